@@ -2,7 +2,7 @@
 // widths, the scroll origin, transposition and the anchors of effect records.
 //
 // Public headers of engine/editing/:
-//   ActionsMesure.h BarreNavigation.h ChoixCouleurs.h ClicsGroupes.h Defilement.h DialoguesPortee.h EntetesPages.h EtapesAnnulation.h Fenetres.h
+//   ActionsMesure.h EnveloppesNuances.h BarreNavigation.h ChoixCouleurs.h ClicsGroupes.h Defilement.h DialoguesPortee.h EntetesPages.h EtapesAnnulation.h Fenetres.h
 //   FichiersASupprimer.h NumerosMesures.h
 //   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h
 //   EditeurGrilleAccords.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h

@@ -3,23 +3,21 @@
 #include <cstring>
 
 #include "engine/files/EnregistrementsNatifs.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/StylesTexte.h"
 
-namespace {
-// Upper level of each fixed kind from 3 on.
-constexpr int32_t kNiveaux[] = {12, 18, 25, 31, 37, 50, 62, 75, 87, 100, 112, 125, 137, 150, 175};
-}  // namespace
-
-// Least form: the level table of kinds 3..17 is our own, not the preferences'.
-int32_t NuanceDeNiveau(int32_t level) {
-  for (int32_t i = 0; i < static_cast<int32_t>(sizeof kNiveaux / sizeof kNiveaux[0]); ++i)
-    if (level <= kNiveaux[i]) return 3 + i;
+int32_t TypeNuancePourNiveau(int32_t level) {
+  const int16_t* table = ReglagesGeneraux().TablePredefNuances;
+  for (int32_t i = 0; i < kNbNuancesPredefinies; ++i)
+    if (table[i] >= level) return 3 + i;
   return 10;
 }
 
+int32_t NuanceDeNiveau(int32_t level) { return TypeNuancePourNiveau(level); }
+
 int32_t NiveauTypeNuance(int32_t kind) {
   if (kind < 3 || kind > 17) return 100;
-  return kNiveaux[kind - 3];
+  return ReglagesGeneraux().TablePredefNuances[kind - 3];
 }
 
 void InitNuance(NuanceRecord* record, int32_t kind) {
@@ -27,6 +25,7 @@ void InitNuance(NuanceRecord* record, int32_t kind) {
   std::memset(record, 0, sizeof *record);
   record->Type = kind;
   record->IsPlayed = 1;
+  record->ValeurNuance32 = 0x3FFFFFFF;  // passes 1-30
   record->titleStyle.font = 20;
   record->titleStyle.face = 3;
   record->titleStyle.size = 12;

@@ -96,7 +96,11 @@ constexpr int kNoletPremier = 27;
 constexpr int kNoletDernier = 28;
 constexpr int kNoletInverse = 29;
 constexpr int kEtatChiffrage = 32;  // i32: figured-bass continuation state
+constexpr int kHauteurJouee = 30;   // u8: the pitch playback uses, the written one moved by octave lines
 }  // namespace champs_evenement
+
+inline uint8_t GetHauteurJouee(const EvenementRecord& e) { return e.rest[champs_evenement::kHauteurJouee]; }
+inline void SetHauteurJouee(EvenementRecord& e, uint8_t v) { e.rest[champs_evenement::kHauteurJouee] = v; }
 
 // Figured-bass continuation of a note: 0 none, 1 before a run of "_" figures (its figures are
 // held), 2 a "_" note (reuses the held figures, draws none), 3 the note that ends the run.

@@ -233,6 +233,7 @@ void OublieBlocs(PorteeRecord* c) {
   c->graphicObjects = nullptr;
   c->chordDiagrams = nullptr;
   c->dynamics = nullptr;
+  c->enveloppeNuances = nullptr;
   c->effects = nullptr;
   c->rules = nullptr;
   c->settings = nullptr;
@@ -394,6 +395,7 @@ int16_t LiberePortee(PorteeHandle staff) {
   s->collection = nullptr;
   (*staff)->eventTable = IxelDisposeHandle((*staff)->eventTable);
   (*staff)->partRecord = IxelDisposeHandle((*staff)->partRecord);
+  (*staff)->enveloppeNuances = IxelDisposeHandle((*staff)->enveloppeNuances);
   LibereReglagesPortee(staff);
   LibereParamVoixPortee(staff);
   IxelDisposeHandle(reinterpret_cast<Handle>(staff));

@@ -300,6 +300,11 @@ struct PorteeRecord {
   OSType currentEffect;         // four-letter code of the current effect, 0 none
   ReglagesBasseChiffree basseChiffree;
   int16_t resteTransposition;   // semitones of the instrument moved into the notes at sounding pitch
+  // dynamics for playback
+  Handle enveloppeNuances;      // PointEnveloppe entries ('tevc'), null until built; never shared by a copy
+  int32_t lienPortee;           // the staff mirrors the staff of index indexLienPortee
+  int16_t indexLienPortee;
+  int32_t nuancesGroupe;        // its dynamics apply to its whole multi-staff instrument
 };
 
 PorteeHandle NouvelEnregistrementPortee();

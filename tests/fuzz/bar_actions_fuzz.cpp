@@ -1,9 +1,14 @@
-// Fuzz entry point of the played order: arbitrary bytes as a score's bar-action list.
+// Fuzz entry point of the played order: arbitrary bytes as a score's bar-action list, walked,
+// searched and moved, with a crescendo entered into a staff's envelope along the walk.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "engine/editing/ActionsMesure.h"
+#include "engine/editing/EnveloppesNuances.h"
+#include "engine/editing/NiveauxNuances.h"
 #include "engine/editing/Reprises.h"
+#include "engine/files/EnregistrementsNatifs.h"
 #include "fuzz/FuzzScore.h"
 
 namespace {
@@ -38,7 +43,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TrieActionsMesures(s.score);
   CalculeOrdreLecture(s.score);
   CalculeOrdreLecture(s.score);
+
+  PorteeHandle staff = s.AddStaff(0, {{60, 40320}, {62, 40320}});
+  NuanceRecord cresc;
+  InitNuance(&cresc, 1);
+  cresc.AreaLeft = 161280 * (data[0] % mesures);
+  cresc.AreaRight = cresc.AreaLeft + 80640;
+  cresc.ValeurNuance32 = static_cast<int32_t>(data[size - 1]) * 0x01010101;
+  AjouteNuanceEnveloppe(s.score, staff, &cresc);
+  for (int32_t t = 0; t < 161280 * 4; t += 40320) (void)FacteurNuancePortee(staff, t);
+  LibereEnveloppePortee(staff);
+
+  for (int32_t bar = -1; bar <= mesures; ++bar) {
+    (void)ChercheActionMesure(s.score, 0, bar);
+    (void)ChercheBarreMesure(s.score, bar);
+    (void)ChercheActionMesureClasse(s.score, bar % 7 - 1, bar);
+    (void)ChercheActionMesurePosition(s.score, 0, bar, bar % 3 - 1);
+  }
+  DeplaceActionsFinMesureApres(s.score, data[0] % mesures);
+  DeplaceActionsFinMesureAvant(s.score, data[0] % mesures);
+  CalculeOrdreLecture(s.score);
   IxelDisposeHandle((*s.score)->playOrder);
-  IxelDisposeHandle(h);
+  IxelDisposeHandle((*s.score)->barActions);
   return 0;
 }

@@ -184,6 +184,19 @@ TEST_F(Reprises, EndlessRepeatsStopAtTheLimits) {
   const std::vector<int32_t> tours = Ordre({Act{1, 3, 2, 4, 0, 0}});
   ASSERT_EQ(tours.size(), 42u);
   for (size_t i = 0; i < tours.size(); ++i) EXPECT_EQ(tours[i], static_cast<int32_t>(i % 2));
+  Libere();
+
+  // The room of 5 entries cannot grow: the walk ends with what it has.
+  MakeScore(5);
+  Pose({En(kRepriseFin, 2)});
+  CalculeOrdreLecture(score);
+  EXPECT_EQ(Champ(&EntreeOrdreJeu::mesure), (std::vector<int32_t>{0, 1, 2, 0, 1, 2, 3, 4}));
+  IxelDisposeHandle((*score)->playOrder);
+  (*score)->playOrder = IxelNewHandleClear(5 * static_cast<int32_t>(sizeof(EntreeOrdreJeu)), FourCC("T099"));
+  SetAllocationFailure(1, 1000);
+  CalculeOrdreLecture(score);
+  SetAllocationFailure(0);
+  EXPECT_EQ(Champ(&EntreeOrdreJeu::mesure), (std::vector<int32_t>{0, 1, 2, 0, 1}));
 }
 
 TEST_F(Reprises, BadDeferredJumpWarnsOncePerScoreAndInterval) {

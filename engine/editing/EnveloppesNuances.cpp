@@ -1,0 +1,360 @@
+#include "engine/editing/EnveloppesNuances.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/files/TableTempo.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/text/OSTTEXT.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int32_t kPassesMasque = 30;
+constexpr int kOptionOrdreEcrit = 0;  // playbackOptions: non-zero plays in written order
+
+int32_t NbPortees(PartitionHandle score) { return (*score)->staves == nullptr ? 0 : std::max<int32_t>((*score)->staffCount, 0); }
+PorteeHandle Portee(PartitionHandle score, int32_t i) { return (*score)->staves[i]; }
+
+int32_t NbNuances(PorteeHandle staff) {
+  Handle h = (*staff)->dynamics;
+  if (h == nullptr) return 0;
+  return std::clamp<int32_t>((*staff)->dynamicsCount, 0, IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(NuanceRecord)));
+}
+NuanceRecord* Nuances(PorteeHandle staff) { return reinterpret_cast<NuanceRecord*>(*(*staff)->dynamics); }
+
+int32_t NbPoints(PorteeHandle staff) {
+  Handle h = (*staff)->enveloppeNuances;
+  return h == nullptr ? 0 : IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(PointEnveloppe));
+}
+PointEnveloppe* Points(PorteeHandle staff) { return reinterpret_cast<PointEnveloppe*>(*(*staff)->enveloppeNuances); }
+
+int32_t NbEvenements(PorteeHandle staff) {
+  Handle h = (*staff)->events;
+  if (h == nullptr) return 0;
+  return std::clamp<int32_t>((*staff)->eventCount, 0, IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(EvenementRecord)));
+}
+EvenementRecord* Evenements(PorteeHandle staff) { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
+
+int32_t CategorieNuance(int32_t kind) {
+  if (kind == 0) return 0;
+  if (kind <= 2) return 2;
+  if (kind <= 17) return 1;
+  if (kind <= 21) return 3;
+  if (kind == 22) return 4;
+  return kind <= 24 ? 5 : 1;
+}
+
+bool CreeEnveloppe(PorteeHandle staff) {
+  if ((*staff)->enveloppeNuances == nullptr) (*staff)->enveloppeNuances = IxelNewHandleClear(0, FourCC("tevc"));
+  return (*staff)->enveloppeNuances != nullptr;
+}
+
+void AjouteUnique(std::vector<PorteeHandle>* out, PorteeHandle s) {
+  if (s != nullptr && std::find(out->begin(), out->end(), s) == out->end()) out->push_back(s);
+}
+
+// The members of the staff's multi-staff instrument, from its head while they join the next.
+void Instrument(PorteeHandle staff, std::vector<PorteeHandle>* out) {
+  PorteeHandle tete = GetTeteGroupePortee(staff);
+  for (PorteeHandle s = tete != nullptr ? tete : staff; s != nullptr; s = GetPorteeSuivante(s)) {
+    out->push_back(s);
+    if (!(*s)->joinToNext) break;
+  }
+}
+
+// Reach of AppliedTo 1: the instrument when the staff carries group dynamics (each member then
+// taken alone), else the staff and the staves linked to it.
+void AtteintPortee(PartitionHandle score, PorteeHandle staff, bool groupe, std::vector<PorteeHandle>* out) {
+  if (groupe && (*staff)->nuancesGroupe) {
+    std::vector<PorteeHandle> membres;
+    Instrument(staff, &membres);
+    for (PorteeHandle s : membres) AtteintPortee(score, s, false, out);
+    return;
+  }
+  AjouteUnique(out, staff);
+  const int16_t index = (*staff)->index;
+  for (int32_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle s = Portee(score, i);
+    if (s != nullptr && (*s)->lienPortee != 0 && (*s)->indexLienPortee == index) AjouteUnique(out, s);
+  }
+}
+
+// First and last staff of the brace group (kind 0) holding the staff; false when none.
+bool GroupeAccolade(PartitionHandle score, int32_t index, int32_t* debut, int32_t* fin) {
+  for (int16_t g = 0;; ++g) {
+    const GroupePortees* p = GetGroupePortees(score, g);
+    if (p == nullptr) return false;
+    if (p->Symbol != SigneAccolade) continue;
+    const int32_t dernier = std::min<int32_t>(GetIndexDernierGroupe(score, p->StaffEnd), NbPortees(score) - 1);
+    if (index < p->StaffBegin || index > dernier) continue;
+    *debut = p->StaffBegin;
+    *fin = dernier;
+    return true;
+  }
+}
+
+std::vector<PorteeHandle> PorteesAtteintes(PartitionHandle score, PorteeHandle target, const NuanceRecord& o) {
+  std::vector<PorteeHandle> out;
+  if (target == nullptr) {
+    for (int32_t i = 0; i < NbPortees(score); ++i)
+      if (Portee(score, i) != nullptr && PorteeValideNuances(Portee(score, i))) AjouteUnique(&out, Portee(score, i));
+    return out;
+  }
+  int32_t debut = 0, fin = -1;
+  if (o.AppliedTo == 2 && GroupeAccolade(score, (*target)->index, &debut, &fin)) {
+    for (int32_t i = debut; i <= fin; ++i) {
+      PorteeHandle s = Portee(score, i);
+      if (s == nullptr || !PorteeValideNuances(s)) continue;
+      if (i == debut || GetTeteGroupePortee(s) == s) AtteintPortee(score, s, true, &out);
+    }
+    return out;
+  }
+  AtteintPortee(score, target, true, &out);
+  return out;
+}
+
+// Replaces the entry of the same played start, else inserts before the first later one.
+void EntrePoint(PorteeHandle staff, const PointEnveloppe& p) {
+  if (!CreeEnveloppe(staff)) return;
+  const int32_t n = NbPoints(staff);
+  int32_t i = 0;
+  while (i < n && Points(staff)[i].playedStart < p.playedStart) ++i;
+  if (i < n && Points(staff)[i].playedStart == p.playedStart) {
+    Points(staff)[i] = p;
+    return;
+  }
+  const int32_t taille = (n + 1) * static_cast<int32_t>(sizeof(PointEnveloppe));
+  IxelSetHandleSize((*staff)->enveloppeNuances, taille);
+  if (IxelGetHandleSize((*staff)->enveloppeNuances) < taille) return;
+  PointEnveloppe* a = Points(staff);
+  std::memmove(a + i + 1, a + i, static_cast<size_t>(n - i) * sizeof(PointEnveloppe));
+  a[i] = p;
+}
+
+void EnlevePoint(PorteeHandle staff, int32_t i) {
+  const int32_t n = NbPoints(staff);
+  PointEnveloppe* a = Points(staff);
+  std::memmove(a + i, a + i + 1, static_cast<size_t>(n - i - 1) * sizeof(PointEnveloppe));
+  IxelSetHandleSize((*staff)->enveloppeNuances, (n - 1) * static_cast<int32_t>(sizeof(PointEnveloppe)));
+}
+
+int32_t Sature(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// End markers of a pass an object skips, then relative levels scaled by the entry before.
+void RangeEnveloppe(PorteeHandle staff) {
+  for (int32_t i = NbPoints(staff) - 1; i >= 1; --i) {
+    PointEnveloppe* a = Points(staff);
+    if (!a[i].endMarker) continue;
+    if (a[i - 1].object != a[i].object) {
+      EnlevePoint(staff, i);
+      continue;
+    }
+    int16_t niveau = 100;
+    for (int32_t j = i - 1; j >= 0; --j)
+      if (a[j].object != a[i].object) {
+        niveau = a[j].endLevel;
+        break;
+      }
+    a[i].startLevel = a[i].endLevel = niveau;
+  }
+  PointEnveloppe* a = NbPoints(staff) > 0 ? Points(staff) : nullptr;
+  for (int32_t i = 0; i + 1 < NbPoints(staff); ++i) {
+    if (!a[i + 1].relative) continue;
+    a[i + 1].startLevel = static_cast<int16_t>(static_cast<float>(a[i + 1].startLevel) * a[i].startLevel / 100.0f);
+    a[i + 1].endLevel = static_cast<int16_t>(static_cast<float>(a[i + 1].endLevel) * a[i].endLevel / 100.0f);
+  }
+}
+
+}  // namespace
+
+int CompareNuancesDebut(const void* a, const void* b) {
+  const int32_t x = static_cast<const NuanceRecord*>(a)->AreaLeft, y = static_cast<const NuanceRecord*>(b)->AreaLeft;
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+bool PorteeValideNuances(PorteeHandle staff) {
+  return staff != nullptr && !((*staff)->lienPortee != 0 && (*staff)->indexLienPortee < 0);
+}
+
+void LibereEnveloppePortee(PorteeHandle staff) {
+  if (staff != nullptr) (*staff)->enveloppeNuances = IxelDisposeHandle((*staff)->enveloppeNuances);
+}
+
+void LibereEnveloppesPartition(PartitionHandle score) {
+  if (score == nullptr) return;
+  for (int32_t i = 0; i < NbPortees(score); ++i) LibereEnveloppePortee(Portee(score, i));
+}
+
+void BornesEvenementsNuance(PorteeHandle staff, const NuanceRecord* object, int32_t* first, int32_t* end) {
+  if (staff == nullptr || object == nullptr) return;
+  if (first != nullptr) *first = GetEvenementAtTemps(staff, object->AreaLeft);
+  if (end != nullptr) *end = GetEvenementAtTemps(staff, object->AreaRight);
+}
+
+void TransposeOctaveNuance(PartitionHandle score, PorteeHandle target, const NuanceRecord* object, int32_t shift) {
+  if (score == nullptr || object == nullptr) return;
+  std::vector<PorteeHandle> cibles;
+  for (int32_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle s = target != nullptr ? target : Portee(score, i);
+    if (s == nullptr) continue;
+    if ((*s)->nuancesGroupe)
+      Instrument(s, &cibles);
+    else
+      cibles.push_back(s);
+    if (target != nullptr) break;
+  }
+  std::vector<PorteeHandle> faites;
+  for (PorteeHandle s : cibles) {
+    if (std::find(faites.begin(), faites.end(), s) != faites.end()) continue;
+    faites.push_back(s);
+    int32_t debut = 0, fin = 0;
+    BornesEvenementsNuance(s, object, &debut, &fin);
+    fin = std::min(fin, NbEvenements(s));
+    for (int32_t i = std::max(debut, 0); i < fin; ++i) {
+      EvenementRecord& e = Evenements(s)[i];
+      const int32_t h = static_cast<int8_t>(GetHauteurJouee(e));
+      // Kept within 0..127: a higher byte would read as a rest or symbol code.
+      if (h < 0 || h + shift < 0 || h + shift > 127) continue;
+      SetHauteurJouee(e, static_cast<uint8_t>(h + shift));
+    }
+  }
+}
+
+void AjouteNuanceEnveloppe(PartitionHandle score, PorteeHandle target, const NuanceRecord* object) {
+  if (score == nullptr || object == nullptr) return;
+  const NuanceRecord o = *object;
+  const int32_t nbMesures = (*score)->measureCount;
+  if (nbMesures <= 0) return;
+  const bool fixe = CategorieNuance(o.Type) == 1;
+  const int32_t barDebut = std::clamp(GetMesureAtTemps(score, o.AreaLeft), 0, nbMesures - 1);
+  const int64_t debutBar = GetTempsDebutMesure(score, barDebut);
+
+  Handle ordre = (*score)->playbackOptions[kOptionOrdreEcrit] == 0 ? (*score)->playOrder : nullptr;
+  const int32_t nbJoues =
+      ordre == nullptr ? 0
+                       : std::clamp<int32_t>((*score)->playOrderCount, 0,
+                                             IxelGetHandleSize(ordre) / static_cast<int32_t>(sizeof(EntreeOrdreJeu)));
+  std::vector<PointEnveloppe> points;
+  std::vector<int32_t> passages(static_cast<size_t>(nbMesures), 0);
+  int64_t temps = 0;
+  for (int32_t k = 0; k < std::max(nbJoues, nbMesures); ++k) {
+    const int32_t m = k < nbJoues ? reinterpret_cast<const EntreeOrdreJeu*>(*ordre)[k].mesure : k;
+    const int32_t b = std::clamp(m, 0, nbMesures - 1);
+    const int32_t p = passages[static_cast<size_t>(b)]++;
+    if (b == barDebut) {
+      const auto masque = static_cast<uint32_t>(o.ValeurNuance32);
+      PointEnveloppe e{object, 0, o.IsCumulative, 0, 0, 0, 0};
+      e.playedStart = Sature(temps + o.AreaLeft - debutBar);
+      if (p >= kPassesMasque || ((masque >> p) & 1u) != 0) {
+        e.playedEnd = fixe ? e.playedStart : std::max(e.playedStart, Sature(temps + o.AreaRight - debutBar));
+        e.startLevel = o.StartValue;
+        e.endLevel = fixe ? o.StartValue : o.EndValue;
+        points.push_back(e);
+      } else if (p > 0 && ((masque >> (p - 1)) & 1u) != 0) {
+        e.endMarker = 1;
+        e.playedEnd = e.playedStart;
+        points.push_back(e);
+      }
+    }
+    temps += GetDureeMesure(score, b);
+  }
+  for (PorteeHandle s : PorteesAtteintes(score, target, o))
+    for (const PointEnveloppe& e : points) EntrePoint(s, e);
+}
+
+void CalculeNuancesPortee(PartitionHandle score, PorteeHandle staff, bool allStaves) {
+  if (score == nullptr || staff == nullptr) return;
+  CreeEnveloppe(staff);
+  (*staff)->floatValue = 1.0f;
+  const int32_t n = NbNuances(staff);
+  if (n == 0) return;
+  std::stable_sort(Nuances(staff), Nuances(staff) + n,
+                   [](const NuanceRecord& a, const NuanceRecord& b) { return CompareNuancesDebut(&a, &b) < 0; });
+  PorteeHandle cible = allStaves ? nullptr : staff;
+  auto prise = [&](const NuanceRecord& o) { return o.IsPlayed != 0 && (o.AppliedTo == 3) == allStaves; };
+  static constexpr int32_t kOctaves[] = {12, -12, 24, -24};
+  for (int32_t i = 0; i < NbNuances(staff); ++i) {
+    const NuanceRecord& o = Nuances(staff)[i];
+    if (prise(o) && o.Type >= 18 && o.Type <= 21) TransposeOctaveNuance(score, cible, &o, kOctaves[o.Type - 18]);
+  }
+  for (int32_t i = 0; i < NbNuances(staff); ++i) {
+    const NuanceRecord* o = &Nuances(staff)[i];
+    const int32_t c = CategorieNuance(o->Type);
+    if (prise(*o) && (c == 1 || c == 2)) AjouteNuanceEnveloppe(score, cible, o);
+  }
+}
+
+void LibereTamponsPortees(PartitionHandle score) {
+  if (score == nullptr) return;
+  LibereEnveloppesPartition(score);
+  for (int32_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle s = Portee(score, i);
+    if (s == nullptr) continue;
+    for (int32_t k = 0; k < NbEvenements(s); ++k)
+      SetHauteurJouee(Evenements(s)[k], static_cast<uint8_t>(Evenements(s)[k].pitch));
+  }
+  for (int32_t i = 0; i < NbPortees(score); ++i) CalculeNuancesPortee(score, Portee(score, i), true);
+  for (int32_t i = 0; i < NbPortees(score); ++i) CalculeNuancesPortee(score, Portee(score, i), false);
+  for (int32_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle s = Portee(score, i);
+    if (s == nullptr) continue;
+    if ((*s)->enveloppeNuances != nullptr) RangeEnveloppe(s);
+    TrieBlocsTexte(s);
+    TrieGraphiquesPortee(s);
+  }
+  ReconstruitCartesTempo(score);
+}
+
+float FacteurNuancePortee(PorteeHandle staff, int32_t playedTime) {
+  if (staff == nullptr) return 1.0f;
+  if ((*staff)->enveloppeNuances == nullptr && (*staff)->score != nullptr) LibereTamponsPortees((*staff)->score);
+  const int32_t n = NbPoints(staff);
+  if (n == 0) return 1.0f;
+  const int32_t i = RechercheTableTriee(*(*staff)->enveloppeNuances, n, sizeof(PointEnveloppe),
+                                        offsetof(PointEnveloppe, playedStart), playedTime);
+  if (i < 0) return 1.0f;
+  const PointEnveloppe& p = Points(staff)[i];
+  if (playedTime < p.playedEnd && p.playedEnd > p.playedStart) {
+    const float f = static_cast<float>(static_cast<int64_t>(playedTime) - p.playedStart) /
+                    static_cast<float>(static_cast<int64_t>(p.playedEnd) - p.playedStart);
+    return (p.startLevel + (p.endLevel - p.startLevel) * f) / 100.0f;
+  }
+  return p.endLevel / 100.0f;
+}
+
+void MetAJourFacteursNuances(PartitionHandle score, int32_t playedTime) {
+  if (score == nullptr) return;
+  for (int32_t i = 0; i < NbPortees(score); ++i)
+    if (Portee(score, i) != nullptr) (*Portee(score, i))->floatValue = FacteurNuancePortee(Portee(score, i), playedTime);
+}
+
+int32_t AppliqueNuanceVelocite(PorteeHandle staff, int32_t velocity, int32_t playedTime) {
+  const float v = static_cast<float>(velocity) * FacteurNuancePortee(staff, playedTime);
+  return static_cast<int32_t>(std::clamp(v, 0.0f, 127.0f));
+}
+
+int32_t NiveauNuanceAuTemps(PorteeHandle staff, int32_t time) {
+  if (staff == nullptr) return -1;
+  int32_t niveau = -1;
+  int64_t debut = INT64_MIN;
+  for (int32_t i = 0; i < NbNuances(staff); ++i) {
+    const NuanceRecord& o = Nuances(staff)[i];
+    if (o.Type < 0 || o.Type > 17 || !o.IsPlayed || o.AreaLeft > time || o.AreaLeft < debut) continue;
+    debut = o.AreaLeft;
+    niveau = CategorieNuance(o.Type) == 2 ? o.EndValue : o.StartValue;
+  }
+  return niveau;
+}
