@@ -82,6 +82,21 @@ void TraceRetour(DocumentPartition* doc, PartitionHandle score, PorteeHandle sta
                       S16(std::max(marque.h, souris.h) + 32)};
 }
 
+// Outside the score area the window scrolls; the staff's vertical place stays that of the
+// start of the drag.
+void DefileHorsZone(DocumentPartition* doc, PorteeHandle staff, Point souris, const LongRect& bande) {
+  Rect zone{};
+  ZonePartition(doc, 15, &zone);
+  if (souris.h >= zone.left && souris.h < zone.right && souris.v >= zone.top && souris.v < zone.bottom) return;
+  SetCurseurNum(kCurseurDeplacement);
+  const int32_t point = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(souris.v)) << 16 |
+                                             static_cast<uint16_t>(souris.h));
+  if (DefilementAutomatique(doc, point, 1, 1) != 0 && staff != nullptr) {
+    (*staff)->metriquesVue.bande.top = bande.top;
+    (*staff)->metriquesVue.bande.bottom = bande.bottom;
+  }
+}
+
 // The score point under the mouse; false when it has none.
 bool PointSouris(DocumentPartition* doc, Point souris, PointPartition* p) {
   return PointToScorePosition32(doc, PackePointFenetre(souris.h, souris.v), p, false);
@@ -115,7 +130,9 @@ void DeplaceParBarre(DocumentPartition* doc, PartitionHandle score, PorteeHandle
   PointPartition p = clic;
   int32_t cible = copie.Bar;
   Point souris{};
+  const LongRect bande = staff != nullptr ? (*staff)->metriquesVue.bande : LongRect{};
   while (StillDownWait(&souris)) {
+    DefileHorsZone(doc, staff, souris, bande);
     PointPartition q{};
     if (!PointSouris(doc, souris, &q)) continue;
     p = q;
@@ -155,7 +172,9 @@ void DeplaceParTexte(DocumentPartition* doc, PartitionHandle score, PorteeHandle
   const int32_t debut = BarStartX(score, a.Bar + (a.BarlinePosition == 3 ? 1 : 0));
   const int32_t prise = (a.BarlinePosition == 3 ? t.right : t.left) + debut - clic.x;
   Point souris{};
+  const LongRect bande = staff != nullptr ? (*staff)->metriquesVue.bande : LongRect{};
   while (StillDownWait(&souris)) {
+    DefileHorsZone(doc, staff, souris, bande);
     PointPartition p{};
     if (!PointSouris(doc, souris, &p)) continue;
     const int32_t l = PixelToBarIndex(score, p.x);
