@@ -57,6 +57,7 @@
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/EvenementsScript.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
 
@@ -454,6 +455,25 @@ int16_t ZoomAuPoint(DocumentPartition* doc, int16_t kind, int32_t point) {
   return 1;
 }
 
+namespace {
+
+// "OnScoreChange" is not raised again while its handlers run.
+struct EtatChangementPartition {
+  bool enCours = false;
+};
+EtatChangementPartition gChangement;
+void ResetChangementPartition() { gChangement = EtatChangementPartition{}; }
+[[maybe_unused]] const bool kChangementReset = RegisterStateReset(StateLayer::kUpper, ResetChangementPartition);
+
+void SignaleChangementPartition(DocumentPartition* doc) {
+  if (gChangement.enCours) return;
+  gChangement.enCours = true;
+  CallScriptEvent(doc, "OnScoreChange", 0, 0, 0, 0, 0, 0, 0, 0);
+  gChangement.enCours = false;
+}
+
+}  // namespace
+
 void InstalleOutilsPartition() {
   RappelsOutilsSouris r{};
   r.modeEdition = GetModeEditionCourant;
@@ -472,5 +492,7 @@ void InstalleOutilsPartition() {
   g.commandeMenu = ExecuteCommandeMenu;
   g.ajouteMesureEnFin = AjouteMesureFin;
   g.ajoutePortee = AjoutePorteeCommande;
+  g.libelleAnnulationPortee = SetUndoLabelFromStaffIndex;
+  g.signaleChangementPartition = SignaleChangementPartition;
   InstalleRappelsGestes(g);
 }

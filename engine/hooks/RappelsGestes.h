@@ -1,7 +1,7 @@
 // What the score area's gestures and popups (engine/tools/click/GestesPartition) ask of the
 // scripts, the menu commands and the shell's editing commands. Each default stands for a
 // program without the service: no script handles the event (answer 1), commands and
-// dialogs do nothing (dialogs answer cancelled).
+// dialogs do nothing (dialogs and choices answer cancelled, queries no).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,23 @@ struct RappelsGestes {
   // true when confirmed.
   bool (*dialogueReglagesSymbole)(DocumentPartition* doc, int16_t staff, int32_t symbol, uint8_t markFlag,
                                   int16_t page);
+  // The note tool's chord choices: the add-chord-note choice, the Silence palette's items
+  // beyond its first, a point on the tablature of the staff's group (score point x, y).
+  bool (*modeAjoutNoteAccord)();
+  bool (*silenceActif)();
+  bool (*surTablature)(PorteeHandle staff, int32_t x, int32_t y);
+  // The chords at a pitch with the current chord type: the chosen chord, 0 for none.
+  int16_t (*popupAccords)(DocumentPartition* doc, PorteeHandle staff, int32_t pitch);
+  // The chord built on the new symbol (the saved chord-on-insert option); false when it failed.
+  bool (*choisitAccord)(DocumentPartition* doc, int16_t chord, int16_t staff, int32_t symbol, uint8_t option);
+  // The chord choice dialog; false when cancelled.
+  bool (*dialogueChoixAccord)(DocumentPartition* doc);
+  // The current chord built on the new symbol.
+  void (*construitAccordSurNote)(DocumentPartition* doc, PorteeHandle staff, int32_t symbol);
+  // The latest undo step named after staff n.
+  void (*libelleAnnulationPortee)(PartitionHandle score, int16_t n);
+  // The scripts' "OnScoreChange" (nothing while it is already running).
+  void (*signaleChangementPartition)(DocumentPartition* doc);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsGestes(const RappelsGestes& rappels);

@@ -5,15 +5,19 @@
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/CurseurTemps.h"
 #include "engine/editing/Panes.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsGestes.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SuiviLecture.h"
@@ -24,6 +28,9 @@
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionPlages.h"
@@ -40,8 +47,18 @@ void DocumentDefaut(DocumentPartition*) {}
 bool MiseEnPageDefaut(DocumentPartition*, ReglagesPageDocument*, bool, bool) { return false; }
 bool ReglagesDefaut(DocumentPartition*, int16_t, int32_t, uint8_t, int16_t) { return false; }
 
-const RappelsGestes kDefauts = {EvenementDefaut, CommandeDefaut,   DocumentDefaut, DocumentDefaut,
-                                DocumentDefaut,  MiseEnPageDefaut, ReglagesDefaut};
+bool NonDefaut() { return false; }
+bool TablatureDefaut(PorteeHandle, int32_t, int32_t) { return false; }
+int16_t AccordsDefaut(DocumentPartition*, PorteeHandle, int32_t) { return 0; }
+bool ChoisitAccordDefaut(DocumentPartition*, int16_t, int16_t, int32_t, uint8_t) { return false; }
+bool DialogueAccordDefaut(DocumentPartition*) { return false; }
+void ConstruitAccordDefaut(DocumentPartition*, PorteeHandle, int32_t) {}
+void LibelleDefaut(PartitionHandle, int16_t) {}
+
+const RappelsGestes kDefauts = {EvenementDefaut,      CommandeDefaut,   DocumentDefaut,      DocumentDefaut,
+                                DocumentDefaut,       MiseEnPageDefaut, ReglagesDefaut,      NonDefaut,
+                                NonDefaut,            TablatureDefaut,  AccordsDefaut,       ChoisitAccordDefaut,
+                                DialogueAccordDefaut, ConstruitAccordDefaut, LibelleDefaut, DocumentDefaut};
 // Stays across resets: installed once by the shell.
 RappelsGestes gRappels = kDefauts;
 
@@ -61,6 +78,8 @@ void ResetEtatGestes() { gEtat = EtatGestes{}; }
 constexpr int16_t kListePopupSelection = 1116;
 constexpr int16_t kListePopupFond = 1091;
 constexpr int16_t kCurseurLecture = 39;
+// "This staff is not empty. Delete it anyway?"
+constexpr int16_t kMessageSupprimePortee = 719;
 
 // The range selection with its full-height flag.
 void PoseSelection(DocumentPartition* doc, uint8_t pleineHauteur, int32_t debut, int32_t premiere, int32_t fin,
@@ -335,4 +354,59 @@ void GesteObjet(const ClicGeste& c) {
   } else if (gEtat.memo.doc == c.doc) {
     RetablitSelectionMemorisee(c.doc);
   }
+}
+
+void InsereNotePartition(const ClicGeste& c) {
+  if (c.doc == nullptr || c.doc->currentScore == nullptr) return;
+  const RappelsOutilsSouris& souris = RappelsSouris();
+  PorteeHandle staff = c.staff;
+  const bool simple = staff == nullptr || (*staff)->kind != TypePorteeNotation || gRappels.modeAjoutNoteAccord() ||
+                      gRappels.surTablature(staff, c.point.x, c.point.y) || gRappels.silenceActif() ||
+                      !c.secondButton || c.shift;
+  if (simple) {
+    souris.injecteSymbole(c.doc, staff, c.windowPoint, 1, 1, 1, c.secondButton);
+    return;
+  }
+  // A second-button click on a plain staff: a note with a chord, built with the
+  // chord-on-insert option held at 0.
+  uint8_t& option = ReglagesGeneraux().AllowChords;
+  const uint8_t ancienne = option;
+  option = 0;
+  if (WaitClickOrDoubleClick()) {
+    EvenementRecord ev{};
+    int32_t hauteur = -1;
+    if ((*staff)->ops.hauteurAPosition != nullptr)
+      hauteur = (*staff)->ops.hauteurAPosition(staff, c.point.x, c.point.y, 0, &ev, false);
+    const int16_t accord = gRappels.popupAccords(c.doc, staff, hauteur);
+    if (accord > 0) {
+      const int32_t n = souris.injecteSymbole(c.doc, staff, c.windowPoint, 1, 1, 1, true);
+      // A chord that can be neither built nor chosen takes the note back.
+      if (n >= 0 && !gRappels.choisitAccord(c.doc, accord, (*staff)->index, n, ancienne) &&
+          !gRappels.dialogueChoixAccord(c.doc))
+        EngineUndoLastStep(c.doc, 1);
+    }
+  } else {
+    const int32_t n = souris.injecteSymbole(c.doc, staff, c.windowPoint, 1, 1, 1, true);
+    if (n >= 0) gRappels.construitAccordSurNote(c.doc, staff, n);
+  }
+  ReglagesGeneraux().AllowChords = ancienne;
+}
+
+void SupprimePorteeClic(const ClicGeste& c) {
+  if (c.doc == nullptr || c.doc->currentScore == nullptr || c.staff == nullptr) return;
+  DocumentPartition* doc = c.doc;
+  PartitionHandle score = doc->currentScore;
+  KillScriptOnScoreChange();
+  EngineRememberUndoStep(doc, 0xFFFFFFF7u, 80, 1);
+  const int16_t n = (*c.staff)->index;
+  if (n < 0 || n >= (*score)->staffCount || (*score)->staves[n] != c.staff) return;
+  // An empty staff goes without asking.
+  if (!EstPorteeVide(c.staff) && !ConfirmeMessageFenetreDevant(kMessageSupprimePortee)) return;
+  gRappels.libelleAnnulationPortee(score, n);
+  SupprimePortee(score, n, 0);
+  RecalculePorteesLiaisons(score);
+  MetAJourCurseurTemps(doc);
+  RecalculeDocument(doc);
+  EngineActiveDocument(doc, nullptr);
+  gRappels.signaleChangementPartition(doc);
 }

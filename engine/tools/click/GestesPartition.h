@@ -1,7 +1,8 @@
 // The score area's gestures and popups that the click dispatcher runs by click kind: the
 // selection gestures on empty staff space (with the script event "OnInjectScore"), the
-// selection popup and the background popup, symbols in edit mode 4, the object gesture
-// with its remembered selection, and playing the selection.
+// selection popup and the background popup, symbols in edit mode 4, the note insertion with
+// its chord, the object gesture with its remembered selection, the deletion of a staff, and
+// playing the selection.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,12 @@ void JoueSelectionClic(DocumentPartition* doc);
 // before their handler: a single click remembers and resets the selection, another click
 // gives the remembered one back.
 void GesteObjet(const ClicGeste& clic);
+// Kind 81: a note at the point; a second-button click on a plain staff offers the chords at
+// the pitch on a hold, or builds the current chord on the note.
+void InsereNotePartition(const ClicGeste& clic);
+// Kind 92: the staff deleted, with its undo step, once the user confirms a staff that holds
+// something.
+void SupprimePorteeClic(const ClicGeste& clic);
 // The remembered range selection of the document set again when its start lies before its end.
 void RetablitSelectionMemorisee(DocumentPartition* doc);
 // Remembers the range selection of the document's score.

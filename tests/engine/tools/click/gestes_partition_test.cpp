@@ -11,11 +11,14 @@
 #include "app/shell/SaisieNotes.h"
 #include "engine/hooks/RappelsGestes.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
@@ -53,6 +56,12 @@ class Gestes : public FenetreShellDefilee {
     r.deplaceSymboleSouris = [](DocumentPartition*, int16_t, PorteeHandle, int32_t index, Point, int32_t,
                                 const LongRect*, bool copy) {
       Appels().push_back("drag " + std::to_string(index) + (copy ? " copy" : ""));
+    };
+    r.injecteSymbole = [](DocumentPartition*, PorteeHandle, int32_t, int16_t status, int16_t insertion, int16_t tool,
+                          bool second) -> int32_t {
+      Appels().push_back("insert " + std::to_string(status) + std::to_string(insertion) + std::to_string(tool) +
+                         (second ? "1" : "0") + " chords " + std::to_string(ReglagesGeneraux().AllowChords));
+      return 7;
     };
     InstalleRappelsOutilsSouris(r);
   }
@@ -262,6 +271,109 @@ TEST_F(Gestes, AnObjectToolRemembersTheSelectionAndAShiftClickGivesItBack) {
   Selectionne(0, b);
   RetablitSelectionMemorisee(d);
   EXPECT_EQ(Selection(), (std::vector<int32_t>{0, b, 0, 0}));
+}
+
+TEST_F(Gestes, ANoteClickInsertsPlainlyOrWithItsChordOnASecondButtonClick) {
+  static int16_t accord = 0;
+  static bool construit = false, dialogue = false;
+  RappelsGestes g{};
+  g.popupAccords = [](DocumentPartition*, PorteeHandle, int32_t) -> int16_t {
+    Appels().push_back("chords popup");
+    return accord;
+  };
+  g.choisitAccord = [](DocumentPartition*, int16_t chord, int16_t, int32_t symbol, uint8_t option) -> bool {
+    Appels().push_back("chord " + std::to_string(chord) + " on " + std::to_string(symbol) + " option " +
+                       std::to_string(option));
+    return construit;
+  };
+  g.dialogueChoixAccord = [](DocumentPartition*) -> bool {
+    Appels().push_back("chord dialog");
+    return dialogue;
+  };
+  g.construitAccordSurNote = [](DocumentPartition*, PorteeHandle, int32_t symbol) {
+    Appels().push_back("current chord on " + std::to_string(symbol));
+  };
+  static int32_t annulations = 0;
+  annulations = 0;
+  InstalleRappelsGestes(g);
+  EngineHooks h{};
+  h.undoLastStep = [](DocumentPartition*, int16_t) { ++annulations; };
+  InstallEngineHooks(h);
+  ReglagesGeneraux().AllowChords = 1;
+  const Point o{100, 200};
+  struct Cas {
+    const char* nom;
+    bool second, shift, tenu;
+    int16_t accord;
+    bool construit, dialogue;
+    std::vector<std::string> attendu;
+    int32_t annulations;
+  } cas[] = {
+      {"plain click", false, false, false, 0, false, false, {"insert 1110 chords 1"}, 0},
+      {"second button with Shift", true, true, false, 0, false, false, {"insert 1111 chords 1"}, 0},
+      {"second button, quick", true, false, false, 0, false, false, {"insert 1111 chords 0", "current chord on 7"}, 0},
+      {"held, no chord chosen", true, false, true, 0, false, false, {"chords popup"}, 0},
+      {"held, chord built", true, false, true, 3, true, false, {"chords popup", "insert 1111 chords 0", "chord 3 on 7 option 1"}, 0},
+      {"held, chord neither built nor chosen", true, false, true, 3, false, false,
+       {"chords popup", "insert 1111 chords 0", "chord 3 on 7 option 1", "chord dialog"}, 1},
+  };
+  for (const Cas& c : cas) {
+    Appels().clear();
+    annulations = 0;
+    accord = c.accord;
+    construit = c.construit;
+    dialogue = c.dialogue;
+    ClicGeste clic = Clic(81, 1);
+    clic.secondButton = c.second;
+    clic.shift = c.shift;
+    {
+      SourisMinutee souris(o, c.tenu ? 2 : 0, {});
+      InsereNotePartition(clic);
+    }
+    EXPECT_EQ(Appels(), c.attendu) << c.nom;
+    EXPECT_EQ(annulations, c.annulations) << c.nom;
+    EXPECT_EQ(ReglagesGeneraux().AllowChords, 1) << c.nom;  // the option is given back
+  }
+  InstallShellHooks();
+}
+
+TEST_F(Gestes, DeletingAStaffAsksOnlyForOneThatHoldsSomething) {
+  static std::vector<std::string> evenements;
+  evenements.clear();
+  SetEcouteEvenementsScript([](const char* name, int32_t) { evenements.push_back(name); });
+  static bool reponse = false;
+  static int32_t questions = 0;
+  ServicesDialogues s{};
+  s.confirmeMessageFenetreDevant = [](int16_t message) -> bool {
+    questions += message == 719 ? 1 : 100;
+    return reponse;
+  };
+  InstalleServicesDialogues(s);
+  PorteeHandle vide = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  ASSERT_NE(vide, nullptr);
+  ASSERT_GE(InsereNoteAuTemps(Portee0(), 64, 64, 2, 0, false, false), 0);
+  const int16_t n = (*score)->staffCount;
+  evenements.clear();
+
+  ClicGeste clic = Clic(92, 1);
+  questions = 0;
+  SupprimePorteeClic(clic);  // refused
+  EXPECT_EQ((*score)->staffCount, n);
+  EXPECT_EQ(questions, 1);
+  EXPECT_TRUE(evenements.empty());
+
+  clic.staff = vide;
+  questions = 0;
+  SupprimePorteeClic(clic);  // empty: no question
+  EXPECT_EQ((*score)->staffCount, n - 1);
+  EXPECT_EQ(questions, 0);
+  EXPECT_EQ(evenements, std::vector<std::string>{"OnScoreChange"});
+
+  reponse = true;
+  clic.staff = Portee0();
+  SupprimePorteeClic(clic);
+  EXPECT_EQ((*score)->staffCount, n - 2);
+  InstallShellHooks();
 }
 
 }  // namespace
