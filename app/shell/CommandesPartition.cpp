@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/shell/Alertes.h"
+#include "app/shell/DialogueGraveur.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "dialogs/printing/FormatPage.h"
@@ -146,7 +147,7 @@ void CommandePartitions(DocumentPartition* doc, int16_t item) {
 }  // namespace
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void AjoutePorteeCommande(DocumentPartition* doc) {
@@ -178,7 +179,7 @@ void AjoutePorteeCommande(DocumentPartition* doc) {
 }
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
@@ -250,7 +251,7 @@ void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
 }
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
@@ -273,6 +274,9 @@ void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
       ActiveDocument(doc, nullptr);
       return;
     }
+    case 4:
+      EditeReglagesGraveurDocument(doc);
+      return;
     case 12:
       ScoreSettingsDialog(doc, 0, false);
       return;
@@ -302,7 +306,7 @@ void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
 }
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuInstruments(DocumentPartition* doc, int16_t item) {
@@ -323,7 +327,7 @@ void CommandeMenuInstruments(DocumentPartition* doc, int16_t item) {
 }
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuAffichage(DocumentPartition* doc, int16_t item) {

@@ -173,7 +173,7 @@ bool SetLZW(bool on) {
   bool avant = f.lzw != 0;
   if (f.mode != kFluxFichier || on == avant) return avant;
   if (on) {
-    bool ok = f.write ? DebutCodageLZW() : DebutDecodageLZW(f.file);
+    bool ok = f.write ? LzwDebut() : DebutDecodageLZW(f.file);
     if (!ok) f.error = 1;
   } else {
     FinCodage();
@@ -373,7 +373,7 @@ bool WriteCar(int16_t byte) {
       if (f.file == nullptr)
         f.error = 1;
       else if (f.lzw) {
-        if (EcritCarLZW(b, f.file)) f.error = 1;
+        if (LzwEcritOctet(b, f.file)) f.error = 1;
       } else if (putc_unlocked(b, f.file) == EOF) {
         f.error = 1;
       }

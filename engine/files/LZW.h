@@ -16,6 +16,14 @@ bool TermineCodageLZW(FILE* file);
 // Drops the section being coded without writing its end.
 void AbandonneCodageLZW();
 
+// The same coder under the names the stream layer's callers know it by. LzwDebut fails
+// (false) rather than ending the process when its tables cannot be allocated, so that the
+// save fails with its alert and the old file stays.
+inline bool LzwDebut() { return DebutCodageLZW(); }
+// The error flag: 1 once a byte could not be written, else 0.
+inline int LzwEcritOctet(int byte, FILE* file) { return EcritCarLZW(byte, file) ? 1 : 0; }
+inline void LzwFin(FILE* file) { TermineCodageLZW(file); }
+
 // Decoder. False when its tables cannot be allocated (the decoder is then at its end).
 bool DebutDecodageLZW(FILE* file);
 // The next decoded byte 0-255, or -1 at the end or for a code that cannot be valid.

@@ -3,7 +3,7 @@
 // Public headers of engine/files/:
 //   ActionsMesures.h ArchivePartitions.h ChampsFlux.h Chargement.h DocumentFichier.h EcritureNative.h Edition.h
 //   EnregistrementsInternal.h EnregistrementsNatifs.h ExportWeb.h FenetresAutoload.h
-//   FichiersApplication.h FichiersCfg.h FichiersTemporaires.h FluxMemoire.h GraphicSetupFichier.h
+//   FichiersApplication.h FichiersCfg.h FichiersGraveur.h FichiersTemporaires.h FluxMemoire.h GraphicSetupFichier.h
 //   InstrumentFichier.h
 //   Mesures.h ModeRecherche.h NombresC.h ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h
 //   PartitionFichier.h PressePapiersFlux.h ProtectionDocument.h RappelsFichiers.h

@@ -279,7 +279,7 @@ int16_t InitDossiersInstallation(char* message, int32_t size) {
   }
 
   if (!ModeKiosque()) {
-    d.graveur = Optionnel("Engraver/");
+    d.graveur = SiExiste("Engraver/");
     d.manches = Optionnel("Necks/");
     d.icones = Optionnel("Icons/");
     d.curseurs = Optionnel("Crsr/");
@@ -438,6 +438,7 @@ OSErr VaDossierFXs() { return Va(gDossiers.fxs); }
 OSErr VaDossierPalettes() { return Va(gDossiers.palettes); }
 OSErr VaDossierClaviers() { return Va(gDossiers.claviers); }
 OSErr VaDossierManches() { return Va(gDossiers.manches); }
+OSErr VaDossierGraveur() { return Va(gDossiers.graveur); }
 OSErr VaDossierDocs() { return Va(gDossiers.docs); }
 // A missing voices folder keeps the current folder (its id is 0).
 OSErr VaDossierVoixVocalith() { return SetCurrentFolderByID(gDossiers.voixVocalith.volume, gDossiers.voixVocalith.id); }
@@ -454,6 +455,7 @@ OSErr VaDossierHistorique() { return VaReglages("History"); }
 OSErr VaDossierFontsUtilisateur() { return VaReglages("Fonts"); }
 OSErr VaDossierMotifsUtilisateur() { return VaReglages("Pattern Bank"); }
 OSErr VaDossierManchesUtilisateur() { return VaReglages("Necks"); }
+OSErr VaDossierGraveurUtilisateur() { return VaReglages("Engraver"); }
 OSErr VaDossierDigitUtilisateur() { return Va(gDossiers.digitUtilisateur); }
 void SetDossierDigitUtilisateur(PaireDossier dossier) { gDossiers.digitUtilisateur = dossier; }
 OSErr VaDossierDocuments() { return Va(gDossiers.documents); }

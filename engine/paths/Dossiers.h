@@ -64,6 +64,8 @@ OSErr VaDossierFXs();
 OSErr VaDossierPalettes();
 OSErr VaDossierClaviers();
 OSErr VaDossierManches();
+// The install folder's "Engraver/" (kBadFolderIdErr when it is missing).
+OSErr VaDossierGraveur();
 OSErr VaDossierDocs();
 OSErr VaDossierVoixVocalith();
 OSErr VaDossierLanguesVocalith();
@@ -81,6 +83,8 @@ OSErr VaDossierHistorique();
 OSErr VaDossierFontsUtilisateur();
 OSErr VaDossierMotifsUtilisateur();
 OSErr VaDossierManchesUtilisateur();
+// The user's "Engraver/" of the settings folder, made when missing.
+OSErr VaDossierGraveurUtilisateur();
 OSErr VaDossierDigitUtilisateur();
 void SetDossierDigitUtilisateur(PaireDossier dossier);
 // Vorlane Documents itself; an error before start-up has located it.

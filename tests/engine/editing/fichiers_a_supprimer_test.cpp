@@ -33,11 +33,13 @@ class FichiersASupprimer : public ::testing::Test {
 
 TEST_F(FichiersASupprimer, OnlyFilesInsideTheProgramsFoldersAreDeleted) {
   std::string dedans = Fichier(utilisateur + "/Sous/vieux.tmp");
+  std::string second = Fichier(utilisateur + "/second.tmp");
   std::string dehors = Fichier(ailleurs.path + "/document.txt");
   std::string remonte = Fichier(base.path + "/voisin.txt");
   std::string lien = utilisateur + "/lien";
   fs::create_symlink(ailleurs.path, lien);
   std::ofstream(utilisateur + "/ToDelete.txt") << dedans << "\n\n"
+                                               << second << "\n"
                                                << dehors << "\n"
                                                << utilisateur << "/Sous/../../voisin.txt\n"
                                                << lien << "/document.txt\n";
@@ -45,6 +47,7 @@ TEST_F(FichiersASupprimer, OnlyFilesInsideTheProgramsFoldersAreDeleted) {
   GetCurrentDirPath(avant, sizeof avant);
   SupprimeFichiersListes();
   EXPECT_FALSE(fs::exists(dedans));
+  EXPECT_FALSE(fs::exists(second));
   EXPECT_TRUE(fs::exists(dehors));
   EXPECT_TRUE(fs::exists(remonte));
   EXPECT_FALSE(fs::exists(utilisateur + "/ToDelete.txt"));
@@ -67,6 +70,39 @@ TEST_F(FichiersASupprimer, NoListLeavesEverythingAndAnEntryIsAppended) {
   EXPECT_NE(ligne.find("/Vorlane/Sous/a.tmp"), std::string::npos) << ligne;
   EXPECT_TRUE(EstDansDossiersProgramme((utilisateur + "/Sous").c_str()));
   EXPECT_FALSE(EstDansDossiersProgramme(ailleurs.path.c_str()));
+}
+
+// A line longer than an entry is skipped whole (its tail names a program file, which stays),
+// and a relative path is no entry even where the current folder would make it one.
+TEST_F(FichiersASupprimer, OverLongLinesAndRelativePathsAreNoEntries) {
+  std::string cache = Fichier(utilisateur + "/Sous/cache.tmp");
+  std::string relatif = Fichier(utilisateur + "/relatif.tmp");
+  std::string dernier = Fichier(utilisateur + "/dernier.tmp");
+  std::string tete(300 - cache.size(), 'x');
+  std::ofstream(utilisateur + "/ToDelete.txt") << tete << cache << "\nrelatif.tmp\n" << dernier;  // no final line feed
+  char avant[1024];
+  GetCurrentDirPath(avant, sizeof avant);
+  ASSERT_TRUE(ChangeToFolderPath((utilisateur + "/").c_str()));
+  SupprimeFichiersListes();
+  ChangeToFolderPath(avant);
+  EXPECT_TRUE(fs::exists(cache));
+  EXPECT_TRUE(fs::exists(relatif));
+  EXPECT_FALSE(fs::exists(dernier));
+  EXPECT_FALSE(fs::exists(utilisateur + "/ToDelete.txt"));
+}
+
+TEST_F(FichiersASupprimer, AnEntryLongerThanALineIsNotAppended) {
+  char avant[1024];
+  GetCurrentDirPath(avant, sizeof avant);
+  ASSERT_TRUE(ChangeToFolderPath((utilisateur + "/Sous/").c_str()));
+  AjouteFichierASupprimer(std::string(300, 'n').c_str());
+  AjouteFichierASupprimer("court.tmp");
+  ChangeToFolderPath(avant);
+  std::ifstream f(utilisateur + "/ToDelete.txt");
+  std::string ligne, autre;
+  std::getline(f, ligne);
+  EXPECT_NE(ligne.find("/Sous/court.tmp"), std::string::npos) << ligne;
+  EXPECT_FALSE(std::getline(f, autre));
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ TEST(LZW, CodesTheFormatExactly) {
     Bytes in, out;
   } cases[] = {
       {{0x41}, {0x20, 0x80}},
+      {{'a'}, {0x30, 0x80}},
+      {{'a', 'b', 'c'}, {0x30, 0x98, 0x8C, 0x60}},  // 97, 98, 99 and 5 bits of padding
+      {{'a', 'a', 'a', 'a'}, {0x30, 0xC0, 0x0C, 0x20}},  // 97, 256, 97
       {{'A', 'B', 'A', 'B', 'A', 'B', 'A'}, {0x20, 0x90, 0xA0, 0x10, 0x20}},  // 65, 66, 256, 258
       {{}, {}},
   };
@@ -103,6 +106,62 @@ std::vector<size_t> LengthsEndingAFullTable(const Bytes& data) {
     current = data[i];
   }
   return lengths;
+}
+
+// The codes of a section by a plain model of the dictionary, emptied at 4096 entries.
+std::vector<int> ModelCodes(const Bytes& data) {
+  std::map<std::pair<int, int>, int> table;
+  int next = 256, current = data[0];
+  std::vector<int> codes;
+  for (size_t i = 1; i < data.size(); ++i) {
+    auto found = table.find({current, data[i]});
+    if (found != table.end()) {
+      current = found->second;
+      continue;
+    }
+    codes.push_back(current);
+    table[{current, data[i]}] = next++;
+    if (next == 4096) {
+      table.clear();
+      next = 256;
+    }
+    current = data[i];
+  }
+  codes.push_back(current);
+  return codes;
+}
+
+// The codes packed with the widths a reader expects: 9 bits below 512 entries, 10, 11, 12,
+// and 9 again once the table has filled and been emptied.
+TEST(LZW, TheCodeAfterAFullTableIsNineBitsWide) {
+  Bytes data = Random(60000, 11, 2);
+  std::vector<size_t> lengths = LengthsEndingAFullTable(data);
+  ASSERT_FALSE(lengths.empty());
+  Bytes part(data.begin(), data.begin() + static_cast<long>(lengths.back() + 60));
+  std::vector<int> codes = ModelCodes(part);
+  ASSERT_GT(codes.size(), 3850u);
+  Bytes expected;
+  uint32_t bits = 0;
+  int pending = 0, entries = 256;
+  for (size_t n = 0; n < codes.size(); ++n) {
+    int width = entries < 512 ? 9 : entries < 1024 ? 10 : entries < 2048 ? 11 : 12;
+    bits = (bits << width) | static_cast<uint32_t>(codes[n]);
+    for (pending += width; pending >= 8; pending -= 8) expected.push_back(static_cast<unsigned char>(bits >> (pending - 8)));
+    if (++entries == 4096) entries = 256;
+  }
+  if (pending > 0) expected.push_back(static_cast<unsigned char>(bits << (8 - pending)));
+
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&buffer, &size);
+  ASSERT_TRUE(LzwDebut());
+  for (unsigned char b : part) ASSERT_EQ(LzwEcritOctet(b, f), 0);
+  LzwFin(f);
+  fclose(f);
+  Bytes coded(buffer, buffer + size);
+  free(buffer);
+  EXPECT_EQ(coded, expected);
+  EXPECT_EQ(Decode(coded), part);
 }
 
 TEST(LZW, SectionsEndingOnTheLastCodeOfATableStopThere) {

@@ -12,6 +12,7 @@
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "support/TempFolder.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -20,9 +21,16 @@ void NoteAlerte(int16_t n, const char*) { gAlertes.push_back(n); }
 
 std::string gContenu = "v1";
 bool gEchoue = false;
+bool gCompact = false;
 bool Ecrivain(DocumentPartition*, bool, int16_t, int32_t, bool, bool) {
   WriteBlock("OSTI", 4);
   if (gEchoue) return false;  // half-written file
+  if (gCompact) {
+    // The coder's tables cannot be allocated: the writer goes on and reports nothing.
+    SetAllocationFailure(1, 4);
+    SetLZW(true);
+    SetAllocationFailure(0);
+  }
   WriteBlock(gContenu.data(), static_cast<int32_t>(gContenu.size()));
   return true;
 }
@@ -43,6 +51,7 @@ class Sauvegarde : public ::testing::Test {
   void SetUp() override {
     gAlertes.clear();
     gEchoue = false;
+    gCompact = false;
     RappelsFichiers r{};
     r.alerte = NoteAlerte;
     InstalleRappelsFichiers(r);
@@ -110,6 +119,16 @@ TEST_F(Sauvegarde, WriterFailureLeavesEverythingAsItWas) {
   EXPECT_EQ(Entrees(), (std::vector<std::string>{"Song.vor", "Song.vor.bak"}));
   EXPECT_EQ(Lit(cible), "OSTIv2");
   EXPECT_EQ(Lit(dir.Sub("Song.vor.bak")), "OSTIv1");
+}
+
+TEST_F(Sauvegarde, CoderWithoutTablesFailsTheSaveAndKeepsTheOldFile) {
+  SetNbSauvegardes(0);
+  ASSERT_TRUE(Sauve("v1"));
+  gCompact = true;
+  EXPECT_FALSE(Sauve("v2"));
+  EXPECT_EQ(gAlertes, std::vector<int16_t>{94});
+  EXPECT_EQ(Entrees(), std::vector<std::string>{"Song.vor"});
+  EXPECT_EQ(Lit(cible), "OSTIv1");
 }
 
 TEST_F(Sauvegarde, FailedFinalRenameKeepsAnEmergencyCopy) {
