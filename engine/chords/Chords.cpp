@@ -137,6 +137,18 @@ int16_t AjouteDiagramme(PorteeHandle staff) {
                            static_cast<int32_t>(sizeof(DiagrammePortee)), FourCC("T167"));
 }
 
+void TrieDiagrammes(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->chordDiagrams == nullptr) return;
+  const int32_t n = std::clamp<int32_t>((*staff)->chordDiagramCount, 0,
+                                        IxelGetHandleSize((*staff)->chordDiagrams) / static_cast<int32_t>(sizeof(DiagrammePortee)));
+  auto* d = reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams);
+  std::stable_sort(d, d + n, [](const DiagrammePortee& a, const DiagrammePortee& b) {
+    if (a.AreaLeft != b.AreaLeft) return a.AreaLeft < b.AreaLeft;
+    if (a.AreaTop != b.AreaTop) return a.AreaTop < b.AreaTop;
+    return a.AreaBottom < b.AreaBottom;
+  });
+}
+
 int16_t AjouteNuance(PorteeHandle staff) {
   if (staff == nullptr) return -1;
   return AjouteEntreeListe(&(*staff)->dynamics, &(*staff)->dynamicsCount,

@@ -35,6 +35,8 @@ void LibereDiagrammes(PorteeHandle staff);
 // list, negative on failure.
 int16_t AjouteDiagramme(PorteeHandle staff);
 int16_t AjouteNuance(PorteeHandle staff);
+// Sorts the staff's diagrams by AreaLeft, then AreaTop, then AreaBottom.
+void TrieDiagrammes(PorteeHandle staff);
 // Removes the staff's chord definitions marked as no longer in use.
 void NettoieAccordsPortee(PorteeHandle staff);
 // Links each diagram to its chord definition again; whether any link changed.

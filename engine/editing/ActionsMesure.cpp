@@ -132,7 +132,11 @@ int32_t AjouteActionMesure(PartitionHandle score) {
   if (n >= INT16_MAX) return -1;
   const int32_t taille = (n + 1) * static_cast<int32_t>(sizeof(ActionMesure));
   IxelSetHandleSize((*score)->barActions, taille);
-  if (IxelGetHandleSize((*score)->barActions) < taille) return -1;
+  if (IxelGetHandleSize((*score)->barActions) < taille) {
+    // An empty list keeps no block.
+    if (n == 0) (*score)->barActions = IxelDisposeHandle((*score)->barActions);
+    return -1;
+  }
   std::memset(Liste(score) + n, 0, sizeof(ActionMesure));
   (*score)->barActionCount = static_cast<int16_t>(n + 1);
   return n;
@@ -263,7 +267,35 @@ int32_t AjouteActionMesureATemps(PartitionHandle score, int32_t type, int32_t ti
     AjusteNbMesures(score, true);
     return -1;
   }
-  return AjouteActionMesureType(score, 21, bar, firstHalf, snap);
+  return AjouteActionMesureType(score, 21, borne, true, snap);
+}
+
+int32_t TypeActionMesure(const ActionMesure* a) {
+  if (a == nullptr) return -1;
+  switch (a->Action) {
+    case 0:
+      switch (a->Type) {
+        case 1: return 5;
+        case 2: return 8;
+        case 3: return 6;
+        case 4: return 7;
+        case 9: return 21;
+        default: return -1;
+      }
+    case 1: return 13;
+    case 3: return a->ActionActivation == 1 ? 19 : (a->ActionActivation == 2 ? 17 : 15);
+    case 5: return a->ActionActivation == 1 ? 20 : (a->ActionActivation == 2 ? 18 : 16);
+    case 6: return 14;
+    case 7: return 11;
+    case 8: return 12;
+    case 9: return 1;
+    case 10: return 2;
+    case 11: return 9;
+    case 12: return 10;
+    case 13: return 3;
+    case 14: return 4;
+    default: return -1;
+  }
 }
 
 int32_t ChercheActionMesureGenre(PartitionHandle score, int32_t from, int32_t bar, int32_t action, int32_t number) {

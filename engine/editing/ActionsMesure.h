@@ -53,6 +53,9 @@ int32_t AjouteActionMesure(PartitionHandle score);
 int32_t AjouteActionMesureType(PartitionHandle score, int32_t type, int32_t bar, bool firstHalf, bool snap);
 // The same from a time in ticks; type 21 toggles the barline at the nearest boundary.
 int32_t AjouteActionMesureATemps(PartitionHandle score, int32_t type, int32_t time, bool snap);
+// The predefined type an action reads as (0..21), derived from its code, activation and
+// barline; -1 for none.
+int32_t TypeActionMesure(const ActionMesure* action);
 // Set the action or trigger parameter, keeping the $N and $P codes of the text in step.
 void SetParametreAction(ActionMesure* action, int16_t value);
 void SetParametreDeclencheur(ActionMesure* action, int16_t value);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/chords/Chords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
@@ -130,8 +131,9 @@ std::vector<PorteeHandle> PorteesAtteintes(PartitionHandle score, PorteeHandle t
 void EntrePoint(PorteeHandle staff, const PointEnveloppe& p) {
   if (!CreeEnveloppe(staff)) return;
   const int32_t n = NbPoints(staff);
-  int32_t i = 0;
-  while (i < n && Points(staff)[i].playedStart < p.playedStart) ++i;
+  const PointEnveloppe* a = n > 0 ? Points(staff) : nullptr;
+  const auto i = static_cast<int32_t>(
+      std::lower_bound(a, a + n, p.playedStart, [](const PointEnveloppe& x, int32_t t) { return x.playedStart < t; }) - a);
   if (i < n && Points(staff)[i].playedStart == p.playedStart) {
     Points(staff)[i] = p;
     return;
@@ -139,9 +141,9 @@ void EntrePoint(PorteeHandle staff, const PointEnveloppe& p) {
   const int32_t taille = (n + 1) * static_cast<int32_t>(sizeof(PointEnveloppe));
   IxelSetHandleSize((*staff)->enveloppeNuances, taille);
   if (IxelGetHandleSize((*staff)->enveloppeNuances) < taille) return;
-  PointEnveloppe* a = Points(staff);
-  std::memmove(a + i + 1, a + i, static_cast<size_t>(n - i) * sizeof(PointEnveloppe));
-  a[i] = p;
+  PointEnveloppe* b = Points(staff);
+  std::memmove(b + i + 1, b + i, static_cast<size_t>(n - i) * sizeof(PointEnveloppe));
+  b[i] = p;
 }
 
 void EnlevePoint(PorteeHandle staff, int32_t i) {
@@ -152,6 +154,73 @@ void EnlevePoint(PorteeHandle staff, int32_t i) {
 }
 
 int32_t Sature(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// The played time of every visit of every bar, in visit order: the played-bar list unless the
+// score plays in written order, then written order up to the bar count; bars beyond the last
+// count as the last.
+struct Passages {
+  std::vector<int32_t> debut;  // visits of bar b: temps[debut[b] .. debut[b + 1])
+  std::vector<int64_t> temps;
+};
+
+Passages Parcours(PartitionHandle score) {
+  Passages w;
+  const int32_t nbMesures = std::max<int32_t>((*score)->measureCount, 0);
+  if (nbMesures == 0) return w;
+  Handle ordre = (*score)->playbackOptions[kOptionOrdreEcrit] == 0 ? (*score)->playOrder : nullptr;
+  const int32_t nbJoues =
+      ordre == nullptr ? 0
+                       : std::clamp<int32_t>((*score)->playOrderCount, 0,
+                                             IxelGetHandleSize(ordre) / static_cast<int32_t>(sizeof(EntreeOrdreJeu)));
+  const int32_t total = std::max(nbJoues, nbMesures);
+  std::vector<int32_t> bars(static_cast<size_t>(total));
+  w.debut.assign(static_cast<size_t>(nbMesures) + 1, 0);
+  for (int32_t k = 0; k < total; ++k) {
+    const int32_t m = k < nbJoues ? reinterpret_cast<const EntreeOrdreJeu*>(*ordre)[k].mesure : k;
+    bars[static_cast<size_t>(k)] = std::clamp(m, 0, nbMesures - 1);
+    ++w.debut[static_cast<size_t>(bars[static_cast<size_t>(k)]) + 1];
+  }
+  for (int32_t b = 0; b < nbMesures; ++b) w.debut[static_cast<size_t>(b) + 1] += w.debut[static_cast<size_t>(b)];
+  w.temps.assign(static_cast<size_t>(total), 0);
+  std::vector<int32_t> place(w.debut.begin(), w.debut.end() - 1);
+  std::vector<int64_t> durees(static_cast<size_t>(nbMesures));
+  for (int32_t b = 0; b < nbMesures; ++b) durees[static_cast<size_t>(b)] = GetDureeMesure(score, b);
+  int64_t temps = 0;
+  for (int32_t b : bars) {
+    w.temps[static_cast<size_t>(place[static_cast<size_t>(b)]++)] = temps;
+    temps += durees[static_cast<size_t>(b)];
+  }
+  return w;
+}
+
+void EntreNuance(PartitionHandle score, PorteeHandle target, const NuanceRecord* object, const Passages& w) {
+  const NuanceRecord o = *object;
+  const int32_t nbMesures = static_cast<int32_t>(w.debut.size()) - 1;
+  if (nbMesures <= 0) return;
+  const bool fixe = CategorieNuance(o.Type) == 1;
+  const int32_t bar = std::clamp(GetMesureAtTemps(score, o.AreaLeft), 0, nbMesures - 1);
+  const int64_t debutBar = GetTempsDebutMesure(score, bar);
+  const auto masque = static_cast<uint32_t>(o.ValeurNuance32);
+  std::vector<PointEnveloppe> points;
+  for (int32_t k = w.debut[static_cast<size_t>(bar)]; k < w.debut[static_cast<size_t>(bar) + 1]; ++k) {
+    const int32_t p = k - w.debut[static_cast<size_t>(bar)];
+    const int64_t temps = w.temps[static_cast<size_t>(k)];
+    PointEnveloppe e{object, 0, o.IsCumulative, 0, 0, 0, 0};
+    e.playedStart = Sature(temps + o.AreaLeft - debutBar);
+    if (p >= kPassesMasque || ((masque >> p) & 1u) != 0) {
+      e.playedEnd = fixe ? e.playedStart : std::max(e.playedStart, Sature(temps + o.AreaRight - debutBar));
+      e.startLevel = o.StartValue;
+      e.endLevel = fixe ? o.StartValue : o.EndValue;
+      points.push_back(e);
+    } else if (p > 0 && ((masque >> (p - 1)) & 1u) != 0) {
+      e.endMarker = 1;
+      e.playedEnd = e.playedStart;
+      points.push_back(e);
+    }
+  }
+  for (PorteeHandle s : PorteesAtteintes(score, target, o))
+    for (const PointEnveloppe& e : points) EntrePoint(s, e);
+}
 
 // End markers of a pass an object skips, then relative levels scaled by the entry before.
 void RangeEnveloppe(PorteeHandle staff) {
@@ -235,44 +304,7 @@ void TransposeOctaveNuance(PartitionHandle score, PorteeHandle target, const Nua
 
 void AjouteNuanceEnveloppe(PartitionHandle score, PorteeHandle target, const NuanceRecord* object) {
   if (score == nullptr || object == nullptr) return;
-  const NuanceRecord o = *object;
-  const int32_t nbMesures = (*score)->measureCount;
-  if (nbMesures <= 0) return;
-  const bool fixe = CategorieNuance(o.Type) == 1;
-  const int32_t barDebut = std::clamp(GetMesureAtTemps(score, o.AreaLeft), 0, nbMesures - 1);
-  const int64_t debutBar = GetTempsDebutMesure(score, barDebut);
-
-  Handle ordre = (*score)->playbackOptions[kOptionOrdreEcrit] == 0 ? (*score)->playOrder : nullptr;
-  const int32_t nbJoues =
-      ordre == nullptr ? 0
-                       : std::clamp<int32_t>((*score)->playOrderCount, 0,
-                                             IxelGetHandleSize(ordre) / static_cast<int32_t>(sizeof(EntreeOrdreJeu)));
-  std::vector<PointEnveloppe> points;
-  std::vector<int32_t> passages(static_cast<size_t>(nbMesures), 0);
-  int64_t temps = 0;
-  for (int32_t k = 0; k < std::max(nbJoues, nbMesures); ++k) {
-    const int32_t m = k < nbJoues ? reinterpret_cast<const EntreeOrdreJeu*>(*ordre)[k].mesure : k;
-    const int32_t b = std::clamp(m, 0, nbMesures - 1);
-    const int32_t p = passages[static_cast<size_t>(b)]++;
-    if (b == barDebut) {
-      const auto masque = static_cast<uint32_t>(o.ValeurNuance32);
-      PointEnveloppe e{object, 0, o.IsCumulative, 0, 0, 0, 0};
-      e.playedStart = Sature(temps + o.AreaLeft - debutBar);
-      if (p >= kPassesMasque || ((masque >> p) & 1u) != 0) {
-        e.playedEnd = fixe ? e.playedStart : std::max(e.playedStart, Sature(temps + o.AreaRight - debutBar));
-        e.startLevel = o.StartValue;
-        e.endLevel = fixe ? o.StartValue : o.EndValue;
-        points.push_back(e);
-      } else if (p > 0 && ((masque >> (p - 1)) & 1u) != 0) {
-        e.endMarker = 1;
-        e.playedEnd = e.playedStart;
-        points.push_back(e);
-      }
-    }
-    temps += GetDureeMesure(score, b);
-  }
-  for (PorteeHandle s : PorteesAtteintes(score, target, o))
-    for (const PointEnveloppe& e : points) EntrePoint(s, e);
+  EntreNuance(score, target, object, Parcours(score));
 }
 
 void CalculeNuancesPortee(PartitionHandle score, PorteeHandle staff, bool allStaves) {
@@ -281,8 +313,8 @@ void CalculeNuancesPortee(PartitionHandle score, PorteeHandle staff, bool allSta
   (*staff)->floatValue = 1.0f;
   const int32_t n = NbNuances(staff);
   if (n == 0) return;
-  std::stable_sort(Nuances(staff), Nuances(staff) + n,
-                   [](const NuanceRecord& a, const NuanceRecord& b) { return CompareNuancesDebut(&a, &b) < 0; });
+  auto avant = [](const NuanceRecord& a, const NuanceRecord& b) { return CompareNuancesDebut(&a, &b) < 0; };
+  if (!std::is_sorted(Nuances(staff), Nuances(staff) + n, avant)) std::stable_sort(Nuances(staff), Nuances(staff) + n, avant);
   PorteeHandle cible = allStaves ? nullptr : staff;
   auto prise = [&](const NuanceRecord& o) { return o.IsPlayed != 0 && (o.AppliedTo == 3) == allStaves; };
   static constexpr int32_t kOctaves[] = {12, -12, 24, -24};
@@ -290,10 +322,11 @@ void CalculeNuancesPortee(PartitionHandle score, PorteeHandle staff, bool allSta
     const NuanceRecord& o = Nuances(staff)[i];
     if (prise(o) && o.Type >= 18 && o.Type <= 21) TransposeOctaveNuance(score, cible, &o, kOctaves[o.Type - 18]);
   }
+  const Passages w = Parcours(score);
   for (int32_t i = 0; i < NbNuances(staff); ++i) {
     const NuanceRecord* o = &Nuances(staff)[i];
     const int32_t c = CategorieNuance(o->Type);
-    if (prise(*o) && (c == 1 || c == 2)) AjouteNuanceEnveloppe(score, cible, o);
+    if (prise(*o) && (c == 1 || c == 2)) EntreNuance(score, cible, o, w);
   }
 }
 
@@ -314,6 +347,7 @@ void LibereTamponsPortees(PartitionHandle score) {
     if ((*s)->enveloppeNuances != nullptr) RangeEnveloppe(s);
     TrieBlocsTexte(s);
     TrieGraphiquesPortee(s);
+    TrieDiagrammes(s);
   }
   ReconstruitCartesTempo(score);
 }

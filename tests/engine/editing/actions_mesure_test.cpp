@@ -76,6 +76,12 @@ TEST_F(ActionsMesureTypes, SegnosAreNumberedAndOneBarSorts) {
 TEST_F(ActionsMesureTypes, RefusalsTogglesAndRemoval) {
   EXPECT_EQ(AjouteActionMesureType(score, 5, 7999, false, false), -1);
   EXPECT_EQ((*score)->barActions, nullptr);
+  // A list that cannot grow stays as it was: empty, without a block.
+  SetAllocationFailure(1, 1000);
+  EXPECT_EQ(AjouteActionMesureType(score, 5, 3, false, false), -1);
+  SetAllocationFailure(0);
+  EXPECT_EQ((*score)->barActions, nullptr);
+  EXPECT_EQ((*score)->barActionCount, 0);
   // A Da Capo in the first half of bar 4, snapped, goes to the end of bar 3.
   const int32_t dc = AjouteActionMesureType(score, 15, 4, true, true);
   EXPECT_EQ(A(dc).Bar, 3);
@@ -93,6 +99,29 @@ TEST_F(ActionsMesureTypes, RefusalsTogglesAndRemoval) {
   EXPECT_EQ((*score)->barActionCount, 0);
   EXPECT_EQ((*score)->barActions, nullptr);
   EXPECT_EQ((*score)->barActionLastMeasure, 0);
+  // In the second half of bar 2 the boundary is the start of bar 3, both ways.
+  const int32_t b3 = AjouteActionMesureATemps(score, 21, 2 * L + L / 2 + 10, false);
+  ASSERT_GE(b3, 0);
+  EXPECT_EQ(A(b3).Bar, 3);
+  EXPECT_EQ(AjouteActionMesureATemps(score, 21, 3 * L + 100, false), -1);
+  EXPECT_EQ((*score)->barActions, nullptr);
+}
+
+TEST_F(ActionsMesureTypes, EveryTemplateReadsBackAsItsType) {
+  for (int32_t type = 0; type <= 21; ++type) {
+    SCOPED_TRACE(type);
+    ActionMesure a;
+    ASSERT_TRUE(ModeleActionMesure(type, &a));
+    EXPECT_EQ(TypeActionMesure(&a), type == 0 ? -1 : type);
+  }
+  ActionMesure a{};
+  for (int32_t code : {2, 4, 15}) {
+    a.Action = code;
+    EXPECT_EQ(TypeActionMesure(&a), -1);
+  }
+  a.Action = 0;
+  a.Type = 6;  // a forward-repeat barline without its action
+  EXPECT_EQ(TypeActionMesure(&a), -1);
 }
 
 // Bar 2: final barline at its end; bar 3: single barline at its start, segno, Da Capo at its end.

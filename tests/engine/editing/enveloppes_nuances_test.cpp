@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/chords/Chords.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/EnveloppesNuances.h"
 #include "engine/editing/NiveauxNuances.h"
@@ -139,6 +140,19 @@ TEST_F(EnveloppesNuances, OctaveLinesMoveOnlyPlayedPitchesThatStayInRange) {
     EXPECT_EQ(joues, (std::vector<int>{72, 5, -1, 120}));
     EXPECT_EQ(ecrits, (std::vector<int>{60, 5, -1, 120}));
   }
+}
+
+TEST_F(EnveloppesNuances, RebuildSortsTheStaffsDiagrams) {
+  PorteeHandle staff = AddStaff();
+  for (int32_t left : {300, 100, 200}) {
+    const int16_t i = AjouteDiagramme(staff);
+    ASSERT_GE(i, 0);
+    reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams)[i].AreaLeft = left;
+  }
+  LibereTamponsPortees(score);
+  const auto* d = reinterpret_cast<const DiagrammePortee*>(*(*staff)->chordDiagrams);
+  EXPECT_EQ(std::vector<int32_t>({d[0].AreaLeft, d[1].AreaLeft, d[2].AreaLeft}), (std::vector<int32_t>{100, 200, 300}));
+  LibereDiagrammes(staff);
 }
 
 }  // namespace enveloppes_nuances_test
