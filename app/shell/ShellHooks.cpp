@@ -33,6 +33,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
@@ -109,6 +110,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "toolkit/drawing/IxelByteOrder.h"
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/tools/PianoRoll.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -554,6 +556,19 @@ void InstallShellHooks() {
   InstalleServicesDialogues(services);
   InstalleRappelsRapportShell();
   InstalleObservateursModele();
+  // The piano keyboard's labels: the first letter of the key that plays each note.
+  RappelsClavierVirtuel clavier{};
+  clavier.toucheNote = [](int32_t note) -> char {
+    for (int16_t i = 0; i < NbRaccourcis(); ++i) {
+      const ToucheClavier* t = GetRaccourci(i);
+      if (t == nullptr || t->commande != note || t->clavier == 0) continue;
+      char nom[32] = "";
+      GetKeyName(t->clavier, nom);
+      return nom[0];
+    }
+    return 0;
+  };
+  InstalleRappelsClavierVirtuel(clavier);
 
   // The modules' tables: what the shell has of each.
   auto avertit = [](const char* text) { Avertissement(nullptr, 0, text); };

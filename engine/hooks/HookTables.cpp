@@ -20,6 +20,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsProgression(),
       TableRappelsLangue(),
       TableRappelsRapport(),
+      TableRappelsClavierVirtuel(),
       TableRappelsAutoload(),
       TableRappelsImport(),
       TableRappelsImages(),

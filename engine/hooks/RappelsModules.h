@@ -113,6 +113,16 @@ struct RappelsLangue {
 void InstalleRappelsLangue(const RappelsLangue& rappels);
 TableHooks TableRappelsLangue();
 
+// ---- The on-screen piano keyboard (engine/drawing/ClavierVirtuel)
+// The first character of the name of the computer key that plays the note in the keyboard
+// shortcuts, 0 for none. Default: 0.
+struct RappelsClavierVirtuel {
+  char (*toucheNote)(int32_t note);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsClavierVirtuel(const RappelsClavierVirtuel& rappels);
+TableHooks TableRappelsClavierVirtuel();
+
 // ---- The diagnostic report (engine/dialoghelpers/Onglets)
 // The diagnostic report of F2: the text to show, and the sending once the user agreed.
 // Default: no report (no text).
