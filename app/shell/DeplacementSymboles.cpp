@@ -132,7 +132,7 @@ void RestaureSelectionIndividuelle(PartitionHandle score, const SelectionIndivid
       }
     }
   }
-  RecalculeSelectionSymboles(score);
+  UpdateSymbolSelectionFlags(score);
 }
 
 // Selects the notes of the chain of ties from `premier` on its staff, alone.
@@ -146,7 +146,7 @@ void SelectionneChaineTenues(PartitionHandle score, PorteeHandle staff, int32_t 
     const int32_t id = GetLiaisonDebut(staff, n, &partenaire, JeuLiaisons);
     n = ChercheLiaisonFin(staff, id, staff, JeuLiaisons);
   }
-  RecalculeSelectionSymboles(score);
+  UpdateSymbolSelectionFlags(score);
 }
 
 void Rafraichit(DocumentPartition* doc, PorteeHandle staff) {
@@ -241,7 +241,7 @@ bool DeplaceSelection(PartitionHandle score, int16_t dk, int32_t dt, int32_t pas
       SupprimeSymbolesMarques((*score)->staves[k]);
       RenumeroteObjetsPortee((*score)->staves[k]);
     }
-    RecalculeSelectionSymboles(score);
+    UpdateSymbolSelectionFlags(score);
   } else {
     LibereContenuPartition(score, ContenuPortees);
     TransfereContenuPartition(copie, score, ContenuPortees);

@@ -141,8 +141,9 @@ void DessineStatistiques(DialogPtr d, int16_t item) {
   DateTexte(f.ModificationDate, modification, sizeof modification);
   const int64_t s = std::max<int64_t>(f.timeSpentMs, 0) / 1000;
   char texte[512];
-  std::snprintf(texte, sizeof texte, GetChaineMessage(226), creation, f.openCount, modification,
-                static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+  // A resource text is a format only with exactly the conversions passed.
+  std::snprintf(texte, sizeof texte, FormatMessage(226, "sdsddd", "%s - %d - %s - %d:%02d:%02d"), creation,
+                f.openCount, modification, static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
   Rect r;
   GetItemRect(d, item, &r);
   TextFont(GetInterfaceFontNum());

@@ -77,7 +77,8 @@ Rect AncrePopup(int32_t point) {
 }
 
 void TexteCible(int16_t entry, const CibleSaut& c, char* out) {
-  std::snprintf(out, 300, GetChaineListe(kListeCibles, entry), c.nom, c.mesure + 1);
+  // Resource texts are formats only with the conversions passed here.
+  std::snprintf(out, 300, FormatListe(kListeCibles, entry, "sd", "%s (%d)"), c.nom, c.mesure + 1);
 }
 
 void VaALaMesure(DocumentPartition* doc, int16_t measure) {
@@ -94,7 +95,7 @@ bool RenommeCible(DocumentPartition* doc, int32_t index) {
   PartitionHandle score = Score(doc);
   if (index < 0 || index >= NbCibles(score)) return false;
   char invite[300];
-  std::snprintf(invite, sizeof invite, GetChaineListe(kListeCibles, 2), CiblesSaut(score)[index].mesure + 1);
+  std::snprintf(invite, sizeof invite, FormatListe(kListeCibles, 2, "d", "%d:"), CiblesSaut(score)[index].mesure + 1);
   char nom[256];
   std::memcpy(nom, CiblesSaut(score)[index].nom, sizeof nom);
   nom[255] = 0;
@@ -204,7 +205,7 @@ void PopupCibles(DocumentPartition* doc, int32_t point) {
   }
   InsertMenuItem(menu, "-", CountMenuItems(menu));
   DesactiveDernierItemMenu(menu);
-  std::snprintf(texte, sizeof texte, GetChaineListe(kListeCibles, 4), courante + 1);
+  std::snprintf(texte, sizeof texte, FormatListe(kListeCibles, 4, "d", "+ %d"), courante + 1);
   AjouteTexte(menu, texte, ici < 0);
   const bool marques = ExisteMarquesTexte(score);
   const struct {

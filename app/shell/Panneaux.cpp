@@ -313,7 +313,8 @@ DocumentPartition* DecoupeFenetre(DocumentPartition* pane, bool sideBySide, floa
   const int16_t maximum = static_cast<int16_t>(CountDialogItems(w) / kItemsParPanneau);
   if (NombrePanneaux(pane) >= maximum) {
     char texte[kTailleTamponChaine];
-    std::snprintf(texte, sizeof texte, GetChaineMessage(kMessageTropDePanneaux), maximum);
+    // A resource text is a format only with the one number passed.
+    std::snprintf(texte, sizeof texte, FormatMessage(kMessageTropDePanneaux, "d", "%d"), maximum);
     Avertissement(&w->window, 1, texte);
     return nullptr;
   }

@@ -20,6 +20,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/shell/CurseurClavier.h"
 #include "app/shell/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/HistoriqueFichiers.h"
@@ -546,6 +547,8 @@ void InstallShellHooks() {
   engine.xDefilement = GetXDefilement;
   engine.hauteurBandeaux = HauteurBandeaux;
   engine.zonePartition = ZonePartition;
+  engine.elargitRectInsertion = ElargitRectCurseur;
+  engine.dessineMarqueInsertion = DessineCurseurHauteur;
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);
   ServicesDialogues services{};

@@ -72,7 +72,8 @@ Point GetPointApercu() { return gEtatApercu.pointApercu; }
 void AfficheTempsAide(int32_t ms, int32_t reference) {
   char texte[512];
   int32_t minutes = ms / 60000;
-  std::snprintf(texte, sizeof texte, GetChaineListe(kListeAide, 184), minutes,
+  // A resource text is a format only with the three numbers passed.
+  std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 184, "ddd", "%02d:%02d.%02d"), minutes,
                 ms / 1000 - 60 * minutes, ms / 10 - 100 * (ms / 1000));
   if (reference >= 0) {
     int64_t d = std::llabs(static_cast<int64_t>(ms) - reference);

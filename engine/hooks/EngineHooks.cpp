@@ -100,6 +100,8 @@ const EngineHooks kDefauts = {
     .zonePartition = ZoneVue,
     .commandeLigneAccords = [](PorteeHandle, int32_t) {},
     .majLigneAccordsPortee = [](PorteeHandle) {},
+    .elargitRectInsertion = [](Rect*) {},
+    .dessineMarqueInsertion = [](PartitionHandle, const Rect*) {},
 };
 
 // Stays across resets: installed once by the shell.
@@ -142,6 +144,12 @@ void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.a
 void EngineMessageStr(int16_t n) { gHooks.messageStr(n); }
 void EngineUndoLastStep(DocumentPartition* doc, int16_t flag) { gHooks.undoLastStep(doc, flag); }
 void EngineMetAJourPalettes() { gHooks.metAJourPalettes(); }
+void EngineElargitRectInsertion(Rect* r) {
+  if (r != nullptr) gHooks.elargitRectInsertion(r);
+}
+void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection) {
+  gHooks.dessineMarqueInsertion(score, selection);
+}
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }
 // Least form: through the engine hooks, which the script layer does not fill yet (no script is
 //   stopped).

@@ -113,6 +113,10 @@ struct EngineHooks {
   // The staff's chord-name line was made, loaded or changed: its height and layout follow.
   // Default: nothing.
   void (*majLigneAccordsPortee)(PorteeHandle staff);
+  // The insertion mark of a one-pixel selection rectangle: the rectangle widened to hold it,
+  // and the mark drawn. Defaults: no mark.
+  void (*elargitRectInsertion)(Rect* r);
+  void (*dessineMarqueInsertion)(PartitionHandle score, const Rect* selection);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -139,6 +143,8 @@ void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);
 void EngineMessageStr(int16_t n);
 void EngineUndoLastStep(DocumentPartition* doc, int16_t flag);
 void EngineMetAJourPalettes();
+void EngineElargitRectInsertion(Rect* r);
+void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection);
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
 void KillScriptOnScoreChange();
 void EngineEnvoiePedale(PorteeHandle staff, int16_t level);

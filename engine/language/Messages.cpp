@@ -146,3 +146,8 @@ const char* FormatMessage(int16_t n, const char* expected, const char* fallback)
   return text[0] != 0 && FormatConforme(text, expected) ? text : fallback;
 }
 
+const char* FormatListe(int16_t id, int16_t index, const char* expected, const char* fallback) {
+  const char* text = GetChaineListe(id, index);
+  return text[0] != 0 && FormatConforme(text, expected) ? text : fallback;
+}
+

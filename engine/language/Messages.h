@@ -37,6 +37,8 @@ char* ConvertitChaineExterne(char* text);
 bool FormatConforme(const char* format, const char* expected);
 // The message's format when it is conforming, else fallback.
 const char* FormatMessage(int16_t n, const char* expected, const char* fallback);
+// Entry `index` of list `id` as a format when it is conforming, else fallback.
+const char* FormatListe(int16_t id, int16_t index, const char* expected, const char* fallback);
 
 // The progress indicator's maximum (engine/dialoghelpers/Progression.h).
 void SetMaxProgression(int32_t maximum, int32_t owner);

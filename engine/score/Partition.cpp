@@ -214,6 +214,7 @@ void CopieReglagesPartition(PartitionHandle src, PartitionHandle dst) {
   d->firstSelectedStaff = s->firstSelectedStaff;
   d->lastSelectedStaff = s->lastSelectedStaff;
   d->selectionKind = s->selectionKind;
+  d->selectionFullHeight = s->selectionFullHeight;
   d->tempo = s->tempo;
   d->widestHeader = s->widestHeader;
   d->measureCount = s->measureCount;

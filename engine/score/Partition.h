@@ -48,6 +48,7 @@ struct PartitionRecord {
   int32_t selectionStart, selectionEnd;
   int32_t firstSelectedStaff, lastSelectedStaff;
   uint8_t selectionKind;
+  uint8_t selectionFullHeight;       // the hilite runs from the top of the score area
   uint8_t measureSelection;          // the selection was made on whole measures
   uint8_t objectSelection;           // objects, not symbols, are selected
   uint8_t rebeam;

@@ -834,7 +834,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
       (*score)->selectionStart = debut;
     }
     RelieLiaisons(score);
-    RecalculeSelectionSymboles(score);
+    UpdateSymbolSelectionFlags(score);
   } else if (symboles && EstSelectionActive(score)) {
     Handle table = ConstruitTableCollage(score, m0, &span);
     if (table != nullptr && SelectionMajoritePortees(score)) {

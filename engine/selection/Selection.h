@@ -1,4 +1,5 @@
-// The selection of a score as the editing commands walk it.
+// The selection of a score: the range selection with its hilite in every pane, and the
+// queries that answer for both the range and the symbol-by-symbol form.
 //
 // Public headers of engine/selection/:
 //   AjusteMesures.h CommandesSelection.h InsertionMesures.h PressePapiersSelection.h SelectionPlages.h
@@ -6,15 +7,19 @@
 #pragma once
 
 #include <cstdint>
+#include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
 
 // Selection kinds of the score record.
 enum : uint8_t { SelectionPlage = 0, SelectionEvenements = 1 };
-// Selected bit of an event's marks, and the mark of events already handled by a walk.
-enum : uint8_t { MarqueSelection = 0x04, MarqueTraite = 0x08 };
+// Selected bit of an event's marks, the mark of events already handled by a walk, and the
+// visit mark of the safe walks over the selection.
+enum : uint8_t { MarqueSelection = 0x04, MarqueTraite = 0x08, MarqueVisite = 0x10 };
 
+// Symbols are selected one by one (some staff carries selected symbols).
 bool EstSelectionEvenements(PartitionHandle score);
-// The events of the staff inside the score's selected time range: [first, end).
+// The symbols of the staff the selection covers: [first, end).
 void GetPlageSelectionPortee(PorteeHandle staff, int32_t* first, int32_t* end);
 // The staves that take part in the selection (first and last index, inclusive).
 void GetPorteesSelection(PartitionHandle score, int16_t* first, int16_t* last);
@@ -22,3 +27,39 @@ void GetPorteesSelection(PartitionHandle score, int16_t* first, int16_t* last);
 // Lets the score view refresh its cursor state.
 void ActualiseCurseurVue();
 int32_t GetNbActualisationsCurseurVue();
+
+// Sets the range selection of the pane's score (start raised to -2, staff bounds moved off
+// inactive group members) and repaints what changed of its hilite in every pane of the
+// window group: at once when redrawNow, else through the update region.
+void SetScoreSelection(DocumentPartition* doc, int32_t firstStaff, int32_t start, int32_t end,
+                       int32_t lastStaff, int32_t redrawNow, uint8_t fullHeight = 0);
+// Collapses the selection onto its start (a caret or an empty selection), deselects every
+// object and symbol and paints the selection.
+void ResetSelection(DocumentPartition* doc, uint8_t caret);
+// Hiding also empties the selection; showing shows what is stored.
+void SetSelectionVisible(DocumentPartition* doc, uint8_t shown);
+bool IsSelectionOneUnit(DocumentPartition* doc);
+void SetSelectionPoint(DocumentPartition* doc, int32_t time, int16_t staff, uint8_t caret, uint8_t scroll);
+void MoveSelectionToTime(DocumentPartition* doc, int32_t time, uint8_t caret, uint8_t scroll);
+// Scrolls so that the time on the staff is in view; true when the window scrolled.
+bool ScrollToStaffTime(DocumentPartition* doc, int16_t staff, int32_t time);
+// Hilite updates off and on (batch work stores selections without any drawing).
+void SuspendSelectionHilite();
+void ResumeSelectionHilite();
+
+// The range selection in the staff view's own coordinates; false when empty.
+bool GetSelectionBounds(DocumentPartition* doc, LongRect* out);
+// The hilite rectangle of the selection `sel` (left start, right end, top first staff, bottom
+// last staff) in window coordinates; lowers sel's last staff to the last staff. False when empty.
+bool GetSelectionHiliteRect(DocumentPartition* doc, uint8_t fullHeight, LongRect* sel, Rect* out);
+// Paints the pane's selection: the hilite and the frames of the selected objects.
+void DrawSelection(DocumentPartition* doc);
+void InvalidateSelectionHilite(DocumentPartition* doc);
+
+// Both forms: the selected symbols of the staff (symbol by symbol, true when it holds some),
+// or the symbols the range covers (true for a staff of the score).
+bool GetSelectedSymbolRange(PorteeHandle staff, int32_t* first, int32_t* end);
+// Staves with selected symbols (-1 when none), or the stored staff bounds.
+void GetSelectedStaffRange(PartitionHandle score, int16_t* first, int16_t* last);
+void GetSelectionExtent(PartitionHandle score, int16_t* firstStaff, int16_t* lastStaff, int32_t* start,
+                        int32_t* end);

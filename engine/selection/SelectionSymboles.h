@@ -1,30 +1,75 @@
-// The score selection and the walk over its symbols.
+// The walk over the selected symbols, the symbol-by-symbol selection and the note list.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/selection/Selection.h"
+#include "toolkit/core/IxelTypes.h"
 
 // Per-symbol callback: (staff, symbol index, value, out flag or null) -> a small result.
-// A callback with no use for the flag writes 0 into it when given.
+// A callback with no use for the flag writes 0 into it when given; the flag says the
+// callback changed the symbol.
 typedef int32_t (*ActionSymbole)(PorteeHandle staff, int32_t n, void* value, uint8_t* flag);
 typedef void (*FinActionSymbole)(PorteeHandle staff, void* value);
 
-// Calls `action` for each selected symbol of the score (the selected time range of each
-// selected staff, or the individually selected symbols), then `fin` for each staff
-// visited. True when a callback set its flag; `out` (may be null) receives it too.
+// Calls `action` for each selected symbol of the score (the range of each selected staff,
+// last symbol first, or the symbols selected one by one), then `fin` for each staff where an
+// action answered non-zero. With `safe` set every selected symbol is visited once, first
+// symbol first, whatever the actions insert or delete. True when an action set its flag;
+// `out` (may be null) receives it too.
 bool ForEachSelectedSymbol(PartitionHandle score, ActionSymbole action, FinActionSymbole fin,
-                           void* value, int32_t flag, uint8_t* out);
-// Selects staves a to b from time a (not below -2) to time b in the document's current
-// score, as an active range selection.
-void SetScoreSelection(DocumentPartition* doc, int32_t staffA, int32_t timeA, int32_t timeB,
-                       int32_t staffB, int32_t flag);
+                           void* value, int32_t safe, uint8_t* out);
+// The symbol-by-symbol branch of ForEachSelectedSymbol; false without selected symbols.
+bool ForEachSelectedSymbolOfScore(PartitionHandle score, ActionSymbole action, FinActionSymbole fin,
+                                  void* value, int32_t safe);
+
 // Where the individually selected symbols lie: first and last staff carrying them, the
 // earliest start and the latest end; -1 in each when none.
 void GetPositionCollageSymboles(PartitionHandle score, int16_t* first, int16_t* last, int32_t* time,
                                 int32_t* end);
 // Individual mode and each staff's selected-symbols flag again from the symbols that
 // carry the selected bit.
-void RecalculeSelectionSymboles(PartitionHandle score);
+void UpdateSymbolSelectionFlags(PartitionHandle score);
 // Clears the selected bit of every symbol and each staff's selected-symbols flag.
 void DeselectionneSymboles(PartitionHandle score);
+
+// The staff takes part in the symbol-by-symbol selection.
+bool PorteeSelectionnableSymboles(PorteeHandle staff);
+// Flips the selected bit of one symbol, hiding the range selection first.
+void ToggleSymbolSelection(DocumentPartition* doc, PorteeHandle staff, int32_t n);
+// Flips every eligible symbol whose rectangle meets `rect` (staff-view coordinates).
+bool ToggleSymbolsInRect(PartitionHandle score, const LongRect* rect);
+// The range selection turned into selected symbols; true when any flipped.
+bool SelectSymbolsInSelection(DocumentPartition* doc);
+// Rubber band from the click (window point) and its score point while the button is down.
+void TrackSymbolSelectionRectangle(DocumentPartition* doc, Point mouseStart, int32_t scoreX, int32_t scoreY);
+// Clears the whole symbol-by-symbol selection of the pane's score.
+void ClearSymbolSelection(DocumentPartition* doc);
+// Clears the selected bit of every symbol; the flags stay as they are.
+void ClearSymbolSelectionBits(PartitionHandle score);
+int32_t CountSelectedSymbols(PorteeHandle staff);
+// First and one-past-last selected symbol; false (outputs untouched) when the flag is clear.
+bool GetSymbolSelectionRangeOfStaff(PorteeHandle staff, int32_t* first, int32_t* end);
+void GetSymbolSelectionStaves(PartitionHandle score, int16_t* first, int16_t* last);
+// First and last staff with selected symbols (-1, -2 when none), earliest start and latest
+// end (-1 when none).
+void GetSymbolSelectionExtent(PartitionHandle score, int16_t* firstStaff, int16_t* lastStaff, int32_t* start,
+                              int32_t* end);
+void MarkSelectedSymbolsForDeletion(PartitionHandle score);
+void DeleteSelectedSymbols(PartitionHandle score);
+
+// Snapshot of the selection ('pets'): staff, symbol, drag value and pitch of each selected symbol.
+Handle SaveSymbolSelection(PartitionHandle score);
+void RestoreSymbolSelection(PartitionHandle score, Handle snapshot);
+void DisposeSymbolSelection(Handle snapshot);
+
+// The note list ('SNot', signature 'Not3') of the selected symbols, with generated rests for
+// the gaps when withRests; null when the handle cannot be made.
+Handle BuildNoteList(PartitionHandle score, uint8_t withRests);
+// BuildNoteList(score, 1) with symbols selected one by one, else null.
+Handle BuildNoteListOfSelection(PartitionHandle score);
+void DisposeNoteList(Handle list);
+// The album extract and the note list of the selected symbols into the scrap ('Note').
+void CopySymbolSelectionToScrap(PartitionHandle score);

@@ -232,7 +232,7 @@ TEST_F(DeplacementSymboles, ASelectionMovesWholeOrNotAtAll) {
   auto selectionne = [&](std::initializer_list<int> staves) {
     DeselectionneSymboles(score);
     for (int k : staves) E(k, 0).marks |= MarqueSelection;
-    RecalculeSelectionSymboles(score);
+    UpdateSymbolSelectionFlags(score);
   };
   // Staves 1 and 2 selected, dragged down one staff: staff 2's note has no staff to go to.
   selectionne({1, 2});

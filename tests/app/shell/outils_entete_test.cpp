@@ -200,6 +200,8 @@ TEST_F(OutilsEntete, APressInAHeaderGoesToTheToolUnderIt) {
   EXPECT_EQ(OutilsEnteteSouris(doc, P(h, Top(1) + 20), Point{}), 1);
   EXPECT_EQ((*score)->firstSelectedStaff, 1);
   EXPECT_EQ((*score)->selectionStart, -2);
+  // The hilite's layout pass set the headers' width back: placed by hand again.
+  Place();
   // On staff 0's base line: the line follows the mouse 6 pixels down.
   const int16_t base = (*S(0))->formesBande.ligneBaseEcran;
   Suivi({P(h, Top(0) + base + 6)});

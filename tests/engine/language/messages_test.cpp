@@ -95,6 +95,11 @@ TEST_F(Messages, FormatsFromResourcesCarryTheExpectedConversions) {
   EXPECT_STREQ(FormatMessage(1, "s", "fallback %s"), "fine %s");
   EXPECT_STREQ(FormatMessage(2, "s", "fallback %s"), "fallback %s");
   EXPECT_STREQ(FormatMessage(3, "s", "fallback %s"), "fallback %s");
+  Add(FourCC("STR#"), 3100, StringList({"%s (measure %d)", "%d (%s)", "%s"}));
+  EXPECT_STREQ(FormatListe(3100, 1, "sd", "%s %d"), "%s (measure %d)");
+  EXPECT_STREQ(FormatListe(3100, 2, "sd", "%s %d"), "%s %d");  // swapped
+  EXPECT_STREQ(FormatListe(3100, 3, "sd", "%s %d"), "%s %d");  // one missing
+  EXPECT_STREQ(FormatListe(3100, 4, "sd", "%s %d"), "%s %d");  // no entry
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ class SelectionValues : public ScoreFixture {
     (*score)->selectionEnd = fin;
     (*score)->firstSelectedStaff = premiere;
     (*score)->lastSelectedStaff = derniere;
+    for (int16_t k = 0; k < (*score)->staffCount; ++k) (*(*score)->staves[k])->shown = 1;
   }
   bool Dialogue(Etapes e) {
     SetDialogScript(Joue, &e);
@@ -150,6 +151,7 @@ TEST_F(SelectionValues, SelectedEventsOnTheStavesThatTakePart) {
   Ev(a, 0).marks |= MarqueSelection;
   Ev(a, 2).marks |= MarqueSelection;
   Ev(b, 0).marks |= MarqueSelection;
+  (*a)->selectedSymbols = 1;
   EXPECT_FALSE(AppliqueSelectionEvenements(&doc, [](PorteeHandle, EvenementRecord* ev) { ev->velocity = 99; }));
   EXPECT_EQ(+Ev(a, 0).velocity, 99);
   EXPECT_EQ(+Ev(a, 1).velocity, 64);

@@ -1,0 +1,33 @@
+// The resource texts that the code takes as formats carry, in every language, exactly the
+// conversions the code passes with them: a translation that drops, adds or swaps one would
+// otherwise fall back to the code's own text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/language/Messages.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/resources/IxelResources.h"
+
+TEST(FormatsRessources, EachLanguageCarriesTheConversionsOfItsFormats) {
+  struct Cas {
+    int16_t liste, entree;
+    const char* attendu;
+  } cas[] = {
+      {1097, 2, "d"}, {1097, 3, "sd"},     {1097, 4, "d"},   {1097, 8, "sd"},  // the jump targets' popup
+      {1000, 186, "d"}, {1000, 226, "sdsddd"},  // the panes' warning, the document statistics
+      {1026, 184, "ddd"},                       // the time on the help line
+  };
+  for (const char* fichier : {"Tessaro.rsr", "Francais.rsr"}) {
+    const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/" + fichier).c_str());
+    ASSERT_GT(ref, 0) << fichier;
+    UseResFile(ref);
+    for (const Cas& c : cas) {
+      // A list the language leaves out gives the code's own text.
+      const std::string texte = GetChaineListeBrute(c.liste, c.entree);
+      if (texte.empty() && std::string(fichier) != "Tessaro.rsr") continue;
+      EXPECT_TRUE(FormatConforme(texte.c_str(), c.attendu)) << fichier << " " << c.liste << "/" << c.entree << ": " << texte;
+    }
+    CloseResFile(ref);
+  }
+}
