@@ -39,6 +39,7 @@
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
+#include "app/shell/CotesPage.h"
 #include "app/shell/CourrierSupport.h"
 
 #include "app/shell/CommandesFichier.h"
@@ -385,6 +386,7 @@ void InstalleRappelsDessinPageShell() {
   };
   page.fondDocument = [](DocumentPartition* doc, const Rect* r) { RemplitFondDocument(doc, r->left, r->top, r); };
   page.entetePied = DessineEnteteOuPied;
+  page.cotesPage = DessineCotesPage;
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;
   page.iconeBande = [](int16_t id, const Rect* r) { DessinePicture(r, id, true); };

@@ -1,0 +1,179 @@
+// The page dimension overlay: labels in centimetres and inches, typed values back in tenths
+// of a millimetre, where a label sits, and how short dimensions are drawn.
+#include "app/shell/CotesPage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/shell/HistoriqueAnnulation.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/layout/VuePage.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesPage.h"
+#include "engine/score/TableMesures.h"
+#include "engine/selection/InsertionMesures.h"
+#include "support/DocumentsShell.h"
+#include "support/MenuBarReset.h"
+#include "toolkit/resources/IxelResources.h"
+#include "engine/prefs/UnitesLongueur.h"
+#include "support/DialogScript.h"
+#include "support/DrawingPort.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+
+namespace cotes_page_test {
+
+class CotesPage : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetIsCm(true);
+    SetDialogScript(nullptr, nullptr);
+  }
+};
+
+TEST_F(CotesPage, LabelsAndTypedValuesFollowTheUnit) {
+  struct Cas {
+    bool cm;
+    int32_t valeur;
+    const char* texte;
+  } cas[] = {{true, 200, "2.00"}, {false, 200, "0.79"}, {true, -35, "-0.35"}, {false, 254, "1.00"}};
+  for (const Cas& c : cas) {
+    SetIsCm(c.cm);
+    char texte[32];
+    TexteCote(c.valeur, texte, sizeof texte);
+    EXPECT_STREQ(texte, c.texte) << c.valeur << " " << c.cm;
+  }
+  struct Tape {
+    bool cm;
+    double tape;
+    int32_t minimum, dixiemes;
+  } tapes[] = {{true, 2.0, -1000, 200}, {true, 12.0, -1000, 1000}, {false, 1.0, -1000, 254},
+               {false, 10.0, -1000, 1000}, {true, 0.05, 10, 10}, {true, -20.0, -1000, -1000}};
+  for (const Tape& t : tapes) {
+    SetIsCm(t.cm);
+    EXPECT_EQ(ValeurCoteTapee(t.tape, t.minimum), t.dixiemes) << t.tape;
+  }
+}
+
+TEST_F(CotesPage, ATypedValueAbove1000IsCutAndEscapeKeepsTheValue) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  testsupport::CurrentDrawingPort port;
+  testsupport::ScriptDialogue s;
+  s.pas = {{1, [](DialogPtr d) { SetTexteItem(d, 4, "12,5"); }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  const Rect label{40, 40, 52, 80};
+  EXPECT_EQ(EditeValeurCote(&label, 200, -1000), 1000);
+  s = testsupport::ScriptDialogue{};
+  s.pas = {{0, [](DialogPtr d) { SetTexteItem(d, 4, "3"); }}};
+  EXPECT_EQ(EditeValeurCote(&label, 200, -1000), 200);
+}
+
+uint32_t Pixel(PortRecord* port, int16_t h, int16_t v) {
+  int32_t ligne = 0;
+  Ptr base = GetPortPixels(port, nullptr, &ligne);
+  uint32_t p = 0;
+  std::memcpy(&p, base + v * ligne + h * 4, 4);
+  return p & 0xFFFFFF;
+}
+
+TEST_F(CotesPage, LabelsSitOnLongLinesAndBesideShortOnes) {
+  testsupport::CurrentDrawingPort port(400, 200);
+  const RGBColor bleu{0, 0, 0xFFFF};
+  Rect label{};
+  // A long line: the label centred on it, the hit point inside it.
+  const Point milieu{50, 200};
+  EXPECT_TRUE(DessineCoteHorizontale(&milieu, &label, 100, 300, 50, &bleu, 200));
+  EXPECT_NEAR(label.left + label.right, 400, 1);
+  EXPECT_LT(label.top, 50);
+  EXPECT_FALSE(DessineCoteHorizontale(&milieu, &label, 100, 130, 50, &bleu, 200));
+  EXPECT_EQ(label.right, 115);  // narrow: a 6-wide label left of the middle
+  EXPECT_EQ(label.right - label.left, 6);
+
+  // Short dimensions are drawn 4 below their place, with arrowheads above 8 units only.
+  const Rect tout{0, 0, 200, 400};
+  EraseRect(&tout);
+  DessineCoteHorizontale(nullptr, nullptr, 100, 115, 50, &bleu, 200);
+  DessineCoteHorizontale(nullptr, nullptr, 200, 208, 50, &bleu, 200);
+  EXPECT_EQ(Pixel(port.get(), 110, 54), 0x0000FFu);
+  EXPECT_EQ(Pixel(port.get(), 110, 50), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(port.get(), 102, 55), 0x0000FFu);  // the arrowhead at the start
+  EXPECT_EQ(Pixel(port.get(), 204, 54), 0x0000FFu);
+  EXPECT_EQ(Pixel(port.get(), 202, 55), 0xFFFFFFu);  // no arrowhead on 8 units
+}
+
+class CotesPageDocument : public CotesPage {
+ protected:
+  RessourcesApplication res;
+  int16_t langue = -1;
+  std::vector<DocumentPartition*> docs;
+  testsupport::ScriptDialogue script;
+  void SetUp() override {
+    langue = testsupport::InstalleShellAnglais();
+    ASSERT_GT(langue, 0);
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    for (DocumentPartition* d : docs) FermeDocument(d);
+    testsupport::DefaitMenusEtFenetres();
+    CloseResFile(langue);
+    CotesPage::TearDown();
+  }
+  // The left margin's label of a page, as the overlay places it.
+  static Point LabelGauche(DocumentPartition* d, int32_t page) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(d->currentScore, page);
+    Rect label{};
+    const RGBColor rouge{0xFFFF, 0, 0};
+    const Point ailleurs{-1, -1};
+    DessineCoteHorizontale(&ailleurs, &label, e->drawnPage.left, e->drawnPrintable.left,
+                           e->drawnPrintable.top, &rouge, e->pageSetup->LeftMargin);
+    return Point{static_cast<int16_t>((label.top + label.bottom) / 2), static_cast<int16_t>((label.left + label.right) / 2)};
+  }
+};
+
+TEST_F(CotesPageDocument, AClickOnAMarginEditsItAndMirroredPagesEditTheOtherSide) {
+  DocumentPartition* d = testsupport::NouveauDocumentMontre(docs);
+  ASSERT_NE(d, nullptr);
+  while ((*d->currentScore)->measureCount < 160)
+    InsereMesures(d->currentScore, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  if (!IsVueMode1(d->currentScore)) BasculeVueMode1(d);
+  ASSERT_GE(NbEntreesMiseEnPage(d->currentScore), 2);
+  d->pageDimensions = 1;
+  d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 842, 595};  // portrait A4 in points
+  InvalideCalculsPartition(d->currentScore, RecalculPages);
+  ASSERT_GE(NbEntreesMiseEnPage(d->currentScore), 2);
+  PlaceMiseEnPageVue(d, false);
+  ReglagesPageDocument* setup = GetReglagesPageDocument(d);
+  ASSERT_NE(setup, nullptr);
+  const int16_t droite = setup->RightMargin;
+  const Point gauche = LabelGauche(d, 0);
+  EXPECT_TRUE(ChercheCotePage(d, gauche));
+  EXPECT_FALSE(ChercheCotePage(d, Point{static_cast<int16_t>(gauche.v + 40), gauche.h}));
+  script.pas = {{1, [](DialogPtr dlg) { SetTexteItem(dlg, 4, "3"); }}};
+  ModifieCotePage(d, gauche);
+  EXPECT_EQ(setup->LeftMargin, 300);
+  EXPECT_EQ(setup->RightMargin, droite);
+  EXPECT_EQ(GetEntreeMiseEnPage(d->currentScore, 0)->pageSetup->LeftMargin, 300);  // laid out anew
+
+  // Page 2 of a mirrored layout: its left label is the right margin.
+  PlaceMiseEnPageVue(d, false);
+  const_cast<PageSetup*>(GetEntreeMiseEnPage(d->currentScore, 1)->pageSetup)->SwapLeftRightMargin = 1;
+  script = testsupport::ScriptDialogue{};
+  script.pas = {{1, [](DialogPtr dlg) { SetTexteItem(dlg, 4, "12"); }}};
+  ModifieCotePage(d, LabelGauche(d, 1));
+  EXPECT_EQ(setup->RightMargin, 1000);  // typed above 10 cm: cut at 1000
+  EXPECT_EQ(setup->LeftMargin, 300);
+}
+
+}  // namespace cotes_page_test
