@@ -4,6 +4,7 @@
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/BarreNavigation.h"
+#include "engine/editing/EnveloppesNuances.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/LignesTexte.h"
@@ -302,6 +303,7 @@ void InstalleRappelsPorteesParticulieresShell() {
   };
   r.rafraichitMixeur = [](DocumentPartition* doc) { EngineRafraichitMixeur(doc); };
   r.miseEnPage = [](DocumentPartition* doc) { MetEnPageDocument(doc, true, false); };
+  r.libereTamponsPortees = LibereTamponsPortees;
   r.editeReglagesPortee = [](DocumentPartition* doc, PorteeHandle staff) { return EditeReglagesPortee(doc, staff) != 0; };
   r.dialogueReglagesTablature = [](DocumentPartition*, PorteeHandle staff) {
     TablatureRecord** part = GetPartStaffRecord(staff);

@@ -8,6 +8,8 @@
 #include "engine/editing/NiveauxNuances.h"
 #include "engine/editing/Reprises.h"
 #include "engine/files/EnregistrementsNatifs.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/score/Groupes.h"
 #include "engine/score/ChampsEvenement.h"
 #include "support/ScoreFixture.h"
 
@@ -140,6 +142,33 @@ TEST_F(EnveloppesNuances, OctaveLinesMoveOnlyPlayedPitchesThatStayInRange) {
     EXPECT_EQ(joues, (std::vector<int>{72, 5, -1, 120}));
     EXPECT_EQ(ecrits, (std::vector<int>{60, 5, -1, 120}));
   }
+}
+
+// Staff 1 mirrors staff 0; staves 2-3 are one instrument with group dynamics, in a brace group;
+// staff 4 mirrors no staff.
+TEST_F(EnveloppesNuances, DynamicsReachLinkedGroupedAndAllStaves) {
+  for (int i = 0; i < 5; ++i) (*AddStaff())->index = static_cast<int16_t>(i);
+  (*staves[1])->lienPortee = 1;
+  (*staves[1])->indexLienPortee = 0;
+  (*staves[2])->nuancesGroupe = 1;
+  (*staves[2])->groupRole = RoleGroupeActif;
+  (*staves[2])->joinToNext = 1;
+  (*staves[3])->groupRole = RoleGroupeActif;
+  (*staves[4])->lienPortee = 1;
+  (*staves[4])->indexLienPortee = -1;
+  ASSERT_GE(AjouteGroupePorteesSansTitre(score, SigneAccolade, 0, 2, 2, 0), 0);
+  Pose(staves[0], {{8, 0, 0, 80}, {8, 2 * L, 2 * L, 40, 0, 0, 3}});
+  Pose(staves[2], {{8, L, L, 60}});
+  Pose(staves[3], {{8, 3 * L, 3 * L, 50, 0, 0, 2}});
+  LibereTamponsPortees(score);
+  const std::vector<std::vector<int32_t>> debuts = {{0, 2 * L}, {0, 2 * L}, {L, 2 * L, 3 * L}, {L, 2 * L, 3 * L}, {}};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<int32_t> d;
+    for (const Point& p : Enveloppe(staves[static_cast<size_t>(i)])) d.push_back(p.start);
+    EXPECT_EQ(d, debuts[static_cast<size_t>(i)]);
+  }
+  LibereGroupesPortees(score);
 }
 
 TEST_F(EnveloppesNuances, RebuildSortsTheStaffsDiagrams) {
