@@ -4,8 +4,8 @@
 // the pane's content click and the score view's dispatcher to the range selection
 // (BM_ClickToRedraw); a double click selecting a bar of the first staff (BM_DoubleClickBar);
 // a note key typed at the end of the first staff and then the double click on its bar
-// (BM_KeyPressThenDoubleClick). Each step ends with the score area redrawn and the screen
-// refreshed; 1000 each, timed one by one: median and 99th percentile in milliseconds as
+// (BM_KeyPressThenDoubleClick). Each step ends with what it invalidated redrawn and the
+// screen refreshed; 1000 each, timed one by one: median and 99th percentile in milliseconds as
 // counters. Needs DISPLAY.
 #include <benchmark/benchmark.h>
 
@@ -101,8 +101,9 @@ void Mesure(benchmark::State& state, Pas pas) {
     for (int i = 0; i < kFois; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
       pas(i);
-      // The hilite's repaint: the score area drawn again.
-      RedessinePartition(F().doc, 15);
+      // What the step invalidated (the hilite's changed part, the edited staves) drawn by the
+      // update events.
+      Fenetre::Evenements();
       Fenetre::Affiche();
       ms.push_back(benchscore::MsDepuis(t0));
     }
@@ -141,7 +142,6 @@ void BM_KeyPressThenDoubleClick(benchmark::State& state) {
     SelectStaffRange(F().doc, curseur, 0, 1, 1);
     PostEventFull(keyDown, kToucheC << 8 | 'c', activeFlag, TickCount(), nullptr);
     Fenetre::Evenements();
-    RedessinePartition(F().doc, 15);
     Fenetre::Affiche();
     curseur = (*F().doc->currentScore)->selectionStart;
     PorteeHandle staff = F().Portee0();

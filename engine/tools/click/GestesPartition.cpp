@@ -30,6 +30,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/Selection.h"
@@ -84,27 +85,13 @@ constexpr int16_t kMessageSupprimePortee = 719;
 // The range selection with its full-height flag.
 void PoseSelection(DocumentPartition* doc, uint8_t pleineHauteur, int32_t debut, int32_t premiere, int32_t fin,
                    int32_t derniere, bool redessine) {
-  SetScoreSelection(doc, premiere, debut, fin, derniere, redessine ? 1 : 0);
-  if (doc->currentScore != nullptr && (*doc->currentScore)->staffCount > 0)
-    (*doc->currentScore)->measureSelection = pleineHauteur;
+  SetScoreSelection(doc, premiere, debut, fin, derniere, redessine ? 1 : 0, pleineHauteur);
 }
 
-// The range selection in score coordinates (x from the bar layout, y in the stack of staves);
-// false when it is empty or covers no staff.
-bool BornesSelection(PartitionHandle score, LongRect* out) {
-  *out = LongRect{};
-  const PartitionRecord& p = **score;
-  if (p.staffCount < 1 || p.staves == nullptr) return false;
-  const int32_t lo = std::min(p.selectionStart, p.selectionEnd), hi = std::max(p.selectionStart, p.selectionEnd);
-  int32_t premiere = std::max(std::min(p.firstSelectedStaff, p.lastSelectedStaff), 0);
-  const int32_t derniere = std::min<int32_t>(std::max(p.firstSelectedStaff, p.lastSelectedStaff), p.staffCount - 1);
-  if (derniere < premiere) return false;
-  premiere = std::min(premiere, derniere);
-  out->left = TimeToPixel(score, lo);
-  out->right = hi == lo + 1 ? out->left + 1 : TimeToPixel(score, hi);
-  out->top = (*p.staves[premiere])->metriquesVue.bande.top;
-  out->bottom = (*(*score)->staves[derniere])->metriquesVue.bande.bottom;
-  return out->right > out->left && out->bottom > out->top;
+// The score point as the symbol drag takes it (h the x, v the y).
+Point PointScore(const ClicGeste& c) {
+  return Point{static_cast<int16_t>(std::clamp(c.point.y, -32768, 32767)),
+               static_cast<int16_t>(std::clamp(c.point.x, -32768, 32767))};
 }
 
 bool DansRect(const PointPartition& p, const LongRect& r) {
@@ -170,7 +157,7 @@ void MemoriseSelection(DocumentPartition* doc) {
                                   p.selectionEnd,
                                   p.firstSelectedStaff,
                                   p.lastSelectedStaff,
-                                  p.measureSelection,
+                                  p.selectionFullHeight,
                                   static_cast<uint8_t>(EstSelectionEvenements(doc->currentScore) ? 1 : 0)};
 }
 
@@ -188,8 +175,6 @@ int32_t EvenementInjectScore(const ClicGeste& c) {
   return gRappels.evenementPortee(c.doc, "OnInjectScore", (*c.staff)->index, x, y, PixelToTime(score, c.point.x));
 }
 
-// Least form: the Shift and second-button gestures on symbols (rubber band, range into symbols
-// and its drag) wait for the symbol selection's tracking: they do nothing.
 void GestesSelection(const ClicGeste& c) {
   if (c.doc == nullptr || c.doc->currentScore == nullptr || c.staff == nullptr) return;
   PartitionHandle score = c.doc->currentScore;
@@ -201,15 +186,31 @@ void GestesSelection(const ClicGeste& c) {
   }
   const bool shift = IsShiftDown();
   LongRect rect{};
-  const bool dedans = BornesSelection(score, &rect) && DansRect(c.point, rect);
+  const bool dedans = GetSelectionBounds(c.doc, &rect) && DansRect(c.point, rect);
   const bool parSymboles = EstSelectionEvenements(score);
+  const Point fenetre = UnpackPoint(c.windowPoint);
   if (c.kind != 9 && shift && parSymboles) {
     SuiteGeste(c);
     return;
   }
   if (c.kind == 9 && shift) {
-    // A held press would drag or band the symbols; a quick one keeps a symbol selection.
-    if (WaitClickOrDoubleClick() || parSymboles) {
+    if (WaitClickOrDoubleClick()) {
+      if (!dedans) {
+        TrackSymbolSelectionRectangle(c.doc, fenetre, c.point.x, c.point.y);
+      } else if (SelectSymbolsInSelection(c.doc)) {
+        // The symbols of the range are dragged from the first one.
+        int32_t premier = 0, fin = 0;
+        GetPlageSelectionPortee(c.staff, &premier, &fin);
+        LongRect r{};
+        if (premier < fin && (*c.staff)->ops.rectSymbole != nullptr) (*c.staff)->ops.rectSymbole(c.staff, premier, &r, 0);
+        if (premier < fin)
+          RappelsSouris().deplaceSymboleSouris(c.doc, c.layoutEntry, c.staff, premier, PointScore(c), c.markFlag, &r,
+                                               false);
+      }
+      SuiteGeste(c);
+      return;
+    }
+    if (parSymboles) {
       SuiteGeste(c);
       return;
     }
@@ -218,10 +219,11 @@ void GestesSelection(const ClicGeste& c) {
     // Only the answer 1 lets the range gesture go on: a script took the click otherwise.
     if (c.editMode == 3 && EvenementInjectScore(c) != 1) return;
     MemoriseSelection(c.doc);
-    const Point w = UnpackPoint(c.windowPoint);
-    RappelsSouris().selectionneTempsSouris(c.doc, w.h, w.v);
+    RappelsSouris().selectionneTempsSouris(c.doc, fenetre.h, fenetre.v);
   } else if (dedans) {
     PopupSelectionPartition(c);
+  } else {
+    TrackSymbolSelectionRectangle(c.doc, fenetre, c.point.x, c.point.y);
   }
   SuiteGeste(c);
 }
@@ -231,7 +233,7 @@ int16_t PopupSelectionPartition(const ClicGeste& c) {
   if (c.doc == nullptr || c.doc->currentScore == nullptr) return 0;
   PartitionHandle score = c.doc->currentScore;
   if (c.staff != nullptr && (*c.staff)->kind == TypePorteePianoRoll) return 0;
-  if (!SelectionContientSymboles(score) && (*score)->measureSelection == 0) {
+  if (!SelectionContientSymboles(score) && (*score)->selectionFullHeight == 0) {
     for (int16_t item : {7, 9, 10, 12}) AjouteItemMenuInactif(item);
   }
   const int16_t item = PopupListeChaines(kListePopupSelection, 0);
@@ -292,8 +294,6 @@ int16_t PopupFondPartition(const ClicGeste& c) {
   return item;
 }
 
-// Least form: toggling a symbol into the symbol selection waits for the symbol selection's
-// operations: a quick Shift or second-button click does nothing.
 void ClicSymboleSelection(const ClicGeste& c) {
   if (c.doc == nullptr || c.staff == nullptr || c.symbol < 0 || c.symbol >= acces_evenements::Nb(c.staff)) return;
   PorteeHandle staff = c.staff;
@@ -304,12 +304,15 @@ void ClicSymboleSelection(const ClicGeste& c) {
     const bool shift = IsShiftDown();
     bool copie = false;
     if (shift || c.secondButton) {
-      if (!tenu) return;
+      if (!tenu) {
+        ToggleSymbolSelection(c.doc, staff, c.symbol);
+        return;
+      }
       copie = true;
     }
     if (c.buttonDown && tenu)
-      RappelsSouris().deplaceSymboleSouris(c.doc, c.layoutEntry, staff, c.symbol, Point{static_cast<int16_t>(c.point.y), static_cast<int16_t>(c.point.x)},
-                                           c.markFlag, &c.symbolRect, copie);
+      RappelsSouris().deplaceSymboleSouris(c.doc, c.layoutEntry, staff, c.symbol, PointScore(c), c.markFlag,
+                                           &c.symbolRect, copie);
     return;
   }
   if (c.shift) {
@@ -346,11 +349,7 @@ void GesteObjet(const ClicGeste& c) {
   const bool simple = c.extraClicks == 0 || (c.kind >= 124 && c.kind <= 126 && c.extraClicks == 1);
   if (!c.shift && simple) {
     MemoriseSelection(c.doc);
-    PartitionHandle score = c.doc->currentScore;
-    const int32_t debut = (*score)->selectionStart;
-    // Collapsed onto its start as an insertion point, symbols and objects deselected.
-    PoseSelection(c.doc, 0, debut, (*score)->firstSelectedStaff, debut + 1, (*score)->firstSelectedStaff, true);
-    DeselectionneSymboles(score);
+    ResetSelection(c.doc, 1);
   } else if (gEtat.memo.doc == c.doc) {
     RetablitSelectionMemorisee(c.doc);
   }
@@ -409,4 +408,18 @@ void SupprimePorteeClic(const ClicGeste& c) {
   RecalculeDocument(doc);
   EngineActiveDocument(doc, nullptr);
   gRappels.signaleChangementPartition(doc);
+}
+
+// Least form: the chord grids are not told of the change (`FinEditionGrilles` is missing).
+void SupprimeReglagePorteeClic(const ClicGeste& c, OutilSuppressionReglage outil) {
+  if (c.doc == nullptr || c.doc->currentScore == nullptr || outil == nullptr) return;
+  PartitionHandle score = c.doc->currentScore;
+  const bool cettePortee = c.kind == 42 || c.kind == 50 || c.kind == 54;
+  if (cettePortee && c.staff == nullptr) return;
+  EngineRememberUndoStep(c.doc, 0xFFFBFFF7u, 48, 1);
+  outil(c.doc, cettePortee ? c.staff : nullptr, c.point.x);
+  InvalideCalculsPartition(score, 3);
+  RedessineDocument(c.doc);
+  EngineMetAJourPalettes();
+  EngineActiveDocument(c.doc, nullptr);
 }

@@ -54,6 +54,12 @@ void InsereNotePartition(const ClicGeste& clic);
 // Kind 92: the staff deleted, with its undo step, once the user confirms a staff that holds
 // something.
 void SupprimePorteeClic(const ClicGeste& clic);
+// The tools that take a clef, key or time change away at the bar under score x on a staff,
+// or with no staff on every standard-notes staff.
+typedef void (*OutilSuppressionReglage)(DocumentPartition* doc, PorteeHandle staff, int32_t x);
+// Kinds 42, 47, 50, 51, 54 and 55: the tool of the kind on the target staff (42, 50, 54) or
+// on every staff (47, 51, 55), as one undo step, then the score recomputed and redrawn.
+void SupprimeReglagePorteeClic(const ClicGeste& clic, OutilSuppressionReglage outil);
 // The remembered range selection of the document set again when its start lies before its end.
 void RetablitSelectionMemorisee(DocumentPartition* doc);
 // Remembers the range selection of the document's score.

@@ -17,6 +17,7 @@
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SaisieCourante.h"
@@ -163,11 +164,11 @@ TEST_F(Gestes, SelectionPopupDisablesTheNoteItemsWithoutSymbolsOrFullHeight) {
   PopupSelectionPartition(Clic(9, 1));
   EXPECT_EQ(vu.inactifs, (std::vector<int16_t>{6, 7, 9, 10, 12}));  // 6 is the separator
 
-  (*score)->measureSelection = 1;
+  (*score)->selectionFullHeight = 1;
   PopupSelectionPartition(Clic(9, 1));
   EXPECT_EQ(vu.inactifs, (std::vector<int16_t>{6}));
 
-  (*score)->measureSelection = 0;
+  (*score)->selectionFullHeight = 0;
   ASSERT_GE(InsereNoteAuTemps(Portee0(), 64, 64, 2, debut, false, false), 0);
   Selectionne(debut - 2, GetTempsDebutMesure(score, 2));
   PopupSelectionPartition(Clic(9, 1));
@@ -179,7 +180,7 @@ TEST_F(Gestes, SelectionPopupItemsGoToTheirMenuCommands) {
   RappelsGestes g{};
   g.commandeMenu = [](int16_t menu, int16_t item) { commandes.emplace_back(menu, item); };
   InstalleRappelsGestes(g);
-  (*score)->measureSelection = 1;
+  (*score)->selectionFullHeight = 1;
   VuPopup vu;
   SetPopupScript(RegardePopup, &vu);
   const std::pair<int16_t, int16_t> aucune{0, 0};
@@ -197,6 +198,26 @@ TEST_F(Gestes, SelectionPopupItemsGoToTheirMenuCommands) {
     else
       EXPECT_EQ(commandes, (std::vector<std::pair<int16_t, int16_t>>{c.commande})) << "item " << c.item;
   }
+}
+
+TEST_F(Gestes, ASecondButtonClickShowsThePopupInsideTheSelectionOnly) {
+  const int32_t a = GetTempsDebutMesure(score, 1), b = GetTempsDebutMesure(score, 2);
+  VuPopup vu;
+  SetPopupScript([](MenuRef, int16_t, int16_t, int16_t, void* user) -> int32_t {
+    ++static_cast<VuPopup*>(user)->id;
+    return 0;
+  }, &vu);
+  Selectionne(a - 2, b - 2);
+  ClicGeste clic = Clic(9, 1);
+  clic.secondButton = true;
+  GestesSelection(clic);
+  EXPECT_EQ(vu.id, 1);
+  EXPECT_TRUE(Appels().empty());  // no range tracking with the second button
+  clic = Clic(9, 3);
+  clic.secondButton = true;
+  GestesSelection(clic);  // outside: the rubber band, which a released button ends at once
+  EXPECT_EQ(vu.id, 1);
+  EXPECT_TRUE(Appels().empty());
 }
 
 TEST_F(Gestes, PlayingASelectionOfFourTicksOrLessOnlyStops) {
@@ -238,6 +259,7 @@ TEST_F(Gestes, ASymbolIsDraggedOnlyAfterAHoldAndShiftMakesItACopy) {
       {"drifts 5 px: no hold", {{20, a(0, 5), 1}}, false, {}},
       {"released", {{20, o, 0}}, false, {}},
       {"held with Shift: a copy", {}, true, {glisse + " copy"}},
+      {"quick with Shift: toggled", {{20, o, 0}}, true, {}},
   };
   for (const Cas& c : cas) {
     Appels().clear();
@@ -251,6 +273,10 @@ TEST_F(Gestes, ASymbolIsDraggedOnlyAfterAHoldAndShiftMakesItACopy) {
     }
     SetKeyCodeDown(kToucheShift, false);
     EXPECT_EQ(Appels(), c.attendu) << c.nom;
+    // Only a quick Shift click selects the symbol on its own.
+    const bool choisi = (acces_evenements::Evts(Portee0())[n].marks & MarqueSelection) != 0;
+    EXPECT_EQ(choisi, c.shift && c.attendu.empty()) << c.nom;
+    ClearSymbolSelection(d);
   }
 }
 
@@ -373,6 +399,32 @@ TEST_F(Gestes, DeletingAStaffAsksOnlyForOneThatHoldsSomething) {
   clic.staff = Portee0();
   SupprimePorteeClic(clic);
   EXPECT_EQ((*score)->staffCount, n - 2);
+  InstallShellHooks();
+}
+
+TEST_F(Gestes, DeletingAStaffSettingRunsTheToolOnTheStaffOrOnEveryStaffAsOneUndoStep) {
+  static std::vector<std::string> vus;
+  EngineHooks h{};
+  h.rememberUndoStep = [](DocumentPartition*, uint32_t scope, int16_t label, int16_t) -> bool {
+    vus.push_back("undo " + std::to_string(scope) + " " + std::to_string(label));
+    return true;
+  };
+  InstallEngineHooks(h);
+  auto outil = [](DocumentPartition*, PorteeHandle staff, int32_t x) {
+    vus.push_back(std::string(staff != nullptr ? "staff" : "every staff") + " x " + std::to_string(x));
+  };
+  const std::string x = std::to_string(Clic(42, 1).point.x);
+  const std::string undo = "undo " + std::to_string(0xFFFBFFF7u) + " 48";
+  for (int16_t kind : {42, 50, 54}) {
+    vus.clear();
+    SupprimeReglagePorteeClic(Clic(kind, 1), outil);
+    EXPECT_EQ(vus, (std::vector<std::string>{undo, "staff x " + x})) << kind;
+  }
+  for (int16_t kind : {47, 51, 55}) {
+    vus.clear();
+    SupprimeReglagePorteeClic(Clic(kind, 1), outil);
+    EXPECT_EQ(vus, (std::vector<std::string>{undo, "every staff x " + x})) << kind;
+  }
   InstallShellHooks();
 }
 
