@@ -9,6 +9,7 @@
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesPartition.h"
 #include "app/shell/DeplacementSymboles.h"
+#include "app/shell/EditeurLigneTexte.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
@@ -483,6 +484,7 @@ void InstalleOutilsPartition() {
   r.zoomAuPoint = ZoomAuPoint;
   r.outilsEntete = OutilsEnteteSouris;
   r.deplaceSymboleSouris = DeplaceSymboleSouris;
+  r.clicLigneTexte = ClicLigneTexteEnPlace;
   InstalleRappelsOutilsSouris(r);
   RappelsGestes g{};
   g.evenementPortee = [](DocumentPartition* doc, const char* name, int32_t staff, int32_t a, int32_t b,

@@ -31,7 +31,13 @@ void ScrapFromXClipboard() {
   char* text = GetXClipboardText();
   IxelPurgeScrap(FourCC("TEXT"));
   IxelPurgeScrap(FourCC("utxt"));
+  IxelPurgeScrap(FourCC("styl"));
   if (text == nullptr) return;
+  int32_t stylLength = 0;
+  if (char* styl = GetXClipboardData("styl", &stylLength)) {
+    if (stylLength > 0) PutScrap(stylLength, FourCC("styl"), styl);
+    FreeXClipboardText(styl);
+  }
   int32_t length = static_cast<int32_t>(std::strlen(text));
   if (length > 0) {
     int32_t units = 0;
@@ -61,5 +67,8 @@ void ScrapToXClipboard() {
     if (char* s = UTF16ToUTF8(units.data(), 0, static_cast<int32_t>(units.size()), &n); s != nullptr && !units.empty())
       utf8.assign(s, static_cast<size_t>(n));
   }
-  if (!utf8.empty()) SetXClipboardText(utf8.c_str());
+  if (utf8.empty()) return;
+  SetXClipboardText(utf8.c_str());
+  const std::vector<char> styl = EntreeScrap(FourCC("styl"));
+  if (!styl.empty()) SetXClipboardData("styl", styl.data(), styl.size());
 }

@@ -6,7 +6,7 @@
 //   FichiersASupprimer.h NumerosMesures.h
 //   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h
 //   EditeurGrilleAccords.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
-//   EditionGroupes.h PassagesParoles.h SonsReels.h Transposition.h CurseurTemps.h
+//   EditionGroupes.h PassagesParoles.h SonsReels.h Transposition.h CurseurTemps.h SaisieLigne.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"

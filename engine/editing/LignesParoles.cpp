@@ -6,6 +6,16 @@
 #include <vector>
 
 #include "engine/drawing/LignesTexte.h"
+#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/SaisieLigne.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/Document.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/PreserveObjets.h"
+#include "engine/score/Recalcul.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/BandesPortees.h"
@@ -165,18 +175,72 @@ void AppliqueStyleLigneParoles(PorteeHandle staff, int16_t line, const TextStyle
   ReplaceBlocsLigneParoles(staff, static_cast<int32_t>(line), style != nullptr);
 }
 
-// Least form: recomputes the row height and the lyric-line counts; the lyrics are not parsed again
-//   into the staff's text element (`AnalyseParoles` gives plain entries, so the round trip would
-//   drop the blocks' styled runs) and the bars are not widened (`ElargitMesuresParoles` is
-//   missing).
+// Least form: the lyrics are not parsed again into the staff's text element (`AnalyseParoles`
+//   gives plain entries, so the round trip would drop the blocks' styled runs).
 void ReconstruitLigneParoles(PorteeHandle staff, int16_t line) {
   if (staff == nullptr) return;
-  if (GetSousRecordPortee(staff, line) != nullptr) {
+  if (LigneTextePortee* l = GetSousRecordPortee(staff, line)) {
     CalculeHauteurLigneParoles(staff, line);
     CalculeNbLignesParoles((*staff)->score);
+    if (l->elargitMesures || IsEngraverActif((*staff)->score, staff)) ElargitMesuresParoles(false, staff, line);
   }
   AjusteHauteurPortee(staff);
 }
 
-// Least form: widens nothing and answers false.
-bool ElargitMesuresParoles(bool, PorteeHandle, int16_t) { return false; }
+bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line) {
+  PartitionHandle score = staff != nullptr ? (*staff)->score : nullptr;
+  if (score == nullptr) return false;
+  DocumentPartition* doc = (*(*staff)->score)->document;
+  if (IsEngraverActif(score, nullptr)) {
+    InvalideCalculsPartition(score, 3);
+    if (doc != nullptr) RedessineDocument(doc);
+    return false;
+  }
+  if (reset) {
+    SauveAncresObjets(score);
+    for (int16_t m = 0; m < (*score)->measureCount; ++m) SetLargeurMesureBrute(score, m, 1000);
+    RestaureAncresObjets(score);
+  }
+  LigneTextePortee* l = GetSousRecordPortee(staff, line);
+  if (l == nullptr) return false;
+  GrafPtr avant = GetOffscreenPartage();
+  SauveAncresObjets(score);
+  ContexteSaisieLigne* c = NouveauContexteSaisie(doc, staff, line, 0, 0, false);
+  bool elargi = false;
+  if (c != nullptr) {
+    PrepareSaisieMesure(c, true);
+    AppliqueStyleLigne(staff, &l->style);
+    RecalculeMesures(score);
+    const bool ordre = (*score)->playOrder != nullptr && (*score)->playOrderCount > 0;
+    const int32_t n = ordre ? (*score)->playOrderCount : (*score)->measureCount;
+    std::vector<int16_t> passes(static_cast<size_t>(std::max<int16_t>((*score)->measureCount, 0)), 0);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t b = ordre ? GetMesureOrdreJeu(score, i) : i;
+      if (b < 0 || b >= static_cast<int32_t>(passes.size())) continue;
+      c->mesure = static_cast<int16_t>(b);
+      c->passage = passes[static_cast<size_t>(b)]++;
+      c->rectLigne = Rect{};
+      if (PrepareSaisieMesure(c, false) && ElargitMesureSyllabes(c, line)) elargi = true;
+    }
+    LibereContexteSaisie(c);
+  }
+  RestaureAncresObjets(score);
+  if (elargi) {
+    InvalideCalculsPartition(score, 3);
+    if (doc != nullptr) InvalideZonePartition(doc, 1);
+  }
+  SetPort(avant);
+  if (elargi && doc != nullptr) RedessineDocument(doc);
+  return elargi;
+}
+
+void ElargitMesuresParolesPartition(PartitionHandle score) {
+  if (score == nullptr) return;
+  bool premier = true;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (s == nullptr || GetSousRecordPortee(s, 1) == nullptr) continue;
+    ElargitMesuresParoles(premier, s, 1);
+    premier = false;
+  }
+}

@@ -25,3 +25,5 @@ void ReconstruitLigneParoles(PorteeHandle staff, int16_t line);
 // Widens the measures so that the syllables of the staff's lyric line do not overlap (reset:
 // every measure width to 1000 first); true when measures were widened.
 bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line);
+// Every shown lyrics line of the score, the first one with the reset.
+void ElargitMesuresParolesPartition(PartitionHandle score);

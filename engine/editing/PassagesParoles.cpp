@@ -8,6 +8,7 @@
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/LignesParoles.h"
+#include "engine/editing/SaisieLigne.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/score/Document.h"
@@ -44,21 +45,6 @@ bool EstCompacte(const int16_t* t) {
   for (int16_t p = 0; p < NbPassagesParoles; ++p)
     if (t[p] >= 0 && t[p] != k++) return false;
   return true;
-}
-
-// Where the pass shows the measure in the play order: the entry of its occurrence there.
-int32_t PositionJeu(PartitionHandle score, int16_t measure, int16_t pass) {
-  if (pass < 0) return -1;
-  const PartitionRecord& s = **score;
-  if (s.playOrder == nullptr || s.playOrderCount <= 0) return pass == 0 ? measure : -1;
-  const int32_t n = std::min<int32_t>(s.playOrderCount,
-                                      IxelGetHandleSize(s.playOrder) / static_cast<int32_t>(sizeof(EntreeOrdreJeu)));
-  int16_t vue = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    if (reinterpret_cast<const EntreeOrdreJeu*>(*s.playOrder)[i].mesure != measure) continue;
-    if (vue++ == pass) return i;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -171,7 +157,7 @@ int32_t MenuLignesParoles(DocumentPartition* doc, PorteeHandle staff, Point clic
     EngineActiveDocument(doc, staff);
   } else if (choix == 5) {
     const int16_t passe = GetPassageLigneParoles(staff, mesure, ligne);
-    EditeParolesPortee(staff, 1, PositionJeu(score, mesure, passe));
+    EditeParolesPortee(staff, 1, GetPositionMesurePassage(score, mesure, passe));
   } else if (choix >= 1 && choix <= 4) {
     EngineRememberUndoStepForPart(staff, 187);
     EngineActiveDocument(doc, staff);

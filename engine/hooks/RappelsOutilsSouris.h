@@ -34,6 +34,9 @@ struct RappelsOutilsSouris {
   // staff (h the x, v the y), `itemRect` the symbol's rectangle.
   void (*deplaceSymboleSouris)(DocumentPartition* doc, int16_t position, PorteeHandle staff, int32_t index,
                                Point point, int32_t reserved, const LongRect* itemRect, bool useStaffKind);
+  // A press on one of the staff's text lines (lyrics, chord names) at a window point, local
+  // and packed: the line's in-place editor; 1 when the point was on a line.
+  int16_t (*clicLigneTexte)(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t point);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

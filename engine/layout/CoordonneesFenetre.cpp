@@ -47,6 +47,11 @@ int32_t XScoreDeFenetre(DocumentPartition* doc, int32_t h) {
 
 int32_t LargeurBandeIcones() { return IsIconeZoomAffichee() ? 24 : 12; }
 
+int32_t XFenetreDeXScore(DocumentPartition* doc, int32_t x) {
+  if (Score(doc) == nullptr) return x;
+  return x - EngineXDefilement(doc) + doc->rectVue.left + LargeurEntetes(Score(doc)) + LargeurBandeIcones();
+}
+
 int32_t BarIndexAtWindowX(DocumentPartition* doc, int16_t x) {
   if (Score(doc) == nullptr) return 0;
   return GetMesureAtX(Score(doc), XScoreDeFenetre(doc, x));

@@ -15,6 +15,8 @@
 int32_t LargeurBandeIcones();
 // The bar under a window x of the scrolled view.
 int32_t BarIndexAtWindowX(DocumentPartition* doc, int16_t x);
+// The window x of a score x in the scrolled view, as the staves are drawn.
+int32_t XFenetreDeXScore(DocumentPartition* doc, int32_t x);
 // The times at the left and right edges of the document's score area.
 void GetVisibleTimeRange(DocumentPartition* doc, int32_t* first, int32_t* last);
 

@@ -87,8 +87,8 @@ void NomFichierParoles(const char* documentName, const char* staffName, char* ou
 
 // Least form: the editor gets the title and the text only (no file name, style, window settings,
 //   initial position, background or callback: `EditeTexteDialogue` takes none).
-//   `ImprimeParolesPortee`, `AjouteItemsMenuParoles` and `TraiteMenuParoles` are missing, and so
-//   are `ElargitMesuresParoles` and `CopieParolesVersPortee` that the menu calls.
+//   `ImprimeParolesPortee`, `AjouteItemsMenuParoles` and `TraiteMenuParoles` are missing, and so is
+//   `CopieParolesVersPortee` that the menu calls.
 bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position) {
   if (staff == nullptr) return false;
   PartitionHandle score = (*staff)->score;

@@ -32,9 +32,10 @@ int16_t EcouteDefaut(DocumentPartition*, PorteeHandle, int16_t, int32_t) { retur
 int16_t ZoomDefaut(DocumentPartition*, int16_t, int32_t) { return 0; }
 int16_t EnteteDefaut(DocumentPartition*, Point, Point) { return 0; }
 void DeplaceDefaut(DocumentPartition*, int16_t, PorteeHandle, int32_t, Point, int32_t, const LongRect*, bool) {}
+int16_t LigneTexteDefaut(DocumentPartition*, PorteeHandle, Point, int32_t) { return 0; }
 
 const RappelsOutilsSouris kDefauts = {ModeDefaut,  InjecteDefaut, SelectionDefaut, EcouteDefaut,
-                                      ZoomDefaut,  EnteteDefaut,  DeplaceDefaut};
+                                      ZoomDefaut,  EnteteDefaut,  DeplaceDefaut, LigneTexteDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 
@@ -93,7 +94,7 @@ void EmpecheDessinSurvol(bool on) { gSurvol.force = on; }
 
 void ApresMenu() {}
 
-// Least form: a press on a staff of the score area goes by the edit mode to the zoom (11), listening (5), symbol drag (4 on a symbol) or note insertion and modification (1, 3) tools, else to the time-range selection; the staff header tools first; bar actions, dimension labels, text lines, deletion (2) and the other modes' tools are not routed.
+// Least form: a press on a staff of the score area goes by the edit mode to the zoom (11), listening (5), symbol drag (4 on a symbol) or note insertion and modification (1, 3) tools, else to the time-range selection; the staff header tools first, text lines (modes 1, 4, 6) before the symbols; bar actions, dimension labels, deletion (2) and the other modes' tools are not routed.
 int16_t OnInjectScore(DocumentPartition* doc, Point global) {
   if (doc == nullptr || doc->currentScore == nullptr || doc->window == nullptr) return 0;
   PortRecord* saved = CurrentPort();
@@ -123,6 +124,8 @@ int16_t OnInjectScore(DocumentPartition* doc, Point global) {
     pris = 0;
   } else if (mode == 5) {
     pris = r.ecouteSouris(doc, staff, local.v, packe);
+  } else if ((mode == 1 || mode == 4 || mode == 6) && r.clicLigneTexte(doc, staff, local, packe) != 0) {
+    pris = 1;
   } else {
     const Point sp = PointPorteeFenetre(doc, staff, packe);
     LongRect rect{};

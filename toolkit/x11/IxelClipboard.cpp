@@ -32,6 +32,8 @@ bool gXdndAtoms = false;
 
 struct ClipboardState {
   char* offered = nullptr;  // 'wsl2'
+  Atom extraTarget = 0;     // one further target offered beside the text, with its bytes
+  std::string extra;
   bool selectionArrived = false;
   Atom chosenType = 0;
   int16_t dragX = 0;
@@ -40,7 +42,7 @@ struct ClipboardState {
 ClipboardState gClip;
 void ResetClipboardState() {
   if (gClip.offered) IxelDisposePtr(gClip.offered);
-  gClip = ClipboardState{};
+  gClip = ClipboardState{};  // the atom is looked up again on the next offer
 }
 [[maybe_unused]] const bool kClipboardStateReset =
     RegisterStateReset(StateLayer::kToolkit, ResetClipboardState);
@@ -213,12 +215,32 @@ char* GetXClipboardText() {
   return out;
 }
 
+char* GetXClipboardData(const char* target, int32_t* length) {
+  if (length) *length = 0;
+  Display* d = X11Display();
+  Window w = X11DisplayWindow();
+  if (!d || !w || target == nullptr) return nullptr;
+  InternClipboardAtoms(d);
+  if (XGetSelectionOwner(d, gClipboard) == None) return nullptr;
+  const Atom atom = XInternAtom(d, target, True);
+  std::string data;
+  if (atom == None || !ConvertClipboard(d, w, gClipboard, atom, &data)) return nullptr;
+  char* out = IxelNewPtr(static_cast<int32_t>(data.size() + 1), FourCC("wsl1"));
+  if (!out) return nullptr;
+  memcpy(out, data.data(), data.size());
+  out[data.size()] = 0;
+  if (length) *length = static_cast<int32_t>(data.size());
+  return out;
+}
+
 void FreeXClipboardText(char* text) {
   if (text) IxelDisposePtr(text);
 }
 
 void SetXClipboardText(const char* text) {
   if (gClip.offered) gClip.offered = IxelDisposePtr(gClip.offered);
+  gClip.extraTarget = 0;
+  gClip.extra.clear();
   if (text) {
     size_t n = strlen(text);
     gClip.offered = IxelNewPtr(static_cast<int32_t>(n + 1), FourCC("wsl2"));
@@ -230,6 +252,13 @@ void SetXClipboardText(const char* text) {
   InternClipboardAtoms(d);
   XSetSelectionOwner(d, gClipboard, w, CurrentTime);
   XFlush(d);
+}
+
+void SetXClipboardData(const char* target, const void* bytes, size_t length) {
+  Display* d = X11Display();
+  if (!d || target == nullptr || gClip.offered == nullptr) return;
+  gClip.extraTarget = XInternAtom(d, target, False);
+  gClip.extra.assign(static_cast<const char*>(bytes), length);
 }
 
 void HandleSelectionRequest(const XSelectionRequestEvent* request) {
@@ -247,9 +276,13 @@ void HandleSelectionRequest(const XSelectionRequestEvent* request) {
   n.time = request->time;
   if (request->selection == gClipboard && gClip.offered && request->property != None) {
     if (gTargets && request->target == gTargets) {
-      Atom list[2] = {XA_STRING, gUtf8 ? gUtf8 : XA_STRING};
+      Atom list[3] = {XA_STRING, gUtf8 ? gUtf8 : XA_STRING, gClip.extraTarget};
       XChangeProperty(d, request->requestor, request->property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(list), 2);
+                      reinterpret_cast<unsigned char*>(list), gClip.extraTarget ? 3 : 2);
+      n.property = request->property;
+    } else if (gClip.extraTarget && request->target == gClip.extraTarget) {
+      XChangeProperty(d, request->requestor, request->property, request->target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(gClip.extra.data()), static_cast<int>(gClip.extra.size()));
       n.property = request->property;
     } else if (request->target == XA_STRING || (gUtf8 && request->target == gUtf8)) {
       XChangeProperty(d, request->requestor, request->property, request->target, 8, PropModeReplace,

@@ -1,0 +1,204 @@
+// The lyrics line's in-place editor in the running program: a click on the line opens it,
+// typed and pasted text flows across bars, Escape leaves, and the saved file holds the text.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/files/EcritureNative.h"
+#include "engine/text/OSTTEXT.h"
+#include "support/Display.h"
+#include "support/PartitionGravee.h"
+#include "support/ProgrammeTessaro.h"
+
+namespace lignes_texte_display {
+
+using testsupport::AttendQue;
+using testsupport::Capture;
+using testsupport::Pause;
+
+// One staff of lyrics over bars of 3, 4, 1 and 1 notes; "Oh" under the first bar shows
+// where the line is.
+void EcritPartitionParoles(const std::string& path) {
+  PartitionHandle score = nullptr;
+  DocumentPartition* d = testsupport::NouveauDocumentMesures(4, &score);
+  ASSERT_NE(score, nullptr);
+  PorteeHandle voix = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  ASSERT_NE(voix, nullptr);
+  using testsupport::kBlanche;
+  using testsupport::kNoire;
+  using testsupport::kRonde;
+  testsupport::AjouteNotesGravees(voix, {{77, kNoire}, {77, kNoire}, {77, kBlanche},
+                                         {77, kNoire}, {77, kNoire}, {77, kNoire}, {77, kNoire},
+                                         {77, kRonde}, {77, kRonde}});
+  (*voix)->lyricsFlag = 1;
+  InsertTextBlock(voix, 0, 0, BlocTexteParoles, "Oh ", nullptr);
+  ReprendCalculs(score);
+  ASSERT_TRUE(OuvreFichier(path.c_str(), "wb"));
+  EXPECT_TRUE(WriteNativeScore(d, false, 0, 0, false, false));
+  CloseFile();
+  testsupport::LiberePartitionGravee(d);
+}
+
+// The lyrics of the first staff of the saved score, bar by bar.
+std::vector<std::string> ParolesDuFichier(const std::string& path) {
+  std::vector<std::string> out;
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  NouvellePartition(d);
+  if (OuvreFichier(path.c_str(), "rb")) {
+    std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
+    if (LitFichierPartition(d, true, false, false) && d->currentScore != nullptr &&
+        (*d->currentScore)->staffCount > 0) {
+      PorteeHandle staff = (*d->currentScore)->staves[0];
+      for (int16_t m = 0; m < (*d->currentScore)->measureCount; ++m) {
+        char b[1024] = "";
+        GetTextBlockPlain(staff, BlocTexteParoles, m, 0, b, nullptr);
+        out.push_back(b);
+      }
+    }
+    CloseFile();
+  }
+  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+  LibereChampsFichierDocument(&d->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  return out;
+}
+
+bool Sombre(uint32_t p) { return (p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60; }
+
+// The middle of the lyrics' ink: the scrolled view draws the line over the staff's top, the
+// first ink above its top line right of the clef (the bar number stands at the start).
+bool TrouveParoles(const testsupport::Image& im, Point* out) {
+  auto sombre = [&](int x, int y) { return Sombre(im.pixels[static_cast<size_t>(y * im.width + x)]); };
+  int haut = -1, gauche = -1;
+  for (int y = 0; y < im.height && haut < 0; ++y) {
+    int suite = 0;
+    for (int x = 0; x < im.width && haut < 0; ++x) {
+      suite = sombre(x, y) ? suite + 1 : 0;
+      if (suite == 200) {
+        haut = y;
+        gauche = x - 199;
+      }
+    }
+  }
+  if (haut < 0) return false;
+  int top = im.height, bottom = -1, left = -1, right = -1;
+  for (int x = gauche + 45; x < im.width; ++x) {
+    bool encre = false;
+    for (int y = std::max(0, haut - 24); y < haut - 1; ++y)
+      if (sombre(x, y)) {
+        encre = true;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    if (encre && left < 0) left = x;
+    if (encre) right = x;
+    if (!encre && left >= 0 && x - right > 6) break;
+  }
+  if (left < 0) return false;
+  *out = Point{static_cast<int16_t>((top + bottom) / 2), static_cast<int16_t>((left + right) / 2)};
+  return true;
+}
+
+// Offers the UTF-8 text as the CLIPBOARD from xclip; its process id.
+pid_t OffreXclip(const std::string& folder, const std::string& text) {
+  const std::string fichier = folder + "/clip.txt";
+  testsupport::WriteFile(fichier, text.data(), text.size());
+  return testsupport::Programme::Spawn({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING",
+                                        "-i", fichier},
+                                       {"DISPLAY=" + std::string(getenv("DISPLAY"))}, folder + "/xclip.out",
+                                       folder + "/xclip.err");
+}
+
+class LignesTexteProgramme : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TESSARO_NEED_DISPLAY();
+    if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
+    if (testsupport::RunProgram({"sh", "-c", "command -v xclip >/dev/null"}) != 0) GTEST_SKIP() << "xclip is missing";
+  }
+};
+
+bool Touche(Window w, const char* keys) {
+  const bool ok = testsupport::Xdotool({"key", "--window", std::to_string(w), keys});
+  Pause(250);
+  return ok;
+}
+
+// A click under the first bar opens the editor there; the text typed over it flows on into
+// the next bar when the first one is full, a UTF-8 text pasted from xclip arrives as the same
+// characters with its '/' moving on a bar, a copy goes out as UTF-8 text and "styl" runs,
+// Escape leaves the line, and Ctrl+Q saves it all.
+TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEscapeLeaves) {
+  testsupport::Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier, scores;
+  p.CopieDans(dossier.path);
+  const std::string chemin = scores.path + "/Paroles.vor";
+  EcritPartitionParoles(chemin);
+  p.Lance({chemin});
+  const Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  constexpr int kHaut = 44;
+  Point paroles{};
+  ASSERT_TRUE(AttendQue([&] { return TrouveParoles(Capture(w, 0, kHaut, 900, 260), &paroles); }, 8000))
+      << "no lyrics drawn under the staff";
+  Pause(500);
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  const Point clic{static_cast<int16_t>(paroles.v + kHaut), paroles.h};
+  // A blank spot of the first bar, right of its notes, and the pixels of the line's row that
+  // have the colour the field gives it.
+  const Point blanc{clic.v, static_cast<int16_t>(clic.h + 120)};
+  const uint32_t avant = Capture(w, blanc.h, blanc.v, 1, 1).pixels.at(0);
+  uint32_t champ = avant;
+  auto couleurChamp = [&] {
+    const testsupport::Image rang = Capture(w, 0, clic.v, 1000, 1);
+    return std::count(rang.pixels.begin(), rang.pixels.end(), champ);
+  };
+  testsupport::Clique(w, clic);
+  EXPECT_TRUE(AttendQue([&] { return (champ = Capture(w, blanc.h, blanc.v, 1, 1).pixels.at(0)) != avant; }, 3000))
+      << "no field opened";
+
+  ASSERT_TRUE(Touche(w, "ctrl+a"));
+  testsupport::Xdotool({"type", "--delay", "60", "do re mi fa "});
+  Pause(300);
+  const pid_t xclip = OffreXclip(dossier.path, "r\xC3\xA9/l\xC3\xA0 ");
+  Pause(300);
+  ASSERT_TRUE(Touche(w, "ctrl+v"));
+  Pause(300);
+  if (xclip > 0) {
+    kill(xclip, SIGTERM);
+    waitpid(xclip, nullptr, 0);
+  }
+  // The typing went on to the fourth bar, where the field now stands.
+  EXPECT_GT(couleurChamp(), 100);
+  // Back in the third bar, its text copied goes out through the X clipboard with its styles.
+  ASSERT_TRUE(Touche(w, "Left"));
+  ASSERT_TRUE(Touche(w, "ctrl+a"));
+  ASSERT_TRUE(Touche(w, "ctrl+c"));
+  const std::string texte = dossier.path + "/copie.txt", styles = dossier.path + "/copie.styl";
+  EXPECT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"}, texte), 0);
+  EXPECT_EQ(testsupport::ReadFileText(texte), "l\xC3\xA0 ");
+  EXPECT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-o", "-t", "styl"}, styles), 0);
+  const std::string styl = testsupport::ReadFileText(styles);
+  ASSERT_GE(styl.size(), 22u);
+  EXPECT_EQ(styl.size(), 2 + 20 * ((static_cast<uint8_t>(styl[0]) << 8) | static_cast<uint8_t>(styl[1])));
+  ASSERT_TRUE(Touche(w, "Escape"));
+  EXPECT_TRUE(AttendQue([&] { return couleurChamp() == 0; }, 3000)) << "the field stayed after Escape";
+
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(Touche(w, "Return"));
+  ASSERT_TRUE(p.Attend(5000)) << "still running after the save question\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  // The line is byte text: the pasted characters come as MacRoman.
+  const std::vector<std::string> attendu{"do re mi ", "fa r\x8E", "l\x88 ", ""};
+  EXPECT_EQ(ParolesDuFichier(chemin), attendu);
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
+
+}  // namespace lignes_texte_display

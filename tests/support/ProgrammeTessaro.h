@@ -1,0 +1,244 @@
+// The program itself under the test X server: a run in a home of its own started with an
+// argument vector, its window captured and clicked, its saved notes read back. Shared by the
+// display tests that drive the real program.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/files/PartitionFichier.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TempsEvenements.h"
+#include "support/DisplayWindow.h"
+#include "support/FenetreDeTitre.h"
+#include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFonts.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace testsupport {
+
+inline constexpr char kTitre[] = "Tessaro - 64 bit";
+
+inline double MsDepuis(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+inline void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+
+// A run of the program: its own home, fonts and install folder, its output in files.
+struct Programme {
+  testsupport::TempFolder home;
+  std::string wixel = testsupport::BinaryDir() + "/resources/";
+  std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  bool avecDisplay = true;
+  bool langue = true;  // Langue.cfg holds English: the first run's chooser is not shown
+  std::string chemins = "/usr/bin:/bin";  // PATH: a folder of stand-in programs may come first
+  std::string temporaire;  // TMPDIR when set: temporary files no other run clears
+  std::string programme = testsupport::BinaryDir() + "/tessaro";
+  pid_t pid = -1;
+  int status = -1;
+  std::chrono::steady_clock::time_point lance;
+
+  // The program copied alone into the folder: its start folder holds no "Piano.vor", so the
+  // start opens no new document.
+  void CopieDans(const std::string& folder) {
+    programme = folder + "/tessaro";
+    std::filesystem::copy_file(testsupport::BinaryDir() + "/tessaro", programme);
+  }
+  std::string Config() const { return home.path + "/config"; }
+  std::string DossierUtilisateur() const { return Config() + "/Vorlane"; }
+  std::string Sortie() const { return home.path + "/out.txt"; }
+  std::string Erreurs() const { return home.path + "/err.txt"; }
+
+  void Prepare() {
+    std::filesystem::create_directories(DossierUtilisateur());
+    if (langue) {
+      const unsigned char anglais[4] = {0x01, 0x02, 0x00, 0x01};
+      testsupport::WriteFile(DossierUtilisateur() + "/Langue.cfg", anglais, sizeof anglais);
+    }
+  }
+
+  void Lance(const std::vector<std::string>& args = {}) {
+    static testsupport::TempFolder fonts;
+    static std::string fontsConf = testsupport::UseTestFonts(fonts.path);
+    std::vector<std::string> env = {"HOME=" + home.path, "XDG_CONFIG_HOME=" + Config(), "WIXEL=" + wixel,
+                                    "FONTCONFIG_FILE=" + fontsConf, "PATH=" + chemins,
+                                    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99",
+                                    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98",
+                                    "IXEL_BOXES_TO_STDERR=1"};
+    if (avecDisplay && !display.empty()) env.push_back("DISPLAY=" + display);
+    if (!temporaire.empty()) env.push_back("TMPDIR=" + temporaire);
+    std::vector<std::string> argv = {programme};
+    argv.insert(argv.end(), args.begin(), args.end());
+    lance = std::chrono::steady_clock::now();
+    pid = Spawn(argv, env, Sortie(), Erreurs());
+    ASSERT_GT(pid, 0);
+  }
+
+  static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                     const std::string& out, const std::string& err) {
+    std::vector<char*> a, e;
+    for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
+    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    e.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+      int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (o >= 0) dup2(o, 1);
+      if (r >= 0) dup2(r, 2);
+      execve(a[0], a.data(), e.data());
+      _exit(127);
+    }
+    return child;
+  }
+
+  // Waits at most ms for the end; true when it ended (status holds its exit status).
+  bool Attend(int ms) {
+    for (auto start = std::chrono::steady_clock::now(); MsDepuis(start) < ms; Pause(5)) {
+      int s = 0;
+      if (waitpid(pid, &s, WNOHANG) == pid) {
+        status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+        pid = -1;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The program's window, found by its title; 0 when it does not come.
+  Window Fenetre(int ms = 15000) {
+    for (auto start = std::chrono::steady_clock::now(); MsDepuis(start) < ms; Pause(5)) {
+      if (Window w = FenetreDeTitre(testsupport::OutsideDisplay(), kTitre)) return w;
+      int s = 0;
+      if (pid > 0 && waitpid(pid, &s, WNOHANG) == pid) {
+        status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+        pid = -1;
+        return 0;
+      }
+    }
+    return 0;
+  }
+
+  static Window FenetreDeTitre(Display* d, const char* title) { return testsupport::FenetreDeTitre(d, title); }
+
+  std::string TexteSortie() const { return testsupport::ReadFileText(Sortie()); }
+  // Waits (10 s at most) for the last line of the start.
+  void AttendFinDemarrage() const {
+    for (auto t = std::chrono::steady_clock::now(); MsDepuis(t) < 10000 && TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+  }
+  // Prepares and starts the program, then waits for its window and the end of its start;
+  // the window, or 0 when none came.
+  Window Demarre() {
+    Prepare();
+    Lance();
+    Window w = Fenetre();
+    if (w != 0) AttendFinDemarrage();
+    return w;
+  }
+  std::string TexteErreurs() const { return testsupport::ReadFileText(Erreurs()); }
+
+  ~Programme() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+
+// A rectangle of the window as the display shows it.
+inline testsupport::Image Capture(Window w, int x, int y, int width, int height) {
+  testsupport::Image out;
+  XImage* image = XGetImage(testsupport::OutsideDisplay(), w, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return out;
+  out.width = width;
+  out.height = height;
+  for (int row = 0; row < height; ++row)
+    for (int col = 0; col < width; ++col)
+      out.pixels.push_back(0xFF000000u | static_cast<uint32_t>(XGetPixel(image, col, row) & 0xFFFFFF));
+  XDestroyImage(image);
+  return out;
+}
+
+inline bool SansRapportSanitizer(const std::string& err) {
+  return err.find("Sanitizer") == std::string::npos && err.find("runtime error") == std::string::npos;
+}
+
+
+// A click at a point of the window, the button held a moment.
+inline void Clique(Window w, Point p) {
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
+  Pause(150);
+  testsupport::Xdotool({"mousedown", "1"});
+  Pause(60);
+  testsupport::Xdotool({"mouseup", "1"});
+  Pause(360);
+}
+
+
+// Waits (ms at most) until the condition holds.
+template <class F>
+inline bool AttendQue(F condition, int ms = 5000) {
+  for (auto t = std::chrono::steady_clock::now(); MsDepuis(t) < ms; Pause(50))
+    if (condition()) return true;
+  return false;
+}
+
+
+struct NoteLue {
+  int32_t start;
+  int pitch;
+  int32_t duration;
+  bool operator==(const NoteLue&) const = default;
+};
+
+// The notes and rests of the first staff of the native score at path; empty when it does
+// not read.
+inline std::vector<NoteLue> NotesPortee(const std::string& path, int index) {
+  std::vector<NoteLue> notes;
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  NouvellePartition(d);
+  if (OuvreFichier(path.c_str(), "rb")) {
+    std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
+    if (LitFichierPartition(d, true, false, false) && d->currentScore != nullptr &&
+        (*d->currentScore)->staffCount > index) {
+      PorteeHandle staff = (*d->currentScore)->staves[index];
+      const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+      for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+        if (ev[i].pitch >= -1) notes.push_back({GetDebutEvenement(staff, i), ev[i].pitch, ev[i].duration});
+    }
+    CloseFile();
+  }
+  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+  LibereChampsFichierDocument(&d->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  return notes;
+}
+
+}  // namespace testsupport
