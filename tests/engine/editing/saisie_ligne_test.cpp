@@ -325,6 +325,16 @@ TEST(ElargissementSyllabes, FactorsAndWidths) {
   EXPECT_EQ(LargeurElargie(10, 1.5f), 20);
 }
 
+TEST_F(SaisieLigne, ASyllableWiderThanItsSpaceWidensOnlyItsBar) {
+  for (int16_t m = 0; m < 6; ++m) SetLargeurMesure(score, m, 1000);
+  Pose(1, std::string(60, 'm').append(" ").c_str());
+  Pose(2, "a b c d ");
+  EXPECT_TRUE(ElargitMesuresParoles(false, staff, 1));
+  EXPECT_GT(GetLargeurMesureStockee(score, 1), 1000);
+  EXPECT_LE(GetLargeurMesureStockee(score, 1), 6000);
+  for (int16_t m : {0, 2, 3}) EXPECT_EQ(GetLargeurMesureStockee(score, m), 1000) << m;
+}
+
 TEST_F(SaisieLigne, TheResetStartsEveryWidthAt1000) {
   for (int16_t m = 0; m < 6; ++m) SetLargeurMesure(score, m, static_cast<int16_t>(300 + 100 * m));
   ElargitMesuresParoles(true, staff, 1);
