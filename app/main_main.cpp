@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   SetNumericLocale();
   InitIdentiteApplication();
   InstallApplicationIdentity(reinterpret_cast<const void*>(&DemarreApplication));
+  PrendOptionEntreeMidi(&argc, argv);
   char path[kIxelPathBufferSize];
   if (!StartSingleInstance(argc, argv, path)) return 1;
   if (path[0] == 0) return 0;  // the running instance opens the paths

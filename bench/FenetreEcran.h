@@ -61,6 +61,19 @@ inline double MsDepuis(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// `fois` steps pas(i), each timed up to the refreshed screen, in milliseconds.
+template <class Pas>
+std::vector<double> TempsParPas(int fois, Pas pas) {
+  std::vector<double> ms;
+  for (int i = 0; i < fois; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    pas(i);
+    AfficheEcran();
+    ms.push_back(MsDepuis(t0));
+  }
+  return ms;
+}
+
 // The median and the 99th percentile of the times as the counters median_ms and p99_ms.
 inline void CompteursLatence(benchmark::State& state, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());

@@ -36,6 +36,7 @@
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/Offscreens.h"
+#include "engine/devices/EntreeMidiScriptee.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/editing/FichiersASupprimer.h"
 #include "engine/files/FenetresAutoload.h"
@@ -91,6 +92,7 @@ constexpr int16_t kCurseurFleche = 40;
 constexpr int16_t kQuestionRapportCrash = 699;
 constexpr int16_t kQuestionRestaure = 637;
 constexpr uint32_t kVersionNative = 0x9960;
+constexpr char kOptionEntreeMidi[] = "-entreemidi";
 
 struct EtatDemarrage {
   int32_t numeroQuintle = 0;
@@ -187,6 +189,18 @@ bool LitLigneCommande(int argc, char** argv) {
   SetModeQuintle(true);
   gDemarrage.numeroQuintle = argc > 2 && argv[2] ? static_cast<int32_t>(std::strtol(argv[2], nullptr, 10)) : 0;
   return true;
+}
+
+void PrendOptionEntreeMidi(int* argc, char** argv) {
+  if (argc == nullptr || argv == nullptr) return;
+  for (int i = 1; i < *argc; ++i) {
+    if (argv[i] == nullptr || std::strcmp(argv[i], kOptionEntreeMidi) != 0) continue;
+    const int pris = i + 1 < *argc ? 2 : 1;
+    if (pris == 2) OuvreEntreeMidiScriptee(argv[i + 1]);
+    for (int j = i; j + pris <= *argc; ++j) argv[j] = argv[j + pris];
+    *argc -= pris;
+    return;
+  }
 }
 
 int DemarreApplication(int argc, char** argv) {

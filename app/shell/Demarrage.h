@@ -70,6 +70,10 @@ int16_t ChoisitAttente();
 // it was switched on; the number is argv[2] read as a decimal number (0 when none).
 bool LitLigneCommande(int argc, char** argv);
 int32_t GetNumeroQuintle();
+// Test runs: "-entreemidi PATH" anywhere on the command line takes the MIDI input of note
+// entry from the bytes appended to that file; both arguments are taken out of argv (argc
+// lowered), so that they are neither opened nor handed to a running instance.
+void PrendOptionEntreeMidi(int* argc, char** argv);
 
 // The PCM device the platform sound channel opens.
 const char* GetNomPeripheriquePCM();

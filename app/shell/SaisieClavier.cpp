@@ -57,6 +57,11 @@ void NoteMidi(const EvenementEntree& ev) {
   DocumentPartition* d = DocumentDevantNonFlottant();
   if (d == nullptr) return;
   EtatSaisieNotes& s = SaisieNotes();
+  // Departs from leaving the port as the idle turn found it: the note's redraw goes to the
+  // document's window, as it does for a typed key.
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPortDocument(d);
   const int16_t note = ev.data1;
   const int16_t i = ChercheRaccourciMidi(note);
   const ToucheClavier* entree = GetRaccourci(i);
@@ -76,7 +81,9 @@ void NoteMidi(const EvenementEntree& ev) {
     RelacheToucheSensitive(d, TickCount(), entree != nullptr && entree->commande == kCommandeSilence ? -1 : note);
   }
   // The command may have closed the window.
-  TestAvance(DocumentDevantNonFlottant() == d ? d : nullptr);
+  const bool ouvert = DocumentDevantNonFlottant() == d;
+  TestAvance(ouvert ? d : nullptr);
+  if (ouvert) SetPort(saved);
 }
 
 // The character a key code shows as a menu key equivalent (the US layout), 0 for none.

@@ -3,5 +3,5 @@
 // are internal to it.
 //
 // Public headers of engine/devices/:
-//   EntreesEnregistrement.h NumerosSons.h Peripheriques.h Recording.h
+//   EntreeMidiScriptee.h EntreesEnregistrement.h NumerosSons.h Peripheriques.h Recording.h
 #pragma once

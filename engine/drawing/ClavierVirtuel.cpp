@@ -51,6 +51,13 @@ int16_t Penche(int16_t demiTon) {
   return 0;
 }
 
+// The foreground of a lit key: state 1 the lit colour, 2 a fade while it settles, 3 a fade out.
+void CouleurEtat(const EtatToucheClavier& e, int32_t allume, int32_t de2, int32_t vers2, int32_t de3, int32_t vers3) {
+  if (e.etat == 1) Avant(allume);
+  else if (e.etat == 2) FonduCouleur(de2, vers2, e.debutPhase, e.dureePhase);
+  else if (e.etat == 3) FonduCouleur(de3, vers3, e.debutPhase, e.dureePhase);
+}
+
 Rect Centree(const Rect& r, int16_t v) { return Rect{v, r.left, v, r.right}; }
 
 void TexteCentre(const char* texte, const Rect& touche, int16_t base) {
@@ -191,19 +198,7 @@ void DessineClavierVirtuel(RgnHandle* regions, const uint8_t* etiquettes, bool c
       claire = {255, 0, 0};
       c = 0xC0A000;
     }
-    switch (etat->etat) {
-      case 1:
-        Avant(Paquet(claire));
-        break;
-      case 2:
-        FonduCouleur(Paquet(pure), c, etat->debutPhase, etat->dureePhase);
-        break;
-      case 3:
-        FonduCouleur(c, 0x808080, etat->debutPhase, etat->dureePhase);
-        break;
-      default:
-        break;
-    }
+    CouleurEtat(*etat, Paquet(claire), Paquet(pure), c, c, 0x808080);
     if (etat->etat >= 1 && etat->etat <= 3) {
       PaintRgn(rgn);
     } else if (Handle image = GetPicture(kImageNoire)) {
@@ -223,20 +218,8 @@ void DessineClavierVirtuel(RgnHandle* regions, const uint8_t* etiquettes, bool c
       claire = {255, 160, 0};
       c = 0xCF0000;
     }
-    switch (etat->etat) {
-      case 1:
-        Avant(Paquet(pure));
-        break;
-      case 2:
-        FonduCouleur(c, Paquet(claire), etat->debutPhase, etat->dureePhase);
-        break;
-      case 3:
-        FonduCouleur(Paquet(claire), 0xFFFFF0, etat->debutPhase, etat->dureePhase);
-        break;
-      default:
-        PaletteForeColor(245);
-        break;
-    }
+    if (etat->etat == 0) PaletteForeColor(245);
+    else CouleurEtat(*etat, Paquet(pure), c, Paquet(claire), Paquet(claire), 0xFFFFF0);
     PaintRgn(rgn);
     Avant(0);
     PenSize(1, 1);

@@ -30,8 +30,10 @@ void AjouteBits(int64_t* cle, uint8_t octet) {
 // The resolved folder of the path (its part up to the last '/', or the current folder).
 bool DossierResolu(const char* path, char* out, size_t size) {
   const char* barre = std::strrchr(path, '/');
-  if (barre == nullptr) return GetCurrentDirPath(out, static_cast<int32_t>(size)) != nullptr &&
-                                ResolvePathFully(out, out, size);
+  if (barre == nullptr) {
+    char courant[kIxelPathBufferSize];
+    return GetCurrentDirPath(courant, sizeof courant) != nullptr && ResolvePathFully(courant, out, size);
+  }
   std::string dossier(path, static_cast<size_t>(barre - path) + 1);
   return ResolvePathFully(dossier.c_str(), out, size);
 }

@@ -34,7 +34,8 @@ struct FichierGraveur {
   bool utilisateur;
 };
 // The file-list callback: false for a name without the extension "eng"; else fills the entry
-// (name split from its extension, the key read from the file) and returns true.
+// (name split from its extension, the key read from the file) and returns true; name, when
+// not null, gets the name too (256 bytes).
 bool FiltreFichierGraveur(const char* path, FichierGraveur* entry, char* name);
 // The engraver files of the install folder, then of the user's, each folder by name.
 std::vector<FichierGraveur> ListeFichiersGraveur();

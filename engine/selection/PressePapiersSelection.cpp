@@ -14,6 +14,7 @@
 #include "engine/files/ChampsFlux.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/files/PartitionFichier.h"
 #include "engine/selection/CommandesSelection.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLois.h"
@@ -95,7 +96,8 @@ int32_t DebutSymboleCouvrant(PorteeHandle staff, int32_t t) {
 
 bool NoteSaine(const NotePressePapiers& n) {
   return n.symbole.duration >= 0 && n.symbole.duration <= kDureeMaxCollee && n.decalage >= -kDecalageMaxColle &&
-         n.decalage <= kDecalageMaxColle && n.porteeRelative >= 0 && n.porteeRelative < 4096;
+         n.decalage <= kDecalageMaxColle && n.porteeRelative >= 0 && n.porteeRelative < kMaxPorteesPartition &&
+         n.portee >= 0 && n.portee < kMaxPorteesPartition;
 }
 
 // Every record of a copy of the list, read whole before anything changes; false on
@@ -334,7 +336,12 @@ void RecreeObjet(PorteeHandle staff, EvenementRecord* symbole, ObjetPortee* slot
   auto lien = [&](int32_t* id, int16_t* portee) {
     if (*id == 0) return;
     *id = TraduitIdLiaison(score, *id);
-    if (*portee >= 0) *portee = static_cast<int16_t>(*portee + ecart);
+    // A linked staff shifted outside the score (the record's staff number came from the
+    // scrap) links to none.
+    if (*portee >= 0) {
+      const int32_t cible = *portee + ecart;
+      *portee = static_cast<int16_t>(score == nullptr || (cible >= 0 && cible < (*score)->staffCount) ? cible : -1);
+    }
   };
   lien(&slot->liaison.lienSortant, &slot->liaison.porteeSortante);
   lien(&slot->liaison.lienEntrant, &slot->liaison.porteeEntrante);
@@ -395,7 +402,8 @@ int32_t OuvreLectureNotes(Handle h) {
   int32_t signature = ReadLong();
   int32_t version = static_cast<uint16_t>(ReadShort());
   int32_t possibles = std::max(OctetsRestantsFlux(), 0) / kOctetsNoteMin;
-  if (signature != kSignatureNotes || nombre <= 0 || possibles <= 0) {
+  // A version this program does not write or read is refused: its records cannot be parsed.
+  if (signature != kSignatureNotes || nombre <= 0 || possibles <= 0 || version == 0 || version > kVersionCourante) {
     RestaureFlux();
     IxelDisposeHandle(h);
     return 0;

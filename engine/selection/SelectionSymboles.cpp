@@ -77,6 +77,13 @@ int32_t ProchainNonVisite(PorteeHandle staff, int32_t from, bool selectionSeule 
   return -1;
 }
 
+// One call of a walk's action: `retour` when it answered non-zero, `leve` when it set its flag.
+void AppelleAction(ActionSymbole action, PorteeHandle staff, int32_t i, void* value, bool* retour, bool* leve) {
+  uint8_t drapeau = 0;
+  if (action != nullptr && action(staff, i, value, &drapeau) != 0) *retour = true;
+  if (drapeau) *leve = true;
+}
+
 struct EntreeInstantane {
   int16_t staff;
   int32_t symbol;
@@ -94,11 +101,7 @@ bool ForEachSelectedSymbolOfScore(PartitionHandle score, ActionSymbole action, F
     PorteeHandle staff = (*score)->staves[k];
     if (staff == nullptr || !(*staff)->selectedSymbols) continue;
     bool retour = false;
-    auto Appelle = [&](int32_t i) {
-      uint8_t drapeau = 0;
-      if (action != nullptr && action(staff, i, value, &drapeau) != 0) retour = true;
-      if (drapeau) leve = true;
-    };
+    auto Appelle = [&](int32_t i) { AppelleAction(action, staff, i, value, &retour, &leve); };
     if (safe) {
       PrepareVisite(staff, 0, 0, true);
       for (int32_t i = ProchainNonVisite(staff, 0, true); i >= 0; i = ProchainNonVisite(staff, 0, true)) {
@@ -133,11 +136,7 @@ bool ForEachSelectedSymbol(PartitionHandle score, ActionSymbole action, FinActio
     PorteeHandle staff = GetPlageSelectionPorteeNumero(score, static_cast<int16_t>(c), &first, &end);
     if (staff == nullptr || (*staff)->groupRole == 1) continue;
     bool retour = false;
-    auto Appelle = [&](int32_t i) {
-      uint8_t drapeau = 0;
-      if (action != nullptr && action(staff, i, value, &drapeau) != 0) retour = true;
-      if (drapeau) leve = true;
-    };
+    auto Appelle = [&](int32_t i) { AppelleAction(action, staff, i, value, &retour, &leve); };
     if (safe) {
       PrepareVisite(staff, first, end, false);
       int32_t h = 0;
@@ -468,8 +467,10 @@ Handle BuildNoteList(PartitionHandle score, uint8_t withRests) {
         Ecrit();
         Silence(b - attendu, attendu, false);
       } else if (attente) {
-        if (b == precedent) note.symbole.flags |= EvtChaine;
-        if (b < attendu) Silence(attendu - b, b, true);
+        if (b == precedent)
+          note.symbole.flags |= EvtChaine;
+        else if (b < attendu)
+          Silence(attendu - b, b, true);  // starts inside the previous symbol
         Ecrit();
       }
       const EvenementRecord& ev = Evts(staff)[i];

@@ -3,6 +3,7 @@
 #include "engine/score/Armure.h"
 #include "engine/score/ChangementsReglages.h"
 #include "engine/score/Clef.h"
+#include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -15,6 +16,8 @@
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/hooks/EngineHooks.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include <algorithm>
 #include <cstring>
@@ -86,9 +89,23 @@ void LiberePortGroupe(PorteeHandle staff) {
 // Least form: no group ports exist; pitch rows are not filled.
 void InitRangeesHauteurs(PorteeHandle) {}
 
-// Least form: records its call in the draw log only;
-void HiliteStaffSelection(DocumentPartition*, int16_t staff, int32_t time) {
+void HiliteStaffSelection(DocumentPartition* doc, int16_t staff, int32_t time) {
   IxelDrawLogAppend("HiliteStaffSelection %d %d", staff, time);
+  DocumentPartition* head = doc != nullptr && doc->groupHead != nullptr ? doc->groupHead : doc;
+  if (head == nullptr || head->window == nullptr) return;
+  // The staff's band in every pane whose shown selection holds it.
+  for (DocumentPartition* p = head; p != nullptr; p = p->nextInGroup) {
+    PartitionHandle score = p->currentScore;
+    if (score == nullptr || (*score)->staves == nullptr || staff < 0 || staff >= (*score)->staffCount) continue;
+    const PartitionRecord* r = *score;
+    const int32_t a = std::min(r->firstSelectedStaff, r->lastSelectedStaff);
+    const int32_t b = std::max(r->firstSelectedStaff, r->lastSelectedStaff);
+    if (!r->selectionShown || staff < a || staff > b) continue;
+    const Rect& f = (*r->staves[staff])->frame;
+    if (f.bottom <= f.top) continue;
+    Rect bande{f.top, p->rectVue.left, f.bottom, p->rectVue.right};
+    InvalPortRect(&head->window->window.port, &bande);
+  }
 }
 
 // Least form: null.

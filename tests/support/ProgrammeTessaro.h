@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/score/ChampsFichier.h"
@@ -27,6 +28,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
+#include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/FenetreDeTitre.h"
 #include "support/FilesAndPrograms.h"
@@ -211,6 +213,37 @@ inline bool AttendQue(F condition, int ms = 5000) {
 }
 
 
+// Writes the document to path as a native score file and frees it; false when it did not write.
+inline bool EcritEtLibereDocument(const std::string& path, DocumentPartition* d) {
+  bool ok = OuvreFichier(path.c_str(), "wb");
+  if (ok) {
+    ok = WriteNativeScore(d, false, 0, 0, false, false);
+    CloseFile();
+  }
+  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+  LibereChampsFichierDocument(&d->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  return ok;
+}
+
+// Runs f on the document read from the native file at path; false when it does not read.
+template <class F>
+inline bool AvecDocumentDuFichier(const std::string& path, F f) {
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  NouvellePartition(d);
+  bool lu = false;
+  if (OuvreFichier(path.c_str(), "rb")) {
+    std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
+    lu = LitFichierPartition(d, true, false, false) && d->currentScore != nullptr;
+    CloseFile();
+  }
+  if (lu) f(d);
+  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+  LibereChampsFichierDocument(&d->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  return lu;
+}
+
 struct NoteLue {
   int32_t start;
   int pitch;
@@ -218,27 +251,28 @@ struct NoteLue {
   bool operator==(const NoteLue&) const = default;
 };
 
-// The notes and rests of the first staff of the native score at path; empty when it does
-// not read.
+// The notes and rests of a staff of the native score at path; empty when it does not read.
 inline std::vector<NoteLue> NotesPortee(const std::string& path, int index) {
   std::vector<NoteLue> notes;
-  DocumentPartition* d = NouvelEnregistrementDocument();
-  NouvellePartition(d);
-  if (OuvreFichier(path.c_str(), "rb")) {
-    std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
-    if (LitFichierPartition(d, true, false, false) && d->currentScore != nullptr &&
-        (*d->currentScore)->staffCount > index) {
-      PorteeHandle staff = (*d->currentScore)->staves[index];
-      const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
-      for (int32_t i = 0; i < (*staff)->eventCount; ++i)
-        if (ev[i].pitch >= -1) notes.push_back({GetDebutEvenement(staff, i), ev[i].pitch, ev[i].duration});
-    }
-    CloseFile();
-  }
-  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-  LibereChampsFichierDocument(&d->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  AvecDocumentDuFichier(path, [&](DocumentPartition* d) {
+    if ((*d->currentScore)->staffCount <= index) return;
+    PorteeHandle staff = (*d->currentScore)->staves[index];
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+      if (ev[i].pitch >= -1) notes.push_back({GetDebutEvenement(staff, i), ev[i].pitch, ev[i].duration});
+  });
   return notes;
 }
+
+// The tests of the program itself: they need the display, xdotool and the built program.
+class ProgrammeSousX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TESSARO_NEED_DISPLAY();
+    if (!HasXdotool()) GTEST_SKIP() << "xdotool is missing";
+    ASSERT_NE(OutsideDisplay(), nullptr);
+    ASSERT_TRUE(std::filesystem::exists(BinaryDir() + "/tessaro"));
+  }
+};
 
 }  // namespace testsupport

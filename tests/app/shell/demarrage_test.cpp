@@ -8,6 +8,7 @@
 
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/Demarrage.h"
+#include "engine/devices/EntreeMidiScriptee.h"
 #include "dialogs/selector/FileSelector.h"
 #include "support/TempFolder.h"
 #include "engine/files/ModeRecherche.h"
@@ -129,4 +130,30 @@ TEST(InstalleReglagesSelecteur, TheSettingsFileIsInTheUserDataFolder) {
   SetSelectorSettingsPath(nullptr);
   if (avant != nullptr) setenv("XDG_CONFIG_HOME", garde.c_str(), 1);
   else unsetenv("XDG_CONFIG_HOME");
+}
+
+// "-entreemidi PATH" is taken out of the command line wherever it stands and installs the
+// scripted MIDI input; the other arguments keep their order.
+TEST(Demarrage, TheScriptedMidiSwitchIsTakenOutOfTheCommandLine) {
+  struct Cas {
+    std::vector<std::string> args, restent;
+    bool ouverte;
+  } const cas[] = {
+      {{"tessaro", "-entreemidi", "/tmp/m.bin", "a.vor"}, {"tessaro", "a.vor"}, true},
+      {{"tessaro", "a.vor", "-entreemidi", "/tmp/m.bin"}, {"tessaro", "a.vor"}, true},
+      {{"tessaro", "a.vor", "-entreemidi"}, {"tessaro", "a.vor"}, false},
+      {{"tessaro", "a.vor", "b.vor"}, {"tessaro", "a.vor", "b.vor"}, false},
+  };
+  for (const Cas& c : cas) {
+    std::vector<char*> argv;
+    for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(c.args.size());
+    PrendOptionEntreeMidi(&argc, argv.data());
+    std::vector<std::string> restent(argv.begin(), argv.begin() + argc);
+    EXPECT_EQ(restent, c.restent);
+    EXPECT_EQ(argv[argc], nullptr);
+    EXPECT_EQ(IsEntreeMidiScripteeOuverte(), c.ouverte) << c.args.back();
+    FermeEntreeMidiScriptee();
+  }
 }

@@ -145,30 +145,40 @@ TEST_F(DialogueGraveur, SavingTakesATypedNameIntoTheUsersFolderAndAsksBeforeRepl
   EXPECT_EQ(r.mesureVide, 650);  // Cancel gives the record back as it came
 }
 
+// Places the pointer on a row of the list, since posted clicks leave it where it is.
+void PointeurSurLigne(DialogPtr d, int16_t row) {
+  Rect r{};
+  GetItemRect(d, 9, &r);
+  const Point p{static_cast<int16_t>(r.top + 8 + 16 * row - d->window.port.portRect.top + d->window.port.globalOrigin.v),
+                static_cast<int16_t>(r.left + 20 - d->window.port.portRect.left + d->window.port.globalOrigin.h)};
+  UpdatePlatformInputState(0, p, 0);
+}
+
 TEST_F(DialogueGraveur, AFileOfTheListIsLoadedAndOnlyTheUsersFilesCanBeDeleted) {
   ReglagesGraveur a;
   InitReglagesGraveurEtat(&a, true);
   a.noire = 99;
   a.croche = 70;
   ASSERT_TRUE(EcritFichierGraveur((installe + "Shipped.eng").c_str(), &a));
+  ASSERT_TRUE(EcritFichierGraveur((utilisateur + "Mine.eng").c_str(), &a));
   ReglagesGraveur r;
   InitReglagesGraveur(&r);
-  bool supprimable = true;
-  // The list's first row is the install folder's file; a click on it loads it (the pointer
-  // placed on the row, since posted clicks leave it where it is).
-  script.pas = {{9,
-                 [](DialogPtr d) {
-                   Rect r{};
-                   GetItemRect(d, 9, &r);
-                   Point p{static_cast<int16_t>(r.top + 8 - d->window.port.portRect.top + d->window.port.globalOrigin.v),
-                           static_cast<int16_t>(r.left + 20 - d->window.port.portRect.left + d->window.port.globalOrigin.h)};
-                   UpdatePlatformInputState(0, p, 0);
+  bool installeSupprimable = true, utilisateurSupprimable = false;
+  // The install folder's file is the first row, the user's the second.
+  script.pas = {{9, [](DialogPtr d) { PointeurSurLigne(d, 0); }},
+                {9, [&](DialogPtr d) {
+                   installeSupprimable = IsItemActif(d, 8);
+                   PointeurSurLigne(d, 1);
                  }},
-                {1, [&](DialogPtr d) { supprimable = IsItemActif(d, 8); }}};
+                {8, [&](DialogPtr d) { utilisateurSupprimable = IsItemActif(d, 8); }},
+                {1, nullptr}};
   EXPECT_TRUE(DialogueReglagesGraveur(nullptr, &r));
   EXPECT_EQ(r.noire, 99);
   EXPECT_EQ(r.croche, 70);
-  EXPECT_FALSE(supprimable);
+  EXPECT_FALSE(installeSupprimable);
+  EXPECT_TRUE(utilisateurSupprimable);
+  EXPECT_FALSE(fs::exists(utilisateur + "Mine.eng"));
+  EXPECT_TRUE(fs::exists(installe + "Shipped.eng"));
 }
 
 }  // namespace dialogue_graveur_test

@@ -17,6 +17,9 @@
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/windows/IxelWindows.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelRegions.h"
+#include "engine/tools/ScoreTools.h"
 
 namespace {
 
@@ -228,6 +231,26 @@ TEST_F(SelectionPartition, ScrollingToTheStartAndToAStaffBelowTheView) {
   EXPECT_FALSE(ScrollToStaffTime(&doc, -1, 0));
   doc.barreDefilementH = doc.barreDefilementV = nullptr;
   DisposeWindow(window);
+}
+
+
+TEST_F(SelectionPartition, StaffHiliteRedrawsTheStaffBandInEachPaneThatSelectsIt) {
+  Staves(3);
+  const Rect bounds{0, 0, 400, 700};
+  DialogPtr fenetre = NewDialog(nullptr, &bounds, "", false, 0, reinterpret_cast<WindowPtr>(-1), false, nullptr, nullptr);
+  ASSERT_NE(fenetre, nullptr);
+  doc.window = fenetre;
+  SetScoreSelection(&doc, 1, kQ, 2 * kQ, 2, 0);
+  RgnHandle& maj = fenetre->window.updateRegion;
+  SetEmptyRgn(maj);
+  HiliteStaffSelection(&doc, 0, 0);  // outside the selected staves
+  EXPECT_TRUE(RgnIsEmpty(maj));
+  HiliteStaffSelection(&doc, 2, kQ);
+  const Rect b = (*maj)->rgnBBox;
+  const Rect& f = (*staves[2])->frame;
+  EXPECT_EQ(std::vector<int>({b.top, b.left, b.bottom, b.right}), std::vector<int>({f.top, 0, f.bottom, 700}));
+  doc.window = nullptr;
+  DisposeDialog(fenetre);
 }
 
 }  // namespace

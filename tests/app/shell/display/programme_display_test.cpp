@@ -27,6 +27,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
+#include "support/ProgrammeTessaro.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFonts.h"
@@ -62,135 +63,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr char kTitre[] = "Tessaro - 64 bit";
-
-double MsDepuis(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// A run of the program: its own home, fonts and install folder, its output in files.
-struct Programme {
-  testsupport::TempFolder home;
-  std::string wixel = testsupport::BinaryDir() + "/resources/";
-  std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
-  bool avecDisplay = true;
-  bool langue = true;  // Langue.cfg holds English: the first run's chooser is not shown
-  std::string chemins = "/usr/bin:/bin";  // PATH: a folder of stand-in programs may come first
-  std::string temporaire;  // TMPDIR when set: temporary files no other run clears
-  std::string programme = testsupport::BinaryDir() + "/tessaro";
-  pid_t pid = -1;
-  int status = -1;
-  Clock::time_point lance;
-
-  // The program copied alone into the folder: its start folder holds no "Piano.vor", so the
-  // start opens no new document.
-  void CopieDans(const std::string& folder) {
-    programme = folder + "/tessaro";
-    fs::copy_file(testsupport::BinaryDir() + "/tessaro", programme);
-  }
-  std::string Config() const { return home.path + "/config"; }
-  std::string DossierUtilisateur() const { return Config() + "/Vorlane"; }
-  std::string Sortie() const { return home.path + "/out.txt"; }
-  std::string Erreurs() const { return home.path + "/err.txt"; }
-
-  void Prepare() {
-    fs::create_directories(DossierUtilisateur());
-    if (langue) {
-      const unsigned char anglais[4] = {0x01, 0x02, 0x00, 0x01};
-      testsupport::WriteFile(DossierUtilisateur() + "/Langue.cfg", anglais, sizeof anglais);
-    }
-  }
-
-  void Lance(const std::vector<std::string>& args = {}) {
-    static testsupport::TempFolder fonts;
-    static std::string fontsConf = testsupport::UseTestFonts(fonts.path);
-    std::vector<std::string> env = {"HOME=" + home.path, "XDG_CONFIG_HOME=" + Config(), "WIXEL=" + wixel,
-                                    "FONTCONFIG_FILE=" + fontsConf, "PATH=" + chemins,
-                                    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99",
-                                    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98",
-                                    "IXEL_BOXES_TO_STDERR=1"};
-    if (avecDisplay && !display.empty()) env.push_back("DISPLAY=" + display);
-    if (!temporaire.empty()) env.push_back("TMPDIR=" + temporaire);
-    std::vector<std::string> argv = {programme};
-    argv.insert(argv.end(), args.begin(), args.end());
-    lance = Clock::now();
-    pid = Spawn(argv, env, Sortie(), Erreurs());
-    ASSERT_GT(pid, 0);
-  }
-
-  static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                     const std::string& out, const std::string& err) {
-    std::vector<char*> a, e;
-    for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
-    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    e.push_back(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-      int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (o >= 0) dup2(o, 1);
-      if (r >= 0) dup2(r, 2);
-      execve(a[0], a.data(), e.data());
-      _exit(127);
-    }
-    return child;
-  }
-
-  // Waits at most ms for the end; true when it ended (status holds its exit status).
-  bool Attend(int ms) {
-    for (auto start = Clock::now(); MsDepuis(start) < ms; Pause(5)) {
-      int s = 0;
-      if (waitpid(pid, &s, WNOHANG) == pid) {
-        status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-        pid = -1;
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // The program's window, found by its title; 0 when it does not come.
-  Window Fenetre(int ms = 15000) {
-    for (auto start = Clock::now(); MsDepuis(start) < ms; Pause(5)) {
-      if (Window w = FenetreDeTitre(testsupport::OutsideDisplay(), kTitre)) return w;
-      int s = 0;
-      if (pid > 0 && waitpid(pid, &s, WNOHANG) == pid) {
-        status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-        pid = -1;
-        return 0;
-      }
-    }
-    return 0;
-  }
-
-  static Window FenetreDeTitre(Display* d, const char* title) { return testsupport::FenetreDeTitre(d, title); }
-
-  std::string TexteSortie() const { return testsupport::ReadFileText(Sortie()); }
-  // Waits (10 s at most) for the last line of the start.
-  void AttendFinDemarrage() const {
-    for (auto t = Clock::now(); MsDepuis(t) < 10000 && TexteSortie().find("Init time") == std::string::npos;) Pause(10);
-  }
-  // Prepares and starts the program, then waits for its window and the end of its start;
-  // the window, or 0 when none came.
-  Window Demarre() {
-    Prepare();
-    Lance();
-    Window w = Fenetre();
-    if (w != 0) AttendFinDemarrage();
-    return w;
-  }
-  std::string TexteErreurs() const { return testsupport::ReadFileText(Erreurs()); }
-
-  ~Programme() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
+using testsupport::AttendQue;
+using testsupport::Capture;
+using testsupport::Clique;
+using testsupport::kTitre;
+using testsupport::MsDepuis;
+using testsupport::NoteLue;
+using testsupport::NotesPortee;
+using testsupport::Pause;
+using testsupport::Programme;
+using testsupport::SansRapportSanitizer;
 
 // The window manager's close: WM_DELETE_WINDOW sent to the window as a window manager does.
 void EnvoieFermetureGestionnaire(Window w) {
@@ -204,25 +86,6 @@ void EnvoieFermetureGestionnaire(Window w) {
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(d, w, False, NoEventMask, &e);
   XFlush(d);
-}
-
-// A rectangle of the window as the display shows it.
-testsupport::Image Capture(Window w, int x, int y, int width, int height) {
-  testsupport::Image out;
-  XImage* image = XGetImage(testsupport::OutsideDisplay(), w, x, y, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (!image) return out;
-  out.width = width;
-  out.height = height;
-  for (int row = 0; row < height; ++row)
-    for (int col = 0; col < width; ++col)
-      out.pixels.push_back(0xFF000000u | static_cast<uint32_t>(XGetPixel(image, col, row) & 0xFFFFFF));
-  XDestroyImage(image);
-  return out;
-}
-
-bool SansRapportSanitizer(const std::string& err) {
-  return err.find("Sanitizer") == std::string::npos && err.find("runtime error") == std::string::npos;
 }
 
 // The single-instance queue of the program for this user.
@@ -382,15 +245,7 @@ void VerifieTitresBarre(Window w) {
   XDestroyImage(image);
 }
 
-class ProgrammeDisplay : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TESSARO_NEED_DISPLAY();
-    if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
-    ASSERT_NE(testsupport::OutsideDisplay(), nullptr);
-    ASSERT_TRUE(fs::exists(testsupport::BinaryDir() + "/tessaro"));
-  }
-};
+class ProgrammeDisplay : public testsupport::ProgrammeSousX {};
 
 TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   Programme p;
@@ -769,38 +624,14 @@ void EcritPartitionNotes(const std::string& path, int mesures = 4) {
                   kTicksRonde / 4);
     }
   }
-  ASSERT_TRUE(OuvreFichier(path.c_str(), "wb"));
-  EXPECT_TRUE(WriteNativeScore(d, false, 0, 0, false, false));
-  CloseFile();
-  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-  LibereChampsFichierDocument(&d->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(d));
-}
-
-// Runs f on the score of the native file at path; false when it does not read.
-template <class F>
-bool AvecPartitionDuFichier(const std::string& path, F f) {
-  DocumentPartition* d = NouvelEnregistrementDocument();
-  NouvellePartition(d);
-  bool lu = false;
-  if (OuvreFichier(path.c_str(), "rb")) {
-    std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
-    if (LitFichierPartition(d, true, false, false) && d->currentScore != nullptr) {
-      lu = true;
-      f(d->currentScore);
-    }
-    CloseFile();
-  }
-  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-  LibereChampsFichierDocument(&d->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(d));
-  return lu;
+  EXPECT_TRUE(testsupport::EcritEtLibereDocument(path, d));
 }
 
 // The notes of the native score at path; -1 when it does not read.
 int NotesDuFichier(const std::string& path) {
   int notes = 0;
-  const bool lu = AvecPartitionDuFichier(path, [&](PartitionHandle score) {
+  const bool lu = testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* d) {
+    PartitionHandle score = d->currentScore;
     for (int s = 0; s < (*score)->staffCount; ++s) {
       PorteeHandle staff = (*score)->staves[s];
       const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
@@ -842,27 +673,9 @@ testsupport::Image CaptureTitre(Window w) { return Capture(w, 0, 22, 400, 18); }
 testsupport::Image CaptureDocument(Window w) { return Capture(w, 0, 44, 1000, 300); }
 testsupport::Image CapturePortees(Window w) { return Capture(w, 0, 44, 1000, 240); }
 
-// A click at a point of the window, the button held a moment.
-void Clique(Window w, Point p) {
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
-  Pause(150);
-  testsupport::Xdotool({"mousedown", "1"});
-  Pause(60);
-  testsupport::Xdotool({"mouseup", "1"});
-  Pause(360);
-}
-
 void Deplace(Window w, Point p) {
   testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
   Pause(500);
-}
-
-// Waits (ms at most) until the condition holds.
-template <class F>
-bool AttendQue(F condition, int ms = 5000) {
-  for (auto t = Clock::now(); MsDepuis(t) < ms; Pause(50))
-    if (condition()) return true;
-  return false;
 }
 
 // Waits (3 s at most) for a document window to be drawn or gone.
@@ -1185,36 +998,6 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
 
 namespace {
 
-struct NoteLue {
-  int32_t start;
-  int pitch;
-  int32_t duration;
-  bool operator==(const NoteLue&) const = default;
-};
-
-// The notes and rests of the first staff of the native score at path; empty when it does
-// not read.
-std::vector<NoteLue> NotesPortee(const std::string& path, int index) {
-  std::vector<NoteLue> notes;
-  DocumentPartition* d = NouvelEnregistrementDocument();
-  NouvellePartition(d);
-  if (OuvreFichier(path.c_str(), "rb")) {
-    std::snprintf(d->path, sizeof d->path, "%s", path.c_str());
-    if (LitFichierPartition(d, true, false, false) && d->currentScore != nullptr &&
-        (*d->currentScore)->staffCount > index) {
-      PorteeHandle staff = (*d->currentScore)->staves[index];
-      const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
-      for (int32_t i = 0; i < (*staff)->eventCount; ++i)
-        if (ev[i].pitch >= -1) notes.push_back({GetDebutEvenement(staff, i), ev[i].pitch, ev[i].duration});
-    }
-    CloseFile();
-  }
-  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
-  LibereChampsFichierDocument(&d->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(d));
-  return notes;
-}
-
 // Opens an item of a submenu of the Score menu.
 void ChoisitSousMenu(Window w, const PointsPartition& m, Point parent, Point item) {
   Clique(w, m.titre);
@@ -1355,7 +1138,8 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   std::vector<std::pair<int, int>> signatures;
   auto lit = [&] {
     signatures.clear();
-    AvecPartitionDuFichier(chemin, [&](PartitionHandle score) {
+    testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+      PartitionHandle score = d->currentScore;
       for (int m = 0; m < (*score)->measureCount; ++m) {
         SignatureMesure s{};
         GetSignatureMesure(score, m, &s);
