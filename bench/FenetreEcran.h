@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
 #include "bench/BenchMusicFont.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SaisieCourante.h"
 #include "toolkit/platform/IxelEventPump.h"
 #include "toolkit/platform/IxelRefresh.h"
 #include "toolkit/platform/PlatformTimer.h"
@@ -48,6 +51,17 @@ inline DocumentPartition* OuvreFenetreGrandePartition(char* home, int measures) 
   if (doc == nullptr || !FillBigScore(doc, 0, measures)) return nullptr;
   AfficheNouveauDocument(doc);
   return doc;
+}
+
+// The key of code 8 (kToucheNoteC) types middle C as an eighth, each note completing at once:
+// the cursor moves on by its duration.
+constexpr int16_t kToucheNoteC = 8;
+inline void LieToucheNoteC() {
+  const std::string kbd = "DebutClavier_V_6.1\n\tToucheDebut\n\t\tNote 60\n\t\tModifiers 0\n\t\tMidi 0\n\t\tClavier 8\n"
+                          "\tToucheFin\nFinClavier\n";
+  LitTexteRaccourcis(kbd.data(), kbd.size());
+  ReglagesGeneraux().DelaiAvanceClavier = 0;
+  SetDureeCourante(20160);
 }
 
 // The refreshed screen, drawn by the server.

@@ -14,14 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/SaisieNotes.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/Portee.h"
-#include "engine/score/SaisieCourante.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/selection/SelectionPlages.h"
 #include "toolkit/clock/IxelClock.h"
@@ -33,7 +30,6 @@ namespace {
 
 constexpr int kPresses = 1000;
 constexpr int kMesures = 100;
-constexpr int16_t kToucheC = 8;
 
 struct Fenetre {
   DocumentPartition* doc = nullptr;
@@ -41,12 +37,7 @@ struct Fenetre {
     static char home[] = "/tmp/tessaro-key-entry-bench-XXXXXX";
     doc = benchscore::OuvreFenetreGrandePartition(home, kMesures);
     if (doc == nullptr) return;
-    const std::string kbd = "DebutClavier_V_6.1\n\tToucheDebut\n\t\tNote 60\n\t\tModifiers 0\n\t\tMidi 0\n\t\tClavier 8\n"
-                            "\tToucheFin\nFinClavier\n";
-    LitTexteRaccourcis(kbd.data(), kbd.size());
-    // Each note completes at once: the cursor moves on by its duration.
-    ReglagesGeneraux().DelaiAvanceClavier = 0;
-    SetDureeCourante(20160);
+    benchscore::LieToucheNoteC();
     // Typing goes on at the end of the first staff.
     PorteeHandle staff = (*doc->currentScore)->staves[0];
     SelectStaffRange(doc, GetDebutEvenement(staff, (*staff)->eventCount) + 1, 0, 1, 1);
@@ -83,7 +74,7 @@ void BM_KeyPressToRedraw(benchmark::State& state) {
   PorteeHandle staff = F().doc != nullptr ? (*F().doc->currentScore)->staves[0] : nullptr;
   const int32_t avant = staff != nullptr ? (*staff)->eventCount : 0;
   Mesure(state, [] {
-    PostEventFull(keyDown, kToucheC << 8 | 'c', activeFlag, TickCount(), nullptr);
+    PostEventFull(keyDown, benchscore::kToucheNoteC << 8 | 'c', activeFlag, TickCount(), nullptr);
     EventRecord e{};
     int16_t item = 0;
     uint8_t fini = 0;

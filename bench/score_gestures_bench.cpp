@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/palettes/PalettesSaisie.h"
-#include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "engine/drawing/ZonePartition.h"
@@ -24,8 +23,6 @@
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/score/Portee.h"
-#include "engine/score/ReglagesGeneraux.h"
-#include "engine/score/SaisieCourante.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/SelectionPlages.h"
@@ -39,7 +36,6 @@ namespace {
 
 constexpr int kFois = 1000;
 constexpr int kMesures = 100;
-constexpr int16_t kToucheC = 8;
 
 struct Fenetre {
   DocumentPartition* doc = nullptr;
@@ -48,11 +44,7 @@ struct Fenetre {
     doc = benchscore::OuvreFenetreGrandePartition(home, kMesures);
     if (doc == nullptr) return;
     if (IsVueMode1(doc->currentScore)) BasculeVueMode1(doc);
-    const std::string kbd = "DebutClavier_V_6.1\n\tToucheDebut\n\t\tNote 60\n\t\tModifiers 0\n\t\tMidi 0\n\t\tClavier 8\n"
-                            "\tToucheFin\nFinClavier\n";
-    LitTexteRaccourcis(kbd.data(), kbd.size());
-    ReglagesGeneraux().DelaiAvanceClavier = 0;
-    SetDureeCourante(20160);
+    benchscore::LieToucheNoteC();
     Affiche();
   }
   static void Affiche() { benchscore::AfficheEcran(); }
@@ -140,7 +132,7 @@ void BM_KeyPressThenDoubleClick(benchmark::State& state) {
   Mesure(state, [&curseur](int) {
     // Typing goes on where the previous note left the cursor, before the bar was selected.
     SelectStaffRange(F().doc, curseur, 0, 1, 1);
-    PostEventFull(keyDown, kToucheC << 8 | 'c', activeFlag, TickCount(), nullptr);
+    PostEventFull(keyDown, benchscore::kToucheNoteC << 8 | 'c', activeFlag, TickCount(), nullptr);
     Fenetre::Evenements();
     Fenetre::Affiche();
     curseur = (*F().doc->currentScore)->selectionStart;

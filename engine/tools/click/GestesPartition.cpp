@@ -132,7 +132,9 @@ void SelectionClicsMultiples(const ClicGeste& c) {
   PartitionHandle score = c.doc->currentScore;
   const int16_t n = (*c.staff)->index;
   if (c.extraClicks >= 3) {
-    SelectionnePorteeEntiere(score, n);
+    // The whole staff as SelectionnePorteeEntiere gives it, set so that the hilite repaints.
+    const int32_t fin = GetTempsDebutMesure(score, std::max<int32_t>((*score)->measureCount, 1));
+    PoseSelection(c.doc, 0, -2, n, fin, n, false);
   } else {
     const int32_t mesure = std::max(PixelToBarIndex(score, c.point.x), 0);
     const int32_t debut = GetTempsDebutMesure(score, mesure), suivante = GetTempsDebutMesure(score, mesure + 1);

@@ -9,7 +9,9 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/score/Recalcul.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
@@ -251,6 +253,39 @@ TEST_F(SelectionPartition, StaffHiliteRedrawsTheStaffBandInEachPaneThatSelectsIt
   EXPECT_EQ(std::vector<int>({b.top, b.left, b.bottom, b.right}), std::vector<int>({f.top, 0, f.bottom, 700}));
   doc.window = nullptr;
   DisposeDialog(fenetre);
+}
+
+
+// Symbol n spans 100n to 100n + 50 from the score point of window point (100, 20).
+PointPartition gOrigine{};
+int32_t RectSymboleBande(PorteeHandle, int32_t n, LongRect* out, int32_t) {
+  *out = LongRect{gOrigine.x + 100 * n, gOrigine.x + 100 * n + 50, gOrigine.y, gOrigine.y + 40};
+  return 1;
+}
+
+TEST_F(SelectionPartition, RubberBandFlipsAgainstTheSelectionItStartedFrom) {
+  Staves(1);
+  auto Paquet = [](int h, int v) { return static_cast<int32_t>(static_cast<uint32_t>(h) << 16 | static_cast<uint16_t>(v)); };
+  ASSERT_TRUE(PointToScorePosition32(&doc, Paquet(100, 20), &gOrigine, false));
+  (*staves[0])->ops.rectSymbole = RectSymboleBande;
+  PointPartition depart{};
+  PointToScorePosition32(&doc, Paquet(90, 10), &depart, false);
+  auto Suivi = [](std::vector<Point> v) { SetSuiviSouris(v.data(), static_cast<int32_t>(v.size())); };
+  auto Choisi = [&](int i) { return (Ev(staves[0], i).marks & MarqueSelection) != 0; };
+  Ev(staves[0], 0).marks |= MarqueSelection;
+  UpdateSymbolSelectionFlags(score);
+  // Over the selected first symbol and on over the second: the first goes, the second comes.
+  Suivi({Point{30, 160}, Point{30, 260}});
+  TrackSymbolSelectionRectangle(&doc, Point{10, 90}, depart.x, depart.y);
+  EXPECT_FALSE(Choisi(0));
+  EXPECT_TRUE(Choisi(1));
+  // Out again past the start: each move starts from the selection the drag began with.
+  Suivi({Point{30, 260}, Point{5, 40}});
+  TrackSymbolSelectionRectangle(&doc, Point{10, 90}, depart.x, depart.y);
+  EXPECT_FALSE(Choisi(0));
+  EXPECT_TRUE(Choisi(1));
+  EXPECT_EQ((*score)->selectionShown, 0);
+  SetSuiviSouris(nullptr, 0);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "script/EvenementsScript.h"
 #include "support/FenetreShellDefilee.h"
 #include "support/SourisMinutee.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
@@ -104,10 +105,14 @@ TEST_F(Gestes, MultipleClicksSelectTheBarTheBarWithItsLinesOrTheWholeStaff) {
       {3, {-2, fin, 0, 0}},
       {5, {-2, fin, 0, 0}},
   };
+  RedessinePartition(d, 15);  // the staves placed in the window
   for (const Cas& c : cas) {
     Selectionne(0, 1);
+    SetEmptyRgn(d->window->window.updateRegion);
     GestesSelection(Clic(9, 1, c.extra));
     EXPECT_EQ(Selection(), c.attendu) << "extra clicks " << c.extra;
+    // The changed hilite is repainted.
+    EXPECT_FALSE(RgnIsEmpty(d->window->window.updateRegion)) << "extra clicks " << c.extra;
     EXPECT_TRUE(Appels().empty());  // no range tracking
   }
 }
