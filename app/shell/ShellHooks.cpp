@@ -2,6 +2,7 @@
 #include "engine/tools/GrillePortee.h"
 #include "engine/tools/Hampes.h"
 #include "engine/tools/SymbolesAuPoint.h"
+#include "engine/editing/ActionsMesure.h"
 #include "engine/editing/BarreNavigation.h"
 #include "engine/editing/EnveloppesNuances.h"
 #include "engine/editing/SuppressionEvenements.h"
@@ -176,6 +177,12 @@ void InstalleRappelsPorteeNotesShell() {
   };
   notes.caseTablature = MajCaseTablaturePalette;
   notes.numeroMesure = DessineNumeroMesure;
+  // The bar actions at the boundary, on the staff's base line; a system start shows only the
+  // bar's own opening actions.
+  notes.barreMesure = [](PorteeHandle staff, int32_t measure, int32_t x, bool draw) {
+    const int32_t y = (*staff)->frame.top + (*staff)->formesBande.ligneBaseEcran;
+    return DessineActionsMesurePortee((*staff)->score, staff, measure, !draw, nullptr, x, y);
+  };
   notes.reformeSymbole = AjusteLiaisonsSymbole;
   notes.relieLiaisons = [](PartitionHandle score) { RelieLiaisons(score); };
   notes.etapeAnnulation = [](PorteeHandle staff, int16_t label) { RememberUndoStepForPart(staff, label); };
@@ -251,6 +258,11 @@ void InstalleRappelsDessinPorteeShell() {
     SetOrigin(origine.h, origine.v);
   };
   dessin.pisteAudio = DessinePisteAudio;
+  // Volta brackets: the texts are placed from the staff's left less the x of the range start.
+  dessin.couche = [](PorteeHandle staff, int16_t layer, const Rect* clip, int32_t x0, int32_t from, int32_t to,
+                     int32_t) {
+    if (layer == CouchePorteeCrochetsReprise) DessineVoltasPortee(staff, clip, x0, 0, from, to);
+  };
   InstalleRappelsDessinPortee(dessin);
 }
 

@@ -21,7 +21,8 @@ void CalculeRectsActionMesure(bool vue, bool aligneDroite, PartitionHandle score
 // The same in view units, clamped into 16-bit rectangles.
 void GetRectsActionMesure(PartitionHandle score, PorteeHandle staff, const ActionMesure* action, Rect* barre,
                           Rect* texte);
-// The text rectangle in the window coordinates of a staff view.
+// The text rectangle in the window coordinates of a staff view: x from the staff's left plus
+// the bar's start less `scroll` (the view x drawn at the staff's left), y from its base line.
 void GetRectTexteActionMesure(PartitionHandle score, PorteeHandle staff, int32_t scroll, const ActionMesure* action,
                               int32_t bar, LongRect* rect);
 // Both rectangles of action `index` of the document's score in page coordinates (the text
@@ -76,3 +77,34 @@ int32_t ChercheActionMesurePosition(PartitionHandle score, int32_t from, int32_t
 // For bar > 0: the actions at the end of `bar` move to the end of bar-1 / bar+1.
 void DeplaceActionsFinMesureAvant(PartitionHandle score, int32_t bar);
 void DeplaceActionsFinMesureApres(PartitionHandle score, int32_t bar);
+
+// ---- Drawing (DessinActionsMesure.cpp), in view units at the current port.
+// One action: in a staff (inStaff) (x, y) is the origin of its rectangles and the lines run
+// from `haut` to `bas`; as insertion feedback the barline rectangle's bottom-left goes to
+// (x, y), and its own top and bottom serve when `haut` equals `bas`.
+void DessineActionMesure(PartitionHandle score, PorteeHandle staff, const ActionMesure* action, bool inStaff,
+                         int32_t x, int32_t y, int32_t haut, int32_t bas);
+// The actions at the boundary at the start of `bar` for one staff (only the bar's own at its
+// start with `debutSeul`); true when one of them draws a barline there. `remplacee` (or null)
+// tells that the previous bar's closing barline is replaced.
+bool DessineActionsMesurePortee(PartitionHandle score, PorteeHandle staff, int32_t bar, bool debutSeul,
+                                bool* remplacee, int32_t x, int32_t y);
+// The volta brackets of the staff meeting the time range c..d.
+void DessineVoltasPortee(PorteeHandle staff, const Rect* clip, int32_t scroll, int32_t decalage, int32_t c, int32_t d);
+// One bracket from the volta start to its end (either index -1 for an open side).
+void DessineVolta(DocumentPartition* doc, PorteeHandle staff, int32_t scroll, int32_t decalage, int32_t debut,
+                  int32_t fin);
+// Barline pairs drawn (with `draw`) from `haut` to `bas` in r; their width in view units.
+int32_t DessineBarreEpaisseFine(const Rect* r, bool draw, int32_t haut, int32_t bas);
+int32_t DessineBarreFineEpaisse(const Rect* r, bool draw, int32_t haut, int32_t bas);
+// Repeat dots of a size at `dx` in r, `distance` from the middle (and the quarters).
+void DessinePointsReprise(const Rect* r, int32_t dx, bool quatre, int32_t taille, int32_t distance);
+
+// ---- Dragging (DeplacementActionsMesure.cpp).
+struct PointPartition;
+// Drags action `index` while the button is held, by its barline (`barre`) or by its text,
+// from the click in page coordinates; `rect` is the rectangle hit. Copy mode (text drags): 1
+// the vertical offset into every other action, 2 into those of the same Action, 3 both
+// offsets into those. One undo step. True.
+bool DeplaceActionMesureSouris(DocumentPartition* doc, PorteeHandle staff, int32_t index, PointPartition clic,
+                               bool barre, const LongRect* rect, int16_t copie);

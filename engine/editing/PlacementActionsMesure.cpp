@@ -247,8 +247,7 @@ void GetRectTexteActionMesure(PartitionHandle score, PorteeHandle staff, int32_t
   if (score == nullptr || a == nullptr) return;
   LongRect t{};
   CalculeRectsActionMesure(true, false, score, staff, a, nullptr, &t);
-  DocumentPartition* doc = (*score)->document;
-  const int32_t origine = doc != nullptr ? ConvertitXVueFenetre(doc, 0) + GetXDefilement(doc) : 0;
+  const int32_t origine = staff != nullptr ? (*staff)->frame.left : 0;
   int32_t dx = origine + GetXDebutMesure(score, bar) - scroll;
   if (a->BarlinePosition == 3) dx += GetLargeurMesure(score, bar);
   int32_t dy = 0;

@@ -396,7 +396,8 @@ struct RappelsPorteeNotes {
   int32_t (*tempsClic)(PorteeHandle staff, int32_t x, int32_t y, bool* late);
   void (*caseTablature)(PorteeHandle staff, int32_t pitch);  // the tablature palette's cell
   void (*numeroMesure)(PorteeHandle staff, int32_t x, int32_t measure);
-  // Draws (draw set) or only measures the bar line of the measure at x; true when it drew it.
+  // The bar actions at the boundary before the measure at x (draw clear at a system start: only
+  // the measure's own opening actions); true when one of them drew the bar line.
   bool (*barreMesure)(PorteeHandle staff, int32_t measure, int32_t x, bool draw);
   void (*separateursParoles)(PorteeHandle staff, int32_t x);
   // Edit codes: the ties and tablature of event n after a reshape, ties relinked, undo steps.
