@@ -268,8 +268,7 @@ bool DialogueReglagesGraveur(DocumentPartition* doc, ReglagesGraveur* r) {
     *r = garde;
     if (doc != nullptr) (*doc->currentScore)->engraverSettings = garde;
   }
-  DisposeListe(&gGraveur.liste);
-  gGraveur = EtatDialogueGraveur{};
+  OublieDialogueGraveur();
   FermeDialog(d);
   if (doc != nullptr) ActualiseDocument(doc);
   return ok;

@@ -35,13 +35,6 @@ struct RVB {
 RVB Composantes(int32_t c) { return {(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF}; }
 int32_t Paquet(RVB c) { return (c.r << 16) | (c.g << 8) | c.b; }
 
-void Avant(int32_t c) {
-  const RVB v = Composantes(c);
-  const RGBColor couleur{static_cast<uint16_t>(v.r << 8), static_cast<uint16_t>(v.g << 8),
-                         static_cast<uint16_t>(v.b << 8)};
-  RGBForeColor(&couleur);
-}
-
 // Which way a black key leans from the boundary between its white neighbours.
 int16_t Penche(int16_t demiTon) {
   const bool hautNoir = kGenre[(demiTon + 2) % 12] == 1;
@@ -53,7 +46,7 @@ int16_t Penche(int16_t demiTon) {
 
 // The foreground of a lit key: state 1 the lit colour, 2 a fade while it settles, 3 a fade out.
 void CouleurEtat(const EtatToucheClavier& e, int32_t allume, int32_t de2, int32_t vers2, int32_t de3, int32_t vers3) {
-  if (e.etat == 1) Avant(allume);
+  if (e.etat == 1) RGBForeColor24(static_cast<uint32_t>(allume));
   else if (e.etat == 2) FonduCouleur(de2, vers2, e.debutPhase, e.dureePhase);
   else if (e.etat == 3) FonduCouleur(de3, vers3, e.debutPhase, e.dureePhase);
 }
@@ -162,14 +155,14 @@ void FonduCouleur(int32_t de, int32_t vers, int32_t debutPhase, int32_t dureePha
   const RVB a = Composantes(de), b = Composantes(vers);
   const RVB c{a.r + static_cast<int32_t>((b.r - a.r) * x), a.g + static_cast<int32_t>((b.g - a.g) * x),
               a.b + static_cast<int32_t>((b.b - a.b) * x)};
-  Avant(Paquet(c));
+  RGBForeColor24(static_cast<uint32_t>(Paquet(c)));
 }
 
 void DessineVoyant(const Rect* rect, bool allume) {
   if (rect == nullptr) return;
-  Avant(allume ? 0x00FF00 : 0xFFFFFF);
+  RGBForeColor24(allume ? 0x00FF00 : 0xFFFFFF);
   PaintOval(rect);
-  Avant(0);
+  RGBForeColor24(0);
   FrameOval(rect);
 }
 
@@ -205,7 +198,7 @@ void DessineClavierVirtuel(RgnHandle* regions, const uint8_t* etiquettes, bool c
       DrawPicture(reinterpret_cast<PicHandle>(image), &bornes);
       ReleaseResource(image);
     } else {
-      Avant(0);
+      RGBForeColor24(0);
       PaintRect(&bornes);
     }
   } else {
@@ -221,7 +214,7 @@ void DessineClavierVirtuel(RgnHandle* regions, const uint8_t* etiquettes, bool c
     if (etat->etat == 0) PaletteForeColor(245);
     else CouleurEtat(*etat, Paquet(pure), c, Paquet(claire), Paquet(claire), 0xFFFFF0);
     PaintRgn(rgn);
-    Avant(0);
+    RGBForeColor24(0);
     PenSize(1, 1);
     FrameRgn(rgn);
     if (etat->touche == kToucheMarquee) {
@@ -233,7 +226,7 @@ void DessineClavierVirtuel(RgnHandle* regions, const uint8_t* etiquettes, bool c
   }
   if (etiquettes != nullptr && etiquettes[etat->touche] != 0) {
     const char texte[2] = {static_cast<char>(etiquettes[etat->touche]), 0};
-    Avant(0xFFFFFF);
+    RGBForeColor24(0xFFFFFF);
     TextFont(3);
     TextSize(9);
     TextFace(0);
@@ -251,7 +244,7 @@ void DessineClavierVirtuel(RgnHandle* regions, const uint8_t* etiquettes, bool c
       RGBForeColor(&bleu);
       PaintOval(&disque);
       const char chiffre[2] = {static_cast<char>('0' + etat->doigt % 10), 0};
-      Avant(0xFFFFFF);
+      RGBForeColor24(0xFFFFFF);
       TextFace(1);
       TextSize(10);
       TexteCentre(chiffre, Centree(bornes, 0), static_cast<int16_t>(disque.top + 12));
@@ -262,7 +255,7 @@ void DessineClavierVirtuel(RgnHandle* regions, const uint8_t* etiquettes, bool c
       char nom[32];
       NomDeNote(60 + etat->touche % 12, 0, sizeof nom, nom);
       nom[std::strcspn(nom, "-0123456789")] = 0;  // the letter and its sign, no octave
-      Avant(0xFFFFFF);
+      RGBForeColor24(0xFFFFFF);
       TextFont(3);
       TextFace(0);
       TextSize(static_cast<float>(std::max(bornes.right - bornes.left - 1, 1)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/chords/Chords.h"
@@ -10,6 +11,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
 #include "engine/layout/GroupesPortees.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Groupes.h"
@@ -153,7 +155,7 @@ void EnlevePoint(PorteeHandle staff, int32_t i) {
   IxelSetHandleSize((*staff)->enveloppeNuances, (n - 1) * static_cast<int32_t>(sizeof(PointEnveloppe)));
 }
 
-int32_t Sature(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+using acces_evenements::Sature;
 
 // The played time of every visit of every bar, in visit order: the played-bar list unless the
 // score plays in written order, then written order up to the bar count; bars beyond the last
@@ -307,7 +309,10 @@ void AjouteNuanceEnveloppe(PartitionHandle score, PorteeHandle target, const Nua
   EntreNuance(score, target, object, Parcours(score));
 }
 
-void CalculeNuancesPortee(PartitionHandle score, PorteeHandle staff, bool allStaves) {
+namespace {
+
+// The bar visits are walked once for all staves of a rebuild, and only when one has dynamics.
+void CalculeNuances(PartitionHandle score, PorteeHandle staff, bool allStaves, std::optional<Passages>* w) {
   if (score == nullptr || staff == nullptr) return;
   CreeEnveloppe(staff);
   (*staff)->floatValue = 1.0f;
@@ -322,12 +327,19 @@ void CalculeNuancesPortee(PartitionHandle score, PorteeHandle staff, bool allSta
     const NuanceRecord& o = Nuances(staff)[i];
     if (prise(o) && o.Type >= 18 && o.Type <= 21) TransposeOctaveNuance(score, cible, &o, kOctaves[o.Type - 18]);
   }
-  const Passages w = Parcours(score);
+  if (!w->has_value()) *w = Parcours(score);
   for (int32_t i = 0; i < NbNuances(staff); ++i) {
     const NuanceRecord* o = &Nuances(staff)[i];
     const int32_t c = CategorieNuance(o->Type);
-    if (prise(*o) && (c == 1 || c == 2)) EntreNuance(score, cible, o, w);
+    if (prise(*o) && (c == 1 || c == 2)) EntreNuance(score, cible, o, **w);
   }
+}
+
+}  // namespace
+
+void CalculeNuancesPortee(PartitionHandle score, PorteeHandle staff, bool allStaves) {
+  std::optional<Passages> w;
+  CalculeNuances(score, staff, allStaves, &w);
 }
 
 void LibereTamponsPortees(PartitionHandle score) {
@@ -339,8 +351,9 @@ void LibereTamponsPortees(PartitionHandle score) {
     for (int32_t k = 0; k < NbEvenements(s); ++k)
       SetHauteurJouee(Evenements(s)[k], static_cast<uint8_t>(Evenements(s)[k].pitch));
   }
-  for (int32_t i = 0; i < NbPortees(score); ++i) CalculeNuancesPortee(score, Portee(score, i), true);
-  for (int32_t i = 0; i < NbPortees(score); ++i) CalculeNuancesPortee(score, Portee(score, i), false);
+  std::optional<Passages> w;
+  for (int32_t i = 0; i < NbPortees(score); ++i) CalculeNuances(score, Portee(score, i), true, &w);
+  for (int32_t i = 0; i < NbPortees(score); ++i) CalculeNuances(score, Portee(score, i), false, &w);
   for (int32_t i = 0; i < NbPortees(score); ++i) {
     PorteeHandle s = Portee(score, i);
     if (s == nullptr) continue;

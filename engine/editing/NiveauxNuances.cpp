@@ -13,7 +13,6 @@ int32_t TypeNuancePourNiveau(int32_t level) {
   return 10;
 }
 
-int32_t NuanceDeNiveau(int32_t level) { return TypeNuancePourNiveau(level); }
 
 int32_t NiveauTypeNuance(int32_t kind) {
   if (kind < 3 || kind > 17) return 100;

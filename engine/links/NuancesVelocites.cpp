@@ -51,7 +51,7 @@ int16_t AjouteNuanceNiveaux(PartitionHandle, PorteeHandle staff, int32_t start, 
   int16_t n = AjouteNuance(staff);
   if (n < 0) return n;
   const bool fixe = startLevel == endLevel;
-  const int32_t kind = fixe ? NuanceDeNiveau(startLevel) : (endLevel > startLevel ? 1 : 2);
+  const int32_t kind = fixe ? TypeNuancePourNiveau(startLevel) : (endLevel > startLevel ? 1 : 2);
   NuanceRecord rec;
   InitNuance(&rec, kind);
   rec.AreaLeft = start;

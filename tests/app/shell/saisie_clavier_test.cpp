@@ -194,3 +194,27 @@ TEST_F(SaisieClavier, MenuItemsWithoutAKeyShowTheirShortcut) {
 }
 
 }  // namespace
+
+// A MIDI note comes on an idle turn whatever port is current: it is drawn in the document's
+// window, not into that port, which is current again afterwards.
+TEST_F(SaisieClavier, AMidiNoteIsDrawnInItsWindowWhateverPortIsCurrent) {
+  ASSERT_TRUE(Table(""));
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  OuvreEntreeMidiSaisie();
+  PortRecord* autre = NewOffscreenPort(400, 200, 32, 1);
+  ASSERT_NE(autre, nullptr);
+  for (int y = 0; y < 200; ++y) std::memset(autre->drawBase + static_cast<int64_t>(y) * autre->rowBytes, 0xFF, 400 * 4);
+  SetPort(autre);
+  MessagesMidi().push_back({0x90, 60, 100});
+  TacheSaisieClavier();
+  ASSERT_EQ(Evenements(d).size(), 1u);
+  EXPECT_EQ(CurrentPort(), autre);
+  int encre = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 400 * 4; ++x) encre += static_cast<uint8_t>(autre->drawBase[static_cast<int64_t>(y) * autre->rowBytes + x]) != 0xFF;
+  EXPECT_EQ(encre, 0) << "the note's redraw went into the current port";
+  SetPort(&d->window->window.port);
+  DisposePort(autre);
+}

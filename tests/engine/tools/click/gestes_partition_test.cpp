@@ -13,6 +13,7 @@
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Partition.h"
@@ -22,6 +23,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/tools/click/GestesPartition.h"
@@ -223,6 +225,57 @@ TEST_F(Gestes, ASecondButtonClickShowsThePopupInsideTheSelectionOnly) {
   GestesSelection(clic);  // outside: the rubber band, which a released button ends at once
   EXPECT_EQ(vu.id, 1);
   EXPECT_TRUE(Appels().empty());
+}
+
+TEST_F(Gestes, TheBackgroundPopupShowsThePageArrangementAndTogglesIt) {
+  struct Vu {
+    int16_t reponse = 0;
+    std::vector<bool> coches, actifs;
+  } vu;
+  SetPopupScript([](MenuRef menu, int16_t, int16_t, int16_t, void* user) -> int32_t {
+    Vu* v = static_cast<Vu*>(user);
+    v->coches.clear();
+    v->actifs.clear();
+    for (int16_t i = 1; i <= CountMenuItems(menu); i++) {
+      v->coches.push_back(IsItemChecked(menu, i));
+      v->actifs.push_back(IsMenuItemEnabled(menu, i));
+    }
+    return v->reponse;
+  }, &vu);
+  d->fichier.IsKeepFirstPageAside = 1;
+  d->fichier.IsRelatePageTwoByTwo = 0;
+  SetPagesEnColonne(false);
+  vu.reponse = 7;
+  EXPECT_EQ(PopupFondPartition(Clic(0, 1)), 7);
+  ASSERT_EQ(vu.coches.size(), 9u);
+  EXPECT_TRUE(vu.coches[5]);
+  EXPECT_FALSE(vu.coches[6]);
+  EXPECT_FALSE(vu.coches[8]);
+  EXPECT_TRUE(vu.actifs[5] && vu.actifs[6]);
+  EXPECT_EQ(d->fichier.IsRelatePageTwoByTwo, 1);  // item 7 toggled the second flag
+  // Pages one below the other: item 9 checked, the two flags out of reach.
+  vu.reponse = 9;
+  SetPagesEnColonne(true);
+  PopupFondPartition(Clic(0, 1));
+  EXPECT_TRUE(vu.coches[8]);
+  EXPECT_FALSE(vu.actifs[5] || vu.actifs[6]);
+  EXPECT_FALSE(IsPagesEnColonne());
+}
+
+TEST_F(Gestes, ADeletionModeClickErasesOnlyASelectionLongerThanOneTick) {
+  const int32_t a = GetTempsDebutMesure(score, 1);
+  ASSERT_GE(InsereNoteAuTemps(Portee0(), 64, 64, 2, a, false, false), 0);
+  const int32_t avant = (*Portee0())->eventCount;
+  Selectionne(a, a + 1);
+  GestesSelection(Clic(10, 1));  // the range gesture left an insertion point
+  EXPECT_EQ((*Portee0())->eventCount, avant);
+  GestesSelection(Clic(10, 1, 1));  // a double click takes the bar
+  int32_t notes = 0;
+  for (int32_t i = 0; i < (*Portee0())->eventCount; i++) {
+    const EvenementRecord& ev = acces_evenements::Evts(Portee0())[i];
+    if (ev.pitch == 64 && GetDebutEvenement(Portee0(), i) == a) ++notes;
+  }
+  EXPECT_EQ(notes, 0);
 }
 
 TEST_F(Gestes, PlayingASelectionOfFourTicksOrLessOnlyStops) {
