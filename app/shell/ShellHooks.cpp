@@ -258,10 +258,11 @@ void InstalleRappelsDessinPorteeShell() {
     SetOrigin(origine.h, origine.v);
   };
   dessin.pisteAudio = DessinePisteAudio;
-  // Volta brackets: the texts are placed from the staff's left less the x of the range start.
+  // Volta brackets: bars sit at the staff's left plus the header width (the layer's value) less
+  // the x of the range start.
   dessin.couche = [](PorteeHandle staff, int16_t layer, const Rect* clip, int32_t x0, int32_t from, int32_t to,
-                     int32_t) {
-    if (layer == CouchePorteeCrochetsReprise) DessineVoltasPortee(staff, clip, x0, 0, from, to);
+                     int32_t value) {
+    if (layer == CouchePorteeCrochetsReprise) DessineVoltasPortee(staff, clip, x0, value, from, to);
   };
   InstalleRappelsDessinPortee(dessin);
 }

@@ -224,6 +224,8 @@ bool DessineActionsMesurePortee(PartitionHandle score, PorteeHandle staff, int32
     i = debutSeul ? ChercheActionMesurePosition(score, i, bar, 0) : ChercheActionMesure(score, i, bar);
     if (i < 0) break;
     const ActionMesure a = Liste(score)[i];
+    // The bar's own closing actions belong to the next boundary.
+    if (a.Bar == bar && a.BarlinePosition == 3) continue;
     if (a.Type != 0) {
       if (remplacee == nullptr) {
         resultat = true;

@@ -7,17 +7,22 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 
 using acces_evenements::Nb;
 
-// Least form: removes the symbols and the table entries of the measures on the given staves and
-//   moves the selection's end back; the other per-measure objects and time signatures are not taken
-//   along.
+namespace {
+constexpr uint16_t kContenuReglages = 0x0800;  // staff settings entries
+}  // namespace
+
+// Least form: removes the symbols and the table entries of the measures on the given staves, the
+//   staff settings entries with them, and moves the selection's end back; the other per-measure
+//   objects and time signatures are not taken along.
 void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t firstStaff,
-                     int16_t lastStaff, uint16_t, bool) {
+                     int16_t lastStaff, uint16_t contenu, bool) {
   if (score == nullptr || (*score)->staves == nullptr || first < 0 || n <= 0) return;
   int32_t debut = GetTempsDebutMesure(score, first);
   int32_t fin = GetTempsDebutMesure(score, first + n);
@@ -37,6 +42,7 @@ void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t fi
     }
     if (marque) SupprimeSymbolesMarques(staff);
   }
+  if (contenu & kContenuReglages) SupprimeMesuresReglagesPartition(score, first, n);
   SupprimeEntreesMesures(score, first, n);
   SupprimeMesuresCibles(score, first, n);
   PartitionRecord* p = *score;

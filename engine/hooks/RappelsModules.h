@@ -464,7 +464,7 @@ enum : int16_t {
   CouchePorteeNuances,                // dynamics
   CouchePorteeEffets,                 // effect objects
   CouchePorteeLignesGuide,            // guide lines of the lyric and chord-name bands
-  CouchePorteeCrochetsReprise,        // volta brackets (value: their vertical offset)
+  CouchePorteeCrochetsReprise,        // volta brackets (value: the header width before the bars)
   CouchePorteeDiagrammes,             // chord diagrams
   CouchePorteeGraphiquesDessus,       // graphic objects of layer 1
 };

@@ -92,8 +92,8 @@ void RenommeNotes(PartitionHandle score, PorteeHandle staff, int16_t m, int16_t 
     uint8_t option = OptionPalette27;
     OptionPalette27 = 0;
     VideContenuPortee(temp);
-    ChangeReglagesPorteeMesure(score, temp, mv, &appK, &appC, 7,
-                               GetParamReglageMesure(staff, mv), -1);
+    ChangeReglagesPortee(score, temp, mv, &appK, &appC, 7,
+                         GetParamReglageMesure(staff, mv), -1);
 
     int32_t premier = GetEvenementDebutMesure(score, staff, v);
     int32_t dernier = GetEvenementDebutMesure(score, staff, v + 1);
@@ -149,7 +149,7 @@ void RenommeNotes(PartitionHandle score, PorteeHandle staff, int16_t m, int16_t 
 
 }  // namespace
 
-void ChangeReglagesPorteeMesure(PartitionHandle score, PorteeHandle staff, int16_t m,
+void ChangeReglagesPortee(PartitionHandle score, PorteeHandle staff, int16_t m,
                                 const ArmureRecord* key, const ClefRecord* clef, int32_t flags,
                                 int32_t parameter, int16_t objectSlot) {
   if (staff == nullptr) return;
@@ -172,7 +172,8 @@ void ChangeReglagesPorteeMesure(PartitionHandle score, PorteeHandle staff, int16
     for (int16_t j = static_cast<int16_t>(i + 1); i >= 0 && j < NbEntrees(staff); ++j) {
       int16_t v = Entrees(staff)[j].measure;
       if (v >= fin) break;
-      // A later entry keeps its own flag and parameter words.
+      // A later entry keeps its own flags, parameter and slot: taking m's parameter would wipe
+      // its system-start options (a copied staff relies on keeping them).
       SetReglagePorteeMesure(staff, v, v < finKey ? &nk : nullptr, v < finClef ? &nc : nullptr,
                              GetFlagsPortee(staff, v), GetParamReglageMesure(staff, v), -1);
     }

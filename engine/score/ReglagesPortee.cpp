@@ -1,5 +1,6 @@
 #include "engine/score/ReglagesPortee.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -191,9 +192,14 @@ int16_t SetReglagePorteeMesure(PorteeHandle staff, int16_t measure, const Armure
 
   int16_t count = NbEntrees(staff);
   int16_t i = Cherche(staff, measure);
+  int16_t slot = objectSlot;
   if (i >= 0 && Entrees(staff)[i].measure == measure) {
     int16_t ancien = Entrees(staff)[i].objectSlot;
-    if (ancien != -1 && ancien != objectSlot) MarqueObjetLibre(staff, ancien);
+    if (objectSlot == -1) {
+      slot = ancien;
+    } else if (ancien != -1 && ancien != objectSlot) {
+      MarqueObjetLibre(staff, ancien);
+    }
   } else {
     if (count >= 32767) return -1;
     int32_t size = kTailleEntree * (count + 1);
@@ -217,7 +223,7 @@ int16_t SetReglagePorteeMesure(PorteeHandle staff, int16_t measure, const Armure
   d.clef = cle;
   d.flags = flags;
   d.parameter = parameter;
-  d.objectSlot = objectSlot;
+  d.objectSlot = slot;
   std::memcpy(d.lyricPasses, passages, sizeof passages);
   InvalideCache(staff);
   return i;
@@ -310,9 +316,75 @@ bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure
                               key != nullptr && !EgaliteArmures(key, &k) ? key : nullptr,
                               transposition);
   }
-  ChangeReglagesPorteeMesure(score, staff, measure, key, clef, flags, parameter, -1);
+  ChangeReglagesPortee(score, staff, measure, key, clef, flags, parameter, -1);
   bool stored = GetIndexReglagePorteeMesure(staff, measure) >= 0;
   Observateurs().lectureARafraichir(score);
   Observateurs().finBlocageMaj(score);
   return stored;
+}
+
+void DecaleReglagesPortee(PorteeHandle staff, int16_t a, int16_t b) {
+  int16_t n = NbEntrees(staff);
+  if (n == 0) return;
+  PorteeDescription* e = Entrees(staff);
+  for (int16_t i = 1; i < n; ++i) {
+    if (e[i].measure >= a)
+      e[i].measure = static_cast<int16_t>(std::clamp<int32_t>(e[i].measure + b, 0, 9999));
+  }
+  InvalideCache(staff);
+}
+
+void DecaleReglagesPartition(PartitionHandle score, int16_t a, int16_t b) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) DecaleReglagesPortee((*score)->staves[s], a, b);
+}
+
+void SupprimeMesuresReglagesPortee(PorteeHandle staff, int16_t a, int16_t b) {
+  if (NbEntrees(staff) == 0 || a < 0 || b <= 0) return;
+  PartitionHandle score = (*staff)->score;
+  const int32_t fin = int32_t{a} + b;
+  const int32_t nb = score != nullptr ? (*score)->measureCount : 0;
+  if (a > 0 && fin < nb && GetIndexReglagePorteeMesure(staff, static_cast<int16_t>(fin)) < 0) {
+    // Measure a+b keeps its lyric-line table once the gap closes.
+    const int16_t* avant = GetTableLignesParoles(staff, static_cast<int16_t>(a - 1));
+    const int16_t* apres = GetTableLignesParoles(staff, static_cast<int16_t>(fin));
+    if (avant != nullptr && apres != nullptr &&
+        std::memcmp(avant, apres, sizeof(int16_t) * NbPassagesParoles) != 0)
+      ChangeReglagesPortee(score, staff, static_cast<int16_t>(fin), nullptr, nullptr, 0, 0, -1);
+  }
+  for (int16_t i = 1; i < NbEntrees(staff);) {
+    int16_t m = Entrees(staff)[i].measure;
+    if (m < a) {
+      ++i;
+    } else if (m < fin) {
+      SupprimeReglagePortee(staff, i);
+    } else {
+      Entrees(staff)[i].measure = static_cast<int16_t>(m - b);
+      ++i;
+    }
+  }
+  if (NbEntrees(staff) > 1 && Entrees(staff)[1].measure == 0) {
+    PorteeDescription* e = Entrees(staff);
+    // The first entry's own slot is freed with its marks rather than lost when overwritten.
+    if (e[0].objectSlot != -1 && e[0].objectSlot != e[1].objectSlot) {
+      Observateurs().slotLibere(staff, e[0].objectSlot);
+      MarqueObjetLibre(staff, e[0].objectSlot);
+    }
+    e = Entrees(staff);
+    const int32_t flags = e[0].flags;
+    e[0] = e[1];
+    e[0].measure = 0;
+    e[0].flags = flags;
+    const int16_t count = NbEntrees(staff);
+    std::memmove(&e[1], &e[2], sizeof(PorteeDescription) * static_cast<size_t>(count - 2));
+    (*staff)->settingsCount = static_cast<int16_t>(count - 1);
+    IxelSetHandleSize((*staff)->settings, kTailleEntree * (count - 1));
+  }
+  InvalideCache(staff);
+}
+
+void SupprimeMesuresReglagesPartition(PartitionHandle score, int16_t a, int16_t b) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s)
+    SupprimeMesuresReglagesPortee((*score)->staves[s], a, b);
 }

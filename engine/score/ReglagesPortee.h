@@ -54,8 +54,8 @@ void GetReglagesAtMesure(PorteeHandle staff, int16_t m, ArmureRecord* key,
 void GetArmureReglageMesure(PorteeHandle staff, int16_t m, ArmureRecord* key);
 
 // Changes.
-// Writes the entry at m (null key or clef: those in force at m); its index, -1
-// when the table cannot grow.
+// Writes the entry at m (null key or clef: those in force at m; slot -1 keeps the
+// entry's slot, another frees the old one); its index, -1 when the table cannot grow.
 int16_t SetReglagePorteeMesure(PorteeHandle staff, int16_t measure, const ArmureRecord* key,
                                const ClefRecord* clef, int32_t flags, int32_t parameter,
                                int16_t objectSlot);
@@ -65,6 +65,13 @@ void SupprimeReglagePortee(PorteeHandle staff, int16_t n);
 bool CompacteReglagesPortee(PorteeHandle staff);
 // Identity lyric passes for the entry starting exactly at m.
 void RazTableLignesParoles(PorteeHandle staff, int16_t m);
+// Entries after the first starting at or after measure a move on by b measures.
+void DecaleReglagesPortee(PorteeHandle staff, int16_t a, int16_t b);
+void DecaleReglagesPartition(PartitionHandle score, int16_t a, int16_t b);
+// Upkeep for the deletion of measures a..a+b-1: entries inside go, later ones move
+// back, and an entry reaching measure 0 becomes the first (keeping its flags word).
+void SupprimeMesuresReglagesPortee(PorteeHandle staff, int16_t a, int16_t b);
+void SupprimeMesuresReglagesPartition(PartitionHandle score, int16_t a, int16_t b);
 // Copy of the table (tag 'dpTT'); without keepSlots the first entry loses its slot.
 Handle DupliqueReglagesPortee(PorteeHandle staff, int16_t keepSlots);
 void LibereReglagesPortee(PorteeHandle staff);

@@ -58,15 +58,6 @@ int32_t NbMesures(PartitionHandle score) {
   return std::max<int32_t>(NbEntreesTableMesures(score), (*score)->measureCount);
 }
 
-// The staff settings entries after the first that start at or after measure h move on by n.
-void DecaleReglagesPortee(PorteeHandle staff, int16_t h, int16_t n) {
-  if ((*staff)->settings == nullptr) return;
-  auto* e = reinterpret_cast<PorteeDescription*>(*(*staff)->settings);
-  for (int16_t i = 1; i < (*staff)->settingsCount; ++i)
-    if (e[i].measure >= h) e[i].measure = static_cast<int16_t>(std::min<int32_t>(e[i].measure + n, 9999));
-  (*staff)->settingsCacheMeasure = -1;
-}
-
 // The staff choice of the insert dialog, kept until the program quits.
 struct ChoixInsertion {
   bool selectionnees = true;

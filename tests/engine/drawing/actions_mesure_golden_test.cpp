@@ -10,7 +10,9 @@
 #include "engine/editing/ActionsMesure.h"
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/GraphicSetup.h"
+#include "engine/score/Portee.h"
 #include "support/GoldenImage.h"
+#include "support/PartitionGravee.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -66,6 +68,29 @@ TEST_F(DessinActions, DashedBarlineEndsSolid) {
     else if (encre) traits.back().second = y + 1;
   }
   EXPECT_EQ(traits, (std::vector<std::pair<int, int>>{{10, 14}, {18, 22}, {26, 30}, {34, 40}}));
+}
+
+TEST_F(DessinActions, BoundariesDrawTheActionsThatBelongToThem) {
+  DocumentPartition* doc = testsupport::GenerePartitionGravee();
+  ASSERT_NE(doc, nullptr);
+  PartitionHandle score = doc->currentScore;
+  testsupport::PrepareVueDefilee(doc, 72, 800, 200);
+  drawingtest::WhitePort port(800, 200);
+  PorteeHandle staff = (*score)->staves[0];
+  const int32_t y = (*staff)->frame.top + (*staff)->formesBande.ligneBaseEcran;
+  AjouteActionMesureType(score, 2, 3, false, false);  // final barline, end of bar 3
+  AjouteActionMesureType(score, 1, 5, true, false);   // heavy-light barline, start of bar 5
+  const struct {
+    int32_t bar;
+    bool startOnly, draws, replaces;
+  } cas[] = {{3, false, false, false}, {4, false, true, true}, {4, true, false, false}, {5, false, true, false},
+             {5, true, true, false},   {6, false, false, false}};
+  for (const auto& c : cas) {
+    bool remplacee = true;
+    EXPECT_EQ(DessineActionsMesurePortee(score, staff, c.bar, c.startOnly, &remplacee, 100, y), c.draws) << c.bar;
+    EXPECT_EQ(remplacee, c.replaces) << c.bar;
+  }
+  testsupport::LiberePartitionGravee(doc);
 }
 
 }  // namespace

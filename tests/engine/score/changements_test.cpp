@@ -48,37 +48,55 @@ TEST_F(Changements, KeyCarriedOverUpToTheNextDrawnKey) {
 
   // The key already in force: no later entry changes.
   ArmureRecord ut = Cle(0);
-  ChangeReglagesPorteeMesure(score, s, 2, &ut, nullptr, 0, 0, -1);
+  ChangeReglagesPortee(score, s, 2, &ut, nullptr, 0, 0, -1);
   EXPECT_EQ(Mesures(s), (std::vector<int>{0, 2, 3, 5, 7}));
   EXPECT_EQ(+(Reglage(s, 2).objectSlot), 5);
 
   ArmureRecord re = Cle(2);
-  ChangeReglagesPorteeMesure(score, s, 2, &re, nullptr, 0, 0, -1);
+  ChangeReglagesPortee(score, s, 2, &re, nullptr, 0, 0, -1);
   struct Cas {
     int16_t m;
     int16_t numero;
   } cas[] = {{1, 0}, {2, 2}, {3, 2}, {6, 2}, {7, 0}, {9, 0}};
   for (const Cas& c : cas) EXPECT_EQ(Numero(s, c.m), c.numero) << c.m;
-  EXPECT_EQ(+(Reglage(s, 2).objectSlot), -1);  // rewritten entries lose their slots
-  EXPECT_EQ(+(Reglage(s, 2).parameter), 8);
+  EXPECT_EQ(+(Reglage(s, 2).objectSlot), 5);  // rewritten entries keep their slots
+  EXPECT_EQ(+(Reglage(s, 2).parameter), 8);   // and their parameter
   EXPECT_EQ(+(Reglage(s, 4).objectSlot), -1);
 
   // A clef change has its own range: up to the first other clef.
   ClefRecord fa = Clef(ClefFa);
   SetReglagePorteeMesure(s, 6, nullptr, &fa, 0, 0, -1);
   ClefRecord ut3 = Clef(ClefUt);
-  ChangeReglagesPorteeMesure(score, s, 1, nullptr, &ut3, 0, 0, -1);
+  ChangeReglagesPortee(score, s, 1, nullptr, &ut3, 0, 0, -1);
   EXPECT_EQ(GetNoteBaseClef(s, 5), 53);
   EXPECT_EQ(GetNoteBaseClef(s, 6), 43);
   EXPECT_EQ(Numero(s, 3), 2);
   EXPECT_EQ((*score)->recalcPending & 3, 3);
 }
 
+TEST_F(Changements, KeyChangeStopsAtTheNextDrawnKeyAndKeepsLaterClefs) {
+  MakeScore(14);
+  PorteeHandle s = Portee();
+  ClefRecord fa = Clef(ClefFa);
+  ArmureRecord sib = Cle(9);
+  SetReglagePorteeMesure(s, 6, nullptr, &fa, ReglageClef, 0, -1);
+  SetReglagePorteeMesure(s, 10, &sib, nullptr, ReglageArmure, 0, -1);
+  ArmureRecord re = Cle(2);
+  ChangeReglagesPortee(score, s, 4, &re, nullptr, ReglageArmure, 0, -1);
+  EXPECT_EQ(Mesures(s), (std::vector<int>{0, 4, 6, 10}));
+  EXPECT_EQ(GetNumeroArmure(&Reglage(s, 2).key), 2);
+  EXPECT_EQ(+Reglage(s, 2).clef.type, ClefFa);
+  EXPECT_EQ(+Reglage(s, 2).flags, ReglageClef);
+  EXPECT_EQ(GetNumeroArmure(&Reglage(s, 3).key), 9);
+  EXPECT_EQ(+Reglage(s, 3).clef.type, ClefFa);
+  EXPECT_EQ(Numero(s, 3), 0);
+}
+
 TEST_F(Changements, StaffWithoutEntriesGetsTheOne) {
   MakeScore(4);
   PorteeHandle s = AddStaff();
   ArmureRecord re = Cle(2);
-  ChangeReglagesPorteeMesure(score, s, 0, &re, nullptr, 7, 0, -1);
+  ChangeReglagesPortee(score, s, 0, &re, nullptr, 7, 0, -1);
   EXPECT_EQ(Mesures(s), (std::vector<int>{0}));
   EXPECT_EQ(Numero(s, 3), 2);
   EXPECT_EQ(GetNoteBaseClef(s, 3), 64);

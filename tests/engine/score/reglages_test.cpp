@@ -3,6 +3,7 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/ReglagesPortee.h"
+#include "engine/score/SlotsObjets.h"
 #include "support/ReglagesFixture.h"
 
 class Reglages : public ReglagesFixture {};
@@ -49,10 +50,13 @@ TEST_F(Reglages, OverwritingFreesTheOldSlotOnlyWhenTheSlotChanges) {
   EXPECT_EQ(+GetSlotPortee(s, b)->libre, 0);
   EXPECT_EQ(AjouteObjetPortee(s), a);
 
-  // Overwriting with no slot frees the one the entry held.
+  // Overwriting with no slot keeps the one the entry held.
   EXPECT_EQ(SetReglagePorteeMesure(s, 4, nullptr, nullptr, 1, 0, -1), 1);
-  EXPECT_EQ(+(Reglage(s, 1).objectSlot), -1);
-  EXPECT_EQ(+GetSlotPortee(s, b)->libre, 1);
+  EXPECT_EQ(+(Reglage(s, 1).objectSlot), b);
+  EXPECT_EQ(+GetSlotPortee(s, b)->libre, 0);
+  // A new entry given no slot has none.
+  EXPECT_EQ(SetReglagePorteeMesure(s, 6, nullptr, nullptr, 1, 0, -1), 2);
+  EXPECT_EQ(+(Reglage(s, 2).objectSlot), -1);
   LibereObjetsPortee(s);
 }
 
@@ -292,4 +296,73 @@ TEST_F(Reglages, EqualSettingsIgnoreDisplayWordsAndHighFlags) {
   b = a;
   b.objectSlot = 1;
   EXPECT_FALSE(EgaliteReglagesPortee(&a, &b));
+}
+
+TEST_F(Reglages, InsertingMeasuresMovesTheEntriesAfterTheFirst) {
+  MakeScore(12);
+  PorteeHandle s = Portee();
+  for (int16_t m : {4, 5, 9}) SetReglagePorteeMesure(s, m, nullptr, nullptr, 1, 0, -1);
+  DecaleReglagesPortee(s, 5, 2);
+  EXPECT_EQ(Mesures(s), (std::vector<int>{0, 4, 7, 11}));
+  DecaleReglagesPortee(s, 0, 3);  // the first entry never moves
+  EXPECT_EQ(Mesures(s), (std::vector<int>{0, 7, 10, 14}));
+  EXPECT_EQ(GetIndexReglageAtMesure(s, 9), 1);  // the cache follows
+}
+
+TEST_F(Reglages, DeletingMeasuresRemovesMovesAndPromotesEntries) {
+  struct Cas {
+    int16_t a, b;
+    std::vector<int> attendu;
+  } cas[] = {
+      {2, 3, {0, 3, 7}},     // 4 goes, 6 and 10 move back by 3
+      {5, 1, {0, 4, 5, 9}},  // nothing inside: later entries move back
+      {7, 9, {0, 4, 6}},     // 10 inside the range
+  };
+  for (const Cas& c : cas) {
+    MakeScore(16);
+    PorteeHandle s = Portee();
+    for (int16_t m : {4, 6, 10}) SetReglagePorteeMesure(s, m, nullptr, nullptr, 1, 0, -1);
+    SupprimeMesuresReglagesPortee(s, c.a, c.b);
+    EXPECT_EQ(Mesures(s), c.attendu) << c.a << " " << c.b;
+    LibereReglagesPortee(s);
+  }
+}
+
+TEST_F(Reglages, DeletingTheFirstMeasuresPromotesTheNextEntryAndFreesTheOldSlot) {
+  MakeScore(10);
+  PorteeHandle s = Portee();
+  int16_t a = AjouteObjetPortee(s);
+  int16_t b = AjouteObjetPortee(s);
+  AjouteMarqueSlot(GetSlotPortee(s, a), 1);
+  AjouteMarqueSlot(GetSlotPortee(s, b), 2);
+  SetReglagePorteeMesure(s, 0, nullptr, nullptr, 7, 0, a);
+  ArmureRecord re = Cle(2);
+  ClefRecord fa = Clef(ClefFa);
+  SetReglagePorteeMesure(s, 4, &re, &fa, ReglageArmure, 3, b);
+  SupprimeMesuresReglagesPartition(score, 0, 4);
+  ASSERT_EQ(Mesures(s), (std::vector<int>{0}));
+  const PorteeDescription& d = Reglage(s, 0);
+  EXPECT_EQ(+d.flags, 7);  // the first entry's own flags word
+  EXPECT_EQ(GetNumeroArmure(&d.key), 2);
+  EXPECT_EQ(+d.clef.type, ClefFa);
+  EXPECT_EQ(+d.parameter, 3);
+  EXPECT_EQ(+d.objectSlot, b);
+  EXPECT_EQ(IxelGetHandleSize((*s)->settings), static_cast<int32_t>(sizeof(PorteeDescription)));
+  // The slot the first entry held is freed with its marks, the taken one stays.
+  EXPECT_EQ(+GetSlotPortee(s, a)->libre, 1);
+  EXPECT_EQ(Handle{GetSlotPortee(s, a)->marques}, nullptr);
+  EXPECT_EQ(+GetSlotPortee(s, b)->libre, 0);
+  LibereObjetsPortee(s);
+}
+
+TEST_F(Reglages, DeletingMeasuresKeepsTheLyricTableAfterTheGap) {
+  MakeScore(10);
+  PorteeHandle s = Portee();
+  SetReglagePorteeMesure(s, 3, nullptr, nullptr, 0, 0, -1);
+  GetTableLignesParoles(s, 3)[1] = 5;
+  SupprimeMesuresReglagesPortee(s, 2, 4);
+  // Measure 6 inherited the table of measure 3: it gets an entry of its own at 2.
+  EXPECT_EQ(Mesures(s), (std::vector<int>{0, 2}));
+  EXPECT_EQ(GetTableLignesParoles(s, 2)[1], 5);
+  EXPECT_EQ(GetTableLignesParoles(s, 1)[1], 1);
 }
