@@ -1073,6 +1073,34 @@ void CliqueChampSaisie(Point click, int32_t kind, ContexteSaisieLigne* c, bool e
   }
 }
 
+// Least form: the chord name is always empty (`GetNomAccordNote` is missing).
+bool GetSyllabeAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind, Point point, int32_t x, int16_t* bar,
+                       int16_t* pass, int16_t* note, Rect* rect, char* chordName) {
+  if (chordName != nullptr) chordName[0] = 0;
+  int16_t b = -1, p = -1;
+  LigneMesureAuPoint(doc, staff, kind, point.v, x, &b, &p);
+  if (b < 0 || p < 0) return false;
+  ContexteSaisieLigne* c = NouveauContexteSaisie(doc, staff, kind, b, p, false);
+  if (c == nullptr) return false;
+  bool trouve = false;
+  if (PrepareSaisieMesure(c, true)) {
+    PartitionHandle score = (*staff)->score;
+    const int32_t xr = x - GetXOfTemps(score, GetTempsDebutMesure(score, b));
+    for (int32_t i = 0; i < c->nbItems && !trouve; ++i) {
+      if (c->items[i].x + c->items[i].espace < xr) continue;
+      trouve = true;
+      if (bar != nullptr) *bar = b;
+      if (pass != nullptr) *pass = p;
+      if (note != nullptr) *note = S16(i);
+      if (rect != nullptr)
+        *rect = Rect{c->rectLigne.top, S16(c->items[i].xEcran), c->rectLigne.bottom,
+                     S16(c->items[i].xEcran + c->items[i].distance)};
+    }
+  }
+  LibereContexteSaisie(c);
+  return trouve;
+}
+
 // ---- Widening one bar
 
 float FacteurSyllabes(uint8_t alignment, const ItemSaisie* items, const int32_t* widths, int32_t n,

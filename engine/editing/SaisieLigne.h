@@ -107,6 +107,10 @@ int32_t PositionVersCaractere(int32_t kind, ContexteSaisieLigne* c, int32_t x);
 void DessineCurseurSaisie(int32_t kind, ContexteSaisieLigne* c);
 void DessineChampSaisie(int32_t kind, ContexteSaisieLigne* c);
 void CliqueChampSaisie(Point click, int32_t kind, ContexteSaisieLigne* c, bool extend, int16_t buttons);
+// The note slot of the line under a window point (x its score x): bar, pass, note index, the
+// slot's rectangle and, when asked (256 bytes), the chord name of that note.
+bool GetSyllabeAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t kind, Point point, int32_t x, int16_t* bar,
+                       int16_t* pass, int16_t* note, Rect* rect, char* chordName);
 
 // Widening: the factor the syllable widths need over the items (1.0 when they fit), and a
 // bar's stored width times that factor, within 20..6000.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/editing/LignesParoles.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/text/OSTTEXT.h"
@@ -40,6 +42,7 @@ class SaisieLigne : public ScoreFixture {
     for (const auto& bar : {Noires({1, 1, 2}), Noires({4}), Noires({1, 1, 1, 1}), Noires({4}), Noires({4}), Noires({4})})
       for (const Evt& e : bar) Append(staff, e);
     (*staff)->lyricsFlag = 1;
+    MesuresRegulieres(6);
     SetModeTexteUTF8(false);
     SetBlocageSyllabes(false);
   }
@@ -125,6 +128,92 @@ TEST_F(SaisieLigne, DeletingAWholeSyllablePullsTheNextBarsFirstBack) {
   EXPECT_TRUE(SupprimeSelectionSaisie(1, c));
   EXPECT_EQ(Texte(0), "a c d ");
   EXPECT_EQ(Texte(1), "");
+}
+
+TEST_F(SaisieLigne, DeletingTwoSyllablesAtOncePullsNothing) {
+  Pose(0, "a b c ");
+  Pose(1, "d ");
+  Ouvre(0);
+  c->selDebut = 0;
+  c->selFin = 4;  // "a b "
+  EXPECT_TRUE(SupprimeSelectionSaisie(1, c));
+  EXPECT_EQ(Texte(0), "c ");
+  EXPECT_EQ(Texte(1), "d ");
+}
+
+TEST_F(SaisieLigne, WithSyllablesHeldTheSurplusStaysAndJoinsTheLastNote) {
+  Pose(0, "a b c ");
+  SetBlocageSyllabes(true);
+  Ouvre(0);
+  c->selDebut = c->selFin = 6;
+  for (char k : std::string("d ")) TapeToucheSaisie(k, 1, c);
+  EXPECT_EQ(Texte(0), "a b c^d ");
+  EXPECT_EQ(Texte(1), "");
+  EXPECT_EQ(c->mesure, 1);  // the space after the last note's syllable goes on
+}
+
+TEST_F(SaisieLigne, TheCaretFollowsSyllablesToTheirNotes) {
+  Ouvre(2);
+  ASSERT_GT(c->items[1].x, c->items[0].x);
+  std::strcpy(c->texte, "do re ");
+  Point p{}, q{};
+  CaractereVersPosition(1, c, 3, &p);
+  EXPECT_EQ(p.h, c->items[1].x);
+  // a text ending with a space: a click past its end goes before that space
+  EXPECT_EQ(PositionVersCaractere(1, c, 30000), 5);
+  EXPECT_EQ(PositionVersCaractere(1, c, c->items[1].x + 1), 3);
+  // a separator after the last note's syllable only adds its width
+  Ouvre(1);
+  std::strcpy(c->texte, "a b");
+  CaractereVersPosition(1, c, 1, &p);
+  CaractereVersPosition(1, c, 2, &q);
+  EXPECT_GT(q.h, p.h);
+  EXPECT_GT(p.h, c->items[0].x);
+}
+
+TEST_F(SaisieLigne, TheSyllableSlotUnderAPointIsItsNote) {
+  (*staff)->frame = Rect{100, 0, 160, 1200};
+  const int32_t t0 = GetTempsDebutMesure(score, 2);
+  struct Cas {
+    int32_t x;
+    int16_t note;
+  } cas[] = {{GetXOfTemps(score, t0) + 1, 0}, {GetXOfTemps(score, t0 + kNoire) - 1, 0},
+             {GetXOfTemps(score, t0 + 2 * kNoire) + 2, 2}};
+  for (const Cas& k : cas) {
+    int16_t bar = -1, pass = -1, note = -1;
+    char nom[256] = "x";
+    EXPECT_TRUE(GetSyllabeAuPoint(nullptr, staff, 1, Point{104, static_cast<int16_t>(k.x)}, k.x, &bar, &pass, &note,
+                                  nullptr, nom));
+    EXPECT_EQ(bar, 2);
+    EXPECT_EQ(pass, 0);
+    EXPECT_EQ(note, k.note) << k.x;
+    EXPECT_STREQ(nom, "");
+  }
+}
+
+TEST_F(SaisieLigne, SteppingFollowsThePlayOrderAndItsPasses) {
+  const int32_t ordre[] = {0, 1, 2, 3, 2, 3, 4, 5};
+  Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof ordre / sizeof ordre[0] * sizeof(EntreeOrdreJeu)), FourCC("T099"));
+  ASSERT_NE(h, nullptr);
+  for (size_t i = 0; i < sizeof ordre / sizeof ordre[0]; ++i) HandleData<EntreeOrdreJeu>(h)[i].mesure = ordre[i];
+  (*score)->playOrder = h;
+  (*score)->playOrderCount = 8;
+  Ouvre(3);
+  struct Pas {
+    int16_t direction, bar, pass;
+  } pas[] = {{1, 2, 1}, {1, 3, 1}, {1, 4, 0}, {-1, 3, 1}, {-1, 2, 1}, {-1, 3, 0}};
+  for (const Pas& k : pas) {
+    EXPECT_TRUE(AvanceMesureSaisie(c, k.direction, false));
+    EXPECT_EQ(c->mesure, k.bar);
+    EXPECT_EQ(c->passage, k.pass);
+  }
+  EXPECT_EQ(GetPositionMesurePassage(score, 3, 1), 5);
+  int16_t pass = -1;
+  EXPECT_EQ(GetMesurePassageOrdreJeu(score, 4, &pass), 2);
+  EXPECT_EQ(pass, 1);
+  (*score)->playOrder = nullptr;
+  (*score)->playOrderCount = 0;
+  IxelDisposeHandle(h);
 }
 
 TEST_F(SaisieLigne, PastingFlowsAcrossBars) {
@@ -234,6 +323,16 @@ TEST(ElargissementSyllabes, FactorsAndWidths) {
   EXPECT_EQ(LargeurElargie(1000, 2.0f), 2000);
   EXPECT_EQ(LargeurElargie(4000, 2.0f), 6000);
   EXPECT_EQ(LargeurElargie(10, 1.5f), 20);
+}
+
+TEST_F(SaisieLigne, ASyllableWiderThanItsSpaceWidensOnlyItsBar) {
+  for (int16_t m = 0; m < 6; ++m) SetLargeurMesure(score, m, 1000);
+  Pose(1, std::string(60, 'm').append(" ").c_str());
+  Pose(2, "a b c d ");
+  EXPECT_TRUE(ElargitMesuresParoles(false, staff, 1));
+  EXPECT_GT(GetLargeurMesureStockee(score, 1), 1000);
+  EXPECT_LE(GetLargeurMesureStockee(score, 1), 6000);
+  for (int16_t m : {0, 2, 3}) EXPECT_EQ(GetLargeurMesureStockee(score, m), 1000) << m;
 }
 
 TEST_F(SaisieLigne, TheResetStartsEveryWidthAt1000) {
