@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/drawing/Curseurs.h"
+#include "engine/drawing/Fonds.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
@@ -109,24 +110,6 @@ void DeselectionneObjets(PartitionHandle score) {
   }
 }
 
-void PeintRectSelection(const Rect* r) {
-  PenState pen;
-  GetPenState(&pen);
-  RGBColor avantFore{};
-  GetForeColor(&avantFore);
-  RGBColor c = ReglagesGeneraux().CouleurSelectionRGB;
-  RGBColor op{static_cast<uint16_t>(~c.red), static_cast<uint16_t>(~c.green), static_cast<uint16_t>(~c.blue)};
-  RGBForeColor(&c);
-  OpColor(&op);
-  PenMode(32);
-  PenPat(gPatBlack);
-  PaintRect(r);
-  RGBForeColor(&avantFore);
-  SetPenState(&pen);
-}
-
-// Range selection with no staves or no score: nothing to do.
-bool SansPortees(DocumentPartition* doc) { return NbPortees(Score(doc)) <= 0; }
 
 }  // namespace
 
@@ -136,13 +119,7 @@ bool EstSelectionEvenements(PartitionHandle score) {
 
 void GetPlageSelectionPortee(PorteeHandle staff, int32_t* first, int32_t* end) {
   int32_t f = 0, e = 0;
-  if (staff != nullptr && (*staff)->score != nullptr) {
-    if (EstSelectionEvenements((*staff)->score)) {
-      if (!GetSymbolSelectionRangeOfStaff(staff, &f, &e) || f < 0) f = e = 0;
-    } else {
-      GetPlageSelectionPorteeNumero((*staff)->score, (*staff)->index, &f, &e);
-    }
-  }
+  if (!GetSelectedSymbolRange(staff, &f, &e) || f < 0) f = e = 0;
   if (first) *first = f;
   if (end) *end = e;
 }
@@ -262,7 +239,7 @@ void SetScoreSelection(DocumentPartition* doc, int32_t firstStaff, int32_t start
   GetPort(&avant);
   SetPortDocument(doc);
   (*score)->audioSelection = 0;
-  if (SansPortees(doc)) {
+  if (NbPortees(Score(doc)) <= 0) {
     SetPort(avant);
     return;
   }
@@ -308,9 +285,7 @@ void SetScoreSelection(DocumentPartition* doc, int32_t firstStaff, int32_t start
         EngineElargitRectInsertion(&b);
         if (redrawNow) {
           Rect u{};
-          if (EmptyRect(&a)) u = b;
-          else if (EmptyRect(&b)) u = a;
-          else UnionRect(&a, &b, &u);
+          UnionRect(&a, &b, &u);
           RgnHandle clip = ClipZonePartition(p, 8);
           RedessineZonePartition(p, &u);
           RestaureClip(clip);
@@ -360,7 +335,7 @@ void SetSelectionVisible(DocumentPartition* doc, uint8_t shown) {
 
 void SetSelectionPoint(DocumentPartition* doc, int32_t time, int16_t staff, uint8_t caret, uint8_t scroll) {
   SetScoreSelection(doc, staff, time, caret ? time + 1 : time, staff, 0);
-  if (scroll && staff >= 0 && staff < NbPortees(Score(doc))) ScrollToStaffTime(doc, staff, time);
+  if (scroll) ScrollToStaffTime(doc, staff, time);
 }
 
 void MoveSelectionToTime(DocumentPartition* doc, int32_t time, uint8_t caret, uint8_t scroll) {
@@ -452,7 +427,10 @@ void DrawSelection(DocumentPartition* doc) {
     Rect r{};
     if (GetSelectionHiliteRect(doc, p->selectionFullHeight, &sel, &r)) {
       Rect peint{};
-      if (SectRect(&r, &notes, &peint)) PeintRectSelection(&peint);
+      if (SectRect(&r, &notes, &peint)) {
+        RGBColor c = ReglagesGeneraux().CouleurSelectionRGB;
+        TeinteRect(&peint, &c);
+      }
       EngineDessineMarqueInsertion(score, &r);
     }
   }

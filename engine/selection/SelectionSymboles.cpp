@@ -427,9 +427,9 @@ Handle BuildNoteList(PartitionHandle score, uint8_t withRests) {
   WriteLong(0);
   WriteLong(kSignatureNotes);
   WriteShort(static_cast<int16_t>(GetWriteVersion()));
-  int16_t premiere = -1, derniere = -2;
-  int32_t debutSel = -1, finSel = -1;
-  GetSymbolSelectionExtent(score, &premiere, &derniere, &debutSel, &finSel);
+  int16_t premiere = -1;
+  int32_t debutSel = -1;
+  GetSymbolSelectionExtent(score, &premiere, nullptr, &debutSel, nullptr);
   int32_t nombre = 0;
   for (int16_t k = 0; k < NbPortees(score) && premiere >= 0; ++k) {
     PorteeHandle staff = (*score)->staves[k];

@@ -15,7 +15,7 @@ typedef int32_t (*ActionSymbole)(PorteeHandle staff, int32_t n, void* value, uin
 typedef void (*FinActionSymbole)(PorteeHandle staff, void* value);
 
 // Calls `action` for each selected symbol of the score (the range of each selected staff,
-// last symbol first, or the symbols selected one by one), then `fin` for each staff where an
+// first symbol first, or the symbols selected one by one), then `fin` for each staff where an
 // action answered non-zero. With `safe` set every selected symbol is visited once, first
 // symbol first, whatever the actions insert or delete. True when an action set its flag;
 // `out` (may be null) receives it too.

@@ -2,6 +2,7 @@
 // file, and the purge by age.
 #include "app/shell/HistoriqueFichiers.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 #include <utime.h>
 
@@ -287,6 +288,12 @@ TEST_F(HistoriqueFichiers, ThePurgeDeletesByAgeButNeverAFileOfTimeZero) {
     std::ofstream(historique + "/" + nom) << "x";
   utimbuf zero{0, 0};
   ASSERT_EQ(utime((historique + "/C.vor_00000003.data.history").c_str(), &zero), 0);
+  // A minute old: a file stamped in this very second (or by a clock a little ahead) is not
+  // older than the purge's limit of 0 days.
+  const std::time_t minute = std::time(nullptr) - 60;
+  utimbuf vieux{minute, minute};
+  for (const char* nom : {"A.vor_00000001.data.history", "B.vor_00000002.data.history"})
+    ASSERT_EQ(utime((historique + "/" + nom).c_str(), &vieux), 0);
   SetPreferencesHistorique(PreferencesHistorique{kHistoriqueSepare, kPurgeApresJours, 60});
   EXPECT_TRUE(HasUndoHistoryFiles());
   InitUndoHistoryPurge();
