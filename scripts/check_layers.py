@@ -175,11 +175,14 @@ def faults(root):
 ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "utils", "chords", "devices",
                 "language", "paths", "playback", "stafftypes", "tools", "text", "files", "samples",
                 "drawing", "dialoghelpers", "editing", "links", "selection",
+                # The measure split and join insert and delete measures (selection, editing);
+                # the files and editing below reach them through the engine hooks.
+                "tools/settings",
                 # The score-area click handler and its gestures run the tools of every
                 # folder below: selection, editing, drawing, playback.
                 "tools/click")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("tools/click",)
+ENGINE_PLACES = ("tools/click", "tools/settings")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -192,6 +195,7 @@ ENGINE_SUBSYSTEMS = {
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
     "hooks": "15 application shell", "tools/click": "18 score tools",
+    "tools/settings": "18 score tools",
 }
 
 ENGINE_ALLOWED = {
@@ -437,6 +441,7 @@ ENGINE_MAIN_HEADERS = {
     "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
+    "tools/settings": "ReglagesOutils.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

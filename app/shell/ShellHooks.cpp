@@ -1,6 +1,7 @@
 #include "engine/tools/EtiquettesMesures.h"
 #include "engine/tools/GrillePortee.h"
 #include "engine/tools/Hampes.h"
+#include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/BarreNavigation.h"
@@ -554,6 +555,7 @@ void InstallShellHooks() {
   engine.zonePartition = ZonePartition;
   engine.elargitRectInsertion = ElargitRectCurseur;
   engine.dessineMarqueInsertion = DessineCurseurHauteur;
+  engine.coupeMesureAuTemps = CoupeMesureAuTemps;
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);
   ServicesDialogues services{};

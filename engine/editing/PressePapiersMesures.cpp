@@ -16,6 +16,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/tools/ScoreTools.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -121,7 +122,7 @@ int32_t ColleSignatures(PartitionHandle score) {
         staff = (*score)->staves[portee];
       }
       int16_t coupee = static_cast<int16_t>(m);
-      CoupeMesureATemps((*score)->document, staff, t, &coupee);
+      EngineCoupeMesureAuTemps((*score)->document, staff, t, &coupee);
       m = coupee;
       if (m < 0 || m >= kMaxMesuresPartition) continue;
     }

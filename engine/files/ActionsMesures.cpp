@@ -18,6 +18,7 @@
 #include "engine/playback/SuiviLecture.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/tools/ScoreTools.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -206,7 +207,6 @@ void CopieActionsMesurePressePapiers(PartitionHandle score) {
       });
 }
 
-// Least form: the bar line is inserted through `CoupeMesureATemps`, itself a least form.
 int32_t ColleActionsMesure(PartitionHandle score) {
   if (score == nullptr) return 0;
   struct Entree {
@@ -239,7 +239,7 @@ int32_t ColleActionsMesure(PartitionHandle score) {
     if (m < kMaxMesuresPartition &&
         static_cast<int64_t>(GetTempsDebutMesure(score, m)) + kToleranceDebutMesure < t) {
       int16_t coupee = static_cast<int16_t>(m);
-      CoupeMesureATemps((*score)->document, staff, t, &coupee);
+      EngineCoupeMesureAuTemps((*score)->document, staff, t, &coupee);
     }
     int64_t bar = static_cast<int64_t>(base) + e.action.Bar;
     if (bar < 0 || bar >= kMaxMesuresPartition) continue;

@@ -102,6 +102,7 @@ const EngineHooks kDefauts = {
     .majLigneAccordsPortee = [](PorteeHandle) {},
     .elargitRectInsertion = [](Rect*) {},
     .dessineMarqueInsertion = [](PartitionHandle, const Rect*) {},
+    .coupeMesureAuTemps = [](DocumentPartition*, PorteeHandle, int32_t, int16_t*) { return false; },
 };
 
 // Stays across resets: installed once by the shell.
@@ -149,6 +150,9 @@ void EngineElargitRectInsertion(Rect* r) {
 }
 void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection) {
   gHooks.dessineMarqueInsertion(score, selection);
+}
+bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure) {
+  return gHooks.coupeMesureAuTemps(doc, staff, time, mesure);
 }
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }
 // Least form: through the engine hooks, which the script layer does not fill yet (no script is

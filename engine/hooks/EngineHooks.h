@@ -117,6 +117,10 @@ struct EngineHooks {
   // and the mark drawn. Defaults: no mark.
   void (*elargitRectInsertion)(Rect* r);
   void (*dessineMarqueInsertion)(PartitionHandle score, const Rect* selection);
+  // Splits the measure holding a time at that time (the score tools); true when split, the
+  // measure after the one holding the time through `mesure`. Default: no split, the index
+  // left as given.
+  bool (*coupeMesureAuTemps)(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -145,6 +149,7 @@ void EngineUndoLastStep(DocumentPartition* doc, int16_t flag);
 void EngineMetAJourPalettes();
 void EngineElargitRectInsertion(Rect* r);
 void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection);
+bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure);
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
 void KillScriptOnScoreChange();
 void EngineEnvoiePedale(PorteeHandle staff, int16_t level);

@@ -131,5 +131,4 @@ Handle SauveTextesPortees(PartitionHandle, int16_t) { return IxelNewHandle(0, Fo
 // Least form: an empty 'hstx' list, freed on restore; no staff texts are saved.
 void RestaureTextesPortees(PartitionHandle, int16_t, Handle list) { IxelDisposeHandle(list); }
 
-// Least form: does nothing; the measure is not split and the index is left as given.
-void CoupeMesureATemps(DocumentPartition*, PorteeHandle, int32_t, int16_t*) {}
+

@@ -1,5 +1,5 @@
 // Score tools on staves: text-block copies, per-measure tool actions, group ports, staff
-// selection highlight, kind-11 groups, event numbering, staff texts and measure splits.
+// selection highlight, kind-11 groups, event numbering, staff texts.
 //
 // Public headers of engine/tools/:
 //   EtiquettesMesures.h EvenementsAuPoint.h GrillePortee.h Hampes.h ItemsMesure.h OutilsSouris.h
@@ -31,10 +31,6 @@ void NumeroteEvenementsPartition(PartitionHandle score);
 Handle SauveTextesPortees(PartitionHandle score, int16_t kind);
 // Puts those texts back at their anchors and frees the list.
 void RestaureTextesPortees(PartitionHandle score, int16_t kind, Handle list);
-
-// Makes the tick the start of a measure, splitting the measure holding it; the
-// measure's index through `mesure`.
-void CoupeMesureATemps(DocumentPartition* doc, PorteeHandle staff, int32_t temps, int16_t* mesure);
 
 // Sort order of text blocks: start, then top, then bottom, then position (a, b indexes).
 int32_t CompareBlocsTexte(PorteeHandle staff, int16_t a, int16_t b);
