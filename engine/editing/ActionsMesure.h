@@ -108,3 +108,5 @@ struct PointPartition;
 // offsets into those. One undo step. True.
 bool DeplaceActionMesureSouris(DocumentPartition* doc, PorteeHandle staff, int32_t index, PointPartition clic,
                                bool barre, const LongRect* rect, int16_t copie);
+// Deletes bar action `index` clicked in deletion mode, as one undo step; false when none.
+bool SupprimeActionMesureClic(DocumentPartition* doc, PorteeHandle staff, int32_t index);

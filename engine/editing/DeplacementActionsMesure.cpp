@@ -241,3 +241,18 @@ bool DeplaceActionMesureSouris(DocumentPartition* doc, PorteeHandle staff, int32
   EngineActiveDocument(doc, nullptr);
   return true;
 }
+
+// Least form: the insertion tools' clean-up of the action's bar is not run.
+bool SupprimeActionMesureClic(DocumentPartition* doc, PorteeHandle, int32_t index) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr || index < 0 || index >= NbActions(score)) return false;
+  EngineRememberUndoStep(doc, 1, 13, 1);
+  SupprimeActionMesure(score, static_cast<int16_t>(index), true);
+  RecalculeMesuresEtAffichage(score);
+  InvalideCalculsPartition(score, 3);
+  InvalideZonePartition(doc, 15);
+  EngineMarkAllPartsSungDirty(score);
+  EngineMetAJourPalettes();
+  EngineActiveDocument(doc, nullptr);
+  return true;
+}

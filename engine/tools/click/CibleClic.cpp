@@ -308,6 +308,7 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
       cible->staff = (*score)->staves[index];
       cible->barActionIndex = static_cast<int16_t>(action);
       cible->barActionData[0] = premier ? 1 : 0;
+      cible->symbolRect = rect;
       cible->kind = mode == 2 ? 65 : 64;
     }
   }

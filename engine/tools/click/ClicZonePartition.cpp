@@ -1,6 +1,7 @@
 #include "engine/tools/click/ClicZonePartition.h"
 
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionEvenements.h"
@@ -20,6 +21,7 @@
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/click/GestesPartition.h"
+#include "engine/tools/OutilsSouris.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -104,6 +106,15 @@ void Action(Clic& c) {
     case 35:
     case 36:
       if (t.symbolIndex >= 0) GesteLiaison(doc, t.symbolIndex, t.staff, JeuOutilLiaison());
+      break;
+    case 64:
+      // A held press drags the action; the double click's dialog comes with the bar-actions dialog.
+      if (GetExtraClicks() == 0 && WaitClickOrDoubleClick())
+        DeplaceActionMesureSouris(doc, t.staff, t.barActionIndex, t.scorePoint, t.barActionData[0] != 0,
+                                  &t.symbolRect, static_cast<int16_t>((IsOptionDown() ? 1 : 0) | (c.shift ? 2 : 0)));
+      break;
+    case 65:
+      SupprimeActionMesureClic(doc, t.staff, t.barActionIndex);
       break;
     case 66:
       ClicSymboleSelection(Geste(c));

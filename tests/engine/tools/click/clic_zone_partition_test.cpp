@@ -10,6 +10,9 @@
 #include "app/shell/OutilsPartition.h"
 #include "app/shell/SaisieNotes.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/files/ActionsMesures.h"
+#include "engine/score/Recalcul.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
@@ -332,3 +335,24 @@ TEST_F(Clics, AClickOnAWindowBehindOnlyBringsItForward) {
 }
 
 }  // namespace
+
+// A bar action's barline is kind 65 in the deletion mode, where a click deletes it, and kind
+// 64 in the others.
+TEST_F(Clics, ABarActionIsFoundByItsBarlineAndAClickInTheDeletionModeDeletesIt) {
+  PartitionHandle score = d->currentScore;
+  ASSERT_EQ(AjouteActionMesureType(score, 4, 1, false, false), 0);
+  InvalideCalculsPartition(score, 3);
+  SetModeEditionCourant(2);
+  Point barre{};
+  bool trouve = false;
+  for (int16_t dh = 0; dh < 900 && !trouve; ++dh) {
+    barre = SurPortee(dh);
+    trouve = Kind(barre) == 65;
+  }
+  ASSERT_TRUE(trouve) << "no point of the staff gives the bar action";
+  SetModeEditionCourant(1);
+  EXPECT_EQ(Kind(barre), 64u);
+  SetModeEditionCourant(2);
+  Clic(barre);
+  EXPECT_EQ(NbActions(score), 0);
+}
