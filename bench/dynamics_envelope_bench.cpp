@@ -56,7 +56,7 @@ void BM_LibereTamponsPortees(benchmark::State& state) {
 }
 BENCHMARK(BM_LibereTamponsPortees)->Unit(benchmark::kMillisecond);
 
-// One playback step: every staff's factor at a played time, walking through the piece.
+// One playback step: every staff's factor at a played time, walking through the score.
 void BM_MetAJourFacteursNuances(benchmark::State& state) {
   Partition p;
   LibereTamponsPortees(p.score);
