@@ -192,8 +192,8 @@ void ModifieLiaison(PorteeHandle staff, int32_t n) {
   if (Applique(ModLiaisonType)) b.typeLien = t.typeLien;
   if (Applique(ModLiaisonValeur)) b.valeur = t.valeur;
   if (Applique(ModLiaisonParametre)) b.parametreCourbe = t.parametreCourbe;
-  if (Applique(ModLiaisonDessus) || Applique(ModLiaisonDessous)) {
-    const bool positif = Applique(ModLiaisonDessus);
+  if (Applique(ModLiaisonPositif) || Applique(ModLiaisonNegatif)) {
+    const bool positif = Applique(ModLiaisonPositif);
     b.debutDy = Signe(b.debutDy, positif);
     b.hauteur = Signe16(b.hauteur, positif);
     b.finDy = Signe(b.finDy, positif);

@@ -47,7 +47,7 @@ enum ModifSymbole : int16_t {
   // Ties and slurs.
   ModLiaisonDebutDx, ModLiaisonDebutDy, ModLiaisonFinDx, ModLiaisonFinDy, ModLiaisonPosition,
   ModLiaisonHauteur, ModLiaisonEpaisseur, ModLiaisonCouleur, ModLiaisonStyle, ModLiaisonType,
-  ModLiaisonValeur, ModLiaisonParametre, ModLiaisonDessus, ModLiaisonDessous, ModLiaisonRecalcule,
+  ModLiaisonValeur, ModLiaisonParametre, ModLiaisonPositif, ModLiaisonNegatif, ModLiaisonRecalcule,
   ModLiaisonSupprime,
   // Playback.
   ModDelai, ModVelocite, ModPression,

@@ -194,7 +194,7 @@ TEST_F(ModificationSymboles, SlurSideAndLinkFields) {
     int16_t cote;
     int16_t hauteur;
   };
-  for (const Cas& c : {Cas{ModLiaisonDessus, 30}, Cas{ModLiaisonDessous, -30}}) {
+  for (const Cas& c : {Cas{ModLiaisonPositif, 30}, Cas{ModLiaisonNegatif, -30}}) {
     PorteeHandle s = Staff({{60, kNoire}, {64, kNoire}});
     ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLiaisons));
     BlocLiaison b{};
