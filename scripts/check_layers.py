@@ -175,12 +175,12 @@ def faults(root):
 ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "utils", "chords", "devices",
                 "language", "paths", "playback", "stafftypes", "tools", "text", "files", "samples",
                 "drawing", "dialoghelpers", "editing", "links", "selection",
-                # The symbol change dialog applies its changes through the selection walks
-                # and the links.
-                "editing/symbols",
                 # The measure split and join insert and delete measures (selection, editing);
                 # the files and editing below reach them through the engine hooks.
                 "tools/settings",
+                # The symbol change dialog applies its changes through the selection walks,
+                # the links and the tuplet settings.
+                "editing/symbols",
                 # The score-area click handler and its gestures run the tools of every
                 # folder below: selection, editing, drawing, playback.
                 "tools/click")

@@ -143,7 +143,7 @@ void ModifieSymbole(EvenementRecord& e) {
   if (Applique(ModNolet)) {
     uint8_t& d = e.rest[ce::kTupletDrapeaux];
     d = static_cast<uint8_t>((d & 0xC0) | (r.noletDrapeaux & 0x3F));
-    if (r.noletHauteur != 0) e.rest[ce::kTupletDecalageV] = r.noletHauteur;
+    if (r.noletHauteur != 0) e.ratio2 = r.noletHauteur;
     if (d & 0x04) e.rest[ce::kTupletTension] = r.noletTension;
   }
   uint8_t a = static_cast<uint8_t>(e.notation);

@@ -176,7 +176,18 @@ TEST_F(ModificationSymboles, SymbolFieldsAndResets) {
   r.decalageSilence = -9;
   r.applique[RazDecalageTete] = 1;
   r.applique[RazPoints] = 1;
+  // Tuplet: flags from the template; height and tension only as the template says.
+  Ev(s, 0).rest[champs_evenement::kTupletDrapeaux] = 0xC1;
+  Ev(s, 0).ratio2 = 9;
+  Ev(s, 0).rest[champs_evenement::kTupletTension] = 33;
+  r.applique[ModNolet] = 1;
+  r.noletDrapeaux = 0x06;
+  r.noletHauteur = 0;
+  r.noletTension = 70;
   ASSERT_TRUE(AppliqueModificationSymboles(&doc));
+  EXPECT_EQ(Ev(s, 0).rest[champs_evenement::kTupletDrapeaux], 0xC6);
+  EXPECT_EQ(Ev(s, 0).ratio2, 9);
+  EXPECT_EQ(Ev(s, 0).rest[champs_evenement::kTupletTension], 70);
   const EvenementRecord& n = Ev(s, 0);
   const EvenementRecord& q = Ev(s, 1);
   EXPECT_EQ(static_cast<uint8_t>(n.notation), 0x08 | 3);  // code replaced, bits 6-7 cleared, 3-5 kept
