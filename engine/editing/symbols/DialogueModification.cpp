@@ -446,14 +446,7 @@ bool ClicSpecial(DialogPtr d, int16_t tab, int16_t item) {
       if (Style(&r.styleMarques)) SetValItem(d, 29, 1);
       return true;
     } else if (item == 27) {
-      LitMarques(d);
-      if (r.typeMarque > 0 && r.typeMarque != 99 && r.typeMarque != 100 && r.typeMarque != 112) {
-        r.applique[ModMarqueOptions] = 1;  // the kind's own option dialog is not reachable yet
-      } else if (r.typeMarque > 0) {
-        r.marqueTexte.Type = r.typeMarque;
-        r.applique[ModMarqueOptions] = 1;
-      }
-      return true;
+      return true;  // the option dialog and the text mark editor are not reachable yet
     }
     return false;
   }
@@ -555,6 +548,10 @@ bool LitOngletModification(ContexteOnglets* ctx, int16_t tab, bool accept) {
   return true;
 }
 
+// Least form: the mark kinds of tab 1 are typed as a number (no `CreePaletteMarques` list, so the
+//   idle name follows the typed kind), the knobs and the music-symbol picker are number fields, the
+//   head shapes show their number; the tuplet button (50), the marks' options (27) and the text
+//   mark editor do nothing yet.
 void ClicOngletModification(ContexteOnglets* ctx, int16_t tab, int16_t item, Point) {
   DialogPtr d = ctx->dialog;
   if (ClicSpecial(d, tab, item)) return;
