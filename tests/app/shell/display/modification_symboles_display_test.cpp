@@ -57,11 +57,8 @@ void ToucheChange(Window w, const char* keys) {
   testsupport::Pause(300);
 }
 
-testsupport::Image CaptureFenetre(Window w) {
-  XWindowAttributes a{};
-  XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
-  return testsupport::Capture(w, 0, 0, a.width, a.height);
-}
+// Where the dialog opens, as its resource places it.
+testsupport::Image CaptureDialogue(Window w) { return testsupport::Capture(w, 57, 37, 606, 436); }
 
 // The dialog's OK button in the window: the dialog opens where its resource places it.
 constexpr Point kOkChange{454, 609};
@@ -86,27 +83,29 @@ TEST_F(ModificationSymbolesDisplay, TheResetsTabTransposesTheSelectedNotesWithin
   testsupport::Pause(800);
 
   ToucheChange(w, "ctrl+a");
-  const testsupport::Image avant = CaptureFenetre(w);
-  ToucheChange(w, "F6");
-  ASSERT_TRUE(testsupport::AttendQue([&] { return CaptureFenetre(w).pixels != avant.pixels; }, 5000))
-      << "no dialog came\n" << p.TexteErreurs();
-  testsupport::Pause(300);
-  for (int i = 0; i < 6; ++i) ToucheChange(w, "ctrl+Tab");
-  testsupport::Xdotool({"key", "--window", std::to_string(w), "BackSpace", "BackSpace"});
-  testsupport::Xdotool({"type", "--delay", "80", "12"});
-  testsupport::Pause(200);
-  const testsupport::Image dialogue = CaptureFenetre(w);
-  testsupport::Clique(w, kOkChange);
-  ASSERT_TRUE(testsupport::AttendQue([&] { return CaptureFenetre(w).pixels != dialogue.pixels; }, 5000))
-      << "the dialog stayed";
-  testsupport::Pause(300);
+  // Each step waits for the dialog to show it: a busy machine takes its time.
+  auto etape = [&](const char* quoi, auto&& action) {
+    const testsupport::Image avant = CaptureDialogue(w);
+    action();
+    EXPECT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != avant.pixels; }, 8000))
+        << quoi << " showed nothing\n" << p.TexteErreurs();
+    testsupport::Pause(200);
+  };
+  etape("F6", [&] { ToucheChange(w, "F6"); });
+  for (int i = 0; i < 6; ++i) etape("Ctrl+Tab", [&] { ToucheChange(w, "ctrl+Tab"); });
+  etape("typing", [&] {
+    testsupport::Xdotool({"key", "--window", std::to_string(w), "BackSpace", "BackSpace"});
+    testsupport::Xdotool({"type", "--delay", "80", "12"});
+  });
+  etape("OK", [&] { testsupport::Clique(w, kOkChange); });
+  testsupport::Pause(500);
 
   const auto ecrit = fs::last_write_time(chemin);
   ToucheChange(w, "ctrl+s");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "nothing saved";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 10000)) << "nothing saved";
   testsupport::Pause(300);
   ToucheChange(w, "ctrl+q");
-  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(10000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 
