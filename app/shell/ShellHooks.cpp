@@ -2,6 +2,7 @@
 #include "engine/tools/GrillePortee.h"
 #include "engine/tools/Hampes.h"
 #include "engine/tools/settings/ReglagesOutils.h"
+#include "app/shell/PagesAide.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/BarreNavigation.h"
@@ -556,6 +557,7 @@ void InstallShellHooks() {
   engine.elargitRectInsertion = ElargitRectCurseur;
   engine.dessineMarqueInsertion = DessineCurseurHauteur;
   engine.coupeMesureAuTemps = CoupeMesureAuTemps;
+  engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);
   ServicesDialogues services{};

@@ -103,6 +103,7 @@ const EngineHooks kDefauts = {
     .elargitRectInsertion = [](Rect*) {},
     .dessineMarqueInsertion = [](PartitionHandle, const Rect*) {},
     .coupeMesureAuTemps = [](DocumentPartition*, PorteeHandle, int32_t, int16_t*) { return false; },
+    .ouvrePageAide = [](const char*) {},
 };
 
 // Stays across resets: installed once by the shell.
@@ -154,6 +155,7 @@ void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection) 
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure) {
   return gHooks.coupeMesureAuTemps(doc, staff, time, mesure);
 }
+void EngineOuvrePageAide(const char* page) { gHooks.ouvrePageAide(page); }
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }
 // Least form: through the engine hooks, which the script layer does not fill yet (no script is
 //   stopped).

@@ -121,6 +121,8 @@ struct EngineHooks {
   // measure after the one holding the time through `mesure`. Default: no split, the index
   // left as given.
   bool (*coupeMesureAuTemps)(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure);
+  // Shows a help page of the interface language. Default: nothing.
+  void (*ouvrePageAide)(const char* page);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -150,6 +152,7 @@ void EngineMetAJourPalettes();
 void EngineElargitRectInsertion(Rect* r);
 void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection);
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure);
+void EngineOuvrePageAide(const char* page);
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
 void KillScriptOnScoreChange();
 void EngineEnvoiePedale(PorteeHandle staff, int16_t level);
