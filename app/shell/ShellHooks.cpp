@@ -63,6 +63,7 @@
 #include "engine/links/LigaturesAuto.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/samples/ConversionEchantillons.h"
+#include "engine/selection/Selection.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/editing/PartieTablature.h"
@@ -556,6 +557,7 @@ void InstallShellHooks() {
   engine.zonePartition = ZonePartition;
   engine.elargitRectInsertion = ElargitRectCurseur;
   engine.dessineMarqueInsertion = DessineCurseurHauteur;
+  engine.dessineSelection = DrawSelection;
   engine.coupeMesureAuTemps = CoupeMesureAuTemps;
   engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };
   RemplitHooksLigneAccords(&engine);
