@@ -560,6 +560,9 @@ void InstallShellHooks() {
   engine.dessineSelection = DrawSelection;
   engine.coupeMesureAuTemps = CoupeMesureAuTemps;
   engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };
+  engine.supprimeChangementsSelection = SupprimeChangementsSelection;
+  engine.copieReglagesSelection = CopieReglagesSelection;
+  engine.colleReglages = ColleReglages;
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);
   ServicesDialogues services{};

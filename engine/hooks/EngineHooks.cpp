@@ -105,6 +105,9 @@ const EngineHooks kDefauts = {
     .dessineSelection = [](DocumentPartition*) {},
     .coupeMesureAuTemps = [](DocumentPartition*, PorteeHandle, int32_t, int16_t*) { return false; },
     .ouvrePageAide = [](const char*) {},
+    .supprimeChangementsSelection = [](PartitionHandle) {},
+    .copieReglagesSelection = [](PartitionHandle) {},
+    .colleReglages = [](PartitionHandle) -> int32_t { return 0; },
 };
 
 // Stays across resets: installed once by the shell.
@@ -160,6 +163,9 @@ bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_
   return gHooks.coupeMesureAuTemps(doc, staff, time, mesure);
 }
 void EngineOuvrePageAide(const char* page) { gHooks.ouvrePageAide(page); }
+void EngineSupprimeChangementsSelection(PartitionHandle score) { gHooks.supprimeChangementsSelection(score); }
+void EngineCopieReglagesSelection(PartitionHandle score) { gHooks.copieReglagesSelection(score); }
+int32_t EngineColleReglages(PartitionHandle score) { return gHooks.colleReglages(score); }
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }
 // Least form: through the engine hooks, which the script layer does not fill yet (no script is
 //   stopped).
