@@ -194,7 +194,8 @@ void ClicZonePartition(DocumentPartition* doc, int32_t windowPoint) {
   const uint8_t insertion = ModeInsertion;
   if (c.cible.staff != nullptr && (*c.cible.staff)->kind == TypePorteePianoRoll) ModeInsertion = 0;
   if (c.cible.kind != 35 && c.cible.kind != 36) AnnuleLiaisonEnCours();
-  Action(c);
+  // The page view's dimension labels take the click before the tools.
+  if (!IsDocVueMode1(pane) || RappelsSouris().clicCotePage(pane, c.local()) == 0) Action(c);
   // Scroll bars leave following off; the view popup leaves it as it set it.
   uint8_t etat = suivi;
   if (c.cible.kind == 1) etat = 0;
