@@ -1,5 +1,7 @@
 #include "engine/tools/click/ClicZonePartition.h"
 
+#include <cstring>
+
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Fenetres.h"
@@ -22,6 +24,7 @@
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/click/GestesPartition.h"
 #include "engine/tools/OutilsSouris.h"
+#include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -119,6 +122,17 @@ void Action(Clic& c) {
     case 66:
       ClicSymboleSelection(Geste(c));
       break;
+    case 74: {
+      int32_t part = 0;
+      std::memcpy(&part, t.tupletData, sizeof part);
+      if (GetExtraClicks() > 0)
+        OutilDialogueNolet(doc, t.staff, t.symbolIndex);
+      else if (c.shift || c.secondButton())
+        MenuNolet(doc, t.staff, t.symbolIndex);
+      else
+        OutilDeplaceNolet(doc, t.staff, t.symbolIndex, t.scorePoint, part);
+      break;
+    }
     case 81:
       InsereNotePartition(Geste(c));
       break;
