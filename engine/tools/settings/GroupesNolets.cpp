@@ -15,7 +15,7 @@
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/HampesAlterations.h"
 #include "engine/tools/Hampes.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/PorteesAuPoint.h"

@@ -18,7 +18,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/PorteeQueries.h"
-#include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/HampesAlterations.h"
 #include "engine/tools/Hampes.h"
 #include "engine/tools/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
