@@ -14,6 +14,7 @@
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/drawing/TextesDessin.h"
+#include "engine/tools/settings/Nolets.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -414,7 +415,20 @@ bool ClicSpecial(DialogPtr d, int16_t tab, int16_t item) {
       RedessineItem(d, 24);
       return true;
     }
-    if (item == 50) return true;  // the tuplet dialog is not reachable yet
+    if (item == 50) {
+      ChampsNolet t{};
+      LitChampsNolet(r.modele, &t);
+      t.flags = r.noletDrapeaux;
+      t.TupletSymbolVerticalSize = static_cast<int8_t>(r.noletHauteur);
+      t.TupletSymbolCurveTension = static_cast<int8_t>(r.noletTension);
+      if (DialogueNolet(&t, false)) {
+        r.noletDrapeaux = t.flags;
+        r.noletHauteur = static_cast<uint8_t>(t.TupletSymbolVerticalSize);
+        r.noletTension = static_cast<uint8_t>(t.TupletSymbolCurveTension);
+        SetValItem(d, 49, 1);
+      }
+      return true;
+    }
     if (item == 33) {
       r.modele.style = static_cast<uint8_t>(Borne(ValeurControle(d, 33), 0, kNbFormesTete));
       RedessineItem(d, 32);
@@ -550,8 +564,7 @@ bool LitOngletModification(ContexteOnglets* ctx, int16_t tab, bool accept) {
 
 // Least form: the mark kinds of tab 1 are typed as a number (no `CreePaletteMarques` list, so the
 //   idle name follows the typed kind), the knobs and the music-symbol picker are number fields, the
-//   head shapes show their number; the tuplet button (50), the marks' options (27) and the text
-//   mark editor do nothing yet.
+//   head shapes show their number; the marks' options (27) and the text mark editor do nothing yet.
 void ClicOngletModification(ContexteOnglets* ctx, int16_t tab, int16_t item, Point) {
   DialogPtr d = ctx->dialog;
   if (ClicSpecial(d, tab, item)) return;

@@ -1,6 +1,5 @@
 #include "engine/editing/symbols/ModificationSymboles.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -54,54 +53,6 @@ void InitReglagesRun() {
 [[maybe_unused]] const bool kReglagesReset = RegisterStateReset(StateLayer::kEngine, InitReglagesRun);
 
 bool Dans(int32_t v, int32_t a, int32_t b) { return v >= a && v <= b; }
-
-// Least form: the pitch-set expression of the colour rules, read here for the filter until
-//   the colouring dialog's `ParseEnsembleHauteurs` exists.
-bool ParseEnsembleHauteurs(const char* text, uint8_t table[128]) {
-  std::memset(table, 0, 128);
-  const char* p = text;
-  auto token = [&](bool dash, char* out, bool* octave) {
-    size_t n = 0;
-    while (*p != 0 && *p != ' ' && *p != ',' && (!dash || *p != '-') && n < 15) out[n++] = *p++;
-    out[n] = 0;
-    *octave = n > 0 && std::isdigit(static_cast<unsigned char>(out[n - 1]));
-    return n > 0;
-  };
-  auto pitch = [](const char* t, bool octave) -> int16_t {
-    if (octave || strcasecmp(t, "max") == 0) return ParseNomDeNote(t);
-    char avec[20];
-    std::snprintf(avec, sizeof avec, "%s4", t);
-    const int16_t v = ParseNomDeNote(avec);
-    return v < 0 ? -1 : static_cast<int16_t>(v % 12);
-  };
-  while (*p != 0) {
-    while (*p == ' ' || *p == ',') p++;
-    if (*p == 0) break;
-    char a[16], b[16];
-    bool octA = true, octB = true;
-    int16_t debut = 0, fin = -1;
-    const bool aDebut = token(true, a, &octA);
-    if (aDebut && (debut = pitch(a, octA)) < 0) return false;
-    bool tiret = false;
-    while (*p == ' ' || *p == '-') tiret |= *p++ == '-';
-    const bool aFin = tiret && token(false, b, &octB);
-    if (aFin && (fin = pitch(b, octB)) < 0) return false;
-    if (!aDebut && !aFin && !tiret) return false;
-    if (!aFin) fin = tiret ? 127 : debut;
-    if (!aDebut) octA = true;
-    if (tiret && !aFin) octB = true;
-    if (octA && octB) {
-      const int16_t lo = debut < fin ? debut : fin, hi = debut < fin ? fin : debut;
-      for (int16_t k = lo; k <= hi; k++) table[k] = 1;
-    } else {
-      const int16_t x = static_cast<int16_t>(debut % 12), y = static_cast<int16_t>(fin % 12);
-      const int16_t lo = x < y ? x : y, hi = x < y ? y : x;
-      for (int16_t base = 0; base + lo <= 127; base += 12)
-        for (int16_t k = static_cast<int16_t>(base + lo); k <= base + hi && k <= 127; k++) table[k] = 1;
-    }
-  }
-  return true;
-}
 
 bool Applique(int16_t flag) { return gReglages.applique[flag] != 0; }
 

@@ -122,6 +122,17 @@ TEST_F(DialogueModification, ReopeningKeepsTheRunValuesWithEveryBoxOff) {
   EXPECT_EQ(Ev(s, 0).pitch, 120);
 }
 
+TEST_F(DialogueModification, TheTupletDialogFillsTheTemplateAndTurnsItsRowOn) {
+  Ev(s, 3).rest[15] = 0x40;  // a bit outside the tuplet flags stays
+  testsupport::ScriptDialogue script;
+  script.pas = {{50, nullptr}, {6, nullptr}, {1, nullptr},  // the tuplet dialog: full ratio, OK
+                {1, nullptr}};
+  ASSERT_TRUE(Lance(OngletModifSymboles, script));
+  EXPECT_EQ(ReglagesModification().applique[ModNolet], 1);
+  EXPECT_EQ(Ev(s, 3).rest[15], 0x40 | (ReglagesModification().noletDrapeaux & 0x3F));
+  EXPECT_EQ(ReglagesModification().noletDrapeaux & 0x01, 0x01);
+}
+
 TEST_F(DialogueModification, OkWithNothingChosenChangesNoValue) {
   testsupport::ScriptDialogue script;
   script.pas = {{4, nullptr}, {4, nullptr}, {1, nullptr}};  // through two tabs, then OK
