@@ -32,6 +32,8 @@
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/Transposition.h"
 #include "engine/editing/pitch/HauteursSelection.h"
+#include "engine/editing/pitch/NotesAjoutees.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/files/ExportWeb.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/ProtectionDocument.h"
@@ -105,6 +107,10 @@ void CommandeMenuHauteur(DocumentPartition* doc, int16_t item) {
       demi = item == 5 ? 12 : -12;
       EtapeCommande(doc, kAnnulHauteurs, item == 5 ? 10 : 11);
       break;
+    case 8:
+      DialogueChoixAccord(doc, -1, -1, ReglagesGeneraux().EchoNotePosee != 0);
+      MetAJourPalettes();
+      return;
     default:
       CommandeItemScript(129, item);
       return;
