@@ -336,7 +336,7 @@ void InstalleRappelsPianoRollShell() {
   roll.dessineCorps = DessineCorpsPianoRollVue;
   roll.dessineSymbole = DessineSymbolePianoRollVue;
   roll.action = ActionPianoRollVue;
-  roll.rafraichitLigne = RafraichitLignePianoRoll;
+  roll.dessineTouche = DessineTouchePianoRoll;
   roll.redessineDocument = [](PorteeHandle staff) {
     DocumentPartition* doc = DocumentDePortee(staff);
     if (doc == nullptr) return;

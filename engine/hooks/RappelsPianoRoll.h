@@ -12,8 +12,8 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct RappelsPianoRoll {
-  // The piano-roll view's slots of kind 11 (slots 1, 7 and 10 of PorteeOps) and its row
-  // refresh.
+  // The piano-roll view's slots of kind 11 (slots 1, 7 and 10 of PorteeOps) and the drawing
+  // of one key (false when nothing was drawn).
   void (*dessineCorps)(PorteeHandle staff, const Rect* area, int32_t xNotes, const Rect* clip,
                        int32_t startTime, int32_t scoreStart);
   int32_t (*dessineSymbole)(PorteeHandle staff, int32_t x, int32_t measureX, EvenementRecord* events,
@@ -21,7 +21,7 @@ struct RappelsPianoRoll {
                             int32_t option1, int32_t option2);
   int32_t (*action)(PorteeHandle staff, int32_t x, int32_t y, int32_t n, char key, EvenementRecord* ev,
                     uint8_t* consumed, int32_t* mark, bool noPopup);
-  void (*rafraichitLigne)(PorteeHandle staff, int16_t row);
+  bool (*dessineTouche)(PorteeHandle staff, int16_t pitch);
   // Staff-menu commands (the tablature kind and the rules dialog come through
   // RappelsPorteesParticulieres): the recording settings, a new staff that plays the rules (true
   // when made and shown), the overlap check of the mechanical-organ export; the staff's

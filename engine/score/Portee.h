@@ -87,17 +87,20 @@ struct MetriquesVuePortee {
 };
 
 // What a piano-roll staff (kind 11) keeps of its rows and of the view's display settings.
-struct ChangementRangeePianoRoll {
-  int16_t rangee;               // -1 none
-  int32_t valeur;               // 1 shows the row, any other value hides it; 0 none
+// One queued key change: key -1 and change 0 a free entry, change 1 key down, 2 key up.
+// change is written last by producers and cleared last by the consumer.
+struct ClePianoRoll {
+  int16_t key;
+  int32_t change;
 };
+constexpr int32_t NB_KEY_PIANO_ROLL = 32;
 struct CouleurPianoRoll {
   uint8_t active;
   int16_t palette;
 };
 struct ReglagesPianoRoll {
-  uint8_t tempsReel;            // event extents follow the played timing
-  uint8_t enteteRangees;        // the rows have a header column (read on the group's first staff)
+  uint8_t rollFreeTime;         // event extents follow the played timing
+  uint8_t rollShowKeyboard;     // the keyboard is shown left of the rows (read on the group head)
   uint16_t motAffichage;        // 257
   uint8_t drapeauAffichage;     // 1
   uint8_t octetsAffichage[4];   // 1
@@ -109,9 +112,9 @@ struct ReglagesPianoRoll {
   int32_t hautZone, basZone;    // the staff area, view units
   int16_t limiteHaute, limiteBasse;  // highest - mid and lowest - mid - 1
   int16_t nbItemsCommuns;       // staff-menu items the lyrics and common sections appended
-  uint8_t changementsEnAttente;
-  ChangementRangeePianoRoll changements[32];
-  uint8_t rangeesCachees[128];  // rows hidden by an applied change, by pitch
+  uint8_t rollKeyPending;       // rollKeyQueue holds changes
+  ClePianoRoll rollKeyQueue[NB_KEY_PIANO_ROLL];
+  uint8_t rollKeyDown[128];     // key-down flag per key number
 };
 
 // How figured bass is realised: program-wide, copied into each new staff.

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <mutex>
 
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
@@ -16,6 +19,7 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/HampesAlterations.h"
@@ -61,17 +65,17 @@ int32_t SymboleDefaut(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t,
 int32_t ActionDefaut(PorteeHandle, int32_t, int32_t, int32_t, char, EvenementRecord*, uint8_t*, int32_t*, bool) {
   return 0;
 }
-void LigneDefaut(PorteeHandle, int16_t) {}
+bool ToucheDefaut(PorteeHandle, int16_t) { return false; }
 bool NonDefaut(PorteeHandle) { return false; }
 void RienDefaut(PorteeHandle) {}
 
 const RappelsPianoRoll kDefauts = {
-    CorpsDefaut, SymboleDefaut, ActionDefaut, LigneDefaut, RienDefaut, NonDefaut, RienDefaut, RienDefaut,
+    CorpsDefaut, SymboleDefaut, ActionDefaut, ToucheDefaut, RienDefaut, NonDefaut, RienDefaut, RienDefaut,
 };
 // Stays across resets: installed once by the shell.
 RappelsPianoRoll gRappels = kDefauts;
 
-void HookChangements(PorteeHandle staff) { AppliqueChangementsPianoRoll(staff); }
+void HookChangements(PorteeHandle staff) { AppliqueClesPianoRoll(staff); }
 
 }  // namespace
 
@@ -116,7 +120,7 @@ int32_t GetBornesEvenementPianoRoll(PorteeHandle staff, int32_t index, int32_t* 
   int32_t start = GetDebutEvenement(staff, index);
   const int32_t duree = ev.duration;
   int32_t end = start + duree;
-  if ((*staff)->pianoRoll.tempsReel) {
+  if ((*staff)->pianoRoll.rollFreeTime) {
     start += static_cast<int32_t>(ev.startDelay * 157.5f);
     const double joue = std::min<double>(ev.playedLength, 1000.0);
     end = start + static_cast<int32_t>(static_cast<double>(duree) * joue / 100.0);
@@ -199,7 +203,7 @@ void MetriquesPianoRoll(PorteeHandle staff) {
   if (!Valide(staff)) return;
   int32_t largeur = DocToScreen(64) + 32;
   if (!IsIconeZoomAffichee()) largeur -= 12;
-  if ((*TeteGroupe(staff))->pianoRoll.enteteRangees) largeur += DocToScreen(48);
+  if ((*TeteGroupe(staff))->pianoRoll.rollShowKeyboard) largeur += DocToScreen(48);
   (*staff)->headerWidth = static_cast<int16_t>(std::clamp(largeur, 0, 32767));
   MajMetriquesEcranPortee(staff);
   MajZone(staff);
@@ -243,24 +247,120 @@ int32_t TraiteMenuPianoRoll(PorteeHandle staff, int32_t item) {
   return 0;
 }
 
-bool AppliqueChangementsPianoRoll(PorteeHandle staff) {
+namespace {
+
+// Guards every key queue: the timer thread's sound output fills it while the main thread drains.
+std::mutex gVerrouCles;
+
+// The group head whose queue takes the key of a sounding pitch on staff, or null; the key is
+// the pitch minus the transposition of the staff's instrument.
+PorteeHandle CibleClavier(PorteeHandle staff, int32_t pitch, int16_t* key) {
+  if (!Valide(staff) || pitch < 0) return nullptr;
+  PartitionHandle score = (*staff)->score;
+  const int32_t k = pitch - AjouteDecalageInstrument(score, staff, 0);
+  // rollKeyDown covers 0..127 only.
+  if (k < 0 || k > 127) return nullptr;
+  PorteeHandle cible = staff;
+  const int16_t renvoi = (*staff)->indexLienPortee;
+  if (score != nullptr && (*staff)->lienPortee != 0 && renvoi >= 0 && renvoi < (*score)->staffCount &&
+      (*score)->staves[renvoi] != nullptr)
+    cible = (*score)->staves[renvoi];
+  *key = static_cast<int16_t>(k);
+  return TeteGroupe(cible);
+}
+
+bool ClavierActif(PorteeHandle staff) {
+  return (*staff)->kind == TypePorteePianoRoll && (*staff)->pianoRoll.rollShowKeyboard &&
+         !IsVueMode1((*staff)->score);
+}
+
+// The first free entry takes the change; false when the queue is full.
+bool EnfileCle(ReglagesPianoRoll& r, int16_t key, int32_t change) {
+  for (ClePianoRoll& c : r.rollKeyQueue) {
+    if (c.change != 0) continue;
+    c.key = key;
+    c.change = change;
+    r.rollKeyPending = 1;
+    return true;
+  }
+  return false;
+}
+
+void NoteOff(PorteeHandle tete, int16_t key) {
+  std::lock_guard<std::mutex> verrou(gVerrouCles);
+  ReglagesPianoRoll& r = (*tete)->pianoRoll;
+  for (ClePianoRoll& c : r.rollKeyQueue) {
+    if (c.change == 0 || c.key != key) continue;
+    // A key-down not yet shown is cancelled.
+    c = ClePianoRoll{-1, 0};
+    return;
+  }
+  if (!EnfileCle(r, key, 2)) std::fputs("PianoRollNoteOff overflow on NB_KEY_PIANO_ROLL\n", stdout);
+}
+
+}  // namespace
+
+void PianoRollNoteOn(PorteeHandle staff, int32_t pitch) {
+  if (!Valide(staff) || pitch < 0 || !ClavierActif(staff)) return;
+  int16_t key = 0;
+  PorteeHandle tete = CibleClavier(staff, pitch, &key);
+  if (tete == nullptr) return;
+  std::lock_guard<std::mutex> verrou(gVerrouCles);
+  if (!EnfileCle((*tete)->pianoRoll, key, 1)) std::fputs("PianoRollNoteOn overflow on NB_KEY_PIANO_ROLL\n", stdout);
+}
+
+void PianoRollNoteOff(PorteeHandle staff, int32_t pitch) {
+  int16_t key = 0;
+  if (PorteeHandle tete = CibleClavier(staff, pitch, &key); tete != nullptr) NoteOff(tete, key);
+}
+
+void SignaleNoteOffPianoRoll(PorteeHandle staff, int32_t pitch) {
+  if (!Valide(staff) || pitch < 0 || !ClavierActif(staff)) return;
+  PianoRollNoteOff(staff, pitch);
+}
+
+void SignaleControlePianoRoll(PorteeHandle) {}
+
+bool AppliqueClesPianoRoll(PorteeHandle staff) {
   if (!Valide(staff)) return false;
   PorteeHandle tete = TeteGroupe(staff);
-  ReglagesPianoRoll& r = (*tete)->pianoRoll;
-  if (!r.enteteRangees || !r.changementsEnAttente) return false;
-  bool change = false;
-  for (int32_t i = 0; i < 32; i++) {
-    const ChangementRangeePianoRoll c = (*tete)->pianoRoll.changements[i];
-    if (c.valeur == 0) continue;
-    if (c.rangee >= 0 && c.rangee < 128) {
-      (*tete)->pianoRoll.rangeesCachees[c.rangee] = c.valeur == 1 ? 0 : 1;
-      gRappels.rafraichitLigne(tete, c.rangee);
-      change = true;
+  ClePianoRoll changes[NB_KEY_PIANO_ROLL];
+  int32_t n = 0;
+  {
+    std::lock_guard<std::mutex> verrou(gVerrouCles);
+    ReglagesPianoRoll& r = (*tete)->pianoRoll;
+    if (!r.rollShowKeyboard || !r.rollKeyPending) return false;
+    for (ClePianoRoll& c : r.rollKeyQueue) {
+      if (c.change == 0) continue;
+      if (c.key >= 0 && c.key < 128) {
+        r.rollKeyDown[c.key] = c.change == 1 ? 1 : 0;
+        changes[n++] = c;
+      }
+      c = ClePianoRoll{-1, 0};
     }
-    (*tete)->pianoRoll.changements[i] = ChangementRangeePianoRoll{-1, 0};
+    r.rollKeyPending = 0;
   }
-  (*tete)->pianoRoll.changementsEnAttente = 0;
-  return change;
+  // Drawn outside the lock so that the timer thread never waits on the drawing.
+  for (int32_t i = 0; i < n; i++) gRappels.dessineTouche(tete, changes[i].key);
+  return n > 0;
+}
+
+void ReinitClavierPianoRoll(PorteeHandle staff) {
+  if (!Valide(staff) || (*staff)->kind != TypePorteePianoRoll || !(*staff)->pianoRoll.rollShowKeyboard) return;
+  PorteeHandle tete = TeteGroupe(staff);
+  {
+    std::lock_guard<std::mutex> verrou(gVerrouCles);
+    ReglagesPianoRoll& r = (*tete)->pianoRoll;
+    for (ClePianoRoll& c : r.rollKeyQueue)
+      if (c.change != 0) c = ClePianoRoll{-1, 0};
+    std::fill(std::begin(r.rollKeyDown), std::end(r.rollKeyDown), uint8_t{0});
+    r.rollKeyPending = 0;
+  }
+  PartitionHandle score = (*tete)->score;
+  if (score == nullptr || GetVueMode(score) != 0 || !(*tete)->pianoRoll.rollShowKeyboard) return;
+  const int32_t milieu = MilieuPianoRoll(tete);
+  for (int32_t p = milieu; p <= 127 && gRappels.dessineTouche(tete, static_cast<int16_t>(p)); p++) {}
+  for (int32_t p = milieu - 1; p >= 0 && gRappels.dessineTouche(tete, static_cast<int16_t>(p)); p--) {}
 }
 
 void ReglagesAffichagePianoRoll(PorteeHandle staff) {
@@ -287,7 +387,7 @@ void InstallePianoRoll(PorteeHandle staff) {
   ops.hauteurDepuisY = nullptr;
   ops.dessineExtra = nullptr;
   ops.hauteurAPosition = HauteurAuPointPianoRoll;
-  (*staff)->pianoRoll.tempsReel = 1;
+  (*staff)->pianoRoll.rollFreeTime = 1;
   (*staff)->headerIcons = 1;
   ops.dessineSymboles = gRappels.dessineSymbole;
   ops.dessine = gRappels.dessineCorps;
@@ -300,6 +400,7 @@ void InstallePianoRoll(PorteeHandle staff) {
   (*staff)->pianoRoll.niveauOutils = 5;
   ops.rectSymbole = RectEvenementPianoRoll;
   ReglagesAffichagePianoRoll(staff);
+  ReinitClavierPianoRoll(staff);
 }
 
 void InstalleOpsPianoRoll(PorteeHandle staff) { InstallePianoRoll(staff); }

@@ -32,8 +32,15 @@ int32_t DessineFondMesurePianoRoll(PorteeHandle staff, int32_t measure, int32_t 
 void MetriquesPianoRoll(PorteeHandle staff);
 void RemplitMenuPianoRoll(PorteeHandle staff, void* menu);
 int32_t TraiteMenuPianoRoll(PorteeHandle staff, int32_t item);
-// The pending row changes of the staff's group applied; true when any was.
-bool AppliqueChangementsPianoRoll(PorteeHandle staff);
+// The keyboard's key-state queue, held by the group head. NoteOn and SignaleNoteOff are
+// safe from the timer thread; AppliqueCles (main thread) drains the queue, true when a key
+// changed; ReinitClavier puts every key up.
+void PianoRollNoteOn(PorteeHandle staff, int32_t pitch);
+void PianoRollNoteOff(PorteeHandle staff, int32_t pitch);
+void SignaleNoteOffPianoRoll(PorteeHandle staff, int32_t pitch);
+void SignaleControlePianoRoll(PorteeHandle staff);
+bool AppliqueClesPianoRoll(PorteeHandle staff);
+void ReinitClavierPianoRoll(PorteeHandle staff);
 
 // Audio-track members: no height, no pitch (-2), nothing drawn.
 int32_t YEvenementPisteAudio(PorteeHandle staff, int32_t time, int32_t mode, EvenementRecord* ev, int8_t* out);

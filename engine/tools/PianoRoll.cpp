@@ -52,9 +52,8 @@ int32_t ActionPianoRollVue(PorteeHandle, int32_t, int32_t, int32_t, char, Evenem
                            bool) {
   return 0;
 }
-// Least form: the body is not drawn, each note is a plain bar over its extent; no edit action
-//   (0), no row refresh.
-void RafraichitLignePianoRoll(PorteeHandle, int16_t) {}
+// Least form: no key is drawn (false).
+bool DessineTouchePianoRoll(PorteeHandle, int16_t) { return false; }
 
 // Least form: answers as cancelled; the dialog is not shown.
 bool DialogueReglagesPianoRoll(PorteeHandle) { return false; }

@@ -1,5 +1,7 @@
 // Piano-roll staves: rows around the middle of the range, event extents and rectangles, the
 // installer, metrics, the staff menu and the pending row changes of a group.
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "engine/hooks/RappelsModules.h"
@@ -7,6 +9,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/PianoRollPortee.h"
@@ -95,7 +98,7 @@ TEST_F(PianoRoll, ExtentsFollowThePlayedTimingInRealTime) {
   Append(staff, Evt{60, 40320});
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.joue);
-    (*staff)->pianoRoll.tempsReel = c.tempsReel;
+    (*staff)->pianoRoll.rollFreeTime = c.tempsReel;
     Ev(staff, 1).playedLength = c.joue;
     Ev(staff, 1).startDelay = c.retard;
     int32_t debut = 0, fin = 0;
@@ -106,7 +109,7 @@ TEST_F(PianoRoll, ExtentsFollowThePlayedTimingInRealTime) {
   EXPECT_EQ(GetBornesEvenementPianoRoll(staff, 2, nullptr, nullptr), 0);
   // Two grace notes before and one after, 64/256 of a quarter each: the note starts later and
   // ends earlier.
-  (*staff)->pianoRoll.tempsReel = false;
+  (*staff)->pianoRoll.rollFreeTime = false;
   const int16_t slot = GetOuCreeObjetSymbole(staff, 1);
   ASSERT_GE(slot, 0);
   ObjetPortee* o = GetSlotPortee(staff, slot);
@@ -122,7 +125,7 @@ TEST_F(PianoRoll, ExtentsFollowThePlayedTimingInRealTime) {
 }
 
 TEST_F(PianoRoll, RectanglesOfNotesAndRepeatSigns) {
-  (*staff)->pianoRoll.tempsReel = 0;
+  (*staff)->pianoRoll.rollFreeTime = 0;
   for (Evt e : {Evt{-1, 40320}, Evt{61, 40320}, Evt{-1, 161280 * 2 - 80640}, Evt{-4, 161280}, Evt{-3, 161280},
                 Evt{-5, 161280}, Evt{-6, 161280}})
     Append(staff, e);
@@ -160,7 +163,7 @@ TEST_F(PianoRoll, InstallerSetsTheKindsMembers) {
   ASSERT_NE(s.ops.dessine, nullptr);
   ASSERT_NE(s.ops.dessineSymboles, nullptr);
   ASSERT_NE(s.ops.hookPianoRoll, nullptr);
-  EXPECT_EQ(s.pianoRoll.tempsReel, 1);
+  EXPECT_EQ(s.pianoRoll.rollFreeTime, 1);
   EXPECT_EQ(s.pianoRoll.motAffichage, 257);
   EXPECT_EQ(s.pianoRoll.valeurAffichage, 2);
   EXPECT_EQ(s.pianoRoll.echelles[1], 4.0f);
@@ -177,6 +180,18 @@ TEST_F(PianoRoll, InstallerSetsTheKindsMembers) {
   EXPECT_EQ((*staff)->ops.dessineSymboles(staff, 0, 0, nullptr, 0, 1, 0, 0, 0, 0, 0), 8);
 }
 
+TEST_F(PianoRoll, TheDefaultRangeCentresOnPitch59) {
+  PorteeHandle neuve = staff;
+  (*neuve)->pitchLow = 48;
+  (*neuve)->pitchHigh = 71;
+  EXPECT_EQ(MilieuPianoRoll(neuve), 59);
+  EvenementRecord e{};
+  e.pitch = 59;
+  EXPECT_EQ(YHauteurPianoRollVue(neuve, 0, 0, &e, nullptr), 300);
+  e.pitch = 71;
+  EXPECT_EQ(YHauteurPianoRollVue(neuve, 0, 0, &e, nullptr), 300 - 12 * 10);
+}
+
 TEST_F(PianoRoll, HeaderWidthGrowsWithTheRowHeader) {
   SetIconeZoomAffichee(false);
   MetriquesPianoRoll(staff);
@@ -184,33 +199,98 @@ TEST_F(PianoRoll, HeaderWidthGrowsWithTheRowHeader) {
   SetIconeZoomAffichee(true);
   MetriquesPianoRoll(staff);
   EXPECT_EQ((*staff)->headerWidth, 64 + 32);
-  (*staff)->pianoRoll.enteteRangees = 1;
+  (*staff)->pianoRoll.rollShowKeyboard = 1;
   MetriquesPianoRoll(staff);
   EXPECT_EQ((*staff)->headerWidth, 64 + 32 + 48);
   SetIconeZoomAffichee(false);
 }
 
-TEST_F(PianoRoll, PendingRowChangesAreAppliedOnceOnTheGroupsFirstStaff) {
+TEST_F(PianoRoll, KeyChangesAreQueuedThenAppliedOnceOnTheGroupHead) {
   RappelsPianoRoll r{};
-  r.rafraichitLigne = [](PorteeHandle, int16_t row) { gLignes.push_back(row); };
+  r.dessineTouche = [](PorteeHandle, int16_t key) {
+    gLignes.push_back(key);
+    return true;
+  };
   InstalleRappelsPianoRoll(r);
-  ReglagesPianoRoll& p = (*staff)->pianoRoll;
-  p.changements[3] = ChangementRangeePianoRoll{64, 1};
-  p.changements[9] = ChangementRangeePianoRoll{65, 2};
-  p.changementsEnAttente = 1;
-  EXPECT_FALSE(AppliqueChangementsPianoRoll(staff)) << "no row header: nothing applied";
-  EXPECT_TRUE(gLignes.empty());
-  (*staff)->pianoRoll.rangeesCachees[64] = 1;
-  (*staff)->pianoRoll.enteteRangees = 1;
-  (*staff)->ops.hookPianoRoll(staff);
-  EXPECT_EQ(gLignes, (std::vector<int16_t>{64, 65}));
+  PianoRollNoteOn(staff, 64);
+  EXPECT_EQ((*staff)->pianoRoll.rollKeyPending, 0) << "no keyboard shown: nothing queued";
+  (*staff)->pianoRoll.rollShowKeyboard = 1;
+  PianoRollNoteOn(staff, 64);
+  PianoRollNoteOn(staff, 65);
+  PianoRollNoteOff(staff, 65);  // cancels the key-down not yet shown
+  SignaleNoteOffPianoRoll(staff, 66);
+  for (int pitch : {-1, 128, 300}) PianoRollNoteOn(staff, pitch);
+  EXPECT_TRUE((*staff)->ops.hookPianoRoll != nullptr);
+  EXPECT_TRUE(AppliqueClesPianoRoll(staff));
+  EXPECT_EQ(gLignes, (std::vector<int16_t>{64, 66}));
   const ReglagesPianoRoll& apres = (*staff)->pianoRoll;
-  EXPECT_EQ(apres.rangeesCachees[64], 0);
-  EXPECT_EQ(apres.rangeesCachees[65], 1);
-  EXPECT_EQ(apres.changements[3].rangee, -1);
-  EXPECT_EQ(apres.changements[9].valeur, 0);
-  EXPECT_EQ(apres.changementsEnAttente, 0);
-  EXPECT_FALSE(AppliqueChangementsPianoRoll(staff));
+  EXPECT_EQ(apres.rollKeyDown[64], 1);
+  EXPECT_EQ(apres.rollKeyDown[65], 0);
+  EXPECT_EQ(apres.rollKeyDown[66], 0);
+  for (const ClePianoRoll& c : apres.rollKeyQueue) EXPECT_EQ(c.change, 0);
+  EXPECT_EQ(apres.rollKeyPending, 0);
+  EXPECT_FALSE(AppliqueClesPianoRoll(staff));
+
+  // Keys are sounding pitches less the instrument's transposition, kept to 0..127.
+  InstrumentRecord instr[1] = {};
+  instr[0].transposition = 12;
+  InstrumentRecord* saved = (*score)->instruments;
+  const int16_t savedCount = (*score)->instrumentCount;
+  (*score)->instruments = instr;
+  (*score)->instrumentCount = 1;
+  (*staff)->instrumentIndex = 0;
+  PianoRollNoteOn(staff, 72);
+  PianoRollNoteOn(staff, 5);
+  gLignes.clear();
+  EXPECT_TRUE(AppliqueClesPianoRoll(staff));
+  EXPECT_EQ(gLignes, (std::vector<int16_t>{60}));
+  (*score)->instruments = saved;
+  (*score)->instrumentCount = savedCount;
+
+  ReinitClavierPianoRoll(staff);
+  EXPECT_EQ((*staff)->pianoRoll.rollKeyDown[64], 0);
+  EXPECT_EQ((*staff)->pianoRoll.rollKeyDown[60], 0);
+}
+
+TEST_F(PianoRoll, The33rdUndrainedKeyDownIsReportedAndLost) {
+  (*staff)->pianoRoll.rollShowKeyboard = 1;
+  testing::internal::CaptureStdout();
+  for (int k = 0; k < NB_KEY_PIANO_ROLL; k++) PianoRollNoteOn(staff, 30 + k);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  testing::internal::CaptureStdout();
+  PianoRollNoteOn(staff, 100);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "PianoRollNoteOn overflow on NB_KEY_PIANO_ROLL\n");
+  testing::internal::CaptureStdout();
+  PianoRollNoteOff(staff, 101);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "PianoRollNoteOff overflow on NB_KEY_PIANO_ROLL\n");
+  EXPECT_TRUE(AppliqueClesPianoRoll(staff));
+  EXPECT_EQ((*staff)->pianoRoll.rollKeyDown[30 + NB_KEY_PIANO_ROLL - 1], 1);
+  EXPECT_EQ((*staff)->pianoRoll.rollKeyDown[100], 0);
+}
+
+TEST_F(PianoRoll, KeyQueueHandsOverBetweenTwoThreads) {
+  (*staff)->pianoRoll.rollShowKeyboard = 1;
+  testing::internal::CaptureStdout();  // overflows are expected under load
+  std::atomic<bool> fini{false};
+  std::thread minuterie([&] {
+    for (int i = 0; i < 20000; i++) {
+      const int pitch = 40 + i % 24;
+      if (i % 2 == 0)
+        PianoRollNoteOn(staff, pitch);
+      else
+        SignaleNoteOffPianoRoll(staff, pitch);
+    }
+    fini = true;
+  });
+  while (!fini) AppliqueClesPianoRoll(staff);
+  minuterie.join();
+  AppliqueClesPianoRoll(staff);
+  for (int pitch = 40; pitch < 64; pitch++) PianoRollNoteOff(staff, pitch);
+  AppliqueClesPianoRoll(staff);
+  testing::internal::GetCapturedStdout();
+  const ReglagesPianoRoll& r = (*staff)->pianoRoll;
+  for (int k = 0; k < 128; k++) EXPECT_EQ(r.rollKeyDown[k], 0) << k;
+  for (const ClePianoRoll& c : r.rollKeyQueue) EXPECT_EQ(c.change, 0);
 }
 
 TEST_F(PianoRoll, MenuCommandsAfterTheKindsOwnGoToTheCommonItemsThenTheOverlapCheck) {
