@@ -153,7 +153,8 @@ void DessineApercuSymbole(DialogPtr dialog, int16_t item) {
   if (symbole) {
     RGBColor rouge{65535, 0, 0};
     RGBForeColor(&rouge);
-    const int32_t x = r.left + 8 + GetXOfTemps(score, reference) - gauche;
+    // Where the staff draws the symbol: its x from the first time drawn, after the header.
+    const int32_t x = r.left + (*score)->widestHeader + GetXEvenement(staff, n) - GetXOfTemps(score, debut);
     const int32_t y = GetYSymboleEcran(staff, n);
     Rect barre{r.top, C16(x), r.bottom, C16(x + 2)};
     PaintRect(&barre);

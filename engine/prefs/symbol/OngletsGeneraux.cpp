@@ -192,6 +192,8 @@ void RemplitOngletGeneral(DialogPtr d) {
   } else {
     MontrePlage(d, false, kFixeFlottant, kFixeLongueur);
   }
+  // The pitch is the text typed first.
+  if (s.pitch > 0) SelectTexteItem(d, kHauteur);
   const bool lois = (*e.portee)->ruleCount > 0 && !e.multiSelection;
   MontreListe(d, lois, {kEtiquetteLoi, kLoi});
   if (lois) DefAfficheItem(d, kLoi, DessineLoiSymbole);
