@@ -175,6 +175,8 @@ def faults(root):
 ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "utils", "chords", "devices",
                 "language", "paths", "playback", "stafftypes", "tools", "text", "files", "samples",
                 "drawing", "dialoghelpers", "editing", "links", "selection",
+                # Step moves, transposition and added notes walk the selected symbols (selection).
+                "editing/pitch",
                 # The symbol properties dialog edits symbols with the tools of every folder
                 # above (drawing, links, editing); the click handler below opens it.
                 "prefs/symbol",
@@ -185,7 +187,7 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # folder below: selection, editing, drawing, playback.
                 "tools/click")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("tools/click", "tools/settings", "prefs/symbol")
+ENGINE_PLACES = ("tools/click", "tools/settings", "editing/pitch", "prefs/symbol")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -198,7 +200,8 @@ ENGINE_SUBSYSTEMS = {
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
     "hooks": "15 application shell", "tools/click": "18 score tools",
-    "tools/settings": "18 score tools", "prefs/symbol": "16 preferences",
+    "tools/settings": "18 score tools", "editing/pitch": "17 editing commands",
+    "prefs/symbol": "16 preferences",
 }
 
 ENGINE_ALLOWED = {
@@ -444,7 +447,8 @@ ENGINE_MAIN_HEADERS = {
     "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
-    "tools/settings": "ReglagesOutils.h", "prefs/symbol": "ReglagesSymbole.h",
+    "tools/settings": "ReglagesOutils.h", "editing/pitch": "Pitch.h",
+    "prefs/symbol": "ReglagesSymbole.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

@@ -7,6 +7,7 @@
 //   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h
 //   EditeurGrilleAccords.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
 //   EditionGroupes.h PassagesParoles.h SonsReels.h Transposition.h CurseurTemps.h SaisieLigne.h
+//   HauteursSymboles.h DiagrammesObjets.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"
@@ -23,8 +24,6 @@ int32_t GetXDefilement(DocumentPartition* doc);
 int32_t GetTempsDefilement(PartitionHandle score);
 struct ArmureRecord;
 struct ClefRecord;
-// Moves every note inside the score's selection by n semitones.
-void TransposeSelection(PartitionHandle score, int16_t n, int16_t option);
 // Anchors of every staff's playback-effect records.
 void PreserveAncragesEffets(PartitionHandle score, int16_t flag);
 void RestaureAncragesEffets(PartitionHandle score, int16_t flag);

@@ -9,6 +9,8 @@ bool SansObjet(DocumentPartition*, int32_t) { return false; }
 bool SansValeur(int16_t, int16_t*) { return false; }
 bool SansEffet(PartitionHandle, Handle, int32_t) { return false; }
 bool SansTitres(DocumentPartition*, int16_t) { return false; }
+bool SansReglage(ParamsReglageMesure*) { return false; }
+bool SansGraphisme(DocumentPartition*, int16_t, int16_t, int16_t, int16_t) { return false; }
 
 const DialogHooks kDefauts = {
     .styleTexte = SansStyle,
@@ -18,6 +20,8 @@ const DialogHooks kDefauts = {
     .valeurCourte = SansValeur,
     .effetFX = SansEffet,
     .titresGroupe = SansTitres,
+    .reglageMesure = SansReglage,
+    .reglagesGraphiques = SansGraphisme,
 };
 
 // Stays across resets: installed once by the shell.
