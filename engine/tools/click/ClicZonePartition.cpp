@@ -141,6 +141,12 @@ void Action(Clic& c) {
     case 66:
       ClicSymboleSelection(Geste(c));
       break;
+    case 70:
+    case 71:
+    case 72:
+    case 73:
+      GesteHampeOuAlteration(Geste(c), t.secondIndex);
+      break;
     case 81:
       InsereNotePartition(Geste(c));
       break;
