@@ -8,6 +8,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/links/OstLiaisonCoule.h"
 #include "engine/playback/BlocageMaj.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
@@ -506,6 +507,9 @@ bool DialogueReglagesGraphiques(DocumentPartition* doc, int16_t staffIndex, int3
     FermeDocumentCache(apercu);
     return false;
   }
+  // Slurs keep the shapes the dialog gives them while it runs.
+  const bool ajusteCoules = GetAjusteCouleAutomatiques();
+  SetAjusteCouleAutomatiques(false);
   e.apercu = apercu;
   e.partition = apercu->currentScore;
   e.portee = (*e.partition)->staves[staffIndex];
@@ -542,6 +546,7 @@ bool DialogueReglagesGraphiques(DocumentPartition* doc, int16_t staffIndex, int3
   // Every way out frees the preview and the working copies.
   FermeDocumentCache(apercu);
   RestaureBarres(doc, gEtat.barres);
+  SetAjusteCouleAutomatiques(ajusteCoules);
   LibereObjetData(&e.objet);
   InvalideZonePartition(doc, 15);
   const MemoireReglagesSymbole garde = m;

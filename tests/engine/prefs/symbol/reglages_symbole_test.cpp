@@ -133,7 +133,7 @@ TEST_F(ReglagesSymbole, AltArrowEditsThenCancelLeaveTheScoreAndOkIsOneUndoStep) 
   };
   std::vector<int16_t> vus;
   script.pas = pas(&vus);
-  script.pas.push_back({2, nullptr});
+  script.pas.push_back({0, nullptr});  // Escape
   EXPECT_FALSE(Lance(0));
   EXPECT_EQ(vus, (std::vector<int16_t>{1, 1}));
   EXPECT_EQ(Octets(staff), avant);
