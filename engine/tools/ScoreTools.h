@@ -39,3 +39,11 @@ int16_t AjouteBlocTexte(PorteeHandle staff, const char* text);
 // Index of the entry of text line `kind` whose box holds the middle of the bar at the
 // pass's row; -1 when none.
 int16_t TrouveEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass);
+
+// The text-block table: replacing a block's text, the count, and a block against a range.
+void SetTexteBloc(PorteeHandle staff, int16_t index, const char* text);
+int16_t NbBlocsTexte(PorteeHandle staff);
+// True when the block starts or ends in [from, to], or spans from (from before to).
+bool PlageRencontre(int32_t start, int32_t end, int32_t from, int32_t to);
+bool BlocTexteDansPlage(PorteeHandle staff, int16_t index, int32_t from, int32_t to);
+
