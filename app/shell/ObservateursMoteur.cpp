@@ -18,6 +18,7 @@
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/EffetsPortees.h"
 #include "engine/editing/LibellesRythmes.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/TableTempo.h"
@@ -282,7 +283,7 @@ bool PreserveObjetsPartition(PartitionHandle score) {
   PreserveAncragesGraphiques(score, kParEvenement);
   PreserveAncragesTextes(score, kParEvenement);
   PreserveAncragesNuances(score, kParEvenement);
-  PreserveAncragesEffets(score, kParEvenement);
+  PreserveAncragesFX(score, kParEvenement);
   return gTextes1 != nullptr;
 }
 
@@ -291,7 +292,7 @@ void RestaureObjetsPartition(PartitionHandle score) {
   RestaureAncragesGraphiques(score, kParEvenement);
   RestaureAncragesNuances(score, kParEvenement);
   RestaureAncragesTextes(score, kParEvenement);
-  RestaureAncragesEffets(score, kParEvenement);
+  RestaureAncragesFX(score, kParEvenement);
   Handle liste = gTextes1;
   gTextes1 = nullptr;
   RestaureTextesPortees(score, 1, liste);
