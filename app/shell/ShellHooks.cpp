@@ -62,6 +62,7 @@
 #include "engine/links/LigaturesAuto.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/samples/ConversionEchantillons.h"
+#include "engine/selection/Selection.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/editing/PartieTablature.h"
@@ -555,6 +556,7 @@ void InstallShellHooks() {
   engine.zonePartition = ZonePartition;
   engine.elargitRectInsertion = ElargitRectCurseur;
   engine.dessineMarqueInsertion = DessineCurseurHauteur;
+  engine.dessineSelection = DrawSelection;
   engine.coupeMesureAuTemps = CoupeMesureAuTemps;
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);

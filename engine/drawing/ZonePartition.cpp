@@ -256,8 +256,8 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
 //   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
 //   the score overlays and the frame; no bands, background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the selection frame and insertion
-//   preview are not touched; the pane's port is its `portDessin` or the current port;
+//   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
+//   touched; the pane's port is its `portDessin` or the current port;
 //   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
 //   same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
@@ -311,6 +311,7 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
   });
   DessineLiaisonsEnAttente(score);
   RestaureClip(before);
+  EngineDessineSelection(doc);
   SetPort(saved);
   return 0;
 }
@@ -318,8 +319,8 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
 //   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
 //   the score overlays and the frame; no bands, background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the selection frame and insertion
-//   preview are not touched; the pane's port is its `portDessin` or the current port;
+//   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
+//   touched; the pane's port is its `portDessin` or the current port;
 //   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
 //   same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
@@ -334,8 +335,8 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
 //   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
 //   the score overlays and the frame; no bands, background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the selection frame and insertion
-//   preview are not touched; the pane's port is its `portDessin` or the current port;
+//   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
+//   touched; the pane's port is its `portDessin` or the current port;
 //   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
 //   same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
@@ -349,8 +350,8 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
 //   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
 //   the score overlays and the frame; no bands, background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the selection frame and insertion
-//   preview are not touched; the pane's port is its `portDessin` or the current port;
+//   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
+//   touched; the pane's port is its `portDessin` or the current port;
 //   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
 //   same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).

@@ -102,6 +102,7 @@ const EngineHooks kDefauts = {
     .majLigneAccordsPortee = [](PorteeHandle) {},
     .elargitRectInsertion = [](Rect*) {},
     .dessineMarqueInsertion = [](PartitionHandle, const Rect*) {},
+    .dessineSelection = [](DocumentPartition*) {},
     .coupeMesureAuTemps = [](DocumentPartition*, PorteeHandle, int32_t, int16_t*) { return false; },
 };
 
@@ -150,6 +151,9 @@ void EngineElargitRectInsertion(Rect* r) {
 }
 void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection) {
   gHooks.dessineMarqueInsertion(score, selection);
+}
+void EngineDessineSelection(DocumentPartition* doc) {
+  if (doc != nullptr) gHooks.dessineSelection(doc);
 }
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure) {
   return gHooks.coupeMesureAuTemps(doc, staff, time, mesure);

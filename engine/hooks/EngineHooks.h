@@ -117,6 +117,8 @@ struct EngineHooks {
   // and the mark drawn. Defaults: no mark.
   void (*elargitRectInsertion)(Rect* r);
   void (*dessineMarqueInsertion)(PartitionHandle score, const Rect* selection);
+  // Paints the pane's selection over the score area just drawn. Default: nothing.
+  void (*dessineSelection)(DocumentPartition* doc);
   // Splits the measure holding a time at that time (the score tools); true when split, the
   // measure after the one holding the time through `mesure`. Default: no split, the index
   // left as given.
@@ -149,6 +151,7 @@ void EngineUndoLastStep(DocumentPartition* doc, int16_t flag);
 void EngineMetAJourPalettes();
 void EngineElargitRectInsertion(Rect* r);
 void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection);
+void EngineDessineSelection(DocumentPartition* doc);
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure);
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
 void KillScriptOnScoreChange();

@@ -4,6 +4,7 @@
 
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/AccesEvenements.h"
+#include "engine/score/Diatonique.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
@@ -27,7 +28,9 @@ using acces_evenements::Evts;
 namespace {
 
 struct EtatChangements {
-  int16_t toniqueAvant = 0;
+  // The degree, offset and octave of the note in the old key, between the two halves.
+  bool degreValide = false;
+  int16_t degre = 0, decalage = 0, octave = 0;
 };
 EtatChangements gEtatChangements;
 void ResetEtatChangements() { gEtatChangements = EtatChangements{}; }
@@ -321,20 +324,15 @@ void CalculeArmureDeTonique(ArmureRecord* key) {
   }
 }
 
-// Least form: the note moves by the smallest interval between the two keys' major tonics; staff
-//   positions and clefs are not used.
-void TransposeNoteAvantArmure(EvenementRecord*, const ArmureRecord* oldKey, const ClefRecord*) {
-  gEtatChangements.toniqueAvant = oldKey != nullptr ? GetToniqueMajeureArmure(oldKey) : 0;
+// The note keeps its scale degree and its offset from it.
+void TransposeNoteAvantArmure(EvenementRecord* ev, const ArmureRecord* oldKey, const ClefRecord*) {
+  EtatChangements& e = gEtatChangements;
+  e.degreValide = DegreDiatonique(ev, oldKey, &e.degre, &e.decalage, &e.octave);
 }
 
-// Least form: the note moves by the smallest interval between the two keys' major tonics; staff
-//   positions and clefs are not used.
 void TransposeNoteApresArmure(EvenementRecord* ev, const ArmureRecord* newKey) {
-  if (ev == nullptr || newKey == nullptr || ev->pitch < 0) return;
-  int32_t d = ((GetToniqueMajeureArmure(newKey) - gEtatChangements.toniqueAvant) % 12 + 12) % 12;
-  if (d > 6) d -= 12;
-  int32_t p = ev->pitch + d;
-  while (p > 127) p -= 12;
-  while (p < 0) p += 12;
-  ev->pitch = static_cast<int8_t>(p);
+  EtatChangements& e = gEtatChangements;
+  if (ev == nullptr || newKey == nullptr || ev->pitch < 0 || !e.degreValide) return;
+  SetDegreDiatonique(ev, newKey, e.degre, e.decalage, e.octave);
+  e.degreValide = false;
 }

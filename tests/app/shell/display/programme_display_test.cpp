@@ -732,7 +732,12 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   const testsupport::Image titre = CaptureTitre(w);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_opened_score", ouvert, 8, 400));
 
+  // Select all tints the staves; undo brings them back as drawn then, selection and all.
   ASSERT_TRUE(Touche(w, "ctrl+a"));
+  EXPECT_TRUE(AttendQue([&] { return CapturePortees(w).pixels != portees.pixels; }, 3000))
+      << "select all drew no selection";
+  Pause(200);
+  const testsupport::Image choisies = CapturePortees(w);
   ASSERT_TRUE(Touche(w, "Delete"));
   EXPECT_TRUE(AttendQue([&] { return CaptureTitre(w).pixels != titre.pixels; }));
   Pause(200);
@@ -742,7 +747,7 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   EXPECT_NE(marque.pixels, titre.pixels);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_title_modified", marque, 8, 20));
   ASSERT_TRUE(Touche(w, "ctrl+z"));
-  EXPECT_TRUE(AttendQue([&] { return CapturePortees(w).pixels == portees.pixels; }, 3000))
+  EXPECT_TRUE(AttendQue([&] { return CapturePortees(w).pixels == choisies.pixels; }, 3000))
       << "undo did not bring the staves back as drawn";
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   ASSERT_TRUE(Touche(w, "Delete"));
