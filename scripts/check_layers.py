@@ -175,6 +175,8 @@ def faults(root):
 ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "utils", "chords", "devices",
                 "language", "paths", "playback", "stafftypes", "tools", "text", "files", "samples",
                 "drawing", "dialoghelpers", "editing", "links", "selection",
+                # Step moves, transposition and added notes walk the selected symbols (selection).
+                "editing/pitch",
                 # The measure split and join insert and delete measures (selection, editing);
                 # the files and editing below reach them through the engine hooks.
                 "tools/settings",
@@ -182,7 +184,7 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # folder below: selection, editing, drawing, playback.
                 "tools/click")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("tools/click", "tools/settings")
+ENGINE_PLACES = ("tools/click", "tools/settings", "editing/pitch")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -195,7 +197,7 @@ ENGINE_SUBSYSTEMS = {
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
     "hooks": "15 application shell", "tools/click": "18 score tools",
-    "tools/settings": "18 score tools",
+    "tools/settings": "18 score tools", "editing/pitch": "17 editing commands",
 }
 
 ENGINE_ALLOWED = {
@@ -441,7 +443,7 @@ ENGINE_MAIN_HEADERS = {
     "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
-    "tools/settings": "ReglagesOutils.h",
+    "tools/settings": "ReglagesOutils.h", "editing/pitch": "Pitch.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

@@ -31,6 +31,7 @@
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/Transposition.h"
+#include "engine/editing/pitch/HauteursSelection.h"
 #include "engine/files/ExportWeb.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/ProtectionDocument.h"
@@ -94,6 +95,11 @@ void CommandeMenuHauteur(DocumentPartition* doc, int16_t item) {
       if (GetLastUndoStepKind(doc) != static_cast<uint16_t>(item == 1 ? 7 : 8))
         EtapeCommande(doc, kAnnulHauteurs, item == 1 ? 7 : 8);
       break;
+    case 3:
+    case 4:
+      if (GetLastUndoStepKind(doc) != static_cast<uint16_t>(item == 3 ? 165 : 166))
+        EtapeCommande(doc, kAnnulHauteurs, item == 3 ? 165 : 166);
+      break;
     case 5:
     case 6:
       demi = item == 5 ? 12 : -12;
@@ -105,7 +111,10 @@ void CommandeMenuHauteur(DocumentPartition* doc, int16_t item) {
   }
   DebutBlocageMaj(score);
   InvalideZonePartition(doc, 1);
-  TransposeSelection(score, demi, 0);
+  if (item == 3 || item == 4)
+    DeplaceSelectionDegres(score, item == 3 ? 1 : -1, 0);
+  else
+    TransposeSelection(score, demi, 1);
   InvalideZonePartition(doc, 1);
   FinBlocageMaj(score);
   ActiveDocument(doc, nullptr);

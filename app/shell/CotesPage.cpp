@@ -10,14 +10,19 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/VuePage.h"
 #include "engine/prefs/UnitesLongueur.h"
 #include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPage.h"
+#include "engine/score/TableMesures.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -32,7 +37,14 @@ constexpr int16_t kTailleCote = 12;
 constexpr int32_t kMaxCote = 1000;
 constexpr int32_t kMinMarge = -1000;
 const RGBColor kRouge{0xFFFF, 0, 0};
+const RGBColor kAzur{0, 0x8000, 0xFFFF};
+const RGBColor kBleu{0, 0, 0xFFFF};
+const RGBColor kVert{0, 0xD000, 0};
+const RGBColor kGris{0x8000, 0x8000, 0x8000};
+const RGBColor kMagenta{0xD000, 0, 0xD000};
 constexpr uint8_t kMotifGris[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+
+int16_t C16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 void Point1(int16_t h, int16_t v) {
   MoveTo(h, v);
@@ -143,41 +155,167 @@ bool Cote(const Point* hit, Rect* label, int16_t a1, int16_t a2, int16_t at, con
   return false;
 }
 
-// The four margins of a page: their label, value and the setup field each edits.
-struct Marge {
-  Rect label;
-  int32_t valeur;
-  int16_t* champ;
+// What a label edits when clicked.
+enum class Edition : uint8_t { Aucune, Marge, RetraitGauche, RetraitDroit, DistancePortee, LargeurMesure };
+
+struct Cible {
+  Edition edition = Edition::Aucune;
+  int16_t* champ = nullptr;  // a margin of the page setup
+  int32_t item = -1;         // the system among the page's items
+  int16_t staff = -1;
+  int16_t mesure = -1;
+  double pxParDoc = 0.0;     // drawn pixels per document unit on the system
+  int32_t minimum = kMinMarge;
+  Rect label{};
+  int32_t valeur = 0;
 };
 
-// Lays out (and, without a hit point, draws) the margins; the index of the one hit, -1.
-int32_t Marges(DocumentPartition* doc, int32_t page, const Point* hit, Marge out[4]) {
-  if (doc == nullptr || doc->currentScore == nullptr) return -1;
-  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(doc->currentScore, page);
-  if (e == nullptr || !e->shown || e->pageSetup == nullptr) return -1;
+// One pass over a page's dimensions, in the drawing order: drawn without a hit point, else
+// only placed, the first label under the point kept.
+struct Parcours {
+  DocumentPartition* doc = nullptr;
+  int32_t page = 0;
+  const Point* hit = nullptr;
+  double canevas = 1.0;  // drawn pixels per point of paper
+  int32_t precedente = 0;  // the base line of the staff above, the printable top at first
+  bool touche = false;
+  Cible trouvee;
+
+  int32_t Dixiemes(int32_t px) const { return static_cast<int32_t>(std::lround(px * 254.0 / (72.0 * canevas))); }
+  void Cote(bool horizontale, int32_t a1, int32_t a2, int32_t at, const RGBColor& couleur, int32_t valeur,
+            Cible c = {}) {
+    Rect label{};
+    const int16_t b1 = C16(a1), b2 = C16(a2), en = C16(at);
+    const bool dedans = horizontale ? DessineCoteHorizontale(hit, &label, b1, b2, en, &couleur, valeur)
+                                    : DessineCoteVerticale(hit, &label, b1, b2, en, &couleur, valeur);
+    if (!dedans || touche) return;
+    touche = true;
+    c.label = label;
+    c.valeur = valeur;
+    trouvee = c;
+  }
+  // A dashed grey guide, drawn only.
+  void Guide(int32_t h1, int32_t v1, int32_t h2, int32_t v2) const {
+    if (hit != nullptr) return;
+    RGBColor garde{};
+    GetForeColor(&garde);
+    RGBForeColor(&kGris);
+    const int32_t n = std::max(std::abs(h2 - h1), std::abs(v2 - v1));
+    for (int32_t t = 0; t < n; t += 16) {
+      const int32_t u = std::min(t + 8, n);
+      MoveTo(C16(h1 + (h2 - h1) * t / std::max(n, 1)), C16(v1 + (v2 - v1) * t / std::max(n, 1)));
+      LineTo(C16(h1 + (h2 - h1) * u / std::max(n, 1)), C16(v1 + (v2 - v1) * u / std::max(n, 1)));
+    }
+    RGBForeColor(&garde);
+  }
+};
+
+// The margins of the page, and the setup field each edits.
+void Marges(Parcours& w, const EntreeMiseEnPage* e) {
   const PageSetup* setup = e->pageSetup;
   // The page view is laid out by the document's main page setup: edits go there.
-  ReglagesPageDocument* doc0 = GetReglagesPageDocument(doc);
+  ReglagesPageDocument* doc0 = GetReglagesPageDocument(w.doc);
   const Rect& papier = e->drawnPage;
   const Rect& marge = e->drawnPrintable;
-  const bool echange = setup->SwapLeftRightMargin && page % 2 == 1;
-  out[0] = {{}, echange ? setup->RightMargin : setup->LeftMargin,
-            doc0 ? (echange ? &doc0->RightMargin : &doc0->LeftMargin) : nullptr};
-  out[1] = {{}, echange ? setup->LeftMargin : setup->RightMargin,
-            doc0 ? (echange ? &doc0->LeftMargin : &doc0->RightMargin) : nullptr};
-  out[2] = {{}, setup->TopMargin, doc0 ? &doc0->TopMargin : nullptr};
-  out[3] = {{}, setup->BottomMargin, doc0 ? &doc0->BottomMargin : nullptr};
-  int32_t touche = -1;
-  auto cote = [&](int32_t k, bool horizontale, int16_t a1, int16_t a2, int16_t at) {
-    const bool dedans = horizontale ? DessineCoteHorizontale(hit, &out[k].label, a1, a2, at, &kRouge, out[k].valeur)
-                                    : DessineCoteVerticale(hit, &out[k].label, a1, a2, at, &kRouge, out[k].valeur);
-    if (dedans && touche < 0) touche = k;
+  const bool echange = setup->SwapLeftRightMargin && w.page % 2 == 1;
+  auto champ = [&](int16_t ReglagesPageDocument::*f) {
+    Cible c;
+    c.edition = Edition::Marge;
+    c.champ = doc0 != nullptr ? &(doc0->*f) : nullptr;
+    return c;
   };
-  cote(0, true, papier.left, marge.left, marge.top);
-  cote(1, true, marge.right, papier.right, marge.top);
-  cote(2, false, papier.top, marge.top, marge.left);
-  cote(3, false, marge.bottom, papier.bottom, marge.left);
-  return touche;
+  auto G = &ReglagesPageDocument::LeftMargin, D = &ReglagesPageDocument::RightMargin;
+  w.Cote(true, papier.left, marge.left, marge.top, kRouge, echange ? setup->RightMargin : setup->LeftMargin,
+         champ(echange ? D : G));
+  w.Cote(true, marge.right, papier.right, marge.top, kRouge, echange ? setup->LeftMargin : setup->RightMargin,
+         champ(echange ? G : D));
+  w.Cote(false, papier.top, marge.top, marge.left, kRouge, setup->TopMargin, champ(&ReglagesPageDocument::TopMargin));
+  w.Cote(false, marge.bottom, papier.bottom, marge.left, kRouge, setup->BottomMargin,
+         champ(&ReglagesPageDocument::BottomMargin));
+}
+
+// The staves of one system: the distance above each, its text lines, the bar widths on the
+// first staff and the staff names.
+void DessineCotesSysteme(Parcours& w, int32_t item, const ItemMiseEnPage* it, const Rect& marge, const Rect& papier) {
+  PartitionHandle score = w.doc->currentScore;
+  const Rect& r = it->displayFrame;
+  int32_t& precedente = w.precedente;
+  const int32_t n = NbLignesItem(it);
+  for (int32_t k = 0; k < n; ++k) {
+    const LignePorteeMiseEnPage* l = GetLigneItem(it, k);
+    if (l == nullptr || l->staff < 0 || l->staff >= (*score)->staffCount || (*score)->staves[l->staff] == nullptr)
+      continue;
+    const PorteeRecord* s = *(*score)->staves[l->staff];
+    const int32_t haut = l->displayArea.top, hauteur = l->displayArea.bottom - l->displayArea.top;
+    if (l->height <= 0 || hauteur <= 0) continue;
+    const double ratio = static_cast<double>(hauteur) / l->height;
+    auto Y = [&](int32_t doc) { return haut + static_cast<int32_t>(std::lround(doc * ratio)); };
+    const int32_t base = Y(l->baseLine);
+    const int32_t dessus = base - static_cast<int32_t>(std::lround(s->lineCount * s->lineSpacing * ratio));
+    const int32_t x = marge.left - 20;
+    w.Guide(x, precedente, r.left, precedente);
+    w.Guide(x, dessus, r.left, dessus);
+    Cible distance;
+    distance.edition = Edition::DistancePortee;
+    distance.item = item;
+    distance.staff = l->staff;
+    distance.pxParDoc = ratio;
+    w.Cote(false, precedente, dessus, x, kVert, w.Dixiemes(dessus - precedente), distance);
+    if (s->lyricsFlag) w.Cote(false, base, Y(l->lyricsLine), r.left - 8, kVert, w.Dixiemes(Y(l->lyricsLine) - base));
+    if (s->secondTextLine)
+      w.Cote(false, Y(l->chordLine), dessus, r.left - 8, kVert, w.Dixiemes(dessus - Y(l->chordLine)));
+    if (k == 0) {
+      const int32_t x0 = GetXDebutMesure(score, it->firstMeasure);
+      for (int16_t m = it->firstMeasure; m < it->endMeasure; ++m) {
+        const int32_t x1 = r.left + GetXDebutMesure(score, m) - x0, x2 = r.left + GetXDebutMesure(score, m + 1) - x0;
+        Cible barre;
+        barre.edition = Edition::LargeurMesure;
+        barre.mesure = m;
+        barre.minimum = 10;
+        w.Cote(true, x1, x2, dessus + 8, kMagenta, w.Dixiemes(x2 - x1), barre);
+      }
+    }
+    if (!EmptyRect(&l->nameArea)) {
+      const int32_t y = (l->nameArea.top + l->nameArea.bottom) / 2;
+      w.Cote(true, papier.left, l->nameArea.left, y, kGris, w.Dixiemes(l->nameArea.left - papier.left));
+      w.Cote(true, l->nameArea.right, r.left, y, kGris, w.Dixiemes(r.left - l->nameArea.right));
+    }
+    precedente = base;
+  }
+}
+
+// Every dimension of the page, margins first.
+void Parcourt(Parcours& w) {
+  if (w.doc == nullptr || w.doc->currentScore == nullptr) return;
+  PartitionHandle score = w.doc->currentScore;
+  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, w.page);
+  if (e == nullptr || !e->shown || e->pageSetup == nullptr) return;
+  w.canevas = std::max(0.01f, EchelleCanevasPages(w.doc));
+  Marges(w, e);
+  const Rect& m = e->drawnPrintable;
+  w.precedente = m.top;
+  const int32_t n = NbItemsPage(score, w.page);
+  for (int32_t i = 0; i < n; ++i) {
+    const ItemMiseEnPage* it = GetItemPage(score, w.page, i);
+    if (it == nullptr || EmptyRect(&it->displayFrame)) continue;
+    const Rect& r = it->displayFrame;
+    const int32_t milieuV = (r.top + r.bottom) / 2, milieuH = (r.left + r.right) / 2;
+    if (it->kind == ItemSysteme) {
+      Cible gauche, droite;
+      gauche.edition = Edition::RetraitGauche;
+      droite.edition = Edition::RetraitDroit;
+      gauche.item = droite.item = i;
+      w.Cote(true, m.left, r.left, milieuV, kAzur, w.Dixiemes(r.left - m.left), gauche);
+      w.Cote(true, r.right, m.right, milieuV, kAzur, w.Dixiemes(m.right - r.right), droite);
+      DessineCotesSysteme(w, i, it, m, e->drawnPage);
+    } else if (it->kind == ItemTitre || it->kind == ItemCompositeur || it->kind == ItemRemarques ||
+               it->kind == ItemObjetGraphique) {
+      if (r.left < (m.left + m.right) / 2) w.Cote(true, m.left, r.left, milieuV, kBleu, w.Dixiemes(r.left - m.left));
+      else w.Cote(true, r.right, m.right, milieuV, kBleu, w.Dixiemes(m.right - r.right));
+      if (r.top < (m.top + m.bottom) / 2) w.Cote(false, m.top, r.top, milieuH, kBleu, w.Dixiemes(r.top - m.top));
+      else w.Cote(false, r.bottom, m.bottom, milieuH, kBleu, w.Dixiemes(m.bottom - r.bottom));
+    }
+  }
 }
 
 // The page of the layout whose paper holds the point, -1 when none.
@@ -192,6 +330,64 @@ int32_t PageAuPoint(DocumentPartition* doc, Point p) {
 
 bool OverlayActif(DocumentPartition* doc) {
   return doc != nullptr && doc->currentScore != nullptr && doc->pageDimensions && IsVueMode1(doc->currentScore);
+}
+
+// The label under the point; false when none.
+bool CoteAuPoint(DocumentPartition* doc, const Point* p, Parcours* w) {
+  if (!OverlayActif(doc)) return false;
+  w->doc = doc;
+  w->page = PageAuPoint(doc, *p);
+  if (w->page < 0) return false;
+  w->hit = p;
+  Parcourt(*w);
+  w->hit = nullptr;
+  return w->touche;
+}
+
+// A change of a drawn distance, in document units of the system.
+int32_t DeltaDoc(const Parcours& w, const Cible& c, int32_t nouveau) {
+  if (c.pxParDoc <= 0.0) return 0;
+  const double px = (nouveau - c.valeur) * 72.0 * w.canevas / 254.0;
+  return static_cast<int32_t>(std::lround(px / c.pxParDoc));
+}
+
+// Applies an edited value; true when the score or the setup changed.
+bool Applique(Parcours& w, const Cible& c, int32_t nouveau) {
+  if (nouveau == c.valeur) return false;
+  PartitionHandle score = w.doc->currentScore;
+  switch (c.edition) {
+    case Edition::Marge:
+      if (c.champ == nullptr) return false;
+      *c.champ = static_cast<int16_t>(nouveau);
+      InvalideCalculsPartition(score, RecalculPages);
+      return true;
+    case Edition::RetraitGauche:
+    case Edition::RetraitDroit: {
+      const ItemMiseEnPage* it = GetItemPage(score, w.page, c.item);
+      const LignePorteeMiseEnPage* l = it != nullptr ? GetLigneItem(it, 0) : nullptr;
+      if (l == nullptr || l->staff < 0 || l->staff >= (*score)->staffCount) return false;
+      Cible avecRatio = c;
+      if (l->height > 0) avecRatio.pxParDoc = static_cast<double>(l->displayArea.bottom - l->displayArea.top) / l->height;
+      const int16_t code = c.edition == Edition::RetraitGauche ? 'G' : 'D';
+      const int32_t valeur = GetMeasureEventValue((*score)->staves[l->staff], code, it->firstMeasure, it->firstMeasure);
+      return ChangeReglageMesures(score, l->staff, w.page, c.item, code, valeur + DeltaDoc(w, avecRatio, nouveau));
+    }
+    case Edition::DistancePortee: {
+      const ItemMiseEnPage* it = GetItemPage(score, w.page, c.item);
+      if (it == nullptr || c.staff < 0 || c.staff >= (*score)->staffCount) return false;
+      const int32_t valeur = GetMeasureEventValue((*score)->staves[c.staff], 'H', it->firstMeasure, it->firstMeasure);
+      return ChangeReglageMesures(score, c.staff, w.page, c.item, 'H', valeur + DeltaDoc(w, c, nouveau));
+    }
+    case Edition::LargeurMesure: {
+      if (c.valeur <= 0) return false;
+      const double largeur = GetLargeurMesureStockee(score, c.mesure) * static_cast<double>(nouveau) / c.valeur;
+      ChangeLargeurMesure(score, c.mesure, static_cast<int16_t>(std::clamp<double>(std::lround(largeur), 1, 32767)));
+      InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+      return true;
+    }
+    case Edition::Aucune: break;
+  }
+  return false;
 }
 
 }  // namespace
@@ -263,10 +459,8 @@ int32_t EditeValeurCote(const Rect* label, int32_t value, int32_t minimum) {
   return ValeurCoteTapee(tape, minimum);
 }
 
-// Least form: only the page margins are dimensioned and edited; the systems' indents, the distances
-//   and lines of the staves, the bar widths, the staves' objects and marks and the staff groups are
-//   not (the per-bar settings' `ChangeReglageMesures` is missing), and no mouse dispatcher hands
-//   clicks to `ModifieCotePage` yet.
+// Least form: the dynamics, text blocks and pictures of the staves, the marks of notes and the
+//   staff groups get no dimensions.
 void DessineCotesPage(DocumentPartition* doc, int32_t page) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   const EntreeMiseEnPage* e = GetEntreeMiseEnPage(doc->currentScore, page);
@@ -288,38 +482,24 @@ void DessineCotesPage(DocumentPartition* doc, int32_t page) {
   }
   PenNormal();
   RGBForeColor(&garde);
-  Marge marges[4];
-  Marges(doc, page, nullptr, marges);
+  Parcours w;
+  w.doc = doc;
+  w.page = page;
+  Parcourt(w);
 }
 
-// Least form: only the page margins are dimensioned and edited; the systems' indents, the distances
-//   and lines of the staves, the bar widths, the staves' objects and marks and the staff groups are
-//   not (the per-bar settings' `ChangeReglageMesures` is missing), and no mouse dispatcher hands
-//   clicks to `ModifieCotePage` yet.
 bool ChercheCotePage(DocumentPartition* doc, Point p) {
-  if (!OverlayActif(doc)) return false;
-  const int32_t page = PageAuPoint(doc, p);
-  Marge marges[4];
-  return page >= 0 && Marges(doc, page, &p, marges) >= 0;
+  Parcours w;
+  return CoteAuPoint(doc, &p, &w);
 }
 
-// Least form: only the page margins are dimensioned and edited; the systems' indents, the distances
-//   and lines of the staves, the bar widths, the staves' objects and marks and the staff groups are
-//   not (the per-bar settings' `ChangeReglageMesures` is missing), and no mouse dispatcher hands
-//   clicks to `ModifieCotePage` yet.
 void ModifieCotePage(DocumentPartition* doc, Point p) {
-  if (!OverlayActif(doc)) return;
-  const int32_t page = PageAuPoint(doc, p);
-  Marge marges[4];
-  const int32_t k = page >= 0 ? Marges(doc, page, &p, marges) : -1;
-  if (k < 0) return;
+  Parcours w;
+  if (!CoteAuPoint(doc, &p, &w) || w.trouvee.edition == Edition::Aucune) return;
   RememberUndoStep(doc, 512, 156, 1);
-  const int32_t nouveau = EditeValeurCote(&marges[k].label, marges[k].valeur, kMinMarge);
-  if (nouveau != marges[k].valeur && marges[k].champ != nullptr) {
-    *marges[k].champ = static_cast<int16_t>(nouveau);
-    InvalideCalculsPartition(doc->currentScore, RecalculPages);
-    RecalculeDocument(doc);
-  }
+  const Cible c = w.trouvee;
+  if (Applique(w, c, EditeValeurCote(&c.label, c.valeur, c.minimum))) RecalculeDocument(doc);
   ActiveDocument(doc, nullptr);
   RedessineDocument(doc);
 }
+

@@ -6,6 +6,7 @@
 
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
+#include "app/shell/CotesPage.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesPartition.h"
 #include "app/shell/DeplacementSymboles.h"
@@ -491,6 +492,11 @@ void InstalleOutilsPartition() {
   r.activeVolet = ActivePanneau;
   r.metAJourMenus = MetAJourMenus;
   r.clicZonePartition = ClicZonePartition;
+  r.clicCotePage = [](DocumentPartition* doc, Point local) -> int16_t {
+    if (!ChercheCotePage(doc, local)) return 0;
+    ModifieCotePage(doc, local);
+    return 1;
+  };
   InstalleRappelsOutilsSouris(r);
   RappelsGestes g{};
   g.evenementPortee = [](DocumentPartition* doc, const char* name, int32_t staff, int32_t a, int32_t b,

@@ -2,6 +2,7 @@
 #include "engine/tools/GrillePortee.h"
 #include "engine/tools/Hampes.h"
 #include "engine/tools/settings/ReglagesOutils.h"
+#include "app/shell/PagesAide.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/BarreNavigation.h"
@@ -558,6 +559,10 @@ void InstallShellHooks() {
   engine.dessineMarqueInsertion = DessineCurseurHauteur;
   engine.dessineSelection = DrawSelection;
   engine.coupeMesureAuTemps = CoupeMesureAuTemps;
+  engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };
+  engine.supprimeChangementsSelection = SupprimeChangementsSelection;
+  engine.copieReglagesSelection = CopieReglagesSelection;
+  engine.colleReglages = ColleReglages;
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);
   ServicesDialogues services{};

@@ -70,25 +70,3 @@ int32_t GetTempsDefilement(PartitionHandle score) {
   if (score == nullptr || *score == nullptr) return 0;
   return TempsDefilementDocument((*score)->document);
 }
-
-// Least form: moves the notes whose start lies in the selection, folded by octaves into 0-127; no
-//   undo, no re-spelling.
-void TransposeSelection(PartitionHandle score, int16_t n, int16_t) {
-  if (score == nullptr || (*score)->staves == nullptr || n == 0) return;
-  for (int32_t s = (*score)->firstSelectedStaff; s <= (*score)->lastSelectedStaff; ++s) {
-    if (s < 0 || s >= (*score)->staffCount) continue;
-    PorteeHandle staff = (*score)->staves[s];
-    if (staff == nullptr || (*staff)->events == nullptr) continue;
-    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
-      int32_t t = GetDebutEvenement(staff, i);
-      if (t < (*score)->selectionStart || t > (*score)->selectionEnd) continue;
-      EvenementRecord& ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[i];
-      if (ev.pitch < 0) continue;
-      int32_t p = ev.pitch + n;
-      while (p > 127) p -= 12;
-      while (p < 0) p += 12;
-      ev.pitch = static_cast<int8_t>(p);
-    }
-  }
-}
-

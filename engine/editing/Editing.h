@@ -1,5 +1,5 @@
 // Editing commands on staves and scores: a new staff shown, the time caches, bar-action
-// widths, the scroll origin and transposition.
+// widths and the scroll origin.
 //
 // Public headers of engine/editing/:
 //   ActionsMesure.h EnveloppesNuances.h BarreNavigation.h ChoixCouleurs.h ClicsGroupes.h Defilement.h DialoguesPortee.h EntetesPages.h EtapesAnnulation.h Fenetres.h
@@ -7,6 +7,7 @@
 //   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h
 //   EditeurGrilleAccords.h EffetsPortees.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
 //   EditionGroupes.h PassagesParoles.h SonsReels.h Transposition.h CurseurTemps.h SaisieLigne.h
+//   HauteursSymboles.h DiagrammesObjets.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"
@@ -23,5 +24,3 @@ int32_t GetXDefilement(DocumentPartition* doc);
 int32_t GetTempsDefilement(PartitionHandle score);
 struct ArmureRecord;
 struct ClefRecord;
-// Moves every note inside the score's selection by n semitones.
-void TransposeSelection(PartitionHandle score, int16_t n, int16_t option);

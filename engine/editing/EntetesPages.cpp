@@ -147,13 +147,17 @@ void ParolesEntete(DocumentPartition* doc, const char*& p, const char* fin, Resu
     }
     if (p < fin) ++p;  // the closing quote
   }
+  int16_t passe = 0;
+  int32_t premiere = 0, derniere = 9999;
   if (p < fin && *p == ',') {
     ++p;
-    // The pass or the bar range is read; the lyrics extraction takes every pass and bar.
-    LitNombre(p, fin);
+    const int32_t a = LitNombre(p, fin);
     if (p < fin && *p == '-') {
       ++p;
-      LitNombre(p, fin);
+      premiere = a - 1;
+      derniere = LitNombre(p, fin);
+    } else {
+      passe = static_cast<int16_t>(a);
     }
   }
   GrafPtr avant = nullptr;
@@ -163,11 +167,13 @@ void ParolesEntete(DocumentPartition* doc, const char*& p, const char* fin, Resu
     PorteeHandle staff = (*score)->staves[i];
     if (staff == nullptr || !(*staff)->sung) continue;
     if (nomDonne && !MemeNomSansCasse((*staff)->name, nom)) continue;
-    Handle paroles = AnalyseParoles(staff, 1, false);
+    TEHandle paroles = AnalyseParoles(staff, 1, false, false, nullptr, passe, premiere, derniere, false);
     if (paroles == nullptr) continue;
-    const int32_t n = IxelGetHandleSize(paroles);
-    r.Coupe(*paroles, static_cast<size_t>(strnlen(*paroles, static_cast<size_t>(n))));
-    IxelDisposeHandle(paroles);
+    if (Handle t = TEGetText(paroles)) {
+      const int32_t n = std::min((*paroles)->length, IxelGetHandleSize(t));
+      r.Coupe(*t, static_cast<size_t>(strnlen(*t, static_cast<size_t>(n))));
+    }
+    TEDispose(paroles);
   }
   SetPort(avant);
 }

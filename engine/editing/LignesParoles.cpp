@@ -1,5 +1,8 @@
 #include "engine/editing/LignesParoles.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -20,6 +23,18 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TexteStyle.h"
+#include "engine/text/DessinTextes.h"
+#include "engine/layout/Zoom.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TimeModel.h"
+#include "engine/tools/ScoreTools.h"
+#include "engine/drawing/LignesTexte.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "toolkit/text/IxelTEStyle.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -52,22 +67,32 @@ std::vector<std::pair<int32_t, int16_t>> Entrees(PartitionHandle score, int16_t 
   return e;
 }
 
-// The plain text of the printed form of one entry.
-std::string Imprimable(const std::string& entree, int16_t kind) {
+constexpr int32_t kTamponParoles = 16384;
+constexpr int32_t kRunMax = 1000000;
+
+TextStyleRecord DeStyleLigne(const StyleTexte& s) {
+  return TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
+}
+
+bool Commence(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// The lyric syntax of the normal form over n bytes.
+std::string FiltreParoles(const char* p, int32_t n, int16_t line, bool tirets) {
   std::string r;
-  for (size_t i = 0; i < entree.size(); ++i) {
-    char c = entree[i];
+  for (int32_t i = 0; i < n; ++i) {
+    const char c = p[i];
     if (c == '[') {
-      size_t f = entree.find(']', i);
-      i = f == std::string::npos ? entree.size() : f;
-    } else if (c == '$' && i + 1 < entree.size() && entree[i + 1] == '(') {
-      size_t f = entree.find(')', i);
-      i = f == std::string::npos ? entree.size() : f;
+      while (i < n && p[i] != ']') ++i;
+    } else if (c == '$' && i + 1 < n && p[i + 1] == '(') {
+      while (i < n && p[i] != ')') ++i;
     } else if (c == '-') {
+      if (tirets) r += c;
     } else if (c == '_' || c == '^') {
       r += ' ';
-    } else if (c == '=' && kind == BlocTexteParoles) {
-      r += '-';
+    } else if (c == '=' && line == BlocTexteParoles) {
+      r += tirets ? '^' : '-';
     } else {
       r += c;
     }
@@ -75,65 +100,264 @@ std::string Imprimable(const std::string& entree, int16_t kind) {
   return r;
 }
 
-}  // namespace
-
-// Least form: plain entries (the entries' styles are neither given nor read back), no "Bad data in
-//   lyrics" report, no "[!dup]" / "[!nodup]" codes.
-Handle AnalyseParoles(PorteeHandle staff, int16_t kind, bool editForm) {
-  if (staff == nullptr || (kind != BlocTexteParoles && kind != BlocTexteAccords)) return nullptr;
-  if (GetSousRecordPortee(staff, kind) == nullptr) return nullptr;
-  std::string texte;
-  std::vector<std::string> derniers;  // latest non-empty entry of each measure
-  for (auto [m, passe] : Entrees((*staff)->score, kind, 0)) {
-    char b[kEntreeMax + 1];
-    GetTextBlockPlain(staff, kind, static_cast<int16_t>(m), passe, b, nullptr);
-    std::string entree = b;
-    if (editForm) {
-      for (char& c : entree)
-        if (c == '/') c = '\\';
-      texte += entree + "/";
-      continue;
-    }
-    if (derniers.size() <= static_cast<size_t>(m)) derniers.resize(static_cast<size_t>(m) + 1);
-    if (entree.empty()) entree = derniers[static_cast<size_t>(m)];
-    else derniers[static_cast<size_t>(m)] = entree;
-    texte += Imprimable(entree, kind);
+// The block's text copied into the work buffer; a longer one is cut before the character
+// that would not fit (`coupe` then set).
+void CopieTampon(const BlocTexte* b, std::vector<char>& tampon, bool* coupe) {
+  tampon[0] = 0;
+  if (b == nullptr || b->texte == nullptr) return;
+  const int32_t taille = IxelGetHandleSize(b->texte);
+  const char* src = *b->texte;
+  size_t n = strnlen(src, static_cast<size_t>(taille));
+  if (n >= tampon.size()) {
+    n = tampon.size() - 1;
+    while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) --n;
+    *coupe = true;
   }
-  Handle h = IxelNewHandle(static_cast<int32_t>(texte.size()), FourCC("PARO"));
-  if (h && !texte.empty()) std::memcpy(*h, texte.data(), texte.size());
-  return h;
+  std::memcpy(tampon.data(), src, n);
+  tampon[n] = 0;
 }
 
-// Least form: plain entries (the entries' styles are neither given nor read back), no "Bad data in
-//   lyrics" report, no "[!dup]" / "[!nodup]" codes.
+void Signale(PorteeHandle staff, const char* format) {
+  if (IsChargementSilencieux()) return;
+  char nom[256] = "";
+  CopieNomPortee(staff, nom);
+  char message[400];
+  std::snprintf(message, sizeof message, format, nom);
+  Avertissement(nullptr, 0, message);
+}
+
+// Normal form: the text's style runs, each filtered and appended in its own style.
+void AjouteRunsFiltres(PorteeHandle staff, TEHandle temp, TEHandle te, const char* texte,
+                       const TextStyleRecord& style, int16_t line, bool tirets) {
+  SetTextFromStyledData(temp, texte, static_cast<int32_t>(std::strlen(texte)), &style);
+  auto record = reinterpret_cast<TEStyleRecordHandle>(TEGetStyleHandle(temp));
+  Handle h = TEGetText(temp);
+  const int32_t longueur = h != nullptr ? std::min((*temp)->length, IxelGetHandleSize(h)) : 0;
+  if (record == nullptr || longueur <= 0) return;
+  const int32_t nRuns = (*record)->nRuns;
+  int32_t avant = 0;
+  for (int32_t i = 0; i < nRuns; ++i) {
+    const TEStyleRun run = TEStyleRuns(record)[i];
+    const int32_t fin = std::min(TEStyleRuns(record)[i + 1].start, longueur);
+    if (run.start < avant || fin - run.start > kRunMax) {
+      Signale(staff, "Bad data in lyrics, staff '%s'");
+      return;
+    }
+    avant = run.start;
+    if (fin <= run.start) continue;
+    TextStyleRecord s = style;
+    if (run.style >= 0 && run.style < (*record)->nStyles) {
+      TextStyle t{};
+      StyleEntryToTextStyle(&TEStyleEntries(record)[run.style], &t);
+      s = TextStyleRecord{t.font, t.face, t.size, t.color.red, t.color.green, t.color.blue, t.lineSpacing};
+    }
+    const std::string filtre = FiltreParoles(*h + run.start, fin - run.start, line, tirets);
+    if (!filtre.empty()) AjouteTexteStyleFin(filtre.c_str(), te, &s);
+    record = reinterpret_cast<TEStyleRecordHandle>(TEGetStyleHandle(temp));
+    h = TEGetText(temp);
+  }
+}
+
+}  // namespace
+
+TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool keepHyphens, Handle map,
+                        int16_t verse, int32_t first, int32_t last, bool writtenOrder) {
+  if (staff == nullptr || (*staff)->score == nullptr) return nullptr;
+  PartitionHandle score = (*staff)->score;
+  const int16_t zoom = GetZoomResolution();
+  SetZoomResolution(72);
+  TrieBlocsTexte(staff);
+  LigneTextePortee* l = GetSousRecordPortee(staff, line);
+  if (l == nullptr) {
+    SetZoomResolution(zoom);
+    return nullptr;
+  }
+  const TextStyleRecord styleLigne = DeStyleLigne(l->style);
+  AppliqueStyleTexte(&styleLigne);
+  SupprimeTextesVides(staff);
+  const Rect dest{0, 0, 0, 0}, vue{0, 0, 32000, 32000};
+  TEHandle te = TEStyleNew(&dest, &vue);
+  TEHandle temp = te != nullptr && !exportMode ? TEStyleNew(&dest, &vue) : nullptr;
+  if (te == nullptr || (!exportMode && temp == nullptr)) {
+    if (te != nullptr) TEDispose(te);
+    SetZoomResolution(zoom);
+    return nullptr;
+  }
+  TESetUTF8Mode(te, l->utf8 != 0);
+  // Word wrap off: in the empty destination every character would take a line of its own,
+  // at a cost that grows with the square of the text. Callers that lay it out turn it on.
+  TESetWordWrap(0, te);
+  if (temp != nullptr) TESetWordWrap(0, temp);
+
+  const int32_t nbMesures = std::max<int32_t>((*score)->measureCount, 0);
+  int32_t nbJoues = 0;
+  if ((*score)->playOrder != nullptr && (*score)->playOrderCount > 0)
+    nbJoues = std::min<int32_t>((*score)->playOrderCount,
+                                IxelGetHandleSize((*score)->playOrder) / static_cast<int32_t>(sizeof(EntreeOrdreJeu)));
+  const bool ordreJeu = nbJoues > 0 && line != BlocTexteAccords && !writtenOrder;
+  const int32_t nbVisites = ordreJeu ? nbJoues : nbMesures;
+  struct Passe {
+    int16_t compteur;
+    TextStyleRecord style;
+  };
+  std::vector<Passe> passes(static_cast<size_t>(ordreJeu ? std::max(nbMesures, nbJoues) : nbMesures),
+                            Passe{0, styleLigne});
+  const bool plage = first < last;
+  const int32_t debutPlage = std::max(first, 0), finPlage = std::min(last, nbVisites);
+  std::vector<char> tampon(kTamponParoles);
+  bool coupe = false, duplique = true;
+  int32_t debutJoue = 0;
+  for (int32_t t = 0; t < nbVisites; ++t) {
+    const int32_t u = ordreJeu ? HandleData<EntreeOrdreJeu>((*score)->playOrder)[t].mesure : t;
+    if (u < 0 || u >= nbMesures) continue;
+    Passe& p = passes[static_cast<size_t>(u)];
+    const int16_t r = p.compteur;
+    if (p.compteur < INT16_MAX) ++p.compteur;
+    if ((verse >= 1 && verse != p.compteur) || (plage && (t < debutPlage || t > finPlage))) continue;
+    const int16_t index = TrouveEntreeTexteMesure(staff, line, static_cast<int16_t>(u), r);
+    const BlocTexte* b = GetBlocTexte(staff, index);
+    TextStyleRecord style = p.style;
+    CopieTampon(b, tampon, &coupe);
+    if (b != nullptr) {
+      style = b->style;
+      const char* plain = StyledTextPlainPart(tampon.data());
+      if (map != nullptr && Commence(plain, "[!dup]")) duplique = true;
+      else if (map != nullptr && Commence(plain, "[!nodup]")) duplique = false;
+    }
+    if (style.size == 0) style.size = 12;
+    p.style = style;
+    // A bar played again without its own verse repeats the latest earlier one.
+    if (*StyledTextPlainPart(tampon.data()) == 0 && duplique && ordreJeu && !exportMode) {
+      for (int16_t k = static_cast<int16_t>(r - 1); k >= 0; --k) {
+        const BlocTexte* avant = GetBlocTexte(staff, TrouveEntreeTexteMesure(staff, BlocTexteParoles, static_cast<int16_t>(u), k));
+        if (avant == nullptr) continue;
+        CopieTampon(avant, tampon, &coupe);
+        if (*StyledTextPlainPart(tampon.data()) != 0) break;
+        tampon[0] = 0;
+      }
+    }
+    if (map != nullptr) {
+      const int32_t duree = GetDureeMesure(score, u);
+      EntreeParoles e{index, static_cast<int16_t>(t), static_cast<int16_t>(u), (*te)->length, debutJoue,
+                      debutJoue + duree - 1};
+      const int32_t taille = IxelGetHandleSize(map);
+      IxelSetHandleSize(map, taille + static_cast<int32_t>(sizeof e));
+      if (IxelGetHandleSize(map) == taille + static_cast<int32_t>(sizeof e)) std::memcpy(*map + taille, &e, sizeof e);
+      debutJoue += duree;
+    }
+    if (exportMode) {
+      std::string texte = tampon.data();
+      const size_t bloc = static_cast<size_t>(StyledTextStyleLength(texte.c_str()));
+      for (size_t i = bloc; i < texte.size(); ++i)
+        if (texte[i] == '/') texte[i] = '\\';
+      texte += '/';
+      AjouteTexteStyleFin(texte.c_str(), te, &style);
+    } else {
+      AjouteRunsFiltres(staff, temp, te, tampon.data(), style, line, keepHyphens);
+    }
+  }
+  if (temp != nullptr) TEDispose(temp);
+  // Texts longer than the work buffer were cut.
+  if (coupe) Signale(staff, "Lyrics text cut to 16384 bytes, staff '%s'");
+  TECalText(te);
+  TEActivate(te);
+  TEAutoView(true, te);
+  TESetSelect(0, 0, te);
+  SetZoomResolution(zoom);
+  return te;
+}
+
+void BornesSyllabe(int32_t mode, const char* text, int32_t n, int32_t* start, int32_t* end, int32_t* rest) {
+  const char* p = StyledTextPlainPart(text);
+  const int32_t longueur = static_cast<int32_t>(std::strlen(p));
+  int32_t debut = 0, sauts = 0;
+  if (longueur == 0) {
+    *start = *end = 0;
+    if (rest != nullptr) *rest = n;
+    return;
+  }
+  while (sauts < n && debut < longueur) {
+    while (debut < longueur && !IsSeparateurSyllabe(mode, p[debut])) ++debut;
+    if (debut < longueur) {
+      ++debut;
+      ++sauts;
+    }
+  }
+  if (sauts < n) {
+    *start = *end = longueur;
+  } else {
+    int32_t fin = debut;
+    while (fin < longueur && !IsSeparateurSyllabe(mode, p[fin])) ++fin;
+    *start = debut;
+    *end = fin < longueur ? fin + 1 : longueur;
+  }
+  if (rest != nullptr) *rest = n - sauts;
+}
+
+int32_t ChercheParolesParIndex(int32_t playedIndex, Handle map) {
+  const int32_t n = map != nullptr ? IxelGetHandleSize(map) / static_cast<int32_t>(sizeof(EntreeParoles)) : 0;
+  if (n <= 0) return -1;
+  return RechercheDichotomique(*map, n, sizeof(EntreeParoles), offsetof(EntreeParoles, indexJoue), playedIndex);
+}
+
+int32_t ChercheParolesParTemps(int32_t time, Handle map) {
+  const int32_t n = map != nullptr ? IxelGetHandleSize(map) / static_cast<int32_t>(sizeof(EntreeParoles)) : 0;
+  if (n <= 0) return -1;
+  const int32_t i = RechercheTableTriee(*map, n, sizeof(EntreeParoles), offsetof(EntreeParoles, debutJoue), time);
+  if (i < 0) return -1;
+  EntreeParoles e;
+  std::memcpy(&e, *map + static_cast<size_t>(i) * sizeof e, sizeof e);
+  return time >= e.debutJoue && time <= e.finJoue ? i : -1;
+}
+
+int32_t AjouteTexteStyleFin(const char* styled, TEHandle edit, const TextStyleRecord* style) {
+  if (edit == nullptr) return 0;
+  const int32_t position = (*edit)->length;
+  if (styled == nullptr) return position;
+  const char* plain = StyledTextPlainPart(styled);
+  const int32_t n = static_cast<int32_t>(std::strlen(plain));
+  if (n == 0) return position;
+  TESetSelectionQuiet(edit, position, position);
+  TEInsert(plain, n, edit);
+  CopieStylesVersEdition(edit, styled, position, style);
+  return position;
+}
+
+int32_t RetournePasTemps(PartitionHandle, int32_t step) { return step; }
+
 int16_t SetScoreTextElement(PorteeHandle staff, int16_t kind, const char* text, int32_t length,
                             const TextStyleRecord* style, bool extend) {
   if (staff == nullptr || (kind != BlocTexteParoles && kind != BlocTexteAccords)) return 0;
   if (GetSousRecordPortee(staff, kind) == nullptr) return 0;
-  std::vector<std::string> entrees;
-  std::string courante;
-  bool ouverte = false;
-  for (int32_t i = 0; text != nullptr && i < length && text[i] != 0; ++i) {
-    char c = text[i];
-    ouverte = true;
-    if (c == '/') {
-      entrees.push_back(courante);
-      courante.clear();
-      ouverte = false;
-    } else if (courante.size() < kEntreeMax) {
-      courante += c == '\\' ? '/' : c;
-    }
+  const std::string copie = text != nullptr ? std::string(text, strnlen(text, static_cast<size_t>(std::max(length, 0)))) : "";
+  const char* plain = StyledTextPlainPart(copie.c_str());
+  const int32_t n = static_cast<int32_t>(std::strlen(plain));
+  // The entries' ranges of the plain part, each at most 511 bytes of whole UTF-8 characters.
+  std::vector<std::pair<int32_t, int32_t>> plages;
+  for (int32_t a = 0; a < n;) {
+    int32_t b = a;
+    while (b < n && plain[b] != '/') ++b;
+    int32_t fin = std::min(b, a + static_cast<int32_t>(kEntreeMax));
+    if (fin < b)
+      while (fin > a && (static_cast<unsigned char>(plain[fin]) & 0xC0) == 0x80) --fin;
+    plages.push_back({a, fin});
+    a = b + 1;
   }
-  if (ouverte) entrees.push_back(courante);
-  // Entries cut at 511 bytes keep whole UTF-8 characters.
-  for (std::string& e : entrees)
-    while (!e.empty() && e.size() == kEntreeMax && (static_cast<unsigned char>(e.back()) & 0xC0) == 0x80)
-      e.pop_back();
+  std::vector<std::string> entrees;
+  for (auto [a, b] : plages) {
+    char* piece = ExtraitTexteStyle(copie.c_str(), a, b, nullptr);
+    std::string e = piece != nullptr ? piece : "";
+    DisposeTextPtr(piece);
+    for (size_t i = static_cast<size_t>(StyledTextStyleLength(e.c_str())); i < e.size(); ++i)
+      if (e[i] == '\\') e[i] = '/';
+    entrees.push_back(*StyledTextPlainPart(e.c_str()) != 0 ? e : std::string());
+  }
 
   PartitionHandle score = (*staff)->score;
   TextStyleRecord garde{};
   bool aStyle = style != nullptr;
   if (style) garde = *style;
+  if (!aStyle) aStyle = GetStyledTextStyleAt(copie.c_str(), 0, &garde);
   for (int16_t i = 0; !aStyle; ++i) {
     const BlocTexte* b = GetBlocTexte(staff, i);
     if (b == nullptr) break;
@@ -175,14 +399,27 @@ void AppliqueStyleLigneParoles(PorteeHandle staff, int16_t line, const TextStyle
   ReplaceBlocsLigneParoles(staff, static_cast<int32_t>(line), style != nullptr);
 }
 
-// Least form: the lyrics are not parsed again into the staff's text element (`AnalyseParoles`
-//   gives plain entries, so the round trip would drop the blocks' styled runs).
 void ReconstruitLigneParoles(PorteeHandle staff, int16_t line) {
   if (staff == nullptr) return;
   if (LigneTextePortee* l = GetSousRecordPortee(staff, line)) {
+    GrafPtr avant = nullptr;
+    GetPort(&avant);
+    if (GrafPtr scratch = GetOffscreenPartage()) SetPort(scratch);
+    // The lyrics parsed again keep only the texts that their passes use.
+    TEHandle te = line == BlocTexteParoles ? AnalyseParoles(staff, line, true, true, nullptr, 0, 0, 0, false) : nullptr;
     CalculeHauteurLigneParoles(staff, line);
+    if (te != nullptr) {
+      char* texte = GetStyledTextOfEdit(te, 0, nullptr);
+      TEDispose(te);
+      if (texte != nullptr)
+        SetScoreTextElement(staff, line, texte, static_cast<int32_t>(std::strlen(texte)), nullptr, false);
+      DisposeTextPtr(texte);
+    }
+    SetPort(avant);
+    l = GetSousRecordPortee(staff, line);
     CalculeNbLignesParoles((*staff)->score);
-    if (l->elargitMesures || IsEngraverActif((*staff)->score, staff)) ElargitMesuresParoles(false, staff, line);
+    if (l != nullptr && (l->elargitMesures || IsEngraverActif((*staff)->score, staff)))
+      ElargitMesuresParoles(false, staff, line);
   }
   AjusteHauteurPortee(staff);
 }

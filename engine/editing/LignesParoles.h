@@ -7,14 +7,46 @@
 #include "engine/score/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/text/IxelTextEdit.h"
 
-// The staff's text of that kind (bytes, no terminator, tag 'PARO'); null when the staff
-// has no such line. The edit form ends each entry with "/" ("/" inside it as a
-// backslash); the plain form is the printed text.
-Handle AnalyseParoles(PorteeHandle staff, int16_t kind, bool editForm);
-// Replaces the staff's text of that kind by the entries of the text (at most 511 bytes
-// each); with `extend`, measures are added for entries past the last one. The number of
-// entries stored.
+// One entry of a lyric map: one per processed bar, packed.
+#pragma pack(push, 1)
+struct EntreeParoles {
+  int16_t bloc;        // text block used, -1 when the bar had no text
+  int16_t indexJoue;   // position in the played-bar list (bar index in written order)
+  int16_t mesure;
+  int32_t offset;      // where the bar's text begins in the assembled text
+  int32_t debutJoue;   // played start in ticks
+  int32_t finJoue;     // debutJoue + bar length - 1
+};
+#pragma pack(pop)
+static_assert(sizeof(EntreeParoles) == 18);
+
+// Line 1 or 2 of the staff assembled bar by bar (in played order for line 1 unless
+// `writtenOrder`) into a new styled edit record (TEDispose), null when the staff lacks the
+// line. Export form: each bar's text followed by "/" ("/" inside it as a backslash);
+// normal form: the lyric syntax filtered, "-" kept only with `keepHyphens`. With `map`,
+// one EntreeParoles is appended per processed bar. The record's destination is empty and
+// its word wrap off. A verse of 1 or more processes only
+// that pass of each bar; first < last limits the visited indexes to [first, last].
+TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool keepHyphens, Handle map,
+                        int16_t verse, int32_t first, int32_t last, bool writtenOrder);
+// Bounds [start, end) of syllable n (from 0) of the plain part of the text; end lies past
+// the closing separator. `rest` (may be null): n less the separators before start.
+void BornesSyllabe(int32_t mode, const char* text, int32_t n, int32_t* start, int32_t* end, int32_t* rest);
+// Last map entry whose played index is at most the value; -1 for an empty map.
+int32_t ChercheParolesParIndex(int32_t playedIndex, Handle map);
+// Map entry whose played span holds the time; -1 when none.
+int32_t ChercheParolesParTemps(int32_t time, Handle map);
+// Appends the (possibly styled) text at the end of the record, a plain text or the part
+// before its first run in `style`; the offset where it went.
+int32_t AjouteTexteStyleFin(const char* styled, TEHandle edit, const TextStyleRecord* style);
+// The karaoke view's time step: unchanged.
+int32_t RetournePasTemps(PartitionHandle score, int32_t step);
+
+// Replaces the staff's text of that kind by the entries of the text, plain or styled (at
+// most 511 bytes each, each keeping its styles); with `extend`, measures are added for
+// entries past the last one. The number of entries stored.
 int16_t SetScoreTextElement(PorteeHandle staff, int16_t kind, const char* text, int32_t length,
                             const TextStyleRecord* style, bool extend);
 // Gives the staff's lyric line the style.

@@ -20,6 +20,8 @@
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
 #include "engine/text/EditionParoles.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -95,11 +97,14 @@ void ModifieTableLignesParoles(int16_t* t, int16_t operation, int16_t line) {
 bool ModifieLignesParoles(PartitionHandle score, PorteeHandle staff, int16_t operation, int16_t first,
                           int16_t last, int16_t line) {
   if (score == nullptr || staff == nullptr || first < 0 || last < first) return false;
-  Handle paroles = AnalyseParoles(staff, 1, true);
+  TEHandle paroles = AnalyseParoles(staff, 1, true, true, nullptr, 0, 0, 0, false);
   std::string texte;
   if (paroles != nullptr) {
-    texte.assign(*paroles, static_cast<size_t>(IxelGetHandleSize(paroles)));
-    IxelDisposeHandle(paroles);
+    if (char* t = GetStyledTextOfEdit(paroles, 0, nullptr)) {
+      texte = t;
+      DisposeTextPtr(t);
+    }
+    TEDispose(paroles);
   }
   if (GetIndexReglagePorteeMesure(staff, first) < 0)
     InsertToolAction(score, staff, first, nullptr, nullptr, 0, 0, 0, -1);

@@ -1,10 +1,13 @@
 #include "engine/editing/Transposition.h"
 
+#include <algorithm>
+
 #include "engine/hooks/EngineHooks.h"
 #include "engine/chords/Chords.h"
 #include "engine/chords/GrilleAccords.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/HauteursSymboles.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"
@@ -90,20 +93,26 @@ void ChangeArmureConcertPlageMode(PartitionHandle score, const ArmureRecord* ref
     ChangeArmureConcertPlage(score, reference, requested, first, end, mode, firstRun);
 }
 
+// The whole-score form of the selection's transposition: every symbol of the staves.
 void TransposePortees(PartitionHandle score, int16_t first, int16_t last, int16_t n) {
-  PartitionRecord* p = *score;
-  const int32_t sauve[4] = {p->selectionStart, p->selectionEnd, p->firstSelectedStaff, p->lastSelectedStaff};
-  p->selectionStart = 0;
-  p->selectionEnd = GetTempsDebutMesure(score, NbMesures(score)) - 1;
-  p = *score;
-  p->firstSelectedStaff = first;
-  p->lastSelectedStaff = last;
-  TransposeSelection(score, n, 0);
-  p = *score;
-  p->selectionStart = sauve[0];
-  p->selectionEnd = sauve[1];
-  p->firstSelectedStaff = sauve[2];
-  p->lastSelectedStaff = sauve[3];
+  if (score == nullptr || (*score)->staves == nullptr || n == 0) return;
+  ArmureRecord key;
+  GetArmureConcertMesure(score, 0, &key);
+  const int32_t fin = GetTempsDebutMesure(score, NbMesures(score));
+  TransposeAccordsTemps(score, 0, 0, fin, last, n, &key);
+  ModificationHauteurs m;
+  m.amount = n;
+  for (int32_t k = std::max<int32_t>(first, 0); k <= last && k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = PorteeNumero(score, static_cast<int16_t>(k));
+    if (staff == nullptr) continue;
+    bool modifie = false;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      uint8_t change = 0;
+      TransposeSymbole(staff, i, &m, &change);
+      modifie = modifie || change != 0;
+    }
+    if (modifie) FinModificationSymboles(staff, &m);
+  }
 }
 
 void TransposePartition(DocumentPartition* doc, int16_t n) {

@@ -10,6 +10,8 @@ bool SansValeur(int16_t, int16_t*) { return false; }
 bool SansEffet(PartitionHandle, Handle, int32_t) { return false; }
 bool SansTitres(DocumentPartition*, int16_t) { return false; }
 bool SansEffetsPortee(PartitionHandle, PorteeHandle, int16_t) { return false; }
+bool SansReglage(ParamsReglageMesure*) { return false; }
+bool SansGraphisme(DocumentPartition*, int16_t, int16_t, int16_t, int16_t) { return false; }
 
 const DialogHooks kDefauts = {
     .styleTexte = SansStyle,
@@ -20,6 +22,8 @@ const DialogHooks kDefauts = {
     .effetFX = SansEffet,
     .effetsPortee = SansEffetsPortee,
     .titresGroupe = SansTitres,
+    .reglageMesure = SansReglage,
+    .reglagesGraphiques = SansGraphisme,
 };
 
 // Stays across resets: installed once by the shell.

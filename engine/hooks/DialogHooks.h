@@ -12,6 +12,7 @@ struct StyleTexte;
 struct OptionsTexteDialogue;
 struct DialogueTexteStyle;
 struct TERec;
+struct ParamsReglageMesure;
 
 // Members left out of an initialiser are null (the default).
 struct DialogHooks {
@@ -31,6 +32,13 @@ struct DialogHooks {
   bool (*effetsPortee)(PartitionHandle score, PorteeHandle staff, int16_t n) = nullptr;
   // The titles dialog of a staves group (DialogueTitresGroupe): applies the titles; true when confirmed.
   bool (*titresGroupe)(DocumentPartition* doc, int16_t group) = nullptr;
+  // The clef, key and time-signature dialog of a measure (DialogueReglageMesure): edits what
+  // it is given in place; true when confirmed.
+  bool (*reglageMesure)(ParamsReglageMesure* params) = nullptr;
+  // The graphic-settings dialog at a tab on entry `entry` of staff `staffIndex`'s settings
+  // (mark: the mark shown, -1 none); true when confirmed.
+  bool (*reglagesGraphiques)(DocumentPartition* doc, int16_t staffIndex, int16_t entry, int16_t tab,
+                             int16_t mark) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

@@ -104,6 +104,10 @@ const EngineHooks kDefauts = {
     .dessineMarqueInsertion = [](PartitionHandle, const Rect*) {},
     .dessineSelection = [](DocumentPartition*) {},
     .coupeMesureAuTemps = [](DocumentPartition*, PorteeHandle, int32_t, int16_t*) { return false; },
+    .ouvrePageAide = [](const char*) {},
+    .supprimeChangementsSelection = [](PartitionHandle) {},
+    .copieReglagesSelection = [](PartitionHandle) {},
+    .colleReglages = [](PartitionHandle) -> int32_t { return 0; },
 };
 
 // Stays across resets: installed once by the shell.
@@ -158,6 +162,10 @@ void EngineDessineSelection(DocumentPartition* doc) {
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure) {
   return gHooks.coupeMesureAuTemps(doc, staff, time, mesure);
 }
+void EngineOuvrePageAide(const char* page) { gHooks.ouvrePageAide(page); }
+void EngineSupprimeChangementsSelection(PartitionHandle score) { gHooks.supprimeChangementsSelection(score); }
+void EngineCopieReglagesSelection(PartitionHandle score) { gHooks.copieReglagesSelection(score); }
+int32_t EngineColleReglages(PartitionHandle score) { return gHooks.colleReglages(score); }
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }
 // Least form: through the engine hooks, which the script layer does not fill yet (no script is
 //   stopped).

@@ -123,6 +123,13 @@ struct EngineHooks {
   // measure after the one holding the time through `mesure`. Default: no split, the index
   // left as given.
   bool (*coupeMesureAuTemps)(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure);
+  // Shows a help page of the interface language. Default: nothing.
+  void (*ouvrePageAide)(const char* page);
+  // The clef and key changes of the selection (the score tools): cleared, put on the scrap,
+  // pasted (the end of what was pasted, 0 for nothing). Defaults: nothing done, 0.
+  void (*supprimeChangementsSelection)(PartitionHandle score);
+  void (*copieReglagesSelection)(PartitionHandle score);
+  int32_t (*colleReglages)(PartitionHandle score);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -153,6 +160,10 @@ void EngineElargitRectInsertion(Rect* r);
 void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection);
 void EngineDessineSelection(DocumentPartition* doc);
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure);
+void EngineOuvrePageAide(const char* page);
+void EngineSupprimeChangementsSelection(PartitionHandle score);
+void EngineCopieReglagesSelection(PartitionHandle score);
+int32_t EngineColleReglages(PartitionHandle score);
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
 void KillScriptOnScoreChange();
 void EngineEnvoiePedale(PorteeHandle staff, int16_t level);

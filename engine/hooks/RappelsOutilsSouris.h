@@ -46,6 +46,9 @@ struct RappelsOutilsSouris {
   void (*metAJourMenus)();
   // The score-area click handler at a packed window point (h high, v low).
   void (*clicZonePartition)(DocumentPartition* doc, int32_t point);
+  // A click at a window point on a label of the page view's dimension overlay: the value
+  // edited; 1 when the point was on a label.
+  int16_t (*clicCotePage)(DocumentPartition* doc, Point local);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

@@ -186,7 +186,7 @@ void ChangeReglagesPortee(PartitionHandle score, PorteeHandle staff, int16_t m,
   Observateurs().finBlocageMaj(score);
 }
 
-int16_t TransposeChangementArmure(PartitionHandle score, PorteeHandle staff, int16_t m,
+int16_t AjusteNotesChangementReglage(PartitionHandle score, PorteeHandle staff, int16_t m,
                                   const ClefRecord* clef, const ArmureRecord* key,
                                   int16_t kind) {
   if (score == nullptr || staff == nullptr) return 0;
@@ -228,12 +228,12 @@ int16_t TransposeArmurePortees(PartitionHandle score, PorteeHandle staff, const 
   if (kind != TranspositionAucune) {
     if (staff != nullptr) {
       if ((*staff)->kind == TypePorteeNotation)
-        TransposeChangementArmure(score, staff, m, clef, key, kind);
+        AjusteNotesChangementReglage(score, staff, m, clef, key, kind);
     } else {
       for (int16_t i = 0; i < (*score)->staffCount; ++i) {
         PorteeHandle s = (*score)->staves[i];
         if (s != nullptr && (*s)->kind == TypePorteeNotation)
-          TransposeChangementArmure(score, s, m, clef, key, kind);
+          AjusteNotesChangementReglage(score, s, m, clef, key, kind);
       }
     }
   }

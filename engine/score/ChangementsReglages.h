@@ -13,7 +13,7 @@ void ChangeReglagesPortee(PartitionHandle score, PorteeHandle staff, int16_t m,
                           const ArmureRecord* key, const ClefRecord* clef, int32_t flags,
                           int32_t parameter, int16_t objectSlot);
 // Adapts the staff's notes to a key or clef change at m; 0.
-int16_t TransposeChangementArmure(PartitionHandle score, PorteeHandle staff, int16_t m,
+int16_t AjusteNotesChangementReglage(PartitionHandle score, PorteeHandle staff, int16_t m,
                                   const ClefRecord* clef, const ArmureRecord* key,
                                   int16_t kind);
 // The same for one staff, or every kind-0 staff when none is given; 1.

@@ -311,7 +311,7 @@ bool InsertToolAction(PartitionHandle score, PorteeHandle staff, int16_t measure
     ClefRecord c;
     GetArmurePortee(staff, measure, &k);
     GetClefPortee(staff, measure, &c);
-    TransposeChangementArmure(score, staff, measure,
+    AjusteNotesChangementReglage(score, staff, measure,
                               clef != nullptr && !EgaliteClefs(clef, &c) ? clef : nullptr,
                               key != nullptr && !EgaliteArmures(key, &k) ? key : nullptr,
                               transposition);

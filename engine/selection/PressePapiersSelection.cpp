@@ -537,6 +537,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if ((*score)->measureSelection && MasqueSymboles()) CopieInstrumentsPressePapiers(score);
   const uint16_t masque = FiltreContenuPressePapiers;
   if (masque & 0x0400) CopieSignaturesPressePapiers(score);
+  if (masque & 0x0800) EngineCopieReglagesSelection(score);
   if (masque & 0x0200) CopieActionsMesurePressePapiers(score);
   if (masque & 0x0100) CopiePropMesuresPressePapiers(score);
   SetWriteVersion(versionAvant);
@@ -882,6 +883,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
   const uint16_t masque = FiltreContenuPressePapiers;
   if (masque & 0x0200) ColleActionsMesure(score);
   if (masque & 0x0400) ColleSignatures(score);
+  if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
   FinBlocageMaj(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) SelectionneApresCollage(score, debut, fin);
@@ -921,6 +923,7 @@ int32_t AjoutePressePapiers(PartitionHandle score) {
   const uint16_t masque = FiltreContenuPressePapiers;
   if (masque & 0x0200) ColleActionsMesure(score);
   if (masque & 0x0400) ColleSignatures(score);
+  if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
   FinBlocageMaj(score);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);

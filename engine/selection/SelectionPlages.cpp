@@ -210,6 +210,7 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
                       static_cast<int16_t>(s.derniere), static_cast<uint16_t>(masque & ~0x000D),
                       (masque & 0x0400) != 0);
   }
+  if (masque & 0x0800) EngineSupprimeChangementsSelection(score);
   // Texts tied to symbols wait aside while their symbols are deleted.
   Handle paroles = nullptr, accords = nullptr;
   if (masque & 0x000C) NumeroteEvenementsPartition(score);

@@ -28,8 +28,13 @@ constexpr int16_t kAnnulEdition = 81;
 constexpr int16_t kAnnulImport = 192;
 constexpr int64_t kTailleMaxFichier = 16 << 20;
 
-std::string Texte(Handle h) {
-  return h ? std::string(*h, static_cast<size_t>(IxelGetHandleSize(h))) : std::string();
+// The record's text; the record is disposed of.
+std::string Texte(TEHandle te) {
+  std::string r;
+  if (Handle h = te != nullptr ? TEGetText(te) : nullptr)
+    r.assign(*h, static_cast<size_t>(std::min((*te)->length, IxelGetHandleSize(h))));
+  if (te != nullptr) TEDispose(te);
+  return r;
 }
 
 std::string NomPortee(PorteeHandle staff) {
@@ -93,10 +98,9 @@ bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position) {
   if (staff == nullptr) return false;
   PartitionHandle score = (*staff)->score;
   if (score == nullptr || RecalculeMesures(score) == 0) return false;
-  Handle h = AnalyseParoles(staff, kind, true);
+  TEHandle h = AnalyseParoles(staff, kind, true, true, nullptr, 0, 0, 0, false);
   if (h == nullptr) return false;
   std::string texte = Texte(h);
-  IxelDisposeHandle(h);
   char titre[513];
   std::snprintf(titre, sizeof titre, "%s: %s", GetChaineMessage(kind == 1 ? 101 : 102),
                 NomPortee(staff).c_str());
@@ -114,10 +118,9 @@ bool EditeParolesPortee(PorteeHandle staff, int16_t kind, int32_t position) {
 
 bool EcritParolesFichier(PorteeHandle staff, int16_t kind, const char* path) {
   if (staff == nullptr || path == nullptr) return false;
-  Handle h = AnalyseParoles(staff, kind, true);
+  TEHandle h = AnalyseParoles(staff, kind, true, true, nullptr, 0, 0, 0, false);
   if (h == nullptr) return false;
   std::string texte = Texte(h);
-  IxelDisposeHandle(h);
   FILE* f = OpenFileByPath(path, "wb");
   if (f == nullptr) return false;
   bool ok = true;

@@ -37,10 +37,12 @@ int32_t LigneAuPointDefaut(PorteeHandle, Point) { return 0; }
 void VoletDefaut(DocumentPartition*) {}
 void MenusDefaut() {}
 void ClicDefaut(DocumentPartition*, int32_t) {}
+int16_t CoteDefaut(DocumentPartition*, Point) { return 0; }
 
 const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      SelectionDefaut, EcouteDefaut,
                                       ZoomDefaut,       EnteteDefaut,       DeplaceDefaut,   LigneTexteDefaut,
-                                      LigneAuPointDefaut, VoletDefaut,      MenusDefaut,     ClicDefaut};
+                                      LigneAuPointDefaut, VoletDefaut,      MenusDefaut,     ClicDefaut,
+                                      CoteDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 

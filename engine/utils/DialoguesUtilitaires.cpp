@@ -219,6 +219,14 @@ bool AskText(const char* prompt, char* text, int32_t maxLength) {
   return item == 1;
 }
 
+// Least form: the dialog is not shown; the hooks' `reglageMesure` routine answers for it
+//   (none: cancelled).
+bool DialogueReglageMesure(ParamsReglageMesure* params) {
+  if (params == nullptr) return false;
+  if (params->allStaves != nullptr) *params->allStaves = 1;
+  return GetDialogHooks().reglageMesure(params);
+}
+
 // The shell installs the dialog as the hooks' `valeurCourte` routine (none: cancelled).
 bool AskShortValue(int16_t prompt, int16_t* value) {
   return value != nullptr && GetDialogHooks().valeurCourte(prompt, value);

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Clef.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/score/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
@@ -28,6 +31,29 @@ void SetSuiviSouris(const Point* positions, int32_t count);
 // The UTF-8 text set in the item, cut to the item's width in font 3 size 9: whole
 // characters come off its end, "..." after them, until it fits.
 void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text);
+
+// What the clef, key and time-signature dialog of a measure is given; null members are not
+// offered. It opens on the clef tab when a clef is given, else on the key tab, else on the
+// time tab, and edits the members in place.
+struct ParamsReglageMesure {
+  int16_t tabFlags = 3;
+  PartitionHandle score = nullptr;
+  PorteeHandle staff = nullptr;
+  int16_t measure = 0;
+  int16_t title = 0;                       // message number
+  const ArmureRecord* previousKey = nullptr;
+  ArmureRecord* key = nullptr;
+  ClefRecord* clef = nullptr;
+  int16_t* noteMode = nullptr;             // popup of list 1053, item mode + 1
+  SignatureMesure* signature = nullptr;
+  int32_t* flags = nullptr;
+  int32_t* parameter = nullptr;
+  int16_t* allStaves = nullptr;            // set to 1 on opening
+  int16_t* scope = nullptr;                // list 1054, item (scope & 0x7F) + 1; bit 0x80 to the end
+  uint16_t* option = nullptr;
+};
+// The dialog on the measure's settings; true when confirmed.
+bool DialogueReglageMesure(ParamsReglageMesure* params);
 
 // The drum-kit chooser: the chosen kit, negative when cancelled.
 int16_t ChoisitKitPercussion(PartitionHandle score, int16_t kit, void* callback);

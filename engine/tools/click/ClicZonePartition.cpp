@@ -23,6 +23,7 @@
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/click/GestesPartition.h"
 #include "engine/tools/OutilsSouris.h"
+#include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -108,6 +109,27 @@ void Action(Clic& c) {
     case 36:
       if (t.symbolIndex >= 0) GesteLiaison(doc, t.symbolIndex, t.staff, JeuOutilLiaison());
       break;
+    case 40: case 41: case 48: case 49: case 52: case 53: {
+      // Shift or the second button: the popup of toggles, else the dialog tool.
+      const bool popup = IsShiftDown() || c.secondButton();
+      const bool clef = kind <= 41, cle = kind == 48 || kind == 49;
+      if (clef) (popup ? MenuClef : OutilClef)(doc, t.staff, t.scorePoint.x);
+      else if (cle) (popup ? MenuArmure : OutilArmure)(doc, t.staff, t.scorePoint.x);
+      else (popup ? MenuSignature : OutilSignature)(doc, t.staff, t.scorePoint.x);
+      break;
+    }
+    case 42: case 47:
+      SupprimeReglagePorteeClic(Geste(c), OutilSupprimeClef);
+      break;
+    case 43:
+      DialogueGraphismeReglage(doc, t.staff, t.scorePoint.x);
+      break;
+    case 50: case 51:
+      SupprimeReglagePorteeClic(Geste(c), OutilSupprimeArmure);
+      break;
+    case 54: case 55:
+      SupprimeReglagePorteeClic(Geste(c), OutilSupprimeSignature);
+      break;
     case 64:
       // A held press drags the action; the double click's dialog comes with the bar-actions dialog.
       if (GetExtraClicks() == 0 && WaitClickOrDoubleClick())
@@ -183,7 +205,8 @@ void ClicZonePartition(DocumentPartition* doc, int32_t windowPoint) {
   const uint8_t insertion = ModeInsertion;
   if (c.cible.staff != nullptr && (*c.cible.staff)->kind == TypePorteePianoRoll) ModeInsertion = 0;
   if (c.cible.kind != 35 && c.cible.kind != 36) AnnuleLiaisonEnCours();
-  Action(c);
+  // The page view's dimension labels take the click before the tools.
+  if (!IsDocVueMode1(pane) || RappelsSouris().clicCotePage(pane, c.local()) == 0) Action(c);
   // Scroll bars leave following off; the view popup leaves it as it set it.
   uint8_t etat = suivi;
   if (c.cible.kind == 1) etat = 0;

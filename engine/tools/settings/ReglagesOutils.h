@@ -1,7 +1,13 @@
-// The score tools that change a staff's settings inside measures: the measure split and join.
+// The score tools that change a staff's settings inside measures: the clef, key and
+// time-signature tools, the clef and key changes of the selection and
+// their scrap, and the measure split and join.
 //
 // Public headers of engine/tools/settings/:
 //   CoupeMesure.h
+//   OutilsReglages.h
+//   ReglagesSelection.h
 #pragma once
 
 #include "engine/tools/settings/CoupeMesure.h"
+#include "engine/tools/settings/OutilsReglages.h"
+#include "engine/tools/settings/ReglagesSelection.h"

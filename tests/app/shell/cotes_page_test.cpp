@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "engine/score/ReglagesPage.h"
 #include "engine/score/TableMesures.h"
 #include "engine/selection/InsertionMesures.h"
+#include "engine/utils/EngineUtils.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
 #include "toolkit/resources/IxelResources.h"
@@ -159,7 +163,10 @@ TEST_F(CotesPageDocument, AClickOnAMarginEditsItAndMirroredPagesEditTheOtherSide
   const int16_t droite = setup->RightMargin;
   const Point gauche = LabelGauche(d, 0);
   EXPECT_TRUE(ChercheCotePage(d, gauche));
-  EXPECT_FALSE(ChercheCotePage(d, Point{static_cast<int16_t>(gauche.v + 40), gauche.h}));
+  const Rect& papier = GetEntreeMiseEnPage(d->currentScore, 0)->drawnPage;
+  const Rect& marge = GetEntreeMiseEnPage(d->currentScore, 0)->drawnPrintable;
+  EXPECT_FALSE(ChercheCotePage(d, Point{static_cast<int16_t>((marge.bottom + papier.bottom) / 2),
+                                        static_cast<int16_t>((marge.left + marge.right) / 2)}));
   script.pas = {{1, [](DialogPtr dlg) { SetTexteItem(dlg, 4, "3"); }}};
   ModifieCotePage(d, gauche);
   EXPECT_EQ(setup->LeftMargin, 300);
@@ -174,6 +181,111 @@ TEST_F(CotesPageDocument, AClickOnAMarginEditsItAndMirroredPagesEditTheOtherSide
   ModifieCotePage(d, LabelGauche(d, 1));
   EXPECT_EQ(setup->RightMargin, 1000);  // typed above 10 cm: cut at 1000
   EXPECT_EQ(setup->LeftMargin, 300);
+}
+
+// The indents of a system, the distance above a staff and the width of a bar: each label is
+// found by its colour in the drawn overlay, and a click on it stores the typed value.
+TEST_F(CotesPageDocument, SystemIndentsStaffDistancesAndBarWidthsAreEdited) {
+  DocumentPartition* d = testsupport::NouveauDocumentMontre(docs);
+  ASSERT_NE(d, nullptr);
+  while ((*d->currentScore)->measureCount < 160)
+    InsereMesures(d->currentScore, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  if (!IsVueMode1(d->currentScore)) BasculeVueMode1(d);
+  d->pageDimensions = 1;
+  // A paper that holds the systems as this document lays them out.
+  d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 1300, 900};
+  InvalideCalculsPartition(d->currentScore, RecalculPages);
+  PartitionHandle score = d->currentScore;
+  // The label of the colour (0: any drawn pixel) nearest the paper's bottom right that the
+  // overlay answers for:
+  // on the last system on the paper, away from the margins' and the staff names' labels.
+  auto Label = [&](uint32_t couleur, Point* out, const Rect* dans = nullptr) {
+    PlaceMiseEnPageVue(d, false);
+    Rect papier = GetEntreeMiseEnPage(score, 0)->drawnPage;
+    for (int32_t i = 0; i < NbItemsPage(score, 0); ++i) UnionRect(&papier, &GetItemPage(score, 0, i)->displayFrame, &papier);
+    testsupport::CurrentDrawingPort port(static_cast<int16_t>(std::min<int>(papier.right + 40, 3000)),
+                                         static_cast<int16_t>(std::min<int>(papier.bottom + 40, 3000)));
+    DessineCotesPage(d, 0);
+    for (int16_t v = static_cast<int16_t>(port.get()->portRect.bottom - 1); v >= std::max<int16_t>(papier.top, 0); --v)
+      for (int16_t h = static_cast<int16_t>(port.get()->portRect.right - 1); h >= std::max<int16_t>(papier.left, 0); --h)
+        if ((couleur == 0 ? Pixel(port.get(), h, v) != 0xFFFFFFu : Pixel(port.get(), h, v) == couleur) &&
+            (dans == nullptr || PtInRect(Point{v, h}, dans)) &&
+            ChercheCotePage(d, Point{v, h})) {
+          *out = Point{v, h};
+          return true;
+        }
+    return false;
+  };
+  // Types the shown value plus `plus` centimetres.
+  auto Tape = [&](double plus) {
+    script = testsupport::ScriptDialogue{};
+    script.pas = {{1, [plus](DialogPtr dlg) {
+      char texte[256] = {};
+      GetTexteItem(dlg, 4, texte);
+      char nouveau[64];
+      std::snprintf(nouveau, sizeof nouveau, "%.2f", std::atof(texte) + plus);
+      SetTexteItem(dlg, 4, nouveau);
+    }}};
+  };
+  PlaceMiseEnPageVue(d, false);
+  auto DernierSysteme = [&] {
+    const ItemMiseEnPage* dernier = nullptr;
+    for (int32_t i = 0; i < NbItemsPage(score, 0); ++i)
+      if (const ItemMiseEnPage* it = GetItemPage(score, 0, i);
+          it != nullptr && it->kind == ItemSysteme && it->displayFrame.bottom < GetEntreeMiseEnPage(score, 0)->drawnPage.bottom)
+        dernier = it;
+    return dernier;
+  };
+  // The last system on the paper: its first bar and the staff of its first line.
+  auto Systeme = [&](int16_t* premiere, int16_t* apres, PorteeHandle* portee) {
+    PlaceMiseEnPageVue(d, false);
+    const ItemMiseEnPage* it = DernierSysteme();
+    if (it == nullptr) return false;
+    *premiere = it->firstMeasure;
+    *apres = it->endMeasure;
+    *portee = (*score)->staves[GetLigneItem(it, 0)->staff];
+    return *premiere > 0 && *apres < (*score)->measureCount;
+  };
+  int16_t premiere = 0, apres = 0;
+  PorteeHandle portee = nullptr;
+  ASSERT_TRUE(Systeme(&premiere, &apres, &portee));
+  // An indent long enough for its label to sit on its line.
+  SetMeasureEventValue(portee, 'G', 0, static_cast<int16_t>((*score)->measureCount - 1), 100);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+  ASSERT_TRUE(Systeme(&premiere, &apres, &portee));
+  const int32_t avant = GetMeasureEventValue(portee, 'G', premiere, premiere);
+  Point p{};
+  // Azure: the left indent's label, in the middle of its line from the printable left to the
+  // system.
+  const int16_t x1 = GetEntreeMiseEnPage(score, 0)->drawnPrintable.left, x2 = DernierSysteme()->displayFrame.left;
+  const Rect gauche{DernierSysteme()->displayFrame.top, static_cast<int16_t>(x1 + (x2 - x1) / 3),
+                    DernierSysteme()->displayFrame.bottom, static_cast<int16_t>(x2 - (x2 - x1) / 3)};
+  ASSERT_TRUE(Label(0, &p, &gauche));
+  Tape(1.0);
+  ModifieCotePage(d, p);
+  EXPECT_GT(GetMeasureEventValue(portee, 'G', premiere, premiere), avant);
+  EXPECT_EQ(GetMeasureEventValue(portee, 'G', 0, 0), 100) << "the systems above keep theirs";
+
+  ASSERT_TRUE(Systeme(&premiere, &apres, &portee));
+  ASSERT_TRUE(Label(0x00D000u, &p));  // green: the distance above the last staff
+  Tape(1.0);
+  ModifieCotePage(d, p);
+  EXPECT_GT(GetMeasureEventValue(portee, 'H', premiere, premiere), 0);
+
+  ASSERT_TRUE(Systeme(&premiere, &apres, &portee));
+  const int16_t mesure = static_cast<int16_t>(apres - 1);
+  const int16_t largeur = GetLargeurMesureStockee(score, mesure);
+  ASSERT_TRUE(Label(0xD000D0u, &p));  // magenta: the last bar's width
+  script = testsupport::ScriptDialogue{};
+  script.pas = {{1, [](DialogPtr dlg) {
+    char texte[256] = {};
+    GetTexteItem(dlg, 4, texte);
+    char nouveau[64];
+    std::snprintf(nouveau, sizeof nouveau, "%.2f", std::atof(texte) * 2);
+    SetTexteItem(dlg, 4, nouveau);
+  }}};
+  ModifieCotePage(d, p);
+  EXPECT_NEAR(GetLargeurMesureStockee(score, mesure), 2 * largeur, 2 + largeur / 20);
 }
 
 }  // namespace cotes_page_test

@@ -360,24 +360,34 @@ TEST_F(SungMode, OffAndOnTurnsLyricsIntoTextsAndBack) {
   blocks()[1].haut = 200;  // far below the first row: stays a text once off
   blocks()[1].bas = 214;
   blocks()[1].type = BlocTexteLibre;
+  for (int i = 0; i < 2; ++i) {
+    Handle t = IxelNewHandle(3, FourCC("T253"));
+    std::memcpy(*t, "la", 3);
+    blocks()[i].texte = t;
+  }
+  // The lyrics line is parsed again when it comes back: its block is found by kind.
+  auto paroles = [&]() -> BlocTexte& {
+    for (int i = 0; i < (*staff)->textBlockCount; ++i)
+      if (blocks()[i].type == BlocTexteParoles) return blocks()[i];
+    return blocks()[0];
+  };
   BasculeChantPortee(staff, false);
   EXPECT_EQ((*staff)->lyricsFlag, 0);
   EXPECT_EQ(blocks()[0].type, BlocTexteLibre);
   BasculeChantPortee(staff, false);
   EXPECT_EQ((*staff)->lyricsFlag, 1);
-  EXPECT_EQ(blocks()[0].type, BlocTexteParoles);
-  EXPECT_EQ(blocks()[0].passage, 0);
-  EXPECT_EQ(blocks()[1].type, BlocTexteLibre);
+  ASSERT_EQ((*staff)->textBlockCount, 2);
+  EXPECT_EQ(paroles().type, BlocTexteParoles);
+  EXPECT_EQ(paroles().passage, 0);
+  EXPECT_EQ(NbBlocsTexteDeType(staff, BlocTexteLibre), 1);
   // The lyrics block follows the line's row height.
   LigneTextePortee* l = GetSousRecordPortee(staff, 1);
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(l->elargitMesures, 1);
-  EXPECT_EQ(blocks()[0].haut, 2);
-  EXPECT_EQ(blocks()[0].bas, 2 + l->hauteurLigne);
+  EXPECT_EQ(paroles().haut, 2);
+  EXPECT_EQ(paroles().bas, 2 + l->hauteurLigne);
   (*score)->document = nullptr;
-  IxelDisposeHandle((*staff)->textBlocks);
-  (*staff)->textBlocks = nullptr;
-  (*staff)->textBlockCount = 0;
+  DisposeTextBlocks(staff);
 }
 
 }  // namespace

@@ -412,7 +412,8 @@ TEST_F(EntetesParoles, LyricsOfTheSungStavesNamedOrAll) {
   } cases[] = {
       {"[$L]", 512, "[lalidore]"},
       {"[$L\"voice\"]", 512, "[lali]"},  // names compare without case
-      {"[$L\"Alto\",2-3]", 512, "[dore]"},
+      {"[$L\"Alto\",2-3]", 512, "[re]"},  // bars 1 to 3
+      {"[$L\"Alto\",1]", 512, "[dore]"},  // the first pass
       {"[$L\"Piano\"]", 512, "[]"},     // not sung
       {"[$L\"Alto", 512, "[dore"},       // the unterminated name runs to the end
       {"$L,99999999999999999999999999999-", 512, "lalidore"},

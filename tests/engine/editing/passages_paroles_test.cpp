@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TexteParoles.h"
+
 #include <string>
 #include <vector>
 
@@ -84,10 +86,7 @@ TEST_F(PassagesParoles, TheLyricsKeepTheirPassesOnTheNewLines) {
   const std::string texte = "la/li/lo/lu/";
   SetScoreTextElement(staff, 1, texte.data(), static_cast<int32_t>(texte.size()), nullptr, true);
   auto Lu = [&] {
-    Handle h = AnalyseParoles(staff, 1, true);
-    std::string t = h ? std::string(*h, static_cast<size_t>(IxelGetHandleSize(h))) : "<none>";
-    IxelDisposeHandle(h);
-    return t;
+    return testsupport::TexteParoles(staff, 1, true);
   };
   ASSERT_EQ(Lu().substr(0, texte.size()), texte);
   ModifieLignesParoles(score, staff, InsereLigneParoles, 1, 1, 0);

@@ -14,6 +14,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "tests/engine/links/links_fixture.h"
 #include "support/TempFolder.h"
+#include "support/TexteParoles.h"
 
 namespace {
 
@@ -57,11 +58,7 @@ class EditionParoles : public LinksFixture {
     return s;
   }
   static std::string Texte(PorteeHandle s, int16_t kind, bool edit = true) {
-    Handle h = AnalyseParoles(s, kind, edit);
-    if (h == nullptr) return "<none>";
-    std::string t(*h, static_cast<size_t>(IxelGetHandleSize(h)));
-    IxelDisposeHandle(h);
-    return t;
+    return testsupport::TexteParoles(s, kind, edit, edit);
   }
   static void Pose(PorteeHandle s, int16_t kind, const std::string& t) {
     SetScoreTextElement(s, kind, t.data(), static_cast<int32_t>(t.size()), nullptr, true);

@@ -1,0 +1,30 @@
+// The values that the stem, accidental, dot and grace-note gestures store, the stem-direction
+// command on the selection and the accidental menu's choices.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+// A dragged signed stem length (positive down) as a stem height and direction: 128 or more
+// stem down 127, below -127 stem up 127, 0 stem down 1.
+void HampeDepuisLongueur(int32_t length, uint8_t* height, bool* down);
+// The gestures' ranges: accidental shift -20..20, dot offsets -32..32, grace shift -100..100.
+int8_t BorneDecalageAlteration(int32_t v);
+int8_t BorneDecalagePoint(int32_t v);
+int16_t BorneDecalageAppoggiatures(int32_t v);
+
+// Per-symbol procedures for the selection walk; value points to the value stored (an int32
+// stem height, an int32 accidental shift, two int32 dot offsets, an int16 stem type).
+int32_t SetHauteurHampe(PorteeHandle staff, int32_t n, void* value, uint8_t* changed);
+int32_t SetDecalageAlterationSymbole(PorteeHandle staff, int32_t n, void* value, uint8_t* changed);
+int32_t SetDecalagePoints(PorteeHandle staff, int32_t n, void* value, uint8_t* changed);
+int32_t SetTypeHampe(PorteeHandle staff, int32_t n, void* value, uint8_t* changed);
+// Stem type of every selected symbol (2, 0 or 1; a non-zero type also sets the direction and
+// turns the leaving tie or slur the same way), one undo step.
+void ChangeTypeHampeSelection(DocumentPartition* doc, int16_t type);
+
+// The accidental menu: the items ticked for an accidental byte (a bit per item 1 to 15), and
+// the byte after a choice (3-8 a code, 10-12 toggle the cautionary, parenthesis and hidden bits).
+uint16_t ItemsCochesAlteration(uint8_t accidental);
+uint8_t AppliqueChoixAlteration(uint8_t accidental, int16_t choice);

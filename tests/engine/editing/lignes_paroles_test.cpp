@@ -1,0 +1,203 @@
+#include "engine/editing/LignesParoles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/TimeModel.h"
+#include "engine/tools/ScoreTools.h"
+#include "engine/text/EditionParoles.h"
+#include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/TexteStyle.h"
+#include "support/TexteParoles.h"
+#include "tests/engine/links/links_fixture.h"
+
+namespace {
+
+using testsupport::TexteParoles;
+
+class LignesParoles : public LinksFixture {
+ protected:
+  void TearDown() override {
+    if (score && (*score)->playOrder) IxelDisposeHandle((*score)->playOrder);
+    if (score) (*score)->playOrder = nullptr;
+    ResetServicesDialogues();
+    LinksFixture::TearDown();
+  }
+  PorteeHandle Chant() {
+    PorteeHandle s = Staff({{60, 40320}});
+    (*s)->lyricsFlag = 1;
+    (*s)->secondTextLine = 1;
+    return s;
+  }
+  static void Pose(PorteeHandle s, int16_t line, const std::string& t) {
+    SetScoreTextElement(s, line, t.data(), static_cast<int32_t>(t.size()), nullptr, false);
+  }
+  // The play order of the measures given.
+  void Ordre(std::initializer_list<int32_t> mesures) {
+    Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof(EntreeOrdreJeu) * mesures.size()), FourCC("T099"));
+    int i = 0;
+    for (int32_t m : mesures) HandleData<EntreeOrdreJeu>(h)[i++].mesure = m;
+    (*score)->playOrder = h;
+    (*score)->playOrderCount = static_cast<int32_t>(mesures.size());
+  }
+  static std::vector<EntreeParoles> Carte(Handle map) {
+    std::vector<EntreeParoles> v(static_cast<size_t>(IxelGetHandleSize(map)) / sizeof(EntreeParoles));
+    if (!v.empty()) std::memcpy(v.data(), *map, v.size() * sizeof(EntreeParoles));
+    return v;
+  }
+};
+
+TEST_F(LignesParoles, NormalAndExportForms) {
+  MakeScore(3);
+  PorteeHandle s = Chant();
+  Pose(s, 1, "Hap-py/birth-day/");
+  EXPECT_EQ(TexteParoles(s, 1, false, false), "Happybirthday");
+  EXPECT_EQ(TexteParoles(s, 1, false, true), "Hap-pybirth-day");
+  Pose(s, 1, "text0//te\\xt2/");
+  EXPECT_EQ(TexteParoles(s, 1, true), "text0//te\\xt2/");
+  struct Case {
+    int16_t line;
+    const char* text;
+    bool hyphens;
+    const char* expected;
+  } cases[] = {
+      {1, "a=b", false, "a-b"},
+      {1, "a=b", true, "a^b"},
+      {2, "a=b", false, "a=b"},
+      {1, "[x]word$(y)", false, "word"},
+      {1, "a_b^c$d", false, "a b c$d"},
+      {1, "[open", false, ""},
+  };
+  for (const Case& c : cases) {
+    Pose(s, c.line, std::string(c.text) + "/");
+    EXPECT_EQ(TexteParoles(s, c.line, false, c.hyphens), c.expected) << c.text;
+  }
+  PorteeHandle sans = Staff();
+  EXPECT_EQ(TexteParoles(sans, 1, false), "<none>");
+}
+
+TEST_F(LignesParoles, RepeatedBarsFollowThePlayOrderAndTheDuplicateOption) {
+  MakeScore(3);
+  PorteeHandle s = Chant();
+  Pose(s, 1, "la/li/");  // row 0 of bars 0 and 1
+  Ordre({0, 1, 0, 1, 2});
+  EXPECT_EQ(TexteParoles(s, 1, false), "lalilali");
+  EXPECT_EQ(TexteParoles(s, 1, true), "la/li////");  // export repeats nothing
+  // Only the second pass of each bar, and visited indexes 1 to 3.
+  EXPECT_EQ(TexteParoles(s, 1, true, true, nullptr, 2), "//");
+  EXPECT_EQ(TexteParoles(s, 1, false, true, nullptr, 0, 1, 3), "lilali");
+
+  Pose(s, 1, "[!nodup]la/li/");
+  // The option is read only with a map.
+  EXPECT_EQ(TexteParoles(s, 1, false), "lalilali");
+  Handle map = IxelNewHandle(0, FourCC("tkar"));
+  EXPECT_EQ(TexteParoles(s, 1, false, false, map), "lali");
+  const int32_t d = GetDureeMesure(score, 0);
+  std::vector<EntreeParoles> carte = Carte(map);
+  ASSERT_EQ(carte.size(), 5u);
+  const int16_t bloc0 = TrouveEntreeTexteMesure(s, 1, 0, 0);
+  EXPECT_GE(bloc0, 0);
+  struct Attendu {
+    int16_t bloc, index, mesure;
+    int32_t offset;
+  } attendus[] = {{bloc0, 0, 0, 0}, {TrouveEntreeTexteMesure(s, 1, 1, 0), 1, 1, 2}, {-1, 2, 0, 4}, {-1, 3, 1, 4}, {-1, 4, 2, 4}};
+  for (size_t i = 0; i < carte.size(); ++i) {
+    EXPECT_EQ(carte[i].bloc, attendus[i].bloc) << i;
+    EXPECT_EQ(carte[i].indexJoue, attendus[i].index) << i;
+    EXPECT_EQ(carte[i].mesure, attendus[i].mesure) << i;
+    EXPECT_EQ(carte[i].offset, attendus[i].offset) << i;
+    EXPECT_EQ(carte[i].debutJoue, static_cast<int32_t>(i) * d) << i;
+    EXPECT_EQ(carte[i].finJoue, static_cast<int32_t>(i + 1) * d - 1) << i;
+  }
+  EXPECT_EQ(ChercheParolesParIndex(3, map), 3);
+  EXPECT_EQ(ChercheParolesParIndex(99, map), 4);
+  EXPECT_EQ(ChercheParolesParTemps(2 * d, map), 2);
+  EXPECT_EQ(ChercheParolesParTemps(2 * d - 1, map), 1);
+  EXPECT_EQ(ChercheParolesParTemps(5 * d, map), -1);
+  IxelSetHandleSize(map, 0);
+  EXPECT_EQ(ChercheParolesParIndex(0, map), -1);
+  EXPECT_EQ(ChercheParolesParTemps(0, map), -1);
+  IxelDisposeHandle(map);
+}
+
+TEST_F(LignesParoles, StyledEntriesKeepTheirRuns) {
+  MakeScore(2);
+  PorteeHandle s = Chant();
+  // "ab/cd/" with "b/c" bold: each entry keeps its own runs.
+  TextStyleRecord plain{0, 0, 12, 0, 0, 0, 0}, bold{0, 1, 12, 0, 0, 0, 0};
+  char* texte = AjouteTexteAvecStyle("a", &plain, nullptr);
+  texte = AjouteTexteAvecStyle("b/c", &bold, texte);
+  texte = AjouteTexteAvecStyle("d/", &plain, texte);
+  SetScoreTextElement(s, 1, texte, static_cast<int32_t>(std::strlen(texte)), nullptr, false);
+  DisposeTextPtr(texte);
+  TextStyleRecord st{};
+  const char* bar1 = GetTextBlockData(s, 1, 1, 0, &st);
+  EXPECT_STREQ(StyledTextPlainPart(bar1), "cd");
+  ASSERT_TRUE(GetStyledTextStyleAt(bar1, 0, &st));
+  EXPECT_EQ(st.face & 0x7F, 1);
+  ASSERT_TRUE(GetStyledTextStyleAt(bar1, 1, &st));
+  EXPECT_EQ(st.face & 0x7F, 0);
+  // The assembly gives the runs back, and the round trip through the export keeps them.
+  TEHandle te = AnalyseParoles(s, 1, true, true, nullptr, 0, 0, 0, false);
+  ASSERT_NE(te, nullptr);
+  char* rendu = GetStyledTextOfEdit(te, 0, nullptr);
+  TEDispose(te);
+  EXPECT_STREQ(StyledTextPlainPart(rendu), "ab/cd/");
+  ASSERT_TRUE(GetStyledTextStyleAt(rendu, 1, &st));
+  EXPECT_EQ(st.face & 0x7F, 1);
+  ASSERT_TRUE(GetStyledTextStyleAt(rendu, 4, &st));
+  EXPECT_EQ(st.face & 0x7F, 0);
+  DisposeTextPtr(rendu);
+  ReconstruitLigneParoles(s, 1);
+  ASSERT_TRUE(GetStyledTextStyleAt(GetTextBlockData(s, 1, 0, 0, nullptr), 1, &st));
+  EXPECT_EQ(st.face & 0x7F, 1);
+}
+
+// A block longer than the work buffer is cut before a whole character, and said so once.
+TEST_F(LignesParoles, ALongTextIsCutAtACharacterBoundary) {
+  MakeScore(2);
+  PorteeHandle s = Chant();
+  std::string long1 = "xy";
+  for (int i = 0; i < 8200; ++i) long1 += "\xc3\xa9";  // the buffer ends inside a character
+  ASSERT_GE(InsertTextBlock(s, 0, 0, 1, long1.c_str(), nullptr), 0);
+  ASSERT_GE(InsertTextBlock(s, 1, 0, 1, long1.c_str(), nullptr), 0);
+  const int32_t avant = GetNbAvertissements();
+  const std::string t = TexteParoles(s, 1, false);
+  EXPECT_EQ(GetNbAvertissements(), avant + 1);
+  ASSERT_EQ(t.size(), 2u * 16382u);
+  EXPECT_EQ(t.substr(16380, 4), "\xc3\xa9xy");
+}
+
+TEST(BornesSyllabe, SyllablesAndTheirRest) {
+  struct Case {
+    int32_t mode;
+    const char* text;
+    int32_t n, start, end, rest;
+  } cases[] = {
+      {1, "la-la la", 0, 0, 3, 0},
+      {1, "la-la la", 1, 3, 6, 0},
+      {1, "la-la la", 2, 6, 8, 0},
+      {1, "la-la la", 3, 8, 8, 1},
+      {1, "la-la la", 5, 8, 8, 3},
+      {2, "la-la la", 1, 6, 8, 0},  // "-" separates only in mode 1
+      {2, "a  b", 1, 2, 3, 0},      // a separator at the start is a one-character syllable
+      {1, "", 2, 0, 0, 2},
+      {1, "\x01\x02no", 0, 0, 2, 0},  // the style block is not counted
+  };
+  for (const Case& c : cases) {
+    int32_t a = -1, b = -1, r = -1;
+    BornesSyllabe(c.mode, c.text, c.n, &a, &b, &r);
+    EXPECT_EQ(a, c.start) << c.text << " " << c.n;
+    EXPECT_EQ(b, c.end) << c.text << " " << c.n;
+    EXPECT_EQ(r, c.rest) << c.text << " " << c.n;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Step moves and transposition of the selected notes.
+#include "engine/editing/pitch/HauteursSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "engine/editing/HauteursSymboles.h"
+#include "engine/editing/Transposition.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/selection/Selection.h"
+#include "support/FenetreDefilee.h"
+
+namespace {
+
+using Hauteurs = std::vector<std::pair<int, int>>;  // pitch, accidental code
+
+class HauteursSelection : public FenetreDefilee {
+ protected:
+  // Notes one quarter apart on staff s, each with its accidental code.
+  void Notes(int s, const Hauteurs& notes) {
+    int32_t t = 0;
+    for (auto [pitch, code] : notes) {
+      EvenementRecord r{};
+      InitSymbole(&r, pitch, 40320);
+      r.notation = static_cast<int8_t>(code);
+      ASSERT_GE(InsereSymboleAuTemps(S(s), &r, t, false, true, 0), 0);
+      t += 40320;
+    }
+    Place();
+  }
+  EvenementRecord& E(int s, int n) { return reinterpret_cast<EvenementRecord*>(*(*S(s))->events)[n]; }
+  Hauteurs De(int s) {
+    Hauteurs v;
+    for (int32_t n = 0; n < (*S(s))->eventCount; ++n)
+      if (E(s, n).pitch >= 0) v.emplace_back(E(s, n).pitch, E(s, n).notation & 7);
+    return v;
+  }
+  void SelectionneTout(int first, int last) { SetScoreSelection(doc, first, 0, 161280 * 4, last, 0); }
+};
+
+TEST_F(HauteursSelection, TransposingKeepsNotesInRangeAndSpellsThemAgain) {
+  Notes(0, {{60, 2}, {5, 2}, {120, 2}, {61, 1}, {63, 3}});
+  SelectionneTout(0, 0);
+  TransposeSelection(score, 12, 1);
+  // Held at 0 and 127, never made rests; an octave keeps the written accidentals.
+  EXPECT_EQ(De(0), (Hauteurs{{72, 2}, {17, 2}, {127, 2}, {73, 1}, {75, 3}}));
+  TransposeSelection(score, -24, 1);
+  EXPECT_EQ(De(0), (Hauteurs{{48, 2}, {0, 2}, {103, 2}, {49, 1}, {51, 3}}));
+  for (int32_t n = 0; n < 5; ++n) EXPECT_EQ(E(0, n).duration, 40320);
+  // A semitone spells from the key: C sharp up to D loses its sharp, E flat up is E.
+  TransposeSelection(score, 1, 1);
+  EXPECT_EQ(De(0), (Hauteurs{{49, 1}, {1, 1}, {104, 1}, {50, 2}, {52, 2}}));
+}
+
+TEST_F(HauteursSelection, WholeScoreTranspositionLeavesStavesWithoutKeySignature) {
+  PorteeHandle neutre = CreePorteeAvecClef(score, TypePorteeSansArmure, 1, true);
+  ASSERT_NE(neutre, nullptr);
+  const int k = (*neutre)->index;
+  Notes(0, {{60, 2}});
+  Notes(k, {{60, 2}});
+  TransposePortees(score, 0, static_cast<int16_t>(k), 2);
+  EXPECT_EQ(E(0, 0).pitch, 62);
+  EXPECT_EQ(E(k, 0).pitch, 60);
+  SelectionneTout(0, k);
+  TransposeSelection(score, 2, 1);
+  EXPECT_EQ(E(0, 0).pitch, 64);
+  EXPECT_EQ(E(k, 0).pitch, 62);
+}
+
+TEST_F(HauteursSelection, StepMovesFollowTheStaffPositions) {
+  Notes(0, {{60, 2}, {64, 2}, {71, 2}});
+  for (int32_t n = 0; n < 3; ++n) {
+    const int32_t p = GetPositionVerticaleSymbole(S(0), n);
+    EvenementRecord avant = E(0, n);
+    ASSERT_EQ(SetPositionVerticaleSymbole(S(0), n, p), 1);
+    EXPECT_EQ(E(0, n).pitch, avant.pitch) << n;
+  }
+  EXPECT_EQ(GetPositionVerticaleSymbole(S(0), 0) - GetPositionVerticaleSymbole(S(0), 1), 2);
+  SelectionneTout(0, 0);
+  DeplaceSelectionDegres(score, 1, 0);
+  EXPECT_EQ(De(0), (Hauteurs{{62, 2}, {65, 2}, {72, 2}}));
+  DeplaceSelectionDegres(score, -2, 0);
+  EXPECT_EQ(De(0), (Hauteurs{{59, 2}, {62, 2}, {69, 2}}));
+}
+
+TEST_F(HauteursSelection, ARestInAChordMovesItsOffsetALoneRestStays) {
+  Notes(0, {{60, 2}, {HauteurSilence, 2}, {HauteurSilence, 2}});
+  E(0, 0).flags |= EvtChaine;  // the first rest sounds with the C
+  ModificationHauteurs m;
+  m.amount = 2;
+  uint8_t change = 0;
+  const int8_t avant = E(0, 1).shift;
+  EXPECT_EQ(DecaleSymboleDegres(S(0), 1, &m, &change), 1);
+  EXPECT_EQ(change, 1);
+  EXPECT_LT(E(0, 1).shift, avant);
+  EXPECT_EQ(DecaleSymboleDegres(S(0), 2, &m, &change), 0);
+  EXPECT_EQ(change, 0);
+}
+
+}  // namespace

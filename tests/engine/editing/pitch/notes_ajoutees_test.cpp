@@ -1,0 +1,104 @@
+// Notes added to the selected notes as chords.
+#include "engine/editing/pitch/NotesAjoutees.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/selection/Selection.h"
+#include "support/FenetreDefilee.h"
+
+namespace {
+
+class NotesAjoutees : public FenetreDefilee {
+ protected:
+  // One chord of the given pitches at time t of staff 0, selected alone.
+  void Accord(std::vector<int> pitches, int32_t t = 0) {
+    for (size_t i = 0; i < pitches.size(); ++i) {
+      EvenementRecord r{};
+      InitSymbole(&r, pitches[i], 40320);
+      if (i == 0)
+        ASSERT_GE(InsereSymboleAuTemps(S(0), &r, t, false, true, 0), 0);
+      else
+        ASSERT_GE(AjouteNoteAuTemps(S(0), &r, t, false), 0);
+    }
+    Place();
+    SetScoreSelection(doc, 0, t, t + 40320, 0, 0);
+  }
+  std::vector<int> AuDebut(int32_t t = 0) {
+    std::vector<int> v;
+    for (int32_t n = 0; n < (*S(0))->eventCount; ++n) {
+      const EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*S(0))->events)[n];
+      if (e.pitch >= 0 && GetDebutEvenement(S(0), n) == t) v.push_back(e.pitch);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  void Lignes(int16_t mode, std::vector<LigneNoteAjoutee> rows) {
+    ReglagesNotesAjoutees* r = GetReglagesNotesAjoutees();
+    r->mode = mode;
+    for (int j = 0; j < kLignesNotesAjoutees; ++j) r->rows[j] = j < static_cast<int>(rows.size()) ? rows[j] : LigneNoteAjoutee{1, 0};
+  }
+};
+
+TEST_F(NotesAjoutees, TheFirstSettingsAddTheTriadOfTheKey) {
+  Accord({60});
+  const ReglagesNotesAjoutees* r = GetReglagesNotesAjoutees();
+  EXPECT_EQ(r->mode, 1);
+  EXPECT_EQ(r->rows[2].interval, 5);
+  EXPECT_EQ(r->rows[3].interval, -1);
+  EXPECT_TRUE(AjouteNotesAccord(doc, r->mode, -1, -1, false));
+  EXPECT_EQ(AuDebut(), (std::vector<int>{60, 64, 67}));
+}
+
+TEST_F(NotesAjoutees, RowsReplaceKeepOrSkipNotes) {
+  struct Cas {
+    std::vector<int> accord;
+    int16_t mode;
+    std::vector<LigneNoteAjoutee> rows;
+    std::vector<int> attendu;
+  } cas[] = {
+      // Without a row of interval 1 the written note goes.
+      {{60}, 1, {{1, 3}, {1, 5}}, {64, 67}},
+      // A chord keeps its lowest note and gets no duplicate.
+      {{60, 64}, 1, {{1, 1}, {1, 3}, {1, 5}}, {60, 64, 67}},
+      // Below, in degrees: C down a third is A.
+      {{60}, 1, {{1, 1}, {0, 3}}, {57, 60}},
+      // Semitones stop at 127.
+      {{125}, 0, {{1, 1}, {1, 9}}, {125, 127}},
+  };
+  int32_t t = 0;
+  for (const Cas& c : cas) {
+    Accord(c.accord, t);
+    Lignes(c.mode, c.rows);
+    EXPECT_TRUE(AjouteNotesAccord(doc, c.mode, -1, -1, false));
+    EXPECT_EQ(AuDebut(t), c.attendu) << c.accord[0];
+    t += 161280;
+  }
+}
+
+TEST_F(NotesAjoutees, TypeZeroRowsFollowTheInversion) {
+  ReglagesNotesAjoutees r{};
+  r.chordType = 0;
+  struct Cas {
+    int16_t inversion;
+    LigneNoteAjoutee un, deux;
+  } cas[] = {{0, {1, 3}, {1, 5}}, {1, {0, 6}, {0, 4}}, {2, {1, 3}, {0, 4}}};
+  for (const Cas& c : cas) {
+    r.inversion = c.inversion;
+    LignesDepuisTypeAccord(&r);
+    EXPECT_EQ(r.mode, 1);
+    EXPECT_EQ(r.rows[0].interval, 1);
+    EXPECT_EQ(r.rows[1].above, c.un.above);
+    EXPECT_EQ(r.rows[1].interval, c.un.interval);
+    EXPECT_EQ(r.rows[2].above, c.deux.above);
+    EXPECT_EQ(r.rows[2].interval, c.deux.interval);
+    EXPECT_EQ(r.rows[3].interval, -1);
+  }
+}
+
+}  // namespace
