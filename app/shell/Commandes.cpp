@@ -15,6 +15,7 @@
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesPartition.h"
 #include "app/shell/CommandesReglages.h"
+#include "app/shell/DialogueCouleurs.h"
 #include "app/shell/DialogueTitres.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
@@ -32,6 +33,8 @@
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/Transposition.h"
 #include "engine/editing/pitch/HauteursSelection.h"
+#include "engine/editing/pitch/NotesAjoutees.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "engine/files/ExportWeb.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/ProtectionDocument.h"
@@ -105,6 +108,10 @@ void CommandeMenuHauteur(DocumentPartition* doc, int16_t item) {
       demi = item == 5 ? 12 : -12;
       EtapeCommande(doc, kAnnulHauteurs, item == 5 ? 10 : 11);
       break;
+    case 8:
+      DialogueChoixAccord(doc, -1, -1, ReglagesGeneraux().EchoNotePosee != 0);
+      MetAJourPalettes();
+      return;
     default:
       CommandeItemScript(129, item);
       return;
@@ -134,6 +141,9 @@ void CommandeMenuTransposition(DocumentPartition* doc, int16_t item) {
 
 void CommandeMenuNotes(DocumentPartition* doc, int16_t item) {
   switch (item) {
+    case 1:
+      if (!IsEditionProtegee(doc, true)) DialogueCouleurs(doc);
+      return;
     case 3:
     case 4:
       EtapeCommande(doc, kAnnulNotes, 26);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/DocumentWindow.h"
+#include "engine/tools/lyrics/SyllabesPortee.h"
 #include "engine/audio/Flux.h"
 #include "engine/chords/GrilleAccords.h"
 #include "engine/editing/Defilement.h"
@@ -21,6 +22,7 @@
 #include "engine/editing/EffetsPortees.h"
 #include "engine/editing/LibellesRythmes.h"
 #include "engine/files/PartitionFichier.h"
+#include "engine/files/ReglagesMarquesUtilisateur.h"
 #include "engine/files/TableTempo.h"
 #include "engine/drawing/PrimitivesPortee.h"
 #include "engine/prefs/GraphicSetup.h"
@@ -277,8 +279,8 @@ void ResetTextesSauves() {
 
 bool PreserveObjetsPartition(PartitionHandle score) {
   NumeroteEvenementsPartition(score);
-  gTextes1 = SauveTextesPortees(score, 1);
-  gTextes2 = SauveTextesPortees(score, 2);
+  gTextes1 = MemoriseSyllabesPartition(score, 1);
+  gTextes2 = MemoriseSyllabesPartition(score, 2);
   PreserveAncragesDiagrammes(score, kParEvenement);
   PreserveAncragesGraphiques(score, kParEvenement);
   PreserveAncragesTextes(score, kParEvenement);
@@ -295,10 +297,10 @@ void RestaureObjetsPartition(PartitionHandle score) {
   RestaureAncragesFX(score, kParEvenement);
   Handle liste = gTextes1;
   gTextes1 = nullptr;
-  RestaureTextesPortees(score, 1, liste);
+  RestaureSyllabesPartition(score, 1, liste);
   liste = gTextes2;
   gTextes2 = nullptr;
-  RestaureTextesPortees(score, 2, liste);
+  RestaureSyllabesPartition(score, 2, liste);
 }
 
 void SauveAncresObjets(PartitionHandle score) {
@@ -388,7 +390,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.libereListesPortee = LibereListesPortee;
   t.tempsFinPisteAudio = TempsFinPisteAudio;
   t.dessineMarqueTablature = DessineMarqueTablature;
-  t.reglagesMarqueUtilisateur = AppliqueReglagesMarqueUtilisateur;
+  t.reglagesMarqueUtilisateur = AppliqueReglageUtilisateurMarque;
   t.preferencesAppogiatures = CopiePreferencesAppogiatures;
   t.objetGraphiqueSupprime = SupprimeObjetGraphiqueId;
   t.derniereMesureListes = DerniereMesureListes;

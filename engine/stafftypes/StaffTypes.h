@@ -2,7 +2,7 @@
 //
 // Public headers of engine/stafftypes/:
 //   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EditionGregorienne.h EntetesPortees.h
-//   EntreesHampes.h HampesAlterations.h LigneAccordsPortee.h Ligatures.h LigaturesDessin.h
+//   EntreesHampes.h HampesAlterations.h HampesCrochets.h LigneAccordsPortee.h Ligatures.h LigaturesDessin.h
 //   PagesPortee.h PianoRollPortee.h PlainChant.h PorteesChantees.h PorteesParticulieres.h
 //   RythmesEnLigne.h TempoPortee.h ValeursNotes.h
 #pragma once

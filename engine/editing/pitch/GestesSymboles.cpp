@@ -1,12 +1,24 @@
 #include "engine/editing/pitch/GestesSymboles.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/stafftypes/HampesCrochets.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
+#include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
 
 using acces_evenements::Evts;
@@ -104,4 +116,201 @@ uint8_t AppliqueChoixAlteration(uint8_t accidental, int16_t choice) {
   if (choice >= 3 && choice <= 8) return static_cast<uint8_t>((accidental & ~7u) | kCodeDuChoix[choice - 3]);
   if (choice >= 10 && choice <= 12) return static_cast<uint8_t>(accidental ^ (1u << (choice - 7)));
   return accidental;
+}
+
+namespace {
+
+// The mouse's travel from the first position seen while the button is down.
+struct Trajet {
+  Point depart{};
+  bool commence = false;
+  bool Suivant(Point* m, int32_t* dh, int32_t* dv) {
+    if (!StillDownWait(m)) return false;
+    if (!commence) {
+      depart = *m;
+      commence = true;
+    }
+    *dh = m->h - depart.h;
+    *dv = m->v - depart.v;
+    return true;
+  }
+};
+
+bool SurSelection(PorteeHandle staff, int32_t n, bool orInRange) {
+  if (!IsShiftDown()) return false;
+  if (Evts(staff)[n].marks & MarqueSelection) return true;
+  if (!orInRange) return false;
+  int32_t first = 0, end = 0;
+  GetPlageSelectionPortee(staff, &first, &end);
+  return n >= first && n < end;
+}
+
+int32_t Points(PorteeHandle staff, int32_t units) { return ViewUnitsToPoints((*staff)->score, units); }
+
+void Termine(DocumentPartition* doc) {
+  EngineActiveDocument(doc, nullptr);
+  InvalideZonePartition(doc, 1);
+}
+
+// Signed stem length, positive for a stem down.
+int32_t LongueurSignee(PorteeHandle staff, int32_t n) {
+  const EvenementRecord& e = Evts(staff)[n];
+  const int32_t l = GetLongueurHampeUnites(staff, &e, n, false);
+  return (e.flags & EvtHampeBas) ? l : -l;
+}
+
+bool BordLigature(PorteeHandle staff, int32_t n) {
+  const ObjetPortee* o = GetObjetSymbole(staff, n);
+  return o != nullptr && (o->ligature.lienSortant != 0 || o->ligature.lienEntrant != 0);
+}
+
+}  // namespace
+
+void TireHampe(DocumentPartition* doc, PorteeHandle staff, int32_t index, Point) {
+  if (doc == nullptr || !Valide(staff, index) || Evts(staff)[index].pitch < 0) return;
+  EngineRememberUndoStep(doc, 512, 23, 0);
+  const bool selection = SurSelection(staff, index, true);
+  const int32_t depart = LongueurSignee(staff, index);
+  Trajet t;
+  Point m{};
+  int32_t dh = 0, dv = 0;
+  while (t.Suivant(&m, &dh, &dv)) {
+    uint8_t hauteur = 0;
+    bool bas = true;
+    HampeDepuisLongueur(depart + Points(staff, dv), &hauteur, &bas);
+    if (selection) {
+      int32_t v = hauteur;
+      ForEachSelectedSymbol((*staff)->score, SetHauteurHampe, nullptr, &v, 0, nullptr);
+    } else if (Valide(staff, index)) {
+      EvenementRecord& e = Evts(staff)[index];
+      e.rest[champs_evenement::kHauteurHampe] = hauteur;
+      e.flags = static_cast<uint8_t>(bas ? e.flags | EvtHampeBas : e.flags & ~EvtHampeBas);
+    }
+    InvalideZonePartition(doc, 1);
+  }
+  Termine(doc);
+}
+
+void TireLigature(DocumentPartition* doc, PorteeHandle staff, int32_t first, int32_t last, Point) {
+  if (doc == nullptr || !Valide(staff, first) || !Valide(staff, last) || last < first) return;
+  EngineRememberUndoStepForPart(staff, 23);
+  struct Hampe {
+    int32_t longueur;  // negative for a stem down
+    bool suit;
+  };
+  std::vector<Hampe> table;
+  const bool basPremier = (Evts(staff)[first].flags & EvtHampeBas) != 0;
+  for (int32_t n = first; n <= last; ++n) {
+    const EvenementRecord& e = Evts(staff)[n];
+    const bool bas = (e.flags & EvtHampeBas) != 0;
+    table.push_back({-LongueurSignee(staff, n), e.pitch >= 0 && bas == basPremier && !BordLigature(staff, n)});
+  }
+  Trajet t;
+  Point m{};
+  int32_t dh = 0, dv = 0;
+  while (t.Suivant(&m, &dh, &dv)) {
+    for (int32_t n = first; n <= last && Valide(staff, n); ++n) {
+      const Hampe& h = table[static_cast<size_t>(n - first)];
+      if (!h.suit) continue;
+      const int32_t v = h.longueur - Points(staff, dv);
+      EvenementRecord& e = Evts(staff)[n];
+      e.flags = static_cast<uint8_t>(v < 0 ? e.flags | EvtHampeBas : e.flags & ~EvtHampeBas);
+      e.rest[champs_evenement::kHauteurHampe] = static_cast<uint8_t>(std::clamp(std::abs(v), 16, 127));
+    }
+    AjusteLiaisonsPlage(staff, first, last, 0);
+    InvalideZonePartition(doc, 1);
+  }
+  Termine(doc);
+}
+
+void TireDecalageAlteration(DocumentPartition* doc, PorteeHandle staff, int32_t index, Point) {
+  if (doc == nullptr || !Valide(staff, index) || Evts(staff)[index].pitch < 0) return;
+  EngineRememberUndoStepForPart(staff, 23);
+  const bool selection = SurSelection(staff, index, false);
+  const int32_t depart = GetDecalageAlteration(Evts(staff)[index]);
+  Trajet t;
+  Point m{};
+  int32_t dh = 0, dv = 0;
+  while (t.Suivant(&m, &dh, &dv)) {
+    int32_t v = depart - Points(staff, dh);
+    if (selection)
+      ForEachSelectedSymbol((*staff)->score, SetDecalageAlterationSymbole, nullptr, &v, 0, nullptr);
+    else
+      SetDecalageAlterationSymbole(staff, index, &v, nullptr);
+    InvalideZonePartition(doc, 1);
+  }
+  Termine(doc);
+}
+
+void TireDecalagePoint(DocumentPartition* doc, PorteeHandle staff, int32_t index, Point) {
+  if (doc == nullptr || !Valide(staff, index)) return;
+  EngineRememberUndoStepForPart(staff, 23);
+  const bool selection = SurSelection(staff, index, false);
+  const EvenementRecord& e = Evts(staff)[index];
+  const int32_t x0 = static_cast<int8_t>(e.rest[champs_evenement::kPointDecalageX]);
+  const int32_t y0 = static_cast<int8_t>(e.rest[champs_evenement::kPointDecalageY]);
+  Trajet t;
+  Point m{};
+  int32_t dh = 0, dv = 0;
+  while (t.Suivant(&m, &dh, &dv)) {
+    int32_t v[2] = {x0 + Points(staff, dh), y0 + Points(staff, dv)};
+    if (selection)
+      ForEachSelectedSymbol((*staff)->score, SetDecalagePoints, nullptr, v, 0, nullptr);
+    else
+      SetDecalagePoints(staff, index, v, nullptr);
+    InvalideZonePartition(doc, 1);
+  }
+  Termine(doc);
+}
+
+int32_t TireAppoggiature(DocumentPartition* doc, PorteeHandle staff, int32_t index, int16_t entry, Point,
+                         bool redrawSymbol, bool withUndo) {
+  if (doc == nullptr || !Valide(staff, index) || entry < 0 || entry >= 16) return -1;
+  ObjetPortee* o = GetObjetSymbole(staff, index);
+  if (o == nullptr || !o->appogiatures[entry].used) return -1;
+  if (withUndo) EngineRememberUndoStepForPart(staff, 223);
+  const int32_t principale = Evts(staff)[index].pitch;
+  const int32_t temps = GetDebutEvenement(staff, index);
+  const int16_t decalage0 = o->GraceNotesHorizontalShift;
+  // The grace note's own place, from which the mouse moves it.
+  EvenementRecord grace = Evts(staff)[index];
+  grace.pitch = static_cast<int8_t>(std::clamp(principale + o->appogiatures[entry].PitchOffset, 0, 127));
+  int32_t octet = 0;
+  const int32_t y0 = (*staff)->ops.positionPoints != nullptr
+                         ? (*staff)->ops.positionPoints(staff, temps, index, &grace, &octet)
+                         : 0;
+  int32_t derniere = grace.pitch;
+  Trajet t;
+  Point m{};
+  int32_t dh = 0, dv = 0;
+  while (t.Suivant(&m, &dh, &dv)) {
+    o = GetObjetSymbole(staff, index);
+    if (o == nullptr) break;
+    EvenementRecord copie = grace;
+    if ((*staff)->ops.hauteurDepuisY != nullptr &&
+        (*staff)->ops.hauteurDepuisY(staff, y0 + dv, temps, 2, &copie, false) >= 0 && copie.pitch >= 0) {
+      derniere = copie.pitch;
+      o->appogiatures[entry].PitchOffset = static_cast<int8_t>(std::clamp(derniere - principale, -128, 127));
+    }
+    o->GraceNotesHorizontalShift = BorneDecalageAppoggiatures(decalage0 + Points(staff, dh));
+    InvalideZonePartition(doc, redrawSymbol ? 15 : 1);
+  }
+  EngineMarkPartSungDirty(staff);
+  Termine(doc);
+  return derniere;
+}
+
+int16_t MenuAlteration(DocumentPartition* doc, PorteeHandle staff, int32_t index) {
+  if (doc == nullptr || !Valide(staff, index) || Evts(staff)[index].pitch < 0) return 0;
+  const uint8_t avant = static_cast<uint8_t>(Evts(staff)[index].notation);
+  const int16_t choix = PopupListeChainesCoches(1112, ItemsCochesAlteration(avant) >> 1);
+  const uint8_t apres = AppliqueChoixAlteration(avant, choix);
+  if (apres != avant && Valide(staff, index)) {
+    EngineRememberUndoStepForPart(staff, 31);
+    Evts(staff)[index].notation = static_cast<int8_t>(apres);
+    Evts(staff)[index].changed = 1;
+    ClearDisplayFlag(staff, index);
+    Termine(doc);
+  }
+  return choix;
 }

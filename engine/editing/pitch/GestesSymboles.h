@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
 
 // A dragged signed stem length (positive down) as a stem height and direction: 128 or more
 // stem down 127, below -127 stem up 127, 0 stem down 1.
@@ -23,6 +24,21 @@ int32_t SetTypeHampe(PorteeHandle staff, int32_t n, void* value, uint8_t* change
 // Stem type of every selected symbol (2, 0 or 1; a non-zero type also sets the direction and
 // turns the leaving tie or slur the same way), one undo step.
 void ChangeTypeHampeSelection(DocumentPartition* doc, int16_t type);
+
+// The gestures on a part of symbol index, pressed at point: each records its undo step, follows
+// the mouse while the button is down and redraws the score area.
+void TireHampe(DocumentPartition* doc, PorteeHandle staff, int32_t index, Point point);
+// The beam of symbols first..last: the stems that point as the first one's follow.
+void TireLigature(DocumentPartition* doc, PorteeHandle staff, int32_t first, int32_t last, Point point);
+void TireDecalageAlteration(DocumentPartition* doc, PorteeHandle staff, int32_t index, Point point);
+void TireDecalagePoint(DocumentPartition* doc, PorteeHandle staff, int32_t index, Point point);
+// Grace note `entry` of the symbol's slot; the last pitch computed, -1 when the entry is not
+// in use or the symbol has no slot.
+int32_t TireAppoggiature(DocumentPartition* doc, PorteeHandle staff, int32_t index, int16_t entry, Point point,
+                         bool redrawSymbol, bool withUndo);
+// The accidental popup (string list 1112) of a note; the choice (1: the caller opens the
+// graphic settings dialog), 0 for none.
+int16_t MenuAlteration(DocumentPartition* doc, PorteeHandle staff, int32_t index);
 
 // The accidental menu: the items ticked for an accidental byte (a bit per item 1 to 15), and
 // the byte after a choice (3-8 a code, 10-12 toggle the cautionary, parenthesis and hidden bits).

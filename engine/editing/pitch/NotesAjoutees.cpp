@@ -220,3 +220,14 @@ bool AjouteNotesAccord(DocumentPartition* doc, int16_t mode, int16_t staffIndex,
 bool AjouteNotesAccordOutil(DocumentPartition* doc, int16_t staff, int32_t index, bool play) {
   return AjouteNotesAccord(doc, GetReglagesNotesAjoutees()->mode, staff, index, play);
 }
+
+// Least form: the chord-type table holds type 0 only (the triad of the key's degrees).
+bool AjouteNotesTypeAccord(int16_t type, int16_t inversion, DocumentPartition* doc, int16_t staff, int32_t index,
+                           bool play) {
+  if (type != 0) return false;
+  ReglagesNotesAjoutees* r = GetReglagesNotesAjoutees();
+  r->chordType = type;
+  r->inversion = std::clamp<int16_t>(inversion, 0, 4);
+  LignesDepuisTypeAccord(r);
+  return AjouteNotesAccord(doc, r->mode, staff, index, play);
+}

@@ -2,6 +2,7 @@
 // scale degrees of the key in force or in semitones.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
@@ -35,6 +36,16 @@ void LignesDepuisTypeAccord(ReglagesNotesAjoutees* settings);
 bool AjouteNotesAccord(DocumentPartition* doc, int16_t mode, int16_t staff, int32_t index, bool play);
 // The current settings applied to one note (the chord tool).
 bool AjouteNotesAccordOutil(DocumentPartition* doc, int16_t staff, int32_t index, bool play);
+// The chord type and inversion set, the rows filled from them and applied; false (nothing
+// done) for a type outside the table.
+bool AjouteNotesTypeAccord(int16_t type, int16_t inversion, DocumentPartition* doc, int16_t staff, int32_t index,
+                           bool play);
+// The label of a chord type (root: the written note, -1 none).
+void NomTypeAccord(int16_t root, int16_t type, char* out, size_t size);
+// Dialog 1159: the rows, their mode, the chord type, inversion and absolute root, then the
+// notes added on OK (staff -1: the selection). True when closed with OK and notes were added.
+bool DialogueChoixAccord(DocumentPartition* doc, int16_t staff, int32_t index, bool play);
+
 // Reduces the chord of note index to one note (kept when in the chord, else the last note),
 // which takes the chord's lowest pitch; the others are marked deleted.
 void ReduitAccordUneNote(PorteeHandle staff, int32_t index, int32_t kept);

@@ -1,5 +1,6 @@
 #include "engine/tools/click/CibleClic.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "engine/drawing/ZonePartition.h"
@@ -30,6 +31,7 @@
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
+#include "engine/tools/settings/ReglagesOutils.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -110,6 +112,18 @@ bool CibleEntete(DocumentPartition* doc, const Contexte& c, Point local, CibleCl
 }
 
 // The searches on one staff's symbols and their parts (modes 2, 4, 5, 22, 23).
+// The tuplet symbol under the point: its event, with the part hit and its help item in the
+// tuplet data; -1 when none.
+int32_t NoletSousPoint(DocumentPartition* doc, PorteeHandle staff, Point sp, CibleClic* cible, int32_t* part) {
+  int16_t aide = 0;
+  const int32_t n = TrouveNolet(doc, staff, PointPartition{sp.h, sp.v}, -1, part, &aide);
+  if (n < 0) return -1;
+  cible->symbolIndex = n;
+  std::memcpy(cible->tupletData, part, sizeof *part);
+  std::memcpy(cible->tupletData + 4, &aide, sizeof aide);
+  return n;
+}
+
 void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, int16_t mode, Point sp) {
   const uint32_t candidat = mode == 4 ? 66 : 83;
   LongRect rect{};
@@ -139,6 +153,22 @@ void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle st
     }
     return;
   }
+  // A mark of a settings entry; the searches below replace it with what they find.
+  if (mode == 2 || mode == 4 || mode == 22 || mode == 23) {
+    int16_t marque = -1, poignee = 0;
+    LongRect rect{};
+    uint8_t option = 0;
+    const int16_t barre = TrouveMarqueReglage(doc, staff, PointPartition{sp.h, sp.v}, &marque, &rect, &option, &poignee);
+    if (barre >= 0) {
+      cible->kind = mode == 4 ? 44 : 45;
+      cible->secondaryIndex = barre;
+      cible->partIndex = marque;
+      static_assert(sizeof rect <= sizeof cible->objectData);
+      std::memcpy(cible->objectData, &rect, sizeof rect);
+      cible->markFlag = option;
+      cible->handleKind = poignee;
+    }
+  }
   const int32_t hampe = GetIndexBoutHampeAtPoint(doc, staff, sp.h, sp.v, -1);
   if (hampe >= 0) {
     cible->symbolIndex = hampe;
@@ -154,6 +184,8 @@ void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle st
       cible->symbolIndex = n;
       cible->symbolRect = rect;
       cible->kind = candidat;
+    } else if (int32_t part = 0; NoletSousPoint(doc, staff, sp, cible, &part) >= 0) {
+      cible->kind = 74;
     } else {
       int32_t premier = -1, dernier = -1;
       if (GetLigatureAtPoint(doc, staff, sp.h, sp.v, -1, &premier, &dernier) != 0) {

@@ -1,5 +1,7 @@
 #include "engine/tools/click/ClicZonePartition.h"
 
+#include <cstring>
+
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/EffetsPortees.h"
@@ -7,6 +9,7 @@
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/layout/CurseurLecture.h"
@@ -18,6 +21,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/tools/click/CibleClic.h"
@@ -124,6 +128,22 @@ void Action(Clic& c) {
     case 43:
       DialogueGraphismeReglage(doc, t.staff, t.scorePoint.x);
       break;
+    case 44:
+      if (GetExtraClicks() > 0) {
+        const int16_t entree = t.staff != nullptr ? GetIndexReglagePorteeMesure(t.staff, t.secondaryIndex) : -1;
+        if (entree >= 0 && GetDialogHooks().reglagesGraphiques(doc, (*t.staff)->index, entree, 3, t.partIndex))
+          InvalideZonePartition(doc, 1);
+      } else if (WaitClickOrDoubleClick()) {
+        SuitMarqueReglage(doc, t.staff, t.secondaryIndex, GetIndexReglagePorteeMesure(t.staff, t.secondaryIndex),
+                          t.partIndex, t.scorePoint, t.handleKind);
+      }
+      break;
+    case 45:
+      EngineRememberUndoStepForPart(t.staff, 103);
+      SupprimeMarqueReglage(t.staff, t.secondaryIndex, t.partIndex);
+      InvalideZonePartition(doc, 15);
+      EngineActiveDocument(doc, nullptr);
+      break;
     case 50: case 51:
       SupprimeReglagePorteeClic(Geste(c), OutilSupprimeArmure);
       break;
@@ -142,6 +162,23 @@ void Action(Clic& c) {
     case 66:
       ClicSymboleSelection(Geste(c));
       break;
+    case 70:
+    case 71:
+    case 72:
+    case 73:
+      GesteHampeOuAlteration(Geste(c), t.secondIndex);
+      break;
+    case 74: {
+      int32_t part = 0;
+      std::memcpy(&part, t.tupletData, sizeof part);
+      if (GetExtraClicks() > 0)
+        OutilDialogueNolet(doc, t.staff, t.symbolIndex);
+      else if (c.shift || c.secondButton())
+        MenuNolet(doc, t.staff, t.symbolIndex);
+      else
+        OutilDeplaceNolet(doc, t.staff, t.symbolIndex, t.scorePoint, part);
+      break;
+    }
     case 81:
       InsereNotePartition(Geste(c));
       break;

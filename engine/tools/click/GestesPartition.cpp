@@ -9,6 +9,7 @@
 #include "engine/editing/Panes.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/editing/pitch/GestesSymboles.h"
 #include "engine/hooks/RappelsGestes.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -325,6 +326,23 @@ void ClicSymboleSelection(const ClicGeste& c) {
     EngineMarkPartSungDirty(staff);
   }
   InvalideZonePartition(c.doc, 15);
+}
+
+void GesteHampeOuAlteration(const ClicGeste& c, int32_t lastOfBeam) {
+  if (c.doc == nullptr || c.staff == nullptr || c.symbol < 0 || c.symbol >= acces_evenements::Nb(c.staff)) return;
+  const Point p{static_cast<int16_t>(c.point.y), static_cast<int16_t>(c.point.x)};
+  if (c.kind == 70) {
+    TireHampe(c.doc, c.staff, c.symbol, p);
+  } else if (c.kind == 73) {
+    TireLigature(c.doc, c.staff, c.symbol, lastOfBeam, p);
+  } else if (!c.secondButton) {
+    TireDecalageAlteration(c.doc, c.staff, c.symbol, p);
+  } else if (MenuAlteration(c.doc, c.staff, c.symbol) == 1 &&
+             gRappels.dialogueReglagesSymbole(c.doc, (*c.staff)->index, c.symbol, c.markFlag, -1)) {
+    FinModificationPortee(c.staff);
+    EngineMarkPartSungDirty(c.staff);
+    InvalideZonePartition(c.doc, 15);
+  }
 }
 
 void JoueSelectionClic(DocumentPartition* doc) {

@@ -44,6 +44,9 @@ int16_t PopupFondPartition(const ClicGeste& clic);
 void ClicSymboleSelection(const ClicGeste& clic);
 // Kinds 28 and 89: stops playback; a range longer than 4 ticks is then played alone.
 void JoueSelectionClic(DocumentPartition* doc);
+// Kinds 70 to 73: a stem end, an accidental (with the second button its menu, whose first
+// item opens the symbol's settings) and a beam follow the mouse.
+void GesteHampeOuAlteration(const ClicGeste& clic, int32_t lastOfBeam);
 // The object tools (kinds 124 to 126, 129 to 131, 133 to 135, 139 to 141, 144 to 146),
 // before their handler: a single click remembers and resets the selection, another click
 // gives the remembered one back.
