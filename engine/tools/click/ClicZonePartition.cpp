@@ -4,6 +4,8 @@
 
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
+#include "engine/editing/DialogueActionsMesure.h"
+#include "engine/editing/EffetsPortees.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionEvenements.h"
@@ -150,8 +152,10 @@ void Action(Clic& c) {
       SupprimeReglagePorteeClic(Geste(c), OutilSupprimeSignature);
       break;
     case 64:
-      // A held press drags the action; the double click's dialog comes with the bar-actions dialog.
-      if (GetExtraClicks() == 0 && WaitClickOrDoubleClick())
+      // A held press drags the action; a double click opens the bar actions dialog on it.
+      if (GetExtraClicks() > 0)
+        DialogueActionsMesure(doc, t.barActionIndex);
+      else if (WaitClickOrDoubleClick())
         DeplaceActionMesureSouris(doc, t.staff, t.barActionIndex, t.scorePoint, t.barActionData[0] != 0,
                                   &t.symbolRect, static_cast<int16_t>((IsOptionDown() ? 1 : 0) | (c.shift ? 2 : 0)));
       break;
@@ -199,6 +203,16 @@ void Action(Clic& c) {
       break;
     case 116: case 117: case 118: case 119: case 120: case 121: case 122: case 123:
       ClicEntetePortee(doc, c.local(), t.secondaryIndex, IsDocVueMode1(doc));
+      break;
+    case 144:
+    case 145:
+    case 146:
+      GesteObjet(Geste(c));
+      ClicOutilEffet(doc, t.staff != nullptr ? static_cast<int16_t>((*t.staff)->index) : int16_t{-1}, t.windowPoint,
+                     t.scorePoint);
+      break;
+    case 147:
+      SupprimeFXClic(doc, t.staff, static_cast<int16_t>(t.objectIndex));
       break;
     case 148:
       if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);
