@@ -101,13 +101,14 @@ struct CouleurPianoRoll {
 struct ReglagesPianoRoll {
   uint8_t rollFreeTime;         // event extents follow the played timing
   uint8_t rollShowKeyboard;     // the keyboard is shown left of the rows (read on the group head)
-  uint16_t motAffichage;        // 257
-  uint8_t drapeauAffichage;     // 1
-  uint8_t octetsAffichage[4];   // 1
-  int32_t valeurAffichage;      // 2
-  float echelles[4];            // 2, 4, 2, 4
-  float echelleNotes;           // 8
-  CouleurPianoRoll couleurs[4];
+  uint8_t rollShowPalette;      // the micro-icon palette is shown
+  uint8_t rollStillWhilePlaying;  // the palette is not redrawn while the document plays
+  uint8_t rollPlainWhilePlaying;  // notes are plain boxes while the document plays
+  uint8_t rollFollowLeft;       // playback follow keeps the play position at the left edge
+  uint8_t rollAutoColours;      // tracks take their colours from the track-colour table
+  int32_t rollBackground;       // 0 one fill, 1 rows by pitch parity, 2 rows like piano keys
+  float rollLineWidths[5];      // row, octave, sub-beat, beat and bar lines, quarter points
+  CouleurPianoRoll rollFillWhite, rollRowLineColour, rollFillBlack, rollGridColour;
   int16_t niveauOutils;         // 5
   int32_t hautZone, basZone;    // the staff area, view units
   int16_t limiteHaute, limiteBasse;  // highest - mid and lowest - mid - 1
@@ -298,6 +299,7 @@ struct PorteeRecord {
   MetriquesVuePortee metriquesVue;
   uint8_t graveType3;           // kind 3: the engraver spaces the staff
   ReglagesPianoRoll pianoRoll;
+  int32_t valueView;            // 1: piano-roll labels show velocities, notes take velocity colours
   // effects
   int32_t outputMode;           // 0 normal, 1 and 2 the two modes of the effect popup
   OSType currentEffect;         // four-letter code of the current effect, 0 none

@@ -366,15 +366,15 @@ void ReinitClavierPianoRoll(PorteeHandle staff) {
 void ReglagesAffichagePianoRoll(PorteeHandle staff) {
   if (!Valide(staff)) return;
   ReglagesPianoRoll& r = (*staff)->pianoRoll;
-  r.motAffichage = 257;
-  r.drapeauAffichage = 1;
-  for (uint8_t& b : r.octetsAffichage) b = 1;
-  r.valeurAffichage = 2;
-  const float echelles[4] = {2.0f, 4.0f, 2.0f, 4.0f};
-  std::copy(echelles, echelles + 4, r.echelles);
-  r.echelleNotes = 8.0f;
-  const CouleurPianoRoll couleurs[4] = {{1, 255}, {1, 247}, {0, 36}, {1, 249}};
-  std::copy(couleurs, couleurs + 4, r.couleurs);
+  r.rollShowPalette = r.rollStillWhilePlaying = r.rollPlainWhilePlaying = 1;
+  r.rollFollowLeft = r.rollAutoColours = 1;
+  r.rollBackground = 2;
+  const float largeurs[5] = {2.0f, 4.0f, 2.0f, 4.0f, 8.0f};
+  std::copy(largeurs, largeurs + 5, r.rollLineWidths);
+  r.rollFillWhite = {1, 255};
+  r.rollRowLineColour = {1, 247};
+  r.rollFillBlack = {0, 36};
+  r.rollGridColour = {1, 249};
 }
 
 void InstallePianoRoll(PorteeHandle staff) {

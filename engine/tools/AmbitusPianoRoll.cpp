@@ -2,9 +2,18 @@
 #include "engine/score/Partition.h"
 #include "engine/tools/AmbitusPianoRoll.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/score/AccesEvenements.h"
+#include "engine/score/Document.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/Portee.h"
+#include "engine/stafftypes/PianoRollPortee.h"
+#include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -17,7 +26,9 @@ namespace {
 
 constexpr RGBColor kRougeBornes = {0xF000, 0, 0};
 
-// The two marker squares; false for one out of the visible part.
+int16_t Note(int32_t p) { return static_cast<int16_t>(std::clamp(p, 0, 127)); }
+
+// The two handle squares; false for one out of the visible part.
 void Bornes(PorteeHandle staff, const GeometriePianoRoll* g, Rect r[2], bool visible[2]) {
   const int32_t low = (*staff)->pitchLow, high = (*staff)->pitchHigh;
   const int32_t mid = (low + high) / 2;
@@ -30,13 +41,37 @@ void Bornes(PorteeHandle staff, const GeometriePianoRoll* g, Rect r[2], bool vis
   }
 }
 
+int32_t PoigneeSous(PorteeHandle staff, const GeometriePianoRoll* g, Point pt) {
+  Rect r[2];
+  bool visible[2];
+  Bornes(staff, g, r, visible);
+  for (int i = 0; i < 2; ++i)
+    if (visible[i] && PtInRect(pt, &r[i])) return i;
+  return -1;
+}
+
+PartitionHandle Score(DocumentPartition* doc) { return doc != nullptr ? doc->currentScore : nullptr; }
+
 }  // namespace
 
 int16_t ColonneBornesAmbitus(int32_t colonne, int32_t largeurEntete, bool grandesIcones) {
   return static_cast<int16_t>(colonne + largeurEntete + 24 - (grandesIcones ? 0 : 12));
 }
 
-void CopieAmbitusGroupe(PorteeHandle staff) {
+// Least form: the header's reference x is the staff frame's left plus its header width (the
+//   notes area is not looked up).
+GeometriePianoRoll GeometriePoigneesPlage(PorteeHandle staff) {
+  GeometriePianoRoll g{};
+  if (staff == nullptr || *staff == nullptr) return g;
+  g.origine = YBasePortee(staff);
+  g.echelle = InterligneEcranPortee(staff);
+  g.hautVisible = (*staff)->frame.top;
+  g.basVisible = (*staff)->frame.bottom;
+  g.xBornes = static_cast<int16_t>(std::clamp((*staff)->frame.left + (*staff)->headerWidth, -32768, 32767));
+  return g;
+}
+
+void CopiePlageGroupe(PorteeHandle staff) {
   if (staff == nullptr) return;
   const int16_t low = (*staff)->pitchLow, high = (*staff)->pitchHigh;
   for (PorteeHandle s = GetTeteGroupePortee(staff); s != nullptr; s = GetPorteeSuivanteGroupe(s)) {
@@ -45,27 +80,28 @@ void CopieAmbitusGroupe(PorteeHandle staff) {
   }
 }
 
-int32_t AmbitusDepuisNotes(PorteeHandle staff) {
-  if (staff == nullptr) return 0;
+void PlageSurAmbitus(PorteeHandle staff) {
+  if (staff == nullptr) return;
   int16_t low, high;
   GetAmbitusGroupe(staff, &low, &high);
-  if (low >= high) return 0;
+  if (low >= high) return;
   if (high - low < 12) low = static_cast<int16_t>(high - 12);
-  (*staff)->pitchLow = low;
-  (*staff)->pitchHigh = high;
-  CopieAmbitusGroupe(staff);
-  return 0;
+  // Rows exist for keys 0 to 127 only.
+  (*staff)->pitchLow = Note(low);
+  (*staff)->pitchHigh = Note(high);
+  CopiePlageGroupe(staff);
 }
 
-void ElargitAmbitus(PorteeHandle staff, int32_t pitch) {
+void EtendPlage(PorteeHandle staff, int32_t pitch) {
   if (staff == nullptr) return;
+  pitch = Note(pitch);
   if (pitch > (*staff)->pitchHigh) {
     (*staff)->pitchHigh = static_cast<int16_t>(pitch);
-    CopieAmbitusGroupe(staff);
+    CopiePlageGroupe(staff);
   }
   if (pitch < (*staff)->pitchLow) {
     (*staff)->pitchLow = static_cast<int16_t>(pitch);
-    CopieAmbitusGroupe(staff);
+    CopiePlageGroupe(staff);
   }
 }
 
@@ -81,16 +117,104 @@ void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g) {
     if (visible[i]) EraseRectThemed(&r[i]);
 }
 
+void DessinePoigneesPlage(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  const GeometriePianoRoll g = GeometriePoigneesPlage(staff);
+  DessineBornesAmbitus(staff, &g);
+}
+
 // Least form: the caller gives the roll geometry (there is no piano-roll view to read it from).
 int32_t ToucheBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g, Point pt) {
   if (staff == nullptr || g == nullptr) return -1;
   PartitionHandle score = (*staff)->score;
   PositionPortee position{};
   if (!PointToStaffTime(score != nullptr ? (*score)->document : nullptr, pt.h, pt.v, &position, nullptr)) return -1;
-  Rect r[2];
-  bool visible[2];
-  Bornes(staff, g, r, visible);
-  for (int i = 0; i < 2; ++i)
-    if (visible[i] && PtInRect(pt, &r[i])) return i;
-  return -1;
+  return PoigneeSous(staff, g, pt);
+}
+
+int32_t CherchePoigneePlage(DocumentPartition*, PorteeHandle staff, Point pt) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->kind != TypePorteePianoRoll) return -1;
+  const GeometriePianoRoll g = GeometriePoigneesPlage(staff);
+  return PoigneeSous(staff, &g, pt);
+}
+
+bool GlissePoigneePlage(DocumentPartition* doc, PorteeHandle staff, Point pt) {
+  const int32_t poignee = CherchePoigneePlage(doc, staff, pt);
+  if (poignee < 0) return false;
+  EngineRememberUndoStepForPart(staff, 197);
+  if (doc != nullptr) EngineActiveDocument(doc, staff);
+  const int32_t milieu = MilieuPianoRoll(staff);
+  const float base = static_cast<float>(YBasePortee(staff));
+  const float interligne = InterligneEcranPortee(staff);
+  if (interligne <= 0) return true;
+  Point souris = pt;
+  while (StillDownWait(&souris)) {
+    if (souris.v == pt.v && souris.h == pt.h) continue;
+    pt = souris;
+    // Bounds kept to 0..127 with low <= high: rollKeyDown and the rows cover those keys only.
+    if (poignee == 1) {
+      const int32_t bas = static_cast<int32_t>(static_cast<float>(milieu) - (souris.v - base) / interligne);
+      (*staff)->pitchLow = static_cast<int16_t>(std::clamp<int32_t>(bas, 0, (*staff)->pitchHigh));
+    } else {
+      const int32_t haut = static_cast<int32_t>((base - souris.v) / interligne + static_cast<float>(milieu));
+      (*staff)->pitchHigh = static_cast<int16_t>(std::clamp<int32_t>(haut, (*staff)->pitchLow, 127));
+    }
+    CopiePlageGroupe(staff);
+    RappelsRoll().redessineDocument(staff);
+  }
+  return true;
+}
+
+PorteeHandle GetPorteePianoRoll(DocumentPartition* doc) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr || (*score)->staves == nullptr) return nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount; i++) {
+    PorteeHandle s = (*score)->staves[i];
+    if (s != nullptr && (*s)->kind == TypePorteePianoRoll) return s;
+  }
+  return nullptr;
+}
+
+bool EstPartitionPianoRoll(DocumentPartition* doc) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr || (*score)->staves == nullptr || (*score)->staffCount <= 0) return false;
+  for (int16_t i = 0; i < (*score)->staffCount; i++) {
+    PorteeHandle s = (*score)->staves[i];
+    if (s == nullptr || ((*s)->kind != TypePorteePianoRoll && (*s)->kind != TypePorteeTempo)) return false;
+  }
+  return true;
+}
+
+uint8_t GetDefilementPianoRoll(DocumentPartition* doc) {
+  PorteeHandle s = GetPorteePianoRoll(doc);
+  return s != nullptr ? (*s)->pianoRoll.rollFollowLeft : 0;
+}
+
+void CopieReglagesPianoRollGroupe(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return;
+  PorteeHandle tete = GetTeteGroupePortee(staff);
+  if (tete == nullptr) return;
+  const ReglagesPianoRoll r = (*tete)->pianoRoll;
+  for (PorteeHandle s = GetPorteeSuivanteGroupe(tete); s != nullptr; s = GetPorteeSuivanteGroupe(s)) {
+    ReglagesPianoRoll& d = (*s)->pianoRoll;
+    d.rollFreeTime = r.rollFreeTime;
+    d.rollShowPalette = r.rollShowPalette;
+    d.rollStillWhilePlaying = r.rollStillWhilePlaying;
+    d.rollPlainWhilePlaying = r.rollPlainWhilePlaying;
+    d.rollShowKeyboard = r.rollShowKeyboard;
+    d.rollFollowLeft = r.rollFollowLeft;
+    d.rollAutoColours = r.rollAutoColours;
+    d.rollBackground = r.rollBackground;
+    std::copy(std::begin(r.rollLineWidths), std::end(r.rollLineWidths), d.rollLineWidths);
+    d.rollFillWhite = r.rollFillWhite;
+    d.rollRowLineColour = r.rollRowLineColour;
+    d.rollFillBlack = r.rollFillBlack;
+    d.rollGridColour = r.rollGridColour;
+  }
+}
+
+void SetModeValeursGroupe(PorteeHandle staff, bool on) {
+  if (staff == nullptr || *staff == nullptr) return;
+  for (PorteeHandle s = GetTeteGroupePortee(staff); s != nullptr; s = GetPorteeSuivanteGroupe(s))
+    (*s)->valueView = on ? 1 : 0;
 }

@@ -1,5 +1,5 @@
-// Pitch range of a staff in the piano-roll view, shared by the staves of a multi-staff
-// group, with its two red markers at the left of the roll.
+// Pitch range of a piano-roll staff, shared by the staves of its group, with its two handles
+// beside the keyboard; the group's settings and the document queries of the piano roll.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +8,40 @@
 #include "engine/score/PorteeOps.h"
 #include "engine/stafftypes/StaffTypes.h"
 
-// What the markers need of the roll's geometry.
+// What the handles need of the roll's geometry.
 struct GeometriePianoRoll {
   int32_t origine;       // vertical origin of the roll
   float echelle;         // pixels per semitone
   int16_t hautVisible;   // visible part: haut <= y < bas
   int16_t basVisible;
-  int16_t xBornes;       // the marker column
+  int16_t xBornes;       // the handle column
 };
 
-// The x of the marker column from the roll's column, the header width and the icon size.
+// The x of the handle column from the roll's column, the header width and the icon size.
 int16_t ColonneBornesAmbitus(int32_t colonne, int32_t largeurEntete, bool grandesIcones);
-// The range from the notes (at least 12 semitones), copied to the group; 0.
-int32_t AmbitusDepuisNotes(PorteeHandle staff);
-void ElargitAmbitus(PorteeHandle staff, int32_t pitch);
-void CopieAmbitusGroupe(PorteeHandle staff);
+// The staff's own geometry in window units.
+GeometriePianoRoll GeometriePoigneesPlage(PorteeHandle staff);
+// The range from the group's notes (at least 12 semitones), copied to the group; nothing
+// when the group holds no notes.
+void PlageSurAmbitus(PorteeHandle staff);
+// Widens the range to the pitch when it lies outside.
+void EtendPlage(PorteeHandle staff, int32_t pitch);
+void CopiePlageGroupe(PorteeHandle staff);
 void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g);
-// 0 in the upper marker, 1 in the lower, -1 elsewhere.
+void DessinePoigneesPlage(PorteeHandle staff);
+// 0 in the upper handle, 1 in the lower, -1 elsewhere.
 int32_t ToucheBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g, Point pt);
+int32_t CherchePoigneePlage(DocumentPartition* doc, PorteeHandle staff, Point pt);
+// Drags the handle under the window point while the button is down; false when none is there.
+bool GlissePoigneePlage(DocumentPartition* doc, PorteeHandle staff, Point pt);
+
+// First piano-roll staff of the document's score, null when none.
+PorteeHandle GetPorteePianoRoll(DocumentPartition* doc);
+// The score has staves, all piano-roll or tempo staves.
+bool EstPartitionPianoRoll(DocumentPartition* doc);
+// rollFollowLeft of the first piano-roll staff, 0 when none.
+uint8_t GetDefilementPianoRoll(DocumentPartition* doc);
+// The group head's display settings copied to every staff of the group.
+void CopieReglagesPianoRollGroupe(PorteeHandle staff);
+// The velocity view on or off for every staff of the group.
+void SetModeValeursGroupe(PorteeHandle staff, bool on);

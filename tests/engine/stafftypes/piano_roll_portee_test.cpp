@@ -164,12 +164,12 @@ TEST_F(PianoRoll, InstallerSetsTheKindsMembers) {
   ASSERT_NE(s.ops.dessineSymboles, nullptr);
   ASSERT_NE(s.ops.hookPianoRoll, nullptr);
   EXPECT_EQ(s.pianoRoll.rollFreeTime, 1);
-  EXPECT_EQ(s.pianoRoll.motAffichage, 257);
-  EXPECT_EQ(s.pianoRoll.valeurAffichage, 2);
-  EXPECT_EQ(s.pianoRoll.echelles[1], 4.0f);
-  EXPECT_EQ(s.pianoRoll.echelleNotes, 8.0f);
-  EXPECT_EQ(s.pianoRoll.couleurs[1].palette, 247);
-  EXPECT_EQ(s.pianoRoll.couleurs[2].active, 0);
+  EXPECT_EQ(s.pianoRoll.rollFollowLeft, 1);
+  EXPECT_EQ(s.pianoRoll.rollBackground, 2);
+  EXPECT_EQ(s.pianoRoll.rollLineWidths[1], 4.0f);
+  EXPECT_EQ(s.pianoRoll.rollLineWidths[4], 8.0f);
+  EXPECT_EQ(s.pianoRoll.rollRowLineColour.palette, 247);
+  EXPECT_EQ(s.pianoRoll.rollFillBlack.active, 0);
   EXPECT_EQ(s.pianoRoll.niveauOutils, 5);
   // The view's own members go in when installed.
   RappelsPianoRoll r{};

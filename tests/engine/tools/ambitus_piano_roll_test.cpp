@@ -4,6 +4,11 @@
 
 #include "engine/score/Document.h"
 #include "engine/score/Groupes.h"
+#include "engine/layout/Zoom.h"
+#include "engine/stafftypes/PianoRollPortee.h"
+#include "engine/score/Portee.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/stafftypes/SymbolesPortee.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelRaster.h"
@@ -25,27 +30,27 @@ TEST_F(Ambitus, RangeFromTheNotesOfTheGroup) {
   PorteeHandle a = AddStaff({{60, 100}, {-1, 100}, {62, 100}});
   PorteeHandle b = AddStaff({{64, 100}});
   Groupe(a, b);
-  EXPECT_EQ(AmbitusDepuisNotes(b), 0);
+  PlageSurAmbitus(b);
   for (PorteeHandle s : {a, b}) {
     EXPECT_EQ((*s)->pitchLow, 52);
     EXPECT_EQ((*s)->pitchHigh, 64);
   }
   // Widening: inside changes nothing, outside reaches the whole group.
-  ElargitAmbitus(a, 58);
+  EtendPlage(a, 58);
   EXPECT_EQ((*b)->pitchLow, 52);
-  ElargitAmbitus(a, 40);
-  ElargitAmbitus(b, 90);
+  EtendPlage(a, 40);
+  EtendPlage(b, 90);
   EXPECT_EQ((*b)->pitchLow, 40);
   EXPECT_EQ((*a)->pitchHigh, 90);
   // A wide span stays as it is; no notes keep the range.
   Ev(b, 0).pitch = 100;
-  AmbitusDepuisNotes(a);
+  PlageSurAmbitus(a);
   EXPECT_EQ((*a)->pitchLow, 60);
   EXPECT_EQ((*b)->pitchHigh, 100);
   PorteeHandle vide = AddStaff({{-1, 100}});
   (*vide)->index = 2;
   (*vide)->pitchLow = 48, (*vide)->pitchHigh = 71;
-  AmbitusDepuisNotes(vide);
+  PlageSurAmbitus(vide);
   EXPECT_EQ((*vide)->pitchLow, 48);
   EXPECT_EQ((*vide)->pitchHigh, 71);
 }
@@ -83,6 +88,102 @@ TEST_F(Ambitus, MarkersHitOnlyWhereVisible) {
     EXPECT_NE(c.red >> 8, 0xF0);  // not drawn either
   }
   EXPECT_EQ(ColonneBornesAmbitus(10, 50, true), 84);
+}
+
+TEST_F(Ambitus, RangeEditsStayWithinTheKeys) {
+  PorteeHandle s = AddStaff({{5, 100}, {8, 100}});
+  (*s)->pitchLow = 48, (*s)->pitchHigh = 71;
+  EtendPlage(s, 200);
+  EtendPlage(s, -40);
+  EXPECT_EQ((*s)->pitchHigh, 127);
+  EXPECT_EQ((*s)->pitchLow, 0);
+  PlageSurAmbitus(s);  // 8 - 12 would fall below key 0
+  EXPECT_EQ((*s)->pitchLow, 0);
+  EXPECT_EQ((*s)->pitchHigh, 8);
+}
+
+TEST_F(Ambitus, HandleDragFollowsTheMouseWithinTheKeys) {
+  PorteeHandle a = AddStaff();
+  PorteeHandle b = AddStaff();
+  Groupe(a, b);
+  SetZoomResolution(72);
+  InstallePianoRoll(a);
+  (*a)->ops.calculeMetriques(a);
+  (*a)->pitchLow = 48, (*a)->pitchHigh = 71;  // centre 59
+  (*a)->frame = Rect{0, 0, 600, 400};
+  (*a)->headerWidth = 40;
+  (*a)->formesBande.ligneBaseEcran = 300;
+  const float h = InterligneEcranPortee(a);
+  ASSERT_GT(h, 0);
+  const int16_t haut = static_cast<int16_t>(300 - 12 * h), bas = static_cast<int16_t>(300 + 12 * h);
+  EXPECT_EQ(CherchePoigneePlage(nullptr, a, Point{haut, 40}), 0);
+  EXPECT_EQ(CherchePoigneePlage(nullptr, a, Point{bas, 41}), 1);
+  EXPECT_EQ(CherchePoigneePlage(nullptr, a, Point{300, 40}), -1);
+  EXPECT_FALSE(GlissePoigneePlage(nullptr, a, Point{300, 40}));
+
+  struct Cas {
+    int16_t depart, souris;
+    int low, high;
+  } cas[] = {
+      {haut, static_cast<int16_t>(300 - 2 * h), 48, 61},  // top handle two rows above the baseline
+      {haut, -30000, 48, 127},                            // far above: the top key
+      {haut, 599, 48, 48},                                // below the low bound: low <= high
+      {bas, static_cast<int16_t>(300 + 4 * h), 55, 71},
+      {bas, 30000, 0, 71},
+      {bas, -30000, 71, 71},
+  };
+  for (const Cas& c : cas) {
+    (*a)->pitchLow = 48, (*a)->pitchHigh = 71;
+    const Point suivi[1] = {Point{c.souris, 40}};
+    SetSuiviSouris(suivi, 1);
+    EXPECT_TRUE(GlissePoigneePlage(nullptr, a, Point{c.depart, 40})) << c.souris;
+    EXPECT_EQ((*b)->pitchLow, c.low) << c.souris;
+    EXPECT_EQ((*b)->pitchHigh, c.high) << c.souris;
+  }
+  SetSuiviSouris(nullptr, 0);
+}
+
+TEST_F(Ambitus, DocumentAndGroupQueries) {
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  EXPECT_EQ(GetPorteePianoRoll(&doc), nullptr);
+  EXPECT_FALSE(EstPartitionPianoRoll(&doc));
+  PorteeHandle a = AddStaff();
+  PorteeHandle b = AddStaff();
+  PorteeHandle tempo = AddStaff();
+  (*tempo)->index = 2;
+  Groupe(a, b);
+  EXPECT_EQ(GetDefilementPianoRoll(&doc), 0);
+  (*a)->kind = (*b)->kind = TypePorteePianoRoll;
+  (*tempo)->kind = TypePorteeTempo;
+  EXPECT_EQ(GetPorteePianoRoll(&doc), a);
+  EXPECT_TRUE(EstPartitionPianoRoll(&doc));
+  (*tempo)->kind = 0;
+  EXPECT_FALSE(EstPartitionPianoRoll(&doc));
+
+  ReglagesPianoRoll& r = (*a)->pianoRoll;
+  r.rollFollowLeft = 1;
+  r.rollFreeTime = 1;
+  r.rollBackground = 1;
+  r.rollLineWidths[4] = 6.0f;
+  r.rollGridColour = CouleurPianoRoll{1, 12};
+  r.rollKeyDown[60] = 1;  // not a setting
+  EXPECT_EQ(GetDefilementPianoRoll(&doc), 1);
+  CopieReglagesPianoRollGroupe(b);
+  const ReglagesPianoRoll& copie = (*b)->pianoRoll;
+  EXPECT_EQ(copie.rollFollowLeft, 1);
+  EXPECT_EQ(copie.rollFreeTime, 1);
+  EXPECT_EQ(copie.rollBackground, 1);
+  EXPECT_EQ(copie.rollLineWidths[4], 6.0f);
+  EXPECT_EQ(copie.rollGridColour.palette, 12);
+  EXPECT_EQ(copie.rollKeyDown[60], 0);
+
+  SetModeValeursGroupe(b, true);
+  EXPECT_EQ((*a)->valueView, 1);
+  EXPECT_EQ((*b)->valueView, 1);
+  EXPECT_EQ((*tempo)->valueView, 0);
+  SetModeValeursGroupe(a, false);
+  EXPECT_EQ((*b)->valueView, 0);
 }
 
 }  // namespace
