@@ -88,6 +88,12 @@ int32_t MilieuPianoRoll(PorteeHandle staff) {
   return ((*staff)->pitchLow + (*staff)->pitchHigh) / 2;
 }
 
+void LigneBasePianoRoll(PorteeHandle staff, int32_t* base, float* interligne) {
+  const bool ok = Valide(staff);
+  if (base != nullptr) *base = ok ? YBasePortee(staff) : 0;
+  if (interligne != nullptr) *interligne = ok ? InterligneEcranPortee(staff) : 0.0f;
+}
+
 int32_t YHauteurPianoRoll(PorteeHandle staff, int32_t, int32_t, EvenementRecord* ev, int8_t* out) {
   if (out != nullptr) *out = 2;
   if (!Valide(staff) || ev == nullptr) return 0;

@@ -15,6 +15,8 @@ void InstallePianoRoll(PorteeHandle staff);
 void ReglagesAffichagePianoRoll(PorteeHandle staff);
 // The middle row: (lowest + highest) / 2.
 int32_t MilieuPianoRoll(PorteeHandle staff);
+// The baseline and line spacing in window units.
+void LigneBasePianoRoll(PorteeHandle staff, int32_t* base, float* interligne);
 // The top of the pitch's row: screen units (accidental out 2), view units (out always 2).
 int32_t YHauteurPianoRoll(PorteeHandle staff, int32_t time, int32_t mode, EvenementRecord* ev, int8_t* out);
 int32_t YHauteurPianoRollVue(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* ev, int32_t* out);

@@ -12,7 +12,6 @@
 #include "engine/score/Groupes.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/PianoRollPortee.h"
-#include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -63,8 +62,7 @@ int16_t ColonneBornesAmbitus(int32_t colonne, int32_t largeurEntete, bool grande
 GeometriePianoRoll GeometriePoigneesPlage(PorteeHandle staff) {
   GeometriePianoRoll g{};
   if (staff == nullptr || *staff == nullptr) return g;
-  g.origine = YBasePortee(staff);
-  g.echelle = InterligneEcranPortee(staff);
+  LigneBasePianoRoll(staff, &g.origine, &g.echelle);
   g.hautVisible = (*staff)->frame.top;
   g.basVisible = (*staff)->frame.bottom;
   g.xBornes = static_cast<int16_t>(std::clamp((*staff)->frame.left + (*staff)->headerWidth, -32768, 32767));
@@ -144,8 +142,10 @@ bool GlissePoigneePlage(DocumentPartition* doc, PorteeHandle staff, Point pt) {
   EngineRememberUndoStepForPart(staff, 197);
   if (doc != nullptr) EngineActiveDocument(doc, staff);
   const int32_t milieu = MilieuPianoRoll(staff);
-  const float base = static_cast<float>(YBasePortee(staff));
-  const float interligne = InterligneEcranPortee(staff);
+  int32_t y0 = 0;
+  float interligne = 0;
+  LigneBasePianoRoll(staff, &y0, &interligne);
+  const float base = static_cast<float>(y0);
   if (interligne <= 0) return true;
   Point souris = pt;
   while (StillDownWait(&souris)) {
