@@ -15,6 +15,7 @@
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesPartition.h"
 #include "app/shell/CommandesReglages.h"
+#include "app/shell/DialogueCouleurs.h"
 #include "app/shell/DialogueTitres.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
@@ -141,6 +142,9 @@ void CommandeMenuTransposition(DocumentPartition* doc, int16_t item) {
 
 void CommandeMenuNotes(DocumentPartition* doc, int16_t item) {
   switch (item) {
+    case 1:
+      if (!IsEditionProtegee(doc, true)) DialogueCouleurs(doc);
+      return;
     case 3:
     case 4:
       EtapeCommande(doc, kAnnulNotes, 26);

@@ -20,6 +20,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/editing/LibellesRythmes.h"
 #include "engine/files/PartitionFichier.h"
+#include "engine/files/ReglagesMarquesUtilisateur.h"
 #include "engine/files/TableTempo.h"
 #include "engine/drawing/PrimitivesPortee.h"
 #include "engine/prefs/GraphicSetup.h"
@@ -387,7 +388,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.libereListesPortee = LibereListesPortee;
   t.tempsFinPisteAudio = TempsFinPisteAudio;
   t.dessineMarqueTablature = DessineMarqueTablature;
-  t.reglagesMarqueUtilisateur = AppliqueReglagesMarqueUtilisateur;
+  t.reglagesMarqueUtilisateur = AppliqueReglageUtilisateurMarque;
   t.preferencesAppogiatures = CopiePreferencesAppogiatures;
   t.objetGraphiqueSupprime = SupprimeObjetGraphiqueId;
   t.derniereMesureListes = DerniereMesureListes;

@@ -25,3 +25,8 @@ void NomDeNote(int32_t pitch, int16_t style, int32_t length, char* out);
 // The pitch of a note name as NomDeNote writes it ("C4" is 60, "C#4" and "Db4" 61, letter
 // case ignored) or "Max" (127); -1 for a text that is not a note name of pitch 0 to 127.
 int16_t ParseNomDeNote(const char* text);
+
+// The pitches a pitch-set text names ("D", "D-F", "D4-F4", "-D3", "D4-", items separated by
+// commas): flags[p] is 1 for each pitch named. A token without an octave names a pitch class
+// in every octave. False when a token is not a note name (the flags then undefined).
+bool ParseEnsembleHauteurs(const char* text, uint8_t flags[128]);

@@ -7,7 +7,8 @@
 //   InstrumentFichier.h
 //   Mesures.h ModeRecherche.h NombresC.h ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h
 //   PartitionFichier.h PressePapiersFlux.h ProtectionDocument.h RappelsFichiers.h
-//   ReglagesGraveurCfg.h ReglagesQuantificationCfg.h Sauvegarde.h TableTempo.h VuesFichier.h
+//   ReglagesGraveurCfg.h ReglagesMarquesUtilisateur.h ReglagesQuantificationCfg.h Sauvegarde.h TableTempo.h
+//   VuesFichier.h
 #pragma once
 
 #include <cstdint>

@@ -50,9 +50,6 @@ void AppliqueDecalageMarque(MarqueRecord* mark) {
   mark->YOffset = static_cast<int8_t>(p->MarkY & 0xFF);
 }
 
-// Least form: does nothing ("MarksUserSetting.dat" is not read).
-void AppliqueReglagesMarqueUtilisateur(ObjetPortee*, int16_t) {}
-
 namespace {
 PreferencesAppogiatures gAppogiatures;
 }  // namespace

@@ -6,8 +6,6 @@
 struct MarqueRecord;
 struct ObjetPortee;
 
-// Applies the user's saved settings for a mark kind to the slot.
-void AppliqueReglagesMarqueUtilisateur(ObjetPortee* o, int16_t kind);
 // The grace-note defaults last read from the grace-note tab of the symbol properties dialog
 // (process-wide; 32, 32, 0, 1, 0 until then).
 struct PreferencesAppogiatures {

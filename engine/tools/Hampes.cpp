@@ -82,33 +82,6 @@ int32_t Interpole(int32_t x, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return static_cast<int32_t>(y1 + static_cast<int64_t>(y2 - y1) * (x - x1) / (x2 - x1));
 }
 
-// The staves the hit-tests act on.
-bool Testable(PorteeHandle staff) {
-  return staff != nullptr && (*staff)->shown && (*staff)->groupRole != 1 &&
-         IsPorteeNotesStandard(staff) && (*staff)->events != nullptr;
-}
-
-// On a tablature staff the standard position in points stands in while a test
-// runs; the staff's own routine is put back afterwards.
-struct PositionStandard {
-  PorteeHandle staff;
-  int32_t (*garde)(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t*);
-  bool pose;
-};
-
-PositionStandard PoseStandard(PorteeHandle staff) {
-  PositionStandard p{staff, (*staff)->ops.positionPoints, false};
-  if ((*staff)->kind == TypePorteeTablature) {
-    (*staff)->ops.positionPoints = PositionVerticaleSymbole2;
-    p.pose = true;
-  }
-  return p;
-}
-
-void RetireStandard(const PositionStandard& p) {
-  if (p.pose) (*p.staff)->ops.positionPoints = p.garde;
-}
-
 // Events of measures n - avant to n + apres (every event for a negative hint).
 void Plage(PorteeHandle staff, int32_t n, int32_t avant, int32_t apres, int32_t* debut,
            int32_t* fin) {
@@ -125,6 +98,24 @@ void Plage(PorteeHandle staff, int32_t n, int32_t avant, int32_t apres, int32_t*
 }
 
 }  // namespace
+
+bool PorteeTestable(PorteeHandle staff) {
+  return staff != nullptr && (*staff)->shown && (*staff)->groupRole != 1 &&
+         IsPorteeNotesStandard(staff) && (*staff)->events != nullptr;
+}
+
+PositionStandard PosePositionStandard(PorteeHandle staff) {
+  PositionStandard p{staff, (*staff)->ops.positionPoints, false};
+  if ((*staff)->kind == TypePorteeTablature) {
+    (*staff)->ops.positionPoints = PositionVerticaleSymbole2;
+    p.pose = true;
+  }
+  return p;
+}
+
+void RetirePositionStandard(const PositionStandard& p) {
+  if (p.pose) (*p.staff)->ops.positionPoints = p.garde;
+}
 
 int32_t GetLongueurHampe(PorteeHandle staff, int32_t n) {
   if (staff == nullptr || n < 0 || n >= Nb(staff)) return 0;
@@ -211,8 +202,8 @@ void AjusteLigneLigature(DocumentPartition*, PorteeHandle staff, int32_t b, int3
 
 int32_t GetIndexBoutHampeAtPoint(DocumentPartition*, PorteeHandle staff, int32_t x, int32_t y,
                                  int32_t n) {
-  if (!Testable(staff)) return -1;
-  PositionStandard garde = PoseStandard(staff);
+  if (!PorteeTestable(staff)) return -1;
+  PositionStandard garde = PosePositionStandard(staff);
   int32_t resultat = -1;
   int32_t e = GetEvenementProcheX(staff, n, x, y, 3);
   if (e >= 0 && e < Nb(staff)) {
@@ -246,14 +237,14 @@ int32_t GetIndexBoutHampeAtPoint(DocumentPartition*, PorteeHandle staff, int32_t
       if (Dans(r, x, y)) resultat = e;
     }
   }
-  RetireStandard(garde);
+  RetirePositionStandard(garde);
   return resultat;
 }
 
 int32_t GetLigatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y,
                            int32_t n, int32_t* premier, int32_t* dernier) {
-  if (!Testable(staff)) return 0;
-  PositionStandard garde = PoseStandard(staff);
+  if (!PorteeTestable(staff)) return 0;
+  PositionStandard garde = PosePositionStandard(staff);
   int32_t debut, fin;
   Plage(staff, n, 5, 6, &debut, &fin);
   int32_t count = Nb(staff);
@@ -281,7 +272,7 @@ int32_t GetLigatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x
       trouve = 1;
     }
   }
-  RetireStandard(garde);
+  RetirePositionStandard(garde);
   return trouve;
 }
 
@@ -331,8 +322,8 @@ int32_t ColonneAlteration(PorteeHandle staff, int32_t j) {
 
 int32_t GetIndexAlterationAtPoint(DocumentPartition*, PorteeHandle staff, int32_t x, int32_t y,
                                   int32_t n) {
-  if (!Testable(staff) || (*staff)->kind == TypePorteePianoRoll) return -1;
-  PositionStandard garde = PoseStandard(staff);
+  if (!PorteeTestable(staff) || (*staff)->kind == TypePorteePianoRoll) return -1;
+  PositionStandard garde = PosePositionStandard(staff);
   int32_t debut, fin;
   Plage(staff, n, 1, 3, &debut, &fin);
   int32_t resultat = -1;
@@ -343,21 +334,21 @@ int32_t GetIndexAlterationAtPoint(DocumentPartition*, PorteeHandle staff, int32_
     LongRect r{E + Points(staff, 2), E + Points(staff, 6), ye - Points(staff, 4), ye + Points(staff, 4)};
     if (Dans(r, x, y)) resultat = j;
   }
-  RetireStandard(garde);
+  RetirePositionStandard(garde);
   return resultat;
 }
 
 int32_t DecalageColonneAlteration(PorteeHandle staff, int32_t n) {
-  if (!Testable(staff) || n < 0 || n >= Nb(staff) || !MontreAlteration(staff, n)) return 0;
-  PositionStandard garde = PoseStandard(staff);
+  if (!PorteeTestable(staff) || n < 0 || n >= Nb(staff) || !MontreAlteration(staff, n)) return 0;
+  PositionStandard garde = PosePositionStandard(staff);
   const int32_t d = XAlteration(staff, n) - ColonneAlteration(staff, n);
-  RetireStandard(garde);
+  RetirePositionStandard(garde);
   return d;
 }
 
 int32_t GetIndexSymbolePositionAtPoint(DocumentPartition*, PorteeHandle staff, Point where,
                                        int32_t, int32_t n) {
-  if (!Testable(staff)) return -1;
+  if (!PorteeTestable(staff)) return -1;
   int32_t debut, fin;
   Plage(staff, n, 1, 3, &debut, &fin);
   for (int32_t j = debut; j < fin; ++j) {
@@ -370,12 +361,12 @@ int32_t GetIndexSymbolePositionAtPoint(DocumentPartition*, PorteeHandle staff, P
 
 int32_t GetAppogiatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y,
                               int32_t value, int32_t n, int16_t* grace) {
-  if (!Testable(staff)) return -1;
+  if (!PorteeTestable(staff)) return -1;
   int32_t decalage = 0;
   if (!PreparePorteePourMesure(staff, n, 0, &decalage)) return -1;
   const Rect& cadre = (*staff)->frame;
   if (x < cadre.left || x > cadre.right || y < cadre.top || y > cadre.bottom) return -1;
-  PositionStandard garde = PoseStandard(staff);
+  PositionStandard garde = PosePositionStandard(staff);
   PositionPortee position{};
   PointToStaffTime(doc, x, y, &position, nullptr);
   int32_t debut, fin;
@@ -397,7 +388,7 @@ int32_t GetAppogiatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_
       resultat = j;
     }
   }
-  RetireStandard(garde);
+  RetirePositionStandard(garde);
   return resultat;
 }
 

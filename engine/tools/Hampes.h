@@ -8,6 +8,19 @@
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 
+// The staves the hit-tests act on: shown standard-notes staves with events, not greyed in a
+// group.
+bool PorteeTestable(PorteeHandle staff);
+// On a tablature staff the standard position in points stands in while a test runs; the
+// staff's own routine is put back afterwards.
+struct PositionStandard {
+  PorteeHandle staff;
+  int32_t (*garde)(PorteeHandle, int32_t, int32_t, EvenementRecord*, int32_t*);
+  bool pose;
+};
+PositionStandard PosePositionStandard(PorteeHandle staff);
+void RetirePositionStandard(const PositionStandard& p);
+
 // Stem length of event n in view units (to the beam line inside a beamed group).
 int32_t GetLongueurHampe(PorteeHandle staff, int32_t n);
 // Limits the slope of the beam over events b..i and moves it clear of the inner notes.

@@ -1,5 +1,6 @@
 #include "engine/tools/click/CibleClic.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "engine/drawing/ZonePartition.h"
@@ -29,6 +30,7 @@
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
+#include "engine/tools/settings/ReglagesOutils.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -109,6 +111,18 @@ bool CibleEntete(DocumentPartition* doc, const Contexte& c, Point local, CibleCl
 }
 
 // The searches on one staff's symbols and their parts (modes 2, 4, 5, 22, 23).
+// The tuplet symbol under the point: its event, with the part hit and its help item in the
+// tuplet data; -1 when none.
+int32_t NoletSousPoint(DocumentPartition* doc, PorteeHandle staff, Point sp, CibleClic* cible, int32_t* part) {
+  int16_t aide = 0;
+  const int32_t n = TrouveNolet(doc, staff, PointPartition{sp.h, sp.v}, -1, part, &aide);
+  if (n < 0) return -1;
+  cible->symbolIndex = n;
+  std::memcpy(cible->tupletData, part, sizeof *part);
+  std::memcpy(cible->tupletData + 4, &aide, sizeof aide);
+  return n;
+}
+
 void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, int16_t mode, Point sp) {
   const uint32_t candidat = mode == 4 ? 66 : 83;
   LongRect rect{};
@@ -153,6 +167,8 @@ void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle st
       cible->symbolIndex = n;
       cible->symbolRect = rect;
       cible->kind = candidat;
+    } else if (int32_t part = 0; NoletSousPoint(doc, staff, sp, cible, &part) >= 0) {
+      cible->kind = 74;
     } else {
       int32_t premier = -1, dernier = -1;
       if (GetLigatureAtPoint(doc, staff, sp.h, sp.v, -1, &premier, &dernier) != 0) {

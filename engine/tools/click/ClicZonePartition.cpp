@@ -1,5 +1,7 @@
 #include "engine/tools/click/ClicZonePartition.h"
 
+#include <cstring>
+
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Fenetres.h"
@@ -147,6 +149,17 @@ void Action(Clic& c) {
     case 73:
       GesteHampeOuAlteration(Geste(c), t.secondIndex);
       break;
+    case 74: {
+      int32_t part = 0;
+      std::memcpy(&part, t.tupletData, sizeof part);
+      if (GetExtraClicks() > 0)
+        OutilDialogueNolet(doc, t.staff, t.symbolIndex);
+      else if (c.shift || c.secondButton())
+        MenuNolet(doc, t.staff, t.symbolIndex);
+      else
+        OutilDeplaceNolet(doc, t.staff, t.symbolIndex, t.scorePoint, part);
+      break;
+    }
     case 81:
       InsereNotePartition(Geste(c));
       break;

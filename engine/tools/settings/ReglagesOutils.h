@@ -1,13 +1,15 @@
 // The score tools that change a staff's settings inside measures: the clef, key and
 // time-signature tools, the clef and key changes of the selection and
-// their scrap, and the measure split and join.
+// their scrap, and the measure split and join; the tuplet groups and their symbol.
 //
 // Public headers of engine/tools/settings/:
 //   CoupeMesure.h
+//   Nolets.h
 //   OutilsReglages.h
 //   ReglagesSelection.h
 #pragma once
 
 #include "engine/tools/settings/CoupeMesure.h"
+#include "engine/tools/settings/Nolets.h"
 #include "engine/tools/settings/OutilsReglages.h"
 #include "engine/tools/settings/ReglagesSelection.h"
