@@ -174,7 +174,11 @@ def faults(root):
 # ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
 ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "utils", "chords", "devices",
                 "language", "paths", "playback", "stafftypes", "tools", "text", "files", "samples",
-                "drawing", "dialoghelpers", "editing", "links", "selection",
+                "drawing", "dialoghelpers", "editing",
+                # The syllables kept on their notes read text blocks, drawing and lyric
+                # assembly; selection edits and the shell call them around measure edits.
+                "tools/lyrics",
+                "links", "selection",
                 # Step moves, transposition and added notes walk the selected symbols (selection).
                 "editing/pitch",
                 # The measure split and join insert and delete measures (selection, editing);
@@ -184,7 +188,7 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # folder below: selection, editing, drawing, playback.
                 "tools/click")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("tools/click", "tools/settings", "editing/pitch")
+ENGINE_PLACES = ("tools/click", "tools/settings", "editing/pitch", "tools/lyrics")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -198,6 +202,7 @@ ENGINE_SUBSYSTEMS = {
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
     "hooks": "15 application shell", "tools/click": "18 score tools",
     "tools/settings": "18 score tools", "editing/pitch": "17 editing commands",
+    "tools/lyrics": "18 score tools",
 }
 
 ENGINE_ALLOWED = {
@@ -444,6 +449,7 @@ ENGINE_MAIN_HEADERS = {
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
     "tools/settings": "ReglagesOutils.h", "editing/pitch": "Pitch.h",
+    "tools/lyrics": "SyllabesPortee.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

@@ -48,6 +48,7 @@ LigneTextePortee* SousRecordLigne(PorteeHandle staff, int32_t kind) {
   // No file keeps the line settings yet: a record never set up gets its mode and a row height.
   if (ligne->mode == 0) {
     ligne->mode = kind;
+    ligne->placement = 3;
     if (ligne->hauteurLigne == 0) ligne->hauteurLigne = 14;
   }
   return ligne;
@@ -89,10 +90,12 @@ int32_t IndexCelluleAccordAuTemps(PorteeHandle staff, int32_t time) {
   const int32_t mesure = GetMesureAtTemps(score, time);
   if (mesure < 0) return 0;
   int32_t n = 0;
-  for (int32_t m = 0; m < mesure; ++m) n += static_cast<int32_t>(CollectMeasureItems(staff, static_cast<int16_t>(m)).size());
+  PositionSyllabe items[kPositionsSyllabesMax];
+  for (int32_t m = 0; m < mesure; ++m) n += CollectLineItems(items, staff, 2, static_cast<int16_t>(m), false);
   const int32_t dans = time - GetTempsDebutMesure(score, mesure);
-  for (int32_t debut : CollectMeasureItems(staff, static_cast<int16_t>(mesure)))
-    if (debut <= dans) ++n;
+  const int16_t k = CollectLineItems(items, staff, 2, static_cast<int16_t>(mesure), false);
+  for (int16_t i = 0; i < k; ++i)
+    if (items[i].temps <= dans) ++n;
   return n;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs/DocumentWindow.h"
+#include "engine/tools/lyrics/SyllabesPortee.h"
 #include "engine/audio/Flux.h"
 #include "engine/chords/GrilleAccords.h"
 #include "engine/editing/Defilement.h"
@@ -277,8 +278,8 @@ void ResetTextesSauves() {
 
 bool PreserveObjetsPartition(PartitionHandle score) {
   NumeroteEvenementsPartition(score);
-  gTextes1 = SauveTextesPortees(score, 1);
-  gTextes2 = SauveTextesPortees(score, 2);
+  gTextes1 = MemoriseSyllabesPartition(score, 1);
+  gTextes2 = MemoriseSyllabesPartition(score, 2);
   PreserveAncragesDiagrammes(score, kParEvenement);
   PreserveAncragesGraphiques(score, kParEvenement);
   PreserveAncragesTextes(score, kParEvenement);
@@ -295,10 +296,10 @@ void RestaureObjetsPartition(PartitionHandle score) {
   RestaureAncragesEffets(score, kParEvenement);
   Handle liste = gTextes1;
   gTextes1 = nullptr;
-  RestaureTextesPortees(score, 1, liste);
+  RestaureSyllabesPartition(score, 1, liste);
   liste = gTextes2;
   gTextes2 = nullptr;
-  RestaureTextesPortees(score, 2, liste);
+  RestaureSyllabesPartition(score, 2, liste);
 }
 
 void SauveAncresObjets(PartitionHandle score) {

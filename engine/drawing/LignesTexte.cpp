@@ -491,7 +491,7 @@ void BasculeChantPortee(PorteeHandle staff, bool adjust) {
   if (score != nullptr) SetMasqueRecalculs(score, 0);
 }
 
-// Least form: note x from `CollectMeasureItems` starts; no extenders after a blank or for held
+// Least form: no extenders after a blank or for held
 //   notes, the elision arc height is the staff's unbreakable-space slur width, no alternative chord
 //   names, no mirrored text; a connector still pending at the end is drawn to the block's right
 //   (plus the end space before a new system), never to the next syllable start.
@@ -526,7 +526,9 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
   std::vector<int32_t> xs;
   if (score != nullptr) {
     int32_t t0 = GetTempsDebutMesure(score, measure), x0 = GetXOfTemps(score, t0);
-    for (int32_t t : CollectMeasureItems(staff, measure)) xs.push_back(GetXOfTemps(score, t0 + t) - x0);
+    PositionSyllabe places[kPositionsSyllabesMax];
+    const int16_t nb = CollectLineItems(places, staff, line->mode, measure, false);
+    for (int16_t i = 0; i < nb; ++i) xs.push_back(GetXOfTemps(score, t0 + places[i].temps) - x0);
   }
   if (xs.empty()) xs.push_back(0);
   size_t note = 0;

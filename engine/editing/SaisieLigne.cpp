@@ -287,11 +287,11 @@ bool PrepareSaisieMesure(ContexteSaisieLigne* c, bool geometry) {
   if (score != nullptr) {
     const int32_t t0 = GetTempsDebutMesure(score, c->mesure), x0 = GetXOfTemps(score, t0);
     const int32_t fin = GetXDebutMesure(score, c->mesure + 1) - GetXDebutMesure(score, c->mesure);
-    std::vector<int32_t> temps = CollectMeasureItems(c->staff, c->mesure);
-    const int32_t n = std::min<int32_t>(static_cast<int32_t>(temps.size()), kItemsSaisieMax);
+    PositionSyllabe temps[kPositionsSyllabesMax];
+    const int32_t n = std::min<int32_t>(CollectLineItems(temps, c->staff, c->kind, c->mesure, false), kItemsSaisieMax);
     for (int32_t i = 0; i < n; ++i) {
       ItemSaisie& it = c->items[i];
-      it.temps = temps[static_cast<size_t>(i)];
+      it.temps = temps[i].temps;
       it.x = GetXOfTemps(score, t0 + it.temps) - x0;
       it.xEcran = c->doc != nullptr ? XFenetreDeXScore(c->doc, TimeToPixel(score, t0 + it.temps)) : it.x;
     }

@@ -21,6 +21,7 @@ SousRecordPortee* SousRecordDefaut(PorteeHandle staff, int32_t kind) {
   // A line never set up gets its mode and a row height of 14 points.
   if (ligne->mode == 0) {
     ligne->mode = kind;
+    ligne->placement = 3;
     if (ligne->hauteurLigne == 0) ligne->hauteurLigne = 14;
   }
   return ligne;

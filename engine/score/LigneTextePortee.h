@@ -28,5 +28,8 @@ struct LigneTextePortee {
   uint8_t tirets;                // chord line: hyphens and extenders drawn
   uint8_t texteVertical;         // syllables drawn as vertical text
   uint8_t elargitMesures;        // lyrics line: bars widened to fit the syllables
+  int16_t placement;             // where the syllables sit: 0 every nbPlacement-th bar,
+                                 // 1 nbPlacement divisions, 2 beats, 3 notes, 4 signature beats
+  int16_t nbPlacement;
   void (*parNote)(PorteeHandle staff, int16_t note, int16_t x, int16_t y);  // chord line
 };

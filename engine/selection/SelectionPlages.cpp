@@ -1,3 +1,4 @@
+#include "engine/tools/lyrics/SyllabesPortee.h"
 #include "engine/selection/SelectionPlages.h"
 
 #include <algorithm>
@@ -214,11 +215,11 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
   // Texts tied to symbols wait aside while their symbols are deleted.
   Handle paroles = nullptr, accords = nullptr;
   if (masque & 0x000C) NumeroteEvenementsPartition(score);
-  if (masque & 0x0004) paroles = SauveTextesPortees(score, 1);
-  if (masque & 0x0008) accords = SauveTextesPortees(score, 2);
+  if (masque & 0x0004) paroles = MemoriseSyllabesPartition(score, 1);
+  if (masque & 0x0008) accords = MemoriseSyllabesPartition(score, 2);
   SupprimeSymbolesSelection(score);
-  if (paroles != nullptr) RestaureTextesPortees(score, 1, paroles);
-  if (accords != nullptr) RestaureTextesPortees(score, 2, accords);
+  if (paroles != nullptr) RestaureSyllabesPartition(score, 1, paroles);
+  if (accords != nullptr) RestaureSyllabesPartition(score, 2, accords);
   RelieLiaisons(score);
   DocumentPartition* doc = (*score)->document;
   if (EstSelectionActive(score) && static_cast<int64_t>((*score)->selectionEnd) - (*score)->selectionStart == 1) {

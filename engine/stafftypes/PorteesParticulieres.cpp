@@ -644,6 +644,7 @@ void InstalleOpsType3(PorteeHandle staff) {
   s->lyricsFlag = 1;
   s->fichier.LyricsNumberOfLines = 1;
   s->lignesTexte[0].mode = 1;
+  s->lignesTexte[0].placement = 3;
   s->lignesTexte[0].nbLignes = 1;
   s->lignesTexte[0].toujoursGuides = 1;
   CreeParamVoixPortee(staff);

@@ -178,12 +178,12 @@ TEHandle ConstruitTexteParolesDepuisTextes(PorteeHandle source, PorteeHandle tar
       }
     }
     if (candidat >= 0 && candidat != precedent && !w[static_cast<size_t>(candidat)].ajoute) {
-      std::vector<int32_t> items = CollectMeasureItems(target, static_cast<int16_t>(M));
+      PositionSyllabe items[kPositionsSyllabesMax];
+      const int16_t nb = CollectMeasureNoteItems(items, target, static_cast<int16_t>(M), true);
       int32_t dans = d - GetTempsDebutMesure(score, M);
       int32_t index = 0;
-      for (size_t k = 1; k < items.size(); ++k)
-        if (std::abs(items[k] - dans) < std::abs(items[static_cast<size_t>(index)] - dans))
-          index = static_cast<int32_t>(k);
+      for (int16_t k = 1; k < nb; ++k)
+        if (std::abs(items[k].temps - dans) < std::abs(items[index].temps - dans)) index = k;
       while (espaces < index) {
         mesure += ' ';
         ++espaces;

@@ -125,10 +125,5 @@ void NumeroteEvenementsPartition(PartitionHandle score) {
   }
 }
 
-// Least form: an empty 'hstx' list, freed on restore; no staff texts are saved.
-Handle SauveTextesPortees(PartitionHandle, int16_t) { return IxelNewHandle(0, FourCC("hstx")); }
-
-// Least form: an empty 'hstx' list, freed on restore; no staff texts are saved.
-void RestaureTextesPortees(PartitionHandle, int16_t, Handle list) { IxelDisposeHandle(list); }
 
 

@@ -27,10 +27,6 @@ PorteeHandle AjoutePorteeAuGroupe11(DocumentPartition* doc, PorteeHandle staff);
 void SetItemCouleurPortee(void* menu, int16_t item, PorteeHandle staff);
 // Numbers the events of every staff 1..n (per staff) in their event-id field.
 void NumeroteEvenementsPartition(PartitionHandle score);
-// Sorted 64-byte anchor records (tag 'hstx') of the staff texts of kind 1 or 2.
-Handle SauveTextesPortees(PartitionHandle score, int16_t kind);
-// Puts those texts back at their anchors and frees the list.
-void RestaureTextesPortees(PartitionHandle score, int16_t kind, Handle list);
 
 // Sort order of text blocks: start, then top, then bottom, then position (a, b indexes).
 int32_t CompareBlocsTexte(PorteeHandle staff, int16_t a, int16_t b);

@@ -152,6 +152,22 @@ void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle st
     }
     return;
   }
+  // A mark of a settings entry; the searches below replace it with what they find.
+  if (mode == 2 || mode == 4 || mode == 22 || mode == 23) {
+    int16_t marque = -1, poignee = 0;
+    LongRect rect{};
+    uint8_t option = 0;
+    const int16_t barre = TrouveMarqueReglage(doc, staff, PointPartition{sp.h, sp.v}, &marque, &rect, &option, &poignee);
+    if (barre >= 0) {
+      cible->kind = mode == 4 ? 44 : 45;
+      cible->secondaryIndex = barre;
+      cible->partIndex = marque;
+      static_assert(sizeof rect <= sizeof cible->objectData);
+      std::memcpy(cible->objectData, &rect, sizeof rect);
+      cible->markFlag = option;
+      cible->handleKind = poignee;
+    }
+  }
   const int32_t hampe = GetIndexBoutHampeAtPoint(doc, staff, sp.h, sp.v, -1);
   if (hampe >= 0) {
     cible->symbolIndex = hampe;

@@ -8,6 +8,7 @@
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/layout/CurseurLecture.h"
@@ -19,6 +20,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/tools/click/CibleClic.h"
@@ -124,6 +126,22 @@ void Action(Clic& c) {
       break;
     case 43:
       DialogueGraphismeReglage(doc, t.staff, t.scorePoint.x);
+      break;
+    case 44:
+      if (GetExtraClicks() > 0) {
+        const int16_t entree = t.staff != nullptr ? GetIndexReglagePorteeMesure(t.staff, t.secondaryIndex) : -1;
+        if (entree >= 0 && GetDialogHooks().reglagesGraphiques(doc, (*t.staff)->index, entree, 3, t.partIndex))
+          InvalideZonePartition(doc, 1);
+      } else if (WaitClickOrDoubleClick()) {
+        SuitMarqueReglage(doc, t.staff, t.secondaryIndex, GetIndexReglagePorteeMesure(t.staff, t.secondaryIndex),
+                          t.partIndex, t.scorePoint, t.handleKind);
+      }
+      break;
+    case 45:
+      EngineRememberUndoStepForPart(t.staff, 103);
+      SupprimeMarqueReglage(t.staff, t.secondaryIndex, t.partIndex);
+      InvalideZonePartition(doc, 15);
+      EngineActiveDocument(doc, nullptr);
       break;
     case 50: case 51:
       SupprimeReglagePorteeClic(Geste(c), OutilSupprimeArmure);
