@@ -270,8 +270,10 @@ int32_t TrouveNolet(DocumentPartition* doc, PorteeHandle staff, PointPartition p
 bool SurvolNolet(DocumentPartition* doc, int32_t windowPoint) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
+  const int16_t zoom = GetZoomResolution();
   SetZoomFromView(score);
-  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+  bool trouve = false;
+  for (int16_t k = 0; k < (*score)->staffCount && !trouve; ++k) {
     PorteeHandle staff = (*score)->staves[k];
     if (!PorteeTestable(staff)) continue;
     const Point sp = PointPorteeFenetre(doc, staff, windowPoint);
@@ -284,11 +286,12 @@ bool SurvolNolet(DocumentPartition* doc, int32_t windowPoint) {
       n = GetIndexSymboleAtPoint(doc, staff, -1, p.x, p.y, true, nullptr);
       if (Dedans(staff, n) && !EstNoteNolet(Evs(staff)[n])) n = -1;
     }
-    if (Dedans(staff, n) && DebutGroupeNolet(staff, n) >= 0) InverseHandlesGroupe(doc, staff, n);
+    trouve = Dedans(staff, n) && DebutGroupeNolet(staff, n) >= 0;
+    if (trouve) InverseHandlesGroupe(doc, staff, n);
     RetirePositionStandard(garde);
-    if (Dedans(staff, n) && DebutGroupeNolet(staff, n) >= 0) return true;
   }
-  return false;
+  SetZoomResolution(zoom);
+  return trouve;
 }
 
 void SurvolNoletSouris(DocumentPartition* doc, int32_t windowPoint) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "app/palettes/PalettesSaisie.h"
+#include "app/shell/Evenements.h"
 #include "app/shell/SaisieNotes.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/ZonePartition.h"
@@ -24,12 +26,15 @@
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/selection/Selection.h"
+#include "engine/tools/click/CibleClic.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
 #include "support/FenetreShellDefilee.h"
 #include "toolkit/carbon/IxelAppDialogCalls.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/platform/PlatformInput.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
 using namespace testsupport;
@@ -68,6 +73,9 @@ class Nolets : public FenetreShellDefilee {
     SetDialogScript(nullptr, nullptr);
     SetPopupScript(nullptr, nullptr);
     SetSuiviSouris(nullptr, 0);
+    SetExtraClicks(0);
+    SetModeEditionCourant(1);
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
     FenetreShellDefilee::TearDown();
   }
   EvenementRecord& Ev(int32_t i) { return acces_evenements::Evts(Portee0())[i]; }
@@ -79,6 +87,18 @@ class Nolets : public FenetreShellDefilee {
   void Place() {
     RedessinePartition(d, 15);
     PlacePorteesVueDefilee(d);
+  }
+  // A mouse-down at a window point through the event dispatch, key `touche` held (-1 none).
+  void Clic(Point local, int16_t touche = -1, int16_t boutons = 0) {
+    const Point global = Global(local);
+    UpdatePlatformInputState(0, global, boutons);
+    if (touche >= 0) SetKeyCodeDown(touche, true);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = global;
+    DispatchEvent(&e, nullptr, nullptr);
+    if (touche >= 0) SetKeyCodeDown(touche, false);
+    UpdatePlatformInputState(0, global, 0);
   }
   void Ancre(int32_t n, int32_t* x, int32_t* y) { PositionExtremiteNolet(d, Portee0(), 0, n, x, y); }
   int32_t Pts(int32_t p) { return PointsToViewUnits(d->currentScore, p); }
@@ -294,6 +314,76 @@ TEST_F(Nolets, DraggingTheLineMovesBothEndsAndShiftMovesTheSelection) {
   EXPECT_EQ(Champs(3).TupletSymbolVerticalOffset, 0);  // no tuplet
 }
 
+TEST_F(Nolets, RestingOnAnyNoteOfTheGroupShowsItsHandles) {
+  const Point p = SurSymbole(1);
+  EXPECT_TRUE(SurvolNolet(d, PackePointFenetre(p.h, p.v)));
+  EXPECT_TRUE(SurvolNolet(d, PackePointFenetre(p.h, p.v)));  // and hides them again
+  const Point q = SurSymbole(3);
+  EXPECT_FALSE(SurvolNolet(d, PackePointFenetre(q.h, q.v)));
+}
+
+// The popup's answer: item n of list 1108; the checks it was shown with.
+struct Reponse {
+  int16_t item;
+  std::vector<bool> coches;
+};
+int32_t Repond(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
+  Reponse* r = static_cast<Reponse*>(user);
+  r->coches.clear();
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) r->coches.push_back(IsItemChecked(menu, i));
+  return r->item;
+}
+
+// A press on the symbol in the modify mode drags it, a double click opens the dialog with the
+// ratio, Shift the popup.
+TEST_F(Nolets, ClicksOnTheSymbolDragOpenTheDialogOrThePopup) {
+  SetModeEditionCourant(4);
+  int32_t x0, y0, x1, y1, x2, y2;
+  Ancre(0, &x0, &y0);
+  Ancre(1, &x1, &y1);
+  Ancre(2, &x2, &y2);
+  const Point w = Fenetre(x1, y0 + (y2 - y0) * (x1 - x0) / std::max(1, x2 - x0));
+  const std::vector<Point> pas = {Point{static_cast<int16_t>(w.v - Pts(6)), w.h}};
+  SetSuiviSouris(pas.data(), 1);
+  Clic(w);
+  EXPECT_EQ(Champs(0).TupletSymbolVerticalOffset, -6);
+  EXPECT_EQ(Champs(2).TupletSymbolVerticalOffset, -6);
+  SetSuiviSouris(nullptr, 0);
+
+  // the line moved with its ends: the new place is clicked
+  Place();
+  Ancre(0, &x0, &y0);
+  Ancre(2, &x2, &y2);
+  const Point v = Fenetre(x1, y0 + (y2 - y0) * (x1 - x0) / std::max(1, x2 - x0));
+  CibleClic c{};
+  ChercheCibleClicComplete(d, PackePointFenetre(v.h, v.v), &c);
+  ASSERT_EQ(c.kind, 74u);
+  // the later clicks release at once
+  SetSuiviSouris(&v, 1);
+  std::vector<int16_t> focus;
+  ScriptDialogue s;
+  s.pas = {{1, [](DialogPtr dlg) { SetTexteItem(dlg, 3, "11"); }},
+           {1, [&](DialogPtr dlg) {
+              focus.push_back(IxelGetDialogKeyboardFocusItem(dlg));
+              SetTexteItem(dlg, 3, "5");
+            }}};
+  SetDialogScript(JoueScriptDialogue, &s);
+  SetExtraClicks(1);
+  Clic(v);
+  SetExtraClicks(0);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(focus, std::vector<int16_t>{3});
+  EXPECT_EQ(Champs(1).ratio, 0x25);
+
+  Reponse r{9, {}};
+  SetPopupScript(Repond, &r);
+  SetSuiviSouris(nullptr, 0);
+  FlushEvents(everyEvent, 0);
+  Clic(v, kToucheShift);
+  EXPECT_EQ(r.coches.size(), 14u);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Champs(i).flags & (IsTupletBracket | IsTupletSlur), 0) << i;
+}
+
 // The dialog through the event queue: a text typed into an item, then a click.
 struct Saisie {
   int16_t item;
@@ -379,18 +469,6 @@ TEST_F(Nolets, TheDialogWritesTheFlagsAndBoundsAndKeepsTheTensionTyped) {
   SetDialogScript(JoueScriptDialogue, &s3);
   EXPECT_FALSE(DialogueNolet(&t, true));
   EXPECT_EQ(std::memcmp(&avant, &t, sizeof t), 0);
-}
-
-// The popup's answer: item n of list 1108; the checks it was shown with.
-struct Reponse {
-  int16_t item;
-  std::vector<bool> coches;
-};
-int32_t Repond(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
-  Reponse* r = static_cast<Reponse*>(user);
-  r->coches.clear();
-  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) r->coches.push_back(IsItemChecked(menu, i));
-  return r->item > 0 ? (1108 << 16) | r->item : 0;
 }
 
 TEST_F(Nolets, ThePopupSwitchesTheFlagsOfTheGroupAndStraightensBothEnds) {
