@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/filedialogs/FileDialogs.h"
+#include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/chords/NotesAccords.h"
 #include "engine/chords/SelectionObjets.h"
@@ -178,6 +179,7 @@ bool Applique(DocumentPartition* doc, DialogPtr d, bool* applique) {
       }
     }
   }
+  ActiveDocument(doc, nullptr);
   RedessinePartition(doc, 15);
   return ok;
 }
@@ -324,6 +326,7 @@ bool DialogueCouleurs(DocumentPartition* doc) {
   const bool ok = item == kOK;
   if (!ok && applique) {
     UndoLastStep(doc, 0);
+    ActiveDocument(doc, nullptr);
     RedessinePartition(doc, 15);
   }
   FermeDialog(d);

@@ -20,6 +20,8 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/InsertionMesures.h"
+#include "engine/tools/ScoreTools.h"
+#include "engine/tools/lyrics/SyllabesPortee.h"
 #include "toolkit/drawing/IxelPorts.h"
 
 using acces_evenements::Evts;
@@ -72,6 +74,22 @@ bool EstSilenceMesure(PorteeHandle staff, int32_t i) {
   return staff != nullptr && i >= 0 && i < (*staff)->eventCount && Evts(staff)[i].pitch == HauteurSilenceMesure;
 }
 
+// The syllables of both text lines, kept on their notes while the measures change.
+struct SyllabesGardees {
+  Handle lignes[2] = {nullptr, nullptr};
+  explicit SyllabesGardees(PartitionHandle score) {
+    NumeroteEvenementsPartition(score);
+    for (int16_t k = 0; k < 2; ++k) lignes[k] = MemoriseSyllabesPartition(score, static_cast<int16_t>(k + 1));
+  }
+  void Restaure(PartitionHandle score) {
+    for (int16_t k = 0; k < 2; ++k) RestaureSyllabesPartition(score, static_cast<int16_t>(k + 1), lignes[k]);
+    lignes[0] = lignes[1] = nullptr;
+  }
+  ~SyllabesGardees() {
+    for (Handle h : lignes) LibereSyllabesMemorisees(h);
+  }
+};
+
 }  // namespace
 
 bool CoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t temps, int16_t* mesure) {
@@ -110,6 +128,7 @@ bool CoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t temp
       b.DisplayedTimeSignatureNumerator2 = 0;
     }
     const int16_t avant = (*score)->measureCount;
+    SyllabesGardees syllabes(score);
     if (valide && InsereMesures(score, static_cast<int16_t>(m + 1), 1, false, nullptr, true, true, 0x7a00, true) == 1) {
       DeplaceActionsFinMesureApres(score, m);
       ChangeSignatureMesure(score, static_cast<int16_t>(m), &a, m == 0 ? 1 : 0, false);
@@ -151,6 +170,7 @@ bool CoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t temp
       if ((*score)->measureCount != avant && avant > 0 && depuis < (*score)->measureCount)
         SupprimeMesures(score, static_cast<int16_t>(depuis),
                         static_cast<int16_t>((*score)->measureCount - depuis), 0, -1, 0xFFFF, true);
+      syllabes.Restaure(score);
       coupee = true;
     }
   }
@@ -172,6 +192,7 @@ void FusionneMesureAvecPrecedente(DocumentPartition* doc, int16_t n) {
   GrafPtr port = nullptr;
   GetPort(&port);
   SetPortDocument(doc);
+  SyllabesGardees syllabes(score);
   {
     MesureRecord* p = Mesure(score, n - 1);
     const MesureRecord* q = Mesure(score, n);
@@ -188,6 +209,7 @@ void FusionneMesureAvecPrecedente(DocumentPartition* doc, int16_t n) {
   SupprimeMesures(score, n, 1, 0, -1, 0, false);  // the table entry only: the events stay
   InvalideCalculsPartition(score, 7);
   AjusteNbMesures(score, true);
+  syllabes.Restaure(score);
   RedessineDocument(doc);
   SetPort(port);
 }

@@ -113,6 +113,20 @@ bool EntreeAffichee(PorteeHandle staff, int16_t m, PorteeDescription* e, bool* p
 
 int32_t Inverse(int32_t valeur, int32_t bit) { return (valeur & bit) ? 0 : bit; }
 
+// What every dialog tool gives the dialog; the parameter word only where it is offered.
+ParamsReglageMesure Params(DocumentPartition* doc, PorteeHandle staff, int16_t m, int16_t title, int32_t* flags,
+                           int32_t* parametre, uint16_t* option) {
+  ParamsReglageMesure p;
+  p.score = doc->currentScore;
+  p.staff = staff;
+  p.measure = m;
+  p.title = title;
+  p.flags = flags;
+  p.parameter = ParametreOffert(doc, m) ? parametre : nullptr;
+  p.option = option;
+  return p;
+}
+
 }  // namespace
 
 EtatOutilsReglages& OutilsReglages() { return gEtat; }
@@ -142,17 +156,10 @@ void OutilClef(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
     flags |= ReglageClef;
   }
 
-  ParamsReglageMesure p;
-  p.score = score;
-  p.staff = staff;
-  p.measure = m;
-  p.title = 391;
+  ParamsReglageMesure p = Params(doc, staff, m, 391, &flags, &parametre, &option);
   p.clef = &clef;
   p.noteMode = &gEtat.modeClef;
-  p.flags = &flags;
-  p.parameter = ParametreOffert(doc, m) ? &parametre : nullptr;
   p.scope = &gEtat.porteeClef;
-  p.option = &option;
   if (!DialogueReglageMesure(&p)) return;
 
   EngineRememberUndoStep(doc, kMasqueAnnulation, kLabelReglage, 1);
@@ -201,18 +208,11 @@ void OutilArmure(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
   GetArmurePortee(staff, static_cast<int16_t>(m > 0 ? m - 1 : 0), &precedente);
   uint16_t option = GetOptionReglageMesure(staff, m);
 
-  ParamsReglageMesure p;
-  p.score = score;
-  p.staff = staff;
-  p.measure = m;
-  p.title = 392;
+  ParamsReglageMesure p = Params(doc, staff, m, 392, &flags, &parametre, &option);
   p.previousKey = &precedente;
   p.key = &cle;
   p.noteMode = &gEtat.modeArmure;
-  p.flags = &flags;
-  p.parameter = ParametreOffert(doc, m) ? &parametre : nullptr;
   p.scope = &gEtat.porteeArmure;
-  p.option = &option;
   if (!DialogueReglageMesure(&p)) return;
 
   EngineRememberUndoStep(doc, kMasqueAnnulation, kLabelReglage, 1);
@@ -269,16 +269,9 @@ void OutilSignature(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
   uint16_t option = GetOptionReglageMesure(staff, m);
   int16_t toutes = 1;
 
-  ParamsReglageMesure p;
-  p.score = score;
-  p.staff = staff;
-  p.measure = m;
-  p.title = 393;
+  ParamsReglageMesure p = Params(doc, staff, m, 393, &flags, &parametre, &option);
   p.signature = &signature;
-  p.flags = &flags;
-  p.parameter = ParametreOffert(doc, m) ? &parametre : nullptr;
   p.allStaves = &toutes;
-  p.option = &option;
   if (!DialogueReglageMesure(&p)) return;
 
   EngineRememberUndoStep(doc, kMasqueAnnulation, kLabelSignature, 1);
@@ -347,79 +340,75 @@ void MenuClef(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
   EngineActiveDocument(doc, nullptr);
 }
 
-void MenuArmure(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
+namespace {
+
+// The key and time popups: item 1 runs the dialog tool, items 3 and 4 toggle the entry's
+// flags bit and parameter bit (the measure's own entry made first), `aide` opens the page.
+struct PopupBit {
+  int16_t liste;
+  int32_t bit;
+  int16_t label;
+  int16_t aide;
+  const char* page;
+  void (*outil)(DocumentPartition*, PorteeHandle, int32_t);
+  void (*cree)(PartitionHandle, PorteeHandle, int16_t);
+};
+
+void MenuBit(DocumentPartition* doc, PorteeHandle staff, int32_t x, const PopupBit& p) {
   PartitionHandle score = Score(doc);
   if (score == nullptr) return;
   const int16_t m = BarreAuX(score, x);
   PorteeDescription e;
   bool propre = false;
   if (!EntreeAffichee(staff, m, &e, &propre)) return;
-  if (e.flags & ReglageArmure) CochePopupSuivant(3);
-  if (e.parameter & 2) CochePopupSuivant(4);
+  if (e.flags & p.bit) CochePopupSuivant(3);
+  if (e.parameter & p.bit) CochePopupSuivant(4);
   if (!ParametreOffert(doc, m)) AjouteItemMenuInactif(4);
-  const int16_t item = PopupListeChaines(kListeArmure, 0);
+  const int16_t item = PopupListeChaines(p.liste, 0);
   ApresMenu();
   if (item <= 0) return;
   if (item == 1) {
-    OutilArmure(doc, staff, x);
+    p.outil(doc, staff, x);
     return;
   }
-  EngineRememberUndoStep(doc, kMasqueAnnulation, kLabelReglage, 1);
-  if (item == 11) {
-    EngineOuvrePageAide("clef.htm");
+  EngineRememberUndoStep(doc, kMasqueAnnulation, p.label, 1);
+  if (item == p.aide) {
+    EngineOuvrePageAide(p.page);
     return;
   }
   if (item == 3 || item == 4) {
-    if (!propre) {
-      ArmureRecord cle;
-      GetArmurePortee(staff, m, &cle);
-      ChangeArmurePlage(score, staff, &cle, &cle, m, static_cast<int16_t>(m + 1), 0, GetFlagsPortee(staff, m),
-                        GetParamReglageMesure(staff, m), true);
-    }
+    if (!propre) p.cree(score, staff, m);
     if (item == 3)
-      AppliqueAuxPortees(score, staff, m, Inverse(e.flags, ReglageArmure), ReglageArmure);
+      AppliqueAuxPortees(score, staff, m, Inverse(e.flags, p.bit), p.bit);
     else
-      SetParamReglageMesure(score, staff, m, Inverse(e.parameter, 2), 2);
+      SetParamReglageMesure(score, staff, m, Inverse(e.parameter, p.bit), p.bit);
   }
   RedessineDocument(doc);
   EngineActiveDocument(doc, nullptr);
 }
 
+void CreeArmure(PartitionHandle score, PorteeHandle staff, int16_t m) {
+  ArmureRecord cle;
+  GetArmurePortee(staff, m, &cle);
+  ChangeArmurePlage(score, staff, &cle, &cle, m, static_cast<int16_t>(m + 1), 0, GetFlagsPortee(staff, m),
+                    GetParamReglageMesure(staff, m), true);
+}
+
+void CreeSignature(PartitionHandle score, PorteeHandle, int16_t m) {
+  SignatureMesure s;
+  GetSignatureMesure(score, m, &s);
+  ChangeSignatureMesure(score, m, &s, 0, true);
+}
+
+}  // namespace
+
+void MenuArmure(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
+  MenuBit(doc, staff, x, PopupBit{kListeArmure, ReglageArmure, kLabelReglage, 11, "clef.htm", OutilArmure, CreeArmure});
+}
+
 void MenuSignature(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
-  PartitionHandle score = Score(doc);
-  if (score == nullptr) return;
-  const int16_t m = BarreAuX(score, x);
-  PorteeDescription e;
-  bool propre = false;
-  if (!EntreeAffichee(staff, m, &e, &propre)) return;
-  if (e.flags & ReglageSignature) CochePopupSuivant(3);
-  if (e.parameter & 4) CochePopupSuivant(4);
-  if (!ParametreOffert(doc, m)) AjouteItemMenuInactif(4);
-  const int16_t item = PopupListeChaines(kListeSignature, 0);
-  ApresMenu();
-  if (item <= 0) return;
-  if (item == 1) {
-    OutilSignature(doc, staff, x);
-    return;
-  }
-  EngineRememberUndoStep(doc, kMasqueAnnulation, kLabelSignature, 1);
-  if (item == 6) {
-    EngineOuvrePageAide("time.htm");
-    return;
-  }
-  if (item == 3 || item == 4) {
-    if (!propre) {
-      SignatureMesure s;
-      GetSignatureMesure(score, m, &s);
-      ChangeSignatureMesure(score, m, &s, 0, true);
-    }
-    if (item == 3)
-      AppliqueAuxPortees(score, staff, m, Inverse(e.flags, ReglageSignature), ReglageSignature);
-    else
-      SetParamReglageMesure(score, staff, m, Inverse(e.parameter, 4), 4);
-  }
-  RedessineDocument(doc);
-  EngineActiveDocument(doc, nullptr);
+  MenuBit(doc, staff, x,
+          PopupBit{kListeSignature, ReglageSignature, kLabelSignature, 6, "time.htm", OutilSignature, CreeSignature});
 }
 
 void SupprimeChangementClefMesure(DocumentPartition* doc, PorteeHandle staff, int16_t m) {

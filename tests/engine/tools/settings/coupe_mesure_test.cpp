@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/editing/LignesParoles.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/text/OSTTEXT.h"
+
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/TableMesures.h"
@@ -56,6 +62,25 @@ TEST_F(CoupeMesure, SplitsAtTheEventAndJoinsBack) {
   EXPECT_EQ(Mesure(score, 1).signature.BeamMask[0], 0b1010);
   EXPECT_EQ(GetTempsDebutMesure(score, 2), 2 * 161280);
   EXPECT_EQ((*s)->eventCount, 8);  // the join keeps every event
+}
+
+// The syllables stay on their notes: after the split they fall in the half that holds
+// their note, after the join the bar's text runs on.
+TEST_F(CoupeMesure, LyricsFollowTheirNotesAcrossTheSplitAndTheJoin) {
+  PorteeHandle s = Partition();
+  (*s)->lyricsFlag = 1;
+  const std::string texte = "a b c d/e f g h/";
+  SetScoreTextElement(s, 1, texte.data(), static_cast<int32_t>(texte.size()), nullptr, false);
+  auto bloc = [&](int16_t m) { return std::string(StyledTextPlainPart(GetTextBlockData(s, 1, m, 0, nullptr))); };
+  int16_t apres = -1;
+  ASSERT_TRUE(CoupeMesureAuTemps(&doc, s, 161280 + kNoire, &apres));
+  EXPECT_EQ(bloc(0), "a b c d");
+  EXPECT_EQ(bloc(1), "e ");
+  EXPECT_EQ(bloc(2), "f g h");
+  FusionneMesureAvecPrecedente(&doc, 2);
+  EXPECT_EQ(bloc(1), "e f g h");
+  EXPECT_EQ(bloc(2), "");
+  DisposeTextBlocks(s);
 }
 
 TEST_F(CoupeMesure, TimesThatDoNotSplit) {

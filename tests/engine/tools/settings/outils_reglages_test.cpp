@@ -217,6 +217,33 @@ TEST_F(OutilsReglagesTest, AKeyCarriesOverALaterClefChangeAndStopsAtTheNextKeyCh
   EXPECT_EQ(Numero(s, 10), 4);
 }
 
+// A key at a measure start marks the bar with a double barline, unless the change made a
+// later entry redundant and compaction removed it.
+TEST_F(OutilsReglagesTest, AKeyAtAMeasureStartAddsABarlineUnlessCompactionRemovedAnEntry) {
+  struct Cas {
+    bool redondante;
+    int16_t actions;
+    std::vector<int> mesures;
+  } cas[] = {{false, 1, {0, 2}}, {true, 0, {0, 2}}};
+  for (const Cas& c : cas) {
+    Partition();
+    PorteeHandle s = Portee();
+    if (c.redondante) {
+      ArmureRecord sol = Cle(1);
+      SetReglagePorteeMesure(s, 3, &sol, nullptr, 0, 0, -1);
+    }
+    Etat().avecCle = true;
+    Etat().cle = Cle(1);
+    Etat().portee = 0;
+    Etat().mode = 0;
+    OutilArmure(&doc, s, X(GetTempsDebutMesure(score, 2) - 2));
+    EXPECT_EQ(Mesures(s), c.mesures) << c.redondante;
+    EXPECT_EQ((*score)->barActionCount, c.actions) << c.redondante;
+    LibereReglagesPortee(s);
+    staves.clear();
+  }
+}
+
 TEST_F(OutilsReglagesTest, TimeSignatureToolSetsTheMeasureAndEveryStaffsFlag) {
   Partition();
   PorteeHandle a = Portee(), b = Portee();
