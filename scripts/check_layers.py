@@ -184,11 +184,14 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # The measure split and join insert and delete measures (selection, editing);
                 # the files and editing below reach them through the engine hooks.
                 "tools/settings",
+                # Fitting staves and measures to their content reads the lyric lines' widening
+                # (editing) and the dynamics and symbols of every kind.
+                "tools/fit",
                 # The score-area click handler and its gestures run the tools of every
                 # folder below: selection, editing, drawing, playback.
                 "tools/click")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("tools/click", "tools/settings", "editing/pitch", "tools/lyrics")
+ENGINE_PLACES = ("tools/click", "tools/settings", "tools/fit", "editing/pitch", "tools/lyrics")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -201,7 +204,7 @@ ENGINE_SUBSYSTEMS = {
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
     "hooks": "15 application shell", "tools/click": "18 score tools",
-    "tools/settings": "18 score tools", "editing/pitch": "17 editing commands",
+    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "editing/pitch": "17 editing commands",
     "tools/lyrics": "18 score tools",
 }
 
@@ -448,7 +451,7 @@ ENGINE_MAIN_HEADERS = {
     "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
-    "tools/settings": "ReglagesOutils.h", "editing/pitch": "Pitch.h",
+    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "editing/pitch": "Pitch.h",
     "tools/lyrics": "SyllabesPortee.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"

@@ -1,6 +1,7 @@
 #include "engine/tools/EtiquettesMesures.h"
 #include "engine/tools/GrillePortee.h"
 #include "engine/tools/Hampes.h"
+#include "engine/tools/fit/FigeNuances.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "app/shell/PagesAide.h"
 #include "engine/tools/SymbolesAuPoint.h"
@@ -207,6 +208,13 @@ void InstalleRappelsPorteeNotesShell() {
     }
     if (item == 7) {
       DialogueLoisPortee(doc, staff);
+      return true;
+    }
+    if (item == 11 || item == 12) {
+      if (item == 11) FigeNuancesPortee(score, staff);
+      else ConvertitNuancesPortee(score, staff);
+      MarquePorteeModifiee(staff);
+      RedessineDocument(doc);
       return true;
     }
     return false;
@@ -559,6 +567,8 @@ void InstallShellHooks() {
   engine.dessineMarqueInsertion = DessineCurseurHauteur;
   engine.dessineSelection = DrawSelection;
   engine.coupeMesureAuTemps = CoupeMesureAuTemps;
+  engine.ajouteRappelsNuances = AjouteRappelsNuances;
+  engine.ajouteRappelsNuances = AjouteRappelsNuances;
   engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };
   engine.supprimeChangementsSelection = SupprimeChangementsSelection;
   engine.copieReglagesSelection = CopieReglagesSelection;

@@ -35,6 +35,8 @@ void LibereDiagrammes(PorteeHandle staff);
 // list, negative on failure.
 int16_t AjouteDiagramme(PorteeHandle staff);
 int16_t AjouteNuance(PorteeHandle staff);
+// Removes dynamic n from the staff's list; the list freed when it empties.
+void DeleteNuance(PorteeHandle staff, int16_t n, int16_t flag);
 // Sorts the staff's diagrams by AreaLeft, then AreaTop, then AreaBottom.
 void TrieDiagrammes(PorteeHandle staff);
 // Removes the staff's chord definitions marked as no longer in use.

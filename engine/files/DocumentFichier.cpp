@@ -14,6 +14,7 @@
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/TableTempo.h"
 #include "engine/files/VuesFichier.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Vues.h"
 #include "engine/prefs/PrefsFichiers.h"
@@ -655,8 +656,8 @@ void InitReglagesPageDocument(DocumentPartition* doc) {
 
 // Least form: the chord-grid heights, the conversions of old files after the score loop (below
 //   1552, 1840, 2128, 2304: `ConvertitAvant1552`, `ConvertitAvant1840`, `ConvertitAvant2128`,
-//   `ConvertitAvant2304`), the lyrics question 336 below 1280 and the Shift-key dynamics
-//   conversion are missing.
+//   `ConvertitAvant2304`; below 2304 only the dynamics reminders are made), the lyrics question
+//   336 below 1280 and the Shift-key dynamics conversion are missing.
 bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool fitWindow) {
   SetLectureEndommagee(false);
   SetEcrivainAncien(true);
@@ -709,6 +710,8 @@ bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool 
     if (endommage) ok = alerts && Rappels().question(276, doc->path);
   }
   if (ok) {
+    if (v < 2304)
+      for (int16_t i = 0; i < doc->scoreCount; ++i) EngineAjouteRappelsNuances(doc->scores[i]);
     AffichePorteeTempo(doc, doc->fichier.tempoStaffShown != 0);
     const Rect& w = doc->fichier.window;
     const bool rectangle = w.right > w.left && w.bottom > w.top;

@@ -109,6 +109,7 @@ const EngineHooks kDefauts = {
     .supprimeChangementsSelection = [](PartitionHandle) {},
     .copieReglagesSelection = [](PartitionHandle) {},
     .colleReglages = [](PartitionHandle) -> int32_t { return 0; },
+    .ajouteRappelsNuances = [](PartitionHandle) {},
 };
 
 // Stays across resets: installed once by the shell.
@@ -159,6 +160,9 @@ void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection) 
 }
 void EngineDessineSelection(DocumentPartition* doc) {
   if (doc != nullptr) gHooks.dessineSelection(doc);
+}
+void EngineAjouteRappelsNuances(PartitionHandle score) {
+  if (score != nullptr) gHooks.ajouteRappelsNuances(score);
 }
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure) {
   return gHooks.coupeMesureAuTemps(doc, staff, time, mesure);

@@ -130,6 +130,9 @@ struct EngineHooks {
   void (*supprimeChangementsSelection)(PartitionHandle score);
   void (*copieReglagesSelection)(PartitionHandle score);
   int32_t (*colleReglages)(PartitionHandle score);
+  // A score read from a file older than version 2304: after each jump of its played order
+  // the level in force is restated by a mark. Default: nothing.
+  void (*ajouteRappelsNuances)(PartitionHandle score);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -160,6 +163,7 @@ void EngineElargitRectInsertion(Rect* r);
 void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection);
 void EngineDessineSelection(DocumentPartition* doc);
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure);
+void EngineAjouteRappelsNuances(PartitionHandle score);
 void EngineOuvrePageAide(const char* page);
 void EngineSupprimeChangementsSelection(PartitionHandle score);
 void EngineCopieReglagesSelection(PartitionHandle score);

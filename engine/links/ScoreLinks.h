@@ -2,7 +2,7 @@
 //
 // Public headers of engine/links/:
 //   DessinLiaisons.h EditeurLois.h EditionLiaisons.h FusionNotes.h Liens.h LigaturesAuto.h ObjetsPages.h
-//   OrnementsEcrits.h OstLiaison.h OstLiaisonCoule.h OstLois.h Plages.h Voix.h
+//   NuancesVelocites.h OrnementsEcrits.h OstLiaison.h OstLiaisonCoule.h OstLois.h Plages.h Voix.h
 #pragma once
 
 #include "engine/text/TexteStyle.h"

@@ -181,6 +181,16 @@ void LibereMarquesSlotTable(Handle table, int32_t i) {
   s[i].marques = IxelDisposeHandle(s[i].marques);
 }
 
+void NettoieObjetsPortee(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->events == nullptr) return;
+  for (int32_t n = 0; n < (*staff)->eventCount; ++n) {
+    EvenementRecord& e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n];
+    if (e.objectSlot < 0) continue;
+    LibereObjetData(GetSlotPortee(staff, e.objectSlot));
+    if (LibereObjetSiVide(staff, e.objectSlot)) e.objectSlot = -1;
+  }
+}
+
 void CompacteObjetsPortee(PorteeHandle staff) {
   if (staff == nullptr || Slots((*staff)->objectSlots) == nullptr) return;
   PartitionHandle score = (*staff)->score;

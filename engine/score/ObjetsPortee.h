@@ -178,6 +178,8 @@ int16_t LibereObjetSiVide(PorteeHandle staff, int32_t i);
 void LibereObjetData(ObjetPortee* o);
 void LibereMarquesSlotTable(Handle table, int32_t i);
 void CompacteObjetsPortee(PorteeHandle staff);
+// Frees the data of every object attached to an event and releases the slots left empty.
+void NettoieObjetsPortee(PorteeHandle staff);
 void LibereObjetsPortee(PorteeHandle staff);
 void LibereTableObjets(Handle table, int16_t count);
 // Frees the slots tied to events; the table goes when nothing else is left.

@@ -139,6 +139,12 @@ void SetYLigneAccords(PorteeHandle staff, int32_t v) { AuZoomDeVue(staff, v, Sto
 
 void SetYParoles(PorteeHandle staff, int32_t v) { AuZoomDeVue(staff, v, StockeYParolesEcran); }
 
+void SetYNumerotationMesures(PorteeHandle staff, int32_t v) {
+  if (staff == nullptr) return;
+  (*staff)->barNumbering.yPosition = VersDoc(v);
+  Invalide(staff);
+}
+
 void SetMargePortee(PorteeHandle staff, int16_t v) {
   if (staff == nullptr) return;
   TablatureRecord** tab = Tablature(staff);

@@ -12,6 +12,8 @@ void SetHauteurPortee(PorteeHandle staff, int32_t v);
 void SetLigneBasePortee(PorteeHandle staff, int32_t v);
 void SetYLigneAccords(PorteeHandle staff, int32_t v);
 void SetYParoles(PorteeHandle staff, int32_t v);
+// The bar numbers' vertical position from screen units.
+void SetYNumerotationMesures(PorteeHandle staff, int32_t v);
 // The tablature's offset below the staff; nothing without a tablature record.
 void SetMargePortee(PorteeHandle staff, int16_t v);
 void SetCadrePortee(PorteeHandle staff, const Rect* cadre);

@@ -14,19 +14,25 @@
 #include "engine/files/ActionsMesures.h"
 #include "engine/score/Recalcul.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/AccesEvenements.h"
+#include "engine/score/Clef.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/stafftypes/EntetesPortees.h"
+#include "engine/tools/OutilsSouris.h"
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/click/ClicZonePartition.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "support/FenetreShellDefilee.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/PlatformInput.h"
@@ -149,6 +155,35 @@ TEST_F(Clics, EachEditModeReachesItsToolOnTheStaffUnderTheMouse) {
     Clic(SurPortee(300), c.touche);
     EXPECT_EQ(OutilsAppeles(), c.attendu) << "mode " << c.mode << " duration " << c.duree << " key " << c.touche;
   }
+}
+
+// The clef tool: a plain click opens the measure's dialog (its answer an F clef), Shift the
+// clef popup.
+TEST_F(Clics, TheClefToolsClickOpensTheDialogAndShiftItsPopup) {
+  static int32_t dialogues = 0, popups = 0;
+  dialogues = popups = 0;
+  DialogHooks h{};
+  h.reglageMesure = [](ParamsReglageMesure* p) {
+    ++dialogues;
+    if (p->clef != nullptr) p->clef->type = ClefFa;
+    return true;
+  };
+  InstallDialogHooks(h);
+  SetPopupScript([](MenuRef, int16_t, int16_t, int16_t, void*) -> int32_t { ++popups; return 0; }, nullptr);
+  SetModeEditionCourant(12);
+  const Point p = SurPortee(300);
+  const int16_t m = static_cast<int16_t>(PixelToBarIndex(d->currentScore, PointPorteeFenetre(d, Portee0(), PackePointFenetre(p.h, p.v)).h));
+  Clic(p);
+  EXPECT_EQ(dialogues, 1);
+  ClefRecord c;
+  GetClefPortee(Portee0(), m, &c);
+  EXPECT_EQ(c.type, ClefFa);
+  Clic(p, kToucheShift);
+  EXPECT_EQ(dialogues, 1);
+  EXPECT_EQ(popups, 1);
+  SetPopupScript(nullptr, nullptr);
+  InstallDialogHooks(DialogHooks{});
+  SetModeEditionCourant(1);
 }
 
 TEST_F(Clics, APressOnASymbolModifiesDragsListensOrDeletesIt) {

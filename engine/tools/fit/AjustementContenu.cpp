@@ -1,0 +1,289 @@
+#include "engine/tools/fit/AjustementContenu.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/editing/LignesParoles.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/PreserveObjets.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/stafftypes/HampesCrochets.h"
+#include "engine/tools/PorteesAuPoint.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int32_t kTrenteDeuxieme = 5040;
+
+const EvenementRecord* Evenements(PorteeHandle staff) {
+  return reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+}
+
+NuanceRecord* Nuances(PorteeHandle staff) {
+  if ((*staff)->dynamics == nullptr || (*staff)->dynamicsCount <= 0) return nullptr;
+  const int32_t n = IxelGetHandleSize((*staff)->dynamics) / static_cast<int32_t>(sizeof(NuanceRecord));
+  if (n < (*staff)->dynamicsCount) return nullptr;
+  return reinterpret_cast<NuanceRecord*>(*(*staff)->dynamics);
+}
+
+// A dynamic's rectangle: its times across, its extent from the base line down.
+struct Boite {
+  int32_t gauche, droite, haut, bas;
+};
+
+bool Chevauchent(const Boite& a, const Boite& b) {
+  return a.gauche < b.droite && b.gauche < a.droite && a.haut < b.bas && b.haut < a.bas;
+}
+
+// The vertical extent of the note band the dynamic spans, base-line relative: from five line
+// spacings above the base line down to it, grown by each spanned note and its stem.
+void BandeNotes(PorteeHandle staff, const NuanceRecord& d, int32_t* haut, int32_t* bas) {
+  const float s = (*staff)->metriquesVue.echelle;
+  const int32_t base = (*staff)->formesBande.ligneBaseVue;
+  *haut = -static_cast<int32_t>(5 * s);
+  *bas = 0;
+  const int32_t n = (*staff)->eventCount;
+  int32_t premier = GetEvenementAtTemps(staff, std::max(0, d.AreaLeft - kTrenteDeuxieme));
+  int32_t fin = GetEvenementAtTemps(staff, d.AreaRight + kTrenteDeuxieme);
+  if (premier < 0) premier = 0;
+  if (fin < 0 || fin > n) fin = n;
+  const int32_t quatre = DocToScreen(4);
+  for (int32_t i = premier; i < fin; ++i) {
+    const EvenementRecord& e = Evenements(staff)[i];
+    if (e.pitch < 0) continue;
+    LongRect r{};
+    int32_t h, b;
+    if ((*staff)->ops.rectSymbole != nullptr && (*staff)->ops.rectSymbole(staff, i, &r, 0)) {
+      h = r.top - base;
+      b = r.bottom - base;
+    } else {
+      const int32_t y = GetYSymbolePoints(staff, i) - base;
+      h = y - static_cast<int32_t>(s / 2);
+      b = y + static_cast<int32_t>(s / 2);
+    }
+    const int32_t hampe = GetLongueurHampeVue(staff, &e, i);
+    if (e.flags & EvtHampeBas) {
+      b += hampe;
+      h -= quatre;
+    } else {
+      h -= hampe;
+      b += quatre;
+    }
+    *haut = std::min(*haut, h);
+    *bas = std::max(*bas, b);
+  }
+}
+
+// Moves the box up so that its bottom is `bord`, or down so that its top is, its height kept.
+void Deplace(Boite* b, bool versLeHaut, int32_t bord) {
+  const int32_t hauteur = b->bas - b->haut;
+  if (versLeHaut) {
+    b->bas = bord;
+    b->haut = bord - hauteur;
+  } else {
+    b->haut = bord;
+    b->bas = bord + hauteur;
+  }
+}
+
+struct Etendue {
+  int32_t haut = 0, bas = 0, paroles = 0, accords = 0;
+};
+
+// One staff's extents above and below its base line, in view units.
+Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynamics, bool withStems) {
+  Etendue e;
+  const float s = (*staff)->metriquesVue.echelle;
+  const int32_t base = (*staff)->formesBande.ligneBaseVue;
+  e.haut = GetEspaceHautDefautPortee(staff);
+  auto prend = [&](int32_t y) {
+    if (y - s < 0) e.haut = std::max(e.haut, static_cast<int32_t>(s - y));
+    e.bas = std::max(e.bas, static_cast<int32_t>(y + s));
+  };
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    const EvenementRecord& ev = Evenements(staff)[i];
+    const int32_t y = GetYSymbolePoints(staff, i) - base;
+    prend(y);
+    if (withStems && ev.pitch >= 0) {
+      const int32_t hampe = GetLongueurHampeVue(staff, &ev, i);
+      prend((ev.flags & EvtHampeBas) ? y + hampe : y - hampe);
+    }
+  }
+  if (withDynamics) {
+    if (NuanceRecord* d = Nuances(staff)) {
+      for (int16_t k = 0; k < (*staff)->dynamicsCount; ++k) {
+        e.haut = std::max(e.haut, -d[k].AreaTop);
+        e.bas = std::max(e.bas, d[k].AreaBottom);
+      }
+    }
+  }
+  if ((*staff)->lyricsFlag) {
+    const int32_t lignes = std::min<int32_t>((*staff)->fichier.LyricsNumberOfLines, 8);
+    e.paroles = PointsToViewUnits(score, (*staff)->lignesTexte[0].hauteurLigne * lignes);
+    if (withStems) e.paroles += static_cast<int32_t>(3 * s);
+  }
+  if ((*staff)->secondTextLine) e.accords = PointsToViewUnits(score, (*staff)->lignesTexte[1].hauteurLigne);
+  return e;
+}
+
+}  // namespace
+
+int32_t GetEspaceHautDefautPortee(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return 0;
+  PartitionHandle score = (*staff)->score;
+  const float s = (*staff)->metriquesVue.echelle;
+  switch ((*staff)->kind) {
+    case TypePorteeBatterie: return PointsToViewUnits(score, 2) + static_cast<int32_t>(2 * s);
+    case 3: return PointsToViewUnits(score, 24);
+    case TypePorteePlainChant: return static_cast<int32_t>(5 * s);
+    case TypePorteeAudio: return PointsToViewUnits(score, 64);
+    case TypePorteePianoRoll: return PointsToViewUnits(score, 256);
+    default: return static_cast<int32_t>(6 * s);
+  }
+}
+
+void EcarteNuancesDesNotes(PartitionHandle score, PorteeHandle staff) {
+  if (score == nullptr || staff == nullptr || *staff == nullptr) return;
+  RecalculePartition(score, 5);
+  NuanceRecord* d = Nuances(staff);
+  if (d == nullptr) return;
+  const int16_t n = (*staff)->dynamicsCount;
+  std::vector<Boite> boites(static_cast<size_t>(n));
+  for (int16_t i = 0; i < n; ++i) {
+    d = Nuances(staff);
+    Boite b{d[i].AreaLeft, d[i].AreaRight, d[i].AreaTop, d[i].AreaBottom};
+    bool bouge = false;
+    int32_t haut = 0, bas = 0;
+    BandeNotes(staff, d[i], &haut, &bas);
+    if (b.haut < bas && haut < b.bas) {
+      // At or below the base line it goes under the notes, else above them.
+      Deplace(&b, b.haut < 0, b.haut >= 0 ? bas : haut);
+      bouge = true;
+    }
+    if (i > 0) {
+      for (int16_t j = 0; j < i; ++j) {
+        if (!Chevauchent(b, boites[static_cast<size_t>(j)])) continue;
+        Deplace(&b, b.haut < 0, b.haut < 0 ? boites[static_cast<size_t>(j)].haut : boites[static_cast<size_t>(j)].bas);
+        bouge = true;
+      }
+    }
+    if (bouge) {
+      d = Nuances(staff);
+      d[i].AreaTop = b.haut;
+      d[i].AreaBottom = b.bas;
+    }
+    boites[static_cast<size_t>(i)] = b;
+  }
+}
+
+void AjusteHauteurPorteeAuContenu(PorteeHandle staff, bool withDynamics, bool withStems) {
+  if (staff == nullptr || *staff == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  const int16_t kind = (*staff)->kind;
+  if (kind == TypePorteeBatterie) {
+    NettoieObjetsPortee(staff);
+    SetLigneBasePortee(staff, DocToScreen(12));
+    if ((*staff)->ops.calculeMetriques != nullptr) (*staff)->ops.calculeMetriques(staff);
+    AjusteHauteurPortee(staff);
+    return;
+  }
+  if (kind != TypePorteeNotation && kind != TypePorteePianoRoll) return;
+  if (GetTeteGroupePortee(staff) != staff || score == nullptr) return;
+  PorteeHandle fin = GetFinGroupePortee(staff);
+  const int16_t premier = (*staff)->index;
+  const int16_t dernier = fin != nullptr ? (*fin)->index : premier;
+  Etendue groupe;
+  for (int16_t i = premier; i <= dernier && i < (*score)->staffCount; ++i) {
+    const Etendue e = EtendueContenu(score, (*score)->staves[i], withDynamics, withStems);
+    groupe.haut = std::max(groupe.haut, e.haut);
+    groupe.bas = std::max(groupe.bas, e.bas);
+    groupe.paroles = std::max(groupe.paroles, e.paroles);
+    groupe.accords = std::max(groupe.accords, e.accords);
+  }
+  auto ecran = [&](int32_t vue) { return DocToScreen(ViewUnitsToPoints(score, vue)); };
+  for (int16_t i = premier; i <= dernier && i < (*score)->staffCount; ++i) {
+    PorteeHandle p = (*score)->staves[i];
+    SetLigneBasePortee(p, ecran(groupe.haut + groupe.accords));
+    SetYParoles(p, ecran(groupe.haut + groupe.accords + groupe.bas));
+    SetYNumerotationMesures(p, ecran(groupe.accords));
+    SetHauteurPortee(p, ecran(groupe.haut + groupe.accords + groupe.bas + groupe.paroles));
+    if ((*p)->ops.calculeMetriques != nullptr) (*p)->ops.calculeMetriques(p);
+  }
+}
+
+void AjusteLargeursMesures(PartitionHandle score, int32_t minimum, int32_t maximum) {
+  if (score == nullptr || *score == nullptr) return;
+  SauveAncresObjets(score);
+  const int16_t zoom = SetZoomResolution(72);
+  InvalideCalculsPartition(score, 4);
+  RecalculePartition(score, 4);
+  AjusteNbMesures(score, true);
+  const int32_t nb = (*score)->measureCount;
+  std::vector<int32_t> largeurs(static_cast<size_t>(std::max(nb, 0)), minimum);
+  InvalideCalculsPartition(score, 1);
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (staff == nullptr) continue;
+    const int16_t kind = (*staff)->kind;
+    if (kind == 2 || kind == 3 || kind == 4 || kind == 10 || kind == 11) continue;
+    int64_t debut = 0;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const EvenementRecord& e = Evenements(staff)[i];
+      const int32_t temps = static_cast<int32_t>(std::min<int64_t>(debut, INT32_MAX));
+      if (!(e.flags & EvtChaine)) debut += e.duration;
+      if (e.pitch == HauteurSilenceMesure) continue;
+      int32_t l = TempsToUnitesX(score, e.duration - 1);
+      if (e.objectSlot >= 0) l += 16;
+      if (e.notation != 2) l -= static_cast<int32_t>(2 * (*staff)->metriquesVue.echelle);
+      if (l <= 0) l = 1;
+      if (l >= 32) continue;
+      const int32_t w = std::min<int32_t>(16000 / l, maximum);
+      const int32_t m = GetMesureAtTemps(score, temps);
+      if (m >= 0 && m < nb && w > largeurs[static_cast<size_t>(m)]) largeurs[static_cast<size_t>(m)] = w;
+    }
+  }
+  for (int32_t m = 0; m < nb; ++m)
+    SetLargeurMesure(score, static_cast<int16_t>(m), static_cast<int16_t>(std::clamp(largeurs[static_cast<size_t>(m)], -32768, 32767)));
+  RecalculePartition(score, 3);
+  SetZoomResolution(zoom);
+  SetZoomFromView(score);
+  RestaureAncresObjets(score);
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (staff != nullptr && (*staff)->lyricsFlag) ElargitMesuresParoles(false, staff, 1);
+  }
+}
+
+// Least form: the width is answered; the print setup keeps no staff-name width yet.
+int16_t CalculeLargeurNomsPortees(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  int32_t plusLarge = 0;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    if (!IsPorteeAffichee(score, i)) continue;
+    PorteeHandle staff = (*score)->staves[i];
+    const TextStyleRecord& titre = (*staff)->fichier.titleStyle;
+    SetTextFontSizeFace(score, titre.font, titre.size, titre.face);
+    plusLarge = std::max<int32_t>(plusLarge, CStringWidth((*staff)->name));
+  }
+  const ReglagesPageDocument* page = GetReglagesPageDocument(doc);
+  const double echelle = page != nullptr ? page->Scale : 1.0;
+  const int16_t resolution = std::max<int16_t>(GetZoomResolution(), 1);
+  return static_cast<int16_t>(std::clamp<double>(plusLarge * echelle * 254.0 / resolution, 0, 32767));
+}
