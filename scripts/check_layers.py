@@ -184,6 +184,9 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # The measure split and join insert and delete measures (selection, editing);
                 # the files and editing below reach them through the engine hooks.
                 "tools/settings",
+                # The symbol change dialog applies its changes through the selection walks,
+                # the links and the tuplet settings.
+                "editing/symbols",
                 # Fitting staves and measures to their content reads the lyric lines' widening
                 # (editing) and the dynamics and symbols of every kind.
                 "tools/fit",
@@ -191,7 +194,7 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # folder below: selection, editing, drawing, playback.
                 "tools/click")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("tools/click", "tools/settings", "tools/fit", "editing/pitch", "tools/lyrics")
+ENGINE_PLACES = ("tools/click", "tools/settings", "tools/fit", "editing/pitch", "tools/lyrics", "editing/symbols")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -205,7 +208,7 @@ ENGINE_SUBSYSTEMS = {
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
     "hooks": "15 application shell", "tools/click": "18 score tools",
     "tools/settings": "18 score tools", "tools/fit": "18 score tools", "editing/pitch": "17 editing commands",
-    "tools/lyrics": "18 score tools",
+    "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
 }
 
 ENGINE_ALLOWED = {
@@ -452,7 +455,7 @@ ENGINE_MAIN_HEADERS = {
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
     "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "editing/pitch": "Pitch.h",
-    "tools/lyrics": "SyllabesPortee.h",
+    "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

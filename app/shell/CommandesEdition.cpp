@@ -19,6 +19,7 @@
 #include "engine/editing/Defilement.h"
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionMesures.h"
+#include "engine/editing/symbols/ModificationSymboles.h"
 #include "engine/selection/InsertionMesures.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/playback/BlocageMaj.h"
@@ -219,6 +220,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -800:
       if (PorteeHandle staff = PorteeCourante(score)) DialogueLoisPortee(doc, staff);
       return 0;
+    case -792: DialogueModificationSymboles(doc); return 0;
     case -964: {
       const int16_t f = static_cast<int16_t>((*doc->currentScore)->firstSelectedStaff);
       if (f >= 0) SelectionnePorteeEntiere(doc->currentScore, f);
@@ -310,8 +312,8 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
 //   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), the edit modes (-925 to
 //   -922, -919, -842), following the play position (-932), play/pause (-906), the documentation
 //   index (-915), the measure dialogs and marks (-849, -812, -811, -809), recording and audio
-//   (-912 to -907), held-key play (-814, -813), post-processing (-808 to -802), the report (-801)
-//   and the symbol change dialog (-792).
+//   (-912 to -907), held-key play (-814, -813), post-processing (-808 to -802) and the report
+//   (-801).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t) {
   EtatSaisieNotes& s = SaisieNotes();

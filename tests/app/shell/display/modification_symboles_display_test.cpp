@@ -1,0 +1,119 @@
+// The symbol change dialog in the real program: the notes of a score selected, the dialog
+// opened by its shortcut, the transposition typed on its resets tab, the score saved and read
+// back.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/TableMesures.h"
+#include "support/Display.h"
+#include "support/ProgrammeTessaro.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::NoteLue;
+
+constexpr int32_t kNoireChange = 40320;
+
+// One treble staff: a note of pitch 120, a rest, C and D, in four 4/4 measures.
+void EcritPartitionChange(const std::string& path) {
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = NouvellePartition(d);
+  AjouteMesuresFin(score, 4);
+  (*score)->measureCount = 4;
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  ASSERT_NE(staff, nullptr);
+  for (int pitch : {120, -1, 60, 62}) {
+    const int32_t i = (*staff)->eventCount;
+    ASSERT_TRUE(InsereEvenement(staff, i));
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, static_cast<int8_t>(pitch), kNoireChange);
+  }
+  EXPECT_TRUE(testsupport::EcritEtLibereDocument(path, d));
+}
+
+// The shipped shortcut table with the symbol change dialog on F6.
+bool EcritRaccourciChange(const std::string& dest) {
+  std::string t = testsupport::ReadFileText(testsupport::SourceDir() + "/resources/Keyboards/default.kbd");
+  const size_t fin = t.rfind("FinClavier");
+  if (fin == std::string::npos) return false;
+  t.insert(fin, "\tToucheDebut \n\t\tCommande \"Change symbols\" \n\t\tModifiers 0 \n\t\tMidi 0 \n\t\tClavier 97 \n\tToucheFin \n");
+  return testsupport::WriteFileText(dest, t);
+}
+
+void ToucheChange(Window w, const char* keys) {
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  testsupport::Xdotool({"key", "--window", std::to_string(w), keys});
+  testsupport::Pause(300);
+}
+
+// Where the dialog opens, as its resource places it.
+testsupport::Image CaptureDialogue(Window w) { return testsupport::Capture(w, 57, 37, 606, 436); }
+
+// The dialog's OK button in the window: the dialog opens where its resource places it.
+constexpr Point kOkChange{454, 609};
+
+class ModificationSymbolesDisplay : public testsupport::ProgrammeSousX {};
+
+// Select All, then F6 opens the dialog on its first tab; Ctrl+Tab six times reaches the
+// resets tab, where 12 is typed as the transposition and OK applies it; Ctrl+S saves.
+// The file holds 127 for 120, the rest still a rest, C and D an octave up.
+TEST_F(ModificationSymbolesDisplay, TheResetsTabTransposesTheSelectedNotesWithinRange) {
+  testsupport::Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier, partitions;
+  p.CopieDans(dossier.path);
+  const std::string chemin = partitions.path + "/Change.vor";
+  EcritPartitionChange(chemin);
+  ASSERT_TRUE(EcritRaccourciChange(p.DossierUtilisateur() + "/default.kbd"));
+  p.Lance({chemin});
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  testsupport::Pause(800);
+
+  ToucheChange(w, "ctrl+a");
+  // Each step waits for the dialog to show it: a busy machine takes its time.
+  auto etape = [&](const char* quoi, auto&& action) {
+    const testsupport::Image avant = CaptureDialogue(w);
+    action();
+    EXPECT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != avant.pixels; }, 8000))
+        << quoi << " showed nothing\n" << p.TexteErreurs();
+    testsupport::Pause(200);
+  };
+  etape("F6", [&] { ToucheChange(w, "F6"); });
+  for (int i = 0; i < 6; ++i) etape("Ctrl+Tab", [&] { ToucheChange(w, "ctrl+Tab"); });
+  etape("typing", [&] {
+    testsupport::Xdotool({"key", "--window", std::to_string(w), "BackSpace", "BackSpace"});
+    testsupport::Xdotool({"type", "--delay", "80", "12"});
+  });
+  etape("OK", [&] { testsupport::Clique(w, kOkChange); });
+  testsupport::Pause(500);
+
+  const auto ecrit = fs::last_write_time(chemin);
+  ToucheChange(w, "ctrl+s");
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 10000)) << "nothing saved";
+  testsupport::Pause(300);
+  ToucheChange(w, "ctrl+q");
+  ASSERT_TRUE(p.Attend(10000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+
+  const std::vector<NoteLue> attendues = {{0, 127, kNoireChange},
+                                          {kNoireChange, -1, kNoireChange},
+                                          {2 * kNoireChange, 72, kNoireChange},
+                                          {3 * kNoireChange, 74, kNoireChange}};
+  EXPECT_EQ(testsupport::NotesPortee(chemin, 0), attendues);
+}
+
+}  // namespace
