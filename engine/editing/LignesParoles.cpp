@@ -126,9 +126,41 @@ void Signale(PorteeHandle staff, const char* format) {
   Avertissement(nullptr, 0, message);
 }
 
-// Normal form: the text's style runs, each filtered and appended in its own style.
-void AjouteRunsFiltres(PorteeHandle staff, TEHandle temp, TEHandle te, const char* texte,
-                       const TextStyleRecord& style, int16_t line, bool tirets) {
+// The assembled text and the style of each of its pieces, put into the record at the end
+// in one pass (inserting piece by piece lays the growing line out again each time).
+struct Assemblage {
+  std::string texte;
+  std::vector<std::pair<int32_t, TextStyleRecord>> styles;
+  void Ajoute(const std::string& piece, const TextStyleRecord& style) {
+    if (piece.empty()) return;
+    styles.push_back({static_cast<int32_t>(texte.size()), style});
+    texte += piece;
+  }
+};
+
+TextStyle StyleEdition(const TextStyleRecord& s) {
+  return TextStyle{s.font, static_cast<uint8_t>(s.face & 0x7F), static_cast<int16_t>(s.size == 0 ? 12 : s.size),
+                   RGBColor{s.red, s.green, s.blue}, s.spacing};
+}
+
+void Remplit(TEHandle te, const Assemblage& a) {
+  TESetText(a.texte.data(), static_cast<int32_t>(a.texte.size()), te);
+  auto record = reinterpret_cast<TEStyleRecordHandle>(TEGetStyleHandle(te));
+  if (record == nullptr) return;
+  for (const auto& [offset, style] : a.styles) {
+    const TextStyle t = StyleEdition(style);
+    TEStyleEntry e{};
+    TextStyleToStyleEntry(&t, &e);
+    const int16_t k = AddStyleEntry(&e, record, te);
+    if (k >= 0) InsertRunBoundary(offset, k, record);
+  }
+  MergeStyleRuns(record, 0, (*record)->nRuns - 1);
+}
+
+// The text's style runs, each filtered (normal form) or with "/" as a backslash (export
+// form), gathered in its own style.
+void AjouteRuns(PorteeHandle staff, TEHandle temp, Assemblage& a, const char* texte, const TextStyleRecord& style,
+                int16_t line, bool exportMode, bool tirets) {
   SetTextFromStyledData(temp, texte, static_cast<int32_t>(std::strlen(texte)), &style);
   auto record = reinterpret_cast<TEStyleRecordHandle>(TEGetStyleHandle(temp));
   Handle h = TEGetText(temp);
@@ -151,10 +183,14 @@ void AjouteRunsFiltres(PorteeHandle staff, TEHandle temp, TEHandle te, const cha
       StyleEntryToTextStyle(&TEStyleEntries(record)[run.style], &t);
       s = TextStyleRecord{t.font, t.face, t.size, t.color.red, t.color.green, t.color.blue, t.lineSpacing};
     }
-    const std::string filtre = FiltreParoles(*h + run.start, fin - run.start, line, tirets);
-    if (!filtre.empty()) AjouteTexteStyleFin(filtre.c_str(), te, &s);
-    record = reinterpret_cast<TEStyleRecordHandle>(TEGetStyleHandle(temp));
-    h = TEGetText(temp);
+    std::string piece;
+    if (exportMode) {
+      piece.assign(*h + run.start, static_cast<size_t>(fin - run.start));
+      std::replace(piece.begin(), piece.end(), '/', '\\');
+    } else {
+      piece = FiltreParoles(*h + run.start, fin - run.start, line, tirets);
+    }
+    a.Ajoute(piece, s);
   }
 }
 
@@ -177,8 +213,8 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
   SupprimeTextesVides(staff);
   const Rect dest{0, 0, 0, 0}, vue{0, 0, 32000, 32000};
   TEHandle te = TEStyleNew(&dest, &vue);
-  TEHandle temp = te != nullptr && !exportMode ? TEStyleNew(&dest, &vue) : nullptr;
-  if (te == nullptr || (!exportMode && temp == nullptr)) {
+  TEHandle temp = te != nullptr ? TEStyleNew(&dest, &vue) : nullptr;
+  if (te == nullptr || temp == nullptr) {
     if (te != nullptr) TEDispose(te);
     SetZoomResolution(zoom);
     return nullptr;
@@ -187,7 +223,8 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
   // Word wrap off: in the empty destination every character would take a line of its own,
   // at a cost that grows with the square of the text. Callers that lay it out turn it on.
   TESetWordWrap(0, te);
-  if (temp != nullptr) TESetWordWrap(0, temp);
+  TESetWordWrap(0, temp);
+  Assemblage assemble;
 
   const int32_t nbMesures = std::max<int32_t>((*score)->measureCount, 0);
   int32_t nbJoues = 0;
@@ -238,25 +275,19 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
     }
     if (map != nullptr) {
       const int32_t duree = GetDureeMesure(score, u);
-      EntreeParoles e{index, static_cast<int16_t>(t), static_cast<int16_t>(u), (*te)->length, debutJoue,
+      EntreeParoles e{index, static_cast<int16_t>(t), static_cast<int16_t>(u),
+                      static_cast<int32_t>(assemble.texte.size()), debutJoue,
                       debutJoue + duree - 1};
       const int32_t taille = IxelGetHandleSize(map);
       IxelSetHandleSize(map, taille + static_cast<int32_t>(sizeof e));
       if (IxelGetHandleSize(map) == taille + static_cast<int32_t>(sizeof e)) std::memcpy(*map + taille, &e, sizeof e);
       debutJoue += duree;
     }
-    if (exportMode) {
-      std::string texte = tampon.data();
-      const size_t bloc = static_cast<size_t>(StyledTextStyleLength(texte.c_str()));
-      for (size_t i = bloc; i < texte.size(); ++i)
-        if (texte[i] == '/') texte[i] = '\\';
-      texte += '/';
-      AjouteTexteStyleFin(texte.c_str(), te, &style);
-    } else {
-      AjouteRunsFiltres(staff, temp, te, tampon.data(), style, line, keepHyphens);
-    }
+    AjouteRuns(staff, temp, assemble, tampon.data(), style, line, exportMode, keepHyphens);
+    if (exportMode) assemble.Ajoute("/", style);
   }
-  if (temp != nullptr) TEDispose(temp);
+  TEDispose(temp);
+  Remplit(te, assemble);
   // Texts longer than the work buffer were cut.
   if (coupe) Signale(staff, "Lyrics text cut to 16384 bytes, staff '%s'");
   TECalText(te);

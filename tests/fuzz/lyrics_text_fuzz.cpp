@@ -1,7 +1,6 @@
 // Fuzz entry point of the lyrics importer and assembly: the first byte picks lyrics (even)
 // or chord names (odd) and a repeat of the first two measures (bit 1), the rest is a text
 // file's bytes read into a staff of four measures, then assembled in both forms.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,19 +12,8 @@
 #include "engine/text/OSTTEXT.h"
 #include "fuzz/FuzzScore.h"
 #include "fuzz/FuzzSupport.h"
+#include "support/TexteParoles.h"
 #include "toolkit/text/IxelTextEdit.h"
-
-namespace {
-
-std::string Lu(TEHandle te) {
-  std::string r;
-  if (Handle h = te != nullptr ? TEGetText(te) : nullptr)
-    r.assign(*h, static_cast<size_t>(std::min((*te)->length, IxelGetHandleSize(h))));
-  if (te != nullptr) TEDispose(te);
-  return r;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::Input in{data, size};
@@ -44,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(ImporteParolesOctets(staff, kind, in.data, static_cast<int32_t>(in.size)));
   FUZZ_CHECK((*fs.score)->measureCount <= 7999);
-  const std::string texte = Lu(AnalyseParoles(staff, kind, true, true, nullptr, 0, 0, 0, false));
+  const std::string texte = testsupport::TexteParoles(staff, kind, true);
+  FUZZ_CHECK(texte != "<none>");
   // The normal form with a map: one entry per visited bar, offsets within the text.
   Handle map = IxelNewHandle(0, FourCC("tkar"));
   TEHandle normal = AnalyseParoles(staff, kind, false, (choix & 4) != 0, map, 0, 0, 0, false);

@@ -158,6 +158,20 @@ TEST_F(LignesParoles, StyledEntriesKeepTheirRuns) {
   ReconstruitLigneParoles(s, 1);
   ASSERT_TRUE(GetStyledTextStyleAt(GetTextBlockData(s, 1, 0, 0, nullptr), 1, &st));
   EXPECT_EQ(st.face & 0x7F, 1);
+  // Appending at the end: the offset where the text went; an empty text appends nothing.
+  const Rect r{0, 0, 100, 100};
+  TEHandle fin = TEStyleNew(&r, &r);
+  EXPECT_EQ(AjouteTexteStyleFin("ab", fin, &bold), 0);
+  EXPECT_EQ(AjouteTexteStyleFin("", fin, &plain), 2);
+  EXPECT_EQ(AjouteTexteStyleFin("c", fin, &plain), 2);
+  EXPECT_EQ((*fin)->length, 3);
+  char* f = GetStyledTextOfEdit(fin, 0, nullptr);
+  ASSERT_TRUE(GetStyledTextStyleAt(f, 0, &st));
+  EXPECT_EQ(st.face & 0x7F, 1);
+  ASSERT_TRUE(GetStyledTextStyleAt(f, 2, &st));
+  EXPECT_EQ(st.face & 0x7F, 0);
+  DisposeTextPtr(f);
+  TEDispose(fin);
 }
 
 // A block longer than the work buffer is cut before a whole character, and said so once.
