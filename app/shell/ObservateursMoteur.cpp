@@ -19,6 +19,7 @@
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/EffetsPortees.h"
 #include "engine/editing/LibellesRythmes.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/ReglagesMarquesUtilisateur.h"
@@ -284,7 +285,7 @@ bool PreserveObjetsPartition(PartitionHandle score) {
   PreserveAncragesGraphiques(score, kParEvenement);
   PreserveAncragesTextes(score, kParEvenement);
   PreserveAncragesNuances(score, kParEvenement);
-  PreserveAncragesEffets(score, kParEvenement);
+  PreserveAncragesFX(score, kParEvenement);
   return gTextes1 != nullptr;
 }
 
@@ -293,7 +294,7 @@ void RestaureObjetsPartition(PartitionHandle score) {
   RestaureAncragesGraphiques(score, kParEvenement);
   RestaureAncragesNuances(score, kParEvenement);
   RestaureAncragesTextes(score, kParEvenement);
-  RestaureAncragesEffets(score, kParEvenement);
+  RestaureAncragesFX(score, kParEvenement);
   Handle liste = gTextes1;
   gTextes1 = nullptr;
   RestaureSyllabesPartition(score, 1, liste);

@@ -1,11 +1,11 @@
 // Editing commands on staves and scores: a new staff shown, the time caches, bar-action
-// widths, the scroll origin, transposition and the anchors of effect records.
+// widths and the scroll origin.
 //
 // Public headers of engine/editing/:
 //   ActionsMesure.h EnveloppesNuances.h BarreNavigation.h ChoixCouleurs.h ClicsGroupes.h Defilement.h DialoguesPortee.h EntetesPages.h EtapesAnnulation.h Fenetres.h
 //   FichiersASupprimer.h NumerosMesures.h
 //   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h
-//   EditeurGrilleAccords.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
+//   EditeurGrilleAccords.h EffetsPortees.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
 //   EditionGroupes.h PassagesParoles.h SonsReels.h Transposition.h CurseurTemps.h SaisieLigne.h
 //   HauteursSymboles.h DiagrammesObjets.h
 #pragma once
@@ -24,6 +24,3 @@ int32_t GetXDefilement(DocumentPartition* doc);
 int32_t GetTempsDefilement(PartitionHandle score);
 struct ArmureRecord;
 struct ClefRecord;
-// Anchors of every staff's playback-effect records.
-void PreserveAncragesEffets(PartitionHandle score, int16_t flag);
-void RestaureAncragesEffets(PartitionHandle score, int16_t flag);

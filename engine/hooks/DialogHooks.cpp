@@ -9,6 +9,7 @@ bool SansObjet(DocumentPartition*, int32_t) { return false; }
 bool SansValeur(int16_t, int16_t*) { return false; }
 bool SansEffet(PartitionHandle, Handle, int32_t) { return false; }
 bool SansTitres(DocumentPartition*, int16_t) { return false; }
+bool SansEffetsPortee(PartitionHandle, PorteeHandle, int16_t) { return false; }
 bool SansReglage(ParamsReglageMesure*) { return false; }
 bool SansGraphisme(DocumentPartition*, int16_t, int16_t, int16_t, int16_t) { return false; }
 
@@ -19,6 +20,7 @@ const DialogHooks kDefauts = {
     .objetGraphique = SansObjet,
     .valeurCourte = SansValeur,
     .effetFX = SansEffet,
+    .effetsPortee = SansEffetsPortee,
     .titresGroupe = SansTitres,
     .reglageMesure = SansReglage,
     .reglagesGraphiques = SansGraphisme,

@@ -28,6 +28,8 @@ struct DialogHooks {
   bool (*valeurCourte)(int16_t prompt, int16_t* value) = nullptr;
   // The effects dialog (DialogueEffetFX).
   bool (*effetFX)(PartitionHandle score, Handle list, int32_t n) = nullptr;
+  // The effects dialog on effect object n of a staff (DialogueEffets): true when changed.
+  bool (*effetsPortee)(PartitionHandle score, PorteeHandle staff, int16_t n) = nullptr;
   // The titles dialog of a staves group (DialogueTitresGroupe): applies the titles; true when confirmed.
   bool (*titresGroupe)(DocumentPartition* doc, int16_t group) = nullptr;
   // The clef, key and time-signature dialog of a measure (DialogueReglageMesure): edits what

@@ -221,7 +221,7 @@ void GetRectEffetPlages(DocumentPartition* doc, Handle list, int32_t n, Rect* ou
   const ObjetFX* e = list != nullptr ? Effet(list, n) : nullptr;
   if (score == nullptr || e == nullptr) return;
   const int16_t rh = HauteurRangee(list);
-  const int32_t x = TimeToPixel(score, e->debut), top = Entete(list)->bandRect.top + e->ligne * rh;
+  const int32_t x = TimeToPixel(score, e->AreaLeft), top = Entete(list)->bandRect.top + e->AreaTop * rh;
   *out = Rect{Court(top - 2), Court(x), Court(top + rh), Court(x + rh + 2)};
 }
 
@@ -426,9 +426,9 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
       int16_t row = 0, measure = 0;
       if (PointVersCellulePlages(doc, list, depot, &row, &measure, nullptr)) {
         ObjetFX* fx = Effet(list, e);
-        fx->debut = std::max(PixelToTime(score, H(depot)), 0);
-        fx->fin = fx->debut + 1;
-        fx->ligne = fx->ligne2 = row;
+        fx->AreaLeft = std::max(PixelToTime(score, H(depot)), 0);
+        fx->AreaRight = fx->AreaLeft + 1;
+        fx->AreaTop = fx->AreaBottom = row;
       }
     }
     InvalideBandePlages(doc, list);
@@ -540,9 +540,9 @@ bool ClicBandePlages(DocumentPartition* doc, Handle list, int32_t point, RappelC
       const int32_t e = AjouteEffet(list);
       if (e < 0) return false;
       ObjetFX* fx = Effet(list, e);
-      fx->debut = std::max(PixelToTime(score, H(point)), 0);
-      fx->fin = fx->debut + 1;
-      fx->ligne = fx->ligne2 = row;
+      fx->AreaLeft = std::max(PixelToTime(score, H(point)), 0);
+      fx->AreaRight = fx->AreaLeft + 1;
+      fx->AreaTop = fx->AreaBottom = row;
       if (DialogueEffetFX(score, list, e)) {
         InvalideBandePlages(doc, list);
         return true;

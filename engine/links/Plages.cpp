@@ -120,8 +120,8 @@ template <typename F>
 void PourChaqueTempsEffet(Handle list, F f) {
   ObjetFX* fx = Effets(list);
   for (int32_t i = 0; i < NbEffets(list); ++i) {
-    fx[i].debut = f(fx[i].debut);
-    fx[i].fin = f(fx[i].fin);
+    fx[i].AreaLeft = f(fx[i].AreaLeft);
+    fx[i].AreaRight = f(fx[i].AreaRight);
   }
 }
 

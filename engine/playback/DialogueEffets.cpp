@@ -5,3 +5,9 @@
 // Least form: no effects dialog; the dialog hooks' `effetFX` routine stands for the user (none:
 //   cancelled).
 bool DialogueEffetFX(PartitionHandle score, Handle list, int32_t n) { return GetDialogHooks().effetFX(score, list, n); }
+
+// Least form: no effects dialog; the dialog hooks' `effetsPortee` routine stands for the user
+//   (none: cancelled).
+bool DialogueEffets(PartitionHandle score, PorteeHandle staff, int16_t n) {
+  return GetDialogHooks().effetsPortee(score, staff, n);
+}

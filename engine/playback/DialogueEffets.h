@@ -9,3 +9,5 @@
 // The dialog on effect object n of the list; true when accepted. Until it is shown,
 // DialogHooks stands for the user.
 bool DialogueEffetFX(PartitionHandle score, Handle list, int32_t n);
+// The dialog on effect object n of the staff; true when changed.
+bool DialogueEffets(PartitionHandle score, PorteeHandle staff, int16_t n);

@@ -221,7 +221,7 @@ struct PorteeRecord {
   Handle chordDiagrams;
   int16_t dynamicsCount;
   Handle dynamics;
-  int16_t effectCount;          // 2656-byte effect objects
+  int16_t effectCount;          // ObjetFX records
   Handle effects;
   int16_t ruleCount;            // 860-byte rule entries
   Handle rules;

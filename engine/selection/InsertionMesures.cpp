@@ -10,6 +10,7 @@
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/ObjetGraphique.h"
+#include "engine/editing/EffetsPortees.h"
 #include "engine/editing/Metrique.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/files/ActionsMesures.h"
@@ -133,6 +134,7 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
     }
     if (flags & InsertionTextes) DecaleTextesMesures(staff, h, n, ticks);
     if (flags & InsertionGraphiques) DecaleGraphiquesInsertion(staff, h, n, ticks);
+    if (flags & InsertionGraphiques) DecaleFXInsertion(staff, h, n, ticks);
     if (flags & InsertionReglages) DecaleReglagesPortee(staff, h, n);
   }
 

@@ -254,3 +254,8 @@ int32_t DessineRythmeEnLigne(Handle symbols, int32_t n, int16_t thickness, int16
   IxelDisposeHandle(valeursH);
   return plusHaute;
 }
+
+void DessineSigneEnLigne(int16_t code, int16_t size) {
+  PoliceSymboles(nullptr, size);
+  CaractereSymbole(code);
+}

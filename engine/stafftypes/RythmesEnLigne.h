@@ -10,3 +10,5 @@
 // last one on its starting line. thickness and gap: the beams in document units at scale 100;
 // strokeFlags draws flags as short strokes. Returns the tallest stem drawn, 0 for none.
 int32_t DessineRythmeEnLigne(Handle symbols, int32_t n, int16_t thickness, int16_t gap, bool strokeFlags);
+// One character of the plain music font at size points from the pen.
+void DessineSigneEnLigne(int16_t code, int16_t size);

@@ -17,6 +17,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Vues.h"
 #include "engine/text/MarquesTexte.h"
+#include "engine/tools/RythmesTexte.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
 #include "engine/prefs/FormatDate.h"
@@ -454,9 +455,8 @@ void DessineBlocTexte(PorteeHandle staff, const Rect* rect, const BlocTexte* blo
   DessineTexteBloc(final.c_str(), rect, transparent || blanc, blanc, nullptr, nullptr);
 }
 
-// Least form: inline symbols of "$(" are skipped.
 int32_t DrawTextInRect(const TextStyleRecord* style, const char* text, int32_t length, const Rect* rect,
-                       int16_t* outHeight, RappelTexteRect callback, float, void* data) {
+                       int16_t* outHeight, RappelTexteRect callback, float scale, void* data) {
   if (text == nullptr || rect == nullptr) return 0;
   std::string copie(text, strnlen(text, static_cast<size_t>(std::max(length, 0))));
   TextStyleRecord st{};
@@ -490,8 +490,16 @@ int32_t DrawTextInRect(const TextStyleRecord* style, const char* text, int32_t l
     } else if (plain[i] == '$' && plain[i + 1] == '(') {
       vide(i);
       const char* fin = std::strchr(plain + i + 2, ')');
-      // Inline symbols are the score tools' drawing; the name is skipped.
-      i = fin ? static_cast<int32_t>(fin - plain) : n - 1;
+      const int32_t bout = fin ? static_cast<int32_t>(fin - plain) : n;
+      const std::string notation(plain + i + 2, static_cast<size_t>(bout - i - 2));
+      Point avant{};
+      GetPen(&avant);
+      const int32_t w = DessineRythmeTexte(notation.c_str(), scale);
+      // The text goes on after the notation, on its own line.
+      GetPen(&pen);
+      MoveTo(Court(std::max<int32_t>(pen.h, avant.h + w)), avant.v);
+      large = std::max<int32_t>(large, std::max<int32_t>(pen.h, avant.h + w) - rect->left);
+      i = fin ? bout : n - 1;
       AppliqueStyleTexte(&st);
       debut = i + 1;
     } else if (plain[i] == '$' && (plain[i + 1] == 'T' || plain[i + 1] == 't') && callback) {

@@ -4,5 +4,5 @@
 //
 // Public headers of engine/text/:
 //   DessinTextes.h EditionParoles.h LiensTexte.h MarquesTexte.h OSTTEXT.h OperationsTexteStyle.h
-//   BalisesTexte.h OutilTexte.h TexteStyle.h
+//   BalisesTexte.h OutilTexte.h RappelsBlocsTexte.h TexteStyle.h
 #pragma once

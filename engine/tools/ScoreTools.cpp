@@ -23,7 +23,6 @@
 #include <cstring>
 #include "toolkit/memory/IxelMemory.h"
 
-// Least form: no group ports exist; pitch rows are not filled.
 Handle DupliqueBlocsTexte(PorteeHandle staff) {
   if (staff == nullptr || (*staff)->textBlocks == nullptr) return nullptr;
   Handle src = (*staff)->textBlocks;
@@ -127,3 +126,29 @@ void NumeroteEvenementsPartition(PartitionHandle score) {
 
 
 
+
+void SetTexteBloc(PorteeHandle staff, int16_t index, const char* text) {
+  BlocTexte* b = GetBlocTexte(staff, index);
+  if (b == nullptr) return;
+  if (b->texte != nullptr) IxelDisposeHandle(b->texte);
+  b->texte = nullptr;
+  const char* t = text != nullptr ? text : "";
+  const int32_t n = static_cast<int32_t>(std::strlen(t)) + 1;
+  Handle h = IxelNewHandle(n, FourCC("T253"));
+  if (h == nullptr) return;
+  std::memcpy(*h, t, static_cast<size_t>(n));
+  GetBlocTexte(staff, index)->texte = h;
+}
+
+int16_t NbBlocsTexte(PorteeHandle staff) { return staff != nullptr ? (*staff)->textBlockCount : int16_t{0}; }
+
+bool PlageRencontre(int32_t start, int32_t end, int32_t from, int32_t to) {
+  if (start >= from && start <= to) return true;
+  if (end >= from && end <= to) return true;
+  return start <= from && end >= from && from < to;
+}
+
+bool BlocTexteDansPlage(PorteeHandle staff, int16_t index, int32_t from, int32_t to) {
+  const BlocTexte* b = GetBlocTexte(staff, index);
+  return b != nullptr && PlageRencontre(b->debut, b->fin, from, to);
+}

@@ -3,7 +3,7 @@
 //
 // Public headers of engine/tools/:
 //   EtiquettesMesures.h EvenementsAuPoint.h GrillePortee.h Hampes.h ItemsMesure.h OutilsSouris.h
-//   PianoRoll.h PorteesAuPoint.h SymbolesAuPoint.h
+//   PianoRoll.h PorteesAuPoint.h RythmesTexte.h SymbolesAuPoint.h
 #pragma once
 
 #include <cstdint>
@@ -35,3 +35,11 @@ int16_t AjouteBlocTexte(PorteeHandle staff, const char* text);
 // Index of the entry of text line `kind` whose box holds the middle of the bar at the
 // pass's row; -1 when none.
 int16_t TrouveEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass);
+
+// The text-block table: replacing a block's text, the count, and a block against a range.
+void SetTexteBloc(PorteeHandle staff, int16_t index, const char* text);
+int16_t NbBlocsTexte(PorteeHandle staff);
+// True when the block starts or ends in [from, to], or spans from (from before to).
+bool PlageRencontre(int32_t start, int32_t end, int32_t from, int32_t to);
+bool BlocTexteDansPlage(PorteeHandle staff, int16_t index, int32_t from, int32_t to);
+

@@ -13,6 +13,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/RecherchesPages.h"
 #include "engine/layout/Zoom.h"
+#include "engine/playback/EffetsFX.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/AccesEvenements.h"
@@ -365,6 +366,20 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
         return;
       }
       cible->kind = part != 0 ? 125 : IsOptionDownIfEnabled() ? 128 : 126;
+    }
+  }
+  if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 15)) {
+    int16_t part = 0;
+    const int16_t effet = ChercheFXAuPoint(doc, staff, sp.h, sp.v, &part);
+    if (effet >= 0) {
+      cible->objectIndex = effet;
+      cible->objectPart = static_cast<uint32_t>(part);
+      if (mode == 2) {
+        cible->kind = 147;
+        return;
+      }
+      cible->kind = part != 0 ? 145 : 146;
+      return;
     }
   }
   if (cible->kind == 9 && !CibleOutil(doc, cible, staff, c, local, sp)) return;

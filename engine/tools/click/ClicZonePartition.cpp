@@ -4,6 +4,7 @@
 
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
+#include "engine/editing/EffetsPortees.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionEvenements.h"
@@ -199,6 +200,16 @@ void Action(Clic& c) {
       break;
     case 116: case 117: case 118: case 119: case 120: case 121: case 122: case 123:
       ClicEntetePortee(doc, c.local(), t.secondaryIndex, IsDocVueMode1(doc));
+      break;
+    case 144:
+    case 145:
+    case 146:
+      GesteObjet(Geste(c));
+      ClicOutilEffet(doc, t.staff != nullptr ? static_cast<int16_t>((*t.staff)->index) : int16_t{-1}, t.windowPoint,
+                     t.scorePoint);
+      break;
+    case 147:
+      SupprimeFXClic(doc, t.staff, static_cast<int16_t>(t.objectIndex));
       break;
     case 148:
       if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);

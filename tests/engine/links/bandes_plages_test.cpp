@@ -224,8 +224,8 @@ TEST_F(BandesPlages, EffectObjectsAreInsertedMovedAndErased) {
   EXPECT_TRUE(ClicBandePlages(&doc, list, At(X(1) + 5, 1), nullptr, nullptr, nullptr, Undo));
   ASSERT_EQ(Header()->effectCount, 1);
   const ObjetFX* fx = reinterpret_cast<const ObjetFX*>(*Header()->effects);
-  EXPECT_EQ(fx->ligne, 1);
-  EXPECT_EQ(fx->fin, fx->debut + 1);
+  EXPECT_EQ(fx->AreaTop, 1);
+  EXPECT_EQ(fx->AreaRight, fx->AreaLeft + 1);
   EXPECT_EQ(gUndo, (std::vector<int>{75, 75}));
   ModePaletteEdition = 0;
 
@@ -237,8 +237,8 @@ TEST_F(BandesPlages, EffectObjectsAreInsertedMovedAndErased) {
   SetSuiviSouris(drop, 1);
   EXPECT_TRUE(ManipulePlagesSouris(&doc, list, grab, nullptr, Undo));
   fx = reinterpret_cast<const ObjetFX*>(*Header()->effects);
-  EXPECT_EQ(fx->ligne, 3);
-  EXPECT_GT(fx->debut, 161280);
+  EXPECT_EQ(fx->AreaTop, 3);
+  EXPECT_GT(fx->AreaLeft, 161280);
 
   // Erasing takes the effect object before the range under it.
   GetRectEffetPlages(&doc, list, 0, &marque);

@@ -144,17 +144,17 @@ TEST_F(Plages, EffectObjectTimesFollowDeletedMeasures) {
   l->effects = IxelNewHandleClear(3 * sizeof(ObjetFX), FourCC("TFx1"));
   l->effectCount = 3;
   ObjetFX* fx = reinterpret_cast<ObjetFX*>(*l->effects);
-  fx[0].debut = m, fx[0].fin = m + 1;              // before the deleted span
-  fx[1].debut = 3 * m + 5, fx[1].fin = 4 * m;      // inside: to its start
-  fx[2].debut = 6 * m, fx[2].fin = 7 * m;          // after: moved back by two measures
+  fx[0].AreaLeft = m, fx[0].AreaRight = m + 1;              // before the deleted span
+  fx[1].AreaLeft = 3 * m + 5, fx[1].AreaRight = 4 * m;      // inside: to its start
+  fx[2].AreaLeft = 6 * m, fx[2].AreaRight = 7 * m;          // after: moved back by two measures
   SupprimeIntervallePlages(score, h, 3, 2);
   fx = reinterpret_cast<ObjetFX*>(*reinterpret_cast<ListePlages*>(*h)->effects);
-  EXPECT_EQ(fx[0].debut, m);
-  EXPECT_EQ(fx[0].fin, m + 1);
-  EXPECT_EQ(fx[1].debut, 3 * m);
-  EXPECT_EQ(fx[1].fin, 3 * m);
-  EXPECT_EQ(fx[2].debut, 4 * m);
-  EXPECT_EQ(fx[2].fin, 5 * m);
+  EXPECT_EQ(fx[0].AreaLeft, m);
+  EXPECT_EQ(fx[0].AreaRight, m + 1);
+  EXPECT_EQ(fx[1].AreaLeft, 3 * m);
+  EXPECT_EQ(fx[1].AreaRight, 3 * m);
+  EXPECT_EQ(fx[2].AreaLeft, 4 * m);
+  EXPECT_EQ(fx[2].AreaRight, 5 * m);
   Handle copy = DupliquePlages(h);
   EXPECT_NE(reinterpret_cast<ListePlages*>(*copy)->effects, reinterpret_cast<ListePlages*>(*h)->effects);
   LibereListePlages(&copy);

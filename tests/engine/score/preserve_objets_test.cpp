@@ -74,16 +74,16 @@ TEST_F(PreserveObjets, DiagramsAndEffectsFollowTheirEvent) {
   auto effet = [&]() -> ObjetFX& { return reinterpret_cast<ObjetFX*>(*(*staff)->effects)[e]; };
   diagramme().AreaLeft = kTicksNoire;  // on the second note
   diagramme().AreaRight = kTicksNoire + 100;
-  effet().debut = kTicksNoire;
-  effet().fin = kTicksNoire + 480;
+  effet().AreaLeft = kTicksNoire;
+  effet().AreaRight = kTicksNoire + 480;
   PreserveObjetsPartitionAvantChangement(score);
   Ev(staff, 0).duration = 2 * kTicksNoire;  // the second note starts a quarter later
   InvalideDebutsEvenements(staff, 0);
   RestaureObjetsPartitionApresChangement(score);
   EXPECT_EQ(+diagramme().AreaLeft, 2 * kTicksNoire);
   EXPECT_EQ(+diagramme().AreaRight, 2 * kTicksNoire + 100);
-  EXPECT_EQ(+effet().debut, 2 * kTicksNoire);
-  EXPECT_EQ(+effet().fin, 2 * kTicksNoire + 480);
+  EXPECT_EQ(+effet().AreaLeft, 2 * kTicksNoire);
+  EXPECT_EQ(+effet().AreaRight, 2 * kTicksNoire + 480);
   EXPECT_EQ((*score)->diagramAnchorNesting, 0);
 }
 

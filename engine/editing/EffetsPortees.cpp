@@ -1,0 +1,216 @@
+#include "engine/editing/EffetsPortees.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/chords/GlisseObjet.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/Zoom.h"
+#include "engine/playback/BlocageMaj.h"
+#include "engine/playback/DialogueEffets.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr uint32_t kMasqueEffets = 512;
+constexpr int16_t kEtapeAjout = 75;
+constexpr int16_t kEtapeSuppression = 76;
+constexpr int16_t kEtapeEdition = 77;
+constexpr int32_t kLargeurPoints = 100;
+constexpr int32_t kHauteurPoints = 32;
+
+PorteeHandle Portee(PartitionHandle score, int16_t k) {
+  if (score == nullptr || (*score)->staves == nullptr || k < 0 || k >= (*score)->staffCount) return nullptr;
+  return (*score)->staves[k];
+}
+
+// What a drag keeps: the object as it was and whether its corner handle was taken.
+struct Glisse {
+  ObjetFX origine;
+  int16_t index;
+  bool taille;
+};
+
+void GlisseFX(void* data, PorteeHandle staff, Point start, Point now) {
+  auto* g = static_cast<Glisse*>(data);
+  ObjetFX* e = GetFX(staff, g->index);
+  PartitionHandle score = (*staff)->score;
+  if (e == nullptr || score == nullptr) return;
+  const ObjetFX& o = g->origine;
+  const int32_t dy = ViewUnitsToPoints(score, now.v - start.v);
+  if (g->taille) {
+    const int32_t x = TimeToPixel(score, o.AreaRight);
+    e->AreaRight = std::max(PixelToTime(score, x + now.h - start.h), o.AreaLeft + 1);
+    e->AreaBottom = std::max(o.AreaBottom + dy, o.AreaTop + 1);
+    return;
+  }
+  const int32_t x = TimeToPixel(score, o.AreaLeft);
+  const int32_t dt = PixelToTime(score, x + now.h - start.h) - PixelToTime(score, x);
+  e->AreaLeft = std::max(o.AreaLeft + dt, 0);
+  e->AreaRight = e->AreaLeft + (o.AreaRight - o.AreaLeft);
+  e->AreaTop = o.AreaTop + dy;
+  e->AreaBottom = o.AreaBottom + dy;
+}
+
+// The object selected alone and moved, or sized by its handle; the undo step comes when it moved.
+void DeplaceFX(DocumentPartition* doc, PorteeHandle staff, int16_t n, int16_t part, int32_t windowPoint) {
+  for (int16_t i = 0; i < NbFX(staff); ++i) SetEtatSelectFX(staff, i, i == n ? 1 : 0);
+  auto g = std::make_unique<Glisse>();
+  g->origine = *GetFX(staff, n);
+  g->index = n;
+  g->taille = part != 0;
+  if (!GlisseObjet(doc, UnpackPoint(windowPoint), staff, n, 0, 0, GlisseFX, g.get())) return;
+  const ObjetFX apres = *GetFX(staff, n);
+  *GetFX(staff, n) = g->origine;
+  EngineRememberUndoStep(doc, kMasqueEffets, kEtapeEdition, 0);
+  if (ObjetFX* e = GetFX(staff, n)) *e = apres;
+}
+
+void Fin(DocumentPartition* doc) {
+  DebutBlocageMaj(doc->currentScore);
+  FinBlocageMaj(doc->currentScore);
+  EngineMetAJourPalettes();
+}
+
+}  // namespace
+
+// Least form: picture 627 is not there: the icon stays blank.
+bool InitFX(ObjetFX* object) {
+  if (object == nullptr) return false;
+  std::memset(static_cast<void*>(object), 0, sizeof *object);
+  object->style.font = 3;
+  object->style.face = 1;
+  object->style.size = 9;
+  object->shown = 1;
+  InitParamFx(&object->paramFx);
+  return true;
+}
+
+int16_t ClicOutilEffet(DocumentPartition* doc, int16_t staffIndex, int32_t windowPoint, PointPartition point) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle staff = Portee(score, staffIndex);
+  int16_t part = 0;
+  const int16_t n = staff != nullptr ? ChercheFXAuPoint(doc, staff, point.x, point.y, &part) : int16_t{-1};
+  if (n < 0) {
+    if (staff == nullptr) return 0;
+    EngineRememberUndoStep(doc, kMasqueEffets, kEtapeAjout, 0);
+    EngineSetDetailEtape(doc, GetNomPortee(staff));
+    const int16_t k = AjouteFX(staff);
+    if (k < 0) return 0;
+    ObjetFX* e = GetFX(staff, k);
+    InitFX(e);
+    e->AreaLeft = std::max(PixelToTime(score, point.x), 0);
+    e->AreaRight = std::max(PixelToTime(score, point.x + PointsToViewUnits(score, kLargeurPoints)), e->AreaLeft + 1);
+    const LongRect& bande = (*staff)->metriquesVue.bande;
+    const int32_t hauteur = ViewUnitsToPoints(score, bande.bottom - bande.top);
+    int32_t haut = ViewUnitsToPoints(score, point.y - bande.top);
+    haut = std::max(std::min(haut, hauteur - kHauteurPoints), 0);
+    e->AreaTop = haut;
+    e->AreaBottom = haut + kHauteurPoints;
+    e->IsSelected = 1;
+    if (!DialogueEffets(score, staff, k)) DeleteFX(staff, k);
+  } else if (GetExtraClicks() == 0) {
+    DeplaceFX(doc, staff, n, part, windowPoint);
+    Fin(doc);
+    return 1;
+  } else {
+    EngineRememberUndoStep(doc, kMasqueEffets, kEtapeEdition, 0);
+    SetEtatSelectFX(staff, n, 1);
+    DialogueEffets(score, staff, n);
+  }
+  TrieEffetsPortees(score);
+  EngineActiveDocument(doc, staff);
+  RedessinePartition(doc, 15);
+  Fin(doc);
+  return 1;
+}
+
+void SupprimeFXClic(DocumentPartition* doc, PorteeHandle staff, int16_t n) {
+  if (doc == nullptr || doc->currentScore == nullptr || GetFX(staff, n) == nullptr) return;
+  EngineRememberUndoStep(doc, kMasqueEffets, kEtapeSuppression, 0);
+  DeleteFX(staff, n);
+  TrieEffetsPortees(doc->currentScore);
+  EngineActiveDocument(doc, staff);
+  RedessinePartition(doc, 15);
+}
+
+int32_t CompareFXDebut(const ObjetFX* a, const ObjetFX* b) {
+  if (a->AreaLeft != b->AreaLeft) return a->AreaLeft < b->AreaLeft ? -1 : 1;
+  return 0;
+}
+
+void TrieEffetsPortees(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    const int16_t n = NbFX(staff);
+    if (n < 2) continue;
+    const int8_t etat = VerrouilleHandle((*staff)->effects);
+    ObjetFX* e = GetFX(staff, 0);
+    std::vector<int16_t> ordre(static_cast<size_t>(n));
+    for (int16_t i = 0; i < n; ++i) ordre[static_cast<size_t>(i)] = i;
+    std::stable_sort(ordre.begin(), ordre.end(), [&](int16_t a, int16_t b) { return CompareFXDebut(e + a, e + b) < 0; });
+    std::vector<ObjetFX> tries;
+    tries.reserve(static_cast<size_t>(n));
+    for (int16_t i : ordre) tries.push_back(e[i]);
+    std::copy(tries.begin(), tries.end(), e);
+    DeverrouilleHandle((*staff)->effects, etat);
+  }
+}
+
+void DecaleFXInsertion(PorteeHandle staff, int32_t bar, int32_t count, int32_t ticks) {
+  if (staff == nullptr || (*staff)->score == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  const int32_t d = GetTempsDebutMesure(score, bar);
+  if (ticks < 0) ticks = GetTempsDebutMesure(score, bar + count) - d;
+  for (int16_t i = 0; i < NbFX(staff); ++i) {
+    ObjetFX* e = GetFX(staff, i);
+    if (e->AreaLeft < d) continue;
+    e->AreaLeft = static_cast<int32_t>(std::min<int64_t>(int64_t{e->AreaLeft} + ticks, INT32_MAX));
+    e->AreaRight = static_cast<int32_t>(std::min<int64_t>(int64_t{e->AreaRight} + ticks, INT32_MAX));
+  }
+}
+
+void PreserveAncragesFX(PartitionHandle score, int16_t mode) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    for (int16_t i = 0; i < NbFX(staff); ++i) {
+      int32_t offset = 0;
+      const int32_t anchor = PositionVersAncrage(score, staff, false, GetFX(staff, i)->AreaLeft, mode != 0, &offset);
+      ObjetFX* e = GetFX(staff, i);
+      e->ancrage = anchor;
+      e->decalageAncrage = offset;
+    }
+  }
+}
+
+void RestaureAncragesFX(PartitionHandle score, int16_t mode) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    for (int16_t i = 0; i < NbFX(staff); ++i) {
+      ObjetFX* e = GetFX(staff, i);
+      const int64_t longueur = static_cast<int64_t>(e->AreaRight) - e->AreaLeft;
+      int32_t debut = e->AreaLeft;
+      const int32_t ancrage = e->ancrage, decalage = e->decalageAncrage;
+      AncrageVersPosition(score, staff, false, mode != 0, ancrage, decalage, &debut);
+      e = GetFX(staff, i);
+      e->AreaLeft = debut;
+      e->AreaRight = static_cast<int32_t>(std::clamp<int64_t>(debut + longueur, INT32_MIN, INT32_MAX));
+    }
+  }
+}
