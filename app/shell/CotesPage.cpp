@@ -203,8 +203,8 @@ struct Parcours {
     const int32_t n = std::max(std::abs(h2 - h1), std::abs(v2 - v1));
     for (int32_t t = 0; t < n; t += 16) {
       const int32_t u = std::min(t + 8, n);
-      MoveTo(C16(h1 + (h2 - h1) * t / std::max(n, 1)), C16(v1 + (v2 - v1) * t / std::max(n, 1)));
-      LineTo(C16(h1 + (h2 - h1) * u / std::max(n, 1)), C16(v1 + (v2 - v1) * u / std::max(n, 1)));
+      MoveTo(C16(h1 + (h2 - h1) * t / n), C16(v1 + (v2 - v1) * t / n));
+      LineTo(C16(h1 + (h2 - h1) * u / n), C16(v1 + (v2 - v1) * u / n));
     }
     RGBForeColor(&garde);
   }

@@ -11,6 +11,7 @@
 #include "engine/language/Messages.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/drawing/TextesDessin.h"
@@ -82,7 +83,6 @@ constexpr Case kCases[] = {
 
 // Accidental codes of radios 17 to 22.
 constexpr uint8_t kCodesAlteration[6] = {2, 0, 1, 3, 4, 5};
-constexpr int32_t kDureeRonde = 161280;
 constexpr int16_t kNbFormesTete = 27;
 
 int16_t Borne(int32_t v, int32_t lo, int32_t hi) {
@@ -93,7 +93,7 @@ int16_t Borne(int32_t v, int32_t lo, int32_t hi) {
 int16_t IndexDuree(int32_t ticks) {
   int16_t best = 0;
   for (int16_t k = 0; k <= 6; k++) {
-    const int32_t d = kDureeRonde >> k, b = kDureeRonde >> best;
+    const int32_t d = kTicksRonde >> k, b = kTicksRonde >> best;
     if ((ticks > d ? ticks - d : d - ticks) < (ticks > b ? ticks - b : b - ticks)) best = k;
   }
   return best;
@@ -108,7 +108,6 @@ int32_t ValeurControle(DialogPtr d, int16_t item) {
 void Oui(DialogPtr d, int16_t yes, bool on) { SetRadioGroupe(d, yes, static_cast<int16_t>(yes + 1), on ? yes : static_cast<int16_t>(yes + 1)); }
 bool LitOui(DialogPtr d, int16_t yes) { return GetValItem(d, yes) == 1; }
 
-uint8_t Bit(uint8_t v, uint8_t mask, bool on) { return static_cast<uint8_t>(on ? v | mask : v & ~mask); }
 
 int32_t Log2(int32_t v) {
   int32_t n = 0;
@@ -357,8 +356,8 @@ void LitFiltre(DialogPtr d) {
   for (int16_t k = 0; k < 3; k++)
     if (GetValItem(d, static_cast<int16_t>(6 + k)) == 1) r.filtre = k;
   GetTexteItem(d, 9, r.texteHauteurs, sizeof r.texteHauteurs);
-  r.dureeCourte = kDureeRonde >> Borne(ValeurControle(d, 12), 0, 6);
-  r.dureeLongue = kDureeRonde >> Borne(ValeurControle(d, 14), 0, 6);
+  r.dureeCourte = kTicksRonde >> Borne(ValeurControle(d, 12), 0, 6);
+  r.dureeLongue = kTicksRonde >> Borne(ValeurControle(d, 14), 0, 6);
   r.formeFiltre = static_cast<uint8_t>(Borne(ValeurControle(d, 17), 0, kNbFormesTete));
 }
 

@@ -17,6 +17,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/score/TimeModel.h"
 #include "engine/selection/CommandesSelection.h"
@@ -42,8 +43,8 @@ void InitReglagesRun() {
   gReglages.typeMarque = -1;
   gReglages.objet.GraceNoteStdPlayDuration = 32;
   gReglages.objet.GraceNoteStdDisplayDuration = 32;
-  gReglages.dureeCourte = 20160;
-  gReglages.dureeLongue = 40320;
+  gReglages.dureeCourte = kTicksRonde / 8;
+  gReglages.dureeLongue = kTicksNoire;
   gReglages.dernierOnglet = 0;
   InitStyleTexteDefaut(&gReglages.styleMarques);
   gReglages.styleBlocs = gReglages.styleMarques;
@@ -56,9 +57,6 @@ bool Dans(int32_t v, int32_t a, int32_t b) { return v >= a && v <= b; }
 
 bool Applique(int16_t flag) { return gReglages.applique[flag] != 0; }
 
-uint8_t Bit(uint8_t octet, uint8_t masque, bool on) {
-  return static_cast<uint8_t>(on ? octet | masque : octet & ~masque);
-}
 
 bool PasseFiltre(const EvenementRecord& e, const uint8_t* table) {
   const ReglagesModificationSymboles& r = gReglages;

@@ -93,6 +93,10 @@ struct ReglagesModificationSymboles {
 ReglagesModificationSymboles& ReglagesModification();
 // The per-opening part to its initial values.
 void RazReglagesModification();
+// The byte with the mask's bits set or cleared.
+inline uint8_t Bit(uint8_t octet, uint8_t masque, bool on) {
+  return static_cast<uint8_t>(on ? octet | masque : octet & ~masque);
+}
 
 // 128 flags from a pitch filter text; an empty text (or blanks) allows every pitch. False
 // when a name cannot be read (the table then holds what came before it).

@@ -9,6 +9,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Groupes.h"
@@ -23,24 +24,16 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/stafftypes/HampesCrochets.h"
+#include "engine/tools/fit/FigeNuances.h"
 #include "engine/tools/PorteesAuPoint.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
+using acces_evenements::Evts;
+
 constexpr int32_t kTrenteDeuxieme = 5040;
-
-const EvenementRecord* Evenements(PorteeHandle staff) {
-  return reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
-}
-
-NuanceRecord* Nuances(PorteeHandle staff) {
-  if ((*staff)->dynamics == nullptr || (*staff)->dynamicsCount <= 0) return nullptr;
-  const int32_t n = IxelGetHandleSize((*staff)->dynamics) / static_cast<int32_t>(sizeof(NuanceRecord));
-  if (n < (*staff)->dynamicsCount) return nullptr;
-  return reinterpret_cast<NuanceRecord*>(*(*staff)->dynamics);
-}
 
 // A dynamic's rectangle: its times across, its extent from the base line down.
 struct Boite {
@@ -65,7 +58,7 @@ void BandeNotes(PorteeHandle staff, const NuanceRecord& d, int32_t* haut, int32_
   if (fin < 0 || fin > n) fin = n;
   const int32_t quatre = DocToScreen(4);
   for (int32_t i = premier; i < fin; ++i) {
-    const EvenementRecord& e = Evenements(staff)[i];
+    const EvenementRecord& e = Evts(staff)[i];
     if (e.pitch < 0) continue;
     LongRect r{};
     int32_t h, b;
@@ -117,7 +110,7 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
     e.bas = std::max(e.bas, static_cast<int32_t>(y + s));
   };
   for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
-    const EvenementRecord& ev = Evenements(staff)[i];
+    const EvenementRecord& ev = Evts(staff)[i];
     const int32_t y = GetYSymbolePoints(staff, i) - base;
     prend(y);
     if (withStems && ev.pitch >= 0) {
@@ -126,7 +119,7 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
     }
   }
   if (withDynamics) {
-    if (NuanceRecord* d = Nuances(staff)) {
+    if (NuanceRecord* d = NuancesPortee(staff)) {
       for (int16_t k = 0; k < (*staff)->dynamicsCount; ++k) {
         e.haut = std::max(e.haut, -d[k].AreaTop);
         e.bas = std::max(e.bas, d[k].AreaBottom);
@@ -161,12 +154,12 @@ int32_t GetEspaceHautDefautPortee(PorteeHandle staff) {
 void EcarteNuancesDesNotes(PartitionHandle score, PorteeHandle staff) {
   if (score == nullptr || staff == nullptr || *staff == nullptr) return;
   RecalculePartition(score, 5);
-  NuanceRecord* d = Nuances(staff);
+  NuanceRecord* d = NuancesPortee(staff);
   if (d == nullptr) return;
   const int16_t n = (*staff)->dynamicsCount;
   std::vector<Boite> boites(static_cast<size_t>(n));
   for (int16_t i = 0; i < n; ++i) {
-    d = Nuances(staff);
+    d = NuancesPortee(staff);
     Boite b{d[i].AreaLeft, d[i].AreaRight, d[i].AreaTop, d[i].AreaBottom};
     bool bouge = false;
     int32_t haut = 0, bas = 0;
@@ -176,15 +169,13 @@ void EcarteNuancesDesNotes(PartitionHandle score, PorteeHandle staff) {
       Deplace(&b, b.haut < 0, b.haut >= 0 ? bas : haut);
       bouge = true;
     }
-    if (i > 0) {
-      for (int16_t j = 0; j < i; ++j) {
-        if (!Chevauchent(b, boites[static_cast<size_t>(j)])) continue;
-        Deplace(&b, b.haut < 0, b.haut < 0 ? boites[static_cast<size_t>(j)].haut : boites[static_cast<size_t>(j)].bas);
-        bouge = true;
-      }
+    for (int16_t j = 0; j < i; ++j) {
+      if (!Chevauchent(b, boites[static_cast<size_t>(j)])) continue;
+      Deplace(&b, b.haut < 0, b.haut < 0 ? boites[static_cast<size_t>(j)].haut : boites[static_cast<size_t>(j)].bas);
+      bouge = true;
     }
     if (bouge) {
-      d = Nuances(staff);
+      d = NuancesPortee(staff);
       d[i].AreaTop = b.haut;
       d[i].AreaBottom = b.bas;
     }
@@ -244,7 +235,7 @@ void AjusteLargeursMesures(PartitionHandle score, int32_t minimum, int32_t maxim
     if (kind == 2 || kind == 3 || kind == 4 || kind == 10 || kind == 11) continue;
     int64_t debut = 0;
     for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
-      const EvenementRecord& e = Evenements(staff)[i];
+      const EvenementRecord& e = Evts(staff)[i];
       const int32_t temps = static_cast<int32_t>(std::min<int64_t>(debut, INT32_MAX));
       if (!(e.flags & EvtChaine)) debut += e.duration;
       if (e.pitch == HauteurSilenceMesure) continue;

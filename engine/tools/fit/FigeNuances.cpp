@@ -9,6 +9,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/links/NuancesVelocites.h"
 #include "engine/playback/BlocageMaj.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
@@ -22,30 +23,23 @@ namespace {
 
 constexpr int32_t kDernierNiveau = 17;  // kinds 0-17: levels and hairpins
 
-EvenementRecord* Evenements(PorteeHandle staff) { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
-
-NuanceRecord* Nuances(PorteeHandle staff) {
-  if ((*staff)->dynamics == nullptr || (*staff)->dynamicsCount <= 0) return nullptr;
-  if (IxelGetHandleSize((*staff)->dynamics) < (*staff)->dynamicsCount * static_cast<int32_t>(sizeof(NuanceRecord)))
-    return nullptr;
-  return reinterpret_cast<NuanceRecord*>(*(*staff)->dynamics);
-}
+using acces_evenements::Evts;
 
 // Every pitched event's velocity scaled by the staff's envelope at its played time.
 void AppliqueEnveloppe(PartitionHandle score, PorteeHandle staff) {
   for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
-    EvenementRecord& e = Evenements(staff)[i];
+    EvenementRecord& e = Evts(staff)[i];
     if (e.pitch < 0) continue;
     const int32_t joue = GetPositionDansMesure(score, GetDebutEvenement(staff, i), false);
     const int32_t v = AppliqueNuanceVelocite(staff, e.velocity, joue);
-    Evenements(staff)[i].velocity = static_cast<uint8_t>(std::clamp(v, 0, 127));
+    Evts(staff)[i].velocity = static_cast<uint8_t>(std::clamp(v, 0, 127));
   }
 }
 
 // Deletes the staff's levels and hairpins, scanning again from each deleted place.
 void SupprimeNiveaux(PorteeHandle staff) {
   for (int16_t i = 0; i < (*staff)->dynamicsCount;) {
-    const NuanceRecord* d = Nuances(staff);
+    const NuanceRecord* d = NuancesPortee(staff);
     if (d == nullptr) return;
     if (d[i].Type >= 0 && d[i].Type <= kDernierNiveau) DeleteNuance(staff, i, 0);
     else ++i;
@@ -56,24 +50,32 @@ bool EstNiveauJoue(const NuanceRecord& d) { return d.Type >= 0 && d.Type <= kDer
 
 }  // namespace
 
+NuanceRecord* NuancesPortee(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->dynamics == nullptr || (*staff)->dynamicsCount <= 0)
+    return nullptr;
+  if (IxelGetHandleSize((*staff)->dynamics) < (*staff)->dynamicsCount * static_cast<int32_t>(sizeof(NuanceRecord)))
+    return nullptr;
+  return reinterpret_cast<NuanceRecord*>(*(*staff)->dynamics);
+}
+
 void SetVelociteEvenement(PorteeHandle staff, int32_t n, int32_t value) {
   if (staff == nullptr || *staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
-  Evenements(staff)[n].velocity = static_cast<uint8_t>(std::clamp(value, 0, 127));
+  Evts(staff)[n].velocity = static_cast<uint8_t>(std::clamp(value, 0, 127));
 }
 
 int32_t GetVelociteEvenement(PorteeHandle staff, int32_t n) {
   if (staff == nullptr || *staff == nullptr || n < 0 || n >= (*staff)->eventCount) return 0;
-  return Evenements(staff)[n].velocity;
+  return Evts(staff)[n].velocity;
 }
 
 void FigeNuancesPortee(PartitionHandle score, PorteeHandle staff) {
   if (score == nullptr || staff == nullptr || *staff == nullptr) return;
   DebutBlocageMaj(score);
   for (int32_t i = 0; i < (*staff)->eventCount; ++i)
-    SetHauteurJouee(Evenements(staff)[i], static_cast<uint8_t>(Evenements(staff)[i].pitch));
+    SetHauteurJouee(Evts(staff)[i], static_cast<uint8_t>(Evts(staff)[i].pitch));
   CalculeNuancesPortee(score, staff, false);
   AppliqueEnveloppe(score, staff);
-  if (NuanceRecord* d = Nuances(staff))
+  if (NuanceRecord* d = NuancesPortee(staff))
     for (int16_t k = 0; k < (*staff)->dynamicsCount; ++k)
       if (d[k].AppliedTo != 3) d[k].IsPlayed = 0;
   FinBlocageMaj(score);
@@ -121,11 +123,11 @@ void AjouteRappelsNuances(PartitionHandle score) {
   if (entrees < 2 || mesures <= 0) return;
   for (int16_t k = 0; k < (*score)->staffCount; ++k) {
     PorteeHandle staff = (*score)->staves[k];
-    if (staff == nullptr || Nuances(staff) == nullptr) continue;
+    if (staff == nullptr || NuancesPortee(staff) == nullptr) continue;
     std::vector<uint8_t> tenu(static_cast<size_t>(mesures), 0);
     std::vector<int32_t> niveaux(static_cast<size_t>(entrees), 100);
     for (int16_t i = 0; i < (*staff)->dynamicsCount; ++i) {
-      const NuanceRecord& d = Nuances(staff)[i];
+      const NuanceRecord& d = NuancesPortee(staff)[i];
       if (!EstNiveauJoue(d)) continue;
       const int32_t m = GetMesureAtTemps(score, d.AreaLeft);
       if (m >= 0 && m < mesures) tenu[static_cast<size_t>(m)] = 1;
@@ -135,7 +137,7 @@ void AjouteRappelsNuances(PartitionHandle score) {
       const int32_t debut = GetTempsDebutMesure(score, Mesure(e));
       int32_t niveau = 100;
       for (int16_t i = 0; i < (*staff)->dynamicsCount; ++i) {
-        const NuanceRecord& d = Nuances(staff)[i];
+        const NuanceRecord& d = NuancesPortee(staff)[i];
         if (EstNiveauJoue(d) && d.AreaLeft <= debut) niveau = d.StartValue;  // a hairpin: its start level
       }
       niveaux[static_cast<size_t>(e)] = niveau;
@@ -148,13 +150,13 @@ void AjouteRappelsNuances(PartitionHandle score) {
         const int32_t debut = GetTempsDebutMesure(score, m);
         bool deja = false;
         for (int16_t i = 0; i < (*staff)->dynamicsCount && !deja; ++i)
-          deja = EstNiveauJoue(Nuances(staff)[i]) && Nuances(staff)[i].AreaLeft == debut;
+          deja = EstNiveauJoue(NuancesPortee(staff)[i]) && NuancesPortee(staff)[i].AreaLeft == debut;
         if (!deja) {
           const int16_t niveau = static_cast<int16_t>(niveaux[static_cast<size_t>(e)]);
-          const int32_t premierHaut = Nuances(staff)[0].AreaTop;
+          const int32_t premierHaut = NuancesPortee(staff)[0].AreaTop;
           const int16_t n = AjouteNuanceNiveaux(score, staff, debut, debut, niveau, niveau);
           if (n >= 0) {
-            NuanceRecord& r = Nuances(staff)[n];
+            NuanceRecord& r = NuancesPortee(staff)[n];
             std::strncpy(r.Title, "($X)", sizeof r.Title - 1);
             const int32_t hauteur = r.AreaBottom - r.AreaTop;
             r.AreaTop = premierHaut;

@@ -7,6 +7,10 @@
 
 #include "engine/score/PorteeOps.h"
 
+struct NuanceRecord;
+
+// The staff's dynamics, null when it has none or its list is shorter than its count.
+NuanceRecord* NuancesPortee(PorteeHandle staff);
 // Velocity of event n, clamped to 0..127.
 void SetVelociteEvenement(PorteeHandle staff, int32_t n, int32_t value);
 int32_t GetVelociteEvenement(PorteeHandle staff, int32_t n);

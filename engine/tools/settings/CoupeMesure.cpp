@@ -1,6 +1,7 @@
 #include "engine/tools/settings/CoupeMesure.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
@@ -128,7 +129,8 @@ bool CoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t temp
       b.DisplayedTimeSignatureNumerator2 = 0;
     }
     const int16_t avant = (*score)->measureCount;
-    SyllabesGardees syllabes(score);
+    std::optional<SyllabesGardees> syllabes;
+    if (valide) syllabes.emplace(score);
     if (valide && InsereMesures(score, static_cast<int16_t>(m + 1), 1, false, nullptr, true, true, 0x7a00, true) == 1) {
       DeplaceActionsFinMesureApres(score, m);
       ChangeSignatureMesure(score, static_cast<int16_t>(m), &a, m == 0 ? 1 : 0, false);
@@ -170,7 +172,7 @@ bool CoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t temp
       if ((*score)->measureCount != avant && avant > 0 && depuis < (*score)->measureCount)
         SupprimeMesures(score, static_cast<int16_t>(depuis),
                         static_cast<int16_t>((*score)->measureCount - depuis), 0, -1, 0xFFFF, true);
-      syllabes.Restaure(score);
+      syllabes->Restaure(score);
       coupee = true;
     }
   }

@@ -13,6 +13,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/prefs/EtatOutils.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/selection/Selection.h"
@@ -54,14 +55,9 @@ enum : int16_t {
   kItemLibelleTaille = 22,
 };
 
-EvenementRecord* Evs(PorteeHandle staff) { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
+using acces_evenements::Evts;
 bool Dedans(PorteeHandle staff, int32_t n) {
   return staff != nullptr && (*staff)->events != nullptr && n >= 0 && n < (*staff)->eventCount;
-}
-ChampsNolet Champs(PorteeHandle staff, int32_t n) {
-  ChampsNolet t{};
-  LitChampsNolet(Evs(staff)[n], &t);
-  return t;
 }
 int16_t Borne(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(std::clamp(v, lo, hi)); }
 
@@ -72,7 +68,7 @@ bool DansSelection(PorteeHandle staff, int32_t n) {
   GetPlageSelectionPortee(staff, &first, &end);
   if (n >= first && n < end) return true;
   PartitionHandle score = (*staff)->score;
-  return score != nullptr && EstSelectionEvenements(score) && (Evs(staff)[n].marks & MarqueSelection);
+  return score != nullptr && EstSelectionEvenements(score) && (Evts(staff)[n].marks & MarqueSelection);
 }
 
 // Where a drag step goes.
@@ -116,7 +112,7 @@ int16_t RatioRefuse(DialogPtr d, uint8_t* ratio) {
 // Both anchors of the group level: the first end moves down by half the difference, the
 // last one up by the rest.
 void RedresseNolet(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
-  const ChampsNolet tn = Champs(staff, n);
+  const ChampsNolet tn = ChampsNoletEvenement(staff, n);
   int32_t first = tn.groupStart ? n : DebutGroupeNolet(staff, n);
   int32_t last = tn.groupEnd ? n : FinGroupeNolet(staff, n);
   if (first < 0) first = n;
@@ -126,12 +122,12 @@ void RedresseNolet(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
   PositionExtremiteNolet(doc, staff, first, last, &x2, &y2);
   // Rounded from the exact length: the anchors are taken at the view's own zoom.
   const int32_t d = static_cast<int32_t>(std::lround(ViewUnitsToPointsF((*staff)->score, static_cast<float>(y2 - y1))));
-  ChampsNolet a = Champs(staff, first);
+  ChampsNolet a = ChampsNoletEvenement(staff, first);
   a.TupletSymbolVerticalOffset = static_cast<int8_t>(Borne(a.TupletSymbolVerticalOffset + d / 2, -128, 127));
-  EcritChampsNolet(Evs(staff)[first], a);
-  ChampsNolet b = Champs(staff, last);
+  EcritChampsNolet(Evts(staff)[first], a);
+  ChampsNolet b = ChampsNoletEvenement(staff, last);
   b.TupletSymbolVerticalOffset = static_cast<int8_t>(Borne(b.TupletSymbolVerticalOffset - (d - d / 2), -128, 127));
-  EcritChampsNolet(Evs(staff)[last], b);
+  EcritChampsNolet(Evts(staff)[last], b);
 }
 
 void Termine(DocumentPartition* doc, PorteeHandle staff) {
@@ -144,8 +140,8 @@ void Termine(DocumentPartition* doc, PorteeHandle staff) {
 int32_t AjusteReglageNolet(PorteeHandle staff, int32_t n, void* parametre, uint8_t* flag) {
   if (flag != nullptr) *flag = 0;
   auto* p = static_cast<ParametreNolet*>(parametre);
-  if (p == nullptr || !Dedans(staff, n) || !EstNoteNolet(Evs(staff)[n])) return 0;
-  ChampsNolet t = Champs(staff, n);
+  if (p == nullptr || !Dedans(staff, n) || !EstNoteNolet(Evts(staff)[n])) return 0;
+  ChampsNolet t = ChampsNoletEvenement(staff, n);
   switch (p->part) {
     case 1:
       p->valeurA = Borne(p->valeurA, -100, 100);
@@ -164,7 +160,7 @@ int32_t AjusteReglageNolet(PorteeHandle staff, int32_t n, void* parametre, uint8
     default:
       return 0;
   }
-  EcritChampsNolet(Evs(staff)[n], t);
+  EcritChampsNolet(Evts(staff)[n], t);
   MarquePorteeModifiee(staff);
   PropageReglagesNolet(staff, n);
   return 0;
@@ -177,14 +173,14 @@ void OutilDeplaceNolet(DocumentPartition* doc, PorteeHandle staff, int32_t n, Po
   EngineRememberUndoStep(doc, kMasqueAnnulation, kLibelleAnnulation, 1);
   Rect zone{};
   ZonePartition(doc, 15, &zone);
-  const ChampsNolet t = Champs(staff, n);
+  const ChampsNolet t = ChampsNoletEvenement(staff, n);
   auto depart = [part](const ChampsNolet& c) {
     if (part == 1) return ParametreNolet{c.TupletSymbolVerticalOffset, c.TupletSymbolHorizontalOffset, 1};
     if (part == 2) return ParametreNolet{c.TupletSymbolVerticalSize, 0, 2};
     return ParametreNolet{c.TupletValueVerticalOffset, 0, 3};
   };
   // A symbol above grows upward.
-  const bool inverse = part == 2 && t.headSide == (((Evs(staff)[n].flags & EvtHampeBas) != 0) ? 1 : 0);
+  const bool inverse = part == 2 && t.headSide == (((Evts(staff)[n].flags & EvtHampeBas) != 0) ? 1 : 0);
   const int32_t first = DebutGroupeNolet(staff, n), last = FinGroupeNolet(staff, n);
   Portee portee = Portee::kEvenement;
   if (IsShiftDown() && DansSelection(staff, n))
@@ -192,8 +188,8 @@ void OutilDeplaceNolet(DocumentPartition* doc, PorteeHandle staff, int32_t n, Po
   else if (n != first && n != last && part == 1 && first >= 0 && last >= 0)
     portee = Portee::kDeuxBouts;
   const ParametreNolet p0 = depart(t);
-  const ParametreNolet pf = first >= 0 ? depart(Champs(staff, first)) : p0;
-  const ParametreNolet pl = last >= 0 ? depart(Champs(staff, last)) : p0;
+  const ParametreNolet pf = first >= 0 ? depart(ChampsNoletEvenement(staff, first)) : p0;
+  const ParametreNolet pl = last >= 0 ? depart(ChampsNoletEvenement(staff, last)) : p0;
   Point souris{}, avant{-32768, -32768};
   while (StillDownWait(&souris)) {
     if (souris.h == avant.h && souris.v == avant.v) {
@@ -308,10 +304,10 @@ bool DialogueNolet(ChampsNolet* tuplet, bool avecRatio) {
 void OutilDialogueNolet(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
   if (!Dedans(staff, n)) return;
   AligneSurDebutNolet(staff, n);
-  ChampsNolet copie = Champs(staff, n);
+  ChampsNolet copie = ChampsNoletEvenement(staff, n);
   if (!DialogueNolet(&copie, true)) return;
   EngineRememberUndoStep(doc, kMasqueAnnulation, kLibelleAnnulation, 1);
-  EcritChampsNolet(Evs(staff)[n], copie);
+  EcritChampsNolet(Evts(staff)[n], copie);
   MarquePorteeModifiee(staff);
   PropageReglagesNolet(staff, n);
   Termine(doc, staff);
@@ -320,7 +316,7 @@ void OutilDialogueNolet(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
 void MenuNolet(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
   if (!Dedans(staff, n)) return;
   AligneSurDebutNolet(staff, n);
-  ChampsNolet copie = Champs(staff, n);
+  ChampsNolet copie = ChampsNoletEvenement(staff, n);
   const uint8_t f = copie.flags;
   if (!(f & (IsTupletFull | IsTupletDontDisplayNumber))) CochePopupSuivant(3);
   if ((f & (IsTupletFull | IsTupletDontDisplayNumber)) == IsTupletFull) CochePopupSuivant(4);
@@ -350,13 +346,13 @@ void MenuNolet(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
     case 14:
       EngineRememberUndoStep(doc, kMasqueAnnulation, kLibelleAnnulation, 1);
       RedresseNolet(doc, staff, n);
-      copie = Champs(staff, n);
+      copie = ChampsNoletEvenement(staff, n);
       break;
     default:
       return;
   }
   if (item != 14) EngineRememberUndoStep(doc, kMasqueAnnulation, kLibelleAnnulation, 1);
-  EcritChampsNolet(Evs(staff)[n], copie);
+  EcritChampsNolet(Evts(staff)[n], copie);
   MarquePorteeModifiee(staff);
   PropageReglagesNolet(staff, n);
   Termine(doc, staff);

@@ -10,6 +10,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/AccesEvenements.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
 #include "engine/score/MetriquesPortee.h"
@@ -30,14 +31,9 @@ namespace ce = champs_evenement;
 namespace {
 
 int32_t Nb(PorteeHandle staff) { return staff != nullptr ? (*staff)->eventCount : 0; }
-EvenementRecord* Evs(PorteeHandle staff) { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
+using acces_evenements::Evts;
 bool Dedans(PorteeHandle staff, int32_t n) { return staff != nullptr && (*staff)->events != nullptr && n >= 0 && n < Nb(staff); }
 
-ChampsNolet Champs(PorteeHandle staff, int32_t n) {
-  ChampsNolet t{};
-  LitChampsNolet(Evs(staff)[n], &t);
-  return t;
-}
 
 bool Bas(const EvenementRecord& e) { return (e.flags & EvtHampeBas) != 0; }
 int32_t Pts(PorteeHandle staff, int32_t points) { return PointsToViewUnits((*staff)->score, points); }
@@ -49,11 +45,11 @@ bool DansBoite(int32_t x, int32_t y, int32_t gauche, int32_t droite, int32_t hau
 // Every event from `first` up to the next group end or non-tuplet event is a note in a beam
 // shorter than a quarter under the tuplet ratio.
 bool GroupeLigature(PorteeHandle staff, int32_t first) {
-  const EvenementRecord* ev = Evs(staff);
-  const ChampsNolet t = Champs(staff, first);
+  const EvenementRecord* ev = Evts(staff);
+  const ChampsNolet t = ChampsNoletEvenement(staff, first);
   if (t.flags & IsTupletInvertedSymbol) return false;
   if (t.groupEnd || !EstNoteNolet(ev[first])) return true;
-  const int32_t limite = TupletDiv(t) * 40320 / TupletMult(t);
+  const int32_t limite = TupletDiv(t) * kTicksNoire / TupletMult(t);
   for (int32_t k = first; k < Nb(staff); ++k) {
     if (ev[k].rest[ce::kNoletDernier] || !EstNoteNolet(ev[k])) break;
     if (!(ev[k].flags & (EvtChaine | EvtLigature)) || ev[k].duration >= limite) return false;
@@ -81,14 +77,14 @@ AncresGroupe Ancres(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
 int32_t ChercheNolet(DocumentPartition* doc, PorteeHandle staff, PointPartition p, int32_t bar, int32_t* part,
                      int16_t* help) {
   const int32_t j = GetEvenementProcheX(staff, bar, p.x, p.y, 1);
-  if (!Dedans(staff, j) || !EstNoteNolet(Evs(staff)[j])) return -1;
-  const ChampsNolet tj = Champs(staff, j);
+  if (!Dedans(staff, j) || !EstNoteNolet(Evts(staff)[j])) return -1;
+  const ChampsNolet tj = ChampsNoletEvenement(staff, j);
   if (tj.groupStart || tj.groupEnd) {
     int32_t first = tj.groupStart || j == 0 ? j : DebutGroupeNolet(staff, j);
     if (first < 0) first = j;
     int32_t x = 0, y = 0;
     PositionExtremiteNolet(doc, staff, first, j, &x, &y);
-    const int32_t taille = Champs(staff, first).TupletSymbolVerticalSize;
+    const int32_t taille = ChampsNoletEvenement(staff, first).TupletSymbolVerticalSize;
     const bool dessous = NoletDessous(staff, first);
     const int32_t haut = dessous ? y - Pts(staff, 2) : y - Pts(staff, taille);
     const int32_t bas = dessous ? y + Pts(staff, taille + 1) : y + Pts(staff, 2);
@@ -105,7 +101,7 @@ int32_t ChercheNolet(DocumentPartition* doc, PorteeHandle staff, PointPartition 
   if (a.premier < 0 || a.dernier < 0) return -1;
   int32_t xj = 0, yj = 0;
   PositionExtremiteNolet(doc, staff, a.premier, j, &xj, &yj);
-  const ChampsNolet t = Champs(staff, a.premier);
+  const ChampsNolet t = ChampsNoletEvenement(staff, a.premier);
   const int32_t quatre = Pts(staff, 4);
   if (!(t.flags & IsTupletDontDisplayNumber) && (std::abs(t.TupletValueVerticalOffset) > 7 || IsCommandDown())) {
     const int32_t ecart = Pts(staff, (t.headSide ? 0 : 5) + t.TupletSymbolVerticalSize);
@@ -137,7 +133,7 @@ void InverseHandlesGroupe(DocumentPartition* doc, PorteeHandle staff, int32_t n)
   poignee(a.x1, a.y1);
   if (a.dernier < 0) return;
   poignee(a.x2, a.y2);
-  const ChampsNolet t = Champs(staff, a.premier);
+  const ChampsNolet t = ChampsNoletEvenement(staff, a.premier);
   if (t.flags & IsTupletDontDisplayNumber) return;
   const int32_t quatre = Pts(staff, 4);
   const int32_t y = (a.y1 + a.y2) / 2 + (NoletDessous(staff, a.premier) ? quatre : -quatre) +
@@ -160,6 +156,12 @@ void LitChampsNolet(const EvenementRecord& e, ChampsNolet* out) {
   out->groupEnd = e.rest[ce::kNoletDernier];
 }
 
+ChampsNolet ChampsNoletEvenement(PorteeHandle staff, int32_t n) {
+  ChampsNolet t{};
+  LitChampsNolet(Evts(staff)[n], &t);
+  return t;
+}
+
 void EcritChampsNolet(EvenementRecord& e, const ChampsNolet& t) {
   e.ratio = t.ratio;
   e.rest[ce::kTupletDrapeaux] = t.flags;
@@ -178,14 +180,14 @@ bool EstNoteNolet(const EvenementRecord& e) { return (e.ratio & 0x0F) >= 2 && (e
 int32_t DebutGroupeNolet(PorteeHandle staff, int32_t n) {
   if (!Dedans(staff, n)) return -1;
   for (int32_t i = n; i >= 0; --i)
-    if (Evs(staff)[i].rest[ce::kNoletPremier]) return i;
+    if (Evts(staff)[i].rest[ce::kNoletPremier]) return i;
   return -1;
 }
 
 int32_t FinGroupeNolet(PorteeHandle staff, int32_t n) {
   if (!Dedans(staff, n)) return -1;
   for (int32_t i = n; i < Nb(staff); ++i)
-    if (Evs(staff)[i].rest[ce::kNoletDernier]) return i;
+    if (Evts(staff)[i].rest[ce::kNoletDernier]) return i;
   return -1;
 }
 
@@ -199,12 +201,12 @@ void CopieReglagesNolet(const ChampsNolet* source, ChampsNolet* destination) {
 
 bool PropageReglagesNolet(PorteeHandle staff, int32_t n) {
   if (!Dedans(staff, n)) return false;
-  const ChampsNolet source = Champs(staff, n);
+  const ChampsNolet source = ChampsNoletEvenement(staff, n);
   const int32_t first = DebutGroupeNolet(staff, n);
   for (int32_t i = first >= 0 ? first : n; i < Nb(staff); ++i) {
-    ChampsNolet t = Champs(staff, i);
+    ChampsNolet t = ChampsNoletEvenement(staff, i);
     CopieReglagesNolet(&source, &t);
-    EcritChampsNolet(Evs(staff)[i], t);
+    EcritChampsNolet(Evts(staff)[i], t);
     if (t.groupEnd) return true;
   }
   return false;
@@ -213,17 +215,17 @@ bool PropageReglagesNolet(PorteeHandle staff, int32_t n) {
 bool AligneSurDebutNolet(PorteeHandle staff, int32_t n) {
   const int32_t first = DebutGroupeNolet(staff, n);
   if (first < 0) return false;
-  const ChampsNolet source = Champs(staff, first);
-  ChampsNolet t = Champs(staff, n);
+  const ChampsNolet source = ChampsNoletEvenement(staff, first);
+  ChampsNolet t = ChampsNoletEvenement(staff, n);
   CopieReglagesNolet(&source, &t);
-  EcritChampsNolet(Evs(staff)[n], t);
+  EcritChampsNolet(Evts(staff)[n], t);
   return true;
 }
 
 bool NoletDessous(PorteeHandle staff, int32_t first) {
   if (!Dedans(staff, first)) return false;
-  const bool haut = !Bas(Evs(staff)[first]);
-  const bool tetes = Champs(staff, first).headSide != 0;
+  const bool haut = !Bas(Evts(staff)[first]);
+  const bool tetes = ChampsNoletEvenement(staff, first).headSide != 0;
   return haut == tetes;
 }
 
@@ -232,9 +234,9 @@ void PositionExtremiteNolet(DocumentPartition*, PorteeHandle staff, int32_t firs
   *x = 0;
   *y = 0;
   if (!Dedans(staff, first) || !Dedans(staff, n)) return;
-  const EvenementRecord& en = Evs(staff)[n];
-  const ChampsNolet tf = Champs(staff, first), tn = Champs(staff, n);
-  const bool haut = !Bas(Evs(staff)[first]);
+  const EvenementRecord& en = Evts(staff)[n];
+  const ChampsNolet tf = ChampsNoletEvenement(staff, first), tn = ChampsNoletEvenement(staff, n);
+  const bool haut = !Bas(Evts(staff)[first]);
   const int32_t tete = static_cast<int32_t>(LargeurTetePortee(*staff));
   int32_t px = GetXEvenement(staff, n);
   int32_t py = GetYSymbolePoints(staff, n);
@@ -284,7 +286,7 @@ bool SurvolNolet(DocumentPartition* doc, int32_t windowPoint) {
     int32_t n = ChercheNolet(doc, staff, p, -1, &part, &help);
     if (n < 0) {
       n = GetIndexSymboleAtPoint(doc, staff, -1, p.x, p.y, true, nullptr);
-      if (Dedans(staff, n) && !EstNoteNolet(Evs(staff)[n])) n = -1;
+      if (Dedans(staff, n) && !EstNoteNolet(Evts(staff)[n])) n = -1;
     }
     trouve = Dedans(staff, n) && DebutGroupeNolet(staff, n) >= 0;
     if (trouve) InverseHandlesGroupe(doc, staff, n);

@@ -147,16 +147,13 @@ void SuitMarqueReglage(DocumentPartition* doc, PorteeHandle staff, int16_t measu
                        PointPartition click, int16_t handle) {
   if (doc == nullptr || doc->currentScore == nullptr || staff == nullptr) return;
   PartitionHandle score = doc->currentScore;
-  auto courante = [&]() -> MarqueRecord* {
-    const int16_t i = GetIndexReglagePorteeMesure(staff, measure);
-    if (i < 0) return nullptr;
-    ObjetPortee* slot = GetSlotPortee(staff, Entrees(staff)[i].objectSlot);
-    MarqueRecord* m = Marques(slot);
-    return m != nullptr && mark >= 0 && mark < NbMarquesObjet(slot) ? m + mark : nullptr;
-  };
   auto objet = [&]() -> ObjetPortee* {
     const int16_t i = GetIndexReglagePorteeMesure(staff, measure);
     return i >= 0 ? GetSlotPortee(staff, Entrees(staff)[i].objectSlot) : nullptr;
+  };
+  auto courante = [&]() -> MarqueRecord* {
+    ObjetPortee* o = objet();
+    return o != nullptr ? GetMarqueListe(o->marques, mark) : nullptr;
   };
   if (courante() == nullptr) return;
   SetCurseurNum(24);

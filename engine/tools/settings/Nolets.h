@@ -42,6 +42,8 @@ inline int32_t TupletMult(const ChampsNolet& t) { return t.ratio & 0x0F; }
 inline int32_t TupletDiv(const ChampsNolet& t) { return t.ratio >> 4; }
 
 void LitChampsNolet(const EvenementRecord& e, ChampsNolet* out);
+// The tuplet fields of event n of the staff.
+ChampsNolet ChampsNoletEvenement(PorteeHandle staff, int32_t n);
 void EcritChampsNolet(EvenementRecord& e, const ChampsNolet& t);
 // The event is in a tuplet: TupletMult at least 2 and TupletDiv at least 1.
 bool EstNoteNolet(const EvenementRecord& e);

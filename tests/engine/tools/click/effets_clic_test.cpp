@@ -96,6 +96,20 @@ TEST_F(OutilEffets, AClickPlacesABoxThatCancelTakesBackAndTheDeletionModeDeletes
   // On the box: its body, its corner handle, and in the deletion mode its deletion.
   const Point milieu = SurPorteeAu((e->AreaLeft + e->AreaRight) / 2, static_cast<int16_t>(12));
   EXPECT_EQ(KindEffet(milieu), 146u);
+  const int32_t bas = (*staff)->frame.top + r.bottom - (*staff)->metriquesVue.bande.top;
+  const Point coin{static_cast<int16_t>(bas - 2), static_cast<int16_t>(AuTemps(e->AreaRight).h - 2)};
+  EXPECT_EQ(KindEffet(coin), 145u);
+  // A single click without a move selects the box and opens nothing; a double click edits it.
+  GetFX(staff, 0)->IsSelected = 0;
+  CliqueEffet(milieu);
+  ASSERT_EQ(NbFX(staff), 1);
+  EXPECT_EQ(GetFX(staff, 0)->IsSelected, 1);
+  EXPECT_EQ(gDialoguesEffets, 2);
+  SetExtraClicks(1);
+  CliqueEffet(milieu);
+  SetExtraClicks(0);
+  EXPECT_EQ(gDialoguesEffets, 3);
+  ASSERT_EQ(NbFX(staff), 1);
   SetModeEditionCourant(4);
   EXPECT_EQ(KindEffet(milieu), 146u);
   SetModeEditionCourant(2);
