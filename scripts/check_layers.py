@@ -181,6 +181,9 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 "links", "selection",
                 # Step moves, transposition and added notes walk the selected symbols (selection).
                 "editing/pitch",
+                # The symbol properties dialog edits symbols with the tools of every folder
+                # above (drawing, links, editing); the click handler below opens it.
+                "prefs/symbol",
                 # The measure split and join insert and delete measures (selection, editing);
                 # the files and editing below reach them through the engine hooks.
                 "tools/settings",
@@ -194,7 +197,8 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # folder below: selection, editing, drawing, playback.
                 "tools/click")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("tools/click", "tools/settings", "tools/fit", "editing/pitch", "tools/lyrics", "editing/symbols")
+ENGINE_PLACES = ("tools/click", "tools/settings", "tools/fit", "editing/pitch", "tools/lyrics", "editing/symbols",
+                 "prefs/symbol")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -209,6 +213,7 @@ ENGINE_SUBSYSTEMS = {
     "hooks": "15 application shell", "tools/click": "18 score tools",
     "tools/settings": "18 score tools", "tools/fit": "18 score tools", "editing/pitch": "17 editing commands",
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
+    "prefs/symbol": "16 preferences",
 }
 
 ENGINE_ALLOWED = {
@@ -456,6 +461,7 @@ ENGINE_MAIN_HEADERS = {
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
     "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "editing/pitch": "Pitch.h",
     "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
+    "prefs/symbol": "ReglagesSymbole.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

@@ -15,6 +15,7 @@
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
+#include "engine/prefs/symbol/ReglagesSymbole.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -153,8 +154,11 @@ bool SupprimeAccordCurseur(PartitionHandle score, PorteeHandle staff) {
 // Least form: the staff-settings tool (clef, key, time) is missing; nothing opens.
 bool OutilReglagesPorteeCurseur(PartitionHandle, int32_t) { return false; }
 
-// Least form: the symbol properties dialog is missing; nothing opens.
-bool ProprietesSymboleCurseur(PartitionHandle, PorteeHandle, int32_t) { return false; }
+bool ProprietesSymboleCurseur(PartitionHandle score, PorteeHandle staff, int32_t n) {
+  DocumentPartition* doc = (*score)->document;
+  return doc != nullptr && doc->currentScore == score &&
+         DialogueReglagesGraphiques(doc, (*staff)->index, n, false, -1, -1, false, nullptr);
+}
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/playback/BlocageMaj.h"
+#include "engine/prefs/symbol/ReglagesSymbole.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SuiviLecture.h"
@@ -508,5 +509,11 @@ void InstalleOutilsPartition() {
   g.ajoutePortee = AjoutePorteeCommande;
   g.libelleAnnulationPortee = SetUndoLabelFromStaffIndex;
   g.signaleChangementPartition = SignaleChangementPartition;
+  g.dialogueReglagesSymbole = [](DocumentPartition* doc, int16_t staff, int32_t symbol, uint8_t markFlag,
+                                 int16_t page) {
+    if (!DialogueReglagesGraphiques(doc, staff, symbol, markFlag != 0, page, -1, false, nullptr)) return false;
+    SignaleChangementPartition(doc);
+    return true;
+  };
   InstalleRappelsGestes(g);
 }

@@ -23,6 +23,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsDocuments.h"
+#include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
@@ -142,17 +143,6 @@ bool DupliqueContenu(DocumentPartition* source, DocumentPartition* pane, Partiti
 PartitionHandle ScoreCourant(const DocumentPartition* source, PartitionHandle* scores) {
   return source->currentIndex >= 0 && source->currentIndex < source->scoreCount ? scores[source->currentIndex]
                                                                                  : nullptr;
-}
-
-// The document's stored settings, with handles of the pane's own.
-void CopieReglagesDocument(DocumentPartition* dst, const DocumentPartition* src) {
-  LibereChampsFichierDocument(&dst->fichier);
-  dst->fichier = src->fichier;
-  dst->fichier.pageSetups = src->fichier.pageSetups ? IxelHandToHand(src->fichier.pageSetups, FourCC("pgst")) : nullptr;
-  dst->fichier.backgroundPicture =
-      src->fichier.backgroundPicture ? IxelHandToHand(src->fichier.backgroundPicture, FourCC("bgpi")) : nullptr;
-  // The views as read belong to the document the file is saved from.
-  dst->fichier.viewRecords = nullptr;
 }
 
 // The current view of the pane applied again, its score laid out and its area invalidated.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/score/ChampsFichier.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -68,6 +69,16 @@ void SupprimePartitionDuDocument(DocumentPartition* doc, PartitionHandle score) 
   if (i >= count) i = count - 1;
   doc->currentIndex = i;
   doc->currentScore = doc->scores[i];
+}
+
+void CopieReglagesDocument(DocumentPartition* dst, const DocumentPartition* src) {
+  LibereChampsFichierDocument(&dst->fichier);
+  dst->fichier = src->fichier;
+  dst->fichier.pageSetups = src->fichier.pageSetups ? IxelHandToHand(src->fichier.pageSetups, FourCC("pgst")) : nullptr;
+  dst->fichier.backgroundPicture =
+      src->fichier.backgroundPicture ? IxelHandToHand(src->fichier.backgroundPicture, FourCC("bgpi")) : nullptr;
+  // The views as read belong to the document the file is saved from.
+  dst->fichier.viewRecords = nullptr;
 }
 
 DocumentPartition* GetDialogPortee(PorteeHandle staff) {

@@ -114,6 +114,8 @@ DocumentPartition* NouvelEnregistrementDocument();
 void SupprimePartitionDuDocument(DocumentPartition* doc, PartitionHandle score);
 PartitionHandle SelectPartitionDocument(DocumentPartition* doc, int16_t n);
 int16_t GetIndexPartitionDocument(DocumentPartition* doc, PartitionHandle score);
+// The document's stored settings copied into dst, with handles of dst's own.
+void CopieReglagesDocument(DocumentPartition* dst, const DocumentPartition* src);
 DocumentPartition* GetDialogPortee(PorteeHandle staff);
 // The document now matches its file (after a save or a load): saved, in a new save generation.
 void NoteDocumentSauve(DocumentPartition* doc);

@@ -321,9 +321,17 @@ void ClicSymboleSelection(const ClicGeste& c) {
   if (c.shift) {
     EngineRememberUndoStepForPart(staff, 31);
     acces_evenements::Evts(staff)[c.symbol].flags ^= 0x08;
-  } else if (gRappels.dialogueReglagesSymbole(c.doc, (*staff)->index, c.symbol, c.markFlag, -1)) {
-    FinModificationPortee(staff);
-    EngineMarkPartSungDirty(staff);
+  } else {
+    const int16_t n = (*staff)->index;
+    if (gRappels.dialogueReglagesSymbole(c.doc, n, c.symbol, c.markFlag, -1)) {
+      // The dialog's OK replaces the staves: the staff is found again by its index.
+      PartitionHandle score = c.doc->currentScore;
+      staff = score != nullptr && n < (*score)->staffCount ? (*score)->staves[n] : nullptr;
+      if (staff != nullptr) {
+        FinModificationPortee(staff);
+        EngineMarkPartSungDirty(staff);
+      }
+    }
   }
   InvalideZonePartition(c.doc, 15);
 }

@@ -1,0 +1,102 @@
+// Clef and key changes in the real program: a score with a key change in its third measure,
+// all selected and cleared, saved and read back.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/score/Armure.h"
+#include "engine/score/Clef.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/TableMesures.h"
+#include "support/Display.h"
+#include "support/ProgrammeTessaro.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kNoireReglages = 40320;
+
+// One treble staff of four 4/4 measures of quarters, D major from the third measure.
+void EcritPartitionReglages(const std::string& path) {
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = NouvellePartition(d);
+  AjouteMesuresFin(score, 4);
+  (*score)->measureCount = 4;
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  ASSERT_NE(staff, nullptr);
+  for (int n = 0; n < 16; ++n) {
+    const int32_t i = (*staff)->eventCount;
+    ASSERT_TRUE(InsereEvenement(staff, i));
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, static_cast<int8_t>(60 + n % 8),
+                kNoireReglages);
+  }
+  ArmureRecord re;
+  std::memset(&re, 0, sizeof re);
+  InitArmure(2, ModeMajeur, &re);
+  ClefRecord sol;
+  CalcPositionClef(ClefSol, &sol);
+  SetReglagePorteeMesure(staff, 2, &re, &sol, 7, 0, -1);
+  EXPECT_TRUE(testsupport::EcritEtLibereDocument(path, d));
+}
+
+// The measures at which the first staff of the file's score has a settings entry.
+std::vector<int> MesuresReglages(const std::string& path) {
+  std::vector<int> mesures;
+  testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* d) {
+    PorteeHandle staff = (*d->currentScore)->staves[0];
+    for (int i = 0; i < (*staff)->settingsCount; ++i)
+      mesures.push_back(reinterpret_cast<PorteeDescription*>(*(*staff)->settings)[i].measure);
+  });
+  return mesures;
+}
+
+void ToucheReglages(Window w, const char* keys) {
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  testsupport::Xdotool({"key", "--window", std::to_string(w), keys});
+  testsupport::Pause(400);
+}
+
+class ReglagesDisplay : public testsupport::ProgrammeSousX {};
+
+// Select All and Delete clear the notes and the key change of the third measure with them;
+// the first measure keeps its settings. Ctrl+S writes it, Ctrl+Q ends with status 0.
+TEST_F(ReglagesDisplay, ClearingTheSelectionTakesItsKeyChangeAlong) {
+  testsupport::Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier, partitions;
+  p.CopieDans(dossier.path);
+  const std::string chemin = partitions.path + "/Reglages.vor";
+  EcritPartitionReglages(chemin);
+  ASSERT_EQ(MesuresReglages(chemin), (std::vector<int>{0, 2}));
+  p.Lance({chemin});
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  testsupport::Pause(800);
+
+  ToucheReglages(w, "ctrl+a");
+  ToucheReglages(w, "Delete");
+  const auto ecrit = fs::last_write_time(chemin);
+  ToucheReglages(w, "ctrl+s");
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 10000)) << "nothing saved";
+  testsupport::Pause(300);
+  ToucheReglages(w, "ctrl+q");
+  ASSERT_TRUE(p.Attend(10000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  EXPECT_EQ(MesuresReglages(chemin), (std::vector<int>{0}));
+}
+
+}  // namespace
