@@ -4,6 +4,7 @@
 
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
+#include "engine/editing/DialogueActionsMesure.h"
 #include "engine/editing/EffetsPortees.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
@@ -151,8 +152,10 @@ void Action(Clic& c) {
       SupprimeReglagePorteeClic(Geste(c), OutilSupprimeSignature);
       break;
     case 64:
-      // A held press drags the action; the double click's dialog comes with the bar-actions dialog.
-      if (GetExtraClicks() == 0 && WaitClickOrDoubleClick())
+      // A held press drags the action; a double click opens the bar actions dialog on it.
+      if (GetExtraClicks() > 0)
+        DialogueActionsMesure(doc, t.barActionIndex);
+      else if (WaitClickOrDoubleClick())
         DeplaceActionMesureSouris(doc, t.staff, t.barActionIndex, t.scorePoint, t.barActionData[0] != 0,
                                   &t.symbolRect, static_cast<int16_t>((IsOptionDown() ? 1 : 0) | (c.shift ? 2 : 0)));
       break;
