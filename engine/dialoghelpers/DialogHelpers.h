@@ -5,5 +5,5 @@
 //
 // Public headers of engine/dialoghelpers/:
 //   ChampsTexteStyle.h ItemsDialogue.h JetonsAlertes.h LiaisonsObjets.h ListesDialogue.h Onglets.h
-//   DialoguesRegle.h DoubleProgression.h PaletteMarques.h Progression.h ResolutionEcran.h
+//   DialoguesRegle.h DoubleProgression.h PaletteMarques.h ParametresMarques.h Progression.h ResolutionEcran.h
 #pragma once

@@ -68,8 +68,8 @@ void DessineCellule(int16_t message, Boolean selected, Rect* rect, uint32_t cell
   DessineCellulePaletteMarques(c.v * kColonnes + c.h, rect, selected);
 }
 
-void DessineItemPalette(DialogPtr, int16_t) {
-  if (gPalette.liste != nullptr) LUpdate(nullptr, gPalette.liste);
+void DessineItemPalette(DialogPtr d, int16_t) {
+  if (gPalette.liste != nullptr) DessineListe(d, gPalette.liste);
 }
 
 void CouleurPalette(int16_t index) {

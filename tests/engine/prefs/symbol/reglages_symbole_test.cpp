@@ -187,7 +187,7 @@ TEST_F(ReglagesSymbole, StaffSettingsModeShowsTheMarksTabAlone) {
                  }}};
   EXPECT_TRUE(Lance(-1, 0, false, entree));
   EXPECT_EQ(onglets, 1);
-  EXPECT_EQ(items, 8);  // the marks tab's list: the common items until its own come
+  EXPECT_EQ(items, 24);  // the marks tab's list
   // An entry that is not one of the staff's is refused.
   PorteeDescription autre{};
   EXPECT_FALSE(DialogueReglagesGraphiques(doc, 0, -1, false, 0, -1, false, &autre));
