@@ -32,6 +32,7 @@
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/Transposition.h"
+#include "engine/editing/pitch/GestesSymboles.h"
 #include "engine/editing/pitch/HauteursSelection.h"
 #include "engine/editing/pitch/NotesAjoutees.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -149,6 +150,13 @@ void CommandeMenuNotes(DocumentPartition* doc, int16_t item) {
       EtapeCommande(doc, kAnnulNotes, 26);
       LigatureAutoSelection(Partition(doc), static_cast<int16_t>(item - 3));
       break;
+    case 5:
+    case 6:
+    case 7: {
+      static constexpr int16_t kTypes[3] = {2, 0, 1};
+      ChangeTypeHampeSelection(doc, kTypes[item - 5]);
+      break;
+    }
     default:
       CommandeItemScript(130, item);
       return;

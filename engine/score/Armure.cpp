@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/score/Clef.h"
+#include "engine/score/Diatonique.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
@@ -57,13 +58,7 @@ constexpr Tonique kEpellationDescendante[12] = {
     {2, 0}, {3, 1}, {2, 1}, {3, 2}, {2, 2}, {2, 3}, {3, 4}, {2, 4}, {3, 5}, {2, 5}, {3, 6}, {2, 6}};
 
 int16_t DecalageAlteration(int32_t code) {
-  switch (code) {
-    case 1: return 1;
-    case 3: return -1;
-    case 4: return 2;
-    case 5: return -2;
-    default: return 0;
-  }
+  return code >= 0 && code <= 7 ? AlterationDeCode(static_cast<uint8_t>(code)) : 0;
 }
 
 // Semitone of the tonic plus the offset of its alteration.

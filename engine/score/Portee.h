@@ -305,6 +305,7 @@ struct PorteeRecord {
   int32_t lienPortee;           // the staff mirrors the staff of index indexLienPortee
   int16_t indexLienPortee;
   int32_t nuancesGroupe;        // its dynamics apply to its whole multi-staff instrument
+  int16_t cleImport;            // order key set per staff by the MIDI readers
 };
 
 PorteeHandle NouvelEnregistrementPortee();

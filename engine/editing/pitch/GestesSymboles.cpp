@@ -185,6 +185,7 @@ void TireHampe(DocumentPartition* doc, PorteeHandle staff, int32_t index, Point)
       EvenementRecord& e = Evts(staff)[index];
       e.rest[champs_evenement::kHauteurHampe] = hauteur;
       e.flags = static_cast<uint8_t>(bas ? e.flags | EvtHampeBas : e.flags & ~EvtHampeBas);
+      AjusteLiaisonsPlage(staff, index, index, false);
     }
     InvalideZonePartition(doc, 1);
   }
@@ -217,7 +218,7 @@ void TireLigature(DocumentPartition* doc, PorteeHandle staff, int32_t first, int
       e.flags = static_cast<uint8_t>(v < 0 ? e.flags | EvtHampeBas : e.flags & ~EvtHampeBas);
       e.rest[champs_evenement::kHauteurHampe] = static_cast<uint8_t>(std::clamp(std::abs(v), 16, 127));
     }
-    AjusteLiaisonsPlage(staff, first, last, 0);
+    AjusteLiaisonsPlage(staff, first, last, false);
     InvalideZonePartition(doc, 1);
   }
   Termine(doc);

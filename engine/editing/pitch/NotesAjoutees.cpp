@@ -6,6 +6,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/playback/BlocageMaj.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/score/AccesEvenements.h"
@@ -13,6 +14,7 @@
 #include "engine/score/Diatonique.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
@@ -95,6 +97,13 @@ int32_t AjouteSurPortee(PorteeHandle staff, int32_t first, int32_t end, int32_t 
     if (w.note.pitch <= 0) continue;
     ArmureRecord key;
     GetArmureAtTemps(staff, w.temps, &key);
+    // The written note's slot (marks and links) goes to the added notes: whole to the first
+    // one when the written note goes, without the tie or slur start to the others (and to
+    // every one when the written note stays, which keeps its own).
+    ObjetPortee slot{};
+    const ObjetPortee* source = GetSlotPortee(staff, w.note.objectSlot);
+    if (source != nullptr) slot = *source;
+    bool entier = source != nullptr && !garde;
     for (const LigneNoteAjoutee& l : r.rows) {
       if (l.interval <= 0) continue;
       EvenementRecord n = w.note;
@@ -110,7 +119,20 @@ int32_t AjouteSurPortee(PorteeHandle staff, int32_t first, int32_t end, int32_t 
         AjouteDegres(&n, &key, l.above != 0, static_cast<int16_t>(l.interval - 1));
       }
       if (ChordHolds(staff, w.temps, n.pitch)) continue;
-      if (AjouteNoteAuTemps(staff, &n, w.temps, false) >= 0) dernier = w.temps;
+      const int32_t k = AjouteNoteAuTemps(staff, &n, w.temps, false);
+      if (k < 0) continue;
+      dernier = w.temps;
+      if (source == nullptr) continue;
+      ObjetPortee copie = slot;
+      if (!entier) {
+        copie.liaison.lienSortant = 0;
+        copie.liaison.porteeSortante = -1;
+      }
+      entier = false;
+      copie.libre = 0;
+      copie.proprietaire = k;
+      const int16_t i = GetOuCreeObjetSymbole(staff, k);
+      if (i >= 0) SetObjetPortee(staff, i, &copie);
     }
   }
   return dernier;
@@ -204,6 +226,7 @@ bool AjouteNotesAccord(DocumentPartition* doc, int16_t mode, int16_t staffIndex,
     const int32_t t = AjouteSurPortee(staff, first, end, staffIndex >= 0 ? index : -1, r, mode,
                                       staffIndex < 0 && individuel);
     SupprimeSymbolesMarques(staff);
+    RenumeroteObjetsPortee(staff);
     EngineMarkPartSungDirty(staff);
     FinEditionPortee(staff);
     if (t >= 0) {

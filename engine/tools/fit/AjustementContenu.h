@@ -4,6 +4,7 @@
 //
 // Public headers of engine/tools/fit/:
 //   FigeNuances.h
+//   FinitionMidi.h
 #pragma once
 
 #include <cstdint>

@@ -178,6 +178,31 @@ TEST_F(Commandes, TransposeItemsMoveTheScoreByHalfTheirNumberRoundedUp) {
   EXPECT_EQ(Hauteur(d), 71);
 }
 
+TEST_F(Commandes, PitchItemsMoveTheSelectionBySemitonesStepsAndOctavesEachUndoable) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  AjouteNote(d, 60);
+  SelectionneToutePartition(d);
+  struct Cas {
+    int16_t item;
+    int hauteur;
+  };
+  for (const Cas& c : {Cas{1, 61}, Cas{2, 60}, Cas{3, 62}, Cas{4, 60}, Cas{5, 72}, Cas{6, 60}, Cas{6, 48}}) {
+    ExecuteCommandeMenu(129, c.item);
+    EXPECT_EQ(Hauteur(d), c.hauteur) << c.item;
+  }
+  UndoLastStep(d, 1);
+  EXPECT_EQ(Hauteur(d), 60);
+  // Notes menu items 5 to 7: stems up, automatic, down, each one step.
+  PorteeHandle staff = (*d->currentScore)->staves[0];
+  auto premier = [&] { return reinterpret_cast<EvenementRecord*>(*(*staff)->events)[0]; };
+  for (auto [item, type] : {std::pair{5, 2}, {7, 1}, {6, 0}}) {
+    ExecuteCommandeMenu(130, static_cast<int16_t>(item));
+    EXPECT_EQ(premier().stemOverride, type) << item;
+  }
+  EXPECT_TRUE(premier().flags & EvtHampeBas);
+}
+
 TEST_F(Commandes, NoteValuesItem6TurnsTheSelectedNotesIntoRestsWithStrictMeasuresKept) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);

@@ -10,6 +10,7 @@
 #include "engine/editing/Transposition.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/Tablature.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/selection/Selection.h"
 #include "support/FenetreDefilee.h"
@@ -99,6 +100,45 @@ TEST_F(HauteursSelection, ARestInAChordMovesItsOffsetALoneRestStays) {
   EXPECT_LT(E(0, 1).shift, avant);
   EXPECT_EQ(DecaleSymboleDegres(S(0), 2, &m, &change), 0);
   EXPECT_EQ(change, 0);
+}
+
+// A six-string tuning: string s sounds 40 + 5 s, and each fret a semitone more.
+intptr_t AccordageEssai(intptr_t, intptr_t fret, intptr_t string, intptr_t, intptr_t, intptr_t, intptr_t) {
+  return 40 + 5 * string + fret;
+}
+
+TEST_F(HauteursSelection, TablatureNotesMoveAlongTheirStringsAndFrets) {
+  PorteeHandle tab = CreePorteeAvecClef(score, TypePorteeTablature, 1, true);
+  ASSERT_NE(tab, nullptr);
+  TablatureRecord** part = GetPartStaffRecord(tab);
+  ASSERT_NE(part, nullptr);
+  (*part)->partKind = PartieFrettee;
+  (*part)->stringCount = 6;
+  (*part)->ops.slots[OpTabHauteur] = AccordageEssai;
+  const int k = (*tab)->index;
+  Notes(k, {{52, 2}});
+  E(k, 0).secondLink = static_cast<int16_t>(2 | (2 << 8));  // fret 2 on string 2
+  EXPECT_EQ(GetPositionVerticaleSymbole(tab, 0), 2);
+  // One step down: the next string, the same fret.
+  ModificationHauteurs m;
+  m.amount = -1;
+  uint8_t change = 0;
+  EXPECT_EQ(DecaleSymboleDegres(tab, 0, &m, &change), 1);
+  EXPECT_EQ(E(k, 0).secondLink, static_cast<int16_t>(2 | (3 << 8)));
+  EXPECT_EQ(E(k, 0).pitch, 57);
+  EXPECT_EQ(SetPositionVerticaleSymbole(tab, 0, 6), 0);  // past the strings
+  EXPECT_EQ(SetPositionVerticaleSymbole(tab, 0, -1), 0);
+  // Frets move by the semitones, never below 0.
+  m.amount = -5;
+  EXPECT_EQ(TransposeSymbole(tab, 0, &m, &change), 1);
+  EXPECT_EQ(E(k, 0).secondLink & 0xFF, 0);
+  EXPECT_EQ(E(k, 0).pitch, 55);
+  // A mouth organ has no strings: nothing moves.
+  (*part)->partKind = PartieHarmonica;
+  m.amount = 1;
+  EXPECT_EQ(DecaleSymboleDegres(tab, 0, &m, &change), 0);
+  EXPECT_EQ(SetPositionVerticaleSymbole(tab, 0, 1), 0);
+  EXPECT_EQ(E(k, 0).pitch, 55);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/selection/Selection.h"
 #include "support/FenetreDefilee.h"
@@ -79,6 +81,26 @@ TEST_F(NotesAjoutees, RowsReplaceKeepOrSkipNotes) {
     EXPECT_EQ(AuDebut(t), c.attendu) << c.accord[0];
     t += 161280;
   }
+}
+
+TEST_F(NotesAjoutees, AddedNotesTakeTheReplacedNotesSlotTheTieStartOnlyOnce) {
+  Accord({60});
+  ASSERT_GE(GetOuCreeObjetSymbole(S(0), 0), 0);
+  std::snprintf(GetObjetSymbole(S(0), 0)->Tag, sizeof(ObjetPortee::Tag), "%s", "marque");
+  GetObjetSymbole(S(0), 0)->liaison.lienSortant = 5;
+  Lignes(1, {{1, 3}, {1, 5}});
+  EXPECT_TRUE(AjouteNotesAccord(doc, 1, -1, -1, false));
+  ASSERT_EQ(AuDebut(), (std::vector<int>{64, 67}));
+  int liens = 0;
+  for (int32_t n = 0; n < (*S(0))->eventCount; ++n) {
+    const ObjetPortee* o = GetObjetSymbole(S(0), n);
+    if (reinterpret_cast<EvenementRecord*>(*(*S(0))->events)[n].pitch < 0) continue;
+    ASSERT_NE(o, nullptr) << n;
+    EXPECT_STREQ(o->Tag, "marque");
+    EXPECT_EQ(o->proprietaire, n);
+    liens += o->liaison.lienSortant == 5 ? 1 : 0;
+  }
+  EXPECT_EQ(liens, 1);
 }
 
 TEST_F(NotesAjoutees, TypeZeroRowsFollowTheInversion) {

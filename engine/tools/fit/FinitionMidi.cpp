@@ -1,0 +1,368 @@
+#include "engine/tools/fit/FinitionMidi.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+
+#include "engine/devices/NumerosSons.h"
+#include "engine/dialoghelpers/Progression.h"
+#include "engine/drawing/DessinPartition.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/files/ReglagesQuantificationCfg.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/links/LigaturesAuto.h"
+#include "engine/links/NuancesVelocites.h"
+#include "engine/links/OstLois.h"
+#include "engine/links/Voix.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Clef.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SubdivisionGrille.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/selection/CommandesSelection.h"
+#include "engine/selection/Selection.h"
+#include "engine/stafftypes/BandesPortees.h"
+#include "engine/tools/fit/AjustementContenu.h"
+#include "engine/tools/settings/Nolets.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int32_t kDureeBatterie = 2520;  // a sixty-fourth
+constexpr int32_t kSansNolet = 0x11;
+constexpr int16_t kMessageProgression = 36;
+constexpr int32_t kActionFinale = 2;
+
+EvenementRecord* Evenements(PorteeHandle staff) {
+  return (*staff)->events != nullptr ? reinterpret_cast<EvenementRecord*>(*(*staff)->events) : nullptr;
+}
+
+PorteeHandle Portee(PartitionHandle score, int16_t i) {
+  return (*score)->staves != nullptr && i >= 0 && i < (*score)->staffCount ? (*score)->staves[i] : nullptr;
+}
+
+InstrumentRecord* InstrumentDe(PartitionHandle score, PorteeHandle staff) {
+  if (score == nullptr || staff == nullptr || (*score)->instruments == nullptr) return nullptr;
+  const int16_t n = (*staff)->instrumentIndex;
+  return n >= 0 && n < (*score)->instrumentCount ? &(*score)->instruments[n] : nullptr;
+}
+
+// Staves keep a pointer into the instrument array: point them at it again after it grew.
+void RattacheInstruments(PartitionHandle score) {
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if (PorteeHandle s = Portee(score, i)) (*s)->instrument = InstrumentDe(score, s);
+}
+
+void OrdonnePortees(PartitionHandle score) {
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if (PorteeHandle s = Portee(score, i); s != nullptr && (*s)->kind == TypePorteeTempo) (*s)->cleImport = 99;
+  for (int16_t i = 1; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = Portee(score, i);
+    for (int16_t j = 0; j < i; ++j) {
+      PorteeHandle avant = Portee(score, j);
+      if (avant != nullptr && (*avant)->cleImport > (*s)->cleImport) {
+        DeplacePortee(score, s, j);
+        break;
+      }
+    }
+  }
+}
+
+// A copy of the source staff's instrument playing the drum sound of the note; the staff
+// becomes a drum staff.
+bool SetInstrumentBatterieNote(PartitionHandle score, PorteeHandle staff, PorteeHandle source, int16_t note) {
+  const InstrumentRecord* src = InstrumentDe(score, source);
+  const int16_t kit = src != nullptr ? src->programme : 0;
+  InstrumentRecord copie{};
+  if (src != nullptr) copie = *src;
+  const int16_t n = CreeInstrumentNumero(score, NumeroInstrumentPercussion(kit, note), copie.nom, copie.source);
+  if (n < 0) return false;
+  InstrumentRecord& r = (*score)->instruments[n];
+  const int32_t numero = r.numero;
+  if (src != nullptr) r = copie;
+  r.numero = numero;
+  r.batterie = 1;
+  r.noteBatterie = note;
+  (*staff)->instrumentIndex = n;
+  RattacheInstruments(score);
+  return SetTypePortee(staff, TypePorteeBatterie);
+}
+
+// One drum staff per drum sound; the mixed staff is deleted once emptied.
+void SeparePorteeBatterie(PartitionHandle score, PorteeHandle batterie) {
+  for (;;) {
+    int16_t hauteur = -1;
+    PorteeHandle cible = nullptr;
+    int32_t temps = 0;
+    for (int32_t i = 0; i < (*batterie)->eventCount; ++i) {
+      EvenementRecord ev = Evenements(batterie)[i];
+      if (ev.pitch >= 0 && hauteur < 0) {
+        hauteur = ev.pitch;
+        cible = CreePortee(score, TypePorteeNotation);
+        if (cible == nullptr) return;
+        if ((*batterie)->effectCurves != nullptr) (*cible)->effectCurves = CopieCourbesPortee(batterie);
+        SetInstrumentBatterieNote(score, cible, batterie, hauteur);
+        if (const InstrumentRecord* r = InstrumentDe(score, cible)) SetNomPortee(cible, r->nom);
+        CalculeNomAbregePortee(cible);
+      }
+      if (ev.pitch >= 0 && ev.pitch == hauteur) {
+        EvenementRecord note = ev;
+        note.pitch = 0;
+        note.flags &= static_cast<uint8_t>(~0x03);
+        note.duration = kDureeBatterie;
+        note.objectSlot = -1;
+        AjouteNoteAuTemps(cible, &note, temps, false);
+        Evenements(batterie)[i].pitch = HauteurSilence;
+      }
+      if (!(ev.flags & EvtChaine)) temps += ev.duration;
+    }
+    if (cible == nullptr) break;
+    (*cible)->gridSubdivision = 24;
+    ReconstruitEvenements(cible, 0);
+    CalculeSubdivisionPortee(cible, 4);
+    ReconstruitEvenements(cible, 0);
+  }
+  SupprimePortee(score, GetIndexPortee(score, batterie), 0);
+}
+
+void ConvertitBatteries(PartitionHandle score, int16_t canal) {
+  if ((*score)->instruments == nullptr || (*score)->instrumentCount <= 0 || canal < 0 || canal > 15) return;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = Portee(score, i);
+    const InstrumentRecord* r = InstrumentDe(score, s);
+    if (s == nullptr || (*s)->kind != TypePorteeNotation || r == nullptr || r->canal != canal) continue;
+    const int16_t avant = (*score)->staffCount;
+    if (ReglagesGeneraux().MidiBatterieStandard) {
+      ConvertitPorteeBatterieStandard(score, s);
+    } else {
+      SeparePorteeBatterie(score, s);
+      // A staff that could not be created leaves the drum staff: go on after it.
+      if (Portee(score, i) == s && (*s)->kind == TypePorteeNotation && (*score)->staffCount == avant) continue;
+    }
+    i = -1;
+  }
+}
+
+void MarqueNolets(PartitionHandle score) {
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = Portee(score, i);
+    if (s == nullptr || Evenements(s) == nullptr) continue;
+    for (int32_t e = 0; e < (*s)->eventCount; ++e) {
+      EvenementRecord& ev = Evenements(s)[e];
+      ChampsNolet t{};
+      LitChampsNolet(ev, &t);
+      if (TupletMult(t) > 1 || TupletDiv(t) > 1) continue;
+      const int32_t mult = NoletDepuisDuree(ev.duration);
+      if (mult == 0) continue;
+      t.ratio = static_cast<uint8_t>(mult | (2 << 4));
+      t.flags |= IsTupletBracket;
+      EcritChampsNolet(ev, t);
+    }
+  }
+}
+
+void AjoutePianoSepare(DocumentPartition* doc, PartitionHandle score) {
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = Portee(score, i);
+    const InstrumentRecord* r = InstrumentDe(score, s);
+    if (s == nullptr || (*s)->kind != TypePorteeNotation || (*s)->eventCount <= 0 || r == nullptr ||
+        r->numero >= 800)
+      continue;
+    const int16_t avant = (*score)->staffCount;
+    SeparePortee(doc, s);
+    (*s)->cleImport = -1;
+    if ((*score)->staffCount > avant) AjouteGroupePortees(score, 0, 1, i, static_cast<int16_t>(i + 1), 0, "", "");
+    return;
+  }
+}
+
+}  // namespace
+
+int32_t NoletDepuisDuree(int32_t duration) {
+  if (duration <= 0) return 0;
+  const int32_t n = 315 / std::gcd(duration, 315);
+  return n > 1 ? n % 16 : 0;
+}
+
+bool DureesIrregulieres(PartitionHandle score) {
+  if (score == nullptr) return false;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = Portee(score, i);
+    if (s == nullptr || Evenements(s) == nullptr) continue;
+    for (int32_t e = 0; e < (*s)->eventCount; ++e) {
+      int64_t d = Evenements(s)[e].duration;
+      if (d <= 0) return true;  // the doubling below would not end
+      if (d % 9 != 0) d *= 3;
+      else if (d % 5 != 0) d *= 5;
+      else if (d % 7 != 0) d *= 7;
+      if (d % 315 != 0) return true;
+      int64_t q = d / 315;
+      while (q <= 32767) q *= 2;
+      const int64_t bas = (q & (1 << 14)) ? 0x1FFF : 0x7FFF;
+      if (q & bas) return true;
+    }
+  }
+  return false;
+}
+
+bool ConvertitPorteeBatterieStandard(PartitionHandle score, PorteeHandle staff) {
+  SetTypePortee(staff, TypePorteeSansArmure);
+  InstrumentRecord* r = InstrumentDe(score, staff);
+  const int16_t kit = r != nullptr ? r->programme : 0;
+  const OSType source = r != nullptr ? r->source : 0;
+  CreeLoisPercussionDefaut(staff, source, kit);
+  RattacheInstruments(score);
+  r = InstrumentDe(score, staff);  // making the rules may grow the instrument array
+  if (r != nullptr) {
+    r->batterie = 1;
+    r->noteBatterie = 36;
+    r->numero = NumeroInstrumentPercussion(kit, 36);
+  }
+  if (Evenements(staff) != nullptr) {
+    const int8_t etat = HGetState((*staff)->events);
+    HLock((*staff)->events);
+    for (int32_t e = 0; e < (*staff)->eventCount; ++e) {
+      EvenementRecord* ev = &Evenements(staff)[e];
+      if (ev->pitch < 0 || ev->pitch > 123) continue;
+      int16_t loi = ChercheLoiNotePercussion(score, staff, ev->pitch);
+      if (loi < 0) loi = AjouteLoiSon(staff, NumeroInstrumentPercussion(kit, ev->pitch), source);
+      if (loi < 0) {
+        IxelCollapse("Can't find a rule for note %d", ev->pitch);
+        continue;
+      }
+      AppliqueLoiSymbole(staff, ev, nullptr, loi, 0);
+    }
+    HSetState((*staff)->events, etat);
+  }
+  SupprimeLoisInutilisees(staff);
+  AfficheNomsLoisPortee(staff);
+  return true;
+}
+
+void ChoisitClefPortee(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->kind != TypePorteeNotation || (*staff)->eventCount <= 0) return;
+  PartitionHandle score = (*staff)->score;
+  int32_t compte[128] = {};
+  int32_t bas = 127, haut = 0, nb = 0;
+  int64_t somme = 0;
+  for (int32_t e = 0; e < (*staff)->eventCount; ++e) {
+    const int8_t p = Evenements(staff)[e].pitch;
+    if (p < 0) continue;
+    ++compte[p];
+    ++nb;
+    somme += p;
+    if (p < bas) bas = p;
+    if (p > haut) haut = p;
+  }
+  const int32_t moyenne = nb > 0 ? static_cast<int32_t>(somme / nb) : 0;
+  const InstrumentRecord* r = InstrumentDe(score, staff);
+  if (nb > 0 && r != nullptr && r->batterie && compte[bas] == nb) {
+    SetTypePortee(staff, TypePorteeBatterie);
+    NettoieObjetsPortee(staff);
+    AjusteHauteurPortee(staff);
+    return;
+  }
+  ClefRecord clef{};
+  if (std::abs(moyenne - 48) < std::abs(moyenne - 69)) {
+    CalcPositionClef(ClefFa, &clef);
+  } else if (nb > 0 && bas > 60) {
+    CalcPositionClef(ClefSol, &clef);
+    clef.octaveOffset = static_cast<int8_t>(bas > 84 ? 2 : haut > 84 ? 1 : 0);
+  } else {
+    return;
+  }
+  ChangeClefPortee(score, staff, 0, &clef, TranspositionAucune);
+  LigatureAutoPorteeSure(staff);
+}
+
+bool FinaliseImportMidi(DocumentPartition* doc, bool separePiano, bool ornements) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr) return false;
+  ReglagesGenerauxRecord& g = ReglagesGeneraux();
+  OrdonnePortees(score);
+
+  int16_t canal = static_cast<int16_t>(g.CanalMIDIBatterie - 1);
+  bool quantifie = false;
+  if (g.IsOpenMIDIQuantizeBox == 0 || g.IsOpenMIDIQuantizeBox == 1) {
+    ResetReglagesQuantification();
+    quantifie = DureesIrregulieres(score);
+  }
+
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  SetPortDocument(doc);
+  AjusteNbMesures(score, true);
+  ConvertitBatteries(score, canal);
+
+  bool resultat = true;
+  if (g.IsOpenMIDIQuantizeBox == 3) {
+    LigatureAutoSelection(score, 1);
+  } else {
+    bool suite = true;
+    if (quantifie) {
+      AjusteNbMesures(score, false);
+      SetScoreSelection(doc, 0, 0, GetTempsDebutMesure(score, (*score)->measureCount),
+                        static_cast<int16_t>((*score)->staffCount - 1), 0);
+      suite = QuantifieSelection(doc);
+      SetSelectionVisible(doc, 0);
+      if (!suite) resultat = false;
+    }
+    if (suite) {
+      DebutProgression(kMessageProgression, (*score)->staffCount, 0);
+      LigatureAutoSelection(score, 1);
+      bool complet = true;
+      for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+        PorteeHandle s = Portee(score, i);
+        if (s == nullptr) continue;
+        ChoisitClefPortee(s);
+        if ((*s)->kind == TypePorteeNotation && g.MidiVelociteMidi) GenereNuancesDepuisVelocites(score, s);
+        EcarteNuancesDesNotes(score, s);
+        ActualiseVoixPartition(score, 1);
+        AjusteHauteurPorteeAuContenu(s, true, true);
+        if (AvanceProgression(i + 1, 0)) {
+          complet = false;
+          resultat = false;
+          break;
+        }
+      }
+      if (complet && !IsEngraverActif(score, nullptr)) AjusteLargeursMesures(score, g.EchelleMidiMin, g.EchelleMidiMax);
+      FinProgression(0);
+    }
+  }
+
+  if (separePiano) AjoutePianoSepare(doc, score);
+  MarqueNolets(score);
+  if (ornements) CalculeOrnementsPartition(score);
+  CalculeLargeurNomsPortees(doc);
+  if (resultat) {
+    AjouteActionMesureATemps(score, kActionFinale, GetTempsDebutMesure(score, (*score)->measureCount), true);
+    RecalculeMesures(score);
+  }
+  SetPort(port);
+  return resultat;
+}
+
+// Least form: changes no duration and answers true; the quantizing of the selection is missing.
+bool QuantifieSelection(DocumentPartition* doc) { return doc != nullptr; }
+
+// Least form: the staff is left whole; the split into an upper and a lower staff is missing.
+void SeparePortee(DocumentPartition*, PorteeHandle) {}
+
+// Least form: recognises no ornament.
+void CalculeOrnementsPartition(PartitionHandle) {}

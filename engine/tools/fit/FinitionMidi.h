@@ -1,0 +1,30 @@
+// Finishing a score just read from a MIDI file: staves ordered, drums converted, durations
+// quantized, clefs chosen, dynamics, heights and widths fitted, tuplets marked, a final bar.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+// The staves in import-key order (tempo staves last), then the finishing passes; false when
+// quantizing or the per-staff pass was cancelled.
+bool FinaliseImportMidi(DocumentPartition* doc, bool separePiano, bool ornements);
+// Some event of some staff has a duration that is not a 512th times a power of two, plain,
+// dotted or double-dotted, up to one tuplet factor.
+bool DureesIrregulieres(PartitionHandle score);
+// Makes the staff a percussion staff (kind 8) whose events follow drum rules; true.
+bool ConvertitPorteeBatterieStandard(PartitionHandle score, PorteeHandle staff);
+// Bass or treble clef from the notes of a plain staff; a drum instrument playing one pitch
+// makes it a drum staff.
+void ChoisitClefPortee(PorteeHandle staff);
+
+// The tuplet a duration's missing factors 3, 3, 5 and 7 call for: TupletMult (four bits), or
+// 0 when the duration needs none.
+int32_t NoletDepuisDuree(int32_t duration);
+// Quantizes the selected range of the document's score with the current settings; false
+// when cancelled or failed.
+bool QuantifieSelection(DocumentPartition* doc);
+// Splits a staff into an upper and a lower staff inserted after it.
+void SeparePortee(DocumentPartition* doc, PorteeHandle staff);
+// Recognises ornaments over the whole score.
+void CalculeOrnementsPartition(PartitionHandle score);

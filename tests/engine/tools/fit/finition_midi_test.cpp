@@ -1,0 +1,220 @@
+// Finishing an imported MIDI score: staff order, drum split, irregular durations, tuplet
+// marks, clef choice and the final bar.
+#include "engine/tools/fit/FinitionMidi.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/editing/ActionsMesure.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/links/OstLois.h"
+#include "engine/score/Clef.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/stafftypes/Batterie.h"
+#include "engine/tools/settings/Nolets.h"
+#include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
+
+namespace {
+
+// A document whose current score holds real staves, as the MIDI reader leaves them.
+class ImportMidi : public ScoreFixture {
+ protected:
+  RessourcesApplication res;
+  DocumentPartition* doc = nullptr;
+  ReglagesGenerauxRecord sauve{};
+
+  void SetUp() override {
+    sauve = ReglagesGeneraux();
+    doc = NouvelEnregistrementDocument();
+    score = NouvellePartition(doc);
+    doc->currentScore = score;
+  }
+  void TearDown() override {
+    ReglagesGeneraux() = sauve;
+    SupprimePartitionDuDocument(doc, score);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+    score = nullptr;
+  }
+  PorteeHandle Staff(int i) const { return (*score)->staves[i]; }
+  PorteeHandle Ajoute(int16_t cle, std::initializer_list<Evt> evts, int32_t kind = 0) {
+    PorteeHandle s = CreePortee(score, kind);
+    EXPECT_NE(s, nullptr);
+    (*s)->cleImport = cle;
+    for (const Evt& e : evts) Append(s, e);
+    return s;
+  }
+};
+
+TEST_F(ImportMidi, StavesComeOutInKeyOrderWithTempoLastAndAFinalBar) {
+  ReglagesGeneraux().IsOpenMIDIQuantizeBox = 3;
+  Ajoute(3, {{60, 40320}});
+  Ajoute(0, {}, TypePorteeTempo);
+  Ajoute(1, {{62, 40320}});
+  Ajoute(2, {{64, 40320}});
+  ASSERT_TRUE(FinaliseImportMidi(doc, false, false));
+  ASSERT_EQ((*score)->staffCount, 4);
+  std::vector<int> cles;
+  for (int i = 0; i < 4; ++i) cles.push_back((*Staff(i))->cleImport);
+  EXPECT_EQ(cles, (std::vector<int>{1, 2, 3, 99}));
+  EXPECT_EQ((*Staff(3))->kind, TypePorteeTempo);
+  ASSERT_NE((*score)->barActions, nullptr);
+  const auto* a = reinterpret_cast<const ActionMesure*>(*(*score)->barActions);
+  const int32_t n = IxelGetHandleSize((*score)->barActions) / static_cast<int32_t>(sizeof(ActionMesure));
+  bool finale = false;
+  for (int32_t i = 0; i < n; ++i) finale = finale || TypeActionMesure(&a[i]) == 2;
+  EXPECT_TRUE(finale);
+}
+
+// The hits keep their start times; the drum staff's grid gives their lengths.
+TEST_F(ImportMidi, TheDrumChannelIsSplitIntoOneDrumStaffPerSound) {
+  const ObservateursModele avant = Observateurs();
+  ObservateursModele o = avant;
+  o.insereSymboleTypePortee = [](PorteeHandle staff, const EvenementRecord* rec, int32_t t, int32_t) {
+    return AjouteEvenementBatterie(staff, rec, t);
+  };
+  InstalleObservateurs(o);
+  ReglagesGeneraux().IsOpenMIDIQuantizeBox = 3;
+  ReglagesGeneraux().MidiBatterieStandard = 0;
+  const int16_t inst = CreeInstrumentNumero(score, 0, "Drums", 0);
+  ASSERT_GE(inst, 0);
+  for (int16_t canal : {int16_t{0}, int16_t{17}}) {  // outside 1..16: no drums
+    ReglagesGeneraux().CanalMIDIBatterie = canal;
+    PorteeHandle s = Ajoute(0, {{36, 40320}});
+    (*s)->instrumentIndex = inst;
+    (*score)->instruments[inst].canal = 9;
+    ASSERT_TRUE(FinaliseImportMidi(doc, false, false));
+    EXPECT_EQ((*score)->staffCount, 1) << canal;
+    EXPECT_EQ((*Staff(0))->kind, TypePorteeNotation) << canal;
+    SupprimePortee(score, 0, 0);
+  }
+  ReglagesGeneraux().CanalMIDIBatterie = 10;
+  PorteeHandle s = Ajoute(0, {{36, 40320, EvtChaine}, {38, 40320}, {36, 40320}, {-1, 40320}, {38, 40320}});
+  (*s)->instrumentIndex = inst;
+  ASSERT_TRUE(FinaliseImportMidi(doc, false, false));
+  ASSERT_EQ((*score)->staffCount, 2);
+  const int attendus[2][2] = {{0, 40320}, {0, 120960}};
+  for (int i = 0; i < 2; ++i) {
+    PorteeHandle d = Staff(i);
+    EXPECT_EQ((*d)->kind, TypePorteeBatterie);
+    EXPECT_EQ((*score)->instruments[(*d)->instrumentIndex].noteBatterie, i == 0 ? 36 : 38);
+    std::vector<int> debuts;
+    int32_t t = 0;
+    for (int32_t e = 0; e < (*d)->eventCount; ++e) {
+      const EvenementRecord& ev = Ev(d, e);
+      if (ev.pitch >= 0) debuts.push_back(t);
+      t += ev.duration;
+    }
+    EXPECT_EQ(debuts, (std::vector<int>{attendus[i][0], attendus[i][1]})) << i;
+  }
+  InstalleObservateurs(avant);
+}
+
+TEST_F(ImportMidi, AStandardDrumStaffBecomesAPercussionStaffWithRules) {
+  ReglagesGeneraux().IsOpenMIDIQuantizeBox = 3;
+  ReglagesGeneraux().MidiBatterieStandard = 1;
+  ReglagesGeneraux().CanalMIDIBatterie = 10;
+  const int16_t inst = CreeInstrumentNumero(score, 0, "Drums", 0);
+  (*score)->instruments[inst].canal = 9;
+  (*score)->instruments[inst].programme = 8;
+  PorteeHandle s = Ajoute(0, {{36, 40320}, {38, 40320}});
+  (*s)->instrumentIndex = inst;
+  ASSERT_TRUE(FinaliseImportMidi(doc, false, false));
+  ASSERT_EQ((*score)->staffCount, 1);
+  EXPECT_EQ((*Staff(0))->kind, TypePorteeSansArmure);
+  const InstrumentRecord& r = (*score)->instruments[inst];
+  EXPECT_TRUE(r.batterie);
+  EXPECT_EQ(r.noteBatterie, 36);
+  EXPECT_EQ(r.numero, 20000 + 8 * 125 + 36);
+  EXPECT_GE(ChercheLoiNotePercussion(score, s, 38), 0);
+}
+
+class Durees : public ScoreFixture {};
+
+TEST_F(Durees, RegularDurationsNeedNoQuantizing) {
+  struct Cas {
+    std::vector<int> durees;
+    bool irreguliere;
+  } const cas[] = {
+      {{40320, 60480, 13440, 161280, 70560}, false},  // quarter, dotted, triplet, whole, double-dotted
+      {{40320, 40000}, true},
+      {{40320, 0}, true},  // a zero duration is irregular and ends the scan
+      {{-315}, true},
+  };
+  for (const Cas& c : cas) {
+    MakeScore(1);
+    PorteeHandle s = AddStaff();
+    for (int d : c.durees) Append(s, {60, d});
+    EXPECT_EQ(DureesIrregulieres(score), c.irreguliere) << c.durees.back();
+    TearDown();
+    staves.clear();
+    score = nullptr;
+  }
+}
+
+TEST(Nolets, MissingFactorsGiveTheTupletNumber) {
+  const int cas[][2] = {{40320, 0}, {60480, 0}, {13440, 3}, {8064, 5}, {2880, 7}, {4480, 9},
+                        {0, 0},     {-5, 0}};
+  for (const auto& c : cas) EXPECT_EQ(NoletDepuisDuree(c[0]), c[1]) << c[0];
+}
+
+TEST_F(ImportMidi, TupletsAreMarkedUnlessAlreadySet) {
+  ReglagesGeneraux().IsOpenMIDIQuantizeBox = 3;
+  PorteeHandle s = Ajoute(0, {{60, 13440}, {60, 8064}, {60, 13440}, {60, 40320}});
+  ChampsNolet t{};
+  LitChampsNolet(Ev(s, 2), &t);
+  t.ratio = 0x23;  // already a tuplet
+  EcritChampsNolet(Ev(s, 2), t);
+  ASSERT_TRUE(FinaliseImportMidi(doc, false, false));
+  const int attendus[][2] = {{3, 2}, {5, 2}, {3, 2}, {1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    LitChampsNolet(Ev(s, i), &t);
+    EXPECT_EQ(TupletMult(t), attendus[i][0]) << i;
+    EXPECT_EQ(TupletDiv(t), attendus[i][1]) << i;
+  }
+  LitChampsNolet(Ev(s, 0), &t);
+  EXPECT_TRUE(t.flags & IsTupletBracket);
+}
+
+TEST_F(ImportMidi, TheClefFollowsTheMeanPitch) {
+  struct Cas {
+    std::vector<int> hauteurs;
+    int32_t clef;
+    int octave;
+  } const cas[] = {
+      {{57, 59}, ClefFa, 0},       // mean 58: 10 from 48, 11 from 69
+      {{59, 59}, ClefSol, 0},      // nearer to 69 but lowest 59: unchanged
+      {{61, 84}, ClefSol, 0},
+      {{85, 90}, ClefSol, 2},
+      {{70, 90}, ClefSol, 1},
+  };
+  for (const Cas& c : cas) {
+    PorteeHandle s = Ajoute(0, {});
+    for (int p : c.hauteurs) Append(s, {p, 40320});
+    ChoisitClefPortee(s);
+    ClefRecord clef{};
+    GetClefPortee(s, 0, &clef);
+    EXPECT_EQ(clef.type, c.clef) << c.hauteurs[0];
+    EXPECT_EQ(clef.octaveOffset, c.octave) << c.hauteurs[0];
+  }
+}
+
+TEST_F(ImportMidi, ADrumInstrumentOnOnePitchBecomesADrumStaff) {
+  const int16_t inst = CreeInstrumentNumero(score, 20042, "Hat", 0);
+  PorteeHandle une = Ajoute(0, {{42, 40320}, {42, 40320}});
+  PorteeHandle deux = Ajoute(0, {{42, 40320}, {44, 40320}});
+  (*une)->instrumentIndex = (*deux)->instrumentIndex = inst;
+  ChoisitClefPortee(une);
+  ChoisitClefPortee(deux);
+  EXPECT_EQ((*une)->kind, TypePorteeBatterie);
+  EXPECT_EQ((*deux)->kind, TypePorteeNotation);
+}
+
+}  // namespace
