@@ -193,11 +193,13 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # Fitting staves and measures to their content reads the lyric lines' widening
                 # (editing) and the dynamics and symbols of every kind.
                 "tools/fit",
+                # The performance display draws over staves and drags velocities (tools/fit).
+                "tools/interpretation",
                 # The score-area click handler and its gestures run the tools of every
                 # folder below: selection, editing, drawing, playback.
                 "tools/click")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("tools/click", "tools/settings", "tools/fit", "editing/pitch", "tools/lyrics", "editing/symbols",
+ENGINE_PLACES = ("tools/click", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
                  "prefs/symbol")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
@@ -211,7 +213,7 @@ ENGINE_SUBSYSTEMS = {
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
     "hooks": "15 application shell", "tools/click": "18 score tools",
-    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "editing/pitch": "17 editing commands",
+    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "editing/pitch": "17 editing commands",
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
     "prefs/symbol": "16 preferences",
 }
@@ -459,7 +461,7 @@ ENGINE_MAIN_HEADERS = {
     "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
-    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "editing/pitch": "Pitch.h",
+    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "editing/pitch": "Pitch.h",
     "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
     "prefs/symbol": "ReglagesSymbole.h",
 }

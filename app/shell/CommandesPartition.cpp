@@ -10,6 +10,7 @@
 #include "dialogs/printing/FormatPage.h"
 #include "engine/drawing/LignesTexte.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/DialogueActionsMesure.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/editing/EditeurGrilleAccords.h"
 #include "engine/editing/Editing.h"
@@ -147,7 +148,7 @@ void CommandePartitions(DocumentPartition* doc, int16_t item) {
 }  // namespace
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void AjoutePorteeCommande(DocumentPartition* doc) {
@@ -179,7 +180,7 @@ void AjoutePorteeCommande(DocumentPartition* doc) {
 }
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
@@ -251,7 +252,7 @@ void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
 }
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
@@ -276,6 +277,9 @@ void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
     }
     case 4:
       EditeReglagesGraveurDocument(doc);
+      return;
+    case 11:
+      DialogueActionsMesure(doc, 0);
       return;
     case 12:
       ScoreSettingsDialog(doc, 0, false);
@@ -306,7 +310,7 @@ void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
 }
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuInstruments(DocumentPartition* doc, int16_t item) {
@@ -327,7 +331,7 @@ void CommandeMenuInstruments(DocumentPartition* doc, int16_t item) {
 }
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuAffichage(DocumentPartition* doc, int16_t item) {

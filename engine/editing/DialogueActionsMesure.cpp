@@ -69,6 +69,7 @@ struct EtatDialogueActions {
   ListHandle liste = nullptr;
   bool aMain = false;
   int16_t listeRole = -1;
+  PartitionHandle score = nullptr;
   TextStyleRecord presseStyle{};  // kept while the program runs
 };
 EtatDialogueActions gActions;
@@ -282,6 +283,33 @@ void DessineListeActions(DialogPtr d, int16_t) {
   if (gActions.liste != nullptr) DessineListe(d, gActions.liste);
 }
 
+// The label of a popup item for the selected action.
+std::string TextePopup(const ActionMesure* a, int16_t item) {
+  if (a == nullptr) return "";
+  char nom[300];
+  switch (item) {
+    case kGenre: return NomCourtActionMesure(a, nom, sizeof nom);
+    case kPosition: return GetChaineListe(kPositions, static_cast<int16_t>(a->BarlinePosition + 1));
+    case kActivation: return GetChaineListe(kActivations, static_cast<int16_t>(a->ActionActivation + 1));
+    case kDeclencheur: return GetChaineListe(kDeclencheurs, static_cast<int16_t>(a->TriggerType + 1));
+    case kRole: {
+      const int32_t classe = ClasseActionMesure(a);
+      if (gActions.listeRole < 0) return "";
+      const int16_t entree = static_cast<int16_t>(classe == 2 ? a->Action - 6 : classe == 3 ? a->Action : a->Action != 0 ? 1 : 2);
+      return GetChaineListe(gActions.listeRole, entree);
+    }
+    default: return "";
+  }
+}
+
+void DessinePopupAction(DialogPtr d, int16_t item) {
+  const int16_t row = GetListeSelection(gActions.liste);
+  const ActionMesure* a = gActions.score != nullptr && row >= 0 && row < NbActions(gActions.score)
+                              ? Actions(gActions.score) + row
+                              : nullptr;
+  DessineItemTheme(d, item, TextePopup(a, item).c_str());
+}
+
 // Least form: rows are drawn by the list's default procedure, with their mark character.
 void RemplitListeActionsMesure(const Dialogue& g, int16_t choisi) {
   ListHandle l = gActions.liste;
@@ -400,8 +428,6 @@ void Rafraichit(const Dialogue& g) {
     PhraseActionMesure(g.score, a, phrase, sizeof phrase);
   SetTexteItem(d, kPhrase, phrase);
   if (a != nullptr) {
-    char nom[300];
-    SetTexteItem(d, kGenre, NomCourtActionMesure(a, nom, sizeof nom));
     SetValTexteItem(d, kMesure, a->Bar + 1);
     char actuel[32] = "";
     GetTexteItem(d, kParametre, actuel, sizeof actuel);
@@ -409,10 +435,8 @@ void Rafraichit(const Dialogue& g) {
     SetValTexteItem(d, kParametreDeclencheur, a->TriggerParameter + 1);
     SetTexteItem(d, kTexte, a->Text);
     for (int16_t k = 0; k < 16; ++k) SetValItem(d, static_cast<int16_t>(kPremierePasse + k), a->TriggerMask[k]);
-    SetTexteItem(d, kPosition, GetChaineListe(kPositions, static_cast<int16_t>(a->BarlinePosition + 1)));
-    SetTexteItem(d, kActivation, GetChaineListe(kActivations, static_cast<int16_t>(a->ActionActivation + 1)));
-    SetTexteItem(d, kDeclencheur, GetChaineListe(kDeclencheurs, static_cast<int16_t>(a->TriggerType + 1)));
   }
+  for (int16_t item : {kGenre, kRole, kPosition, kActivation, kDeclencheur}) InvalItem(d, item);
   ActiveItem(d, kSupprimer, NbActions(g.score) > 0);
   ActiveItem(d, kOrdre, gActions.aMain);
 }
@@ -448,6 +472,7 @@ void ChoisitGenre(const Dialogue& g) {
   ActionMesure* a = Courante(g);
   if (a == nullptr) return;
   MenuRef menu = NewPopupTempSouris();
+
   if (menu == nullptr) return;
   int16_t courant = 0;
   for (int32_t t = 1; t < kModeles; ++t) {
@@ -520,6 +545,8 @@ bool DialogueActionsMesure(DocumentPartition* doc, int32_t first) {
   OublieDialogueActions();
   gActions.aMain = valeurOrdre != 0;
   gActions.liste = CreeListeItem(d, kListe, DessineListeActions, nullptr, nullptr, nullptr, nullptr);
+  gActions.score = score;
+  for (int16_t item : {kGenre, kRole, kPosition, kActivation, kDeclencheur}) DefAfficheItem(d, item, DessinePopupAction);
   SetValItem(d, kAMain, gActions.aMain ? 1 : 0);
   SetTexteItem(d, kOrdre, "");
   if (Handle h = GetOrdreJeuTexte(score, nullptr)) {

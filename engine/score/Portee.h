@@ -311,6 +311,7 @@ struct PorteeRecord {
   int16_t indexLienPortee;
   int32_t nuancesGroupe;        // its dynamics apply to its whole multi-staff instrument
   int16_t cleImport;            // order key set per staff by the MIDI readers
+  int32_t modeInterpretation;   // performance display: 0 none, 1 velocities, 2 played timing
 };
 
 PorteeHandle NouvelEnregistrementPortee();

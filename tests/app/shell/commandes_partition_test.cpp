@@ -11,6 +11,8 @@
 #include "app/shell/Commandes.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Metrique.h"
 #include "engine/editing/Panes.h"
 #include "engine/hooks/DialogHooks.h"
@@ -311,6 +313,26 @@ TEST_F(CommandesPartition, TheEngraverItemTurnsTheEngraverOnAndOffAsOneUndoStep)
   EXPECT_EQ(GetLastUndoStepKind(d), 149);
   ExecuteCommandeMenu(1004, 3);
   EXPECT_EQ(IsEngraverActif(d->currentScore, nullptr), avant);
+}
+
+TEST_F(CommandesPartition, TheBarActionsItemOpensTheDialogOnTheFirstActionAsOneUndoStep) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  ASSERT_GE(AjouteActionMesureType(d->currentScore, 4, 2, false, false), 0);
+  ASSERT_GE(AjouteActionMesureType(d->currentScore, 13, 3, false, false), 0);
+  std::string mesure;
+  testsupport::ScriptDialogue script;
+  script.pas = {{1, [&](DialogPtr dlg) {
+                   char t[32] = "";
+                   GetTexteItem(dlg, 8, t, sizeof t);
+                   mesure = t;
+                 }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ExecuteCommandeMenu(1004, 11);
+  EXPECT_EQ(script.pos, 1u);
+  EXPECT_EQ(mesure, "3");
+  EXPECT_EQ(GetLastUndoStepKind(d), 14);
+  EXPECT_EQ((*d->currentScore)->barActionCount, 2);
 }
 
 }  // namespace

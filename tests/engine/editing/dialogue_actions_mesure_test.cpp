@@ -138,3 +138,39 @@ TEST_F(DialogueActions, OkStoresAnOrderTypedByHandAndAddingWithoutSelectionStart
   EXPECT_NE((*score)->playOrderValue, 0);
   EXPECT_EQ((*score)->playOrderCount, 3);
 }
+
+TEST_F(DialogueActions, ATypedBarReSortsAtOnceKeepsTheActionSelectedAndIsClampedOrIgnored) {
+  ASSERT_GE(AjouteActionMesureType(score, 15, 0, false, false), 0);
+  ASSERT_GE(AjouteActionMesureType(score, 13, 2, false, false), 0);
+  const int32_t derniere = (*score)->measureCount;
+  struct Cas {
+    const char* tape;
+    int32_t montre;
+  } cas[] = {{"5", 5}, {"99", derniere}, {"0", derniere}};
+  std::vector<std::string> montres;
+  auto lit = [&](DialogPtr d) {
+    char t[32] = "";
+    GetTexteItem(d, 8, t, sizeof t);
+    montres.push_back(t);
+  };
+  script.pas.clear();
+  for (const Cas& c : cas) {
+    const char* tape = c.tape;
+    script.pas.push_back({8, [=](DialogPtr d) { SetTexteItem(d, 8, tape); }});
+  }
+  script.pas.push_back({1, nullptr});
+  // Each step after a typed bar reads the field before the next one is typed.
+  for (size_t i = 1; i < script.pas.size(); ++i) {
+    auto avant = script.pas[i].avant;
+    script.pas[i].avant = [=, &lit](DialogPtr d) {
+      lit(d);
+      if (avant) avant(d);
+    };
+  }
+  EXPECT_TRUE(DialogueActionsMesure(doc, 0));
+  EXPECT_EQ(montres, (std::vector<std::string>{"5", std::to_string(derniere), "0"}));
+  const ActionMesure* l = reinterpret_cast<const ActionMesure*>(*(*score)->barActions);
+  EXPECT_EQ(l[0].Bar, 2);
+  EXPECT_EQ(l[1].Bar, derniere - 1);
+  EXPECT_EQ(l[1].Action, 3);
+}

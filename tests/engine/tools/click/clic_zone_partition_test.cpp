@@ -33,6 +33,7 @@
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/click/ClicZonePartition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DialogScript.h"
 #include "support/FenetreShellDefilee.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/platform/PlatformInput.h"
@@ -387,6 +388,22 @@ TEST_F(Clics, ABarActionIsFoundByItsBarlineAndAClickInTheDeletionModeDeletesIt) 
   ASSERT_TRUE(trouve) << "no point of the staff gives the bar action";
   SetModeEditionCourant(1);
   EXPECT_EQ(Kind(barre), 64u);
+  // A double click opens the bar actions dialog on that action.
+  std::string mesure;
+  testsupport::ScriptDialogue script;
+  script.pas = {{2, [&](DialogPtr dlg) {
+                   char t[32] = "";
+                   GetTexteItem(dlg, 8, t, sizeof t);
+                   mesure = t;
+                 }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  SetExtraClicks(1);
+  Clic(barre);
+  SetExtraClicks(0);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(script.pos, 1u);
+  EXPECT_EQ(mesure, "2");
+  EXPECT_EQ(NbActions(score), 1);
   SetModeEditionCourant(2);
   Clic(barre);
   EXPECT_EQ(NbActions(score), 0);
