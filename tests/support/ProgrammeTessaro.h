@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,9 +25,12 @@
 #include "engine/files/PartitionFichier.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
@@ -224,6 +228,28 @@ inline bool EcritEtLibereDocument(const std::string& path, DocumentPartition* d)
   LibereChampsFichierDocument(&d->fichier);
   IxelDisposePtr(reinterpret_cast<Ptr>(d));
   return ok;
+}
+
+// A new document of one treble staff over `mesures` 4/4 measures, its staff out; null when
+// it cannot be made.
+inline DocumentPartition* NouveauDocumentUnePortee(int16_t mesures, PorteeHandle* staff) {
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  if (d == nullptr) return nullptr;
+  PartitionHandle score = NouvellePartition(d);
+  AjouteMesuresFin(score, mesures);
+  (*score)->measureCount = mesures;
+  *staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  return d;
+}
+
+// Appends one event of each pitch (-1 a rest), each `duration` long; false when one fails.
+inline bool AjouteEvenementsPortee(PorteeHandle staff, std::initializer_list<int> pitches, int32_t duration) {
+  for (int pitch : pitches) {
+    const int32_t i = (*staff)->eventCount;
+    if (!InsereEvenement(staff, i)) return false;
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, static_cast<int8_t>(pitch), duration);
+  }
+  return true;
 }
 
 // Runs f on the document read from the native file at path; false when it does not read.

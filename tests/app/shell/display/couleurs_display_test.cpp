@@ -67,18 +67,11 @@ bool PointsMenuCouleurs(int16_t largeur, PointsCouleurs* out) {
 
 // One staff, four bars: C4, D4, a rest and D5 in the first.
 void EcritPartitionCouleurs(const std::string& path) {
-  DocumentPartition* d = NouvelEnregistrementDocument();
+  PorteeHandle staff = nullptr;
+  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &staff);
   ASSERT_NE(d, nullptr);
-  PartitionHandle score = NouvellePartition(d);
-  AjouteMesuresFin(score, 4);
-  (*score)->measureCount = 4;
-  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
   ASSERT_NE(staff, nullptr);
-  for (int p : {60, 62, -1, 74}) {
-    const int32_t i = (*staff)->eventCount;
-    ASSERT_TRUE(InsereEvenement(staff, i));
-    InitSymbole(&reinterpret_cast<EvenementRecord*>(*(*staff)->events)[i], static_cast<int16_t>(p), 40320);
-  }
+  ASSERT_TRUE(testsupport::AjouteEvenementsPortee(staff, {60, 62, -1, 74}, 40320));
   EXPECT_TRUE(testsupport::EcritEtLibereDocument(path, d));
 }
 

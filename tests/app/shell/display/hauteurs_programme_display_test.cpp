@@ -23,12 +23,9 @@ constexpr int32_t kNoireTransposee = 40320;
 
 // A score of one treble staff of four 4/4 measures holding C, E flat and G quarters.
 void EcritPartitionATransposer(const std::string& path) {
-  DocumentPartition* d = NouvelEnregistrementDocument();
+  PorteeHandle staff = nullptr;
+  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &staff);
   ASSERT_NE(d, nullptr);
-  PartitionHandle score = NouvellePartition(d);
-  AjouteMesuresFin(score, 4);
-  (*score)->measureCount = 4;
-  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
   ASSERT_NE(staff, nullptr);
   int32_t t = 0;
   for (auto [pitch, code] : {std::pair{60, 2}, {63, 3}, {67, 2}}) {

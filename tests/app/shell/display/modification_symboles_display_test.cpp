@@ -27,18 +27,11 @@ constexpr int32_t kNoireChange = 40320;
 
 // One treble staff: a note of pitch 120, a rest, C and D, in four 4/4 measures.
 void EcritPartitionChange(const std::string& path) {
-  DocumentPartition* d = NouvelEnregistrementDocument();
+  PorteeHandle staff = nullptr;
+  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &staff);
   ASSERT_NE(d, nullptr);
-  PartitionHandle score = NouvellePartition(d);
-  AjouteMesuresFin(score, 4);
-  (*score)->measureCount = 4;
-  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
   ASSERT_NE(staff, nullptr);
-  for (int pitch : {120, -1, 60, 62}) {
-    const int32_t i = (*staff)->eventCount;
-    ASSERT_TRUE(InsereEvenement(staff, i));
-    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, static_cast<int8_t>(pitch), kNoireChange);
-  }
+  ASSERT_TRUE(testsupport::AjouteEvenementsPortee(staff, {120, -1, 60, 62}, kNoireChange));
   EXPECT_TRUE(testsupport::EcritEtLibereDocument(path, d));
 }
 

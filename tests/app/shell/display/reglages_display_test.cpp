@@ -29,19 +29,12 @@ constexpr int32_t kNoireReglages = 40320;
 
 // One treble staff of four 4/4 measures of quarters, D major from the third measure.
 void EcritPartitionReglages(const std::string& path) {
-  DocumentPartition* d = NouvelEnregistrementDocument();
+  PorteeHandle staff = nullptr;
+  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &staff);
   ASSERT_NE(d, nullptr);
-  PartitionHandle score = NouvellePartition(d);
-  AjouteMesuresFin(score, 4);
-  (*score)->measureCount = 4;
-  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
   ASSERT_NE(staff, nullptr);
-  for (int n = 0; n < 16; ++n) {
-    const int32_t i = (*staff)->eventCount;
-    ASSERT_TRUE(InsereEvenement(staff, i));
-    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, static_cast<int8_t>(60 + n % 8),
-                kNoireReglages);
-  }
+  ASSERT_TRUE(testsupport::AjouteEvenementsPortee(staff, {60, 61, 62, 63, 64, 65, 66, 67, 60, 61, 62, 63, 64, 65, 66, 67},
+                                                 kNoireReglages));
   ArmureRecord re;
   std::memset(&re, 0, sizeof re);
   InitArmure(2, ModeMajeur, &re);
