@@ -157,13 +157,22 @@ void LigneActionMesure(const ActionMesure* a, char* out, size_t size) {
       break;
     case 3: {
       std::string passes;
-      for (int k = 0; k < 16; ++k)
-        if (a->TriggerMask[k]) passes += (passes.empty() ? "" : ",") + std::to_string(k + 1);
-      if (!passes.empty()) ligne += " (" + passes + ")";
+      for (int k = 0; k < 16; ++k) {
+        if (!a->TriggerMask[k]) continue;
+        if (!passes.empty()) passes += ',';
+        passes += std::to_string(k + 1);
+      }
+      if (!passes.empty()) {
+        ligne += " (";
+        ligne += passes;
+        ligne += ')';
+      }
       break;
     }
     case 4:
-      ligne += std::string("(") + GetChaineListe(kDeclencheurs, 5) + ")";
+      ligne += '(';
+      ligne += GetChaineListe(kDeclencheurs, 5);
+      ligne += ')';
       break;
     default:
       break;
