@@ -30,7 +30,6 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/language/Messages.h"
-#include "engine/layout/ModesVue.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/playback/BlocageMaj.h"
 #include "engine/playback/Playback.h"
@@ -42,7 +41,6 @@
 #include "engine/selection/CommandesSelection.h"
 #include "engine/selection/PressePapiersSelection.h"
 #include "engine/selection/SelectionPlages.h"
-#include "engine/tools/page/DialogueMiseEnPage.h"
 #include "jukebox/AlbumDat.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/files/IxelFiles.h"
@@ -257,9 +255,6 @@ void CommandeMenuFichier(WindowPtr front, int16_t item) {
     case 6:
     case 7:
       if (doc != nullptr) SauveDocumentCommande(doc, item == 7);
-      break;
-    case 21:
-      if (doc != nullptr && DialogueMiseEnPageDocument(doc, 0)) RedessineDocument(doc);
       break;
     default:
       break;

@@ -206,7 +206,9 @@ void DessineLignePortee(int16_t message, Boolean selected, Rect* rect, uint32_t 
 }
 
 void DessineOrientation(DialogPtr d, int16_t item) {
-  DessineItemTheme(d, item, GetChaineListe(kListeOrientations, static_cast<int16_t>(gMiseEnPage.orientation + 1)));
+  char texte[256];  // the list's buffer is shared with the drawing's own texts
+  std::snprintf(texte, sizeof texte, "%s", GetChaineListe(kListeOrientations, static_cast<int16_t>(gMiseEnPage.orientation + 1)));
+  DessineItemTheme(d, item, texte);
 }
 
 void DessineListe(DialogPtr d, int16_t) { DessineListe(d, gMiseEnPage.liste); }
@@ -437,6 +439,7 @@ bool DialogueMiseEnPage(DocumentPartition* doc, PageSetup* setup, int16_t notLiv
     TitreAvecNomVue(titre, sizeof titre, doc, 2);
     SetWTitleUTF8(&d->window, titre);
   }
+  SetDialogDefaultItem(d, kOK);
   SetDialogCancelItem(d, kAnnuler);
   DisposeListe(&gMiseEnPage.liste);
   gMiseEnPage = EtatMiseEnPage{};
