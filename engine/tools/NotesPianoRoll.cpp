@@ -24,7 +24,6 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/PianoRollPortee.h"
-#include "engine/stafftypes/AccordsPortee.h"
 #include "engine/tools/AmbitusPianoRoll.h"
 #include "engine/tools/GrillePortee.h"
 #include "toolkit/core/StateResets.h"
@@ -38,6 +37,7 @@ constexpr int32_t kDureeInitiale = 10080;
 constexpr float kTicksParDecalage = 157.5f;  // offset unit: 1/256 of a quarter note
 constexpr int16_t kPotardSubdivision = 137;
 constexpr int16_t kEtapeSubdivision = 158;
+constexpr uint8_t kSelectionne = 0x04;  // second flag byte
 constexpr int16_t kSubdivisions[10] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
 
 struct EtatNotesPianoRoll {
@@ -88,7 +88,7 @@ int32_t Partenaire(PorteeHandle staff, int32_t n, bool forward, bool selectionSe
   const int32_t pas = forward ? 1 : -1;
   for (int32_t i = n + pas; i >= 0 && i < Nb(staff); i += pas) {
     if (ev[i].pitch != ev[n].pitch) continue;
-    if (selectionSeule && !(ev[i].marks & kSymboleSelectionne)) continue;
+    if (selectionSeule && !(ev[i].marks & kSelectionne)) continue;
     return i;
   }
   return -1;
@@ -99,7 +99,7 @@ bool Joint(PorteeHandle staff, int32_t n, int32_t p, bool forward) {
   const int32_t premier = forward ? n : p;
   const int32_t dernier = forward ? p : n;
   EvenementRecord copie = Evts(staff)[forward ? premier : n];
-  if (forward) copie.marks &= static_cast<uint8_t>(~kSymboleSelectionne);
+  if (forward) copie.marks &= static_cast<uint8_t>(~kSelectionne);
   MarquePorteeModifiee(staff);
   int32_t debut = 0, fin = 0, poubelle = 0;
   GetBornesEvenementPianoRoll(staff, premier, &debut, &poubelle);
