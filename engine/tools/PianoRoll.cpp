@@ -13,14 +13,6 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelShapes.h"
 
-// Least form: refuse with -1.
-int32_t InsereSymbolePianoRoll(PorteeHandle, const EvenementRecord*, int32_t, int32_t) {
-  return -1;
-}
-
-// Least form: the raw deletion only.
-bool SupprimeSymbolePianoRoll(PorteeHandle staff, int32_t n) { return SupprimeEvenement(staff, n); }
-
 // Least form: the body is not drawn, each note is a plain bar over its extent; no edit action (0).
 void DessineCorpsPianoRollVue(PorteeHandle, const Rect*, int32_t, const Rect*, int32_t, int32_t) {}
 // Least form: the body is not drawn, each note is a plain bar over its extent; no edit action (0).
