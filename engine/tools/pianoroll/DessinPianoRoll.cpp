@@ -82,39 +82,10 @@ PorteeHandle Tete(PorteeHandle staff) {
   return t != nullptr ? t : staff;
 }
 
-// Settings colours: palette indices or RGB, whichever the record holds.
-template <class C>
-RGBColor Rgb(const C& c) {
-  if constexpr (requires { c.color; }) {
-    return c.color;
-  } else {
-    RGBColor r{};
-    GetPaletteColor(c.palette, &r);
-    return r;
-  }
-}
-template <class C>
-bool Actif(const C& c) {
-  if constexpr (requires { c.enabled; })
-    return c.enabled != 0;
-  else
-    return c.active != 0;
-}
-
 // The track's note fill and label colours.
-template <class R>
-void CouleursReglages(const R& r, PorteeHandle staff, RGBColor* fond, RGBColor* texte) {
-  if constexpr (requires { r.trackColour; }) {
-    *fond = Rgb(r.trackColour);
-    *texte = Rgb(r.trackTextColour);
-  } else {
-    const CouleurOptionPortee& c = (*staff)->fichier.SymbolDefaultColor;
-    *fond = c.enabled ? c.color : RGBColor{0x1A1A, 0xEAEA, 0xDEDE};
-    *texte = kNoir;
-  }
-}
 void CouleursPiste(PorteeHandle staff, RGBColor* fond, RGBColor* texte) {
-  CouleursReglages((*staff)->pianoRoll, staff, fond, texte);
+  *fond = (*staff)->pianoRoll.trackColour.color;
+  *texte = (*staff)->pianoRoll.trackTextColour.color;
 }
 
 // The top of pitch p's row, window units.
@@ -331,16 +302,16 @@ void DessineFondPianoRoll(PorteeHandle staff, const Rect* area, int32_t xNotes, 
       if (y + h > zt) f(p, y);
     }
   };
-  const RGBColor blanc = Rgb(r.rollFillWhite), noir = Rgb(r.rollFillBlack);
+  const RGBColor blanc = r.rollFillWhite.color, noir = r.rollFillBlack.color;
   if (r.rollBackground == 0) {
-    if (Actif(r.rollFillWhite)) {
+    if (r.rollFillWhite.enabled) {
       RGBForeColor(&blanc);
       PaintRect(&zone);
     }
   } else {
     parcourt([&](int32_t p, float y) {
       const bool sombre = r.rollBackground == 2 ? TouchNoire(p) : (p & 1) != 0;
-      const bool actif = sombre ? Actif(r.rollFillBlack) : Actif(r.rollFillWhite);
+      const bool actif = sombre ? r.rollFillBlack.enabled : r.rollFillWhite.enabled;
       if (!actif) return;
       RGBForeColor(sombre ? &noir : &blanc);
       const Rect rangee = RectC(static_cast<int32_t>(std::floor(std::max(y, zt))), zone.left,
@@ -349,7 +320,7 @@ void DessineFondPianoRoll(PorteeHandle staff, const Rect* area, int32_t xNotes, 
     });
   }
   // Row lines, the octave lines wider; the grid runs between the outermost ones.
-  const RGBColor lignes = Actif(r.rollRowLineColour) ? Rgb(r.rollRowLineColour) : kCouleurLignes;
+  const RGBColor lignes = r.rollRowLineColour.enabled ? r.rollRowLineColour.color : kCouleurLignes;
   IxelSetForeRGBAlpha(&lignes, 255);
   float yMin = zb, yMax = zt;
   parcourt([&](int32_t p, float y) {
@@ -360,7 +331,7 @@ void DessineFondPianoRoll(PorteeHandle staff, const Rect* area, int32_t xNotes, 
   });
   // Beat and bar lines.
   if (yMax > yMin) {
-    const RGBColor grille = Actif(r.rollGridColour) ? Rgb(r.rollGridColour) : kCouleurLignes;
+    const RGBColor grille = r.rollGridColour.enabled ? r.rollGridColour.color : kCouleurLignes;
     IxelSetForeRGBAlpha(&grille, 255);
     const int32_t decalage = xNotes - GetXOfTempsEx(score, startTime);
     const int32_t nb = (*score)->measureCount;

@@ -10,6 +10,7 @@
 #include "app/shell/Shell.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/RappelsPianoRoll.h"
+#include "engine/stafftypes/CouleursPistes.h"
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
@@ -31,6 +32,7 @@ DocumentPartition* PartitionPianoRoll() {
     return doc;
   }
   InstallePianoRoll(roll);
+  AttribueCouleursGroupe(roll);
   (*roll)->pitchLow = 60;
   (*roll)->pitchHigh = 72;
   (*roll)->baseLine = 110;
@@ -70,8 +72,8 @@ DocumentPartition* PartitionDeuxPistes() {
   }
   (*pistes[0])->joinToNext = 1;
   (*pistes[0])->groupRole = (*pistes[1])->groupRole = 2;
-  (*pistes[0])->pianoRoll.rollFillBlack.active = 1;
-  (*pistes[1])->pianoRoll.rollFillBlack.active = 1;
+  AttribueCouleursGroupe(pistes[0]);
+  for (PorteeHandle p : pistes) (*p)->pianoRoll.rollFillBlack.enabled = 1;
   (*pistes[1])->valueView = 1;
   testsupport::AjouteNotesGravees(pistes[0], {{60, kNoire}, {64, kNoire}, {67, kBlanche}, {69, kCroche},
                                               {-1, kCroche}, {65, kBlanche}, {62, kBlanche}});
