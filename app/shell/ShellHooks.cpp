@@ -122,6 +122,7 @@
 #include "engine/tools/PianoRoll.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/pianoroll/DessinPianoRoll.h"
+#include "engine/editing/pitch/NotesAjoutees.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/AjustementPages.h"
@@ -345,6 +346,11 @@ void InstalleRappelsPianoRollShell() {
     if (doc == nullptr) return;
     RedessineDocument(doc);
     ActiveDocument(doc, staff);
+  };
+  roll.supprimeSilencesFinaux = [](PorteeHandle staff) { SupprimeSilencesFinaux(staff); };
+  roll.supprimeSymbole = [](PorteeHandle staff, int32_t n) { SupprimeSymbolePortee(staff, n, false, false); };
+  roll.choixAccord = [](PorteeHandle staff, int32_t n) {
+    if (DocumentPartition* doc = DocumentDePortee(staff)) DialogueChoixAccord(doc, (*staff)->index, n, false);
   };
   InstalleRappelsPianoRoll(roll);
   RappelsGregorien gregorien{};

@@ -70,9 +70,11 @@ int32_t ActionDefaut(PorteeHandle, int32_t, int32_t, int32_t, char, EvenementRec
 bool ToucheDefaut(PorteeHandle, int16_t) { return false; }
 bool NonDefaut(PorteeHandle) { return false; }
 void RienDefaut(PorteeHandle) {}
+void RienSymboleDefaut(PorteeHandle, int32_t) {}
 
 const RappelsPianoRoll kDefauts = {
     CorpsDefaut, SymboleDefaut, ActionDefaut, ToucheDefaut, RienDefaut, NonDefaut, RienDefaut, RienDefaut,
+    RienDefaut,  RienSymboleDefaut, RienSymboleDefaut,
 };
 // Stays across resets: installed once by the shell.
 RappelsPianoRoll gRappels = kDefauts;

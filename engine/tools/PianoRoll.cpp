@@ -13,14 +13,6 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelShapes.h"
 
-// Least form: refuse with -1.
-int32_t InsereSymbolePianoRoll(PorteeHandle, const EvenementRecord*, int32_t, int32_t) {
-  return -1;
-}
-
-// Least form: the raw deletion only.
-bool SupprimeSymbolePianoRoll(PorteeHandle staff, int32_t n) { return SupprimeEvenement(staff, n); }
-
 // Least form: no edit action (0).
 int32_t ActionPianoRollVue(PorteeHandle, int32_t, int32_t, int32_t, char, EvenementRecord*, uint8_t*, int32_t*,
                            bool) {
