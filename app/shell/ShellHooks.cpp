@@ -121,6 +121,7 @@
 #include "toolkit/drawing/IxelByteOrder.h"
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/tools/PianoRoll.h"
+#include "engine/editing/pitch/NotesAjoutees.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/AjustementPages.h"
@@ -343,6 +344,11 @@ void InstalleRappelsPianoRollShell() {
     if (doc == nullptr) return;
     RedessineDocument(doc);
     ActiveDocument(doc, staff);
+  };
+  roll.supprimeSilencesFinaux = [](PorteeHandle staff) { SupprimeSilencesFinaux(staff); };
+  roll.supprimeSymbole = [](PorteeHandle staff, int32_t n) { SupprimeSymbolePortee(staff, n, false, false); };
+  roll.choixAccord = [](PorteeHandle staff, int32_t n) {
+    if (DocumentPartition* doc = DocumentDePortee(staff)) DialogueChoixAccord(doc, (*staff)->index, n, false);
   };
   InstalleRappelsPianoRoll(roll);
   RappelsGregorien gregorien{};
@@ -569,7 +575,6 @@ void InstallShellHooks() {
   engine.dessineMarqueInsertion = DessineCurseurHauteur;
   engine.dessineSelection = DrawSelection;
   engine.coupeMesureAuTemps = CoupeMesureAuTemps;
-  engine.ajouteRappelsNuances = AjouteRappelsNuances;
   engine.ajouteRappelsNuances = AjouteRappelsNuances;
   engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };
   engine.supprimeChangementsSelection = SupprimeChangementsSelection;
