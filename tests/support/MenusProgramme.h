@@ -1,8 +1,6 @@
-// Where the running program shows a menu title and one of its items, as the Menu Manager lays
-// them out here from the program's own English menus, fonts and theme for a bar of the width.
+// Where the program's own menus lay out their titles and items on a menu bar of a width, for
+// tests that click them in the running program.
 #pragma once
-
-#include <string>
 
 #include "app/shell/Menus.h"
 #include "support/TestEnvironment.h"
@@ -16,9 +14,9 @@
 
 namespace testsupport {
 
-// Window points of the title of menu `menu` and of its item `item`; false when the menus or
-// the item are missing.
-inline bool PointsItemMenu(int16_t largeur, int16_t menu, int16_t item, Point* titre, Point* point) {
+// The window points of the menu's title and of its item, from the English menus; false when
+// the menus or the item are missing.
+inline bool PointItemMenu(int16_t largeur, int16_t menuId, int16_t item, Point* titre, Point* point) {
   IxelInitGraphics(nullptr, 0);
   InitFontTable();
   InitMenus();
@@ -29,15 +27,14 @@ inline bool PointsItemMenu(int16_t largeur, int16_t menu, int16_t item, Point* t
   if (ref <= 0 || !InstalleMenus()) return false;
   PortRecord* port = NewOffscreenPort(largeur, GetMBarHeight(), 32, 1);
   DrawMenuBarTitlesInPort(port);
-  MenuRef m = GetMenuHandle(menu);
-  const bool ok = m != nullptr && item >= 1 && item <= CountMenuItems(m);
+  MenuRef menu = GetMenuHandle(menuId);
+  const bool ok = menu != nullptr && item >= 1 && item <= CountMenuItems(menu);
   if (ok) {
-    CalcMenuSize(m);
-    const Rect r = GetMenuItemRecord(m, item)->itemRect;
-    *titre = Point{static_cast<int16_t>(GetMBarHeight() / 2),
-                   static_cast<int16_t>((m->titleRect.left + m->titleRect.right) / 2)};
-    *point = Point{static_cast<int16_t>(GetMBarHeight() + (r.top + r.bottom) / 2),
-                   static_cast<int16_t>(m->titleRect.left + 24)};
+    CalcMenuSize(menu);
+    const Rect r = GetMenuItemRecord(menu, item)->itemRect;
+    const int16_t haut = GetMBarHeight();
+    *titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
+    *point = Point{static_cast<int16_t>(haut + (r.top + r.bottom) / 2), static_cast<int16_t>(menu->titleRect.left + 24)};
   }
   DisposePort(port);
   CloseResFile(ref);

@@ -58,7 +58,7 @@ TEST_F(MiseEnPageDisplay, TheFileMenuOpensThePageSetupAndOkKeepsTheTypedFirstBar
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   Point titre{}, item{};
-  ASSERT_TRUE(testsupport::PointsItemMenu(static_cast<int16_t>(a.width), 1001, 21, &titre, &item));
+  ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), 1001, 21, &titre, &item));
 
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
   const testsupport::Image avant = ecran();
