@@ -2,7 +2,7 @@
 // gestures and popups that the click kinds run.
 //
 // Public headers of engine/tools/click/:
-//   CibleClic.h ClicZonePartition.h GestesPartition.h
+//   CibleClic.h ClicZonePartition.h GestesPartition.h ClicsPisteAudio.h
 #pragma once
 
 #include "engine/tools/click/CibleClic.h"

@@ -149,6 +149,7 @@ void SelectionClicsMultiples(const ClicGeste& c) {
 
 }  // namespace
 
+void CommandeMenuGestes(int16_t menu, int16_t item) { gRappels.commandeMenu(menu, item); }
 void InstalleRappelsGestes(const RappelsGestes& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
 TableHooks TableRappelsGestes() { return {"RappelsGestes", &gRappels, &kDefauts, sizeof(RappelsGestes)}; }
 
