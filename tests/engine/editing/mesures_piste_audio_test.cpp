@@ -8,6 +8,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/selection/InsertionMesures.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -110,6 +111,15 @@ TEST_F(MesuresPisteAudio, DeletingMeasuresTakesTheirSoundAndTheSelectionEnd) {
   EXPECT_EQ(LongueurFlux((*piste)->streamNumber), 3 * mesure);
   EXPECT_EQ(Echantillon(mesure), 3);
   EXPECT_EQ((*score)->audioSelectionPos[1], t1);
+
+  // New 4/4 bars bring a bar of silence each, and the selection end after them moves on.
+  const int16_t quatre[2] = {4, 4};
+  (*score)->audioSelectionPos[1] = t1 + 50;
+  ASSERT_EQ(InsereMesures(score, 1, 1, true, quatre, true, true, 0, true), 1);
+  EXPECT_EQ(LongueurFlux((*piste)->streamNumber), 4 * mesure);
+  EXPECT_EQ(Echantillon(mesure), 0);
+  EXPECT_EQ(Echantillon(2 * mesure), 3);
+  EXPECT_EQ((*score)->audioSelectionPos[1], TempsDebutMesureCentMillieme(score, 2) + 50);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/selection/PressePapiersSelection.h"
+#include "engine/selection/SelectionPlages.h"
 #include "support/ScoreFixture.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -249,6 +251,20 @@ TEST_F(ScrapSon, DeleteRemovesTheAudioRangeAndCollapsesIt) {
   EXPECT_FALSE(SupprimeSonSelection(score));
   EXPECT_EQ(LongueurFlux((*a)->streamNumber), 2);
   EXPECT_FALSE(InsereScrapSonSelection(score, nullptr));  // no scrap yet
+}
+
+TEST_F(ScrapSon, ClipboardCommandsCarryTheSound) {
+  PorteeHandle a = Piste(44100, 16, {1 << 16, 2 << 16, 3 << 16});
+  ModeAudio(0, 0, 0, 5);  // 2 samples
+  CopieSelectionPressePapiers(score);
+  ASSERT_TRUE(HasScrapSound());
+  EffaceSelection(score, 1);  // the clearing part of a cut
+  EXPECT_EQ(Lit((*a)->streamNumber), (std::vector<int32_t>{3 << 16}));
+  CollePressePapiers(score);
+  EXPECT_EQ(Lit((*a)->streamNumber), (std::vector<int32_t>{1 << 16, 2 << 16, 3 << 16}));
+  ModeAudio(0, 0, 0, 3);  // 1 sample
+  AjoutePressePapiers(score);
+  EXPECT_EQ(Lit((*a)->streamNumber), (std::vector<int32_t>{2 << 16, 2 << 16, 3 << 16}));
 }
 
 TEST_F(ScrapSon, RangeFromRepeatedMeasuresRunsFromFirstToLastPass) {
