@@ -52,3 +52,4 @@ struct RappelsGestes {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsGestes(const RappelsGestes& rappels);
 TableHooks TableRappelsGestes();
+const RappelsGestes& RappelsDesGestes();

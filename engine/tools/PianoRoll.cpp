@@ -21,11 +21,9 @@ int32_t InsereSymbolePianoRoll(PorteeHandle, const EvenementRecord*, int32_t, in
 // Least form: the raw deletion only.
 bool SupprimeSymbolePianoRoll(PorteeHandle staff, int32_t n) { return SupprimeEvenement(staff, n); }
 
-// Least form: the body is not drawn, each note is a plain bar over its extent; no edit action
-//   (0), no row refresh.
+// Least form: the body is not drawn, each note is a plain bar over its extent; no row refresh.
 void DessineCorpsPianoRollVue(PorteeHandle, const Rect*, int32_t, const Rect*, int32_t, int32_t) {}
-// Least form: the body is not drawn, each note is a plain bar over its extent; no edit action
-//   (0), no row refresh.
+// Least form: the body is not drawn, each note is a plain bar over its extent; no row refresh.
 int32_t DessineSymbolePianoRollVue(PorteeHandle staff, int32_t x, int32_t, EvenementRecord* events, int32_t,
                                    int32_t n, int32_t count, int32_t, int16_t, int32_t, int32_t) {
   if (staff == nullptr || *staff == nullptr || events == nullptr || n < 0 || n >= count) return n + 1;
@@ -45,12 +43,6 @@ int32_t DessineSymbolePianoRollVue(PorteeHandle staff, int32_t x, int32_t, Evene
   PaintRect(&barre);
   SetCouleurPortee(staff);
   return n + 1;
-}
-// Least form: the body is not drawn, each note is a plain bar over its extent; no edit action
-//   (0), no row refresh.
-int32_t ActionPianoRollVue(PorteeHandle, int32_t, int32_t, int32_t, char, EvenementRecord*, uint8_t*, int32_t*,
-                           bool) {
-  return 0;
 }
 // Least form: no key is drawn (false).
 bool DessineTouchePianoRoll(PorteeHandle, int16_t) { return false; }
