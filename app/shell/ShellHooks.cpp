@@ -569,7 +569,6 @@ void InstallShellHooks() {
   engine.dessineSelection = DrawSelection;
   engine.coupeMesureAuTemps = CoupeMesureAuTemps;
   engine.ajouteRappelsNuances = AjouteRappelsNuances;
-  engine.ajouteRappelsNuances = AjouteRappelsNuances;
   engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };
   engine.supprimeChangementsSelection = SupprimeChangementsSelection;
   engine.copieReglagesSelection = CopieReglagesSelection;

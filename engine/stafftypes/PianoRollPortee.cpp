@@ -26,6 +26,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -377,10 +378,15 @@ void ReglagesAffichagePianoRoll(PorteeHandle staff) {
   r.rollBackground = 2;
   const float largeurs[5] = {2.0f, 4.0f, 2.0f, 4.0f, 8.0f};
   std::copy(largeurs, largeurs + 5, r.rollLineWidths);
-  r.rollFillWhite = {1, 255};
-  r.rollRowLineColour = {1, 247};
-  r.rollFillBlack = {0, 36};
-  r.rollGridColour = {1, 249};
+  auto couleur = [](uint8_t enabled, int16_t index) {
+    CouleurOptionPortee c{enabled, {}};
+    GetPaletteColor(index, &c.color);
+    return c;
+  };
+  r.rollFillWhite = couleur(1, 255);
+  r.rollRowLineColour = couleur(1, 247);
+  r.rollFillBlack = couleur(0, 36);
+  r.rollGridColour = couleur(1, 249);
 }
 
 void InstallePianoRoll(PorteeHandle staff) {

@@ -21,9 +21,9 @@ int32_t InsereSymbolePianoRoll(PorteeHandle, const EvenementRecord*, int32_t, in
 // Least form: the raw deletion only.
 bool SupprimeSymbolePianoRoll(PorteeHandle staff, int32_t n) { return SupprimeEvenement(staff, n); }
 
-// Least form: the body is not drawn, each note is a plain bar over its extent; no row refresh.
+// Least form: the body is not drawn, each note is a plain bar over its extent.
 void DessineCorpsPianoRollVue(PorteeHandle, const Rect*, int32_t, const Rect*, int32_t, int32_t) {}
-// Least form: the body is not drawn, each note is a plain bar over its extent; no row refresh.
+// Least form: the body is not drawn, each note is a plain bar over its extent.
 int32_t DessineSymbolePianoRollVue(PorteeHandle staff, int32_t x, int32_t, EvenementRecord* events, int32_t,
                                    int32_t n, int32_t count, int32_t, int16_t, int32_t, int32_t) {
   if (staff == nullptr || *staff == nullptr || events == nullptr || n < 0 || n >= count) return n + 1;
