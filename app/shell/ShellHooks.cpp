@@ -121,6 +121,9 @@
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/tools/PianoRoll.h"
 #include "engine/tools/click/Click.h"
+#include "engine/tools/interpretation/Interpretation.h"
+#include "engine/tools/pianoroll/DessinPianoRoll.h"
+#include "engine/editing/pitch/NotesAjoutees.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/AjustementPages.h"
@@ -276,6 +279,7 @@ void InstalleRappelsDessinPorteeShell() {
                      int32_t value) {
     if (layer == CouchePorteeCrochetsReprise) DessineVoltasPortee(staff, clip, x0, value, from, to);
   };
+  dessin.interpretation = DessineInterpretationPortee;
   InstalleRappelsDessinPortee(dessin);
 }
 
@@ -334,8 +338,8 @@ DocumentPartition* DocumentDePortee(PorteeHandle staff) {
 
 void InstalleRappelsPianoRollShell() {
   RappelsPianoRoll roll{};
-  roll.dessineCorps = DessineCorpsPianoRollVue;
-  roll.dessineSymbole = DessineSymbolePianoRollVue;
+  roll.dessineCorps = DessineFondPianoRoll;
+  roll.dessineSymbole = DessineEvenementPianoRoll;
   roll.action = ActionPianoRollVue;
   roll.dessineTouche = DessineTouchePianoRoll;
   roll.redessineDocument = [](PorteeHandle staff) {
@@ -343,6 +347,11 @@ void InstalleRappelsPianoRollShell() {
     if (doc == nullptr) return;
     RedessineDocument(doc);
     ActiveDocument(doc, staff);
+  };
+  roll.supprimeSilencesFinaux = [](PorteeHandle staff) { SupprimeSilencesFinaux(staff); };
+  roll.supprimeSymbole = [](PorteeHandle staff, int32_t n) { SupprimeSymbolePortee(staff, n, false, false); };
+  roll.choixAccord = [](PorteeHandle staff, int32_t n) {
+    if (DocumentPartition* doc = DocumentDePortee(staff)) DialogueChoixAccord(doc, (*staff)->index, n, false);
   };
   InstalleRappelsPianoRoll(roll);
   RappelsGregorien gregorien{};
