@@ -24,6 +24,8 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/ServicesDock.h"
+#include "app/palettes/TexteAide.h"
 #include "app/shell/CurseurClavier.h"
 #include "app/shell/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
@@ -554,6 +556,10 @@ void InstallShellHooks() {
   engine.aideMenuPalette = AideMenuPalette;
   engine.isDockActive = IsDockActive;
   engine.retireDocks = DockExcludeFromRect;
+  engine.ligneAide = AfficheAideBrute;
+  engine.aideItem = AfficheAideItem;
+  engine.aideItemEtendue = AfficheAideItemEtendue;
+  engine.aideVue = AfficheAideVue;
   engine.recalculePorteesMasquees = RecalculePorteesMasquees;
   engine.relacheNotesPartitionJouee = RelacheNotesPartitionJouee;
   engine.rejoueNotesPartitionJouee = RejoueNotesPartitionJouee;
