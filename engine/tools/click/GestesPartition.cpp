@@ -165,8 +165,8 @@ bool DialogueSymboleClic(const ClicGeste& c) {
 }  // namespace
 
 void InstalleRappelsGestes(const RappelsGestes& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
+const RappelsGestes& RappelsGestesCourants() { return gRappels; }
 TableHooks TableRappelsGestes() { return {"RappelsGestes", &gRappels, &kDefauts, sizeof(RappelsGestes)}; }
-const RappelsGestes& RappelsDesGestes() { return gRappels; }
 
 void MemoriseSelection(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;

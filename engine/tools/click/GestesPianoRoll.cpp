@@ -147,7 +147,7 @@ bool ClicValeursPianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t n,
     UpdateSymbolSelectionFlags(score);
     RedessinePartition(doc, 15);
   }
-  if (secondButton || GetExtraClicks() > 0) return RappelsDesGestes().commandeMenu(132, 2), true;
+  if (secondButton || GetExtraClicks() > 0) return RappelsGestesCourants().commandeMenu(132, 2), true;
   Point avant{};
   GetMouse(&avant);
   DebutBlocageMaj(score);
@@ -176,9 +176,9 @@ int16_t MenuFondPianoRoll() {
   const int16_t item = PopupListeChaines(kListeFond, 0);
   ApresMenu();
   if (item >= 1 && item <= 5)
-    RappelsDesGestes().commandeMenu(1002, static_cast<int16_t>(item + 10));
+    RappelsGestesCourants().commandeMenu(1002, static_cast<int16_t>(item + 10));
   else if (item == 7)
-    RappelsDesGestes().commandeMenu(132, 11);
+    RappelsGestesCourants().commandeMenu(132, 11);
   return item > 0 ? item : 0;
 }
 
@@ -192,7 +192,7 @@ void MenuLiaisonPianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t n)
   ApresMenu();
   if (item <= 0 || item == 3 || item > 6) return;
   if (item == 1) {
-    RappelsDesGestes().dialogueReglagesSymbole(doc, static_cast<int16_t>((*staff)->index), n, 0, 5);
+    RappelsGestesCourants().dialogueReglagesSymbole(doc, static_cast<int16_t>((*staff)->index), n, 0, 5);
     return;
   }
   EngineRememberUndoStepForPart(staff, 98);
