@@ -408,3 +408,28 @@ TEST_F(Clics, ABarActionIsFoundByItsBarlineAndAClickInTheDeletionModeDeletesIt) 
   Clic(barre);
   EXPECT_EQ(NbActions(score), 0);
 }
+
+namespace {
+
+TEST_F(Clics, AClickInAnAudioTrackSelectsItsSound) {
+  PorteeHandle piste = Portee0();
+  (*piste)->kind = TypePorteeAudio;
+  (*piste)->sampleRate = 1000;
+  SetModeEditionCourant(1);
+  Clic(SurPortee(300));
+  EXPECT_EQ((*d->currentScore)->audioSelection, 1);
+  EXPECT_GT((*d->currentScore)->audioSelectionPos[0], 0);
+  EXPECT_EQ((*d->currentScore)->audioSelectionPos[1], (*d->currentScore)->audioSelectionPos[0]);
+  const int32_t a = (*d->currentScore)->audioSelectionPos[0];
+
+  // A drag to the left selects from the pointer's time to the click's.
+  const Point suivi[2] = {SurPortee(290), SurPortee(270)};
+  SetSuiviSouris(suivi, 2);
+  Clic(SurPortee(300));
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_GT((*d->currentScore)->audioSelectionPos[0], 0);
+  EXPECT_LT((*d->currentScore)->audioSelectionPos[0], a);
+  EXPECT_EQ((*d->currentScore)->audioSelectionPos[1], a);
+}
+
+}  // namespace
