@@ -27,6 +27,7 @@
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/click/GestesPartition.h"
+#include "engine/tools/NotesPianoRoll.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -144,6 +145,9 @@ void Action(Clic& c) {
       SupprimeMarqueReglage(t.staff, t.secondaryIndex, t.partIndex);
       InvalideZonePartition(doc, 15);
       EngineActiveDocument(doc, nullptr);
+      break;
+    case 46:
+      if (t.staff != nullptr && (*t.staff)->kind == TypePorteePianoRoll) ClicGrillePianoRoll(doc, t.staff, t.scorePoint);
       break;
     case 50: case 51:
       SupprimeReglagePorteeClic(Geste(c), OutilSupprimeArmure);
