@@ -123,6 +123,7 @@
 #include "toolkit/drawing/IxelByteOrder.h"
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/tools/PianoRoll.h"
+#include "engine/tools/click/Click.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/pianoroll/DessinPianoRoll.h"
 #include "engine/editing/pitch/NotesAjoutees.h"
