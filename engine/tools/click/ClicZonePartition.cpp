@@ -32,6 +32,7 @@
 #include "engine/tools/click/GestesPianoRoll.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/AmbitusPianoRoll.h"
+#include "engine/tools/NotesPianoRoll.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/page/ClicsElementsPage.h"
 #include "engine/tools/page/PoigneesPage.h"
@@ -165,6 +166,9 @@ void Action(Clic& c) {
       SupprimeMarqueReglage(t.staff, t.secondaryIndex, t.partIndex);
       InvalideZonePartition(doc, 15);
       EngineActiveDocument(doc, nullptr);
+      break;
+    case 46:
+      if (t.staff != nullptr && (*t.staff)->kind == TypePorteePianoRoll) ClicGrillePianoRoll(doc, t.staff, t.scorePoint);
       break;
     case 50: case 51:
       SupprimeReglagePorteeClic(Geste(c), OutilSupprimeArmure);
