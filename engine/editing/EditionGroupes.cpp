@@ -33,6 +33,7 @@
 #include "engine/score/ReglagesPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/BandesPortees.h"
+#include "engine/editing/PistesPianoRoll.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/score/Observateurs.h"
 #include "toolkit/core/StateResets.h"

@@ -49,6 +49,10 @@ struct RappelsOutilsSouris {
   // A click at a window point on a label of the page view's dimension overlay: the value
   // edited; 1 when the point was on a label.
   int16_t (*clicCotePage)(DocumentPartition* doc, Point local);
+  // The Edite palette's mode set (0 none); the Divers palette's choice (0 none) read and set.
+  void (*setModeEdition)(int16_t mode);
+  int16_t (*choixDivers)();
+  void (*setChoixDivers)(int16_t choice);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

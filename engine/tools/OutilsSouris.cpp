@@ -38,11 +38,14 @@ void VoletDefaut(DocumentPartition*) {}
 void MenusDefaut() {}
 void ClicDefaut(DocumentPartition*, int32_t) {}
 int16_t CoteDefaut(DocumentPartition*, Point) { return 0; }
+void SetModeDefaut(int16_t) {}
+int16_t ChoixDiversDefaut() { return 0; }
+void SetChoixDiversDefaut(int16_t) {}
 
 const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      SelectionDefaut, EcouteDefaut,
                                       ZoomDefaut,       EnteteDefaut,       DeplaceDefaut,   LigneTexteDefaut,
                                       LigneAuPointDefaut, VoletDefaut,      MenusDefaut,     ClicDefaut,
-                                      CoteDefaut};
+                                      CoteDefaut,       SetModeDefaut,      ChoixDiversDefaut, SetChoixDiversDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 

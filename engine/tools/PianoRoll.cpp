@@ -51,6 +51,3 @@ int32_t ActionPianoRollVue(PorteeHandle, int32_t, int32_t, int32_t, char, Evenem
 }
 // Least form: no key is drawn (false).
 bool DessineTouchePianoRoll(PorteeHandle, int16_t) { return false; }
-
-// Least form: answers as cancelled; the dialog is not shown.
-bool DialogueReglagesPianoRoll(PorteeHandle) { return false; }

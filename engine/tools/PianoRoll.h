@@ -23,6 +23,3 @@ int32_t DessineSymbolePianoRollVue(PorteeHandle staff, int32_t x, int32_t measur
 int32_t ActionPianoRollVue(PorteeHandle staff, int32_t x, int32_t y, int32_t n, char key, EvenementRecord* ev,
                            uint8_t* consumed, int32_t* mark, bool noPopup);
 bool DessineTouchePianoRoll(PorteeHandle staff, int16_t pitch);
-
-// The piano-roll staff's settings dialog; true when confirmed.
-bool DialogueReglagesPianoRoll(PorteeHandle staff);

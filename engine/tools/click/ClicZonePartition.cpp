@@ -27,6 +27,7 @@
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/click/GestesPartition.h"
+#include "engine/tools/click/PalettePianoRoll.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -216,6 +217,9 @@ void Action(Clic& c) {
       break;
     case 148:
       if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);
+      break;
+    case 161:
+      ClicGroupePianoRoll(doc, t.staff, c.local(), c.shift || c.secondButton());
       break;
     default:
       // The kinds whose tools are not there yet.

@@ -1,0 +1,135 @@
+#include "engine/tools/click/PalettePianoRoll.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/drawing/PaletteMicroIcones.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/Portee.h"
+#include "engine/stafftypes/PianoRollPortee.h"
+#include "support/ScoreFixture.h"
+
+namespace {
+
+struct Palettes {
+  static inline int16_t mode = 0;
+  static inline int16_t divers = 0;
+};
+
+class PalettePianoRoll : public ScoreFixture {
+ protected:
+  DocumentPartition doc{};
+  std::vector<PorteeHandle> g;
+  void SetUp() override {
+    MakeScore(1);
+    doc.currentScore = score;
+    (*score)->document = &doc;
+    Palettes::mode = Palettes::divers = 0;
+    RappelsOutilsSouris r{};
+    r.modeEdition = [] { return Palettes::mode; };
+    r.setModeEdition = [](int16_t m) { Palettes::mode = m; };
+    r.choixDivers = [] { return Palettes::divers; };
+    r.setChoixDivers = [](int16_t c) { Palettes::divers = c; };
+    InstalleRappelsOutilsSouris(r);
+  }
+  void TearDown() override {
+    InstalleRappelsOutilsSouris(RappelsOutilsSouris{});
+    for (PorteeHandle s : g) OublieCacheMicroIcones(s);
+  }
+  // A group of n piano-roll tracks, 200 pixels high, header at x 300, baseline at y 200.
+  void Groupe(int n) {
+    for (int i = 0; i < n; ++i) {
+      PorteeHandle s = AddStaff({}, 11);
+      (*s)->index = static_cast<int16_t>(i);
+      (*s)->groupRole = n > 1 ? RoleGroupeActif : RoleGroupeAucun;
+      (*s)->joinToNext = i + 1 < n ? 1 : 0;
+      (*s)->frame = Rect{100, 200, 300, 900};
+      (*s)->headerWidth = 100;
+      (*s)->pianoRoll.rollShowPalette = 1;
+      g.push_back(s);
+    }
+  }
+  Point Centre(int16_t cell) {
+    Rect r;
+    RectMicroIcone(g[0], cell, TailleMicroIcones(g[0]), &r);
+    return Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  }
+};
+
+}  // namespace
+
+TEST(MicroIcones, CellSizeIsTheSmallerShareWithin8To32) {
+  struct Cas {
+    int32_t hauteur, n, taille;
+  };
+  for (Cas c : {Cas{200, 4, 13}, Cas{200, 40, 8}, Cas{200, 1, 13}, Cas{600, 1, 32}, Cas{600, 30, 20}, Cas{0, 0, 8}})
+    EXPECT_EQ(TailleCelluleMicroIcones(c.hauteur, c.n), c.taille) << c.hauteur << " " << c.n;
+}
+
+TEST_F(PalettePianoRoll, CellsSitLeftOfTheHeaderAndMoveWithTheKeyboard) {
+  Groupe(4);
+  EXPECT_EQ(TailleMicroIcones(g[2]), 13);
+  Rect icone, pastille;
+  RectMicroIcone(g[1], 0, 13, &icone);
+  RectMicroIcone(g[1], 15 + 3, 13, &pastille);
+  EXPECT_EQ(icone.left, 300 - 26);
+  EXPECT_EQ(pastille.left, 300 - 13);
+  EXPECT_EQ(pastille.right - pastille.left, 13);
+  Rect icone14;
+  RectMicroIcone(g[0], 14, 13, &icone14);
+  EXPECT_EQ(icone14.top - icone.top, 14 * 13);
+  (*g[0])->pianoRoll.rollShowKeyboard = 1;
+  Rect decale;
+  RectMicroIcone(g[0], 0, 13, &decale);
+  EXPECT_EQ(icone.left - decale.left, DocToScreen(48));
+  // The palette rectangle holds both columns; a point there finds the head.
+  Rect tout;
+  RectPaletteMicroIcones(g[3], &tout);
+  EXPECT_EQ(tout.left, decale.left);
+  EXPECT_EQ(tout.bottom, icone14.bottom);
+  PorteeHandle trouve = nullptr;
+  EXPECT_EQ(ChercheMicroIconeAuPoint(&doc, Centre(15 + 2), &trouve), 15 + 2);
+  EXPECT_EQ(trouve, g[0]);
+  EXPECT_FALSE(EstSurPaletteMicroIcones(&doc, Point{10, 10}, &trouve));
+  (*g[0])->pianoRoll.rollShowPalette = 0;
+  EXPECT_FALSE(EstSurPaletteMicroIcones(&doc, Centre(15 + 2), &trouve));
+}
+
+TEST_F(PalettePianoRoll, ToolIconsSelectTheirModeAndCommandsActOnTheGroup) {
+  Groupe(3);
+  ClicGroupePianoRoll(&doc, g[1], Centre(0), false);
+  EXPECT_EQ(Palettes::mode, 1);
+  ClicGroupePianoRoll(&doc, g[1], Centre(0), false);  // the same tool again: off
+  EXPECT_EQ(Palettes::mode, 0);
+  ClicGroupePianoRoll(&doc, g[0], Centre(8), false);  // code 10 sets the Divers choice
+  EXPECT_EQ(Palettes::mode, 10);
+  EXPECT_EQ(Palettes::divers, 1);
+  EXPECT_EQ(OutilCourantMicroIcones(), 10);
+  ClicGroupePianoRoll(&doc, g[0], Centre(2), false);
+  EXPECT_EQ(Palettes::mode, 2);
+  EXPECT_EQ(Palettes::divers, 0);
+  // Free time toggled on every track; the velocity view on with the note tool.
+  (*g[0])->pianoRoll.rollFreeTime = 1;
+  ClicGroupePianoRoll(&doc, g[2], Centre(12), false);
+  for (PorteeHandle s : g) EXPECT_EQ((*s)->pianoRoll.rollFreeTime, 0);
+  ClicGroupePianoRoll(&doc, g[0], Centre(6), false);
+  for (PorteeHandle s : g) EXPECT_EQ((*s)->valueView, 1);
+  EXPECT_EQ(Palettes::mode, 1);
+  // Every track active; the selection spans them.
+  (*g[1])->groupRole = RoleGroupeInactif;
+  ClicGroupePianoRoll(&doc, g[0], Centre(14), false);
+  EXPECT_EQ((*g[1])->groupRole, RoleGroupeActif);
+  EXPECT_EQ((*score)->firstSelectedStaff, 0);
+  EXPECT_EQ((*score)->lastSelectedStaff, 2);
+  // A plain click on a swatch makes its track the only active one.
+  ClicGroupePianoRoll(&doc, g[0], Centre(15 + 1), false);
+  EXPECT_EQ((*g[0])->groupRole, RoleGroupeInactif);
+  EXPECT_EQ((*g[1])->groupRole, RoleGroupeActif);
+  EXPECT_EQ((*g[2])->groupRole, RoleGroupeInactif);
+  EXPECT_EQ((*score)->firstSelectedStaff, 1);
+  EXPECT_EQ((*score)->lastSelectedStaff, 1);
+}
