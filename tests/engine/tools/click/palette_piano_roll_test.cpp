@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/drawing/PaletteMicroIcones.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Document.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/PianoRollPortee.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
 
 namespace {
 
@@ -132,4 +138,102 @@ TEST_F(PalettePianoRoll, ToolIconsSelectTheirModeAndCommandsActOnTheGroup) {
   EXPECT_EQ((*g[2])->groupRole, RoleGroupeInactif);
   EXPECT_EQ((*score)->firstSelectedStaff, 1);
   EXPECT_EQ((*score)->lastSelectedStaff, 1);
+}
+
+namespace {
+
+struct Avertissements {
+  static inline std::vector<std::string> vus;
+};
+
+// What the popup showed ("+" enabled, "*" checked) and the answer it gave.
+struct ScriptPopup {
+  int16_t reponse = 0;
+  std::vector<std::string> items;
+};
+int16_t Repond(MenuRef menu, void* user) {
+  auto* s = static_cast<ScriptPopup*>(user);
+  s->items.clear();
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    char text[256];
+    GetMenuItemText(menu, i, text, sizeof text);
+    std::string t = text;
+    if (IsMenuItemEnabled(menu, i)) t += "+";
+    if (IsItemChecked(menu, i)) t += "*";
+    s->items.push_back(t);
+  }
+  return s->reponse;
+}
+
+class MenuPistes : public PalettePianoRoll {
+ protected:
+  RessourcesApplication res;
+  ScriptPopup popup;
+  void SetUp() override {
+    SetPopUpMenuScript(Repond, &popup);
+    PalettePianoRoll::SetUp();
+    Avertissements::vus.clear();
+    ServicesDialogues s{};
+    s.avertissement = [](void*, int16_t, const char* text) { Avertissements::vus.push_back(text); };
+    InstalleServicesDialogues(s);
+  }
+  void TearDown() override {
+    SetPopUpMenuScript(nullptr, nullptr);
+    InstalleServicesDialogues(ServicesDialogues{});
+    PalettePianoRoll::TearDown();
+  }
+  void Choisit(int16_t item, Point pt) {
+    popup.reponse = item;
+    MenuPistesPianoRoll(&doc, g[0], pt);
+  }
+  // With 3 tracks: 1 all, 2 to 4 the tracks, 5 the separator, then the 17 commands.
+  static int16_t Commande(int16_t k) { return static_cast<int16_t>(5 + k); }
+};
+
+}  // namespace
+
+TEST_F(MenuPistes, TrackChoicesAndRangeCommands) {
+  Groupe(3);
+  std::snprintf((*g[1])->name, sizeof((*g[1])->name), "-Bass\nline");
+  (*g[2])->groupRole = RoleGroupeInactif;
+  Choisit(3, Point{150, 500});
+  ASSERT_EQ(popup.items.size(), 22u);
+  EXPECT_EQ(popup.items[0], "All members+");
+  EXPECT_EQ(popup.items[2], " Bass line+*");
+  EXPECT_EQ(popup.items[3].back(), '+');  // the inactive track: not checked
+  EXPECT_EQ(popup.items[Commande(1) - 1], "Display settings...+");
+  EXPECT_EQ(popup.items[Commande(11) - 1].rfind("Split the track at ", 0), 0u);
+  EXPECT_EQ(popup.items[Commande(12) - 1], "Delete the track+");
+  EXPECT_EQ(popup.items[Commande(13) - 1], "Delete the empty tracks+");
+  EXPECT_EQ((*g[0])->groupRole, RoleGroupeInactif);
+  EXPECT_EQ((*g[1])->groupRole, RoleGroupeActif);
+  EXPECT_EQ((*score)->firstSelectedStaff, 1);
+  Choisit(1, Point{150, 500});
+  for (PorteeHandle s : g) EXPECT_EQ((*s)->groupRole, RoleGroupeActif);
+
+  // One more row: above the baseline the top grows (never past 127), below the bottom drops.
+  int32_t base = 0;
+  float il = 0;
+  LigneBasePianoRoll(g[0], &base, &il);
+  const Point haut{static_cast<int16_t>(base - 10), 500}, bas{static_cast<int16_t>(base + 10), 500};
+  for (PorteeHandle s : g) (*s)->pitchLow = 48, (*s)->pitchHigh = 126;
+  Choisit(Commande(17), haut);
+  EXPECT_EQ((*g[2])->pitchHigh, 127);
+  Choisit(Commande(17), haut);
+  EXPECT_EQ((*g[2])->pitchHigh, 127);
+  Choisit(Commande(17), bas);
+  EXPECT_EQ((*g[1])->pitchLow, 47);
+
+  // The range to the notes: a warning without notes, the exact span with them.
+  Choisit(Commande(16), bas);
+  ASSERT_EQ(Avertissements::vus.size(), 1u);
+  EXPECT_EQ(Avertissements::vus[0], "Can't compute the ambitus : not enough symbols");
+  EXPECT_EQ((*g[0])->pitchLow, 47);
+  Append(g[1], {62, 100});
+  Append(g[2], {70, 100});
+  Choisit(Commande(16), bas);
+  for (PorteeHandle s : g) {
+    EXPECT_EQ((*s)->pitchLow, 62);
+    EXPECT_EQ((*s)->pitchHigh, 70);
+  }
 }
