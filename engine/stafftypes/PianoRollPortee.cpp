@@ -14,6 +14,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
+#include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/ObjetsPortee.h"
@@ -22,6 +23,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
+#include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/HampesAlterations.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
@@ -69,9 +71,11 @@ int32_t ActionDefaut(PorteeHandle, int32_t, int32_t, int32_t, char, EvenementRec
 bool ToucheDefaut(PorteeHandle, int16_t) { return false; }
 bool NonDefaut(PorteeHandle) { return false; }
 void RienDefaut(PorteeHandle) {}
+void RienSymboleDefaut(PorteeHandle, int32_t) {}
 
 const RappelsPianoRoll kDefauts = {
     CorpsDefaut, SymboleDefaut, ActionDefaut, ToucheDefaut, RienDefaut, NonDefaut, RienDefaut, RienDefaut,
+    RienDefaut,  RienSymboleDefaut, RienSymboleDefaut,
 };
 // Stays across resets: installed once by the shell.
 RappelsPianoRoll gRappels = kDefauts;
@@ -87,6 +91,32 @@ const RappelsPianoRoll& RappelsRoll() { return gRappels; }
 int32_t MilieuPianoRoll(PorteeHandle staff) {
   if (!Valide(staff)) return 0;
   return ((*staff)->pitchLow + (*staff)->pitchHigh) / 2;
+}
+
+int32_t XEntetePianoRoll(PorteeHandle staff) {
+  if (!Valide(staff)) return 0;
+  PartitionHandle score = (*staff)->score;
+  return (*staff)->frame.left + (score != nullptr ? (*score)->widestHeader : (*staff)->headerWidth);
+}
+
+bool EstSurClavierPianoRoll(DocumentPartition* doc, Point pt, PorteeHandle* out) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr || IsVueMode1(score) || IsPartitionVueModePage(score)) return false;
+  for (int16_t i = 0; i < (*score)->staffCount; i++) {
+    PorteeHandle s = (*score)->staves[i];
+    if (!Valide(s) || (*s)->kind != TypePorteePianoRoll || !(*TeteGroupe(s))->pianoRoll.rollShowKeyboard) continue;
+    int32_t base = 0;
+    float h = 0;
+    LigneBasePianoRoll(s, &base, &h);
+    const int32_t milieu = MilieuPianoRoll(s);
+    const int32_t x = XEntetePianoRoll(s);
+    const float haut = static_cast<float>(base) - static_cast<float>((*s)->pitchHigh - milieu) * h;
+    const float bas = static_cast<float>(base) - static_cast<float>((*s)->pitchLow - milieu - 1) * h;
+    if (pt.h < x - DocToScreen(48) || pt.h >= x || pt.v < haut || pt.v >= bas) continue;
+    if (out != nullptr) *out = GetPorteeReferenceGroupe(score, s);
+    return true;
+  }
+  return false;
 }
 
 void LigneBasePianoRoll(PorteeHandle staff, int32_t* base, float* interligne) {
@@ -215,6 +245,8 @@ void MetriquesPianoRoll(PorteeHandle staff) {
   MajMetriquesEcranPortee(staff);
   MajZone(staff);
 }
+
+void CacheXNotePianoRoll(EvenementRecord& e, int16_t x, int16_t xMesure) { SetXTeteCache(e, x, xMesure); }
 
 void RemplitMenuPianoRoll(PorteeHandle staff, void* menu) {
   if (!Valide(staff) || menu == nullptr) return;
@@ -374,7 +406,7 @@ void ReglagesAffichagePianoRoll(PorteeHandle staff) {
   if (!Valide(staff)) return;
   ReglagesPianoRoll& r = (*staff)->pianoRoll;
   r.rollShowPalette = r.rollStillWhilePlaying = r.rollPlainWhilePlaying = 1;
-  r.rollFollowLeft = r.rollAutoColours = 1;
+  r.rollShowKeyboard = r.rollFollowLeft = r.rollAutoColours = 1;
   r.rollBackground = 2;
   const float largeurs[5] = {2.0f, 4.0f, 2.0f, 4.0f, 8.0f};
   std::copy(largeurs, largeurs + 5, r.rollLineWidths);

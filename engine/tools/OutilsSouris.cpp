@@ -38,6 +38,14 @@ void VoletDefaut(DocumentPartition*) {}
 void MenusDefaut() {}
 void ClicDefaut(DocumentPartition*, int32_t) {}
 int16_t CoteDefaut(DocumentPartition*, Point) { return 0; }
+DocumentPartition* DevantDefaut() { return nullptr; }
+int16_t CurseurDefaut(DocumentPartition*, int32_t, bool, int32_t* kind, PorteeHandle* staff, int32_t* x, int32_t* y) {
+  if (kind != nullptr) *kind = 0;
+  if (staff != nullptr) *staff = nullptr;
+  if (x != nullptr) *x = 0;
+  if (y != nullptr) *y = 0;
+  return -1;
+}
 void SetModeDefaut(int16_t) {}
 int16_t ChoixDiversDefaut() { return 0; }
 void SetChoixDiversDefaut(int16_t) {}
@@ -45,7 +53,8 @@ void SetChoixDiversDefaut(int16_t) {}
 const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      SelectionDefaut, EcouteDefaut,
                                       ZoomDefaut,       EnteteDefaut,       DeplaceDefaut,   LigneTexteDefaut,
                                       LigneAuPointDefaut, VoletDefaut,      MenusDefaut,     ClicDefaut,
-                                      CoteDefaut,       SetModeDefaut,      ChoixDiversDefaut, SetChoixDiversDefaut};
+                                      CoteDefaut,       DevantDefaut,       CurseurDefaut,   SetModeDefaut,
+                                      ChoixDiversDefaut, SetChoixDiversDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 
