@@ -82,22 +82,6 @@ bool DansGroupe(PorteeHandle staff, const char* nom) {
 
 void RedessineVues(PorteeHandle staff) { RappelsRoll().redessineDocument(staff); }
 
-// The display settings of the dialog, without the range and the keyboard state.
-void CopieAffichage(const ReglagesPianoRoll& de, ReglagesPianoRoll& vers) {
-  vers.rollShowPalette = de.rollShowPalette;
-  vers.rollStillWhilePlaying = de.rollStillWhilePlaying;
-  vers.rollPlainWhilePlaying = de.rollPlainWhilePlaying;
-  vers.rollShowKeyboard = de.rollShowKeyboard;
-  vers.rollFollowLeft = de.rollFollowLeft;
-  vers.rollAutoColours = de.rollAutoColours;
-  vers.rollBackground = de.rollBackground;
-  std::memcpy(vers.rollLineWidths, de.rollLineWidths, sizeof vers.rollLineWidths);
-  vers.rollFillWhite = de.rollFillWhite;
-  vers.rollRowLineColour = de.rollRowLineColour;
-  vers.rollFillBlack = de.rollFillBlack;
-  vers.rollGridColour = de.rollGridColour;
-}
-
 }  // namespace
 
 void NommePiste(PorteeHandle staff, const char* nom) {
@@ -198,7 +182,7 @@ bool DialogueReglagesPianoRoll(PorteeHandle staff) {
   PorteeHandle tete = GetTeteGroupePortee(staff);
   if (tete == nullptr || *tete == nullptr) return false;
   ReglagesPianoRoll sauve{};
-  CopieAffichage((*tete)->pianoRoll, sauve);
+  CopieReglagesAffichagePianoRoll((*tete)->pianoRoll, sauve);
   DialogPtr d = OuvreDialog(1191);
   if (d == nullptr) return false;
   SetDialogCancelItem(d, kItemAnnuler);
@@ -248,7 +232,7 @@ bool DialogueReglagesPianoRoll(PorteeHandle staff) {
     CopieReglagesPianoRollGroupe(tete);
     LiberePortGroupe(tete);
   } else {
-    CopieAffichage(sauve, (*tete)->pianoRoll);
+    CopieReglagesAffichagePianoRoll(sauve, (*tete)->pianoRoll);
     RedessineVues(tete);
   }
   FermeDialog(d);

@@ -24,6 +24,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/tools/AmbitusPianoRoll.h"
+#include "engine/tools/NotesPianoRoll.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
@@ -309,6 +310,8 @@ bool CommandePistePianoRoll(DocumentPartition* doc, PorteeHandle piste, int16_t 
       SupprimePistesVides(doc, tete);
       return true;
     }
+    case 15:
+      return !pastille && ClicGrillePianoRoll(doc, piste, pt);
     case 16:
       return !pastille && PlageAmbitus(doc, piste);
     case 17:

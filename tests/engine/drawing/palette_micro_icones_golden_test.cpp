@@ -27,6 +27,7 @@ class PaletteGolden : public ScoreFixture {
     RappelsOutilsSouris r{};
     r.modeEdition = [] { return int16_t{4}; };  // the selection tool is highlighted
     InstalleRappelsOutilsSouris(r);
+    (*score)->widestHeader = 60;
     a = AddStaff({}, 11);
     b = AddStaff({}, 11);
     for (PorteeHandle s : {a, b}) {

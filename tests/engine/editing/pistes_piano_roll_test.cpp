@@ -8,6 +8,8 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Potards.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/Document.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -16,6 +18,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -51,8 +54,9 @@ class PistesPianoRoll : public ::testing::Test {
 
 TEST_F(PistesPianoRoll, SettingsOkWritesTheHeadAndCopiesToTheGroup) {
   (*a)->pianoRoll.rollLineWidths[3] = 6.0f;
+  const uint8_t clavier = (*a)->pianoRoll.rollShowKeyboard;
   testsupport::ScriptDialogue s;
-  // Background 0, palette off, keyboard on, the bar-line knob to 12.
+  // Background 0, palette off, keyboard toggled, the bar-line knob to 12.
   s.pas = {{5, nullptr}, {9, nullptr}, {12, nullptr},
            {1, [](DialogPtr d) { TournePotard(d, 23, 12); }}};
   ASSERT_TRUE(Lance(s, b));
@@ -60,7 +64,7 @@ TEST_F(PistesPianoRoll, SettingsOkWritesTheHeadAndCopiesToTheGroup) {
     const ReglagesPianoRoll& r = (*st)->pianoRoll;
     EXPECT_EQ(r.rollBackground, 0);
     EXPECT_EQ(r.rollShowPalette, 0);
-    EXPECT_EQ(r.rollShowKeyboard, 1);  // toggled from the installer's 0
+    EXPECT_EQ(r.rollShowKeyboard, clavier ? 0 : 1);
     EXPECT_EQ(r.rollLineWidths[3], 6.0f);
     EXPECT_EQ(r.rollLineWidths[4], 12.0f);
     EXPECT_EQ(r.rollStillWhilePlaying, 1);
@@ -109,4 +113,31 @@ TEST_F(PistesPianoRoll, NewTrackNamesAvoidTheGroupsNamesCaseAside) {
     NommePiste(c, k.instrument);
     EXPECT_EQ(std::string((*c)->name), k.attendu) << k.instrument;
   }
+}
+
+TEST(PistesPianoRollDocument, ACancelledInstrumentRemovesTheNewTrack) {
+  RessourcesApplication res;
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  ASSERT_NE(doc, nullptr);
+  PartitionHandle score = NouvellePartition(doc);
+  doc->currentScore = score;
+  PorteeHandle a = CreePorteeAvecClef(score, 0, 1, true);
+  PorteeHandle b = CreePorteeAvecClef(score, 0, 1, true);
+  for (PorteeHandle s : {a, b}) InstallePianoRoll(s);
+  (*a)->joinToNext = 1;
+  (*a)->groupRole = RoleGroupeInactif;
+  (*b)->groupRole = RoleGroupeInactif;
+  const int16_t instruments = (*score)->instrumentCount;
+  // The instrument dialog answers as cancelled: the track goes again, the staff is active.
+  EXPECT_EQ(AjoutePistePianoRoll(doc, b), nullptr);
+  EXPECT_EQ((*score)->staffCount, 2);
+  EXPECT_EQ((*b)->groupRole, RoleGroupeActif);
+  EXPECT_EQ((*score)->instrumentCount, instruments + 1);
+  for (PorteeHandle s : {a, b}) {
+    if ((*s)->instrument == nullptr) continue;
+    EXPECT_EQ((*s)->instrument, &(*score)->instruments[(*s)->instrumentIndex]);
+  }
+  SetReponseConfirmation(true);
+  SupprimePartitionDuDocument(doc, score);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/drawing/PaletteMicroIcones.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Zoom.h"
@@ -18,6 +19,7 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
+#include "support/ScriptPopup.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ class PalettePianoRoll : public ScoreFixture {
   }
   // A group of n piano-roll tracks, 200 pixels high, header at x 300, baseline at y 200.
   void Groupe(int n) {
+    (*score)->widestHeader = 100;
     for (int i = 0; i < n; ++i) {
       PorteeHandle s = AddStaff({}, 11);
       (*s)->index = static_cast<int16_t>(i);
@@ -144,46 +147,37 @@ namespace {
 
 struct Avertissements {
   static inline std::vector<std::string> vus;
+  static inline std::vector<int16_t> etapes;  // undo labels
 };
 
-// What the popup showed ("+" enabled, "*" checked) and the answer it gave.
-struct ScriptPopup {
-  int16_t reponse = 0;
-  std::vector<std::string> items;
-};
-int16_t Repond(MenuRef menu, void* user) {
-  auto* s = static_cast<ScriptPopup*>(user);
-  s->items.clear();
-  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
-    char text[256];
-    GetMenuItemText(menu, i, text, sizeof text);
-    std::string t = text;
-    if (IsMenuItemEnabled(menu, i)) t += "+";
-    if (IsItemChecked(menu, i)) t += "*";
-    s->items.push_back(t);
-  }
-  return s->reponse;
-}
 
 class MenuPistes : public PalettePianoRoll {
  protected:
   RessourcesApplication res;
-  ScriptPopup popup;
+  testsupport::ScriptPopup popup;
   void SetUp() override {
-    SetPopUpMenuScript(Repond, &popup);
+    SetPopUpMenuScript(testsupport::RepondPopup, &popup);
     PalettePianoRoll::SetUp();
     Avertissements::vus.clear();
+    Avertissements::etapes.clear();
+    EngineHooks e{};
+    e.rememberUndoStepForPart = [](PorteeHandle, int16_t label) {
+      Avertissements::etapes.push_back(label);
+      return true;
+    };
+    InstallEngineHooks(e);
     ServicesDialogues s{};
     s.avertissement = [](void*, int16_t, const char* text) { Avertissements::vus.push_back(text); };
     InstalleServicesDialogues(s);
   }
   void TearDown() override {
     SetPopUpMenuScript(nullptr, nullptr);
+    InstallEngineHooks(EngineHooks{});
     InstalleServicesDialogues(ServicesDialogues{});
     PalettePianoRoll::TearDown();
   }
   void Choisit(int16_t item, Point pt) {
-    popup.reponse = item;
+    popup.answer = item;
     MenuPistesPianoRoll(&doc, g[0], pt);
   }
   // With 3 tracks: 1 all, 2 to 4 the tracks, 5 the separator, then the 17 commands.
@@ -219,7 +213,9 @@ TEST_F(MenuPistes, TrackChoicesAndRangeCommands) {
   for (PorteeHandle s : g) (*s)->pitchLow = 48, (*s)->pitchHigh = 126;
   Choisit(Commande(17), haut);
   EXPECT_EQ((*g[2])->pitchHigh, 127);
-  Choisit(Commande(17), haut);
+  Avertissements::etapes.clear();
+  Choisit(Commande(17), haut);  // the step is recorded, the range stays
+  EXPECT_EQ(Avertissements::etapes, std::vector<int16_t>{198});
   EXPECT_EQ((*g[2])->pitchHigh, 127);
   Choisit(Commande(17), bas);
   EXPECT_EQ((*g[1])->pitchLow, 47);
