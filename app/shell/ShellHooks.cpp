@@ -1,6 +1,7 @@
 #include "engine/tools/EtiquettesMesures.h"
 #include "engine/tools/GrillePortee.h"
 #include "engine/tools/Hampes.h"
+#include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/fit/FigeNuances.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "app/shell/PagesAide.h"
@@ -411,6 +412,7 @@ void InstalleRappelsDessinPageShell() {
   };
   page.fondDocument = [](DocumentPartition* doc, const Rect* r) { RemplitFondDocument(doc, r->left, r->top, r); };
   page.entetePied = DessineEnteteOuPied;
+  page.poigneesPage = [](DocumentPartition* doc, int32_t p) { DessinePoigneesPage(doc, static_cast<int16_t>(p + 1)); };
   page.cotesPage = DessineCotesPage;
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;

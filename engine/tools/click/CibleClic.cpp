@@ -31,6 +31,7 @@
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
+#include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -74,6 +75,18 @@ uint32_t GenreZoom(const Contexte& c) {
   if (IsCommandDown()) return 14;
   if (IsShiftDown() || c.secondButton) return 12;
   return IsOptionDown() ? 13 : 11;
+}
+
+// The page view's staff spacing handles, then its layout handles.
+bool CiblePoigneesPage(DocumentPartition* doc, const Contexte& c, int32_t windowPoint, CibleClic* cible) {
+  if (!c.pageView) return false;
+  int16_t code = 0;
+  bool option = false;
+  if (SurvolEspacement(doc, windowPoint, &code))
+    cible->kind = code == 29 || code == 30 ? 61 : code == 6 || code == 7 ? 60 : 59;
+  else if (SurvolPoigneePage(doc, windowPoint, &option))
+    cible->kind = option ? 58 : 57;
+  return cible->kind != 0;
 }
 
 // The staff header column of the scrolled view: the icon strip, then the names.
@@ -504,7 +517,7 @@ DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint,
         cible->kind = GenreZoom(c);
       } else if (IsEditionProtegee(pane, false)) {
         cible->kind = 15;
-      } else if (!CibleEntete(pane, c, local, cible)) {
+      } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) && !CibleEntete(pane, c, local, cible)) {
         CherchePortees(pane, cible, c, windowPoint);
         if (!CibleClicDecisive(cible) && IsShiftDownOrForced()) {
           ForceEtatShift(false);

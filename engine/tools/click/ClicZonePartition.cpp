@@ -29,6 +29,7 @@
 #include "engine/tools/click/GestesPartition.h"
 #include "engine/tools/click/PalettePianoRoll.h"
 #include "engine/tools/OutilsSouris.h"
+#include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -151,6 +152,12 @@ void Action(Clic& c) {
       break;
     case 54: case 55:
       SupprimeReglagePorteeClic(Geste(c), OutilSupprimeSignature);
+      break;
+    case 57: case 59: case 60: case 61:
+      ClicPoigneePage(doc, t.windowPoint);
+      break;
+    case 58:
+      TournePoigneeTexte(doc, t.windowPoint);
       break;
     case 64:
       // A held press drags the action; a double click opens the bar actions dialog on it.

@@ -164,6 +164,7 @@ bool DialogueSymboleClic(const ClicGeste& c) {
 }  // namespace
 
 void InstalleRappelsGestes(const RappelsGestes& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
+const RappelsGestes& RappelsGestesCourants() { return gRappels; }
 TableHooks TableRappelsGestes() { return {"RappelsGestes", &gRappels, &kDefauts, sizeof(RappelsGestes)}; }
 
 void MemoriseSelection(DocumentPartition* doc) {
