@@ -53,6 +53,7 @@
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
+#include "dialogs/printing/FormatPage.h"
 #include "dialogs/printing/Impression.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/editing/EntetesPages.h"
@@ -122,7 +123,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "toolkit/drawing/IxelByteOrder.h"
 #include "engine/hooks/RappelsPianoRoll.h"
-#include "engine/tools/PianoRoll.h"
+#include "engine/tools/click/Click.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/pianoroll/DessinPianoRoll.h"
 #include "engine/editing/pitch/NotesAjoutees.h"
@@ -479,6 +480,12 @@ void InstallShellHooks() {
   apercu.apercuVersFenetrePoint = ApercuVersFenetrePoint;
   apercu.fenetreVersApercu = FenetreVersApercu;
   InstalleRappelsApercu(apercu);
+
+  RappelsMiseEnPage miseEnPage{};
+  miseEnPage.formatPage = DialogueFormatPage;
+  miseEnPage.redessineVues = RedessineVues;
+  miseEnPage.titreVue = MajTitreFenetre;
+  InstalleRappelsMiseEnPage(miseEnPage);
 
   RappelsNombrePages nombrePages{};
   nombrePages.echelle = [](DocumentPartition* doc) {

@@ -37,7 +37,6 @@
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/editing/PistesPianoRoll.h"
-#include "engine/tools/PianoRoll.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

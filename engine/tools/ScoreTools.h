@@ -3,7 +3,7 @@
 //
 // Public headers of engine/tools/:
 //   AmbitusPianoRoll.h EtiquettesMesures.h EvenementsAuPoint.h GrillePortee.h Hampes.h ItemsMesure.h
-//   NotesPianoRoll.h OutilsSouris.h PianoRoll.h PorteesAuPoint.h RythmesTexte.h SymbolesAuPoint.h
+//   NotesPianoRoll.h OutilsSouris.h PorteesAuPoint.h RythmesTexte.h SymbolesAuPoint.h
 #pragma once
 
 #include <cstdint>
