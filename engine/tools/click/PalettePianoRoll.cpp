@@ -16,6 +16,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/editing/PistesPianoRoll.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Document.h"
@@ -310,8 +311,12 @@ bool CommandePistePianoRoll(DocumentPartition* doc, PorteeHandle piste, int16_t 
       SupprimePistesVides(doc, tete);
       return true;
     }
-    case 15:
-      return !pastille && ClicGrillePianoRoll(doc, piste, pt);
+    case 15: {
+      if (pastille) return false;
+      PointPartition sp{-1, -1};
+      WindowPointToStaffPoint(doc, piste, PackePointFenetre(pt.h, pt.v), &sp, 2);
+      return ClicGrillePianoRoll(doc, piste, sp);
+    }
     case 16:
       return !pastille && PlageAmbitus(doc, piste);
     case 17:
