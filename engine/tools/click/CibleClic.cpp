@@ -26,6 +26,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/EditionGregorienne.h"
 #include "engine/stafftypes/EntetesPortees.h"
+#include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/tools/AmbitusPianoRoll.h"
 #include "engine/tools/Hampes.h"
@@ -90,6 +91,14 @@ bool CiblePoigneesPage(DocumentPartition* doc, const Contexte& c, int32_t window
   return cible->kind != 0;
 }
 
+// The piano roll's keyboard under the point: its group's reference staff.
+bool CibleClavier(DocumentPartition* doc, Point local, CibleClic* cible) {
+  PorteeHandle staff = nullptr;
+  if (!EstSurClavierPianoRoll(doc, local, &staff) || staff == nullptr) return false;
+  cible->staff = staff;
+  return true;
+}
+
 // The staff header column of the scrolled view: the icon strip, then the names.
 bool CibleEntete(DocumentPartition* doc, const Contexte& c, Point local, CibleClic* cible) {
   PartitionHandle score = doc->currentScore;
@@ -115,6 +124,10 @@ bool CibleEntete(DocumentPartition* doc, const Contexte& c, Point local, CibleCl
       cible->kind = 121;
     else if ((row == 6 || row == 7) && icons == 5)
       cible->kind = static_cast<uint32_t>(116 + row);
+    return true;
+  }
+  if (CibleClavier(doc, local, cible)) {
+    cible->kind = 160;
     return true;
   }
   cible->staff = staff;
@@ -547,7 +560,7 @@ DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint,
       break;
     case 1:
       if (c.mode == 11) {
-        cible->kind = GenreZoom(c);
+        cible->kind = CibleClavier(pane, local, cible) ? 160 : GenreZoom(c);
       } else if (IsEditionProtegee(pane, false)) {
         cible->kind = 15;
       } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) && !CibleEntete(pane, c, local, cible)) {

@@ -1,5 +1,6 @@
 #include "engine/tools/click/ClicZonePartition.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/drawing/ZonePartition.h"
@@ -30,6 +31,7 @@
 #include "engine/tools/click/GestesPianoRoll.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/AmbitusPianoRoll.h"
+#include "engine/tools/NotesPianoRoll.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/settings/ReglagesOutils.h"
@@ -134,6 +136,14 @@ void Action(Clic& c) {
     case 42: case 47:
       SupprimeReglagePorteeClic(Geste(c), OutilSupprimeClef);
       break;
+    case 46:
+      // The drum staff's grid has no click of its own yet.
+      if (t.staff != nullptr && (*t.staff)->kind == TypePorteePianoRoll) {
+        const Point grille{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
+                           static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))};
+        ClicGrillePianoRoll(doc, t.staff, grille);
+      }
+      break;
     case 43:
       DialogueGraphismeReglage(doc, t.staff, t.scorePoint.x);
       break;
@@ -200,9 +210,21 @@ void Action(Clic& c) {
       InsereNotePartition(Geste(c));
       break;
     case 82:
-    case 156:
-      // Until the drum and piano-roll tools have their own clicks: the note tool's insertion.
+      // Until the drum tool has its own click: the note tool's insertion.
       RappelsSouris().injecteSymbole(doc, t.staff, t.windowPoint, 1, 0, 1, c.secondButton());
+      break;
+    case 156:
+      ClicInsertionPianoRoll(doc, t.staff, c.mode, t.windowPoint, c.shift, c.secondButton());
+      break;
+    case 157:
+    case 158:
+      DoClickRetailleNotePianoRoll(doc, t.staff, t.symbolIndex, 0, &t.symbolRect, kind == 158 ? 1 : 0, 1);
+      break;
+    case 164:
+      ClicCiseauxPianoRoll(doc, t.staff, t.windowPoint, t.scorePoint);
+      break;
+    case 165:
+      ClicJointurePianoRoll(doc, t.staff, c.mode, t.scorePoint);
       break;
     case 83:
       SupprimeSymbolePortee(t.staff, t.symbolIndex, true, true);
