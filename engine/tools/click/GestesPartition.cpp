@@ -164,6 +164,7 @@ bool DialogueSymboleClic(const ClicGeste& c) {
 
 }  // namespace
 
+void CommandeMenuGestes(int16_t menu, int16_t item) { gRappels.commandeMenu(menu, item); }
 void InstalleRappelsGestes(const RappelsGestes& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
 const RappelsGestes& RappelsGestesCourants() { return gRappels; }
 TableHooks TableRappelsGestes() { return {"RappelsGestes", &gRappels, &kDefauts, sizeof(RappelsGestes)}; }
