@@ -145,14 +145,6 @@ void Action(Clic& c) {
     case 42: case 47:
       SupprimeReglagePorteeClic(Geste(c), OutilSupprimeClef);
       break;
-    case 46:
-      // The drum staff's grid has no click of its own yet.
-      if (t.staff != nullptr && (*t.staff)->kind == TypePorteePianoRoll) {
-        const Point grille{static_cast<int16_t>(std::clamp(t.scorePoint.y, -32768, 32767)),
-                           static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))};
-        ClicGrillePianoRoll(doc, t.staff, grille);
-      }
-      break;
     case 43:
       DialogueGraphismeReglage(doc, t.staff, t.scorePoint.x);
       break;

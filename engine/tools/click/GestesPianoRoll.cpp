@@ -42,6 +42,7 @@
 #include "engine/tools/NotesPianoRoll.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/SymbolesAuPoint.h"
+#include "engine/tools/click/PalettePianoRoll.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -404,7 +405,10 @@ void ClicInsertionPianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t,
   }
   int16_t slot = -1;
   if (n < 0) {
-    if (shift) return;
+    if (shift) {
+      MenuPistesPianoRoll(doc, staff, UnpackPoint(windowPoint));
+      return;
+    }
     piste = staff;
   } else {
     if (shift) {
