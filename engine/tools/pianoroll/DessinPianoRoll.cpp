@@ -101,17 +101,16 @@ float HauteurRangee(PorteeHandle staff) {
   return h;
 }
 
+// Axis-aligned lines centred on their coordinate, painted as float rectangles.
 void TraitHorizontal(float x0, float x1, float y, float epaisseur) {
   if (epaisseur <= 0) return;
-  IxelPenSizeF(epaisseur, epaisseur);
-  IxelMoveToF(x0, y - epaisseur / 2);
-  IxelLineToF(x1, y - epaisseur / 2);
+  const RectF r{x0, y - epaisseur / 2, x1, y + epaisseur / 2};
+  IxelPaintRectF(&r);
 }
 void TraitVertical(float x, float y0, float y1, float epaisseur) {
   if (epaisseur <= 0) return;
-  IxelPenSizeF(epaisseur, epaisseur);
-  IxelMoveToF(x - epaisseur / 2, y0);
-  IxelLineToF(x - epaisseur / 2, y1);
+  const RectF r{x - epaisseur / 2, y0, x + epaisseur / 2, y1};
+  IxelPaintRectF(&r);
 }
 
 }  // namespace
