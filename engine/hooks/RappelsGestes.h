@@ -52,3 +52,5 @@ struct RappelsGestes {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsGestes(const RappelsGestes& rappels);
 TableHooks TableRappelsGestes();
+// The table in force.
+const RappelsGestes& RappelsGestesCourants();

@@ -38,6 +38,7 @@
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/tools/OutilsSouris.h"
+#include "engine/tools/click/GestesPianoRoll.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelRects.h"
 
@@ -164,6 +165,7 @@ bool DialogueSymboleClic(const ClicGeste& c) {
 }  // namespace
 
 void InstalleRappelsGestes(const RappelsGestes& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
+const RappelsGestes& RappelsGestesCourants() { return gRappels; }
 TableHooks TableRappelsGestes() { return {"RappelsGestes", &gRappels, &kDefauts, sizeof(RappelsGestes)}; }
 
 void MemoriseSelection(DocumentPartition* doc) {
@@ -245,11 +247,10 @@ void GestesSelection(const ClicGeste& c) {
   SuiteGeste(c);
 }
 
-// Least form: on a piano-roll staff the piano roll's background popup is missing: nothing is shown.
 int16_t PopupSelectionPartition(const ClicGeste& c) {
   if (c.doc == nullptr || c.doc->currentScore == nullptr) return 0;
   PartitionHandle score = c.doc->currentScore;
-  if (c.staff != nullptr && (*c.staff)->kind == TypePorteePianoRoll) return 0;
+  if (c.staff != nullptr && (*c.staff)->kind == TypePorteePianoRoll) return MenuFondPianoRoll();
   if (!SelectionContientSymboles(score) && (*score)->selectionFullHeight == 0) {
     for (int16_t item : {7, 9, 10, 12}) AjouteItemMenuInactif(item);
   }
