@@ -198,8 +198,10 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 "tools/fit",
                 # The performance display draws over staves and drags velocities (tools/fit).
                 "tools/interpretation",
-                # The page view's handles edit the document's page setups (files), draw their
-                # marks (drawing) and open the header dialog (editing); the click handler calls them.
+                # The page view's handles, the page setup dialog and the page element clicks
+                # edit the document's page setups (files), draw their marks (drawing) and open
+                # the header, staff, lyrics and instrument editors (editing, links, text); the
+                # click handler calls them.
                 "tools/page",
                 # The score-area click handler and its gestures run the tools of every
                 # folder below: selection, editing, drawing, playback.
@@ -467,9 +469,9 @@ ENGINE_MAIN_HEADERS = {
     "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
-    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/page": "PoigneesPage.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h",
+    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h",
     "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
-    "prefs/symbol": "ReglagesSymbole.h",
+    "prefs/symbol": "ReglagesSymbole.h", "tools/page": "Page.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

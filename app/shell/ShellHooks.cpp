@@ -53,6 +53,7 @@
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
+#include "dialogs/printing/FormatPage.h"
 #include "dialogs/printing/Impression.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/editing/EntetesPages.h"
@@ -480,6 +481,12 @@ void InstallShellHooks() {
   apercu.apercuVersFenetrePoint = ApercuVersFenetrePoint;
   apercu.fenetreVersApercu = FenetreVersApercu;
   InstalleRappelsApercu(apercu);
+
+  RappelsMiseEnPage miseEnPage{};
+  miseEnPage.formatPage = DialogueFormatPage;
+  miseEnPage.redessineVues = RedessineVues;
+  miseEnPage.titreVue = MajTitreFenetre;
+  InstalleRappelsMiseEnPage(miseEnPage);
 
   RappelsNombrePages nombrePages{};
   nombrePages.echelle = [](DocumentPartition* doc) {

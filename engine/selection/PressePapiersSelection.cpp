@@ -33,6 +33,7 @@
 #include "engine/score/SubdivisionGrille.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
+#include "engine/selection/ScrapSon.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/hooks/EngineHooks.h"
@@ -510,11 +511,13 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 // ---- Copy and cut -------------------------------------------------------------------
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, dynamics, effects, curves, audio data, key signatures, chord
-//   grid, rhythms, accompaniment, album description); the instrument-offset option, adapting to
+//   diagrams, staff graphic objects, dynamics, effects, curves, key signatures, chord grid,
+//   rhythms, accompaniment, album description); the instrument-offset option, adapting to
 //   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
+  // The sound of audio tracks goes to the sound scrap.
+  if (SelectionContientPisteAudio(score)) CopieSelectionScrapSon(score);
   ZeroScrap();
   int32_t versionAvant = SetWriteVersion(0);
   if (!EstSelectionActive(score)) {
@@ -856,11 +859,12 @@ void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t trac
 }
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, dynamics, effects, curves, audio data, key signatures, chord
-//   grid, rhythms, accompaniment, album description); the instrument-offset option, adapting to
+//   diagrams, staff graphic objects, dynamics, effects, curves, key signatures, chord grid,
+//   rhythms, accompaniment, album description); the instrument-offset option, adapting to
 //   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t CollePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
+  if (HasScrapSound() && SelectionContientPisteAudio(score)) InsereScrapSonSelection(score, nullptr);
   DebutBlocageMaj(score);
   SetDebutCollageEnAttente(-9999);
   int32_t span = 0;
@@ -943,11 +947,12 @@ int32_t CollePressePapiers(PartitionHandle score) {
 }
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, dynamics, effects, curves, audio data, key signatures, chord
-//   grid, rhythms, accompaniment, album description); the instrument-offset option, adapting to
+//   diagrams, staff graphic objects, dynamics, effects, curves, key signatures, chord grid,
+//   rhythms, accompaniment, album description); the instrument-offset option, adapting to
 //   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t AjoutePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
+  if (HasScrapSound() && SelectionContientPisteAudio(score)) MixeScrapSonSelection(score);
   DebutBlocageMaj(score);
   SetDebutCollageEnAttente(-9999);
   int32_t span = 0;

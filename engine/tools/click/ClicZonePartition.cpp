@@ -26,6 +26,7 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/tools/click/CibleClic.h"
+#include "engine/tools/click/ClicsPisteAudio.h"
 #include "engine/tools/click/GestesPartition.h"
 #include "engine/tools/click/GestesPianoRoll.h"
 #include "engine/tools/interpretation/Interpretation.h"
@@ -117,6 +118,13 @@ void Action(Clic& c) {
       break;
     case 27:
       RappelsSouris().ecouteSouris(doc, t.staff, c.local().v, t.windowPoint);
+      break;
+    case 32:
+    case 34:
+      ClickInAudioTrack(doc, t.staff, t.scorePoint);
+      break;
+    case 33:
+      ClickOnAudioMarker(doc, t.staff, t.scorePoint);
       break;
     case 35:
     case 36:

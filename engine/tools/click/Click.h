@@ -3,6 +3,7 @@
 //
 // Public headers of engine/tools/click/:
 //   AideCible.h CibleClic.h ClicZonePartition.h GestesPartition.h GestesPianoRoll.h
+//   ClicsPisteAudio.h
 #pragma once
 
 #include "engine/tools/click/AideCible.h"

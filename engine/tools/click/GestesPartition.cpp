@@ -30,6 +30,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
+#include "engine/tools/page/DialogueMiseEnPage.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -47,7 +48,6 @@ namespace {
 int32_t EvenementDefaut(DocumentPartition*, const char*, int32_t, int32_t, int32_t, int32_t) { return 1; }
 void CommandeDefaut(int16_t, int16_t) {}
 void DocumentDefaut(DocumentPartition*) {}
-bool MiseEnPageDefaut(DocumentPartition*, ReglagesPageDocument*, bool, bool) { return false; }
 bool ReglagesDefaut(DocumentPartition*, int16_t, int32_t, uint8_t, int16_t) { return false; }
 
 bool NonDefaut() { return false; }
@@ -59,7 +59,7 @@ void ConstruitAccordDefaut(DocumentPartition*, PorteeHandle, int32_t) {}
 void LibelleDefaut(PartitionHandle, int16_t) {}
 
 const RappelsGestes kDefauts = {EvenementDefaut,      CommandeDefaut,   DocumentDefaut,      DocumentDefaut,
-                                DocumentDefaut,       MiseEnPageDefaut, ReglagesDefaut,      NonDefaut,
+                                DocumentDefaut,       ReglagesDefaut,      NonDefaut,
                                 NonDefaut,            TablatureDefaut,  AccordsDefaut,       ChoisitAccordDefaut,
                                 DialogueAccordDefaut, ConstruitAccordDefaut, LibelleDefaut, DocumentDefaut};
 // Stays across resets: installed once by the shell.
@@ -164,6 +164,7 @@ bool DialogueSymboleClic(const ClicGeste& c) {
 
 }  // namespace
 
+void CommandeMenuGestes(int16_t menu, int16_t item) { gRappels.commandeMenu(menu, item); }
 void InstalleRappelsGestes(const RappelsGestes& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
 const RappelsGestes& RappelsGestesCourants() { return gRappels; }
 TableHooks TableRappelsGestes() { return {"RappelsGestes", &gRappels, &kDefauts, sizeof(RappelsGestes)}; }
@@ -288,8 +289,7 @@ int16_t PopupFondPartition(const ClicGeste& c) {
       gRappels.ajoutePortee(doc);
       break;
     case 4: {
-      ReglagesPageDocument* reglages = GetReglagesPageDocument(doc);
-      if (reglages != nullptr) gRappels.dialogueMiseEnPage(doc, reglages, true, true);
+      DialogueMiseEnPageDocument(doc, 0);
       RedessineDocument(doc);
       break;
     }

@@ -26,6 +26,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/StylesTexte.h"
+#include "engine/tools/page/DialogueMiseEnPage.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -436,8 +437,7 @@ bool ClicPoigneePage(DocumentPartition* doc, int32_t point) {
       if (code == PoigneeZoneEntete || code == PoigneeZonePied || (code >= PoigneeEnteteGauche && code <= PoigneePiedVerticale)) {
         EditeEntete(doc, code);
       } else if (code >= PoigneeMargeHaut && code <= PoigneeRetraitPremierSysteme) {
-        ReglagesPageDocument* r = GetReglagesPageDocument(doc);
-        if (r != nullptr) RappelsGestesCourants().dialogueMiseEnPage(doc, r, true, true);
+        DialogueMiseEnPageDocument(doc, 0);
       } else {
         MenuTitre(doc, code, choix);
       }
