@@ -31,6 +31,7 @@
 #include "engine/tools/click/GestesPianoRoll.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/AmbitusPianoRoll.h"
+#include "engine/tools/NotesPianoRoll.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/settings/ReglagesOutils.h"
@@ -160,6 +161,9 @@ void Action(Clic& c) {
       SupprimeMarqueReglage(t.staff, t.secondaryIndex, t.partIndex);
       InvalideZonePartition(doc, 15);
       EngineActiveDocument(doc, nullptr);
+      break;
+    case 46:
+      if (t.staff != nullptr && (*t.staff)->kind == TypePorteePianoRoll) ClicGrillePianoRoll(doc, t.staff, t.scorePoint);
       break;
     case 50: case 51:
       SupprimeReglagePorteeClic(Geste(c), OutilSupprimeArmure);
