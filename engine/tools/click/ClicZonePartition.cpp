@@ -29,6 +29,7 @@
 #include "engine/tools/click/ClicsPisteAudio.h"
 #include "engine/tools/click/GestesPartition.h"
 #include "engine/tools/click/GestesPianoRoll.h"
+#include "engine/tools/click/PalettePianoRoll.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/AmbitusPianoRoll.h"
 #include "engine/tools/NotesPianoRoll.h"
@@ -251,6 +252,9 @@ void Action(Clic& c) {
       break;
     case 148:
       if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);
+      break;
+    case 161:
+      ClicGroupePianoRoll(doc, t.staff, c.local(), c.shift || c.secondButton());
       break;
     default:
       // The kinds whose tools are not there yet.
