@@ -139,11 +139,11 @@ TEST_F(PorteePianoRoll, StaffDrawingCallsThePerformanceDisplayOfModes1And2) {
   const Rect tout{0, 0, 200, 200};
   for (int32_t mode : {0, 1, 2, 3}) {
     gInterpretations.clear();
-    (*staff)->modeInterpretation = mode;
+    (*staff)->outputMode = mode;
     DrawScoreView(doc, port.get(), &tout);
     EXPECT_EQ(gInterpretations.size(), mode == 1 || mode == 2 ? 1u : 0u) << mode;
   }
-  (*staff)->modeInterpretation = 0;
+  (*staff)->outputMode = 0;
 }
 
 TEST_F(PorteePianoRoll, TwoTracksMatchTheirGolden) {
