@@ -12,7 +12,7 @@ PACKAGES=(
   libasound2-dev shared-mime-info adwaita-icon-theme desktop-file-utils xdg-utils
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-freefont-ttf fonts-ipafont-gothic
   python3-fonttools libxml2-utils lilypond-fonts imagemagick ghostscript
-  libpixman-1-dev libcairo2-dev libcurl4-openssl-dev openssl
+  libpixman-1-dev libcairo2-dev libcurl4-openssl-dev openssl midicsv
   "$@"
 )
 

@@ -109,8 +109,44 @@ void ActualiseTransportEnregistrement(PartitionHandle score) {
 
 int32_t GetNbActualisationsTransport() { return gCompteurTransport.nbTransport; }
 
-// Least form: no MIDI recording; never recording.
-bool IsMidiRecording() { return false; }
+namespace {
+
+struct EnregistrementMidi {
+  EtatEnregistrementMidi etat{};
+};
+EnregistrementMidi gEnregistrementMidi;
+// The track file's slot goes with the temporary files' own reset.
+void ResetEnregistrementMidi() { gEnregistrementMidi = EnregistrementMidi{}; }
+[[maybe_unused]] const bool kEnregistrementMidiReset =
+    RegisterStateReset(StateLayer::kEngine, ResetEnregistrementMidi);
+
+// Stays across resets: installed by the sequencer back end or a test.
+SourceEnregistrementMidi gSourceEnregistrement = nullptr;
+}  // namespace
+
+// Least form: nothing starts MIDI recording; the flag of the recording state is set only by
+//   its callers.
+bool IsMidiRecording() { return gEnregistrementMidi.etat.enregistre != 0; }
+
+EtatEnregistrementMidi* GetEtatEnregistrementMidi() { return &gEnregistrementMidi.etat; }
+
+void SetSourceEnregistrementMidi(SourceEnregistrementMidi source) { gSourceEnregistrement = source; }
+
+// Least form: the events come from the source installed with SetSourceEnregistrementMidi (none
+//   without the sequencer back end); no sequencer queue times them.
+bool ReadMidiRecordEvent(DocumentPartition* doc, int32_t* length, uint8_t* bytes, uint32_t* delta) {
+  if (gSourceEnregistrement == nullptr || length == nullptr || bytes == nullptr || delta == nullptr)
+    return false;
+  EvenementEnregistre ev{};
+  if (!gSourceEnregistrement(doc, &ev)) return false;
+  const uint8_t n = ev.nbOctets > 3 ? 3 : ev.nbOctets;
+  for (uint8_t i = 0; i < n; ++i) bytes[i] = ev.octets[i];
+  *length = n;
+  *delta = ev.delta;
+  return true;
+}
+
+uint8_t GetSourceEnregistrement() { return 1; }
 
 // Least form: no MIDI output devices; no MIDI-through.
 bool IsMidiThruActif() { return false; }

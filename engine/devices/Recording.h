@@ -23,5 +23,27 @@ void ActualiseTransportEnregistrement(PartitionHandle score);
 int32_t GetNbActualisationsTransport();
 // MIDI recording runs.
 bool IsMidiRecording();
+
+// The MIDI recording state: the flag, the slot of the track file and the events written.
+struct EtatEnregistrementMidi {
+  uint8_t enregistre;
+  int16_t fichier;
+  int32_t nbEvenements;
+  DocumentPartition* document;  // the document being recorded
+};
+EtatEnregistrementMidi* GetEtatEnregistrementMidi();
+
+// One recorded event: the delta in 192ths of a quarter note and the message bytes.
+struct EvenementEnregistre {
+  uint32_t delta;
+  uint8_t nbOctets;
+  uint8_t octets[3];
+};
+typedef bool (*SourceEnregistrementMidi)(DocumentPartition* doc, EvenementEnregistre* out);
+void SetSourceEnregistrementMidi(SourceEnregistrementMidi source);
+// The next recorded MIDI event for the document; false when none is pending.
+bool ReadMidiRecordEvent(DocumentPartition* doc, int32_t* length, uint8_t* bytes, uint32_t* delta);
+// The recording source option: 1 the MIDI input, 0 the audio input.
+uint8_t GetSourceEnregistrement();
 // A MIDI-through output is set.
 bool IsMidiThruActif();
