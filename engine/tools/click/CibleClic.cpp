@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/rythmes/BandeRythmes.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
 #include "engine/files/ProtectionDocument.h"
@@ -77,6 +78,21 @@ uint32_t GenreZoom(const Contexte& c) {
 }
 
 // The staff header column of the scrolled view: the icon strip, then the names.
+// The rhythm band: its resize grip, its header column, its rows.
+bool CibleBandeRythmes(DocumentPartition* doc, int32_t windowPoint, CibleClic* cible) {
+  if (EstSurPoigneeBandeRythmes(doc, windowPoint)) {
+    cible->kind = 110;
+  } else if (EstSurEtiquetteBandeRythmes(doc, windowPoint)) {
+    cible->kind = 109;
+  } else if (EstSurLignesBandeRythmes(doc, windowPoint)) {
+    cible->kind = 111;
+    cible->bandSubKind = GetCurseurBandeRythmes(doc, windowPoint);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool CibleEntete(DocumentPartition* doc, const Contexte& c, Point local, CibleClic* cible) {
   PartitionHandle score = doc->currentScore;
   if (c.pageView) return false;
@@ -504,6 +520,7 @@ DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint,
         cible->kind = GenreZoom(c);
       } else if (IsEditionProtegee(pane, false)) {
         cible->kind = 15;
+      } else if (CibleBandeRythmes(pane, windowPoint, cible)) {
       } else if (!CibleEntete(pane, c, local, cible)) {
         CherchePortees(pane, cible, c, windowPoint);
         if (!CibleClicDecisive(cible) && IsShiftDownOrForced()) {
