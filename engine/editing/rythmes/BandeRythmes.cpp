@@ -193,12 +193,6 @@ int32_t MappeRythme(void* data, int32_t key) {
   return ImporteRythmeColle(c->score, &colle, c->instruments);
 }
 
-void LibereInstrumentsColles(Handle instruments) {
-  for (int16_t i = 0; i < NbInstrumentsBloc(instruments); ++i)
-    for (Handle& h : reinterpret_cast<InstrumentRecord*>(*instruments)[i].sons.echantillons) h = IxelDisposeHandle(h);
-  IxelDisposeHandle(instruments);
-}
-
 }  // namespace
 
 // ---- Lifecycle ----
@@ -711,7 +705,7 @@ bool ColleRythmesPressePapiers(PartitionHandle score, int32_t a, int32_t b, bool
   const bool ok = h != nullptr && LitDonneesRythmes(*h, size, &d);
   IxelDisposeHandle(h);
   if (!ok) {
-    LibereInstrumentsColles(instruments);
+    LibereInstrumentsPressePapiers(instruments);
     return false;
   }
   if ((*score)->rangeList1 == nullptr) (*score)->rangeList1 = CreeBandeRythmes();
@@ -731,7 +725,7 @@ bool ColleRythmesPressePapiers(PartitionHandle score, int32_t a, int32_t b, bool
   }
   LibereDonneesRythmes(&d);
   RelanceLectureSiOption(score);
-  LibereInstrumentsColles(instruments);
+  LibereInstrumentsPressePapiers(instruments);
   return band != nullptr;
 }
 
