@@ -128,8 +128,7 @@ bool Cote(const Point* hit, Rect* label, int16_t a1, int16_t a2, int16_t at, con
   } else {
     // A short dimension: drawn 4 lower (or further left), a grey leader from its middle.
     const int16_t pied = longueur <= 11 ? a1 : milieu;
-    const RGBColor gris{0x8000, 0x8000, 0x8000};
-    RGBForeColor(&gris);
+    RGBForeColor(&kGris);
     if (h) {
       MoveTo(pied, static_cast<int16_t>(at + 4));
       LineTo(pied, at);
@@ -301,10 +300,16 @@ void Parcourt(Parcours& w) {
     const Rect& r = it->displayFrame;
     const int32_t milieuV = (r.top + r.bottom) / 2, milieuH = (r.left + r.right) / 2;
     if (it->kind == ItemSysteme) {
-      Cible gauche, droite;
+      // The indents are the per-bar settings of the system's first staff.
+      Cible gauche;
       gauche.edition = Edition::RetraitGauche;
+      gauche.item = i;
+      if (const LignePorteeMiseEnPage* l = GetLigneItem(it, 0)) {
+        gauche.staff = l->staff;
+        if (l->height > 0) gauche.pxParDoc = static_cast<double>(l->displayArea.bottom - l->displayArea.top) / l->height;
+      }
+      Cible droite = gauche;
       droite.edition = Edition::RetraitDroit;
-      gauche.item = droite.item = i;
       w.Cote(true, m.left, r.left, milieuV, kAzur, w.Dixiemes(r.left - m.left), gauche);
       w.Cote(true, r.right, m.right, milieuV, kAzur, w.Dixiemes(m.right - r.right), droite);
       DessineCotesSysteme(w, i, it, m, e->drawnPage);
@@ -362,21 +367,13 @@ bool Applique(Parcours& w, const Cible& c, int32_t nouveau) {
       InvalideCalculsPartition(score, RecalculPages);
       return true;
     case Edition::RetraitGauche:
-    case Edition::RetraitDroit: {
-      const ItemMiseEnPage* it = GetItemPage(score, w.page, c.item);
-      const LignePorteeMiseEnPage* l = it != nullptr ? GetLigneItem(it, 0) : nullptr;
-      if (l == nullptr || l->staff < 0 || l->staff >= (*score)->staffCount) return false;
-      Cible avecRatio = c;
-      if (l->height > 0) avecRatio.pxParDoc = static_cast<double>(l->displayArea.bottom - l->displayArea.top) / l->height;
-      const int16_t code = c.edition == Edition::RetraitGauche ? 'G' : 'D';
-      const int32_t valeur = GetMeasureEventValue((*score)->staves[l->staff], code, it->firstMeasure, it->firstMeasure);
-      return ChangeReglageMesures(score, l->staff, w.page, c.item, code, valeur + DeltaDoc(w, avecRatio, nouveau));
-    }
+    case Edition::RetraitDroit:
     case Edition::DistancePortee: {
       const ItemMiseEnPage* it = GetItemPage(score, w.page, c.item);
       if (it == nullptr || c.staff < 0 || c.staff >= (*score)->staffCount) return false;
-      const int32_t valeur = GetMeasureEventValue((*score)->staves[c.staff], 'H', it->firstMeasure, it->firstMeasure);
-      return ChangeReglageMesures(score, c.staff, w.page, c.item, 'H', valeur + DeltaDoc(w, c, nouveau));
+      const int16_t code = c.edition == Edition::RetraitGauche ? 'G' : c.edition == Edition::RetraitDroit ? 'D' : 'H';
+      const int32_t valeur = GetMeasureEventValue((*score)->staves[c.staff], code, it->firstMeasure, it->firstMeasure);
+      return ChangeReglageMesures(score, c.staff, w.page, c.item, code, valeur + DeltaDoc(w, c, nouveau));
     }
     case Edition::LargeurMesure: {
       if (c.valeur <= 0) return false;

@@ -26,6 +26,7 @@
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/selection/TextesPressePapiers.h"
+#include "toolkit/core/IxelPaths.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
@@ -117,10 +118,7 @@ bool AvecObjets(void (*unionSelection)(PartitionHandle, LongRect*), PartitionHan
 // The name in the current folder; false when it does not fit.
 bool CheminDansDossierCourant(const char* name, char* chemin, size_t taille) {
   char dossier[1024];
-  if (GetCurrentFolderPath(dossier) == 0) return false;
-  const size_t n = std::strlen(dossier);
-  return static_cast<size_t>(std::snprintf(chemin, taille, "%s%s%s", dossier,
-                                           n > 0 && dossier[n - 1] == '/' ? "" : "/", name)) < taille;
+  return GetCurrentFolderPath(dossier) != 0 && JoinPath(chemin, taille, dossier, name);
 }
 
 // The propose-a-name, ask and write of item 20; the current folder is kept.

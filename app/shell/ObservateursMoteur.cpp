@@ -53,6 +53,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "engine/tools/NotesPianoRoll.h"
 #include "engine/tools/PianoRoll.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/utils/EngineUtils.h"

@@ -120,6 +120,7 @@
 #include "toolkit/drawing/IxelByteOrder.h"
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/tools/PianoRoll.h"
+#include "engine/editing/pitch/NotesAjoutees.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/layout/AjustementPages.h"
@@ -343,6 +344,11 @@ void InstalleRappelsPianoRollShell() {
     if (doc == nullptr) return;
     RedessineDocument(doc);
     ActiveDocument(doc, staff);
+  };
+  roll.supprimeSilencesFinaux = [](PorteeHandle staff) { SupprimeSilencesFinaux(staff); };
+  roll.supprimeSymbole = [](PorteeHandle staff, int32_t n) { SupprimeSymbolePortee(staff, n, false, false); };
+  roll.choixAccord = [](PorteeHandle staff, int32_t n) {
+    if (DocumentPartition* doc = DocumentDePortee(staff)) DialogueChoixAccord(doc, (*staff)->index, n, false);
   };
   InstalleRappelsPianoRoll(roll);
   RappelsGregorien gregorien{};
@@ -574,7 +580,6 @@ void InstallShellHooks() {
     DessineBandeRythmes(doc, &area, true, from, to, update, 0);
   };
   engine.coupeMesureAuTemps = CoupeMesureAuTemps;
-  engine.ajouteRappelsNuances = AjouteRappelsNuances;
   engine.ajouteRappelsNuances = AjouteRappelsNuances;
   engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };
   engine.supprimeChangementsSelection = SupprimeChangementsSelection;

@@ -329,12 +329,13 @@ void ResetSurlignage() {
     RegisterStateReset(StateLayer::kEngine, ResetSurlignage);
 }  // namespace
 
-namespace {
 int16_t NbDiagrammes(PorteeHandle staff) {
-  if ((*staff)->chordDiagrams == nullptr) return 0;
+  if (staff == nullptr || (*staff)->chordDiagrams == nullptr) return 0;
   const int32_t tenus = IxelGetHandleSize((*staff)->chordDiagrams) / static_cast<int32_t>(sizeof(DiagrammePortee));
   return static_cast<int16_t>(std::clamp<int32_t>((*staff)->chordDiagramCount, 0, tenus));
 }
+
+namespace {
 DiagrammePortee* Diagrammes(PorteeHandle staff) { return reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams); }
 }  // namespace
 

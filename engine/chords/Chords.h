@@ -53,6 +53,8 @@ void LibereDiagrammes(PorteeHandle staff);
 // Index of a cleared staff diagram ('T167') / dynamic ('T172') appended to the staff's
 // list, negative on failure.
 int16_t AjouteDiagramme(PorteeHandle staff);
+// The staff's diagram count, bounded by the room of its block; 0 without one.
+int16_t NbDiagrammes(PorteeHandle staff);
 int16_t AjouteNuance(PorteeHandle staff);
 // Removes dynamic n from the staff's list; the list freed when it empties.
 void DeleteNuance(PorteeHandle staff, int16_t n, int16_t flag);

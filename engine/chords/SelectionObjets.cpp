@@ -1,7 +1,8 @@
 #include "engine/chords/SelectionObjets.h"
 
-// Dynamics and diagrams have no record layout with a selection flag yet: nothing is added.
-// Least form: add nothing (dynamics and diagrams keep no selection flag yet).
+// Least form: add nothing (dynamics keep no selection flag; the diagrams' selected flag of
+//   `SetDiagrammeSelectionne` is not read).
 void UnionSelectionNuances(PartitionHandle, LongRect*) {}
-// Least form: add nothing (dynamics and diagrams keep no selection flag yet).
+// Least form: add nothing (dynamics keep no selection flag; the diagrams' selected flag of
+//   `SetDiagrammeSelectionne` is not read).
 void UnionSelectionDiagrammes(PartitionHandle, LongRect*) {}

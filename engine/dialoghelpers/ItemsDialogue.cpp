@@ -185,6 +185,12 @@ void SetRadioGroupe(DialogPtr dialog, int16_t first, int16_t last, int16_t chose
   for (int32_t i = first; i <= last; i++) SetValItem(dialog, static_cast<int16_t>(i), i == chosen ? 1 : 0);
 }
 
+int16_t GetRadioGroupe(DialogPtr dialog, int16_t first, int16_t last) {
+  for (int16_t i = first; i <= last; ++i)
+    if (GetValItem(dialog, i) != 0) return i;
+  return first;
+}
+
 void ActiveItem(DialogPtr dialog, int16_t item, uint8_t active) {
   Item it = LitItemDemiroir(dialog, item);
   if (dialog == nullptr || GetDialogItemEntry(dialog, item) == nullptr) return;

@@ -20,6 +20,8 @@ int32_t GetValItem(DialogPtr dialog, int16_t item);  // -1 reported for a non-co
 int32_t InverseValItem(DialogPtr dialog, int16_t item);
 // Sets the radio item chosen on and the others of first..last off.
 void SetRadioGroupe(DialogPtr dialog, int16_t first, int16_t last, int16_t chosen);
+// The first item of first..last that is on; first when none.
+int16_t GetRadioGroupe(DialogPtr dialog, int16_t first, int16_t last);
 // Enables (active not 0) or dims one item; dimming an edit field makes it static text, and
 // active 1 makes it editable again.
 void ActiveItem(DialogPtr dialog, int16_t item, uint8_t active);

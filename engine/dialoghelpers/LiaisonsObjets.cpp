@@ -136,8 +136,8 @@ void AppliqueAncien(EvenementRecord*, int32_t index, ObjetPortee* slot) {
 
 // Least form: the listen button is enabled while no score plays (the play palette's mode is
 //   missing); the symbol's microtonal alteration is not taken again before listening; answers 3 and
-//   4 of alert 220 forget no saved defaults ("MarksUserSetting.dat" is not read); string list 1003
-//   (the titles) is not authored.
+//   4 of alert 220 forget no saved defaults (`OublieReglageUtilisateurMarque` and
+//   `OublieTousReglagesMarques` are not called); string list 1003 (the titles) is not authored.
 bool DialogueParametres(PorteeHandle staff, const InstrumentRecord* instrument,
                         RappelAppliqueParametres apply, RappelEcouteParametres audition,
                         int32_t index, ObjetPortee* slot, EvenementRecord* symbol, int16_t kind,

@@ -60,12 +60,9 @@ OSErr RemplaceControleItem(DialogPtr dialog, int16_t item, ControlHandle control
 //   (the application has none yet), so the item's own control keeps the value and `GetShortPotard`
 //   gives it instead of reporting a non-slider.
 void CreePotardItemBornes(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum, int32_t maximum) {
-  int16_t kind = 0;
-  Handle h = nullptr;
-  Rect r{};
-  GetDialogItem(dialog, item, &kind, &h, &r);
+  const DialogItemEntry* e = GetDialogItemEntry(dialog, item);
   // A user item has no text to name a 'POTA': reading it would report an error.
-  const bool texte = (kind & 0x7F) != 0;
+  const bool texte = e != nullptr && (e->kind & 0x7F) != 0;
   ControlHandle c = texte && GetValTexteItem(dialog, item) != 0 ? CreePotardItem(dialog, item, value) : nullptr;
   if (c == nullptr) c = Controle(dialog, item);
   if (c == nullptr) return;

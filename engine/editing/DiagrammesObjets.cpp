@@ -31,12 +31,6 @@ void TempsDiagramme(PorteeHandle staff, const DiagrammePortee& d, int64_t* left,
 
 }  // namespace
 
-int16_t NbDiagrammes(PorteeHandle staff) {
-  if (staff == nullptr || (*staff)->chordDiagrams == nullptr) return 0;
-  const int32_t tenus = IxelGetHandleSize((*staff)->chordDiagrams) / static_cast<int32_t>(sizeof(DiagrammePortee));
-  return static_cast<int16_t>(std::clamp<int32_t>((*staff)->chordDiagramCount, 0, tenus));
-}
-
 void SetDiagrammeSelectionne(PorteeHandle staff, int16_t n, bool selected) {
   if (DiagrammePortee* d = Diagramme(staff, n)) d->DiagrammeOption = selected ? 1 : 0;
 }

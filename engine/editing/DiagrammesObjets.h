@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "engine/chords/Chords.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct DiagrammePortee;
 
-int16_t NbDiagrammes(PorteeHandle staff);
+// The diagram count (`NbDiagrammes`) is the chords module's.
 void SetDiagrammeSelectionne(PorteeHandle staff, int16_t n, bool selected);
 // False (kind -1, not selected) outside the list. A diagram of kind 1 is never selected;
 // without its own flag a diagram is selected when it overlaps the score's range selection.

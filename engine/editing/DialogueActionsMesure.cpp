@@ -273,6 +273,15 @@ void PhraseActionMesure(PartitionHandle score, const ActionMesure* a, char* out,
 
 namespace {
 
+// The played order's text in its field.
+void MontreOrdreJeu(DialogPtr d, PartitionHandle score) {
+  SetTexteItem(d, kOrdre, "");
+  if (Handle h = GetOrdreJeuTexte(score, nullptr)) {
+    SetTexteItem(d, kOrdre, *h);
+    IxelDisposeHandle(h);
+  }
+}
+
 struct Dialogue {
   DialogPtr d;
   PartitionHandle score;
@@ -351,12 +360,7 @@ void RecalculeApresActionMesure(const Dialogue& g) {
   RemplitListeActionsMesure(g, static_cast<int16_t>(apres >= 0 ? apres : row));
   CalculeOrdreLecture(g.score);
   if (!gActions.aMain) {
-    SetTexteItem(g.d, kOrdre, "");
-    Handle h = GetOrdreJeuTexte(g.score, nullptr);
-    if (h != nullptr) {
-      SetTexteItem(g.d, kOrdre, *h);
-      IxelDisposeHandle(h);
-    }
+    MontreOrdreJeu(g.d, g.score);
   }
 }
 
@@ -557,11 +561,7 @@ bool DialogueActionsMesure(DocumentPartition* doc, int32_t first) {
   gActions.score = score;
   for (int16_t item : {kGenre, kRole, kPosition, kActivation, kDeclencheur}) DefAfficheItem(d, item, DessinePopupAction);
   SetValItem(d, kAMain, gActions.aMain ? 1 : 0);
-  SetTexteItem(d, kOrdre, "");
-  if (Handle h = GetOrdreJeuTexte(score, nullptr)) {
-    SetTexteItem(d, kOrdre, *h);
-    IxelDisposeHandle(h);
-  }
+  MontreOrdreJeu(d, score);
   const Dialogue g{d, score, doc};
   RemplitListeActionsMesure(g, static_cast<int16_t>(std::max<int32_t>(first, 0)));
   Rafraichit(g);
@@ -687,11 +687,7 @@ bool DialogueActionsMesure(DocumentPartition* doc, int32_t first) {
           (*score)->playOrderValue = 0;
           CalculeOrdreLecture(score);
           (*score)->playOrderValue = garde;
-          SetTexteItem(d, kOrdre, "");
-          if (Handle h = GetOrdreJeuTexte(score, nullptr)) {
-            SetTexteItem(d, kOrdre, *h);
-            IxelDisposeHandle(h);
-          }
+          MontreOrdreJeu(d, score);
         }
         Rafraichit(g);
         if (gActions.aMain) SelectTexteItem(d, kOrdre);

@@ -103,12 +103,6 @@ uint8_t BitsRadioDurees(int16_t radio) {
   }
 }
 
-int16_t RadioAllume(DialogPtr d, int16_t premier, int16_t dernier) {
-  for (int16_t i = premier; i <= dernier; ++i)
-    if (GetValItem(d, i) != 0) return i;
-  return premier;
-}
-
 void ActiveSelonDurees(DialogPtr d) {
   const uint8_t actif = GetValItem(d, kItemSansDurees) == 0 ? 1 : 0;
   for (int16_t i : {kItemLigatures, kItemHampesCentrees, kItemDecalageHampes}) ActiveItem(d, i, actif);
@@ -229,10 +223,10 @@ bool DialogueTablature(PorteeHandle staff, TablatureRecord** record) {
   if (ok) {
     LitChampNomPortee(d, kItemTitre, (*staff)->name, sizeof (*staff)->name, &(*staff)->fichier.titleStyle);
     (*staff)->fichier.TitleAlignment = static_cast<uint8_t>(gTab.alignement);
-    (*staff)->fichier.TitlePrintMode = static_cast<int16_t>(RadioAllume(d, kItemImpression0, kItemImpression2) - kItemImpression0);
+    (*staff)->fichier.TitlePrintMode = static_cast<int16_t>(GetRadioGroupe(d, kItemImpression0, kItemImpression2) - kItemImpression0);
     TablatureRecord& r = **record;
     uint8_t flags = (*staff)->kind == 11 ? 0 : static_cast<uint8_t>(r.flags & DrapeauTablatureNotation);
-    flags = static_cast<uint8_t>(flags | BitsRadioDurees(RadioAllume(d, kItemSansDurees, kItemHampesBas)));
+    flags = static_cast<uint8_t>(flags | BitsRadioDurees(GetRadioGroupe(d, kItemSansDurees, kItemHampesBas)));
     if (GetValItem(d, kItemSilences)) flags |= 0x10;
     if (GetValItem(d, kItemLigatures)) flags |= 0x20;
     r.flags = flags;

@@ -278,9 +278,7 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
       EntreeParoles e{index, static_cast<int16_t>(t), static_cast<int16_t>(u),
                       static_cast<int32_t>(assemble.texte.size()), debutJoue,
                       debutJoue + duree - 1};
-      const int32_t taille = IxelGetHandleSize(map);
-      IxelSetHandleSize(map, taille + static_cast<int32_t>(sizeof e));
-      if (IxelGetHandleSize(map) == taille + static_cast<int32_t>(sizeof e)) std::memcpy(*map + taille, &e, sizeof e);
+      IxelPtrAndHand(&e, map, static_cast<int32_t>(sizeof e));
       debutJoue += duree;
     }
     AjouteRuns(staff, temp, assemble, tampon.data(), style, line, exportMode, keepHyphens);

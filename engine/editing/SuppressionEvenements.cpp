@@ -22,7 +22,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/Batterie.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/tools/PianoRoll.h"
+#include "engine/tools/NotesPianoRoll.h"
 #include "toolkit/sound/IxelBeep.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/links/OstLiaison.h"

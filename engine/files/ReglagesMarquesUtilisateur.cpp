@@ -8,6 +8,7 @@
 #include "engine/files/RappelsFichiers.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/ObjetsPortee.h"
+#include "toolkit/core/IxelPaths.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
@@ -55,10 +56,7 @@ bool CheminFichier(char* chemin, size_t taille) {
   PushPath("ReglagesMarques");
   const bool ok = VaDossierPreferences() == 0 && GetCurrentFolderPath(dossier) != 0;
   PopPath("ReglagesMarques");
-  if (!ok) return false;
-  const size_t n = std::strlen(dossier);
-  const char* separateur = n > 0 && dossier[n - 1] == '/' ? "" : "/";
-  return static_cast<size_t>(std::snprintf(chemin, taille, "%s%s%s", dossier, separateur, kFichierReglagesMarques)) < taille;
+  return ok && JoinPath(chemin, taille, dossier, kFichierReglagesMarques);
 }
 
 void AtExitSauve() { SauveReglagesUtilisateurMarques(); }

@@ -30,6 +30,11 @@ struct RappelsPianoRoll {
   bool (*porteeDesLois)(PorteeHandle staff);
   void (*verifieChevauchements)(PorteeHandle staff);
   void (*redessineDocument)(PorteeHandle staff);
+  // Note operations: the trailing rests removed (with neighbouring rests merged), event n
+  // deleted as an edit without undo, the chord dialog on note n.
+  void (*supprimeSilencesFinaux)(PorteeHandle staff);
+  void (*supprimeSymbole)(PorteeHandle staff, int32_t n);
+  void (*choixAccord)(PorteeHandle staff, int32_t n);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsPianoRoll(const RappelsPianoRoll& rappels);

@@ -34,7 +34,8 @@ int16_t AjouteFX(PorteeHandle staff) {
 }
 
 // Least form: names, style, time and row rectangle, values and blocks of an effect object; its
-//   parameter block is 44 raw bytes.
+//   parameter block is 44 raw bytes; the shown flag and the effect settings are not kept (read back
+//   shown, with the defaults of `InitParamFx`).
 void WriteObjetFX(const ObjetFX* fx) {
   WriteString(fx->Title);
   WriteString(fx->Comments);
@@ -50,7 +51,8 @@ void WriteObjetFX(const ObjetFX* fx) {
 }
 
 // Least form: names, style, time and row rectangle, values and blocks of an effect object; its
-//   parameter block is 44 raw bytes.
+//   parameter block is 44 raw bytes; the shown flag and the effect settings are not kept (read back
+//   shown, with the defaults of `InitParamFx`).
 bool ReadObjetFX(ObjetFX* fx) {
   std::memset(static_cast<void*>(fx), 0, sizeof *fx);
   ReadString(fx->Title, sizeof fx->Title);

@@ -117,11 +117,7 @@ bool SetDegreDiatonique(EvenementRecord* note, const ArmureRecord* key, int16_t 
 void AjouteDegres(EvenementRecord* note, const ArmureRecord* key, bool up, int16_t n) {
   if (note == nullptr || key == nullptr) return;
   int16_t d = 0, o = 0, k = 0;
-  if (!DegreDiatonique(note, key, &d, &o, &k)) {
-    EvenementRecord plain = *note;
-    plain.notation = static_cast<int8_t>((static_cast<uint8_t>(plain.notation) & ~7u) | 2u);
-    if (!DegreDiatonique(&plain, key, &d, &o, &k)) return;
-  }
+  if (!DegreDiatonique(note, key, &d, &o, &k)) return;
   const int32_t e = up ? d + n : d - n;
   SetDegreDiatonique(note, key, Mod(e, 7), o, static_cast<int16_t>(k + DivPlancher(e, 7)));
 }
@@ -129,12 +125,10 @@ void AjouteDegres(EvenementRecord* note, const ArmureRecord* key, bool up, int16
 bool GetDegreSymbole(PorteeHandle staff, int32_t index, int16_t* degree, int16_t* offset,
                      int16_t* octave) {
   if (staff == nullptr || index < 0 || index >= Nb(staff)) return false;
-  EvenementRecord ev = Evts(staff)[index];
+  const EvenementRecord ev = Evts(staff)[index];
   if (ev.pitch < 0) return false;
   ArmureRecord key;
   GetArmureAtTemps(staff, GetDebutEvenement(staff, index), &key);
-  if (DegreDiatonique(&ev, &key, degree, offset, octave)) return true;
-  ev.notation = static_cast<int8_t>((static_cast<uint8_t>(ev.notation) & ~7u) | 2u);
   return DegreDiatonique(&ev, &key, degree, offset, octave);
 }
 

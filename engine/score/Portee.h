@@ -94,10 +94,6 @@ struct ClePianoRoll {
   int32_t change;
 };
 constexpr int32_t NB_KEY_PIANO_ROLL = 32;
-struct CouleurPianoRoll {
-  uint8_t active;
-  int16_t palette;
-};
 struct ReglagesPianoRoll {
   uint8_t rollFreeTime;         // event extents follow the played timing
   uint8_t rollShowKeyboard;     // the keyboard is shown left of the rows (read on the group head)
@@ -108,7 +104,9 @@ struct ReglagesPianoRoll {
   uint8_t rollAutoColours;      // tracks take their colours from the track-colour table
   int32_t rollBackground;       // 0 one fill, 1 rows by pitch parity, 2 rows like piano keys
   float rollLineWidths[5];      // row, octave, sub-beat, beat and bar lines, quarter points
-  CouleurPianoRoll rollFillWhite, rollRowLineColour, rollFillBlack, rollGridColour;
+  CouleurOptionPortee rollFillWhite, rollRowLineColour, rollFillBlack, rollGridColour;
+  // The track's note fill and label colours (the enabled byte: set by the user).
+  CouleurOptionPortee trackColour, trackTextColour;
   int16_t niveauOutils;         // 5
   int32_t hautZone, basZone;    // the staff area, view units
   int16_t limiteHaute, limiteBasse;  // highest - mid and lowest - mid - 1

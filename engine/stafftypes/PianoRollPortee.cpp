@@ -26,6 +26,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -68,9 +69,11 @@ int32_t ActionDefaut(PorteeHandle, int32_t, int32_t, int32_t, char, EvenementRec
 bool ToucheDefaut(PorteeHandle, int16_t) { return false; }
 bool NonDefaut(PorteeHandle) { return false; }
 void RienDefaut(PorteeHandle) {}
+void RienSymboleDefaut(PorteeHandle, int32_t) {}
 
 const RappelsPianoRoll kDefauts = {
     CorpsDefaut, SymboleDefaut, ActionDefaut, ToucheDefaut, RienDefaut, NonDefaut, RienDefaut, RienDefaut,
+    RienDefaut,  RienSymboleDefaut, RienSymboleDefaut,
 };
 // Stays across resets: installed once by the shell.
 RappelsPianoRoll gRappels = kDefauts;
@@ -377,10 +380,15 @@ void ReglagesAffichagePianoRoll(PorteeHandle staff) {
   r.rollBackground = 2;
   const float largeurs[5] = {2.0f, 4.0f, 2.0f, 4.0f, 8.0f};
   std::copy(largeurs, largeurs + 5, r.rollLineWidths);
-  r.rollFillWhite = {1, 255};
-  r.rollRowLineColour = {1, 247};
-  r.rollFillBlack = {0, 36};
-  r.rollGridColour = {1, 249};
+  auto couleur = [](uint8_t enabled, int16_t index) {
+    CouleurOptionPortee c{enabled, {}};
+    GetPaletteColor(index, &c.color);
+    return c;
+  };
+  r.rollFillWhite = couleur(1, 255);
+  r.rollRowLineColour = couleur(1, 247);
+  r.rollFillBlack = couleur(0, 36);
+  r.rollGridColour = couleur(1, 249);
 }
 
 void InstallePianoRoll(PorteeHandle staff) {

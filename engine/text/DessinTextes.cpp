@@ -497,8 +497,9 @@ int32_t DrawTextInRect(const TextStyleRecord* style, const char* text, int32_t l
       const int32_t w = DessineRythmeTexte(notation.c_str(), scale);
       // The text goes on after the notation, on its own line.
       GetPen(&pen);
-      MoveTo(Court(std::max<int32_t>(pen.h, avant.h + w)), avant.v);
-      large = std::max<int32_t>(large, std::max<int32_t>(pen.h, avant.h + w) - rect->left);
+      const int32_t apres = std::max<int32_t>(pen.h, avant.h + w);
+      MoveTo(Court(apres), avant.v);
+      large = std::max<int32_t>(large, apres - rect->left);
       i = fin ? bout : n - 1;
       AppliqueStyleTexte(&st);
       debut = i + 1;

@@ -28,8 +28,6 @@ void SetEtatBlocRappel(PorteeHandle staff, int16_t index, const EtatBlocTexte* v
 }
 
 void GetRectBlocRappel(PorteeHandle staff, int16_t index, LongRect* rect) {
-  if (rect == nullptr) return;
-  *rect = LongRect{0, 0, 0, 0};
   PartitionHandle score = staff != nullptr ? (*staff)->score : nullptr;
   GetRectTextBlock(score != nullptr ? (*score)->document : nullptr, staff, index, rect);
 }
@@ -63,7 +61,7 @@ void DessineAncrageBlocRappel(DocumentPartition* doc, int32_t position) {
   PorteeHandle staff = (*score)->staves[pos.staff];
   int32_t x = TimeToPixel(score, pos.time);
   const int32_t y = ((*staff)->frame.top + (*staff)->frame.bottom) / 2;
-  if (IsDessinMiroir()) x = GetSommeMiroir() - x;
+  x = XMiroir(x);
   RgnHandle clip = NewRgn();
   GetClip(clip);
   PenState pen{};

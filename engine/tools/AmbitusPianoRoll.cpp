@@ -103,7 +103,8 @@ void EtendPlage(PorteeHandle staff, int32_t pitch) {
   }
 }
 
-// Least form: the caller gives the roll geometry (there is no piano-roll view to read it from).
+// Least form: the caller gives the roll geometry (`GeometriePoigneesPlage` reads it from the
+//   staff's frame).
 void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g) {
   if (staff == nullptr || g == nullptr) return;
   Rect r[2];
@@ -121,7 +122,8 @@ void DessinePoigneesPlage(PorteeHandle staff) {
   DessineBornesAmbitus(staff, &g);
 }
 
-// Least form: the caller gives the roll geometry (there is no piano-roll view to read it from).
+// Least form: the caller gives the roll geometry (`GeometriePoigneesPlage` reads it from the
+//   staff's frame).
 int32_t ToucheBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g, Point pt) {
   if (staff == nullptr || g == nullptr) return -1;
   PartitionHandle score = (*staff)->score;

@@ -7,6 +7,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/RepetitionsMesures.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
@@ -21,8 +22,6 @@ int16_t S16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT1
 const EvenementRecord& Ev(PorteeHandle staff, int32_t n) {
   return reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
 }
-
-bool EstSilence(int8_t pitch) { return pitch == HauteurSilence || pitch == HauteurSilenceMesure; }
 
 // The note places of the measure; geometry relative to the measure shown.
 int16_t PositionsNotes(PositionSyllabe* items, PorteeHandle staff, int16_t measure, bool geometry, bool times) {
@@ -45,7 +44,7 @@ int16_t PositionsNotes(PositionSyllabe* items, PorteeHandle staff, int16_t measu
     const int32_t t = GetDebutEvenement(staff, g);
     if (t >= fin) break;
     const EvenementRecord& dernier = Ev(staff, g);
-    const bool silence = EstSilence(dernier.pitch);
+    const bool silence = acces_evenements::EstSilence(dernier);
     if (silence && n > 0) items[n - 1].genre = 1;
     if (note) {
       PositionSyllabe p{};

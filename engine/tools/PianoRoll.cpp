@@ -13,19 +13,9 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelShapes.h"
 
-// Least form: refuse with -1.
-int32_t InsereSymbolePianoRoll(PorteeHandle, const EvenementRecord*, int32_t, int32_t) {
-  return -1;
-}
-
-// Least form: the raw deletion only.
-bool SupprimeSymbolePianoRoll(PorteeHandle staff, int32_t n) { return SupprimeEvenement(staff, n); }
-
-// Least form: the body is not drawn, each note is a plain bar over its extent; no edit action
-//   (0), no row refresh.
+// Least form: the body is not drawn, each note is a plain bar over its extent; no edit action (0).
 void DessineCorpsPianoRollVue(PorteeHandle, const Rect*, int32_t, const Rect*, int32_t, int32_t) {}
-// Least form: the body is not drawn, each note is a plain bar over its extent; no edit action
-//   (0), no row refresh.
+// Least form: the body is not drawn, each note is a plain bar over its extent; no edit action (0).
 int32_t DessineSymbolePianoRollVue(PorteeHandle staff, int32_t x, int32_t, EvenementRecord* events, int32_t,
                                    int32_t n, int32_t count, int32_t, int16_t, int32_t, int32_t) {
   if (staff == nullptr || *staff == nullptr || events == nullptr || n < 0 || n >= count) return n + 1;
@@ -46,8 +36,7 @@ int32_t DessineSymbolePianoRollVue(PorteeHandle staff, int32_t x, int32_t, Evene
   SetCouleurPortee(staff);
   return n + 1;
 }
-// Least form: the body is not drawn, each note is a plain bar over its extent; no edit action
-//   (0), no row refresh.
+// Least form: the body is not drawn, each note is a plain bar over its extent; no edit action (0).
 int32_t ActionPianoRollVue(PorteeHandle, int32_t, int32_t, int32_t, char, EvenementRecord*, uint8_t*, int32_t*,
                            bool) {
   return 0;

@@ -6,13 +6,6 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
-// Index of the inserted event or negative.
-int32_t InsereSymbolePianoRoll(PorteeHandle staff, const EvenementRecord* rec, int32_t temps,
-                               int32_t option);
-
-// Deletes event n of a piano-roll staff; true on success.
-bool SupprimeSymbolePianoRoll(PorteeHandle staff, int32_t n);
-
 // The piano-roll view's members of kind 11: the staff body (PorteeOps slot 1), one symbol
 // (slot 7), the edit action (slot 10) and one key of the keyboard (false when not drawn).
 void DessineCorpsPianoRollVue(PorteeHandle staff, const Rect* area, int32_t xNotes, const Rect* clip,

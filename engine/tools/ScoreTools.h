@@ -3,7 +3,7 @@
 //
 // Public headers of engine/tools/:
 //   EtiquettesMesures.h EvenementsAuPoint.h GrillePortee.h Hampes.h ItemsMesure.h OutilsSouris.h
-//   PianoRoll.h PorteesAuPoint.h RythmesTexte.h SymbolesAuPoint.h
+//   NotesPianoRoll.h PianoRoll.h PorteesAuPoint.h RythmesTexte.h SymbolesAuPoint.h
 #pragma once
 
 #include <cstdint>

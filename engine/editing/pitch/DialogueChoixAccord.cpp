@@ -36,7 +36,6 @@ constexpr int16_t kMessageTypeInvalide = 742, kMessageSansType = 745;
 
 struct EtatDialogueAccord {
   bool dejaOuvert = false;  // the first opening ever resets the rows
-  DialogPtr dialogue = nullptr;
 };
 EtatDialogueAccord gDialogue;
 void ResetDialogueAccord() { gDialogue = EtatDialogueAccord{}; }
@@ -102,11 +101,15 @@ void Ecoute(PartitionHandle score, PorteeHandle staff, int32_t index) {
 
 }  // namespace
 
+// Least form: without a chord-type table the type item sets type 0 (no popup of types) and a type's
+//   label is the "no type" or "invalid type" message (the root is not used).
 void NomTypeAccord(int16_t, int16_t type, char* out, size_t size) {
   if (out == nullptr || size == 0) return;
   std::snprintf(out, size, "%s", GetChaineMessage(type == 0 ? kMessageSansType : kMessageTypeInvalide));
 }
 
+// Least form: without a chord-type table the type item sets type 0 (no popup of types) and a type's
+//   label is the "no type" or "invalid type" message (the root is not used).
 bool DialogueChoixAccord(DocumentPartition* doc, int16_t staffIndex, int32_t index, bool play) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   PartitionHandle score = doc->currentScore;
@@ -120,7 +123,6 @@ bool DialogueChoixAccord(DocumentPartition* doc, int16_t staffIndex, int32_t ind
   }
   DialogPtr d = OuvreDialog(1159);
   if (d == nullptr) return false;
-  gDialogue.dialogue = d;
   SetDialogCancelItem(d, kItemAnnuler);
   DefAfficheItem(d, kItemMode, DessineMode);
   DefAfficheItem(d, kItemType, DessineType);
@@ -187,7 +189,6 @@ bool DialogueChoixAccord(DocumentPartition* doc, int16_t staffIndex, int32_t ind
     MontreReglages(d);
   }
   FermeDialog(d);
-  gDialogue.dialogue = nullptr;
   if (item != kItemOK) return false;
   EngineRememberUndoStep(doc, ContenuPortees | 0x10, 0, 1);
   return AjouteNotesAccord(doc, r->mode, staffIndex, index, play);

@@ -561,9 +561,10 @@ bool LitOngletModification(ContexteOnglets* ctx, int16_t tab, bool accept) {
   return true;
 }
 
-// Least form: the mark kinds of tab 1 are typed as a number (no `CreePaletteMarques` list, so the
-//   idle name follows the typed kind), the knobs and the music-symbol picker are number fields, the
-//   head shapes show their number; the marks' options (27) and the text mark editor do nothing yet.
+// Least form: the mark kinds of tab 1 are typed as a number (the `CreePaletteMarques` list is not
+//   offered, so the idle name follows the typed kind), the knobs and the music-symbol picker are
+//   number fields, the head shapes show their number; the marks' options (27) and the text mark
+//   editor do nothing yet.
 void ClicOngletModification(ContexteOnglets* ctx, int16_t tab, int16_t item, Point) {
   DialogPtr d = ctx->dialog;
   if (ClicSpecial(d, tab, item)) return;

@@ -234,6 +234,8 @@ bool LitOngletMarques(DialogPtr d) {
   return true;
 }
 
+// Least form: the technique popup, the text-style and picture choices of item 15 and the name of
+//   the kind under the mouse (item 18) are missing.
 void IdleOngletMarques(DialogPtr) {}
 
 void QuitteOngletMarques(DialogPtr d) {

@@ -71,14 +71,17 @@ int16_t Log2(int32_t v) {
   return n;
 }
 
-void DessineValeurNotesAccord(DialogPtr d, int16_t item) {
+void DessineTexteItem(DialogPtr d, int16_t item, const char* texte) {
   Rect r{};
   GetItemRect(d, item, &r);
   EraseRect(&r);
-  const int16_t entree = static_cast<int16_t>(Log2(E().objet.GraceNoteStdDisplayDuration) - 1);
-  MoveToDrawCString(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.bottom - 4),
-                    GetChaineListe(kListeValeurs, entree));
+  MoveToDrawCString(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.bottom - 4), texte);
   FrameRect(&r);
+}
+
+void DessineValeurNotesAccord(DialogPtr d, int16_t item) {
+  const int16_t entree = static_cast<int16_t>(Log2(E().objet.GraceNoteStdDisplayDuration) - 1);
+  DessineTexteItem(d, item, GetChaineListe(kListeValeurs, entree));
 }
 
 void DessineListeNotesAccord(DialogPtr d, int16_t item) {
@@ -111,14 +114,6 @@ void DessineCouleurLiaison(DialogPtr d, int16_t item) {
   else ForeColor(kWhiteColor);
   PaintRect(&r);
   ForeColor(kBlackColor);
-  FrameRect(&r);
-}
-
-void DessineTexteItem(DialogPtr d, int16_t item, const char* texte) {
-  Rect r{};
-  GetItemRect(d, item, &r);
-  EraseRect(&r);
-  MoveToDrawCString(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.bottom - 4), texte);
   FrameRect(&r);
 }
 
@@ -376,10 +371,10 @@ void QuitteOngletAppogiatures(DialogPtr) { gSelection = 0; }
 void RemplitOngletLiaison(DialogPtr d) {
   const BlocLiaison& l = E().objet.liaison;
   const bool montre = DebutLiaison(0);
-  for (int16_t i = kDebutDx; i <= kPotardCourbe + 10; ++i) MontreItem(d, i, montre);
+  MontreItemsPlage(d, montre, kDebutDx, static_cast<int16_t>(kPotardCourbe + 11));
   if (!montre) return;
   if (PorteePianoRoll()) {
-    for (int16_t i = kDebutDx; i <= kEpaisseur; ++i) MontreItem(d, i, false);
+    MontreItemsPlage(d, false, kDebutDx, static_cast<int16_t>(kEpaisseur + 1));
     MontreItem(d, kPotardCourbe, false);
   }
   const int16_t valeurs[7] = {l.debutDx, l.debutDy, l.finDx, l.finDy, l.positionControle, l.hauteur, l.epaisseur};
@@ -440,7 +435,7 @@ int16_t LitOngletLiaison(DialogPtr d) {
 void RemplitOngletLigature(DialogPtr d) {
   const BlocLigature& l = E().objet.ligature;
   const bool montre = DebutLiaison(1);
-  for (int16_t i = kCoupure; i <= kDecale + 12; ++i) MontreItem(d, i, montre);
+  MontreItemsPlage(d, montre, kCoupure, static_cast<int16_t>(kDecale + 13));
   if (!montre) return;
   SetValTexteItem(d, kCoupure, l.positionCoupure);
   SetValTexteItem(d, kEpaisseurLigature, l.BeamThickness);

@@ -61,7 +61,7 @@ void MontreListe(DialogPtr d, bool show, std::initializer_list<int16_t> items) {
   for (int16_t i : items) MontreItem(d, i, show);
 }
 void MontrePlage(DialogPtr d, bool show, int16_t first, int16_t last) {
-  for (int16_t i = first; i <= last; ++i) MontreItem(d, i, show);
+  MontreItemsPlage(d, show, first, static_cast<int16_t>(last + 1));
 }
 
 int32_t TempsSymbole() {
@@ -119,6 +119,8 @@ void RemplitCouleurs(DialogPtr d) {
 
 // ---- Tab 0 ----------------------------------------------------------------------------------
 
+namespace {
+
 ControlHandle CreeDefileurTete(DialogPtr d, int16_t item, int32_t value) {
   return CreateScrollBarInItem(d, item, value, 0, kTetesMax);
 }
@@ -127,11 +129,8 @@ int32_t GetDefileurTete(DialogPtr d, int16_t item) {
   GetDialogItemAsControl(d, item, &c);
   return c != nullptr ? GetControlValue(c) : 0;
 }
-void SetDefileurTete(DialogPtr d, int16_t item, int32_t value) {
-  ControlHandle c = nullptr;
-  GetDialogItemAsControl(d, item, &c);
-  if (c != nullptr) SetControlValue(c, value);
-}
+
+}  // namespace
 
 void RemplitOngletGeneral(DialogPtr d) {
   EtatReglagesSymbole& e = E();

@@ -21,6 +21,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/SlotsObjets.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -86,16 +87,9 @@ bool CopieScoresApercu(DocumentPartition* doc, DocumentPartition* apercu) {
 }
 
 bool MarqueArpegeActive(const ObjetPortee* o, bool* active) {
-  *active = false;
-  if (o == nullptr || o->marques == nullptr) return false;
-  const int32_t n = IxelGetHandleSize(o->marques) / static_cast<int32_t>(sizeof(MarqueRecord));
-  const MarqueRecord* m = HandleData<MarqueRecord>(o->marques);
-  for (int32_t i = 0; i < n; ++i) {
-    if (m[i].Type != kMarqueArpege) continue;
-    *active = m[i].octet != 0;
-    return true;
-  }
-  return false;
+  const int32_t i = ChercheIndexMarque(o, kMarqueArpege);
+  *active = i >= 0 && GetMarqueListe(o->marques, i)->octet != 0;
+  return i >= 0;
 }
 
 // ---- Tabs ----------------------------------------------------------------------------------

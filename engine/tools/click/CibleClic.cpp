@@ -127,7 +127,6 @@ bool CibleEntete(DocumentPartition* doc, const Contexte& c, Point local, CibleCl
   return true;
 }
 
-// The searches on one staff's symbols and their parts (modes 2, 4, 5, 22, 23).
 // The tuplet symbol under the point: its event, with the part hit and its help item in the
 // tuplet data; -1 when none.
 int32_t NoletSousPoint(DocumentPartition* doc, PorteeHandle staff, Point sp, CibleClic* cible, int32_t* part) {
@@ -140,6 +139,7 @@ int32_t NoletSousPoint(DocumentPartition* doc, PorteeHandle staff, Point sp, Cib
   return n;
 }
 
+// The searches on one staff's symbols and their parts (modes 2, 4, 5, 22, 23).
 void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, int16_t mode, Point sp) {
   const uint32_t candidat = mode == 4 ? 66 : 83;
   LongRect rect{};

@@ -147,6 +147,20 @@ void SelectionClicsMultiples(const ClicGeste& c) {
   ActualiseLectureSelection(score);
 }
 
+// The symbol settings dialog on the clicked symbol. Its OK replaces the staves, so the staff
+// is found again by its index before it is marked changed. True on OK.
+bool DialogueSymboleClic(const ClicGeste& c) {
+  const int16_t n = (*c.staff)->index;
+  if (!gRappels.dialogueReglagesSymbole(c.doc, n, c.symbol, c.markFlag, -1)) return false;
+  PartitionHandle score = c.doc->currentScore;
+  PorteeHandle staff = score != nullptr && n < (*score)->staffCount ? (*score)->staves[n] : nullptr;
+  if (staff != nullptr) {
+    FinModificationPortee(staff);
+    EngineMarkPartSungDirty(staff);
+  }
+  return true;
+}
+
 }  // namespace
 
 void InstalleRappelsGestes(const RappelsGestes& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
@@ -322,16 +336,7 @@ void ClicSymboleSelection(const ClicGeste& c) {
     EngineRememberUndoStepForPart(staff, 31);
     acces_evenements::Evts(staff)[c.symbol].flags ^= 0x08;
   } else {
-    const int16_t n = (*staff)->index;
-    if (gRappels.dialogueReglagesSymbole(c.doc, n, c.symbol, c.markFlag, -1)) {
-      // The dialog's OK replaces the staves: the staff is found again by its index.
-      PartitionHandle score = c.doc->currentScore;
-      staff = score != nullptr && n < (*score)->staffCount ? (*score)->staves[n] : nullptr;
-      if (staff != nullptr) {
-        FinModificationPortee(staff);
-        EngineMarkPartSungDirty(staff);
-      }
-    }
+    DialogueSymboleClic(c);
   }
   InvalideZonePartition(c.doc, 15);
 }
@@ -345,10 +350,7 @@ void GesteHampeOuAlteration(const ClicGeste& c, int32_t lastOfBeam) {
     TireLigature(c.doc, c.staff, c.symbol, lastOfBeam, p);
   } else if (!c.secondButton) {
     TireDecalageAlteration(c.doc, c.staff, c.symbol, p);
-  } else if (MenuAlteration(c.doc, c.staff, c.symbol) == 1 &&
-             gRappels.dialogueReglagesSymbole(c.doc, (*c.staff)->index, c.symbol, c.markFlag, -1)) {
-    FinModificationPortee(c.staff);
-    EngineMarkPartSungDirty(c.staff);
+  } else if (MenuAlteration(c.doc, c.staff, c.symbol) == 1 && DialogueSymboleClic(c)) {
     InvalideZonePartition(c.doc, 15);
   }
 }

@@ -60,7 +60,7 @@ Rect ZoneInterpretation(PartitionHandle score, PorteeHandle staff, const Rect* r
   Rect z = *r;
   z.top = Court(r->top + decalageV);
   z.bottom = Court(z.top + (*staff)->staffHeight);
-  if (!IsVueMode1(score)) z.left = Court(z.left + (IsIconeZoomPortee() ? 24 : 12) + (*score)->widestHeader);
+  if (!IsVueMode1(score)) z.left = Court(z.left + MargePartition() + (*score)->widestHeader);
   return z;
 }
 

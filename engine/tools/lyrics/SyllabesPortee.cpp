@@ -126,7 +126,10 @@ void RestaureSyllabesPortee(PorteeHandle staff, int16_t kind, std::vector<Syllab
   }
   DeleteTextBlockByKey(staff, kind);
   const int32_t fin = GetTempsDebutMesure(score, (*score)->measureCount);
-  for (int32_t passe = 0; passe < kPassesMax; ++passe) {
+  // Only the passes the records hold.
+  int32_t passes = 0;
+  for (const SyllabeMemorisee& r : records) passes = std::max<int32_t>(passes, r.passe + 1);
+  for (int32_t passe = 0; passe < std::min(passes, kPassesMax); ++passe) {
     // The syllables of the pass, measure by measure.
     std::vector<std::pair<int32_t, const SyllabeMemorisee*>> places;
     for (const SyllabeMemorisee& r : records)

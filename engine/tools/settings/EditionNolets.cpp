@@ -78,12 +78,6 @@ void AppliqueEvenement(PorteeHandle staff, int32_t n, ParametreNolet p) {
   AjusteReglageNolet(staff, n, &p, nullptr);
 }
 
-int16_t RadioAllume(DialogPtr d, int16_t premier, int16_t dernier) {
-  for (int16_t i = premier; i <= dernier; ++i)
-    if (GetValItem(d, i) != 0) return i;
-  return premier;
-}
-
 // The value of item 15 as it stands goes into the size or the tension of the old choice.
 void SauveTaille(DialogPtr d, bool courbe, int16_t* taille, int16_t* tension) {
   const int32_t v = GetValTexteItem(d, kItemTaille);
@@ -269,7 +263,7 @@ bool DialogueNolet(ChampsNolet* tuplet, bool avecRatio) {
     if (item >= kItemNombre && item <= kItemSansNombre) {
       SetRadioGroupe(d, kItemNombre, kItemSansNombre, item);
     } else if (item >= kItemCrochet && item <= kItemSansCrochet) {
-      const bool avant = RadioAllume(d, kItemCrochet, kItemSansCrochet) == kItemCourbe;
+      const bool avant = GetRadioGroupe(d, kItemCrochet, kItemSansCrochet) == kItemCourbe;
       SauveTaille(d, avant, &taille, &tension);
       SetRadioGroupe(d, kItemCrochet, kItemSansCrochet, item);
       MontreTaille(d, item == kItemCourbe, taille, tension, libelle);

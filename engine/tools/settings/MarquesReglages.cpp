@@ -143,6 +143,8 @@ int16_t TrouveMarqueReglage(DocumentPartition* doc, PorteeHandle staff, PointPar
   return -1;
 }
 
+// Least form: the graphic-settings dialog is the dialog hooks' `reglagesGraphiques` routine (none:
+//   nothing opens).
 void SuitMarqueReglage(DocumentPartition* doc, PorteeHandle staff, int16_t measure, int16_t entry, int16_t mark,
                        PointPartition click, int16_t handle) {
   if (doc == nullptr || doc->currentScore == nullptr || staff == nullptr) return;

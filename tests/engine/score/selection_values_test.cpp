@@ -178,11 +178,11 @@ TEST_F(SelectionValues, StrictEditingReinsertsTheLongestFirst) {
 
 TEST_F(SelectionValues, FailedReinsertionWarnsAndStops) {
   const int32_t avertissements = GetNbAvertissements();
-  // The kind-11 insertion refuses the notes.
+  // The kind-11 insertion refuses the notes made rests.
   AddStaff({{60, 40320}, {62, 40320}}, TypePorteePianoRoll);
   SelectionTemps(0, 80640);
   SetEditeMesureStrict(true);
-  EXPECT_TRUE(AppliqueSelectionEvenements(&doc, [](PorteeHandle, EvenementRecord*) {}));
+  EXPECT_TRUE(AppliqueSelectionEvenements(&doc, [](PorteeHandle, EvenementRecord* ev) { ev->pitch = -1; }));
   EXPECT_EQ(GetNbAvertissements() - avertissements, 1);
 }
 

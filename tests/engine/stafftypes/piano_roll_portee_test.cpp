@@ -16,6 +16,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "support/ScoreFixture.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/menus/IxelMenus.h"
 
 namespace {
@@ -168,8 +169,11 @@ TEST_F(PianoRoll, InstallerSetsTheKindsMembers) {
   EXPECT_EQ(s.pianoRoll.rollBackground, 2);
   EXPECT_EQ(s.pianoRoll.rollLineWidths[1], 4.0f);
   EXPECT_EQ(s.pianoRoll.rollLineWidths[4], 8.0f);
-  EXPECT_EQ(s.pianoRoll.rollRowLineColour.palette, 247);
-  EXPECT_EQ(s.pianoRoll.rollFillBlack.active, 0);
+  RGBColor gris{};
+  GetPaletteColor(247, &gris);
+  EXPECT_EQ(s.pianoRoll.rollRowLineColour.enabled, 1);
+  EXPECT_EQ(s.pianoRoll.rollRowLineColour.color.red, gris.red);
+  EXPECT_EQ(s.pianoRoll.rollFillBlack.enabled, 0);
   EXPECT_EQ(s.pianoRoll.niveauOutils, 5);
   // The view's own members go in when installed.
   RappelsPianoRoll r{};

@@ -166,7 +166,7 @@ TEST_F(Ambitus, DocumentAndGroupQueries) {
   r.rollFreeTime = 1;
   r.rollBackground = 1;
   r.rollLineWidths[4] = 6.0f;
-  r.rollGridColour = CouleurPianoRoll{1, 12};
+  r.rollGridColour = CouleurOptionPortee{1, {0x1200, 0x3400, 0x5600}};
   r.rollKeyDown[60] = 1;  // not a setting
   EXPECT_EQ(GetDefilementPianoRoll(&doc), 1);
   CopieReglagesPianoRollGroupe(b);
@@ -175,7 +175,7 @@ TEST_F(Ambitus, DocumentAndGroupQueries) {
   EXPECT_EQ(copie.rollFreeTime, 1);
   EXPECT_EQ(copie.rollBackground, 1);
   EXPECT_EQ(copie.rollLineWidths[4], 6.0f);
-  EXPECT_EQ(copie.rollGridColour.palette, 12);
+  EXPECT_EQ(copie.rollGridColour.color.green, 0x3400);
   EXPECT_EQ(copie.rollKeyDown[60], 0);
 
   SetModeValeursGroupe(b, true);
