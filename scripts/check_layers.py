@@ -182,6 +182,9 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # The rhythm band pastes with the clipboard's instruments (selection) and
                 # draws and edits through the range bands (links).
                 "editing/rythmes",
+                # The piano-roll drawing draws link lines, texts and music-font signs (links,
+                # drawing); the piano-roll gestures call it.
+                "tools/pianoroll",
                 # Step moves, transposition and added notes walk the selected symbols (selection).
                 "editing/pitch",
                 # The symbol properties dialog edits symbols with the tools of every folder
@@ -202,7 +205,7 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # folder below: selection, editing, drawing, playback.
                 "tools/click")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("editing/rythmes", "tools/click", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
+ENGINE_PLACES = ("editing/rythmes", "tools/click", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
                  "prefs/symbol")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
@@ -215,7 +218,7 @@ ENGINE_SUBSYSTEMS = {
     "editing": "17 editing commands", "tools": "18 score tools", "utils": "19 engine utilities",
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
-    "hooks": "15 application shell", "tools/click": "18 score tools",
+    "hooks": "15 application shell", "tools/click": "18 score tools", "tools/pianoroll": "18 score tools",
     "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "editing/pitch": "17 editing commands",
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
     "prefs/symbol": "16 preferences", "editing/rythmes": "17 editing commands",
@@ -464,7 +467,7 @@ ENGINE_MAIN_HEADERS = {
     "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
-    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "editing/pitch": "Pitch.h",
+    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h",
     "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
     "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h",
 }

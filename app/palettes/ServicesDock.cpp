@@ -1,5 +1,7 @@
 #include "app/palettes/ServicesDock.h"
 
+#include "app/palettes/TexteAide.h"
+
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -19,7 +21,7 @@ void AideItemPalette(int16_t, int16_t, char* out, int32_t size) {
 }
 
 // Least form: no palette help texts and no help balloon.
-void AfficheAideBrute(const char*) {}
+void AfficheAideBrute(const char* text) { AfficheAideTexte(text, true, false); }
 
 // Least form: the preferences, metronome and tuplet dialogs are missing; nothing opens.
 void OuvrePreferencesPage(const char*) {}

@@ -17,6 +17,7 @@
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/tools/click/Click.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "toolkit/clock/IxelClock.h"
@@ -26,6 +27,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelEvents.h"
@@ -136,8 +138,7 @@ OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* us
   return eventNotHandledErr;
 }
 
-// Least form: no object under the cursor takes the wheel (`MoletteSurObjet` is missing); Command
-//   zooms a preset step through `SetZoomAutourPoint`.
+// Least form: Command zooms a preset step through `SetZoomAutourPoint`.
 OSStatus GereMoletteSouris(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr window = static_cast<DialogPtr>(user);
   int16_t where[2] = {0, 0};  // v, h
@@ -160,6 +161,8 @@ OSStatus GereMoletteSouris(const EventDescriptor*, Collection parameters, void* 
     SetZoomAutourPoint(doc, NextZoomStep((*score)->resolutionH, delta > 0), local.h, local.v);
   } else if (item == 2 || IsShiftDown()) {
     DefileHorizontalement(doc, delta * PasFlecheHorizontale(doc));
+  } else if (IsOptionDown() && MoletteSurObjet(doc, PackPoint(local), delta) != 0) {
+    // the object under the mouse took the wheel
   } else {
     DefileVerticalement(doc, delta * 4);
   }

@@ -59,6 +59,7 @@
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
+#include "engine/tools/click/AideCible.h"
 #include "engine/tools/click/ClicZonePartition.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/EvenementsScript.h"
@@ -497,6 +498,15 @@ void InstalleOutilsPartition() {
     if (!ChercheCotePage(doc, local)) return 0;
     ModifieCotePage(doc, local);
     return 1;
+  };
+  r.documentDevant = DocumentDevant;
+  r.curseurCible = [](DocumentPartition* doc, int32_t point, bool help, int32_t* kind, PorteeHandle* staff, int32_t* x,
+                      int32_t* y) -> int16_t {
+    PointPartition p{};
+    const int16_t n = CurseurEtAideSouris(doc, point, help, kind, staff, &p);
+    if (x != nullptr) *x = p.x;
+    if (y != nullptr) *y = p.y;
+    return n;
   };
   InstalleRappelsOutilsSouris(r);
   RappelsGestes g{};

@@ -24,6 +24,8 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/ServicesDock.h"
+#include "app/palettes/TexteAide.h"
 #include "app/shell/CurseurClavier.h"
 #include "app/shell/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
@@ -120,6 +122,8 @@
 #include "toolkit/drawing/IxelByteOrder.h"
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/tools/PianoRoll.h"
+#include "engine/tools/interpretation/Interpretation.h"
+#include "engine/tools/pianoroll/DessinPianoRoll.h"
 #include "engine/editing/pitch/NotesAjoutees.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -277,6 +281,7 @@ void InstalleRappelsDessinPorteeShell() {
                      int32_t value) {
     if (layer == CouchePorteeCrochetsReprise) DessineVoltasPortee(staff, clip, x0, value, from, to);
   };
+  dessin.interpretation = DessineInterpretationPortee;
   InstalleRappelsDessinPortee(dessin);
 }
 
@@ -335,8 +340,8 @@ DocumentPartition* DocumentDePortee(PorteeHandle staff) {
 
 void InstalleRappelsPianoRollShell() {
   RappelsPianoRoll roll{};
-  roll.dessineCorps = DessineCorpsPianoRollVue;
-  roll.dessineSymbole = DessineSymbolePianoRollVue;
+  roll.dessineCorps = DessineFondPianoRoll;
+  roll.dessineSymbole = DessineEvenementPianoRoll;
   roll.action = ActionPianoRollVue;
   roll.dessineTouche = DessineTouchePianoRoll;
   roll.redessineDocument = [](PorteeHandle staff) {
@@ -551,6 +556,10 @@ void InstallShellHooks() {
   engine.aideMenuPalette = AideMenuPalette;
   engine.isDockActive = IsDockActive;
   engine.retireDocks = DockExcludeFromRect;
+  engine.ligneAide = AfficheAideBrute;
+  engine.aideItem = AfficheAideItem;
+  engine.aideItemEtendue = AfficheAideItemEtendue;
+  engine.aideVue = AfficheAideVue;
   engine.recalculePorteesMasquees = RecalculePorteesMasquees;
   engine.relacheNotesPartitionJouee = RelacheNotesPartitionJouee;
   engine.rejoueNotesPartitionJouee = RejoueNotesPartitionJouee;

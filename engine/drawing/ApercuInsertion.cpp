@@ -3,9 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/hooks/EngineHooks.h"
 #include "engine/language/Messages.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/playback/TempsLecture.h"
+#include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "toolkit/core/StateResets.h"
 
@@ -33,8 +38,8 @@ void ResetEtatApercu() { gEtatApercu = EtatApercu{}; }
 // its state and no staff gets a preview.
 // Least form: keep the preview state only; nothing is drawn or removed on screen, no marks, no
 //   echo. `RectApercuInsertion`, `AfficheTempsEchantillon`, `NomNoteTranspose`,
-//   `LibelleNoteNomPortee`, `AfficheAideNote` are missing. `InstallLigneAide`: the palettes install
-//   no help line yet, so the texts are dropped.
+//   `LibelleNoteNomPortee`, `AfficheAideNote` are missing. `InstallLigneAide`: the texts go to the
+//   palettes' help text, which no help palette shows yet.
 void ApercuInsertion(DocumentPartition* pane, PorteeHandle, Point point, int32_t time,
                      const void*, int16_t, const EvenementRecord* symbol, const void*, bool) {
   rectApercu = Rect{0, 0, 0, 0};
@@ -47,8 +52,8 @@ void ApercuInsertion(DocumentPartition* pane, PorteeHandle, Point point, int32_t
 
 // Least form: keep the preview state only; nothing is drawn or removed on screen, no marks, no
 //   echo. `RectApercuInsertion`, `AfficheTempsEchantillon`, `NomNoteTranspose`,
-//   `LibelleNoteNomPortee`, `AfficheAideNote` are missing. `InstallLigneAide`: the palettes install
-//   no help line yet, so the texts are dropped.
+//   `LibelleNoteNomPortee`, `AfficheAideNote` are missing. `InstallLigneAide`: the texts go to the
+//   palettes' help text, which no help palette shows yet.
 void UpdateEditCursor(DocumentPartition* pane) {
   ApercuInsertion(pane, nullptr, Point{-1, -1}, -1, nullptr, 0, nullptr, nullptr, false);
 }
@@ -97,4 +102,27 @@ void LibelleNomPortee(PorteeHandle staff, char* out, int32_t size) {
   CopieNomPortee(staff, nom);
   if (nom[0] == 0) return;
   std::snprintf(out, static_cast<size_t>(size), " %s '%s'", GetChaineMessage(721), nom);
+}
+
+// Least form: the insertion text names a note or a drum stroke and the staff; the duration,
+//   pitch and chord under the point are not described.
+void AfficheAideInsertion(PorteeHandle staff, PointPartition, const EvenementRecord*, int16_t) {
+  if (staff == nullptr) return;
+  char nom[300];
+  LibelleNomPortee(staff, nom, sizeof nom);
+  char texte[800];
+  if ((*staff)->kind == TypePorteeBatterie)
+    std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 298, "s", "%s"), nom);
+  else {
+    const std::string note = GetChaineListe(kListeAide, 299);
+    std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 146, "ss", "%s%s"), note.c_str(), nom);
+  }
+  EngineLigneAide(texte);
+}
+
+// Least form: the time under the point only; the track's samples are not described.
+void AfficheAidePisteAudio(DocumentPartition*, PorteeHandle staff, PointPartition point) {
+  if (staff == nullptr || (*staff)->score == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  AfficheTempsAide(TicksEnMillisecondes(score, GetTempsOfX(score, point.x), 0), -1);
 }

@@ -9,6 +9,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
+struct PointPartition;
 
 // Draws the preview of what a click at point would insert; point (-1, -1) with nothing to
 // show removes it.
@@ -32,3 +33,7 @@ void AfficheTempsAideSiPositif(int32_t milliseconds, int32_t reference);
 // " <label> '<name>'" of the staff, empty when it has no name.
 void LibelleNomPortee(PorteeHandle staff, char* out, int32_t size);
 
+// Hover help of the insertion tool at the score point of the staff.
+void AfficheAideInsertion(PorteeHandle staff, PointPartition point, const EvenementRecord* symbol, int16_t flag);
+// Hover help over an audio track at the score point: the time under it.
+void AfficheAidePisteAudio(DocumentPartition* doc, PorteeHandle staff, PointPartition point);

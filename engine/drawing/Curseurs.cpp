@@ -3,9 +3,23 @@
 #include <cstdio>
 
 #include "engine/paths/Dossiers.h"
+#include "engine/drawing/ApercuInsertion.h"
 #include "engine/drawing/CadreSelection.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SaisieCourante.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/events/IxelInputState.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {
@@ -79,16 +93,75 @@ int16_t CurseurPoignee(int16_t code) {
   return v >= 1 && v <= 12 ? kCurseurs[v - 1] : 12;
 }
 
-// Only the selection frame's renewal: the targets, palettes and preview of the front
-// document are not reached yet.
-// Least form: only the selection frame's renewal (`GardeCadreSelection` 0); the front document,
-//   palettes, targets, help and insertion preview are not reached; `EcouteNoteSurvolee` is missing.
-//   No 'CURS' 200 to 296 resources are authored: cursors come from the images. Nothing calls
-//   `ChargeCurseurs` or `RechargePictures` at start-up yet (no start-up sequence).
-void UpdateCurseurSouris(uint8_t) {
+namespace {
+
+// The preview of a note of the current duration at the target (kinds 16, 17 and 156).
+void ApercuNote(DocumentPartition* doc, PorteeHandle staff, Point local, int32_t x) {
+  EvenementRecord note{};
+  InitSymboleNote(staff, &note, 60, -GetDureeCourante());
+  ApercuInsertion(doc, staff, local, GetTempsOfX((*staff)->score, x), nullptr, 0, &note, nullptr, false);
+}
+
+}  // namespace
+
+// Least form: over the front score document's window only (floating palettes, the jukebox, album,
+//   tutorial, help search, online search and script windows are not looked at; playback following
+//   is not tested); the note preview takes a plain note of the current duration (no palette
+//   accidental, tuplet, symbol group or dynamic, no drum-staff cursor 9); the marks, time markers
+//   and the note heard under the mouse are left out (`EcouteNoteSurvolee` is missing). No 'CURS'
+//   200 to 296 resources are authored: cursors come from the images. Nothing calls `ChargeCurseurs`
+//   or `RechargePictures` at start-up yet (no start-up sequence).
+void UpdateCurseurSouris(uint8_t followMouse) {
   GrafPtr garde = nullptr;
   GetPort(&garde);
   GardeCadreSelection(0);
+  DocumentPartition* d = RappelsSouris().documentDevant();
+  if (d == nullptr) {
+    if (IsAppActive()) SetCurseurNumInterne(40);
+    EngineAideItem(1);
+    SetPort(garde);
+    return;
+  }
+  Point global{};
+  GetMousePosition(&global);
+  WindowPtr fenetre = nullptr;
+  FindWindow(global, &fenetre);
+  DocumentPartition* tete = d->groupHead != nullptr ? d->groupHead : d;
+  if (fenetre == nullptr || tete->window == nullptr || fenetre != &tete->window->window) {
+    SetPort(garde);
+    return;
+  }
+  SetPortDocument(d);
+  Point local = global;
+  GlobalToLocal(&local);
+  if (followMouse == 0) {
+    const Point p = GetPointApercu();
+    if (p.h < 0 || p.v < 0) {
+      SetPort(garde);
+      return;
+    }
+    local = p;
+  }
+  const ReglagesGenerauxRecord& prefs = ReglagesGeneraux();
+  int32_t kind = 0, x = 0, y = 0;
+  PorteeHandle staff = nullptr;
+  int16_t n = RappelsSouris().curseurCible(d, PackPoint(local), prefs.IsLigneAide != 0 || prefs.BulleAideActive != 0,
+                                           &kind, &staff, &x, &y);
+  switch (kind) {
+    case 16: case 17: case 156:
+      if (staff != nullptr) ApercuNote(d, staff, local, x);
+      break;
+    case 63: case 77: case 81: case 97: case 139:
+      if (staff != nullptr) ApercuNote(d, staff, local, x);
+      n = kind == 77 ? 95 : GetDureeCourante() > 0 ? 2 : 20;
+      break;
+    case 82:
+      break;
+    default:
+      UpdateEditCursor(d);
+      break;
+  }
+  if (n >= 0 && IsAppActive()) SetCurseurNumInterne(n);
   SetPort(garde);
 }
 

@@ -47,6 +47,8 @@ void SansScript() {}
 void SansPedale(PorteeHandle, int16_t) {}
 void SansDocks(Rect*) {}
 void SansLigneAide(const char*) {}
+void SansAideItem(int16_t) {}
+void SansAideVue(DocumentPartition*, int16_t, int16_t, bool) {}
 void SansDefilement(DocumentPartition*, int32_t) {}
 
 void ZoneVue(DocumentPartition* doc, uint16_t, Rect* out) {
@@ -76,6 +78,9 @@ const EngineHooks kDefauts = {
     .envoiePedale = SansPedale,
     .retireDocks = SansDocks,
     .ligneAide = SansLigneAide,
+    .aideItem = SansAideItem,
+    .aideItemEtendue = SansAideItem,
+    .aideVue = SansAideVue,
     .defileHorizontal = SansDefilement,
     .defileVertical = SansDefilement,
     .rafraichitPaletteTemps = [] {},
@@ -182,6 +187,11 @@ void KillScriptOnScoreChange() { gHooks.killScriptOnScoreChange(); }
 void EngineEnvoiePedale(PorteeHandle staff, int16_t level) { gHooks.envoiePedale(staff, level); }
 void EngineRetireDocks(Rect* r) { gHooks.retireDocks(r); }
 void EngineLigneAide(const char* text) { gHooks.ligneAide(text); }
+void EngineAideItem(int16_t n) { gHooks.aideItem(n); }
+void EngineAideItemEtendue(int16_t n) { gHooks.aideItemEtendue(n); }
+void EngineAideVue(DocumentPartition* doc, int16_t option, int16_t n, bool withHint) {
+  gHooks.aideVue(doc, option, n, withHint);
+}
 void EngineDefileHorizontal(DocumentPartition* doc, int32_t step) { gHooks.defileHorizontal(doc, step); }
 void EngineDefileVertical(DocumentPartition* doc, int32_t step) { gHooks.defileVertical(doc, step); }
 void EngineRafraichitPaletteTemps() { gHooks.rafraichitPaletteTemps(); }

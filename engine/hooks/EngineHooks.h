@@ -63,6 +63,11 @@ struct EngineHooks {
   void (*retireDocks)(Rect* r);
   // Shows a text on the palettes' help line. Default: dropped.
   void (*ligneAide)(const char* text);
+  // The help texts of list 1026: item n; item n with the hint line; item n with the current
+  // view's name when the view keeps its own settings of category `option`. Default: dropped.
+  void (*aideItem)(int16_t n);
+  void (*aideItemEtendue)(int16_t n);
+  void (*aideVue)(DocumentPartition* doc, int16_t option, int16_t n, bool withHint);
   // Scrolls the document's window by a step, for auto-scrolling. Default: nothing.
   void (*defileHorizontal)(DocumentPartition* doc, int32_t step);
   void (*defileVertical)(DocumentPartition* doc, int32_t step);
@@ -176,6 +181,9 @@ void KillScriptOnScoreChange();
 void EngineEnvoiePedale(PorteeHandle staff, int16_t level);
 void EngineRetireDocks(Rect* r);
 void EngineLigneAide(const char* text);
+void EngineAideItem(int16_t n);
+void EngineAideItemEtendue(int16_t n);
+void EngineAideVue(DocumentPartition* doc, int16_t option, int16_t n, bool withHint);
 void EngineDefileHorizontal(DocumentPartition* doc, int32_t step);
 void EngineDefileVertical(DocumentPartition* doc, int32_t step);
 void EngineRafraichitPaletteTemps();

@@ -481,6 +481,9 @@ struct RappelsDessinPortee {
   // One layer of the staff over [from, to] clipped to clip; x0 is the x of the range start.
   void (*couche)(PorteeHandle staff, int16_t layer, const Rect* clip, int32_t x0, int32_t from, int32_t to,
                  int32_t value);
+  // The staff's performance display over its rectangle from the time on.
+  void (*interpretation)(PartitionHandle score, PorteeHandle staff, const Rect* staffRect, int32_t offsetV,
+                         int32_t from);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsDessinPortee(const RappelsDessinPortee& rappels);

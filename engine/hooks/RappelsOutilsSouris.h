@@ -49,6 +49,12 @@ struct RappelsOutilsSouris {
   // A click at a window point on a label of the page view's dimension overlay: the value
   // edited; 1 when the point was on a label.
   int16_t (*clicCotePage)(DocumentPartition* doc, Point local);
+  // The front score document, null when none.
+  DocumentPartition* (*documentDevant)();
+  // The cursor number of what lies under the packed window point of the document (-1 none),
+  // its help text shown when asked; the target's kind, staff and score point (x, y).
+  int16_t (*curseurCible)(DocumentPartition* doc, int32_t point, bool help, int32_t* kind, PorteeHandle* staff,
+                          int32_t* x, int32_t* y);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

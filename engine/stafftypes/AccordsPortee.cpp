@@ -248,6 +248,11 @@ int16_t GetXTeteMesureCache(const EvenementRecord& e) {
   return champs_evenement::Lit16(e, kXTeteMesure);
 }
 int16_t GetXTestCache(const EvenementRecord& e) { return champs_evenement::Lit16(e, kXTest); }
+void SetXTeteCache(EvenementRecord& e, int16_t x, int16_t xMesure) {
+  champs_evenement::Ecrit16(e, kXTete, x);
+  champs_evenement::Ecrit16(e, kXTeteMesure, xMesure);
+  champs_evenement::Ecrit16(e, kXTest, xMesure);
+}
 
 int16_t FormeNoteSysteme(int32_t system, int32_t step, int32_t tonicStep) {
   if (system < 1 || system > 6) return -1;

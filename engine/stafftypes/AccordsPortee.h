@@ -46,6 +46,8 @@ constexpr uint8_t kAlterationCachee = 0x20;     // accidental byte: the accident
 int16_t GetXTeteCache(const EvenementRecord& e);
 int16_t GetXTeteMesureCache(const EvenementRecord& e);
 int16_t GetXTestCache(const EvenementRecord& e);
+// The head x, with the x from the measure x kept as both cached measure x and hit-test x.
+void SetXTeteCache(EvenementRecord& e, int16_t x, int16_t xMesure);
 
 // Head y of a symbol; info gets the accidental kind in bits 0-2 (2 none) and bit 6 when a
 // natural comes first.

@@ -43,6 +43,7 @@ const RappelsDessinPortee kDefauts = {
     .blocsTexte = [](PorteeHandle, const Rect*, int32_t, int32_t, bool, int32_t) {},
     .pisteAudio = [](PartitionHandle, PorteeHandle, int32_t, int32_t, int32_t) {},
     .couche = [](PorteeHandle, int16_t, const Rect*, int32_t, int32_t, int32_t, int32_t) {},
+    .interpretation = [](PartitionHandle, PorteeHandle, const Rect*, int32_t, int32_t) {},
 };
 // Stays across resets: installed once by the shell.
 RappelsDessinPortee gRappels = kDefauts;
@@ -410,6 +411,8 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
 
   PaletteForeColor(1);
   PopClip(avantContenu);
+  if ((*staff)->modeInterpretation == 1 || (*staff)->modeInterpretation == 2)
+    gRappels.interpretation(score, staff, &(*staff)->frame, 0, startTime);
   return static_cast<uint16_t>(std::max<int16_t>((*staff)->formesBande.hauteurEcran, 0));
 }
 

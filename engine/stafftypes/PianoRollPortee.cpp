@@ -22,6 +22,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
+#include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/HampesAlterations.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
@@ -89,6 +90,12 @@ const RappelsPianoRoll& RappelsRoll() { return gRappels; }
 int32_t MilieuPianoRoll(PorteeHandle staff) {
   if (!Valide(staff)) return 0;
   return ((*staff)->pitchLow + (*staff)->pitchHigh) / 2;
+}
+
+int32_t XEntetePianoRoll(PorteeHandle staff) {
+  if (!Valide(staff)) return 0;
+  PartitionHandle score = (*staff)->score;
+  return (*staff)->frame.left + (score != nullptr ? (*score)->widestHeader : (*staff)->headerWidth);
 }
 
 void LigneBasePianoRoll(PorteeHandle staff, int32_t* base, float* interligne) {
@@ -217,6 +224,8 @@ void MetriquesPianoRoll(PorteeHandle staff) {
   MajMetriquesEcranPortee(staff);
   MajZone(staff);
 }
+
+void CacheXNotePianoRoll(EvenementRecord& e, int16_t x, int16_t xMesure) { SetXTeteCache(e, x, xMesure); }
 
 void RemplitMenuPianoRoll(PorteeHandle staff, void* menu) {
   if (!Valide(staff) || menu == nullptr) return;
@@ -376,7 +385,7 @@ void ReglagesAffichagePianoRoll(PorteeHandle staff) {
   if (!Valide(staff)) return;
   ReglagesPianoRoll& r = (*staff)->pianoRoll;
   r.rollShowPalette = r.rollStillWhilePlaying = r.rollPlainWhilePlaying = 1;
-  r.rollFollowLeft = r.rollAutoColours = 1;
+  r.rollShowKeyboard = r.rollFollowLeft = r.rollAutoColours = 1;
   r.rollBackground = 2;
   const float largeurs[5] = {2.0f, 4.0f, 2.0f, 4.0f, 8.0f};
   std::copy(largeurs, largeurs + 5, r.rollLineWidths);

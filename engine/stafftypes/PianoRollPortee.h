@@ -15,6 +15,9 @@ void InstallePianoRoll(PorteeHandle staff);
 void ReglagesAffichagePianoRoll(PorteeHandle staff);
 // The middle row: (lowest + highest) / 2.
 int32_t MilieuPianoRoll(PorteeHandle staff);
+// The left edge of the notes area (the staff's left plus the score's header width): the
+// keyboard's right edge and the range handles' column.
+int32_t XEntetePianoRoll(PorteeHandle staff);
 // The baseline and line spacing in window units.
 void LigneBasePianoRoll(PorteeHandle staff, int32_t* base, float* interligne);
 // The top of the pitch's row: screen units (accidental out 2), view units (out always 2).
@@ -32,6 +35,8 @@ int32_t RectEvenementPianoRoll(PorteeHandle staff, int32_t index, LongRect* out,
 int32_t DessineFondMesurePianoRoll(PorteeHandle staff, int32_t measure, int32_t x, int32_t top,
                                    int32_t firstMeasure, int32_t continuation);
 void MetriquesPianoRoll(PorteeHandle staff);
+// The drawn note box's left x, and that x from the measure x, kept in the event.
+void CacheXNotePianoRoll(EvenementRecord& e, int16_t x, int16_t xMesure);
 void RemplitMenuPianoRoll(PorteeHandle staff, void* menu);
 int32_t TraiteMenuPianoRoll(PorteeHandle staff, int32_t item);
 // The keyboard's key-state queue, held by the group head. NoteOn and SignaleNoteOff are

@@ -57,15 +57,13 @@ int16_t ColonneBornesAmbitus(int32_t colonne, int32_t largeurEntete, bool grande
   return static_cast<int16_t>(colonne + largeurEntete + 24 - (grandesIcones ? 0 : 12));
 }
 
-// Least form: the header's reference x is the staff frame's left plus its header width (the
-//   notes area is not looked up).
 GeometriePianoRoll GeometriePoigneesPlage(PorteeHandle staff) {
   GeometriePianoRoll g{};
   if (staff == nullptr || *staff == nullptr) return g;
   LigneBasePianoRoll(staff, &g.origine, &g.echelle);
   g.hautVisible = (*staff)->frame.top;
   g.basVisible = (*staff)->frame.bottom;
-  g.xBornes = static_cast<int16_t>(std::clamp((*staff)->frame.left + (*staff)->headerWidth, -32768, 32767));
+  g.xBornes = static_cast<int16_t>(std::clamp(XEntetePianoRoll(staff), -32768, 32767));
   return g;
 }
 
@@ -103,10 +101,10 @@ void EtendPlage(PorteeHandle staff, int32_t pitch) {
   }
 }
 
-// Least form: the caller gives the roll geometry (`GeometriePoigneesPlage` reads it from the
-//   staff's frame).
 void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g) {
-  if (staff == nullptr || g == nullptr) return;
+  if (staff == nullptr || *staff == nullptr) return;
+  const GeometriePianoRoll propre = GeometriePoigneesPlage(staff);
+  if (g == nullptr) g = &propre;
   Rect r[2];
   bool visible[2];
   Bornes(staff, g, r, visible);
@@ -118,14 +116,13 @@ void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g) {
 
 void DessinePoigneesPlage(PorteeHandle staff) {
   if (staff == nullptr) return;
-  const GeometriePianoRoll g = GeometriePoigneesPlage(staff);
-  DessineBornesAmbitus(staff, &g);
+  DessineBornesAmbitus(staff, nullptr);
 }
 
-// Least form: the caller gives the roll geometry (`GeometriePoigneesPlage` reads it from the
-//   staff's frame).
 int32_t ToucheBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g, Point pt) {
-  if (staff == nullptr || g == nullptr) return -1;
+  if (staff == nullptr || *staff == nullptr) return -1;
+  const GeometriePianoRoll propre = GeometriePoigneesPlage(staff);
+  if (g == nullptr) g = &propre;
   PartitionHandle score = (*staff)->score;
   PositionPortee position{};
   if (!PointToStaffTime(score != nullptr ? (*score)->document : nullptr, pt.h, pt.v, &position, nullptr)) return -1;

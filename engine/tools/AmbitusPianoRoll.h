@@ -19,7 +19,7 @@ struct GeometriePianoRoll {
 
 // The x of the handle column from the roll's column, the header width and the icon size.
 int16_t ColonneBornesAmbitus(int32_t colonne, int32_t largeurEntete, bool grandesIcones);
-// The staff's own geometry in window units.
+// The staff's own geometry in window units, the handles on the notes area's left edge.
 GeometriePianoRoll GeometriePoigneesPlage(PorteeHandle staff);
 // The range from the group's notes (at least 12 semitones), copied to the group; nothing
 // when the group holds no notes.
@@ -27,6 +27,7 @@ void PlageSurAmbitus(PorteeHandle staff);
 // Widens the range to the pitch when it lies outside.
 void EtendPlage(PorteeHandle staff, int32_t pitch);
 void CopiePlageGroupe(PorteeHandle staff);
+// The handles drawn and hit-tested on the given geometry, the staff's own when g is null.
 void DessineBornesAmbitus(PorteeHandle staff, const GeometriePianoRoll* g);
 void DessinePoigneesPlage(PorteeHandle staff);
 // 0 in the upper handle, 1 in the lower, -1 elsewhere.

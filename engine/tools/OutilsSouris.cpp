@@ -38,11 +38,19 @@ void VoletDefaut(DocumentPartition*) {}
 void MenusDefaut() {}
 void ClicDefaut(DocumentPartition*, int32_t) {}
 int16_t CoteDefaut(DocumentPartition*, Point) { return 0; }
+DocumentPartition* DevantDefaut() { return nullptr; }
+int16_t CurseurDefaut(DocumentPartition*, int32_t, bool, int32_t* kind, PorteeHandle* staff, int32_t* x, int32_t* y) {
+  if (kind != nullptr) *kind = 0;
+  if (staff != nullptr) *staff = nullptr;
+  if (x != nullptr) *x = 0;
+  if (y != nullptr) *y = 0;
+  return -1;
+}
 
 const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      SelectionDefaut, EcouteDefaut,
                                       ZoomDefaut,       EnteteDefaut,       DeplaceDefaut,   LigneTexteDefaut,
                                       LigneAuPointDefaut, VoletDefaut,      MenusDefaut,     ClicDefaut,
-                                      CoteDefaut};
+                                      CoteDefaut,       DevantDefaut,       CurseurDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 

@@ -2,8 +2,8 @@
 // selection highlight, kind-11 groups, event numbering, staff texts.
 //
 // Public headers of engine/tools/:
-//   EtiquettesMesures.h EvenementsAuPoint.h GrillePortee.h Hampes.h ItemsMesure.h OutilsSouris.h
-//   NotesPianoRoll.h PianoRoll.h PorteesAuPoint.h RythmesTexte.h SymbolesAuPoint.h
+//   AmbitusPianoRoll.h EtiquettesMesures.h EvenementsAuPoint.h GrillePortee.h Hampes.h ItemsMesure.h
+//   NotesPianoRoll.h OutilsSouris.h PianoRoll.h PorteesAuPoint.h RythmesTexte.h SymbolesAuPoint.h
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
-// A piano-roll staff (rows 60 to 72, grey measure headers between the highest and lowest
-// rows, notes as bars over their extent, one of them played for half its length) drawn in
-// the scrolled view into a 32-bit offscreen at 72 and 144 dpi, against their golden images
-// (piano_roll_<dpi>.png).
+// A piano-roll staff (rows 60 to 72 with their keyboard, grey measure headers between the
+// highest and lowest rows, notes as labelled boxes, one of them played for half its length)
+// drawn in the scrolled view into a 32-bit offscreen at 72 and 144 dpi, against their golden
+// images (piano_roll_<dpi>.png); and a roll of two tracks, the second in the velocity view
+// with rows coloured like keys (piano_roll_tracks_72.png).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/shell/Shell.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/RappelsPianoRoll.h"
+#include "engine/stafftypes/CouleursPistes.h"
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
@@ -30,6 +32,7 @@ DocumentPartition* PartitionPianoRoll() {
     return doc;
   }
   InstallePianoRoll(roll);
+  AttribueCouleursGroupe(roll);
   (*roll)->pitchLow = 60;
   (*roll)->pitchHigh = 72;
   (*roll)->baseLine = 110;
@@ -41,6 +44,45 @@ DocumentPartition* PartitionPianoRoll() {
       {65, kBlanche}, {-1, kNoire}, {69, kNoire},
   });
   reinterpret_cast<EvenementRecord*>(*(*roll)->events)[6].playedLength = 50;
+  ReprendCalculs(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  return doc;
+}
+
+// Two grouped tracks over rows 57 to 69; the second shows velocities, one note selected.
+DocumentPartition* PartitionDeuxPistes() {
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(3, &score);
+  if (score == nullptr) return doc;
+  PorteeHandle pistes[2] = {};
+  for (PorteeHandle& p : pistes) {
+    p = CreePorteeAvecClef(score, TypePorteePianoRoll, ClefSol, false);
+    if (p == nullptr) break;
+    InstallePianoRoll(p);
+    (*p)->pitchLow = 57;
+    (*p)->pitchHigh = 69;
+    (*p)->baseLine = 120;
+    (*p)->staffHeight = 240;
+    (*p)->barNumbering.type = 0;
+  }
+  if (pistes[1] == nullptr) {
+    ReprendCalculs(score);
+    return doc;
+  }
+  (*pistes[0])->joinToNext = 1;
+  (*pistes[0])->groupRole = (*pistes[1])->groupRole = 2;
+  AttribueCouleursGroupe(pistes[0]);
+  for (PorteeHandle p : pistes) (*p)->pianoRoll.rollFillBlack.enabled = 1;
+  (*pistes[1])->valueView = 1;
+  testsupport::AjouteNotesGravees(pistes[0], {{60, kNoire}, {64, kNoire}, {67, kBlanche}, {69, kCroche},
+                                              {-1, kCroche}, {65, kBlanche}, {62, kBlanche}});
+  testsupport::AjouteNotesGravees(pistes[1], {{57, kBlanche}, {59, kNoire}, {60, kNoire},
+                                              {64, kBlanche}, {66, kBlanche}});
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*pistes[1])->events);
+  const uint8_t velocites[5] = {0, 42, 84, 126, 100};
+  for (int i = 0; i < 5; i++) ev[i].velocity = velocites[i];
+  ev[4].marks |= 0x04;
   ReprendCalculs(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
@@ -80,6 +122,21 @@ TEST_F(PorteePianoRoll, StaffMatchesItsGoldens) {
     const testsupport::Image image = testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
     EXPECT_TRUE(testsupport::MatchesGolden("piano_roll_" + std::to_string(dpi), image, 40, dpi / 4));
   }
+}
+
+TEST_F(PorteePianoRoll, TwoTracksMatchTheirGolden) {
+  DocumentPartition* deux = PartitionDeuxPistes();
+  ASSERT_NE(deux, nullptr);
+  ASSERT_NE(deux->currentScore, nullptr);
+  ASSERT_EQ((*deux->currentScore)->staffCount, 2);
+  const int16_t w = 560, h = 500;
+  drawingtest::WhitePort port(w, h);
+  testsupport::PrepareVueDefilee(deux, 72, w, h);
+  const Rect tout{0, 0, h, w};
+  DrawScoreView(deux, port.get(), &tout);
+  const testsupport::Image image = testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+  EXPECT_TRUE(testsupport::MatchesGolden("piano_roll_tracks_72", image, 40, 18));
+  testsupport::LiberePartitionGravee(deux);
 }
 
 }  // namespace

@@ -197,6 +197,8 @@ TEST_F(PianoRoll, TheDefaultRangeCentresOnPitch59) {
 }
 
 TEST_F(PianoRoll, HeaderWidthGrowsWithTheRowHeader) {
+  EXPECT_EQ((*staff)->pianoRoll.rollShowKeyboard, 1);  // shown by default
+  (*staff)->pianoRoll.rollShowKeyboard = 0;
   SetIconeZoomAffichee(false);
   MetriquesPianoRoll(staff);
   EXPECT_EQ((*staff)->headerWidth, 64 + 32 - 12);
@@ -216,6 +218,7 @@ TEST_F(PianoRoll, KeyChangesAreQueuedThenAppliedOnceOnTheGroupHead) {
     return true;
   };
   InstalleRappelsPianoRoll(r);
+  (*staff)->pianoRoll.rollShowKeyboard = 0;
   PianoRollNoteOn(staff, 64);
   EXPECT_EQ((*staff)->pianoRoll.rollKeyPending, 0) << "no keyboard shown: nothing queued";
   (*staff)->pianoRoll.rollShowKeyboard = 1;

@@ -111,7 +111,7 @@ TEST_F(Ambitus, HandleDragFollowsTheMouseWithinTheKeys) {
   (*a)->ops.calculeMetriques(a);
   (*a)->pitchLow = 48, (*a)->pitchHigh = 71;  // centre 59
   (*a)->frame = Rect{0, 0, 600, 400};
-  (*a)->headerWidth = 40;
+  (*score)->widestHeader = 40;
   (*a)->formesBande.ligneBaseEcran = 300;
   const float h = InterligneEcranPortee(a);
   ASSERT_GT(h, 0);

@@ -1,0 +1,108 @@
+#include "engine/tools/pianoroll/DessinPianoRoll.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/score/Document.h"
+#include "engine/stafftypes/PianoRollPortee.h"
+#include "support/DrawingPort.h"
+#include "support/ScoreFixture.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
+
+namespace {
+
+TEST(DessinPianoRoll, VelocityColours) {
+  struct Cas {
+    int v;
+    uint16_t r, g, b;
+  } cas[] = {
+      {0, 0, 0, 65535},         {42, 65535, 0, 0},        {63, 65535, 32767, 0},
+      {84, 65535, 65535, 0},    {126, 65535, 65535, 65535}, {127, 65535, 65535, 65535},
+  };
+  for (const Cas& c : cas) {
+    RGBColor out{1, 1, 1};
+    CouleurVelocite(c.v, &out);
+    EXPECT_EQ(out.red, c.r) << c.v;
+    EXPECT_NEAR(out.green, c.g, 1) << c.v;
+    EXPECT_EQ(out.blue, c.b) << c.v;
+  }
+}
+
+TEST(DessinPianoRoll, LabelSizeAndLineWidths) {
+  const struct {
+    int32_t ticks;
+    float size;
+  } labels[] = {{0, 0.0f}, {2519, 0.0f}, {2520, 0.2f}, {5039, 0.2f}, {5040, 0.6f}, {40320, 0.6f}};
+  for (const auto& c : labels) EXPECT_FLOAT_EQ(TailleEtiquettePianoRoll(c.ticks), c.size) << c.ticks;
+  const struct {
+    float quarters;
+    int32_t zoom;
+    float px;
+  } widths[] = {{0, 72, 0}, {1, 72, 0.5f}, {2, 72, 0.5f}, {4, 72, 1}, {8, 72, 2}, {1, 288, 1}, {8, 144, 4}};
+  for (const auto& c : widths) EXPECT_FLOAT_EQ(LargeurTraitPianoRoll(c.quarters, c.zoom), c.px) << c.quarters;
+}
+
+class Apercu : public ScoreFixture {
+ protected:
+  DocumentPartition doc{};
+  PorteeHandle roll = nullptr;
+  void SetUp() override {
+    MakeScore(2);
+    MesuresRegulieres(2);
+    roll = AddStaff({{60, 80640}, {62, 80640}, {64, 161280}});
+    InstallePianoRoll(roll);
+    doc.currentScore = score;
+    (*score)->document = &doc;
+  }
+  // Pixels of the 104 x 54 port unlike its corner, which the notes never reach.
+  static int Encres(const Rect& r) {
+    RGBColor fond{};
+    GetCPixel(0, 0, &fond);
+    int n = 0;
+    for (int16_t y = 0; y < 54; y++)
+      for (int16_t x = 0; x < 104; x++) {
+        RGBColor c{};
+        GetCPixel(x, y, &c);
+        if (c.red != fond.red || c.green != fond.green || c.blue != fond.blue) {
+          EXPECT_TRUE(x >= r.left && x < r.right) << x;
+          n++;
+        }
+      }
+    return n;
+  }
+};
+
+TEST_F(Apercu, MiniatureDrawsEachNoteWithoutDividingByZero) {
+  const Rect r{0, 0, 54, 104};
+  testsupport::CurrentDrawingPort port(104, 54);
+  auto efface = [&] {
+    ForeColor(kWhiteColor);
+    PaintRect(&r);
+  };
+  efface();
+  // Three notes over 48 rows of 1 px: each at its start and pitch.
+  (*roll)->pitchLow = 48, (*roll)->pitchHigh = 96;
+  DessineApercuPianoRoll(&doc, &r);
+  RGBColor c{}, fond{};
+  GetCPixel(10, 39, &c);  // pitch 60 at 52 - 12 x 50 / 48
+  GetCPixel(0, 0, &fond);
+  EXPECT_NE(c.red, fond.red);
+  EXPECT_GT(Encres(r), 0);
+  // One row: the range divides by one.
+  efface();
+  (*roll)->pitchLow = (*roll)->pitchHigh = 60;
+  DessineApercuPianoRoll(&doc, &r);
+  EXPECT_GT(Encres(r), 0);
+  // No ticks: nothing drawn.
+  efface();
+  (*score)->measureCount = 0;
+  DessineApercuPianoRoll(&doc, &r);
+  EXPECT_EQ(Encres(r), 0);
+  Rect vue{1, 1, 1, 1};
+  RectVueApercuPianoRoll(&doc, &r, &vue);  // no scroll bars: the whole rectangle
+  EXPECT_EQ(vue.left, 2);
+  EXPECT_EQ(vue.right, 102);
+}
+
+}  // namespace
