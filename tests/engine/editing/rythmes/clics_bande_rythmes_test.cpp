@@ -13,6 +13,7 @@
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/BarGeometry.h"
 #include "engine/links/Plages.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Partition.h"
@@ -109,16 +110,21 @@ TEST_F(ClicsBandeRythmes, TheHitTestFindsTheGripTheHeaderAndTheRows) {
 
 TEST_F(ClicsBandeRythmes, AnOptionClickOnAnEmptyCellChoosesItsRhythm) {
   const Rect b = Bande();
+  // The cell of measure 2, where the staves show it.
+  const Point cellule{static_cast<int16_t>(b.top + 4),
+                      static_cast<int16_t>(XFenetreDeXScore(d, BarStartX(d->currentScore, 2)) + 5)};
   popups.reponses = {4};  // "New rhythm...", "-", "Rock", "Valse": Valse
-  Clic(Point{static_cast<int16_t>(b.top + 4), static_cast<int16_t>(b.left + 20)}, true);
+  Clic(cellule, true);
   ASSERT_EQ(popups.textes.size(), 1u);
   ASSERT_EQ(popups.textes[0].size(), 4u);
   EXPECT_EQ(popups.textes[0][2], "Rock");
   ASSERT_EQ(NbPlages(Liste()), 1);
   EXPECT_EQ(PlagesDe(Liste())[0].key, 1);
+  EXPECT_EQ(PlagesDe(Liste())[0].first, 2);
+  EXPECT_EQ(PlagesDe(Liste())[0].last, 2);
   // The range now has a rhythm: its popup is the rhythm's menu; item 6 removes it.
   popups.reponses.push_back(6);
-  Clic(Point{static_cast<int16_t>(b.top + 4), static_cast<int16_t>(b.left + 20)}, true);
+  Clic(cellule, true);
   ASSERT_EQ(popups.textes.size(), 2u);
   EXPECT_EQ(popups.textes[1].size(), 6u);
   EXPECT_EQ(NbPlages(Liste()), 0);
