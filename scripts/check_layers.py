@@ -201,11 +201,16 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 "tools/fit",
                 # The performance display draws over staves and drags velocities (tools/fit).
                 "tools/interpretation",
+                # The page view's handles, the page setup dialog and the page element clicks
+                # edit the document's page setups (files), draw their marks (drawing) and open
+                # the header, staff, lyrics and instrument editors (editing, links, text); the
+                # click handler calls them.
+                "tools/page",
                 # The score-area click handler and its gestures run the tools of every
                 # folder below: selection, editing, drawing, playback.
                 "tools/click")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("editing/rythmes", "tools/click", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
+ENGINE_PLACES = ("editing/rythmes", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
                  "prefs/symbol")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
@@ -219,7 +224,7 @@ ENGINE_SUBSYSTEMS = {
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
     "hooks": "15 application shell", "tools/click": "18 score tools", "tools/pianoroll": "18 score tools",
-    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "editing/pitch": "17 editing commands",
+    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "editing/pitch": "17 editing commands",
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
     "prefs/symbol": "16 preferences", "editing/rythmes": "17 editing commands",
 }
@@ -469,7 +474,7 @@ ENGINE_MAIN_HEADERS = {
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
     "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h",
     "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
-    "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h",
+    "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h", "tools/page": "Page.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

@@ -58,6 +58,7 @@
 #include "engine/selection/InsertionMesures.h"
 #include "engine/selection/TransformationsSelection.h"
 #include "engine/tools/OutilsSouris.h"
+#include "engine/tools/page/DialogueMiseEnPage.h"
 #include "script/MenusScripts.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -284,6 +285,9 @@ void CommandeFichierDocument(WindowPtr front, DocumentPartition* doc, int16_t it
       break;
     case 17:
       if (doc != nullptr && DialogueTitresDocument(doc, true)) ActiveDocument(doc, nullptr);
+      break;
+    case 21:
+      if (doc != nullptr && DialogueMiseEnPageDocument(doc, 0)) RedessineDocument(doc);
       break;
     case 24:
       if (QuitRequest()) std::exit(0);

@@ -1,6 +1,7 @@
 #include "engine/tools/EtiquettesMesures.h"
 #include "engine/tools/GrillePortee.h"
 #include "engine/tools/Hampes.h"
+#include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/fit/FigeNuances.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "app/shell/PagesAide.h"
@@ -52,6 +53,7 @@
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
 #include "dialogs/DocumentWindow.h"
+#include "dialogs/printing/FormatPage.h"
 #include "dialogs/printing/Impression.h"
 #include "dialogs/selector/FileSelector.h"
 #include "engine/editing/EntetesPages.h"
@@ -122,6 +124,7 @@
 #include "toolkit/drawing/IxelByteOrder.h"
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/tools/PianoRoll.h"
+#include "engine/tools/click/Click.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/pianoroll/DessinPianoRoll.h"
 #include "engine/editing/pitch/NotesAjoutees.h"
@@ -412,6 +415,7 @@ void InstalleRappelsDessinPageShell() {
   };
   page.fondDocument = [](DocumentPartition* doc, const Rect* r) { RemplitFondDocument(doc, r->left, r->top, r); };
   page.entetePied = DessineEnteteOuPied;
+  page.poigneesPage = [](DocumentPartition* doc, int32_t p) { DessinePoigneesPage(doc, static_cast<int16_t>(p + 1)); };
   page.cotesPage = DessineCotesPage;
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;
@@ -478,6 +482,12 @@ void InstallShellHooks() {
   apercu.apercuVersFenetrePoint = ApercuVersFenetrePoint;
   apercu.fenetreVersApercu = FenetreVersApercu;
   InstalleRappelsApercu(apercu);
+
+  RappelsMiseEnPage miseEnPage{};
+  miseEnPage.formatPage = DialogueFormatPage;
+  miseEnPage.redessineVues = RedessineVues;
+  miseEnPage.titreVue = MajTitreFenetre;
+  InstalleRappelsMiseEnPage(miseEnPage);
 
   RappelsNombrePages nombrePages{};
   nombrePages.echelle = [](DocumentPartition* doc) {

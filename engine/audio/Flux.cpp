@@ -1,5 +1,7 @@
 #include "engine/audio/Flux.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "engine/samples/ConversionEchantillons.h"
@@ -159,6 +161,129 @@ bool WriteFlux32b(const int32_t* buffer, int32_t count, int16_t stream) {
   Flux* f = Trouve(stream);
   if (f == nullptr || (buffer == nullptr && count > 0)) return false;
   return Ajoute(f, buffer, count);
+}
+
+namespace {
+
+int32_t Octets(const Flux* f) { return f->bits == 8 || f->bits == 16 || f->bits == 24 || f->bits == 32 ? f->bits / 8 : 0; }
+
+// The samples up to `end` held in the vector (silence added), at most the stream's length.
+bool Materialise(Flux* f, int64_t end) {
+  if (end > f->length) end = f->length;
+  if (end <= static_cast<int64_t>(f->samples.size())) return true;
+  try {
+    f->samples.resize(static_cast<size_t>(end), 0);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+bool Ecrit32(Flux* f, int32_t first, const int32_t* values, int32_t count) {
+  if (first < 0 || count < 0 || (values == nullptr && count > 0)) return false;
+  const int64_t fin = static_cast<int64_t>(first) + count;
+  if (fin > INT32_MAX) return false;
+  if (fin > f->length) f->length = static_cast<int32_t>(fin);
+  if (!Materialise(f, fin)) return false;
+  for (int32_t i = 0; i < count; ++i) f->samples[static_cast<size_t>(first) + static_cast<size_t>(i)] = AuFormat(values[i], f->bits);
+  return true;
+}
+
+}  // namespace
+
+int32_t LitEchantillons32Flux(int16_t stream, int32_t first, int32_t* buffer, int32_t count) {
+  Flux* f = Trouve(stream);
+  if (f == nullptr || buffer == nullptr || count <= 0) return 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const int64_t k = static_cast<int64_t>(first) + i;
+    buffer[i] = k >= 0 && k < static_cast<int64_t>(f->samples.size()) ? f->samples[static_cast<size_t>(k)] : 0;
+  }
+  return count;
+}
+
+int32_t LitEchantillonsFlux(int16_t stream, int32_t first, void* buffer, int32_t count) {
+  Flux* f = Trouve(stream);
+  if (f == nullptr || buffer == nullptr || count <= 0 || Octets(f) == 0) return 0;
+  uint8_t* p = static_cast<uint8_t*>(buffer);
+  const int32_t octets = Octets(f);
+  for (int32_t i = 0; i < count; ++i) {
+    const int64_t k = static_cast<int64_t>(first) + i;
+    const int32_t v = k >= 0 && k < static_cast<int64_t>(f->samples.size()) ? f->samples[static_cast<size_t>(k)] : 0;
+    EcritEchantillon32(v, f->bits, p + static_cast<int64_t>(i) * octets, -1);
+  }
+  return count;
+}
+
+bool EcritEchantillons32Flux(int16_t stream, int32_t first, const int32_t* values, int32_t count) {
+  Flux* f = Trouve(stream);
+  return f != nullptr && Ecrit32(f, first, values, count);
+}
+
+bool EcritEchantillonsFlux(int16_t stream, int32_t first, const void* data, int32_t count) {
+  Flux* f = Trouve(stream);
+  if (f == nullptr || Octets(f) == 0 || count < 0 || (data == nullptr && count > 0)) return false;
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  std::vector<int32_t> valeurs(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i)
+    valeurs[static_cast<size_t>(i)] = LitEchantillon32(p + static_cast<int64_t>(i) * Octets(f), f->bits, -1);
+  return Ecrit32(f, first, valeurs.data(), count);
+}
+
+bool InsereEchantillonsFlux(int16_t stream, int32_t position, int32_t count) {
+  Flux* f = Trouve(stream);
+  if (f == nullptr || position < 0 || count < 0) return false;
+  if (count == 0) return true;
+  if (position > f->length) position = f->length;
+  if (static_cast<int64_t>(f->length) + count > INT32_MAX) return false;
+  if (!Materialise(f, position)) return false;
+  try {
+    if (static_cast<size_t>(position) < f->samples.size())
+      f->samples.insert(f->samples.begin() + position, static_cast<size_t>(count), 0);
+  } catch (...) {
+    return false;
+  }
+  f->length += count;
+  return true;
+}
+
+bool SupprimeEchantillonsFlux(int16_t stream, int32_t position, int32_t count) {
+  Flux* f = Trouve(stream);
+  if (f == nullptr || position < 0 || count < 0) return false;
+  if (position >= f->length || count == 0) return true;
+  const int32_t n = static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(f->length) - position));
+  const size_t debut = std::min(static_cast<size_t>(position), f->samples.size());
+  const size_t fin = std::min(static_cast<size_t>(position) + static_cast<size_t>(n), f->samples.size());
+  f->samples.erase(f->samples.begin() + static_cast<std::ptrdiff_t>(debut), f->samples.begin() + static_cast<std::ptrdiff_t>(fin));
+  f->length -= n;
+  if (f->position > f->length) f->position = f->length;
+  return true;
+}
+
+namespace {
+int16_t FluxPiste(PorteeHandle staff) { return staff != nullptr ? (*staff)->streamNumber : 0; }
+bool Modifiee(PorteeHandle staff, bool ok) {
+  if (ok) (*staff)->modified = 1;
+  return ok;
+}
+}  // namespace
+
+// Least form: the track's stream alone changes; its markers and its sound's undo copy are
+//   left as they are.
+bool InsereEspacePisteNumerique(PorteeHandle staff, int32_t position, int32_t count, int16_t) {
+  const int16_t flux = FluxPiste(staff);
+  return flux != 0 && Modifiee(staff, InsereEchantillonsFlux(flux, position, count));
+}
+
+// Least form: the track's stream alone changes; its markers and its sound's undo copy are
+//   left as they are.
+bool SupprimeDataPisteNumerique(PorteeHandle staff, int32_t position, int32_t count) {
+  const int16_t flux = FluxPiste(staff);
+  return flux != 0 && Modifiee(staff, SupprimeEchantillonsFlux(flux, position, count));
+}
+
+bool WriteDataNatifPisteNumerique(PorteeHandle staff, int32_t position, const void* data, int32_t count) {
+  const int16_t flux = FluxPiste(staff);
+  return flux != 0 && Modifiee(staff, EcritEchantillonsFlux(flux, position, data, count));
 }
 
 // Least form: streams keep their samples in memory in the common 32-bit form (no temporary-file

@@ -226,6 +226,16 @@ void DessineMarqueur(DocumentPartition* doc, PorteeHandle staff, int32_t i) {
   BackColor(30);   // white
 }
 
+int32_t GetMarqueurAtPoint(DocumentPartition* doc, PorteeHandle staff, Point p) {
+  if (staff == nullptr) return -1;
+  for (int32_t i = 0; i < (*staff)->markerCount; ++i) {
+    Rect r{};
+    RectMarqueur(doc, staff, i, &r);
+    if (p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom) return i;
+  }
+  return -1;
+}
+
 void DessineMarqueurs(DocumentPartition* doc, PorteeHandle staff) {
   if (staff == nullptr) return;
   for (int32_t i = 0; i < (*staff)->markerCount; ++i) DessineMarqueur(doc, staff, i);

@@ -37,3 +37,5 @@ void LibelleFormatPiste(int32_t rate, int32_t bits, char* out);
 void RectMarqueur(DocumentPartition* doc, PorteeHandle staff, int32_t i, Rect* out);
 void DessineMarqueur(DocumentPartition* doc, PorteeHandle staff, int32_t i);
 void DessineMarqueurs(DocumentPartition* doc, PorteeHandle staff);
+// The marker whose rectangle holds the window point; -1 when none.
+int32_t GetMarqueurAtPoint(DocumentPartition* doc, PorteeHandle staff, Point p);

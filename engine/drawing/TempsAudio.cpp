@@ -220,6 +220,23 @@ int32_t XVueDEchantillon(DocumentPartition* doc, PorteeHandle staff, int32_t sam
   return TimeToPixel(score, MapTemps(score, ticks)) - b.left;
 }
 
+bool GetBarRectForPass(DocumentPartition* doc, PorteeHandle staff, int32_t measure, int32_t pass, Rect* r) {
+  PartitionHandle score = Courante(doc);
+  if (score == nullptr || staff == nullptr) return false;
+  const Rect cadre = (*staff)->frame;
+  int32_t v = 0;
+  bool ok = true;
+  if (!IsVueMode1(score) && !IsPartitionVueModePage(score))
+    v = ConvertitXVueFenetre(doc, 0);
+  else
+    ok = PreparePorteePourMesure(staff, measure, 0, &v);
+  Rect boite{};
+  ok = ok && GetRectMesurePassageFenetre(score, staff, measure, pass, &boite, v);
+  (*staff)->frame = cadre;
+  if (ok && r) *r = boite;
+  return ok;
+}
+
 int32_t GetEchantillonAtPoint(DocumentPartition* doc, PorteeHandle staff, Point p) {
   PartitionHandle score = Courante(doc);
   if (score == nullptr || staff == nullptr) return -1;

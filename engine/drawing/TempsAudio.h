@@ -40,6 +40,8 @@ int16_t XFenetreDEchantillon(DocumentPartition* doc, PorteeHandle staff, int32_t
                              Rect* r, int32_t* position);
 int32_t XVueDEchantillon(DocumentPartition* doc, PorteeHandle staff, int32_t samples,
                          BoiteMesure* box, int32_t* position);
+// The window rectangle of a measure's pass on the staff; false when it is not shown.
+bool GetBarRectForPass(DocumentPartition* doc, PorteeHandle staff, int32_t measure, int32_t pass, Rect* r);
 int32_t GetEchantillonAtPoint(DocumentPartition* doc, PorteeHandle staff, Point p);
 int32_t TempsAudioAtPoint(DocumentPartition* doc, PorteeHandle staff, Point p, double* exact);
 // New pointer block ('gdpm') of the 32-bit sample frames of play-order position n.

@@ -714,7 +714,9 @@ bool DialogueActionsMesure(DocumentPartition* doc, int32_t first) {
     (*score)->playOrderCount =
         copieOrdre == nullptr ? 0 : static_cast<int16_t>(IxelGetHandleSize(copieOrdre) / static_cast<int32_t>(sizeof(EntreeOrdreJeu)));
     MajDerniereMesure(score);
+    RecalculeApresActionMesure(g);
     InvalideCalculsPartition(score, 3);
+    InvalideZonePartition(doc, 15);
   }
   OublieDialogueActions();
   FermeDialog(d);

@@ -8,6 +8,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Recalcul.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -44,6 +45,13 @@ RappelsAnnulation gRappels = kDefauts;
 bool Joue(DocumentPartition* doc) { return gRappels.joue(doc); }
 bool Chante(PartitionHandle score) { return gRappels.chante(score); }
 
+// A handle holding a copy of the bytes; null when memory runs out.
+Handle CopieOctets(const void* data, int32_t size, OSType tag) {
+  Handle h = IxelNewHandle(size, tag);
+  if (h != nullptr) std::memcpy(*h, data, static_cast<size_t>(size));
+  return h;
+}
+
 }  // namespace
 
 void SetReglagesAnnulation(const ReglagesAnnulation& r) { gEtatAnnulation.reglages = r; }
@@ -61,8 +69,7 @@ void VideEtapeAnnulation(EtapeAnnulation* slot) {
   slot->viewIndex = kVueVide;
 }
 
-// Least form: settings blocks A and B and the built-in default view are not copied (the document
-//   record has none).
+// Least form: the built-in default view is not copied (the document record has none).
 bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t nameNumber, bool forget,
                             EtapeAnnulation* slot) {
   if (doc == nullptr || slot == nullptr || doc->currentScore == nullptr) return false;
@@ -85,6 +92,13 @@ bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t name
   slot->flags = flags;
   slot->state = EtapeAnnuler;
   slot->nameNumber = nameNumber;
+  // Block A: the main page setup; block B: the three title records.
+  if (flags & AnnulationReglagesA) {
+    const ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+    if (pages != nullptr) slot->settingsA = CopieOctets(pages, sizeof *pages, FourCC("tume"));
+  }
+  if (flags & AnnulationReglagesB)
+    slot->settingsB = CopieOctets(doc->fichier.titles, sizeof doc->fichier.titles, FourCC("prco"));
   if ((flags & AnnulationVues) && doc->views) slot->viewsCopy = CopieListeVues(doc->views);
   slot->viewIndex = doc->currentView;
   CompteTempsUtilisation(doc);
@@ -93,8 +107,7 @@ bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t name
   return true;
 }
 
-// Least form: settings blocks A and B and the built-in default view are not copied (the document
-//   record has none).
+// Least form: the built-in default view is not copied (the document record has none).
 void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
   if (doc == nullptr || doc->undoSlots == nullptr || n < 0 || n >= doc->undoSlotCount ||
       doc->currentScore == nullptr)
@@ -143,6 +156,14 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
       (*slot->staffCopy)->score = score;
       slot->staffCopy = nullptr;
     }
+  }
+  if (slot->settingsA != nullptr && IxelGetHandleSize(slot->settingsA) == static_cast<int32_t>(sizeof(ReglagesPageDocument))) {
+    if (ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) std::memcpy(pages, *slot->settingsA, sizeof *pages);
+    InvalideCalculsPartition(score, RecalculPages);
+  }
+  if (slot->settingsB != nullptr && IxelGetHandleSize(slot->settingsB) == static_cast<int32_t>(sizeof doc->fichier.titles)) {
+    std::memcpy(doc->fichier.titles, *slot->settingsB, sizeof doc->fichier.titles);
+    InvalideCalculsPartition(score, RecalculPages);
   }
   if (slot->flags & AnnulationVues) {
     LibereListeVues(doc->views);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/editing/MesuresPisteAudio.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/CiblesSaut.h"
 #include "engine/score/Evenements.h"
@@ -29,8 +30,11 @@ void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t fi
   if (fin <= debut) return;
   firstStaff = std::max<int16_t>(firstStaff, 0);
   lastStaff = std::min<int16_t>(lastStaff, static_cast<int16_t>((*score)->staffCount - 1));
+  // The sound of audio tracks and the audio selection go with the bars' times.
+  if (firstStaff <= lastStaff) ShiftAudioSelectionForDelete(score, first, n);
   for (int16_t k = firstStaff; k <= lastStaff; ++k) {
     PorteeHandle staff = (*score)->staves[k];
+    if ((*staff)->kind == TypePorteeAudio) DeleteBarsFromAudioTrack(staff, first, n);
     bool marque = false;
     for (int32_t i = 0; i < Nb(staff); ++i) {
       int32_t t = GetDebutEvenement(staff, i);

@@ -1,5 +1,6 @@
 #include "engine/files/DocumentFichier.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
@@ -85,6 +86,8 @@ void DefautsPage(ReglagesPageDocument* r) {
   r->FirstBar = 1;
   r->LastBar = 9999;
   r->NumberOfColumns = 1;
+  r->clefFlags = 1;     // RepeatClef
+  r->justifyFlags = 1;  // JustifyGroup
   for (TroisTextes* t : {&r->BottomPageHeader, &r->TopPageHeader})
     for (TextStyleRecord& st : t->styles) st.size = 12;
 }
@@ -126,6 +129,8 @@ void DefautsReglagesPage(ReglagesPageDocument* r, uint32_t kind) {
   r->JustifyBars = p.JustifyBars;
   r->NumberOfMultiRestBar = static_cast<uint8_t>(p.NumberOfMultiRestBar);
   r->JumpAndTargetOnAllStaves = p.JumpAndTargetOnAllStaves;
+  r->clefFlags = static_cast<uint8_t>((p.RepeatClef & 1) | (p.ClefOnPreviousLine & 1) << 1);
+  r->justifyFlags = static_cast<uint8_t>((p.JustifyGroup & 1) | (p.JustifyGroupButNotLastPage & 1) << 1);
 }
 
 // The kinds of the stored page setups, in order.
@@ -572,8 +577,6 @@ void CopieTexteEntete(const TroisTextes& stored, PageHeader* h) {
 
 }  // namespace
 
-// Least form: the packed option bytes of the stored record (clef, empty staves, justification
-//   and group options) are not decoded: those options keep their defaults.
 bool GetPageSetupDocument(DocumentPartition* doc, int32_t kind, PageSetup* out) {
   // The fifth record is the lyrics-and-diagrams setup, kind 5 (there is no kind 4): the kind
   // was taken as the record's index, so that setup was never read.
@@ -614,12 +617,71 @@ bool GetPageSetupDocument(DocumentPartition* doc, int32_t kind, PageSetup* out) 
   p.multiRest = r.multiFlags & 3;
   p.NumberOfMultiRestBar = r.NumberOfMultiRestBar;
   p.JumpAndTargetOnAllStaves = r.JumpAndTargetOnAllStaves;
-  p.RepeatClef = 1;
-  p.JustifyGroup = 1;
+  p.RepeatClef = r.clefFlags & 1;
+  p.ClefOnPreviousLine = (r.clefFlags >> 1) & 1;
+  p.RemoveEmptyStaves = r.emptyStaffFlags & 1;
+  p.EmptyStavesOnFirstGroup = (r.emptyStaffFlags >> 1) & 1;
+  p.JustifyGroup = r.justifyFlags & 1;
+  p.JustifyGroupButNotLastPage = (r.justifyFlags >> 1) & 1;
+  p.RemoveEmptyGroups = r.groupFlags & 1;
+  p.JustifyLastSystem = (r.groupFlags >> 1) & 1;
+  p.SwapLeftRightMargin = (r.groupFlags >> 2) & 1;
   p.ReservedPages = r.ReservedPages;
   p.PaperOrientation = r.PaperOrientation;
   p.NumberOfColumns = r.NumberOfColumns;
   *out = p;
+  return true;
+}
+
+bool SetPageSetupDocument(DocumentPartition* doc, int32_t kind, const PageSetup* setup) {
+  const int32_t index = kind == 5 ? 4 : kind;
+  if (setup == nullptr || kind < 0 || kind == 4 || index >= kNbReglagesPage) return false;
+  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  if (pages == nullptr) return false;
+  ReglagesPageDocument& r = pages[index];
+  r.Scale = setup->Scale;
+  r.LeftMargin = setup->LeftMargin;
+  r.TopMargin = setup->TopMargin;
+  r.RightMargin = setup->RightMargin;
+  r.BottomMargin = setup->BottomMargin;
+  r.FirstGroupOffset = setup->FirstGroupOffset;
+  r.DistanceBetweenGroup = setup->DistanceBetweenGroup;
+  const PageHeader* entetes[2] = {&setup->BottomPageHeader, &setup->TopPageHeader};
+  TroisTextes* stockes[2] = {&r.BottomPageHeader, &r.TopPageHeader};
+  for (int k = 0; k < 2; ++k) {
+    const char* textes[3] = {entetes[k]->LeftTextString, entetes[k]->MiddleTextString, entetes[k]->RightTextString};
+    const TextStyle* styles[3] = {&entetes[k]->LeftTextStyle, &entetes[k]->MiddleTextStyle, &entetes[k]->RightTextStyle};
+    for (int i = 0; i < 3; ++i) {
+      std::memcpy(stockes[k]->texts[i], textes[i], sizeof stockes[k]->texts[i]);
+      stockes[k]->texts[i][sizeof stockes[k]->texts[i] - 1] = 0;
+      const TextStyle& st = *styles[i];
+      stockes[k]->styles[i] = TextStyleRecord{st.font, st.face, st.size, st.color.red, st.color.green, st.color.blue,
+                                              st.lineSpacing};
+    }
+  }
+  r.FirstBar = setup->FirstBar;
+  r.LastBar = setup->LastBar;
+  r.InfosOnFirstPage = setup->InfosOnFirstPage;
+  r.addFlags = static_cast<uint8_t>((setup->AddLyrics & 1) | (setup->AddChordDiagrams & 1) << 1 |
+                                    (setup->AddStavesChordGrid & 1) << 2);
+  r.AddChordGrid = setup->AddChordGrid;
+  r.PrintRuler = setup->PrintRuler;
+  r.PrintChordGrid = setup->PrintChordGrid;
+  r.PrintRythmsMatrix = setup->PrintRythmsMatrix;
+  r.PrintAccompanimentsMatrix = setup->PrintAccompanimentsMatrix;
+  r.DontCutStaffGroup = setup->DontCutStaffGroup;
+  r.JustifyBars = setup->JustifyBars;
+  r.multiFlags = setup->multiRest & 3;
+  r.JumpAndTargetOnAllStaves = setup->JumpAndTargetOnAllStaves;
+  r.clefFlags = static_cast<uint8_t>((setup->RepeatClef & 1) | (setup->ClefOnPreviousLine & 1) << 1);
+  r.emptyStaffFlags = static_cast<uint8_t>((setup->RemoveEmptyStaves & 1) | (setup->EmptyStavesOnFirstGroup & 1) << 1);
+  r.justifyFlags = static_cast<uint8_t>((setup->JustifyGroup & 1) | (setup->JustifyGroupButNotLastPage & 1) << 1);
+  r.groupFlags = static_cast<uint8_t>((setup->RemoveEmptyGroups & 1) | (setup->JustifyLastSystem & 1) << 1 |
+                                      (setup->SwapLeftRightMargin & 1) << 2);
+  r.ReservedPages = static_cast<uint8_t>(std::clamp<int16_t>(setup->ReservedPages, 0, 255));
+  r.NumberOfMultiRestBar = static_cast<uint8_t>(std::clamp<int16_t>(setup->NumberOfMultiRestBar, 0, 255));
+  r.PaperOrientation = setup->PaperOrientation;
+  r.NumberOfColumns = static_cast<uint8_t>(std::clamp<int16_t>(setup->NumberOfColumns, 0, 255));
   return true;
 }
 

@@ -52,6 +52,9 @@ void InitReglagesPageDocument(DocumentPartition* doc);
 // Page setup `kind` (0 to 4 in stored order) of the document as the page layout reads it;
 // false when the kind is out of range or memory runs out.
 bool GetPageSetupDocument(DocumentPartition* doc, int32_t kind, PageSetup* out);
+// Stores a page setup of that kind back into the document's record (the header texts and
+// styles, not their margins and rules, which the stored record does not hold).
+bool SetPageSetupDocument(DocumentPartition* doc, int32_t kind, const PageSetup* setup);
 
 // The first page drawn into a size x size offscreen and serialised; null when none can be made.
 Handle MakeNativePreview(DocumentPartition* doc, int16_t size);

@@ -50,6 +50,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsGregorien(),
       TableRappelsOutilsSouris(),
       TableRappelsGestes(),
+      TableRappelsMiseEnPage(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

@@ -9,7 +9,6 @@
 #include "engine/hooks/HookTables.h"
 #include "engine/score/PorteeOps.h"
 
-struct ReglagesPageDocument;
 
 struct RappelsGestes {
   // The scripts' handler `name` on the Staff object `staff` (its index) with three numbers;
@@ -24,9 +23,6 @@ struct RappelsGestes {
   void (*ajouteMesureEnFin)(DocumentPartition* doc);
   // A new staff after the selection's last staff.
   void (*ajoutePortee)(DocumentPartition* doc);
-  // The page setup dialog on a page setup (live: edits it in place; with the page-format
-  // button); true when confirmed.
-  bool (*dialogueMiseEnPage)(DocumentPartition* doc, ReglagesPageDocument* setup, bool live, bool formatButton);
   // The graphic settings dialog on a symbol (staff index, symbol index, mark flag, page);
   // true when confirmed.
   bool (*dialogueReglagesSymbole)(DocumentPartition* doc, int16_t staff, int32_t symbol, uint8_t markFlag,
@@ -52,3 +48,5 @@ struct RappelsGestes {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsGestes(const RappelsGestes& rappels);
 TableHooks TableRappelsGestes();
+// The table in force.
+const RappelsGestes& RappelsGestesCourants();

@@ -751,3 +751,22 @@ struct RappelsRegle {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsRegle(const RappelsRegle& rappels);
 TableHooks TableRappelsRegle();
+
+// ---- Page setup dialog (engine/tools/page/DialogueMiseEnPage)
+// What the page setup dialog asks of the printing dialogs, the palettes and the shell.
+// Defaults: no page format dialog, no page-mode palette, nothing refreshed.
+struct RappelsMiseEnPage {
+  // The page format dialog (1137) with its apply flag; true when confirmed.
+  bool (*formatPage)(DocumentPartition* doc, uint8_t apply);
+  // Opens the page-mode palette (6027) in the rectangle (global): true when it exists, was not
+  // open and has been opened.
+  bool (*ouvrePaletteModePage)(const Rect* where);
+  void (*fermePaletteModePage)();
+  void (*majPaletteModePage)();
+  // Redraws the document's other views and sets its window title back.
+  void (*redessineVues)(DocumentPartition* doc);
+  void (*titreVue)(DocumentPartition* doc);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsMiseEnPage(const RappelsMiseEnPage& rappels);
+TableHooks TableRappelsMiseEnPage();

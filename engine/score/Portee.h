@@ -299,7 +299,7 @@ struct PorteeRecord {
   ReglagesPianoRoll pianoRoll;
   int32_t valueView;            // 1: piano-roll labels show velocities, notes take velocity colours
   // effects
-  int32_t outputMode;           // 0 normal, 1 and 2 the two modes of the effect popup
+  int32_t outputMode;           // performance display: 0 none, 1 velocities, 2 played timing
   OSType currentEffect;         // four-letter code of the current effect, 0 none
   ReglagesBasseChiffree basseChiffree;
   int16_t resteTransposition;   // semitones of the instrument moved into the notes at sounding pitch
@@ -309,7 +309,6 @@ struct PorteeRecord {
   int16_t indexLienPortee;
   int32_t nuancesGroupe;        // its dynamics apply to its whole multi-staff instrument
   int16_t cleImport;            // order key set per staff by the MIDI readers
-  int32_t modeInterpretation;   // performance display: 0 none, 1 velocities, 2 played timing
 };
 
 PorteeHandle NouvelEnregistrementPortee();

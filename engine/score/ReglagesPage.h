@@ -2,6 +2,7 @@
 // page layout reads to turn a score into pages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
@@ -32,7 +33,9 @@ enum : uint8_t {
   MultiRepeatBar = 0x2,
 };
 
-// Lengths in tenths of a millimetre; bars 1-based.
+// Lengths in tenths of a millimetre; bars 1-based. Packed by two: `PaperOrientation` lies at
+// byte 3238 of the 3244-byte record.
+#pragma pack(push, 2)
 struct PageSetup {
   uint32_t kind;             // 0 main, 1 custom graphic export, 2, 3 chord grid, 5 lyrics and diagrams
   float Scale;               // 1.0 = 100 %
@@ -62,6 +65,9 @@ struct PageSetup {
   int32_t PaperOrientation;  // 0 to 2
   int16_t NumberOfColumns;
 };
+#pragma pack(pop)
+static_assert(sizeof(PageSetup) == 3244);
+static_assert(offsetof(PageSetup, PaperOrientation) == 3238);
 
 // Paper information of an output device: resolutions in dots per inch and the paper
 // rectangle in dots.

@@ -11,6 +11,7 @@
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/EffetsPortees.h"
+#include "engine/editing/MesuresPisteAudio.h"
 #include "engine/editing/Metrique.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/files/ActionsMesures.h"
@@ -145,6 +146,14 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
 
   DecaleCiblesInsertion(score, h, n);
   if ((*score)->document != nullptr) InsereMesuresOrdreLecture((*score)->document, h, n);
+  if (flags & InsertionEvenements) {
+    for (int16_t k = 0; k < (*score)->staffCount && (*score)->staves != nullptr; ++k) {
+      const bool dedans = k >= (*score)->firstSelectedStaff && k <= (*score)->lastSelectedStaff;
+      PorteeHandle staff = (*score)->staves[k];
+      if ((dedans ? selectionnees : autres) && (*staff)->kind == kPistePorteeAudio) InsertBarsInAudioTrack(staff, h, n);
+    }
+    ShiftAudioSelectionForInsert(score, h, n, -1);
+  }
   if (n < demandes) AnnonceLimite(n);
 
   RestaureObjetsPartitionApresChangement(score);

@@ -23,6 +23,7 @@
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Evenements.h"
 #include "engine/tools/GrillePortee.h"
+#include "engine/tools/NotesPianoRoll.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -32,6 +33,7 @@
 #include "engine/score/SubdivisionGrille.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
+#include "engine/selection/ScrapSon.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/hooks/EngineHooks.h"
@@ -509,12 +511,13 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 // ---- Copy and cut -------------------------------------------------------------------
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, dynamics, effects, curves, audio data, key signatures, chord
-//   grid, rhythms, accompaniment, album description); kind-11 targets take the common replay (no
-//   piano-roll paste); the instrument-offset option, adapting to tablature and fitting special
-//   symbols are left out; warning 527 is not shown.
+//   diagrams, staff graphic objects, dynamics, effects, curves, key signatures, chord grid,
+//   rhythms, accompaniment, album description); the instrument-offset option, adapting to
+//   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
+  // The sound of audio tracks goes to the sound scrap.
+  if (SelectionContientPisteAudio(score)) CopieSelectionScrapSon(score);
   ZeroScrap();
   int32_t versionAvant = SetWriteVersion(0);
   if (!EstSelectionActive(score)) {
@@ -809,13 +812,59 @@ bool ColleNotesBatterie(PartitionHandle score, PorteeHandle staff, int16_t sourc
   return !echec;
 }
 
+void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t track, int32_t shift,
+                         int32_t* rangeStart, int32_t* rangeEnd) {
+  if (score == nullptr || staff == nullptr) {
+    FermeLectureNotes(true);
+    return;
+  }
+  EngineMarkPartSungDirty(staff);
+  int32_t t = CaleTempsGrillePortee(staff, std::max((*score)->selectionStart, 0), nullptr);
+  if (rangeStart != nullptr) *rangeStart = std::min(*rangeStart, t);
+  DebutBlocageMaj(score);
+  bool echec = false;
+  NotePressePapiers note;
+  ObjetPortee slot;
+  while (true) {
+    std::memset(&slot, 0, sizeof slot);
+    if (!LitNoteSuivante(staff, &note, &slot, nullptr)) break;
+    EvenementRecord& e = note.symbole;
+    const bool aSlot = e.objectSlot == 0;
+    note.decalage -= shift;
+    if (echec || note.porteeRelative != track) {
+      if (aSlot) LibereObjetData(&slot);
+      continue;
+    }
+    if (e.pitch >= 0) {
+      if (aSlot) RecreeObjet(staff, &e, &slot, note.portee);
+      else e.objectSlot = -1;
+      if (AjouteEvenementPianoRoll(staff, &e, t, 0) < 0) {
+        if (e.objectSlot >= 0) LibereObjetSiVide(staff, e.objectSlot);
+        echec = true;
+        continue;
+      }
+    } else if (aSlot) {
+      LibereObjetData(&slot);
+    }
+    if (AvanceTemps(e)) t = Sature(static_cast<int64_t>(t) + e.duration);
+    if (e.pitch >= 0 && rangeEnd != nullptr) *rangeEnd = std::max(*rangeEnd, t);
+  }
+  if ((*staff)->pianoRoll.rollFreeTime == 0) {
+    (*staff)->fichier.DefaultDrumDivision =
+        static_cast<int16_t>(CalculeSubdivisionPortee(staff, (*staff)->gridSubdivision));
+    (*staff)->gridSubdivision = (*staff)->fichier.DefaultDrumDivision;
+    ReconstruitEvenements(staff, 0);
+  }
+  FinBlocageMaj(score);
+}
+
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, dynamics, effects, curves, audio data, key signatures, chord
-//   grid, rhythms, accompaniment, album description); kind-11 targets take the common replay (no
-//   piano-roll paste); the instrument-offset option, adapting to tablature and fitting special
-//   symbols are left out; warning 527 is not shown.
+//   diagrams, staff graphic objects, dynamics, effects, curves, key signatures, chord grid,
+//   rhythms, accompaniment, album description); the instrument-offset option, adapting to
+//   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t CollePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
+  if (HasScrapSound() && SelectionContientPisteAudio(score)) InsereScrapSonSelection(score, nullptr);
   DebutBlocageMaj(score);
   SetDebutCollageEnAttente(-9999);
   int32_t span = 0;
@@ -869,6 +918,12 @@ int32_t CollePressePapiers(PartitionHandle score) {
           fin = std::max(fin, b);
           continue;
         }
+        if ((*staff)->kind == TypePorteePianoRoll) {
+          int32_t a = (*score)->selectionStart, b = -1;
+          CollePistePianoRoll(score, staff, c.porteeRelative, m0, &a, &b);
+          fin = std::max(fin, b);
+          continue;
+        }
         int32_t a, b;
         ColleSymbolesPortee(score, staff, c.porteeRelative, c.partagePortee, m0,
                             Sature(static_cast<int64_t>(c.finMax) + c.remplissage), &a, &b, nullptr, nullptr);
@@ -892,12 +947,12 @@ int32_t CollePressePapiers(PartitionHandle score) {
 }
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, dynamics, effects, curves, audio data, key signatures, chord
-//   grid, rhythms, accompaniment, album description); kind-11 targets take the common replay (no
-//   piano-roll paste); the instrument-offset option, adapting to tablature and fitting special
-//   symbols are left out; warning 527 is not shown.
+//   diagrams, staff graphic objects, dynamics, effects, curves, key signatures, chord grid,
+//   rhythms, accompaniment, album description); the instrument-offset option, adapting to
+//   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t AjoutePressePapiers(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
+  if (HasScrapSound() && SelectionContientPisteAudio(score)) MixeScrapSonSelection(score);
   DebutBlocageMaj(score);
   SetDebutCollageEnAttente(-9999);
   int32_t span = 0;

@@ -72,6 +72,12 @@ bool ColleSymbolesPortee(PartitionHandle score, PorteeHandle staff, int16_t rela
 // list; the range widens to what was pasted. False when a hit was refused.
 bool ColleNotesBatterie(PartitionHandle score, PorteeHandle staff, int16_t source, int32_t shift, int32_t* rangeStart,
                         int32_t* rangeEnd);
+// Adds the notes of relative staff `track` of the open note list to a piano-roll staff one
+// after the other from the paste position on its grid (record offsets less `shift`), closing
+// the list; stops at the first refused note. The earliest start and latest end widen to
+// what was pasted.
+void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t track, int32_t shift,
+                         int32_t* rangeStart, int32_t* rangeEnd);
 // The paste table of the clipboard's note list; null without symbols or on damaged data.
 // `span` grows to what the realignment needs.
 Handle ConstruitTableCollage(PartitionHandle score, int32_t m0, int32_t* span);

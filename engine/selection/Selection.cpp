@@ -27,6 +27,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
+#include "engine/selection/SelectionAudio.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/text/OSTTEXT.h"
@@ -418,7 +419,7 @@ void DrawSelection(DocumentPartition* doc) {
   ClipRect(&clip);
   const PartitionRecord* p = *score;
   if (p->audioSelection) {
-    // The audio selection is drawn by the audio tracks' own code.
+    DrawAudioSelection(doc);
   } else if (p->selectionShown && !IsVueMode1(score) && !PictureEnCours() && NbPortees(score) > 0) {
     Rect notes{};
     ZonePartition(doc, 0, &notes);

@@ -3,7 +3,7 @@
 //
 // Public headers of engine/selection/:
 //   AjusteMesures.h CommandesSelection.h InsertionMesures.h PressePapiersSelection.h SelectionPlages.h
-//   SelectionSymboles.h TextesPressePapiers.h TransformationsSelection.h
+//   SelectionSymboles.h TextesPressePapiers.h TransformationsSelection.h ScrapSon.h SelectionAudio.h
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/tools/ScoreTools.h"
+#include "engine/selection/ScrapSon.h"
 #include "engine/selection/Selection.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/playback/BlocageMaj.h"
@@ -237,6 +238,7 @@ int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   DebutBlocageMaj(score);
   EffaceSymbolesSelection(score);
+  if (SelectionContientPisteAudio(score)) SupprimeSonSelection(score);
   if (keepAlignment == 0) {
     int32_t a = -1;
     for (int16_t k = 0; k < (*score)->staffCount; ++k) {

@@ -411,7 +411,7 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
 
   PaletteForeColor(1);
   PopClip(avantContenu);
-  if ((*staff)->modeInterpretation == 1 || (*staff)->modeInterpretation == 2)
+  if ((*staff)->outputMode == 1 || (*staff)->outputMode == 2)
     gRappels.interpretation(score, staff, &(*staff)->frame, 0, startTime);
   return static_cast<uint16_t>(std::max<int16_t>((*staff)->formesBande.hauteurEcran, 0));
 }

@@ -14,6 +14,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
+#include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/ObjetsPortee.h"
@@ -96,6 +97,26 @@ int32_t XEntetePianoRoll(PorteeHandle staff) {
   if (!Valide(staff)) return 0;
   PartitionHandle score = (*staff)->score;
   return (*staff)->frame.left + (score != nullptr ? (*score)->widestHeader : (*staff)->headerWidth);
+}
+
+bool EstSurClavierPianoRoll(DocumentPartition* doc, Point pt, PorteeHandle* out) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr || (*score)->staves == nullptr || IsVueMode1(score) || IsPartitionVueModePage(score)) return false;
+  for (int16_t i = 0; i < (*score)->staffCount; i++) {
+    PorteeHandle s = (*score)->staves[i];
+    if (!Valide(s) || (*s)->kind != TypePorteePianoRoll || !(*TeteGroupe(s))->pianoRoll.rollShowKeyboard) continue;
+    int32_t base = 0;
+    float h = 0;
+    LigneBasePianoRoll(s, &base, &h);
+    const int32_t milieu = MilieuPianoRoll(s);
+    const int32_t x = XEntetePianoRoll(s);
+    const float haut = static_cast<float>(base) - static_cast<float>((*s)->pitchHigh - milieu) * h;
+    const float bas = static_cast<float>(base) - static_cast<float>((*s)->pitchLow - milieu - 1) * h;
+    if (pt.h < x - DocToScreen(48) || pt.h >= x || pt.v < haut || pt.v >= bas) continue;
+    if (out != nullptr) *out = GetPorteeReferenceGroupe(score, s);
+    return true;
+  }
+  return false;
 }
 
 void LigneBasePianoRoll(PorteeHandle staff, int32_t* base, float* interligne) {

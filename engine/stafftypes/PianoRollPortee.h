@@ -18,6 +18,9 @@ int32_t MilieuPianoRoll(PorteeHandle staff);
 // The left edge of the notes area (the staff's left plus the score's header width): the
 // keyboard's right edge and the range handles' column.
 int32_t XEntetePianoRoll(PorteeHandle staff);
+// The keyboard under a window point: the group's reference staff of the first kind-11 staff
+// showing its keyboard there; false in the page view or when none.
+bool EstSurClavierPianoRoll(DocumentPartition* doc, Point pt, PorteeHandle* staff);
 // The baseline and line spacing in window units.
 void LigneBasePianoRoll(PorteeHandle staff, int32_t* base, float* interligne);
 // The top of the pitch's row: screen units (accidental out 2), view units (out always 2).

@@ -1,6 +1,7 @@
 // Per-kind staff operation installers and staff-type services.
 //
 // Public headers of engine/stafftypes/:
+//   CouleursPistes.h
 //   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EditionGregorienne.h EntetesPortees.h
 //   EntreesHampes.h HampesAlterations.h HampesCrochets.h LigneAccordsPortee.h Ligatures.h LigaturesDessin.h
 //   PagesPortee.h PianoRollPortee.h PlainChant.h PorteesChantees.h PorteesParticulieres.h

@@ -56,12 +56,12 @@ bool IndexValide(PorteeHandle staff, int32_t n) { return EstPianoRoll(staff) && 
 
 bool TempsLibre(PorteeHandle staff) { return (*staff)->pianoRoll.rollFreeTime != 0; }
 
-// The index of the event that starts at `debut` with `pitch`, -1 when none: rest merges
-// move the indices of the events after them.
-int32_t RetrouveEvenement(PorteeHandle staff, int32_t debut, int8_t pitch) {
-  for (int32_t i = 0; i < Nb(staff); i++) {
+// The index of the event that starts at `debut` with `pitch`, at or before `avant`, -1 when
+// none: rest merges before an event move it to a lower index.
+int32_t RetrouveEvenement(PorteeHandle staff, int32_t debut, int8_t pitch, int32_t avant) {
+  for (int32_t i = std::min(avant, Nb(staff) - 1); i >= 0; i--) {
     const int32_t t = GetDebutEvenement(staff, i);
-    if (t > debut) break;
+    if (t < debut) break;
     if (t == debut && Evts(staff)[i].pitch == pitch) return i;
   }
   return -1;
@@ -107,7 +107,7 @@ bool Joint(PorteeHandle staff, int32_t n, int32_t p, bool forward) {
   const int32_t debutPremier = GetDebutEvenement(staff, premier);
   const int8_t hauteur = Evts(staff)[premier].pitch;
   RetireEvenement(staff, dernier);
-  const int32_t i = RetrouveEvenement(staff, debutPremier, hauteur);
+  const int32_t i = RetrouveEvenement(staff, debutPremier, hauteur, premier);
   if (i >= 0) RetireEvenement(staff, i);
   copie.duration = fin - debut;
   return AjouteEvenementPianoRoll(staff, &copie, debut, 0) >= 0;
@@ -178,7 +178,7 @@ int32_t AjouteEvenementPianoRoll(PorteeHandle staff, const EvenementRecord* rec,
   if (copie.pitch >= 0) EtendPlage(staff, copie.pitch);
   const int32_t debut = GetDebutEvenement(staff, index);
   RappelsRoll().supprimeSilencesFinaux(staff);
-  const int32_t retrouve = RetrouveEvenement(staff, debut, copie.pitch);
+  const int32_t retrouve = RetrouveEvenement(staff, debut, copie.pitch, index);
   return retrouve >= 0 ? retrouve : index;
 }
 

@@ -13,10 +13,5 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelShapes.h"
 
-// Least form: no edit action (0).
-int32_t ActionPianoRollVue(PorteeHandle, int32_t, int32_t, int32_t, char, EvenementRecord*, uint8_t*, int32_t*,
-                           bool) {
-  return 0;
-}
 // Least form: answers as cancelled; the dialog is not shown.
 bool DialogueReglagesPianoRoll(PorteeHandle) { return false; }

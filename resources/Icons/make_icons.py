@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
-systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the page view's edit marks) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import os
 import struct
@@ -132,6 +132,40 @@ def strip_icon(kind):
     return fn
 
 
+def handle_icon(size, colour, shape):
+    # The page view's edit marks: a small square, diamond or triangle with a dark border.
+    edge = (30, 30, 30, 255)
+    c = (size - 1) / 2.0
+
+    def fn(x, y):
+        if shape == "diamond":
+            d = abs(x - c) + abs(y - c)
+            return edge if c - 1 < d <= c else colour if d <= c - 1 else CLEAR
+        if shape == "triangle":
+            half = y / 2.0
+            if abs(x - c) > half + 0.5:
+                return CLEAR
+            return edge if y == size - 1 or abs(x - c) > half - 0.5 else colour
+        return edge if x in (0, size - 1) or y in (0, size - 1) else colour
+    return fn
+
+
+# Page margins 319, indent 320, header 321, footer 322, title texts 323, staff metrics 85, 96,
+# 124 to 127, bar handles 86 and 87, system edges 336, bar markers 83, 95, 97, 387, 391, 844.
+HANDLES = {
+    319: (7, (220, 20, 20, 255), "square"), 320: (7, (200, 0, 200, 255), "square"),
+    321: (7, (20, 170, 20, 255), "square"), 322: (7, (20, 60, 220, 255), "square"),
+    323: (7, (230, 200, 0, 255), "square"), 85: (8, (90, 90, 200, 255), "diamond"),
+    96: (8, (30, 110, 230, 255), "diamond"), 124: (8, (240, 130, 20, 255), "diamond"),
+    125: (8, (150, 60, 200, 255), "diamond"), 126: (8, (20, 160, 160, 255), "diamond"),
+    127: (8, (120, 120, 40, 255), "diamond"), 86: (8, (110, 110, 110, 255), "square"),
+    87: (8, (160, 160, 160, 255), "triangle"), 336: (8, (30, 60, 220, 255), "diamond"),
+    83: (10, (200, 120, 40, 255), "square"), 95: (10, (40, 140, 40, 255), "triangle"),
+    97: (10, (20, 170, 20, 255), "triangle"), 387: (10, (200, 40, 40, 255), "triangle"),
+    391: (8, (120, 60, 160, 255), "square"), 844: (10, (230, 170, 0, 255), "diamond"),
+}
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -152,6 +186,8 @@ def main():
         save(common, "%d.png" % n, 16, 16, row_icon(n))
     for n in (324, 325, 824):
         save(common, "%d.png" % n, 16, 16, strip_icon(n))
+    for n, (size, colour, shape) in HANDLES.items():
+        save(common, "%d.png" % n, size, size, handle_icon(size, colour, shape))
     faces = {129: ((250, 250, 250), (214, 214, 214), (150, 150, 150)),
              130: ((190, 190, 190), (225, 225, 225), (110, 110, 110)),
              131: ((255, 255, 255), (228, 236, 248), (110, 140, 200)),

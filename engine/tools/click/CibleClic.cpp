@@ -28,10 +28,12 @@
 #include "engine/stafftypes/EditionGregorienne.h"
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/text/DessinTextes.h"
+#include "engine/tools/AmbitusPianoRoll.h"
 #include "engine/tools/Hampes.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
+#include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -77,7 +79,18 @@ uint32_t GenreZoom(const Contexte& c) {
   return IsOptionDown() ? 13 : 11;
 }
 
-// The staff header column of the scrolled view: the icon strip, then the names.
+// The page view's staff spacing handles, then its layout handles.
+bool CiblePoigneesPage(DocumentPartition* doc, const Contexte& c, int32_t windowPoint, CibleClic* cible) {
+  if (!c.pageView) return false;
+  int16_t code = 0;
+  bool option = false;
+  if (SurvolEspacement(doc, windowPoint, &code))
+    cible->kind = code == 29 || code == 30 ? 61 : code == 6 || code == 7 ? 60 : 59;
+  else if (SurvolPoigneePage(doc, windowPoint, &option))
+    cible->kind = option ? 58 : 57;
+  return cible->kind != 0;
+}
+
 // The rhythm band: its resize grip, its header column, its rows.
 bool CibleBandeRythmes(DocumentPartition* doc, int32_t windowPoint, CibleClic* cible) {
   if (EstSurPoigneeBandeRythmes(doc, windowPoint)) {
@@ -93,6 +106,7 @@ bool CibleBandeRythmes(DocumentPartition* doc, int32_t windowPoint, CibleClic* c
   return true;
 }
 
+// The staff header column of the scrolled view: the icon strip, then the names.
 bool CibleEntete(DocumentPartition* doc, const Contexte& c, Point local, CibleClic* cible) {
   PartitionHandle score = doc->currentScore;
   if (c.pageView) return false;
@@ -137,6 +151,32 @@ int32_t NoletSousPoint(DocumentPartition* doc, PorteeHandle staff, Point sp, Cib
   std::memcpy(cible->tupletData, part, sizeof *part);
   std::memcpy(cible->tupletData + 4, &aide, sizeof aide);
   return n;
+}
+
+// Edit mode 1 on a staff showing its performance: the velocity drag (18, or 163 on a piano
+// roll in its velocity view, on the track under the point) or the played timing (19).
+bool CibleInterpretation(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff) {
+  const int32_t mode = (*staff)->outputMode;
+  if (EstPianoRoll(staff)) {
+    if (mode != 1 && (*staff)->valueView != 1) return false;
+    cible->kind = 163;
+    PorteeHandle reference = GetPorteeReferenceGroupe(doc->currentScore, staff);
+    for (PorteeHandle s = reference != nullptr ? reference : staff; s != nullptr; s = GetPorteeSecondaireGroupe(s)) {
+      const Point p = PointPorteeFenetre(doc, s, cible->windowPoint);
+      LongRect rect{};
+      const int32_t n = GetSymboleEtRectAtPoint(doc, s, p.h, p.v, -1, &rect);
+      if (n < 0) continue;
+      cible->staff = s;
+      cible->scorePoint = PointPartition{p.h, p.v};
+      cible->symbolIndex = n;
+      cible->symbolRect = rect;
+      break;
+    }
+    return true;
+  }
+  if (mode != 1 && mode != 2) return false;
+  cible->kind = mode == 1 ? 18 : 19;
+  return true;
 }
 
 // The searches on one staff's symbols and their parts (modes 2, 4, 5, 22, 23).
@@ -265,7 +305,7 @@ bool CibleOutil(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, co
       cible->symbolIndex = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
       cible->symbolRect = rect;
       if (EstPianoRoll(staff))
-        cible->kind = 156;
+        cible->kind = CherchePoigneePlage(doc, staff, local) >= 0 ? 159 : 156;
       else if (EstBatterie(staff))
         cible->kind = 82;
       else
@@ -328,7 +368,9 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
   cible->kind = 9;
   const bool gregorien = IsPorteeGregorienne(staff);
   // The mode's own kinds that need no search.
-  if (mode == 18 || mode == 19 || mode == 20) {
+  if (mode == 1 && CibleInterpretation(doc, cible, staff)) {
+    // 18, 19 or 163
+  } else if (mode == 18 || mode == 19 || mode == 20) {
     cible->kind = static_cast<uint32_t>(29 + mode - 18);
   } else if (mode == 17) {
     LongRect rect{};
@@ -339,6 +381,10 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
     cible->kind = cible->symbolIndex >= 0 ? 27 : 28;
     return;
   } else if (mode == 2 || mode == 4 || mode == 5 || mode == 22 || mode == 23) {
+    if (EstPianoRoll(staff) && CherchePoigneePlage(doc, staff, local) >= 0) {
+      cible->kind = mode == 5 ? 27 : 159;
+      return;
+    }
     CibleObjetsPortee(doc, cible, staff, mode, sp);
   }
   if (cible->kind == 9 && !gregorien && mode == 10) {
@@ -520,8 +566,8 @@ DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint,
         cible->kind = GenreZoom(c);
       } else if (IsEditionProtegee(pane, false)) {
         cible->kind = 15;
-      } else if (CibleBandeRythmes(pane, windowPoint, cible)) {
-      } else if (!CibleEntete(pane, c, local, cible)) {
+      } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) && !CibleBandeRythmes(pane, windowPoint, cible) &&
+                 !CibleEntete(pane, c, local, cible)) {
         CherchePortees(pane, cible, c, windowPoint);
         if (!CibleClicDecisive(cible) && IsShiftDownOrForced()) {
           ForceEtatShift(false);

@@ -27,8 +27,13 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/stafftypes/EntetesPortees.h"
 #include "engine/tools/click/CibleClic.h"
+#include "engine/tools/click/ClicsPisteAudio.h"
 #include "engine/tools/click/GestesPartition.h"
+#include "engine/tools/click/GestesPianoRoll.h"
+#include "engine/tools/interpretation/Interpretation.h"
+#include "engine/tools/AmbitusPianoRoll.h"
 #include "engine/tools/OutilsSouris.h"
+#include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -99,6 +104,10 @@ void Action(Clic& c) {
     case 15:
       IsEditionProtegee(doc, true);
       break;
+    case 18:
+    case 19:
+      ClicInterpretationPortee(doc, t.windowPoint, t.scorePoint);
+      break;
     case 16:
     case 76:
       RappelsSouris().injecteSymbole(doc, t.staff, t.windowPoint, 1, 0, 1, c.secondButton());
@@ -110,6 +119,13 @@ void Action(Clic& c) {
       break;
     case 27:
       RappelsSouris().ecouteSouris(doc, t.staff, c.local().v, t.windowPoint);
+      break;
+    case 32:
+    case 34:
+      ClickInAudioTrack(doc, t.staff, t.scorePoint);
+      break;
+    case 33:
+      ClickOnAudioMarker(doc, t.staff, t.scorePoint);
       break;
     case 35:
     case 36:
@@ -151,6 +167,12 @@ void Action(Clic& c) {
       break;
     case 54: case 55:
       SupprimeReglagePorteeClic(Geste(c), OutilSupprimeSignature);
+      break;
+    case 57: case 59: case 60: case 61:
+      ClicPoigneePage(doc, t.windowPoint);
+      break;
+    case 58:
+      TournePoigneeTexte(doc, t.windowPoint);
       break;
     case 64:
       // A held press drags the action; a double click opens the bar actions dialog on it.
@@ -221,6 +243,15 @@ void Action(Clic& c) {
     }
     case 116: case 117: case 118: case 119: case 120: case 121: case 122: case 123:
       ClicEntetePortee(doc, c.local(), t.secondaryIndex, IsDocVueMode1(doc));
+      break;
+    case 159:
+      GlissePoigneePlage(doc, t.staff, c.local());
+      break;
+    case 160:
+      ClicClavierPianoRoll(doc, t.staff, c.mode);
+      break;
+    case 163:
+      ClicValeursPianoRoll(doc, t.staff, t.symbolIndex, c.mode, t.scorePoint, c.shift, c.secondButton());
       break;
     case 144:
     case 145:

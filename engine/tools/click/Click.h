@@ -2,10 +2,12 @@
 // gestures and popups that the click kinds run.
 //
 // Public headers of engine/tools/click/:
-//   AideCible.h CibleClic.h ClicZonePartition.h GestesPartition.h
+//   AideCible.h CibleClic.h ClicZonePartition.h GestesPartition.h GestesPianoRoll.h
+//   ClicsPisteAudio.h
 #pragma once
 
 #include "engine/tools/click/AideCible.h"
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/click/ClicZonePartition.h"
 #include "engine/tools/click/GestesPartition.h"
+#include "engine/tools/click/GestesPianoRoll.h"

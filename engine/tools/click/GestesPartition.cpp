@@ -30,6 +30,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
+#include "engine/tools/page/DialogueMiseEnPage.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -38,6 +39,7 @@
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/tools/OutilsSouris.h"
+#include "engine/tools/click/GestesPianoRoll.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelRects.h"
 
@@ -46,7 +48,6 @@ namespace {
 int32_t EvenementDefaut(DocumentPartition*, const char*, int32_t, int32_t, int32_t, int32_t) { return 1; }
 void CommandeDefaut(int16_t, int16_t) {}
 void DocumentDefaut(DocumentPartition*) {}
-bool MiseEnPageDefaut(DocumentPartition*, ReglagesPageDocument*, bool, bool) { return false; }
 bool ReglagesDefaut(DocumentPartition*, int16_t, int32_t, uint8_t, int16_t) { return false; }
 
 bool NonDefaut() { return false; }
@@ -58,7 +59,7 @@ void ConstruitAccordDefaut(DocumentPartition*, PorteeHandle, int32_t) {}
 void LibelleDefaut(PartitionHandle, int16_t) {}
 
 const RappelsGestes kDefauts = {EvenementDefaut,      CommandeDefaut,   DocumentDefaut,      DocumentDefaut,
-                                DocumentDefaut,       MiseEnPageDefaut, ReglagesDefaut,      NonDefaut,
+                                DocumentDefaut,       ReglagesDefaut,      NonDefaut,
                                 NonDefaut,            TablatureDefaut,  AccordsDefaut,       ChoisitAccordDefaut,
                                 DialogueAccordDefaut, ConstruitAccordDefaut, LibelleDefaut, DocumentDefaut};
 // Stays across resets: installed once by the shell.
@@ -163,7 +164,9 @@ bool DialogueSymboleClic(const ClicGeste& c) {
 
 }  // namespace
 
+void CommandeMenuGestes(int16_t menu, int16_t item) { gRappels.commandeMenu(menu, item); }
 void InstalleRappelsGestes(const RappelsGestes& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
+const RappelsGestes& RappelsGestesCourants() { return gRappels; }
 TableHooks TableRappelsGestes() { return {"RappelsGestes", &gRappels, &kDefauts, sizeof(RappelsGestes)}; }
 
 void MemoriseSelection(DocumentPartition* doc) {
@@ -245,11 +248,10 @@ void GestesSelection(const ClicGeste& c) {
   SuiteGeste(c);
 }
 
-// Least form: on a piano-roll staff the piano roll's background popup is missing: nothing is shown.
 int16_t PopupSelectionPartition(const ClicGeste& c) {
   if (c.doc == nullptr || c.doc->currentScore == nullptr) return 0;
   PartitionHandle score = c.doc->currentScore;
-  if (c.staff != nullptr && (*c.staff)->kind == TypePorteePianoRoll) return 0;
+  if (c.staff != nullptr && (*c.staff)->kind == TypePorteePianoRoll) return MenuFondPianoRoll();
   if (!SelectionContientSymboles(score) && (*score)->selectionFullHeight == 0) {
     for (int16_t item : {7, 9, 10, 12}) AjouteItemMenuInactif(item);
   }
@@ -287,8 +289,7 @@ int16_t PopupFondPartition(const ClicGeste& c) {
       gRappels.ajoutePortee(doc);
       break;
     case 4: {
-      ReglagesPageDocument* reglages = GetReglagesPageDocument(doc);
-      if (reglages != nullptr) gRappels.dialogueMiseEnPage(doc, reglages, true, true);
+      DialogueMiseEnPageDocument(doc, 0);
       RedessineDocument(doc);
       break;
     }

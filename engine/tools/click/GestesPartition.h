@@ -40,6 +40,8 @@ int32_t EvenementInjectScore(const ClicGeste& clic);
 int16_t PopupSelectionPartition(const ClicGeste& clic);
 // String list 1091 (kind 0 with Shift or the second button); the item or 0.
 int16_t PopupFondPartition(const ClicGeste& clic);
+// A menu command sent as the menu bar sends it.
+void CommandeMenuGestes(int16_t menu, int16_t item);
 // Kind 66: a symbol in edit mode 4 (drag, toggle, flag or settings dialog).
 void ClicSymboleSelection(const ClicGeste& clic);
 // Kinds 28 and 89: stops playback; a range longer than 4 ticks is then played alone.

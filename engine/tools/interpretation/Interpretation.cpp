@@ -170,7 +170,7 @@ float PressionAuTemps(const EvenementRecord& e, int32_t t, int32_t debut) {
 void DessineInterpretationPortee(PartitionHandle score, PorteeHandle staff, const Rect* rectPortee,
                                  int32_t decalageV, int32_t premierTemps) {
   if (score == nullptr || staff == nullptr || rectPortee == nullptr) return;
-  const int32_t mode = (*staff)->modeInterpretation;
+  const int32_t mode = (*staff)->outputMode;
   if ((mode != InterpretationVelocites && mode != InterpretationJeu) || (*staff)->kind == TypePorteePianoRoll ||
       (*staff)->eventCount <= 0 || Evs(staff) == nullptr)
     return;
@@ -198,7 +198,7 @@ bool ClicInterpretationPortee(DocumentPartition* doc, int32_t pointFenetre, Poin
   const int16_t i = GetIndexPorteeAtPoint(doc, &clic, pointPartition.x, pointPartition.y, false);
   if (i < 0 || i >= (*score)->staffCount) return false;
   PorteeHandle staff = (*score)->staves[i];
-  const int32_t mode = (*staff)->modeInterpretation;
+  const int32_t mode = (*staff)->outputMode;
   if ((mode != InterpretationVelocites && mode != InterpretationJeu) || Evs(staff) == nullptr) return false;
   int32_t cible = -1, prise = 0, decalagePrise = 0;  // prise: 1 start, 2 end
   if (mode == InterpretationJeu) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/shell/Shell.h"
 #include "engine/hooks/RappelsModules.h"
@@ -122,6 +123,27 @@ TEST_F(PorteePianoRoll, StaffMatchesItsGoldens) {
     const testsupport::Image image = testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
     EXPECT_TRUE(testsupport::MatchesGolden("piano_roll_" + std::to_string(dpi), image, 40, dpi / 4));
   }
+}
+
+// The staff drawing hands a staff with a performance display mode to its drawer.
+std::vector<PorteeHandle> gInterpretations;
+TEST_F(PorteePianoRoll, StaffDrawingCallsThePerformanceDisplayOfModes1And2) {
+  PorteeHandle staff = (*doc->currentScore)->staves[0];
+  RappelsDessinPortee r{};
+  r.interpretation = [](PartitionHandle, PorteeHandle s, const Rect*, int32_t, int32_t) {
+    gInterpretations.push_back(s);
+  };
+  InstalleRappelsDessinPortee(r);
+  drawingtest::WhitePort port(200, 200);
+  testsupport::PrepareVueDefilee(doc, 72, 200, 200);
+  const Rect tout{0, 0, 200, 200};
+  for (int32_t mode : {0, 1, 2, 3}) {
+    gInterpretations.clear();
+    (*staff)->outputMode = mode;
+    DrawScoreView(doc, port.get(), &tout);
+    EXPECT_EQ(gInterpretations.size(), mode == 1 || mode == 2 ? 1u : 0u) << mode;
+  }
+  (*staff)->outputMode = 0;
 }
 
 TEST_F(PorteePianoRoll, TwoTracksMatchTheirGolden) {

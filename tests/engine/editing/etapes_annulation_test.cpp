@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/DocumentFichier.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
@@ -61,6 +62,29 @@ TEST_F(Annulation, RingWrapsAfterItsSize) {
   EXPECT_NE(+e.scoreCopy, nullptr);
   VideEtapeAnnulation(&e);
   EXPECT_FALSE(CaptureEtapeAnnulation(nullptr, ContenuTout, 5, false, &e));
+}
+
+TEST_F(Annulation, PageSetupAndTitlesComeBackWithTheirBits) {
+  SetReglagesAnnulation(ReglagesAnnulation{true, 3, true});
+  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  ASSERT_NE(pages, nullptr);
+  pages[0].LeftMargin = 200;
+  std::snprintf(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, "Avant");
+  ASSERT_TRUE(CaptureEtapeAnnulation(doc, uint32_t{ContenuPortees} | AnnulationReglagesA | AnnulationReglagesB, 133, false,
+                                     &ring[0]));
+  ASSERT_TRUE(CaptureEtapeAnnulation(doc, ContenuPortees, 133, false, &ring[1]));
+  GetReglagesPageDocument(doc)[0].LeftMargin = 300;
+  std::snprintf(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, "Apres");
+  // A step without the bits leaves them alone.
+  RestaureEtapeAnnulation(doc, 1);
+  EXPECT_EQ(GetReglagesPageDocument(doc)[0].LeftMargin, 300);
+  RestaureEtapeAnnulation(doc, 0);
+  EXPECT_EQ(GetReglagesPageDocument(doc)[0].LeftMargin, 200);
+  EXPECT_STREQ(doc->fichier.titles[0].text, "Avant");
+  // The redo step holds the changed values.
+  RestaureEtapeAnnulation(doc, 0);
+  EXPECT_EQ(GetReglagesPageDocument(doc)[0].LeftMargin, 300);
+  EXPECT_STREQ(doc->fichier.titles[0].text, "Apres");
 }
 
 TEST_F(Annulation, RestoreBringsTheScoreBackAndKeepsARedoStep) {

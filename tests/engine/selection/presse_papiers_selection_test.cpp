@@ -13,6 +13,8 @@
 #include "engine/score/PorteeKinds.h"
 #include "engine/selection/Selection.h"
 #include "engine/stafftypes/Batterie.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/hooks/RappelsPianoRoll.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -316,3 +318,40 @@ TEST_F(PressePapiersSelection, SnappingGoesToTheNearestSymbolStart) {
 }
 
 }  // namespace
+
+// A track pasted into a piano-roll staff: its notes one after the other from the paste
+// position on the grid, the rests leaving their room and none left at the end.
+TEST_F(PressePapiersSelection, TrackPastedIntoAPianoRollStaff) {
+  RappelsPianoRoll r{};
+  r.supprimeSilencesFinaux = [](PorteeHandle staff) { SupprimeSilencesFinaux(staff); };
+  InstalleRappelsPianoRoll(r);
+  Shown({{60, kQ}, {-1, kQ}, {62, kQ}, {-1, kQ}});
+  PorteeHandle roll = Shown({}, TypePorteePianoRoll);
+  (*roll)->gridSubdivision = 4;
+  (*roll)->pitchLow = 48, (*roll)->pitchHigh = 71;
+  Select(0, 0, 0, kW);
+  CopieSelectionPressePapiers(score);
+  Select(1, 1, kW + 5, kW + 6);  // back to the grid
+  OuvreLectureNotesPressePapiers();
+  int32_t debut = 3 * kW, fin = -1;
+  CollePistePianoRoll(score, roll, 0, 0, &debut, &fin);
+  EXPECT_EQ(debut, kW);
+  EXPECT_EQ(fin, kW + 3 * kQ);
+  EXPECT_EQ(Pitches(roll), "60@" + std::to_string(kW) + " 62@" + std::to_string(kW + 2 * kQ) + " ");
+  EXPECT_EQ(+Ev(roll, (*roll)->eventCount - 1).pitch, 62);
+  // An earlier start and a later end already given stay.
+  OuvreLectureNotesPressePapiers();
+  debut = 0, fin = 4 * kW;
+  CollePistePianoRoll(score, roll, 0, 0, &debut, &fin);
+  EXPECT_EQ(debut, 0);
+  EXPECT_EQ(fin, 4 * kW);
+  // The paste command takes the same way for a piano-roll target.
+  PorteeHandle autre = Shown({}, TypePorteePianoRoll);
+  (*autre)->gridSubdivision = 4;
+  (*autre)->pitchLow = 48, (*autre)->pitchHigh = 71;
+  Select(2, 2, 2 * kW, 2 * kW + 1);
+  CollePressePapiers(score);
+  EXPECT_EQ(Pitches(autre), "60@" + std::to_string(2 * kW) + " 62@" + std::to_string(2 * kW + 2 * kQ) + " ");
+  EXPECT_EQ(+Ev(autre, (*autre)->eventCount - 1).pitch, 62);
+  InstalleRappelsPianoRoll(RappelsPianoRoll{});
+}

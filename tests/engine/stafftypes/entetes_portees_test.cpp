@@ -223,7 +223,7 @@ TEST_F(EntetesPortees, EffectPopupSetsTheModeAndRemovesTheEffect) {
   gChoix = 2;
   EXPECT_TRUE(PopupEffetsPortee(staff, Point{10, 10}));
   ASSERT_EQ(gTextes.size(), 3u + 1 + 1 + 5);
-  EXPECT_EQ(gTextes[1], "Effect mode 1");
+  EXPECT_EQ(gTextes[1], "Show velocities");
   EXPECT_EQ(gTextes[7], "Remove the current effect");
   EXPECT_EQ((*staff)->outputMode, 1);
   EXPECT_EQ((*staff)->currentEffect, 0u);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -1531,6 +1532,137 @@ TEST_F(ProgrammeDisplay, TheInformationReportAndTheSupportMailOpenAndClose) {
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
+
+namespace {
+
+// A one-staff score shown with its page handles, margins of 3 cm, on A4 paper at 72 dpi.
+void EcritPartitionMarges(const std::string& path) {
+  PorteeHandle staff = nullptr;
+  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &staff);
+  ASSERT_NE(d, nullptr);
+  d->fichier.IsDisplayControlHandles = 1;
+  d->fichier.PaperMode = 1;
+  d->fichier.paper[0] = d->fichier.paper[1] = Rect{0, 0, 842, 595};
+  ReglagesPageDocument* pages = GetReglagesPageDocument(d);
+  ASSERT_NE(pages, nullptr);
+  pages[0].RightMargin = pages[0].TopMargin = 300;
+  ASSERT_TRUE(testsupport::EcritEtLibereDocument(path, d));
+}
+
+int16_t MargeDroiteDuFichier(const std::string& path) {
+  int16_t marge = -1;
+  testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* d) { marge = GetReglagesPageDocument(d)[0].RightMargin; });
+  return marge;
+}
+
+bool Rouge(uint32_t p) { return ((p >> 16) & 0xFF) > 170 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90; }
+
+// The page's red margin lines in the capture: the top margin's row, the right margin's column
+// (red between the page's top and the top margin, where no frame covers it) and the page's
+// top (where that line starts); false when they are not drawn.
+struct LignesMarges {
+  int x = -1, haut = -1, marge = -1;
+};
+bool TrouveLignesMarges(const testsupport::Image& image, LignesMarges* out) {
+  auto rouge = [&](int x, int y) { return Rouge(image.pixels[static_cast<size_t>(y * image.width + x)]); };
+  int meilleur = 0;
+  for (int y = 0; y < image.height; ++y) {
+    int n = 0;
+    for (int x = 0; x < image.width; ++x) n += rouge(x, y);
+    if (n > meilleur) meilleur = n, out->marge = y;
+  }
+  if (meilleur < 30) return false;
+  meilleur = 0;
+  for (int x = 0; x < image.width; ++x) {
+    int n = 0;
+    for (int y = 0; y < out->marge - 8; ++y) n += rouge(x, y);
+    if (n >= meilleur) meilleur = n, out->x = x;
+  }
+  if (meilleur < 10) return false;
+  for (int y = 0; y < out->marge && out->haut < 0; ++y)
+    if (rouge(out->x, y) || rouge(out->x - 1, y)) out->haut = y;
+  return out->haut >= 0;
+}
+
+}  // namespace
+
+// Ctrl+G (Score > Page view) shows the page with its handles; the right margin's handle dragged
+// 1 cm to the left moves the red margin line by as much and, saved, the margin by 100 tenths
+// of a millimetre; one undo puts the line and, saved again, the margin back.
+TEST_F(ProgrammeDisplay, AMarginHandleDraggedOneCentimetreMovesTheMarginWithOneUndoStep) {
+  Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier, scores;
+  p.CopieDans(dossier.path);
+  const std::string chemin = scores.path + "/Marges.vor";
+  EcritPartitionMarges(chemin);
+  ASSERT_EQ(MargeDroiteDuFichier(chemin), 300);
+  int16_t largeur = 0;
+  Window w = LanceSurFichier(p, chemin, &largeur);
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  // The document window's size box, at its bottom right, dragged to the screen's bottom.
+  const int coin = largeur - 9;
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(coin), "157"});
+  Pause(150);
+  testsupport::Xdotool({"mousedown", "1"});
+  for (int y = 200; y < a.height - 8; y += 100) {
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(coin), std::to_string(y)});
+    Pause(40);
+  }
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(coin), std::to_string(a.height - 8)});
+  Pause(150);
+  testsupport::Xdotool({"mouseup", "1"});
+  Pause(300);
+  ASSERT_TRUE(Touche(w, "ctrl+g"));
+  auto page = [&] { return Capture(w, 0, 44, largeur, a.height - 44 - 20); };
+  LignesMarges avant;
+  ASSERT_TRUE(AttendQue([&] { return TrouveLignesMarges(page(), &(avant = LignesMarges{})); }, 5000))
+      << "no margin lines in the page view";
+  // 3 cm of top margin give the pixels of a centimetre.
+  const double cm = (avant.marge - avant.haut) / 3.0;
+  ASSERT_GT(cm, 10.0);
+  const int depart = avant.x, arrivee = avant.x - static_cast<int>(std::lround(cm));
+  const int v = 44 + avant.haut + 2;
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(depart), std::to_string(v)});
+  Pause(200);
+  testsupport::Xdotool({"mousedown", "1"});
+  Pause(100);
+  for (int x = depart - 4; x > arrivee; x -= 4) {
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(v)});
+    Pause(40);
+  }
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(arrivee), std::to_string(v)});
+  Pause(300);
+  testsupport::Xdotool({"mouseup", "1"});
+  LignesMarges apres;
+  EXPECT_TRUE(AttendQue([&] { return TrouveLignesMarges(page(), &(apres = LignesMarges{})) && std::abs(apres.x - arrivee) <= 1; }, 5000))
+      << "the margin line stayed at " << apres.x << ", not at " << arrivee;
+
+  const auto ecrit = fs::last_write_time(chemin);
+  ASSERT_TRUE(Touche(w, "ctrl+s"));
+  ASSERT_TRUE(AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "Ctrl+S saved nothing";
+  Pause(300);
+  EXPECT_NEAR(MargeDroiteDuFichier(chemin), 400, 4);
+
+  ASSERT_TRUE(Touche(w, "ctrl+z"));
+  LignesMarges annule;
+  EXPECT_TRUE(AttendQue([&] { return TrouveLignesMarges(page(), &(annule = LignesMarges{})) && std::abs(annule.x - depart) <= 1; }, 5000))
+      << "undo left the margin line at " << annule.x;
+  const auto ecrit2 = fs::last_write_time(chemin);
+  ASSERT_TRUE(Touche(w, "ctrl+s"));
+  ASSERT_TRUE(AttendQue([&] { return fs::last_write_time(chemin) != ecrit2; }, 5000)) << "Ctrl+S saved nothing";
+  Pause(300);
+  EXPECT_EQ(MargeDroiteDuFichier(chemin), 300);
+
+  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }

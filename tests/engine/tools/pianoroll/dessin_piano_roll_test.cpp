@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/layout/Zoom.h"
 #include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
+#include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
@@ -103,6 +106,64 @@ TEST_F(Apercu, MiniatureDrawsEachNoteWithoutDividingByZero) {
   RectVueApercuPianoRoll(&doc, &r, &vue);  // no scroll bars: the whole rectangle
   EXPECT_EQ(vue.left, 2);
   EXPECT_EQ(vue.right, 102);
+}
+
+TEST_F(Apercu, KeyboardHitTestAndKeys) {
+  PorteeHandle b = AddStaff({{70, 40320}});
+  InstallePianoRoll(b);
+  (*roll)->index = 0, (*b)->index = 1;
+  (*roll)->joinToNext = 1;
+  (*roll)->groupRole = (*b)->groupRole = RoleGroupeActif;
+  (*score)->widestHeader = 100;
+  for (PorteeHandle s : {roll, b}) {
+    (*s)->ops.calculeMetriques(s);
+    (*s)->pitchLow = 48, (*s)->pitchHigh = 71;  // centre 59
+    (*s)->formesBande.ligneBaseEcran = 200;
+  }
+  (*roll)->frame = Rect{0, 0, 400, 500};
+  (*b)->frame = Rect{400, 0, 800, 500};
+  const float h = InterligneEcranPortee(roll);
+  ASSERT_GT(h, 1.0f);
+  const int16_t x = static_cast<int16_t>(100 - DocToScreen(48) / 2);
+  struct Cas {
+    Point pt;
+    PorteeHandle staff;
+  } cas[] = {
+      {Point{200, x}, roll},                                          // the centre row
+      {Point{static_cast<int16_t>(200 - 12 * h + 1), x}, roll},       // inside row 71
+      {Point{static_cast<int16_t>(200 - 12 * h - 1), x}, nullptr},    // above it
+      {Point{static_cast<int16_t>(200 + 12 * h - 1), x}, roll},       // the bottom of row 48
+      {Point{200, 100}, nullptr},                                     // the notes area
+      {Point{200, static_cast<int16_t>(100 - DocToScreen(48) - 1)}, nullptr},
+      {Point{600, x}, roll},                                          // the second track: its group's reference
+  };
+  for (const Cas& c : cas) {
+    PorteeHandle trouve = nullptr;
+    EXPECT_EQ(EstSurClavierPianoRoll(&doc, c.pt, &trouve), c.staff != nullptr) << c.pt.v << "," << c.pt.h;
+    EXPECT_EQ(trouve, c.staff) << c.pt.v;
+  }
+  (*roll)->pianoRoll.rollShowKeyboard = 0;  // the head decides for its group
+  EXPECT_FALSE(EstSurClavierPianoRoll(&doc, Point{600, x}, nullptr));
+  (*roll)->pianoRoll.rollShowKeyboard = 1;
+  (*score)->viewKind = 1;
+  EXPECT_FALSE(EstSurClavierPianoRoll(&doc, Point{200, x}, nullptr));
+  (*score)->viewKind = 0;
+
+  testsupport::CurrentDrawingPort port(500, 800);
+  EXPECT_FALSE(DessineTouchePianoRoll(roll, 72));  // above the range
+  EXPECT_FALSE(DessineTouchePianoRoll(roll, 47));
+  (*roll)->frame.top = 300;
+  EXPECT_FALSE(DessineTouchePianoRoll(roll, 71)) << "above the staff";
+  (*roll)->frame.top = 0;
+  (*roll)->pianoRoll.rollKeyDown[60] = 1;
+  EXPECT_TRUE(DessineTouchePianoRoll(roll, 60));
+  EXPECT_TRUE(DessineTouchePianoRoll(roll, 62));
+  RGBColor bas{}, haut{};
+  GetCPixel(static_cast<int16_t>(100 - DocToScreen(48) + 4), static_cast<int16_t>(200 - h + 2), &bas);
+  GetCPixel(static_cast<int16_t>(100 - DocToScreen(48) + 4), static_cast<int16_t>(200 - 3 * h + 2), &haut);
+  EXPECT_EQ(bas.red >> 8, 0xFF);  // key down: red
+  EXPECT_EQ(bas.green >> 8, 0);
+  EXPECT_EQ(haut.green >> 8, 0xFF);  // key up: white
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+// The page view's own tools: its layout and staff spacing handles with their marks, the page
+// setup dialog and the clicks on page elements and staff names.
+//
+// Public headers of engine/tools/page/:
+//   ClicsElementsPage.h DialogueMiseEnPage.h PoigneesPage.h
+#pragma once
+
+#include "engine/tools/page/ClicsElementsPage.h"
+#include "engine/tools/page/DialogueMiseEnPage.h"
+#include "engine/tools/page/PoigneesPage.h"

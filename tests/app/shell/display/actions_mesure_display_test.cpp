@@ -1,0 +1,121 @@
+// The bar actions dialog in the running program: Score > Bar actions..., Add, OK, and the new
+// action saved with the score; Cancel after an Add leaves the score's actions as they were.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "support/MenusProgramme.h"
+#include "support/ProgrammeTessaro.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Clique;
+using testsupport::Image;
+using testsupport::Pause;
+
+constexpr int16_t kMenuPartition = 1004;
+constexpr int16_t kItemActionsMesure = 11;
+constexpr int kLargeurDialogue = 700, kHauteurDialogue = 532;  // the dialog's content
+const Point kBoutonAjoute{350, 73};                             // the middle of Add
+
+int NombreActions(const std::string& path) {
+  int n = -1;
+  testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* d) { n = (*d->currentScore)->barActionCount; });
+  return n;
+}
+
+int Differents(const Image& a, const Image& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
+class ActionsMesureDisplay : public testsupport::ProgrammeSousX {};
+
+}  // namespace
+
+TEST_F(ActionsMesureDisplay, AnActionAddedInTheDialogIsSavedAndCancelKeepsTheList) {
+  testsupport::Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier;
+  p.CopieDans(dossier.path);
+  const std::string chemin = p.home.path + "/Actions.vor";
+  {
+    PorteeHandle staff = nullptr;
+    DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &staff);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(testsupport::AjouteEvenementsPortee(staff, {60, 62, 64, 65}, 40320));
+    ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, d));
+  }
+  const int avant = NombreActions(chemin);
+  ASSERT_GE(avant, 0);
+  p.Lance({chemin});
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Pause(800);
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  Point titre{}, item{};
+  ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), kMenuPartition, kItemActionsMesure, &titre, &item));
+  auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
+  const Image fond = ecran();
+  const int total = a.width * a.height;
+
+  // Opens the dialog; the top-left of its content, found as the bottom-right of what changed.
+  auto ouvre = [&] {
+    Clique(w, titre);
+    Pause(300);
+    Clique(w, item);
+    Image apres = fond;
+    EXPECT_TRUE(testsupport::AttendQue([&] { return Differents(apres = ecran(), fond) > total / 20; }, 5000))
+        << "no dialog";
+    for (int essai = 0; essai < 30; ++essai) {
+      Pause(300);
+      Image encore = ecran();
+      const bool stable = Differents(encore, apres) < 200;
+      apres = encore;
+      if (stable) break;
+    }
+    // Its frame: the last changed pixels on the middle column and on row 300 (the dialog is
+    // centred on the window), clear of the window's right edge.
+    auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
+    const int milieu = apres.width / 2;
+    int droite = apres.width - 40, bas = apres.height - 1;
+    while (droite > milieu && px(fond, droite, 300) == px(apres, droite, 300)) --droite;
+    while (bas > 300 && px(fond, milieu, bas) == px(apres, milieu, bas)) --bas;
+    return Point{static_cast<int16_t>(bas + 1 - kHauteurDialogue), static_cast<int16_t>(droite + 1 - kLargeurDialogue)};
+  };
+  auto ajoute = [&](Point origine) {
+    Clique(w, Point{static_cast<int16_t>(origine.v + kBoutonAjoute.v), static_cast<int16_t>(origine.h + kBoutonAjoute.h)});
+    Pause(500);
+  };
+  auto ferme = [&](const char* key) {
+    testsupport::Xdotool({"key", "--window", std::to_string(w), key});
+    EXPECT_TRUE(testsupport::AttendQue([&] { return Differents(ecran(), fond) < total / 50; }, 5000)) << key;
+  };
+
+  // Add then Cancel: nothing changes; Add then OK: one more action.
+  Point origine = ouvre();
+  ASSERT_GT(origine.h, 0);
+  ASSERT_GT(origine.v, 0);
+  ajoute(origine);
+  ferme("Escape");
+  origine = ouvre();
+  ajoute(origine);
+  ferme("Return");
+
+  const auto ecrit = fs::last_write_time(chemin);
+  testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "nothing saved";
+  testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
+  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  EXPECT_EQ(NombreActions(chemin), avant + 1);
+}

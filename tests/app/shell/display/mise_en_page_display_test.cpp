@@ -1,0 +1,83 @@
+// The page setup dialog in the running program: File > Whole-score layout opens it over the
+// score, a first bar typed and OK stores it in the score's page setup, which the saved file keeps.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/files/DocumentFichier.h"
+#include "support/MenusProgramme.h"
+#include "support/ProgrammeTessaro.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Pause;
+
+void ToucheMiseEnPage(Window w, const char* key) {
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  testsupport::Xdotool({"key", "--window", std::to_string(w), key});
+  Pause(400);
+}
+
+// The first bar and the scale of the file's print page setup; -1 when unreadable.
+int PremiereMesureFichier(const std::string& path) {
+  int premiere = -1;
+  testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* d) {
+    PageSetup s{};
+    if (GetPageSetupDocument(d, 0, &s)) premiere = s.FirstBar;
+  });
+  return premiere;
+}
+
+class MiseEnPageDisplay : public testsupport::ProgrammeSousX {};
+
+}  // namespace
+
+TEST_F(MiseEnPageDisplay, TheFileMenuOpensThePageSetupAndOkKeepsTheTypedFirstBar) {
+  testsupport::Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier;
+  p.CopieDans(dossier.path);
+  const std::string chemin = p.home.path + "/MiseEnPage.vor";
+  {
+    PorteeHandle staff = nullptr;
+    DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &staff);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(testsupport::AjouteEvenementsPortee(staff, {60, 62, 64, 65}, 40320));
+    ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, d));
+  }
+  ASSERT_EQ(PremiereMesureFichier(chemin), 1);
+  p.Lance({chemin});
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Pause(800);
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  Point titre{}, item{};
+  ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), 1001, 21, &titre, &item));
+
+  auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
+  const testsupport::Image avant = ecran();
+  testsupport::Clique(w, titre);
+  testsupport::Clique(w, item);
+  // The dialog shows over the score with the first bar's text selected.
+  EXPECT_TRUE(testsupport::AttendQue([&] { return ecran().pixels != avant.pixels; }, 5000)) << "no dialog";
+  Pause(600);
+  testsupport::Xdotool({"type", "--delay", "80", "3"});
+  Pause(300);
+  ToucheMiseEnPage(w, "Return");
+  Pause(400);
+  const auto ecrit = fs::last_write_time(chemin);
+  ToucheMiseEnPage(w, "ctrl+s");
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 10000)) << "nothing saved";
+  Pause(300);
+  ToucheMiseEnPage(w, "ctrl+q");
+  ASSERT_TRUE(p.Attend(10000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  EXPECT_EQ(PremiereMesureFichier(chemin), 3);
+}

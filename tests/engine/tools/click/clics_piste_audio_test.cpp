@@ -1,0 +1,103 @@
+// Clicks in audio-track staves: single, double and triple clicks set the audio selection.
+#include "engine/tools/click/ClicsPisteAudio.h"
+
+#include "engine/drawing/PisteAudio.h"
+#include "engine/drawing/TempsAudio.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DrawingPort.h"
+#include "tests/engine/selection/selection_fixture.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+class ClicsPisteAudio : public SelectionFixture {
+ protected:
+  PorteeHandle piste = nullptr;
+  void SetUp() override {
+    SelectionFixture::SetUp();
+    doc.rectVue = Rect{0, 0, 400, 700};
+    doc.leftMargin = 0;
+    for (int i = 0; i < 2; ++i) {
+      PorteeHandle s = Shown({}, TypePorteeAudio);
+      (*s)->hauteurPortee = 60;
+      (*s)->sampleRate = 1000;
+    }
+    piste = staves[1];
+    MesuresRegulieres(8);
+    PlacePorteesVueDefilee(&doc);
+    SetExtraClicks(0);
+  }
+  void TearDown() override {
+    SetExtraClicks(0);
+    IxelDisposeHandle((*piste)->markers);
+    (*piste)->markers = nullptr;
+    (*piste)->markerCount = 0;
+    SelectionFixture::TearDown();
+  }
+  // A point in bar 1 of the track, a quarter of the way in.
+  PointPartition Clic() {
+    return PointPartition{BarStartX(score, 1) + (BarStartX(score, 2) - BarStartX(score, 1)) / 4,
+                          (*piste)->frame.top + 10};
+  }
+  int32_t Temps(PointPartition p) {
+    return TempsAudioAtPoint(&doc, piste, Point{static_cast<int16_t>(p.y), static_cast<int16_t>(p.x)}, nullptr);
+  }
+  void Marqueurs(std::initializer_list<int32_t> m) {
+    (*piste)->markers = IxelNewHandle(static_cast<int32_t>(m.size() * 4), FourCC("mark"));
+    int32_t i = 0;
+    for (int32_t v : m) reinterpret_cast<int32_t*>(*(*piste)->markers)[i++] = v;
+    (*piste)->markerCount = static_cast<int16_t>(m.size());
+  }
+};
+
+TEST_F(ClicsPisteAudio, ClicksSelectAPointABarOrTheMarkersAround) {
+  testsupport::CurrentDrawingPort port;
+  const PointPartition p = Clic();
+  const int32_t a = Temps(p);
+  ASSERT_GT(a, 0);
+  // Before the sound: nothing happens.
+  EXPECT_FALSE(ClickInAudioTrack(&doc, piste, PointPartition{-500, p.y}));
+  EXPECT_EQ((*score)->audioSelection, 0);
+
+  EXPECT_FALSE(ClickInAudioTrack(&doc, piste, p));
+  EXPECT_EQ((*score)->audioSelection, 1);
+  EXPECT_EQ((*score)->audioSelectionPos[0], a);
+  EXPECT_EQ((*score)->audioSelectionPos[1], a);
+  EXPECT_EQ((*score)->firstSelectedStaff, 1);
+  EXPECT_EQ((*score)->lastSelectedStaff, 1);
+
+  SetExtraClicks(1);
+  ClickInAudioTrack(&doc, piste, p);
+  EXPECT_EQ((*score)->audioSelectionPos[0], TempsDebutMesureCentMillieme(score, 1));
+  EXPECT_EQ((*score)->audioSelectionPos[1], TempsDebutMesureCentMillieme(score, 2));
+
+  SetExtraClicks(2);
+  Marqueurs({a - 300, a + 200, a + 900});
+  ClickInAudioTrack(&doc, piste, p);
+  EXPECT_EQ((*score)->audioSelectionPos[0], a - 300);
+  EXPECT_EQ((*score)->audioSelectionPos[1], a + 200);
+  IxelDisposeHandle((*piste)->markers);
+  Marqueurs({a + 50});
+  ClickInAudioTrack(&doc, piste, p);  // before the first marker: from 0
+  EXPECT_EQ((*score)->audioSelectionPos[0], 0);
+  EXPECT_EQ((*score)->audioSelectionPos[1], a + 50);
+}
+
+TEST_F(ClicsPisteAudio, MarkerClickAlwaysAnswersTrue) {
+  testsupport::CurrentDrawingPort port;
+  Marqueurs({100});
+  EXPECT_TRUE(ClickOnAudioMarker(&doc, piste, PointPartition{-500, -500}));
+  EXPECT_EQ((*piste)->markerCount, 1);
+  EXPECT_TRUE(ClickOnAudioMarker(nullptr, piste, Clic()));
+  Rect r{};
+  RectMarqueur(&doc, piste, 0, &r);
+  ASSERT_LT(r.left, r.right);
+  EXPECT_TRUE(ClickOnAudioMarker(&doc, piste, PointPartition{r.left, r.top + 1}));
+  EXPECT_EQ((*piste)->markerCount, 0);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The piano roll's gestures as a mouse-down through the event dispatch reaches them, with the
+// drag played as scripted mouse positions; the note menus and the context action.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "app/shell/OutilsPartition.h"
+#include "engine/drawing/MenusTemporaires.h"
+#include "engine/hooks/RappelsGestes.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/hooks/RappelsPianoRoll.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/stafftypes/PianoRollPortee.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/stafftypes/SymbolesPortee.h"
+#include "engine/tools/AmbitusPianoRoll.h"
+#include "engine/tools/OutilsSouris.h"
+#include "engine/tools/click/CibleClic.h"
+#include "engine/tools/click/ClicZonePartition.h"
+#include "engine/tools/click/GestesPianoRoll.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "support/FenetreShellDefilee.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/platform/PlatformInput.h"
+
+using namespace testsupport;
+using acces_evenements::Evts;
+
+namespace {
+
+std::vector<std::set<int>> gTouchesBaissees;  // the keys down at each key drawing
+std::vector<std::pair<int16_t, int16_t>> gCommandes;
+
+class GestesRoll : public FenetreShellDefilee {
+ protected:
+  void SetUp() override {
+    FenetreShellDefilee::SetUp();
+    RappelsOutilsSouris r{};
+    r.modeEdition = GetModeEditionCourant;
+    r.clicZonePartition = ClicZonePartition;
+    InstalleRappelsOutilsSouris(r);
+    gTouchesBaissees.clear();
+    gCommandes.clear();
+    RappelsGestes g{};
+    g.commandeMenu = [](int16_t menu, int16_t item) { gCommandes.emplace_back(menu, item); };
+    InstalleRappelsGestes(g);
+  }
+  void TearDown() override {
+    SetSuiviSouris(nullptr, 0);
+    SetPopupScript(nullptr, nullptr);
+    InstalleRappelsGestes(RappelsGestes{});
+    InstalleRappelsPianoRoll(RappelsPianoRoll{});
+    InstalleOutilsPartition();
+    SetModeEditionCourant(1);
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
+    FenetreShellDefilee::TearDown();
+  }
+  // The first staff as a piano roll holding quarter notes of these pitches.
+  PorteeHandle Roll(std::initializer_list<int> pitches) {
+    PorteeHandle s = Portee0();
+    EXPECT_TRUE(SetTypePortee(s, TypePorteePianoRoll));
+    (*s)->pianoRoll.rollShowKeyboard = 1;
+    for (int p : pitches) {
+      const int32_t i = (*s)->eventCount;
+      EXPECT_TRUE(InsereEvenement(s, i));
+      InitSymbole(Evts(s) + i, static_cast<int8_t>(p), 40320);
+    }
+    RedessinePartition(d, 15);
+    PlacePorteesVueDefilee(d);
+    return s;
+  }
+  // A press at a window point, held while the scripted positions play.
+  void Glisse(Point depart, std::vector<Point> suivi) {
+    SetSuiviSouris(suivi.data(), static_cast<int32_t>(suivi.size()));
+    const Point global = Global(depart);
+    UpdatePlatformInputState(0, global, 1);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = global;
+    DispatchEvent(&e, nullptr, nullptr);
+    UpdatePlatformInputState(0, global, 0);
+    SetSuiviSouris(nullptr, 0);
+  }
+  static Point Decale(Point p, int dv) { return Point{static_cast<int16_t>(p.v + dv), p.h}; }
+};
+
+TEST_F(GestesRoll, AVelocityDragMovesEverySelectedNoteByThePixelsMovedUp) {
+  PorteeHandle s = Roll({60, 64});
+  (*s)->valueView = 1;
+  Evts(s)[0].velocity = 100;
+  Evts(s)[1].velocity = 40;
+  Evts(s)[1].marks |= MarqueSelection;
+  (*s)->selectedSymbols = 1;
+  SetModeEditionCourant(1);
+  const Point sur = SurSymbole(0);
+  CibleClic c{};
+  ChercheCibleClicComplete(d, PackePointFenetre(sur.h, sur.v), &c);
+  EXPECT_EQ(c.kind, 163u);
+  EXPECT_EQ(c.symbolIndex, 0);
+  // The clicked note joins the selection with Shift; each pass adds what the mouse rose.
+  SetKeyCodeDown(kToucheShift, true);
+  Glisse(sur, {Decale(sur, -10), Decale(sur, -25), Decale(sur, -30)});
+  SetKeyCodeDown(kToucheShift, false);
+  EXPECT_EQ(Evts(s)[0].velocity, 127);  // 100 + 30, capped
+  EXPECT_EQ(Evts(s)[1].velocity, 70);
+  // Down again: never below 0.
+  Glisse(sur, {Decale(sur, 50), Decale(sur, 100)});
+  EXPECT_EQ(Evts(s)[0].velocity, 27);
+  EXPECT_EQ(Evts(s)[1].velocity, 0);
+}
+
+TEST_F(GestesRoll, ADragOverTheKeyboardKeepsOnlyTheLastKeyDown) {
+  PorteeHandle s = Roll({60});
+  RappelsPianoRoll r{};
+  r.dessineTouche = [](PorteeHandle staff, int16_t) {
+    std::set<int> bas;
+    for (int k = 0; k < 128; ++k)
+      if ((*staff)->pianoRoll.rollKeyDown[k]) bas.insert(k);
+    gTouchesBaissees.push_back(bas);
+    return true;
+  };
+  InstalleRappelsPianoRoll(r);
+  int32_t base = 0;
+  float interligne = 0;
+  LigneBasePianoRoll(s, &base, &interligne);
+  const GeometriePianoRoll g = GeometriePoigneesPlage(s);
+  auto touche = [&](int k) {
+    const float haut = static_cast<float>(base) - static_cast<float>(k - MilieuPianoRoll(s)) * interligne;
+    return Point{static_cast<int16_t>(haut + interligne / 2), static_cast<int16_t>(g.xBornes - 4)};
+  };
+  for (int k : {60, 61, 62}) EXPECT_EQ(ToucheAuPointPianoRoll(s, touche(k)), k);
+  EXPECT_EQ(ToucheAuPointPianoRoll(s, Point{touche(60).v, static_cast<int16_t>(g.xBornes + 2)}), -1);
+  const std::vector<Point> suivi = {touche(60), touche(60), touche(61), touche(62)};
+  SetSuiviSouris(suivi.data(), static_cast<int32_t>(suivi.size()));
+  ClicClavierPianoRoll(d, s, 1);
+  ASSERT_FALSE(gTouchesBaissees.empty());
+  // Each change is drawn once: 60 down, 60 up then 61 down, 61 up then 62 down, 62 up.
+  EXPECT_EQ(gTouchesBaissees.size(), 6u);
+  EXPECT_EQ(gTouchesBaissees[3], (std::set<int>{62}));
+  EXPECT_EQ(gTouchesBaissees.back(), (std::set<int>{}));
+}
+
+TEST_F(GestesRoll, APlayedEndDraggedBeforeItsStartGivesOnePercent) {
+  PorteeHandle s = Portee0();
+  ASSERT_TRUE(InsereEvenement(s, 0));
+  InitSymbole(Evts(s), 71, 40320);
+  (*s)->outputMode = 2;
+  SetModeEditionCourant(1);
+  RedessinePartition(d, 15);
+  PlacePorteesVueDefilee(d);
+  PartitionHandle score = d->currentScore;
+  int32_t x = 0, y = 0;
+  GetXEtendueSymbole(s, 0, &x, &y);
+  const int32_t fin = TimeToPixel(score, 40320 - 2) + GetDecalageXSymbole(score, s, 0);
+  Point w{};
+  ScoreToWindowPoint(d, s, EngineXDefilement(d), PointPartition{fin, y}, &w);
+  CibleClic c{};
+  ChercheCibleClicComplete(d, PackePointFenetre(w.h, w.v), &c);
+  EXPECT_EQ(c.kind, 19u);
+  Point avant{};
+  ScoreToWindowPoint(d, s, EngineXDefilement(d), PointPartition{TimeToPixel(score, 0) - 40, y}, &avant);
+  Glisse(w, {Point{w.v, static_cast<int16_t>(w.h - 10)}, Point{w.v, avant.h}});
+  EXPECT_FLOAT_EQ(Evts(s)[0].playedLength, 1.0f);
+}
+
+TEST_F(GestesRoll, ThePitchRangeHandleFollowsTheMouseThroughTheDispatcher) {
+  PorteeHandle s = Roll({60});
+  // A range whose upper handle lies inside the staff, right of the header column.
+  (*s)->pitchLow = 58;
+  (*s)->pitchHigh = 61;
+  (*s)->headerWidth = static_cast<int16_t>((*d->currentScore)->widestHeader + 40);
+  const GeometriePianoRoll g = GeometriePoigneesPlage(s);
+  const int32_t milieu = MilieuPianoRoll(s);
+  const Point haut{static_cast<int16_t>(g.origine - ((*s)->pitchHigh - milieu) * g.echelle), g.xBornes};
+  SetModeEditionCourant(4);
+  CibleClic c{};
+  ChercheCibleClicComplete(d, PackePointFenetre(haut.h, haut.v), &c);
+  ASSERT_EQ(c.kind, 159u);
+  const int16_t avant = (*s)->pitchHigh;
+  Glisse(haut, {Decale(haut, static_cast<int>(-3 * g.echelle))});
+  EXPECT_GT((*s)->pitchHigh, avant);
+  EXPECT_LE((*s)->pitchHigh, 127);
+}
+
+TEST_F(GestesRoll, TheBackgroundMenuRunsTheMenuCommandsOfItsItems) {
+  Roll({60});
+  static int16_t choix = 0;
+  SetPopupScript([](MenuRef, int16_t, int16_t, int16_t, void*) -> int32_t { return choix; }, nullptr);
+  const struct {
+    int16_t item, reponse;
+    std::vector<std::pair<int16_t, int16_t>> commandes;
+  } cas[] = {{1, 1, {{1002, 11}}}, {5, 5, {{1002, 15}}}, {6, 0, {}}, {7, 7, {{132, 11}}}, {0, 0, {}}};
+  for (const auto& c : cas) {
+    gCommandes.clear();
+    choix = c.item;
+    EXPECT_EQ(MenuFondPianoRoll(), c.reponse);
+    EXPECT_EQ(gCommandes, c.commandes) << c.item;
+  }
+}
+
+TEST_F(GestesRoll, TheLinkMenuSetsTheKindAndItsSecondItemRemovesTheLink) {
+  PorteeHandle s = Roll({60, 60});
+  ASSERT_TRUE(RelieSymboles(s, 0, s, 1, JeuLiaisons));
+  static int16_t choix = 0;
+  SetPopupScript([](MenuRef, int16_t, int16_t, int16_t, void*) -> int32_t { return choix; }, nullptr);
+  choix = 6;
+  MenuLiaisonPianoRoll(d, s, 0);
+  BlocLiaison b{};
+  ASSERT_TRUE(GetDonneesLiaison(s, 0, &b));
+  EXPECT_EQ(b.typeLien, 3);
+  choix = 2;
+  MenuLiaisonPianoRoll(d, s, 0);
+  EXPECT_EQ(GetLiaisonDebut(s, 0, nullptr, JeuLiaisons), 0) << "the link stays removed";
+}
+
+}  // namespace
