@@ -10,6 +10,7 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"
+#include "engine/drawing/PaletteMicroIcones.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/BarreNavigation.h"
 #include "engine/editing/Defilement.h"
@@ -384,6 +385,7 @@ void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t
       SetControlValue(doc->barreDefilementV, std::max(0, static_cast<int32_t>(std::lround(cy - dy / s))));
     }
   }
+  InvalidePalettesMicroIconesDocument(doc);
   InvalideZonePartition(doc, 15);
 }
 

@@ -54,7 +54,6 @@
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/stafftypes/ValeursNotes.h"
 #include "engine/tools/NotesPianoRoll.h"
-#include "engine/tools/PianoRoll.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/files/DocumentFichier.h"

@@ -483,6 +483,7 @@ void SignaleChangementPartition(DocumentPartition* doc) {
 void InstalleOutilsPartition() {
   RappelsOutilsSouris r{};
   r.modeEdition = GetModeEditionCourant;
+  r.setModeEdition = SetModeEditionCourant;
   r.injecteSymbole = InjecteSymbole;
   r.selectionneTempsSouris = SelectionneTempsSouris;
   r.ecouteSouris = EcouteSouris;

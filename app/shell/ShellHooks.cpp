@@ -123,7 +123,6 @@
 #include "engine/hooks/RappelsModules.h"
 #include "toolkit/drawing/IxelByteOrder.h"
 #include "engine/hooks/RappelsPianoRoll.h"
-#include "engine/tools/PianoRoll.h"
 #include "engine/tools/click/Click.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/pianoroll/DessinPianoRoll.h"

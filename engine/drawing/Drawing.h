@@ -4,6 +4,7 @@
 // are internal to it.
 //
 // Public headers of engine/drawing/:
+//   PaletteMicroIcones.h
 //   Accolades.h Accompagnements.h ApercuInsertion.h BoutonsDialogue.h CadreSelection.h CadresPortees.h Courbes.h
 //   ClavierVirtuel.h Curseurs.h DessinEffets.h DessinMiroir.h DessinPartition.h DessinPictures.h Ecrans.h EditeurJeu.h Epellation.h Fonds.h
 //   FormesTournees.h

@@ -2,6 +2,7 @@
 // widths and the scroll origin.
 //
 // Public headers of engine/editing/:
+//   PistesPianoRoll.h
 //   ActionsMesure.h EnveloppesNuances.h BarreNavigation.h ChoixCouleurs.h ClicsGroupes.h Defilement.h DialoguesPortee.h EntetesPages.h EtapesAnnulation.h Fenetres.h
 //   FichiersASupprimer.h NumerosMesures.h
 //   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h

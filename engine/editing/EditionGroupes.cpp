@@ -33,6 +33,7 @@
 #include "engine/score/ReglagesPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/BandesPortees.h"
+#include "engine/editing/PistesPianoRoll.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/score/Observateurs.h"
 #include "toolkit/core/StateResets.h"
@@ -92,13 +93,6 @@ void ResetCentreGroupe() { gCentreGroupe = CentreGroupe{}; }
 [[maybe_unused]] const bool kCentreGroupeReset =
     RegisterStateReset(StateLayer::kEngine, ResetCentreGroupe);
 
-// Plain text of a staff's name, at most 255 characters.
-void NomSimple(PorteeHandle staff, char* out) {
-  char tmp[256];
-  std::memcpy(tmp, (*staff)->name, sizeof tmp);
-  tmp[255] = 0;
-  StrCopyN(out, StyledTextPlainPart(tmp), 256);
-}
 
 // Message 546: the group head's name and a member number, each placed where the text
 // asks for a string and a number (whatever the order).
@@ -353,9 +347,13 @@ void RestaureSelectionCentre(DocumentPartition* doc) {
     HiliteStaffSelection(doc, gCentreGroupe.staffCentre, gCentreGroupe.tempsCentre);
 }
 
-namespace {
+void NomSimple(PorteeHandle staff, char* out) {
+  char tmp[256];
+  std::memcpy(tmp, (*staff)->name, sizeof tmp);
+  tmp[255] = 0;
+  StrCopyN(out, StyledTextPlainPart(tmp), 256);
+}
 
-// Item text of a member: its plain name on one line, or message 546 for an empty name.
 void TexteItemMembre(PorteeHandle member, const char* headName, int16_t item, char* out) {
   NomSimple(member, out);
   if (out[0] == 0) NomMembre(out, 256, headName, item);
@@ -363,8 +361,6 @@ void TexteItemMembre(PorteeHandle member, const char* headName, int16_t item, ch
     if (*p == '\n' || *p == '\r') *p = ' ';
   if (out[0] == '-') out[0] = ' ';
 }
-
-}  // namespace
 
 void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n) {
   if (doc == nullptr || doc->currentScore == nullptr) return;

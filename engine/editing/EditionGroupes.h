@@ -19,3 +19,8 @@ void DegroupePortees(DocumentPartition* doc, int16_t n, int16_t m, bool withUndo
 void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n);
 void MemoriseSelectionCentre(DocumentPartition* doc);
 void RestaureSelectionCentre(DocumentPartition* doc);
+// Plain text of a staff's name, at most 255 characters.
+void NomSimple(PorteeHandle staff, char* out);
+// Item text of a member: its plain name on one line, or message 546 with the head's name and
+// the number for an empty name.
+void TexteItemMembre(PorteeHandle member, const char* headName, int16_t item, char* out);

@@ -36,7 +36,7 @@
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/tools/PianoRoll.h"
+#include "engine/editing/PistesPianoRoll.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -55,6 +55,10 @@ struct RappelsOutilsSouris {
   // its help text shown when asked; the target's kind, staff and score point (x, y).
   int16_t (*curseurCible)(DocumentPartition* doc, int32_t point, bool help, int32_t* kind, PorteeHandle* staff,
                           int32_t* x, int32_t* y);
+  // The Edite palette's mode set (0 none); the Divers palette's choice (0 none) read and set.
+  void (*setModeEdition)(int16_t mode);
+  int16_t (*choixDivers)();
+  void (*setChoixDivers)(int16_t choice);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

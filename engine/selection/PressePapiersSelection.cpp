@@ -768,6 +768,32 @@ void MarqueSymboleColleSelectionne(PorteeHandle staff, NotePressePapiers* note, 
   (*staff)->selectedSymbols = 1;
 }
 
+namespace {
+
+// The next record of relative staff `piste` of the open note list (its notes only with
+// `notesSeules`), a note's object slot made again on the staff; the marks of the records
+// passed over (all of them once `sauter` is set) are freed. False after the last record.
+bool LitNotePiste(PorteeHandle staff, int16_t piste, bool notesSeules, bool sauter, NotePressePapiers* note) {
+  ObjetPortee slot;
+  while (true) {
+    std::memset(&slot, 0, sizeof slot);
+    if (!LitNoteSuivante(staff, note, &slot, nullptr)) return false;
+    EvenementRecord& e = note->symbole;
+    const bool aSlot = e.objectSlot == 0;
+    const bool garde = !sauter && note->porteeRelative == piste && !(notesSeules && e.pitch < 0);
+    if (garde && aSlot && e.pitch >= 0) {
+      RecreeObjet(staff, &e, &slot, note->portee);
+      return true;
+    }
+    if (aSlot) LibereObjetData(&slot);
+    if (!garde) continue;
+    e.objectSlot = -1;
+    return true;
+  }
+}
+
+}  // namespace
+
 bool ColleNotesBatterie(PartitionHandle score, PorteeHandle staff, int16_t source, int32_t shift, int32_t* rangeStart,
                         int32_t* rangeEnd) {
   if (score == nullptr || staff == nullptr) {
@@ -782,22 +808,12 @@ bool ColleNotesBatterie(PartitionHandle score, PorteeHandle staff, int16_t sourc
   DebutBlocageMaj(score);
   bool echec = false;
   NotePressePapiers note;
-  ObjetPortee slot;
-  while (true) {
-    std::memset(&slot, 0, sizeof slot);
-    if (!LitNoteSuivante(staff, &note, &slot, nullptr)) break;
+  while (LitNotePiste(staff, source, true, echec, &note)) {
     EvenementRecord& e = note.symbole;
-    const bool aSlot = e.objectSlot == 0;
-    if (echec || note.porteeRelative != source || e.pitch < 0) {
-      if (aSlot) LibereObjetData(&slot);
-      continue;
-    }
     // Each hit goes at its own copied time (moved back by the shift), not after the one
     // before: the hits of a copied chord stay together.
     const int32_t t = Sature(static_cast<int64_t>(t0) + note.decalage - shift);
     e.pitch = 0;
-    if (aSlot) RecreeObjet(staff, &e, &slot, note.portee);
-    else e.objectSlot = -1;
     if (InsereSymboleAuTemps(staff, &e, t, true, true, 1) < 0) {
       if (e.objectSlot >= 0) LibereObjetSiVide(staff, e.objectSlot);
       echec = true;
@@ -824,27 +840,13 @@ void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t trac
   DebutBlocageMaj(score);
   bool echec = false;
   NotePressePapiers note;
-  ObjetPortee slot;
-  while (true) {
-    std::memset(&slot, 0, sizeof slot);
-    if (!LitNoteSuivante(staff, &note, &slot, nullptr)) break;
+  while (LitNotePiste(staff, track, false, echec, &note)) {
     EvenementRecord& e = note.symbole;
-    const bool aSlot = e.objectSlot == 0;
     note.decalage -= shift;
-    if (echec || note.porteeRelative != track) {
-      if (aSlot) LibereObjetData(&slot);
+    if (e.pitch >= 0 && AjouteEvenementPianoRoll(staff, &e, t, 0) < 0) {
+      if (e.objectSlot >= 0) LibereObjetSiVide(staff, e.objectSlot);
+      echec = true;
       continue;
-    }
-    if (e.pitch >= 0) {
-      if (aSlot) RecreeObjet(staff, &e, &slot, note.portee);
-      else e.objectSlot = -1;
-      if (AjouteEvenementPianoRoll(staff, &e, t, 0) < 0) {
-        if (e.objectSlot >= 0) LibereObjetSiVide(staff, e.objectSlot);
-        echec = true;
-        continue;
-      }
-    } else if (aSlot) {
-      LibereObjetData(&slot);
     }
     if (AvanceTemps(e)) t = Sature(static_cast<int64_t>(t) + e.duration);
     if (e.pitch >= 0 && rangeEnd != nullptr) *rangeEnd = std::max(*rangeEnd, t);

@@ -189,6 +189,21 @@ uint8_t GetDefilementPianoRoll(DocumentPartition* doc) {
   return s != nullptr ? (*s)->pianoRoll.rollFollowLeft : 0;
 }
 
+void CopieReglagesAffichagePianoRoll(const ReglagesPianoRoll& r, ReglagesPianoRoll& d) {
+  d.rollShowPalette = r.rollShowPalette;
+  d.rollStillWhilePlaying = r.rollStillWhilePlaying;
+  d.rollPlainWhilePlaying = r.rollPlainWhilePlaying;
+  d.rollShowKeyboard = r.rollShowKeyboard;
+  d.rollFollowLeft = r.rollFollowLeft;
+  d.rollAutoColours = r.rollAutoColours;
+  d.rollBackground = r.rollBackground;
+  std::copy(std::begin(r.rollLineWidths), std::end(r.rollLineWidths), d.rollLineWidths);
+  d.rollFillWhite = r.rollFillWhite;
+  d.rollRowLineColour = r.rollRowLineColour;
+  d.rollFillBlack = r.rollFillBlack;
+  d.rollGridColour = r.rollGridColour;
+}
+
 void CopieReglagesPianoRollGroupe(PorteeHandle staff) {
   if (staff == nullptr || *staff == nullptr) return;
   PorteeHandle tete = GetTeteGroupePortee(staff);
@@ -197,18 +212,7 @@ void CopieReglagesPianoRollGroupe(PorteeHandle staff) {
   for (PorteeHandle s = GetPorteeSuivanteGroupe(tete); s != nullptr; s = GetPorteeSuivanteGroupe(s)) {
     ReglagesPianoRoll& d = (*s)->pianoRoll;
     d.rollFreeTime = r.rollFreeTime;
-    d.rollShowPalette = r.rollShowPalette;
-    d.rollStillWhilePlaying = r.rollStillWhilePlaying;
-    d.rollPlainWhilePlaying = r.rollPlainWhilePlaying;
-    d.rollShowKeyboard = r.rollShowKeyboard;
-    d.rollFollowLeft = r.rollFollowLeft;
-    d.rollAutoColours = r.rollAutoColours;
-    d.rollBackground = r.rollBackground;
-    std::copy(std::begin(r.rollLineWidths), std::end(r.rollLineWidths), d.rollLineWidths);
-    d.rollFillWhite = r.rollFillWhite;
-    d.rollRowLineColour = r.rollRowLineColour;
-    d.rollFillBlack = r.rollFillBlack;
-    d.rollGridColour = r.rollGridColour;
+    CopieReglagesAffichagePianoRoll(r, d);
   }
 }
 

@@ -8,6 +8,8 @@
 #include "engine/score/PorteeOps.h"
 #include "engine/stafftypes/StaffTypes.h"
 
+struct ReglagesPianoRoll;
+
 // What the handles need of the roll's geometry.
 struct GeometriePianoRoll {
   int32_t origine;       // vertical origin of the roll
@@ -42,6 +44,9 @@ PorteeHandle GetPorteePianoRoll(DocumentPartition* doc);
 bool EstPartitionPianoRoll(DocumentPartition* doc);
 // rollFollowLeft of the first piano-roll staff, 0 when none.
 uint8_t GetDefilementPianoRoll(DocumentPartition* doc);
+// The display settings (the six flags, the background, the line widths and the four colours)
+// from one record to another.
+void CopieReglagesAffichagePianoRoll(const ReglagesPianoRoll& from, ReglagesPianoRoll& to);
 // The group head's display settings copied to every staff of the group.
 void CopieReglagesPianoRollGroupe(PorteeHandle staff);
 // The velocity view on or off for every staff of the group.

@@ -289,10 +289,10 @@ int32_t AppliqueCommandeNoteSelection(PorteeHandle staff, int32_t n, void* value
   return 1;
 }
 
-bool ClicGrillePianoRoll(DocumentPartition*, PorteeHandle staff, Point p) {
+bool ClicGrillePianoRoll(DocumentPartition*, PorteeHandle staff, PointPartition p) {
   if (!EstPianoRoll(staff) || (*staff)->score == nullptr) return false;
   PartitionHandle score = (*staff)->score;
-  const int32_t m = PixelToBarIndex(score, p.h);
+  const int32_t m = PixelToBarIndex(score, p.x);
   const int16_t mesure = static_cast<int16_t>(std::clamp(m, 0, 32767));
   const int16_t courante = GetSubdivisionMesure(staff, mesure);
   int16_t item = 10;

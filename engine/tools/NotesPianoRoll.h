@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
@@ -55,8 +56,8 @@ void AppliqueCommandeNote(PorteeHandle staff, int32_t n, EvenementRecord* rec, i
 // The same on event n itself; value points to the int32_t code (a per-symbol callback). 1.
 int32_t AppliqueCommandeNoteSelection(PorteeHandle staff, int32_t n, void* value, uint8_t* flag);
 
-// The knob of subdivisions at the measure under the point; true when a new subdivision was set.
-bool ClicGrillePianoRoll(DocumentPartition* doc, PorteeHandle staff, Point p);
+// The knob of subdivisions at the bar under the score point; true when a new subdivision was set.
+bool ClicGrillePianoRoll(DocumentPartition* doc, PorteeHandle staff, PointPartition p);
 // Prints a line for every event whose shown start or end lies a grid step or more from its
 // written one.
 void CheckPosNotesPianoRoll(PorteeHandle staff);

@@ -46,11 +46,15 @@ int16_t CurseurDefaut(DocumentPartition*, int32_t, bool, int32_t* kind, PorteeHa
   if (y != nullptr) *y = 0;
   return -1;
 }
+void SetModeDefaut(int16_t) {}
+int16_t ChoixDiversDefaut() { return 0; }
+void SetChoixDiversDefaut(int16_t) {}
 
 const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      SelectionDefaut, EcouteDefaut,
                                       ZoomDefaut,       EnteteDefaut,       DeplaceDefaut,   LigneTexteDefaut,
                                       LigneAuPointDefaut, VoletDefaut,      MenusDefaut,     ClicDefaut,
-                                      CoteDefaut,       DevantDefaut,       CurseurDefaut};
+                                      CoteDefaut,       DevantDefaut,       CurseurDefaut,   SetModeDefaut,
+                                      ChoixDiversDefaut, SetChoixDiversDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 

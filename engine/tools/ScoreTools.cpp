@@ -4,11 +4,13 @@
 #include "engine/score/ChangementsReglages.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "engine/playback/SuiviLecture.h"
+#include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/text/OSTTEXT.h"
@@ -18,7 +20,12 @@
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/render/IxelOffscreenResize.h"
 #include <algorithm>
 #include <cstring>
 #include "toolkit/memory/IxelMemory.h"
@@ -77,16 +84,23 @@ int16_t TrouveEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, i
   return -1;
 }
 
-// Least form: no group ports exist; pitch rows are not filled.
-void* ClonePortGroupe(PorteeHandle) { return nullptr; }
-
-// Least form: no group ports exist; pitch rows are not filled.
-void LiberePortGroupe(PorteeHandle staff) {
-  if (staff != nullptr) (*staff)->groupPort = nullptr;
+void* ClonePortGroupe(PorteeHandle staff) {
+  PorteeHandle tete = GetTeteGroupePortee(staff);
+  if (tete == nullptr || (*tete)->groupPort == nullptr) return nullptr;
+  return CloneOffscreenPort(static_cast<PortRecord*>((*tete)->groupPort));
 }
 
-// Least form: no group ports exist; pitch rows are not filled.
-void InitRangeesHauteurs(PorteeHandle) {}
+// The staff's own image goes too, so a copy that left its group leaves no port behind.
+void LiberePortGroupe(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return;
+  for (PorteeHandle s : {staff, GetTeteGroupePortee(staff)}) {
+    if (s == nullptr || (*s)->groupPort == nullptr) continue;
+    DisposeOffscreenPort(static_cast<PortRecord*>((*s)->groupPort));
+    (*s)->groupPort = nullptr;
+  }
+}
+
+void InitRangeesHauteurs(PorteeHandle staff) { ReinitClavierPianoRoll(staff); }
 
 void HiliteStaffSelection(DocumentPartition* doc, int16_t staff, int32_t time) {
   IxelDrawLogAppend("HiliteStaffSelection %d %d", staff, time);
@@ -107,11 +121,23 @@ void HiliteStaffSelection(DocumentPartition* doc, int16_t staff, int32_t time) {
   }
 }
 
-// Least form: null.
-PorteeHandle AjoutePorteeAuGroupe11(DocumentPartition*, PorteeHandle) { return nullptr; }
 
-// Least form: does nothing;
-void SetItemCouleurPortee(void*, int16_t, PorteeHandle) {}
+void SetItemCouleurPortee(void* menu, int16_t item, PorteeHandle staff) {
+  if (menu == nullptr || staff == nullptr || *staff == nullptr) return;
+  PortRecord* image = NewOffscreenPortDisplayScale(16, 16, 32);
+  if (image == nullptr) return;
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(image);
+  const Rect r{0, 0, 16, 16};
+  RGBForeColor(&(*staff)->pianoRoll.trackColour.color);
+  PaintRect(&r);
+  ForeColor(kBlackColor);
+  FrameRect(&r);
+  SetPort(avant);
+  SetItemOffscreen(static_cast<MenuRef>(menu), item, image);
+  DisposeOffscreenPort(image);
+}
 
 
 void NumeroteEvenementsPartition(PartitionHandle score) {

@@ -3,7 +3,7 @@
 //
 // Public headers of engine/tools/:
 //   AmbitusPianoRoll.h EtiquettesMesures.h EvenementsAuPoint.h GrillePortee.h Hampes.h ItemsMesure.h
-//   NotesPianoRoll.h OutilsSouris.h PianoRoll.h PorteesAuPoint.h RythmesTexte.h SymbolesAuPoint.h
+//   NotesPianoRoll.h OutilsSouris.h PorteesAuPoint.h RythmesTexte.h SymbolesAuPoint.h
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,6 @@ void InitRangeesHauteurs(PorteeHandle staff);
 
 // Redraws the selection highlight of a staff at a time.
 void HiliteStaffSelection(DocumentPartition* doc, int16_t staff, int32_t time);
-// Adds a member to a kind-11 group; the new staff or null.
-PorteeHandle AjoutePorteeAuGroupe11(DocumentPartition* doc, PorteeHandle staff);
 // Gives a menu item a swatch of the staff's colour.
 void SetItemCouleurPortee(void* menu, int16_t item, PorteeHandle staff);
 // Numbers the events of every staff 1..n (per staff) in their event-id field.

@@ -86,6 +86,11 @@ void SetItemOffscreen(MenuRef menu, int16_t n, PortRecord* port) {
   CalcMenuItemSize(menu, it);
 }
 
+PortRecord* GetItemRecordOffscreen(const MenuItemRecord* item) {
+  auto* r = item ? static_cast<ItemImageRecord*>(item->itemImage) : nullptr;
+  return r ? r->image : nullptr;
+}
+
 PortRecord* GetItemOffscreen(MenuRef menu, int16_t n) {
   MenuItemRecord* it = GetMenuItemRecord(menu, n);
   auto* r = it ? static_cast<ItemImageRecord*>(it->itemImage) : nullptr;

@@ -164,6 +164,8 @@ struct CFStringRecord;
 OSErr CopyMenuItemTextAsCFString(MenuRef menu, int16_t item, CFStringRecord** out);
 // Gives the item the shared image of the port's pixels; GetItemOffscreen its port or null.
 void SetItemOffscreen(MenuRef menu, int16_t item, PortRecord* port);
+// The port of the item's shared image, null when it has none.
+PortRecord* GetItemRecordOffscreen(const MenuItemRecord* item);
 PortRecord* GetItemOffscreen(MenuRef menu, int16_t item);
 void MenuManagerNoOp();
 

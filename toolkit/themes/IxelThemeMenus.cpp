@@ -338,7 +338,8 @@ void DrawThemeMenuItem(const Rect* rect, int16_t state, bool hasSubmenu, ThemeMe
   if (item) {
     call.record.text = item->itemText;
     call.record.iconId = item->itemIcon;
-    call.record.iconImage = static_cast<PortRecord*>(item->itemImage);
+    // The item holds a shared image record, not the port itself.
+    call.record.iconImage = GetItemRecordOffscreen(item);
     call.record.iconKind = item->itemCmd;
     call.record.mark = item->itemMark;
   }

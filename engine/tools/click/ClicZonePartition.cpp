@@ -30,8 +30,10 @@
 #include "engine/tools/click/ClicsPisteAudio.h"
 #include "engine/tools/click/GestesPartition.h"
 #include "engine/tools/click/GestesPianoRoll.h"
+#include "engine/tools/click/PalettePianoRoll.h"
 #include "engine/tools/interpretation/Interpretation.h"
 #include "engine/tools/AmbitusPianoRoll.h"
+#include "engine/tools/NotesPianoRoll.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/settings/ReglagesOutils.h"
@@ -162,6 +164,9 @@ void Action(Clic& c) {
       InvalideZonePartition(doc, 15);
       EngineActiveDocument(doc, nullptr);
       break;
+    case 46:
+      if (t.staff != nullptr && (*t.staff)->kind == TypePorteePianoRoll) ClicGrillePianoRoll(doc, t.staff, t.scorePoint);
+      break;
     case 50: case 51:
       SupprimeReglagePorteeClic(Geste(c), OutilSupprimeArmure);
       break;
@@ -265,6 +270,9 @@ void Action(Clic& c) {
       break;
     case 148:
       if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);
+      break;
+    case 161:
+      ClicGroupePianoRoll(doc, t.staff, c.local(), c.shift || c.secondButton());
       break;
     default:
       // The kinds whose tools are not there yet.

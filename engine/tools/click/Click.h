@@ -3,7 +3,7 @@
 //
 // Public headers of engine/tools/click/:
 //   AideCible.h CibleClic.h ClicZonePartition.h GestesPartition.h GestesPianoRoll.h
-//   ClicsPisteAudio.h
+//   ClicsPisteAudio.h PalettePianoRoll.h
 #pragma once
 
 #include "engine/tools/click/AideCible.h"
@@ -11,3 +11,4 @@
 #include "engine/tools/click/ClicZonePartition.h"
 #include "engine/tools/click/GestesPartition.h"
 #include "engine/tools/click/GestesPianoRoll.h"
+#include "engine/tools/click/PalettePianoRoll.h"

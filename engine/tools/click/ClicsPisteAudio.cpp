@@ -30,9 +30,10 @@ namespace {
 
 constexpr int16_t kMenuAudio = 144;
 
-Point PointVue(PointPartition p) {
-  return Point{static_cast<int16_t>(std::clamp<int32_t>(p.y, INT16_MIN, INT16_MAX)),
-               static_cast<int16_t>(std::clamp<int32_t>(p.x, INT16_MIN, INT16_MAX))};
+// A point on the staff (score x, y from its top) in the view's coordinates of the frames.
+Point PointVue(PorteeHandle staff, int32_t x, int32_t y) {
+  return Point{static_cast<int16_t>(std::clamp<int32_t>((*staff)->frame.top + y, INT16_MIN, INT16_MAX)),
+               static_cast<int16_t>(std::clamp<int32_t>(x, INT16_MIN, INT16_MAX))};
 }
 
 void PlageUnique(PartitionHandle score, int32_t staff) {
@@ -95,9 +96,8 @@ void Glisse(DocumentPartition* pane, PorteeHandle clic, int32_t ancre) {
     DefilementAutomatique(pane, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(souris.v)) << 16 |
                                                      static_cast<uint16_t>(souris.h)),
                           1, 1);
-    PointPartition q{};
-    if (!PointToScorePosition32(pane, paquet, &q, false)) continue;
-    const Point p = PointVue(q);
+    const Point q = PointPorteeFenetre(pane, clic, paquet);
+    const Point p = PointVue(clic, q.h, q.v);
     PorteeHandle s = PisteSous(pane, p);
     if (s == nullptr) continue;
     const int32_t d = TempsAudioAtPoint(pane, s, p, nullptr);
@@ -119,7 +119,7 @@ bool ClickInAudioTrack(DocumentPartition* pane, PorteeHandle staff, PointPartiti
   GetPort(&avant);
   SetPortDocument(pane);
   const int32_t index = (*staff)->index;
-  const int32_t a = TempsAudioAtPoint(pane, staff, PointVue(point), nullptr);
+  const int32_t a = TempsAudioAtPoint(pane, staff, PointVue(staff, point.x, point.y), nullptr);
   if (a < 0) {
     SetPort(avant);
     return false;
@@ -187,7 +187,7 @@ bool ClickOnAudioMarker(DocumentPartition* pane, PorteeHandle staff, PointPartit
   GrafPtr avant = nullptr;
   GetPort(&avant);
   SetPortDocument(pane);
-  const int32_t i = GetMarqueurAtPoint(pane, staff, PointVue(point));
+  const int32_t i = GetMarqueurAtPoint(pane, staff, PointVue(staff, point.x, point.y));
   if (i >= 0) {
     EngineRememberUndoStepForPart(staff, 124);
     SupprimeMarqueurPisteAudio(staff, i);

@@ -214,7 +214,7 @@ void GlisseEspacement(DocumentPartition* doc, int32_t point, PositionMiseEnPage*
     default: break;
   }
   const bool horizontal = code == 29 || code == 30;
-  const int32_t refY = line->ligne.displayArea.top;
+  const int32_t refY = line->ligne.displayArea.top - 4;
   // Copied: each step lays the pages out again and frees the items.
   const Rect cadre = it->displayFrame;
   const int32_t bord = code == 30 ? cadre.right : cadre.left;

@@ -2,9 +2,6 @@
 // areas and margins and the title texts dragged on the page; the staff spacing handles of the
 // systems; and the marks that show them. Points are packed window points (h in the high 16
 // bits, v in the low 16 bits); lengths of page setups are in tenths of a millimetre.
-//
-// Public headers of engine/tools/page/:
-//   PoigneesPage.h
 #pragma once
 
 #include <cstddef>

@@ -15,43 +15,24 @@
 #include "engine/score/TempsEvenements.h"
 #include "support/ScoreGroups.h"
 #include "support/ScoreHelpers.h"
+#include "support/ScriptPopup.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 namespace {
-
-// What the popup script saw and answers.
-struct Script {
-  int16_t answer = 0;
-  std::vector<std::string> items;  // "+" enabled, "*" checked
-};
-
-int16_t Repond(MenuRef menu, void* user) {
-  auto* s = static_cast<Script*>(user);
-  s->items.clear();
-  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
-    char text[256];
-    GetMenuItemText(menu, i, text, sizeof text);
-    std::string t = text;
-    if (IsMenuItemEnabled(menu, i)) t += "+";
-    if (IsItemChecked(menu, i)) t += "*";
-    s->items.push_back(t);
-  }
-  return s->answer;
-}
 
 // A document whose current score has staves of the given kinds.
 struct DocGroupe {
   RessourcesApplication res;
   DocumentPartition* doc = nullptr;
   PartitionHandle score = nullptr;
-  Script script;
+  testsupport::ScriptPopup script;
   explicit DocGroupe(std::vector<int32_t> kinds) {
     doc = NouvelEnregistrementDocument();
     score = NouvellePartition(doc);
     doc->currentScore = score;
     for (int32_t k : kinds) CreePortee(score, k);
-    SetPopUpMenuScript(Repond, &script);
+    SetPopUpMenuScript(testsupport::RepondPopup, &script);
   }
   ~DocGroupe() {
     SetPopUpMenuScript(nullptr, nullptr);

@@ -292,13 +292,13 @@ TEST_F(NotesPianoRoll, PitchCommandsStayOnTheKeys) {
 
 TEST_F(NotesPianoRoll, GridKnobSetsTheSubdivision) {
   PorteeHandle p = Roll({{60, kPas}, {62, kPas}});
-  EXPECT_FALSE(ClicGrillePianoRoll(nullptr, p, Point{10, 20}));  // cancelled
+  EXPECT_FALSE(ClicGrillePianoRoll(nullptr, p, PointPartition{20, 10}));  // cancelled
   gItemPotard = 3;                                             // 4, the current value
-  EXPECT_FALSE(ClicGrillePianoRoll(nullptr, p, Point{10, 20}));
+  EXPECT_FALSE(ClicGrillePianoRoll(nullptr, p, PointPartition{20, 10}));
   gItemPotard = 10;  // not a choice
-  EXPECT_FALSE(ClicGrillePianoRoll(nullptr, p, Point{10, 20}));
+  EXPECT_FALSE(ClicGrillePianoRoll(nullptr, p, PointPartition{20, 10}));
   gItemPotard = 5;  // 8
-  EXPECT_TRUE(ClicGrillePianoRoll(nullptr, p, Point{10, 20}));
+  EXPECT_TRUE(ClicGrillePianoRoll(nullptr, p, PointPartition{20, 10}));
   EXPECT_EQ(GetSubdivisionMesure(p, 0), 8);
   EXPECT_EQ((*p)->fichier.DefaultDrumDivision, 8);
   EXPECT_EQ(GetPasGrillePortee(p, 0, nullptr), 5040);
@@ -309,7 +309,7 @@ TEST_F(NotesPianoRoll, GridKnobSetsTheSubdivision) {
   gItemPotard = 7;  // 16
   PixelToBarIndex(score, 0);  // the layout made once
   const int32_t x = BarStartX(score, 2) + 4;
-  EXPECT_TRUE(ClicGrillePianoRoll(nullptr, p, Point{20, static_cast<int16_t>(x)}));
+  EXPECT_TRUE(ClicGrillePianoRoll(nullptr, p, PointPartition{x, 20}));
   const int32_t m = PixelToBarIndex(score, x);
   ASSERT_EQ(m, 2);
   EXPECT_EQ(GetSubdivisionMesure(p, m), 16);

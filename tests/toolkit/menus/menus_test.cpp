@@ -12,6 +12,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/render/IxelAlpha.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenuDef.h"
@@ -607,6 +608,31 @@ TEST_F(Menus, IdenticalItemImagesAreSharedAndFreedWithTheirItems) {
   EXPECT_EQ(CountItemImages(), 0);
   DisposePort(one);
   DisposePort(same);
+}
+
+TEST_F(Menus, AnItemsImageIsDrawnFromItsSharedRecord) {
+  MenuRef m = NewMenu(1, "M");
+  InsertMenuItemUTF8(m, "a", 0);
+  PortRecord* red = NewOffscreenPort(10, 8, 32, 1);
+  GrafPtr before = nullptr;
+  GetPort(&before);
+  SetPort(red);
+  const Rect all{0, 0, 8, 10};
+  ForeColor(kRedColor);
+  PaintRect(&all);
+  SetPort(before);
+  SetItemOffscreen(m, 1, red);
+  DisposePort(red);
+  ASSERT_NE(GetItemRecordOffscreen(GetMenuItemRecord(m, 1)), nullptr);
+  testsupport::CurrentDrawingPort port(120, 20);
+  const Rect r{0, 0, 20, 120};
+  DrawThemeMenuItem(&r, 0, false, DrawMenuItemText, GetMenuItemRecord(m, 1));
+  // The image sits 16 pixels in, centred on the row.
+  uint8_t cr = 0, cg = 0, cb = 0, ca = 0;
+  GetPortPixel(CurrentPort(), 20, 10, &cr, &cg, &cb, &ca);
+  EXPECT_EQ(cr, 255);
+  EXPECT_EQ(cg, 0);
+  DisposeMenu(m);
 }
 
 TEST_F(Menus, KeyDownEventsAndItemMarks) {

@@ -1587,6 +1587,26 @@ bool TrouveLignesMarges(const testsupport::Image& image, LignesMarges* out) {
   return out->haut >= 0;
 }
 
+// A press at one point of the window, moves of `pas` pixels to another and the release there.
+void Glisse(Window w, Point de, Point vers, int pas) {
+  auto va = [&](int h, int v) {
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(h), std::to_string(v)});
+  };
+  va(de.h, de.v);
+  Pause(200);
+  testsupport::Xdotool({"mousedown", "1"});
+  Pause(100);
+  const int n = std::max(std::abs(vers.h - de.h), std::abs(vers.v - de.v)) / std::max(1, pas);
+  for (int i = 1; i < n; ++i) {
+    va(de.h + (vers.h - de.h) * i / n, de.v + (vers.v - de.v) * i / n);
+    Pause(40);
+  }
+  va(vers.h, vers.v);
+  Pause(300);
+  testsupport::Xdotool({"mouseup", "1"});
+  Pause(300);
+}
+
 }  // namespace
 
 // Ctrl+G (Score > Page view) shows the page with its handles; the right margin's handle dragged
@@ -1607,18 +1627,8 @@ TEST_F(ProgrammeDisplay, AMarginHandleDraggedOneCentimetreMovesTheMarginWithOneU
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   // The document window's size box, at its bottom right, dragged to the screen's bottom.
-  const int coin = largeur - 9;
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(coin), "157"});
-  Pause(150);
-  testsupport::Xdotool({"mousedown", "1"});
-  for (int y = 200; y < a.height - 8; y += 100) {
-    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(coin), std::to_string(y)});
-    Pause(40);
-  }
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(coin), std::to_string(a.height - 8)});
-  Pause(150);
-  testsupport::Xdotool({"mouseup", "1"});
-  Pause(300);
+  const int16_t coin = static_cast<int16_t>(largeur - 9);
+  Glisse(w, Point{157, coin}, Point{static_cast<int16_t>(a.height - 8), coin}, 100);
   ASSERT_TRUE(Touche(w, "ctrl+g"));
   auto page = [&] { return Capture(w, 0, 44, largeur, a.height - 44 - 20); };
   LignesMarges avant;
@@ -1628,19 +1638,9 @@ TEST_F(ProgrammeDisplay, AMarginHandleDraggedOneCentimetreMovesTheMarginWithOneU
   const double cm = (avant.marge - avant.haut) / 3.0;
   ASSERT_GT(cm, 10.0);
   const int depart = avant.x, arrivee = avant.x - static_cast<int>(std::lround(cm));
-  const int v = 44 + avant.haut + 2;
+  const int16_t v = static_cast<int16_t>(44 + avant.haut + 2);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(depart), std::to_string(v)});
-  Pause(200);
-  testsupport::Xdotool({"mousedown", "1"});
-  Pause(100);
-  for (int x = depart - 4; x > arrivee; x -= 4) {
-    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(v)});
-    Pause(40);
-  }
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(arrivee), std::to_string(v)});
-  Pause(300);
-  testsupport::Xdotool({"mouseup", "1"});
+  Glisse(w, Point{v, static_cast<int16_t>(depart)}, Point{v, static_cast<int16_t>(arrivee)}, 4);
   LignesMarges apres;
   EXPECT_TRUE(AttendQue([&] { return TrouveLignesMarges(page(), &(apres = LignesMarges{})) && std::abs(apres.x - arrivee) <= 1; }, 5000))
       << "the margin line stayed at " << apres.x << ", not at " << arrivee;

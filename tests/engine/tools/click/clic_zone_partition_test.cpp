@@ -29,6 +29,7 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/stafftypes/EntetesPortees.h"
+#include "engine/tools/GrillePortee.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/click/ClicZonePartition.h"
@@ -408,3 +409,49 @@ TEST_F(Clics, ABarActionIsFoundByItsBarlineAndAClickInTheDeletionModeDeletesIt) 
   Clic(barre);
   EXPECT_EQ(NbActions(score), 0);
 }
+
+// The Clef palette's tools on a piano-roll staff set the grid subdivision of the bar clicked.
+TEST_F(Clics, TheClefToolsOnAPianoRollStaffSetTheBarsGrid) {
+  RappelsTypesPortee t{};
+  t.dialoguePotard = [](int16_t id, int16_t* item) {
+    *item = 5;  // 8
+    return id == 137;
+  };
+  InstalleRappelsTypesPortee(t);
+  (*Portee0())->kind = TypePorteePianoRoll;
+  (*Portee0())->gridSubdivision = 4;
+  SetModeEditionCourant(12);
+  const Point p = SurPortee(300);
+  EXPECT_EQ(Kind(p), 46u);
+  const int16_t m = static_cast<int16_t>(PixelToBarIndex(d->currentScore, PointPorteeFenetre(d, Portee0(), PackePointFenetre(p.h, p.v)).h));
+  Clic(p);
+  EXPECT_EQ(GetSubdivisionMesure(Portee0(), m), 8);
+  (*Portee0())->kind = TypePorteeNotation;
+  SetModeEditionCourant(1);
+  InstalleRappelsTypesPortee(RappelsTypesPortee{});
+}
+
+namespace {
+
+TEST_F(Clics, AClickInAnAudioTrackSelectsItsSound) {
+  PorteeHandle piste = Portee0();
+  (*piste)->kind = TypePorteeAudio;
+  (*piste)->sampleRate = 1000;
+  SetModeEditionCourant(1);
+  Clic(SurPortee(300));
+  EXPECT_EQ((*d->currentScore)->audioSelection, 1);
+  EXPECT_GT((*d->currentScore)->audioSelectionPos[0], 0);
+  EXPECT_EQ((*d->currentScore)->audioSelectionPos[1], (*d->currentScore)->audioSelectionPos[0]);
+  const int32_t a = (*d->currentScore)->audioSelectionPos[0];
+
+  // A drag to the left selects from the pointer's time to the click's.
+  const Point suivi[2] = {SurPortee(290), SurPortee(270)};
+  SetSuiviSouris(suivi, 2);
+  Clic(SurPortee(300));
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_GT((*d->currentScore)->audioSelectionPos[0], 0);
+  EXPECT_LT((*d->currentScore)->audioSelectionPos[0], a);
+  EXPECT_EQ((*d->currentScore)->audioSelectionPos[1], a);
+}
+
+}  // namespace

@@ -40,11 +40,11 @@ class ClicsPisteAudio : public SelectionFixture {
   }
   // A point in bar 1 of the track, a quarter of the way in.
   PointPartition Clic() {
-    return PointPartition{BarStartX(score, 1) + (BarStartX(score, 2) - BarStartX(score, 1)) / 4,
-                          (*piste)->frame.top + 10};
+    return PointPartition{BarStartX(score, 1) + (BarStartX(score, 2) - BarStartX(score, 1)) / 4, 10};
   }
   int32_t Temps(PointPartition p) {
-    return TempsAudioAtPoint(&doc, piste, Point{static_cast<int16_t>(p.y), static_cast<int16_t>(p.x)}, nullptr);
+    return TempsAudioAtPoint(&doc, piste, Point{static_cast<int16_t>((*piste)->frame.top + p.y), static_cast<int16_t>(p.x)},
+                             nullptr);
   }
   void Marqueurs(std::initializer_list<int32_t> m) {
     (*piste)->markers = IxelNewHandle(static_cast<int32_t>(m.size() * 4), FourCC("mark"));
@@ -96,7 +96,7 @@ TEST_F(ClicsPisteAudio, MarkerClickAlwaysAnswersTrue) {
   Rect r{};
   RectMarqueur(&doc, piste, 0, &r);
   ASSERT_LT(r.left, r.right);
-  EXPECT_TRUE(ClickOnAudioMarker(&doc, piste, PointPartition{r.left, r.top + 1}));
+  EXPECT_TRUE(ClickOnAudioMarker(&doc, piste, PointPartition{r.left, 1}));
   EXPECT_EQ((*piste)->markerCount, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/files/DocumentFichier.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -14,9 +15,14 @@
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/UnitesLongueur.h"
 #include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/Portee.h"
 #include "engine/tools/page/PoigneesPage.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/EngineUtils.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -272,6 +278,149 @@ TEST_F(Poignees, WithoutHandlesShownMarginsAreNotTaken) {
   EXPECT_EQ(gMasque, 0x20000u);
   EXPECT_EQ(doc.fichier.titles[0].layout[0], 0);
   EXPECT_EQ(doc.fichier.titles[0].layout[1], static_cast<int16_t>(std::lround(100.0 * -60 * K() / 100.0)));
+}
+
+PageSetup gReglagesSysteme;
+
+// Four bars 200 units wide in one system (left 50, top 100, 200 high) of a shown page, its
+// staff line's base line 24 and lyrics line 60 below its top.
+class Systeme : public ScoreFixture {
+ protected:
+  DocumentPartition doc{};
+  ObservateursModele observateurs;
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    observateurs = Observateurs();
+    ObservateursModele t = observateurs;
+    t.reglagesPageDocument = [](DocumentPartition*, int32_t, PageSetup* out) {
+      *out = gReglagesSysteme;
+      return true;
+    };
+    InstalleObservateurs(t);
+    InitReglagesPage(&gReglagesSysteme, 0);
+    MakeScore(4);
+    MesuresRegulieres(4);
+    (*score)->measureTables[1] = IxelHandToHand((*score)->measureTables[0], FourCC("gtm0"));
+    doc.currentScore = score;
+    (*score)->document = &doc;
+    (*score)->viewKind = 1;
+    doc.fichier.IsDisplayControlHandles = 1;
+    staff = AddStaff();
+    (*staff)->shown = 1;
+    (*staff)->lyricsFlag = 1;
+    SetZoomResolution(72);
+    const int32_t p = AjoutePageMiseEnPage(score, nullptr, nullptr);
+    EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    e->shown = 1;
+    e->drawnPage = Rect{0, 0, 842, 595};
+    e->drawnPrintable = Rect{40, 30, 800, 560};
+    ItemMiseEnPage it{};
+    InitItemMiseEnPage(&it);
+    it.kind = ItemSysteme;
+    it.firstMeasure = 0;
+    it.endMeasure = 4;
+    it.staffLines = IxelNewHandleClear(sizeof(LignePorteeMiseEnPage), FourCC("mpor"));
+    const Rect frame{100, 50, 300, 850};
+    LignePorteeMiseEnPage* l = reinterpret_cast<LignePorteeMiseEnPage*>(*it.staffLines);
+    l->displayArea = frame;
+    l->baseLine = 24;
+    l->lyricsLine = 60;
+    const int32_t n = AjouteItemMiseEnPage(score, p, &it, 0, false);
+    IxelDisposeHandle(it.staffLines);
+    GetItemPage(score, p, n)->displayFrame = frame;
+    GetItemPage(score, p, n)->unmirroredFrame = frame;
+  }
+  void TearDown() override {
+    InstalleObservateurs(observateurs);
+    LibereMiseEnPage(score);
+    ScoreFixture::TearDown();
+  }
+  static int32_t P(int16_t h, int16_t v) { return PackePointFenetre(h, v); }
+  int16_t Code(int16_t h, int16_t v) {
+    PositionMiseEnPage ligne{};
+    int32_t temps = -1;
+    return TrouvePoigneeEspacement(&doc, P(h, v), &ligne, &temps).code;
+  }
+};
+
+// The staff handles lie at the first bar's right edge (x 250), each at its line below the
+// staff's top less 4; the system edges at mid-height.
+TEST_F(Systeme, SpacingHandlesAtTheFirstBarsRightEdge) {
+  struct Cas {
+    int16_t h, v, code;
+  } cas[] = {
+      {250, 120, 1}, {246, 126, 1}, {255, 120, 0},  // more than 4 off the edge: none
+      {250, 156, 3}, {250, 300, 6}, {52, 200, 29}, {58, 200, 0}, {854, 200, 0},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(Code(c.h, c.v), c.code) << c.h << "," << c.v;
+  // A secondary staff of a group shows no lyrics handle.
+  (*staff)->groupRole = 1;
+  EXPECT_EQ(Code(250, 156), 0);
+  (*staff)->groupRole = 0;
+  // The right edge only while the bars are justified, and never on an unjustified last system.
+  gReglagesSysteme.JustifyBars = 1;
+  GetEntreeMiseEnPage(score, 0)->pageSetup = &gReglagesSysteme;
+  EXPECT_EQ(Code(854, 200), 30);
+  GetItemPage(score, 0, 0)->lastSystem = 1;
+  EXPECT_EQ(Code(854, 200), 0);
+  gReglagesSysteme.JustifyLastSystem = 1;
+  EXPECT_EQ(Code(854, 200), 30);
+  int16_t code = 0;
+  EXPECT_TRUE(SurvolEspacement(&doc, P(250, 120), &code));
+  EXPECT_EQ(code, 1);
+  doc.fichier.IsDisplayControlHandles = 0;
+  EXPECT_FALSE(SurvolEspacement(&doc, P(250, 120), &code));
+}
+
+// The lyrics handle dragged above the staff's top stops there, over every bar of the score.
+TEST_F(Systeme, ALyricsHandleDraggedAboveTheStaffStopsAtItsTop) {
+  (*staff)->fichier.LyricsYPosition = 40;
+  const Point vers[] = {Point{50, 250}};
+  SetSuiviSouris(vers, 1);
+  ASSERT_TRUE(ClicPoigneePage(&doc, P(250, 156)));
+  SetSuiviSouris(nullptr, 0);
+  for (int16_t bar = 0; bar < 4; ++bar) EXPECT_EQ(GetMeasureEventValue(staff, 'P', bar, bar), -40) << bar;
+}
+
+std::vector<std::string> Lignes(const char* prefixe) {
+  std::vector<std::string> out;
+  const std::string log = IxelDrawLogText();
+  for (size_t at = 0; at < log.size();) {
+    size_t fin = log.find('\n', at);
+    if (fin == std::string::npos) fin = log.size();
+    const std::string l = log.substr(at, fin - at);
+    if (l.rfind(prefixe, 0) == 0) out.push_back(l);
+    at = fin + 1;
+  }
+  return out;
+}
+
+// The tags above the system show each bar's number, and the margins run across the page.
+TEST_F(Systeme, PageMarksDrawTheMarginsAndTheBarTags) {
+  testsupport::CurrentDrawingPort port(900, 900);
+  MesureRecord* m = reinterpret_cast<MesureRecord*>(*(*score)->measureTables[1]);
+  m[0].DisplayedBarNumber = 1;
+  m[1].DisplayedBarNumber = 2;
+  m[2].DisplayedBarNumber = 12;
+  m[3].DisplayedBarNumber = 0;
+  IxelDrawLogClear();
+  EXPECT_EQ(DessinePoigneesPage(&doc, 1), 1);
+  std::vector<std::string> tags;
+  for (const std::string& l : Lignes("DrawTextRect \"")) tags.push_back(l.substr(14, l.find('"', 14) - 14));
+  EXPECT_EQ(tags, (std::vector<std::string>{"1", "2", "12 (3)", "(4)"}));
+  const std::vector<std::string> lignes = Lignes("LineTo ");
+  for (const char* attendue : {"LineTo 595 40", "LineTo 595 800", "LineTo 30 842", "LineTo 560 842"})
+    EXPECT_NE(std::find(lignes.begin(), lignes.end(), attendue), lignes.end()) << attendue;
+  // With the ruler printed the tags are not drawn; a page out of range or hidden draws nothing.
+  gReglagesSysteme.PrintRuler = 1;
+  IxelDrawLogClear();
+  DessinePoigneesPage(&doc, 1);
+  EXPECT_TRUE(Lignes("DrawTextRect").empty());
+  IxelDrawLogClear();
+  DessinePoigneesPage(&doc, 2);
+  GetEntreeMiseEnPage(score, 0)->shown = 0;
+  DessinePoigneesPage(&doc, 1);
+  EXPECT_TRUE(Lignes("LineTo").empty());
 }
 
 }  // namespace
