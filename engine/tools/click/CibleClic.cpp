@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/drawing/PaletteMicroIcones.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
 #include "engine/editing/Fenetres.h"
@@ -27,6 +28,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/EditionGregorienne.h"
 #include "engine/stafftypes/EntetesPortees.h"
+#include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/tools/AmbitusPianoRoll.h"
 #include "engine/tools/Hampes.h"
@@ -106,6 +108,19 @@ bool CibleBandeRythmes(DocumentPartition* doc, int32_t windowPoint, CibleClic* c
   return true;
 }
 
+// The piano roll's keyboard (160) or micro-icon palette (161) under the point, with its staff;
+// 0 when neither.
+uint32_t CibleClavierPalette(DocumentPartition* doc, Point local, CibleClic* cible) {
+  PorteeHandle staff = nullptr;
+  uint32_t kind = 0;
+  if (EstSurClavierPianoRoll(doc, local, &staff) && staff != nullptr)
+    kind = 160;
+  else if (EstSurPaletteMicroIcones(doc, local, &staff) && staff != nullptr)
+    kind = 161;
+  if (kind != 0) cible->staff = staff;
+  return kind;
+}
+
 // The staff header column of the scrolled view: the icon strip, then the names.
 bool CibleEntete(DocumentPartition* doc, const Contexte& c, Point local, CibleClic* cible) {
   PartitionHandle score = doc->currentScore;
@@ -131,6 +146,10 @@ bool CibleEntete(DocumentPartition* doc, const Contexte& c, Point local, CibleCl
       cible->kind = 121;
     else if ((row == 6 || row == 7) && icons == 5)
       cible->kind = static_cast<uint32_t>(116 + row);
+    return true;
+  }
+  if (const uint32_t kind = CibleClavierPalette(doc, local, cible); kind != 0) {
+    cible->kind = kind;
     return true;
   }
   cible->staff = staff;
@@ -563,7 +582,8 @@ DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint,
       break;
     case 1:
       if (c.mode == 11) {
-        cible->kind = GenreZoom(c);
+        const uint32_t kind = CibleClavierPalette(pane, local, cible);
+        cible->kind = kind != 0 ? kind : GenreZoom(c);
       } else if (IsEditionProtegee(pane, false)) {
         cible->kind = 15;
       } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) && !CibleBandeRythmes(pane, windowPoint, cible) &&

@@ -1,5 +1,6 @@
 #include "engine/tools/click/ClicZonePartition.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/drawing/ZonePartition.h"
@@ -214,9 +215,21 @@ void Action(Clic& c) {
       InsereNotePartition(Geste(c));
       break;
     case 82:
-    case 156:
-      // Until the drum and piano-roll tools have their own clicks: the note tool's insertion.
+      // Until the drum tool has its own click: the note tool's insertion.
       RappelsSouris().injecteSymbole(doc, t.staff, t.windowPoint, 1, 0, 1, c.secondButton());
+      break;
+    case 156:
+      ClicInsertionPianoRoll(doc, t.staff, c.mode, t.windowPoint, c.shift, c.secondButton());
+      break;
+    case 157:
+    case 158:
+      DoClickRetailleNotePianoRoll(doc, t.staff, t.symbolIndex, 0, &t.symbolRect, kind == 158 ? 1 : 0, 1);
+      break;
+    case 164:
+      ClicCiseauxPianoRoll(doc, t.staff, t.windowPoint, t.scorePoint);
+      break;
+    case 165:
+      ClicJointurePianoRoll(doc, t.staff, c.mode, t.scorePoint);
       break;
     case 83:
       SupprimeSymbolePortee(t.staff, t.symbolIndex, true, true);

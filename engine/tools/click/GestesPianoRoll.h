@@ -39,3 +39,28 @@ bool ActionEvenementPianoRoll(PorteeHandle staff, Point point, int32_t n, Evenem
 // The same with the shape of the staff-kind slot.
 int32_t ActionPianoRollVue(PorteeHandle staff, int32_t x, int32_t y, int32_t n, char key, EvenementRecord* ev,
                            uint8_t* consumed, int32_t* mark, bool noPopup);
+
+// The note tool: a click on a note replaces it by the current symbol (keeping its object
+// slot); Shift opens the note or track menu, a double click the note's settings, a hold the
+// link gesture; a press held on empty space then dragged right sets the new note's length.
+void ClicInsertionPianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t value, int32_t windowPoint,
+                            bool shift, bool secondButton);
+// Drags the right (or left) edge of note n, whose view rectangle is noteRect; the note, or
+// every selected note, takes the new width's ratio to the old one.
+void DoClickRetailleNotePianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t n, int32_t,
+                                  const LongRect* noteRect, uint8_t rightEdge, uint8_t withUndo);
+// The edge tracker's drawing of one note and its questions on the notes of a staff.
+void DessineRetailleNote(const Rect* r, int16_t colour);
+bool RectEcranNotePianoRoll(PorteeHandle staff, int32_t n, Rect* out);
+bool EstNoteSelectionneePianoRoll(PorteeHandle staff, int32_t n, uint8_t* selected, int32_t* zero);
+// Scissors: a note is cut at the time under the click; on empty space a vertical cut line is
+// drawn while the button is held and every note it crosses on the active tracks is cut.
+void ClicCiseauxPianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t windowPoint, PointPartition point);
+// Glue: a note is joined with the previous note of its pitch (click in its first half) or the
+// next one; on empty space, the notes of a rubber band are joined forward.
+void ClicJointurePianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t value, PointPartition point);
+
+// The note command menu (string list 1159) on note n and its working record.
+void MenuCommandesNote(PorteeHandle staff, int32_t n, EvenementRecord* record);
+// The note menu (string list 1156) of Shift-click on note n.
+void MenuNotePianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t value, PointPartition point, int32_t n);

@@ -141,15 +141,9 @@ int16_t Touche(DocumentPartition* doc, const Page& pg, int32_t point, int32_t* i
 // The page setup the page view is laid out by, and where its edits go.
 bool LitReglages(DocumentPartition* doc, PageSetup* out) { return GetPageSetupDocument(doc, 0, out); }
 
-// The fields the handles change, into the document's main stored setup.
+// The setup back into the document's main stored setup.
 void EcritReglages(DocumentPartition* doc, const PageSetup& ps) {
-  ReglagesPageDocument* r = GetReglagesPageDocument(doc);
-  if (r == nullptr) return;
-  r[0].LeftMargin = ps.LeftMargin;
-  r[0].TopMargin = ps.TopMargin;
-  r[0].RightMargin = ps.RightMargin;
-  r[0].BottomMargin = ps.BottomMargin;
-  r[0].FirstGroupOffset = ps.FirstGroupOffset;
+  SetPageSetupDocument(doc, 0, &ps);
   InvalideCalculsPartition(doc->currentScore, RecalculPages);
 }
 
@@ -294,20 +288,7 @@ void EditeEntete(DocumentPartition* doc, int16_t code) {
   PageSetup ps{};
   if (!LitReglages(doc, &ps)) return;
   PageHeader* h = pied ? &ps.BottomPageHeader : &ps.TopPageHeader;
-  if (!DialogueEnteteBasPage(doc, h, pied)) return;
-  ReglagesPageDocument* r = GetReglagesPageDocument(doc);
-  if (r == nullptr) return;
-  // The texts and styles go back into the stored record.
-  TroisTextes& t = pied ? r[0].BottomPageHeader : r[0].TopPageHeader;
-  const char* textes[3] = {h->LeftTextString, h->MiddleTextString, h->RightTextString};
-  const TextStyle* styles[3] = {&h->LeftTextStyle, &h->MiddleTextStyle, &h->RightTextStyle};
-  for (int i = 0; i < 3; ++i) {
-    std::snprintf(t.texts[i], sizeof t.texts[i], "%s", textes[i]);
-    const TextStyle& st = *styles[i];
-    t.styles[i] = TextStyleRecord{st.font, static_cast<uint8_t>(st.face), st.size, st.color.red, st.color.green,
-                                  st.color.blue, st.lineSpacing};
-  }
-  InvalideCalculsPartition(doc->currentScore, RecalculPages);
+  if (DialogueEnteteBasPage(doc, h, pied)) EcritReglages(doc, ps);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // drag played as scripted mouse positions; the note menus and the context action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -20,7 +21,10 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
 #include "engine/score/SaisieCourante.h"
+#include "engine/tools/GrillePortee.h"
+#include "support/ScoreGroups.h"
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
@@ -41,6 +45,26 @@ namespace {
 
 std::vector<std::set<int>> gTouchesBaissees;  // the keys down at each key drawing
 std::vector<std::pair<int16_t, int16_t>> gCommandes;
+
+// The popup's disabled items, and the item it answers.
+struct VuMenuRoll {
+  std::vector<int16_t> inactifs;
+  int16_t reponse = 0;
+};
+int32_t RegardeMenuRoll(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
+  VuMenuRoll* v = static_cast<VuMenuRoll*>(user);
+  v->inactifs.clear();
+  for (int16_t i = 1; i <= CountMenuItems(menu); i++)
+    if (!IsMenuItemEnabled(menu, i)) v->inactifs.push_back(i);
+  return v->reponse;
+}
+
+std::vector<std::pair<int, int32_t>> NotesRoll(PorteeHandle s) {
+  std::vector<std::pair<int, int32_t>> v;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i)
+    if (Evts(s)[i].pitch >= 0) v.emplace_back(Evts(s)[i].pitch, Evts(s)[i].duration);
+  return v;
+}
 
 class GestesRoll : public FenetreShellDefilee {
  protected:
@@ -79,6 +103,30 @@ class GestesRoll : public FenetreShellDefilee {
     RedessinePartition(d, 15);
     PlacePorteesVueDefilee(d);
     return s;
+  }
+  // Notes of these pitches on a new piano-roll staff after the others.
+  PorteeHandle Piste(std::initializer_list<int> pitches) {
+    PorteeHandle s = AjoutePorteeVisible(d->currentScore, TypePorteePianoRoll, 0);
+    EXPECT_NE(s, nullptr);
+    EXPECT_TRUE(SetTypePortee(s, TypePorteePianoRoll));
+    for (int p : pitches) {
+      const int32_t i = (*s)->eventCount;
+      EXPECT_TRUE(InsereEvenement(s, i));
+      InitSymbole(Evts(s) + i, static_cast<int8_t>(p), 40320);
+    }
+    return s;
+  }
+  // The window point of time t at the top of pitch p's row on staff s.
+  Point SurRangee(PorteeHandle s, int32_t t, int p, float dans = 0.5f) {
+    RedessinePartition(d, 15);
+    PlacePorteesVueDefilee(d);
+    int32_t base = 0;
+    float interligne = 0;
+    LigneBasePianoRoll(s, &base, &interligne);
+    Point w{};
+    ScoreToWindowPoint(d, s, EngineXDefilement(d), PointPartition{TimeToPixel(d->currentScore, t), 0}, &w);
+    const float y = static_cast<float>(base) - static_cast<float>(p - MilieuPianoRoll(s)) * interligne;
+    return Point{static_cast<int16_t>(y + interligne * dans), w.h};
   }
   // A press at a window point, held while the scripted positions play.
   void Glisse(Point depart, std::vector<Point> suivi) {
@@ -222,6 +270,84 @@ TEST_F(GestesRoll, TheLinkMenuSetsTheKindAndItsSecondItemRemovesTheLink) {
   choix = 2;
   MenuLiaisonPianoRoll(d, s, 0);
   EXPECT_EQ(GetLiaisonDebut(s, 0, nullptr, JeuLiaisons), 0) << "the link stays removed";
+}
+
+TEST_F(GestesRoll, TheScissorsLineCutsTheCrossedNotesOfEachActiveTrack) {
+  PorteeHandle a = Roll({60});
+  PorteeHandle b = Piste({60}), c = Piste({60}), e = Piste({60});
+  JoinStaves(d->currentScore, 0, {2, 2, 1, 2});  // c is not being edited
+  RedessinePartition(d, 15);
+  PlacePorteesVueDefilee(d);
+  // A line from above the first track's row 60 to below the last one's, at time 20160.
+  int16_t haut = 32767, bas = -32768;
+  for (PorteeHandle s : {a, b, c, e}) {
+    const Point r = SurRangee(s, 20160, 60, 0);
+    haut = std::min(haut, r.v);
+    bas = std::max(bas, r.v);
+  }
+  const Point depart{static_cast<int16_t>(haut - 2), SurRangee(a, 20160, 60).h};
+  const Point suivi[] = {Point{static_cast<int16_t>(bas + 2), depart.h}};
+  SetSuiviSouris(suivi, 1);
+  ClicCiseauxPianoRoll(d, b, PackePointFenetre(depart.h, depart.v),
+                       PointPartition{TimeToPixel(d->currentScore, 20160), -100000});
+  for (PorteeHandle s : {a, b, e})
+    EXPECT_EQ(NotesRoll(s), (std::vector<std::pair<int, int32_t>>{{60, 20160}, {60, 20160}})) << (*s)->index;
+  EXPECT_EQ(NotesRoll(c), (std::vector<std::pair<int, int32_t>>{{60, 40320}}));
+}
+
+TEST_F(GestesRoll, GlueJoinsThePreviousNoteFromTheFirstHalfAndTheNextFromTheSecond) {
+  struct Cas {
+    int32_t t;
+    std::vector<std::pair<int, int32_t>> attendu;
+  } const cas[] = {
+      {40320 + 5000, {{60, 80640}, {60, 40320}}},  // first half of the middle note
+      {40320 + 35000, {{60, 40320}, {60, 80640}}},
+  };
+  for (const Cas& k : cas) {
+    PorteeHandle s = Roll({});
+    while ((*s)->eventCount > 0) SupprimeEvenement(s, 0);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(InsereEvenement(s, i));
+      InitSymbole(Evts(s) + i, 60, 40320);
+    }
+    SetModeEditionCourant(23);
+    Glisse(SurRangee(s, k.t, 60), {});
+    EXPECT_EQ(NotesRoll(s), k.attendu) << k.t;
+  }
+}
+
+TEST_F(GestesRoll, TheNoteMenuDisablesTheCutOnANoteShorterThanTwoGridSteps) {
+  PorteeHandle s = Roll({60, 62});
+  const int32_t pas = GetPasGrillePortee(s, 0, nullptr);
+  ASSERT_GT(pas, 0);
+  VuMenuRoll vu;
+  SetPopupScript(RegardeMenuRoll, &vu);
+  Evts(s)[0].duration = pas;
+  MenuNotePianoRoll(d, s, 0, PointPartition{0, 0}, 0);
+  EXPECT_EQ(vu.inactifs, (std::vector<int16_t>{2, 4, 5, 6, 7}));  // no partner of its pitch either
+  Evts(s)[0].duration = 2 * pas;
+  MenuNotePianoRoll(d, s, 0, PointPartition{0, 0}, 0);
+  EXPECT_EQ(vu.inactifs, (std::vector<int16_t>{2, 5, 6, 7}));
+  EXPECT_EQ((*s)->selectedSymbols, 0) << "the note was selected for the menu only";
+}
+
+TEST_F(GestesRoll, ANoteCommandChangesTheWorkingRecordOrEverySelectedNote) {
+  PorteeHandle s = Roll({60, 62});
+  VuMenuRoll vu;
+  SetPopupScript(RegardeMenuRoll, &vu);
+  vu.reponse = 9;  // velocity + 20
+  EvenementRecord copie = Evts(s)[0];
+  uint8_t stocke = 1;
+  EXPECT_EQ(ActionPianoRollVue(s, 0, 0, 0, 0, &copie, &stocke, nullptr, false), 1);
+  EXPECT_EQ(copie.velocity, Evts(s)[0].velocity + 20);
+  EXPECT_EQ(copie.pitch, 60) << "the caller stores it";
+  for (int i = 0; i < 2; ++i) Evts(s)[i].marks |= MarqueSelection;
+  UpdateSymbolSelectionFlags(d->currentScore);
+  copie = Evts(s)[0];
+  const uint8_t avant = Evts(s)[1].velocity;
+  ActionPianoRollVue(s, 0, 0, 0, 0, &copie, &stocke, nullptr, false);
+  EXPECT_EQ(Evts(s)[1].velocity, avant + 20);
+  EXPECT_EQ(copie.pitch, -1) << "the walk changed the events themselves";
 }
 
 }  // namespace

@@ -242,8 +242,13 @@ TEST_F(Poignees, HitTestFollowsTheHandlesOrder) {
 TEST_F(Poignees, MarginDragStoresTheClampedValueWithOneUndoStep) {
   // The left margin handle, dragged 28 pixels right, then beyond the page's left edge.
   const Point vers[] = {Point{0, 58}, Point{0, -20}};
+  GetReglagesPageDocument(&doc)[0].ReservedPages = 2;
+  GetReglagesPageDocument(&doc)[0].Scale = 0.5f;
   SetSuiviSouris(vers, 1);
   ASSERT_TRUE(ClicPoigneePage(&doc, P(30, 0)));
+  // The rest of the stored setup stays as it was.
+  EXPECT_EQ(Stocke().ReservedPages, 2);
+  EXPECT_FLOAT_EQ(Stocke().Scale, 0.5f);
   EXPECT_EQ(gUndos, 1);
   EXPECT_EQ(gMasque, 0x2000u);
   EXPECT_EQ(gLibelle, 133);
