@@ -235,6 +235,8 @@ int16_t CreeEnveloppeVolume(ProgrammeCourbe* p, int32_t attackSpeed, int32_t dec
     level = env && attackTime <= 0 ? peakLevel : 32767;
     initial = static_cast<int16_t>(std::clamp(level, -32768, 32767));
     p->valeur = EnFixe(level);
+  } else if (env && attackTime > 0 && startLevel <= 0) {
+    level = startLevel;  // the note attack starts the program directly
   } else {
     level = !env ? 32767 : attackTime > 0 ? startLevel : peakLevel;
     const int32_t steps = attackSpeed == 0 || attackSpeed > 8191 ? 0 : 32767 / (4 * attackSpeed);

@@ -168,6 +168,12 @@ TEST(CourbesSynthe, VolumeEnvelopeWithNoteSettings) {
     EXPECT_EQ(Compte(p, i), comptes[i]);
     EXPECT_EQ(p.mots[2 * i], valeurs[i]);
   }
+  // A note attack from level 0 starts the program without the attack ramp.
+  note.niveauDebut = 0;
+  EXPECT_EQ(CreeEnveloppeVolume(&p, 10, 200, 100, 0, false, &note, 100, &decayOut, &releaseOut), 0);
+  EXPECT_EQ(p.mots[0], 0);
+  EXPECT_EQ(Compte(p, 0), 20);
+  EXPECT_EQ(p.mots[2], 32767);
   // Without an attack time, a negative attack speed starts at the peak level.
   note.tempsAttaque = 0;
   note.niveauCrete = 50;
