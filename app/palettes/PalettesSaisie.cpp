@@ -4,6 +4,7 @@
 
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ObjetsPortee.h"
+#include "engine/tools/click/Click.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -31,4 +32,7 @@ bool EnregistreClavier() { return false; }
 
 // Least form: no Edite palette; the stored mode, note input until set, without the modifier keys.
 int16_t GetModeEditionCourant() { return gModeEdition; }
-void SetModeEditionCourant(int16_t mode) { gModeEdition = mode; }
+void SetModeEditionCourant(int16_t mode) {
+  gModeEdition = mode;
+  InvalidePalettesMicroIconesFenetres();
+}

@@ -6,6 +6,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ChoixCouleurs.h"
 #include "engine/editing/EditionGroupes.h"
+#include "engine/editing/Fenetres.h"
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -404,4 +405,10 @@ void AideGroupePianoRoll(DocumentPartition*, PorteeHandle staff, Point pt) {
       std::snprintf(texte, sizeof texte, "%.*s%s%s", static_cast<int>(trou - format), format, nom, trou + 2);
   }
   EngineLigneAide(texte);
+}
+
+void InvalidePalettesMicroIconesFenetres() {
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
+    for (DocumentPartition* d = GetDocumentOfWindow(static_cast<void*>(w)); d != nullptr; d = d->nextInGroup)
+      InvalidePalettesMicroIconesDocument(d);
 }

@@ -13,6 +13,9 @@ void ClicGroupePianoRoll(DocumentPartition* doc, PorteeHandle staff, Point pt, b
 // The edit mode chosen from the palette: off when it already was c; 10 toggles the Divers
 // palette's choice, any other mode clears it.
 void ChoisitModeMicroIcones(int16_t c);
+// The palette images of every piano roll in every document window forgotten and invalidated,
+// so that the highlighted tool follows the palettes.
+void InvalidePalettesMicroIconesFenetres();
 // The hover help of the palette at the window point.
 void AideGroupePianoRoll(DocumentPartition* doc, PorteeHandle staff, Point pt);
 

@@ -9,6 +9,7 @@
 #include "engine/chords/NotesAccords.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ModesVue.h"
@@ -101,17 +102,16 @@ float HauteurRangee(PorteeHandle staff) {
   return h;
 }
 
+// Axis-aligned lines centred on their coordinate, painted as float rectangles.
 void TraitHorizontal(float x0, float x1, float y, float epaisseur) {
   if (epaisseur <= 0) return;
-  IxelPenSizeF(epaisseur, epaisseur);
-  IxelMoveToF(x0, y - epaisseur / 2);
-  IxelLineToF(x1, y - epaisseur / 2);
+  const RectF r{x0, y - epaisseur / 2, x1, y + epaisseur / 2};
+  IxelPaintRectF(&r);
 }
 void TraitVertical(float x, float y0, float y1, float epaisseur) {
   if (epaisseur <= 0) return;
-  IxelPenSizeF(epaisseur, epaisseur);
-  IxelMoveToF(x - epaisseur / 2, y0);
-  IxelLineToF(x - epaisseur / 2, y1);
+  const RectF r{x - epaisseur / 2, y0, x + epaisseur / 2, y1};
+  IxelPaintRectF(&r);
 }
 
 }  // namespace
@@ -214,6 +214,72 @@ void DessineTexteFormate(int32_t x, int32_t y, const char* format, ...) {
   MoveTo(C16(x), C16(y));
   IxelDrawText(texte, 0, static_cast<int16_t>(std::strlen(texte)));
 }
+
+int32_t EscalierLienPianoRoll(PointF a, PointF b, int32_t p0, int32_t p1, int32_t kind, PointF* out, int32_t max) {
+  if (out == nullptr || max < 2) return 0;
+  int32_t n = 0;
+  out[n++] = a;
+  const int32_t g = std::abs(p1 - p0);
+  if (kind == 2 || g <= 1) {
+    out[n++] = b;
+    return n;
+  }
+  const float dx = (b.h - a.h) / static_cast<float>(g + 1), dy = (b.v - a.v) / static_cast<float>(g);
+  PointF pen = a;
+  for (int32_t k = 1; k <= g && n + 2 < max; k++) {
+    pen.h += dx;
+    out[n++] = pen;
+    // The white-key test counts upwards from the source note whichever way the link goes.
+    if (kind == 1 || !TouchNoire(p0 + k)) {
+      pen.v = a.v + static_cast<float>(k) * dy;
+      out[n++] = pen;
+    }
+  }
+  if (std::fabs(pen.v - b.v) > std::fabs(dy) / 2 && n < max) {
+    pen.v = b.v;
+    out[n++] = pen;
+  }
+  if (n < max) out[n++] = b;
+  return n;
+}
+
+namespace {
+
+// The link from event n's box to its target on the same staff.
+void DessineLienNote(PorteeHandle staff, int32_t n, const EvenementRecord& e, const RectF& note, int32_t d,
+                     const RGBColor& fond) {
+  BlocLiaison bloc{};
+  if (!GetDonneesLiaison(staff, n, &bloc) || bloc.porteeSortante != (*staff)->index) return;
+  const int32_t cible = ChercheLiaisonFin(staff, bloc.lienSortant, staff, 0);
+  const EvenementRecord* ev = (*staff)->events != nullptr ? reinterpret_cast<EvenementRecord*>(*(*staff)->events) : nullptr;
+  if (ev == nullptr || cible < 0 || cible >= (*staff)->eventCount || ev[cible].pitch < 0) return;
+  PartitionHandle score = (*staff)->score;
+  int32_t debut = 0, fin = 0;
+  if (!GetBornesEvenementPianoRoll(staff, cible, &debut, &fin)) return;
+  const float h = HauteurRangee(staff);
+  const float gauche = static_cast<float>(GetXOfTemps(score, debut) + d);
+  const float largeurCible = static_cast<float>(GetXOfTemps(score, fin - 2) - GetXOfTemps(score, debut));
+  PointF a{note.right, (note.top + note.bottom) / 2};
+  PointF b{gauche, YRangee(staff, ev[cible].pitch) + h / 2};
+  if (std::fabs(b.h - a.h) < 2) {
+    b.h += std::min(40.0f, largeurCible / 2);
+    a.h -= std::min(40.0f, (note.right - note.left) / 2);
+  }
+  RGBColor c = fond;
+  if (bloc.couleur > 0) GetPaletteColor(bloc.couleur, &c);
+  IxelSetForeRGBAlpha(&c, 255);
+  const float pen = h * 0.1f;
+  IxelPenSizeF(pen, pen);
+  PointF points[2 * 128 + 4];
+  const int32_t nb = EscalierLienPianoRoll(a, b, e.pitch, ev[cible].pitch, bloc.typeLien, points, 2 * 128 + 4);
+  for (int32_t i = 1; i < nb; i++) {
+    IxelMoveToF(points[i - 1].h, points[i - 1].v);
+    IxelLineToF(points[i].h, points[i].v);
+  }
+  IxelPenNormalF(true);
+}
+
+}  // namespace
 
 // ---- Keyboard
 
@@ -401,11 +467,13 @@ int32_t DessineEvenementPianoRollRect(PorteeHandle staff, int32_t x, int32_t mea
   const float y = YRangee(staff, e.pitch);
   const Rect& cadre = (*staff)->frame;
   float gauche, droite;
+  int32_t decalage = 0;
   if (timeMode) {
     gauche = static_cast<float>(x) + p / 2;
     droite = gauche + static_cast<float>(GetXOfTemps(score, fin) - GetXOfTemps(score, debut));
   } else {
-    const int32_t d = measureX != -32768 ? measureX - GetXDebutMesure(score, measure) : x - GetXOfTemps(score, t);
+    decalage = measureX != -32768 ? measureX - GetXDebutMesure(score, measure) : x - GetXOfTemps(score, t);
+    const int32_t d = decalage;
     gauche = static_cast<float>(GetXOfTemps(score, debut) + d);
     droite = static_cast<float>(GetXOfTemps(score, fin - 2) + d);
     if (droite < gauche) droite = gauche + 1000;
@@ -479,6 +547,7 @@ int32_t DessineEvenementPianoRollRect(PorteeHandle staff, int32_t x, int32_t mea
     if (o != nullptr && !o->libre && !o->appogiaturesCachees)
       DessineNotesSupplementaires(staff, measure, &boite, n, &e, &fond, &texte, o->IsGraceNoteSlur != 0,
                                   o->GraceNoteStdPlayDuration);
+    if (o != nullptr && !o->libre && !timeMode) DessineLienNote(staff, n, e, note, decalage, fond);
   }
   PopClip(avant);
   IxelPenNormalF(true);

@@ -48,6 +48,11 @@ void DessineNomNoteDansRect(PorteeHandle staff, int32_t pitch, const Rect* r, co
                             int16_t alignment, float factor);
 void DessineNombreDansRect(PorteeHandle staff, int32_t number, const Rect* r, const RGBColor* couleur,
                            int16_t alignment, float factor);
+// The polyline of a link from a to b between two notes of pitches p0 and p1 (kind 2 or one
+// semitone: straight; else a staircase whose risers stand at white keys, or at every step for
+// kind 1); the number of points written, at most max.
+int32_t EscalierLienPianoRoll(PointF a, PointF b, int32_t p0, int32_t p1, int32_t kind, PointF* out, int32_t max);
+
 // printf-style text at (x, y) in font 14 at size 8; the pen ends after it.
 void DessineTexteFormate(int32_t x, int32_t y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 

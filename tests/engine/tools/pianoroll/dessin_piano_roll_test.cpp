@@ -46,6 +46,27 @@ TEST(DessinPianoRoll, LabelSizeAndLineWidths) {
   for (const auto& c : widths) EXPECT_FLOAT_EQ(LargeurTraitPianoRoll(c.quarters, c.zoom), c.px) << c.quarters;
 }
 
+TEST(DessinPianoRoll, LinkStaircasesRiseAtWhiteKeys) {
+  // Risers (vertical segments) of the polyline from a to b.
+  auto marches = [](int32_t p0, int32_t p1, int32_t kind, PointF b, int32_t* points) {
+    PointF out[64];
+    *points = EscalierLienPianoRoll(PointF{0, 100}, b, p0, p1, kind, out, 64);
+    int n = 0;
+    for (int32_t i = 1; i < *points; i++) n += out[i].h == out[i - 1].h && out[i].v != out[i - 1].v;
+    EXPECT_EQ(out[*points - 1].h, b.h);
+    EXPECT_EQ(out[*points - 1].v, b.v);
+    return n;
+  };
+  int32_t points = 0;
+  EXPECT_EQ(marches(60, 61, 3, PointF{40, 90}, &points), 0);  // one semitone: straight
+  EXPECT_EQ(points, 2);
+  EXPECT_EQ(marches(60, 65, 2, PointF{60, 50}, &points), 0);  // kind 2: straight
+  EXPECT_EQ(points, 2);
+  EXPECT_EQ(marches(60, 65, 3, PointF{60, 50}, &points), 3);  // 62, 64 and 65 are white
+  EXPECT_EQ(marches(60, 65, 1, PointF{60, 50}, &points), 5);  // every step
+  EXPECT_EQ(marches(65, 60, 3, PointF{60, 150}, &points), 3);  // counted upwards: 67, 69, then one to the end
+}
+
 class Apercu : public ScoreFixture {
  protected:
   DocumentPartition doc{};
