@@ -337,6 +337,8 @@ void LimiteMarges(PageSetup* s, const Rect* page, float f) {
       *premiere += *seconde;
       *seconde = 0;
     }
+    // A page narrower than the 100 kept gave the first margin a negative value: it stops at 0.
+    *premiere = std::max<int32_t>(*premiere, 0);
   };
   garde(L, R, &gauche, &droite);
   garde(T, B, &haut, &bas);
