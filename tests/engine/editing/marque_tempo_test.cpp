@@ -9,6 +9,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/NiveauxNuances.h"
 #include "engine/files/EnregistrementsNatifs.h"
+#include "engine/files/TableTempo.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TimeModel.h"
@@ -119,22 +120,32 @@ TEST_F(MarqueTempo, ChangeSpanIsKeptInTheScoreAndAtLeastTenTicks) {
 }
 
 TEST_F(MarqueTempo, DraggingTheLeftHalfSetsTheFirstValueAndPresetsSetBoth) {
-  mark.IsTempoSoftChange = 1;
-  mark.TempoCurvePoint1 = 33;
-  mark.TempoCurvePoint2 = 66;
-  testsupport::ScriptDialogue s;
-  s.pas = {{21, [](DialogPtr d) {
-             Rect r{};
-             GetItemRect(d, 21, &r);
-             const int16_t h = static_cast<int16_t>(r.left + 10);
-             const Point pas[2] = {{static_cast<int16_t>(r.bottom - 10), h},
-                                   {static_cast<int16_t>(r.top + (r.bottom - r.top) / 4), h}};
-             SetSuiviSouris(pas, 2);
-           }},
-           {1, nullptr}};
-  ASSERT_TRUE(Lance(s));
-  EXPECT_EQ(mark.TempoCurvePoint1, 75);
-  EXPECT_EQ(mark.TempoCurvePoint2, 66);
+  // An end tempo below the score's tempo before the change slows down and turns the
+  // vertical scale.
+  struct Cas {
+    float tempo;
+    int16_t premier;
+  };
+  ASSERT_FLOAT_EQ(GetTempoAtTemps(score, -1), 60.0f);
+  for (const Cas& c : {Cas{120.0f, 75}, Cas{30.0f, 24}}) {
+    mark.IsTempoSoftChange = 1;
+    mark.TempoCurvePoint1 = 33;
+    mark.TempoCurvePoint2 = 66;
+    SetTempoCentiemes(&mark, c.tempo);
+    testsupport::ScriptDialogue s;
+    s.pas = {{21, [](DialogPtr d) {
+               Rect r{};
+               GetItemRect(d, 21, &r);
+               const int16_t h = static_cast<int16_t>(r.left + 10);
+               const Point pas[2] = {{static_cast<int16_t>(r.bottom - 10), h},
+                                     {static_cast<int16_t>(r.top + (r.bottom - r.top) / 4), h}};
+               SetSuiviSouris(pas, 2);
+             }},
+             {1, nullptr}};
+    ASSERT_TRUE(Lance(s));
+    EXPECT_EQ(mark.TempoCurvePoint1, c.premier) << c.tempo;
+    EXPECT_EQ(mark.TempoCurvePoint2, 66) << c.tempo;
+  }
 
   testsupport::ScriptDialogue t;
   t.pas = {{24, nullptr}, {1, nullptr}};
