@@ -61,7 +61,10 @@ void AfficheAideItem(int16_t n) { AfficheAideTexte(Item(n).c_str(), true, false)
 // Least form: the text is kept for `GetTexteAide`; no help palette or balloon shows it, and the
 //   setters run whatever palettes are open.
 void AfficheAideItemEtendue(int16_t n) {
-  std::string t = Item(n) + "\r" + Item(kItemIndice);
+  // Appended piece by piece: the release build's overlap warning rejects the chained form.
+  std::string t = Item(n);
+  t += '\r';
+  t += Item(kItemIndice);
   if (t.size() > 519) t.resize(519);
   AfficheAideTexte(t.c_str(), true, false);
 }
@@ -77,7 +80,10 @@ void AfficheAideVue(DocumentPartition* doc, int16_t option, int16_t n, bool with
     std::snprintf(suite, sizeof suite, FormatMessage(kMessageVue, "s", " (%s)"), nom);
     t += suite;
   }
-  if (withHint) t += "\r" + Item(kItemIndice);
+  if (withHint) {
+    t += '\r';
+    t += Item(kItemIndice);
+  }
   if (t.size() > kTailleVue) t.resize(kTailleVue);
   AfficheAideTexte(t.c_str(), true, false);
 }

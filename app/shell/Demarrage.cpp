@@ -230,7 +230,7 @@ void InitToolkitEtMoteur() {
   else gDemarrage.messageDossiers[0] = 0;
   if (etat == kIdentifiantInstallationVide) Abandonne(kSortieDossiers, "The installation identifier is empty.");
   if (etat != kDossiersOK) Abandonne(kSortieDossiers, "The installation folders cannot be used.");
-  InstalleReglagesSelecteur();
+  SetFileSelectorSetupPath();
   LitFichierReglages(kReglagesTheme);
 
   StartToolkitResources();
@@ -267,10 +267,10 @@ void InitToolkitEtMoteur() {
   VaDossierDepart();
 }
 
-void InstalleReglagesSelecteur() {
+void SetFileSelectorSetupPath() {
   char dossier[kIxelPathBufferSize];
   PushPath("");
-  const bool trouve = VaDossierUtilisateur() == noErr && GetCurrentFolderPath(dossier);
+  const bool trouve = VaDossierPreferences() == noErr && GetCurrentFolderPath(dossier);
   PopPath("");
   if (!trouve) return;
   char chemin[kIxelPathBufferSize + 32];

@@ -31,8 +31,8 @@ void TraceDeveloppeur(const char* message);
 int DemarreApplication(int argc, char** argv);
 // The toolkit and engine initialisation; ends the process when the start cannot go on.
 void InitToolkitEtMoteur();
-// The file selector keeps its settings in "KelvoFSTessaroSetup.txt" of the user data folder.
-void InstalleReglagesSelecteur();
+// The file selector keeps its settings in "KelvoFSTessaroSetup.txt" of the preferences folder.
+void SetFileSelectorSetupPath();
 // The engine start and then the event loop; never returns.
 [[noreturn]] void DemarreMoteur();
 // The windows of the last run, else a new document from the last model.

@@ -24,6 +24,7 @@
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockLayout.h"
+#include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/ServicesDock.h"
 #include "app/palettes/TexteAide.h"
@@ -568,6 +569,7 @@ void InstallShellHooks() {
   engine.aideItem = AfficheAideItem;
   engine.aideItemEtendue = AfficheAideItemEtendue;
   engine.aideVue = AfficheAideVue;
+  engine.fermeBulleAide = FermeBulleAide;
   engine.recalculePorteesMasquees = RecalculePorteesMasquees;
   engine.relacheNotesPartitionJouee = RelacheNotesPartitionJouee;
   engine.rejoueNotesPartitionJouee = RejoueNotesPartitionJouee;

@@ -114,7 +114,7 @@ void AfficheAideInsertion(PorteeHandle staff, PointPartition, const EvenementRec
   if ((*staff)->kind == TypePorteeBatterie)
     std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 298, "s", "%s"), nom);
   else {
-    const std::string note = GetChaineListe(kListeAide, 299);
+    const std::string note = GetChaineListe(kListeAide, 320);
     std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 146, "ss", "%s%s"), note.c_str(), nom);
   }
   EngineLigneAide(texte);

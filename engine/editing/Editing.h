@@ -8,7 +8,7 @@
 //   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h
 //   EditeurGrilleAccords.h EffetsPortees.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
 //   EditionGroupes.h PassagesParoles.h SonsReels.h Transposition.h CurseurTemps.h SaisieLigne.h
-//   HauteursSymboles.h DiagrammesObjets.h DialogueActionsMesure.h MesuresPisteAudio.h
+//   HauteursSymboles.h DiagrammesObjets.h DialogueActionsMesure.h MesuresPisteAudio.h ChoixIcones.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"

@@ -81,6 +81,7 @@ const EngineHooks kDefauts = {
     .aideItem = SansAideItem,
     .aideItemEtendue = SansAideItem,
     .aideVue = SansAideVue,
+    .fermeBulleAide = SansPalettes,
     .defileHorizontal = SansDefilement,
     .defileVertical = SansDefilement,
     .rafraichitPaletteTemps = [] {},
@@ -185,6 +186,7 @@ void EngineRetireDocks(Rect* r) { gHooks.retireDocks(r); }
 void EngineLigneAide(const char* text) { gHooks.ligneAide(text); }
 void EngineAideItem(int16_t n) { gHooks.aideItem(n); }
 void EngineAideItemEtendue(int16_t n) { gHooks.aideItemEtendue(n); }
+void EngineFermeBulleAide() { gHooks.fermeBulleAide(); }
 void EngineAideVue(DocumentPartition* doc, int16_t option, int16_t n, bool withHint) {
   gHooks.aideVue(doc, option, n, withHint);
 }

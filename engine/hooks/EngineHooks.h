@@ -68,6 +68,8 @@ struct EngineHooks {
   void (*aideItem)(int16_t n);
   void (*aideItemEtendue)(int16_t n);
   void (*aideVue)(DocumentPartition* doc, int16_t option, int16_t n, bool withHint);
+  // Closes the help balloon. Default: nothing.
+  void (*fermeBulleAide)();
   // Scrolls the document's window by a step, for auto-scrolling. Default: nothing.
   void (*defileHorizontal)(DocumentPartition* doc, int32_t step);
   void (*defileVertical)(DocumentPartition* doc, int32_t step);
@@ -181,6 +183,7 @@ void EngineLigneAide(const char* text);
 void EngineAideItem(int16_t n);
 void EngineAideItemEtendue(int16_t n);
 void EngineAideVue(DocumentPartition* doc, int16_t option, int16_t n, bool withHint);
+void EngineFermeBulleAide();
 void EngineDefileHorizontal(DocumentPartition* doc, int32_t step);
 void EngineDefileVertical(DocumentPartition* doc, int32_t step);
 void EngineRafraichitPaletteTemps();

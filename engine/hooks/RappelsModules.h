@@ -753,8 +753,9 @@ void InstalleRappelsRegle(const RappelsRegle& rappels);
 TableHooks TableRappelsRegle();
 
 // ---- Page setup dialog (engine/tools/page/DialogueMiseEnPage)
-// What the page setup dialog asks of the printing dialogs, the palettes and the shell.
-// Defaults: no page format dialog, no page-mode palette, nothing refreshed.
+// What the page setup dialog asks of the printing dialogs, the palettes and the shell,
+// and the page element clicks. Defaults: no page format dialog, no page-mode palette, nothing
+// refreshed, printed or edited.
 struct RappelsMiseEnPage {
   // The page format dialog (1137) with its apply flag; true when confirmed.
   bool (*formatPage)(DocumentPartition* doc, uint8_t apply);
@@ -766,7 +767,14 @@ struct RappelsMiseEnPage {
   // Redraws the document's other views and sets its window title back.
   void (*redessineVues)(DocumentPartition* doc);
   void (*titreVue)(DocumentPartition* doc);
+  // The print command on the document.
+  void (*imprime)(DocumentPartition* doc);
+  // The staff text editor; true when the text changed.
+  bool (*editeTextePortee)(DocumentPartition* doc, PorteeHandle staff);
+  // The staff name dialog (1147) on the staff's full and short names.
+  void (*dialogueNomPortee)(DocumentPartition* doc, PorteeHandle staff);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsMiseEnPage(const RappelsMiseEnPage& rappels);
 TableHooks TableRappelsMiseEnPage();
+const RappelsMiseEnPage& RappelsMiseEnPageInstalles();

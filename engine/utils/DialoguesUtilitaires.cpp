@@ -1,5 +1,6 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -187,7 +188,12 @@ void ResetClicsSupplementaires() { gClicsSupplementaires = ClicsSupplementaires{
 
 // Least form: the value set by `SetExtraClicks`; no click is counted.
 int16_t GetExtraClicks() { return gClicsSupplementaires.extraClicks; }
+
 void SetExtraClicks(int16_t extra) { gClicsSupplementaires.extraClicks = extra; }
+
+// Least form: the answers set by `SetReponsesPopup`, then the extra click count; dialog 1029 is
+//   never shown.
+int16_t AskChoiceOrDefault(int16_t) { return ProchaineReponse(std::min<int16_t>(GetExtraClicks(), 1)); }
 
 bool AskText(const char* prompt, char* text, int32_t maxLength) {
   if (text == nullptr || maxLength <= 0) return false;

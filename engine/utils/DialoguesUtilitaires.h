@@ -102,6 +102,9 @@ bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t flag);
 
 // 0 for a single click, 1 for a double click.
 int16_t GetExtraClicks();
+// The kind of a click on an object: 0 single, 1 double; with the second button (or Shift for a
+// non-zero flag) dialog 1029 asks: 1 its first choice, 0 another, -1 cancelled.
+int16_t AskChoiceOrDefault(int16_t flag);
 // Until clicks are read from the event queue: the answer of GetExtraClicks.
 void SetExtraClicks(int16_t extra);
 

@@ -252,6 +252,14 @@ inline bool AjouteEvenementsPortee(PorteeHandle staff, std::initializer_list<int
   return true;
 }
 
+// One staff of four 4/4 bars, quarters C, D, E and F in the first, written to the native file.
+inline bool EcritPartitionQuatreNoires(const std::string& path) {
+  PorteeHandle staff = nullptr;
+  DocumentPartition* d = NouveauDocumentUnePortee(4, &staff);
+  return d != nullptr && staff != nullptr && AjouteEvenementsPortee(staff, {60, 62, 64, 65}, 40320) &&
+         EcritEtLibereDocument(path, d);
+}
+
 // Runs f on the document read from the native file at path; false when it does not read.
 template <class F>
 inline bool AvecDocumentDuFichier(const std::string& path, F f) {

@@ -12,6 +12,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/drawing/NomsPorteesPage.h"
 #include "engine/layout/RecherchesPages.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/EffetsFX.h"
@@ -90,6 +91,19 @@ bool CiblePoigneesPage(DocumentPartition* doc, const Contexte& c, int32_t window
   else if (SurvolPoigneePage(doc, windowPoint, &option))
     cible->kind = option ? 58 : 57;
   return cible->kind != 0;
+}
+
+// A staff name label of the page view: 102 with Option (its rotation handle), else 101.
+bool CibleNomPage(DocumentPartition* doc, const Contexte& c, int32_t windowPoint, CibleClic* cible) {
+  int16_t index = -1, item = -1;
+  bool option = false;
+  Rect zone{};
+  if (!c.pageView || !TrouveNomPorteeAuPoint(doc, windowPoint, &index, &item, &option, &zone)) return false;
+  PartitionHandle score = doc->currentScore;
+  if (index < 0 || index >= (*score)->staffCount) return false;
+  cible->staff = (*score)->staves[index];
+  cible->kind = option ? 102 : 101;
+  return true;
 }
 
 // The piano roll's keyboard (160) or micro-icon palette (161) under the point, with its staff;
@@ -570,7 +584,8 @@ DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint,
         cible->kind = kind != 0 ? kind : GenreZoom(c);
       } else if (IsEditionProtegee(pane, false)) {
         cible->kind = 15;
-      } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) && !CibleEntete(pane, c, local, cible)) {
+      } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) && !CibleEntete(pane, c, local, cible) &&
+                 !CibleNomPage(pane, c, windowPoint, cible)) {
         CherchePortees(pane, cible, c, windowPoint);
         if (!CibleClicDecisive(cible) && IsShiftDownOrForced()) {
           ForceEtatShift(false);

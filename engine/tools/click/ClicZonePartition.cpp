@@ -19,6 +19,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/EditionLiaisons.h"
+#include "engine/layout/RecherchesPages.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
@@ -35,6 +36,7 @@
 #include "engine/tools/AmbitusPianoRoll.h"
 #include "engine/tools/NotesPianoRoll.h"
 #include "engine/tools/OutilsSouris.h"
+#include "engine/tools/page/ClicsElementsPage.h"
 #include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -92,7 +94,10 @@ void Action(Clic& c) {
   const uint32_t kind = t.kind;
   switch (kind) {
     case 0:
-      if (c.shift || c.secondButton()) PopupFondPartition(Geste(c));
+      if (IsDocVueMode1(doc) && PointSurItemPage(doc, t.windowPoint))
+        ClicElementPage(doc, t.windowPoint);
+      else if (c.shift || c.secondButton())
+        PopupFondPartition(Geste(c));
       break;
     case 9:
     case 10:
@@ -265,6 +270,12 @@ void Action(Clic& c) {
       break;
     case 148:
       if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);
+      break;
+    case 101:
+      ClicNomPortee(doc, t.windowPoint);
+      break;
+    case 102:
+      TourneNomPortee(doc, t.windowPoint);
       break;
     case 161:
       ClicGroupePianoRoll(doc, t.staff, c.local(), c.shift || c.secondButton());

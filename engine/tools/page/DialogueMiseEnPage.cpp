@@ -129,6 +129,9 @@ const RappelsMiseEnPage kDefauts = {
     .majPaletteModePage = [] {},
     .redessineVues = [](DocumentPartition*) {},
     .titreVue = [](DocumentPartition*) {},
+    .imprime = [](DocumentPartition*) {},
+    .editeTextePortee = [](DocumentPartition*, PorteeHandle) { return false; },
+    .dialogueNomPortee = [](DocumentPartition*, PorteeHandle) {},
 };
 // Stays across resets: installed once by the shell.
 RappelsMiseEnPage gRappels = kDefauts;
@@ -382,6 +385,7 @@ void ChoisitOrientation(DialogPtr d) {
 }  // namespace
 
 void InstalleRappelsMiseEnPage(const RappelsMiseEnPage& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
+const RappelsMiseEnPage& RappelsMiseEnPageInstalles() { return gRappels; }
 TableHooks TableRappelsMiseEnPage() { return {"RappelsMiseEnPage", &gRappels, &kDefauts, sizeof(RappelsMiseEnPage)}; }
 
 void LitDialogueMiseEnPage(DialogPtr d, PageSetup* s, bool* changed) {

@@ -118,12 +118,12 @@ TEST(Demarrage, TheIdentityNamesTheProgramAndItsWindow) {
 
 }  // namespace
 
-TEST(InstalleReglagesSelecteur, TheSettingsFileIsInTheUserDataFolder) {
+TEST(SetFileSelectorSetupPath, TheSettingsFileIsInThePreferencesFolder) {
   testsupport::TempFolder base;
   const char* avant = std::getenv("XDG_CONFIG_HOME");
   const std::string garde = avant != nullptr ? avant : "";
   setenv("XDG_CONFIG_HOME", base.path.c_str(), 1);
-  InstalleReglagesSelecteur();
+  SetFileSelectorSetupPath();
   char chemin[2048];
   EXPECT_TRUE(GetSelectorSettingsPath(chemin));
   EXPECT_EQ(std::string(chemin), base.path + "/Vorlane/KelvoFSTessaroSetup.txt");

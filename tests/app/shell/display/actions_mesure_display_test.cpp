@@ -44,13 +44,7 @@ TEST_F(ActionsMesureDisplay, AnActionAddedInTheDialogIsSavedAndCancelKeepsTheLis
   testsupport::TempFolder dossier;
   p.CopieDans(dossier.path);
   const std::string chemin = p.home.path + "/Actions.vor";
-  {
-    PorteeHandle staff = nullptr;
-    DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &staff);
-    ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(testsupport::AjouteEvenementsPortee(staff, {60, 62, 64, 65}, 40320));
-    ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, d));
-  }
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(chemin));
   const int avant = NombreActions(chemin);
   ASSERT_GE(avant, 0);
   p.Lance({chemin});

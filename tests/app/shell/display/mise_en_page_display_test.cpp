@@ -41,13 +41,7 @@ TEST_F(MiseEnPageDisplay, TheFileMenuOpensThePageSetupAndOkKeepsTheTypedFirstBar
   testsupport::TempFolder dossier;
   p.CopieDans(dossier.path);
   const std::string chemin = p.home.path + "/MiseEnPage.vor";
-  {
-    PorteeHandle staff = nullptr;
-    DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &staff);
-    ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(testsupport::AjouteEvenementsPortee(staff, {60, 62, 64, 65}, 40320));
-    ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, d));
-  }
+  ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(chemin));
   ASSERT_EQ(PremiereMesureFichier(chemin), 1);
   p.Lance({chemin});
   Window w = p.Fenetre();
