@@ -179,6 +179,9 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # assembly; selection edits and the shell call them around measure edits.
                 "tools/lyrics",
                 "links", "selection",
+                # The rhythm band pastes with the clipboard's instruments (selection) and
+                # draws and edits through the range bands (links).
+                "editing/rythmes",
                 # The piano-roll drawing draws link lines, texts and music-font signs (links,
                 # drawing); the piano-roll gestures call it.
                 "tools/pianoroll",
@@ -207,7 +210,7 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # folder below: selection, editing, drawing, playback.
                 "tools/click")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
+ENGINE_PLACES = ("editing/rythmes", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
                  "prefs/symbol")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
@@ -223,7 +226,7 @@ ENGINE_SUBSYSTEMS = {
     "hooks": "15 application shell", "tools/click": "18 score tools", "tools/pianoroll": "18 score tools",
     "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "editing/pitch": "17 editing commands",
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
-    "prefs/symbol": "16 preferences",
+    "prefs/symbol": "16 preferences", "editing/rythmes": "17 editing commands",
 }
 
 ENGINE_ALLOWED = {
@@ -471,7 +474,7 @@ ENGINE_MAIN_HEADERS = {
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
     "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h",
     "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
-    "prefs/symbol": "ReglagesSymbole.h", "tools/page": "Page.h",
+    "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h", "tools/page": "Page.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

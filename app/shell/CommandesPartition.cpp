@@ -37,6 +37,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/layout/CurseurLecture.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
@@ -345,12 +346,15 @@ void CommandeMenuAffichage(DocumentPartition* doc, int16_t item) {
       }
       return;
     case 27:
-    case 28:
-      if (doc->fichier.pageSetups != nullptr) {
-        PageSetup& page = reinterpret_cast<PageSetup*>(*doc->fichier.pageSetups)[0];
-        DialogueEnteteBasPage(doc, item == 27 ? &page.TopPageHeader : &page.BottomPageHeader, item == 28);
-      }
+    case 28: {
+      // The document stores its setups in their file form, not as PageSetup records: the
+      // header is edited in a decoded copy and stored back.
+      PageSetup page{};
+      if (!GetPageSetupDocument(doc, 0, &page)) break;
+      if (DialogueEnteteBasPage(doc, item == 27 ? &page.TopPageHeader : &page.BottomPageHeader, item == 28))
+        SetPageSetupDocument(doc, 0, &page);
       break;
+    }
     case 30: {
       int16_t n = 0;
       if (!AskShortValue(480, &n)) return;

@@ -182,7 +182,7 @@ void PartitionVidee(PartitionHandle score) {
 void ListePlagesCreee(Handle list, int32_t kind) {
   ListePlages* l = reinterpret_cast<ListePlages*>(*list);
   if (kind == 0) l->label = LibellePlageAccompagnement;
-  if (kind == 1) l->label = LibellePlageRythme;
+  if (kind == 1) l->label = EtiquetteRangeeRythme;
 }
 
 void PorteeCreee(PorteeHandle staff, int32_t kind) {

@@ -146,6 +146,7 @@
 #include "jukebox/ArchiveWeb.h"
 #include "jukebox/ExportVorWeb.h"
 #include "player/UpdateBlock.h"
+#include "engine/editing/rythmes/BandeRythmes.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -592,6 +593,12 @@ void InstallShellHooks() {
   engine.elargitRectInsertion = ElargitRectCurseur;
   engine.dessineMarqueInsertion = DessineCurseurHauteur;
   engine.dessineSelection = DrawSelection;
+  engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
+    Rect band{};
+    GetRectBandeRythmes(doc, &band);
+    const Rect area{band.top, doc->rectVue.left, band.bottom, doc->rectVue.right};
+    DessineBandeRythmes(doc, &area, true, from, to, update, 0);
+  };
   engine.coupeMesureAuTemps = CoupeMesureAuTemps;
   engine.ajouteRappelsNuances = AjouteRappelsNuances;
   engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };

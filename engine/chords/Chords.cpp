@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/files/EnregistrementsNatifs.h"
@@ -16,77 +17,191 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
+#include "engine/score/ObjetsPortee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-void LibereLignes(Handle matrix, int16_t count) {
-  if (matrix == nullptr) return;
-  int32_t n = IxelGetHandleSize(matrix) / static_cast<int32_t>(sizeof(LigneRythme));
-  if (n > count) n = count;
-  for (int32_t i = 0; i < n; ++i) {
-    LigneRythme* l = reinterpret_cast<LigneRythme*>(*matrix) + i;
-    l->sousEntrees = IxelDisposeHandle(l->sousEntrees);
-  }
-  IxelDisposeHandle(matrix);
+constexpr int32_t kTailleRythme = static_cast<int32_t>(sizeof(MotifRythme));
+constexpr int32_t kTaillePiste = static_cast<int32_t>(sizeof(VarianteMotif));
+
+int32_t NbPistes(const MotifRythme& r) {
+  if (r.variants == nullptr) return 0;
+  return std::clamp<int32_t>(int32_t{r.variantCount}, 0, IxelGetHandleSize(r.variants) / kTaillePiste);
 }
 
 }  // namespace
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
-bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst) {
-  if (src == nullptr || dst == nullptr) return false;
-  Handle m = (*src)->rhythmMatrix;
-  if (m == nullptr) return true;
-  int16_t count = (*src)->rhythmCount;
-  Handle copy = IxelHandToHand(m, FourCC("dprt"));
-  if (copy == nullptr) return false;
-  int32_t n = IxelGetHandleSize(copy) / static_cast<int32_t>(sizeof(LigneRythme));
-  if (n > count) n = count;
-  for (int32_t i = 0; i < n; ++i) reinterpret_cast<LigneRythme*>(*copy)[i].sousEntrees = nullptr;
-  for (int32_t i = 0; i < n; ++i) {
-    Handle sub = reinterpret_cast<LigneRythme*>(*m)[i].sousEntrees;
-    if (sub == nullptr) continue;
-    Handle dup = IxelHandToHand(sub, FourCC("dur1"));
-    if (dup == nullptr) {
-      LibereLignes(copy, count);
-      return false;
-    }
-    reinterpret_cast<LigneRythme*>(*copy)[i].sousEntrees = dup;
+int16_t NbRythmes(PartitionHandle score) {
+  if (score == nullptr || (*score)->rhythmMatrix == nullptr) return 0;
+  return static_cast<int16_t>(
+      std::clamp<int32_t>((*score)->rhythmCount, 0, IxelGetHandleSize((*score)->rhythmMatrix) / kTailleRythme));
+}
+
+MotifRythme* GetRythme(PartitionHandle score, int32_t n) {
+  if (n < 0 || n >= NbRythmes(score)) return nullptr;
+  return reinterpret_cast<MotifRythme*>(*(*score)->rhythmMatrix) + n;
+}
+
+int16_t AjouteRythme(PartitionHandle score, int16_t) {
+  if (score == nullptr) return -1;
+  const int16_t n = NbRythmes(score);
+  if (n >= INT16_MAX) return -1;
+  Handle& m = (*score)->rhythmMatrix;
+  if (m == nullptr) {
+    m = IxelNewHandleClear(kTailleRythme, FourCC("Ryth"));
+    if (m == nullptr) return -1;
+  } else {
+    IxelSetHandleSize(m, (n + 1) * kTailleRythme);
+    if (MemError() != noErr) return -1;
   }
-  (*dst)->rhythmMatrix = copy;
-  (*dst)->rhythmCount = count;
+  MotifRythme* r = reinterpret_cast<MotifRythme*>(*m) + n;
+  *r = MotifRythme{};
+  r->values[0] = 1;  // one bar of 4/4
+  r->values[1] = 4;
+  r->values[2] = 4;
+  (*score)->rhythmCount = static_cast<int16_t>(n + 1);
+  return n;
+}
+
+int16_t ChercheRythme(PartitionHandle score, const char* name) {
+  if (name == nullptr) return -1;
+  for (int16_t i = 0; i < NbRythmes(score); ++i)
+    if (std::strncmp(GetRythme(score, i)->name, name, sizeof MotifRythme::name) == 0) return i;
+  return -1;
+}
+
+bool CopieRythme(const MotifRythme* source, MotifRythme* target) {
+  if (source == nullptr || target == nullptr) return false;
+  const MotifRythme s = *source;
+  MotifRythme copie = s;
+  copie.name[sizeof copie.name - 1] = 0;
+  copie.variants = nullptr;
+  copie.variantCount = 0;
+  const int32_t n = NbPistes(s);
+  bool ok = true;
+  if (n > 0) {
+    copie.variants = IxelNewHandleClear(n * kTaillePiste, FourCC("Ryth"));
+    ok = copie.variants != nullptr;
+  }
+  for (int32_t i = 0; ok && i < n; ++i) {
+    VarianteMotif v = reinterpret_cast<const VarianteMotif*>(*s.variants)[i];
+    const int32_t ne = v.events ? std::clamp<int32_t>(int32_t{v.eventCount}, 0, IxelGetHandleSize(v.events) /
+                                                                            static_cast<int32_t>(sizeof(EvenementRecord)))
+                                : 0;
+    Handle events = v.events ? IxelHandToHand(v.events, FourCC("eur1")) : nullptr;
+    Handle slots = v.slots ? DupliqueTableObjets(v.slots, v.slotCount) : nullptr;
+    if ((v.events && events == nullptr) || (v.slots && slots == nullptr)) {
+      IxelDisposeHandle(events);
+      if (slots) LibereTableObjets(slots, v.slotCount);
+      ok = false;
+      break;
+    }
+    v.events = events;
+    v.eventCount = ne;
+    v.slots = slots;
+    reinterpret_cast<VarianteMotif*>(*copie.variants)[i] = v;
+    copie.variantCount = static_cast<int16_t>(i + 1);
+  }
+  if (!ok) {
+    LibereRythme(&copie);
+    *target = MotifRythme{};
+    return false;
+  }
+  *target = copie;
   return true;
 }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+void LibereRythme(MotifRythme* r) {
+  if (r == nullptr) return;
+  for (int32_t i = 0; i < NbPistes(*r); ++i) {
+    VarianteMotif& v = reinterpret_cast<VarianteMotif*>(*r->variants)[i];
+    v.events = IxelDisposeHandle(v.events);
+    if (v.slots) LibereTableObjets(v.slots, v.slotCount);
+    v.slots = nullptr;
+  }
+  r->variants = IxelDisposeHandle(r->variants);
+  r->variantCount = 0;
+}
+
+void LibereRythmes(Handle block, int16_t count) {
+  if (block == nullptr) return;
+  const int32_t n = std::clamp<int32_t>(count, 0, IxelGetHandleSize(block) / kTailleRythme);
+  for (int32_t i = 0; i < n; ++i) LibereRythme(reinterpret_cast<MotifRythme*>(*block) + i);
+  IxelDisposeHandle(block);
+}
+
+// Least form: appends a rhythm of one 4/4 bar named after its number, without asking and
+//   without an undo step.
+int16_t NouveauRythme(PartitionHandle score) {
+  const int16_t n = AjouteRythme(score, 0);
+  if (n < 0) return -1;
+  char nom[sizeof MotifRythme::name];
+  for (int32_t k = n + 1;; ++k) {
+    std::snprintf(nom, sizeof nom, "%d", static_cast<int>(k));
+    if (ChercheRythme(score, nom) < 0) break;
+  }
+  std::memcpy(GetRythme(score, n)->name, nom, sizeof nom);
+  MajPaletteRythmes(score);
+  return n;
+}
+
+// Least form: no dialog; nothing changes.
+int16_t DialogueRythme(PartitionHandle, Handle) { return 0; }
+
+// Least form: no dialog; nothing changes.
+bool RenommeRythme(PartitionHandle, int16_t, const Rect*, int16_t) { return false; }
+
+// Least form: no pattern window opens.
+void EditeMotifRythme(PartitionHandle, int16_t) {}
+
+// Least form: the rhythms are marked changed; there is no rhythm palette to refresh.
+void MajPaletteRythmes(PartitionHandle score) {
+  if (score != nullptr) (*score)->rhythmChanged = 1;
+}
+
+bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst) {
+  if (src == nullptr || dst == nullptr) return false;
+  const int16_t n = NbRythmes(src);
+  (*dst)->rhythmMatrix = nullptr;
+  (*dst)->rhythmCount = 0;
+  if ((*src)->rhythmMatrix == nullptr) return true;
+  Handle copy = IxelNewHandleClear(std::max<int32_t>(n, 1) * kTailleRythme, FourCC("dprt"));
+  if (copy == nullptr) return false;
+  for (int16_t i = 0; i < n; ++i) {
+    MotifRythme r{};
+    if (!CopieRythme(GetRythme(src, i), &r)) {
+      LibereRythmes(copy, i);
+      return false;
+    }
+    reinterpret_cast<MotifRythme*>(*copy)[i] = r;
+  }
+  IxelSetHandleSize(copy, n * kTailleRythme);
+  (*dst)->rhythmMatrix = copy;
+  (*dst)->rhythmCount = n;
+  return true;
+}
+
 void DetacheMatriceRythmes(PartitionHandle score) {
   if (score == nullptr) return;
   (*score)->rhythmMatrix = nullptr;
   (*score)->rhythmCount = 0;
 }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
 void LibereMatriceRythmes(PartitionHandle score) {
   if (score == nullptr) return;
-  LibereLignes((*score)->rhythmMatrix, (*score)->rhythmCount);
+  LibereRythmes((*score)->rhythmMatrix, NbRythmes(score));
   DetacheMatriceRythmes(score);
 }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+// Least form: plain block copies and frees; generation and refresh do nothing.
 void GenereRythmes(PartitionHandle, int16_t) {}
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+// Least form: plain block copies and frees; generation and refresh do nothing.
 void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigine(score, 1); }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+// Least form: plain block copies and frees; generation and refresh do nothing.
 void ActualiseSymbolesAccords(PartitionHandle, int16_t) {}
 
 void FinEditionPortees(PartitionHandle score) {
@@ -96,36 +211,30 @@ void FinEditionPortees(PartitionHandle score) {
     FinEditionPortee((*score)->staves[i]);
 }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+// Least form: plain block copies and frees; generation and refresh do nothing.
 Handle DupliqueAccordsPortee(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->staffChords, FourCC("dpac")) : nullptr;
 }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+// Least form: plain block copies and frees; generation and refresh do nothing.
 void LibereAccordsPortee(PorteeHandle staff) {
   if (staff) (*staff)->staffChords = IxelDisposeHandle((*staff)->staffChords);
 }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+// Least form: plain block copies and frees; generation and refresh do nothing.
 Handle DupliqueListeAccordsPortee(Handle cache) { return IxelHandToHand(cache, FourCC("dla1")); }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+// Least form: plain block copies and frees; generation and refresh do nothing.
 void LibereListeAccordsPortee(PorteeHandle staff) {
   if (staff) (*staff)->chordCache = IxelDisposeHandle((*staff)->chordCache);
 }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+// Least form: plain block copies and frees; generation and refresh do nothing.
 Handle DupliqueDiagrammes(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->chordDiagrams, FourCC("dpD1")) : nullptr;
 }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+// Least form: plain block copies and frees; generation and refresh do nothing.
 void LibereDiagrammes(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->chordDiagrams = IxelDisposeHandle((*staff)->chordDiagrams);
@@ -176,22 +285,19 @@ void NettoieAccordsPortee(PorteeHandle) {}
 bool RelieDiagrammesPortee(PorteeHandle) { return false; }
 void MajLigneAccordsPortee(PorteeHandle staff) { EngineMajLigneAccordsPortee(staff); }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+// Least form: plain block copies and frees; generation and refresh do nothing.
 Handle DupliqueNuances(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->dynamics, FourCC("ddyn")) : nullptr;
 }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+// Least form: plain block copies and frees; generation and refresh do nothing.
 void LibereNuances(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->dynamics = IxelDisposeHandle((*staff)->dynamics);
   (*staff)->dynamicsCount = 0;
 }
 
-// Least form: plain block copies and frees; rhythm lines own one sub-entry block (tag 'dur2'
-//   unused); generation and refresh do nothing.
+// Least form: plain block copies and frees; generation and refresh do nothing.
 Handle DupliqueMarqueursPiste(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->markers, FourCC("dmp1")) : nullptr;
 }

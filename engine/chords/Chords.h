@@ -9,12 +9,31 @@
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
 
-// One line of a score's rhythm matrix with its sub-entries.
-struct LigneRythme {
-  Handle sousEntrees;
-  int16_t count;
-  int16_t option;
-};
+// The score's rhythms: MotifRythme records in its rhythmMatrix block, rhythmCount of them.
+struct MotifRythme;
+// The count within the block; record n, null out of range (re-read after memory moves).
+int16_t NbRythmes(PartitionHandle score);
+MotifRythme* GetRythme(PartitionHandle score, int32_t n);
+// Appends a record of one 4/4 bar without a name or tracks; its index, -1 on failure.
+int16_t AjouteRythme(PartitionHandle score, int16_t option);
+// Index of the rhythm with that name, -1 when none.
+int16_t ChercheRythme(PartitionHandle score, const char* name);
+// Target gets the source with copies of its tracks, events and their objects; false (target
+// cleared) when memory runs out.
+bool CopieRythme(const MotifRythme* source, MotifRythme* target);
+// Frees a record's tracks; the block of `count` records with their tracks.
+void LibereRythme(MotifRythme* r);
+void LibereRythmes(Handle block, int16_t count);
+// The user makes a new rhythm (with an undo step): its index, -1 when cancelled.
+int16_t NouveauRythme(PartitionHandle score);
+// The dialog of the band's selected range (rhythm, first and last measure); 1 when changed.
+int16_t DialogueRythme(PartitionHandle score, Handle band);
+// Asks a new name of rhythm n that no other rhythm has; true when changed.
+bool RenommeRythme(PartitionHandle score, int16_t n, const Rect* rect, int16_t option);
+// Opens rhythm n's pattern in a score window of its own for editing.
+void EditeMotifRythme(PartitionHandle score, int16_t n);
+// Marks the score's rhythms changed and refreshes the rhythm palette.
+void MajPaletteRythmes(PartitionHandle score);
 
 bool DupliqueMatriceRythmes(PartitionHandle src, PartitionHandle dst);
 void DetacheMatriceRythmes(PartitionHandle score);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 
@@ -26,6 +27,27 @@ void DessineCourbe(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, i
     LineTo(static_cast<int16_t>(std::lround(x) - w / 2), static_cast<int16_t>(std::lround(y) - w / 2));
     px = x;
     py = y;
+  }
+  SetPenState(&saved);
+}
+
+void DessineFondGraphe(const Rect* r) {
+  if (r == nullptr) return;
+  PenState saved{};
+  GetPenState(&saved);
+  const RGBColor fond{0, 0, 0x7530}, fine{0, 0, 0x9C40}, forte{0, 0, 0xC350};
+  RGBForeColor(&fond);
+  PaintRect(r);
+  PenNormal();
+  for (int32_t x = r->left, i = 0; x < r->right; x += 16, ++i) {
+    RGBForeColor(i % 5 == 0 ? &forte : &fine);
+    MoveTo(static_cast<int16_t>(x), r->top);
+    LineTo(static_cast<int16_t>(x), static_cast<int16_t>(r->bottom - 1));
+  }
+  for (int32_t y = r->top, i = 0; y < r->bottom; y += 16, ++i) {
+    RGBForeColor(i % 5 == 0 ? &forte : &fine);
+    MoveTo(r->left, static_cast<int16_t>(y));
+    LineTo(static_cast<int16_t>(r->right - 1), static_cast<int16_t>(y));
   }
   SetPenState(&saved);
 }

@@ -3,7 +3,13 @@
 
 #include <cstdint>
 
+#include "toolkit/core/IxelTypes.h"
+
 // Through (x1, y1), (x2, y2) and (x3, y3) with the pen colour; widths in pixels at the
 // ends and in the middle.
 void DessineCourbe(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t largeurBouts,
                    int32_t largeurMilieu);
+
+// The background of curve editors: dark blue with grid lines every 16 and every 80 pixels
+// from the rectangle's top-left edges.
+void DessineFondGraphe(const Rect* r);

@@ -100,8 +100,6 @@ void GetRectRegle(DocumentPartition* doc, Rect* out, bool shortened) {
   if (shortened) out->right = Add16(out->right, -4);
 }
 
-// Least form: height only; the rhythm band is not drawn and has no rectangle or hit tests
-//   (`GetRectBandeRythmes`, `DessineBandeRythmes` and the rest of the rhythm band are missing).
 int16_t HauteurMatriceRythmes(DocumentPartition* doc) {
   if (doc == nullptr || !doc->fichier.IsRythmMatrixDisplayed || doc->currentScore == nullptr) return 0;
   return GetHauteurPlages((*doc->currentScore)->rangeList1);
@@ -255,7 +253,7 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
 
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
 //   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
-//   the score overlays and the frame; no bands, background picture, staff colours or background,
+//   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
 //   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
 //   touched; the pane's port is its `portDessin` or the current port;
 //   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
@@ -311,6 +309,17 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
   });
   DessineLiaisonsEnAttente(score);
   RestaureClip(before);
+  if (a > 0) {
+    // The bands above the staves.
+    Rect bandes = r;
+    bandes.bottom = Add16(r.top, static_cast<int16_t>(a));
+    SectRect(&bandes, update, &bandes);
+    RgnHandle avantBandes = NewRgn();
+    GetClip(avantBandes);
+    ClipRect(&bandes);
+    EngineDessineBandes(doc, update, debut, std::max(fin, debut + 1));
+    RestaureClip(avantBandes);
+  }
   EngineDessineSelection(doc);
   SetPort(saved);
   return 0;
@@ -318,7 +327,7 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
 
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
 //   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
-//   the score overlays and the frame; no bands, background picture, staff colours or background,
+//   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
 //   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
 //   touched; the pane's port is its `portDessin` or the current port;
 //   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
@@ -334,7 +343,7 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
 
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
 //   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
-//   the score overlays and the frame; no bands, background picture, staff colours or background,
+//   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
 //   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
 //   touched; the pane's port is its `portDessin` or the current port;
 //   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
@@ -349,7 +358,7 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
 
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line and
 //   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
-//   the score overlays and the frame; no bands, background picture, staff colours or background,
+//   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
 //   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
 //   touched; the pane's port is its `portDessin` or the current port;
 //   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the

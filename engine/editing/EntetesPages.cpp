@@ -446,6 +446,26 @@ const TextStyle* StyleEntete(const PageHeader* r, int i) {
   return i == 0 ? &r->LeftTextStyle : i == 1 ? &r->MiddleTextStyle : &r->RightTextStyle;
 }
 
+}  // namespace
+
+// The font named by the "Font" value being read: its number, the interface font when the
+// table does not hold it (a name that is font 0's own keeps 0).
+void LitPoliceStyleTexte(TextStyle* style) {
+  char nom[256] = "";
+  CfgLitChaine(nom, sizeof nom);
+  if (style == nullptr) return;
+  int16_t n = 0;
+  GetFNum(nom, &n);
+  if (n == 0) {
+    char zero[256] = "";
+    GetFontName(0, zero);
+    if (zero[0] == 0 || !MemeNomSansCasse(nom, zero)) n = GetInterfaceFontNum();
+  }
+  style->font = n;
+}
+
+namespace {
+
 bool EcritStyle(const char* key, const TextStyle* style) {
   char nom[256] = "";
   GetFontName(style->font, nom);
@@ -457,22 +477,10 @@ bool EcritStyle(const char* key, const TextStyle* style) {
   return CfgFinSection("FinTextStyle") && ok;
 }
 
-// A font name read back: its number, the interface font when the table does not hold it.
-int16_t NumeroPoliceLue(const char* name) {
-  int16_t n = 0;
-  GetFNum(name, &n);
-  if (n != 0) return n;
-  char zero[256] = "";
-  GetFontName(0, zero);
-  return zero[0] != 0 && MemeNomSansCasse(name, zero) ? 0 : GetInterfaceFontNum();
-}
-
 bool CleStyle(const char* word, void* context) {
   TextStyle* style = static_cast<TextStyle*>(context);
   if (std::strcmp(word, "Font") == 0) {
-    char nom[256] = "";
-    CfgLitChaine(nom, sizeof nom);
-    style->font = NumeroPoliceLue(nom);
+    LitPoliceStyleTexte(style);
   } else if (std::strcmp(word, "Face") == 0) {
     style->face = static_cast<uint8_t>(CfgLitEntier());
   } else if (std::strcmp(word, "Taille") == 0) {
@@ -592,8 +600,6 @@ void LitChamps(DialogPtr d, PageHeader* copie) {
   copie->DontPrintOnFirstPage = GetValItem(d, kItemPasPremiere) ? 1 : 0;
 }
 
-void DessineBoutonCodesEntete(DialogPtr d, int16_t item) { DessineItemTheme(d, item, GetChaineMessage(596)); }
-
 // Menu 1119 at the mouse; the chosen code is inserted in the active text field.
 void InsereCodeMenu(DialogPtr d) {
   const int16_t choix = PopupCopieMenu(1119);
@@ -615,7 +621,7 @@ bool DialogueEnteteBasPage(DocumentPartition* doc, PageHeader* record, bool isFo
   gDialogue = DialogueEntete{doc, &copie};
 
   DefAfficheItem(d, kItemApercu, DessineApercuEntete);
-  DefAfficheItemClic(d, kItemCodes, DessineBoutonCodesEntete, nullptr);
+  DefAfficheItemClic(d, kItemCodes, DessineAideDialogueEntete, nullptr);
   const bool cm = IsCm();
   SetTexteItemUTF(d, kItemUnite, GetChaineMessage(cm ? 262 : 263));
   const float unite = cm ? 100.0f : 254.0f;
@@ -671,6 +677,10 @@ bool DialogueEnteteBasPage(DocumentPartition* doc, PageHeader* record, bool isFo
   gDialogue = DialogueEntete{};
   FermeDialog(d);
   return ok;
+}
+
+void DessineAideDialogueEntete(DialogPtr dialog, int16_t item) {
+  DessineItemTheme(dialog, item, GetChaineMessage(596));
 }
 
 void DessineApercuEntete(DialogPtr dialog, int16_t item) {

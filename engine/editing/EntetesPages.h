@@ -30,8 +30,12 @@ bool EcritEnteteOuPied(const char* sectionKey, const PageHeader* record);
 // Reads the block after its section key into a record that holds defaults; true when its
 // end key was found.
 bool LitEnteteOuPied(PageHeader* record);
+// The "Font" value of a text-style block being read, as the style's font number.
+void LitPoliceStyleTexte(TextStyle* style);
 
 // Edits the record in dialog 1091; true on OK (the record is unchanged otherwise).
 bool DialogueEnteteBasPage(DocumentPartition* doc, PageHeader* record, bool isFooter);
+// The drawing procedure of the dialog's codes button (item 3).
+void DessineAideDialogueEntete(DialogPtr dialog, int16_t item);
 // The drawing procedure of the dialog's preview item.
 void DessineApercuEntete(DialogPtr dialog, int16_t item);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/chords/Chords.h"
 #include "engine/drawing/Accompagnements.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
@@ -12,16 +13,11 @@
 
 namespace {
 
-const MotifRythme* Rythme(PartitionHandle score, int32_t key) {
-  Handle list = (*score)->fichier.rhythmPatterns;
-  if (list == nullptr || key < 0) return nullptr;
-  const int32_t n = IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(MotifRythme));
-  return key < n ? reinterpret_cast<const MotifRythme*>(*list) + key : nullptr;
-}
+const MotifRythme* Rythme(PartitionHandle score, int32_t key) { return GetRythme(score, key); }
 
 }  // namespace
 
-void LibellePlageRythme(PartitionHandle score, Handle list, int32_t range, int32_t measure, char* name,
+void EtiquetteRangeeRythme(PartitionHandle score, Handle list, int32_t range, int32_t measure, char* name,
                         char* position) {
   if (name) name[0] = 0;
   if (position) position[0] = 0;

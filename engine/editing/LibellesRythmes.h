@@ -5,5 +5,5 @@
 
 // The rhythm pattern's name and the measure's place in it; empty strings when the score
 // has no pattern.
-void LibellePlageRythme(PartitionHandle score, Handle list, int32_t range, int32_t measure,
+void EtiquetteRangeeRythme(PartitionHandle score, Handle list, int32_t range, int32_t measure,
                         char* name, char* position);

@@ -1,5 +1,7 @@
 #include "engine/files/PartitionFichier.h"
 
+#include "engine/chords/Chords.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -732,7 +734,7 @@ bool WritePartition(PartitionHandle score, bool exportVariant, int16_t audioCodi
   }
   EcritGrille(*score);
   WriteTextStyle(&(*score)->fichier.chordGridStyle);
-  WriteMotifsRythme((*score)->fichier.rhythmPatterns);
+  WriteMotifsRythme((*score)->rhythmMatrix);
   EcritPlages((*score)->rangeList1);
   p = *score;
   WriteShort(0);
@@ -847,11 +849,14 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   }
   if (!LitGrille(score)) return true;
   if (v >= 2128) ReadTextStyle(&(*score)->fichier.chordGridStyle);
-  LibereMotifsRythme((*score)->fichier.rhythmPatterns);
-  (*score)->fichier.rhythmPatterns = nullptr;
+  LibereMatriceRythmes(score);
   Handle motifs = nullptr;
-  if (!LitMotifsRythme(&motifs)) return true;
-  (*score)->fichier.rhythmPatterns = motifs;
+  const bool rythmes = LitMotifsRythme(&motifs);
+  // A damaged block stays as far as it was read.
+  (*score)->rhythmMatrix = motifs;
+  (*score)->rhythmCount =
+      motifs ? static_cast<int16_t>(IxelGetHandleSize(motifs) / static_cast<int32_t>(sizeof(MotifRythme))) : 0;
+  if (!rythmes) return true;
   if (v >= 768 && !LitPlages(&(*score)->rangeList1, 1)) return true;
   if (v < 768) {
     const int16_t k = ReadShort();

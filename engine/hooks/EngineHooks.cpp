@@ -110,6 +110,7 @@ const EngineHooks kDefauts = {
     .elargitRectInsertion = [](Rect*) {},
     .dessineMarqueInsertion = [](PartitionHandle, const Rect*) {},
     .dessineSelection = [](DocumentPartition*) {},
+    .dessineBandes = [](DocumentPartition*, const Rect*, int32_t, int32_t) {},
     .coupeMesureAuTemps = [](DocumentPartition*, PorteeHandle, int32_t, int16_t*) { return false; },
     .ouvrePageAide = [](const char*) {},
     .supprimeChangementsSelection = [](PartitionHandle) {},
@@ -166,6 +167,9 @@ void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection) 
 }
 void EngineDessineSelection(DocumentPartition* doc) {
   if (doc != nullptr) gHooks.dessineSelection(doc);
+}
+void EngineDessineBandes(DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
+  if (doc != nullptr && update != nullptr) gHooks.dessineBandes(doc, update, from, to);
 }
 void EngineAjouteRappelsNuances(PartitionHandle score) {
   if (score != nullptr) gHooks.ajouteRappelsNuances(score);

@@ -126,6 +126,8 @@ struct EngineHooks {
   void (*dessineMarqueInsertion)(PartitionHandle score, const Rect* selection);
   // Paints the pane's selection over the score area just drawn. Default: nothing.
   void (*dessineSelection)(DocumentPartition* doc);
+  // Draws the bands above the staves of the scroll view between two times. Default: nothing.
+  void (*dessineBandes)(DocumentPartition* doc, const Rect* update, int32_t from, int32_t to);
   // Splits the measure holding a time at that time (the score tools); true when split, the
   // measure after the one holding the time through `mesure`. Default: no split, the index
   // left as given.
@@ -169,6 +171,7 @@ void EngineMetAJourPalettes();
 void EngineElargitRectInsertion(Rect* r);
 void EngineDessineMarqueInsertion(PartitionHandle score, const Rect* selection);
 void EngineDessineSelection(DocumentPartition* doc);
+void EngineDessineBandes(DocumentPartition* doc, const Rect* update, int32_t from, int32_t to);
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure);
 void EngineAjouteRappelsNuances(PartitionHandle score);
 void EngineOuvrePageAide(const char* page);

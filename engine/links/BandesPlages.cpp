@@ -10,12 +10,14 @@
 #include "engine/drawing/DessinEffets.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/playback/DialogueEffets.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -64,10 +66,17 @@ bool SecondBouton() { return (QueryMouseButtons() & 2) != 0; }
 
 int16_t HauteurRangee(Handle list) { return std::max<int16_t>(Entete(list)->rowHeight, 1); }
 
-int32_t XMesure(PartitionHandle score, int32_t m) { return BarStartX(score, m); }
+// Bands lie in window coordinates: in the scrolled view a score x is moved as the staves are.
+int32_t DecalageX(PartitionHandle score) {
+  DocumentPartition* doc = (*score)->document;
+  if (doc == nullptr || IsVueMode1(score) || IsPartitionVueModePage(score)) return 0;
+  return XFenetreDeXScore(doc, 0);
+}
+
+int32_t XMesure(PartitionHandle score, int32_t m) { return BarStartX(score, m) + DecalageX(score); }
 
 int16_t MesureAuX(PartitionHandle score, int32_t x) {
-  return static_cast<int16_t>(std::clamp<int32_t>(PixelToBarIndex(score, x), 0, INT16_MAX));
+  return static_cast<int16_t>(std::clamp<int32_t>(PixelToBarIndex(score, x - DecalageX(score)), 0, INT16_MAX));
 }
 
 void Ligne(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -221,7 +230,7 @@ void GetRectEffetPlages(DocumentPartition* doc, Handle list, int32_t n, Rect* ou
   const ObjetFX* e = list != nullptr ? Effet(list, n) : nullptr;
   if (score == nullptr || e == nullptr) return;
   const int16_t rh = HauteurRangee(list);
-  const int32_t x = TimeToPixel(score, e->AreaLeft), top = Entete(list)->bandRect.top + e->AreaTop * rh;
+  const int32_t x = TimeToPixel(score, e->AreaLeft) + DecalageX(score), top = Entete(list)->bandRect.top + e->AreaTop * rh;
   *out = Rect{Court(top - 2), Court(x), Court(top + rh), Court(x + rh + 2)};
 }
 
@@ -426,7 +435,7 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
       int16_t row = 0, measure = 0;
       if (PointVersCellulePlages(doc, list, depot, &row, &measure, nullptr)) {
         ObjetFX* fx = Effet(list, e);
-        fx->AreaLeft = std::max(PixelToTime(score, H(depot)), 0);
+        fx->AreaLeft = std::max(PixelToTime(score, H(depot) - DecalageX(score)), 0);
         fx->AreaRight = fx->AreaLeft + 1;
         fx->AreaTop = fx->AreaBottom = row;
       }
@@ -540,7 +549,7 @@ bool ClicBandePlages(DocumentPartition* doc, Handle list, int32_t point, RappelC
       const int32_t e = AjouteEffet(list);
       if (e < 0) return false;
       ObjetFX* fx = Effet(list, e);
-      fx->AreaLeft = std::max(PixelToTime(score, H(point)), 0);
+      fx->AreaLeft = std::max(PixelToTime(score, H(point) - DecalageX(score)), 0);
       fx->AreaRight = fx->AreaLeft + 1;
       fx->AreaTop = fx->AreaBottom = row;
       if (DialogueEffetFX(score, list, e)) {

@@ -6,8 +6,8 @@
 namespace {
 
 Handle* BlocsPartition(ChampsFichierPartition* f, int i) {
-  Handle* blocs[] = {&f->forcedList, &f->rhythmPatterns, &f->chordDiagrams};
-  return i >= 0 && i < 3 ? blocs[i] : nullptr;
+  Handle* blocs[] = {&f->forcedList, &f->chordDiagrams};
+  return i >= 0 && i < 2 ? blocs[i] : nullptr;
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ struct ChampsFichierPartition {
   uint8_t IsForcedPlayedBarsList;
   Handle forcedList;           // int16 measure numbers ('tcvt'), null when none
   TextStyleRecord chordGridStyle;
-  Handle rhythmPatterns;       // MotifRythme list, null when none
   uint8_t setting40;
   uint8_t soundingPitch;
   Collection StorageArea;      // null when none

@@ -290,8 +290,9 @@ Handle LitInstrumentsPressePapiers() {
   int32_t marque = ReadLong();
   int32_t version = static_cast<uint16_t>(ReadShort());
   Handle out = nullptr;
-  // Each slot takes at least its 2-byte marker.
-  if (marque == kMarqueInstruments && n > 0 && n <= kMaxInstrumentsColles && n <= (taille - 10) / 2) {
+  // Each slot takes at least its 2-byte marker; a newer format is not guessed at.
+  if (marque == kMarqueInstruments && version <= kVersionCourante && n > 0 && n <= kMaxInstrumentsColles &&
+      n <= (taille - 10) / 2) {
     out = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(InstrumentRecord)), FourCC("inst"));
     if (out != nullptr) {
       int32_t avant = SetReadVersion(version);
@@ -303,6 +304,14 @@ Handle LitInstrumentsPressePapiers() {
   RestaureFlux();
   IxelDisposeHandle(h);
   return out;
+}
+
+void LibereInstrumentsPressePapiers(Handle instruments) {
+  if (instruments == nullptr) return;
+  const int32_t n = IxelGetHandleSize(instruments) / static_cast<int32_t>(sizeof(InstrumentRecord));
+  for (int32_t i = 0; i < n; ++i)
+    for (Handle& h : reinterpret_cast<InstrumentRecord*>(*instruments)[i].sons.echantillons) h = IxelDisposeHandle(h);
+  IxelDisposeHandle(instruments);
 }
 
 bool PressePapiersContientInstruments() { return GetScrap(nullptr, kTypeInst, nullptr) > 0; }

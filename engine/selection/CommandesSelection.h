@@ -43,6 +43,8 @@ int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n);
 int32_t CopieInstrumentsPressePapiers(PartitionHandle score);
 // The clipboard's instruments in a new handle ('inst'); null without 'INST' data.
 Handle LitInstrumentsPressePapiers();
+// Frees that handle with the samples its records hold.
+void LibereInstrumentsPressePapiers(Handle instruments);
 bool PressePapiersContientInstruments();
 
 // Selects the highest (or lowest) note of the selection or of the shown staves; 1 when found.

@@ -29,6 +29,7 @@
 #include "engine/stafftypes/EditionGregorienne.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/tools/click/PalettePianoRoll.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "toolkit/drawing/IxelRects.h"
 
@@ -402,6 +403,9 @@ void AfficheAideCibleClic(DocumentPartition* doc, const CibleClic* cible) {
     case 125: return Etendue(9);
     case 126: return Etendue(10);
     case 154: return Item(cible->textLineIndex == -1 ? 275 : 270);
+    case 161:
+      if (cible->staff != nullptr) AideGroupePianoRoll(doc, cible->staff, PointLocal(cible->windowPoint));
+      return;
     default: break;
   }
   if (const int16_t n = ItemSimple(k); n != 0) Item(n);

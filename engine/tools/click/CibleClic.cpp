@@ -5,6 +5,7 @@
 
 #include "engine/drawing/PaletteMicroIcones.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/rythmes/BandeRythmes.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
 #include "engine/files/ProtectionDocument.h"
@@ -91,6 +92,21 @@ bool CiblePoigneesPage(DocumentPartition* doc, const Contexte& c, int32_t window
   else if (SurvolPoigneePage(doc, windowPoint, &option))
     cible->kind = option ? 58 : 57;
   return cible->kind != 0;
+}
+
+// The rhythm band: its resize grip, its header column, its rows.
+bool CibleBandeRythmes(DocumentPartition* doc, int32_t windowPoint, CibleClic* cible) {
+  if (EstSurPoigneeBandeRythmes(doc, windowPoint)) {
+    cible->kind = 110;
+  } else if (EstSurEtiquetteBandeRythmes(doc, windowPoint)) {
+    cible->kind = 109;
+  } else if (EstSurLignesBandeRythmes(doc, windowPoint)) {
+    cible->kind = 111;
+    cible->bandSubKind = GetCurseurBandeRythmes(doc, windowPoint);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // A staff name label of the page view: 102 with Option (its rotation handle), else 101.
@@ -584,8 +600,8 @@ DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint,
         cible->kind = kind != 0 ? kind : GenreZoom(c);
       } else if (IsEditionProtegee(pane, false)) {
         cible->kind = 15;
-      } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) && !CibleEntete(pane, c, local, cible) &&
-                 !CibleNomPage(pane, c, windowPoint, cible)) {
+      } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) && !CibleBandeRythmes(pane, windowPoint, cible) &&
+                 !CibleEntete(pane, c, local, cible) && !CibleNomPage(pane, c, windowPoint, cible)) {
         CherchePortees(pane, cible, c, windowPoint);
         if (!CibleClicDecisive(cible) && IsShiftDownOrForced()) {
           ForceEtatShift(false);

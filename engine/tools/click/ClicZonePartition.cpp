@@ -10,6 +10,7 @@
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionEvenements.h"
+#include "engine/editing/rythmes/BandeRythmes.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
@@ -246,6 +247,23 @@ void Action(Clic& c) {
     case 92:
       SupprimePorteeClic(Geste(c));
       break;
+    case 109:
+      PopupBandeRythmes(doc, t.windowPoint);
+      break;
+    case 110:
+      RedimensionneBandeRythmes(doc, t.windowPoint);
+      break;
+    case 111: {
+      // Listening goes on from row to row while the button is held in edit mode 5.
+      int32_t point = t.windowPoint;
+      do {
+        ClicBandeRythmes(doc, point);
+        Point souris{};
+        GetMouse(&souris);
+        point = PackPoint(souris);
+      } while ((QueryMouseButtons() & 1) != 0 && c.mode == 5 && EstSurLignesBandeRythmes(doc, point));
+      break;
+    }
     case 116: case 117: case 118: case 119: case 120: case 121: case 122: case 123:
       ClicEntetePortee(doc, c.local(), t.secondaryIndex, IsDocVueMode1(doc));
       break;

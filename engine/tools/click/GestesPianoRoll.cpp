@@ -164,7 +164,11 @@ bool ClicValeursPianoRoll(DocumentPartition* doc, PorteeHandle staff, int32_t n,
     UpdateSymbolSelectionFlags(score);
     RedessinePartition(doc, 15);
   }
-  if (secondButton || GetExtraClicks() > 0) return RappelsGestesCourants().commandeMenu(132, 2), true;
+  if (secondButton || GetExtraClicks() > 0) {
+    // The rhythm dialog of the note values menu.
+    RappelsGestesCourants().commandeMenu(132, 2);
+    return true;
+  }
   Point avant{};
   GetMouse(&avant);
   DebutBlocageMaj(score);
@@ -343,15 +347,17 @@ void DoClickRetailleNotePianoRoll(DocumentPartition* doc, PorteeHandle staff, in
   const bool parSymboles = EstSelectionEvenements(score);
   const int32_t largeur = std::max(1, r.right - r.left);
   Rect suivi = r;
-  Point souris{};
+  Point appui{}, souris{};
+  GetMouse(&appui);
   bool bouge = false;
   while (StillDownWait(&souris)) {
     Rect nouveau = r;
-    // The moving edge stays 3 pixels from the other.
+    // The edge moves as far as the mouse from the press, 3 pixels from the other at least.
+    const int32_t dh = souris.h - appui.h;
     if (rightEdge)
-      nouveau.right = static_cast<int16_t>(std::max<int32_t>(souris.h, r.left + 3));
+      nouveau.right = static_cast<int16_t>(std::max<int32_t>(r.right + dh, r.left + 3));
     else
-      nouveau.left = static_cast<int16_t>(std::min<int32_t>(souris.h, r.right - 3));
+      nouveau.left = static_cast<int16_t>(std::min<int32_t>(r.left + dh, r.right - 3));
     if (nouveau.left == suivi.left && nouveau.right == suivi.right) continue;
     bouge = bouge || nouveau.left != r.left || nouveau.right != r.right;
     suivi = nouveau;

@@ -26,6 +26,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/StylesTexte.h"
+#include "engine/tools/page/ClicsElementsPage.h"
 #include "engine/tools/page/DialogueMiseEnPage.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
@@ -336,6 +337,8 @@ void LimiteMarges(PageSetup* s, const Rect* page, float f) {
       *premiere += *seconde;
       *seconde = 0;
     }
+    // A page narrower than the 100 kept gave the first margin a negative value: it stops at 0.
+    *premiere = std::max<int32_t>(*premiere, 0);
   };
   garde(L, R, &gauche, &droite);
   garde(T, B, &haut, &bas);
@@ -399,10 +402,8 @@ bool SurvolPoigneePage(DocumentPartition* doc, int32_t point, bool* option) {
   return true;
 }
 
-// Least form: a press on no handle tries the staff spacing handles only (page elements,
-//   `ClicElementPage`, are not reached); the document's stored page setups keep no header or footer
-//   margins (the page setup read back fixes them), so the header margin handles change nothing that
-//   stays.
+// Least form: the document's stored page setups keep no header or footer margins (the page setup
+//   read back fixes them), so the header margin handles change nothing that stays.
 bool ClicPoigneePage(DocumentPartition* doc, int32_t point) {
   Page pg;
   PositionMiseEnPage pos{};
@@ -435,7 +436,7 @@ bool ClicPoigneePage(DocumentPartition* doc, int32_t point) {
     EngineActiveDocument(doc, nullptr);
     return true;
   }
-  if (!poignees) return false;
+  if (!poignees) return PointSurItemPage(doc, point) && ClicElementPage(doc, point);
   for (int32_t dv : {0, 4}) {
     const int32_t p = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(H(point))) << 16) |
                                            static_cast<uint16_t>(V(point) + dv));
@@ -447,7 +448,7 @@ bool ClicPoigneePage(DocumentPartition* doc, int32_t point) {
     EngineActiveDocument(doc, nullptr);
     return true;
   }
-  return false;
+  return PointSurItemPage(doc, point) && ClicElementPage(doc, point);
 }
 
 void TournePoigneeTexte(DocumentPartition* doc, int32_t point) {

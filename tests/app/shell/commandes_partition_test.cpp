@@ -11,8 +11,10 @@
 #include "app/shell/Commandes.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
+#include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/ActionsMesure.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/editing/Metrique.h"
 #include "engine/editing/Panes.h"
 #include "engine/hooks/DialogHooks.h"
@@ -24,6 +26,8 @@
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "toolkit/text/IxelTextEdit.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/selection/InsertionMesures.h"
@@ -420,3 +424,34 @@ TEST_F(CommandesPartition, TheMergeDialogJoinsTheSelectedMeasures) {
   EXPECT_EQ(Signature(d, 0), std::make_pair(8, 4));
   EXPECT_EQ(GetLastUndoStepKind(d), 190);
 }
+
+namespace {
+
+// The page header and footer items edit the document's first setup through its stored form.
+TEST_F(CommandesPartition, TheHeaderAndFooterItemsStoreTheEditedTextsInTheDocumentsSetup) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  struct Cas {
+    int16_t item;
+    int16_t answer;
+    const char* left;
+  } cas[] = {{27, 1, "Top"}, {28, 1, "Bottom"}, {27, 2, "Top"}};  // Cancel keeps the last text
+  for (const Cas& c : cas) {
+    testsupport::ScriptDialogue script;
+    script.pas = {{c.answer, [&](DialogPtr dlg) {
+                     if (TEHandle te = GetTexteStyleActif(dlg)) {
+                       TESetSelect(0, 32767, te);
+                       TEDelete(te);
+                       TEInsert(c.answer == 1 ? c.left : "Ignored", static_cast<int32_t>(std::strlen(c.answer == 1 ? c.left : "Ignored")), te);
+                     }
+                   }}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    ExecuteCommandeMenu(151, c.item);
+    PageSetup page{};
+    ASSERT_TRUE(GetPageSetupDocument(d, 0, &page));
+    const PageHeader& h = c.item == 27 ? page.TopPageHeader : page.BottomPageHeader;
+    EXPECT_STREQ(StyledTextPlainPart(h.LeftTextString), c.left) << c.item << " " << c.answer;
+  }
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "engine/score/Partition.h"
 #include "support/DialogScript.h"
 #include "support/PartitionGravee.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTextEdit.h"
 

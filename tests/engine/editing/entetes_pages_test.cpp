@@ -385,6 +385,34 @@ TEST(EntetesPagesDialogue, OkTakesTheFieldsAndCancelKeepsTheRecord) {
   CloseResFile(ref);
 }
 
+// Types a letter in the active field and clicks a check box, then presses Enter (Escape
+// after that, should Enter not end the dialog).
+void TapeEtEntree(DialogPtr d, void* user) {
+  const int tour = (*static_cast<int*>(user))++;
+  if (tour == 0) {
+    if (TEHandle te = GetTexteStyleActif(d)) TEInsert("E", 1, te);
+    PostDialogItemClick(d, 8);
+    return;
+  }
+  PostEventFull(keyDown, tour == 1 ? 0x4C03 : 0x351B, activeFlag, TickCount(), nullptr);
+}
+
+TEST(EntetesPagesDialogue, EnterActsAsOk) {
+  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
+  ASSERT_GT(ref, 0);
+  int tour = 0;
+  SetModalEventSource(TapeEtEntree, &tour);
+  PageHeader h{};
+  InitEnteteOuPied(&h, false);
+  const uint8_t trait = h.LineAbove;
+  EXPECT_TRUE(DialogueEnteteBasPage(nullptr, &h, false));
+  EXPECT_EQ(tour, 2);
+  EXPECT_EQ(h.LineAbove, trait ? 0 : 1);
+  EXPECT_STREQ(StyledTextPlainPart(h.LeftTextString), "E");
+  SetModalEventSource(nullptr, nullptr);
+  CloseResFile(ref);
+}
+
 class EntetesParoles : public LinksFixture {
  protected:
   PorteeHandle Chant(const char* name, const std::string& lyrics) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/chords/Chords.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "support/ScoreFixture.h"
@@ -26,11 +27,11 @@ class LibellesRythmes : public ScoreFixture {
     r[1].values[0] = 1;  // one bar of 3/4
     r[1].values[1] = 3;
     r[1].values[2] = 4;
-    (*score)->fichier.rhythmPatterns = patterns;
+    (*score)->rhythmMatrix = patterns;
+    (*score)->rhythmCount = 2;
   }
   void TearDown() override {
-    IxelDisposeHandle((*score)->fichier.rhythmPatterns);
-    (*score)->fichier.rhythmPatterns = nullptr;
+    LibereMatriceRythmes(score);
     LibereListePlages(&(*score)->rangeList1);
     ScoreFixture::TearDown();
   }
@@ -39,7 +40,7 @@ class LibellesRythmes : public ScoreFixture {
     std::vector<std::string> out;
     char n[256], position[64];
     for (int m = 2; m <= 5; ++m) {
-      LibellePlageRythme(score, (*score)->rangeList1, 0, m, n, position);
+      EtiquetteRangeeRythme(score, (*score)->rangeList1, 0, m, n, position);
       out.emplace_back(position);
     }
     *name = n;
@@ -65,7 +66,7 @@ TEST_F(LibellesRythmes, CellsShowTheRhythmAndItsBar) {
     EXPECT_EQ(Positions(c.key, &name), c.positions) << c.key;
     EXPECT_EQ(name, c.name);
   }
-  reinterpret_cast<MotifRythme*>(*(*score)->fichier.rhythmPatterns)[0].values[2] = 0;  // no denominator
+  reinterpret_cast<MotifRythme*>(*(*score)->rhythmMatrix)[0].values[2] = 0;  // no denominator
   std::string name;
   EXPECT_EQ(Positions(0, &name), (V{"", "", "", ""}));
   EXPECT_EQ(name, "Rock");

@@ -5,6 +5,7 @@
 
 #include "engine/hooks/DialogHooks.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/links/BandesPlages.h"
@@ -61,7 +62,8 @@ class BandesPlages : public LinksFixture {
   }
   ListePlages* Header() { return reinterpret_cast<ListePlages*>(*list); }
   void Draw() { DessinePlages(score, list, &band, 0, 8 * 161280 - 1, false); }
-  int32_t X(int m) { return BarStartX(score, m); }
+  // The window x of bar m: the band lies under the measures of the staves.
+  int32_t X(int m) { return XFenetreDeXScore(&doc, BarStartX(score, m)); }
   int32_t At(int32_t x, int row) { return static_cast<int32_t>((static_cast<uint32_t>(x) << 16) | (band.top + row * 12 + 6)); }
   std::vector<std::vector<int>> Ranges() {
     std::vector<std::vector<int>> v;

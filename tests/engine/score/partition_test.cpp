@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/chords/Chords.h"
+#include "engine/files/EnregistrementsNatifs.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
@@ -56,9 +57,12 @@ PartitionHandle ScoreComplete(DocumentPartition* doc) {
   p->chordGrid = Bloc(20);
   p->chordGridCount = 2;
   p->chordGrid2 = Bloc(6);
-  p->rhythmMatrix = Bloc(2 * sizeof(LigneRythme), "\0");
+  p->rhythmMatrix = Bloc(2 * sizeof(MotifRythme), "\0");
   p->rhythmCount = 2;
-  Entree<LigneRythme>(p->rhythmMatrix, 1)->sousEntrees = Bloc(10);
+  Entree<MotifRythme>(p->rhythmMatrix, 1)->variants = Bloc(sizeof(VarianteMotif), "\0");
+  Entree<MotifRythme>(p->rhythmMatrix, 1)->variantCount = 1;
+  Entree<VarianteMotif>(Entree<MotifRythme>(p->rhythmMatrix, 1)->variants)->events = Bloc(sizeof(EvenementRecord));
+  Entree<VarianteMotif>(Entree<MotifRythme>(p->rhythmMatrix, 1)->variants)->eventCount = 1;
   p->playOrder = Bloc(32);
   p->playOrderCount = 2;
   p->engraverData = Bloc(8);
@@ -110,8 +114,8 @@ TEST(Partition, DuplicateCopiesEveryPartAndFreesBackToTheStart) {
   }
   EXPECT_NE(Entree<AccordeonRecord>(c->accompaniments)->objet,
             Entree<AccordeonRecord>((*src)->accompaniments)->objet);
-  EXPECT_NE(Entree<LigneRythme>(c->rhythmMatrix, 1)->sousEntrees,
-            Entree<LigneRythme>((*src)->rhythmMatrix, 1)->sousEntrees);
+  EXPECT_NE(Entree<VarianteMotif>(Entree<MotifRythme>(c->rhythmMatrix, 1)->variants)->events,
+            Entree<VarianteMotif>(Entree<MotifRythme>((*src)->rhythmMatrix, 1)->variants)->events);
   EXPECT_EQ(c->instruments[0].son, nullptr);
 
   LiberePartition(copy);

@@ -128,11 +128,11 @@ class GestesRoll : public FenetreShellDefilee {
     const float y = static_cast<float>(base) - static_cast<float>(p - MilieuPianoRoll(s)) * interligne;
     return Point{static_cast<int16_t>(y + interligne * dans), w.h};
   }
-  // A press at a window point, held while the scripted positions play.
+  // A press at a window point, held while the scripted positions play (none: released at once).
   void Glisse(Point depart, std::vector<Point> suivi) {
     SetSuiviSouris(suivi.data(), static_cast<int32_t>(suivi.size()));
     const Point global = Global(depart);
-    UpdatePlatformInputState(0, global, 1);
+    UpdatePlatformInputState(0, global, suivi.empty() ? 0 : 1);
     EventRecord e{};
     e.what = mouseDown;
     e.where = global;
@@ -348,6 +348,28 @@ TEST_F(GestesRoll, ANoteCommandChangesTheWorkingRecordOrEverySelectedNote) {
   ActionPianoRollVue(s, 0, 0, 0, 0, &copie, &stocke, nullptr, false);
   EXPECT_EQ(Evts(s)[1].velocity, avant + 20);
   EXPECT_EQ(copie.pitch, -1) << "the walk changed the events themselves";
+}
+
+TEST_F(GestesRoll, DraggingANotesRightEdgeScalesItsLength) {
+  PorteeHandle s = Roll({60, 62});
+  SetModeEditionCourant(4);
+  Rect r{};
+  ASSERT_TRUE(RectEcranNotePianoRoll(s, 0, &r));
+  const Point bord{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.right - 1)};
+  CibleClic c{};
+  ChercheCibleClicComplete(d, PackePointFenetre(bord.h, bord.v), &c);
+  ASSERT_EQ(c.kind, 158u);
+  const int16_t largeur = static_cast<int16_t>(r.right - r.left);
+  Glisse(bord, {Point{bord.v, static_cast<int16_t>(r.left + 2 * largeur)}});
+  ASSERT_FALSE(NotesRoll(s).empty());
+  const auto apres = NotesRoll(s)[0];
+  EXPECT_EQ(apres.first, 60);
+  EXPECT_NEAR(apres.second, 80640, 40320 / largeur + 1);  // twice as wide, to a pixel
+  // No move: nothing changes.
+  ASSERT_TRUE(RectEcranNotePianoRoll(s, 0, &r));
+  const Point encore{bord.v, static_cast<int16_t>(r.right - 1)};
+  Glisse(encore, {encore});
+  EXPECT_EQ(NotesRoll(s)[0], apres);
 }
 
 }  // namespace

@@ -75,6 +75,13 @@ TEST(LimiteMarges, KeepsAHundredPrintableAndNoNegativeMargin) {
   ps.FirstGroupOffset = 30000;
   LimiteMarges(&ps, &page, 1.0f);
   EXPECT_EQ(ps.FirstGroupOffset, 18000);
+  // A page smaller than what must stay printable (here a factor of 0) leaves no margin below 0.
+  ps = Reglages(300, 300, 300, 300);
+  LimiteMarges(&ps, &page, 0.0f);
+  EXPECT_EQ(ps.LeftMargin, 0);
+  EXPECT_EQ(ps.RightMargin, 0);
+  EXPECT_EQ(ps.TopMargin, 0);
+  EXPECT_EQ(ps.BottomMargin, 0);
 }
 
 TEST(AppliquePoigneePage, EachHandleWritesItsFieldAndASwappedPageTheOther) {
