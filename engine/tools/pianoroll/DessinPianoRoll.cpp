@@ -8,6 +8,7 @@
 
 #include "engine/chords/NotesAccords.h"
 #include "engine/drawing/Curseurs.h"
+#include "engine/drawing/PaletteMicroIcones.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/layout/CoordonneesFenetre.h"
@@ -342,7 +343,10 @@ void DessineFondPianoRoll(PorteeHandle staff, const Rect* area, int32_t xNotes, 
   float larg[5];
   for (int i = 0; i < 5; i++) larg[i] = LargeurTraitPianoRoll(r.rollLineWidths[i], zoom);
   IxelPenNormalF(true);
-  if (GetVueMode(score) == 0) DessineClavierPianoRoll(staff);
+  if (GetVueMode(score) == 0) {
+    DrawMicroIconPalette(staff);
+    DessineClavierPianoRoll(staff);
+  }
 
   Rect zone = *area;
   zone.left = C16(xNotes);

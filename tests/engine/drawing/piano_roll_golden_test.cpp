@@ -1,8 +1,8 @@
-// A piano-roll staff (rows 60 to 72 with their keyboard, grey measure headers between the
-// highest and lowest rows, notes as labelled boxes, one of them played for half its length)
-// drawn in the scrolled view into a 32-bit offscreen at 72 and 144 dpi, against their golden
-// images (piano_roll_<dpi>.png); and a roll of two tracks, the second in the velocity view
-// with rows coloured like keys (piano_roll_tracks_72.png).
+// A piano-roll staff (rows 60 to 72 with their keyboard and micro-icon palette, grey measure
+// headers between the highest and lowest rows, notes as labelled boxes, one of them played for
+// half its length) drawn in the scrolled view into a 32-bit offscreen at 72 and 144 dpi,
+// against their golden images (piano_roll_<dpi>.png); and a roll of two tracks, the second in
+// the velocity view with rows coloured like keys (piano_roll_tracks_72.png).
 #include <gtest/gtest.h>
 
 #include <string>
