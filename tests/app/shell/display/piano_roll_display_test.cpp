@@ -1,9 +1,10 @@
 // A score of one piano-roll staff opened in the running program: the staff is drawn as a roll,
 // with its keyboard (black keys and key names) and its beat grid, and the program quits
-// cleanly.
+// cleanly; a drag over its keys holds only the key under the mouse down.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/stafftypes/CouleursPistes.h"
@@ -27,18 +28,19 @@ void EcritPartitionPianoRoll(const std::string& path) {
   EXPECT_TRUE(testsupport::EcritEtLibereDocument(path, d));
 }
 
+// A pixel within 8 of the colour on each channel.
+bool ProcheDe(uint32_t p, uint32_t rgb) {
+  for (int s : {0, 8, 16}) {
+    const int a = static_cast<int>((p >> s) & 0xFF), b = static_cast<int>((rgb >> s) & 0xFF);
+    if (a - b > 8 || b - a > 8) return false;
+  }
+  return true;
+}
+
 // Pixels of the capture below the menu bar and title within 8 of the colour on each channel.
 int NbPixels(const Image& i, uint32_t rgb) {
   int n = 0;
-  for (size_t k = static_cast<size_t>(i.width) * 48; k < i.pixels.size(); k++) {
-    const uint32_t p = i.pixels[k];
-    bool proche = true;
-    for (int s : {0, 8, 16}) {
-      const int a = static_cast<int>((p >> s) & 0xFF), b = static_cast<int>((rgb >> s) & 0xFF);
-      proche = proche && a - b <= 8 && b - a <= 8;
-    }
-    n += proche;
-  }
+  for (size_t k = static_cast<size_t>(i.width) * 48; k < i.pixels.size(); k++) n += ProcheDe(i.pixels[k], rgb);
   return n;
 }
 
@@ -73,6 +75,93 @@ TEST_F(PianoRollDisplay, AKind11StaffIsDrawnAsARoll) {
   RGBColor grille{};
   GetPaletteColor(249, &grille);
   EXPECT_GT(NbPixels(image, (grille.red >> 8) << 16 | (grille.green >> 8) << 8 | grille.blue >> 8), 200) << "no grid";
+  testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
+  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
+
+namespace {
+
+// The keyboard's black keys up (0x202020), and the keys held down: black (0xD0D060) and white
+// (0xFF0000), counted in the columns of the black keys: from the left end of the first row
+// that holds 30 black pixels in a row, 40 wide.
+struct Clavier {
+  int gauche = 0, droite = -1, ligne = -1;
+};
+Clavier ColonnesClavier(const Image& i) {
+  for (int y = 48; y < i.height; ++y)
+    for (int x = 0, suite = 0; x < i.width; ++x) {
+      suite = ProcheDe(i.pixels[static_cast<size_t>(y) * i.width + x], 0x202020) ? suite + 1 : 0;
+      if (suite == 30) return Clavier{x - 29, std::min(i.width - 1, x + 10), y};
+    }
+  return Clavier{};
+}
+int NbDans(const Image& i, const Clavier& c, uint32_t rgb) {
+  int n = 0;
+  for (int y = 48; y < i.height; ++y)
+    for (int x = c.gauche; x <= c.droite; ++x) n += ProcheDe(i.pixels[static_cast<size_t>(y) * i.width + x], rgb);
+  return n;
+}
+
+}  // namespace
+
+TEST_F(PianoRollDisplay, DraggingOverTheKeysHoldsOnlyTheLastKeyDown) {
+  testsupport::Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier;
+  p.CopieDans(dossier.path);
+  const std::string chemin = p.home.path + "/Roll.vor";
+  EcritPartitionPianoRoll(chemin);
+  p.Lance({chemin});
+  Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NbPixels(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
+  Pause(500);
+  const Image repos = ecran();
+  const Clavier clavier = ColonnesClavier(repos);
+
+  ASSERT_GT(clavier.droite, clavier.gauche);
+  // A black key's rows at a column clear of its name, and a white key row on each side of it.
+  const int x = clavier.gauche + 4;  // left of the key names
+  auto noir = [&](int y) { return ProcheDe(repos.pixels[static_cast<size_t>(y) * repos.width + x], 0x202020); };
+  int haut = clavier.ligne;
+  while (haut > 48 && noir(haut - 1)) --haut;
+  int bas = haut;
+  while (bas < repos.height && noir(bas)) ++bas;
+  ASSERT_LT(bas, repos.height);
+  const int dessous = bas + 4, milieu = (haut + bas) / 2, dessus = haut - 4;
+  ASSERT_GT(dessus, 48);
+  auto va = [&](int y) {
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(y)});
+    Pause(400);
+  };
+  const uint32_t kNoireEnfoncee = 0xD0D060, kBlancheEnfoncee = 0xFF0000;
+  EXPECT_EQ(NbDans(repos, clavier, kNoireEnfoncee), 0);
+  EXPECT_EQ(NbDans(repos, clavier, kBlancheEnfoncee), 0);
+  // Up from the white key below over the black key to the white key above.
+  va(dessous);
+  testsupport::Xdotool({"mousedown", "1"});
+  Pause(500);
+  Image i = ecran();
+  EXPECT_GT(NbDans(i, clavier, kBlancheEnfoncee), 20) << "the first white key is not down";
+  va(milieu);
+  i = ecran();
+  EXPECT_GT(NbDans(i, clavier, kNoireEnfoncee), 20) << "the black key is not down";
+  EXPECT_EQ(NbDans(i, clavier, kBlancheEnfoncee), 0) << "the white key below is still down";
+  va(dessus);
+  i = ecran();
+  EXPECT_EQ(NbDans(i, clavier, kNoireEnfoncee), 0) << "the black key is still down";
+  EXPECT_GT(NbDans(i, clavier, kBlancheEnfoncee), 20) << "the last key is not down";
+  testsupport::Xdotool({"mouseup", "1"});
+  Pause(500);
+  i = ecran();
+  EXPECT_EQ(NbDans(i, clavier, kNoireEnfoncee) + NbDans(i, clavier, kBlancheEnfoncee), 0) << "a key stays down";
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
   ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
