@@ -1,6 +1,7 @@
 // A piano-roll group of 8 tracks holding 10^4 notes over 200 bars, its visible area redrawn in
 // the scrolled view of a 1280 x 740 window at 100 % and 400 % zoom and after one scroll step,
-// against painting the same number of rectangles with the toolkit's plain fill (the limit).
+// against painting the same number of rectangles with the toolkit's plain fill (the limit);
+// and the key queue's throughput.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -35,6 +36,7 @@ int32_t gNotes = 0;  // boxes drawn by the last redraw
 struct Banc {
   DocumentPartition* doc = nullptr;
   PortRecord* port = nullptr;
+  PorteeHandle tete = nullptr;  // the group's first track, whose keyboard the keys go to
   Banc() {
     benchmusicfont::ChargePoliceMusique();
     InstalleRappelsSymbolesShell();
@@ -71,6 +73,7 @@ struct Banc {
       pistes[k] = p;
     }
     AttribueCouleursGroupe(pistes[0]);
+    tete = pistes[0];
     ReprendCalculs(score);
     InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
     RecalculePartition(score, RecalculHorizontal | RecalculTemps);
@@ -132,6 +135,23 @@ void BM_PianoRollPlainFillLimit(benchmark::State& state) {
   state.counters["rectangles"] = n;
 }
 BENCHMARK(BM_PianoRollPlainFillLimit)->Unit(benchmark::kMillisecond);
+
+// The key queue as the timer thread fills it: 16 key-downs and their key-ups, each batch
+// drained (and the keys drawn) as the main loop does; the rate is in key changes.
+void BM_PianoRollKeyQueue(benchmark::State& state) {
+  Banc& b = Partage();
+  b.Zoom(72);
+  (*b.tete)->pianoRoll.rollShowKeyboard = 1;
+  SetPort(b.port);
+  for (auto _ : state) {
+    for (int32_t k = 0; k < 16; k++) PianoRollNoteOn(b.tete, 52 + k);
+    AppliqueClesPianoRoll(b.tete);
+    for (int32_t k = 0; k < 16; k++) PianoRollNoteOff(b.tete, 52 + k);
+    AppliqueClesPianoRoll(b.tete);
+  }
+  state.SetItemsProcessed(state.iterations() * 32);
+}
+BENCHMARK(BM_PianoRollKeyQueue)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
