@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,25 +51,37 @@ inline std::string ReadFileText(const std::string& path) {
 }
 
 // Runs a program with its arguments (no shell), its output going to outPath and its error
-// output to errPath when given; returns its exit status (-1 when it did not exit).
+// output to errPath when given; returns its exit status (-1 when it did not exit). What the
+// child needs is made before the fork: the child of a threaded test may only make
+// async-signal-safe calls (an allocation can wait for ever on a lock another thread held).
 inline int RunProgram(std::vector<std::string> args, const std::string& outPath = "",
                       const std::string& errPath = "") {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string* paths[2] = {&outPath, &errPath};
+  int fds[2] = {-1, -1};
+  auto ferme = [&fds] {
+    for (int& fd : fds)
+      if (fd >= 0) close(fd);
+  };
+  for (int i = 0; i < 2; ++i) {
+    if (paths[i]->empty()) continue;
+    fds[i] = open(paths[i]->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fds[i] < 0) {
+      ferme();
+      return 126;
+    }
+  }
   fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
-    const std::string* paths[2] = {&outPath, &errPath};
-    for (int i = 0; i < 2; ++i) {
-      if (paths[i]->empty()) continue;
-      FILE* f = fopen(paths[i]->c_str(), "wb");
-      if (f == nullptr) _exit(126);
-      dup2(fileno(f), i + 1);
-    }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    for (int i = 0; i < 2; ++i)
+      if (fds[i] >= 0) dup2(fds[i], i + 1);
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  ferme();
   if (pid < 0) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
