@@ -299,6 +299,33 @@ inline std::vector<NoteLue> NotesPortee(const std::string& path, int index) {
 }
 
 // The tests of the program itself: they need the display, xdotool and the built program.
+// Starts the program on its arguments and waits for its window, the end of its start and the
+// focus (without a window manager the program reads the buttons only once focused); the
+// window, or 0 when none came.
+inline Window LanceEtAttend(Programme& p, const std::vector<std::string>& args) {
+  p.Lance(args);
+  Window w = p.Fenetre();
+  if (w == 0) return 0;
+  p.AttendFinDemarrage();
+  Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  return w;
+}
+
+// Ctrl+Q: the program ends with status 0 and no sanitizer report.
+inline void QuitteProprement(Programme& p, Window w) {
+  Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
+  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+  EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+}
+
+// The pixels that differ between two captures.
+inline int NbPixelsDifferents(const Image& a, const Image& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
 class ProgrammeSousX : public ::testing::Test {
  protected:
   void SetUp() override {

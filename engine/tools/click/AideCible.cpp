@@ -331,8 +331,8 @@ void AfficheAideAvecNomPortee(int16_t item, const CibleClic* cible) {
 }
 
 void AfficheAideMarqueSymbole(int16_t item, const CibleClic* cible) {
-  if (cible == nullptr || cible->staff == nullptr || SymboleCible(cible) == nullptr) return;
-  const EvenementRecord* ev = SymboleCible(cible);
+  const EvenementRecord* ev = cible != nullptr ? SymboleCible(cible) : nullptr;
+  if (ev == nullptr) return;
   ObjetPortee* slot = GetObjetDeSymbole(cible->staff, ev);
   const MarqueRecord* m = slot != nullptr ? GetMarqueListe(slot->marques, cible->partIndex) : nullptr;
   const std::string nom = m != nullptr ? NomMarque(m->Type) : "";

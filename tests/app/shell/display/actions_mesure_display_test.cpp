@@ -28,12 +28,6 @@ int NombreActions(const std::string& path) {
   return n;
 }
 
-int Differents(const Image& a, const Image& b) {
-  int n = 0;
-  for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
-  return n;
-}
-
 class ActionsMesureDisplay : public testsupport::ProgrammeSousX {};
 
 }  // namespace
@@ -47,11 +41,8 @@ TEST_F(ActionsMesureDisplay, AnActionAddedInTheDialogIsSavedAndCancelKeepsTheLis
   ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(chemin));
   const int avant = NombreActions(chemin);
   ASSERT_GE(avant, 0);
-  p.Lance({chemin});
-  Window w = p.Fenetre();
+  Window w = testsupport::LanceEtAttend(p, {chemin});
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  p.AttendFinDemarrage();
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Pause(800);
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
@@ -67,12 +58,12 @@ TEST_F(ActionsMesureDisplay, AnActionAddedInTheDialogIsSavedAndCancelKeepsTheLis
     Pause(300);
     Clique(w, item);
     Image apres = fond;
-    EXPECT_TRUE(testsupport::AttendQue([&] { return Differents(apres = ecran(), fond) > total / 20; }, 5000))
+    EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apres = ecran(), fond) > total / 20; }, 5000))
         << "no dialog";
     for (int essai = 0; essai < 30; ++essai) {
       Pause(300);
       Image encore = ecran();
-      const bool stable = Differents(encore, apres) < 200;
+      const bool stable = testsupport::NbPixelsDifferents(encore, apres) < 200;
       apres = encore;
       if (stable) break;
     }
@@ -91,7 +82,7 @@ TEST_F(ActionsMesureDisplay, AnActionAddedInTheDialogIsSavedAndCancelKeepsTheLis
   };
   auto ferme = [&](const char* key) {
     testsupport::Xdotool({"key", "--window", std::to_string(w), key});
-    EXPECT_TRUE(testsupport::AttendQue([&] { return Differents(ecran(), fond) < total / 50; }, 5000)) << key;
+    EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < total / 50; }, 5000)) << key;
   };
 
   // Add then Cancel: nothing changes; Add then OK: one more action.
@@ -107,9 +98,6 @@ TEST_F(ActionsMesureDisplay, AnActionAddedInTheDialogIsSavedAndCancelKeepsTheLis
   const auto ecrit = fs::last_write_time(chemin);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "nothing saved";
-  testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
-  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
-  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
-  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  testsupport::QuitteProprement(p, w);
   EXPECT_EQ(NombreActions(chemin), avant + 1);
 }

@@ -86,12 +86,6 @@ std::vector<int> CouleursDuFichier(const std::string& path) {
   return v;
 }
 
-int NbDifferentsCouleurs(const Image& a, const Image& b) {
-  int n = 0;
-  for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
-  return n;
-}
-
 void ToucheCouleurs(Window w, const char* key) {
   testsupport::Xdotool({"key", "--window", std::to_string(w), key});
   Pause(400);
@@ -109,11 +103,8 @@ TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
   const std::string chemin = p.home.path + "/Couleurs.vor";
   EcritPartitionCouleurs(chemin);
   ASSERT_EQ(CouleursDuFichier(chemin), (std::vector<int>{0, 0, 0, 0}));
-  p.Lance({chemin});
-  Window w = p.Fenetre();
+  Window w = testsupport::LanceEtAttend(p, {chemin});
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  p.AttendFinDemarrage();
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Pause(800);
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
@@ -137,7 +128,7 @@ TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
     for (int essai = 0; essai < 30; ++essai) {
       Pause(300);
       Image encore = ecran();
-      const bool stable = NbDifferentsCouleurs(encore, apres) < 200;
+      const bool stable = testsupport::NbPixelsDifferents(encore, apres) < 200;
       apres = encore;
       if (stable) break;
     }
@@ -175,22 +166,19 @@ TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
   const Image sansAlerte = ecran();
   ToucheCouleurs(w, "Return");
   // The alert covers far more than a blinking caret.
-  EXPECT_TRUE(testsupport::AttendQue([&] { return NbDifferentsCouleurs(ecran(), sansAlerte) > 3000; }, 3000)) << "no alert";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), sansAlerte) > 3000; }, 3000)) << "no alert";
   ToucheCouleurs(w, "Return");
   Pause(400);
   const int total = a.width * a.height;
-  EXPECT_GT(NbDifferentsCouleurs(ecran(), avant), total / 50) << "the dialog did not stay";
+  EXPECT_GT(testsupport::NbPixelsDifferents(ecran(), avant), total / 50) << "the dialog did not stay";
   ToucheCouleurs(w, "Escape");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return NbDifferentsCouleurs(ecran(), avant) < total / 200; }, 3000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) < total / 200; }, 3000))
       << "Escape left the dialog";
 
   const auto ecrit = fs::last_write_time(chemin);
   ToucheCouleurs(w, "ctrl+s");
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "nothing saved";
-  ToucheCouleurs(w, "ctrl+q");
-  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
-  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
-  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  testsupport::QuitteProprement(p, w);
   const std::vector<int> couleurs = CouleursDuFichier(chemin);
   ASSERT_EQ(couleurs.size(), 4u);
   EXPECT_GT(couleurs[0], 0);

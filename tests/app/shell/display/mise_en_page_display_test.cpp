@@ -43,11 +43,8 @@ TEST_F(MiseEnPageDisplay, TheFileMenuOpensThePageSetupAndOkKeepsTheTypedFirstBar
   const std::string chemin = p.home.path + "/MiseEnPage.vor";
   ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(chemin));
   ASSERT_EQ(PremiereMesureFichier(chemin), 1);
-  p.Lance({chemin});
-  Window w = p.Fenetre();
+  Window w = testsupport::LanceEtAttend(p, {chemin});
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  p.AttendFinDemarrage();
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Pause(800);
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));

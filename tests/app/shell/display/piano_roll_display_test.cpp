@@ -60,11 +60,8 @@ TEST_F(PianoRollDisplay, AKind11StaffIsDrawnAsARoll) {
     roll = (*(*d->currentScore)->staves[0])->kind == TypePorteePianoRoll;
   });
   ASSERT_TRUE(roll) << "the file keeps the kind";
-  p.Lance({chemin});
-  Window w = p.Fenetre();
+  Window w = testsupport::LanceEtAttend(p, {chemin});
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  p.AttendFinDemarrage();
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
@@ -75,10 +72,7 @@ TEST_F(PianoRollDisplay, AKind11StaffIsDrawnAsARoll) {
   RGBColor grille{};
   GetPaletteColor(249, &grille);
   EXPECT_GT(NbPixels(image, (grille.red >> 8) << 16 | (grille.green >> 8) << 8 | grille.blue >> 8), 200) << "no grid";
-  testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
-  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
-  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
-  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  testsupport::QuitteProprement(p, w);
 }
 
 namespace {
@@ -113,11 +107,8 @@ TEST_F(PianoRollDisplay, DraggingOverTheKeysHoldsOnlyTheLastKeyDown) {
   p.CopieDans(dossier.path);
   const std::string chemin = p.home.path + "/Roll.vor";
   EcritPartitionPianoRoll(chemin);
-  p.Lance({chemin});
-  Window w = p.Fenetre();
+  Window w = testsupport::LanceEtAttend(p, {chemin});
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  p.AttendFinDemarrage();
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
@@ -162,8 +153,5 @@ TEST_F(PianoRollDisplay, DraggingOverTheKeysHoldsOnlyTheLastKeyDown) {
   Pause(500);
   i = ecran();
   EXPECT_EQ(NbDans(i, clavier, kNoireEnfoncee) + NbDans(i, clavier, kBlancheEnfoncee), 0) << "a key stays down";
-  testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});
-  ASSERT_TRUE(p.Attend(5000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
-  EXPECT_EQ(p.status, 0) << p.TexteErreurs();
-  EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  testsupport::QuitteProprement(p, w);
 }
