@@ -35,6 +35,16 @@ using testsupport::Xdotool;
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Waits up to ten seconds for the dialog to reach a state: a loaded machine is slow to answer.
+template <typename F>
+bool WaitUntil(F reached) {
+  for (int waited = 0; waited < 10000; waited += 50) {
+    if (reached()) return true;
+    Pause(50);
+  }
+  return reached();
+}
+
 // The dialog's window: 1000 x 400 at (100, 100) with the preview pane, in icon view.
 constexpr int16_t kLeft = 100, kTop = 100, kWidth = 1000, kHeight = 400;
 
@@ -61,6 +71,13 @@ Point FrontDialogButton(int16_t item) {
                static_cast<int16_t>(front->port.globalOrigin.h + (r.left + r.right) / 2)};
 }
 
+// Whether a question stands in front of the running selector.
+bool QuestionShown() {
+  const SelectorState* state = gSelector.current;
+  WindowPtr front = FrontWindow();
+  return state && state->window && front && front != reinterpret_cast<WindowPtr>(state->window);
+}
+
 // Whether the running save dialog's Save button is dimmed.
 bool SaveButtonDimmed() {
   SelectorState* state = gSelector.current;
@@ -81,6 +98,19 @@ std::string Text(const std::string& path) {
 std::string Listed() {
   const SelectorState* state = gSelector.current;
   return state ? state->folderPath : "";
+}
+// Waits for the selector's window to come to the front, then a moment for its loop to take keys.
+void WaitForDialog() {
+  WaitUntil([] {
+    const SelectorState* state = gSelector.current;
+    return state && state->window && FrontWindow() == reinterpret_cast<WindowPtr>(state->window);
+  });
+  Pause(500);
+}
+// Waits for the selector to list a folder, then a moment for the list to settle.
+void WaitForFolder(const std::string& folder) {
+  WaitUntil([&] { return Listed() == folder; });
+  Pause(500);
 }
 std::string Focused() {
   const SelectorState* state = gSelector.current;
@@ -150,32 +180,32 @@ TEST_F(FileDialogsDisplay, ScoreDialogIsDrivenByKeysAndClicks) {
   std::string opened, afterAlpha, afterBeta, afterUp, afterBack, focused;
   bool previewed = false;
   std::thread user([&] {
-    Pause(1500);
+    WaitForDialog();
     opened = Listed();
     // Type-ahead selects a folder and Return (the default button) enters it.
     Xdotool({"type", "--delay", "80", "al"});
     Pause(300);
     Xdotool({"key", "Return"});
-    Pause(700);
+    WaitForFolder(scores + "Alpha/");
     afterAlpha = Listed();
     Xdotool({"type", "--delay", "80", "be"});
     Pause(300);
     Xdotool({"key", "Return"});
-    Pause(700);
+    WaitForFolder(scores + "Alpha/Beta/");
     afterBeta = Listed();
     Xdotool({"key", "ctrl+Up"});
-    Pause(700);
+    WaitForFolder(scores + "Alpha/");
     afterUp = Listed();
     ClickGlobal(Global(back));
-    Pause(700);
+    WaitForFolder(scores + "Alpha/Beta/");
     afterBack = Listed();
     ClickGlobal(FirstCell());  // song.vor, the only entry listed in Beta
-    Pause(700);
+    WaitUntil([] { return Focused() == "song.vor" && GetEmbeddedPlayer()->document != nullptr; });
     focused = Focused();
     previewed = GetEmbeddedPlayer()->document != nullptr;
     ClickGlobal(Global(open));
     // Whatever happened, the dialog ends.
-    Pause(1000);
+    WaitUntil([] { return gSelector.current == nullptr; });
     if (gSelector.current) Xdotool({"key", "Escape"});
   });
   char name[64] = "";
@@ -197,7 +227,7 @@ TEST_F(FileDialogsDisplay, ScoreDialogIsDrivenByKeysAndClicks) {
   // The next one opens in Beta; Escape answers false with the buffer unchanged.
   ChangeToFolderPath(scores.c_str());
   std::thread second([&] {
-    Pause(1500);
+    WaitForDialog();
     opened = Listed();
     Xdotool({"key", "Escape"});
   });
@@ -217,14 +247,16 @@ TEST_F(FileDialogsDisplay, SaveDialogAsksBeforeReplacingAnExistingScore) {
   std::string afterEscape, afterEmpty;
   bool saveDimmed = false;
   std::thread user([&] {
-    Pause(1500);
+    WaitForDialog();
     // The proposed name is wholly selected: typing replaces it.
     Xdotool({"type", "--delay", "60", "Existing.vor"});
     Pause(300);
     Xdotool({"key", "Return"});  // the replace question
-    Pause(800);
+    WaitUntil(QuestionShown);
+    Pause(300);
     Xdotool({"key", "Escape"});  // back to the dialog, nothing chosen
-    Pause(500);
+    WaitUntil([] { return !QuestionShown(); });
+    Pause(200);
     afterEscape = Listed();
     Xdotool({"key", "--repeat", "12", "--delay", "40", "BackSpace"});
     Pause(300);
@@ -235,9 +267,10 @@ TEST_F(FileDialogsDisplay, SaveDialogAsksBeforeReplacingAnExistingScore) {
     Xdotool({"type", "--delay", "60", "Existing.vor"});
     Pause(300);
     Xdotool({"key", "Return"});
-    Pause(800);
+    WaitUntil(QuestionShown);
+    Pause(300);
     ClickGlobal(FrontDialogButton(1));  // Replace
-    Pause(1000);
+    WaitUntil([] { return gSelector.current == nullptr; });
     // Whatever happened, the question and the dialog end.
     if (gSelector.current) Xdotool({"key", "Escape"});
     Pause(500);
