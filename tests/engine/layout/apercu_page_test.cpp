@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/layout/Impression.h"
+#include "engine/layout/MiseEnPage.h"
 #include "engine/score/TableMesures.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "support/GoldenImage.h"
