@@ -383,7 +383,9 @@ void DessineApercuImpression() {
   ClipRect(&it);
   Rect papier = gEtat.papier;
   RectPageVersApercu(&papier);
-  EraseRect(&papier);
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&blanc);
+  PaintRect(&papier);
   if (gEtat.image != nullptr) {
     Rect r = gEtat.pageRect;
     r = Rect{Tronque16(r.top * gEtat.zoom), Tronque16(r.left * gEtat.zoom), Tronque16(r.bottom * gEtat.zoom),

@@ -204,8 +204,8 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
   DefAfficheItem(d, kItemApercu, DessineItemApercu);
   DefAfficheItem(d, kItemIconeApercu, DessineIconeApercu);
   CreeControlesApercu(d, kItemZoomApercu, kItemDefilementH, kItemDefilementV);
-  PreparePageApercu(d);
   PlaceFenetreApercu(d);
+  PreparePageApercu(d);
   static const EventTypeSpec kMoletteApercu{kEventClassMouse, kEventMouseWheelMoved};
   EventTargetRef cible = GetWindowEventTarget(&d->window);
   InstallEventHandler(cible, MoletteApercu, 1, &kMoletteApercu, d, nullptr);

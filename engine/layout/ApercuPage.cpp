@@ -10,6 +10,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/Portee.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
@@ -129,25 +130,34 @@ int32_t CreatePagePreview(DocumentPartition* doc, void* data, const InfoPapier* 
       PartitionHandle score = doc->currentScore;
       const uint8_t fond = doc->peindreFondBureau;
       doc->peindreFondBureau = 0;
-      EtatVue etat;
-      SauveEtatVue(doc, &etat);
+      // The view is put back field by field: RestaureEtatVue goes through the user's page-view
+      // toggle, which marks the document changed, and a preview changes nothing.
+      const PartitionRecord& v = **score;
+      const int32_t mode = v.viewKind;
+      const int16_t zoomH = v.resolutionH, resolutionPage = v.resolutionV, defile = v.scrollZoom;
+      const float zoomPage = v.resolution, echelle = v.viewScale;
       (*score)->resolutionV = resolution;
-      const float zoom = (*score)->resolution;
       SetViewZoom(score, 72.0f);
       SetVueMode(score, 2);
       doc->peindreFondBureau = fond;
+      // Page rendering (view mode 2) sets the display resolution from the page resolution, as
+      // printing draws it: it is kept, not set again.
       const int16_t zoomAvant = GetZoomResolution();
-      SetZoomResolution(resolution);
       RecalculePortees(score);
       resultat = drawPage(doc, setup, data, page, page, value, &dessin);
       SetZoomResolution(zoomAvant);
-      RestaureEtatVue(doc, &etat);
-      if (doc->currentScore != nullptr && *doc->currentScore != nullptr) (*doc->currentScore)->resolution = zoom;
+      SetVueMode(score, mode);
+      PartitionRecord* p = *score;
+      p->resolutionH = zoomH;
+      p->resolutionV = resolutionPage;
+      p->resolution = zoomPage;
+      p->scrollZoom = defile;
+      if (p->viewScale != echelle) SetViewScale(score, echelle);
+      RecalculePortees(score);
+      InvalideCalculsPartition(score, RecalculHorizontal);
     } else {
-      const int16_t zoomAvant = GetZoomResolution();
-      SetZoomResolution(resolution);
+      // As printing draws a page without a document: at the display resolution as it is.
       resultat = drawPage(nullptr, setup, data, page, page, value, &dessin);
-      SetZoomResolution(zoomAvant);
     }
     SetApercuEnCours(false);
     EndPictureRecording();
