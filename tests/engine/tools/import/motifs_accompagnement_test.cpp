@@ -19,6 +19,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "support/ModelObservers.h"
 #include "support/TempFolder.h"
 #include "toolkit/folders/IxelFolders.h"
 
