@@ -30,6 +30,12 @@ bool InstrumentUtiliseParPortee(PartitionHandle score, int16_t n);
 // Index of the in-use instrument with that number, negative when none.
 int16_t ChercheInstrumentNumero(PartitionHandle score, int32_t number);
 
+// Copies an instrument record into target with its own copies of the samples (the loaded
+// sound is not copied); false when memory is short, target then without samples.
+bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target);
+// Releases the instrument's loaded sound and samples.
+void ResetInstrumentSon(InstrumentRecord* instrument);
+
 // Velocity layers of a sampled instrument (0 to 3). The number of layers: one more than
 // the highest layer of its zones, at most 4; 0 without zones.
 int16_t NbCouchesInstrument(const InstrumentRecord* instrument);
