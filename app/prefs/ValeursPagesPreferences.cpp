@@ -8,7 +8,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
-#include "toolkit/platform/IxelPlatformFiles.h"
+#include "toolkit/files/IxelFiles.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void ReglagesBasseChiffreeDefaut() {
 }
 
 bool IsCheminFfmpegValide(const char* path) {
-  return path != nullptr && path[0] != 0 && PlatformIsExecutableFile(path);
+  return path != nullptr && path[0] != 0 && IsExecutableFile(path);
 }
 
 const VersionFormat& GetVersionFormat(int16_t index) {
