@@ -68,7 +68,7 @@ int16_t ChercheInstrumentEgal(PartitionHandle score, const InstrumentRecord& wan
   return -1;
 }
 
-// A free slot (or a new one) receives a copy of the instrument, its samples not shared;
+// A free slot (or a new one) receives a copy of the instrument with samples of its own;
 // -1 when no slot could be had.
 int16_t AjouteCopieInstrument(PartitionHandle score, const InstrumentRecord& source, const char* name) {
   const InstrumentRecord copie = source;
@@ -78,8 +78,7 @@ int16_t AjouteCopieInstrument(PartitionHandle score, const InstrumentRecord& sou
   if (n < 0) n = CreeInstrumentNumero(score, copie.numero, name, copie.source);
   if (n < 0) return -1;
   InstrumentRecord& r = (*score)->instruments[n];
-  r = copie;
-  r.son = nullptr;
+  CopieInstrument(&copie, &r);
   r.enService = 1;
   SetNomInstrument(score, n, name);
   for (int16_t i = 0; i < (*score)->staffCount; ++i)
