@@ -28,7 +28,9 @@
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -83,6 +85,8 @@ struct EtatDialogueVues {
   ListHandle porteesVue = nullptr;
 };
 EtatDialogueVues gDlg;
+
+void RemplitLignesPorteesVue(ListHandle l, DocumentPartition* doc, int16_t view);
 
 void FermeListes() {
   DisposeListe(&gDlg.portees);
@@ -149,6 +153,24 @@ void RetireToutesVues(DocumentPartition* doc) {
 
 void DessineCadreListe(DialogPtr d, int16_t item) {
   if (ListHandle l = GetListeDialogueVues(item)) DessineListe(d, l);
+}
+
+// Rows are changed with drawing off, then the list is drawn again.
+void VideListe(ListHandle l) {
+  LSetDrawingMode(false, l);
+  LDelRow(0, 0, l);
+}
+
+void MontreListe(DialogPtr d, ListHandle l) {
+  LSetDrawingMode(true, l);
+  if (d == nullptr) return;
+  // The rows removed leave no cell to draw over them.
+  PortRecord* port = CurrentPort();
+  SetPort(&d->window.port);
+  BackColor(kWhiteColor);
+  EraseRect(&(*l)->viewRect);
+  SetPort(port);
+  DessineListe(d, l);
 }
 
 void ActiveItemsDialogue(DialogPtr d, DocumentPartition* doc) {
@@ -437,10 +459,10 @@ bool ProprietesVue(VueRecord* view) {
   return ok;
 }
 
-void RemplitListeVues(DialogPtr, DocumentPartition* doc, int16_t selected) {
+void RemplitListeVues(DialogPtr d, DocumentPartition* doc, int16_t selected) {
   ListHandle l = gDlg.vues;
   if (l == nullptr) return;
-  LDelRow(0, 0, l);
+  VideListe(l);
   for (int16_t i = 0; i < CountViews(doc); ++i) {
     const VueRecord* v = Vue(doc, i);
     char ligne[300];
@@ -449,12 +471,21 @@ void RemplitListeVues(DialogPtr, DocumentPartition* doc, int16_t selected) {
   }
   DeselectTouteListe(l);
   if (selected >= 0 && selected < CountViews(doc)) SetListeSelection(l, selected);
+  MontreListe(d, l);
 }
 
-void RemplitListePorteesVue(DialogPtr, DocumentPartition* doc, int16_t view) {
+void RemplitListePorteesVue(DialogPtr d, DocumentPartition* doc, int16_t view) {
   ListHandle l = gDlg.porteesVue;
   if (l == nullptr) return;
-  LDelRow(0, 0, l);
+  VideListe(l);
+  RemplitLignesPorteesVue(l, doc, view);
+  MontreListe(d, l);
+  // Which staves can be added follows the view.
+  if (d != nullptr && gDlg.portees != nullptr) DessineListe(d, gDlg.portees);
+}
+
+namespace {
+void RemplitLignesPorteesVue(ListHandle l, DocumentPartition* doc, int16_t view) {
   VueRecord* v = Vue(doc, view);
   if (v == nullptr || v->staffEntries == nullptr) return;
   TrieEntreesPorteesVue(doc, view);
@@ -484,6 +515,7 @@ void RemplitListePorteesVue(DialogPtr, DocumentPartition* doc, int16_t view) {
     AjouteListeLigne(l, libelle.c_str());
   }
 }
+}  // namespace
 
 bool PorteeAjoutableVue(DocumentPartition* doc, int16_t row) {
   const int16_t vue = VueSelectionnee();
@@ -508,6 +540,7 @@ int16_t AjoutePorteesSelectionVue(DialogPtr d, DocumentPartition* doc, int16_t c
       SetListeSelection(gDlg.portees, r);
       break;
     }
+  if (d != nullptr) DessineListe(d, gDlg.portees);
   return current;
 }
 
@@ -556,9 +589,11 @@ bool DialogueVues(DocumentPartition* pane) {
   gDlg.portees = CreeListeItem(d, kListePortees, DessineCadreListe, DessineLignePortee, nullptr, nullptr, nullptr);
   gDlg.vues = CreeListeItem(d, kListeVues, DessineCadreListe, nullptr, nullptr, nullptr, nullptr);
   gDlg.porteesVue = CreeListeItem(d, kListePorteesVue, DessineCadreListe, nullptr, nullptr, nullptr, nullptr);
+  VideListe(gDlg.portees);
   for (int16_t r = 0; r < NbPorteesListeVues(doc); ++r)
     AjouteListeLigne(gDlg.portees, NomOuSansNom(PorteeListeVues(doc, r)).c_str());
   if (NbLignesListe(gDlg.portees) > 0) SetListeSelection(gDlg.portees, 0);
+  MontreListe(d, gDlg.portees);
   RemplitListeVues(d, doc, courante);
   RemplitListePorteesVue(d, doc, VueSelectionnee());
 
