@@ -40,7 +40,7 @@ namespace {
 
 constexpr int16_t kDialogue = 1100;
 constexpr int16_t kOnglets = 1001;
-constexpr int16_t kListeRacines = 303;   // the twelve fixed chords' roots
+constexpr int16_t kListeRacines = 1100;  // the roots of the twelve fixed chords
 constexpr int16_t kMessageSource = 8;    // "%d %s": a staff as chord source
 constexpr int16_t kMessageAccord = 9;    // before a fixed chord's name
 constexpr int16_t kMessageAppliquer = 537;
