@@ -75,6 +75,21 @@ TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
       << "the tab did not change";
   Pause(300);
 
+  // The wheel over the minimal bend knob turns it; over the preview it changes nothing.
+  auto roule = [&](Point p, const char* bouton) {
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(origine.h + p.h),
+                          std::to_string(origine.v + p.v)});
+    Pause(150);
+    for (int i = 0; i < 5; ++i) testsupport::Xdotool({"click", bouton});
+    Pause(600);
+  };
+  const Image avantMolette = ecran();
+  roule(Point{60, 300}, "4");
+  EXPECT_LT(testsupport::NbPixelsDifferents(ecran(), avantMolette), 50) << "the wheel over the preview changed it";
+  roule(Point{158, 255}, "4");
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avantMolette) > 30; }, 3000))
+      << "the wheel did not turn the knob";
+
   // "Make default...", then Return answers the confirmation.
   ASSERT_FALSE(fs::exists(cfg));
   const Image dialogue = ecran();
