@@ -326,6 +326,30 @@ inline int NbPixelsDifferents(const Image& a, const Image& b) {
   return n;
 }
 
+// After a click that opens a dialog over the window (captured as `fond` before it): waits for
+// the dialog and for its drawing to settle, then gives the top-left of its content of that
+// size, found from the last changed pixels of row 300 and of the column 100 pixels left of
+// them; {-1, -1} when no dialog came within 5 s.
+inline Point AttendOrigineDialogue(Window w, const Image& fond, int largeur, int hauteur) {
+  auto ecran = [&] { return Capture(w, 0, 0, fond.width, fond.height); };
+  Image apres = fond;
+  if (!AttendQue([&] { return NbPixelsDifferents(apres = ecran(), fond) > fond.width * fond.height / 20; }, 5000))
+    return Point{-1, -1};
+  for (int essai = 0; essai < 30; ++essai) {
+    Pause(300);
+    Image encore = ecran();
+    const bool stable = NbPixelsDifferents(encore, apres) < 200;
+    apres = encore;
+    if (stable) break;
+  }
+  auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
+  int droite = apres.width - 40, bas = apres.height - 1;
+  while (droite > 0 && px(fond, droite, 300) == px(apres, droite, 300)) --droite;
+  const int colonne = droite > 100 ? droite - 100 : 0;
+  while (bas > 300 && px(fond, colonne, bas) == px(apres, colonne, bas)) --bas;
+  return Point{static_cast<int16_t>(bas + 1 - hauteur), static_cast<int16_t>(droite + 1 - largeur)};
+}
+
 class ProgrammeSousX : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -48,23 +47,7 @@ TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
   Clique(w, titre);
   Pause(300);
   Clique(w, item);
-  Image apres = fond;
-  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apres = ecran(), fond) > total / 20; }, 5000))
-      << "no dialog\n" << p.TexteErreurs();
-  for (int essai = 0; essai < 30; ++essai) {
-    Pause(300);
-    Image encore = ecran();
-    const bool stable = testsupport::NbPixelsDifferents(encore, apres) < 200;
-    apres = encore;
-    if (stable) break;
-  }
-  // Its frame: the last changed pixels of row 300, then of the column 100 pixels left of them.
-  auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
-  int droite = apres.width - 40, bas = apres.height - 1;
-  while (droite > 0 && px(fond, droite, 300) == px(apres, droite, 300)) --droite;
-  const int colonne = std::max(droite - 100, 0);
-  while (bas > 300 && px(fond, colonne, bas) == px(apres, colonne, bas)) --bas;
-  const Point origine{static_cast<int16_t>(bas + 1 - kHauteurDialogue), static_cast<int16_t>(droite + 1 - kLargeurDialogue)};
+  const Point origine = testsupport::AttendOrigineDialogue(w, fond, kLargeurDialogue, kHauteurDialogue);
   ASSERT_GT(origine.h, 0);
   ASSERT_GT(origine.v, 0);
 
