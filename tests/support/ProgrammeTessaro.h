@@ -326,12 +326,14 @@ inline int NbPixelsDifferents(const Image& a, const Image& b) {
   return n;
 }
 
-// After a click that opens a dialog over the window (captured as `fond` before it): waits for
-// the dialog and for its drawing to settle, then gives the top-left of its content of that
-// size, found from the last changed pixels of row 300 and of the column 100 pixels left of
-// them; {-1, -1} when no dialog came within 5 s.
-inline Point AttendOrigineDialogue(Window w, const Image& fond, int largeur, int hauteur) {
+// Opens a dialog from a menu item and waits until it stops changing; the top-left of its
+// content (largeur x hauteur), found as the bottom-right of what changed on row 300 and on the
+// column 100 pixels left of that right edge. fond: the window before.
+inline Point OuvreDialogueMenu(Window w, Point titre, Point item, const Image& fond, int largeur, int hauteur) {
   auto ecran = [&] { return Capture(w, 0, 0, fond.width, fond.height); };
+  Clique(w, titre);
+  Pause(300);
+  Clique(w, item);
   Image apres = fond;
   if (!AttendQue([&] { return NbPixelsDifferents(apres = ecran(), fond) > fond.width * fond.height / 20; }, 5000))
     return Point{-1, -1};

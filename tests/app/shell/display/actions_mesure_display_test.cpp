@@ -52,13 +52,9 @@ TEST_F(ActionsMesureDisplay, AnActionAddedInTheDialogIsSavedAndCancelKeepsTheLis
   const Image fond = ecran();
   const int total = a.width * a.height;
 
-  // Opens the dialog; the top-left of its content, found as the bottom-right of what changed.
   auto ouvre = [&] {
-    Clique(w, titre);
-    Pause(300);
-    Clique(w, item);
-    const Point origine = testsupport::AttendOrigineDialogue(w, fond, kLargeurDialogue, kHauteurDialogue);
-    EXPECT_GT(origine.h, 0) << "no dialog";
+    const Point origine = testsupport::OuvreDialogueMenu(w, titre, item, fond, kLargeurDialogue, kHauteurDialogue);
+    EXPECT_GT(origine.v, 0) << "no dialog";
     return origine;
   };
   auto ajoute = [&](Point origine) {

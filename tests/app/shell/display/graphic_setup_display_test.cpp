@@ -44,10 +44,7 @@ TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
   const Image fond = ecran();
   const int total = a.width * a.height;
 
-  Clique(w, titre);
-  Pause(300);
-  Clique(w, item);
-  const Point origine = testsupport::AttendOrigineDialogue(w, fond, kLargeurDialogue, kHauteurDialogue);
+  const Point origine = testsupport::OuvreDialogueMenu(w, titre, item, fond, kLargeurDialogue, kHauteurDialogue);
   ASSERT_GT(origine.h, 0);
   ASSERT_GT(origine.v, 0);
 
