@@ -87,6 +87,13 @@ int32_t LitMolette(Collection parameters, int16_t where[2]) {
 
 }  // namespace
 
+int32_t LitMoletteDialogue(Collection parameters, DialogPtr dialog, Point* local) {
+  int16_t where[2] = {0, 0};  // v, h
+  const int32_t delta = LitMolette(parameters, where);
+  if (local != nullptr && dialog != nullptr) *local = LocalDuDialogue(dialog, Point{where[0], where[1]});
+  return delta;
+}
+
 OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr dialog = static_cast<DialogPtr>(user);
   int16_t where[2] = {0, 0};  // v, h
