@@ -7,8 +7,8 @@
 #include "app/prefs/GraphicSetupCfg.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/Molette.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/Potards.h"
@@ -406,7 +406,7 @@ bool ChoisitStyle(TextStyleRecord* style, bool nulParDefaut) {
 OSStatus MoletteEvenement(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr dialog = static_cast<DialogPtr>(user);
   Point local{};
-  const int32_t delta = LitMoletteDialogue(parameters, dialog, &local);
+  const int32_t delta = LitMoletteDialogue(dialog, parameters, &local);
   if (delta == 0 || dialog == nullptr) return eventNotHandledErr;
   return MoletteGraphicSetup(dialog, local, delta) ? OSStatus{0} : OSStatus{eventNotHandledErr};
 }

@@ -74,13 +74,6 @@ void EtiquetteInterface(int16_t couleur) {
 
 }  // namespace
 
-int32_t LitMoletteDialogue(Collection parameters, DialogPtr dialog, Point* local) {
-  int16_t where[2] = {0, 0};  // v, h
-  const int32_t delta = LitMolette(parameters, where);
-  if (local != nullptr && dialog != nullptr) *local = LocalDuDialogue(dialog, Point{where[0], where[1]});
-  return delta;
-}
-
 OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr dialog = static_cast<DialogPtr>(user);
   Point local{};

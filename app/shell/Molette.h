@@ -11,8 +11,6 @@
 // a knob, rotary control or scroll bar, steps a number or reports the item hit with the
 // direction; 0 when used, eventNotHandledErr otherwise.
 OSStatus MoletteDialogue(const EventDescriptor* event, Collection parameters, void* user);
-// The wheel delta of a wheel event's parameters, and the pointer in the dialog's coordinates.
-int32_t LitMoletteDialogue(Collection parameters, DialogPtr dialog, Point* local);
 
 // The wheel handler of a score window (user: the window): Command zooms about the pointer,
 // the horizontal bar or Shift scrolls in time, else the staves scroll 4 pixels a notch;
