@@ -11,6 +11,7 @@
 #include "engine/layout/Graveur.h"
 #include "engine/layout/MiseEnPageMesures.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/Zoom.h"
 #include "engine/prefs/MargesPage.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
@@ -803,7 +804,11 @@ void GetPapierPagination(DocumentPartition* doc, const PageSetup* setup, InfoPap
   if (doc != nullptr && doc->printablePage.right > doc->printablePage.left &&
       doc->printablePage.bottom > doc->printablePage.top) {
     const int16_t res = doc->printResolution > 0 ? doc->printResolution : 72;
-    papier = InfoPapier{0, res, res, doc->printablePage};
+    // Pages are laid out in points and drawn at their output's resolution: the printable page,
+    // in printer dots, goes in at 72 dpi (laid out in dots it came out res/72 times too large).
+    Rect points = doc->printablePage;
+    ScaleRect16(&points, 72.0f / static_cast<float>(res));
+    papier = InfoPapier{0, 72, 72, points};
   }
   Rect echelle{};
   GetRectPapierEchelle(setup, &papier, &echelle);

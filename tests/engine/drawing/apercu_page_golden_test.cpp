@@ -49,4 +49,29 @@ TEST_F(ApercuPageGravee, FirstPageOfATwoPageScoreMatchesItsGolden) {
                                          40, 595 * 842 / 500));
 }
 
+// A page drawn for a 144 dpi output fills its paper as at 72 dpi, at twice the pixels, whether
+// into an offscreen or recorded as a preview picture.
+TEST_F(ApercuPageGravee, PagesAt144DpiKeepTheirSizeOnThePaper) {
+  auto inkBox = [&](int16_t dpi, bool preview) {
+    const int16_t w = static_cast<int16_t>(595 * dpi / 72), h = static_cast<int16_t>(842 * dpi / 72);
+    const InfoPapier page{0, dpi, dpi, Rect{0, 0, h, w}};
+    const Rect r{0, 0, h, w};
+    drawingtest::WhitePort port(w, h);
+    if (preview) {
+      CreatePagePreview(doc, nullptr, &page, DessinePageVueImprimee, nullptr, 1, 1);
+      DrawPicture(GetPagePreviewPicture(), &r);
+    } else {
+      DessinePageVueImprimee(doc, nullptr, nullptr, 1, 1, 1, &page);
+    }
+    Rect box{};
+    EXPECT_GT(port.Ink(r, &box), 500) << dpi;
+    return box;
+  };
+  for (bool preview : {false, true}) {
+    const Rect a = inkBox(72, preview), b = inkBox(144, preview);
+    for (auto [at72, at144] : {std::pair{a.left, b.left}, {a.top, b.top}, {a.right, b.right}, {a.bottom, b.bottom}})
+      EXPECT_NEAR(at144, 2 * at72, 4) << preview;
+  }
+}
+
 }  // namespace
