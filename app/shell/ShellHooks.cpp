@@ -147,6 +147,7 @@
 #include "jukebox/ExportVorWeb.h"
 #include "player/UpdateBlock.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
+#include "online/updates/DossierMisesAJour.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -647,6 +648,7 @@ void InstallShellHooks() {
   InstalleRappelsEditeurJeu(editeurJeu);
   RappelsFichiersDonnees donnees{};
   donnees.confirme = ConfirmeMessage;
+  donnees.createPathUpdates = CreatePathUpdates;
   InstalleRappelsFichiersDonnees(donnees);
   RappelsModesVue modesVue{};
   modesVue.metAJourMenus = MetAJourMenus;
