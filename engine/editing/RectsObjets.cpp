@@ -49,24 +49,33 @@ Aire DepuisVue(PorteeHandle staff, const LongRect* r) {
   return a;
 }
 
-}  // namespace
-
-// Least form: the area fields as they stand, like the effect objects; the extent of the drawn
-//   glyphs and text is not measured.
-void GetRectNuance(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out) {
+template <typename T>
+void RectAire(PorteeHandle staff, const T* d, LongRect* out) {
   if (out == nullptr) return;
   *out = LongRect{0, 0, 0, 0};
-  if (const NuanceRecord* d = Nuance(staff, n)) VersVue(staff, d->AreaLeft, d->AreaRight, d->AreaTop, d->AreaBottom, out);
+  if (d != nullptr) VersVue(staff, d->AreaLeft, d->AreaRight, d->AreaTop, d->AreaBottom, out);
 }
 
-void SetRectNuance(PorteeHandle staff, int16_t n, const LongRect* rect) {
-  NuanceRecord* d = Nuance(staff, n);
+template <typename T>
+void SetAire(PorteeHandle staff, T* d, const LongRect* rect) {
   if (d == nullptr || rect == nullptr) return;
   const Aire a = DepuisVue(staff, rect);
   d->AreaLeft = a.left;
   d->AreaRight = a.right;
   d->AreaTop = a.top;
   d->AreaBottom = a.bottom;
+}
+
+}  // namespace
+
+// Least form: the area fields as they stand, like the effect objects; the extent of the drawn
+//   glyphs and text is not measured.
+void GetRectNuance(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out) {
+  RectAire(staff, Nuance(staff, n), out);
+}
+
+void SetRectNuance(PorteeHandle staff, int16_t n, const LongRect* rect) {
+  SetAire(staff, Nuance(staff, n), rect);
 }
 
 // Least form: does nothing; dynamics keep no selection flag.
@@ -78,19 +87,11 @@ bool EditeNuance(PartitionHandle, PorteeHandle, int16_t, int16_t) { return false
 // Least form: the area fields as they stand, like the effect objects; the extent of the drawn
 //   glyphs and text is not measured.
 void GetRectDiagramme(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out) {
-  if (out == nullptr) return;
-  *out = LongRect{0, 0, 0, 0};
-  if (const DiagrammePortee* d = Diagramme(staff, n)) VersVue(staff, d->AreaLeft, d->AreaRight, d->AreaTop, d->AreaBottom, out);
+  RectAire(staff, Diagramme(staff, n), out);
 }
 
 void SetRectDiagramme(PorteeHandle staff, int16_t n, const LongRect* rect) {
-  DiagrammePortee* d = Diagramme(staff, n);
-  if (d == nullptr || rect == nullptr) return;
-  const Aire a = DepuisVue(staff, rect);
-  d->AreaLeft = a.left;
-  d->AreaRight = a.right;
-  d->AreaTop = a.top;
-  d->AreaBottom = a.bottom;
+  SetAire(staff, Diagramme(staff, n), rect);
 }
 
 void DeleteDiagramme(PorteeHandle staff, int16_t n) {

@@ -90,6 +90,7 @@ struct EtatListeObjets {
   ListHandle liste = nullptr;
   DocumentPartition* doc = nullptr;
   Point tailleFenetre{0, 0};  // content size at the last layout (v height, h width)
+  bool change = false;        // an object was deleted or repaired
 };
 EtatListeObjets gListe;
 
@@ -497,6 +498,7 @@ void SupprimeObjetListe(DocumentPartition* doc, int32_t row) {
   } else {
     DeleteObjetGraphique(staff, j);
   }
+  gListe.change = true;
   InvalideZonePartition(doc, 15);
 }
 
@@ -524,6 +526,7 @@ void CorrigeObjetListe(DocumentPartition* doc, int32_t row) {
     LibereTableTempoPartition(Courante(doc));
   }
   if (e.problems & kProblemeInutile) SupprimeObjetListe(doc, row);
+  gListe.change = gListe.change || e.problems != 0;
   InvalideZonePartition(doc, 15);
 }
 
@@ -801,6 +804,7 @@ bool DialogueListeObjets(DocumentPartition* doc) {
   SetDialogDefaultItem(d, kOK);
   SetDialogCancelItem(d, kAnnuler);
   gListe.doc = doc;
+  gListe.change = false;
   DefAfficheItem(d, kTaille, ProcItemGrowBox);
   DefAfficheItem(d, kFiltreGenre, DessineFiltreGenre);
   DefAfficheItem(d, kFiltrePortee, DessineFiltrePortee);
@@ -822,6 +826,8 @@ bool DialogueListeObjets(DocumentPartition* doc) {
     const int16_t item = DialogueModal(d);
     CurseurColonnes(d);
     if (item == kOK) {
+      // Deletions and repairs mark the document changed, so that closing it asks to save them.
+      if (gListe.change) EngineActiveDocument(doc, nullptr);
       RedessineDocument(doc);
       ok = true;
       break;
