@@ -155,6 +155,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
+#include "voice/VoixInstallees.h"
 
 void InstalleRappelsSymbolesShell() {
   RappelsSymbolesPortee symboles{};
@@ -334,7 +335,13 @@ void InstalleRappelsPorteesParticulieresShell() {
     TablatureRecord** part = GetPartStaffRecord(staff);
     return part != nullptr && DialogueTablature(staff, part);
   };
+  r.dialogueChantPortee = [](PorteeHandle staff) { DialogueVoixChant(staff); };
   InstalleRappelsPorteesParticulieres(r);
+  InstalleRappelsVoixChant(RappelsVoixChant{
+      .infoVoix = [](int16_t voice, InfoVoix* out) { return GetInfoVoix(voice, out) == 0; },
+      .chercheVoix = ChercheVoix,
+      .detecteLangue = DetecteLangueParoles,
+      .prononce = PrononceTexteVoix});
 }
 
 namespace {

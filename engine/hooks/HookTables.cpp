@@ -36,6 +36,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsModesVue(),
       TableRappelsVues(),
       TableRappelsDialogueVues(),
+      TableRappelsVoixChant(),
       TableRappelsSymbolesPortee(),
       TableRappelsPorteeNotes(),
       TableRappelsMiroir(),

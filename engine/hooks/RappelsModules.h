@@ -83,6 +83,26 @@ struct RappelsDialogueVues {
 void InstalleRappelsDialogueVues(const RappelsDialogueVues& rappels);
 TableHooks TableRappelsDialogueVues();
 
+// ---- The singing voice dialog (engine/tools/dialogs/DialogueVoixChant)
+// The installed voices of the speech services and singing. Defaults: no voice, voice 1 for a
+// look-up, nothing detected or spoken.
+struct InfoVoix {
+  char nom[64];          // UTF-8
+  int16_t genre;         // 0, 1, 2
+  char langue[32];
+  char champ3[32];       // the third field of the voices list's rows
+  char texteEssai[256];  // the sample text it speaks
+};
+struct RappelsVoixChant {
+  bool (*infoVoix)(int16_t voice, InfoVoix* out);  // voice from 1; false past the last
+  int16_t (*chercheVoix)(int16_t mode, const char* name, const char* language, int16_t gender);
+  void (*detecteLangue)(PorteeHandle staff);       // the staff's lyrics language, once
+  void (*prononce)(int16_t voice, int16_t value12, int16_t value14, const char* text);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsVoixChant(const RappelsVoixChant& rappels);
+TableHooks TableRappelsVoixChant();
+
 // ---- The progress indicator (engine/dialoghelpers/Progression)
 // Calls into the shell, the page display and playback.
 struct RappelsProgression {
