@@ -65,8 +65,8 @@ constexpr int16_t kListeMoisCourts = 340;
 constexpr int16_t kListeSuffixeAnnee = 9998;
 constexpr int16_t kListeSuffixeJour = 9999;
 
-RappelsFormatDate gRappels;
 const RappelsFormatDate kDefauts{.langueInterface = [] { return int16_t{-1}; }};
+RappelsFormatDate gRappels = kDefauts;
 
 struct EtatDates {
   char dateHeure[600] = "";  // DateHeureCourante's buffer
