@@ -759,6 +759,8 @@ void InstallShellHooks() {
   InstalleRappelsTypesPorteeShell();
   InstalleRappelsPorteesParticulieresShell();
   InstalleRappelsPianoRollShell();
+  InstalleRappelsEditionMotif(
+      RappelsEditionMotif{.tourDeBoucle = RunEventLoopOnce, .fermeDocument = FermeDocument, .metAJourMenus = MetAJourMenus});
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});

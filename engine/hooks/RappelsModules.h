@@ -817,3 +817,17 @@ struct RappelsMiseEnPage {
 void InstalleRappelsMiseEnPage(const RappelsMiseEnPage& rappels);
 TableHooks TableRappelsMiseEnPage();
 const RappelsMiseEnPage& RappelsMiseEnPageInstalles();
+
+// ---- The pattern editing window (engine/prefs/accompagnement/DialogueAccompagnement)
+// What the window asks of the shell. Defaults: the loop reports the window closed at once
+// with code 0, a document is closed as a hidden one, no menus.
+struct RappelsEditionMotif {
+  // One turn of the main loop; false when the window's loop reported its close, the
+  // closing code in *item.
+  bool (*tourDeBoucle)(int16_t* item);
+  void (*fermeDocument)(DocumentPartition* doc);  // without a question
+  void (*metAJourMenus)();
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsEditionMotif(const RappelsEditionMotif& rappels);
+TableHooks TableRappelsEditionMotif();
