@@ -1,0 +1,3 @@
+#include "app/prefs/DialoguePreferences.h"
+
+void AjoutePagesApparence(PagePreferences*) {}

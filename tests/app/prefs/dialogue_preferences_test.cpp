@@ -1,0 +1,138 @@
+// The preferences dialog driven through the event queue: the page opened by name, Cancel
+// and OK.
+#include "app/prefs/DialoguePreferences.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/palettes/Dock.h"
+#include "app/prefs/ReglagesGenerauxCfg.h"
+#include "app/prefs/SetupTheme.h"
+#include "engine/dialoghelpers/Onglets.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "support/DialogScript.h"
+#include "support/DocumentsShell.h"
+#include "support/DossierUtilisateur.h"
+#include "support/MenuBarReset.h"
+#include "support/ScoreHelpers.h"
+#include "support/ThemeHome.h"
+#include "toolkit/themes/IxelThemeFolder.h"
+
+namespace {
+
+class DialoguePreferencesTest : public testsupport::ThemeHome {
+ protected:
+  void SetUp() override {
+    ThemeHome::SetUp();
+    ASSERT_GT(res.ref, 0);
+    utilisateur.Installe();
+    langue = testsupport::InstalleShellAnglais();
+    ASSERT_GT(langue, 0);
+    ResetThemeSetup();
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    if (dock != nullptr) CloseDockBar(dock);
+    InstalleRappelsPreferences(RappelsPreferences{});
+    testsupport::DefaitMenusEtFenetres();
+    CloseResFile(langue);
+    utilisateur.Retire();
+    SetThemeStartup("", nullptr);
+    ResetThemeSetup();
+    ThemeHome::TearDown();
+  }
+  // Opens by name (null: the current page), notes the title of the first page shown and
+  // closes with `fin`.
+  std::string Ouvre(const char* nom, int16_t fin = 2, bool* ok = nullptr) {
+    std::string titre;
+    testsupport::ScriptDialogue s;
+    s.pas = {{fin, [&titre](DialogPtr d) { titre = d->window.title; }}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    const bool r = nom != nullptr ? DialoguePreferencesOnglet(nom) : DialoguePreferences();
+    if (ok != nullptr) *ok = r;
+    return titre;
+  }
+  void Docke() { dock = NewDockBar(1000, 137, kDockTop, nullptr); }
+
+  RessourcesApplication res;
+  testsupport::DossierUtilisateur utilisateur;
+  int16_t langue = -1;
+  DockBar* dock = nullptr;
+};
+
+}  // namespace
+
+TEST(NomsPagesPreferences, NamesAreExactAndEveryPageHasOne) {
+  struct Cas {
+    const char* nom;
+    int16_t page;
+  };
+  for (const Cas& c : std::vector<Cas>{{"Themes", 0}, {"Icons", 2}, {"Icons Set", 2}, {"Export", 12},
+                                        {"Midi Import", 13}, {"Keyboard ", 21}, {"Undo", 5}, {"Figured Bass", 27},
+                                        {"Keyboard", -1}, {"themes", -1}, {"", -1}})
+    EXPECT_EQ(PageDeNomPreferences(c.nom), c.page) << c.nom;
+}
+
+TEST_F(DialoguePreferencesTest, MidiImportIsAtTwelveWhenDockedAndThirteenOtherwise) {
+  EXPECT_EQ(Ouvre("Midi Import"), "Preferences: Midi Import");
+  EXPECT_EQ(GetPageCourantePreferences(), 13);
+  Docke();
+  ASSERT_TRUE(IsDockActive());
+  EXPECT_EQ(Ouvre("Midi Import"), "Preferences: Midi Import");
+  EXPECT_EQ(GetPageCourantePreferences(), 12);
+  // "Themes" whatever was current; an unknown name keeps the current page.
+  EXPECT_EQ(Ouvre("Themes"), "Preferences: Themes");
+  EXPECT_EQ(Ouvre("Echo"), "Preferences: Echo");
+  EXPECT_EQ(Ouvre("Keyboard"), "Preferences: Echo");
+  EXPECT_EQ(Ouvre(nullptr), "Preferences: Echo");
+}
+
+TEST_F(DialoguePreferencesTest, ThePageKeysStepThroughTheOfferedPages) {
+  Docke();
+  std::vector<std::string> titres;
+  testsupport::ScriptDialogue s;
+  auto note = [&titres](DialogPtr d) { titres.push_back(d->window.title); };
+  s.pas = {{4, note}, {4, note}, {3, note}, {2, note}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  DialoguePreferencesOnglet("Interface");
+  // Page 2 is not offered while docked.
+  EXPECT_EQ(titres, (std::vector<std::string>{"Preferences: Interface", "Preferences: Startup", "Preferences: Edit",
+                                               "Preferences: Startup"}));
+}
+
+TEST_F(DialoguePreferencesTest, CancelRestoresTheRecordsAndReloadsTheSnapshotTheme) {
+  WriteTheme("Alpha", "");
+  WriteTheme("Beta", "");
+  std::snprintf(ThemeSetup().nom, sizeof ThemeSetup().nom, "Alpha");
+  ASSERT_EQ(SetCurrentTheme("Alpha"), 1);
+  ReglagesGeneraux().NoteAmericaine = 1;
+  testsupport::ScriptDialogue s;
+  s.pas = {{2, [](DialogPtr) {
+              std::snprintf(ThemeSetup().nom, sizeof ThemeSetup().nom, "Beta");
+              ThemeSetup().trsp = 7;
+              RechargeTheme();
+              EXPECT_STREQ(GetCurrentThemeName(), "Beta");
+              ReglagesGeneraux().NoteAmericaine = 0;
+            }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  EXPECT_FALSE(DialoguePreferences());
+  EXPECT_STREQ(GetCurrentThemeName(), "Alpha");
+  EXPECT_STREQ(ThemeSetup().nom, "Alpha");
+  EXPECT_EQ(ThemeSetup().trsp, 50);
+  EXPECT_EQ(ReglagesGeneraux().NoteAmericaine, 1);
+}
+
+TEST_F(DialoguePreferencesTest, OkWithNoChangeStillWritesBothFiles) {
+  InstalleRappelsReglages();
+  namespace fs = std::filesystem;
+  ASSERT_FALSE(fs::exists(utilisateur.Fichier("GENERAL.CFG")));
+  bool ok = false;
+  Ouvre("Screen", 1, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(fs::exists(utilisateur.Fichier("GENERAL.CFG")));
+  EXPECT_TRUE(fs::exists(utilisateur.Fichier("SetupTheme.cfg")));
+}
