@@ -1,6 +1,9 @@
 #include "app/prefs/LiaisonsPreferences.h"
 
+#include <cstdio>
+
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/MenusTemporaires.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -62,4 +65,10 @@ void DessineCadreCouleurGrille(DialogPtr d, int16_t item, int16_t couleur) {
   FrameRect(&r);
   PenNormal();
   ForeColor(kBlackColor);
+}
+
+void DessinePopupTexte(DialogPtr d, int16_t item, const char* texte) {
+  char copie[800];
+  std::snprintf(copie, sizeof copie, "%s", texte != nullptr ? texte : "");
+  DessineItemPopup(d, item, copie);
 }

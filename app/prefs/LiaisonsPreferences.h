@@ -42,5 +42,8 @@ bool ChoisitRadioPreferences(DialogPtr d, std::initializer_list<int16_t> items, 
 // Every button of the group off.
 void EteintRadioPreferences(DialogPtr d, std::initializer_list<int16_t> items);
 
+// The item drawn as a popup button showing a copy of the text (which may be a shared buffer).
+void DessinePopupTexte(DialogPtr d, int16_t item, const char* texte);
+
 // The item's frame drawn in a colour of the 128-colour grid.
 void DessineCadreCouleurGrille(DialogPtr d, int16_t item, int16_t couleur);

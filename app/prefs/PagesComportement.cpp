@@ -261,14 +261,14 @@ void ClicChargement(DialogPtr d, int16_t, int16_t item, Point) {
 constexpr std::initializer_list<int16_t> kRadioSauvegarde = {7, 8, 9};
 
 void DessineJeuCaracteres(DialogPtr d, int16_t item) {
-  DessineItemPopup(d, item, GetChaineListe(kListeJeuxCaracteres, static_cast<int16_t>(ReglagesGeneraux().SaveTexteCharSet + 1)));
+  DessinePopupTexte(d, item, GetChaineListe(kListeJeuxCaracteres, static_cast<int16_t>(ReglagesGeneraux().SaveTexteCharSet + 1)));
 }
 
 void DessineVersionFormat(DialogPtr d, int16_t item) {
   char texte[256] = "???";
   const int16_t index = IndexVersionFormat(ReglagesGeneraux().VersionOstinelSave);
   if (index >= 0) TexteVersionFormat(index, texte, sizeof texte);
-  DessineItemPopup(d, item, texte);
+  DessinePopupTexte(d, item, texte);
 }
 
 void InitSauvegarde(DialogPtr d, int16_t) {
@@ -406,7 +406,7 @@ void ClicClavier(DialogPtr d, int16_t, int16_t item, Point) {
 }
 
 void DessineModeBasseChiffree(DialogPtr d, int16_t item) {
-  DessineItemPopup(d, item, GetChaineListe(kListeModesBasseChiffree, ReglagesGeneraux().FB_playMode));
+  DessinePopupTexte(d, item, GetChaineListe(kListeModesBasseChiffree, ReglagesGeneraux().FB_playMode));
 }
 
 void InitBasseChiffree(DialogPtr d, int16_t) {

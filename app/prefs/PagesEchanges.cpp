@@ -100,7 +100,7 @@ constexpr std::initializer_list<int16_t> kRadioCarteImport = {18, 19, 22};
 
 void DessineCodePageImport(DialogPtr d, int16_t item) {
   const int16_t code = ReglagesGeneraux().MidiImportCodePage;
-  DessineItemPopup(d, item, code < 0 ? GetChaineMessage(kMessageCodePageAuto) : NomCodePage(code));
+  DessinePopupTexte(d, item, code < 0 ? GetChaineMessage(kMessageCodePageAuto) : NomCodePage(code));
 }
 
 void ChoisitCarteImport(DialogPtr d) {
@@ -164,7 +164,7 @@ constexpr CasePreference kCasesExportMidi[] = {
 constexpr std::initializer_list<int16_t> kRadioCarteExport = {10, 11, 14};
 
 void DessineCodePageExport(DialogPtr d, int16_t item) {
-  DessineItemPopup(d, item, NomCodePage(ReglagesGeneraux().MidiExportCodePage));
+  DessinePopupTexte(d, item, NomCodePage(ReglagesGeneraux().MidiExportCodePage));
 }
 
 void ChoisitCarteExport(DialogPtr d) {
@@ -213,7 +213,7 @@ void ClicExportMidi(DialogPtr d, int16_t, int16_t item, Point) {
 void DessineInstrumentAbc(DialogPtr d, int16_t item) {
   char nom[256] = "";
   FindNearestSoundBaseEntry(ReglagesGeneraux().idInstrumentAbc, nom);
-  DessineItemPopup(d, item, nom);
+  DessinePopupTexte(d, item, nom);
 }
 
 void InitAbc(DialogPtr d, int16_t) {
@@ -251,7 +251,7 @@ void ClicAbc(DialogPtr d, int16_t, int16_t item, Point) {
 }
 
 void DessineAutorisations(DialogPtr d, int16_t item) {
-  DessineItemPopup(d, item, GetChaineMessage(kMessageAutorisations));
+  DessinePopupTexte(d, item, GetChaineMessage(kMessageAutorisations));
 }
 
 void InitImports(DialogPtr d, int16_t) {

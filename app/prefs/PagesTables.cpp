@@ -10,6 +10,7 @@
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/dialoghelpers/PaletteMarques.h"
 #include "engine/drawing/BoutonsDialogue.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Nuances.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/editing/ChoixCouleurs.h"
@@ -18,7 +19,6 @@
 #include "engine/score/StylesTexte.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/controls/IxelControls.h"
-#include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -51,6 +51,10 @@ struct EtatPagesTables {
 EtatPagesTables gTables;
 void ResetPagesTables() { gTables = EtatPagesTables{}; }
 const bool kPagesTablesReset = RegisterStateReset(StateLayer::kUpper, ResetPagesTables);
+
+void DessineListePage(DialogPtr d, int16_t) {
+  if (gTables.liste != nullptr) DessineListe(d, gTables.liste);
+}
 
 void DisposeListePage() {
   if (gTables.liste != nullptr) DisposeListe(&gTables.liste);
@@ -129,12 +133,13 @@ void AppliqueListePalettes(ListHandle) {}
 
 void InitPalettes(DialogPtr d, int16_t) {
   MontreCasesPreferences(d, kCasesPalettes);
-  gTables.liste = CreeListeItem(d, 9, nullptr, nullptr, nullptr, nullptr, nullptr);
+  gTables.liste = CreeListeItem(d, 9, DessineListePage, nullptr, nullptr, nullptr, nullptr);
   if (gTables.liste != nullptr) {
     Point taille = (*gTables.liste)->cellSize;
     taille.v = 14;
     LCellSize(taille, gTables.liste);
     RemplitListePalettes(gTables.liste);
+    LSetDrawingMode(true, gTables.liste);
   }
 }
 
@@ -311,10 +316,10 @@ void DessineGrilleMarques(DialogPtr d, int16_t item) {
     Rect cellule{zone.top, x, static_cast<int16_t>(zone.top + kColonneMarque), static_cast<int16_t>(x + kColonneMarque)};
     DessineMarqueIcone(marque, &cellule, choisie, false, false, 100);
     OffsetRect(&cellule, 0, kColonneMarque);
-    PlotCIconID(&cellule, IconeOrigineMarque(m.MarkOrigine), 0);
+    DessinePicture(&cellule, IconeOrigineMarque(m.MarkOrigine), true);
     if (choisie) InvertRect(&cellule);
     OffsetRect(&cellule, 0, kColonneMarque);
-    PlotCIconID(&cellule, IconeHampeMarque(m.MarkStem != 0), 0);
+    DessinePicture(&cellule, IconeHampeMarque(m.MarkStem != 0), true);
     if (choisie) InvertRect(&cellule);
   }
 }
@@ -382,7 +387,7 @@ void DessineSymboleNuance(int16_t kind, const Rect* r) {
   TextStateRecord etat;
   SaveTextState(&etat);
   TextFontMusique();
-  TextSize(20);
+  SetPoliceMusicaleTaille(24);
   MoveTo(static_cast<int16_t>(r->left + 4), static_cast<int16_t>(r->bottom - 6));
   DrawCString(reinterpret_cast<const char*>(glyphes));
   RestoreTextState(&etat);
@@ -416,12 +421,13 @@ void DessineLigneNuance(int16_t message, Boolean selected, Rect* rect, uint32_t 
 }
 
 void InitNuances(DialogPtr d, int16_t) {
-  gTables.liste = CreeListeItem(d, 7, nullptr, DessineLigneNuance, nullptr, nullptr, nullptr);
+  gTables.liste = CreeListeItem(d, 7, DessineListePage, DessineLigneNuance, nullptr, nullptr, nullptr);
   if (gTables.liste == nullptr) return;
   Point taille = (*gTables.liste)->cellSize;
   taille.v = 24;
   LCellSize(taille, gTables.liste);
   for (int16_t i = 0; i < kNbNuancesPredefinies; ++i) AjouteListeLigne(gTables.liste, "");
+  LSetDrawingMode(true, gTables.liste);
 }
 
 void ValideNuances(DialogPtr, int16_t, bool) { DisposeListePage(); }
