@@ -196,6 +196,11 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # The symbol change dialog applies its changes through the selection walks,
                 # the links and the tuplet settings.
                 "editing/symbols",
+                # Accompaniment patterns build and capture staves (editing, selection) and
+                # save and load them as score files (files).
+                "tools/import",
+                # The accompaniment settings and the pattern library use the patterns.
+                "prefs/accompagnement",
                 # Fitting staves and measures to their content reads the lyric lines' widening
                 # (editing) and the dynamics and symbols of every kind.
                 "tools/fit",
@@ -211,7 +216,7 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 "tools/click")
 # Subfolders that are places of their own in ENGINE_ORDER.
 ENGINE_PLACES = ("editing/rythmes", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
-                 "prefs/symbol")
+                 "prefs/symbol", "tools/import", "prefs/accompagnement")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -227,6 +232,7 @@ ENGINE_SUBSYSTEMS = {
     "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "editing/pitch": "17 editing commands",
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
     "prefs/symbol": "16 preferences", "editing/rythmes": "17 editing commands",
+    "tools/import": "18 score tools", "prefs/accompagnement": "16 preferences",
 }
 
 ENGINE_ALLOWED = {
@@ -475,6 +481,7 @@ ENGINE_MAIN_HEADERS = {
     "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h",
     "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
     "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h", "tools/page": "Page.h",
+    "tools/import": "MotifsAccompagnement.h", "prefs/accompagnement": "BibliothequeMotifs.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/prefs/DialogueGraphicSetup.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/DialogueGraveur.h"
 #include "app/shell/FenetresDocuments.h"
@@ -149,7 +150,7 @@ void CommandePartitions(DocumentPartition* doc, int16_t item) {
 }  // namespace
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void AjoutePorteeCommande(DocumentPartition* doc) {
@@ -181,7 +182,7 @@ void AjoutePorteeCommande(DocumentPartition* doc) {
 }
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
@@ -253,7 +254,7 @@ void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
 }
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
@@ -278,6 +279,9 @@ void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
     }
     case 4:
       EditeReglagesGraveurDocument(doc);
+      return;
+    case 5:
+      DialogueGraphicSetupDocument(doc);
       return;
     case 11:
       DialogueActionsMesure(doc, 0);
@@ -311,7 +315,7 @@ void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
 }
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuInstruments(DocumentPartition* doc, int16_t item) {
@@ -332,7 +336,7 @@ void CommandeMenuInstruments(DocumentPartition* doc, int16_t item) {
 }
 
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
+//   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
 //   and a new staff gets no instrument and no staff-models dialog.
 void CommandeMenuAffichage(DocumentPartition* doc, int16_t item) {

@@ -4,7 +4,17 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/printing/ApercuImpression.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/ApercuPage.h"
 #include "engine/score/Document.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelPictures.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/events/IxelCarbonEvents.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -90,9 +100,167 @@ void AjoutePage(std::string& out, PortRecord* port, int32_t number, int32_t w, i
   Ajoute(out, "grestore\nshowpage\n");
 }
 
+// The preview dialog's further items.
+enum : int16_t {
+  kItemImprimerApercu = 1,
+  kItemAnnulerApercu = 2,
+  kItemPagePrecedente = 3,
+  kItemPageSuivante = 4,
+  kItemNumeroPage = 5,
+  kItemIconeApercu = 6,
+  kItemPremierePage = 11,
+  kItemDernierePage = 12,
+  kItemDestination = 13,
+};
+
+struct ContexteApercu {
+  DocumentPartition* doc;
+  DessinePageImpression drawPage;
+  ReglagesPageImpression pageSetup;
+  const InfoPapier* info;
+  int16_t pages;
+};
+ContexteApercu gContexteApercu{};
+
+// The recorded picture of the preview's page and its set-up in the dialog.
+void PreparePageApercu(DialogPtr d) {
+  EtatApercuImpression& e = EtatApercu();
+  const ContexteApercu& c = gContexteApercu;
+  e.image = nullptr;
+  CreatePagePreview(c.doc, nullptr, c.info, c.drawPage, c.pageSetup, e.page, c.pages);
+  e.image = GetPagePreviewPicture();
+  PageSetup* setup = c.pageSetup != nullptr ? c.pageSetup(c.doc, e.page) : nullptr;
+  InitApercuPage(d, kItemApercu, 0, c.doc, setup, &c.info->paper, &c.info->paper, c.info->resolutionH,
+                 c.info->resolutionV, e.page);
+  char texte[64];
+  std::snprintf(texte, sizeof texte, "%d / %d", e.page, c.pages);
+  SetTexteItem(d, kItemNumeroPage, texte);
+  e.nouvellePage = false;
+}
+
+Boolean FiltreApercu(DialogPtr d, EventRecord* event, int16_t* item) {
+  EtatApercuImpression& e = EtatApercu();
+  if (event->what == keyDown || event->what == autoKey) {
+    const char c = static_cast<char>(event->message & 0xFF);
+    if (c == '\r' || c == 3) {
+      *item = kItemImprimerApercu;
+      return true;
+    }
+    if (c == 27) {
+      *item = kItemAnnulerApercu;
+      return true;
+    }
+    if (!FiltreClavierApercu(d, event)) return false;
+    if (e.nouvellePage) {
+      PreparePageApercu(d);
+      InvalItem(d, kItemApercu);
+    }
+    *item = 0;
+    return true;
+  }
+  if (event->what == mouseDown) {
+    Point p = event->where;
+    GrafPtr garde = nullptr;
+    GetPort(&garde);
+    SetPort(&d->window.port);
+    GlobalToLocal(&p);
+    SetPort(garde);
+    ControlHandle c = nullptr;
+    IxelFindControl(p, &d->window, &c);
+    if (c != nullptr && (c == e.barreH || c == e.barreV)) {
+      if (c == e.barreH) ClicDefilementApercuH(p);
+      else ClicDefilementApercuV(p);
+      *item = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Shows the pages in the preview window; true to print them, false when cancelled. A preview
+// that cannot be shown or answered prints at once.
+bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
+                  const InfoPapier* info, const char* destination) {
+  DialogPtr d = OuvreDialog(kDialogueApercuImpression);
+  if (d == nullptr) return true;
+  if (ModalDialogCannotBeAnswered(d, FiltreApercu)) {
+    FermeDialog(d);
+    return true;
+  }
+  gContexteApercu = ContexteApercu{doc, drawPage, pageSetup, info, 1};
+  const int32_t n = CreatePagePreview(doc, nullptr, info, drawPage, pageSetup, 9999, 9999);
+  FreePagePreview();
+  gContexteApercu.pages = static_cast<int16_t>(n < 0 ? (n < -9998 ? 9998 : -n) : 1);
+  EtatApercuImpression& e = EtatApercu();
+  ResetApercuImpression();
+  e.dialog = d;
+  e.item = kItemApercu;
+  e.zoom = 1.0f;
+  e.page = 1;
+  e.brouillon = false;
+  SetDialogDefaultItem(d, kItemImprimerApercu);
+  SetDialogCancelItem(d, kItemAnnulerApercu);
+  SetTexteItem(d, kItemDestination, destination);
+  DefAfficheItem(d, kItemApercu, DessineItemApercu);
+  DefAfficheItem(d, kItemIconeApercu, DessineIconeApercu);
+  CreeControlesApercu(d, kItemZoomApercu, kItemDefilementH, kItemDefilementV);
+  PlaceFenetreApercu(d);
+  PreparePageApercu(d);
+  static const EventTypeSpec kMoletteApercu{kEventClassMouse, kEventMouseWheelMoved};
+  EventTargetRef cible = GetWindowEventTarget(&d->window);
+  InstallEventHandler(cible, MoletteApercu, 1, &kMoletteApercu, d, nullptr);
+  bool imprime = false;
+  for (;;) {
+    int16_t item = 0;
+    ModalDialog(FiltreApercu, &item);
+    if (item < 0 || item == kItemAnnulerApercu) break;
+    if (item == kItemImprimerApercu) {
+      imprime = true;
+      break;
+    }
+    int16_t page = e.page;
+    switch (item) {
+      case kItemPagePrecedente: page = static_cast<int16_t>(page > 1 ? page - 1 : 1); break;
+      case kItemPageSuivante: page = static_cast<int16_t>(page < gContexteApercu.pages ? page + 1 : page); break;
+      case kItemPremierePage: page = 1; break;
+      case kItemDernierePage: page = gContexteApercu.pages; break;
+      case kItemOptionApercu:
+        e.option = !e.option;
+        SetValItem(d, item, e.option ? 1 : 0);
+        InvalItem(d, kItemApercu);
+        break;
+      case kItemBrouillon:
+        e.brouillon = !e.brouillon;
+        SetValItem(d, item, e.brouillon ? 1 : 0);
+        InvalItem(d, kItemApercu);
+        break;
+      case kItemApercu:
+        if (e.format != nullptr && !DeplaceMargeApercu(d, e.format, false, e.page) &&
+            ClicApercuImpression(e.format, false) != 0) {
+          PreparePageApercu(d);
+          InvalItem(d, kItemApercu);
+        }
+        break;
+      default: break;
+    }
+    if (page != e.page) {
+      e.page = page;
+      PreparePageApercu(d);
+      InvalItem(d, kItemApercu);
+    }
+  }
+  RemoveEventTypesFromHandler(cible, 1, &kMoletteApercu);
+  e.image = nullptr;
+  FreePagePreview();
+  ResetApercuImpression();
+  FermeDialog(d);
+  return imprime;
+}
+
 }  // namespace
 
-// Least form: no print dialog and no preview: every page is drawn into a 32-bit offscreen at the
+// Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
+//   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
 //   record's resolution and the pages go as one PostScript document to the record's destination
 //   (the system's default printer, or an EPS file); the record holds A4 paper at 144 dpi, not the
 //   printer's own paper or page.
@@ -104,7 +272,8 @@ EnregistrementImpression* GetEnregistrementImpression() {
   return &gImpression.record;
 }
 
-// Least form: no print dialog and no preview: every page is drawn into a 32-bit offscreen at the
+// Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
+//   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
 //   record's resolution and the pages go as one PostScript document to the record's destination
 //   (the system's default printer, or an EPS file); the record holds A4 paper at 144 dpi, not the
 //   printer's own paper or page.
@@ -176,18 +345,29 @@ Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
   return result;
 }
 
-// Least form: no print dialog and no preview: every page is drawn into a 32-bit offscreen at the
+// Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
+//   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
 //   record's resolution and the pages go as one PostScript document to the record's destination
 //   (the system's default printer, or an EPS file); the record holds A4 paper at 144 dpi, not the
 //   printer's own paper or page.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
              void*, void*, void*, int32_t) {
   EnregistrementImpression* r = GetEnregistrementImpression();
-  Handle ps = PagesEnPostScript(doc, drawPage, pageSetup, &r->info);
-  if (ps == nullptr) return false;
   ChoisitImprimante(&r->destination);
-  const Boolean ok = PrintPostScriptJob(ps, &r->destination, doc != nullptr && doc->title[0] != 0 ? doc->title : "Tessaro");
-  IxelDisposeHandle(ps);
+  const char* destination = r->destination.printToFile ? "EPS" : r->destination.printerName;
+  SetImpressionEnCours(true);
+  if (ReglagesGeneraux().ModeAppercu && drawPage != nullptr &&
+      !MontreApercu(doc, drawPage, pageSetup, &r->info, destination)) {
+    SetImpressionEnCours(false);
+    return false;
+  }
+  Handle ps = PagesEnPostScript(doc, drawPage, pageSetup, &r->info);
+  bool ok = false;
+  if (ps != nullptr) {
+    ok = PrintPostScriptJob(ps, &r->destination, doc != nullptr && doc->title[0] != 0 ? doc->title : "Tessaro");
+    IxelDisposeHandle(ps);
+  }
+  SetImpressionEnCours(false);
   return ok;
 }
 
@@ -209,11 +389,8 @@ bool FacteursPapier(DocumentPartition* doc, float* x, float* y) {
   return true;
 }
 
-// Least form: no preview window yet: the page shows unzoomed and unscrolled.
-void ApercuVersFenetre(Rect*) {}
+void ApercuVersFenetre(Rect* r) { RectPageVersApercu(r); }
 
-// Least form: no preview window yet: the page shows unzoomed and unscrolled.
-void ApercuVersFenetrePoint(Point*) {}
+void ApercuVersFenetrePoint(Point* p) { PageVersApercu(p); }
 
-// Least form: no preview window yet: the page shows unzoomed and unscrolled.
-void FenetreVersApercu(Point*) {}
+void FenetreVersApercu(Point* p) { ApercuVersPage(p); }

@@ -6,12 +6,12 @@
 // Public headers of engine/drawing/:
 //   PaletteMicroIcones.h
 //   Accolades.h Accompagnements.h ApercuInsertion.h BoutonsDialogue.h CadreSelection.h CadresPortees.h Courbes.h
-//   ClavierVirtuel.h Curseurs.h DessinEffets.h DessinMiroir.h DessinPartition.h DessinPictures.h Ecrans.h EditeurJeu.h Epellation.h Fonds.h
+//   ClavierVirtuel.h Curseurs.h DessinEffets.h DessinMiroir.h DessinPartition.h DessinPictures.h Ecrans.h EditeurJeu.h Epellation.h FichiersImages.h Fonds.h
 //   FormesTournees.h
 //   NombresTuplets.h PisteAudio.h RegionsTemps.h
 //   GrilleAccords.h Images.h
 //   ImagesAnciennes.h JeuPictures.h JeuxCaracteres.h LibellesPlages.h LignesTexte.h
 //   MenusTemporaires.h MesureTexte.h NomsPorteesPage.h Nuances.h ObjetGraphique.h Offscreens.h Poignees.h
-//   PoliceMusicale.h Potards.h PrimitivesPortee.h SaisiePotard.h RapportPolices.h ReglagesImpression.h Rotatifs.h SignesGroupes.h
+//   PoliceMusicale.h Potards.h PrimitivesPortee.h Rotatifs.h SaisiePotard.h RapportPolices.h ReglagesImpression.h SignesGroupes.h
 //   TempsAudio.h TextesDessin.h ZonePartition.h
 #pragma once

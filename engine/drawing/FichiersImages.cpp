@@ -175,3 +175,9 @@ void DessineItemPaletteTexte(DialogPtr dialog, int16_t paletteId, int16_t item, 
 }
 
 bool IntervallesSeChevauchent(int32_t a1, int32_t a2, int32_t b1, int32_t b2) { return b2 >= a1 && a2 >= b1; }
+
+// Least form: no picture file is asked for: false.
+bool ChoisitImageFichier(PicHandle* out) {
+  if (out) *out = nullptr;
+  return false;
+}

@@ -17,6 +17,8 @@ bool EcritPicturePNG(PicHandle picture, const Rect* rect, FILE* file, int16_t pa
 // cannot be made. The caller disposes it.
 PortRecord* PictureVersOffscreen(PicHandle picture, const Rect* rect);
 void EcritPortCourantPNG(const char* path);
+// Asks for a picture file and loads it; false when none was chosen or it cannot be read.
+bool ChoisitImageFichier(PicHandle* out);
 
 bool RectCoinItemPalette(DialogPtr palette, int16_t paletteId, int16_t item, Rect* out);
 void DessineFondItemPalette(DialogPtr dialog, int16_t paletteId, int16_t item);

@@ -907,9 +907,8 @@ int32_t ResetTempsUtilisation() {
 }
 
 // Least form: returns null, so the preview block is written empty (length 0): the page preview
-//   picture (`CreatePagePreview`, `FreePagePreview`, with the page view's drawing callbacks and
-//   `GetRectPageImprimable`) is missing; the offscreen and its serialisation (`NewAlphaOffscreen`,
-//   `SaveOffscreenToHandle`) exist.
+//   picture (`CreatePagePreview`) is not drawn into it at save, nor `GetRectPageImprimable` asked;
+//   the offscreen and its serialisation (`NewAlphaOffscreen`, `SaveOffscreenToHandle`) exist.
 Handle MakeNativePreview(DocumentPartition*, int16_t) {
   return nullptr;  // no page can be drawn into an offscreen yet
 }

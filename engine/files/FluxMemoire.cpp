@@ -276,16 +276,19 @@ int ReadCar() {
   switch (f.mode) {
     case kFluxFichier:
       if (f.file == nullptr) return -1;
-      if (f.lzw) return LitCarLZW(f.file);
       {
-        int c = getc_unlocked(f.file);  // main thread only
-        return c == EOF ? -1 : c;
+        int c = f.lzw ? LitCarLZW(f.file) : getc_unlocked(f.file);  // main thread only
+        if (c < 0) f.shortRead = 1;
+        return c < 0 ? -1 : c;
       }
     case kFluxTampon:
     case kFluxHandle: {
       if (f.data == nullptr || f.position < 0) return -1;
       int32_t borne = BorneLecture();
-      if (borne >= 0 && f.position >= borne) return -1;
+      if (borne >= 0 && f.position >= borne) {
+        f.shortRead = 1;
+        return -1;
+      }
       const uint8_t* octets = OctetsLecture();
       return octets[f.position++];
     }
@@ -303,7 +306,9 @@ int32_t LitBlocFlux(void* buffer, int32_t n) {
   if (f.mode == kFluxFichier && f.file != nullptr && !f.lzw) {
     lus = static_cast<int32_t>(fread_unlocked(p, 1, static_cast<size_t>(n), f.file));  // main thread only
   } else if (f.mode == kFluxFichier && f.file != nullptr) {
-    return LitBlocLZW(f.file, p, n);
+    lus = LitBlocLZW(f.file, p, n);
+    if (lus < n) f.shortRead = 1;
+    return lus;
   } else if ((f.mode == kFluxTampon || f.mode == kFluxHandle) && f.data != nullptr && f.position >= 0) {
     const int32_t borne = BorneLecture();
     lus = borne < 0 ? n : (borne > f.position ? std::min(n, borne - f.position) : 0);
@@ -318,9 +323,15 @@ int32_t LitBlocFlux(void* buffer, int32_t n) {
     }
     return lus;
   }
-  if (lus < n) std::memset(p + lus, 0xFF, static_cast<size_t>(n - lus));
+  if (lus < n) {
+    std::memset(p + lus, 0xFF, static_cast<size_t>(n - lus));
+    f.shortRead = 1;
+  }
   return lus;
 }
+
+void EffaceLectureCourte() { gFlux.shortRead = 0; }
+bool EstLectureCourte() { return gFlux.shortRead != 0; }
 
 const uint8_t* PrendBlocFlux(int32_t n) {
   EtatFlux& f = gFlux;

@@ -26,6 +26,7 @@ struct EtatFlux {
   int32_t position;
   EtatFlux* saved;  // the enclosing stream's record ('iocu'), null when none
   int32_t missedOpenings;  // memory openings refused for want of memory, each absorbs one pop
+  uint8_t shortRead;       // a read ran past the end since EffaceLectureCourte
 };
 
 // Drops every enclosing stream and the pops still to absorb: the file stream of the start,
@@ -89,6 +90,9 @@ void SkipBlock(int32_t n);
 int32_t GetPos();
 void SetPos(int32_t offset);
 bool EstFinFlux();
+// Whether a read of the current stream ran past its end since the flag was cleared.
+void EffaceLectureCourte();
+bool EstLectureCourte();
 // Size of the data, -1 when there is none.
 int32_t TessaroFileSize();
 // Bytes left to read; for an LZW-coded file, at most what its coded bytes can still

@@ -1,6 +1,7 @@
 #include "engine/files/InstrumentFichier.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/devices/NumerosSons.h"
@@ -38,6 +39,8 @@ constexpr int32_t kVersionBanque = 2064;
 constexpr int32_t kVersionEchantillonBrut = 2048;
 constexpr int32_t kTailleNomPilote = 2047;
 constexpr int32_t kTailleSautExmo = 780;
+// The layer type and the 14 layer bytes: the extension of a version-1024 block.
+constexpr int32_t kOctetsCouches = 15;
 constexpr int32_t kTailleEntete = static_cast<int32_t>(sizeof(EnteteEchantillon));
 constexpr int32_t kBlocLecture = 1 << 16;
 const char* const kLecteur = "ReadInstrument";
@@ -302,7 +305,7 @@ void ReadReglagesSonInstrument(InstrumentRecord* ins) {
 bool WriteEchantillonInstrument(const InstrumentRecord* ins, bool exportVariant, int32_t coding) {
   const SonsNumeriques& s = ins->sons;
   const int32_t zones = std::clamp<int32_t>(s.nbZones, 0, kZonesSonsMax);
-  bool options = s.extension[0] != 0 || zones >= 64;
+  bool options = s.LayerType != 0 || zones >= 64;
   for (int32_t i = 0; i < zones && !options; ++i)
     options = s.zones[i].options[0] || s.zones[i].options[1] || s.zones[i].options[2];
   const int16_t version = options ? 1024 : 768;
@@ -312,12 +315,15 @@ bool WriteEchantillonInstrument(const InstrumentRecord* ins, bool exportVariant,
   EcritOctet(0);
   EcritOctet(present ? 1 : 0);
   for (int16_t v : s.reglages) WriteShort(v);
-  EcritOctet(s.octetReglage);
-  for (const GroupeSon& g : s.groupes) {
-    EcritOctet(g.octet);
-    for (int32_t v : g.valeurs) WriteLong(v);
+  WriteShort(s.InputVelocityFiltering);
+  WriteShort(s.MinVelocityFiltering);
+  WriteShort(s.MaxVelocityFiltering);
+  EcritOctet(s.IsVelocityFiltering);
+  for (const FiltreVelocite& f : s.filtres) {
+    EcritOctet(f.IsHighPass);
+    for (float v : {f.Power, f.coupure, f.Resonance}) WriteLong(std::bit_cast<int32_t>(v));
   }
-  if (version == 1024) WriteBlock(s.extension, sizeof s.extension);
+  if (version == 1024) WriteBlock(&s.LayerType, kOctetsCouches);
   WriteShort(static_cast<int16_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     const ZoneSon& z = s.zones[i];
@@ -347,13 +353,16 @@ bool ReadEchantillonInstrument(InstrumentRecord* ins) {
   s.present = Octet();
   s.reglages[0] = ReadShort();
   if (version >= 768) {
-    for (int i = 1; i < 6; ++i) s.reglages[i] = ReadShort();
-    s.octetReglage = Octet();
-    for (GroupeSon& g : s.groupes) {
-      g.octet = Octet();
-      for (int32_t& v : g.valeurs) v = ReadLong();
+    for (int i = 1; i < 3; ++i) s.reglages[i] = ReadShort();
+    s.InputVelocityFiltering = ReadShort();
+    s.MinVelocityFiltering = ReadShort();
+    s.MaxVelocityFiltering = ReadShort();
+    s.IsVelocityFiltering = Octet();
+    for (FiltreVelocite& f : s.filtres) {
+      f.IsHighPass = Octet();
+      for (float* v : {&f.Power, &f.coupure, &f.Resonance}) *v = std::bit_cast<float>(ReadLong());
     }
-    if (version == 1024) ReadBlock(s.extension, sizeof s.extension);
+    if (version == 1024) ReadBlock(&s.LayerType, kOctetsCouches);
     int16_t n = ReadShort();
     if (!CompteAccepte(n, kZonesSonsMax, version == 1024 ? 14 : 10, kLecteur)) return false;
     s.nbZones = n;

@@ -15,6 +15,7 @@
 #include "engine/files/GraphicSetupFichier.h"
 #include "engine/files/GroupesFichier.h"
 #include "engine/files/InstrumentFichier.h"
+#include "engine/files/MotifsFichier.h"
 #include "engine/files/PorteeFichier.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/instruments/Instruments.h"
@@ -39,6 +40,7 @@
 #include "toolkit/text/IxelFontNames.h"
 
 using enregistrements::CompteAccepte;
+using enregistrements::CopieTexte;
 using enregistrements::Depuis;
 using Champs = enregistrements::Parcours;
 using enregistrements::EcritOctet;
@@ -218,10 +220,16 @@ void EcritAccompagnement(const AccompagnementFichier& a) {
   const bool definition = a.hasDefinition && a.definitionStaff != nullptr;
   WriteShort(definition ? 1 : 0);
   if (definition) {
-    WriteString(a.definitionText);
-    for (int32_t x : a.definitionLongs) WriteLong(x);
-    for (int16_t x : a.definitionShorts) WriteShort(x);
-    WritePortee(a.definitionStaff, 0);
+    MotifAccompagnement m{};
+    CopieTexte(m.name, sizeof m.name, a.definitionText);
+    m.length = a.definitionLongs[0];
+    m.measureDuration = a.definitionLongs[1];
+    m.clefKind = a.definitionShorts[0];
+    m.numerator = a.definitionShorts[1];
+    m.denominator = a.definitionShorts[2];
+    m.keyNumber = a.definitionShorts[3];
+    m.staff = a.definitionStaff;
+    WriteMotif(&m);
   }
   WriteShort(a.values[2]);
   EcritOctet(a.octet);
@@ -236,12 +244,18 @@ void EcritAccompagnement(const AccompagnementFichier& a) {
 
 bool LitDefinition(AccompagnementFichier* a) {
   if (ReadShort() != 1) return true;
-  if (!ReadString(a->definitionText, sizeof a->definitionText)) return CompteAccepte(-1, 0, 0, kLecteur);
-  for (int32_t& x : a->definitionLongs) x = ReadLong();
-  for (int16_t& x : a->definitionShorts) x = ReadShort();
-  a->definitionStaff = ReadPortee(nullptr, true, kTicksRonde);
-  a->hasDefinition = a->definitionStaff != nullptr;
-  return a->definitionStaff != nullptr && !EstLectureEndommagee();
+  MotifAccompagnement m{};
+  if (!ReadMotif(&m)) return false;
+  CopieTexte(a->definitionText, sizeof a->definitionText, m.name);
+  a->definitionLongs[0] = m.length;
+  a->definitionLongs[1] = m.measureDuration;
+  a->definitionShorts[0] = static_cast<int16_t>(m.clefKind);
+  a->definitionShorts[1] = m.numerator;
+  a->definitionShorts[2] = m.denominator;
+  a->definitionShorts[3] = static_cast<int16_t>(m.keyNumber);
+  a->definitionStaff = m.staff;
+  a->hasDefinition = 1;
+  return true;
 }
 
 // Ranges of an accompaniment in the old form, for the accompaniments matrix of the score.

@@ -5,7 +5,7 @@
 //   EnregistrementsInternal.h EnregistrementsNatifs.h ExportWeb.h FenetresAutoload.h
 //   FichiersApplication.h FichiersCfg.h FichiersGraveur.h FichiersTemporaires.h FluxMemoire.h GraphicSetupFichier.h
 //   InstrumentFichier.h
-//   Mesures.h ModeRecherche.h NombresC.h ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h
+//   Mesures.h ModeRecherche.h MotifsFichier.h NombresC.h ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h
 //   PartitionFichier.h PressePapiersFlux.h ProtectionDocument.h RappelsFichiers.h
 //   ReglagesGraveurCfg.h ReglagesMarquesUtilisateur.h ReglagesQuantificationCfg.h Sauvegarde.h TableTempo.h
 //   VuesFichier.h

@@ -30,6 +30,23 @@ bool InstrumentUtiliseParPortee(PartitionHandle score, int16_t n);
 // Index of the in-use instrument with that number, negative when none.
 int16_t ChercheInstrumentNumero(PartitionHandle score, int32_t number);
 
+// Copies an instrument record into target with its own copies of the samples (the loaded
+// sound is not copied); false when memory is short, target then without samples.
+bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target);
+// Releases the instrument's loaded sound and samples.
+void ResetInstrumentSon(InstrumentRecord* instrument);
+
+// Velocity layers of a sampled instrument (0 to 3). The number of layers: one more than
+// the highest layer of its zones, at most 4; 0 without zones.
+int16_t NbCouchesInstrument(const InstrumentRecord* instrument);
+// Layer n's lowest and highest velocity and the levels there; layer 0's low is always 0 and
+// layer 3's high always 127. Another n is logged and leaves the outputs as they are.
+void GetParamLayer(const InstrumentRecord* instrument, int16_t n, int16_t* low, int16_t* lowLevel,
+                   int16_t* high, int16_t* highLevel);
+// Stores them as signed bytes (layer 0's low and layer 3's high are not stored).
+void SetParamLayer(InstrumentRecord* instrument, int16_t n, int16_t low, int16_t lowLevel, int16_t high,
+                   int16_t highLevel);
+
 // Accompaniment list.
 bool DupliqueAccompagnements(PartitionHandle src, PartitionHandle dst);
 void DetacheAccompagnements(PartitionHandle score);

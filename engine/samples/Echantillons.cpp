@@ -28,3 +28,6 @@ Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetF
 
 // Least form: false (no sound bank).
 bool ChargeEchantillonsInstrument(InstrumentRecord*) { return false; }
+
+// Least form: the zones keep their order.
+void TrieEchantillonsInstrument(InstrumentRecord*) {}

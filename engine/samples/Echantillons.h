@@ -35,5 +35,8 @@ int32_t TailleDonneesEchantillon(Handle sample);
 // format flags (0: the plain form); null when memory is short.
 Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetFlags);
 
+// Puts the instrument's zones in order: by layer, then by highest pitch.
+void TrieEchantillonsInstrument(InstrumentRecord* instrument);
+
 // Loads the instrument's samples from the installed sound bank; false when none.
 bool ChargeEchantillonsInstrument(InstrumentRecord* instrument);

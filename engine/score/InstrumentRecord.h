@@ -1,6 +1,7 @@
 // Instrument slots and accompaniment entries kept in a score: the records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 
@@ -16,26 +17,39 @@ enum : int32_t { kZonesSonsMax = 256 };
 struct ZoneSon {
   int16_t valeurs[4];  // the first is 9999 for zones of old blocks
   int32_t valeur32;
-  uint8_t options[3];
+  uint8_t options[3];  // the first is the zone's velocity layer
 };
 
-struct GroupeSon {
-  uint8_t octet;
-  int32_t valeurs[3];
+// A velocity filter: one low-pass or high-pass stage.
+struct FiltreVelocite {
+  uint8_t IsHighPass;
+  float Power;      // wet share in percent
+  float coupure;    // cut-off, as a multiple of the note's frequency
+  float Resonance;  // percent
 };
 
 // The instrument's own sampled sounds: settings, zones and one sample per zone.
 struct SonsNumeriques {
   uint8_t reserve;
   uint8_t present;      // samples are held (or, in the export variant, embedded)
-  int16_t reglages[6];
-  uint8_t octetReglage;
-  GroupeSon groupes[4];
-  uint8_t extension[15];
+  int16_t reglages[3];
+  // The digital-sound settings block runs from here to the end of the record.
+  int16_t InputVelocityFiltering, MinVelocityFiltering, MaxVelocityFiltering;
+  uint8_t IsVelocityFiltering;
+  // LowVelocityFirstFilter, LowVelocitySecondFilter, HighVelocityFirstFilter,
+  // HighVelocitySecondFilter.
+  FiltreVelocite filtres[4];
+  // Velocity layers, signed bytes: 15 consecutive bytes from LayerType on.
+  uint8_t LayerType;
+  int8_t Layer1MaxInputValue, Layer1MinOutputPower, Layer1MaxOutputPower;
+  int8_t Layer2MinInputValue, Layer2MaxInputValue, Layer2MinOutputPower, Layer2MaxOutputPower;
+  int8_t Layer3MinInputValue, Layer3MaxInputValue, Layer3MinOutputPower, Layer3MaxOutputPower;
+  int8_t Layer4MinInputValue, Layer4MinOutputPower, Layer4MaxOutputPower;
   int16_t nbZones;      // 0..kZonesSonsMax
   ZoneSon zones[kZonesSonsMax];
   Handle echantillons[kZonesSonsMax];  // 'T020': EnteteEchantillon then the data; null none
 };
+static_assert(offsetof(SonsNumeriques, Layer4MaxOutputPower) - offsetof(SonsNumeriques, LayerType) == 14);
 
 struct InstrumentRecord {
   char nom[80];       // Name

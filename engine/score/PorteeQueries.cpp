@@ -237,9 +237,8 @@ void CalculeNomAbregePortee(PorteeHandle staff) {
   if (staff == nullptr) return;
   char src[256];
   char dst[256];
-  std::memcpy(src, (*staff)->name, sizeof src);
-  src[255] = 0;
-  AbregeNom(src, 3, dst);
+  CopieNomPortee(staff, src);
+  AbregeNomPortee(src, 3, dst);
   SetNomAbregePortee(staff, dst);
 }
 

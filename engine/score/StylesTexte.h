@@ -37,7 +37,12 @@ void InitStyleTexteDefaut(StyleTexte* style);
 // The interface font at size 10, the other fields 0.
 void InitPoliceInterface(PoliceInterface* p);
 
-// Abbreviation of a name: the first letters of each word (destination of 256 characters).
-void AbregeNom(const char* src, int16_t letters, char* dst);
+// Short name of a staff name (UTF-8, words between blanks): words not starting upper case are
+// left out, words of string list 1106 ("word=abbreviation") replaced, words longer than
+// letters cut to letters - 1 characters (less a last vowel when letters > 2) plus "."; every
+// kept word but the name's last is followed by a blank. dst holds 256 characters.
+void AbregeNomPortee(const char* src, int16_t letters, char* dst);
+// True when list 1106 holds text[first..end) before an "="; out (256) gets what follows it.
+bool ChercheAbreviation(const char* text, int32_t first, int32_t end, char* out);
 // The interface font number.
 int16_t GetInterfaceFontNum();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
-systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the page view's edit marks) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
+editor's buttons 11000 to 11004) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import os
 import struct
@@ -163,7 +164,32 @@ HANDLES = {
     83: (10, (200, 120, 40, 255), "square"), 95: (10, (40, 140, 40, 255), "triangle"),
     97: (10, (20, 170, 20, 255), "triangle"), 387: (10, (200, 40, 40, 255), "triangle"),
     391: (8, (120, 60, 160, 255), "square"), 844: (10, (230, 170, 0, 255), "diamond"),
+    # The velocity layers editor's fixed and movable handles.
+    6101: (9, (150, 150, 150, 255), "square"), 6102: (9, (255, 255, 255, 255), "diamond"),
 }
+
+
+def editor_icon(kind):
+    # 32 x 32 buttons of the icon editor: 11000 fill, 11001 mirror, 11002 flip, 11003 scroll
+    # (arrows on four sides), 11004 import (a picture frame).
+    face = (235, 235, 235, 255)
+
+    def fn(x, y):
+        if x in (0, 31) or y in (0, 31):
+            return INK
+        if kind == 11000:
+            hit = 8 <= x <= 23 and 10 <= y <= 25 and (x in (8, 23) or y == 25 or y == 10) or (11 <= y <= 12 and 9 <= x <= 22)
+        elif kind == 11001:
+            hit = (y == 16 and 6 <= x <= 25) or (abs(y - 16) <= 6 - x + 6 and 6 <= x <= 11) or (abs(y - 16) <= x - 20 and 20 <= x <= 25) or (x == 16 and 5 <= y <= 27)
+        elif kind == 11002:
+            hit = (x == 16 and 6 <= y <= 25) or (abs(x - 16) <= 6 - y + 6 and 6 <= y <= 11) or (abs(x - 16) <= y - 20 and 20 <= y <= 25) or (y == 16 and 5 <= x <= 27)
+        elif kind == 11003:
+            hit = (abs(x - 16) <= 5 - y + 3 and 3 <= y <= 8) or (abs(x - 16) <= y - 23 and 23 <= y <= 28) or \
+                  (abs(y - 16) <= 5 - x + 3 and 3 <= x <= 8) or (abs(y - 16) <= x - 23 and 23 <= x <= 28)
+        else:
+            hit = (6 <= x <= 25 and y in (8, 23)) or (x in (6, 25) and 8 <= y <= 23) or (abs(x - 13) <= y - 14 and y <= 22) or ((x - 20) ** 2 + (y - 13) ** 2 <= 4)
+        return INK if hit else face
+    return fn
 
 
 def main():
@@ -186,6 +212,8 @@ def main():
         save(common, "%d.png" % n, 16, 16, row_icon(n))
     for n in (324, 325, 824):
         save(common, "%d.png" % n, 16, 16, strip_icon(n))
+    for n in range(11000, 11005):
+        save(common, "%d.png" % n, 32, 32, editor_icon(n))
     for n, (size, colour, shape) in HANDLES.items():
         save(common, "%d.png" % n, size, size, handle_icon(size, colour, shape))
     faces = {129: ((250, 250, 250), (214, 214, 214), (150, 150, 150)),

@@ -310,6 +310,7 @@ Boolean FileExists(const char* path) { return PlatformPathExists(path); }
 Boolean IsFolder(const char* path) { return PlatformIsFolder(path); }
 
 Boolean IsRegularFile(const char* path) { return PlatformIsRegularFile(path); }
+Boolean IsExecutableFile(const char* path) { return PlatformIsExecutableFile(path); }
 
 int32_t GetFileSizeByPath(const char* path) { return PlatformFileSize(path); }
 

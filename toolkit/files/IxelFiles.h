@@ -48,6 +48,8 @@ Boolean FileExists(const char* path);
 Boolean IsFolder(const char* path);
 // A regular file (links followed): opening it never blocks on a FIFO or a device.
 Boolean IsRegularFile(const char* path);
+// A regular file (links followed) that this process may execute.
+Boolean IsExecutableFile(const char* path);
 int32_t GetFileSizeByPath(const char* path);
 int64_t GetFileModTime(const char* path);
 int64_t GetFileModDate(const char* path);

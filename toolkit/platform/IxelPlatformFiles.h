@@ -59,6 +59,8 @@ Boolean PlatformPathExists(const char* path);
 Boolean PlatformIsFolder(const char* path);
 // A regular file (links followed): not a folder, FIFO, socket or device.
 Boolean PlatformIsRegularFile(const char* path);
+// A regular file (links followed) that this process may execute.
+Boolean PlatformIsExecutableFile(const char* path);
 // The file can be opened for reading.
 Boolean PlatformCanRead(const char* path);
 // Removes an empty folder. 0 on success.

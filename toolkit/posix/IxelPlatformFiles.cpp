@@ -515,6 +515,10 @@ Boolean PlatformIsRegularFile(const char* path) {
   return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+Boolean PlatformIsExecutableFile(const char* path) {
+  return PlatformIsRegularFile(path) && access(path, X_OK) == 0;
+}
+
 Boolean PlatformCanRead(const char* path) { return path && access(path, R_OK) == 0; }
 
 int PlatformRemoveFolder(const char* path) { return path ? rmdir(path) : -1; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -218,6 +219,46 @@ TEST_F(InstrumentFichier, SamplesOfTheDigitalSoundsBlock) {
   const int32_t third = e.valeurs[2];
   EXPECT_EQ(third, 3);
   EXPECT_EQ((*h)[sizeof e + 2], 9);
+}
+
+TEST_F(InstrumentFichier, VelocityFilteringAndLayersKeepTheirPlaceInTheBlock) {
+  // The last three of the six settings, the settings byte, the four groups (a byte and three
+  // 32-bit floats) and the 15 extension bytes of a version-1024 block.
+  ins->enService = 1;
+  ins->source = FourCC("obsn");
+  SonsNumeriques& s = ins->sons;
+  s.reglages[0] = 11;
+  s.InputVelocityFiltering = 64, s.MinVelocityFiltering = 10, s.MaxVelocityFiltering = 120;
+  s.IsVelocityFiltering = 1;
+  s.filtres[2] = FiltreVelocite{1, 80.0f, 2.5f, 30.0f};
+  s.LayerType = 1;
+  s.Layer1MaxInputValue = 40;
+  s.Layer4MaxOutputPower = 127;
+  Bytes w = Written(kVersionCourante, [&] { WriteInstrument(ins, false, 0); });
+  const Bytes debut = {0x04, 0x00, 0, 0, 0, 11, 0, 0, 0, 0, 0, 64, 0, 10, 0, 120, 1};
+  auto bloc = std::search(w.begin(), w.end(), debut.begin(), debut.end());
+  ASSERT_NE(bloc, w.end());
+  const size_t at = static_cast<size_t>(bloc - w.begin()) + debut.size() + 2 * 13;
+  EXPECT_EQ(w[at], 1);  // IsHighPass of the third filter
+  EXPECT_EQ(Bytes(w.begin() + static_cast<long>(at) + 5, w.begin() + static_cast<long>(at) + 9),
+            (Bytes{0x40, 0x20, 0x00, 0x00}));  // its cut-off, 2.5
+  EXPECT_EQ(w[at + 13 * 2], 1);       // LayerType
+  EXPECT_EQ(w[at + 13 * 2 + 1], 40);  // Layer1MaxInputValue
+  EXPECT_EQ(w[at + 13 * 2 + 14], 127);
+  s = SonsNumeriques{};
+  ASSERT_TRUE(Lire(w, kVersionCourante, ins).ok);
+  EXPECT_EQ(s.reglages[0], 11);
+  EXPECT_EQ(s.InputVelocityFiltering, 64);
+  EXPECT_EQ(s.MinVelocityFiltering, 10);
+  EXPECT_EQ(s.MaxVelocityFiltering, 120);
+  EXPECT_EQ(s.IsVelocityFiltering, 1);
+  EXPECT_EQ(s.filtres[2].IsHighPass, 1);
+  EXPECT_FLOAT_EQ(s.filtres[2].Power, 80.0f);
+  EXPECT_FLOAT_EQ(s.filtres[2].coupure, 2.5f);
+  EXPECT_FLOAT_EQ(s.filtres[2].Resonance, 30.0f);
+  EXPECT_EQ(s.LayerType, 1);
+  EXPECT_EQ(s.Layer1MaxInputValue, 40);
+  EXPECT_EQ(s.Layer4MaxOutputPower, 127);
 }
 
 TEST_F(InstrumentFichier, AudioCodingsOfSavedSamples) {

@@ -194,7 +194,7 @@ TEST(StaffQueries, NamesAndTheirPlainText) {
   EXPECT_STREQ(GetNomPortee(staff), "Caf\x8E au lait");
   SetNomPortee(staff, "Clarinette en si bemol");
   CalculeNomAbregePortee(staff);
-  EXPECT_STREQ(GetNomAbregePortee(staff), "Cla en si bem");
+  EXPECT_STREQ(GetNomAbregePortee(staff), "Cl. ");  // lower-case words are left out
   std::string longName(300, 'x');
   SetNomPortee(staff, longName.c_str());
   EXPECT_EQ(std::strlen((*staff)->name), 255u);

@@ -1,0 +1,222 @@
+#include "app/prefs/ModelesPortees.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/language/Langue.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/StylesTexte.h"
+#include "toolkit/collections/IxelCollections.h"
+#include "toolkit/strings/StringUtilities.h"
+#include "toolkit/themes/IxelLanguage.h"
+
+namespace {
+
+constexpr int16_t kLettresAbreviation = 5;
+
+int16_t NbPortees(PartitionHandle score) {
+  return score == nullptr || *score == nullptr || (*score)->staves == nullptr ? 0 : (*score)->staffCount;
+}
+
+PorteeHandle Portee(PartitionHandle score, int16_t i) { return (*score)->staves[i]; }
+
+bool NommeeParUtilisateur(PorteeHandle staff) {
+  Collection c = (*staff)->collection;
+  int32_t size = 0;
+  return c != nullptr && GetCollectionItem(c, FourCC("Usnm"), 0, &size, nullptr) == noErr;
+}
+
+// Trailing digits and blanks go while the name holds a blank: "Flute 2" gives "Flute".
+void RetireNumero(std::string* name) {
+  while (!name->empty() && name->find(' ') != std::string::npos) {
+    const unsigned char c = static_cast<unsigned char>(name->back());
+    if (c != ' ' && !std::isdigit(c)) break;
+    name->pop_back();
+  }
+}
+
+bool EgalSansCasse(const std::string& a, const char* lower) {
+  if (a.size() != std::strlen(lower)) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != lower[i]) return false;
+  return true;
+}
+
+// Least form: the instrument families are not named; an empty name.
+std::string NomFamilleInstrument(PorteeHandle) { return {}; }
+
+void RefaitNomAbrege(PorteeHandle staff) {
+  char plain[256];
+  char court[256];
+  CopieNomPortee(staff, plain);
+  AbregeNomPortee(plain, kLettresAbreviation, court);
+  SetNomAbregePortee(staff, court);
+}
+
+bool NomInstrumentPris(PartitionHandle score, int16_t except, const char* name) {
+  if (score == nullptr || *score == nullptr || (*score)->instruments == nullptr) return false;
+  for (int16_t i = 0; i < (*score)->instrumentCount; ++i) {
+    const InstrumentRecord& r = (*score)->instruments[i];
+    if (i != except && r.enService && std::strcmp(r.nom, name) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool GetProprieteNomPortee(PorteeHandle staff, OSType tag, char* out) {
+  if (out == nullptr) return false;
+  out[0] = 0;
+  if (staff == nullptr || (*staff)->collection == nullptr) return false;
+  int32_t size = 0;
+  if (GetCollectionItem((*staff)->collection, tag, 0, &size, nullptr) != noErr) return false;
+  if (size <= 0) return true;
+  std::vector<char> buffer(static_cast<size_t>(size));
+  int32_t read = size;
+  if (GetCollectionItem((*staff)->collection, tag, 0, &read, buffer.data()) != noErr) return false;
+  const size_t n = std::min<size_t>(buffer.size(), 255);
+  std::memcpy(out, buffer.data(), n);
+  out[n] = 0;
+  return true;
+}
+
+void SetProprieteNomPortee(PorteeHandle staff, OSType tag, const char* text) {
+  if (staff == nullptr) return;
+  if ((*staff)->collection == nullptr) (*staff)->collection = NewCollection();
+  if ((*staff)->collection == nullptr) return;
+  const char* t = text == nullptr ? "" : text;
+  AddCollectionItem((*staff)->collection, tag, 0, static_cast<int32_t>(std::strlen(t)), t);
+}
+
+void NommePorteeModele(PartitionHandle score, PorteeHandle staff) {
+  if (staff == nullptr) return;
+  if (!NommeeParUtilisateur(staff)) {
+    char buffer[256];
+    if (!GetProprieteNomPortee(staff, FourCC("Snam"), buffer)) CopieNomPortee(staff, buffer);
+    std::string name = buffer;
+    RetireNumero(&name);
+    const InstrumentRecord* instrument = (*staff)->instrument;
+    if (IxelGetLanguage() == 5 && EgalSansCasse(name, "bass") && instrument != nullptr &&
+        instrument->enService && instrument->numero >= 3000 && instrument->numero <= 3999 &&
+        !IsScoreKindDocument(staff))
+      name = "Bass(guitar)";
+    if (!name.empty() && name[0] == '*') name = NomFamilleInstrument(staff);
+    if (!name.empty()) {
+      const char* traduit = TraduitTexteDico(name.c_str());
+      SetNomPortee(staff, traduit != nullptr ? traduit : name.c_str());
+    }
+  }
+  (void)score;
+  RefaitNomAbrege(staff);
+}
+
+void NommePorteesModele(PartitionHandle score) {
+  const int16_t n = NbPortees(score);
+  for (int16_t i = 0; i < n; ++i) NommePorteeModele(score, Portee(score, i));
+  std::vector<std::string> names(static_cast<size_t>(n));
+  std::vector<bool> libre(static_cast<size_t>(n));
+  for (int16_t i = 0; i < n; ++i) {
+    char buffer[256];
+    CopieNomPortee(Portee(score, i), buffer);
+    names[static_cast<size_t>(i)] = buffer;
+    libre[static_cast<size_t>(i)] = !NommeeParUtilisateur(Portee(score, i));
+  }
+  for (int16_t i = 0; i < n; ++i) {
+    if (!libre[static_cast<size_t>(i)] || names[static_cast<size_t>(i)].empty()) continue;
+    std::vector<int16_t> memes;
+    for (int16_t j = i; j < n; ++j)
+      if (libre[static_cast<size_t>(j)] && names[static_cast<size_t>(j)] == names[static_cast<size_t>(i)]) memes.push_back(j);
+    if (memes.size() < 2) continue;
+    int32_t numero = 1;
+    for (int16_t j : memes) {
+      std::string name = names[static_cast<size_t>(j)];
+      name += ' ';
+      name += std::to_string(numero++);
+      SetNomPortee(Portee(score, j), name.c_str());
+      RefaitNomAbrege(Portee(score, j));
+      libre[static_cast<size_t>(j)] = false;
+    }
+  }
+}
+
+void NommeGroupesModele(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return;
+  const int16_t staves = NbPortees(score);
+  std::vector<int16_t> groups;
+  for (int16_t g = 0; GetGroupePortees(score, g) != nullptr; ++g) {
+    GroupePortees* group = GetGroupePortees(score, g);
+    groups.push_back(g);
+    if (group->StaffBegin < 0 || group->StaffBegin >= staves) continue;
+    PorteeHandle first = Portee(score, group->StaffBegin);
+    char buffer[256];
+    if (!GetProprieteNomPortee(first, FourCC("Sgrp"), buffer)) continue;
+    std::string name = buffer;
+    if (!name.empty() && name[0] == '*') name = NomFamilleInstrument(first);
+    if (name.empty()) continue;
+    const char* traduit = TraduitTexteDico(name.c_str());
+    StrCopyN(group->Title, traduit != nullptr ? traduit : name.c_str(), 256);
+    if (group->ShortTitle[0] != 0) AbregeNomPortee(group->Title, kLettresAbreviation, group->ShortTitle);
+  }
+  std::vector<bool> fait(groups.size());
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const std::string name = GetGroupePortees(score, groups[i])->Title;
+    if (fait[i] || name.empty()) continue;
+    std::vector<size_t> memes;
+    for (size_t j = i; j < groups.size(); ++j)
+      if (!fait[j] && name == GetGroupePortees(score, groups[j])->Title) memes.push_back(j);
+    if (memes.size() < 2) continue;
+    int32_t numero = 1;
+    for (size_t j : memes) {
+      GroupePortees* group = GetGroupePortees(score, groups[j]);
+      std::string numbered = name;
+      numbered += ' ';
+      numbered += std::to_string(numero++);
+      StrCopyN(group->Title, numbered.c_str(), 256);
+      if (group->ShortTitle[0] != 0) AbregeNomPortee(group->Title, kLettresAbreviation, group->ShortTitle);
+      fait[j] = true;
+    }
+  }
+}
+
+void RenommeInstrumentsModele(PartitionHandle model, PartitionHandle target) {
+  if (model == nullptr || *model == nullptr || (*model)->instruments == nullptr) return;
+  for (int16_t i = 0; i < (*model)->instrumentCount; ++i) {
+    InstrumentRecord& r = (*model)->instruments[i];
+    if (!r.enService) continue;
+    const std::string base = r.nom;
+    if (!NomInstrumentPris(model, i, base.c_str()) && !NomInstrumentPris(target, -1, base.c_str())) continue;
+    char name[sizeof r.nom];
+    for (int32_t k = 2;; ++k) {
+      std::snprintf(name, sizeof name, "%s-%d", base.c_str(), static_cast<int>(k));
+      if (!NomInstrumentPris(model, i, name) && !NomInstrumentPris(target, -1, name)) break;
+    }
+    StrCopyN(r.nom, name, sizeof r.nom);
+  }
+}
+
+void UniformiseModesTitres(PartitionHandle score) {
+  const int16_t n = NbPortees(score);
+  int32_t counts[3] = {0, 0, 0};
+  for (int16_t i = 0; i < n; ++i) {
+    const int16_t mode = (*Portee(score, i))->fichier.TitlePrintMode;
+    if (mode >= 0 && mode <= 2) ++counts[mode];
+  }
+  const int16_t mode = counts[0] > counts[1] && counts[0] > counts[2] ? 0 : counts[2] >= counts[1] ? 2 : 1;
+  for (int16_t i = 0; i < n; ++i) (*Portee(score, i))->fichier.TitlePrintMode = mode;
+}
+
+void NommeCopiePortee(PartitionHandle score, PorteeHandle staff) {
+  (void)score;
+  if (staff == nullptr || (*staff)->collection != nullptr) return;
+  char plain[256];
+  CopieNomPortee(staff, plain);
+  SetProprieteNomPortee(staff, FourCC("Snam"), plain);
+}
