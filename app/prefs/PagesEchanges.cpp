@@ -20,7 +20,6 @@
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/folders/IxelFolders.h"
-#include "toolkit/platform/IxelPlatformFiles.h"
 
 namespace {
 
@@ -360,7 +359,7 @@ void ChoisitCheminFfmpeg() {
   std::snprintf(dossier, sizeof dossier, "%s", r.PathToFfmpeg);
   if (char* fin = std::strrchr(dossier, '/')) fin[1] = 0;
   else dossier[0] = 0;
-  if (dossier[0] != 0) PlatformChdir(dossier);
+  if (dossier[0] != 0) ChdirPath(dossier);
   char nom[kIxelPathBufferSize] = "";
   if (!AskOpenFileName(nom, sizeof nom, "", nullptr, kFileKindCurrentFolder)) return;
   char chemin[kIxelPathBufferSize * 2] = "";
