@@ -6,6 +6,7 @@
 #include "app/filedialogs/FileDialogs.h"
 #include "app/prefs/DialoguePreferences.h"
 #include "app/prefs/LiaisonsPreferences.h"
+#include "app/prefs/ReglagesMidiAvances.h"
 #include "app/prefs/ValeursPagesPreferences.h"
 #include "app/shell/Alertes.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -20,6 +21,7 @@
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -49,11 +51,16 @@ bool CopieSiTient(char* dst, size_t size, const char* src) {
   return true;
 }
 
-// Least form: the MIDI map chooser is missing; a triple that names a map keeps it (answered as
-//   chosen), one without a name answers cancelled.
-bool ChoisitMidiMap(int32_t* ask, uint8_t* user, char* nom) {
-  (void)user;
-  if (nom[0] == 0) return false;
+// The map chooser on a settings triple; true (the triple updated, mode 1) when a map was chosen.
+bool ChoisitCarteMidi(int32_t* ask, uint8_t* user, char* nom, size_t size) {
+  ChoixMidiMap choix{};
+  choix.dossier = *user;
+  CopieSiTient(choix.nom, sizeof choix.nom, nom);
+  Handle carte = ChoisitMidiMap(&choix);
+  if (carte == nullptr) return false;
+  IxelDisposeHandle(carte);
+  if (!CopieSiTient(nom, size, choix.nom)) return false;
+  *user = choix.dossier;
   *ask = 1;
   return true;
 }
@@ -104,7 +111,7 @@ void DessineCodePageImport(DialogPtr d, int16_t item) {
 
 void ChoisitCarteImport(DialogPtr d) {
   R& r = ReglagesGeneraux();
-  if (ChoisitMidiMap(&r.MidMapLoadAsk, &r.MidMapLoadUser, r.MidMapLoadNom)) ChoisitRadioPreferences(d, kRadioCarteImport, 19);
+  if (ChoisitCarteMidi(&r.MidMapLoadAsk, &r.MidMapLoadUser, r.MidMapLoadNom, sizeof r.MidMapLoadNom)) ChoisitRadioPreferences(d, kRadioCarteImport, 19);
   SetTexteItem(d, 20, r.MidMapLoadNom);
 }
 
@@ -168,7 +175,7 @@ void DessineCodePageExport(DialogPtr d, int16_t item) {
 
 void ChoisitCarteExport(DialogPtr d) {
   R& r = ReglagesGeneraux();
-  if (ChoisitMidiMap(&r.MidMapSavedAsk, &r.MidMapSaveUser, r.MidMapSaveNom)) {
+  if (ChoisitCarteMidi(&r.MidMapSavedAsk, &r.MidMapSaveUser, r.MidMapSaveNom, sizeof r.MidMapSaveNom)) {
     SetTexteItem(d, 12, r.MidMapSaveNom);
     ChoisitRadioPreferences(d, kRadioCarteExport, 11);
   } else {
