@@ -2,6 +2,8 @@
 // queue: typed values bounded on OK, hidden settings kept, the marks grid and the dynamics.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "app/prefs/SetupTheme.h"
 #include "app/prefs/ValeursPagesPreferences.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -20,6 +23,7 @@
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/ThemeHome.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 
@@ -38,6 +42,17 @@ void SourisSurItem(DialogPtr d, int16_t item) {
 class PagesPreferencesTest : public testsupport::ThemeHome {
  protected:
   void SetUp() override {
+    // HOME, the engine's hook tables and the toolkit's hooks are put back after each test, so
+    // that the program's other tests run without the shell's.
+    const char* home = std::getenv("HOME");
+    ancienHome = home != nullptr ? home : "";
+    const TableHooks* tables = nullptr;
+    const int32_t n = GetTablesHooks(&tables);
+    for (int32_t i = 0; i < n; i++) {
+      const auto* octets = static_cast<const uint8_t*>(tables[i].courante);
+      hooks.emplace_back(octets, octets + tables[i].taille);
+    }
+    ixel = IxelHooks();
     ThemeHome::SetUp();
     ASSERT_GT(res.ref, 0);
     utilisateur.Installe();
@@ -56,6 +71,12 @@ class PagesPreferencesTest : public testsupport::ThemeHome {
     SetThemeStartup("", nullptr);
     ResetThemeSetup();
     ThemeHome::TearDown();
+    setenv("HOME", ancienHome.c_str(), 1);
+    const TableHooks* tables = nullptr;
+    const int32_t n = GetTablesHooks(&tables);
+    for (int32_t i = 0; i < n && static_cast<size_t>(i) < hooks.size(); i++)
+      std::memcpy(const_cast<void*>(tables[i].courante), hooks[static_cast<size_t>(i)].data(), tables[i].taille);
+    InstallIxelHooks(ixel);
   }
   // Opens the page by name, runs `remplit` on it, clicks `clics` in turn and closes with `fin`
   // (1 OK, 2 Cancel); the title of the page shown first.
@@ -83,6 +104,9 @@ class PagesPreferencesTest : public testsupport::ThemeHome {
     return titre;
   }
 
+  std::string ancienHome;
+  std::vector<std::vector<uint8_t>> hooks;
+  IxelAppHooks ixel{};
   RessourcesApplication res;
   testsupport::DossierUtilisateur utilisateur;
   int16_t langue = -1;
