@@ -213,10 +213,13 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 "tools/page",
                 # The score-area click handler and its gestures run the tools of every
                 # folder below: selection, editing, drawing, playback.
-                "tools/click")
+                "tools/click",
+                # The object list edits, repairs and deletes the objects of every kind
+                # (chords, text, playback, drawing) and selects them (selection).
+                "tools/dialogs")
 # Subfolders that are places of their own in ENGINE_ORDER.
 ENGINE_PLACES = ("editing/rythmes", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
-                 "prefs/symbol", "tools/import", "prefs/accompagnement")
+                 "prefs/symbol", "tools/import", "prefs/accompagnement", "tools/dialogs")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -233,6 +236,7 @@ ENGINE_SUBSYSTEMS = {
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
     "prefs/symbol": "16 preferences", "editing/rythmes": "17 editing commands",
     "tools/import": "18 score tools", "prefs/accompagnement": "16 preferences",
+    "tools/dialogs": "18 score tools",
 }
 
 ENGINE_ALLOWED = {
@@ -482,6 +486,7 @@ ENGINE_MAIN_HEADERS = {
     "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
     "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h", "tools/page": "Page.h",
     "tools/import": "MotifsAccompagnement.h", "prefs/accompagnement": "BibliothequeMotifs.h",
+    "tools/dialogs": "Dialogues.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

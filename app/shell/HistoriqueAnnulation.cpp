@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/VuesShell.h"
 #include "engine/editing/EtapesAnnulation.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -441,6 +442,7 @@ void InstalleHistoriqueAnnulation() {
   r.choisitVue = [](DocumentPartition* doc, int16_t view) { OnViewChange(doc, view, 0); };
   r.termine = TermineRestauration;
   r.marqueModifie = MarqueEtatModifie;
+  r.vuesChangees = AppelleOnViewsChange;
   InstalleRappelsAnnulation(r);
   SetPreferencesAnnulation(gPreferences);
 }

@@ -1,10 +1,12 @@
 #include "engine/tools/EtiquettesMesures.h"
 #include "engine/tools/GrillePortee.h"
 #include "engine/tools/Hampes.h"
+#include "engine/tools/dialogs/Dialogues.h"
 #include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/fit/FigeNuances.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "app/shell/PagesAide.h"
+#include "app/shell/VuesShell.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/BarreNavigation.h"
@@ -737,7 +739,9 @@ void InstallShellHooks() {
     RecalculeDocument(doc);
     AjusteLiaisonsAutomatiques(doc->currentScore);
   };
+  vues.dialogueVues = [](DocumentPartition* doc) { DialogueVues(doc); };
   InstalleRappelsVues(vues);
+  InstalleVuesShell();
   InstalleRappelsSymbolesShell();
   InstalleRappelsPorteeNotesShell();
   InstalleRappelsMiroir(RappelsMiroir{.dessineCourbeLiaison = DessineCourbeLiaison});

@@ -77,6 +77,15 @@ Rect RectItem(DialogPtr d, int16_t item) {
   return r;
 }
 
+// Frames the rectangle in black and erases its inside to white; r becomes the inside.
+void CadreBlanc(Rect* r) {
+  ForeColor(kNoir);
+  FrameRect(r);
+  InsetRect(r, 1, 1);
+  BackColor(kBlanc);
+  EraseRect(r);
+}
+
 void DessinePixel(const Rect& grille, int16_t x, int16_t y) {
   const Rect carre{static_cast<int16_t>(grille.top + kPas * y), static_cast<int16_t>(grille.left + kPas * x),
                    static_cast<int16_t>(grille.top + kPas * y + 6), static_cast<int16_t>(grille.left + kPas * x + 6)};
@@ -263,22 +272,14 @@ void DessineCasePalette(DialogPtr d, int16_t index, bool marked) {
 
 void DessinePaletteIcone(DialogPtr d, int16_t item) {
   Rect r = RectItem(d, item);
-  ForeColor(kNoir);
-  FrameRect(&r);
-  InsetRect(&r, 1, 1);
-  BackColor(kBlanc);
-  EraseRect(&r);
+  CadreBlanc(&r);
   for (int16_t i = 0; i < 256; ++i) DessineCasePalette(d, i, i == gIcone.courante);
   CouleursNormales();
 }
 
 void DessineCouleurCourante(DialogPtr d, int16_t item) {
   Rect r = RectItem(d, item);
-  ForeColor(kNoir);
-  FrameRect(&r);
-  InsetRect(&r, 1, 1);
-  BackColor(kBlanc);
-  EraseRect(&r);
+  CadreBlanc(&r);
   InsetRect(&r, 2, 2);
   Peint(&r, CouleurPalette(gIcone.courante));
   CouleursNormales();

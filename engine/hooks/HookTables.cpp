@@ -35,6 +35,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsVorWeb(),
       TableRappelsModesVue(),
       TableRappelsVues(),
+      TableRappelsDialogueVues(),
       TableRappelsSymbolesPortee(),
       TableRappelsPorteeNotes(),
       TableRappelsMiroir(),

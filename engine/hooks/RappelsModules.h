@@ -73,6 +73,16 @@ struct RappelsVues {
 void InstalleRappelsVues(const RappelsVues& rappels);
 TableHooks TableRappelsVues();
 
+// ---- The views dialog (engine/tools/dialogs/DialogueVues)
+// What confirming the dialog asks of the shell and the scripts. Defaults do nothing.
+struct RappelsDialogueVues {
+  void (*vuesChangees)(DocumentPartition* doc);         // "OnViewsChange"
+  void (*fermeAutresPanneaux)(DocumentPartition* doc);  // all panes of the window but the first
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsDialogueVues(const RappelsDialogueVues& rappels);
+TableHooks TableRappelsDialogueVues();
+
 // ---- The progress indicator (engine/dialoghelpers/Progression)
 // Calls into the shell, the page display and playback.
 struct RappelsProgression {

@@ -364,11 +364,14 @@ void SupprimeVueListe(Handle list, int16_t n) {
   IxelSetHandleSize(list, (count - 1) * kTailleVue);
 }
 
+void SupprimeContenuVue(DocumentPartition* doc, int32_t id) {
+  // An id of 0 would name every view's objects.
+  if (doc != nullptr && id != 0) gRappels.supprimeContenuVue(doc, id);
+}
+
 void SupprimeVue(DocumentPartition* doc, int16_t n) {
   if (doc == nullptr || n < 0 || n >= CountViews(doc)) return;
-  int32_t id = Vues(doc->views)[n].id;
-  // An id of 0 would name every view's objects.
-  if (id != 0) gRappels.supprimeContenuVue(doc, id);
+  SupprimeContenuVue(doc, Vues(doc->views)[n].id);
   SupprimeVueListe(doc->views, n);
 }
 

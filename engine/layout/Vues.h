@@ -61,6 +61,8 @@ void LibereContenuVueIndex(DocumentPartition* doc, int16_t n);
 void SupprimeVueListe(Handle list, int16_t n);
 // Also deletes the texts and graphic objects that only that view shows.
 void SupprimeVue(DocumentPartition* doc, int16_t n);
+// The texts and graphic objects that only the view of that id shows (none for id 0).
+void SupprimeContenuVue(DocumentPartition* doc, int32_t id);
 void LibereListeVues(Handle list);
 // The list goes, the current view becomes -2.
 void LibereVuesDocument(DocumentPartition* doc);

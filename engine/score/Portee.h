@@ -250,6 +250,7 @@ struct PorteeRecord {
   int16_t objectSlotCount;      // 456-byte ObjetPortee slots
   Handle objectSlots;
   PartitionHandle score;        // owning score
+  int32_t horsVues;             // non-zero: left out of the views dialog and generated views
   uint8_t sung;
   int16_t lyricLineCount;       // lines of lyrics sung over the play order
   uint8_t synthesisUpToDate;

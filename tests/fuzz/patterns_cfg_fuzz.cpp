@@ -12,7 +12,9 @@ namespace {
 
 bool Interieur(const char* s) {
   if (s[0] == '/' || std::strchr(s, '\\') != nullptr) return false;
-  const std::string t = std::string("/") + s + "/";
+  std::string t = "/";
+  t += s;
+  t += '/';
   return t.find("/../") == std::string::npos;
 }
 

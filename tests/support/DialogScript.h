@@ -11,7 +11,9 @@
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/PlatformInput.h"
 
 typedef int16_t (*DialogScript)(DialogPtr dialog, void* user);
 
@@ -74,6 +76,24 @@ inline std::string DialogItemText(DialogPtr d, int16_t item) {
   char text[4096] = "";
   if (handle) GetDialogItemTextUTF8(handle, text);
   return text;
+}
+
+// A point from its horizontal and vertical coordinates.
+inline Point PointHV(int32_t h, int32_t v) { return Point{static_cast<int16_t>(v), static_cast<int16_t>(h)}; }
+
+// A local point of the dialog in global coordinates.
+inline Point PointGlobalDialogue(DialogPtr d, Point local) {
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&d->window.port);
+  LocalToGlobal(&local);
+  SetPort(avant);
+  return local;
+}
+
+// The mouse over a local point of the dialog with the modifiers, the button up.
+inline void SourisSurDialogue(DialogPtr d, Point local, uint16_t modifiers = 0) {
+  UpdatePlatformInputState(modifiers, PointGlobalDialogue(d, local), 0);
 }
 
 // Moves an item (and its control) to a rectangle.

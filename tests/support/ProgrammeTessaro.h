@@ -326,6 +326,32 @@ inline int NbPixelsDifferents(const Image& a, const Image& b) {
   return n;
 }
 
+// Opens a dialog centred on the window from a menu item and waits until it stops changing;
+// the top-left of its content (largeur x hauteur), found as the bottom-right of what changed
+// on the middle column and on row 300. fond: the window before.
+inline Point OuvreDialogueMenu(Window w, Point titre, Point item, const Image& fond, int largeur, int hauteur) {
+  auto ecran = [&] { return Capture(w, 0, 0, fond.width, fond.height); };
+  Clique(w, titre);
+  Pause(300);
+  Clique(w, item);
+  Image apres = fond;
+  if (!AttendQue([&] { return NbPixelsDifferents(apres = ecran(), fond) > fond.width * fond.height / 20; }, 5000))
+    return Point{-1, -1};
+  for (int essai = 0; essai < 30; ++essai) {
+    Pause(300);
+    Image encore = ecran();
+    const bool stable = NbPixelsDifferents(encore, apres) < 200;
+    apres = encore;
+    if (stable) break;
+  }
+  auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
+  const int milieu = apres.width / 2;
+  int droite = apres.width - 40, bas = apres.height - 1;
+  while (droite > milieu && px(fond, droite, 300) == px(apres, droite, 300)) --droite;
+  while (bas > 300 && px(fond, milieu, bas) == px(apres, milieu, bas)) --bas;
+  return Point{static_cast<int16_t>(bas + 1 - hauteur), static_cast<int16_t>(droite + 1 - largeur)};
+}
+
 class ProgrammeSousX : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -102,7 +102,10 @@ std::vector<EntreeMotif> Copie(const IndexMotifs* index) {
 void ListeDossier(const std::string& root, const char* subfolder, std::vector<EntreeMotif>* out,
                   std::vector<std::string>* folders) {
   std::string dossier = root;
-  if (subfolder[0]) dossier += std::string("/") + subfolder;
+  if (subfolder[0]) {
+    dossier += '/';
+    dossier += subfolder;
+  }
   std::vector<std::string> noms;
   PushPath("ListeMotifs");
   if (ChangeToFolderPath(dossier.c_str())) {
@@ -231,7 +234,9 @@ bool EcritIndexMotifs(const char* path, IndexMotifs* index) {
   std::string temp;
   FILE* f = nullptr;
   for (int k = 0; k < 100 && f == nullptr; ++k) {
-    temp = std::string(path) + ".tmp" + std::to_string(k);
+    temp = path;
+    temp += ".tmp";
+    temp += std::to_string(k);
     f = CreateFileExclusive(temp.c_str(), true);
   }
   if (f == nullptr) return false;
@@ -241,7 +246,9 @@ bool EcritIndexMotifs(const char* path, IndexMotifs* index) {
             CfgEcritRect("Aire", &index->area);
   const EntreeMotif* e = EntreesMotifs(index);
   for (int32_t i = 0; ok && i < index->entryCount; ++i) {
-    const std::string fichier = std::string(e[i].name) + "." + e[i].extension;
+    std::string fichier = e[i].name;
+    fichier += '.';
+    fichier += e[i].extension;
     ok = CfgEcritChaine("Name", Echappe(fichier.c_str()).c_str()) &&
          CfgEcritGuillemets(Echappe(e[i].subfolder).c_str()) && CfgEcritGuillemets(Echappe(e[i].info).c_str()) &&
          CfgEcritNombreLong(e[i].value);
@@ -264,8 +271,13 @@ bool CheminEntreeMotif(const char* root, const IndexMotifs* index, int32_t n, ch
   if (root == nullptr || out == nullptr || e == nullptr || n < 0 || n >= index->entryCount) return false;
   std::string chemin = root;
   if (!chemin.empty() && chemin.back() != '/') chemin += '/';
-  if (e[n].subfolder[0]) chemin += std::string(e[n].subfolder) + "/";
-  chemin += std::string(e[n].name) + "." + e[n].extension;
+  if (e[n].subfolder[0]) {
+    chemin += e[n].subfolder;
+    chemin += '/';
+  }
+  chemin += e[n].name;
+  chemin += '.';
+  chemin += e[n].extension;
   if (static_cast<int32_t>(chemin.size()) >= size) return false;
   std::strcpy(out, chemin.c_str());
   return true;

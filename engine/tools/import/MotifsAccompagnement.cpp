@@ -313,7 +313,10 @@ bool ChargeMotifFichier(const char* path, MotifAccompagnement* pattern, char* ti
   }
   FermeDocumentCache(doc);
   SetCurseurNum(21);
+  // The desktop background's handles belong to whoever holds them now.
+  const FondBureau fond = ReglagesGeneraux().fond;
   ReglagesGeneraux() = *reglages;
+  ReglagesGeneraux().fond = fond;
   RestorePath();
   return ok;
 }

@@ -9,9 +9,8 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"
-#include "toolkit/drawing/IxelPorts.h"
-#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 
@@ -36,8 +35,6 @@ CouchesVelocite Couches(const InstrumentRecord* ins) {
   PrepareCouchesVelocite(&c, ins, &item);
   return c;
 }
-
-Point Pt(int32_t h, int32_t v) { return Point{static_cast<int16_t>(v), static_cast<int16_t>(h)}; }
 
 }  // namespace
 
@@ -82,14 +79,14 @@ TEST(CouchesVelocite, ClicksPickTheNearestHandleAndSideDecidesBetweenTwoOnOnePoi
     Point clic;
     int16_t poignee;
   };
-  for (const Cas& k : {Cas{Pt(p.h + 2, p.v), 2}, Cas{Pt(p.h - 2, p.v), 1}, Cas{Pt(p.h + 7, p.v - 7), 2},
-                       Cas{Pt(p.h + 8, p.v), -1}, Cas{Pt(10, 137 - 20 + 3), 0}, Cas{Pt(137, 137 - 70), 3},
-                       Cas{Pt(80, 20), -1}})
+  for (const Cas& k : {Cas{testsupport::PointHV(p.h + 2, p.v), 2}, Cas{testsupport::PointHV(p.h - 2, p.v), 1}, Cas{testsupport::PointHV(p.h + 7, p.v - 7), 2},
+                       Cas{testsupport::PointHV(p.h + 8, p.v), -1}, Cas{testsupport::PointHV(10, 137 - 20 + 3), 0}, Cas{testsupport::PointHV(137, 137 - 70), 3},
+                       Cas{testsupport::PointHV(80, 20), -1}})
     EXPECT_EQ(ChoisitPoigneeCouche(&c, k.clic), k.poignee) << k.clic.h << "," << k.clic.v;
   // Without layers nothing is taken.
   auto vide = Instrument(0);
   CouchesVelocite v = Couches(vide.get());
-  EXPECT_EQ(ChoisitPoigneeCouche(&v, Pt(10, 137)), -1);
+  EXPECT_EQ(ChoisitPoigneeCouche(&v, testsupport::PointHV(10, 137)), -1);
 }
 
 TEST(CouchesVelocite, DraggedHandlesStopAtTheirNeighboursAndTheOuterEndsKeepTheirVelocity) {
@@ -101,12 +98,12 @@ TEST(CouchesVelocite, DraggedHandlesStopAtTheirNeighboursAndTheOuterEndsKeepThei
     int16_t couche, bas, niveauBas, haut, niveauHaut;
   };
   // Layer 1 spans 32..63 (levels 30, 70), layer 2 64..95, layer 0 0..31.
-  for (const Cas& k : {Cas{3, Pt(10 + 120, 137 - 75), 1, 32, 30, 64, 75},    // end of 1 stops at 2's low
-                       Cas{3, Pt(10 + 20, 137 - 75), 1, 32, 30, 32, 75},     // and not below its own low
-                       Cas{4, Pt(10 + 5, 137 - 44), 2, 63, 44, 95, 80},      // start of 2 stops at 1's high
-                       Cas{4, Pt(10 + 110, 0), 2, 95, 127, 95, 80},          // above the plot: 127
-                       Cas{0, Pt(10 + 60, 300), 0, 0, 0, 31, 60},            // below: 0; low stays 0
-                       Cas{5, Pt(10 + 50, 137 - 1), 2, 64, 40, 95, 1}}) {    // the last end keeps 95
+  for (const Cas& k : {Cas{3, testsupport::PointHV(10 + 120, 137 - 75), 1, 32, 30, 64, 75},    // end of 1 stops at 2's low
+                       Cas{3, testsupport::PointHV(10 + 20, 137 - 75), 1, 32, 30, 32, 75},     // and not below its own low
+                       Cas{4, testsupport::PointHV(10 + 5, 137 - 44), 2, 63, 44, 95, 80},      // start of 2 stops at 1's high
+                       Cas{4, testsupport::PointHV(10 + 110, 0), 2, 95, 127, 95, 80},          // above the plot: 127
+                       Cas{0, testsupport::PointHV(10 + 60, 300), 0, 0, 0, 31, 60},            // below: 0; low stays 0
+                       Cas{5, testsupport::PointHV(10 + 50, 137 - 1), 2, 64, 40, 95, 1}}) {    // the last end keeps 95
     CouchesVelocite c = depart;
     DeplacePoigneeCouche(&c, k.poignee, k.souris);
     const int16_t j = k.couche;
@@ -118,8 +115,8 @@ TEST(CouchesVelocite, DraggedHandlesStopAtTheirNeighboursAndTheOuterEndsKeepThei
   // With one layer both handles change only their level.
   auto une = Instrument(1);
   CouchesVelocite c = Couches(une.get());
-  DeplacePoigneeCouche(&c, 0, Pt(10 + 90, 137 - 100));
-  DeplacePoigneeCouche(&c, 1, Pt(10 + 2, 137 - 5));
+  DeplacePoigneeCouche(&c, 0, testsupport::PointHV(10 + 90, 137 - 100));
+  DeplacePoigneeCouche(&c, 1, testsupport::PointHV(10 + 2, 137 - 5));
   EXPECT_EQ(c.bas[0], 0);
   EXPECT_EQ(c.haut[0], 31);
   EXPECT_EQ(c.niveauBas[0], 100);
@@ -137,16 +134,6 @@ class EditeurCouches : public ::testing::Test {
   }
 };
 
-// The mouse over a local point of the dialog, the button up.
-void SourisSur(DialogPtr d, Point local) {
-  GrafPtr avant = nullptr;
-  GetPort(&avant);
-  SetPort(&d->window.port);
-  LocalToGlobal(&local);
-  SetPort(avant);
-  UpdatePlatformInputState(0, local, 0);
-}
-
 // A click on handle k of the open editor, dragged to the plot's velocity and level.
 std::function<void(DialogPtr)> Glisse(int16_t k, int16_t velocite, int16_t niveau, Point* fin) {
   return [=](DialogPtr d) {
@@ -155,8 +142,8 @@ std::function<void(DialogPtr)> Glisse(int16_t k, int16_t velocite, int16_t nivea
     GetItemRect(d, 3, &item);
     CouchesVelocite c{};
     PrepareCouchesVelocite(&c, ins.get(), &item);
-    SourisSur(d, PointPoigneeCouche(&c, k));
-    *fin = Pt(c.trace.left + static_cast<int32_t>(velocite * c.echelleX) + 1,
+    testsupport::SourisSurDialogue(d, PointPoigneeCouche(&c, k));
+    *fin = testsupport::PointHV(c.trace.left + static_cast<int32_t>(velocite * c.echelleX) + 1,
               c.trace.bottom - static_cast<int32_t>(niveau * c.echelleY) - 1);
     SetSuiviSouris(fin, 1);
   };
@@ -183,5 +170,46 @@ TEST_F(EditeurCouches, OkWritesTheDraggedLayersAndCancelWritesNothing) {
     EXPECT_EQ(std::vector<int16_t>(v, v + 4), (std::vector<int16_t>{0, 20, 32, 90}));
     GetParamLayer(ins.get(), 1, &v[0], &v[1], &v[2], &v[3]);
     EXPECT_EQ(std::vector<int16_t>(v, v + 4), (std::vector<int16_t>{32, 30, 63, 70}));
+  }
+}
+
+TEST_F(EditeurCouches, ThePlotDrawsEachLayerInItsColourAndTheLastOneToTheRightEdge) {
+  auto ins = Instrument(2);
+  struct Teinte {
+    Point p;
+    uint8_t rouge, vert, bleu;
+  };
+  std::vector<Teinte> lus;
+  testsupport::ScriptDialogue s;
+  s.pas = {{2, [&](DialogPtr d) {
+    Rect item{};
+    GetItemRect(d, 3, &item);
+    CouchesVelocite c{};
+    PrepareCouchesVelocite(&c, ins.get(), &item);
+    testsupport::CurrentDrawingPort dessin(static_cast<int16_t>(item.right + 10), static_cast<int16_t>(item.bottom + 10));
+    DessineCouchesVelocite(d, 3);
+    PortRecord* port = dessin.get();
+    int32_t ligne = 0;
+    const auto* base = reinterpret_cast<const uint8_t*>(GetPortPixels(port, nullptr, &ligne));
+    // A point inside the 4-pixel pen at a share of segment j, from its start.
+    auto sur = [&](int16_t j, int32_t pourcent) {
+      const Point a = PointPoigneeCouche(&c, static_cast<int16_t>(2 * j)),
+                  b = PointPoigneeCouche(&c, static_cast<int16_t>(2 * j + 1));
+      return testsupport::PointHV(a.h + (b.h - a.h) * pourcent / 100 + 1, a.v + (b.v - a.v) * pourcent / 100 + 1);
+    };
+    ASSERT_EQ(PointPoigneeCouche(&c, 3).h, c.trace.right);
+    for (Point p : {testsupport::PointHV(item.left + 8, item.top + 40), sur(0, 50), sur(1, 50), sur(1, 96)}) {
+      const uint8_t* px = base + p.v * ligne + p.h * 4;
+      lus.push_back({p, px[2], px[1], px[0]});
+    }
+  }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  EXPECT_FALSE(EditeCouchesVelocite(ins.get()));
+  ASSERT_EQ(lus.size(), 4u);
+  const uint8_t attendu[4][3] = {{0, 0, 0x75}, {255, 0, 0}, {0, 255, 0}, {0, 255, 0}};
+  for (size_t i = 0; i < lus.size(); ++i) {
+    EXPECT_EQ(lus[i].rouge, attendu[i][0]) << i;
+    EXPECT_EQ(lus[i].vert, attendu[i][1]) << i;
+    EXPECT_EQ(lus[i].bleu, attendu[i][2]) << i;
   }
 }

@@ -5,12 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/drawing/Offscreens.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
+#include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/drawing/IxelColors.h"
-#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -20,8 +19,6 @@
 namespace {
 
 using Pixels = std::vector<uint8_t>;
-
-Point Pt(int32_t h, int32_t v) { return Point{static_cast<int16_t>(v), static_cast<int16_t>(h)}; }
 
 int16_t Index(uint16_t r, uint16_t g, uint16_t b) {
   const RGBColor c{r, g, b};
@@ -70,16 +67,16 @@ TEST(EditeurIcones, CellsUnderTheMouseStayInsideThePictureAndThePalette) {
     Point p;
     int32_t cellule;
   };
-  for (const Cas& c : {Cas{Pt(10, 10), 0}, Cas{Pt(16, 16), 0}, Cas{Pt(17, 10), 1}, Cas{Pt(10 + 7 * 31 + 6, 10 + 7 * 2), 2 * 32 + 31},
-                       Cas{Pt(10 + 7 * 32, 10), -1}, Cas{Pt(5, 12), -1}, Cas{Pt(12, 4), -1}})
+  for (const Cas& c : {Cas{testsupport::PointHV(10, 10), 0}, Cas{testsupport::PointHV(16, 16), 0}, Cas{testsupport::PointHV(17, 10), 1}, Cas{testsupport::PointHV(10 + 7 * 31 + 6, 10 + 7 * 2), 2 * 32 + 31},
+                       Cas{testsupport::PointHV(10 + 7 * 32, 10), -1}, Cas{testsupport::PointHV(5, 12), -1}, Cas{testsupport::PointHV(12, 4), -1}})
     EXPECT_EQ(CelluleGrilleIcone(&grille, c.p, 32, 32), c.cellule) << c.p.h << "," << c.p.v;
   // A 32 x 64 picture reaches further down.
-  EXPECT_EQ(CelluleGrilleIcone(&grille, Pt(10, 10 + 7 * 40), 32, 64), 40 * 32);
+  EXPECT_EQ(CelluleGrilleIcone(&grille, testsupport::PointHV(10, 10 + 7 * 40), 32, 64), 40 * 32);
 
   const Rect palette{10, 246, 241, 309};
-  for (const Cas& c : {Cas{Pt(249, 13), 0}, Cas{Pt(249 + 7 * 7, 13), 7}, Cas{Pt(249 + 7 * 8, 13), -1},
-                       Cas{Pt(249, 13 + 7 * 31), 248}, Cas{Pt(249 + 7 * 7, 13 + 7 * 31 + 6), 255},
-                       Cas{Pt(249, 13 + 7 * 32), -1}, Cas{Pt(247, 13), -1}})
+  for (const Cas& c : {Cas{testsupport::PointHV(249, 13), 0}, Cas{testsupport::PointHV(249 + 7 * 7, 13), 7}, Cas{testsupport::PointHV(249 + 7 * 8, 13), -1},
+                       Cas{testsupport::PointHV(249, 13 + 7 * 31), 248}, Cas{testsupport::PointHV(249 + 7 * 7, 13 + 7 * 31 + 6), 255},
+                       Cas{testsupport::PointHV(249, 13 + 7 * 32), -1}, Cas{testsupport::PointHV(247, 13), -1}})
     EXPECT_EQ(CellulePaletteIcone(&palette, c.p), c.cellule) << c.p.h << "," << c.p.v;
 }
 
@@ -109,23 +106,19 @@ TEST(EditeurIcones, ColoursGoToThePaletteAndBackToTheTable) {
 
 TEST(EditeurIcones, AnImportedPictureIsScaledDownBeforeItsColoursAreReduced) {
   // 64 x 64: the left half red, the right half blue; imported into 4 x 2.
-  IxelInitGraphics(nullptr, 0);
-  PortRecord* port = NouvelOffscreen(64, 64, 32);
-  ASSERT_NE(port, nullptr);
-  GrafPtr avant = nullptr;
-  GetPort(&avant);
-  SetPort(reinterpret_cast<GrafPtr>(port));
-  const Rect cadre{0, 0, 64, 64};
-  PicHandle image = OpenPicture(&cadre);
-  const RGBColor rouge{0xFFFF, 0, 0}, bleu{0, 0, 0xFFFF};
-  RGBForeColor(&rouge);
-  const Rect gauche{0, 0, 64, 32}, droite{0, 32, 64, 64};
-  PaintRect(&gauche);
-  RGBForeColor(&bleu);
-  PaintRect(&droite);
-  ClosePicture();
-  SetPort(avant);
-  DisposePort(port);
+  PicHandle image = nullptr;
+  {
+    testsupport::CurrentDrawingPort dessin(64, 64);
+    const Rect cadre{0, 0, 64, 64};
+    image = OpenPicture(&cadre);
+    const RGBColor rouge{0xFFFF, 0, 0}, bleu{0, 0, 0xFFFF};
+    RGBForeColor(&rouge);
+    const Rect gauche{0, 0, 64, 32}, droite{0, 32, 64, 64};
+    PaintRect(&gauche);
+    RGBForeColor(&bleu);
+    PaintRect(&droite);
+    ClosePicture();
+  }
   ASSERT_NE(image, nullptr);
   Pixels p(8, 0);
   ASSERT_TRUE(ImporteImageIcone(image, 4, 2, p.data()));
@@ -161,24 +154,15 @@ class EditeurIconesDialogue : public ::testing::Test {
   }
 };
 
-Point Global(DialogPtr d, Point local) {
-  GrafPtr avant = nullptr;
-  GetPort(&avant);
-  SetPort(&d->window.port);
-  LocalToGlobal(&local);
-  SetPort(avant);
-  return local;
-}
-
 // The mouse over pixel (x, y) of the grid with the modifiers, then dragged over the pixels of
 // `suite` (kept alive by the caller).
 std::function<void(DialogPtr)> SurPixel(int16_t x, int16_t y, uint16_t modifiers, std::vector<Point>* suite = nullptr) {
   return [=](DialogPtr d) {
     Rect r{};
     GetItemRect(d, 3, &r);
-    UpdatePlatformInputState(modifiers, Global(d, Pt(r.left + 7 * x + 3, r.top + 7 * y + 3)), 0);
+    testsupport::SourisSurDialogue(d, testsupport::PointHV(r.left + 7 * x + 3, r.top + 7 * y + 3), modifiers);
     if (suite) {
-      for (Point& p : *suite) p = Pt(r.left + 7 * p.h + 3, r.top + 7 * p.v + 3);
+      for (Point& p : *suite) p = testsupport::PointHV(r.left + 7 * p.h + 3, r.top + 7 * p.v + 3);
       SetSuiviSouris(suite->data(), static_cast<int32_t>(suite->size()));
     }
   };
@@ -189,14 +173,14 @@ std::function<void(DialogPtr)> SurItem(int16_t item, int16_t dx, int16_t dy) {
   return [=](DialogPtr d) {
     Rect r{};
     GetItemRect(d, item, &r);
-    UpdatePlatformInputState(0, Global(d, Pt(r.left + dx, r.top + dy)), 0);
+    testsupport::SourisSurDialogue(d, testsupport::PointHV(r.left + dx, r.top + dy));
   };
 }
 
 }  // namespace
 
 TEST_F(EditeurIconesDialogue, PaintsPicksScrollsAndOkReturnsThePicture) {
-  std::vector<Point> trait = {Pt(1, 0), Pt(1, 0), Pt(2, 0)};
+  std::vector<Point> trait = {testsupport::PointHV(1, 0), testsupport::PointHV(1, 0), testsupport::PointHV(2, 0)};
   testsupport::ScriptDialogue s;
   s.pas = {{4, SurItem(4, 3 + 7 * 3, 3)},                  // palette cell 3 becomes current
            {3, SurPixel(0, 1, 0, &trait)},                  // paints (0, 1), (1, 0), (2, 0)

@@ -45,16 +45,6 @@ class MarqueTempo : public ::testing::Test {
   }
 };
 
-// The mouse over a local point of the dialog, the button up.
-void SourisSur(DialogPtr d, Point local) {
-  GrafPtr avant = nullptr;
-  GetPort(&avant);
-  SetPort(&d->window.port);
-  LocalToGlobal(&local);
-  SetPort(avant);
-  UpdatePlatformInputState(0, local, 0);
-}
-
 }  // namespace
 
 TEST_F(MarqueTempo, UnitTablePositionIsTheFirstValueNotAboveTheUnit) {
@@ -78,7 +68,7 @@ TEST_F(MarqueTempo, QuarterToHalfKeepsTheSpeedAndOkReadsTheFields) {
   auto flecheGauche = [](DialogPtr d) {
     Rect r{};
     GetItemRect(d, 5, &r);
-    SourisSur(d, Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.left + 4)});
+    testsupport::SourisSurDialogue(d, Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.left + 4)});
   };
   testsupport::ScriptDialogue s;
   s.pas = {{5, flecheGauche},

@@ -52,29 +52,10 @@ TEST_F(ActionsMesureDisplay, AnActionAddedInTheDialogIsSavedAndCancelKeepsTheLis
   const Image fond = ecran();
   const int total = a.width * a.height;
 
-  // Opens the dialog; the top-left of its content, found as the bottom-right of what changed.
   auto ouvre = [&] {
-    Clique(w, titre);
-    Pause(300);
-    Clique(w, item);
-    Image apres = fond;
-    EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apres = ecran(), fond) > total / 20; }, 5000))
-        << "no dialog";
-    for (int essai = 0; essai < 30; ++essai) {
-      Pause(300);
-      Image encore = ecran();
-      const bool stable = testsupport::NbPixelsDifferents(encore, apres) < 200;
-      apres = encore;
-      if (stable) break;
-    }
-    // Its frame: the last changed pixels on the middle column and on row 300 (the dialog is
-    // centred on the window), clear of the window's right edge.
-    auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
-    const int milieu = apres.width / 2;
-    int droite = apres.width - 40, bas = apres.height - 1;
-    while (droite > milieu && px(fond, droite, 300) == px(apres, droite, 300)) --droite;
-    while (bas > 300 && px(fond, milieu, bas) == px(apres, milieu, bas)) --bas;
-    return Point{static_cast<int16_t>(bas + 1 - kHauteurDialogue), static_cast<int16_t>(droite + 1 - kLargeurDialogue)};
+    const Point origine = testsupport::OuvreDialogueMenu(w, titre, item, fond, kLargeurDialogue, kHauteurDialogue);
+    EXPECT_GT(origine.v, 0) << "no dialog";
+    return origine;
   };
   auto ajoute = [&](Point origine) {
     Clique(w, Point{static_cast<int16_t>(origine.v + kBoutonAjoute.v), static_cast<int16_t>(origine.h + kBoutonAjoute.h)});

@@ -1,0 +1,22 @@
+#include "app/shell/VuesShell.h"
+
+#include "app/shell/Panneaux.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/editing/Panes.h"
+#include "engine/hooks/RappelsModules.h"
+#include "script/EvenementsScript.h"
+
+void AppelleOnViewsChange(DocumentPartition* doc) {
+  if (doc != nullptr) CallScriptEvent(doc, "OnViewsChange", 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void FermeAutresPanneaux(DocumentPartition* doc) {
+  doc = GetDocumentOfWindow(doc);
+  while (DocumentPartition* suivant = DocumentSuivant(doc))
+    if (!FermePanneau(suivant, 0) && !FermePanneau(suivant, 1)) break;
+}
+
+void InstalleVuesShell() {
+  InstalleRappelsDialogueVues(RappelsDialogueVues{.vuesChangees = AppelleOnViewsChange,
+                                                  .fermeAutresPanneaux = FermeAutresPanneaux});
+}

@@ -1,0 +1,44 @@
+// The settings dialog of one accompaniment of a score (dialog 1100, tab set 1001): the
+// chord source, the instrument, the mode with the pattern taken from the pattern library,
+// and the options (value, flag, lowest and highest notes).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/files/MotifsFichier.h"
+#include "engine/score/PorteeOps.h"
+
+// What the dialog edits of an accompaniment line of the score's list. The line stores the
+// source, instrument, mode and option value as its four 16-bit values, the option flag as
+// its byte, the lowest and highest notes as its two note bytes and the pattern as its
+// definition.
+struct ReglagesAccompagnement {
+  char name[65];
+  int16_t source;       // -1 none, 0.. a staff, -2 - r a fixed chord on root r
+  int16_t instrument;
+  int16_t mode;         // 0-3, 3 the pattern mode
+  int16_t optionValue;
+  int16_t optionFlag;
+  int16_t lowest;       // 0 free
+  int16_t highest;      // 0 free
+  MotifAccompagnement* pattern;  // owned, null without a pattern
+};
+
+// Line n of the score's list into r (the pattern a copy of its own); false without line n.
+bool LitReglagesAccompagnement(PartitionHandle score, int16_t n, ReglagesAccompagnement* r);
+// r into line n (its pattern copied); false without line n or when memory runs out.
+bool EcritReglagesAccompagnement(PartitionHandle score, int16_t n, const ReglagesAccompagnement* r);
+void LibereReglagesAccompagnement(ReglagesAccompagnement* r);
+
+// The option tab's note texts: empty or beginning with "-" is 0 (free); a highest note
+// given below the lowest plus an octave becomes the lowest plus an octave.
+void LitNotesLimites(const char* lowText, const char* highText, int16_t* lowest, int16_t* highest);
+
+// Runs the dialog on line n of the score, on tab firstTab (-1 the last one shown). True
+// when closed with OK (the line then holds the settings, as one undo step); Cancel leaves
+// the line as it was.
+bool DialogueAccompagnement(PartitionHandle score, int16_t n, int16_t firstTab);
+
+// The library folder and the index file the pattern tab uses (the user's "Pattern Bank"
+// and "Patterns.cfg" of the settings folder when not set).
+void SetDossiersBibliothequeMotifs(const char* root, const char* indexPath);

@@ -1,0 +1,215 @@
+// The accompaniment settings dialog driven through the event queue: chord source, options,
+// a library pattern applied with one undo step, listening without applying, and Cancel.
+#include "engine/prefs/accompagnement/DialogueAccompagnement.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/files/PartitionFichier.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/prefs/accompagnement/BibliothequeMotifs.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/tools/import/MotifsAccompagnement.h"
+#include "support/DialogScript.h"
+#include "support/ModelObservers.h"
+#include "support/PartitionGravee.h"
+#include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/platform/PlatformInput.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace dialogueaccompagnement {
+
+struct Journal {
+  int undo = 0;
+  int16_t label = 0;
+  std::vector<int> notes;
+};
+Journal gJournal;
+
+bool Attache(const InstrumentRecord*, SortieEcoute* out) {
+  *out = SortieEcoute{};
+  // The preview opens on the notes it is about to sound.
+  out->ouvre = [](PorteeHandle, const EvenementRecord* symbols, int16_t count) {
+    for (int16_t i = 0; i < count; ++i) gJournal.notes.push_back(symbols[i].pitch);
+  };
+  return true;
+}
+
+class DialogueAcc : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  testsupport::TempFolder racine;
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  testsupport::ScriptDialogue script;
+
+  void SetUp() override {
+    doc = testsupport::NouveauDocumentMesures(2, &score);
+    ASSERT_NE(score, nullptr);
+    CreePorteeAvecClef(score, 0, 1, true);
+    ASSERT_GE(CreeInstrumentNumero(score, 1, "Piano", 0), 0);
+    AccompagnementFichier a{};
+    std::strcpy(a.name, "Acc 1");
+    a.values[0] = 5;  // a staff the score no longer has
+    a.values[2] = 0;
+    Handle h = IxelNewHandleClear(sizeof a, FourCC("Acc "));
+    std::memcpy(*h, &a, sizeof a);
+    (*score)->fichier.accompaniments = h;
+    SetDossiersBibliothequeMotifs(racine.path.c_str(), racine.Sub("Patterns.cfg").c_str());
+    gJournal = Journal{};
+    EngineHooks hooks{};
+    hooks.rememberUndoStep = [](DocumentPartition*, uint32_t, int16_t label, int16_t) {
+      ++gJournal.undo;
+      gJournal.label = label;
+      return true;
+    };
+    InstallEngineHooks(hooks);
+    SetAttacheSortieEcoute(Attache);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
+    FlushEvents(everyEvent, 0);
+    InstallEngineHooks(EngineHooks{});
+    SetAttacheSortieEcoute(nullptr);
+    StoppeEcouteNotes(true);
+    SetReponseConfirmation(true);
+    SetDossiersBibliothequeMotifs(nullptr, nullptr);
+    LibereAccompagnementsFichier((*score)->fichier.accompaniments);
+    (*score)->fichier.accompaniments = nullptr;
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    LibereChampsFichierDocument(&doc->fichier);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+  }
+  AccompagnementFichier& Ligne() { return *reinterpret_cast<AccompagnementFichier*>(*(*score)->fichier.accompaniments); }
+  bool Lance(int16_t tab) {
+    SetDialogScript(testsupport::JoueScriptDialogue, &script);
+    const bool ok = DialogueAccompagnement(score, 0, tab);
+    SetDialogScript(nullptr, nullptr);
+    return ok;
+  }
+  // A five-quarter pattern "Bass" in the library.
+  void Bibliotheque() {
+    PartitionHandle s = nullptr;
+    DocumentPartition* d = testsupport::NouveauDocumentMesures(2, &s);
+    PorteeHandle p = CreePorteeAvecClef(s, 0, 1, true);
+    for (int i = 0; i < 5; ++i) {
+      InsereEvenement(p, i);
+      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*p)->events) + i, 60 + i, 40320);
+    }
+    MotifAccompagnement* m = NouveauMotif();
+    ASSERT_TRUE(CaptureMotifPortee(s, p, m));
+    ASSERT_TRUE(SauveMotifBibliotheque(m, "Bass", "Bass", racine.path.c_str(), nullptr, 0));
+    LibereMotif(m);
+    while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+    LibereChampsFichierDocument(&d->fichier);
+    IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  }
+  // A click on the first row of the library list; the script then clicks its label.
+  static testsupport::PasDialogue PremiereLigne() {
+    return {16, [](DialogPtr d) {
+              Rect r;
+              GetItemRect(d, 17, &r);
+              Point where{static_cast<int16_t>(r.top + 6), static_cast<int16_t>(r.left + 10)};
+              where.h = static_cast<int16_t>(where.h - d->window.port.portRect.left + d->window.port.globalOrigin.h);
+              where.v = static_cast<int16_t>(where.v - d->window.port.portRect.top + d->window.port.globalOrigin.v);
+              UpdatePlatformInputState(0, where, 0);  // the tab's item procedure reads the mouse
+              PostEventFull(mouseDown, 0, activeFlag | btnState, TickCount(), &where);
+              PostEventFull(mouseUp, 0, activeFlag, TickCount(), &where);
+            }};
+  }
+};
+
+TEST_F(DialogueAcc, MissingSourceStaffIsStoredAsNoneAndCancelKeepsTheLine) {
+  script.pas = {{2, nullptr}};
+  EXPECT_FALSE(Lance(0));
+  EXPECT_EQ(Ligne().values[0], 5);
+  EXPECT_EQ(gJournal.undo, 0);
+  script = {};
+  script.pas = {{1, nullptr}};
+  EXPECT_TRUE(Lance(0));
+  EXPECT_EQ(Ligne().values[0], -1);
+  EXPECT_EQ(gJournal.undo, 1);
+}
+
+TEST_F(DialogueAcc, OptionNotesKeepAnOctaveApart) {
+  struct Cas {
+    const char *low, *high;
+    int lowest, highest;
+  } cas[] = {{"C4", "C#4", 60, 72}, {"-", "G4", 0, 67}, {"", "", 0, 0}, {"C4", "D5", 60, 74}};
+  for (const Cas& c : cas) {
+    int16_t lo = -1, hi = -1;
+    LitNotesLimites(c.low, c.high, &lo, &hi);
+    EXPECT_EQ(lo, c.lowest) << c.low << " " << c.high;
+    EXPECT_EQ(hi, c.highest) << c.low << " " << c.high;
+  }
+  script.pas = {{1, [](DialogPtr d) {
+                   SetTexteItem(d, 7, "3");
+                   SetTexteItem(d, 9, "C4");
+                   SetTexteItem(d, 10, "C#4");
+                 }}};
+  EXPECT_TRUE(Lance(3));
+  EXPECT_EQ(Ligne().values[3], 3);
+  EXPECT_EQ(Ligne().b, 60);
+  EXPECT_EQ(Ligne().b2, 72);
+}
+
+TEST_F(DialogueAcc, LibraryPatternIsAppliedWithOneUndoStep) {
+  Bibliotheque();
+  script.pas = {PremiereLigne(), {18, nullptr}, {1, nullptr}};
+  EXPECT_TRUE(Lance(2));
+  EXPECT_EQ(gJournal.undo, 1);
+  EXPECT_EQ(gJournal.label, 83);
+  ASSERT_TRUE(Ligne().hasDefinition);
+  EXPECT_EQ(Ligne().values[2], 3);
+  EXPECT_EQ(Ligne().definitionLongs[0], 322560);
+  EXPECT_STREQ(Ligne().definitionText, "Bass");
+  // The library's index was written on leaving the tab.
+  std::ifstream cfg(racine.Sub("Patterns.cfg"));
+  std::stringstream texte;
+  texte << cfg.rdbuf();
+  EXPECT_NE(texte.str().find("\"Bass.vor\""), std::string::npos);
+  EXPECT_NE(texte.str().find(" (4/4,2 bars)"), std::string::npos);
+  // Applied during the dialog, then cancelled: the line as it was before.
+  LibereAccompagnementsFichier((*score)->fichier.accompaniments);
+  (*score)->fichier.accompaniments = IxelNewHandleClear(sizeof(AccompagnementFichier), FourCC("Acc "));
+  script = {};
+  script.pas = {PremiereLigne(), {18, nullptr}, {6, nullptr}, {2, nullptr}};
+  EXPECT_FALSE(Lance(2));
+  EXPECT_FALSE(Ligne().hasDefinition);
+  EXPECT_EQ(Ligne().definitionStaff, nullptr);
+}
+
+TEST_F(DialogueAcc, ListeningWithoutApplyingAsksBeforeOk) {
+  Bibliotheque();
+  SetReponseConfirmation(false);
+  script.pas = {PremiereLigne(), {12, nullptr}, {1, nullptr}};
+  EXPECT_TRUE(Lance(2));
+  EXPECT_EQ(GetDernierMessageConfirme(), 537);
+  EXPECT_FALSE(Ligne().hasDefinition);  // refused: the line keeps no pattern
+  EXPECT_EQ(gJournal.notes, (std::vector<int>{60, 61, 62, 63, 64}));
+  SetReponseConfirmation(true);
+  script = {};
+  script.pas = {PremiereLigne(), {12, nullptr}, {1, nullptr}};
+  EXPECT_TRUE(Lance(2));
+  EXPECT_TRUE(Ligne().hasDefinition);
+  EXPECT_EQ(Ligne().definitionLongs[0], 322560);
+}
+
+}  // namespace dialogueaccompagnement
