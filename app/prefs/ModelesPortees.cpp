@@ -7,13 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/ImportInstruments.h"
+#include "engine/editing/SonsReels.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/language/Langue.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/PorteeList.h"
 #include "engine/score/StylesTexte.h"
+#include "engine/score/TableMesures.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/strings/StringUtilities.h"
 #include "toolkit/themes/IxelLanguage.h"
@@ -219,4 +230,107 @@ void NommeCopiePortee(PartitionHandle score, PorteeHandle staff) {
   char plain[256];
   CopieNomPortee(staff, plain);
   SetProprieteNomPortee(staff, FourCC("Snam"), plain);
+}
+
+int16_t AjouteModelePortees(PartitionHandle target, PartitionHandle model, const char* shownName, int16_t after,
+                            int16_t naming) {
+  if (target == nullptr || *target == nullptr || model == nullptr || *model == nullptr) return -1;
+  const int16_t fontChoice = NbPortees(target) > 0 ? (*Portee(target, 0))->fontChoice : int16_t{-1};
+  if ((*model)->measureCount < (*target)->measureCount) {
+    const int16_t manque = static_cast<int16_t>((*target)->measureCount - (*model)->measureCount);
+    AjouteMesuresFin(model, manque);
+    (*model)->measureCount = (*target)->measureCount;
+  }
+  for (int16_t i = static_cast<int16_t>(NbPortees(model) - 1); i >= 0; --i)
+    if ((*Portee(model, i))->origin != 0 || (*Portee(model, i))->kind == 4) SupprimePortee(model, i, 0);
+  const int16_t nbModele = NbPortees(model);
+  if (nbModele == 0) return -1;
+  int16_t point = after < 0 || after >= NbPortees(target) ? NbPortees(target)
+                                                          : static_cast<int16_t>(GetIndexFinGroupe(target, after) + 1);
+  const int16_t debut = point;
+  RenommeInstrumentsModele(model, target);
+  if (naming == 0) {
+    NommePorteesModele(model);
+    NommeGroupesModele(model);
+  }
+  TextStyleRecord titre{}, titreCourt{};
+  if (NbPortees(target) > 0) {
+    const ReglagesFichierPortee& f = (*Portee(target, static_cast<int16_t>(NbPortees(target) - 1)))->fichier;
+    titre = f.titleStyle, titreCourt = f.shortTitleStyle;
+  } else {
+    StyleTexte s{};
+    GetStylePref(2, &s);
+    titre = TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
+    titreCourt = titre;
+  }
+  const GroupePortees* dernierGroupe = nullptr;
+  for (int16_t g = 0; GetGroupePortees(target, g) != nullptr; ++g) dernierGroupe = GetGroupePortees(target, g);
+  const GroupePortees styleGroupe = dernierGroupe != nullptr ? *dernierGroupe : GroupePortees{};
+  const bool avecStyleGroupe = dernierGroupe != nullptr;
+
+  int32_t politique = ConflitGardeTout;  // names were made distinct: a second staff shares the copy
+  int16_t dernier = -1;
+  for (int16_t k = 0; k < nbModele; ++k) {
+    PorteeHandle copie = ImportePortee(model, Portee(model, k), target, &politique);
+    if (copie == nullptr) continue;
+    (*copie)->fontChoice = fontChoice;
+    if ((*copie)->collection == nullptr) {
+      char plain[256];
+      CopieNomPortee(copie, plain);
+      char nom[300];
+      std::snprintf(nom, sizeof nom, "%s (%c)", shownName != nullptr ? shownName : "", static_cast<char>('a' + k % 26));
+      SetProprieteNomPortee(copie, FourCC("Name"), nom);
+      SetProprieteNomPortee(copie, FourCC("Snam"), plain);
+    }
+    DeplacePortee(target, copie, point);
+    dernier = point++;
+    (*copie)->fichier.titleStyle = titre;
+    (*copie)->fichier.shortTitleStyle = titreCourt;
+  }
+  if (dernier < 0) return -1;
+  if (naming == 1) NommePorteesModele(target);
+  UniformiseModesTitres(target);
+  for (int16_t g = 0; GetGroupePortees(model, g) != nullptr; ++g) {
+    const GroupePortees m = *GetGroupePortees(model, g);
+    const int16_t n = AjouteGroupePortees(target, m.Symbol, m.JoinMode, static_cast<int16_t>(m.StaffBegin + debut),
+                                          static_cast<int16_t>(m.StaffEnd + debut), m.HorizontalOffset, m.Title,
+                                          m.ShortTitle);
+    GroupePortees* copie = n < 0 ? nullptr : GetGroupePortees(target, n);
+    if (copie == nullptr) continue;
+    if (m.StaffBegin + debut < NbPortees(target))
+      SetProprieteNomPortee(Portee(target, static_cast<int16_t>(m.StaffBegin + debut)), FourCC("Sgrp"), m.Title);
+    if (avecStyleGroupe) {
+      copie->TitleStyle = styleGroupe.TitleStyle;
+      copie->ShortTitleStyle = styleGroupe.ShortTitleStyle;
+    }
+  }
+  if (naming == 1) NommeGroupesModele(target);
+  NormaliseTranspositions(target, false);
+  return dernier;
+}
+
+int16_t AjouteModelePorteesFichier(DocumentPartition* target, const char* path, int16_t after, int16_t naming) {
+  if (target == nullptr || target->currentScore == nullptr || path == nullptr) return -1;
+  DocumentPartition* cache = NouvelEnregistrementDocument();
+  if (cache == nullptr) return -1;
+  NouvellePartition(cache);
+  bool lu = false;
+  if (OuvreFichier(path, "rb")) {
+    std::snprintf(cache->path, sizeof cache->path, "%s", path);
+    lu = LitFichierPartition(cache, true, false, false) && cache->currentScore != nullptr;
+    CloseFile();
+  }
+  int16_t dernier = -1;
+  if (lu) {
+    // The shown name: the file's name without its extension.
+    std::string nom = path;
+    if (const size_t barre = nom.find_last_of('/'); barre != std::string::npos) nom.erase(0, barre + 1);
+    if (const size_t point = nom.find_last_of('.'); point != std::string::npos && point > 0) nom.erase(point);
+    dernier = AjouteModelePortees(target->currentScore, cache->currentScore, nom.c_str(), after, naming);
+  }
+  while (cache->scoreCount > 0) SupprimePartitionDuDocument(cache, cache->scores[0]);
+  LibereChampsFichierDocument(&cache->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(cache));
+  if (dernier >= 0) RecalculeDocument(target);
+  return dernier;
 }

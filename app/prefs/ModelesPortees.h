@@ -23,5 +23,16 @@ void RenommeInstrumentsModele(PartitionHandle model, PartitionHandle target);
 // Every staff takes one TitlePrintMode: 0 when zeros outnumber ones and twos, else 2 when
 // twos are at least as many as ones, else 1.
 void UniformiseModesTitres(PartitionHandle score);
+// Merges the staves of a model score into the target after the group of staff `after` (-1:
+// at the end): model measures brought up to the target's, generated and kind-4 staves left
+// out, instruments given free names, staves copied with their instruments, properties,
+// font set and title styles, groups copied, and the staves named now (naming 1) or the
+// model's staves and groups before the copy (naming 0). The index of the last staff added,
+// -1 when none was.
+int16_t AjouteModelePortees(PartitionHandle target, PartitionHandle model, const char* shownName, int16_t after,
+                            int16_t naming);
+// The same from a model file read into a hidden document; the target document's layout is
+// recomputed. -1 when the file cannot be loaded (the target unchanged).
+int16_t AjouteModelePorteesFichier(DocumentPartition* target, const char* path, int16_t after, int16_t naming);
 // A duplicated staff without properties gets them, with 'Snam' its plain name.
 void NommeCopiePortee(PartitionHandle score, PorteeHandle staff);

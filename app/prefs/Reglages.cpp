@@ -9,6 +9,7 @@
 
 #include "app/prefs/FichiersPreferences.h"
 #include "app/prefs/GraphicSetupCfg.h"
+#include "app/prefs/ReglagesMidiAvances.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/prefs/SetupTheme.h"
 #include "engine/editing/EntetesPages.h"
@@ -124,9 +125,9 @@ bool EcritSetupTheme() {
 
 const char* NomFichierReglages(int16_t fichier) { return Valide(fichier) ? kNoms[fichier] : ""; }
 
-// Least form: the general preferences, the engraver's global default and the page header and
-//   footer take their defaults; the records of the other settings files (hardware, digital
-//   rendering, MIDI) are not set.
+// Least form: the general preferences, the engraver's global default and the page header and footer
+//   take their defaults; the records of the other settings files (hardware, digital rendering) are
+//   not set.
 void InitPreferencesDefaut() {
   EtatReglages& e = Etat();
   auto theme = std::move(e.cles[kReglagesTheme]);
@@ -138,18 +139,20 @@ void InitPreferencesDefaut() {
   e.impression = std::move(impression);
   ResetReglagesGraveurDefaut();
   ResetGraphicSetupDefaut();
+  ResetReglagesMidiAvances();
   InitReglagesGeneraux(LangueProgramme);
   InitEnteteOuPied(&ReglagesGeneraux().enTeteDePageDefaut, false);
   InitEnteteOuPied(&ReglagesGeneraux().piedDePageDefaut, true);
   PoseCheminsJeuxIcones();
 }
 
-// Least form: GENERAL.CFG, SetupTheme.cfg and GraphicSetup.cfg are read into their records; the
-//   other settings files are read as key lines and kept as read, no other subsystem reads its
-//   settings from them.
+// Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg and AdvanMidi.cfg are read into their
+//   records; the other settings files are read as key lines and kept as read, no other subsystem
+//   reads its settings from them.
 bool LitFichierReglages(int16_t fichier) {
   if (fichier == kReglagesGeneral) return ChargeReglagesGeneraux();
   if (fichier == kReglagesGraphicSetup) return LitGraphicSetupCfg();
+  if (fichier == kReglagesAdvanMidi) return ChargeReglagesMidiAvances();
   if (fichier == kReglagesTheme) {
     ChargeSetupTheme();
     return true;

@@ -9,7 +9,7 @@
 //   ClavierVirtuel.h Curseurs.h DessinEffets.h DessinMiroir.h DessinPartition.h DessinPictures.h Ecrans.h EditeurJeu.h Epellation.h FichiersImages.h Fonds.h
 //   FormesTournees.h
 //   NombresTuplets.h PisteAudio.h RegionsTemps.h
-//   GrilleAccords.h Images.h
+//   GrilleAccords.h Images.h ImportInstruments.h
 //   ImagesAnciennes.h JeuPictures.h JeuxCaracteres.h LibellesPlages.h LignesTexte.h
 //   MenusTemporaires.h MesureTexte.h NomsPorteesPage.h Nuances.h ObjetGraphique.h Offscreens.h Poignees.h
 //   PoliceMusicale.h Potards.h PrimitivesPortee.h Rotatifs.h SaisiePotard.h RapportPolices.h ReglagesImpression.h SignesGroupes.h

@@ -326,9 +326,9 @@ inline int NbPixelsDifferents(const Image& a, const Image& b) {
   return n;
 }
 
-// Opens a dialog centred on the window from a menu item and waits until it stops changing;
-// the top-left of its content (largeur x hauteur), found as the bottom-right of what changed
-// on the middle column and on row 300. fond: the window before.
+// Opens a dialog from a menu item and waits until it stops changing; the top-left of its
+// content (largeur x hauteur), found as the bottom-right of what changed on row 300 and on the
+// column 100 pixels left of that right edge. fond: the window before.
 inline Point OuvreDialogueMenu(Window w, Point titre, Point item, const Image& fond, int largeur, int hauteur) {
   auto ecran = [&] { return Capture(w, 0, 0, fond.width, fond.height); };
   Clique(w, titre);
@@ -345,10 +345,10 @@ inline Point OuvreDialogueMenu(Window w, Point titre, Point item, const Image& f
     if (stable) break;
   }
   auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
-  const int milieu = apres.width / 2;
   int droite = apres.width - 40, bas = apres.height - 1;
-  while (droite > milieu && px(fond, droite, 300) == px(apres, droite, 300)) --droite;
-  while (bas > 300 && px(fond, milieu, bas) == px(apres, milieu, bas)) --bas;
+  while (droite > 0 && px(fond, droite, 300) == px(apres, droite, 300)) --droite;
+  const int colonne = droite > 100 ? droite - 100 : 0;
+  while (bas > 300 && px(fond, colonne, bas) == px(apres, colonne, bas)) --bas;
   return Point{static_cast<int16_t>(bas + 1 - hauteur), static_cast<int16_t>(droite + 1 - largeur)};
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,15 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/StylesTexte.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/files/FluxMemoire.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/Document.h"
 #include "support/ScoreHelpers.h"
+#include "support/ScoreRecords.h"
+#include "support/TempFolder.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -144,6 +153,96 @@ TEST_F(Naming, TitleModesBecomeUniform) {
     for (int16_t i = 0; i < (*score)->staffCount; ++i)
       EXPECT_EQ((*(*score)->staves[i])->fichier.TitlePrintMode, c.expected);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A score of `mesures` measures with staves of those names, each playing its own instrument.
+PartitionHandle ScoreDePortees(int16_t mesures, std::initializer_list<const char*> noms,
+                               std::initializer_list<const char*> instruments) {
+  PartitionHandle s = testsupport::NewScoreOfMeasures(mesures);
+  std::vector<const char*> inst(instruments);
+  int16_t k = 0;
+  for (const char* nom : noms) {
+    PorteeHandle staff = CreePortee(s, 0);
+    SetNomPortee(staff, nom);
+    const int16_t n = CreeInstrumentNumero(s, 1, inst[static_cast<size_t>(k++) % inst.size()], 0);
+    (*staff)->instrumentIndex = n;
+    (*staff)->instrument = &(*s)->instruments[n];
+  }
+  return s;
+}
+
+std::vector<std::string> Noms(PartitionHandle s) {
+  std::vector<std::string> noms;
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) noms.push_back(Nom((*s)->staves[i]));
+  return noms;
+}
+
+TEST(AjoutModele, TheModelsStavesGoAfterTheGroupWithDistinctNames) {
+  RessourcesApplication res;
+  PartitionHandle cible = ScoreDePortees(12, {"Violin", "Cello"}, {"Piano", "Piano-2"});
+  PartitionHandle modele = ScoreDePortees(4, {"Violin 2", "Flute", "Gen"}, {"Piano", "Flute"});
+  (*(*modele)->staves[2])->origin = 3;  // generated: left out
+  ASSERT_GE(AjouteGroupePortees(modele, SigneCrochet, 1, 0, 1, 0, "Band", ""), 0);
+  const int16_t dernier = AjouteModelePortees(cible, modele, "Duo", 0, 1);
+  EXPECT_EQ(dernier, 2);
+  EXPECT_EQ((*modele)->measureCount, 12);
+  EXPECT_EQ(Noms(cible), (std::vector<std::string>{"Violin 1", "Violin 2", "Flute", "Cello"}));
+  char buffer[256];
+  ASSERT_TRUE(GetProprieteNomPortee((*cible)->staves[2], FourCC("Name"), buffer));
+  EXPECT_STREQ(buffer, "Duo (b)");
+  ASSERT_TRUE(GetProprieteNomPortee((*cible)->staves[1], FourCC("Sgrp"), buffer));
+  EXPECT_STREQ(buffer, "Band");
+  const InstrumentRecord* violon = (*(*cible)->staves[1])->instrument;
+  ASSERT_NE(violon, nullptr);
+  EXPECT_STREQ(violon->nom, "Piano-3");
+  // The model's group is shifted to its staves.
+  const GroupePortees* g = nullptr;
+  for (int16_t i = 0; GetGroupePortees(cible, i) != nullptr; ++i) g = GetGroupePortees(cible, i);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->StaffBegin, 1);
+  EXPECT_EQ(g->StaffEnd, 2);
+  LiberePartition(modele);
+  LiberePartition(cible);
+}
+
+void LibereDocument(DocumentPartition* d) {
+  while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+  LibereChampsFichierDocument(&d->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+}
+
+DocumentPartition* DocumentDePortees(std::initializer_list<const char*> noms) {
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  PartitionHandle s = NouvellePartition(d);
+  AjouteMesuresFin(s, 4);
+  (*s)->measureCount = 4;
+  for (const char* nom : noms) SetNomPortee(CreePorteeAvecClef(s, 0, 1, false), nom);
+  return d;
+}
+
+TEST(AjoutModele, AModelFileIsReadAndMerged) {
+  RessourcesApplication res;
+  testsupport::TempFolder dossier;
+  const std::string chemin = dossier.path + "/Winds.mus";
+  DocumentPartition* modele = DocumentDePortees({"Oboe", "Oboe"});
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+  ASSERT_TRUE(WriteNativeScore(modele, false, 0, 0, false, false));
+  CloseFile();
+  LibereDocument(modele);
+
+  DocumentPartition* d = DocumentDePortees({"Piano"});
+  EXPECT_EQ(AjouteModelePorteesFichier(d, "/nonexistent/Model.mus", -1, 1), -1);
+  EXPECT_EQ((*d->currentScore)->staffCount, 1);
+  EXPECT_EQ(AjouteModelePorteesFichier(d, chemin.c_str(), -1, 1), 2);
+  EXPECT_EQ(Noms(d->currentScore), (std::vector<std::string>{"Piano", "Oboe 1", "Oboe 2"}));
+  char buffer[256];
+  ASSERT_TRUE(GetProprieteNomPortee((*d->currentScore)->staves[2], FourCC("Name"), buffer));
+  EXPECT_STREQ(buffer, "Winds (b)");
+  LibereDocument(d);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -45,26 +44,7 @@ TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
   const Image fond = ecran();
   const int total = a.width * a.height;
 
-  Clique(w, titre);
-  Pause(300);
-  Clique(w, item);
-  Image apres = fond;
-  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apres = ecran(), fond) > total / 20; }, 5000))
-      << "no dialog\n" << p.TexteErreurs();
-  for (int essai = 0; essai < 30; ++essai) {
-    Pause(300);
-    Image encore = ecran();
-    const bool stable = testsupport::NbPixelsDifferents(encore, apres) < 200;
-    apres = encore;
-    if (stable) break;
-  }
-  // Its frame: the last changed pixels of row 300, then of the column 100 pixels left of them.
-  auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
-  int droite = apres.width - 40, bas = apres.height - 1;
-  while (droite > 0 && px(fond, droite, 300) == px(apres, droite, 300)) --droite;
-  const int colonne = std::max(droite - 100, 0);
-  while (bas > 300 && px(fond, colonne, bas) == px(apres, colonne, bas)) --bas;
-  const Point origine{static_cast<int16_t>(bas + 1 - kHauteurDialogue), static_cast<int16_t>(droite + 1 - kLargeurDialogue)};
+  const Point origine = testsupport::OuvreDialogueMenu(w, titre, item, fond, kLargeurDialogue, kHauteurDialogue);
   ASSERT_GT(origine.h, 0);
   ASSERT_GT(origine.v, 0);
 
@@ -74,6 +54,21 @@ TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), general) > 3000; }, 5000))
       << "the tab did not change";
   Pause(300);
+
+  // The wheel over the minimal bend knob turns it; over the preview it changes nothing.
+  auto roule = [&](Point p, const char* bouton) {
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(origine.h + p.h),
+                          std::to_string(origine.v + p.v)});
+    Pause(150);
+    for (int i = 0; i < 5; ++i) testsupport::Xdotool({"click", bouton});
+    Pause(600);
+  };
+  const Image avantMolette = ecran();
+  roule(Point{60, 300}, "4");
+  EXPECT_LT(testsupport::NbPixelsDifferents(ecran(), avantMolette), 50) << "the wheel over the preview changed it";
+  roule(Point{158, 255}, "4");
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avantMolette) > 30; }, 3000))
+      << "the wheel did not turn the knob";
 
   // "Make default...", then Return answers the confirmation.
   ASSERT_FALSE(fs::exists(cfg));
