@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/prefs/SetupTheme.h"
 #include "engine/dialoghelpers/Onglets.h"
+#include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/DialogScript.h"
@@ -20,6 +23,7 @@
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/ThemeHome.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/themes/IxelThemeFolder.h"
 
 namespace {
@@ -27,7 +31,18 @@ namespace {
 class DialoguePreferencesTest : public testsupport::ThemeHome {
  protected:
   void SetUp() override {
+    // ThemeHome points HOME at its own folder: put back for the other tests.
+    const char* home = std::getenv("HOME");
+    ancienHome = home != nullptr ? home : "";
     ThemeHome::SetUp();
+    // The shell's hooks stay installed across tests: the others of this program run without.
+    const TableHooks* tables = nullptr;
+    const int32_t n = GetTablesHooks(&tables);
+    for (int32_t i = 0; i < n; i++) {
+      const auto* octets = static_cast<const uint8_t*>(tables[i].courante);
+      hooks.emplace_back(octets, octets + tables[i].taille);
+    }
+    ixel = IxelHooks();
     ASSERT_GT(res.ref, 0);
     utilisateur.Installe();
     langue = testsupport::InstalleShellAnglais();
@@ -44,6 +59,12 @@ class DialoguePreferencesTest : public testsupport::ThemeHome {
     SetThemeStartup("", nullptr);
     ResetThemeSetup();
     ThemeHome::TearDown();
+    setenv("HOME", ancienHome.c_str(), 1);
+    const TableHooks* tables = nullptr;
+    const int32_t n = GetTablesHooks(&tables);
+    for (int32_t i = 0; i < n && static_cast<size_t>(i) < hooks.size(); i++)
+      std::memcpy(const_cast<void*>(tables[i].courante), hooks[static_cast<size_t>(i)].data(), tables[i].taille);
+    InstallIxelHooks(ixel);
   }
   // Opens by name (null: the current page), notes the title of the first page shown and
   // closes with `fin`.
@@ -58,6 +79,9 @@ class DialoguePreferencesTest : public testsupport::ThemeHome {
   }
   void Docke() { dock = NewDockBar(1000, 137, kDockTop, nullptr); }
 
+  std::string ancienHome;
+  std::vector<std::vector<uint8_t>> hooks;
+  IxelAppHooks ixel{};
   RessourcesApplication res;
   testsupport::DossierUtilisateur utilisateur;
   int16_t langue = -1;
