@@ -31,6 +31,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/prefs/accompagnement/DialogueAccompagnement.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/TextesPressePapiers.h"
@@ -335,6 +336,8 @@ void MetAJourMenus() {
     MetAJourSansDocument(front);
   else
     MetAJourAvecDocument(doc, isScore);
+  // The File commands would open, save or close documents under the pattern window.
+  Active(1001, 0, !EditionMotifEnCours());
   MetAJourChaqueFois(front);
   MetAJourMenuRecents();
   AfficheRaccourcisMenus();

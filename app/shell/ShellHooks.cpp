@@ -154,6 +154,7 @@
 #include "toolkit/memory/IxelMemory.h"
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
+#include "voice/VoixInstallees.h"
 
 void InstalleRappelsSymbolesShell() {
   RappelsSymbolesPortee symboles{};
@@ -333,7 +334,13 @@ void InstalleRappelsPorteesParticulieresShell() {
     TablatureRecord** part = GetPartStaffRecord(staff);
     return part != nullptr && DialogueTablature(staff, part);
   };
+  r.dialogueChantPortee = [](PorteeHandle staff) { DialogueVoixChant(staff); };
   InstalleRappelsPorteesParticulieres(r);
+  InstalleRappelsVoixChant(RappelsVoixChant{
+      .infoVoix = [](int16_t voice, InfoVoix* out) { return GetInfoVoix(voice, out) == 0; },
+      .chercheVoix = ChercheVoix,
+      .detecteLangue = DetecteLangueParoles,
+      .prononce = PrononceTexteVoix});
 }
 
 namespace {
@@ -751,6 +758,8 @@ void InstallShellHooks() {
   InstalleRappelsTypesPorteeShell();
   InstalleRappelsPorteesParticulieresShell();
   InstalleRappelsPianoRollShell();
+  InstalleRappelsEditionMotif(
+      RappelsEditionMotif{.tourDeBoucle = RunEventLoopOnce, .fermeDocument = FermeDocument, .metAJourMenus = MetAJourMenus});
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});
