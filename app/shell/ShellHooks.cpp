@@ -341,6 +341,7 @@ void InstalleRappelsPorteesParticulieresShell() {
       .chercheVoix = ChercheVoix,
       .detecteLangue = DetecteLangueParoles,
       .prononce = PrononceTexteVoix});
+  InstalleRappelsFormatDate(RappelsFormatDate{.langueInterface = [] { return LangueProgramme; }});
 }
 
 namespace {

@@ -103,6 +103,15 @@ struct RappelsVoixChant {
 void InstalleRappelsVoixChant(const RappelsVoixChant& rappels);
 TableHooks TableRappelsVoixChant();
 
+// ---- Dates (engine/prefs/FormatDate)
+// The interface language in force (default -1: none, so the system's date text is never used).
+struct RappelsFormatDate {
+  int16_t (*langueInterface)();
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsFormatDate(const RappelsFormatDate& rappels);
+TableHooks TableRappelsFormatDate();
+
 // ---- The progress indicator (engine/dialoghelpers/Progression)
 // Calls into the shell, the page display and playback.
 struct RappelsProgression {
