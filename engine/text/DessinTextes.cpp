@@ -536,6 +536,25 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
 // Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the
 //   staff's lyrics line in page views only; no model-to-zoomed conversion of page views); the
 //   rectangle is not split per system (`PointsToTimeRangeRect` is missing).
+// Least form: free texts only (the inverse of their rectangle); blocks of the other kinds stay
+//   where their lines put them.
+void PointVersBlocTexte(PorteeHandle staff, int16_t n, const LongRect* rect) {
+  BlocTexte* b = GetBlocTexte(staff, n);
+  if (b == nullptr || rect == nullptr || b->type != BlocTexteLibre) return;
+  PartitionHandle score = ScoreDe(staff);
+  const int32_t origine = (*staff)->frame.top;
+  // The offsets keep what the time grid cannot hold.
+  b->debut = std::max(PixelToTime(score, rect->left), 0);
+  b->fin = std::max(PixelToTime(score, rect->right), b->debut);
+  b->decalageGauche = static_cast<int16_t>(ViewUnitsToPoints(score, rect->left - TimeToPixel(score, b->debut)));
+  b->decalageDroit = static_cast<int16_t>(ViewUnitsToPoints(score, rect->right - TimeToPixel(score, b->fin)));
+  b->haut = ViewUnitsToPoints(score, rect->top - origine);
+  b->bas = ViewUnitsToPoints(score, rect->bottom - origine);
+}
+
+// Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the
+//   staff's lyrics line in page views only; no model-to-zoomed conversion of page views); the
+//   rectangle is not split per system (`PointsToTimeRangeRect` is missing).
 bool CalculeRectsBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) {
   if (GetBlocTexte(staff, n) == nullptr || out == nullptr) return false;
   GetRectTextBlock(doc, staff, n, out);
