@@ -8,6 +8,7 @@
 #include "app/shell/Alertes.h"
 #include "app/shell/FenetresDocuments.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/Potards.h"
@@ -404,14 +405,9 @@ bool ChoisitStyle(TextStyleRecord* style, bool nulParDefaut) {
 
 OSStatus MoletteEvenement(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr dialog = static_cast<DialogPtr>(user);
-  int32_t delta = 0;
-  int16_t where[2] = {0, 0};  // v, h
-  GetEventParameter(parameters, FourCC("mwdl"), FourCC("long"), nullptr, sizeof delta, nullptr, &delta);
-  GetEventParameter(parameters, FourCC("mloc"), FourCC("qdpt"), nullptr, sizeof where, nullptr, where);
+  Point local{};
+  const int32_t delta = LitMoletteDialogue(dialog, parameters, &local);
   if (delta == 0 || dialog == nullptr) return eventNotHandledErr;
-  const PortRecord& port = dialog->window.port;
-  const Point local{static_cast<int16_t>(where[0] - port.globalOrigin.v + port.portRect.top),
-                    static_cast<int16_t>(where[1] - port.globalOrigin.h + port.portRect.left)};
   return MoletteGraphicSetup(dialog, local, delta) ? OSStatus{0} : OSStatus{eventNotHandledErr};
 }
 

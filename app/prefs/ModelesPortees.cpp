@@ -334,3 +334,39 @@ int16_t AjouteModelePorteesFichier(DocumentPartition* target, const char* path, 
   if (dernier >= 0) RecalculeDocument(target);
   return dernier;
 }
+
+std::vector<std::string> LignesListePortees(PartitionHandle score, std::vector<int16_t>* rows) {
+  std::vector<std::string> lignes;
+  if (rows != nullptr) rows->clear();
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    if (GetIndexTeteGroupe(score, i) != i) continue;
+    PorteeHandle staff = Portee(score, i);
+    char buffer[256];
+    CopieNomPortee(staff, buffer);
+    if (buffer[0] == 0 && !GetProprieteNomPortee(staff, FourCC("Name"), buffer)) buffer[0] = 0;
+    std::string ligne = buffer[0] != 0 ? buffer : "<...>";
+    for (char& c : ligne)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    lignes.push_back(ligne);
+    if (rows != nullptr) rows->push_back(i);
+  }
+  return lignes;
+}
+
+bool FiltreFichierModele(const char* path, char* name) {
+  if (name != nullptr) name[0] = 0;
+  if (path == nullptr) return false;
+  std::string nom = path;
+  if (const size_t barre = nom.find_last_of('/'); barre != std::string::npos) nom.erase(0, barre + 1);
+  const size_t point = nom.find_last_of('.');
+  if (point == std::string::npos || point == 0) return false;
+  std::string extension = nom.substr(point + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != "mus" && extension != "vor" && extension != "mu3" && extension != "sta") return false;
+  nom.erase(point);
+  if (name != nullptr) {
+    const char* traduit = TraduitTexteDico(nom.c_str());
+    StrCopyN(name, traduit != nullptr ? traduit : nom.c_str(), 256);
+  }
+  return true;
+}

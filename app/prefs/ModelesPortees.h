@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/score/PorteeOps.h"
 
@@ -34,5 +36,13 @@ int16_t AjouteModelePortees(PartitionHandle target, PartitionHandle model, const
 // The same from a model file read into a hidden document; the target document's layout is
 // recomputed. -1 when the file cannot be loaded (the target unchanged).
 int16_t AjouteModelePorteesFichier(DocumentPartition* target, const char* path, int16_t after, int16_t naming);
+// The staff list of the model dialog: one row per staff heading its group, with the staff's
+// name, else its 'Name' property, else "<...>", control characters shown as blanks; rows
+// gives the staff index of each row when not null.
+std::vector<std::string> LignesListePortees(PartitionHandle score, std::vector<int16_t>* rows = nullptr);
+// The model browser's file filter: true for the extensions "mus", "vor", "mu3" and "sta" (any
+// case); name (256 bytes) gets the shown name, the file name without its extension through
+// the interface dictionary.
+bool FiltreFichierModele(const char* path, char* name);
 // A duplicated staff without properties gets them, with 'Snam' its plain name.
 void NommeCopiePortee(PartitionHandle score, PorteeHandle staff);

@@ -139,21 +139,7 @@ std::vector<FichierMidiMap> ListeFichiersMidiMap() {
   for (bool utilisateur : {false, true}) {
     char dossier[kIxelPathBufferSize];
     if (!CheminDossierMidiMap(utilisateur, dossier, sizeof dossier)) continue;
-    std::vector<std::string> noms;
-    PushPath("ListeFichiersMidiMap");
-    if (ChangeToFolderPath(dossier)) {
-      FindFileRec rec{};
-      rec.recordSize = kFindFileRecSize;
-      if (IxelFindFirstFile("*", &rec)) {
-        do {
-          if (rec.attribute == 0) noms.emplace_back(rec.name);
-        } while (IxelFindNextFile(&rec));
-        IxelFindClose(&rec);
-      }
-    }
-    PopPath("ListeFichiersMidiMap");
-    std::sort(noms.begin(), noms.end());
-    for (const std::string& nom : noms) {
+    for (const std::string& nom : NomsFichiersDossier(dossier)) {
       FichierMidiMap f{utilisateur, {}};
       uint8_t entree = 1;
       if (FiltreFichierMidiMap(nom.c_str(), &entree, f.nom)) liste.push_back(f);

@@ -36,6 +36,7 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsDocuments.h"
+#include "engine/prefs/accompagnement/DialogueAccompagnement.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
@@ -132,6 +133,7 @@ DocumentPartition* Abandonne(DocumentPartition* doc, PortRecord* saved) {
 void FermeCommun(DocumentPartition* doc) {
   DocumentPartition* head = doc->groupHead != nullptr ? doc->groupHead : doc;
   DialogPtr window = head->window;
+  AvantFermetureDocumentMotif(head);
   RazClavierSensitif(head);
   // The history goes with the window: left behind it leaked and stayed listed with the freed record.
   ClearUndoHistory(head);
@@ -527,6 +529,7 @@ PicHandle DessinePageDocumentCache(DocumentPartition* doc, int16_t page, int16_t
 
 void LibereDocumentCache(DocumentPartition* doc) {
   if (doc == nullptr) return;
+  AvantFermetureDocumentMotif(doc);
   DialogPtr window = doc->window;
   doc->window = nullptr;
   if (window != nullptr) {

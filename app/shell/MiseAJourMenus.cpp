@@ -31,9 +31,11 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
+#include "engine/prefs/accompagnement/DialogueAccompagnement.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/TextesPressePapiers.h"
+#include "engine/tools/dialogs/Dialogues.h"
 #include "script/EtatScript.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -174,6 +176,7 @@ void MetAJourEdition(DocumentPartition* doc, PartitionHandle score, bool isScore
   Active(1003, 11, kind11);
   Actives(1003, notes, {13, 22, 23, 24, 26, 27});
   Active(1003, 12, normales);
+  Active(1003, 8, PartitionAObjetsListables(score));
   Active(1003, 15, true);
 
   Coche(1004, 18, GetEtatDefilement());
@@ -335,6 +338,8 @@ void MetAJourMenus() {
     MetAJourSansDocument(front);
   else
     MetAJourAvecDocument(doc, isScore);
+  // The File commands would open, save or close documents under the pattern window.
+  Active(1001, 0, !EditionMotifEnCours());
   MetAJourChaqueFois(front);
   MetAJourMenuRecents();
   AfficheRaccourcisMenus();

@@ -43,12 +43,6 @@ EtatGlisseListe gGlisse{};
 void ResetGlisseListe() { gGlisse = EtatGlisseListe{}; }
 [[maybe_unused]] const bool kGlisseListeReset = RegisterStateReset(StateLayer::kUpper, ResetGlisseListe);
 
-Point LocalDuDialogue(DialogPtr dialog, Point global) {
-  const PortRecord& port = dialog->window.port;
-  return Point{static_cast<int16_t>(global.v - port.globalOrigin.v + port.portRect.top),
-               static_cast<int16_t>(global.h - port.globalOrigin.h + port.portRect.left)};
-}
-
 int16_t Signe(int32_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // The text of an edit field stepped by delta notches: 10 percent a notch, at least 1 for
@@ -77,22 +71,14 @@ void EtiquetteInterface(int16_t couleur) {
   RGBForeColor(&rgb);
 }
 
-// The wheel delta of the event, and the global mouse location (v, h) into where.
-int32_t LitMolette(Collection parameters, int16_t where[2]) {
-  int32_t delta = 0;
-  GetEventParameter(parameters, FourCC("mwdl"), FourCC("long"), nullptr, sizeof delta, nullptr, &delta);
-  GetEventParameter(parameters, FourCC("mloc"), FourCC("qdpt"), nullptr, sizeof(int16_t[2]), nullptr, where);
-  return delta;
-}
 
 }  // namespace
 
 OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr dialog = static_cast<DialogPtr>(user);
-  int16_t where[2] = {0, 0};  // v, h
-  const int32_t delta = LitMolette(parameters, where);
+  Point local{};
+  const int32_t delta = LitMoletteDialogue(dialog, parameters, &local);
   if (delta == 0 || dialog == nullptr) return eventNotHandledErr;
-  const Point local = LocalDuDialogue(dialog, Point{where[0], where[1]});
   if (ListHandle list = ListeMoletteSousPoint(dialog, local)) {
     LScroll(0, static_cast<int16_t>(-delta), list);
     return 0;
@@ -141,12 +127,11 @@ OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* us
 // Least form: Command zooms a preset step through `SetZoomAutourPoint`.
 OSStatus GereMoletteSouris(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr window = static_cast<DialogPtr>(user);
-  int16_t where[2] = {0, 0};  // v, h
-  const int32_t delta = LitMolette(parameters, where);
+  Point local{};
+  const int32_t delta = LitMoletteDialogue(window, parameters, &local);
   if (delta == 0) return eventNotHandledErr;
   DocumentPartition* doc = window != nullptr ? GetDocumentOfWindow(window) : nullptr;
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
-  const Point local = LocalDuDialogue(window, Point{where[0], where[1]});
   int16_t item = static_cast<int16_t>(FindDialogItem(window, local) + 1);
   if (item <= 0) {
     RafraichitPalettesModePage(doc);

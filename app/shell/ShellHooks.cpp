@@ -149,11 +149,13 @@
 #include "jukebox/ExportVorWeb.h"
 #include "player/UpdateBlock.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
+#include "online/updates/DossierMisesAJour.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "voice/ChantPortee.h"
 #include "voice/Voice.h"
+#include "voice/VoixInstallees.h"
 
 void InstalleRappelsSymbolesShell() {
   RappelsSymbolesPortee symboles{};
@@ -333,7 +335,14 @@ void InstalleRappelsPorteesParticulieresShell() {
     TablatureRecord** part = GetPartStaffRecord(staff);
     return part != nullptr && DialogueTablature(staff, part);
   };
+  r.dialogueChantPortee = [](PorteeHandle staff) { DialogueVoixChant(staff); };
   InstalleRappelsPorteesParticulieres(r);
+  InstalleRappelsVoixChant(RappelsVoixChant{
+      .infoVoix = [](int16_t voice, InfoVoix* out) { return GetInfoVoix(voice, out) == 0; },
+      .chercheVoix = ChercheVoix,
+      .detecteLangue = DetecteLangueParoles,
+      .prononce = PrononceTexteVoix});
+  InstalleRappelsFormatDate(RappelsFormatDate{.langueInterface = [] { return LangueProgramme; }});
 }
 
 namespace {
@@ -649,6 +658,7 @@ void InstallShellHooks() {
   InstalleRappelsEditeurJeu(editeurJeu);
   RappelsFichiersDonnees donnees{};
   donnees.confirme = ConfirmeMessage;
+  donnees.createPathUpdates = CreatePathUpdates;
   InstalleRappelsFichiersDonnees(donnees);
   RappelsModesVue modesVue{};
   modesVue.metAJourMenus = MetAJourMenus;
@@ -751,6 +761,8 @@ void InstallShellHooks() {
   InstalleRappelsTypesPorteeShell();
   InstalleRappelsPorteesParticulieresShell();
   InstalleRappelsPianoRollShell();
+  InstalleRappelsEditionMotif(
+      RappelsEditionMotif{.tourDeBoucle = RunEventLoopOnce, .fermeDocument = FermeDocument, .metAJourMenus = MetAJourMenus});
 
   // The document services come from two parts of the shell, each adding its members.
   InstalleServicesDocuments(ServicesDocuments{});

@@ -6,6 +6,7 @@
 
 #include "dialogs/printing/Impression.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/Potards.h"
@@ -669,15 +670,9 @@ void MoletteApercuPoint(int32_t delta, Point local) {
 
 OSStatus MoletteApercu(const EventDescriptor*, Collection parameters, void* user) {
   DialogPtr dialog = static_cast<DialogPtr>(user);
-  int32_t delta = 0;
-  int16_t ou[2] = {0, 0};  // v, h
-  GetEventParameter(parameters, FourCC("mwdl"), FourCC("long"), nullptr, sizeof delta, nullptr, &delta);
-  GetEventParameter(parameters, FourCC("mloc"), FourCC("qdpt"), nullptr, sizeof ou, nullptr, ou);
-  if (delta == 0 || dialog == nullptr) return eventNotHandledErr;
-  const PortRecord& port = dialog->window.port;
-  const Point local{static_cast<int16_t>(ou[0] - port.globalOrigin.v + port.portRect.top),
-                    static_cast<int16_t>(ou[1] - port.globalOrigin.h + port.portRect.left)};
-  MoletteApercuPoint(delta, local);
+  Point local{};
+  const int32_t delta = LitMoletteDialogue(dialog, parameters, &local);
+  if (delta != 0 && dialog != nullptr) MoletteApercuPoint(delta, local);
   return eventNotHandledErr;
 }
 

@@ -216,6 +216,19 @@ void RetireMoletteListe(EventTargetRef reference) {
   if (reference != nullptr) RemoveEventTypesFromHandler(reference, 1, &kMolette);
 }
 
+int32_t LitMoletteDialogue(DialogPtr dialog, Collection parameters, Point* local) {
+  int32_t delta = 0;
+  int16_t ou[2] = {0, 0};  // v, h
+  GetEventParameter(parameters, FourCC("mwdl"), FourCC("long"), nullptr, sizeof delta, nullptr, &delta);
+  GetEventParameter(parameters, FourCC("mloc"), FourCC("qdpt"), nullptr, sizeof ou, nullptr, ou);
+  if (local != nullptr && dialog != nullptr) {
+    const PortRecord& port = dialog->window.port;
+    *local = Point{static_cast<int16_t>(ou[0] - port.globalOrigin.v + port.portRect.top),
+                   static_cast<int16_t>(ou[1] - port.globalOrigin.h + port.portRect.left)};
+  }
+  return delta;
+}
+
 ListHandle ListeMoletteSousPoint(DialogPtr dialog, Point where) {
   for (int32_t i = 0; i < NbEntrees(); i++) {
     const EntreeListe& e = Entrees()[i];

@@ -37,6 +37,9 @@ ListHandle ListeMoletteSousPoint(DialogPtr dialog, Point where);
 // Installs the dialog's mouse-wheel handler; its target in reference (null when refused).
 OSStatus InstalleMoletteListe(DialogPtr dialog, EventTargetRef* reference);
 void RetireMoletteListe(EventTargetRef reference);
+// The wheel delta of a wheel event's parameters, and its mouse location in the dialog's local
+// coordinates.
+int32_t LitMoletteDialogue(DialogPtr dialog, Collection parameters, Point* local);
 
 // Rows and cells. A cell is packed: row in the low 16 bits, column in the high 16 bits.
 void AjouteListeTexte(ListHandle list, uint32_t cell, const char* text);

@@ -5,6 +5,7 @@
 #include "engine/score/Document.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/layout/CoordonneesFenetre.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -27,8 +28,8 @@ DocumentPartition* GetDocumentOfWindow(DocumentPartition* pane) {
   return pane->groupHead != nullptr ? pane->groupHead : pane;
 }
 
-// Least form: score windows only: a click in front goes to the score-area click handler, one behind only brings the window forward; the modal-score test and the close items are not there; a rewrite set by a test is applied once.
-bool ClicContenu(WindowPtr window, EventRecord* event, int16_t*, uint8_t*) {
+// Least form: score windows only: a click in front goes to the score-area click handler, one behind only brings the window forward; the modal-score test is not there; a rewrite set by a test is applied once.
+bool ClicContenu(WindowPtr window, EventRecord* event, int16_t* item, uint8_t* finished) {
   if (event == nullptr) return false;
   if (gReecrit) {
     gReecrit = false;
@@ -45,6 +46,19 @@ bool ClicContenu(WindowPtr window, EventRecord* event, int16_t*, uint8_t*) {
   }
   Point local = event->where;
   GlobalToLocalInPort(&doc->window->window.port, &local);
+  // Items 5 (keep) and 6 (cancel) of an auxiliary window end its loop with their number.
+  if (doc->kind == 1 || doc->kind == 2) {
+    const int16_t hit = static_cast<int16_t>(FindDialogItem(doc->window, local) + 1);
+    if (hit == 5 || hit == 6) {
+      ControlHandle bouton = nullptr;
+      if (GetDialogItemAsControl(doc->window, hit, &bouton) == noErr && bouton != nullptr &&
+          IxelTrackControl(bouton, local, nullptr) == 0)
+        return false;
+      if (item != nullptr) *item = hit;
+      if (finished != nullptr) *finished = 1;
+      return false;
+    }
+  }
   RappelsSouris().clicZonePartition(doc, PackePointFenetre(local.h, local.v));
   return false;
 }

@@ -1,5 +1,6 @@
 #include "engine/files/FichiersApplication.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdarg>
@@ -372,4 +373,23 @@ void EcritJournal(const char* format, ...) {
     IxelDisposePtr(message);
   }
   std::fclose(f);
+}
+
+std::vector<std::string> NomsFichiersDossier(const char* folder) {
+  std::vector<std::string> noms;
+  if (folder == nullptr) return noms;
+  PushPath("NomsFichiersDossier");
+  if (ChangeToFolderPath(folder)) {
+    FindFileRec rec{};
+    rec.recordSize = kFindFileRecSize;
+    if (IxelFindFirstFile("*", &rec)) {
+      do {
+        if (rec.attribute == 0) noms.emplace_back(rec.name);
+      } while (IxelFindNextFile(&rec));
+      IxelFindClose(&rec);
+    }
+  }
+  PopPath("NomsFichiersDossier");
+  std::sort(noms.begin(), noms.end());
+  return noms;
 }

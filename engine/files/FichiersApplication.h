@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/files/IxelFileReply.h"
@@ -21,6 +23,9 @@ bool HasExtension(const char* name, const char* extension);
 void SepareNomExtension(const char* name, char* base, char* extension);
 // "name-N": the number after the name's last '-' plus one, else the run's counter.
 void NomFichierNumerote(const char* name, char* out, int32_t size);
+
+// The names of the plain files of the folder (a full path), sorted; none when it cannot be entered.
+std::vector<std::string> NomsFichiersDossier(const char* folder);
 
 // Whole files.
 Handle ChargeFichierEnMemoire(const char* path);  // null when unreadable

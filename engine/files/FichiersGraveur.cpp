@@ -146,21 +146,7 @@ std::vector<FichierGraveur> ListeFichiersGraveur() {
   for (bool utilisateur : {false, true}) {
     char dossier[kIxelPathBufferSize];
     if (!CheminDossierGraveur(utilisateur, dossier, sizeof dossier)) continue;
-    std::vector<std::string> noms;
-    PushPath("ListeFichiersGraveur");
-    if (ChangeToFolderPath(dossier)) {
-      FindFileRec rec{};
-      rec.recordSize = kFindFileRecSize;
-      if (IxelFindFirstFile("*", &rec)) {
-        do {
-          if (rec.attribute == 0) noms.emplace_back(rec.name);
-        } while (IxelFindNextFile(&rec));
-        IxelFindClose(&rec);
-      }
-    }
-    PopPath("ListeFichiersGraveur");
-    std::sort(noms.begin(), noms.end());
-    for (const std::string& nom : noms) {
+    for (const std::string& nom : NomsFichiersDossier(dossier)) {
       FichierGraveur e{};
       const std::string chemin = std::string(dossier) + nom;
       if (chemin.size() >= sizeof e.chemin || !FiltreFichierGraveur(chemin.c_str(), &e, nullptr)) continue;

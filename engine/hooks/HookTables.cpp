@@ -36,6 +36,8 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsModesVue(),
       TableRappelsVues(),
       TableRappelsDialogueVues(),
+      TableRappelsVoixChant(),
+      TableRappelsFormatDate(),
       TableRappelsSymbolesPortee(),
       TableRappelsPorteeNotes(),
       TableRappelsMiroir(),
@@ -52,6 +54,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsOutilsSouris(),
       TableRappelsGestes(),
       TableRappelsMiseEnPage(),
+      TableRappelsEditionMotif(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

@@ -83,6 +83,35 @@ struct RappelsDialogueVues {
 void InstalleRappelsDialogueVues(const RappelsDialogueVues& rappels);
 TableHooks TableRappelsDialogueVues();
 
+// ---- The singing voice dialog (engine/tools/dialogs/DialogueVoixChant)
+// The installed voices of the speech services and singing. Defaults: no voice, voice 1 for a
+// look-up, nothing detected or spoken.
+struct InfoVoix {
+  char nom[64];          // UTF-8
+  int16_t genre;         // 0, 1, 2
+  char langue[32];
+  char champ3[32];       // the third field of the voices list's rows
+  char texteEssai[256];  // the sample text it speaks
+};
+struct RappelsVoixChant {
+  bool (*infoVoix)(int16_t voice, InfoVoix* out);  // voice from 1; false past the last
+  int16_t (*chercheVoix)(int16_t mode, const char* name, const char* language, int16_t gender);
+  void (*detecteLangue)(PorteeHandle staff);       // the staff's lyrics language, once
+  void (*prononce)(int16_t voice, int16_t value12, int16_t value14, const char* text);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsVoixChant(const RappelsVoixChant& rappels);
+TableHooks TableRappelsVoixChant();
+
+// ---- Dates (engine/prefs/FormatDate)
+// The interface language in force (default -1: none, so the system's date text is never used).
+struct RappelsFormatDate {
+  int16_t (*langueInterface)();
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsFormatDate(const RappelsFormatDate& rappels);
+TableHooks TableRappelsFormatDate();
+
 // ---- The progress indicator (engine/dialoghelpers/Progression)
 // Calls into the shell, the page display and playback.
 struct RappelsProgression {
@@ -212,7 +241,7 @@ void InstalleRappelsEditeurJeu(const RappelsEditeurJeu& rappels);
 TableHooks TableRappelsEditeurJeu();
 
 // ---- Data files (engine/drawing/FichiersDonnees)
-// The dialogs the edits need. Defaults answer no (and edit nothing).
+// The dialogs the edits need and the updates folder. Defaults answer no (and edit nothing).
 struct RappelsFichiersDonnees {
   bool (*confirme)(int16_t message);
   // Runs the text editor on text (font "Geneva" 12, background "f2fdfb"); a new text
@@ -220,6 +249,9 @@ struct RappelsFichiersDonnees {
   Ptr (*editeTexte)(const char* text, const char* font, int16_t size, const char* background);
   // Reports a file that could not be written.
   void (*echecEcriture)(const char* name);
+  // Finds or makes the folder of updated data files: 0 with its volume and id, non-zero when
+  // there is none. Default: none (-1).
+  int16_t (*createPathUpdates)(int16_t* volume, int32_t* folderId);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsFichiersDonnees(const RappelsFichiersDonnees& r);
@@ -788,3 +820,17 @@ struct RappelsMiseEnPage {
 void InstalleRappelsMiseEnPage(const RappelsMiseEnPage& rappels);
 TableHooks TableRappelsMiseEnPage();
 const RappelsMiseEnPage& RappelsMiseEnPageInstalles();
+
+// ---- The pattern editing window (engine/prefs/accompagnement/DialogueAccompagnement)
+// What the window asks of the shell. Defaults: the loop reports the window closed at once
+// with code 0, a document is closed as a hidden one, no menus.
+struct RappelsEditionMotif {
+  // One turn of the main loop; false when the window's loop reported its close, the
+  // closing code in *item.
+  bool (*tourDeBoucle)(int16_t* item);
+  void (*fermeDocument)(DocumentPartition* doc);  // without a question
+  void (*metAJourMenus)();
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsEditionMotif(const RappelsEditionMotif& rappels);
+TableHooks TableRappelsEditionMotif();

@@ -134,6 +134,20 @@ def strip_icon(kind):
     return fn
 
 
+def list_icon(kind):
+    # The object list: 350 and 351 the ascending and descending sort marks (8 x 8), 900 the
+    # mark of a row with a problem (12 x 12, a red triangle with an exclamation mark).
+    def fn(x, y):
+        if kind == 350:
+            return INK if 1 + y >= abs(2 * x - 7) and y <= 5 else CLEAR
+        if kind == 351:
+            return INK if 6 - y >= abs(2 * x - 7) and y >= 1 else CLEAR
+        if x in (5, 6) and (3 <= y <= 7 or y == 9):
+            return (255, 255, 255, 255)
+        return (200, 0, 0, 255) if 2 * (y + 1) >= abs(2 * x - 11) * 2 - 1 and y <= 10 else CLEAR
+    return fn
+
+
 def handle_icon(size, colour, shape):
     # The page view's edit marks: a small square, diamond or triangle with a dark border.
     edge = (30, 30, 30, 255)
@@ -235,6 +249,9 @@ def main():
     save(common, "8100.png", 21, 21, help_button)
     for n in (861, 862, 863, 864, 1847):
         save(common, "%d.png" % n, 16, 16, row_icon(n))
+    save(common, "350.png", 8, 8, list_icon(350))
+    save(common, "351.png", 8, 8, list_icon(351))
+    save(common, "900.png", 12, 12, list_icon(900))
     for n in (324, 325, 824):
         save(common, "%d.png" % n, 16, 16, strip_icon(n))
     for n in range(11000, 11005):

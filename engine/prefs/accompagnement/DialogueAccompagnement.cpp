@@ -12,7 +12,10 @@
 #include "engine/dialoghelpers/Onglets.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/files/PartitionFichier.h"
+#include "engine/drawing/Curseurs.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Messages.h"
@@ -30,6 +33,9 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/TableMesures.h"
+#include "engine/tools/import/MotifsAccompagnement.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -48,6 +54,18 @@ constexpr int16_t kLibelleAnnulation = 83;
 constexpr int16_t kHauteurLigne = 16;
 enum : int16_t { OngletSource = 0, OngletInstrument = 1, OngletMotif = 2, OngletOptions = 3 };
 enum : int16_t { kAppliquer = 6, kPremierItem = 7 };
+constexpr int16_t kGenreFenetreMotif = 1;
+constexpr int16_t kCodeGarder = 5;
+constexpr int16_t kCurseurFleche = 40;
+
+// The pattern editing window while it is open.
+struct EditionMotif {
+  bool enCours = false;
+  PartitionHandle score = nullptr;   // the edited score, lending its instrument table
+  int16_t ligne = -1;
+  DocumentPartition* doc = nullptr;  // the pattern window
+  bool interrompue = false;          // the edited score or the window was closed meanwhile
+};
 
 struct Etat {
   PartitionHandle score = nullptr;
@@ -61,14 +79,28 @@ struct Etat {
   std::string racine, index;      // set by SetDossiersBibliothequeMotifs
   int16_t dernierOnglet = 0;      // kept between openings
   Rect fenetre{0, 0, 0, 0};       // kept between openings
+  bool dialogueOuvert = false;
+  EditionMotif edition;
+  Rect fenetreMotif{0, 0, 0, 0};  // the pattern window's bounds, kept between openings
 };
 Etat gEtat;
+
+const RappelsEditionMotif kDefautsEdition{
+    .tourDeBoucle = [](int16_t* item) {
+      if (item != nullptr) *item = 0;
+      return false;
+    },
+    .fermeDocument = FermeDocumentCache,
+    .metAJourMenus = [] {},
+};
+RappelsEditionMotif gRappels = kDefautsEdition;
 
 void ResetDialogueAccompagnement() {
   LibereReglagesAccompagnement(&gEtat.r);
   LibereMotif(gEtat.ecoute);
   LibereIndexMotifs(&gEtat.bibliotheque);
   gEtat = Etat{};
+  gRappels = kDefautsEdition;
 }
 [[maybe_unused]] const bool kReset = RegisterStateReset(StateLayer::kEngine, ResetDialogueAccompagnement);
 
@@ -183,22 +215,132 @@ void NoteTexte(DialogPtr d, int16_t item, int16_t pitch) {
   SetTexteItem(d, item, texte);
 }
 
+// The pattern's time signature and first-measure duration from the score.
+void SignatureMotifPartition(PartitionHandle score, MotifAccompagnement* m) {
+  SignatureMesure sig;
+  GetSignatureInitiale(score, &sig);
+  m->numerator = sig.ActualTimeSignatureNumerator;
+  m->denominator = sig.ActualTimeSignatureDenominator;
+  m->measureDuration = GetDureePremiereMesure(score);
+}
+
+// A pattern in the score's first time signature, without notes yet; null without memory.
+MotifAccompagnement* NouveauMotifPartition(PartitionHandle score, const char* name) {
+  MotifAccompagnement* m = NouveauMotif();
+  if (m == nullptr) return nullptr;
+  SignatureMotifPartition(score, m);
+  m->length = m->measureDuration;
+  StrCopyN(m->name, name, sizeof m->name);
+  return m;
+}
+
+// The staves of the score point into its instrument table again.
+void RelieInstrumentsPortees(PartitionHandle score) {
+  for (int16_t i = 0; score != nullptr && (*score)->staves && i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (s == nullptr) continue;
+    const int16_t n = (*s)->instrumentIndex;
+    (*s)->instrument = (*score)->instruments && n >= 0 && n < (*score)->instrumentCount ? (*score)->instruments + n
+                                                                                        : nullptr;
+  }
+}
+
+// The edited score takes its instrument table back, with what the pattern score added; the
+// pattern score keeps none.
+void RendInstrumentsEdition() {
+  EditionMotif& e = gEtat.edition;
+  PartitionHandle motif = e.doc != nullptr ? e.doc->currentScore : nullptr;
+  if (motif == nullptr) return;
+  if (e.score != nullptr) {
+    (*e.score)->instruments = (*motif)->instruments;
+    (*e.score)->instrumentCount = (*motif)->instrumentCount;
+    RelieInstrumentsPortees(e.score);
+  }
+  (*motif)->instruments = nullptr;
+  (*motif)->instrumentCount = 0;
+  RelieInstrumentsPortees(motif);
+}
+
+void PlaceFenetreMotif(DocumentPartition* doc) {
+  WindowPtr w = doc->window != nullptr ? &doc->window->window : nullptr;
+  if (w == nullptr) return;
+  const Rect& b = gEtat.fenetreMotif;
+  if (b.right - b.left > 0 && b.bottom - b.top > 0) {
+    MoveWindow(w, b.left, b.top, false);
+    SizeWindow(w, static_cast<int16_t>(b.right - b.left), static_cast<int16_t>(b.bottom - b.top), true);
+  }
+  IxelSetWindowClass(w, kModalClass);
+  IxelShowWindow(w);
+  IxelSelectWindow(w);
+}
+
+// The pattern window on r's pattern (made when missing); true when closed with code 5.
+bool EditeMotif(PartitionHandle score, int16_t n, ReglagesAccompagnement* r) {
+  EditionMotif& e = gEtat.edition;
+  if (e.enCours || score == nullptr || r == nullptr) return false;
+  StoppeLecture(1, 0);
+  e = EditionMotif{true, score, n, nullptr, false};
+  DocumentPartition* doc = CreeFenetreDocument(kGenreFenetreMotif);
+  PartitionHandle motif = doc != nullptr ? doc->currentScore : nullptr;
+  if (motif == nullptr) {
+    if (doc != nullptr) gRappels.fermeDocument(doc);
+    e = EditionMotif{};
+    return false;
+  }
+  e.doc = doc;
+  (*motif)->tempo = (*score)->tempo;
+  ChampsFichierPartition& f = (*motif)->fichier;
+  const ChampsFichierPartition& g = (*score)->fichier;
+  f.MetronomeInstrumentForQuarterNoteTick = g.MetronomeInstrumentForQuarterNoteTick;
+  f.MetronomePitchForQuarterNoteTick = g.MetronomePitchForQuarterNoteTick;
+  f.MetronomeInstrumentForBarTick = g.MetronomeInstrumentForBarTick;
+  f.MetronomePitchForBarTick = g.MetronomePitchForBarTick;
+  // The pattern score plays with the edited score's instruments, the table lent for the edit.
+  LibereInstrumentsSon(motif);
+  (*motif)->instruments = (*score)->instruments;
+  (*motif)->instrumentCount = (*score)->instrumentCount;
+  PorteeHandle staff = CreePorteeDepuisMotif(r->pattern, motif, r->instrument, true);
+  if (staff != nullptr && (*staff)->name[0] == 0) StrCopyN((*staff)->name, r->name, sizeof(*staff)->name);
+  if (doc->barreDefilementH != nullptr) SetControlValue(doc->barreDefilementH, 0);
+  if (doc->barreDefilementV != nullptr) SetControlValue(doc->barreDefilementV, 0);
+  PlaceFenetreMotif(doc);
+  gRappels.metAJourMenus();
+  EngineMetAJourPalettes();
+
+  int16_t code = 0;
+  while (!e.interrompue) {
+    int16_t item = 0;
+    if (!gRappels.tourDeBoucle(&item)) {
+      code = item;
+      break;
+    }
+  }
+  StoppeEcouteNotes(true);
+  const bool garde = code == kCodeGarder && !e.interrompue;
+  // The lent table is the edited score's: instruments the pattern does not use stay in it.
+  if (garde) {
+    if (r->pattern == nullptr) r->pattern = NouveauMotifPartition(score, r->name);
+    PorteeHandle edite = (*motif)->staffCount > 0 ? (*motif)->staves[0] : nullptr;
+    if (r->pattern != nullptr && edite != nullptr) CaptureMotifPortee(motif, edite, r->pattern);
+  }
+  if (e.doc != nullptr) {
+    if (EstPartitionJouee(motif)) StoppeLecture(1, 0);
+    RendInstrumentsEdition();
+    if (doc->window != nullptr) GetWindowContentBounds(&doc->window->window, &gEtat.fenetreMotif);
+    e.doc = nullptr;
+    gRappels.fermeDocument(doc);
+  }
+  e = EditionMotif{};
+  SetCurseurNum(kCurseurFleche);
+  gRappels.metAJourMenus();
+  EngineMetAJourPalettes();
+  return garde;
+}
+
 void MajOngletMotif(DialogPtr d) {
   const bool motif = gEtat.r.mode == 3;
   for (int16_t item : {11, 14, 15, 19}) ActiveItem(d, item, motif);
-  if (motif && gEtat.r.pattern == nullptr) {
-    // A pattern in the score's first time signature, without notes yet.
-    gEtat.r.pattern = NouveauMotif();
-    if (gEtat.r.pattern != nullptr) {
-      SignatureMesure sig;
-      GetSignatureInitiale(gEtat.score, &sig);
-      gEtat.r.pattern->numerator = sig.ActualTimeSignatureNumerator;
-      gEtat.r.pattern->denominator = sig.ActualTimeSignatureDenominator;
-      gEtat.r.pattern->measureDuration = GetDureePremiereMesure(gEtat.score);
-      gEtat.r.pattern->length = gEtat.r.pattern->measureDuration;
-      StrCopyN(gEtat.r.pattern->name, gEtat.r.name, sizeof gEtat.r.pattern->name);
-    }
-  }
+  if (motif && gEtat.r.pattern == nullptr) gEtat.r.pattern = NouveauMotifPartition(gEtat.score, gEtat.r.name);
   const EntreeMotif* e = EntreesMotifs(&gEtat.bibliotheque);
   SetTexteItem(d, 16, e && gEtat.entree >= 0 ? e[gEtat.entree].name : "");
   InvalItem(d, 11);
@@ -442,6 +584,19 @@ void ItemsOngletMotif(DialogPtr d, int16_t item, Point where) {
       MajOngletMotif(d);
       break;
     }
+    case 14:
+      // A fresh pattern in the score's time signature, its notes dropped.
+      if (MotifAccompagnement* m = gEtat.r.pattern) {
+        SignatureMotifPartition(gEtat.score, m);
+        if (m->staff != nullptr) LiberePortee(m->staff);
+        m->staff = nullptr;
+      }
+      [[fallthrough]];
+    case 11:
+    case 15:
+      EditeMotifAccompagnement(gEtat.score, gEtat.ligne);
+      MajOngletMotif(d);
+      break;
     case 18:
       gEtat.ecouteNonAppliquee = false;
       SetRadioGroupe(d, 7, 10, 10);
@@ -563,13 +718,49 @@ void LitNotesLimites(const char* lowText, const char* highText, int16_t* lowest,
   if (*highest > 0 && *highest < *lowest + 12) *highest = static_cast<int16_t>(std::min(127, *lowest + 12));
 }
 
+bool EditeMotifAccompagnement(PartitionHandle score, int16_t n) {
+  if (gEtat.dialogueOuvert && score == gEtat.score && n == gEtat.ligne) return EditeMotif(score, n, &gEtat.r);
+  ReglagesAccompagnement r{};
+  if (!LitReglagesAccompagnement(score, n, &r)) return false;
+  const bool garde = EditeMotif(score, n, &r);
+  if (garde) EcritReglagesAccompagnement(score, n, &r);
+  LibereReglagesAccompagnement(&r);
+  return garde;
+}
+
+bool EditionMotifEnCours() { return gEtat.edition.enCours; }
+
+void AvantFermetureDocumentMotif(DocumentPartition* doc) {
+  EditionMotif& e = gEtat.edition;
+  if (!e.enCours || doc == nullptr) return;
+  if (doc == e.doc) {
+    RendInstrumentsEdition();
+    e.doc = nullptr;
+    e.interrompue = true;
+    return;
+  }
+  for (DocumentPartition* d = doc; d != nullptr; d = d->nextInGroup)
+    for (int16_t i = 0; d->scores != nullptr && i < d->scoreCount; ++i)
+      if (d->scores[i] == e.score) {
+        // The table goes with the edited score: the pattern score must not free it again.
+        RendInstrumentsEdition();
+        e.score = nullptr;
+        e.interrompue = true;
+        return;
+      }
+}
+
+void InstalleRappelsEditionMotif(const RappelsEditionMotif& r) { InstalleTableHooks(gRappels, r, kDefautsEdition); }
+TableHooks TableRappelsEditionMotif() {
+  return {"RappelsEditionMotif", &gRappels, &kDefautsEdition, sizeof(RappelsEditionMotif)};
+}
+
 void SetDossiersBibliothequeMotifs(const char* root, const char* indexPath) {
   gEtat.racine = root ? root : "";
   gEtat.index = indexPath ? indexPath : "";
 }
 
-// Least form: the pattern-editing window (`EditeMotifAccompagnement`, items 11, 14 and 15) is
-//   missing and those items lie outside the dialog; the preview shows the pattern's name and row
+// Least form: the preview shows the pattern's name and row
 //   text, not its staff (no scroll bar); listening sounds the pattern's notes through the note
 //   preview, since the accompaniment is not prepared for playback (`PrepareAccompagnement` is
 //   missing); the instrument tab is a popup of the score's instruments without the instrument
@@ -579,6 +770,7 @@ bool DialogueAccompagnement(PartitionHandle score, int16_t n, int16_t firstTab) 
   gEtat.score = score;
   gEtat.ligne = n;
   if (!LitReglagesAccompagnement(score, n, &gEtat.r)) return false;
+  gEtat.dialogueOuvert = true;
   ReglagesAccompagnement avant{};
   LitReglagesAccompagnement(score, n, &avant);
   RappelsOnglets rappels{};
@@ -603,5 +795,6 @@ bool DialogueAccompagnement(PartitionHandle score, int16_t n, int16_t firstTab) 
   LibereReglagesAccompagnement(&gEtat.r);
   gEtat.score = nullptr;
   gEtat.ligne = -1;
+  gEtat.dialogueOuvert = false;
   return ok;
 }

@@ -39,6 +39,17 @@ void LitNotesLimites(const char* lowText, const char* highText, int16_t* lowest,
 // the line as it was.
 bool DialogueAccompagnement(PartitionHandle score, int16_t n, int16_t firstTab);
 
+// The pattern of line n edited in a temporary score window (the dialog's working pattern
+// while the dialog runs on that line, else the line's own). True when the window closed
+// with code 5: the pattern then holds the window's staff; any other code leaves it as it was.
+bool EditeMotifAccompagnement(PartitionHandle score, int16_t n);
+// True while the pattern editing window is open.
+bool EditionMotifEnCours();
+// Before a document is closed: when it holds the score whose pattern is edited, or is the
+// pattern window, the borrowed instrument table goes back to the edited score now and the
+// edit ends without keeping.
+void AvantFermetureDocumentMotif(DocumentPartition* doc);
+
 // The library folder and the index file the pattern tab uses (the user's "Pattern Bank"
 // and "Patterns.cfg" of the settings folder when not set).
 void SetDossiersBibliothequeMotifs(const char* root, const char* indexPath);

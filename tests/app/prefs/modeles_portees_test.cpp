@@ -21,6 +21,7 @@
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScoreRecords.h"
 #include "support/TempFolder.h"
@@ -243,6 +244,42 @@ TEST(AjoutModele, AModelFileIsReadAndMerged) {
   ASSERT_TRUE(GetProprieteNomPortee((*d->currentScore)->staves[2], FourCC("Name"), buffer));
   EXPECT_STREQ(buffer, "Winds (b)");
   LibereDocument(d);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListeModeles, RowsAndFileFilter) {
+  RessourcesApplication res;
+  PartitionHandle s = testsupport::NewScoreOfMeasures(2);
+  SetNomPortee(CreePortee(s, 0), "Piano\tright");
+  PorteeHandle gauche = CreePortee(s, 0);  // joined to the staff above: no row of its own
+  (*(*s)->staves[0])->joinToNext = 1;
+  (*(*s)->staves[0])->groupRole = RoleGroupeActif;
+  (*gauche)->groupRole = RoleGroupeActif;
+  PorteeHandle sansNom = CreePortee(s, 0);
+  SetNomPortee(sansNom, "");
+  PorteeHandle propriete = CreePortee(s, 0);
+  SetNomPortee(propriete, "");
+  SetProprieteNomPortee(propriete, FourCC("Name"), "Tuba (a)");
+  std::vector<int16_t> rows;
+  EXPECT_EQ(LignesListePortees(s, &rows), (std::vector<std::string>{"Piano right", "<...>", "Tuba (a)"}));
+  EXPECT_EQ(rows, (std::vector<int16_t>{0, 2, 3}));
+  LiberePartition(s);
+
+  struct Cas {
+    const char* path;
+    bool accepted;
+    const char* name;
+  } cas[] = {{"/a/Staves/Strings.mus", true, "Strings"}, {"Brass.STA", true, "Brass"}, {"x/Choir.mu3", true, "Choir"},
+             {"Band.vor", true, "Band"},   {"notes.txt", false, ""},       {".mus", false, ""},
+             {"/a.b/Piano", false, ""}};
+  for (const Cas& c : cas) {
+    char name[256];
+    EXPECT_EQ(FiltreFichierModele(c.path, name), c.accepted) << c.path;
+    EXPECT_STREQ(name, c.name) << c.path;
+  }
 }
 
 }  // namespace

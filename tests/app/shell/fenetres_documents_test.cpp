@@ -8,15 +8,20 @@
 #include <fstream>
 #include <string>
 
+#include "app/shell/Demarrage.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
+#include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/files/PartitionFichier.h"
 #include "engine/prefs/PrefsDocuments.h"
+#include "engine/prefs/accompagnement/DialogueAccompagnement.h"
 #include "engine/score/Partition.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
@@ -24,6 +29,11 @@
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/platform/PlatformInput.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "engine/files/ChampsFlux.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -269,6 +279,72 @@ TEST_F(FenetresDocuments, ReminderComesBackAfterEachDelayAndAutoSaveAsksNothing)
   EXPECT_EQ(doc->firstChangeTick, 0u);
   EXPECT_TRUE(FileExists(cible.c_str()));
   EXPECT_EQ(GetNbQuestions(), questions);
+}
+
+// The pattern window is an auxiliary score window, modal in front; a click on its item 5
+// ends the loop with that code and the edit is kept in the accompaniment line.
+int32_t gTours = 0;
+bool TourAvecClicOK(int16_t* item) {
+  if (++gTours > 50) return false;  // a click that missed never ends the loop
+  WindowPtr w = FrontNonFloatingWindow();
+  DocumentPartition* motif = GetDocumentOfWindow(w);
+  EXPECT_NE(motif, nullptr);
+  if (motif == nullptr) return false;
+  EXPECT_EQ(motif->kind, 1);
+  EXPECT_EQ(w->windowClass, kModalClass);
+  EXPECT_TRUE(EditionMotifEnCours());
+  // The File commands are greyed under the pattern window.
+  EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(1001), 0));
+  if (gTours == 1) {
+    Rect r;
+    GetItemRect(motif->window, 5, &r);
+    Point p{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    p.h = static_cast<int16_t>(p.h - w->port.portRect.left + w->port.globalOrigin.h);
+    p.v = static_cast<int16_t>(p.v - w->port.portRect.top + w->port.globalOrigin.v);
+    UpdatePlatformInputState(0, p, 0);
+    PostEventFull(mouseDown, 0, activeFlag, TickCount(), &p);
+  }
+  return RunEventLoopOnce(item);
+}
+
+TEST_F(FenetresDocuments, OKOfThePatternWindowEndsItsLoopAndKeepsTheEdit) {
+  DocumentPartition* doc = Nouveau();
+  ASSERT_NE(doc, nullptr);
+  PartitionHandle score = doc->currentScore;
+  AccompagnementFichier a{};
+  std::strcpy(a.name, "Acc 1");
+  a.values[2] = 3;
+  Handle h = IxelNewHandleClear(sizeof a, FourCC("Acc "));
+  std::memcpy(*h, &a, sizeof a);
+  (*score)->fichier.accompaniments = h;
+  gTours = 0;
+  const int16_t langue = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
+  ASSERT_GT(langue, 0);
+  InitMenus();
+  ASSERT_TRUE(InstalleMenus());
+  RappelsEditionMotif r{};
+  r.tourDeBoucle = TourAvecClicOK;
+  r.metAJourMenus = MetAJourMenus;
+  InstalleRappelsEditionMotif(r);
+  EXPECT_TRUE(EditeMotifAccompagnement(score, 0));
+  EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(1001), 0));
+  while (CountMenuListRegular() + CountMenuListHierarchical() > 0) {
+    MenuRef menu = GetMenuListEntry(0);
+    if (menu == nullptr) break;
+    DeleteMenu(GetMenuID(menu));
+    DisposeMenu(menu);
+  }
+  ClearMenuBar();
+  CloseResFile(langue);
+  EXPECT_LT(gTours, 50);
+  EXPECT_FALSE(EditionMotifEnCours());
+  EXPECT_TRUE(reinterpret_cast<AccompagnementFichier*>(*h)->hasDefinition);
+  // The pattern window is gone.
+  const DocumentPartition* devant = GetDocumentOfWindow(FrontNonFloatingWindow());
+  EXPECT_TRUE(devant == nullptr || devant->kind == 0);
+  InstalleRappelsEditionMotif(RappelsEditionMotif{});
+  LibereAccompagnementsFichier((*score)->fichier.accompaniments);
+  (*score)->fichier.accompaniments = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/shell/Alertes.h"
+#include "app/shell/Demarrage.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellDialogs.h"
@@ -91,6 +92,8 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"ServicesDocuments", offsetof(ServicesDocuments, creeFenetreDocument), Slot(NouvelleFenetreDocument)},
       {"ServicesDocuments", offsetof(ServicesDocuments, creeDocumentCache), Slot(NouveauDocumentCache)},
       {"ServicesDocuments", offsetof(ServicesDocuments, fermeDocumentCache), Slot(LibereDocumentCache)},
+      {"RappelsEditionMotif", offsetof(RappelsEditionMotif, tourDeBoucle), Slot(RunEventLoopOnce)},
+      {"RappelsEditionMotif", offsetof(RappelsEditionMotif, fermeDocument), Slot(FermeDocument)},
       {"RappelsSymbolesPortee", offsetof(RappelsSymbolesPortee, choisitPolice), Slot(ChoisitPolice)},
       {"RappelsSymbolesPortee", offsetof(RappelsSymbolesPortee, dessineCaractere), Slot(DessineCaractereJeu)},
       {"RappelsSymbolesPortee", offsetof(RappelsSymbolesPortee, dessineSilenceCourt), Slot(DessineCrochetsCourts)},
