@@ -8,8 +8,11 @@
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Onglets.h"
 #include "engine/drawing/Curseurs.h"
+#include "engine/drawing/JeuPictures.h"
+#include "engine/drawing/Potards.h"
 #include "engine/drawing/Rotatifs.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/prefs/PrefsGenerales.h"
@@ -118,7 +121,21 @@ void ApresOK(const Instantane& s) {
     ClearAllUndoHistories();
   }
   if (DocumentPartition* doc = DocumentDevant()) SetEtatDefilement(doc, r.DefileNote);
+  RechargeJeuPictures();
   WriteSetupTheme();
+}
+
+// A knob turned by the user: the action stored with its item.
+void ActionRotatif(ControlHandle c, int16_t) {
+  DialogPtr d = c != nullptr ? GetDialogFromWindow((*c)->ownerWindow) : nullptr;
+  if (d == nullptr) return;
+  for (int16_t i = 1; i <= CountDialogItems(d); i++) {
+    ControlHandle ici = nullptr;
+    if (GetDialogItemAsControl(d, i, &ici) == noErr && ici == c) {
+      TournePotard(d, i, GetControlValue(c));
+      return;
+    }
+  }
 }
 
 bool Visible(ContexteOnglets*, int16_t page) { return PagePreferencesVisible(page); }
@@ -182,9 +199,9 @@ void RechargeTheme() {
 }
 
 // Least form: the note names, the chord names, the palettes' style, the menu bar, the script
-//   menus and windows and the palette icon set are not rebuilt after OK (their builders are
-//   missing); the windows are refreshed and the undo settings, the help line, the follow mode
-//   and the saving are done.
+//   menus and windows are not rebuilt after OK (their builders are missing); the windows are
+//   refreshed and the undo settings, the help line, the follow mode, the icon set and the
+//   saving are done.
 bool DialoguePreferences() {
   RemplitPagesPreferences(gEtat.pages);
   delete gEtat.instantane;
@@ -205,6 +222,8 @@ bool DialoguePreferences() {
   } else {
     RestaureInstantane(*s);
     RechargeTheme();
+    // The icon-set page previews through the installed set: the restored one is loaded again.
+    RechargeJeuPictures();
     MetAJourPalettes();
   }
   delete s;
@@ -222,3 +241,29 @@ bool DialoguePreferencesOnglet(const char* name) {
 }
 
 int16_t GetPageCourantePreferences() { return gEtat.courante; }
+
+void CreeRotatifPreferences(DialogPtr d, int16_t item, int32_t value, int32_t minimum, int32_t maximum,
+                            void (*action)(DialogPtr d, int16_t item)) {
+  Rect r{};
+  GetItemRect(d, item, &r);
+  ControlHandle c = NouveauRotatif(&d->window, &r, value, "", minimum, maximum, false, false, "", "");
+  if (c == nullptr) return;
+  RemplaceControleItem(d, item, c);
+  if (action != nullptr) {
+    SetActionItem(d, item, action);
+    SetActionRotatif(c, ActionRotatif);
+  }
+  ShowControl(c);
+}
+
+int16_t ValeurRotatifPreferences(DialogPtr d, int16_t item) {
+  ControlHandle c = nullptr;
+  if (GetDialogItemAsControl(d, item, &c) != noErr || c == nullptr) return 0;
+  return static_cast<int16_t>(GetControlValue(c));
+}
+
+void SetValeurRotatifPreferences(DialogPtr d, int16_t item, int32_t value) {
+  ControlHandle c = nullptr;
+  if (GetDialogItemAsControl(d, item, &c) != noErr || c == nullptr) return;
+  SetControlValue(c, value);
+}

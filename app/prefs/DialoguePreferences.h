@@ -57,5 +57,12 @@ void ClicItemPreferences(DialogPtr d, int16_t page, int16_t item, Point where);
 // to the open windows; an empty name only shows the busy cursor.
 void RechargeTheme();
 
+// Knobs of the pages: a knob control in the item's place whose action (may be null) runs at
+// each change the user makes, its value, and a value set without the action.
+void CreeRotatifPreferences(DialogPtr d, int16_t item, int32_t value, int32_t minimum, int32_t maximum,
+                            void (*action)(DialogPtr d, int16_t item));
+int16_t ValeurRotatifPreferences(DialogPtr d, int16_t item);
+void SetValeurRotatifPreferences(DialogPtr d, int16_t item, int32_t value);
+
 // The current page as a position in the visible list (the dialog reopens on it).
 int16_t GetPageCourantePreferences();
