@@ -214,8 +214,9 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # The score-area click handler and its gestures run the tools of every
                 # folder below: selection, editing, drawing, playback.
                 "tools/click",
-                # The object list edits, repairs and deletes the objects of every kind
-                # (chords, text, playback, drawing) and selects them (selection).
+                # The property dialogs: the views dialog, and the object list, which edits,
+                # repairs and deletes the objects of every kind (chords, text, playback,
+                # drawing) and selects them (selection).
                 "tools/dialogs")
 # Subfolders that are places of their own in ENGINE_ORDER.
 ENGINE_PLACES = ("editing/rythmes", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",

@@ -193,7 +193,7 @@ uint8_t FormatListDate(void* record) {
   PreviewDateTemplate(request->style, request->withTime != 0, LangueProgramme, pattern, sizeof pattern);
   char format[256];
   TemplateToFormat(pattern, format, sizeof format);
-  FormateDate(request->time, format, LangueProgramme, request->text, static_cast<int32_t>(sizeof request->text));
+  FormateDatePourcent(request->time, format, LangueProgramme, request->text, static_cast<int32_t>(sizeof request->text));
   return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "app/palettes/ServicesDock.h"
 
 #include "app/palettes/TexteAide.h"
+#include "app/prefs/DialoguePreferences.h"
 
 #include "toolkit/core/StateResets.h"
 
@@ -23,8 +24,7 @@ void AideItemPalette(int16_t, int16_t, char* out, int32_t size) {
 // Least form: no palette help texts and no help balloon.
 void AfficheAideBrute(const char* text) { AfficheAideTexte(text, true, false); }
 
-// Least form: the preferences, metronome and tuplet dialogs are missing; nothing opens.
-void OuvrePreferencesPage(const char*) {}
+void OuvrePreferencesPage(const char* page) { DialoguePreferencesOnglet(page); }
 
 // Least form: no number field; the value stays.
 int32_t SaisitNombreDansRect(const Rect*, int32_t value, int32_t, int32_t) { return value; }
@@ -35,10 +35,10 @@ int16_t GetTailleNotes() { return gServices.tailleNotes; }
 // Least form: the note size is a stored value, 100 at start.
 void SetTailleNotes(int16_t size) { gServices.tailleNotes = size; }
 
-// Least form: the preferences, metronome and tuplet dialogs are missing; nothing opens.
+// Least form: the metronome and tuplet dialogs are missing; nothing opens.
 void OuvreReglagesMetronome(DocumentPartition*) {}
 
-// Least form: the preferences, metronome and tuplet dialogs are missing; nothing opens.
+// Least form: the metronome and tuplet dialogs are missing; nothing opens.
 void OuvreReglagesNolet() {}
 
 // Least form: no online search window, false.

@@ -50,6 +50,7 @@
 #include "engine/selection/TransformationsSelection.h"
 #include "engine/stafftypes/TempoPortee.h"
 #include "engine/text/EditionParoles.h"
+#include "engine/tools/dialogs/Dialogues.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/MenusScripts.h"
 
@@ -216,6 +217,9 @@ void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
       }
       return;
     }
+    case 8:
+      DialogueListeObjets(doc);
+      return;
     case 11:
       if ((staff = ChoisitPortee(doc, FiltreLigatures)) != nullptr && DialogueInstrumentPortee(staff))
         ActiveDocument(doc, staff);

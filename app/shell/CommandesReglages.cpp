@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/prefs/DialoguePreferences.h"
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/CourrierSupport.h"
@@ -26,9 +27,12 @@ namespace {
 constexpr const char* kSiteDefaut = "https://www.tessaro.app/";
 constexpr const char* kEspaceDefaut = "https://space.tessaro.app/";
 
-// Least form: the preferences (1), chord library (3), keyboard (4), hardware (6), digital
-//   output (7) and digital input (8) dialogs are missing: the items go to the script items.
-void DialogueConfiguration(int16_t item) { CommandeItemScript(kMenuReglages, item); }
+// Least form: the chord library (3), keyboard (4), hardware (6), digital output (7) and
+//   digital input (8) dialogs are missing: the items go to the script items.
+void DialogueConfiguration(int16_t item) {
+  if (item == 1) DialoguePreferences();
+  else CommandeItemScript(kMenuReglages, item);
+}
 
 // Least form: no online service: the account query of the user space always fails.
 bool RequeteCompteEspace(const char*) { return false; }

@@ -131,7 +131,7 @@ void DateTexte(uint32_t date, char* out, int32_t size) {
     std::snprintf(out, static_cast<size_t>(size), "-");
     return;
   }
-  FormateDate(date, "%d/%m/%Y %H:%M", 1, out, size);
+  FormateDatePourcent(date, "%d/%m/%Y %H:%M", 1, out, size);
 }
 
 void DessineStatistiques(DialogPtr d, int16_t item) {

@@ -164,8 +164,8 @@ void SectionGenerale(DocumentPartition* doc, PartitionHandle score) {
   AjouteLigneEntreeRapport(17, "s", doc->title);
   const ChampsFichierDocument& f = doc->fichier;
   char creation[64], modification[64];
-  FormateDate(f.CreationDate, "%d/%m/%Y %H:%M:%S", 1, creation, sizeof creation);
-  FormateDate(f.ModificationDate, "%d/%m/%Y %H:%M:%S", 1, modification, sizeof modification);
+  FormateDatePourcent(f.CreationDate, "%d/%m/%Y %H:%M:%S", 1, creation, sizeof creation);
+  FormateDatePourcent(f.ModificationDate, "%d/%m/%Y %H:%M:%S", 1, modification, sizeof modification);
   const int64_t s = (f.timeSpentMs > 0 ? f.timeSpentMs : 0) / 1000;
   const char* dates = GetChaineMessage(kMessageDates);
   if (FormatConforme(dates, "sdsddd")) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/shell/CommandesFichier.h"
 #include "engine/editing/Fenetres.h"
@@ -10,6 +11,7 @@
 #include "engine/language/Messages.h"
 #include "engine/paths/RessourcesApplication.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "online/web/RequeteWeb.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -272,6 +274,17 @@ void OuvreAdresseWeb(const char* text) {
       std::strncmp(address, "mailto:", 7) != 0)
     return;
   OpenURL(address);
+}
+
+// Least form: no mail form of the program's own: a "mailto:" address with the subject goes to
+//   the desktop's mail program.
+void EnvoieCourrier(const char* address, const char* subject) {
+  if (address == nullptr || address[0] == 0) return;
+  std::string adresse = "mailto:";
+  adresse += EncodePourcent(address);
+  adresse += "?subject=";
+  adresse += EncodePourcent(subject != nullptr ? subject : "");
+  OuvreAdresseWeb(adresse.c_str());
 }
 
 bool OptionPalettesPlateforme() { return false; }

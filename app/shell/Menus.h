@@ -60,6 +60,8 @@ void RappelMenu(int32_t choice);
 
 // Opens an http, https or mailto address in the desktop's browser.
 void OuvreAdresseWeb(const char* text);
+// A message to the address with the subject, in the desktop's mail program.
+void EnvoieCourrier(const char* address, const char* subject);
 
 // Compatibility helpers: what another platform would change, here given back unchanged.
 bool OptionPalettesPlateforme();

@@ -35,6 +35,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/TextesPressePapiers.h"
+#include "engine/tools/dialogs/Dialogues.h"
 #include "script/EtatScript.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenuBar.h"
@@ -175,6 +176,7 @@ void MetAJourEdition(DocumentPartition* doc, PartitionHandle score, bool isScore
   Active(1003, 11, kind11);
   Actives(1003, notes, {13, 22, 23, 24, 26, 27});
   Active(1003, 12, normales);
+  Active(1003, 8, PartitionAObjetsListables(score));
   Active(1003, 15, true);
 
   Coche(1004, 18, GetEtatDefilement());

@@ -208,7 +208,7 @@ void DerniereErreurScript(Handle h) {
     if (FILE* f = OuvreFichierApplication("PeltraneLog.txt", "rb")) {
       char date[128] = "";
       const int64_t modif = GetFileModDate("PeltraneLog.txt");
-      FormateDate(static_cast<uint32_t>(modif > 0 ? modif : 0), nullptr, LangueProgramme, date, sizeof date);
+      FormateDatePourcent(static_cast<uint32_t>(modif > 0 ? modif : 0), nullptr, LangueProgramme, date, sizeof date);
       Ajoute(h, "Date %s :\n", date);
       for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) {
         const char ch = c == '\r' ? '\n' : static_cast<char>(c);

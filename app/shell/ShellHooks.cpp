@@ -149,6 +149,7 @@
 #include "jukebox/ExportVorWeb.h"
 #include "player/UpdateBlock.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
+#include "online/updates/DossierMisesAJour.h"
 #include "script/SymbolesScript.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -341,6 +342,7 @@ void InstalleRappelsPorteesParticulieresShell() {
       .chercheVoix = ChercheVoix,
       .detecteLangue = DetecteLangueParoles,
       .prononce = PrononceTexteVoix});
+  InstalleRappelsFormatDate(RappelsFormatDate{.langueInterface = [] { return LangueProgramme; }});
 }
 
 namespace {
@@ -656,6 +658,7 @@ void InstallShellHooks() {
   InstalleRappelsEditeurJeu(editeurJeu);
   RappelsFichiersDonnees donnees{};
   donnees.confirme = ConfirmeMessage;
+  donnees.createPathUpdates = CreatePathUpdates;
   InstalleRappelsFichiersDonnees(donnees);
   RappelsModesVue modesVue{};
   modesVue.metAJourMenus = MetAJourMenus;

@@ -67,3 +67,12 @@ void SetTempoCentiemes(PorteeHandle staff, int16_t i, float tempo) { SetTempoCen
 
 // Least form: does nothing; the dynamics keep their positions.
 void EchelleDynamiquesPortee(PorteeHandle, float) {}
+
+int32_t CategorieNuance(int32_t kind) {
+  if (kind == 0) return 0;
+  if (kind <= 2) return 2;
+  if (kind <= 17) return 1;
+  if (kind <= 21) return 3;
+  if (kind == 22) return 4;
+  return kind <= 24 ? 5 : 1;
+}

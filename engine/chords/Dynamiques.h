@@ -26,5 +26,9 @@ float TempoEnNoires(const NuanceRecord* mark);
 float GetTempoCentiemes(PorteeHandle staff, int16_t i);
 void SetTempoCentiemes(PorteeHandle staff, int16_t i, float tempo);
 
+// Category of a dynamics kind: 0 none, 1 fixed levels (3-17 and unknown kinds), 2 hairpins,
+// 3 octave shifts (18-21), 4 tempo marks (22), 5 kinds 23 and 24.
+int32_t CategorieNuance(int32_t kind);
+
 // Multiplies the positions of the staff's dynamics by the factor.
 void EchelleDynamiquesPortee(PorteeHandle staff, float factor);

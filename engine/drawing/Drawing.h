@@ -6,7 +6,7 @@
 // Public headers of engine/drawing/:
 //   PaletteMicroIcones.h
 //   Accolades.h Accompagnements.h ApercuInsertion.h BoutonsDialogue.h CadreSelection.h CadresPortees.h Courbes.h
-//   ClavierVirtuel.h Curseurs.h DessinEffets.h DessinMiroir.h DessinPartition.h DessinPictures.h Ecrans.h EditeurJeu.h Epellation.h FichiersImages.h Fonds.h
+//   ClavierVirtuel.h Curseurs.h DessinEffets.h DessinGraphiques.h DessinMiroir.h DessinPartition.h DessinPictures.h Ecrans.h EditeurJeu.h Epellation.h FichiersImages.h Fonds.h
 //   FormesTournees.h
 //   NombresTuplets.h PisteAudio.h RegionsTemps.h
 //   GrilleAccords.h Images.h ImportInstruments.h

@@ -9,7 +9,7 @@
 //   EditeurGrilleAccords.h EffetsPortees.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
 //   EditionGroupes.h PassagesParoles.h SonsReels.h Transposition.h CurseurTemps.h SaisieLigne.h
 //   HauteursSymboles.h DiagrammesObjets.h DialogueActionsMesure.h MesuresPisteAudio.h ChoixIcones.h
-//   CourbesSynthe.h EnregistrementMidi.h CouchesVelocite.h FiltrageVelocite.h EditeurIcones.h
+//   CourbesSynthe.h EnregistrementMidi.h CouchesVelocite.h FiltrageVelocite.h EditeurIcones.h RectsObjets.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"

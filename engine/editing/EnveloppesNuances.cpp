@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/chords/Dynamiques.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
@@ -50,15 +51,6 @@ int32_t NbEvenements(PorteeHandle staff) {
   return std::clamp<int32_t>((*staff)->eventCount, 0, IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(EvenementRecord)));
 }
 EvenementRecord* Evenements(PorteeHandle staff) { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
-
-int32_t CategorieNuance(int32_t kind) {
-  if (kind == 0) return 0;
-  if (kind <= 2) return 2;
-  if (kind <= 17) return 1;
-  if (kind <= 21) return 3;
-  if (kind == 22) return 4;
-  return kind <= 24 ? 5 : 1;
-}
 
 bool CreeEnveloppe(PorteeHandle staff) {
   if ((*staff)->enveloppeNuances == nullptr) (*staff)->enveloppeNuances = IxelNewHandleClear(0, FourCC("tevc"));

@@ -37,6 +37,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsVues(),
       TableRappelsDialogueVues(),
       TableRappelsVoixChant(),
+      TableRappelsFormatDate(),
       TableRappelsSymbolesPortee(),
       TableRappelsPorteeNotes(),
       TableRappelsMiroir(),

@@ -103,6 +103,15 @@ struct RappelsVoixChant {
 void InstalleRappelsVoixChant(const RappelsVoixChant& rappels);
 TableHooks TableRappelsVoixChant();
 
+// ---- Dates (engine/prefs/FormatDate)
+// The interface language in force (default -1: none, so the system's date text is never used).
+struct RappelsFormatDate {
+  int16_t (*langueInterface)();
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsFormatDate(const RappelsFormatDate& rappels);
+TableHooks TableRappelsFormatDate();
+
 // ---- The progress indicator (engine/dialoghelpers/Progression)
 // Calls into the shell, the page display and playback.
 struct RappelsProgression {
@@ -232,7 +241,7 @@ void InstalleRappelsEditeurJeu(const RappelsEditeurJeu& rappels);
 TableHooks TableRappelsEditeurJeu();
 
 // ---- Data files (engine/drawing/FichiersDonnees)
-// The dialogs the edits need. Defaults answer no (and edit nothing).
+// The dialogs the edits need and the updates folder. Defaults answer no (and edit nothing).
 struct RappelsFichiersDonnees {
   bool (*confirme)(int16_t message);
   // Runs the text editor on text (font "Geneva" 12, background "f2fdfb"); a new text
@@ -240,6 +249,9 @@ struct RappelsFichiersDonnees {
   Ptr (*editeTexte)(const char* text, const char* font, int16_t size, const char* background);
   // Reports a file that could not be written.
   void (*echecEcriture)(const char* name);
+  // Finds or makes the folder of updated data files: 0 with its volume and id, non-zero when
+  // there is none. Default: none (-1).
+  int16_t (*createPathUpdates)(int16_t* volume, int32_t* folderId);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsFichiersDonnees(const RappelsFichiersDonnees& r);

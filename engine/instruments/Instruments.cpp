@@ -311,3 +311,6 @@ bool DemandeNomInstrument(PartitionHandle, char*) { return false; }
 
 // Least form: does nothing; the dialog is not shown.
 void DialogueAssignationSorties(DocumentPartition*) {}
+
+// Least form: no dialog; nothing changes (false).
+bool DialogueImage(PartitionHandle, PorteeHandle, int16_t, float, float) { return false; }

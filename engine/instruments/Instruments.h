@@ -88,3 +88,6 @@ bool InstrumentDialog(DocumentPartition* doc, PorteeHandle staff, int32_t flags,
 bool DemandeNomInstrument(PartitionHandle score, char* name);
 // The instrument-to-output assignment dialog (1031).
 void DialogueAssignationSorties(DocumentPartition* doc);
+
+// The picture dialog of picture graphic object n of the staff at the given scales; true on OK.
+bool DialogueImage(PartitionHandle score, PorteeHandle staff, int16_t n, float scaleH, float scaleV);

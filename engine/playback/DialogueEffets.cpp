@@ -11,3 +11,11 @@ bool DialogueEffetFX(PartitionHandle score, Handle list, int32_t n) { return Get
 bool DialogueEffets(PartitionHandle score, PorteeHandle staff, int16_t n) {
   return GetDialogHooks().effetsPortee(score, staff, n);
 }
+
+// Least form: the effects dialog reads its texts from the program's resources; nothing to open
+//   or close.
+bool OuvreRessourcesEffets() { return true; }
+
+// Least form: the effects dialog reads its texts from the program's resources; nothing to open
+//   or close.
+void FermeRessourcesEffets() {}

@@ -11,3 +11,8 @@
 bool DialogueEffetFX(PartitionHandle score, Handle list, int32_t n);
 // The dialog on effect object n of the staff; true when changed.
 bool DialogueEffets(PartitionHandle score, PorteeHandle staff, int16_t n);
+
+// The language resources and the shared effects resource file, opened around the editing of
+// effect objects; false (after a warning) when one is missing.
+bool OuvreRessourcesEffets();
+void FermeRessourcesEffets();

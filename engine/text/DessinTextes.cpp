@@ -218,7 +218,7 @@ const char* FormateDateCode(const char* code, uint32_t date, char* out, int32_t 
     format[n] = 0;
     if (*p == ']') ++p;
   }
-  FormateDate(date, format[0] ? format : nullptr, langue, out, size);
+  FormateDatePourcent(date, format[0] ? format : nullptr, langue, out, size);
   return p;
 }
 
@@ -226,8 +226,6 @@ const char* FormateDateCourante(const char* code, char* out, int32_t size, int16
   return FormateDateCode(code, Maintenant1904(), out, size, langue);
 }
 
-// Least form: the template is turned into the format of `FormateDate` as it stands (the
-//   percent sign kept as text); the long date is its default format.
 const char* FormateDateModele(const char* code, uint32_t date, char* out, int32_t size, int16_t langue,
                               bool withTime) {
   if (out == nullptr || size <= 0) return code;
@@ -235,38 +233,14 @@ const char* FormateDateModele(const char* code, uint32_t date, char* out, int32_
   if (code == nullptr || *code == 0) return code;
   const char* fin = code[1] == '[' ? std::strchr(code + 2, ']') : nullptr;
   if (fin == nullptr) {
-    FormateDate(date, nullptr, langue, out, size);
-    if (withTime) {
-      DateTimeRec d{};
-      SecondsToDate(date, &d);
-      char heure[32];
-      std::snprintf(heure, sizeof heure, " %2d:%02d:%02d", d.hour, d.minute, d.second);
-      std::strncat(out, heure, static_cast<size_t>(size) - 1 - std::strlen(out));
-    }
+    FormateDate(date, nullptr, out, size, withTime, langue, true);
     return code;
   }
-  // The template is data: only its $-codes become codes of the formatter.
-  std::string format;
-  const char* debut = code + 2;
-  const char* finModele = std::min(fin, debut + 254);
-  for (const char* p = debut; p < finModele; ++p) {
-    if (*p == '%') {
-      format += "%%";
-    } else if (*p == '$' && p + 1 < finModele && std::strchr("AaeBbmHMSYy", p[1]) != nullptr) {
-      format += '%';
-      format += p[1] == 'e' ? 'd' : p[1];
-      ++p;
-    } else {
-      format += *p;
-    }
-  }
-  FormateDate(date, format.empty() ? "" : format.c_str(), langue, out, size);
-  if (format.empty()) out[0] = 0;
+  const std::string modele(code + 2, std::min(fin, code + 2 + 254));
+  if (!modele.empty()) FormateDate(date, modele.c_str(), out, size, false, langue, true);
   return fin;
 }
 
-// Least form: the template is turned into the format of `FormateDate` as it stands (the
-//   percent sign kept as text); the long date is its default format.
 const char* FormateDateCouranteModele(const char* code, char* out, int32_t size, int16_t langue) {
   uint32_t now = 0;
   GetDateTime(&now);
@@ -557,6 +531,25 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
   out->top = base + PointsToViewUnits(score, b->haut) + origine;
   out->bottom = base + PointsToViewUnits(score, b->bas) + origine;
   return true;
+}
+
+// Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the
+//   staff's lyrics line in page views only; no model-to-zoomed conversion of page views); the
+//   rectangle is not split per system (`PointsToTimeRangeRect` is missing).
+// Least form: free texts only (the inverse of their rectangle); blocks of the other kinds stay
+//   where their lines put them.
+void PointVersBlocTexte(PorteeHandle staff, int16_t n, const LongRect* rect) {
+  BlocTexte* b = GetBlocTexte(staff, n);
+  if (b == nullptr || rect == nullptr || b->type != BlocTexteLibre) return;
+  PartitionHandle score = ScoreDe(staff);
+  const int32_t origine = (*staff)->frame.top;
+  // The offsets keep what the time grid cannot hold.
+  b->debut = std::max(PixelToTime(score, rect->left), 0);
+  b->fin = std::max(PixelToTime(score, rect->right), b->debut);
+  b->decalageGauche = static_cast<int16_t>(ViewUnitsToPoints(score, rect->left - TimeToPixel(score, b->debut)));
+  b->decalageDroit = static_cast<int16_t>(ViewUnitsToPoints(score, rect->right - TimeToPixel(score, b->fin)));
+  b->haut = ViewUnitsToPoints(score, rect->top - origine);
+  b->bas = ViewUnitsToPoints(score, rect->bottom - origine);
 }
 
 // Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the

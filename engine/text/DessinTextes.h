@@ -12,6 +12,8 @@
 
 // Block n in view units; always true.
 bool GetRectTextBlock(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out);
+// Moves block n to a rectangle in view units.
+void PointVersBlocTexte(PorteeHandle staff, int16_t n, const LongRect* rect);
 // The first rectangle of block n in screen units; false when it has none.
 bool CalculeRectsBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out);
 // Marks the screen rectangle of block n for redraw in the current port.

@@ -279,3 +279,6 @@ bool ChooseStavesDialog(DocumentPartition* doc, bool, FiltrePortee filter, Porte
   *chosen = choix;
   return true;
 }
+
+// Least form: no dialog; nothing changes (false).
+bool DialogueForme(PartitionHandle, PorteeHandle, int16_t) { return false; }

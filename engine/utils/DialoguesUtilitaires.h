@@ -124,3 +124,6 @@ int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n);
 typedef bool (*FiltrePortee)(PorteeHandle staff);
 bool ChooseStavesDialog(DocumentPartition* doc, bool several, FiltrePortee filter, PorteeHandle preselected,
                         PorteeHandle* chosen);
+
+// Dialog 1169 on shape graphic object n of the staff; true on OK.
+bool DialogueForme(PartitionHandle score, PorteeHandle staff, int16_t n);

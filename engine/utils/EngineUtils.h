@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "toolkit/core/IxelLongRect.h"
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
 // The interface font number.
@@ -18,6 +19,11 @@ void LibereIndexEvenementsPortee(PorteeHandle staff);
 int16_t GetInterfaceFontNumFixe();
 void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
 void GenereAccompagnement(PartitionHandle score, int16_t a, int16_t b);
+
+// The overlap of two 32-bit rectangles into out (when not null); false when they do not
+// overlap (out then empty).
+bool SectLongRect(const LongRect* a, const LongRect* b, LongRect* out);
+void OffsetLongRect(LongRect* r, int32_t dx, int32_t dy);
 
 // A number of seconds as text ("1:02:03"), cut to size bytes.
 void FormatDuration(int32_t seconds, char* dst, size_t size);

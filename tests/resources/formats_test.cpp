@@ -17,6 +17,8 @@ TEST(FormatsRessources, EachLanguageCarriesTheConversionsOfItsFormats) {
       {1097, 2, "d"}, {1097, 3, "sd"},     {1097, 4, "d"},   {1097, 8, "sd"},  // the jump targets' popup
       {1000, 186, "d"}, {1000, 226, "sdsddd"},  // the panes' warning, the document statistics
       {1026, 184, "ddd"},                       // the time on the help line
+      {1153, 11, "d"}, {1153, 12, "dd"}, {1153, 17, "d"}, {1153, 18, "dd"}, {1153, 19, "d"},
+      {1153, 20, "d"},  // the object list's descriptions and problem count
   };
   for (const char* fichier : {"Tessaro.rsr", "Francais.rsr"}) {
     const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/" + fichier).c_str());

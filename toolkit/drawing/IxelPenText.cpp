@@ -5,6 +5,7 @@
 #include <string>
 
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelFloatText.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelTextMode.h"
@@ -68,6 +69,22 @@ void RecordText(PortRecord* p, const char* text, int32_t length) {
 
 bool RecordsFloatPicture(const PortRecord* p) {
   return p != nullptr && !p->classicDrawing && IxelIsPortPictureBeingDefined(p);
+}
+
+// Records the text into the port's float picture at the pen; the pen stays where it was.
+void RecordFloatText(PortRecord* p, const void* text, int32_t count, bool wide) {
+  const float h = p->penLocF[0], v = p->penLocF[1];
+  const Point pen = p->pnLoc;
+  IxelDrawTextF(text, 0, count, wide ? 1 : 0);
+  p->penLocF[0] = h;
+  p->penLocF[1] = v;
+  p->pnLoc = pen;
+}
+
+// Byte text into a float picture, the pen moved past it as drawing moves it.
+void RecordFloatBytes(PortRecord* p, const char* text, int32_t length) {
+  RecordFloatText(p, text, length, false);
+  Move(TextWidth(text, 0, static_cast<int16_t>(length)), 0);
 }
 
 // UTF-16 of the UTF-8 text, control characters made spaces; null when it fails.
@@ -159,6 +176,10 @@ void IxelDrawText(const char* text, int16_t offset, int16_t length) {
     return;
   }
   LogText("DrawText", text + offset, length);
+  if (RecordsFloatPicture(p)) {
+    RecordFloatBytes(p, text + offset, length);
+    return;
+  }
   if (p) DrawBytesAtPen(p, text + offset, length, p->txAngle);
 }
 
@@ -174,6 +195,10 @@ void IxelDrawChar(int16_t c) {
   Point pen = p ? p->pnLoc : Point{0, 0};
   IxelDrawLogAppend("DrawChar %d at %d %d", c, pen.h, pen.v);
   char ch = static_cast<char>(c);
+  if (RecordsFloatPicture(p)) {
+    RecordFloatBytes(p, &ch, 1);
+    return;
+  }
   if (p) DrawBytesAtPen(p, &ch, 1, p->txAngle);
 }
 
@@ -208,17 +233,28 @@ float DrawTextInPort(PortRecord* port, const char* text, int32_t offset, int32_t
   if (port == nullptr || text == nullptr || length <= 0 || offset < 0) return 0;
   GrafPtr previous = CurrentPort();
   SetPort(port);
+  int32_t count = 0;
+  UniChar* units = WideText(text, offset, length, &count);
   if (RecordsFloatPicture(port)) {
     float old = port->txAngle;
     port->txAngle = angle;
     LogText("DrawText", text + offset, length);
+    // The text goes into the picture as the port would draw it.
+    if (units != nullptr && IsUnicodeTextMode()) {
+      RemapMusicSymbolUnits(port->txFont, units, count);
+      RecordFloatText(port, units, count, true);
+    } else if (units != nullptr) {
+      int32_t n = 0;
+      char* bytes = ByteText(units, count, &n);
+      if (bytes != nullptr) RecordFloatText(port, bytes, n, false);
+      ReleaseConvertedString(bytes);
+    }
+    ReleaseConvertedString(units);
     MovePen(MeasureTextInPort(port, text, offset, length), angle);
     port->txAngle = old;
     SetPort(previous);
     return old;
   }
-  int32_t count = 0;
-  UniChar* units = WideText(text, offset, length, &count);
   if (units == nullptr) {
     SetPort(previous);
     return 0;

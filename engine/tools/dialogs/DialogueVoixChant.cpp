@@ -44,13 +44,13 @@ enum : int16_t {
 
 constexpr int16_t kMessageToutesLangues = 709;
 
-RappelsVoixChant gRappels;
 const RappelsVoixChant kDefauts{
     .infoVoix = [](int16_t, InfoVoix*) { return false; },
     .chercheVoix = [](int16_t, const char*, const char*, int16_t) { return int16_t{1}; },
     .detecteLangue = [](PorteeHandle) {},
     .prononce = [](int16_t, int16_t, int16_t, const char*) {},
 };
+RappelsVoixChant gRappels = kDefauts;
 
 // Kept from one dialog to the next.
 struct FiltresVoix {

@@ -72,11 +72,11 @@ enum : int16_t {
 
 constexpr int32_t kTailleVue = static_cast<int32_t>(sizeof(VueRecord));
 
-RappelsDialogueVues gRappels;
 const RappelsDialogueVues kDefauts{
     .vuesChangees = [](DocumentPartition*) {},
     .fermeAutresPanneaux = [](DocumentPartition*) {},
 };
+RappelsDialogueVues gRappels = kDefauts;
 
 struct EtatDialogueVues {
   DocumentPartition* doc = nullptr;

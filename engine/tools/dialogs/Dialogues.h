@@ -1,8 +1,10 @@
-// Property dialogs of a score: its views and their settings, a staff's singing voice.
+// Property dialogs of a score: its views and their settings, a staff's singing voice, and the
+// object list.
 //
 // Public headers of engine/tools/dialogs/:
-//   DialogueVoixChant.h DialogueVues.h
+//   DialogueVoixChant.h DialogueVues.h ListeObjets.h
 #pragma once
 
 #include "engine/tools/dialogs/DialogueVoixChant.h"
 #include "engine/tools/dialogs/DialogueVues.h"
+#include "engine/tools/dialogs/ListeObjets.h"

@@ -145,7 +145,7 @@ TEST_F(MenusReglages, AConfigurationDialogRunsWithItsMenuDisabledAndLeavesTheMen
   CommandeMenuConfiguration(2);
   EXPECT_EQ(gDialogues, 0);
   SetDialogueConfiguration(nullptr);
-  CommandeMenuConfiguration(1);  // the program's own: nothing opens yet
+  CommandeMenuConfiguration(3);  // the program's own: the script item
 }
 
 TEST_F(MenusReglages, AFailedAccountQueryWarnsAndPublishesNothing) {

@@ -90,9 +90,9 @@ TEST(EntetesPages, DatesFollowTheClockAndTheChosenLanguage) {
       {"$!en$D[$e $B $Y]", "7 March 2026"},
       {"$!de$D[$A, $e. $B]", "Samstag, 7. M\xC3\xA4rz"},
       {"$!fr$d[$b $y] 100%", "mar 26 100%"},  // the template is data: "%" stays text
-      {"$!en$D[x", "7 March 2026[x"},          // no closing bracket: the long date, then "[x"
+      {"$!en$D[x", "Saturday, March 7, 2026[x"},  // no closing bracket: the long date, then "[x"
       {"$H", "10:20:30"},
-      {"$!en$D[$m/$e] $!it$D[$B]", "03/7 marzo"},
+      {"$!en$D[$m/$e] $!it$D[$B]", "3/7 marzo"},  // numbers without leading zeros
   };
   for (const Case& c : cases) EXPECT_EQ(Expanded(c.text), c.expected) << c.text;
   // Without a document the creation date is 817500 seconds before now.

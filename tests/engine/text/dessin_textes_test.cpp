@@ -35,7 +35,7 @@ std::string Expand(const char* text, DocumentPartition* doc = nullptr, PorteeHan
 
 std::string Today(int16_t langue, const char* format = nullptr) {
   char t[256];
-  FormateDate(static_cast<uint32_t>(std::time(nullptr) + kSecondsFrom1904To1970), format, langue, t, sizeof t);
+  FormateDatePourcent(static_cast<uint32_t>(std::time(nullptr) + kSecondsFrom1904To1970), format, langue, t, sizeof t);
   return t;
 }
 

@@ -10,6 +10,8 @@
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/themes/IxelThemeFrames.h"
@@ -222,6 +224,36 @@ TEST(FreeTypeText, TextStaysInsideTheClip) {
     EXPECT_EQ(DarkPixels(port.get(), Rect{0, 70, 50, 200}), 0) << how;
     EXPECT_EQ(DarkPixels(port.get(), Rect{0, 0, 50, 20}), 0) << how;
   }
+}
+
+// Text recorded into a picture, classic or float, draws nothing then, and its glyphs when the
+// picture plays: bytes, Unicode text as bytes, and Unicode text beyond them.
+TEST(PictureText, RecordedTextPlaysBackWithItsGlyphs) {
+  for (uint8_t classic : {0, 1})
+    for (int how = 0; how < 4; ++how) {
+      TextPort port(120, 40);
+      SetPortClassicDrawing(classic);
+      Paint(port.get(), 0xFFFFFFFFu);
+      port->foreColor = RGBColor{0, 0, 0};
+      port->foreAlpha = 255;
+      const Rect frame{0, 0, 40, 120};
+      PicHandle pic = StartPicture(&frame);
+      TextFont(FontNameToID("DejaVu Sans"));
+      TextSize(18);
+      MoveTo(4, 28);
+      if (how == 0) IxelDrawText("Tessaro", 0, 7);
+      else if (how == 1) IxelDrawChar('T');
+      else if (how == 2) DrawTextInPort(port.get(), "Tessaro", 0, 7, 0);
+      else DrawTextInPort(port.get(), "T\xC3\xA9ssaro \xE2\x82\xAC", 0, 12, 0);
+      const int16_t penAfter = port->pnLoc.h;
+      EndPictureRecording();
+      EXPECT_GT(penAfter, 4 + 5) << int{classic} << how;
+      EXPECT_EQ(DarkPixels(port.get(), frame), 0) << int{classic} << how;
+      DrawPicture(pic, &frame);
+      EXPECT_GT(DarkPixels(port.get(), frame), how == 1 ? 10 : 50) << int{classic} << how;
+      EXPECT_EQ(DarkPixels(port.get(), Rect{0, 0, 40, 3}), 0) << int{classic} << how;
+      KillPicture(pic);
+    }
 }
 
 }  // namespace

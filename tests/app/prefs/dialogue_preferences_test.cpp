@@ -1,0 +1,281 @@
+// The preferences dialog driven through the event queue: the page opened by name, Cancel
+// and OK.
+#include "app/prefs/DialoguePreferences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/palettes/Dock.h"
+#include "app/prefs/ReglagesGenerauxCfg.h"
+#include "app/prefs/SetupTheme.h"
+#include "engine/dialoghelpers/Onglets.h"
+#include "engine/hooks/HookTables.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "support/DialogScript.h"
+#include "support/DocumentsShell.h"
+#include "support/DossierUtilisateur.h"
+#include "support/MenuBarReset.h"
+#include "support/ScoreHelpers.h"
+#include "support/ThemeHome.h"
+#include "app/prefs/PagesPreferences.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Potards.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/cursors/IxelCursors.h"
+#include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/themes/IxelThemeFolder.h"
+
+namespace {
+
+class DialoguePreferencesTest : public testsupport::ThemeHome {
+ protected:
+  void SetUp() override {
+    // ThemeHome points HOME at its own folder: put back for the other tests.
+    const char* home = std::getenv("HOME");
+    ancienHome = home != nullptr ? home : "";
+    ThemeHome::SetUp();
+    // The shell's hooks stay installed across tests: the others of this program run without.
+    const TableHooks* tables = nullptr;
+    const int32_t n = GetTablesHooks(&tables);
+    for (int32_t i = 0; i < n; i++) {
+      const auto* octets = static_cast<const uint8_t*>(tables[i].courante);
+      hooks.emplace_back(octets, octets + tables[i].taille);
+    }
+    ixel = IxelHooks();
+    ASSERT_GT(res.ref, 0);
+    utilisateur.Installe();
+    langue = testsupport::InstalleShellAnglais();
+    ASSERT_GT(langue, 0);
+    ResetThemeSetup();
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    if (dock != nullptr) CloseDockBar(dock);
+    InstalleRappelsPreferences(RappelsPreferences{});
+    testsupport::DefaitMenusEtFenetres();
+    CloseResFile(langue);
+    utilisateur.Retire();
+    SetThemeStartup("", nullptr);
+    ResetThemeSetup();
+    ThemeHome::TearDown();
+    setenv("HOME", ancienHome.c_str(), 1);
+    const TableHooks* tables = nullptr;
+    const int32_t n = GetTablesHooks(&tables);
+    for (int32_t i = 0; i < n && static_cast<size_t>(i) < hooks.size(); i++)
+      std::memcpy(const_cast<void*>(tables[i].courante), hooks[static_cast<size_t>(i)].data(), tables[i].taille);
+    InstallIxelHooks(ixel);
+  }
+  // Opens by name (null: the current page), notes the title of the first page shown and
+  // closes with `fin`.
+  std::string Ouvre(const char* nom, int16_t fin = 2, bool* ok = nullptr) {
+    std::string titre;
+    testsupport::ScriptDialogue s;
+    s.pas = {{fin, [&titre](DialogPtr d) { titre = d->window.title; }}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    const bool r = nom != nullptr ? DialoguePreferencesOnglet(nom) : DialoguePreferences();
+    if (ok != nullptr) *ok = r;
+    return titre;
+  }
+  void Docke() { dock = NewDockBar(1000, 137, kDockTop, nullptr); }
+
+  std::string ancienHome;
+  std::vector<std::vector<uint8_t>> hooks;
+  IxelAppHooks ixel{};
+  RessourcesApplication res;
+  testsupport::DossierUtilisateur utilisateur;
+  int16_t langue = -1;
+  DockBar* dock = nullptr;
+};
+
+}  // namespace
+
+TEST(NomsPagesPreferences, NamesAreExactAndEveryPageHasOne) {
+  struct Cas {
+    const char* nom;
+    int16_t page;
+  };
+  for (const Cas& c : std::vector<Cas>{{"Themes", 0}, {"Icons", 2}, {"Icons Set", 2}, {"Export", 12},
+                                        {"Midi Import", 13}, {"Keyboard ", 21}, {"Undo", 5}, {"Figured Bass", 27},
+                                        {"Keyboard", -1}, {"themes", -1}, {"", -1}})
+    EXPECT_EQ(PageDeNomPreferences(c.nom), c.page) << c.nom;
+}
+
+TEST_F(DialoguePreferencesTest, MidiImportIsAtTwelveWhenDockedAndThirteenOtherwise) {
+  EXPECT_EQ(Ouvre("Midi Import"), "Preferences: Midi Import");
+  EXPECT_EQ(GetPageCourantePreferences(), 13);
+  Docke();
+  ASSERT_TRUE(IsDockActive());
+  EXPECT_EQ(Ouvre("Midi Import"), "Preferences: Midi Import");
+  EXPECT_EQ(GetPageCourantePreferences(), 12);
+  // "Themes" whatever was current; an unknown name keeps the current page.
+  EXPECT_EQ(Ouvre("Themes"), "Preferences: Themes");
+  EXPECT_EQ(Ouvre("Echo"), "Preferences: Echo");
+  EXPECT_EQ(Ouvre("Keyboard"), "Preferences: Echo");
+  EXPECT_EQ(Ouvre(nullptr), "Preferences: Echo");
+}
+
+TEST_F(DialoguePreferencesTest, ThePageKeysStepThroughTheOfferedPages) {
+  Docke();
+  std::vector<std::string> titres;
+  testsupport::ScriptDialogue s;
+  auto note = [&titres](DialogPtr d) { titres.push_back(d->window.title); };
+  s.pas = {{4, note}, {4, note}, {3, note}, {2, note}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  DialoguePreferencesOnglet("Interface");
+  // Page 2 is not offered while docked.
+  EXPECT_EQ(titres, (std::vector<std::string>{"Preferences: Interface", "Preferences: Startup", "Preferences: Edit",
+                                               "Preferences: Startup"}));
+}
+
+TEST_F(DialoguePreferencesTest, CancelRestoresTheRecordsAndReloadsTheSnapshotTheme) {
+  WriteTheme("Alpha", "");
+  WriteTheme("Beta", "");
+  std::snprintf(ThemeSetup().nom, sizeof ThemeSetup().nom, "Alpha");
+  ASSERT_EQ(SetCurrentTheme("Alpha"), 1);
+  ReglagesGeneraux().NoteAmericaine = 1;
+  testsupport::ScriptDialogue s;
+  s.pas = {{2, [](DialogPtr) {
+              std::snprintf(ThemeSetup().nom, sizeof ThemeSetup().nom, "Beta");
+              ThemeSetup().trsp = 7;
+              RechargeTheme();
+              EXPECT_STREQ(GetCurrentThemeName(), "Beta");
+              ReglagesGeneraux().NoteAmericaine = 0;
+            }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  EXPECT_FALSE(DialoguePreferences());
+  EXPECT_STREQ(GetCurrentThemeName(), "Alpha");
+  EXPECT_STREQ(ThemeSetup().nom, "Alpha");
+  EXPECT_EQ(ThemeSetup().trsp, 50);
+  EXPECT_EQ(ReglagesGeneraux().NoteAmericaine, 1);
+}
+
+TEST_F(DialoguePreferencesTest, OkWithNoChangeStillWritesBothFiles) {
+  InstalleRappelsReglages();
+  namespace fs = std::filesystem;
+  ASSERT_FALSE(fs::exists(utilisateur.Fichier("GENERAL.CFG")));
+  bool ok = false;
+  Ouvre("Screen", 1, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(fs::exists(utilisateur.Fichier("GENERAL.CFG")));
+  EXPECT_TRUE(fs::exists(utilisateur.Fichier("SetupTheme.cfg")));
+}
+
+TEST(ReglesPagesPreferences, FontSpecificationsReadAndWrite) {
+  struct Cas {
+    int16_t style;
+    const char* attendu;
+  };
+  for (const Cas& c : std::vector<Cas>{{0, "DejaVu Sans,12.00,std"}, {5, "DejaVu Sans,12.00,boldunderline"},
+                                       {7, "DejaVu Sans,12.00,bolditalicunderline"}, {2, "DejaVu Sans,12.00,italic"}}) {
+    char spec[128];
+    EcritSpecPolice(spec, sizeof spec, "DejaVu Sans", 12, c.style);
+    EXPECT_STREQ(spec, c.attendu);
+    char nom[64];
+    int16_t corps = 0, style = -1;
+    ASSERT_TRUE(LitSpecPolice(spec, nom, sizeof nom, &corps, &style));
+    EXPECT_STREQ(nom, "DejaVu Sans");
+    EXPECT_EQ(corps, 12);
+    EXPECT_EQ(style, c.style);
+  }
+  char nom[64];
+  int16_t corps = 0, style = 0;
+  EXPECT_FALSE(LitSpecPolice("", nom, sizeof nom, &corps, &style));
+  EXPECT_FALSE(LitSpecPolice("DejaVu Sans", nom, sizeof nom, &corps, &style));
+}
+
+TEST(ReglesPagesPreferences, PicturesButtonsAndDockSidesWrap) {
+  auto toutes = [](int16_t) { return true; };
+  auto sans2003 = [](int16_t id) { return id != 2003; };
+  EXPECT_EQ(PasImageFond(2000, true, 2010, toutes), 2010);
+  EXPECT_EQ(PasImageFond(2010, false, 2010, toutes), 2000);
+  EXPECT_EQ(PasImageFond(2004, true, 2010, toutes), 2003);
+  EXPECT_EQ(PasImageFond(2002, false, 2010, sans2003), 2000);
+  EXPECT_EQ(PasImageFond(0, false, 2010, toutes), 2000);
+  EXPECT_EQ(PasBoutonDock(8, false), 0);
+  EXPECT_EQ(PasBoutonDock(0, true), 8);
+  EXPECT_EQ(PasBoutonDock(4, true), 3);
+  const Rect r{100, 100, 160, 220};
+  struct Cas {
+    Point p;
+    int32_t attendu;
+  };
+  for (const Cas& c : std::vector<Cas>{{{130, 105}, 1}, {{130, 215}, 2}, {{155, 160}, 3}, {{103, 160}, 0},
+                                       {{103, 104}, 1}, {{130, 160}, 3 + 2}})
+    EXPECT_EQ(PositionDockClic(r, c.p, 5), c.attendu) << c.p.v << "," << c.p.h;
+}
+
+TEST_F(DialoguePreferencesTest, ThemeAddressesOpenOnlyAsWebOrMail) {
+  WriteTheme("Alpha",
+             "EMAIL EN author@example.org\nHOMEPAGE EN file:///etc/passwd\nDOWNLOADPAGE EN https://example.org/skins\n");
+  std::snprintf(ThemeSetup().nom, sizeof ThemeSetup().nom, "Alpha");
+  static std::vector<std::string> ouvertes;
+  ouvertes.clear();
+  SetOpenURLHandler([](const char* url) {
+    ouvertes.push_back(url);
+    return true;
+  });
+  testsupport::ScriptDialogue s;
+  s.pas = {{13, nullptr}, {14, nullptr}, {15, nullptr}, {2, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  DialoguePreferencesOnglet("Themes");
+  SetOpenURLHandler(nullptr);
+  EXPECT_EQ(ouvertes, (std::vector<std::string>{"mailto:author%40example.org?subject=About%20your%20skin",
+                                                 "https://example.org/skins"}));
+}
+
+TEST_F(DialoguePreferencesTest, TheAnswersFileIsDeletedInTheUserFolderOnly) {
+  namespace fs = std::filesystem;
+  testsupport::TempFolder ailleurs;
+  ASSERT_TRUE(testsupport::WriteFileText(utilisateur.Fichier("Token.cfg"), "a 1 1\n"));
+  ASSERT_TRUE(testsupport::WriteFileText(ailleurs.path + "/Token.cfg", "a 1 1\n"));
+  PushPath("test");
+  ASSERT_TRUE(ChangeToFolderPath(ailleurs.path.c_str()));
+  bool actifAvant = false, actifApres = true;
+  testsupport::ScriptDialogue s;
+  s.pas = {{12, [&](DialogPtr d) { actifAvant = IsItemActif(d, 12); }},
+           {2, [&](DialogPtr d) { actifApres = IsItemActif(d, 12); }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  DialoguePreferencesOnglet("Interface");
+  PopPath("test");
+  EXPECT_TRUE(actifAvant);
+  EXPECT_FALSE(actifApres);
+  EXPECT_FALSE(fs::exists(utilisateur.Fichier("Token.cfg")));
+  EXPECT_TRUE(fs::exists(ailleurs.path + "/Token.cfg"));
+}
+
+TEST_F(DialoguePreferencesTest, PageValuesAreStoredOnOkAndTheCursorSizeAtOnce) {
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  r.Transparence = 0x3000;
+  r.ComposantesEnCouleur = 0;
+  r.NoteAmericaine = 1;
+  r.scale = 100;
+  r.MouseCursorScale = 1.0f;
+  float pendant = 0;
+  testsupport::ScriptDialogue s;
+  s.pas = {{13, nullptr},  // Transparence off
+           {16, nullptr},  // coloured voices
+           {6, nullptr},   // NoteAmericaine off
+           {4, nullptr},   // the screen page
+           {14, nullptr},  // double size
+           {20, [](DialogPtr d) { TournePotard(d, 21, 200); }},
+           {1, [&](DialogPtr) { pendant = GetCursorScale(); }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  EXPECT_TRUE(DialoguePreferencesOnglet("Appearance"));
+  EXPECT_EQ(r.Transparence, 0);
+  EXPECT_EQ(r.ComposantesEnCouleur, 2);
+  EXPECT_EQ(r.NoteAmericaine, 0);
+  EXPECT_EQ(r.scale, 200);
+  EXPECT_FLOAT_EQ(r.MouseCursorScale, 2.0f);
+  EXPECT_FLOAT_EQ(pendant, 2.0f);
+  SetCursorScale(1.0f);
+}
+
