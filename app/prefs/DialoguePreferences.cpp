@@ -71,6 +71,9 @@ void RemplitPagesPreferences(PagePreferences* pages) {
   for (int16_t i = 0; i < kNbPagesPreferences; i++) pages[i] = PagePreferences{};
   AjoutePagesTheme(pages);
   AjoutePagesApparence(pages);
+  AjoutePagesComportement(pages);
+  AjoutePagesEchanges(pages);
+  AjoutePagesTables(pages);
 }
 
 const PagePreferences* Page(int16_t page) {

@@ -35,6 +35,9 @@ struct PagePreferences {
 // Each page file fills its own entries of the table (indexed by page number).
 void AjoutePagesTheme(PagePreferences* pages);      // 0, 1, 2
 void AjoutePagesApparence(PagePreferences* pages);  // 6, 7, 20
+void AjoutePagesComportement(PagePreferences* pages);  // 3, 4, 5, 8, 9, 10, 11, 12, 21, 27
+void AjoutePagesEchanges(PagePreferences* pages);      // 13, 14, 15, 16, 17, 22, 25
+void AjoutePagesTables(PagePreferences* pages);        // 18, 19, 23, 24, 26
 
 // Runs the dialog on the current page; true after OK.
 bool DialoguePreferences();

@@ -67,6 +67,7 @@ int16_t BorneCanalBatterie(int32_t n) { return Borne(n, 0, 16); }
 int16_t BorneMesuresMetronomeMidi(int32_t n) { return Borne(n, 0, 4); }
 
 void StockeDelaiSauvegarde(ReglagesGenerauxRecord& r, int32_t minutes) {
+  // Bounded so that the product stays a 32-bit number of ticks.
   r.TempsPreviensModif = std::clamp(minutes, 0, INT32_MAX / 3600) * 3600;
   if (minutes < 1) {
     r.AutoSave = 0;
@@ -86,6 +87,7 @@ void BorneEchellesMidi(int16_t* minimum, int16_t* maximum) {
 int32_t TailleBufferNumerique(int32_t kio) {
   const int64_t octets = static_cast<int64_t>(kio) * 1024;
   if (octets <= 15360) return 16384;
+  // Bounded so that a huge size typed in KiB does not overflow the 32-bit field.
   return static_cast<int32_t>(std::min<int64_t>(octets, INT32_MAX / 1024 * 1024));
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the installed picture sets into a folder: "Common" (the down arrow 120, the chord
+"""Draws the installed picture sets into a folder: "Common" (the down arrow 120, the marks
+page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
@@ -206,6 +207,30 @@ def editor_icon(kind):
     return fn
 
 
+# The marks page's origin icons (a head and where the mark sits: 262 on it, 258 left, 259
+# right, 260 above, 261 below, 263 at the stem's end, 272 unplaced) and stem icons (269 with
+# the stem, 270 without).
+ORIGINS = {262: (10, 10), 258: (3, 10), 259: (17, 10), 260: (10, 3), 261: (10, 17), 263: (15, 2), 272: None}
+
+
+def mark_icon(kind):
+    red = (200, 30, 30, 255)
+
+    def fn(x, y):
+        head = (x - 10) ** 2 / 16.0 + (y - 11) ** 2 / 9.0 <= 1.0
+        if kind in ORIGINS:
+            spot = ORIGINS[kind]
+            if spot is not None and (x - spot[0]) ** 2 + (y - spot[1]) ** 2 <= 3:
+                return red
+            if spot is None and abs(x - y) <= 1 and 2 <= x <= 18:
+                return red
+            return INK if head else CLEAR
+        if kind == 269 and x == 14 and 1 <= y <= 10:
+            return INK
+        return INK if head else CLEAR
+    return fn
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -231,6 +256,8 @@ def main():
         save(common, "%d.png" % n, 16, 16, strip_icon(n))
     for n in range(11000, 11005):
         save(common, "%d.png" % n, 32, 32, editor_icon(n))
+    for n in list(ORIGINS) + [269, 270]:
+        save(common, "%d.png" % n, 20, 20, mark_icon(n))
     for n, (size, colour, shape) in HANDLES.items():
         save(common, "%d.png" % n, size, size, handle_icon(size, colour, shape))
     faces = {129: ((250, 250, 250), (214, 214, 214), (150, 150, 150)),
