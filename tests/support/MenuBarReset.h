@@ -1,5 +1,6 @@
 // The application's menus taken down after a test that built them: every menu of the list
-// deleted and disposed, the bar cleared and the windows left behind disposed.
+// deleted and disposed, the bar cleared and (DefaitMenusEtFenetres) the windows left behind
+// disposed.
 #pragma once
 
 #include "toolkit/menus/IxelMenus.h"
@@ -7,7 +8,7 @@
 
 namespace testsupport {
 
-inline void DefaitMenusEtFenetres() {
+inline void DefaitMenus() {
   while (CountMenuListRegular() + CountMenuListHierarchical() > 0) {
     MenuRef menu = GetMenuListEntry(0);
     if (menu == nullptr) break;
@@ -15,6 +16,10 @@ inline void DefaitMenusEtFenetres() {
     DisposeMenu(menu);
   }
   ClearMenuBar();
+}
+
+inline void DefaitMenusEtFenetres() {
+  DefaitMenus();
   while (GetWindowListHead() != nullptr) DisposeWindow(GetWindowListHead());
 }
 

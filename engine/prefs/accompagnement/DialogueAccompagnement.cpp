@@ -13,12 +13,14 @@
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/drawing/Curseurs.h"
+#include "engine/editing/Metrique.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Messages.h"
+#include "engine/layout/GroupesPortees.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
@@ -26,13 +28,17 @@
 #include "engine/playback/SuiviLecture.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/prefs/accompagnement/BibliothequeMotifs.h"
+#include "engine/prefs/symbol/ReglagesSymbole.h"
 #include "engine/score/Document.h"
+#include "engine/score/FinPortee.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/PrefixeTexteStyle.h"
+#include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
+#include "engine/stafftypes/DessinPortees.h"
 #include "engine/tools/import/MotifsAccompagnement.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
@@ -80,6 +86,8 @@ struct Etat {
   int16_t dernierOnglet = 0;      // kept between openings
   Rect fenetre{0, 0, 0, 0};       // kept between openings
   bool dialogueOuvert = false;
+  DocumentPartition* apercu = nullptr;  // the pattern tab's hidden preview score
+  ControlHandle defileur = nullptr;     // its scroll bar in item 13
   EditionMotif edition;
   Rect fenetreMotif{0, 0, 0, 0};  // the pattern window's bounds, kept between openings
 };
@@ -99,6 +107,7 @@ void ResetDialogueAccompagnement() {
   LibereReglagesAccompagnement(&gEtat.r);
   LibereMotif(gEtat.ecoute);
   LibereIndexMotifs(&gEtat.bibliotheque);
+  if (gEtat.apercu != nullptr) FermeDocumentCache(gEtat.apercu);
   gEtat = Etat{};
   gRappels = kDefautsEdition;
 }
@@ -189,19 +198,57 @@ void DessineListeMotifs(DialogPtr d, int16_t item) {
   }
 }
 
-// The pattern's name and row text in the preview item.
+constexpr int32_t kTicksParCran = 16384;  // one step of the preview scroll bar
+
+PartitionHandle PartitionApercu() { return gEtat.apercu != nullptr ? gEtat.apercu->currentScore : nullptr; }
+
+// The pattern's first staff from the scroll bar's time on, with its name.
 void DessineApercuMotif(DialogPtr d, int16_t item) {
   Rect r;
   GetItemRect(d, item, &r);
   EraseRect(&r);
+  PartitionHandle s = PartitionApercu();
+  if (s != nullptr && (*s)->staves != nullptr && (*s)->staffCount > 0) {
+    PorteeHandle staff = (*s)->staves[0];
+    const float echelle = (*s)->viewScale;
+    (*s)->viewScale = 1.0f;
+    InvalideCalculsPartition(s, 5);
+    RecalculePartition(s, 7);
+    PrepareVueApercu(d, item, s, staff, &r);
+    const int32_t debut = gEtat.defileur != nullptr ? GetControlValue(gEtat.defileur) * kTicksParCran : 0;
+    const int32_t fin = std::max(debut + 1, GetTempsFinPortee(staff, 0));
+    CalculeLiensGroupePortee(staff);
+    DessinePortee(staff, &r, debut, fin, 0, 1, 1, 1, 0);
+    TextFont(GetInterfaceFontNum());
+    TextSize(9);
+    MoveToDrawCString(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.top + 14),
+                      StyledTextPlainPart((*staff)->name));
+    FinApercu();
+    (*s)->viewScale = echelle;
+  }
   FrameRect(&r);
-  if (gEtat.r.pattern == nullptr) return;
-  char info[64];
-  TexteInfoMotif(gEtat.r.pattern, info, sizeof info);
-  std::string texte = gEtat.r.pattern->name;
-  texte += info;
-  MoveTo(static_cast<int16_t>(r.left + 4), static_cast<int16_t>(r.top + 14));
-  IxelDrawUTF8String(texte.c_str());
+}
+
+// The hidden score receives the pattern, or without one the score's time signature.
+void RechargeApercu() {
+  if (gEtat.apercu == nullptr) gEtat.apercu = CreeDocumentCache();
+  PartitionHandle s = PartitionApercu();
+  if (s == nullptr) return;  // no preview
+  if (gEtat.r.pattern == nullptr) {
+    SignatureMesure sig;
+    GetSignatureInitiale(gEtat.score, &sig);
+    SetSignaturePartition(s, sig.ActualTimeSignatureNumerator, sig.ActualTimeSignatureDenominator);
+  }
+  PorteeHandle staff = CreePorteeDepuisMotif(gEtat.r.pattern, s, -1, false);
+  if (staff != nullptr && (*staff)->name[0] == 0) StrCopyN((*staff)->name, gEtat.r.name, sizeof(*staff)->name);
+}
+
+void FermeApercu(DialogPtr d) {
+  if (gEtat.defileur != nullptr) DisposeControl(gEtat.defileur);
+  gEtat.defileur = nullptr;
+  if (gEtat.apercu != nullptr) FermeDocumentCache(gEtat.apercu);
+  gEtat.apercu = nullptr;
+  (void)d;
 }
 
 // The source tab's radios are items 7, 8 and 10 (its popups lie between them).
@@ -341,6 +388,12 @@ void MajOngletMotif(DialogPtr d) {
   const bool motif = gEtat.r.mode == 3;
   for (int16_t item : {11, 14, 15, 19}) ActiveItem(d, item, motif);
   if (motif && gEtat.r.pattern == nullptr) gEtat.r.pattern = NouveauMotifPartition(gEtat.score, gEtat.r.name);
+  if (gEtat.defileur != nullptr) {
+    const int32_t longueur = motif && gEtat.r.pattern ? gEtat.r.pattern->length : 0;
+    SetControl32BitMaximum(gEtat.defileur, std::max<int32_t>(0, longueur / kTicksParCran));
+    SetControlValue(gEtat.defileur, 0);
+    HiliteControl(gEtat.defileur, motif ? 0 : 255);
+  }
   const EntreeMotif* e = EntreesMotifs(&gEtat.bibliotheque);
   SetTexteItem(d, 16, e && gEtat.entree >= 0 ? e[gEtat.entree].name : "");
   InvalItem(d, 11);
@@ -403,6 +456,12 @@ void InitOngletAccompagnement(ContexteOnglets* ctx, int16_t tab, OngletRecord*) 
       DefAfficheItem(d, 11, DessineApercuMotif);
       DefAfficheItem(d, 17, DessineListeMotifs);
       if (r.pattern != nullptr && r.pattern->name[0] == 0) StrCopyN(r.pattern->name, r.name, sizeof r.pattern->name);
+      RechargeApercu();
+      if (gEtat.defileur == nullptr) {
+        Rect barre;
+        GetItemRect(d, 13, &barre);
+        gEtat.defileur = NewControl(&d->window, &barre, "", true, 0, 0, 0, kScrollBarProc, 0);
+      }
       RemplitBibliotheque();
       MajOngletMotif(d);
       break;
@@ -442,6 +501,7 @@ bool QuitteOngletAccompagnement(ContexteOnglets* ctx, int16_t tab, bool accept) 
     EcritIndex();
     LibereIndexMotifs(&gEtat.bibliotheque);
     gEtat.entree = -1;
+    FermeApercu(d);
   }
   gEtat.dernierOnglet = tab;
   EngineMetAJourPalettes();
@@ -595,12 +655,20 @@ void ItemsOngletMotif(DialogPtr d, int16_t item, Point where) {
     case 11:
     case 15:
       EditeMotifAccompagnement(gEtat.score, gEtat.ligne);
+      RechargeApercu();
       MajOngletMotif(d);
+      break;
+    case 13:
+      if (gEtat.defileur != nullptr) {
+        Point local = where;
+        IxelTrackControl(gEtat.defileur, local, nullptr);
+        InvalItem(d, 11);
+      }
       break;
     case 18:
       gEtat.ecouteNonAppliquee = false;
       SetRadioGroupe(d, 7, 10, 10);
-      AppliqueEntree();
+      if (AppliqueEntree()) RechargeApercu();
       MajOngletMotif(d);
       break;
     case 19:
@@ -760,8 +828,7 @@ void SetDossiersBibliothequeMotifs(const char* root, const char* indexPath) {
   gEtat.index = indexPath ? indexPath : "";
 }
 
-// Least form: the preview shows the pattern's name and row
-//   text, not its staff (no scroll bar); listening sounds the pattern's notes through the note
+// Least form: listening sounds the pattern's notes through the note
 //   preview, since the accompaniment is not prepared for playback (`PrepareAccompagnement` is
 //   missing); the instrument tab is a popup of the score's instruments without the instrument
 //   choice.
@@ -790,6 +857,9 @@ bool DialogueAccompagnement(PartitionHandle score, int16_t n, int16_t firstTab) 
     EcritReglagesAccompagnement(score, n, &avant);
   }
   OublieEcoute();
+  // The scroll bar went with the dialog's window.
+  gEtat.defileur = nullptr;
+  FermeApercu(nullptr);
   EngineMetAJourPalettes();
   LibereReglagesAccompagnement(&avant);
   LibereReglagesAccompagnement(&gEtat.r);

@@ -24,6 +24,7 @@
 #include "engine/prefs/accompagnement/DialogueAccompagnement.h"
 #include "engine/score/Partition.h"
 #include "support/DialogScript.h"
+#include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
@@ -328,13 +329,7 @@ TEST_F(FenetresDocuments, OKOfThePatternWindowEndsItsLoopAndKeepsTheEdit) {
   InstalleRappelsEditionMotif(r);
   EXPECT_TRUE(EditeMotifAccompagnement(score, 0));
   EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(1001), 0));
-  while (CountMenuListRegular() + CountMenuListHierarchical() > 0) {
-    MenuRef menu = GetMenuListEntry(0);
-    if (menu == nullptr) break;
-    DeleteMenu(GetMenuID(menu));
-    DisposeMenu(menu);
-  }
-  ClearMenuBar();
+  testsupport::DefaitMenus();
   CloseResFile(langue);
   EXPECT_LT(gTours, 50);
   EXPECT_FALSE(EditionMotifEnCours());

@@ -13,6 +13,8 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/EcouteNotes.h"
@@ -32,6 +34,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/controls/IxelControls.h"
 
 namespace dialogueaccompagnement {
 
@@ -194,6 +197,58 @@ TEST_F(DialogueAcc, LibraryPatternIsAppliedWithOneUndoStep) {
   EXPECT_FALSE(Lance(2));
   EXPECT_FALSE(Ligne().hasDefinition);
   EXPECT_EQ(Ligne().definitionStaff, nullptr);
+}
+
+// The pattern window opened from the tab edits the dialog's pattern: Cancel drops the edit,
+// OK keeps it; the preview scroll bar spans the pattern in steps of 16384 ticks.
+DocumentPartition* gFenetreMotif = nullptr;
+
+TEST_F(DialogueAcc, PatternEditedFromTheTabIsKeptOnlyByOk) {
+  Bibliotheque();
+  const ServicesDocuments avant = GetServicesDocuments();
+  ServicesDocuments services = avant;
+  services.creeFenetreDocument = [](int16_t) { return gFenetreMotif = CreeDocumentCache(); };
+  InstalleServicesDocuments(services);
+  RappelsEditionMotif rappels{};
+  rappels.tourDeBoucle = [](int16_t* item) {
+    PorteeHandle p = (*gFenetreMotif->currentScore)->staves[0];
+    EXPECT_TRUE(InsereEvenement(p, 0));
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*p)->events), 72, 161280);
+    *item = 5;
+    return false;
+  };
+  InstalleRappelsEditionMotif(rappels);
+  const auto defileur = [](int32_t maximum) {
+    return testsupport::PasDialogue{1, [maximum](DialogPtr d) {
+                                      Rect r;
+                                      GetItemRect(d, 13, &r);
+                                      ControlHandle c = nullptr;
+                                      IxelFindControl(Point{static_cast<int16_t>(r.top + 4), static_cast<int16_t>(r.left + 40)},
+                                                      &d->window, &c);
+                                      ASSERT_NE(c, nullptr);
+                                      EXPECT_EQ(GetControl32BitMaximum(c), maximum);
+                                    }};
+  };
+  const struct {
+    int16_t fin;
+    bool garde;
+  } cases[] = {{2, false}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fin);
+    script = {};
+    // A whole note added to five quarters makes three bars: 29 steps of the scroll bar.
+    script.pas = {PremiereLigne(), {18, nullptr}, {15, nullptr}, defileur(29)};
+    script.pas.back().item = c.fin;
+    EXPECT_EQ(Lance(2), c.garde);
+    if (c.garde) {
+      ASSERT_TRUE(Ligne().hasDefinition);
+      EXPECT_EQ(Ligne().definitionLongs[0], 483840);
+    } else {
+      EXPECT_FALSE(Ligne().hasDefinition);
+    }
+  }
+  InstalleRappelsEditionMotif(RappelsEditionMotif{});
+  InstalleServicesDocuments(avant);
 }
 
 TEST_F(DialogueAcc, ListeningWithoutApplyingAsksBeforeOk) {
