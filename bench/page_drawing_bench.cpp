@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "bench/BenchPages.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
@@ -30,24 +31,8 @@ struct Banc {
 
   // Mode 2 at dpi (the page's pixels), or mode 1 in a window of w x h.
   Banc(int32_t mode, int16_t dpi, int16_t w, int16_t h) {
-    IxelInitGraphics(nullptr, 0);
-    testsupport::Generation g;
-    g.staves = 4;
-    g.measures = 96;
-    g.notesPerMeasure = 8;
-    score = testsupport::GenerePartition(g);
-    doc.currentScore = score;
-    doc.documentScale = 1.0f;
-    doc.metriquesPages.echellePage = 0.7f;
-    doc.metriquesPages.echelleDefilement = 1.0f;
     doc.rectVue = Rect{0, 0, h, w};
-    (*score)->document = &doc;
-    InitReglagesPage(&ps, 0);
-    InfoPapier papier{0, 72, 72, Rect{0, 0, 842, 595}};
-    Rect r{};
-    GetRectPapierEchelle(&ps, &papier, &r);
-    papier.paper = r;
-    CalculeMiseEnPage(&doc, &ps, &papier);
+    score = benchpages::MetEnPages(&doc, &ps);
     (*score)->viewKind = mode;
     (*score)->resolutionV = dpi;
     PlacePagesMiseEnPage(&doc);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "bench/BenchPages.h"
 #include "engine/layout/ApercuPage.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/Impression.h"
@@ -33,23 +34,7 @@ struct BancApercu {
   PortRecord* port = nullptr;
 
   BancApercu() {
-    IxelInitGraphics(nullptr, 0);
-    testsupport::Generation g;
-    g.staves = 4;
-    g.measures = 96;
-    g.notesPerMeasure = 8;
-    score = testsupport::GenerePartition(g);
-    doc.currentScore = score;
-    doc.documentScale = 1.0f;
-    doc.metriquesPages.echellePage = 0.7f;
-    doc.metriquesPages.echelleDefilement = 1.0f;
-    (*score)->document = &doc;
-    InitReglagesPage(&ps, 0);
-    InfoPapier papier{0, 72, 72, Rect{0, 0, 842, 595}};
-    Rect r{};
-    GetRectPapierEchelle(&ps, &papier, &r);
-    papier.paper = r;
-    CalculeMiseEnPage(&doc, &ps, &papier);
+    score = benchpages::MetEnPages(&doc, &ps);
     port = NewOffscreenPort(1190, 1684, 32, 1);
     SetPort(port);
   }

@@ -6,11 +6,11 @@
 
 #include "toolkit/core/IxelTypes.h"
 
-// A font specification "name,size,style": the style word "std", or "bold", "italic" and
+// A font description "name,size,style": the style word "std", or "bold", "italic" and
 // "underline" (style bits 1, 2, 4) run together in that order. False for an empty text or
 // one without a comma.
-bool LitSpecPolice(const char* spec, char* name, size_t size, int16_t* fontSize, int16_t* style);
-void EcritSpecPolice(char* spec, size_t size, const char* name, int16_t fontSize, int16_t style);
+bool LitDescriptionPolice(const char* texte, char* name, size_t size, int16_t* fontSize, int16_t* style);
+void EcritDescriptionPolice(char* texte, size_t size, const char* name, int16_t fontSize, int16_t style);
 
 // The background picture after id, one back or on: below 2000 wraps to the last, past the
 // last to 2000; a picture that `exists` does not find gives 2000.

@@ -67,14 +67,14 @@ void ResetEtatPagesTheme() { gEtat = EtatPagesTheme{}; }
 [[maybe_unused]] const bool kEtatPagesThemeReset = RegisterStateReset(StateLayer::kUpper, ResetEtatPagesTheme);
 
 bool Japonais() { return IxelGetLanguage() == 5; }
-char* Specification(int16_t k) { return Japonais() ? ThemeSetup().japf[k] : ThemeSetup().poli[k]; }
+char* TextePolice(int16_t k) { return Japonais() ? ThemeSetup().japf[k] : ThemeSetup().poli[k]; }
 
 }  // namespace
 
-bool LitSpecPolice(const char* spec, char* nom, size_t taille, int16_t* corps, int16_t* style) {
-  const char* v1 = std::strchr(spec, ',');
-  if (spec[0] == 0 || v1 == nullptr) return false;
-  std::snprintf(nom, taille, "%.*s", static_cast<int>(v1 - spec), spec);
+bool LitDescriptionPolice(const char* texte, char* nom, size_t taille, int16_t* corps, int16_t* style) {
+  const char* v1 = std::strchr(texte, ',');
+  if (texte[0] == 0 || v1 == nullptr) return false;
+  std::snprintf(nom, taille, "%.*s", static_cast<int>(v1 - texte), texte);
   *corps = static_cast<int16_t>(std::atof(v1 + 1));
   const char* v2 = std::strchr(v1 + 1, ',');
   *style = 0;
@@ -86,13 +86,13 @@ bool LitSpecPolice(const char* spec, char* nom, size_t taille, int16_t* corps, i
   return true;
 }
 
-void EcritSpecPolice(char* spec, size_t taille, const char* nom, int16_t corps, int16_t style) {
+void EcritDescriptionPolice(char* texte, size_t taille, const char* nom, int16_t corps, int16_t style) {
   std::string mot;
   if (style & 1) mot += "bold";
   if (style & 2) mot += "italic";
   if (style & 4) mot += "underline";
   if (mot.empty()) mot = "std";
-  std::snprintf(spec, taille, "%s,%.02f,%s", nom, static_cast<double>(corps), mot.c_str());
+  std::snprintf(texte, taille, "%s,%.02f,%s", nom, static_cast<double>(corps), mot.c_str());
 }
 
 namespace {
@@ -242,7 +242,7 @@ void DessineLien(DialogPtr d, int16_t item) {
 }
 
 void PoliceCourante(int16_t k, char* nom, size_t taille, int16_t* corps, int16_t* style) {
-  if (!LitSpecPolice(Specification(k), nom, taille, corps, style)) {
+  if (!LitDescriptionPolice(TextePolice(k), nom, taille, corps, style)) {
     char n[256] = "";
     uint8_t s = 0;
     IxelGetThemeFontInfo(GetCurrentTheme(), kIdsPolices[k], n, corps, &s);
@@ -263,7 +263,7 @@ void DessinePolice(DialogPtr d, int16_t item) {
   PoliceCourante(k, nom, sizeof nom, &corps, &style);
   const bool installee = GetFNumExact(nom, &numero);
   const RGBColor couleur = !installee ? RGBColor{0xFFFF, 0, 0}
-                           : Specification(k)[0] != 0 ? RGBColor{0, 0, 0} : RGBColor{0, 0, 0xFFFF};
+                           : TextePolice(k)[0] != 0 ? RGBColor{0, 0, 0} : RGBColor{0, 0, 0xFFFF};
   RGBForeColor(&couleur);
   TextFont(installee ? numero : GetInterfaceFontNum());
   TextFace(installee ? style : 0);
@@ -306,7 +306,7 @@ void ChoisitPolice(DialogPtr d, int16_t item) {
   int16_t corps = 12, style = 0;
   PoliceCourante(k, nom, sizeof nom, &corps, &style);
   if (!ChooseFontDialog(nom, &corps, &style) || nom[0] == 0) return;
-  EcritSpecPolice(Specification(k), sizeof ThemeSetup().poli[k], nom, corps, style);
+  EcritDescriptionPolice(TextePolice(k), sizeof ThemeSetup().poli[k], nom, corps, style);
   RechargeTheme();
   InvalItem(d, item);
 }

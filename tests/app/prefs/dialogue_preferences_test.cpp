@@ -27,6 +27,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Potards.h"
 #include "support/FilesAndPrograms.h"
+#include "support/HooksSauves.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/cursors/IxelCursors.h"
@@ -44,13 +45,7 @@ class DialoguePreferencesTest : public testsupport::ThemeHome {
     ancienHome = home != nullptr ? home : "";
     ThemeHome::SetUp();
     // The shell's hooks stay installed across tests: the others of this program run without.
-    const TableHooks* tables = nullptr;
-    const int32_t n = GetTablesHooks(&tables);
-    for (int32_t i = 0; i < n; i++) {
-      const auto* octets = static_cast<const uint8_t*>(tables[i].courante);
-      hooks.emplace_back(octets, octets + tables[i].taille);
-    }
-    ixel = IxelHooks();
+    hooks.Sauve();
     ASSERT_GT(res.ref, 0);
     utilisateur.Installe();
     langue = testsupport::InstalleShellAnglais();
@@ -68,11 +63,7 @@ class DialoguePreferencesTest : public testsupport::ThemeHome {
     ResetThemeSetup();
     ThemeHome::TearDown();
     setenv("HOME", ancienHome.c_str(), 1);
-    const TableHooks* tables = nullptr;
-    const int32_t n = GetTablesHooks(&tables);
-    for (int32_t i = 0; i < n && static_cast<size_t>(i) < hooks.size(); i++)
-      std::memcpy(const_cast<void*>(tables[i].courante), hooks[static_cast<size_t>(i)].data(), tables[i].taille);
-    InstallIxelHooks(ixel);
+    hooks.Restaure();
   }
   // Opens by name (null: the current page), notes the title of the first page shown and
   // closes with `fin`.
@@ -88,8 +79,7 @@ class DialoguePreferencesTest : public testsupport::ThemeHome {
   void Docke() { dock = NewDockBar(1000, 137, kDockTop, nullptr); }
 
   std::string ancienHome;
-  std::vector<std::vector<uint8_t>> hooks;
-  IxelAppHooks ixel{};
+  testsupport::HooksSauves hooks;
   RessourcesApplication res;
   testsupport::DossierUtilisateur utilisateur;
   int16_t langue = -1;
@@ -169,27 +159,27 @@ TEST_F(DialoguePreferencesTest, OkWithNoChangeStillWritesBothFiles) {
   EXPECT_TRUE(fs::exists(utilisateur.Fichier("SetupTheme.cfg")));
 }
 
-TEST(ReglesPagesPreferences, FontSpecificationsReadAndWrite) {
+TEST(ReglesPagesPreferences, FontDescriptionsReadAndWrite) {
   struct Cas {
     int16_t style;
     const char* attendu;
   };
   for (const Cas& c : std::vector<Cas>{{0, "DejaVu Sans,12.00,std"}, {5, "DejaVu Sans,12.00,boldunderline"},
                                        {7, "DejaVu Sans,12.00,bolditalicunderline"}, {2, "DejaVu Sans,12.00,italic"}}) {
-    char spec[128];
-    EcritSpecPolice(spec, sizeof spec, "DejaVu Sans", 12, c.style);
-    EXPECT_STREQ(spec, c.attendu);
+    char texte[128];
+    EcritDescriptionPolice(texte, sizeof texte, "DejaVu Sans", 12, c.style);
+    EXPECT_STREQ(texte, c.attendu);
     char nom[64];
     int16_t corps = 0, style = -1;
-    ASSERT_TRUE(LitSpecPolice(spec, nom, sizeof nom, &corps, &style));
+    ASSERT_TRUE(LitDescriptionPolice(texte, nom, sizeof nom, &corps, &style));
     EXPECT_STREQ(nom, "DejaVu Sans");
     EXPECT_EQ(corps, 12);
     EXPECT_EQ(style, c.style);
   }
   char nom[64];
   int16_t corps = 0, style = 0;
-  EXPECT_FALSE(LitSpecPolice("", nom, sizeof nom, &corps, &style));
-  EXPECT_FALSE(LitSpecPolice("DejaVu Sans", nom, sizeof nom, &corps, &style));
+  EXPECT_FALSE(LitDescriptionPolice("", nom, sizeof nom, &corps, &style));
+  EXPECT_FALSE(LitDescriptionPolice("DejaVu Sans", nom, sizeof nom, &corps, &style));
 }
 
 TEST(ReglesPagesPreferences, PicturesButtonsAndDockSidesWrap) {

@@ -20,6 +20,7 @@
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/DossierUtilisateur.h"
+#include "support/HooksSauves.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/ThemeHome.h"
@@ -46,13 +47,7 @@ class PagesPreferencesTest : public testsupport::ThemeHome {
     // that the program's other tests run without the shell's.
     const char* home = std::getenv("HOME");
     ancienHome = home != nullptr ? home : "";
-    const TableHooks* tables = nullptr;
-    const int32_t n = GetTablesHooks(&tables);
-    for (int32_t i = 0; i < n; i++) {
-      const auto* octets = static_cast<const uint8_t*>(tables[i].courante);
-      hooks.emplace_back(octets, octets + tables[i].taille);
-    }
-    ixel = IxelHooks();
+    hooks.Sauve();
     ThemeHome::SetUp();
     ASSERT_GT(res.ref, 0);
     utilisateur.Installe();
@@ -72,11 +67,7 @@ class PagesPreferencesTest : public testsupport::ThemeHome {
     ResetThemeSetup();
     ThemeHome::TearDown();
     setenv("HOME", ancienHome.c_str(), 1);
-    const TableHooks* tables = nullptr;
-    const int32_t n = GetTablesHooks(&tables);
-    for (int32_t i = 0; i < n && static_cast<size_t>(i) < hooks.size(); i++)
-      std::memcpy(const_cast<void*>(tables[i].courante), hooks[static_cast<size_t>(i)].data(), tables[i].taille);
-    InstallIxelHooks(ixel);
+    hooks.Restaure();
   }
   // Opens the page by name, runs `remplit` on it, clicks `clics` in turn and closes with `fin`
   // (1 OK, 2 Cancel); the title of the page shown first.
@@ -105,8 +96,7 @@ class PagesPreferencesTest : public testsupport::ThemeHome {
   }
 
   std::string ancienHome;
-  std::vector<std::vector<uint8_t>> hooks;
-  IxelAppHooks ixel{};
+  testsupport::HooksSauves hooks;
   RessourcesApplication res;
   testsupport::DossierUtilisateur utilisateur;
   int16_t langue = -1;
