@@ -173,6 +173,11 @@ void AppliqueArmuresModele(PartitionHandle model, const std::vector<ArmureModele
   }
 }
 
+void RetirePorteesGenerees(PartitionHandle score) {
+  for (int16_t i = static_cast<int16_t>(NbPortees(score) - 1); i >= 0; --i)
+    if ((*Portee(score, i))->origin != 0 || (*Portee(score, i))->kind == 4) SupprimePortee(score, i, 0);
+}
+
 // Least form: the instruments are kept as the model file holds them; their sounds are not
 //   checked against the installed sound bank.
 void MetAJourInstrumentsModele(PartitionHandle model) { (void)model; }
@@ -337,8 +342,7 @@ int16_t AjouteModelePortees(PartitionHandle target, PartitionHandle model, const
   }
   MetAJourInstrumentsModele(model);
   if (keys != nullptr) AppliqueArmuresModele(model, *keys);
-  for (int16_t i = static_cast<int16_t>(NbPortees(model) - 1); i >= 0; --i)
-    if ((*Portee(model, i))->origin != 0 || (*Portee(model, i))->kind == 4) SupprimePortee(model, i, 0);
+  RetirePorteesGenerees(model);
   const int16_t nbModele = NbPortees(model);
   if (nbModele == 0) return -1;
   int16_t point = after < 0 || after >= NbPortees(target) ? NbPortees(target)
@@ -478,8 +482,7 @@ std::string NomModele(const char* path) {
     nom.clear();
     if (DocumentPartition* cache = ChargeModeleCache(path)) {
       PartitionHandle score = cache->currentScore;
-      for (int16_t i = static_cast<int16_t>(NbPortees(score) - 1); i >= 0; --i)
-        if ((*Portee(score, i))->origin != 0 || (*Portee(score, i))->kind == 4) SupprimePortee(score, i, 0);
+      RetirePorteesGenerees(score);
       if (NbPortees(score) > 0) {
         NommePorteeModele(score, Portee(score, 0));
         char buffer[256];

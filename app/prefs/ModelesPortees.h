@@ -27,6 +27,8 @@ std::vector<ArmureModele> TableArmuresModele(PartitionHandle score);
 // Gives the model's key-carrying staves the keys and flag words of the table, last record
 // first.
 void AppliqueArmuresModele(PartitionHandle model, const std::vector<ArmureModele>& table);
+// Deletes the staves made by a feature (origin not 0) and the staves of kind 4, last first.
+void RetirePorteesGenerees(PartitionHandle score);
 // Brings the instruments of a model score read from a file up to date.
 void MetAJourInstrumentsModele(PartitionHandle model);
 
