@@ -311,6 +311,27 @@ inline Window LanceEtAttend(Programme& p, const std::vector<std::string>& args) 
   return w;
 }
 
+// A copy of the program prepared in its own folder (the test writes its files into p.home),
+// then started: its window and that window's attributes.
+struct ProgrammeLance {
+  Programme p;
+  TempFolder dossier;
+  Window w = 0;
+  XWindowAttributes a{};
+  ProgrammeLance() {
+    p.Prepare();
+    p.CopieDans(dossier.path);
+  }
+  // Starts it as LanceEtAttend does and lets the first drawing settle for settleMs; false when
+  // no window came.
+  bool Lance(const std::vector<std::string>& args, int settleMs = 800) {
+    w = LanceEtAttend(p, args);
+    if (w == 0) return false;
+    Pause(settleMs);
+    return XGetWindowAttributes(OutsideDisplay(), w, &a) != 0;
+  }
+};
+
 // Ctrl+Q: the program ends with status 0 and no sanitizer report.
 inline void QuitteProprement(Programme& p, Window w) {
   Xdotool({"key", "--window", std::to_string(w), "ctrl+q"});

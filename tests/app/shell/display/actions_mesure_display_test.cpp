@@ -33,19 +33,15 @@ class ActionsMesureDisplay : public testsupport::ProgrammeSousX {};
 }  // namespace
 
 TEST_F(ActionsMesureDisplay, AnActionAddedInTheDialogIsSavedAndCancelKeepsTheList) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier;
-  p.CopieDans(dossier.path);
+  testsupport::ProgrammeLance s;
+  testsupport::Programme& p = s.p;
   const std::string chemin = p.home.path + "/Actions.vor";
   ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(chemin));
   const int avant = NombreActions(chemin);
   ASSERT_GE(avant, 0);
-  Window w = testsupport::LanceEtAttend(p, {chemin});
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(800);
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  ASSERT_TRUE(s.Lance({chemin})) << p.TexteErreurs();
+  Window w = s.w;
+  const XWindowAttributes& a = s.a;
   Point titre{}, item{};
   ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), kMenuPartition, kItemActionsMesure, &titre, &item));
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };

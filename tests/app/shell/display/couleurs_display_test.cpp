@@ -96,18 +96,14 @@ class CouleursDisplay : public testsupport::ProgrammeSousX {};
 }  // namespace
 
 TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier;
-  p.CopieDans(dossier.path);
+  testsupport::ProgrammeLance s;
+  testsupport::Programme& p = s.p;
   const std::string chemin = p.home.path + "/Couleurs.vor";
   EcritPartitionCouleurs(chemin);
   ASSERT_EQ(CouleursDuFichier(chemin), (std::vector<int>{0, 0, 0, 0}));
-  Window w = testsupport::LanceEtAttend(p, {chemin});
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(800);
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  ASSERT_TRUE(s.Lance({chemin})) << p.TexteErreurs();
+  Window w = s.w;
+  const XWindowAttributes& a = s.a;
   PointsCouleurs menu;
   ASSERT_TRUE(PointsMenuCouleurs(static_cast<int16_t>(a.width), &menu));
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };

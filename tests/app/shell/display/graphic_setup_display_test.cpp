@@ -25,19 +25,15 @@ const Point kBoutonAnnuler{394, 420};
 class GraphicSetupDisplay : public testsupport::ProgrammeSousX {};
 
 TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier;
-  p.CopieDans(dossier.path);
+  testsupport::ProgrammeLance s;
+  testsupport::Programme& p = s.p;
   const std::string chemin = p.home.path + "/Graphique.vor";
   ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(chemin));
   const std::string cfg = p.DossierUtilisateur() + "/GraphicSetup.cfg";
   fs::remove(cfg);
-  Window w = testsupport::LanceEtAttend(p, {chemin});
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(800);
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  ASSERT_TRUE(s.Lance({chemin})) << p.TexteErreurs();
+  Window w = s.w;
+  const XWindowAttributes& a = s.a;
   Point titre{}, item{};
   ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), kMenuPartition, kItemGraphicSetup, &titre, &item));
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };

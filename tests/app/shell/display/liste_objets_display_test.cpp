@@ -68,18 +68,14 @@ class ListeObjetsDisplay : public testsupport::ProgrammeSousX {};
 }  // namespace
 
 TEST_F(ListeObjetsDisplay, RepairAllDeletesTheUselessHairpinAndCancelKeepsEverything) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier;
-  p.CopieDans(dossier.path);
+  testsupport::ProgrammeLance s;
+  testsupport::Programme& p = s.p;
   const std::string chemin = p.home.path + "/Objets.vor";
   ASSERT_TRUE(EcritPartitionNuances(chemin));
   ASSERT_EQ(NombreNuances(chemin), 2);
-  Window w = testsupport::LanceEtAttend(p, {chemin});
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(800);
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  ASSERT_TRUE(s.Lance({chemin})) << p.TexteErreurs();
+  Window w = s.w;
+  const XWindowAttributes& a = s.a;
   Point titre{}, item{};
   ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), kMenuPorteesObjets, kItemListeObjets, &titre, &item));
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };

@@ -36,18 +36,14 @@ class MiseEnPageDisplay : public testsupport::ProgrammeSousX {};
 }  // namespace
 
 TEST_F(MiseEnPageDisplay, TheFileMenuOpensThePageSetupAndOkKeepsTheTypedFirstBar) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier;
-  p.CopieDans(dossier.path);
+  testsupport::ProgrammeLance s;
+  testsupport::Programme& p = s.p;
   const std::string chemin = p.home.path + "/MiseEnPage.vor";
   ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(chemin));
   ASSERT_EQ(PremiereMesureFichier(chemin), 1);
-  Window w = testsupport::LanceEtAttend(p, {chemin});
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(800);
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  ASSERT_TRUE(s.Lance({chemin})) << p.TexteErreurs();
+  Window w = s.w;
+  const XWindowAttributes& a = s.a;
   Point titre{}, item{};
   ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), 1001, 21, &titre, &item));
 

@@ -49,10 +49,8 @@ class PianoRollDisplay : public testsupport::ProgrammeSousX {};
 }  // namespace
 
 TEST_F(PianoRollDisplay, AKind11StaffIsDrawnAsARoll) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier;
-  p.CopieDans(dossier.path);
+  testsupport::ProgrammeLance s;
+  testsupport::Programme& p = s.p;
   const std::string chemin = p.home.path + "/Roll.vor";
   EcritPartitionPianoRoll(chemin);
   bool roll = false;
@@ -60,10 +58,9 @@ TEST_F(PianoRollDisplay, AKind11StaffIsDrawnAsARoll) {
     roll = (*(*d->currentScore)->staves[0])->kind == TypePorteePianoRoll;
   });
   ASSERT_TRUE(roll) << "the file keeps the kind";
-  Window w = testsupport::LanceEtAttend(p, {chemin});
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  ASSERT_TRUE(s.Lance({chemin}, 0)) << p.TexteErreurs();
+  Window w = s.w;
+  const XWindowAttributes& a = s.a;
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
   // Black keys up (0x202020) with their blue names, and the grid in the grid colour.
   EXPECT_TRUE(testsupport::AttendQue([&] { return NbPixels(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
@@ -101,16 +98,13 @@ int NbDans(const Image& i, const Clavier& c, uint32_t rgb) {
 }  // namespace
 
 TEST_F(PianoRollDisplay, DraggingOverTheKeysHoldsOnlyTheLastKeyDown) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier;
-  p.CopieDans(dossier.path);
+  testsupport::ProgrammeLance s;
+  testsupport::Programme& p = s.p;
   const std::string chemin = p.home.path + "/Roll.vor";
   EcritPartitionPianoRoll(chemin);
-  Window w = testsupport::LanceEtAttend(p, {chemin});
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  ASSERT_TRUE(s.Lance({chemin}, 0)) << p.TexteErreurs();
+  Window w = s.w;
+  const XWindowAttributes& a = s.a;
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
   ASSERT_TRUE(testsupport::AttendQue([&] { return NbPixels(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
   Pause(500);

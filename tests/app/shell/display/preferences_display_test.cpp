@@ -51,16 +51,12 @@ std::string Valeur(const std::string& texte, const std::string& cle) {
 class PreferencesDisplay : public testsupport::ProgrammeSousX {};
 
 TEST_F(PreferencesDisplay, ASwitchOfTheInterfacePageIsSavedOnOk) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier;
-  p.CopieDans(dossier.path);
+  testsupport::ProgrammeLance s;
+  testsupport::Programme& p = s.p;
   const std::string cfg = p.DossierUtilisateur() + "/GENERAL.CFG";
-  Window w = testsupport::LanceEtAttend(p, {});
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(800);
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  ASSERT_TRUE(s.Lance({})) << p.TexteErreurs();
+  Window w = s.w;
+  const XWindowAttributes& a = s.a;
   Point titre{}, item{};
   ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), kMenuReglages, kItemPreferences, &titre, &item));
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };

@@ -56,19 +56,15 @@ class VuesDisplay : public testsupport::ProgrammeSousX {};
 }  // namespace
 
 TEST_F(VuesDisplay, OneViewPerStaffIsShownConfirmedAndSaved) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier;
-  p.CopieDans(dossier.path);
+  testsupport::ProgrammeLance s;
+  testsupport::Programme& p = s.p;
   const std::string chemin = p.home.path + "/Vues.vor";
   ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(chemin));
   ASSERT_EQ(VuesDuFichier(chemin), "-");
   const std::string nom = NomPremierePortee(chemin);
-  Window w = testsupport::LanceEtAttend(p, {chemin});
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(800);
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  ASSERT_TRUE(s.Lance({chemin})) << p.TexteErreurs();
+  Window w = s.w;
+  const XWindowAttributes& a = s.a;
   Point titre{}, item{};
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
   // Views work in the page view.
