@@ -6,6 +6,7 @@
 #include <string>
 
 #include "online/navigateur/NavigateurFichiers.h"
+#include "online/navigateur/RacinesNavigateur.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
@@ -14,15 +15,6 @@
 namespace {
 
 constexpr const char* kIndex = "Staves.cfg";
-
-int32_t IdDossierIndex(const std::string& path) {
-  PushPath("test");
-  int16_t volume = 0;
-  int32_t id = 0;
-  if (ChangeToFolderPath(path.c_str())) GetCurrentVolAndDir(&volume, &id);
-  PopPath("test");
-  return id;
-}
 
 class IndexNavigateur : public ::testing::Test {
  protected:
@@ -36,7 +28,7 @@ class IndexNavigateur : public ::testing::Test {
   void TearDown() override { utilisateur.Retire(); }
   // The shipped folder scanned, every file accepted.
   void Scanne(NavigateurFichiers* b) {
-    InitNavigateurFichiers(nullptr, 0, b, nullptr, kToolkitVolume, IdDossierIndex(livre.path), 0, 0, nullptr,
+    InitNavigateurFichiers(nullptr, 0, b, nullptr, kToolkitVolume, testsupport::IdDossier(livre.path), 0, 0, nullptr,
                            nullptr, nullptr, false, true, false, false);
   }
   EntreeNavigateur& Entree(NavigateurFichiers* b, const char* name) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "online/navigateur/RacinesNavigateur.h"
 #include "support/TempFolder.h"
 #include "toolkit/folders/IxelFolders.h"
 
@@ -22,22 +23,13 @@ bool FiltreMus(const char* fileName, EntreeNavigateur* entry, char* shownName) {
   return true;
 }
 
-int32_t IdDossier(const std::string& path) {
-  PushPath("test");
-  int16_t volume = 0;
-  int32_t id = 0;
-  if (ChangeToFolderPath(path.c_str())) GetCurrentVolAndDir(&volume, &id);
-  PopPath("test");
-  return id;
-}
-
 struct Racines {
   testsupport::TempFolder application, utilisateur;
 };
 
 void Scanne(NavigateurFichiers* b, const Racines& r, bool showEmpty = false) {
-  InitNavigateurFichiers(nullptr, 0, b, nullptr, kToolkitVolume, IdDossier(r.application.path), kToolkitVolume,
-                         IdDossier(r.utilisateur.path), FiltreMus, nullptr, nullptr, false, true, false, showEmpty);
+  InitNavigateurFichiers(nullptr, 0, b, nullptr, kToolkitVolume, testsupport::IdDossier(r.application.path), kToolkitVolume,
+                         testsupport::IdDossier(r.utilisateur.path), FiltreMus, nullptr, nullptr, false, true, false, showEmpty);
 }
 
 int16_t Entree(const NavigateurFichiers* b, const char* fileName) {
@@ -146,7 +138,7 @@ TEST(NavigateurFichiers, EmptyFoldersAreKeptOnlyWhenAsked) {
 TEST(NavigateurFichiers, PathsDropOneSeparatorBetweenRootAndFolder) {
   testsupport::TempFolder racine;
   NavigateurFichiers b{};
-  InitNavigateurFichiers(nullptr, 0, &b, nullptr, kToolkitVolume, IdDossier(racine.path), 0, 0, FiltreMus, nullptr,
+  InitNavigateurFichiers(nullptr, 0, &b, nullptr, kToolkitVolume, testsupport::IdDossier(racine.path), 0, 0, FiltreMus, nullptr,
                          nullptr, false, true, false, true);
   // Entries whose folder record is missing use their own folder path.
   for (const char* chemin : {"/Band/", "Band/"}) {
