@@ -1,33 +1,53 @@
-// Fuzz entry point of the staff model browser's index (Staves.cfg): the bytes as the file. A
-// refused text leaves the browser as it was; an accepted one is written and read back the same.
+// Fuzz entry point of the browser's index file (Staves.cfg for the staff models): the bytes as
+// the file. A refused text leaves the browser as it was; an accepted one is written and read
+// back into the same tree the same.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
-#include "app/prefs/IndexModeles.h"
 #include "fuzz/FuzzSupport.h"
+#include "online/navigateur/NavigateurFichiers.h"
+
+namespace {
+
+void Arbre(NavigateurFichiers* b) {
+  InitNavigateurFichiers(nullptr, 0, b, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, false, true, false, true);
+  const int16_t racine = AjouteDossierNavigateur(b, "/", "", "", 0, -1, false);
+  const int16_t orchestre = AjouteDossierNavigateur(b, "/Orchestra/", "Orchestra", "Orchestra", 1, racine, false);
+  const int16_t groupe = AjouteDossierNavigateur(b, "/Band/", "Band", "Band", 1, racine, true);
+  const struct {
+    int16_t folder;
+    const char* path;
+    const char* name;
+  } entries[] = {{orchestre, "/Orchestra/", "Violin.mus"}, {groupe, "/Band/", "Quote\"d.mus"}, {racine, "/", "Piano.mus"}};
+  for (const auto& x : entries) {
+    EntreeNavigateur e{};
+    e.dossier = x.folder;
+    std::strcpy(e.cheminDossier, x.path);
+    std::strcpy(e.nomFichier, x.name);
+    AjouteEntreeNavigateur(b, &e);
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  IndexLu lu;
-  lu.versionUtilisateur = 77;
-  lu.dossiers.push_back({"kept", 1, 2});
-  if (!LitTexteIndexNavigateur(reinterpret_cast<const char*>(data), size, &lu)) {
-    FUZZ_CHECK(lu.versionUtilisateur == 77 && lu.dossiers.size() == 1 && lu.dossiers[0].path == "kept");
+  NavigateurFichiers b{};
+  Arbre(&b);
+  b.nbSauvegardes = 77;
+  const std::string avant = TexteIndexNavigateur(&b);
+  if (!AppliqueTexteIndexNavigateur(&b, reinterpret_cast<const char*>(data), size)) {
+    FUZZ_CHECK(TexteIndexNavigateur(&b) == avant);
+    LibereNavigateur(&b);
     return 0;
   }
-  IndexNavigateur index;
-  for (const DossierNavigateur& d : lu.dossiers) index.dossiers.push_back({d.path, 0, 0});
-  for (const EntreeNavigateur& e : lu.entrees) index.entrees.push_back({e.nom, e.sousDossier, "", 0});
-  AppliqueIndexNavigateur(lu, &index);
-  const std::string texte = TexteIndexNavigateur(index);
-  IndexLu relu;
-  FUZZ_CHECK(LitTexteIndexNavigateur(texte.data(), texte.size(), &relu));
-  FUZZ_CHECK(relu.versionInstallee == index.versionInstallee && relu.versionUtilisateur == index.versionUtilisateur);
-  FUZZ_CHECK(relu.dossiers.size() == index.dossiers.size() && relu.entrees.size() == index.entrees.size());
-  for (size_t i = 0; i < relu.dossiers.size(); ++i) FUZZ_CHECK(relu.dossiers[i].path == index.dossiers[i].path);
-  for (size_t i = 0; i < relu.entrees.size(); ++i) {
-    FUZZ_CHECK(relu.entrees[i].nom == index.entrees[i].nom);
-    FUZZ_CHECK(relu.entrees[i].texte == index.entrees[i].texte);
-  }
+  const std::string texte = TexteIndexNavigateur(&b);
+  NavigateurFichiers relu{};
+  Arbre(&relu);
+  FUZZ_CHECK(AppliqueTexteIndexNavigateur(&relu, texte.data(), texte.size()));
+  FUZZ_CHECK(TexteIndexNavigateur(&relu) == texte);
+  LibereNavigateur(&relu);
+  LibereNavigateur(&b);
   return 0;
 }
