@@ -46,7 +46,6 @@
 #include "engine/stafftypes/RepetitionsMesures.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
-#include "engine/score/PorteeQueries.h"
 #include "engine/text/OSTTEXT.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"
@@ -125,6 +124,23 @@ const GraphicSetup& Reglages(DocumentPartition* apercu) { return (*Score(apercu)
 int16_t XTemps(PorteeHandle staff, int32_t debut, int32_t t) {
   PartitionHandle score = (*staff)->score;
   return C16((*staff)->frame.left + (*score)->widestHeader + GetXOfTemps(score, t) - GetXOfTemps(score, debut));
+}
+
+// The offscreen copied into the current port (scaled from source to destination) and freed;
+// black on white so that the port's colours leave the pixels as drawn.
+void Copie(PortRecord* port, const Rect* source, const Rect* destination) {
+  PortRecord* ici = CurrentPort();
+  RGBColor plume{}, fond{};
+  GetForeColor(&plume);
+  GetBackColor(&fond);
+  const RGBColor noir{0, 0, 0}, blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&noir);
+  RGBBackColor(&blanc);
+  CopyBits(GetPortBitMapForCopyBits(port), GetPortBitMapForCopyBits(ici), source, destination, kModeTransfert,
+           nullptr);
+  RGBForeColor(&plume);
+  RGBBackColor(&fond);
+  DisposeOffscreenPort(port);
 }
 
 // ---- Samples by tab -------------------------------------------------------------------------
@@ -233,9 +249,22 @@ void ApercuEffets(DocumentPartition*, PorteeHandle staff, ReglageApercu* r) {
   r->apres = MarquesEffets;
 }
 
+// The ties and slurs of the sample, which the staff drawing leaves to its caller.
+void LiaisonsApercu(PorteeHandle staff, int32_t debut) {
+  PartitionHandle score = (*staff)->score;
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    const int16_t slot = Evt(staff, i)->objectSlot;
+    if (slot < 0) continue;
+    const int32_t m = GetMesureAtTemps(score, GetDebutEvenement(staff, i));
+    const EvenementRecord ev = *Evt(staff, i);
+    DessineLiaisonsSymbole(staff, XTemps(staff, debut, GetTempsDebutMesure(score, m)), i, &ev, false, slot);
+  }
+  DessineLiaisonsEnAttente(score);
+}
+
 void ApercuLiaisons(DocumentPartition* doc, PorteeHandle staff, ReglageApercu* r, int16_t sens) {
   PartitionHandle score = Score(doc);
-  const int32_t n = EcritNotes(staff, 1, {{-1, kNoire}, {60, kBlanche}, {60, kBlanche}, {-1, kNoire}});
+  const int32_t n = EcritNotes(staff, 1, {{-1, kNoire}, {60, kNoire}, {60, kBlanche}, {-1, kNoire}});
   // The chosen tie shape of the setup is the one the new tie takes.
   const GraphicSetup& g = Reglages(doc);
   ReglagesTenues t{};
@@ -258,10 +287,12 @@ void ApercuLiaisons(DocumentPartition* doc, PorteeHandle staff, ReglageApercu* r
       const int16_t tension = sens == 1 ? g.UpwardTieTension : g.DownwardTieTension;
       b.epaisseur = static_cast<int8_t>(std::clamp<int16_t>(largeur, 0, 127));
       b.parametreCourbe = tension;
+      b.manuel = 1;  // kept as the setup shapes it
       SetDonneesLiaison(staff, n + 1, &b);
     }
   }
   r->premiereMesure = 1;
+  r->apres = LiaisonsApercu;
 }
 
 void ApercuCoules(DocumentPartition* doc, PorteeHandle staff, ReglageApercu* r) {
@@ -276,10 +307,23 @@ void ApercuCoules(DocumentPartition* doc, PorteeHandle staff, ReglageApercu* r) 
     if (i % 4 != 3) Evt(staff, k)->flags = EvtLigature;
   }
   const int32_t n = 1;
+  // The automatic slur shapes take the setup's bends.
+  const GraphicSetup& g = Reglages(doc);
+  ReglagesCoulees c{};
+  GetReglagesCoulees(score, &c);
+  c.SlurMinimalBend = g.SlurMinimalBend;
+  c.SlurMaximalBend = g.SlurMaximalBend;
+  c.SlurBendModerator = g.SlurBendModerator;
+  c.StemLineThickNess = g.StemLineThickNess;
+  SetReglagesCoulees(score, &c);
   RecalculePartition(score, 7);
   for (auto [a, b] : {std::pair{0, 3}, {4, 9}, {10, 14}, {16, 23}, {24, 31}})
-    if (RelieSymboles(staff, n + a, staff, n + b, JeuLiaisons)) SetTypeLiaison(staff, n + a, 0);
+    if (RelieSymboles(staff, n + a, staff, n + b, JeuLiaisons)) {
+      SetLiaisonCouleeDefaut(staff, n + a, JeuLiaisons);
+      SetTypeLiaison(staff, n + a, 0);
+    }
   r->premiereMesure = 1;
+  r->apres = LiaisonsApercu;
 }
 
 // The multi-measure rest of 14 measures over measure 2.
@@ -516,8 +560,7 @@ void ApercuSoufflets(const GraphicSetup& g, const Rect& r) {
 void DessineApercuDirect(const SourceApercus& source, int16_t tab, const Rect* r) {
   PartitionHandle edite = Score(source.doc);
   if (edite == nullptr || *edite == nullptr) return;
-  ActiveGraphicSetup(edite);
-  if (IsPartitionVueModePage(edite)) AppliqueEpaisseursMinimales();
+  ActiveGraphicSetup(edite);  // with the printing minimums in the page view modes
   const GraphicSetup g = *GetGraphicSetupCourant();
   Rect zone = *r;
   InsetRect(&zone, 3, 3);
@@ -538,8 +581,7 @@ void DessineApercuDirect(const SourceApercus& source, int16_t tab, const Rect* r
     if (tab == 17) ApercuSoufflets(g, tout);
     SetPort(avant);
     SetZoomResolution(zoom);
-    CopieOffscreenDansRect(port, &zone);
-    DisposeOffscreenPort(port);
+    Copie(port, &tout, &zone);
   }
   TextFont(GetInterfaceFontNum());
   TextSize(9);
@@ -628,8 +670,7 @@ void DessineApercu(const Rect* r, DocumentPartition* apercu, const ReglageApercu
     (*staff)->frame = cadre;
     SetPort(avant);
     SetZoomResolution(zoom);
-    CopyBits(GetPortBitMapForCopyBits(port), GetPortBitMapForCopyBits(avant), &tout, &zone, kModeTransfert, nullptr);
-    DisposeOffscreenPort(port);
+    Copie(port, &tout, &zone);
   }
   TextFont(GetInterfaceFontNum());
   TextSize(9);

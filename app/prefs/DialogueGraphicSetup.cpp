@@ -502,7 +502,10 @@ bool MoletteGraphicSetup(DialogPtr dialog, Point where, int32_t delta) {
     Rect r{};
     GetItemRect(dialog, kTable[i].item, &r);
     if (!PtInRect(where, &r)) continue;
-    TournePotard(dialog, kTable[i].item, GetControlValue(gEtat.potards[i]) + delta);
+    // The knob's own action stores the value: TournePotard runs only item actions.
+    ControlHandle k = gEtat.potards[i];
+    SetControlValue(k, GetControlValue(k) + delta);
+    ActionPotardGraphicSetup(k, 0);
     return true;
   }
   return false;

@@ -95,6 +95,7 @@ TEST_F(ApercusGraphicSetup, AKnobChangeShowsAtOnceAndTouchesNoOtherScore) {
       {6, &GraphicSetup::SpaceBetweenDotAndNote, 40},   {10, &GraphicSetup::MultiRestLineWidth, 30},
       {14, &GraphicSetup::ChordDiagramLineThickNess, 12}, {16, &GraphicSetup::BraceWidth, 80},
       {17, &GraphicSetup::HairPinWidth, 12},            {7, &GraphicSetup::EffectWidth, 20},
+      {9, &GraphicSetup::SlurMinimalBend, 150},         {8, &GraphicSetup::DownwardTieDeltaYCurve, 20},
   };
   source.modeChoisi = 1;
   (*(*scoreAutre)->staves[0])->fichier.GhostRestsDisplayMode = 2;
