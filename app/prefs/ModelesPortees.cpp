@@ -22,6 +22,8 @@
 #include "engine/score/Document.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/score/TableMesures.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -72,6 +74,41 @@ void RefaitNomAbrege(PorteeHandle staff) {
   SetNomAbregePortee(staff, court);
 }
 
+bool PorteArmures(PorteeHandle staff) { return (*staff)->shown != 0 && PorteeAvecArmure(staff); }
+
+// Bits 1, 2 and 4 that at least h of the words have.
+int32_t BitsMajoritaires(const std::vector<int32_t>& words, size_t h) {
+  int32_t out = 0;
+  for (int32_t bit : {1, 2, 4}) {
+    size_t n = 0;
+    for (int32_t w : words)
+      if ((w & bit) != 0) ++n;
+    if (n >= h) out |= bit;
+  }
+  return out;
+}
+
+bool UneVoixOuCouches(PorteeHandle staff) {
+  const uint8_t mode = (*staff)->fichier.ModeMultiVoix;
+  return mode == 0 || mode == 2;
+}
+
+// The first single-voice or layer staff that numbers its bars, when at least half of those
+// staves do; null otherwise.
+PorteeHandle SourceNumerotation(PartitionHandle score) {
+  PorteeHandle premiere = nullptr;
+  int32_t total = 0, numerotees = 0;
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle s = Portee(score, i);
+    if (!UneVoixOuCouches(s)) continue;
+    ++total;
+    if ((*s)->barNumbering.type == 0) continue;
+    ++numerotees;
+    if (premiere == nullptr) premiere = s;
+  }
+  return total > 0 && numerotees * 2 >= total ? premiere : nullptr;
+}
+
 bool NomInstrumentPris(PartitionHandle score, int16_t except, const char* name) {
   if (score == nullptr || *score == nullptr || (*score)->instruments == nullptr) return false;
   for (int16_t i = 0; i < (*score)->instrumentCount; ++i) {
@@ -82,6 +119,68 @@ bool NomInstrumentPris(PartitionHandle score, int16_t except, const char* name) 
 }
 
 }  // namespace
+
+std::vector<ArmureModele> TableArmuresModele(PartitionHandle score) {
+  std::vector<ArmureModele> table;
+  if (score == nullptr || *score == nullptr) return table;
+  const int16_t mesures = (*score)->measureCount;
+  std::vector<PorteeHandle> portees;
+  for (int16_t i = 0; i < NbPortees(score); ++i)
+    if (PorteArmures(Portee(score, i))) portees.push_back(Portee(score, i));
+  const size_t h = (portees.size() + 1) / 2;
+  std::vector<int32_t> flags, params;
+  for (int16_t m = 0; m < mesures; ++m) {
+    ArmureModele r{};
+    r.measure = m;
+    GetArmureConcertMesure(score, m, &r.key);
+    // Without key-carrying staves (h would be 0 and every bit set at every measure, drawing
+    // clef, key and time signature in each bar) the table is that of a score without staves.
+    if (portees.empty()) {
+      r.flags = m == 0 ? 7 : 0;
+    } else {
+      flags.clear();
+      params.clear();
+      for (PorteeHandle s : portees) {
+        flags.push_back(GetFlagsPortee(s, m));
+        params.push_back(GetParamReglageMesure(s, m));
+      }
+      r.flags = BitsMajoritaires(flags, h);
+      r.parameter = BitsMajoritaires(params, h);
+    }
+    table.push_back(r);
+  }
+  ArmureModele fin{};
+  fin.measure = mesures;
+  if (mesures > 0) GetArmureConcertMesure(score, static_cast<int16_t>(mesures - 1), &fin.key);
+  else InitArmureDefaut(&fin.key);
+  table.push_back(fin);
+  return table;
+}
+
+void AppliqueArmuresModele(PartitionHandle model, const std::vector<ArmureModele>& table) {
+  if (model == nullptr || *model == nullptr || table.size() < 2) return;
+  for (int16_t i = 0; i < NbPortees(model); ++i) {
+    PorteeHandle s = Portee(model, i);
+    if (!PorteeAvecArmure(s)) continue;
+    // Each record's key and words hold up to the next record, which the closing one bounds.
+    for (size_t r = table.size() - 1; r-- > 0;) {
+      const ArmureModele& a = table[r];
+      if (a.measure < 0 || a.measure >= (*model)->measureCount) continue;
+      InsertToolAction(model, s, static_cast<int16_t>(a.measure), &a.key, nullptr, TranspositionAucune, a.flags,
+                       a.parameter, -1);
+    }
+    CompacteReglagesPortee(s);
+  }
+}
+
+void RetirePorteesGenerees(PartitionHandle score) {
+  for (int16_t i = static_cast<int16_t>(NbPortees(score) - 1); i >= 0; --i)
+    if ((*Portee(score, i))->origin != 0 || (*Portee(score, i))->kind == 4) SupprimePortee(score, i, 0);
+}
+
+// Least form: the instruments are kept as the model file holds them; their sounds are not
+//   checked against the installed sound bank.
+void MetAJourInstrumentsModele(PartitionHandle model) { (void)model; }
 
 bool GetProprieteNomPortee(PorteeHandle staff, OSType tag, char* out) {
   if (out == nullptr) return false;
@@ -233,7 +332,7 @@ void NommeCopiePortee(PartitionHandle score, PorteeHandle staff) {
 }
 
 int16_t AjouteModelePortees(PartitionHandle target, PartitionHandle model, const char* shownName, int16_t after,
-                            int16_t naming) {
+                            int16_t naming, const std::vector<ArmureModele>* keys) {
   if (target == nullptr || *target == nullptr || model == nullptr || *model == nullptr) return -1;
   const int16_t fontChoice = NbPortees(target) > 0 ? (*Portee(target, 0))->fontChoice : int16_t{-1};
   if ((*model)->measureCount < (*target)->measureCount) {
@@ -241,8 +340,9 @@ int16_t AjouteModelePortees(PartitionHandle target, PartitionHandle model, const
     AjouteMesuresFin(model, manque);
     (*model)->measureCount = (*target)->measureCount;
   }
-  for (int16_t i = static_cast<int16_t>(NbPortees(model) - 1); i >= 0; --i)
-    if ((*Portee(model, i))->origin != 0 || (*Portee(model, i))->kind == 4) SupprimePortee(model, i, 0);
+  MetAJourInstrumentsModele(model);
+  if (keys != nullptr) AppliqueArmuresModele(model, *keys);
+  RetirePorteesGenerees(model);
   const int16_t nbModele = NbPortees(model);
   if (nbModele == 0) return -1;
   int16_t point = after < 0 || after >= NbPortees(target) ? NbPortees(target)
@@ -263,6 +363,11 @@ int16_t AjouteModelePortees(PartitionHandle target, PartitionHandle model, const
     titre = TextStyleRecord{s.font, static_cast<uint8_t>(s.face), s.size, s.red, s.green, s.blue, 0};
     titreCourt = titre;
   }
+  PorteeHandle numerotation = SourceNumerotation(target);
+  const ReglagesNumerotationMesures numeros = numerotation != nullptr ? (*numerotation)->barNumbering
+                                                                      : ReglagesNumerotationMesures{};
+  const TextStyleRecord styleNumeros = numerotation != nullptr ? (*numerotation)->fichier.barNumberStyle
+                                                               : TextStyleRecord{};
   const GroupePortees* dernierGroupe = nullptr;
   for (int16_t g = 0; GetGroupePortees(target, g) != nullptr; ++g) dernierGroupe = GetGroupePortees(target, g);
   const GroupePortees styleGroupe = dernierGroupe != nullptr ? *dernierGroupe : GroupePortees{};
@@ -286,6 +391,10 @@ int16_t AjouteModelePortees(PartitionHandle target, PartitionHandle model, const
     dernier = point++;
     (*copie)->fichier.titleStyle = titre;
     (*copie)->fichier.shortTitleStyle = titreCourt;
+    if (numerotation != nullptr && UneVoixOuCouches(copie)) {
+      (*copie)->barNumbering = numeros;
+      (*copie)->fichier.barNumberStyle = styleNumeros;
+    }
   }
   if (dernier < 0) return -1;
   if (naming == 1) NommePorteesModele(target);
@@ -309,10 +418,10 @@ int16_t AjouteModelePortees(PartitionHandle target, PartitionHandle model, const
   return dernier;
 }
 
-int16_t AjouteModelePorteesFichier(DocumentPartition* target, const char* path, int16_t after, int16_t naming) {
-  if (target == nullptr || target->currentScore == nullptr || path == nullptr) return -1;
+DocumentPartition* ChargeModeleCache(const char* path) {
+  if (path == nullptr) return nullptr;
   DocumentPartition* cache = NouvelEnregistrementDocument();
-  if (cache == nullptr) return -1;
+  if (cache == nullptr) return nullptr;
   NouvellePartition(cache);
   bool lu = false;
   if (OuvreFichier(path, "rb")) {
@@ -320,17 +429,28 @@ int16_t AjouteModelePorteesFichier(DocumentPartition* target, const char* path, 
     lu = LitFichierPartition(cache, true, false, false) && cache->currentScore != nullptr;
     CloseFile();
   }
-  int16_t dernier = -1;
-  if (lu) {
-    // The shown name: the file's name without its extension.
-    std::string nom = path;
-    if (const size_t barre = nom.find_last_of('/'); barre != std::string::npos) nom.erase(0, barre + 1);
-    if (const size_t point = nom.find_last_of('.'); point != std::string::npos && point > 0) nom.erase(point);
-    dernier = AjouteModelePortees(target->currentScore, cache->currentScore, nom.c_str(), after, naming);
+  if (!lu) {
+    FermeModeleCache(cache);
+    return nullptr;
   }
-  while (cache->scoreCount > 0) SupprimePartitionDuDocument(cache, cache->scores[0]);
-  LibereChampsFichierDocument(&cache->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(cache));
+  return cache;
+}
+
+void FermeModeleCache(DocumentPartition* doc) {
+  if (doc == nullptr) return;
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+}
+
+int16_t AjouteModelePorteesFichier(DocumentPartition* target, const char* path, int16_t after, int16_t naming,
+                                   const std::vector<ArmureModele>* keys) {
+  if (target == nullptr || target->currentScore == nullptr || path == nullptr) return -1;
+  DocumentPartition* cache = ChargeModeleCache(path);
+  if (cache == nullptr) return -1;
+  const std::string nom = NomModele(path);
+  const int16_t dernier = AjouteModelePortees(target->currentScore, cache->currentScore, nom.c_str(), after, naming, keys);
+  FermeModeleCache(cache);
   if (dernier >= 0) RecalculeDocument(target);
   return dernier;
 }
@@ -353,6 +473,34 @@ std::vector<std::string> LignesListePortees(PartitionHandle score, std::vector<i
   return lignes;
 }
 
+std::string NomModele(const char* path) {
+  if (path == nullptr) return {};
+  char titre[256];
+  std::string nom;
+  if (LitTitreFichier(path, titre, sizeof titre) && titre[0] != 0) nom = titre;
+  if (!nom.empty() && nom[0] == '*') {
+    nom.clear();
+    if (DocumentPartition* cache = ChargeModeleCache(path)) {
+      PartitionHandle score = cache->currentScore;
+      RetirePorteesGenerees(score);
+      if (NbPortees(score) > 0) {
+        NommePorteeModele(score, Portee(score, 0));
+        char buffer[256];
+        CopieNomPortee(Portee(score, 0), buffer);
+        nom = buffer;
+      }
+      FermeModeleCache(cache);
+    }
+  }
+  if (nom.empty()) {
+    nom = path;
+    if (const size_t barre = nom.find_last_of('/'); barre != std::string::npos) nom.erase(0, barre + 1);
+    if (const size_t point = nom.find_last_of('.'); point != std::string::npos && point > 0) nom.erase(point);
+  }
+  const char* traduit = TraduitTexteDico(nom.c_str());
+  return traduit != nullptr ? traduit : nom;
+}
+
 bool FiltreFichierModele(const char* path, char* name) {
   if (name != nullptr) name[0] = 0;
   if (path == nullptr) return false;
@@ -363,10 +511,6 @@ bool FiltreFichierModele(const char* path, char* name) {
   std::string extension = nom.substr(point + 1);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension != "mus" && extension != "vor" && extension != "mu3" && extension != "sta") return false;
-  nom.erase(point);
-  if (name != nullptr) {
-    const char* traduit = TraduitTexteDico(nom.c_str());
-    StrCopyN(name, traduit != nullptr ? traduit : nom.c_str(), 256);
-  }
+  if (name != nullptr) StrCopyN(name, NomModele(path).c_str(), 256);
   return true;
 }

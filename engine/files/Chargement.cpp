@@ -110,7 +110,7 @@ int32_t TypeDeFichier(const char* path) {
 //   (engine/files/DocumentFichier.h), the readers installed with `InstalleLecteurFormat` and the
 //   recent-files list; instruments and sounds, the engraver and measure-count steps, the script
 //   hook "OnLoad", the staff-file reader (kind 25) and the audio and script imports are missing.
-//   `ChargeDocumentSansPrefs`, `LitTitreFichier`, `RechargeSonsManquants` are not written.
+//   `ChargeDocumentSansPrefs` and `RechargeSonsManquants` are not written.
 bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive, int32_t kind,
             void* scriptData, bool keepInstrumentOutputs, bool fitWindow) {
   (void)scriptData;

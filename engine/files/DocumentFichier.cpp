@@ -913,6 +913,50 @@ Handle MakeNativePreview(DocumentPartition*, int16_t) {
   return nullptr;  // no page can be drawn into an offscreen yet
 }
 
+bool LitTitreFichier(const char* path, char* title, int32_t size) {
+  if (title == nullptr || size <= 0) return false;
+  title[0] = 0;
+  if (path == nullptr) return false;
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  bool ok = false;
+  if (OuvreFichier(path, "rb")) {
+    char sig[4] = {};
+    for (char& ch : sig) ch = static_cast<char>(ReadCar());
+    int32_t v = static_cast<uint16_t>(ReadShort());
+    if (v == 0) v = kVersionCourante;
+    const bool natif = std::memcmp(sig, "OSTI", 4) == 0;
+    if ((natif || std::memcmp(sig, "Staf", 4) == 0) && v <= kVersionCourante) {
+      const int32_t avant = SetReadVersion(v);
+      bool suite = true;
+      if (natif) {
+        if (v >= 803) SkipBytes(9);
+        if (v >= 801 && Octet() != 0) SetLZW(true);
+        if (v >= 39264) {
+          const int32_t n = ReadShort() == kMarqueApercu ? ReadLong() : -1;
+          suite = n >= 0 && n <= OctetsRestantsFlux();
+          if (suite) SkipBytes(n);
+        }
+        if (suite && v >= 1936) SkipBytes(2);  // origin and product
+        if (suite && v >= 2065) ReadShort();   // sound bank
+      } else if (Octet() != 0) {
+        SetLZW(true);
+      }
+      if (suite) ok = natif && v < 1856 ? ReadString(title, size) : ReadStringNormalisee(title, size);
+      if (!ok || GetErreurFlux()) {
+        ok = false;
+        title[0] = 0;
+      }
+      SetReadVersion(avant);
+    }
+    CloseFile();
+  }
+  RetablitEtatFlux(&garde);
+  return ok;
+}
+
 Handle ReadNativePreview(const char* path) {
   if (path == nullptr) return nullptr;
   EtatFlux garde;

@@ -60,6 +60,9 @@ bool SetPageSetupDocument(DocumentPartition* doc, int32_t kind, const PageSetup*
 Handle MakeNativePreview(DocumentPartition* doc, int16_t size);
 // The preview block of a native file of version 39264 or later ('sdat'); null when it has none.
 Handle ReadNativePreview(const char* path);
+// The title of a native score file or of a staff file, read alone (title: size bytes, empty
+// when it has none); false for other files or when it cannot be read.
+bool LitTitreFichier(const char* path, char* title, int32_t size);
 // The preview picture stored in a native score file as a new 32-bit offscreen (DisposePort);
 // null for other files or when none is stored.
 PortRecord* ReadScorePreviewPicture(const char* path);

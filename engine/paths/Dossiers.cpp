@@ -426,6 +426,7 @@ OSErr VaDossierFonts() { return Va(gDossiers.fonts); }
 OSErr VaDossierRsrc() { return Va(gDossiers.rsrc); }
 OSErr VaDossierZOVurev() { return Va(gDossiers.zovurev); }
 OSErr VaDossierModeles() { return Va(gDossiers.modeles); }
+OSErr VaDossierPortees() { return Va(gDossiers.portees); }
 OSErr VaDossierScripts() { return Va(gDossiers.scripts); }
 OSErr VaDossierIcones() { return Va(gDossiers.icones); }
 OSErr VaDossierCurseurs() { return Va(gDossiers.curseurs); }
@@ -454,6 +455,7 @@ OSErr VaDossierSons() { return Va(gDossiers.sons); }
 OSErr VaDossierHistorique() { return VaReglages("History"); }
 OSErr VaDossierFontsUtilisateur() { return VaReglages("Fonts"); }
 OSErr VaDossierMotifsUtilisateur() { return VaReglages("Pattern Bank"); }
+OSErr VaDossierPorteesUtilisateur() { return VaReglages("Staves"); }
 OSErr VaDossierManchesUtilisateur() { return VaReglages("Necks"); }
 OSErr VaDossierGraveurUtilisateur() { return VaReglages("Engraver"); }
 OSErr VaDossierDigitUtilisateur() { return Va(gDossiers.digitUtilisateur); }

@@ -52,6 +52,8 @@ OSErr VaDossierRsrc();
 OSErr VaDossierRsrcVersion();
 OSErr VaDossierZOVurev();
 OSErr VaDossierModeles();
+// The install folder's "Staves/" (kBadFolderIdErr when it is missing).
+OSErr VaDossierPortees();
 OSErr VaDossierScripts();
 OSErr VaDossierIcones();
 OSErr VaDossierCurseurs();
@@ -82,6 +84,8 @@ OSErr VaDossierSons();
 OSErr VaDossierHistorique();
 OSErr VaDossierFontsUtilisateur();
 OSErr VaDossierMotifsUtilisateur();
+// The user's "Staves/" of the settings folder, made when missing.
+OSErr VaDossierPorteesUtilisateur();
 OSErr VaDossierManchesUtilisateur();
 // The user's "Engraver/" of the settings folder, made when missing.
 OSErr VaDossierGraveurUtilisateur();

@@ -1,11 +1,16 @@
 // Writes the model scores the program starts from, through the engine's native writer:
-// make_models <piano.vor> <empty.vor>. "Piano.vor" is a grand staff in 4/4 with empty
-// measures; the empty model is a score without staves.
+// make_models <piano.vor> <empty.vor> [<staves folder>]. "Piano.vor" is a grand staff in 4/4
+// with empty measures; the empty model is a score without staves; the staves folder gets the
+// staff models (Strings/ Violin, Viola and Cello, Keyboards/ Piano, and Voice at the top); its
+// folders Strings/ and Keyboards/ must exist.
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
 #include "engine/editing/Metrique.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FluxMemoire.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Clef.h"
@@ -15,6 +20,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/TableMesures.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/strings/StringUtilities.h"
 
 namespace {
 
@@ -27,6 +33,8 @@ bool Ecrit(DocumentPartition* doc, const char* path) {
 }
 
 void Libere(DocumentPartition* doc) {
+  // Without the program's observers the scores' instruments are freed here.
+  for (int16_t i = 0; i < doc->scoreCount; ++i) LibereInstrumentsSon(doc->scores[i]);
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   LibereChampsFichierDocument(&doc->fichier);
   IxelDisposeHandle(doc->views);
@@ -48,11 +56,73 @@ bool Piano(DocumentPartition* doc) {
   return AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0) >= 0;
 }
 
+// One staff model: its title, and per staff a name, a clef and an instrument (number, name).
+struct PorteeModele {
+  const char* nom;
+  int16_t clef;
+  int32_t son;
+  const char* instrument;
+};
+
+bool Modele(DocumentPartition* doc, const char* titre, std::initializer_list<PorteeModele> portees) {
+  PartitionHandle score = doc->currentScore;
+  if (AgranditTableMesures(score, 4) == 0) return false;
+  SetSignaturePartition(score, 4, 4);
+  StrCopyN(doc->fichier.titles[0].text, titre, sizeof doc->fichier.titles[0].text);
+  int16_t instrument = -1;
+  for (const PorteeModele& p : portees) {
+    PorteeHandle staff = AjoutePorteeAvecClef(score, TypePorteeNotation, p.clef);
+    if (staff == nullptr) return false;
+    StrCopyN((*staff)->name, p.nom, sizeof (*staff)->name);
+    // The staves of one model with the same instrument share its slot.
+    if (instrument < 0 || std::string((*score)->instruments[instrument].nom) != p.instrument)
+      instrument = CreeInstrumentNumero(score, p.son, p.instrument, 0);
+    if (instrument < 0) return false;
+    (*staff)->instrumentIndex = instrument;
+    (*staff)->instrument = &(*score)->instruments[instrument];
+  }
+  return true;
+}
+
+bool ModelesPortees(const std::string& dossier) {
+  struct Fichier {
+    const char* chemin;
+    const char* titre;
+    std::initializer_list<PorteeModele> portees;
+    bool accolade;
+  } const fichiers[] = {
+      {"Strings/Violin.mus", "Violin", {{"Violin", ClefSol, 41, "Violin"}}, false},
+      {"Strings/Viola.mus", "Viola", {{"Viola", ClefUt, 42, "Viola"}}, false},
+      {"Strings/Cello.mus", "Cello", {{"Cello", ClefFa, 43, "Cello"}}, false},
+      {"Keyboards/Piano.mus", "Piano", {{"Piano", ClefSol, 1, "Piano"}, {"Piano", ClefFa, 1, "Piano"}}, true},
+      {"Voice.mus", "Voice", {{"Voice", ClefSol, 53, "Voice"}}, false},
+  };
+  for (const Fichier& f : fichiers) {
+    DocumentPartition* doc = NouvelEnregistrementDocument();
+    if (doc == nullptr || NouvellePartition(doc) == nullptr) return false;
+    bool ok = Modele(doc, f.titre, f.portees);
+    if (ok && f.accolade) {
+      PartitionHandle score = doc->currentScore;
+      (*(*score)->staves[0])->joinToNext = 1;
+      (*(*score)->staves[0])->groupRole = 2;
+      (*(*score)->staves[1])->groupRole = 2;
+      ok = AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0) >= 0;
+    }
+    ok = ok && Ecrit(doc, (dossier + "/" + f.chemin).c_str());
+    Libere(doc);
+    if (!ok) {
+      std::fprintf(stderr, "make_models: cannot write %s/%s\n", dossier.c_str(), f.chemin);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_models PIANO.vor EMPTY.vor\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: make_models PIANO.vor EMPTY.vor [STAVES]\n");
     return 2;
   }
   const char* paths[2] = {argv[1], argv[2]};
@@ -69,5 +139,5 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  return 0;
+  return argc == 4 && !ModelesPortees(argv[3]) ? 1 : 0;
 }

@@ -16,7 +16,12 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/StylesTexte.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
+#include "engine/files/PartitionFichier.h"
+#include "engine/score/Armure.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/TableMesures.h"
@@ -26,6 +31,7 @@
 #include "support/ScoreRecords.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/strings/StringUtilities.h"
 
 namespace {
 
@@ -280,6 +286,168 @@ TEST(ListeModeles, RowsAndFileFilter) {
     EXPECT_EQ(FiltreFichierModele(c.path, name), c.accepted) << c.path;
     EXPECT_STREQ(name, c.name) << c.path;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Flag words at the measures of a staff, set as entries (measure, flags, parameter).
+struct Reglage {
+  int16_t mesure;
+  int32_t flags;
+  int32_t param;
+};
+
+PartitionHandle ScoreArmures(int16_t mesures, const std::vector<std::vector<Reglage>>& portees) {
+  PartitionHandle s = testsupport::NewScoreOfMeasures(mesures);
+  for (const std::vector<Reglage>& reglages : portees) {
+    PorteeHandle staff = CreePortee(s, 0);
+    const int16_t n = CreeInstrumentNumero(s, 1, "Piano", 0);
+    (*staff)->instrumentIndex = n;
+    (*staff)->instrument = &(*s)->instruments[n];
+    for (const Reglage& r : reglages) SetReglagePorteeMesure(staff, r.mesure, nullptr, nullptr, r.flags, r.param, -1);
+  }
+  return s;
+}
+
+TEST(TableArmures, FlagBitsThatHalfTheKeyStavesHave) {
+  RessourcesApplication res;
+  struct Cas {
+    const char* what;
+    std::vector<std::vector<Reglage>> portees;
+    std::vector<bool> sansArmure;  // staves whose kind draws no key
+    std::vector<std::pair<int32_t, int32_t>> mots;  // measure 0, 1, 2
+  } cas[] = {
+      {"no staff", {}, {}, {{7, 0}, {0, 0}, {0, 0}}},
+      {"three staves: two of three",
+       {{{0, 7, 0}, {1, 2, 2}}, {{0, 7, 0}, {1, 3, 0}}, {{0, 7, 0}, {1, 1, 2}, {2, 4, 0}}},
+       {},
+       {{7, 0}, {3, 2}, {0, 0}}},
+      {"two staves: one of two", {{{0, 7, 0}, {2, 4, 2}}, {{0, 3, 0}}}, {}, {{7, 0}, {0, 0}, {4, 2}}},
+      {"a staff without keys does not count", {{{0, 7, 0}, {1, 2, 0}}, {{0, 7, 0}}}, {false, true}, {{7, 0}, {2, 0}, {0, 0}}},
+      {"no staff counts: as without staves", {{{0, 0, 0}, {1, 2, 2}}}, {true}, {{7, 0}, {0, 0}, {0, 0}}},
+  };
+  for (const Cas& c : cas) {
+    PartitionHandle s = ScoreArmures(3, c.portees);
+    for (size_t i = 0; i < c.sansArmure.size(); ++i)
+      if (c.sansArmure[i]) (*(*s)->staves[i])->kind = 2;
+    const std::vector<ArmureModele> table = TableArmuresModele(s);
+    ASSERT_EQ(table.size(), 4u) << c.what;
+    for (int16_t m = 0; m < 3; ++m) {
+      EXPECT_EQ(table[m].measure, m) << c.what;
+      EXPECT_EQ(table[m].flags, c.mots[m].first) << c.what << " measure " << m;
+      EXPECT_EQ(table[m].parameter, c.mots[m].second) << c.what << " measure " << m;
+    }
+    EXPECT_EQ(table[3].measure, 3) << c.what;  // the closing record
+    LiberePartition(s);
+  }
+}
+
+TEST(TableArmures, TheModelTakesTheTargetsKeysAndWords) {
+  RessourcesApplication res;
+  PartitionHandle cible = ScoreArmures(4, {{{0, 7, 0}}, {{0, 7, 0}}});
+  ArmureRecord re{};
+  InitArmure(2, ModeMajeur, &re);  // D major from measure 2
+  for (int16_t i = 0; i < 2; ++i)
+    InsertToolAction(cible, (*cible)->staves[i], 2, &re, nullptr, TranspositionAucune, ReglageArmure, 0, -1);
+  const std::vector<ArmureModele> table = TableArmuresModele(cible);
+  ASSERT_EQ(table.size(), 5u);
+  EXPECT_EQ(GetNumeroArmure(&table[1].key), GetNumeroArmure(&table[0].key));
+  EXPECT_EQ(GetNumeroArmure(&table[2].key), GetNumeroArmure(&re));
+  EXPECT_EQ(GetNumeroArmure(&table[4].key), GetNumeroArmure(&re));
+
+  PartitionHandle modele = ScoreDePortees(4, {"Flute", "Drums"}, {"Flute"});
+  (*(*modele)->staves[1])->kind = 2;
+  AppliqueArmuresModele(modele, table);
+  PorteeHandle flute = (*modele)->staves[0];
+  EXPECT_EQ(GetNumeroArmurePortee(flute, 1), GetNumeroArmure(&table[0].key));
+  EXPECT_EQ(GetNumeroArmurePortee(flute, 2), GetNumeroArmure(&re));
+  EXPECT_EQ(GetNumeroArmurePortee(flute, 3), GetNumeroArmure(&re));
+  EXPECT_EQ(GetFlagsPortee(flute, 2) & ReglageArmure, ReglageArmure);
+  EXPECT_EQ(GetIndexReglagePorteeMesure(flute, 1), -1);  // an entry that changes nothing goes
+  EXPECT_EQ(GetNumeroArmurePortee((*modele)->staves[1], 2), GetNumeroArmure(&table[0].key));
+  LiberePartition(modele);
+  LiberePartition(cible);
+}
+
+TEST(AjoutModele, BarNumberingGoesToNewStavesWhenHalfTheTargetNumbers) {
+  RessourcesApplication res;
+  struct Cas {
+    std::vector<int32_t> types;  // per target staff; -1: a several-voice staff with numbers
+    bool copie;
+  } cas[] = {{{0, 0, 1}, false}, {{0, 2, 1}, true}, {{0, 2}, true}, {{0, -1, -1, 1}, true}, {{-1}, false}, {{}, false}};
+  for (const Cas& c : cas) {
+    PartitionHandle cible = testsupport::NewScoreOfMeasures(2);
+    for (int32_t t : c.types) {
+      PorteeHandle s = CreePortee(cible, 0);
+      (*s)->barNumbering.type = t < 0 ? 1 : t;
+      (*s)->barNumbering.placeToPlace = static_cast<int16_t>(10 + (*cible)->staffCount);
+      if (t < 0) (*s)->fichier.ModeMultiVoix = 1;
+    }
+    PartitionHandle modele = ScoreDePortees(2, {"Oboe", "Horn"}, {"Oboe", "Horn"});
+    (*(*modele)->staves[1])->fichier.ModeMultiVoix = 1;  // keeps its own
+    ASSERT_GE(AjouteModelePortees(cible, modele, "M", -1, 1), 0);
+    const int16_t n = static_cast<int16_t>(c.types.size());
+    PorteeHandle hautbois = (*cible)->staves[n];
+    PorteeHandle cor = (*cible)->staves[n + 1];
+    if (c.copie) {
+      int16_t source = 0;
+      while ((*(*cible)->staves[source])->barNumbering.type == 0 || (*(*cible)->staves[source])->fichier.ModeMultiVoix == 1)
+        ++source;
+      EXPECT_EQ((*hautbois)->barNumbering.type, (*(*cible)->staves[source])->barNumbering.type);
+      EXPECT_EQ((*hautbois)->barNumbering.placeToPlace, 10 + source + 1);
+    } else {
+      EXPECT_EQ((*hautbois)->barNumbering.placeToPlace, (*(*modele)->staves[0])->barNumbering.placeToPlace);
+    }
+    EXPECT_EQ((*cor)->barNumbering.placeToPlace, (*(*modele)->staves[1])->barNumbering.placeToPlace);
+    LiberePartition(modele);
+    LiberePartition(cible);
+  }
+}
+
+TEST(AjoutModele, TheShownNameIsTheStoredTitle) {
+  RessourcesApplication res;
+  testsupport::TempFolder dossier;
+  struct Cas {
+    const char* fichier;
+    const char* titre;
+    const char* nom;
+  } cas[] = {{"Quartet.mus", "String quartet", "String quartet"},
+             {"First.mus", "*", "Horn"},  // the first staff's model name
+             {"Untitled.mus", "", "Untitled"}};
+  for (const Cas& c : cas) {
+    const std::string chemin = dossier.path + "/" + c.fichier;
+    DocumentPartition* modele = DocumentDePortees({"Horn 2", "Oboe"});
+    StrCopyN(modele->fichier.titles[0].text, c.titre, sizeof modele->fichier.titles[0].text);
+    ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+    ASSERT_TRUE(WriteNativeScore(modele, false, 0, 0, false, false));
+    CloseFile();
+    LibereDocument(modele);
+    char titre[256];
+    EXPECT_TRUE(LitTitreFichier(chemin.c_str(), titre, sizeof titre)) << c.fichier;
+    EXPECT_STREQ(titre, c.titre);
+    char nom[256];
+    EXPECT_TRUE(FiltreFichierModele(chemin.c_str(), nom));
+    EXPECT_STREQ(nom, c.nom);
+  }
+  // A staff file keeps its title after the version and compression words.
+  const std::string sta = dossier.path + "/Brass.sta";
+  DocumentPartition* portees = DocumentDePortees({"Tuba"});
+  StrCopyN(portees->fichier.titles[0].text, "Low brass", sizeof portees->fichier.titles[0].text);
+  ASSERT_TRUE(OuvreFichier(sta.c_str(), "wb"));
+  ASSERT_TRUE(EcritFichierPortees(portees));
+  CloseFile();
+  LibereDocument(portees);
+  char titre[256];
+  EXPECT_TRUE(LitTitreFichier(sta.c_str(), titre, sizeof titre));
+  EXPECT_STREQ(titre, "Low brass");
+  const std::string texte = dossier.path + "/notes.mus";
+  ASSERT_TRUE(OuvreFichier(texte.c_str(), "wb"));
+  WriteBlock("text", 4);
+  CloseFile();
+  EXPECT_FALSE(LitTitreFichier(texte.c_str(), titre, sizeof titre));
+  EXPECT_STREQ(titre, "");
 }
 
 }  // namespace
