@@ -697,7 +697,7 @@ DocumentPartition* RemplitApercuOnglet(const SourceApercus& source, int16_t tab,
     case 5: ApercuAlterations(doc, staff, &r); break;
     case 6: ApercuPoints(doc, staff, &r); break;
     case 7: ApercuEffets(doc, staff, &r); break;
-    case 8: ApercuLiaisons(doc, staff, &r, 0); break;
+    case 8: ApercuLiaisons(doc, staff, &r, source.sensLiaison); break;
     case 9: ApercuCoules(doc, staff, &r); break;
     case 10: ApercuSilenceMultiMesures(doc, staff, &r); break;
     case 11: ApercuRepetitionMesures(doc, staff, &r); break;

@@ -9,11 +9,13 @@
 #include "toolkit/core/IxelTypes.h"
 
 // What the previews read of the dialog: the edited document, the music font set chosen
-// ("NoChange" keeps the staff's) and the staff display mode chosen.
+// ("NoChange" keeps the staff's), the staff display mode chosen and the tie shape edited (0
+// downward, 1 upward).
 struct SourceApercus {
   DocumentPartition* doc = nullptr;
   const char* nomJeu = "NoChange";
   int32_t modeChoisi = 0;
+  int16_t sensLiaison = 0;
 };
 
 // How a preview document is drawn: from the first measure, the staff moved by the shifts,

@@ -311,6 +311,7 @@ void DessineApercuGraphicSetup(DialogPtr d, int16_t item) {
   source.doc = gEtat.doc;
   source.nomJeu = gEtat.nomJeu;
   source.modeChoisi = gEtat.modeChoisi;
+  source.sensLiaison = gEtat.sensLiaison;
   DessineApercuOnglet(source, gEtat.ongletAffiche, item, &r);
   SetPort(avant);
 }

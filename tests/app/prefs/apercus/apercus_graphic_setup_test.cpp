@@ -114,6 +114,14 @@ TEST_F(ApercusGraphicSetup, AKnobChangeShowsAtOnceAndTouchesNoOtherScore) {
     // Drawing goes on with the edited score's setup.
     EXPECT_EQ(GetGraphicSetupCourant()->*c.field, c.value);
   }
+  // The ties tab shows the shape being edited: the upward one once it is chosen.
+  InitGraphicSetup(&(*score)->graphicSetup);
+  source.sensLiaison = 1;
+  const Image haut = Dessine(8);
+  (*score)->graphicSetup.DownwardTieDeltaYCurve = 20;
+  EXPECT_EQ(Differents(Dessine(8), haut), 0);
+  (*score)->graphicSetup.UpwardTieDeltaYCurve = 20;
+  EXPECT_GT(Differents(Dessine(8), haut), 20);
 }
 
 TEST_F(ApercusGraphicSetup, DirectPreviewsTakeThePrintingMinimumsInPageView) {
