@@ -76,9 +76,11 @@ void Reperes(const Rect& r, int16_t niveaux) {
   }
 }
 
+// At its own size; the 12-pixel user mark is centred in the 16-pixel row.
 void Icone(int16_t id, int16_t x, int16_t top) {
+  if (id == kIconeUtilisateur) top = static_cast<int16_t>(top + 2);
   const Rect r{top, x, static_cast<int16_t>(top + 16), static_cast<int16_t>(x + 16)};
-  DessinePicture(&r, id, true);
+  DessinePicture(&r, id, false);
 }
 
 void CouleurTexte(ListHandle list) {

@@ -472,6 +472,52 @@ void OuvreParentsDossierNavigateur(NavigateurFichiers* b, int16_t id) {
   }
 }
 
+namespace {
+void MajChemins(NavigateurFichiers* b, int16_t id, int16_t depth, int niveau) {
+  const int16_t i = IndexDossierNavigateur(b, id);
+  if (i < 0 || niveau > b->nbDossiers) return;
+  DossiersNav(b)[i].profondeur = depth;
+  for (int16_t j = 0; j < b->nbDossiers; ++j) {
+    DossierNavigateur& enfant = DossiersNav(b)[j];
+    if (enfant.parent != id || enfant.id == id) continue;
+    char chemin[sizeof enfant.chemin];
+    const DossierNavigateur& parent = DossiersNav(b)[i];
+    if (static_cast<size_t>(std::snprintf(chemin, sizeof chemin, "%s%s/", parent.chemin, enfant.nomDisque)) >=
+        sizeof chemin)
+      continue;
+    std::memcpy(enfant.chemin, chemin, sizeof chemin);
+    MajChemins(b, enfant.id, static_cast<int16_t>(depth + 1), niveau + 1);
+  }
+}
+}  // namespace
+
+void MajCheminsDossiersNavigateur(NavigateurFichiers* b, int16_t id, int16_t depth) { MajChemins(b, id, depth, 0); }
+
+void DeplaceDossierNavigateur(NavigateurFichiers* b, int16_t moved, int16_t target, bool above,
+                              NotifieDossierNavigateurProc notify) {
+  const int16_t n = NombreDossiersNavigateur(b);
+  if (moved < 0 || moved >= n || target < 0 || target >= n || moved == target) return;
+  DossierNavigateur* d = DossiersNav(b);
+  const int16_t parent = d[moved].parent;
+  auto Pose = [&](int16_t i, int16_t ordre) {
+    if (d[i].ordre == ordre) return;
+    d[i].ordre = ordre;
+    if (notify != nullptr) notify(&d[i]);
+  };
+  Pose(moved, 9999);
+  int16_t numero = 0;
+  for (int16_t i = static_cast<int16_t>(n - 1); i >= 0; --i) {
+    if (i == moved || d[i].parent != parent) continue;
+    if (i != target) {
+      Pose(i, numero++);
+      continue;
+    }
+    Pose(above ? target : moved, numero);
+    Pose(above ? moved : target, static_cast<int16_t>(numero + 1));
+    numero = static_cast<int16_t>(numero + 2);
+  }
+}
+
 void SetOuvertDossierNavigateur(NavigateurFichiers* b, int16_t id, bool open) {
   const int16_t i = IndexDossierNavigateur(b, id);
   if (i >= 0) DossiersNav(b)[i].ouvert = open ? 1 : 0;

@@ -166,6 +166,13 @@ bool DossierVideNavigateur(const NavigateurFichiers* browser, int16_t id);
 void CompteFichiersDossierNavigateur(const NavigateurFichiers* browser, const DossierNavigateur* folder,
                                      int32_t* count, int64_t* size);
 void OuvreParentsDossierNavigateur(NavigateurFichiers* browser, int16_t id);
+// Gives the folder the depth and rebuilds the paths of the folders below it from their disk names.
+void MajCheminsDossiersNavigateur(NavigateurFichiers* browser, int16_t id, int16_t depth);
+// Renumbers the orders of the moved folder's siblings so that it comes directly above or below
+// the target (positions); notify, when given, is told of each record whose order changes.
+typedef void (*NotifieDossierNavigateurProc)(const DossierNavigateur* folder);
+void DeplaceDossierNavigateur(NavigateurFichiers* browser, int16_t moved, int16_t target, bool above,
+                              NotifieDossierNavigateurProc notify);
 void SetOuvertDossierNavigateur(NavigateurFichiers* browser, int16_t id, bool open);
 void SetBlocDossierNavigateur(NavigateurFichiers* browser, int16_t id, Ptr block);  // the old one released
 // Removes the folder at position, the folders below it and their entries; the folder ids left

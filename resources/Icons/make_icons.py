@@ -2,7 +2,7 @@
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the marks
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
-systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
+systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the file browser's marks 82, 92 and 93, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import os
@@ -231,6 +231,31 @@ def mark_icon(kind):
     return fn
 
 
+def browser_icon(kind):
+    # The file browser's rows: 82 the mark of the user's own files and folders (12 x 12, a
+    # head and shoulders), 92 a closed folder and 93 an open one (16 x 16).
+    tab, body, line = (214, 160, 60, 255), (240, 196, 90, 255), (150, 100, 30, 255)
+
+    def fn(x, y):
+        if kind == 82:
+            head = (x - 5.5) ** 2 + (y - 3.5) ** 2 <= 7
+            shoulders = y >= 7 and abs(x - 5.5) <= 1.5 + (y - 7)
+            return (40, 110, 200, 255) if head or shoulders else CLEAR
+        if 2 <= x <= 7 and y == 3 or 1 <= x <= 8 and y == 4:
+            return tab
+        if kind == 92:
+            if 1 <= x <= 14 and 5 <= y <= 13:
+                return line if x in (1, 14) or y in (5, 13) else body
+            return CLEAR
+        # The open folder: its front leans right over the back.
+        if 8 <= y <= 13 and 1 + (13 - y) * 3 // 5 <= x <= 12 + (13 - y) * 2 // 5:
+            return line if y in (8, 13) else body
+        if 1 <= x <= 12 and 5 <= y <= 13:
+            return line if x == 1 or y == 5 else tab
+        return CLEAR
+    return fn
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -252,6 +277,9 @@ def main():
     save(common, "350.png", 8, 8, list_icon(350))
     save(common, "351.png", 8, 8, list_icon(351))
     save(common, "900.png", 12, 12, list_icon(900))
+    save(common, "82.png", 12, 12, browser_icon(82))
+    for n in (92, 93):
+        save(common, "%d.png" % n, 16, 16, browser_icon(n))
     for n in (324, 325, 824):
         save(common, "%d.png" % n, 16, 16, strip_icon(n))
     for n in range(11000, 11005):

@@ -158,4 +158,22 @@ TEST_F(ListeNavigateur, FolderRowsTakeTheirColoursByParityAndMode) {
   (*b.liste)->port = liste;
 }
 
+TEST_F(ListeNavigateur, ARefillKeepsTheTopRowWhileAPageFits) {
+  for (int i = 0; i < 20; ++i) {
+    EntreeNavigateur e{};
+    std::snprintf(e.nom, sizeof e.nom, "x%02d", i);
+    e.dossier = racine;
+    AjouteEntreeNavigateur(&b, &e);
+  }
+  RemplitListeNavigateur(&b, 2, false);
+  ASSERT_EQ(NbLignesListe(b.liste), 24);
+  const int16_t page = static_cast<int16_t>(((*b.liste)->viewRect.bottom - (*b.liste)->viewRect.top) / 16);
+  LScroll(0, 6, b.liste);
+  RemplitListeNavigateur(&b, 2, false);
+  EXPECT_EQ((*b.liste)->visible.top, 6);
+  for (int i = 0; i < 12; ++i) SupprimeEntreeNavigateur(&b, 0);
+  RemplitListeNavigateur(&b, 2, false);
+  EXPECT_EQ((*b.liste)->visible.top, 12 - page);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/language/Messages.h"
 #include "online/navigateur/RacinesNavigateur.h"
 #include "support/TempFolder.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -99,6 +100,34 @@ TEST(NavigateurFichiers, TwoRootsMakeOneTree) {
   EXPECT_EQ(violon.nomFichier[0], 0);
   LibereNavigateur(&b);
   EXPECT_EQ(NombreEntreesNavigateur(&b), 0);
+}
+
+TEST(NavigateurFichiers, FolderNamesGoThroughTheDictionariesOfTheRoots) {
+  const int16_t avant = LangueProgramme;
+  LangueProgramme = 0;
+  Racines r;
+  r.application.MakeFolder("Strings");
+  r.application.MakeFile("Strings/Violin.mus");
+  r.application.MakeFile("DICT_Folders.txt", "FRANCAIS\nStrings=Cordes\n");
+  r.utilisateur.MakeFolder("Winds");
+  r.utilisateur.MakeFile("Winds/Oboe.mus");
+  r.utilisateur.MakeFile("dict_mine.TXT", "FRANCAIS\nWinds=Vents\n");
+  NavigateurFichiers b{};
+  // Every file is taken: the dictionaries are not entries.
+  InitNavigateurFichiers(nullptr, 0, &b, nullptr, kToolkitVolume, testsupport::IdDossier(r.application.path),
+                         kToolkitVolume, testsupport::IdDossier(r.utilisateur.path), nullptr, TraduitNomDossier,
+                         nullptr, false, true, false, false);
+  EXPECT_EQ(NombreEntreesNavigateur(&b), 2);
+  DossierNavigateur d;
+  GetDossierNavigateur(&b, IndexDossierNavigateur(&b, DossierParCheminNavigateur(&b, "/Strings/")), &d);
+  EXPECT_STREQ(d.nom, "Cordes");
+  EXPECT_STREQ(d.nomDisque, "Strings");
+  GetDossierNavigateur(&b, IndexDossierNavigateur(&b, DossierParCheminNavigateur(&b, "/Winds/")), &d);
+  EXPECT_STREQ(d.nom, "Vents");
+  EXPECT_EQ(d.utilisateur, 1);
+  EXPECT_STREQ(TraduitNomDossier("Strings"), "Strings");  // no scan runs
+  LibereNavigateur(&b);
+  LangueProgramme = avant;
 }
 
 TEST(NavigateurFichiers, EmptyFoldersAreKeptOnlyWhenAsked) {
@@ -226,6 +255,57 @@ TEST(NavigateurFichiers, RemovingAFolderTakesItsTreeAndRenumbersTheIds) {
     GetEntreeNavigateur(&b, Entree(&b, x.entry), &e);
     EXPECT_EQ(e.dossier, x.id) << x.entry;
   }
+  LibereNavigateur(&b);
+}
+
+int gNotifies = 0;
+void Notifie(const DossierNavigateur*) { ++gNotifies; }
+
+TEST(NavigateurFichiers, MovingAFolderRenumbersItsSiblings) {
+  const struct {
+    const char* moved;
+    const char* target;
+    bool above;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"/Z/", "/X/", true, {"/Z/", "/X/", "/Y/"}},
+      {"/X/", "/Z/", false, {"/Y/", "/Z/", "/X/"}},
+      {"/Z/", "/Y/", false, {"/X/", "/Y/", "/Z/"}},
+  };
+  for (const auto& c : cases) {
+    NavigateurFichiers b{};
+    Remplit(&b, 0);
+    const int16_t racine = AjouteDossierNavigateur(&b, "/", "", "", 0, -1, false);
+    int16_t ordre = 3;
+    for (const char* nom : {"X", "Y", "Z"}) {
+      const std::string chemin = std::string("/") + nom + "/";
+      const int16_t id = AjouteDossierNavigateur(&b, chemin.c_str(), nom, nom, 1, racine, false);
+      reinterpret_cast<DossierNavigateur*>(*b.dossiers)[IndexDossierNavigateur(&b, id)].ordre = --ordre;
+    }
+    TrieNavigateur(&b, false);
+    gNotifies = 0;
+    DeplaceDossierNavigateur(&b, IndexDossierNavigateur(&b, DossierParCheminNavigateur(&b, c.moved)),
+                             IndexDossierNavigateur(&b, DossierParCheminNavigateur(&b, c.target)), c.above, Notifie);
+    EXPECT_GT(gNotifies, 0);
+    TrieNavigateur(&b, false);
+    std::vector<std::string> v = Chemins(&b);
+    v.pop_back();  // the root
+    EXPECT_EQ(v, c.shown) << c.moved << " " << c.target;
+    LibereNavigateur(&b);
+  }
+}
+
+TEST(NavigateurFichiers, PathsFollowARenamedFolder) {
+  NavigateurFichiers b{};
+  Remplit(&b, 0);
+  const int16_t racine = AjouteDossierNavigateur(&b, "/", "", "", 0, -1, false);
+  const int16_t x = AjouteDossierNavigateur(&b, "/X/", "X", "X", 1, racine, false);
+  AjouteDossierNavigateur(&b, "/X/K/", "K", "K", 2, x, false);
+  DossierNavigateur* d = reinterpret_cast<DossierNavigateur*>(*b.dossiers);
+  std::strcpy(d[IndexDossierNavigateur(&b, x)].nomDisque, "X2");
+  MajCheminsDossiersNavigateur(&b, racine, 0);
+  EXPECT_EQ(Chemins(&b), (std::vector<std::string>{"/", "/X2/", "/X2/K/"}));
+  EXPECT_EQ(d[2].profondeur, 2);
   LibereNavigateur(&b);
 }
 
