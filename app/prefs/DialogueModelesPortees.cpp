@@ -10,6 +10,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/editing/DialoguesPortee.h"
+#include "engine/editing/Metrique.h"
 #include "engine/editing/SonsReels.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
@@ -20,10 +21,13 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/prefs/GraphicSetup.h"
 #include "engine/score/Armure.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
 #include "engine/score/Groupes.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeKinds.h"
@@ -397,6 +401,9 @@ void DessineApercuModeleChoisi(DialogPtr dialog, int16_t item) {
   AjouteMesuresFin(score, 4);
   (*score)->measureCount = 4;
   (*score)->AffichageSonsReels = (*edite)->AffichageSonsReels;
+  SignatureMesure signature{};
+  GetSignatureMesure(edite, 0, &signature);
+  AppliqueSignaturePartition(score, &signature);
   while (NbPortees(score) > 0) SupprimePortee(score, 0, 0);
   DocumentPartition* modele = ChargeModeleCache(chemin);
   if (modele != nullptr) {
@@ -409,8 +416,8 @@ void DessineApercuModeleChoisi(DialogPtr dialog, int16_t item) {
   }
   DessineApercuModele(dialog, item, cache, -1, nullptr);
   FermeModeleCache(cache);
-  // The edited score's settings are the current ones again.
-  if (gEtat.doc != nullptr) RecalculeDocument(gEtat.doc);
+  // The edited score's setup is the current one again.
+  ActiveGraphicSetup(edite);
 }
 
 void EditePorteeModele(DialogPtr dialog, DocumentPartition* doc) {
