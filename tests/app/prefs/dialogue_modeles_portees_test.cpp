@@ -1,7 +1,8 @@
 // The staff models dialog driven through the event queue over the build tree's staff models:
 // Cancel puts the score back as it was, OK keeps the removal of generated staves and writes
 // Staves.cfg, a model left chosen is offered at OK, deletion asks for a staff that holds
-// symbols, duplication names the copy; groups of staves move as one row.
+// symbols, duplication names the copy, no model file shows the alert; groups of staves move as
+// one row.
 #include "app/prefs/DialogueModelesPortees.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,19 @@ TEST_F(DialogueModeles, DuplicatingAGroupPutsItsCopyAfterItAndSelectsIt) {
   EXPECT_TRUE(GetProprieteNomPortee((*score)->staves[3], FourCC("Snam"), snam));
   EXPECT_STREQ(snam, "Piano");
   EXPECT_EQ(GetIndexTeteGroupe(score, 4), 3);
+}
+
+TEST_F(DialogueModeles, WithoutModelFilesTheAlertShowsAndTheDialogStillOpens) {
+  OublieDossiersInstallation();  // no install folder: no model file
+  Portees({"Flute"});
+  const int32_t avant = GetNbAvertissements();
+  bool ouvert = false;
+  script.pas = {{2, [&](DialogPtr) { ouvert = GetListeModelesPortees() != nullptr; }}};
+  EXPECT_FALSE(DialogueModelesPortees(doc, 0));
+  EXPECT_TRUE(ouvert);
+  EXPECT_EQ(GetNbAvertissements(), avant + 1);
+  EXPECT_NE(std::string(GetDernierAvertissement()).find("No models found"), std::string::npos);
+  EXPECT_EQ(Noms(), (std::vector<std::string>{"Flute"}));
 }
 
 TEST(DeplaceGroupe, AGroupMovesAsOneRow) {
