@@ -9,6 +9,7 @@
 #include <string>
 
 #include "online/navigateur/NavigateurFichiers.h"
+#include "tests/online/navigateur/RacinesNavigateur.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {
@@ -21,15 +22,6 @@ bool FiltreMus(const char* fileName, EntreeNavigateur*, char* shownName) {
   if (n < 5 || std::strcmp(fileName + n - 4, ".mus") != 0) return false;
   std::snprintf(shownName, 256, "%.*s", static_cast<int>(n - 4), fileName);
   return true;
-}
-
-int32_t Id(const std::string& path) {
-  PushPath("bench");
-  int16_t volume = 0;
-  int32_t id = 0;
-  if (ChangeToFolderPath(path.c_str())) GetCurrentVolAndDir(&volume, &id);
-  PopPath("bench");
-  return id;
 }
 
 // Two roots of 20 folders x 25 model files; the user's root holds every fifth folder again.
@@ -60,8 +52,9 @@ const Racines& Arbre() {
 }
 
 void Init(NavigateurFichiers* b) {
-  InitNavigateurFichiers(nullptr, 0, b, nullptr, kToolkitVolume, Id(Arbre().application), kToolkitVolume,
-                         Id(Arbre().utilisateur), FiltreMus, nullptr, nullptr, false, true, false, false);
+  InitNavigateurFichiers(nullptr, 0, b, nullptr, kToolkitVolume, testsupport::IdDossier(Arbre().application),
+                         kToolkitVolume, testsupport::IdDossier(Arbre().utilisateur), FiltreMus, nullptr, nullptr,
+                         false, true, false, false);
 }
 
 void BM_ScanTwoRoots(benchmark::State& state) {

@@ -501,7 +501,8 @@ std::string NomModele(const char* path) {
   return traduit != nullptr ? traduit : nom;
 }
 
-bool FiltreFichierModele(const char* path, char* name) {
+bool FiltreFichierModele(const char* path, EntreeNavigateur* entry, char* name) {
+  (void)entry;
   if (name != nullptr) name[0] = 0;
   if (path == nullptr) return false;
   std::string nom = path;

@@ -10,6 +10,7 @@
 #include "engine/score/PorteeOps.h"
 
 struct DocumentPartition;
+struct EntreeNavigateur;
 
 // One measure of a score's key table: its concert key and, over the shown staves that carry
 // key signatures, the flag and parameter bits (1, 2, 4) that at least half of them have there.
@@ -73,7 +74,7 @@ std::string NomModele(const char* path);
 // gives the staff index of each row when not null.
 std::vector<std::string> LignesListePortees(PartitionHandle score, std::vector<int16_t>* rows = nullptr);
 // The model browser's file filter: true for the extensions "mus", "vor", "mu3" and "sta" (any
-// case); name (256 bytes) gets the shown name (NomModele).
-bool FiltreFichierModele(const char* path, char* name);
+// case); name (256 bytes) gets the shown name (NomModele); the browser's entry is left as given.
+bool FiltreFichierModele(const char* path, EntreeNavigateur* entry, char* name);
 // A duplicated staff without properties gets them, with 'Snam' its plain name.
 void NommeCopiePortee(PartitionHandle score, PorteeHandle staff);

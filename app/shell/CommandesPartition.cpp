@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/prefs/DialogueGraphicSetup.h"
+#include "app/prefs/DialogueModelesPortees.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/DialogueGraveur.h"
 #include "app/shell/FenetresDocuments.h"
@@ -153,22 +154,26 @@ void CommandePartitions(DocumentPartition* doc, int16_t item) {
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
 //   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
-//   and a new staff gets no instrument and no staff-models dialog.
+//   and a new staff gets no instrument.
 void AjoutePorteeCommande(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
+  if (doc->kind != 1 && doc->kind != 2 && !ReglagesGeneraux().IsCreationRapidePortee) {
+    RememberUndoStep(doc, kAnnulTout, 32, 1);
+    DialogueModelesPortees(doc, 0);
+    InvalideZonePartition(doc, 15);
+    ActiveDocument(doc, nullptr);
+    return;
+  }
   const int16_t courante = PorteeCourante(score);
   DebutBlocageMaj(score);
   PorteeHandle nouvelle = nullptr;
   if (doc->kind == 1 || doc->kind == 2) {
     nouvelle = CreePorteeAvecClef(score, 2, 1, true);
     if (nouvelle != nullptr) MontreNouvellePortee(doc);
-  } else if (ReglagesGeneraux().IsCreationRapidePortee) {
+  } else {
     RememberUndoStep(doc, kAnnulTout, 32, 1);
     nouvelle = CreePorteeAvecClef(score, 0, 1, true);
-  } else {
-    // The staff-models dialog is not written: its script item stands for it.
-    CommandeItemScript(1003, 1);
   }
   if (nouvelle != nullptr) {
     if (courante >= 0 && courante < (*score)->staffCount - 2)
@@ -185,7 +190,7 @@ void AjoutePorteeCommande(DocumentPartition* doc) {
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
 //   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
-//   and a new staff gets no instrument and no staff-models dialog.
+//   and a new staff gets no instrument.
 void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   KillScriptOnScoreChange();
@@ -260,7 +265,7 @@ void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
 //   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
-//   and a new staff gets no instrument and no staff-models dialog.
+//   and a new staff gets no instrument.
 void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   switch (item) {
@@ -321,7 +326,7 @@ void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
 //   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
-//   and a new staff gets no instrument and no staff-models dialog.
+//   and a new staff gets no instrument.
 void CommandeMenuInstruments(DocumentPartition* doc, int16_t item) {
   if (doc == nullptr) return;
   switch (item) {
@@ -342,7 +347,7 @@ void CommandeMenuInstruments(DocumentPartition* doc, int16_t item) {
 // Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
 //   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
 //   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
-//   and a new staff gets no instrument and no staff-models dialog.
+//   and a new staff gets no instrument.
 void CommandeMenuAffichage(DocumentPartition* doc, int16_t item) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   if (!IsVueMode1(doc->currentScore)) BasculeVueMode1(doc);

@@ -283,7 +283,7 @@ TEST(ListeModeles, RowsAndFileFilter) {
              {"/a.b/Piano", false, ""}};
   for (const Cas& c : cas) {
     char name[256];
-    EXPECT_EQ(FiltreFichierModele(c.path, name), c.accepted) << c.path;
+    EXPECT_EQ(FiltreFichierModele(c.path, nullptr, name), c.accepted) << c.path;
     EXPECT_STREQ(name, c.name) << c.path;
   }
 }
@@ -428,7 +428,7 @@ TEST(AjoutModele, TheShownNameIsTheStoredTitle) {
     EXPECT_TRUE(LitTitreFichier(chemin.c_str(), titre, sizeof titre)) << c.fichier;
     EXPECT_STREQ(titre, c.titre);
     char nom[256];
-    EXPECT_TRUE(FiltreFichierModele(chemin.c_str(), nom));
+    EXPECT_TRUE(FiltreFichierModele(chemin.c_str(), nullptr, nom));
     EXPECT_STREQ(nom, c.nom);
   }
   // A staff file keeps its title after the version and compression words.

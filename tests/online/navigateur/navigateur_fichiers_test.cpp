@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/language/Messages.h"
 #include "online/navigateur/RacinesNavigateur.h"
 #include "support/TempFolder.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -99,6 +100,34 @@ TEST(NavigateurFichiers, TwoRootsMakeOneTree) {
   EXPECT_EQ(violon.nomFichier[0], 0);
   LibereNavigateur(&b);
   EXPECT_EQ(NombreEntreesNavigateur(&b), 0);
+}
+
+TEST(NavigateurFichiers, FolderNamesGoThroughTheDictionariesOfTheRoots) {
+  const int16_t avant = LangueProgramme;
+  LangueProgramme = 0;
+  Racines r;
+  r.application.MakeFolder("Strings");
+  r.application.MakeFile("Strings/Violin.mus");
+  r.application.MakeFile("DICT_Folders.txt", "FRANCAIS\nStrings=Cordes\n");
+  r.utilisateur.MakeFolder("Winds");
+  r.utilisateur.MakeFile("Winds/Oboe.mus");
+  r.utilisateur.MakeFile("dict_mine.TXT", "FRANCAIS\nWinds=Vents\n");
+  NavigateurFichiers b{};
+  // Every file is taken: the dictionaries are not entries.
+  InitNavigateurFichiers(nullptr, 0, &b, nullptr, kToolkitVolume, testsupport::IdDossier(r.application.path),
+                         kToolkitVolume, testsupport::IdDossier(r.utilisateur.path), nullptr, TraduitNomDossier,
+                         nullptr, false, true, false, false);
+  EXPECT_EQ(NombreEntreesNavigateur(&b), 2);
+  DossierNavigateur d;
+  GetDossierNavigateur(&b, IndexDossierNavigateur(&b, DossierParCheminNavigateur(&b, "/Strings/")), &d);
+  EXPECT_STREQ(d.nom, "Cordes");
+  EXPECT_STREQ(d.nomDisque, "Strings");
+  GetDossierNavigateur(&b, IndexDossierNavigateur(&b, DossierParCheminNavigateur(&b, "/Winds/")), &d);
+  EXPECT_STREQ(d.nom, "Vents");
+  EXPECT_EQ(d.utilisateur, 1);
+  EXPECT_STREQ(TraduitNomDossier("Strings"), "Strings");  // no scan runs
+  LibereNavigateur(&b);
+  LangueProgramme = avant;
 }
 
 TEST(NavigateurFichiers, EmptyFoldersAreKeptOnlyWhenAsked) {
