@@ -7,13 +7,11 @@
 #include <cstdint>
 
 #include "app/prefs/ApercusGraphicSetup.h"
-#include "app/shell/ObservateursShell.h"
-#include "app/shell/Shell.h"
 #include "bench/BenchMusicFont.h"
-#include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Clef.h"
 #include "engine/score/PorteeList.h"
+#include "tests/support/DessinShell.h"
 #include "tests/support/PartitionGravee.h"
 #include "toolkit/drawing/IxelPorts.h"
 
@@ -27,12 +25,7 @@ struct BancApercus {
 
   BancApercus() {
     benchmusicfont::ChargePoliceMusique();
-    InstallShellHooks();
-    InstalleRappelsLigaturesShell();
-    InstalleRappelsDessinPorteeShell();
-    InstalleRappelsTypesPorteeShell();
-    InstalleObservateursModele();
-    InstalleServicesDocuments(ServicesDocuments{});
+    testsupport::InstalleDessinShell();
     SetZoomResolution(72);
     doc = testsupport::NouveauDocumentMesures(4, &score);
     CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);

@@ -126,21 +126,57 @@ int16_t XTemps(PorteeHandle staff, int32_t debut, int32_t t) {
   return C16((*staff)->frame.left + (*score)->widestHeader + GetXOfTemps(score, t) - GetXOfTemps(score, debut));
 }
 
-// The offscreen copied into the current port (scaled from source to destination) and freed;
-// black on white so that the port's colours leave the pixels as drawn.
-void Copie(PortRecord* port, const Rect* source, const Rect* destination) {
-  PortRecord* ici = CurrentPort();
+// A preview's offscreen: the item inset by 3, drawn `echelle` times its size at the zoom.
+struct OffscreenApercu {
+  PortRecord* port = nullptr;
+  PortRecord* avant = nullptr;
+  int16_t zoom = 0;
+  Rect zone{};
+  Rect tout{};
+};
+
+// Made current, white, black ink; false (nothing changed) when it cannot be made.
+bool OuvreOffscreen(const Rect* item, int16_t echelle, int16_t zoom, OffscreenApercu* o) {
+  o->zone = *item;
+  InsetRect(&o->zone, 3, 3);
+  const int16_t l = C16(echelle * (o->zone.right - o->zone.left)), h = C16(echelle * (o->zone.bottom - o->zone.top));
+  o->port = l > 0 && h > 0 ? NouvelOffscreen(l, h, 32) : nullptr;
+  if (o->port == nullptr) return false;
+  o->avant = CurrentPort();
+  o->zoom = SetZoomResolution(zoom);
+  o->tout = Rect{0, 0, h, l};
+  SetPort(o->port);
+  const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&blanc);
+  EraseRect(&o->tout);
+  ForeColor(kBlackColor);
+  return true;
+}
+
+// The offscreen copied (scaled) into the port current before and freed; black on white so
+// that the port's colours leave the pixels as drawn.
+void FermeOffscreen(OffscreenApercu* o) {
+  SetPort(o->avant);
+  SetZoomResolution(o->zoom);
   RGBColor plume{}, fond{};
   GetForeColor(&plume);
   GetBackColor(&fond);
   const RGBColor noir{0, 0, 0}, blanc{0xFFFF, 0xFFFF, 0xFFFF};
   RGBForeColor(&noir);
   RGBBackColor(&blanc);
-  CopyBits(GetPortBitMapForCopyBits(port), GetPortBitMapForCopyBits(ici), source, destination, kModeTransfert,
+  CopyBits(GetPortBitMapForCopyBits(o->port), GetPortBitMapForCopyBits(o->avant), &o->tout, &o->zone, kModeTransfert,
            nullptr);
   RGBForeColor(&plume);
   RGBBackColor(&fond);
-  DisposeOffscreenPort(port);
+  DisposeOffscreenPort(o->port);
+  o->port = nullptr;
+}
+
+// After a preview, drawn or not: the dialog's text font and the sunken frame of the item.
+void FinitItem(const Rect* r) {
+  TextFont(GetInterfaceFontNum());
+  TextSize(9);
+  DessineCadreCreux(r);
 }
 
 // ---- Samples by tab -------------------------------------------------------------------------
@@ -562,30 +598,14 @@ void DessineApercuDirect(const SourceApercus& source, int16_t tab, const Rect* r
   if (edite == nullptr || *edite == nullptr) return;
   ActiveGraphicSetup(edite);  // with the printing minimums in the page view modes
   const GraphicSetup g = *GetGraphicSetupCourant();
-  Rect zone = *r;
-  InsetRect(&zone, 3, 3);
-  const int16_t l = C16(3 * (zone.right - zone.left)), h = C16(3 * (zone.bottom - zone.top));
-  if (l <= 0 || h <= 0) return;
-  PortRecord* avant = CurrentPort();
-  PortRecord* port = NouvelOffscreen(l, h, 32);
-  if (port != nullptr) {
-    const int16_t zoom = SetZoomResolution(kZoomDirect);
-    SetPort(port);
-    const Rect tout{0, 0, h, l};
-    RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBBackColor(&blanc);
-    EraseRect(&tout);
-    ForeColor(kBlackColor);
-    if (tab == 14) ApercuDiagrammes(g, tout);
-    if (tab == 16) ApercuAccolades(g, tout);
-    if (tab == 17) ApercuSoufflets(g, tout);
-    SetPort(avant);
-    SetZoomResolution(zoom);
-    Copie(port, &tout, &zone);
+  OffscreenApercu o;
+  if (OuvreOffscreen(r, 3, kZoomDirect, &o)) {
+    if (tab == 14) ApercuDiagrammes(g, o.tout);
+    if (tab == 16) ApercuAccolades(g, o.tout);
+    if (tab == 17) ApercuSoufflets(g, o.tout);
+    FermeOffscreen(&o);
   }
-  TextFont(GetInterfaceFontNum());
-  TextSize(9);
-  DessineCadreCreux(r);
+  FinitItem(r);
 }
 
 }  // namespace
@@ -640,18 +660,10 @@ void DessineApercu(const Rect* r, DocumentPartition* apercu, const ReglageApercu
   ActiveGraphicSetup(score);
   InvalideCalculsPartition(score, 7);
   RecalculePartition(score, 7);
-  Rect zone = *r;
-  InsetRect(&zone, 3, 3);
-  const int16_t l = C16(zone.right - zone.left), h = C16(zone.bottom - zone.top);
-  PortRecord* port = l > 0 && h > 0 ? NouvelOffscreen(l, h, 32) : nullptr;
-  if (port != nullptr) {
-    const int16_t zoom = SetZoomResolution(72);
-    SetPort(port);
-    const Rect tout{0, 0, h, l};
-    RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBBackColor(&blanc);
-    EraseRect(&tout);
-    ForeColor(kBlackColor);
+  OffscreenApercu o;
+  if (OuvreOffscreen(r, 1, 72, &o)) {
+    const int16_t l = o.tout.right, h = o.tout.bottom;
+    const Rect& tout = o.tout;
     const Rect cadre = (*staff)->frame;
     const int32_t hauteur = std::max<int32_t>((*staff)->hauteurPortee, 1);
     const int32_t haut = (h - hauteur) / 2 + 2 * reglage.dy / 3;
@@ -668,13 +680,9 @@ void DessineApercu(const Rect* r, DocumentPartition* apercu, const ReglageApercu
     DessineLiaisonsEnAttente(score);
     if (reglage.apres != nullptr) reglage.apres(staff, debut);
     (*staff)->frame = cadre;
-    SetPort(avant);
-    SetZoomResolution(zoom);
-    Copie(port, &tout, &zone);
+    FermeOffscreen(&o);
   }
-  TextFont(GetInterfaceFontNum());
-  TextSize(9);
-  DessineCadreCreux(r);
+  FinitItem(r);
   for (int16_t i = 0; i < (*score)->staffCount && static_cast<size_t>(i) < modes.size(); ++i)
     (*(*score)->staves[i])->fichier.GhostRestsDisplayMode = modes[static_cast<size_t>(i)];
   FermeDocumentCache(apercu);

@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/ObservateursShell.h"
-#include "app/shell/Shell.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/text/OSTTEXT.h"
+#include "support/DessinShell.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
@@ -29,12 +28,7 @@ using testsupport::Image;
 class ApercusGraphicSetup : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallShellHooks();
-    InstalleRappelsLigaturesShell();
-    InstalleRappelsDessinPorteeShell();
-    InstalleRappelsTypesPorteeShell();
-    InstalleObservateursModele();
-    InstalleServicesDocuments(ServicesDocuments{});
+    testsupport::InstalleDessinShell();
     SetZoomResolution(72);
     ResetGraphicSetup();
     edite = Document(&score);
