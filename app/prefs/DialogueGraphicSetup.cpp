@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/prefs/ApercusGraphicSetup.h"
 #include "app/prefs/GraphicSetupCfg.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/FenetresDocuments.h"
@@ -35,6 +36,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -298,69 +300,20 @@ void DessineCouleurVoix(DialogPtr d, int16_t item) {
   RGBForeColor(&noir);
 }
 
-// The sample of a tab: quarters with accidentals, a rest and a chord; dotted values on the
-// dots tab, eighths on the effects and slurs tabs.
-void RemplitApercu(PorteeHandle staff, int16_t tab) {
-  struct Note {
-    int8_t pitch;
-    int32_t duration;
-  };
-  std::vector<Note> notes = {{61, 40320}, {-1, 40320}, {59, 40320}, {71, 40320}, {60, 40320}, {64, 40320}, {67, 40320}};
-  if (tab == 6) notes = {{60, 60480}, {-1, 60480}, {62, 30240}, {64, 70560}, {66, 17640}};
-  if (tab == 7 || tab == 9) notes = {{60, 20160}, {62, 20160}, {64, 20160}, {65, 20160}, {67, 20160}, {65, 20160},
-                                     {64, 20160}, {62, 20160}, {72, 20160}, {71, 20160}};
-  for (const Note& n : notes) {
-    const int32_t i = (*staff)->eventCount;
-    if (!InsereEvenement(staff, i)) return;
-    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, n.pitch, n.duration);
-  }
-}
-
-// Least form: one sample staff for every tab (quarters, a rest and chord notes; dotted values on tab
-//   6, eighths on tabs 7 and 9), drawn straight into the item; the per-tab contents (bars, grace
-//   notes, ties, slurs, multi-measure rests, lyrics, tablatures, diagrams, text frames, braces,
-//   hairpins, drums, ambitus) and the offscreen are missing.
+// The preview of the shown tab in the item, drawn into the dialog's port.
 void DessineApercuGraphicSetup(DialogPtr d, int16_t item) {
+  if (d == nullptr || gEtat.doc == nullptr) return;
   Rect r{};
   GetItemRect(d, item, &r);
-  const GraphicSetup* g = Edite();
-  DocumentPartition* apercu = g == nullptr ? nullptr : NouvelEnregistrementDocument();
-  PartitionHandle s = apercu == nullptr ? nullptr : NouvellePartition(apercu);
-  PorteeHandle staff = nullptr;
-  if (s != nullptr) {
-    AjouteMesuresFin(s, 10);
-    (*s)->measureCount = static_cast<int16_t>((*s)->measureCount + 10);
-    (*s)->graphicSetup = *g;
-    staff = CreePorteeAvecClef(s, 0, 1, false);
-  }
-  if (staff != nullptr) {
-    if (std::strcmp(gEtat.nomJeu, kSansChangement) != 0) {
-      StrCopyN((*staff)->fichier.CharSet, gEtat.nomJeu, sizeof (*staff)->fichier.CharSet);
-      (*staff)->fontChoice = -2;
-    }
-    const int16_t tab = gEtat.ongletAffiche;
-    const bool modeChoisi = tab == 0 || tab == 18 || tab == 20;
-    (*staff)->fichier.GhostRestsDisplayMode = static_cast<uint8_t>(modeChoisi ? gEtat.modeChoisi : 0);
-    RemplitApercu(staff, tab);
-    ActiveGraphicSetup(s);
-    RecalculePartition(s, 7);
-    Rect zone{};
-    PrepareVueApercu(d, item, s, staff, &zone);
-    InsetRect(&zone, 3, 3);
-    RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBBackColor(&blanc);
-    EraseRect(&zone);
-    DessinePortee(staff, &zone, 0, GetTempsDebutMesure(s, 4), 0, 1, 1, 1, 0);
-    FinApercu();
-  }
-  if (apercu != nullptr) {
-    while (apercu->scoreCount > 0) SupprimePartitionDuDocument(apercu, apercu->scores[0]);
-    LibereChampsFichierDocument(&apercu->fichier);
-    IxelDisposePtr(reinterpret_cast<Ptr>(apercu));
-  }
-  // The edited score's setup is the current one again.
-  ActiveGraphicSetup(Partition());
-  DessineCadreCreux(&r);
+  PortRecord* avant = CurrentPort();
+  SetPort(reinterpret_cast<GrafPtr>(&d->window));
+  SourceApercus source;
+  source.doc = gEtat.doc;
+  source.nomJeu = gEtat.nomJeu;
+  source.modeChoisi = gEtat.modeChoisi;
+  source.sensLiaison = gEtat.sensLiaison;
+  DessineApercuOnglet(source, gEtat.ongletAffiche, item, &r);
+  SetPort(avant);
 }
 
 // ---- Tab contents -----------------------------------------------------------------------------
@@ -550,7 +503,10 @@ bool MoletteGraphicSetup(DialogPtr dialog, Point where, int32_t delta) {
     Rect r{};
     GetItemRect(dialog, kTable[i].item, &r);
     if (!PtInRect(where, &r)) continue;
-    TournePotard(dialog, kTable[i].item, GetControlValue(gEtat.potards[i]) + delta);
+    // The knob's own action stores the value: TournePotard runs only item actions.
+    ControlHandle k = gEtat.potards[i];
+    SetControlValue(k, GetControlValue(k) + delta);
+    ActionPotardGraphicSetup(k, 0);
     return true;
   }
   return false;

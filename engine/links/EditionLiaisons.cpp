@@ -90,6 +90,8 @@ bool EnPlusieursPieces(PorteeHandle staff, int32_t n) {
   return GetMesureAtTemps(score, debut) != GetMesureAtTemps(score, debut + e->duration - 1);
 }
 
+}  // namespace
+
 // The shape a new tie or slur from c to n takes (both on the staff).
 void FormeNouvelleLiaison(PorteeHandle start, int32_t c, PorteeHandle staff, int32_t n) {
   PartitionHandle score = ScoreDe(staff);
@@ -148,7 +150,6 @@ void FormeNouvelleLiaison(PorteeHandle start, int32_t c, PorteeHandle staff, int
   SetDonneesLiaison(start, c, &b);
 }
 
-}  // namespace
 
 int16_t JeuOutilLiaison() { return ChoixPaletteDivers != 0 && OptionLigaturePaletteDivers ? JeuLigatures : JeuLiaisons; }
 

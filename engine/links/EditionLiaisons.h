@@ -26,6 +26,9 @@ void RedessineGesteLiaison();
 // The rubber band from the started link's symbol to the mouse, drawn into the current port
 // of the gesture document's window.
 void DessineGesteLiaison(DocumentPartition* doc, int32_t mouse);
+// The shape a new tie or slur from c (on start) to n (on staff) takes, both on one staff: a
+// tie between two notes of one pitch takes the score's tie offsets.
+void FormeNouvelleLiaison(PorteeHandle start, int32_t c, PorteeHandle staff, int32_t n);
 
 // Parts of a link under the mouse.
 enum : int16_t { PartieCorps = 0, PartieDebut = 1, PartieControle = 2, PartieFin = 3 };

@@ -5,7 +5,7 @@
 //   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EditionGregorienne.h EntetesPortees.h
 //   EntreesHampes.h HampesAlterations.h HampesCrochets.h LigneAccordsPortee.h Ligatures.h LigaturesDessin.h
 //   PagesPortee.h PianoRollPortee.h PlainChant.h PorteesChantees.h PorteesParticulieres.h
-//   RythmesEnLigne.h TempoPortee.h TetesSilences.h ValeursNotes.h
+//   RepetitionsMesures.h RythmesEnLigne.h SymbolesPortee.h TempoPortee.h TetesSilences.h ValeursNotes.h
 #pragma once
 
 #include <cstdint>

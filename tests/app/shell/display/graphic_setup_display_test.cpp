@@ -1,5 +1,6 @@
 // The graphic setup dialog in the running program: Score > Graphic setup... opens it, the slurs
-// tab shows its knobs, "Make default..." confirmed writes GraphicSetup.cfg, Cancel closes it.
+// tab shows its knobs, the staff lines tab's preview follows its knob turned by the wheel,
+// "Make default..." confirmed writes GraphicSetup.cfg, Cancel closes it.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 
@@ -65,6 +66,19 @@ TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
   roule(Point{158, 255}, "4");
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avantMolette) > 30; }, 3000))
       << "the wheel did not turn the knob";
+
+  // On the staff lines tab (row 1) the preview (user item 9: top 10, left 160, 390 x 120)
+  // follows the staff line knob at once.
+  const Image coules = ecran();
+  Clique(w, Point{static_cast<int16_t>(origine.v + 10 + 1 * 16 + 8), static_cast<int16_t>(origine.h + 80)});
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), coules) > 3000; }, 5000))
+      << "the tab did not change";
+  Pause(300);
+  auto apercu = [&] { return testsupport::Capture(w, origine.h + 160, origine.v + 10, 390, 120); };
+  const Image apercuAvant = apercu();
+  roule(Point{158, 255}, "4");
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apercu(), apercuAvant) > 100; }, 3000))
+      << "the preview did not follow the knob";
 
   // "Make default...", then Return answers the confirmation.
   ASSERT_FALSE(fs::exists(cfg));
