@@ -106,7 +106,7 @@ bool ToucheDialogue(ContexteDialogue* ctx, EventRecord* event, int16_t* item) {
 
 }  // namespace
 
-Point PlacementDialogue(WindowPtr parent, int16_t placement, int16_t width, int16_t height) {
+Point PlacementDialogue(WindowPtr parent, int16_t placement, int16_t width, int16_t height, int16_t titleHeight) {
   Rect s = *GetMainScreenRect();
   Rect p{0, 0, 0, 0};
   int16_t titre = 0;
@@ -138,7 +138,8 @@ Point PlacementDialogue(WindowPtr parent, int16_t placement, int16_t width, int1
     default: break;
   }
   const Rect desk = *IxelGetDesktopRect();
-  if (top < desk.top) top = desk.top;
+  // The title bar stays below the menu bar, where the dialog can still be dragged.
+  if (top < desk.top + m + titleHeight) top = desk.top + m + titleHeight;
   if (left < desk.left) left = desk.left;
   if (left + width > desk.right) left = desk.right - width;
   if (top + height > desk.bottom) top = desk.bottom - height;
@@ -197,8 +198,10 @@ DialogPtr OuvreDialogOnFrontWindow(WindowPtr parent, int16_t id, int16_t placeme
     HiliteWindow(&d->window, true);
     if (placement != 0) {
       const Rect& r = d->window.port.portRect;
+      Rect cadre{0, 0, 0, 0};
+      GetWindowStructureWidths(&d->window, &cadre);
       const Point at = PlacementDialogue(parent, placement, static_cast<int16_t>(r.right - r.left),
-                                         static_cast<int16_t>(r.bottom - r.top));
+                                         static_cast<int16_t>(r.bottom - r.top), cadre.top);
       MoveWindow(&d->window, at.h, at.v, true);
     }
   }

@@ -65,8 +65,10 @@ void TraiteEvenementDialogue(ContexteDialogue* ctx, int16_t* item, Point* point,
 // Takes the dialog down; false (nothing done) for a context already closed.
 bool FermeDialog(ContexteDialogue* ctx);
 
-// The place of a w x h modal dialog over parent (null: the main screen) for a placement.
-Point PlacementDialogue(WindowPtr parent, int16_t placement, int16_t width, int16_t height);
+// The place of a w x h modal dialog over parent (null: the main screen) for a placement; its
+// title bar of titleHeight is kept below the menu bar.
+Point PlacementDialogue(WindowPtr parent, int16_t placement, int16_t width, int16_t height,
+                        int16_t titleHeight = 0);
 
 // Serves waiting update and activate events without blocking.
 void TraiteEvenementsDialogues();

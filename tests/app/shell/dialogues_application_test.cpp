@@ -46,6 +46,20 @@ TEST_F(DialoguesApplication, WithoutAParentADialogIsCentredBelowTheMenuBar) {
   EXPECT_EQ(big.v, d.bottom - h);
 }
 
+TEST_F(DialoguesApplication, OverAShortWindowATallDialogKeepsItsTitleBelowTheMenuBar) {
+  const int32_t m = GetMBarHeight();
+  Rect bounds{static_cast<int16_t>(m + 22), 0, static_cast<int16_t>(m + 140), 800};
+  WindowPtr parent = NewWindow(nullptr, &bounds, "Score", true, 8, kInFront, true, nullptr);
+  ASSERT_NE(parent, nullptr);
+  for (int16_t titre : {0, 22}) {
+    const Point at = PlacementDialogue(parent, 2, 600, 500, titre);
+    EXPECT_EQ(at.v, m + titre) << titre;
+  }
+  // Small enough: centred on the window as before.
+  EXPECT_GT(PlacementDialogue(parent, 2, 300, 40, 22).v, m + 22);
+  DisposeWindow(parent);
+}
+
 TEST_F(DialoguesApplication, OpeningPlacesTheDialogAndDiscardsTheKeysTypedBefore) {
   PostEventFull(keyDown, 'x', 0, TickCount(), nullptr);
   PostEventFull(mouseUp, 0, 0, TickCount(), nullptr);
