@@ -409,8 +409,9 @@ void ApercuTablature(DocumentPartition* doc, PorteeHandle staff, ReglageApercu* 
   int32_t genre = PartieFrettee;
   if (item == 13) genre = PartieAccordeon;
   if (item == 9 || item == 11) genre = PartieHarmonica;
+  // The kind-7 operations install only on a staff that already holds its part record.
+  if (GetStaffTable(staff, genre) == nullptr) return;
   SetTypePortee(staff, TypePorteeTablature);
-  GetStaffTable(staff, genre);
   InstallePartiePortee(staff, genre);
   if (item == 9) EcritNotes(staff, 1, {{72, kNoire}, {74, kNoire}, {76, kNoire}});
   else if (item == 11) EcritNotes(staff, 1, {{72, kNoire}, {75, kNoire}, {76, kNoire}, {77, kNoire}});

@@ -1,7 +1,7 @@
 // The graphic setup previews drawn into a 32-bit offscreen with the built music font: a knob
 // change shows at once and leaves the other scores alone, the page view's minimum
-// thicknesses in the direct previews, the lyric sample as written, nothing without a score,
-// and a few tabs against their golden images.
+// thicknesses in the direct previews, the lyric sample as written, the tablature items' staves,
+// nothing without a score, and a few tabs against their golden images.
 #include "app/prefs/ApercusGraphicSetup.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Tablature.h"
 #include "engine/text/OSTTEXT.h"
 #include "support/DessinShell.h"
 #include "support/GoldenImage.h"
@@ -150,6 +151,36 @@ TEST_F(ApercusGraphicSetup, LyricSampleKeepsItsTextsAsWritten) {
   FermeDocumentCache(doc);
 }
 
+TEST_F(ApercusGraphicSetup, TablatureItemsMakeAKindSevenStaffWithTheirPart) {
+  const struct {
+    int16_t item;
+    int32_t genre;
+    std::vector<int16_t> hauteurs;
+    int16_t dx, dy;
+  } cas[] = {{15, PartieFrettee, {62, 63, 64}, 0, -30},
+             {13, PartieAccordeon, {62, 63, 64}, -130, -30},
+             {9, PartieHarmonica, {72, 74, 76}, 0, -40},
+             {11, PartieHarmonica, {72, 75, 76, 77}, 0, -40}};
+  for (const auto& c : cas) {
+    ReglageApercu r{};
+    DocumentPartition* doc = RemplitApercuOnglet(source, 13, c.item, &r);
+    ASSERT_NE(doc, nullptr) << c.item;
+    PorteeHandle staff = (*doc->currentScore)->staves[0];
+    EXPECT_EQ((*staff)->kind, TypePorteeTablature) << c.item;
+    TablatureRecord** part = GetPartStaffRecord(staff);
+    ASSERT_NE(part, nullptr) << c.item;
+    EXPECT_EQ((*part)->partKind, c.genre) << c.item;
+    std::vector<int16_t> hauteurs;
+    const auto* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+      if (ev[i].pitch >= 0) hauteurs.push_back(ev[i].pitch);
+    EXPECT_EQ(hauteurs, c.hauteurs) << c.item;
+    EXPECT_EQ(r.dx, c.dx) << c.item;
+    EXPECT_EQ(r.dy, c.dy) << c.item;
+    FermeDocumentCache(doc);
+  }
+}
+
 TEST_F(ApercusGraphicSetup, NothingIsDrawnWithoutAScore) {
   const Image blanc = Dessine(-1);
   source.doc = nullptr;
@@ -169,7 +200,7 @@ TEST_F(ApercusGraphicSetup, TabsMatchTheirGoldens) {
     const char* name;
   } cas[] = {{3, 9, 390, 120, "graphic_setup_bars"},     {4, 9, 390, 120, "graphic_setup_grace_notes"},
              {12, 9, 390, 120, "graphic_setup_lyrics"},  {14, 9, 390, 120, "graphic_setup_diagrams"},
-             {16, 9, 390, 120, "graphic_setup_braces"}};
+             {16, 9, 390, 120, "graphic_setup_braces"}, {13, 15, 390, 120, "graphic_setup_tablature"}};
   for (const auto& c : cas)
     EXPECT_TRUE(testsupport::MatchesGolden(c.name, Dessine(c.tab, c.item, c.w, c.h), 40, 30)) << c.name;
 }
