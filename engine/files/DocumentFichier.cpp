@@ -913,76 +913,77 @@ Handle MakeNativePreview(DocumentPartition*, int16_t) {
   return nullptr;  // no page can be drawn into an offscreen yet
 }
 
-bool LitTitreFichier(const char* path, char* title, int32_t size) {
-  if (title == nullptr || size <= 0) return false;
-  title[0] = 0;
-  if (path == nullptr) return false;
+namespace {
+
+// Runs lire on the file's signature and version (0 stands for the current one) with a fresh
+// stream state, and puts the caller's back after; nothing when the file does not open.
+template <typename F>
+void AvecEnteteFichier(const char* path, F lire) {
   EtatFlux garde;
   CopieEtatFlux(&garde);
   EtatFlux vide{};
   RetablitEtatFlux(&vide);
-  bool ok = false;
   if (OuvreFichier(path, "rb")) {
     char sig[4] = {};
     for (char& ch : sig) ch = static_cast<char>(ReadCar());
     int32_t v = static_cast<uint16_t>(ReadShort());
     if (v == 0) v = kVersionCourante;
-    const bool natif = std::memcmp(sig, "OSTI", 4) == 0;
-    if ((natif || std::memcmp(sig, "Staf", 4) == 0) && v <= kVersionCourante) {
-      const int32_t avant = SetReadVersion(v);
-      bool suite = true;
-      if (natif) {
-        if (v >= 803) SkipBytes(9);
-        if (v >= 801 && Octet() != 0) SetLZW(true);
-        if (v >= 39264) {
-          const int32_t n = ReadShort() == kMarqueApercu ? ReadLong() : -1;
-          suite = n >= 0 && n <= OctetsRestantsFlux();
-          if (suite) SkipBytes(n);
-        }
-        if (suite && v >= 1936) SkipBytes(2);  // origin and product
-        if (suite && v >= 2065) ReadShort();   // sound bank
-      } else if (Octet() != 0) {
-        SetLZW(true);
-      }
-      if (suite) ok = natif && v < 1856 ? ReadString(title, size) : ReadStringNormalisee(title, size);
-      if (!ok || GetErreurFlux()) {
-        ok = false;
-        title[0] = 0;
-      }
-      SetReadVersion(avant);
-    }
+    lire(sig, v);
     CloseFile();
   }
   RetablitEtatFlux(&garde);
+}
+
+}  // namespace
+
+bool LitTitreFichier(const char* path, char* title, int32_t size) {
+  if (title == nullptr || size <= 0) return false;
+  title[0] = 0;
+  if (path == nullptr) return false;
+  bool ok = false;
+  AvecEnteteFichier(path, [&](const char* sig, int32_t v) {
+    const bool natif = std::memcmp(sig, "OSTI", 4) == 0;
+    if (!(natif || std::memcmp(sig, "Staf", 4) == 0) || v > kVersionCourante) return;
+    const int32_t avant = SetReadVersion(v);
+    bool suite = true;
+    if (natif) {
+      if (v >= 803) SkipBytes(9);
+      if (v >= 801 && Octet() != 0) SetLZW(true);
+      if (v >= 39264) {
+        const int32_t n = ReadShort() == kMarqueApercu ? ReadLong() : -1;
+        suite = n >= 0 && n <= OctetsRestantsFlux();
+        if (suite) SkipBytes(n);
+      }
+      if (suite && v >= 1936) SkipBytes(2);  // origin and product
+      if (suite && v >= 2065) ReadShort();   // sound bank
+    } else if (Octet() != 0) {
+      SetLZW(true);
+    }
+    if (suite) ok = natif && v < 1856 ? ReadString(title, size) : ReadStringNormalisee(title, size);
+    if (!ok || GetErreurFlux()) {
+      ok = false;
+      title[0] = 0;
+    }
+    SetReadVersion(avant);
+  });
   return ok;
 }
 
 Handle ReadNativePreview(const char* path) {
   if (path == nullptr) return nullptr;
-  EtatFlux garde;
-  CopieEtatFlux(&garde);
-  EtatFlux vide{};
-  RetablitEtatFlux(&vide);
   Handle h = nullptr;
-  if (OuvreFichier(path, "rb")) {
-    char sig[4] = {};
-    for (char& ch : sig) ch = static_cast<char>(ReadCar());
-    int32_t v = static_cast<uint16_t>(ReadShort());
-    if (v == 0) v = kVersionCourante;
-    if (std::memcmp(sig, "OSTI", 4) == 0 && v >= 39264 && v <= kVersionCourante) {
-      const int32_t avant = SetReadVersion(v);
-      SkipBytes(9);
-      if (Octet() != 0) SetLZW(true);
-      int32_t n = 0;
-      if (ReadShort() == kMarqueApercu) n = ReadLong();
-      if (n > 0 && n <= OctetsRestantsFlux()) {
-        h = IxelNewHandle(n, FourCC("sdat"));
-        if (h != nullptr && !ReadBlock(*h, n)) h = IxelDisposeHandle(h);
-      }
-      SetReadVersion(avant);
+  AvecEnteteFichier(path, [&](const char* sig, int32_t v) {
+    if (std::memcmp(sig, "OSTI", 4) != 0 || v < 39264 || v > kVersionCourante) return;
+    const int32_t avant = SetReadVersion(v);
+    SkipBytes(9);
+    if (Octet() != 0) SetLZW(true);
+    int32_t n = 0;
+    if (ReadShort() == kMarqueApercu) n = ReadLong();
+    if (n > 0 && n <= OctetsRestantsFlux()) {
+      h = IxelNewHandle(n, FourCC("sdat"));
+      if (h != nullptr && !ReadBlock(*h, n)) h = IxelDisposeHandle(h);
     }
-    CloseFile();
-  }
-  RetablitEtatFlux(&garde);
+    SetReadVersion(avant);
+  });
   return h;
 }
