@@ -96,6 +96,15 @@ inline void SourisSurDialogue(DialogPtr d, Point local, uint16_t modifiers = 0) 
   UpdatePlatformInputState(modifiers, PointGlobalDialogue(d, local), 0);
 }
 
+// The mouse over the item's centre, where a posted click lands for code that reads the mouse.
+inline void SourisSurItem(DialogPtr d, int16_t item) {
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect r{};
+  GetDialogItem(d, item, &kind, &handle, &r);
+  SourisSurDialogue(d, Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)});
+}
+
 // Moves an item (and its control) to a rectangle.
 inline void SetItemRect(DialogPtr d, int16_t item, Rect rect) {
   int16_t kind = 0;

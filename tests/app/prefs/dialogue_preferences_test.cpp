@@ -18,6 +18,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/DialogScript.h"
+#include "support/PreferencesShell.h"
 #include "support/DocumentsShell.h"
 #include "support/DossierUtilisateur.h"
 #include "support/MenuBarReset.h"
@@ -37,33 +38,11 @@
 
 namespace {
 
-class DialoguePreferencesTest : public testsupport::ThemeHome {
+class DialoguePreferencesTest : public testsupport::PreferencesShell {
  protected:
-  void SetUp() override {
-    // ThemeHome points HOME at its own folder: put back for the other tests.
-    const char* home = std::getenv("HOME");
-    ancienHome = home != nullptr ? home : "";
-    ThemeHome::SetUp();
-    // The shell's hooks stay installed across tests: the others of this program run without.
-    hooks.Sauve();
-    ASSERT_GT(res.ref, 0);
-    utilisateur.Installe();
-    langue = testsupport::InstalleShellAnglais();
-    ASSERT_GT(langue, 0);
-    ResetThemeSetup();
-  }
   void TearDown() override {
-    SetDialogScript(nullptr, nullptr);
     if (dock != nullptr) CloseDockBar(dock);
-    InstalleRappelsPreferences(RappelsPreferences{});
-    testsupport::DefaitMenusEtFenetres();
-    CloseResFile(langue);
-    utilisateur.Retire();
-    SetThemeStartup("", nullptr);
-    ResetThemeSetup();
-    ThemeHome::TearDown();
-    setenv("HOME", ancienHome.c_str(), 1);
-    hooks.Restaure();
+    PreferencesShell::TearDown();
   }
   // Opens by name (null: the current page), notes the title of the first page shown and
   // closes with `fin`.
@@ -78,11 +57,6 @@ class DialoguePreferencesTest : public testsupport::ThemeHome {
   }
   void Docke() { dock = NewDockBar(1000, 137, kDockTop, nullptr); }
 
-  std::string ancienHome;
-  testsupport::HooksSauves hooks;
-  RessourcesApplication res;
-  testsupport::DossierUtilisateur utilisateur;
-  int16_t langue = -1;
   DockBar* dock = nullptr;
 };
 

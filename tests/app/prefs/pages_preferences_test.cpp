@@ -18,6 +18,7 @@
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DialogScript.h"
+#include "support/PreferencesShell.h"
 #include "support/DocumentsShell.h"
 #include "support/DossierUtilisateur.h"
 #include "support/HooksSauves.h"
@@ -30,44 +31,16 @@
 
 namespace {
 
-// The mouse at the item's centre, where the posted click lands (the pages read the mouse).
-void SourisSurItem(DialogPtr d, int16_t item) {
-  Rect r{};
-  GetItemRect(d, item, &r);
-  Point p{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
-  p.h = static_cast<int16_t>(p.h - d->window.port.portRect.left + d->window.port.globalOrigin.h);
-  p.v = static_cast<int16_t>(p.v - d->window.port.portRect.top + d->window.port.globalOrigin.v);
-  UpdatePlatformInputState(0, p, 0);
-}
-
-class PagesPreferencesTest : public testsupport::ThemeHome {
+class PagesPreferencesTest : public testsupport::PreferencesShell {
  protected:
   void SetUp() override {
-    // HOME, the engine's hook tables and the toolkit's hooks are put back after each test, so
-    // that the program's other tests run without the shell's.
-    const char* home = std::getenv("HOME");
-    ancienHome = home != nullptr ? home : "";
-    hooks.Sauve();
-    ThemeHome::SetUp();
-    ASSERT_GT(res.ref, 0);
-    utilisateur.Installe();
-    langue = testsupport::InstalleShellAnglais();
-    ASSERT_GT(langue, 0);
-    ResetThemeSetup();
+    PreferencesShell::SetUp();
+    if (HasFatalFailure()) return;
     InitReglagesGeneraux(1);
   }
   void TearDown() override {
-    SetDialogScript(nullptr, nullptr);
     SetSuiviSouris(nullptr, 0);
-    InstalleRappelsPreferences(RappelsPreferences{});
-    testsupport::DefaitMenusEtFenetres();
-    CloseResFile(langue);
-    utilisateur.Retire();
-    SetThemeStartup("", nullptr);
-    ResetThemeSetup();
-    ThemeHome::TearDown();
-    setenv("HOME", ancienHome.c_str(), 1);
-    hooks.Restaure();
+    PreferencesShell::TearDown();
   }
   // Opens the page by name, runs `remplit` on it, clicks `clics` in turn and closes with `fin`
   // (1 OK, 2 Cancel); the title of the page shown first.
@@ -78,7 +51,7 @@ class PagesPreferencesTest : public testsupport::ThemeHome {
     auto premier = [&titre, remplit, &clics](DialogPtr d) {
       titre = d->window.title;
       if (remplit) remplit(d);
-      if (!clics.empty()) SourisSurItem(d, clics[0]);
+      if (!clics.empty()) testsupport::SourisSurItem(d, clics[0]);
     };
     if (clics.empty()) {
       s.pas.push_back({fin, premier});
@@ -86,7 +59,7 @@ class PagesPreferencesTest : public testsupport::ThemeHome {
       s.pas.push_back({clics[0], premier});
       for (size_t i = 1; i < clics.size(); ++i) {
         const int16_t item = clics[i];
-        s.pas.push_back({item, [item](DialogPtr d) { SourisSurItem(d, item); }});
+        s.pas.push_back({item, [item](DialogPtr d) { testsupport::SourisSurItem(d, item); }});
       }
       s.pas.push_back({fin, nullptr});
     }
@@ -95,11 +68,6 @@ class PagesPreferencesTest : public testsupport::ThemeHome {
     return titre;
   }
 
-  std::string ancienHome;
-  testsupport::HooksSauves hooks;
-  RessourcesApplication res;
-  testsupport::DossierUtilisateur utilisateur;
-  int16_t langue = -1;
 };
 
 TEST_F(PagesPreferencesTest, TypedNumbersAreBoundedWhenOkClosesThePage) {
