@@ -313,6 +313,47 @@ bool CfgEcritQuatreFloatsSeuls(const float v[4]) {
 }
 
 bool CfgEcritGuillemets(const char* s) { return Guillemets(s, false); }
+
+namespace {
+
+int ChiffreHexa(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string EchappeChaineCfg(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7F && c != '"' && c != '%' && c != '\\') {
+      out += ch;
+      continue;
+    }
+    char code[4];
+    std::snprintf(code, sizeof code, "%%%02X", c);
+    out += code;
+  }
+  return out;
+}
+
+std::string DesechappeChaineCfg(const std::string& text, bool dropControls) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '%' && i + 2 < text.size() && ChiffreHexa(text[i + 1]) >= 0 && ChiffreHexa(text[i + 2]) >= 0) {
+      c = static_cast<char>(ChiffreHexa(text[i + 1]) * 16 + ChiffreHexa(text[i + 2]));
+      i += 2;
+    }
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u == 0 || (dropControls && (u < 0x20 || u == 0x7F))) continue;
+    out += c;
+  }
+  return out;
+}
 bool CfgEcritCheminSeul(const char* path) { return Guillemets(path, true); }
 
 bool CfgEcritHandle(Handle h) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "toolkit/core/IxelTypes.h"
 
@@ -66,6 +67,10 @@ bool CfgEcritFloatPrecis(double v);
 bool CfgEcritRectSeul(const Rect* r);
 bool CfgEcritQuatreFloatsSeuls(const float v[4]);
 bool CfgEcritGuillemets(const char* s);
+// A quoted value has no escapes of its own: '"', '%', '\\' and control bytes are kept as "%XX".
+// Undoing it drops NUL bytes, and every control byte with dropControls.
+std::string EchappeChaineCfg(const std::string& text);
+std::string DesechappeChaineCfg(const std::string& text, bool dropControls);
 bool CfgEcritCheminSeul(const char* path);
 bool CfgEcritHandle(Handle h);
 bool CfgEcritDonneesEchappees(Handle h);

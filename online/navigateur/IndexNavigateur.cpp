@@ -21,19 +21,10 @@ constexpr int32_t kTailleTexte = 4096;
 // A text read is kept short enough that its escaped form fits the reader's buffer again.
 constexpr size_t kLongueurTexte = 254;
 
-bool AEchapper(unsigned char c) { return c == '"' || c == '%' || c == '\\' || c < 0x20 || c == 0x7F; }
-
-int Chiffre(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::string Chaine() {
   std::vector<char> buffer(kTailleTexte);
   CfgLitChaine(buffer.data(), kTailleTexte);
-  std::string texte = DesechappeTexteIndex(buffer.data());
+  std::string texte = DesechappeChaineCfg(buffer.data(), false);
   if (texte.size() > kLongueurTexte) texte.resize(kLongueurTexte);
   return texte;
 }
@@ -45,7 +36,7 @@ void Nombre(std::string* out, int32_t v) {
 
 void Guillemets(std::string* out, const char* s) {
   *out += '"';
-  *out += EchappeTexteIndex(s);
+  *out += EchappeChaineCfg(s);
   *out += "\" ";
 }
 
@@ -164,35 +155,6 @@ bool CheminIndex(const char* nom, char* path) {
 }
 
 }  // namespace
-
-std::string EchappeTexteIndex(const std::string& text) {
-  std::string out;
-  for (char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (!AEchapper(c)) {
-      out += ch;
-      continue;
-    }
-    char code[4];
-    std::snprintf(code, sizeof code, "%%%02X", c);
-    out += code;
-  }
-  return out;
-}
-
-std::string DesechappeTexteIndex(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && Chiffre(text[i + 1]) >= 0 && Chiffre(text[i + 2]) >= 0) {
-      const char c = static_cast<char>(Chiffre(text[i + 1]) * 16 + Chiffre(text[i + 2]));
-      if (c != 0) out += c;
-      i += 2;
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 std::string TexteIndexNavigateur(const NavigateurFichiers* b) {
   std::string t;

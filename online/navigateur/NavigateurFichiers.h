@@ -122,9 +122,6 @@ void RescanneNavigateur(NavigateurFichiers* browser);
 // it does not start with "Version" and "ModelsBeginV102").
 std::string TexteIndexNavigateur(const NavigateurFichiers* browser);
 bool AppliqueTexteIndexNavigateur(NavigateurFichiers* browser, const char* text, size_t size);
-// Quoted values keep '"', '%', '\\' and control bytes as "%XX".
-std::string EchappeTexteIndex(const std::string& text);
-std::string DesechappeTexteIndex(const std::string& text);
 
 // Entries.
 

@@ -22,42 +22,11 @@ namespace {
 
 constexpr int32_t kMaxEntrees = 20000;
 
-// Names are written with '"', '%', '\' and control bytes as %HH, since the settings
-// strings have no escapes of their own.
-std::string Echappe(const char* s) {
-  std::string out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
-    if (*p < 0x20 || *p == 0x7F || *p == '"' || *p == '%' || *p == '\\') {
-      char b[4];
-      std::snprintf(b, sizeof b, "%%%02X", *p);
-      out += b;
-    } else {
-      out += static_cast<char>(*p);
-    }
-  }
-  return out;
-}
-
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// Undoes Echappe in place; control bytes that come back are dropped.
+// Undoes the settings file's escaping in place (never longer); control bytes that come back
+// are dropped.
 void Desechappe(char* s) {
-  char* o = s;
-  for (const char* p = s; *p; ++p) {
-    char c = *p;
-    if (c == '%' && Hex(p[1]) >= 0 && Hex(p[2]) >= 0) {
-      c = static_cast<char>(Hex(p[1]) * 16 + Hex(p[2]));
-      p += 2;
-    }
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
-    *o++ = c;
-  }
-  *o = 0;
+  const std::string t = DesechappeChaineCfg(s, true);
+  std::memcpy(s, t.c_str(), t.size() + 1);
 }
 
 // A file name or a folder below the root that stays inside it.
@@ -249,8 +218,8 @@ bool EcritIndexMotifs(const char* path, IndexMotifs* index) {
     std::string fichier = e[i].name;
     fichier += '.';
     fichier += e[i].extension;
-    ok = CfgEcritChaine("Name", Echappe(fichier.c_str()).c_str()) &&
-         CfgEcritGuillemets(Echappe(e[i].subfolder).c_str()) && CfgEcritGuillemets(Echappe(e[i].info).c_str()) &&
+    ok = CfgEcritChaine("Name", EchappeChaineCfg(fichier).c_str()) &&
+         CfgEcritGuillemets(EchappeChaineCfg(e[i].subfolder).c_str()) && CfgEcritGuillemets(EchappeChaineCfg(e[i].info).c_str()) &&
          CfgEcritNombreLong(e[i].value);
   }
   ok = ok && CfgEcritCle("ModelsEnd") && CfgEcritCar('\n');

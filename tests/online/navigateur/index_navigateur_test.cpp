@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/files/FichiersCfg.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "online/navigateur/RacinesNavigateur.h"
 #include "support/DossierUtilisateur.h"
@@ -156,8 +157,8 @@ TEST_F(IndexNavigateur, RefusedTextsLeaveTheBrowserAsItWas) {
     EXPECT_EQ(b.nbSauvegardes, 5);
     EXPECT_STREQ(Entree(&b, "Piano.mus").suffixe, "");
   }
-  EXPECT_EQ(DesechappeTexteIndex(EchappeTexteIndex("a\"b%c\\d\te")), "a\"b%c\\d\te");
-  EXPECT_EQ(DesechappeTexteIndex("50%"), "50%");  // a lone percent sign stays
+  EXPECT_EQ(DesechappeChaineCfg(EchappeChaineCfg("a\"b%c\\d\te"), false), "a\"b%c\\d\te");
+  EXPECT_EQ(DesechappeChaineCfg("50%", false), "50%");  // a lone percent sign stays
   LibereNavigateur(&b);
 }
 
