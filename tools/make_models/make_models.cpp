@@ -41,7 +41,8 @@ void Libere(DocumentPartition* doc) {
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
-// A treble and a bass staff joined as one group under a brace, in 4/4.
+// A treble and a bass staff under a brace, in 4/4: two staves of their own lines, not one
+// multi-staff group (whose members share one staff's lines).
 bool Piano(DocumentPartition* doc) {
   PartitionHandle score = doc->currentScore;
   if (AgranditTableMesures(score, kMesuresPiano) == 0) return false;
@@ -49,9 +50,6 @@ bool Piano(DocumentPartition* doc) {
   PorteeHandle haut = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefSol);
   PorteeHandle bas = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefFa);
   if (haut == nullptr || bas == nullptr) return false;
-  (*haut)->joinToNext = 1;
-  (*haut)->groupRole = 2;
-  (*bas)->groupRole = 2;
   // The brace of the grand staff, its bar lines drawn through both staves.
   return AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0) >= 0;
 }
@@ -102,11 +100,7 @@ bool ModelesPortees(const std::string& dossier) {
     if (doc == nullptr || NouvellePartition(doc) == nullptr) return false;
     bool ok = Modele(doc, f.titre, f.portees);
     if (ok && f.accolade) {
-      PartitionHandle score = doc->currentScore;
-      (*(*score)->staves[0])->joinToNext = 1;
-      (*(*score)->staves[0])->groupRole = 2;
-      (*(*score)->staves[1])->groupRole = 2;
-      ok = AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0) >= 0;
+      ok = AjouteGroupePorteesSansTitre(doc->currentScore, SigneAccolade, 1, 0, 1, 0) >= 0;
     }
     ok = ok && Ecrit(doc, (dossier + "/" + f.chemin).c_str());
     Libere(doc);
