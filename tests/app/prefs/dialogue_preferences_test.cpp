@@ -321,3 +321,22 @@ TEST_F(DialoguePreferencesTest, OkAfterVisitingEveryPageChangesNoSetting) {
   }
   InitReglagesGeneraux(0);
 }
+
+// Closed and opened again, the dialog comes back where it was, not at the screen's corner.
+TEST_F(DialoguePreferencesTest, TheDialogReopensWhereItWasClosed) {
+  std::vector<Point> places;
+  testsupport::ScriptDialogue s;
+  auto note = [&places](DialogPtr d) { places.push_back(d->window.port.globalOrigin); };
+  for (int fois = 0; fois < 3; ++fois) {
+    s.pas = {{fois == 1 ? int16_t{1} : int16_t{2}, note}};
+    s.pos = 0;
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    DialoguePreferences();
+  }
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_GT(places[0].v, 0);
+  for (size_t i = 1; i < places.size(); ++i) {
+    EXPECT_EQ(places[i].h, places[0].h) << "opening " << i;
+    EXPECT_EQ(places[i].v, places[0].v) << "opening " << i;
+  }
+}
