@@ -350,6 +350,14 @@ DocumentPartition* DocumentDePortee(PorteeHandle staff) {
   PartitionHandle score = (*staff)->score;
   return score != nullptr ? (*score)->document : nullptr;
 }
+
+// The print record's paper and page, made with its defaults when there is none yet.
+bool PapierEnregistrementImpression(Rect* paper, Rect* page) {
+  const EnregistrementImpression* r = GetEnregistrementImpression();
+  if (paper != nullptr) *paper = r->paper;
+  if (page != nullptr) *page = r->page;
+  return true;
+}
 }  // namespace
 
 void InstalleRappelsPianoRollShell() {
@@ -470,12 +478,7 @@ void InstallShellHooks() {
   fichiers.modeKiosque = IsKioskModeOn;
   fichiers.confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
   fichiers.placeFenetre = PlaceFenetreDocument;
-  fichiers.papierImprimante = [](Rect* paper, Rect* page) {
-    const EnregistrementImpression* r = GetEnregistrementImpression();
-    if (paper != nullptr) *paper = r->paper;
-    if (page != nullptr) *page = r->page;
-    return true;
-  };
+  fichiers.papierImprimante = PapierEnregistrementImpression;
   InstalleRappelsFichiers(fichiers);
   InstalleRappelsHistoriqueFichiers();
   InstalleRappelsReglages();
@@ -485,6 +488,7 @@ void InstallShellHooks() {
   impression.protegee = IsImpressionProtegee;
   impression.imprime = DoPrint;
   impression.redessinePartition = RedessinePartition;
+  impression.papier = PapierEnregistrementImpression;
   InstalleRappelsImpression(impression);
 
   RappelsApercu apercu{};

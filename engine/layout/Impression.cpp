@@ -28,6 +28,7 @@ const RappelsImpression kDefauts = {
     .imprime = [](DocumentPartition*, Handle, DessinePageImpression, ReglagesPageImpression, void*, void*, void*,
                   int32_t) { return false; },
     .redessinePartition = [](DocumentPartition*, uint16_t) {},
+    .papier = [](Rect*, Rect*) { return false; },
 };
 // Stays across resets: installed once by the shell.
 RappelsImpression gRappels = kDefauts;
@@ -93,6 +94,8 @@ int16_t PointsVersDixiemesMmPage(const PageSetup* setup, int16_t dots) {
   const double scale = setup != nullptr ? setup->Scale : 1.0;
   return Tronque16(dots * scale * 100.0 / (GetZoomResolution() * kPoucesParCm));
 }
+
+bool PapierImpression(Rect* paper, Rect* page) { return gRappels.papier(paper, page); }
 
 int16_t ResolutionRenduPage(int16_t resolution, float scale) {
   const double r = (resolution > 0 ? resolution : 72) * (scale >= 0.1f ? static_cast<double>(scale) : 1.0);

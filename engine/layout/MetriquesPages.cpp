@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/files/RappelsFichiers.h"
+#include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
@@ -86,7 +86,7 @@ namespace {
 // record's (a score never saved has no paper of its own yet).
 Rect RectDocumentBrut(DocumentPartition* doc, int which) {
   Rect imprimante[2]{};
-  if (doc->fichier.PaperMode == 0 && Rappels().papierImprimante(&imprimante[0], &imprimante[1]))
+  if (doc->fichier.PaperMode == 0 && PapierImpression(&imprimante[0], &imprimante[1]))
     return imprimante[which];
   return doc->fichier.paper[which];
 }

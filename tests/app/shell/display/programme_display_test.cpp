@@ -1434,7 +1434,21 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
     return boite.right - boite.left >= 400 && boite.bottom - boite.top >= 300;
   })) << "no about box\n" << p.TexteSortie() << p.TexteErreurs();
   Pause(500);
-  boite = Difference(avant, Capture(w, 0, kHaut, a.width, hauteur));
+  const testsupport::Image apres = Capture(w, 0, kHaut, a.width, hauteur);
+  boite = Difference(avant, apres);
+  // The document window above may change beside the box (its strip greys when it is no longer
+  // active): the box's sides are read on a row near its bottom, its top on its middle column.
+  auto change = [&](int x, int y) {
+    const size_t i = static_cast<size_t>(y) * avant.width + x;
+    return avant.pixels[i] != apres.pixels[i];
+  };
+  const int rangee = boite.bottom - 10;
+  int gauche = 0, droite = avant.width;
+  while (gauche < avant.width && !change(gauche, rangee)) ++gauche;
+  while (droite > gauche && !change(droite - 1, rangee)) --droite;
+  int haut = 0;
+  while (haut < rangee && !change((gauche + droite) / 2, haut)) ++haut;
+  boite = Rect{static_cast<int16_t>(haut), static_cast<int16_t>(gauche), boite.bottom, static_cast<int16_t>(droite)};
   // The title bar, the name, the version, the sound base and the motto: above the times.
   EXPECT_TRUE(testsupport::MatchesGolden("programme_about_box",
                                          Capture(w, boite.left, kHaut + boite.top, boite.right - boite.left, 110), 8, 60));
