@@ -19,11 +19,9 @@ namespace {
 // the zoom.
 TEST(ObservateursMoteur, ANewPartsMarginIsInDocumentUnitsAtEveryZoom) {
   RessourcesApplication res;
-  DocumentPartition* doc = NouvelEnregistrementDocument();
-  ASSERT_NE(doc, nullptr);
-  PartitionHandle score = NouvellePartition(doc);
+  DocumentUnePartition d;
+  PartitionHandle score = d.score;
   ASSERT_NE(score, nullptr);
-  doc->currentScore = score;
   PorteeHandle staff = CreePorteeAvecClef(score, 0, 1, true);
   ASSERT_NE(staff, nullptr);
   TablatureRecord** part = GetStaffTable(staff, 0);
@@ -41,10 +39,6 @@ TEST(ObservateursMoteur, ANewPartsMarginIsInDocumentUnitsAtEveryZoom) {
     EXPECT_EQ((*part)->extraSpace, 56);
   }
   SetZoomResolution(avant);
-  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
-  IxelDisposeHandle(doc->views);
-  LibereChampsFichierDocument(&doc->fichier);
-  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
 }  // namespace

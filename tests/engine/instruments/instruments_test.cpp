@@ -20,21 +20,9 @@ namespace {
 class Instruments : public ::testing::Test {
  protected:
   RessourcesApplication res;
-  DocumentPartition* doc = nullptr;
-  PartitionHandle score = nullptr;
-  void SetUp() override {
-    doc = NouvelEnregistrementDocument();
-    ASSERT_NE(doc, nullptr);
-    score = NouvellePartition(doc);
-    ASSERT_NE(score, nullptr);
-    doc->currentScore = score;
-  }
-  void TearDown() override {
-    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
-    IxelDisposeHandle(doc->views);
-    LibereChampsFichierDocument(&doc->fichier);
-    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
-  }
+  DocumentUnePartition d;
+  PartitionHandle score = d.score;
+  void SetUp() override { ASSERT_NE(score, nullptr); }
   // A staff playing slot n.
   PorteeHandle Joue(int16_t n) {
     PorteeHandle p = CreePorteeAvecClef(score, 0, 1, true);
