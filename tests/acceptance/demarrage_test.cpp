@@ -54,20 +54,23 @@ TEST_F(Acceptance, TheFirstStartAsksTheLanguageAndPrintsNoError) {
   s.Quitte();
 }
 
-// The bottom-right corner of a box that came over the window: the last row that changed, and
-// the last column that changed on the row just above it.
+// The bottom-right corner of a box that came over the window: the right end of its bottom
+// edge, the last row whose longest run of changed pixels is a box's width (the window frames
+// that grey around it run the window's whole width, or are a pixel wide).
 Point CoinBasDroit(const Image& avant, const Image& apres) {
   auto change = [&](int x, int y) {
     const size_t i = static_cast<size_t>(y) * apres.width + x;
     return apres.pixels[i] != avant.pixels[i];
   };
   Point coin{-1, -1};
-  for (int y = 0; y < apres.height; ++y)
-    for (int x = 0; x < apres.width; ++x)
-      if (change(x, y)) coin.v = static_cast<int16_t>(y);
-  if (coin.v < 4) return coin;
-  for (int x = 0; x < apres.width; ++x)
-    if (change(x, coin.v - 3)) coin.h = static_cast<int16_t>(x);
+  for (int y = 0; y < apres.height; ++y) {
+    int plus = 0, fin = -1;
+    for (int x = 0, run = 0; x < apres.width; ++x) {
+      run = change(x, y) ? run + 1 : 0;
+      if (run > plus) plus = run, fin = x;
+    }
+    if (plus >= 100 && plus < apres.width * 9 / 10) coin = Point{static_cast<int16_t>(y), static_cast<int16_t>(fin)};
+  }
   return coin;
 }
 

@@ -4,7 +4,6 @@
 // each staff's five lines run across the whole system, full systems are as wide on every
 // page, and the top staff of every page lies below the page's top margin.
 // TESSARO_KEEP_PAGE=<folder> keeps the pages as PNGs.
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,27 +12,15 @@
 #include "engine/files/DocumentFichier.h"
 #include "engine/layout/Impression.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "support/EnregistrementEps.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionPiano.h"
 #include "support/ScorePixels.h"
 #include "support/TempFolder.h"
 #include "tests/engine/drawing/PagesFixture.h"
-#include "toolkit/core/IxelHooks.h"
-#include "toolkit/folders/IxelFolders.h"
-#include "toolkit/threads/IxelLocks.h"
 
 namespace {
-
-std::string gDossierImpression;
-int16_t EnregistreEps(Point, const char*, const char*, StandardFileReply* reply, FileFilterProc, void*) {
-  reply->good = 1;
-  LockFileMutex();
-  reply->folderId = GetFolderIDForPath(gDossierImpression.c_str());
-  UnlockFileMutex();
-  std::strcpy(reply->name, "piano.eps");
-  return 1;
-}
 
 class ImpressionPortees : public drawingtest::PagesFixture {
  protected:
@@ -55,10 +42,7 @@ class ImpressionPortees : public drawingtest::PagesFixture {
   // The score printed at dpi to an EPS file, its pages as images (none when gs is missing).
   std::vector<testsupport::Image> Imprime(int16_t dpi, bool* sansGs) {
     testsupport::TempFolder dossier;
-    gDossierImpression = dossier.path + "/";
-    IxelAppHooks hooks{};
-    hooks.saveFileDialog = EnregistreEps;
-    InstallIxelHooks(hooks);
+    testsupport::InstalleEnregistrementEps(dossier.path, "piano.eps");
     EnregistrementImpression* r = GetEnregistrementImpression();
     const EnregistrementImpression avant = *r;
     const uint8_t apercu = ReglagesGeneraux().ModeAppercu;
@@ -69,7 +53,7 @@ class ImpressionPortees : public drawingtest::PagesFixture {
     const bool imprime = DoPrint(doc, nullptr, DessinePageVueImprimee, nullptr, nullptr, nullptr, nullptr, 0);
     *r = avant;
     ReglagesGeneraux().ModeAppercu = apercu;
-    InstallIxelHooks(IxelAppHooks{});
+    testsupport::RetireEnregistrementEps();
     std::vector<testsupport::Image> pages;
     EXPECT_TRUE(imprime);
     if (!imprime) return pages;

@@ -133,6 +133,14 @@ struct Vue {
     }
     if (ferme > 20) testsupport::Clique(w, Point{32, static_cast<int16_t>(ferme - 22)});
   }
+  // Waits (8 s at most) for at least n staves in the score area, their lines at least minRun
+  // long; the staves, and the area in *zone.
+  std::vector<PixelStaff> AttendPortees(size_t n, int minRun, Image* zone) {
+    std::vector<PixelStaff> portees;
+    testsupport::AttendQue([&] { return (portees = testsupport::FindPixelStaves(*zone = Zone(), minRun)).size() >= n; },
+                           8000);
+    return portees;
+  }
   // The Page field of the strip at the bottom of the document window.
   Image ChampPage() {
     XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
@@ -176,13 +184,10 @@ TEST_F(PagesProgramme, ANewScoreFromThePianoModelShowsItsGrandStaffOnTheFirstPag
   ASSERT_TRUE(v.Touche("ctrl+g"));
   Pause(500);
   v.Agrandit();
-  std::vector<PixelStaff> portees;
   Image zone;
-  EXPECT_TRUE(testsupport::AttendQue(
-      [&] { return (portees = testsupport::FindPixelStaves(zone = v.Zone(), 100)).size() >= 2; }, 8000))
-      << "no staves on the page";
+  const std::vector<PixelStaff> portees = v.AttendPortees(2, 100, &zone);
+  EXPECT_GE(portees.size(), 2u) << "no staves on the page";
   Garde("nouvelle", zone);
-  Garde("nouvelle-ecran", v.Ecran());
   VerifieGrandesPortees(zone, portees, 1);
   const Papier papier = TrouvePapier(zone);
   ASSERT_GE(papier.top, 0) << "no paper";
@@ -224,11 +229,8 @@ TEST_F(PagesProgramme, AReopenedPianoScoreShowsEveryStaffWithItsNotesAndTheFirst
   EXPECT_EQ(restes, 0) << "light pixels above the page";
 
   v.Agrandit();
-  std::vector<PixelStaff> portees;
   Image zone;
-  EXPECT_TRUE(testsupport::AttendQue(
-      [&] { return (portees = testsupport::FindPixelStaves(zone = v.Zone(), 200)).size() >= 4; }, 8000))
-      << "no systems on the page";
+  EXPECT_GE(v.AttendPortees(4, 200, &zone).size(), 4u) << "no systems on the page";
   Pause(300);
   zone = v.Zone();
   Garde("rouverte", zone);
@@ -236,7 +238,7 @@ TEST_F(PagesProgramme, AReopenedPianoScoreShowsEveryStaffWithItsNotesAndTheFirst
   const Papier page1 = TrouvePapier(zone);
   ASSERT_GT(page1.right, 300);
   zone = Gauche(zone, page1.right);
-  portees = testsupport::FindPixelStaves(zone, 200);
+  const std::vector<PixelStaff> portees = testsupport::FindPixelStaves(zone, 200);
   VerifieGrandesPortees(zone, portees, 2);
   // Each head lies on the staff of its hand, at the step of its pitch.
   const std::vector<testsupport::PixelHead> tetes = testsupport::FindPixelHeads(zone, portees);
@@ -263,8 +265,7 @@ TEST_F(PagesProgramme, ThePagePopupGoesToThePageChosen) {
   Pause(500);
   v.Agrandit();
   Image premiere;
-  ASSERT_TRUE(testsupport::AttendQue(
-      [&] { return testsupport::FindPixelStaves(premiere = v.Zone(), 200).size() >= 4; }, 8000));
+  ASSERT_GE(v.AttendPortees(4, 200, &premiere).size(), 4u) << "no systems on the page";
   Pause(300);
   premiere = v.Zone();
   const Image champ1 = v.ChampPage();
