@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/CurseurClavier.h"
 #include "app/shell/CommandesMesures.h"
@@ -224,6 +225,19 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -964: {
       const int16_t f = static_cast<int16_t>((*doc->currentScore)->firstSelectedStaff);
       if (f >= 0) SelectionnePorteeEntiere(doc->currentScore, f);
+      return 0;
+    }
+    case -961:
+      // Dots of the duration palette: none, one, two, none again.
+      SetCodeRatioCourant((GetCodeRatioCourant() + 1) % 3);
+      UpdateEditCursor(doc);
+      return 0;
+    case -950:
+    case -949:
+    case -948: {
+      // Sharp, flat and natural for the next notes; the same key again takes it back.
+      const uint8_t choix = code == -950 ? 3 : code == -949 ? 1 : 0;
+      SetAlterationSaisie(GetAlterationSaisie() == choix ? 2 : choix);
       return 0;
     }
     case -963: s.decalageOctave = static_cast<int16_t>(std::min(s.decalageOctave + 1, 3)); return 0;

@@ -1,6 +1,6 @@
 // The real program's input from the X server: a click on a window that never had the
-// keyboard, Tab and the arrows in the first start's Language dialog, and the digit row of the
-// shipped shortcuts typing into a score.
+// keyboard, Tab and the arrows in the first start's Language dialog, and the digit row, the
+// full stop and the bracket keys of the shipped shortcuts typing into a score.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -98,9 +98,11 @@ TEST_F(SaisieX11, TabAndTheArrowsMoveTheLanguageDialogsDefaultButton) {
   }
 }
 
-// In a new score of one empty staff, the digit keys of the shipped shortcuts choose the note
-// values of the letters typed after them; the saved file holds them.
-TEST_F(SaisieX11, TheDigitRowChoosesTheNoteValues) {
+// In a new score of one empty staff, the keys of the shipped shortcuts shape the notes typed
+// after them: the digit row chooses the values, the full stop dots them (pressed twice more,
+// the dots go), the right bracket gives sharps and the left bracket flats until pressed
+// again. The saved file holds them.
+TEST_F(SaisieX11, DigitsFullStopAndBracketsShapeTheTypedNotes) {
   Programme p;
   p.Prepare();
   const std::string chemin = p.home.path + "/Touches.vor";
@@ -114,7 +116,8 @@ TEST_F(SaisieX11, TheDigitRowChoosesTheNoteValues) {
   p.AttendFinDemarrage();
   Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Pause(500);
-  for (const char* touche : {"3", "c", "4", "d", "5", "e", "2", "f"}) {
+  for (const char* touche : {"1", "f", "3", "c", "period", "g", "period", "period", "4", "d", "3", "bracketright",
+                             "a", "bracketright", "bracketleft", "b", "bracketleft", "2", "c", "5", "e"}) {
     Xdotool({"key", "--window", std::to_string(w), touche});
     Pause(200);
   }
@@ -122,9 +125,25 @@ TEST_F(SaisieX11, TheDigitRowChoosesTheNoteValues) {
   Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "Ctrl+S saved nothing";
   testsupport::QuitteProprement(p, w);
-  const std::vector<testsupport::NoteLue> attendues = {
-      {0, 60, 40320}, {40320, 62, 20160}, {60480, 64, 10080}, {70560, 65, 80640}};
-  EXPECT_EQ(testsupport::NotesPortee(chemin, 0), attendues);
+  // Start, letter's pitch, length and accidental code (2 none, 3 sharp, 1 flat) of each note.
+  struct Note {
+    int32_t start;
+    int pitch;
+    int32_t duration;
+    int accidental;
+    bool operator==(const Note&) const = default;
+  };
+  const std::vector<Note> attendues = {
+      {0, 65, 161280, 2},     {161280, 60, 40320, 2}, {201600, 67, 60480, 2}, {262080, 62, 20160, 2},
+      {282240, 69, 40320, 3}, {322560, 71, 40320, 1}, {362880, 60, 80640, 2}, {443520, 64, 10080, 2}};
+  std::vector<Note> lues;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* doc) {
+    PorteeHandle portee = (*doc->currentScore)->staves[0];
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*portee)->events);
+    for (int32_t i = 0; i < (*portee)->eventCount; ++i)
+      if (ev[i].pitch >= 0) lues.push_back({GetDebutEvenement(portee, i), ev[i].pitch, ev[i].duration, ev[i].notation});
+  }));
+  EXPECT_EQ(lues, attendues);
 }
 
 }  // namespace
