@@ -43,7 +43,9 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
+#include "engine/prefs/EtatOutils.h"
 #include "engine/selection/CommandesSelection.h"
+#include "engine/selection/Selection.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "script/MenusScripts.h"
@@ -98,6 +100,16 @@ void LargeursMesures(DocumentPartition* doc, int32_t delta) {
 
 int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
   PartitionHandle score = doc->currentScore;
+  // With Shift held the left and right arrows extend the selection: its start steps back,
+  // its end steps on.
+  if ((code == -973 || code == -972) && IsShiftDown()) {
+    const bool versFin = (code == -972) != IsMiroirActif(score);
+    int32_t debut = (*score)->selectionStart, fin = (*score)->selectionEnd;
+    if (versFin) fin = PositionCurseurVoisine(score, fin, 1);
+    else debut = std::max(PositionCurseurVoisine(score, debut, -1), 0);
+    SetScoreSelection(doc, (*score)->firstSelectedStaff, debut, fin, (*score)->lastSelectedStaff, 0);
+    return 0;
+  }
   int32_t k = (*score)->selectionStart;
   int16_t f = static_cast<int16_t>((*score)->firstSelectedStaff);
   switch (code) {
