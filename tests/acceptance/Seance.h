@@ -98,6 +98,16 @@ struct Seance {
     return toutes;
   }
   void Touche(const char* k) { testsupport::Xdotool({"key", "--window", std::to_string(w), k}); }
+  // A key that only chooses (a duration, a dot, an accidental): nothing to wait for on the screen.
+  void Choisit(const char* k) {
+    Touche(k);
+    AttendStable(1000);
+  }
+  // Quarter notes by their letter keys, after the quarter's digit.
+  bool Noires(std::initializer_list<const char*> notes) {
+    Choisit("3");
+    return Touches(notes);
+  }
 
   bool Clic(Point pt) {
     return Change([&] { testsupport::Clique(w, pt); });

@@ -54,14 +54,30 @@ TEST_F(Acceptance, TheFirstStartAsksTheLanguageAndPrintsNoError) {
   s.Quitte();
 }
 
+// The bottom-right corner of a box that came over the window: the last row that changed, and
+// the last column that changed on the row just above it.
+Point CoinBasDroit(const Image& avant, const Image& apres) {
+  auto change = [&](int x, int y) {
+    const size_t i = static_cast<size_t>(y) * apres.width + x;
+    return apres.pixels[i] != avant.pixels[i];
+  };
+  Point coin{-1, -1};
+  for (int y = 0; y < apres.height; ++y)
+    for (int x = 0; x < apres.width; ++x)
+      if (change(x, y)) coin.v = static_cast<int16_t>(y);
+  if (coin.v < 4) return coin;
+  for (int x = 0; x < apres.width; ++x)
+    if (change(x, coin.v - 3)) coin.h = static_cast<int16_t>(x);
+  return coin;
+}
+
 // A note typed and Ctrl+Q: the program asks before it quits, and is still running with the
-// question shown; Escape keeps the score, and its window, open.
+// question shown; Escape keeps the score, and its window, open. Asked again, Don't Save ends
+// the program at once, cleanly.
 TEST_F(Acceptance, QuittingWithUnsavedChangesAsksFirst) {
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
-  s.Touche("3");
-  s.AttendStable(1000);
-  s.Touches({"g"});
+  s.Noires({"g"});
   const Image avant = s.AttendStable();
   s.Touche("ctrl+q");
   EXPECT_FALSE(s.p.Attend(2000)) << "the program quit without asking, status " << s.p.status;
@@ -72,6 +88,23 @@ TEST_F(Acceptance, QuittingWithUnsavedChangesAsksFirst) {
   EXPECT_FALSE(s.p.Attend(1000)) << "Escape quit the program";
   EXPECT_LT(testsupport::NbPixelsDifferents(s.AttendStable(), avant), 200) << "the score did not come back as it was";
   if (HasFailure()) s.Garde(question, "quit-question");
+
+  s.Touche("ctrl+q");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 5000)) << "no second question";
+  const Image encore = s.AttendStable();
+  // Don't Save: the leftmost of the question's three buttons, 296 pixels left of its right
+  // edge and 30 above its bottom.
+  const Point coin = CoinBasDroit(avant, encore);
+  ASSERT_GT(coin.h, 296);
+  testsupport::Clique(s.w, Point{static_cast<int16_t>(coin.v - 30), static_cast<int16_t>(coin.h - 296)});
+  const bool fini = s.p.Attend(5000);
+  if (!fini) {
+    s.Garde(encore, "quit-question-again");
+    s.Garde(s.Ecran(), "quit-after-dont-save");
+  }
+  ASSERT_TRUE(fini) << "Don't Save did not quit\n" << s.p.TexteErreurs();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
 }
 
 }  // namespace
