@@ -334,7 +334,7 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
 }
 
 // Least form: the rows whose operations are missing do nothing after the protection check: the
-//   palette rows (-961, -960, -950 to -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
+//   palette rows (-960, -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
 //   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), the edit modes (-925 to
 //   -922, -919, -842), following the play position (-932), play/pause (-906), the documentation
 //   index (-915), the measure dialogs and marks (-849, -812, -811, -809), recording and audio
