@@ -158,11 +158,15 @@ inline std::vector<PixelStaff> Portees(const Image& image) {
   return staves;
 }
 
-// The heads of `apres` that were not in `avant` (the clefs' and signatures' blobs stay out).
+// The heads of `apres` that were not in `avant`, on a staff between the clef and the time
+// signature of C major and the staff's end, at most five ledger lines out (the blobs of the
+// signs and of the window's frame stay out, also when the view moved in between).
 inline std::vector<PixelHead> NouvellesTetes(const Image& avant, const Image& apres, const std::vector<PixelStaff>& staves) {
   const std::vector<PixelHead> anciennes = testsupport::FindPixelHeads(avant, staves);
   std::vector<PixelHead> nouvelles;
   for (const PixelHead& h : testsupport::FindPixelHeads(apres, staves)) {
+    const PixelStaff& s = staves[static_cast<size_t>(h.staff)];
+    if (h.cx < s.left + 6 * s.space || h.cx > s.right || h.step < -10 || h.step > 18) continue;
     bool vue = false;
     for (const PixelHead& o : anciennes) vue = vue || (std::abs(o.cx - h.cx) < 2 && std::abs(o.cy - h.cy) < 2);
     if (!vue) nouvelles.push_back(h);

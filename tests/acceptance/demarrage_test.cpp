@@ -54,24 +54,22 @@ TEST_F(Acceptance, TheFirstStartAsksTheLanguageAndPrintsNoError) {
   s.Quitte();
 }
 
-// The bottom-right corner of a box that came over the window: the right end of its bottom
-// edge, the last row whose longest run of changed pixels is a box's width (the window frames
-// that grey around it run the window's whole width, or are a pixel wide).
-Point CoinBasDroit(const Image& avant, const Image& apres) {
-  auto change = [&](int x, int y) {
-    const size_t i = static_cast<size_t>(y) * apres.width + x;
-    return apres.pixels[i] != avant.pixels[i];
-  };
-  Point coin{-1, -1};
-  for (int y = 0; y < apres.height; ++y) {
-    int plus = 0, fin = -1;
-    for (int x = 0, run = 0; x < apres.width; ++x) {
-      run = change(x, y) ? run + 1 : 0;
-      if (run > plus) plus = run, fin = x;
+// The centre of the default button of a question (the one framed in the theme's orange),
+// below the title bars; {-1, -1} when none shows.
+Point CentreBoutonParDefaut(const Image& image) {
+  int gauche = image.width, droite = -1, haut = image.height, bas = -1;
+  for (int y = 46; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (r < 180 || g > 130 || b > 110) continue;
+      gauche = std::min(gauche, x);
+      droite = std::max(droite, x);
+      haut = std::min(haut, y);
+      bas = std::max(bas, y);
     }
-    if (plus >= 100 && plus < apres.width * 9 / 10) coin = Point{static_cast<int16_t>(y), static_cast<int16_t>(fin)};
-  }
-  return coin;
+  if (droite < 0) return Point{-1, -1};
+  return Point{static_cast<int16_t>((haut + bas) / 2), static_cast<int16_t>((gauche + droite) / 2)};
 }
 
 // A note typed and Ctrl+Q: the program asks before it quits, and is still running with the
@@ -95,11 +93,11 @@ TEST_F(Acceptance, QuittingWithUnsavedChangesAsksFirst) {
   s.Touche("ctrl+q");
   ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 5000)) << "no second question";
   const Image encore = s.AttendStable();
-  // Don't Save: the leftmost of the question's three buttons, 296 pixels left of its right
-  // edge and 30 above its bottom.
-  const Point coin = CoinBasDroit(avant, encore);
-  ASSERT_GT(coin.h, 296);
-  testsupport::Clique(s.w, Point{static_cast<int16_t>(coin.v - 30), static_cast<int16_t>(coin.h - 296)});
+  // Don't Save: the leftmost of the question's three buttons, 241 pixels left of Save, the
+  // default one.
+  const Point save = CentreBoutonParDefaut(encore);
+  ASSERT_GT(save.h, 241) << "no default button on the question";
+  testsupport::Clique(s.w, Point{save.v, static_cast<int16_t>(save.h - 241)});
   const bool fini = s.p.Attend(5000);
   if (!fini) {
     s.Garde(encore, "quit-question-again");
