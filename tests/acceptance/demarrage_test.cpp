@@ -54,24 +54,6 @@ TEST_F(Acceptance, TheFirstStartAsksTheLanguageAndPrintsNoError) {
   s.Quitte();
 }
 
-// The centre of the default button of a question (the one framed in the theme's orange),
-// below the title bars; {-1, -1} when none shows.
-Point CentreBoutonParDefaut(const Image& image) {
-  int gauche = image.width, droite = -1, haut = image.height, bas = -1;
-  for (int y = 46; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
-      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      if (r < 180 || g > 130 || b > 110) continue;
-      gauche = std::min(gauche, x);
-      droite = std::max(droite, x);
-      haut = std::min(haut, y);
-      bas = std::max(bas, y);
-    }
-  if (droite < 0) return Point{-1, -1};
-  return Point{static_cast<int16_t>((haut + bas) / 2), static_cast<int16_t>((gauche + droite) / 2)};
-}
-
 // A note typed and Ctrl+Q: the program asks before it quits, and is still running with the
 // question shown; Escape keeps the score, and its window, open. Asked again, Don't Save ends
 // the program at once, cleanly.
