@@ -107,6 +107,11 @@ void GetKeys(KeyMap keys) {
   }
 }
 
+void GetKeysNow(KeyMap keys) {
+  RefreshHeldKeys();
+  GetKeys(keys);
+}
+
 uint32_t KeyTranslate(const void* layout, uint16_t key, uint32_t* state) {
   if (!layout || !state) return 0;
   const uint8_t* t = static_cast<const uint8_t*>(layout);

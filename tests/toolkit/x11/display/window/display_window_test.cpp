@@ -29,6 +29,8 @@
 #include "toolkit/prefs/ApplicationName.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/themes/IxelThemeFrames.h"
+#include "toolkit/windows/IxelKeyMap.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/platform/IxelDisplayWindow.h"
 #include "toolkit/platform/IxelEventPump.h"
@@ -360,6 +362,27 @@ TEST_F(DisplayWindow, ClicksAreCountedByTheirXTimes) {
     ASSERT_EQ(PumpFor(mouseUp, 0).what, mouseUp);
     FlushEvents(everyEvent, 0);
   }
+}
+
+// A key held while nothing reads the events (a long operation) reads as held through
+// GetKeysNow; its release, once the events are read, clears it.
+TEST_F(DisplayWindow, AKeyHeldWithoutPumpingReadsAsHeld) {
+  const std::string id = std::to_string(Win());
+  Xdotool({"windowfocus", "--sync", id});
+  PumpFor(osEvt, 0x01000001);
+  ASSERT_TRUE(IsAppFocused());
+  FlushEvents(everyEvent, 0);
+  Xdotool({"keydown", "Escape"});
+  KeyMap keys{};
+  GetKeys(keys);
+  EXPECT_EQ(keys[53 >> 3] >> (53 & 7) & 1, 0) << "read without the server";
+  GetKeysNow(keys);
+  EXPECT_EQ(keys[53 >> 3] >> (53 & 7) & 1, 1) << "Escape held but not read as held";
+  Xdotool({"keyup", "Escape"});
+  XSync(Outside(), False);
+  for (int i = 0; i < 50 && IsKeyCodeDown(53); ++i) X11WaitEvent(1), X11PumpEvents();
+  EXPECT_FALSE(IsKeyCodeDown(53));
+  FlushEvents(everyEvent, 0);
 }
 
 TEST_F(DisplayWindow, PumpWithNoInputGoesIdle) {
