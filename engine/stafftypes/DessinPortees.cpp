@@ -187,9 +187,12 @@ int16_t DessineCadre(PorteeHandle staff, PartitionHandle score, const Rect& s, c
     if (startTime > 0 || (*staff)->kind == TypePorteePianoRoll) {
       cadre(s, l, 0);
       if (ops.dessineExtra != nullptr) {
+        // The reminder stays in the header column, left of the notes.
+        RgnHandle avant = PushClipRect(&inter);
         PaletteForeColor(250);
         ops.dessineExtra(staff, &s, &r, startTime - 2, headerOption);
         PaletteForeColor(1);
+        PopClip(avant);
       }
       DessineNomPortee(staff, &r, false, (*staff)->frame.left, l);
     } else {
@@ -364,7 +367,9 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
     DisposeRgn(avantCaches);
   }
 
-  // The content's clip.
+  // The content's clip. Past the score's start the header column holds the reminder: the
+  // music scrolled under it is hidden there rather than painted over it.
+  if (!framelessMode && headerMode && startTime > 0) s.left = std::max(s.left, l);
   s.top = r.top;
   s.bottom = r.bottom;
   RectMiroir(&s);

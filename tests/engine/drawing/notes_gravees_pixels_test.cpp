@@ -14,6 +14,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Recalcul.h"
+#include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
@@ -139,6 +140,53 @@ TEST_F(NotesGraveesPixels, HeadsLedgerLinesAndStemsReadFromThePixels) {
       }
     }
   }
+}
+
+// Scrolled into a measure, the staff shows its clef and time again in the header column; the
+// notes scrolled under that column are hidden there, and the reminder stops where they begin:
+// the column's pixels are those drawn without the notes, the rest those drawn without it.
+TEST_F(NotesGraveesPixels, AScrolledStaffKeepsItsReminderAndItsNotesApart) {
+  doc = DocumentGammes(Gamme(57, 17), Gamme(36, 17));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->currentScore, nullptr);
+  const int16_t w = 1000, h = 260;
+  drawingtest::WhitePort port(w, h);
+  testsupport::PrepareVueDefilee(doc, 72, w, h);
+  HampesAutoPartition(doc->currentScore);
+  PorteeHandle sol = (*doc->currentScore)->staves[0];
+  const Rect cadre = (*sol)->frame;
+  const int L = cadre.left + (*doc->currentScore)->widestHeader;
+  // Half way through the third beat of the second measure: that beat's note starts before it.
+  const int32_t debut = testsupport::kRonde + 2 * testsupport::kNoire + testsupport::kCroche;
+  auto dessine = [&](bool notes, bool rappel) {
+    port.Clear();
+    const int32_t nb = (*sol)->eventCount;
+    const auto extra = (*sol)->ops.dessineExtra;
+    if (!notes) (*sol)->eventCount = 0;
+    if (!rappel) (*sol)->ops.dessineExtra = nullptr;
+    DessinePortee(sol, &cadre, debut, 8 * testsupport::kRonde, 0, 1, 1, 1, 0);
+    (*sol)->eventCount = nb;
+    (*sol)->ops.dessineExtra = extra;
+    return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+  };
+  const testsupport::Image tout = dessine(true, true), sansNotes = dessine(false, true),
+                           sansRappel = dessine(true, false);
+  int sombresEntete = 0, differentsEntete = 0, differentsMusique = 0;
+  for (int y = cadre.top; y < cadre.bottom; ++y)
+    for (int x = cadre.left; x < cadre.right && x < w; ++x) {
+      if (x < L) {
+        sombresEntete += testsupport::IsDarkPixel(tout.At(x, y));
+        differentsEntete += tout.At(x, y) != sansNotes.At(x, y);
+      } else {
+        differentsMusique += tout.At(x, y) != sansRappel.At(x, y);
+      }
+    }
+  EXPECT_GT(sombresEntete, 50) << "no clef in the header column";
+  EXPECT_EQ(differentsEntete, 0) << "notes painted in the header column";
+  EXPECT_EQ(differentsMusique, 0) << "the reminder reaches into the music";
+  const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(tout);
+  ASSERT_FALSE(staves.empty());
+  EXPECT_FALSE(testsupport::FindPixelHeads(tout, staves, L).empty());
 }
 
 }  // namespace
