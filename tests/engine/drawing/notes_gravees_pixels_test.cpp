@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/Shell.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/Ligatures.h"
-#include "support/DessinShell.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
 #include "support/ScorePixels.h"
@@ -79,9 +80,16 @@ int LignesSupplementaires(int step) {
 class NotesGraveesPixels : public ::testing::Test {
  protected:
   DocumentPartition* doc = nullptr;
-  void SetUp() override { testsupport::InstalleDessinShell(); }
+  void SetUp() override {
+    InstalleRappelsSymbolesShell();
+    InstalleRappelsLigaturesShell();
+    InstalleRappelsDessinPorteeShell();
+  }
   void TearDown() override {
     testsupport::LiberePartitionGravee(doc);
+    InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+    InstalleRappelsLigatures(RappelsLigatures{});
+    InstalleRappelsDessinPortee(RappelsDessinPortee{});
     SetZoomResolution(72);
   }
   testsupport::Image Dessine(int16_t dpi) {
