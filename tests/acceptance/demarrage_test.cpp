@@ -54,20 +54,27 @@ TEST_F(Acceptance, TheFirstStartAsksTheLanguageAndPrintsNoError) {
   s.Quitte();
 }
 
-// The bottom-right corner of a box that came over the window: the last row that changed, and
-// the last column that changed on the row just above it.
+// The bottom-right corner of a box that came over the window: its dark title bar is the first
+// row holding a run of 300 pixels dark now and light before; its dark right border runs down
+// from that run's right end to the corner.
 Point CoinBasDroit(const Image& avant, const Image& apres) {
-  auto change = [&](int x, int y) {
-    const size_t i = static_cast<size_t>(y) * apres.width + x;
-    return apres.pixels[i] != avant.pixels[i];
+  auto noir = [](const Image& im, int x, int y) {
+    const uint32_t p = im.pixels[static_cast<size_t>(y) * im.width + x];
+    return (((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10 < 100;
   };
+  // Dark now over what was light: the score window's own title bar only changes its shade.
+  auto sombre = [&](int x, int y) { return noir(apres, x, y) && !noir(avant, x, y); };
   Point coin{-1, -1};
-  for (int y = 0; y < apres.height; ++y)
-    for (int x = 0; x < apres.width; ++x)
-      if (change(x, y)) coin.v = static_cast<int16_t>(y);
-  if (coin.v < 4) return coin;
-  for (int x = 0; x < apres.width; ++x)
-    if (change(x, coin.v - 3)) coin.h = static_cast<int16_t>(x);
+  for (int y = 0; y < apres.height && coin.h < 0; ++y)
+    for (int x = 0, run = 0; x < apres.width; ++x) {
+      run = sombre(x, y) ? run + 1 : 0;
+      if (run >= 300 && (x + 1 == apres.width || !sombre(x + 1, y))) {
+        coin = Point{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+        break;
+      }
+    }
+  if (coin.h < 0) return coin;
+  while (coin.v + 1 < apres.height && noir(apres, coin.h, coin.v + 1)) ++coin.v;
   return coin;
 }
 
@@ -102,7 +109,7 @@ TEST_F(Acceptance, QuittingWithUnsavedChangesAsksFirst) {
     s.Garde(encore, "quit-question-again");
     s.Garde(s.Ecran(), "quit-after-dont-save");
   }
-  ASSERT_TRUE(fini) << "Don't Save did not quit\n" << s.p.TexteErreurs();
+  ASSERT_TRUE(fini) << "Don't Save did not quit; the box ended at " << coin.h << ", " << coin.v << "\n" << s.p.TexteErreurs();
   EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
 }
