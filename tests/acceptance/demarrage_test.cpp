@@ -54,30 +54,6 @@ TEST_F(Acceptance, TheFirstStartAsksTheLanguageAndPrintsNoError) {
   s.Quitte();
 }
 
-// The bottom-right corner of a box that came over the window: its dark title bar is the first
-// row holding a run of 300 pixels dark now and light before; its dark right border runs down
-// from that run's right end to the corner.
-Point CoinBasDroit(const Image& avant, const Image& apres) {
-  auto noir = [](const Image& im, int x, int y) {
-    const uint32_t p = im.pixels[static_cast<size_t>(y) * im.width + x];
-    return (((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10 < 100;
-  };
-  // Dark now over what was light: the score window's own title bar only changes its shade.
-  auto sombre = [&](int x, int y) { return noir(apres, x, y) && !noir(avant, x, y); };
-  Point coin{-1, -1};
-  for (int y = 0; y < apres.height && coin.h < 0; ++y)
-    for (int x = 0, run = 0; x < apres.width; ++x) {
-      run = sombre(x, y) ? run + 1 : 0;
-      if (run >= 300 && (x + 1 == apres.width || !sombre(x + 1, y))) {
-        coin = Point{static_cast<int16_t>(y), static_cast<int16_t>(x)};
-        break;
-      }
-    }
-  if (coin.h < 0) return coin;
-  while (coin.v + 1 < apres.height && noir(apres, coin.h, coin.v + 1)) ++coin.v;
-  return coin;
-}
-
 // A note typed and Ctrl+Q: the program asks before it quits, and is still running with the
 // question shown; Escape keeps the score, and its window, open. Asked again, Don't Save ends
 // the program at once, cleanly.
@@ -99,17 +75,17 @@ TEST_F(Acceptance, QuittingWithUnsavedChangesAsksFirst) {
   s.Touche("ctrl+q");
   ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 5000)) << "no second question";
   const Image encore = s.AttendStable();
-  // Don't Save: the leftmost of the question's three buttons, 296 pixels left of its right
-  // edge and 30 above its bottom.
-  const Point coin = CoinBasDroit(avant, encore);
-  ASSERT_GT(coin.h, 296);
-  testsupport::Clique(s.w, Point{static_cast<int16_t>(coin.v - 30), static_cast<int16_t>(coin.h - 296)});
+  // Don't Save: the leftmost of the question's three buttons, 241 pixels left of Save, the
+  // default one.
+  const Point save = CentreBoutonParDefaut(encore);
+  ASSERT_GT(save.h, 241) << "no default button on the question";
+  testsupport::Clique(s.w, Point{save.v, static_cast<int16_t>(save.h - 241)});
   const bool fini = s.p.Attend(5000);
   if (!fini) {
     s.Garde(encore, "quit-question-again");
     s.Garde(s.Ecran(), "quit-after-dont-save");
   }
-  ASSERT_TRUE(fini) << "Don't Save did not quit; the box ended at " << coin.h << ", " << coin.v << "\n" << s.p.TexteErreurs();
+  ASSERT_TRUE(fini) << "Don't Save did not quit\n" << s.p.TexteErreurs();
   EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
 }
