@@ -12,7 +12,6 @@
 #include "engine/files/FluxMemoire.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/GroupesPortees.h"
-#include "engine/layout/Zoom.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
@@ -120,10 +119,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_models PIANO.vor EMPTY.vor [STAVES]\n");
     return 2;
   }
-  // Each staff gets the vertical layout the program gives a new staff (its reference line
-  // among them), at 100 %.
-  SetZoomResolution(72);
-  ObservateursModele observateurs = Observateurs();
+  // New staves get the band height and bottom line of their kind, as in the program.
+  ObservateursModele observateurs{};
   observateurs.miseEnPagePortee = [](PorteeHandle staff) { InitMiseEnPagePortee(staff); };
   InstalleObservateurs(observateurs);
   const char* paths[2] = {argv[1], argv[2]};
