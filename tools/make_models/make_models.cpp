@@ -16,10 +16,10 @@
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
-#include "engine/score/Observateurs.h"
 #include "engine/score/TableMesures.h"
 #include "engine/stafftypes/BandesPortees.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -44,8 +44,8 @@ void Libere(DocumentPartition* doc) {
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
-// A treble and a bass staff under a brace, in 4/4: two staves of their own lines, not one
-// multi-staff group (whose members share one staff's lines).
+// A treble and a bass staff under a brace, in 4/4. The two stay separate staves, each on its own
+// lines: a joined group would lay the bass over the treble.
 bool Piano(DocumentPartition* doc) {
   PartitionHandle score = doc->currentScore;
   if (AgranditTableMesures(score, kMesuresPiano) == 0) return false;
@@ -102,9 +102,7 @@ bool ModelesPortees(const std::string& dossier) {
     DocumentPartition* doc = NouvelEnregistrementDocument();
     if (doc == nullptr || NouvellePartition(doc) == nullptr) return false;
     bool ok = Modele(doc, f.titre, f.portees);
-    if (ok && f.accolade) {
-      ok = AjouteGroupePorteesSansTitre(doc->currentScore, SigneAccolade, 1, 0, 1, 0) >= 0;
-    }
+    if (ok && f.accolade) ok = AjouteGroupePorteesSansTitre(doc->currentScore, SigneAccolade, 1, 0, 1, 0) >= 0;
     ok = ok && Ecrit(doc, (dossier + "/" + f.chemin).c_str());
     Libere(doc);
     if (!ok) {
