@@ -74,7 +74,9 @@ struct Programme {
     programme = folder + "/tessaro";
     std::filesystem::copy_file(testsupport::BinaryDir() + "/tessaro", programme);
   }
-  std::string Config() const { return home.path + "/config"; }
+  std::string racine;  // when set, the home and settings of another run: a second start of that run
+  std::string Maison() const { return racine.empty() ? home.path : racine; }
+  std::string Config() const { return Maison() + "/config"; }
   std::string DossierUtilisateur() const { return Config() + "/Vorlane"; }
   std::string Sortie() const { return home.path + "/out.txt"; }
   std::string Erreurs() const { return home.path + "/err.txt"; }
@@ -90,7 +92,7 @@ struct Programme {
   void Lance(const std::vector<std::string>& args = {}) {
     static testsupport::TempFolder fonts;
     static std::string fontsConf = testsupport::UseTestFonts(fonts.path);
-    std::vector<std::string> env = {"HOME=" + home.path, "XDG_CONFIG_HOME=" + Config(), "WIXEL=" + wixel,
+    std::vector<std::string> env = {"HOME=" + Maison(), "XDG_CONFIG_HOME=" + Config(), "WIXEL=" + wixel,
                                     "FONTCONFIG_FILE=" + fontsConf, "PATH=" + chemins,
                                     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99",
                                     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98",

@@ -58,6 +58,8 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/events/IxelSingleInstance.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 
 namespace {
 
@@ -76,8 +78,7 @@ using testsupport::Programme;
 using testsupport::SansRapportSanitizer;
 
 // The window manager's close: WM_DELETE_WINDOW sent to the window as a window manager does.
-void EnvoieFermetureGestionnaire(Window w) {
-  Display* d = testsupport::OutsideDisplay();
+void EnvoieFermetureGestionnaire(Window w, Display* d = testsupport::OutsideDisplay()) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = w;
@@ -89,34 +90,28 @@ void EnvoieFermetureGestionnaire(Window w) {
   XFlush(d);
 }
 
-// The single-instance queue of the program for this user.
-bool FileInstanceExiste() {
-  std::string nom = "/Tessaro-" + std::to_string(getuid());
-  mqd_t q = mq_open(nom.c_str(), O_RDONLY | O_NONBLOCK);
+bool Contient(const std::string& texte, const std::string& part) { return texte.find(part) != std::string::npos; }
+
+// The single-instance queue of the run: its user, display, home and settings.
+bool FileInstanceExiste(const Programme& p) {
+  struct Valeur {
+    const char* nom;
+    std::string valeur;
+  } valeurs[] = {{"DISPLAY", p.display}, {"HOME", p.Maison()}, {"XDG_CONFIG_HOME", p.Config()}};
+  std::vector<std::pair<std::string, std::string>> avant;
+  for (const Valeur& v : valeurs) {
+    avant.emplace_back(v.nom, getenv(v.nom) ? getenv(v.nom) : "");
+    setenv(v.nom, v.valeur.c_str(), 1);
+  }
+  char session[3 * kIxelPathBufferSize];
+  InstanceSession(session, sizeof session);
+  for (const auto& [nom, valeur] : avant) setenv(nom.c_str(), valeur.c_str(), 1);
+  char nom[256];
+  if (!InstanceQueueName("Tessaro", getuid(), session, nom, sizeof nom)) return false;
+  mqd_t q = mq_open(nom, O_RDONLY | O_NONBLOCK);
   if (q == static_cast<mqd_t>(-1)) return false;
   mq_close(q);
   return true;
-}
-
-// Another copy of the program runs (another build's tests, say): the queue's name is the same
-// for every copy of this user, so its state then tells nothing about ours.
-bool AutreProgrammeLance(pid_t notre) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::string nom = entry.path().filename().string();
-    if (nom.empty() || nom.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (std::stoi(nom) == notre) continue;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink(entry.path() / "exe", ec);
-    if (!ec && exe.filename() == "tessaro") return true;
-  }
-  return false;
-}
-
-// The queue is gone, unless another copy ran while we looked (it may have made it again).
-bool QueueDisparue() {
-  if (AutreProgrammeLance(-1)) return true;
-  bool existe = FileInstanceExiste();
-  return !existe || AutreProgrammeLance(-1);
 }
 
 // Points of the File menu in the display window: its title, Open..., Recent files and the
@@ -260,9 +255,7 @@ TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   std::string out = p.TexteSortie();
   EXPECT_NE(out.find("*** Ostinel Starting time : "), std::string::npos) << out;
   EXPECT_NE(out.find("*** Ostinel Init time : "), std::string::npos) << out;
-  if (!AutreProgrammeLance(p.pid)) {
-    EXPECT_TRUE(FileInstanceExiste());
-  }
+  EXPECT_TRUE(FileInstanceExiste(p));
   VerifieTitresBarre(w);
   // The menu bar with the titles of 'MBAR' 129, from the left edge.
   EXPECT_TRUE(testsupport::MatchesGolden("program_menu_bar", Capture(w, 0, 0, 720, 20), 40, 200));
@@ -274,7 +267,7 @@ TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   EXPECT_LT(MsDepuis(quitte), 2000);
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/AUTOLOAD.CFG"));
-  EXPECT_TRUE(QueueDisparue());
+  EXPECT_FALSE(FileInstanceExiste(p));
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
 
@@ -307,7 +300,7 @@ TEST_F(ProgrammeDisplay, TheWindowManagersCloseEndsItTheSameWay) {
   ASSERT_TRUE(p.Attend(2000)) << "still running 2 s after WM_DELETE_WINDOW";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/AUTOLOAD.CFG"));
-  EXPECT_TRUE(QueueDisparue());
+  EXPECT_FALSE(FileInstanceExiste(p));
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
 
@@ -340,10 +333,9 @@ TEST_F(ProgrammeDisplay, ASecondStartHandsItsPathToTheFirstAndEnds) {
   Window w = premier.Demarre();
   ASSERT_NE(w, 0u) << premier.TexteErreurs();
 
-  // Every copy of this user shares the queue: another one running may take the path.
-  if (AutreProgrammeLance(premier.pid)) GTEST_SKIP() << "another copy of the program runs";
+  // The second start shares the first one's display, home and settings.
   Programme second;
-  second.Prepare();
+  second.racine = premier.home.path;
   std::string chemin = second.home.path + "/Etude.vor";
   testsupport::WriteFileText(chemin, "");
   second.Lance({chemin});
@@ -356,6 +348,92 @@ TEST_F(ProgrammeDisplay, ASecondStartHandsItsPathToTheFirstAndEnds) {
   EnvoieFermetureGestionnaire(w);
   ASSERT_TRUE(premier.Attend(2000));
   EXPECT_EQ(premier.status, 0);
+}
+
+// An X server of the test's own, stopped at the end; its name (":N"), empty when none started.
+struct AutreServeurX {
+  pid_t pid = -1;
+  std::string nom;
+  AutreServeurX() {
+    int tube[2];
+    if (pipe(tube) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(tube[0]);
+      std::string fd = std::to_string(tube[1]);
+      int nul = open("/dev/null", O_WRONLY);
+      if (nul >= 0) dup2(nul, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(tube[1]);
+    char c;
+    std::string numero;
+    while (pid > 0 && read(tube[0], &c, 1) == 1 && c != '\n') numero += c;
+    close(tube[0]);
+    if (!numero.empty()) nom = ":" + numero;
+  }
+  ~AutreServeurX() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// The windows of the program's title on a display, once there are `n` (10 s at most).
+std::vector<Window> AttendFenetres(Display* d, size_t n) {
+  std::vector<Window> w;
+  AttendQue([&] { return (w = testsupport::FenetresDeTitre(d, kTitre)).size() >= n; }, 10000);
+  return w;
+}
+
+// One copy runs per display and settings: a start on another display, or with another
+// home, runs a program of its own instead of handing its paths over.
+TEST_F(ProgrammeDisplay, CopiesOnTwoDisplaysOrWithTwoHomesEachRunTheirOwn) {
+  AutreServeurX serveur;
+  if (serveur.nom.empty()) GTEST_SKIP() << "no second X server could be started";
+  Display* autre = XOpenDisplay(serveur.nom.c_str());
+  ASSERT_NE(autre, nullptr);
+  Programme ici, ailleurs, autreMaison;
+  ailleurs.display = serveur.nom;
+  const struct {
+    Programme* p;
+    Display* d;
+    size_t fenetres;  // on that display once it runs
+  } departs[] = {{&ici, testsupport::OutsideDisplay(), 1}, {&ailleurs, autre, 1},
+                 {&autreMaison, testsupport::OutsideDisplay(), 2}};
+  for (const auto& depart : departs) {
+    depart.p->Prepare();
+    depart.p->Lance();
+    ASSERT_EQ(AttendFenetres(depart.d, depart.fenetres).size(), depart.fenetres) << depart.p->TexteErreurs();
+  }
+  for (Programme* p : {&ici, &ailleurs, &autreMaison}) {
+    p->AttendFinDemarrage();
+    EXPECT_TRUE(FileInstanceExiste(*p)) << p->display << " " << p->Maison();
+    EXPECT_FALSE(p->Attend(0)) << p->TexteErreurs();
+  }
+  // Each copy takes what a later start of its own display and settings hands over.
+  Programme second;
+  second.racine = autreMaison.home.path;
+  std::string chemin = autreMaison.home.path + "/Etude.vor";
+  testsupport::WriteFileText(chemin, "");
+  second.Lance({chemin});
+  ASSERT_TRUE(second.Attend(10000));
+  EXPECT_EQ(second.status, 0) << second.TexteErreurs();
+  EXPECT_TRUE(AttendQue([&] { return Contient(autreMaison.TexteSortie(), "[" + chemin + "]"); }, 5000))
+      << autreMaison.TexteSortie();
+  EXPECT_FALSE(Contient(ici.TexteSortie(), chemin));
+
+  for (Display* d : {testsupport::OutsideDisplay(), autre})
+    for (Window w : testsupport::FenetresDeTitre(d, kTitre)) EnvoieFermetureGestionnaire(w, d);
+  for (Programme* p : {&ici, &ailleurs, &autreMaison}) {
+    ASSERT_TRUE(p->Attend(5000)) << "still running after WM_DELETE_WINDOW: " << p->display << " " << p->Maison()
+                                 << "\n" << p->TexteSortie() << p->TexteErreurs();
+    EXPECT_EQ(p->status, 0) << p->TexteErreurs();
+  }
+  XCloseDisplay(autre);
 }
 
 // A copy of the build's install folder without the entries whose names begin with one of
@@ -892,7 +970,6 @@ std::vector<std::string> EntreesListe(const std::string& folder) {
   return entrees;
 }
 
-bool Contient(const std::string& texte, const std::string& part) { return texte.find(part) != std::string::npos; }
 
 }  // namespace
 
