@@ -6,7 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -81,5 +83,48 @@ inline bool Xdotool(std::vector<std::string> args) {
 }
 
 inline bool HasXdotool() { return RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) == 0; }
+
+// The display window's pixels as another client sees them, read on the outside connection
+// alone (a thread may read them while the toolkit runs a modal loop).
+inline std::vector<unsigned long> OutsidePixels() {
+  std::vector<unsigned long> out;
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(OutsideDisplay(), X11DisplayWindow(), &a)) return out;
+  XImage* image = XGetImage(OutsideDisplay(), X11DisplayWindow(), 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  if (!image) return out;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) out.push_back(XGetPixel(image, x, y));
+  XDestroyImage(image);
+  return out;
+}
+
+// Runs `show`, a modal loop of the display window, while a thread types `key` into the
+// window once something new is drawn there, and again every 2 s while `show` runs: a key
+// typed before the modal loop reads its events is lost, not kept for later.
+template <class F>
+void AnswerWhenShown(const char* key, F show) {
+  const std::string id = std::to_string(X11DisplayWindow());
+  Xdotool({"windowfocus", "--sync", id});
+  XSync(X11Display(), False);
+  const std::vector<unsigned long> before = OutsidePixels();
+  std::atomic<bool> done{false};
+  std::thread answer([&] {
+    while (!done.load()) {
+      const std::vector<unsigned long> now = OutsidePixels();
+      size_t changed = now.size() != before.size() ? now.size() : 0;
+      for (size_t i = 0; i < now.size() && i < before.size(); ++i) changed += now[i] != before[i];
+      if (changed < 100) {
+        MicroSleep(20);
+        continue;
+      }
+      Xdotool({"key", "--window", id, key});
+      for (int i = 0; i < 100 && !done.load(); ++i) MicroSleep(20);
+    }
+  });
+  show();
+  done = true;
+  answer.join();
+}
 
 }  // namespace testsupport
