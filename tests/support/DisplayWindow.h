@@ -86,17 +86,46 @@ inline bool HasXdotool() { return RunProgram({"sh", "-c", "command -v xdotool >/
 
 // The display window's pixels as another client sees them, read on the outside connection
 // alone (a thread may read them while the toolkit runs a modal loop).
-inline std::vector<unsigned long> OutsidePixels() {
+// The whole window without a rectangle, or the rectangle.
+inline std::vector<unsigned long> OutsidePixels(const Rect* r = nullptr) {
   std::vector<unsigned long> out;
   XWindowAttributes a{};
   if (!XGetWindowAttributes(OutsideDisplay(), X11DisplayWindow(), &a)) return out;
-  XImage* image = XGetImage(OutsideDisplay(), X11DisplayWindow(), 0, 0, static_cast<unsigned>(a.width),
-                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  const Rect all{0, 0, static_cast<int16_t>(a.height), static_cast<int16_t>(a.width)};
+  const Rect& z = r ? *r : all;
+  XImage* image = XGetImage(OutsideDisplay(), X11DisplayWindow(), z.left, z.top, static_cast<unsigned>(z.right - z.left),
+                            static_cast<unsigned>(z.bottom - z.top), AllPlanes, ZPixmap);
   if (!image) return out;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) out.push_back(XGetPixel(image, x, y));
+  for (int y = 0; y < z.bottom - z.top; ++y)
+    for (int x = 0; x < z.right - z.left; ++x) out.push_back(XGetPixel(image, x, y));
   XDestroyImage(image);
   return out;
+}
+
+// Waits until the pixels of the rectangle (window coordinates) differ from `before`.
+inline bool AwaitOutsideChange(const Rect& r, const std::vector<unsigned long>& before, int ms = 10000) {
+  for (int waited = 0; waited < ms; waited += 10) {
+    if (OutsidePixels(&r) != before) return true;
+    MicroSleep(10);
+  }
+  return false;
+}
+
+// A drag through the window points of the path (on a thread while the toolkit tracks): the
+// press at the first, then each move waits until the drawing of `watched` changed, so that
+// the tracking loop saw every point whatever the load; the release at the last.
+inline void DragAlong(const std::vector<Point>& path, const Rect& watched) {
+  const std::string id = std::to_string(X11DisplayWindow());
+  auto at = [&](Point p) { return std::vector<std::string>{"mousemove", "--window", id, std::to_string(p.h), std::to_string(p.v)}; };
+  std::vector<std::string> press = at(path.front());
+  press.insert(press.end(), {"mousedown", "1"});
+  Xdotool(press);
+  for (size_t i = 1; i < path.size(); ++i) {
+    const std::vector<unsigned long> before = OutsidePixels(&watched);
+    Xdotool(at(path[i]));
+    AwaitOutsideChange(watched, before);
+  }
+  Xdotool({"mouseup", "1"});
 }
 
 // Runs `show`, a modal loop of the display window, while a thread types `key` into the

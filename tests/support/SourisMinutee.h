@@ -1,5 +1,6 @@
 // Mouse states played on a thread through the platform's input state, for the loops that
-// read the real mouse while the button is held.
+// read the real mouse while the button is held. Each state lasts its time and until the
+// loop has asked for the buttons twice, so that none is passed over on a loaded machine.
 #pragma once
 
 #include <chrono>
@@ -19,14 +20,24 @@ struct EtapeSouris {
 };
 
 // Sets the first state at once; the others follow on a thread, joined on destruction.
+// Waits (10 s at most) until the buttons were asked for twice since the count `depuis`.
+inline void AttendLecture(uint32_t depuis) {
+  for (int i = 0; i < 10000 && CountMouseButtonQueries() - depuis < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 class SourisMinutee {
  public:
   SourisMinutee(Point global, int16_t boutons, std::vector<EtapeSouris> suite) {
     UpdatePlatformInputState(0, global, boutons);
-    fil_ = std::thread([suite] {
+    const uint32_t lu = CountMouseButtonQueries();
+    fil_ = std::thread([suite, lu] {
+      uint32_t depuis = lu;
       for (const EtapeSouris& e : suite) {
         std::this_thread::sleep_for(std::chrono::milliseconds(e.apresMs));
+        AttendLecture(depuis);
         UpdatePlatformInputState(0, e.global, e.boutons);
+        depuis = CountMouseButtonQueries();
       }
     });
   }
