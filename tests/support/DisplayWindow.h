@@ -111,6 +111,18 @@ inline bool AwaitOutsideChange(const Rect& r, const std::vector<unsigned long>& 
   return false;
 }
 
+// Waits until two reads of the window `calmMs` apart are the same: its drawing has settled.
+inline bool AwaitOutsideStable(int calmMs = 200, int ms = 10000) {
+  std::vector<unsigned long> before = OutsidePixels();
+  for (int waited = 0; waited < ms; waited += calmMs) {
+    MicroSleep(calmMs);
+    std::vector<unsigned long> now = OutsidePixels();
+    if (now == before) return true;
+    before = std::move(now);
+  }
+  return false;
+}
+
 // A drag through the window points of the path (on a thread while the toolkit tracks): the
 // press at the first, then each move waits until the drawing of `watched` changed, so that
 // the tracking loop saw every point whatever the load; the release at the last.

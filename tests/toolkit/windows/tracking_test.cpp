@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -46,11 +47,12 @@ template <typename Call>
 auto WithMouse(Point start, std::vector<Point> path, Call call) {
   UpdatePlatformInputState(0, start, 1);
   const uint32_t lu = CountMouseButtonQueries();
-  std::thread mouse([path, lu] {
+  std::atomic<bool> fini{false};
+  std::thread mouse([path, lu, &fini] {
     uint32_t depuis = lu;
     auto etape = [&](Point p, int16_t buttons) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      testsupport::AttendLecture(depuis);
+      testsupport::AttendLecture(depuis, &fini);
       UpdatePlatformInputState(0, p, buttons);
       depuis = CountMouseButtonQueries();
     };
@@ -58,6 +60,7 @@ auto WithMouse(Point start, std::vector<Point> path, Call call) {
     etape(path.empty() ? Point{0, 0} : path.back(), 0);
   });
   auto answer = call();
+  fini = true;
   mouse.join();
   return answer;
 }
@@ -332,16 +335,18 @@ TEST_F(Tracking, TitleBarClicks) {
   auto doubleClick = [&] {
     UpdatePlatformInputState(0, drag, 1);
     const uint32_t lu = CountMouseButtonQueries();
-    std::thread mouse([drag, lu] {
+    std::atomic<bool> fini{false};
+    std::thread mouse([drag, lu, &fini] {
       uint32_t depuis = lu;
       for (int16_t buttons : {0, 1, 0}) {
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        testsupport::AttendLecture(depuis);
+        testsupport::AttendLecture(depuis, &fini);
         UpdatePlatformInputState(0, drag, buttons);
         depuis = CountMouseButtonQueries();
       }
     });
     int16_t answer = HandleTitleBarPart(w, drag, inDrag, true);
+    fini = true;
     mouse.join();
     return answer;
   };
