@@ -1,16 +1,40 @@
 #!/usr/bin/env bash
-# run_shuffled.sh [BUILD_DIR]: runs every test program of a built tree (default build-test/,
-# as test.sh leaves it) three times with its cases in shuffled order, at fixed seeds, in the
-# environment of test.sh. TESSARO_JOBS sets the parallel jobs (default: every core).
+# run_shuffled.sh [BUILD_DIR [SEED [CTEST_ARGS...]]]: runs the tests of a built tree (default
+# build-test/, as test.sh leaves it) in the environment of test.sh, the cases of each program
+# in the order GoogleTest's shuffle gives at SEED (1 to 99999; default: a new one, printed
+# first). A failure prints the seed and the command that runs the failed tests again in the
+# same order. CTEST_ARGS narrow the run (e.g. -LE display). TESSARO_JOBS sets the parallel
+# jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source_dir="$PWD"
 build="$(cd "${1:-build-test}" && pwd)"
+seed="${2:-}"
+shift $(( $# < 2 ? $# : 2 ))
+if [ -z "$seed" ]; then seed=$(( ($(od -An -N4 -tu4 /dev/urandom) % 99999) + 1 )); fi
+case "$seed" in
+  ''|*[!0-9]*) echo "run_shuffled.sh: the seed must be a number from 1 to 99999" >&2; exit 2 ;;
+esac
+if [ "$seed" -lt 1 ] || [ "$seed" -gt 99999 ]; then
+  echo "run_shuffled.sh: the seed must be a number from 1 to 99999" >&2
+  exit 2
+fi
 jobs="${TESSARO_JOBS:-$(nproc)}"
 . ./scripts/test_env.sh "$build"
-export GTEST_SHUFFLE=1
+export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seed"
+echo "== cases shuffled with seed $seed"
 status=0
-for seed in 7 11 23; do
-  echo "== cases shuffled with seed $seed"
-  GTEST_RANDOM_SEED=$seed ctest --output-on-failure -j"$jobs" --timeout 300 -LE fuzz || status=1
-done
-exit $status
+ctest --output-on-failure -j"$jobs" --timeout 300 "$@" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "== failed with the cases shuffled at seed $seed; to run the failed tests again in that order:"
+  failed="Testing/Temporary/LastTestsFailed.log"
+  if [ -s "$failed" ]; then
+    while IFS=: read -r _ name; do
+      echo "   scripts/run_shuffled.sh $build $seed -R '^${name}\$'"
+    done < "$failed"
+  else
+    printf '   scripts/run_shuffled.sh %q %s' "$build" "$seed"; printf ' %q' "$@"; echo
+  fi
+fi
+cd "$source_dir"
+exit "$status"

@@ -271,10 +271,13 @@ void DessineVersionFormat(DialogPtr d, int16_t item) {
   DessinePopupTexte(d, item, texte);
 }
 
+// The button of the save group the flags give (both flags on show automatic saving).
+int32_t ModeSauvegarde(const R& r) { return r.AutoSave ? 2 : r.IsPreviensModif ? 1 : 0; }
+
 void InitSauvegarde(DialogPtr d, int16_t) {
   const R& r = ReglagesGeneraux();
   SetValItem(d, 6, r.PositionFenetre);
-  MontreRadioPreferences(d, kRadioSauvegarde, r.AutoSave ? 2 : r.IsPreviensModif ? 1 : 0);
+  MontreRadioPreferences(d, kRadioSauvegarde, ModeSauvegarde(r));
   SetValTexteItemLong(d, 10, r.TempsPreviensModif / 3600);
   SetValItem(d, 11, r.IsCompacteSave);
   SetValTexteItem(d, 12, r.IsCreateBak);
@@ -287,10 +290,15 @@ void InitSauvegarde(DialogPtr d, int16_t) {
 void ValideSauvegarde(DialogPtr d, int16_t, bool) {
   R& r = ReglagesGeneraux();
   r.PositionFenetre = GetValItem(d, 6) > 0 ? 1 : 0;
+  // The group and the delay, shown as the record gives them, keep the record as it was: a
+  // delay that is not whole minutes, or both flags on, is not rewritten by OK alone.
   const int32_t mode = LitRadioPreferences(d, kRadioSauvegarde);
-  r.IsPreviensModif = mode == 1 ? 1 : 0;
-  r.AutoSave = mode == 2 ? 1 : 0;
-  StockeDelaiSauvegarde(r, GetValTexteItemLong(d, 10));
+  if (mode != ModeSauvegarde(r)) {
+    r.IsPreviensModif = mode == 1 ? 1 : 0;
+    r.AutoSave = mode == 2 ? 1 : 0;
+  }
+  const int32_t minutes = GetValTexteItemLong(d, 10);
+  if (minutes != r.TempsPreviensModif / 3600 || minutes < 1) StockeDelaiSauvegarde(r, minutes);
   r.IsCompacteSave = GetValItem(d, 11) > 0 ? 1 : 0;
   r.IsCreateBak = BorneCreateBak(GetValTexteItemLong(d, 12));
   r.SaveAsInPlace = GetValItem(d, 17) > 0 ? 1 : 0;
@@ -378,26 +386,37 @@ void ClicImpression(DialogPtr d, int16_t, int16_t item, Point) {
 
 constexpr std::initializer_list<int16_t> kRadioClavier = {7, 8, 9};
 
+// The recording setting a chosen input mode gives: the computer keyboard and the keyboard
+// palette both enter notes (with it off a typed note never moves the cursor on).
+bool EvtOrginDuModeClavier(int32_t mode) { return mode == 0 || mode == 1; }
+
 void InitClavier(DialogPtr d, int16_t) {
   const R& r = ReglagesGeneraux();
   CreePotardItemBornes(d, 6, r.DelaiAvanceClavier, 0, 100);
   MontreRadioPreferences(d, kRadioClavier, r.ModeClavierSaisie);
   SetValItem(d, 11, r.RaccourcisEtendus);
+  SetValItem(d, 12, r.ClavierSensitif);
   MontreItems(d, 0, 9, 12, -1);
 }
 
+// The recording setting follows the mode only when the mode was changed: it is also switched
+// from the recording palette, and OK with nothing changed keeps it.
 void ValideClavier(DialogPtr d, int16_t, bool) {
   R& r = ReglagesGeneraux();
   r.DelaiAvanceClavier = GetShortPotardItem(d, 6);
-  r.ModeClavierSaisie = GetValItem(d, 8) > 0 ? 1 : GetValItem(d, 9) > 0 ? 2 : 0;
+  const int32_t mode = GetValItem(d, 8) > 0 ? 1 : GetValItem(d, 9) > 0 ? 2 : 0;
+  const bool change = mode != r.ModeClavierSaisie;
+  r.ModeClavierSaisie = mode;
   r.RaccourcisEtendus = GetValItem(d, 11) > 0 ? 1 : 0;
-  r.ClavierSensitif = 0;
-  SetEvtOrginAutorise((r.ModeClavierSaisie & 1) != 0);
+  r.ClavierSensitif = GetValItem(d, 12) > 0 ? 1 : 0;
+  if (change) SetEvtOrginAutorise(EvtOrginDuModeClavier(mode));
 }
 
 // Least form: the keyboard layout editor (`EditeClavier`) is missing; the button only applies the
 //   input mode.
-void EditeClavierPreferences(DialogPtr d) { SetEvtOrginAutorise(LitRadioPreferences(d, kRadioClavier) == 1); }
+void EditeClavierPreferences(DialogPtr d) {
+  SetEvtOrginAutorise(EvtOrginDuModeClavier(LitRadioPreferences(d, kRadioClavier)));
+}
 
 void ClicClavier(DialogPtr d, int16_t, int16_t item, Point) {
   if (ChoisitRadioPreferences(d, kRadioClavier, item)) return;

@@ -133,6 +133,9 @@ void ChargeSetupTheme() {
       if (!LitTexteSetupTheme(octets.data(), octets.size())) SignaleFichierEndommage(kFichierTheme, octets);
     } else {
       std::snprintf(gTheme.nom, sizeof gTheme.nom, "%s", kThemeParDefaut);
+      // A first start reads the theme before the start copies the shipped themes into the
+      // user's Themes folder: copy them now, so that the default theme is there to read.
+      InstallThemes();
       Collection theme = LoadTheme(gTheme.nom, 0);
       if (ValeurTheme(theme, 0, 0) == 1) gTheme.fscr = 1;
       gTheme.afnt = ValeurTheme(theme, 4, 1);

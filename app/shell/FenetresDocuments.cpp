@@ -103,6 +103,11 @@ const char* NomFichier(const DocumentPartition* doc) {
   return slash != nullptr ? slash + 1 : doc->path;
 }
 
+// The name a person sees for the document: its file's, or "Untitled" before its first save.
+const char* NomMontre(const DocumentPartition* doc) {
+  return doc->path[0] != 0 ? NomFichier(doc) : GetChaineMessage(kMessageSansTitre);
+}
+
 // Appends text to out (size bytes) as far as it fits.
 void Ajoute(char* out, size_t size, const char* text) {
   const size_t n = std::strlen(out);
@@ -155,7 +160,10 @@ void FermeCommun(DocumentPartition* doc) {
 
 // The first choice of the save question: 1 save, 3 discard, anything else cancel.
 int16_t ReponseSauvegarde(DocumentPartition* doc) {
-  return DemandeSauvegarde(doc->window != nullptr ? &doc->window->window : nullptr, NomFichier(doc));
+  // A copy: the message texts share the buffer the alert fills again with its own texts.
+  char nom[kTailleTamponChaine];
+  std::snprintf(nom, sizeof nom, "%s", NomMontre(doc));
+  return DemandeSauvegarde(doc->window != nullptr ? &doc->window->window : nullptr, nom);
 }
 
 // The document must be asked about before a close: modified, whatever its window's state.
@@ -449,7 +457,7 @@ void VerifieModificationsDocuments() {
       sauve = true;
     } else if (IsPreviensModif()) {
       char nom[kTailleTamponChaine];
-      const char* texte = doc->path[0] != 0 ? NomFichier(doc) : GetChaineMessage(kMessageSansTitre);
+      const char* texte = NomMontre(doc);
       const size_t n = strnlen(texte, sizeof nom - 1);
       std::memcpy(nom, texte, n);
       nom[n] = 0;

@@ -276,7 +276,12 @@ bool Execute(WindowPtr, int16_t dlogId, int16_t tongId, int16_t* current, const 
   d->cancelItem = 2;
   bool ok = BoucleOnglets(&ctx, r, returnCloses, listForm);
   if (r.ferme != nullptr) r.ferme(&ctx);
-  if (windowRect != nullptr) *windowRect = d->window.port.portRect;
+  if (windowRect != nullptr) {
+    // Where the window is on the screen, as the next opening moves it there.
+    *windowRect = d->window.port.portRect;
+    OffsetRect(windowRect, static_cast<int16_t>(d->window.port.globalOrigin.h - windowRect->left),
+               static_cast<int16_t>(d->window.port.globalOrigin.v - windowRect->top));
+  }
   if (current != nullptr) *current = f.current;
   if (ctx.aide != nullptr) IxelDisposeHandle(ctx.aide);
   IxelDisposeDialog(d);

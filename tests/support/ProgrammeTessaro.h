@@ -58,6 +58,7 @@ struct Programme {
   bool langue = true;  // Langue.cfg holds English: the first run's chooser is not shown
   std::string chemins = "/usr/bin:/bin";  // PATH: a folder of stand-in programs may come first
   std::string temporaire;  // TMPDIR when set: temporary files no other run clears
+  std::string travail;     // the working folder of the run when set, else the test's own
   std::string programme = testsupport::BinaryDir() + "/tessaro";
   pid_t pid = -1;
   int status = -1;
@@ -97,12 +98,12 @@ struct Programme {
     std::vector<std::string> argv = {programme};
     argv.insert(argv.end(), args.begin(), args.end());
     lance = std::chrono::steady_clock::now();
-    pid = Spawn(argv, env, Sortie(), Erreurs());
+    pid = Spawn(argv, env, Sortie(), Erreurs(), travail);
     ASSERT_GT(pid, 0);
   }
 
   static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                     const std::string& out, const std::string& err) {
+                     const std::string& out, const std::string& err, const std::string& cwd = "") {
     std::vector<char*> a, e;
     for (const auto& s : args) a.push_back(const_cast<char*>(s.c_str()));
     for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
@@ -114,6 +115,7 @@ struct Programme {
       int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (o >= 0) dup2(o, 1);
       if (r >= 0) dup2(r, 2);
+      if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
       execve(a[0], a.data(), e.data());
       _exit(127);
     }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
@@ -25,6 +26,9 @@ inline ClefRecord Clef(int32_t type) {
 
 class ReglagesFixture : public ScoreFixture {
  protected:
+  // The engine's own hooks: the shell's, left installed by an earlier test of the program,
+  // would keep undo steps in rings that the fixture's documents never free.
+  void SetUp() override { InstallEngineHooks(EngineHooks{}); }
   // A shown staff with its first setting: C major, G clef, flags 7.
   PorteeHandle Portee(int32_t kind = 0, std::initializer_list<Evt> evts = {}) {
     PorteeHandle staff = AddStaff(evts, kind);

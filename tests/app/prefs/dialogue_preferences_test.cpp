@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "app/palettes/Dock.h"
@@ -16,6 +19,8 @@
 #include "engine/dialoghelpers/Onglets.h"
 #include "engine/hooks/HookTables.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/DialogScript.h"
 #include "support/PreferencesShell.h"
@@ -243,3 +248,95 @@ TEST_F(DialoguePreferencesTest, PageValuesAreStoredOnOkAndTheCursorSizeAtOnce) {
   SetCursorScale(1.0f);
 }
 
+
+namespace {
+
+// Every flag of the record the other way round, for a start that is not the defaults.
+void InverseDrapeaux(ReglagesGenerauxRecord& r) {
+#define TESSARO_INVERSE_FLAG(kind, type, key, value) \
+  if constexpr (std::string_view(#kind) == "Flag") r.key = r.key != 0 ? 0 : 1;
+#define TESSARO_IGNORE(...)
+  TESSARO_PREFS_GENERALES(TESSARO_INVERSE_FLAG, TESSARO_IGNORE, TESSARO_IGNORE, TESSARO_IGNORE)
+#undef TESSARO_INVERSE_FLAG
+#undef TESSARO_IGNORE
+}
+
+// The lines of a settings file that are not in the other.
+std::vector<std::string> LignesAbsentes(const std::string& de, const std::string& dans) {
+  auto lignes = [](const std::string& texte) {
+    std::set<std::string> l;
+    std::istringstream a(texte);
+    for (std::string ligne; std::getline(a, ligne);) l.insert(ligne);
+    return l;
+  };
+  const std::set<std::string> autres = lignes(dans);
+  std::vector<std::string> absentes;
+  for (const std::string& ligne : lignes(de))
+    if (!autres.count(ligne)) absentes.push_back(ligne);
+  return absentes;
+}
+
+}  // namespace
+
+// Every offered page shown once (with the palettes docked and not), then OK: the settings
+// files hold what they held, and typed notes still move the cursor on.
+TEST_F(DialoguePreferencesTest, OkAfterVisitingEveryPageChangesNoSetting) {
+  InstalleRappelsReglages();
+  struct Cas {
+    const char* nom;
+    bool inverse, docke;
+  };
+  for (const Cas& c : {Cas{"defaults", false, false}, Cas{"defaults, docked", false, true},
+                       Cas{"every flag inverted", true, false}, Cas{"every flag inverted, docked", true, true}}) {
+    SCOPED_TRACE(c.nom);
+    InitReglagesGeneraux(0);
+    if (c.inverse) InverseDrapeaux(ReglagesGeneraux());
+    if (c.docke && dock == nullptr) Docke();
+    const bool evt = GetEvtOrginAutorise();
+    // Docked, the dock's page is offered and the icon-set and palette pages are not.
+    const size_t pages = IsDockActive() ? 26 : 27;
+    ASSERT_EQ(EcritFichiersPreferences(), 0);
+    const std::string general = testsupport::ReadFileText(utilisateur.Fichier("GENERAL.CFG"));
+    const std::string theme = testsupport::ReadFileText(utilisateur.Fichier("SetupTheme.cfg"));
+    ASSERT_NE(general.find("EvtOrginAutorise"), std::string::npos);
+
+    std::vector<std::string> titres;
+    testsupport::ScriptDialogue s;
+    auto note = [&titres](DialogPtr d) {
+      if (titres.empty() || titres.back() != d->window.title) titres.push_back(d->window.title);
+    };
+    // The next-page button goes round from the last page to the first.
+    for (size_t i = 1; i < pages; ++i) s.pas.push_back({4, note});
+    s.pas.push_back({1, note});
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    EXPECT_TRUE(DialoguePreferencesOnglet("Themes"));
+    EXPECT_EQ(std::set<std::string>(titres.begin(), titres.end()).size(), pages);
+    EXPECT_EQ(titres.back(), "Preferences: Figured Bass");
+
+    const std::string apres = testsupport::ReadFileText(utilisateur.Fichier("GENERAL.CFG"));
+    EXPECT_EQ(LignesAbsentes(general, apres), std::vector<std::string>{}) << "lines changed by OK";
+    EXPECT_EQ(LignesAbsentes(apres, general), std::vector<std::string>{}) << "lines written by OK";
+    EXPECT_EQ(testsupport::ReadFileText(utilisateur.Fichier("SetupTheme.cfg")), theme);
+    EXPECT_EQ(GetEvtOrginAutorise(), evt);
+  }
+  InitReglagesGeneraux(0);
+}
+
+// Closed and opened again, the dialog comes back where it was, not at the screen's corner.
+TEST_F(DialoguePreferencesTest, TheDialogReopensWhereItWasClosed) {
+  std::vector<Point> places;
+  testsupport::ScriptDialogue s;
+  auto note = [&places](DialogPtr d) { places.push_back(d->window.port.globalOrigin); };
+  for (int fois = 0; fois < 3; ++fois) {
+    s.pas = {{fois == 1 ? int16_t{1} : int16_t{2}, note}};
+    s.pos = 0;
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    DialoguePreferences();
+  }
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_GT(places[0].v, 0);
+  for (size_t i = 1; i < places.size(); ++i) {
+    EXPECT_EQ(places[i].h, places[0].h) << "opening " << i;
+    EXPECT_EQ(places[i].v, places[0].v) << "opening " << i;
+  }
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -79,26 +81,90 @@ TEST_F(ReglagesGenerauxCfg, TheBlockHasEveryGroupOnceAndItsTablesWhole) {
   EXPECT_NE(texte.find("\nEpaisseurMinimaleLignesPrintHoriz 2.000 "), std::string::npos);
 }
 
-// Every plain field changed to a value its form carries, through the one list of fields.
-void ChangeFlag(uint8_t& v) { v = v ? 0 : 1; }
-void ChangeFlagD(uint8_t& v) { v = v ? 0 : 1; }
-void ChangeByte(uint8_t& v) { v = static_cast<uint8_t>(v + 7); }
-void ChangeShort(int16_t& v) { v = static_cast<int16_t>(v + 7); }
-void ChangeFloat3(int16_t& v) { v = static_cast<int16_t>(v + 7); }
-void ChangeShortL(int32_t& v) { v = v - 7; }
-void ChangeLong(int32_t& v) { v = v + 70000; }
-void ChangeCode(uint32_t& v) { v = 0x6D696469; }
-void ChangeFloat(float& v) { v = v + 0.25f; }
-void ChangeDock1000(float& v) { v = v + 0.125f; }
-void ChangeDock100(float& v) { v = v + 0.25f; }
+// The plain fields of the record, from the one list of fields: each changed to a value its
+// form carries, then compared after a save and a load.
+enum class Forme { kFlag, kFlagD, kByte, kShort, kFloat3, kShortL, kLong, kCode, kFloat, kDock1000, kDock100, kTexte, kRGB };
+struct Champ {
+  const char* nom;
+  Forme forme;
+  size_t place;
+  size_t taille;
+};
+#define TABLE_CHAMP(kind, type, key, value) \
+  {#key, Forme::k##kind, offsetof(ReglagesGenerauxRecord, key), sizeof(ReglagesGenerauxRecord::key)},
+#define TABLE_TEXTE(key, size) \
+  {#key, Forme::kTexte, offsetof(ReglagesGenerauxRecord, key), sizeof(ReglagesGenerauxRecord::key)},
+#define TABLE_RGB(key) {#key, Forme::kRGB, offsetof(ReglagesGenerauxRecord, key), sizeof(RGBColor)},
+#define SANS(name)
+const Champ kChamps[] = {TESSARO_PREFS_GENERALES(TABLE_CHAMP, TABLE_TEXTE, TABLE_RGB, SANS)};
+
+size_t TailleDeForme(Forme forme) {
+  switch (forme) {
+    case Forme::kFlag: case Forme::kFlagD: case Forme::kByte: return 1;
+    case Forme::kShort: case Forme::kFloat3: return 2;
+    case Forme::kShortL: case Forme::kLong: case Forme::kCode: case Forme::kFloat:
+    case Forme::kDock1000: case Forme::kDock100: return 4;
+    case Forme::kRGB: return sizeof(RGBColor);
+    case Forme::kTexte: return 0;
+  }
+  return 0;
+}
+
+template <typename T>
+T Valeur(const ReglagesGenerauxRecord& r, const Champ& c) {
+  T v;
+  std::memcpy(&v, reinterpret_cast<const char*>(&r) + c.place, sizeof v);
+  return v;
+}
+
+template <typename T>
+void Pose(ReglagesGenerauxRecord& r, const Champ& c, T v) {
+  std::memcpy(reinterpret_cast<char*>(&r) + c.place, &v, sizeof v);
+}
+
+void Change(ReglagesGenerauxRecord& r, const Champ& c) {
+  switch (c.forme) {
+    case Forme::kFlag: case Forme::kFlagD: Pose<uint8_t>(r, c, Valeur<uint8_t>(r, c) ? 0 : 1); break;
+    case Forme::kByte: Pose<uint8_t>(r, c, static_cast<uint8_t>(Valeur<uint8_t>(r, c) + 7)); break;
+    case Forme::kShort: case Forme::kFloat3: Pose<int16_t>(r, c, static_cast<int16_t>(Valeur<int16_t>(r, c) + 7)); break;
+    case Forme::kShortL: Pose<int32_t>(r, c, Valeur<int32_t>(r, c) - 7); break;
+    case Forme::kLong: Pose<int32_t>(r, c, Valeur<int32_t>(r, c) + 70000); break;
+    case Forme::kCode: Pose<uint32_t>(r, c, 0x6D696469); break;
+    case Forme::kFloat: case Forme::kDock100: Pose<float>(r, c, Valeur<float>(r, c) + 0.25f); break;
+    case Forme::kDock1000: Pose<float>(r, c, Valeur<float>(r, c) + 0.125f); break;
+    case Forme::kTexte:
+      std::snprintf(reinterpret_cast<char*>(&r) + c.place, c.taille, "%s \\ %s", c.nom, "\xC3\xA9t\xC3\xA9");
+      break;
+    case Forme::kRGB: {
+      const RGBColor v = Valeur<RGBColor>(r, c);
+      Pose<RGBColor>(r, c, RGBColor{static_cast<uint16_t>(v.red ^ 0x1111), 7, 65535});
+      break;
+    }
+  }
+}
+
+void ExpectSame(const ReglagesGenerauxRecord& r, const ReglagesGenerauxRecord& ecrit, const Champ& c) {
+  const char* lu = reinterpret_cast<const char*>(&r) + c.place;
+  const char* avant = reinterpret_cast<const char*>(&ecrit) + c.place;
+  if (c.forme == Forme::kDock1000 || c.forme == Forme::kDock100) {
+    EXPECT_NEAR(Valeur<float>(r, c), Valeur<float>(ecrit, c), 0.011) << c.nom;
+  } else if (std::strcmp(c.nom, "EvtOrginAutorise") == 0 || std::strcmp(c.nom, "previentModulesExternesInconnus") == 0) {
+    EXPECT_EQ(Valeur<uint8_t>(r, c), 1) << c.nom;
+  } else if (c.forme == Forme::kTexte) {
+    EXPECT_STREQ(lu, avant) << c.nom;
+  } else {
+    EXPECT_EQ(std::memcmp(lu, avant, c.taille), 0) << c.nom;
+  }
+}
 
 TEST_F(ReglagesGenerauxCfg, SaveThenLoadGivesTheSameRecord) {
   ReglagesGenerauxRecord& r = ReglagesGeneraux();
-#define CHANGE_CHAMP(kind, type, key, value) Change##kind(r.key);
-#define CHANGE_TEXTE(key, size) std::snprintf(r.key, sizeof r.key, "%s \\ %s", #key, "\xC3\xA9t\xC3\xA9");
-#define CHANGE_RGB(key) r.key = RGBColor{static_cast<uint16_t>(r.key.red ^ 0x1111), 7, 65535};
-#define SANS(name)
-  TESSARO_PREFS_GENERALES(CHANGE_CHAMP, CHANGE_TEXTE, CHANGE_RGB, SANS)
+  for (const Champ& c : kChamps) {
+    if (c.forme != Forme::kTexte) {
+      ASSERT_EQ(c.taille, TailleDeForme(c.forme)) << c.nom;
+    }
+    Change(r, c);
+  }
   r.MidiExportCodePage = 2;
   r.MidiImportCodePage = 0;
   // This program loads no font table: only font 0 is found again by its (empty) name.
@@ -118,14 +184,7 @@ TEST_F(ReglagesGenerauxCfg, SaveThenLoadGivesTheSameRecord) {
 
   InitReglagesGeneraux(1);
   ASSERT_TRUE(Lit(texte));
-#define SAME_CHAMP(kind, type, key, value) \
-  if (std::string(#kind).rfind("Dock", 0) == 0) EXPECT_NEAR(static_cast<double>(r.key), static_cast<double>(ecrit.key), 0.011) << #key; \
-  else if (std::string(#key) == "EvtOrginAutorise") EXPECT_EQ(+r.key, 1); \
-  else if (std::string(#key) == "previentModulesExternesInconnus") EXPECT_EQ(+r.key, 1); \
-  else EXPECT_EQ(std::memcmp(&r.key, &ecrit.key, sizeof r.key), 0) << #key;
-#define SAME_TEXTE(key, size) EXPECT_STREQ(r.key, ecrit.key) << #key;
-#define SAME_RGB(key) EXPECT_EQ(std::memcmp(&r.key, &ecrit.key, sizeof(RGBColor)), 0) << #key;
-  TESSARO_PREFS_GENERALES(SAME_CHAMP, SAME_TEXTE, SAME_RGB, SANS)
+  for (const Champ& c : kChamps) ExpectSame(r, ecrit, c);
   EXPECT_EQ(r.MidiExportCodePage, 2);
   EXPECT_EQ(r.MidiImportCodePage, 0);
   for (int i = 0; i < kNbStylesPref; ++i) {

@@ -28,6 +28,8 @@
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/strings/IxelCFString.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -228,6 +230,43 @@ TEST_F(FenetresDocuments, UnsavedChangesAreNeverClosedWithoutAQuestion) {
   EXPECT_EQ(DemandeFermeture(propre), 1);
   docs.pop_back();
   EXPECT_EQ(GetNbQuestions(), questions);
+}
+
+// The save question names a score never saved as its window's title does, and a saved one by
+// its file's name.
+TEST_F(FenetresDocuments, TheSaveQuestionNamesTheScoreAsItsTitleDoes) {
+  static std::string textes;
+  auto lit = [](DialogPtr d, void*) -> int16_t {
+    // The alert's texts are held by its items' controls.
+    for (int16_t i = 1; i <= CountDialogItems(d); ++i) {
+      ControlHandle c = nullptr;
+      CFStringRef texte = nullptr;
+      if (GetDialogItemAsControl(d, i, &c) != noErr || c == nullptr ||
+          GetControlData(c, 0, FourCC("cfst"), sizeof texte, &texte, nullptr) != noErr || texte == nullptr)
+        continue;
+      char utf8[1024] = "";
+      CFStringGetCString(texte, utf8, sizeof utf8, kCFStringEncodingUTF8);
+      CFRelease(texte);
+      textes += std::string(utf8) + "\n";
+    }
+    return 2;
+  };
+  struct Cas {
+    const char* chemin;
+    const char* nom;
+  };
+  for (const Cas& c : {Cas{"", "\"Untitled\""}, Cas{"/tmp/Sonate.vor", "\"Sonate.vor\""}}) {
+    DocumentPartition* doc = Nouveau();
+    ASSERT_NE(doc, nullptr);
+    IxelShowWindow(&doc->window->window);
+    std::snprintf(doc->path, sizeof doc->path, "%s", c.chemin);
+    doc->modified = 1;
+    ActiveDocument(doc, nullptr);
+    textes.clear();
+    SetDialogScript(lit, nullptr);
+    EXPECT_FALSE(AutoriseFermetureDocument(doc));
+    EXPECT_NE(textes.find(c.nom), std::string::npos) << textes;
+  }
 }
 
 // Quitting closes every score window with its save question; a cancel keeps the rest open.

@@ -65,7 +65,10 @@ TEST(MemoryHandles, FreedEntriesAreReusedLastFreedFirst) {
   Handle a = IxelNewHandle(8, kTag);
   Handle b = IxelNewHandle(8, kTag);
   Handle c = IxelNewHandle(8, kTag);
-  EXPECT_EQ(reinterpret_cast<char*>(b) - reinterpret_cast<char*>(a), 32);
+  // Entries are 32 bytes apart; which ones a and b get depends on what earlier tests freed.
+  const auto* entries = MasterPointerTableEntries(FirstMasterPointerTable());
+  EXPECT_EQ(reinterpret_cast<const char*>(&entries[1].data) - reinterpret_cast<const char*>(&entries[0].data), 32);
+  EXPECT_NE(a, b);
   IxelDisposeHandle(a);
   IxelDisposeHandle(c);
   EXPECT_EQ(IxelNewHandle(1, kTag), c);

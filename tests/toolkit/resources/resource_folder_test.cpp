@@ -30,6 +30,8 @@ void ListTree(const std::string& root, const std::string& rel, std::set<std::str
 
 class ResourceFolder : public ::testing::Test {
  protected:
+  // From an empty chain, whatever files the tests before left open.
+  void SetUp() override { CloseAllResFiles(); }
   void TearDown() override { CloseAllResFiles(); }
   TempFolder dir;
 };

@@ -23,12 +23,24 @@ Handle NewBytes(const std::string& s) {
   return h;
 }
 
-// Opens a new, empty resource file of the folder; it becomes current.
-int16_t OpenNewFile(const TempFolder& dir, const std::string& name) {
-  std::string path = dir.Sub(name);
-  if (CreateResFile(path.c_str()) != noErr) return -1;
-  return OpenResFile(path.c_str());
-}
+// A new, empty resource file of the folder, current once open and closed at the end of the
+// test, so that no later test finds it in the chain.
+class NewResFile {
+ public:
+  NewResFile(const TempFolder& dir, const std::string& name) {
+    const std::string path = dir.Sub(name);
+    if (CreateResFile(path.c_str()) == noErr) ref_ = OpenResFile(path.c_str());
+  }
+  ~NewResFile() {
+    if (ref_ > 0) CloseResFile(ref_);
+  }
+  NewResFile(const NewResFile&) = delete;
+  NewResFile& operator=(const NewResFile&) = delete;
+  int16_t ref() const { return ref_; }
+
+ private:
+  int16_t ref_ = -1;
+};
 
 std::string MenuText(MenuRef menu) {
   std::string out;
@@ -58,12 +70,14 @@ bool AllZero(const PortRecord* port) {
 
 TEST(ResourceMenus, InsertsResourceNamesThenFonts) {
   TempFolder dir;
-  ASSERT_GT(OpenNewFile(dir, "a.rsr"), 0);
+  NewResFile a_file(dir, "a.rsr");
+  ASSERT_GT(a_file.ref(), 0);
   AddResource(NewBytes("x"), FourCC("FONT"), 1, "Geneva");
   AddResource(NewBytes("x"), FourCC("FONT"), 2, ".Hidden");
   AddResource(NewBytes("x"), FourCC("FONT"), 3, "");
   AddResource(NewBytes("x"), FourCC("DRVR"), 4, "Driver");
-  ASSERT_GT(OpenNewFile(dir, "b.rsr"), 0);
+  NewResFile b_file(dir, "b.rsr");
+  ASSERT_GT(b_file.ref(), 0);
   AddResource(NewBytes("x"), FourCC("FONT"), 5, "Chicago");
 
   const struct { const char* name; uint8_t kind; } fonts[] = {
@@ -115,7 +129,8 @@ TEST(ResourceFonts, NamesAndNumbersGoThroughTheFontTable) {
 
 TEST(ResourceText, BecomesStyledUtf8EditRecord) {
   TempFolder dir;
-  ASSERT_GT(OpenNewFile(dir, "t.rsr"), 0);
+  NewResFile t_file(dir, "t.rsr");
+  ASSERT_GT(t_file.ref(), 0);
   AddResource(NewBytes("caf\x8E"), FourCC("TEXT"), 128, "");
   AddResource(NewBytes("\x82\xA0"), FourCC("TEXT"), 129, "");
   Rect dest{0, 0, 100, 200};
@@ -145,7 +160,8 @@ void PutBE16(std::string* s, size_t at, int16_t v) { PutBE(s, at, static_cast<ui
 
 TEST(ResourceOffscreens, IconsAndPicturesDrawnIntoAlphaOffscreens) {
   TempFolder dir;
-  ASSERT_GT(OpenNewFile(dir, "i.rsr"), 0);
+  NewResFile i_file(dir, "i.rsr");
+  ASSERT_GT(i_file.ref(), 0);
   testsupport::ColourIconDesc desc;
   desc.width = 32;
   desc.height = 16;
@@ -206,7 +222,8 @@ TEST(ResourceOffscreens, IconsAndPicturesDrawnIntoAlphaOffscreens) {
 // offscreen is allocated.
 TEST(ResourceOffscreens, SizesFromResourcesAreCheckedFirst) {
   TempFolder dir;
-  ASSERT_GT(OpenNewFile(dir, "big.rsr"), 0);
+  NewResFile big_file(dir, "big.rsr");
+  ASSERT_GT(big_file.ref(), 0);
   struct Icon {
     int16_t id, rowBytes, height, width;
     int32_t size;

@@ -24,6 +24,8 @@ std::string ErrorTexts() {
 
 class ResourceRead : public ::testing::Test {
  protected:
+  // From an empty chain, whatever files the tests before left open.
+  void SetUp() override { CloseAllResFiles(); }
   void TearDown() override { CloseAllResFiles(); }
   TempFolder dir;
 };

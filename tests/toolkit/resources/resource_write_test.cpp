@@ -28,6 +28,8 @@ Bytes StringList(std::initializer_list<const char*> strings) {
 
 class ResourceWrite : public ::testing::Test {
  protected:
+  // From an empty chain, whatever files the tests before left open.
+  void SetUp() override { CloseAllResFiles(); }
   void TearDown() override { CloseAllResFiles(); }
   TempFolder dir;
 };

@@ -1,0 +1,188 @@
+// A musician's session with the real program as it ships: its own shortcut file, models and
+// resources, started in a fresh home from a working folder of its own, driven by the keys and
+// clicks an X server sends, read back from the files it writes and from the screen's pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/GoldenImage.h"
+#include "support/MenusProgramme.h"
+#include "support/ProgrammeTessaro.h"
+#include "support/ScorePixels.h"
+
+namespace acceptance {
+
+namespace fs = std::filesystem;
+using testsupport::Image;
+using testsupport::NoteLue;
+using testsupport::PixelHead;
+using testsupport::PixelStaff;
+
+inline constexpr int16_t kMenuFichier = 1001, kMenuPartition = 1004;
+inline constexpr int16_t kItemOuvrir = 2, kItemFermer = 4, kItemRecents = 19;
+inline constexpr int16_t kItemModePage = 1;
+inline constexpr int32_t kNoire = 40320, kCroche = 20160, kDoubleCroche = 10080;
+
+// Treble and bass clefs: the staff step (half spaces above the bottom line) of a white-key
+// pitch named by its letter and octave (C4 is middle C).
+inline int PasSolUt(char lettre, int octave, bool cleDeFa) {
+  static const char kLettres[] = "cdefgab";
+  const int diatonique = octave * 7 + static_cast<int>(std::string(kLettres).find(lettre));
+  return diatonique - (cleDeFa ? 2 * 7 + 4 : 4 * 7 + 2);  // G2 or E4 on the bottom line
+}
+
+// The run of the program, its window and its working folder.
+struct Seance {
+  testsupport::Programme p;
+  testsupport::TempFolder travail;
+  Window w = 0;
+  XWindowAttributes a{};
+
+  Seance() { p.travail = travail.path; }
+
+  // Starts the program as a user does (the language already chosen unless told) and waits
+  // for its window and the end of its start; false when no window came.
+  bool Demarre(bool langueChoisie = true, const std::vector<std::string>& args = {}) {
+    p.langue = langueChoisie;
+    p.Prepare();
+    w = testsupport::LanceEtAttend(p, args);
+    if (w == 0) return false;
+    AttendStable();
+    return XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a) != 0;
+  }
+
+  Image Ecran() const { return testsupport::Capture(w, 0, 0, a.width, a.height); }
+
+  // Waits until the window stops changing for 500 ms (at most ms); the last capture.
+  Image AttendStable(int ms = 8000) {
+    XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
+    Image courante = Ecran();
+    auto depuis = std::chrono::steady_clock::now();
+    for (auto t = depuis; testsupport::MsDepuis(t) < ms && testsupport::MsDepuis(depuis) < 500;) {
+      testsupport::Pause(50);
+      Image encore = Ecran();
+      if (encore.pixels != courante.pixels) {
+        courante = encore;
+        depuis = std::chrono::steady_clock::now();
+      }
+    }
+    return courante;
+  }
+
+  // Runs the action and waits for the window to change and settle; false when nothing changed.
+  template <class F>
+  bool Change(F action, Image* apres = nullptr, int ms = 5000) {
+    const Image avant = Ecran();
+    action();
+    const bool vu = testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, ms);
+    Image fin = AttendStable();
+    if (apres != nullptr) *apres = fin;
+    return vu;
+  }
+
+  // Keys as xdotool names them, each sent to the window and shown before the next.
+  bool Touches(std::initializer_list<const char*> keys) {
+    bool toutes = true;
+    for (const char* k : keys)
+      if (!Change([&] { testsupport::Xdotool({"key", "--window", std::to_string(w), k}); })) {
+        ADD_FAILURE() << "the key " << k << " changed nothing on the screen";
+        toutes = false;
+      }
+    return toutes;
+  }
+  void Touche(const char* k) { testsupport::Xdotool({"key", "--window", std::to_string(w), k}); }
+  // A key that only chooses (a duration, a dot, an accidental): nothing to wait for on the screen.
+  void Choisit(const char* k) {
+    Touche(k);
+    AttendStable(1000);
+  }
+  // Quarter notes by their letter keys, after the quarter's digit.
+  bool Noires(std::initializer_list<const char*> notes) {
+    Choisit("3");
+    return Touches(notes);
+  }
+
+  bool Clic(Point pt) {
+    return Change([&] { testsupport::Clique(w, pt); });
+  }
+
+  // Opens the item of a menu of the menu bar by the mouse.
+  bool Menu(int16_t menu, int16_t item) {
+    Point titre{}, point{};
+    if (!testsupport::PointItemMenu(static_cast<int16_t>(a.width), menu, item, &titre, &point)) return false;
+    testsupport::Clique(w, titre);
+    testsupport::Pause(300);
+    return Change([&] { testsupport::Clique(w, point); });
+  }
+
+  // Ctrl+S on a new score: the name typed into the dialog that asks it; the saved file's path,
+  // empty when none was written.
+  std::string SauveSous(const std::string& nom) {
+    const std::string chemin = p.home.path + "/" + nom + ".vor";
+    const Image avant = Ecran();
+    Touche("ctrl+s");
+    for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
+      testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, 3000);
+      AttendStable(2000);
+      testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+      testsupport::Xdotool({"type", "--delay", "60", nom});
+      testsupport::Xdotool({"key", "Return"});
+      testsupport::AttendQue([&] { return fs::exists(chemin); }, 3000);
+    }
+    AttendStable();
+    return fs::exists(chemin) ? chemin : "";
+  }
+
+  // Keeps a capture beside the build for a person to look at after a failure.
+  void Garde(const Image& image, const std::string& nom) const {
+    const std::string chemin = testsupport::BinaryDir() + "/acceptance-" + nom + ".png";
+    testsupport::WritePng(chemin, image);
+    std::printf("capture kept in %s\n", chemin.c_str());
+  }
+
+  void Quitte() { testsupport::QuitteProprement(p, w); }
+};
+
+// The staves of a capture that lie wholly inside it, a space of at least 4 pixels.
+inline std::vector<PixelStaff> Portees(const Image& image) {
+  std::vector<PixelStaff> staves;
+  for (const PixelStaff& s : testsupport::FindPixelStaves(image))
+    if (s.space >= 4 && s.Top() - 2 * s.space >= 0 && s.Bottom() + 2 * s.space < image.height) staves.push_back(s);
+  return staves;
+}
+
+// The heads of `apres` that were not in `avant` (the clefs' and signatures' blobs stay out).
+inline std::vector<PixelHead> NouvellesTetes(const Image& avant, const Image& apres, const std::vector<PixelStaff>& staves) {
+  const std::vector<PixelHead> anciennes = testsupport::FindPixelHeads(avant, staves);
+  std::vector<PixelHead> nouvelles;
+  for (const PixelHead& h : testsupport::FindPixelHeads(apres, staves)) {
+    bool vue = false;
+    for (const PixelHead& o : anciennes) vue = vue || (std::abs(o.cx - h.cx) < 2 && std::abs(o.cy - h.cy) < 2);
+    if (!vue) nouvelles.push_back(h);
+  }
+  return nouvelles;
+}
+
+// The heads of one staff, left to right.
+inline std::vector<PixelHead> TetesDe(const std::vector<PixelHead>& heads, int staff) {
+  std::vector<PixelHead> out;
+  for (const PixelHead& h : heads)
+    if (h.staff == staff) out.push_back(h);
+  return out;
+}
+
+// A window point on a staff step at x (capture coordinates are the window's).
+inline Point PointSurPas(const PixelStaff& s, int pas, int x) {
+  return Point{static_cast<int16_t>(std::lround(s.Bottom() - pas * s.space / 2)), static_cast<int16_t>(x)};
+}
+
+class Acceptance : public testsupport::ProgrammeSousX {};
+
+}  // namespace acceptance

@@ -1,0 +1,111 @@
+// The start and the end of a session: the first start asks the language, chosen by the
+// mouse, and prints nothing but its start times; the new piano score shows both its staves;
+// quitting with unsaved changes asks first.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "acceptance/Seance.h"
+
+namespace acceptance {
+namespace {
+
+// The lines of a text, empty ones left out.
+std::vector<std::string> Lignes(const std::string& texte) {
+  std::vector<std::string> lignes;
+  std::istringstream in(texte);
+  for (std::string l; std::getline(in, l);)
+    if (!l.empty()) lignes.push_back(l);
+  return lignes;
+}
+
+// The first start, from a working folder that holds nothing of the program's: the language
+// chooser comes, a click on English ends it and the program goes on to its score window. It
+// prints only its two start times, and the standard error holds only its journal's start.
+TEST_F(Acceptance, TheFirstStartAsksTheLanguageAndPrintsNoError) {
+  Seance s;
+  s.p.langue = false;
+  s.p.Prepare();
+  s.p.Lance();
+  s.w = s.p.Fenetre();
+  ASSERT_NE(s.w, 0u) << s.p.TexteErreurs();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  const Image chooser = s.AttendStable();
+  ASSERT_EQ(s.p.TexteSortie().find("Init time"), std::string::npos) << "the start ended before a language was chosen";
+  const std::string langue = s.p.DossierUtilisateur() + "/Langue.cfg";
+  EXPECT_FALSE(fs::exists(langue));
+  // English: the first button of the chooser, at its place over the first start's window.
+  testsupport::Clique(s.w, Point{104, 165});
+  s.p.AttendFinDemarrage();
+  const Image apres = s.AttendStable();
+  if (!fs::exists(langue)) s.Garde(chooser, "language-chooser");
+  ASSERT_TRUE(fs::exists(langue)) << "the click on English chose no language";
+  EXPECT_NE(s.p.TexteSortie().find("Init time"), std::string::npos) << "the start did not go on";
+  EXPECT_FALSE(Portees(apres).empty()) << "no staff in the window after the start";
+
+  const std::vector<std::string> sortie = Lignes(s.p.TexteSortie());
+  ASSERT_EQ(sortie.size(), 2u) << s.p.TexteSortie();
+  EXPECT_EQ(sortie[0].rfind("*** Ostinel Starting time : ", 0), 0u) << sortie[0];
+  EXPECT_EQ(sortie[1].rfind("*** Ostinel Init time : ", 0), 0u) << sortie[1];
+  const std::vector<std::string> erreurs = Lignes(s.p.TexteErreurs());
+  ASSERT_EQ(erreurs.size(), 1u) << s.p.TexteErreurs();
+  EXPECT_NE(erreurs[0].find(" Starting"), std::string::npos) << erreurs[0];
+  s.Quitte();
+}
+
+// The bottom-right corner of a box that came over the window: the last row that changed, and
+// the last column that changed on the row just above it.
+Point CoinBasDroit(const Image& avant, const Image& apres) {
+  auto change = [&](int x, int y) {
+    const size_t i = static_cast<size_t>(y) * apres.width + x;
+    return apres.pixels[i] != avant.pixels[i];
+  };
+  Point coin{-1, -1};
+  for (int y = 0; y < apres.height; ++y)
+    for (int x = 0; x < apres.width; ++x)
+      if (change(x, y)) coin.v = static_cast<int16_t>(y);
+  if (coin.v < 4) return coin;
+  for (int x = 0; x < apres.width; ++x)
+    if (change(x, coin.v - 3)) coin.h = static_cast<int16_t>(x);
+  return coin;
+}
+
+// A note typed and Ctrl+Q: the program asks before it quits, and is still running with the
+// question shown; Escape keeps the score, and its window, open. Asked again, Don't Save ends
+// the program at once, cleanly.
+TEST_F(Acceptance, QuittingWithUnsavedChangesAsksFirst) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Noires({"g"});
+  const Image avant = s.AttendStable();
+  s.Touche("ctrl+q");
+  EXPECT_FALSE(s.p.Attend(2000)) << "the program quit without asking, status " << s.p.status;
+  if (s.p.pid < 0) return;
+  const Image question = s.AttendStable();
+  EXPECT_GT(testsupport::NbPixelsDifferents(question, avant), 2000) << "no question on the screen";
+  s.Touches({"Escape"});
+  EXPECT_FALSE(s.p.Attend(1000)) << "Escape quit the program";
+  EXPECT_LT(testsupport::NbPixelsDifferents(s.AttendStable(), avant), 200) << "the score did not come back as it was";
+  if (HasFailure()) s.Garde(question, "quit-question");
+
+  s.Touche("ctrl+q");
+  ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 5000)) << "no second question";
+  const Image encore = s.AttendStable();
+  // Don't Save: the leftmost of the question's three buttons, 296 pixels left of its right
+  // edge and 30 above its bottom.
+  const Point coin = CoinBasDroit(avant, encore);
+  ASSERT_GT(coin.h, 296);
+  testsupport::Clique(s.w, Point{static_cast<int16_t>(coin.v - 30), static_cast<int16_t>(coin.h - 296)});
+  const bool fini = s.p.Attend(5000);
+  if (!fini) {
+    s.Garde(encore, "quit-question-again");
+    s.Garde(s.Ecran(), "quit-after-dont-save");
+  }
+  ASSERT_TRUE(fini) << "Don't Save did not quit\n" << s.p.TexteErreurs();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+}
+
+}  // namespace
+}  // namespace acceptance

@@ -1,0 +1,276 @@
+// Reads music from the pixels of a drawn score, apart from the drawing code: the five lines
+// of each staff from dark rows, filled note heads as blobs about a staff space tall, each
+// head's staff step, the ledger lines beside it and its stem's direction and length.
+// Works on any testsupport::Image (an offscreen, a window capture or a PNG).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "support/GoldenImage.h"
+
+namespace testsupport {
+
+struct PixelStaff {
+  double lines[5] = {0, 0, 0, 0, 0};  // centre y of each line, top to bottom
+  double space = 0;                   // distance between neighbouring lines
+  int left = 0;                       // x extent of the lines
+  int right = 0;
+  double Top() const { return lines[0]; }
+  double Bottom() const { return lines[4]; }
+};
+
+struct PixelHead {
+  int left = 0, top = 0, right = 0, bottom = 0;  // bounding box, inclusive
+  double cx = 0, cy = 0;                         // centre
+  int step = 0;         // half spaces above the staff's bottom line (0 bottom line, 8 top line)
+  int ledgers = 0;      // ledger lines from the staff out to the head, the head's own included
+  int stem = 0;         // 1 up, -1 down, 0 none found
+  double stemSpaces = 0;  // from the head's centre to the stem's far end, in staff spaces
+  int staff = -1;       // index of the staff the head belongs to
+};
+
+// Dark: a pixel whose luminance is below the threshold (0..255).
+inline bool IsDarkPixel(uint32_t argb, int threshold = 150) {
+  const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  return (r * 299 + g * 587 + b * 114) / 1000 < threshold;
+}
+
+// A mask of dark pixels with its run lengths.
+struct DarkMask {
+  int width = 0, height = 0;
+  std::vector<uint8_t> dark;
+  std::vector<int> hrun, vrun;  // length of the horizontal and vertical dark run through a pixel
+  bool At(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height && dark[static_cast<size_t>(y) * width + x] != 0;
+  }
+  int H(int x, int y) const { return hrun[static_cast<size_t>(y) * width + x]; }
+  int V(int x, int y) const { return vrun[static_cast<size_t>(y) * width + x]; }
+};
+
+inline DarkMask MakeDarkMask(const Image& image, int threshold = 150) {
+  DarkMask m;
+  m.width = image.width;
+  m.height = image.height;
+  const size_t n = static_cast<size_t>(m.width) * m.height;
+  m.dark.assign(n, 0);
+  m.hrun.assign(n, 0);
+  m.vrun.assign(n, 0);
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) m.dark[static_cast<size_t>(y) * m.width + x] = IsDarkPixel(image.At(x, y), threshold);
+  for (int y = 0; y < m.height; ++y) {
+    int x = 0;
+    while (x < m.width) {
+      if (!m.At(x, y)) { ++x; continue; }
+      int e = x;
+      while (e < m.width && m.At(e, y)) ++e;
+      for (int i = x; i < e; ++i) m.hrun[static_cast<size_t>(y) * m.width + i] = e - x;
+      x = e;
+    }
+  }
+  for (int x = 0; x < m.width; ++x) {
+    int y = 0;
+    while (y < m.height) {
+      if (!m.At(x, y)) { ++y; continue; }
+      int e = y;
+      while (e < m.height && m.At(x, e)) ++e;
+      for (int i = y; i < e; ++i) m.vrun[static_cast<size_t>(i) * m.width + x] = e - y;
+      y = e;
+    }
+  }
+  return m;
+}
+
+// The staves of the image: rows whose longest dark run is at least minRun pixels (0: half the
+// image width) make lines; five lines at an even spacing make a staff. Top to bottom.
+inline std::vector<PixelStaff> FindPixelStaves(const Image& image, int minRun = 0) {
+  const DarkMask m = MakeDarkMask(image);
+  if (minRun <= 0) minRun = image.width / 2;
+  struct Line { double y; int left, right; };
+  std::vector<Line> lines;
+  int y = 0;
+  while (y < m.height) {
+    auto longest = [&](int row, int* l, int* r) {
+      int best = 0;
+      for (int x = 0; x < m.width; ++x)
+        if (m.At(x, row) && (x == 0 || !m.At(x - 1, row)) && m.H(x, row) > best) {
+          best = m.H(x, row);
+          *l = x;
+          *r = x + best - 1;
+        }
+      return best;
+    };
+    int l = 0, r = 0;
+    if (longest(y, &l, &r) < minRun) { ++y; continue; }
+    int e = y, left = l, right = r;
+    while (e + 1 < m.height) {
+      int l2 = 0, r2 = 0;
+      if (longest(e + 1, &l2, &r2) < minRun) break;
+      left = std::min(left, l2);
+      right = std::max(right, r2);
+      ++e;
+    }
+    lines.push_back({(y + e) / 2.0, left, right});
+    y = e + 1;
+  }
+  std::vector<PixelStaff> staves;
+  size_t i = 0;
+  while (i + 4 < lines.size()) {
+    const double gap = lines[i + 1].y - lines[i].y;
+    bool even = gap >= 3;
+    for (size_t k = 1; k < 4 && even; ++k)
+      even = std::fabs((lines[i + k + 1].y - lines[i + k].y) - gap) <= 1.5;
+    if (!even) { ++i; continue; }
+    PixelStaff s;
+    for (int k = 0; k < 5; ++k) s.lines[k] = lines[i + k].y;
+    s.space = (s.lines[4] - s.lines[0]) / 4.0;
+    s.left = lines[i].left;
+    s.right = lines[i].right;
+    for (int k = 1; k < 5; ++k) {
+      s.left = std::max(s.left, lines[i + k].left);
+      s.right = std::min(s.right, lines[i + k].right);
+    }
+    staves.push_back(s);
+    i += 5;
+  }
+  return staves;
+}
+
+// The staff a y belongs to: the nearest staff by its middle line.
+inline int NearestPixelStaff(const std::vector<PixelStaff>& staves, double y) {
+  int best = -1;
+  double d = 1e9;
+  for (size_t i = 0; i < staves.size(); ++i) {
+    const double e = std::fabs(y - staves[i].lines[2]);
+    if (e < d) { d = e; best = static_cast<int>(i); }
+  }
+  return best;
+}
+
+namespace scorepixels_detail {
+
+// Stem beside a head: the longest thin vertical run in the columns at either edge of the head
+// that leaves the head upward or downward. Sets stem and stemSpaces.
+inline void MeasureStem(const DarkMask& m, double space, PixelHead* h) {
+  const int thin = std::max(2, static_cast<int>(space / 3));
+  int bestLen = 0;
+  for (int x = h->left - 2; x <= h->right + 2; ++x) {
+    if (x < 0 || x >= m.width) continue;
+    const bool edge = x <= h->left + 2 || x >= h->right - 2;
+    if (!edge) continue;
+    for (int y0 = h->top; y0 <= h->bottom; ++y0) {
+      if (!m.At(x, y0)) continue;
+      int top = y0, bottom = y0;
+      while (top - 1 >= 0 && m.At(x, top - 1)) --top;
+      while (bottom + 1 < m.height && m.At(x, bottom + 1)) ++bottom;
+      // The run must be thin where it leaves the head.
+      auto thinAt = [&](int y) { return m.H(x, y) <= thin || m.H(x, y) >= static_cast<int>(space * 2.5); };
+      const int up = h->top - top, down = bottom - h->bottom;
+      if (up > down && up > bestLen && up >= space / 2 && thinAt(h->top - up / 2)) {
+        bestLen = up;
+        h->stem = 1;
+        h->stemSpaces = (h->cy - top) / space;
+      } else if (down > up && down > bestLen && down >= space / 2 && thinAt(h->bottom + down / 2)) {
+        bestLen = down;
+        h->stem = -1;
+        h->stemSpaces = (bottom - h->cy) / space;
+      }
+      y0 = bottom;
+    }
+  }
+}
+
+// Ledger lines: thin dark rows beyond the staff, just outside the head on the side away from
+// the stem, between the staff and the head's far edge.
+inline void CountLedgers(const DarkMask& m, const PixelStaff& s, PixelHead* h) {
+  const int x = h->stem < 0 ? h->right + 1 : h->left - 1;
+  if (x < 0 || x >= m.width) return;
+  const int thick = std::max(2, static_cast<int>(s.space / 3));
+  const bool above = h->cy < s.Top();
+  const int from = above ? h->top : static_cast<int>(s.Bottom() + s.space / 3);
+  const int to = above ? static_cast<int>(s.Top() - s.space / 3) : h->bottom;
+  int count = 0;
+  int y = std::max(0, from);
+  while (y <= to && y < m.height) {
+    // A row counts when the pixel is dark in a thin vertical run and, at either side
+    // of the column, the run is part of a horizontal stroke.
+    if ((m.At(x, y) || m.At(x - 1, y)) && (m.At(x, y) ? m.V(x, y) : m.V(x - 1, y)) <= thick) {
+      ++count;
+      while (y <= to && (m.At(x, y) || m.At(x - 1, y))) ++y;
+    } else {
+      ++y;
+    }
+  }
+  h->ledgers = count;
+}
+
+}  // namespace scorepixels_detail
+
+// Filled note heads: blobs of pixels that lie in both a vertical and a horizontal dark run of
+// at least 0.55 space, sized about one space high and one to two wide, between x from..to
+// (to 0: the image width). Each is given its staff, step, ledger lines and stem. Left to right.
+inline std::vector<PixelHead> FindPixelHeads(const Image& image, const std::vector<PixelStaff>& staves,
+                                             int from = 0, int to = 0) {
+  std::vector<PixelHead> heads;
+  if (staves.empty()) return heads;
+  if (to <= 0 || to > image.width) to = image.width;
+  const DarkMask m = MakeDarkMask(image);
+  const double space = staves[0].space;
+  const int minRun = static_cast<int>(space * 0.55);
+  std::vector<uint8_t> core(static_cast<size_t>(m.width) * m.height, 0);
+  for (int y = 0; y < m.height; ++y)
+    for (int x = from; x < to; ++x)
+      if (m.At(x, y) && m.H(x, y) >= minRun && m.V(x, y) >= minRun) core[static_cast<size_t>(y) * m.width + x] = 1;
+  std::vector<uint8_t> seen(core.size(), 0);
+  std::vector<int> stack;
+  for (int y = 0; y < m.height; ++y)
+    for (int x = from; x < to; ++x) {
+      const size_t i = static_cast<size_t>(y) * m.width + x;
+      if (core[i] == 0 || seen[i] != 0) continue;
+      PixelHead h;
+      h.left = h.right = x;
+      h.top = h.bottom = y;
+      long sx = 0, sy = 0, n = 0;
+      stack.assign(1, static_cast<int>(i));
+      seen[i] = 1;
+      while (!stack.empty()) {
+        const int p = stack.back();
+        stack.pop_back();
+        const int px = p % m.width, py = p / m.width;
+        sx += px;
+        sy += py;
+        ++n;
+        h.left = std::min(h.left, px);
+        h.right = std::max(h.right, px);
+        h.top = std::min(h.top, py);
+        h.bottom = std::max(h.bottom, py);
+        const int nx[4] = {px - 1, px + 1, px, px};
+        const int ny[4] = {py, py, py - 1, py + 1};
+        for (int k = 0; k < 4; ++k) {
+          if (nx[k] < from || nx[k] >= to || ny[k] < 0 || ny[k] >= m.height) continue;
+          const size_t q = static_cast<size_t>(ny[k]) * m.width + nx[k];
+          if (core[q] != 0 && seen[q] == 0) {
+            seen[q] = 1;
+            stack.push_back(static_cast<int>(q));
+          }
+        }
+      }
+      const int w = h.right - h.left + 1, hh = h.bottom - h.top + 1;
+      if (hh < space * 0.6 || hh > space * 1.6 || w < space * 0.8 || w > space * 2.2) continue;
+      if (n < w * hh / 2) continue;  // a head fills most of its box
+      h.cx = static_cast<double>(sx) / n;
+      h.cy = (h.top + h.bottom) / 2.0;
+      h.staff = NearestPixelStaff(staves, h.cy);
+      const PixelStaff& s = staves[static_cast<size_t>(h.staff)];
+      h.step = static_cast<int>(std::lround((s.Bottom() - h.cy) / (s.space / 2)));
+      scorepixels_detail::MeasureStem(m, s.space, &h);
+      if (h.step < 0 || h.step > 8) scorepixels_detail::CountLedgers(m, s, &h);
+      heads.push_back(h);
+    }
+  std::sort(heads.begin(), heads.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  return heads;
+}
+
+}  // namespace testsupport
