@@ -46,9 +46,14 @@ bool NameByteKept(unsigned char c) {
 }
 
 // Opens the user's queue. The queue is private: one that another user owns is
-// refused, and one this user owns is narrowed to mode 0600.
+// refused, and one this user owns is narrowed to mode 0600. A new queue holds 10 paths
+// of the toolkit's path size: every copy of the user has one, and the system limits the
+// bytes of all of them together.
 mqd_t OpenUserQueue(const char* name) {
-  mqd_t q = mq_open(name, O_RDWR | O_CREAT | O_NONBLOCK, 0600, nullptr);
+  mq_attr attr{};
+  attr.mq_maxmsg = 10;
+  attr.mq_msgsize = kIxelPathBufferSize;
+  mqd_t q = mq_open(name, O_RDWR | O_CREAT | O_NONBLOCK, 0600, &attr);
   if (q == kNoQueue) return q;
   struct stat st;
   if (fstat(q, &st) != 0 || st.st_uid != geteuid() ||

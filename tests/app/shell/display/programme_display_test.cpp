@@ -92,6 +92,13 @@ void EnvoieFermetureGestionnaire(Window w, Display* d = testsupport::OutsideDisp
 
 bool Contient(const std::string& texte, const std::string& part) { return texte.find(part) != std::string::npos; }
 
+// Waits until the window's drawing has settled (two captures 300 ms apart the same).
+void AttendCalme(Window w) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a)) return;
+  testsupport::AttendStable([&] { return Capture(w, 0, 0, a.width, a.height); }, 300);
+}
+
 // The single-instance queue of the run: its user, display, home and settings.
 bool FileInstanceExiste(const Programme& p) {
   struct Valeur {
@@ -279,7 +286,7 @@ TEST_F(ProgrammeDisplay, ShowsTheNewDocumentInItsWindow) {
   Window w = p.Fenetre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
-  Pause(500);
+  AttendCalme(w);
   // The window is fitted to its content: the full width of the screen below the menu bar.
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
@@ -328,22 +335,28 @@ TEST_F(ProgrammeDisplay, WithoutADisplayItSaysSoAndMakesNoUserFile) {
   }
 }
 
+// A second start with the run's display, home and settings hands it a path and ends at once;
+// the run opens it. The path.
+std::string SecondDepartRemetUnChemin(Programme& premier) {
+  Programme second;
+  second.display = premier.display;
+  second.racine = premier.Maison();
+  std::string chemin = premier.home.path + "/Etude.vor";
+  testsupport::WriteFileText(chemin, "");
+  second.Lance({chemin});
+  EXPECT_TRUE(second.Attend(10000)) << "the second start still runs";
+  EXPECT_EQ(second.status, 0) << second.TexteErreurs();
+  EXPECT_EQ(second.TexteSortie().find("Starting time"), std::string::npos);
+  EXPECT_TRUE(AttendQue([&] { return Contient(premier.TexteSortie(), "[" + chemin + "]"); })) << premier.TexteSortie();
+  return chemin;
+}
+
 TEST_F(ProgrammeDisplay, ASecondStartHandsItsPathToTheFirstAndEnds) {
   Programme premier;
   Window w = premier.Demarre();
   ASSERT_NE(w, 0u) << premier.TexteErreurs();
 
-  // The second start shares the first one's display, home and settings.
-  Programme second;
-  second.racine = premier.home.path;
-  std::string chemin = second.home.path + "/Etude.vor";
-  testsupport::WriteFileText(chemin, "");
-  second.Lance({chemin});
-  ASSERT_TRUE(second.Attend(5000));
-  EXPECT_EQ(second.status, 0) << second.TexteErreurs();
-  EXPECT_EQ(second.TexteSortie().find("Starting time"), std::string::npos);
-  for (auto t = Clock::now(); MsDepuis(t) < 3000 && premier.TexteSortie().find(chemin) == std::string::npos;) Pause(10);
-  EXPECT_NE(premier.TexteSortie().find("[" + chemin + "]"), std::string::npos) << premier.TexteSortie();
+  SecondDepartRemetUnChemin(premier);
 
   EnvoieFermetureGestionnaire(w);
   ASSERT_TRUE(premier.Attend(2000));
@@ -415,16 +428,7 @@ TEST_F(ProgrammeDisplay, CopiesOnTwoDisplaysOrWithTwoHomesEachRunTheirOwn) {
     EXPECT_FALSE(p->Attend(0)) << p->TexteErreurs();
   }
   // Each copy takes what a later start of its own display and settings hands over.
-  Programme second;
-  second.racine = autreMaison.home.path;
-  std::string chemin = autreMaison.home.path + "/Etude.vor";
-  testsupport::WriteFileText(chemin, "");
-  second.Lance({chemin});
-  ASSERT_TRUE(second.Attend(10000));
-  EXPECT_EQ(second.status, 0) << second.TexteErreurs();
-  EXPECT_TRUE(AttendQue([&] { return Contient(autreMaison.TexteSortie(), "[" + chemin + "]"); }, 5000))
-      << autreMaison.TexteSortie();
-  EXPECT_FALSE(Contient(ici.TexteSortie(), chemin));
+  EXPECT_FALSE(Contient(ici.TexteSortie(), SecondDepartRemetUnChemin(autreMaison)));
 
   for (Display* d : {testsupport::OutsideDisplay(), autre})
     for (Window w : testsupport::FenetresDeTitre(d, kTitre)) EnvoieFermetureGestionnaire(w, d);
@@ -601,7 +605,7 @@ TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
   std::printf("start-up: first drawn window %.0f ms after exec; program's own lines:\n%s", dessine, out.c_str());
 
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  Pause(500);
+  AttendCalme(w);
   // The quieter of two 5 s windows: a busy machine's passing stir does not count.
   double reveils = 1e9, cpu = 1e9;
   for (int fenetre = 0; fenetre < 2; ++fenetre) {
@@ -754,7 +758,7 @@ testsupport::Image CapturePortees(Window w) { return Capture(w, 0, 44, 1000, 240
 
 void Deplace(Window w, Point p) {
   testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
-  Pause(500);
+  AttendCalme(w);
 }
 
 // Waits (3 s at most) for a document window to be drawn or gone.
@@ -770,7 +774,7 @@ Window LanceSurFichier(Programme& p, const std::string& chemin, int16_t* largeur
   if (w == 0) return 0;
   p.AttendFinDemarrage();
   if (!AttendDocument(w, true)) return 0;
-  Pause(500);
+  AttendCalme(w);
   XWindowAttributes a{};
   if (!XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a)) return 0;
   *largeur = static_cast<int16_t>(a.width);
@@ -806,7 +810,7 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   // The start has finished: only the marker of an unclean end stays while it runs.
   EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/TessCrsh.txt"));
   EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessoStartupErr.txt"));
-  Pause(500);
+  AttendCalme(w);
   const testsupport::Image ouvert = CaptureDocument(w), portees = CapturePortees(w);
   const testsupport::Image titre = CaptureTitre(w);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_opened_score", ouvert, 8, 400));
@@ -899,7 +903,7 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
     ouvert = AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; }, 2000);
   }
   ASSERT_TRUE(ouvert) << "File > Open... opened no window";
-  Pause(500);
+  AttendCalme(w);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_opened_score", CaptureDocument(w), 8, 400));
 
   ASSERT_TRUE(Touche(w, "ctrl+w"));
@@ -930,7 +934,7 @@ TEST_F(ProgrammeDisplay, QuitWithAModifiedScoreAsksAndCancelKeepsItRunning) {
   Window w = p.Fenetre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   p.AttendFinDemarrage();
-  Pause(500);
+  AttendCalme(w);
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   ASSERT_TRUE(Touche(w, "ctrl+x"));
   ASSERT_TRUE(Touche(w, "ctrl+q"));
@@ -995,7 +999,7 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   p.AttendFinDemarrage();
   shift.Relache();
   for (auto t = Clock::now(); MsDepuis(t) < 5000 && !Contient(p.TexteSortie(), "[" + modifie + "]");) Pause(20);
-  Pause(500);
+  AttendCalme(w);
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   ASSERT_TRUE(Touche(w, "ctrl+x"));
   auto crash = Clock::now();
@@ -1049,17 +1053,17 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   // The second run crashed before its start was over: the start first asks whether to reset
   // the settings (Return keeps them).
   ASSERT_TRUE(Touche(w, "Return"));
-  Pause(500);
+  AttendCalme(w);
   EXPECT_FALSE(Contient(r.TexteSortie(), "Init time"));  // the report question waits
   ASSERT_TRUE(Touche(w, "Escape"));
-  Pause(500);
+  AttendCalme(w);
   EXPECT_FALSE(Contient(r.TexteSortie(), "Init time"));  // the second question waits
   ASSERT_TRUE(Touche(w, "Return"));
   r.AttendFinDemarrage();
   ASSERT_TRUE(Contient(r.TexteSortie(), "Init time")) << r.TexteSortie() << r.TexteErreurs();
   EXPECT_TRUE(DossiersSecours(r).empty());
   // The modified score is in front under its own name: a save writes its changes there.
-  Pause(500);
+  AttendCalme(w);
   ASSERT_TRUE(Touche(w, "ctrl+s"));
   for (auto t = Clock::now(); MsDepuis(t) < 3000 && NotesDuFichier(modifie) != 0;) Pause(50);
   EXPECT_EQ(NotesDuFichier(modifie), 0);
@@ -1104,7 +1108,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   Window w = p.Fenetre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   p.AttendFinDemarrage();
-  Pause(500);
+  AttendCalme(w);
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   PointMenu accroche{1005, 3};
@@ -1117,7 +1121,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
 
   const testsupport::Image titre = CaptureTitre(w);
   ASSERT_TRUE(Touche(w, "ctrl+n"));
-  Pause(500);
+  AttendCalme(w);
   for (const char* k : {"Down", "c", "d", "e", "r", "f", "g"}) ASSERT_TRUE(Touche(w, k));
   for (const char* k : {"ctrl+z", "ctrl+z", "ctrl+y"}) ASSERT_TRUE(Touche(w, k));
   Pause(300);
@@ -1153,7 +1157,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   w = q.Fenetre();
   ASSERT_NE(w, 0u) << q.TexteErreurs();
   q.AttendFinDemarrage();
-  Pause(500);
+  AttendCalme(w);
   for (const char* k : {"Down", "End", "g", "ctrl+s"}) ASSERT_TRUE(Touche(w, k));
   EXPECT_TRUE(AttendQue([&] { return NotesPortee(chemin, 1).size() == attendues.size() + 1; }, 3000));
   for (const char* k : {"ctrl+z", "ctrl+s"}) ASSERT_TRUE(Touche(w, k));
@@ -1200,7 +1204,7 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   const testsupport::Image avantZoom = CaptureDocument(w);
   ChoisitSousMenu(w, menu, menu.zoom, menu.zoom200);
   EXPECT_TRUE(AttendQue([&] { return CaptureDocument(w).pixels != avantZoom.pixels; })) << "200 % changed nothing";
-  Pause(500);
+  AttendCalme(w);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_zoom_200", CaptureDocument(w), 8, 400));
 
   const testsupport::Image avant = dialogue();
@@ -1326,7 +1330,7 @@ TEST_F(ProgrammeDisplay, SplitPanesShowTheSameEditAndTheArrowScrollsWhilePlaying
   testsupport::Xdotool({"mouseup", "1"});
   // The right half now starts a pane of its own: its staves begin again with their clefs.
   EXPECT_TRUE(AttendQue([&] { return Differences(droite(), avantDroite) > 200; })) << "the window was not split";
-  Pause(500);
+  AttendCalme(w);
 
   // The notes cleared, then one typed at the start.
   for (const char* k : {"ctrl+a", "Delete", "Down"}) ASSERT_TRUE(Touche(w, k));
@@ -1378,14 +1382,14 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   PointMenu recherche{1011, 2};
   const Window w = DemarreAvecMenu(p, &recherche);
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(500);
+  AttendCalme(w);
   const testsupport::Image avant = Capture(w, 60, 60, 500, 460);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Clique(w, recherche.titre);
   Clique(w, recherche.point);
   ASSERT_TRUE(AttendQue([&] { return Capture(w, 60, 60, 500, 460).pixels != avant.pixels; }))
       << p.TexteErreurs();
-  Pause(500);
+  AttendCalme(w);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   testsupport::Xdotool({"type", "--window", std::to_string(w), "--delay", "80", "tempo"});
   // The search starts half a second after the last key and takes a few idle turns: the
@@ -1427,7 +1431,7 @@ TEST_F(ProgrammeDisplay, TheHelpMenuOpensTheForumPage) {
   PointMenu forum{1011, 11};
   const Window w = DemarreAvecMenu(p, &forum);
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(500);
+  AttendCalme(w);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Clique(w, forum.titre);
   Clique(w, forum.point);
@@ -1492,7 +1496,7 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
   Programme p;
   Window w = p.Demarre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(500);
+  AttendCalme(w);
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   const PointsAPropos menu = PointsMenuAPropos(static_cast<int16_t>(a.width));
@@ -1510,7 +1514,7 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
     boite = Difference(avant, Capture(w, 0, kHaut, a.width, hauteur));
     return boite.right - boite.left >= 400 && boite.bottom - boite.top >= 300;
   })) << "no about box\n" << p.TexteSortie() << p.TexteErreurs();
-  Pause(500);
+  AttendCalme(w);
   boite = Difference(avant, Capture(w, 0, kHaut, a.width, hauteur));
   // The title bar, the name, the version, the sound base and the motto: above the times.
   EXPECT_TRUE(testsupport::MatchesGolden("programme_about_box",
