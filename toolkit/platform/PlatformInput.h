@@ -18,7 +18,7 @@ uint32_t CountMouseButtonQueries();
 // Time in ticks of the X11 event being handled, 0 when none.
 uint32_t GetPlatformEventTime();
 // Stores an X11 event time given in milliseconds (0 ends the event).
-void SetPlatformEventTime(uint32_t ms);
+void SetPlatformEventTime(uint64_t ms);
 
 // -1: no auto-repeat key events on this platform.
 int32_t GetAutoRepeatKey();
