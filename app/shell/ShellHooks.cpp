@@ -173,8 +173,10 @@ void InstalleRappelsPorteesParticulieresShell() {
 
 
 
-// Least form: still installs engine functions in the tables docs/pending.md names.
-void InstallShellHooks() {
+namespace {
+
+// The toolkit's hooks and the file, settings and score-tool services.
+void InstalleHooksFichiersShell() {
   IxelAppHooks hooks{};
   hooks.collapse = ShowCollapse;
   hooks.debugTrace = TraceDeveloppeur;
@@ -205,6 +207,10 @@ void InstallShellHooks() {
   InstalleRappelsHistoriqueFichiers();
   InstalleRappelsReglages();
   InstalleOutilsPartition();
+}
+
+// Printing, the print preview, page setup and the fitting of pages.
+void InstalleHooksPagesShell() {
 
   RappelsImpression impression{};
   impression.protegee = IsImpressionProtegee;
@@ -283,6 +289,11 @@ void InstallShellHooks() {
     Avertissement(nullptr, 0, texte);
   };
   InstalleRappelsAjustementPages(ajustement);
+}
+
+// The engine's calls to the shell: reports, undo, windows, palettes, dialogs and the
+// model's notifications.
+void InstalleEngineHooksShell() {
 
   EngineHooks engine{};
   engine.bigBadError = BigBadError;
@@ -351,6 +362,15 @@ void InstallShellHooks() {
   InstalleServicesDialogues(services);
   InstalleRappelsRapportShell();
   InstalleObservateursModele();
+}
+
+}  // namespace
+
+// Least form: still installs engine functions in the tables docs/pending.md names.
+void InstallShellHooks() {
+  InstalleHooksFichiersShell();
+  InstalleHooksPagesShell();
+  InstalleEngineHooksShell();
   // The piano keyboard's labels: the first letter of the key that plays each note.
   RappelsClavierVirtuel clavier{};
   clavier.toucheNote = [](int32_t note) -> char {
