@@ -19,9 +19,11 @@ void SetXEnabled(Boolean enabled);
 uint16_t GetModifierState();
 // Adds bits to the modifier state.
 void SetModifierBits(uint16_t bits);
-// 16 bytes: bit k mod 32 of the big-endian 32-bit word k / 32 for key code k held down.
+// 16 bytes: bit k mod 32 of the big-endian 32-bit word k / 32 for key code k held down, read
+// from the toolkit's key map (the one GetKeys reads), which the pump writes.
 void GetKeyMapState(uint8_t out[16]);
-// A negative symbol clears the map and the modifiers but 0x8000.
+// Marks the key of a symbol held or released; a negative symbol clears the map and the
+// modifiers but 0x8000.
 void SetKeyMapBit(int32_t symbol, Boolean down);
 void ReleaseModifier(uint16_t bits);
 
@@ -31,6 +33,8 @@ void ReleaseModifier(uint16_t bits);
 uint32_t TranslateKey(int32_t keyCode, uint32_t symbol, uint8_t character, Boolean press = true);
 // The key code of an X key symbol (table entry, else the synthetic code).
 int32_t KeyCodeOfSymbol(uint32_t symbol);
+// The key code of a key event: its symbol now, its unshifted and shifted symbols.
+int32_t KeyCodeOfKeySyms(uint32_t symbol, uint32_t unshifted, uint32_t shifted);
 // Name of a key code in MacRoman, at most size - 1 bytes (size 32 or more).
 void GetKeyCodeName(int16_t code, char* dst, size_t size = 32);
 
