@@ -27,6 +27,8 @@ void VerifieSystemesDePiano(const std::vector<PixelStaff>& staves, const char* v
   }
 }
 
+// The new piano score in Score > Page view, then in the print preview enlarged by its zoom
+// key: every system shows both staves of the grand staff; Escape leaves the preview.
 TEST_F(Acceptance, ThePageViewAndThePrintPreviewShowBothStavesOnEverySystem) {
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
