@@ -26,6 +26,9 @@ void GetKeyMapState(uint8_t out[16]);
 // modifiers but 0x8000.
 void SetKeyMapBit(int32_t symbol, Boolean down);
 void ReleaseModifier(uint16_t bits);
+// Marks held the keys the X server reports down while the window has the keyboard, for a
+// loop that reads the keys without pumping (their events, read later, keep the map right).
+void MergeServerHeldKeys();
 
 // The message of a key: bits 16-31 the UTF-16 character, 8-15 the key code, 0-7 the
 // MacRoman character; 0 when nothing is to be posted (dead keys, Alt code digits).

@@ -49,4 +49,6 @@ void SetPlatformEventTime(uint64_t ms) {
   gEventTicks.store(ms == 0 ? 0 : TicksFromMilliseconds(ms));
 }
 
+void RefreshHeldKeys() { MergeServerHeldKeys(); }
+
 int32_t GetAutoRepeatKey() { return -1; }

@@ -1,5 +1,6 @@
 #include "toolkit/platform/IxelEventPump.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <sys/select.h>
@@ -605,6 +606,20 @@ void SetKeyMapBit(int32_t symbol, Boolean down) {
   }
   const KeySymEntry* e = EntryOf(static_cast<uint32_t>(symbol));
   if (e) SetCodeDown(e->value >> 8, down);
+}
+
+void MergeServerHeldKeys() {
+  Display* display = X11Display();
+  if (!display || !X11DisplayWindow() || !gPump.xEnabled || !gFocused) return;
+  char keys[32];
+  XQueryKeymap(display, keys);
+  for (int key = 8; key < 256; ++key) {
+    if (!(keys[key / 8] & (1 << (key % 8)))) continue;
+    const KeyCode kc = static_cast<KeyCode>(key);
+    const uint32_t unshifted = static_cast<uint32_t>(XkbKeycodeToKeysym(display, kc, 0, 0));
+    const uint32_t shifted = static_cast<uint32_t>(XkbKeycodeToKeysym(display, kc, 0, 1));
+    if (unshifted != NoSymbol) SetCodeDown(KeyCodeOfKeySyms(unshifted, unshifted, shifted), true);
+  }
 }
 
 void ReleaseModifier(uint16_t bits) {
