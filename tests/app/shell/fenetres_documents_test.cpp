@@ -23,6 +23,7 @@
 #include "engine/files/PartitionFichier.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/prefs/accompagnement/DialogueAccompagnement.h"
+#include "engine/score/Clef.h"
 #include "engine/score/Partition.h"
 #include "support/DialogScript.h"
 #include "support/MenuBarReset.h"
@@ -102,6 +103,9 @@ TEST_F(FenetresDocuments, ANewWindowCarriesItsDocumentAndOneStaff) {
   EXPECT_FALSE(doc->window->window.visible);
   ASSERT_NE(doc->currentScore, nullptr);
   EXPECT_EQ((*doc->currentScore)->staffCount, 1);
+  ClefRecord clef{};
+  GetClefPortee((*doc->currentScore)->staves[0], 0, &clef);
+  EXPECT_EQ(clef.type, ClefSol);  // a staff without a clef would place no note
   EXPECT_EQ(doc->toucheFenetre, '1');
   EXPECT_NE(doc->barreDefilementH, nullptr);
   EXPECT_NE(doc->barreDefilementV, nullptr);

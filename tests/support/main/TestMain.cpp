@@ -2,7 +2,13 @@
 // (and, in programs that link the engine, the engine's and the shell's) process-wide state
 // between tests.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/TestEnvironment.h"
@@ -29,10 +35,36 @@ class CurrentPortKeeper : public ::testing::EmptyTestEventListener {
   PortRecord* test_ = nullptr;
 };
 
+// Each process gets a home of its own inside the run's home: programs and their shards run
+// side by side, and a settings file written by one must not be read by another.
+std::string gOwnHome;
+pid_t gOwnHomeProcess = 0;
+
+// A forked child that exits leaves the home to the test program.
+void RemoveOwnHome() {
+  std::error_code error;
+  if (!gOwnHome.empty() && getpid() == gOwnHomeProcess) std::filesystem::remove_all(gOwnHome, error);
+}
+
+void TakeOwnHome() {
+  const char* home = getenv("HOME");
+  std::string base = home && *home ? home : "/tmp";
+  std::string templ = base + "/run-XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr) {
+    perror("the test program's home");
+    return;
+  }
+  gOwnHome = templ;
+  gOwnHomeProcess = getpid();
+  setenv("HOME", gOwnHome.c_str(), 1);
+  atexit(RemoveOwnHome);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  TakeOwnHome();
   std::vector<int32_t (*)()> resets = {ResetToolkitGlobals};
 #ifdef TESSARO_TEST_ENGINE
   resets.insert(resets.begin(), ResetEngineGlobals);
