@@ -247,7 +247,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -950:
     case -949:
     case -948: {
-      // Sharp, flat and natural for the next notes; the same key again takes it back.
+      // Flat, sharp and natural for the next notes; the same key again takes it back.
       const uint8_t choix = code == -950 ? 3 : code == -949 ? 1 : 0;
       SetAlterationSaisie(GetAlterationSaisie() == choix ? 2 : choix);
       return 0;
