@@ -12,6 +12,7 @@ set(TESSARO_UNITY_SKIP
   app/prefs/ReglagesMidiAvances.cpp                       # kFichier is also defined in app/prefs/GraphicSetupCfg.cpp
   app/prefs/SetupTheme.cpp                                # kPaletteLigneAide is also defined in app/prefs/DialoguePreferences.cpp
   app/shell/ClicsNavigation.cpp                           # kLargeurPopup is also defined in app/shell/BarreEtat.cpp
+  app/shell/Commandes.cpp                                 # R is also defined in another file of its batch
   app/shell/CommandesEdition.cpp                          # kAnnulMesures is also defined in app/shell/Commandes.cpp
   app/shell/CommandesExternes.cpp                         # EtatCommandes is also defined in app/shell/Commandes.cpp
   app/shell/CommandesMesures.cpp                          # kMessageAllerMesure is also defined in app/shell/ClicsNavigation.cpp

@@ -1,10 +1,12 @@
 #include "app/shell/Commandes.h"
 #include "app/shell/InfosDocument.h"
+#include "app/shell/TableCommandes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/FenetresPalettes.h"
@@ -71,6 +73,13 @@ namespace {
 constexpr uint32_t kAnnulNotes = 512;
 constexpr uint32_t kAnnulHauteurs = 528;
 constexpr uint32_t kAnnulMesures = static_cast<uint32_t>(-0x40009);
+// A row's last item when it serves every item from its first on.
+constexpr int16_t kJusquAuDernier = 32767;
+// The script menus after the Scripts menu.
+constexpr int16_t kPremierMenuScript = 20000;
+constexpr int16_t kDernierMenuScript = 20099;
+// Longest unrolled play order the exports take.
+constexpr int32_t kOrdreLectureMax = 9000;
 
 struct EtatCommandes {
   DerniereCommande derniere{};
@@ -88,40 +97,42 @@ void EtapeCommande(DocumentPartition* doc, uint32_t options, int16_t nom) {
   RememberUndoStep(doc, options, nom, 1);
 }
 
-// The pitch menu: semitones and octaves of the selected notes.
-void CommandeMenuHauteur(DocumentPartition* doc, int16_t item) {
+void ScriptDuMenu(const ContexteCommande& c) { CommandeItemScript(c.choix.menu, c.choix.item); }
+void Rien(const ContexteCommande&) {}
+
+void CommandeAPropos(const ContexteCommande&) { DialogueAPropos(); }
+
+void CommandeSupprimeFichier(const ContexteCommande&) { SupprimeFichierChoisi(); }
+
+void CommandeReconnaissance(const ContexteCommande&) {
+  LanceReconnaissance();
+  MetAJourMenus();
+}
+
+void CommandeProtection(const ContexteCommande& c) {
+  if (c.doc != nullptr && DialogueProtectionDocument(c.doc)) ActiveDocument(c.doc, nullptr);
+}
+
+void CommandeTitres(const ContexteCommande& c) {
+  if (c.doc != nullptr && DialogueTitresDocument(c.doc, true)) ActiveDocument(c.doc, nullptr);
+}
+
+void CommandeMiseEnPage(const ContexteCommande& c) {
+  if (c.doc != nullptr && DialogueMiseEnPageDocument(c.doc, 0)) RedessineDocument(c.doc);
+}
+
+void CommandeQuitte(const ContexteCommande&) {
+  if (QuitRequest()) std::exit(0);
+}
+
+// The selected notes move by the semitones, or by the staff steps, of the row's parameter;
+// the undo step is named by the direction.
+void DeplaceHauteurs(DocumentPartition* doc, int16_t demi, int16_t degres) {
   PartitionHandle score = Partition(doc);
-  int16_t demi = 0;
-  switch (item) {
-    case 1:
-    case 2:
-      demi = item == 1 ? 1 : -1;
-      // Repeated steps of one semitone make one undo step.
-      if (GetLastUndoStepKind(doc) != static_cast<uint16_t>(item == 1 ? 7 : 8))
-        EtapeCommande(doc, kAnnulHauteurs, item == 1 ? 7 : 8);
-      break;
-    case 3:
-    case 4:
-      if (GetLastUndoStepKind(doc) != static_cast<uint16_t>(item == 3 ? 165 : 166))
-        EtapeCommande(doc, kAnnulHauteurs, item == 3 ? 165 : 166);
-      break;
-    case 5:
-    case 6:
-      demi = item == 5 ? 12 : -12;
-      EtapeCommande(doc, kAnnulHauteurs, item == 5 ? 10 : 11);
-      break;
-    case 8:
-      DialogueChoixAccord(doc, -1, -1, ReglagesGeneraux().EchoNotePosee != 0);
-      MetAJourPalettes();
-      return;
-    default:
-      CommandeItemScript(129, item);
-      return;
-  }
   DebutBlocageMaj(score);
   InvalideZonePartition(doc, 1);
-  if (item == 3 || item == 4)
-    DeplaceSelectionDegres(score, item == 3 ? 1 : -1, 0);
+  if (degres != 0)
+    DeplaceSelectionDegres(score, degres, 0);
   else
     TransposeSelection(score, demi, 1);
   InvalideZonePartition(doc, 1);
@@ -129,336 +140,569 @@ void CommandeMenuHauteur(DocumentPartition* doc, int16_t item) {
   ActiveDocument(doc, nullptr);
 }
 
-// Menu 147: item n transposes the whole score by (n + 1) / 2 semitones, up for odd n.
-void CommandeMenuTransposition(DocumentPartition* doc, int16_t item) {
-  if (item < 1) return;
-  const int16_t demi = static_cast<int16_t>(item % 2 == 1 ? (item + 1) / 2 : -(item / 2));
-  EtapeCommande(doc, kAnnulMesures, 142);
-  DebutBlocageMaj(Partition(doc));
-  TransposePartition(doc, demi);
-  FinBlocageMaj(Partition(doc));
-  InvalideZonePartition(doc, 15);
-  ActiveDocument(doc, nullptr);
+void CommandeDemiTon(const ContexteCommande& c) {
+  // Repeated steps of one semitone make one undo step.
+  const int16_t nom = c.parametre > 0 ? 7 : 8;
+  if (GetLastUndoStepKind(c.doc) != static_cast<uint16_t>(nom)) EtapeCommande(c.doc, kAnnulHauteurs, nom);
+  DeplaceHauteurs(c.doc, c.parametre, 0);
 }
 
-void CommandeMenuNotes(DocumentPartition* doc, int16_t item) {
-  switch (item) {
-    case 1:
-      if (!IsEditionProtegee(doc, true)) DialogueCouleurs(doc);
-      return;
-    case 3:
-    case 4:
-      EtapeCommande(doc, kAnnulNotes, 26);
-      LigatureAutoSelection(Partition(doc), static_cast<int16_t>(item - 3));
-      break;
-    case 5:
-    case 6:
-    case 7: {
-      static constexpr int16_t kTypes[3] = {2, 0, 1};
-      ChangeTypeHampeSelection(doc, kTypes[item - 5]);
-      break;
-    }
-    default:
-      CommandeItemScript(130, item);
-      return;
-  }
+void CommandeDegre(const ContexteCommande& c) {
+  const int16_t nom = c.parametre > 0 ? 165 : 166;
+  if (GetLastUndoStepKind(c.doc) != static_cast<uint16_t>(nom)) EtapeCommande(c.doc, kAnnulHauteurs, nom);
+  DeplaceHauteurs(c.doc, 0, c.parametre);
+}
+
+void CommandeOctave(const ContexteCommande& c) {
+  EtapeCommande(c.doc, kAnnulHauteurs, c.parametre > 0 ? 10 : 11);
+  DeplaceHauteurs(c.doc, c.parametre, 0);
+}
+
+void CommandeAccord(const ContexteCommande& c) {
+  DialogueChoixAccord(c.doc, -1, -1, ReglagesGeneraux().EchoNotePosee != 0);
+  MetAJourPalettes();
+}
+
+// Item n of the transpose menu transposes the whole score by (n + 1) / 2 semitones, up for odd n.
+void CommandeTransposition(const ContexteCommande& c) {
+  const int16_t item = c.choix.item;
+  if (item < 1) return;
+  const int16_t demi = static_cast<int16_t>(item % 2 == 1 ? (item + 1) / 2 : -(item / 2));
+  EtapeCommande(c.doc, kAnnulMesures, 142);
+  DebutBlocageMaj(Partition(c.doc));
+  TransposePartition(c.doc, demi);
+  FinBlocageMaj(Partition(c.doc));
+  InvalideZonePartition(c.doc, 15);
+  ActiveDocument(c.doc, nullptr);
+}
+
+void ApresNotes(DocumentPartition* doc) {
   ActiveDocument(doc, nullptr);
   InvalideZonePartition(doc, 1);
   MetAJourPalettes();
 }
 
-void CommandeMenuValeurs(DocumentPartition* doc, int16_t item) {
-  if (item != 6) {
-    CommandeItemScript(132, item);
-    return;
-  }
-  // Notes to rests, with strict measures off meanwhile.
-  EtapeCommande(doc, kAnnulNotes, 138);
+void CommandeCouleurs(const ContexteCommande& c) {
+  if (!IsEditionProtegee(c.doc, true)) DialogueCouleurs(c.doc);
+}
+
+// The row's parameter: 0 automatic beams, 1 beams by beat.
+void CommandeLigatures(const ContexteCommande& c) {
+  EtapeCommande(c.doc, kAnnulNotes, 26);
+  LigatureAutoSelection(Partition(c.doc), c.parametre);
+  ApresNotes(c.doc);
+}
+
+// The row's parameter is the stem kind of the ties.
+void CommandeHampes(const ContexteCommande& c) {
+  ChangeTypeHampeSelection(c.doc, c.parametre);
+  ApresNotes(c.doc);
+}
+
+// Notes to rests, with strict measures off meanwhile.
+void CommandeEnSilences(const ContexteCommande& c) {
+  EtapeCommande(c.doc, kAnnulNotes, 138);
   const bool strict = SetEditeMesureStrict(false);
-  TransformeSelectionEnSilences(Partition(doc));
+  TransformeSelectionEnSilences(Partition(c.doc));
   SetEditeMesureStrict(strict);
-  RecalculeDocument(doc);
-  ActiveDocument(doc, nullptr);
+  RecalculeDocument(c.doc);
+  ActiveDocument(c.doc, nullptr);
 }
 
-void CommandeMenuMesures(DocumentPartition* doc, int16_t item) {
-  switch (item) {
-    case 1: DialogueInsereMesures(doc); return;
-    case 3: DialogueFusionMesures(doc); return;
-    case 4: DialogueAjusteMesures(doc); return;
-    case 5: AllerAMesure(doc); return;
-    case 6: AjouteMesureFin(doc); return;
-    case 7: {
-      PartitionHandle score = Partition(doc);
-      CommandeInsereMesures(doc, static_cast<int16_t>(GetMesureAtTemps(score, (*score)->selectionStart + 2)));
-      return;
-    }
-    default: CommandeItemScript(128, item); return;
-  }
+void CommandeInsereMesuresDialogue(const ContexteCommande& c) { DialogueInsereMesures(c.doc); }
+void CommandeFusionMesures(const ContexteCommande& c) { DialogueFusionMesures(c.doc); }
+void CommandeAjusteMesures(const ContexteCommande& c) { DialogueAjusteMesures(c.doc); }
+void CommandeAllerAMesure(const ContexteCommande& c) { AllerAMesure(c.doc); }
+void CommandeAjouteMesure(const ContexteCommande& c) { AjouteMesureFin(c.doc); }
+
+void CommandeInsereMesureLongueur(const ContexteCommande& c) {
+  PartitionHandle score = Partition(c.doc);
+  CommandeInsereMesures(c.doc, static_cast<int16_t>(GetMesureAtTemps(score, (*score)->selectionStart + 2)));
 }
 
-void CommandeMenuOptions(DocumentPartition* doc, int16_t item) {
-  switch (item) {
-    case 1:
-      SetEditeMesureStrict(!EditeMesureStrict());
-      break;
-    case 2:
-      SetEditePositionnementAuto(!EditePositionnementAuto());
-      break;
-    case 3:
-      SetAccrocheAuto(!AccrocheAuto());
-      if (doc != nullptr) EffaceEtatSymboles(Partition(doc));
-      break;
-    case 4:
-      SetAjusteCouleAutomatiques(!GetAjusteCouleAutomatiques());
-      break;
-    case 15:
-      if (DocumentPartition* pane = GetDocumentRacine(doc)) SetDefilementLie(pane, pane->defilementLie == 0);
-      return;
-    default:
-      CommandeItemScript(1005, item);
-      return;
-  }
+void ApresOption() {
   WriteSetupTheme();
   MetAJourPalettes();
 }
 
-void CommandeMenuCopie(int16_t item) {
+void CommandeMesuresStrictes(const ContexteCommande&) {
+  SetEditeMesureStrict(!EditeMesureStrict());
+  ApresOption();
+}
+
+void CommandePositionnementAuto(const ContexteCommande&) {
+  SetEditePositionnementAuto(!EditePositionnementAuto());
+  ApresOption();
+}
+
+void CommandeAccroche(const ContexteCommande& c) {
+  SetAccrocheAuto(!AccrocheAuto());
+  if (c.doc != nullptr) EffaceEtatSymboles(Partition(c.doc));
+  ApresOption();
+}
+
+void CommandeCoulesAuto(const ContexteCommande&) {
+  SetAjusteCouleAutomatiques(!GetAjusteCouleAutomatiques());
+  ApresOption();
+}
+
+void CommandeDefilementLie(const ContexteCommande& c) {
+  if (DocumentPartition* pane = GetDocumentRacine(c.doc)) SetDefilementLie(pane, pane->defilementLie == 0);
+}
+
+// The row's parameter: 1 notes only, 0xffff everything.
+void CommandeModeCopie(const ContexteCommande& c) {
   const uint32_t avant = GetModeCopierColler();
-  switch (item) {
-    case 1:
-    case 2:
-      SetModeCopierColler(item == 1 ? 1u : 0xffffu);
-      if (avant != GetModeCopierColler()) SetModeCopierCollerBak(avant);
-      break;
-    case 5:
-      SetCollerTientCompteDesLois(!CollerTientCompteDesLois());
-      break;
-    default:
-      CommandeItemScript(159, item);
-      return;
-  }
+  SetModeCopierColler(c.parametre == 1 ? 1u : 0xffffu);
+  if (avant != GetModeCopierColler()) SetModeCopierCollerBak(avant);
   WriteSetupTheme();
 }
 
-// The export menu: items 1 to 5 and 8 to 14 save under an export kind (0: none without its
-// options dialog).
-constexpr int32_t kFormatsExport[15] = {0, 26, 28, 2, 0, 22, 0, 0, 4, 5, 6, 7, 8, 9, 10};
+void CommandeCollerLois(const ContexteCommande&) {
+  SetCollerTientCompteDesLois(!CollerTientCompteDesLois());
+  WriteSetupTheme();
+}
 
-void CommandeMenuExport(DocumentPartition* doc, int16_t item) {
-  PartitionHandle score = Partition(doc);
-  // An unrolled play order this long is refused; the question offers the note properties.
-  if (score != nullptr && (*score)->playOrderCount >= 9001) {
+// An unrolled play order this long is refused; the question offers the note properties.
+void CadreExport(const ContexteCommande& c, ExecuteurCommande execute) {
+  PartitionHandle score = Partition(c.doc);
+  if (score != nullptr && (*score)->playOrderCount > kOrdreLectureMax) {
     AlerteQuestion(GetChaineMessage(478));
     return;
   }
-  if (item >= 1 && item < 15 && kFormatsExport[item] != 0) {
-    SauveDocument(doc, true, false, kFormatsExport[item], nullptr, true, true, nullptr, false);
-  } else if (item == 6) {
-    if (!IsExportProtege(doc, true)) ExporteArchiveWeb(doc, 30);
-  } else if (item == 15) {
-    SauveDocument(doc, true, false, 31, nullptr, true, true, nullptr, true);
-  } else {
-    CommandeItemScript(136, item);
-  }
+  execute(c);
 }
 
-// Menu 1001: the file commands of several calls go to the file command handler.
-void CommandeFichierDocument(WindowPtr front, DocumentPartition* doc, int16_t item) {
-  switch (item) {
-    case 1:
-    case 2:
-    case 4:
-    case 6:
-    case 7:
-      CommandeMenuFichier(front, item);
-      break;
-    case 8:
-      SupprimeFichierChoisi();
-      break;
-    case 14:
-      LanceReconnaissance();
-      MetAJourMenus();
-      break;
-    case 16:
-      if (doc != nullptr && DialogueProtectionDocument(doc)) ActiveDocument(doc, nullptr);
-      break;
-    case 17:
-      if (doc != nullptr && DialogueTitresDocument(doc, true)) ActiveDocument(doc, nullptr);
-      break;
-    case 21:
-      if (doc != nullptr && DialogueMiseEnPageDocument(doc, 0)) RedessineDocument(doc);
-      break;
-    case 24:
-      if (QuitRequest()) std::exit(0);
-      break;
-    default:
-      CommandeItemScript(1001, item);
-      break;
-  }
+// The row's parameter is the export kind.
+void CommandeExport(const ContexteCommande& c) {
+  SauveDocument(c.doc, true, false, c.parametre, nullptr, true, true, nullptr, false);
 }
 
-// Menus whose commands need a document report message 573 without one (print's item 7,
-// the shortcut list, does not).
-bool DemandeDocument(int16_t menuId, int16_t item) {
-  switch (menuId) {
-    case 1003:
-    case 1004:
-    case 1007:
-      return true;
-    case 135:
-      return item != 7;
-    default:
-      return false;
-  }
+void CommandeExportWeb(const ContexteCommande& c) {
+  if (!IsExportProtege(c.doc, true)) ExporteArchiveWeb(c.doc, 30);
 }
 
-// Menus whose every command works on the front document and does nothing without one.
-bool CommandeDeDocument(int16_t menuId) {
-  switch (menuId) {
-    case 128:
-    case 129:
-    case 130:
-    case 132:
-    case 134:
-    case 136:
-    case 139:
-    case 144:
-    case 145:
-    case 146:
-    case 147:
-    case 149:
-    case 151:
-    case 163:
-    case 1012:
-      return true;
-    default:
-      return false;
-  }
+void CommandeExportSelection(const ContexteCommande& c) {
+  SauveDocument(c.doc, true, false, c.parametre, nullptr, true, true, nullptr, true);
+}
+
+void CommandeImprime(const ContexteCommande& c) {
+  if (c.doc != nullptr) ImprimeDocument(c.doc, true, false, 1, c.choix == kCmdPrintPrintTheViews);
+}
+
+void CommandeGroupePortees(const ContexteCommande& c) { GroupePorteesSelection(c.doc, true); }
+
+void CommandeDegroupePortees(const ContexteCommande& c) {
+  const PartitionRecord& p = **Partition(c.doc);
+  DegroupePortees(c.doc, static_cast<int16_t>(std::min(p.firstSelectedStaff, p.lastSelectedStaff)),
+                  static_cast<int16_t>(std::max(p.firstSelectedStaff, p.lastSelectedStaff)), true);
+}
+
+void CommandeNoteExtreme(const ContexteCommande& c) { MontreNoteExtreme(c.doc, c.choix == kCmdFindHighestNote); }
+
+// Items 1 to 6 of the alignment menu: alignment kinds 0 to 5.
+void CommandeAlignement(const ContexteCommande& c) {
+  EtapeCommande(c.doc, kAnnulNotes, 137);
+  AligneObjetsSelection(c.doc, static_cast<int16_t>(c.choix.item - 1));
+  ActiveDocument(c.doc, nullptr);
+}
+
+void CommandeInfos(const ContexteCommande& c) {
+  const int16_t page = c.choix == kCmdDocumentInformationAll
+                           ? -1
+                           : static_cast<int16_t>(c.choix.item - kCmdDocumentInformationGeneral.item);
+  AfficheInfosDocument(c.doc, page);
+}
+
+void CommandeZoom(const ContexteCommande& c) { CommandeMenuZoom(c.doc, c.choix.item); }
+void CommandeVues(const ContexteCommande& c) { CommandeMenuVues(c.doc, c.choix.item); }
+void CommandeFichierRecent(const ContexteCommande& c) { OuvreFichierRecent(c.choix.item); }
+
+void CommandeLangue(const ContexteCommande& c) {
+  if (c.choix.item >= 1) SwitchLanguage(static_cast<int16_t>(c.choix.item - 1));
+  MetAJourPalettes();
+}
+
+void CommandeHistorique(const ContexteCommande& c) {
+  ChooseUndoHistoryItem(c.doc, GetMenuHandle(kMenuHistoriqueAnnulation), c.choix.item);
+}
+
+// The listed windows (no dock: the palettes take the items before the 44th).
+void CommandeFenetreListee(const ContexteCommande& c) {
+  const int16_t premier = IsDockActive() ? kCmdWindowsWindow18.item : 44;
+  if (c.choix.item >= premier)
+    ActiveFenetreMenu(c.doc, static_cast<int16_t>(c.choix.item - premier));
+  else
+    CommandeItemScript(c.choix.menu, c.choix.item);
+}
+
+bool ActifSiDocument(const ContexteMenus& m) { return m.doc != nullptr; }
+bool ActifSiModifie(const ContexteMenus& m) { return m.doc != nullptr && m.doc->modified; }
+bool ActifSiReconnaissance(const ContexteMenus&) { return LienReconnaissancePret(); }
+
+// Export kinds of the export menu's items.
+constexpr int16_t kExportFormat1 = 26, kExportFormat2 = 28, kExportFormat3 = 2, kExportFormat5 = 22;
+constexpr int16_t kExportFormat8 = 4, kExportWeb = 30, kExportSelection = 31;
+
+constexpr LigneCommande R(ItemMenu c, ExecuteurCommande e, int16_t code = 0, int16_t parametre = 0) {
+  LigneCommande l{};
+  l.commande = c;
+  l.execute = e;
+  l.codesEdition[0] = code;
+  l.repetable = true;
+  l.parametre = parametre;
+  return l;
+}
+
+constexpr LigneCommande Dialogues(LigneCommande l, std::initializer_list<int16_t> ids) {
+  int i = 0;
+  for (int16_t id : ids) l.dialogues[i++] = id;
+  return l;
+}
+
+constexpr LigneCommande Jusqua(LigneCommande l, int16_t dernier) {
+  l.dernierItem = dernier;
+  return l;
+}
+
+constexpr LigneCommande Actif(LigneCommande l, bool (*actif)(const ContexteMenus&)) {
+  l.actif = actif;
+  return l;
+}
+
+constexpr LigneCommande NonRepete(LigneCommande l) {
+  l.repetable = false;
+  return l;
+}
+
+constexpr LigneCommande Code2(LigneCommande l, int16_t code) {
+  l.codesEdition[1] = code;
+  return l;
+}
+
+// Every command: a row with a null handler waits for its subsystem (docs/pending.md) and
+// runs its menu's script item; it is here for its edit code or its dialogs.
+constexpr LigneCommande kCommandes[] = {
+    R(kCmdTessaroAboutTessaro, CommandeAPropos),
+
+    Dialogues(R(kCmdFileNew, CommandeNouveauDocument, -995), {1056}),
+    R(kCmdFileOpen, CommandeOuvreDocument, -994),
+    R(kCmdFileClose, CommandeFermeDocument, -993),
+    Actif(R(kCmdFileSave, CommandeSauveDocument, -992), ActifSiModifie),
+    Actif(R(kCmdFileSaveAs, CommandeSauveDocument), ActifSiDocument),
+    R(kCmdFileDeleteAFile, CommandeSupprimeFichier),
+    Actif(R(kCmdFileScanAScore, CommandeReconnaissance), ActifSiReconnaissance),
+    Dialogues(R(kCmdFileProtection, CommandeProtection), {1092}),
+    Dialogues(R(kCmdFileTitles, CommandeTitres), {1032}),
+    R(kCmdFilePageSetup, nullptr, -890),
+    Dialogues(R(kCmdFileWholeScoreLayout, CommandeMiseEnPage, -889), {1042, 1091}),
+    R(kCmdFileQuit, CommandeQuitte),
+
+    NonRepete(R(kCmdEditUndo, CommandeAnnule, -988)),
+    NonRepete(R(kCmdEditRedo, CommandeRetablit)),
+    NonRepete(R(kCmdEditRepeat, CommandeRepete)),
+    R(kCmdEditSelectAll, CommandeSelectionneTout),
+    R(kCmdEditSymbolProperties, CommandeProprietesSymbole),
+    R(kCmdEditCut, CommandeCoupe, -987),
+    R(kCmdEditCopy, CommandeCopie, -986),
+    R(kCmdEditPaste, CommandeColle, -985),
+    R(kCmdEditPasteSpecial, CommandeCollageSpecial, -984),
+    Code2(R(kCmdEditClear, CommandeEfface, -1000), -831),
+
+    Dialogues(R(kCmdStavesNewStaff, CommandeNouvellePortee, -975), {1170}),
+    Dialogues(R(kCmdStavesStaffSound, nullptr), {1006}),
+    Dialogues(R(kCmdStavesStaffProperties, CommandeReglagesPortee), {1005, 1125, 1140, 1151, 1156}),
+    Dialogues(R(kCmdStavesMeasureNumbering, CommandeNumerotationMesures), {1113}),
+    Dialogues(R(kCmdStavesStaffDisplay, nullptr), {1010}),
+    Dialogues(R(kCmdStavesLyrics, CommandeParoles), {1036}),
+    R(kCmdStavesStaffOverview, CommandeListeObjets),
+    Dialogues(R(kCmdStavesSungVoice, nullptr), {10003}),
+    Dialogues(R(kCmdStavesStaffInstrument, CommandeInstrumentPortee), {2000}),
+    Dialogues(R(kCmdStavesTablatureKind, CommandeTypeTablature), {1015, 1022, 1025, 1081, 1088, 1134, 1136, 8100}),
+    Dialogues(R(kCmdStavesStaffTransposition, nullptr), {1111}),
+    Dialogues(R(kCmdStavesPlayingRules, CommandeLoisPortee), {1096}),
+    R(kCmdStavesDuplicateTheStaff, CommandeDupliquePortee),
+    R(kCmdStavesAutomaticBeams, CommandeLigaturesPortees),
+    R(kCmdStavesMeasureRests, CommandeSilencesMesure),
+    R(kCmdStavesTempoStaff, CommandePorteeTempo),
+
+    R(kCmdScorePageView, CommandeVuePage),
+    R(kCmdScoreEngraver, CommandeGraveur),
+    Dialogues(R(kCmdScoreEngraverSettings, CommandeReglagesGraveur), {1143}),
+    Dialogues(R(kCmdScoreGraphicSetup, CommandeGraphicSetup), {5200}),
+    Dialogues(R(kCmdScoreKeySignature, nullptr, -990), {2010}),
+    Dialogues(R(kCmdScoreTuning, nullptr, -989), {1114}),
+    Dialogues(R(kCmdScoreNoteProperties, CommandeActionsMesure), {1132}),
+    Dialogues(R(kCmdScoreScoreSettings, CommandeReglagesPartition), {1145}),
+    R(kCmdScoreChordGrid, CommandeGrilleAccords),
+    Dialogues(R(kCmdScorePostProcessing, nullptr), {1080}),
+    Dialogues(R(kCmdScoreMetronome, nullptr), {1030}),
+    Dialogues(R(kCmdScorePlay, CommandeLecture), {1033}),
+    R(kCmdScoreFollowPlayback, CommandeLecture),
+    R(kCmdScorePlayOrStop, CommandeLecture),
+    Dialogues(R(kCmdScoreKaraoke, CommandeLecture), {1037}),
+    R(kCmdScoreNewScore, CommandePartitions),
+    R(kCmdScoreDeleteThisScore, CommandePartitions),
+    R(kCmdScoreNextScore, CommandePartitions),
+    R(kCmdScorePreviousScore, CommandePartitions),
+
+    R(kCmdOptionsStrictMeasures, CommandeMesuresStrictes, -974),
+    R(kCmdOptionsAutomaticPlacement, CommandePositionnementAuto),
+    R(kCmdOptionsSnap, CommandeAccroche),
+    R(kCmdOptionsAutomaticTies, CommandeCoulesAuto),
+    R(kCmdOptionsLinkedScrolling, CommandeDefilementLie, -825),
+
+    Dialogues(R(kCmdWindowsWindow7, nullptr), {1141}),
+    Jusqua(R(kCmdWindowsWindow18, CommandeFenetreListee), kJusquAuDernier),
+
+    Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
+    Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationSorties), {1031}),
+    Dialogues(R(kCmdInstrumentsImportInstruments, nullptr), {1150}),
+    Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, nullptr), {1098}),
+
+    Dialogues(R(kCmdSettingsGeneralSettings, CommandeReglages, 0, 1), {5000}),
+    Dialogues(R(kCmdSettingsSaveTheChordLibrary, CommandeReglages, 0, 1), {1038, 1039}),
+    R(kCmdSettingsKeyboardLayout, CommandeReglages, 0, 1),
+    Dialogues(R(kCmdSettingsHardwareConfiguration, CommandeReglages, 0, 1), {1046, 1065, 1130}),
+    Dialogues(R(kCmdSettingsDigitalOutput, CommandeReglages, 0, 1), {1068}),
+    Dialogues(R(kCmdSettingsDigitalInput, CommandeReglages, 0, 1), {1121}),
+
+    R(kCmdHelpHelpIndex, CommandeIndexAide),
+    Dialogues(R(kCmdHelpSearchTheHelp, CommandeRechercheAide), {1127}),
+    R(kCmdHelpHelpLine, CommandeLigneAide),
+    R(kCmdHelpHelpBalloons, CommandeBullesAide),
+    R(kCmdHelpShowMyDocumentsFolder, CommandeDossierDocuments),
+    R(kCmdHelpShowTheSettingsFolder, CommandeDossierReglages),
+    R(kCmdHelpForum, CommandePageSite),
+    R(kCmdHelpContactSupport, CommandeRapport),
+
+    Jusqua(R(kCmdViewsViews, CommandeVues), kJusquAuDernier),
+
+    Dialogues(R(kCmdInternetSearchScoresOnline, nullptr), {1181}),
+    R(kCmdInternetHomePage, CommandePageSite),
+    R(kCmdInternetForum, CommandePageSite),
+    R(kCmdInternetGoodies, CommandePageSite),
+    R(kCmdInternetTunes, CommandePageSite),
+    Dialogues(R(kCmdInternetContactSupport, CommandeRapport), {1117}),
+    Dialogues(R(kCmdInternetCheckForUpdates, nullptr), {1118}),
+    R(kCmdInternetUserSpace, CommandePageSite),
+    R(kCmdInternetPublishToTheUserSpace, CommandePublieEspace),
+
+    Jusqua(R(ItemMenu{kMenuLangues, 1}, CommandeLangue), kJusquAuDernier),
+
+    Dialogues(R(kCmdMeasuresInsertMeasures, CommandeInsereMesuresDialogue), {1047}),
+    Dialogues(R(kCmdMeasuresDeleteMeasures, nullptr), {1048}),
+    R(kCmdMeasuresJoinMeasures, CommandeFusionMesures),
+    R(kCmdMeasuresTrimMeasures, CommandeAjusteMesures),
+    R(kCmdMeasuresGoToMeasure, CommandeAllerAMesure),
+    R(kCmdMeasuresAppendAMeasure, CommandeAjouteMesure),
+    Dialogues(R(kCmdMeasuresInsertAMeasureOfALength, CommandeInsereMesureLongueur), {1148}),
+
+    R(kCmdPitchUpASemitone, CommandeDemiTon, -980, 1),
+    R(kCmdPitchDownASemitone, CommandeDemiTon, -979, -1),
+    R(kCmdPitchUpAStep, CommandeDegre, -835, 1),
+    R(kCmdPitchDownAStep, CommandeDegre, -834, -1),
+    R(kCmdPitchUpAnOctave, CommandeOctave, -917, 12),
+    R(kCmdPitchDownAnOctave, CommandeOctave, -916, -12),
+    Dialogues(R(kCmdPitchChord, CommandeAccord, -845), {1159}),
+
+    Dialogues(R(kCmdNotesColourByKind, CommandeCouleurs, -983), {1016}),
+    Dialogues(R(kCmdNotesSymbolProperties, nullptr), {5100}),
+    R(kCmdNotesAutomaticBeams, CommandeLigatures, -981, 0),
+    R(kCmdNotesBeamsByBeat, CommandeLigatures, 0, 1),
+    R(kCmdNotesTiesUp, CommandeHampes, -881, 2),
+    R(kCmdNotesTiesAutomatic, CommandeHampes, 0, 0),
+    R(kCmdNotesTiesDown, CommandeHampes, -880, 1),
+    R(kCmdNotesSlursUp, nullptr, -833),
+    R(kCmdNotesSlursDown, nullptr, -832),
+
+    Dialogues(R(kCmdQuantizationQuantizationSettings, nullptr), {1051}),
+    R(kCmdQuantizationQuantize, nullptr, -848),
+    Dialogues(R(kCmdQuantizationSwing, nullptr, -847), {1097}),
+    R(kCmdQuantizationResetThePlayedLengths, nullptr, -846),
+
+    R(kCmdNoteValuesSplitOrJoin, nullptr, -982),
+    R(kCmdNoteValuesRhythm, nullptr, -978),
+    Dialogues(R(kCmdNoteValuesFillTheMeasure, nullptr, -977), {1020}),
+    R(kCmdNoteValuesPlayedLength, nullptr, -976),
+    R(kCmdNoteValuesStartDelay, nullptr, -892),
+    R(kCmdNoteValuesIntoRests, CommandeEnSilences, -891),
+    R(kCmdNoteValuesSelect, nullptr, -836),
+
+    Jusqua(R(kCmdZoom800, CommandeZoom), kCmdZoomPageWidth.item),
+
+    Dialogues(R(kCmdPrintPrint, CommandeImprime, -991), {1021}),
+    R(kCmdPrintPrintTheViews, CommandeImprime),
+    Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),
+
+    R(kCmdExportExportFormat1, CommandeExport, 0, kExportFormat1),
+    R(kCmdExportExportFormat2, CommandeExport, 0, kExportFormat2),
+    R(kCmdExportExportFormat3, CommandeExport, 0, kExportFormat3),
+    R(kCmdExportExportFormat5, CommandeExport, 0, kExportFormat5),
+    R(kCmdExportExportFormat6, CommandeExportWeb, 0, kExportWeb),
+    // Items 8 to 14: export kinds 4 to 10.
+    R(kCmdExportExportFormat8, CommandeExport, 0, kExportFormat8),
+    R(kCmdExportExportFormat9, CommandeExport, 0, kExportFormat8 + 1),
+    R(kCmdExportExportFormat10, CommandeExport, 0, kExportFormat8 + 2),
+    R(kCmdExportExportFormat11, CommandeExport, 0, kExportFormat8 + 3),
+    R(kCmdExportExportFormat12, CommandeExport, 0, kExportFormat8 + 4),
+    R(kCmdExportExportFormat13, CommandeExport, 0, kExportFormat8 + 5),
+    R(kCmdExportExportFormat14, CommandeExport, 0, kExportFormat8 + 6),
+    R(kCmdExportExportFormat15, CommandeExportSelection, 0, kExportSelection),
+
+    Dialogues(R(kCmdNewFromAFileImportFormat19, nullptr), {1120}),
+
+    R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
+    R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),
+    R(kCmdStaffGroupsOption2, nullptr, -824),
+
+    R(kCmdPalettesOpenAllPalettes, nullptr, -886),
+    R(kCmdPalettesCloseAllPalettes, nullptr, -885),
+    R(kCmdPalettesPaletteSets, nullptr, -884),
+    R(kCmdPalettesLoadPalettes, nullptr, -883),
+    R(kCmdPalettesSavePalettes, nullptr, -882),
+
+    R(kCmdAudioTrackAddAMarker, CommandeMarqueurs),
+    R(kCmdAudioTrackNextMarker, CommandeMarqueurs),
+    R(kCmdAudioTrackRemoveTheMarkers, CommandeMarqueurs),
+
+    R(kCmdFindHighestNote, CommandeNoteExtreme, -905),
+    R(kCmdFindLowestNote, CommandeNoteExtreme, -904),
+
+    Jusqua(R(ItemMenu{kMenuAlignement, 1}, CommandeAlignement), 6),
+
+    R(kCmdTransposeUpASemitone, CommandeTransposition, -879),
+    R(kCmdTransposeDownASemitone, CommandeTransposition, -878),
+    Jusqua(R(kCmdTransposeUp2Semitones, CommandeTransposition), kJusquAuDernier),
+
+    R(kCmdDocumentInformationAll, CommandeInfos),
+    Jusqua(R(kCmdDocumentInformationGeneral, CommandeInfos), kCmdDocumentInformationMemory.item),
+
+    Dialogues(R(kCmdDisplayPageFormat, CommandeFormatPage), {1137}),
+    R(kCmdDisplayPageHeader, CommandeEntetePage),
+    R(kCmdDisplayPageFooter, CommandeEntetePage),
+    R(kCmdDisplayMeasuresPerSystem, CommandeMesuresParSysteme),
+    R(kCmdDisplayFitTheSystems, CommandeAjusteSystemes),
+    Dialogues(R(kCmdDisplayFitToPages, nullptr), {1166}),
+
+    Jusqua(R(ItemMenu{kMenuRecentFiles, 1}, CommandeFichierRecent), kJusquAuDernier),
+
+    R(kCmdCopyModeCopyNotesOnly, CommandeModeCopie, 0, 1),
+    R(kCmdCopyModeCopyEverything, CommandeModeCopie, 0, 0),
+    R(kCmdCopyModePasteFollowsTheRules, CommandeCollerLois),
+
+    NonRepete(Jusqua(R(ItemMenu{kMenuHistoriqueAnnulation, 1}, CommandeHistorique), kJusquAuDernier)),
+
+    R(ItemMenu{kMenuCodes162, 1}, nullptr, -799),
+    R(ItemMenu{kMenuCodes162, 2}, nullptr, -798),
+    R(ItemMenu{kMenuCodes153, 8}, nullptr, -797),
+};
+
+// What a menu's commands need: a document or nothing; without a document a command of a
+// menu of kDocumentMessage reports message 573, one of kDocumentMuet does nothing.
+enum BesoinDocument : uint8_t { kSansDocument, kDocumentMuet, kDocumentMessage };
+
+// The steps every command of a menu shares, and what an item without a handler does.
+struct MenuCommandes {
+  int16_t menu;
+  BesoinDocument besoin;
+  void (*cadre)(const ContexteCommande& c, ExecuteurCommande execute);  // null: the handler alone
+  ExecuteurCommande sansHandler;
+};
+constexpr MenuCommandes kMenusCommandes[] = {
+    {kMenuEdit, kSansDocument, CadreEdition, Rien},
+    {kMenuStaves, kDocumentMessage, CadrePortees, ScriptDuMenu},
+    {kMenuScore, kDocumentMessage, CadrePartition, ScriptDuMenu},
+    {kMenuInstruments, kDocumentMessage, CadreInstruments, ScriptDuMenu},
+    {kMenuPrint, kDocumentMessage, nullptr, ScriptDuMenu},
+    {kMenuViews, kDocumentMuet, nullptr, ScriptDuMenu},
+    {kMenuMeasures, kDocumentMuet, nullptr, ScriptDuMenu},
+    {kMenuPitch, kDocumentMuet, nullptr, ScriptDuMenu},
+    {kMenuNotes, kDocumentMuet, nullptr, ScriptDuMenu},
+    {kMenuNoteValues, kDocumentMuet, nullptr, ScriptDuMenu},
+    {kMenuZoom, kDocumentMuet, nullptr, ScriptDuMenu},
+    {kMenuExport, kDocumentMuet, CadreExport, ScriptDuMenu},
+    {kMenuStaffGroups, kDocumentMuet, nullptr, ScriptDuMenu},
+    {kMenuAudioTrack, kDocumentMuet, CadrePartition, ScriptDuMenu},
+    {kMenuFind, kDocumentMuet, nullptr, ScriptDuMenu},
+    {kMenuAlignement, kDocumentMuet, nullptr, Rien},
+    {kMenuTranspose, kDocumentMuet, nullptr, ScriptDuMenu},
+    {kMenuDocumentInformation, kDocumentMuet, nullptr, Rien},
+    {kMenuDisplay, kDocumentMuet, CadreAffichage, ScriptDuMenu},
+    {kMenuHistoriqueAnnulation, kDocumentMuet, nullptr, ScriptDuMenu},
+};
+
+const MenuCommandes* MenuDe(int16_t menuId) {
+  for (const MenuCommandes& m : kMenusCommandes)
+    if (m.menu == menuId) return &m;
+  return nullptr;
+}
+
+BesoinDocument BesoinDe(ItemMenu choix) {
+  // The shortcut list prints without a document.
+  if (choix == kCmdPrintPrintTheShortcuts) return kSansDocument;
+  const MenuCommandes* m = MenuDe(choix.menu);
+  return m != nullptr ? m->besoin : kSansDocument;
 }
 
 void ExecuteCommande(WindowPtr front, DocumentPartition* doc, int16_t menuId, int16_t item) {
-  if (menuId == 1010 || (menuId >= 20000 && menuId <= 20099)) {
+  if (menuId == kMenuScripts || (menuId >= kPremierMenuScript && menuId <= kDernierMenuScript)) {
     CommandeMenuScript(menuId, item);
     return;
   }
-  if (doc == nullptr && DemandeDocument(menuId, item)) {
+  const BesoinDocument besoin = BesoinDe(ItemMenu{menuId, item});
+  if (doc == nullptr && besoin == kDocumentMessage) {
     CollapseStr(573);
     return;
   }
-  if (doc == nullptr && CommandeDeDocument(menuId)) return;
-  switch (menuId) {
-    case 1000:
-      if (item == 1) {
-        DialogueAPropos();
-      } else {
-        CommandeItemScript(1000, item);
-      }
-      return;
-    case 1001: CommandeFichierDocument(front, doc, item); return;
-    case 1002: CommandeMenuEdition(front, item); return;
-    case 1003: CommandeMenuPortees(doc, item); return;
-    case 1004: CommandeMenuPartition(doc, item); return;
-    case 1005: CommandeMenuOptions(doc, item); return;
-    case 1007: CommandeMenuInstruments(doc, item); return;
-    case 1006: {
-      // The listed windows (no dock: the palettes take the items before 44).
-      const int16_t premier = IsDockActive() ? 18 : 44;
-      if (item >= premier)
-        ActiveFenetreMenu(doc, static_cast<int16_t>(item - premier));
-      else
-        CommandeItemScript(1006, item);
-      return;
-    }
-    case 1012: CommandeMenuVues(doc, item); return;
-    case 1009: CommandeMenuConfiguration(item); return;
-    case 1011: CommandeMenuAide(item); return;
-    case 142: CommandeMenuInternet(item); return;
-    case 127:
-      if (item >= 1) SwitchLanguage(static_cast<int16_t>(item - 1));
-      MetAJourPalettes();
-      return;
-    case 128: CommandeMenuMesures(doc, item); return;
-    case 129: CommandeMenuHauteur(doc, item); return;
-    case 130: CommandeMenuNotes(doc, item); return;
-    case 132: CommandeMenuValeurs(doc, item); return;
-    case 134: CommandeMenuZoom(doc, item); return;
-    case 135:
-      if (item == 1 || item == 2) {
-        if (doc != nullptr) ImprimeDocument(doc, true, false, 1, item == 2);
-      } else {
-        CommandeItemScript(135, item);
-      }
-      return;
-    case 136: CommandeMenuExport(doc, item); return;
-    case 139:
-      if (item == 1) {
-        GroupePorteesSelection(doc, true);
-      } else if (item == 2) {
-        const PartitionRecord& p = **Partition(doc);
-        DegroupePortees(doc, static_cast<int16_t>(std::min(p.firstSelectedStaff, p.lastSelectedStaff)),
-                        static_cast<int16_t>(std::max(p.firstSelectedStaff, p.lastSelectedStaff)), true);
-      } else {
-        CommandeItemScript(139, item);
-      }
-      return;
-    case 144: CommandeMenuAudio(doc, item); return;
-    case 145:
-      if (item == 1 || item == 2) {
-        MontreNoteExtreme(doc, item == 1);
-      } else {
-        CommandeItemScript(145, item);
-      }
-      return;
-    case 146:
-      if (item >= 1 && item <= 6) {
-        EtapeCommande(doc, kAnnulNotes, 137);
-        AligneObjetsSelection(doc, static_cast<int16_t>(item - 1));
-        ActiveDocument(doc, nullptr);
-      }
-      return;
-    case 147: CommandeMenuTransposition(doc, item); return;
-    case 149: CommandeMenuInfos(doc, item); return;
-    case 151: CommandeMenuAffichage(doc, item); return;
-    case 154: OuvreFichierRecent(item); return;
-    case 159: CommandeMenuCopie(item); return;
-    case 163:
-      ChooseUndoHistoryItem(doc, GetMenuHandle(163), item);
-      return;
-    default:
-      CommandeItemScript(menuId, item);
-      return;
-  }
+  if (doc == nullptr && besoin == kDocumentMuet) return;
+  LanceCommande(front, doc, ItemMenu{menuId, item});
 }
-
-// Negative edit codes of the key dispatcher and the pairs they stand for.
-struct CodeEdition {
-  int16_t code, menu, item;
-};
-constexpr CodeEdition kCodesEdition[] = {
-    {-995, 1001, 1},  {-994, 1001, 2},  {-993, 1001, 4},  {-992, 1001, 6},  {-991, 135, 1},
-    {-990, 1004, 7},  {-989, 1004, 9},  {-988, 1002, 1},  {-987, 1002, 11}, {-986, 1002, 12},
-    {-985, 1002, 13}, {-984, 1002, 14}, {-983, 130, 1},   {-982, 132, 1},   {-981, 130, 3},
-    {-980, 129, 1},   {-979, 129, 2},   {-978, 132, 2},   {-977, 132, 3},   {-976, 132, 4},
-    {-975, 1003, 1},  {-974, 1005, 1},  {-917, 129, 5},   {-916, 129, 6},   {-905, 145, 1},
-    {-904, 145, 2},   {-892, 132, 5},   {-891, 132, 6},   {-890, 1001, 20}, {-889, 1001, 21},
-    {-886, 141, 4},   {-885, 141, 5},   {-884, 141, 7},   {-883, 141, 8},   {-882, 141, 9},
-    {-881, 130, 5},   {-880, 130, 7},   {-879, 147, 1},   {-878, 147, 2},   {-848, 131, 2},
-    {-847, 131, 3},   {-846, 131, 4},   {-845, 129, 8},   {-844, 139, 1},   {-843, 139, 2},
-    {-836, 132, 10},  {-835, 129, 3},   {-834, 129, 4},   {-833, 130, 8},   {-832, 130, 9},
-    {-825, 1005, 15}, {-824, 139, 5},   {-799, 162, 1},   {-798, 162, 2},   {-797, 153, 8},
-    {-1000, 1002, 15}, {-831, 1002, 15},
-};
 
 }  // namespace
 
-// Least form: runs the commands whose operations exist: the file items 1, 2, 4, 6, 7, 8, 16, 17 and
-//   24, the edit menu, options 1 to 4 and 15, views, languages, measures items 1 and 3 to 7, zoom
-//   items 1 to 12, 14 and 15, pitch items 1, 2, 5 and 6, notes items 3 and 4, note values item 6, print
-//   items 1 and 2, export items but 4 and 7, staff groups items 1 and 2, find items 1 and 2,
-//   alignment, transposition, recent files, copy modes 1, 2 and 5, the undo history and the listed
-//   windows of menu 1006; the other items go to the script items of their menu (most of menus 1000,
-//   1005, 1006 and 128 to 162 wait for their operations), and no item is tested against the
+const LigneCommande* LigneDeCommande(int16_t menuId, int16_t item) {
+  for (const LigneCommande& l : kCommandes)
+    if (l.commande.menu == menuId &&
+        (l.commande.item == item || (item > l.commande.item && item <= l.dernierItem)))
+      return &l;
+  return nullptr;
+}
+
+const LigneCommande* LigneDeCodeEdition(int16_t code) {
+  if (code == 0) return nullptr;
+  for (const LigneCommande& l : kCommandes)
+    if (l.codesEdition[0] == code || l.codesEdition[1] == code) return &l;
+  return nullptr;
+}
+
+const LigneCommande* LigneDeDialogue(int16_t dialogId) {
+  if (dialogId == 0) return nullptr;
+  for (const LigneCommande& l : kCommandes)
+    for (int16_t id : l.dialogues)
+      if (id == dialogId) return &l;
+  return nullptr;
+}
+
+const LigneCommande* LignesCommandes(int32_t* count) {
+  *count = static_cast<int32_t>(sizeof kCommandes / sizeof kCommandes[0]);
+  return kCommandes;
+}
+
+void LanceCommande(WindowPtr front, DocumentPartition* doc, ItemMenu choix) {
+  const LigneCommande* ligne = LigneDeCommande(choix.menu, choix.item);
+  const MenuCommandes* menu = MenuDe(choix.menu);
+  ExecuteurCommande execute = ligne != nullptr ? ligne->execute : nullptr;
+  if (execute == nullptr) execute = menu != nullptr ? menu->sansHandler : ScriptDuMenu;
+  const ContexteCommande c{front, doc, choix, ligne != nullptr ? ligne->parametre : static_cast<int16_t>(0)};
+  if (menu != nullptr && menu->cadre != nullptr)
+    menu->cadre(c, execute);
+  else
+    execute(c);
+}
+
+// Least form: the rows with a null handler, and the items with no row, go to the script items
+//   of their menu (their operations wait for their subsystems); no item is tested against the
 //   preferences command.
 void ExecuteCommandeMenu(int16_t menuId, int16_t item) {
   gCommandes.executee = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(menuId)) << 16) |
@@ -480,7 +724,8 @@ void ChoixMenu(int32_t choice) {
   int16_t menuId = 0, item = 0;
   DecomposeChoixMenu(choice, &menuId, &item);
   ExecuteCommandeMenu(menuId, item);
-  if (menuId == 0 || menuId == 163 || (menuId == 1002 && item >= 1 && item <= 3)) return;
+  const LigneCommande* ligne = LigneDeCommande(menuId, item);
+  if (menuId == 0 || (ligne != nullptr && !ligne->repetable)) return;
   DerniereCommande& d = gCommandes.derniere;
   d.menu = menuId;
   d.item = item;
@@ -515,21 +760,20 @@ void MenuSurgissantCommande(int16_t menuId) {
   if (choice != 0 && item > 0) ExecuteCommandeMenu(menuId, item);
 }
 
-void EffaceCommande() { ExecuteCommandeMenu(1002, 15); }
+void EffaceCommande() { ExecuteCommandeMenu(kCmdEditClear.menu, kCmdEditClear.item); }
 
 bool CommandeDeCodeEdition(int16_t code, int16_t* menuId, int16_t* item) {
-  if (code == -888) {
-    *menuId = 141;
-    *item = PalettesMasquees() ? 1 : 2;
+  if (code == kCodePalettes) {
+    const ItemMenu choix = PalettesMasquees() ? kCmdPalettesHideThePalettes : kCmdPalettesShowThePalettes;
+    *menuId = choix.menu;
+    *item = choix.item;
     return true;
   }
-  for (const CodeEdition& c : kCodesEdition)
-    if (c.code == code) {
-      *menuId = c.menu;
-      *item = c.item;
-      return true;
-    }
-  return false;
+  const LigneCommande* ligne = LigneDeCodeEdition(code);
+  if (ligne == nullptr) return false;
+  *menuId = ligne->commande.menu;
+  *item = ligne->commande.item;
+  return true;
 }
 
 bool ExecuteCodeEdition(int16_t code) {

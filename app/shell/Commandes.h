@@ -20,9 +20,11 @@ void ChoixMenu(int32_t choice);
 void MenuSurgissantCommande(int16_t menuId);
 // Edit > Clear (the Delete key).
 void EffaceCommande();
-// Runs the command a negative edit code of the key dispatcher stands for; false for a code
-// that stands for none. Code -888 shows the palettes when they are hidden (141, 1), else
-// hides them (141, 2).
+// The edit code that shows the palettes when they are hidden, else hides them.
+constexpr int16_t kCodePalettes = -888;
+
+// Runs the command a negative edit code of the key dispatcher stands for (its row of the
+// table of commands); false for a code that stands for none.
 bool ExecuteCodeEdition(int16_t code);
 // The pair of a negative edit code; false when it stands for none.
 bool CommandeDeCodeEdition(int16_t code, int16_t* menuId, int16_t* item);

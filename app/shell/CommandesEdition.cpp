@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/CurseurClavier.h"
 #include "app/shell/CommandesMesures.h"
@@ -42,7 +43,9 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
+#include "engine/prefs/EtatOutils.h"
 #include "engine/selection/CommandesSelection.h"
+#include "engine/selection/Selection.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "script/MenusScripts.h"
@@ -97,6 +100,16 @@ void LargeursMesures(DocumentPartition* doc, int32_t delta) {
 
 int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
   PartitionHandle score = doc->currentScore;
+  // With Shift held the left and right arrows extend the selection: its start steps back,
+  // its end steps on.
+  if ((code == -973 || code == -972) && IsShiftDown()) {
+    const bool versFin = (code == -972) != IsMiroirActif(score);
+    int32_t debut = (*score)->selectionStart, fin = (*score)->selectionEnd;
+    if (versFin) fin = PositionCurseurVoisine(score, fin, 1);
+    else debut = std::max(PositionCurseurVoisine(score, debut, -1), 0);
+    SetScoreSelection(doc, (*score)->firstSelectedStaff, debut, fin, (*score)->lastSelectedStaff, 0);
+    return 0;
+  }
   int32_t k = (*score)->selectionStart;
   int16_t f = static_cast<int16_t>((*score)->firstSelectedStaff);
   switch (code) {
@@ -226,6 +239,19 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
       if (f >= 0) SelectionnePorteeEntiere(doc->currentScore, f);
       return 0;
     }
+    case -961:
+      // Dots of the duration palette: none, one, two, none again.
+      SetCodeRatioCourant((GetCodeRatioCourant() + 1) % 3);
+      UpdateEditCursor(doc);
+      return 0;
+    case -950:
+    case -949:
+    case -948: {
+      // Sharp, flat and natural for the next notes; the same key again takes it back.
+      const uint8_t choix = code == -950 ? 3 : code == -949 ? 1 : 0;
+      SetAlterationSaisie(GetAlterationSaisie() == choix ? 2 : choix);
+      return 0;
+    }
     case -963: s.decalageOctave = static_cast<int16_t>(std::min(s.decalageOctave + 1, 3)); return 0;
     case -962: s.decalageOctave = static_cast<int16_t>(std::max(s.decalageOctave - 1, -3)); return 0;
     case -959:
@@ -308,7 +334,7 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
 }
 
 // Least form: the rows whose operations are missing do nothing after the protection check: the
-//   palette rows (-961, -960, -950 to -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
+//   palette rows (-960, -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
 //   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), the edit modes (-925 to
 //   -922, -919, -842), following the play position (-932), play/pause (-906), the documentation
 //   index (-915), the measure dialogs and marks (-849, -812, -811, -809), recording and audio

@@ -50,7 +50,6 @@
 
 namespace {
 
-constexpr int16_t kMenuFichier = 1001;
 constexpr uint32_t kOptionsEdition = static_cast<uint32_t>(-0x40009);
 constexpr int16_t kMessageFichierIllisible = 3;
 constexpr int16_t kAlerteDossierDisparu = 280;
@@ -98,67 +97,6 @@ void EffaceCommande(PartitionHandle score) {
   (*score)->selectionEnd = (*score)->selectionStart + 1;
 }
 
-void EditionPartition(DocumentPartition* doc, int16_t item) {
-  PartitionHandle score = doc->currentScore;
-  if (score == nullptr) return;
-  switch (item) {
-    case 1: {
-      char texte[256] = "";
-      if (!GetUndoMenuText(doc, texte)) return;
-      KillScriptOnScoreChange();
-      UndoLastStep(doc, 1);
-      break;
-    }
-    case 2:
-      KillScriptOnScoreChange();
-      RedoNextStep(doc);
-      break;
-    case 5:
-      SelectionneToutePartition(doc);
-      RedessineVues(doc);
-      break;
-    case 6:
-      ExecuteCommandeMenu(130, 2);
-      break;
-    case 11:
-      RememberUndoStep(doc, kOptionsEdition, 4, 0);
-      DebutBlocageMaj(score);
-      CoupeSelection(score);
-      FinBlocageMaj(score);
-      FinEdition(doc);
-      break;
-    case 12:
-      CopieSelectionPressePapiers(score);
-      break;
-    case 13:
-      RememberUndoStep(doc, kOptionsEdition, 5, 0);
-      DebutBlocageMaj(score);
-      CaleSelectionSurEvenement(score);
-      EffaceSelection(score, 1);
-      CollePressePapiers(score);
-      FinBlocageMaj(score);
-      FinEdition(doc);
-      break;
-    case 14:
-      RememberUndoStep(doc, kOptionsEdition, 35, 0);
-      DebutBlocageMaj(score);
-      CaleSelectionSurEvenement(score);
-      AjoutePressePapiers(score);
-      FinBlocageMaj(score);
-      InvalideCalculsPartition(score, 1);
-      FinEdition(doc);
-      break;
-    case 15:
-      RememberUndoStep(doc, kOptionsEdition, 6, 0);
-      CaleSelectionSurEvenement(score);
-      EffaceCommande(score);
-      FinEdition(doc);
-      break;
-    default:
-      break;
-  }
-}
-
 // The folder of a recent entry made current: by its path (volume and folder ids name no
 // folder on this platform).
 bool VaDossierRecent(const char* folder) { return folder[0] != 0 && ChangeToFolderPath(folder); }
@@ -168,7 +106,7 @@ bool VaDossierRecent(const char* folder) { return folder[0] != 0 && ChangeToFold
 bool QuitRequest() {
   StoppeLecture(1, 0);
   // A modal dialog or a nested editing window holds the program while the File menu is off.
-  MenuRef fichier = GetMenuHandle(kMenuFichier);
+  MenuRef fichier = GetMenuHandle(kMenuFile);
   if (fichier != nullptr && !IsMenuItemEnabled(fichier, 0)) return false;
   if (!IsKioskModeOn()) SaveAutoloadWindows();
   if (!FermeToutesFenetres()) return false;
@@ -236,46 +174,116 @@ void OuvreDocumentCommande() {
   MetAJourMenus();
 }
 
-// Least form: New (item 1) opens the start-up's model, or one empty staff, with no model chooser.
-void CommandeMenuFichier(WindowPtr front, int16_t item) {
-  DocumentPartition* doc = GetDocumentOfWindow(front);
-  switch (item) {
-    case 1:
-      if (DocumentPartition* nouveau = CreeFenetreDocument(0)) {
-        ChargeModeleDansDocument(nouveau);
-        AfficheNouveauDocument(nouveau);
-      }
-      break;
-    case 2:
-      OuvreDocumentCommande();
-      return;
-    case 4:
-      if (doc != nullptr) DemandeFermeture(doc);
-      break;
-    case 6:
-    case 7:
-      if (doc != nullptr) SauveDocumentCommande(doc, item == 7);
-      break;
-    default:
-      break;
+// Least form: New opens the start-up's model, or one empty staff, with no model chooser.
+void CommandeNouveauDocument(const ContexteCommande&) {
+  if (DocumentPartition* nouveau = CreeFenetreDocument(0)) {
+    ChargeModeleDansDocument(nouveau);
+    AfficheNouveauDocument(nouveau);
   }
   MetAJourMenus();
 }
 
-void CommandeMenuEdition(WindowPtr front, int16_t item) {
-  if (item == 3) {
-    RepeteDerniereCommande();
+void CommandeOuvreDocument(const ContexteCommande&) { OuvreDocumentCommande(); }
+
+void CommandeFermeDocument(const ContexteCommande& c) {
+  if (DocumentPartition* doc = GetDocumentOfWindow(c.front)) DemandeFermeture(doc);
+  MetAJourMenus();
+}
+
+void CommandeSauveDocument(const ContexteCommande& c) {
+  if (DocumentPartition* doc = GetDocumentOfWindow(c.front)) SauveDocumentCommande(doc, c.choix == kCmdFileSaveAs);
+  MetAJourMenus();
+}
+
+void CommandeMenuFichier(WindowPtr front, int16_t item) {
+  LanceCommande(front, GetDocumentOfWindow(front), ItemMenu{kMenuFile, item});
+}
+
+void CadreEdition(const ContexteCommande& c, ExecuteurCommande execute) {
+  if (c.choix == kCmdEditRepeat) {
+    execute(c);
     return;
   }
   // Cut empties the clipboard first; when it cannot, nothing else happens.
-  if (item == 11 && ZeroScrap() != noErr) return;
-  DocumentPartition* doc = DocumentRacine(front);
+  if (c.choix == kCmdEditCut && ZeroScrap() != noErr) return;
+  DocumentPartition* doc = DocumentRacine(c.front);
   if (doc == nullptr) return;
   PortRecord* saved = CurrentPort();
   if (doc->window != nullptr) SetPort(&doc->window->window.port);
-  EditionPartition(doc, item);
+  if (doc->currentScore != nullptr) {
+    ContexteCommande d = c;
+    d.doc = doc;
+    execute(d);
+  }
   SetPort(saved);
   MetAJourPalettes();
+}
+
+void CommandeRepete(const ContexteCommande&) { RepeteDerniereCommande(); }
+
+void CommandeAnnule(const ContexteCommande& c) {
+  char texte[256] = "";
+  if (!GetUndoMenuText(c.doc, texte)) return;
+  KillScriptOnScoreChange();
+  UndoLastStep(c.doc, 1);
+}
+
+void CommandeRetablit(const ContexteCommande& c) {
+  KillScriptOnScoreChange();
+  RedoNextStep(c.doc);
+}
+
+void CommandeSelectionneTout(const ContexteCommande& c) {
+  SelectionneToutePartition(c.doc);
+  RedessineVues(c.doc);
+}
+
+void CommandeProprietesSymbole(const ContexteCommande&) {
+  ExecuteCommandeMenu(kCmdNotesSymbolProperties.menu, kCmdNotesSymbolProperties.item);
+}
+
+void CommandeCoupe(const ContexteCommande& c) {
+  PartitionHandle score = c.doc->currentScore;
+  RememberUndoStep(c.doc, kOptionsEdition, 4, 0);
+  DebutBlocageMaj(score);
+  CoupeSelection(score);
+  FinBlocageMaj(score);
+  FinEdition(c.doc);
+}
+
+void CommandeCopie(const ContexteCommande& c) { CopieSelectionPressePapiers(c.doc->currentScore); }
+
+void CommandeColle(const ContexteCommande& c) {
+  PartitionHandle score = c.doc->currentScore;
+  RememberUndoStep(c.doc, kOptionsEdition, 5, 0);
+  DebutBlocageMaj(score);
+  CaleSelectionSurEvenement(score);
+  EffaceSelection(score, 1);
+  CollePressePapiers(score);
+  FinBlocageMaj(score);
+  FinEdition(c.doc);
+}
+
+void CommandeCollageSpecial(const ContexteCommande& c) {
+  PartitionHandle score = c.doc->currentScore;
+  RememberUndoStep(c.doc, kOptionsEdition, 35, 0);
+  DebutBlocageMaj(score);
+  CaleSelectionSurEvenement(score);
+  AjoutePressePapiers(score);
+  FinBlocageMaj(score);
+  InvalideCalculsPartition(score, 1);
+  FinEdition(c.doc);
+}
+
+void CommandeEfface(const ContexteCommande& c) {
+  RememberUndoStep(c.doc, kOptionsEdition, 6, 0);
+  CaleSelectionSurEvenement(c.doc->currentScore);
+  EffaceCommande(c.doc->currentScore);
+  FinEdition(c.doc);
+}
+
+void CommandeMenuEdition(WindowPtr front, int16_t item) {
+  LanceCommande(front, DocumentRacine(front), ItemMenu{kMenuEdit, item});
 }
 
 void MetAJourMenuRecents() { RemplitMenuRecents(kCleRecents, GetMenuHandle(kMenuFichiersRecents)); }

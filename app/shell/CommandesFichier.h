@@ -2,22 +2,43 @@
 // the edit menu 1002 and the recent-files menu 154.
 #pragma once
 
+#include "app/shell/TableCommandes.h"
+
 #include <cstdint>
 
 #include "engine/score/Document.h"
 #include "toolkit/windows/IxelWindows.h"
 
-constexpr int16_t kMenuFichiersRecents = 154;
+constexpr int16_t kMenuFichiersRecents = kMenuRecentFiles;
 
 // The quit request: true when the program may end (the caller exits with status 0).
 bool QuitRequest();
 // Open: the file chosen in the open dialog comes to the front, in a new window unless it is
 // open already.
 void OuvreDocumentCommande();
-// Items 1 (new), 2 (open), 4 (close), 6 (save) and 7 (save as) for the front window.
+// The file menu's item for the front window.
 void CommandeMenuFichier(WindowPtr front, int16_t item);
-// The edit commands on what the front window holds.
+void CommandeNouveauDocument(const ContexteCommande& c);
+void CommandeOuvreDocument(const ContexteCommande& c);
+void CommandeFermeDocument(const ContexteCommande& c);
+// Save, or Save as for kCmdFileSaveAs.
+void CommandeSauveDocument(const ContexteCommande& c);
+
+// The edit menu's item on what the front window holds.
 void CommandeMenuEdition(WindowPtr front, int16_t item);
+// Edit menu: Repeat runs as it is; the others on the front window's root score document,
+// with its port current.
+void CadreEdition(const ContexteCommande& c, ExecuteurCommande execute);
+void CommandeRepete(const ContexteCommande& c);
+void CommandeAnnule(const ContexteCommande& c);
+void CommandeRetablit(const ContexteCommande& c);
+void CommandeSelectionneTout(const ContexteCommande& c);
+void CommandeProprietesSymbole(const ContexteCommande& c);
+void CommandeCoupe(const ContexteCommande& c);
+void CommandeCopie(const ContexteCommande& c);
+void CommandeColle(const ContexteCommande& c);
+void CommandeCollageSpecial(const ContexteCommande& c);
+void CommandeEfface(const ContexteCommande& c);
 // Item n of menu 154: entry n - 1 of the recent files, or the clear item (the last).
 void OuvreFichierRecent(int16_t item);
 // Rebuilds menu 154 from the recent-files list.

@@ -1,4 +1,5 @@
 #include "app/shell/CommandesPartition.h"
+#include "app/shell/Commandes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -85,76 +86,9 @@ void Redessine(DocumentPartition* doc) {
   InvalideZonePartition(doc, 15);
 }
 
-void CommandeLecture(DocumentPartition* doc, int16_t item) {
-  if (GetModeJoue() == 1) {
-    switch (item) {
-      case 18: BasculeEtatDefilement(); return;
-      case 19: StoppeLecture(1, 0); return;
-      default: CommandeItemScript(1004, item); return;
-    }
-  }
-  int16_t karaoke = 0, a = 0, b = 0;
-  switch (item) {
-    case 17: b = 1; break;
-    case 18: a = 1; break;
-    case 19:
-      karaoke = ReglagesGeneraux().AutoKaraoke;
-      GetOptionsPaletteJeu(&a, &b);
-      break;
-    default: karaoke = 1; break;
-  }
-  const int16_t r = LanceLecture(doc, karaoke, a, b, ReglagesGeneraux().nbMesuresMetronome, CouleurNoteJouee());
-  if (item == 19 && r == 0) StoppeLecture(1, 0);
-}
-
-// Menu 1004 items 25 to 28 on the document's scores.
-void CommandePartitions(DocumentPartition* doc, int16_t item) {
-  const int16_t n = doc->scoreCount;
-  switch (item) {
-    case 25: {
-      PartitionHandle courante = doc->currentScore;
-      PartitionHandle nouvelle = NouvellePartition(doc);
-      if (nouvelle == nullptr) return;
-      CreePorteeAvecClef(nouvelle, 0, 1, false);
-      CreePorteeAvecClef(nouvelle, 0, 2, true);
-      if (courante != nullptr) {
-        SignatureMesure s{};
-        GetSignatureMesure(courante, 0, &s);
-        AppliqueSignaturePartition(nouvelle, &s);
-      }
-      SelectPartitionDocument(doc, static_cast<int16_t>(doc->scoreCount - 1));
-      RecalculePortees(nouvelle);
-      MajTitreFenetre(doc);
-      RecalculeDocument(doc);
-      ActiveDocument(doc, nullptr);
-      return;
-    }
-    case 26:
-      if (n < 2 || !DemandeConfirmation(nullptr, false, GetChaineMessage(253))) return;
-      SupprimePartitionDuDocument(doc, doc->currentScore);
-      SelectPartitionDocument(doc, std::min<int16_t>(doc->currentIndex, static_cast<int16_t>(doc->scoreCount - 1)));
-      break;
-    case 27:
-      if (n < 1) return;
-      SelectPartitionDocument(doc, static_cast<int16_t>((doc->currentIndex + 1) % n));
-      break;
-    case 28:
-      if (n < 1) return;
-      SelectPartitionDocument(doc, static_cast<int16_t>((doc->currentIndex + n - 1) % n));
-      break;
-    default: return;
-  }
-  Redessine(doc);
-  MajTitreFenetre(doc);
-  ActiveDocument(doc, nullptr);
-}
-
 }  // namespace
 
-// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
-//   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
-//   and a new staff gets no instrument.
+// Least form: a new staff gets no instrument.
 void AjoutePorteeCommande(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
@@ -187,209 +121,232 @@ void AjoutePorteeCommande(DocumentPartition* doc) {
   ActiveDocument(doc, nouvelle);
 }
 
-// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
-//   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
-//   and a new staff gets no instrument.
-void CommandeMenuPortees(DocumentPartition* doc, int16_t item) {
-  if (doc == nullptr || doc->currentScore == nullptr) return;
+void CadrePortees(const ContexteCommande& c, ExecuteurCommande execute) {
+  if (c.doc == nullptr || c.doc->currentScore == nullptr) return;
   KillScriptOnScoreChange();
-  PartitionHandle score = doc->currentScore;
+  execute(c);
+}
+
+void CommandeNouvellePortee(const ContexteCommande& c) { AjoutePorteeCommande(c.doc); }
+
+void CommandeReglagesPortee(const ContexteCommande& c) {
+  PorteeHandle staff = ChoisitPortee(c.doc, FiltreReglages);
+  if (staff != nullptr && EditeReglagesPortee(c.doc, staff) != 0) MetEnPageDocument(c.doc, true, false);
+}
+
+void CommandeNumerotationMesures(const ContexteCommande& c) {
+  if (PorteeHandle staff = ChoisitPortee(c.doc, nullptr)) DialogueNumerotationMesures(c.doc, staff, true);
+}
+
+void CommandeParoles(const ContexteCommande& c) {
+  PartitionHandle score = c.doc->currentScore;
   PorteeHandle staff = nullptr;
-  switch (item) {
-    case 1:
-      AjoutePorteeCommande(doc);
-      return;
-    case 4:
-      if ((staff = ChoisitPortee(doc, FiltreReglages)) != nullptr && EditeReglagesPortee(doc, staff) != 0)
-        MetEnPageDocument(doc, true, false);
-      return;
-    case 5:
-      if ((staff = ChoisitPortee(doc, nullptr)) != nullptr) DialogueNumerotationMesures(doc, staff, true);
-      return;
-    case 7: {
-      const int32_t s = (*score)->firstSelectedStaff;
-      if (s >= 0 && s < (*score)->staffCount) {
-        staff = (*score)->staves[s];
-      } else if ((*score)->staffCount > 0) {
-        staff = (*score)->staves[0];
-        if ((*staff)->lyricsFlag == 0) BasculeChantPortee(staff, true);
-      }
-      if (staff != nullptr && EditeParolesPortee(staff, 1, -1)) {
-        ReconstruitLigneParoles(staff, 1);
-        Redessine(doc);
-        ActiveDocument(doc, staff);
-      }
-      return;
-    }
-    case 8:
-      DialogueListeObjets(doc);
-      return;
-    case 11:
-      if ((staff = ChoisitPortee(doc, FiltreLigatures)) != nullptr && DialogueInstrumentPortee(staff))
-        ActiveDocument(doc, staff);
-      return;
-    case 12:
-      if ((staff = ChoisitPortee(doc, FiltreNormale)) != nullptr) {
-        ChoisitTypeTablature(doc, staff);
-        ActiveDocument(doc, staff);
-        InvalideZonePartition(doc, 1);
-      }
-      return;
-    case 15:
-      if ((staff = ChoisitPortee(doc, FiltreNotes)) != nullptr) DialogueLoisPortee(doc, staff);
-      return;
-    case 19:
-      if ((staff = ChoisitPortee(doc, nullptr)) != nullptr) DupliquePorteeDansDocument(doc, staff, 1, 1, 140);
-      return;
-    case 22:
-      if (ChoisitPortee(doc, FiltreLigatures, true) != nullptr) LigatureAutoPorteesSelection(doc);
-      return;
-    case 28:
-      if (ChoisitPortee(doc, FiltreNotes, true) != nullptr) ConvertitSilencesMesureSelection(doc);
-      return;
-    case 30: {
-      bool montree = false;
-      for (int16_t i = 0; i < (*score)->staffCount; ++i)
-        montree = montree || ((*(*score)->staves[i])->kind == 4 && !(*(*score)->staves[i])->hidden);
-      AffichePorteeTempo(doc, !montree);
-      RecalculeDocument(doc);
-      return;
-    }
-    default:
-      CommandeItemScript(1003, item);
-      return;
+  const int32_t s = (*score)->firstSelectedStaff;
+  if (s >= 0 && s < (*score)->staffCount) {
+    staff = (*score)->staves[s];
+  } else if ((*score)->staffCount > 0) {
+    staff = (*score)->staves[0];
+    if ((*staff)->lyricsFlag == 0) BasculeChantPortee(staff, true);
+  }
+  if (staff != nullptr && EditeParolesPortee(staff, 1, -1)) {
+    ReconstruitLigneParoles(staff, 1);
+    Redessine(c.doc);
+    ActiveDocument(c.doc, staff);
   }
 }
 
-// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
-//   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
-//   and a new staff gets no instrument.
-void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
-  if (doc == nullptr || doc->currentScore == nullptr) return;
-  switch (item) {
-    case 1:
-      BasculeVueMode1(doc);
-      return;
-    case 3: {
-      PartitionHandle score = doc->currentScore;
-      RememberUndoStep(doc, kAnnulPortees, 149, 1);
-      ReglagesGraveur& g = (*score)->engraverSettings;
-      g.actif = g.actif ? 0 : 1;
-      if (g.actif) RecalculeEspacementGraveurPartition(score);
-      else LibereCacheGraveur(score);
-      InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
-      RecalculeDocument(doc);
-      MajTitreFenetre(doc);
-      InvalideZonePartition(doc, 15);
-      ActiveDocument(doc, nullptr);
-      return;
-    }
-    case 4:
-      EditeReglagesGraveurDocument(doc);
-      return;
-    case 5:
-      DialogueGraphicSetupDocument(doc);
-      return;
-    case 11:
-      DialogueActionsMesure(doc, 0);
-      return;
-    case 12:
-      ScoreSettingsDialog(doc, 0, false);
-      return;
-    case 13:
-      if (EditeGrilleAccords(doc, -1, true)) {
-        ActiveDocument(doc, nullptr);
-        InvalideZonePartition(doc, 15);
-      }
-      return;
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-      CommandeLecture(doc, item);
-      return;
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-      if (PartitionMultiple()) CommandePartitions(doc, item);
-      else CommandeItemScript(1004, item);
-      return;
-    default:
-      CommandeItemScript(1004, item);
-      return;
+void CommandeListeObjets(const ContexteCommande& c) { DialogueListeObjets(c.doc); }
+
+void CommandeInstrumentPortee(const ContexteCommande& c) {
+  PorteeHandle staff = ChoisitPortee(c.doc, FiltreLigatures);
+  if (staff != nullptr && DialogueInstrumentPortee(staff)) ActiveDocument(c.doc, staff);
+}
+
+void CommandeTypeTablature(const ContexteCommande& c) {
+  if (PorteeHandle staff = ChoisitPortee(c.doc, FiltreNormale)) {
+    ChoisitTypeTablature(c.doc, staff);
+    ActiveDocument(c.doc, staff);
+    InvalideZonePartition(c.doc, 1);
   }
 }
 
-// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
-//   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
-//   and a new staff gets no instrument.
-void CommandeMenuInstruments(DocumentPartition* doc, int16_t item) {
-  if (doc == nullptr) return;
-  switch (item) {
-    case 1:
-      DialogueSortiesMidiPortees(doc);
-      return;
-    case 2:
-      RememberUndoStep(doc, kAnnulPortees, 34, 1);
-      DialogueAssignationSorties(doc);
-      ActiveDocument(doc, nullptr);
-      return;
-    default:
-      CommandeItemScript(1007, item);
-      return;
-  }
+void CommandeLoisPortee(const ContexteCommande& c) {
+  if (PorteeHandle staff = ChoisitPortee(c.doc, FiltreNotes)) DialogueLoisPortee(c.doc, staff);
 }
 
-// Least form: the items whose operations exist run (staves 1, 4, 5, 7, 11, 12, 15, 19, 22, 28 and
-//   30; score 1, 3, 4, 5, 11, 12, 13, 17 to 20 and 25 to 28; instruments 1 and 2; display 3, 27, 28, 30 and
-//   31); the others wait for their subsystems' dialogs and go to the script items of their menu,
-//   and a new staff gets no instrument.
-void CommandeMenuAffichage(DocumentPartition* doc, int16_t item) {
-  if (doc == nullptr || doc->currentScore == nullptr) return;
-  if (!IsVueMode1(doc->currentScore)) BasculeVueMode1(doc);
-  switch (item) {
-    case 3:
-      if (DialogueFormatPage(doc, 1)) {
-        Redessine(doc);
-        ActiveDocument(doc, nullptr);
-      }
-      return;
-    case 27:
-    case 28: {
-      // The document stores its setups in their file form, not as PageSetup records: the
-      // header is edited in a decoded copy and stored back.
-      PageSetup page{};
-      if (!GetPageSetupDocument(doc, 0, &page)) break;
-      if (DialogueEnteteBasPage(doc, item == 27 ? &page.TopPageHeader : &page.BottomPageHeader, item == 28))
-        SetPageSetupDocument(doc, 0, &page);
-      break;
-    }
-    case 30: {
-      int16_t n = 0;
-      if (!AskShortValue(480, &n)) return;
-      RememberUndoStep(doc, 1024, 155, 1);
-      FixeMesuresParSysteme(doc->currentScore, n, true);
-      Redessine(doc);
-      ActiveDocument(doc, nullptr);
-      break;
-    }
-    case 31:
-      FixeSystemesPremierePage(doc->currentScore);
-      break;
-    default:
-      CommandeItemScript(151, item);
-      return;
-  }
+void CommandeDupliquePortee(const ContexteCommande& c) {
+  if (PorteeHandle staff = ChoisitPortee(c.doc, nullptr)) DupliquePorteeDansDocument(c.doc, staff, 1, 1, 140);
+}
+
+void CommandeLigaturesPortees(const ContexteCommande& c) {
+  if (ChoisitPortee(c.doc, FiltreLigatures, true) != nullptr) LigatureAutoPorteesSelection(c.doc);
+}
+
+void CommandeSilencesMesure(const ContexteCommande& c) {
+  if (ChoisitPortee(c.doc, FiltreNotes, true) != nullptr) ConvertitSilencesMesureSelection(c.doc);
+}
+
+void CommandePorteeTempo(const ContexteCommande& c) {
+  PartitionHandle score = c.doc->currentScore;
+  bool montree = false;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    montree = montree || ((*(*score)->staves[i])->kind == 4 && !(*(*score)->staves[i])->hidden);
+  AffichePorteeTempo(c.doc, !montree);
+  RecalculeDocument(c.doc);
+}
+
+void CadrePartition(const ContexteCommande& c, ExecuteurCommande execute) {
+  if (c.doc == nullptr || c.doc->currentScore == nullptr) return;
+  execute(c);
+}
+
+void CommandeVuePage(const ContexteCommande& c) { BasculeVueMode1(c.doc); }
+
+void CommandeGraveur(const ContexteCommande& c) {
+  DocumentPartition* doc = c.doc;
+  PartitionHandle score = doc->currentScore;
+  RememberUndoStep(doc, kAnnulPortees, 149, 1);
+  ReglagesGraveur& g = (*score)->engraverSettings;
+  g.actif = g.actif ? 0 : 1;
+  if (g.actif) RecalculeEspacementGraveurPartition(score);
+  else LibereCacheGraveur(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+  RecalculeDocument(doc);
   MajTitreFenetre(doc);
+  InvalideZonePartition(doc, 15);
+  ActiveDocument(doc, nullptr);
 }
 
-// Least form: the marker items 1 to 3 run; the audio export, the recording palette and the audio
+void CommandeReglagesGraveur(const ContexteCommande& c) { EditeReglagesGraveurDocument(c.doc); }
+void CommandeGraphicSetup(const ContexteCommande& c) { DialogueGraphicSetupDocument(c.doc); }
+void CommandeActionsMesure(const ContexteCommande& c) { DialogueActionsMesure(c.doc, 0); }
+void CommandeReglagesPartition(const ContexteCommande& c) { ScoreSettingsDialog(c.doc, 0, false); }
+
+void CommandeGrilleAccords(const ContexteCommande& c) {
+  if (EditeGrilleAccords(c.doc, -1, true)) {
+    ActiveDocument(c.doc, nullptr);
+    InvalideZonePartition(c.doc, 15);
+  }
+}
+
+void CommandeLecture(const ContexteCommande& c) {
+  const ItemMenu choix = c.choix;
+  if (GetModeJoue() == 1) {
+    if (choix == kCmdScoreFollowPlayback) BasculeEtatDefilement();
+    else if (choix == kCmdScorePlayOrStop) StoppeLecture(1, 0);
+    else CommandeItemScript(choix.menu, choix.item);
+    return;
+  }
+  int16_t karaoke = 0, a = 0, b = 0;
+  if (choix == kCmdScorePlay) {
+    b = 1;
+  } else if (choix == kCmdScoreFollowPlayback) {
+    a = 1;
+  } else if (choix == kCmdScorePlayOrStop) {
+    karaoke = ReglagesGeneraux().AutoKaraoke;
+    GetOptionsPaletteJeu(&a, &b);
+  } else {
+    karaoke = 1;
+  }
+  const int16_t r = LanceLecture(c.doc, karaoke, a, b, ReglagesGeneraux().nbMesuresMetronome, CouleurNoteJouee());
+  if (choix == kCmdScorePlayOrStop && r == 0) StoppeLecture(1, 0);
+}
+
+// The document's scores: a new one, the current one deleted, the next or the previous one.
+void CommandePartitions(const ContexteCommande& c) {
+  if (!PartitionMultiple()) {
+    CommandeItemScript(c.choix.menu, c.choix.item);
+    return;
+  }
+  DocumentPartition* doc = c.doc;
+  const int16_t n = doc->scoreCount;
+  if (c.choix == kCmdScoreNewScore) {
+    PartitionHandle courante = doc->currentScore;
+    PartitionHandle nouvelle = NouvellePartition(doc);
+    if (nouvelle == nullptr) return;
+    CreePorteeAvecClef(nouvelle, 0, 1, false);
+    CreePorteeAvecClef(nouvelle, 0, 2, true);
+    if (courante != nullptr) {
+      SignatureMesure s{};
+      GetSignatureMesure(courante, 0, &s);
+      AppliqueSignaturePartition(nouvelle, &s);
+    }
+    SelectPartitionDocument(doc, static_cast<int16_t>(doc->scoreCount - 1));
+    RecalculePortees(nouvelle);
+    MajTitreFenetre(doc);
+    RecalculeDocument(doc);
+    ActiveDocument(doc, nullptr);
+    return;
+  }
+  if (c.choix == kCmdScoreDeleteThisScore) {
+    if (n < 2 || !DemandeConfirmation(nullptr, false, GetChaineMessage(253))) return;
+    SupprimePartitionDuDocument(doc, doc->currentScore);
+    SelectPartitionDocument(doc, std::min<int16_t>(doc->currentIndex, static_cast<int16_t>(doc->scoreCount - 1)));
+  } else {
+    if (n < 1) return;
+    const int16_t pas = c.choix == kCmdScoreNextScore ? 1 : static_cast<int16_t>(n - 1);
+    SelectPartitionDocument(doc, static_cast<int16_t>((doc->currentIndex + pas) % n));
+  }
+  Redessine(doc);
+  MajTitreFenetre(doc);
+  ActiveDocument(doc, nullptr);
+}
+
+void CadreInstruments(const ContexteCommande& c, ExecuteurCommande execute) {
+  if (c.doc != nullptr) execute(c);
+}
+
+void CommandeSortiesMidi(const ContexteCommande& c) { DialogueSortiesMidiPortees(c.doc); }
+
+void CommandeAssignationSorties(const ContexteCommande& c) {
+  RememberUndoStep(c.doc, kAnnulPortees, 34, 1);
+  DialogueAssignationSorties(c.doc);
+  ActiveDocument(c.doc, nullptr);
+}
+
+void CadreAffichage(const ContexteCommande& c, ExecuteurCommande execute) {
+  if (c.doc == nullptr || c.doc->currentScore == nullptr) return;
+  if (!IsVueMode1(c.doc->currentScore)) BasculeVueMode1(c.doc);
+  execute(c);
+}
+
+void CommandeFormatPage(const ContexteCommande& c) {
+  if (DialogueFormatPage(c.doc, 1)) {
+    Redessine(c.doc);
+    ActiveDocument(c.doc, nullptr);
+  }
+}
+
+void CommandeEntetePage(const ContexteCommande& c) {
+  // The document stores its setups in their file form, not as PageSetup records: the
+  // header is edited in a decoded copy and stored back.
+  PageSetup page{};
+  const bool bas = c.choix == kCmdDisplayPageFooter;
+  if (GetPageSetupDocument(c.doc, 0, &page) &&
+      DialogueEnteteBasPage(c.doc, bas ? &page.BottomPageHeader : &page.TopPageHeader, bas))
+    SetPageSetupDocument(c.doc, 0, &page);
+  MajTitreFenetre(c.doc);
+}
+
+void CommandeMesuresParSysteme(const ContexteCommande& c) {
+  int16_t n = 0;
+  if (!AskShortValue(480, &n)) return;
+  RememberUndoStep(c.doc, 1024, 155, 1);
+  FixeMesuresParSysteme(c.doc->currentScore, n, true);
+  Redessine(c.doc);
+  ActiveDocument(c.doc, nullptr);
+  MajTitreFenetre(c.doc);
+}
+
+void CommandeAjusteSystemes(const ContexteCommande& c) {
+  FixeSystemesPremierePage(c.doc->currentScore);
+  MajTitreFenetre(c.doc);
+}
+
+// Least form: the marker items run; the audio export, the recording palette and the audio
 //   edits wait for their subsystems and go to the script items of the menu.
-void CommandeMenuAudio(DocumentPartition* doc, int16_t item) {
+void CommandeMarqueurs(const ContexteCommande& c) {
+  DocumentPartition* doc = c.doc;
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
   // The first audio track of the selected staves.
@@ -398,45 +355,44 @@ void CommandeMenuAudio(DocumentPartition* doc, int16_t item) {
   const int32_t b = std::max((*score)->firstSelectedStaff, (*score)->lastSelectedStaff);
   for (int32_t i = std::max(a, 0); i <= b && i < (*score)->staffCount && piste == nullptr; ++i)
     if ((*(*score)->staves[i])->kind == 10) piste = (*score)->staves[i];
-  if (piste == nullptr || item < 1 || item > 3) {
-    CommandeItemScript(144, item);
+  if (piste == nullptr) {
+    CommandeItemScript(c.choix.menu, c.choix.item);
     return;
   }
   const int32_t position = (*score)->selectionStart;
   const int16_t n = (*piste)->markerCount;
   const int32_t* marques = n > 0 && (*piste)->markers != nullptr ? reinterpret_cast<int32_t*>(*(*piste)->markers) : nullptr;
-  switch (item) {
-    case 1: {
-      int16_t i = 0;
-      while (i < n && marques[i] < position) ++i;
-      if (i < n && marques[i] == position) return;
-      RememberUndoStepForPart(piste, 123);
-      if ((*piste)->markers == nullptr) (*piste)->markers = IxelNewHandle(0, FourCC("mark"));
-      IxelSetHandleSize((*piste)->markers, static_cast<int32_t>((n + 1) * sizeof(int32_t)));
-      if (IxelGetHandleSize((*piste)->markers) < static_cast<int32_t>((n + 1) * sizeof(int32_t))) return;
-      int32_t* m = reinterpret_cast<int32_t*>(*(*piste)->markers);
-      std::memmove(m + i + 1, m + i, static_cast<size_t>(n - i) * sizeof(int32_t));
-      m[i] = position;
-      (*piste)->markerCount = static_cast<int16_t>(n + 1);
-      break;
-    }
-    case 2: {
-      int32_t cible = GetDebutEvenement(piste, (*piste)->eventCount);
-      for (int16_t i = 0; i < n; ++i)
-        if (marques[i] > position) {
-          cible = marques[i];
-          break;
-        }
-      if (doc->barreDefilementH != nullptr)
-        SetControlValue(doc->barreDefilementH, std::max<int32_t>(0, GetXPositionMusicale(score, cible, false)));
-      InvalideZonePartition(doc, 15);
-      return;
-    }
-    case 3:
-      RememberUndoStepForPart(piste, 125);
-      LibereMarqueursPiste(piste);
-      break;
+  if (c.choix == kCmdAudioTrackAddAMarker) {
+    int16_t i = 0;
+    while (i < n && marques[i] < position) ++i;
+    if (i < n && marques[i] == position) return;
+    RememberUndoStepForPart(piste, 123);
+    if ((*piste)->markers == nullptr) (*piste)->markers = IxelNewHandle(0, FourCC("mark"));
+    IxelSetHandleSize((*piste)->markers, static_cast<int32_t>((n + 1) * sizeof(int32_t)));
+    if (IxelGetHandleSize((*piste)->markers) < static_cast<int32_t>((n + 1) * sizeof(int32_t))) return;
+    int32_t* m = reinterpret_cast<int32_t*>(*(*piste)->markers);
+    std::memmove(m + i + 1, m + i, static_cast<size_t>(n - i) * sizeof(int32_t));
+    m[i] = position;
+    (*piste)->markerCount = static_cast<int16_t>(n + 1);
+  } else if (c.choix == kCmdAudioTrackNextMarker) {
+    int32_t cible = GetDebutEvenement(piste, (*piste)->eventCount);
+    for (int16_t i = 0; i < n; ++i)
+      if (marques[i] > position) {
+        cible = marques[i];
+        break;
+      }
+    if (doc->barreDefilementH != nullptr)
+      SetControlValue(doc->barreDefilementH, std::max<int32_t>(0, GetXPositionMusicale(score, cible, false)));
+    InvalideZonePartition(doc, 15);
+    return;
+  } else {
+    RememberUndoStepForPart(piste, 125);
+    LibereMarqueursPiste(piste);
   }
   InvalideZonePartition(doc, 15);
   ActiveDocument(doc, piste);
+}
+
+void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {
+  LanceCommande(nullptr, doc, ItemMenu{kMenuScore, item});
 }

@@ -4,12 +4,56 @@
 
 #include <cstdint>
 
+#include "app/shell/TableCommandes.h"
 #include "engine/score/Document.h"
 
-void CommandeMenuPortees(DocumentPartition* doc, int16_t item);
+// Staves menu: runs the command on the front score after stopping a script that edits it.
+void CadrePortees(const ContexteCommande& c, ExecuteurCommande execute);
+void CommandeNouvellePortee(const ContexteCommande& c);
+void CommandeReglagesPortee(const ContexteCommande& c);
+void CommandeNumerotationMesures(const ContexteCommande& c);
+void CommandeParoles(const ContexteCommande& c);
+void CommandeListeObjets(const ContexteCommande& c);
+void CommandeInstrumentPortee(const ContexteCommande& c);
+void CommandeTypeTablature(const ContexteCommande& c);
+void CommandeLoisPortee(const ContexteCommande& c);
+void CommandeDupliquePortee(const ContexteCommande& c);
+void CommandeLigaturesPortees(const ContexteCommande& c);
+void CommandeSilencesMesure(const ContexteCommande& c);
+void CommandePorteeTempo(const ContexteCommande& c);
+
+// Score menu: the commands need a score.
+void CadrePartition(const ContexteCommande& c, ExecuteurCommande execute);
+void CommandeVuePage(const ContexteCommande& c);
+void CommandeGraveur(const ContexteCommande& c);
+void CommandeReglagesGraveur(const ContexteCommande& c);
+void CommandeGraphicSetup(const ContexteCommande& c);
+void CommandeActionsMesure(const ContexteCommande& c);
+void CommandeReglagesPartition(const ContexteCommande& c);
+void CommandeGrilleAccords(const ContexteCommande& c);
+// Play, follow playback, play or stop and karaoke.
+void CommandeLecture(const ContexteCommande& c);
+// New, delete, next and previous score (the script item without several scores a document).
+void CommandePartitions(const ContexteCommande& c);
+// The score menu's item for the front score document.
 void CommandeMenuPartition(DocumentPartition* doc, int16_t item);
-void CommandeMenuInstruments(DocumentPartition* doc, int16_t item);
-void CommandeMenuAffichage(DocumentPartition* doc, int16_t item);
-void CommandeMenuAudio(DocumentPartition* doc, int16_t item);
+
+// Instruments menu: the commands need a document.
+void CadreInstruments(const ContexteCommande& c, ExecuteurCommande execute);
+void CommandeSortiesMidi(const ContexteCommande& c);
+void CommandeAssignationSorties(const ContexteCommande& c);
+
+// Display menu: the commands show the page view first.
+void CadreAffichage(const ContexteCommande& c, ExecuteurCommande execute);
+void CommandeFormatPage(const ContexteCommande& c);
+// The page header or footer.
+void CommandeEntetePage(const ContexteCommande& c);
+void CommandeMesuresParSysteme(const ContexteCommande& c);
+void CommandeAjusteSystemes(const ContexteCommande& c);
+
+// Audio-track menu: add a marker, go to the next one, remove them (the script item when no
+// audio track is selected).
+void CommandeMarqueurs(const ContexteCommande& c);
+
 // Staves menu item 1: a new staff after the current one.
 void AjoutePorteeCommande(DocumentPartition* doc);

@@ -95,16 +95,12 @@ void SetRequeteCompteEspace(bool (*requete)(const char*)) {
   gReglages.requeteCompte = requete ? requete : RequeteCompteEspace;
 }
 
-void CommandeMenuConfiguration(int16_t item) {
-  if (item > 8) {
-    CommandeItemScript(kMenuReglages, item);
-    return;
-  }
+void CommandeReglages(const ContexteCommande& c) {
   EtatMenus avant;
   SauveEtatMenus(&avant);
   MenuRef reglages = GetMenuHandle(kMenuReglages);
   if (reglages != nullptr) DisableMenuItem(reglages, 0);
-  if (item == 1 || item == 3 || item == 4 || item >= 6) gReglages.dialogue(item);
+  if (c.parametre != 0) gReglages.dialogue(c.choix.item);
   RestaureEtatMenus(avant);
   // A menu that was disabled as a whole before stays so (departs from enabling every menu:
   // the menus are as they were before the dialog).
@@ -115,35 +111,36 @@ void CommandeMenuConfiguration(int16_t item) {
   DrawMenuBar();
 }
 
-void CommandeMenuAide(int16_t item) {
-  switch (item) {
-    case 1: OuvreIndexAide(); return;
-    case 2: OuvreRechercheAide(FrontNonFloatingWindow()); return;
-    case 5: BasculeLigneAide(); return;
-    case 6: BasculeBullesAide(); return;
-    case 8: MontreDossier(VaDossierDocuments); return;
-    case 9: MontreDossier(VaDossierUtilisateur); return;
-    case 11: CommandeMenuInternet(3); return;
-    case 12: CommandeMenuInternet(7); return;
-    default: CommandeItemScript(kMenuAide, item); return;
-  }
+void CommandeMenuConfiguration(int16_t item) { LanceCommande(nullptr, nullptr, ItemMenu{kMenuReglages, item}); }
+
+void CommandeIndexAide(const ContexteCommande&) { OuvreIndexAide(); }
+void CommandeRechercheAide(const ContexteCommande&) { OuvreRechercheAide(FrontNonFloatingWindow()); }
+void CommandeLigneAide(const ContexteCommande&) { BasculeLigneAide(); }
+void CommandeBullesAide(const ContexteCommande&) { BasculeBullesAide(); }
+void CommandeDossierDocuments(const ContexteCommande&) { MontreDossier(VaDossierDocuments); }
+void CommandeDossierReglages(const ContexteCommande&) { MontreDossier(VaDossierUtilisateur); }
+
+void CommandePageSite(const ContexteCommande& c) {
+  if (c.choix == kCmdInternetHomePage)
+    OuvrePageSite(Site(), "index.htm");
+  else if (c.choix == kCmdInternetForum || c.choix == kCmdHelpForum)
+    OuvrePageSite(Site(), "cgi-bin/bbs/YaBB.pl");
+  else if (c.choix == kCmdInternetGoodies)
+    OuvrePageLangue("resources/goodies.htm");
+  else if (c.choix == kCmdInternetTunes)
+    OuvrePageLangue("resources/tunes.htm");
+  else
+    OuvrePageSite(Espace(), "");
 }
 
-void CommandeMenuInternet(int16_t item) {
-  switch (item) {
-    case 2: OuvrePageSite(Site(), "index.htm"); return;
-    case 3: OuvrePageSite(Site(), "cgi-bin/bbs/YaBB.pl"); return;
-    case 4: OuvrePageLangue("resources/goodies.htm"); return;
-    case 5: OuvrePageLangue("resources/tunes.htm"); return;
-    case 7: EnvoieRapport(true, ""); return;
-    case 11: OuvrePageSite(Espace(), ""); return;
-    case 14:
-      if (gReglages.nomUtilisateur[0] != 0 && !gReglages.requeteCompte(gReglages.nomUtilisateur)) {
-        AvertissementStrSimple(kMessageCompteEspace);
-        return;
-      }
-      CommandeItemScript(kMenuInternet, item);
-      return;
-    default: CommandeItemScript(kMenuInternet, item); return;
+void CommandeRapport(const ContexteCommande&) { EnvoieRapport(true, ""); }
+
+void CommandePublieEspace(const ContexteCommande& c) {
+  if (gReglages.nomUtilisateur[0] != 0 && !gReglages.requeteCompte(gReglages.nomUtilisateur)) {
+    AvertissementStrSimple(kMessageCompteEspace);
+    return;
   }
+  CommandeItemScript(c.choix.menu, c.choix.item);
 }
+
+void CommandeMenuInternet(int16_t item) { LanceCommande(nullptr, nullptr, ItemMenu{kMenuInternet, item}); }

@@ -1,21 +1,35 @@
 // The settings-files menu (1009), the help menu (1011) and the internet menu (142).
 #pragma once
 
+#include "app/shell/TableCommandes.h"
+
 #include <cstdint>
 
-constexpr int16_t kMenuReglages = 1009;
-constexpr int16_t kMenuAide = 1011;
-constexpr int16_t kMenuInternet = 142;
+constexpr int16_t kMenuReglages = kMenuSettings;
+constexpr int16_t kMenuAide = kMenuHelp;
 constexpr int16_t kMessageCompteEspace = 683;
 
-// Menu 1009: the item's dialog with menu 1009 disabled while it is open; the menus are as
-// before afterwards.
+// The settings menu's item.
 void CommandeMenuConfiguration(int16_t item);
-// Menu 1011.
-void CommandeMenuAide(int16_t item);
-// Menu 142: pages of the maker's site ("fr" pages in French, "en" otherwise), the support
-// mail and the user space.
+// A settings item: its dialog (none when the row's parameter is 0) with the settings menu
+// disabled while it is open; the menus are as before afterwards.
+void CommandeReglages(const ContexteCommande& c);
+
+void CommandeIndexAide(const ContexteCommande& c);
+void CommandeRechercheAide(const ContexteCommande& c);
+void CommandeLigneAide(const ContexteCommande& c);
+void CommandeBullesAide(const ContexteCommande& c);
+void CommandeDossierDocuments(const ContexteCommande& c);
+void CommandeDossierReglages(const ContexteCommande& c);
+
+// The internet menu's item.
 void CommandeMenuInternet(int16_t item);
+// Pages of the maker's site ("fr" pages in French, "en" otherwise) and the user space.
+void CommandePageSite(const ContexteCommande& c);
+// The support mail.
+void CommandeRapport(const ContexteCommande& c);
+// Publishing to the user space: refused with a message when the account query fails.
+void CommandePublieEspace(const ContexteCommande& c);
 
 // Where the dialogs of menu 1009 are run (tests put a recording stand-in); null puts the
 // program's back.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/palettes/FenetresPalettes.h"
+#include "app/shell/ItemsMenus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/Shell.h"
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
@@ -34,8 +35,7 @@ namespace {
 
 constexpr int16_t kAttenteDefaut = 5;
 constexpr int16_t kCurseurDialogue = 40;
-constexpr int16_t kMenuFenetres = 1006;
-constexpr int16_t kMenuEdition = 1002;
+constexpr int16_t kMenuFenetres = kMenuWindows;
 constexpr int16_t kDialogueGuide = 1094;
 constexpr uint16_t kMasqueSansGlisser = 0xFBFF;  // every kind but 10
 constexpr uint16_t kMasqueTouches = 1u << keyDown;
@@ -372,17 +372,13 @@ int16_t ClicHorsDialogue(DialogPtr dialog, const EventRecord* event, int16_t* it
 }
 
 void CommandeMenuDialogue(DialogPtr dialog, int32_t choice, int16_t* item) {
-  const int16_t menu = static_cast<int16_t>(choice >> 16);
-  const int16_t n = static_cast<int16_t>(choice & 0xFFFF);
-  if (menu == 1001 && n == 22 && item != nullptr) *item = kDialogueImprime;
-  if (menu == kMenuEdition && dialog != nullptr) {
-    switch (n) {
-      case 5: SelectAllDialogEditText(dialog); break;
-      case 11: DialogCut(dialog); break;
-      case 12: DialogCopy(dialog); break;
-      case 13: DialogPaste(dialog); break;
-      default: break;
-    }
+  const ItemMenu choix{static_cast<int16_t>(choice >> 16), static_cast<int16_t>(choice & 0xFFFF)};
+  if (choix == kCmdFilePrint && item != nullptr) *item = kDialogueImprime;
+  if (dialog != nullptr) {
+    if (choix == kCmdEditSelectAll) SelectAllDialogEditText(dialog);
+    else if (choix == kCmdEditCut) DialogCut(dialog);
+    else if (choix == kCmdEditCopy) DialogCopy(dialog);
+    else if (choix == kCmdEditPaste) DialogPaste(dialog);
   }
   HiliteMenu(0);
 }

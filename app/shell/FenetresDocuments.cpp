@@ -538,6 +538,8 @@ PicHandle DessinePageDocumentCache(DocumentPartition* doc, int16_t page, int16_t
 void LibereDocumentCache(DocumentPartition* doc) {
   if (doc == nullptr) return;
   AvantFermetureDocumentMotif(doc);
+  // A hidden document read from a file (a preview) has the history its file held, as a window's has.
+  ClearUndoHistory(doc);
   DialogPtr window = doc->window;
   doc->window = nullptr;
   if (window != nullptr) {

@@ -1,4 +1,5 @@
 #include "app/shell/IndexAide.h"
+#include "app/shell/TableCommandes.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int16_t kCommandeTutoriel = -9999;
-constexpr int16_t kMenuScripts = 1010;
 constexpr int16_t kMenuFenetres = 1006;
 constexpr int16_t kTitreMenuSpecial = 20;
 
@@ -89,36 +89,31 @@ const CommandeIndexee* CommandeDe(int32_t commande) {
   return nullptr;
 }
 
-// The commands that open dialogs: (menu, item) and the dialog ids; menu 0 marks a palette
-// row whose item is the palette's item of menu 1006.
+// The dialogs that no menu command of the table opens: a palette's (menu 0, the palette's
+// item of the windows menu) and those of items the menus do not hold yet.
 struct CommandeDialogues {
   int16_t menu, item;
   int16_t ids[10];
 };
-constexpr CommandeDialogues kCommandesDialogues[] = {
-    {1000, 9, {8000}},   {1001, 1, {1056}},  {1001, 16, {1092}}, {1001, 17, {1032}}, {1001, 21, {1042, 1091}},
-    {1003, 1, {1170}},   {1003, 2, {1006}},  {1003, 4, {1005, 1125, 1140, 1151, 1156}},
-    {1003, 5, {1113}},   {1003, 6, {1010}},  {1003, 7, {1036}},  {1003, 10, {10003}}, {1003, 11, {2000}},
-    {1003, 12, {1015, 1022, 1025, 1081, 1088, 1134, 1136, 8100}},
-    {1003, 13, {1111}},  {1003, 15, {1096}}, {1004, 4, {1143}},  {1004, 5, {5200}},  {1004, 7, {2010}},
-    {1004, 9, {1114}},   {1004, 11, {1132}}, {1004, 12, {1145}}, {1004, 14, {1080}}, {1004, 15, {1030}},
-    {1004, 17, {1033}},  {1004, 20, {1037}}, {1006, 7, {1141}},  {1007, 1, {1069}},  {1007, 2, {1031}},
-    {1007, 4, {1150}},   {1007, 9, {1098}},  {1009, 1, {5000}},  {1009, 3, {1038, 1039}},
-    {1009, 6, {1046, 1065, 1130}},           {1009, 7, {1068}},  {1009, 8, {1121}},  {1011, 2, {1127}},
-    {128, 1, {1047}},    {128, 2, {1048}},   {128, 7, {1148}},   {129, 8, {1159}},   {130, 1, {1016}},
-    {130, 2, {5100}},    {131, 1, {1051}},   {131, 3, {1097}},   {132, 3, {1020}},   {135, 1, {1021}},
-    {135, 6, {1073, 1131}},                  {137, 19, {1120}},  {142, 1, {1181}},   {142, 7, {1117}},
-    {142, 9, {1118}},    {148, 1, {1163}},   {151, 3, {1137}},   {151, 32, {1166}},
-    {0, 12, {1012, 1067, 1126}},             {0, 17, {1043}},    {0, 28, {1099}},    {0, 29, {1110}},
-    {0, 30, {1040, 1072, 1169}},
+constexpr CommandeDialogues kAutresDialogues[] = {
+    {1000, 9, {8000}},  {148, 1, {1163}}, {0, 12, {1012, 1067, 1126}}, {0, 17, {1043}}, {0, 28, {1099}},
+    {0, 29, {1110}},    {0, 30, {1040, 1072, 1169}},
     {0, 41, {10001, 10002, 10007, 10008, 10010, 10100, 10101, 10102, 10103}},
 };
 
-const CommandeDialogues* LigneDialogue(int16_t id) {
-  for (const CommandeDialogues& l : kCommandesDialogues)
+// The command that opens the dialog: the table's row, else one of the other dialogs.
+bool LigneDialogue(int16_t id, ItemMenu* out) {
+  if (const LigneCommande* l = LigneDeDialogue(id)) {
+    *out = l->commande;
+    return true;
+  }
+  for (const CommandeDialogues& l : kAutresDialogues)
     for (int16_t v : l.ids)
-      if (v != 0 && v == id) return &l;
-  return nullptr;
+      if (v != 0 && v == id) {
+        *out = ItemMenu{l.menu, l.item};
+        return true;
+      }
+  return false;
 }
 
 // The tab set's dialog for the titles of the tabs it lists.
@@ -453,7 +448,9 @@ void ContexteDialogueAide(int16_t dialogId, ContexteAide* out) {
     }
     ReleaseResource(dlog);
   }
-  const CommandeDialogues* ligne = LigneDialogue(cle);
+  ItemMenu commande{};
+  const bool trouvee = LigneDialogue(cle, &commande);
+  const ItemMenu* ligne = trouvee ? &commande : nullptr;
   if (ligne != nullptr && ligne->menu == 0) {
     char palette[256] = "";
     if (MenuRef m = GetMenuHandle(kMenuFenetres)) GetMenuItemText(m, ligne->item, palette, sizeof palette);

@@ -16,6 +16,7 @@
 #include "app/shell/Reconnaissance.h"
 #include "app/shell/RechercheAide.h"
 #include "app/shell/SaisieClavier.h"
+#include "app/shell/TableCommandes.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
 #include "engine/files/ProtectionDocument.h"
@@ -295,7 +296,6 @@ void MetAJourListeFenetres(WindowPtr front) {
 }
 
 void MetAJourChaqueFois(WindowPtr front) {
-  Active(1001, 14, LienReconnaissancePret());
   Actives(160, false, {1, 2});
   // No jukebox, album, tutorials or online search window is ever open, nor the digital input.
   Coche(1006, 7, false);
@@ -332,8 +332,12 @@ void MetAJourMenus() {
   if (doc != nullptr && doc->groupHead != nullptr) doc = doc->groupHead;
   const bool isScore = doc != nullptr;
 
-  Active(1001, 7, doc != nullptr);
-  Active(1001, 6, doc != nullptr && doc->modified);
+  // The commands whose rows carry their own enabled test.
+  int32_t nbLignes = 0;
+  const LigneCommande* lignes = LignesCommandes(&nbLignes);
+  const ContexteMenus contexte{front, doc};
+  for (int32_t i = 0; i < nbLignes; i++)
+    if (lignes[i].actif != nullptr) Active(lignes[i].commande.menu, lignes[i].commande.item, lignes[i].actif(contexte));
   if (doc == nullptr)
     MetAJourSansDocument(front);
   else

@@ -123,7 +123,8 @@ void LibereDonneesPartie(TablatureRecord** record, int32_t kind) {
 }
 
 void PartieCreee(PorteeHandle staff) {
-  SetMargePortee(staff, static_cast<int16_t>(DocToScreen(16) + (*staff)->baseLine));
+  // Both terms in screen units: the base line is in document units.
+  SetMargePortee(staff, static_cast<int16_t>(std::clamp(DocToScreen((*staff)->baseLine) + DocToScreen(16), 0, 32767)));
 }
 
 void OpsSymbolesNotation(PorteeHandle staff) {

@@ -90,11 +90,6 @@ int32_t SansPoints(int32_t duree, int16_t points) {
   if (points == 2) return static_cast<int32_t>(static_cast<int64_t>(duree) * 4 / 7);
   return duree;
 }
-int32_t AvecPoints(int32_t base, int32_t points) {
-  if (points == 1) return static_cast<int32_t>(static_cast<int64_t>(base) * 3 / 2);
-  if (points == 2) return static_cast<int32_t>(static_cast<int64_t>(base) * 7 / 4);
-  return base;
-}
 
 // The palettes' duration changes on a clicked symbol: the tuplet, then the dots. `avant` is
 // the symbol as it was, `ev` the working copy with the palettes applied again.
@@ -527,4 +522,10 @@ void InstalleOutilsPartition() {
     return true;
   };
   InstalleRappelsGestes(g);
+}
+
+int32_t AvecPoints(int32_t base, int32_t points) {
+  if (points == 1) return static_cast<int32_t>(static_cast<int64_t>(base) * 3 / 2);
+  if (points == 2) return static_cast<int32_t>(static_cast<int64_t>(base) * 7 / 4);
+  return base;
 }

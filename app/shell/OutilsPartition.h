@@ -30,3 +30,5 @@ int16_t ZoomAuPoint(DocumentPartition* doc, int16_t kind, int32_t point);
 
 // Installs the tools in the dispatcher's table and the gestures' services (at start-up).
 void InstalleOutilsPartition();
+// A length dotted: with 1 dot × 3/2, with 2 dots × 7/4, else itself.
+int32_t AvecPoints(int32_t base, int32_t points);

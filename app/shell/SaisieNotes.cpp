@@ -17,6 +17,7 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "app/shell/OutilsPartition.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SaisieCourante.h"
@@ -75,6 +76,8 @@ int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, u
     SetDureeCourante(20160);
     duration = GetDureeCourante();
   }
+  // The dots the duration palette holds (the full stop key cycles them).
+  duration = AvecPoints(duration, GetCodeRatioCourant());
   RememberUndoStepForPart(staff, 2);
   DebutBlocageMaj(score);
   if (duration > gSaisie.dureeMaxEnAttente) gSaisie.dureeMaxEnAttente = duration;

@@ -765,7 +765,7 @@ void InstallShellHooks() {
       RappelsEditionMotif{.tourDeBoucle = RunEventLoopOnce, .fermeDocument = FermeDocument, .metAJourMenus = MetAJourMenus});
 
   // The document services come from two parts of the shell, each adding its members.
-  InstalleServicesDocuments(ServicesDocuments{});
+  ResetServicesDocuments();
   InstalleServicesFenetresDocuments();
   InstalleServicesEvenements();
   InstalleServicesLigneAccords();

@@ -63,7 +63,9 @@ ServicesDocuments gServices = kDefauts;
 
 }  // namespace
 
-void InstalleServicesDocuments(const ServicesDocuments& table) { InstalleTableHooks(gServices, table, kDefauts); }
+// Several installers each give some members: a null member keeps what is installed.
+void InstalleServicesDocuments(const ServicesDocuments& table) { InstalleTableHooks(gServices, table, gServices); }
+void ResetServicesDocuments() { gServices = kDefauts; }
 ServicesDocuments GetServicesDocuments() { return gServices; }
 TableHooks TableServicesDocuments() {
   return {"ServicesDocuments", &gServices, &kDefauts, sizeof(ServicesDocuments)};

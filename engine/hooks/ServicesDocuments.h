@@ -40,8 +40,10 @@ struct ServicesDocuments {
   void (*supprimePorteesOrigine9)(PartitionHandle score);
 };
 
-// Installs the table (null members take the default); an empty table restores the defaults.
+// Installs the members the table gives; the others keep what is installed.
 void InstalleServicesDocuments(const ServicesDocuments& table);
+// Every member back to its default.
+void ResetServicesDocuments();
 // The table in force, for an installer that changes some members and keeps the others.
 ServicesDocuments GetServicesDocuments();
 TableHooks TableServicesDocuments();

@@ -26,20 +26,37 @@ AccordeonRecord* Entrees(PartitionHandle score) {
 }
 }  // namespace
 
+// One more slot at the end of the score's instruments, cleared and in service; the staves
+// that pointed into the old array point to the same slots of the new one. Its index, -1 when
+// memory is short (the array is then as it was).
+static int16_t AjouteSlotInstrument(PartitionHandle score) {
+  InstrumentRecord* ancien = (*score)->instruments;
+  const int16_t count = ancien != nullptr ? (*score)->instrumentCount : 0;
+  if (count >= INT16_MAX) return -1;
+  auto* slots = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(
+      static_cast<int32_t>(sizeof(InstrumentRecord)) * (count + 1), FourCC("inst")));
+  if (slots == nullptr) return -1;
+  if (count > 0) std::memcpy(slots, ancien, sizeof(InstrumentRecord) * static_cast<size_t>(count));
+  for (int32_t i = 0; ancien != nullptr && (*score)->staves != nullptr && i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr || (*staff)->instrument == nullptr) continue;
+    for (int16_t k = 0; k < count; ++k)
+      if ((*staff)->instrument == ancien + k) {
+        (*staff)->instrument = slots + k;
+        break;
+      }
+  }
+  IxelDisposePtr(reinterpret_cast<Ptr>(ancien));
+  (*score)->instruments = slots;
+  (*score)->instrumentCount = static_cast<int16_t>(count + 1);
+  slots[count].enService = 1;
+  return count;
+}
+
 // Least form: one instrument slot with a name and a sample block (copies load no samples);
 //   accompaniment entries own one object block and their range-list references are not removed;
 //   regeneration does nothing.
-bool AllocInstrumentSlot(PartitionHandle score) {
-  if (score == nullptr) return false;
-  auto* slots = reinterpret_cast<InstrumentRecord*>(
-      IxelNewPtrClear(sizeof(InstrumentRecord), FourCC("inst")));
-  if (slots == nullptr) return false;
-  slots->enService = 1;
-  IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
-  (*score)->instruments = slots;
-  (*score)->instrumentCount = 1;
-  return true;
-}
+bool AllocInstrumentSlot(PartitionHandle score) { return score != nullptr && AjouteSlotInstrument(score) >= 0; }
 
 // Least form: one instrument slot with a name and a sample block (copies load no samples);
 //   accompaniment entries own one object block and their range-list references are not removed;
@@ -58,17 +75,9 @@ void SetNomInstrument(PartitionHandle score, int16_t n, const char* name) {
 int16_t CreeInstrumentNumero(PartitionHandle score, int32_t number, const char* name,
                              OSType source) {
   if (score == nullptr) return -1;
-  int16_t count = (*score)->instruments ? (*score)->instrumentCount : 0;
-  if (count >= INT16_MAX) return -1;
-  auto* slots = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(
-      static_cast<int32_t>(sizeof(InstrumentRecord)) * (count + 1), FourCC("inst")));
-  if (slots == nullptr) return -1;
-  if (count > 0) std::memcpy(slots, (*score)->instruments, sizeof(InstrumentRecord) * count);
-  IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
-  (*score)->instruments = slots;
-  (*score)->instrumentCount = static_cast<int16_t>(count + 1);
-  InstrumentRecord& r = slots[count];
-  r.enService = 1;
+  const int16_t count = AjouteSlotInstrument(score);
+  if (count < 0) return -1;
+  InstrumentRecord& r = (*score)->instruments[count];
   r.numero = number;
   r.batterie = number >= 20000 ? 1 : 0;
   r.canal = number >= 20000 ? 9 : 0;

@@ -15,7 +15,8 @@
 struct ArmureRecord;
 
 
-// Instrument slots of a score.
+// Instrument slots of a score. Appends a cleared slot in service (the slots before it and
+// the staves' pointers to them kept); false when memory is short.
 bool AllocInstrumentSlot(PartitionHandle score);
 void SetNomInstrument(PartitionHandle score, int16_t n, const char* name);
 void LibereInstrumentsSon(PartitionHandle score);

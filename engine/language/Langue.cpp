@@ -15,6 +15,8 @@
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/language/DictionnaireInterface.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/encodings/IxelEncodings.h"
@@ -350,6 +352,43 @@ bool IsLangueDisponible(int16_t langue) {
   return DisponibiliteLangues[langue] == 1;
 }
 
+namespace {
+
+// A push button shown: a language's, or Quit.
+bool IsBoutonLangue(DialogPtr d, int16_t item) {
+  ControlHandle c = nullptr;
+  if (GetDialogItemAsControl(d, item, &c) != noErr || c == nullptr || !(*c)->visible) return false;
+  const int16_t proc = (*c)->procId;
+  return proc == 0 || proc == 368;
+}
+
+// Tab, Shift-Tab and the arrows move the focus, and with it the default button, over the
+// buttons of the languages present.
+Boolean FiltreChoixLangue(DialogPtr d, EventRecord* event, int16_t* item) {
+  if (d != nullptr && event != nullptr && (event->what == keyDown || event->what == autoKey)) {
+    const uint8_t c = static_cast<uint8_t>(event->message & 0xFF);
+    if (c == 9 || (c >= 28 && c <= 31)) {
+      const bool back = c == 28 || c == 30 || (c == 9 && (event->modifiers & shiftKey));
+      // The next active button that way, round the list; the focus and the default follow.
+      const int16_t n = CountDialogItems(d);
+      int16_t next = d->focusItem;
+      for (int16_t tries = 0; tries < n; ++tries) {
+        next = static_cast<int16_t>(back ? (next <= 1 ? n : next - 1) : (next >= n ? 1 : next + 1));
+        if (IsItemActif(d, next) && IsBoutonLangue(d, next)) break;
+      }
+      if (next != d->focusItem && IsItemActif(d, next) && IsBoutonLangue(d, next)) {
+        d->focusItem = next;
+        UpdateDialogFocusAndDefault(d);
+      }
+      *item = -1;
+      return true;
+    }
+  }
+  return StandardDialogFilter(d, event, item);
+}
+
+}  // namespace
+
 int16_t ChoisitLangueDialogue() {
   int16_t nb = 0, defaut = -1;
   for (int16_t l = 0; l < kNbLangues; l++)
@@ -368,7 +407,11 @@ int16_t ChoisitLangueDialogue() {
     if (item <= 5) ActiveItem(d, item, 0);
     else MontreItem(d, item, false);
   }
-  int16_t item = IxelModalDialogStep(d);
+  // Tab and the arrows go from button to button, starting at the default one.
+  d->tabToButtons = 1;
+  if (d->defaultItem > 0) d->focusItem = d->defaultItem;
+  UpdateDialogFocusAndDefault(d);
+  int16_t item = IxelModalDialogStep(d, FiltreChoixLangue);
   IxelDisposeDialog(d);
   if (item == 1) return 1;
   if (item == 2) return 0;

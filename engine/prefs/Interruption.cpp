@@ -32,7 +32,7 @@ bool UserAbortRequested() {
   if (gInterruption.prochainExamen >= maintenant) return false;
   gInterruption.prochainExamen = maintenant + 60;
   KeyMap map;
-  GetKeys(map);
+  GetKeysNow(map);
   const bool arret = IsKeyDownInMap(map, kToucheEchap) ||
                      (IsKeyDownInMap(map, kToucheCommande) && IsKeyDownInMap(map, kToucheVirgule));
   if (arret) gInterruption.demandee = true;

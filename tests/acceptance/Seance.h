@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -36,6 +37,24 @@ inline int PasSolUt(char lettre, int octave, bool cleDeFa) {
   static const char kLettres[] = "cdefgab";
   const int diatonique = octave * 7 + static_cast<int>(std::string(kLettres).find(lettre));
   return diatonique - (cleDeFa ? 2 * 7 + 4 : 4 * 7 + 2);  // G2 or E4 on the bottom line
+}
+
+// The centre of the default button of a question (the one framed in the theme's orange),
+// below the title bars; {-1, -1} when none shows.
+inline Point CentreBoutonParDefaut(const Image& image) {
+  int gauche = image.width, droite = -1, haut = image.height, bas = -1;
+  for (int y = 46; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (r < 180 || g > 130 || b > 110) continue;
+      gauche = std::min(gauche, x);
+      droite = std::max(droite, x);
+      haut = std::min(haut, y);
+      bas = std::max(bas, y);
+    }
+  if (droite < 0) return Point{-1, -1};
+  return Point{static_cast<int16_t>((haut + bas) / 2), static_cast<int16_t>((gauche + droite) / 2)};
 }
 
 // The run of the program, its window and its working folder.
@@ -148,21 +167,42 @@ struct Seance {
   }
 
   void Quitte() { testsupport::QuitteProprement(p, w); }
+
+  // Ctrl+Q, answering Don't Save (241 pixels left of Save, the default button) when the
+  // program asks about changes; the program ends with status 0 and no sanitizer report.
+  void QuitteSansSauver() {
+    const Image avant = AttendStable();
+    Touche("ctrl+q");
+    if (!p.Attend(1500)) {
+      testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, 3000);
+      const Point save = CentreBoutonParDefaut(AttendStable());
+      ASSERT_GT(save.h, 241) << "Ctrl+Q neither quit nor asked";
+      testsupport::Clique(w, Point{save.v, static_cast<int16_t>(save.h - 241)});
+      ASSERT_TRUE(p.Attend(5000)) << "Don't Save did not quit\n" << p.TexteErreurs();
+    }
+    EXPECT_EQ(p.status, 0) << p.TexteErreurs();
+    EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
+  }
 };
 
-// The staves of a capture that lie wholly inside it, a space of at least 4 pixels.
-inline std::vector<PixelStaff> Portees(const Image& image) {
+// The staves of a capture that lie wholly inside it, a space of at least 4 pixels, their lines
+// at least minRun long (0: half the capture's width).
+inline std::vector<PixelStaff> Portees(const Image& image, int minRun = 0) {
   std::vector<PixelStaff> staves;
-  for (const PixelStaff& s : testsupport::FindPixelStaves(image))
+  for (const PixelStaff& s : testsupport::FindPixelStaves(image, minRun))
     if (s.space >= 4 && s.Top() - 2 * s.space >= 0 && s.Bottom() + 2 * s.space < image.height) staves.push_back(s);
   return staves;
 }
 
-// The heads of `apres` that were not in `avant` (the clefs' and signatures' blobs stay out).
+// The heads of `apres` that were not in `avant`, on a staff between the clef and the time
+// signature of C major and the staff's end, at most five ledger lines out (the blobs of the
+// signs and of the window's frame stay out, also when the view moved in between).
 inline std::vector<PixelHead> NouvellesTetes(const Image& avant, const Image& apres, const std::vector<PixelStaff>& staves) {
   const std::vector<PixelHead> anciennes = testsupport::FindPixelHeads(avant, staves);
   std::vector<PixelHead> nouvelles;
   for (const PixelHead& h : testsupport::FindPixelHeads(apres, staves)) {
+    const PixelStaff& s = staves[static_cast<size_t>(h.staff)];
+    if (h.cx < s.left + 6 * s.space || h.cx > s.right || h.step < -10 || h.step > 18) continue;
     bool vue = false;
     for (const PixelHead& o : anciennes) vue = vue || (std::abs(o.cx - h.cx) < 2 && std::abs(o.cy - h.cy) < 2);
     if (!vue) nouvelles.push_back(h);

@@ -54,23 +54,6 @@ TEST_F(Acceptance, TheFirstStartAsksTheLanguageAndPrintsNoError) {
   s.Quitte();
 }
 
-// The bottom-right corner of a box that came over the window: the last row that changed, and
-// the last column that changed on the row just above it.
-Point CoinBasDroit(const Image& avant, const Image& apres) {
-  auto change = [&](int x, int y) {
-    const size_t i = static_cast<size_t>(y) * apres.width + x;
-    return apres.pixels[i] != avant.pixels[i];
-  };
-  Point coin{-1, -1};
-  for (int y = 0; y < apres.height; ++y)
-    for (int x = 0; x < apres.width; ++x)
-      if (change(x, y)) coin.v = static_cast<int16_t>(y);
-  if (coin.v < 4) return coin;
-  for (int x = 0; x < apres.width; ++x)
-    if (change(x, coin.v - 3)) coin.h = static_cast<int16_t>(x);
-  return coin;
-}
-
 // A note typed and Ctrl+Q: the program asks before it quits, and is still running with the
 // question shown; Escape keeps the score, and its window, open. Asked again, Don't Save ends
 // the program at once, cleanly.
@@ -92,11 +75,11 @@ TEST_F(Acceptance, QuittingWithUnsavedChangesAsksFirst) {
   s.Touche("ctrl+q");
   ASSERT_TRUE(testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 5000)) << "no second question";
   const Image encore = s.AttendStable();
-  // Don't Save: the leftmost of the question's three buttons, 296 pixels left of its right
-  // edge and 30 above its bottom.
-  const Point coin = CoinBasDroit(avant, encore);
-  ASSERT_GT(coin.h, 296);
-  testsupport::Clique(s.w, Point{static_cast<int16_t>(coin.v - 30), static_cast<int16_t>(coin.h - 296)});
+  // Don't Save: the leftmost of the question's three buttons, 241 pixels left of Save, the
+  // default one.
+  const Point save = CentreBoutonParDefaut(encore);
+  ASSERT_GT(save.h, 241) << "no default button on the question";
+  testsupport::Clique(s.w, Point{save.v, static_cast<int16_t>(save.h - 241)});
   const bool fini = s.p.Attend(5000);
   if (!fini) {
     s.Garde(encore, "quit-question-again");

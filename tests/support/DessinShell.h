@@ -14,7 +14,7 @@ inline void InstalleDessinShell() {
   InstalleRappelsDessinPorteeShell();
   InstalleRappelsTypesPorteeShell();
   InstalleObservateursModele();
-  InstalleServicesDocuments(ServicesDocuments{});
+  ResetServicesDocuments();
 }
 
 }  // namespace testsupport

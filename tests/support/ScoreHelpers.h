@@ -42,3 +42,26 @@ struct RessourcesApplication {
     if (ref > 0) CloseResFile(ref);
   }
 };
+
+#include "engine/score/ChampsFichier.h"
+#include "engine/score/PorteeList.h"
+
+// A document record with one score, freed with its scores at the end of the test.
+struct DocumentUnePartition {
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  PartitionHandle score = nullptr;
+  DocumentUnePartition() {
+    if (doc == nullptr) return;
+    score = NouvellePartition(doc);
+    doc->currentScore = score;
+  }
+  ~DocumentUnePartition() {
+    if (doc == nullptr) return;
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    IxelDisposeHandle(doc->views);
+    LibereChampsFichierDocument(&doc->fichier);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+  }
+  DocumentUnePartition(const DocumentUnePartition&) = delete;
+  DocumentUnePartition& operator=(const DocumentUnePartition&) = delete;
+};

@@ -1275,14 +1275,14 @@ void IxelDisposeDialog(DialogPtr d) {
   if (wasCurrent && before != nullptr) SetPort(before);
 }
 
-int16_t IxelModalDialogStep(DialogPtr d) {
+int16_t IxelModalDialogStep(DialogPtr d, ModalFilterProc filter) {
   if (d == nullptr) return 0;
   if (FrontNonFloatingWindow() != &d->window) IxelSelectWindow(&d->window);
   int16_t item = -1;
   // Edit shortcuts end a turn with -1; the caller waits for an item.
   while (item < 0) {
-    ModalDialog(nullptr, &item);
-    if (FrontNonFloatingWindow() != &d->window || (item < 0 && ModalDialogCannotBeAnswered(d, nullptr))) break;
+    ModalDialog(filter, &item);
+    if (FrontNonFloatingWindow() != &d->window || (item < 0 && ModalDialogCannotBeAnswered(d, filter))) break;
   }
   return item;
 }

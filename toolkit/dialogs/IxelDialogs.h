@@ -235,8 +235,9 @@ void PostDialogItemClick(DialogPtr dialog, int16_t item);
 // A dialog from 'DLOG' id shown and selected; null when it cannot be made.
 DialogPtr IxelNewDialog(int16_t id);
 void IxelDisposeDialog(DialogPtr dialog);
-// Runs the modal loop over the front dialog until it reports an item (0 or above).
-int16_t IxelModalDialogStep(DialogPtr dialog);
+// Runs the modal loop over the front dialog until it reports an item (0 or above); filter
+// null: the standard filter.
+int16_t IxelModalDialogStep(DialogPtr dialog, ModalFilterProc filter = nullptr);
 
 // Current mouse position in the current port's coordinates.
 void GetMouse(Point* where);

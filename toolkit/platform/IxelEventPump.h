@@ -19,11 +19,16 @@ void SetXEnabled(Boolean enabled);
 uint16_t GetModifierState();
 // Adds bits to the modifier state.
 void SetModifierBits(uint16_t bits);
-// 16 bytes: bit k mod 32 of the big-endian 32-bit word k / 32 for key code k held down.
+// 16 bytes: bit k mod 32 of the big-endian 32-bit word k / 32 for key code k held down, read
+// from the toolkit's key map (the one GetKeys reads), which the pump writes.
 void GetKeyMapState(uint8_t out[16]);
-// A negative symbol clears the map and the modifiers but 0x8000.
+// Marks the key of a symbol held or released; a negative symbol clears the map and the
+// modifiers but 0x8000.
 void SetKeyMapBit(int32_t symbol, Boolean down);
 void ReleaseModifier(uint16_t bits);
+// Marks held the keys the X server reports down while the window has the keyboard, for a
+// loop that reads the keys without pumping (their events, read later, keep the map right).
+void MergeServerHeldKeys();
 
 // The message of a key: bits 16-31 the UTF-16 character, 8-15 the key code, 0-7 the
 // MacRoman character; 0 when nothing is to be posted (dead keys, Alt code digits).
@@ -31,6 +36,8 @@ void ReleaseModifier(uint16_t bits);
 uint32_t TranslateKey(int32_t keyCode, uint32_t symbol, uint8_t character, Boolean press = true);
 // The key code of an X key symbol (table entry, else the synthetic code).
 int32_t KeyCodeOfSymbol(uint32_t symbol);
+// The key code of a key event: its symbol now, its unshifted and shifted symbols.
+int32_t KeyCodeOfKeySyms(uint32_t symbol, uint32_t unshifted, uint32_t shifted);
 // Name of a key code in MacRoman, at most size - 1 bytes (size 32 or more).
 void GetKeyCodeName(int16_t code, char* dst, size_t size = 32);
 

@@ -45,8 +45,10 @@ void UpdatePlatformInputState(uint16_t keyModifiers, Point where, int16_t button
 
 uint32_t GetPlatformEventTime() { return gEventTicks.load(); }
 
-void SetPlatformEventTime(uint32_t ms) {
+void SetPlatformEventTime(uint64_t ms) {
   gEventTicks.store(ms == 0 ? 0 : TicksFromMilliseconds(ms));
 }
+
+void RefreshHeldKeys() { MergeServerHeldKeys(); }
 
 int32_t GetAutoRepeatKey() { return -1; }

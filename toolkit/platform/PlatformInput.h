@@ -15,7 +15,10 @@ void UpdatePlatformInputState(uint16_t keyModifiers, Point where, int16_t button
 // Time in ticks of the X11 event being handled, 0 when none.
 uint32_t GetPlatformEventTime();
 // Stores an X11 event time given in milliseconds (0 ends the event).
-void SetPlatformEventTime(uint32_t ms);
+void SetPlatformEventTime(uint64_t ms);
+
+// Adds the keys the platform reports held to the key map (no events are read).
+void RefreshHeldKeys();
 
 // -1: no auto-repeat key events on this platform.
 int32_t GetAutoRepeatKey();

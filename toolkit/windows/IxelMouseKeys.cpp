@@ -62,6 +62,13 @@ Boolean WaitForDoubleClick() {
   bool moved = false;
   while (TickCount() - start < interval && state <= 2) {
     PumpPlatformEvents();
+    // A second press already queued was counted by its own time and place, however late it
+    // is read.
+    EventRecord next;
+    if (EventAvail(1u << mouseDown, &next)) {
+      FlushEvents((1u << mouseDown) | kMouseUpMask, 0);
+      return next.clickCount >= 2;
+    }
     bool down = QueryMouseButtons() != 0;
     if (state == 0 && down) state = 1;
     else if (state == 1 && !down) state = 2;
@@ -98,6 +105,11 @@ void GetKeys(KeyMap keys) {
     if (IsKeyCodeDown(k)) keys[k >> 3] |= bit;
     else keys[k >> 3] &= static_cast<uint8_t>(~bit);
   }
+}
+
+void GetKeysNow(KeyMap keys) {
+  RefreshHeldKeys();
+  GetKeys(keys);
 }
 
 uint32_t KeyTranslate(const void* layout, uint16_t key, uint32_t* state) {

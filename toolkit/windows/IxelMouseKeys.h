@@ -20,6 +20,9 @@ Boolean WaitForDoubleClick();
 constexpr int16_t kDragSlop = 3;
 Boolean WaitDragOrClick();
 void GetKeys(KeyMap keys);
+// GetKeys after the keys the keyboard holds now are added, for a long operation that reads no
+// events between its looks at the keys.
+void GetKeysNow(KeyMap keys);
 
 // layout: version (2), 256 table numbers by modifier byte, table count n (2), n tables
 // of 128 characters, dead-key record count (2), the records; big-endian. key holds the

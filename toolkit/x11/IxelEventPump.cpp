@@ -1,5 +1,6 @@
 #include "toolkit/platform/IxelEventPump.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <sys/select.h>
@@ -16,6 +17,7 @@
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/events/IxelCarbonEvents.h"
+#include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/sound/IxelSound.h"
@@ -27,6 +29,7 @@
 #include "toolkit/platform/IxelWindowGeometry.h"
 #include "toolkit/x11/IxelX11Internal.h"
 #include "toolkit/platform/PlatformInput.h"
+#include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
 
@@ -35,23 +38,41 @@ struct KeySymEntry {
   int32_t value;  // key code << 8 | character
 };
 
+// Every key of a standard keyboard by its unshifted symbol, with its classic (Macintosh
+// virtual) key code; the first entry of a code names it.
 #define K(sym, code, ch) {sym, (code) << 8 | (ch)}
 const KeySymEntry kKeySymTable[] = {
+    // Modifiers: Control is the command key.
     K(0xFFE1, 56, 0), K(0xFFE2, 60, 0), K(0xFFE3, 55, 0), K(0xFFE4, 55, 0), K(0xFFE9, 58, 0),
-    K(0xFFEA, 61, 0), K(0xFF14, 57, 0),
-    K(0x3D, 44, 0), K(0x3C, 50, 0), K(0x29, 27, 0), K(0x20, 49, 0),
-    K(0xFF09, 48, 9), K(0xFF0D, 36, 0), K(0xFF08, 51, 8), K(0xFF1B, 53, 0),
+    K(0xFFEA, 61, 0), K(0xFFE5, 57, 0), K(0xFFE7, 58, 0), K(0xFFE8, 61, 0), K(0xFFEB, 59, 0),
+    K(0xFFEC, 62, 0), K(0xFE03, 61, 0), K(0xFF7E, 61, 0),
+    // The digit row.
+    K('1', 18, 0), K('2', 19, 0), K('3', 20, 0), K('4', 21, 0), K('5', 23, 0), K('6', 22, 0),
+    K('7', 26, 0), K('8', 28, 0), K('9', 25, 0), K('0', 29, 0), K('-', 27, 0), K('=', 24, 0),
+    // Punctuation.
+    K(0x20, 49, 0), K('[', 33, 0), K(']', 30, 0), K('\\', 42, 0), K(';', 41, 0), K('\'', 39, 0),
+    K('`', 50, 0), K(',', 43, 0), K('.', 47, 0), K('/', 44, 0), K('<', 10, 0),
+    // Editing.
+    K(0xFF09, 48, 9), K(0xFE20, 48, 9), K(0xFF0D, 36, 0), K(0xFF08, 51, 8), K(0xFF1B, 53, 0),
+    // Function keys; Print, Scroll Lock and Pause sit where F13 to F15 are.
     K(0xFFBE, 122, 0), K(0xFFBF, 120, 0), K(0xFFC0, 99, 0), K(0xFFC1, 118, 0), K(0xFFC2, 96, 0),
     K(0xFFC3, 97, 0), K(0xFFC4, 98, 0), K(0xFFC5, 100, 0), K(0xFFC6, 101, 0), K(0xFFC7, 109, 0),
     K(0xFFC8, 103, 0), K(0xFFC9, 111, 0), K(0xFFCA, 105, 0), K(0xFFCB, 107, 0), K(0xFFCC, 113, 0),
-    K(0xFF55, 116, 0), K(0xFF56, 121, 0), K(0xFF57, 119, 4), K(0xFF58, 115, 1), K(0xFF63, 114, 5),
-    K(0xFFFF, 117, 127), K(0xFF51, 123, 28), K(0xFF52, 126, 30), K(0xFF53, 124, 29), K(0xFF54, 125, 31),
+    K(0xFFCD, 106, 0), K(0xFF61, 105, 0), K(0xFF14, 107, 0), K(0xFF13, 113, 0),
+    // Navigation.
+    K(0xFF55, 116, 0), K(0xFF56, 121, 0), K(0xFF50, 115, 1), K(0xFF57, 119, 4), K(0xFF58, 115, 1),
+    K(0xFF63, 114, 5), K(0xFFFF, 117, 127), K(0xFF51, 123, 28), K(0xFF52, 126, 30),
+    K(0xFF53, 124, 29), K(0xFF54, 125, 31),
+    // Keypad.
     K(0xFFB0, 82, 0), K(0xFFB1, 83, 0), K(0xFFB2, 84, 0), K(0xFFB3, 85, 0), K(0xFFB4, 86, 0),
     K(0xFFB5, 87, 0), K(0xFFB6, 88, 0), K(0xFFB7, 89, 0), K(0xFFB8, 91, 0), K(0xFFB9, 92, 0),
     K(0xFFAF, 75, 0), K(0xFFAA, 67, 0), K(0xFFAD, 78, 0), K(0xFFAB, 69, 0), K(0xFFAE, 65, 0),
-    K(0xFF7F, 71, 0),
-    K(0x2C, 43, 0), K(0x2E, 47, 0), K(0x2F, 44, 0), K(0x5B, 33, 0), K(0x5D, 30, 0), K(0x3B, 39, 0),
-    K(0x22, 41, 0), K(0x5C, 42, 0), K(0xFF8D, 76, 0),
+    K(0xFFAC, 65, 0), K(0xFFBD, 81, 0), K(0xFF7F, 71, 0), K(0xFF8D, 76, 0),
+    // The keypad's keys without Num Lock act as the navigation keys they show.
+    K(0xFF95, 115, 1), K(0xFF96, 123, 28), K(0xFF97, 126, 30), K(0xFF98, 124, 29),
+    K(0xFF99, 125, 31), K(0xFF9A, 116, 0), K(0xFF9B, 121, 0), K(0xFF9C, 119, 4),
+    K(0xFF9D, 87, 0), K(0xFF9E, 114, 5), K(0xFF9F, 117, 127),
+    // Letters, upper case then lower case.
     K('A', 0, 0), K('B', 11, 0), K('C', 8, 0), K('D', 2, 0), K('E', 14, 0), K('F', 3, 0),
     K('G', 5, 0), K('H', 4, 0), K('I', 34, 0), K('J', 38, 0), K('K', 40, 0), K('L', 37, 0),
     K('M', 46, 0), K('N', 45, 0), K('O', 31, 0), K('P', 35, 0), K('Q', 12, 0), K('R', 15, 0),
@@ -64,7 +85,6 @@ const KeySymEntry kKeySymTable[] = {
     K('y', 16, 0), K('z', 6, 0),
     {-1, 0}};
 #undef K
-static_assert(sizeof kKeySymTable / sizeof kKeySymTable[0] == 118);
 
 struct DeadKeyEntry {
   uint16_t symbol;
@@ -118,9 +138,11 @@ struct PumpState {
   int32_t wheel = 0;
   XComposeStatus compose;
   uint16_t modifiers = 0;
-  uint8_t keyMap[16];
   Point mouse{0, 0};
   bool wheelDispatch = true;
+  // Our clock less the X server's, in ms: the smallest seen, that of the freshest event.
+  bool haveLag = false;
+  int64_t lag = 0;
   AltCode alt;
   DeadKeys dead;
 };
@@ -210,11 +232,6 @@ void ContinueDeadKeys(uint16_t unit, uint8_t ch) {
     PostKeyDown(UnicharToMacRoman(WindowsCharToUnichar(failed.chars[i])));
 }
 
-void SetModifierFromKeymap(const char keys[32], Display* display, KeySym symbol, uint16_t bit) {
-  KeyCode code = XKeysymToKeycode(display, symbol);
-  if (code >= 1 && (keys[code / 8] & (1 << (code % 8)))) gPump.modifiers |= bit;
-}
-
 uint16_t ModifierBit(KeySym symbol) {
   switch (symbol) {
     case XK_Shift_L: return kShiftL;
@@ -228,13 +245,70 @@ uint16_t ModifierBit(KeySym symbol) {
   }
 }
 
+// The modifier bit of a key code of the table's modifier keys.
+uint16_t ModifierBitOfCode(int32_t code) {
+  switch (code) {
+    case 56: return kShiftL;
+    case 60: return kShiftR;
+    case 55: return kControl;
+    case 57: return kCapsLock;
+    case 58:
+    case 61: return kAlt;
+    default: return 0;
+  }
+}
+
+// Marks key code `code` held or released in the toolkit's key map, the one GetKeys reads.
+void SetCodeDown(int32_t code, bool down) {
+  if (code >= 0 && code <= 127) SetKeyCodeDown(static_cast<int16_t>(code), down);
+}
+
+void SetModifierFromKeymap(const char keys[32], Display* display, KeySym symbol, uint16_t bit) {
+  KeyCode code = XKeysymToKeycode(display, symbol);
+  if (code >= 1 && (keys[code / 8] & (1 << (code % 8)))) {
+    gPump.modifiers |= bit;
+    SetCodeDown(KeyCodeOfSymbol(static_cast<uint32_t>(symbol)), true);
+  }
+}
+
+// The modifier keys an X event's state reports, for input that came while another window
+// had the keyboard: bits and held keys follow the state (a side already held stays).
+void SyncModifiers(unsigned state) {
+  struct Side {
+    unsigned mask;
+    uint16_t bits;  // the modifier word's bits of the key
+    uint16_t set;   // the bit set when none is
+    int32_t code;   // the key map code set with it
+  };
+  const Side sides[] = {{ShiftMask, kShiftL | kShiftR, kShiftL, 56},
+                        {ControlMask, kControl, kControl, 55},
+                        {Mod1Mask, kAlt, kAlt, 58}};
+  for (const Side& s : sides) {
+    if (state & s.mask) {
+      if ((gPump.modifiers & s.bits) == 0) {
+        gPump.modifiers |= s.set;
+        SetCodeDown(s.code, true);
+      }
+    } else if (gPump.modifiers & s.bits) {
+      gPump.modifiers = static_cast<uint16_t>(gPump.modifiers & ~s.bits);
+      for (int32_t code = 0; code < 128; ++code)
+        if (ModifierBitOfCode(code) & s.bits) SetCodeDown(code, false);
+    }
+  }
+  Publish();
+}
+
+
 void HandleKey(XKeyEvent* event, bool press) {
   char text[256];
   KeySym symbol = 0;
   int n = XLookupString(event, text, 255, &symbol, &gPump.compose);
   if (n < 0) n = 0;
   text[n] = 0;
-  SetKeyMapBit(static_cast<int32_t>(symbol), press);
+  const int32_t code = KeyCodeOfKeySyms(static_cast<uint32_t>(symbol),
+                                        static_cast<uint32_t>(XLookupKeysym(event, 0)),
+                                        static_cast<uint32_t>(XLookupKeysym(event, 1)));
+  SetCodeDown(code, press);
   if (uint16_t bit = ModifierBit(symbol)) {
     if (press) {
       gPump.modifiers |= bit;
@@ -248,8 +322,7 @@ void HandleKey(XKeyEvent* event, bool press) {
   if ((gPump.modifiers & kControl) && symbol >= 'A' && symbol <= 'Z')
     ch = static_cast<uint8_t>(symbol);
   else if (symbol >= 'a' && symbol <= 'z' && ch >= 1 && ch <= 26) ch = static_cast<uint8_t>(symbol);
-  uint32_t message = TranslateKey(KeyCodeOfSymbol(static_cast<uint32_t>(symbol)),
-                                  static_cast<uint32_t>(symbol), ch, press);
+  uint32_t message = TranslateKey(code, static_cast<uint32_t>(symbol), ch, press);
   if ((message & 0xFF) == 0) return;
   // Alt with the letter of a bar title clicks that title.
   Rect title{};
@@ -259,51 +332,99 @@ void HandleKey(XKeyEvent* event, bool press) {
     GetRootBounds(&root);
     Point at{static_cast<int16_t>((title.top + title.bottom) / 2 + root.top),
              static_cast<int16_t>((title.left + title.right) / 2 + root.left)};
-    PostEventFull(mouseDown, 0, gPump.modifiers, TickCount(), &at);
-    PostEventFull(mouseUp, 0, gPump.modifiers, TickCount(), &at);
+    PostEventFull(mouseDown, 0, gPump.modifiers, GetEventTime(), &at);
+    PostEventFull(mouseUp, 0, gPump.modifiers, GetEventTime(), &at);
     return;
   }
   PostEvent(press ? keyDown : keyUp, message);
 }
 
-void PollPointer(Display* display) {
-  if (gFocused) {
-    Window root, child;
-    int rx, ry, wx, wy;
-    unsigned mask = 0;
-    if (XQueryPointer(display, X11DisplayWindow(), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
-      int32_t s = GetDisplayScalePercent();
-      if (s <= 0) s = 100;
-      int16_t x = static_cast<int16_t>(wx * 100 / s), y = static_cast<int16_t>(wy * 100 / s);
-      uint32_t m = mask;
-      TrackRootScrollBars(&x, &y, &m);
-      uint16_t bits = static_cast<uint16_t>(((m & Button1Mask) ? 1 : 0) |
-                                            ((m & (Button2Mask | Button3Mask)) ? 2 : 0));
-      gPump.mouse = Point{y, x};
-      uint16_t old = gPump.buttons;
-      gPump.buttons = bits;
-      Publish();
-      if (bits != old) {
-        for (uint16_t bit : {uint16_t(1), uint16_t(2)}) {
-          if ((bits & bit) && !(old & bit)) PostEvent(mouseDown, 0);
-          else if (!(bits & bit) && (old & bit)) PostEvent(mouseUp, 0);
-        }
-        for (uint16_t bit = 4; bit != 0 && bit <= old; bit = static_cast<uint16_t>(bit << 1))
-          if (old & bit) PostEvent(mouseUp, 0);
-      }
-    }
-    if (gPump.wheel != 0) {
-      DispatchWheelEvent(static_cast<int16_t>(gPump.wheel));
-      gPump.wheel = 0;
-    }
-    UpdateFrameCursor();
-  } else if (gPump.buttons != 0) {
-    uint16_t old = gPump.buttons;
-    gPump.buttons = 0;
-    Publish();
-    for (uint16_t bit = 1; bit != 0 && bit <= old; bit = static_cast<uint16_t>(bit << 1))
-      if (old & bit) PostEvent(mouseUp, 0);
+// Our millisecond clock at the X server time `time` (0: now). The server's clock runs beside
+// ours at a fixed offset, estimated from the freshest event seen; an event handled late keeps
+// the time it happened.
+uint64_t LocalMilliseconds(Time time) {
+  const uint64_t now = GetMilliseconds();
+  if (time == 0) return now;
+  const int64_t lag = static_cast<int64_t>(now) - static_cast<int64_t>(time);
+  // A jump of more than ten minutes (a server clock that wrapped): estimated again.
+  if (!gPump.haveLag || lag < gPump.lag || lag - gPump.lag > 600000) {
+    gPump.haveLag = true;
+    gPump.lag = lag;
   }
+  const int64_t local = static_cast<int64_t>(time) + gPump.lag;
+  return local > 0 ? static_cast<uint64_t>(local) : now;
+}
+
+int16_t ToUnits(int pixels) {
+  int32_t s = GetDisplayScalePercent();
+  if (s <= 0) s = 100;
+  return static_cast<int16_t>(pixels * 100 / s);
+}
+
+uint16_t ButtonBits(uint32_t mask) {
+  return static_cast<uint16_t>(((mask & Button1Mask) ? 1 : 0) | ((mask & (Button2Mask | Button3Mask)) ? 2 : 0));
+}
+
+// A press or release of buttons 1 to 3 (4 and 5 are wheel steps): posted at once, at its
+// place, whether or not the window had the keyboard; a press takes the keyboard focus.
+void HandleButton(Display* display, const XButtonEvent& b, bool press) {
+  SyncModifiers(b.state);
+  if (b.button == Button4 || b.button == Button5) {
+    if (press) gPump.wheel += b.button == Button4 ? -1 : 1;
+    return;
+  }
+  if (b.button < Button1 || b.button > Button3) return;
+  if (press && !gFocused) XSetInputFocus(display, X11DisplayWindow(), RevertToPointerRoot, b.time);
+  const uint32_t own = b.button == Button1 ? Button1Mask : b.button == Button2 ? Button2Mask : Button3Mask;
+  // The state is the one before the event.
+  uint32_t mask = press ? (b.state | own) : (b.state & ~own);
+  int16_t x = ToUnits(b.x), y = ToUnits(b.y);
+  TrackRootScrollBars(&x, &y, &mask);
+  gPump.mouse = Point{y, x};
+  const uint16_t bit = b.button == Button1 ? 1 : 2;
+  const uint16_t held = ButtonBits(mask);
+  const uint16_t old = gPump.buttons;
+  // A press the desktop scroll bars took hides the button; a release of a bit still held by
+  // the other button changes nothing.
+  if (press && (held & bit) && !(old & bit)) {
+    gPump.buttons = static_cast<uint16_t>(old | bit);
+    Publish();
+    PostEvent(mouseDown, 0);
+  } else if (!press && !(held & bit) && (old & bit)) {
+    gPump.buttons = static_cast<uint16_t>(old & ~bit);
+    Publish();
+    PostEvent(mouseUp, 0);
+  } else {
+    Publish();
+  }
+}
+
+// The pointer's place; the button events post the presses and releases, and a release
+// whose event never came (the button let go under another client's grab) is posted here.
+void PollPointer(Display* display) {
+  Window root, child;
+  int rx, ry, wx, wy;
+  unsigned mask = 0;
+  if (XQueryPointer(display, X11DisplayWindow(), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
+    int16_t x = ToUnits(wx), y = ToUnits(wy);
+    uint32_t m = mask;
+    TrackRootScrollBars(&x, &y, &m);
+    gPump.mouse = Point{y, x};
+    // With no event queued, every release before the query has been read.
+    const uint16_t lost = static_cast<uint16_t>(gPump.buttons & ~ButtonBits(mask));
+    if (lost != 0 && XEventsQueued(display, QueuedAlready) == 0) {
+      gPump.buttons = static_cast<uint16_t>(gPump.buttons & ~lost);
+      Publish();
+      for (uint16_t bit : {uint16_t(1), uint16_t(2)})
+        if (lost & bit) PostEvent(mouseUp, 0);
+    }
+    Publish();
+  }
+  if (gPump.wheel != 0) {
+    DispatchWheelEvent(static_cast<int16_t>(gPump.wheel));
+    gPump.wheel = 0;
+  }
+  UpdateFrameCursor();
 }
 
 void HandleEvent(Display* display, XEvent* event) {
@@ -321,13 +442,16 @@ void HandleEvent(Display* display, XEvent* event) {
     }
     case KeyPress:
     case KeyRelease:
+      // What the key posts carries the time the key was struck.
+      SetPlatformEventTime(LocalMilliseconds(event->xkey.time));
       HandleKey(&event->xkey, event->type == KeyPress);
+      SetPlatformEventTime(0);
       break;
     case ButtonPress:
-      if (event->xbutton.button == 4)
-        --gPump.wheel;
-      else if (event->xbutton.button == 5)
-        ++gPump.wheel;
+    case ButtonRelease:
+      SetPlatformEventTime(LocalMilliseconds(event->xbutton.time));
+      HandleButton(display, event->xbutton, event->type == ButtonPress);
+      SetPlatformEventTime(0);
       break;
     case FocusIn:
     case FocusOut:
@@ -466,25 +590,36 @@ void SetModifierBits(uint16_t bits) {
 }
 
 void GetKeyMapState(uint8_t out[16]) {
-  if (out) std::memcpy(out, gPump.keyMap, sizeof gPump.keyMap);
+  if (!out) return;
+  std::memset(out, 0, 16);
+  // Word code / 32 stored big-endian: its bit code % 32 lies in byte 3 - (code % 32) / 8.
+  for (int16_t code = 0; code < 128; ++code)
+    if (IsKeyCodeDown(code)) out[(code / 32) * 4 + 3 - (code % 32) / 8] |= static_cast<uint8_t>(1 << (code % 8));
 }
 
 void SetKeyMapBit(int32_t symbol, Boolean down) {
   if (symbol < 0) {
-    std::memset(gPump.keyMap, 0, sizeof gPump.keyMap);
+    for (int16_t code = 0; code < 128; ++code) SetKeyCodeDown(code, false);
     gPump.modifiers &= 0x8000;
     Publish();
     return;
   }
   const KeySymEntry* e = EntryOf(static_cast<uint32_t>(symbol));
-  if (!e || e->value < 0) return;
-  int32_t code = e->value >> 8;
-  if (code > 127) return;
-  // Word code / 32 stored big-endian: its bit code % 32 lies in byte 3 - (code % 32) / 8.
-  uint8_t& byte = gPump.keyMap[(code / 32) * 4 + 3 - (code % 32) / 8];
-  uint8_t bit = static_cast<uint8_t>(1 << (code % 8));
-  if (down) byte |= bit;
-  else byte = static_cast<uint8_t>(byte & ~bit);
+  if (e) SetCodeDown(e->value >> 8, down);
+}
+
+void MergeServerHeldKeys() {
+  Display* display = X11Display();
+  if (!display || !X11DisplayWindow() || !gPump.xEnabled || !gFocused) return;
+  char keys[32];
+  XQueryKeymap(display, keys);
+  for (int key = 8; key < 256; ++key) {
+    if (!(keys[key / 8] & (1 << (key % 8)))) continue;
+    const KeyCode kc = static_cast<KeyCode>(key);
+    const uint32_t unshifted = static_cast<uint32_t>(XkbKeycodeToKeysym(display, kc, 0, 0));
+    const uint32_t shifted = static_cast<uint32_t>(XkbKeycodeToKeysym(display, kc, 0, 1));
+    if (unshifted != NoSymbol) SetCodeDown(KeyCodeOfKeySyms(unshifted, unshifted, shifted), true);
+  }
 }
 
 void ReleaseModifier(uint16_t bits) {
@@ -495,6 +630,16 @@ void ReleaseModifier(uint16_t bits) {
 
 int32_t KeyCodeOfSymbol(uint32_t symbol) {
   const KeySymEntry* e = EntryOf(symbol);
+  return e ? e->value >> 8 : SyntheticCode(symbol);
+}
+
+int32_t KeyCodeOfKeySyms(uint32_t symbol, uint32_t unshifted, uint32_t shifted) {
+  // A function, navigation or keypad key as it acts now (Num Lock chooses); else the key by
+  // its unshifted symbol (its shifted one where that is a digit, as on French keyboards).
+  const KeySymEntry* e = symbol >= 0xFF00 ? EntryOf(symbol) : nullptr;
+  if (!e) e = EntryOf(unshifted);
+  if (!e && shifted >= '0' && shifted <= '9') e = EntryOf(shifted);
+  if (!e) e = EntryOf(symbol);
   return e ? e->value >> 8 : SyntheticCode(symbol);
 }
 
@@ -536,7 +681,6 @@ uint32_t TranslateKey(int32_t code, uint32_t symbol, uint8_t ch, Boolean press) 
     return 0;
   }
   const KeySymEntry* e = EntryOf(symbol);
-  if (!e) code = SyntheticCode(symbol);
   if (ch != 0) {
     UniChar u = WindowsCharToUnichar(ch);
     return static_cast<uint32_t>(u) << 16 | static_cast<uint32_t>(code & 0xFF) << 8 | UnicharToMacRoman(u);

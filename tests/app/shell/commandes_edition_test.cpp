@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/palettes/PalettesSaisie.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/SaisieNotes.h"
 #include "app/shell/Shell.h"
 #include "engine/files/ProtectionDocument.h"
+#include "engine/prefs/EtatOutils.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/EvenementRecord.h"
@@ -29,6 +31,7 @@
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
 
@@ -168,6 +171,61 @@ TEST_F(CommandesEdition, CursorStepsBetweenStartsAndMiddles) {
     ExecuteCommandeEdition(d, -973, nullptr, false, 0);
     EXPECT_EQ(Curseur(d), expected);
   }
+}
+
+// With Shift held the arrows move the ends of the selection instead of the caret.
+TEST_F(CommandesEdition, ShiftArrowsExtendTheSelection) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  SetDureeCourante(40320);
+  SaisieNotes().derniereSaisie = 1;
+  for (int32_t t : {0, 40320, 80640}) {
+    PlaceCurseur(d, t);
+    ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
+  }
+  PlaceCurseur(d, 40320);
+  SetKeyCodeDown(kToucheShift, true);
+  ExecuteCommandeEdition(d, -972, nullptr, false, 0);
+  ExecuteCommandeEdition(d, -972, nullptr, false, 0);
+  ExecuteCommandeEdition(d, -973, nullptr, false, 0);
+  SetKeyCodeDown(kToucheShift, false);
+  EXPECT_EQ((*d->currentScore)->selectionStart, 20160);
+  EXPECT_EQ((*d->currentScore)->selectionEnd, 80640);
+  // Without Shift the caret goes back to one place.
+  ExecuteCommandeEdition(d, -972, nullptr, false, 0);
+  EXPECT_EQ((*d->currentScore)->selectionStart, (*d->currentScore)->selectionEnd);
+}
+
+// The full stop cycles the dots of the notes typed next; the accidental keys choose theirs,
+// and the same key again takes the choice back.
+TEST_F(CommandesEdition, DotsAndAccidentalsOfTheTypedNotes) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  struct Pas {
+    int32_t code;  // a command, or a pitch to type
+    int32_t duree;  // of the typed note
+    int accidental;
+  } const pas[] = {{-961, 0, 0}, {60, 60480, 2}, {-961, 0, 0}, {62, 70560, 2}, {-961, 0, 0},
+                   {-952, 0, 0}, {-950, 0, 0}, {64, 5040, 3},  {-949, 0, 0}, {65, 5040, 1},
+                   {-949, 0, 0}, {-948, 0, 0}, {67, 5040, 0},  {-948, 0, 0}, {69, 5040, 2}};
+  SetDureeCourante(40320);
+  int32_t t = 0;
+  int32_t n = 0;
+  for (const Pas& p : pas) {
+    if (p.code < 0) {
+      ExecuteCommandeEdition(d, p.code, nullptr, false, 0);
+      continue;
+    }
+    PlaceCurseur(d, t);
+    SaisieNotes().derniereSaisie = 1;
+    ASSERT_EQ(ExecuteCommandeEdition(d, p.code, nullptr, false, 0), 1) << p.code;
+    EXPECT_EQ(Ev(d, n).duration, p.duree) << p.code;
+    EXPECT_EQ(Ev(d, n).notation, p.accidental) << p.code;
+    t += p.duree;
+    ++n;
+  }
+  EXPECT_EQ(GetCodeRatioCourant(), 0);
+  EXPECT_EQ(GetAlterationSaisie(), 2);
 }
 
 TEST_F(CommandesEdition, AnAudioTrackStaffTakesNoNote) {

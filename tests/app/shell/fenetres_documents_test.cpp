@@ -11,6 +11,7 @@
 #include "app/shell/Demarrage.h"
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/Evenements.h"
+#include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
 #include "app/shell/Sortie.h"
@@ -116,7 +117,11 @@ TEST_F(FenetresDocuments, ANewWindowCarriesItsDocumentAndOneStaff) {
   EXPECT_NE(cache->generalView.id, 0);
   EXPECT_EQ(cache->currentView, -1);
   EXPECT_EQ(cache->views, nullptr);
+  // Its history goes with it: clearing every history afterwards touches no freed record, and
+  // nothing is left to leak.
+  ASSERT_NE(AnneauAnnulation(cache), nullptr);
   FermeDocumentCache(cache);
+  ClearAllUndoHistories();
 }
 
 TEST_F(FenetresDocuments, AFailedCreationLeavesNothingAllocated) {

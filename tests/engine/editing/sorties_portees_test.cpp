@@ -24,22 +24,16 @@ namespace {
 class SortiesPortees : public ::testing::Test {
  protected:
   RessourcesApplication res;
-  DocumentPartition* doc = nullptr;
-  PartitionHandle score = nullptr;
+  DocumentUnePartition d;
+  DocumentPartition* doc = d.doc;
+  PartitionHandle score = d.score;
   void SetUp() override {
-    doc = NouvelEnregistrementDocument();
     ASSERT_NE(doc, nullptr);
-    score = NouvellePartition(doc);
     ASSERT_NE(score, nullptr);
-    doc->currentScore = score;
   }
   void TearDown() override {
     SetDialogScript(nullptr, nullptr);
     SetPartitionJouee(nullptr, nullptr);
-    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
-    IxelDisposeHandle(doc->views);
-    LibereChampsFichierDocument(&doc->fichier);
-    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
   }
   // A staff with an instrument of its own.
   PorteeHandle Portee(int32_t kind) {

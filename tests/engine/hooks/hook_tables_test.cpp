@@ -128,4 +128,27 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
   EXPECT_EQ(std::memcmp(engine->courante, engine->defauts, engine->taille), 0);
 }
 
+void DockDeTest(int16_t, int16_t) {}
+void RecalculDeTest(DocumentPartition*) {}
+
+// The document services come from several installers: each one's members stay when the
+// next installs its own, until the reset.
+TEST(HookTables, DocumentServicesOfSeveralInstallersAddUp) {
+  ResetServicesDocuments();
+  ServicesDocuments dock{};
+  dock.rafraichitDock = DockDeTest;
+  InstalleServicesDocuments(dock);
+  ServicesDocuments recalcul{};
+  recalcul.recalculeDocument = RecalculDeTest;
+  InstalleServicesDocuments(recalcul);
+  EXPECT_EQ(GetServicesDocuments().rafraichitDock, DockDeTest);
+  EXPECT_EQ(GetServicesDocuments().recalculeDocument, RecalculDeTest);
+
+  ResetServicesDocuments();
+  const TableHooks* table = Table("ServicesDocuments");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(std::memcmp(table->courante, table->defauts, table->taille), 0);
+}
+
 }  // namespace
+

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelEvents.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -171,6 +172,26 @@ bool SecondClickAt(int16_t dh, int16_t dv) {
   second.join();
   UpdatePlatformInputState(0, Point{100, 100}, 0);
   return result;
+}
+
+// Both clicks already queued, read late: the second press's own time decides.
+TEST(DoubleClicks, AQueuedSecondClickCountsByItsTime) {
+  for (auto [apart, twice] : {std::pair{uint32_t{12}, true}, std::pair{uint32_t{36}, false}}) {
+    FlushEvents(everyEvent, 0);
+    UpdatePlatformInputState(0, Point{100, 100}, 0);
+    const Point at{100, 100};
+    const uint32_t t = TickCount();
+    PostEventFull(mouseDown, 0, 0x81, t, &at);
+    PostEventFull(mouseUp, 0, 0x01, t + 3, &at);
+    PostEventFull(mouseDown, 0, 0x81, t + apart, &at);
+    PostEventFull(mouseUp, 0, 0x01, t + apart + 3, &at);
+    EventRecord first;
+    ASSERT_TRUE(GetNextEvent(1u << mouseDown, &first, 0));
+    EXPECT_EQ(WaitForDoubleClick(), twice) << apart;
+    EventRecord left;
+    EXPECT_FALSE(EventAvail((1u << mouseDown) | (1u << mouseUp), &left)) << "the clicks stay queued";
+  }
+  FlushEvents(everyEvent, 0);
 }
 
 TEST(DoubleClicks, ASecondClickCountsOnlyNearTheFirst) {

@@ -107,4 +107,54 @@ TEST_F(Compiler, BadSourcesAreRefusedWithoutOutput) {
   }
 }
 
+// The menu names header: menus by title, items by menu title and item text, separators and
+// submenu items listed; a name two items would share gets the item's number.
+TEST_F(Compiler, MenuNamesNameEveryItemInWords) {
+  const std::string header = dir.Sub("names.h");
+  const char* source =
+      "resource 'MENU' 1001 \"File\"\n"
+      "  int16 1001 int16 0 int16 0 int16 0 int16 0 int32 -1 pstring \"File\"\n"
+      "  pstring \"Save as...\" int8 0 int8 0 int16 0\n"
+      "  pstring \"-\" int8 0 int8 0 int16 0\n"
+      "  pstring \"Export\" int8 0 int8 27 int8 136 int8 0\n"
+      "  pstring \"Save as\" int8 0 int8 0 int16 0\n"
+      "  int8 0\n"
+      "end\n"
+      "resource 'MENU' 136 \"Page display\"\n"
+      "  int16 136 int16 0 int16 0 int16 0 int16 0 int32 -1 pstring \"Page display\"\n"
+      "  pstring \"Up a semitone (+1)\" int8 0 int8 43 int16 0\n"
+      "  int8 0\n"
+      "end\n";
+  const std::string src = dir.Sub("menus.rsrc.txt");
+  testsupport::WriteFileText(src, source);
+  out = dir.Sub("menus.rsr");
+  ASSERT_EQ(testsupport::RunProgram({testsupport::BinaryDir() + "/rsrc_compile", src, out, "--menu-names", header}), 0);
+  EXPECT_TRUE(OutputExists());
+  const std::string text = testsupport::ReadFileText(header);
+  for (const char* line : {"constexpr int16_t kMenuFile = 1001;", "constexpr ItemMenu kCmdFileSaveAs{kMenuFile, 1};",
+                           "constexpr ItemMenu kCmdFileExport{kMenuFile, 3};",
+                           "constexpr ItemMenu kCmdFileSaveAsItem4{kMenuFile, 4};",
+                           "constexpr int16_t kMenuPageDisplay = 136;",
+                           "constexpr ItemMenu kCmdPageDisplayUpASemitone1{kMenuPageDisplay, 1};",
+                           "{{kMenuFile, 2}, \"kCmdFileSeparator2\", true, 0},",
+                           "{{kMenuFile, 3}, \"kCmdFileExport\", false, 136},"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(text.find("ItemMenu kCmdFileSeparator2"), std::string::npos);
+
+  // Two menus of one title, and items that run past the data, are refused.
+  const char* bad[] = {
+      "resource 'MENU' 1 \"A\"\n  int16 1 int16 0 int16 0 int16 0 int16 0 int32 -1 pstring \"Same\"\n  int8 0\nend\n"
+      "resource 'MENU' 2 \"B\"\n  int16 2 int16 0 int16 0 int16 0 int16 0 int32 -1 pstring \"Same\"\n  int8 0\nend\n",
+      "resource 'MENU' 1 \"A\"\n  int16 1 int16 0 int16 0 int16 0 int16 0 int32 -1 pstring \"A\"\n  pstring \"x\" int8 0\nend\n",
+  };
+  for (const char* b : bad) {
+    SCOPED_TRACE(b);
+    testsupport::WriteFileText(src, b);
+    std::remove(out.c_str());
+    EXPECT_EQ(testsupport::RunProgram({testsupport::BinaryDir() + "/rsrc_compile", src, out, "--menu-names", header}), 1);
+    EXPECT_FALSE(OutputExists());
+  }
+}
+
 }  // namespace

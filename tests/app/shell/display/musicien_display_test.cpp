@@ -120,20 +120,6 @@ Image ToucheStable(Window w, const char* key) {
   return Montre(w, key, [&] { testsupport::Xdotool({"key", "--window", std::to_string(w), key}); });
 }
 
-// The shipped shortcut table with the duration keys on the digits: the X key table gives
-// digits no key code of their own, only 0x80 | ((s ^ (s >> 7)) & 0x7F) of their symbol.
-bool EcritRaccourcis(const std::string& dest) {
-  std::string t = testsupport::ReadFileText(testsupport::SourceDir() + "/resources/Keyboards/default.kbd");
-  auto rebind = [&](const std::string& commande, int ancien, char chiffre) {
-    const std::string de = "Commande \"" + commande + "\" \n\t\tModifiers 0 \n\t\tMidi 0 \n\t\tClavier " + std::to_string(ancien);
-    const size_t at = t.find(de);
-    if (at == std::string::npos) return false;
-    t.replace(at, de.size(), de.substr(0, de.size() - std::to_string(ancien).size()) + std::to_string(0x80 | (chiffre & 0x7F)));
-    return true;
-  };
-  return rebind("Quarter note", 20, '3') && rebind("Eighth note", 21, '4') && testsupport::WriteFileText(dest, t);
-}
-
 // The model a new score is made from: one treble staff of four empty 4/4 measures.
 void EcritModele(const std::string& path) {
   DocumentPartition* d = NouvelEnregistrementDocument();
@@ -266,7 +252,6 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   testsupport::TempFolder dossier;
   p.CopieDans(dossier.path);
   EcritModele(dossier.path + "/Piano.vor");
-  ASSERT_TRUE(EcritRaccourcis(p.DossierUtilisateur() + "/default.kbd"));
   const std::string midi = p.home.path + "/midi.bin";
   ASSERT_TRUE(testsupport::WriteFileText(midi, ""));
   p.Lance({"-entreemidi", midi});

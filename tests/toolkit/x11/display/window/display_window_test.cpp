@@ -24,10 +24,13 @@
 #include "toolkit/core/IxelIdentity.h"
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/prefs/ApplicationName.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/themes/IxelThemeFrames.h"
+#include "toolkit/windows/IxelKeyMap.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/platform/IxelDisplayWindow.h"
 #include "toolkit/platform/IxelEventPump.h"
@@ -310,6 +313,76 @@ TEST_F(DisplayWindow, PumpTurnsXInputIntoToolkitEvents) {
   KeySym nothing = NoSymbol;
   XChangeKeyboardMapping(Outside(), high, 1, &nothing, 1);
   XSync(Outside(), False);
+}
+
+// A click of the left button sent to the window at X time `time` (press, and release 50 ms on).
+void SendClick(Time time) {
+  for (bool press : {true, false}) {
+    XEvent e{};
+    e.xbutton.type = press ? ButtonPress : ButtonRelease;
+    e.xbutton.window = DisplayWindow::Win();
+    e.xbutton.root = DefaultRootWindow(Outside());
+    e.xbutton.time = press ? time : time + 50;
+    e.xbutton.x = 200;
+    e.xbutton.y = 150;
+    e.xbutton.button = Button1;
+    e.xbutton.state = press ? 0 : Button1Mask;
+    e.xbutton.same_screen = True;
+    XSendEvent(Outside(), DisplayWindow::Win(), False, press ? ButtonPressMask : ButtonReleaseMask, &e);
+  }
+  XFlush(Outside());
+}
+
+// Two clicks 200 ms apart by their X times are a double click though the loop was busy for a
+// second between them; 600 ms apart they are two single clicks.
+TEST_F(DisplayWindow, ClicksAreCountedByTheirXTimes) {
+  struct { uint32_t apart; int16_t second; } cases[] = {{200, 2}, {600, 1}};
+  // The pointer rests where the clicks are, as a user's does.
+  XWarpPointer(Outside(), None, Win(), 0, 0, 0, 0, 200, 150);
+  XSync(Outside(), False);
+  for (auto& c : cases) {
+    FlushEvents(everyEvent, 0);
+    // The X server's clock is the monotonic one in ms, as ours.
+    const Time t0 = static_cast<Time>(static_cast<uint32_t>(GetMilliseconds()));
+    SendClick(t0);
+    EventRecord down = PumpFor(mouseDown, 0);
+    ASSERT_EQ(down.what, mouseDown);
+    ASSERT_EQ(PumpFor(mouseUp, 0).what, mouseUp);
+    EventRecord e;
+    while (GetNextEvent(everyEvent, &e, 0)) {
+    }
+    // The main loop is held busy; the second click waits in the X queue.
+    SendClick(t0 + c.apart);
+    usleep(1000 * 1000);
+    EventRecord again = PumpFor(mouseDown, 0);
+    ASSERT_EQ(again.what, mouseDown);
+    EXPECT_EQ(again.clickCount, c.second) << c.apart << " ms";
+    // Stamped when it happened, not when it was read a second later.
+    EXPECT_LT(again.when - down.when, 45u) << c.apart;
+    ASSERT_EQ(PumpFor(mouseUp, 0).what, mouseUp);
+    FlushEvents(everyEvent, 0);
+  }
+}
+
+// A key held while nothing reads the events (a long operation) reads as held through
+// GetKeysNow; its release, once the events are read, clears it.
+TEST_F(DisplayWindow, AKeyHeldWithoutPumpingReadsAsHeld) {
+  const std::string id = std::to_string(Win());
+  Xdotool({"windowfocus", "--sync", id});
+  PumpFor(osEvt, 0x01000001);
+  ASSERT_TRUE(IsAppFocused());
+  FlushEvents(everyEvent, 0);
+  Xdotool({"keydown", "Escape"});
+  KeyMap keys{};
+  GetKeys(keys);
+  EXPECT_EQ(keys[53 >> 3] >> (53 & 7) & 1, 0) << "read without the server";
+  GetKeysNow(keys);
+  EXPECT_EQ(keys[53 >> 3] >> (53 & 7) & 1, 1) << "Escape held but not read as held";
+  Xdotool({"keyup", "Escape"});
+  XSync(Outside(), False);
+  for (int i = 0; i < 50 && IsKeyCodeDown(53); ++i) X11WaitEvent(1), X11PumpEvents();
+  EXPECT_FALSE(IsKeyCodeDown(53));
+  FlushEvents(everyEvent, 0);
 }
 
 TEST_F(DisplayWindow, PumpWithNoInputGoesIdle) {

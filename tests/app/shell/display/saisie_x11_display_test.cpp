@@ -1,0 +1,149 @@
+// The real program's input from the X server: a click on a window that never had the
+// keyboard, Tab and the arrows in the first start's Language dialog, and the digit row, the
+// full stop and the bracket keys of the shipped shortcuts typing into a score.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/Display.h"
+#include "support/ProgrammeTessaro.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Pause;
+using testsupport::Programme;
+using testsupport::Xdotool;
+
+class SaisieX11 : public testsupport::ProgrammeSousX {};
+
+// The language Langue.cfg holds (its last two bytes), -1 while there is none.
+int LangueEcrite(const Programme& p) {
+  const std::string texte = testsupport::ReadFileText(p.DossierUtilisateur() + "/Langue.cfg");
+  if (texte.size() != 4) return -1;
+  return static_cast<unsigned char>(texte[2]) << 8 | static_cast<unsigned char>(texte[3]);
+}
+
+// Starts the first run (no Langue.cfg: the Language dialog comes) with the keyboard given to
+// nobody; the program's window, 0 when none came.
+Window LanceSansLangue(Programme& p) {
+  p.langue = false;
+  p.Prepare();
+  p.Lance();
+  const Window w = p.Fenetre();
+  if (w == 0) return 0;
+  // The dialog is up once the window stops changing.
+  testsupport::Image avant = testsupport::Capture(w, 0, 0, 600, 400);
+  for (int essai = 0; essai < 40; ++essai) {
+    Pause(250);
+    testsupport::Image image = testsupport::Capture(w, 0, 0, 600, 400);
+    const bool stable = !image.pixels.empty() && image.pixels == avant.pixels;
+    avant = image;
+    if (stable && essai > 4) break;
+  }
+  XSetInputFocus(testsupport::OutsideDisplay(), None, RevertToNone, CurrentTime);
+  XSync(testsupport::OutsideDisplay(), False);
+  return w;
+}
+
+// The Language dialog's buttons, in the window: English, Français.
+constexpr Point kAnglais{105, 164};
+constexpr Point kFrancais{105, 314};
+
+// A click on "Français" while no window has the keyboard chooses French at once, and the
+// window takes the keyboard with it.
+TEST_F(SaisieX11, AClickWithoutTheKeyboardFocusIsHandledAndTakesIt) {
+  Programme p;
+  const Window w = LanceSansLangue(p);
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(testsupport::OutsideDisplay(), &focus, &revert);
+  ASSERT_NE(focus, w);
+  testsupport::Clique(w, kFrancais);
+  EXPECT_TRUE(testsupport::AttendQue([&] { return LangueEcrite(p) == 0; }, 8000)) << "French was not chosen";
+  EXPECT_TRUE(testsupport::AttendQue([&] {
+    XGetInputFocus(testsupport::OutsideDisplay(), &focus, &revert);
+    return focus == w;
+  }, 3000)) << "the click did not take the keyboard focus";
+  testsupport::QuitteProprement(p, w);
+}
+
+// Tab goes from the default "English" to "Français", Right on to "Quit" past the languages
+// that are missing, Left back to "Français": Return then chooses French. Shift-Tab from
+// there goes back to English.
+TEST_F(SaisieX11, TabAndTheArrowsMoveTheLanguageDialogsDefaultButton) {
+  struct Cas {
+    std::vector<std::string> touches;
+    int langue;  // 1 English, 0 French
+  } const cas[] = {{{"Tab", "Right", "Left", "Return"}, 0}, {{"Tab", "shift+Tab", "Return"}, 1},
+                   {{"Down", "Down", "Up", "Return"}, 0}};
+  for (const Cas& c : cas) {
+    Programme p;
+    const Window w = LanceSansLangue(p);
+    ASSERT_NE(w, 0u) << p.TexteErreurs();
+    // A click outside the dialog's buttons gives the window the keyboard.
+    testsupport::Clique(w, Point{380, 560});
+    for (const std::string& touche : c.touches) {
+      Xdotool({"key", touche});
+      Pause(150);
+    }
+    EXPECT_TRUE(testsupport::AttendQue([&] { return LangueEcrite(p) == c.langue; }, 8000))
+        << c.touches[0] << ": language " << LangueEcrite(p);
+    testsupport::QuitteProprement(p, w);
+  }
+}
+
+// In a new score of one empty staff, the keys of the shipped shortcuts shape the notes typed
+// after them: the digit row chooses the values, the full stop dots them (pressed twice more,
+// the dots go), the right bracket gives sharps and the left bracket flats until pressed
+// again. The saved file holds them.
+TEST_F(SaisieX11, DigitsFullStopAndBracketsShapeTheTypedNotes) {
+  Programme p;
+  p.Prepare();
+  const std::string chemin = p.home.path + "/Touches.vor";
+  PorteeHandle staff = nullptr;
+  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &staff);
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, d));
+  p.Lance({chemin});
+  const Window w = p.Fenetre();
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  p.AttendFinDemarrage();
+  Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  Pause(500);
+  for (const char* touche : {"1", "f", "3", "c", "period", "g", "period", "period", "4", "d", "3", "bracketright",
+                             "a", "bracketright", "bracketleft", "b", "bracketleft", "2", "c", "5", "e"}) {
+    Xdotool({"key", "--window", std::to_string(w), touche});
+    Pause(200);
+  }
+  const auto ecrit = fs::last_write_time(chemin);
+  Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "Ctrl+S saved nothing";
+  testsupport::QuitteProprement(p, w);
+  // Start, letter's pitch, length and accidental code (2 none, 3 sharp, 1 flat) of each note.
+  struct Note {
+    int32_t start;
+    int pitch;
+    int32_t duration;
+    int accidental;
+    bool operator==(const Note&) const = default;
+  };
+  const std::vector<Note> attendues = {
+      {0, 65, 161280, 2},     {161280, 60, 40320, 2}, {201600, 67, 60480, 2}, {262080, 62, 20160, 2},
+      {282240, 69, 40320, 3}, {322560, 71, 40320, 1}, {362880, 60, 80640, 2}, {443520, 64, 10080, 2}};
+  std::vector<Note> lues;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* doc) {
+    PorteeHandle portee = (*doc->currentScore)->staves[0];
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*portee)->events);
+    for (int32_t i = 0; i < (*portee)->eventCount; ++i)
+      if (ev[i].pitch >= 0) lues.push_back({GetDebutEvenement(portee, i), ev[i].pitch, ev[i].duration, ev[i].notation});
+  }));
+  EXPECT_EQ(lues, attendues);
+}
+
+}  // namespace
