@@ -80,6 +80,8 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   f.MaximumBeamTilt = 24;
   f.BeamThickness = 12;
   f.BeamGap = 6;
+  // Ledger lines reach this many points past each side of the head.
+  f.LedgerLineSize = 2;
   f.IsDisplayWholeRests = 1;
   f.LyricsNumberOfLines = 1;
   f.ParamAccords1 = 2, f.ParamAccords2 = 4, f.ParamAccords3 = 8;

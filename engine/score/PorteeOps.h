@@ -42,7 +42,8 @@ struct PorteeOps {
   // 3: vertical screen position of an event; the sign bit of *out gives the stem direction
   int32_t (*positionEcran)(PorteeHandle staff, int32_t time, int32_t mode,
                            EvenementRecord* ev, int8_t* out);
-  // 4: vertical position of an event in page points
+  // 4: vertical position of an event in view units, from the top of the staff's own band
+  // (the band top itself is not added)
   int32_t (*positionPoints)(PorteeHandle staff, int32_t time, int32_t index,
                             EvenementRecord* ev, int32_t* out);
   // 5: pitch of ev from a vertical position in layout points at a time (display byte: the

@@ -441,6 +441,12 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
       s.y = static_cast<int16_t>(y);
       s.stemSide = static_cast<uint8_t>(bas ? 1 : 0);
       s.displaced = deplace != ((e.flags & EvtTeteDecalee) != 0 && e.pitch >= 0);
+      // A stem-down stem stands at the heads' left edge: the other side of it is to the left.
+      // Moved right as with a stem up, the head of a second stood clear of its stem.
+      if (s.displaced && bas) {
+        s.x = static_cast<int16_t>(xTete - largeur);
+        s.displaced = false;
+      }
       s.draw = echelle > 0;
       s.pitch = e.pitch;
       s.size = static_cast<int16_t>(echelle);
@@ -456,7 +462,7 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
       tete.nbPoints = valeur.nbPoints;
       tete.xPoint = static_cast<float>(valeur.xPoint);
       tete.yPoint = static_cast<float>(valeur.yPoint);
-      tete.xAlteration = xTete - DocToScreenF(EcartAlteration) - tete.decalageAlteration;
+      tete.xAlteration = std::min(xTete, static_cast<float>(s.x)) - DocToScreenF(EcartAlteration) - tete.decalageAlteration;
       tete.yAlteration = y;
       // Ties between pieces, at the previous piece's head of the same height.
       if (piece > 0 && e.pitch >= 0) {

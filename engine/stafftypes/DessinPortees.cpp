@@ -118,6 +118,9 @@ struct Contexte {
   uint8_t continuation;
   int16_t top;
   int32_t dernierDebut = -1;  // the last measure whose start the symbol walk drew
+  // Past the score's start the header column holds the reminder: events that start before
+  // this time (0: none) lie scrolled under it and are drawn right of the column only.
+  int32_t debutRappel = 0;
 };
 
 // Slot 8 for measure m at x; the first measure of the line opens a system.
@@ -187,9 +190,12 @@ int16_t DessineCadre(PorteeHandle staff, PartitionHandle score, const Rect& s, c
     if (startTime > 0 || (*staff)->kind == TypePorteePianoRoll) {
       cadre(s, l, 0);
       if (ops.dessineExtra != nullptr) {
+        // The reminder stays in the header column, left of the notes.
+        RgnHandle avant = PushClipRect(&inter);
         PaletteForeColor(250);
         ops.dessineExtra(staff, &s, &r, startTime - 2, headerOption);
         PaletteForeColor(1);
+        PopClip(avant);
       }
       DessineNomPortee(staff, &r, false, (*staff)->frame.left, l);
     } else {
@@ -248,6 +254,8 @@ void DessineSymboles(Contexte& c, int32_t t0, int32_t t1, int32_t d, int32_t x0,
     // The staff's last event never belongs to a chord after it.
     if (ev[count - 1].flags & EvtChaine) ev[count - 1].flags &= static_cast<uint8_t>(~EvtChaine);
     int32_t suivant = n + 1;
+    const Rect apresEntete{-32767, l, 32767, 32767};
+    RgnHandle avantRappel = t < c.debutRappel ? PushClipRect(&apresEntete) : nullptr;
     if (m < nbTable && EtatMulti(c.vue, m) == 0 && (*staff)->ops.dessineSymboles != nullptr)
       suivant = std::max((*staff)->ops.dessineSymboles(staff, x, xmeas, ev, t, n, count, m, ev[n].objectSlot, 0, 0),
                          n + 1);
@@ -255,6 +263,7 @@ void DessineSymboles(Contexte& c, int32_t t0, int32_t t1, int32_t d, int32_t x0,
     if (ev == nullptr) return;
     if (tablature && ((*part)->flags & 0x01) && (*staff)->kind != TypePorteeTablature)
       DessineSymbolesPortee(staff, static_cast<float>(x), xmeas, ev, n, count, m, false);
+    if (avantRappel != nullptr) PopClip(avantRappel);
     suivant = std::min(suivant, count);
     for (int32_t k = n; k < suivant; k++) {
       ev = Evenements(staff);
@@ -398,6 +407,7 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
   if (!framelessMode && (XMiroir(xm) >= 0 || XMiroir(xm + GetLargeurMesure(score, m0)) >= 0)) DebutMesure(c, m0, xm);
 
   int32_t m = m0;
+  if (!framelessMode && headerMode && startTime > 0) c.debutRappel = startTime;
   if (t1 > 0 && (*staff)->eventCount > 0 && (*staff)->events != nullptr)
     DessineSymboles(c, t0, t1, d, x0, l, framelessMode, &m);
   if ((*staff)->kind == TypePorteeAudio) gRappels.pisteAudio(score, staff, d, t0, t1);

@@ -79,7 +79,8 @@ int16_t CalculeLongueurHampe(PorteeHandle staff, const EvenementRecord* symbol, 
   const float demi = 0.5f * InterlignePortee(*staff);
   if (demi <= 0.0f) return static_cast<int16_t>(base);
   const PorteeRecord* s = *staff;
-  const double h = (y - s->metriquesVue.bande.top - s->formesBande.ligneBaseVue) / static_cast<double>(demi);
+  // Slot 4 counts from the top of the staff's band: the band top is not subtracted again.
+  const double h = (y - s->formesBande.ligneBaseVue) / static_cast<double>(demi);
   const int32_t d = -4 - ArrondiLoinDeZero(h);
   const bool versBas = (symbol->flags & EvtHampeBas) != 0;
   if (d == 0 || (d > 0 && !versBas) || (d < 0 && versBas)) return static_cast<int16_t>(base);

@@ -99,7 +99,8 @@ int32_t HauteurMembre(PorteeHandle staff, int32_t n, int32_t t) {
   int32_t y = p->ops.positionPoints(staff, t, n, &e, &sortie);
   float demi = InterlignePortee(*staff) / 2.0f;
   if (!(demi > 0.0f)) return 0;
-  float pos = static_cast<float>(y - p->frame.top - p->formesBande.ligneBaseVue) / demi;
+  // Slot 4 counts from the top of the staff's band, like the view bottom-line offset.
+  float pos = static_cast<float>(y - p->formesBande.ligneBaseVue) / demi;
   return -4 - static_cast<int32_t>(std::lround(pos));
 }
 

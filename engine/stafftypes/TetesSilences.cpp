@@ -186,7 +186,11 @@ RGBColor CouleurLignes(PorteeHandle staff) {
   return RGBColor{0, 0, 0};
 }
 
-float EpaisseurLigneSupp() { return GetGraphicSetupCourant()->LedgerLineThickNess * GetZoomResolution() / 288.0f; }
+// Ledger lines are at least one pixel thick, as the staff lines are: thinner, they were left
+// a faint grey smear across two pixel rows.
+float EpaisseurLigneSupp() {
+  return std::max(1.0f, GetGraphicSetupCourant()->LedgerLineThickNess * GetZoomResolution() / 288.0f);
+}
 
 // Half-space index of y above the bottom line, rounded half away from zero.
 int32_t DemiEspaces(PorteeHandle staff, float y, float interligne) {
@@ -278,7 +282,7 @@ void LignesSupplementaires(PorteeHandle staff, const SymboleDessine& s, float x,
   const float base = static_cast<float>(YBasePortee(staff));
   auto ligne = [&](int32_t n) {
     if (!LigneDessineePortee(staff, n))
-      DessineLigneSupplementaire(staff, debut, longueur, base - n * ls + 0.5f * (0.5f - plume), plume);
+      DessineLigneSupplementaire(staff, debut, longueur, base - n * ls + 0.5f * (1.0f - plume), plume);
   };
   for (int32_t n = k / 2; n > haut; --n) ligne(n);
   for (int32_t n = -((-k) / 2); n < 0; ++n) ligne(n);
@@ -304,9 +308,11 @@ void DessineLigneSupplementaireCouleur(PorteeHandle, float x, float length, cons
   RGBColor avant{};
   GetForeColor(&avant);
   if (color != nullptr) IxelSetForeRGBAlpha(color, 255);
-  IxelPenSizeF(0.0f, thickness);
-  IxelMoveToF(static_cast<float>(XMiroir(static_cast<int32_t>(x))), y);
-  IxelLineToF(static_cast<float>(XMiroir(static_cast<int32_t>(x + length))), y);
+  // The band from y down by the thickness, painted like the staff lines.
+  const float a = static_cast<float>(XMiroir(static_cast<int32_t>(x)));
+  const float b = static_cast<float>(XMiroir(static_cast<int32_t>(x + length)));
+  const RectF r{std::min(a, b), y, std::max(a, b), y + thickness};
+  IxelPaintRectF(&r);
   RGBForeColor(&avant);
 }
 

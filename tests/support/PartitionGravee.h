@@ -133,6 +133,10 @@ inline DocumentPartition* GenerePartitionGravee() {
   ReprendCalculs(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  // Chords stored as note input stores them (highest note first), with the automatic stem
+  // directions that note input gives.
+  for (PorteeHandle s : {voix, droite, gauche}) TrieAccordsPortee(s);
+  HampesAutoPartition(score);
   return doc;
 }
 

@@ -182,26 +182,42 @@ inline void MeasureStem(const DarkMask& m, double space, PixelHead* h) {
   }
 }
 
-// Ledger lines: thin dark rows beyond the staff, just outside the head on the side away from
-// the stem, between the staff and the head's far edge.
+// Ledger lines: between the staff and the head's far edge, rows where a horizontal stroke
+// passes the head's centre column and reaches at least two pixels further out, on the side
+// away from the stem, than the rows a little above and below it (a head's own outline does
+// not; a ledger line reaches past the head).
 inline void CountLedgers(const DarkMask& m, const PixelStaff& s, PixelHead* h) {
-  const int x = h->stem < 0 ? h->right + 1 : h->left - 1;
-  if (x < 0 || x >= m.width) return;
-  const int thick = std::max(2, static_cast<int>(s.space / 3));
-  const bool above = h->cy < s.Top();
-  const int from = above ? h->top : static_cast<int>(s.Bottom() + s.space / 3);
-  const int to = above ? static_cast<int>(s.Top() - s.space / 3) : h->bottom;
-  int count = 0;
-  int y = std::max(0, from);
-  while (y <= to && y < m.height) {
-    // A row counts when the pixel is dark in a thin vertical run and, at either side
-    // of the column, the run is part of a horizontal stroke.
-    if ((m.At(x, y) || m.At(x - 1, y)) && (m.At(x, y) ? m.V(x, y) : m.V(x - 1, y)) <= thick) {
-      ++count;
-      while (y <= to && (m.At(x, y) || m.At(x - 1, y))) ++y;
+  const int cx = static_cast<int>(std::lround(h->cx));
+  const int d = std::max(2, static_cast<int>(s.space / 4));
+  const bool left = h->stem >= 0;  // the side away from the stem
+  auto end = [&](int y, bool* dark) {
+    *dark = m.At(cx, y);
+    if (!*dark) return 0;
+    int x = cx;
+    if (left) {
+      while (m.At(x - 1, y)) --x;
     } else {
-      ++y;
+      while (m.At(x + 1, y)) ++x;
     }
+    return x;
+  };
+  auto ledger = [&](int y) {
+    bool dark = false, above = false, below = false;
+    const int e = end(y, &dark);
+    if (!dark) return false;
+    const int ea = end(y - d, &above), eb = end(y + d, &below);
+    auto further = [&](bool other, int o) { return !other || (left ? o - e >= 2 : e - o >= 2); };
+    return further(above, ea) && further(below, eb);
+  };
+  const bool aboveStaff = h->cy < s.Top();
+  const int from = aboveStaff ? h->top - 1 : static_cast<int>(s.Bottom() + s.space / 3);
+  const int to = aboveStaff ? static_cast<int>(s.Top() - s.space / 3) : h->bottom + 1;
+  int count = 0;
+  bool in = false;
+  for (int y = std::max(0, from); y <= to && y < m.height; ++y) {
+    const bool l = ledger(y);
+    if (l && !in) ++count;
+    in = l;
   }
   h->ledgers = count;
 }

@@ -18,7 +18,9 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/TableMesures.h"
+#include "engine/stafftypes/BandesPortees.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/StringUtilities.h"
 
@@ -125,6 +127,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_models PIANO.vor EMPTY.vor [STAVES]\n");
     return 2;
   }
+  // New staves get the band height and bottom line of their kind, as in the program.
+  ObservateursModele observateurs{};
+  observateurs.miseEnPagePortee = [](PorteeHandle staff) { InitMiseEnPagePortee(staff); };
+  InstalleObservateurs(observateurs);
   const char* paths[2] = {argv[1], argv[2]};
   for (int i = 0; i < 2; ++i) {
     DocumentPartition* doc = NouvelEnregistrementDocument();

@@ -25,6 +25,7 @@
 #include "toolkit/drawing/IxelDisplayScale.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelBackEndServices.h"
+#include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/prefs/ApplicationName.h"
 #include "toolkit/prefs/IxelPrefs.h"
@@ -383,6 +384,57 @@ TEST_F(DisplayWindow, AKeyHeldWithoutPumpingReadsAsHeld) {
   for (int i = 0; i < 50 && IsKeyCodeDown(53); ++i) X11WaitEvent(1), X11PumpEvents();
   EXPECT_FALSE(IsKeyCodeDown(53));
   FlushEvents(everyEvent, 0);
+}
+
+uint32_t gWheelModifiers = 0;
+int32_t gWheelSteps = 0;
+OSStatus NoteWheel(const EventDescriptor*, Collection parameters, void*) {
+  int32_t delta = 0;
+  GetEventParameter(parameters, FourCC("kmod"), FourCC("magn"), nullptr, sizeof gWheelModifiers, nullptr,
+                    &gWheelModifiers);
+  GetEventParameter(parameters, FourCC("mwdl"), FourCC("long"), nullptr, sizeof delta, nullptr, &delta);
+  gWheelSteps += delta;
+  return noErr;
+}
+
+// A wheel step carries the modifiers its X event reports, also when the keys were pressed
+// while another window had the keyboard.
+TEST_F(DisplayWindow, WheelStepsCarryTheirModifiers) {
+  const Rect bounds{40, 50, 240, 350};
+  IxelWindowRecord* window = NewWindow(nullptr, &bounds, "", true, 6, kInFront, false, nullptr);
+  ASSERT_NE(window, nullptr);
+  const EventTypeSpec type{kEventClassMouse, kEventMouseWheelMoved};
+  InstallEventHandler(GetWindowEventTarget(window), NoteWheel, 1, &type, nullptr, nullptr);
+  XWarpPointer(Outside(), None, Win(), 0, 0, 0, 0, 150, 100);
+  XSync(Outside(), False);
+  struct { unsigned state; uint32_t modifiers; } cases[] = {
+      {ControlMask, 0x100}, {ShiftMask, 0x200}, {Mod1Mask | ShiftMask, 0xA00}, {0, 0}};
+  for (auto& c : cases) {
+    gWheelModifiers = 0xFFFF;
+    gWheelSteps = 0;
+    XEvent e{};
+    e.xbutton.type = ButtonPress;
+    e.xbutton.window = Win();
+    e.xbutton.root = DefaultRootWindow(Outside());
+    e.xbutton.x = 150;
+    e.xbutton.y = 100;
+    e.xbutton.button = Button5;
+    e.xbutton.state = c.state;
+    e.xbutton.same_screen = True;
+    XSendEvent(Outside(), Win(), False, ButtonPressMask, &e);
+    XFlush(Outside());
+    EventRecord r;
+    for (int i = 0; i < 200 && gWheelSteps == 0; ++i) {
+      X11WaitEvent(1);
+      X11PumpEvents();
+      GetNextEvent(everyEvent, &r, 0);
+    }
+    EXPECT_EQ(gWheelSteps, -1) << c.state;
+    EXPECT_EQ(gWheelModifiers & 0x2B00, c.modifiers) << c.state;
+  }
+  DisposeWindow(window);
+  FlushEvents(everyEvent, 0);
+  RefreshScreenRect(0, 0, 400, 300, true);
 }
 
 TEST_F(DisplayWindow, PumpWithNoInputGoesIdle) {

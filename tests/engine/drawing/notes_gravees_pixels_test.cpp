@@ -1,0 +1,192 @@
+// Quarter notes from below a staff to above it, in treble and bass clef, drawn in the scrolled
+// view into an offscreen and read back from the pixels alone: each head a staff space tall on
+// its line or space, one ledger line per line beyond the staff, stems up below the middle line
+// and down from it, about 3.4 spaces long or reaching the middle line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/shell/Shell.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Recalcul.h"
+#include "engine/stafftypes/DessinPortees.h"
+#include "engine/stafftypes/Ligatures.h"
+#include "support/GoldenImage.h"
+#include "support/PartitionGravee.h"
+#include "support/ScorePixels.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+
+namespace {
+
+// Diatonic pitches of C major from one note upward.
+std::vector<int> Gamme(int first, int count) {
+  static const int pas[7] = {0, 2, 4, 5, 7, 9, 11};
+  std::vector<int> notes;
+  int octave = first / 12, degre = 0;
+  while (pas[degre] != first % 12) ++degre;
+  for (int i = 0; i < count; ++i) {
+    notes.push_back(octave * 12 + pas[degre]);
+    if (++degre == 7) {
+      degre = 0;
+      ++octave;
+    }
+  }
+  return notes;
+}
+
+// A document of one treble and one bass staff of quarter notes.
+DocumentPartition* DocumentGammes(const std::vector<int>& aigu, const std::vector<int>& grave) {
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(6, &score);
+  if (score == nullptr) return doc;
+  SetSignatureMesure(score, 0, 4, 4);
+  PorteeHandle sol = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  PorteeHandle fa = CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false);
+  if (sol == nullptr || fa == nullptr) {
+    ReprendCalculs(score);
+    return doc;
+  }
+  for (PorteeHandle s : {sol, fa}) SetReglagePorteeMesure(s, 0, nullptr, nullptr, ReglageClef | ReglageSignature, 0, -1);
+  std::vector<testsupport::NoteGravee> notes;
+  for (int p : aigu) notes.push_back({p, testsupport::kNoire});
+  testsupport::AjouteNotesGravees(sol, notes);
+  notes.clear();
+  for (int p : grave) notes.push_back({p, testsupport::kNoire});
+  testsupport::AjouteNotesGravees(fa, notes);
+  ReprendCalculs(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  return doc;
+}
+
+// Staff step of a pitch of C major: half spaces above the bottom line (E4 in treble, G2 in bass).
+int Pas(int pitch, bool treble) {
+  static const int degre[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+  const int d = (pitch / 12) * 7 + degre[pitch % 12];
+  return treble ? d - (5 * 7 + 2) : d - (3 * 7 + 4);
+}
+
+int LignesSupplementaires(int step) {
+  if (step < 0) return -step / 2;
+  if (step > 8) return (step - 8) / 2;
+  return 0;
+}
+
+class NotesGraveesPixels : public ::testing::Test {
+ protected:
+  DocumentPartition* doc = nullptr;
+  void SetUp() override {
+    InstalleRappelsSymbolesShell();
+    InstalleRappelsLigaturesShell();
+    InstalleRappelsDessinPorteeShell();
+  }
+  void TearDown() override {
+    testsupport::LiberePartitionGravee(doc);
+    InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+    InstalleRappelsLigatures(RappelsLigatures{});
+    InstalleRappelsDessinPortee(RappelsDessinPortee{});
+    SetZoomResolution(72);
+  }
+  testsupport::Image Dessine(int16_t dpi) {
+    const int16_t w = static_cast<int16_t>(1000 * dpi / 72), h = static_cast<int16_t>(260 * dpi / 72);
+    drawingtest::WhitePort port(w, h);
+    testsupport::PrepareVueDefilee(doc, dpi, w, h);
+    // The automatic stems, as note input sets them in a window laid out.
+    HampesAutoPartition(doc->currentScore);
+    const Rect tout{0, 0, h, w};
+    DrawScoreView(doc, port.get(), &tout);
+    return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+  }
+};
+
+TEST_F(NotesGraveesPixels, HeadsLedgerLinesAndStemsReadFromThePixels) {
+  const std::vector<int> aigu = Gamme(57, 17), grave = Gamme(36, 17);  // A3..C6, C2..E4
+  doc = DocumentGammes(aigu, grave);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->currentScore, nullptr);
+  for (int16_t dpi : {72, 144}) {
+    SCOPED_TRACE(dpi);
+    const testsupport::Image image = Dessine(dpi);
+    const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(image);
+    ASSERT_EQ(staves.size(), 2u);
+    const double sp = staves[0].space;
+    // The notes begin after the clef and time signature.
+    const std::vector<testsupport::PixelHead> heads =
+        testsupport::FindPixelHeads(image, staves, staves[0].left + static_cast<int>(5 * sp));
+    std::vector<testsupport::PixelHead> lues[2];
+    for (const testsupport::PixelHead& t : heads) lues[t.staff].push_back(t);
+    const std::vector<int>* attendues[2] = {&aigu, &grave};
+    for (int s = 0; s < 2; ++s) {
+      SCOPED_TRACE(s == 0 ? "treble" : "bass");
+      ASSERT_EQ(lues[s].size(), attendues[s]->size());
+      for (size_t i = 0; i < lues[s].size(); ++i) {
+        const testsupport::PixelHead& t = lues[s][i];
+        const int pas = Pas((*attendues[s])[i], s == 0);
+        SCOPED_TRACE("pitch " + std::to_string((*attendues[s])[i]));
+        EXPECT_EQ(t.step, pas);
+        // Centred on its line or space, and a staff space tall.
+        const double centre = staves[s].Bottom() - pas * sp / 2;
+        EXPECT_NEAR(t.cy, centre, std::max(1.0, sp / 6));
+        EXPECT_NEAR(t.bottom - t.top + 1, sp, sp * 0.3);
+        EXPECT_EQ(t.ledgers, LignesSupplementaires(pas));
+        EXPECT_EQ(t.stem, pas < 4 ? 1 : -1);
+        const double attendue = std::max(21 / 6.2, std::abs(pas - 4) / 2.0);
+        EXPECT_NEAR(t.stemSpaces, attendue, 0.4);
+      }
+    }
+  }
+}
+
+// Scrolled into a measure, the staff shows its clef and time again in the header column; the
+// notes scrolled under that column are hidden there, and the reminder stops where they begin:
+// the column's pixels are those drawn without the notes, the rest those drawn without it.
+TEST_F(NotesGraveesPixels, AScrolledStaffKeepsItsReminderAndItsNotesApart) {
+  doc = DocumentGammes(Gamme(57, 17), Gamme(36, 17));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->currentScore, nullptr);
+  const int16_t w = 1000, h = 260;
+  drawingtest::WhitePort port(w, h);
+  testsupport::PrepareVueDefilee(doc, 72, w, h);
+  HampesAutoPartition(doc->currentScore);
+  PorteeHandle sol = (*doc->currentScore)->staves[0];
+  const Rect cadre = (*sol)->frame;
+  const int L = cadre.left + (*doc->currentScore)->widestHeader;
+  // Half way through the third beat of the second measure: that beat's note starts before it.
+  const int32_t debut = testsupport::kRonde + 2 * testsupport::kNoire + testsupport::kCroche;
+  auto dessine = [&](bool notes, bool rappel) {
+    port.Clear();
+    const int32_t nb = (*sol)->eventCount;
+    const auto extra = (*sol)->ops.dessineExtra;
+    if (!notes) (*sol)->eventCount = 0;
+    if (!rappel) (*sol)->ops.dessineExtra = nullptr;
+    DessinePortee(sol, &cadre, debut, 8 * testsupport::kRonde, 0, 1, 1, 1, 0);
+    (*sol)->eventCount = nb;
+    (*sol)->ops.dessineExtra = extra;
+    return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+  };
+  const testsupport::Image tout = dessine(true, true), sansNotes = dessine(false, true),
+                           sansRappel = dessine(true, false);
+  int sombresEntete = 0, differentsEntete = 0, differentsMusique = 0;
+  for (int y = cadre.top; y < cadre.bottom; ++y)
+    for (int x = cadre.left; x < cadre.right && x < w; ++x) {
+      if (x < L) {
+        sombresEntete += testsupport::IsDarkPixel(tout.At(x, y));
+        differentsEntete += tout.At(x, y) != sansNotes.At(x, y);
+      } else {
+        differentsMusique += tout.At(x, y) != sansRappel.At(x, y);
+      }
+    }
+  EXPECT_GT(sombresEntete, 50) << "no clef in the header column";
+  EXPECT_EQ(differentsEntete, 0) << "notes painted in the header column";
+  EXPECT_EQ(differentsMusique, 0) << "the reminder reaches into the music";
+  const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(tout);
+  ASSERT_FALSE(staves.empty());
+  EXPECT_FALSE(testsupport::FindPixelHeads(tout, staves, L).empty());
+}
+
+}  // namespace
