@@ -3,9 +3,12 @@
 // between tests.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/TestEnvironment.h"
@@ -32,33 +35,40 @@ class CurrentPortKeeper : public ::testing::EmptyTestEventListener {
   PortRecord* test_ = nullptr;
 };
 
-// A temporary folder (TMPDIR) and a home (HOME) of the process's own, below a folder it
-// removes at the end; empty when none could be made. The shards of a program and other
-// programs run at once: a test that checks what a call leaves in the program's temporary
-// folder, or that points the preferences at a server of its own, must not meet another
-// process's test there.
-std::string OwnFolders() {
-  const char* base = getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && base[0] != 0 ? base : "/tmp") + "/tessaro_run_XXXXXX";
-  std::vector<char> path(pattern.begin(), pattern.end());
-  path.push_back(0);
-  if (mkdtemp(path.data()) == nullptr) return "";
-  const std::string folder = path.data();
+// Each process gets a home of its own inside the run's home, and a temporary folder (TMPDIR)
+// inside that: programs and their shards run side by side, and a settings file or a temporary
+// file written by one must not be read by another.
+std::string gOwnHome;
+pid_t gOwnHomeProcess = 0;
+
+// A forked child that exits leaves the home to the test program.
+void RemoveOwnHome() {
   std::error_code error;
-  std::filesystem::create_directory(folder + "/tmp", error);
-  std::filesystem::create_directory(folder + "/home", error);
-  if (!error) {
-    setenv("TMPDIR", (folder + "/tmp").c_str(), 1);
-    setenv("HOME", (folder + "/home").c_str(), 1);
+  if (!gOwnHome.empty() && getpid() == gOwnHomeProcess) std::filesystem::remove_all(gOwnHome, error);
+}
+
+void TakeOwnHome() {
+  const char* home = getenv("HOME");
+  std::string base = home && *home ? home : "/tmp";
+  std::string templ = base + "/run-XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr) {
+    perror("the test program's home");
+    return;
   }
-  return folder;
+  gOwnHome = templ;
+  gOwnHomeProcess = getpid();
+  setenv("HOME", gOwnHome.c_str(), 1);
+  atexit(RemoveOwnHome);
+  const std::string temporary = gOwnHome + "/tmp";
+  std::error_code error;
+  if (std::filesystem::create_directory(temporary, error)) setenv("TMPDIR", temporary.c_str(), 1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  const std::string own = OwnFolders();
+  TakeOwnHome();
   std::vector<int32_t (*)()> resets = {ResetToolkitGlobals};
 #ifdef TESSARO_TEST_ENGINE
   resets.insert(resets.begin(), ResetEngineGlobals);
@@ -67,8 +77,5 @@ int main(int argc, char** argv) {
   ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
   listeners.Append(new testsupport::StateResetListener(resets));
   listeners.Append(new CurrentPortKeeper);
-  const int status = RUN_ALL_TESTS();
-  std::error_code ignored;
-  if (!own.empty()) std::filesystem::remove_all(own, ignored);
-  return status;
+  return RUN_ALL_TESTS();
 }
