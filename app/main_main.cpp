@@ -4,11 +4,13 @@
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/Demarrage.h"
 #include "app/shell/Shell.h"
+#include "engine/CablageMoteur.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/files/IxelFiles.h"
 
 int main(int argc, char** argv) {
+  InstalleHooksMoteur();
   InstallShellHooks();
   SetNumericLocale();
   InitIdentiteApplication();

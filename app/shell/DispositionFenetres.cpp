@@ -88,6 +88,20 @@ void PlaceFenetre(DocumentPartition* doc) {
   }
 }
 
+// The content rectangle that fills the usable screen, the window's frame around it.
+Rect RectBureau(DialogPtr window) {
+  WindowPtr w = &window->window;
+  Rect a{};
+  GetUsableScreenRect(w, &a);
+  Rect cadre{};
+  GetWindowStructureWidths(w, &cadre);
+  a.left = S16(a.left + cadre.left);
+  a.top = S16(a.top + cadre.top);
+  a.right = S16(a.right - cadre.right);
+  a.bottom = S16(a.bottom - cadre.bottom);
+  return a;
+}
+
 void AnnuleZoom(DialogPtr window) {
   if (window->window.frameFlags & kFrameZoomed) ZoomWindow(&window->window);
 }
@@ -215,15 +229,7 @@ void PlaceElementsFenetreDocument(DocumentPartition* doc, const Rect* rIn, bool 
 
 bool RectIdealFenetreDocument(DocumentPartition* doc, Rect* out) {
   if (doc == nullptr || doc->window == nullptr || out == nullptr) return false;
-  WindowPtr w = &doc->window->window;
-  Rect a{};
-  GetUsableScreenRect(w, &a);
-  Rect cadre{};
-  GetWindowStructureWidths(w, &cadre);
-  a.left = S16(a.left + cadre.left);
-  a.top = S16(a.top + cadre.top);
-  a.right = S16(a.right - cadre.right);
-  a.bottom = S16(a.bottom - cadre.bottom);
+  const Rect a = RectBureau(doc->window);
   *out = a;
   if (NombrePanneaux(doc) > 1) return false;
   PartitionHandle score = doc->currentScore;
@@ -287,10 +293,10 @@ void RedimensionneFenetreDocument(DialogPtr window, int16_t width, int16_t heigh
   PlaceFenetre(doc);
 }
 
+// The zoom box goes between the user's size and the one that fills the desk.
 void ZoomFenetreDocument(DocumentPartition* doc, int16_t) {
   if (doc == nullptr || doc->window == nullptr) return;
-  Rect ideal{};
-  RectIdealFenetreDocument(doc, &ideal);
+  const Rect ideal = RectBureau(doc->window);
   const Rect k = RectContenu(doc->window);
   if (ideal.right - ideal.left != k.right - k.left || ideal.bottom - ideal.top != k.bottom - k.top) {
     doc->zoomRect = k;

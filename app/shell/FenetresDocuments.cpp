@@ -37,6 +37,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/prefs/accompagnement/DialogueAccompagnement.h"
+#include "engine/score/Clef.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
@@ -200,7 +201,8 @@ DocumentPartition* NouvelleFenetreDocument(int16_t kind) {
   SetPortDocument(doc);
   PartitionHandle score = NouvellePartition(doc);
   InitReglagesPageDocument(doc);
-  if (score == nullptr || CreePorteeAvecClef(score, 0, 0, true) == nullptr) return Abandonne(doc, saved);
+  // The first staff carries a treble clef: one without a clef places no note.
+  if (score == nullptr || CreePorteeAvecClef(score, 0, ClefSol, true) == nullptr) return Abandonne(doc, saved);
   doc->toucheFenetre = toucheLibre;
   doc->writerVersion = kVersionNouveauDocument;
   doc->fichier.IsRulerDisplayed = 1;

@@ -72,6 +72,19 @@ void EtiquetteInterface(int16_t couleur) {
 }
 
 
+struct Modificateurs {
+  bool commande, shift, option;
+};
+
+// The keys held with the wheel turn: those the event carries (read when the turn came in, a
+// key released since then does not change it), else the keys held now.
+Modificateurs ModificateursMolette(Collection parameters) {
+  uint32_t m = 0;
+  if (GetEventParameter(parameters, FourCC("kmod"), FourCC("magn"), nullptr, sizeof m, nullptr, &m) != noErr)
+    return Modificateurs{IsCommandDown(), IsShiftDown(), IsOptionDown()};
+  return Modificateurs{(m & cmdKey) != 0, (m & (shiftKey | rightShiftKey)) != 0, (m & optionKey) != 0};
+}
+
 }  // namespace
 
 OSStatus MoletteDialogue(const EventDescriptor*, Collection parameters, void* user) {
@@ -141,12 +154,13 @@ OSStatus GereMoletteSouris(const EventDescriptor*, Collection parameters, void* 
   doc = GetVoletDeItem(doc, &item);
   PartitionHandle score = doc->currentScore;
   if (score == nullptr) return 0;
-  if (IsCommandDown()) {
+  const Modificateurs m = ModificateursMolette(parameters);
+  if (m.commande) {
     ComputeZoomSteps(score);
     SetZoomAutourPoint(doc, NextZoomStep((*score)->resolutionH, delta > 0), local.h, local.v);
-  } else if (item == 2 || IsShiftDown()) {
+  } else if (item == 2 || m.shift) {
     DefileHorizontalement(doc, delta * PasFlecheHorizontale(doc));
-  } else if (IsOptionDown() && MoletteSurObjet(doc, PackPoint(local), delta) != 0) {
+  } else if (m.option && MoletteSurObjet(doc, PackPoint(local), delta) != 0) {
     // the object under the mouse took the wheel
   } else {
     DefileVerticalement(doc, delta * 4);

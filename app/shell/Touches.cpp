@@ -59,6 +59,34 @@ bool IsToucheAide(const EventRecord* event) { return ToucheFixe(event, kToucheF1
 bool IsToucheF2(const EventRecord* event) { return ToucheFixe(event, kToucheF2); }
 bool IsToucheF3(const EventRecord* event) { return ToucheFixe(event, kToucheF3); }
 
+namespace {
+
+// The digit of a key of the digit row by its key code, 0 for another key.
+uint8_t ChiffreDeTouche(uint8_t code) {
+  static constexpr uint8_t kCodes[10] = {0x1D, 0x12, 0x13, 0x14, 0x15, 0x17, 0x16, 0x1A, 0x1C, 0x19};
+  for (uint8_t i = 0; i < 10; ++i)
+    if (kCodes[i] == code) return static_cast<uint8_t>('0' + i);
+  return 0;
+}
+
+// The menu command of a key with Command. With Shift a key of the digit row gives another
+// character ("#" for 3 on some keyboards), while the menus list Ctrl+Shift and the digit: the
+// digit of the key is looked up first, then the character.
+// Either Shift key counts as Shift.
+int32_t ChoixMenuTouche(const EventRecord* event) {
+  EventRecord e = *event;
+  if (e.modifiers & rightShiftKey) e.modifiers = static_cast<decltype(e.modifiers)>(e.modifiers | shiftKey);
+  const uint8_t chiffre = ChiffreDeTouche(static_cast<uint8_t>((e.message >> 8) & 0xFF));
+  if ((e.modifiers & shiftKey) != 0 && chiffre != 0 && chiffre != (e.message & 0xFF)) {
+    EventRecord digit = e;
+    digit.message = (digit.message & ~static_cast<decltype(digit.message)>(0xFF)) | chiffre;
+    if (const int32_t choice = MenuEvent(&digit)) return choice;
+  }
+  return MenuEvent(&e);
+}
+
+}  // namespace
+
 // Least form: the hand-offs to the script, engraver, jukebox, tutorial and search windows are
 //   missing (none of these windows exists); F1 and F2 are taken without opening the
 //   documentation index or sending the report.
@@ -86,7 +114,7 @@ void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
       }
     } else {
       MetAJourMenus();
-      if (const int32_t choice = MenuEvent(event)) {
+      if (const int32_t choice = ChoixMenuTouche(event)) {
         RappelMenu(choice);
         return;
       }

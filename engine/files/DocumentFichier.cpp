@@ -24,7 +24,9 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/render/IxelOffscreenStore.h"
@@ -211,6 +213,16 @@ void ParcourtLecture(const Champs& c, ChampsFichierDocument* f) {
   c.zeros(!c.ecrit && v < 1584 ? 48 : 32);
 }
 
+// The place of the document's shown window on the screen (its content); without one, the
+// rectangle the document was read with.
+Rect RectFenetreEcran(DocumentPartition* doc) {
+  const DocumentPartition* head = doc->groupHead != nullptr ? doc->groupHead : doc;
+  if (head->window == nullptr || !head->window->window.visible) return doc->fichier.window;
+  Rect r{};
+  GetWindowContentRect(&head->window->window, &r);
+  return r;
+}
+
 void EcritDocumentDebut(DocumentPartition* doc) {
   const Champs c{true};
   ChampsFichierDocument& f = doc->fichier;
@@ -247,6 +259,7 @@ void EcritDocumentDebut(DocumentPartition* doc) {
   ChampsFichierDocument papier = f;  // only the paper fields are written from the copy
   if (f.PaperMode == 0) Rappels().papierImprimante(&papier.paper[0], &papier.paper[1]);
   ParcourtPapier(c, papier);
+  f.window = RectFenetreEcran(doc);
   c.rect(f.window);
   c.b(f.graphicFramesHidden);
   EcritOctet(f.graphicMode);
@@ -814,8 +827,7 @@ bool LitFichierPartitionDepuis(DocumentPartition* doc, FILE* file, int32_t quiet
 
 void SetLecteurPartition(bool (*reader)(DocumentPartition*, FILE*)) { gLecteur = reader; }
 
-// Least form: chord-diagram marks are not cleared, the window bounds are the stored rectangle (no
-//   window); each view's staff appearance blocks and score appearance block are written as read
+// Least form: chord-diagram marks are not cleared; each view's staff appearance blocks and score appearance block are written as read
 //   (empty for views made since: the model has no appearance blocks).
 bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioCoding, int32_t version,
                       bool confirm, bool keepUndo) {

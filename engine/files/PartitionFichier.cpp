@@ -69,6 +69,7 @@ void ParcourtEntete(const Champs& c, PartitionRecord* p, AncienneMetrique* ancie
   ChampsFichierPartition& f = p->fichier;
   const bool avant1552 = !c.ecrit && GetReadVersion() < 1552;
   const int32_t v = GetReadVersion();
+  if (c.ecrit) f.viewMode = static_cast<uint8_t>(std::clamp<int32_t>(p->viewKind, 0, 3));
   if (c.ecrit || v >= 1872) {
     c.s(f.dpi);
     c.b(f.viewMode);
@@ -129,6 +130,7 @@ void ParcourtEntete(const Champs& c, PartitionRecord* p, AncienneMetrique* ancie
   if (!c.ecrit) {
     if (f.dpi == 0) f.dpi = 72;
     if (f.viewMode >= 2) f.viewMode = 1;
+    p->viewKind = f.viewMode;
     if (f.displayScale == 0) f.displayScale = f.dpi;
     f.IsChordGridLeftAligned &= 1;
     p->resolutionH = p->resolutionV = f.dpi;

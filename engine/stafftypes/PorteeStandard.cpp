@@ -229,7 +229,8 @@ int32_t HauteurNoteDepuisPoint(PorteeHandle staff, int32_t x, int32_t y, uint8_t
   bool tard = false;
   int32_t t = gRappels.tempsClic(staff, x, y, &tard);
   if (tard) t++;
-  r = HauteurAuTemps(staff, y, std::max(t, 0), display, ev);
+  // The view point lies in the stack of staves: the pitch is read from the staff's own band.
+  r = HauteurAuTemps(staff, y - (*staff)->metriquesVue.bande.top, std::max(t, 0), display, ev);
   ev->notation = static_cast<int8_t>((static_cast<uint8_t>(ev->notation) & ~0x18) | (display & 0x18));
   if (refresh) gRappels.caseTablature(staff, r);
   return r;

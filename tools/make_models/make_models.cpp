@@ -15,10 +15,10 @@
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
-#include "engine/score/Observateurs.h"
 #include "engine/score/TableMesures.h"
 #include "engine/stafftypes/BandesPortees.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -43,7 +43,8 @@ void Libere(DocumentPartition* doc) {
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
-// A treble and a bass staff joined as one group under a brace, in 4/4.
+// A treble and a bass staff under a brace, in 4/4. The two stay separate staves, each on its own
+// lines: a joined group would lay the bass over the treble.
 bool Piano(DocumentPartition* doc) {
   PartitionHandle score = doc->currentScore;
   if (AgranditTableMesures(score, kMesuresPiano) == 0) return false;
@@ -51,9 +52,6 @@ bool Piano(DocumentPartition* doc) {
   PorteeHandle haut = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefSol);
   PorteeHandle bas = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefFa);
   if (haut == nullptr || bas == nullptr) return false;
-  (*haut)->joinToNext = 1;
-  (*haut)->groupRole = 2;
-  (*bas)->groupRole = 2;
   // The brace of the grand staff, its bar lines drawn through both staves.
   return AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0) >= 0;
 }
@@ -103,13 +101,7 @@ bool ModelesPortees(const std::string& dossier) {
     DocumentPartition* doc = NouvelEnregistrementDocument();
     if (doc == nullptr || NouvellePartition(doc) == nullptr) return false;
     bool ok = Modele(doc, f.titre, f.portees);
-    if (ok && f.accolade) {
-      PartitionHandle score = doc->currentScore;
-      (*(*score)->staves[0])->joinToNext = 1;
-      (*(*score)->staves[0])->groupRole = 2;
-      (*(*score)->staves[1])->groupRole = 2;
-      ok = AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0) >= 0;
-    }
+    if (ok && f.accolade) ok = AjouteGroupePorteesSansTitre(doc->currentScore, SigneAccolade, 1, 0, 1, 0) >= 0;
     ok = ok && Ecrit(doc, (dossier + "/" + f.chemin).c_str());
     Libere(doc);
     if (!ok) {

@@ -29,6 +29,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/RecherchesPages.h"
 #include "engine/layout/VuePage.h"
+#include "engine/layout/Zoom.h"
 #include "engine/score/Partition.h"
 #include "engine/selection/InsertionMesures.h"
 #include "engine/score/Portee.h"
@@ -101,12 +102,15 @@ class Defilement : public ::testing::Test {
     return zone.right - zone.left;
   }
   // The wheel of delta notches at the window's local point.
-  static OSStatus Cran(DocumentPartition* d, Point local, int32_t delta) {
+  // With modifiers, the keys the event carries (as the X back end posts it), else none.
+  static OSStatus Cran(DocumentPartition* d, Point local, int32_t delta, const uint32_t* modifiers = nullptr) {
     const Point at = d->window->window.port.globalOrigin;
     const int16_t where[2] = {static_cast<int16_t>(at.v + local.v), static_cast<int16_t>(at.h + local.h)};
     Collection parameters = NewCollection();
     AddCollectionItem(parameters, FourCC("mloc"), static_cast<int32_t>(FourCC("qdpt")), sizeof where, where);
     AddCollectionItem(parameters, FourCC("mwdl"), static_cast<int32_t>(FourCC("long")), sizeof delta, &delta);
+    if (modifiers != nullptr)
+      AddCollectionItem(parameters, FourCC("kmod"), static_cast<int32_t>(FourCC("magn")), sizeof *modifiers, modifiers);
     const OSStatus result = GereMoletteSouris(nullptr, parameters, d->window);
     DisposeCollection(parameters);
     return result;
@@ -226,6 +230,40 @@ TEST_F(Defilement, TheWheelScrollsTheStavesAndZoomsWithCommand) {
   EXPECT_EQ(GetControlValue(d->barreDefilementV), 88);
   EXPECT_EQ(Cran(d, p, -1), 0);
   EXPECT_EQ((*s)->resolutionH, zoom);
+}
+
+// The keys that came with the turn decide, whatever is held when it is handled: the key may
+// be up by then, or another one down.
+TEST_F(Defilement, TheWheelFollowsTheKeysItsEventCarries) {
+  DocumentPartition* d = Document(40);
+  ASSERT_NE(d, nullptr);
+  PartitionHandle s = d->currentScore;
+  Haute(d);
+  const Point p = CentreZone(d);
+  struct Cas {
+    const char* nom;
+    uint32_t modifiers;
+    int16_t tenue;  // a key held when the turn is handled, -1 none
+    bool vertical, horizontal, zoom;
+  } const cas[] = {
+      {"no key", 0, -1, true, false, false},
+      {"no key, Shift held since", 0, kToucheShift, true, false, false},
+      {"Shift", shiftKey, -1, false, true, false},
+      {"right Shift", rightShiftKey, -1, false, true, false},
+      {"Ctrl", cmdKey, -1, false, false, true},
+      {"Ctrl+Shift", cmdKey | shiftKey, -1, false, false, true},
+  };
+  for (const Cas& c : cas) {
+    SetControlValue(d->barreDefilementV, 100);
+    SetPositionDefilementH(d, 0);
+    SetViewZoom(s, 72);
+    if (c.tenue >= 0) SetKeyCodeDown(c.tenue, true);
+    EXPECT_EQ(Cran(d, p, -2, &c.modifiers), 0) << c.nom;
+    if (c.tenue >= 0) SetKeyCodeDown(c.tenue, false);
+    EXPECT_EQ(GetControlValue(d->barreDefilementV) != 100, c.vertical) << c.nom;
+    EXPECT_EQ(GetTempsDefilement(s) > 0, c.horizontal) << c.nom;
+    EXPECT_EQ((*s)->resolutionH != 72, c.zoom) << c.nom;
+  }
 }
 
 }  // namespace

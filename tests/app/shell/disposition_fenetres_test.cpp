@@ -1,6 +1,7 @@
 // Layout of the score windows: the pane's items, the zoom on resizing, the zoom box, the
 // auxiliary windows, split windows and stored rectangles kept on the screen.
 #include "app/shell/DispositionFenetres.h"
+#include "engine/CablageMoteur.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ class DispositionFenetres : public ::testing::Test {
   RessourcesApplication res;
   void SetUp() override {
     ASSERT_GT(res.ref, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();
   }
   void TearDown() override {
@@ -110,25 +112,31 @@ TEST_F(DispositionFenetres, AuxiliaryWindowKeeps64PixelsForItsButtons) {
   EXPECT_EQ(Item(doc, 5).top, port.bottom - 32);
 }
 
-TEST_F(DispositionFenetres, ZoomBoxGoesToTheIdealSizeAndBack) {
+// The zoom box fills the desk, the usable screen less the window's frame, whatever the score
+// holds, and goes back to the user's size.
+TEST_F(DispositionFenetres, ZoomBoxFillsTheDeskAndGoesBack) {
   DocumentPartition* doc = Nouveau();
   ASSERT_NE(doc, nullptr);
+  (*doc->currentScore)->viewKind = 0;  // the scrolled view, whose content gives a strip
   AjusteFenetreDocument(doc);
   const Rect avant = Contenu(doc);
+  Rect ecran{}, cadre{};
+  GetUsableScreenRect(&doc->window->window, &ecran);
+  GetWindowStructureWidths(&doc->window->window, &cadre);
+  const Rect bureau{static_cast<int16_t>(ecran.top + cadre.top), static_cast<int16_t>(ecran.left + cadre.left),
+                    static_cast<int16_t>(ecran.bottom - cadre.bottom), static_cast<int16_t>(ecran.right - cadre.right)};
   Rect ideal{};
   ASSERT_TRUE(RectIdealFenetreDocument(doc, &ideal));
-  ASSERT_NE(ideal.bottom - ideal.top, avant.bottom - avant.top);
+  ASSERT_LT(ideal.bottom - ideal.top, bureau.bottom - bureau.top);  // the score alone would give a strip
+  auto memes = [](const Rect& a, const Rect& b) {
+    return std::vector<int>{a.top, a.left, a.bottom, a.right} == std::vector<int>{b.top, b.left, b.bottom, b.right};
+  };
   ZoomFenetreDocument(doc, 0);
-  Rect r = Contenu(doc);
-  EXPECT_EQ(r.right - r.left, ideal.right - ideal.left);
-  EXPECT_EQ(r.bottom - r.top, ideal.bottom - ideal.top);
-  ZoomFenetreDocument(doc, 0);  // at the ideal size: the previous rectangle
-  r = Contenu(doc);
-  EXPECT_EQ(r.right - r.left, avant.right - avant.left);
-  EXPECT_EQ(r.bottom - r.top, avant.bottom - avant.top);
+  EXPECT_TRUE(memes(Contenu(doc), bureau));
+  ZoomFenetreDocument(doc, 0);  // filling the desk: back to the user's rectangle
+  EXPECT_TRUE(memes(Contenu(doc), avant));
   ZoomFenetreDocument(doc, 0);
-  r = Contenu(doc);
-  EXPECT_EQ(r.bottom - r.top, ideal.bottom - ideal.top);
+  EXPECT_TRUE(memes(Contenu(doc), bureau));
 }
 
 TEST_F(DispositionFenetres, ASplitWindowIsLeftAlone) {

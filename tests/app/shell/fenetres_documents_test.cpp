@@ -1,6 +1,7 @@
 // Score document windows: creation, the title and the modified state, the searches, the
 // close question and the reminder of unsaved changes.
 #include "app/shell/FenetresDocuments.h"
+#include "engine/CablageMoteur.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "engine/files/PartitionFichier.h"
 #include "engine/prefs/PrefsDocuments.h"
 #include "engine/prefs/accompagnement/DialogueAccompagnement.h"
+#include "engine/score/Clef.h"
 #include "engine/score/Partition.h"
 #include "support/DialogScript.h"
 #include "support/MenuBarReset.h"
@@ -71,6 +73,7 @@ class FenetresDocuments : public ::testing::Test {
   RessourcesApplication res;
   void SetUp() override {
     ASSERT_GT(res.ref, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();
     ResetFenetresDocuments();
     gTicks = 1000;
@@ -102,6 +105,9 @@ TEST_F(FenetresDocuments, ANewWindowCarriesItsDocumentAndOneStaff) {
   EXPECT_FALSE(doc->window->window.visible);
   ASSERT_NE(doc->currentScore, nullptr);
   EXPECT_EQ((*doc->currentScore)->staffCount, 1);
+  ClefRecord clef{};
+  GetClefPortee((*doc->currentScore)->staves[0], 0, &clef);
+  EXPECT_EQ(clef.type, ClefSol);  // a staff without a clef would place no note
   EXPECT_EQ(doc->toucheFenetre, '1');
   EXPECT_NE(doc->barreDefilementH, nullptr);
   EXPECT_NE(doc->barreDefilementV, nullptr);

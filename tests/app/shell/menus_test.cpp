@@ -1,6 +1,7 @@
 // The menu bar built from the language's resources: key equivalents, the preferences that
 // change it, window digits and titles, key equivalents through the dispatch, web addresses.
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ class Menus : public ::testing::Test {
  protected:
   void SetUp() override {
     IxelInitGraphics(nullptr, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();
     SetRaccourcisEtendus(false);
     SetPartitionMultiple(true);
@@ -164,6 +166,35 @@ TEST_F(Menus, AKeyEquivalentReachesTheCommandDispatcher) {
   event.modifiers = 0;  // without the command key a letter goes nowhere
   DispatchEvent(&event, nullptr, nullptr);
   EXPECT_EQ(GetDerniereCommandeExecutee(), (1001 << 16) | 1);
+}
+
+// Ctrl+Shift and a digit of the digit row: the key gives a sign or the digit itself depending
+// on the keyboard; the zoom item listed with the digit answers either way.
+TEST_F(Menus, CtrlShiftDigitsReachTheZoomItemsByTheirKey) {
+  SetRaccourcisEtendus(true);
+  ASSERT_TRUE(InstalleMenus());
+  struct Cas {
+    uint8_t code, caractere;
+    uint16_t modifiers;
+    int32_t choix;
+  } const cas[] = {
+      {0x14, '#', cmdKey | shiftKey, (134 << 16) | 7},       // 3: 100 %
+      {0x14, '3', cmdKey | shiftKey, (134 << 16) | 7},       // a keyboard whose digits need Shift
+      {0x1C, '*', cmdKey | rightShiftKey, (134 << 16) | 1},  // 8: 800 %
+      {0x1D, ')', cmdKey | shiftKey, (134 << 16) | 12},      // 0: 20 %
+      {0x14, '#', cmdKey, 0},                                // without Shift no zoom item
+      {0x0E, '#', cmdKey | shiftKey, 0},                     // a key off the digit row
+      {0x13, '@', cmdKey | shiftKey, (134 << 16) | 8},       // 2: 88 %
+  };
+  for (const Cas& c : cas) {
+    const int32_t avant = GetDerniereCommandeExecutee();
+    EventRecord event{};
+    event.what = keyDown;
+    event.message = static_cast<uint32_t>(c.code << 8 | c.caractere);
+    event.modifiers = c.modifiers;
+    DispatchEvent(&event, nullptr, nullptr);
+    EXPECT_EQ(GetDerniereCommandeExecutee(), c.choix != 0 ? c.choix : avant) << int(c.code) << " " << c.caractere;
+  }
 }
 
 TEST_F(Menus, ItemsAppendedByTheEngineAreCheckedOnRequest) {

@@ -36,7 +36,10 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "support/Bytes.h"
 #include "support/FluxBytes.h"
 #include "support/Mutator.h"
@@ -1081,6 +1084,46 @@ TEST_F(DocumentFichier, LoadStepsCallTheShell) {
   EXPECT_TRUE(LitFichierPartition(e, false, true, true));
   CloseFile();
   EXPECT_EQ(gShell.placements, std::vector<bool>{false});
+}
+
+// A save takes the place of the document's shown window, not the rectangle it was read with,
+// and the score's view mode; both come back with the file.
+TEST_F(DocumentFichier, WindowPlaceAndViewModeComeBackFromTheFile) {
+  RappelsFichiers r{};
+  r.placeFenetre = [](DocumentPartition*, const Rect* rect) {
+    gShell.placements.push_back(rect != nullptr);
+    if (rect) gShell.place = *rect;
+  };
+  InstalleRappelsFichiers(r);
+  DocumentPartition* d = Nouveau();
+  d->fichier.window = Rect{40, 30, 400, 600};  // as read, before the user moved the window
+  const Rect bounds{120, 90, 620, 990};
+  DialogPtr fenetre = NewDialog(nullptr, &bounds, "", true, 0, reinterpret_cast<WindowPtr>(-1), false, nullptr, nullptr);
+  ASSERT_NE(fenetre, nullptr);
+  d->window = fenetre;
+  Rect contenu{};
+  GetWindowContentRect(&fenetre->window, &contenu);
+  struct Cas {
+    int32_t mode, relu;
+  } const cas[] = {{0, 0}, {1, 1}, {2, 1}};  // the page modes of printing read back as the page view
+  for (const Cas& c : cas) {
+    (*d->currentScore)->viewKind = c.mode;
+    gShell = Shell{};
+    DocumentPartition* lu = Charge(Sauve(d, false));
+    ASSERT_NE(lu, nullptr) << c.mode;
+    EXPECT_EQ((*lu->currentScore)->viewKind, c.relu) << c.mode;
+    ASSERT_EQ(gShell.placements, std::vector<bool>{true}) << c.mode;
+    EXPECT_EQ(std::vector<int>({gShell.place.top, gShell.place.left, gShell.place.bottom, gShell.place.right}),
+              std::vector<int>({contenu.top, contenu.left, contenu.bottom, contenu.right}));
+  }
+  // A hidden window keeps the rectangle the document holds.
+  HideWindow(&fenetre->window);
+  d->fichier.window = Rect{40, 30, 400, 600};
+  gShell = Shell{};
+  ASSERT_NE(Charge(Sauve(d, false)), nullptr);
+  EXPECT_EQ(gShell.place.bottom, 400);
+  d->window = nullptr;
+  DisposeDialog(fenetre);
 }
 
 TEST_F(DocumentFichier, UndoHistoryModes) {

@@ -142,6 +142,16 @@ TEST_F(PorteeStandard, PitchesFromPositions) {
     EXPECT_EQ(e.pitch, c.pitch) << c.y;
     EXPECT_EQ(e.notation & 0x18, c.display & 0x18) << c.y;
   }
+  // A staff lower in the stack of staves (the second of a grand staff): the view point counts
+  // from the top of the stack, the pitch from the staff's own band; slot 5 takes y in the staff.
+  (*staff)->metriquesVue.bande.top = 200;
+  (*staff)->metriquesVue.bande.bottom = 272;
+  for (const Cas& c : cas) {
+    e.pitch = 60;
+    EXPECT_EQ((*staff)->ops.hauteurAPosition(staff, 0, c.y + 200, c.display, &e, false), c.pitch) << c.y;
+  }
+  e.pitch = 60;
+  EXPECT_EQ((*staff)->ops.hauteurDepuisY(staff, 60, 0, 2, &e, false), 64);
   // The neutral-clef staff has no slot 5 and keeps slot 6.
   InstalleOpsSansArmure(staff);
   EXPECT_EQ((*staff)->ops.hauteurDepuisY, nullptr);

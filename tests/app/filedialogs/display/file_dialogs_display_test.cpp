@@ -1,6 +1,7 @@
 // The score open dialog under the test X server: the user's keys and clicks come from xdotool
 // while the dialog's modal loop runs, at points taken from the dialog's layout.
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <chrono>
 #include <fstream>
@@ -133,6 +134,7 @@ class FileDialogsDisplay : public ::testing::Test {
   void SetUp() override {
     TESSARO_NEED_DISPLAY();
     if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
+    InstalleHooksMoteur();
     InstallShellHooks();
     SetLecteurPartition(filedialogstest::AnyScore);
     scores = filedialogstest::MakeScoresFolder(dir);
