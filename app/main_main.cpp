@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   InstallApplicationIdentity(reinterpret_cast<const void*>(&DemarreApplication));
   PrendOptionEntreeMidi(&argc, argv);
   char path[kIxelPathBufferSize];
-  if (!StartSingleInstance(argc, argv, path)) return 1;
+  StartSingleInstance(argc, argv, path);
   if (path[0] == 0) return 0;  // the running instance opens the paths
   KeepApplicationPath(path);
   StartTimer1000();
