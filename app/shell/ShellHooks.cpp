@@ -175,6 +175,14 @@ void InstalleRappelsPorteesParticulieresShell() {
 
 namespace {
 
+// The print record's paper and page, made with its defaults when there is none yet.
+bool PapierEnregistrementImpression(Rect* paper, Rect* page) {
+  const EnregistrementImpression* r = GetEnregistrementImpression();
+  if (paper != nullptr) *paper = r->paper;
+  if (page != nullptr) *page = r->page;
+  return true;
+}
+
 // The toolkit's hooks and the file, settings and score-tool services.
 void InstalleHooksFichiersShell() {
   IxelAppHooks hooks{};
@@ -197,12 +205,7 @@ void InstalleHooksFichiersShell() {
   fichiers.modeKiosque = IsKioskModeOn;
   fichiers.confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
   fichiers.placeFenetre = PlaceFenetreDocument;
-  fichiers.papierImprimante = [](Rect* paper, Rect* page) {
-    const EnregistrementImpression* r = GetEnregistrementImpression();
-    if (paper != nullptr) *paper = r->paper;
-    if (page != nullptr) *page = r->page;
-    return true;
-  };
+  fichiers.papierImprimante = PapierEnregistrementImpression;
   InstalleRappelsFichiers(fichiers);
   InstalleRappelsHistoriqueFichiers();
   InstalleRappelsReglages();
@@ -216,6 +219,7 @@ void InstalleHooksPagesShell() {
   impression.protegee = IsImpressionProtegee;
   impression.imprime = DoPrint;
   impression.redessinePartition = RedessinePartition;
+  impression.papier = PapierEnregistrementImpression;
   InstalleRappelsImpression(impression);
 
   RappelsApercu apercu{};

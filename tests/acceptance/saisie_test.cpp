@@ -114,8 +114,6 @@ TEST_F(Acceptance, AMelodyTypedAndABassLineClickedAreSavedAndShownOnTheirSteps) 
 // Four quarters typed, the last two selected with Shift+Left and deleted: two heads stay;
 // undo brings the four back and redo takes the two away again, and the file keeps C and D.
 TEST_F(Acceptance, ASelectionIsDeletedUndoneAndRedone) {
-  GTEST_SKIP() << "waits for: a second Shift+Left extending the selection over the note before "
-                  "(Delete takes only the last note)";
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   const Image vide = s.AttendStable();
