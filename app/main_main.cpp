@@ -4,18 +4,20 @@
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/Demarrage.h"
 #include "app/shell/Shell.h"
+#include "engine/CablageMoteur.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelSingleInstance.h"
 #include "toolkit/files/IxelFiles.h"
 
 int main(int argc, char** argv) {
+  InstalleHooksMoteur();
   InstallShellHooks();
   SetNumericLocale();
   InitIdentiteApplication();
   InstallApplicationIdentity(reinterpret_cast<const void*>(&DemarreApplication));
   PrendOptionEntreeMidi(&argc, argv);
   char path[kIxelPathBufferSize];
-  if (!StartSingleInstance(argc, argv, path)) return 1;
+  StartSingleInstance(argc, argv, path);
   if (path[0] == 0) return 0;  // the running instance opens the paths
   KeepApplicationPath(path);
   StartTimer1000();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell/Shell.h"
+#include "engine/CablageMoteur.h"
 #include "bench/BenchMusicFont.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/EngineHooks.h"
@@ -39,9 +40,9 @@ struct Banc {
   PorteeHandle tete = nullptr;  // the group's first track, whose keyboard the keys go to
   Banc() {
     benchmusicfont::ChargePoliceMusique();
-    InstalleRappelsSymbolesShell();
-    InstalleRappelsDessinPorteeShell();
-    InstalleRappelsPianoRollShell();
+    CableSymbolesPortee();
+    CableDessinPortee();
+    CablePianoRoll();
     RappelsPianoRoll roll = RappelsRoll();
     roll.dessineSymbole = [](PorteeHandle staff, int32_t x, int32_t measureX, EvenementRecord* events,
                              int32_t time, int32_t n, int32_t count, int32_t measure, int16_t link, int32_t o1,

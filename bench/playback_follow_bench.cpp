@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/shell/Shell.h"
+#include "engine/CablageMoteur.h"
 #include "bench/BenchMusicFont.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/EngineHooks.h"
@@ -32,9 +33,9 @@ struct Banc {
   int32_t defilement = 0;  // the time the scroll bar holds
   Banc() {
     benchmusicfont::ChargePoliceMusique();
-    InstalleRappelsSymbolesShell();
-    InstalleRappelsLigaturesShell();
-    InstalleRappelsDessinPorteeShell();
+    CableSymbolesPortee();
+    CableLigatures();
+    CableDessinPortee();
     testsupport::Generation g;
     g.staves = 40;
     g.measures = 200;

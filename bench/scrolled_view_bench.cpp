@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/shell/Shell.h"
+#include "engine/CablageMoteur.h"
 #include "bench/BenchMusicFont.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/PoliceMusicale.h"
@@ -46,9 +47,9 @@ struct Banc {
   int32_t mesures = 0;  // measures that start inside the window
   Banc() {
     benchmusicfont::ChargePoliceMusique();
-    InstalleRappelsSymbolesShell();
-    InstalleRappelsLigaturesShell();
-    InstalleRappelsDessinPorteeShell();
+    CableSymbolesPortee();
+    CableLigatures();
+    CableDessinPortee();
     // The music characters go through the shell's drawing, and are noted while asked.
     RappelsSymbolesPortee symboles{};
     symboles.choisitPolice = [](PorteeHandle staff, int16_t size) {

@@ -98,15 +98,35 @@ void LargeursMesures(DocumentPartition* doc, int32_t delta) {
   RedessinePartition(doc, 15);
 }
 
+// The selection's edge one event on from `time`: back to the start of the event that starts
+// before it, or on to the end of the event that holds it (or starts at it); a sixteenth where
+// the staff has no such event.
+int32_t BordSelectionVoisin(PartitionHandle score, int32_t time, int16_t direction) {
+  constexpr int32_t kPas = 10080;
+  PorteeHandle staff = PorteeCourante(score);
+  const int32_t count = staff != nullptr ? (*staff)->eventCount : 0;
+  if (direction < 0) {
+    const int32_t e = count > 0 ? GetEvenementAtTemps2(staff, time) : -1;
+    if (e >= 0 && e < count && GetDebutEvenement(staff, e) < time) return GetDebutEvenement(staff, e);
+    return std::max(time - kPas, 0);
+  }
+  const int32_t e = count > 0 ? GetEvenementAtTemps2(staff, time + 1) : -1;
+  if (e >= 0 && e < count) {
+    const int32_t fin = GetDebutEvenement(staff, e) + DureeEvenement(staff, e);
+    if (GetDebutEvenement(staff, e) <= time && fin > time) return fin;
+  }
+  return time + kPas;
+}
+
 int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
   PartitionHandle score = doc->currentScore;
-  // With Shift held the left and right arrows extend the selection: its start steps back,
-  // its end steps on.
+  // With Shift held the left and right arrows extend the selection by one event: its start
+  // goes back to the start of the event before it, its end on to the end of the next.
   if ((code == -973 || code == -972) && IsShiftDown()) {
     const bool versFin = (code == -972) != IsMiroirActif(score);
     int32_t debut = (*score)->selectionStart, fin = (*score)->selectionEnd;
-    if (versFin) fin = PositionCurseurVoisine(score, fin, 1);
-    else debut = std::max(PositionCurseurVoisine(score, debut, -1), 0);
+    if (versFin) fin = BordSelectionVoisin(score, fin, 1);
+    else debut = BordSelectionVoisin(score, debut, -1);
     SetScoreSelection(doc, (*score)->firstSelectedStaff, debut, fin, (*score)->lastSelectedStaff, 0);
     return 0;
   }
@@ -247,7 +267,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -950:
     case -949:
     case -948: {
-      // Sharp, flat and natural for the next notes; the same key again takes it back.
+      // Flat, sharp and natural for the next notes; the same key again takes it back.
       const uint8_t choix = code == -950 ? 3 : code == -949 ? 1 : 0;
       SetAlterationSaisie(GetAlterationSaisie() == choix ? 2 : choix);
       return 0;

@@ -299,6 +299,60 @@ void DessineJaugeDecalage(DocumentPartition*, int32_t y, int32_t left, int32_t r
   ForeColor(33);
 }
 
+// The symbol at index, as it was before the drag (avant, at time temps), moved to the time
+// depot of its staff.
+static void DeplaceSymboleAuTemps(PorteeHandle staff, int32_t index, const EvenementRecord& avant, int32_t temps,
+                                  int32_t depot) {
+  // The drop is followed through the symbol under it, which the deletion may move; a
+  // measure rest keeps the time (taking the duration off the drop, as the staff closing
+  // up would ask, puts a lone note back where it was).
+  int32_t sous = -1, dansSous = 0;
+  for (int32_t j = 0; j < (*staff)->eventCount && depot > temps; ++j) {
+    const int32_t debut = GetDebutEvenement(staff, j), duree = Evts(staff)[j].duration;
+    if (j != index && debut <= depot && depot < debut + std::max(duree, 1) &&
+        Evts(staff)[j].pitch != HauteurSilenceMesure) {
+      sous = j > index ? j - 1 : j;
+      dansSous = depot - debut;
+      break;
+    }
+  }
+  // The slot is kept out of the deletion and given to the symbol at its new place.
+  const int16_t slot = avant.objectSlot;
+  Evts(staff)[index].objectSlot = -1;
+  EvenementRecord r = avant;
+  r.objectSlot = -1;
+  if (!SupprimeSymboleBrut(staff, index)) {
+    Evts(staff)[index].objectSlot = slot;
+    return;
+  }
+  if (Valide(staff, sous)) depot = GetDebutEvenement(staff, sous) + dansSous;
+  int32_t n = InsereSymboleAuTemps(staff, &r, depot, false, true, 0);
+  if (n < 0) {
+    // Back where it was.
+    n = InsereSymboleAuTemps(staff, &r, temps, false, true, 0);
+    SysBeep(1);
+  }
+  if (Valide(staff, n)) Evts(staff)[n].objectSlot = slot;
+  else if (slot >= 0) MarqueObjetLibre(staff, slot);
+  RenumeroteObjetsPortee(staff);
+}
+
+// The symbol at index, as it was before the drag, dropped at the point on another staff.
+static void DeposeSymboleSurPortee(DocumentPartition* doc, PorteeHandle staff, int32_t index, PorteeHandle cible,
+                                   const EvenementRecord& avant, int32_t xDepot, int32_t yDepot) {
+  EvenementRecord r = avant;
+  r.objectSlot = -1;
+  const int32_t n = InsereSymboleAuPoint(doc, cible, xDepot, yDepot - (*cible)->frame.top, &r, 0, true,
+                                         EstNote(avant), false, false);
+  // The symbol leaves its staff only once it stands on the other one, with a copy of its slot.
+  if (n >= 0 && Valide(staff, index)) {
+    CopieSlot(staff, avant.objectSlot, cible, n);
+    SupprimeSymboleBrut(staff, index);
+  } else if (n < 0) {
+    SysBeep(1);
+  }
+}
+
 void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, int32_t index, Point point, int32_t,
                           const LongRect* itemRect, bool useStaffKind) {
   if (doc == nullptr || !Valide(staff, index) || (*staff)->score == nullptr) return;
@@ -453,51 +507,10 @@ void DeplaceSymboleSouris(DocumentPartition* doc, int16_t, PorteeHandle staff, i
       if (EstNote(avant) && HauteurAuY(staff, temps, yDepot, &r) >= 0) Evts(staff)[index] = r;
       if (lateral && !GetOptionSansDecalage()) SetDecalageXAccord(staff, index, static_cast<int8_t>(decalage));
     } else if (depot != temps) {
-      // The drop is followed through the symbol under it, which the deletion may move; a
-      // measure rest keeps the time (taking the duration off the drop, as the staff closing
-      // up would ask, puts a lone note back where it was).
-      int32_t sous = -1, dansSous = 0;
-      for (int32_t j = 0; j < (*staff)->eventCount && depot > temps; ++j) {
-        const int32_t debut = GetDebutEvenement(staff, j), duree = Evts(staff)[j].duration;
-        if (j != index && debut <= depot && depot < debut + std::max(duree, 1) &&
-            Evts(staff)[j].pitch != HauteurSilenceMesure) {
-          sous = j > index ? j - 1 : j;
-          dansSous = depot - debut;
-          break;
-        }
-      }
-      // The slot is kept out of the deletion and given to the symbol at its new place.
-      const int16_t slot = avant.objectSlot;
-      Evts(staff)[index].objectSlot = -1;
-      EvenementRecord r = avant;
-      r.objectSlot = -1;
-      if (SupprimeSymboleBrut(staff, index)) {
-        if (Valide(staff, sous)) depot = GetDebutEvenement(staff, sous) + dansSous;
-        int32_t n = InsereSymboleAuTemps(staff, &r, depot, false, true, 0);
-        if (n < 0) {
-          // Back where it was.
-          n = InsereSymboleAuTemps(staff, &r, temps, false, true, 0);
-          SysBeep(1);
-        }
-        if (Valide(staff, n)) Evts(staff)[n].objectSlot = slot;
-        else if (slot >= 0) MarqueObjetLibre(staff, slot);
-        RenumeroteObjetsPortee(staff);
-      } else {
-        Evts(staff)[index].objectSlot = slot;
-      }
+      DeplaceSymboleAuTemps(staff, index, avant, temps, depot);
     }
   } else {
-    EvenementRecord r = avant;
-    r.objectSlot = -1;
-    const int32_t n = InsereSymboleAuPoint(doc, cible, xDepot, yDepot - (*cible)->frame.top, &r, 0, true,
-                                           EstNote(avant), false, false);
-    // The symbol leaves its staff only once it stands on the other one, with a copy of its slot.
-    if (n >= 0 && Valide(staff, index)) {
-      CopieSlot(staff, avant.objectSlot, cible, n);
-      SupprimeSymboleBrut(staff, index);
-    } else if (n < 0) {
-      SysBeep(1);
-    }
+    DeposeSymboleSurPortee(doc, staff, index, cible, avant, xDepot, yDepot);
     RelieLiaisons(score);
   }
   FinBlocageMaj(score);

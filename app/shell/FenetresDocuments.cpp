@@ -163,7 +163,7 @@ void FermeCommun(DocumentPartition* doc) {
 int16_t ReponseSauvegarde(DocumentPartition* doc) {
   // A copy: the message texts share the buffer the alert fills again with its own texts.
   char nom[kTailleTamponChaine];
-  std::snprintf(nom, sizeof nom, "%s", NomMontre(doc));
+  std::snprintf(nom, sizeof nom, "%.*s", static_cast<int>(sizeof nom - 1), NomMontre(doc));
   return DemandeSauvegarde(doc->window != nullptr ? &doc->window->window : nullptr, nom);
 }
 

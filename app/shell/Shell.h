@@ -15,19 +15,6 @@ void ShowCollapse(const char* message);
 // Installs the application's toolkit hooks (reports, file selector, image decoding, printable
 // pages, engine settings); called first at start-up.
 void InstallShellHooks();
-// The music-font services of the staff symbol drawing (part of InstallShellHooks).
-void InstalleRappelsSymbolesShell();
-// The links and drawing services the beams, stems and tuplet signs draw through.
-void InstalleRappelsLigaturesShell();
-// The link ends, text blocks and audio tracks the staff drawing draws through.
-void InstalleRappelsDessinPorteeShell();
-// The staff, text, link and background drawing that pages and the page view draw through.
-void InstalleRappelsDessinPageShell();
-// The grid, editing, spelling and lyrics services of the drum and plainchant staves.
-void InstalleRappelsTypesPorteeShell();
-// The piano-roll view's members, the staff-menu commands of piano-roll staves and the links
-// and deletions of plainchant editing.
-void InstalleRappelsPianoRollShell();
 
 // Internal error of a source: the journal line "BigBadError 'Fichier '<source>' : erreur
 // <code>'", then alert 138 with that text; the windows it uncovered are redrawn.

@@ -157,186 +157,12 @@
 #include "voice/Voice.h"
 #include "voice/VoixInstallees.h"
 
-void InstalleRappelsSymbolesShell() {
-  RappelsSymbolesPortee symboles{};
-  symboles.choisitPolice = ChoisitPolice;
-  symboles.dessineCaractere = DessineCaractereJeu;
-  symboles.dessineChaine = DessineChaineJeu;
-  symboles.largeurCaractere = [](int16_t code) { return static_cast<float>(LargeurCaractereJeu(code)); };
-  symboles.dessineSilenceCourt = DessineCrochetsCourts;
-  symboles.offscreenPartage = GetOffscreenPartage;
-  symboles.dessineTexteStyle = [](const char* text, int32_t length, const Rect* r, int16_t justification,
-                                  const TextStyle* style) {
-    DessineTexteStyleBrut(text, length, r, justification, style, 0, false);
-  };
-  symboles.degreNoteEcrite = [](PorteeHandle staff, const EvenementRecord* note, int32_t time, uint8_t* kind) {
-    int16_t step = 0;
-    GetDegreNoteEcrite(staff, note, time, &step, kind);
-    return step;
-  };
-  InstalleRappelsSymbolesPortee(symboles);
-}
 
-void InstalleRappelsPorteeNotesShell() {
-  RappelsPorteeNotes notes{};
-  notes.alterations = [](PorteeHandle staff, const EvenementRecord* note, int32_t hint, int32_t time,
-                         uint8_t* code) {
-    int16_t step = 0;
-    uint8_t shown = 2;
-    GetAlterationsCourantes(staff, note, &step, &shown, hint, time);
-    if (code != nullptr) *code = shown;
-    return step;
-  };
-  notes.hauteurMidi = CalculeHauteurMidi;
-  notes.tempsClic = [](PorteeHandle staff, int32_t x, int32_t y, bool* late) {
-    PartitionHandle score = (*staff)->score;
-    return GetTempsClicPortee(score != nullptr ? (*score)->document : nullptr, staff, x, y, late);
-  };
-  notes.caseTablature = MajCaseTablaturePalette;
-  notes.numeroMesure = DessineNumeroMesure;
-  // The bar actions at the boundary, on the staff's base line; a system start shows only the
-  // bar's own opening actions.
-  notes.barreMesure = [](PorteeHandle staff, int32_t measure, int32_t x, bool draw) {
-    const int32_t y = (*staff)->frame.top + (*staff)->formesBande.ligneBaseEcran;
-    return DessineActionsMesurePortee((*staff)->score, staff, measure, !draw, nullptr, x, y);
-  };
-  notes.reformeSymbole = AjusteLiaisonsSymbole;
-  notes.relieLiaisons = [](PartitionHandle score) { RelieLiaisons(score); };
-  notes.etapeAnnulation = [](PorteeHandle staff, int16_t label) { RememberUndoStepForPart(staff, label); };
-  notes.etapeAnnulationDocument = [](PartitionHandle score, uint32_t flags, int16_t label) {
-    if (score != nullptr && (*score)->document != nullptr) RememberUndoStep((*score)->document, flags, label, 0);
-  };
-  notes.enSilences = TransformeSelectionEnSilences;
-  notes.popup = [](int16_t list, int32_t, int32_t) { return PopupListeChaines(list, 0); };
-  notes.commandeMenu = [](PorteeHandle staff, int32_t item) {
-    PartitionHandle score = (*staff)->score;
-    DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
-    if (doc == nullptr) return false;
-    if (item == 1) {
-      if (ChoisitTypeTablature(doc, staff) > 0) {
-        RedessineDocument(doc);
-        ActiveDocument(doc, staff);
-      }
-      return true;
-    }
-    if (item == 7) {
-      DialogueLoisPortee(doc, staff);
-      return true;
-    }
-    if (item == 11 || item == 12) {
-      if (item == 11) FigeNuancesPortee(score, staff);
-      else ConvertitNuancesPortee(score, staff);
-      MarquePorteeModifiee(staff);
-      RedessineDocument(doc);
-      return true;
-    }
-    return false;
-  };
-  InstalleRappelsPorteeNotes(notes);
-}
 
-void InstalleRappelsLigaturesShell() {
-  RappelsLigatures ligatures{};
-  ligatures.liaisonLegato = [](PorteeHandle staff, int32_t n) {
-    return GetLiaisonDebut(staff, n, nullptr, 1) != 0 || GetLiaisonFin(staff, n, nullptr, 1) != 0;
-  };
-  ligatures.ajusteLiaisonsPlage = [](PorteeHandle staff, int32_t first, int32_t end) {
-    AjusteLiaisonsPlage(staff, first, end, false);
-  };
-  // The curve drawing takes widths at the ends and in the middle.
-  ligatures.dessineCourbe = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                               int32_t, int32_t thickness) {
-    DessineCourbe(x1, y1, x2, y2, x3, y3, 1, std::max(1, thickness / 6));
-  };
-  ligatures.dessineNombreTuplet = [](uint8_t ratio, uint8_t flags, Rect* rect, float x, float y) {
-    const NoletRecord tuplet{ratio, flags};
-    return DessineNombreTuplet(&tuplet, rect, x, y);
-  };
-  InstalleRappelsLigatures(ligatures);
-}
 
-void InstalleRappelsDessinPorteeShell() {
-  RappelsDessinPortee dessin{};
-  dessin.finLiaison = [](PorteeHandle staff, int32_t n, int16_t set, PorteeHandle* partner) -> int32_t {
-    PorteeHandle autre = nullptr;
-    const int32_t id = GetLiaisonDebut(staff, n, &autre, set);
-    if (partner != nullptr) *partner = autre;
-    if (id <= 0 || autre == nullptr) return -1;
-    return ChercheLiaisonFin(autre, id, staff, set);
-  };
-  // The text blocks place themselves from the score positions: the origin moves by the
-  // offset for the call (the clip stays where it is on the port).
-  dessin.blocsTexte = [](PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics,
-                         int32_t xOffset) {
-    PortRecord* port = CurrentPort();
-    const int16_t d = static_cast<int16_t>(std::clamp(xOffset, -32000, 32000));
-    if (port == nullptr || d == 0) {
-      DessineBlocsTextePortee(staff, clip, from, to, lyrics);
-      return;
-    }
-    const Point origine{port->portRect.top, port->portRect.left};
-    SetOrigin(static_cast<int16_t>(origine.h - d), origine.v);
-    Rect decale = clip != nullptr ? *clip : Rect{};
-    OffsetRect(&decale, static_cast<int16_t>(-d), 0);
-    DessineBlocsTextePortee(staff, clip != nullptr ? &decale : nullptr, from, to, lyrics);
-    SetOrigin(origine.h, origine.v);
-  };
-  dessin.pisteAudio = DessinePisteAudio;
-  // Volta brackets: bars sit at the staff's left plus the header width (the layer's value) less
-  // the x of the range start.
-  dessin.couche = [](PorteeHandle staff, int16_t layer, const Rect* clip, int32_t x0, int32_t from, int32_t to,
-                     int32_t value) {
-    if (layer == CouchePorteeCrochetsReprise) DessineVoltasPortee(staff, clip, x0, value, from, to);
-  };
-  dessin.interpretation = DessineInterpretationPortee;
-  InstalleRappelsDessinPortee(dessin);
-}
 
-void InstalleRappelsTypesPorteeShell() {
-  RappelsTypesPortee types{};
-  types.subdivisionMesure = GetSubdivisionMesure;
-  types.caleTempsGrille = [](PorteeHandle staff, int32_t t) { return CaleTempsGrillePortee(staff, t, nullptr); };
-  types.verifieNotesSurGrille = VerifieNotesSurGrille;
-  types.ajusteSubdivisionValide = AjusteSubdivisionValide;
-  types.symboleAuPoint = [](DocumentPartition* doc, PorteeHandle staff, Point p) -> int32_t {
-    return GetIndexSymboleAtPoint(doc, staff, -1, p.h, p.v, true, nullptr);
-  };
-  types.supprimeSymbole = [](PorteeHandle staff, int32_t n) { SupprimeSymbolePortee(staff, n, true, true); };
-  types.prepareParoles = [](PorteeHandle staff) {
-    if (staff == nullptr || *staff == nullptr) return;
-    const TextStyleRecord style = (*staff)->fichier.lyricsStyle;
-    AppliqueStyleLigneParoles(staff, 1, &style);
-    CalculeHauteurLigneParoles(staff, 1);
-  };
-  InstalleRappelsTypesPortee(types);
-}
 
 void InstalleRappelsPorteesParticulieresShell() {
-  RappelsPorteesParticulieres r{};
-  r.choisitTypeTablature = ChoisitTypeTablature;
-  r.changeFormatPiste = [](PorteeHandle staff, int32_t rate, int16_t bits) { ChangeFormatPisteAudio(staff, rate, bits); };
-  r.modificateurs = GetCurrentKeyModifiers;
-  r.dialogueLois = [](DocumentPartition* doc, PorteeHandle staff) { DialogueLoisPortee(doc, staff); };
-  r.dialogueNumerotation = [](DocumentPartition* doc, PorteeHandle staff) {
-    DialogueNumerotationMesures(doc, staff, true);
-  };
-  r.selectionnePortee = SelectionnePorteeEntiere;
-  r.convertitSilencesMesure = ConvertitSilencesMesure;
-  r.ligatureAuto = LigatureAutoPorteeSure;
-  r.changeAffichageTablature = ChangeAffichageTablature;
-  r.invalideGrilleAccords = [](DocumentPartition* doc) {
-    if (doc != nullptr) InvalideGrilleAccords(doc->currentScore);
-  };
-  r.rafraichitMixeur = [](DocumentPartition* doc) { EngineRafraichitMixeur(doc); };
-  r.miseEnPage = [](DocumentPartition* doc) { MetEnPageDocument(doc, true, false); };
-  r.libereTamponsPortees = LibereTamponsPortees;
-  r.editeReglagesPortee = [](DocumentPartition* doc, PorteeHandle staff) { return EditeReglagesPortee(doc, staff) != 0; };
-  r.dialogueReglagesTablature = [](DocumentPartition*, PorteeHandle staff) {
-    TablatureRecord** part = GetPartStaffRecord(staff);
-    return part != nullptr && DialogueTablature(staff, part);
-  };
-  r.dialogueChantPortee = [](PorteeHandle staff) { DialogueVoixChant(staff); };
-  InstalleRappelsPorteesParticulieres(r);
   InstalleRappelsVoixChant(RappelsVoixChant{
       .infoVoix = [](int16_t voice, InfoVoix* out) { return GetInfoVoix(voice, out) == 0; },
       .chercheVoix = ChercheVoix,
@@ -345,111 +171,20 @@ void InstalleRappelsPorteesParticulieresShell() {
   InstalleRappelsFormatDate(RappelsFormatDate{.langueInterface = [] { return LangueProgramme; }});
 }
 
+
+
 namespace {
-DocumentPartition* DocumentDePortee(PorteeHandle staff) {
-  PartitionHandle score = (*staff)->score;
-  return score != nullptr ? (*score)->document : nullptr;
-}
-}  // namespace
 
-void InstalleRappelsPianoRollShell() {
-  RappelsPianoRoll roll{};
-  roll.dessineCorps = DessineFondPianoRoll;
-  roll.dessineSymbole = DessineEvenementPianoRoll;
-  roll.action = ActionPianoRollVue;
-  roll.dessineTouche = DessineTouchePianoRoll;
-  roll.redessineDocument = [](PorteeHandle staff) {
-    DocumentPartition* doc = DocumentDePortee(staff);
-    if (doc == nullptr) return;
-    RedessineDocument(doc);
-    ActiveDocument(doc, staff);
-  };
-  roll.supprimeSilencesFinaux = [](PorteeHandle staff) { SupprimeSilencesFinaux(staff); };
-  roll.supprimeSymbole = [](PorteeHandle staff, int32_t n) { SupprimeSymbolePortee(staff, n, false, false); };
-  roll.choixAccord = [](PorteeHandle staff, int32_t n) {
-    if (DocumentPartition* doc = DocumentDePortee(staff)) DialogueChoixAccord(doc, (*staff)->index, n, false);
-  };
-  InstalleRappelsPianoRoll(roll);
-  RappelsGregorien gregorien{};
-  gregorien.nouvelIdLien = NouvelIdLiaison;
-  gregorien.poseLien = [](PorteeHandle staff, int32_t n, int32_t id, bool debut) {
-    if (debut)
-      SetLiaisonDebut(staff, n, id, nullptr, JeuLiaisons);
-    else
-      SetLiaisonFin(staff, n, id, nullptr, JeuLiaisons);
-  };
-  gregorien.supprimeMarques = [](PorteeHandle staff) { SupprimeSymbolesMarques(staff); };
-  InstalleRappelsGregorien(gregorien);
+// The print record's paper and page, made with its defaults when there is none yet.
+bool PapierEnregistrementImpression(Rect* paper, Rect* page) {
+  const EnregistrementImpression* r = GetEnregistrementImpression();
+  if (paper != nullptr) *paper = r->paper;
+  if (page != nullptr) *page = r->page;
+  return true;
 }
 
-void InstalleRappelsDessinPageShell() {
-  RappelsDessinPage page{};
-  // A group head draws from the system's first measure; the staves under it without their
-  // own frame; a head of group role 2 without its symbols.
-  page.portee = [](PorteeHandle staff, const Rect* clip, int32_t start, int32_t end, int16_t firstMeasure,
-                   bool firstSystem, int16_t mode) {
-    const uint8_t premier = firstSystem ? 1 : 0;
-    if (mode == 1) DessinePorteePage(staff, clip, start, end, firstMeasure, 1, premier, 0);
-    else if (mode == 2) DessinePorteeSansSymboles(staff, clip, start, end, firstMeasure, 1, premier, 0, 0);
-    else DessineContenuPortee(staff, clip, start, end, firstMeasure, 1, premier, 0, 0, 0);
-  };
-  page.blocsTexte = [](PorteeHandle staff, const Rect* clip) {
-    DessineBlocsTextePortee(staff, clip, 0, INT32_MAX, false);
-  };
-  page.silenceMultiMesures = [](PorteeHandle staff, int32_t count, int16_t x1, int16_t x2, bool symbol) {
-    if (symbol) DessineSilenceMultiMesuresSymbole(staff, count, x1, x2);
-    else DessineSilenceMultiMesures(staff, count, x1, x2);
-  };
-  page.liaisonsEnAttente = DessineLiaisonsEnAttente;
-  page.portDocument = [](DocumentPartition* doc) {
-    PortRecord* avant = CurrentPort();
-    SetPortDocument(doc);
-    return avant;
-  };
-  page.couleurPortee = GetCouleurPorteeIndex;
-  // The name in the style its area was measured with (the short name's for the short name),
-  // at the page's zoom; the name choice greys it.
-  page.nomPortee = [](PorteeHandle staff, const char* name, const Rect* box, bool nameChoice, int16_t) {
-    const bool court = name == (*staff)->shortName;
-    const TextStyleRecord& s = court ? (*staff)->fichier.shortTitleStyle : (*staff)->fichier.titleStyle;
-    RGBColor couleur{s.red, s.green, s.blue};
-    if (nameChoice) couleur = RGBColor{0xD000, 0xD000, 0xD000};
-    const int16_t taille = static_cast<int16_t>(PointsToViewUnits((*staff)->score, s.size > 0 ? s.size : 12));
-    const TextStyle style{s.font, static_cast<uint8_t>(s.face & 0x7F), taille, couleur, 0};
-    const int16_t angle = court ? (*staff)->fichier.ShortTitleRotation : (*staff)->fichier.TitleRotation;
-    DessineTexteStyleBrut(name, static_cast<int32_t>(std::strlen(name)), box, 0, &style, angle, true);
-  };
-  page.bureau = [](int16_t pictureId, const RGBColor* colour, int16_t h, int16_t v, const Rect* r) {
-    if (pictureId > 0 && RemplitMotifPicture(pictureId, h, v, r) != nullptr) return;
-    RGBForeColor(colour);
-    PaintRect(r);
-  };
-  page.fondDocument = [](DocumentPartition* doc, const Rect* r) { RemplitFondDocument(doc, r->left, r->top, r); };
-  page.entetePied = DessineEnteteOuPied;
-  page.poigneesPage = [](DocumentPartition* doc, int32_t p) { DessinePoigneesPage(doc, static_cast<int16_t>(p + 1)); };
-  page.cotesPage = DessineCotesPage;
-  page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
-  page.groupesPortees = DessineGroupesPortees;
-  page.iconeBande = [](int16_t id, const Rect* r) { DessinePicture(r, id, true); };
-  // The chord grid with its diagram line, the matrices as tall as their range lists.
-  page.hauteurBande = [](DocumentPartition* doc, int16_t band) -> int16_t {
-    PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
-    if (score == nullptr) return 0;
-    switch (band) {
-      case 2:
-        return static_cast<int16_t>((*score)->chordGridRowHeight + ((*score)->fichier.IsChordGridDisplayDiagrams ? 48 : 0));
-      case 3: return GetHauteurPlages((*score)->rangeList1);
-      case 4: return GetHauteurPlages((*score)->rangeList0);
-      default: return 0;
-    }
-  };
-  page.rectMesure = [](DocumentPartition* doc, int32_t bar, Rect* out, Rect* band) {
-    return GetBarItemRect(doc, bar, out, band, false);
-  };
-  InstalleRappelsDessinPage(page);
-}
-
-void InstallShellHooks() {
+// The toolkit's hooks and the file, settings and score-tool services.
+void InstalleHooksFichiersShell() {
   IxelAppHooks hooks{};
   hooks.collapse = ShowCollapse;
   hooks.debugTrace = TraceDeveloppeur;
@@ -470,21 +205,21 @@ void InstallShellHooks() {
   fichiers.modeKiosque = IsKioskModeOn;
   fichiers.confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
   fichiers.placeFenetre = PlaceFenetreDocument;
-  fichiers.papierImprimante = [](Rect* paper, Rect* page) {
-    const EnregistrementImpression* r = GetEnregistrementImpression();
-    if (paper != nullptr) *paper = r->paper;
-    if (page != nullptr) *page = r->page;
-    return true;
-  };
+  fichiers.papierImprimante = PapierEnregistrementImpression;
   InstalleRappelsFichiers(fichiers);
   InstalleRappelsHistoriqueFichiers();
   InstalleRappelsReglages();
   InstalleOutilsPartition();
+}
+
+// Printing, the print preview, page setup and the fitting of pages.
+void InstalleHooksPagesShell() {
 
   RappelsImpression impression{};
   impression.protegee = IsImpressionProtegee;
   impression.imprime = DoPrint;
   impression.redessinePartition = RedessinePartition;
+  impression.papier = PapierEnregistrementImpression;
   InstalleRappelsImpression(impression);
 
   RappelsApercu apercu{};
@@ -558,6 +293,11 @@ void InstallShellHooks() {
     Avertissement(nullptr, 0, texte);
   };
   InstalleRappelsAjustementPages(ajustement);
+}
+
+// The engine's calls to the shell: reports, undo, windows, palettes, dialogs and the
+// model's notifications.
+void InstalleEngineHooksShell() {
 
   EngineHooks engine{};
   engine.bigBadError = BigBadError;
@@ -626,6 +366,15 @@ void InstallShellHooks() {
   InstalleServicesDialogues(services);
   InstalleRappelsRapportShell();
   InstalleObservateursModele();
+}
+
+}  // namespace
+
+// Least form: still installs engine functions in the tables docs/pending.md names.
+void InstallShellHooks() {
+  InstalleHooksFichiersShell();
+  InstalleHooksPagesShell();
+  InstalleEngineHooksShell();
   // The piano keyboard's labels: the first letter of the key that plays each note.
   RappelsClavierVirtuel clavier{};
   clavier.toucheNote = [](int32_t note) -> char {
@@ -664,74 +413,6 @@ void InstallShellHooks() {
   modesVue.metAJourMenus = MetAJourMenus;
   modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
   InstalleRappelsModesVue(modesVue);
-  RappelsCurseurLecture curseur{};
-  curseur.documentJoue = GetDocumentJoue;
-  curseur.tempsJeu = GetTempsJeuMappe;
-  curseur.preparePortee = [](PorteeHandle staff, int32_t measure, int32_t* offset) {
-    return PreparePorteePourMesure(staff, measure, 0, offset);
-  };
-  curseur.redessinePartition = RedessinePartition;
-  curseur.dessineVue = [](DocumentPartition* doc, PortRecord* port, const Rect* area) { DrawScoreView(doc, port, area); };
-  curseur.resetDocFlag = ResetDocFlag;
-  curseur.tempsDefilement = [](DocumentPartition* doc) { return GetTempsDefilement(doc->currentScore); };
-  curseur.partitionJouee = GetPartitionJouee;
-  curseur.mesureJouee = GetMesureJouee;
-  curseur.positionJeu = GetPositionJeuPartition;
-  curseur.ticksEnMs = TicksEnMillisecondes;
-  curseur.tempsFin = GetTempsFinPartition;
-  curseur.invalideRect = InvalideRectDocument;
-  curseur.indicateurs = [](DocumentPartition* doc) {
-    DessineChampPage(doc, true);
-    DessineChampMesure(doc, true);
-  };
-  curseur.decalageColonneAlteration = DecalageColonneAlteration;
-  InstalleRappelsCurseurLecture(curseur);
-  RappelsRegle regle{};
-  regle.suitSouris = StillDownWait;
-  regle.shift = [] { return (GetCurrentKeyModifiers() & shiftKey) != 0; };
-  regle.commande = [] { return (GetCurrentKeyModifiers() & cmdKey) != 0; };
-  regle.redessine = RedessinePartition;
-  regle.activeDocument = [](DocumentPartition* doc) { ActiveDocument(doc, nullptr); };
-  regle.dessineBouton = [](const Rect* r, int16_t icon) { DessineBouton(r, icon, false, true); };
-  regle.dessineFond = [](const Rect* r) { DessineFondBouton(r, false); };
-  regle.dessineIcone = DessineIcone32;
-  regle.confirme = ConfirmeMessageFenetreDevant;
-  regle.etapeAnnulation = [](DocumentPartition* doc, int16_t label) { EngineRememberUndoStep(doc, 0xFFFFFFFFu, label, 1); };
-  regle.boutonSecondaire = [] { return QueryMouseButtons() >= 2; };
-  regle.popup = PopupRegleMesures;
-  regle.dialogueMesure = DialogueEspacementMesure;
-  regle.selection = [](DocumentPartition* doc, int32_t a, int32_t ta, int32_t tb, int32_t b) {
-    SetScoreSelection(doc, a, ta, tb, b, 0);
-  };
-  regle.surligneSelection = [](DocumentPartition* doc) { InvalideZonePartition(doc, 15); };
-  regle.defileAuto = [](DocumentPartition* doc, Point p) {
-    DefilementAutomatique(doc, static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(p.v)) << 16) |
-                                                    static_cast<uint16_t>(p.h)),
-                          1, 0);
-  };
-  // Bars inserted or removed with their content on every staff.
-  regle.commandeMesure = [](DocumentPartition* doc, int16_t item, int32_t bar) {
-    PartitionHandle score = doc->currentScore;
-    if (score == nullptr) return;
-    if (item == 6) InsereMesures(score, static_cast<int16_t>(bar), 1, false, nullptr, true, true, InsertionTout, true);
-    else if (item == 7)
-      SupprimeMesures(score, static_cast<int16_t>(bar), 1, 0, static_cast<int16_t>((*score)->staffCount - 1), 0, true);
-    else return;
-    RecalculeDocument(doc);
-  };
-  regle.demandeValeur = AskShortValue;
-  regle.barresImprimees = [](DocumentPartition* doc, int16_t first, int16_t last) {
-    if (ReglagesPageDocument* r = GetReglagesPageDocument(doc)) {
-      r[0].FirstBar = first;
-      r[0].LastBar = last;
-    }
-  };
-  regle.redessineRegle = [](DocumentPartition* doc) {
-    Rect r{};
-    GetRectRegle(doc, &r, false);
-    InvalideRectDocument(doc, &r);
-  };
-  InstalleRappelsRegle(regle);
   RappelsVues vues{};
   vues.supprimeContenuVue = [](DocumentPartition* doc, int32_t viewId) {
     SupprimeBlocsTexteVue(doc, viewId);
@@ -752,15 +433,12 @@ void InstallShellHooks() {
   vues.dialogueVues = [](DocumentPartition* doc) { DialogueVues(doc); };
   InstalleRappelsVues(vues);
   InstalleVuesShell();
-  InstalleRappelsSymbolesShell();
-  InstalleRappelsPorteeNotesShell();
   InstalleRappelsMiroir(RappelsMiroir{.dessineCourbeLiaison = DessineCourbeLiaison});
-  InstalleRappelsLigaturesShell();
-  InstalleRappelsDessinPorteeShell();
-  InstalleRappelsDessinPageShell();
-  InstalleRappelsTypesPorteeShell();
   InstalleRappelsPorteesParticulieresShell();
-  InstalleRappelsPianoRollShell();
+  // The page dimensions are the shell's; the rest of the page drawing is the engine's.
+  RappelsDessinPage page = RappelsPage();
+  page.cotesPage = DessineCotesPage;
+  InstalleRappelsDessinPage(page);
   InstalleRappelsEditionMotif(
       RappelsEditionMotif{.tourDeBoucle = RunEventLoopOnce, .fermeDocument = FermeDocument, .metAJourMenus = MetAJourMenus});
 

@@ -491,6 +491,70 @@ void BasculeChantPortee(PorteeHandle staff, bool adjust) {
   if (score != nullptr) SetMasqueRecalculs(score, 0);
 }
 
+// The block's band erased in the colour written in hexadecimal at hex (a "[%" mark).
+static void EffaceBandeCouleur(const Rect* block, const char* hex) {
+  RGBColor back;
+  LitCouleurHexa(hex, &back);
+  Rect band = *block;
+  band.bottom = S16(band.bottom + 1);
+  band.right = S16(band.right + 2);
+  RGBBackColor(&back);
+  EraseRect(&band);
+  RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&white);
+}
+
+// An inline symbol text of length bytes, drawn whole at the pen, which moves past it.
+static void DessineSymboleEnLigne(const char* text, int32_t length, const TextStyleRecord* style) {
+  Point at;
+  GetPen(&at);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  Rect box{S16(at.v - fi.ascent), at.h, S16(at.v + fi.descent + fi.leading), S16(at.h + 2000)};
+  TextStyleRecord clear{};
+  if (style != nullptr) clear = *style;
+  clear.face |= 0x80;  // transparent: the box is not erased
+  const int32_t w = DrawTextInRect(&clear, text, length, &box, nullptr, nullptr, 1.0f, nullptr);
+  MoveTo(S16(at.h + w), at.v);
+}
+
+// A return mark of the raw text at the pen: an arrow head, then the bent stem.
+static void DessineMarqueRetour() {
+  auto d = [](int32_t v) { return S16(DocToScreen(v)); };
+  Point at;
+  GetPen(&at);
+  Line(d(3), d(-3));
+  MoveTo(at.h, at.v);
+  Line(d(3), d(3));
+  MoveTo(at.h, at.v);
+  Line(d(6), 0);
+  Line(0, d(-8));
+  Line(d(-4), 0);
+  MoveTo(S16(at.h + d(8)), at.v);
+}
+
+// The elision that began at x start closes under the blank with an arc, to the pen.
+static void FermeElision(int32_t start, int32_t y, int32_t elision) {
+  Point pen;
+  GetPen(&pen);
+  const int32_t x1 = start + 2, x2 = pen.h - 2;
+  DessineCourbeLiaison(0, x1, y + 2, x2, y + 2, (x1 + x2) / 2, 1.0f, y + 2 + 2 * DocToScreen(elision),
+                       std::max<int32_t>(DocToScreen(2), 1));
+  MoveTo(pen.h, pen.v);
+}
+
+// A grey line under what was drawn from before to the pen.
+static void SouligneGris(Point before) {
+  Point after;
+  GetPen(&after);
+  RGBColor ink = CurrentPort()->foreColor, grey{0x8000, 0x8000, 0x8000};
+  RGBForeColor(&grey);
+  MoveTo(before.h, S16(before.v + 2));
+  LineTo(S16(after.h - 1), S16(before.v + 2));
+  MoveTo(after.h, after.v);
+  RGBForeColor(&ink);
+}
+
 // Least form: no extenders after a blank or for held
 //   notes, the elision arc height is the staff's unbreakable-space slur width, no alternative chord
 //   names, no mirrored text; a connector still pending at the end is drawn to the block's right
@@ -585,17 +649,7 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
         continue;
       }
       if (bracket) {
-        if (c == '%') {
-          RGBColor back;
-          LitCouleurHexa(plain + i + 1, &back);
-          Rect band = *block;
-          band.bottom = S16(band.bottom + 1);
-          band.right = S16(band.right + 2);
-          RGBBackColor(&back);
-          EraseRect(&band);
-          RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
-          RGBBackColor(&white);
-        }
+        if (c == '%') EffaceBandeCouleur(block, plain + i + 1);
         continue;
       }
     }
@@ -625,39 +679,16 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
     if (c == '$' && plain[i + 1] == '(') {
       const char* close = std::strchr(plain + i, ')');
       if (close != nullptr) {
-        // An inline symbol text, drawn whole at the pen.
         VideTexteLigne(e);
-        Point at;
-        GetPen(&at);
-        FontInfo fi{};
-        GetFontInfo(&fi);
-        Rect box{S16(at.v - fi.ascent), at.h, S16(at.v + fi.descent + fi.leading), S16(at.h + 2000)};
-        int32_t length = static_cast<int32_t>(close - (plain + i)) + 1;
-        TextStyleRecord clear{};
-        if (style != nullptr) clear = *style;
-        clear.face |= 0x80;  // transparent: the box is not erased
-        int32_t w = DrawTextInRect(&clear, plain + i, length, &box, nullptr, nullptr, 1.0f, nullptr);
-        MoveTo(S16(at.h + w), at.v);
+        const int32_t length = static_cast<int32_t>(close - (plain + i)) + 1;
+        DessineSymboleEnLigne(plain + i, length, style);
         drawn = true;
         i += static_cast<size_t>(length) - 1;
         continue;
       }
     }
     if (c == '\r') {
-      if (raw) {
-        // A return mark: an arrow head, then the bent stem.
-        auto d = [](int32_t v) { return S16(DocToScreen(v)); };
-        Point at;
-        GetPen(&at);
-        Line(d(3), d(-3));
-        MoveTo(at.h, at.v);
-        Line(d(3), d(3));
-        MoveTo(at.h, at.v);
-        Line(d(6), 0);
-        Line(0, d(-8));
-        Line(d(-4), 0);
-        MoveTo(S16(at.h + d(8)), at.v);
-      }
+      if (raw) DessineMarqueRetour();
       continue;
     }
     if (!raw) {
@@ -683,13 +714,7 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
       pending = 0;
     }
     if (elisionStart >= 0 && c != ' ') {
-      // The elision closes under the blank with an arc.
-      Point pen;
-      GetPen(&pen);
-      int32_t x1 = elisionStart + 2, x2 = pen.h - 2;
-      DessineCourbeLiaison(0, x1, y + 2, x2, y + 2, (x1 + x2) / 2, 1.0f, y + 2 + 2 * DocToScreen(elision),
-                           std::max<int32_t>(DocToScreen(2), 1));
-      MoveTo(pen.h, pen.v);
+      FermeElision(elisionStart, y, elision);
       elisionStart = -1;
     }
     size_t len = e.utf8 ? static_cast<size_t>(std::max(1, LongueurCaractere(plain + i, nullptr, true))) : 1;
@@ -702,17 +727,8 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
     Point before;
     GetPen(&before);
     VideTexteLigne(e);
-    if (raw && (c == '=' || c == '^')) {
-      // The special characters are underlined in grey in the raw text.
-      Point after;
-      GetPen(&after);
-      RGBColor ink = CurrentPort()->foreColor, grey{0x8000, 0x8000, 0x8000};
-      RGBForeColor(&grey);
-      MoveTo(before.h, S16(before.v + 2));
-      LineTo(S16(after.h - 1), S16(before.v + 2));
-      MoveTo(after.h, after.v);
-      RGBForeColor(&ink);
-    }
+    // The special characters are underlined in grey in the raw text.
+    if (raw && (c == '=' || c == '^')) SouligneGris(before);
   }
   VideTexteLigne(e);
   if (hyphens && pending != 0) {

@@ -119,21 +119,61 @@ bool DossierPrive(const std::string& base, std::string* out) {
   return true;
 }
 
-void EffaceRestes() {
+// The folder of this process inside a private folder (with its trailing '/'), made private:
+// each running copy keeps its files apart from the others'.
+bool DossierDuProcessus(const std::string& prive, std::string* out) {
+  char nom[64];
+  if (!ProcessRunName(CurrentProcessId(), nom, sizeof nom)) return false;
+  std::string dossier = prive + nom;
+  if (!MakePrivateFolder(dossier.c_str())) return false;
+  *out = dossier + "/";
+  return true;
+}
+
+// The entries of a folder (with its trailing '/') of one kind.
+std::vector<std::string> Entrees(const std::string& dossier, uint8_t genre) {
   FindFileRec rec{};
   rec.recordSize = sizeof rec;
-  std::string motif = gTemp.dossier + "Tess*.tmp";
+  rec.attributeMask = kFindAttrFolder;
   std::vector<std::string> noms;
+  std::string motif = dossier + "*";
   if (IxelFindFirstFile(motif.c_str(), &rec)) {
     do {
-      if (rec.attribute == 0) noms.push_back(rec.name);
+      if (rec.attribute == genre && !rec.linked && std::strcmp(rec.name, ".") != 0 && std::strcmp(rec.name, "..") != 0)
+        noms.push_back(rec.name);
     } while (IxelFindNextFile(&rec));
     IxelFindClose(&rec);
   }
-  for (const std::string& n : noms) DeleteFileByPath((gTemp.dossier + n).c_str());
+  return noms;
 }
 
-bool Prepare() { return !gTemp.dossier.empty() || InitDossierTemporaire(); }
+// A process folder's name, "<pid>-<start>", whose process has ended.
+bool ProcessusFini(const std::string& nom) {
+  size_t tiret = nom.find('-');
+  if (tiret == 0 || tiret == std::string::npos || tiret + 1 == nom.size() ||
+      nom.find_first_not_of("0123456789-") != std::string::npos || nom.find('-', tiret + 1) != std::string::npos)
+    return false;
+  int pid = std::atoi(nom.substr(0, tiret).c_str());
+  char vivant[64];
+  return !ProcessRunName(pid, vivant, sizeof vivant) || nom != vivant;
+}
+
+// Deletes the folders that ended copies left in the private folder, files and all; the
+// folders of running copies stay.
+void EffaceRestes(const std::string& prive) {
+  for (const std::string& nom : Entrees(prive, kFindAttrFolder)) {
+    if (!ProcessusFini(nom)) continue;
+    std::string dossier = prive + nom + "/";
+    for (const std::string& f : Entrees(dossier, kFindAttrFile)) DeleteFileByPath((dossier + f).c_str());
+    RemoveFolder(dossier.c_str());
+  }
+}
+
+// The temporary folder set up; made again when the end of a run removed it.
+bool Prepare() {
+  if (gTemp.dossier.empty()) return InitDossierTemporaire();
+  return MakePrivateFolder(gTemp.dossier.substr(0, gTemp.dossier.size() - 1).c_str());
+}
 
 // Creates a slot's file in the temporary folder; its stream, null when none could be made.
 FILE* CreeFichier(const char* base, std::string* chemin) {
@@ -191,16 +231,20 @@ bool InitDossierTemporaire() {
     }
   }
   PopPath("InitDossierTemporaire");
+  std::string propre;
+  if (ok) {
+    EffaceRestes(dossier);
+    ok = DossierDuProcessus(dossier, &propre);
+  }
   if (!ok) {
     IxelCollapse("Can't create folder '%s'", "Tmp/");
     return false;
   }
-  gTemp.dossier = dossier;
+  gTemp.dossier = propre;
   LockFileMutex();
   int32_t id = GetFolderIDForPath(gTemp.dossier.c_str());
   UnlockFileMutex();
   SetTemporaryFolder(kToolkitVolume, id);
-  EffaceRestes();
   return true;
 }
 
@@ -438,8 +482,8 @@ bool RendIndependantFichierTemporaire(int16_t b) {
 
 bool DeplaceFichiersTemporaires(const char* folder) {
   if (folder == nullptr) return false;
-  std::string nouveau;
-  if (!DossierPrive(folder, &nouveau)) return false;
+  std::string prive, nouveau;
+  if (!DossierPrive(folder, &prive) || !DossierDuProcessus(prive, &nouveau)) return false;
   if (nouveau == gTemp.dossier) return false;
   StoppeLecture(0, 0);
   std::string ancien = gTemp.dossier;
@@ -468,8 +512,8 @@ bool DeplaceFichiersTemporaires(const char* folder) {
     int32_t id = GetFolderIDForPath(gTemp.dossier.c_str());
     UnlockFileMutex();
     SetTemporaryFolder(kToolkitVolume, id);
+    RemoveFolder(ancien.c_str());  // when nothing else was left in it
   }
-  (void)ancien;
   return ok;
 }
 
@@ -486,6 +530,8 @@ void LibereFichiersTemporaires() {
     if (EnService(i)) TempDispose(i);
   gTemp.table = IxelDisposeHandle(gTemp.table);
   gTemp.nbSlots = 0;
+  // The process's folder goes when nothing else was left in it.
+  if (!gTemp.dossier.empty()) RemoveFolder(gTemp.dossier.c_str());
 }
 
 void ResetFichiersTemporaires() {

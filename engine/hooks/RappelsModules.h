@@ -300,6 +300,9 @@ struct RappelsImpression {
                   ReglagesPageImpression setup, void* interaction, void* a, void* b, int32_t job);
   // Redraws the given parts of the score area. Default: nothing.
   void (*redessinePartition)(DocumentPartition* doc, uint16_t parts);
+  // The print record's paper and page rectangles (points); false when there is no print
+  // record. Default: none.
+  bool (*papier)(Rect* paper, Rect* page);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsImpression(const RappelsImpression& rappels);

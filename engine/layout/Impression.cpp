@@ -1,5 +1,6 @@
 #include "engine/layout/Impression.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/hooks/RappelsModules.h"
@@ -27,6 +28,7 @@ const RappelsImpression kDefauts = {
     .imprime = [](DocumentPartition*, Handle, DessinePageImpression, ReglagesPageImpression, void*, void*, void*,
                   int32_t) { return false; },
     .redessinePartition = [](DocumentPartition*, uint16_t) {},
+    .papier = [](Rect*, Rect*) { return false; },
 };
 // Stays across resets: installed once by the shell.
 RappelsImpression gRappels = kDefauts;
@@ -93,17 +95,27 @@ int16_t PointsVersDixiemesMmPage(const PageSetup* setup, int16_t dots) {
   return Tronque16(dots * scale * 100.0 / (GetZoomResolution() * kPoucesParCm));
 }
 
+bool PapierImpression(Rect* paper, Rect* page) { return gRappels.papier(paper, page); }
+
+int16_t ResolutionRenduPage(int16_t resolution, float scale) {
+  const double r = (resolution > 0 ? resolution : 72) * (scale >= 0.1f ? static_cast<double>(scale) : 1.0);
+  return static_cast<int16_t>(std::clamp<long>(std::lround(r), 1, 32767));
+}
+
 int32_t DessinePageVueImprimee(DocumentPartition* doc, PageSetup* setup, void* unused, int16_t index,
                                int16_t number, int16_t count, const InfoPapier* paper) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
   if (setup == nullptr) setup = ReglagesPrincipaux(doc, index);
-  // Page rendering at the output's resolution, laid out on its paper once.
-  if (paper != nullptr && ((*score)->viewKind != 2 || (*score)->resolutionV != paper->resolutionH ||
+  // The layout fills the paper divided by the main page setup's scale: the page renders at the
+  // output's resolution times that scale, laid out on its paper once.
+  const float echelle = ReglagesPrincipaux(doc, 1)->Scale;
+  const int16_t resolution = paper == nullptr ? 0 : ResolutionRenduPage(paper->resolutionH, echelle);
+  if (paper != nullptr && ((*score)->viewKind != 2 || (*score)->resolutionV != resolution ||
                            !MemePapier(doc, paper))) {
     doc->printablePage = paper->paper;
     doc->printResolution = paper->resolutionH;
-    (*score)->resolutionV = paper->resolutionH > 0 ? paper->resolutionH : 72;
+    (*score)->resolutionV = resolution;
     SetVueMode(score, 2);
     InvalideMiseEnPage(doc);
     RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
@@ -81,9 +82,17 @@ void OrienteRect(int32_t orientation, Rect* r) {
 
 namespace {
 
-// Without a print record the document's own paper serves.
+// The document's own paper when it uses it or no print record exists, else the print
+// record's (a score never saved has no paper of its own yet).
+Rect RectDocumentBrut(DocumentPartition* doc, int which) {
+  Rect imprimante[2]{};
+  if (doc->fichier.PaperMode == 0 && PapierImpression(&imprimante[0], &imprimante[1]))
+    return imprimante[which];
+  return doc->fichier.paper[which];
+}
+
 void RectDocument(DocumentPartition* doc, int which, Rect* out) {
-  *out = doc->fichier.paper[which];
+  *out = RectDocumentBrut(doc, which);
   OrienteRect(Principal(doc).PaperOrientation, out);
 }
 
@@ -148,10 +157,10 @@ void CadresEntrees(PartitionHandle score, std::vector<LongRect>* pages) {
 
 void GetRectPageImprimable(DocumentPartition* doc, InfoPapier* out) {
   if (doc == nullptr || out == nullptr) return;
-  // No print record exists: the document's own page at 576 dpi.
+  // The page at 576 dpi.
   out->resolutionV = 576;
   out->resolutionH = 576;
-  const Rect& r = doc->fichier.paper[1];
+  const Rect r = RectDocumentBrut(doc, 1);
   out->paper = Rect{Borne16(r.top * 8), Borne16(r.left * 8), Borne16(r.bottom * 8), Borne16(r.right * 8)};
   OrienteRect(Principal(doc).PaperOrientation, &out->paper);
 }

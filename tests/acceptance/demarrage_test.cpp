@@ -54,6 +54,21 @@ TEST_F(Acceptance, TheFirstStartAsksTheLanguageAndPrintsNoError) {
   s.Quitte();
 }
 
+// A start gives a new piano score: two staves, both wholly in the window, the upper one
+// above the lower one at a piano's distance (less than five staff heights apart).
+TEST_F(Acceptance, TheNewPianoScoreShowsBothStaves) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image ecran = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(ecran);
+  if (staves.size() != 2) s.Garde(ecran, "new-piano-score");
+  ASSERT_EQ(staves.size(), 2u) << "staves wholly in view";
+  EXPECT_NEAR(staves[0].space, staves[1].space, 0.6);
+  EXPECT_GT(staves[1].Top(), staves[0].Bottom());
+  EXPECT_LT(staves[1].Top() - staves[0].Bottom(), 5 * 4 * staves[0].space);
+  s.Quitte();
+}
+
 // A note typed and Ctrl+Q: the program asks before it quits, and is still running with the
 // question shown; Escape keeps the score, and its window, open. Asked again, Don't Save ends
 // the program at once, cleanly.

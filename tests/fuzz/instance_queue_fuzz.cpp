@@ -66,9 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetPlatformIdentity(identity);
     char exe[kIxelPathBufferSize];
     char* args[] = {const_cast<char*>("fuzz")};
-    FUZZ_CHECK(StartSingleInstance(1, args, exe));
+    StartSingleInstance(1, args, exe);
+    FUZZ_CHECK(exe[0] != 0);
+    char session[3 * kIxelPathBufferSize];
+    InstanceSession(session, sizeof session);
     char queueName[256];
-    FUZZ_CHECK(InstanceQueueName(name.c_str(), getuid(), queueName, sizeof queueName));
+    FUZZ_CHECK(InstanceQueueName(name.c_str(), getuid(), session, queueName, sizeof queueName));
     mqd_t q = mq_open(queueName, O_WRONLY | O_NONBLOCK);
     FUZZ_CHECK(q != static_cast<mqd_t>(-1));
     AEInstallEventHandler(FourCC("aevt"), 1, OpenDocuments, 0, false);

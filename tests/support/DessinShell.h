@@ -2,6 +2,7 @@
 // link ends, staff kinds, the model's notifications), with hidden documents without windows.
 #pragma once
 
+#include "engine/CablageMoteur.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
 #include "engine/hooks/ServicesDocuments.h"
@@ -9,10 +10,11 @@
 namespace testsupport {
 
 inline void InstalleDessinShell() {
+  InstalleHooksMoteur();
   InstallShellHooks();
-  InstalleRappelsLigaturesShell();
-  InstalleRappelsDessinPorteeShell();
-  InstalleRappelsTypesPorteeShell();
+  CableLigatures();
+  CableDessinPortee();
+  CableTypesPortee();
   InstalleObservateursModele();
   ResetServicesDocuments();
 }

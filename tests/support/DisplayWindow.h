@@ -6,7 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -81,5 +83,89 @@ inline bool Xdotool(std::vector<std::string> args) {
 }
 
 inline bool HasXdotool() { return RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) == 0; }
+
+// The display window's pixels as another client sees them, read on the outside connection
+// alone (a thread may read them while the toolkit runs a modal loop).
+// The whole window without a rectangle, or the rectangle.
+inline std::vector<unsigned long> OutsidePixels(const Rect* r = nullptr) {
+  std::vector<unsigned long> out;
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(OutsideDisplay(), X11DisplayWindow(), &a)) return out;
+  const Rect all{0, 0, static_cast<int16_t>(a.height), static_cast<int16_t>(a.width)};
+  const Rect& z = r ? *r : all;
+  XImage* image = XGetImage(OutsideDisplay(), X11DisplayWindow(), z.left, z.top, static_cast<unsigned>(z.right - z.left),
+                            static_cast<unsigned>(z.bottom - z.top), AllPlanes, ZPixmap);
+  if (!image) return out;
+  for (int y = 0; y < z.bottom - z.top; ++y)
+    for (int x = 0; x < z.right - z.left; ++x) out.push_back(XGetPixel(image, x, y));
+  XDestroyImage(image);
+  return out;
+}
+
+// Waits until the pixels of the rectangle (window coordinates) differ from `before`.
+inline bool AwaitOutsideChange(const Rect& r, const std::vector<unsigned long>& before, int ms = 10000) {
+  for (int waited = 0; waited < ms; waited += 10) {
+    if (OutsidePixels(&r) != before) return true;
+    MicroSleep(10);
+  }
+  return false;
+}
+
+// Waits until two reads of the window `calmMs` apart are the same: its drawing has settled.
+inline bool AwaitOutsideStable(int calmMs = 200, int ms = 10000) {
+  std::vector<unsigned long> before = OutsidePixels();
+  for (int waited = 0; waited < ms; waited += calmMs) {
+    MicroSleep(calmMs);
+    std::vector<unsigned long> now = OutsidePixels();
+    if (now == before) return true;
+    before = std::move(now);
+  }
+  return false;
+}
+
+// A drag through the window points of the path (on a thread while the toolkit tracks): the
+// press at the first, then each move waits until the drawing of `watched` changed, so that
+// the tracking loop saw every point whatever the load; the release at the last.
+inline void DragAlong(const std::vector<Point>& path, const Rect& watched) {
+  const std::string id = std::to_string(X11DisplayWindow());
+  auto at = [&](Point p) { return std::vector<std::string>{"mousemove", "--window", id, std::to_string(p.h), std::to_string(p.v)}; };
+  std::vector<std::string> press = at(path.front());
+  press.insert(press.end(), {"mousedown", "1"});
+  Xdotool(press);
+  for (size_t i = 1; i < path.size(); ++i) {
+    const std::vector<unsigned long> before = OutsidePixels(&watched);
+    Xdotool(at(path[i]));
+    AwaitOutsideChange(watched, before);
+  }
+  Xdotool({"mouseup", "1"});
+}
+
+// Runs `show`, a modal loop of the display window, while a thread types `key` into the
+// window once something new is drawn there, and again every 2 s while `show` runs: a key
+// typed before the modal loop reads its events is lost, not kept for later.
+template <class F>
+void AnswerWhenShown(const char* key, F show) {
+  const std::string id = std::to_string(X11DisplayWindow());
+  Xdotool({"windowfocus", "--sync", id});
+  XSync(X11Display(), False);
+  const std::vector<unsigned long> before = OutsidePixels();
+  std::atomic<bool> done{false};
+  std::thread answer([&] {
+    while (!done.load()) {
+      const std::vector<unsigned long> now = OutsidePixels();
+      size_t changed = now.size() != before.size() ? now.size() : 0;
+      for (size_t i = 0; i < now.size() && i < before.size(); ++i) changed += now[i] != before[i];
+      if (changed < 100) {
+        MicroSleep(20);
+        continue;
+      }
+      Xdotool({"key", "--window", id, key});
+      for (int i = 0; i < 100 && !done.load(); ++i) MicroSleep(20);
+    }
+  });
+  show();
+  done = true;
+  answer.join();
+}
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include "engine/CablageMoteur.h"
 #include <vector>
 
 #include "app/shell/FenetresDocuments.h"
@@ -19,6 +20,7 @@ namespace testsupport {
 // file or the menus could not be set up.
 inline int16_t InstalleShellAnglais() {
   IxelInitGraphics(nullptr, 0);
+  InstalleHooksMoteur();
   InstallShellHooks();
   InitMenus();
   const int16_t langue = OpenResFile((BinaryDir() + "/resources/English.rsr").c_str());

@@ -6,24 +6,31 @@
 #include <X11/Xutil.h>
 
 #include <cstring>
+#include <vector>
 
 namespace testsupport {
 
-// 0 when no child of the root window has that name.
-inline Window FenetreDeTitre(Display* d, const char* title) {
+// Every child of the root window that has that name, in stacking order.
+inline std::vector<Window> FenetresDeTitre(Display* d, const char* title) {
   Window root = DefaultRootWindow(d), parent, *children = nullptr;
   unsigned n = 0;
-  Window found = 0;
-  if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
-  for (unsigned i = 0; i < n && !found; ++i) {
+  std::vector<Window> found;
+  if (!XQueryTree(d, root, &root, &parent, &children, &n)) return found;
+  for (unsigned i = 0; i < n; ++i) {
     char* name = nullptr;
     if (XFetchName(d, children[i], &name) && name) {
-      if (std::strcmp(name, title) == 0) found = children[i];
+      if (std::strcmp(name, title) == 0) found.push_back(children[i]);
       XFree(name);
     }
   }
   if (children) XFree(children);
   return found;
+}
+
+// 0 when no child of the root window has that name.
+inline Window FenetreDeTitre(Display* d, const char* title) {
+  std::vector<Window> found = FenetresDeTitre(d, title);
+  return found.empty() ? 0 : found.front();
 }
 
 }  // namespace testsupport

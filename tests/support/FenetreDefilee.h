@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
@@ -23,6 +24,7 @@ class FenetreDefilee : public ::testing::Test {
   PartitionHandle score = nullptr;
   void SetUp() override {
     ASSERT_GT(res.ref, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();
     doc = CreeFenetreDocument(0);
     ASSERT_NE(doc, nullptr);

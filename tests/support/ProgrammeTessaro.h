@@ -32,6 +32,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
+#include "support/Attente.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/FenetreDeTitre.h"
@@ -46,12 +47,6 @@
 namespace testsupport {
 
 inline constexpr char kTitre[] = "Tessaro - 64 bit";
-
-inline double MsDepuis(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
-
-inline void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 
 // A run of the program: its own home, fonts and install folder, its output in files.
@@ -75,7 +70,9 @@ struct Programme {
     programme = folder + "/tessaro";
     std::filesystem::copy_file(testsupport::BinaryDir() + "/tessaro", programme);
   }
-  std::string Config() const { return home.path + "/config"; }
+  std::string racine;  // when set, the home and settings of another run: a second start of that run
+  std::string Maison() const { return racine.empty() ? home.path : racine; }
+  std::string Config() const { return Maison() + "/config"; }
   std::string DossierUtilisateur() const { return Config() + "/Vorlane"; }
   std::string Sortie() const { return home.path + "/out.txt"; }
   std::string Erreurs() const { return home.path + "/err.txt"; }
@@ -91,7 +88,7 @@ struct Programme {
   void Lance(const std::vector<std::string>& args = {}) {
     static testsupport::TempFolder fonts;
     static std::string fontsConf = testsupport::UseTestFonts(fonts.path);
-    std::vector<std::string> env = {"HOME=" + home.path, "XDG_CONFIG_HOME=" + Config(), "WIXEL=" + wixel,
+    std::vector<std::string> env = {"HOME=" + Maison(), "XDG_CONFIG_HOME=" + Config(), "WIXEL=" + wixel,
                                     "FONTCONFIG_FILE=" + fontsConf, "PATH=" + chemins,
                                     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99",
                                     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98",
@@ -155,9 +152,9 @@ struct Programme {
   static Window FenetreDeTitre(Display* d, const char* title) { return testsupport::FenetreDeTitre(d, title); }
 
   std::string TexteSortie() const { return testsupport::ReadFileText(Sortie()); }
-  // Waits (10 s at most) for the last line of the start.
-  void AttendFinDemarrage() const {
-    for (auto t = std::chrono::steady_clock::now(); MsDepuis(t) < 10000 && TexteSortie().find("Init time") == std::string::npos;) Pause(10);
+  // Waits for the last line of the start; whether it came.
+  bool AttendFinDemarrage(int ms = 20000) const {
+    return AttendQue([&] { return TexteSortie().find("Init time") != std::string::npos; }, ms);
   }
   // Prepares and starts the program, then waits for its window and the end of its start;
   // the window, or 0 when none came.
@@ -199,25 +196,17 @@ inline bool SansRapportSanitizer(const std::string& err) {
 }
 
 
-// A click at a point of the window, the button held a moment.
+// Longer than the double-click time: a click after it counts as a single click.
+inline constexpr int kApresDoubleClicMs = 600;
+
+// A click at a point of the window, the button held a moment: one xdotool run, so that no
+// start of another process comes between the move and the button (the server takes them in
+// order: the press comes where the pointer went). Then the double-click time passes.
 inline void Clique(Window w, Point p) {
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
-  Pause(150);
-  testsupport::Xdotool({"mousedown", "1"});
-  Pause(60);
-  testsupport::Xdotool({"mouseup", "1"});
-  Pause(360);
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v),
+                        "mousedown", "1", "sleep", "0.06", "mouseup", "1"});
+  Pause(kApresDoubleClicMs);
 }
-
-
-// Waits (ms at most) until the condition holds.
-template <class F>
-inline bool AttendQue(F condition, int ms = 5000) {
-  for (auto t = std::chrono::steady_clock::now(); MsDepuis(t) < ms; Pause(50))
-    if (condition()) return true;
-  return false;
-}
-
 
 // Writes the document to path as a native score file and frees it; false when it did not write.
 inline bool EcritEtLibereDocument(const std::string& path, DocumentPartition* d) {
@@ -324,13 +313,13 @@ struct ProgrammeLance {
     p.Prepare();
     p.CopieDans(dossier.path);
   }
-  // Starts it as LanceEtAttend does and lets the first drawing settle for settleMs; false when
-  // no window came.
-  bool Lance(const std::vector<std::string>& args, int settleMs = 800) {
+  // Starts it as LanceEtAttend does and, with `settle`, waits until the first drawing has
+  // settled; false when no window came.
+  bool Lance(const std::vector<std::string>& args, bool settle = true) {
     w = LanceEtAttend(p, args);
-    if (w == 0) return false;
-    Pause(settleMs);
-    return XGetWindowAttributes(OutsideDisplay(), w, &a) != 0;
+    if (w == 0 || XGetWindowAttributes(OutsideDisplay(), w, &a) == 0) return false;
+    if (settle) AttendStable([&] { return Capture(w, 0, 0, a.width, a.height); }, 300);
+    return true;
   }
 };
 
@@ -355,10 +344,10 @@ inline int NbPixelsDifferents(const Image& a, const Image& b) {
 inline Point OuvreDialogueMenu(Window w, Point titre, Point item, const Image& fond, int largeur, int hauteur) {
   auto ecran = [&] { return Capture(w, 0, 0, fond.width, fond.height); };
   Clique(w, titre);
-  Pause(300);
+  AttendChangement(ecran, fond, 200);  // the menu's pane
   Clique(w, item);
   Image apres = fond;
-  if (!AttendQue([&] { return NbPixelsDifferents(apres = ecran(), fond) > fond.width * fond.height / 20; }, 5000))
+  if (!AttendQue([&] { return NbPixelsDifferents(apres = ecran(), fond) > fond.width * fond.height / 20; }))
     return Point{-1, -1};
   for (int essai = 0; essai < 30; ++essai) {
     Pause(300);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <vector>
 
@@ -35,6 +36,7 @@ class ShellInstall : public dialogtest::FakeInstall {
     dir.MakeFolder("home/Documents");
     ASSERT_EQ(Start(), kDossiersOK);
     ASSERT_GT(res.ref, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();
     ResetFenetresDocuments();
     SetDialogScript(AnswerFirstItem, nullptr);

@@ -17,6 +17,8 @@ Boolean SyncFolderEntries(const char* path) { return PlatformSyncFolder(path) ==
 Boolean TruncateFileStream(FILE* f, int64_t length) { return PlatformTruncateStream(f, length) == 0; }
 
 uint32_t GetUserNumber() { return PlatformUserNumber(); }
+bool ProcessRunName(int pid, char* out, size_t size) { return PlatformProcessRunName(pid, out, size); }
+int CurrentProcessId() { return PlatformProcessId(); }
 
 FILE* OpenProtectedFile(const char* path, bool* refused) { return PlatformOpenProtected(path, refused); }
 

@@ -1,6 +1,7 @@
 // Private folders, exclusive creation and data forced to disk (see IxelPlatformSafeFiles).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -15,6 +16,10 @@ Boolean SyncFileStream(FILE* f);
 Boolean SyncFolderEntries(const char* path);
 Boolean TruncateFileStream(FILE* f, int64_t length);
 uint32_t GetUserNumber();
+// A running process's name for the files it owns, "<pid>-<start>" with its start time, so
+// that a later process reusing the number has another name; false when none of that id runs.
+bool ProcessRunName(int pid, char* out, size_t size);
+int CurrentProcessId();
 // A settings file read only when no other user can change it: the regular file ("rb", not
 // through a link) when neither it nor its folder is writable by the group or others; null
 // when it is missing or, with *refused set, when it is open to others.

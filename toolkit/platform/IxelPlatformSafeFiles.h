@@ -1,6 +1,7 @@
 // Files made so that no other user can reach or replace them, and data forced to disk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -18,6 +19,9 @@ int PlatformSyncFolder(const char* path);
 // Sets the open file's length. 0 on success.
 int PlatformTruncateStream(FILE* f, int64_t length);
 uint32_t PlatformUserNumber();
+// "<pid>-<start time in clock ticks since boot>" of a running process; false when none runs.
+bool PlatformProcessRunName(int pid, char* out, size_t size);
+int PlatformProcessId();
 // A new file of mode 0600 opened for writing ("wb"), named from pathTemplate, whose last
 // six characters before the suffixLength last ones are "XXXXXX" and are replaced in place.
 // Null when none can be made.

@@ -12,6 +12,7 @@ std::atomic<int16_t> gMouseV{0};
 std::atomic<int16_t> gMouseH{0};
 std::atomic<int16_t> gButtons{0};
 std::atomic<uint32_t> gEventTicks{0};
+std::atomic<uint32_t> gButtonQueries{0};  // stays across resets: a count only grows
 
 void ResetPlatformInput() {
   gKeyModifiers.store(0);
@@ -34,7 +35,12 @@ void GetMousePosition(Point* where) {
   where->h = gMouseH.load();
 }
 
-int16_t QueryMouseButtons() { return gButtons.load(); }
+int16_t QueryMouseButtons() {
+  gButtonQueries.fetch_add(1);
+  return gButtons.load();
+}
+
+uint32_t CountMouseButtonQueries() { return gButtonQueries.load(); }
 
 void UpdatePlatformInputState(uint16_t keyModifiers, Point where, int16_t buttons) {
   gKeyModifiers.store(keyModifiers);

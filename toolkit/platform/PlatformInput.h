@@ -11,6 +11,9 @@ void PumpPlatformEvents();
 
 // State the pump keeps from the X11 events it reads.
 void UpdatePlatformInputState(uint16_t keyModifiers, Point where, int16_t buttons);
+// How many times the buttons were asked for (QueryMouseButtons) since the start: a state
+// set from a thread has been seen once this count passes the one read when it was set.
+uint32_t CountMouseButtonQueries();
 
 // Time in ticks of the X11 event being handled, 0 when none.
 uint32_t GetPlatformEventTime();

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -48,6 +49,30 @@ int PlatformTruncateStream(FILE* f, int64_t length) {
 }
 
 uint32_t PlatformUserNumber() { return static_cast<uint32_t>(geteuid()); }
+
+bool PlatformProcessRunName(int pid, char* out, size_t size) {
+  if (pid <= 0 || out == nullptr || size == 0) return false;
+  out[0] = 0;
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/stat", pid);
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[1024];
+  ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return false;
+  text[n] = 0;
+  // The command name in parentheses may hold blanks: the fields count from its end, the
+  // start time being the 20th after it.
+  const char* p = strrchr(text, ')');
+  for (int field = 0; field < 20 && p != nullptr; ++field) p = strchr(p + 1, ' ');
+  if (p == nullptr) return false;
+  unsigned long long start = strtoull(p + 1, nullptr, 10);
+  int w = snprintf(out, size, "%d-%llu", pid, start);
+  return w > 0 && static_cast<size_t>(w) < size;
+}
+
+int PlatformProcessId() { return static_cast<int>(getpid()); }
 
 FILE* PlatformCreateTempFile(char* pathTemplate, int32_t suffixLength) {
   if (pathTemplate == nullptr || suffixLength < 0) return nullptr;

@@ -4,9 +4,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mqueue.h>
-#include <signal.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,16 +22,19 @@
 #include "toolkit/windows/IxelHighLevelEvents.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
 #include "toolkit/core/IxelIdentity.h"
+#include "toolkit/events/IxelBackEndServices.h"
+#include "toolkit/files/IxelFileBasics.h"
 
 namespace {
 
 constexpr mqd_t kNoQueue = static_cast<mqd_t>(-1);
-constexpr int kSendAttemptMs = 200;
-constexpr int kHandOverLimitMs = 30000;
+constexpr int kAcknowledgeMs = 1000;
+constexpr int kPollMs = 5;
 
-// Stays across resets: the process's own queue, and its exit handler.
+// Stays across resets: the process's own queue, its lock, and its exit handler.
 mqd_t gQueue = kNoQueue;
 char gQueueName[256];
+int gLock = -1;  // held while this process is the running instance
 Ptr gReceiveBuffer = nullptr;  // 'wml2'
 long gReceiveSize = 0;
 std::vector<std::string>* gOwnPaths = nullptr;  // this start's own arguments
@@ -42,9 +46,14 @@ bool NameByteKept(unsigned char c) {
 }
 
 // Opens the user's queue. The queue is private: one that another user owns is
-// refused, and one this user owns is narrowed to mode 0600.
+// refused, and one this user owns is narrowed to mode 0600. A new queue holds 10 paths
+// of the toolkit's path size: every copy of the user has one, and the system limits the
+// bytes of all of them together.
 mqd_t OpenUserQueue(const char* name) {
-  mqd_t q = mq_open(name, O_RDWR | O_CREAT | O_NONBLOCK, 0600, nullptr);
+  mq_attr attr{};
+  attr.mq_maxmsg = 10;
+  attr.mq_msgsize = kIxelPathBufferSize;
+  mqd_t q = mq_open(name, O_RDWR | O_CREAT | O_NONBLOCK, 0600, &attr);
   if (q == kNoQueue) return q;
   struct stat st;
   if (fstat(q, &st) != 0 || st.st_uid != geteuid() ||
@@ -55,6 +64,62 @@ mqd_t OpenUserQueue(const char* name) {
   return q;
 }
 
+// Takes the instance lock of the queue's name: a shared-memory object of the same name,
+// locked with flock, so that a process that ends in any way releases it. Returns the
+// locked descriptor, -1 when another process holds it, -2 when it cannot be made.
+int TakeInstanceLock(const char* name) {
+  for (int attempt = 0; attempt < 8; attempt++) {
+    int fd = shm_open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return -2;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid()) {
+      close(fd);
+      return -2;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int e = errno;
+      close(fd);
+      return e == EWOULDBLOCK ? -1 : -2;
+    }
+    // The holder that ended may have removed the name meanwhile: the lock counts only
+    // on the object the name still gives.
+    int again = shm_open(name, O_RDONLY | O_CLOEXEC, 0);
+    struct stat now;
+    bool same = again >= 0 && fstat(again, &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev;
+    if (again >= 0) close(again);
+    if (same) return fd;
+    close(fd);
+  }
+  return -2;
+}
+
+// Removes the queues and locks of this application and user that no process holds any
+// more (those of ended copies of other displays or settings), each queue taking room
+// of the user's limit. A name whose lock is held, or is being taken, is left alone.
+void SweepEndedInstances(const char* ownName) {
+  const char* slash = strrchr(ownName, '/');
+  if (slash != ownName) return;  // only names of one part are listed in the folder
+  std::string prefix(ownName + 1);
+  size_t cut = prefix.rfind('-');
+  if (cut == std::string::npos) return;
+  prefix.resize(cut + 1);  // "<application>-<uid>-"
+  DIR* folder = opendir("/dev/shm");
+  if (!folder) return;
+  while (struct dirent* e = readdir(folder)) {
+    if (strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0 || strcmp(e->d_name, ownName + 1) == 0) continue;
+    std::string name = std::string("/") + e->d_name;
+    int fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      mq_unlink(name.c_str());
+      shm_unlink(name.c_str());
+    }
+    close(fd);
+  }
+  closedir(folder);
+}
+
 bool ReadExeLink(const char* link, char* out, size_t size) {
   ssize_t n = readlink(link, out, size - 1);
   if (n <= 0) return false;
@@ -62,82 +127,51 @@ bool ReadExeLink(const char* link, char* out, size_t size) {
   return true;
 }
 
-bool IsDecimalName(const char* name) {
-  if (!*name) return false;
-  for (const char* p = name; *p; ++p)
-    if (*p < '0' || *p > '9') return false;
-  return true;
-}
-
-// Another process of this user running the same executable: its pid, or 0.
-pid_t FindOtherInstance(const char* selfExe) {
-  DIR* proc = opendir("/proc");
-  if (!proc) return 0;
-  pid_t self = getpid();
-  pid_t found = 0;
-  while (struct dirent* e = readdir(proc)) {
-    if (!IsDecimalName(e->d_name) || strlen(e->d_name) > 10) continue;
-    pid_t pid = static_cast<pid_t>(strtol(e->d_name, nullptr, 10));
-    if (pid == self) continue;
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%d", static_cast<int>(pid));
-    struct stat st;
-    if (stat(path, &st) != 0 || st.st_uid != getuid()) continue;
-    char exe[kIxelPathBufferSize];
-    snprintf(path, sizeof path, "/proc/%d/exe", static_cast<int>(pid));
-    if (!ReadExeLink(path, exe, sizeof exe) || strcmp(exe, selfExe) != 0) continue;
-    found = pid;
-    break;
-  }
-  closedir(proc);
-  return found;
-}
-
-timespec RealtimeIn(int ms) {
-  timespec t;
-  clock_gettime(CLOCK_REALTIME, &t);
-  t.tv_sec += ms / 1000;
-  t.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-  if (t.tv_nsec >= 1000000000L) {
-    t.tv_sec++;
-    t.tv_nsec -= 1000000000L;
-  }
-  return t;
-}
-
-// Sends one message, waiting while the queue is full as long as the running
-// instance lives and the hand-over limit has not passed.
-bool SendWaiting(mqd_t q, const char* text, size_t length, pid_t receiver, int* waitedMs) {
-  for (;;) {
-    timespec until = RealtimeIn(kSendAttemptMs);
-    if (mq_timedsend(q, text, length, 0, &until) == 0) return true;
-    if (errno != ETIMEDOUT && errno != EAGAIN && errno != EINTR) return false;
-    *waitedMs += kSendAttemptMs;
-    if (*waitedMs >= kHandOverLimitMs || kill(receiver, 0) != 0) return false;
-  }
-}
-
-// Hands every argument (one empty message when there is none) to the running
-// instance; true only when every one was sent.
-bool HandOver(mqd_t q, int argc, char** argv, pid_t receiver) {
+long MessagesWaiting(mqd_t q) {
   mq_attr attr;
-  if (mq_getattr(q, &attr) != 0) return false;
-  attr.mq_flags = 0;  // this descriptor waits; the receiver's stays non-blocking
-  if (mq_setattr(q, &attr, nullptr) != 0) return false;
-  int waited = 0;
-  if (argc <= 1) return SendWaiting(q, "", 0, receiver, &waited);
-  for (int i = 1; i < argc; i++) {
-    size_t length = strlen(argv[i]);
-    if (static_cast<long>(length) > attr.mq_msgsize) {
-      fprintf(stderr, "%s: path too long to hand over\n", argv[i]);
-      return false;
+  return mq_getattr(q, &attr) == 0 ? attr.mq_curmsgs : -1;
+}
+
+// Hands the messages to the running instance: each is sent, and the hand-off counts only
+// when the instance takes them all, with no more than a second passing without one
+// taken. Returns how many of the messages were sent.
+size_t HandOver(mqd_t q, const std::vector<std::string>& messages, bool* acknowledged) {
+  *acknowledged = false;
+  long waiting = MessagesWaiting(q);
+  if (waiting < 0) return 0;
+  int idleMs = 0;
+  size_t sent = 0;
+  for (;;) {
+    while (sent < messages.size() &&
+           mq_send(q, messages[sent].data(), messages[sent].size(), 0) == 0) {
+      sent++;
+      waiting++;
     }
-    if (!SendWaiting(q, argv[i], length, receiver, &waited)) {
-      fprintf(stderr, "%s: the running instance did not take the path\n", argv[i]);
-      return false;
+    if (sent < messages.size() && errno != EAGAIN) return sent;
+    long now = MessagesWaiting(q);
+    if (now < 0) return sent;
+    if (now == 0 && sent == messages.size()) {
+      *acknowledged = true;
+      return sent;
     }
+    if (now < waiting) idleMs = 0;
+    waiting = now;
+    if (idleMs >= kAcknowledgeMs) return sent;
+    MicroSleep(kPollMs);
+    idleMs += kPollMs;
   }
-  return true;
+}
+
+// The messages still in the queue, taken back: non-empty ones are paths to open.
+void TakeBack(mqd_t q, std::vector<std::string>* paths) {
+  mq_attr attr;
+  if (mq_getattr(q, &attr) != 0 || attr.mq_msgsize <= 0 || attr.mq_msgsize > (1 << 20)) return;
+  std::vector<char> buffer(static_cast<size_t>(attr.mq_msgsize) + 1);
+  for (;;) {
+    ssize_t n = mq_receive(q, buffer.data(), static_cast<size_t>(attr.mq_msgsize), nullptr);
+    if (n < 0) break;
+    if (n > 0) paths->emplace_back(buffer.data(), static_cast<size_t>(n));
+  }
 }
 
 void DeliverOwnPaths() {
@@ -147,61 +181,137 @@ void DeliverOwnPaths() {
   gOwnPaths = nullptr;
 }
 
-}  // namespace
-
-bool InstanceQueueName(const char* applicationName, uint32_t uid, char* out, size_t size) {
-  if (!applicationName || !out || size == 0) return false;
-  std::string name = "/";
-  for (const char* p = applicationName; *p; ++p)
-    name += NameByteKept(static_cast<unsigned char>(*p)) ? *p : '_';
-  name += '-';
-  name += std::to_string(uid);
-  if (name.size() >= size || name.size() > 255) return false;
-  memcpy(out, name.c_str(), name.size() + 1);
-  return true;
+// A path kept as given, or by its resolved form when it resolves.
+std::string Resolved(const char* path) {
+  if (!path || !*path) return "";
+  char real[PATH_MAX];
+  return realpath(path, real) ? std::string(real) : std::string(path);
 }
 
-bool StartSingleInstance(int argc, char** argv, char* outPath) {
-  outPath[0] = 0;
-  const PlatformIdentity& identity = GetPlatformIdentity();
-  gQueueName[0] = 0;
-  mqd_t q = kNoQueue;
-  if (InstanceQueueName(identity.applicationName, getuid(), gQueueName, sizeof gQueueName))
-    q = OpenUserQueue(gQueueName);
-
-  char selfExe[kIxelPathBufferSize];
-  if (!ReadExeLink("/proc/self/exe", selfExe, sizeof selfExe)) selfExe[0] = 0;
-
-  pid_t other = identity.singleInstance && selfExe[0] ? FindOtherInstance(selfExe) : 0;
-  if (other != 0) {
-    // The second start ends only when every path reached the running instance.
-    bool sent = q != kNoQueue && HandOver(q, argc, argv, other);
-    if (q != kNoQueue) mq_close(q);
-    if (!sent) fprintf(stderr, "Could not hand the paths to the running instance\n");
-    return sent;
+uint64_t Fnv1a(const std::string& text) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
   }
+  return h;
+}
 
-  // This start is the running instance; its own paths are opened by its first drain,
-  // before what later starts send.
-  gQueue = q;
+// The copy that runs from here: its own paths, the exit handler, the executable's path.
+void BecomeProgram(int argc, char** argv, const char* selfExe, std::vector<std::string> paths,
+                   char* outPath) {
   delete gOwnPaths;
-  gOwnPaths = new std::vector<std::string>;
-  for (int i = 1; i < argc; i++)
-    if (argv[i] && *argv[i]) gOwnPaths->emplace_back(argv[i]);
+  gOwnPaths = new std::vector<std::string>(std::move(paths));
   if (!gExitHandlerSet) {
     gExitHandlerSet = true;
     atexit(CloseInstanceQueue);
   }
   const char* path = selfExe[0] ? selfExe : (argc > 0 && argv[0] ? argv[0] : "");
   snprintf(outPath, kIxelPathBufferSize, "%s", path);
+}
+
+}  // namespace
+
+void InstanceSession(char* out, size_t size) {
+  if (!out || size == 0) return;
+  // One display: "host:N" whatever its screen.
+  std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  size_t colon = display.rfind(':');
+  size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+  if (colon != std::string::npos && dot != std::string::npos) display.resize(dot);
+  char home[kIxelPathBufferSize];
+  GetHomeFolder(home, sizeof home);
+  const char* config = getenv("XDG_CONFIG_HOME");
+  std::string session = display + "\n" + Resolved(home) + "\n" +
+                        (config && config[0] == '/' ? Resolved(config) : std::string());
+  snprintf(out, size, "%s", session.c_str());
+}
+
+bool InstanceQueueName(const char* applicationName, uint32_t uid, const char* session, char* out,
+                       size_t size) {
+  if (!applicationName || !out || size == 0) return false;
+  std::string name = "/";
+  for (const char* p = applicationName; *p; ++p)
+    name += NameByteKept(static_cast<unsigned char>(*p)) ? *p : '_';
+  name += '-';
+  name += std::to_string(uid);
+  if (session) {
+    char hex[24];
+    snprintf(hex, sizeof hex, "-%016llx", static_cast<unsigned long long>(Fnv1a(session)));
+    name += hex;
+  }
+  if (name.size() >= size || name.size() > 255) return false;
+  memcpy(out, name.c_str(), name.size() + 1);
   return true;
 }
 
+void StartSingleInstance(int argc, char** argv, char* outPath) {
+  outPath[0] = 0;
+  const PlatformIdentity& identity = GetPlatformIdentity();
+  char selfExe[kIxelPathBufferSize];
+  if (!ReadExeLink("/proc/self/exe", selfExe, sizeof selfExe)) selfExe[0] = 0;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; i++)
+    if (argv[i] && *argv[i]) args.emplace_back(argv[i]);
+
+  char session[3 * kIxelPathBufferSize];
+  InstanceSession(session, sizeof session);
+  gQueueName[0] = 0;
+  if (!InstanceQueueName(identity.applicationName, getuid(), session, gQueueName, sizeof gQueueName)) {
+    BecomeProgram(argc, argv, selfExe, args, outPath);  // alone, with no queue
+    return;
+  }
+  SweepEndedInstances(gQueueName);
+  int lock = identity.singleInstance ? TakeInstanceLock(gQueueName) : -2;
+  mqd_t q = OpenUserQueue(gQueueName);
+  if (lock == -1 && q != kNoQueue) {
+    // Another copy runs for this display and these settings: it takes the paths.
+    std::vector<std::string> messages = args;
+    if (messages.empty()) messages.emplace_back();
+    bool acknowledged = false;
+    size_t sent = HandOver(q, messages, &acknowledged);
+    if (acknowledged) {
+      mq_close(q);
+      return;
+    }
+    // No copy took them in time: this start runs a program of its own, with the paths
+    // not yet taken. One that has just ended leaves its lock to this one.
+    std::vector<std::string> left;
+    TakeBack(q, &left);
+    for (size_t i = sent; i < messages.size(); i++)
+      if (!messages[i].empty()) left.push_back(messages[i]);
+    args = left;
+    lock = TakeInstanceLock(gQueueName);
+    if (lock >= 0) {
+      mq_close(q);
+      q = OpenUserQueue(gQueueName);
+    }
+    fprintf(stderr, "No running copy took the paths: this one opens them\n");
+  }
+  if (lock >= 0 || !identity.singleInstance) {
+    // This start is the running instance; its own paths are opened by its first drain,
+    // before what later starts send.
+    gLock = lock;
+    gQueue = q;
+  } else {
+    if (q != kNoQueue) mq_close(q);
+    gQueueName[0] = 0;
+  }
+  BecomeProgram(argc, argv, selfExe, args, outPath);
+}
+
 void CloseInstanceQueue() {
-  if (gQueue == kNoQueue) return;
-  mq_close(gQueue);
-  gQueue = kNoQueue;
-  if (gQueueName[0]) mq_unlink(gQueueName);
+  if (gQueue != kNoQueue) {
+    mq_close(gQueue);
+    gQueue = kNoQueue;
+    if (gQueueName[0]) mq_unlink(gQueueName);
+  }
+  if (gLock >= 0) {
+    // The name goes while still locked, so that no start locks a removed object.
+    if (gQueueName[0]) shm_unlink(gQueueName);
+    close(gLock);
+    gLock = -1;
+  }
 }
 
 void PollInstanceQueue() {

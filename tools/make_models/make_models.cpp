@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/editing/Metrique.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/instruments/Instruments.h"
@@ -130,6 +131,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_models: no memory for a document\n");
       return 1;
     }
+    // A new document's page setups, which the scores made from the model start with.
+    InitReglagesPageDocument(doc);
     bool ok = (i == 1 || Piano(doc)) && Ecrit(doc, paths[i]);
     Libere(doc);
     if (!ok) {

@@ -89,10 +89,186 @@ void OutilsEntete(Clic& c) {
   RappelsSouris().outilsEntete(c.doc, local, global);
 }
 
+// The staff settings, bar actions, page handles and symbol marks kinds of Action; false for the other kinds.
+bool ActionReglagesEtPage(Clic& c, DocumentPartition* doc, const CibleClic& t, uint32_t kind) {
+  switch (kind) {
+    case 40: case 41: case 48: case 49: case 52: case 53: {
+      // Shift or the second button: the popup of toggles, else the dialog tool.
+      const bool popup = IsShiftDown() || c.secondButton();
+      const bool clef = kind <= 41, cle = kind == 48 || kind == 49;
+      if (clef) (popup ? MenuClef : OutilClef)(doc, t.staff, t.scorePoint.x);
+      else if (cle) (popup ? MenuArmure : OutilArmure)(doc, t.staff, t.scorePoint.x);
+      else (popup ? MenuSignature : OutilSignature)(doc, t.staff, t.scorePoint.x);
+      return true;
+    }
+    case 42: case 47:
+      SupprimeReglagePorteeClic(Geste(c), OutilSupprimeClef);
+      return true;
+    case 43:
+      DialogueGraphismeReglage(doc, t.staff, t.scorePoint.x);
+      return true;
+    case 44:
+      if (GetExtraClicks() > 0) {
+        const int16_t entree = t.staff != nullptr ? GetIndexReglagePorteeMesure(t.staff, t.secondaryIndex) : -1;
+        if (entree >= 0 && GetDialogHooks().reglagesGraphiques(doc, (*t.staff)->index, entree, 3, t.partIndex))
+          InvalideZonePartition(doc, 1);
+      } else if (WaitClickOrDoubleClick()) {
+        SuitMarqueReglage(doc, t.staff, t.secondaryIndex, GetIndexReglagePorteeMesure(t.staff, t.secondaryIndex),
+                          t.partIndex, t.scorePoint, t.handleKind);
+      }
+      return true;
+    case 45:
+      EngineRememberUndoStepForPart(t.staff, 103);
+      SupprimeMarqueReglage(t.staff, t.secondaryIndex, t.partIndex);
+      InvalideZonePartition(doc, 15);
+      EngineActiveDocument(doc, nullptr);
+      return true;
+    case 46:
+      if (t.staff != nullptr && (*t.staff)->kind == TypePorteePianoRoll) ClicGrillePianoRoll(doc, t.staff, t.scorePoint);
+      return true;
+    case 50: case 51:
+      SupprimeReglagePorteeClic(Geste(c), OutilSupprimeArmure);
+      return true;
+    case 54: case 55:
+      SupprimeReglagePorteeClic(Geste(c), OutilSupprimeSignature);
+      return true;
+    case 57: case 59: case 60: case 61:
+      ClicPoigneePage(doc, t.windowPoint);
+      return true;
+    case 58:
+      TournePoigneeTexte(doc, t.windowPoint);
+      return true;
+    case 64:
+      // A held press drags the action; a double click opens the bar actions dialog on it.
+      if (GetExtraClicks() > 0)
+        DialogueActionsMesure(doc, t.barActionIndex);
+      else if (WaitClickOrDoubleClick())
+        DeplaceActionMesureSouris(doc, t.staff, t.barActionIndex, t.scorePoint, t.barActionData[0] != 0,
+                                  &t.symbolRect, static_cast<int16_t>((IsOptionDown() ? 1 : 0) | (c.shift ? 2 : 0)));
+      return true;
+    case 65:
+      SupprimeActionMesureClic(doc, t.staff, t.barActionIndex);
+      return true;
+    case 66:
+      ClicSymboleSelection(Geste(c));
+      return true;
+    case 70:
+    case 71:
+    case 72:
+    case 73:
+      GesteHampeOuAlteration(Geste(c), t.secondIndex);
+      return true;
+    case 74: {
+      int32_t part = 0;
+      std::memcpy(&part, t.tupletData, sizeof part);
+      if (GetExtraClicks() > 0)
+        OutilDialogueNolet(doc, t.staff, t.symbolIndex);
+      else if (c.shift || c.secondButton())
+        MenuNolet(doc, t.staff, t.symbolIndex);
+      else
+        OutilDeplaceNolet(doc, t.staff, t.symbolIndex, t.scorePoint, part);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The insertion, piano-roll, header, band and object kinds of Action; false for the other kinds.
+bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, uint32_t kind) {
+  switch (kind) {
+    case 81:
+      InsereNotePartition(Geste(c));
+      return true;
+    case 82:
+      // Until the drum tool has its own click: the note tool's insertion.
+      RappelsSouris().injecteSymbole(doc, t.staff, t.windowPoint, 1, 0, 1, c.secondButton());
+      return true;
+    case 156:
+      ClicInsertionPianoRoll(doc, t.staff, c.mode, t.windowPoint, c.shift, c.secondButton());
+      return true;
+    case 157:
+    case 158:
+      DoClickRetailleNotePianoRoll(doc, t.staff, t.symbolIndex, 0, &t.symbolRect, kind == 158 ? 1 : 0, 1);
+      return true;
+    case 164:
+      ClicCiseauxPianoRoll(doc, t.staff, t.windowPoint, t.scorePoint);
+      return true;
+    case 165:
+      ClicJointurePianoRoll(doc, t.staff, c.mode, t.scorePoint);
+      return true;
+    case 83:
+      SupprimeSymbolePortee(t.staff, t.symbolIndex, true, true);
+      return true;
+    case 91:
+    case 93:
+    case 94:
+      OutilsEntete(c);
+      return true;
+    case 92:
+      SupprimePorteeClic(Geste(c));
+      return true;
+    case 109:
+      PopupBandeRythmes(doc, t.windowPoint);
+      return true;
+    case 110:
+      RedimensionneBandeRythmes(doc, t.windowPoint);
+      return true;
+    case 111: {
+      // Listening goes on from row to row while the button is held in edit mode 5.
+      int32_t point = t.windowPoint;
+      do {
+        ClicBandeRythmes(doc, point);
+        Point souris{};
+        GetMouse(&souris);
+        point = PackPoint(souris);
+      } while ((QueryMouseButtons() & 1) != 0 && c.mode == 5 && EstSurLignesBandeRythmes(doc, point));
+      return true;
+    }
+    case 116: case 117: case 118: case 119: case 120: case 121: case 122: case 123:
+      ClicEntetePortee(doc, c.local(), t.secondaryIndex, IsDocVueMode1(doc));
+      return true;
+    case 159:
+      GlissePoigneePlage(doc, t.staff, c.local());
+      return true;
+    case 160:
+      ClicClavierPianoRoll(doc, t.staff, c.mode);
+      return true;
+    case 163:
+      ClicValeursPianoRoll(doc, t.staff, t.symbolIndex, c.mode, t.scorePoint, c.shift, c.secondButton());
+      return true;
+    case 144:
+    case 145:
+    case 146:
+      GesteObjet(Geste(c));
+      ClicOutilEffet(doc, t.staff != nullptr ? static_cast<int16_t>((*t.staff)->index) : int16_t{-1}, t.windowPoint,
+                     t.scorePoint);
+      return true;
+    case 147:
+      SupprimeFXClic(doc, t.staff, static_cast<int16_t>(t.objectIndex));
+      return true;
+    case 148:
+      if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);
+      return true;
+    case 101:
+      ClicNomPortee(doc, t.windowPoint);
+      return true;
+    case 102:
+      TourneNomPortee(doc, t.windowPoint);
+      return true;
+    case 161:
+      ClicGroupePianoRoll(doc, t.staff, c.local(), c.shift || c.secondButton());
+      return true;
+    default:
+      return false;
+  }
+}
+
 void Action(Clic& c) {
   DocumentPartition* doc = c.doc;
   const CibleClic& t = c.cible;
   const uint32_t kind = t.kind;
+  if (ActionReglagesEtPage(c, doc, t, kind) || ActionOutilsEtBandes(c, doc, t, kind)) return;
   switch (kind) {
     case 0:
       if (IsDocVueMode1(doc) && PointSurItemPage(doc, t.windowPoint))
@@ -138,165 +314,6 @@ void Action(Clic& c) {
     case 35:
     case 36:
       if (t.symbolIndex >= 0) GesteLiaison(doc, t.symbolIndex, t.staff, JeuOutilLiaison());
-      break;
-    case 40: case 41: case 48: case 49: case 52: case 53: {
-      // Shift or the second button: the popup of toggles, else the dialog tool.
-      const bool popup = IsShiftDown() || c.secondButton();
-      const bool clef = kind <= 41, cle = kind == 48 || kind == 49;
-      if (clef) (popup ? MenuClef : OutilClef)(doc, t.staff, t.scorePoint.x);
-      else if (cle) (popup ? MenuArmure : OutilArmure)(doc, t.staff, t.scorePoint.x);
-      else (popup ? MenuSignature : OutilSignature)(doc, t.staff, t.scorePoint.x);
-      break;
-    }
-    case 42: case 47:
-      SupprimeReglagePorteeClic(Geste(c), OutilSupprimeClef);
-      break;
-    case 43:
-      DialogueGraphismeReglage(doc, t.staff, t.scorePoint.x);
-      break;
-    case 44:
-      if (GetExtraClicks() > 0) {
-        const int16_t entree = t.staff != nullptr ? GetIndexReglagePorteeMesure(t.staff, t.secondaryIndex) : -1;
-        if (entree >= 0 && GetDialogHooks().reglagesGraphiques(doc, (*t.staff)->index, entree, 3, t.partIndex))
-          InvalideZonePartition(doc, 1);
-      } else if (WaitClickOrDoubleClick()) {
-        SuitMarqueReglage(doc, t.staff, t.secondaryIndex, GetIndexReglagePorteeMesure(t.staff, t.secondaryIndex),
-                          t.partIndex, t.scorePoint, t.handleKind);
-      }
-      break;
-    case 45:
-      EngineRememberUndoStepForPart(t.staff, 103);
-      SupprimeMarqueReglage(t.staff, t.secondaryIndex, t.partIndex);
-      InvalideZonePartition(doc, 15);
-      EngineActiveDocument(doc, nullptr);
-      break;
-    case 46:
-      if (t.staff != nullptr && (*t.staff)->kind == TypePorteePianoRoll) ClicGrillePianoRoll(doc, t.staff, t.scorePoint);
-      break;
-    case 50: case 51:
-      SupprimeReglagePorteeClic(Geste(c), OutilSupprimeArmure);
-      break;
-    case 54: case 55:
-      SupprimeReglagePorteeClic(Geste(c), OutilSupprimeSignature);
-      break;
-    case 57: case 59: case 60: case 61:
-      ClicPoigneePage(doc, t.windowPoint);
-      break;
-    case 58:
-      TournePoigneeTexte(doc, t.windowPoint);
-      break;
-    case 64:
-      // A held press drags the action; a double click opens the bar actions dialog on it.
-      if (GetExtraClicks() > 0)
-        DialogueActionsMesure(doc, t.barActionIndex);
-      else if (WaitClickOrDoubleClick())
-        DeplaceActionMesureSouris(doc, t.staff, t.barActionIndex, t.scorePoint, t.barActionData[0] != 0,
-                                  &t.symbolRect, static_cast<int16_t>((IsOptionDown() ? 1 : 0) | (c.shift ? 2 : 0)));
-      break;
-    case 65:
-      SupprimeActionMesureClic(doc, t.staff, t.barActionIndex);
-      break;
-    case 66:
-      ClicSymboleSelection(Geste(c));
-      break;
-    case 70:
-    case 71:
-    case 72:
-    case 73:
-      GesteHampeOuAlteration(Geste(c), t.secondIndex);
-      break;
-    case 74: {
-      int32_t part = 0;
-      std::memcpy(&part, t.tupletData, sizeof part);
-      if (GetExtraClicks() > 0)
-        OutilDialogueNolet(doc, t.staff, t.symbolIndex);
-      else if (c.shift || c.secondButton())
-        MenuNolet(doc, t.staff, t.symbolIndex);
-      else
-        OutilDeplaceNolet(doc, t.staff, t.symbolIndex, t.scorePoint, part);
-      break;
-    }
-    case 81:
-      InsereNotePartition(Geste(c));
-      break;
-    case 82:
-      // Until the drum tool has its own click: the note tool's insertion.
-      RappelsSouris().injecteSymbole(doc, t.staff, t.windowPoint, 1, 0, 1, c.secondButton());
-      break;
-    case 156:
-      ClicInsertionPianoRoll(doc, t.staff, c.mode, t.windowPoint, c.shift, c.secondButton());
-      break;
-    case 157:
-    case 158:
-      DoClickRetailleNotePianoRoll(doc, t.staff, t.symbolIndex, 0, &t.symbolRect, kind == 158 ? 1 : 0, 1);
-      break;
-    case 164:
-      ClicCiseauxPianoRoll(doc, t.staff, t.windowPoint, t.scorePoint);
-      break;
-    case 165:
-      ClicJointurePianoRoll(doc, t.staff, c.mode, t.scorePoint);
-      break;
-    case 83:
-      SupprimeSymbolePortee(t.staff, t.symbolIndex, true, true);
-      break;
-    case 91:
-    case 93:
-    case 94:
-      OutilsEntete(c);
-      break;
-    case 92:
-      SupprimePorteeClic(Geste(c));
-      break;
-    case 109:
-      PopupBandeRythmes(doc, t.windowPoint);
-      break;
-    case 110:
-      RedimensionneBandeRythmes(doc, t.windowPoint);
-      break;
-    case 111: {
-      // Listening goes on from row to row while the button is held in edit mode 5.
-      int32_t point = t.windowPoint;
-      do {
-        ClicBandeRythmes(doc, point);
-        Point souris{};
-        GetMouse(&souris);
-        point = PackPoint(souris);
-      } while ((QueryMouseButtons() & 1) != 0 && c.mode == 5 && EstSurLignesBandeRythmes(doc, point));
-      break;
-    }
-    case 116: case 117: case 118: case 119: case 120: case 121: case 122: case 123:
-      ClicEntetePortee(doc, c.local(), t.secondaryIndex, IsDocVueMode1(doc));
-      break;
-    case 159:
-      GlissePoigneePlage(doc, t.staff, c.local());
-      break;
-    case 160:
-      ClicClavierPianoRoll(doc, t.staff, c.mode);
-      break;
-    case 163:
-      ClicValeursPianoRoll(doc, t.staff, t.symbolIndex, c.mode, t.scorePoint, c.shift, c.secondButton());
-      break;
-    case 144:
-    case 145:
-    case 146:
-      GesteObjet(Geste(c));
-      ClicOutilEffet(doc, t.staff != nullptr ? static_cast<int16_t>((*t.staff)->index) : int16_t{-1}, t.windowPoint,
-                     t.scorePoint);
-      break;
-    case 147:
-      SupprimeFXClic(doc, t.staff, static_cast<int16_t>(t.objectIndex));
-      break;
-    case 148:
-      if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);
-      break;
-    case 101:
-      ClicNomPortee(doc, t.windowPoint);
-      break;
-    case 102:
-      TourneNomPortee(doc, t.windowPoint);
-      break;
-    case 161:
-      ClicGroupePianoRoll(doc, t.staff, c.local(), c.shift || c.secondButton());
       break;
     default:
       // The kinds whose tools are not there yet.

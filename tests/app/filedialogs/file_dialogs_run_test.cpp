@@ -2,6 +2,7 @@
 // by a script of modal turns: the folder remembered for scores, the filter, the preview of the
 // focused score, the answers and the replace question.
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <fstream>
 #include <functional>
@@ -58,6 +59,7 @@ class FileDialogsRun : public ::testing::Test {
   testsupport::TempFolder dir;
   std::string scores;
   void SetUp() override {
+    InstalleHooksMoteur();
     InstallShellHooks();
     SetLecteurPartition(filedialogstest::AnyScore);
     scores = filedialogstest::MakeScoresFolder(dir);

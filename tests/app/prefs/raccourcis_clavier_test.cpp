@@ -127,6 +127,17 @@ TEST_F(Raccourcis, TheInstalledSetReadsWhole) {
   bool repos = false;
   for (const Ligne& e : t) repos = repos || e.commande == -933;
   EXPECT_TRUE(repos);
+  // The accidental keys name the commands that choose their accidental: -950 chooses the
+  // flat, -949 the sharp, -948 the natural.
+  struct Alteration {
+    int16_t clavier;
+    int32_t commande;
+  } const alterations[] = {{30, -949}, {33, -950}, {42, -948}};
+  for (const Alteration& a : alterations) {
+    bool trouvee = false;
+    for (const Ligne& e : t) trouvee = trouvee || (e.clavier == a.clavier && e.commande == a.commande);
+    EXPECT_TRUE(trouvee) << "key " << a.clavier;
+  }
 }
 
 // The files in a user data folder of the test's own.

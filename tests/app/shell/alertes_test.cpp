@@ -2,6 +2,7 @@
 // language is known, the standard alerts after, the report guard, the silent and logged
 // modes, confirmations and the information boxes that can be switched off.
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <cstdlib>
 #include <string>
@@ -147,6 +148,7 @@ TEST_F(Alertes, AfterTheLanguageIsKnownTheStandardAlertsAnswer) {
     EXPECT_EQ(script.vues[0].dialogId, 0);
   }
   // The engine's questions and warnings reach the same alerts once the shell is installed.
+  InstalleHooksMoteur();
   InstallShellHooks();
   script.vues.clear();
   script.reponses = {2};

@@ -1,4 +1,5 @@
 #include "app/shell/BasseChiffree.h"
+#include "engine/CablageMoteur.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ class BasseChiffree : public ::testing::Test {
   PartitionHandle score = nullptr;
   PorteeHandle basse = nullptr;
   void SetUp() override {
+    InstalleHooksMoteur();
     InstallShellHooks();
     score = NouvellePartition(nullptr);
     ASSERT_NE(score, nullptr);

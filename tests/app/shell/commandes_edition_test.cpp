@@ -183,14 +183,27 @@ TEST_F(CommandesEdition, ShiftArrowsExtendTheSelection) {
     PlaceCurseur(d, t);
     ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
   }
-  PlaceCurseur(d, 40320);
-  SetKeyCodeDown(kToucheShift, true);
-  ExecuteCommandeEdition(d, -972, nullptr, false, 0);
-  ExecuteCommandeEdition(d, -972, nullptr, false, 0);
-  ExecuteCommandeEdition(d, -973, nullptr, false, 0);
-  SetKeyCodeDown(kToucheShift, false);
-  EXPECT_EQ((*d->currentScore)->selectionStart, 20160);
-  EXPECT_EQ((*d->currentScore)->selectionEnd, 80640);
+  // Each press takes in one more quarter, from the caret's place: after the last note, two
+  // presses of Shift+Left select the last two; inside, the ends step by whole notes.
+  struct Cas {
+    int32_t caret;
+    std::vector<int32_t> codes;
+    int32_t debut, fin;
+  } const cases[] = {
+      {120960, {-973, -973}, 40320, 120960},
+      {120960, {-973, -973, -973, -973}, 0, 120960},
+      {40320, {-972, -972, -973}, 0, 120960},
+      {40320, {-972}, 40320, 80640},
+      {0, {-973}, 0, 0},
+  };
+  for (const Cas& c : cases) {
+    PlaceCurseur(d, c.caret);
+    SetKeyCodeDown(kToucheShift, true);
+    for (int32_t code : c.codes) ExecuteCommandeEdition(d, code, nullptr, false, 0);
+    SetKeyCodeDown(kToucheShift, false);
+    EXPECT_EQ((*d->currentScore)->selectionStart, c.debut) << "caret " << c.caret;
+    EXPECT_EQ((*d->currentScore)->selectionEnd, c.fin) << "caret " << c.caret;
+  }
   // Without Shift the caret goes back to one place.
   ExecuteCommandeEdition(d, -972, nullptr, false, 0);
   EXPECT_EQ((*d->currentScore)->selectionStart, (*d->currentScore)->selectionEnd);

@@ -1,6 +1,7 @@
 // The file, edit and recent-files commands, and the files that reach the program from
 // outside: open-documents and quit events, and files dropped on a score window.
 #include "app/shell/CommandesFichier.h"
+#include "engine/CablageMoteur.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ class CommandesFichier : public ::testing::Test {
   void SetUp() override {
     ASSERT_GT(res.ref, 0);
     setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+    InstalleHooksMoteur();
     InstallShellHooks();
     InitMenus();
     ASSERT_TRUE(InstalleEvenementsHautNiveau());

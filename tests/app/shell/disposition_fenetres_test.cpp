@@ -1,6 +1,7 @@
 // Layout of the score windows: the pane's items, the zoom on resizing, the zoom box, the
 // auxiliary windows, split windows and stored rectangles kept on the screen.
 #include "app/shell/DispositionFenetres.h"
+#include "engine/CablageMoteur.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ class DispositionFenetres : public ::testing::Test {
   RessourcesApplication res;
   void SetUp() override {
     ASSERT_GT(res.ref, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();
   }
   void TearDown() override {

@@ -1,6 +1,7 @@
 // The online template area editor against a loopback server: no areas end it, the preview and
 // its areas are read, and clicks outside every area send nothing.
 #include "app/shell/EditeurModele.h"
+#include "engine/CablageMoteur.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ class EditeurModele : public ::testing::Test {
   IxelAppHooks avant = IxelHooks();
   void SetUp() override {
     ASSERT_NE(serveur.port, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();
   }
   void TearDown() override {

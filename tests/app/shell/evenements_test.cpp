@@ -1,6 +1,7 @@
 // Event dispatch: title-bar drags of score windows, update events, suspend and resume, and
 // content clicks that turn into another event.
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <chrono>
 #include <thread>
@@ -82,6 +83,7 @@ class Dispatch : public ::testing::Test {
  protected:
   void SetUp() override {
     IxelInitGraphics(nullptr, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();
     gMenusSurgis = 0;
   }

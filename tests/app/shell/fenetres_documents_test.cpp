@@ -1,6 +1,7 @@
 // Score document windows: creation, the title and the modified state, the searches, the
 // close question and the reminder of unsaved changes.
 #include "app/shell/FenetresDocuments.h"
+#include "engine/CablageMoteur.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,7 @@ class FenetresDocuments : public ::testing::Test {
   RessourcesApplication res;
   void SetUp() override {
     ASSERT_GT(res.ref, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();
     ResetFenetresDocuments();
     gTicks = 1000;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <cstring>
 #include <string>
@@ -25,6 +26,7 @@ class LigneAccords : public ScoreFixture {
  protected:
   PorteeHandle staff = nullptr;
   void SetUp() override {
+    InstalleHooksMoteur();
     InstallShellHooks();
     MakeScore(4);
   }

@@ -1,6 +1,7 @@
 // The menu bar built from the language's resources: key equivalents, the preferences that
 // change it, window digits and titles, key equivalents through the dispatch, web addresses.
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ class Menus : public ::testing::Test {
  protected:
   void SetUp() override {
     IxelInitGraphics(nullptr, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();
     SetRaccourcisEtendus(false);
     SetPartitionMultiple(true);

@@ -1,5 +1,6 @@
 // The mouse wheel over dialog items and the feedback of a dragged list row.
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <string>
 
@@ -32,6 +33,7 @@ class Molette : public ::testing::Test {
  protected:
   void SetUp() override {
     IxelInitGraphics(nullptr, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();
     SimuleClicItem(0, 0);
   }

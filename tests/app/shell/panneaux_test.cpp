@@ -1,6 +1,7 @@
 // Split score windows: splitting, closing, dragging borders, copying edits between panes and
 // linked scrolling.
 #include "app/shell/Panneaux.h"
+#include "engine/CablageMoteur.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ class Panneaux : public ::testing::Test {
   DocumentPartition* doc = nullptr;
   void SetUp() override {
     ASSERT_GT(res.ref, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();
     ResetServicesDialogues();
     doc = CreeFenetreDocument(0);

@@ -1,5 +1,6 @@
 // The application's toolkit hooks: image files and the engine's memory setting.
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 #include <zlib.h>
 
 #include <cstring>
@@ -122,6 +123,7 @@ TEST(ShellReports, InternalErrorsNameTheSourceAndNumber) {
 namespace {
 // The fitting commands' changes reach the document's stored main page setup, and only those.
 TEST(ShellFitting, PageSetupChangesAreStoredInTheDocument) {
+  InstalleHooksMoteur();
   InstallShellHooks();
   DocumentPartition* doc = NouvelEnregistrementDocument();
   ASSERT_NE(doc, nullptr);

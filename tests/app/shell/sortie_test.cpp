@@ -1,6 +1,7 @@
 // The bookkeeping around a run: the start-up markers and the reset offered after an
 // unfinished start, and the usage-time file read by its size.
 #include "app/shell/Sortie.h"
+#include "engine/CablageMoteur.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ class Sortie : public ::testing::Test {
     ASSERT_GT(res.ref, 0);
     setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
     fs::create_directories(Dossier());
+    InstalleHooksMoteur();
     InstallShellHooks();
     gAlertesSortie = 0;
     SetModalEventSource(RepondSortie, nullptr);

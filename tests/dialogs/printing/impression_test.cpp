@@ -11,6 +11,7 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "support/EnregistrementEps.h"
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ModelObservers.h"
@@ -37,15 +38,6 @@ int32_t TroisPages(DocumentPartition*, PageSetup*, void*, int16_t index, int16_t
 
 int32_t AucunePage(DocumentPartition*, PageSetup*, void*, int16_t, int16_t, int16_t, const InfoPapier*) { return 0; }
 
-std::string gDossierEps;
-int16_t EnregistreDans(Point, const char*, const char*, StandardFileReply* reply, FileFilterProc, void*) {
-  reply->good = 1;
-  LockFileMutex();
-  reply->folderId = GetFolderIDForPath(gDossierEps.c_str());
-  UnlockFileMutex();
-  strcpy(reply->name, "pages.eps");
-  return 1;
-}
 
 size_t Compte(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -59,16 +51,13 @@ class ImpressionPages : public ::testing::Test {
   DocumentPartition doc{};
   void SetUp() override {
     IxelInitGraphics(nullptr, 0);
-    gDossierEps = dossier.path + "/";
-    IxelAppHooks hooks{};
-    hooks.saveFileDialog = EnregistreDans;
-    InstallIxelHooks(hooks);
+    testsupport::InstalleEnregistrementEps(dossier.path, "pages.eps");
     EnregistrementImpression* r = GetEnregistrementImpression();
     r->info.resolutionH = r->info.resolutionV = 72;
     r->info.paper = Rect{0, 0, 806, 559};
     r->destination.printToFile = 1;
   }
-  void TearDown() override { InstallIxelHooks(IxelAppHooks{}); }
+  void TearDown() override { testsupport::RetireEnregistrementEps(); }
   // gs reads the file to its end; 127 when it is not installed.
   int Ghostscript(const std::string& path) {
     return testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", path});

@@ -1,4 +1,5 @@
 #include "dialogs/selector/SelectorViews.h"
+#include "engine/CablageMoteur.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -55,6 +56,7 @@ class SelectorView : public ::testing::Test {
  protected:
   void SetUp() override {
     IxelInitGraphics(nullptr, 0);
+    InstalleHooksMoteur();
     InstallShellHooks();  // the image decoder of type icons
     InitSelectorState(&state, false);
     gSelector.current = &state;

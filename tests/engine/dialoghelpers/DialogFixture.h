@@ -2,6 +2,7 @@
 // item helpers caught.
 #pragma once
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ inline Boolean FiltreTextesStyle(DialogPtr d, EventRecord* event, int16_t* item)
 
 // A modal event source pressing Escape after about ten seconds of empty turns (the user's
 // moves have not come); gToursModaux counts them.
-inline int gToursModaux = 0;
+inline std::atomic<int> gToursModaux{0};
 inline void EchapSiRien(DialogPtr, void*) {
   if (++gToursModaux == 2500) PostEventFull(keyDown, 0x351B, activeFlag, TickCount(), nullptr);
 }

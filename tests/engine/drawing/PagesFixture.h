@@ -3,6 +3,7 @@
 // laid out as the recomputation lays it out in a view mode.
 #pragma once
 
+#include "engine/CablageMoteur.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -42,10 +43,10 @@ class PagesFixture : public ::testing::Test {
       return true;
     };
     InstalleObservateurs(t);
-    InstalleRappelsSymbolesShell();
-    InstalleRappelsLigaturesShell();
-    InstalleRappelsDessinPorteeShell();
-    InstalleRappelsDessinPageShell();
+    CableSymbolesPortee();
+    CableLigatures();
+    CableDessinPortee();
+    CableDessinPage();
   }
   void RetirePages() {
     InstalleRappelsDessinPage(RappelsDessinPage{});

@@ -3,6 +3,7 @@
 // its line or space, one ledger line per line beyond the staff, stems up below the middle line
 // and down from it, about 3.4 spaces long or reaching the middle line.
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,9 +82,9 @@ class NotesGraveesPixels : public ::testing::Test {
  protected:
   DocumentPartition* doc = nullptr;
   void SetUp() override {
-    InstalleRappelsSymbolesShell();
-    InstalleRappelsLigaturesShell();
-    InstalleRappelsDessinPorteeShell();
+    CableSymbolesPortee();
+    CableLigatures();
+    CableDessinPortee();
   }
   void TearDown() override {
     testsupport::LiberePartitionGravee(doc);

@@ -23,6 +23,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
 #include "dialogs/printing/Impression.h"
+#include "support/EnregistrementEps.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
@@ -35,16 +36,6 @@
 #include "toolkit/threads/IxelLocks.h"
 
 namespace {
-
-std::string gDossierGrave;
-int16_t EnregistreGrave(Point, const char*, const char*, StandardFileReply* reply, FileFilterProc, void*) {
-  reply->good = 1;
-  LockFileMutex();
-  reply->folderId = GetFolderIDForPath(gDossierGrave.c_str());
-  UnlockFileMutex();
-  std::strcpy(reply->name, "engraved.eps");
-  return 1;
-}
 
 class PagesGravees : public drawingtest::PagesFixture {
  protected:
@@ -102,10 +93,7 @@ TEST_F(PagesGravees, RenderedPageAndPageViewMatchTheirGoldens) {
 
 TEST_F(PagesGravees, PrintedPageMatchesItsGoldenThroughGhostscript) {
   testsupport::TempFolder dossier;
-  gDossierGrave = dossier.path + "/";
-  IxelAppHooks hooks{};
-  hooks.saveFileDialog = EnregistreGrave;
-  InstallIxelHooks(hooks);
+  testsupport::InstalleEnregistrementEps(dossier.path, "engraved.eps");
   EnregistrementImpression* r = GetEnregistrementImpression();
   const EnregistrementImpression avantImpression = *r;
   r->info.resolutionH = r->info.resolutionV = 72;
@@ -115,7 +103,7 @@ TEST_F(PagesGravees, PrintedPageMatchesItsGoldenThroughGhostscript) {
   Dispose(2);
   const bool imprime = DoPrint(doc, nullptr, DessinePageRendu, nullptr, nullptr, nullptr, nullptr, 0);
   *r = avantImpression;
-  InstallIxelHooks(IxelAppHooks{});
+  testsupport::RetireEnregistrementEps();
   ASSERT_TRUE(imprime);
   const std::string png = dossier.File("page1.png");
   const int status = testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m",

@@ -1,6 +1,7 @@
 // The engraved test score drawn in the scrolled view into a 32-bit offscreen at 72 and 144
 // dpi, against its golden images (scrolled_score_<dpi>.png); drawing it again gives the same
 // pixels and leaves the score's events as they were.
+#include "engine/CablageMoteur.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,9 +24,9 @@ class PartitionDefilee : public ::testing::Test {
  protected:
   DocumentPartition* doc = nullptr;
   void SetUp() override {
-    InstalleRappelsSymbolesShell();
-    InstalleRappelsLigaturesShell();
-    InstalleRappelsDessinPorteeShell();
+    CableSymbolesPortee();
+    CableLigatures();
+    CableDessinPortee();
     doc = testsupport::GenerePartitionGravee();
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(doc->currentScore, nullptr);

@@ -3,6 +3,7 @@
 // half its length) drawn in the scrolled view into a 32-bit offscreen at 72 and 144 dpi,
 // against their golden images (piano_roll_<dpi>.png); and a roll of two tracks, the second in
 // the velocity view with rows coloured like keys (piano_roll_tracks_72.png).
+#include "engine/CablageMoteur.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,9 +95,9 @@ class PorteePianoRoll : public ::testing::Test {
  protected:
   DocumentPartition* doc = nullptr;
   void SetUp() override {
-    InstalleRappelsSymbolesShell();
-    InstalleRappelsDessinPorteeShell();
-    InstalleRappelsPianoRollShell();
+    CableSymbolesPortee();
+    CableDessinPortee();
+    CablePianoRoll();
     doc = PartitionPianoRoll();
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(doc->currentScore, nullptr);

@@ -2,6 +2,7 @@
 // punctum, a virga, a podatus, a clivis, a torculus and a climacus, bars for rests and a
 // custos) drawn in the scrolled view into a 32-bit offscreen at 72 and 144 dpi, against their
 // golden images (grid_chant_<dpi>.png).
+#include "engine/CablageMoteur.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,10 +77,10 @@ class PorteesGrilleEtChant : public ::testing::Test {
  protected:
   DocumentPartition* doc = nullptr;
   void SetUp() override {
-    InstalleRappelsSymbolesShell();
-    InstalleRappelsLigaturesShell();
-    InstalleRappelsDessinPorteeShell();
-    InstalleRappelsTypesPorteeShell();
+    CableSymbolesPortee();
+    CableLigatures();
+    CableDessinPortee();
+    CableTypesPortee();
     doc = PartitionGrilleEtChant();
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(doc->currentScore, nullptr);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "engine/prefs/PrefsFichiers.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/files/IxelSafeFiles.h"
 
 namespace {
 
@@ -57,20 +61,79 @@ class Temporaires : public ::testing::Test {
   }
 };
 
-TEST_F(Temporaires, PrivateFolderAndLeftOvers) {
+// The name another process's folder has while it runs; an ended one's when `fin`.
+std::string NomProcessus(bool fin) {
+  if (!fin) {
+    char nom[64];
+    return ProcessRunName(getppid(), nom, sizeof nom) ? nom : "";
+  }
+  int tube[2];
+  if (pipe(tube) != 0) return "";
+  pid_t enfant = fork();
+  if (enfant == 0) {
+    close(tube[1]);
+    char c;
+    while (read(tube[0], &c, 1) < 0) {
+    }
+    _exit(0);
+  }
+  close(tube[0]);
+  char nom[64];
+  bool ok = ProcessRunName(enfant, nom, sizeof nom);
+  close(tube[1]);
+  waitpid(enfant, nullptr, 0);
+  return ok ? nom : "";
+}
+
+TEST_F(Temporaires, EachCopyHasAPrivateFolderAndAStartRemovesOnlyThoseOfEndedCopies) {
   struct stat st;
   ASSERT_EQ(lstat(dossier.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(dossier.rfind(base.path + "/", 0), 0u);
-  // Only the private folder's own left-overs go at set-up.
+  // This process's folder, inside the user's private folder.
+  char nom[64];
+  ASSERT_TRUE(ProcessRunName(getpid(), nom, sizeof nom));
+  const std::string prive = dossier.substr(0, dossier.size() - std::strlen(nom) - 1);
+  EXPECT_EQ(dossier, prive + nom + "/");
+  ASSERT_EQ(lstat(prive.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  const std::string fini = NomProcessus(true), vivant = NomProcessus(false);
+  ASSERT_FALSE(fini.empty());
+  ASSERT_FALSE(vivant.empty());
+  const struct {
+    std::string dossier;
+    bool reste;
+  } cas[] = {{fini, false},
+             {std::to_string(getppid()) + "-1", false},  // the number reused by another process
+             {vivant, true},
+             {nom, true},
+             {"notes", true},
+             {"12-x", true}};
+  for (const auto& c : cas) {
+    mkdir((prive + c.dossier).c_str(), 0700);
+    base.MakeFile(prive.substr(base.path.size() + 1) + c.dossier + "/TessOld3.tmp");
+  }
   base.MakeFile("TessOther0.tmp");
-  FILE* f = fopen((dossier + "TessOld3.tmp").c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  fclose(f);
   ASSERT_TRUE(InitDossierTemporaire());
-  EXPECT_FALSE(Existe(dossier + "TessOld3.tmp"));
+  for (const auto& c : cas) {
+    EXPECT_EQ(Existe(prive + c.dossier + "/TessOld3.tmp"), c.reste) << c.dossier;
+    EXPECT_EQ(Existe(prive + c.dossier), c.reste) << c.dossier;
+  }
   EXPECT_TRUE(Existe(base.Sub("TessOther0.tmp")));
+  for (const auto& c : cas)
+    if (c.dossier != nom) std::filesystem::remove_all(prive + c.dossier);
+
+  // The end of the run removes the folder, and a later file makes it again.
+  LibereFichiersTemporaires();
+  EXPECT_TRUE(Existe(dossier + "TessOld3.tmp"));  // not of a slot: the folder stays
+  unlink((dossier + "TessOld3.tmp").c_str());
+  LibereFichiersTemporaires();
+  EXPECT_FALSE(Existe(dossier));
+  int16_t s = CreeFichierTemporaire("Rec", 0);
+  ASSERT_GT(s, 0);
+  EXPECT_EQ(Nom(s), dossier + "TessRec0.tmp");
 }
 
 TEST_F(Temporaires, NamesNumbersAndOldFiles) {

@@ -1,6 +1,7 @@
 // The engine's hook tables: a default behind every member until the shell starts, then the
 // shell's own functions where it has one.
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <cstddef>
 #include <cstring>
@@ -56,6 +57,7 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
     }
   }
 
+  InstalleHooksMoteur();
   InstallShellHooks();
 
   struct Case {

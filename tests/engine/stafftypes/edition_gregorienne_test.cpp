@@ -1,6 +1,7 @@
 // Plainchant editing: the link chain repair, linking and unlinking the selection, the hit
 // tests around heads and neumes, entering and erasing notes, the help text and the note
 // positions of a measure.
+#include "engine/CablageMoteur.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ class EditionGregorienne : public ScoreFixture {
     doc->currentScore = score;
     (*score)->document = doc.get();
     // The shell's links and deletions.
-    InstalleRappelsPianoRollShell();
+    CablePianoRoll();
     EngineHooks h{};
     h.ligneAide = [](const char* text) { gAide = text; };
     InstallEngineHooks(h);

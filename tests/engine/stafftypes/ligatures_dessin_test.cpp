@@ -1,5 +1,6 @@
 // Beam lines over stem-list runs, stems of rests in a run, partial beams, the beam-line
 // drawing, the filing of tuplet entries and the tuplet signs.
+#include "engine/CablageMoteur.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -272,7 +273,7 @@ TEST_F(DessinLigatures, TupletSignsShowANumberAndABracketWhenAsked) {
 TEST_F(DessinLigatures, TupletNumbersInTheMusicFont) {
   testsupport::CurrentDrawingPort port(200, 200);
   const Boolean unicode = SetUnicodeTextMode(false);
-  InstalleRappelsLigaturesShell();
+  CableLigatures();
   struct Cas {
     uint8_t ratio, drapeaux;
     std::vector<int> codes;

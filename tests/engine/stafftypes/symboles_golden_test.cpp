@@ -1,6 +1,7 @@
 // Staff symbols drawn into a 32-bit offscreen at 72 and 144 dpi with the music font, each
 // scene of the table against its golden image (staff_symbols_<scene>_<dpi>.png). A scene
 // draws on a five-line staff whose bottom line is 8 line spacings down the image.
+#include "engine/CablageMoteur.h"
 #include <algorithm>
 #include <string>
 
@@ -170,8 +171,8 @@ class SymbolesGolden : public ScoreFixture {
   void SetUp() override {
     MakeScore(2);
     staff = AddStaff();
-    InstalleRappelsSymbolesShell();
-    InstalleRappelsLigaturesShell();
+    CableSymbolesPortee();
+    CableLigatures();
   }
   void TearDown() override {
     InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});

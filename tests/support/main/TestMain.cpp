@@ -35,8 +35,9 @@ class CurrentPortKeeper : public ::testing::EmptyTestEventListener {
   PortRecord* test_ = nullptr;
 };
 
-// Each process gets a home of its own inside the run's home: programs and their shards run
-// side by side, and a settings file written by one must not be read by another.
+// Each process gets a home of its own inside the run's home, and a temporary folder (TMPDIR)
+// inside that: programs and their shards run side by side, and a settings file or a temporary
+// file written by one must not be read by another.
 std::string gOwnHome;
 pid_t gOwnHomeProcess = 0;
 
@@ -58,6 +59,9 @@ void TakeOwnHome() {
   gOwnHomeProcess = getpid();
   setenv("HOME", gOwnHome.c_str(), 1);
   atexit(RemoveOwnHome);
+  const std::string temporary = gOwnHome + "/tmp";
+  std::error_code error;
+  if (std::filesystem::create_directory(temporary, error)) setenv("TMPDIR", temporary.c_str(), 1);
 }
 
 }  // namespace

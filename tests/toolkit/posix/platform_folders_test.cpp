@@ -165,7 +165,7 @@ TEST(PlatformCommands, ProgramsGetEachValueAsOneArgument) {
     EXPECT_NE(lines.find(line), std::string::npos) << line << " in " << lines;
 }
 
-TEST(SingleInstanceName, QueueNameKeepsOnlySafeBytesAndAddsTheUser) {
+TEST(SingleInstanceName, QueueNameKeepsOnlySafeBytesAndAddsTheUserAndSession) {
   const struct {
     const char* app;
     const char* name;
@@ -174,11 +174,39 @@ TEST(SingleInstanceName, QueueNameKeepsOnlySafeBytesAndAddsTheUser) {
                {"\xe9t\xe9$", "/_t__-1000"}};
   for (const auto& c : cases) {
     char out[256];
-    ASSERT_TRUE(InstanceQueueName(c.app, 1000, out, sizeof out));
+    ASSERT_TRUE(InstanceQueueName(c.app, 1000, nullptr, out, sizeof out));
     EXPECT_STREQ(out, c.name);
   }
   char small[8];
-  EXPECT_FALSE(InstanceQueueName("Vorlane Application", 1000, small, sizeof small));
+  EXPECT_FALSE(InstanceQueueName("Vorlane Application", 1000, nullptr, small, sizeof small));
+
+  // Another display or other settings give another queue; the screen of a display does not.
+  auto nameOf = [](const char* display, const char* home, const char* config) {
+    setenv("DISPLAY", display, 1);
+    setenv("HOME", home, 1);
+    if (config) setenv("XDG_CONFIG_HOME", config, 1); else unsetenv("XDG_CONFIG_HOME");
+    char session[3 * kIxelPathBufferSize];
+    InstanceSession(session, sizeof session);
+    char out[256];
+    EXPECT_TRUE(InstanceQueueName("Tessaro", 1000, session, out, sizeof out));
+    EXPECT_EQ(std::strlen(out), std::strlen("/Tessaro-1000-") + 16) << out;
+    return std::string(out);
+  };
+  const char* oldDisplay = getenv("DISPLAY");
+  const char* oldHome = getenv("HOME");
+  const char* oldConfig = getenv("XDG_CONFIG_HOME");
+  std::string keepDisplay = oldDisplay ? oldDisplay : "", keepHome = oldHome ? oldHome : "",
+              keepConfig = oldConfig ? oldConfig : "";
+  std::string base = nameOf(":5", "/tmp", nullptr);
+  EXPECT_EQ(nameOf(":5.0", "/tmp", nullptr), base);
+  EXPECT_EQ(nameOf(":5", "/tmp/", nullptr), base);
+  EXPECT_NE(nameOf(":6", "/tmp", nullptr), base);
+  EXPECT_NE(nameOf(":5", "/", nullptr), base);
+  EXPECT_NE(nameOf(":5", "/tmp", "/tmp"), base);
+  if (oldDisplay) setenv("DISPLAY", keepDisplay.c_str(), 1); else unsetenv("DISPLAY");
+  if (oldHome) setenv("HOME", keepHome.c_str(), 1); else unsetenv("HOME");
+  if (oldConfig) setenv("XDG_CONFIG_HOME", keepConfig.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+
   char name[300];
   GetProcessBaseName(getpid(), name, sizeof name);
   EXPECT_STREQ(name, "test_toolkit_posix");

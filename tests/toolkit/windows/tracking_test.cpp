@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "support/TempFolder.h"
+#include "support/SourisMinutee.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/events/IxelEvents.h"
@@ -44,15 +46,21 @@ bool Same(const Rect& a, const Rect& b) { return a.top == b.top && a.left == b.l
 template <typename Call>
 auto WithMouse(Point start, std::vector<Point> path, Call call) {
   UpdatePlatformInputState(0, start, 1);
-  std::thread mouse([path] {
-    for (size_t i = 0; i < path.size(); ++i) {
+  const uint32_t lu = CountMouseButtonQueries();
+  std::atomic<bool> fini{false};
+  std::thread mouse([path, lu, &fini] {
+    uint32_t depuis = lu;
+    auto etape = [&](Point p, int16_t buttons) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      UpdatePlatformInputState(0, path[i], 1);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    UpdatePlatformInputState(0, path.empty() ? Point{0, 0} : path.back(), 0);
+      testsupport::AttendLecture(depuis, &fini);
+      UpdatePlatformInputState(0, p, buttons);
+      depuis = CountMouseButtonQueries();
+    };
+    for (const Point& p : path) etape(p, 1);
+    etape(path.empty() ? Point{0, 0} : path.back(), 0);
   });
   auto answer = call();
+  fini = true;
   mouse.join();
   return answer;
 }
@@ -326,13 +334,19 @@ TEST_F(Tracking, TitleBarClicks) {
   EXPECT_EQ(WithMouse(drag, {}, [&] { return HandleTitleBarPart(w, drag, inDrag, true); }), inDrag);
   auto doubleClick = [&] {
     UpdatePlatformInputState(0, drag, 1);
-    std::thread mouse([drag] {
+    const uint32_t lu = CountMouseButtonQueries();
+    std::atomic<bool> fini{false};
+    std::thread mouse([drag, lu, &fini] {
+      uint32_t depuis = lu;
       for (int16_t buttons : {0, 1, 0}) {
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        testsupport::AttendLecture(depuis, &fini);
         UpdatePlatformInputState(0, drag, buttons);
+        depuis = CountMouseButtonQueries();
       }
     });
     int16_t answer = HandleTitleBarPart(w, drag, inDrag, true);
+    fini = true;
     mouse.join();
     return answer;
   };

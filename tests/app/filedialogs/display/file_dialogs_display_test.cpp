@@ -1,6 +1,7 @@
 // The score open dialog under the test X server: the user's keys and clicks come from xdotool
 // while the dialog's modal loop runs, at points taken from the dialog's layout.
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <chrono>
 #include <fstream>
@@ -49,14 +50,10 @@ bool WaitUntil(F reached) {
 constexpr int16_t kLeft = 100, kTop = 100, kWidth = 1000, kHeight = 400;
 
 
-// A click at a global point, the button held a moment.
+// A click at a global point, the button held a moment, in one xdotool run.
 void ClickGlobal(Point global) {
   Xdotool({"mousemove", "--window", std::to_string(X11DisplayWindow()), std::to_string(global.h),
-           std::to_string(global.v)});
-  Pause(150);
-  Xdotool({"mousedown", "1"});
-  Pause(150);
-  Xdotool({"mouseup", "1"});
+           std::to_string(global.v), "mousedown", "1", "sleep", "0.15", "mouseup", "1"});
 }
 
 // The middle of a button of the front dialog (an alert over the selector), in global coordinates.
@@ -99,18 +96,19 @@ std::string Listed() {
   const SelectorState* state = gSelector.current;
   return state ? state->folderPath : "";
 }
-// Waits for the selector's window to come to the front, then a moment for its loop to take keys.
+// Waits for the selector's window to come to the front and its drawing to settle: its loop
+// runs and takes keys.
 void WaitForDialog() {
   WaitUntil([] {
     const SelectorState* state = gSelector.current;
     return state && state->window && FrontWindow() == reinterpret_cast<WindowPtr>(state->window);
   });
-  Pause(500);
+  testsupport::AwaitOutsideStable();
 }
-// Waits for the selector to list a folder, then a moment for the list to settle.
+// Waits for the selector to list a folder and for the list's drawing to settle.
 void WaitForFolder(const std::string& folder) {
   WaitUntil([&] { return Listed() == folder; });
-  Pause(500);
+  testsupport::AwaitOutsideStable();
 }
 std::string Focused() {
   const SelectorState* state = gSelector.current;
@@ -133,6 +131,7 @@ class FileDialogsDisplay : public ::testing::Test {
   void SetUp() override {
     TESSARO_NEED_DISPLAY();
     if (!testsupport::HasXdotool()) GTEST_SKIP() << "xdotool is missing";
+    InstalleHooksMoteur();
     InstallShellHooks();
     SetLecteurPartition(filedialogstest::AnyScore);
     scores = filedialogstest::MakeScoresFolder(dir);
@@ -184,12 +183,12 @@ TEST_F(FileDialogsDisplay, ScoreDialogIsDrivenByKeysAndClicks) {
     opened = Listed();
     // Type-ahead selects a folder and Return (the default button) enters it.
     Xdotool({"type", "--delay", "80", "al"});
-    Pause(300);
+    WaitUntil([] { return Focused() == "Alpha"; });
     Xdotool({"key", "Return"});
     WaitForFolder(scores + "Alpha/");
     afterAlpha = Listed();
     Xdotool({"type", "--delay", "80", "be"});
-    Pause(300);
+    WaitUntil([] { return Focused() == "Beta"; });
     Xdotool({"key", "Return"});
     WaitForFolder(scores + "Alpha/Beta/");
     afterBeta = Listed();
@@ -250,30 +249,30 @@ TEST_F(FileDialogsDisplay, SaveDialogAsksBeforeReplacingAnExistingScore) {
     WaitForDialog();
     // The proposed name is wholly selected: typing replaces it.
     Xdotool({"type", "--delay", "60", "Existing.vor"});
-    Pause(300);
+    testsupport::AwaitOutsideStable();
     Xdotool({"key", "Return"});  // the replace question
     WaitUntil(QuestionShown);
-    Pause(300);
+    testsupport::AwaitOutsideStable();
     Xdotool({"key", "Escape"});  // back to the dialog, nothing chosen
     WaitUntil([] { return !QuestionShown(); });
-    Pause(200);
+    testsupport::AwaitOutsideStable();
     afterEscape = Listed();
     Xdotool({"key", "--repeat", "12", "--delay", "40", "BackSpace"});
-    Pause(300);
+    testsupport::AwaitOutsideStable();
     Xdotool({"key", "Return"});  // an empty name: Save is dimmed and Return does nothing
-    Pause(500);
+    testsupport::AwaitOutsideStable();
     afterEmpty = Listed();
     saveDimmed = SaveButtonDimmed();
     Xdotool({"type", "--delay", "60", "Existing.vor"});
-    Pause(300);
+    testsupport::AwaitOutsideStable();
     Xdotool({"key", "Return"});
     WaitUntil(QuestionShown);
-    Pause(300);
+    testsupport::AwaitOutsideStable();
     ClickGlobal(FrontDialogButton(1));  // Replace
     WaitUntil([] { return gSelector.current == nullptr; });
     // Whatever happened, the question and the dialog end.
     if (gSelector.current) Xdotool({"key", "Escape"});
-    Pause(500);
+    WaitUntil([] { return gSelector.current == nullptr; });
     if (gSelector.current) Xdotool({"key", "Escape"});
   });
   char name[64] = "Untitled.vor";

@@ -16,7 +16,6 @@ namespace modeles_portees {
 namespace fs = std::filesystem;
 using testsupport::Clique;
 using testsupport::Image;
-using testsupport::Pause;
 
 constexpr int16_t kMenuPortees = 1003;
 constexpr int kLargeurDialogue = 780, kHauteurDialogue = 516;  // the dialog's content
@@ -48,35 +47,24 @@ TEST_F(ModelesPorteesDisplay, ADoubleClickedModelIsAddedAndKeptByOk) {
   const Image liste = zone(Point{32, 252}, 200, 368);
   const Image apercu = zone(kApercu, 296, 428);
 
-  // A double click on the first model: its staff joins the list and the page (tried again when
-  // a loaded machine lost it).
+  // A double click on the first model, both clicks from one xdotool run: its staff joins the
+  // list and the page.
   const std::string x = std::to_string(o.h + kPremierModele.h), y = std::to_string(o.v + kPremierModele.v);
   auto listeChangee = [&] { return testsupport::NbPixelsDifferents(zone(Point{32, 252}, 200, 368), liste) > 20; };
-  for (int essai = 0; essai < 3 && !listeChangee(); ++essai) {
-    testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), x, y});
-    Pause(200);
-    for (int clic = 0; clic < 2; ++clic) {
-      testsupport::Xdotool({"mousedown", "1"});
-      Pause(50);
-      testsupport::Xdotool({"mouseup", "1"});
-      Pause(80);
-    }
-    testsupport::AttendQue(listeChangee, 4000);
-  }
-  EXPECT_TRUE(listeChangee()) << "the staff list did not change\n" << p.TexteErreurs();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w), "mousemove", "--window", std::to_string(w), x, y,
+                        "mousedown", "1", "sleep", "0.05", "mouseup", "1", "sleep", "0.08", "mousedown", "1", "sleep", "0.05", "mouseup", "1"});
+  EXPECT_TRUE(testsupport::AttendQue(listeChangee)) << "the staff list did not change\n" << p.TexteErreurs();
   EXPECT_TRUE(testsupport::AttendQue(
-      [&] { return testsupport::NbPixelsDifferents(zone(kApercu, 296, 428), apercu) > 100; }, 5000))
+      [&] { return testsupport::NbPixelsDifferents(zone(kApercu, 296, 428), apercu) > 100; }))
       << "the page preview did not change";
-  Pause(300);
+  testsupport::AttendStable(ecran);
 
   const Image dialogue = ecran();
   Clique(w, Point{static_cast<int16_t>(o.v + kOK.v), static_cast<int16_t>(o.h + kOK.h)});
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), dialogue) > 2000; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), dialogue) > 2000; }))
       << "the dialog stays";
-  Pause(300);
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
+  testsupport::AttendStable(ecran);
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w), "key", "--window", std::to_string(w), "ctrl+s"});
   int16_t portees = 0;
   EXPECT_TRUE(testsupport::AttendQue(
       [&] {
@@ -85,8 +73,7 @@ TEST_F(ModelesPorteesDisplay, ADoubleClickedModelIsAddedAndKeptByOk) {
           LibereInstrumentsSon(d->currentScore);  // this program has no observer that frees them
         });
         return portees == 2;
-      },
-      5000))
+      }))
       << portees << " staves saved";
   bool index = false;
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(p.home.path))

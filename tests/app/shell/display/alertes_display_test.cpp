@@ -2,9 +2,6 @@
 // 128 of a report, Escape refuses a confirmation.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
@@ -27,22 +24,11 @@ struct Langue {
   ~Langue() { LangueProgramme = avant; }
 };
 
-// Runs show while xdotool, started beforehand (no thread forks meanwhile), types the key
-// into the display window after a second.
+// Runs show while a thread answers the alert with the key once it is drawn.
 template <typename F>
 void AvecTouche(const char* key, F show) {
-  const std::string id = std::to_string(X11DisplayWindow());
-  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", id}));
   FlushEvents(everyEvent, 0);
-  std::vector<std::string> args = {"timeout", "10", "xdotool", "sleep", "1", "key", "--window", id, key};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawnp(&pid, "timeout", nullptr, nullptr, argv.data(), environ), 0);
-  show();
-  int status = 0;
-  waitpid(pid, &status, 0);
+  testsupport::AnswerWhenShown(key, show);
   FlushEvents(everyEvent, 0);
 }
 

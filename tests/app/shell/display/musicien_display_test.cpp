@@ -1,6 +1,7 @@
 // A musician's session with the real program under the test X server: notes typed, clicked
 // onto the staff and played on the scripted MIDI input, undone and redone, saved, then read
 // back, drawn offscreen and saved again after a restart.
+#include "engine/CablageMoteur.h"
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -155,9 +156,9 @@ void PrepareDessin() {
 Image DessinHorsEcran(const std::string& path) {
   Image image;
   PrepareDessin();
-  InstalleRappelsSymbolesShell();
-  InstalleRappelsLigaturesShell();
-  InstalleRappelsDessinPorteeShell();
+  CableSymbolesPortee();
+  CableLigatures();
+  CableDessinPortee();
   testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* d) {
     const int16_t zoom = (*d->currentScore)->scrollZoom;
     PortRecord* port = NewOffscreenPort(kZoneLargeur, kZoneHauteur, 32, 1);

@@ -58,7 +58,7 @@ TEST_F(PianoRollDisplay, AKind11StaffIsDrawnAsARoll) {
     roll = (*(*d->currentScore)->staves[0])->kind == TypePorteePianoRoll;
   });
   ASSERT_TRUE(roll) << "the file keeps the kind";
-  ASSERT_TRUE(s.Lance({chemin}, 0)) << p.TexteErreurs();
+  ASSERT_TRUE(s.Lance({chemin}, false)) << p.TexteErreurs();
   Window w = s.w;
   const XWindowAttributes& a = s.a;
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
@@ -102,7 +102,7 @@ TEST_F(PianoRollDisplay, DraggingOverTheKeysHoldsOnlyTheLastKeyDown) {
   testsupport::Programme& p = s.p;
   const std::string chemin = p.home.path + "/Roll.vor";
   EcritPartitionPianoRoll(chemin);
-  ASSERT_TRUE(s.Lance({chemin}, 0)) << p.TexteErreurs();
+  ASSERT_TRUE(s.Lance({chemin}, false)) << p.TexteErreurs();
   Window w = s.w;
   const XWindowAttributes& a = s.a;
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };

@@ -59,6 +59,8 @@
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/events/IxelSingleInstance.h"
+#include "toolkit/platform/IxelPlatformFiles.h"
 
 namespace {
 
@@ -77,8 +79,7 @@ using testsupport::Programme;
 using testsupport::SansRapportSanitizer;
 
 // The window manager's close: WM_DELETE_WINDOW sent to the window as a window manager does.
-void EnvoieFermetureGestionnaire(Window w) {
-  Display* d = testsupport::OutsideDisplay();
+void EnvoieFermetureGestionnaire(Window w, Display* d = testsupport::OutsideDisplay()) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = w;
@@ -90,34 +91,35 @@ void EnvoieFermetureGestionnaire(Window w) {
   XFlush(d);
 }
 
-// The single-instance queue of the program for this user.
-bool FileInstanceExiste() {
-  std::string nom = "/Tessaro-" + std::to_string(getuid());
-  mqd_t q = mq_open(nom.c_str(), O_RDONLY | O_NONBLOCK);
+bool Contient(const std::string& texte, const std::string& part) { return texte.find(part) != std::string::npos; }
+
+// Waits until the window's drawing has settled (two captures 300 ms apart the same).
+void AttendCalme(Window w) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a)) return;
+  testsupport::AttendStable([&] { return Capture(w, 0, 0, a.width, a.height); }, 300);
+}
+
+// The single-instance queue of the run: its user, display, home and settings.
+bool FileInstanceExiste(const Programme& p) {
+  struct Valeur {
+    const char* nom;
+    std::string valeur;
+  } valeurs[] = {{"DISPLAY", p.display}, {"HOME", p.Maison()}, {"XDG_CONFIG_HOME", p.Config()}};
+  std::vector<std::pair<std::string, std::string>> avant;
+  for (const Valeur& v : valeurs) {
+    avant.emplace_back(v.nom, getenv(v.nom) ? getenv(v.nom) : "");
+    setenv(v.nom, v.valeur.c_str(), 1);
+  }
+  char session[3 * kIxelPathBufferSize];
+  InstanceSession(session, sizeof session);
+  for (const auto& [nom, valeur] : avant) setenv(nom.c_str(), valeur.c_str(), 1);
+  char nom[256];
+  if (!InstanceQueueName("Tessaro", getuid(), session, nom, sizeof nom)) return false;
+  mqd_t q = mq_open(nom, O_RDONLY | O_NONBLOCK);
   if (q == static_cast<mqd_t>(-1)) return false;
   mq_close(q);
   return true;
-}
-
-// Another copy of the program runs (another build's tests, say): the queue's name is the same
-// for every copy of this user, so its state then tells nothing about ours.
-bool AutreProgrammeLance(pid_t notre) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::string nom = entry.path().filename().string();
-    if (nom.empty() || nom.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (std::stoi(nom) == notre) continue;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink(entry.path() / "exe", ec);
-    if (!ec && exe.filename() == "tessaro") return true;
-  }
-  return false;
-}
-
-// The queue is gone, unless another copy ran while we looked (it may have made it again).
-bool QueueDisparue() {
-  if (AutreProgrammeLance(-1)) return true;
-  bool existe = FileInstanceExiste();
-  return !existe || AutreProgrammeLance(-1);
 }
 
 // Points of the File menu in the display window: its title, Open..., Recent files and the
@@ -261,9 +263,7 @@ TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   std::string out = p.TexteSortie();
   EXPECT_NE(out.find("*** Ostinel Starting time : "), std::string::npos) << out;
   EXPECT_NE(out.find("*** Ostinel Init time : "), std::string::npos) << out;
-  if (!AutreProgrammeLance(p.pid)) {
-    EXPECT_TRUE(FileInstanceExiste());
-  }
+  EXPECT_TRUE(FileInstanceExiste(p));
   VerifieTitresBarre(w);
   // The menu bar with the titles of 'MBAR' 129, from the left edge.
   EXPECT_TRUE(testsupport::MatchesGolden("program_menu_bar", Capture(w, 0, 0, 720, 20), 40, 200));
@@ -275,7 +275,7 @@ TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   EXPECT_LT(MsDepuis(quitte), 2000);
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/AUTOLOAD.CFG"));
-  EXPECT_TRUE(QueueDisparue());
+  EXPECT_FALSE(FileInstanceExiste(p));
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
 
@@ -287,7 +287,7 @@ TEST_F(ProgrammeDisplay, ShowsTheNewDocumentInItsWindow) {
   Window w = p.Fenetre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) Pause(10);
-  Pause(500);
+  AttendCalme(w);
   // The window is fitted to its content: the full width of the screen below the menu bar.
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
@@ -312,7 +312,7 @@ TEST_F(ProgrammeDisplay, TheWindowManagersCloseEndsItTheSameWay) {
   ASSERT_TRUE(p.Attend(2000)) << "still running 2 s after WM_DELETE_WINDOW";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/AUTOLOAD.CFG"));
-  EXPECT_TRUE(QueueDisparue());
+  EXPECT_FALSE(FileInstanceExiste(p));
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
 
@@ -340,27 +340,109 @@ TEST_F(ProgrammeDisplay, WithoutADisplayItSaysSoAndMakesNoUserFile) {
   }
 }
 
+// A second start with the run's display, home and settings hands it a path and ends at once;
+// the run opens it. The path.
+std::string SecondDepartRemetUnChemin(Programme& premier) {
+  Programme second;
+  second.display = premier.display;
+  second.racine = premier.Maison();
+  std::string chemin = premier.home.path + "/Etude.vor";
+  testsupport::WriteFileText(chemin, "");
+  second.Lance({chemin});
+  EXPECT_TRUE(second.Attend(10000)) << "the second start still runs";
+  EXPECT_EQ(second.status, 0) << second.TexteErreurs();
+  EXPECT_EQ(second.TexteSortie().find("Starting time"), std::string::npos);
+  EXPECT_TRUE(AttendQue([&] { return Contient(premier.TexteSortie(), "[" + chemin + "]"); })) << premier.TexteSortie();
+  return chemin;
+}
+
 TEST_F(ProgrammeDisplay, ASecondStartHandsItsPathToTheFirstAndEnds) {
   Programme premier;
   Window w = premier.Demarre();
   ASSERT_NE(w, 0u) << premier.TexteErreurs();
 
-  // Every copy of this user shares the queue: another one running may take the path.
-  if (AutreProgrammeLance(premier.pid)) GTEST_SKIP() << "another copy of the program runs";
-  Programme second;
-  second.Prepare();
-  std::string chemin = second.home.path + "/Etude.vor";
-  testsupport::WriteFileText(chemin, "");
-  second.Lance({chemin});
-  ASSERT_TRUE(second.Attend(5000));
-  EXPECT_EQ(second.status, 0) << second.TexteErreurs();
-  EXPECT_EQ(second.TexteSortie().find("Starting time"), std::string::npos);
-  for (auto t = Clock::now(); MsDepuis(t) < 3000 && premier.TexteSortie().find(chemin) == std::string::npos;) Pause(10);
-  EXPECT_NE(premier.TexteSortie().find("[" + chemin + "]"), std::string::npos) << premier.TexteSortie();
+  SecondDepartRemetUnChemin(premier);
 
   EnvoieFermetureGestionnaire(w);
   ASSERT_TRUE(premier.Attend(2000));
   EXPECT_EQ(premier.status, 0);
+}
+
+// An X server of the test's own, stopped at the end; its name (":N"), empty when none started.
+struct AutreServeurX {
+  pid_t pid = -1;
+  std::string nom;
+  AutreServeurX() {
+    int tube[2];
+    if (pipe(tube) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(tube[0]);
+      std::string fd = std::to_string(tube[1]);
+      int nul = open("/dev/null", O_WRONLY);
+      if (nul >= 0) dup2(nul, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(tube[1]);
+    char c;
+    std::string numero;
+    while (pid > 0 && read(tube[0], &c, 1) == 1 && c != '\n') numero += c;
+    close(tube[0]);
+    if (!numero.empty()) nom = ":" + numero;
+  }
+  ~AutreServeurX() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// The windows of the program's title on a display, once there are `n` (10 s at most).
+std::vector<Window> AttendFenetres(Display* d, size_t n) {
+  std::vector<Window> w;
+  AttendQue([&] { return (w = testsupport::FenetresDeTitre(d, kTitre)).size() >= n; }, 10000);
+  return w;
+}
+
+// One copy runs per display and settings: a start on another display, or with another
+// home, runs a program of its own instead of handing its paths over.
+TEST_F(ProgrammeDisplay, CopiesOnTwoDisplaysOrWithTwoHomesEachRunTheirOwn) {
+  AutreServeurX serveur;
+  if (serveur.nom.empty()) GTEST_SKIP() << "no second X server could be started";
+  Display* autre = XOpenDisplay(serveur.nom.c_str());
+  ASSERT_NE(autre, nullptr);
+  Programme ici, ailleurs, autreMaison;
+  ailleurs.display = serveur.nom;
+  const struct {
+    Programme* p;
+    Display* d;
+    size_t fenetres;  // on that display once it runs
+  } departs[] = {{&ici, testsupport::OutsideDisplay(), 1}, {&ailleurs, autre, 1},
+                 {&autreMaison, testsupport::OutsideDisplay(), 2}};
+  for (const auto& depart : departs) {
+    depart.p->Prepare();
+    depart.p->Lance();
+    ASSERT_EQ(AttendFenetres(depart.d, depart.fenetres).size(), depart.fenetres) << depart.p->TexteErreurs();
+  }
+  for (Programme* p : {&ici, &ailleurs, &autreMaison}) {
+    p->AttendFinDemarrage();
+    EXPECT_TRUE(FileInstanceExiste(*p)) << p->display << " " << p->Maison();
+    EXPECT_FALSE(p->Attend(0)) << p->TexteErreurs();
+  }
+  // Each copy takes what a later start of its own display and settings hands over.
+  EXPECT_FALSE(Contient(ici.TexteSortie(), SecondDepartRemetUnChemin(autreMaison)));
+
+  for (Display* d : {testsupport::OutsideDisplay(), autre})
+    for (Window w : testsupport::FenetresDeTitre(d, kTitre)) EnvoieFermetureGestionnaire(w, d);
+  for (Programme* p : {&ici, &ailleurs, &autreMaison}) {
+    ASSERT_TRUE(p->Attend(5000)) << "still running after WM_DELETE_WINDOW: " << p->display << " " << p->Maison()
+                                 << "\n" << p->TexteSortie() << p->TexteErreurs();
+    EXPECT_EQ(p->status, 0) << p->TexteErreurs();
+  }
+  XCloseDisplay(autre);
 }
 
 // A copy of the build's install folder without the entries whose names begin with one of
@@ -528,7 +610,7 @@ TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
   std::printf("start-up: first drawn window %.0f ms after exec; program's own lines:\n%s", dessine, out.c_str());
 
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  Pause(500);
+  AttendCalme(w);
   // The quieter of two 5 s windows: a busy machine's passing stir does not count.
   double reveils = 1e9, cpu = 1e9;
   for (int fenetre = 0; fenetre < 2; ++fenetre) {
@@ -681,7 +763,7 @@ testsupport::Image CapturePortees(Window w) { return Capture(w, 0, 44, 1000, 240
 
 void Deplace(Window w, Point p) {
   testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
-  Pause(500);
+  AttendCalme(w);
 }
 
 // Waits (3 s at most) for a document window to be drawn or gone.
@@ -697,7 +779,7 @@ Window LanceSurFichier(Programme& p, const std::string& chemin, int16_t* largeur
   if (w == 0) return 0;
   p.AttendFinDemarrage();
   if (!AttendDocument(w, true)) return 0;
-  Pause(500);
+  AttendCalme(w);
   XWindowAttributes a{};
   if (!XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a)) return 0;
   *largeur = static_cast<int16_t>(a.width);
@@ -733,7 +815,7 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   // The start has finished: only the marker of an unclean end stays while it runs.
   EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/TessCrsh.txt"));
   EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessoStartupErr.txt"));
-  Pause(500);
+  AttendCalme(w);
   const testsupport::Image ouvert = CaptureDocument(w), portees = CapturePortees(w);
   const testsupport::Image titre = CaptureTitre(w);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_opened_score", ouvert, 8, 400));
@@ -826,7 +908,7 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
     ouvert = AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; }, 2000);
   }
   ASSERT_TRUE(ouvert) << "File > Open... opened no window";
-  Pause(500);
+  AttendCalme(w);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_opened_score", CaptureDocument(w), 8, 400));
 
   ASSERT_TRUE(Touche(w, "ctrl+w"));
@@ -857,7 +939,7 @@ TEST_F(ProgrammeDisplay, QuitWithAModifiedScoreAsksAndCancelKeepsItRunning) {
   Window w = p.Fenetre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   p.AttendFinDemarrage();
-  Pause(500);
+  AttendCalme(w);
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   ASSERT_TRUE(Touche(w, "ctrl+x"));
   ASSERT_TRUE(Touche(w, "ctrl+q"));
@@ -897,7 +979,6 @@ std::vector<std::string> EntreesListe(const std::string& folder) {
   return entrees;
 }
 
-bool Contient(const std::string& texte, const std::string& part) { return texte.find(part) != std::string::npos; }
 
 }  // namespace
 
@@ -923,7 +1004,7 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   p.AttendFinDemarrage();
   shift.Relache();
   for (auto t = Clock::now(); MsDepuis(t) < 5000 && !Contient(p.TexteSortie(), "[" + modifie + "]");) Pause(20);
-  Pause(500);
+  AttendCalme(w);
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   ASSERT_TRUE(Touche(w, "ctrl+x"));
   auto crash = Clock::now();
@@ -977,17 +1058,17 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   // The second run crashed before its start was over: the start first asks whether to reset
   // the settings (Return keeps them).
   ASSERT_TRUE(Touche(w, "Return"));
-  Pause(500);
+  AttendCalme(w);
   EXPECT_FALSE(Contient(r.TexteSortie(), "Init time"));  // the report question waits
   ASSERT_TRUE(Touche(w, "Escape"));
-  Pause(500);
+  AttendCalme(w);
   EXPECT_FALSE(Contient(r.TexteSortie(), "Init time"));  // the second question waits
   ASSERT_TRUE(Touche(w, "Return"));
   r.AttendFinDemarrage();
   ASSERT_TRUE(Contient(r.TexteSortie(), "Init time")) << r.TexteSortie() << r.TexteErreurs();
   EXPECT_TRUE(DossiersSecours(r).empty());
   // The modified score is in front under its own name: a save writes its changes there.
-  Pause(500);
+  AttendCalme(w);
   ASSERT_TRUE(Touche(w, "ctrl+s"));
   for (auto t = Clock::now(); MsDepuis(t) < 3000 && NotesDuFichier(modifie) != 0;) Pause(50);
   EXPECT_EQ(NotesDuFichier(modifie), 0);
@@ -1032,7 +1113,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   Window w = p.Fenetre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   p.AttendFinDemarrage();
-  Pause(500);
+  AttendCalme(w);
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   PointMenu accroche{1005, 3};
@@ -1045,7 +1126,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
 
   const testsupport::Image titre = CaptureTitre(w);
   ASSERT_TRUE(Touche(w, "ctrl+n"));
-  Pause(500);
+  AttendCalme(w);
   for (const char* k : {"Down", "c", "d", "e", "r", "f", "g"}) ASSERT_TRUE(Touche(w, k));
   for (const char* k : {"ctrl+z", "ctrl+z", "ctrl+y"}) ASSERT_TRUE(Touche(w, k));
   Pause(300);
@@ -1096,7 +1177,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   w = q.Fenetre();
   ASSERT_NE(w, 0u) << q.TexteErreurs();
   q.AttendFinDemarrage();
-  Pause(500);
+  AttendCalme(w);
   for (const char* k : {"Down", "End", "g", "ctrl+s"}) ASSERT_TRUE(Touche(w, k));
   EXPECT_TRUE(AttendQue([&] { return NotesPortee(chemin, 1).size() == attendues.size() + 1; }, 3000));
   for (const char* k : {"ctrl+z", "ctrl+s"}) ASSERT_TRUE(Touche(w, k));
@@ -1143,7 +1224,7 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   const testsupport::Image avantZoom = CaptureDocument(w);
   ChoisitSousMenu(w, menu, menu.zoom, menu.zoom200);
   EXPECT_TRUE(AttendQue([&] { return CaptureDocument(w).pixels != avantZoom.pixels; })) << "200 % changed nothing";
-  Pause(500);
+  AttendCalme(w);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_zoom_200", CaptureDocument(w), 8, 400));
 
   const testsupport::Image avant = dialogue();
@@ -1269,7 +1350,7 @@ TEST_F(ProgrammeDisplay, SplitPanesShowTheSameEditAndTheArrowScrollsWhilePlaying
   testsupport::Xdotool({"mouseup", "1"});
   // The right half now starts a pane of its own: its staves begin again with their clefs.
   EXPECT_TRUE(AttendQue([&] { return Differences(droite(), avantDroite) > 200; })) << "the window was not split";
-  Pause(500);
+  AttendCalme(w);
 
   // The notes cleared, then one typed at the start.
   for (const char* k : {"ctrl+a", "Delete", "Down"}) ASSERT_TRUE(Touche(w, k));
@@ -1321,14 +1402,14 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   PointMenu recherche{1011, 2};
   const Window w = DemarreAvecMenu(p, &recherche);
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(500);
+  AttendCalme(w);
   const testsupport::Image avant = Capture(w, 60, 60, 500, 460);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Clique(w, recherche.titre);
   Clique(w, recherche.point);
   ASSERT_TRUE(AttendQue([&] { return Capture(w, 60, 60, 500, 460).pixels != avant.pixels; }))
       << p.TexteErreurs();
-  Pause(500);
+  AttendCalme(w);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   testsupport::Xdotool({"type", "--window", std::to_string(w), "--delay", "80", "tempo"});
   // The search starts half a second after the last key and takes a few idle turns: the
@@ -1370,7 +1451,7 @@ TEST_F(ProgrammeDisplay, TheHelpMenuOpensTheForumPage) {
   PointMenu forum{1011, 11};
   const Window w = DemarreAvecMenu(p, &forum);
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(500);
+  AttendCalme(w);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Clique(w, forum.titre);
   Clique(w, forum.point);
@@ -1461,7 +1542,7 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
   Programme p;
   Window w = p.Demarre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
-  Pause(500);
+  AttendCalme(w);
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
   const PointsAPropos menu = PointsMenuAPropos(static_cast<int16_t>(a.width));
@@ -1479,7 +1560,7 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
     boite = BoiteApparue(avant, Capture(w, 0, kHaut, a.width, hauteur));
     return boite.right - boite.left >= 400 && boite.bottom - boite.top >= 300;
   })) << "no about box\n" << p.TexteSortie() << p.TexteErreurs();
-  Pause(500);
+  AttendCalme(w);
   boite = BoiteApparue(avant, Capture(w, 0, kHaut, a.width, hauteur));
   // The title bar, the name, the version, the sound base and the motto: above the times.
   EXPECT_TRUE(testsupport::MatchesGolden("programme_about_box",

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "dialogs/selector/SelectorDrag.h"
 #include "dialogs/selector/SelectorMouse.h"
+#include "support/SourisMinutee.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/SelectorDialog.h"
@@ -102,8 +104,8 @@ class SelectorDrag : public ::testing::Test {
     GetDialogItemAsControl(dialog, kSelectorItemListScroll, &c);
     return c;
   }
-  // Presses at from, moves along path (pausing each time), releases; the drag runs on the
-  // main thread from the press on.
+  // Presses at from, moves along path (holding each point its time, and until the drag loop
+  // has read the mouse there), releases; the drag runs on the main thread from the press on.
   bool Drive(Point from, std::vector<std::pair<Point, int>> path, Point* drop, SelectorDragTracker tracker,
              void* data) {
     return DriveWith(from, std::move(path), [&](const Rect& rect) {
@@ -112,15 +114,20 @@ class SelectorDrag : public ::testing::Test {
   }
   template <typename Run>
   bool DriveWith(Point from, std::vector<std::pair<Point, int>> path, Run run) {
+    std::atomic<bool> fini{false};
     std::thread user([&] {
-      Xdotool(MoveTo(from));
-      Pause(150);
-      Xdotool({"mousedown", "1"});
+      std::vector<std::string> press = MoveTo(from);
+      press.insert(press.end(), {"mousedown", "1"});
+      Xdotool(press);
+      uint32_t lu = CountMouseButtonQueries();
       for (auto& [p, ms] : path) {
-        Pause(120);
+        testsupport::AttendLecture(lu, &fini);
         Xdotool(MoveTo(p));
+        testsupport::AttendLecture(CountMouseButtonQueries(), &fini);
         Pause(ms);
+        lu = CountMouseButtonQueries();
       }
+      testsupport::AttendLecture(lu, &fini);
       Xdotool({"mouseup", "1"});
     });
     bool pressed = false;
@@ -134,6 +141,7 @@ class SelectorDrag : public ::testing::Test {
                 static_cast<int16_t>(from.h + 40)};
       dragged = run(rect);
     }
+    fini = true;
     user.join();
     return pressed && dragged;
   }

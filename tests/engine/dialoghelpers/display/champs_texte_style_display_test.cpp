@@ -7,6 +7,7 @@
 
 #include "../DialogFixture.h"
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
+#include "support/Attente.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/FilesAndPrograms.h"
@@ -41,13 +42,17 @@ TEST(ChampsTexteStyleDisplay, TypedNumbersComeBackFromTheFields) {
   FlushEvents(everyEvent, 0);
   const std::string id = std::to_string(X11DisplayWindow());
   ASSERT_TRUE(Xdotool({"windowfocus", "--sync", id}));
+  testsupport::gToursModaux = 0;
+  // Once the modal loop runs; Escape after some turns that took the typed keys.
   std::thread frappe([id] {
-    Xdotool({"sleep", "1", "type", "--delay", "60", "3,5"});
+    testsupport::AttendQue([] { return testsupport::gToursModaux > 0; });
+    Xdotool({"type", "--delay", "60", "3,5"});
     Xdotool({"key", "--delay", "60", "Tab"});
     Xdotool({"type", "--delay", "60", "12"});
-    Xdotool({"sleep", "0.5", "key", "Escape"});
+    const int tours = testsupport::gToursModaux;
+    testsupport::AttendQue([&] { return testsupport::gToursModaux > tours + 3; });
+    Xdotool({"key", "Escape"});
   });
-  testsupport::gToursModaux = 0;
   SetModalEventSource(testsupport::EchapSiRien, nullptr);
   int16_t item = -1;
   ModalDialog(testsupport::FiltreTextesStyle, &item);

@@ -16,6 +16,7 @@
 #include "engine/dialoghelpers/DialogFixture.h"
 #include "engine/drawing/Potards.h"
 #include "engine/drawing/Rotatifs.h"
+#include "support/Attente.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/FilesAndPrograms.h"
@@ -44,11 +45,6 @@ namespace {
 
 using testsupport::Xdotool;
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::vector<std::string> MoveTo(Point p) {
-  return {"mousemove", "--window", std::to_string(X11DisplayWindow()), std::to_string(p.h), std::to_string(p.v)};
-}
 
 // The slider's thumb, and its drag rectangle.
 Rect PouceEtCourse(ControlHandle s, Rect* drag) {
@@ -117,6 +113,10 @@ class CustomControls : public ::testing::Test {
   static Point Global(Point local) {
     return Point{static_cast<int16_t>(local.v + kContent.top), static_cast<int16_t>(local.h + kContent.left)};
   }
+  static Rect WindowRect(const Rect& local) {
+    return Rect{static_cast<int16_t>(local.top + kContent.top), static_cast<int16_t>(local.left + kContent.left),
+                static_cast<int16_t>(local.bottom + kContent.top), static_cast<int16_t>(local.right + kContent.left)};
+  }
   // Waits for a press, then tracks the control under it; the control hit, or null.
   ControlHandle TrackNextPress() {
     for (int i = 0; i < 1000; ++i) {
@@ -160,32 +160,24 @@ TEST_F(CustomControls, DraggingTheSliderAndTurningTheKnob) {
   const Point knobUpRight = Global(Point{static_cast<int16_t>(knobArea.top + 4), static_cast<int16_t>(knobArea.right - 4)});
   const Point knobUpLeft = Global(Point{static_cast<int16_t>(knobArea.top + 4), static_cast<int16_t>(knobArea.left + 4)});
 
-  auto drive = [&](std::vector<Point> path) {
-    std::thread user([&] {
-      Xdotool(MoveTo(path.front()));
-      Pause(100);
-      Xdotool({"mousedown", "1"});
-      for (size_t i = 1; i < path.size(); ++i) {
-        Pause(150);
-        Xdotool(MoveTo(path[i]));
-      }
-      Pause(150);
-      Xdotool({"mouseup", "1"});
-    });
+  // Each move waits until the control was drawn again.
+  auto drive = [&](ControlHandle c, std::vector<Point> path) {
+    const Rect watched = WindowRect(c == slider ? Rect{(*slider)->bounds} : knobArea);
+    std::thread user([&] { testsupport::DragAlong(path, watched); });
     ControlHandle hit = TrackNextPress();
     user.join();
     return hit;
   };
-  EXPECT_EQ(drive({grab, far}), slider);
+  EXPECT_EQ(drive(slider, {grab, far}), slider);
   EXPECT_EQ(GetControlValue(slider), 10);
   const Rect moved = PouceEtCourse(slider, &drag);
   EXPECT_GT(moved.left, thumb.left);
-  EXPECT_EQ(drive({Global(Point{v, static_cast<int16_t>((moved.left + moved.right) / 2)}), back}), slider);
+  EXPECT_EQ(drive(slider, {Global(Point{v, static_cast<int16_t>((moved.left + moved.right) / 2)}), back}), slider);
   EXPECT_EQ(GetControlValue(slider), 0);
-  EXPECT_EQ(drive({knobLeft, knobUp}), knob);
+  EXPECT_EQ(drive(knob, {knobLeft, knobUp}), knob);
   EXPECT_NEAR(GetControlValue(knob), 49, 2);
   // Back over the top, through each quadrant; a jump across the bottom would keep the end.
-  EXPECT_EQ(drive({knobRight, knobUpRight, knobUp, knobUpLeft, knobLeft}), knob);
+  EXPECT_EQ(drive(knob, {knobRight, knobUpRight, knobUp, knobUpLeft, knobLeft}), knob);
   EXPECT_NEAR(GetControlValue(knob), 16, 3);
 }
 
@@ -235,24 +227,23 @@ TEST_F(CustomControls, ADialogGivesBackItsSliderKnobAndFieldValues) {
   FlushEvents(everyEvent, 0);
   const std::string id = std::to_string(X11DisplayWindow());
   ASSERT_TRUE(Xdotool({"windowfocus", "--sync", id}));
-  std::thread user([&] {
-    auto dragAlong = [](Point from, Point to) {
-      Xdotool(MoveTo(from));
-      Pause(150);
-      Xdotool({"mousedown", "1"});
-      Pause(150);
-      Xdotool(MoveTo(to));
-      Pause(150);
-      Xdotool({"mouseup", "1"});
-      Pause(200);
-    };
-    Pause(1000);
-    dragAlong(grab, far);
-    dragAlong(knobLeft, knobUp);
-    Xdotool({"type", "--delay", "60", "12"});
-    Xdotool({"sleep", "0.5", "key", "Escape"});
-  });
+  auto enFenetre = [&](const Rect& local) {
+    Point tl = global(local.top, local.left), br = global(local.bottom, local.right);
+    return Rect{tl.v, tl.h, br.v, br.h};
+  };
+  const Rect zonePotard = enFenetre((*s)->bounds), zoneRotatif = enFenetre(knobArea);
   testsupport::gToursModaux = 0;
+  std::thread user([&] {
+    // Once the modal loop runs; each drag follows the control's drawing, and Escape comes
+    // after some turns that took the typed digits.
+    testsupport::AttendQue([] { return testsupport::gToursModaux > 0; });
+    testsupport::DragAlong({grab, far}, zonePotard);
+    testsupport::DragAlong({knobLeft, knobUp}, zoneRotatif);
+    Xdotool({"type", "--delay", "60", "12"});
+    const int tours = testsupport::gToursModaux;
+    testsupport::AttendQue([&] { return testsupport::gToursModaux > tours + 3; });
+    Xdotool({"key", "Escape"});
+  });
   SetModalEventSource(testsupport::EchapSiRien, nullptr);
   // Each control hit ends one turn of the modal loop, as in the application's dialogs.
   int16_t item = -1;

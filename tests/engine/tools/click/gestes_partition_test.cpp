@@ -2,6 +2,7 @@
 // range gesture, the selection popup's disabled items and commands, playing the selection,
 // the hold decision before a symbol drag and the remembered selection of the object tools.
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <string>
 #include <utility>
@@ -418,6 +419,7 @@ TEST_F(Gestes, ANoteClickInsertsPlainlyOrWithItsChordOnASecondButtonClick) {
     EXPECT_EQ(annulations, c.annulations) << c.nom;
     EXPECT_EQ(ReglagesGeneraux().AllowChords, 1) << c.nom;  // the option is given back
   }
+  InstalleHooksMoteur();
   InstallShellHooks();
 }
 
@@ -457,6 +459,7 @@ TEST_F(Gestes, DeletingAStaffAsksOnlyForOneThatHoldsSomething) {
   clic.staff = Portee0();
   SupprimePorteeClic(clic);
   EXPECT_EQ((*score)->staffCount, n - 2);
+  InstalleHooksMoteur();
   InstallShellHooks();
 }
 
@@ -483,6 +486,7 @@ TEST_F(Gestes, DeletingAStaffSettingRunsTheToolOnTheStaffOrOnEveryStaffAsOneUndo
     SupprimeReglagePorteeClic(Clic(kind, 1), outil);
     EXPECT_EQ(vus, (std::vector<std::string>{undo, "every staff x " + x})) << kind;
   }
+  InstalleHooksMoteur();
   InstallShellHooks();
 }
 

@@ -78,11 +78,9 @@ void SendFocus(int type) {
   e.xfocus.mode = NotifyNormal;
   e.xfocus.detail = NotifyAncestor;
   XSendEvent(X11Display(), X11DisplayWindow(), False, FocusChangeMask, &e);
-  XFlush(X11Display());
-  for (int i = 0; i < 5; i++) {
-    X11PumpEvents();
-    MicroSleep(5);
-  }
+  // Once the server has answered, the event it sent back is in the queue: the pump reads it.
+  XSync(X11Display(), False);
+  X11PumpEvents();
 }
 
 // Runs xclip with the arguments while the pump answers; its output and exit status.
@@ -142,6 +140,10 @@ TEST_F(Clipboard, TextGoesOutOnFocusOutAndComesBackOnFocusIn) {
   ASSERT_NE(XGetSelectionOwner(X11Display(), clipboard), X11DisplayWindow());
   SendFocus(FocusIn);
   Handle h = IxelNewHandle(0, FourCC("test"));
+  for (int i = 0; i < 2000 && GetScrap(h, FourCC("TEXT"), nullptr) != 6; i++) {
+    X11PumpEvents();
+    MicroSleep(5);
+  }
   ASSERT_EQ(GetScrap(h, FourCC("TEXT"), nullptr), 6);
   EXPECT_EQ(std::string(*h, 6), "Adagio");
   IxelDisposeHandle(h);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Attente.h"
 #include "support/Display.h"
 #include "support/DisplayWindow.h"
 #include "support/FilesAndPrograms.h"
@@ -32,7 +33,6 @@ namespace {
 Display* Outside() { return testsupport::OutsideDisplay(); }
 using testsupport::Xdotool;
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Share of light pixels (all channels above 0xC0: the pane's light themed background) over a rectangle of the display window.
 double LightShare(const Rect& r) {
@@ -113,13 +113,14 @@ class MenuDisplay : public ::testing::Test {
   static std::vector<std::string> MoveTo(Point p) {
     return {"mousemove", "--window", std::to_string(X11DisplayWindow()), std::to_string(p.h), std::to_string(p.v)};
   }
-  // A click on the file title: the release on the bar leaves the menu open.
-  void PressAndReleaseOnTheTitle() const {
-    Xdotool(MoveTo(Title()));
-    Xdotool({"mousedown", "1"});
-    Pause(150);
-    Xdotool({"mouseup", "1"});
+  // Moves there, then presses and releases, in one xdotool run.
+  static bool ClickAt(Point p) {
+    std::vector<std::string> args = MoveTo(p);
+    args.insert(args.end(), {"mousedown", "1", "sleep", "0.15", "mouseup", "1"});
+    return Xdotool(args);
   }
+  // A click on the file title: the release on the bar leaves the menu open.
+  void PressAndReleaseOnTheTitle() const { ClickAt(Title()); }
   // Waits for the press on the bar, then tracks as the application does.
   static int32_t TrackFromBar() {
     for (int i = 0; i < 1000; ++i) {
@@ -141,13 +142,8 @@ TEST_F(MenuDisplay, ReleaseOnTheBarKeepsTheMenuOpenAndTheNextClickChooses) {
   double shownOpen = -1, afterChoice = -1;
   std::thread user([&] {
     PressAndReleaseOnTheTitle();
-    Pause(400);
-    shownOpen = LightShare(open);
-    Xdotool(MoveTo(save));
-    Pause(200);
-    Xdotool({"mousedown", "1"});
-    Pause(150);
-    Xdotool({"mouseup", "1"});
+    testsupport::AttendQue([&] { return (shownOpen = LightShare(open)) > 0.9; });
+    ClickAt(save);
   });
   const int32_t choice = TrackFromBar();
   user.join();
@@ -170,26 +166,26 @@ TEST_F(MenuDisplay, SubmenuOpensAfterTheDelayAndEscapeClosesOnlyIt) {
                      static_cast<int16_t>(pane.top + item->itemRect.top + sub->menuHeight),
                      static_cast<int16_t>(pane.left + item->itemRect.right + sub->menuWidth)};
   const Rect beside = RowStart(sub, subPane, 1), parent = RowStart(file, pane, 1);
-  double early = -1, late = -1, afterEscape = -1, parentAfterEscape = -1;
+  double late = -1, afterEscape = -1, parentAfterEscape = -1, openedAfterMs = -1;
   std::thread user([&] {
     PressAndReleaseOnTheTitle();
-    Pause(200);
+    testsupport::AttendQue([&] { return LightShare(parent) > 0.9; });
+    // The submenu opens 25 ticks after the pointer came to its item: never sooner than that
+    // after the move was sent, whatever the load.
+    const auto moved = std::chrono::steady_clock::now();
     Xdotool(MoveTo(more));
-    Pause(150);  // 9 ticks: still closed
-    early = LightShare(beside);
-    Pause(650);  // past the 25 ticks
-    late = LightShare(beside);
+    if (testsupport::AttendQue([&] { return (late = LightShare(beside)) > 0.9; }))
+      openedAfterMs = testsupport::MsDepuis(moved);
     Xdotool({"key", "Escape"});
-    Pause(300);
-    afterEscape = LightShare(beside);
+    testsupport::AttendQue([&] { return (afterEscape = LightShare(beside)) < 0.6; });
     parentAfterEscape = LightShare(parent);
     Xdotool({"key", "Escape"});
   });
   const int32_t choice = TrackFromBar();
   user.join();
   EXPECT_EQ(choice, 0);
-  EXPECT_LT(early, 0.6);
   EXPECT_GT(late, 0.9);
+  EXPECT_GE(openedAfterMs, 25 * 1000 / 60 - 20) << "the submenu opened before its delay";
   EXPECT_LT(afterEscape, 0.6);
   EXPECT_GT(parentAfterEscape, 0.9);  // the parent stayed open after the first Escape
   EXPECT_EQ(FirstMenuWindow(), nullptr);
@@ -200,10 +196,10 @@ TEST_F(MenuDisplay, AltWithTheTitleLetterOpensTheMenu) {
   const Rect open = RowStart(file, Pane(), 1);
   double shown = -1;
   std::thread user([&] {
-    Xdotool(MoveTo(Point{300, 300}));
-    Xdotool({"key", "alt+f"});
-    Pause(400);
-    shown = LightShare(open);
+    std::vector<std::string> args = MoveTo(Point{300, 300});
+    args.insert(args.end(), {"key", "alt+f"});
+    Xdotool(args);
+    testsupport::AttendQue([&] { return (shown = LightShare(open)) > 0.9; });
     Xdotool({"key", "Escape"});
   });
   const int32_t choice = TrackFromBar();

@@ -1,0 +1,29 @@
+// The engine's own hook members: the tables whose every member is an engine function,
+// installed at engine start, before the shell installs the members of the layers above.
+#pragma once
+
+// Installs them all; called at start-up beside ResetEngineGlobals, and by the engine's test
+// programs before their tests.
+void InstalleHooksMoteur();
+
+// The tables one at a time (tests that put one back after changing it).
+// The music-font services of the staff symbol drawing.
+void CableSymbolesPortee();
+// The spelling, clicks, bar lines and undo steps of the note staves.
+void CablePorteeNotes();
+// The links and drawing services the beams, stems and tuplet signs draw through.
+void CableLigatures();
+// The link ends, text blocks and audio tracks the staff drawing draws through.
+void CableDessinPortee();
+// The grid, editing, spelling and lyrics services of the drum and plainchant staves.
+void CableTypesPortee();
+// The piano-roll view's members and the links and deletions of plainchant editing.
+void CablePianoRoll();
+// The staff, text, link and background drawing that pages and the page view draw through.
+void CableDessinPage();
+// The play cursor's and the follow-up's services.
+void CableCurseurLecture();
+// The measure ruler's mouse, drawing and commands.
+void CableRegle();
+// The staff dialogs and conversions of the particular staves.
+void CablePorteesParticulieres();

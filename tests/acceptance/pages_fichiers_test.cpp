@@ -1,0 +1,151 @@
+// The score as pages and as files: the page view and the print preview show both piano staves
+// on every system; a saved score closed and opened again from File > Open and File > Recent
+// files comes back as it was left.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "acceptance/Seance.h"
+
+namespace acceptance {
+namespace {
+
+// Piano systems: the staves go in pairs, the two of a pair closer to each other than to the
+// next pair, their lines starting at the same x.
+void VerifieSystemesDePiano(const std::vector<PixelStaff>& staves, const char* vue) {
+  SCOPED_TRACE(vue);
+  ASSERT_GE(staves.size(), 2u);
+  ASSERT_EQ(staves.size() % 2, 0u) << "a staff without its partner";
+  for (size_t i = 0; i + 1 < staves.size(); i += 2) {
+    const double dedans = staves[i + 1].Top() - staves[i].Bottom();
+    EXPECT_NEAR(staves[i].left, staves[i + 1].left, 2) << "system " << i / 2;
+    EXPECT_NEAR(staves[i].space, staves[i + 1].space, 0.6) << "system " << i / 2;
+    if (i + 2 < staves.size()) {
+      EXPECT_LT(dedans, staves[i + 2].Top() - staves[i + 1].Bottom()) << "system " << i / 2;
+    }
+  }
+}
+
+// The new piano score in Score > Page view, then in the print preview enlarged by its zoom
+// key: every system shows both staves of the grand staff; Escape leaves the preview.
+TEST_F(Acceptance, ThePageViewAndThePrintPreviewShowBothStavesOnEverySystem) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  Image page;
+  ASSERT_TRUE(s.Menu(kMenuPartition, kItemModePage)) << "Score > Page view changed nothing";
+  page = s.AttendStable();
+  // On pages the lines are as long as the systems, a page's width at most.
+  VerifieSystemesDePiano(Portees(page, page.width / 10), "page view");
+  if (HasFailure()) s.Garde(page, "page-view");
+
+  Image apercu;
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+p"); }, &apercu)) << "Ctrl+P showed no preview";
+  // The page enlarged until its staff spaces can be read.
+  for (int i = 0; i < 3; ++i) s.Change([&] { s.Touche("ctrl+plus"); }, &apercu);
+  VerifieSystemesDePiano(Portees(apercu, apercu.width / 10), "print preview");
+  if (HasFailure()) s.Garde(apercu, "print-preview");
+  s.Touches({"Escape"});
+  s.QuitteSansSauver();
+}
+
+// Hovers a menu item that holds a submenu and clicks the submenu's first item, found right of
+// the item where the screen changed on its row.
+bool ClicPremierSousMenu(Seance& s, int16_t menu, int16_t item) {
+  Point titre{}, point{};
+  if (!testsupport::PointItemMenu(static_cast<int16_t>(s.a.width), menu, item, &titre, &point)) return false;
+  testsupport::Clique(s.w, titre);
+  const Image ouvert = s.AttendStable(2000);
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(point.h), std::to_string(point.v)});
+  if (!testsupport::AttendQue([&] { return s.Ecran().pixels != ouvert.pixels; }, 3000)) return false;
+  const Image sous = s.AttendStable(2000);
+  int droite = -1;
+  for (int x = sous.width - 1; x > point.h && droite < 0; --x)
+    if (sous.pixels[static_cast<size_t>(point.v) * sous.width + x] != ouvert.pixels[static_cast<size_t>(point.v) * ouvert.width + x])
+      droite = x;
+  if (droite < 0) return false;
+  // Along the row to the submenu, then down onto its item.
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(droite - 30), std::to_string(point.v)});
+  testsupport::Pause(200);
+  return s.Clic(Point{point.v, static_cast<int16_t>(droite - 30)});
+}
+
+// A score typed, its window moved, saved and closed comes back from File > Open (its name
+// typed into the browser) and from File > Recent files in the window and view it was left in:
+// the same staves at the same places with the same heads, and the same notes in the file.
+TEST_F(Acceptance, ASavedScoreReopensFromOpenAndRecentAsItWasLeft) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image vide = s.AttendStable();
+  s.Noires({"e", "g", "c"});
+  // The score's window dragged 30 pixels down by its title bar.
+  const std::vector<PixelStaff> avantDeplacement = Portees(s.AttendStable());
+  ASSERT_FALSE(avantDeplacement.empty());
+  const Point barre{32, 400};
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "400", "32"});
+  testsupport::Xdotool({"mousedown", "1"});
+  for (int i = 1; i <= 10; ++i) {
+    testsupport::Pause(30);
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(barre.h), std::to_string(barre.v + 3 * i)});
+  }
+  testsupport::Xdotool({"mouseup", "1"});
+  const std::string chemin = s.SauveSous("Reouvert");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  const Image laisse = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(laisse);
+  ASSERT_FALSE(staves.empty());
+  EXPECT_NEAR(staves.back().Bottom() - avantDeplacement.back().Bottom(), 30, 1) << "the drag did not move the window";
+  const std::vector<PixelHead> tetes = NouvellesTetes(vide, laisse, staves);
+  if (TetesDe(tetes, 0).size() != 3u) s.Garde(laisse, "reopen-left");
+  ASSERT_EQ(TetesDe(tetes, 0).size(), 3u);
+
+  auto compare = [&](const char* comment) {
+    SCOPED_TRACE(comment);
+    const Image ecran = s.AttendStable();
+    const bool avant = HasFailure();
+    const std::vector<PixelStaff> revues = Portees(ecran);
+    const std::vector<PixelHead> revuesTetes = NouvellesTetes(vide, ecran, revues);
+    EXPECT_EQ(revues.size(), staves.size());
+    for (size_t i = 0; i < staves.size() && i < revues.size(); ++i) {
+      EXPECT_NEAR(revues[i].Top(), staves[i].Top(), 1) << "staff " << i;
+      EXPECT_NEAR(revues[i].left, staves[i].left, 1) << "staff " << i;
+    }
+    EXPECT_EQ(revuesTetes.size(), tetes.size());
+    for (size_t i = 0; i < tetes.size() && i < revuesTetes.size(); ++i) {
+      EXPECT_NEAR(revuesTetes[i].cx, tetes[i].cx, 1) << "head " << i;
+      EXPECT_EQ(revuesTetes[i].step, tetes[i].step) << "head " << i;
+    }
+    if (!avant && HasFailure()) {
+      s.Garde(laisse, "left-before-closing");
+      s.Garde(ecran, std::string("reopened-") + comment);
+    }
+  };
+  auto ferme = [&] {
+    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+w"); })) << "Ctrl+W closed nothing";
+    EXPECT_TRUE(Portees(s.AttendStable()).empty()) << "a staff is left after closing";
+  };
+
+  ferme();
+  ASSERT_TRUE(s.Menu(kMenuFichier, kItemOuvrir)) << "File > Open showed nothing";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  const Image dialogue = s.AttendStable();
+  // The browser opens on the folder of the file: its name typed selects it.
+  testsupport::Xdotool({"type", "--delay", "60", "Reouvert"});
+  const Image tape = s.AttendStable();
+  if (!s.Change([&] { testsupport::Xdotool({"key", "Return"}); })) {
+    s.Garde(dialogue, "open-dialog");
+    s.Garde(tape, "open-dialog-typed");
+    FAIL() << "the typed name opened nothing";
+  }
+  compare("open");
+
+  ferme();
+  ASSERT_TRUE(ClicPremierSousMenu(s, kMenuFichier, kItemRecents)) << "File > Recent files opened nothing";
+  compare("recent");
+  s.Quitte();
+  EXPECT_EQ(testsupport::NotesPortee(chemin, 0),
+            (std::vector<NoteLue>{{0, 64, kNoire}, {kNoire, 67, kNoire}, {2 * kNoire, 60, kNoire}}));
+}
+
+}  // namespace
+}  // namespace acceptance

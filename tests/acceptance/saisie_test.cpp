@@ -1,0 +1,195 @@
+// Notes as a musician enters them with the shipped shortcuts: a melody typed into the upper
+// staff of the new piano score, a bass line clicked into the lower one, a selection deleted,
+// undone and redone, and typing after the preferences were visited and closed with OK.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "acceptance/Seance.h"
+
+namespace acceptance {
+namespace {
+
+struct TeteAttendue {
+  int pas, lignes;
+};
+
+// The new heads of one staff against the steps (and ledger lines) their pitches and clef give.
+void VerifieTetes(const std::vector<PixelHead>& tetes, const std::vector<TeteAttendue>& attendues, const char* portee) {
+  SCOPED_TRACE(portee);
+  ASSERT_EQ(tetes.size(), attendues.size()) << "heads on the screen";
+  for (size_t i = 0; i < tetes.size(); ++i) {
+    EXPECT_EQ(tetes[i].step, attendues[i].pas) << "head " << i;
+    EXPECT_EQ(tetes[i].ledgers, attendues[i].lignes) << "ledger lines of head " << i;
+  }
+}
+
+std::vector<int> Hauteurs(const std::vector<NoteLue>& notes) {
+  std::vector<int> h;
+  for (const NoteLue& n : notes) h.push_back(n.pitch);
+  return h;
+}
+
+// A melody of eight notes typed into the upper staff: quarters, eighths and sixteenths chosen
+// by their digits, a rest, a sharp and a dotted note; then four quarters clicked onto the
+// lines of the lower staff. The saved file holds exactly them, and the screen shows each head
+// on the step its pitch and clef give, with the ledger line of middle C and stems of about
+// three and a half spaces up beside the quarters of the upper staff.
+TEST_F(Acceptance, AMelodyTypedAndABassLineClickedAreSavedAndShownOnTheirSteps) {
+  GTEST_SKIP() << "waits for: the sharp key choosing a sharp that raises the typed note and the clicked "
+                  "ones (it chooses a flat, and the typed F stays F), and the second measure's sixteenths "
+                  "and dotted quarter drawn apart instead of over each other";
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image vide = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(vide);
+  if (staves.size() != 2) s.Garde(vide, "melody-start");
+  ASSERT_EQ(staves.size(), 2u) << "the piano score's staves are not both in view";
+
+  s.Choisit("3");
+  s.Touches({"c", "d"});
+  s.Choisit("4");
+  s.Touches({"e"});
+  s.Choisit("bracketright");
+  s.Touches({"f", "g", "r"});
+  s.Choisit("5");
+  s.Touches({"a", "b"});
+  s.Choisit("3");
+  s.Choisit("period");
+  s.Touches({"c"});
+  // The dot back off (the dot key goes round none, one, two), for the clicked quarters.
+  s.Choisit("period");
+  s.Choisit("period");
+  const Image melodie = s.AttendStable();
+
+  // The bass: G2, B2, D3 and F3 on the lower staff's lines, left to right.
+  const PixelStaff& basse = staves[1];
+  const int x0 = basse.left + static_cast<int>(10 * basse.space);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(s.Clic(PointSurPas(basse, 2 * i, x0 + static_cast<int>(i * 6 * basse.space)))) << "click " << i;
+  const Image ecran = s.AttendStable();
+
+  const std::vector<PixelHead> tetes = NouvellesTetes(vide, ecran, Portees(ecran));
+  const std::string chemin = s.SauveSous("Melodie");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+
+  const std::vector<NoteLue> haut = testsupport::NotesPortee(chemin, 0);
+  const std::vector<NoteLue> attendues = {
+      {0, 60, kNoire},
+      {kNoire, 62, kNoire},
+      {2 * kNoire, 64, kCroche},
+      {2 * kNoire + kCroche, 66, kCroche},
+      {3 * kNoire, 67, kCroche},
+      {3 * kNoire + kCroche, -1, kCroche},
+      {4 * kNoire, 69, kDoubleCroche},
+      {4 * kNoire + kDoubleCroche, 71, kDoubleCroche},
+      {4 * kNoire + 2 * kDoubleCroche, 60, kNoire * 3 / 2},
+  };
+  EXPECT_EQ(haut, attendues);
+  const std::vector<NoteLue> bas = testsupport::NotesPortee(chemin, 1);
+  EXPECT_EQ(Hauteurs(bas), (std::vector<int>{43, 47, 50, 53}));
+  for (const NoteLue& n : bas) EXPECT_EQ(n.duration, kNoire) << "bass note " << n.pitch;
+
+  const int c4 = PasSolUt('c', 4, false);
+  const std::vector<PixelHead> dessus = TetesDe(tetes, 0);
+  VerifieTetes(dessus,
+               {{c4, 1}, {c4 + 1, 0}, {c4 + 2, 0}, {c4 + 3, 0}, {c4 + 4, 0}, {c4 + 5, 0}, {c4 + 6, 0}, {c4, 1}},
+               "upper staff");
+  for (size_t i : {size_t{0}, size_t{1}, size_t{7}}) {
+    if (i >= dessus.size()) break;
+    EXPECT_EQ(dessus[i].stem, 1) << "stem of quarter " << i;
+    EXPECT_NEAR(dessus[i].stemSpaces, 3.5, 0.75) << "stem of quarter " << i;
+  }
+  const int g2 = PasSolUt('g', 2, true);
+  VerifieTetes(TetesDe(tetes, 1), {{g2, 0}, {g2 + 2, 0}, {g2 + 4, 0}, {g2 + 6, 0}}, "lower staff");
+  for (const PixelHead& h : TetesDe(tetes, 1)) EXPECT_EQ(h.stem, h.step < 4 ? 1 : -1) << "bass head on step " << h.step;
+  if (HasFailure()) {
+    s.Garde(melodie, "melody-typed");
+    s.Garde(ecran, "melody-and-bass");
+  }
+}
+
+// Four quarters typed, the last two selected with Shift+Left and deleted: two heads stay;
+// undo brings the four back and redo takes the two away again, and the file keeps C and D.
+TEST_F(Acceptance, ASelectionIsDeletedUndoneAndRedone) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image vide = s.AttendStable();
+  s.Noires({"c", "d", "e", "f"});
+  Image ecran;
+  auto tetes = [&] {
+    ecran = s.AttendStable();
+    return TetesDe(NouvellesTetes(vide, ecran, Portees(ecran)), 0).size();
+  };
+  if (tetes() != 4u) s.Garde(ecran, "four-quarters");
+  ASSERT_EQ(tetes(), 4u) << "the four typed notes on the upper staff";
+  s.Touches({"shift+Left", "shift+Left"});
+  s.Touches({"Delete"});
+  EXPECT_EQ(tetes(), 2u) << "after Delete";
+  s.Touches({"ctrl+z"});
+  EXPECT_EQ(tetes(), 4u) << "after the undo";
+  s.Touches({"ctrl+y"});
+  EXPECT_EQ(tetes(), 2u) << "after the redo";
+  if (HasFailure()) s.Garde(s.Ecran(), "selection-deleted");
+  const std::string chemin = s.SauveSous("Selection");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<int> notes;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
+    if (n.pitch >= 0) notes.push_back(n.pitch);
+  EXPECT_EQ(notes, (std::vector<int>{60, 62}));
+}
+
+// Every page of the preferences shown with the page key and the dialog closed with OK:
+// GENERAL.CFG keeps every setting the first OK wrote, and typed notes still follow each
+// other instead of piling into one chord.
+TEST_F(Acceptance, NotesFollowEachOtherAfterThePreferencesWereClosedWithOk) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const std::string general = s.p.DossierUtilisateur() + "/GENERAL.CFG";
+  auto preferences = [&](int pages) {
+    const Image avant = s.AttendStable();
+    Point titre{}, item{};
+    if (!testsupport::PointItemMenu(static_cast<int16_t>(s.a.width), 1009, 1, &titre, &item)) return false;
+    // The dialog's content is 650 by 500; OK is centred 600 right and 480 down of its corner.
+    const Point coin = testsupport::OuvreDialogueMenu(s.w, titre, item, avant, 650, 500);
+    if (coin.h < 0) return false;
+    // The page key, each press showing the next page (the last one is Figured Bass).
+    const Image premiere = s.AttendStable();
+    std::vector<std::string> touches = {"key", "--window", std::to_string(s.w), "--delay", "250"};
+    for (int i = 0; i < pages; ++i) touches.push_back("Down");
+    if (pages > 0) testsupport::Xdotool(touches);
+    const Image dialogue = s.AttendStable();
+    if (pages > 0 && testsupport::NbPixelsDifferents(dialogue, premiere) < 1000) return false;
+    testsupport::Clique(s.w, Point{static_cast<int16_t>(coin.v + 480), static_cast<int16_t>(coin.h + 600)});
+    const bool ferme =
+        testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(s.Ecran(), avant) < avant.width * avant.height / 50; }, 5000);
+    if (!ferme) {
+      s.Garde(dialogue, "preferences-open");
+      s.Garde(s.Ecran(), "preferences-after-return");
+    }
+    return ferme;
+  };
+  ASSERT_TRUE(preferences(0)) << "the preferences did not close on OK";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(general); }, 5000)) << "OK wrote no GENERAL.CFG";
+  const std::string avant = testsupport::ReadFileText(general);
+  ASSERT_TRUE(preferences(26)) << "the preferences did not close on OK";
+  EXPECT_EQ(testsupport::ReadFileText(general), avant);
+
+  const Image vide = s.AttendStable();
+  s.Noires({"c", "e", "g"});
+  const Image ecran = s.AttendStable();
+  const std::vector<PixelHead> tetes = TetesDe(NouvellesTetes(vide, ecran, Portees(ecran)), 0);
+  ASSERT_EQ(tetes.size(), 3u);
+  for (size_t i = 1; i < tetes.size(); ++i) EXPECT_GT(tetes[i].left, tetes[i - 1].right) << "head " << i << " is in a chord";
+  const std::string chemin = s.SauveSous("Apres");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  EXPECT_EQ(testsupport::NotesPortee(chemin, 0),
+            (std::vector<NoteLue>{{0, 60, kNoire}, {kNoire, 64, kNoire}, {2 * kNoire, 67, kNoire}}));
+}
+
+}  // namespace
+}  // namespace acceptance

@@ -1,0 +1,112 @@
+// A piano score of several pages printed as the print command prints it (the pages rendered
+// for output at the print record's resolution, to an EPS file), each page turned into a PNG by
+// ghostscript at that resolution and read from its pixels: every system keeps its two staves,
+// each staff's five lines run across the whole system, full systems are as wide on every
+// page, and the top staff of every page lies below the page's top margin.
+// TESSARO_KEEP_PAGE=<folder> keeps the pages as PNGs.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialogs/printing/Impression.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/layout/Impression.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "support/EnregistrementEps.h"
+#include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
+#include "support/PartitionPiano.h"
+#include "support/ScorePixels.h"
+#include "support/TempFolder.h"
+#include "tests/engine/drawing/PagesFixture.h"
+
+namespace {
+
+class ImpressionPortees : public drawingtest::PagesFixture {
+ protected:
+  DocumentPartition* doc = nullptr;
+  void SetUp() override {
+    InstallePages();
+    doc = testsupport::GenerePartitionPiano(48);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->currentScore, nullptr);
+    // The new document's own page setup (scale 0.7, margins of 10 and 15 mm).
+    ASSERT_TRUE(GetPageSetupDocument(doc, 0, &Reglages()));
+    doc->metriquesPages.echellePage = Reglages().Scale;
+  }
+  void TearDown() override {
+    if (doc != nullptr && doc->currentScore != nullptr) LibereMiseEnPage(doc->currentScore);
+    testsupport::LiberePartitionGravee(doc);
+    RetirePages();
+  }
+  // The score printed at dpi to an EPS file, its pages as images (none when gs is missing).
+  std::vector<testsupport::Image> Imprime(int16_t dpi, bool* sansGs) {
+    testsupport::TempFolder dossier;
+    testsupport::InstalleEnregistrementEps(dossier.path, "piano.eps");
+    EnregistrementImpression* r = GetEnregistrementImpression();
+    const EnregistrementImpression avant = *r;
+    const uint8_t apercu = ReglagesGeneraux().ModeAppercu;
+    ReglagesGeneraux().ModeAppercu = 0;
+    r->info.resolutionH = r->info.resolutionV = dpi;
+    r->info.paper = Rect{0, 0, static_cast<int16_t>(842 * dpi / 72), static_cast<int16_t>(595 * dpi / 72)};
+    r->destination.printToFile = 1;
+    const bool imprime = DoPrint(doc, nullptr, DessinePageVueImprimee, nullptr, nullptr, nullptr, nullptr, 0);
+    *r = avant;
+    ReglagesGeneraux().ModeAppercu = apercu;
+    testsupport::RetireEnregistrementEps();
+    std::vector<testsupport::Image> pages;
+    EXPECT_TRUE(imprime);
+    if (!imprime) return pages;
+    const std::string motif = dossier.File("page%d.png");
+    const int status = testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m",
+                                                "-r" + std::to_string(dpi), "-sOutputFile=" + motif,
+                                                dossier.File("piano.eps")});
+    *sansGs = status == 127;
+    if (status != 0) return pages;
+    for (int n = 1;; ++n) {
+      const std::string png = dossier.File("page" + std::to_string(n) + ".png");
+      testsupport::Image image;
+      if (!std::filesystem::exists(png) || !testsupport::ReadPng(png, &image)) break;
+      if (const char* garde = getenv("TESSARO_KEEP_PAGE"))
+        std::filesystem::copy_file(png, std::string(garde) + "/print" + std::to_string(dpi) + "_" +
+                                            std::to_string(n) + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+      pages.push_back(image);
+    }
+    return pages;
+  }
+};
+
+TEST_F(ImpressionPortees, EveryPrintedStaffKeepsItsLinesAcrossTheSystemBelowTheTopMargin) {
+  for (int16_t dpi : {144, 300}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    bool sansGs = false;
+    const std::vector<testsupport::Image> pages = Imprime(dpi, &sansGs);
+    if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
+    ASSERT_GE(pages.size(), 2u);
+    // The top margin: 15 mm at the page setup's scale, from the printable page's top.
+    const double marge = 150 / 254.0 * dpi / Reglages().Scale;
+    int largeurPleine = -1;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(pages[p], pages[p].width / 3);
+      ASSERT_GE(portees.size(), 2u);
+      ASSERT_EQ(portees.size() % 2, 0u) << "a system lost a staff";
+      // The clef of the top staff reaches about two spaces above its top line.
+      EXPECT_GT(portees[0].Top() - 2.5 * portees[0].space, marge * 0.9) << "the top staff is above the top margin";
+      for (size_t i = 0; i + 1 < portees.size(); i += 2) {
+        SCOPED_TRACE("system " + std::to_string(i / 2 + 1));
+        const testsupport::PixelStaff &haut = portees[i], &bas = portees[i + 1];
+        EXPECT_NEAR(haut.left, bas.left, 2);
+        EXPECT_NEAR(haut.right, bas.right, 2) << "a staff's lines stop short of the system's end";
+        // Every system but the score's last is justified to the full width.
+        const bool dernier = p + 1 == pages.size() && i + 2 == portees.size();
+        if (dernier) continue;
+        if (largeurPleine < 0) largeurPleine = haut.right;
+        EXPECT_NEAR(haut.right, largeurPleine, 2) << "the lines of the system's last bar are lost";
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The save dialog answered without a window: every save goes to one folder under one name
+// (the print path's EPS file), through the toolkit's file-dialog hook.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/threads/IxelLocks.h"
+
+namespace testsupport {
+
+struct CibleEps {
+  std::string folder;  // ends with '/'
+  std::string name;
+};
+inline CibleEps& CibleEnregistrementEps() {
+  static CibleEps cible;
+  return cible;
+}
+
+inline int16_t EnregistreEps(Point, const char*, const char*, StandardFileReply* reply, FileFilterProc, void*) {
+  reply->good = 1;
+  LockFileMutex();
+  reply->folderId = GetFolderIDForPath(CibleEnregistrementEps().folder.c_str());
+  UnlockFileMutex();
+  std::snprintf(reply->name, sizeof reply->name, "%s", CibleEnregistrementEps().name.c_str());
+  return 1;
+}
+
+// Saves go to folder/name from now on; RetireEnregistrementEps puts the toolkit's defaults back.
+inline void InstalleEnregistrementEps(const std::string& folder, const std::string& name) {
+  CibleEnregistrementEps() = CibleEps{folder + "/", name};
+  IxelAppHooks hooks{};
+  hooks.saveFileDialog = EnregistreEps;
+  InstallIxelHooks(hooks);
+}
+inline void RetireEnregistrementEps() { InstallIxelHooks(IxelAppHooks{}); }
+
+}  // namespace testsupport
