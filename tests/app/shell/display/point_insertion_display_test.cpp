@@ -21,7 +21,7 @@ using testsupport::PixelStaff;
 
 // The score is drawn in greys: a caret is a column whose pixels across the staff, off its
 // lines, are coloured. The middle of the leftmost such run of columns, -1 when none.
-int ColonneCurseur(const Image& image, const PixelStaff& s) {
+int ColonneCurseurSaisie(const Image& image, const PixelStaff& s) {
   const int haut = static_cast<int>(s.Top()) + 1, bas = static_cast<int>(s.Bottom()) - 1;
   int debut = -1, fin = -1;
   for (int x = s.left; x <= s.right && x < image.width; ++x) {
@@ -44,15 +44,15 @@ int ColonneCurseur(const Image& image, const PixelStaff& s) {
 }
 
 // What the window shows of the upper staff: its heads and the caret.
-struct Vue {
+struct VueSaisie {
   Image image;
   std::vector<PixelStaff> staves;
   std::vector<PixelHead> tetes;  // of the upper staff, left to right
   int curseur = -1;
 };
 
-Vue Lit(Window w, const XWindowAttributes& a) {
-  Vue v;
+VueSaisie LitSaisie(Window w, const XWindowAttributes& a) {
+  VueSaisie v;
   v.image = testsupport::Capture(w, 0, 0, a.width, a.height);
   v.staves = testsupport::FindPixelStaves(v.image, a.width / 3);
   if (v.staves.empty()) return v;
@@ -62,27 +62,28 @@ Vue Lit(Window w, const XWindowAttributes& a) {
   for (const PixelHead& h : testsupport::FindPixelHeads(v.image, v.staves))
     if (h.staff == 0 && h.cx > s.left + 6 * s.space && h.cx < s.right && h.step >= -10 && h.step <= 18)
       v.tetes.push_back(h);
-  v.curseur = ColonneCurseur(v.image, v.staves[0]);
+  v.curseur = ColonneCurseurSaisie(v.image, v.staves[0]);
   return v;
 }
 
 // Types one note name and waits for the caret to have moved on past a new head (the entry
 // advances once its chord delay is over); the view as it then stands.
-Vue TapeNote(Window w, const XWindowAttributes& a, const Vue& avant, const char* nom) {
+VueSaisie TapeNoteSaisie(Window w, const XWindowAttributes& a, const VueSaisie& avant, const char* nom) {
   testsupport::Xdotool({"key", "--window", std::to_string(w), nom});
-  Vue v;
+  VueSaisie v;
   testsupport::AttendQue(
       [&] {
-        v = Lit(w, a);
+        v = LitSaisie(w, a);
         return v.curseur >= 0 && v.curseur != avant.curseur && !v.tetes.empty() &&
                v.curseur > v.tetes.back().right;
       },
       5000);
   testsupport::Pause(100);
-  return Lit(w, a);
+  return LitSaisie(w, a);
 }
 
 }  // namespace
+
 
 // Before any note the caret stands at the start of the staff; after each typed note it stands
 // right of that note, and the next note's head lands on it.
@@ -91,15 +92,15 @@ TEST(PointInsertionDisplay, TheCaretStandsAfterTheLastTypedNoteWhereTheNextOneLa
   ASSERT_TRUE(seance.Demarre()) << seance.p.TexteErreurs();
   const Window w = seance.w;
   const XWindowAttributes a = seance.a;
-  Vue v;
-  testsupport::AttendQue([&] { v = Lit(w, a); return v.staves.size() == 2; }, 5000);
+  VueSaisie v;
+  testsupport::AttendQue([&] { v = LitSaisie(w, a); return v.staves.size() == 2; }, 5000);
   ASSERT_EQ(v.staves.size(), 2u);
   const double space = v.staves[0].space;
   const char* noms[] = {"c", "d", "e", "f"};
   for (const char* nom : noms) {
     const int avant = v.curseur;
     const size_t tetes = v.tetes.size();
-    v = TapeNote(w, a, v, nom);
+    v = TapeNoteSaisie(w, a, v, nom);
     ASSERT_EQ(v.tetes.size(), tetes + 1) << "note " << nom << " shows no new head";
     ASSERT_GE(v.curseur, 0) << "no caret after note " << nom;
     const PixelHead& h = v.tetes.back();
@@ -120,15 +121,15 @@ TEST(PointInsertionDisplay, TheViewFollowsTheCaretPastTheRightEdge) {
   ASSERT_TRUE(seance.Demarre()) << seance.p.TexteErreurs();
   const Window w = seance.w;
   const XWindowAttributes a = seance.a;
-  Vue v;
-  testsupport::AttendQue([&] { v = Lit(w, a); return v.staves.size() == 2; }, 5000);
+  VueSaisie v;
+  testsupport::AttendQue([&] { v = LitSaisie(w, a); return v.staves.size() == 2; }, 5000);
   ASSERT_EQ(v.staves.size(), 2u);
   const int droite = v.staves[0].right;
   const char* noms[] = {"c", "d", "e", "f", "g", "a", "b", "c"};
   int premiere = -1;  // x of the first note while it is in sight
   bool defile = false;
   for (int n = 0; n < 64 && !defile; ++n) {
-    const Vue apres = TapeNote(w, a, v, noms[n % 8]);
+    const VueSaisie apres = TapeNoteSaisie(w, a, v, noms[n % 8]);
     ASSERT_GE(apres.curseur, 0) << "the caret left the view after note " << n + 1;
     ASSERT_FALSE(apres.tetes.empty());
     EXPECT_GT(apres.curseur, apres.tetes.back().right) << "the last note is not left of the caret";
