@@ -303,15 +303,10 @@ int32_t SupprimeSymbolePrecedent(PartitionHandle score) {
   return 1;
 }
 
-void SelectStaffRange(DocumentPartition* doc, int32_t time, int16_t staff, int16_t show, int16_t scroll) {
+// Least form: sets the cursor and staff of the current score; nothing is drawn or scrolled.
+void SelectStaffRange(DocumentPartition* doc, int32_t time, int16_t staff, int16_t, int16_t) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
-  if (show) {
-    // A one-tick range on the staff: the insertion point, shown and kept in view.
-    SetSelectionPoint(doc, time, staff, 1, scroll != 0);
-    return;
-  }
   PartitionRecord* p = *doc->currentScore;
-  p->selectionStart = time;
-  p->selectionEnd = time + 1;
+  p->selectionStart = p->selectionEnd = time;
   p->firstSelectedStaff = p->lastSelectedStaff = staff;
 }
