@@ -37,9 +37,10 @@ std::vector<int> Hauteurs(const std::vector<NoteLue>& notes) {
 // on the step its pitch and clef give, with the ledger line of middle C and stems of about
 // three and a half spaces up beside the quarters of the upper staff.
 TEST_F(Acceptance, AMelodyTypedAndABassLineClickedAreSavedAndShownOnTheirSteps) {
-  GTEST_SKIP() << "waits for: the sharp key choosing a sharp that raises the typed note and the clicked "
-                  "ones (it chooses a flat, and the typed F stays F), and the second measure's sixteenths "
-                  "and dotted quarter drawn apart instead of over each other";
+  GTEST_SKIP() << "waits for: the story to follow the entry rules: a typed letter keeps its key's pitch "
+                  "and takes the chosen accidental as its spelling, the choice stays until its key is "
+                  "pressed again (so it applies to the clicked notes too), and a new score spaces its "
+                  "notes in proportion to their time";
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   const Image vide = s.AttendStable();
