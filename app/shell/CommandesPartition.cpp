@@ -343,8 +343,8 @@ void CommandeAjusteSystemes(const ContexteCommande& c) {
   MajTitreFenetre(c.doc);
 }
 
-// Least form: the marker items run; the audio export, the recording palette and the audio
-//   edits wait for their subsystems and go to the script items of the menu.
+// Least form: the marker items run; the audio export, the recording palette and the audio edits are
+//   in the table's list above.
 void CommandeMarqueurs(const ContexteCommande& c) {
   DocumentPartition* doc = c.doc;
   if (doc == nullptr || doc->currentScore == nullptr) return;

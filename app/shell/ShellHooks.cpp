@@ -370,7 +370,13 @@ void InstalleEngineHooksShell() {
 
 }  // namespace
 
-// Least form: still installs engine functions in the tables docs/pending.md names.
+// Least form: still installs engine functions beside its own in `EngineHooks`, `RappelsAnnulation`,
+//   `RappelsProgression`, `RappelsImport`, `RappelsEditeurJeu`, `RappelsFichiersDonnees`,
+//   `RappelsImpression`, `RappelsAjustementPages`, `RappelsProtection`, `RappelsVues`,
+//   `RappelsMiroir` and `RappelsOutilsSouris` (these tables take a fresh table from each installer,
+//   so their engine members move to `InstalleHooksMoteur` once the shell installs over the
+//   engine's); the score model's notifications (`RemplitObservateursMoteur`) are the engine's
+//   answers filled from app/shell/.
 void InstallShellHooks() {
   InstalleHooksFichiersShell();
   InstalleHooksPagesShell();
