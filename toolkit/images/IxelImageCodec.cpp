@@ -17,7 +17,7 @@ struct DecodeBudget {
 thread_local DecodeBudget gBudget;
 constexpr size_t kBlockHeader = 16;
 
-void Count(size_t more) {
+void CountDecodeBytes(size_t more) {
   gBudget.used += more;
   if (gBudget.used > gBudget.peak) gBudget.peak = gBudget.used;
 }
@@ -27,7 +27,7 @@ void* BudgetMalloc(size_t size) {
   auto* block = static_cast<unsigned char*>(std::malloc(size + kBlockHeader));
   if (block == nullptr) return nullptr;
   std::memcpy(block, &size, sizeof size);
-  Count(size);
+  CountDecodeBytes(size);
   return block + kBlockHeader;
 }
 
@@ -50,7 +50,7 @@ void* BudgetRealloc(void* p, size_t size) {
   if (grown == nullptr) return nullptr;
   std::memcpy(grown, &size, sizeof size);
   gBudget.used -= old;
-  Count(size);
+  CountDecodeBytes(size);
   return grown + kBlockHeader;
 }
 
