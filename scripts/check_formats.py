@@ -24,6 +24,14 @@ DECLARATION = re.compile(
 TOKEN = re.compile(r'\s*(?:(?:u8|u|U|L)?"(?:\\.|[^"\\])*"|PRI\w+|SCN\w+)')
 
 
+def past_literal(text, i):
+    """The index past the string or character literal that opens at i."""
+    j = i + 1
+    while j < len(text) and text[j] != text[i]:
+        j += 2 if text[j] == "\\" else 1
+    return j + 1
+
+
 def strip_comments(text):
     """Blanks comments, keeping string literals and line numbers."""
     out = []
@@ -31,11 +39,9 @@ def strip_comments(text):
     while i < n:
         c = text[i]
         if c == '"' or c == "'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
+            j = past_literal(text, i)
+            out.append(text[i:j])
+            i = j
         elif text.startswith("//", i):
             j = text.find("\n", i)
             j = n if j < 0 else j
@@ -58,11 +64,9 @@ def split_top_level(params):
     while i < len(params):
         c = params[i]
         if c in "\"'":
-            j = i + 1
-            while j < len(params) and params[j] != c:
-                j += 2 if params[j] == "\\" else 1
-            cur.append(params[i:j + 1])
-            i = j + 1
+            j = past_literal(params, i)
+            cur.append(params[i:j])
+            i = j
             continue
         if c in "([{":
             depth += 1
@@ -87,10 +91,7 @@ def call_arguments(text, open_paren):
     while i < n:
         c = text[i]
         if c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            i = j + 1
+            i = past_literal(text, i)
             continue
         if c in "([{":
             depth += 1
@@ -128,10 +129,7 @@ def split_choice(arg):
     while i < len(arg):
         c = arg[i]
         if c in "\"'":
-            j = i + 1
-            while j < len(arg) and arg[j] != c:
-                j += 2 if arg[j] == "\\" else 1
-            i = j + 1
+            i = past_literal(arg, i)
             continue
         if c in "([{":
             depth += 1
