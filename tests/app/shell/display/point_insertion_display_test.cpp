@@ -81,18 +81,29 @@ VueCurseur TapeNoteCurseur(Window w, const XWindowAttributes& a, const VueCurseu
   return v;
 }
 
+// The program started on a new piano score, its two staves read from the window.
+class PointInsertionDisplay : public testsupport::ProgrammeSousX {
+ protected:
+  void SetUp() override {
+    testsupport::ProgrammeSousX::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(seance.Demarre()) << seance.p.TexteErreurs();
+    w = seance.w;
+    a = seance.a;
+    testsupport::AttendQue([&] { v = LitCurseur(w, a); return v.staves.size() == 2; }, 5000);
+    ASSERT_EQ(v.staves.size(), 2u);
+  }
+  acceptance::Seance seance;
+  Window w = 0;
+  XWindowAttributes a{};
+  VueCurseur v;
+};
+
 }  // namespace
 
-// Before any note the caret stands at the start of the staff; after each typed note it stands
-// right of that note, and the next note's head lands on it.
-TEST(PointInsertionDisplay, TheCaretStandsAfterTheLastTypedNoteWhereTheNextOneLands) {
-  acceptance::Seance seance;
-  ASSERT_TRUE(seance.Demarre()) << seance.p.TexteErreurs();
-  const Window w = seance.w;
-  const XWindowAttributes a = seance.a;
-  VueCurseur v;
-  testsupport::AttendQue([&] { v = LitCurseur(w, a); return v.staves.size() == 2; }, 5000);
-  ASSERT_EQ(v.staves.size(), 2u);
+// After each typed note the caret stands right of that note, and the next note's head lands
+// on it.
+TEST_F(PointInsertionDisplay, TheCaretStandsAfterTheLastTypedNoteWhereTheNextOneLands) {
   const double space = v.staves[0].space;
   const char* noms[] = {"c", "d", "e", "f"};
   for (const char* nom : noms) {
@@ -114,14 +125,7 @@ TEST(PointInsertionDisplay, TheCaretStandsAfterTheLastTypedNoteWhereTheNextOneLa
 
 // Notes typed beyond the right edge of the window scroll the view: the caret and the last
 // note stay in sight, and the first notes leave it.
-TEST(PointInsertionDisplay, TheViewFollowsTheCaretPastTheRightEdge) {
-  acceptance::Seance seance;
-  ASSERT_TRUE(seance.Demarre()) << seance.p.TexteErreurs();
-  const Window w = seance.w;
-  const XWindowAttributes a = seance.a;
-  VueCurseur v;
-  testsupport::AttendQue([&] { v = LitCurseur(w, a); return v.staves.size() == 2; }, 5000);
-  ASSERT_EQ(v.staves.size(), 2u);
+TEST_F(PointInsertionDisplay, TheViewFollowsTheCaretPastTheRightEdge) {
   const int droite = v.staves[0].right;
   const char* noms[] = {"c", "d", "e", "f", "g", "a", "b", "c"};
   int premiere = -1;  // x of the first note while it is in sight
