@@ -30,9 +30,11 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesMesures.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/BandesPortees.h"
+#include "engine/stafftypes/DessinPortees.h"
 #include "engine/tools/ItemsMesure.h"
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -573,7 +575,8 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
   PartitionHandle score = (*staff)->score;
   const ReglagesGravure* g = GetReglagesGravure();
   int32_t savedZoom = GetZoomResolution();
-  if (score != nullptr) SetZoomFromView(score);
+  // A page is drawn at the zoom its drawing set (its output's resolution).
+  if (score != nullptr && !IsVueMode1(score) && !IsPartitionVueModePage(score)) SetZoomFromView(score);
   const char* plain = StyledTextPlainPart(text);
   bool lyrics = line->mode == 1;
   bool hyphens = lyrics || line->tirets != 0;
@@ -583,16 +586,26 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
   if (style != nullptr) {
     StyleTexte st{style->font, style->face, style->size, style->red, style->green, style->blue, 0};
     AppliqueStyleLigne(staff, &st);
+    // Sizes are in points: the text grows with the zoom as the notes do.
+    if (GetZoomResolution() != 72) IxelTextSizeF(GetPortTextSizeF() * static_cast<float>(GetZoomResolution()) / 72.0f);
   }
   if ((*staff)->displayMode == 1) PaletteForeColor(247);
 
-  // Notes of the measure, as x from the block's left.
+  // Notes of the measure, as x from the block's left (the x of the measure's first notes), where
+  // the staff drawing draws them.
   std::vector<int32_t> xs;
   if (score != nullptr) {
-    int32_t t0 = GetTempsDebutMesure(score, measure), x0 = GetXOfTemps(score, t0);
+    const int32_t t0 = GetTempsDebutMesure(score, measure), x0 = XNotesMesureDessin(staff, measure);
     PositionSyllabe places[kPositionsSyllabesMax];
     const int16_t nb = CollectLineItems(places, staff, line->mode, measure, false);
-    for (int16_t i = 0; i < nb; ++i) xs.push_back(GetXOfTemps(score, t0 + places[i].temps) - x0);
+    for (int16_t i = 0; i < nb; ++i) {
+      const int32_t t = t0 + places[i].temps;
+      const int32_t n = GetEvenementAtTemps(staff, t);
+      const bool evenement = (*staff)->events != nullptr && n >= 0 && n < (*staff)->eventCount;
+      const int32_t x = evenement ? XEvenementDessin(staff, reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n], t)
+                                  : GetXOfTemps(score, t);
+      xs.push_back(x - x0);
+    }
   }
   if (xs.empty()) xs.push_back(0);
   size_t note = 0;

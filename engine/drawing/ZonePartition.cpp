@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/drawing/Accompagnements.h"
 #include "engine/drawing/GrilleAccords.h"
@@ -308,6 +309,8 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
     premiere = false;
   });
   DessineLiaisonsEnAttente(score);
+  // The staves groups' signs and titles in the header column.
+  DessineGroupesPortees(doc, nullptr);
   RestaureClip(before);
   if (a > 0) {
     // The bands above the staves.
