@@ -252,8 +252,8 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
   PaletteForeColor(1);
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line and
-//   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
+//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
 //   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
 //   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
 //   touched; the pane's port is its `portDessin` or the current port;
@@ -328,8 +328,8 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
   return 0;
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line and
-//   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
+//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
 //   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
 //   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
 //   touched; the pane's port is its `portDessin` or the current port;
@@ -344,8 +344,8 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   DrawScoreView(doc, port, r);
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line and
-//   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
+//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
 //   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
 //   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
 //   touched; the pane's port is its `portDessin` or the current port;
@@ -359,8 +359,8 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
   RedessineZonePartition(doc, r);
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line and
-//   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
+//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
 //   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
 //   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
 //   touched; the pane's port is its `portDessin` or the current port;

@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/drawing/LignesTexte.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
-#include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Vues.h"
@@ -32,8 +30,6 @@
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
-#include "engine/stafftypes/DessinPortees.h"
-#include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
@@ -368,9 +364,10 @@ int32_t DeveloppeCodesTexte(DocumentPartition* doc, PorteeHandle staff, const Bl
   return s.n;
 }
 
-// Least form: texts draw line by line unrotated; sung-lyrics and chord-name entries draw as plain
-//   text in their box (the staff's text-line drawing is missing), the page-view and handles
-//   conditions are not read and the empty-entry marker is not drawn.
+// Least form: texts draw line by line unrotated; sung-lyrics entries of a staff without its
+//   lyrics line and chord-name entries draw as plain text in their box (the staff drawing draws
+//   the lyrics through `DessineParolesPortee`), the page-view and handles conditions are not read
+//   and the empty-entry marker is not drawn.
 void DessineBlocTexte(PorteeHandle staff, const Rect* rect, const BlocTexte* block) {
   if (staff == nullptr || rect == nullptr || block == nullptr || block->texte == nullptr) return;
   AppliqueStyleTexte(&block->style);
@@ -604,72 +601,20 @@ bool RectMarquePassageSansLigne(PorteeHandle staff, int16_t bar, int32_t x, int3
   return true;
 }
 
-namespace {
-
-// The screen offset of the staff's sung-lyrics line below its frame's top: its lyrics
-// position, else two line spacings below the bottom line.
-int32_t OrigineLigneParoles(PorteeHandle staff) {
-  const FormesBandePortee& f = (*staff)->formesBande;
-  if (f.yParolesEcran > 0) return f.yParolesEcran;
-  return f.ligneBaseEcran + static_cast<int32_t>(std::lround(2 * InterligneEcranPortee(staff)));
-}
-
-// The box of a sung-lyrics entry as the staff drawing places it: from the x of its bar's first
-// notes to its end bar line (the current view's bar table, as the notes are drawn), on the row
-// of its pass's line below the staff's lyrics line. False when its pass has no line.
-bool RectParolesDessin(PorteeHandle staff, const BlocTexte& b, LigneTextePortee* line, Rect* out) {
-  PartitionHandle score = ScoreDe(staff);
-  const int16_t bar = static_cast<int16_t>(std::max(GetMesureAtTemps(score, b.debut), 0));
-  const int16_t row = GetLignePassageParoles(staff, bar, b.passage);
-  if (row < 0) return false;
-  const int32_t h = line->hauteurLigne;
-  const int32_t haut = (*staff)->frame.top + OrigineLigneParoles(staff);
-  const int32_t left = XNotesMesureDessin(staff, bar);
-  const int32_t right = std::max(GetXOfTempsEx(score, GetTempsDebutMesure(score, bar + 1)), left + 1);
-  *out = Rect{Court(haut + DocToScreen(h * row + 2)), Court(left), Court(haut + DocToScreen(h * (row + 1) + 2)),
-              Court(right)};
-  return true;
-}
-
-}  // namespace
-
-// Least form: texts draw line by line unrotated; chord-name entries draw as plain text in their
-//   box, the handles condition is not read and the empty-entry marker is not drawn.
-bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric,
-                             int32_t xOffset) {
+// Least form: texts draw line by line unrotated; sung-lyrics entries of a staff without its
+//   lyrics line and chord-name entries draw as plain text in their box (the staff drawing draws
+//   the lyrics through `DessineParolesPortee`), the page-view and handles conditions are not read
+//   and the empty-entry marker is not drawn.
+bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric) {
   if (staff == nullptr) return true;
   PartitionHandle score = ScoreDe(staff);
   DocumentPartition* doc = score ? (*score)->document : nullptr;
-  LigneTextePortee* paroles = lyric ? GetSousRecordPortee(staff, BlocTexteParoles) : nullptr;
   for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
     BlocTexte b = *GetBlocTexte(staff, i);
     if ((b.type == BlocTexteParoles) != lyric) continue;
     bool touche = (b.debut >= from && b.debut <= to) || (b.fin >= from && b.fin <= to) ||
                   (b.debut < from && b.fin >= from);
     if (!touche) continue;
-    if (b.type == BlocTexteParoles && paroles != nullptr && score != nullptr) {
-      // The staff's text line places each syllable under its note, in the drawing's x.
-      Rect r{};
-      if (b.placement != 0 || b.texte == nullptr || !RectParolesDessin(staff, b, paroles, &r)) continue;
-      OffsetRect(&r, Court(xOffset), 0);
-      Rect vu{};
-      if (clip && !SectRect(&r, clip, &vu)) continue;
-      const int16_t bar = static_cast<int16_t>(std::max(GetMesureAtTemps(score, b.debut), 0));
-      if (b.passage >= NbPassagesMesure(score, bar) && !IsPartitionVueModePage(score)) {
-        RGBColor gris{0xE000, 0xE000, 0xE000}, avant{};
-        GetForeColor(&avant);
-        RGBForeColor(&gris);
-        PaintRect(&vu);
-        RGBForeColor(&avant);
-      }
-      // A copy: the staff record may move while the text is drawn.
-      LigneTextePortee ligne = *paroles;
-      ligne.decalagePremiereLigne = Court(OrigineLigneParoles(staff));
-      const std::string t(*b.texte, strnlen(*b.texte, static_cast<size_t>(IxelGetHandleSize(b.texte))));
-      DessineTexteLigneMesure(staff, &ligne, bar, &r, t.c_str(), &b.style, false, nullptr);
-      paroles = GetSousRecordPortee(staff, BlocTexteParoles);
-      continue;
-    }
     LongRect lr{};
     if (!CalculeRectsBlocTexte(doc, staff, i, &lr)) continue;
     b = *GetBlocTexte(staff, i);

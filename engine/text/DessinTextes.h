@@ -23,10 +23,8 @@ void InvalideBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n);
 int16_t GetCadreBlocTexteAtPoint(DocumentPartition* doc, PorteeHandle staff, Point point, int16_t* part);
 
 // Draws the staff's sung-lyrics entries (lyric true) or its other blocks that touch
-// [from, to]; true. The lyrics are placed at the bar table's x moved by xOffset (the staff
-// drawing's offset), the clip on the port as it is.
-bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric,
-                             int32_t xOffset = 0);
+// [from, to]; true.
+bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric);
 // Draws one free text in its rectangle.
 void DessineBlocTexte(PorteeHandle staff, const Rect* rect, const BlocTexte* block);
 
