@@ -62,6 +62,16 @@ class PagesGravees : public drawingtest::PagesFixture {
     PapierA4(doc);
   }
   void Dispose(int32_t mode) { PagesFixture::Dispose(score, mode); }
+  // Page 1 rendered for an output at 144 dpi.
+  testsupport::Image PageRendue144() {
+    (*score)->resolutionV = 144;
+    Dispose(2);
+    const int w = 595 * 2, h = 842 * 2;
+    drawingtest::WhitePort port(static_cast<int16_t>(w), static_cast<int16_t>(h));
+    ActualisePageVue(doc, 0);
+    DessinePage(doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));
+    return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+  }
   void TearDown() override {
     if (score != nullptr) LibereMiseEnPage(score);
     testsupport::LiberePartitionGravee(doc);
@@ -70,16 +80,10 @@ class PagesGravees : public drawingtest::PagesFixture {
 };
 
 TEST_F(PagesGravees, RenderedPageAndPageViewMatchTheirGoldens) {
-  (*score)->resolutionV = 144;
-  Dispose(2);
-  const int w = 595 * 2, h = 842 * 2;
   {
-    drawingtest::WhitePort port(static_cast<int16_t>(w), static_cast<int16_t>(h));
-    ActualisePageVue(doc, 0);
-    DessinePage(doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));
-    const testsupport::Image image = testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+    const testsupport::Image image = PageRendue144();
     if (const char* garde = getenv("TESSARO_KEEP_PAGE")) testsupport::WritePng(garde, image);
-    EXPECT_TRUE(testsupport::MatchesGolden("engraved_page_144", image, 40, w * h / 500));
+    EXPECT_TRUE(testsupport::MatchesGolden("engraved_page_144", image, 40, image.width * image.height / 500));
   }
   for (int16_t dpi : {72, 144}) {
     SCOPED_TRACE(dpi);
@@ -96,13 +100,7 @@ TEST_F(PagesGravees, RenderedPageAndPageViewMatchTheirGoldens) {
 }
 
 TEST_F(PagesGravees, LyricsStandUnderTheirNotesWithinTheirSystems) {
-  (*score)->resolutionV = 144;
-  Dispose(2);
-  const int w = 595 * 2, h = 842 * 2;
-  drawingtest::WhitePort port(static_cast<int16_t>(w), static_cast<int16_t>(h));
-  ActualisePageVue(doc, 0);
-  DessinePage(doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));
-  const testsupport::Image image = testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+  const testsupport::Image image = PageRendue144();
   const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(image);
   ASSERT_EQ(staves.size(), 9u);
   // Glo ri | a in ex cel on the first system, sis De o on the second.
