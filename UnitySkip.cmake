@@ -79,8 +79,8 @@ set(TESSARO_UNITY_SKIP
   engine/editing/TextesActionsMesure.cpp                  # kPasses is also defined in engine/editing/Reprises.cpp
   engine/editing/pitch/DialogueChoixAccord.cpp            # kItemOK is also defined in engine/editing/ValeursSelection.cpp
   engine/editing/symbols/DialogueModification.cpp         # Ligne is hidden by a name of another file of its batch
-  engine/files/DocumentFichier.cpp                        # Octet is ambiguous with the one of engine/files/EnregistrementsInternal.h
-  engine/files/EvenementsFichier.cpp                      # Octet is ambiguous with the one of engine/files/ChampsFlux.cpp
+  engine/files/DocumentFichier.cpp                        # Octet is ambiguous with the one of engine/stream/EnregistrementsCommuns.h
+  engine/files/EvenementsFichier.cpp                      # Octet is ambiguous with the one of engine/stream/ChampsFlux.cpp
   engine/files/FenetresAutoload.cpp                       # kDefauts is also defined in engine/files/ExportWeb.cpp
   engine/files/FichiersCfg.cpp                            # Reste is also defined in engine/files/ArchivePartitions.cpp
   engine/files/GraphicSetupFichier.cpp                    # Lecteur is also defined in engine/files/FenetresAutoload.cpp

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/PorteeOps.h"
 
 // The short label of an action (string list 1064, "???" for an unknown code).

@@ -16,7 +16,7 @@
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/Potards.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"

@@ -5,7 +5,7 @@
 
 #include "engine/files/Chargement.h"
 #include "engine/files/FichiersApplication.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/score/Document.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"

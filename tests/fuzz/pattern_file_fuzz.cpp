@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/MotifsFichier.h"
 #include "engine/score/Portee.h"
 #include "engine/hooks/ServicesDocuments.h"

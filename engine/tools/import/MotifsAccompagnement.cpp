@@ -9,7 +9,7 @@
 #include "engine/editing/Metrique.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"

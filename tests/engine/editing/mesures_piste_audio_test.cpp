@@ -5,7 +5,7 @@
 #include "engine/audio/Flux.h"
 #include "engine/drawing/TempsAudio.h"
 #include "engine/editing/SuppressionMesures.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/selection/InsertionMesures.h"

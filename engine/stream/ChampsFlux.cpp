@@ -1,4 +1,4 @@
-#include "engine/files/ChampsFlux.h"
+#include "engine/stream/ChampsFlux.h"
 
 #include <climits>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "engine/paths/VersionApplication.h"
 #include "engine/drawing/RapportPolices.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/text/TexteStyle.h"
 #include "toolkit/drawing/IxelTextMode.h"

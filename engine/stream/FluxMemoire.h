@@ -109,4 +109,4 @@ inline int32_t PositionFlux() { return GetPos(); }
 inline bool ErreurFlux() { return GetErreurFlux(); }
 
 // The typed fields written and read through the stream.
-#include "engine/files/ChampsFlux.h"
+#include "engine/stream/ChampsFlux.h"

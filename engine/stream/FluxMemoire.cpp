@@ -1,10 +1,10 @@
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "engine/files/LZW.h"
+#include "engine/stream/LZW.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/errors/IxelErrors.h"

@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "engine/drawing/RapportPolices.h"
-#include "engine/files/EnregistrementsInternal.h"
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/text/IxelFontNames.h"
