@@ -10,7 +10,9 @@ system platform header) in a public toolkit header; outside the toolkit, files a
 opened and the environment read through the toolkit's calls (no fopen, no getenv).
 Tests and benchmarks are exempt. Edges that exist today and cannot move yet are in
 ALLOWED, each with the subsystem whose work removes it; the list only shrinks, and an
-entry that no longer matches an include is reported too.
+entry that no longer matches an include is reported too. With --figures, prints the
+engine's figures instead: its places, the allowed includes against its order, the pairs of
+places that include each other, the largest include cycle and the headers in module faces.
 """
 
 import os
@@ -538,8 +540,45 @@ def module_faults(root):
     return found
 
 
+def engine_figures(root):
+    """Lines of the engine's state: places, allowed includes against the order, pairs of
+    places that include each other, the largest cycle of places and the headers in faces."""
+    pairs = set()
+    for rel in sources(root):
+        lower = engine_folder(rel)
+        if lower is None:
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                m = INCLUDE.match(line)
+                upper = engine_folder(m.group(2)) if m and m.group(1) == '"' else None
+                if upper is not None and upper != lower:
+                    pairs.add((lower, upper))
+    places = sorted({a for a, _ in pairs} | {b for _, b in pairs})
+    reach = {a: {b for x, b in pairs if x == a} for a in places}
+    for k in places:  # transitive closure: a reaches b through k
+        for a in places:
+            if k in reach[a]:
+                reach[a] |= reach[k]
+    largest = max((sum(1 for b in places if b == a or (b in reach[a] and a in reach[b]))
+                   for a in places), default=0)
+    mutual = sum(1 for a, b in pairs if a < b and (b, a) in pairs)
+    headers = [rel for rel in sources(root) if rel.startswith("engine/") and rel.endswith(".h")]
+    faces = sum(len(public_headers(root, name) or ()) for name in places)
+    return [f"engine places: {len(places)}",
+            f"allowed includes against the engine order: {len(ENGINE_ALLOWED)}",
+            f"pairs of places that include each other: {mutual}",
+            f"places in the largest include cycle: {largest if largest > 1 else 0}",
+            f"headers in module faces: {faces} of {len(headers)}"]
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else ROOT
+    args = [a for a in sys.argv[1:] if a != "--figures"]
+    root = args[0] if args else ROOT
+    if "--figures" in sys.argv[1:]:
+        for line in engine_figures(root):
+            print(line)
+        return 0
     found = faults(root) + engine_faults(root) + interface_faults(root) + module_faults(root)
     for line in found:
         print(line)
