@@ -2,7 +2,7 @@
 //
 // Public headers of engine/chords/:
 //   DefinitionsAccords.h Dynamiques.h GlisseObjet.h GrilleAccords.h MarquesTablature.h
-//   CellulesAccords.h NomsAccords.h NotesAccords.h ReglagesGravure.h SelectionObjets.h ValeursAccords.h MarquesSymboles.h
+//   CellulesAccords.h NomsAccords.h NotesAccords.h ReglagesGravure.h SelectionObjets.h MarquesSymboles.h
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,6 @@
 //   GrilleAccords.h Images.h ImportInstruments.h
 //   ImagesAnciennes.h JeuPictures.h JeuxCaracteres.h LibellesPlages.h LignesTexte.h
 //   MenusTemporaires.h MesureTexte.h NomsPorteesPage.h Nuances.h ObjetGraphique.h Offscreens.h Poignees.h
-//   PoliceMusicale.h Potards.h PrimitivesPortee.h Rotatifs.h SaisiePotard.h RapportPolices.h ReglagesImpression.h SignesGroupes.h
+//   PoliceMusicale.h Potards.h PrimitivesPortee.h Rotatifs.h SaisiePotard.h ReglagesImpression.h SignesGroupes.h
 //   TempsAudio.h TextesDessin.h ZonePartition.h
 #pragma once

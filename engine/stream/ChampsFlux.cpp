@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/paths/VersionApplication.h"
-#include "engine/drawing/RapportPolices.h"
+#include "engine/stream/RapportPolices.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/text/TexteStyle.h"

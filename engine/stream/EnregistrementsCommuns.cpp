@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/drawing/RapportPolices.h"
+#include "engine/stream/RapportPolices.h"
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"

@@ -11,7 +11,7 @@
 #include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/TextStyleRecord.h"
-#include "engine/chords/ValeursAccords.h"
+#include "engine/score/ValeursAccords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"

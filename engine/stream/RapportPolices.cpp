@@ -1,4 +1,4 @@
-#include "engine/drawing/RapportPolices.h"
+#include "engine/stream/RapportPolices.h"
 
 #include <string>
 #include <vector>
