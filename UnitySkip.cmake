@@ -140,7 +140,7 @@ set(TESSARO_UNITY_SKIP
   engine/score/Ornements.cpp                              # NbEvts is also defined in engine/score/ObjetsPortee.cpp
   engine/score/TempsEvenements.cpp                        # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
   engine/score/TimeModel.cpp                              # Entree would overload the one of engine/score/ReglagesMesures.cpp
-  engine/selection/AjusteMesures.cpp                      # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
+  engine/editing/measures/AjusteMesures.cpp                      # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
   engine/selection/CommandesSelection.cpp                 # Evts is ambiguous with the one of engine/score/AccesEvenements.h
   engine/selection/EditionRepetitions.cpp                 # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
   engine/selection/PressePapiersSelection.cpp             # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp

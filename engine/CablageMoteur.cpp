@@ -60,7 +60,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"

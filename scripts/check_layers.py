@@ -181,6 +181,9 @@ ENGINE_ORDER = ("score", "stream", "audio", "hooks", "instruments", "prefs", "la
                 # assembly; selection edits and the shell call them around measure edits.
                 "tools/lyrics",
                 "links", "selection",
+                # Measure insertion and fitting run the selection's commands; the clipboard's
+                # paste below inserts the measures it pastes.
+                "editing/measures",
                 # The rhythm band pastes with the clipboard's instruments (selection) and
                 # draws and edits through the range bands (links).
                 "editing/rythmes",
@@ -200,7 +203,7 @@ ENGINE_ORDER = ("score", "stream", "audio", "hooks", "instruments", "prefs", "la
                 "editing/symbols",
                 # Accompaniment patterns build and capture staves (editing, selection) and
                 # save and load them as score files (files).
-                "tools/import",
+                "tools/accompaniment",
                 # The accompaniment settings and the pattern library use the patterns.
                 "prefs/accompagnement",
                 # Fitting staves and measures to their content reads the lyric lines' widening
@@ -221,8 +224,8 @@ ENGINE_ORDER = ("score", "stream", "audio", "hooks", "instruments", "prefs", "la
                 # drawing) and selects them (selection).
                 "tools/dialogs")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("editing/rythmes", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
-                 "prefs/symbol", "tools/import", "prefs/accompagnement", "tools/dialogs")
+ENGINE_PLACES = ("editing/rythmes", "editing/measures", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
+                 "prefs/symbol", "tools/accompaniment", "prefs/accompagnement", "tools/dialogs")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -235,10 +238,10 @@ ENGINE_SUBSYSTEMS = {
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
     "hooks": "15 application shell", "tools/click": "18 score tools", "tools/pianoroll": "18 score tools",
-    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "editing/pitch": "17 editing commands",
+    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "editing/pitch": "17 editing commands", "editing/measures": "17 editing commands",
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
     "prefs/symbol": "16 preferences", "editing/rythmes": "17 editing commands",
-    "tools/import": "18 score tools", "prefs/accompagnement": "16 preferences",
+    "tools/accompaniment": "18 score tools", "prefs/accompagnement": "16 preferences",
     "tools/dialogs": "18 score tools",
 }
 
@@ -325,6 +328,7 @@ ENGINE_ALLOWED = {
     ("engine/playback/SuiviLecture.cpp", "engine/drawing/DessinPartition.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/editing/Fenetres.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/files/Mesures.h"): "20 playback",
+    ("engine/selection/PressePapiersSelection.cpp", "engine/editing/measures/InsertionMesures.h"): "3 selection and clipboard",
     ("engine/stafftypes/Batterie.cpp", "engine/editing/SuppressionEvenements.h"): "14 staff types",
     ("engine/stream/ChampsFlux.cpp", "engine/layout/PageLayout.h"): "4 score files",
     ("engine/stream/ChampsFlux.cpp", "engine/paths/VersionApplication.h"): "4 score files",
@@ -479,10 +483,10 @@ ENGINE_MAIN_HEADERS = {
     "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h", "stream": "Stream.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
-    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h",
+    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h", "editing/measures": "InsertionMesures.h",
     "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
     "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h", "tools/page": "Page.h",
-    "tools/import": "MotifsAccompagnement.h", "prefs/accompagnement": "BibliothequeMotifs.h",
+    "tools/accompaniment": "MotifsAccompagnement.h", "prefs/accompagnement": "BibliothequeMotifs.h",
     "tools/dialogs": "Dialogues.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"

@@ -21,7 +21,7 @@
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/symbols/ModificationSymboles.h"
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/playback/BlocageMaj.h"
 #include "engine/files/ProtectionDocument.h"

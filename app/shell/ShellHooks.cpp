@@ -86,7 +86,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/dialoghelpers/DialoguesRegle.h"
 #include "engine/editing/SuppressionMesures.h"
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/selection/SelectionSymboles.h"

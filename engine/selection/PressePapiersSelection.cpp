@@ -9,7 +9,7 @@
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/SuppressionMesures.h"
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/stream/ChampsFlux.h"
 #include "engine/stream/EnregistrementsNatifs.h"

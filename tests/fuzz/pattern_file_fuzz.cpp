@@ -11,7 +11,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
-#include "engine/tools/import/MotifsAccompagnement.h"
+#include "engine/tools/accompaniment/MotifsAccompagnement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;

@@ -1,5 +1,8 @@
 // Inserting measures into a score, with everything anchored after them moving on, and
 // merging a run of measures into one.
+//
+// Public headers of engine/editing/measures/:
+//   AjusteMesures.h
 #pragma once
 
 #include <cstdint>

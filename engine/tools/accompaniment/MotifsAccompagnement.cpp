@@ -1,4 +1,4 @@
-#include "engine/tools/import/MotifsAccompagnement.h"
+#include "engine/tools/accompaniment/MotifsAccompagnement.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/selection/AjusteMesures.h"
+#include "engine/editing/measures/AjusteMesures.h"
 
 #include <gtest/gtest.h>
 

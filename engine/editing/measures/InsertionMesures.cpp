@@ -1,4 +1,4 @@
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +28,7 @@
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/CiblesSaut.h"
 #include "engine/score/Document.h"
-#include "engine/selection/AjusteMesures.h"
+#include "engine/editing/measures/AjusteMesures.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"

@@ -1,6 +1,6 @@
 // Accompaniment patterns against scores: capture of a staff (padding to whole measures),
 // the staff built back from a pattern, comparison, and pattern files saved and loaded.
-#include "engine/tools/import/MotifsAccompagnement.h"
+#include "engine/tools/accompaniment/MotifsAccompagnement.h"
 
 #include <gtest/gtest.h>
 

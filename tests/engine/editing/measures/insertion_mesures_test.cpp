@@ -1,5 +1,5 @@
 // Inserting measures with the content after them moving on, and merging measures.
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // staff or a score taken back into a pattern, and patterns saved as score files of their own
 // ("name.vor") or loaded from one.
 //
-// Public headers of engine/tools/import/:
+// Public headers of engine/tools/accompaniment/:
 //   MotifsAccompagnement.h
 #pragma once
 
