@@ -63,7 +63,7 @@ constexpr int16_t kChaines = 1064;
 constexpr int16_t kPositions = 1065;
 constexpr int16_t kActivations = 1066;
 constexpr int16_t kDeclencheurs = 1067;
-constexpr int32_t kModeles = 22;
+constexpr int32_t kNbModeles = 22;
 
 struct EtatDialogueActions {
   ListHandle liste = nullptr;
@@ -488,7 +488,7 @@ void ChoisitGenre(const Dialogue& g) {
 
   if (menu == nullptr) return;
   int16_t courant = 0;
-  for (int32_t t = 1; t < kModeles; ++t) {
+  for (int32_t t = 1; t < kNbModeles; ++t) {
     ActionMesure m{};
     ModeleActionMesure(t, &m);
     char nom[300];

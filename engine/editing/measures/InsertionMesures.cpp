@@ -56,7 +56,7 @@ MesureRecord* TableDe(PartitionHandle score) {
   return h == nullptr ? nullptr : reinterpret_cast<MesureRecord*>(*h);
 }
 
-int32_t NbMesures(PartitionHandle score) {
+int32_t NbMesuresTable(PartitionHandle score) {
   return std::max<int32_t>(NbEntreesTableMesures(score), (*score)->measureCount);
 }
 
@@ -88,7 +88,7 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
   }
   // The limit is applied before anything moves, not by deleting the excess afterwards.
   const int32_t demandes = n;
-  n = static_cast<int16_t>(std::clamp<int32_t>(n, 0, kMaxMesuresPartition - NbMesures(score)));
+  n = static_cast<int16_t>(std::clamp<int32_t>(n, 0, kMaxMesuresPartition - NbMesuresTable(score)));
   if (n <= 0) {
     AnnonceLimite(0);
     RecalculePartition(score, 7);

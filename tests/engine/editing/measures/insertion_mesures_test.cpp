@@ -5,7 +5,7 @@
 
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/Recalcul.h"
-#include "selection_fixture.h"
+#include "tests/engine/selection/selection_fixture.h"
 
 namespace {
 
