@@ -3,7 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/stream/:
-//   ChampsFlux.h EnregistrementsCommuns.h EnregistrementsNatifs.h FluxMemoire.h RapportPolices.h
+//   ChampsFlux.h EnregistrementsCommuns.h EnregistrementsNatifs.h FluxMemoire.h
 #pragma once
 
 #include "engine/stream/FluxMemoire.h"

@@ -2,7 +2,6 @@
 // object list.
 //
 // Public headers of engine/tools/dialogs/:
-//   DialogueVoixChant.h DialogueVues.h ListeObjets.h
 #pragma once
 
 #include "engine/tools/dialogs/DialogueVoixChant.h"
