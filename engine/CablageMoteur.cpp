@@ -47,7 +47,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/DessinLiaisons.h"
-#include "engine/links/EditeurLois.h"
+#include "engine/links/dialogs/EditeurLois.h"
 #include "engine/links/LigaturesAuto.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"

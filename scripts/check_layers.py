@@ -222,10 +222,13 @@ ENGINE_ORDER = ("score", "stream", "audio", "hooks", "instruments", "prefs", "la
                 # The property dialogs: the views dialog, and the object list, which edits,
                 # repairs and deletes the objects of every kind (chords, text, playback,
                 # drawing) and selects them (selection).
-                "tools/dialogs")
+                "tools/dialogs",
+                # The dialogs of the drawing, editing and links folders, above every core.
+                "drawing/dialogs", "editing/dialogs", "links/dialogs")
 # Subfolders that are places of their own in ENGINE_ORDER.
 ENGINE_PLACES = ("editing/rythmes", "editing/measures", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
-                 "prefs/symbol", "tools/accompaniment", "prefs/accompagnement", "tools/dialogs")
+                 "prefs/symbol", "tools/accompaniment", "prefs/accompagnement", "tools/dialogs",
+                 "drawing/dialogs", "editing/dialogs", "links/dialogs")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -242,7 +245,8 @@ ENGINE_SUBSYSTEMS = {
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
     "prefs/symbol": "16 preferences", "editing/rythmes": "17 editing commands",
     "tools/accompaniment": "18 score tools", "prefs/accompagnement": "16 preferences",
-    "tools/dialogs": "18 score tools",
+    "tools/dialogs": "18 score tools", "drawing/dialogs": "12 drawing primitives",
+    "editing/dialogs": "17 editing commands", "links/dialogs": "3 links and rules",
 }
 
 ENGINE_ALLOWED = {
@@ -253,7 +257,6 @@ ENGINE_ALLOWED = {
     ("engine/drawing/Accompagnements.h", "engine/links/Plages.h"): "12 drawing primitives",
     ("engine/drawing/BoutonsDialogue.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/BoutonsDialogue.h", "engine/dialoghelpers/Onglets.h"): "12 drawing primitives",
-    ("engine/drawing/EditeurJeu.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/FichiersImages.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/Fonds.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/ImportInstruments.cpp", "engine/links/OstLiaison.h"): "12 drawing primitives",
@@ -263,7 +266,6 @@ ENGINE_ALLOWED = {
     ("engine/drawing/LignesTexte.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives",
     ("engine/drawing/MenusTemporaires.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/MenusTemporaires.cpp", "engine/selection/Selection.h"): "12 drawing primitives",
-    ("engine/drawing/NombrePages.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/NomsLois.cpp", "engine/links/OstLois.h"): "12 drawing primitives",
     ("engine/drawing/OutilsGraphiques.cpp", "engine/links/ScoreLinks.h"): "12 drawing primitives",
     ("engine/drawing/Potards.h", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
@@ -272,7 +274,6 @@ ENGINE_ALLOWED = {
     ("engine/editing/EditionGroupes.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
     ("engine/editing/EditionGroupes.cpp", "engine/selection/SelectionPlages.h"): "17 editing commands",
     ("engine/editing/LibellesRythmes.h", "engine/links/Plages.h"): "17 editing commands",
-    ("engine/editing/LignesPortee.cpp", "engine/links/LigaturesAuto.h"): "17 editing commands",
     ("engine/editing/Metrique.cpp", "engine/links/Liens.h"): "17 editing commands",
     ("engine/editing/PartieTablature.cpp", "engine/selection/SelectionSymboles.h"): "17 editing commands",
     ("engine/editing/PressePapiersMesures.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
@@ -363,6 +364,8 @@ ENGINE_ALLOWED = {
     ("engine/tools/ScoreTools.cpp", "engine/links/ScoreLinks.h"): "18 score tools",
     ("engine/tools/ScoreTools.cpp", "engine/text/OSTTEXT.h"): "18 score tools",
     ("engine/tools/SymbolesAuPoint.cpp", "engine/editing/PartieTablature.h"): "18 score tools",
+    ("engine/tools/click/ClicZonePartition.cpp", "engine/editing/dialogs/DialogueActionsMesure.h"): "18 score tools",
+    ("engine/tools/page/ClicsElementsPage.cpp", "engine/editing/dialogs/EditeurGrilleAccords.h"): "18 score tools",
     ("engine/utils/DialoguesUtilitaires.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "19 engine utilities",
     ("engine/utils/DialoguesUtilitaires.cpp", "engine/files/ObjetsGraphiquesPage.h"): "19 engine utilities",
 }
@@ -487,7 +490,8 @@ ENGINE_MAIN_HEADERS = {
     "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
     "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h", "tools/page": "Page.h",
     "tools/accompaniment": "MotifsAccompagnement.h", "prefs/accompagnement": "BibliothequeMotifs.h",
-    "tools/dialogs": "Dialogues.h",
+    "tools/dialogs": "Dialogues.h", "drawing/dialogs": "EditeurJeu.h",
+    "editing/dialogs": "DialogueActionsMesure.h", "links/dialogs": "EditeurLois.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

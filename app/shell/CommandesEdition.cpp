@@ -28,7 +28,7 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/Zoom.h"
-#include "engine/links/EditeurLois.h"
+#include "engine/links/dialogs/EditeurLois.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsGenerales.h"

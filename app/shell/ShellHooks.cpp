@@ -67,7 +67,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/selection/TransformationsSelection.h"
-#include "engine/links/EditeurLois.h"
+#include "engine/links/dialogs/EditeurLois.h"
 #include "engine/links/LigaturesAuto.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/samples/ConversionEchantillons.h"

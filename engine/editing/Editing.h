@@ -2,8 +2,9 @@
 // widths and the scroll origin.
 //
 // Public headers of engine/editing/:
+//   PorteesGenerees.h TextesActionsMesure.h ValeursSelection.h
 //   ActionsMesure.h BarreNavigation.h ChoixCouleurs.h CurseurTemps.h Defilement.h
-//   DiagrammesObjets.h DialogueActionsMesure.h DialoguesPortee.h EditeurGrilleAccords.h
+//   DiagrammesObjets.h DialoguesPortee.h
 //   EditionGroupes.h EffetsPortees.h EntetesPages.h EnveloppesNuances.h EtapesAnnulation.h
 //   Fenetres.h FichiersASupprimer.h HauteursSymboles.h LibellesRythmes.h LignesParoles.h
 //   MesuresPisteAudio.h Metrique.h NiveauxNuances.h NumerosMesures.h Panes.h PartieTablature.h

@@ -1,4 +1,4 @@
-#include "engine/editing/MarqueTempo.h"
+#include "engine/editing/dialogs/MarqueTempo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 // The character-set editor: a modal dialog that creates or changes a character set, one
 // music character at a time (replacement font and glyph, size on a knob, offset by drag).
+//
+// Public headers of engine/drawing/dialogs/:
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/editing/ChoixIcones.h"
+#include "engine/editing/dialogs/ChoixIcones.h"
 
 #include <vector>
 

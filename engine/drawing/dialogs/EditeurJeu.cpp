@@ -1,4 +1,4 @@
-#include "engine/drawing/EditeurJeu.h"
+#include "engine/drawing/dialogs/EditeurJeu.h"
 
 #include <strings.h>
 

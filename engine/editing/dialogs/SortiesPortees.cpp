@@ -9,7 +9,7 @@
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/editing/ChampsNomPortee.h"
+#include "engine/editing/dialogs/ChampsNomPortee.h"
 #include "engine/editing/PorteesGenerees.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"

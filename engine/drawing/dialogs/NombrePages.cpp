@@ -1,4 +1,4 @@
-#include "engine/drawing/NombrePages.h"
+#include "engine/drawing/dialogs/NombrePages.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "engine/editing/ChampsNomPortee.h"
+#include "engine/editing/dialogs/ChampsNomPortee.h"
 
 #include <cstdio>
 #include <cstring>

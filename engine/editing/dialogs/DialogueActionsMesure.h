@@ -1,5 +1,8 @@
 // The bar actions dialog: every bar action of a score and the played order in one place,
 // with the short label, the list row and the sentence of an action.
+//
+// Public headers of engine/editing/dialogs/:
+//   EditeurGrilleAccords.h
 #pragma once
 
 #include <cstddef>

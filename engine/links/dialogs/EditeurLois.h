@@ -1,6 +1,8 @@
 // The rules editor (dialog 1096): the rules of one staff, the criteria and actions of the
 // selected one, default drum rules, removal of unused rules and rules files. On OK the
 // symbols played by an edited rule may be moved to its successor.
+//
+// Public headers of engine/links/dialogs/:
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/editing/DialogueActionsMesure.h"
+#include "engine/editing/dialogs/DialogueActionsMesure.h"
 
 #include <algorithm>
 #include <cstdio>

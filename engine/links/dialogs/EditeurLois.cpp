@@ -1,4 +1,4 @@
-#include "engine/links/EditeurLois.h"
+#include "engine/links/dialogs/EditeurLois.h"
 
 #include <algorithm>
 #include <cstdio>

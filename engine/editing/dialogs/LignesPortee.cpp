@@ -1,4 +1,4 @@
-#include "engine/editing/LignesPortee.h"
+#include "engine/editing/dialogs/LignesPortee.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -7,7 +7,7 @@
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/Potards.h"
-#include "engine/editing/ChampsNomPortee.h"
+#include "engine/editing/dialogs/ChampsNomPortee.h"
 #include "engine/editing/ChoixCouleurs.h"
 #include "engine/editing/NumerosMesures.h"
 #include "engine/hooks/ServicesDialogues.h"
