@@ -85,7 +85,7 @@ void OublieDialogueActions() {
   gActions = EtatDialogueActions{};
 });
 
-ActionMesure* Actions(PartitionHandle score) {
+ActionMesure* ActionsPartition(PartitionHandle score) {
   return (*score)->barActions == nullptr ? nullptr : reinterpret_cast<ActionMesure*>(*(*score)->barActions);
 }
 
@@ -219,7 +219,7 @@ void PhraseActionMesure(PartitionHandle score, const ActionMesure* a, char* out,
   if (titre.empty() || titre == "???") {
     titre.clear();
     description.clear();
-    const ActionMesure* liste = Actions(score);
+    const ActionMesure* liste = ActionsPartition(score);
     auto cible = [&](int32_t code, int16_t trouve, int16_t manque) {
       const int32_t i = ChercheActionMesureGenre(score, 0, -1, code, a->ActionParameter);
       description = i >= 0 && liste != nullptr ? ChaineDeuxNombres(trouve, a->ActionParameter + 1, liste[i].Bar + 1)
@@ -292,7 +292,7 @@ int16_t Selection() { return GetListeSelection(gActions.liste); }
 
 ActionMesure* Courante(const Dialogue& g) {
   const int16_t row = Selection();
-  ActionMesure* liste = Actions(g.score);
+  ActionMesure* liste = ActionsPartition(g.score);
   if (row < 0 || liste == nullptr || row >= NbActions(g.score)) return nullptr;
   return liste + row;
 }
@@ -323,7 +323,7 @@ std::string TextePopup(const ActionMesure* a, int16_t item) {
 void DessinePopupAction(DialogPtr d, int16_t item) {
   const int16_t row = GetListeSelection(gActions.liste);
   const ActionMesure* a = gActions.score != nullptr && row >= 0 && row < NbActions(gActions.score)
-                              ? Actions(gActions.score) + row
+                              ? ActionsPartition(gActions.score) + row
                               : nullptr;
   DessineItemTheme(d, item, TextePopup(a, item).c_str());
 }
@@ -337,7 +337,7 @@ void RemplitListeActionsMesure(const Dialogue& g, int16_t choisi) {
   const int16_t n = NbActions(g.score);
   for (int16_t i = 0; i < n; ++i) {
     char ligne[400];
-    LigneActionMesure(Actions(g.score) + i, ligne, sizeof ligne);
+    LigneActionMesure(ActionsPartition(g.score) + i, ligne, sizeof ligne);
     AjouteListeLigne(l, ligne);
   }
   LSetDrawingMode(true, l);
@@ -468,7 +468,7 @@ void Ajoute(const Dialogue& g) {
   modele.Action = 0;
   modele.ActionActivation = 0;
   modele.TriggerType = 0;
-  Actions(g.score)[i] = modele;
+  ActionsPartition(g.score)[i] = modele;
   RemplitListeActionsMesure(g, static_cast<int16_t>(i));
   Marque(g);
 }

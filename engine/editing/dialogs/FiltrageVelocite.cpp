@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int16_t kItemOK = 1, kItemAnnuler = 2, kItemFort = 3, kItemDoux = 4;
+constexpr int16_t kItemOKFiltre = 1, kItemAnnulerFiltre = 2, kItemFort = 3, kItemDoux = 4;
 constexpr int16_t kItemMinimum = 5, kItemMaximum = 6, kItemEntree = 7, kItemFiltres = 8, kPasFiltre = 5;
 constexpr int16_t kNoteTest = 48;
 constexpr int32_t kDureeTest = 40320;
@@ -95,7 +95,7 @@ bool DialogueFiltrageVelocite(InstrumentRecord* instrument) {
   std::memcpy(sauve.get(), octets, kTailleBloc);
   DialogPtr d = OuvreDialog(kDialogueFiltrageVelocite);
   if (d == nullptr) return false;
-  SetDialogCancelItem(d, kItemAnnuler);
+  SetDialogCancelItem(d, kItemAnnulerFiltre);
   Remplit(d, instrument->sons);
   int16_t item = 0;
   do {
@@ -107,8 +107,8 @@ bool DialogueFiltrageVelocite(InstrumentRecord* instrument) {
       const int16_t premier = static_cast<int16_t>(item - k);
       if (k < 2) SetRadioGroupe(d, premier, static_cast<int16_t>(premier + 1), item);
     }
-  } while (item != kItemOK && item != kItemAnnuler && item > 0);
-  const bool ok = item == kItemOK;
+  } while (item != kItemOKFiltre && item != kItemAnnulerFiltre && item > 0);
+  const bool ok = item == kItemOKFiltre;
   if (ok) LitDialogueFiltrageVelocite(d, instrument);
   else std::memcpy(octets, sauve.get(), kTailleBloc);
   FermeDialog(d);

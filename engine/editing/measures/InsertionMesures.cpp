@@ -65,8 +65,8 @@ struct ChoixInsertion {
   bool selectionnees = true;
   bool autres = true;
 };
-ChoixInsertion gChoix;
-void ResetChoixInsertion() { gChoix = ChoixInsertion{}; }
+ChoixInsertion gChoixInsertion;
+void ResetChoixInsertion() { gChoixInsertion = ChoixInsertion{}; }
 [[maybe_unused]] const bool kChoixInsertionReset = RegisterStateReset(StateLayer::kEngine, ResetChoixInsertion);
 
 void AnnonceLimite(int32_t inseres) {
@@ -280,8 +280,8 @@ bool DialogueInsereMesures(DocumentPartition* doc) {
   SetValTexteItem(d, kPosition, premiere + 1);
   SetValTexteItem(d, kNumerateur, sig.ActualTimeSignatureNumerator);
   SetValTexteItem(d, kDenominateur, sig.ActualTimeSignatureDenominator);
-  SetValItem(d, kSelectionnees, gChoix.selectionnees ? 1 : 0);
-  SetValItem(d, kAutres, gChoix.autres ? 1 : 0);
+  SetValItem(d, kSelectionnees, gChoixInsertion.selectionnees ? 1 : 0);
+  SetValItem(d, kAutres, gChoixInsertion.autres ? 1 : 0);
   for (int16_t i = kActions; i <= kGrille; ++i) SetValItem(d, i, 1);
   SetValItem(d, kNouvelles, 0);
   SelectTexteItem(d, kNombre);
@@ -301,8 +301,8 @@ bool DialogueInsereMesures(DocumentPartition* doc) {
   // The typed signature goes to a copy: the measure at the position keeps its own.
   const int16_t signature[2] = {GetValTexteItem(d, kNumerateur), GetValTexteItem(d, kDenominateur)};
   const bool nouvelles = GetValItem(d, kNouvelles) != 0;
-  gChoix.selectionnees = GetValItem(d, kSelectionnees) != 0;
-  gChoix.autres = GetValItem(d, kAutres) != 0;
+  gChoixInsertion.selectionnees = GetValItem(d, kSelectionnees) != 0;
+  gChoixInsertion.autres = GetValItem(d, kAutres) != 0;
   uint16_t flags = 0x00FF;
   if (GetValItem(d, kActions) != 0) flags |= InsertionActions;
   if (GetValItem(d, kReglages) != 0) flags |= InsertionReglages;
@@ -314,8 +314,8 @@ bool DialogueInsereMesures(DocumentPartition* doc) {
   SetCurseurNum(39);
   EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 29, 1);
   DebutBlocageMaj(score);
-  InsereMesures(score, static_cast<int16_t>(position - 1), nombre, nouvelles, signature, gChoix.selectionnees,
-                gChoix.autres, flags, true);
+  InsereMesures(score, static_cast<int16_t>(position - 1), nombre, nouvelles, signature, gChoixInsertion.selectionnees,
+                gChoixInsertion.autres, flags, true);
   FinBlocageMaj(score);
   RecalculeDocument(doc);
   RedessineDocument(doc);

@@ -2,6 +2,7 @@
 // object list.
 //
 // Public headers of engine/tools/dialogs/:
+//   DialogueVues.h
 #pragma once
 
 #include "engine/tools/dialogs/DialogueVoixChant.h"

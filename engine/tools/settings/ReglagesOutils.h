@@ -4,7 +4,7 @@
 // their symbol.
 //
 // Public headers of engine/tools/settings/:
-//   Nolets.h
+//   CoupeMesure.h Nolets.h ReglagesSelection.h
 #pragma once
 
 #include "engine/tools/settings/CoupeMesure.h"
