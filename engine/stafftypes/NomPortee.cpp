@@ -36,8 +36,9 @@ void DessineNomPortee(PorteeHandle staff, const Rect* clip, bool longForm, int16
   const char* nom = longForm ? (*tete)->name : (*tete)->shortName;
   Rect r{};
   if (longForm) {
+    // Every group over the staff stands left of it in the score view (no system to leave one out).
     const int16_t index = (*staff)->index;
-    const int32_t w = score != nullptr ? DocToScreen(LargeurSignesGroupes(score, &index, 1, index, index)) : 0;
+    const int32_t w = score != nullptr ? DocToScreen(LargeurSignesGroupes(score, nullptr, 0, index, index)) : 0;
     const int32_t droite = right - w;
     const char* texte = StyledTextPlainPart(nom);
     const int32_t largeur = TextWidth(texte, 0, static_cast<int16_t>(std::strlen(texte)));
@@ -61,7 +62,10 @@ void DessineNomPortee(PorteeHandle staff, const Rect* clip, bool longForm, int16
   Rect coupe = r;
   coupe.bottom = S16(s->frame.top + s->formesBande.hauteurEcran);
   ClipRect(&coupe);
-  const TextStyle brut{ts.font, static_cast<uint8_t>(ts.face & 0x7F), ts.size, RGBColor{ts.red, ts.green, ts.blue},
+  // The name at the view's zoom, as it was measured.
+  const int16_t taille0 = ts.size > 0 ? ts.size : int16_t{12};
+  const int16_t taille = S16(score != nullptr ? PointsToViewUnits(score, taille0) : DocToScreen(taille0));
+  const TextStyle brut{ts.font, static_cast<uint8_t>(ts.face & 0x7F), taille, RGBColor{ts.red, ts.green, ts.blue},
                        0};
   const int16_t alignement = (*tete)->fichier.TitleAlignment;
   TexteStylePortee(nom, static_cast<int32_t>(std::strlen(nom)), &r, alignement, &brut);

@@ -18,6 +18,7 @@ namespace {
 struct NomDessine {
   std::string texte;
   Rect r;
+  int16_t taille;
 };
 std::vector<NomDessine> gNoms;
 
@@ -27,8 +28,8 @@ class NomPortee : public symbolestest::SymbolesFixture {
     SymbolesFixture::SetUp();
     gNoms.clear();
     RappelsSymbolesPortee r = {};
-    r.dessineTexteStyle = [](const char* text, int32_t length, const Rect* rect, int16_t, const TextStyle*) {
-      gNoms.push_back({std::string(text, static_cast<size_t>(length)), *rect});
+    r.dessineTexteStyle = [](const char* text, int32_t length, const Rect* rect, int16_t, const TextStyle* style) {
+      gNoms.push_back({std::string(text, static_cast<size_t>(length)), *rect, style->size});
     };
     InstalleRappelsSymbolesPortee(r);
     std::strcpy((*staff)->name, "Violoncelle");
@@ -40,8 +41,7 @@ TEST_F(NomPortee, LongNamePlacedLeftOfTheGroupSigns) {
   testsupport::CurrentDrawingPort port(400, 100);
   DessineNomPortee(staff, nullptr, true, 0, 10);  // sets the name's style for the measure
   const int16_t w = CStringWidth("Violoncelle");
-  const int16_t zero = 0;
-  const int16_t signes = static_cast<int16_t>(DocToScreen(LargeurSignesGroupes(score, &zero, 1, 0, 0)));
+  const int16_t signes = static_cast<int16_t>(DocToScreen(LargeurSignesGroupes(score, nullptr, 0, 0, 0)));
   FontInfo fi{};
   GetFontInfo(&fi);
   struct Cas {
@@ -83,6 +83,39 @@ TEST_F(NomPortee, ShortNameOfTheGroupHeadInTheHeaderColumn) {
   const Rect loin{0, 0, 50, 400};
   DessineNomPortee(b, &loin, false, 5, 0);
   EXPECT_TRUE(gNoms.empty());
+}
+
+TEST_F(NomPortee, NameGrowsWithTheViewResolution) {
+  testsupport::CurrentDrawingPort port(800, 200);
+  (*staff)->fichier.titleStyle.size = 12;
+  const int16_t avant = (*score)->resolutionH;
+  struct Cas {
+    int16_t resolution, taille;
+  } cas[] = {{72, 12}, {144, 24}, {108, 18}};
+  for (const Cas& c : cas) {
+    (*score)->resolutionH = c.resolution;
+    gNoms.clear();
+    DessineNomPortee(staff, nullptr, true, 0, 700);
+    ASSERT_EQ(gNoms.size(), 1u);
+    EXPECT_EQ(gNoms[0].taille, c.taille) << c.resolution;
+    // The drawn text fits the rectangle measured at the same size.
+    const int16_t largeur = CStringWidth("Violoncelle");
+    EXPECT_GE(gNoms[0].r.right - gNoms[0].r.left, largeur) << c.resolution;
+  }
+  (*score)->resolutionH = avant;
+}
+
+TEST_F(NomPortee, LongNameLeavesRoomForTheBraceOfItsGroup) {
+  testsupport::CurrentDrawingPort port(400, 100);
+  PorteeHandle b = AddStaff();
+  (*staff)->index = 0, (*b)->index = 1;
+  ASSERT_GE(AjouteGroupePorteesSansTitre(score, 0, 1, 0, 1, 0), 0);
+  gNoms.clear();
+  DessineNomPortee(staff, nullptr, true, 0, 300);
+  ASSERT_EQ(gNoms.size(), 1u);
+  // A brace needs 12 points left of the staves, though one staff alone shows no brace.
+  EXPECT_EQ(gNoms[0].r.right, 300 - DocToScreen(12));
+  EXPECT_EQ(LargeurSignesGroupes(score, nullptr, 0, 0, 0), 12);
 }
 
 }  // namespace
