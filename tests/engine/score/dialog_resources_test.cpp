@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/ShellDialogs.h"
 #include "engine/language/Messages.h"
 #include "support/ScoreHelpers.h"
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/ShellServices.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/editing/EditionGroupes.h"

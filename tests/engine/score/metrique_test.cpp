@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/ShellServices.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"

@@ -13,7 +13,6 @@
 #include "engine/score/ReglagesPortee.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/collections/IxelCollections.h"
-#include "voice/Voice.h"
 
 namespace {
 

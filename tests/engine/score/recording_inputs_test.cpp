@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/ShellDialogs.h"
 #include "engine/devices/Recording.h"
 #include "engine/devices/EntreesEnregistrement.h"
 #include "toolkit/memory/IxelMemory.h"
