@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/hooks/EngineHooks.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
