@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/ShellServices.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/editing/EditionGroupes.h"

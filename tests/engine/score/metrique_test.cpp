@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/ShellServices.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"

@@ -11,6 +11,8 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/selection/Selection.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "app/shell/ShellDialogs.h"
 #include "support/DialogScript.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawLog.h"

@@ -13,6 +13,7 @@
 #include "engine/score/ReglagesPortee.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/collections/IxelCollections.h"
+#include "voice/Voice.h"
 
 namespace {
 

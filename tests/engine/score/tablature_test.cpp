@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/score/SaisieCourante.h"
+#include "app/shell/ShellServices.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/PorteeKinds.h"
