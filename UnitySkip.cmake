@@ -32,6 +32,7 @@ set(TESSARO_UNITY_SKIP
   app/shell/ModeUnique.cpp                                # kMenuFichier is also defined in app/shell/Menus.cpp
   app/editing/OutilsEntete.cpp                              # Score is also defined in app/shell/MenuCibles.cpp
   app/editing/ToucheSensitive.cpp                           # RectVide would overload the one of app/shell/Panneaux.cpp
+  app/shell/SubstitutionSons.cpp                          # kItemOK and kDialogue are also defined in app/shell/ModeleHarmonica.cpp
   app/shell/Touches.cpp                                   # kCommandeSilence is also defined in app/editing/SaisieClavier.cpp
   dialogs/printing/Impression.cpp                         # Borne16 is also defined in dialogs/printing/FormatPage.cpp
   dialogs/selector/SelectorRun.cpp                        # S16 is also defined in dialogs/selector/SelectorMouse.cpp
