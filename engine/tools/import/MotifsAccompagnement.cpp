@@ -279,7 +279,7 @@ bool SauveMotifFichier(const MotifAccompagnement* pattern, const char* title, in
     } else {
       char texte[512];
       std::snprintf(texte, sizeof texte, "Can't open %s for saving.", pattern->name);
-      IxelCollapse(texte);
+      IxelCollapse("%s", texte);
     }
   }
   FermeDocumentCache(doc);
