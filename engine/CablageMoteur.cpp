@@ -53,7 +53,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/DessinLiaisons.h"
-#include "engine/links/EditeurLois.h"
+#include "engine/links/dialogs/EditeurLois.h"
 #include "engine/links/LigaturesAuto.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
@@ -66,7 +66,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
@@ -216,6 +216,8 @@ void CableDessinPortee() {
                          int32_t xOffset) {
     PortRecord* port = CurrentPort();
     const int16_t d = static_cast<int16_t>(std::clamp(xOffset, -32000, 32000));
+    // The lyrics take the offset in their boxes: a recorded picture keeps no origin change.
+    if (lyrics && DessineParolesPortee(staff, clip, from, to, d)) return;
     if (port == nullptr || d == 0) {
       DessineBlocsTextePortee(staff, clip, from, to, lyrics);
       return;

@@ -6,7 +6,7 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "engine/files/DocumentFichier.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
