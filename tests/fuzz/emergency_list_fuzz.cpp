@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/shell/Secours.h"
-#include "engine/files/ChampsFlux.h"
+#include "engine/stream/ChampsFlux.h"
 #include "engine/files/Chargement.h"
 #include "FuzzDocument.h"
 

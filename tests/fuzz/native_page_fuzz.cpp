@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/files/ChampsFlux.h"
+#include "engine/stream/ChampsFlux.h"
 #include "engine/files/Chargement.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
