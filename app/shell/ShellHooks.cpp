@@ -418,6 +418,8 @@ void InstallShellHooks() {
   RappelsModesVue modesVue{};
   modesVue.metAJourMenus = MetAJourMenus;
   modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
+  modesVue.ajusteFenetre = AjusteFenetreAuContenu;
+  modesVue.majTitre = MajTitreFenetre;
   InstalleRappelsModesVue(modesVue);
   RappelsVues vues{};
   vues.supprimeContenuVue = [](DocumentPartition* doc, int32_t viewId) {

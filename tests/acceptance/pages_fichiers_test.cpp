@@ -29,8 +29,6 @@ void VerifieSystemesDePiano(const std::vector<PixelStaff>& staves, const char* v
 
 // The new piano score in Score > Page view: every system shows both staves of the grand staff.
 TEST_F(Acceptance, ThePageViewShowsBothStavesOnEverySystem) {
-  GTEST_SKIP() << "waits for: the page view fitting the window to its content (the window stays as "
-                  "short as the score's strip, and the page's one system stands below it)";
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   Image page;
