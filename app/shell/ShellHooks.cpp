@@ -314,6 +314,8 @@ void InstallShellHooks() {
   InstalleRappelsFichiersDonnees(donnees);
   RappelsModesVue modesVue = MembresInstalles<RappelsModesVue>(TableRappelsModesVue());
   modesVue.metAJourMenus = MetAJourMenus;
+  modesVue.ajusteFenetre = AjusteFenetreAuContenu;
+  modesVue.majTitre = MajTitreFenetre;
   InstalleRappelsModesVue(modesVue);
   RappelsVues vues = MembresInstalles<RappelsVues>(TableRappelsVues());
   vues.majTitreFenetre = MajTitreFenetre;
