@@ -30,8 +30,8 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/ServicesDock.h"
 #include "app/palettes/TexteAide.h"
-#include "app/shell/CurseurClavier.h"
-#include "app/shell/OutilsPartition.h"
+#include "app/editing/CurseurClavier.h"
+#include "app/editing/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/BasseChiffree.h"
@@ -289,8 +289,6 @@ void InstalleEngineHooksShell() {
 
 }  // namespace
 
-// Least form: the score model's notifications (`RemplitObservateursMoteur`) are the engine's
-//   answers filled from app/shell/.
 void InstallShellHooks() {
   InstalleHooksFichiersShell();
   InstalleHooksPagesShell();
@@ -316,6 +314,8 @@ void InstallShellHooks() {
   InstalleRappelsFichiersDonnees(donnees);
   RappelsModesVue modesVue = MembresInstalles<RappelsModesVue>(TableRappelsModesVue());
   modesVue.metAJourMenus = MetAJourMenus;
+  modesVue.ajusteFenetre = AjusteFenetreAuContenu;
+  modesVue.majTitre = MajTitreFenetre;
   InstalleRappelsModesVue(modesVue);
   RappelsVues vues = MembresInstalles<RappelsVues>(TableRappelsVues());
   vues.majTitreFenetre = MajTitreFenetre;
