@@ -233,6 +233,9 @@ MenuRef TrackMenuPane(MenuRef m, const Rect* paneRect, bool* done, int32_t* resu
             if (!PtInRect(e.where, &gTrack.parentItemRect)) *done = true;
             break;
           }
+          // The item is the one under the release, which may have come with the last moves
+          // before the loop looked at the mouse.
+          Choose(m, &r, Pack(e.where), &h);
           if (!popUp) {
             MenuItemRecord* it = GetMenuItemRecord(m, h);
             if (h > 0 && it && IsSubmenuItem(it)) {

@@ -15,7 +15,6 @@ namespace reglages_graphiques {
 namespace fs = std::filesystem;
 using testsupport::Clique;
 using testsupport::Image;
-using testsupport::Pause;
 
 constexpr int16_t kMenuPartition = 1004;
 constexpr int16_t kItemGraphicSetup = 5;

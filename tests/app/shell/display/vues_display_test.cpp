@@ -17,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::Clique;
 using testsupport::Image;
-using testsupport::Pause;
 
 constexpr int16_t kMenuPartition = 1004;
 constexpr int16_t kItemModePage = 1;
