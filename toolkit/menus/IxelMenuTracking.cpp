@@ -365,7 +365,8 @@ MenuRef TrackMenuPane(MenuRef m, const Rect* paneRect, bool* done, int32_t* resu
       GetMouseButtons();
       Delay(2, nullptr);
     }
-  FlushEvents(everyEvent, 0);
+  // The clicks of the tracking go; keys typed after the choice stay for what it opens.
+  FlushEvents(static_cast<uint16_t>(EventKindMask(mouseDown) | EventKindMask(mouseUp)), 0);
   SetPort(saved);
   DisposeMenuWindow(pane);
   m->paneWindow = nullptr;
