@@ -37,6 +37,12 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/editing/rythmes/BandeRythmes.h"
+#include "engine/tools/click/ClicZonePartition.h"
+#include "engine/tools/settings/ReglagesSelection.h"
+#include "engine/tools/settings/CoupeMesure.h"
+#include "engine/tools/dialogs/DialogueVues.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -91,6 +97,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelInputState.h"
+#include "toolkit/memory/IxelMemory.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -455,6 +462,163 @@ void CablePorteesParticulieres() {
   InstalleRappelsPorteesParticulieres(r);
 }
 
+void CableEngineHooks() {
+  EngineHooks engine = MembresInstalles<EngineHooks>(TableEngineHooks());
+  engine.choisitPoliceMusique = [](int16_t font, int16_t size) {
+    if (font != kNumeroPoliceMusicale && (PoliceMusicale == 0 || !EstPoliceMusicale(font))) return false;
+    ChoisitPolice(nullptr, size);
+    return true;
+  };
+  engine.xDefilement = GetXDefilement;
+  engine.hauteurBandeaux = HauteurBandeaux;
+  engine.zonePartition = ZonePartition;
+  engine.dessineSelection = DrawSelection;
+  engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
+    Rect band{};
+    GetRectBandeRythmes(doc, &band);
+    const Rect area{band.top, doc->rectVue.left, band.bottom, doc->rectVue.right};
+    DessineBandeRythmes(doc, &area, true, from, to, update, 0);
+  };
+  engine.coupeMesureAuTemps = CoupeMesureAuTemps;
+  engine.ajouteRappelsNuances = AjouteRappelsNuances;
+  engine.supprimeChangementsSelection = SupprimeChangementsSelection;
+  engine.copieReglagesSelection = CopieReglagesSelection;
+  engine.colleReglages = ColleReglages;
+  InstallEngineHooks(engine);
+}
+
+void CableAlertesModules() {
+  auto avertit = [](const char* text) { Avertissement(nullptr, 0, text); };
+  auto confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
+  RappelsAnnulation annulation = MembresInstalles<RappelsAnnulation>(TableRappelsAnnulation());
+  annulation.alerte = AvertissementStr;
+  InstalleRappelsAnnulation(annulation);
+  RappelsProgression progression = MembresInstalles<RappelsProgression>(TableRappelsProgression());
+  progression.applicationActive = EstApplicationActive;
+  progression.confirmeMessage = ConfirmeMessage;
+  InstalleRappelsProgression(progression);
+  RappelsImport import = MembresInstalles<RappelsImport>(TableRappelsImport());
+  import.confirme = ConfirmeMessage;
+  InstalleRappelsImport(import);
+  RappelsEditeurJeu editeurJeu = MembresInstalles<RappelsEditeurJeu>(TableRappelsEditeurJeu());
+  editeurJeu.avertissement = avertit;
+  editeurJeu.avertissementStr = AvertissementStr;
+  editeurJeu.confirmeTexte = confirmeTexte;
+  InstalleRappelsEditeurJeu(editeurJeu);
+  RappelsFichiersDonnees donnees = MembresInstalles<RappelsFichiersDonnees>(TableRappelsFichiersDonnees());
+  donnees.confirme = ConfirmeMessage;
+  InstalleRappelsFichiersDonnees(donnees);
+  RappelsProtection protection = MembresInstalles<RappelsProtection>(TableRappelsProtection());
+  protection.question = ConfirmeMessageFenetreDevant;
+  InstalleRappelsProtection(protection);
+}
+
+namespace {
+
+Handle DetacheObjetsPages(PartitionHandle score) {
+  const int32_t n = NbObjetsGraphiques(score);
+  Handle saved = n > 0 ? IxelNewHandle(n * static_cast<int32_t>(sizeof(int16_t)), FourCC("objp")) : nullptr;
+  if (saved == nullptr) return nullptr;
+  for (int32_t i = 0; i < n; i++) {
+    ObjetGraphiquePage* o = GetObjetGraphique(score, i);
+    reinterpret_cast<int16_t*>(*saved)[i] = o != nullptr ? o->pageNumber : 0;
+    if (o != nullptr) o->pageNumber = 0;
+  }
+  return saved;
+}
+
+void RattacheObjetsPages(PartitionHandle score, Handle saved) {
+  if (saved == nullptr) return;
+  const int32_t n = std::min(NbObjetsGraphiques(score), IxelGetHandleSize(saved) / static_cast<int32_t>(sizeof(int16_t)));
+  for (int32_t i = 0; i < n; i++)
+    if (ObjetGraphiquePage* o = GetObjetGraphique(score, i)) o->pageNumber = reinterpret_cast<int16_t*>(*saved)[i];
+  IxelDisposeHandle(saved);
+}
+
+int32_t GaucheTitresGroupes(DocumentPartition* doc, const ItemMiseEnPage* system) {
+  int32_t gauche = INT32_MAX;
+  const int16_t n = NbGroupesPortees((*doc->currentScore)->staffGroups);
+  for (int16_t i = 0; i < n; i++) {
+    Rect r{};
+    if (GetRectTitreGroupe(doc, system, i, &r, nullptr) && r.right > r.left) gauche = std::min<int32_t>(gauche, r.left);
+  }
+  return gauche;
+}
+
+}  // namespace
+
+void CableAjustementPages() {
+  RappelsImpression impression = MembresInstalles<RappelsImpression>(TableRappelsImpression());
+  impression.protegee = IsImpressionProtegee;
+  impression.redessinePartition = RedessinePartition;
+  InstalleRappelsImpression(impression);
+
+  RappelsNombrePages nombrePages = MembresInstalles<RappelsNombrePages>(TableRappelsNombrePages());
+  nombrePages.echelle = [](DocumentPartition* doc) {
+    PageSetup ps;
+    return GetPageSetupDocument(doc, 0, &ps) ? ps.Scale : 1.0f;
+  };
+  nombrePages.ajusteEchellePages = [](DocumentPartition* doc, uint8_t option, int32_t wanted) {
+    PageSetup ps;
+    ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+    if (pages == nullptr || !GetPageSetupDocument(doc, 0, &ps)) return;
+    AjusteEchellePages(doc, option != 0, &ps, wanted);
+    pages[0].Scale = ps.Scale;
+  };
+  nombrePages.information = [](DocumentPartition*, const char* text) { Avertissement(nullptr, 0, text); };
+  InstalleRappelsNombrePages(nombrePages);
+
+  RappelsAjustementPages ajustement = MembresInstalles<RappelsAjustementPages>(TableRappelsAjustementPages());
+  ajustement.detacheObjetsPages = DetacheObjetsPages;
+  ajustement.rattacheObjetsPages = RattacheObjetsPages;
+  ajustement.ecritValeurMesure = SetMeasureEventValue;
+  ajustement.gaucheTitresGroupes = GaucheTitresGroupes;
+  ajustement.ecritReglagesPage = [](DocumentPartition* doc, const PageSetup* setup) {
+    ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+    if (pages == nullptr || setup == nullptr) return;
+    pages[0].Scale = setup->Scale;
+    pages[0].DistanceBetweenGroup = setup->DistanceBetweenGroup;
+    pages[0].DontCutStaffGroup = setup->DontCutStaffGroup;
+    pages[0].JustifyBars = setup->JustifyBars;
+  };
+  ajustement.rapporte = [](DocumentPartition*, int16_t message, int32_t wanted, int32_t obtained) {
+    char texte[512];
+    std::snprintf(texte, sizeof texte, FormatMessage(message, "dd", "%d asked, %d obtained."), wanted, obtained);
+    Avertissement(nullptr, 0, texte);
+  };
+  InstalleRappelsAjustementPages(ajustement);
+}
+
+void CableVues() {
+  RappelsModesVue modes = MembresInstalles<RappelsModesVue>(TableRappelsModesVue());
+  modes.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
+  InstalleRappelsModesVue(modes);
+  RappelsVues vues = MembresInstalles<RappelsVues>(TableRappelsVues());
+  vues.supprimeContenuVue = [](DocumentPartition* doc, int32_t viewId) {
+    SupprimeBlocsTexteVue(doc, viewId);
+    SupprimeObjetsGraphiquesVue(doc, viewId);
+  };
+  vues.dessineTextesCaches = DessineTextesPorteeCachee;
+  vues.hauteursParoles = [](PorteeHandle staff) {
+    CalculeHauteurLigneParoles(staff, 1);
+    CalculeHauteurLigneParoles(staff, 2);
+  };
+  vues.reformeLiaisons = [](DocumentPartition* doc) {
+    if (!GetAjusteCouleAutomatiques() || doc->currentScore == nullptr) return;
+    RecalculePartition(doc->currentScore, 7);
+    RecalculeDocument(doc);
+    AjusteLiaisonsAutomatiques(doc->currentScore);
+  };
+  vues.dialogueVues = [](DocumentPartition* doc) { DialogueVues(doc); };
+  InstalleRappelsVues(vues);
+  RappelsMiroir miroir = MembresInstalles<RappelsMiroir>(TableRappelsMiroir());
+  miroir.dessineCourbeLiaison = DessineCourbeLiaison;
+  InstalleRappelsMiroir(miroir);
+  RappelsOutilsSouris souris = MembresInstalles<RappelsOutilsSouris>(TableRappelsOutilsSouris());
+  souris.clicZonePartition = ClicZonePartition;
+  InstalleRappelsOutilsSouris(souris);
+}
+
 void InstalleHooksMoteur() {
   CableSymbolesPortee();
   CablePorteeNotes();
@@ -466,4 +630,8 @@ void InstalleHooksMoteur() {
   CableCurseurLecture();
   CableRegle();
   CablePorteesParticulieres();
+  CableEngineHooks();
+  CableAlertesModules();
+  CableAjustementPages();
+  CableVues();
 }

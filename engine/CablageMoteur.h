@@ -1,5 +1,5 @@
-// The engine's own hook members: the tables whose every member is an engine function,
-// installed at engine start, before the shell installs the members of the layers above.
+// The engine's own hook members: every member whose function is the engine's, installed at
+// engine start, before the shell installs the members of the layers above over them.
 #pragma once
 
 // Installs them all; called at start-up beside ResetEngineGlobals, and by the engine's test
@@ -27,3 +27,12 @@ void CableCurseurLecture();
 void CableRegle();
 // The staff dialogs and conversions of the particular staves.
 void CablePorteesParticulieres();
+// The engine's members of the engine hooks: scrolling, the score area, selection settings.
+void CableEngineHooks();
+// The engine's warning and confirmation boxes in the modules' tables.
+void CableAlertesModules();
+// The print protection, the page count and the fitting of pages.
+void CableAjustementPages();
+// The view modes' redrawing, the views' contents, the mirror's link curves and the score
+// area's click.
+void CableVues();

@@ -117,11 +117,10 @@ int32_t DialogueVerrou(DocumentPartition* doc, uint8_t guards[6], char* password
 }  // namespace
 
 void InstalleDialoguesProtection() {
-  RappelsProtection r{};
+  RappelsProtection r = MembresInstalles<RappelsProtection>(TableRappelsProtection());
   r.motDePasse = DialogueMotDePasse;
   r.reglages = DialogueVerrou;
   r.alerte = MessageStr;
-  r.question = ConfirmeMessageFenetreDevant;
   r.tropLong = AvertitTropLong;
   r.metAJour = MetAJourPalettes;
   InstalleRappelsProtection(r);

@@ -434,8 +434,7 @@ void ChooseUndoHistoryItem(DocumentPartition* doc, MenuRef menu, int16_t item) {
 EtapeAnnulation* AnneauAnnulation(DocumentPartition* doc) { return doc != nullptr ? Anneau(doc) : nullptr; }
 
 void InstalleHistoriqueAnnulation() {
-  RappelsAnnulation r{};
-  r.alerte = AvertissementStr;
+  RappelsAnnulation r = MembresInstalles<RappelsAnnulation>(TableRappelsAnnulation());
   r.joue = [](DocumentPartition* doc) { return doc != nullptr && EstPartitionJouee(doc->currentScore); };
   r.prepare = PrepareRestauration;
   r.stoppeLecture = [] { StoppeLecture(1, 0); };

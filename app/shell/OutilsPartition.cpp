@@ -476,7 +476,7 @@ void SignaleChangementPartition(DocumentPartition* doc) {
 }  // namespace
 
 void InstalleOutilsPartition() {
-  RappelsOutilsSouris r{};
+  RappelsOutilsSouris r = MembresInstalles<RappelsOutilsSouris>(TableRappelsOutilsSouris());
   r.modeEdition = GetModeEditionCourant;
   r.setModeEdition = SetModeEditionCourant;
   r.injecteSymbole = InjecteSymbole;
@@ -489,7 +489,6 @@ void InstalleOutilsPartition() {
   r.ligneTexteAuPoint = GetLigneTexteAuPoint;
   r.activeVolet = ActivePanneau;
   r.metAJourMenus = MetAJourMenus;
-  r.clicZonePartition = ClicZonePartition;
   r.clicCotePage = [](DocumentPartition* doc, Point local) -> int16_t {
     if (!ChercheCotePage(doc, local)) return 0;
     ModifieCotePage(doc, local);

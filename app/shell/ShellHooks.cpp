@@ -215,10 +215,8 @@ void InstalleHooksFichiersShell() {
 // Printing, the print preview, page setup and the fitting of pages.
 void InstalleHooksPagesShell() {
 
-  RappelsImpression impression{};
-  impression.protegee = IsImpressionProtegee;
+  RappelsImpression impression = MembresInstalles<RappelsImpression>(TableRappelsImpression());
   impression.imprime = DoPrint;
-  impression.redessinePartition = RedessinePartition;
   impression.papier = PapierEnregistrementImpression;
   InstalleRappelsImpression(impression);
 
@@ -234,72 +232,13 @@ void InstalleHooksPagesShell() {
   miseEnPage.redessineVues = RedessineVues;
   miseEnPage.titreVue = MajTitreFenetre;
   InstalleRappelsMiseEnPage(miseEnPage);
-
-  RappelsNombrePages nombrePages{};
-  nombrePages.echelle = [](DocumentPartition* doc) {
-    PageSetup ps;
-    return GetPageSetupDocument(doc, 0, &ps) ? ps.Scale : 1.0f;
-  };
-  nombrePages.ajusteEchellePages = [](DocumentPartition* doc, uint8_t option, int32_t wanted) {
-    PageSetup ps;
-    ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
-    if (pages == nullptr || !GetPageSetupDocument(doc, 0, &ps)) return;
-    AjusteEchellePages(doc, option != 0, &ps, wanted);
-    pages[0].Scale = ps.Scale;
-  };
-  nombrePages.information = [](DocumentPartition*, const char* text) { Avertissement(nullptr, 0, text); };
-  InstalleRappelsNombrePages(nombrePages);
-
-  RappelsAjustementPages ajustement{};
-  ajustement.detacheObjetsPages = [](PartitionHandle score) -> Handle {
-    const int32_t n = NbObjetsGraphiques(score);
-    Handle saved = n > 0 ? IxelNewHandle(n * static_cast<int32_t>(sizeof(int16_t)), FourCC("objp")) : nullptr;
-    if (saved == nullptr) return nullptr;
-    for (int32_t i = 0; i < n; i++) {
-      ObjetGraphiquePage* o = GetObjetGraphique(score, i);
-      reinterpret_cast<int16_t*>(*saved)[i] = o != nullptr ? o->pageNumber : 0;
-      if (o != nullptr) o->pageNumber = 0;
-    }
-    return saved;
-  };
-  ajustement.rattacheObjetsPages = [](PartitionHandle score, Handle saved) {
-    if (saved == nullptr) return;
-    const int32_t n = std::min(NbObjetsGraphiques(score), IxelGetHandleSize(saved) / static_cast<int32_t>(sizeof(int16_t)));
-    for (int32_t i = 0; i < n; i++)
-      if (ObjetGraphiquePage* o = GetObjetGraphique(score, i)) o->pageNumber = reinterpret_cast<int16_t*>(*saved)[i];
-    IxelDisposeHandle(saved);
-  };
-  ajustement.ecritValeurMesure = SetMeasureEventValue;
-  ajustement.gaucheTitresGroupes = [](DocumentPartition* doc, const ItemMiseEnPage* system) {
-    int32_t gauche = INT32_MAX;
-    const int16_t n = NbGroupesPortees((*doc->currentScore)->staffGroups);
-    for (int16_t i = 0; i < n; i++) {
-      Rect r{};
-      if (GetRectTitreGroupe(doc, system, i, &r, nullptr) && r.right > r.left) gauche = std::min<int32_t>(gauche, r.left);
-    }
-    return gauche;
-  };
-  ajustement.ecritReglagesPage = [](DocumentPartition* doc, const PageSetup* setup) {
-    ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
-    if (pages == nullptr || setup == nullptr) return;
-    pages[0].Scale = setup->Scale;
-    pages[0].DistanceBetweenGroup = setup->DistanceBetweenGroup;
-    pages[0].DontCutStaffGroup = setup->DontCutStaffGroup;
-    pages[0].JustifyBars = setup->JustifyBars;
-  };
-  ajustement.rapporte = [](DocumentPartition*, int16_t message, int32_t wanted, int32_t obtained) {
-    char texte[512];
-    std::snprintf(texte, sizeof texte, FormatMessage(message, "dd", "%d asked, %d obtained."), wanted, obtained);
-    Avertissement(nullptr, 0, texte);
-  };
-  InstalleRappelsAjustementPages(ajustement);
 }
 
 // The engine's calls to the shell: reports, undo, windows, palettes, dialogs and the
 // model's notifications.
 void InstalleEngineHooksShell() {
 
-  EngineHooks engine{};
+  EngineHooks engine = MembresInstalles<EngineHooks>(TableEngineHooks());
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
   engine.rememberUndoStep = RememberUndoStep;
@@ -333,29 +272,9 @@ void InstalleEngineHooksShell() {
   engine.copieParamVoixCourante = CopieParamVoixCourante;
   engine.isVoixParDefautChargee = IsVoixParDefautChargee;
   engine.chargeParamVoix = ChargeParamVoix;
-  engine.choisitPoliceMusique = [](int16_t font, int16_t size) {
-    if (font != kNumeroPoliceMusicale && (PoliceMusicale == 0 || !EstPoliceMusicale(font))) return false;
-    ChoisitPolice(nullptr, size);
-    return true;
-  };
-  engine.xDefilement = GetXDefilement;
-  engine.hauteurBandeaux = HauteurBandeaux;
-  engine.zonePartition = ZonePartition;
   engine.elargitRectInsertion = ElargitRectCurseur;
   engine.dessineMarqueInsertion = DessineCurseurHauteur;
-  engine.dessineSelection = DrawSelection;
-  engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
-    Rect band{};
-    GetRectBandeRythmes(doc, &band);
-    const Rect area{band.top, doc->rectVue.left, band.bottom, doc->rectVue.right};
-    DessineBandeRythmes(doc, &area, true, from, to, update, 0);
-  };
-  engine.coupeMesureAuTemps = CoupeMesureAuTemps;
-  engine.ajouteRappelsNuances = AjouteRappelsNuances;
   engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };
-  engine.supprimeChangementsSelection = SupprimeChangementsSelection;
-  engine.copieReglagesSelection = CopieReglagesSelection;
-  engine.colleReglages = ColleReglages;
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);
   ServicesDialogues services{};
@@ -370,12 +289,7 @@ void InstalleEngineHooksShell() {
 
 }  // namespace
 
-// Least form: still installs engine functions beside its own in `EngineHooks`, `RappelsAnnulation`,
-//   `RappelsProgression`, `RappelsImport`, `RappelsEditeurJeu`, `RappelsFichiersDonnees`,
-//   `RappelsImpression`, `RappelsAjustementPages`, `RappelsProtection`, `RappelsVues`,
-//   `RappelsMiroir` and `RappelsOutilsSouris` (these tables take a fresh table from each installer,
-//   so their engine members move to `InstalleHooksMoteur` once the shell installs over the
-//   engine's); the score model's notifications (`RemplitObservateursMoteur`) are the engine's
+// Least form: the score model's notifications (`RemplitObservateursMoteur`) are the engine's
 //   answers filled from app/shell/.
 void InstallShellHooks() {
   InstalleHooksFichiersShell();
@@ -396,50 +310,17 @@ void InstallShellHooks() {
   InstalleRappelsClavierVirtuel(clavier);
 
   // The modules' tables: what the shell has of each.
-  auto avertit = [](const char* text) { Avertissement(nullptr, 0, text); };
-  auto confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
   InstalleHistoriqueAnnulation();
-  RappelsProgression progression{};
-  progression.applicationActive = EstApplicationActive;
-  progression.confirmeMessage = ConfirmeMessage;
-  InstalleRappelsProgression(progression);
-  RappelsImport import{};
-  import.confirme = ConfirmeMessage;
-  InstalleRappelsImport(import);
-  RappelsEditeurJeu editeurJeu{};
-  editeurJeu.avertissement = avertit;
-  editeurJeu.avertissementStr = AvertissementStr;
-  editeurJeu.confirmeTexte = confirmeTexte;
-  InstalleRappelsEditeurJeu(editeurJeu);
-  RappelsFichiersDonnees donnees{};
-  donnees.confirme = ConfirmeMessage;
+  RappelsFichiersDonnees donnees = MembresInstalles<RappelsFichiersDonnees>(TableRappelsFichiersDonnees());
   donnees.createPathUpdates = CreatePathUpdates;
   InstalleRappelsFichiersDonnees(donnees);
-  RappelsModesVue modesVue{};
+  RappelsModesVue modesVue = MembresInstalles<RappelsModesVue>(TableRappelsModesVue());
   modesVue.metAJourMenus = MetAJourMenus;
-  modesVue.invalideZone = [](DocumentPartition* doc, uint16_t parts) { InvalideZonePartition(doc, parts); };
   InstalleRappelsModesVue(modesVue);
-  RappelsVues vues{};
-  vues.supprimeContenuVue = [](DocumentPartition* doc, int32_t viewId) {
-    SupprimeBlocsTexteVue(doc, viewId);
-    SupprimeObjetsGraphiquesVue(doc, viewId);
-  };
-  vues.dessineTextesCaches = DessineTextesPorteeCachee;
-  vues.hauteursParoles = [](PorteeHandle staff) {
-    CalculeHauteurLigneParoles(staff, 1);
-    CalculeHauteurLigneParoles(staff, 2);
-  };
+  RappelsVues vues = MembresInstalles<RappelsVues>(TableRappelsVues());
   vues.majTitreFenetre = MajTitreFenetre;
-  vues.reformeLiaisons = [](DocumentPartition* doc) {
-    if (!GetAjusteCouleAutomatiques() || doc->currentScore == nullptr) return;
-    RecalculePartition(doc->currentScore, 7);
-    RecalculeDocument(doc);
-    AjusteLiaisonsAutomatiques(doc->currentScore);
-  };
-  vues.dialogueVues = [](DocumentPartition* doc) { DialogueVues(doc); };
   InstalleRappelsVues(vues);
   InstalleVuesShell();
-  InstalleRappelsMiroir(RappelsMiroir{.dessineCourbeLiaison = DessineCourbeLiaison});
   InstalleRappelsPorteesParticulieresShell();
   // The page dimensions are the shell's; the rest of the page drawing is the engine's.
   RappelsDessinPage page = RappelsPage();

@@ -260,337 +260,458 @@ int16_t FormeNoteSysteme(int32_t system, int32_t step, int32_t tonicStep) {
   return kFormesNotes[system - 1][degre];
 }
 
-int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* index) {
-  if (staff == nullptr || *staff == nullptr || index == nullptr || p.symbols == nullptr) return 0;
-  EvenementRecord* ev = p.symbols;
-  const int32_t debut = *index;
-  if (debut < 0 || debut >= p.count) return 0;
-  PartitionHandle score = ScoreDe(staff);
-  HauteurSymboleProc hauteur = p.heightOf != nullptr ? p.heightOf : HauteurParDefaut;
-  float interligne = InterligneEcranPortee(staff);
-  if (interligne <= 0.0f) interligne = 6.0f;
-  const float largeurTeteStaff = LargeurTeteEcranPortee(staff);
-  const bool avecMesure = p.measure >= 0 && AvecMesures(staff);
-  const bool avecMesureX = p.measureX != kSansMesureX;
-  EvenementRecord& premier = ev[debut];
+namespace {
 
-  // Signs that stand for whole measures.
+// What every piece and head of one chord shares.
+struct AccordEnCours {
+  PorteeHandle staff = nullptr;
+  const ParamsAccord* p = nullptr;
+  EvenementRecord* ev = nullptr;
+  PartitionHandle score = nullptr;
+  HauteurSymboleProc hauteur = nullptr;
+  float interligne = 6.0f;
+  float largeurTeteStaff = 0.0f;
+  bool avecMesure = false;
+  bool avecMesureX = false;
+  int32_t debut = 0;
+  int32_t fin = 0;
+  int32_t nbAccord = 0;
+  int32_t resultat = 0;
+  bool avecLiaison = false;
+  bool avecHampe = false;
+  // Shape notes: the system, the key's tonic step and whether the key has flats.
+  int32_t systeme = 0;
+  int32_t tonique = 0;
+  bool bemols = false;
+};
+
+// One piece of the chord: the part of its duration that fits before the next bar.
+struct PieceEnCours {
+  int16_t piece = 0;
+  int32_t temps = 0;
+  int32_t mesure = 0;
+  float x = 0.0f;
+  int32_t reste = 0;
+  int32_t couvert = 0;
+  ValeurNoteRecord valeur{};
+  int32_t teteDebutPiece = 0;
+  int32_t tetePrecedente = -1;
+  std::vector<float> decalesPoints;
+  int32_t entreePiece = -1;
+  bool entreeRefusee = false;
+  bool bas = false;
+};
+
+// Signs that stand for whole measures, hidden rests and ghost rests: drawn or skipped alone.
+// False when the symbol at the start is a chord to lay out.
+bool DessineSigneSeul(const AccordEnCours& a, int32_t* index, int32_t* resultat) {
+  const ParamsAccord& p = *a.p;
+  EvenementRecord& premier = a.ev[a.debut];
+  *resultat = 0;
   if (premier.pitch == -4 || premier.pitch == -5) {
     int8_t info = 2;
-    const int32_t y = hauteur(staff, p.time, debut, &premier, &info);
-    if (avecMesure) {
-      int32_t fin = GetLargeurMesure(score, p.measure) - GetLargeurEnteteMesure(score, p.measure);
-      if (premier.pitch == -5) fin += GetLargeurMesure(score, p.measure + 1);
+    const int32_t y = a.hauteur(a.staff, p.time, a.debut, &premier, &info);
+    if (a.avecMesure) {
+      int32_t fin = GetLargeurMesure(a.score, p.measure) - GetLargeurEnteteMesure(a.score, p.measure);
+      if (premier.pitch == -5) fin += GetLargeurMesure(a.score, p.measure + 1);
       const int16_t xs = static_cast<int16_t>(p.x + fin);
-      const int16_t ys = static_cast<int16_t>(y + interligne / 2);
-      if (premier.pitch == -4) DessineRepetition2Mesures(staff, xs, ys);
-      else DessineRepetition4Mesures(staff, xs, ys);
+      const int16_t ys = static_cast<int16_t>(y + a.interligne / 2);
+      if (premier.pitch == -4) DessineRepetition2Mesures(a.staff, xs, ys);
+      else DessineRepetition4Mesures(a.staff, xs, ys);
     }
-    *index = debut + 1;
-    return 0;
+    *index = a.debut + 1;
+    return true;
   }
-  if (premier.pitch == HauteurSilence && (premier.flags & EvtTeteDecalee) &&
-      !IsPoigneesAffichees(score)) {
-    *index = debut + 1;
-    return (premier.flags & EvtLigature) && debut + 1 < p.count ? 1 : 0;
+  if (premier.pitch == HauteurSilence && (premier.flags & EvtTeteDecalee) && !IsPoigneesAffichees(a.score)) {
+    *index = a.debut + 1;
+    *resultat = (premier.flags & EvtLigature) && a.debut + 1 < p.count ? 1 : 0;
+    return true;
   }
   if (premier.pitch == HauteurSilenceMesure) {
     // Ghost rests show only through their display mode, in the stem-down pass.
-    *index = debut + 1;
-    return 0;
+    *index = a.debut + 1;
+    return true;
   }
+  return false;
+}
 
-  // Gathering the chord.
-  int32_t duree = premier.duration;
+// The symbol k is beamed to the next one.
+bool LigatureVersSuivant(const AccordEnCours& a, int32_t k) {
+  const EvenementRecord* ev = a.ev;
+  if (!(ev[k].flags & EvtLigature) || k + 1 >= a.p->count) return false;
+  if (ev[k + 1].pitch == HauteurSilenceMesure) return false;
+  const uint8_t drapeaux = ev[k].rest[champs_evenement::kTupletDrapeaux];
+  return !(ev[k].ratio != kRatioSansNolet && (drapeaux & 0x10));
+}
+
+// Pass filter.
+bool DessineDansPasse(const AccordEnCours& a, const EvenementRecord& e) {
+  const int32_t cote = (e.flags & EvtHampeBas) ? 1 : 0;
+  if (a.avecLiaison) return a.p->linkedPass && cote == a.p->pass;
+  // Departs: a chord without links is drawn in the plain passes only, and a rest in its own
+  // side's pass only; drawing them in every pass put each head or rest on the page twice.
+  return !a.p->linkedPass && cote == a.p->pass;
+}
+
+// The chord's symbols, whether it is beamed on or linked, and the rects emptied.
+void RassembleAccord(AccordEnCours& a) {
+  const ParamsAccord& p = *a.p;
+  EvenementRecord* ev = a.ev;
+  const EvenementRecord& premier = ev[a.debut];
+  a.fin = a.debut;
+  while ((ev[a.fin].flags & EvtChaine) && a.fin + 1 < p.count && ev[a.fin + 1].duration == premier.duration &&
+         ev[a.fin + 1].pitch >= 0)
+    a.fin++;
+  int32_t avant = a.debut;
+  while (avant > 0 && (ev[avant - 1].flags & EvtChaine)) avant--;
+  for (int32_t k = avant; k <= a.fin; k++)
+    if (LigatureVersSuivant(a, k)) a.resultat = 1;
+  a.avecLiaison = !p.foreign && AccordAvecLiaison(a.staff, ev, a.debut);
+  if (a.avecLiaison) a.resultat = 0;
+  a.nbAccord = a.fin - a.debut + 1;
+  if (p.rects != nullptr) {
+    IxelSetHandleSize(p.rects, a.nbAccord * static_cast<int32_t>(sizeof(Rect)));
+    if (IxelGetHandleSize(p.rects) == a.nbAccord * static_cast<int32_t>(sizeof(Rect)))
+      std::memset(*p.rects, 0, static_cast<size_t>(a.nbAccord) * sizeof(Rect));
+  }
+  for (int32_t k = a.debut; k <= a.fin; k++)
+    if (DessineDansPasse(a, ev[k]) && a.avecLiaison == p.linkedPass) a.avecHampe = true;
+}
+
+// Key tonic for shape notes.
+void ToniqueFormesNotes(AccordEnCours& a) {
+  a.systeme = (*a.staff)->fichier.ShapeNoteType;
+  if (a.systeme < 1 || a.systeme > 6) return;
+  ArmureRecord armure{};
+  GetArmureAtTemps(a.staff, a.p->time, &armure);
+  a.tonique = armure.toniqueDegre % 7;
+  for (int i = 0; i < 7; i++) a.bemols = a.bemols || armure.degres[i] == 3 || armure.degres[i] == 5;
+}
+
+// Ties between pieces, at the previous piece's head of the same height.
+void LieAPiecePrecedente(const AccordEnCours& a, const PieceEnCours& pc, const EvenementRecord& e,
+                         const TeteAccord& tete, float largeur, float xTete) {
+  for (int32_t t = pc.tetePrecedente; t >= 0 && t < pc.teteDebutPiece; t++) {
+    const TeteAccord* prec = Tete(t);
+    if (prec->piece != pc.piece - 1 || prec->y != tete.y) continue;
+    const bool dessous = ((e.flags & kLiaisonInversee) != 0) == pc.bas;
+    RGBForeColor(&tete.couleur);
+    DessineArcLiaison(prec->x + largeur, xTete, tete.y, dessous, a.interligne);
+    break;
+  }
+}
+
+// The stem entry of the piece, opened by its first head and stretched by each note's head and
+// stem end.
+void EtendEntreeHampe(const AccordEnCours& a, PieceEnCours& pc, int32_t k, const EvenementRecord& e,
+                      const TeteAccord& tete, float largeur, float xTete, uint8_t forme) {
+  const EvenementRecord& premier = a.ev[a.debut];
+  const bool bas = pc.bas;
+  EntreeHampe* entree = GetEntreeHampe(pc.entreePiece);
+  if (entree == nullptr && !pc.entreeRefusee) {
+    EntreeHampe n{};
+    n.x = xTete;
+    // The stem drawer adds the head width to an up stem itself: adding it here too put the
+    // stem one head width clear of its head.
+    if ((*a.staff)->fichier.IsStemCenteredOnHead) n.x += bas ? -largeur / 2 : largeur / 2;
+    n.largeurTete = largeur;
+    n.nbCrochets = pc.valeur.nbCrochets;
+    n.valeur = pc.valeur.valeurBase;
+    n.haut = 999999.0f;
+    n.bas = -999999.0f;
+    n.versBas = static_cast<uint8_t>(bas ? 1 : 0);
+    n.ligature = static_cast<uint8_t>(a.resultat != 0 && pc.couvert >= pc.reste ? 1 : 0);
+    n.ligatureMesure = n.ligature;
+    n.suiteLiee = static_cast<uint8_t>(pc.couvert < pc.reste ? 1 : 0);
+    n.nolet.ratio = premier.ratio;
+    n.nolet.drapeaux = premier.rest[champs_evenement::kTupletDrapeaux];
+    if (premier.ratio == kRatioSansNolet) {
+      n.nolet.ratio = 0;
+      n.nolet.drapeaux = static_cast<uint8_t>((n.nolet.drapeaux & ~7) | 2);
+    }
+    n.indexSymbole = static_cast<float>(a.debut);
+    n.couleur = tete.couleur;
+    n.echelle = tete.echelle;
+    n.symbole = &a.ev[a.debut];
+    if (e.pitch < 0) n.nbCrochets = -20;
+    pc.entreePiece = AjouteEntreeHampe(n);
+    pc.entreeRefusee = pc.entreePiece < 0;
+    entree = GetEntreeHampe(pc.entreePiece);
+  }
+  if (entree == nullptr || e.pitch < 0) return;
+  const float y = tete.y;
+  const float bord = y + DecalageHampeForme(forme, bas, (e.flags & EvtTeteDecalee) != 0);
+  entree->haut = std::min(entree->haut, bord);
+  entree->bas = std::max(entree->bas, bord);
+  const int32_t unites = GetLongueurHampeUnites(a.staff, &e, k, false);
+  const float longueur = unites * a.interligne * tete.echelle / 620.0f + 1.0f;
+  float bout = bas ? y + longueur : y - longueur;
+  if (HauteurHampeSymbole(e) == 0) {
+    const float milieu = static_cast<float>(YBasePortee(a.staff)) - LigneHautPortee(a.staff) * a.interligne / 2;
+    if (!bas && bout > milieu && y > milieu) bout = std::min(bout, milieu);
+    if (bas && bout < milieu && y < milieu) bout = std::max(bout, milieu);
+  }
+  entree->haut = std::min(entree->haut, bout);
+  entree->bas = std::max(entree->bas, bout);
+}
+
+// The head's shape: its own, or the shape note of its scale degree.
+uint8_t FormeTete(const AccordEnCours& a, const EvenementRecord& e) {
+  uint8_t forme = FormeSymbole(e);
+  if (e.pitch >= 0 && forme == 0 && a.systeme >= 1 && a.systeme <= 6) {
+    const int32_t pas = EtapeHauteur(e.pitch, a.bemols);
+    forme = static_cast<uint8_t>(FormeNoteSysteme(a.systeme, pas, a.tonique));
+  }
+  return forme;
+}
+
+// The head's accidental as the height callback gave it (info), hidden where it shows nothing.
+void AlterationTete(const PieceEnCours& pc, const EvenementRecord& e, int8_t info, TeteAccord* tete) {
+  tete->alteration = static_cast<uint8_t>(info & 7);
+  tete->naturelAvant = (info & 0x40) ? 1 : 0;
+  // A hidden accidental (bit 5 of the accidental byte) shows nothing, nor do later pieces.
+  if (pc.piece > 0 || (e.pitch >= 0 && (e.notation & kAlterationCachee))) {
+    tete->alteration = 2;
+    tete->naturelAvant = 0;
+  }
+  tete->decalageAlteration = static_cast<int16_t>(DocToScreen(GetDecalageAlteration(e)));
+  tete->parenthese = ParenthesesSymbole(e) ? 1 : 0;
+}
+
+// A head within a second of an earlier one of the piece goes to the other side.
+bool TeteDeplacee(const AccordEnCours& a, const PieceEnCours& pc, EvenementRecord& e, float xTete, float y) {
+  if (e.pitch < 0) return false;
+  bool deplace = false;
+  for (int32_t t = pc.teteDebutPiece; t < NbTetesAccord(); t++) {
+    const TeteAccord* autre = Tete(t);
+    if (autre->x == xTete && std::fabs(autre->y - y) < 0.75f * a.interligne) deplace = true;
+  }
+  if (pc.piece == 0 && a.avecMesureX) {
+    if (deplace) e.marks |= kTeteDecaleeAffichee;
+    else e.marks &= static_cast<uint8_t>(~kTeteDecaleeAffichee);
+  }
+  return deplace;
+}
+
+// What the note drawer is asked to draw for one head.
+SymboleDessine SymboleTete(const PieceEnCours& pc, const EvenementRecord& e, const TeteAccord& tete,
+                           float xTete, float largeur, bool deplace, uint8_t forme) {
+  SymboleDessine s{};
+  s.measureIndex = static_cast<int16_t>(std::max<int32_t>(pc.mesure, 0));
+  s.x = static_cast<int16_t>(xTete);
+  s.y = static_cast<int16_t>(tete.y);
+  s.stemSide = static_cast<uint8_t>(pc.bas ? 1 : 0);
+  s.displaced = deplace != ((e.flags & EvtTeteDecalee) != 0 && e.pitch >= 0);
+  // A stem-down stem stands at the heads' left edge: the other side of it is to the left.
+  // Moved right as with a stem up, the head of a second stood clear of its stem.
+  if (s.displaced && pc.bas) {
+    s.x = static_cast<int16_t>(xTete - largeur);
+    s.displaced = false;
+  }
+  s.draw = tete.echelle > 0;
+  s.pitch = e.pitch;
+  s.size = tete.echelle;
+  s.shape = forme;
+  s.invertedDots = PointsInversesSymbole(e);
+  s.dotDx = static_cast<int8_t>(e.rest[champs_evenement::kPointDecalageX]);
+  s.dotDy = static_cast<int8_t>(e.rest[champs_evenement::kPointDecalageY]);
+  s.parentheses = tete.parenthese != 0;
+  return s;
+}
+
+// The head's hit rect, and its x in the symbol's cache.
+void NoteRectEtCaches(const AccordEnCours& a, const PieceEnCours& pc, int32_t k, EvenementRecord& e,
+                      const TeteAccord& tete, float largeur) {
+  const ParamsAccord& p = *a.p;
+  if (p.rects != nullptr && IxelGetHandleSize(p.rects) >= (k - a.debut + 1) * static_cast<int32_t>(sizeof(Rect))) {
+    Rect& r = reinterpret_cast<Rect*>(*p.rects)[k - a.debut];
+    r.left = static_cast<int16_t>(tete.x);
+    r.right = static_cast<int16_t>(tete.x + largeur);
+    r.top = static_cast<int16_t>(tete.y - largeur / 2);
+    r.bottom = static_cast<int16_t>(tete.y + largeur / 2);
+  }
+  if (pc.piece == 0 && a.avecMesureX) {
+    champs_evenement::Ecrit16(e, kXTete, static_cast<int16_t>(tete.x));
+    champs_evenement::Ecrit16(e, kXTeteMesure, static_cast<int16_t>(tete.x - p.measureX));
+  }
+}
+
+// Lays out and draws the head of symbol k in the current piece.
+void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
+  const ParamsAccord& p = *a.p;
+  EvenementRecord& e = a.ev[k];
+  int8_t info = 2;
+  const float y = static_cast<float>(a.hauteur(a.staff, pc.temps, k, &e, &info));
+  TeteAccord tete{};
+  tete.piece = pc.piece;
+  tete.y = y;
+  tete.dureePiece = pc.couvert;
+  CouleurSymbole(a.staff, e, &tete.couleur);
+  const uint8_t forme = FormeTete(a, e);
+  const int32_t echelle = EchelleSymbole(e);
+  tete.echelle = static_cast<int16_t>(echelle);
+  float largeur = a.largeurTeteStaff * echelle / 100.0f;
+  float xTete = pc.x;
+  if (pc.valeur.valeurBase == 322560) {
+    largeur *= 1.111f;
+    xTete -= largeur / 4;
+  } else if (pc.valeur.valeurBase > 322560) {
+    largeur *= 1.78f;
+  }
+  AlterationTete(pc, e, info, &tete);
+  if (e.pitch >= 0 && (e.flags & EvtTeteDecalee)) xTete += pc.bas ? largeur / 12 : -largeur / 10;
+  const bool deplace = TeteDeplacee(a, pc, e, xTete, y);
+  const SymboleDessine s = SymboleTete(pc, e, tete, xTete, largeur, deplace, forme);
+  RGBForeColor(&tete.couleur);
+  pc.valeur.xPoint = 0;
+  pc.valeur.yPoint = 0;
+  tete.x = DessineNoteOuSilence(a.staff, s, &pc.valeur, nullptr);
+  tete.nbPoints = pc.valeur.nbPoints;
+  tete.xPoint = static_cast<float>(pc.valeur.xPoint);
+  tete.yPoint = static_cast<float>(pc.valeur.yPoint);
+  tete.xAlteration = std::min(xTete, static_cast<float>(s.x)) - DocToScreenF(EcartAlteration) - tete.decalageAlteration;
+  tete.yAlteration = y;
+  if (pc.piece > 0 && e.pitch >= 0) LieAPiecePrecedente(a, pc, e, tete, largeur, xTete);
+  if (e.pitch >= 0 || pc.piece == 0) {
+    // The dot of a stem-up note shorter than a quarter moves right, clear of its flag,
+    // unless a staff of its group holds the same note stem down there.
+    const bool decale = !pc.bas && !p.foreign && e.pitch >= 0 && pc.valeur.valeurBase < 40320 &&
+                        tete.nbPoints > 0 && !PartenaireHampeBas(a.staff, pc.temps, e);
+    pc.decalesPoints.push_back(decale ? DocToScreenF(GetGraphicSetupCourant()->SpaceBetweenDotAndNote) / 6.0f : 0.0f);
+    AjouteTeteAccord(tete);
+  }
+  NoteRectEtCaches(a, pc, k, e, tete, largeur);
+  if (a.avecHampe && echelle > 0) EtendEntreeHampe(a, pc, k, e, tete, largeur, xTete, forme);
+  if (p.withAttachments && pc.piece == 0 && e.objectSlot >= 0) {
+    DessineAttachesSymbole(a.staff, pc.temps, tete.x, p.measureX, tete.alteration != 2, y, k, &e, false,
+                           e.objectSlot, false, false);
+  }
+  champs_evenement::Ecrit16(e, kXTest,
+                            a.avecMesureX && std::fabs(tete.x - p.measureX) < 32000
+                                ? static_cast<int16_t>(tete.x - p.measureX)
+                                : int16_t{32000});
+}
+
+// The duration the current piece covers: up to the end of its measure block, or all of it.
+void MesurePiece(const AccordEnCours& a, PieceEnCours& pc, bool sansLimite) {
+  const EvenementRecord& premier = a.ev[a.debut];
+  int32_t limite = kLimiteSansMesure;
+  if (a.avecMesure && !sansLimite) {
+    limite = LimiteMesureBloc(a.staff, pc.mesure, pc.temps, (*a.staff)->fichier.IsUncutNotes != 0);
+    if (limite <= 0) limite = pc.reste;
+  } else if (sansLimite) {
+    limite = kSansFin;
+  }
+  pc.valeur = ValeurNoteRecord{};
+  const NoletRecord nolet{premier.ratio, premier.rest[champs_evenement::kTupletDrapeaux]};
+  DureeVersValeurNote(limite, pc.reste, nullptr, &nolet, &pc.valeur, premier.pitch);
+  pc.couvert = pc.valeur.dureeCouverte;
+  if (pc.couvert <= 0 || pc.couvert > pc.reste) pc.couvert = std::min(pc.reste, limite);
+  if (pc.couvert <= 0) pc.couvert = pc.reste;
+}
+
+// Moves the piece to the time after it; false when the chord stops at a line break.
+bool PieceSuivante(const AccordEnCours& a, PieceEnCours& pc) {
+  const int32_t suivant = pc.temps + pc.couvert;
+  PartitionHandle score = a.score;
+  if (a.avecMesure && pc.mesure + 1 < NbEntreesTableMesures(score) &&
+      suivant >= GetTempsDebutMesure(score, pc.mesure + 1)) {
+    pc.x += static_cast<float>(GetLargeurMesure(score, pc.mesure) - GetXOfTemps(score, pc.temps) +
+                               GetXDebutMesure(score, pc.mesure) + GetDecalageNotesMesure(score, pc.mesure + 1));
+    pc.mesure++;
+    if (GetValeurMiseEnPageMesure(score, pc.mesure) != 0 && EstMesureDebutLigne(score, pc.mesure)) return false;
+  } else if (a.avecMesure) {
+    pc.x += static_cast<float>(GetXOfTemps(score, suivant) - GetXOfTemps(score, pc.temps));
+  } else {
+    pc.x += a.largeurTeteStaff * 2;
+  }
+  pc.temps = suivant;
+  return true;
+}
+
+// Accidentals through the column placement.
+void PlaceAlterationsAccord(PorteeHandle staff, int32_t premiereTete, float interligne, bool dessine) {
+  const int32_t nbTetes = NbTetesAccord() - premiereTete;
+  if (nbTetes <= 0) return;
+  PositionAlteration colonnes[64];
+  const int32_t n = std::min<int32_t>(nbTetes, 64);
+  for (int32_t i = 0; i < n; i++) {
+    const TeteAccord* t = Tete(premiereTete + i);
+    colonnes[i] = t->alteration == 2 ? PositionAlteration{t->xAlteration, kSansAlteration}
+                                     : PositionAlteration{t->xAlteration, t->yAlteration};
+  }
+  PlaceColonnesAlterations(colonnes, n, interligne);
+  for (int32_t i = 0; i < n; i++) {
+    TeteAccord* t = Tete(premiereTete + i);
+    if (t->alteration == 2) continue;
+    t->xAlteration = colonnes[i].x;
+    if (dessine) DessineAlteration(staff, *t);
+  }
+}
+
+}  // namespace
+
+int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* index) {
+  if (staff == nullptr || *staff == nullptr || index == nullptr || p.symbols == nullptr) return 0;
+  AccordEnCours a;
+  a.staff = staff;
+  a.p = &p;
+  a.ev = p.symbols;
+  a.debut = *index;
+  if (a.debut < 0 || a.debut >= p.count) return 0;
+  a.score = ScoreDe(staff);
+  a.hauteur = p.heightOf != nullptr ? p.heightOf : HauteurParDefaut;
+  a.interligne = InterligneEcranPortee(staff);
+  if (a.interligne <= 0.0f) a.interligne = 6.0f;
+  a.largeurTeteStaff = LargeurTeteEcranPortee(staff);
+  a.avecMesure = p.measure >= 0 && AvecMesures(staff);
+  a.avecMesureX = p.measureX != kSansMesureX;
+  int32_t seul = 0;
+  if (DessineSigneSeul(a, index, &seul)) return seul;
+
+  const EvenementRecord& premier = a.ev[a.debut];
+  PieceEnCours pc;
+  pc.reste = premier.duration;
   bool sansLimite = false;
-  if (premier.splitOffset > duree) {
-    duree = premier.splitOffset;
+  if (premier.splitOffset > pc.reste) {
+    pc.reste = premier.splitOffset;
     sansLimite = true;
   }
-  int32_t fin = debut;
-  while ((ev[fin].flags & EvtChaine) && fin + 1 < p.count && ev[fin + 1].duration == premier.duration &&
-         ev[fin + 1].pitch >= 0)
-    fin++;
-  int32_t resultat = 0;
-  auto ligatureVers = [&](int32_t k) {
-    if (!(ev[k].flags & EvtLigature) || k + 1 >= p.count) return false;
-    if (ev[k + 1].pitch == HauteurSilenceMesure) return false;
-    const uint8_t drapeaux = ev[k].rest[champs_evenement::kTupletDrapeaux];
-    return !(ev[k].ratio != kRatioSansNolet && (drapeaux & 0x10));
-  };
-  int32_t avant = debut;
-  while (avant > 0 && (ev[avant - 1].flags & EvtChaine)) avant--;
-  for (int32_t k = avant; k <= fin; k++)
-    if (ligatureVers(k)) resultat = 1;
-  const bool avecLiaison = !p.foreign && AccordAvecLiaison(staff, ev, debut);
-  if (avecLiaison) resultat = 0;
-  const int32_t nbAccord = fin - debut + 1;
-  if (p.rects != nullptr) {
-    IxelSetHandleSize(p.rects, nbAccord * static_cast<int32_t>(sizeof(Rect)));
-    if (IxelGetHandleSize(p.rects) == nbAccord * static_cast<int32_t>(sizeof(Rect)))
-      std::memset(*p.rects, 0, static_cast<size_t>(nbAccord) * sizeof(Rect));
-  }
-
-  // Pass filter.
-  auto dessine = [&](const EvenementRecord& e) {
-    const int32_t cote = (e.flags & EvtHampeBas) ? 1 : 0;
-    if (avecLiaison) return p.linkedPass && cote == p.pass;
-    // Departs: a chord without links is drawn in the plain passes only, and a rest in its own
-    // side's pass only; drawing them in every pass put each head or rest on the page twice.
-    return !p.linkedPass && cote == p.pass;
-  };
-  bool avecHampe = false;
-  for (int32_t k = debut; k <= fin; k++)
-    if (dessine(ev[k]) && avecLiaison == p.linkedPass) avecHampe = true;
-  const bool drapeauDernier = fin == p.count - 1 && (ev[fin].flags & EvtChaine);
-  if (drapeauDernier) ev[fin].flags &= static_cast<uint8_t>(~EvtChaine);
+  RassembleAccord(a);
+  const bool drapeauDernier = a.fin == p.count - 1 && (a.ev[a.fin].flags & EvtChaine);
+  if (drapeauDernier) a.ev[a.fin].flags &= static_cast<uint8_t>(~EvtChaine);
 
   // Horizontal shift of the chord.
-  float x = p.x;
-  if (avecMesure && ev[fin].shift != 0) {
-    const int32_t versFin = GetTempsDebutMesure(score, p.measure + 1) - p.time;
-    x += CalculeDecalageXAccord(score, staff, ev, debut, ev[fin].shift, p.time, p.measure, versFin);
+  pc.x = p.x;
+  if (a.avecMesure && a.ev[a.fin].shift != 0) {
+    const int32_t versFin = GetTempsDebutMesure(a.score, p.measure + 1) - p.time;
+    pc.x += CalculeDecalageXAccord(a.score, staff, a.ev, a.debut, a.ev[a.fin].shift, p.time, p.measure, versFin);
   }
-
-  // Key tonic for shape notes.
-  const int32_t systeme = (*staff)->fichier.ShapeNoteType;
-  int32_t tonique = 0;
-  bool bemols = false;
-  if (systeme >= 1 && systeme <= 6) {
-    ArmureRecord armure{};
-    GetArmureAtTemps(staff, p.time, &armure);
-    tonique = armure.toniqueDegre % 7;
-    for (int i = 0; i < 7; i++) bemols = bemols || armure.degres[i] == 3 || armure.degres[i] == 5;
-  }
+  ToniqueFormesNotes(a);
 
   const int32_t premiereTete = NbTetesAccord();
-  int32_t reste = duree, temps = p.time, mesure = p.measure;
-  int32_t teteDebutPiece = premiereTete, tetePrecedente = -1;
-  std::vector<float> decalesPoints;
-  for (int16_t piece = 0; reste > 0; piece++) {
-    int32_t limite = kLimiteSansMesure;
-    if (avecMesure && !sansLimite) {
-      limite = LimiteMesureBloc(staff, mesure, temps, (*staff)->fichier.IsUncutNotes != 0);
-      if (limite <= 0) limite = reste;
-    } else if (sansLimite) {
-      limite = kSansFin;
+  pc.temps = p.time;
+  pc.mesure = p.measure;
+  pc.teteDebutPiece = premiereTete;
+  pc.bas = p.pass == 1;
+  for (pc.piece = 0; pc.reste > 0; pc.piece++) {
+    MesurePiece(a, pc, sansLimite);
+    pc.teteDebutPiece = NbTetesAccord();
+    pc.decalesPoints.clear();
+    pc.entreePiece = -1;
+    pc.entreeRefusee = false;
+    for (int32_t j = 0; j < a.nbAccord; j++) {
+      const int32_t k = pc.bas ? a.debut + j : a.fin - j;
+      if (DessineDansPasse(a, a.ev[k])) DessineTeteAccord(a, pc, k);
     }
-    ValeurNoteRecord valeur{};
-    const NoletRecord nolet{premier.ratio, premier.rest[champs_evenement::kTupletDrapeaux]};
-    DureeVersValeurNote(limite, reste, nullptr, &nolet, &valeur, premier.pitch);
-    int32_t couvert = valeur.dureeCouverte;
-    if (couvert <= 0 || couvert > reste) couvert = std::min(reste, limite);
-    if (couvert <= 0) couvert = reste;
-    teteDebutPiece = NbTetesAccord();
-    decalesPoints.clear();
-    int32_t entreePiece = -1;
-    bool entreeRefusee = false;
-    const bool bas = p.pass == 1;
-    for (int32_t j = 0; j < nbAccord; j++) {
-      const int32_t k = bas ? debut + j : fin - j;
-      EvenementRecord& e = ev[k];
-      if (!dessine(e)) continue;
-      int8_t info = 2;
-      const float y = static_cast<float>(hauteur(staff, temps, k, &e, &info));
-      TeteAccord tete{};
-      tete.piece = piece;
-      tete.y = y;
-      tete.dureePiece = couvert;
-      CouleurSymbole(staff, e, &tete.couleur);
-      uint8_t forme = FormeSymbole(e);
-      if (e.pitch >= 0 && forme == 0 && systeme >= 1 && systeme <= 6) {
-        const int32_t hauteurNote = e.pitch;
-        const int32_t pas = EtapeHauteur(hauteurNote, bemols);
-        forme = static_cast<uint8_t>(FormeNoteSysteme(systeme, pas, tonique));
-      }
-      const int32_t echelle = EchelleSymbole(e);
-      tete.echelle = static_cast<int16_t>(echelle);
-      float largeur = largeurTeteStaff * echelle / 100.0f;
-      float xTete = x;
-      if (valeur.valeurBase == 322560) {
-        largeur *= 1.111f;
-        xTete -= largeur / 4;
-      } else if (valeur.valeurBase > 322560) {
-        largeur *= 1.78f;
-      }
-      tete.alteration = static_cast<uint8_t>(info & 7);
-      tete.naturelAvant = (info & 0x40) ? 1 : 0;
-      // A hidden accidental (bit 5 of the accidental byte) shows nothing, nor do later pieces.
-      if (piece > 0 || (e.pitch >= 0 && (e.notation & kAlterationCachee))) {
-        tete.alteration = 2;
-        tete.naturelAvant = 0;
-      }
-      tete.decalageAlteration = static_cast<int16_t>(DocToScreen(GetDecalageAlteration(e)));
-      tete.parenthese = ParenthesesSymbole(e) ? 1 : 0;
-      bool deplace = false;
-      if (e.pitch >= 0) {
-        if (e.flags & EvtTeteDecalee) xTete += bas ? largeur / 12 : -largeur / 10;
-        // A head within a second of an earlier one of the chord goes to the other side.
-        for (int32_t t = teteDebutPiece; t < NbTetesAccord(); t++) {
-          const TeteAccord* autre = Tete(t);
-          if (autre->x == xTete && std::fabs(autre->y - y) < 0.75f * interligne) deplace = true;
-        }
-        if (piece == 0 && avecMesureX) {
-          if (deplace) e.marks |= kTeteDecaleeAffichee;
-          else e.marks &= static_cast<uint8_t>(~kTeteDecaleeAffichee);
-        }
-      }
-      SymboleDessine s{};
-      s.measureIndex = static_cast<int16_t>(std::max<int32_t>(mesure, 0));
-      s.x = static_cast<int16_t>(xTete);
-      s.y = static_cast<int16_t>(y);
-      s.stemSide = static_cast<uint8_t>(bas ? 1 : 0);
-      s.displaced = deplace != ((e.flags & EvtTeteDecalee) != 0 && e.pitch >= 0);
-      // A stem-down stem stands at the heads' left edge: the other side of it is to the left.
-      // Moved right as with a stem up, the head of a second stood clear of its stem.
-      if (s.displaced && bas) {
-        s.x = static_cast<int16_t>(xTete - largeur);
-        s.displaced = false;
-      }
-      s.draw = echelle > 0;
-      s.pitch = e.pitch;
-      s.size = static_cast<int16_t>(echelle);
-      s.shape = forme;
-      s.invertedDots = PointsInversesSymbole(e);
-      s.dotDx = static_cast<int8_t>(e.rest[champs_evenement::kPointDecalageX]);
-      s.dotDy = static_cast<int8_t>(e.rest[champs_evenement::kPointDecalageY]);
-      s.parentheses = tete.parenthese != 0;
-      RGBForeColor(&tete.couleur);
-      valeur.xPoint = 0;
-      valeur.yPoint = 0;
-      tete.x = DessineNoteOuSilence(staff, s, &valeur, nullptr);
-      tete.nbPoints = valeur.nbPoints;
-      tete.xPoint = static_cast<float>(valeur.xPoint);
-      tete.yPoint = static_cast<float>(valeur.yPoint);
-      tete.xAlteration = std::min(xTete, static_cast<float>(s.x)) - DocToScreenF(EcartAlteration) - tete.decalageAlteration;
-      tete.yAlteration = y;
-      // Ties between pieces, at the previous piece's head of the same height.
-      if (piece > 0 && e.pitch >= 0) {
-        for (int32_t t = tetePrecedente; t >= 0 && t < teteDebutPiece; t++) {
-          const TeteAccord* prec = Tete(t);
-          if (prec->piece != piece - 1 || prec->y != y) continue;
-          const bool dessous = ((e.flags & kLiaisonInversee) != 0) == bas;
-          RGBForeColor(&tete.couleur);
-          DessineArcLiaison(prec->x + largeur, xTete, y, dessous, interligne);
-          break;
-        }
-      }
-      if (e.pitch >= 0 || piece == 0) {
-        // The dot of a stem-up note shorter than a quarter moves right, clear of its flag,
-        // unless a staff of its group holds the same note stem down there.
-        const bool decale = !bas && !p.foreign && e.pitch >= 0 && valeur.valeurBase < 40320 && tete.nbPoints > 0 &&
-                            !PartenaireHampeBas(staff, temps, e);
-        decalesPoints.push_back(decale ? DocToScreenF(GetGraphicSetupCourant()->SpaceBetweenDotAndNote) / 6.0f : 0.0f);
-        AjouteTeteAccord(tete);
-      }
-      if (p.rects != nullptr && IxelGetHandleSize(p.rects) >= (k - debut + 1) * static_cast<int32_t>(sizeof(Rect))) {
-        Rect& r = reinterpret_cast<Rect*>(*p.rects)[k - debut];
-        r.left = static_cast<int16_t>(tete.x);
-        r.right = static_cast<int16_t>(tete.x + largeur);
-        r.top = static_cast<int16_t>(y - largeur / 2);
-        r.bottom = static_cast<int16_t>(y + largeur / 2);
-      }
-      if (piece == 0 && avecMesureX) {
-        champs_evenement::Ecrit16(e, kXTete, static_cast<int16_t>(tete.x));
-        champs_evenement::Ecrit16(e, kXTeteMesure, static_cast<int16_t>(tete.x - p.measureX));
-      }
-      // Stem entry.
-      if (avecHampe && echelle > 0) {
-        EntreeHampe* entree = GetEntreeHampe(entreePiece);
-        if (entree == nullptr && !entreeRefusee) {
-          EntreeHampe n{};
-          n.x = xTete;
-          // The stem drawer adds the head width to an up stem itself: adding it here too put the
-          // stem one head width clear of its head.
-          if ((*staff)->fichier.IsStemCenteredOnHead) n.x += bas ? -largeur / 2 : largeur / 2;
-          n.largeurTete = largeur;
-          n.nbCrochets = valeur.nbCrochets;
-          n.valeur = valeur.valeurBase;
-          n.haut = 999999.0f;
-          n.bas = -999999.0f;
-          n.versBas = static_cast<uint8_t>(bas ? 1 : 0);
-          n.ligature = static_cast<uint8_t>(resultat != 0 && couvert >= reste ? 1 : 0);
-          n.ligatureMesure = n.ligature;
-          n.suiteLiee = static_cast<uint8_t>(couvert < reste ? 1 : 0);
-          n.nolet.ratio = premier.ratio;
-          n.nolet.drapeaux = premier.rest[champs_evenement::kTupletDrapeaux];
-          if (premier.ratio == kRatioSansNolet) {
-            n.nolet.ratio = 0;
-            n.nolet.drapeaux = static_cast<uint8_t>((n.nolet.drapeaux & ~7) | 2);
-          }
-          n.indexSymbole = static_cast<float>(debut);
-          n.couleur = tete.couleur;
-          n.echelle = static_cast<int16_t>(echelle);
-          n.symbole = &ev[debut];
-          if (e.pitch < 0) n.nbCrochets = -20;
-          entreePiece = AjouteEntreeHampe(n);
-          entreeRefusee = entreePiece < 0;
-          entree = GetEntreeHampe(entreePiece);
-        }
-        if (entree != nullptr && e.pitch >= 0) {
-          const float bord = y + DecalageHampeForme(forme, bas, (e.flags & EvtTeteDecalee) != 0);
-          entree->haut = std::min(entree->haut, bord);
-          entree->bas = std::max(entree->bas, bord);
-          const int32_t unites = GetLongueurHampeUnites(staff, &e, k, false);
-          const float longueur = unites * interligne * echelle / 620.0f + 1.0f;
-          float bout = bas ? y + longueur : y - longueur;
-          if (HauteurHampeSymbole(e) == 0) {
-            const float milieu = static_cast<float>(YBasePortee(staff)) - LigneHautPortee(staff) * interligne / 2;
-            if (!bas && bout > milieu && y > milieu) bout = std::min(bout, milieu);
-            if (bas && bout < milieu && y < milieu) bout = std::max(bout, milieu);
-          }
-          entree->haut = std::min(entree->haut, bout);
-          entree->bas = std::max(entree->bas, bout);
-        }
-      }
-      if (p.withAttachments && piece == 0 && e.objectSlot >= 0) {
-        DessineAttachesSymbole(staff, temps, tete.x, p.measureX, tete.alteration != 2, y, k, &e,
-                               false, e.objectSlot, false, false);
-      }
-      champs_evenement::Ecrit16(
-          e, kXTest,
-          avecMesureX && std::fabs(tete.x - p.measureX) < 32000 ? static_cast<int16_t>(tete.x - p.measureX)
-                                                                : int16_t{32000});
-    }
-    tetePrecedente = teteDebutPiece;
+    pc.tetePrecedente = pc.teteDebutPiece;
     // Dots of this piece.
-    if (p.withAttachments) DessinePoints(staff, teteDebutPiece, interligne, decalesPoints);
-    reste -= couvert;
-    if (reste <= 0) break;
-    const int32_t suivant = temps + couvert;
-    if (avecMesure && mesure + 1 < NbEntreesTableMesures(score) &&
-        suivant >= GetTempsDebutMesure(score, mesure + 1)) {
-      x += static_cast<float>(GetLargeurMesure(score, mesure) - GetXOfTemps(score, temps) +
-                              GetXDebutMesure(score, mesure) + GetDecalageNotesMesure(score, mesure + 1));
-      mesure++;
-      if (GetValeurMiseEnPageMesure(score, mesure) != 0 && EstMesureDebutLigne(score, mesure)) break;
-    } else if (avecMesure) {
-      x += static_cast<float>(GetXOfTemps(score, suivant) - GetXOfTemps(score, temps));
-    } else {
-      x += largeurTeteStaff * 2;
-    }
-    temps = suivant;
+    if (p.withAttachments) DessinePoints(staff, pc.teteDebutPiece, a.interligne, pc.decalesPoints);
+    pc.reste -= pc.couvert;
+    if (pc.reste <= 0 || !PieceSuivante(a, pc)) break;
   }
-
-  // Accidentals through the column placement.
-  const int32_t nbTetes = NbTetesAccord() - premiereTete;
-  if (nbTetes > 0) {
-    PositionAlteration colonnes[64];
-    const int32_t n = std::min<int32_t>(nbTetes, 64);
-    for (int32_t i = 0; i < n; i++) {
-      const TeteAccord* t = Tete(premiereTete + i);
-      colonnes[i] = t->alteration == 2 ? PositionAlteration{t->xAlteration, kSansAlteration}
-                                       : PositionAlteration{t->xAlteration, t->yAlteration};
-    }
-    PlaceColonnesAlterations(colonnes, n, interligne);
-    for (int32_t i = 0; i < n; i++) {
-      TeteAccord* t = Tete(premiereTete + i);
-      if (t->alteration == 2) continue;
-      t->xAlteration = colonnes[i].x;
-      if (p.withAttachments) DessineAlteration(staff, *t);
-    }
-  }
-  if (drapeauDernier) ev[fin].flags |= EvtChaine;
-  *index = fin + 1;
-  return resultat;
+  PlaceAlterationsAccord(staff, premiereTete, a.interligne, p.withAttachments);
+  if (drapeauDernier) a.ev[a.fin].flags |= EvtChaine;
+  *index = a.fin + 1;
+  return a.resultat;
 }

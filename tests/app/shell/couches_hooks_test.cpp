@@ -15,14 +15,6 @@
 
 namespace {
 
-// Tables in which the shell still installs engine functions beside its own (their members
-// move to the engine's start-up call; docs/pending.md).
-const std::set<std::string> kTablesMixtes = {
-    "EngineHooks",      "RappelsAnnulation", "RappelsProgression", "RappelsImport",       "RappelsEditeurJeu",
-    "RappelsFichiersDonnees", "RappelsImpression", "RappelsAjustementPages", "RappelsProtection", "RappelsVues",
-    "RappelsMiroir",    "RappelsOutilsSouris",
-};
-
 // Tables nothing installs yet, each waiting for its subsystem (docs/pending.md).
 const std::set<std::string> kTablesEnAttente = {"RappelsImages", "RappelsSauvegarde"};
 
@@ -37,7 +29,6 @@ TEST(CouchesHooks, TheEngineInstallsItsOwnFunctionsAndTheShellTheOthers) {
 
   const TableHooks* tables = nullptr;
   const int32_t n = GetTablesHooks(&tables);
-  std::set<std::string> mixtes;
   for (int32_t t = 0; t < n; t++) {
     for (size_t i = 0; i < tables[t].taille / sizeof(HookSlot); i++) {
       const HookSlot defaut = GetMembreTableHooks(tables[t].defauts, i);
@@ -45,17 +36,14 @@ TEST(CouchesHooks, TheEngineInstallsItsOwnFunctionsAndTheShellTheOthers) {
       const HookSlot f = GetMembreTableHooks(tables[t].courante, i);
       if (parMoteur != defaut) {
         EXPECT_TRUE(testsupport::FonctionDuMoteur(parMoteur)) << tables[t].nom << " member " << i;
+        // Installing its own table, the shell keeps the engine's members.
+        EXPECT_NE(f, defaut) << "the shell puts back the default of " << tables[t].nom << " member " << i;
       }
-      if (f == defaut || f == parMoteur || !testsupport::FonctionDuMoteur(f)) continue;
-      if (kTablesMixtes.count(tables[t].nom) != 0) {
-        mixtes.insert(tables[t].nom);
-        continue;
-      }
-      ADD_FAILURE() << "the shell installs an engine function in " << tables[t].nom << " member " << i;
+      if (f == parMoteur) continue;
+      EXPECT_FALSE(testsupport::FonctionDuMoteur(f))
+          << "the shell installs an engine function in " << tables[t].nom << " member " << i;
     }
   }
-  // The list only shrinks: a table named there still has such a member.
-  for (const std::string& nom : kTablesMixtes) EXPECT_EQ(mixtes.count(nom), 1u) << nom << " no longer needs its entry";
 
   // Every table gets members from the engine or the shell, or waits for its subsystem.
   for (int32_t t = 0; t < n; t++) {
