@@ -37,7 +37,7 @@ bool ProcheDe(uint32_t p, uint32_t rgb) {
 }
 
 // Pixels of the capture below the menu bar and title within 8 of the colour on each channel.
-int NbPixels(const Image& i, uint32_t rgb) {
+int NbPixelsRoll(const Image& i, uint32_t rgb) {
   int n = 0;
   for (size_t k = static_cast<size_t>(i.width) * 48; k < i.pixels.size(); k++) n += ProcheDe(i.pixels[k], rgb);
   return n;
@@ -62,12 +62,12 @@ TEST_F(PianoRollDisplay, AKind11StaffIsDrawnAsARoll) {
   const XWindowAttributes& a = s.a;
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
   // Black keys up (0x202020) with their blue names, and the grid in the grid colour.
-  EXPECT_TRUE(testsupport::AttendQue([&] { return NbPixels(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return NbPixelsRoll(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
   const Image image = ecran();
-  EXPECT_GT(NbPixels(image, 0x0080F0), 5) << "no key names";
+  EXPECT_GT(NbPixelsRoll(image, 0x0080F0), 5) << "no key names";
   RGBColor grille{};
   GetPaletteColor(249, &grille);
-  EXPECT_GT(NbPixels(image, (grille.red >> 8) << 16 | (grille.green >> 8) << 8 | grille.blue >> 8), 200) << "no grid";
+  EXPECT_GT(NbPixelsRoll(image, (grille.red >> 8) << 16 | (grille.green >> 8) << 8 | grille.blue >> 8), 200) << "no grid";
   testsupport::QuitteProprement(p, w);
 }
 
@@ -105,7 +105,7 @@ TEST_F(PianoRollDisplay, DraggingOverTheKeysHoldsOnlyTheLastKeyDown) {
   Window w = s.w;
   const XWindowAttributes& a = s.a;
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NbPixels(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NbPixelsRoll(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
   testsupport::AttendStable(ecran, 300);
   const Image repos = ecran();
   const Clavier clavier = ColonnesClavier(repos);
