@@ -105,6 +105,18 @@ void RemplitDialogueHarmonica(DialogPtr d, const ModeleHarmonica& model) {
     }
 }
 
+namespace {
+
+// The name field from a text: cut at 31 bytes, never inside a character.
+void CoupeNom(const char* texte, ModeleHarmonica* model) {
+  size_t n = strnlen(texte, sizeof model->nom - 1);
+  while (n > 0 && (static_cast<uint8_t>(texte[n]) & 0xC0) == 0x80) n--;
+  std::memset(model->nom, 0, sizeof model->nom);
+  std::memcpy(model->nom, texte, n);
+}
+
+}  // namespace
+
 bool LitDialogueHarmonica(DialogPtr d, ModeleHarmonica* model) {
   const bool a = GetValItem(d, kItemOptionA) == 1, b = !a && GetValItem(d, kItemOptionB) == 1;
   model->optionA = a ? 1 : 0;
@@ -112,11 +124,7 @@ bool LitDialogueHarmonica(DialogPtr d, ModeleHarmonica* model) {
   if (b) model->reserve = 0;
   char texte[1024] = "";
   GetTexteItemUTF8(d, kItemNom, texte);
-  // Cut at 31 bytes, never inside a character.
-  size_t n = strnlen(texte, sizeof model->nom - 1);
-  while (n > 0 && (static_cast<uint8_t>(texte[n]) & 0xC0) == 0x80) n--;
-  std::memset(model->nom, 0, sizeof model->nom);
-  std::memcpy(model->nom, texte, n);
+  CoupeNom(texte, model);
   const int32_t valeur = GetValTexteItemLong(d, kItemValeur9);
   model->valeur9 = static_cast<int16_t>(valeur < 0 ? 0 : valeur > 32 ? 32 : valeur);
   int16_t mauvais = 0;
@@ -147,6 +155,8 @@ bool LitFichierModeleHarmonica(const char* path, ModeleHarmonica* model) {
   if (path == nullptr || model == nullptr || !OuvreFichier(path, "rb")) return false;
   LecteurModele l;
   ModeleHarmonica lu = *model;
+  // The name's bytes are read as a current score's strings are, whatever file was read last.
+  const int32_t versionAvant = SetReadVersion(0);
   const int16_t version = l.Court();
   bool valide = !l.fin && version <= kVersionModeleHarmonica;
   if (valide) {
@@ -154,8 +164,8 @@ bool LitFichierModeleHarmonica(const char* path, ModeleHarmonica* model) {
     l.Court();
     char nom[256] = "";
     if (!ReadString(nom, sizeof nom)) l.fin = true;
-    std::memset(lu.nom, 0, sizeof lu.nom);
-    std::snprintf(lu.nom, sizeof lu.nom, "%.31s", nom);
+    // Cut as the dialog cuts a typed name, whichever version wrote the file.
+    CoupeNom(nom, &lu);
     lu.optionA = l.Octet() != 0 ? 1 : 0;
     if (version >= kVersionModeleHarmonica) lu.optionB = l.Octet() != 0 ? 1 : 0;
     if (lu.optionA) lu.optionB = 0;
@@ -169,6 +179,7 @@ bool LitFichierModeleHarmonica(const char* path, ModeleHarmonica* model) {
     valide = !l.fin;
   }
   CloseFile();
+  SetReadVersion(versionAvant);
   if (!valide) {
     Collapse("Invalid file format.");
     return false;

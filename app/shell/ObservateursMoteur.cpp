@@ -447,6 +447,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.reglagesPageDocument = GetPageSetupDocument;
   t.valeurEvenementMesure = GetMeasureEventValue;
   t.actionMesure = TrouveActionMesure;
+  t.actionsMesures = TrouveActionsMesures;
   t.objetsPagesAPlacer = [](DocumentPartition* doc, const void* pageSetup, const Rect* page) {
     PlaceObjetsGraphiquesPages(doc, pageSetup, page, nullptr);
   };

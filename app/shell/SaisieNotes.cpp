@@ -80,11 +80,12 @@ int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, u
   duration = AvecPoints(duration, GetCodeRatioCourant());
   RememberUndoStepForPart(staff, 2);
   DebutBlocageMaj(score);
-  if (duration > gSaisie.dureeMaxEnAttente) gSaisie.dureeMaxEnAttente = duration;
   EvenementRecord ev{};
   MarqueRecord marks[4];
   const bool hampeAuto = PrepareNoteSaisie(staff, pitch, duration, velocity, accidental, time, &ev, marks);
   const int32_t index = InsereSymboleAuTemps(staff, &ev, time, hampeAuto, true, 1);
+  // Only a note that went in joins the pending chord: a refused one must not move the cursor.
+  if (index >= 0 && duration > gSaisie.dureeMaxEnAttente) gSaisie.dureeMaxEnAttente = duration;
   if (index >= 0) ConclutNoteSaisie(staff, index, marks, listen, select);
   FinBlocageMaj(score);
   AjusteDefilementVertical(score);

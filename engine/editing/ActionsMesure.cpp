@@ -36,6 +36,20 @@ int16_t TrouveActionMesure(PartitionHandle score, int16_t measure) {
   return -1;
 }
 
+void TrouveActionsMesures(PartitionHandle score, int32_t first, int32_t n, int16_t* out) {
+  if (out == nullptr || n <= 0) return;
+  std::fill(out, out + n, static_cast<int16_t>(-1));
+  if (score == nullptr || *score == nullptr || (*score)->barActions == nullptr) return;
+  const int32_t place = IxelGetHandleSize((*score)->barActions) / static_cast<int32_t>(sizeof(ActionMesure));
+  const int32_t total = std::clamp<int32_t>((*score)->barActionCount, 0, place);
+  const auto* a = reinterpret_cast<const ActionMesure*>(*(*score)->barActions);
+  for (int32_t i = 0; i < total; ++i) {
+    if (a[i].Type == 1) continue;
+    const int32_t bar = (a[i].Type == 3 ? a[i].Bar + 1 : a[i].Bar) - first;
+    if (bar >= 0 && bar < n && out[bar] < 0) out[bar] = static_cast<int16_t>(i);
+  }
+}
+
 namespace {
 
 constexpr int32_t kDerniereMesure = 7998;

@@ -39,9 +39,13 @@ void SetPageActionsMesure(bool pages, bool toutesPortees, const int16_t* porteus
 void ResetPlacementActionsMesure();
 // The largest barline width (view units) of the bar's actions at position 0.
 int32_t LargeurDebutMesureActions(PartitionHandle score, int32_t bar);
+// The same for bars first..first+n-1 into out[0..n-1], in one pass over the actions.
+void LargeursDebutMesuresActions(PartitionHandle score, int32_t first, int32_t n, int32_t* out);
 // Index of the bar action (jump or target, not of kind 1) at the measure; an action of
 // kind 3 counts at the measure after its own. -1 when none.
 int16_t TrouveActionMesure(PartitionHandle score, int16_t measure);
+// The same for measures first..first+n-1 into out[0..n-1], in one pass over the actions.
+void TrouveActionsMesures(PartitionHandle score, int32_t first, int32_t n, int16_t* out);
 
 // The predefined bar action of `type` (0..21); false for another type.
 bool ModeleActionMesure(int32_t type, ActionMesure* out);

@@ -61,6 +61,10 @@ void LibereCachesTempsPartition(PartitionHandle score) {
 
 int32_t LargeurActionsMesure(PartitionHandle score, int32_t m) { return LargeurDebutMesureActions(score, m); }
 
+void LargeursActionsMesures(PartitionHandle score, int32_t first, int32_t n, int32_t* out) {
+  LargeursDebutMesuresActions(score, first, n, out);
+}
+
 int32_t GetXDefilement(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return 0;
   return GetXOfTempsEx(doc->currentScore, TempsDefilementDocument(doc));

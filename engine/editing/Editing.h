@@ -20,6 +20,8 @@ void LibereCachesTempsPartition(PartitionHandle score);
 
 // Width in view units of the bar actions (repeats, endings) at the start of measure m.
 int32_t LargeurActionsMesure(PartitionHandle score, int32_t m);
+// The same for measures first..first+n-1 into out[0..n-1], in one pass over the actions.
+void LargeursActionsMesures(PartitionHandle score, int32_t first, int32_t n, int32_t* out);
 // x of the window's horizontal scroll origin, in score coordinates.
 int32_t GetXDefilement(DocumentPartition* doc);
 // Time at the score view's horizontal scroll origin.

@@ -340,6 +340,20 @@ void SetPageActionsMesure(bool pages, bool toutesPortees, const int16_t* porteus
 
 void ResetPlacementActionsMesure() { gEtat = EtatPages{}; }
 
+void LargeursDebutMesuresActions(PartitionHandle score, int32_t first, int32_t n, int32_t* out) {
+  if (out == nullptr || n <= 0) return;
+  std::fill(out, out + n, 0);
+  if (score == nullptr || (*score)->barActions == nullptr) return;
+  const int32_t total = NbActions(score);
+  for (int32_t i = 0; i < total; ++i) {
+    const ActionMesure& lue = Liste(score)[i];
+    if (lue.BarlinePosition != 0 || lue.Bar < first || lue.Bar - first >= n) continue;
+    const ActionMesure a = lue;
+    int32_t& w = out[a.Bar - first];
+    w = std::max(w, LargeurBarreActionMesure(true, score, &a));
+  }
+}
+
 int32_t LargeurDebutMesureActions(PartitionHandle score, int32_t bar) {
   if (score == nullptr || (*score)->barActions == nullptr) return 0;
   int32_t w = 0;

@@ -520,22 +520,24 @@ int32_t TrieActionsMesure(PartitionHandle score, int32_t index) {
   const int32_t n = NbActions(score);
   if (n < 2) return index;
   Handle h = (*score)->barActions;
-  HLock(h);
   auto* a = reinterpret_cast<ActionMesure*>(*h);
-  for (bool echange = true; echange;) {
-    echange = false;
-    for (int32_t i = 0; i + 1 < n; ++i) {
-      const bool avant = a[i + 1].Bar < a[i].Bar ||
-                         (a[i + 1].Bar == a[i].Bar && SorteActionMesure(&a[i + 1]) < SorteActionMesure(&a[i]));
-      if (!avant) continue;
-      std::swap(a[i], a[i + 1]);
-      if (index == i) index = i + 1;
-      else if (index == i + 1) index = i;
-      echange = true;
-    }
+  const auto avant = [](const ActionMesure& x, const ActionMesure& y) {
+    return x.Bar < y.Bar || (x.Bar == y.Bar && SorteActionMesure(&x) < SorteActionMesure(&y));
+  };
+  bool trie = true;
+  for (int32_t i = 0; trie && i + 1 < n; ++i) trie = !avant(a[i + 1], a[i]);
+  if (trie) return index;
+  // A stable sort of the places, then one permutation: equal actions keep their order.
+  std::vector<int32_t> ordre(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) ordre[static_cast<size_t>(i)] = i;
+  std::stable_sort(ordre.begin(), ordre.end(), [&](int32_t x, int32_t y) { return avant(a[x], a[y]); });
+  std::vector<ActionMesure> copie(a, a + n);
+  int32_t nouvel = index;
+  for (int32_t i = 0; i < n; ++i) {
+    a[i] = copie[static_cast<size_t>(ordre[static_cast<size_t>(i)])];
+    if (ordre[static_cast<size_t>(i)] == index) nouvel = i;
   }
-  HUnlock(h);
-  return index;
+  return nouvel;
 }
 
 void TrieActionsMesures(PartitionHandle score) { TrieActionsMesure(score, -1); }

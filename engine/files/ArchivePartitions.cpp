@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/files/Chargement.h"
+#include "engine/files/EnregistrementsNatifs.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/score/Document.h"
@@ -241,8 +242,19 @@ int32_t ChargeDocumentArchive(DocumentPartition* doc, int16_t n) {
     std::snprintf(doc->path, sizeof doc->path, "%s", base);
     doc->folderId = 0;
     if (HasExtension(base, "mus") || HasExtension(base, "mu3") || HasExtension(base, "mux") ||
-        HasExtension(base, "vor"))
+        HasExtension(base, "vor")) {
+      // A member that fails may leave its coding, read version or damage mark behind: the
+      // archive's stream is as it was before, so the next member reads as it would alone.
+      EtatFlux garde;
+      CopieEtatFlux(&garde);
+      const int32_t version = GetReadVersion();
+      const bool endommagee = EstLectureEndommagee();
       r = LitFichierPartitionDepuis(doc, GetFichierCourant(), 0, 0) ? 1 : 0;
+      SetLZW(false);
+      RetablitEtatFlux(&garde);
+      SetReadVersion(version);
+      SetLectureEndommagee(endommagee);
+    }
   }
   RestorePath();
   return r;

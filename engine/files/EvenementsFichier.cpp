@@ -159,7 +159,7 @@ bool LitSymboleDansTable(PorteeHandle staff, int32_t index, EvenementRecord* ev,
     }
   }
   if (ev->objectSlot >= 0) {
-    int16_t i = AlloueSlotObjet(table, count);
+    int16_t i = AjouteSlotObjetFin(table, count);
     ev->objectSlot = i;
     if (i >= 0) {
       slot.libre = 0;

@@ -336,12 +336,17 @@ bool ReadObjetsGraphiques(PartitionHandle score) {
 int32_t AjouteObjetGraphiqueMiseEnPage(DocumentPartition* doc, int16_t, const Rect* page,
                                        int32_t n, int32_t m, bool atEnd) {
   if (doc == nullptr) return 0;
+  PlaceObjetGraphiqueMiseEnPage(doc, page, n, m, atEnd ? -1 : 0);
+  return doc->currentScore != nullptr ? NbEntreesMiseEnPage(doc->currentScore) : 0;
+}
+
+bool PlaceObjetGraphiqueMiseEnPage(DocumentPartition* doc, const Rect* page, int32_t n, int32_t m, int32_t position) {
+  if (doc == nullptr) return false;
   PartitionHandle score = doc->currentScore;
-  if (score == nullptr) return 0;
-  int32_t entrees = NbEntreesMiseEnPage(score);
-  if (page == nullptr || n < 0 || n >= NbObjetsGraphiques(score)) return entrees;
+  if (score == nullptr) return false;
+  if (page == nullptr || n < 0 || n >= NbObjetsGraphiques(score)) return false;
   const ObjetGraphiquePage objet = Objets(score)[n];
-  if (!Selectionne(doc->pageSelection, objet.behindMusic)) return entrees;
+  if (!Selectionne(doc->pageSelection, objet.behindMusic)) return false;
   int16_t gauche = VersPixels(doc, objet.frame.left);
   int16_t haut = VersPixels(doc, objet.frame.top);
   int16_t droite = VersPixels(doc, objet.frame.right);
@@ -364,8 +369,7 @@ int32_t AjouteObjetGraphiqueMiseEnPage(DocumentPartition* doc, int16_t, const Re
   }
   item.index = static_cast<int16_t>(n);
   item.layoutNumber = objet.kind >= 2 ? 0 : objet.rotation;
-  AjouteItemMiseEnPage(score, m, &item, 0, !atEnd);
-  return entrees;
+  return InsereItemMiseEnPage(score, m, position, &item, 0) >= 0;
 }
 
 bool IsObjetGraphiqueDansVue(DocumentPartition* doc, const ObjetGraphiquePage* object) {

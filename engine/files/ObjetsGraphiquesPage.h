@@ -86,3 +86,5 @@ bool ReadObjetsGraphiques(PartitionHandle score);
 // Places object n on the page rectangle for layout entry m; the number of layout entries.
 int32_t AjouteObjetGraphiqueMiseEnPage(DocumentPartition* doc, int16_t view, const Rect* page,
                                        int32_t n, int32_t m, bool atEnd);
+// The same at `position` among the entry's items (-1: at the end); whether it was placed.
+bool PlaceObjetGraphiqueMiseEnPage(DocumentPartition* doc, const Rect* page, int32_t n, int32_t m, int32_t position);

@@ -395,8 +395,10 @@ void AdapteRectLargeurMesure(PorteeHandle staff, int32_t n, int32_t offset, Long
 
 int32_t ConvertitXVueFenetre(DocumentPartition* doc, int32_t x) {
   if (doc == nullptr || IsDocVueMode1(doc)) return x;
-  int32_t decalage = doc->currentScore ? (*doc->currentScore)->xOffset : 0;
-  return x + doc->leftMargin + decalage - GetXDefilement(doc) - (IsIconeZoomAffichee() ? 0 : 12) + 24;
+  // The score area's left edge and the staff headers come before the layout's x, as in the
+  // drawing of the staves.
+  const int32_t decalage = doc->currentScore ? (*doc->currentScore)->xOffset + (*doc->currentScore)->widestHeader : 0;
+  return x + doc->leftMargin + doc->rectVue.left + decalage - GetXDefilement(doc) - (IsIconeZoomAffichee() ? 0 : 12) + 24;
 }
 
 int32_t GetXDebutNotesMesureVue(DocumentPartition* doc, int32_t n) {

@@ -169,6 +169,11 @@ int32_t AjoutePageMiseEnPage(PartitionHandle score, const PageSetup* setup, Rect
 
 int32_t AjouteItemMiseEnPage(PartitionHandle score, int32_t page, const ItemMiseEnPage* item,
                              int32_t gap, bool atFront) {
+  return InsereItemMiseEnPage(score, page, atFront ? 0 : -1, item, gap);
+}
+
+int32_t InsereItemMiseEnPage(PartitionHandle score, int32_t page, int32_t position, const ItemMiseEnPage* item,
+                             int32_t gap) {
   if (item == nullptr || GetEntreeMiseEnPage(score, page) == nullptr) return -1;
   ItemMiseEnPage copie = *item;
   if (copie.staffLines != nullptr) {
@@ -186,12 +191,15 @@ int32_t AjouteItemMiseEnPage(PartitionHandle score, int32_t page, const ItemMise
     IxelDisposeHandle(copie.staffLines);
     return -1;
   }
-  const int32_t index = atFront ? 0 : n;
-  if (atFront) std::memmove(Au<ItemMiseEnPage>(items, 1), Au<ItemMiseEnPage>(items, 0), n * sizeof(ItemMiseEnPage));
+  const int32_t index = position < 0 || position > n ? n : position;
+  const bool atFront = position >= 0 && position <= n;  // placed rather than appended
+  if (index < n)
+    std::memmove(Au<ItemMiseEnPage>(items, index + 1), Au<ItemMiseEnPage>(items, index),
+                 (n - index) * sizeof(ItemMiseEnPage));
   *Au<ItemMiseEnPage>(items, index) = copie;
   EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, page);
   if (copie.kind == ItemSysteme) {
-    if (atFront && e->firstSystem >= 0) e->firstSystem++;
+    if (atFront && e->firstSystem >= index) e->firstSystem++;
     if (n == 0 || index == 0) MarqueDebutPage(score, copie.firstMeasure);
   }
   e->nextFree = static_cast<int16_t>(std::clamp<int32_t>(copie.frame.bottom + gap, -32767, 32767));

@@ -97,6 +97,9 @@ int32_t AjoutePageMiseEnPage(PartitionHandle score, const PageSetup* setup, Rect
 // index; -1 when the page does not exist or memory runs out.
 int32_t AjouteItemMiseEnPage(PartitionHandle score, int32_t page, const ItemMiseEnPage* item,
                              int32_t gap, bool atFront);
+// The same at `position` among the page's items (-1 or past the end: at the end).
+int32_t InsereItemMiseEnPage(PartitionHandle score, int32_t page, int32_t position, const ItemMiseEnPage* item,
+                             int32_t gap);
 // The first bar of page `entry` (its music-system item's), or the page count when the page
 // has no music system.
 int32_t PremiereMesureEntree(PartitionHandle score, int32_t entry);

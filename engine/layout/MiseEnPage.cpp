@@ -105,14 +105,37 @@ struct Etat {
   PorteeHandle reference = nullptr;
   int32_t largeurPrecedente = 0;
   int32_t resultat = MiseEnPageFaite;
+  // Per measure of the table, filled once: its bar action (-1 none) and its actions' width.
+  std::vector<int16_t> actions;
+  std::vector<int32_t> largeursActions;
 };
+
+void PrepareActions(Etat& s) {
+  if (static_cast<int32_t>(s.actions.size()) == s.nbTable) return;
+  const int32_t n = std::max(s.nbTable, 0);
+  s.actions.assign(static_cast<size_t>(n), -1);
+  s.largeursActions.assign(static_cast<size_t>(n), 0);
+  Observateurs().actionsMesures(s.score, 0, n, s.actions.data());
+  LargeursActionsTable(s.score, s.table, static_cast<int16_t>(s.res), n, s.largeursActions.data());
+}
+
+int16_t ActionDeMesure(Etat& s, int32_t m) {
+  PrepareActions(s);
+  return m >= 0 && m < static_cast<int32_t>(s.actions.size()) ? s.actions[static_cast<size_t>(m)] : -1;
+}
+
+void MesuresEnPage(Etat& s, int32_t first, int32_t count, int32_t limit) {
+  PrepareActions(s);
+  CalculeMiseEnPageMesuresAvec(s.score, s.ps, s.table, first, count, static_cast<int16_t>(s.res), limit,
+                               s.largeursActions.data(), static_cast<int32_t>(s.largeursActions.size()));
+}
 
 int16_t NbPortees(const Etat& s) { return (*s.score)->staffCount; }
 PorteeHandle Portee(const Etat& s, int32_t i) { return (*s.score)->staves[i]; }
 
-bool ActionDansMesures(const Etat& s, int32_t first, int32_t end) {
+bool ActionDansMesures(Etat& s, int32_t first, int32_t end) {
   for (int32_t m = first; m < end; ++m)
-    if (Observateurs().actionMesure(s.score, C16(m)) >= 0) return true;
+    if (ActionDeMesure(s, m) >= 0) return true;
   return false;
 }
 
@@ -200,7 +223,7 @@ void GroupeSilences(Etat& s, int32_t from) {
     }
     int32_t k = m;
     while (k + 1 < s.end && !M(s.table, k)->IsSplitMultiRest && !(f[k + 1] & 4) && (f[k + 1] & 3) == v &&
-           Observateurs().actionMesure(s.score, C16(k + 1)) < 0)
+           ActionDeMesure(s, k + 1) < 0)
       ++k;
     const bool voulu = v == 0 ? (s.ps->multiRest & MultiRestBar) != 0 : (s.ps->multiRest & MultiRepeatBar) != 0;
     if (voulu && k - m + 1 >= minimum) {
@@ -248,7 +271,7 @@ void JustifieMesures(Etat& s, int32_t first, int32_t end, int32_t width) {
     const int32_t propre = m < nbOrigine ? M(origine, m)->Scale : 1000;
     M(s.table, m)->Scale = static_cast<int16_t>(std::clamp<double>(std::floor(propre * facteur), 1, 32767));
   }
-  CalculeMiseEnPageMesures(s.score, s.ps, s.table, first, end, static_cast<int16_t>(s.res), -1);
+  MesuresEnPage(s, first, end, -1);
 }
 
 // The residual of a justified system comes out of its note areas, last measure first.
@@ -473,7 +496,7 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
     int32_t dispo = s.zone.right - s.zone.left - 1;
     if (s.ps->RepeatClef) {
       e->regleZoneDebut = 1;
-      CalculeMiseEnPageMesures(s.score, s.ps, s.table, m, s.nbTable, static_cast<int16_t>(s.res), dispo);
+      MesuresEnPage(s, m, s.nbTable, dispo);
     }
     int32_t retrait = s.reference != nullptr ? DocToScreen(Lettre(s.reference, 'G', m, m)) : 0;
     if (premier) retrait += retraitPremier;
@@ -522,7 +545,7 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
       }
       M(s.table, fin)->reserve = reserve;
     }
-    CalculeMiseEnPageMesures(s.score, s.ps, s.table, m, s.nbTable, static_cast<int16_t>(s.res), dispo);
+    MesuresEnPage(s, m, s.nbTable, dispo);
     int32_t naturelle = XFin(s, fin) - M(s.table, m)->xDebut + kEpaisseurDebutSysteme * s.res / 288;
     if (justifie) {
       CorrigeResidu(s, m, fin, naturelle - dispo);
@@ -687,7 +710,7 @@ int32_t Dispose(Etat& s, int32_t depuis, int32_t pageDepuis, bool premier) {
     e->reserveFlag = 0;
     e->regleZoneDebut = 0;
   }
-  CalculeMiseEnPageMesures(s.score, s.ps, s.table, depuis, s.nbTable, static_cast<int16_t>(s.res), -1);
+  MesuresEnPage(s, depuis, s.nbTable, -1);
   if (s.ps->RemoveEmptyStaves && s.ps->EmptyStavesOnFirstGroup && premier) std::fill(s.apparu.begin(), s.apparu.end(), 0);
   if (!premier) {
     s.page = pageDepuis - 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/editing/Editing.h"
 #include "engine/layout/MiseEnPage.h"
@@ -80,6 +81,21 @@ float GetEchelleNotesMesure(PartitionHandle score, const MesureRecord* entry) {
 
 void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle table,
                               int32_t first, int32_t count, int16_t resolution, int32_t limit) {
+  CalculeMiseEnPageMesuresAvec(score, format, table, first, count, resolution, limit, nullptr, 0);
+}
+
+void LargeursActionsTable(PartitionHandle score, Handle table, int16_t resolution, int32_t n, int32_t* out) {
+  if (out == nullptr || n <= 0) return;
+  std::fill(out, out + n, 0);
+  if (score == nullptr || table == nullptr) return;
+  TableInstallee installee = Installe(score, table, resolution);
+  LargeursActionsMesures(score, 0, n, out);
+  Restaure(score, installee);
+}
+
+void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Handle table, int32_t first,
+                                  int32_t count, int16_t resolution, int32_t limit, const int32_t* actionWidths,
+                                  int32_t widthCount) {
   if (score == nullptr || table == nullptr || first < 0) return;
   TableInstallee installee = Installe(score, table, resolution);
   int32_t fin = Borne(score, table, count);
@@ -93,6 +109,14 @@ void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle 
   int32_t x0 = x;
   int32_t centre = x;
   int32_t m = first;
+  // Without given widths, the bar actions' widths of the measures from one pass over them.
+  std::vector<int32_t> largeurs;
+  if (actionWidths == nullptr && fin > first) {
+    largeurs.resize(static_cast<size_t>(fin));
+    LargeursActionsMesures(score, first, fin - first, largeurs.data() + first);
+    actionWidths = largeurs.data();
+    widthCount = fin;
+  }
   for (; m < fin; m++) {
     if (limit >= 0 && static_cast<int64_t>(x0) + limit < centre) break;
     int32_t len = GetDureeMesure(score, m);
@@ -103,7 +127,7 @@ void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle 
     if (e->invisible == 1) {
       Replie(e);
     } else {
-      int32_t actions = LargeurActionsMesure(score, m);
+      int32_t actions = actionWidths != nullptr && m < widthCount ? actionWidths[m] : 0;
       int32_t zone = LargeurChangementsMesure(score, format, static_cast<int16_t>(m));
       int32_t changements = LargeurEnteteParametreMesure(score, static_cast<int16_t>(m));
       e = Entree(table, m);

@@ -10,6 +10,13 @@
 // format or null; `limit` is an x distance from the first measure's start, -1 for none.
 void CalculeMiseEnPageMesures(PartitionHandle score, const void* format, Handle table,
                               int32_t first, int32_t count, int16_t resolution, int32_t limit);
+// The same with the bar actions' widths of measures 0..widthCount-1 given (a page layout reads
+// them once for all its system trials).
+void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Handle table, int32_t first,
+                                  int32_t count, int16_t resolution, int32_t limit, const int32_t* actionWidths,
+                                  int32_t widthCount);
+// Those widths for measures 0..n-1 of `table` at `resolution` into out[0..n-1].
+void LargeursActionsTable(PartitionHandle score, Handle table, int16_t resolution, int32_t n, int32_t* out);
 // Note-area scale of one entry from the end space stored in it.
 float GetEchelleNotesMesure(PartitionHandle score, const MesureRecord* entry);
 // Start ticks only of entries first..count-1 of `table`.

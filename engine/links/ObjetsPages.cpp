@@ -79,18 +79,30 @@ bool SurPage(int32_t mode, int32_t numero, int32_t page) {
   }
 }
 
-void Entre(DocumentPartition* doc, const Rect* page, int32_t n, int32_t P, bool dessus) {
+// Object n onto its pages: over the music at the end of each page's items, behind it at the
+// page's count of objects placed behind so far (`places`), which grows with each one placed.
+void Entre(DocumentPartition* doc, const Rect* page, int32_t n, int32_t P, bool dessus, std::vector<int32_t>* places) {
   PartitionHandle score = ScoreDe(doc);
   const ObjetGraphiquePage* o = GetObjetGraphique(score, n);
   if (o == nullptr || !IsObjetGraphiqueDansVue(doc, o)) return;
   const int32_t mode = o->pageMode, numero = o->pageNumber;
+  const auto place = [&](int32_t p) {
+    if (p < 0) return;
+    if (dessus) {
+      PlaceObjetGraphiqueMiseEnPage(doc, page, n, p, -1);
+      return;
+    }
+    if (static_cast<size_t>(p) >= places->size()) places->resize(static_cast<size_t>(p) + 1, 0);
+    if (PlaceObjetGraphiqueMiseEnPage(doc, page, n, p, (*places)[static_cast<size_t>(p)]))
+      ++(*places)[static_cast<size_t>(p)];
+  };
   if (mode == 0 || mode == 1 || mode == 7) {
-    AjouteObjetGraphiqueMiseEnPage(doc, doc->currentView, page, n, GetPageObjetGraphique(score, P, n), dessus);
+    place(GetPageObjetGraphique(score, P, n));
     return;
   }
   const int32_t pages = NbEntreesMiseEnPage(score);
   for (int32_t p = 0; p < pages; ++p)
-    if (SurPage(mode, numero, p)) AjouteObjetGraphiqueMiseEnPage(doc, doc->currentView, page, n, p, dessus);
+    if (SurPage(mode, numero, p)) place(p);
 }
 
 void CadreCouleur(const Rect* r, uint16_t red, uint16_t green, uint16_t blue) {
@@ -394,13 +406,16 @@ void PlaceObjetsGraphiquesPages(DocumentPartition* doc, const void*, const Rect*
     while (voulu >= 0 && NbEntreesMiseEnPage(score) <= voulu)
       if (AjoutePageMiseEnPage(score, nullptr, nullptr) < 0) break;
   }
-  for (int32_t n = 0; n < count; ++n) {
+  // Behind the music the objects come first on each page, the last one first: each is put
+  // after those already there rather than in front of all (no shift of the page per object).
+  std::vector<int32_t> places;
+  for (int32_t n = count - 1; n >= 0; --n) {
     const ObjetGraphiquePage* o = GetObjetGraphique(score, n);
-    if (o != nullptr && o->behindMusic) Entre(doc, page, n, P, false);
+    if (o != nullptr && o->behindMusic) Entre(doc, page, n, P, false, &places);
   }
   for (int32_t n = count - 1; n >= 0; --n) {
     const ObjetGraphiquePage* o = GetObjetGraphique(score, n);
-    if (o != nullptr && !o->behindMusic) Entre(doc, page, n, P, true);
+    if (o != nullptr && !o->behindMusic) Entre(doc, page, n, P, true, &places);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/score/ObjetsPortee.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/score/AccesEvenements.h"
@@ -85,13 +86,21 @@ int16_t AlloueSlotObjet(Handle* table, int16_t* count) {
       return i;
     }
   }
+  return AjouteSlotObjetFin(table, count);
+}
+
+int16_t AjouteSlotObjetFin(Handle* table, int16_t* count) {
+  if (table == nullptr || count == nullptr) return -1;
+  int16_t n = *table ? *count : 0;
   if (n == INT16_MAX) return -1;
   int32_t besoin = (n + 1) * kTailleSlot;
   if (*table == nullptr) {
     *table = IxelNewHandle(besoin, FourCC("T240"));
     if (*table == nullptr) return -1;
   } else if (IxelGetHandleSize(*table) < besoin) {
-    IxelSetHandleSize(*table, (n + 32) * kTailleSlot);
+    // The room grows by half the table, so n appends cost no more than linear copying.
+    const int32_t place = std::min<int32_t>(n + std::max<int32_t>(32, n / 2), INT16_MAX);
+    IxelSetHandleSize(*table, place * kTailleSlot);
     if (MemError() != 0 || IxelGetHandleSize(*table) < besoin) return -1;
   }
   Defauts(Slots(*table) + n, 12, 6);

@@ -161,7 +161,10 @@ bool EstObjetUtilise(const ObjetPortee* o);
 
 // Slot table.
 int16_t AjouteObjetPortee(PorteeHandle staff);
+// The first free slot of the table, or a new one at its end; -1 when none can be had.
 int16_t AlloueSlotObjet(Handle* table, int16_t* count);
+// A new slot at the table's end, without looking for a free one (a reader filling a fresh table).
+int16_t AjouteSlotObjetFin(Handle* table, int16_t* count);
 void InitObjetPortee(PorteeHandle staff, ObjetPortee* o);
 int16_t GetOuCreeObjetSymbole(PorteeHandle staff, int32_t n);
 // The slot of event n (or of an event record of the staff); null when none.

@@ -9,6 +9,9 @@ void DefautDebutBlocageMaj(PartitionHandle) {}
 bool DefautReglagesPageDocument(DocumentPartition*, int32_t, PageSetup*) { return false; }
 int32_t DefautValeurEvenementMesure(PorteeHandle, int16_t, int16_t, int16_t) { return 0; }
 int16_t DefautActionMesure(PartitionHandle, int16_t) { return -1; }
+void DefautActionsMesures(PartitionHandle, int32_t, int32_t n, int16_t* out) {
+  for (int32_t i = 0; out != nullptr && i < n; ++i) out[i] = -1;
+}
 void DefautObjetsPagesAPlacer(DocumentPartition*, const void*, const Rect*) {}
 void DefautFinBlocageMaj(PartitionHandle) {}
 void DefautLectureARafraichir(PartitionHandle) {}
@@ -187,6 +190,7 @@ constexpr ObservateursModele Defauts() {
   d.reglagesPageDocument = DefautReglagesPageDocument;
   d.valeurEvenementMesure = DefautValeurEvenementMesure;
   d.actionMesure = DefautActionMesure;
+  d.actionsMesures = DefautActionsMesures;
   d.objetsPagesAPlacer = DefautObjetsPagesAPlacer;
   return d;
 }

@@ -231,6 +231,8 @@ struct ObservateursModele {
   int32_t (*valeurEvenementMesure)(PorteeHandle staff, int16_t letter, int16_t first, int16_t last);
   // Index of the bar action (jump or target) at the measure, -1 for none (the default).
   int16_t (*actionMesure)(PartitionHandle score, int16_t measure);
+  // The same for measures first..first+n-1 into out[0..n-1], in one pass over the actions.
+  void (*actionsMesures)(PartitionHandle score, int32_t first, int32_t n, int16_t* out);
   // The page-anchored graphic objects of the document go onto the laid-out pages.
   void (*objetsPagesAPlacer)(DocumentPartition* doc, const void* pageSetup, const Rect* page);
 };

@@ -303,10 +303,15 @@ int32_t SupprimeSymbolePrecedent(PartitionHandle score) {
   return 1;
 }
 
-// Least form: sets the cursor and staff of the current score; nothing is drawn or scrolled.
-void SelectStaffRange(DocumentPartition* doc, int32_t time, int16_t staff, int16_t, int16_t) {
+void SelectStaffRange(DocumentPartition* doc, int32_t time, int16_t staff, int16_t show, int16_t scroll) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
+  if (show) {
+    // The insertion point: a shown range one tick long on the staff, kept in view.
+    SetSelectionPoint(doc, time, staff, 1, scroll != 0 ? 1 : 0);
+    return;
+  }
   PartitionRecord* p = *doc->currentScore;
-  p->selectionStart = p->selectionEnd = time;
+  p->selectionStart = time;
+  p->selectionEnd = time + 1;
   p->firstSelectedStaff = p->lastSelectedStaff = staff;
 }

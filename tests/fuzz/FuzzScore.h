@@ -1,11 +1,12 @@
 // A small score for the paste entry points: 4/4 measures and staves of plain events,
-// freed whole.
+// freed whole with the lists made for it.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/MesureRecord.h"
@@ -30,7 +31,13 @@ struct FuzzScore {
       IxelDisposeHandle(reinterpret_cast<Handle>(s));
     }
     if ((*score)->staves) IxelDisposePtr(reinterpret_cast<Ptr>((*score)->staves));
+    // Lists the code under test makes on first use: a page layout, the played order, the
+    // tempo table, the chord grid.
+    LibereMiseEnPage(score);
     for (Handle h : (*score)->measureTables) IxelDisposeHandle(h);
+    IxelDisposeHandle((*score)->tempoTable);
+    IxelDisposeHandle((*score)->playOrder);
+    IxelDisposeHandle((*score)->chordGrid);
     IxelDisposeHandle(reinterpret_cast<Handle>(score));
   }
   FuzzScore(const FuzzScore&) = delete;

@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include <limits.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -8,6 +9,13 @@
 #include <system_error>
 
 #include "toolkit/memory/IxelMemory.h"
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/common_interface_defs.h>)
+#include <sanitizer/common_interface_defs.h>
+#define TESSARO_FUZZ_DEATH_CALLBACK 1
+#endif
+#endif
 
 namespace fuzzsupport {
 
@@ -18,12 +26,22 @@ void RemoveHome() {
   std::error_code ec;
   if (!gHome.empty()) std::filesystem::remove_all(gHome, ec);
 }
+
+// An input that aborts (a failed check, a sanitizer report) takes the home folder with it.
+void RemoveHomeOnAbort(int sig) {
+  RemoveHome();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
 }  // namespace
 
 const std::string& Home() {
   if (gHome.empty()) {
     const char* tmp = getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessaro_fuzz_XXXXXX";
+    const std::string parent = tmp && *tmp ? tmp : "/tmp";
+    std::error_code made;
+    std::filesystem::create_directories(parent, made);
+    std::string tmpl = parent + "/tessaro_fuzz_XXXXXX";
     std::vector<char> buffer(tmpl.begin(), tmpl.end());
     buffer.push_back(0);
     if (mkdtemp(buffer.data()) == nullptr) Fail(__FILE__, __LINE__, "mkdtemp");
@@ -34,6 +52,10 @@ const std::string& Home() {
     const char* build = getenv("TESSARO_BINARY_DIR");
     if (build && *build) setenv("WIXEL", (std::string(build) + "/resources/").c_str(), 0);
     atexit(RemoveHome);
+    signal(SIGABRT, RemoveHomeOnAbort);
+#ifdef TESSARO_FUZZ_DEATH_CALLBACK
+    __sanitizer_set_death_callback(RemoveHome);
+#endif
   }
   return gHome;
 }
@@ -60,6 +82,7 @@ Handle HandleOf(const uint8_t* data, size_t size) {
 void Fail(const char* file, int line, const char* what) {
   fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, what);
   fflush(stderr);
+  RemoveHome();
   abort();
 }
 

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitNuance(&cresc, 1);
   cresc.AreaLeft = 161280 * (data[0] % mesures);
   cresc.AreaRight = cresc.AreaLeft + 80640;
-  cresc.ValeurNuance32 = static_cast<int32_t>(data[size - 1]) * 0x01010101;
+  // The byte in all four places, built unsigned: 0xFF... is past INT32_MAX as a signed product.
+  cresc.ValeurNuance32 = static_cast<int32_t>(static_cast<uint32_t>(data[size - 1]) * 0x01010101u);
   AjouteNuanceEnveloppe(s.score, staff, &cresc);
   for (int32_t t = 0; t < 161280 * 4; t += 40320) (void)FacteurNuancePortee(staff, t);
   LibereEnveloppePortee(staff);
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DeplaceActionsFinMesureApres(s.score, data[0] % mesures);
   DeplaceActionsFinMesureAvant(s.score, data[0] % mesures);
   CalculeOrdreLecture(s.score);
-  IxelDisposeHandle((*s.score)->playOrder);
-  IxelDisposeHandle((*s.score)->barActions);
+  (*s.score)->playOrder = IxelDisposeHandle((*s.score)->playOrder);
+  (*s.score)->barActions = IxelDisposeHandle((*s.score)->barActions);
   return 0;
 }

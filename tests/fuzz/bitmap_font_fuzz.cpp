@@ -35,7 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   ReleaseBitmapFonts();
-  RemoveResource(GetResource(FourCC("FONT"), 128 + 12));
+  // A removed resource's data is the caller's to free.
+  if (Handle h = GetResource(FourCC("FONT"), 128 + 12)) {
+    RemoveResource(h);
+    IxelDisposeHandle(h);
+  }
   ResetBitmapFontCache();
   return 0;
 }

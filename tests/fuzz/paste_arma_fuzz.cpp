@@ -71,5 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LibereObjetsPortee(p);
     LibereGraphiquesPortee(p);
   }
+  // A split measure asks the document's page settings, which are made on first use.
+  LibereChampsFichierDocument(&doc.fichier);
   return 0;
 }

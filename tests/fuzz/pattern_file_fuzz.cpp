@@ -11,9 +11,31 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
+#include "engine/layout/Vues.h"
 #include "engine/tools/import/MotifsAccompagnement.h"
 
+namespace {
+
+void (*gFermeAvant)(DocumentPartition*) = nullptr;
+
+// The hidden document a pattern file is read into is closed with the views its file brought,
+// as the program's own closing frees them with the document's window.
+void FermeAvecVues(DocumentPartition* doc) {
+  if (doc != nullptr) LibereVuesDocument(doc);
+  gFermeAvant(doc);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool installe = [] {
+    ServicesDocuments t = GetServicesDocuments();
+    gFermeAvant = t.fermeDocumentCache;
+    t.fermeDocumentCache = FermeAvecVues;
+    InstalleServicesDocuments(t);
+    return true;
+  }();
+  (void)installe;
   if (size > (1u << 20)) return 0;
   const std::string path = fuzzsupport::HomeFile("pattern.vor");
   FUZZ_CHECK(fuzzsupport::WriteFile(path, data, size));

@@ -9,6 +9,7 @@
 // 400 x 300 here: a huge window only costs memory.
 #include "FuzzSupport.h"
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -140,13 +141,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IxelInitGraphics(nullptr, 0);
     InitMenus();
     InitDialogs();
-    std::string file = fuzzsupport::HomeFile("lookups.rsr");
-    CreateResFile(file.c_str());
-    OpenResFile(file.c_str());
     PortRecord* p = NewOffscreenPort(64, 64, 32, 1);
     SetPort(p);
     return p;
   }();
+  // A resource file of each input's own: the map, closed at the end, takes with it the
+  // entries whose data a manager detached.
+  const std::string file = fuzzsupport::HomeFile("lookups.rsr");
+  std::remove(file.c_str());
+  CreateResFile(file.c_str());
+  const int16_t ref = OpenResFile(file.c_str());
+  FUZZ_CHECK(ref > 0);
   fuzzsupport::Input in{data, size};
   std::set<std::pair<int, int16_t>> added;
   while (in.size >= 4) {
@@ -160,7 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.size -= length;
     if (!added.insert({type, id}).second) continue;
     if (std::strcmp(kTypes[type], "WIND") == 0 || std::strcmp(kTypes[type], "DLOG") == 0) HoldRect(bytes);
-    AddResource(fuzzsupport::HandleOf(bytes.data(), bytes.size()), TypeOf(type), id, "");
+    Handle h = fuzzsupport::HandleOf(bytes.data(), bytes.size());
+    AddResource(h, TypeOf(type), id, "");
+    if (ResError() != noErr) IxelDisposeHandle(h);  // a refused resource stays the caller's
   }
   for (int16_t id = 128; id < 132; id++) {
     Windows(id);
@@ -171,7 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SetPort(port);
   for (const auto& [type, id] : added) {
-    if (Handle h = GetResource(TypeOf(type), id)) RemoveResource(h);
+    // A removed resource's data is the caller's to free.
+    if (Handle h = GetResource(TypeOf(type), id)) {
+      RemoveResource(h);
+      IxelDisposeHandle(h);
+    }
   }
+  CloseResFile(ref);
   return 0;
 }

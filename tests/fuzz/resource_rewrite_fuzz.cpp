@@ -31,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (first != 0 && (what & 8)) {
-    if (Handle h = Get1IndResource(first, Count1Resources(first))) RemoveResource(h);
+    // A removed resource's data is the caller's to free.
+    if (Handle h = Get1IndResource(first, Count1Resources(first))) {
+      RemoveResource(h);
+      IxelDisposeHandle(h);
+    }
   }
   if (ResourceMap* map = GetResFileMap(ref)) map->changed = 1;
   int16_t types = Count1Types();

@@ -21,6 +21,20 @@ std::string ScrapFilePath() {
   return std::string(path) + "ClpBoard.srp";
 }
 
+// A type whose four bytes occur nowhere in the input, so no entry can have it (any type,
+// 0 among them, may be an entry's); there are fewer four-byte runs than candidates.
+OSType AbsentType(const uint8_t* data, size_t size) {
+  for (uint32_t k = 0;; ++k) {
+    const uint8_t b[4] = {static_cast<uint8_t>(k >> 24), static_cast<uint8_t>(k >> 16), static_cast<uint8_t>(k >> 8),
+                          static_cast<uint8_t>(k)};
+    if (size < 4 || memmem(data, size, b, 4) == nullptr) {
+      OSType type;
+      memcpy(&type, b, 4);
+      return type;
+    }
+  }
+}
+
 void ReadEvery(const uint8_t* data, size_t size) {
   // Types taken from the input's own four-byte groups, and one that is never there.
   for (size_t at = 0; at + 4 <= size && at < 64; at += 4) {
@@ -35,7 +49,7 @@ void ReadEvery(const uint8_t* data, size_t size) {
     }
     IxelDisposeHandle(h);
   }
-  FUZZ_CHECK(GetScrap(nullptr, FourCC("\0\0\0\0"), nullptr) <= 0);
+  FUZZ_CHECK(GetScrap(nullptr, AbsentType(data, size), nullptr) <= 0);
 }
 
 }  // namespace

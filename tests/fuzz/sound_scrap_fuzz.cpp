@@ -59,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RembobineScrapSon();
   const bool mixe = AjouteDataScrapPisteNumerique(f, 1, 1 + (choix >> 4));
   if (!valide) FUZZ_CHECK(!mixe && Lit(f) == apres);
-  for (int32_t v : Lit(f)) FUZZ_CHECK(v <= 0x7FFF0000 || !mixe);
+  // A mixed sum saturates at 0x7FFF0000; a sample the mix left keeps what the insert gave it,
+  // up to the top of its width (24- and 32-bit samples go past that ceiling).
+  const std::vector<int32_t> mixes = Lit(f);
+  for (size_t i = 0; i < mixes.size(); ++i)
+    FUZZ_CHECK(!mixe || mixes[i] <= 0x7FFF0000 || (i < apres.size() && mixes[i] == apres[i]));
   LibereFlux(f);
   return 0;
 }

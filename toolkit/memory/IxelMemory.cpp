@@ -780,6 +780,18 @@ OSType IxelGetPtrTag(Ptr p) {
   return FindCheckBlock(p) ? HeaderOf(p)->tag : 0;
 }
 
+int32_t GetLiveHandleTags(OSType* out, int32_t max) {
+  if (!CheckMode()) return 0;
+  MemoryLock lock;
+  int32_t n = 0;
+  if (gCheckHandles != nullptr)
+    for (const auto& [h, tag] : *gCheckHandles) {
+      if (out != nullptr && n < max) out[n] = *h && FindCheckBlock(*h) ? HeaderOf(*h)->tag : tag;
+      ++n;
+    }
+  return n;
+}
+
 OSType IxelGetHandleTag(Handle h) {
   if (!h || !CheckMode()) return 0;
   MemoryLock lock;

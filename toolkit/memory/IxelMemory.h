@@ -31,6 +31,9 @@ MasterPointerTable* FirstMasterPointerTable();
 // Changes only while no block of the current mode is alive; returns false when refused.
 bool SetMemoryMode(int32_t mode);
 int32_t GetMemoryMode();
+// In the check mode, the tags of the live handles into out[0..max-1]; their count (0 in the
+// plain mode, whose handles carry no tag).
+int32_t GetLiveHandleTags(OSType* out, int32_t max);
 // The plain mode when no block holds the current one, no failing allocations, failures
 // reported, no error.
 void ResetMemoryState();

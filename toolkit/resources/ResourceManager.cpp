@@ -598,6 +598,11 @@ void ReleaseResource(Handle resource) {
     ResGlobals().error = resNotFound;
     return;
   }
+  // A resource added and not yet written has nowhere to be read back from: it stays.
+  if (ResEntry(eh)->offset < 0) {
+    ResGlobals().error = noErr;
+    return;
+  }
   ResEntry(eh)->data = nullptr;
   IxelDisposeHandle(resource);
   ResGlobals().error = noErr;
@@ -647,7 +652,7 @@ void ReleaseResourcesOfType(ResType type) {
   for (ResourceMap* m = ResGlobals().chain; m; m = m->next) {
     for (Handle eh = m->entries; eh; eh = ResEntry(eh)->next) {
       ResourceEntry* e = ResEntry(eh);
-      if (e->type != type || !e->data) continue;
+      if (e->type != type || !e->data || e->offset < 0) continue;
       IxelDisposeHandle(e->data);
       ResEntry(eh)->data = nullptr;
     }

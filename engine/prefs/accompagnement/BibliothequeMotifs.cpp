@@ -176,6 +176,8 @@ bool LitIndexMotifs(const char* path, IndexMotifs* index) {
       if (!debut || !FiltreFichierMotif(nom, &e) || !CheminInterieur(nom, false) || !CheminInterieur(sous, true) ||
           std::strlen(sous) >= sizeof e.subfolder)
         continue;
+      // A subfolder written with backslashes names the same folders with this system's slashes.
+      std::replace(sous, sous + std::strlen(sous), '\\', '/');
       std::strcpy(e.subfolder, sous);
       StrCopyN(e.info, info, sizeof e.info);
       e.value = valeur;

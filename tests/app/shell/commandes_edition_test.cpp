@@ -204,9 +204,10 @@ TEST_F(CommandesEdition, ShiftArrowsExtendTheSelection) {
     EXPECT_EQ((*d->currentScore)->selectionStart, c.debut) << "caret " << c.caret;
     EXPECT_EQ((*d->currentScore)->selectionEnd, c.fin) << "caret " << c.caret;
   }
-  // Without Shift the caret goes back to one place.
+  // Without Shift the caret goes back to one place: a shown range one tick long.
   ExecuteCommandeEdition(d, -972, nullptr, false, 0);
-  EXPECT_EQ((*d->currentScore)->selectionStart, (*d->currentScore)->selectionEnd);
+  EXPECT_EQ((*d->currentScore)->selectionEnd, (*d->currentScore)->selectionStart + 1);
+  EXPECT_EQ((*d->currentScore)->selectionShown, 1);
 }
 
 // The full stop cycles the dots of the notes typed next; the accidental keys choose theirs,

@@ -11,6 +11,7 @@
 
 #include "engine/chords/NotesAccords.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/files/ChampsFlux.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
@@ -59,13 +60,13 @@ ModeleHarmonica Modele() {
 }
 
 // The bytes of a model file of a version, with `colonnes` notes a hole.
-std::string Fichier(int16_t version, bool optionA, int colonnes, int8_t note) {
+std::string Fichier(int16_t version, bool optionA, int colonnes, int8_t note, const std::string& nom = "Lee4") {
   std::string b;
   b += static_cast<char>(version >> 8);
   b += static_cast<char>(version & 0xFF);
   b += std::string(4, '\0');
-  b += static_cast<char>(4);
-  b += "Lee4";
+  b += static_cast<char>(nom.size());
+  b += nom;
   b += static_cast<char>(optionA);
   if (version >= 258) b += '\0';
   b += static_cast<char>(20);
@@ -154,6 +155,27 @@ TEST_F(ModeleHarmonicaTest, AWrittenModelReadsBackTheSame) {
   std::snprintf(relu.identification, sizeof relu.identification, "custom");
   ASSERT_TRUE(LitFichierModeleHarmonica(dir.File("m.tes").c_str(), &relu));
   EXPECT_EQ(std::memcmp(&m, &relu, sizeof m), 0);
+}
+
+// A name is read the same from a file of either version, whatever score file was read
+// before: control bytes kept, cut at 31 bytes before a character that would not fit whole,
+// as the dialog cuts a typed one; the model saved and reopened is the same.
+TEST_F(ModeleHarmonicaTest, ANameReadsTheSameWhicheverVersionWroteItAndReadsBack) {
+  const std::string nom = std::string("Lee\x03") + std::string(26, 'o') + "\xC3\xA9x";  // é over bytes 31-32
+  const std::string attendu = std::string("Lee\x03") + std::string(26, 'o');
+  for (const int16_t version : {257, 258})
+    for (const int32_t lecture : {0, 0x900}) {
+      testsupport::WriteFileText(dir.File("name.tes"), Fichier(version, false, version >= 258 ? 9 : 4, 40, nom));
+      const int32_t avant = SetReadVersion(lecture);
+      ModeleHarmonica m = Modele();
+      ASSERT_TRUE(LitFichierModeleHarmonica(dir.File("name.tes").c_str(), &m));
+      EXPECT_EQ(std::string(m.nom), attendu) << version << " " << lecture;
+      ASSERT_TRUE(EcritFichierModeleHarmonica(dir.File("again.tes").c_str(), m));
+      ModeleHarmonica relu = Modele();
+      ASSERT_TRUE(LitFichierModeleHarmonica(dir.File("again.tes").c_str(), &relu));
+      EXPECT_EQ(std::memcmp(&m, &relu, sizeof m), 0) << version << " " << lecture;
+      EXPECT_EQ(SetReadVersion(avant), lecture == 0 ? int32_t{kVersionCourante} : lecture) << "the caller's read version is given back";
+    }
 }
 
 TEST_F(ModeleHarmonicaTest, ValueNineIsKeptBetweenZeroAndThirtyTwo) {

@@ -85,6 +85,30 @@ TEST_F(SaisieClavier, ThreeKeysWithinTheDelayMakeAChordThenTheCursorMovesOnByThe
   EXPECT_EQ(Curseur(d), apres);
 }
 
+// A note that the measure refuses (a half after three quarters of a 4/4 bar) is no part of
+// the chord: the next note's advance goes by its own length only.
+TEST_F(SaisieClavier, ARefusedNoteLeavesTheCursorAdvanceToTheNextOne) {
+  ASSERT_TRUE(Table(Raccourci("Note 60", 0, 0, kC)));
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  auto tape = [&](int32_t duree) {
+    SetDureeCourante(duree);
+    TraiteToucheRaccourci(d, static_cast<uint16_t>(kC << 8), 0, false);
+    DelaiEcoule();
+    TacheSaisieClavier();
+  };
+  for (int i = 0; i < 3; ++i) tape(40320);
+  ASSERT_EQ(Evenements(d).size(), 3u);
+  tape(80640);
+  ASSERT_EQ(Evenements(d).size(), 3u) << "the half note went into the bar's last quarter";
+  tape(20160);
+  const std::vector<Evenement> ev = Evenements(d);
+  ASSERT_EQ(ev.size(), 4u);
+  EXPECT_EQ(ev.back(), (Evenement{3 * 40320, 60, 20160}));
+  EXPECT_EQ(Curseur(d), 3 * 40320 + 20160 - 1);
+}
+
 TEST_F(SaisieClavier, MidiNotesFromTheInputGoInAtTheCursor) {
   struct Cas {
     const char* name;

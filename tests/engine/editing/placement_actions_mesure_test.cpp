@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ActionsMesures.h"
@@ -181,3 +184,41 @@ TEST_F(PlacementActions, TextsKeepTheirShareOfTheNotesZoneInAWiderView) {
 }
 
 }  // namespace
+
+// The page layout reads every measure's actions in one pass: the batch look-ups give what
+// each measure's own look-up gives, over an unsorted list with several actions a bar, kinds
+// that count at the next bar (3) or not at all (1), actions past the range and one before it.
+TEST_F(PlacementActions, BatchLookUpsAgreeWithEachMeasuresOwn) {
+  const struct {
+    int16_t bar;
+    int32_t type, position;
+  } liste[] = {{5, 6, 0}, {2, 4, 0}, {2, 1, 0}, {7, 3, 0}, {0, 5, 0}, {2, 8, 0}, {3, 4, 3},
+               {-1, 4, 0}, {6, 3, 0}, {40, 4, 0}, {5, 2, 0}, {1, 1, 0}};
+  const int32_t n = static_cast<int32_t>(std::size(liste));
+  (*score)->barActions = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(ActionMesure)), FourCC("T098"));
+  (*score)->barActionCount = static_cast<int16_t>(n);
+  for (int32_t i = 0; i < n; ++i) {
+    A(i).Bar = liste[i].bar;
+    A(i).Type = liste[i].type;
+    A(i).BarlinePosition = liste[i].position;
+  }
+  for (const int32_t first : {0, 2}) {
+    const int32_t count = 8 - first;
+    std::vector<int32_t> largeurs(static_cast<size_t>(count), -7);
+    std::vector<int16_t> actions(static_cast<size_t>(count), -7);
+    LargeursDebutMesuresActions(score, first, count, largeurs.data());
+    TrouveActionsMesures(score, first, count, actions.data());
+    for (int32_t k = 0; k < count; ++k) {
+      EXPECT_EQ(largeurs[static_cast<size_t>(k)], LargeurDebutMesureActions(score, first + k)) << first + k;
+      EXPECT_EQ(actions[static_cast<size_t>(k)], TrouveActionMesure(score, static_cast<int16_t>(first + k))) << first + k;
+    }
+  }
+  // Bar 2 carries three barlines: the widest counts; bar 8 is the kind-3 action of bar 7.
+  std::vector<int32_t> largeurs(9);
+  LargeursDebutMesuresActions(score, 0, 9, largeurs.data());
+  EXPECT_EQ(largeurs[2], 45 / 4);
+  std::vector<int16_t> actions(9);
+  TrouveActionsMesures(score, 0, 9, actions.data());
+  EXPECT_EQ(actions[8], 3);
+  EXPECT_EQ(actions[1], -1);
+}

@@ -243,3 +243,32 @@ TEST_F(Reprises, SortOrdersOneBarByClassAndFollowsARecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long list in reverse bar order, three actions a bar: the sort puts the bars in order and
+// keeps the actions of one bar and one class in the order they had, the followed record with them.
+TEST_F(Reprises, LongReversedListSortsStablyAndFollowsItsRecord) {
+  MakeScore(4);
+  Pose({});
+  constexpr int32_t kBarres = 3000, kParBarre = 3, n = kBarres * kParBarre;
+  Handle h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(ActionMesure)), FourCC("T098"));
+  auto* a = reinterpret_cast<ActionMesure*>(*h);
+  for (int32_t i = 0; i < n; ++i) {
+    a[i].Bar = static_cast<int16_t>(kBarres - 1 - i / kParBarre);
+    a[i].Type = 4;
+    a[i].TriggerParameter = static_cast<int16_t>(i % kParBarre);
+  }
+  IxelDisposeHandle((*score)->barActions);
+  (*score)->barActions = h;
+  (*score)->barActionCount = static_cast<int16_t>(n);
+  // Record 4 is the second action of bar 2998: it ends at bar 2998's place, second.
+  EXPECT_EQ(TrieActionsMesure(score, 4), 2998 * kParBarre + 1);
+  a = reinterpret_cast<ActionMesure*>(*(*score)->barActions);
+  for (int32_t i = 0; i < n; ++i) {
+    ASSERT_EQ(a[i].Bar, i / kParBarre) << i;
+    ASSERT_EQ(a[i].TriggerParameter, i % kParBarre) << i;
+  }
+}
+
+}  // namespace

@@ -7,12 +7,16 @@
 
 #include "engine/files/ArchivePartitions.h"
 #include "engine/files/Chargement.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "toolkit/compress/IxelCompress.h"
 #include "engine/files/FluxMemoire.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "support/TempFolder.h"
+#include "support/PartitionAuxLimites.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -192,3 +196,87 @@ TEST_F(Archives, OldVersionsAndDamage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small score of one staff with bar actions and note slots, saved plain or compact.
+std::string Sauvee(const std::string& chemin, bool compact) {
+  testsupport::Limites l;
+  l.staves = 1;
+  l.measures = 6;
+  l.notesPerMeasure = 2;
+  l.barActions = 2;
+  l.pageObjects = 0;
+  DocumentPartition* doc = testsupport::GenereDocumentLimites(l);
+  SetCompacteSave(compact);
+  const bool ok = OuvreFichier(chemin.c_str(), "wb") && WriteNativeScore(doc, false, 0, 0, false, false);
+  CloseFile();
+  SetCompacteSave(false);
+  testsupport::LibereDocumentLimites(doc);
+  return ok ? Lit(chemin) : std::string();
+}
+
+// What a loaded member holds: whether it loaded, its staves and each staff's events.
+std::vector<int32_t> Contenu(DocumentPartition* doc, int32_t charge) {
+  std::vector<int32_t> v{charge, doc->scoreCount};
+  if (doc->currentScore != nullptr) {
+    PartitionHandle s = doc->currentScore;
+    v.push_back((*s)->staffCount);
+    for (int16_t i = 0; i < (*s)->staffCount; ++i) v.push_back((*(*s)->staves[i])->eventCount);
+  }
+  return v;
+}
+
+}  // namespace
+
+// A member that fails half-way (a compact score cut inside its coded part, a plain one cut
+// inside a staff) leaves the archive's stream as it found it: the members after it load as
+// they load alone.
+TEST_F(Archives, MembersAfterAFailedOneLoadAsTheyWouldAlone) {
+  const std::string compact = Sauvee(d.Sub("c.bin"), true), plain = Sauvee(d.Sub("p.bin"), false);
+  ASSERT_GT(compact.size(), 100u);
+  ASSERT_GT(plain.size(), 100u);
+  const struct {
+    const char* nom;
+    std::string octets;
+  } tete[] = {{"cut.mux", compact.substr(0, compact.size() * 2 / 3)},
+              {"cut.mus", plain.substr(0, plain.size() * 2 / 3)}};
+  const struct {
+    const char* nom;
+    std::string octets;
+  } suite[] = {{"good.mus", plain}, {"good.mux", compact}};
+  for (const auto& t : tete) {
+    for (const auto& s : suite) {
+      // Alone: the good member in an archive of its own.
+      membres.clear();
+      Ajoute(s.nom, s.octets, "Alone");
+      const std::string seul = d.Sub("alone.voa");
+      ASSERT_TRUE(EcritArchivePartitions(seul.c_str(), membres.data(), 1));
+      ASSERT_EQ(ChargeIndexArchive(seul.c_str()), 1);
+      DocumentPartition* a = NouvelEnregistrementDocument();
+      NouvellePartition(a);
+      const std::vector<int32_t> attendu = Contenu(a, ChargeDocumentArchive(a, 0));
+      LibereIndexArchive();
+      ASSERT_EQ(attendu[0], 1) << s.nom;
+
+      membres.clear();
+      Ajoute(t.nom, t.octets, "Damaged");
+      Ajoute(s.nom, s.octets, "Good");
+      const std::string deux = d.Sub("two.voa");
+      ASSERT_TRUE(EcritArchivePartitions(deux.c_str(), membres.data(), 2));
+      ASSERT_EQ(ChargeIndexArchive(deux.c_str()), 2);
+      DocumentPartition* b = NouvelEnregistrementDocument();
+      NouvellePartition(b);
+      ChargeDocumentArchive(b, 0);
+      DocumentPartition* c = NouvelEnregistrementDocument();
+      NouvellePartition(c);
+      EXPECT_EQ(Contenu(c, ChargeDocumentArchive(c, 1)), attendu) << t.nom << " then " << s.nom;
+      LibereIndexArchive();
+      for (DocumentPartition* doc : {a, b, c}) {
+        while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+        LibereChampsFichierDocument(&doc->fichier);
+        IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+      }
+    }
+  }
+}

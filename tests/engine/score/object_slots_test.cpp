@@ -275,3 +275,27 @@ TEST_F(ObjectSlots, OldMicrotonalKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reader appends one slot per event up to the 16-bit ceiling: each new slot comes after the
+// last with its defaults, the earlier ones stay as they were, and past the ceiling none is given.
+TEST(ObjectSlotTable, AppendsUpToTheCeilingKeepingEarlierSlots) {
+  Handle table = nullptr;
+  int16_t count = 0;
+  for (int32_t i = 0; i < INT16_MAX; ++i) {
+    const int16_t k = AjouteSlotObjetFin(&table, &count);
+    ASSERT_EQ(k, i);
+    auto* slots = reinterpret_cast<ObjetPortee*>(*table);
+    ASSERT_EQ(slots[k].GraceNoteStdPlayDuration, 32) << i;
+    slots[k].libre = 0;
+    slots[k].proprietaire = i;
+  }
+  EXPECT_EQ(AjouteSlotObjetFin(&table, &count), -1);
+  EXPECT_EQ(count, INT16_MAX);
+  const auto* slots = reinterpret_cast<const ObjetPortee*>(*table);
+  for (int32_t i = 0; i < INT16_MAX; i += 997) EXPECT_EQ(slots[i].proprietaire, i);
+  IxelDisposeHandle(table);
+}
+
+}  // namespace

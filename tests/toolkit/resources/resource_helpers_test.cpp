@@ -133,6 +133,8 @@ TEST(ResourceText, BecomesStyledUtf8EditRecord) {
   ASSERT_GT(t_file.ref(), 0);
   AddResource(NewBytes("caf\x8E"), FourCC("TEXT"), 128, "");
   AddResource(NewBytes("\x82\xA0"), FourCC("TEXT"), 129, "");
+  // Written, so that a release has the file to read them back from.
+  ASSERT_EQ(UpdateResFile(t_file.ref()), noErr);
   Rect dest{0, 0, 100, 200};
 
   IxelDrawLogClear();

@@ -198,6 +198,35 @@ TEST_F(ResourceWrite, RemoveAndRename) {
   EXPECT_EQ(IxelGetHandleSize(Get1Resource(FourCC("TEXT"), 6)), 0);
 }
 
+// A resource added and not yet written has no place in the file to be read back from: a
+// release, one by one or by type, keeps it, and it is still found, removed and written.
+TEST_F(ResourceWrite, AnAddedResourceOutlivesAReleaseUntilWritten) {
+  std::string path = dir.Sub("added.rsr");
+  ASSERT_EQ(CreateResFile(path.c_str()), noErr);
+  int16_t ref = OpenResFile(path.c_str());
+  Handle a = NewData({1, 2, 3});
+  Handle b = NewData({4, 5});
+  AddResource(a, FourCC("TEXT"), 1, "");
+  AddResource(b, FourCC("TEXT"), 2, "");
+  ReleaseResource(a);
+  EXPECT_EQ(ResError(), noErr);
+  ReleaseResourcesOfType(FourCC("TEXT"));
+  EXPECT_EQ(Get1Resource(FourCC("TEXT"), 1), a);
+  EXPECT_EQ(HandleBytes(Get1Resource(FourCC("TEXT"), 2)), (Bytes{4, 5}));
+  RemoveResource(b);
+  IxelDisposeHandle(b);
+  EXPECT_EQ(Count1Resources(FourCC("TEXT")), 1);
+  EXPECT_EQ(CloseResFile(ref), noErr);
+  ref = OpenResFile(path.c_str());
+  EXPECT_EQ(HandleBytes(Get1Resource(FourCC("TEXT"), 1)), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Get1Resource(FourCC("TEXT"), 2), nullptr);
+  // Once read from the file, a release frees it and the next look-up reads it again.
+  Handle lu = Get1Resource(FourCC("TEXT"), 1);
+  ReleaseResource(lu);
+  EXPECT_EQ(HandleBytes(Get1Resource(FourCC("TEXT"), 1)), (Bytes{1, 2, 3}));
+  EXPECT_EQ(CloseResFile(ref), noErr);
+}
+
 TEST_F(ResourceWrite, WriteResourceWritesOneResourceAtOnce) {
   std::string path = dir.Sub("one.rsr");
   ASSERT_EQ(CreateResFile(path.c_str()), noErr);

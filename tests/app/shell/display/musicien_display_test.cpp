@@ -96,11 +96,13 @@ Image AttendChangementStable(Window w, const Image& avant, int ms = 8000, bool* 
   return courante;
 }
 
-// The rightmost column where the images differ, -1 when they are the same.
-int DerniereColonneChangee(const Image& a, const Image& b) {
+// The rightmost column where ink came or went from row `haut` down, -1 when none did: the
+// caret's tint is no ink, and the measure numbers stand above `haut`.
+int DerniereColonneEncreChangee(const Image& a, const Image& b, int haut) {
   for (int x = a.width - 1; x >= 0; --x)
-    for (int y = 0; y < a.height; ++y)
-      if (a.pixels[static_cast<size_t>(y) * a.width + x] != b.pixels[static_cast<size_t>(y) * b.width + x]) return x;
+    for (int y = std::max(haut, 0); y < a.height; ++y)
+      if (Encre(a.pixels[static_cast<size_t>(y) * a.width + x]) != Encre(b.pixels[static_cast<size_t>(y) * b.width + x]))
+        return x;
   return -1;
 }
 
@@ -266,12 +268,12 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   Lignes l;
   ASSERT_TRUE(TrouveLignes(image, &l)) << "no staff in the new score's window";
 
-  // Each note's place: the rightmost column its entry changed.
+  // Each note's place: the rightmost column whose ink its entry changed on the staff.
   std::vector<int> notes;
   auto entre = [&](const std::string& quoi, auto&& action) {
     const Image avant = image;
     image = Montre(w, quoi, action);
-    notes.push_back(DerniereColonneChangee(avant, image));
+    notes.push_back(DerniereColonneEncreChangee(avant, image, l.haut - l.interligne));
   };
   testsupport::Xdotool({"key", "--window", std::to_string(w), "3"});
   for (const char* k : {"c", "d", "e"})

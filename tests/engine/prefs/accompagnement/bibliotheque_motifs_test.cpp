@@ -132,6 +132,23 @@ TEST(BibliothequeMotifs, IndexWrittenSafelyAndReadBack) {
   ASSERT_TRUE(LitIndexMotifs(d.Sub("out.cfg").c_str(), &lu));
   ASSERT_EQ(lu.entryCount, 1);
   EXPECT_STREQ(EntreesMotifs(&lu)[0].name, "z");
+  // Subfolders written with backslashes: ".." among them leaves the library, the others name
+  // the same folders with slashes, and the index written again reads back the same.
+  d.MakeFile("back.cfg",
+             "Version 1 1\nModelsBeginV102\nName \"a.vor\" \"Jazz\\..\\..\" \"\" 0\n"
+             "Name \"b.vor\" \"Jazz\\Swing\" \"\" 0\nModelsEnd\n");
+  ASSERT_TRUE(LitIndexMotifs(d.Sub("back.cfg").c_str(), &lu));
+  ASSERT_EQ(lu.entryCount, 1);
+  EXPECT_STREQ(EntreesMotifs(&lu)[0].subfolder, "Jazz/Swing");
+  char chemin[512];
+  ASSERT_TRUE(CheminEntreeMotif("/lib", &lu, 0, chemin, sizeof chemin));
+  EXPECT_STREQ(chemin, "/lib/Jazz/Swing/b.vor");
+  ASSERT_TRUE(EcritIndexMotifs(d.Sub("again.cfg").c_str(), &lu));
+  IndexMotifs relu{};
+  ASSERT_TRUE(LitIndexMotifs(d.Sub("again.cfg").c_str(), &relu));
+  ASSERT_EQ(relu.entryCount, 1);
+  EXPECT_STREQ(EntreesMotifs(&relu)[0].subfolder, "Jazz/Swing");
+  LibereIndexMotifs(&relu);
 
   // A write that cannot finish leaves the old file.
   EXPECT_FALSE(EcritIndexMotifs(d.Sub("missing/Patterns.cfg").c_str(), &index));
