@@ -10,12 +10,10 @@
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/language/Messages.h"
 #include "engine/drawing/LignesTexte.h"
-#include "engine/drawing/ObjetGraphique.h"
-#include "engine/files/EnregistrementsInternal.h"
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/links/OstLois.h"
 #include "engine/playback/Courbes.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/Playback.h"
@@ -518,8 +516,8 @@ void LitApparence(PorteeHandle staff, int32_t v) {
     base = ReadShort();
     f.ChordYPosition = ReadShort();
   }
-  f.SymbolDefaultSize = ReadShort();
-  if (v < 1297) f.SymbolDefaultSize = static_cast<int16_t>(f.SymbolDefaultSize * 3);
+  const int32_t tailleSymboles = ReadShort();
+  f.SymbolDefaultSize = BorneTailleSymboles(v < 1297 ? tailleSymboles * 3 : tailleSymboles);
   if (v >= 515) {
     LitPalette(&f.LineColor);
     LitPalette(&f.SymbolDefaultColor);
