@@ -488,8 +488,8 @@ int16_t FileSelectorOpenTyped(Point where, const char* promptAndFilter, Standard
 
 // Formats the text (string n replaces the format when it has the same conversions) and shows it
 // centred on the dialog.
-void SelectorMessage(int16_t n, const char* format, ...);
-bool SelectorQuestion(int16_t n, const char* format, ...);
+void SelectorMessage(int16_t n, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool SelectorQuestion(int16_t n, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Plays one of the selector's feedback sounds ("trash", "copy", "insert", "forbidden", "out",
 // "move"); the last one asked for stays readable.
 void PlaySelectorSound(const char* name);

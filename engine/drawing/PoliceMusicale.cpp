@@ -10,6 +10,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "toolkit/core/IxelSaturate.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
@@ -268,7 +269,7 @@ int16_t LargeurCaractereJeu(int16_t code) {
     float avant = GetPortTextSizeF();
     PoliceMusicaleA(TailleJeu);
     w = CharWidth(static_cast<int16_t>(code & 0xFF));
-    TextSize(static_cast<int16_t>(avant));
+    TextSize(SaturateInt16(avant));
   }
   SetSymbolFontMapping(mapping);
   return w;
@@ -287,7 +288,7 @@ int16_t LargeurChiffrage(const char* text) {
     } else {
       float avant = GetPortTextSizeF();
       somme += LargeurCaractereJeu(static_cast<uint8_t>(*p));
-      TextSize(static_cast<int16_t>(avant));
+      TextSize(SaturateInt16(avant));
     }
   }
   return static_cast<int16_t>(std::lround(somme));

@@ -11,6 +11,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/core/IxelSaturate.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -57,7 +58,7 @@ TEHandle RecordStyle(const char* text, int32_t length, const Rect& r, const Text
     PortRecord* p = CurrentPort();
     s.font = p ? p->txFont : 0;
     s.face = p ? p->txFace : 0;
-    s.size = static_cast<int16_t>(p ? p->txSize : 12);
+    s.size = SaturateInt16(p ? p->txSize : 12);
     if (p) s.color = p->foreColor;
   }
   TESetSelect(0, length, te);

@@ -384,7 +384,7 @@ bool DialogueProprietesPortee(DocumentPartition* doc, PorteeHandle staff) {
                  static_cast<int16_t>(kItemImpression0 + (mode >= 0 && mode <= 2 ? mode : 0)));
   for (const CaseReglage& c : kCases) SetValItem(d, c.item, f.*c.champ != 0);
   SetValItem(d, kItemParoles, (*staff)->lyricsFlag != 0);
-  CreePotardItemBornes(d, kItemTaille, f.SymbolDefaultSize, 10, 400);
+  CreePotardItemBornes(d, kItemTaille, f.SymbolDefaultSize, kTailleSymbolesMin, kTailleSymbolesMax);
   CreePotardItemBornes(d, kItemEspaceParoles, f.ReglageParoles, 0, 100);
   CreePotardItemBornes(d, kItemLiaisonInsecable, f.UnbreakableSpaceSlurWidth, 0, 255);
   CreePotardItemBornes(d, kItemEspaceLignesParoles, f.ExtraSpaceBetweenLyricLines, -128, 127);

@@ -1,5 +1,7 @@
 #include "engine/files/MotifsFichier.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/files/ChampsFlux.h"
@@ -63,7 +65,7 @@ PorteeHandle LitPorteeAncienne(int32_t clefKind) {
   IxelDisposeHandle((*staff)->events);
   (*staff)->events = events;
   (*staff)->eventCount = 0;
-  int32_t debut = 0;
+  int64_t debut = 0;
   HLock(events);
   for (int16_t i = 0; i < n && !EstLectureEndommagee(); ++i) {
     EvenementRecord e;
@@ -72,7 +74,8 @@ PorteeHandle LitPorteeAncienne(int32_t clefKind) {
     ReadSymbolePortee(staff, i, &e, &table, &compte);
     (*staff)->objectSlots = table;
     (*staff)->objectSlotCount = compte;
-    e.cachedStart = debut;
+    // Summed in 64 bits: durations from the file can pass any 32-bit time.
+    e.cachedStart = static_cast<int32_t>(std::clamp<int64_t>(debut, INT32_MIN, INT32_MAX));
     if (!(e.flags & 1)) debut += e.duration;
     reinterpret_cast<EvenementRecord*>(*events)[i] = e;
     (*staff)->eventCount = i + 1;

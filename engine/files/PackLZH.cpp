@@ -23,7 +23,7 @@ constexpr int kLongueurMax = 16;  // longest Huffman code
 constexpr int kBitsTableC = 12, kBitsTableP = 8;
 constexpr uint16_t kVide = 0xFFFF;
 
-const char kErreurLZH[] = "Unrecoverable error while unpacking file: %s";
+void ErreurLZH(const char* why) { IxelErreur("Unrecoverable error while unpacking file: %s", why); }
 
 // ---- Byte channels ----------------------------------------------------------------
 
@@ -208,7 +208,7 @@ uint32_t LitBits(Decodeur& d, int n) {
 }
 
 void TableMauvaise(Decodeur& d) {
-  if (!d.erreur) IxelErreur(kErreurLZH, "Bad table");
+  if (!d.erreur) ErreurLZH("Bad table");
   d.erreur = true;
 }
 
@@ -698,7 +698,7 @@ int64_t PackLZH(bool inputIsFile, void* input, int64_t inputLength, bool outputI
   if (inputLength <= 0) return 0;
   Encodeur* e = Alloue<Encodeur>(1, FourCC("lzhe"));
   if (e == nullptr) {
-    IxelErreur(kErreurLZH, "Out of memory.");
+    ErreurLZH("Out of memory.");
     return 0;
   }
   memset(e, 0, sizeof *e);
@@ -718,7 +718,7 @@ int64_t PackLZH(bool inputIsFile, void* input, int64_t inputLength, bool outputI
   int64_t resultat = 0;
   if (e->texte == nullptr || e->tete == nullptr || e->gauche == nullptr || e->droite == nullptr ||
       e->travail == nullptr) {
-    IxelErreur(kErreurLZH, "Out of memory.");
+    ErreurLZH("Out of memory.");
   } else {
     std::fill(e->tete, e->tete + (1 << kBitsHachage), kNul);
     int64_t voulu = std::min<int64_t>(kTailleTexte, inputLength);
@@ -742,7 +742,7 @@ int64_t UnpackLZH(bool inputIsFile, void* input, int64_t packedLength, bool outp
   if (unpackedLength <= 0) return 0;
   Decodeur* d = Alloue<Decodeur>(1, FourCC("lzhd"));
   if (d == nullptr) {
-    IxelErreur(kErreurLZH, "Out of memory.");
+    ErreurLZH("Out of memory.");
     return 0;
   }
   memset(d, 0, sizeof *d);

@@ -518,8 +518,8 @@ void LitApparence(PorteeHandle staff, int32_t v) {
     base = ReadShort();
     f.ChordYPosition = ReadShort();
   }
-  f.SymbolDefaultSize = ReadShort();
-  if (v < 1297) f.SymbolDefaultSize = static_cast<int16_t>(f.SymbolDefaultSize * 3);
+  const int32_t tailleSymboles = ReadShort();
+  f.SymbolDefaultSize = BorneTailleSymboles(v < 1297 ? tailleSymboles * 3 : tailleSymboles);
   if (v >= 515) {
     LitPalette(&f.LineColor);
     LitPalette(&f.SymbolDefaultColor);

@@ -198,7 +198,7 @@ void EspaceSimple(const Unites& u) {
                     (s.marqueMicrotonale ? r.alteration : 0) + (s.alterationParenthese ? r.alteration : 0);
     x += u.Echelle(std::max<int32_t>(s.parolesAvant, avant));
     s.x = static_cast<int16_t>(x);
-    int32_t apres = EspacePourDuree(&r, tt.t[j + 1].temps - s.temps) + (s.crochet ? r.empennage : 0) +
+    int32_t apres = EspacePourDuree(&r, static_cast<int64_t>(tt.t[j + 1].temps) - s.temps) + (s.crochet ? r.empennage : 0) +
                     u.grace * s.appogApres;
     x += u.Echelle(std::max<int32_t>(s.parolesApres, apres));
   }
@@ -225,7 +225,7 @@ void EspaceAmeliore(const Unites& u, int32_t nbPortees) {
       size_t j = i;
       while (j < l.size() && tt.t[l[j]].temps == c) ++j;
       if (j < l.size()) {
-        const int32_t delta = tt.t[l[j]].temps - c;
+        const int64_t delta = static_cast<int64_t>(tt.t[l[j]].temps) - c;
         int32_t avant = 0, apres = 0;
         for (size_t k = i; k < j; ++k) {
           const TaquetRecord& s = tt.t[l[k]];
@@ -362,14 +362,16 @@ int16_t AddPositionTaquet(int32_t time, int16_t staff, bool perStaff, int16_t st
   return tt.nb++;
 }
 
-int32_t EspacePourDuree(const ReglagesGraveur* r, int32_t d) {
+int32_t EspacePourDuree(const ReglagesGraveur* r, int64_t d) {
   if (r == nullptr) return 0;
   // Units from the whole down, each with the delta from which it applies.
-  const int32_t u[7] = {r->ronde, r->blanche, r->noire, r->croche, r->doubleCroche, r->tripleCroche, r->quadrupleCroche};
-  if (d >= 161280) return u[0];
-  for (int32_t k = 1, seuil = 80640; k < 7; ++k, seuil /= 2)
-    if (d >= seuil) return u[k] + (d - seuil) * (u[k - 1] - u[k]) / seuil;
-  return u[6];
+  const int64_t u[7] = {r->ronde, r->blanche, r->noire, r->croche, r->doubleCroche, r->tripleCroche, r->quadrupleCroche};
+  if (d >= 161280) return static_cast<int32_t>(u[0]);
+  for (int64_t k = 1, seuil = 80640; k < 7; ++k, seuil /= 2)
+    if (d >= seuil)
+      return static_cast<int32_t>(
+          std::clamp<int64_t>(u[k] + (d - seuil) * (u[k - 1] - u[k]) / seuil, INT32_MIN, INT32_MAX));
+  return static_cast<int32_t>(u[6]);
 }
 
 int16_t GetEcartAppogiatures(PartitionHandle score) {

@@ -40,7 +40,7 @@ bool IsPorteeGravee(PorteeHandle staff);
 // Index of the stop for time (see the stop rules of the table); -1 when the table cannot grow.
 int16_t AddPositionTaquet(int32_t time, int16_t staff, bool perStaff, int16_t start);
 // Space after a stop followed by the next one delta ticks later.
-int32_t EspacePourDuree(const ReglagesGraveur* r, int32_t delta);
+int32_t EspacePourDuree(const ReglagesGraveur* r, int64_t delta);
 // Computes measure n into the working table and the score; the scan start for measure n + 1.
 int32_t CalculeTaquetsMesure(PartitionHandle score, int32_t n, int32_t scanStart);
 // The stops of measure n (clamped to the measures) in the working table, from the cache or

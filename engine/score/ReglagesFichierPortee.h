@@ -13,6 +13,17 @@ struct CouleurOptionPortee {
   RGBColor color;
 };
 
+// The symbol sizes of a staff that its dialog offers and its drawing supports.
+constexpr int16_t kTailleSymbolesMin = 10;
+constexpr int16_t kTailleSymbolesMax = 400;
+
+// A symbol size from outside held to that range; 0 or less, which counts as 72, gives 72.
+constexpr int16_t BorneTailleSymboles(int32_t size) {
+  if (size <= 0) return 72;
+  return static_cast<int16_t>(size < kTailleSymbolesMin ? kTailleSymbolesMin
+                              : size > kTailleSymbolesMax ? kTailleSymbolesMax : size);
+}
+
 struct ReglagesFichierPortee {
   // Titles
   TextStyleRecord titleStyle, shortTitleStyle;

@@ -8,6 +8,7 @@
 
 #include "engine/files/NombresC.h"
 #include "engine/layout/PageLayout.h"
+#include "toolkit/core/IxelSaturate.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -197,11 +198,19 @@ TEStyleRecordHandle CvtTextDataToStyleHandle(char* text) {
 
   TEStyleRun* runs = TEStyleRuns(record);
   bool bon = true;
+  const int64_t texte = StyledTextPlainLength(text);
+  int64_t precedent = 0;
   for (int64_t i = 0; i <= r; ++i) {
-    runs[i].start = static_cast<int32_t>(l.Entier());
-    runs[i].style = static_cast<int16_t>(l.Entier());
-    // A run naming a style the table does not hold is damage, like a missing end byte.
-    if (i < r && (runs[i].style < 0 || runs[i].style >= s)) bon = false;
+    const int64_t debut = l.Entier();
+    const int64_t style = l.Entier();
+    runs[i].start = static_cast<int32_t>(std::clamp<int64_t>(debut, INT32_MIN, INT32_MAX));
+    runs[i].style = static_cast<int16_t>(std::clamp<int64_t>(style, INT16_MIN, INT16_MAX));
+    if (i == r) break;
+    // A run naming a style the table does not hold is damage, like a missing end byte; so
+    // is a run before the text, after it or before the run ahead of it.
+    if (style < 0 || style >= s) bon = false;
+    if (debut < precedent || debut > texte) bon = false;
+    precedent = debut;
   }
   if (!bon || static_cast<uint8_t>(text[l.pos]) != kFinBloc) {
     TEDisposeStyle(record);
@@ -229,11 +238,11 @@ void StyleEntryToTextStyleRecord(const TEStyleEntry* entry, TextStyleRecord* out
   if (entry == nullptr || out == nullptr) return;
   out->font = entry->font;
   out->face = entry->face;
-  out->size = static_cast<int16_t>(Arrondi(entry->size));
+  out->size = SaturateInt16(Arrondi(entry->size));
   out->red = entry->color.red;
   out->green = entry->color.green;
   out->blue = entry->color.blue;
-  out->spacing = static_cast<int16_t>(Arrondi(entry->lineSpacing));
+  out->spacing = SaturateInt16(Arrondi(entry->lineSpacing));
 }
 
 void WriteStyleEntryData(Handle h, const TEStyleEntry* entry, TEStyleEntry* previous) {

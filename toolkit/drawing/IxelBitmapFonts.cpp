@@ -1,3 +1,4 @@
+#include "toolkit/core/IxelSaturate.h"
 #include "toolkit/drawing/IxelBitmapFonts.h"
 
 #include <algorithm>
@@ -270,7 +271,7 @@ Boolean LoadBitmapFont() {
   SetMemoryFlushProc(ResetTextStateCaches);
   PortRecord* port = CurrentPort();
   int16_t font = port ? port->txFont : 0;
-  int16_t size = port ? static_cast<int16_t>(port->txSize) : 12;
+  int16_t size = port ? SaturateInt16(port->txSize) : 12;
   if (size == 0) size = 12;
   if (SameKey(gCurrent.key, size, font) && MakeCurrent(gCurrent)) return true;
   if (SameKey(gSystem.key, size, font) && MakeCurrent(gSystem)) return true;

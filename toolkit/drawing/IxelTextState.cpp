@@ -1,3 +1,4 @@
+#include "toolkit/core/IxelSaturate.h"
 #include "toolkit/drawing/IxelTextState.h"
 
 #include "toolkit/drawing/DrawingInternal.h"
@@ -49,8 +50,7 @@ void ResetTextStateCaches() {
 }
 
 int16_t RecordedTextSize(float size) {
-  float r = size + (size < 0 ? -0.49999997f : 0.49999997f);
-  auto v = static_cast<int16_t>(static_cast<int32_t>(r));
+  auto v = SaturateInt16(size + (size < 0 ? -0.49999997f : 0.49999997f));
   if (v == 0 && size > 0) v = 1;
   return v;
 }
@@ -159,7 +159,7 @@ int16_t GetPortTextFont() {
 }
 
 int16_t GetPortTextSize() {
-  return static_cast<int16_t>(GetPortTextSizeF());
+  return SaturateInt16(GetPortTextSizeF());
 }
 
 float GetPortTextSizeF() {
@@ -183,10 +183,10 @@ void GetFontInfo(FontInfo* info) {
   if (p != nullptr && IsFontBackendReady()) {
     float m[4];
     GetFontMetrics(p->txFont, m, p->txSize);
-    info->ascent = static_cast<int16_t>(m[0]);
-    info->descent = static_cast<int16_t>(m[1]);
-    info->widMax = static_cast<int16_t>(m[2] + 0.5f);
-    info->leading = static_cast<int16_t>(m[3]);
+    info->ascent = SaturateInt16(m[0]);
+    info->descent = SaturateInt16(m[1]);
+    info->widMax = SaturateInt16(m[2] + 0.5f);
+    info->leading = SaturateInt16(m[3]);
     return;
   }
   int16_t size = GetPortTextSize();
@@ -230,7 +230,7 @@ void SaveTextState(TextStateRecord* out) {
   PortRecord* p = CurrentPort();
   if (p != nullptr) {
     out->font = p->txFont;
-    out->size = static_cast<int16_t>(p->txSize);
+    out->size = SaturateInt16(p->txSize);
     out->face = p->txFace;
     out->mode = p->txMode;
     out->spaceExtra = p->spExtra;

@@ -11,7 +11,8 @@ constexpr size_t kReportMessageSize = 8200;
 
 // Formats a report's message by printf rules into out (size bytes, cut to fit); a null
 // format gives the empty text.
-void FormatReportMessage(char* out, size_t size, const char* format, va_list args);
+void FormatReportMessage(char* out, size_t size, const char* format, va_list args)
+    __attribute__((format(printf, 3, 0)));
 
 // Formats the message (printf rules, at most 8199 characters), prints
 // "IxelErreur:[message]" on the standard output and shows it in the platform's

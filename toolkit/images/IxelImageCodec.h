@@ -13,6 +13,10 @@ uint8_t* EncodeImageFile(const uint8_t* rgba, int32_t width, int32_t height, con
 
 // RGBA pixels from malloc (free them with free), or null when the bytes are no image this
 // decoder reads or the image is larger than an offscreen made from outside data may be.
-// The format is found from the bytes; the hint is not needed.
+// The format is found from the bytes; the hint is not needed. The memory a decode holds
+// stays within the bytes, 48 bytes a stated pixel and 8 MiB; one that needs more fails.
 uint8_t* DecodeImageFile(const void* bytes, size_t size, const char* formatHint,
                          int32_t* outWidth, int32_t* outHeight);
+
+// The most memory the last decode on this thread held at once, in bytes.
+size_t LastImageDecodePeak();

@@ -1,6 +1,7 @@
 #include "toolkit/prefs/IxelPrefs.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -103,9 +104,13 @@ bool ReplaceFile(const char* path, const char* data, size_t length) {
   return ok;
 }
 
-void SetPrefNumber(const char* key, const char* format, int32_t value) {
+void SetPrefNumber(const char* key, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void SetPrefNumber(const char* key, const char* format, ...) {
   char text[128];
-  snprintf(text, sizeof text, format, value);
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
   SetPrefString(GetApplicationName(), key, text);
 }
 

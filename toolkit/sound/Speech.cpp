@@ -70,8 +70,10 @@ void BuildTable() {
     } else {
       const char* form = d.language >= 0 && d.language <= 7 ? kDemoSentences[d.language]
                                                              : kDemoSentences[1];
+      // The sentence with the voice's name in the place of its "%s".
+      const char* mark = strstr(form, "%s");
       char demo[512];
-      snprintf(demo, sizeof demo, form, d.name);
+      snprintf(demo, sizeof demo, "%.*s%s%s", static_cast<int>(mark - form), form, d.name, mark + 2);
       v.demoText = Copy(demo);
     }
     gVoiceCount = static_cast<int16_t>(n + 1);

@@ -101,6 +101,7 @@ int16_t CompareCounted(const unsigned char* a, const unsigned char* b, uint32_t 
 }
 
 // Formats into out (kFormatScratch + 1 bytes); the text is cut at 4096.
+void FormatScratch(char* out, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 void FormatScratch(char* out, const char* format, va_list args) {
   int n = vsnprintf(out, kFormatScratch + 1, format, args);
   if (n < 0) out[0] = 0;

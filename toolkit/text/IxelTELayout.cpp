@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/IxelSaturate.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -114,13 +115,6 @@ int32_t NextIn(const char* text, int32_t offset, int32_t end, bool utf8) {
   return std::min(offset, end);
 }
 
-// A float position or size in the int16 fields of the records, clamped to their range.
-int16_t ClampToI16(float v) {
-  if (!(v > -32768.0f)) return v != v ? 0 : -32768;
-  if (v > 32767.0f) return 32767;
-  return static_cast<int16_t>(v);
-}
-
 void ResolveTabs(TEHandle te, std::vector<TESegment>& segs) {
   int32_t tabsSoFar = 0;
   float x = 0;
@@ -143,12 +137,12 @@ void ResolveTabs(TEHandle te, std::vector<TESegment>& segs) {
           float over = x - stop;
           for (size_t k = i; k-- > (anyTab ? lastTab + 1 : 0) && over > 0;) {
             float take = std::min<float>(over, segs[k].width);
-            segs[k].width = ClampToI16(segs[k].width - take);
+            segs[k].width = SaturateInt16(segs[k].width - take);
             over -= take;
           }
           float pos = 0;
           for (size_t k = 0; k < i; ++k) {
-            segs[k].x = ClampToI16(pos);
+            segs[k].x = SaturateInt16(pos);
             pos += segs[k].width;
           }
           x = pos;
@@ -161,11 +155,11 @@ void ResolveTabs(TEHandle te, std::vector<TESegment>& segs) {
       } else {
         width = -unit;
       }
-      s.width = ClampToI16(width);
+      s.width = SaturateInt16(width);
       lastTab = i;
       anyTab = true;
     }
-    s.x = ClampToI16(x);
+    s.x = SaturateInt16(x);
     x += s.width;
   }
 }
@@ -260,7 +254,7 @@ std::vector<TESegment> BuildSegmentVector(const char* text, TEHandle te, bool ut
   if (measure) {
     for (TESegment& s : built) {
       if (!s.isTab) {
-        s.width = static_cast<int16_t>(
+        s.width = SaturateInt16(
             std::min(32000.0f, TEMeasureSegment(text, te, reinterpret_cast<Handle>(st), s.runIndex, s.start,
                                                 s.end - s.start)));
       }
@@ -350,7 +344,7 @@ TELineHeight LineHeightEntry(TEHandle te, int32_t s, int32_t f) {
     spacing = std::max(spacing, entries[k].lineSpacing);
   }
   if (spacing < -998) spacing = 0;
-  return TELineHeight{ClampToI16(height + (*te)->lineExtra), ClampToI16(ascent), ClampToI16(spacing)};
+  return TELineHeight{SaturateInt16(height + (*te)->lineExtra), SaturateInt16(ascent), SaturateInt16(spacing)};
 }
 
 // Collapses the table to one line over the whole text: the fallback when it cannot grow.
@@ -393,7 +387,7 @@ TELineHeight StyledLineEntry(TEHandle te, int32_t line) {
   TEStyleRecordHandle st = Styles(te);
   if ((*st)->nStyles == 0 || !TEStyleEntries(st)) return TELineHeight{};
   const TEStyleEntry& e = TEStyleEntries(st)[0];
-  return TELineHeight{static_cast<int16_t>(e.lineHeight), static_cast<int16_t>(e.ascent), 0};
+  return TELineHeight{SaturateInt16(e.lineHeight), SaturateInt16(e.ascent), 0};
 }
 
 float LineHeight(TEHandle te, int32_t line) {
@@ -675,7 +669,7 @@ void TEGetPoint(int32_t offset, TEHandle te, Point* out) {
   TERec* r = *te;
   if (r->nLines == 0 && offset > 5000) {
     out->h = 32000;
-    out->v = static_cast<int16_t>(LineHeight(te, 0));
+    out->v = SaturateInt16(LineHeight(te, 0));
     return;
   }
   MeasureScope scope(te);

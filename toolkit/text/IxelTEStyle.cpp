@@ -1,3 +1,4 @@
+#include "toolkit/core/IxelSaturate.h"
 #include "toolkit/text/IxelTEStyle.h"
 
 #include <algorithm>
@@ -97,12 +98,12 @@ void SetPendingScrap(TEStyleRecordHandle st, Handle scrap) {
 TEScrapEntry EntryToScrap(const TEStyleEntry& e, int32_t start) {
   TEScrapEntry s{};
   s.start = start;
-  s.height = static_cast<int16_t>(e.lineHeight);
-  s.ascent = static_cast<int16_t>(e.ascent);
+  s.height = SaturateInt16(e.lineHeight);
+  s.ascent = SaturateInt16(e.ascent);
   s.font = e.font;
   s.face = e.face;
-  s.size = static_cast<int16_t>(e.size);
-  s.lineSpacing = static_cast<int16_t>(e.lineSpacing);
+  s.size = SaturateInt16(e.size);
+  s.lineSpacing = SaturateInt16(e.lineSpacing);
   s.color = e.color;
   return s;
 }
@@ -387,9 +388,9 @@ void StyleEntryToTextStyle(const TEStyleEntry* e, TextStyle* out) {
   if (!e || !out) return;
   out->font = e->font;
   out->face = e->face;
-  out->size = static_cast<int16_t>(e->size);
+  out->size = SaturateInt16(e->size);
   out->color = e->color;
-  out->lineSpacing = static_cast<int16_t>(e->lineSpacing);
+  out->lineSpacing = SaturateInt16(e->lineSpacing);
 }
 
 void TextStyleToStyleEntry(const TextStyle* s, TEStyleEntry* out) {
@@ -500,8 +501,7 @@ void TEResetStyles(TEHandle te) {
   if ((*st)->nStyles > 0 && (*st)->lineHeights) {
     const TEStyleEntry& e = TEStyleEntries(st)[0];
     auto* h = reinterpret_cast<TELineHeight*>(*(*st)->lineHeights);
-    h[0] = TELineHeight{static_cast<int16_t>(e.lineHeight), static_cast<int16_t>(e.ascent),
-                        static_cast<int16_t>(e.lineSpacing)};
+    h[0] = TELineHeight{SaturateInt16(e.lineHeight), SaturateInt16(e.ascent), SaturateInt16(e.lineSpacing)};
     SetPendingScrap(st, OneEntryScrap(e, nullptr));
   }
 }
@@ -543,15 +543,15 @@ void GetStyleAtOffset(int32_t offset, TextStyle* out, int16_t* outHeight, int16_
   TEStyleEntry* e = GetRunStyleEntry(offset, st);
   if (!e) return;
   if (out) StyleEntryToTextStyle(e, out);
-  if (outHeight) *outHeight = static_cast<int16_t>(e->lineHeight);
-  if (outAscent) *outAscent = static_cast<int16_t>(e->ascent);
+  if (outHeight) *outHeight = SaturateInt16(e->lineHeight);
+  if (outAscent) *outAscent = SaturateInt16(e->ascent);
 }
 
 void TEGetStyle(int32_t offset, TextStyle* out, int16_t* outHeight, int16_t* outAscent, TEHandle te) {
   if (!te) return;
   if (out) *out = (*te)->textStyle;
-  if (outHeight) *outHeight = static_cast<int16_t>((*te)->lineHeight);
-  if (outAscent) *outAscent = static_cast<int16_t>((*te)->fontAscent);
+  if (outHeight) *outHeight = SaturateInt16((*te)->lineHeight);
+  if (outAscent) *outAscent = SaturateInt16((*te)->fontAscent);
   GetStyleAtOffset(offset, out, outHeight, outAscent, Styles(te));
 }
 

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -177,8 +178,14 @@ struct Parser {
   }
 
   // Reports in debug mode; always ends the parse.
-  bool Fail(const char* format, const char* a, const char* b = "") {
-    if (debug) IxelErreur(format, theme, a, b);
+  bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    if (!debug) return false;
+    char what[kReportMessageSize];
+    va_list args;
+    va_start(args, format);
+    FormatReportMessage(what, sizeof what, format, args);
+    va_end(args);
+    IxelErreur("Theme : %s, %s", theme, what);
     return false;
   }
 
@@ -247,7 +254,7 @@ bool Parser::Command(const char* c) {
     } else if (strcasecmp(type, "MOSAIC") == 0) {
       AddShort(0, 0);
     } else {
-      return Fail("Theme : %s, command : BACKGROUNDTYPE\n Error : unknown type %s", type);
+      return Fail("command : BACKGROUNDTYPE\n Error : unknown type %s", type);
     }
   } else if (is("THEMEGLOBALCOLOR")) {
     AddShort(1, Lookup(kColours, Next(), 33));
@@ -277,8 +284,8 @@ bool Parser::Command(const char* c) {
     strcpy(kindWord, Next());
     int32_t kind = Lookup(extra ? kExtraMargins : kFrameKinds, kindWord, -1);
     if (kind < 0)
-      return Fail(extra ? "Theme : %s, command : EXTRAMARGIN\n Error : unknown %s"
-                        : "Theme : %s, command : MARGIN\n Error : unknown %s",
+      return Fail(extra ? "command : EXTRAMARGIN\n Error : unknown %s"
+                        : "command : MARGIN\n Error : unknown %s",
                   kindWord);
     int16_t rec[10] = {};
     int16_t left = NextNumber(), top = NextNumber(), right = NextNumber(), bottom = NextNumber();
@@ -291,7 +298,7 @@ bool Parser::Command(const char* c) {
     char kindWord[kThemeWordBuffer];
     strcpy(kindWord, Next());
     int32_t id = Lookup(kFonts, kindWord, -1);
-    if (id < 0) return Fail("Theme : %s, command : FONT\n Error : unknown %s", kindWord);
+    if (id < 0) return Fail("command : FONT\n Error : unknown %s", kindWord);
     if (is("JPFONT")) id += 152;
     char description[kThemeWordBuffer];
     ReadThemeLineRest(file, description);
@@ -300,11 +307,11 @@ bool Parser::Command(const char* c) {
     char element[kThemeWordBuffer];
     strcpy(element, Next());
     int32_t e = Lookup(kEffectElements, element, -1);
-    if (e < 0) return Fail("Theme : %s, command : EFFECT\n Error : unknown %s", element);
+    if (e < 0) return Fail("command : EFFECT\n Error : unknown %s", element);
     const char* stateWord = Next();
     int32_t state = Lookup(EffectStates(element), stateWord, -1);
     if (state < 0)
-      return Fail("Theme : %s, command : EFFECT %s\n Error : unknown %s", element, stateWord);
+      return Fail("command : EFFECT %s\n Error : unknown %s", element, stateWord);
     effectId = e * 256 + state;
     effectCount = 0;
     memset(effect, 0, sizeof effect);
@@ -312,7 +319,7 @@ bool Parser::Command(const char* c) {
     // Without an EFFECT before it there is no record to extend: the line is ignored.
     if (effectCount < 0) return true;
     if (effectCount >= 5)
-      return Fail("Theme : %s, command : DISPLAY\n Error : too many DISPLAY for an EFFECT", "");
+      return Fail("command : DISPLAY\n Error : too many DISPLAY for an EFFECT");
     uint16_t rgb[3];
     WordColour(Next(), rgb);
     int16_t h = NextNumber();

@@ -1,3 +1,4 @@
+#include "toolkit/core/IxelSaturate.h"
 #include "toolkit/platform/IxelFreeTypeText.h"
 
 #include <algorithm>
@@ -152,7 +153,7 @@ GlyphKey KeyFor(const PortRecord* p, const Selection& s, UniChar c, int32_t styl
   std::memset(&k, 0, sizeof k);
   k.character = c;
   k.font = p->txFont;
-  k.pixelSize = static_cast<int16_t>(p->txSize * PortScale(p));
+  k.pixelSize = SaturateInt16(p->txSize * PortScale(p));
   k.face = p->txFace;
   k.result = static_cast<int16_t>(styleBits);
   k.angle = withAngle ? s.angle : 0;
@@ -224,7 +225,7 @@ void BlendGlyphBitmap(const uint8_t* bitmap, int32_t x, int32_t y, int32_t width
   int32_t passes = 1;
   double ca = 1, sa = 0;
   if (styleBits & kBold) {
-    int32_t n = static_cast<int32_t>(size) != 0 ? static_cast<int32_t>(static_cast<int16_t>(static_cast<int32_t>(size)) * 0.06) : 0;
+    int32_t n = static_cast<int32_t>(SaturateInt16(SaturateInt16(size) * 0.06));
     if (n < 0) return;
     if (n != 0) {
       t = std::pow(t, 1.0f / n);

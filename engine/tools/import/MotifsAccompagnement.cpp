@@ -277,9 +277,7 @@ bool SauveMotifFichier(const MotifAccompagnement* pattern, const char* title, in
       ok = WriteNativeScore(doc, false, 0, 0, false, false);
       ok = CloseFile() == 0 && ok;
     } else {
-      char texte[512];
-      std::snprintf(texte, sizeof texte, "Can't open %s for saving.", pattern->name);
-      IxelCollapse(texte);
+      IxelCollapse("Can't open %s for saving.", pattern->name);
     }
   }
   FermeDocumentCache(doc);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -133,6 +134,40 @@ TEST(BlocMotif, OldVersionsRead) {
     EXPECT_EQ((*m.staff)->score, nullptr);
     LiberePortee(m.staff);
   }
+}
+
+// The start times of an old block's staff are summed past 32 bits and held to the last one.
+TEST(BlocMotif, OldStaffStartTimesSaturate) {
+  // Version 768: 16-bit lengths, then 200 notes of 8 bytes, each 32767 x 420 ticks long.
+  constexpr int kNotes = 200;
+  constexpr int32_t kDuree = 32767 * 420;
+  Octets o;
+  o.push_back(4);
+  for (const char* p = "Walk"; *p; ++p) o.push_back(static_cast<unsigned char>(*p));
+  Court(o, 384);
+  Court(o, 384);
+  Court(o, 1);
+  Court(o, 4);
+  Court(o, 4);
+  Court(o, -1 & 0xFFFF);
+  Court(o, kNotes);
+  for (int i = 0; i < kNotes; ++i) {
+    o.insert(o.end(), {60, 100, 0, 0});
+    Court(o, 32767);
+    Court(o, 0);
+  }
+  o.insert(o.end(), 4, 0);  // what follows the block in a file
+  MotifAccompagnement m{};
+  ASSERT_TRUE(Lit(o, 768, &m));
+  ASSERT_NE(m.staff, nullptr);
+  ASSERT_EQ((*m.staff)->eventCount, kNotes);
+  const auto* ev = reinterpret_cast<const EvenementRecord*>(*(*m.staff)->events);
+  EXPECT_EQ(ev[0].duration, kDuree);
+  EXPECT_EQ(ev[1].cachedStart, kDuree);
+  EXPECT_EQ(ev[156].cachedStart, 156 * kDuree);
+  EXPECT_EQ(ev[157].cachedStart, INT32_MAX);
+  EXPECT_EQ(ev[kNotes - 1].cachedStart, INT32_MAX);
+  LiberePortee(m.staff);
 }
 
 TEST(BlocMotif, ZeroLengthBecomesTheMeasure) {

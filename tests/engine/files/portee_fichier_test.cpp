@@ -315,6 +315,27 @@ TEST_F(PorteeFichier, ConversionsOfStoredValues) {
     EXPECT_EQ(flag, 1);
 }
 
+TEST_F(PorteeFichier, SymbolSizesReadAreHeldToTheDrawnRange) {
+  // Written size, version written at, size read back.
+  struct Cas {
+    int16_t ecrite;
+    int32_t version;
+    int16_t lue;
+  };
+  for (const Cas& c : {Cas{72, 0, 72}, Cas{400, 0, 400}, Cas{32767, 0, kTailleSymbolesMax},
+                       Cas{1, 0, kTailleSymbolesMin}, Cas{0, 0, 72}, Cas{-32768, 0, 72},
+                       Cas{24, 1296, 72}, Cas{20000, 1296, kTailleSymbolesMax}}) {
+    PorteeHandle s = Garde(Portee(0, {}));
+    (*s)->fichier.SymbolDefaultSize = c.ecrite;
+    if (c.version != 0) SetWriteVersion(c.version);
+    Bytes b = Written([&] { WritePortee(s, 1); });
+    SetWriteVersion(0);
+    PorteeHandle lue = Garde(Relue(b, c.version != 0 ? c.version : kVersionCourante));
+    ASSERT_NE(lue, nullptr) << c.ecrite;
+    EXPECT_EQ((*lue)->fichier.SymbolDefaultSize, c.lue) << c.ecrite << " at " << c.version;
+  }
+}
+
 TEST_F(PorteeFichier, OlderFilesConvertTitlesAndTheSingingFlag) {
   static int marques = 0;
   marques = 0;

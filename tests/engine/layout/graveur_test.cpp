@@ -2,6 +2,8 @@
 // the conversions between time and x over the engraved spacing.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -74,6 +76,17 @@ TEST(EspacePourDuree, InterpolatesBetweenTheNoteValueUnits) {
                {kCroche, 72},     {10080, 56},   {5040, 48},      {2520, 40},    {2519, 40},
                {0, 40},           {120960, 180}};
   for (const Cas& c : cases) EXPECT_EQ(EspacePourDuree(&r, c.delta), c.espace) << c.delta;
+}
+
+// Deltas of times far apart, and units at the ends of their range, are taken past 32 bits.
+TEST(EspacePourDuree, WideDeltasAndUnitsDoNotOverflow) {
+  ReglagesGraveur r;
+  InitReglagesGraveur(&r);
+  EXPECT_EQ(EspacePourDuree(&r, int64_t{INT32_MAX} - INT32_MIN), 200);
+  EXPECT_EQ(EspacePourDuree(&r, int64_t{INT32_MIN} - INT32_MAX), 40);
+  r.blanche = 32767;
+  r.noire = -32768;
+  EXPECT_EQ(EspacePourDuree(&r, 80639), 32765);
 }
 
 TEST_F(Graveur, FourQuartersInBothModes) {

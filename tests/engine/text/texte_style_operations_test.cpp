@@ -83,6 +83,17 @@ TEST_F(StyledOps, MarkedTextCarriesTheRunsThroughASubstitution) {
   IxelDisposeHandle(plain);
 }
 
+// A block whose run starts before the text is refused whole: the marked form is the plain text.
+TEST_F(StyledOps, MarkedTextOfADamagedBlockIsThePlainText) {
+  const std::string damaged("\x01" "A1\x03" "1\x03" "\x80" "-40\x03" "0\x03" "2\x03" "-1\x03" "\x02" "ab");
+  testing::internal::CaptureStdout();
+  Handle marked = StyledTextToMarkedText(damaged.c_str(), -1);
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(marked, nullptr);
+  EXPECT_EQ(std::string(*marked, IxelGetHandleSize(marked)), std::string("ab\0", 3));
+  IxelDisposeHandle(marked);
+}
+
 TEST_F(StyledOps, InsertingKeepsTheRunsAroundThePiece) {
   Owned italic(InFace("abcd", 2)), bold(InFace("XY", 1));
   struct {

@@ -97,6 +97,11 @@ TEST_F(Fonts, DamagedBlocksAreReplaced) {
       {"\x01" "A1\x03" "1\x03" "\x80" "0\x03" "0\x03" "1\x03" "-1\x03" "X", "<?>"},  // no 0x02 after the runs
       {"\x01" "A1\x03" "1\x03" "\x80" "0\x03" "7\x03" "1\x03" "-1\x03" "\x02" "X", "<?>"},  // style 7 of 1
       {"\x01" "A99999\x03" "1\x03" "\x02", "<?>"},  // more styles than bytes
+      {"\x01" "A1\x03" "1\x03" "\x80" "-5\x03" "0\x03" "1\x03" "-1\x03" "\x02" "X", "<?>"},  // a run before the text
+      {"\x01" "A1\x03" "1\x03" "\x80" "9\x03" "0\x03" "1\x03" "-1\x03" "\x02" "X", "<?>"},  // a run past the text
+      {"\x01" "A1\x03" "1\x03" "\x80" "-4294967296\x03" "0\x03" "1\x03" "-1\x03" "\x02" "X", "<?>"},  // 0 as 32 bits
+      {"\x01" "A1\x03" "2\x03" "\x80" "1\x03" "0\x03" "0\x03" "0\x03" "2\x03" "-1\x03" "\x02" "XY",
+       "<?>"},  // runs out of order
       {"\x01" "A", "?"},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -403,6 +404,63 @@ TEST_F(PortImages, ImageCursorsStayWithinTheirMaximum) {
   int32_t w = -1, h = -1;
   EXPECT_EQ(DecodeImageFile(png, sizeof png, "png", &w, &h), nullptr);
   EXPECT_EQ(w, 0);
+}
+
+namespace {
+
+void PutChunk(std::vector<uint8_t>* png, const char* type, const std::vector<uint8_t>& data, uint32_t length) {
+  for (int k = 3; k >= 0; --k) png->push_back(static_cast<uint8_t>(length >> (8 * k)));
+  const size_t start = png->size();
+  png->insert(png->end(), type, type + 4);
+  png->insert(png->end(), data.begin(), data.end());
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, png->data() + start, static_cast<uInt>(png->size() - start)));
+  for (int k = 3; k >= 0; --k) png->push_back(static_cast<uint8_t>(crc >> (8 * k)));
+}
+
+// A 3 x 1 RGBA PNG whose image data is the zlib stream of raw; its IDAT length field says
+// idatLength (the true length when 0).
+std::vector<uint8_t> SmallPng(const std::vector<uint8_t>& raw, uint32_t idatLength = 0) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  PutChunk(&png, "IHDR", {0, 0, 0, 3, 0, 0, 0, 1, 8, 6, 0, 0, 0}, 13);
+  uLongf length = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> idat(length);
+  EXPECT_EQ(compress2(idat.data(), &length, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+  idat.resize(length);
+  PutChunk(&png, "IDAT", idat, idatLength != 0 ? idatLength : static_cast<uint32_t>(idat.size()));
+  PutChunk(&png, "IEND", {}, 0);
+  return png;
+}
+
+}  // namespace
+
+// A small image takes no more memory than its size needs: data that would take more is
+// refused within the budget, whatever its header or its chunks claim.
+TEST(ImageDecode, SmallImagesStayWithinTheirBudget) {
+  const std::vector<uint8_t> row = {0, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 128};
+  const std::vector<uint8_t> good = SmallPng(row);
+  int32_t w = 0, h = 0;
+  uint8_t* rgba = DecodeImageFile(good.data(), good.size(), "png", &w, &h);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 1);
+  EXPECT_EQ(std::vector<uint8_t>(rgba, rgba + 12), std::vector<uint8_t>(row.begin() + 1, row.end()));
+  free(rgba);
+  EXPECT_LT(LastImageDecodePeak(), size_t{1} << 20);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> png;
+  } cases[] = {
+      {"an IDAT that claims 1.5 GiB", SmallPng(row, 0x60000000u)},
+      {"image data inflating to 64 MiB", SmallPng(std::vector<uint8_t>(size_t{64} << 20, 0))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w = h = -1;
+    EXPECT_EQ(DecodeImageFile(c.png.data(), c.png.size(), "png", &w, &h), nullptr);
+    EXPECT_EQ(w, 0);
+    EXPECT_LE(LastImageDecodePeak(), c.png.size() + (size_t{9} << 20));
+  }
 }
 
 TEST(FrameCursor, EdgeShapesAndHideNesting) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,41 @@ TEST(TextEditStyles, BoldInTheMiddleThenToggledBack) {
   EXPECT_EQ(RunStarts(te), (std::vector<int32_t>{0}));
   EXPECT_EQ((*st)->nStyles, 1);
   EXPECT_EQ(TEStyleEntries(st)[0].refCount, 1);
+}
+
+// Heights, ascents and sizes of any magnitude come out of the scrap and the style queries
+// held to the int16 range.
+TEST(TextEditStyles, OutOfRangeMetricsSaturate) {
+  struct Cas {
+    float value;
+    int16_t expected;
+  };
+  for (const Cas& c : {Cas{40.9f, 40}, Cas{1e6f, 32767}, Cas{-1e6f, -32768}, Cas{3e9f, 32767},
+                       Cas{std::numeric_limits<float>::quiet_NaN(), 0}}) {
+    Record te("hello", 200, true);
+    TEStyleRecordHandle st = StylesOf(te);
+    ASSERT_EQ((*st)->nStyles, 1);
+    TEStyleEntry& e = TEStyleEntries(st)[0];
+    e.lineHeight = c.value;
+    e.ascent = c.value;
+    e.size = c.value;
+    e.lineSpacing = c.value;
+    Handle scrap = TEGetStyleScrap(te.get());
+    ASSERT_NE(scrap, nullptr);
+    TEScrapEntry s{};
+    ASSERT_TRUE(GetStyleScrapEntry(scrap, 0, &s));
+    EXPECT_EQ(s.height, c.expected) << c.value;
+    EXPECT_EQ(s.ascent, c.expected) << c.value;
+    EXPECT_EQ(s.size, c.expected) << c.value;
+    EXPECT_EQ(s.lineSpacing, c.expected) << c.value;
+    IxelDisposeHandle(scrap);
+    TextStyle out{};
+    int16_t height = 0, ascent = 0;
+    TEGetStyle(0, &out, &height, &ascent, te.get());
+    EXPECT_EQ(height, c.expected) << c.value;
+    EXPECT_EQ(ascent, c.expected) << c.value;
+    EXPECT_EQ(out.size, c.expected) << c.value;
+  }
 }
 
 TEST(TextEditStyles, DeletingARunTakesItsStyleAlong) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/editing/Metrique.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -21,6 +23,7 @@
 #include "engine/score/PorteeList.h"
 #include "support/ModelObservers.h"
 #include "support/TempFolder.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace motifsaccompagnement {
@@ -215,6 +218,28 @@ TEST_F(Motifs, SavedPatternLoadsBackUnderItsFileName) {
   EXPECT_EQ(lu->staff, avant);
   EXPECT_FALSE(ChargeMotifFichier(dossier.Sub("none.vor").c_str(), lu, nullptr, nullptr, nullptr, nullptr, false));
   LibereMotif(lu);
+}
+
+// A save that cannot open its file reports the pattern's name as it is, never as a format.
+TEST_F(Motifs, FailedSaveReportsTheNameAsText) {
+  testsupport::TempFolder dossier;
+  ASSERT_TRUE(ChangeToFolderPath(dossier.path.c_str()));
+  PorteeHandle s = Portee(0, 5);
+  std::strcpy((*s)->name, "%s%s%s%s%n");
+  ASSERT_TRUE(CaptureMotifPortee(score, s, motif));
+  // A folder in the file's place: opening it for writing fails.
+  ASSERT_TRUE(std::filesystem::create_directory(dossier.Sub(std::string(motif->name) + ".vor")));
+  static std::vector<std::string>* sRapports = nullptr;
+  std::vector<std::string> rapports;
+  sRapports = &rapports;
+  IxelAppHooks h = IxelHooks();
+  const IxelAppHooks avant = h;
+  h.collapse = [](const char* m) { sRapports->push_back(m); };
+  InstallIxelHooks(h);
+  const bool ok = SauveMotifFichier(motif, nullptr, 0, nullptr, false);
+  InstallIxelHooks(avant);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(rapports, std::vector<std::string>{"Can't open %s%s%s%s%n for saving."});
 }
 
 }  // namespace motifsaccompagnement
