@@ -42,13 +42,13 @@ set(TESSARO_UNITY_SKIP
   engine/dialoghelpers/ResolutionEcran.cpp                # kItemOK is also defined in engine/dialoghelpers/DialoguesRegle.cpp
   engine/dialoghelpers/ServicesDialogues.cpp              # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
   engine/drawing/ClavierVirtuel.cpp                       # DessinePageImpression is ambiguous with the one of engine/drawing/Apercus.cpp
-  engine/drawing/EditeurJeu.cpp                           # DessinePageImpression is ambiguous with the one of engine/drawing/Apercus.cpp
-  engine/drawing/FichiersDonnees.cpp                      # kDefauts is also defined in engine/drawing/EditeurJeu.cpp
-  engine/drawing/FichiersImages.cpp                       # kDefauts is also defined in engine/drawing/EditeurJeu.cpp
-  engine/drawing/ImportInstruments.cpp                    # kDefauts is also defined in engine/drawing/EditeurJeu.cpp
-  engine/drawing/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/EditeurJeu.cpp
-  engine/drawing/JeuPictures.cpp                          # gJeu is also defined in engine/drawing/EditeurJeu.cpp
-  engine/drawing/NombrePages.cpp                          # kDefauts is also defined in engine/drawing/EditeurJeu.cpp
+  engine/drawing/dialogs/EditeurJeu.cpp                           # DessinePageImpression is ambiguous with the one of engine/drawing/Apercus.cpp
+  engine/drawing/FichiersDonnees.cpp                      # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/drawing/FichiersImages.cpp                       # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/drawing/ImportInstruments.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/drawing/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/drawing/JeuPictures.cpp                          # gJeu is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/drawing/dialogs/NombrePages.cpp                          # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/NomsLois.cpp                             # Evts is ambiguous with the one of another file of its batch
   engine/drawing/ObjetGraphique.cpp                       # SelectionPlage is ambiguous with the one of another file of its batch
   engine/drawing/PaletteMicroIcones.cpp                   # C16 would overload the one of engine/drawing/NombresTuplets.cpp
@@ -57,30 +57,30 @@ set(TESSARO_UNITY_SKIP
   engine/drawing/Rotatifs.cpp                             # Action is also defined in engine/drawing/Potards.cpp
   engine/editing/BarreNavigation.cpp                      # Score is also defined in engine/drawing/SignesGroupes.cpp
   engine/editing/ClicsGroupes.cpp                         # kNoir is also defined in engine/drawing/SignesGroupes.cpp
-  engine/editing/CouchesVelocite.cpp                      # kNoir is also defined in engine/drawing/SignesGroupes.cpp
+  engine/editing/dialogs/CouchesVelocite.cpp                      # kNoir is also defined in engine/drawing/SignesGroupes.cpp
   engine/editing/DeplacementActionsMesure.cpp             # S16 is also defined in engine/editing/Defilement.cpp
   engine/editing/DessinActionsMesure.cpp                  # Liste is also defined in engine/editing/DeplacementActionsMesure.cpp
-  engine/editing/DialogueTablature.cpp                    # kItemOK is also defined in engine/editing/CouchesVelocite.cpp
-  engine/editing/EditeurGrilleAccords.cpp                 # kItemOK is also defined in engine/editing/CouchesVelocite.cpp
-  engine/editing/EditeurIcones.cpp                        # kItemOK is also defined in engine/editing/CouchesVelocite.cpp
-  engine/editing/EntetesPages.cpp                         # kItemOK is also defined in engine/editing/CouchesVelocite.cpp
+  engine/editing/dialogs/DialogueTablature.cpp                    # kItemOK is also defined in engine/editing/dialogs/CouchesVelocite.cpp
+  engine/editing/dialogs/EditeurGrilleAccords.cpp                 # kItemOK is also defined in engine/editing/dialogs/CouchesVelocite.cpp
+  engine/editing/dialogs/EditeurIcones.cpp                        # kItemOK is also defined in engine/editing/dialogs/CouchesVelocite.cpp
+  engine/editing/EntetesPages.cpp                         # kItemOK is also defined in engine/editing/dialogs/CouchesVelocite.cpp
   engine/editing/EnveloppesNuances.cpp                    # Sature is also defined in engine/editing/CourbesSynthe.cpp
-  engine/editing/FichiersASupprimer.cpp                   # kListe is also defined in engine/editing/DialogueActionsMesure.cpp
-  engine/editing/LignesParoles.cpp                        # Remplit would overload the one of engine/editing/FiltrageVelocite.cpp
-  engine/editing/LignesPortee.cpp                         # kItemOK is also defined in engine/editing/FiltrageVelocite.cpp
-  engine/editing/MarqueTempo.cpp                          # kItemOK is also defined in engine/editing/FiltrageVelocite.cpp
-  engine/editing/NumerosMesures.cpp                       # kItemOK is also defined in engine/editing/FiltrageVelocite.cpp
-  engine/editing/PistesPianoRoll.cpp                      # kItemOK is also defined in engine/editing/FiltrageVelocite.cpp
+  engine/editing/FichiersASupprimer.cpp                   # kListe is also defined in engine/editing/dialogs/DialogueActionsMesure.cpp
+  engine/editing/LignesParoles.cpp                        # Remplit would overload the one of engine/editing/dialogs/FiltrageVelocite.cpp
+  engine/editing/dialogs/LignesPortee.cpp                         # kItemOK is also defined in engine/editing/dialogs/FiltrageVelocite.cpp
+  engine/editing/dialogs/MarqueTempo.cpp                          # kItemOK is also defined in engine/editing/dialogs/FiltrageVelocite.cpp
+  engine/editing/NumerosMesures.cpp                       # kItemOK is also defined in engine/editing/dialogs/FiltrageVelocite.cpp
+  engine/editing/PistesPianoRoll.cpp                      # kItemOK is also defined in engine/editing/dialogs/FiltrageVelocite.cpp
   engine/editing/PressePapiersMesures.cpp                 # Table is also defined in engine/editing/Metrique.cpp
-  engine/editing/ProprietesPortee.cpp                     # kItemOK is also defined in engine/editing/PistesPianoRoll.cpp
-  engine/editing/ReglagesPlages.cpp                       # kItemOK is also defined in engine/editing/PistesPianoRoll.cpp
+  engine/editing/dialogs/ProprietesPortee.cpp                     # kItemOK is also defined in engine/editing/PistesPianoRoll.cpp
+  engine/editing/dialogs/ReglagesPlages.cpp                       # kItemOK is also defined in engine/editing/PistesPianoRoll.cpp
   engine/editing/SaisieLigne.cpp                          # Unites would overload the one of engine/editing/PlacementActionsMesure.cpp
-  engine/editing/SortiesPortees.cpp                       # kItemInstrument is also defined in engine/editing/ProprietesPortee.cpp
+  engine/editing/dialogs/SortiesPortees.cpp                       # kItemInstrument is also defined in engine/editing/dialogs/ProprietesPortee.cpp
   engine/editing/TextesActionsMesure.cpp                  # kPasses is also defined in engine/editing/Reprises.cpp
   engine/editing/pitch/DialogueChoixAccord.cpp            # kItemOK is also defined in engine/editing/ValeursSelection.cpp
   engine/editing/symbols/DialogueModification.cpp         # Ligne is hidden by a name of another file of its batch
-  engine/files/DocumentFichier.cpp                        # Octet is ambiguous with the one of engine/files/EnregistrementsInternal.h
-  engine/files/EvenementsFichier.cpp                      # Octet is ambiguous with the one of engine/files/ChampsFlux.cpp
+  engine/files/DocumentFichier.cpp                        # Octet is ambiguous with the one of engine/stream/EnregistrementsCommuns.h
+  engine/files/EvenementsFichier.cpp                      # Octet is ambiguous with the one of engine/stream/ChampsFlux.cpp
   engine/files/FenetresAutoload.cpp                       # kDefauts is also defined in engine/files/ExportWeb.cpp
   engine/files/FichiersCfg.cpp                            # Reste is also defined in engine/files/ArchivePartitions.cpp
   engine/files/GraphicSetupFichier.cpp                    # Lecteur is also defined in engine/files/FenetresAutoload.cpp
@@ -140,7 +140,7 @@ set(TESSARO_UNITY_SKIP
   engine/score/Ornements.cpp                              # NbEvts is also defined in engine/score/ObjetsPortee.cpp
   engine/score/TempsEvenements.cpp                        # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
   engine/score/TimeModel.cpp                              # Entree would overload the one of engine/score/ReglagesMesures.cpp
-  engine/selection/AjusteMesures.cpp                      # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
+  engine/editing/measures/AjusteMesures.cpp                      # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
   engine/selection/CommandesSelection.cpp                 # Evts is ambiguous with the one of engine/score/AccesEvenements.h
   engine/selection/EditionRepetitions.cpp                 # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp
   engine/selection/PressePapiersSelection.cpp             # Evts is ambiguous with the one of engine/score/SlotsObjets.cpp

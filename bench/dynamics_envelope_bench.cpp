@@ -12,7 +12,7 @@
 #include "engine/editing/EnveloppesNuances.h"
 #include "engine/editing/NiveauxNuances.h"
 #include "engine/editing/Reprises.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 
 namespace {
 

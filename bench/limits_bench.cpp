@@ -10,7 +10,7 @@
 
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/prefs/MargesPage.h"

@@ -14,7 +14,7 @@
 
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"

@@ -26,7 +26,7 @@
 
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/PartitionFichier.h"
 
 #include "tests/support/FenetreDeTitre.h"

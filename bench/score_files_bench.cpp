@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/BenchProgram.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 
 namespace {
 

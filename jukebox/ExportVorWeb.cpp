@@ -6,7 +6,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/ExportWeb.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/compress/IxelDataCodecs.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/DoubleProgression.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"

@@ -10,7 +10,9 @@ system platform header) in a public toolkit header; outside the toolkit, files a
 opened and the environment read through the toolkit's calls (no fopen, no getenv).
 Tests and benchmarks are exempt. Edges that exist today and cannot move yet are in
 ALLOWED, each with the subsystem whose work removes it; the list only shrinks, and an
-entry that no longer matches an include is reported too.
+entry that no longer matches an include is reported too. With --figures, prints the
+engine's figures instead: its places, the allowed includes against its order, the pairs of
+places that include each other, the largest include cycle and the headers in module faces.
 """
 
 import os
@@ -166,19 +168,22 @@ def faults(root):
 # engine/ folders from the ground floor up: a file of engine/ may include headers of its own
 # folder and of folders below it. The model is the ground floor; the order above it is
 # the one the includes show (the fewest includes against it):
-#   score < audio < hooks < instruments < prefs < layout < utils < chords < devices
+#   score < stream < audio < hooks < instruments < prefs < layout < utils < chords < devices
 #   < language < paths < playback < stafftypes < tools < text < files < samples < drawing
 #   < dialoghelpers < editing < links < selection < tools/click
 # A subfolder listed in ENGINE_PLACES is a place of its own (its files are not in their
 # parent's place). A new folder gets its place here. Includes against the order that exist today are in
 # ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
-ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "utils", "chords", "devices",
+ENGINE_ORDER = ("score", "stream", "audio", "hooks", "instruments", "prefs", "layout", "utils", "chords", "devices",
                 "language", "paths", "playback", "stafftypes", "tools", "text", "files", "samples",
                 "drawing", "dialoghelpers", "editing",
                 # The syllables kept on their notes read text blocks, drawing and lyric
                 # assembly; selection edits and the shell call them around measure edits.
                 "tools/lyrics",
                 "links", "selection",
+                # Measure insertion and fitting run the selection's commands; the clipboard's
+                # paste below inserts the measures it pastes.
+                "editing/measures",
                 # The rhythm band pastes with the clipboard's instruments (selection) and
                 # draws and edits through the range bands (links).
                 "editing/rythmes",
@@ -198,7 +203,7 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 "editing/symbols",
                 # Accompaniment patterns build and capture staves (editing, selection) and
                 # save and load them as score files (files).
-                "tools/import",
+                "tools/accompaniment",
                 # The accompaniment settings and the pattern library use the patterns.
                 "prefs/accompagnement",
                 # Fitting staves and measures to their content reads the lyric lines' widening
@@ -217,14 +222,17 @@ ENGINE_ORDER = ("score", "audio", "hooks", "instruments", "prefs", "layout", "ut
                 # The property dialogs: the views dialog, and the object list, which edits,
                 # repairs and deletes the objects of every kind (chords, text, playback,
                 # drawing) and selects them (selection).
-                "tools/dialogs")
+                "tools/dialogs",
+                # The dialogs of the drawing, editing and links folders, above every core.
+                "drawing/dialogs", "editing/dialogs", "links/dialogs")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("editing/rythmes", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
-                 "prefs/symbol", "tools/import", "prefs/accompagnement", "tools/dialogs")
+ENGINE_PLACES = ("editing/rythmes", "editing/measures", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
+                 "prefs/symbol", "tools/accompaniment", "prefs/accompagnement", "tools/dialogs",
+                 "drawing/dialogs", "editing/dialogs", "links/dialogs")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
-    "score": "2 score model", "links": "3 links and rules", "text": "3 text",
+    "score": "2 score model", "stream": "4 score files", "links": "3 links and rules", "text": "3 text",
     "selection": "3 selection and clipboard", "files": "4 score files",
     "dialoghelpers": "11 dialog helpers", "paths": "11 paths and resources",
     "language": "11 interface language", "drawing": "12 drawing primitives",
@@ -233,30 +241,21 @@ ENGINE_SUBSYSTEMS = {
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
     "instruments": "23 instruments", "chords": "24 chords", "audio": "28 audio files",
     "hooks": "15 application shell", "tools/click": "18 score tools", "tools/pianoroll": "18 score tools",
-    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "editing/pitch": "17 editing commands",
+    "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "editing/pitch": "17 editing commands", "editing/measures": "17 editing commands",
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
     "prefs/symbol": "16 preferences", "editing/rythmes": "17 editing commands",
-    "tools/import": "18 score tools", "prefs/accompagnement": "16 preferences",
-    "tools/dialogs": "18 score tools",
+    "tools/accompaniment": "18 score tools", "prefs/accompagnement": "16 preferences",
+    "tools/dialogs": "18 score tools", "drawing/dialogs": "12 drawing primitives",
+    "editing/dialogs": "17 editing commands", "links/dialogs": "3 links and rules",
 }
 
 ENGINE_ALLOWED = {
-    ("engine/utils/DialoguesUtilitaires.cpp", "engine/files/ObjetsGraphiquesPage.h"): "19 engine utilities",
-    ("engine/files/ScoreFiles.cpp", "engine/editing/Metrique.h"): "4 score files",
-    ("engine/stafftypes/Batterie.cpp", "engine/editing/SuppressionEvenements.h"): "14 staff types",
-    ("engine/tools/EvenementsAuPoint.cpp", "engine/editing/SuppressionEvenements.h"): "18 score tools",
-    ("engine/tools/SymbolesAuPoint.cpp", "engine/editing/PartieTablature.h"): "18 score tools",
     ("engine/audio/Flux.cpp", "engine/samples/ConversionEchantillons.h"): "28 audio files",
     ("engine/chords/Chords.cpp", "engine/drawing/CadresPortees.h"): "24 chords",
-    ("engine/chords/Chords.cpp", "engine/files/EnregistrementsNatifs.h"): "24 chords",
-    ("engine/chords/DefinitionsAccords.cpp", "engine/files/EnregistrementsNatifs.h"): "24 chords",
-    ("engine/chords/DefinitionsAccords.cpp", "engine/files/FluxMemoire.h"): "24 chords",
-    ("engine/chords/Dynamiques.cpp", "engine/files/EnregistrementsNatifs.h"): "24 chords",
     ("engine/chords/GrilleAccords.cpp", "engine/drawing/GrilleAccords.h"): "24 chords",
+    ("engine/devices/EntreesEnregistrement.cpp", "engine/language/Messages.h"): "21 sound devices",
     ("engine/drawing/Accompagnements.h", "engine/links/Plages.h"): "12 drawing primitives",
-    ("engine/drawing/BoutonsDialogue.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/BoutonsDialogue.h", "engine/dialoghelpers/Onglets.h"): "12 drawing primitives",
-    ("engine/drawing/EditeurJeu.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/FichiersImages.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/Fonds.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/ImportInstruments.cpp", "engine/links/OstLiaison.h"): "12 drawing primitives",
@@ -264,39 +263,48 @@ ENGINE_ALLOWED = {
     ("engine/drawing/LignesTexte.cpp", "engine/editing/Defilement.h"): "12 drawing primitives",
     ("engine/drawing/LignesTexte.cpp", "engine/editing/LignesParoles.h"): "12 drawing primitives",
     ("engine/drawing/LignesTexte.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives",
-    ("engine/drawing/NombrePages.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
+    ("engine/drawing/MenusTemporaires.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
+    ("engine/drawing/MenusTemporaires.cpp", "engine/selection/Selection.h"): "12 drawing primitives",
     ("engine/drawing/NomsLois.cpp", "engine/links/OstLois.h"): "12 drawing primitives",
     ("engine/drawing/OutilsGraphiques.cpp", "engine/links/ScoreLinks.h"): "12 drawing primitives",
     ("engine/drawing/Potards.h", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/ZonePartition.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives",
-    ("engine/drawing/ZonePartition.cpp", "engine/links/Plages.h"): "12 drawing primitives",
+    ("engine/editing/EditionGroupes.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
+    ("engine/editing/EditionGroupes.cpp", "engine/selection/SelectionPlages.h"): "17 editing commands",
     ("engine/editing/LibellesRythmes.h", "engine/links/Plages.h"): "17 editing commands",
+    ("engine/editing/Metrique.cpp", "engine/links/Liens.h"): "17 editing commands",
+    ("engine/editing/PartieTablature.cpp", "engine/selection/SelectionSymboles.h"): "17 editing commands",
+    ("engine/editing/PressePapiersMesures.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
+    ("engine/editing/SuppressionEvenements.cpp", "engine/links/OstLiaison.h"): "17 editing commands",
+    ("engine/editing/SuppressionEvenements.cpp", "engine/links/OstLiaisonCoule.h"): "17 editing commands",
+    ("engine/editing/ValeursSelection.cpp", "engine/links/Liens.h"): "17 editing commands",
+    ("engine/editing/ValeursSelection.cpp", "engine/links/Voix.h"): "17 editing commands",
+    ("engine/editing/ValeursSelection.cpp", "engine/selection/Selection.h"): "17 editing commands",
     ("engine/files/ActionsMesures.cpp", "engine/editing/ActionsMesure.h"): "4 score files",
     ("engine/files/ActionsMesures.cpp", "engine/editing/Reprises.h"): "4 score files",
     ("engine/files/ActionsMesures.cpp", "engine/links/ScoreLinks.h"): "4 score files",
-    ("engine/files/ChampsFlux.cpp", "engine/drawing/RapportPolices.h"): "4 score files",
     ("engine/files/Chargement.cpp", "engine/links/OstLiaison.h"): "4 score files",
-    ("engine/files/DocumentFichier.cpp", "engine/drawing/ObjetGraphique.h"): "4 score files",
     ("engine/files/DocumentFichier.cpp", "engine/links/Plages.h"): "4 score files",
-    ("engine/files/EnregistrementsCommuns.cpp", "engine/drawing/RapportPolices.h"): "4 score files",
-    ("engine/files/EnregistrementsNatifs.h", "engine/drawing/ObjetGraphique.h"): "4 score files",
-    ("engine/files/EnregistrementsNatifs.h", "engine/links/OstLois.h"): "4 score files",
     ("engine/files/InstrumentFichier.cpp", "engine/samples/Echantillons.h"): "4 score files",
+    ("engine/files/ObjetsGraphiquesPage.cpp", "engine/drawing/ImagesAnciennes.h"): "4 score files",
+    ("engine/files/ObjetsGraphiquesPage.h", "engine/drawing/Offscreens.h"): "4 score files",
     ("engine/files/OrdreLecture.cpp", "engine/editing/Reprises.h"): "4 score files",
     ("engine/files/PartitionFichier.cpp", "engine/links/Plages.h"): "4 score files",
     ("engine/files/PorteeFichier.cpp", "engine/drawing/LignesTexte.h"): "4 score files",
-    ("engine/files/PorteeFichier.cpp", "engine/drawing/ObjetGraphique.h"): "4 score files",
-    ("engine/files/PorteeFichier.cpp", "engine/links/OstLois.h"): "4 score files",
+    ("engine/files/ScoreFiles.cpp", "engine/editing/Metrique.h"): "4 score files",
     ("engine/files/TableTempo.cpp", "engine/drawing/DessinPartition.h"): "4 score files",
     ("engine/files/TextesFichier.cpp", "engine/drawing/ImagesAnciennes.h"): "4 score files",
-    ("engine/hooks/EngineHooks.cpp", "engine/files/FluxMemoire.h"): "15 application shell",
     ("engine/instruments/Instruments.cpp", "engine/playback/Playback.h"): "23 instruments",
     ("engine/instruments/Instruments.h", "engine/playback/EffetsFX.h"): "23 instruments",
     ("engine/language/Langue.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "11 interface language",
     ("engine/language/Langue.cpp", "engine/drawing/BoutonsDialogue.h"): "11 interface language",
-    ("engine/language/Langue.cpp", "engine/paths/Dossiers.h"): "11 interface language",
     ("engine/language/Langue.cpp", "engine/paths/RessourcesApplication.h"): "11 interface language",
     ("engine/layout/DessinVue.cpp", "engine/drawing/DessinPartition.h"): "13 page layout",
+    ("engine/layout/EntetesMesures.cpp", "engine/drawing/CadresPortees.h"): "13 page layout",
+    ("engine/layout/EntetesMesures.cpp", "engine/stafftypes/StaffTypes.h"): "13 page layout",
+    ("engine/layout/GeometrieMesures.cpp", "engine/editing/Editing.h"): "13 page layout",
+    ("engine/layout/GeometrieMesures.cpp", "engine/stafftypes/StaffTypes.h"): "13 page layout",
+    ("engine/layout/MiseEnPageMesures.cpp", "engine/editing/Editing.h"): "13 page layout",
     ("engine/links/OstLiaisonCoule.cpp", "engine/selection/Selection.h"): "3 links and rules",
     ("engine/links/ScoreLinks.cpp", "engine/selection/CommandesSelection.h"): "3 links and rules",
     ("engine/links/ScoreLinks.cpp", "engine/selection/Selection.h"): "3 links and rules",
@@ -306,65 +314,48 @@ ENGINE_ALLOWED = {
     ("engine/paths/Dossiers.cpp", "engine/files/RappelsFichiers.h"): "11 paths and resources",
     ("engine/paths/RessourcesApplication.cpp", "engine/files/FichiersApplication.h"): "11 paths and resources",
     ("engine/paths/RessourcesApplication.cpp", "engine/files/RappelsFichiers.h"): "11 paths and resources",
-    ("engine/playback/Courbes.cpp", "engine/files/FluxMemoire.h"): "20 playback",
     ("engine/playback/EcouteNotes.cpp", "engine/files/TableTempo.h"): "20 playback",
     ("engine/playback/EcouteNotes.cpp", "engine/links/OstLois.h"): "20 playback",
-    ("engine/playback/EffetsFX.cpp", "engine/files/EnregistrementsNatifs.h"): "20 playback",
-    ("engine/playback/EffetsFX.cpp", "engine/files/FluxMemoire.h"): "20 playback",
     ("engine/playback/PedalesSustain.cpp", "engine/drawing/Nuances.h"): "20 playback",
     ("engine/playback/PedalesSustain.cpp", "engine/editing/NiveauxNuances.h"): "20 playback",
-    ("engine/playback/PedalesSustain.cpp", "engine/files/EnregistrementsNatifs.h"): "20 playback",
-    ("engine/layout/EntetesMesures.cpp", "engine/drawing/CadresPortees.h"): "13 page layout",
-    ("engine/layout/EntetesMesures.cpp", "engine/stafftypes/StaffTypes.h"): "13 page layout",
-    ("engine/devices/EntreesEnregistrement.cpp", "engine/language/Messages.h"): "21 sound devices",
-    ("engine/tools/EvenementsAuPoint.cpp", "engine/links/OstLiaison.h"): "18 score tools",
-    ("engine/tools/EvenementsAuPoint.cpp", "engine/links/ScoreLinks.h"): "18 score tools",
-    ("engine/tools/EvenementsAuPoint.cpp", "engine/selection/SelectionSymboles.h"): "18 score tools",
-    ("engine/layout/GeometrieMesures.cpp", "engine/editing/Editing.h"): "13 page layout",
-    ("engine/layout/GeometrieMesures.cpp", "engine/stafftypes/StaffTypes.h"): "13 page layout",
-    ("engine/editing/EditionGroupes.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
-    ("engine/editing/EditionGroupes.cpp", "engine/selection/SelectionPlages.h"): "17 editing commands",
-    ("engine/tools/Hampes.cpp", "engine/drawing/PrimitivesPortee.h"): "18 score tools",
-    ("engine/tools/Hampes.cpp", "engine/editing/ActionsMesure.h"): "18 score tools",
-    ("engine/tools/Hampes.cpp", "engine/links/Liens.h"): "18 score tools",
-    ("engine/tools/Hampes.cpp", "engine/links/OstLiaison.h"): "18 score tools",
-    ("engine/editing/LignesPortee.cpp", "engine/links/LigaturesAuto.h"): "17 editing commands",
-    ("engine/drawing/MenusTemporaires.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
-    ("engine/drawing/MenusTemporaires.cpp", "engine/selection/Selection.h"): "12 drawing primitives",
-    ("engine/editing/Metrique.cpp", "engine/links/Liens.h"): "17 editing commands",
-    ("engine/layout/MiseEnPageMesures.cpp", "engine/editing/Editing.h"): "13 page layout",
-    ("engine/files/ObjetsGraphiquesPage.cpp", "engine/drawing/ImagesAnciennes.h"): "4 score files",
-    ("engine/files/ObjetsGraphiquesPage.h", "engine/drawing/Offscreens.h"): "4 score files",
-    ("engine/editing/PartieTablature.cpp", "engine/selection/SelectionSymboles.h"): "17 editing commands",
-    ("engine/tools/PorteesAuPoint.cpp", "engine/drawing/ZonePartition.h"): "18 score tools",
-    ("engine/editing/PressePapiersMesures.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
     ("engine/playback/SuiviLecture.cpp", "engine/drawing/CadresPortees.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/drawing/DessinPartition.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/editing/Fenetres.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/files/Mesures.h"): "20 playback",
-    ("engine/editing/SuppressionEvenements.cpp", "engine/links/OstLiaison.h"): "17 editing commands",
-    ("engine/editing/SuppressionEvenements.cpp", "engine/links/OstLiaisonCoule.h"): "17 editing commands",
-    ("engine/editing/SuppressionEvenements.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
-    ("engine/editing/ValeursSelection.cpp", "engine/links/Liens.h"): "17 editing commands",
-    ("engine/editing/ValeursSelection.cpp", "engine/links/Voix.h"): "17 editing commands",
-    ("engine/editing/ValeursSelection.cpp", "engine/selection/Selection.h"): "17 editing commands",
-    ("engine/text/DessinTextes.cpp", "engine/files/OrdreLecture.h"): "3 text",
+    ("engine/selection/PressePapiersSelection.cpp", "engine/editing/measures/InsertionMesures.h"): "3 selection and clipboard",
+    ("engine/stafftypes/Batterie.cpp", "engine/editing/SuppressionEvenements.h"): "14 staff types",
+    ("engine/stream/ChampsFlux.cpp", "engine/layout/PageLayout.h"): "4 score files",
+    ("engine/stream/ChampsFlux.cpp", "engine/paths/VersionApplication.h"): "4 score files",
+    ("engine/stream/ChampsFlux.cpp", "engine/text/TexteStyle.h"): "4 score files",
+    ("engine/stream/EnregistrementsNatifs.h", "engine/drawing/ObjetGraphique.h"): "4 score files",
+    ("engine/stream/EnregistrementsNatifs.h", "engine/links/OstLois.h"): "4 score files",
+    ("engine/stream/EnregistrementsNatifs.h", "engine/text/OSTTEXT.h"): "4 score files",
+    ("engine/stream/FluxMemoire.cpp", "engine/files/RappelsFichiers.h"): "4 score files",
+    ("engine/stream/FluxMemoire.cpp", "engine/hooks/EngineHooks.h"): "4 score files",
     ("engine/text/EditionParoles.cpp", "engine/editing/LignesParoles.h"): "3 text",
     ("engine/text/EditionParoles.cpp", "engine/files/FichiersApplication.h"): "3 text",
     ("engine/text/EditionParoles.cpp", "engine/files/OrdreLecture.h"): "3 text",
     ("engine/text/MarquesTexte.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "3 text",
-    ("engine/text/OSTTEXT.cpp", "engine/links/ScoreLinks.h"): "3 text",
     ("engine/text/OutilTexte.cpp", "engine/drawing/MesureTexte.h"): "3 text",
     ("engine/text/OutilTexte.cpp", "engine/drawing/Poignees.h"): "3 text",
     ("engine/text/ParolesTextes.cpp", "engine/drawing/DessinPartition.h"): "3 text",
     ("engine/text/ParolesTextes.cpp", "engine/editing/LignesParoles.h"): "3 text",
     ("engine/text/ParolesTextes.cpp", "engine/files/OrdreLecture.h"): "3 text",
     ("engine/text/TexteStyle.cpp", "engine/files/NombresC.h"): "3 text",
-    ("engine/tools/ScoreTools.cpp", "engine/drawing/CadresPortees.h"): "18 score tools",
-    ("engine/tools/ScoreTools.cpp", "engine/links/ScoreLinks.h"): "18 score tools",
+    ("engine/tools/EvenementsAuPoint.cpp", "engine/editing/SuppressionEvenements.h"): "18 score tools",
+    ("engine/tools/EvenementsAuPoint.cpp", "engine/links/OstLiaison.h"): "18 score tools",
+    ("engine/tools/EvenementsAuPoint.cpp", "engine/selection/SelectionSymboles.h"): "18 score tools",
+    ("engine/tools/Hampes.cpp", "engine/drawing/PrimitivesPortee.h"): "18 score tools",
+    ("engine/tools/Hampes.cpp", "engine/editing/ActionsMesure.h"): "18 score tools",
+    ("engine/tools/Hampes.cpp", "engine/links/Liens.h"): "18 score tools",
+    ("engine/tools/Hampes.cpp", "engine/links/OstLiaison.h"): "18 score tools",
+    ("engine/tools/PorteesAuPoint.cpp", "engine/drawing/ZonePartition.h"): "18 score tools",
     ("engine/tools/ScoreTools.cpp", "engine/text/OSTTEXT.h"): "18 score tools",
+    ("engine/tools/SymbolesAuPoint.cpp", "engine/editing/PartieTablature.h"): "18 score tools",
+    ("engine/tools/click/ClicZonePartition.cpp", "engine/editing/dialogs/DialogueActionsMesure.h"): "18 score tools",
+    ("engine/tools/page/ClicsElementsPage.cpp", "engine/editing/dialogs/EditeurGrilleAccords.h"): "18 score tools",
     ("engine/utils/DialoguesUtilitaires.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "19 engine utilities",
-    ("engine/utils/EngineUtils.cpp", "engine/files/FluxMemoire.h"): "19 engine utilities",
+    ("engine/utils/DialoguesUtilitaires.cpp", "engine/files/ObjetsGraphiquesPage.h"): "19 engine utilities",
 }
 
 
@@ -480,14 +471,15 @@ ENGINE_MAIN_HEADERS = {
     "dialoghelpers": "DialogHelpers.h", "drawing": "Drawing.h", "editing": "Editing.h",
     "files": "ScoreFiles.h", "hooks": "Hooks.h", "instruments": "Instruments.h",
     "language": "Language.h", "layout": "Layout.h", "links": "ScoreLinks.h", "paths": "Paths.h",
-    "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h",
+    "playback": "Playback.h", "prefs": "Prefs.h", "samples": "Samples.h", "score": "Score.h", "stream": "Stream.h",
     "selection": "Selection.h", "stafftypes": "StaffTypes.h", "text": "Text.h",
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
-    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h",
+    "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h", "editing/measures": "InsertionMesures.h",
     "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
     "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h", "tools/page": "Page.h",
-    "tools/import": "MotifsAccompagnement.h", "prefs/accompagnement": "BibliothequeMotifs.h",
-    "tools/dialogs": "Dialogues.h",
+    "tools/accompaniment": "MotifsAccompagnement.h", "prefs/accompagnement": "BibliothequeMotifs.h",
+    "tools/dialogs": "Dialogues.h", "drawing/dialogs": "EditeurJeu.h",
+    "editing/dialogs": "DialogueActionsMesure.h", "links/dialogs": "EditeurLois.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 
@@ -541,8 +533,45 @@ def module_faults(root):
     return found
 
 
+def engine_figures(root):
+    """Lines of the engine's state: places, allowed includes against the order, pairs of
+    places that include each other, the largest cycle of places and the headers in faces."""
+    pairs = set()
+    for rel in sources(root):
+        lower = engine_folder(rel)
+        if lower is None:
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                m = INCLUDE.match(line)
+                upper = engine_folder(m.group(2)) if m and m.group(1) == '"' else None
+                if upper is not None and upper != lower:
+                    pairs.add((lower, upper))
+    places = sorted({a for a, _ in pairs} | {b for _, b in pairs})
+    reach = {a: {b for x, b in pairs if x == a} for a in places}
+    for k in places:  # transitive closure: a reaches b through k
+        for a in places:
+            if k in reach[a]:
+                reach[a] |= reach[k]
+    largest = max((sum(1 for b in places if b == a or (b in reach[a] and a in reach[b]))
+                   for a in places), default=0)
+    mutual = sum(1 for a, b in pairs if a < b and (b, a) in pairs)
+    headers = [rel for rel in sources(root) if rel.startswith("engine/") and rel.endswith(".h")]
+    faces = sum(len(public_headers(root, name) or ()) for name in places)
+    return [f"engine places: {len(places)}",
+            f"allowed includes against the engine order: {len(ENGINE_ALLOWED)}",
+            f"pairs of places that include each other: {mutual}",
+            f"places in the largest include cycle: {largest if largest > 1 else 0}",
+            f"headers in module faces: {faces} of {len(headers)}"]
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else ROOT
+    args = [a for a in sys.argv[1:] if a != "--figures"]
+    root = args[0] if args else ROOT
+    if "--figures" in sys.argv[1:]:
+        for line in engine_figures(root):
+            print(line)
+        return 0
     found = faults(root) + engine_faults(root) + interface_faults(root) + module_faults(root)
     for line in found:
         print(line)

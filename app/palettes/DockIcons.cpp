@@ -8,7 +8,7 @@
 
 #include "app/palettes/ListePalettes.h"
 #include "engine/drawing/Nuances.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/chords/MarquesTablature.h"
 #include "engine/score/SlotsObjets.h"

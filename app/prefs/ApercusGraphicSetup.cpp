@@ -39,7 +39,7 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/stafftypes/Batterie.h"
 #include "engine/stafftypes/DessinPortees.h"

@@ -10,7 +10,7 @@
 #include "engine/drawing/ImportInstruments.h"
 #include "engine/editing/SonsReels.h"
 #include "engine/files/DocumentFichier.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/language/Langue.h"
 #include "engine/layout/GroupesPortees.h"

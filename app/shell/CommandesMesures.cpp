@@ -18,7 +18,7 @@
 #include "engine/editing/Metrique.h"
 #include "engine/editing/Panes.h"
 #include "engine/editing/SuppressionMesures.h"
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"

@@ -43,7 +43,7 @@
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/Edition.h"
 #include "engine/files/FichiersApplication.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/language/Messages.h"
 #include "engine/hooks/ServicesDocuments.h"

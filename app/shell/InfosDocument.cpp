@@ -10,7 +10,7 @@
 #include "app/shell/VisualiseurTexte.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/Offscreens.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/language/Messages.h"

@@ -8,9 +8,9 @@
 #include "app/shell/Shell.h"
 #include "engine/chords/NotesAccords.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/files/ChampsFlux.h"
+#include "engine/stream/ChampsFlux.h"
 #include "engine/files/FichiersApplication.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "toolkit/folders/IxelFolders.h"
 

@@ -14,7 +14,7 @@
 #include "engine/files/Chargement.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FichiersApplication.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/language/Messages.h"

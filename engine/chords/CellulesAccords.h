@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/chords/ValeursAccords.h"
+#include "engine/score/ValeursAccords.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 

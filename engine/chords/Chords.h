@@ -1,8 +1,9 @@
 // Chord naming, rhythm matrix, chord lists, diagrams, dynamics and markers.
 //
 // Public headers of engine/chords/:
-//   DefinitionsAccords.h Dynamiques.h GlisseObjet.h GrilleAccords.h MarquesTablature.h
-//   CellulesAccords.h NomsAccords.h NotesAccords.h ReglagesGravure.h SelectionObjets.h ValeursAccords.h MarquesSymboles.h
+//   CellulesAccords.h DefinitionsAccords.h Dynamiques.h GlisseObjet.h GrilleAccords.h
+//   MarquesSymboles.h MarquesTablature.h NomsAccords.h NotesAccords.h ReglagesGravure.h
+//   SelectionObjets.h
 #pragma once
 
 #include <cstdint>

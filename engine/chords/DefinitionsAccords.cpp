@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/digest/IxelDigest.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 

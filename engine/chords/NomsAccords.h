@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/chords/ValeursAccords.h"
+#include "engine/score/ValeursAccords.h"
 
 struct ArmureRecord;
 struct ReglagesNomsAccords;

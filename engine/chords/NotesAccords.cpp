@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/chords/ValeursAccords.h"
+#include "engine/score/ValeursAccords.h"
 
 namespace {
 

@@ -4,6 +4,6 @@
 // are internal to it.
 //
 // Public headers of engine/dialoghelpers/:
-//   ChampsTexteStyle.h ItemsDialogue.h JetonsAlertes.h LiaisonsObjets.h ListesDialogue.h Onglets.h
-//   DialoguesRegle.h DoubleProgression.h PaletteMarques.h ParametresMarques.h Progression.h ResolutionEcran.h
+//   ChampsTexteStyle.h DialoguesRegle.h DoubleProgression.h ItemsDialogue.h JetonsAlertes.h
+//   ListesDialogue.h Onglets.h PaletteMarques.h ParametresMarques.h Progression.h ResolutionEcran.h
 #pragma once

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Potards.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/utils/DialoguesUtilitaires.h"

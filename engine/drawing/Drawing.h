@@ -4,14 +4,12 @@
 // are internal to it.
 //
 // Public headers of engine/drawing/:
-//   PaletteMicroIcones.h
-//   Accolades.h Accompagnements.h ApercuInsertion.h BoutonsDialogue.h CadreSelection.h CadresPortees.h Courbes.h
-//   ClavierVirtuel.h Curseurs.h DessinEffets.h DessinGraphiques.h DessinMiroir.h DessinPartition.h DessinPictures.h Ecrans.h EditeurJeu.h Epellation.h FichiersImages.h Fonds.h
-//   FormesTournees.h
-//   NombresTuplets.h PisteAudio.h RegionsTemps.h
-//   GrilleAccords.h Images.h ImportInstruments.h
-//   ImagesAnciennes.h JeuPictures.h JeuxCaracteres.h LibellesPlages.h LignesTexte.h
-//   MenusTemporaires.h MesureTexte.h NomsPorteesPage.h Nuances.h ObjetGraphique.h Offscreens.h Poignees.h
-//   PoliceMusicale.h Potards.h PrimitivesPortee.h Rotatifs.h SaisiePotard.h RapportPolices.h ReglagesImpression.h SignesGroupes.h
-//   TempsAudio.h TextesDessin.h ZonePartition.h
+//   Accolades.h Accompagnements.h ApercuInsertion.h BoutonsDialogue.h CadreSelection.h
+//   CadresPortees.h Courbes.h Curseurs.h DessinEffets.h DessinGraphiques.h DessinMiroir.h
+//   DessinPartition.h DessinPictures.h Ecrans.h Epellation.h FichiersImages.h Fonds.h
+//   FormesTournees.h GrilleAccords.h ImagesAnciennes.h ImportInstruments.h JeuPictures.h
+//   JeuxCaracteres.h LibellesPlages.h LignesTexte.h MenusTemporaires.h MesureTexte.h
+//   NombresTuplets.h NomsPorteesPage.h Nuances.h ObjetGraphique.h Offscreens.h PaletteMicroIcones.h
+//   PisteAudio.h Poignees.h PoliceMusicale.h Potards.h PrimitivesPortee.h Rotatifs.h
+//   SignesGroupes.h TempsAudio.h TextesDessin.h ZonePartition.h
 #pragma once

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // OptionCouleur, a colour option of a dialog: used or not, and its colour.
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/PressePapiersFlux.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/links/ScoreLinks.h"

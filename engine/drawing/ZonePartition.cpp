@@ -18,7 +18,6 @@
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/links/DessinLiaisons.h"
-#include "engine/links/Plages.h"
 #include "engine/drawing/TextesDessin.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/controls/IxelControls.h"

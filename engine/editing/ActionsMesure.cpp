@@ -11,7 +11,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
 #include "toolkit/memory/IxelMemory.h"

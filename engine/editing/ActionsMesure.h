@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 

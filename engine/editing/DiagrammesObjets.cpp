@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/MetriquesVue.h"
 #include "engine/layout/Zoom.h"

@@ -2,14 +2,14 @@
 // widths and the scroll origin.
 //
 // Public headers of engine/editing/:
-//   PistesPianoRoll.h
-//   ActionsMesure.h EnveloppesNuances.h BarreNavigation.h ChoixCouleurs.h ClicsGroupes.h Defilement.h DialoguesPortee.h EntetesPages.h EtapesAnnulation.h Fenetres.h
-//   FichiersASupprimer.h NumerosMesures.h
-//   LibellesRythmes.h LignesParoles.h Metrique.h NiveauxNuances.h Panes.h PartieTablature.h
-//   EditeurGrilleAccords.h EffetsPortees.h PressePapiersMesures.h Reprises.h SuppressionEvenements.h SuppressionMesures.h
-//   EditionGroupes.h PassagesParoles.h SonsReels.h Transposition.h CurseurTemps.h SaisieLigne.h
-//   HauteursSymboles.h DiagrammesObjets.h DialogueActionsMesure.h MesuresPisteAudio.h ChoixIcones.h
-//   CourbesSynthe.h EnregistrementMidi.h CouchesVelocite.h FiltrageVelocite.h EditeurIcones.h RectsObjets.h
+//   PorteesGenerees.h TextesActionsMesure.h ValeursSelection.h
+//   ActionsMesure.h BarreNavigation.h ChoixCouleurs.h CurseurTemps.h Defilement.h
+//   DiagrammesObjets.h DialoguesPortee.h
+//   EditionGroupes.h EffetsPortees.h EntetesPages.h EnveloppesNuances.h EtapesAnnulation.h
+//   Fenetres.h FichiersASupprimer.h HauteursSymboles.h LibellesRythmes.h LignesParoles.h
+//   MesuresPisteAudio.h Metrique.h NiveauxNuances.h NumerosMesures.h Panes.h PartieTablature.h
+//   PistesPianoRoll.h PressePapiersMesures.h RectsObjets.h Reprises.h SaisieLigne.h SonsReels.h
+//   SuppressionEvenements.h SuppressionMesures.h Transposition.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"

@@ -9,7 +9,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
 #include "engine/drawing/ObjetGraphique.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/AccesEvenements.h"

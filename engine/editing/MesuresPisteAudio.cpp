@@ -4,7 +4,7 @@
 
 #include "engine/audio/Flux.h"
 #include "engine/drawing/TempsAudio.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"

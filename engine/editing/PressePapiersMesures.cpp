@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/PressePapiersFlux.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/chords/Chords.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Partition.h"

@@ -1,7 +1,7 @@
 // The play order derived from the bar actions, and the upkeep of its entries.
 #pragma once
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/PorteeOps.h"
 
 // Play time, pass and measure start of every entry, from its measure, in table order.

@@ -9,7 +9,6 @@
 #include "engine/playback/BlocageMaj.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/links/ScoreLinks.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"

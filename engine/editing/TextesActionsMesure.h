@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/PorteeOps.h"
 
 // Room of one expanded piece, the terminating zero included.

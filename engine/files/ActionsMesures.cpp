@@ -6,8 +6,8 @@
 
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Reprises.h"
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/files/PressePapiersFlux.h"
 #include "engine/layout/GeometrieMesures.h"

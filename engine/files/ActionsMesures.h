@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/PorteeOps.h"
 
 // Place class of an action: two actions of one measure and one sort replace each other.

@@ -8,10 +8,10 @@
 
 #include "engine/language/Messages.h"
 #include "engine/files/DocumentFichier.h"
-#include "engine/files/ChampsFlux.h"
+#include "engine/stream/ChampsFlux.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FichiersTemporaires.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/Document.h"

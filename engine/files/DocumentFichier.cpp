@@ -5,11 +5,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/files/EnregistrementsInternal.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/RappelsFichiers.h"

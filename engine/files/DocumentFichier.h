@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/score/ReglagesPage.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/EnregistrementsInternal.h"
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"

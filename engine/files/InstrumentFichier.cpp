@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/devices/NumerosSons.h"
-#include "engine/files/EnregistrementsInternal.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/Playback.h"

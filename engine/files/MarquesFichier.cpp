@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "engine/chords/DefinitionsAccords.h"
-#include "engine/files/EnregistrementsInternal.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/FichiersApplication.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/text/TexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"

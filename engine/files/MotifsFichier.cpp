@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/EnregistrementsInternal.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/FichiersApplication.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/playback/Courbes.h"
 #include "engine/score/EvenementRecord.h"

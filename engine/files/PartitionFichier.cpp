@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/playback/PedalesSustain.h"
-#include "engine/files/EnregistrementsInternal.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/GraphicSetupFichier.h"
 #include "engine/files/GroupesFichier.h"
 #include "engine/files/InstrumentFichier.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/ReglagesGraveurPartition.h"
 #include "engine/score/PorteeOps.h"

@@ -15,7 +15,7 @@
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FichiersApplication.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"

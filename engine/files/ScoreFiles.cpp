@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/editing/Metrique.h"
 #include "engine/score/Partition.h"

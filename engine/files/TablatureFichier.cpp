@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/files/EnregistrementsInternal.h"
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/instruments/DegresMicrotonaux.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Tablature.h"

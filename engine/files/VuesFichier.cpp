@@ -4,9 +4,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/EnregistrementsInternal.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/EnregistrementsCommuns.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/GroupesFichier.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/layout/Vues.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/score/Document.h"
 #include "engine/score/Portee.h"
 

@@ -1,8 +1,7 @@
 // Instrument slots and accompaniment entries of a score.
 //
 // Public headers of engine/instruments/:
-//   Alterations.h
-//   DegresMicrotonaux.h
+//   Alterations.h DegresMicrotonaux.h
 #pragma once
 
 #include <cstdint>

@@ -3,5 +3,5 @@
 // are internal to it.
 //
 // Public headers of engine/language/:
-//   Langue.h Messages.h DictionnaireInterface.h
+//   DictionnaireInterface.h Langue.h Messages.h
 #pragma once

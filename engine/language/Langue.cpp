@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/hooks/RappelsModules.h"
-#include "engine/paths/Dossiers.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/RessourcesApplication.h"

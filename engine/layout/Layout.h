@@ -3,11 +3,10 @@
 // are internal to it.
 //
 // Public headers of engine/layout/:
-//   AjustementPages.h ApercuPage.h BarGeometry.h CompteurLecture.h CoordonneesFenetre.h CurseurLecture.h DessinPages.h DessinVue.h EchellesPages.h
-//   EntetesMesures.h
-//   GeometrieMesures.h GeometrieVue.h
-//   Graveur.h GroupesPortees.h Impression.h ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h MiseEnPage.h MiseEnPageMesures.h
-//   BandesPage.h Miroir.h
-//   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h RegleMesures.h ReglagesGraveur.h
-//   DeuxMains.h RepetitionsMesures.h TableauxCompactes.h VuePage.h Vues.h Zoom.h
+//   AjustementPages.h ApercuPage.h BandesPage.h BarGeometry.h CompteurLecture.h
+//   CoordonneesFenetre.h CurseurLecture.h DessinPages.h DessinVue.h EchellesPages.h
+//   EntetesMesures.h GeometrieMesures.h GeometrieVue.h Graveur.h GroupesPortees.h Impression.h
+//   ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h Miroir.h MiseEnPage.h MiseEnPageMesures.h
+//   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h ReglagesGraveur.h RegleMesures.h
+//   RepetitionsMesures.h TableauxCompactes.h VuePage.h Vues.h Zoom.h
 #pragma once

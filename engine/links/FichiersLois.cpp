@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/OstLois.h"

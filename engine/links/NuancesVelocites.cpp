@@ -9,7 +9,7 @@
 #include "engine/chords/Dynamiques.h"
 #include "engine/drawing/Nuances.h"
 #include "engine/editing/NiveauxNuances.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/EvenementRecord.h"

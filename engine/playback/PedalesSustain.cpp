@@ -6,7 +6,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/drawing/Nuances.h"
 #include "engine/editing/NiveauxNuances.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"

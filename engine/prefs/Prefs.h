@@ -3,6 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/prefs/:
-//   EtatOutils.h FormatDate.h GraphicSetup.h Interruption.h MargesPage.h OptionsSaisie.h PositionMusicale.h
-//   PrefsDocuments.h PrefsFichiers.h PrefsGenerales.h PrefsMarques.h UnitesLongueur.h
+//   EtatOutils.h FormatDate.h GraphicSetup.h Interruption.h MargesPage.h OptionsSaisie.h
+//   PositionMusicale.h PrefsDocuments.h PrefsFichiers.h PrefsGenerales.h PrefsMarques.h
+//   UnitesLongueur.h
 #pragma once

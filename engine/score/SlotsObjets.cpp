@@ -20,12 +20,12 @@ MarqueRecord* Marques(Handle list) {
   return list && *list ? reinterpret_cast<MarqueRecord*>(*list) : nullptr;
 }
 
-EvenementRecord* Evts(PorteeHandle staff) {
+EvenementRecord* EvtsOuNul(PorteeHandle staff) {
   return staff && (*staff)->events ? reinterpret_cast<EvenementRecord*>(*(*staff)->events)
                                    : nullptr;
 }
 
-int32_t NbEvts(PorteeHandle staff) { return Evts(staff) ? (*staff)->eventCount : 0; }
+int32_t NbEvts(PorteeHandle staff) { return EvtsOuNul(staff) ? (*staff)->eventCount : 0; }
 
 bool Dans(int32_t k, int32_t a, int32_t b) { return k >= a && k <= b; }
 
@@ -77,7 +77,7 @@ void InitMarque(MarqueRecord* m, int16_t kind) {
 // After the event's velocity or played length changed from (v0, l0), the
 // chord members that still had the old value take the new one.
 void EtaleChangementAccord(PorteeHandle staff, int32_t n, int32_t v0, int32_t l0) {
-  EvenementRecord* ev = Evts(staff);
+  EvenementRecord* ev = EvtsOuNul(staff);
   int32_t count = NbEvts(staff);
   if (ev == nullptr || n < 0 || n >= count) return;
   int32_t l = static_cast<int32_t>(ev[n].playedLength);
@@ -293,14 +293,14 @@ int32_t AjouteMarqueEvenement(PorteeHandle staff, int32_t n, int16_t kind, int8_
   int32_t i = AjouteMarqueSlot(o, kind);
   if (i < 0) {
     LibereObjetSiVide(staff, s);
-    if (GetSlotPortee(staff, s)->libre) Evts(staff)[n].objectSlot = -1;
+    if (GetSlotPortee(staff, s)->libre) EvtsOuNul(staff)[n].objectSlot = -1;
     return -1;
   }
   MarqueRecord* m = Marques(o->marques) + i;
   m->XOffset = xOffset;
   m->YOffset = yOffset;
   m->Origin = origin;
-  AppliqueMarqueObjet(o, Evts(staff), n, NbEvts(staff), kind);
+  AppliqueMarqueObjet(o, EvtsOuNul(staff), n, NbEvts(staff), kind);
   if (userDefaults) Observateurs().reglagesMarqueUtilisateur(o, kind);
   RecalculeFlagsObjet(o);
   return i;
@@ -322,17 +322,17 @@ int16_t SupprimeMarqueListe(PorteeHandle staff, Handle list, int32_t i) {
 int16_t SupprimeMarqueSymbole(PorteeHandle staff, int32_t n, int32_t i) {
   ObjetPortee* o = GetObjetSymbole(staff, n);
   if (o == nullptr) return 0;
-  EvenementRecord* ev = Evts(staff);
+  EvenementRecord* ev = EvtsOuNul(staff);
   int32_t v0 = ev[n].velocity;
   int32_t l0 = static_cast<int32_t>(ev[n].playedLength);
   if (i >= 0 && i < NbMarquesObjet(o)) {
     int16_t kind = Marques(o->marques)[i].Type;
     SupprimeMarqueListe(staff, o->marques, i);
-    RetablitJeuSansMarque(Evts(staff), n, NbEvts(staff), kind);
+    RetablitJeuSansMarque(EvtsOuNul(staff), n, NbEvts(staff), kind);
     EtaleChangementAccord(staff, n, v0, l0);
-    int16_t s = Evts(staff)[n].objectSlot;
+    int16_t s = EvtsOuNul(staff)[n].objectSlot;
     if (LibereObjetSiVide(staff, s)) {
-      Evts(staff)[n].objectSlot = -1;
+      EvtsOuNul(staff)[n].objectSlot = -1;
       return 1;
     }
     o = GetSlotPortee(staff, s);
@@ -346,8 +346,8 @@ int16_t SupprimeToutesMarquesSymbole(PorteeHandle staff, int32_t n) {
   ObjetPortee* o = GetObjetSymbole(staff, n);
   if (o == nullptr) return 0;
   o->marques = IxelDisposeHandle(o->marques);
-  int16_t s = Evts(staff)[n].objectSlot;
-  if (LibereObjetSiVide(staff, s)) Evts(staff)[n].objectSlot = -1;
+  int16_t s = EvtsOuNul(staff)[n].objectSlot;
+  if (LibereObjetSiVide(staff, s)) EvtsOuNul(staff)[n].objectSlot = -1;
   return 1;
 }
 
@@ -358,7 +358,7 @@ void SupprimeMarquesPortee(PorteeHandle staff) {
 int32_t BasculeMarqueSymbole(PorteeHandle staff, int32_t n, const MarqueRecord* mark,
                              bool apply) {
   if (mark == nullptr || n < 0 || n >= NbEvts(staff)) return -1;
-  EvenementRecord* ev = Evts(staff);
+  EvenementRecord* ev = EvtsOuNul(staff);
   int32_t v0 = ev[n].velocity;
   int32_t l0 = static_cast<int32_t>(ev[n].playedLength);
   ObjetPortee* o = GetObjetSymbole(staff, n);
@@ -388,7 +388,7 @@ int32_t BasculeMarqueSymbole(PorteeHandle staff, int32_t n, const MarqueRecord* 
       m->zone.texte[sizeof(m->zone.texte) - 1] = 0;
     }
     if (apply) {
-      ev = Evts(staff);
+      ev = EvtsOuNul(staff);
       bool porteur = (ev[n].flags & EvtHampeBas) ? !(n > 0 && (ev[n - 1].flags & EvtChaine))
                                                   : !(ev[n].flags & EvtChaine);
       if (!porteur) m->IsInvisible = 1;
@@ -489,7 +489,7 @@ void RetablitJeuSansMarque(EvenementRecord* events, int32_t n, int32_t count, in
 }
 
 bool AppliqueJeuMarquesPortee(PorteeHandle staff) {
-  EvenementRecord* ev = Evts(staff);
+  EvenementRecord* ev = EvtsOuNul(staff);
   int32_t count = NbEvts(staff);
   bool applique = false;
   for (int32_t n = 0; n < count; ++n) {
@@ -527,7 +527,7 @@ void ReporteParametresMarque(PorteeHandle staff, int32_t n, int16_t kind, const 
     o->arpegeDescendant = r->arpegeDescendant;
     o->arpegeSensDonne = r->arpegeSensDonne;
     o->arpegeOption = r->arpegeOption;
-    EtaleArpegeAccord(Evts(staff), n, NbEvts(staff), o->arpegeDebut, o->arpegePas,
+    EtaleArpegeAccord(EvtsOuNul(staff), n, NbEvts(staff), o->arpegeDebut, o->arpegePas,
                       o->arpegeDescendant);
   } else if (k == 107) {
     o->param43_57_58[3] = r->param43_57_58[3];
@@ -535,7 +535,7 @@ void ReporteParametresMarque(PorteeHandle staff, int32_t n, int16_t kind, const 
   } else if (IsIdMicrotonal(k)) {
     o->microtone = r->microtone;
   }
-  AppliqueJeuMarqueEvenement(Evts(staff) + n, k);
+  AppliqueJeuMarqueEvenement(EvtsOuNul(staff) + n, k);
 }
 
 // Least form: keep the kind and draw nothing; the table of paired kinds is missing.

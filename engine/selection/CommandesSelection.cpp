@@ -9,8 +9,8 @@
 #include <strings.h>
 
 #include "engine/drawing/DessinPartition.h"
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/BarGeometry.h"

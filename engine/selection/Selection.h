@@ -2,8 +2,8 @@
 // queries that answer for both the range and the symbol-by-symbol form.
 //
 // Public headers of engine/selection/:
-//   AjusteMesures.h CommandesSelection.h InsertionMesures.h PressePapiersSelection.h SelectionPlages.h
-//   SelectionSymboles.h TextesPressePapiers.h TransformationsSelection.h ScrapSon.h SelectionAudio.h
+//   CommandesSelection.h PressePapiersSelection.h ScrapSon.h SelectionAudio.h SelectionPlages.h
+//   SelectionSymboles.h TextesPressePapiers.h TransformationsSelection.h
 #pragma once
 
 #include <cstdint>

@@ -6,8 +6,8 @@
 
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/SuppressionEvenements.h"
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/links/OstLois.h"

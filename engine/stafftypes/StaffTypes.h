@@ -1,11 +1,10 @@
 // Per-kind staff operation installers and staff-type services.
 //
 // Public headers of engine/stafftypes/:
-//   CouleursPistes.h
-//   BandesPortees.h Batterie.h DessinPortees.h EditeurGrille.h EditionGregorienne.h EntetesPortees.h
-//   EntreesHampes.h HampesAlterations.h HampesCrochets.h LigneAccordsPortee.h Ligatures.h LigaturesDessin.h
-//   PagesPortee.h PianoRollPortee.h PlainChant.h PorteesChantees.h PorteesParticulieres.h
-//   RepetitionsMesures.h RythmesEnLigne.h SymbolesPortee.h TempoPortee.h TetesSilences.h ValeursNotes.h
+//   BandesPortees.h Batterie.h CouleursPistes.h DessinPortees.h EditeurGrille.h
+//   EditionGregorienne.h EntetesPortees.h HampesAlterations.h HampesCrochets.h Ligatures.h
+//   PagesPortee.h PianoRollPortee.h PorteesChantees.h PorteesParticulieres.h RepetitionsMesures.h
+//   RythmesEnLigne.h SymbolesPortee.h TempoPortee.h TetesSilences.h ValeursNotes.h
 #pragma once
 
 #include <cstdint>

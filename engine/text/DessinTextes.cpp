@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/OrdreLecture.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"

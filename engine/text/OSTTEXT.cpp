@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/links/ScoreLinks.h"
 #include "engine/text/TexteStyle.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Document.h"

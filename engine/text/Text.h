@@ -3,6 +3,6 @@
 // are internal to it.
 //
 // Public headers of engine/text/:
-//   DessinTextes.h EditionParoles.h LiensTexte.h MarquesTexte.h OSTTEXT.h OperationsTexteStyle.h
-//   BalisesTexte.h OutilTexte.h RappelsBlocsTexte.h TexteStyle.h
+//   BalisesTexte.h DessinTextes.h EditionParoles.h LiensTexte.h MarquesTexte.h OSTTEXT.h
+//   OperationsTexteStyle.h OutilTexte.h TexteStyle.h
 #pragma once

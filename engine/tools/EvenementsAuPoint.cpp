@@ -5,7 +5,6 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/playback/BlocageMaj.h"
-#include "engine/links/ScoreLinks.h"
 #include "engine/prefs/OptionsSaisie.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"

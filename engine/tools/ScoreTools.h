@@ -2,8 +2,8 @@
 // selection highlight, kind-11 groups, event numbering, staff texts.
 //
 // Public headers of engine/tools/:
-//   AmbitusPianoRoll.h EtiquettesMesures.h EvenementsAuPoint.h GrillePortee.h Hampes.h ItemsMesure.h
-//   NotesPianoRoll.h OutilsSouris.h PorteesAuPoint.h RythmesTexte.h SymbolesAuPoint.h
+//   AmbitusPianoRoll.h EtiquettesMesures.h EvenementsAuPoint.h GrillePortee.h Hampes.h
+//   ItemsMesure.h NotesPianoRoll.h OutilsSouris.h PorteesAuPoint.h RythmesTexte.h SymbolesAuPoint.h
 #pragma once
 
 #include <cstdint>

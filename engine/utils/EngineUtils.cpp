@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/score/Partition.h"

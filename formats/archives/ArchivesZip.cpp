@@ -11,7 +11,7 @@
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FichiersApplication.h"
 #include "engine/files/FichiersTemporaires.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/prefs/PrefsFichiers.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/files/DocumentFichier.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"

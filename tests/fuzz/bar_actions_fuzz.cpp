@@ -8,7 +8,7 @@
 #include "engine/editing/EnveloppesNuances.h"
 #include "engine/editing/NiveauxNuances.h"
 #include "engine/editing/Reprises.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "fuzz/FuzzScore.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/files/ChampsFlux.h"
+#include "engine/stream/ChampsFlux.h"
 #include "engine/files/FichiersGraveur.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/ReglagesGraveurCfg.h"
 #include "fuzz/FuzzSupport.h"

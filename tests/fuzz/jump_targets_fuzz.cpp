@@ -5,8 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/score/ReglagesMarques.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/files/Chargement.h"
-#include "engine/files/ChampsFlux.h"
+#include "engine/stream/ChampsFlux.h"
 #include "FuzzDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/files/Chargement.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "FuzzDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/Plages.h"
 #include "engine/selection/CommandesSelection.h"

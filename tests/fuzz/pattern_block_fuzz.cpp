@@ -6,9 +6,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/MotifsFichier.h"
 #include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"

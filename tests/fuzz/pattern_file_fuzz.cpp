@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/MotifsFichier.h"
 #include "engine/score/Portee.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/layout/Vues.h"
-#include "engine/tools/import/MotifsAccompagnement.h"
+#include "engine/tools/accompaniment/MotifsAccompagnement.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/FichiersLois.h"

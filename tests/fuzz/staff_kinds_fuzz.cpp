@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "FuzzDocument.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Recalcul.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Portee.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace testsupport {

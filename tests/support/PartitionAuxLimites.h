@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/editing/ActionsMesure.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"

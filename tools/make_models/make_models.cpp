@@ -10,7 +10,7 @@
 #include "engine/editing/Metrique.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/ChampsFichier.h"

@@ -6,7 +6,7 @@
 #include "engine/chords/NotesAccords.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/files/ActionsMesures.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/links/LigaturesAuto.h"

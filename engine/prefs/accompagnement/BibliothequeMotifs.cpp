@@ -10,7 +10,7 @@
 
 #include "engine/files/FichiersCfg.h"
 #include "engine/score/Portee.h"
-#include "engine/tools/import/MotifsAccompagnement.h"
+#include "engine/tools/accompaniment/MotifsAccompagnement.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"

@@ -3,7 +3,7 @@
 // for an accompaniment's pattern, and patterns saved into the library.
 //
 // Public headers of engine/prefs/accompagnement/:
-//   BibliothequeMotifs.h DialogueAccompagnement.h
+//   DialogueAccompagnement.h
 #pragma once
 
 #include <cstdint>

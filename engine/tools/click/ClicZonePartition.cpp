@@ -5,7 +5,7 @@
 
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
-#include "engine/editing/DialogueActionsMesure.h"
+#include "engine/editing/dialogs/DialogueActionsMesure.h"
 #include "engine/editing/EffetsPortees.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"

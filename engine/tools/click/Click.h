@@ -2,8 +2,7 @@
 // gestures and popups that the click kinds run.
 //
 // Public headers of engine/tools/click/:
-//   AideCible.h CibleClic.h ClicZonePartition.h GestesPartition.h GestesPianoRoll.h
-//   ClicsPisteAudio.h PalettePianoRoll.h
+//   AideCible.h ClicZonePartition.h
 #pragma once
 
 #include "engine/tools/click/AideCible.h"

@@ -2,7 +2,7 @@
 // object list.
 //
 // Public headers of engine/tools/dialogs/:
-//   DialogueVoixChant.h DialogueVues.h ListeObjets.h
+//   DialogueVues.h
 #pragma once
 
 #include "engine/tools/dialogs/DialogueVoixChant.h"

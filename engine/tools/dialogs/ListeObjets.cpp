@@ -18,7 +18,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/DiagrammesObjets.h"
 #include "engine/editing/EnveloppesNuances.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"

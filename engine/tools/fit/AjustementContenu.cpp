@@ -6,7 +6,7 @@
 
 #include "engine/editing/LignesParoles.h"
 #include "engine/files/DocumentFichier.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/AccesEvenements.h"

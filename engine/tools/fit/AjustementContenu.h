@@ -4,7 +4,6 @@
 //
 // Public headers of engine/tools/fit/:
 //   FigeNuances.h
-//   FinitionMidi.h
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/editing/EnveloppesNuances.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/links/NuancesVelocites.h"
 #include "engine/playback/BlocageMaj.h"
 #include "engine/score/AccesEvenements.h"

@@ -2,7 +2,6 @@
 // length, drawn over the staff and dragged with the mouse.
 //
 // Public headers of engine/tools/interpretation/:
-//   Interpretation.h
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "engine/drawing/NomsPorteesPage.h"
 #include "engine/drawing/Poignees.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/editing/EditeurGrilleAccords.h"
+#include "engine/editing/dialogs/EditeurGrilleAccords.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/editing/LignesParoles.h"

@@ -2,7 +2,6 @@
 // note boxes with their labels and extra notes, and the roll's miniature.
 //
 // Public headers of engine/tools/pianoroll/:
-//   DessinPianoRoll.h MiseEnPagePianoRoll.h
 #pragma once
 
 #include <cstdint>

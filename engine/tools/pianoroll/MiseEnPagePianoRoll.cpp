@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/editing/EditionGroupes.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/ModesVue.h"

@@ -20,7 +20,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "toolkit/drawing/IxelPorts.h"

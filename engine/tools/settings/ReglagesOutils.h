@@ -4,11 +4,7 @@
 // their symbol.
 //
 // Public headers of engine/tools/settings/:
-//   CoupeMesure.h
-//   MarquesReglages.h
-//   Nolets.h
-//   OutilsReglages.h
-//   ReglagesSelection.h
+//   CoupeMesure.h Nolets.h ReglagesSelection.h
 #pragma once
 
 #include "engine/tools/settings/CoupeMesure.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/drawing/ObjetGraphique.h"
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/PressePapiersFlux.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Vues.h"

@@ -22,7 +22,7 @@
 #include "engine/score/Armure.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/ReglagesPortee.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/Document.h"

@@ -31,7 +31,7 @@
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Partition.h"
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"

@@ -40,7 +40,7 @@
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelWindowTracking.h"
-#include "engine/files/ChampsFlux.h"
+#include "engine/stream/ChampsFlux.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {

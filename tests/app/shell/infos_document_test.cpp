@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/score/Document.h"
 #include "support/ScoreFixture.h"

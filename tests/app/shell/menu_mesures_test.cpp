@@ -13,7 +13,7 @@
 #include "engine/editing/Metrique.h"
 #include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"

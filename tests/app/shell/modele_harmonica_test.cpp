@@ -11,7 +11,7 @@
 
 #include "engine/chords/NotesAccords.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/files/ChampsFlux.h"
+#include "engine/stream/ChampsFlux.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"

@@ -17,7 +17,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/hooks/ServicesDocuments.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/chords/ValeursAccords.h"
+#include "engine/score/ValeursAccords.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "engine/drawing/Accompagnements.h"
 
 #include "engine/drawing/LibellesPlages.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/score/Document.h"
 #include "support/ScoreFixture.h"

@@ -7,7 +7,7 @@
 #include "engine/chords/ReglagesGravure.h"
 #include "engine/drawing/Nuances.h"
 #include "engine/drawing/PoliceMusicale.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Portee.h"
 #include "support/HitsFixture.h"

@@ -1,4 +1,4 @@
-#include "engine/editing/CouchesVelocite.h"
+#include "engine/editing/dialogs/CouchesVelocite.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/chords/Chords.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "support/ScoreFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/editing/EditeurGrilleAccords.h"
+#include "engine/editing/dialogs/EditeurGrilleAccords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/editing/EditeurIcones.h"
+#include "engine/editing/dialogs/EditeurIcones.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/editing/EnveloppesNuances.h"
 #include "engine/editing/NiveauxNuances.h"
 #include "engine/editing/Reprises.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/ChampsEvenement.h"

@@ -1,4 +1,4 @@
-#include "engine/editing/FiltrageVelocite.h"
+#include "engine/editing/dialogs/FiltrageVelocite.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -1,4 +1,4 @@
-#include "engine/editing/MarqueTempo.h"
+#include "engine/editing/dialogs/MarqueTempo.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/NiveauxNuances.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"

@@ -5,10 +5,10 @@
 #include "engine/audio/Flux.h"
 #include "engine/drawing/TempsAudio.h"
 #include "engine/editing/SuppressionMesures.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/selection/InsertionMesures.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 

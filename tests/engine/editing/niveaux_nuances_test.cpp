@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/editing/NiveauxNuances.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/ReglagesGeneraux.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "support/ScoreRecords.h"
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Portee.h"

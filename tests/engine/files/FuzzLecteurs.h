@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/files/FichiersCfg.h"
-#include "engine/files/FluxMemoire.h"
-#include "engine/files/LZW.h"
+#include "engine/stream/FluxMemoire.h"
+#include "engine/stream/LZW.h"
 #include "engine/files/PackedStream.h"
 #include "engine/text/TexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -11,7 +11,7 @@
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "toolkit/compress/IxelCompress.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "support/TempFolder.h"

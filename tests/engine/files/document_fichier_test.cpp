@@ -11,7 +11,7 @@
 #include "engine/files/Chargement.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/GraphicSetupFichier.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/RappelsFichiers.h"

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/ChampsEvenement.h"

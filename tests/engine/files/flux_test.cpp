@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/RappelsFichiers.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"

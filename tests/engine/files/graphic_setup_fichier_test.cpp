@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "support/FluxBytes.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/playback/Playback.h"

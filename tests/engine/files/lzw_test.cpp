@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/FluxMemoire.h"
-#include "engine/files/LZW.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/FluxMemoire.h"
+#include "engine/stream/LZW.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 

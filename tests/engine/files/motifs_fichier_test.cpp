@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/ReglagesMarques.h"
 #include "support/FluxBytes.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/files/ChampsFlux.h"
+#include "engine/stream/ChampsFlux.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/ReglagesGraveurCfg.h"
 #include "support/FluxBytes.h"

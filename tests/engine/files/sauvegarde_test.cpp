@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/RappelsFichiers.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/prefs/PrefsFichiers.h"

@@ -6,7 +6,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
 #include "engine/language/Messages.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
 #include "engine/files/TableTempoInternal.h"
 #include "support/ScoreFixture.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/files/DocumentFichier.h"
-#include "engine/files/EnregistrementsNatifs.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/ChampsFichier.h"

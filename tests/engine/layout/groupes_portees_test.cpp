@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/GroupesFichier.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/layout/GroupesPortees.h"

@@ -6,7 +6,7 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/files/RappelsFichiers.h"
-#include "engine/links/EditeurLois.h"
+#include "engine/links/dialogs/EditeurLois.h"
 #include "links_fixture.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"

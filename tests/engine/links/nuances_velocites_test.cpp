@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/links/NuancesVelocites.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/TempsEvenements.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/chords/NotesAccords.h"
-#include "engine/chords/ValeursAccords.h"
+#include "engine/score/ValeursAccords.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Evenements.h"

@@ -8,7 +8,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/drawing/Nuances.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/ObjetsPortee.h"
 #include "support/ScoreFixture.h"

@@ -6,7 +6,7 @@
 
 #include "app/shell/ShellServices.h"
 #include "engine/hooks/EngineHooks.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Document.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/chords/Chords.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/files/ObjetsGraphiquesPage.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/chords/Chords.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/score/PreserveObjets.h"
 #include "engine/score/TempsEvenements.h"

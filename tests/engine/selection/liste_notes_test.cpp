@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/selection/PressePapiersSelection.h"

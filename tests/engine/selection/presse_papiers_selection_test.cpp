@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/selection/PressePapiersSelection.h"
-#include "engine/files/ChampsFlux.h"
-#include "engine/files/FluxMemoire.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Observateurs.h"

@@ -10,6 +10,7 @@
 #include "engine/selection/SelectionAudio.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelRects.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/ChampsFlux.h"
+#include "engine/stream/ChampsFlux.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/selection/TextesPressePapiers.h"
 #include "engine/score/MesureRecord.h"

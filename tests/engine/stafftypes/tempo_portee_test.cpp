@@ -5,7 +5,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/EntetesMesures.h"
 #include "engine/links/NuancesVelocites.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/chords/Chords.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/links/Plages.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"

@@ -9,7 +9,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/editing/NiveauxNuances.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "support/MenusProgramme.h"
 #include "support/ProgrammeTessaro.h"
 

@@ -10,7 +10,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/BarGeometry.h"

@@ -8,7 +8,7 @@
 
 #include "engine/editing/symbols/ModificationSymboles.h"
 #include "engine/files/ActionsMesures.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/ChampsEvenement.h"

@@ -17,7 +17,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
-#include "engine/tools/import/MotifsAccompagnement.h"
+#include "engine/tools/accompaniment/MotifsAccompagnement.h"
 #include "support/ModelObservers.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"

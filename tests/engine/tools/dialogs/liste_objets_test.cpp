@@ -10,7 +10,7 @@
 #include "engine/chords/Dynamiques.h"
 #include "engine/editing/NiveauxNuances.h"
 #include "engine/editing/RectsObjets.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/files/TableTempo.h"
 #include "engine/layout/RectsPortees.h"
 #include "engine/score/Document.h"

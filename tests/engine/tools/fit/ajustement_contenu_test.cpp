@@ -9,7 +9,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/editing/EnveloppesNuances.h"
-#include "engine/files/EnregistrementsNatifs.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/links/NuancesVelocites.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/OrdreJeu.h"
