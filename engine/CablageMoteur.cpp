@@ -216,6 +216,8 @@ void CableDessinPortee() {
                          int32_t xOffset) {
     PortRecord* port = CurrentPort();
     const int16_t d = static_cast<int16_t>(std::clamp(xOffset, -32000, 32000));
+    // The lyrics take the offset in their boxes: a recorded picture keeps no origin change.
+    if (lyrics && DessineParolesPortee(staff, clip, from, to, d)) return;
     if (port == nullptr || d == 0) {
       DessineBlocsTextePortee(staff, clip, from, to, lyrics);
       return;

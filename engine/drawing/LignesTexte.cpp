@@ -1,6 +1,7 @@
 #include "engine/drawing/LignesTexte.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,10 +30,14 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/score/ReglagesMesures.h"
+#include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/BandesPortees.h"
+#include "engine/stafftypes/DessinPortees.h"
+#include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/tools/ItemsMesure.h"
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -555,6 +560,68 @@ static void SouligneGris(Point before) {
   RGBForeColor(&ink);
 }
 
+namespace {
+
+// The screen offset of the staff's sung-lyrics line below its frame's top: its lyrics
+// position, else two line spacings below the bottom line.
+int32_t OrigineLigneParoles(PorteeHandle staff) {
+  const FormesBandePortee& f = (*staff)->formesBande;
+  if (f.yParolesEcran > 0) return f.yParolesEcran;
+  return f.ligneBaseEcran + static_cast<int32_t>(std::lround(2 * InterligneEcranPortee(staff)));
+}
+
+// The box of a sung-lyrics entry as the staff drawing places it: from the x of its bar's first
+// notes to its end bar line (the current view's bar table, as the notes are drawn), on the row
+// of its pass's line below the staff's lyrics line. False when its pass has no line.
+bool RectParolesDessin(PorteeHandle staff, const BlocTexte& b, const LigneTextePortee& line, Rect* out) {
+  PartitionHandle score = (*staff)->score;
+  const int16_t bar = S16(std::max(GetMesureAtTemps(score, b.debut), 0));
+  const int16_t row = GetLignePassageParoles(staff, bar, b.passage);
+  if (row < 0) return false;
+  const int32_t h = line.hauteurLigne;
+  const int32_t haut = (*staff)->frame.top + OrigineLigneParoles(staff);
+  const int32_t left = XNotesMesureDessin(staff, bar);
+  const int32_t right = std::max(GetXOfTempsEx(score, GetTempsDebutMesure(score, bar + 1)), left + 1);
+  *out = Rect{S16(haut + DocToScreen(h * row + 2)), S16(left), S16(haut + DocToScreen(h * (row + 1) + 2)), S16(right)};
+  return true;
+}
+
+}  // namespace
+
+bool DessineParolesPortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, int32_t xOffset) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr) return false;
+  const LigneTextePortee* paroles = Ligne(staff, BlocTexteParoles);
+  if (paroles == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+    const BlocTexte b = *GetBlocTexte(staff, i);
+    if (b.type != BlocTexteParoles || b.placement != 0 || b.texte == nullptr) continue;
+    const bool touche = (b.debut >= from && b.debut <= to) || (b.fin >= from && b.fin <= to) ||
+                        (b.debut < from && b.fin >= from);
+    // A copy of the line: the staff record may move while the text is drawn.
+    LigneTextePortee ligne = *Ligne(staff, BlocTexteParoles);
+    Rect r{};
+    if (!touche || !RectParolesDessin(staff, b, ligne, &r)) continue;
+    OffsetRect(&r, S16(xOffset), 0);
+    Rect vu{};
+    if (clip != nullptr && !SectRect(&r, clip, &vu)) continue;
+    const int16_t bar = S16(std::max(GetMesureAtTemps(score, b.debut), 0));
+    // An entry for a pass its bar is not played is greyed in the score views.
+    if (b.passage >= NbPassagesMesure(score, bar) && !IsPartitionVueModePage(score)) {
+      RGBColor gris{0xE000, 0xE000, 0xE000}, avant{};
+      GetForeColor(&avant);
+      RGBForeColor(&gris);
+      PaintRect(clip != nullptr ? &vu : &r);
+      RGBForeColor(&avant);
+    }
+    ligne.decalagePremiereLigne = S16(OrigineLigneParoles(staff));
+    const std::string t(*b.texte, strnlen(*b.texte, static_cast<size_t>(IxelGetHandleSize(b.texte))));
+    DessineTexteLigneMesure(staff, &ligne, bar, &r, t.c_str(), &b.style, false, nullptr);
+  }
+  SetTexteInterface10();
+  return true;
+}
+
 // Least form: no extenders after a blank or for held
 //   notes, the elision arc height is the staff's unbreakable-space slur width, no alternative chord
 //   names, no mirrored text; a connector still pending at the end is drawn to the block's right
@@ -573,7 +640,8 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
   PartitionHandle score = (*staff)->score;
   const ReglagesGravure* g = GetReglagesGravure();
   int32_t savedZoom = GetZoomResolution();
-  if (score != nullptr) SetZoomFromView(score);
+  // A page is drawn at the zoom its drawing set (its output's resolution).
+  if (score != nullptr && !IsVueMode1(score) && !IsPartitionVueModePage(score)) SetZoomFromView(score);
   const char* plain = StyledTextPlainPart(text);
   bool lyrics = line->mode == 1;
   bool hyphens = lyrics || line->tirets != 0;
@@ -583,16 +651,26 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
   if (style != nullptr) {
     StyleTexte st{style->font, style->face, style->size, style->red, style->green, style->blue, 0};
     AppliqueStyleLigne(staff, &st);
+    // Sizes are in points: the text grows with the zoom as the notes do.
+    if (GetZoomResolution() != 72) IxelTextSizeF(GetPortTextSizeF() * static_cast<float>(GetZoomResolution()) / 72.0f);
   }
   if ((*staff)->displayMode == 1) PaletteForeColor(247);
 
-  // Notes of the measure, as x from the block's left.
+  // Notes of the measure, as x from the block's left (the x of the measure's first notes), where
+  // the staff drawing draws them.
   std::vector<int32_t> xs;
   if (score != nullptr) {
-    int32_t t0 = GetTempsDebutMesure(score, measure), x0 = GetXOfTemps(score, t0);
+    const int32_t t0 = GetTempsDebutMesure(score, measure), x0 = XNotesMesureDessin(staff, measure);
     PositionSyllabe places[kPositionsSyllabesMax];
     const int16_t nb = CollectLineItems(places, staff, line->mode, measure, false);
-    for (int16_t i = 0; i < nb; ++i) xs.push_back(GetXOfTemps(score, t0 + places[i].temps) - x0);
+    for (int16_t i = 0; i < nb; ++i) {
+      const int32_t t = t0 + places[i].temps;
+      const int32_t n = GetEvenementAtTemps(staff, t);
+      const bool evenement = (*staff)->events != nullptr && n >= 0 && n < (*staff)->eventCount;
+      const int32_t x = evenement ? XEvenementDessin(staff, reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n], t)
+                                  : GetXOfTemps(score, t);
+      xs.push_back(x - x0);
+    }
   }
   if (xs.empty()) xs.push_back(0);
   size_t note = 0;

@@ -78,10 +78,12 @@ void Extension(PorteeHandle staff, int32_t measure, const ItemMiseEnPage* system
   const LignePorteeMiseEnPage* ligne =
       score != nullptr && VuePage(score) ? LigneSurSysteme(h, measure, system) : nullptr;
   const int32_t interlignes = InterlignesAuDessus(h);
-  if (ligne != nullptr && interlignes > 0) {
+  if (interlignes > 0) {
     // On a page the staff record keeps its scrolled metrics: the system's line gives the
-    // bottom line (points below the line's top) and the staff size the line spacing.
-    const int32_t base = ligne->displayArea.top + DocToScreen(ligne->baseLine);
+    // bottom line (points below the line's top); in the scrolled view the staff's frame and
+    // its screen bottom line, where its lines are drawn. The staff size gives the spacing.
+    const int32_t base = ligne != nullptr ? ligne->displayArea.top + DocToScreen(ligne->baseLine)
+                                          : (*h)->frame.top + (*h)->formesBande.ligneBaseEcran;
     if (top != nullptr)
       *top = base - static_cast<int32_t>(std::lround(interlignes * DocToScreenF(EchelleModelePortee(h))));
     if (bottom != nullptr) *bottom = base;

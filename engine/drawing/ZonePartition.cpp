@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/drawing/SignesGroupes.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/drawing/Accompagnements.h"
 #include "engine/drawing/GrilleAccords.h"
@@ -250,8 +251,8 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
   PaletteForeColor(1);
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line and
-//   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
+//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
 //   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
 //   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
 //   touched; the pane's port is its `portDessin` or the current port;
@@ -307,6 +308,8 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
     premiere = false;
   });
   DessineLiaisonsEnAttente(score);
+  // The staves groups' signs and titles in the header column.
+  DessineGroupesPortees(doc, nullptr);
   RestaureClip(before);
   if (a > 0) {
     // The bands above the staves.
@@ -324,8 +327,8 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
   return 0;
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line and
-//   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
+//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
 //   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
 //   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
 //   touched; the pane's port is its `portDessin` or the current port;
@@ -340,8 +343,8 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   DrawScoreView(doc, port, r);
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line and
-//   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
+//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
 //   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
 //   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
 //   touched; the pane's port is its `portDessin` or the current port;
@@ -355,8 +358,8 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
   RedessineZonePartition(doc, r);
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line and
-//   walks the staves with `DessinePortee` and the band lending; page views draw the pages without
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
+//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
 //   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
 //   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
 //   touched; the pane's port is its `portDessin` or the current port;

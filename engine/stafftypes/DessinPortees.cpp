@@ -243,14 +243,7 @@ void DessineSymboles(Contexte& c, int32_t t0, int32_t t1, int32_t d, int32_t x0,
     int32_t lm = GetDureeMesure(score, m);
     int32_t tm = t - GetTempsDebutMesure(score, m);
     const int32_t xmeas = GetXDebutMesure(score, m) + d;
-    int32_t x = GetXOfTemps(score, t) + d;
-    if (IsEngraverActif(score, staff)) {
-      const int32_t largeur = m < c.vue.c ? c.vue.t[m].largeurGravee : 0;
-      x = xmeas + GetDecalageNotesMesure(score, m);
-      if (largeur > 0)
-        x += static_cast<int32_t>(static_cast<float>(GetXGrave(ev[n])) *
-                                  static_cast<float>(GetLargeurNotesMesure(score, m)) / static_cast<float>(largeur));
-    }
+    const int32_t x = XEvenementDessin(staff, ev[n], t) + d;
     // The staff's last event never belongs to a chord after it.
     if (ev[count - 1].flags & EvtChaine) ev[count - 1].flags &= static_cast<uint8_t>(~EvtChaine);
     int32_t suivant = n + 1;
@@ -345,6 +338,25 @@ void InstalleRappelsDessinPortee(const RappelsDessinPortee& rappels) {
 }
 TableHooks TableRappelsDessinPortee() {
   return {"RappelsDessinPortee", &gRappels, &kDefauts, sizeof(RappelsDessinPortee)};
+}
+
+int32_t XNotesMesureDessin(PorteeHandle staff, int32_t measure) {
+  PartitionHandle score = (*staff)->score;
+  if (IsEngraverActif(score, staff)) return GetXDebutMesure(score, measure) + GetDecalageNotesMesure(score, measure);
+  return GetXOfTemps(score, GetTempsDebutMesure(score, measure));
+}
+
+int32_t XEvenementDessin(PorteeHandle staff, const EvenementRecord& event, int32_t time) {
+  PartitionHandle score = (*staff)->score;
+  if (!IsEngraverActif(score, staff)) return GetXOfTemps(score, time);
+  const int32_t m = GetMesureAtTemps(score, time);
+  const TableVue vue = LitTableVue(score);
+  const int32_t largeur = m >= 0 && m < vue.c ? vue.t[m].largeurGravee : 0;
+  int32_t x = XNotesMesureDessin(staff, m);
+  if (largeur > 0)
+    x += static_cast<int32_t>(static_cast<float>(GetXGrave(event)) *
+                              static_cast<float>(GetLargeurNotesMesure(score, m)) / static_cast<float>(largeur));
+  return x;
 }
 
 uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t startTime, int32_t endTime,

@@ -5,6 +5,13 @@
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
 
+struct EvenementRecord;
+
+// The x, before the drawing's offset, where the staff drawing puts the first notes of a measure
+// and an event starting at a time: the view's bar table, or the engraver's places.
+int32_t XNotesMesureDessin(PorteeHandle staff, int32_t measure);
+int32_t XEvenementDessin(PorteeHandle staff, const EvenementRecord& event, int32_t time);
+
 // Everything of one staff between two times, through its kind's operations: frame, header,
 // layers, symbols, measure starts and texts. clip null: the staff rectangle. The staff's
 // drawn height.

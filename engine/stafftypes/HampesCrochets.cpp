@@ -37,12 +37,14 @@ int32_t ArrondiLoinDeZero(double v) {
   return static_cast<int32_t>(v + (v < 0 ? -0.49999999999999994 : 0.49999999999999994));
 }
 
-// Stem width of the score in quarter points.
-int16_t EpaisseurHampeQuarts(PorteeHandle staff) {
-  ReglagesCoulees r{3, 3, 3, 3};
-  if (staff != nullptr && *staff != nullptr && (*staff)->score != nullptr) GetReglagesCoulees((*staff)->score, &r);
-  return r.StemLineThickNess;
+}  // namespace
+
+float PlumeHampeQuarts() {
+  const float zoom = static_cast<float>(std::max<int32_t>(GetZoomResolution(), 1));
+  return std::max(static_cast<float>(GetGraphicSetupCourant()->StemLineThickNess), 288.0f / zoom);
 }
+
+namespace {
 
 bool DansNolet(const EntreeHampe* e) { return NoletMult(e->nolet.ratio) != 0; }
 
@@ -242,7 +244,7 @@ void Crochet(int16_t code, float x, float y) {
 }
 
 // The strokes of the long-value codes -998 to -1000 at the stem's far end.
-void DessineValeurLongue(const EntreeHampe* e, int16_t k, float x, float s, int16_t sw) {
+void DessineValeurLongue(const EntreeHampe* e, int16_t k, float x, float s, float sw) {
   const float hauteur = std::min(4.0f * sw * GetZoomResolution() / 288.0f, s / 30.0f);
   IxelPenSizeF(0.0f, hauteur);
   const int32_t n = -997 - k;
@@ -269,7 +271,7 @@ void DessineHampeEntree(PorteeHandle staff, int32_t i, float w, bool drawStem, c
   const int16_t k = GetNbCrochetsEntree(e, tabMode);
   if (k < 0 && !CodeValeurLongue(k)) return;
   if (DansNolet(e) && e->nbCrochets < 0) return;
-  const int16_t sw = EpaisseurHampeQuarts(staff);
+  const float sw = PlumeHampeQuarts();
   SetPenSizeScaled(288, sw, sw);
   const bool miroir = IsDessinMiroir();
   const float dyTab = tab != nullptr ? DocToScreenF(tab->extraSpace) : 0.0f;

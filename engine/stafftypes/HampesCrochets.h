@@ -35,6 +35,9 @@ void GetNbBarresCotes(int32_t first, int32_t last, int32_t i, bool tabMode, int1
 // The beam subdivision of the group being drawn: style 1 to 4 (0 none), threshold and limit.
 void SetSubdivisionLigatures(int16_t style, int16_t threshold, int16_t limit);
 
+// The stem pen width in quarter points: the current graphic settings' stem thickness, at
+// least one pixel at the current zoom resolution.
+float PlumeHampeQuarts();
 // Draws entry i of the stem list; penWidth in screen units; tab may be null.
 void DessineHampeEntree(PorteeHandle staff, int32_t i, float penWidth, bool drawStem,
                         const TablatureRecord* tab);

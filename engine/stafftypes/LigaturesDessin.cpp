@@ -68,13 +68,6 @@ void Depose(const EntreeHampe& e, uint8_t premier, uint8_t groupe, int32_t decal
   n.hampe = e;
 }
 
-// Pen width of the stems (quarter points, from the score's stem thickness).
-float PlumeHampesQuarts(PorteeHandle staff) {
-  ReglagesCoulees r{3, 3, 3, 3};
-  if (staff != nullptr && (*staff)->score != nullptr) GetReglagesCoulees((*staff)->score, &r);
-  return static_cast<float>(r.StemLineThickNess);
-}
-
 void Couleur(PorteeHandle staff, const EntreeHampe& e) {
   if (staff != nullptr && (*staff)->groupRole == 1) {
     PaletteForeColor(247);
@@ -169,7 +162,7 @@ void DessineGroupe(PorteeHandle staff, int32_t a, int32_t b, bool full, const Ta
   ligne.y0 += decale;
 
   // Stem offsets, then the stems.
-  const float q = DocToScreenF(PlumeHampesQuarts(staff)) / 4.0f;
+  const float q = DocToScreenF(PlumeHampeQuarts()) / 4.0f;
   const bool miroir = IsDessinMiroir();
   for (int32_t i = a; i <= b; ++i) {
     EntreeHampe* e = GetEntreeHampe(i);
@@ -190,7 +183,7 @@ void DessineGroupe(PorteeHandle staff, int32_t a, int32_t b, bool full, const Ta
       e->yLigature += d;
     }
   }
-  const float plume = PlumeHampesQuarts(staff);
+  const float plume = PlumeHampeQuarts();
   for (int32_t i = a; i <= b; ++i) {
     EntreeHampe* e = GetEntreeHampe(i);
     const float x = e->x + e->decalageX;
@@ -325,7 +318,7 @@ void DessineLigaturesGroupe(PorteeHandle staff, int32_t first, int32_t last, boo
     gEtat.epaisseur = std::max(1.0f, static_cast<float>(EpaisseurLigaturePortee(*staff) / 2));
     gEtat.ecart = std::max(1.0f, static_cast<float>(EcartLigaturePortee(*staff) / 2));
   }
-  const float q = DocToScreenF(PlumeHampesQuarts(staff)) / 4.0f;
+  const float q = DocToScreenF(PlumeHampeQuarts()) / 4.0f;
   if (first == last) {
     EntreeHampe* e = GetEntreeHampe(first);
     if (full && DansNolet(*e)) Depose(*e, 0, 0, 0, true);

@@ -39,6 +39,8 @@ void MajMetriquesEcranPortee(PorteeHandle staff) {
   s->layoutValues[0] = LargeurTeteMusique(static_cast<float>(e));
   s->layoutValues[1] = static_cast<float>(GetZoomResolution()) * taille / (plainChant ? 648.0f : 864.0f);
   s->layoutValues[3] = EchelleModelePortee(staff);
+  // The line spacing in points, as the base line: the top line lies a few of them above it.
+  s->lineSpacing = static_cast<int16_t>(std::lround(s->layoutValues[3]));
   s->metriquesVue.traitEcranA = static_cast<int16_t>(e / 8);
   s->metriquesVue.traitEcranB = static_cast<int16_t>(e / 15);
   FormesBandePortee& f = s->formesBande;

@@ -364,9 +364,10 @@ int32_t DeveloppeCodesTexte(DocumentPartition* doc, PorteeHandle staff, const Bl
   return s.n;
 }
 
-// Least form: texts draw line by line unrotated; sung-lyrics and chord-name entries draw as plain
-//   text in their box (the staff's text-line drawing is missing), the page-view and handles
-//   conditions are not read and the empty-entry marker is not drawn.
+// Least form: texts draw line by line unrotated; sung-lyrics entries of a staff without its
+//   lyrics line and chord-name entries draw as plain text in their box (the staff drawing draws
+//   the lyrics through `DessineParolesPortee`), the page-view and handles conditions are not read
+//   and the empty-entry marker is not drawn.
 void DessineBlocTexte(PorteeHandle staff, const Rect* rect, const BlocTexte* block) {
   if (staff == nullptr || rect == nullptr || block == nullptr || block->texte == nullptr) return;
   AppliqueStyleTexte(&block->style);
@@ -600,9 +601,10 @@ bool RectMarquePassageSansLigne(PorteeHandle staff, int16_t bar, int32_t x, int3
   return true;
 }
 
-// Least form: texts draw line by line unrotated; sung-lyrics and chord-name entries draw as plain
-//   text in their box (the staff's text-line drawing is missing), the page-view and handles
-//   conditions are not read and the empty-entry marker is not drawn.
+// Least form: texts draw line by line unrotated; sung-lyrics entries of a staff without its
+//   lyrics line and chord-name entries draw as plain text in their box (the staff drawing draws
+//   the lyrics through `DessineParolesPortee`), the page-view and handles conditions are not read
+//   and the empty-entry marker is not drawn.
 bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric) {
   if (staff == nullptr) return true;
   PartitionHandle score = ScoreDe(staff);

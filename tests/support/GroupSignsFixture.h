@@ -39,6 +39,7 @@ class GroupSignsFixture : public ScoreFixture {
       (*s)->index = static_cast<int16_t>(i);
       (*s)->shown = 1;
       (*s)->baseLine = 40;
+      (*s)->formesBande.ligneBaseEcran = 40;  // the screen form at 72 dpi
       (*s)->lineSpacing = 8;
       (*s)->fichier.SymbolDefaultSize = 96;  // line spacing 8 points
       (*s)->frame = Rect{static_cast<int16_t>(100 * i), 52, static_cast<int16_t>(100 * i + 60), 600};

@@ -126,13 +126,14 @@ inline DocumentPartition* GenerePartitionGravee() {
       {-1, kRonde}, {-1, kRonde},
       {39, kRonde},
   });
-  (*voix)->lyricsFlag = 1;
-  const char* paroles[] = {"Glo- ri-", "a in ex- cel-", "sis De- o", "___"};
-  for (int16_t m = 0; m < 4; ++m) InsertTextBlock(voix, m, 0, BlocTexteParoles, paroles[m], nullptr);
   AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 1, 2, 0);
   ReprendCalculs(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
   RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  // The lyrics once the bars have their times: each entry spans its own bar.
+  (*voix)->lyricsFlag = 1;
+  const char* paroles[] = {"Glo- ri-", "a in ex- cel-", "sis De- o", "___"};
+  for (int16_t m = 0; m < 4; ++m) InsertTextBlock(voix, m, 0, BlocTexteParoles, paroles[m], nullptr);
   // Chords stored as note input stores them (highest note first), with the automatic stem
   // directions that note input gives.
   for (PorteeHandle s : {voix, droite, gauche}) TrieAccordsPortee(s);

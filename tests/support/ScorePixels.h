@@ -1,6 +1,7 @@
 // Reads music from the pixels of a drawn score, apart from the drawing code: the five lines
 // of each staff from dark rows, filled note heads as blobs about a staff space tall, each
-// head's staff step, the ledger lines beside it and its stem's direction and length.
+// head's staff step, the ledger lines beside it and its stem's direction and length; the
+// stems and bar lines across a staff, and the words of text between staves.
 // Works on any testsupport::Image (an offscreen, a window capture or a PNG).
 #pragma once
 
@@ -288,6 +289,97 @@ inline std::vector<PixelHead> FindPixelHeads(const Image& image, const std::vect
     }
   std::sort(heads.begin(), heads.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
   return heads;
+}
+
+// A run of text between two staves: its columns of letters (at least half a space of dark pixels
+// in the band; hyphens and extender lines are thinner) with no gap wider than half a space.
+struct PixelWord {
+  int left = 0, right = 0;  // inclusive
+  int top = 0, bottom = 0;  // rows of its letters
+};
+
+// The words of text in the rows top..bottom (inclusive) and columns from..to, left to right.
+inline std::vector<PixelWord> FindPixelWords(const Image& image, int top, int bottom, int from, int to, double space) {
+  std::vector<PixelWord> words;
+  const DarkMask m = MakeDarkMask(image);
+  top = std::max(top, 0);
+  bottom = std::min(bottom, m.height - 1);
+  from = std::max(from, 0);
+  to = std::min(to, m.width - 1);
+  const int letter = std::max(2, static_cast<int>(space * 0.5));
+  const int gap = std::max(2, static_cast<int>(space * 0.5));
+  PixelWord w;
+  bool open = false;
+  int blanks = 0;
+  for (int x = from; x <= to; ++x) {
+    int count = 0, first = -1, last = -1;
+    for (int y = top; y <= bottom; ++y)
+      if (m.At(x, y)) {
+        ++count;
+        if (first < 0) first = y;
+        last = y;
+      }
+    if (count >= letter) {
+      if (!open) w = PixelWord{x, x, first, last};
+      open = true;
+      blanks = 0;
+      w.right = x;
+      w.top = std::min(w.top, first);
+      w.bottom = std::max(w.bottom, last);
+    } else if (open && ++blanks > gap) {
+      words.push_back(w);
+      open = false;
+    }
+  }
+  if (open) words.push_back(w);
+  return words;
+}
+
+// The words of text between a staff and the staff below it, clear of both staves' own signs
+// (stems, beams, tuplet numbers, a clef's top): from 2.5 spaces under the upper staff's bottom
+// line to 2.2 spaces above the lower staff's top line, across the upper staff's lines.
+inline std::vector<PixelWord> FindPixelWordsBetween(const Image& image, const PixelStaff& upper, const PixelStaff& lower) {
+  return FindPixelWords(image, static_cast<int>(upper.Bottom() + 2.5 * upper.space),
+                        static_cast<int>(lower.Top() - 2.2 * lower.space), upper.left, upper.right, upper.space);
+}
+
+// The width in pixels of a head's stem: its narrowest dark run across the rows 1 to 2 spaces
+// from the head's centre that cross no staff line or beam (runs wider than a space); 0 when
+// none is found.
+inline int PixelStemWidth(const DarkMask& m, double space, const PixelHead& h) {
+  if (h.stem == 0) return 0;
+  const int edge = h.stem > 0 ? h.right : h.left;
+  int narrowest = 0;
+  for (int d = static_cast<int>(space); d <= static_cast<int>(2 * space); ++d) {
+    const int y = static_cast<int>(std::lround(h.cy)) - h.stem * d;
+    for (int x = edge - 2; x <= edge + 2; ++x) {
+      if (!m.At(x, y) || m.V(x, y) < space) continue;
+      const int w = m.H(x, y);
+      if (w < space && (narrowest == 0 || w < narrowest)) narrowest = w;
+      break;
+    }
+  }
+  return narrowest;
+}
+
+// Columns of a staff where a vertical stroke at least minSpaces spaces long crosses the staff's
+// middle line (stems and bar lines), each run of neighbouring columns given once by its middle.
+inline std::vector<int> FindPixelStrokes(const Image& image, const PixelStaff& staff, double minSpaces) {
+  std::vector<int> xs;
+  const DarkMask m = MakeDarkMask(image);
+  const int y = static_cast<int>(std::lround(staff.lines[2]));
+  int start = -1;
+  for (int x = staff.left; x <= staff.right + 1; ++x) {
+    bool stroke = false;
+    for (int dy = -1; dy <= 1 && !stroke && x <= staff.right; ++dy)
+      stroke = m.At(x, y + dy) && m.V(x, y + dy) >= minSpaces * staff.space;
+    if (stroke && start < 0) start = x;
+    if (!stroke && start >= 0) {
+      xs.push_back((start + x - 1) / 2);
+      start = -1;
+    }
+  }
+  return xs;
 }
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 #include "engine/editing/dialogs/LignesPortee.h"
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -7,6 +8,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/Potards.h"
+#include "engine/layout/MetriquesVue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/LigaturesAuto.h"
 #include "engine/score/Ornements.h"
@@ -67,8 +69,10 @@ PorteeHandle PorteeApercu() {
   return (*gApercu)->staves[0];
 }
 
+// The preview staff's line spacing (drawn at zoom 72): its own, else its music size's.
 int16_t Ecart(PorteeHandle staff) {
   int16_t e = staff ? (*staff)->lineSpacing : 0;
+  if (e <= 0 && staff != nullptr) e = static_cast<int16_t>(std::lround(EchelleModelePortee(staff)));
   return e > 0 ? e : kEcartDefaut;
 }
 

@@ -273,9 +273,16 @@ TEST_F(CotesPageDocument, SystemIndentsStaffDistancesAndBarWidthsAreEdited) {
   EXPECT_GT(GetMeasureEventValue(portee, 'H', premiere, premiere), 0);
 
   ASSERT_TRUE(Systeme(&premiere, &apres, &portee));
-  const int16_t mesure = static_cast<int16_t>(apres - 1);
-  const int16_t largeur = GetLargeurMesureStockee(score, mesure);
-  ASSERT_TRUE(Label(0xD000D0u, &p));  // magenta: the last bar's width
+  // Magenta: a bar's width, on the middle third of the last system (its ends hold the indents'
+  // labels, which lie over the bars' labels of a one-staff system): that bar's width doubles,
+  // the other bars of the system keep theirs.
+  std::vector<int16_t> avantLargeurs;
+  for (int16_t m = premiere; m < apres; ++m) avantLargeurs.push_back(GetLargeurMesureStockee(score, m));
+  const Rect systeme = DernierSysteme()->displayFrame;
+  const int16_t tiers = static_cast<int16_t>((systeme.right - systeme.left) / 3);
+  const Rect milieu{systeme.top, static_cast<int16_t>(systeme.left + tiers), systeme.bottom,
+                    static_cast<int16_t>(systeme.right - tiers)};
+  ASSERT_TRUE(Label(0xD000D0u, &p, &milieu));
   script = testsupport::ScriptDialogue{};
   script.pas = {{1, [](DialogPtr dlg) {
     char texte[256] = {};
@@ -285,7 +292,15 @@ TEST_F(CotesPageDocument, SystemIndentsStaffDistancesAndBarWidthsAreEdited) {
     SetTexteItem(dlg, 4, nouveau);
   }}};
   ModifieCotePage(d, p);
-  EXPECT_NEAR(GetLargeurMesureStockee(score, mesure), 2 * largeur, 2 + largeur / 20);
+  int doubles = 0;
+  for (int16_t m = premiere; m < apres; ++m) {
+    const int16_t avant = avantLargeurs[static_cast<size_t>(m - premiere)];
+    const int16_t apresEdition = GetLargeurMesureStockee(score, m);
+    // Twice the width, within the rounding of the label's shown value.
+    if (std::abs(apresEdition - 2 * avant) <= 2 + avant / 10) ++doubles;
+    else EXPECT_EQ(apresEdition, avant) << "bar " << m;
+  }
+  EXPECT_EQ(doubles, 1);
 }
 
 }  // namespace cotes_page_test

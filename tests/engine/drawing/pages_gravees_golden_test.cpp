@@ -4,9 +4,12 @@
 // and 144 dpi, against their golden images (engraved_page_<dpi>.png, engraved_view_<dpi>.png);
 // and the score printed to an EPS file, its first page turned into a PNG by ghostscript,
 // against engraved_print_72.png at a looser tolerance. TESSARO_KEEP_PAGE=<file> keeps the
-// rendered page as a PNG.
+// rendered page as a PNG. Read from the rendered page's pixels: the lyrics of the first two
+// systems stand under the voice staff, each word under a note and within its system.
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/shell/ObservateursMoteur.h"
 #include "app/shell/Shell.h"
@@ -27,6 +30,7 @@
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
+#include "support/ScorePixels.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "tests/engine/drawing/PagesFixture.h"
 #include "support/TempFolder.h"
@@ -58,6 +62,16 @@ class PagesGravees : public drawingtest::PagesFixture {
     PapierA4(doc);
   }
   void Dispose(int32_t mode) { PagesFixture::Dispose(score, mode); }
+  // Page 1 rendered for an output at 144 dpi.
+  testsupport::Image PageRendue144() {
+    (*score)->resolutionV = 144;
+    Dispose(2);
+    const int w = 595 * 2, h = 842 * 2;
+    drawingtest::WhitePort port(static_cast<int16_t>(w), static_cast<int16_t>(h));
+    ActualisePageVue(doc, 0);
+    DessinePage(doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));
+    return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+  }
   void TearDown() override {
     if (score != nullptr) LibereMiseEnPage(score);
     testsupport::LiberePartitionGravee(doc);
@@ -66,16 +80,10 @@ class PagesGravees : public drawingtest::PagesFixture {
 };
 
 TEST_F(PagesGravees, RenderedPageAndPageViewMatchTheirGoldens) {
-  (*score)->resolutionV = 144;
-  Dispose(2);
-  const int w = 595 * 2, h = 842 * 2;
   {
-    drawingtest::WhitePort port(static_cast<int16_t>(w), static_cast<int16_t>(h));
-    ActualisePageVue(doc, 0);
-    DessinePage(doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));
-    const testsupport::Image image = testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
+    const testsupport::Image image = PageRendue144();
     if (const char* garde = getenv("TESSARO_KEEP_PAGE")) testsupport::WritePng(garde, image);
-    EXPECT_TRUE(testsupport::MatchesGolden("engraved_page_144", image, 40, w * h / 500));
+    EXPECT_TRUE(testsupport::MatchesGolden("engraved_page_144", image, 40, image.width * image.height / 500));
   }
   for (int16_t dpi : {72, 144}) {
     SCOPED_TRACE(dpi);
@@ -88,6 +96,27 @@ TEST_F(PagesGravees, RenderedPageAndPageViewMatchTheirGoldens) {
     EXPECT_TRUE(testsupport::MatchesGolden("engraved_view_" + std::to_string(dpi),
                                            testsupport::ImageOf32(port->drawBase, 720, 560, port->rowBytes), 40,
                                            720 * 560 / 500));
+  }
+}
+
+TEST_F(PagesGravees, LyricsStandUnderTheirNotesWithinTheirSystems) {
+  const testsupport::Image image = PageRendue144();
+  const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(image);
+  ASSERT_EQ(staves.size(), 9u);
+  // Glo ri | a in ex cel on the first system, sis De o on the second.
+  for (auto [system, minimum] : {std::pair{0, 6u}, {1, 3u}}) {
+    SCOPED_TRACE(system);
+    const testsupport::PixelStaff& voix = staves[static_cast<size_t>(3 * system)];
+    const std::vector<testsupport::PixelWord> mots =
+        testsupport::FindPixelWordsBetween(image, voix, staves[static_cast<size_t>(3 * system + 1)]);
+    EXPECT_GE(mots.size(), minimum);
+    const std::vector<int> traits = testsupport::FindPixelStrokes(image, voix, 2.5);
+    for (const testsupport::PixelWord& m : mots) {
+      int proche = 1 << 20;
+      for (int x : traits) proche = std::min(proche, std::abs(x - m.left));
+      EXPECT_LE(proche, 1.6 * voix.space) << "word at x " << m.left;
+      EXPECT_LT(m.right, voix.right) << "word at x " << m.left;
+    }
   }
 }
 

@@ -1,9 +1,13 @@
 // The engraved test score drawn in the scrolled view into a 32-bit offscreen at 72 and 144
 // dpi, against its golden images (scrolled_score_<dpi>.png); drawing it again gives the same
-// pixels and leaves the score's events as they were.
+// pixels and leaves the score's events as they were. Read from the pixels: the lyrics stand
+// between the voice staff and the piano, each word under a note, none above the voice staff;
+// the stems are at least a pixel and about a ninth of a space wide; the brace spans the piano.
 #include "engine/CablageMoteur.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "engine/score/Recalcul.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
+#include "support/ScorePixels.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 
 namespace {
@@ -38,6 +43,14 @@ class PartitionDefilee : public ::testing::Test {
     InstalleRappelsLigatures(RappelsLigatures{});
     InstalleRappelsDessinPortee(RappelsDessinPortee{});
     SetZoomResolution(72);
+  }
+  testsupport::Image Dessine(int16_t dpi) {
+    const int16_t w = static_cast<int16_t>(1440 * dpi / 72), h = static_cast<int16_t>(230 * dpi / 72);
+    drawingtest::WhitePort port(w, h);
+    testsupport::PrepareVueDefilee(doc, dpi, w, h);
+    const Rect tout{0, 0, h, w};
+    DrawScoreView(doc, port.get(), &tout);
+    return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
   }
   std::vector<uint8_t> Evenements() const {
     std::vector<uint8_t> octets;
@@ -67,6 +80,59 @@ TEST_F(PartitionDefilee, ScoreMatchesItsGoldensAndDrawsTheSameTwice) {
     const testsupport::Image encore = testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
     EXPECT_TRUE(encore.pixels == image.pixels);
     EXPECT_TRUE(Evenements() == avant);
+  }
+}
+
+TEST_F(PartitionDefilee, LyricsStemsAndBraceReadFromThePixels) {
+  for (int16_t dpi : {72, 144}) {
+    SCOPED_TRACE(dpi);
+    const testsupport::Image image = Dessine(dpi);
+    const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(image);
+    ASSERT_EQ(staves.size(), 3u);
+    const testsupport::PixelStaff& voix = staves[0];
+    const double space = voix.space;
+    EXPECT_NEAR(space, 6.0 * dpi / 72, 1.0);
+    // Nothing written above the voice staff, where the lyrics once stood.
+    EXPECT_TRUE(testsupport::FindPixelWords(image, 0, static_cast<int>(voix.Top() - 2 * space), voix.left, voix.right,
+                                            space)
+                    .empty());
+    // Glo ri | a in ex cel | sis De o: each word starts at its note, its head's left edge lying
+    // within a head's width of the note's stem (stems up stand at the head's right).
+    const std::vector<testsupport::PixelWord> mots = testsupport::FindPixelWordsBetween(image, voix, staves[1]);
+    EXPECT_GE(mots.size(), 8u);
+    const std::vector<int> traits = testsupport::FindPixelStrokes(image, voix, 2.5);
+    for (const testsupport::PixelWord& m : mots) {
+      int proche = 1 << 20;
+      for (int x : traits) proche = std::min(proche, std::abs(x - m.left));
+      EXPECT_LE(proche, 1.6 * space) << "word at x " << m.left;
+    }
+    // The stems of the filled heads of every staff past the clef, key and time: as wide as the
+    // stem thickness of three quarter points gives, mostly one pixel at 72 dpi and two at 144,
+    // never thinner, never over a quarter space.
+    const testsupport::DarkMask masque = testsupport::MakeDarkMask(image);
+    const int apresEntete = voix.left + static_cast<int>(12 * space);
+    std::vector<int> largeurs;
+    for (const testsupport::PixelHead& t : testsupport::FindPixelHeads(image, staves, apresEntete)) {
+      const int largeur = testsupport::PixelStemWidth(masque, space, t);
+      if (largeur == 0) continue;
+      largeurs.push_back(largeur);
+      EXPECT_GE(largeur, dpi / 72) << "stem of the head at x " << t.left;
+      EXPECT_LE(largeur, std::ceil(space / 4)) << "stem of the head at x " << t.left;
+    }
+    ASSERT_GE(largeurs.size(), 20u);
+    std::nth_element(largeurs.begin(), largeurs.begin() + static_cast<long>(largeurs.size() / 2), largeurs.end());
+    EXPECT_EQ(largeurs[largeurs.size() / 2], dpi / 72);
+    // The brace: ink left of the piano's staves on every row from the upper staff's top line to
+    // the lower staff's bottom line.
+    const int haut = static_cast<int>(staves[1].Top()), bas = static_cast<int>(staves[2].Bottom());
+    int rangees = 0;
+    for (int y = haut; y <= bas; ++y) {
+      bool encre = false;
+      for (int x = staves[1].left - static_cast<int>(2.5 * space); x < staves[1].left - 1 && !encre; ++x)
+        encre = masque.At(x, y);
+      rangees += encre ? 1 : 0;
+    }
+    EXPECT_GE(rangees, (bas - haut + 1) * 95 / 100);
   }
 }
 

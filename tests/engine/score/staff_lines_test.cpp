@@ -59,10 +59,11 @@ void EnregistreCadre() {
   };
 }
 
-// Preview geometry: base 120 below the item's top, 8 between lines, toggles 384-396.
+// Preview geometry: base 120 below the item's top, the lines 6 apart as the preview staff
+// draws them (music size 72 / 12), toggles 384-396.
 constexpr int16_t kToggleX = 390;
 constexpr int16_t kMarqueurX = 360;
-int16_t Y(int16_t ligne) { return static_cast<int16_t>(120 - 8 * ligne); }
+int16_t Y(int16_t ligne) { return static_cast<int16_t>(120 - 6 * ligne); }
 
 class StaffLines : public ::testing::Test {
  protected:
@@ -197,7 +198,7 @@ TEST_F(StaffLines, PreviewDrawsTogglesMarkersAndFrame) {
   EXPECT_NE(log.find("Cadre 0 0 400 300"), std::string::npos) << log;
   EXPECT_NE(log.find("BoutonLigne 0 on"), std::string::npos);
   EXPECT_NE(log.find("BoutonLigne 5 off"), std::string::npos);
-  EXPECT_NE(log.find("FrameRect 352 116 368 124"), std::string::npos);  // first line 0
-  EXPECT_NE(log.find("FrameRect 352 84 368 92"), std::string::npos);    // last line 4
+  EXPECT_NE(log.find("FrameRect 352 117 368 123"), std::string::npos) << log;  // first line 0
+  EXPECT_NE(log.find("FrameRect 352 93 368 99"), std::string::npos);    // last line 4
   EXPECT_NE(log.rfind("FrameRect 0 0 400 300"), std::string::npos);
 }
