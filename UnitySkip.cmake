@@ -213,6 +213,7 @@ set(TESSARO_UNITY_SKIP
   toolkit/encodings/IxelEncodings.cpp                     # DecodeByte would overload the one of toolkit/encodings/CodePages.cpp
   toolkit/events/IxelEvents.cpp                           # gPool is also defined in toolkit/encodings/IxelEncodings.cpp
   toolkit/folders/IxelFolders.cpp                         # gPool is also defined in toolkit/encodings/IxelEncodings.cpp
+  toolkit/images/IxelStbDecode.cpp                        # compiled without the undefined-behaviour checks
   toolkit/menus/IxelMenus.cpp                             # IsSubmenuItem is also defined in toolkit/menus/IxelMenuTracking.cpp
   toolkit/posix/IxelCrashHandler.cpp                      # gReport is also defined in toolkit/platform/IxelPlatformMemory.cpp
   toolkit/posix/IxelPrinting.cpp                          # CopyText is also defined in toolkit/posix/IxelCrashHandler.cpp

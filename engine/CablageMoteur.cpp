@@ -36,6 +36,7 @@
 #include "engine/files/OrdreLecture.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/RappelsFichiers.h"
+#include "engine/ObservateursMoteur.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
@@ -636,4 +637,5 @@ void InstalleHooksMoteur() {
   CableAlertesModules();
   CableAjustementPages();
   CableVues();
+  InstalleObservateursMoteur();
 }

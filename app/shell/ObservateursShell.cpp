@@ -5,12 +5,10 @@
 #include "app/shell/Shell.h"
 #include "app/shell/ShellServices.h"
 #include "engine/score/Observateurs.h"
-#include "app/shell/ObservateursMoteur.h"
 #include "voice/ChantPortee.h"
 
 void InstalleObservateursModele() {
-  ObservateursModele t{};
-  RemplitObservateursMoteur(&t);
+  ObservateursModele t = Observateurs();
   t.chantPorteeModifie = MarkPartSungDirty;
   t.activeDocument = ActiveDocument;
   t.erreurInterne = BigBadError;

@@ -1,5 +1,5 @@
 // Installs the score model's change notifications at start-up.
 #pragma once
 
-// The engine's answers and the shell's, in one table.
+// The shell's answers, over the engine's (InstalleHooksMoteur installs those).
 void InstalleObservateursModele();

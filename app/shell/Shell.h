@@ -13,7 +13,8 @@ void Collapse(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ShowCollapse(const char* message);
 
 // Installs the application's toolkit hooks (reports, file selector, image decoding, printable
-// pages, engine settings); called first at start-up.
+// pages, engine settings) and the shell's members of the engine's tables, over those the
+// engine's start-up call (InstalleHooksMoteur) installed before it.
 void InstallShellHooks();
 
 // Internal error of a source: the journal line "BigBadError 'Fichier '<source>' : erreur

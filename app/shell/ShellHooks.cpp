@@ -289,8 +289,6 @@ void InstalleEngineHooksShell() {
 
 }  // namespace
 
-// Least form: the score model's notifications (`RemplitObservateursMoteur`) are the engine's
-//   answers filled from app/shell/.
 void InstallShellHooks() {
   InstalleHooksFichiersShell();
   InstalleHooksPagesShell();

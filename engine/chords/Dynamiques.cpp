@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int32_t kTypeTempo = 22;
-constexpr float kTicksNoire = 40320.0f;
+constexpr float kTicksNoireReel = 40320.0f;
 
 // The staff's i-th tempo mark among its dynamics objects, or null.
 NuanceRecord* MarqueTempo(PorteeHandle staff, int16_t i) {
@@ -40,7 +40,7 @@ int32_t SetTempoCentiemes(NuanceRecord* m, float tempo) {
 
 float TempoEnNoires(const NuanceRecord* m) {
   if (m == nullptr) return 0.0f;
-  return GetTempoCentiemes(m) * static_cast<float>(m->TempoReferenceNote) / kTicksNoire;
+  return GetTempoCentiemes(m) * static_cast<float>(m->TempoReferenceNote) / kTicksNoireReel;
 }
 
 int16_t NbMarquesTempo(PorteeHandle staff) {

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "app/shell/ObservateursShell.h"
+#include "engine/ObservateursMoteur.h"
 #include "toolkit/core/IxelTypes.h"
 
 namespace fuzzsupport {
 
-[[maybe_unused]] inline const bool kObservateursInstalles = (InstalleObservateursModele(), true);
+[[maybe_unused]] inline const bool kObservateursInstalles = (InstalleObservateursMoteur(), InstalleObservateursModele(), true);
 
 // A folder of this process's own, made at start and set as HOME (the toolkit's
 // preferences folder is under it); removed at exit. WIXEL, when unset, names the

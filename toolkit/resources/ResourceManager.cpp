@@ -614,7 +614,9 @@ void DetachResource(Handle resource) {
     ResGlobals().error = resNotFound;
     return;
   }
-  ResEntry(eh)->data = nullptr;
+  // The caller owns the handle; a resource added and not yet written keeps a copy to be read
+  // again, as a written one is read back from its file.
+  ResEntry(eh)->data = ResEntry(eh)->offset < 0 ? IxelHandToHand(resource, FourCC("rsrc")) : nullptr;
   ResGlobals().error = noErr;
 }
 

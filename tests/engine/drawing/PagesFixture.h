@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "app/shell/ObservateursMoteur.h"
+#include "engine/ObservateursMoteur.h"
 #include "app/shell/Shell.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/ItemsMiseEnPage.h"

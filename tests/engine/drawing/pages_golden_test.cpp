@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell/ObservateursMoteur.h"
+#include "engine/ObservateursMoteur.h"
 #include "app/shell/Shell.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/ItemsMiseEnPage.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/ObservateursMoteur.h"
+#include "engine/ObservateursMoteur.h"
 #include "app/shell/Shell.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/DessinPages.h"

@@ -238,7 +238,31 @@ struct CasAllerRetour {
   std::function<std::function<void()>()> read;
 };
 
-TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
+// One sample of every record kind, with the fields their forms can hold set.
+struct Exemples {
+  std::vector<MarqueRecord> marques;
+  PartieAccord partie;
+  TextStyleRecord style;
+  BlocTexte bloc;
+  TroisTextes trois;
+  DiagrammePortee diagramme;
+  Handle liste;
+  ObjetGraphique graphique;
+  ObjetPortee slot;
+  EvenementRecord note;
+  EvenementRecord silence;
+  ActionMesure action;
+  CorpsTablature frettee;
+  CorpsTablature accordeon;
+  LoiRecord loi;
+  ClefRecord clef;
+  ArmureRecord armure;
+  SignatureMesure signature;
+  NuanceRecord nuance;
+};
+
+// The samples of the text, chord and graphic records.
+void ExemplesTextesEtAccords(Exemples* out) {
   std::vector<MarqueRecord> marques = Marques();
   PartieAccord partie = {"Am7", 3, 9, 2, 3, 10, 7, 0, 1, 5, 2};
   TextStyleRecord style = Style(18);
@@ -297,6 +321,19 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
   champs.GraphiqueValeur16 = 16;
   champs.GraphiqueOctet = -1;
   SetChampsObjetGraphique(&graphique, &champs);
+  out->marques = marques;
+  out->partie = partie;
+  out->style = style;
+  out->bloc = bloc;
+  out->trois = trois;
+  out->diagramme = diagramme;
+  out->liste = liste;
+  out->graphique = graphique;
+}
+
+// The samples of the event, slot, bar and staff records.
+void ExemplesPortees(Exemples* out) {
+  const TextStyleRecord style = Style(18);
   ObjetPortee slot = Slot();
   EvenementRecord note = Note(64);
   EvenementRecord silence = Note(-1);
@@ -345,9 +382,30 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
   nuance.EchelleNuance = 90;
   nuance.TempoCurvePoint2 = 70;
   nuance.Rotation = -15;
+  out->slot = slot;
+  out->note = note;
+  out->silence = silence;
+  out->action = action;
+  out->frettee = frettee;
+  out->accordeon = accordeon;
+  out->loi = loi;
+  out->clef = clef;
+  out->armure = armure;
+  out->signature = signature;
+  out->nuance = nuance;
+}
 
-  std::vector<CasAllerRetour> cas = {
-      {"marks", [&] { WriteListeMarques(marques.data(), static_cast<int16_t>(marques.size())); },
+Exemples ExemplesEnregistrements() {
+  Exemples x;
+  ExemplesTextesEtAccords(&x);
+  ExemplesPortees(&x);
+  return x;
+}
+
+// The text, chord and graphic kinds written from their samples and read back.
+std::vector<CasAllerRetour> CasTextesEtAccords(Exemples& x) {
+  return {
+      {"marks", [&x] { WriteListeMarques(x.marques.data(), static_cast<int16_t>(x.marques.size())); },
        [] {
          int16_t n = ReadShort();
          Handle h = ReadListeMarques(n);
@@ -357,19 +415,19 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
            IxelDisposeHandle(h);
          };
        }},
-      {"chord part", [&] { WritePartieAccord(&partie); },
+      {"chord part", [&x] { WritePartieAccord(&x.partie); },
        [] {
          PartieAccord p;
          ReadPartieAccord(&p);
          return [p] { WritePartieAccord(&p); };
        }},
-      {"text style", [&] { WriteTextStyle(&style); },
+      {"text style", [&x] { WriteTextStyle(&x.style); },
        [] {
          TextStyleRecord s;
          ReadTextStyle(&s);
          return [s] { WriteTextStyle(&s); };
        }},
-      {"text block", [&] { WriteBlocTexte(&bloc); },
+      {"text block", [&x] { WriteBlocTexte(&x.bloc); },
        [] {
          BlocTexte b;
          b.texte = ReadBlocTexte(&b);
@@ -378,19 +436,19 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
            IxelDisposeHandle(b.texte);
          };
        }},
-      {"three texts", [&] { WriteTroisTextes(&trois); },
+      {"three texts", [&x] { WriteTroisTextes(&x.trois); },
        [] {
          auto t = std::make_shared<TroisTextes>();
          ReadTroisTextes(t.get());
          return [t] { WriteTroisTextes(t.get()); };
        }},
-      {"staff diagram", [&] { WriteAccordPortee(&diagramme); },
+      {"staff diagram", [&x] { WriteAccordPortee(&x.diagramme); },
        [] {
          DiagrammePortee d;
          ReadAccordPortee(&d);
          return [d] { WriteAccordPortee(&d); };
        }},
-      {"chord list", [&] { WriteListeAccordsPortee(liste); },
+      {"chord list", [&x] { WriteListeAccordsPortee(x.liste); },
        [] {
          Handle h = ReadListeDiagrammes();
          return [h] {
@@ -398,7 +456,7 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
            IxelDisposeHandle(h);
          };
        }},
-      {"graphic object", [&] { WriteObjetGraphique(&graphique); },
+      {"graphic object", [&x] { WriteObjetGraphique(&x.graphique); },
        [] {
          ObjetGraphique o;
          ReadObjetGraphique(&o);
@@ -407,7 +465,13 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
            IxelDisposeHandle(o.donnees);
          };
        }},
-      {"object slot", [&] { WriteParamEffet(&slot); },
+  };
+}
+
+// The event, slot, bar and staff kinds written from their samples and read back.
+std::vector<CasAllerRetour> CasPortees(Exemples& x) {
+  return {
+      {"object slot", [&x] { WriteParamEffet(&x.slot); },
        [] {
          ObjetPortee o;
          ReadParamEffet(nullptr, &o);
@@ -416,7 +480,7 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
            IxelDisposeHandle(o.marques);
          };
        }},
-      {"event and slot", [&] { WriteSymbole(&note, &slot, 1); },
+      {"event and slot", [&x] { WriteSymbole(&x.note, &x.slot, 1); },
        [] {
          EvenementRecord e;
          Handle table = nullptr;
@@ -427,7 +491,7 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
            LibereTableObjets(table, n);
          };
        }},
-      {"rest", [&] { WriteSymbole(&silence, nullptr, 0); },
+      {"rest", [&x] { WriteSymbole(&x.silence, nullptr, 0); },
        [] {
          EvenementRecord e;
          Handle table = nullptr;
@@ -435,27 +499,27 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
          ReadSymbolePortee(nullptr, 0, &e, &table, &n);
          return [e] { WriteSymbole(&e, nullptr, 0); };
        }},
-      {"bar action", [&] { WriteActionMesure(&action); },
+      {"bar action", [&x] { WriteActionMesure(&x.action); },
        [] {
          ActionMesure a;
          ReadActionMesure(&a);
          return [a] { WriteActionMesure(&a); };
        }},
-      {"fretted tablature", [&] { EcritTablature(&frettee); },
+      {"fretted tablature", [&x] { EcritTablature(&x.frettee); },
        [] {
          auto t = std::make_shared<CorpsTablature>();
          InitCorpsTablature(t.get());
          ReadPartieTablature(t.get());
          return [t] { EcritTablature(t.get()); };
        }},
-      {"accordion tablature", [&] { EcritTablature(&accordeon); },
+      {"accordion tablature", [&x] { EcritTablature(&x.accordeon); },
        [] {
          auto t = std::make_shared<CorpsTablature>();
          InitCorpsTablature(t.get());
          ReadPartieTablature(t.get());
          return [t] { EcritTablature(t.get()); };
        }},
-      {"rule", [&] { WriteLoi(&loi); },
+      {"rule", [&x] { WriteLoi(&x.loi); },
        [] {
          auto l = std::make_shared<LoiRecord>();
          ReadLoi(l.get());
@@ -464,31 +528,42 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
            LibereDonneesLoi(l.get());
          };
        }},
-      {"clef", [&] { WriteClef(&clef); },
+      {"clef", [&x] { WriteClef(&x.clef); },
        [] {
          ClefRecord c;
          ReadClef(&c);
          return [c] { WriteClef(&c); };
        }},
-      {"key signature", [&] { WriteArmure(&armure); },
+      {"key signature", [&x] { WriteArmure(&x.armure); },
        [] {
          ArmureRecord a;
          ReadArmure(&a);
          return [a] { WriteArmure(&a); };
        }},
-      {"time signature", [&] { WriteSignatureMesure(&signature); },
+      {"time signature", [&x] { WriteSignatureMesure(&x.signature); },
        [] {
          SignatureMesure s;
          ReadSignatureMesure(&s);
          return [s] { WriteSignatureMesure(&s); };
        }},
-      {"dynamic", [&] { WriteNuance(&nuance); },
+      {"dynamic", [&x] { WriteNuance(&x.nuance); },
        [] {
          auto d = std::make_shared<NuanceRecord>();
          ReadNuance(d.get());
          return [d] { WriteNuance(d.get()); };
        }},
   };
+}
+
+std::vector<CasAllerRetour> CasEnregistrements(Exemples& x) {
+  std::vector<CasAllerRetour> cas = CasTextesEtAccords(x);
+  for (CasAllerRetour& c : CasPortees(x)) cas.push_back(std::move(c));
+  return cas;
+}
+
+TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
+  Exemples x = ExemplesEnregistrements();
+  const std::vector<CasAllerRetour> cas = CasEnregistrements(x);
   for (const CasAllerRetour& c : cas) {
     SCOPED_TRACE(c.name);
     Bytes premier = EcritEnregistrements(c.write);
@@ -500,10 +575,10 @@ TEST_F(Enregistrements, EveryRecordRewritesItsOwnBytesAtTheCurrentVersion) {
     EXPECT_TRUE(gRapports.empty());
     EXPECT_FALSE(EstLectureEndommagee());
   }
-  IxelDisposeHandle(bloc.texte);
-  IxelDisposeHandle(liste);
-  IxelDisposeHandle(graphique.donnees);
-  IxelDisposeHandle(slot.marques);
+  IxelDisposeHandle(x.bloc.texte);
+  IxelDisposeHandle(x.liste);
+  IxelDisposeHandle(x.graphique.donnees);
+  IxelDisposeHandle(x.slot.marques);
 }
 
 
@@ -628,8 +703,8 @@ TEST_F(Enregistrements, StoredFormsOfSizesAndTilts) {
   }
 }
 
-// Edge cases of the record forms across versions.
-TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
+// Edge cases of the record forms across versions: marks, chords, texts and diagrams.
+TEST_F(Enregistrements, VersionedFormsOfTheMarkChordAndTextRecords) {
   // Marks.
   EXPECT_EQ(EcritEnregistrements([] { WriteListeMarques(nullptr, 0); }), (Bytes{0, 0}));
   Lit(Bytes{}, [] { EXPECT_EQ(ReadListeMarques(0), nullptr); });
@@ -724,6 +799,10 @@ TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
     EXPECT_EQ(h, nullptr);
     EXPECT_EQ(GetReadVersion(), kVersionCourante);
   }
+}
+
+// Edge cases of the record forms across versions: events, slots and bar actions.
+TEST_F(Enregistrements, VersionedFormsOfTheEventSlotAndBarRecords) {
   // Event: a pressure time of -1 is stored as 65535.0 and reads back.
   {
     EvenementRecord e;
@@ -752,6 +831,10 @@ TEST_F(Enregistrements, VersionedFormsOfTheRecords) {
     EXPECT_EQ(EcritEnregistrements([&] { WriteActionMesure(&a); }).size(), sans.size() + 4);
     EXPECT_EQ(sans[6], 0);
   }
+}
+
+// Edge cases of the record forms across versions: tablatures, keys, times, dynamics and rules.
+TEST_F(Enregistrements, VersionedFormsOfTheStaffRecords) {
   // Tablature of version 800 ends after the void-string penalty.
   {
     CorpsTablature t = Tablature(0);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/layout/Zoom.h"
-#include "app/shell/Shell.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"

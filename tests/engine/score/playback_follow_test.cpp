@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/hooks/EngineHooks.h"
-#include "app/palettes/PaletteDurees.h"
 #include "engine/devices/Recording.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/playback/BlocageMaj.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
@@ -17,10 +17,22 @@
 #include "engine/layout/MetriquesVue.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/score/Tablature.h"
-#include "player/UpdateBlock.h"
 #include "support/ScoreFixture.h"
 
 namespace {
+
+// How often the engine asked for each palette's refresh.
+struct Rafraichissements {
+  int32_t palettes = 0;
+  int32_t paletteTemps = 0;
+  int32_t mixeur = 0;
+};
+Rafraichissements gRafraichis;
+
+int32_t GetNbRafraichissementsPalettes() { return gRafraichis.palettes; }
+int32_t GetNbRafraichissementsPaletteTemps() { return gRafraichis.paletteTemps; }
+int32_t GetNbRafraichissementsMixeur() { return gRafraichis.mixeur; }
+
 class PlaybackFollow : public ScoreFixture {
  protected:
   DocumentPartition doc{};
@@ -29,11 +41,12 @@ class PlaybackFollow : public ScoreFixture {
     doc.currentScore = score;
     (*score)->document = &doc;
     VideJournalLecteur();
+    gRafraichis = {};
     EngineHooks palettes{};
-    palettes.metAJourPalettes = MetAJourPalettes;
-    palettes.rafraichitPaletteTemps = RafraichitPaletteTemps;
-    palettes.rafraichitPaletteTransport = RafraichitPaletteTransport;
-    palettes.rafraichitMixeur = RafraichitMixeur;
+    palettes.metAJourPalettes = [] { gRafraichis.palettes++; };
+    palettes.rafraichitPaletteTemps = [] { gRafraichis.paletteTemps++; };
+    palettes.rafraichitPaletteTransport = [](void*) {};
+    palettes.rafraichitMixeur = [](void*) { gRafraichis.mixeur++; };
     InstallEngineHooks(palettes);
   }
   void TearDown() override {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/hooks/EngineHooks.h"
-#include "app/palettes/PaletteDurees.h"
-#include "app/shell/ShellDialogs.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/selection/Selection.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "app/shell/ShellDialogs.h"
 #include "support/DialogScript.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawLog.h"
@@ -215,10 +215,16 @@ TEST(PopupItems, HiddenItemsAreNotDrawnAndHoverChangesTheStyle) {
   IxelDisposeDialog(d);
 }
 
+namespace {
+// The last menu help code the engine handed to the help palette.
+int32_t gDerniereAide = 0;
+int32_t GetDerniereAideMenu() { return gDerniereAide; }
+}  // namespace
+
 TEST(MenuHandlers, HelpPaletteHearsOpeningAndHover) {
   InitMenus();  // the menu list, whatever ran before
   EngineHooks aide{};
-  aide.aideMenuPalette = AideMenuPalette;
+  aide.aideMenuPalette = [](int32_t code) { gDerniereAide = code; };
   InstallEngineHooks(aide);
   MenuRef m = NewMenu(130, "Outils");
   AjouteItemMenu(m, "Gomme", false);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/Shell.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Recalcul.h"
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "engine/score/Document.h"
+#include "engine/score/Observateurs.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"
@@ -83,10 +83,15 @@ TEST_F(Suppression, TrailingMeasureRestsWithoutMarks) {
 TEST_F(Suppression, UserDeletionNeedsADocument) {
   MakeScore(2);
   PorteeHandle st = AddStaff({{60, Q}, {MR, 3 * Q}, {62, W}});
-  testing::internal::CaptureStderr();
+  static std::string incoherence;
+  incoherence.clear();
+  const ObservateursModele avant = Observateurs();
+  ObservateursModele o = avant;
+  o.incoherence = [](const char* message) { incoherence = message; };
+  InstalleObservateurs(o);
   EXPECT_EQ(SupprimeSymbolePortee(st, 0, true, true), -1);
-  // The journal's line (the report's alert follows).
-  EXPECT_NE(testing::internal::GetCapturedStderr().find(" Collapse : 'GetDialogPortee'\n"), std::string::npos);
+  InstalleObservateurs(avant);
+  EXPECT_EQ(incoherence, "GetDialogPortee");
   EXPECT_EQ((*st)->eventCount, 3);
 
   DocumentPartition* doc = NouvelEnregistrementDocument();
@@ -145,12 +150,13 @@ TEST_F(Suppression, RestNormalisationStepsOverChordsAndRepairsAChainedRest) {
 
   // A chained rest the walk stops on is reported and unchained.
   st = AddStaff({{R, Q, EvtChaine}, {62, Q}, {R, H}, {38, W}});
+  static std::string erreur;
+  erreur.clear();
   EngineHooks shell{};
-  shell.bigBadError = BigBadError;
+  shell.bigBadError = [](const char* source, int32_t code) { erreur = std::string(source) + " " + std::to_string(code); };
   InstallEngineHooks(shell);
-  testing::internal::CaptureStderr();
   ASSERT_TRUE(RegulariseSilences(st, 0, 0));
-  EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(" BigBadError 'Fichier 'OSTPOBJ' : erreur 1'\n"));
+  EXPECT_EQ(erreur, "OSTPOBJ 1");
   EXPECT_FALSE(Chaine(st, 0));
   InstallEngineHooks(EngineHooks{});
 }

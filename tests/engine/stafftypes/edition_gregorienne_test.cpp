@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/Shell.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/hooks/ServicesDialogues.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/Shell.h"
 #include "engine/drawing/DessinMiroir.h"
 
 #include "engine/layout/Zoom.h"

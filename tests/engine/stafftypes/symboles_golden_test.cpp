@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/shell/Shell.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"

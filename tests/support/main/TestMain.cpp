@@ -1,6 +1,6 @@
 // The main of every test program: GoogleTest with the listener that resets the toolkit's
-// (and, in programs that link the engine, the engine's and the shell's) process-wide state
-// between tests.
+// (and, in programs that link the engine, the engine's, and in those that link the shell, the
+// shell's) process-wide state between tests.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,8 +15,10 @@
 #include "toolkit/core/ToolkitGlobals.h"
 #include "toolkit/drawing/IxelPorts.h"
 #ifdef TESSARO_TEST_ENGINE
-#include "app/shell/Shell.h"
 #include "engine/EngineGlobals.h"
+#endif
+#ifdef TESSARO_TEST_APP
+#include "app/shell/Shell.h"
 #endif
 
 namespace {
@@ -72,6 +74,8 @@ int main(int argc, char** argv) {
   std::vector<int32_t (*)()> resets = {ResetToolkitGlobals};
 #ifdef TESSARO_TEST_ENGINE
   resets.insert(resets.begin(), ResetEngineGlobals);
+#endif
+#ifdef TESSARO_TEST_APP
   resets.insert(resets.begin(), ResetShellGlobals);
 #endif
   ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();

@@ -207,6 +207,29 @@ TEST_F(ResourceRead, LoadingSwitchGivesEmptyHandleThenData) {
   IxelDisposeHandle(again);
 }
 
+// A resource added and not yet written has no file to be read back from: released or detached,
+// it is found again with its bytes, and a detached handle is the caller's own.
+TEST_F(ResourceRead, AnAddedResourceIsFoundAgainAfterAReleaseOrADetach) {
+  std::string a = dir.Sub("added.rsr");
+  ASSERT_EQ(CreateResFile(a.c_str()), noErr);
+  int16_t r = OpenResFile(a.c_str());
+  Handle h = IxelNewHandle(3, FourCC("test"));
+  memcpy(*h, "abc", 3);
+  AddResource(h, FourCC("DITL"), 9, "");
+  ReleaseResource(GetResource(FourCC("DITL"), 9));
+  Handle kept = GetResource(FourCC("DITL"), 9);
+  EXPECT_EQ(HandleBytes(kept), Text("abc"));
+  DetachResource(kept);
+  EXPECT_EQ(ResError(), noErr);
+  Handle again = GetResource(FourCC("DITL"), 9);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, kept);
+  EXPECT_EQ(HandleBytes(again), Text("abc"));
+  IxelDisposeHandle(kept);
+  EXPECT_EQ(HandleBytes(GetResource(FourCC("DITL"), 9)), Text("abc"));
+  ASSERT_EQ(CloseResFile(r), noErr);
+}
+
 TEST_F(ResourceRead, KeepClosedReopensForEachRead) {
   std::string a = dir.Sub("a.rsr");
   ASSERT_EQ(CreateResFile(a.c_str()), noErr);

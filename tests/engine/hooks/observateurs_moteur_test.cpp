@@ -1,5 +1,5 @@
-// The engine's answers to the score model's notifications, as the shell fills them.
-#include "app/shell/ObservateursMoteur.h"
+// The engine's answers to the score model's notifications.
+#include "engine/ObservateursMoteur.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/shell/ObservateursMoteur.h"
+#include "engine/ObservateursMoteur.h"
 
 #include <algorithm>
 
-#include "dialogs/DocumentWindow.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "engine/audio/Flux.h"
 #include "engine/chords/GrilleAccords.h"
@@ -324,7 +324,7 @@ int32_t DerniereMesureListes(PartitionHandle score) {
 }
 
 void MesuresRedessinees(DocumentPartition* doc) {
-  InvalideRegle(doc);
+  EngineInvalideRegle(doc);
   InvalideBandeauPlages(doc);
 }
 
@@ -458,4 +458,10 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.restaureObjetsPartition = RestaureObjetsPartition;
   t.sauveAncresObjets = SauveAncresObjets;
   t.restaureAncresObjets = RestaureAncresObjets;
+}
+
+void InstalleObservateursMoteur() {
+  ObservateursModele t = Observateurs();
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
 }

@@ -5,3 +5,5 @@
 
 // Sets the members of the table that layout, drawing, tools and playback answer.
 void RemplitObservateursMoteur(ObservateursModele* table);
+// Installs them over the members installed now (part of the engine's start-up call).
+void InstalleObservateursMoteur();
