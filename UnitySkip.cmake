@@ -17,8 +17,8 @@ set(TESSARO_UNITY_SKIP
   app/shell/CommandesExternes.cpp                         # EtatCommandes is also defined in app/shell/Commandes.cpp
   app/shell/CommandesMesures.cpp                          # kMessageAllerMesure is also defined in app/shell/ClicsNavigation.cpp
   app/shell/CommandesPartition.cpp                        # PorteeCourante is also defined in another file of its batch
-  app/shell/DeplacementSymboles.cpp                       # Valide is also defined in app/shell/CurseurClavier.cpp
-  app/shell/DialogueCouleurs.cpp                          # Valide is also defined in app/shell/CurseurClavier.cpp
+  app/editing/DeplacementSymboles.cpp                       # Valide is also defined in app/editing/CurseurClavier.cpp
+  app/shell/DialogueCouleurs.cpp                          # Valide is also defined in app/editing/CurseurClavier.cpp
   app/shell/DialogueGraveur.cpp                           # kDialogue is also defined in app/shell/DialogueCouleurs.cpp
   app/shell/DialogueTitres.cpp                            # kOK is also defined in app/shell/DialogueCouleurs.cpp
   app/shell/DialoguesApplication.cpp                      # gEtat is also defined in app/shell/DialogueCouleurs.cpp
@@ -30,9 +30,10 @@ set(TESSARO_UNITY_SKIP
   app/shell/HistoriqueFichiers.cpp                        # kTailleLibelle is also defined in app/shell/HistoriqueAnnulation.cpp
   app/shell/Menus.cpp                                     # kMenuFenetres is also defined in app/shell/IndexAide.cpp
   app/shell/ModeUnique.cpp                                # kMenuFichier is also defined in app/shell/Menus.cpp
-  app/shell/OutilsEntete.cpp                              # Score is also defined in app/shell/MenuCibles.cpp
-  app/shell/ToucheSensitive.cpp                           # RectVide would overload the one of app/shell/Panneaux.cpp
-  app/shell/Touches.cpp                                   # kCommandeSilence is also defined in app/shell/SaisieClavier.cpp
+  app/editing/OutilsEntete.cpp                              # Score is also defined in app/shell/MenuCibles.cpp
+  app/editing/ToucheSensitive.cpp                           # RectVide would overload the one of app/shell/Panneaux.cpp
+  app/shell/SubstitutionSons.cpp                          # kItemOK and kDialogue are also defined in app/shell/ModeleHarmonica.cpp
+  app/shell/Touches.cpp                                   # kCommandeSilence is also defined in app/editing/SaisieClavier.cpp
   dialogs/printing/Impression.cpp                         # Borne16 is also defined in dialogs/printing/FormatPage.cpp
   dialogs/selector/SelectorRun.cpp                        # S16 is also defined in dialogs/selector/SelectorMouse.cpp
   dialogs/selector/SelectorViews.cpp                      # Clamp16 is also defined in dialogs/selector/SelectorSidebar.cpp

@@ -16,7 +16,7 @@
 
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/SaisieNotes.h"
+#include "app/editing/SaisieNotes.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"

@@ -24,8 +24,9 @@ CC=clang-14 CXX=clang++-14 ./scripts/configure.sh build-fuzz -DCMAKE_BUILD_TYPE=
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTESSARO_SANITIZE=ON -DTESSARO_LIBFUZZER=ON -DTESSARO_BENCH=OFF
 cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" --target "fuzz_${reader}"
 
-work="build-fuzz/work/${reader}"
-artifacts="build-fuzz/artifacts/${reader}"
+# Absolute paths: an entry point may change the current folder while libFuzzer writes its finds.
+work="$PWD/build-fuzz/work/${reader}"
+artifacts="$PWD/build-fuzz/artifacts/${reader}"
 mkdir -p "$work" "$artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -34,6 +35,6 @@ export WIXEL="$PWD/build-fuzz/resources/"
 export TMPDIR="$PWD/build-fuzz/tmp/${reader}"
 mkdir -p "$TMPDIR"
 # Slow inputs (over 10 s) and allocations over 1 GiB are findings too.
-exec "build-fuzz/tests/fuzz/fuzz_${reader}" -max_total_time="$seconds" -timeout=10 \
+exec "$PWD/build-fuzz/tests/fuzz/fuzz_${reader}" -max_total_time="$seconds" -timeout=10 \
   -malloc_limit_mb=1024 -close_fd_mask=1 -artifact_prefix="$artifacts/" "$@" \
-  "$work" "tests/corpus/${reader}"
+  "$work" "$PWD/tests/corpus/${reader}"

@@ -14,6 +14,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/language/Langue.h"
 #include "engine/layout/GroupesPortees.h"
+#include "engine/layout/Vues.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -440,6 +441,7 @@ void FermeModeleCache(DocumentPartition* doc) {
   if (doc == nullptr) return;
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   LibereChampsFichierDocument(&doc->fichier);
+  LibereVuesDocument(doc);  // the views the model's file brought
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/prefs/FichiersPreferences.h"
-#include "app/shell/CurseurClavier.h"
+#include "app/editing/CurseurClavier.h"
 #include "engine/files/FichiersCfg.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"

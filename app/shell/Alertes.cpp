@@ -48,7 +48,7 @@ struct EtatAlertes {
   char texteCollapse[512] = "";
   const char* texteInfo = nullptr;
 };
-EtatAlertes gEtat;
+EtatAlertes gAlertes;
 
 void Prepare() {
   FermeBulleAide();
@@ -75,7 +75,7 @@ bool BoucleDialogueTexte(const char* text, bool utf8, bool courant) {
   ContexteDialogue ctx;
   DialogPtr d = OuvreDialogOnFrontWindow(FrontNonFloatingWindow(), kDialogueTexte, 1, 0, 0, 1, &ctx);
   if (d == nullptr) return false;
-  if (courant) gEtat.dialogueAlerteCourant = d;
+  if (courant) gAlertes.dialogueAlerteCourant = d;
   SetDialogFontStyle(d, GetInterfaceFontNum(), 12, 1);
   if (utf8) SetTexteItemUTF(d, 2, text);
   else SetTexteItem(d, 2, text);
@@ -86,7 +86,7 @@ bool BoucleDialogueTexte(const char* text, bool utf8, bool courant) {
     if (item == kDialogueRien && ModalDialogCannotBeAnswered(d, nullptr)) break;
   } while (item != 1);
   FermeDialog(&ctx);
-  if (courant) gEtat.dialogueAlerteCourant = nullptr;
+  if (courant) gAlertes.dialogueAlerteCourant = nullptr;
   return true;
 }
 
@@ -105,7 +105,7 @@ int16_t AlerteRessourceIcone(int16_t alertId, bool attention) {
 }
 
 void DessineTexteInfo(DialogPtr dialog, int16_t item) {
-  if (dialog == nullptr || gEtat.texteInfo == nullptr) return;
+  if (dialog == nullptr || gAlertes.texteInfo == nullptr) return;
   Rect r{0, 0, 0, 0};
   if (!GetDialogItemRect(dialog, item, &r)) return;
   char nom[256] = "";
@@ -118,7 +118,7 @@ void DessineTexteInfo(DialogPtr dialog, int16_t item) {
   const RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
   const RGBColor noir{0, 0, 0};
   RGBForeColor(IsDarkMode() ? &blanc : &noir);
-  TETextBoxUTF8(gEtat.texteInfo, static_cast<int32_t>(std::strlen(gEtat.texteInfo)), &r, 0);
+  TETextBoxUTF8(gAlertes.texteInfo, static_cast<int32_t>(std::strlen(gAlertes.texteInfo)), &r, 0);
 }
 
 bool BoiteInfoTexte(const char* text) {
@@ -126,7 +126,7 @@ bool BoiteInfoTexte(const char* text) {
   ContexteDialogue ctx;
   DialogPtr d = OuvreDialogOnFrontWindow(FrontNonFloatingWindow(), kDialogueInfo, 1, 0, 0, 1, &ctx);
   if (d == nullptr) return false;
-  gEtat.texteInfo = text;
+  gAlertes.texteInfo = text;
   DefAfficheItem(d, 2, DessineTexteInfo);
   int16_t item = kDialogueRien;
   do {
@@ -136,7 +136,7 @@ bool BoiteInfoTexte(const char* text) {
   } while (item != 1);
   const bool coche = GetValItem(d, 3) > 0;
   FermeDialog(&ctx);
-  gEtat.texteInfo = nullptr;
+  gAlertes.texteInfo = nullptr;
   return coche;
 }
 
@@ -167,8 +167,8 @@ void ShowCollapse(const char* message) { Collapse("%s", message != nullptr ? mes
 
 void Collapse(const char* format, ...) {
   if (IsChargementSilencieux()) return;
-  if (gEtat.alerteEnCours) {
-    if (gEtat.dialogueAlerteCourant == nullptr) {
+  if (gAlertes.alerteEnCours) {
+    if (gAlertes.dialogueAlerteCourant == nullptr) {
       char nested[512];
       va_list args;
       va_start(args, format);
@@ -181,23 +181,23 @@ void Collapse(const char* format, ...) {
   Prepare();
   va_list args;
   va_start(args, format);
-  Formate(gEtat.texteCollapse, sizeof gEtat.texteCollapse, format, args);
+  Formate(gAlertes.texteCollapse, sizeof gAlertes.texteCollapse, format, args);
   va_end(args);
-  char texte[sizeof gEtat.texteCollapse];
-  std::memcpy(texte, gEtat.texteCollapse, sizeof texte);
+  char texte[sizeof gAlertes.texteCollapse];
+  std::memcpy(texte, gAlertes.texteCollapse, sizeof texte);
   EcritJournal("Collapse : '%s'", texte);
   if (EstModeQuintle()) {
     LogPrintf("%s", texte);
     return;
   }
-  gEtat.alerteEnCours = true;
+  gAlertes.alerteEnCours = true;
   if (LangueConnue()) {
     AlerteStandard(nullptr, 0, kListeErreur, texte, true);
-  } else if (gEtat.dialogueAlerteCourant == nullptr) {
+  } else if (gAlertes.dialogueAlerteCourant == nullptr) {
     if (!BoucleDialogueTexte(texte, false, true)) IxelErreur("%s", texte);
   }
   // The guard ends with the report, whatever the dialog did.
-  gEtat.alerteEnCours = false;
+  gAlertes.alerteEnCours = false;
 }
 
 // The string forms pass message strings as the argument of "%s", never as the format: a
@@ -393,8 +393,8 @@ bool IsInfoAAfficher(int16_t n) {
 void MasqueInfo(int16_t n) { EcritJetonAlerte(kJetonInfo, n, 1); }
 void SupprimeInfo(int16_t n) { EcritJetonAlerte(kJetonInfo, n, 0); }
 
-DialogPtr GetDialogueAlerteCourant() { return gEtat.dialogueAlerteCourant; }
-bool IsAlerteEnCours() { return gEtat.alerteEnCours; }
+DialogPtr GetDialogueAlerteCourant() { return gAlertes.dialogueAlerteCourant; }
+bool IsAlerteEnCours() { return gAlertes.alerteEnCours; }
 
 void RemplitServicesAlertes(ServicesDialogues* services) {
   services->avertissement = AvertissementMoteur;
@@ -403,4 +403,4 @@ void RemplitServicesAlertes(ServicesDialogues* services) {
   services->confirmeTexte = ConfirmeTexteMoteur;
 }
 
-void ResetAlertes() { gEtat = EtatAlertes{}; }
+void ResetAlertes() { gAlertes = EtatAlertes{}; }

@@ -178,7 +178,7 @@ void PlaceElementsFenetreDocument(DocumentPartition* doc, const Rect* rIn, bool 
   Rect zone = s;
   if (rtl) MirrorRectRTL(&zone, &w->window);
   doc->rectVue = zone;
-  SetRectItem(w, Item(doc, 1), &zone);
+  PoseItemEtControle(w, Item(doc, 1), zone);
   // The horizontal scroll bar runs under the area, right of the tool area and the handle.
   const Rect barreH{s.bottom, S16(s.left + h), S16(s.bottom + kLargeurBarreDefilement), s.right};
   // Moved and sized with its control (SetRectItem keeps a control's size).

@@ -12,7 +12,7 @@
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
 #include "app/shell/Reconnaissance.h"
-#include "app/shell/ToucheSensitive.h"
+#include "app/editing/ToucheSensitive.h"
 #include "app/shell/Touches.h"
 #include "app/shell/ClicsNavigation.h"
 #include "app/shell/Panneaux.h"

@@ -13,7 +13,7 @@
 #include "app/shell/Panneaux.h"
 #include "app/shell/Menus.h"
 #include "app/shell/ShellServices.h"
-#include "app/shell/ToucheSensitive.h"
+#include "app/editing/ToucheSensitive.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/ZonePartition.h"

@@ -15,7 +15,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/Reconnaissance.h"
 #include "app/shell/RechercheAide.h"
-#include "app/shell/SaisieClavier.h"
+#include "app/editing/SaisieClavier.h"
 #include "app/shell/TableCommandes.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"

@@ -9,7 +9,7 @@
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
-#include "app/shell/ToucheSensitive.h"
+#include "app/editing/ToucheSensitive.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"

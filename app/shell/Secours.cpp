@@ -233,6 +233,8 @@ Issue RestaureEntreeSecours(const std::string& folder, const EntreeSecours& r) {
   const int32_t format = static_cast<int32_t>(std::strtol(ValeurSecours(r, "FRMT").c_str(), nullptr, 10));
   const bool charge = ValeurSecours(r, "LOAD").compare(0, 1, "1") == 0;
   if (ValeurSecours(r, "HIDE") == "1" || type != "Document") return Issue::Ignoree;
+  // A copy lies in the emergency folder itself: a name with a folder in it is no copy of ours.
+  if (fichier.find('/') != std::string::npos) return Issue::Ignoree;
   if (charge && !fichier.empty()) {
     const std::string copie = Joint(folder, fichier.c_str());
     if (!FileExists(copie.c_str())) return Issue::Ignoree;

@@ -30,8 +30,8 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/ServicesDock.h"
 #include "app/palettes/TexteAide.h"
-#include "app/shell/CurseurClavier.h"
-#include "app/shell/OutilsPartition.h"
+#include "app/editing/CurseurClavier.h"
+#include "app/editing/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/BasseChiffree.h"
@@ -314,6 +314,8 @@ void InstallShellHooks() {
   InstalleRappelsFichiersDonnees(donnees);
   RappelsModesVue modesVue = MembresInstalles<RappelsModesVue>(TableRappelsModesVue());
   modesVue.metAJourMenus = MetAJourMenus;
+  modesVue.ajusteFenetre = AjusteFenetreAuContenu;
+  modesVue.majTitre = MajTitreFenetre;
   InstalleRappelsModesVue(modesVue);
   RappelsVues vues = MembresInstalles<RappelsVues>(TableRappelsVues());
   vues.majTitreFenetre = MajTitreFenetre;

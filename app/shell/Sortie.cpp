@@ -11,7 +11,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/ModeUnique.h"
 #include "app/shell/Reconnaissance.h"
-#include "app/shell/SaisieClavier.h"
+#include "app/editing/SaisieClavier.h"
 #include "app/shell/Shell.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/FichiersApplication.h"

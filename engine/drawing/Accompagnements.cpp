@@ -8,6 +8,7 @@
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/LibellesPlages.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/links/Plages.h"
 #include "engine/stream/ChampsFlux.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"

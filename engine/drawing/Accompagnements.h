@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/links/Plages.h"
+#include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
 enum : uint32_t { kMagicAccompagnements = 0xCAFEDECAu };

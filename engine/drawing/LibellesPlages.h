@@ -1,7 +1,9 @@
 // Texts drawn in the cells of the accompaniments matrix.
 #pragma once
 
-#include "engine/links/Plages.h"
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
 
 // The accompaniment's name and the measure's place in its pattern; empty strings when
 // the score has no accompaniment. name holds at least 65 bytes, position 16.

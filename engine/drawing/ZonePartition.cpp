@@ -12,6 +12,7 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/VuePage.h"
+#include "engine/links/Plages.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"

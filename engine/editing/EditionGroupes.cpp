@@ -19,6 +19,7 @@
 #include "engine/layout/Vues.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/selection/PressePapiersSelection.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"

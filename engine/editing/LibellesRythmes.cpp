@@ -6,6 +6,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/drawing/Accompagnements.h"
+#include "engine/links/Plages.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"

@@ -1,7 +1,9 @@
 // Texts drawn in the cells of the rhythm matrix.
 #pragma once
 
-#include "engine/links/Plages.h"
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
 
 // The rhythm pattern's name and the measure's place in it; empty strings when the score
 // has no pattern.

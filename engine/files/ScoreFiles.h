@@ -4,7 +4,7 @@
 //   ActionsMesures.h ArchivePartitions.h Chargement.h DocumentFichier.h EcritureNative.h Edition.h
 //   ExportWeb.h FenetresAutoload.h FichiersApplication.h FichiersCfg.h FichiersGraveur.h
 //   FichiersTemporaires.h GraphicSetupFichier.h InstrumentFichier.h Mesures.h ModeRecherche.h
-//   MotifsFichier.h NombresC.h ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h
+//   MotifsFichier.h ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h
 //   PressePapiersFlux.h ProtectionDocument.h RappelsFichiers.h ReglagesGraveurCfg.h
 //   ReglagesMarquesUtilisateur.h ReglagesQuantificationCfg.h Sauvegarde.h TableTempo.h
 //   VuesFichier.h

@@ -27,10 +27,11 @@ namespace {
 
 int32_t Grille(int32_t t) { return t - t % kGrilleTempo; }
 
-// Down to the grid below (for negative ticks too).
+// Down to the grid below (for negative ticks too); the lowest ticks stay on the lowest grid point.
 int32_t GrilleBas(int32_t t) {
   int32_t r = t % kGrilleTempo;
-  return r < 0 ? t - r - kGrilleTempo : t - r;
+  const int64_t bas = r < 0 ? static_cast<int64_t>(t) - r - kGrilleTempo : static_cast<int64_t>(t) - r;
+  return static_cast<int32_t>(std::max<int64_t>(bas, INT32_MIN - INT32_MIN % kGrilleTempo));
 }
 
 float TempoDeBase(PartitionHandle score) { return static_cast<float>((*score)->tempo); }
@@ -131,7 +132,9 @@ std::vector<FermateEntree> CollecteFermates(PartitionHandle score) {
         int32_t debut = GetDebutEvenement(p, n);
         int32_t duree = reinterpret_cast<const EvenementRecord*>(*(*p)->events)[n].duration;
         int32_t longueur = o->valeur49_50;
-        out.push_back({debut, debut + duree, longueur != 0 ? 10000 / longueur : 25});
+        // A damaged length may end past 32 bits: the end saturates.
+        const int32_t fin = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(debut) + duree, INT32_MIN, INT32_MAX));
+        out.push_back({debut, fin, longueur != 0 ? 10000 / longueur : 25});
         o = GetObjetSymbole(p, n);
       }
     }
@@ -246,11 +249,13 @@ void ConstruitTableTempo(PartitionHandle score) {
   }
   PorteeHandle tempo = GetPorteeTempo(score);
   if (tempo != nullptr && (*tempo)->events != nullptr) {
-    int32_t temps = 0;
+    // Damaged lengths may sum past 32 bits: the times are summed in 64 and saturate.
+    int64_t temps = 0;
     for (int32_t n = 0; n < (*tempo)->eventCount; ++n) {
       EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*tempo)->events)[n];
       if (e.pitch != HauteurSilence && e.pitch != HauteurSilenceMesure)
-        AjoutePointTempo(score, temps, GetTempoEvenement(&e));
+        AjoutePointTempo(score, static_cast<int32_t>(std::clamp<int64_t>(temps, INT32_MIN, INT32_MAX)),
+                         GetTempoEvenement(&e));
       if ((e.flags & EvtChaine) == 0) temps += e.duration;
     }
   }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include "engine/playback/EffetsFX.h"
 #include "engine/score/InstrumentRecord.h"
 #include "toolkit/core/IxelTypes.h"
 

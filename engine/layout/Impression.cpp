@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/hooks/RappelsModules.h"
+#include "engine/layout/ApercuPage.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
@@ -108,13 +109,25 @@ int32_t DessinePageVueImprimee(DocumentPartition* doc, PageSetup* setup, void* u
   PartitionHandle score = doc->currentScore;
   if (setup == nullptr) setup = ReglagesPrincipaux(doc, index);
   // The layout fills the paper divided by the main page setup's scale: the page renders at the
-  // output's resolution times that scale, laid out on its paper once.
+  // output's resolution times that scale, laid out on its paper once. A page preview gives the
+  // paper already divided by the scale, its picture's frame: the page renders there at the
+  // output's own resolution, laid out for the paper the frame stands for.
   const float echelle = ReglagesPrincipaux(doc, 1)->Scale;
-  const int16_t resolution = paper == nullptr ? 0 : ResolutionRenduPage(paper->resolutionH, echelle);
+  InfoPapier sortie{};
+  int16_t resolution = 0;
+  if (paper != nullptr) {
+    sortie = *paper;
+    if (EstApercuEnCours()) {
+      ScaleRect16(&sortie.paper, echelle >= 0.1f ? echelle : 0.1f);
+      resolution = paper->resolutionH > 0 ? paper->resolutionH : 72;
+    } else {
+      resolution = ResolutionRenduPage(paper->resolutionH, echelle);
+    }
+  }
   if (paper != nullptr && ((*score)->viewKind != 2 || (*score)->resolutionV != resolution ||
-                           !MemePapier(doc, paper))) {
-    doc->printablePage = paper->paper;
-    doc->printResolution = paper->resolutionH;
+                           !MemePapier(doc, &sortie))) {
+    doc->printablePage = sortie.paper;
+    doc->printResolution = sortie.resolutionH;
     (*score)->resolutionV = resolution;
     SetVueMode(score, 2);
     InvalideMiseEnPage(doc);

@@ -1,16 +1,13 @@
 // Range lists, graphic objects, clipboard and anchors of scores and staves.
 //
 // Public headers of engine/links/:
-//   FichiersLois.h
-//   BandesPlages.h DessinLiaisons.h EditionLiaisons.h FusionNotes.h Liens.h
+//   BandesPlages.h DessinLiaisons.h EditionLiaisons.h FichiersLois.h FusionNotes.h Liens.h
 //   LigaturesAuto.h NuancesVelocites.h ObjetsPages.h OrnementsEcrits.h OstLiaison.h
 //   OstLiaisonCoule.h OstLois.h Plages.h Voix.h
 #pragma once
 
 #include "engine/text/TexteStyle.h"
 #include "engine/links/Plages.h"
-#include "engine/selection/PressePapiersSelection.h"
-
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/LongRect.h"

@@ -48,8 +48,6 @@ const RappelsDessinPortee kDefauts = {
 // Stays across resets: installed once by the shell.
 RappelsDessinPortee gRappels = kDefauts;
 
-constexpr int32_t kSansMesureX = -32768;
-
 // The view's measure layout table.
 struct TableVue {
   const MesureRecord* t = nullptr;

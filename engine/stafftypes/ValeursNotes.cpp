@@ -1,11 +1,14 @@
 #include "engine/stafftypes/ValeursNotes.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -17,6 +20,9 @@ constexpr int32_t kPointee = 967680;       // dotted longa
 constexpr int32_t kDoublePointee = 1128960;
 constexpr int32_t kTrioletLonga = 430080;
 constexpr int32_t kSansLimite = 9999999;
+// The most pieces a note is cut into: a few per measure of the longest score. A damaged length
+// over measures of a tick would otherwise give billions; the rest goes in one last piece.
+constexpr int32_t kPiecesMax = 4 * kMaxMesuresPartition;
 
 // The written values from the longa down, and their flag counts.
 constexpr int32_t kValeurs[12] = {645120, 322560, 161280, 80640, 40320, 20160,
@@ -144,15 +150,16 @@ bool PourChaquePiece(PorteeHandle staff, int32_t n, F piece) {
   if (reste <= 0) return true;
   int32_t t = GetDebutEvenement(staff, n);
   int32_t premier = ev.splitOffset;
-  for (bool first = true;; first = false) {
-    int32_t limite = LimiteMesure(staff, t);
+  for (int32_t k = 0;; ++k) {
+    const bool first = k == 0;
+    int32_t limite = k + 1 >= kPiecesMax ? reste : LimiteMesure(staff, t);
     if (first && premier > 0 && premier < limite) limite = premier;
     // A measure table that gives no room ahead still lets the loop advance.
     if (limite <= 0) limite = reste;
     NoletRecord nolet = NoletDe(ev);
     ValeurNoteRecord v{};
     DureeVersValeurNote(limite, reste, nullptr, &nolet, &v, ev.pitch);
-    int32_t couverte = v.dureeCouverte > 0 ? std::min(v.dureeCouverte, reste) : reste;
+    int32_t couverte = v.dureeCouverte > 0 && k + 1 < kPiecesMax ? std::min(v.dureeCouverte, reste) : reste;
     EvenementRecord p = ev;
     p.duration = couverte;
     p.cachedStart = t;
@@ -224,15 +231,16 @@ int16_t NbPointsSymbole(PorteeHandle staff, const EvenementRecord* rec) {
 }
 
 Handle DecoupeNoteEnLiees(PorteeHandle staff, int32_t n) {
-  Handle pieces = IxelNewHandle(0, FourCC("nlnl"));
-  if (pieces == nullptr) return nullptr;
-  bool ok = PourChaquePiece(staff, n, [pieces](const EvenementRecord& p) {
-    return IxelPtrAndHand(&p, pieces, static_cast<int32_t>(sizeof p)) == 0;
+  // Gathered first, then copied once: no growth of the handle per piece.
+  std::vector<EvenementRecord> liste;
+  PourChaquePiece(staff, n, [&liste](const EvenementRecord& p) {
+    liste.push_back(p);
+    return true;
   });
-  if (!ok) {
-    IxelDisposeHandle(pieces);
-    return nullptr;
-  }
+  const int32_t octets = static_cast<int32_t>(liste.size() * sizeof(EvenementRecord));
+  Handle pieces = IxelNewHandle(octets, FourCC("nlnl"));
+  if (pieces == nullptr) return nullptr;
+  if (octets > 0) std::memcpy(*pieces, liste.data(), static_cast<size_t>(octets));
   return pieces;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/files/NombresC.h"
+#include "engine/stream/NombresC.h"
 #include "engine/layout/PageLayout.h"
 #include "toolkit/core/IxelSaturate.h"
 #include "toolkit/encodings/IxelEncodings.h"

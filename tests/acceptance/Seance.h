@@ -187,9 +187,9 @@ struct Seance {
 
 // The staves of a capture that lie wholly inside it, a space of at least 4 pixels, their lines
 // at least minRun long (0: half the capture's width).
-inline std::vector<PixelStaff> Portees(const Image& image, int minRun = 0) {
+inline std::vector<PixelStaff> Portees(const Image& image, int minRun = 0, int threshold = 150) {
   std::vector<PixelStaff> staves;
-  for (const PixelStaff& s : testsupport::FindPixelStaves(image, minRun))
+  for (const PixelStaff& s : testsupport::FindPixelStaves(image, minRun, threshold))
     if (s.space >= 4 && s.Top() - 2 * s.space >= 0 && s.Bottom() + 2 * s.space < image.height) staves.push_back(s);
   return staves;
 }

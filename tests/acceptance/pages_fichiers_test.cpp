@@ -29,8 +29,6 @@ void VerifieSystemesDePiano(const std::vector<PixelStaff>& staves, const char* v
 
 // The new piano score in Score > Page view: every system shows both staves of the grand staff.
 TEST_F(Acceptance, ThePageViewShowsBothStavesOnEverySystem) {
-  GTEST_SKIP() << "waits for: the page view fitting the window to its content (the window stays as "
-                  "short as the score's strip, and the page's one system stands below it)";
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   Image page;
@@ -42,19 +40,20 @@ TEST_F(Acceptance, ThePageViewShowsBothStavesOnEverySystem) {
   s.QuitteSansSauver();
 }
 
-// The same score in the print preview enlarged by its zoom key.
+// The same score in the print preview, enlarged by its zoom key (each press adds 5 % of the
+// page fitted into the preview) until its staff spaces can be read.
 TEST_F(Acceptance, ThePrintPreviewShowsBothStavesOnEverySystem) {
-  GTEST_SKIP() << "waits for: the print preview's zoom key enlarging the page (after three presses "
-                  "its staff spaces are still about two pixels)";
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   ASSERT_TRUE(s.Menu(kMenuPartition, kItemModePage)) << "Score > Page view changed nothing";
   s.AttendStable();
   Image apercu;
   ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+p"); }, &apercu)) << "Ctrl+P showed no preview";
-  // The page enlarged until its staff spaces can be read.
-  for (int i = 0; i < 3; ++i) s.Change([&] { s.Touche("ctrl+plus"); }, &apercu);
-  VerifieSystemesDePiano(Portees(apercu, apercu.width / 10), "print preview");
+  for (int i = 1; i <= 12; ++i)
+    EXPECT_TRUE(s.Change([&] { s.Touche("ctrl+plus"); }, &apercu)) << "press " << i << " did not enlarge the page";
+  // The page's picture drawn smaller than it was recorded gives lines thinner than a pixel,
+  // grey where they fall between two rows.
+  VerifieSystemesDePiano(Portees(apercu, apercu.width / 10, 200), "print preview");
   if (HasFailure()) s.Garde(apercu, "print-preview");
   s.Touches({"Escape"});
   s.QuitteSansSauver();

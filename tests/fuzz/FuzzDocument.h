@@ -1,7 +1,10 @@
 // A fresh score document for the entry points that load files, freed whole with
-// everything a load put into it.
+// everything a load put into it. The undo-history readers are installed as the program
+// installs them, so a native file's embedded history is read rather than refused.
 #pragma once
 
+#include "app/shell/HistoriqueAnnulation.h"
+#include "app/shell/HistoriqueFichiers.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/Vues.h"
@@ -11,6 +14,8 @@
 #include "toolkit/memory/IxelMemory.h"
 
 namespace fuzzsupport {
+
+[[maybe_unused]] inline const bool kHistoriqueInstalle = (InstalleRappelsHistoriqueFichiers(), true);
 
 inline DocumentPartition* NewDocument() {
   DocumentPartition* doc = NouvelEnregistrementDocument();
@@ -24,6 +29,7 @@ inline void FreeDocument(DocumentPartition* doc, bool loaded) {
   FUZZ_CHECK(doc->scoreCount >= 0);
   if (loaded) FUZZ_CHECK(doc->scoreCount >= 1 && doc->currentScore != nullptr);
   for (int16_t i = 0; i < doc->scoreCount; ++i) FUZZ_CHECK((*doc->scores[i])->staffCount >= 0);
+  ClearUndoHistory(doc);
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   LibereChampsFichierDocument(&doc->fichier);
   LibereVuesDocument(doc);

@@ -108,15 +108,19 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<std::vector<unsigned char>> inputs;
+  // Every file is read before the first input runs: an entry point may change the current
+  // folder, which relative paths depend on.
   for (const std::string& f : files) {
     std::vector<unsigned char> bytes;
     if (!ReadAll(f, &bytes)) {
       fprintf(stderr, "replay: cannot read %s\n", f.c_str());
       return 2;
     }
-    fprintf(stderr, "replay: %s\n", f.c_str());
-    Run(bytes, f.c_str());
     inputs.push_back(std::move(bytes));
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    fprintf(stderr, "replay: %s\n", files[i].c_str());
+    Run(inputs[i], files[i].c_str());
   }
   if (inputs.empty()) {
     fprintf(stderr, "replay: no inputs\n");

@@ -34,12 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  // The strike leaves the map before the fonts are released (a release would take its data and
+  // leave its entry behind); a removed resource's data is the caller's to free.
+  RemoveResource(strike);
   ReleaseBitmapFonts();
-  // A removed resource's data is the caller's to free.
-  if (Handle h = GetResource(FourCC("FONT"), 128 + 12)) {
-    RemoveResource(h);
-    IxelDisposeHandle(h);
-  }
+  IxelDisposeHandle(strike);
   ResetBitmapFontCache();
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/drawing/Accompagnements.h"
 #include "engine/files/PartitionFichier.h"
+#include "engine/links/Plages.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

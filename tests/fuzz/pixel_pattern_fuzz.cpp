@@ -2,6 +2,7 @@
 // pattern tiles a port without reading past its rows.
 #include "FuzzSupport.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "toolkit/drawing/IxelGraphics.h"
@@ -15,21 +16,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool started = false;
   if (!started) {
     IxelInitGraphics(nullptr, 0);
-    std::string path = fuzzsupport::HomeFile("patterns.rsr");
-    FUZZ_CHECK(CreateResFile(path.c_str()) == noErr);
-    FUZZ_CHECK(OpenResFile(path.c_str()) > 0);
     started = true;
   }
-  if (Handle old = Get1Resource(FourCC("ppat"), 128)) {
-    RemoveResource(old);
-    IxelDisposeHandle(old);
-  }
+  // A resource file of each input's own: closing its map frees the entry of the pattern, whose
+  // data a release may have taken.
+  const std::string path = fuzzsupport::HomeFile("patterns.rsr");
+  std::remove(path.c_str());
+  FUZZ_CHECK(CreateResFile(path.c_str()) == noErr);
+  const int16_t ref = OpenResFile(path.c_str());
+  FUZZ_CHECK(ref > 0);
   Handle h = IxelNewHandle(static_cast<int32_t>(size), FourCC("fuzz"));
-  if (!h) return 0;
+  if (!h) {
+    CloseResFile(ref);
+    return 0;
+  }
   if (size) std::memcpy(*h, data, size);
   AddResource(h, FourCC("ppat"), 128, "");
   PixPatHandle pp = GetPixPat(128);
-  if (!pp) return 0;
+  if (!pp) {
+    CloseResFile(ref);
+    return 0;
+  }
   GrafPtr saved = nullptr;
   GetPort(&saved);
   PortRecord* port = NewOffscreenPort(24, 24, 32, 1);
@@ -45,5 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DisposePort(port);
   DisposePixPat(copy);
   DisposePixPat(pp);
+  CloseResFile(ref);
   return 0;
 }

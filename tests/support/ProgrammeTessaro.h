@@ -357,10 +357,14 @@ inline Point OuvreDialogueMenu(Window w, Point titre, Point item, const Image& f
     if (stable) break;
   }
   auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
-  int droite = apres.width - 40, bas = apres.height - 1;
+  int droite = apres.width - 40;
   while (droite > 0 && px(fond, droite, 300) == px(apres, droite, 300)) --droite;
   const int colonne = droite > 100 ? droite - 100 : 0;
-  while (bas > 300 && px(fond, colonne, bas) == px(apres, colonne, bas)) --bas;
+  // Down from row 300 to the first rows that match the background again: a window below
+  // the dialog may change too as it loses the front (its scroll bars grey out).
+  int bas = 300;
+  auto pareille = [&](int y) { return y >= apres.height || px(fond, colonne, y) == px(apres, colonne, y); };
+  while (bas + 1 < apres.height && !(pareille(bas + 1) && pareille(bas + 2) && pareille(bas + 3))) ++bas;
   return Point{static_cast<int16_t>(bas + 1 - hauteur), static_cast<int16_t>(droite + 1 - largeur)};
 }
 

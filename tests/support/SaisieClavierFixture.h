@@ -10,8 +10,8 @@
 
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/FenetresDocuments.h"
-#include "app/shell/SaisieClavier.h"
-#include "app/shell/SaisieNotes.h"
+#include "app/editing/SaisieClavier.h"
+#include "app/editing/SaisieNotes.h"
 #include "engine/devices/Recording.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"

@@ -85,9 +85,10 @@ inline DarkMask MakeDarkMask(const Image& image, int threshold = 150) {
 }
 
 // The staves of the image: rows whose longest dark run is at least minRun pixels (0: half the
-// image width) make lines; five lines at an even spacing make a staff. Top to bottom.
-inline std::vector<PixelStaff> FindPixelStaves(const Image& image, int minRun = 0) {
-  const DarkMask m = MakeDarkMask(image);
+// image width) make lines; five lines at an even spacing make a staff. Top to bottom. A
+// higher threshold also takes the grey of lines thinner than a pixel.
+inline std::vector<PixelStaff> FindPixelStaves(const Image& image, int minRun = 0, int threshold = 150) {
+  const DarkMask m = MakeDarkMask(image, threshold);
   if (minRun <= 0) minRun = image.width / 2;
   struct Line { double y; int left, right; };
   std::vector<Line> lines;

@@ -45,7 +45,6 @@
 namespace {
 
 constexpr int32_t kDureeBatterie = 2520;  // a sixty-fourth
-constexpr int32_t kSansNolet = 0x11;
 constexpr int16_t kMessageProgression = 36;
 constexpr int32_t kActionFinale = 2;
 

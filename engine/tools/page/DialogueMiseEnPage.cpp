@@ -79,7 +79,6 @@ enum : int16_t {
 
 constexpr int16_t kListeOrientations = 1121;
 constexpr uint32_t kMasqueContenu = ContenuToutSansInstruments;  // every part but bits 3 and 18
-constexpr int16_t kPaletteModePage = 6027;
 
 // The option check boxes of kinds 0 and 1 and the byte each one holds.
 struct CaseOption {

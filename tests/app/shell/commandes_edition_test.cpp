@@ -10,7 +10,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
-#include "app/shell/SaisieNotes.h"
+#include "app/editing/SaisieNotes.h"
 #include "app/shell/Shell.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/prefs/EtatOutils.h"

@@ -1,6 +1,6 @@
 // The keyboard caret: its mode from the shortcut table, the caret pitch, notes, rests and
 // deletions at the caret, and the selection stepped by symbols.
-#include "app/shell/CurseurClavier.h"
+#include "app/editing/CurseurClavier.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/Molette.h"
 #include "app/shell/Panneaux.h"
+#include "toolkit/controls/IxelControls.h"
 #include "engine/editing/BarreNavigation.h"
 #include "engine/editing/Panes.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
@@ -438,10 +440,12 @@ TEST_F(Defilement, TheStripGoesToTheBarChosenOrTypedWithinTheCount) {
     int16_t tape;
     int32_t mesure;  // from 0
   } cas[] = {{0, 0}, {30, 29}, {500, 99}, {30, 29}};
+  // The last bars fit in the view: the strip goes as far as the scroll range allows.
+  const int32_t fin = GetControl32BitMaximum(d->barreDefilementH);
   for (const auto& c : cas) {
     gNombreDefilement = c.tape;
     CliqueBarreNavigation(d, centre(kNavChampMesure));
-    EXPECT_EQ(GetTempsDefilement(s), GetTempsDebutMesure(s, c.mesure)) << c.tape;
+    EXPECT_EQ(GetTempsDefilement(s), std::min(GetTempsDebutMesure(s, c.mesure), fin)) << c.tape;
   }
   // Clicks on the strip reach it through the window.
   vu.choix = 1;

@@ -1,6 +1,6 @@
 // Dragging notes with the mouse: pitch changes in the band, time and staff moves past it, the
 // sideways chord shift with Option, and moves that fail.
-#include "app/shell/DeplacementSymboles.h"
+#include "app/editing/DeplacementSymboles.h"
 
 #include <gtest/gtest.h>
 

@@ -20,6 +20,7 @@
 #include "support/ScoreHelpers.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -78,6 +79,26 @@ TEST_F(DispositionFenetres, ASplitterNeedsAScoreAreaOf360Pixels) {
     EXPECT_EQ(coin.left, largeur);
     EXPECT_EQ(coin.top, 284);
   }
+}
+
+// The score area's control shrinks with it: after a smaller layout a click on the horizontal
+// scroll bar finds the bar, not the score area as laid out before.
+TEST_F(DispositionFenetres, AShrunkScoreAreaLeavesItsScrollBarToClicks) {
+  DocumentPartition* doc = Nouveau();
+  ASSERT_NE(doc, nullptr);
+  (*doc->currentScore)->viewKind = 0;  // the scrolled view, whose bar has a range
+  AfficheNouveauDocument(doc);         // shown in front, its controls active
+  SizeWindow(&doc->window->window, 816, 600, false);
+  const Rect grand{0, 0, 600, 816}, petit{0, 0, 200, 816};
+  PlaceElementsFenetreDocument(doc, &grand, true);
+  SizeWindow(&doc->window->window, 816, 200, false);
+  PlaceElementsFenetreDocument(doc, &petit, true);
+  const Rect barre = Item(doc, 2), zone = Item(doc, 1);
+  ASSERT_EQ(zone.bottom, barre.top);
+  const Point surBarre{static_cast<int16_t>(barre.top + 2), static_cast<int16_t>(barre.left + 20)};
+  const Point surZone{static_cast<int16_t>(zone.bottom - 2), static_cast<int16_t>(barre.left + 20)};
+  EXPECT_EQ(FindDialogItem(doc->window, surBarre) + 1, 2);
+  EXPECT_EQ(FindDialogItem(doc->window, surZone) + 1, 1);
 }
 
 TEST_F(DispositionFenetres, PageViewResizeKeepsTheWidthUnlessShiftInvertsIt) {

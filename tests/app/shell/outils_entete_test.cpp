@@ -1,6 +1,6 @@
 // Staff headers of the scrolled view: hit tests, selecting and moving staves, height and guide
 // line drags.
-#include "app/shell/OutilsEntete.h"
+#include "app/editing/OutilsEntete.h"
 
 #include <gtest/gtest.h>
 

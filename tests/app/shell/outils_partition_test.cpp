@@ -7,8 +7,8 @@
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/HistoriqueAnnulation.h"
-#include "app/shell/OutilsPartition.h"
-#include "app/shell/SaisieNotes.h"
+#include "app/editing/OutilsPartition.h"
+#include "app/editing/SaisieNotes.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"

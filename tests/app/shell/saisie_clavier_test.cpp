@@ -1,6 +1,6 @@
 // Keys and MIDI notes looked up in the shortcut table: which entry a key finds, typed chords
 // and the cursor advance (held open by Shift), MIDI notes from a scripted input, and the menus' key equivalents.
-#include "app/shell/SaisieClavier.h"
+#include "app/editing/SaisieClavier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The sensitive keyboard: held keys timed on a test clock, their notes rounded to plain or
 // dotted values, chords of keys held together, and the protection asked before a note.
-#include "app/shell/ToucheSensitive.h"
+#include "app/editing/ToucheSensitive.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/ToucheSensitive.h"
+#include "app/editing/ToucheSensitive.h"
 #include "support/SaisieClavierFixture.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelEvents.h"

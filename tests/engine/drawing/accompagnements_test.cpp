@@ -1,6 +1,7 @@
 #include "engine/drawing/Accompagnements.h"
 
 #include "engine/drawing/LibellesPlages.h"
+#include "engine/links/Plages.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/score/Document.h"

@@ -7,6 +7,7 @@
 #include "engine/score/TableMesures.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
+#include "support/ScorePixels.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 #include "tests/engine/drawing/PagesFixture.h"
 #include "toolkit/drawing/IxelPictures.h"
@@ -72,6 +73,56 @@ TEST_F(ApercuPageGravee, PagesAt144DpiKeepTheirSizeOnThePaper) {
     for (auto [at72, at144] : {std::pair{a.left, b.left}, {a.top, b.top}, {a.right, b.right}, {a.bottom, b.bottom}})
       EXPECT_NEAR(at144, 2 * at72, 4) << preview;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of a column where a horizontal line crosses it: runs of pixels darker than light
+// grey (a scaled picture draws a thin line as two grey rows), each by its middle.
+std::vector<double> LignesColonne(const testsupport::Image& image, int x) {
+  std::vector<double> lignes;
+  int y = 0;
+  while (y < image.height) {
+    auto fonce = [&](int yy) { return (image.At(x, yy) & 0xFF) < 200; };
+    if (!fonce(y)) { ++y; continue; }
+    int e = y;
+    while (e + 1 < image.height && fonce(e + 1)) ++e;
+    lignes.push_back((y + e) / 2.0);
+    y = e + 1;
+  }
+  return lignes;
+}
+
+// At a page scale below 1 the preview shows the page as it prints: its picture, drawn on the
+// paper, crosses a column through the first system's bars at the rows of the printed page,
+// and the printed staff space is the scale times the one at scale 1.
+TEST_F(ApercuPageGravee, APreviewAtAPageScaleShowsThePageAsItPrints) {
+  const InfoPapier page{0, 72, 72, Rect{0, 0, 842, 595}};
+  const Rect r{0, 0, 842, 595};
+  auto lignes = [&](float echelle, bool apercu) {
+    Reglages().Scale = echelle;
+    doc->documentScale = doc->metriquesPages.echellePage = echelle;
+    drawingtest::WhitePort port(595, 842);
+    if (apercu) {
+      CreatePagePreview(doc, nullptr, &page, DessinePageVueImprimee,
+                        [](DocumentPartition*, int16_t) { return &Reglages(); }, 1, 1);
+      DrawPicture(GetPagePreviewPicture(), &r);
+    } else {
+      DessinePageVueImprimee(doc, nullptr, nullptr, 1, 1, 1, &page);
+    }
+    return LignesColonne(testsupport::ImageOf32(port->drawBase, 595, 842, port->rowBytes), 400);
+  };
+  const std::vector<double> plein = lignes(1.0f, false), imprimees = lignes(0.7f, false), apercu = lignes(0.7f, true);
+  Reglages().Scale = 1.0f;
+  ASSERT_GE(plein.size(), 5u);
+  ASSERT_GE(imprimees.size(), 5u);
+  EXPECT_NEAR(imprimees[4] - imprimees[0], 0.7 * (plein[4] - plein[0]), 2);
+  // The preview lays out at its own resolution: rows may differ by the rounding of each.
+  ASSERT_EQ(apercu.size(), imprimees.size());
+  EXPECT_NEAR(apercu[4] - apercu[0], imprimees[4] - imprimees[0], 1);
+  for (size_t i = 0; i < apercu.size(); ++i) EXPECT_NEAR(apercu[i], imprimees[i], 5) << "line " << i;
 }
 
 }  // namespace

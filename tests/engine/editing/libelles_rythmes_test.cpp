@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/links/Plages.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/Partition.h"
 #include "support/ScoreFixture.h"

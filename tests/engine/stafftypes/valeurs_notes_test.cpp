@@ -1,7 +1,9 @@
 #include "engine/stafftypes/ValeursNotes.h"
 
+#include <cstdint>
 #include <vector>
 
+#include "engine/score/TableMesures.h"
 #include "support/ScoreFixture.h"
 
 namespace {
@@ -96,6 +98,27 @@ TEST_F(Liees, NotesCutAtTheBarLinesThatSplit) {
   EXPECT_EQ(Durees(DecoupeNoteEnLiees(nullptr, 0)), V{});
   EXPECT_EQ(DureeDernierePartie(s, 9), 0);
   EXPECT_TRUE(DecoupeNoteEnLieesPossible(s, 0));
+}
+
+// A damaged length of 2^31 - 1 ticks is cut into a bounded number of pieces that still cover
+// the whole length, one after the other.
+TEST_F(Liees, AHugeLengthIsCutIntoBoundedPiecesCoveringIt) {
+  MakeScore(2);
+  PorteeHandle s = AddStaff({{60, INT32_MAX}});
+  Handle h = DecoupeNoteEnLiees(s, 0);
+  ASSERT_NE(h, nullptr);
+  const int32_t n = IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(EvenementRecord));
+  EXPECT_GT(n, 1);
+  EXPECT_LE(n, 4 * kMaxMesuresPartition);
+  const auto* p = reinterpret_cast<const EvenementRecord*>(*h);
+  int64_t somme = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    ASSERT_EQ(p[i].cachedStart, somme) << i;
+    ASSERT_GT(p[i].duration, 0) << i;
+    somme += p[i].duration;
+  }
+  EXPECT_EQ(somme, INT32_MAX);
+  IxelDisposeHandle(h);
 }
 
 TEST_F(Liees, SplitDurationTupletAndZeroLength) {

@@ -123,15 +123,25 @@ struct Vue {
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
     return testsupport::Xdotool({"key", "--window", std::to_string(w), key});
   }
-  // The document window's zoom box, left of its close box: the rightmost red of its title bar.
-  void Agrandit() {
-    const Image e = Ecran();
-    int ferme = -1;
-    for (int x = 0; x < e.width; ++x) {
-      const uint32_t c = Px(e, x, 32);
-      if ((c >> 16) > 0xC0 && ((c >> 8) & 0xFF) < 0x80 && (c & 0xFF) < 0x80) ferme = x;
-    }
-    if (ferme > 20) testsupport::Clique(w, Point{32, static_cast<int16_t>(ferme - 22)});
+  // The document window's bottom in the program's window: the last row light nearly all
+  // along the strip's scroll bar (the desk's pattern is light only in part), above the desk
+  // when the window is a strip, at the desk's bottom when it fills it.
+  int BasDocument() {
+    XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
+    const Image i = Ecran();
+    auto claire = [&](int y) {
+      int n = 0;
+      for (int x = 300; x < i.width - 40; ++x) n += Clair(Px(i, x, y));
+      return n * 10 >= (i.width - 340) * 9;
+    };
+    int y = i.height - 1;
+    while (y > 0 && !claire(y)) --y;
+    return y;
+  }
+  // Entering the page view fits the window to its content, the whole desk: true once the
+  // document window reaches the program window's bottom.
+  bool AttendBureau() {
+    return testsupport::AttendQue([&] { return BasDocument() > a.height - 8; }, 5000);
   }
   // Waits (8 s at most) for at least n staves in the score area, their lines at least minRun
   // long; the staves, and the area in *zone.
@@ -142,10 +152,7 @@ struct Vue {
     return portees;
   }
   // The Page field of the strip at the bottom of the document window.
-  Image ChampPage() {
-    XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
-    return testsupport::Capture(w, 100, a.height - 18, 70, 14);
-  }
+  Image ChampPage() { return testsupport::Capture(w, 100, BasDocument() - 16, 70, 14); }
 };
 
 // Two staves per system, the upper with a treble clef and the lower with a bass clef, and
@@ -182,8 +189,7 @@ TEST_F(PagesProgramme, ANewScoreFromThePianoModelShowsItsGrandStaffOnTheFirstPag
   Vue v;
   ASSERT_TRUE(v.Lance({})) << v.p.TexteErreurs();
   ASSERT_TRUE(v.Touche("ctrl+g"));
-  Pause(500);
-  v.Agrandit();
+  EXPECT_TRUE(v.AttendBureau()) << "the page view kept the score's window";
   Image zone;
   const std::vector<PixelStaff> portees = v.AttendPortees(2, 100, &zone);
   EXPECT_GE(portees.size(), 2u) << "no staves on the page";
@@ -228,7 +234,7 @@ TEST_F(PagesProgramme, AReopenedPianoScoreShowsEveryStaffWithItsNotesAndTheFirst
     for (int x = 10; x < 600; ++x) restes += Clair(Px(premiere, x, y));
   EXPECT_EQ(restes, 0) << "light pixels above the page";
 
-  v.Agrandit();
+  EXPECT_TRUE(v.AttendBureau()) << "the page view kept the score's window";
   Image zone;
   EXPECT_GE(v.AttendPortees(4, 200, &zone).size(), 4u) << "no systems on the page";
   Pause(300);
@@ -262,8 +268,7 @@ TEST_F(PagesProgramme, ThePagePopupGoesToThePageChosen) {
   ASSERT_TRUE(testsupport::EcritPartitionPiano(chemin, 80));
   ASSERT_TRUE(v.Lance({chemin})) << v.p.TexteErreurs();
   ASSERT_TRUE(v.Touche("ctrl+g"));
-  Pause(500);
-  v.Agrandit();
+  EXPECT_TRUE(v.AttendBureau()) << "the page view kept the score's window";
   Image premiere;
   ASSERT_GE(v.AttendPortees(4, 200, &premiere).size(), 4u) << "no systems on the page";
   Pause(300);

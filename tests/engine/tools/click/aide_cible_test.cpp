@@ -6,8 +6,8 @@
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/TexteAide.h"
-#include "app/shell/OutilsPartition.h"
-#include "app/shell/SaisieNotes.h"
+#include "app/editing/OutilsPartition.h"
+#include "app/editing/SaisieNotes.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/CoordonneesFenetre.h"

@@ -7,8 +7,8 @@
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Evenements.h"
-#include "app/shell/OutilsPartition.h"
-#include "app/shell/SaisieNotes.h"
+#include "app/editing/OutilsPartition.h"
+#include "app/editing/SaisieNotes.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/files/ActionsMesures.h"

@@ -5,7 +5,7 @@
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Evenements.h"
-#include "app/shell/OutilsPartition.h"
+#include "app/editing/OutilsPartition.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/EffetsPortees.h"
 #include "engine/hooks/DialogHooks.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/OutilsPartition.h"
-#include "app/shell/SaisieNotes.h"
+#include "app/editing/OutilsPartition.h"
+#include "app/editing/SaisieNotes.h"
 #include "engine/hooks/RappelsGestes.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/ServicesDialogues.h"

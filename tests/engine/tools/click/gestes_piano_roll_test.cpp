@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "app/shell/OutilsPartition.h"
+#include "app/editing/OutilsPartition.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/hooks/RappelsGestes.h"
 #include "engine/hooks/RappelsOutilsSouris.h"

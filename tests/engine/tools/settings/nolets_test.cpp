@@ -7,7 +7,7 @@
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Evenements.h"
-#include "app/shell/SaisieNotes.h"
+#include "app/editing/SaisieNotes.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/BarGeometry.h"

@@ -1,11 +1,11 @@
-#include "app/shell/CurseurClavier.h"
+#include "app/editing/CurseurClavier.h"
 
 #include <cmath>
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/HistoriqueAnnulation.h"
-#include "app/shell/SaisieNotes.h"
+#include "app/editing/SaisieNotes.h"
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/SuppressionEvenements.h"
@@ -37,7 +37,7 @@ struct EtatCurseurClavier {
 };
 EtatCurseurClavier gCurseur;
 
-constexpr int32_t kCroche = 20160;
+constexpr int32_t kDureeCroche = 20160;
 constexpr int16_t kAnnulAccord = 3;
 
 PorteeHandle PorteeCurseur(PartitionHandle score) {
@@ -221,13 +221,13 @@ void EtendSelectionSymbole(PartitionHandle score, bool forward) {
   const bool evenements = staff != nullptr && (*staff)->eventCount > 0;
   if (forward) {
     const int32_t e = evenements ? GetEvenementAtTemps(staff, fin + 1) : -1;
-    fin = Valide(staff, e) ? GetDebutEvenement(staff, e) : fin + kCroche;
+    fin = Valide(staff, e) ? GetDebutEvenement(staff, e) : fin + kDureeCroche;
   } else if (evenements) {
     const int32_t d = GetEvenementAtTemps(staff, debut - 1);
     if (d <= 0) return;
     debut = GetDebutEvenement(staff, d - 1) - 1;
   } else {
-    debut -= kCroche;
+    debut -= kDureeCroche;
   }
   DocumentPartition* doc = p->document;
   if (doc == nullptr) return;

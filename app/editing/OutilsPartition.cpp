@@ -1,4 +1,4 @@
-#include "app/shell/OutilsPartition.h"
+#include "app/editing/OutilsPartition.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,12 +9,12 @@
 #include "app/shell/CotesPage.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesPartition.h"
-#include "app/shell/DeplacementSymboles.h"
+#include "app/editing/DeplacementSymboles.h"
 #include "app/shell/EditeurLigneTexte.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
-#include "app/shell/OutilsEntete.h"
+#include "app/editing/OutilsEntete.h"
 #include "app/shell/Panneaux.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/ZonePartition.h"

@@ -1,4 +1,4 @@
-#include "app/shell/ToucheSensitive.h"
+#include "app/editing/ToucheSensitive.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
-#include "app/shell/SaisieClavier.h"
-#include "app/shell/SaisieNotes.h"
+#include "app/editing/SaisieClavier.h"
+#include "app/editing/SaisieNotes.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
 #include "engine/editing/Fenetres.h"

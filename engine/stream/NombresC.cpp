@@ -1,4 +1,4 @@
-#include "engine/files/NombresC.h"
+#include "engine/stream/NombresC.h"
 
 #include <clocale>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/shell/DeplacementSymboles.h"
+#include "app/editing/DeplacementSymboles.h"
 
 #include <algorithm>
 #include <climits>

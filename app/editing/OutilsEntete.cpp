@@ -1,4 +1,4 @@
-#include "app/shell/OutilsEntete.h"
+#include "app/editing/OutilsEntete.h"
 
 #include <algorithm>
 #include <cstdlib>
