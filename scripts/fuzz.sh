@@ -18,7 +18,7 @@ if [ ! -f "tests/fuzz/${reader}_fuzz.cpp" ]; then
   exit 2
 fi
 
-./scripts/setup.sh clang-14 libclang-rt-14-dev
+./scripts/setup.sh
 
 CC=clang-14 CXX=clang++-14 ./scripts/configure.sh build-fuzz -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTESSARO_SANITIZE=ON -DTESSARO_LIBFUZZER=ON -DTESSARO_BENCH=OFF

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/prefs/EtatOutils.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/tools/click/Click.h"
@@ -30,8 +31,14 @@ bool AppliqueReglagesPaletteNote(PorteeHandle, EvenementRecord*, int32_t, Marque
 // Least form: no Enregistre palette; keyboard recording is off.
 bool EnregistreClavier() { return false; }
 
-// Least form: no Edite palette; the stored mode, note input until set, without the modifier keys.
-int16_t GetModeEditionCourant() { return gModeEdition; }
+// Least form: no Edite palette; the stored mode (note input until set) as the modifier keys
+// change it: Command deletes, Option selects, Shift with Command zooms; the zoom tool stays.
+int16_t GetModeEditionCourant() {
+  if (gModeEdition == 11) return gModeEdition;
+  if (IsCommandDown()) return IsShiftDown() ? 11 : 2;
+  if (IsOptionDown()) return 4;
+  return gModeEdition;
+}
 void SetModeEditionCourant(int16_t mode) {
   gModeEdition = mode;
   InvalidePalettesMicroIconesFenetres();

@@ -51,7 +51,6 @@
 namespace {
 
 constexpr uint32_t kOptionsEdition = static_cast<uint32_t>(-0x40009);
-constexpr int16_t kMessageFichierIllisible = 3;
 constexpr int16_t kAlerteDossierDisparu = 280;
 
 // The root document of a score window: the first pane of its group.

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int16_t kCommandeTutoriel = -9999;
 constexpr int16_t kMenuFenetres = 1006;
 constexpr int16_t kTitreMenuSpecial = 20;
 

@@ -374,7 +374,7 @@ void EcouteAccord(PorteeHandle staff, int32_t index) {
   if (EstPartitionEnLecture() || staff == nullptr || index < 0 || index >= (*staff)->eventCount) return;
   int32_t debut = index;
   while (debut > 0 && (Evts(staff)[debut - 1].flags & 1)) --debut;
-  EvenementRecord copies[kSymbolesEcouteMax];
+  EvenementRecord copies[kSymbolesEcouteMax]{};
   const InstrumentRecord* instruments[kSymbolesEcouteMax];
   int16_t temporaires[kSymbolesEcouteMax];
   int16_t n = 0;

@@ -136,9 +136,8 @@ struct Seance {
   bool Menu(int16_t menu, int16_t item) {
     Point titre{}, point{};
     if (!testsupport::PointItemMenu(static_cast<int16_t>(a.width), menu, item, &titre, &point)) return false;
-    testsupport::Clique(w, titre);
-    testsupport::Pause(300);
-    return Change([&] { testsupport::Clique(w, point); });
+    // The item is clicked once the menu's pane is up.
+    return Change([&] { testsupport::Clique(w, titre); }) && Change([&] { testsupport::Clique(w, point); });
   }
 
   // Ctrl+S on a new score: the name typed into the dialog that asks it; the saved file's path,

@@ -76,7 +76,7 @@ bool ClicPremierSousMenu(Seance& s, int16_t menu, int16_t item) {
   if (droite < 0) return false;
   // Along the row to the submenu, then down onto its item.
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(droite - 30), std::to_string(point.v)});
-  testsupport::Pause(200);
+  s.AttendStable(2000);
   return s.Clic(Point{point.v, static_cast<int16_t>(droite - 30)});
 }
 

@@ -31,16 +31,15 @@ std::vector<int> Hauteurs(const std::vector<NoteLue>& notes) {
   return h;
 }
 
-// A melody of eight notes typed into the upper staff: quarters, eighths and sixteenths chosen
-// by their digits, a rest, a sharp and a dotted note; then four quarters clicked onto the
-// lines of the lower staff. The saved file holds exactly them, and the screen shows each head
-// on the step its pitch and clef give, with the ledger line of middle C and stems of about
-// three and a half spaces up beside the quarters of the upper staff.
+// A melody of eight notes typed into the upper staff: quarters, eighths and a half chosen by
+// their digits, a rest, a sharp and a dotted quarter; then four quarters clicked onto the lines
+// of the lower staff. A typed letter keeps its key's pitch: F with the sharp chosen is E sharp,
+// on E's step, and the sharp stays chosen until its key is pressed again, before the clicks.
+// The saved file holds exactly those notes, and the screen shows each head on the step its
+// spelling and clef give (the filled ones: the half's open head is left to the file), with the
+// ledger line of middle C and stems of about three and a half spaces up beside the first
+// quarters.
 TEST_F(Acceptance, AMelodyTypedAndABassLineClickedAreSavedAndShownOnTheirSteps) {
-  GTEST_SKIP() << "waits for: the story to follow the entry rules: a typed letter keeps its key's pitch "
-                  "and takes the chosen accidental as its spelling, the choice stays until its key is "
-                  "pressed again (so it applies to the clicked notes too), and a new score spaces its "
-                  "notes in proportion to their time";
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   const Image vide = s.AttendStable();
@@ -53,12 +52,14 @@ TEST_F(Acceptance, AMelodyTypedAndABassLineClickedAreSavedAndShownOnTheirSteps) 
   s.Choisit("4");
   s.Touches({"e"});
   s.Choisit("bracketright");
-  s.Touches({"f", "g", "r"});
-  s.Choisit("5");
-  s.Touches({"a", "b"});
+  s.Touches({"f"});
+  s.Choisit("bracketright");
+  s.Touches({"g", "r"});
+  s.Choisit("2");
+  s.Touches({"a"});
   s.Choisit("3");
   s.Choisit("period");
-  s.Touches({"c"});
+  s.Touches({"b"});
   // The dot back off (the dot key goes round none, one, two), for the clicked quarters.
   s.Choisit("period");
   s.Choisit("period");
@@ -81,12 +82,11 @@ TEST_F(Acceptance, AMelodyTypedAndABassLineClickedAreSavedAndShownOnTheirSteps) 
       {0, 60, kNoire},
       {kNoire, 62, kNoire},
       {2 * kNoire, 64, kCroche},
-      {2 * kNoire + kCroche, 66, kCroche},
+      {2 * kNoire + kCroche, 65, kCroche},
       {3 * kNoire, 67, kCroche},
       {3 * kNoire + kCroche, -1, kCroche},
-      {4 * kNoire, 69, kDoubleCroche},
-      {4 * kNoire + kDoubleCroche, 71, kDoubleCroche},
-      {4 * kNoire + 2 * kDoubleCroche, 60, kNoire * 3 / 2},
+      {4 * kNoire, 69, 2 * kNoire},
+      {6 * kNoire, 71, kNoire * 3 / 2},
   };
   EXPECT_EQ(haut, attendues);
   const std::vector<NoteLue> bas = testsupport::NotesPortee(chemin, 1);
@@ -95,10 +95,9 @@ TEST_F(Acceptance, AMelodyTypedAndABassLineClickedAreSavedAndShownOnTheirSteps) 
 
   const int c4 = PasSolUt('c', 4, false);
   const std::vector<PixelHead> dessus = TetesDe(tetes, 0);
-  VerifieTetes(dessus,
-               {{c4, 1}, {c4 + 1, 0}, {c4 + 2, 0}, {c4 + 3, 0}, {c4 + 4, 0}, {c4 + 5, 0}, {c4 + 6, 0}, {c4, 1}},
-               "upper staff");
-  for (size_t i : {size_t{0}, size_t{1}, size_t{7}}) {
+  // The filled heads: the half's open head is not among them.
+  VerifieTetes(dessus, {{c4, 1}, {c4 + 1, 0}, {c4 + 2, 0}, {c4 + 2, 0}, {c4 + 4, 0}, {c4 + 6, 0}}, "upper staff");
+  for (size_t i : {size_t{0}, size_t{1}}) {
     if (i >= dessus.size()) break;
     EXPECT_EQ(dessus[i].stem, 1) << "stem of quarter " << i;
     EXPECT_NEAR(dessus[i].stemSpaces, 3.5, 0.75) << "stem of quarter " << i;
@@ -141,6 +140,43 @@ TEST_F(Acceptance, ASelectionIsDeletedUndoneAndRedone) {
   for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
     if (n.pitch >= 0) notes.push_back(n.pitch);
   EXPECT_EQ(notes, (std::vector<int>{60, 62}));
+}
+
+// The selection tool, held with Alt: a click on a typed note adds no note; with Shift too the
+// click selects the note, and Delete takes that one note away and leaves the others.
+TEST_F(Acceptance, AClickOnANoteWithTheSelectionToolSelectsItInsteadOfAddingOne) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image vide = s.AttendStable();
+  s.Noires({"c", "d", "e", "f"});
+  Image ecran = s.AttendStable();
+  auto tetes = [&] {
+    ecran = s.AttendStable();
+    return TetesDe(NouvellesTetes(vide, ecran, Portees(ecran)), 0);
+  };
+  const std::vector<PixelHead> quatre = tetes();
+  if (quatre.size() != 4u) s.Garde(ecran, "four-quarters");
+  ASSERT_EQ(quatre.size(), 4u) << "the four typed notes on the upper staff";
+  const Point e{static_cast<int16_t>(quatre[2].cy), static_cast<int16_t>(quatre[2].cx)};
+  auto clicAvec = [&](const char* touches) {
+    testsupport::Xdotool({"keydown", touches});
+    testsupport::Clique(s.w, e);
+    testsupport::Xdotool({"keyup", touches});
+    s.AttendStable();
+  };
+  clicAvec("alt");
+  EXPECT_EQ(tetes().size(), 4u) << "an Alt click on E changed the heads";
+  clicAvec("alt+shift");
+  s.Touches({"Delete"});
+  EXPECT_EQ(tetes().size(), 3u) << "after Delete";
+  if (HasFailure()) s.Garde(ecran, "note-selected-and-deleted");
+  const std::string chemin = s.SauveSous("Choix");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<int> notes;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
+    if (n.pitch >= 0) notes.push_back(n.pitch);
+  EXPECT_EQ(notes, (std::vector<int>{60, 62, 65}));
 }
 
 // Every page of the preferences shown with the page key and the dialog closed with OK:

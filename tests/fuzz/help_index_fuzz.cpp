@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::Home();
-  static const char* const kRequetes[] = {"tempo", "alpha beta", "ab{E}c", "\xC9" "crit note"};
+  static const char* const kRequetes[] = {"tempo", "alpha beta", "ab{E}c", "\311crit note"};
   for (int tour = 0; tour < 4; ++tour) {
     ResetRechercheAide();
     OptionsRechercheAide* o = GetOptionsRechercheAide();

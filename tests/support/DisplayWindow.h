@@ -53,9 +53,32 @@ inline void OpenTestDisplayWindowWithFonts(const char* title) {
   InitFontTable();
 }
 
+// An image read on the outside connection while its window is resized or unmapped fails
+// with BadMatch: the read answers no image and the caller reads again; other errors go to
+// the handler that was there before.
+// The request code of GetImage in the X protocol.
+inline constexpr unsigned char kRequeteGetImage = 73;
+inline XErrorHandler& OutsideErrorHandlerBefore() {
+  static XErrorHandler before = nullptr;
+  return before;
+}
+inline Display*& OutsideDisplayConnection() {
+  static Display* d = nullptr;
+  return d;
+}
+inline int OutsideErrorHandler(Display* d, XErrorEvent* e) {
+  if (d == OutsideDisplayConnection() && e->request_code == kRequeteGetImage) return 0;
+  return OutsideErrorHandlerBefore() ? OutsideErrorHandlerBefore()(d, e) : 0;
+}
+
 // A connection of the test's own to the display, as another X client sees the window.
 inline Display* OutsideDisplay() {
-  static Display* d = XOpenDisplay(nullptr);
+  static Display* d = [] {
+    Display* opened = XOpenDisplay(nullptr);
+    OutsideDisplayConnection() = opened;
+    if (opened != nullptr) OutsideErrorHandlerBefore() = XSetErrorHandler(OutsideErrorHandler);
+    return opened;
+  }();
   return d;
 }
 

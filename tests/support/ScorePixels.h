@@ -227,7 +227,7 @@ inline void CountLedgers(const DarkMask& m, const PixelStaff& s, PixelHead* h) {
 }  // namespace scorepixels_detail
 
 // Filled note heads: blobs of pixels that lie in both a vertical and a horizontal dark run of
-// at least 0.55 space, sized about one space high and one to two wide, between x from..to
+// at least 0.55 space, sized about one space high and 1.1 to two wide, between x from..to
 // (to 0: the image width). Each is given its staff, step, ledger lines and stem. Left to right.
 inline std::vector<PixelHead> FindPixelHeads(const Image& image, const std::vector<PixelStaff>& staves,
                                              int from = 0, int to = 0) {
@@ -276,7 +276,8 @@ inline std::vector<PixelHead> FindPixelHeads(const Image& image, const std::vect
         }
       }
       const int w = h.right - h.left + 1, hh = h.bottom - h.top + 1;
-      if (hh < space * 0.6 || hh > space * 1.6 || w < space * 0.8 || w > space * 2.2) continue;
+      // Narrower than a head: the crossing of a sharp's strokes.
+      if (hh < space * 0.6 || hh > space * 1.6 || w < space * 1.1 || w > space * 2.2) continue;
       if (n < w * hh / 2) continue;  // a head fills most of its box
       h.cx = static_cast<double>(sx) / n;
       h.cy = (h.top + h.bottom) / 2.0;

@@ -233,6 +233,9 @@ MenuRef TrackMenuPane(MenuRef m, const Rect* paneRect, bool* done, int32_t* resu
             if (!PtInRect(e.where, &gTrack.parentItemRect)) *done = true;
             break;
           }
+          // The item is the one under the release, which may have come with the last moves
+          // before the loop looked at the mouse.
+          Choose(m, &r, Pack(e.where), &h);
           if (!popUp) {
             MenuItemRecord* it = GetMenuItemRecord(m, h);
             if (h > 0 && it && IsSubmenuItem(it)) {
@@ -362,7 +365,8 @@ MenuRef TrackMenuPane(MenuRef m, const Rect* paneRect, bool* done, int32_t* resu
       GetMouseButtons();
       Delay(2, nullptr);
     }
-  FlushEvents(everyEvent, 0);
+  // The clicks of the tracking go; keys typed after the choice stay for what it opens.
+  FlushEvents(static_cast<uint16_t>(EventKindMask(mouseDown) | EventKindMask(mouseUp)), 0);
   SetPort(saved);
   DisposeMenuWindow(pane);
   m->paneWindow = nullptr;

@@ -305,11 +305,13 @@ void HandleKey(XKeyEvent* event, bool press) {
   int n = XLookupString(event, text, 255, &symbol, &gPump.compose);
   if (n < 0) n = 0;
   text[n] = 0;
-  const int32_t code = KeyCodeOfKeySyms(static_cast<uint32_t>(symbol),
-                                        static_cast<uint32_t>(XLookupKeysym(event, 0)),
+  const KeySym unshifted = XLookupKeysym(event, 0);
+  const int32_t code = KeyCodeOfKeySyms(static_cast<uint32_t>(symbol), static_cast<uint32_t>(unshifted),
                                         static_cast<uint32_t>(XLookupKeysym(event, 1)));
   SetCodeDown(code, press);
-  if (uint16_t bit = ModifierBit(symbol)) {
+  // The modifier by its key, not by what Shift makes of it: Alt released under Shift reads
+  // Meta and would stay held.
+  if (uint16_t bit = ModifierBit(unshifted)) {
     if (press) {
       gPump.modifiers |= bit;
       Publish();

@@ -30,7 +30,7 @@ size_t Compte(const std::string& texte, const std::string& morceau) {
   return n;
 }
 
-bool Contient(const std::string& texte, const std::string& morceau) { return texte.find(morceau) != std::string::npos; }
+bool ContientTexte(const std::string& texte, const std::string& morceau) { return texte.find(morceau) != std::string::npos; }
 
 struct LangueRapport {
   int16_t avant = LangueProgramme;
@@ -49,19 +49,19 @@ TEST(RapportDiagnostic, TheMarkersFrameTheReportAndTheSixteenSlotsAreListed) {
   const std::string fin = std::string(53, '-') + "\n\n!!INFO_END\n\n";
   ASSERT_GE(r.size(), fin.size());
   EXPECT_EQ(r.substr(r.size() - fin.size()), fin);
-  EXPECT_TRUE(Contient(r, "Logiciel    : Tessaro ")) << r;
-  EXPECT_TRUE(Contient(r, " Linux Mail\n")) << r;
-  EXPECT_TRUE(Contient(r, "Langue : Anglais\nTemps d'execution :"));
-  EXPECT_TRUE(Contient(r, "Base de son : <Not inited> (Vers 0)\n"));
+  EXPECT_TRUE(ContientTexte(r, "Logiciel    : Tessaro ")) << r;
+  EXPECT_TRUE(ContientTexte(r, " Linux Mail\n")) << r;
+  EXPECT_TRUE(ContientTexte(r, "Langue : Anglais\nTemps d'execution :"));
+  EXPECT_TRUE(ContientTexte(r, "Base de son : <Not inited> (Vers 0)\n"));
   const size_t cartes = r.find("Audio cards :\n");
   ASSERT_NE(cartes, std::string::npos);
   const std::string slots = r.substr(cartes);
   EXPECT_EQ(Compte(slots, " (internal )\n"), 16u) << slots;
-  EXPECT_TRUE(Contient(slots, "Audio cards :\nDIGIT_OUT : (internal )\nDIGIT_IN : (internal )\n"));
-  EXPECT_TRUE(Contient(slots, "MIDI_THRU : (internal )\nMIDI_IN : (internal )\nMIDI_OUT 5 : (internal )\n"));
-  EXPECT_TRUE(Contient(slots, "MIDI_OUT 16 : (internal )\n---"));
+  EXPECT_TRUE(ContientTexte(slots, "Audio cards :\nDIGIT_OUT : (internal )\nDIGIT_IN : (internal )\n"));
+  EXPECT_TRUE(ContientTexte(slots, "MIDI_THRU : (internal )\nMIDI_IN : (internal )\nMIDI_OUT 5 : (internal )\n"));
+  EXPECT_TRUE(ContientTexte(slots, "MIDI_OUT 16 : (internal )\n---"));
   EXPECT_EQ(Compte(r, "Active : \n"), 3u);
-  EXPECT_FALSE(Contient(r, "Derniere erreur VorScript"));
+  EXPECT_FALSE(ContientTexte(r, "Derniere erreur VorScript"));
 }
 
 // Lines that follow settings: the language name (none past 8), the paste-mode words, the
@@ -72,18 +72,18 @@ TEST(RapportDiagnostic, LinesFollowTheLanguageThePasteModeAndTheVideoSize) {
   ReglagesGeneraux().ModeCopierColler = 0;
   ReglagesVideo().useWindowSize = 1;
   std::string r = Rapport();
-  EXPECT_TRUE(Contient(r, "\nLangue : Temps d'execution :")) << r;
-  EXPECT_TRUE(Contient(r, "\n    ModeCopierColler :\n    CollerTientCompteDesLois : ")) << r;
-  EXPECT_TRUE(Contient(r, "    use_window_size  : 1\n    addAudioTrack  : 1\n    fpsVideo  : 25.000000\n")) << r;
-  EXPECT_FALSE(Contient(r, "size_x_video"));
+  EXPECT_TRUE(ContientTexte(r, "\nLangue : Temps d'execution :")) << r;
+  EXPECT_TRUE(ContientTexte(r, "\n    ModeCopierColler :\n    CollerTientCompteDesLois : ")) << r;
+  EXPECT_TRUE(ContientTexte(r, "    use_window_size  : 1\n    addAudioTrack  : 1\n    fpsVideo  : 25.000000\n")) << r;
+  EXPECT_FALSE(ContientTexte(r, "size_x_video"));
 
   LangueProgramme = 0;
   ReglagesGeneraux().ModeCopierColler = 1 | 4 | (1 << 14);
   ReglagesVideo().useWindowSize = 0;
   r = Rapport();
-  EXPECT_TRUE(Contient(r, "\nLangue : Francais\n"));
-  EXPECT_TRUE(Contient(r, "    ModeCopierColler : NOTES TEXTES_PAROLES BATTERIES\n")) << r;
-  EXPECT_TRUE(Contient(r, "    size_x_video  : 1280\n    size_y_video  : 720\n    fpsVideo"));
+  EXPECT_TRUE(ContientTexte(r, "\nLangue : Francais\n"));
+  EXPECT_TRUE(ContientTexte(r, "    ModeCopierColler : NOTES TEXTES_PAROLES BATTERIES\n")) << r;
+  EXPECT_TRUE(ContientTexte(r, "    size_x_video  : 1280\n    size_y_video  : 720\n    fpsVideo"));
 }
 
 // The single-document form names the mode's first line and its last script error, and leaves
@@ -92,12 +92,12 @@ TEST(RapportDiagnostic, TheSingleDocumentFormLeavesOutItsSections) {
   SetKioskMode(true);
   const std::string r = Rapport("Quiz");
   SetKioskMode(false);
-  EXPECT_TRUE(Contient(r, "Base de son : <Not inited> (Vers 0)\nLogiciel    : Quiz\nDossier     : \nTemps d'execution :"))
+  EXPECT_TRUE(ContientTexte(r, "Base de son : <Not inited> (Vers 0)\nLogiciel    : Quiz\nDossier     : \nTemps d'execution :"))
       << r;
   for (const char* absent : {"Date        :", "Theme       :", "ID : ", "Langue : ", "**** Preferences generales",
                              "**** Kelvo FS", "**** Export MP4", "**** Digital output", "Audio cards"})
-    EXPECT_FALSE(Contient(r, absent)) << absent;
-  EXPECT_TRUE(Contient(r, "**** Ecrans\n"));
-  EXPECT_TRUE(Contient(r, "**** MIDI In\nActive : \n**** Derniere erreur VorScript :\n---"));
+    EXPECT_FALSE(ContientTexte(r, absent)) << absent;
+  EXPECT_TRUE(ContientTexte(r, "**** Ecrans\n"));
+  EXPECT_TRUE(ContientTexte(r, "**** MIDI In\nActive : \n**** Derniere erreur VorScript :\n---"));
   AjouteRapportDiagnostic(nullptr, "Quiz");  // nothing to write into, nothing happens
 }

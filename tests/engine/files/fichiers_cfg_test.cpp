@@ -14,7 +14,7 @@ namespace {
 
 std::string Text(Handle h) { return std::string(*h, static_cast<size_t>(IxelGetHandleSize(h))); }
 
-std::string Written(const std::function<void()>& write) {
+std::string TexteEcrit(const std::function<void()>& write) {
   Handle h = IxelNewHandle(0, FourCC("test"));
   Handle before = CfgOuvreHandle(h);
   write();
@@ -68,17 +68,17 @@ TEST(FichiersCfg, WrittenForms) {
        }, "\nD 3 $$$0aA "},
       {"counted data", [&] { CfgEcritCleOctets("O", "ab", 2); }, "\nO 2 ab "},
   };
-  for (const Case& k : cases) EXPECT_EQ(Written(k.write), k.text) << k.what;
+  for (const Case& k : cases) EXPECT_EQ(TexteEcrit(k.write), k.text) << k.what;
 
   std::string digits33;
   for (int i = 0; i < 33; ++i) digits33 += "5A";
-  EXPECT_EQ(Written([&] { CfgEcritHex("H", bytes34.data(), 33); }), "\nH <\n" + digits33 + "\n>");
-  EXPECT_EQ(Written([&] { CfgEcritHex("H", bytes34.data(), 34); }), "\nH <\n" + digits33 + "\n5A>");
-  EXPECT_EQ(Written([] { CfgEcritHex("H", nullptr, 0); }), "\nH <\n>");
+  EXPECT_EQ(TexteEcrit([&] { CfgEcritHex("H", bytes34.data(), 33); }), "\nH <\n" + digits33 + "\n>");
+  EXPECT_EQ(TexteEcrit([&] { CfgEcritHex("H", bytes34.data(), 34); }), "\nH <\n" + digits33 + "\n5A>");
+  EXPECT_EQ(TexteEcrit([] { CfgEcritHex("H", nullptr, 0); }), "\nH <\n>");
 }
 
 TEST(FichiersCfg, SectionsNestAndReadBack) {
-  std::string text = Written([] {
+  std::string text = TexteEcrit([] {
     CfgDebutSection("DebutA");
     CfgEcritBooleen("On", true);
     CfgDebutSectionNumero("DebutB", 2);
@@ -155,7 +155,7 @@ TEST(FichiersCfg, WordRules) {
 }
 
 TEST(FichiersCfg, StringsPathsLinesAndData) {
-  std::string text = Written([] {
+  std::string text = TexteEcrit([] {
     EXPECT_FALSE(CfgEcritChaine("S", "cut\" Injected 1"));
     CfgEcritChemin("P", "/home/u/a b");
   });
@@ -186,7 +186,7 @@ TEST(FichiersCfg, StringsPathsLinesAndData) {
   });
 
   Handle h = IxelNewHandle(0, FourCC("test"));
-  std::string escaped = Written([] {
+  std::string escaped = TexteEcrit([] {
     Handle d = IxelNewHandle(4, FourCC("test"));
     memcpy(*d, "$\n\x01Z", 4);
     CfgEcritCleDonneesEchappees("E", d);
@@ -234,7 +234,7 @@ TEST(FichiersCfg, NumbersIgnoreTheProgramLocale) {
     std::snprintf(probe, sizeof probe, "%.1f", 2.5);
     EXPECT_STREQ(probe, "2,5");
   }
-  std::string text = Written([] { CfgEcritFloat("F", 2.5); });
+  std::string text = TexteEcrit([] { CfgEcritFloat("F", 2.5); });
   EXPECT_EQ(text, "\nF 2.500 ");
   Reading(text, [] {
     CfgChercheCle("F", nullptr);

@@ -18,19 +18,19 @@
 
 namespace {
 
-std::vector<std::string> gRapports;
+std::vector<std::string> gRapportsTemporaires;
 bool Existe(const std::string& p) {
   struct stat st;
   return lstat(p.c_str(), &st) == 0;
 }
-void Note(const char* m) { gRapports.push_back(m); }
+void Note(const char* m) { gRapportsTemporaires.push_back(m); }
 
 class Temporaires : public ::testing::Test {
  protected:
   testsupport::TempFolder base;
   std::string dossier;
   void SetUp() override {
-    gRapports.clear();
+    gRapportsTemporaires.clear();
     IxelAppHooks h{};
     h.collapse = Note;
     InstallIxelHooks(h);
@@ -208,11 +208,11 @@ TEST_F(Temporaires, DisposeAndEmptyDuplicate) {
   TempDispose(s);
   EXPECT_FALSE(Existe(nom));
   TempDispose(s);
-  ASSERT_EQ(gRapports.size(), 1u);
-  EXPECT_EQ(gRapports[0], "TempDispose:File not in use");
+  ASSERT_EQ(gRapportsTemporaires.size(), 1u);
+  EXPECT_EQ(gRapportsTemporaires[0], "TempDispose:File not in use");
   TempDispose(0);
   TempDispose(-3);
-  EXPECT_EQ(gRapports.size(), 1u);
+  EXPECT_EQ(gRapportsTemporaires.size(), 1u);
 }
 
 TEST_F(Temporaires, MovedToAnotherFolder) {

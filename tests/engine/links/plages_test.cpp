@@ -37,10 +37,10 @@ Handle Liste(std::initializer_list<P> ranges) {
 
 int16_t Derniere(Handle h) { return reinterpret_cast<ListePlages*>(*h)->lastMeasure; }
 
-int gQuestions = 0;
+int gQuestionsPlages = 0;
 bool gReponse = true;
 bool Repond(const char*) {
-  ++gQuestions;
+  ++gQuestionsPlages;
   return gReponse;
 }
 
@@ -51,7 +51,7 @@ class Plages : public ScoreFixture {
     RappelsFichiers r{};
     r.confirmeTexte = Repond;
     InstalleRappelsFichiers(r);
-    gQuestions = 0;
+    gQuestionsPlages = 0;
     gReponse = true;
   }
   void TearDown() override {
@@ -170,7 +170,7 @@ TEST_F(Plages, PrecedenceInARowAndItsConfirmation) {
   EXPECT_EQ(ResoutChevauchementsPlage(nullptr, h, 3, false), 1);
   EXPECT_EQ(Ranges(h), (std::vector<P>{{0, 0, 2, 1}, {1, 0, 9, 3}, {0, 3, 6, 4}, {0, 7, 9, 1}}));
   EXPECT_EQ(reinterpret_cast<ListePlages*>(*h)->selected, -1);
-  EXPECT_EQ(gQuestions, 0);
+  EXPECT_EQ(gQuestionsPlages, 0);
 
   // Asked once; a refusal changes nothing.
   AjoutePlage(h, -1, 0, 1, 8, 5);
@@ -178,15 +178,15 @@ TEST_F(Plages, PrecedenceInARowAndItsConfirmation) {
   const auto before = Ranges(h);
   EXPECT_EQ(ResoutChevauchementsPlage(nullptr, h, 4, true), 0);
   EXPECT_EQ(Ranges(h), before);
-  EXPECT_EQ(gQuestions, 1);
+  EXPECT_EQ(gQuestionsPlages, 1);
   gReponse = true;
   EXPECT_EQ(ResoutChevauchementsPlage(nullptr, h, 4, true), 1);
-  EXPECT_EQ(gQuestions, 2);
+  EXPECT_EQ(gQuestionsPlages, 2);
   EXPECT_EQ(Ranges(h), (std::vector<P>{{0, 0, 0, 1}, {1, 0, 9, 3}, {0, 9, 9, 1}, {0, 1, 8, 5}}));
   // No overlap: no question.
   AjoutePlage(h, -1, 2, 0, 3, 6);
   EXPECT_EQ(ResoutChevauchementsPlage(nullptr, h, 4, true), 1);
-  EXPECT_EQ(gQuestions, 2);
+  EXPECT_EQ(gQuestionsPlages, 2);
   LibereListePlages(&h);
 }
 

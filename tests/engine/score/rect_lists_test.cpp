@@ -8,7 +8,7 @@
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
-Rect R(int16_t l, int16_t t, int16_t r, int16_t b) { return Rect{t, l, b, r}; }
+Rect Rct(int16_t l, int16_t t, int16_t r, int16_t b) { return Rect{t, l, b, r}; }
 
 ListeRects Liste(std::initializer_list<Rect> rects) {
   ListeRects l = NouvelleListeRects();
@@ -18,7 +18,7 @@ ListeRects Liste(std::initializer_list<Rect> rects) {
 }  // namespace
 
 TEST(RectLists, AddDeleteAndAccess) {
-  ListeRects l = Liste({R(0, 0, 10, 10), R(20, 0, 30, 10), R(40, 0, 50, 10)});
+  ListeRects l = Liste({Rct(0, 0, 10, 10), Rct(20, 0, 30, 10), Rct(40, 0, 50, 10)});
   ASSERT_EQ(NbRectsListe(l), 3);
   SupprimeRectListe(3, l);
   SupprimeRectListe(-1, l);
@@ -35,7 +35,7 @@ TEST(RectLists, AddDeleteAndAccess) {
   EXPECT_EQ(GetPremierRectListe(vide), nullptr);
   EXPECT_EQ(GetDernierRectListe(vide), nullptr);
   EXPECT_EQ(NbRectsListe(nullptr), 0);
-  Rect seul = R(1, 2, 3, 4);
+  Rect seul = Rct(1, 2, 3, 4);
   ListeRects un = NouvelleListeRectsAvec(&seul);
   EXPECT_EQ(GetPremierRectListe(un), GetDernierRectListe(un));
   LibereListeRects(vide);
@@ -43,8 +43,8 @@ TEST(RectLists, AddDeleteAndAccess) {
 }
 
 TEST(RectLists, ConcatenateAndCompare) {
-  ListeRects a = Liste({R(0, 0, 10, 10), R(5, 5, 8, 8)});
-  ListeRects b = Liste({R(1, 1, 2, 2)});
+  ListeRects a = Liste({Rct(0, 0, 10, 10), Rct(5, 5, 8, 8)});
+  ListeRects b = Liste({Rct(1, 1, 2, 2)});
   ListeRects copie = ConcateneListesRects(a, nullptr);
   EXPECT_TRUE(EgaliteListesRects(copie, a));
   ListeRects ab = ConcateneListesRects(a, b);
@@ -59,7 +59,7 @@ TEST(RectLists, ConcatenateAndCompare) {
 }
 
 TEST(RectLists, PointHitReportsLowerIndex) {
-  ListeRects l = Liste({R(0, 0, 10, 10), R(5, 5, 20, 20), R(0, 0, 30, 30)});
+  ListeRects l = Liste({Rct(0, 0, 10, 10), Rct(5, 5, 20, 20), Rct(0, 0, 30, 30)});
   int16_t index = -1;
   EXPECT_TRUE(PointDansListeRects(Point{7, 7}, l, &index));
   EXPECT_EQ(index, 0);
@@ -73,7 +73,7 @@ TEST(RectLists, PointHitReportsLowerIndex) {
 }
 
 TEST(RectLists, WalkStopsAtFirstFalseAndSeesShrinking) {
-  ListeRects l = Liste({R(0, 0, 1, 1), R(1, 0, 2, 1), R(2, 0, 3, 1)});
+  ListeRects l = Liste({Rct(0, 0, 1, 1), Rct(1, 0, 2, 1), Rct(2, 0, 3, 1)});
   struct Etat {
     ListeRects liste;
     int appels;
@@ -91,7 +91,7 @@ TEST(RectLists, WalkStopsAtFirstFalseAndSeesShrinking) {
   EXPECT_EQ(etat.appels, 3);
   EXPECT_EQ(etat.nuls, 2);
 
-  ListeRects m = Liste({R(0, 0, 1, 1), R(1, 0, 2, 1), R(2, 0, 3, 1)});
+  ListeRects m = Liste({Rct(0, 0, 1, 1), Rct(1, 0, 2, 1), Rct(2, 0, 3, 1)});
   int appels = 0;
   auto arreteAuDeuxieme = [](Rect* r, void* u) {
     ++*static_cast<int*>(u);
@@ -105,7 +105,7 @@ TEST(RectLists, WalkStopsAtFirstFalseAndSeesShrinking) {
 }
 
 TEST(RectLists, FrameAndInvalidateEveryRectangle) {
-  ListeRects l = Liste({R(1, 2, 3, 4), R(5, 6, 7, 8)});
+  ListeRects l = Liste({Rct(1, 2, 3, 4), Rct(5, 6, 7, 8)});
   IxelDrawLogClear();
   EncadreListeRects(l);
   EXPECT_EQ(std::string(IxelDrawLogText()), "FrameRect 1 2 3 4\nFrameRect 5 6 7 8\n");

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool Same(const RGBColor& a, const RGBColor& b) {
+bool SameRgb(const RGBColor& a, const RGBColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
@@ -19,10 +19,10 @@ TEST(Palette, EntriesAndNearestIndices) {
   };
   for (auto& e : entries) {
     GetPaletteColor(e.n, &c);
-    EXPECT_TRUE(Same(c, e.want)) << e.n;
+    EXPECT_TRUE(SameRgb(c, e.want)) << e.n;
   }
   GetColorByIndex(0, &c);
-  EXPECT_TRUE(Same(c, RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));
+  EXPECT_TRUE(SameRgb(c, RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));
   struct { RGBColor c; int16_t nearest, exact; } lookups[] = {
       {{0xFFFF, 0xFFFF, 0xFFFF}, 0, 0},
       {{0, 0, 0}, 1, 1},
@@ -42,11 +42,11 @@ TEST(Palette, EntriesAndNearestIndices) {
 TEST(Palette, PackedColoursAndStrings) {
   RGBColor c;
   ParseHexRGB("#FF8000", &c);
-  EXPECT_TRUE(Same(c, RGBColor{0xFF00, 0x8000, 0x0000}));
+  EXPECT_TRUE(SameRgb(c, RGBColor{0xFF00, 0x8000, 0x0000}));
   ExpandRGB24(0xFF8000, &c);
-  EXPECT_TRUE(Same(c, RGBColor{0xFFFF, 0x8080, 0x0000}));
+  EXPECT_TRUE(SameRgb(c, RGBColor{0xFFFF, 0x8080, 0x0000}));
   RGB24ToRGBColor(0x12345678, &c);
-  EXPECT_TRUE(Same(c, RGBColor{0x3400, 0x5600, 0x7800}));
+  EXPECT_TRUE(SameRgb(c, RGBColor{0x3400, 0x5600, 0x7800}));
   RGBColor x{0x12FF, 0xAB00, 0x0001};
   char buffer[8];
   EXPECT_STREQ(RGBToHexString(&x, buffer), "#12AB00");
@@ -72,7 +72,7 @@ TEST(Palette, PackedColoursAndStrings) {
     uint8_t alpha = 0x33;
     RGBColor out{1, 1, 1};
     EXPECT_EQ(HexStringToRGB(k.text, &out, &alpha), k.result) << k.text;
-    EXPECT_TRUE(Same(out, k.want)) << k.text;
+    EXPECT_TRUE(SameRgb(out, k.want)) << k.text;
     EXPECT_EQ(alpha, k.alpha) << k.text;
   }
 }
@@ -83,16 +83,16 @@ TEST(Palette, PortShortcutsAndDarkMode) {
   EXPECT_EQ(GetLastPaletteForeColor(), 300);
   EXPECT_EQ(port->foreColor.red | port->foreColor.green | port->foreColor.blue, 0);
   PaletteBackColor(35);
-  EXPECT_TRUE(Same(port->backColor, RGBColor{0xFFFF, 0, 0}));
+  EXPECT_TRUE(SameRgb(port->backColor, RGBColor{0xFFFF, 0, 0}));
   ForeColorRGB24(0x00FF00);
-  EXPECT_TRUE(Same(port->foreColor, RGBColor{0, 0xFF00, 0}));
+  EXPECT_TRUE(SameRgb(port->foreColor, RGBColor{0, 0xFF00, 0}));
   BackColorGray(0x4000);
-  EXPECT_TRUE(Same(port->backColor, RGBColor{0x4000, 0x4000, 0x4000}));
+  EXPECT_TRUE(SameRgb(port->backColor, RGBColor{0x4000, 0x4000, 0x4000}));
 
   EXPECT_TRUE(IsDarkMode());  // both items undecided
   RGBColor c{0x1000, 0, 0xFFFF};
   InvertColorIfDark(&c);
-  EXPECT_TRUE(Same(c, RGBColor{0xEFFF, 0xFFFF, 0}));
+  EXPECT_TRUE(SameRgb(c, RGBColor{0xEFFF, 0xFFFF, 0}));
   UpdateDarkModeSupport();
   EXPECT_EQ(ThemeSupportsDarkMode(), 0);
   EXPECT_EQ(SetDarkModeActive(1), 0);

@@ -185,30 +185,30 @@ TEST(PictureText, UnicodeTextCarriesItsComments) {
 
 // ---- Playback -------------------------------------------------------------------------
 
-struct Seen {
+struct SeenShapes {
   std::vector<RectF> lines;
   std::vector<float> penWidths, penHeights, textSizes;
   std::vector<std::string> texts;
   int shapes = 0;
 };
 
-uint8_t SeeLine(void* ref, const RectF* line, const float*, const uint8_t*, int16_t, float w, float h) {
-  auto* s = static_cast<Seen*>(ref);
+uint8_t PictSeeLine(void* ref, const RectF* line, const float*, const uint8_t*, int16_t, float w, float h) {
+  auto* s = static_cast<SeenShapes*>(ref);
   s->lines.push_back(*line);
   s->penWidths.push_back(w);
   s->penHeights.push_back(h);
   return 1;
 }
 
-uint8_t SeeShape(void* ref, int32_t, int32_t, const void*, const float*, const float*, const uint8_t*, int16_t, float,
+uint8_t PictSeeShape(void* ref, int32_t, int32_t, const void*, const float*, const float*, const uint8_t*, int16_t, float,
                  float, const GradientSpec*) {
-  static_cast<Seen*>(ref)->shapes++;
+  static_cast<SeenShapes*>(ref)->shapes++;
   return 1;
 }
 
-void SeeText(void* ref, const char* utf8, int32_t count, int16_t, int16_t, int16_t, float, float, float size, float,
+void PictSeeText(void* ref, const char* utf8, int32_t count, int16_t, int16_t, int16_t, float, float, float size, float,
              float, float, const float*, const float*, uint8_t) {
-  auto* s = static_cast<Seen*>(ref);
+  auto* s = static_cast<SeenShapes*>(ref);
   s->texts.emplace_back(utf8, static_cast<size_t>(count));
   s->textSizes.push_back(size);
 }
@@ -226,10 +226,10 @@ TEST(PicturePlayback, MapsTheFrameOntoTheDestination) {
   IxelDrawText("ab", 0, 2);
   EndPictureRecording();
 
-  Seen seen;
+  SeenShapes seen;
   PictCallbacks cb{};
-  cb.line = SeeLine;
-  cb.text = SeeText;
+  cb.line = PictSeeLine;
+  cb.text = PictSeeText;
   RectF dst{0, 0, 200, 50};
   EXPECT_EQ(IxelBrowsePicture(pic, &dst, &seen, &cb), 1);
   ASSERT_EQ(seen.lines.size(), 2u);
@@ -247,7 +247,7 @@ TEST(PicturePlayback, MapsTheFrameOntoTheDestination) {
   EXPECT_EQ(seen.textSizes[0], 6.0f);
 
   // An empty destination, or a picture with an empty frame, plays nothing.
-  Seen none;
+  SeenShapes none;
   RectF empty{10, 10, 10, 40};
   EXPECT_EQ(IxelBrowsePicture(pic, &empty, &none, &cb), 0);
   (*reinterpret_cast<uint8_t**>(pic))[8] = 0;  // frame bottom 0
@@ -268,14 +268,14 @@ TEST(PicturePlayback, BadPicturesStopWithinTheirBytes) {
   EndPictureRecording();
   int32_t size = IxelGetHandleSize(pic);
   PictCallbacks cb{};
-  cb.line = SeeLine;
-  cb.shape = SeeShape;
-  cb.text = SeeText;
+  cb.line = PictSeeLine;
+  cb.shape = PictSeeShape;
+  cb.text = PictSeeText;
   // Every shorter copy stops early: nothing is read beyond its end.
   for (int32_t n = 0; n < size; ++n) {
     Handle part = IxelNewHandle(n, FourCC("test"));
     if (n > 0) std::memcpy(*part, *pic, static_cast<size_t>(n));
-    Seen seen;
+    SeenShapes seen;
     EXPECT_EQ(IxelBrowsePicture(part, nullptr, &seen, &cb), 0) << n;
     IxelDisposeHandle(part);
   }
@@ -284,7 +284,7 @@ TEST(PicturePlayback, BadPicturesStopWithinTheirBytes) {
   b[42] = 0x00;
   b[43] = 0xD0;
   b[44] = b[45] = b[46] = b[47] = 0xFF;
-  Seen seen;
+  SeenShapes seen;
   EXPECT_EQ(IxelBrowsePicture(pic, nullptr, &seen, &cb), 0);
   EXPECT_EQ(seen.shapes, 0);
   KillPicture(pic);
@@ -397,7 +397,7 @@ TEST(PictureFiles, ConvertsToStandardAndWritesTheFileHeader) {
   EXPECT_EQ(ConvertPictToStandardV2(copy, 0), 1);  // already standard: unchanged
   EXPECT_EQ(b[53], 10);
   // The standard form plays like the native one.
-  Seen seen;
+  SeenShapes seen;
   PictCallbacks cb{};
   EXPECT_EQ(IxelBrowsePicture(copy, nullptr, &seen, &cb), 1);
   IxelDisposeHandle(copy);
@@ -542,9 +542,9 @@ TEST(PicturePlayback, TextOfSymbolMappedFontsIsReadAsMacRoman) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.font);
     PicHandle pic = TextPicture(c.font, "\x8E" "a");
-    Seen seen;
+    SeenShapes seen;
     PictCallbacks cb{};
-    cb.text = SeeText;
+    cb.text = PictSeeText;
     EXPECT_EQ(IxelBrowsePicture(pic, nullptr, &seen, &cb), 1);
     ASSERT_EQ(seen.texts.size(), 1u);
     EXPECT_EQ(seen.texts[0], c.expected);
@@ -797,11 +797,11 @@ TEST(PictureFiles, HandMadeCorpusPicturesPlayToTheEnd) {
     ASSERT_FALSE(file.empty()) << c.name;
     Handle pic = IxelNewHandle(static_cast<int32_t>(file.size()), FourCC("test"));
     std::memcpy(*pic, file.data(), file.size());
-    Seen seen;
+    SeenShapes seen;
     PictCallbacks cb{};
-    cb.line = SeeLine;
-    cb.shape = SeeShape;
-    cb.text = SeeText;
+    cb.line = PictSeeLine;
+    cb.shape = PictSeeShape;
+    cb.text = PictSeeText;
     EXPECT_EQ(IxelBrowsePicture(pic, nullptr, &seen, &cb), 1) << c.name;
     EXPECT_EQ(seen.lines.size(), c.lines) << c.name;
     EXPECT_EQ(seen.texts.size(), c.texts) << c.name;

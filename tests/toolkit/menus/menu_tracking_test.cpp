@@ -142,6 +142,22 @@ class MenuTracking : public ::testing::Test {
   }
 };
 
+// A key typed right after the release stays queued for what the choice opens; the clicks of
+// the tracking go.
+TEST_F(MenuTracking, KeysTypedAfterTheChoiceStayQueued) {
+  Script s;
+  s.steps = {{0, 0, [](MenuRef m, const Rect& r) {
+                Click(mouseUp, Centre(m, r, 1));
+                Key('x');
+                Click(mouseDown, Centre(m, r, 1));
+              }}};
+  EXPECT_EQ(Select(s, file), 1 << 16 | 1);
+  EventRecord e{};
+  ASSERT_TRUE(GetNextEvent(EventKindMask(keyDown), &e, 0));
+  EXPECT_EQ(e.message & 0xFF, static_cast<uint32_t>('x'));
+  EXPECT_FALSE(GetNextEvent(EventKindMask(mouseDown), &e, 0));
+}
+
 TEST_F(MenuTracking, MouseChoosesOnReleaseOverAnEnabledItem) {
   struct Case {
     const char* what;
@@ -308,6 +324,13 @@ TEST_F(MenuTracking, PopUpsStayOpenNearTheirPointAndChooseInside) {
       {"release at the point", {{0, 0, [at](MenuRef, const Rect&) { Click(mouseUp, Point{static_cast<int16_t>(at.v + 1), at.h}); }}, {0, 3, Type({27})}}, 0},
       {"release on an item", {{0, 0, MoveTo(3)}, {0, 2, Release(3)}}, 50 << 16 | 3},
       {"release outside", {{0, 0, [](MenuRef, const Rect&) { Click(mouseUp, Point{10, 10}); }}}, 0},
+      // The release came with the last moves: the loop has not looked at the mouse there.
+      {"release on an item before the move is seen",
+       {{0, 0, [](MenuRef m, const Rect& r) {
+          const Point p = Centre(m, r, 3);
+          PostEventFull(mouseUp, 0, 0, TickCount(), &p);
+        }}},
+       50 << 16 | 3},
   };
   for (Case& c : cases) {
     Script s;

@@ -34,13 +34,13 @@ TEST_F(PagesPreferencesDisplay, TooManyUndoLevelsAreSavedAsSixtyFour) {
   testsupport::Clique(w, item);
   ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) > 1000; }, 5000))
       << "no preferences dialog";
-  testsupport::Pause(400);
+  testsupport::AttendStable(ecran);
   // Themes, then Interface, Icons Set, Startup, Edit and Undo: each key shows the next page.
   for (int i = 0; i < 5; ++i) {
     avant = ecran();
     testsupport::Xdotool({"key", "--window", std::to_string(w), "Down"});
     ASSERT_TRUE(testsupport::AttendQue([&] { return ecran().pixels != avant.pixels; }, 5000)) << "page " << i + 1;
-    testsupport::Pause(300);
+    testsupport::AttendStable(ecran);
   }
   // The undo levels field has the keys: "70" typed into "8" is beyond 64 either way.
   avant = ecran();

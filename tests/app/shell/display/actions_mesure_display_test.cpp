@@ -15,7 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::Clique;
 using testsupport::Image;
-using testsupport::Pause;
 
 constexpr int16_t kMenuPartition = 1004;
 constexpr int16_t kItemActionsMesure = 11;
@@ -54,8 +53,10 @@ TEST_F(ActionsMesureDisplay, AnActionAddedInTheDialogIsSavedAndCancelKeepsTheLis
     return origine;
   };
   auto ajoute = [&](Point origine) {
+    const Image avant = ecran();
     Clique(w, Point{static_cast<int16_t>(origine.v + kBoutonAjoute.v), static_cast<int16_t>(origine.h + kBoutonAjoute.h)});
-    Pause(500);
+    EXPECT_TRUE(testsupport::AttendChangement(ecran, avant)) << "Add showed nothing";
+    testsupport::AttendStable(ecran);
   };
   auto ferme = [&](const char* key) {
     testsupport::Xdotool({"key", "--window", std::to_string(w), key});

@@ -40,7 +40,7 @@ TEST_F(ApercuProgramme, CtrlPShowsThePreviewWhoseZoomKeysResizeThePaper) {
   int gris = 0;
   ASSERT_TRUE(testsupport::AttendQue([&] { return (gris = PixelsGrisApercu(ecran())) > 20000; }, 10000))
       << "no preview\n" << p.TexteSortie() << p.TexteErreurs();
-  testsupport::Pause(300);
+  testsupport::AttendStable(ecran);
   const int ouvert = PixelsGrisApercu(ecran());
   if (const char* garde = getenv("TESSARO_KEEP_PAGE")) testsupport::WritePng(garde, ecran());
 

@@ -66,14 +66,9 @@ Image CaptureAvec(const std::string& path, std::string* erreurs) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   XWindowAttributes a{};
   XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
-  Image image = testsupport::Capture(w, 0, 0, a.width, a.height);
-  for (int essai = 0; essai < 20; ++essai) {
-    Pause(300);
-    Image encore = testsupport::Capture(w, 0, 0, a.width, a.height);
-    const bool stable = encore.pixels == image.pixels;
-    image = encore;
-    if (stable) break;
-  }
+  auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
+  testsupport::AttendStable(ecran, 300);
+  Image image = ecran();
   *erreurs = p.TexteErreurs();
   return image;
 }

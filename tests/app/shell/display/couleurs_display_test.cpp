@@ -86,10 +86,7 @@ std::vector<int> CouleursDuFichier(const std::string& path) {
   return v;
 }
 
-void ToucheCouleurs(Window w, const char* key) {
-  testsupport::Xdotool({"key", "--window", std::to_string(w), key});
-  Pause(400);
-}
+void ToucheCouleurs(Window w, const char* key) { testsupport::Xdotool({"key", "--window", std::to_string(w), key}); }
 
 class CouleursDisplay : public testsupport::ProgrammeSousX {};
 
@@ -107,16 +104,24 @@ TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
   PointsCouleurs menu;
   ASSERT_TRUE(PointsMenuCouleurs(static_cast<int16_t>(a.width), &menu));
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
+  const Image sansSelection = ecran();
   ToucheCouleurs(w, "ctrl+a");
+  EXPECT_TRUE(testsupport::AttendChangement(ecran, sansSelection)) << "Select All showed nothing";
+  testsupport::AttendStable(ecran);
 
   // The dialog: where the screen changed; its content is 510 x 452 in the box's bottom right.
   Image avant;
   auto ouvre = [&] {
     avant = ecran();
     Clique(w, menu.titre);
+    testsupport::AttendChangement(ecran, avant, 200);  // the menu's pane
+    // The submenu opens a moment after the pointer rests on its item: it is up once the
+    // point of its colours item is drawn over.
+    auto sousMenu = [&] { return testsupport::Capture(w, menu.couleurs.h - 10, menu.couleurs.v - 3, 20, 6); };
+    const Image sansSousMenu = sousMenu();
     testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(menu.notes.h),
                           std::to_string(menu.notes.v)});
-    Pause(500);
+    EXPECT_TRUE(testsupport::AttendChangement(sousMenu, sansSousMenu)) << "no submenu";
     Clique(w, menu.couleurs);
     Image apres = avant;
     EXPECT_TRUE(testsupport::AttendQue([&] { return (apres = ecran()).pixels != avant.pixels; }, 5000));
@@ -143,29 +148,44 @@ TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
   // Swatch 19 (all notes): the grid opens with colour 0 under the mouse; the cell 4 to the
   // right is colour 4.
   const Point caseNotes{static_cast<int16_t>(origine.v + 181), static_cast<int16_t>(origine.h + 290)};
+  // Each step of the drag waits until the grid shows it: open, the cell under the mouse,
+  // closed.
+  auto grille = [&] { return testsupport::Capture(w, caseNotes.h - 20, caseNotes.v - 20, 120, 60); };
+  Image vue = grille();
   testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(caseNotes.h),
                         std::to_string(caseNotes.v)});
-  Pause(200);
   testsupport::Xdotool({"mousedown", "1"});
-  Pause(400);
+  EXPECT_TRUE(testsupport::AttendChangement(grille, vue)) << "no grid";
+  testsupport::AttendStable(grille);
+  vue = grille();
   testsupport::Xdotool({"mousemove_relative", "--", "45", "0"});
-  Pause(400);
+  EXPECT_TRUE(testsupport::AttendChangement(grille, vue)) << "the grid did not follow the mouse";
+  testsupport::AttendStable(grille);
+  vue = grille();
   testsupport::Xdotool({"mouseup", "1"});
-  Pause(400);
+  EXPECT_TRUE(testsupport::AttendChangement(grille, vue)) << "the grid stays";
+  testsupport::AttendStable(ecran);
+  const int total = a.width * a.height;
   ToucheCouleurs(w, "Return");
-  Pause(400);
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) < total / 50; }, 5000))
+      << "Return left the dialog";
+  testsupport::AttendStable(ecran);
 
   // Again with an unreadable rule: the alert, then the dialog stays until Escape.
   ouvre();
+  const Image sansRegle = ecran();
   testsupport::Xdotool({"type", "--delay", "80", "Q4"});
-  Pause(300);
+  EXPECT_TRUE(testsupport::AttendChangement(ecran, sansRegle)) << "nothing typed";
+  testsupport::AttendStable(ecran);
   const Image sansAlerte = ecran();
   ToucheCouleurs(w, "Return");
   // The alert covers far more than a blinking caret.
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), sansAlerte) > 3000; }, 3000)) << "no alert";
+  testsupport::AttendStable(ecran);
+  const Image alerte = ecran();
   ToucheCouleurs(w, "Return");
-  Pause(400);
-  const int total = a.width * a.height;
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), alerte) > 3000; }, 5000))
+      << "the alert stays";
   EXPECT_GT(testsupport::NbPixelsDifferents(ecran(), avant), total / 50) << "the dialog did not stay";
   ToucheCouleurs(w, "Escape");
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) < total / 200; }, 3000))

@@ -22,14 +22,9 @@ using testsupport::PixelStaff;
 
 // The whole window once two captures 300 ms apart agree.
 Image Stable(Window w, int largeur, int hauteur) {
-  Image avant = testsupport::Capture(w, 0, 0, largeur, hauteur);
-  for (int essai = 0; essai < 30; ++essai) {
-    testsupport::Pause(300);
-    Image apres = testsupport::Capture(w, 0, 0, largeur, hauteur);
-    if (apres.pixels == avant.pixels) return apres;
-    avant = apres;
-  }
-  return avant;
+  auto ecran = [&] { return testsupport::Capture(w, 0, 0, largeur, hauteur); };
+  testsupport::AttendStable(ecran, 300);
+  return ecran();
 }
 
 XWindowAttributes Attributs(Window w) {
@@ -80,7 +75,7 @@ bool Sauve(Window w, const std::string& chemin, const std::string& nom) {
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
   for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
     testsupport::AttendQue([&] { return testsupport::Capture(w, 300, 100, 680, 400).pixels != sans.pixels; }, 3000);
-    testsupport::Pause(300);
+    testsupport::AttendStable([&] { return testsupport::Capture(w, 300, 100, 680, 400); });
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
     testsupport::Xdotool({"type", "--delay", "80", nom});
     testsupport::Xdotool({"key", "Return"});

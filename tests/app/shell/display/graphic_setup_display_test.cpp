@@ -15,7 +15,6 @@ namespace reglages_graphiques {
 namespace fs = std::filesystem;
 using testsupport::Clique;
 using testsupport::Image;
-using testsupport::Pause;
 
 constexpr int16_t kMenuPartition = 1004;
 constexpr int16_t kItemGraphicSetup = 5;
@@ -50,15 +49,15 @@ TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
   Clique(w, Point{static_cast<int16_t>(origine.v + 10 + 9 * 16 + 8), static_cast<int16_t>(origine.h + 80)});
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), general) > 3000; }, 5000))
       << "the tab did not change";
-  Pause(300);
+  testsupport::AttendStable(ecran);
 
-  // The wheel over the minimal bend knob turns it; over the preview it changes nothing.
+  // The wheel over the minimal bend knob turns it; over the preview it changes nothing. The
+  // pointer is there before the turns: the server takes xdotool's steps in order.
   auto roule = [&](Point p, const char* bouton) {
     testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(origine.h + p.h),
                           std::to_string(origine.v + p.v)});
-    Pause(150);
     for (int i = 0; i < 5; ++i) testsupport::Xdotool({"click", bouton});
-    Pause(600);
+    testsupport::AttendStable(ecran, 600);
   };
   const Image avantMolette = ecran();
   roule(Point{60, 300}, "4");
@@ -73,7 +72,7 @@ TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
   Clique(w, Point{static_cast<int16_t>(origine.v + 10 + 1 * 16 + 8), static_cast<int16_t>(origine.h + 80)});
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), coules) > 3000; }, 5000))
       << "the tab did not change";
-  Pause(300);
+  testsupport::AttendStable(ecran);
   auto apercu = [&] { return testsupport::Capture(w, origine.h + 160, origine.v + 10, 390, 120); };
   const Image apercuAvant = apercu();
   roule(Point{158, 255}, "4");
@@ -86,11 +85,11 @@ TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
   Clique(w, Point{static_cast<int16_t>(origine.v + kBoutonDefaut.v), static_cast<int16_t>(origine.h + kBoutonDefaut.h)});
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), dialogue) > 500; }, 5000))
       << "no confirmation";
-  Pause(300);
+  testsupport::AttendStable(ecran);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(cfg); }, 5000)) << "GraphicSetup.cfg not written\n"
                                                                             << p.TexteErreurs();
-  Pause(300);
+  testsupport::AttendStable(ecran);
   Clique(w, Point{static_cast<int16_t>(origine.v + kBoutonAnnuler.v), static_cast<int16_t>(origine.h + kBoutonAnnuler.h)});
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), fond) < total / 50; }, 5000))
       << "the dialog stays";

@@ -57,13 +57,16 @@ TEST_F(HauteursProgramme, TheSelectionMovesBySemitonesAndIsSaved) {
   auto zone = [&] { return testsupport::Capture(w, 0, 44, 1240, 96); };
   testsupport::Image image = zone();
   testsupport::AttendQue([&] { return !zone().pixels.empty(); }, 3000);
+  testsupport::AttendStable(zone, 300);
+  image = zone();
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+a"});
-  testsupport::Pause(400);
+  EXPECT_TRUE(testsupport::AttendChangement(zone, image)) << "Select All showed nothing";
+  testsupport::AttendStable(zone);
   for (const char* k : {"ctrl+KP_Add", "ctrl+KP_Add", "ctrl+minus"}) {
     image = zone();
     testsupport::Xdotool({"key", "--window", std::to_string(w), k});
     EXPECT_TRUE(testsupport::AttendQue([&] { return zone().pixels != image.pixels; }, 5000)) << k << " changed nothing";
-    testsupport::Pause(300);
+    testsupport::AttendStable(zone);
   }
   const auto ecrit = fs::last_write_time(chemin);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});

@@ -19,7 +19,6 @@ namespace lignes_texte_display {
 
 using testsupport::AttendQue;
 using testsupport::Capture;
-using testsupport::Pause;
 
 // One staff of lyrics over bars of 3, 4, 1 and 1 notes; "Oh" under the first bar shows
 // where the line is.
@@ -123,10 +122,15 @@ class LignesTexteProgramme : public ::testing::Test {
   }
 };
 
-bool Touche(Window w, const char* keys) {
-  const bool ok = testsupport::Xdotool({"key", "--window", std::to_string(w), keys});
-  Pause(250);
-  return ok;
+// Keys are taken in order: each step waits only for what the next one depends on.
+bool Touche(Window w, const char* keys) { return testsupport::Xdotool({"key", "--window", std::to_string(w), keys}); }
+
+// What the X clipboard gives as that type; empty when nothing answers.
+std::string PressePapiers(const std::string& folder, const char* type) {
+  const std::string sortie = folder + "/lu.clip";
+  std::filesystem::remove(sortie);
+  if (testsupport::RunProgram({"xclip", "-selection", "clipboard", "-o", "-t", type}, sortie) != 0) return "";
+  return testsupport::ReadFileText(sortie);
 }
 
 // A click under the first bar opens the editor there; the text typed over it flows on into
@@ -148,7 +152,8 @@ TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEsc
   Point paroles{};
   ASSERT_TRUE(AttendQue([&] { return TrouveParoles(Capture(w, 0, kHaut, 900, 260), &paroles); }, 8000))
       << "no lyrics drawn under the staff";
-  Pause(500);
+  auto zone = [&] { return Capture(w, 0, kHaut, 1000, 260); };
+  testsupport::AttendStable(zone, 300);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   const Point clic{static_cast<int16_t>(paroles.v + kHaut), paroles.h};
   // A blank spot of the first bar, right of its notes, and the pixels of the line's row that
@@ -166,11 +171,15 @@ TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEsc
 
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   testsupport::Xdotool({"type", "--delay", "60", "do re mi fa "});
-  Pause(300);
+  // The paste once xclip holds the clipboard; xclip ends once the text has been drawn.
   const pid_t xclip = OffreXclip(dossier.path, "r\xC3\xA9/l\xC3\xA0 ");
-  Pause(300);
+  EXPECT_TRUE(AttendQue([&] { return PressePapiers(dossier.path, "UTF8_STRING") == "r\xC3\xA9/l\xC3\xA0 "; }))
+      << "xclip holds no clipboard";
+  testsupport::AttendStable(zone);
+  const testsupport::Image tape = zone();
   ASSERT_TRUE(Touche(w, "ctrl+v"));
-  Pause(300);
+  EXPECT_TRUE(testsupport::AttendChangement(zone, tape)) << "nothing pasted";
+  testsupport::AttendStable(zone);
   if (xclip > 0) {
     kill(xclip, SIGTERM);
     waitpid(xclip, nullptr, 0);
@@ -181,9 +190,10 @@ TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEsc
   ASSERT_TRUE(Touche(w, "Left"));
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   ASSERT_TRUE(Touche(w, "ctrl+c"));
-  const std::string texte = dossier.path + "/copie.txt", styles = dossier.path + "/copie.styl";
-  EXPECT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"}, texte), 0);
-  EXPECT_EQ(testsupport::ReadFileText(texte), "l\xC3\xA0 ");
+  // The copy is there once the program answers for the clipboard.
+  EXPECT_TRUE(AttendQue([&] { return PressePapiers(dossier.path, "UTF8_STRING") == "l\xC3\xA0 "; }))
+      << PressePapiers(dossier.path, "UTF8_STRING");
+  const std::string styles = dossier.path + "/copie.styl";
   EXPECT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-o", "-t", "styl"}, styles), 0);
   const std::string styl = testsupport::ReadFileText(styles);
   ASSERT_GE(styl.size(), 22u);
@@ -191,7 +201,13 @@ TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEsc
   ASSERT_TRUE(Touche(w, "Escape"));
   EXPECT_TRUE(AttendQue([&] { return couleurChamp() == 0; }, 3000)) << "the field stayed after Escape";
 
+  // Return answers the save question once it shows.
+  XWindowAttributes attributs{};
+  XGetWindowAttributes(testsupport::OutsideDisplay(), w, &attributs);
+  auto ecran = [&] { return Capture(w, 0, 0, attributs.width, attributs.height); };
+  const testsupport::Image sansQuestion = ecran();
   ASSERT_TRUE(Touche(w, "ctrl+q"));
+  EXPECT_TRUE(testsupport::AttendChangement(ecran, sansQuestion, 200)) << "no save question";
   ASSERT_TRUE(Touche(w, "Return"));
   ASSERT_TRUE(p.Attend(5000)) << "still running after the save question\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();

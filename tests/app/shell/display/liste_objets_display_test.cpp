@@ -86,7 +86,7 @@ TEST_F(ListeObjetsDisplay, RepairAllDeletesTheUselessHairpinAndCancelKeepsEveryt
   Image ouvert;
   auto ouvre = [&] {
     Clique(w, titre);
-    Pause(300);
+    testsupport::AttendChangement(ecran, fond, 200);  // the menu's pane
     Clique(w, item);
     Image apres = fond;
     EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apres = ecran(), fond) > total / 20; }, 5000))
@@ -107,8 +107,10 @@ TEST_F(ListeObjetsDisplay, RepairAllDeletesTheUselessHairpinAndCancelKeepsEveryt
     return Point{static_cast<int16_t>(bas + 1 - kHauteurListeObjets), static_cast<int16_t>(droite + 1 - kLargeurListeObjets)};
   };
   auto bouton = [&](Point origine, Point b) {
+    const Image avant = ecran();
     Clique(w, Point{static_cast<int16_t>(origine.v + b.v), static_cast<int16_t>(origine.h + b.h)});
-    Pause(500);
+    EXPECT_TRUE(testsupport::AttendChangement(ecran, avant)) << "the button changed nothing";
+    testsupport::AttendStable(ecran);
   };
   auto ferme = [&](const char* key) {
     testsupport::Xdotool({"key", "--window", std::to_string(w), key});

@@ -13,12 +13,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::Pause;
 
 void ToucheMiseEnPage(Window w, const char* key) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   testsupport::Xdotool({"key", "--window", std::to_string(w), key});
-  Pause(400);
 }
 
 // The first bar and the scale of the file's print page setup; -1 when unreadable.
@@ -53,15 +51,17 @@ TEST_F(MiseEnPageDisplay, TheFileMenuOpensThePageSetupAndOkKeepsTheTypedFirstBar
   testsupport::Clique(w, item);
   // The dialog shows over the score with the first bar's text selected.
   EXPECT_TRUE(testsupport::AttendQue([&] { return ecran().pixels != avant.pixels; }, 5000)) << "no dialog";
-  Pause(600);
+  testsupport::AttendStable(ecran);
+  const testsupport::Image dialogue = ecran();
   testsupport::Xdotool({"type", "--delay", "80", "3"});
-  Pause(300);
+  EXPECT_TRUE(testsupport::AttendChangement(ecran, dialogue)) << "nothing typed";
+  testsupport::AttendStable(ecran);
+  const testsupport::Image tape = ecran();
   ToucheMiseEnPage(w, "Return");
-  Pause(400);
+  EXPECT_TRUE(testsupport::AttendChangement(ecran, tape)) << "the dialog stays";
   const auto ecrit = fs::last_write_time(chemin);
   ToucheMiseEnPage(w, "ctrl+s");
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 10000)) << "nothing saved";
-  Pause(300);
   ToucheMiseEnPage(w, "ctrl+q");
   ASSERT_TRUE(p.Attend(10000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();

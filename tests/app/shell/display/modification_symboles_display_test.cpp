@@ -47,7 +47,6 @@ bool EcritRaccourciChange(const std::string& dest) {
 void ToucheChange(Window w, const char* keys) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   testsupport::Xdotool({"key", "--window", std::to_string(w), keys});
-  testsupport::Pause(300);
 }
 
 // Where the dialog opens, as its resource places it.
@@ -73,16 +72,21 @@ TEST_F(ModificationSymbolesDisplay, TheResetsTabTransposesTheSelectedNotesWithin
   Window w = p.Fenetre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   p.AttendFinDemarrage();
-  testsupport::Pause(800);
+  auto ecran = [&] { return testsupport::Capture(w, 0, 0, 700, 500); };
+  testsupport::AttendStable(ecran, 300);
 
+  // The selection shows before the dialog is asked for.
+  const testsupport::Image sansSelection = ecran();
   ToucheChange(w, "ctrl+a");
+  EXPECT_TRUE(testsupport::AttendChangement(ecran, sansSelection)) << "Select All showed nothing";
+  testsupport::AttendStable(ecran);
   // Each step waits for the dialog to show it: a busy machine takes its time.
   auto etape = [&](const char* quoi, auto&& action) {
     const testsupport::Image avant = CaptureDialogue(w);
     action();
     EXPECT_TRUE(testsupport::AttendQue([&] { return CaptureDialogue(w).pixels != avant.pixels; }, 8000))
         << quoi << " showed nothing\n" << p.TexteErreurs();
-    testsupport::Pause(200);
+    testsupport::AttendStable([&] { return CaptureDialogue(w); });
   };
   etape("F6", [&] { ToucheChange(w, "F6"); });
   for (int i = 0; i < 6; ++i) etape("Ctrl+Tab", [&] { ToucheChange(w, "ctrl+Tab"); });
@@ -91,12 +95,11 @@ TEST_F(ModificationSymbolesDisplay, TheResetsTabTransposesTheSelectedNotesWithin
     testsupport::Xdotool({"type", "--delay", "80", "12"});
   });
   etape("OK", [&] { testsupport::Clique(w, kOkChange); });
-  testsupport::Pause(500);
 
   const auto ecrit = fs::last_write_time(chemin);
   ToucheChange(w, "ctrl+s");
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 10000)) << "nothing saved";
-  testsupport::Pause(300);
+  // Keys are handled in order: Ctrl+Q comes after the save has ended.
   ToucheChange(w, "ctrl+q");
   ASSERT_TRUE(p.Attend(10000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();

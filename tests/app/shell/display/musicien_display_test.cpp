@@ -298,7 +298,7 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
   for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
     testsupport::AttendQue([&] { return fenetre().pixels != sansDialogue.pixels; }, 3000);
-    testsupport::Pause(300);
+    testsupport::AttendStable(fenetre);
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
     testsupport::Xdotool({"type", "--delay", "80", "Musicien"});
     testsupport::Xdotool({"key", "Return"});

@@ -20,7 +20,6 @@
 namespace {
 
 using testsupport::Image;
-using testsupport::Pause;
 using testsupport::PixelStaff;
 
 class PagesProgramme : public testsupport::ProgrammeSousX {};
@@ -109,11 +108,14 @@ struct Vue {
     p.Prepare();
     if (!args.empty()) p.CopieDans(dossier.path);
     w = testsupport::LanceEtAttend(p, args);
-    if (w == 0) return false;
-    Pause(800);
-    return XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a) != 0;
+    if (w == 0 || XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a) == 0) return false;
+    testsupport::AttendStable([&] { return Ecran(); }, 300);
+    return true;
   }
-  Image Ecran() { return testsupport::Capture(w, 0, 0, a.width, a.height); }
+  Image Ecran() {
+    XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
+    return testsupport::Capture(w, 0, 0, a.width, a.height);
+  }
   // The score area: below the title bars, above the strip.
   Image Zone() {
     XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
@@ -181,7 +183,6 @@ void SauveEtQuitte(Vue& v) {
   const auto ecrit = std::filesystem::last_write_time(chemin);
   EXPECT_TRUE(v.Touche("ctrl+s"));
   EXPECT_TRUE(testsupport::AttendQue([&] { return std::filesystem::last_write_time(chemin) != ecrit; }, 5000));
-  Pause(300);
   testsupport::QuitteProprement(v.p, v.w);
 }
 
@@ -205,7 +206,7 @@ TEST_F(PagesProgramme, ANewScoreFromThePianoModelShowsItsGrandStaffOnTheFirstPag
   ASSERT_TRUE(v.Touche("ctrl+g"));
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::FindPixelStaves(v.Zone(), 100).size() < 2 ||
                                                   v.ChampPage().pixels == champPage.pixels; }, 5000));
-  Pause(500);
+  testsupport::AttendStable([&] { return v.ChampPage(); }, 300);
   EXPECT_EQ(v.ChampPage().pixels, champPage.pixels) << "the page view's Page field differs from the scrolled view's";
   EXPECT_TRUE(testsupport::SansRapportSanitizer(v.p.TexteErreurs())) << v.p.TexteErreurs();
 }
@@ -237,7 +238,7 @@ TEST_F(PagesProgramme, AReopenedPianoScoreShowsEveryStaffWithItsNotesAndTheFirst
   EXPECT_TRUE(v.AttendBureau()) << "the page view kept the score's window";
   Image zone;
   EXPECT_GE(v.AttendPortees(4, 200, &zone).size(), 4u) << "no systems on the page";
-  Pause(300);
+  testsupport::AttendStable([&] { return v.Zone(); });
   zone = v.Zone();
   Garde("rouverte", zone);
   // The first page alone.
@@ -271,7 +272,7 @@ TEST_F(PagesProgramme, ThePagePopupGoesToThePageChosen) {
   EXPECT_TRUE(v.AttendBureau()) << "the page view kept the score's window";
   Image premiere;
   ASSERT_GE(v.AttendPortees(4, 200, &premiere).size(), 4u) << "no systems on the page";
-  Pause(300);
+  testsupport::AttendStable([&] { return v.Zone(); });
   premiere = v.Zone();
   const Image champ1 = v.ChampPage();
   // The "Page" label of the strip opens the list of pages while the button is held; the
@@ -281,7 +282,6 @@ TEST_F(PagesProgramme, ThePagePopupGoesToThePageChosen) {
     const Point label{static_cast<int16_t>(v.a.height - 11), 88};
     testsupport::Xdotool({"mousemove", "--window", std::to_string(v.w), std::to_string(label.h),
                           std::to_string(label.v)});
-    Pause(150);
     testsupport::Xdotool({"mousedown", "1"});
     Image liste;
     int haut = -1;
@@ -292,18 +292,21 @@ TEST_F(PagesProgramme, ThePagePopupGoesToThePageChosen) {
           if (Px(liste, x, y) != Px(avant, x, y) && y < label.v - 20) haut = y;
       return haut >= 0;
     }, 3000);
+    // The release chooses the entry under it, however soon after the move it comes; the
+    // list is gone before the caller looks.
     const int y = haut + 11 + 19 * (entree - 1);
-    testsupport::Xdotool({"mousemove", "--window", std::to_string(v.w), "95", std::to_string(y)});
-    Pause(300);
-    testsupport::Xdotool({"mouseup", "1"});
-    Pause(300);
+    auto ecran = [&] { return v.Ecran(); };
+    testsupport::AttendStable(ecran);
+    liste = v.Ecran();
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(v.w), "95", std::to_string(y), "mouseup", "1"});
+    EXPECT_TRUE(testsupport::AttendChangement(ecran, liste)) << "the list stays";
     return haut >= 0;
   };
   ASSERT_TRUE(choisit(2)) << "no list of pages";
   Image deuxieme;
   EXPECT_TRUE(testsupport::AttendQue([&] { return (deuxieme = v.Zone()).pixels != premiere.pixels; }, 5000))
       << "the view did not move";
-  Pause(400);
+  testsupport::AttendStable([&] { return v.Zone(); });
   deuxieme = v.Zone();
   Garde("page2", deuxieme);
   // Page 2 stands at the view's left edge (page 1 stood 24 units of desk further right).

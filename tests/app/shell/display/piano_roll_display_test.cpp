@@ -15,7 +15,6 @@
 namespace {
 
 using testsupport::Image;
-using testsupport::Pause;
 
 void EcritPartitionPianoRoll(const std::string& path) {
   PorteeHandle staff = nullptr;
@@ -38,7 +37,7 @@ bool ProcheDe(uint32_t p, uint32_t rgb) {
 }
 
 // Pixels of the capture below the menu bar and title within 8 of the colour on each channel.
-int NbPixels(const Image& i, uint32_t rgb) {
+int NbPixelsRoll(const Image& i, uint32_t rgb) {
   int n = 0;
   for (size_t k = static_cast<size_t>(i.width) * 48; k < i.pixels.size(); k++) n += ProcheDe(i.pixels[k], rgb);
   return n;
@@ -63,12 +62,12 @@ TEST_F(PianoRollDisplay, AKind11StaffIsDrawnAsARoll) {
   const XWindowAttributes& a = s.a;
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
   // Black keys up (0x202020) with their blue names, and the grid in the grid colour.
-  EXPECT_TRUE(testsupport::AttendQue([&] { return NbPixels(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return NbPixelsRoll(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
   const Image image = ecran();
-  EXPECT_GT(NbPixels(image, 0x0080F0), 5) << "no key names";
+  EXPECT_GT(NbPixelsRoll(image, 0x0080F0), 5) << "no key names";
   RGBColor grille{};
   GetPaletteColor(249, &grille);
-  EXPECT_GT(NbPixels(image, (grille.red >> 8) << 16 | (grille.green >> 8) << 8 | grille.blue >> 8), 200) << "no grid";
+  EXPECT_GT(NbPixelsRoll(image, (grille.red >> 8) << 16 | (grille.green >> 8) << 8 | grille.blue >> 8), 200) << "no grid";
   testsupport::QuitteProprement(p, w);
 }
 
@@ -106,8 +105,8 @@ TEST_F(PianoRollDisplay, DraggingOverTheKeysHoldsOnlyTheLastKeyDown) {
   Window w = s.w;
   const XWindowAttributes& a = s.a;
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
-  ASSERT_TRUE(testsupport::AttendQue([&] { return NbPixels(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
-  Pause(500);
+  ASSERT_TRUE(testsupport::AttendQue([&] { return NbPixelsRoll(ecran(), 0x202020) > 200; }, 8000)) << "no keyboard";
+  testsupport::AttendStable(ecran, 300);
   const Image repos = ecran();
   const Clavier clavier = ColonnesClavier(repos);
 
@@ -124,7 +123,12 @@ TEST_F(PianoRollDisplay, DraggingOverTheKeysHoldsOnlyTheLastKeyDown) {
   ASSERT_GT(dessus, 48);
   auto va = [&](int y) {
     testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(y)});
-    Pause(400);
+  };
+  // The window once it shows the keys as `etat` wants them (or the last capture at the limit).
+  auto quand = [&](auto etat) {
+    Image i;
+    testsupport::AttendQue([&] { return etat(i = ecran()); });
+    return i;
   };
   const uint32_t kNoireEnfoncee = 0xD0D060, kBlancheEnfoncee = 0xFF0000;
   EXPECT_EQ(NbDans(repos, clavier, kNoireEnfoncee), 0);
@@ -132,20 +136,22 @@ TEST_F(PianoRollDisplay, DraggingOverTheKeysHoldsOnlyTheLastKeyDown) {
   // Up from the white key below over the black key to the white key above.
   va(dessous);
   testsupport::Xdotool({"mousedown", "1"});
-  Pause(500);
-  Image i = ecran();
+  Image i = quand([&](const Image& e) { return NbDans(e, clavier, kBlancheEnfoncee) > 20; });
   EXPECT_GT(NbDans(i, clavier, kBlancheEnfoncee), 20) << "the first white key is not down";
   va(milieu);
-  i = ecran();
+  i = quand([&](const Image& e) {
+    return NbDans(e, clavier, kNoireEnfoncee) > 20 && NbDans(e, clavier, kBlancheEnfoncee) == 0;
+  });
   EXPECT_GT(NbDans(i, clavier, kNoireEnfoncee), 20) << "the black key is not down";
   EXPECT_EQ(NbDans(i, clavier, kBlancheEnfoncee), 0) << "the white key below is still down";
   va(dessus);
-  i = ecran();
+  i = quand([&](const Image& e) {
+    return NbDans(e, clavier, kNoireEnfoncee) == 0 && NbDans(e, clavier, kBlancheEnfoncee) > 20;
+  });
   EXPECT_EQ(NbDans(i, clavier, kNoireEnfoncee), 0) << "the black key is still down";
   EXPECT_GT(NbDans(i, clavier, kBlancheEnfoncee), 20) << "the last key is not down";
   testsupport::Xdotool({"mouseup", "1"});
-  Pause(500);
-  i = ecran();
+  i = quand([&](const Image& e) { return NbDans(e, clavier, kNoireEnfoncee) + NbDans(e, clavier, kBlancheEnfoncee) == 0; });
   EXPECT_EQ(NbDans(i, clavier, kNoireEnfoncee) + NbDans(i, clavier, kBlancheEnfoncee), 0) << "a key stays down";
   testsupport::QuitteProprement(p, w);
 }

@@ -64,7 +64,7 @@ TEST_F(PreferencesDisplay, ASwitchOfTheInterfacePageIsSavedOnOk) {
   const int total = a.width * a.height;
 
   Clique(w, titre);
-  Pause(300);
+  testsupport::AttendChangement(ecran, fond, 200);  // the menu's pane
   Clique(w, item);
   Image apres = fond;
   ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apres = ecran(), fond) > total / 20; }, 5000))
@@ -93,12 +93,12 @@ TEST_F(PreferencesDisplay, ASwitchOfTheInterfacePageIsSavedOnOk) {
   Clique(w, dans(kPageSuivante));
   ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), themes) > 3000; }, 5000))
       << "the page did not change";
-  Pause(300);
+  testsupport::AttendStable(ecran);
   const Image interface = ecran();
   Clique(w, dans(kSelecteursSysteme));
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), interface) > 20; }, 5000))
       << "the box did not change";
-  Pause(300);
+  testsupport::AttendStable(ecran);
   fs::remove(cfg);
   Clique(w, dans(kOK));
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(cfg) && Valeur(Texte(cfg), "UseSystemFileSelectors") != ""; },

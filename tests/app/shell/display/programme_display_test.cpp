@@ -100,6 +100,30 @@ void AttendCalme(Window w) {
   testsupport::AttendStable([&] { return Capture(w, 0, 0, a.width, a.height); }, 300);
 }
 
+bool PlusDeHuitCouleurs(Window w, int left, int top, int width, int height);
+
+// Waits until a question of the start shows over the desk (an alert drops the keys sent
+// before it is up): more than the desk's colours below the menu bar, then calm.
+void AttendQuestionDemarrage(Window w) {
+  if (w == 0) return;
+  testsupport::AttendQue([&] { return PlusDeHuitCouleurs(w, 0, 40, 1000, 500); });
+  AttendCalme(w);
+}
+
+// Sends the keys and waits until more than a caret's pixels of the window change (a
+// question or a dialog is up), then calm.
+bool ToucheAttendQuestion(Window w, const char* keys) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a)) return false;
+  auto ecran = [&] { return Capture(w, 0, 0, a.width, a.height); };
+  const testsupport::Image avant = ecran();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+  if (!testsupport::Xdotool({"key", "--window", std::to_string(w), keys})) return false;
+  const bool vu = testsupport::AttendChangement(ecran, avant, 200);
+  AttendCalme(w);
+  return vu;
+}
+
 // The single-instance queue of the run: its user, display, home and settings.
 bool FileInstanceExiste(const Programme& p) {
   struct Valeur {
@@ -491,7 +515,7 @@ TEST_F(ProgrammeDisplay, AMissingDataFolderIsToldAndAMissingResourceFileEndsTheS
     for (auto t = Clock::now(); MsDepuis(t) < 10000 && p.TexteSortie().find("Init time") == std::string::npos;) {
       testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
       testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
-      Pause(300);
+      AttendQue([&] { return p.TexteSortie().find("Init time") != std::string::npos; }, 1000);
     }
     EXPECT_NE(p.TexteSortie().find("Init time"), std::string::npos);
     EXPECT_NE((p.TexteSortie() + p.TexteErreurs()).find("Can't find folder 'Data/'"), std::string::npos);
@@ -748,11 +772,11 @@ std::vector<std::string> NomsDuDossier(const std::string& folder) {
   return noms;
 }
 
+// Keys are taken in order: a step waits only for what the next one depends on (a question
+// or a dialog drops the keys that came before it was up).
 bool Touche(Window w, const char* keys) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  const bool ok = testsupport::Xdotool({"key", "--window", std::to_string(w), keys});
-  Pause(400);
-  return ok;
+  return testsupport::Xdotool({"key", "--window", std::to_string(w), keys});
 }
 
 // The document window's title bar, its content under it and the staves alone (above the
@@ -824,11 +848,11 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   ASSERT_TRUE(Touche(w, "ctrl+a"));
   EXPECT_TRUE(AttendQue([&] { return CapturePortees(w).pixels != portees.pixels; }, 3000))
       << "select all drew no selection";
-  Pause(200);
+  testsupport::AttendStable([&] { return CapturePortees(w); });
   const testsupport::Image choisies = CapturePortees(w);
   ASSERT_TRUE(Touche(w, "Delete"));
   EXPECT_TRUE(AttendQue([&] { return CaptureTitre(w).pixels != titre.pixels; }));
-  Pause(200);
+  AttendCalme(w);
   EXPECT_NE(CaptureDocument(w).pixels, ouvert.pixels);
   // The title ends with its check mark.
   const testsupport::Image marque = CaptureTitre(w);
@@ -885,7 +909,7 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
   const testsupport::Image sansQuestion = CaptureQuestion(w);
   ASSERT_TRUE(Touche(w, "ctrl+w"));
   EXPECT_TRUE(AttendQue([&] { return CaptureQuestion(w).pixels != sansQuestion.pixels; }));
-  Pause(300);
+  testsupport::AttendStable([&] { return CaptureQuestion(w); });
   EXPECT_TRUE(testsupport::MatchesGolden("programme_save_question", CaptureQuestion(w), 8, 200));
   Clique(w, kNePasSauver);
   EXPECT_TRUE(AttendDocument(w, false)) << "the window stayed after Don't Save";
@@ -896,14 +920,18 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
   Clique(w, menu.ouvrir);
   // The selector drawn (many shades where the desk has two).
   ASSERT_TRUE(AttendQue([&] { return PlusDeHuitCouleurs(w, 100, 100, 1000, 400); })) << "no file selector";
-  Pause(700);
+  auto selecteur = [&] { return Capture(w, 100, 100, 1000, 400); };
+  testsupport::AttendStable(selecteur, 300);
   // Type-ahead picks the file and Return opens it. A busy machine may deliver the keys while
   // the selector still lists the folder: they are sent again until the score is in front.
   bool ouvert = false;
   for (int essai = 0; essai < 3 && !ouvert; ++essai) {
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+    // Return once the selector shows the file picked by the typed letters.
+    const testsupport::Image liste = selecteur();
     testsupport::Xdotool({"type", "--delay", "80", "Et"});
-    Pause(300);
+    testsupport::AttendChangement(selecteur, liste, 0, 3000);
+    testsupport::AttendStable(selecteur);
     testsupport::Xdotool({"key", "Return"});
     ouvert = AttendQue([&] { return CaptureTitre(w).pixels == titre.pixels; }, 2000);
   }
@@ -1039,8 +1067,8 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
     q.home.path.swap(p.home.path);
     q.Lance();
     ASSERT_NE(q.Fenetre(), 0u) << q.TexteErreurs();
-    for (auto t = Clock::now(); MsDepuis(t) < 10000 && !Contient(q.TexteSortie(), "Starting time");) Pause(20);
-    Pause(1000);
+    AttendQue([&] { return Contient(q.TexteSortie(), "Starting time"); });
+    AttendQuestionDemarrage(q.Fenetre());
     ASSERT_EQ(kill(q.pid, SIGSEGV), 0);
     ASSERT_TRUE(q.Attend(20000));
     EXPECT_EQ(DossiersSecours(q), (std::vector<std::string>{"Tessaro", "Tessaro-2"}));
@@ -1053,15 +1081,13 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   r.Lance();
   w = r.Fenetre();
   ASSERT_NE(w, 0u) << r.TexteErreurs();
-  for (auto t = Clock::now(); MsDepuis(t) < 10000 && !Contient(r.TexteSortie(), "Starting time");) Pause(20);
-  Pause(2000);
+  AttendQue([&] { return Contient(r.TexteSortie(), "Starting time"); });
+  AttendQuestionDemarrage(w);
   // The second run crashed before its start was over: the start first asks whether to reset
   // the settings (Return keeps them).
-  ASSERT_TRUE(Touche(w, "Return"));
-  AttendCalme(w);
+  ASSERT_TRUE(ToucheAttendQuestion(w, "Return"));
   EXPECT_FALSE(Contient(r.TexteSortie(), "Init time"));  // the report question waits
-  ASSERT_TRUE(Touche(w, "Escape"));
-  AttendCalme(w);
+  ASSERT_TRUE(ToucheAttendQuestion(w, "Escape"));
   EXPECT_FALSE(Contient(r.TexteSortie(), "Init time"));  // the second question waits
   ASSERT_TRUE(Touche(w, "Return"));
   r.AttendFinDemarrage();
@@ -1127,9 +1153,14 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   const testsupport::Image titre = CaptureTitre(w);
   ASSERT_TRUE(Touche(w, "ctrl+n"));
   AttendCalme(w);
-  for (const char* k : {"Down", "c", "d", "e", "r", "f", "g"}) ASSERT_TRUE(Touche(w, k));
-  for (const char* k : {"ctrl+z", "ctrl+z", "ctrl+y"}) ASSERT_TRUE(Touche(w, k));
-  Pause(300);
+  // Each note and each undo shows before the next key (the caret's move shows nothing).
+  ASSERT_TRUE(Touche(w, "Down"));
+  for (const char* k : {"c", "d", "e", "r", "f", "g", "ctrl+z", "ctrl+z", "ctrl+y"}) {
+    const testsupport::Image avant = CaptureDocument(w);
+    ASSERT_TRUE(Touche(w, k));
+    EXPECT_TRUE(testsupport::AttendChangement([&] { return CaptureDocument(w); }, avant)) << k << " showed nothing";
+    AttendCalme(w);
+  }
   {
     // Read from the screen, right of the clefs and time signatures: the stemmed heads of C, D,
     // E and F above the bass staff (steps from its bottom line G), none on the treble staff.
@@ -1146,14 +1177,15 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
     }
     EXPECT_EQ(pas, std::vector<int>({10, 11, 12, 13}));
   }
+  const testsupport::Image sansDialogue = CaptureDocument(w);
   ASSERT_TRUE(Touche(w, "ctrl+s"));
-  Pause(1000);
   const std::string chemin = p.home.path + "/Notes.vor";
-  // The name is typed into the save dialog; a busy machine may take it before the dialog.
+  // The name is typed into the save dialog once it is up.
+  EXPECT_TRUE(testsupport::AttendChangement([&] { return CaptureDocument(w); }, sansDialogue, 200)) << "no save dialog";
+  AttendCalme(w);
   for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
     testsupport::Xdotool({"type", "--delay", "80", "Notes"});
-    Pause(300);
     testsupport::Xdotool({"key", "Return"});
     AttendQue([&] { return fs::exists(chemin); }, 2000);
   }
@@ -1212,14 +1244,14 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
 
   ChoisitSousMenu(w, menu, menu.mesures, menu.allerMesure);
   ASSERT_TRUE(AttendQue([&] { return dialogue().pixels != sansDialogue.pixels; })) << "no Go to measure question";
-  Pause(300);
+  testsupport::AttendStable(dialogue);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_go_to_measure", Capture(w, 476, 80, 328, 128), 8, 200));
   const testsupport::Image question = dialogue();
   testsupport::Xdotool({"type", "--delay", "80", "3"});
   testsupport::Xdotool({"key", "Return"});
   // The view moves to measure 3: what lies under the question changes too.
   EXPECT_TRUE(AttendQue([&] { return dialogue().pixels != question.pixels; })) << "the question stayed";
-  Pause(300);
+  AttendCalme(w);
 
   const testsupport::Image avantZoom = CaptureDocument(w);
   ChoisitSousMenu(w, menu, menu.zoom, menu.zoom200);
@@ -1230,17 +1262,25 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   const testsupport::Image avant = dialogue();
   ChoisitSousMenu(w, menu, menu.mesures, menu.insereMesure);
   ASSERT_TRUE(AttendQue([&] { return dialogue().pixels != avant.pixels; })) << "no measure dialog";
-  Pause(300);
+  testsupport::AttendStable(dialogue);
   testsupport::Xdotool({"type", "--delay", "80", "2"});
-  // The pop-up opens with the current length (the measure's own) under the mouse.
+  // The pop-up opens with the current length (the measure's own) under the mouse; its item
+  // is clicked once it is up, and the dialog taken once the pop-up is gone.
   const Point popup{135, 720};
+  auto zoneMenu = [&] { return Capture(w, popup.h - 40, popup.v - 60, 200, 200); };
+  const testsupport::Image sansMenu = zoneMenu();
   Clique(w, popup);
-  Pause(300);
+  EXPECT_TRUE(testsupport::AttendChangement(zoneMenu, sansMenu, 200)) << "no pop-up";
+  testsupport::AttendStable(zoneMenu);
+  const testsupport::Image menuOuvert = zoneMenu();
   Clique(w, Point{static_cast<int16_t>(popup.v + 3 * menu.hauteurItem), popup.h});
-  Pause(300);
+  EXPECT_TRUE(testsupport::AttendChangement(zoneMenu, menuOuvert, 200)) << "the pop-up stayed";
+  testsupport::AttendStable(dialogue);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_measure_length", Capture(w, 476, 80, 328, 128), 8, 200));
+  const testsupport::Image longueur = dialogue();
   testsupport::Xdotool({"key", "Return"});
-  Pause(800);
+  EXPECT_TRUE(testsupport::AttendChangement(dialogue, longueur, 200)) << "the measure dialog stayed";
+  AttendCalme(w);
   ASSERT_TRUE(Touche(w, "ctrl+s"));
   std::vector<std::pair<int, int>> signatures;
   auto lit = [&] {
@@ -1338,16 +1378,17 @@ TEST_F(ProgrammeDisplay, SplitPanesShowTheSameEditAndTheArrowScrollsWhilePlaying
 
   const testsupport::Image avantDroite = droite();
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(boite.h), std::to_string(boite.v)});
-  Pause(150);
-  testsupport::Xdotool({"mousedown", "1"});
-  for (int x = boite.h; x < moitie; x += 40) {
-    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(boite.v)});
-    Pause(40);
-  }
-  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(moitie), std::to_string(boite.v)});
-  Pause(150);
-  testsupport::Xdotool({"mouseup", "1"});
+  // The drag at a hand's pace, in one xdotool run: the server takes its steps in order.
+  std::vector<std::string> glisse = {"mousemove", "--window", std::to_string(w), std::to_string(boite.h),
+                                     std::to_string(boite.v), "mousedown", "1"};
+  auto va = [&](int x) {
+    glisse.insert(glisse.end(), {"sleep", "0.04", "mousemove", "--window", std::to_string(w), std::to_string(x),
+                                 std::to_string(boite.v)});
+  };
+  for (int x = boite.h + 40; x < moitie; x += 40) va(x);
+  va(moitie);
+  glisse.insert(glisse.end(), {"sleep", "0.3", "mouseup", "1"});
+  testsupport::Xdotool(glisse);
   // The right half now starts a pane of its own: its staves begin again with their clefs.
   EXPECT_TRUE(AttendQue([&] { return Differences(droite(), avantDroite) > 200; })) << "the window was not split";
   AttendCalme(w);
@@ -1358,31 +1399,31 @@ TEST_F(ProgrammeDisplay, SplitPanesShowTheSameEditAndTheArrowScrollsWhilePlaying
   ASSERT_TRUE(Touche(w, "g"));
   EXPECT_TRUE(AttendQue([&] { return Differences(gauche(), g0) > 20 && Differences(droite(), d0) > 20; }))
       << "the note shows in one pane only";
-  Pause(300);
+  AttendCalme(w);
   EXPECT_TRUE(testsupport::MatchesGolden("programme_split_panes", CaptureDocument(w), 8, 400));
 
   PointMenu jouer{1004, 17};
   RectanglesTitres(largeur, nullptr, nullptr, &jouer);
   Clique(w, jouer.titre);
   Clique(w, jouer.point);
-  Pause(300);
-  // The right arrow at the right end of the right pane's bar, held: several steps go by.
+  AttendCalme(w);
+  // The right arrow at the right end of the right pane's bar, held until three steps have
+  // gone by (ten seconds at most).
   const Point fleche{boite.v, static_cast<int16_t>(largeur - 16 - 8)};
   testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(fleche.h), std::to_string(fleche.v)});
-  Pause(150);
   testsupport::Image vue = droite();
   int pas = 0;
   testsupport::Xdotool({"mousedown", "1"});
-  for (int i = 0; i < 10; ++i) {
-    Pause(200);
+  AttendQue([&] {
     const testsupport::Image maintenant = droite();
     if (Differences(maintenant, vue) > 0) ++pas;
     vue = maintenant;
-  }
+    return pas >= 3;
+  });
   testsupport::Xdotool({"mouseup", "1"});
   EXPECT_GE(pas, 3) << "the held arrow scrolled " << pas << " times";
 
-  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+q")) << "no save question";
   ASSERT_TRUE(Touche(w, "Return"));
   ASSERT_TRUE(p.Attend(3000)) << "still running after the save question\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
@@ -1422,15 +1463,8 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
       for (int x = 0; x < image.width; ++x) image.pixels[static_cast<size_t>(y * image.width + x)] = 0xFFFFFFFFu;
     return image;
   };
-  Pause(800);
+  testsupport::AttendStable(captureRecherche, 1000);
   testsupport::Image fenetre = captureRecherche();
-  for (auto t = Clock::now(), stable = Clock::now(); MsDepuis(t) < 8000;) {
-    Pause(250);
-    testsupport::Image suivante = captureRecherche();
-    if (suivante.pixels != fenetre.pixels) stable = Clock::now();
-    else if (MsDepuis(stable) >= 1000) break;
-    fenetre = suivante;
-  }
   EXPECT_TRUE(testsupport::MatchesGolden("programme_help_search", fenetre, 8, 400));
   ASSERT_TRUE(Touche(w, "Return"));
   ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); }, 3000)) << p.TexteErreurs();
@@ -1552,7 +1586,6 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
   const int hauteur = std::min(a.height, 900) - kHaut;
   const testsupport::Image avant = Capture(w, 0, kHaut, a.width, hauteur);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  Pause(300);
   Clique(w, menu.titre);
   Clique(w, menu.item);
   Rect boite{};
@@ -1716,22 +1749,20 @@ bool TrouveLignesMarges(const testsupport::Image& image, LignesMarges* out) {
 
 // A press at one point of the window, moves of `pas` pixels to another and the release there.
 void Glisse(Window w, Point de, Point vers, int pas) {
-  auto va = [&](int h, int v) {
-    testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(h), std::to_string(v)});
-  };
-  va(de.h, de.v);
-  Pause(200);
-  testsupport::Xdotool({"mousedown", "1"});
-  Pause(100);
+  // The press, the moves at a hand's pace and the release in one xdotool run: the server
+  // takes them in order.
+  std::vector<std::string> etapes = {"mousemove", "--window", std::to_string(w), std::to_string(de.h),
+                                     std::to_string(de.v), "mousedown", "1"};
   const int n = std::max(std::abs(vers.h - de.h), std::abs(vers.v - de.v)) / std::max(1, pas);
-  for (int i = 1; i < n; ++i) {
-    va(de.h + (vers.h - de.h) * i / n, de.v + (vers.v - de.v) * i / n);
-    Pause(40);
-  }
+  auto va = [&](int h, int v) {
+    etapes.insert(etapes.end(), {"sleep", "0.04", "mousemove", "--window", std::to_string(w), std::to_string(h),
+                                 std::to_string(v)});
+  };
+  for (int i = 1; i < n; ++i) va(de.h + (vers.h - de.h) * i / n, de.v + (vers.v - de.v) * i / n);
   va(vers.h, vers.v);
-  Pause(300);
-  testsupport::Xdotool({"mouseup", "1"});
-  Pause(300);
+  // A hand stops before it lets go.
+  etapes.insert(etapes.end(), {"sleep", "0.3", "mouseup", "1"});
+  testsupport::Xdotool(etapes);
 }
 
 }  // namespace
@@ -1775,7 +1806,7 @@ TEST_F(ProgrammeDisplay, AMarginHandleDraggedOneCentimetreMovesTheMarginWithOneU
   const auto ecrit = fs::last_write_time(chemin);
   ASSERT_TRUE(Touche(w, "ctrl+s"));
   ASSERT_TRUE(AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "Ctrl+S saved nothing";
-  Pause(300);
+  AttendQue([&] { return std::abs(MargeDroiteDuFichier(chemin) - 400) <= 4; }, 3000);
   EXPECT_NEAR(MargeDroiteDuFichier(chemin), 400, 4);
 
   ASSERT_TRUE(Touche(w, "ctrl+z"));
@@ -1785,7 +1816,7 @@ TEST_F(ProgrammeDisplay, AMarginHandleDraggedOneCentimetreMovesTheMarginWithOneU
   const auto ecrit2 = fs::last_write_time(chemin);
   ASSERT_TRUE(Touche(w, "ctrl+s"));
   ASSERT_TRUE(AttendQue([&] { return fs::last_write_time(chemin) != ecrit2; }, 5000)) << "Ctrl+S saved nothing";
-  Pause(300);
+  AttendQue([&] { return MargeDroiteDuFichier(chemin) == 300; }, 3000);
   EXPECT_EQ(MargeDroiteDuFichier(chemin), 300);
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));

@@ -58,7 +58,6 @@ std::vector<int> MesuresReglages(const std::string& path) {
 void ToucheReglages(Window w, const char* keys) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   testsupport::Xdotool({"key", "--window", std::to_string(w), keys});
-  testsupport::Pause(400);
 }
 
 class ReglagesDisplay : public testsupport::ProgrammeSousX {};
@@ -77,14 +76,16 @@ TEST_F(ReglagesDisplay, ClearingTheSelectionTakesItsKeyChangeAlong) {
   Window w = p.Fenetre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   p.AttendFinDemarrage();
-  testsupport::Pause(800);
+  // Keys are taken in order once the score is drawn.
+  XWindowAttributes a{};
+  XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
+  testsupport::AttendStable([&] { return testsupport::Capture(w, 0, 0, a.width, a.height); }, 300);
 
   ToucheReglages(w, "ctrl+a");
   ToucheReglages(w, "Delete");
   const auto ecrit = fs::last_write_time(chemin);
   ToucheReglages(w, "ctrl+s");
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 10000)) << "nothing saved";
-  testsupport::Pause(300);
   ToucheReglages(w, "ctrl+q");
   ASSERT_TRUE(p.Attend(10000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();

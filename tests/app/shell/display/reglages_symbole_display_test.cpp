@@ -12,14 +12,25 @@ namespace proprietes_symbole {
 
 namespace fs = std::filesystem;
 using testsupport::NoteLue;
-using testsupport::Pause;
 
 class ProprietesSymboleProgramme : public testsupport::ProgrammeSousX {};
 
-bool Frappe(Window w, const char* keys) {
+testsupport::Image Ecran(Window w) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
+  return testsupport::Capture(w, 0, 0, a.width, a.height);
+}
+
+// Sends the keys; unless `seuil` is negative, waits until more than `seuil` pixels of the
+// window change (a dialog's caret blinks) and the drawing settles.
+bool Frappe(Window w, const char* keys, int seuil = 0) {
+  const testsupport::Image avant = Ecran(w);
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   const bool ok = testsupport::Xdotool({"key", "--window", std::to_string(w), keys});
-  Pause(400);
+  if (seuil >= 0) {
+    EXPECT_TRUE(testsupport::AttendChangement([&] { return Ecran(w); }, avant, seuil)) << keys << " showed nothing";
+    testsupport::AttendStable([&] { return Ecran(w); });
+  }
   return ok;
 }
 
@@ -47,12 +58,10 @@ std::string Texte(const std::vector<NoteLue>& notes) {
 
 std::string Enregistre(testsupport::Programme& p, Window w, const std::string& nom) {
   const std::string chemin = p.home.path + "/" + nom + ".vor";
-  EXPECT_TRUE(Frappe(w, "ctrl+s"));
-  Pause(800);
+  EXPECT_TRUE(Frappe(w, "ctrl+s", 2000));
   for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
     testsupport::Xdotool({"type", "--delay", "80", nom});
-    Pause(300);
     testsupport::Xdotool({"key", "Return"});
     testsupport::AttendQue([&] { return fs::exists(chemin); }, 2000);
   }
@@ -69,11 +78,13 @@ TEST_F(ProprietesSymboleProgramme, TheCaretOpensTheDialogAndOkIsOneUndoStep) {
   Window w = p.Fenetre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   p.AttendFinDemarrage();
-  Pause(500);
+  testsupport::AttendStable([&] { return Ecran(w); }, 300);
   ASSERT_TRUE(Frappe(w, "ctrl+n"));
-  Pause(500);
   // Three notes on the caret's line, then back to the first.
-  for (const char* k : {"Down", "F5", "F5", "F5", "Left", "Left", "Left", "Left"}) ASSERT_TRUE(Frappe(w, k));
+  // The caret is not drawn: its moves show nothing to wait for, and keys are taken in order.
+  ASSERT_TRUE(Frappe(w, "Down", -1));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frappe(w, "F5"));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Frappe(w, "Left", -1));
   const std::string chemin = Enregistre(p, w, "Avant");
   ASSERT_TRUE(fs::exists(chemin)) << p.TexteErreurs();
   const std::vector<NoteLue> avant = testsupport::NotesPortee(chemin, 1);
@@ -82,23 +93,21 @@ TEST_F(ProprietesSymboleProgramme, TheCaretOpensTheDialogAndOkIsOneUndoStep) {
   ASSERT_NE(hauteur, 72);
 
   // The dialog opens on the first note with its pitch selected: C5, Alt+Right, D5, Return.
-  ASSERT_TRUE(Frappe(w, "F7"));
-  Pause(800);
+  ASSERT_TRUE(Frappe(w, "F7", 2000));
   testsupport::Xdotool({"type", "--delay", "80", "C5"});
-  ASSERT_TRUE(Frappe(w, "alt+Right"));
+  ASSERT_TRUE(Frappe(w, "alt+Right", 20));
   testsupport::Xdotool({"type", "--delay", "80", "D5"});
-  Pause(200);
-  ASSERT_TRUE(Frappe(w, "Return"));
-  Pause(500);
-  ASSERT_TRUE(Frappe(w, "ctrl+s"));
+  ASSERT_TRUE(Frappe(w, "Return", 2000));
+  ASSERT_TRUE(Frappe(w, "ctrl+s", -1));
   EXPECT_TRUE(testsupport::AttendQue([&] {
     const std::vector<NoteLue> n = testsupport::NotesPortee(chemin, 1);
     return n.size() == 3 && n[0].pitch == 72 && n[1].pitch == 74 && n[2].pitch == hauteur;
   }, 4000)) << Texte(testsupport::NotesPortee(chemin, 1)) << p.TexteErreurs();
   // One undo step takes both notes back.
-  for (const char* k : {"ctrl+z", "ctrl+s"}) ASSERT_TRUE(Frappe(w, k));
+  ASSERT_TRUE(Frappe(w, "ctrl+z"));
+  ASSERT_TRUE(Frappe(w, "ctrl+s", -1));
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NotesPortee(chemin, 1) == avant; }, 4000));
-  ASSERT_TRUE(Frappe(w, "ctrl+q"));
+  ASSERT_TRUE(Frappe(w, "ctrl+q", -1));
   ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();

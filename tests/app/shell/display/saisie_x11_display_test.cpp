@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::Pause;
 using testsupport::Programme;
 using testsupport::Xdotool;
 
@@ -36,15 +36,14 @@ Window LanceSansLangue(Programme& p) {
   p.Lance();
   const Window w = p.Fenetre();
   if (w == 0) return 0;
-  // The dialog is up once the window stops changing.
-  testsupport::Image avant = testsupport::Capture(w, 0, 0, 600, 400);
-  for (int essai = 0; essai < 40; ++essai) {
-    Pause(250);
-    testsupport::Image image = testsupport::Capture(w, 0, 0, 600, 400);
-    const bool stable = !image.pixels.empty() && image.pixels == avant.pixels;
-    avant = image;
-    if (stable && essai > 4) break;
-  }
+  // The dialog is up once its buttons are drawn (more than the desktop's two colours where
+  // they stand) and the window stops changing.
+  auto dialogue = [&] { return testsupport::Capture(w, 0, 40, 600, 360); };
+  testsupport::AttendQue([&] {
+    const testsupport::Image i = dialogue();
+    return std::set<uint32_t>(i.pixels.begin(), i.pixels.end()).size() > 8;
+  });
+  testsupport::AttendStable(dialogue, 250);
   XSetInputFocus(testsupport::OutsideDisplay(), None, RevertToNone, CurrentTime);
   XSync(testsupport::OutsideDisplay(), False);
   return w;
@@ -86,12 +85,18 @@ TEST_F(SaisieX11, TabAndTheArrowsMoveTheLanguageDialogsDefaultButton) {
     Programme p;
     const Window w = LanceSansLangue(p);
     ASSERT_NE(w, 0u) << p.TexteErreurs();
-    // A click outside the dialog's buttons gives the window the keyboard.
+    // A click outside the dialog's buttons gives the window the keyboard; the keys go
+    // where the focus is once the program has taken it.
     testsupport::Clique(w, Point{380, 560});
-    for (const std::string& touche : c.touches) {
-      Xdotool({"key", touche});
-      Pause(150);
-    }
+    EXPECT_TRUE(testsupport::AttendQue([&] {
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(testsupport::OutsideDisplay(), &focus, &revert);
+      return focus == w;
+    })) << "the click did not take the keyboard focus";
+    std::vector<std::string> touches = {"key", "--delay", "150"};
+    touches.insert(touches.end(), c.touches.begin(), c.touches.end());
+    Xdotool(touches);
     EXPECT_TRUE(testsupport::AttendQue([&] { return LangueEcrite(p) == c.langue; }, 8000))
         << c.touches[0] << ": language " << LangueEcrite(p);
     testsupport::QuitteProprement(p, w);
@@ -115,12 +120,13 @@ TEST_F(SaisieX11, DigitsFullStopAndBracketsShapeTheTypedNotes) {
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   p.AttendFinDemarrage();
   Xdotool({"windowfocus", "--sync", std::to_string(w)});
-  Pause(500);
-  for (const char* touche : {"1", "f", "3", "c", "period", "g", "period", "period", "4", "d", "3", "bracketright",
-                             "a", "bracketright", "bracketleft", "b", "bracketleft", "2", "c", "5", "e"}) {
-    Xdotool({"key", "--window", std::to_string(w), touche});
-    Pause(200);
-  }
+  XWindowAttributes a{};
+  XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a);
+  testsupport::AttendStable([&] { return testsupport::Capture(w, 0, 0, a.width, a.height); }, 300);
+  // At a person's pace: one xdotool run with its own delay between the keys.
+  Xdotool({"key", "--window", std::to_string(w), "--delay", "200", "1", "f", "3", "c", "period", "g", "period",
+           "period", "4", "d", "3", "bracketright", "a", "bracketright", "bracketleft", "b", "bracketleft", "2",
+           "c", "5", "e"});
   const auto ecrit = fs::last_write_time(chemin);
   Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "Ctrl+S saved nothing";

@@ -17,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::Clique;
 using testsupport::Image;
-using testsupport::Pause;
 
 constexpr int16_t kMenuPartition = 1004;
 constexpr int16_t kItemModePage = 1;
@@ -71,11 +70,11 @@ TEST_F(VuesDisplay, OneViewPerStaffIsShownConfirmedAndSaved) {
   ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), kMenuPartition, kItemModePage, &titre, &item));
   const Image defilee = ecran();
   Clique(w, titre);
-  Pause(300);
+  testsupport::AttendChangement(ecran, defilee, 200);  // the menu's pane
   Clique(w, item);
   ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), defilee) > 1000; }, 5000))
       << "no page view";
-  Pause(800);
+  testsupport::AttendStable(ecran, 300);
   const Image fond = ecran();
   ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), kMenuVues, kItemDialogueVues, &titre, &item));
   auto clic = [&](Point o, Point dans) {
@@ -105,7 +104,7 @@ TEST_F(VuesDisplay, OneViewPerStaffIsShownConfirmedAndSaved) {
   // The question, accepted with Return, empties the list.
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), dialogue) > 400; }, 5000))
       << "no question";
-  Pause(300);
+  testsupport::AttendStable(ecran);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
   EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(liste(), vide) < 40; }, 5000))
       << "Delete all left the list";

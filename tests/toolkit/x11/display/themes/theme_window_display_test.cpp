@@ -137,4 +137,13 @@ TEST_F(ThemeWindow, ThemeChangeRebuildsTheScreenAndShowsTheDesktopPicture) {
   std::filesystem::remove_all(folder);
 }
 
+// A read that the server refuses (a rectangle past the window's edge, as while the window is
+// resized) answers an empty image and the test program goes on.
+TEST_F(ThemeWindow, AReadPastTheWindowsEdgeAnswersNoImage) {
+  if (!testsupport::HasDisplay()) GTEST_SKIP() << "no display";
+  const Rect past{0, 0, 20000, 20000};
+  EXPECT_TRUE(testsupport::ReadDisplayWindow(past).pixels.empty());
+  EXPECT_FALSE(testsupport::ReadDisplayWindow(Rect{0, 0, 4, 4}).pixels.empty());
+}
+
 }  // namespace

@@ -27,6 +27,7 @@
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelCarbonEvents.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/events/IxelInputState.h"
 #include "toolkit/prefs/ApplicationName.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/themes/IxelThemeFrames.h"
@@ -383,6 +384,28 @@ TEST_F(DisplayWindow, AKeyHeldWithoutPumpingReadsAsHeld) {
   XSync(Outside(), False);
   for (int i = 0; i < 50 && IsKeyCodeDown(53); ++i) X11WaitEvent(1), X11PumpEvents();
   EXPECT_FALSE(IsKeyCodeDown(53));
+  FlushEvents(everyEvent, 0);
+}
+
+// Alt let go while Shift is still held (its key then reads Meta) is let go: the selection
+// tool's Shift+Alt click must not leave Alt held for the keys that follow.
+TEST_F(DisplayWindow, AltReleasedUnderShiftReadsAsReleased) {
+  const std::string id = std::to_string(Win());
+  Xdotool({"windowfocus", "--sync", id});
+  PumpFor(osEvt, 0x01000001);
+  ASSERT_TRUE(IsAppFocused());
+  FlushEvents(everyEvent, 0);
+  auto pompeTantQue = [](auto&& condition) {
+    XSync(Outside(), False);
+    for (int i = 0; i < 100 && condition(); ++i) X11WaitEvent(1), X11PumpEvents();
+  };
+  Xdotool({"keydown", "alt", "keydown", "shift"});
+  pompeTantQue([] { return !IsKeyCodeDown(56); });
+  ASSERT_TRUE(IsKeyCodeDown(56) && IsKeyCodeDown(58)) << "Shift and Alt pressed but not held";
+  Xdotool({"keyup", "alt", "keyup", "shift"});
+  pompeTantQue([] { return IsKeyCodeDown(56); });
+  EXPECT_FALSE(IsKeyCodeDown(58)) << "Alt released but still held";
+  EXPECT_EQ(GetCurrentKeyModifiers() & 0x0800, 0) << "the Option bit stays";
   FlushEvents(everyEvent, 0);
 }
 
