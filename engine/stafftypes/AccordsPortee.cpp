@@ -262,7 +262,7 @@ int16_t FormeNoteSysteme(int32_t system, int32_t step, int32_t tonicStep) {
 
 namespace {
 
-// What every piece and head of one chord shares.
+// What every segment and head of one chord shares.
 struct AccordEnCours {
   PorteeHandle staff = nullptr;
   const ParamsAccord* p = nullptr;
@@ -285,7 +285,7 @@ struct AccordEnCours {
   bool bemols = false;
 };
 
-// One piece of the chord: the part of its duration that fits before the next bar.
+// One segment of the chord: the part of its duration that fits before the next bar.
 struct PieceEnCours {
   int16_t piece = 0;
   int32_t temps = 0;
@@ -388,7 +388,7 @@ void ToniqueFormesNotes(AccordEnCours& a) {
   for (int i = 0; i < 7; i++) a.bemols = a.bemols || armure.degres[i] == 3 || armure.degres[i] == 5;
 }
 
-// Ties between pieces, at the previous piece's head of the same height.
+// Ties between segments, at the previous segment's head of the same height.
 void LieAPiecePrecedente(const AccordEnCours& a, const PieceEnCours& pc, const EvenementRecord& e,
                          const TeteAccord& tete, float largeur, float xTete) {
   for (int32_t t = pc.tetePrecedente; t >= 0 && t < pc.teteDebutPiece; t++) {
@@ -401,7 +401,7 @@ void LieAPiecePrecedente(const AccordEnCours& a, const PieceEnCours& pc, const E
   }
 }
 
-// The stem entry of the piece, opened by its first head and stretched by each note's head and
+// The stem entry of the segment, opened by its first head and stretched by each note's head and
 // stem end.
 void EtendEntreeHampe(const AccordEnCours& a, PieceEnCours& pc, int32_t k, const EvenementRecord& e,
                       const TeteAccord& tete, float largeur, float xTete, uint8_t forme) {
@@ -469,7 +469,7 @@ uint8_t FormeTete(const AccordEnCours& a, const EvenementRecord& e) {
 void AlterationTete(const PieceEnCours& pc, const EvenementRecord& e, int8_t info, TeteAccord* tete) {
   tete->alteration = static_cast<uint8_t>(info & 7);
   tete->naturelAvant = (info & 0x40) ? 1 : 0;
-  // A hidden accidental (bit 5 of the accidental byte) shows nothing, nor do later pieces.
+  // A hidden accidental (bit 5 of the accidental byte) shows nothing, nor do later segments.
   if (pc.piece > 0 || (e.pitch >= 0 && (e.notation & kAlterationCachee))) {
     tete->alteration = 2;
     tete->naturelAvant = 0;
@@ -478,7 +478,7 @@ void AlterationTete(const PieceEnCours& pc, const EvenementRecord& e, int8_t inf
   tete->parenthese = ParenthesesSymbole(e) ? 1 : 0;
 }
 
-// A head within a second of an earlier one of the piece goes to the other side.
+// A head within a second of an earlier one of the segment goes to the other side.
 bool TeteDeplacee(const AccordEnCours& a, const PieceEnCours& pc, EvenementRecord& e, float xTete, float y) {
   if (e.pitch < 0) return false;
   bool deplace = false;
@@ -536,7 +536,7 @@ void NoteRectEtCaches(const AccordEnCours& a, const PieceEnCours& pc, int32_t k,
   }
 }
 
-// Lays out and draws the head of symbol k in the current piece.
+// Lays out and draws the head of symbol k in the current segment.
 void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
   const ParamsAccord& p = *a.p;
   EvenementRecord& e = a.ev[k];
@@ -592,7 +592,7 @@ void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
                                 : int16_t{32000});
 }
 
-// The duration the current piece covers: up to the end of its measure block, or all of it.
+// The duration the current segment covers: up to the end of its measure block, or all of it.
 void MesurePiece(const AccordEnCours& a, PieceEnCours& pc, bool sansLimite) {
   const EvenementRecord& premier = a.ev[a.debut];
   int32_t limite = kLimiteSansMesure;
@@ -610,7 +610,7 @@ void MesurePiece(const AccordEnCours& a, PieceEnCours& pc, bool sansLimite) {
   if (pc.couvert <= 0) pc.couvert = pc.reste;
 }
 
-// Moves the piece to the time after it; false when the chord stops at a line break.
+// Moves the segment to the time after it; false when the chord stops at a line break.
 bool PieceSuivante(const AccordEnCours& a, PieceEnCours& pc) {
   const int32_t suivant = pc.temps + pc.couvert;
   PartitionHandle score = a.score;
@@ -705,7 +705,7 @@ int32_t DessineAccordPortee(PorteeHandle staff, const ParamsAccord& p, int32_t* 
       if (DessineDansPasse(a, a.ev[k])) DessineTeteAccord(a, pc, k);
     }
     pc.tetePrecedente = pc.teteDebutPiece;
-    // Dots of this piece.
+    // Dots of this segment.
     if (p.withAttachments) DessinePoints(staff, pc.teteDebutPiece, a.interligne, pc.decalesPoints);
     pc.reste -= pc.couvert;
     if (pc.reste <= 0 || !PieceSuivante(a, pc)) break;

@@ -1,14 +1,13 @@
 #!/usr/bin/env python3
 """The format scanner of scripts/check_formats.py against small sources of its own."""
-import importlib.util
 import os
+import sys
 import tempfile
 import unittest
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-spec = importlib.util.spec_from_file_location("check_formats", os.path.join(ROOT, "scripts", "check_formats.py"))
-check_formats = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_formats)
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+import check_formats  # noqa: E402
 
 HEADER = """
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
