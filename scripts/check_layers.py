@@ -165,66 +165,22 @@ def faults(root):
 
 
 # ---- The engine's internal order ----
-# engine/ folders from the ground floor up: a file of engine/ may include headers of its own
-# folder and of folders below it. The model is the ground floor; the order above it is
-# the one the includes show (the fewest includes against it):
-#   score < stream < audio < hooks < instruments < prefs < layout < utils < chords < devices
-#   < language < paths < playback < stafftypes < tools < text < files < samples < drawing
-#   < dialoghelpers < editing < links < selection < tools/click
+# engine/ folders from the ground floor up, set by role: a file of engine/ may include
+# headers of its own folder and of folders below it.
+#   the model < the byte stream and native record codecs < the engine hooks < paths,
+#   language, preferences and utilities < audio and samples < chords, instruments, devices
+#   < layout < staff types < drawing < dialog helpers < text < links < playback < score
+#   files < editing < selection < score tools < the dialogs of each place
 # A subfolder listed in ENGINE_PLACES is a place of its own (its files are not in their
-# parent's place). A new folder gets its place here. Includes against the order that exist today are in
-# ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
-ENGINE_ORDER = ("score", "stream", "audio", "hooks", "instruments", "prefs", "layout", "utils", "chords", "devices",
-                "language", "paths", "playback", "stafftypes", "tools", "text", "files", "samples",
-                "drawing", "dialoghelpers", "editing",
-                # The syllables kept on their notes read text blocks, drawing and lyric
-                # assembly; selection edits and the shell call them around measure edits.
-                "tools/lyrics",
-                "links", "selection",
-                # Measure insertion and fitting run the selection's commands; the clipboard's
-                # paste below inserts the measures it pastes.
-                "editing/measures",
-                # The rhythm band pastes with the clipboard's instruments (selection) and
-                # draws and edits through the range bands (links).
-                "editing/rythmes",
-                # The piano-roll drawing draws link lines, texts and music-font signs (links,
-                # drawing); the piano-roll gestures call it.
-                "tools/pianoroll",
-                # Step moves, transposition and added notes walk the selected symbols (selection).
-                "editing/pitch",
-                # The symbol properties dialog edits symbols with the tools of every folder
-                # above (drawing, links, editing); the click handler below opens it.
-                "prefs/symbol",
-                # The measure split and join insert and delete measures (selection, editing);
-                # the files and editing below reach them through the engine hooks.
-                "tools/settings",
-                # The symbol change dialog applies its changes through the selection walks,
-                # the links and the tuplet settings.
-                "editing/symbols",
-                # Accompaniment patterns build and capture staves (editing, selection) and
-                # save and load them as score files (files).
-                "tools/accompaniment",
-                # The accompaniment settings and the pattern library use the patterns.
-                "prefs/accompagnement",
-                # Fitting staves and measures to their content reads the lyric lines' widening
-                # (editing) and the dynamics and symbols of every kind.
-                "tools/fit",
-                # The performance display draws over staves and drags velocities (tools/fit).
-                "tools/interpretation",
-                # The page view's handles, the page setup dialog and the page element clicks
-                # edit the document's page setups (files), draw their marks (drawing) and open
-                # the header, staff, lyrics and instrument editors (editing, links, text); the
-                # click handler calls them.
-                "tools/page",
-                # The score-area click handler and its gestures run the tools of every
-                # folder below: selection, editing, drawing, playback.
-                "tools/click",
-                # The property dialogs: the views dialog, and the object list, which edits,
-                # repairs and deletes the objects of every kind (chords, text, playback,
-                # drawing) and selects them (selection).
-                "tools/dialogs",
-                # The dialogs of the drawing, editing and links folders, above every core.
-                "drawing/dialogs", "editing/dialogs", "links/dialogs")
+# parent's place); a new folder gets its place here by its role. Includes against the order
+# are in ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
+ENGINE_ORDER = ("score", "stream", "hooks", "paths", "language", "prefs", "utils", "audio", "samples", "chords",
+                "instruments", "devices", "layout", "stafftypes", "drawing", "dialoghelpers", "text", "links",
+                "playback", "files", "editing", "tools/lyrics", "selection", "editing/measures",
+                "editing/rythmes", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
+                "tools/settings", "tools/accompaniment", "tools/fit", "tools/interpretation", "tools/page",
+                "tools/click", "prefs/symbol", "prefs/accompagnement", "tools/dialogs", "drawing/dialogs",
+                "editing/dialogs", "links/dialogs")
 # Subfolders that are places of their own in ENGINE_ORDER.
 ENGINE_PLACES = ("editing/rythmes", "editing/measures", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
                  "prefs/symbol", "tools/accompaniment", "prefs/accompagnement", "tools/dialogs",
@@ -252,77 +208,131 @@ ENGINE_SUBSYSTEMS = {
 ENGINE_ALLOWED = {
     ("engine/audio/Flux.cpp", "engine/samples/ConversionEchantillons.h"): "28 audio files",
     ("engine/chords/Chords.cpp", "engine/drawing/CadresPortees.h"): "24 chords",
+    ("engine/chords/Chords.cpp", "engine/layout/BarGeometry.h"): "24 chords",
     ("engine/chords/GrilleAccords.cpp", "engine/drawing/GrilleAccords.h"): "24 chords",
-    ("engine/devices/EntreesEnregistrement.cpp", "engine/language/Messages.h"): "21 sound devices",
+    ("engine/dialoghelpers/ChampsTexteStyle.cpp", "engine/text/OperationsTexteStyle.h"): "11 dialog helpers",
+    ("engine/dialoghelpers/LiaisonsObjets.cpp", "engine/playback/EcouteNotes.h"): "11 dialog helpers",
+    ("engine/dialoghelpers/LiaisonsObjets.cpp", "engine/playback/Lecteur.h"): "11 dialog helpers",
+    ("engine/dialoghelpers/PaletteMarques.cpp", "engine/files/ReglagesMarquesUtilisateur.h"): "11 dialog helpers",
+    ("engine/drawing/Accompagnements.cpp", "engine/files/PartitionFichier.h"): "12 drawing primitives",
+    ("engine/drawing/Accompagnements.cpp", "engine/files/PressePapiersFlux.h"): "12 drawing primitives",
     ("engine/drawing/Accompagnements.cpp", "engine/links/Plages.h"): "12 drawing primitives",
+    ("engine/drawing/Accompagnements.cpp", "engine/playback/SuiviLecture.h"): "12 drawing primitives",
+    ("engine/drawing/ApercuInsertion.cpp", "engine/playback/TempsLecture.h"): "12 drawing primitives",
+    ("engine/drawing/Apercus.cpp", "engine/files/Chargement.h"): "12 drawing primitives",
     ("engine/drawing/BoutonsDialogue.h", "engine/dialoghelpers/Onglets.h"): "12 drawing primitives",
+    ("engine/drawing/FichiersDonnees.cpp", "engine/files/FichiersApplication.h"): "12 drawing primitives",
     ("engine/drawing/FichiersImages.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/Fonds.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
+    ("engine/drawing/GrilleAccords.cpp", "engine/playback/SuiviLecture.h"): "12 drawing primitives",
+    ("engine/drawing/GrilleAccords.h", "engine/files/PartitionFichier.h"): "12 drawing primitives",
+    ("engine/drawing/ImportInstruments.cpp", "engine/files/ProtectionDocument.h"): "12 drawing primitives",
     ("engine/drawing/ImportInstruments.cpp", "engine/links/OstLiaison.h"): "12 drawing primitives",
+    ("engine/drawing/InteractionApercu.cpp", "engine/files/ObjetsGraphiquesPage.h"): "12 drawing primitives",
+    ("engine/drawing/JeuxCaracteres.cpp", "engine/files/FichiersApplication.h"): "12 drawing primitives",
+    ("engine/drawing/JeuxCaracteres.cpp", "engine/files/FichiersCfg.h"): "12 drawing primitives",
+    ("engine/drawing/JeuxCaracteres.cpp", "engine/files/RappelsFichiers.h"): "12 drawing primitives",
     ("engine/drawing/LignesTexte.cpp", "engine/editing/Defilement.h"): "12 drawing primitives",
     ("engine/drawing/LignesTexte.cpp", "engine/editing/LignesParoles.h"): "12 drawing primitives",
+    ("engine/drawing/LignesTexte.cpp", "engine/files/OrdreLecture.h"): "12 drawing primitives",
     ("engine/drawing/LignesTexte.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives",
+    ("engine/drawing/LignesTexte.cpp", "engine/text/DessinTextes.h"): "12 drawing primitives",
+    ("engine/drawing/LignesTexte.cpp", "engine/text/OSTTEXT.h"): "12 drawing primitives",
+    ("engine/drawing/LignesTexte.cpp", "engine/text/TexteStyle.h"): "12 drawing primitives",
+    ("engine/drawing/LignesTexte.cpp", "engine/tools/ItemsMesure.h"): "12 drawing primitives",
     ("engine/drawing/MenusTemporaires.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/MenusTemporaires.cpp", "engine/selection/Selection.h"): "12 drawing primitives",
+    ("engine/drawing/MesureTexte.cpp", "engine/text/DessinTextes.h"): "12 drawing primitives",
+    ("engine/drawing/MesureTexte.cpp", "engine/text/OperationsTexteStyle.h"): "12 drawing primitives",
+    ("engine/drawing/MesureTexte.cpp", "engine/text/TexteStyle.h"): "12 drawing primitives",
     ("engine/drawing/NomsLois.cpp", "engine/links/OstLois.h"): "12 drawing primitives",
+    ("engine/drawing/NomsLois.cpp", "engine/tools/PorteesAuPoint.h"): "12 drawing primitives",
+    ("engine/drawing/OutilsGraphiques.cpp", "engine/files/PressePapiersFlux.h"): "12 drawing primitives",
     ("engine/drawing/OutilsGraphiques.cpp", "engine/links/ScoreLinks.h"): "12 drawing primitives",
+    ("engine/drawing/PaletteMicroIcones.cpp", "engine/playback/Lecteur.h"): "12 drawing primitives",
+    ("engine/drawing/PaletteMicroIcones.cpp", "engine/tools/AmbitusPianoRoll.h"): "12 drawing primitives",
+    ("engine/drawing/PaletteMicroIcones.cpp", "engine/tools/ScoreTools.h"): "12 drawing primitives",
+    ("engine/drawing/PisteAudio.cpp", "engine/files/OrdreLecture.h"): "12 drawing primitives",
+    ("engine/drawing/PoliceMusicale.cpp", "engine/files/RappelsFichiers.h"): "12 drawing primitives",
     ("engine/drawing/Potards.h", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
+    ("engine/drawing/SaisiePotard.cpp", "engine/playback/Lecteur.h"): "12 drawing primitives",
+    ("engine/drawing/TempsAudio.cpp", "engine/playback/TempsLecture.h"): "12 drawing primitives",
     ("engine/drawing/ZonePartition.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives",
     ("engine/drawing/ZonePartition.cpp", "engine/links/Plages.h"): "12 drawing primitives",
-    ("engine/editing/EditionGroupes.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
+    ("engine/editing/ClicsGroupes.cpp", "engine/tools/PorteesAuPoint.h"): "17 editing commands",
     ("engine/editing/EditionGroupes.cpp", "engine/selection/PressePapiersSelection.h"): "17 editing commands",
     ("engine/editing/EditionGroupes.cpp", "engine/selection/SelectionPlages.h"): "17 editing commands",
-    ("engine/editing/LibellesRythmes.cpp", "engine/links/Plages.h"): "17 editing commands",
-    ("engine/editing/Metrique.cpp", "engine/links/Liens.h"): "17 editing commands",
+    ("engine/editing/EditionGroupes.cpp", "engine/tools/ScoreTools.h"): "17 editing commands",
+    ("engine/editing/LignesParoles.cpp", "engine/tools/ScoreTools.h"): "17 editing commands",
     ("engine/editing/PartieTablature.cpp", "engine/selection/SelectionSymboles.h"): "17 editing commands",
-    ("engine/editing/PressePapiersMesures.cpp", "engine/links/ScoreLinks.h"): "17 editing commands",
-    ("engine/editing/SuppressionEvenements.cpp", "engine/links/OstLiaison.h"): "17 editing commands",
-    ("engine/editing/SuppressionEvenements.cpp", "engine/links/OstLiaisonCoule.h"): "17 editing commands",
-    ("engine/editing/ValeursSelection.cpp", "engine/links/Liens.h"): "17 editing commands",
-    ("engine/editing/ValeursSelection.cpp", "engine/links/Voix.h"): "17 editing commands",
+    ("engine/editing/PartieTablature.cpp", "engine/tools/ScoreTools.h"): "17 editing commands",
+    ("engine/editing/PistesPianoRoll.cpp", "engine/tools/AmbitusPianoRoll.h"): "17 editing commands",
+    ("engine/editing/PistesPianoRoll.cpp", "engine/tools/ScoreTools.h"): "17 editing commands",
+    ("engine/editing/PressePapiersMesures.cpp", "engine/tools/ScoreTools.h"): "17 editing commands",
+    ("engine/editing/SaisieLigne.cpp", "engine/tools/ItemsMesure.h"): "17 editing commands",
+    ("engine/editing/SuppressionEvenements.cpp", "engine/tools/NotesPianoRoll.h"): "17 editing commands",
     ("engine/editing/ValeursSelection.cpp", "engine/selection/Selection.h"): "17 editing commands",
+    ("engine/editing/symbols/DialogueModification.cpp", "engine/tools/settings/Nolets.h"): "17 editing commands",
     ("engine/files/ActionsMesures.cpp", "engine/editing/ActionsMesure.h"): "4 score files",
     ("engine/files/ActionsMesures.cpp", "engine/editing/Reprises.h"): "4 score files",
-    ("engine/files/ActionsMesures.cpp", "engine/links/ScoreLinks.h"): "4 score files",
-    ("engine/files/Chargement.cpp", "engine/links/OstLiaison.h"): "4 score files",
-    ("engine/files/DocumentFichier.cpp", "engine/links/Plages.h"): "4 score files",
-    ("engine/files/InstrumentFichier.cpp", "engine/samples/Echantillons.h"): "4 score files",
-    ("engine/files/ObjetsGraphiquesPage.cpp", "engine/drawing/ImagesAnciennes.h"): "4 score files",
-    ("engine/files/ObjetsGraphiquesPage.h", "engine/drawing/Offscreens.h"): "4 score files",
+    ("engine/files/ActionsMesures.cpp", "engine/tools/ScoreTools.h"): "4 score files",
     ("engine/files/OrdreLecture.cpp", "engine/editing/Reprises.h"): "4 score files",
-    ("engine/files/PartitionFichier.cpp", "engine/links/Plages.h"): "4 score files",
-    ("engine/files/PorteeFichier.cpp", "engine/drawing/LignesTexte.h"): "4 score files",
     ("engine/files/ScoreFiles.cpp", "engine/editing/Metrique.h"): "4 score files",
-    ("engine/files/TableTempo.cpp", "engine/drawing/DessinPartition.h"): "4 score files",
-    ("engine/files/TextesFichier.cpp", "engine/drawing/ImagesAnciennes.h"): "4 score files",
     ("engine/instruments/Instruments.cpp", "engine/playback/Playback.h"): "23 instruments",
     ("engine/language/Langue.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "11 interface language",
     ("engine/language/Langue.cpp", "engine/drawing/BoutonsDialogue.h"): "11 interface language",
-    ("engine/language/Langue.cpp", "engine/paths/RessourcesApplication.h"): "11 interface language",
     ("engine/layout/DessinVue.cpp", "engine/drawing/DessinPartition.h"): "13 page layout",
     ("engine/layout/EntetesMesures.cpp", "engine/drawing/CadresPortees.h"): "13 page layout",
     ("engine/layout/EntetesMesures.cpp", "engine/stafftypes/StaffTypes.h"): "13 page layout",
     ("engine/layout/GeometrieMesures.cpp", "engine/editing/Editing.h"): "13 page layout",
     ("engine/layout/GeometrieMesures.cpp", "engine/stafftypes/StaffTypes.h"): "13 page layout",
     ("engine/layout/MiseEnPageMesures.cpp", "engine/editing/Editing.h"): "13 page layout",
+    ("engine/links/BandesPlages.cpp", "engine/playback/DialogueEffets.h"): "3 links and rules",
+    ("engine/links/BandesPlages.cpp", "engine/playback/EffetsFX.h"): "3 links and rules",
+    ("engine/links/FichiersLois.cpp", "engine/files/RappelsFichiers.h"): "3 links and rules",
+    ("engine/links/NuancesVelocites.cpp", "engine/editing/NiveauxNuances.h"): "3 links and rules",
+    ("engine/links/ObjetsPages.cpp", "engine/editing/EntetesPages.h"): "3 links and rules",
+    ("engine/links/ObjetsPages.cpp", "engine/files/ObjetsGraphiquesPage.h"): "3 links and rules",
+    ("engine/links/OrnementsEcrits.cpp", "engine/editing/SuppressionEvenements.h"): "3 links and rules",
+    ("engine/links/OstLiaison.cpp", "engine/tools/Hampes.h"): "3 links and rules",
+    ("engine/links/OstLiaisonCoule.cpp", "engine/editing/PartieTablature.h"): "3 links and rules",
     ("engine/links/OstLiaisonCoule.cpp", "engine/selection/Selection.h"): "3 links and rules",
+    ("engine/links/OstLiaisonCoule.cpp", "engine/tools/PorteesAuPoint.h"): "3 links and rules",
+    ("engine/links/Plages.cpp", "engine/editing/LibellesRythmes.h"): "3 links and rules",
+    ("engine/links/Plages.cpp", "engine/files/RappelsFichiers.h"): "3 links and rules",
+    ("engine/links/Plages.cpp", "engine/playback/EffetsFX.h"): "3 links and rules",
+    ("engine/links/ScoreLinks.cpp", "engine/editing/Editing.h"): "3 links and rules",
+    ("engine/links/ScoreLinks.cpp", "engine/playback/BlocageMaj.h"): "3 links and rules",
+    ("engine/links/ScoreLinks.cpp", "engine/playback/SelectionFX.h"): "3 links and rules",
     ("engine/links/ScoreLinks.cpp", "engine/selection/CommandesSelection.h"): "3 links and rules",
     ("engine/links/ScoreLinks.cpp", "engine/selection/Selection.h"): "3 links and rules",
+    ("engine/links/ScoreLinks.cpp", "engine/tools/PorteesAuPoint.h"): "3 links and rules",
     ("engine/paths/CopieRessources.cpp", "engine/files/FichiersApplication.h"): "11 paths and resources",
     ("engine/paths/Dossiers.cpp", "engine/files/Edition.h"): "11 paths and resources",
     ("engine/paths/Dossiers.cpp", "engine/files/RappelsFichiers.h"): "11 paths and resources",
     ("engine/paths/RessourcesApplication.cpp", "engine/files/FichiersApplication.h"): "11 paths and resources",
     ("engine/paths/RessourcesApplication.cpp", "engine/files/RappelsFichiers.h"): "11 paths and resources",
+    ("engine/paths/RessourcesApplication.cpp", "engine/language/Langue.h"): "11 paths and resources",
+    ("engine/paths/RessourcesApplication.cpp", "engine/language/Messages.h"): "11 paths and resources",
     ("engine/playback/EcouteNotes.cpp", "engine/files/TableTempo.h"): "20 playback",
-    ("engine/playback/EcouteNotes.cpp", "engine/links/OstLois.h"): "20 playback",
-    ("engine/playback/PedalesSustain.cpp", "engine/drawing/Nuances.h"): "20 playback",
     ("engine/playback/PedalesSustain.cpp", "engine/editing/NiveauxNuances.h"): "20 playback",
-    ("engine/playback/SuiviLecture.cpp", "engine/drawing/CadresPortees.h"): "20 playback",
-    ("engine/playback/SuiviLecture.cpp", "engine/drawing/DessinPartition.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/editing/Fenetres.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/files/Mesures.h"): "20 playback",
+    ("engine/prefs/PrefsMarques.cpp", "engine/instruments/Alterations.h"): "16 preferences",
+    ("engine/samples/ConversionEchantillons.cpp", "engine/files/FichiersTemporaires.h"): "22 samples",
+    ("engine/samples/ConversionEchantillons.cpp", "engine/files/RappelsFichiers.h"): "22 samples",
     ("engine/selection/PressePapiersSelection.cpp", "engine/editing/measures/InsertionMesures.h"): "3 selection and clipboard",
+    ("engine/selection/PressePapiersSelection.cpp", "engine/tools/GrillePortee.h"): "3 selection and clipboard",
+    ("engine/selection/PressePapiersSelection.cpp", "engine/tools/NotesPianoRoll.h"): "3 selection and clipboard",
+    ("engine/selection/Selection.cpp", "engine/tools/PorteesAuPoint.h"): "3 selection and clipboard",
+    ("engine/selection/SelectionPlages.cpp", "engine/tools/ScoreTools.h"): "3 selection and clipboard",
     ("engine/stafftypes/Batterie.cpp", "engine/editing/SuppressionEvenements.h"): "14 staff types",
+    ("engine/stafftypes/Batterie.cpp", "engine/playback/BlocageMaj.h"): "14 staff types",
+    ("engine/stafftypes/EditionGregorienne.cpp", "engine/playback/BlocageMaj.h"): "14 staff types",
+    ("engine/stafftypes/EntetesPortees.cpp", "engine/playback/Courbes.h"): "14 staff types",
+    ("engine/stafftypes/EntetesPortees.cpp", "engine/playback/SortieNumerique.h"): "14 staff types",
+    ("engine/stafftypes/PorteesParticulieres.cpp", "engine/playback/SortieNumerique.h"): "14 staff types",
+    ("engine/stafftypes/TempoPortee.cpp", "engine/playback/Playback.h"): "14 staff types",
     ("engine/stream/ChampsFlux.cpp", "engine/layout/PageLayout.h"): "4 score files",
     ("engine/stream/ChampsFlux.cpp", "engine/paths/VersionApplication.h"): "4 score files",
     ("engine/stream/ChampsFlux.cpp", "engine/text/TexteStyle.h"): "4 score files",
@@ -331,29 +341,25 @@ ENGINE_ALLOWED = {
     ("engine/stream/EnregistrementsNatifs.h", "engine/text/OSTTEXT.h"): "4 score files",
     ("engine/stream/FluxMemoire.cpp", "engine/files/RappelsFichiers.h"): "4 score files",
     ("engine/stream/FluxMemoire.cpp", "engine/hooks/EngineHooks.h"): "4 score files",
+    ("engine/text/DessinTextes.cpp", "engine/tools/RythmesTexte.h"): "3 text",
     ("engine/text/EditionParoles.cpp", "engine/editing/LignesParoles.h"): "3 text",
     ("engine/text/EditionParoles.cpp", "engine/files/FichiersApplication.h"): "3 text",
     ("engine/text/EditionParoles.cpp", "engine/files/OrdreLecture.h"): "3 text",
-    ("engine/text/MarquesTexte.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "3 text",
-    ("engine/text/OutilTexte.cpp", "engine/drawing/MesureTexte.h"): "3 text",
-    ("engine/text/OutilTexte.cpp", "engine/drawing/Poignees.h"): "3 text",
-    ("engine/text/ParolesTextes.cpp", "engine/drawing/DessinPartition.h"): "3 text",
+    ("engine/text/EditionParoles.cpp", "engine/playback/Playback.h"): "3 text",
+    ("engine/text/OSTTEXT.cpp", "engine/tools/ScoreTools.h"): "3 text",
+    ("engine/text/OutilTexte.cpp", "engine/tools/PorteesAuPoint.h"): "3 text",
     ("engine/text/ParolesTextes.cpp", "engine/editing/LignesParoles.h"): "3 text",
     ("engine/text/ParolesTextes.cpp", "engine/files/OrdreLecture.h"): "3 text",
-    ("engine/tools/EvenementsAuPoint.cpp", "engine/editing/SuppressionEvenements.h"): "18 score tools",
-    ("engine/tools/EvenementsAuPoint.cpp", "engine/links/OstLiaison.h"): "18 score tools",
-    ("engine/tools/EvenementsAuPoint.cpp", "engine/selection/SelectionSymboles.h"): "18 score tools",
-    ("engine/tools/Hampes.cpp", "engine/drawing/PrimitivesPortee.h"): "18 score tools",
-    ("engine/tools/Hampes.cpp", "engine/editing/ActionsMesure.h"): "18 score tools",
-    ("engine/tools/Hampes.cpp", "engine/links/Liens.h"): "18 score tools",
-    ("engine/tools/Hampes.cpp", "engine/links/OstLiaison.h"): "18 score tools",
-    ("engine/tools/PorteesAuPoint.cpp", "engine/drawing/ZonePartition.h"): "18 score tools",
-    ("engine/tools/ScoreTools.cpp", "engine/text/OSTTEXT.h"): "18 score tools",
-    ("engine/tools/SymbolesAuPoint.cpp", "engine/editing/PartieTablature.h"): "18 score tools",
+    ("engine/text/ParolesTextes.cpp", "engine/tools/ItemsMesure.h"): "3 text",
+    ("engine/text/RappelsBlocsTexte.cpp", "engine/tools/ScoreTools.h"): "3 text",
     ("engine/tools/click/ClicZonePartition.cpp", "engine/editing/dialogs/DialogueActionsMesure.h"): "18 score tools",
+    ("engine/tools/lyrics/SyllabesPortee.h", "engine/tools/ItemsMesure.h"): "18 score tools",
     ("engine/tools/page/ClicsElementsPage.cpp", "engine/editing/dialogs/EditeurGrilleAccords.h"): "18 score tools",
+    ("engine/utils/Accompagnements.cpp", "engine/instruments/Instruments.h"): "19 engine utilities",
     ("engine/utils/DialoguesUtilitaires.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "19 engine utilities",
     ("engine/utils/DialoguesUtilitaires.cpp", "engine/files/ObjetsGraphiquesPage.h"): "19 engine utilities",
+    ("engine/utils/EngineUtils.cpp", "engine/instruments/Instruments.h"): "19 engine utilities",
+    ("engine/utils/EngineUtils.cpp", "engine/layout/ItemsMiseEnPage.h"): "19 engine utilities",
 }
 
 
