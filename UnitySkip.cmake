@@ -50,7 +50,6 @@ set(TESSARO_UNITY_SKIP
   engine/drawing/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/JeuPictures.cpp                          # gJeu is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/dialogs/NombrePages.cpp                          # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
-  engine/drawing/NomsLois.cpp                             # Evts is ambiguous with the one of another file of its batch
   engine/drawing/ObjetGraphique.cpp                       # SelectionPlage is ambiguous with the one of another file of its batch
   engine/drawing/PaletteMicroIcones.cpp                   # C16 would overload the one of engine/drawing/NombresTuplets.cpp
   engine/drawing/PoliceMusicale.cpp                       # PoliceMusicaleA is ambiguous with the one of engine/drawing/Nuances.cpp
@@ -170,6 +169,7 @@ set(TESSARO_UNITY_SKIP
   engine/tools/AmbitusPianoRoll.cpp                       # Score is also defined in engine/text/MarquesTexte.cpp
   engine/tools/Hampes.cpp                                 # Nb is ambiguous with the one of another file of its batch
   engine/tools/ItemsMesure.cpp                            # Ev is ambiguous with the one of another file of its batch
+  engine/tools/NomsLois.cpp                               # Evts is ambiguous with the one of another file of its batch
   engine/tools/NotesPianoRoll.cpp                         # Nb is ambiguous with the one of engine/tools/Hampes.cpp
   engine/tools/PorteesAuPoint.cpp                         # Nb would overload the one of engine/tools/Hampes.cpp
   engine/tools/RythmesTexte.cpp                           # Court is also defined in another file of its batch

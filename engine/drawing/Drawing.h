@@ -8,7 +8,7 @@
 //   CadresPortees.h Courbes.h Curseurs.h DessinEffets.h DessinGraphiques.h DessinMiroir.h
 //   DessinPartition.h DessinPictures.h Ecrans.h Epellation.h FichiersImages.h Fonds.h
 //   FormesTournees.h GrilleAccords.h ImagesAnciennes.h ImportInstruments.h JeuPictures.h
-//   JeuxCaracteres.h LibellesPlages.h LignesTexte.h MenusTemporaires.h MesureTexte.h
+//   JeuxCaracteres.h LibellesPlages.h LignesTexte.h MenusTemporaires.h
 //   NombresTuplets.h NomsPorteesPage.h Nuances.h ObjetGraphique.h Offscreens.h PaletteMicroIcones.h
 //   PisteAudio.h Poignees.h PoliceMusicale.h Potards.h PrimitivesPortee.h Rotatifs.h
 //   SignesGroupes.h TempsAudio.h TextesDessin.h ZonePartition.h

@@ -8,6 +8,7 @@
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
+#include "engine/layout/Miroir.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
@@ -171,6 +172,14 @@ void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t j
     y = static_cast<float>(static_cast<int32_t>(y + gap + TEGetHeight(line, line, te)));
   }
   TEDispose(te);
+}
+
+void DessineTexteRectMiroir(const char* text, int16_t length, const Rect* r, int16_t alignment,
+                            int16_t style) {
+  if (r == nullptr) return;
+  Rect m = *r;
+  RectMiroir(&m);
+  DessineTexteRect(text, length, &m, alignment, style);
 }
 
 void DessineTexteStyleBrut(const char* text, int32_t length, const Rect* r, int16_t justification,

@@ -10,6 +10,8 @@
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/language/Messages.h"
 #include "engine/drawing/LignesTexte.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/links/OstLois.h"
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"

@@ -7,6 +7,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/instruments/DegresMicrotonaux.h"
+#include "engine/links/OstLois.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Tablature.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -5,9 +5,11 @@
 
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/drawing/ImagesAnciennes.h"
+#include "engine/drawing/ObjetGraphique.h"
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPalette.h"

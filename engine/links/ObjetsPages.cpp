@@ -9,7 +9,7 @@
 #include "engine/drawing/Accolades.h"
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/DessinPictures.h"
-#include "engine/drawing/MesureTexte.h"
+#include "engine/text/MesureTexte.h"
 #include "engine/drawing/Poignees.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/layout/MiseEnPage.h"

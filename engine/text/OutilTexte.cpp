@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/chords/GlisseObjet.h"
-#include "engine/drawing/MesureTexte.h"
+#include "engine/text/MesureTexte.h"
 #include "engine/drawing/Poignees.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"

@@ -1,6 +1,6 @@
 #include "engine/utils/Accompagnements.h"
 
-#include "engine/instruments/Instruments.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "toolkit/memory/IxelMemory.h"
 
