@@ -91,8 +91,8 @@ set(TESSARO_UNITY_SKIP
   engine/files/MotifsFichier.cpp                          # kLecteur is also defined in engine/files/GroupesFichier.cpp
   engine/files/PartitionFichier.cpp                       # kLecteur is also defined in engine/files/ObjetsGraphiquesPage.cpp
   engine/files/PorteeFichier.cpp                          # kLecteur is also defined in engine/files/ObjetsGraphiquesPage.cpp
-  engine/files/ProtectionDocument.cpp                     # Rappels is ambiguous with the one of engine/files/RappelsFichiers.h
-  engine/files/RappelsFichiers.cpp                        # gRappels is also defined in engine/files/ProtectionDocument.cpp
+  engine/files/ProtectionDocument.cpp                     # Rappels is ambiguous with the one of engine/hooks/RappelsFichiers.h
+  engine/hooks/RappelsFichiers.cpp                        # gRappels is also defined in engine/files/ProtectionDocument.cpp
   engine/files/ReglagesGraveurCfg.cpp                     # Pose would overload the one of engine/files/PackLZH.cpp
   engine/files/ReglagesMarquesUtilisateur.cpp             # RappelsProtection is also defined in another file of its batch
   engine/files/ReglagesQuantificationCfg.cpp              # kCles is also defined in engine/files/ReglagesGraveurCfg.cpp

@@ -14,7 +14,7 @@
 #include "app/prefs/SetupTheme.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/files/FichiersCfg.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/files/ReglagesGraveurCfg.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"

@@ -13,7 +13,7 @@
 #include "app/prefs/Reglages.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/files/FichiersCfg.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/files/ReglagesGraveurCfg.h"
 #include "engine/files/ReglagesQuantificationCfg.h"
 #include "engine/hooks/RappelsModules.h"

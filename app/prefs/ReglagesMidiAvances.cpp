@@ -8,7 +8,7 @@
 #include "app/prefs/FichiersPreferences.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/files/FichiersCfg.h"
 #include "engine/files/FichiersGraveur.h"
 #include "engine/hooks/ServicesDialogues.h"

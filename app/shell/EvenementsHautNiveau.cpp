@@ -11,7 +11,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"

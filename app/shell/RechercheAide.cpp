@@ -16,7 +16,7 @@
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/JeuPictures.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/files/FichiersCfg.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/hooks/ServicesDialogues.h"

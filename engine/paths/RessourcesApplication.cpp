@@ -6,8 +6,8 @@
 
 #include "engine/language/Langue.h"
 #include "engine/language/Messages.h"
-#include "engine/files/FichiersApplication.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
