@@ -13,7 +13,7 @@
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/prefs/SetupTheme.h"
 #include "engine/editing/EntetesPages.h"
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/files/ReglagesGraveurCfg.h"
 #include "engine/language/Messages.h"

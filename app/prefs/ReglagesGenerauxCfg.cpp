@@ -12,7 +12,7 @@
 #include "app/prefs/FichiersPreferences.h"
 #include "app/prefs/Reglages.h"
 #include "engine/editing/EntetesPages.h"
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/files/ReglagesGraveurCfg.h"
 #include "engine/files/ReglagesQuantificationCfg.h"

@@ -9,7 +9,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/paths/FichiersApplication.h"
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "engine/files/FichiersGraveur.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"

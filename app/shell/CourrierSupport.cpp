@@ -21,7 +21,7 @@
 #include "engine/drawing/TextesDessin.h"
 #include "engine/paths/Edition.h"
 #include "engine/paths/FichiersApplication.h"
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"

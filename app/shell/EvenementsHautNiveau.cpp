@@ -19,6 +19,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/RecherchesPages.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/language/PriseEnCompteRessource.h"
 #include "engine/paths/RessourcesApplication.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/drawing/Curseurs.h"

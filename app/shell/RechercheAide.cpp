@@ -17,7 +17,7 @@
 #include "engine/drawing/Ecrans.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/paths/FichiersApplication.h"
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"

@@ -10,7 +10,7 @@
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/paths/FichiersApplication.h"
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/score/Partition.h"

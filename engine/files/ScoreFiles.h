@@ -2,8 +2,8 @@
 //
 // Public headers of engine/files/:
 //   ActionsMesures.h ArchivePartitions.h Chargement.h DocumentFichier.h EcritureNative.h
-//   ExportWeb.h FenetresAutoload.h FichiersCfg.h FichiersGraveur.h FichiersTemporaires.h
-//   GraphicSetupFichier.h InstrumentFichier.h Mesures.h ModeRecherche.h MotifsFichier.h
+//   ExportWeb.h FenetresAutoload.h FichiersGraveur.h FichiersTemporaires.h GraphicSetupFichier.h
+//   ImportInstruments.h InstrumentFichier.h Mesures.h ModeRecherche.h MotifsFichier.h
 //   ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h PressePapiersFlux.h
 //   ProtectionDocument.h ReglagesGraveurCfg.h ReglagesMarquesUtilisateur.h
 //   ReglagesQuantificationCfg.h Sauvegarde.h SuppressionFichier.h TableTempo.h VuesFichier.h

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/paths/Dossiers.h"
+#include "engine/language/PriseEnCompteRessource.h"
 #include "engine/paths/RessourcesApplication.h"
 #include "engine/paths/VersionApplication.h"
 #include "engine/hooks/RappelsFichiers.h"
