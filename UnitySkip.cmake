@@ -98,6 +98,7 @@ set(TESSARO_UNITY_SKIP
   engine/files/Sauvegarde.cpp                             # kDefauts is also defined in engine/files/ProtectionDocument.cpp
   engine/files/TablatureFichier.cpp                       # Octet of another file of its batch takes its calls
   engine/files/VuesFichier.cpp                            # kLecteur is also defined in engine/files/ObjetsGraphiquesPage.cpp
+  engine/hooks/DialogHooks.cpp                            # kDefauts is also defined in engine/files/ExportWeb.cpp
   engine/hooks/EngineHooks.cpp                            # kDefauts is also defined in engine/hooks/DialogHooks.cpp
   engine/hooks/ServicesDocuments.cpp                      # kDefauts is also defined in engine/hooks/DialogHooks.cpp
   engine/language/Langue.cpp                              # kDefauts is also defined in engine/hooks/DialogHooks.cpp

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/EcritureNative.h"

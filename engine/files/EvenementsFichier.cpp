@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/EnregistrementsNatifs.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/stream/ChampsFlux.h"
+#include "engine/files/ChainesFichier.h"
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"

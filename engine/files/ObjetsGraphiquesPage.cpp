@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/drawing/ImagesAnciennes.h"
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/EnregistrementsNatifs.h"

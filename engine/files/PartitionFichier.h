@@ -8,17 +8,10 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/ReglagesGraveurPartition.h"
+#include "engine/score/ValeursAccords.h"
 #include "engine/score/PorteeOps.h"
 
 constexpr int16_t kMaxPorteesPartition = 2000;   // staves a score record may hold
-constexpr int16_t kMaxAccordsCase = 16;
-
-// A cell of the chord grid (the score's chordGrid block holds chordGridCount of them).
-struct CaseGrille {
-  uint8_t count;  // 1..16
-  PartieAccord chords[kMaxAccordsCase];
-};
-
 // Writes the staff at the stream's position with the write version; the audio mode goes
 // to the audio-track writer of a kind-10 staff. False only when that writer failed.
 bool WritePortee(PorteeHandle staff, int32_t audioMode);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/language/Messages.h"

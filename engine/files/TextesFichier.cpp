@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/drawing/ImagesAnciennes.h"
 #include "engine/drawing/ObjetGraphique.h"

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/stream/ChampsFlux.h"
+#include "engine/files/ChainesFichier.h"
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/GroupesFichier.h"

@@ -3,7 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/layout/:
-//   AjustementPages.h ApercuPage.h BandesPage.h BarGeometry.h CompteurLecture.h
+//   AjustementPages.h AncragesDiagrammes.h ApercuPage.h BandesPage.h BarGeometry.h CompteurLecture.h
 //   CoordonneesFenetre.h CurseurLecture.h DessinPages.h DessinVue.h EchellesPages.h
 //   EntetesMesures.h GeometrieMesures.h GeometrieVue.h Graveur.h GroupesPortees.h Impression.h
 //   ItemsMesure.h

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/language/Messages.h"
 #include "engine/text/OperationsTexteStyle.h"

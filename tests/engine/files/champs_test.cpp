@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/stream/FluxMemoire.h"
 #include "support/FluxBytes.h"
 #include "toolkit/memory/IxelMemory.h"
