@@ -29,6 +29,8 @@
 #include "engine/editing/NumerosMesures.h"
 #include "engine/editing/PartieTablature.h"
 #include "engine/editing/SuppressionEvenements.h"
+#include "engine/editing/dialogs/DialogueActionsMesure.h"
+#include "engine/editing/dialogs/EditeurGrilleAccords.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/pitch/NotesAjoutees.h"
 #include "engine/files/DocumentFichier.h"
@@ -490,6 +492,13 @@ void CableEngineHooks() {
   InstallEngineHooks(engine);
 }
 
+void CableDialoguesOutils() {
+  ServicesDialogues dialogues = MembresInstalles<ServicesDialogues>(TableServicesDialogues());
+  dialogues.dialogueActionsMesure = DialogueActionsMesure;
+  dialogues.editeGrilleAccords = EditeGrilleAccords;
+  InstalleServicesDialogues(dialogues);
+}
+
 void CableAlertesModules() {
   auto avertit = [](const char* text) { Avertissement(nullptr, 0, text); };
   auto confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
@@ -635,6 +644,7 @@ void InstalleHooksMoteur() {
   CablePorteesParticulieres();
   CableEngineHooks();
   CableAlertesModules();
+  CableDialoguesOutils();
   CableAjustementPages();
   CableVues();
   InstalleObservateursMoteur();

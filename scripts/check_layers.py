@@ -307,8 +307,6 @@ ENGINE_ALLOWED = {
     ("engine/text/EditionParoles.cpp", "engine/playback/Playback.h"): "3 text",
     ("engine/text/ParolesTextes.cpp", "engine/editing/LignesParoles.h"): "3 text",
     ("engine/text/ParolesTextes.cpp", "engine/files/OrdreLecture.h"): "3 text",
-    ("engine/tools/click/ClicZonePartition.cpp", "engine/editing/dialogs/DialogueActionsMesure.h"): "18 score tools",
-    ("engine/tools/page/ClicsElementsPage.cpp", "engine/editing/dialogs/EditeurGrilleAccords.h"): "18 score tools",
     ("engine/utils/Accompagnements.cpp", "engine/instruments/Instruments.h"): "19 engine utilities",
     ("engine/utils/DialoguesUtilitaires.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "19 engine utilities",
     ("engine/utils/DialoguesUtilitaires.cpp", "engine/files/ObjetsGraphiquesPage.h"): "19 engine utilities",

@@ -277,7 +277,7 @@ void InstalleEngineHooksShell() {
   engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);
-  ServicesDialogues services{};
+  ServicesDialogues services = MembresInstalles<ServicesDialogues>(TableServicesDialogues());
   RemplitServicesDialogues(&services);
   RemplitServicesAlertes(&services);
   services.ajouteItemMenu = AjouteItemMenuApplication;
