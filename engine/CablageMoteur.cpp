@@ -81,7 +81,7 @@
 #include "engine/text/DessinTextes.h"
 #include "engine/tools/EtiquettesMesures.h"
 #include "engine/stafftypes/GrillePortee.h"
-#include "engine/tools/Hampes.h"
+#include "engine/links/Hampes.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/tools/click/Click.h"
 #include "engine/tools/dialogs/Dialogues.h"

@@ -270,7 +270,6 @@ ENGINE_ALLOWED = {
     ("engine/links/ObjetsPages.cpp", "engine/editing/EntetesPages.h"): "3 links and rules",
     ("engine/links/ObjetsPages.cpp", "engine/files/ObjetsGraphiquesPage.h"): "3 links and rules",
     ("engine/links/OrnementsEcrits.cpp", "engine/editing/SuppressionEvenements.h"): "3 links and rules",
-    ("engine/links/OstLiaison.cpp", "engine/tools/Hampes.h"): "3 links and rules",
     ("engine/links/OstLiaisonCoule.cpp", "engine/editing/PartieTablature.h"): "3 links and rules",
     ("engine/links/OstLiaisonCoule.cpp", "engine/selection/Selection.h"): "3 links and rules",
     ("engine/links/Plages.cpp", "engine/editing/LibellesRythmes.h"): "3 links and rules",

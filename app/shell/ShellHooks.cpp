@@ -1,6 +1,6 @@
 #include "engine/tools/EtiquettesMesures.h"
 #include "engine/stafftypes/GrillePortee.h"
-#include "engine/tools/Hampes.h"
+#include "engine/links/Hampes.h"
 #include "engine/tools/dialogs/Dialogues.h"
 #include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/fit/FigeNuances.h"
