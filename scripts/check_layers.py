@@ -206,7 +206,6 @@ ENGINE_SUBSYSTEMS = {
 }
 
 ENGINE_ALLOWED = {
-    ("engine/audio/Flux.cpp", "engine/samples/ConversionEchantillons.h"): "28 audio files",
     ("engine/chords/Chords.cpp", "engine/drawing/CadresPortees.h"): "24 chords",
     ("engine/chords/Chords.cpp", "engine/layout/BarGeometry.h"): "24 chords",
     ("engine/chords/GrilleAccords.cpp", "engine/drawing/GrilleAccords.h"): "24 chords",
@@ -294,7 +293,6 @@ ENGINE_ALLOWED = {
     ("engine/playback/SuiviLecture.cpp", "engine/editing/Fenetres.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/files/Mesures.h"): "20 playback",
     ("engine/prefs/PrefsMarques.cpp", "engine/instruments/Alterations.h"): "16 preferences",
-    ("engine/samples/ConversionEchantillons.cpp", "engine/files/FichiersTemporaires.h"): "22 samples",
     ("engine/selection/PressePapiersSelection.cpp", "engine/editing/measures/InsertionMesures.h"): "3 selection and clipboard",
     ("engine/selection/PressePapiersSelection.cpp", "engine/tools/GrillePortee.h"): "3 selection and clipboard",
     ("engine/selection/PressePapiersSelection.cpp", "engine/tools/NotesPianoRoll.h"): "3 selection and clipboard",
