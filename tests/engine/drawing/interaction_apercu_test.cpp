@@ -5,6 +5,7 @@
 #include "engine/drawing/InteractionApercu.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/score/Recalcul.h"
