@@ -168,12 +168,12 @@ set(TESSARO_UNITY_SKIP
   engine/text/OperationsTexteStyle.cpp                    # CopieTexte is also defined in another file of its batch
   engine/text/OutilTexte.cpp                              # ScoreDe is also defined in engine/text/DessinTextes.cpp
   engine/stafftypes/AmbitusPianoRoll.cpp                       # Score is also defined in engine/text/MarquesTexte.cpp
-  engine/tools/Hampes.cpp                                 # Nb is ambiguous with the one of another file of its batch
+  engine/links/Hampes.cpp                                 # Nb is ambiguous with the one of another file of its batch
   engine/layout/ItemsMesure.cpp                            # Ev is ambiguous with the one of another file of its batch
-  engine/editing/NotesPianoRoll.cpp                         # Nb is ambiguous with the one of engine/tools/Hampes.cpp
-  engine/drawing/PorteesAuPoint.cpp                         # Nb would overload the one of engine/tools/Hampes.cpp
+  engine/editing/NotesPianoRoll.cpp                         # Nb is ambiguous with the one of engine/links/Hampes.cpp
+  engine/drawing/PorteesAuPoint.cpp                         # Nb would overload the one of engine/links/Hampes.cpp
   engine/text/RythmesTexte.cpp                           # Court is also defined in another file of its batch
-  engine/tools/SymbolesAuPoint.cpp                        # PositionPartie is also defined in engine/tools/Hampes.cpp
+  engine/tools/SymbolesAuPoint.cpp                        # PositionPartie is also defined in engine/links/Hampes.cpp
   engine/tools/click/AideCible.cpp                        # NomPortee is also defined in engine/text/EditionParoles.cpp
   engine/tools/click/CibleClic.cpp                        # EstPianoRoll is also defined in engine/editing/NotesPianoRoll.cpp
   engine/tools/click/GestesPartition.cpp                  # kDefauts is also defined in engine/tools/OutilsSouris.cpp

@@ -7,13 +7,13 @@
 #include "engine/drawing/NomsPorteesPage.h"
 #include "engine/drawing/Poignees.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/editing/dialogs/EditeurGrilleAccords.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/AjustementPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -90,7 +90,7 @@ void ClicGrilleAccords(DocumentPartition* doc, const EntreeMiseEnPage* e, int32_
   (void)point;
   switch (choix) {
     case 1:
-      if (EditeGrilleAccords(doc, -1, false)) Redessine(doc);
+      if (EditeGrilleAccordsInstalle(doc, -1, false)) Redessine(doc);
       break;
     case 2:
       RappelsMiseEnPageInstalles().imprime(doc);

@@ -21,7 +21,7 @@
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/stafftypes/HampesAlterations.h"
-#include "engine/tools/Hampes.h"
+#include "engine/links/Hampes.h"
 #include "engine/drawing/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/score/SaisieCourante.h"
