@@ -20,7 +20,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/RecherchesPages.h"
 #include "engine/layout/Zoom.h"
-#include "engine/links/ObjetsPages.h"
+#include "engine/tools/page/ObjetsPages.h"
 #include "engine/score/Document.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/Partition.h"
