@@ -4,7 +4,7 @@
 //
 // Public headers of engine/stream/:
 //   ChampsFlux.h EnregistrementsCommuns.h EnregistrementsNatifs.h FluxMemoire.h NombresC.h
-//   RapportPolices.h
+//   PressePapiersFlux.h RapportPolices.h
 #pragma once
 
 #include "engine/stream/FluxMemoire.h"
