@@ -240,7 +240,6 @@ ENGINE_ALLOWED = {
     ("engine/drawing/ZonePartition.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives",
     ("engine/drawing/ZonePartition.cpp", "engine/links/Plages.h"): "12 drawing primitives",
     ("engine/editing/EditionGroupes.cpp", "engine/selection/PressePapiersSelection.h"): "17 editing commands",
-    ("engine/editing/symbols/DialogueModification.cpp", "engine/tools/settings/Nolets.h"): "17 editing commands",
     ("engine/files/ActionsMesures.cpp", "engine/editing/ActionsMesure.h"): "4 score files",
     ("engine/files/ActionsMesures.cpp", "engine/editing/Reprises.h"): "4 score files",
     ("engine/files/OrdreLecture.cpp", "engine/editing/Reprises.h"): "4 score files",
