@@ -3,7 +3,7 @@
 //
 // Public headers of engine/playback/:
 //   BlocageMaj.h Courbes.h DialogueEffets.h EcouteNotes.h EffetsFX.h Lecteur.h PedalesSustain.h
-//   SelectionFX.h SortieNumerique.h SuiviLecture.h TempsLecture.h
+//   SelectionFX.h SortieNumerique.h SuiviLecture.h TableTempo.h TempsLecture.h
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"

@@ -9,7 +9,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/NiveauxNuances.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TimeModel.h"
