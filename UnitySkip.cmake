@@ -174,7 +174,7 @@ set(TESSARO_UNITY_SKIP
   engine/drawing/PorteesAuPoint.cpp                         # Nb would overload the one of engine/links/Hampes.cpp
   engine/text/RythmesTexte.cpp                           # Court is also defined in another file of its batch
   engine/tools/SymbolesAuPoint.cpp                        # PositionPartie is also defined in engine/links/Hampes.cpp
-  engine/tools/click/AideCible.cpp                        # NomPortee is also defined in engine/text/EditionParoles.cpp
+  engine/tools/click/AideCible.cpp                        # NomPortee is also defined in engine/editing/EditionParoles.cpp
   engine/tools/click/CibleClic.cpp                        # EstPianoRoll is also defined in engine/editing/NotesPianoRoll.cpp
   engine/tools/click/GestesPartition.cpp                  # kDefauts is also defined in engine/tools/OutilsSouris.cpp
   engine/tools/dialogs/DialogueVoixChant.cpp              # kDefauts is also defined in engine/tools/click/GestesPartition.cpp
