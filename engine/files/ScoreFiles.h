@@ -6,7 +6,7 @@
 //   FichiersTemporaires.h GraphicSetupFichier.h InstrumentFichier.h Mesures.h ModeRecherche.h
 //   MotifsFichier.h ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h
 //   PressePapiersFlux.h ProtectionDocument.h RappelsFichiers.h ReglagesGraveurCfg.h
-//   ReglagesMarquesUtilisateur.h ReglagesQuantificationCfg.h Sauvegarde.h TableTempo.h
+//   ReglagesMarquesUtilisateur.h ReglagesQuantificationCfg.h Reprises.h Sauvegarde.h TableTempo.h
 //   VuesFichier.h
 #pragma once
 
