@@ -10,7 +10,6 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
 #include "engine/editing/LignesParoles.h"
-#include "engine/files/OrdreLecture.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/stafftypes/PorteesChantees.h"
 #include "engine/score/Recalcul.h"
