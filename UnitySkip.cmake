@@ -167,22 +167,22 @@ set(TESSARO_UNITY_SKIP
   engine/stafftypes/TempoPortee.cpp                       # Evenements is also defined in another file of its batch
   engine/text/OperationsTexteStyle.cpp                    # CopieTexte is also defined in another file of its batch
   engine/text/OutilTexte.cpp                              # ScoreDe is also defined in engine/text/DessinTextes.cpp
-  engine/tools/AmbitusPianoRoll.cpp                       # Score is also defined in engine/text/MarquesTexte.cpp
+  engine/stafftypes/AmbitusPianoRoll.cpp                       # Score is also defined in engine/text/MarquesTexte.cpp
   engine/tools/Hampes.cpp                                 # Nb is ambiguous with the one of another file of its batch
-  engine/tools/ItemsMesure.cpp                            # Ev is ambiguous with the one of another file of its batch
-  engine/tools/NotesPianoRoll.cpp                         # Nb is ambiguous with the one of engine/tools/Hampes.cpp
-  engine/tools/PorteesAuPoint.cpp                         # Nb would overload the one of engine/tools/Hampes.cpp
-  engine/tools/RythmesTexte.cpp                           # Court is also defined in another file of its batch
+  engine/layout/ItemsMesure.cpp                            # Ev is ambiguous with the one of another file of its batch
+  engine/editing/NotesPianoRoll.cpp                         # Nb is ambiguous with the one of engine/tools/Hampes.cpp
+  engine/drawing/PorteesAuPoint.cpp                         # Nb would overload the one of engine/tools/Hampes.cpp
+  engine/text/RythmesTexte.cpp                           # Court is also defined in another file of its batch
   engine/tools/SymbolesAuPoint.cpp                        # PositionPartie is also defined in engine/tools/Hampes.cpp
   engine/tools/click/AideCible.cpp                        # NomPortee is also defined in engine/text/EditionParoles.cpp
-  engine/tools/click/CibleClic.cpp                        # EstPianoRoll is also defined in engine/tools/NotesPianoRoll.cpp
+  engine/tools/click/CibleClic.cpp                        # EstPianoRoll is also defined in engine/editing/NotesPianoRoll.cpp
   engine/tools/click/GestesPartition.cpp                  # kDefauts is also defined in engine/tools/OutilsSouris.cpp
   engine/tools/dialogs/DialogueVoixChant.cpp              # kDefauts is also defined in engine/tools/click/GestesPartition.cpp
   engine/tools/dialogs/DialogueVues.cpp                   # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp
   engine/tools/dialogs/ListeObjets.cpp                    # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp
   engine/tools/fit/AjustementContenu.cpp                  # Etendue is hidden by a name of another file of its batch
   engine/tools/fit/FinitionMidi.cpp                       # Portee would overload the one of engine/tools/dialogs/ListeObjets.cpp
-  engine/tools/interpretation/Interpretation.cpp          # kNoire is also defined in engine/tools/RythmesTexte.cpp
+  engine/tools/interpretation/Interpretation.cpp          # kNoire is also defined in engine/text/RythmesTexte.cpp
   engine/tools/lyrics/SyllabesPortee.cpp                  # kPassesMax is also defined in engine/tools/dialogs/ListeObjets.cpp
   engine/tools/page/DialogueMiseEnPage.cpp                # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp
   engine/tools/page/EspacementPortees.cpp                 # kLibelleAnnulation is also defined in engine/tools/dialogs/DialogueVues.cpp

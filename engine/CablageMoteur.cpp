@@ -78,7 +78,7 @@
 #include "engine/stafftypes/ValeursNotes.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/tools/EtiquettesMesures.h"
-#include "engine/tools/GrillePortee.h"
+#include "engine/stafftypes/GrillePortee.h"
 #include "engine/tools/Hampes.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/tools/click/Click.h"

@@ -1,5 +1,5 @@
 #include "engine/tools/EtiquettesMesures.h"
-#include "engine/tools/GrillePortee.h"
+#include "engine/stafftypes/GrillePortee.h"
 #include "engine/tools/Hampes.h"
 #include "engine/tools/dialogs/Dialogues.h"
 #include "engine/tools/page/PoigneesPage.h"

@@ -10,6 +10,7 @@
 //   FormesTournees.h GrilleAccords.h ImagesAnciennes.h JeuPictures.h JeuxCaracteres.h
 //   LibellesPlages.h LignesTexte.h MenusTemporaires.h MesureTexte.h NombresTuplets.h
 //   NomsPorteesPage.h Nuances.h ObjetGraphique.h Offscreens.h PaletteMicroIcones.h PisteAudio.h
-//   Poignees.h PoliceMusicale.h Potards.h PrimitivesPortee.h Rotatifs.h SignesGroupes.h
+//   Poignees.h PoliceMusicale.h PorteesAuPoint.h
+//   Potards.h PrimitivesPortee.h Rotatifs.h SignesGroupes.h
 //   TempsAudio.h TextesDessin.h ZonePartition.h
 #pragma once

@@ -37,7 +37,7 @@
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/SymbolesPortee.h"
-#include "engine/tools/ItemsMesure.h"
+#include "engine/layout/ItemsMesure.h"
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
