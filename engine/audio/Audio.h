@@ -3,5 +3,5 @@
 // are internal to it.
 //
 // Public headers of engine/audio/:
-//   ExportVideo.h Flux.h TempsLecture.h
+//   EchantillonsPCM.h ExportVideo.h Flux.h TempsLecture.h
 #pragma once
