@@ -6,9 +6,10 @@
 //   DiagrammesObjets.h DialoguesPortee.h EditionGroupes.h EffetsPortees.h EntetesPages.h
 //   EnveloppesNuances.h EtapesAnnulation.h Fenetres.h FichiersASupprimer.h HauteursSymboles.h
 //   LibellesRythmes.h LignesParoles.h MesuresPisteAudio.h Metrique.h NotesPianoRoll.h
-//   NumerosMesures.h Panes.h PartieTablature.h PistesPianoRoll.h PorteesGenerees.h
-//   PressePapiersMesures.h RectsObjets.h SaisieLigne.h SonsReels.h SuppressionEvenements.h
-//   SuppressionMesures.h TextesActionsMesure.h Transposition.h ValeursSelection.h
+//   NumerosMesures.h Panes.h ParcoursSelection.h PartieTablature.h PistesPianoRoll.h
+//   PorteesGenerees.h PressePapiersMesures.h RectsObjets.h SaisieLigne.h SonsReels.h
+//   SuppressionEvenements.h SuppressionMesures.h TextesActionsMesure.h Transposition.h
+//   ValeursSelection.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"
