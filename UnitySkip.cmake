@@ -77,7 +77,7 @@ set(TESSARO_UNITY_SKIP
   engine/editing/dialogs/ReglagesPlages.cpp                       # kItemOK is also defined in engine/editing/PistesPianoRoll.cpp
   engine/editing/SaisieLigne.cpp                          # Unites would overload the one of engine/editing/PlacementActionsMesure.cpp
   engine/editing/dialogs/SortiesPortees.cpp                       # kItemInstrument is also defined in engine/editing/dialogs/ProprietesPortee.cpp
-  engine/editing/TextesActionsMesure.cpp                  # kPasses is also defined in engine/editing/Reprises.cpp
+  engine/editing/TextesActionsMesure.cpp                  # kPasses is also defined in engine/files/Reprises.cpp
   engine/editing/pitch/DialogueChoixAccord.cpp            # kItemOK is also defined in engine/editing/ValeursSelection.cpp
   engine/editing/symbols/DialogueModification.cpp         # Ligne is hidden by a name of another file of its batch
   engine/files/DocumentFichier.cpp                        # Octet is ambiguous with the one of engine/stream/EnregistrementsCommuns.h

@@ -40,7 +40,7 @@
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLois.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/samples/Markers.h"

@@ -5,7 +5,7 @@
 //   ExportWeb.h FenetresAutoload.h FichiersGraveur.h FichiersTemporaires.h GraphicSetupFichier.h
 //   ImportInstruments.h InstrumentFichier.h Mesures.h ModeRecherche.h MotifsFichier.h
 //   ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h ProtectionDocument.h
-//   ReglagesGraveurCfg.h ReglagesQuantificationCfg.h Sauvegarde.h SuppressionFichier.h
+//   ReglagesGraveurCfg.h ReglagesQuantificationCfg.h Reprises.h Sauvegarde.h SuppressionFichier.h
 //   VuesFichier.h
 #pragma once
 
