@@ -58,7 +58,6 @@
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Document.h"
 #include "engine/score/PorteeQueries.h"
-#include "engine/score/ReglagesGraveurPartition.h"
 #include "script/EtatScript.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -411,16 +410,18 @@ void DemarreMoteur() {
   for (;;) TourDeBoucle(nullptr);
 }
 
+namespace {
+
+// A native score of the current folder read into the document as a model (it keeps no path).
 bool OuvreModeleDocument(DocumentPartition* doc, const char* nom) {
   if (!FileExists(nom) || !OuvreFichier(nom, "rb")) return false;
   bool ok = LitFichierPartition(doc, true, false, true);
   CloseFile();
   doc->path[0] = 0;
-  // A score made from a model takes the engraver's global default, its active flag kept.
-  if (ok)
-    for (int16_t i = 0; i < doc->scoreCount; ++i) CopieReglagesGraveurDefaut(doc->scores[i], true);
   return ok;
 }
+
+}  // namespace
 
 bool ChargeModeleDansDocument(DocumentPartition* doc) {
   char nom[64];

@@ -40,9 +40,6 @@ void OuvertureNormale();
 // Reads the last model of the user's models folder, else "Piano.vor" of the start folder, into
 // the document; false when neither loads.
 bool ChargeModeleDansDocument(DocumentPartition* doc);
-// A native score of the current folder read into the document as a model: it keeps no path
-// and its scores take the engraver's global default, active flag kept. False when unread.
-bool OuvreModeleDocument(DocumentPartition* doc, const char* nom);
 // One turn of the loop for modal code; false when the click handler reported that item 5
 // or 6 of an auxiliary score window was hit.
 bool RunEventLoopOnce(int16_t* item);

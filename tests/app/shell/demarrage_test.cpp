@@ -10,9 +10,7 @@
 #include "app/shell/Demarrage.h"
 #include "engine/devices/EntreeMidiScriptee.h"
 #include "dialogs/selector/FileSelector.h"
-#include "support/PartitionPiano.h"
 #include "support/TempFolder.h"
-#include "engine/score/ReglagesGraveurPartition.h"
 #include "engine/files/ModeRecherche.h"
 #include "toolkit/prefs/ApplicationName.h"
 
@@ -159,26 +157,3 @@ TEST(Demarrage, TheScriptedMidiSwitchIsTakenOutOfTheCommandLine) {
     FermeEntreeMidiScriptee();
   }
 }
-
-// A score made from a model is engraved as the program's default says, whatever the model
-// file holds; the model leaves no path.
-TEST(Demarrage, AModelScoreTakesTheEngraversDefault) {
-  testsupport::TempFolder dossier;
-  const std::string chemin = dossier.File("Piano.vor");
-  DocumentPartition* modele = testsupport::GenerePartitionPiano(2);
-  ASSERT_NE(modele, nullptr);
-  ASSERT_NE(modele->currentScore, nullptr);
-  (*modele->currentScore)->engraverSettings.actif = 0;
-  (*modele->currentScore)->engraverSettings.noire = 99;
-  ASSERT_TRUE(testsupport::EcritEtLibereDocument(chemin, modele));
-  ASSERT_EQ(ReglagesGraveurDefaut()->actif, 1);
-  DocumentPartition* doc = NouvelEnregistrementDocument();
-  ASSERT_NE(doc, nullptr);
-  ASSERT_TRUE(OuvreModeleDocument(doc, chemin.c_str()));
-  ASSERT_NE(doc->currentScore, nullptr);
-  EXPECT_EQ((*doc->currentScore)->engraverSettings.actif, 1);
-  EXPECT_EQ((*doc->currentScore)->engraverSettings.noire, ReglagesGraveurDefaut()->noire);
-  EXPECT_STREQ(doc->path, "");
-  testsupport::LiberePartitionGravee(doc);
-}
-
