@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/files/ChainesFichier.h"
+#include "engine/paths/VersionApplication.h"
 #include "engine/stream/FluxMemoire.h"
 #include "support/FluxBytes.h"
 #include "toolkit/memory/IxelMemory.h"
