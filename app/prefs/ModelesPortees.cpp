@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/shell/HistoriqueAnnulation.h"
-#include "engine/drawing/ImportInstruments.h"
+#include "engine/files/ImportInstruments.h"
 #include "engine/editing/SonsReels.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/stream/FluxMemoire.h"
