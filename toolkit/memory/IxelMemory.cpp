@@ -327,7 +327,6 @@ void ResizeLocked(Handle h, int32_t size) {
       voulu = static_cast<int32_t>(std::max<int64_t>(size, std::min<int64_t>(large, INT32_MAX - 4096)));
     }
     Ptr p = PlatformReallocPtr(e->data, voulu);
-    if (!p && voulu > size) p = PlatformReallocPtr(e->data, size);
     if (!p) {
       SetMemError(memFullErr);
       return;

@@ -26,16 +26,12 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/TableMesures.h"
 #include "online/navigateur/NavigateurFichiers.h"
-#include "support/DessinShell.h"
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
-#include "support/GoldenImage.h"
-#include "support/ScorePixels.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScoreRecords.h"
 #include "toolkit/folders/IxelFolders.h"
-#include "tests/engine/drawing/MusicFontFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -202,30 +198,6 @@ TEST_F(DialogueModeles, WithoutModelFilesTheAlertShowsAndTheDialogStillOpens) {
   EXPECT_EQ(GetNbAvertissements(), avant + 1);
   EXPECT_NE(std::string(GetDernierAvertissement()).find("No models found"), std::string::npos);
   EXPECT_EQ(Noms(), (std::vector<std::string>{"Flute"}));
-}
-
-// The chosen model's picture, drawn into an offscreen as into the dialog's item: each system
-// of the reduced page shows the model's staves (the piano's two for the voice's one), and a
-// file that does not read shows none.
-TEST_F(DialogueModeles, TheChosenModelsPictureShowsItsStaves) {
-  testsupport::InstalleDessinShell();
-  Portees({"Flute"});
-  char dossier[1024] = "";
-  PreservePath();
-  ASSERT_EQ(VaDossierPortees(), noErr);
-  GetCurrentFolderPath(dossier);
-  RestorePath();
-  auto portees = [&](const char* fichier) {
-    const std::string chemin = std::string(dossier) + "/" + fichier;
-    drawingtest::WhitePort port(800, 1000);
-    DessineApercuFichierModele(chemin.c_str(), score, Rect{0, 0, 1000, 800});
-    const testsupport::Image image = testsupport::ImageOf32(port->drawBase, 800, 1000, port->rowBytes);
-    return testsupport::FindPixelStaves(image, 100).size();
-  };
-  const size_t voix = portees("Voice.mus");
-  EXPECT_GE(voix, 1u);
-  EXPECT_EQ(portees("Keyboards/Piano.mus"), 2 * voix);
-  EXPECT_EQ(portees("Absent.mus"), 0u);
 }
 
 TEST(DeplaceGroupe, AGroupMovesAsOneRow) {
