@@ -29,7 +29,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLiaisonCoule.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/prefs/symbol/ReglagesSymbole.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Playback.h"

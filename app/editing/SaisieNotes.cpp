@@ -9,7 +9,7 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
@@ -53,6 +53,11 @@ bool PrepareNoteSaisie(PorteeHandle staff, int16_t pitch, int32_t duration, int1
     ev->flags = static_cast<uint8_t>((ev->flags & ~0x04) | ((static_cast<uint8_t>(code) & 0x80) ? 0x04 : 0));
   }
   return hampeAuto;
+}
+
+uint32_t HeureSaisie() {
+  const uint32_t t = gSaisie.heureTouche;
+  return t != 0 ? t : TickCount();
 }
 
 void ConclutNoteSaisie(PorteeHandle staff, int32_t index, const MarqueRecord marks[4], bool listen, bool select) {

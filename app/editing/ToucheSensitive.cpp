@@ -18,7 +18,7 @@
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/DessinLiaisons.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"

@@ -35,7 +35,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/links/dialogs/EditeurLois.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsGenerales.h"

@@ -15,7 +15,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/score/Document.h"
 #include "engine/score/Groupes.h"

@@ -7,7 +7,7 @@
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
-#include "engine/editing/Reprises.h"
+#include "engine/files/Reprises.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"

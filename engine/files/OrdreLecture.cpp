@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/editing/Reprises.h"
+#include "engine/files/Reprises.h"
 #include "engine/score/Document.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/OrdreJeu.h"

@@ -11,7 +11,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/ChoixCouleurs.h"
-#include "engine/editing/Reprises.h"
+#include "engine/files/Reprises.h"
 #include "engine/editing/TextesActionsMesure.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/files/OrdreLecture.h"
