@@ -125,10 +125,10 @@ bool NotesNonCoupees(PartitionHandle score, int32_t m) {
 }
 
 // Ticks from t to fin, held to 32 bits: damaged measure times may lie far apart.
-int32_t Ecart(int32_t fin, int32_t t) { return SaturateInt32(static_cast<int64_t>(fin) - t); }
+int32_t EcartTicks(int32_t fin, int32_t t) { return SaturateInt32(static_cast<int64_t>(fin) - t); }
 
 // t moved on by d ticks, held to 32 bits: a damaged length may end past the last time.
-int32_t Avance(int32_t t, int32_t d) { return SaturateInt32(static_cast<int64_t>(t) + d); }
+int32_t AvanceTicks(int32_t t, int32_t d) { return SaturateInt32(static_cast<int64_t>(t) + d); }
 
 // Where a piece starting at t in measure m must end at the latest (kSansLimite for none).
 int32_t LimiteDepuisMesure(PorteeHandle staff, int32_t m, int32_t t) {
@@ -139,9 +139,9 @@ int32_t LimiteDepuisMesure(PorteeHandle staff, int32_t m, int32_t t) {
     int32_t i = m + 1;
     while (i < n && NotesNonCoupees(score, i)) i++;
     if (i >= (*score)->measureCount) return kSansLimite;
-    return Ecart(GetTempsDebutMesure(score, i + 1), t);
+    return EcartTicks(GetTempsDebutMesure(score, i + 1), t);
   }
-  return Ecart(GetTempsDebutMesure(score, m + 1), t);
+  return EcartTicks(GetTempsDebutMesure(score, m + 1), t);
 }
 
 int32_t LimiteMesure(PorteeHandle staff, int32_t t) {
@@ -173,7 +173,7 @@ bool PourChaquePiece(PorteeHandle staff, int32_t n, F piece) {
     p.duration = couverte;
     p.cachedStart = t;
     if (!piece(p)) return false;
-    t = Avance(t, couverte);
+    t = AvanceTicks(t, couverte);
     ev.ratio = kRatioSansNolet;
     if (couverte == reste) return true;
     reste -= couverte;
@@ -301,7 +301,7 @@ Handle DecoupeSymboleEnValeurs(PorteeHandle staff, int32_t n, int32_t debut, int
     liste.push_back(v);
     if (v.dureeCouverte >= reste) break;
     reste -= v.dureeCouverte;
-    t = Avance(t, v.dureeCouverte);
+    t = AvanceTicks(t, v.dureeCouverte);
   }
   const int32_t octets = static_cast<int32_t>(liste.size() * sizeof(ValeurNoteRecord));
   Handle valeurs = IxelNewHandle(octets, FourCC("afco"));
@@ -404,7 +404,7 @@ Handle DecoupeDureeMesures(PorteeHandle staff, int32_t debut, int32_t duree) {
     }
     liste.push_back(piece);
     if (piece >= duree) break;
-    debut = Avance(debut, piece);
+    debut = AvanceTicks(debut, piece);
     duree -= piece;
   }
   const int32_t octets = static_cast<int32_t>(liste.size() * sizeof(int32_t));
