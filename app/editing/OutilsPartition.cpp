@@ -20,6 +20,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
 #include "engine/editing/Panes.h"
+#include "engine/files/Mesures.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsGestes.h"

@@ -12,7 +12,7 @@
 #include "engine/editing/Defilement.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ProtectionDocument.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/layout/VuePage.h"

@@ -51,7 +51,7 @@
 #include "engine/language/Messages.h"
 #include "engine/selection/TransformationsSelection.h"
 #include "engine/stafftypes/TempoPortee.h"
-#include "engine/text/EditionParoles.h"
+#include "engine/editing/EditionParoles.h"
 #include "engine/tools/dialogs/Dialogues.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "script/MenusScripts.h"

@@ -25,7 +25,7 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/BandesPortees.h"
-#include "engine/text/EditionParoles.h"
+#include "engine/editing/EditionParoles.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/layout/ItemsMesure.h"
 #include "engine/utils/EngineUtils.h"

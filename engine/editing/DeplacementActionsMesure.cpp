@@ -9,6 +9,7 @@
 #include "engine/editing/ActionsMesure.h"
 #include "engine/files/Reprises.h"
 #include "engine/files/ActionsMesures.h"
+#include "engine/files/Mesures.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"

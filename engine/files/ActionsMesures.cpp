@@ -6,6 +6,7 @@
 
 #include "engine/score/Recalcul.h"
 #include "engine/files/Reprises.h"
+#include "engine/files/Mesures.h"
 #include "engine/stream/ChampsFlux.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/OrdreLecture.h"

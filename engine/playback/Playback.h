@@ -3,7 +3,7 @@
 //
 // Public headers of engine/playback/:
 //   DialogueEffets.h EcouteNotes.h EffetsFX.h Lecteur.h PedalesSustain.h SelectionFX.h
-//   SuiviLecture.h
+//   SuiviLecture.h TableTempo.h
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"

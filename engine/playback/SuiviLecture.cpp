@@ -8,7 +8,6 @@
 #include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/editing/Fenetres.h"
-#include "engine/files/Mesures.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/playback/Lecteur.h"
@@ -266,9 +265,3 @@ void TempoPartitionModifie(PartitionHandle score) {
 }
 
 void RecalculeAffichage(PartitionHandle) { EngineRafraichitPaletteTemps(); }
-
-void RecalculeMesuresEtAffichage(PartitionHandle score) {
-  RecalculeTableMesures(score, 0);
-  EngineRafraichitPaletteTemps();
-}
-

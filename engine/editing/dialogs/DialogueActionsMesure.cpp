@@ -14,6 +14,7 @@
 #include "engine/files/Reprises.h"
 #include "engine/editing/TextesActionsMesure.h"
 #include "engine/files/ActionsMesures.h"
+#include "engine/files/Mesures.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"

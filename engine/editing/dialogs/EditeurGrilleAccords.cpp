@@ -9,7 +9,7 @@
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/Potards.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/editing/ValeursSelection.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"

@@ -9,7 +9,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TimeModel.h"

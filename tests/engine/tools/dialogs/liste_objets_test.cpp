@@ -11,7 +11,7 @@
 #include "engine/links/NiveauxNuances.h"
 #include "engine/editing/RectsObjets.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/layout/RectsPortees.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
