@@ -191,7 +191,7 @@ struct RappelsAutoload {
 void InstalleRappelsAutoload(const RappelsAutoload& rappels);
 TableHooks TableRappelsAutoload();
 
-// ---- Importing instruments and staves (engine/drawing/ImportInstruments)
+// ---- Importing instruments and staves (engine/files/ImportInstruments)
 // The shell's part of an import. Defaults cancel (or do nothing); a name clash cancels.
 struct RappelsImport {
   // A hidden document with the file the user picks loaded into it; null when none.

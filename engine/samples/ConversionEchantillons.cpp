@@ -5,7 +5,7 @@
 
 #include "engine/audio/Flux.h"
 #include "engine/files/FichiersTemporaires.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"

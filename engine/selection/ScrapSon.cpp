@@ -11,7 +11,7 @@
 #include "engine/drawing/TempsAudio.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/files/FichiersTemporaires.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/playback/TempsLecture.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/samples/ConversionEchantillons.h"

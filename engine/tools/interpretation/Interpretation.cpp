@@ -22,7 +22,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/OutilsSouris.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/tools/fit/FigeNuances.h"
 #include "engine/utils/DialoguesUtilitaires.h"

@@ -19,7 +19,7 @@
 #include "engine/stafftypes/HampesAlterations.h"
 #include "engine/tools/Hampes.h"
 #include "engine/tools/OutilsSouris.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"

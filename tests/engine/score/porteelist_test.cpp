@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/editing/EditionGroupes.h"
 #include "engine/score/PorteeKinds.h"

@@ -1033,8 +1033,9 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   shift.Relache();
   for (auto t = Clock::now(); MsDepuis(t) < 5000 && !Contient(p.TexteSortie(), "[" + modifie + "]");) Pause(20);
   AttendCalme(w);
-  ASSERT_TRUE(Touche(w, "ctrl+a"));
-  ASSERT_TRUE(Touche(w, "ctrl+x"));
+  // Each key's change drawn before the next (a busy program may read them late).
+  ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+a"));
+  ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+x"));
   auto crash = Clock::now();
   ASSERT_EQ(kill(p.pid, SIGSEGV), 0);
   ASSERT_TRUE(p.Attend(20000)) << "still running after SIGSEGV";

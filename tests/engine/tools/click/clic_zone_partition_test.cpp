@@ -29,7 +29,7 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/stafftypes/EntetesPortees.h"
-#include "engine/tools/GrillePortee.h"
+#include "engine/stafftypes/GrillePortee.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/click/CibleClic.h"
 #include "engine/tools/click/ClicZonePartition.h"

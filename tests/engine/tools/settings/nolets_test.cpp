@@ -22,7 +22,7 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/stafftypes/HampesAlterations.h"
 #include "engine/tools/Hampes.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/selection/Selection.h"

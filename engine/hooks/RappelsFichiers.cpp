@@ -1,8 +1,6 @@
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 
 #include <cstdio>
-
-#include "engine/files/ProtectionDocument.h"
 
 namespace {
 
@@ -13,7 +11,6 @@ void AlerteParDefaut(int16_t number, const char* text) {
   std::fprintf(stderr, "Alert %d%s%s\n", static_cast<int>(number), text ? ": " : "", text ? text : "");
 }
 bool QuestionParDefaut(int16_t, const char*) { return false; }
-bool MotDePasseParDefaut(DocumentPartition* doc, int32_t) { return DemandeMotDePasseDocument(doc); }
 void PlaceFenetreParDefaut(DocumentPartition*, const Rect*) {}
 bool PapierParDefaut(Rect*, Rect*) { return false; }
 void RecentParDefaut(const char*, bool) {}
@@ -24,7 +21,7 @@ void LitHistoriqueFichierParDefaut(DocumentPartition*) {}
 
 // Stays across resets: installed once by the shell.
 RappelsFichiers gRappels{AvertissementParDefaut, KiosqueParDefaut, ConfirmeParDefaut, AlerteParDefaut,
-                         QuestionParDefaut,      MotDePasseParDefaut, PlaceFenetreParDefaut, PapierParDefaut,
+                         QuestionParDefaut,      nullptr,             PlaceFenetreParDefaut, PapierParDefaut,
                          nullptr,                nullptr,             ModeHistoriqueParDefaut,
                          EcritHistoriqueFichierParDefaut, LitHistoriqueFichierParDefaut, RecentParDefaut,
                          FinaliseParDefaut};
@@ -37,7 +34,7 @@ void InstalleRappelsFichiers(const RappelsFichiers& rappels) {
   gRappels.confirmeTexte = rappels.confirmeTexte ? rappels.confirmeTexte : ConfirmeParDefaut;
   gRappels.alerte = rappels.alerte ? rappels.alerte : AlerteParDefaut;
   gRappels.question = rappels.question ? rappels.question : QuestionParDefaut;
-  gRappels.motDePasse = rappels.motDePasse ? rappels.motDePasse : MotDePasseParDefaut;
+  gRappels.motDePasse = rappels.motDePasse;
   gRappels.placeFenetre = rappels.placeFenetre ? rappels.placeFenetre : PlaceFenetreParDefaut;
   gRappels.papierImprimante = rappels.papierImprimante ? rappels.papierImprimante : PapierParDefaut;
   gRappels.ecritHistorique = rappels.ecritHistorique;

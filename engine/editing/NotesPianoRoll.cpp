@@ -1,4 +1,4 @@
-#include "engine/tools/NotesPianoRoll.h"
+#include "engine/editing/NotesPianoRoll.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +24,8 @@
 #include "engine/score/Tablature.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/PianoRollPortee.h"
-#include "engine/tools/AmbitusPianoRoll.h"
-#include "engine/tools/GrillePortee.h"
+#include "engine/stafftypes/AmbitusPianoRoll.h"
+#include "engine/stafftypes/GrillePortee.h"
 #include "toolkit/core/StateResets.h"
 
 using acces_evenements::Evts;

@@ -1,4 +1,4 @@
-#include "engine/drawing/ImportInstruments.h"
+#include "engine/files/ImportInstruments.h"
 
 #include <cstdio>
 #include <cstring>

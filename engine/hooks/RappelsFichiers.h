@@ -1,6 +1,6 @@
 // Calls from the score-file layer into the application shell, through a table the shell
-// installs at start-up. Each member left null keeps its default (the undo-history members
-// stay null).
+// installs at start-up. Each member left null keeps its default (the undo-history and
+// password members stay null).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ struct RappelsFichiers {
   // Question `number` with its argument text: true for yes. Default: no.
   bool (*question)(int16_t number, const char* text);
   // The password dialog of a document protected at opening: true when the password typed
-  // opens its lock. Default: DemandeMotDePasseDocument.
+  // opens its lock. Null: the caller asks through the document protection's own dialog.
   bool (*motDePasse)(DocumentPartition* doc, int32_t protectionCode);
   // Places the document's window: on the stored rectangle (screen coordinates), or fitted
   // to its content when rect is null. Default: nothing.
@@ -47,5 +47,5 @@ struct RappelsFichiers {
 
 // Installs the table (null members take the default).
 void InstalleRappelsFichiers(const RappelsFichiers& rappels);
-// The installed table, every member set but the undo-history ones.
+// The installed table, every member set but the undo-history and password ones.
 const RappelsFichiers& Rappels();

@@ -41,8 +41,6 @@ int32_t TailleFichier(FILE* f);  // -1 for no stream
 FILE* OuvreFichierApplication(const char* name, const char* mode);
 void SupprimeFichierApplication(const char* name);
 int64_t EspaceDisqueLibre();
-// The command that deletes a file the user chooses, after a confirmation.
-void SupprimeFichierChoisi();
 // The chosen folder's path followed by the reply's name; false when it does not fit.
 bool CheminReponse(const StandardFileReply& reply, char* out, int32_t size);
 // Lets the user choose a folder, made when missing; its path (with a trailing '/')

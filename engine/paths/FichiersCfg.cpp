@@ -1,4 +1,4 @@
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 
 #include <algorithm>
 #include <climits>

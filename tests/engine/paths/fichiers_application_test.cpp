@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/paths/VersionApplication.h"
-#include "engine/files/RappelsFichiers.h"
-#include "engine/files/Edition.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/hooks/RappelsFichiers.h"
+#include "engine/paths/Edition.h"
+#include "engine/paths/FichiersApplication.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -180,9 +180,7 @@ TEST_F(UserFolders, WholeFiles) {
   EXPECT_FALSE(FileExists(dir.Sub("config/Vorlane/mine.txt").c_str()));
   EXPECT_GT(EspaceDisqueLibre(), 0);
 
-  // The file selector answers cancelled: nothing is chosen, made or deleted.
-  SupprimeFichierChoisi();
-  EXPECT_TRUE(FileExists(a.c_str()));
+  // The folder selector answers cancelled: nothing is chosen or made.
   char folder[64] = "unchanged";
   EXPECT_FALSE(ChoisitOuCreeDossier(folder, sizeof folder));
 }

@@ -1,4 +1,4 @@
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,10 +9,9 @@
 #include <strings.h>
 #include <vector>
 
-#include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
-#include "engine/files/Edition.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/paths/Edition.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/core/StateResets.h"
@@ -230,28 +229,6 @@ bool CheminReponse(const StandardFileReply& reply, char* out, int32_t size) {
   if (reply.folderId != 0) GetFolderPathByID(kToolkitVolume, reply.folderId, dossier);
   int n = std::snprintf(out, static_cast<size_t>(size), "%s%s", dossier, reply.name);
   return n > 0 && n < size;
-}
-
-namespace {
-
-}  // namespace
-
-void SupprimeFichierChoisi() {
-  StandardFileReply reply{};
-  char invite[768];
-  std::snprintf(invite, sizeof invite, "%s", GetChaineMessage(351));
-  std::string texte = std::string(invite) + "|" + GetChaineMessage(352);
-  if (!StandardPutFileDialog(Point{-1, -1}, texte.c_str(), &reply, 1, nullptr, nullptr)) return;
-  char chemin[kIxelPathBufferSize];
-  if (!CheminReponse(reply, chemin, sizeof chemin)) return;
-  // The path takes the place of the message's "%s"; the message is never a format.
-  std::string question = GetChaineMessage(10);
-  size_t at = question.find("%s");
-  if (at != std::string::npos)
-    question.replace(at, 2, chemin);
-  else
-    question += std::string(" ") + chemin;
-  if (Rappels().confirmeTexte(question.c_str())) DeleteFileByPath(chemin);
 }
 
 bool ChoisitOuCreeDossier(char* path, int32_t size) {

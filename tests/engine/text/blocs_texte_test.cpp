@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/text/OSTTEXT.h"
-#include "engine/tools/ScoreTools.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 

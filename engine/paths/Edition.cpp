@@ -1,4 +1,4 @@
-#include "engine/files/Edition.h"
+#include "engine/paths/Edition.h"
 
 #include <cstdio>
 #include <cstring>

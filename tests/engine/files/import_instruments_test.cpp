@@ -1,5 +1,5 @@
 #include "engine/hooks/RappelsModules.h"
-#include "engine/drawing/ImportInstruments.h"
+#include "engine/files/ImportInstruments.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"

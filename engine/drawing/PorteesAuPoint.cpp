@@ -1,4 +1,4 @@
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/tools/ItemsMesure.h"
+#include "engine/layout/ItemsMesure.h"
 
 #include <gtest/gtest.h>
 

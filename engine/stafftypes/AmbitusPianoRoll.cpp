@@ -1,6 +1,6 @@
 #include "engine/layout/GeometrieVue.h"
 #include "engine/score/Partition.h"
-#include "engine/tools/AmbitusPianoRoll.h"
+#include "engine/stafftypes/AmbitusPianoRoll.h"
 
 #include <algorithm>
 #include <iterator>

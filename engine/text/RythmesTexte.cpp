@@ -1,4 +1,4 @@
-#include "engine/tools/RythmesTexte.h"
+#include "engine/text/RythmesTexte.h"
 
 #include <algorithm>
 #include <cstdlib>

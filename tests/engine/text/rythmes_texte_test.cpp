@@ -1,5 +1,5 @@
 // Inline rhythms of texts: the reading of "$(...)" contents into events and their drawing.
-#include "engine/tools/RythmesTexte.h"
+#include "engine/text/RythmesTexte.h"
 
 #include <cstring>
 #include <string>

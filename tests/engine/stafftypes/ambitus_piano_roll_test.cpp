@@ -1,4 +1,4 @@
-#include "engine/tools/AmbitusPianoRoll.h"
+#include "engine/stafftypes/AmbitusPianoRoll.h"
 
 #include <gtest/gtest.h>
 

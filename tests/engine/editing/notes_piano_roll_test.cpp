@@ -1,4 +1,4 @@
-#include "engine/tools/NotesPianoRoll.h"
+#include "engine/editing/NotesPianoRoll.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/PianoRollPortee.h"
-#include "engine/tools/GrillePortee.h"
+#include "engine/stafftypes/GrillePortee.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/core/StateResets.h"
 

@@ -1,4 +1,4 @@
-#include "engine/tools/GrillePortee.h"
+#include "engine/stafftypes/GrillePortee.h"
 
 #include <algorithm>
 #include <cstring>
