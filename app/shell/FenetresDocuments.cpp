@@ -261,7 +261,6 @@ DocumentPartition* NouvelleFenetreDocument(int16_t kind) {
 
 void AfficheNouveauDocument(DocumentPartition* doc) {
   if (doc == nullptr || doc->window == nullptr) return;
-  DecaleNouvelleFenetre(doc);
   AjusteFenetreDocument(doc);
   IxelShowWindow(&doc->window->window);
   SelectFenetreEtPalettes(&doc->window->window);

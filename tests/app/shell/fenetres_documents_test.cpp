@@ -137,7 +137,9 @@ TEST_F(FenetresDocuments, ANewWindowCarriesItsDocumentAndOneStaff) {
 TEST_F(FenetresDocuments, EachNewDocumentHasItsOwnNameAndOpensBesideTheOneBefore) {
   auto montre = [&] {
     DocumentPartition* d = Nouveau();
-    if (d != nullptr) AfficheNouveauDocument(d);
+    if (d == nullptr) return d;
+    DecaleNouvelleFenetre(d);
+    AfficheNouveauDocument(d);
     return d;
   };
   auto coin = [](DocumentPartition* d) {
