@@ -47,7 +47,7 @@ set(TESSARO_UNITY_SKIP
   engine/drawing/FichiersDonnees.cpp                      # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/FichiersImages.cpp                       # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/files/ImportInstruments.cpp                      # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
-  engine/drawing/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/tools/page/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/JeuPictures.cpp                          # gJeu is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/dialogs/NombrePages.cpp                          # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/NomsLois.cpp                             # Evts is ambiguous with the one of another file of its batch
@@ -125,7 +125,7 @@ set(TESSARO_UNITY_SKIP
   engine/links/DessinLiaisons.cpp                         # Ligne is also defined in engine/links/BandesPlages.cpp
   engine/links/EditionLiaisons.cpp                        # Court is also defined in engine/links/DessinLiaisons.cpp
   engine/links/LiensLigatures.cpp                         # NbEvts is also defined in engine/links/FusionNotes.cpp
-  engine/links/ObjetsPages.cpp                            # ScoreDe is also defined in engine/links/BandesPlages.cpp
+  engine/tools/page/ObjetsPages.cpp                       # ScoreDe is also defined in engine/links/BandesPlages.cpp
   engine/links/OstLiaison.cpp                             # NbEvts is also defined in engine/links/FusionNotes.cpp
   engine/links/OstLiaisonCoule.cpp                        # NbEvts is also defined in engine/links/FusionNotes.cpp
   engine/links/OstLois.cpp                                # ScoreDe is also defined in engine/links/EditionLiaisons.cpp
@@ -168,12 +168,12 @@ set(TESSARO_UNITY_SKIP
   engine/text/OperationsTexteStyle.cpp                    # CopieTexte is also defined in another file of its batch
   engine/text/OutilTexte.cpp                              # ScoreDe is also defined in engine/text/DessinTextes.cpp
   engine/stafftypes/AmbitusPianoRoll.cpp                       # Score is also defined in engine/text/MarquesTexte.cpp
-  engine/tools/Hampes.cpp                                 # Nb is ambiguous with the one of another file of its batch
+  engine/links/Hampes.cpp                                 # Nb is ambiguous with the one of another file of its batch
   engine/layout/ItemsMesure.cpp                            # Ev is ambiguous with the one of another file of its batch
-  engine/editing/NotesPianoRoll.cpp                         # Nb is ambiguous with the one of engine/tools/Hampes.cpp
-  engine/drawing/PorteesAuPoint.cpp                         # Nb would overload the one of engine/tools/Hampes.cpp
+  engine/editing/NotesPianoRoll.cpp                         # Nb is ambiguous with the one of engine/links/Hampes.cpp
+  engine/drawing/PorteesAuPoint.cpp                         # Nb would overload the one of engine/links/Hampes.cpp
   engine/text/RythmesTexte.cpp                           # Court is also defined in another file of its batch
-  engine/tools/SymbolesAuPoint.cpp                        # PositionPartie is also defined in engine/tools/Hampes.cpp
+  engine/tools/SymbolesAuPoint.cpp                        # PositionPartie is also defined in engine/links/Hampes.cpp
   engine/tools/click/AideCible.cpp                        # NomPortee is also defined in engine/text/EditionParoles.cpp
   engine/tools/click/CibleClic.cpp                        # EstPianoRoll is also defined in engine/editing/NotesPianoRoll.cpp
   engine/tools/click/GestesPartition.cpp                  # kDefauts is also defined in engine/tools/OutilsSouris.cpp

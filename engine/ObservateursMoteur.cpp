@@ -59,7 +59,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/editing/ActionsMesure.h"
-#include "engine/links/ObjetsPages.h"
+#include "engine/tools/page/ObjetsPages.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelBeep.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/stream/FluxMemoire.h"
-#include "engine/files/PressePapiersFlux.h"
+#include "engine/stream/PressePapiersFlux.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/AccesEvenements.h"

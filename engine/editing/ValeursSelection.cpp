@@ -23,7 +23,7 @@
 #include "engine/score/SubdivisionGrille.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/EditeurGrille.h"
-#include "engine/selection/Selection.h"
+#include "engine/score/SelectionPartition.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDrawLog.h"

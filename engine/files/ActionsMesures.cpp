@@ -9,7 +9,7 @@
 #include "engine/stream/ChampsFlux.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/OrdreLecture.h"
-#include "engine/files/PressePapiersFlux.h"
+#include "engine/stream/PressePapiersFlux.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/ScoreLinks.h"

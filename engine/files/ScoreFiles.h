@@ -4,9 +4,9 @@
 //   ActionsMesures.h ArchivePartitions.h Chargement.h DocumentFichier.h EcritureNative.h
 //   ExportWeb.h FenetresAutoload.h FichiersGraveur.h FichiersTemporaires.h GraphicSetupFichier.h
 //   ImportInstruments.h InstrumentFichier.h Mesures.h ModeRecherche.h MotifsFichier.h
-//   ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h PressePapiersFlux.h
-//   ProtectionDocument.h ReglagesGraveurCfg.h ReglagesMarquesUtilisateur.h
-//   ReglagesQuantificationCfg.h Sauvegarde.h SuppressionFichier.h TableTempo.h VuesFichier.h
+//   ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h ProtectionDocument.h
+//   ReglagesGraveurCfg.h ReglagesMarquesUtilisateur.h ReglagesQuantificationCfg.h Sauvegarde.h
+//   SuppressionFichier.h TableTempo.h VuesFichier.h
 #pragma once
 
 #include <cstdint>

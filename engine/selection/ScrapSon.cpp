@@ -14,7 +14,7 @@
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/playback/TempsLecture.h"
 #include "engine/prefs/PrefsFichiers.h"
-#include "engine/samples/ConversionEchantillons.h"
+#include "engine/audio/EchantillonsPCM.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"

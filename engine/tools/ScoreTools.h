@@ -3,6 +3,6 @@
 // and interpretation tools have places of their own.
 //
 // Public headers of engine/tools/:
-//   EtiquettesMesures.h EvenementsAuPoint.h Hampes.h
+//   EtiquettesMesures.h EvenementsAuPoint.h
 //   OutilsSouris.h SymbolesAuPoint.h
 #pragma once

@@ -32,7 +32,7 @@
 #include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/stafftypes/AmbitusPianoRoll.h"
-#include "engine/tools/Hampes.h"
+#include "engine/links/Hampes.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/drawing/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"

@@ -35,6 +35,7 @@
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "engine/layout/EvenementsAuX.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/HampesAlterations.h"
-#include "engine/tools/Hampes.h"
+#include "engine/links/Hampes.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/drawing/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
@@ -25,6 +25,7 @@
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelInputState.h"
+#include "engine/layout/EvenementsAuX.h"
 
 namespace ce = champs_evenement;
 

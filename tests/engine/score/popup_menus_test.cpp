@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/Curseurs.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/selection/Selection.h"
 #include "engine/hooks/ServicesDialogues.h"
-#include "app/shell/ShellDialogs.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "support/DialogScript.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawLog.h"

@@ -1,5 +1,5 @@
 // Stem lengths and beam lines of beamed groups, and the fine hit-tests of
-// stems, beams, accidentals, drawn positions, grace notes, heads and bar-action marks.
+// stems, beams, accidentals, drawn positions and grace notes.
 #pragma once
 
 #include <cstdint>
@@ -44,10 +44,3 @@ int32_t GetIndexSymbolePositionAtPoint(DocumentPartition* doc, PorteeHandle staf
 // Event whose grace note is under the point, or -1; *grace receives the grace note.
 int32_t GetAppogiatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y,
                               int32_t value, int32_t n, int16_t* grace);
-// Event whose head lies under the point and has the record's pitch, or -1.
-int32_t GetEvenementMemeHauteurAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x,
-                                       int32_t y, const EvenementRecord* ev);
-// Bar action whose mark is under the point, or -1; its staff, which of its two
-// rectangles was hit (1 the first) and that rectangle are given out.
-int32_t GetActionMesureAtPoint(DocumentPartition* doc, int16_t* staff, int32_t x, int32_t y,
-                               bool* premier, LongRect* rect);

@@ -2,9 +2,10 @@
 // brought to the preview, and the handles of the systems' staves and bars.
 #include <gtest/gtest.h>
 
-#include "engine/drawing/InteractionApercu.h"
+#include "engine/tools/page/InteractionApercu.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/score/Recalcul.h"

@@ -1,4 +1,4 @@
-#include "engine/tools/Hampes.h"
+#include "engine/links/Hampes.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "engine/drawing/PrimitivesPortee.h"
-#include "engine/editing/ActionsMesure.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieVue.h"
 #include "engine/links/Liens.h"
@@ -21,7 +20,6 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
-#include "engine/tools/SymbolesAuPoint.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
@@ -29,23 +27,13 @@
 #include "engine/stafftypes/PagesPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "engine/layout/EvenementsAuX.h"
 
 using acces_evenements::Ev;
 
 namespace {
 
 int32_t Nb(PorteeHandle staff) { return (*staff)->eventCount; }
-
-// The part description's position and rectangle of event n, through its operations.
-int32_t PositionPartie(PorteeHandle staff, int32_t n) {
-  TablatureRecord** part = GetPartStaffRecord(staff);
-  if (part == nullptr || (*part)->ops.slots[OpTabPosition] == nullptr) return 0;
-  EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
-  int8_t octet = 0;
-  return static_cast<int32_t>((*part)->ops.slots[OpTabPosition](
-      reinterpret_cast<intptr_t>(staff), 0, n, reinterpret_cast<intptr_t>(&e),
-      reinterpret_cast<intptr_t>(&octet), reinterpret_cast<intptr_t>(part), 0));
-}
 
 bool Bas(const EvenementRecord& e) { return (e.flags & EvtHampeBas) != 0; }
 bool Ligature(const EvenementRecord& e) { return (e.flags & EvtLigature) != 0; }
@@ -390,50 +378,4 @@ int32_t GetAppogiatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_
   }
   RetirePositionStandard(garde);
   return resultat;
-}
-
-int32_t GetEvenementMemeHauteurAtPoint(DocumentPartition*, PorteeHandle staff, int32_t x,
-                                       int32_t y, const EvenementRecord* ev) {
-  if (staff == nullptr || !(*staff)->shown || ev == nullptr) return -1;
-  int32_t e = GetEvenementProcheX(staff, -1, x, y, 0);
-  if (e < 0 || e >= Nb(staff)) return -1;
-  int32_t xe = GetXEvenement(staff, e);
-  if (x < xe || x > xe + LargeurTetePortee(*staff)) return -1;
-  int32_t kind = (*staff)->kind;
-  if (kind == TypePorteeBatterie || kind == TypePorteeTempo) return e;
-  EvenementRecord r = Ev(staff, e);
-  if (r.pitch == ev->pitch) return e;
-  if (GetPartStaffRecord(staff) != nullptr && r.secondLink >= 0 &&
-      std::abs(PositionPartie(staff, e) - y) < Interligne(staff) / 2) {
-    return e;
-  }
-  return -1;
-}
-
-int32_t GetActionMesureAtPoint(DocumentPartition* doc, int16_t* staffOut, int32_t x, int32_t y,
-                               bool* premier, LongRect* rect) {
-  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
-  if (score == nullptr) return -1;
-  auto plein = [](const LongRect& r) { return r.left < r.right && r.top < r.bottom; };
-  for (int32_t a = 0; a < (*score)->barActionCount; ++a) {
-    for (int32_t k = 0; k < (*score)->staffCount; ++k) {
-      PorteeHandle s = (*score)->staves[k];
-      if (!(*s)->shown || (*s)->kind == TypePorteeTempo) continue;
-      LongRect r1, r2;
-      GetRectsActionMesurePage(doc, s, a, &r1, &r2);
-      if (plein(r1)) {
-        r1.left -= 2;
-        r1.right += 2;
-      }
-      for (int f = 0; f < 2; ++f) {
-        const LongRect& r = f == 0 ? r1 : r2;
-        if (!plein(r) || !Dans(r, x, y)) continue;
-        if (staffOut) *staffOut = static_cast<int16_t>(k);
-        if (premier) *premier = f == 0;
-        if (rect) *rect = r;
-        return a;
-      }
-    }
-  }
-  return -1;
 }

@@ -21,7 +21,7 @@
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/stafftypes/HampesAlterations.h"
-#include "engine/tools/Hampes.h"
+#include "engine/links/Hampes.h"
 #include "engine/drawing/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/score/SaisieCourante.h"
@@ -327,7 +327,7 @@ struct Reponse {
   int16_t item;
   std::vector<bool> coches;
 };
-int32_t Repond(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
+int32_t RepondNolets(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
   Reponse* r = static_cast<Reponse*>(user);
   r->coches.clear();
   for (int16_t i = 1; i <= CountMenuItems(menu); ++i) r->coches.push_back(IsItemChecked(menu, i));
@@ -376,7 +376,7 @@ TEST_F(Nolets, ClicksOnTheSymbolDragOpenTheDialogOrThePopup) {
   EXPECT_EQ(Champs(1).ratio, 0x25);
 
   Reponse r{9, {}};
-  SetPopupScript(Repond, &r);
+  SetPopupScript(RepondNolets, &r);
   SetSuiviSouris(nullptr, 0);
   FlushEvents(everyEvent, 0);
   Clic(v, kToucheShift);
@@ -473,7 +473,7 @@ TEST_F(Nolets, TheDialogWritesTheFlagsAndBoundsAndKeepsTheTensionTyped) {
 
 TEST_F(Nolets, ThePopupSwitchesTheFlagsOfTheGroupAndStraightensBothEnds) {
   Reponse r{7, {}};
-  SetPopupScript(Repond, &r);
+  SetPopupScript(RepondNolets, &r);
   MenuNolet(d, Portee0(), 1);
   ASSERT_EQ(r.coches.size(), 14u);
   EXPECT_TRUE(r.coches[2]);   // number only

@@ -32,7 +32,7 @@ struct Popups {
   std::vector<std::vector<std::string>> textes;
 };
 
-int32_t Repond(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
+int32_t RepondBande(MenuRef menu, int16_t, int16_t, int16_t, void* user) {
   auto* p = static_cast<Popups*>(user);
   std::vector<std::string> t;
   for (int16_t i = 1; i <= CountMenuItems(menu); i++) {
@@ -59,7 +59,7 @@ class ClicsBandeRythmes : public FenetreShellDefilee {
       ASSERT_GE(k, 0);
       std::strcpy(GetRythme(score, k)->name, nom);
     }
-    SetPopupScript(Repond, &popups);
+    SetPopupScript(RepondBande, &popups);
     gConfirmations = 0;
     ServicesDialogues services{};
     services.confirmeMessage = [](int16_t) {
