@@ -12,13 +12,13 @@
 #include "engine/editing/Defilement.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ProtectionDocument.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/DessinLiaisons.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
@@ -220,7 +220,7 @@ int32_t InsereNoteTenue(PorteeHandle staff, int32_t duration, int16_t pitch, int
   if (t > gSensitif.debutRun) index = InsereSymboleAuTemps(staff, &ev, t - 1, hampeAuto, true, 1);
   else if (pitch < 0) index = InsereSymboleAuTemps(staff, &ev, t, hampeAuto, true, 1);
   else index = AjouteNoteAuTemps(staff, &ev, t, false);
-  if (index >= 0) ConclutNoteSaisie(staff, index, marks, false, false);
+  if (index >= 0) ConclutNoteSaisie(staff, index, marks, false, false, hampeAuto);
   FinBlocageMaj(score);
   AjusteDefilementVertical(score);
   ActiveDocument(doc, nullptr);

@@ -1,3 +1,4 @@
+#include "engine/editing/dialogs/DialogueModification.h"
 #include "app/shell/CommandesEdition.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@
 #include "engine/editing/symbols/ModificationSymboles.h"
 #include "engine/editing/measures/InsertionMesures.h"
 #include "engine/hooks/ServicesDocuments.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Miroir.h"

@@ -6,7 +6,7 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/CadresPortees.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/chords/SelectionObjets.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/Editing.h"

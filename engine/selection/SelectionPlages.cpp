@@ -22,7 +22,7 @@
 #include "engine/selection/ScrapSon.h"
 #include "engine/selection/Selection.h"
 #include "engine/hooks/EngineHooks.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;
