@@ -99,8 +99,10 @@ def statement_names(tokens, internal_scope):
         return names
     if tokens[0] == "enum":
         return names
+    # A const variable has internal linkage; a function returning a const value does not.
+    head = tokens[:tokens.index("=")] if "=" in tokens else tokens
     internal = internal_scope or "static" in tokens or "constexpr" in tokens or (
-        "const" in tokens and "(" not in tokens)
+        "const" in head and "(" not in head)
     if not internal:
         return names
     if tokens[0] == "static_assert":
