@@ -1033,8 +1033,9 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   shift.Relache();
   for (auto t = Clock::now(); MsDepuis(t) < 5000 && !Contient(p.TexteSortie(), "[" + modifie + "]");) Pause(20);
   AttendCalme(w);
-  ASSERT_TRUE(Touche(w, "ctrl+a"));
-  ASSERT_TRUE(Touche(w, "ctrl+x"));
+  // The selection and the cut are drawn (so handled) before the crash.
+  ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+a"));
+  ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+x"));
   auto crash = Clock::now();
   ASSERT_EQ(kill(p.pid, SIGSEGV), 0);
   ASSERT_TRUE(p.Attend(20000)) << "still running after SIGSEGV";
@@ -1085,10 +1086,13 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   AttendQuestionDemarrage(w);
   // The second run crashed before its start was over: the start first asks whether to reset
   // the settings (Return keeps them).
+  // Each question is up before its key: one closed may leave the desk calm before the next.
   ASSERT_TRUE(ToucheAttendQuestion(w, "Return"));
   EXPECT_FALSE(Contient(r.TexteSortie(), "Init time"));  // the report question waits
+  AttendQuestionDemarrage(w);
   ASSERT_TRUE(ToucheAttendQuestion(w, "Escape"));
   EXPECT_FALSE(Contient(r.TexteSortie(), "Init time"));  // the second question waits
+  AttendQuestionDemarrage(w);
   ASSERT_TRUE(Touche(w, "Return"));
   r.AttendFinDemarrage();
   ASSERT_TRUE(Contient(r.TexteSortie(), "Init time")) << r.TexteSortie() << r.TexteErreurs();
