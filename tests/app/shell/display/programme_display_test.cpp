@@ -1538,6 +1538,8 @@ Rect Difference(const testsupport::Image& a, const testsupport::Image& b) {
 // and the rows changed over at least half of those columns (a strip of the window behind that
 // changes as it loses the front is left out).
 Rect BoiteApparue(const testsupport::Image& a, const testsupport::Image& b) {
+  // A capture the server refused (empty) shows no box.
+  if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return Rect{};
   auto change = [&](int x, int y) {
     return a.pixels[static_cast<size_t>(y * a.width + x)] != b.pixels[static_cast<size_t>(y * a.width + x)];
   };
