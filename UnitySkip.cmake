@@ -47,8 +47,8 @@ set(TESSARO_UNITY_SKIP
   engine/drawing/dialogs/EditeurJeu.cpp                           # DessinePageImpression is ambiguous with the one of engine/drawing/Apercus.cpp
   engine/drawing/FichiersDonnees.cpp                      # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/FichiersImages.cpp                       # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
-  engine/drawing/ImportInstruments.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
-  engine/drawing/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/files/ImportInstruments.cpp                      # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/tools/page/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/JeuPictures.cpp                          # gJeu is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/dialogs/NombrePages.cpp                          # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/NomsLois.cpp                             # Evts is ambiguous with the one of another file of its batch
@@ -84,7 +84,7 @@ set(TESSARO_UNITY_SKIP
   engine/files/DocumentFichier.cpp                        # Octet is ambiguous with the one of engine/stream/EnregistrementsCommuns.h
   engine/files/EvenementsFichier.cpp                      # Octet is ambiguous with the one of engine/stream/ChampsFlux.cpp
   engine/files/FenetresAutoload.cpp                       # kDefauts is also defined in engine/files/ExportWeb.cpp
-  engine/files/FichiersCfg.cpp                            # Reste is also defined in engine/files/ArchivePartitions.cpp
+  engine/paths/FichiersCfg.cpp                            # Reste is also defined in engine/files/ArchivePartitions.cpp
   engine/files/GraphicSetupFichier.cpp                    # Lecteur is also defined in engine/files/FenetresAutoload.cpp
   engine/files/GroupesFichier.cpp                         # Octet of another file of its batch takes its calls
   engine/files/InstrumentFichier.cpp                      # kLecteur is also defined in engine/files/GroupesFichier.cpp
@@ -92,8 +92,8 @@ set(TESSARO_UNITY_SKIP
   engine/files/MotifsFichier.cpp                          # kLecteur is also defined in engine/files/GroupesFichier.cpp
   engine/files/PartitionFichier.cpp                       # kLecteur is also defined in engine/files/ObjetsGraphiquesPage.cpp
   engine/files/PorteeFichier.cpp                          # kLecteur is also defined in engine/files/ObjetsGraphiquesPage.cpp
-  engine/files/ProtectionDocument.cpp                     # Rappels is ambiguous with the one of engine/files/RappelsFichiers.h
-  engine/files/RappelsFichiers.cpp                        # gRappels is also defined in engine/files/ProtectionDocument.cpp
+  engine/files/ProtectionDocument.cpp                     # Rappels is ambiguous with the one of engine/hooks/RappelsFichiers.h
+  engine/hooks/RappelsFichiers.cpp                        # gRappels is also defined in engine/files/ProtectionDocument.cpp
   engine/files/ReglagesGraveurCfg.cpp                     # Pose would overload the one of engine/files/PackLZH.cpp
   engine/files/ReglagesMarquesUtilisateur.cpp             # RappelsProtection is also defined in another file of its batch
   engine/files/ReglagesQuantificationCfg.cpp              # kCles is also defined in engine/files/ReglagesGraveurCfg.cpp
@@ -126,7 +126,7 @@ set(TESSARO_UNITY_SKIP
   engine/links/DessinLiaisons.cpp                         # Ligne is also defined in engine/links/BandesPlages.cpp
   engine/links/EditionLiaisons.cpp                        # Court is also defined in engine/links/DessinLiaisons.cpp
   engine/links/LiensLigatures.cpp                         # NbEvts is also defined in engine/links/FusionNotes.cpp
-  engine/links/ObjetsPages.cpp                            # ScoreDe is also defined in engine/links/BandesPlages.cpp
+  engine/tools/page/ObjetsPages.cpp                       # ScoreDe is also defined in engine/links/BandesPlages.cpp
   engine/links/OstLiaison.cpp                             # NbEvts is also defined in engine/links/FusionNotes.cpp
   engine/links/OstLiaisonCoule.cpp                        # NbEvts is also defined in engine/links/FusionNotes.cpp
   engine/links/OstLois.cpp                                # ScoreDe is also defined in engine/links/EditionLiaisons.cpp
@@ -168,22 +168,22 @@ set(TESSARO_UNITY_SKIP
   engine/stafftypes/TempoPortee.cpp                       # Evenements is also defined in another file of its batch
   engine/text/OperationsTexteStyle.cpp                    # CopieTexte is also defined in another file of its batch
   engine/text/OutilTexte.cpp                              # ScoreDe is also defined in engine/text/DessinTextes.cpp
-  engine/tools/AmbitusPianoRoll.cpp                       # Score is also defined in engine/text/MarquesTexte.cpp
-  engine/tools/Hampes.cpp                                 # Nb is ambiguous with the one of another file of its batch
-  engine/tools/ItemsMesure.cpp                            # Ev is ambiguous with the one of another file of its batch
-  engine/tools/NotesPianoRoll.cpp                         # Nb is ambiguous with the one of engine/tools/Hampes.cpp
-  engine/tools/PorteesAuPoint.cpp                         # Nb would overload the one of engine/tools/Hampes.cpp
-  engine/tools/RythmesTexte.cpp                           # Court is also defined in another file of its batch
-  engine/tools/SymbolesAuPoint.cpp                        # PositionPartie is also defined in engine/tools/Hampes.cpp
+  engine/stafftypes/AmbitusPianoRoll.cpp                       # Score is also defined in engine/text/MarquesTexte.cpp
+  engine/links/Hampes.cpp                                 # Nb is ambiguous with the one of another file of its batch
+  engine/layout/ItemsMesure.cpp                            # Ev is ambiguous with the one of another file of its batch
+  engine/editing/NotesPianoRoll.cpp                         # Nb is ambiguous with the one of engine/links/Hampes.cpp
+  engine/drawing/PorteesAuPoint.cpp                         # Nb would overload the one of engine/links/Hampes.cpp
+  engine/text/RythmesTexte.cpp                           # Court is also defined in another file of its batch
+  engine/tools/SymbolesAuPoint.cpp                        # PositionPartie is also defined in engine/links/Hampes.cpp
   engine/tools/click/AideCible.cpp                        # NomPortee is also defined in engine/text/EditionParoles.cpp
-  engine/tools/click/CibleClic.cpp                        # EstPianoRoll is also defined in engine/tools/NotesPianoRoll.cpp
+  engine/tools/click/CibleClic.cpp                        # EstPianoRoll is also defined in engine/editing/NotesPianoRoll.cpp
   engine/tools/click/GestesPartition.cpp                  # kDefauts is also defined in engine/tools/OutilsSouris.cpp
   engine/tools/dialogs/DialogueVoixChant.cpp              # kDefauts is also defined in engine/tools/click/GestesPartition.cpp
   engine/tools/dialogs/DialogueVues.cpp                   # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp
   engine/tools/dialogs/ListeObjets.cpp                    # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp
   engine/tools/fit/AjustementContenu.cpp                  # Etendue is hidden by a name of another file of its batch
   engine/tools/fit/FinitionMidi.cpp                       # Portee would overload the one of engine/tools/dialogs/ListeObjets.cpp
-  engine/tools/interpretation/Interpretation.cpp          # kNoire is also defined in engine/tools/RythmesTexte.cpp
+  engine/tools/interpretation/Interpretation.cpp          # kNoire is also defined in engine/text/RythmesTexte.cpp
   engine/tools/lyrics/SyllabesPortee.cpp                  # kPassesMax is also defined in engine/tools/dialogs/ListeObjets.cpp
   engine/tools/page/DialogueMiseEnPage.cpp                # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp
   engine/tools/page/EspacementPortees.cpp                 # kLibelleAnnulation is also defined in engine/tools/dialogs/DialogueVues.cpp

@@ -16,7 +16,6 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/tools/ScoreTools.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTextEdit.h"

@@ -29,13 +29,15 @@
 #include "engine/editing/NumerosMesures.h"
 #include "engine/editing/PartieTablature.h"
 #include "engine/editing/SuppressionEvenements.h"
+#include "engine/editing/dialogs/DialogueActionsMesure.h"
+#include "engine/editing/dialogs/EditeurGrilleAccords.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/editing/pitch/NotesAjoutees.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/files/ProtectionDocument.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
@@ -78,8 +80,8 @@
 #include "engine/stafftypes/ValeursNotes.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/tools/EtiquettesMesures.h"
-#include "engine/tools/GrillePortee.h"
-#include "engine/tools/Hampes.h"
+#include "engine/stafftypes/GrillePortee.h"
+#include "engine/links/Hampes.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/tools/click/Click.h"
 #include "engine/tools/dialogs/Dialogues.h"
@@ -490,6 +492,13 @@ void CableEngineHooks() {
   InstallEngineHooks(engine);
 }
 
+void CableDialoguesOutils() {
+  ServicesDialogues dialogues = MembresInstalles<ServicesDialogues>(TableServicesDialogues());
+  dialogues.dialogueActionsMesure = DialogueActionsMesure;
+  dialogues.editeGrilleAccords = EditeGrilleAccords;
+  InstalleServicesDialogues(dialogues);
+}
+
 void CableAlertesModules() {
   auto avertit = [](const char* text) { Avertissement(nullptr, 0, text); };
   auto confirmeTexte = [](const char* text) { return ConfirmeTexte(nullptr, 0, text) != 0; };
@@ -635,6 +644,7 @@ void InstalleHooksMoteur() {
   CablePorteesParticulieres();
   CableEngineHooks();
   CableAlertesModules();
+  CableDialoguesOutils();
   CableAjustementPages();
   CableVues();
   InstalleObservateursMoteur();

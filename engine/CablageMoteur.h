@@ -31,6 +31,8 @@ void CablePorteesParticulieres();
 void CableEngineHooks();
 // The engine's warning and confirmation boxes in the modules' tables.
 void CableAlertesModules();
+// The engine's dialogs that the score tools open from a click: bar actions, chord grid.
+void CableDialoguesOutils();
 // The print protection, the page count and the fitting of pages.
 void CableAjustementPages();
 // The view modes' redrawing, the views' contents, the mirror's link curves and the score

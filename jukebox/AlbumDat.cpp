@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/language/Messages.h"
 #include "engine/prefs/PrefsDocuments.h"
 

@@ -26,7 +26,7 @@
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "toolkit/drawing/IxelShapes.h"
 
 namespace {

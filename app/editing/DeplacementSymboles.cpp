@@ -36,7 +36,7 @@
 #include "engine/score/MetriquesPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/EvenementsAuPoint.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelColors.h"

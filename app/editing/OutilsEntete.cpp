@@ -24,7 +24,7 @@
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/stafftypes/BandesPortees.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -57,7 +57,7 @@
 #include "engine/stafftypes/ValeursNotes.h"
 #include "engine/tools/EvenementsAuPoint.h"
 #include "engine/tools/OutilsSouris.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/tools/click/AideCible.h"
 #include "engine/tools/click/ClicZonePartition.h"

@@ -39,13 +39,13 @@ DocumentPartition* DocumentDe(DocumentPartition* doc) {
   return doc != nullptr ? GetDocumentOfWindow(doc->window) : nullptr;
 }
 
-// Once the chord delay has passed (Shift keeps the chord open), the cursor moves on by the
-// longest duration entered.
-void TestAvance(DocumentPartition* doc) {
+// Once the chord delay has passed by `now` (Shift keeps the chord open), the cursor moves on
+// by the longest duration entered.
+void TestAvance(DocumentPartition* doc, uint32_t now) {
   EtatSaisieNotes& s = SaisieNotes();
   if (s.derniereSaisie == 0 || doc == nullptr || doc->currentScore == nullptr) return;
   if (ReglagesGeneraux().ClavierSensitif != 0 || IsShiftDown() || !GetEvtOrginAutorise()) return;
-  if (TickCount() < s.derniereSaisie + static_cast<uint32_t>(ReglagesGeneraux().DelaiAvanceClavier)) return;
+  if (now < s.derniereSaisie + static_cast<uint32_t>(ReglagesGeneraux().DelaiAvanceClavier)) return;
   PartitionHandle score = doc->currentScore;
   SelectStaffRange(doc, s.dureeMaxEnAttente + (*score)->selectionStart - 1,
                    static_cast<int16_t>((*score)->firstSelectedStaff), 1, 1);
@@ -82,7 +82,7 @@ void NoteMidi(const EvenementEntree& ev) {
   }
   // The command may have closed the window.
   const bool ouvert = DocumentDevantNonFlottant() == d;
-  TestAvance(ouvert ? d : nullptr);
+  TestAvance(ouvert ? d : nullptr, TickCount());
   if (ouvert) SetPort(saved);
 }
 
@@ -127,7 +127,8 @@ int16_t ChercheRaccourciMidi(int16_t note) {
   return -1;
 }
 
-bool TraiteToucheRaccourci(DocumentPartition* doc, uint16_t keyMessage, uint16_t modifiers, bool autoRepeat) {
+bool TraiteToucheRaccourci(DocumentPartition* doc, uint16_t keyMessage, uint16_t modifiers, bool autoRepeat,
+                           uint32_t when) {
   if (IsMidiRecording() && (keyMessage & 0xFF) == kEchap) {
     StoppeLecture(1, 0);
     return true;
@@ -139,8 +140,14 @@ bool TraiteToucheRaccourci(DocumentPartition* doc, uint16_t keyMessage, uint16_t
   const ToucheClavier* entree = GetRaccourci(i);
   if (entree != nullptr) {
     DialogPtr window = doc != nullptr ? doc->window : nullptr;
+    EtatSaisieNotes& s = SaisieNotes();
+    // A key typed after the chord delay, by the time it was typed, starts a new chord even
+    // when no idle turn has run since the last one (a busy program reads keys in bursts).
+    if (when != 0 && doc != nullptr && GetDocumentOfWindow(window) == s.documentClavier) TestAvance(doc, when);
+    s.heureTouche = when;
     if (ExecuteCommandeEdition(doc, entree->commande, entree->script, autoRepeat, keyMessage) != 0)
-      SaisieNotes().documentClavier = GetDocumentOfWindow(window);
+      s.documentClavier = GetDocumentOfWindow(window);
+    s.heureTouche = 0;
   }
   // The command may have closed the document's window and so its port.
   if (doc == nullptr || GetDocumentOfWindow(doc->window) == doc) SetPort(saved);
@@ -179,7 +186,7 @@ void TacheSaisieClavier() {
   DocumentPartition* d = DocumentDevantNonFlottant();
   if (d == nullptr) return;
   if (d == s.documentClavier) {
-    TestAvance(d);
+    TestAvance(d, TickCount());
   } else {
     s.derniereSaisie = 0;
     s.dureeMaxEnAttente = 0;

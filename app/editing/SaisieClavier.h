@@ -17,7 +17,8 @@ int16_t ChercheRaccourciTouche(int16_t keyCode, int16_t modifiers, bool fallback
 int16_t ChercheRaccourciMidi(int16_t note);
 // keyMessage: key code in the high byte, character in the low one; modifiers masked with
 // kModifiersRaccourci. True when an entry was found and run (or Escape stopped recording).
-bool TraiteToucheRaccourci(DocumentPartition* doc, uint16_t keyMessage, uint16_t modifiers, bool autoRepeat);
+bool TraiteToucheRaccourci(DocumentPartition* doc, uint16_t keyMessage, uint16_t modifiers, bool autoRepeat,
+                           uint32_t when = 0);
 // Gives the table's keys to the menu items of their commands that have no key equivalent.
 void AfficheRaccourcisMenus();
 // Every idle turn: the notes of the MIDI input, then the cursor advance after a typed chord.

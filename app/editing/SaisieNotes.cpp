@@ -55,6 +55,11 @@ bool PrepareNoteSaisie(PorteeHandle staff, int16_t pitch, int32_t duration, int1
   return hampeAuto;
 }
 
+uint32_t HeureSaisie() {
+  const uint32_t t = gSaisie.heureTouche;
+  return t != 0 ? t : TickCount();
+}
+
 void ConclutNoteSaisie(PorteeHandle staff, int32_t index, const MarqueRecord marks[4], bool listen, bool select) {
   PartitionHandle score = (*staff)->score;
   DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;

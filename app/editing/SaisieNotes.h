@@ -15,9 +15,12 @@ struct EtatSaisieNotes {
   DocumentPartition* documentClavier = nullptr;
   int32_t dureeMaxEnAttente = 0;           // longest duration inserted since the cursor advanced
   int16_t decalageOctave = 0;              // -3..+3
+  uint32_t heureTouche = 0;                // tick time of the key being handled; 0 none
 };
 EtatSaisieNotes& SaisieNotes();
 void ResetSaisieNotes();
+// The time an entry counts from: the handled key's event time, else the tick count.
+uint32_t HeureSaisie();
 
 // The record of a note entered at `time`: pitch (-1: rest), duration, velocity and accidental
 // with the note palettes applied (up to four marks out); true when its stem is automatic.

@@ -8,7 +8,7 @@
 #include "app/prefs/PrefsDialoguesFichiers.h"
 #include "toolkit/events/IxelStartup.h"
 #include "app/shell/DialoguesApplication.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
 #include "script/TypesFichiersScripts.h"

@@ -8,7 +8,7 @@
 #include "dialogs/selector/SelectorViews.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/DocumentFichier.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/language/Messages.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/drawing/ImportInstruments.h"
+#include "engine/files/ImportInstruments.h"
 #include "engine/editing/SonsReels.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/stream/FluxMemoire.h"

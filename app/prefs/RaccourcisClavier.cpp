@@ -6,7 +6,7 @@
 
 #include "app/prefs/FichiersPreferences.h"
 #include "app/editing/CurseurClavier.h"
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"

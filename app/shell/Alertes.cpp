@@ -13,7 +13,7 @@
 #include "engine/dialoghelpers/JetonsAlertes.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/TextesDessin.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/files/ModeRecherche.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"

@@ -369,7 +369,7 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
   if (code >= -744) {
     const int16_t pitch = static_cast<int16_t>(code + 12 * s.decalageOctave);
     result = InsereNoteClavier(doc, pitch, 64, ReglagesGeneraux().EchoNotePosee != 0, autoRepeat);
-    if (result != 0) s.derniereSaisie = TickCount();
+    if (result != 0) s.derniereSaisie = HeureSaisie();
   } else if (code == -995 || code == -994 || code == -915 || code == -893) {
     ExecuteCodeEdition(static_cast<int16_t>(code));
   } else if (code >= -2000 && code <= -1001) {
@@ -380,7 +380,7 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
     UpdateEditCursor(doc);
     if (code == -933) {
       result = InsereNoteClavier(doc, -1, 64, false, autoRepeat);
-      if (result != 0) s.derniereSaisie = TickCount();
+      if (result != 0) s.derniereSaisie = HeureSaisie();
     } else if ((code >= -865 && code <= -856) || code == -851) {
       result = ExecuteCommandeCurseur(doc->currentScore, code, data) ? 1 : 0;
     } else if (code >= -1000) {

@@ -13,7 +13,7 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ChoixCouleurs.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "engine/links/OstLiaison.h"

@@ -11,7 +11,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/files/FichiersGraveur.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"

@@ -27,7 +27,7 @@
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelGraphics.h"

@@ -10,7 +10,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/Offscreens.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/score/TextStyleRecord.h"
 #include "engine/text/BalisesTexte.h"
 #include "online/web/RequeteWeb.h"

@@ -27,7 +27,7 @@
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/text/EditionParoles.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/tools/ItemsMesure.h"
+#include "engine/layout/ItemsMesure.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRegions.h"

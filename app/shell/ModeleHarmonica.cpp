@@ -9,7 +9,7 @@
 #include "engine/chords/NotesAccords.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/stream/ChampsFlux.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "toolkit/folders/IxelFolders.h"

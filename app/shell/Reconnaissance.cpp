@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/shell/CommandesFichier.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/paths/Dossiers.h"
 #include "toolkit/core/StateResets.h"

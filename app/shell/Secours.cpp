@@ -13,7 +13,7 @@
 #include "engine/editing/Fenetres.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/ServicesDocuments.h"

@@ -1,6 +1,6 @@
 #include "engine/tools/EtiquettesMesures.h"
-#include "engine/tools/GrillePortee.h"
-#include "engine/tools/Hampes.h"
+#include "engine/stafftypes/GrillePortee.h"
+#include "engine/links/Hampes.h"
 #include "engine/tools/dialogs/Dialogues.h"
 #include "engine/tools/page/PoigneesPage.h"
 #include "engine/tools/fit/FigeNuances.h"
@@ -120,7 +120,7 @@
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/ProtectionDocument.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
@@ -277,7 +277,7 @@ void InstalleEngineHooksShell() {
   engine.ouvrePageAide = [](const char* page) { OuvrePageAide(page); };
   RemplitHooksLigneAccords(&engine);
   InstallEngineHooks(engine);
-  ServicesDialogues services{};
+  ServicesDialogues services = MembresInstalles<ServicesDialogues>(TableServicesDialogues());
   RemplitServicesDialogues(&services);
   RemplitServicesAlertes(&services);
   services.ajouteItemMenu = AjouteItemMenuApplication;

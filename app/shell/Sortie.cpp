@@ -14,7 +14,7 @@
 #include "app/editing/SaisieClavier.h"
 #include "app/shell/Shell.h"
 #include "engine/files/DocumentFichier.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Langue.h"

@@ -6,7 +6,7 @@
 
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/drawing/JeuPictures.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/samples/BaseSons.h"
 #include "toolkit/core/StateResets.h"

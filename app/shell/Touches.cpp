@@ -122,11 +122,11 @@ void GereToucheEnfoncee(EventRecord* event, bool autoRepeat) {
     }
   }
   if (!versF1 && EstFenetreDocumentPrincipal(front)) {
-    TraiteToucheRaccourci(doc, message, modifiers, autoRepeat);
+    TraiteToucheRaccourci(doc, message, modifiers, autoRepeat, event->when);
     return;
   }
   if (IsToucheAide(event) || IsToucheF2(event)) return;
-  if (!commandeFaite) TraiteToucheRaccourci(doc, message, modifiers, autoRepeat);
+  if (!commandeFaite) TraiteToucheRaccourci(doc, message, modifiers, autoRepeat, event->when);
 }
 
 void GereToucheRelachee(EventRecord* event) {

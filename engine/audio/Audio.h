@@ -3,5 +3,5 @@
 // are internal to it.
 //
 // Public headers of engine/audio/:
-//   ExportVideo.h Flux.h
+//   EchantillonsPCM.h ExportVideo.h Flux.h
 #pragma once

@@ -59,6 +59,10 @@ void AjouteItemMenuDefaut(MenuRecord* menu, const char* text, bool checked) {
 
 OSStatus MoletteDialogueDefaut(const EventDescriptor*, Collection, void*) { return eventNotHandledErr; }
 
+bool DialogueActionsMesureDefaut(DocumentPartition*, int32_t) { return false; }
+
+bool EditeGrilleAccordsDefaut(DocumentPartition*, int16_t, bool) { return false; }
+
 const ServicesDialogues kDefauts = {
     .ouvreDialog = OuvreDialogDefaut,
     .dialogueModal = DialogueModalDefaut,
@@ -71,6 +75,8 @@ const ServicesDialogues kDefauts = {
     .ajouteItemMenu = AjouteItemMenuDefaut,
     .estApplicationActive = IsAppActive,
     .moletteDialogue = MoletteDialogueDefaut,
+    .dialogueActionsMesure = DialogueActionsMesureDefaut,
+    .editeGrilleAccords = EditeGrilleAccordsDefaut,
 };
 ServicesDialogues gServices = kDefauts;
 
@@ -112,6 +118,12 @@ void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked) { gService
 bool EstApplicationActive() { return gServices.estApplicationActive(); }
 OSStatus MoletteDialogueInstallee(const EventDescriptor* event, Collection parameters, void* user) {
   return gServices.moletteDialogue(event, parameters, user);
+}
+bool DialogueActionsMesureInstalle(DocumentPartition* doc, int32_t first) {
+  return gServices.dialogueActionsMesure(doc, first);
+}
+bool EditeGrilleAccordsInstalle(DocumentPartition* doc, int16_t measure, bool modelsButton) {
+  return gServices.editeGrilleAccords(doc, measure, modelsButton);
 }
 
 int32_t GetNbAvertissements() { return gEtat.nbAvertissements; }

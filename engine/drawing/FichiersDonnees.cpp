@@ -5,7 +5,7 @@
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/core/StateResets.h"

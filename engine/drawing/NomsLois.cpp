@@ -16,7 +16,7 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/SlotsObjets.h"
 #include "engine/score/TableMesures.h"

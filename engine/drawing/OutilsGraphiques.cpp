@@ -5,7 +5,7 @@
 
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/files/PressePapiersFlux.h"
+#include "engine/stream/PressePapiersFlux.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Partition.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/files/OrdreLecture.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/GeometrieMesures.h"

@@ -5,7 +5,7 @@
 
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/Offscreens.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/layout/MetriquesVue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Partition.h"

@@ -386,3 +386,22 @@ void SetPortDocument(DocumentPartition* doc) {
   else if (head != nullptr && head->window != nullptr) SetPort(&head->window->window.port);
   else GetOffscreenPartage();
 }
+
+void HiliteStaffSelection(DocumentPartition* doc, int16_t staff, int32_t time) {
+  IxelDrawLogAppend("HiliteStaffSelection %d %d", staff, time);
+  DocumentPartition* head = doc != nullptr && doc->groupHead != nullptr ? doc->groupHead : doc;
+  if (head == nullptr || head->window == nullptr) return;
+  // The staff's band in every pane whose shown selection holds it.
+  for (DocumentPartition* p = head; p != nullptr; p = p->nextInGroup) {
+    PartitionHandle score = p->currentScore;
+    if (score == nullptr || (*score)->staves == nullptr || staff < 0 || staff >= (*score)->staffCount) continue;
+    const PartitionRecord* r = *score;
+    const int32_t a = std::min(r->firstSelectedStaff, r->lastSelectedStaff);
+    const int32_t b = std::max(r->firstSelectedStaff, r->lastSelectedStaff);
+    if (!r->selectionShown || staff < a || staff > b) continue;
+    const Rect& f = (*r->staves[staff])->frame;
+    if (f.bottom <= f.top) continue;
+    Rect bande{f.top, p->rectVue.left, f.bottom, p->rectVue.right};
+    InvalPortRect(&head->window->window.port, &bande);
+  }
+}

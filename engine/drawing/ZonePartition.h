@@ -54,3 +54,6 @@ void RedessinePartition(DocumentPartition* doc, uint16_t flags);
 void TraceLigneRepere(const Rect* r, int16_t y);
 // Makes the pane's drawing port current; without a pane port or window the current port stays.
 void SetPortDocument(DocumentPartition* doc);
+
+// Redraws the selection highlight of a staff at a time.
+void HiliteStaffSelection(DocumentPartition* doc, int16_t staff, int32_t time);

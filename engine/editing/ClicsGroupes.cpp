@@ -25,7 +25,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Tablature.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -6,7 +6,7 @@
 //   DiagrammesObjets.h DialoguesPortee.h EditionGroupes.h EffetsPortees.h EntetesPages.h
 //   EnveloppesNuances.h EtapesAnnulation.h Fenetres.h FichiersASupprimer.h HauteursSymboles.h
 //   LibellesRythmes.h LignesParoles.h MesuresPisteAudio.h Metrique.h NiveauxNuances.h
-//   NumerosMesures.h Panes.h PartieTablature.h PistesPianoRoll.h PorteesGenerees.h
+//   NotesPianoRoll.h NumerosMesures.h Panes.h PartieTablature.h PistesPianoRoll.h PorteesGenerees.h
 //   PressePapiersMesures.h RectsObjets.h Reprises.h SaisieLigne.h SonsReels.h
 //   SuppressionEvenements.h SuppressionMesures.h TextesActionsMesure.h Transposition.h
 //   ValeursSelection.h

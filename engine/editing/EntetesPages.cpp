@@ -14,7 +14,7 @@
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/TextesDessin.h"
 #include "engine/editing/LignesParoles.h"
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"

@@ -31,7 +31,6 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/ScoreTools.h"
 #include "engine/drawing/LignesTexte.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "toolkit/text/IxelTEStyle.h"

@@ -21,7 +21,6 @@
 #include "engine/stafftypes/PagesPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/BandesPortees.h"
-#include "engine/tools/ScoreTools.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPenColors.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/stream/FluxMemoire.h"
-#include "engine/files/PressePapiersFlux.h"
+#include "engine/stream/PressePapiersFlux.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/AccesEvenements.h"
@@ -17,7 +17,6 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/hooks/EngineHooks.h"
-#include "engine/tools/ScoreTools.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/scrap/IxelScrap.h"

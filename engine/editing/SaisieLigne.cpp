@@ -30,7 +30,7 @@
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
-#include "engine/tools/ItemsMesure.h"
+#include "engine/layout/ItemsMesure.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/core/StateResets.h"

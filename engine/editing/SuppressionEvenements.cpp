@@ -21,7 +21,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/Batterie.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/tools/NotesPianoRoll.h"
+#include "engine/editing/NotesPianoRoll.h"
 #include "toolkit/sound/IxelBeep.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/links/OstLiaison.h"

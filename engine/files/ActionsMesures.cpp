@@ -9,7 +9,7 @@
 #include "engine/stream/ChampsFlux.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/OrdreLecture.h"
-#include "engine/files/PressePapiersFlux.h"
+#include "engine/stream/PressePapiersFlux.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/ScoreLinks.h"
@@ -19,7 +19,6 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/hooks/EngineHooks.h"
-#include "engine/tools/ScoreTools.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Sature;

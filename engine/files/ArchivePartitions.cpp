@@ -5,7 +5,7 @@
 
 #include "engine/files/Chargement.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/score/Document.h"
 #include "toolkit/errors/IxelErrors.h"

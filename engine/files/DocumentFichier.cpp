@@ -11,7 +11,8 @@
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/files/PartitionFichier.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/files/TableTempo.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/hooks/EngineHooks.h"
@@ -316,7 +317,10 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
       f.protectionCode = ReadLong();
     }
   }
-  if (f.protection[0] && f.protection[1] && alerts && !Rappels().motDePasse(doc, f.protectionCode)) return false;
+  if (f.protection[0] && f.protection[1] && alerts) {
+    const auto demande = Rappels().motDePasse;
+    if (demande ? !demande(doc, f.protectionCode) : !DemandeMotDePasseDocument(doc)) return false;
+  }
   if (v < 1856) {
     int8_t places[3] = {1, 0, -1};
     if (ReadShort() == kMarqueApercu) {

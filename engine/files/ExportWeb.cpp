@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/language/Messages.h"
-#include "engine/files/FichiersApplication.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Document.h"

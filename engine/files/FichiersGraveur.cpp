@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/files/ReglagesGraveurCfg.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"

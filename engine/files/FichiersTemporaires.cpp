@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/paths/Dossiers.h"
-#include "engine/files/FichiersApplication.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "toolkit/clock/IxelClock.h"

@@ -7,7 +7,7 @@
 #include "engine/devices/NumerosSons.h"
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Echantillons.h"

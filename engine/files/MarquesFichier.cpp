@@ -4,7 +4,7 @@
 #include "engine/chords/DefinitionsAccords.h"
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/text/TexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"

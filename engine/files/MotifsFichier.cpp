@@ -7,7 +7,7 @@
 #include "engine/stream/ChampsFlux.h"
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/playback/Courbes.h"

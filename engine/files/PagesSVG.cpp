@@ -1,6 +1,6 @@
 #include "engine/files/PagesSVG.h"
 
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/score/ObjetsPortee.h"
 #include "toolkit/core/IxelPaths.h"

@@ -1,13 +1,12 @@
 // The score format's write version and its time-signature block.
 //
 // Public headers of engine/files/:
-//   ActionsMesures.h ArchivePartitions.h Chargement.h DocumentFichier.h EcritureNative.h Edition.h
-//   ExportWeb.h FenetresAutoload.h FichiersApplication.h FichiersCfg.h FichiersGraveur.h
-//   FichiersTemporaires.h GraphicSetupFichier.h InstrumentFichier.h Mesures.h ModeRecherche.h
-//   MotifsFichier.h ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h
-//   PressePapiersFlux.h ProtectionDocument.h RappelsFichiers.h ReglagesGraveurCfg.h
-//   ReglagesMarquesUtilisateur.h ReglagesQuantificationCfg.h Sauvegarde.h TableTempo.h
-//   VuesFichier.h
+//   ActionsMesures.h ArchivePartitions.h Chargement.h DocumentFichier.h EcritureNative.h
+//   ExportWeb.h FenetresAutoload.h FichiersGraveur.h FichiersTemporaires.h GraphicSetupFichier.h
+//   ImportInstruments.h InstrumentFichier.h Mesures.h ModeRecherche.h MotifsFichier.h
+//   ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h ProtectionDocument.h
+//   ReglagesGraveurCfg.h ReglagesMarquesUtilisateur.h ReglagesQuantificationCfg.h Sauvegarde.h
+//   SuppressionFichier.h TableTempo.h VuesFichier.h
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,6 @@
 // are internal to it.
 //
 // Public headers of engine/hooks/:
-//   DialogHooks.h EngineHooks.h RappelsGestes.h RappelsModules.h RappelsOutilsSouris.h
-//   RappelsPianoRoll.h ServicesDialogues.h ServicesDocuments.h
+//   DialogHooks.h EngineHooks.h RappelsFichiers.h RappelsGestes.h RappelsModules.h
+//   RappelsOutilsSouris.h RappelsPianoRoll.h ServicesDialogues.h ServicesDocuments.h
 #pragma once

@@ -191,7 +191,7 @@ struct RappelsAutoload {
 void InstalleRappelsAutoload(const RappelsAutoload& rappels);
 TableHooks TableRappelsAutoload();
 
-// ---- Importing instruments and staves (engine/drawing/ImportInstruments)
+// ---- Importing instruments and staves (engine/files/ImportInstruments)
 // The shell's part of an import. Defaults cancel (or do nothing); a name clash cancels.
 struct RappelsImport {
   // A hidden document with the file the user picks loaded into it; null when none.
@@ -671,7 +671,7 @@ void InstalleRappelsDessinPage(const RappelsDessinPage& rappels);
 TableHooks TableRappelsDessinPage();
 const RappelsDessinPage& RappelsPage();
 
-// ---- Print preview interaction (engine/drawing/InteractionApercu)
+// ---- Print preview interaction (engine/tools/page/InteractionApercu)
 // What the preview's page interaction asks of the printing dialogs and the shell. Defaults:
 // no paper factors, the preview shown unzoomed and unscrolled, dialogs cancelled.
 struct RappelsApercu {

@@ -10,6 +10,7 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelCarbonEvents.h"
 
+struct DocumentPartition;
 struct MenuRecord;
 
 struct ServicesDialogues {
@@ -32,6 +33,12 @@ struct ServicesDialogues {
   bool (*estApplicationActive)();
   // The mouse wheel over a dialog (user: the dialog). Default: not handled.
   OSStatus (*moletteDialogue)(const EventDescriptor* event, Collection parameters, void* user);
+  // The bar actions dialog on the document's score with action `first` selected; true on OK.
+  // Default: not shown, false.
+  bool (*dialogueActionsMesure)(DocumentPartition* doc, int32_t first);
+  // The chord-grid editor from the measure's cell (-1: cell 0); true when closed with OK.
+  // Default: not shown, false.
+  bool (*editeGrilleAccords)(DocumentPartition* doc, int16_t measure, bool modelsButton);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -53,6 +60,8 @@ void AjouteItemMenu(MenuRecord* menu, const char* text, bool checked);
 bool EstApplicationActive();
 // The wheel handler that dialogs install: the table's.
 OSStatus MoletteDialogueInstallee(const EventDescriptor* event, Collection parameters, void* user);
+bool DialogueActionsMesureInstalle(DocumentPartition* doc, int32_t first);
+bool EditeGrilleAccordsInstalle(DocumentPartition* doc, int16_t measure, bool modelsButton);
 
 // What the calls keep, and what the defaults answer without the shell (for tests): the
 // warnings so far (count and last text); the answer of the confirmations (true until set;

@@ -3,5 +3,5 @@
 // are internal to it.
 //
 // Public headers of engine/language/:
-//   DictionnaireInterface.h Langue.h Messages.h
+//   DictionnaireInterface.h Langue.h Messages.h PriseEnCompteRessource.h
 #pragma once

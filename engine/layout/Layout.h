@@ -5,7 +5,9 @@
 // Public headers of engine/layout/:
 //   AjustementPages.h ApercuPage.h BandesPage.h BarGeometry.h CompteurLecture.h
 //   CoordonneesFenetre.h CurseurLecture.h DessinPages.h DessinVue.h EchellesPages.h
-//   EntetesMesures.h GeometrieMesures.h GeometrieVue.h Graveur.h GroupesPortees.h Impression.h
+//   EntetesMesures.h EvenementsAuX.h
+//   GeometrieMesures.h GeometrieVue.h Graveur.h GroupesPortees.h Impression.h
+//   ItemsMesure.h
 //   ItemsMiseEnPage.h MetriquesPages.h MetriquesVue.h Miroir.h MiseEnPage.h MiseEnPageMesures.h
 //   ModesVue.h PageLayout.h RecherchesPages.h RectsPortees.h ReglagesGraveur.h RegleMesures.h
 //   RepetitionsMesures.h TableauxCompactes.h VuePage.h Vues.h Zoom.h

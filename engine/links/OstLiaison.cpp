@@ -13,7 +13,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/ValeursNotes.h"
-#include "engine/tools/Hampes.h"
+#include "engine/links/Hampes.h"
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -18,7 +18,7 @@
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/Recalcul.h"
 #include "engine/editing/PartieTablature.h"

@@ -8,7 +8,7 @@
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/LibellesPlages.h"
 #include "engine/editing/LibellesRythmes.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/score/Document.h"

@@ -16,7 +16,7 @@
 #include "engine/selection/CommandesSelection.h"
 #include "engine/score/ReglagesMarques.h"
 #include "engine/playback/SelectionFX.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/hooks/EngineHooks.h"

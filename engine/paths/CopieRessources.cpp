@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"

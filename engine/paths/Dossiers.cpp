@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/paths/VersionApplication.h"
-#include "engine/files/Edition.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/paths/Edition.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "toolkit/core/IxelEnvironment.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"

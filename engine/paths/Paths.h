@@ -3,5 +3,6 @@
 // are internal to it.
 //
 // Public headers of engine/paths/:
-//   Dossiers.h RessourcesApplication.h VersionApplication.h
+//   Dossiers.h Edition.h FichiersApplication.h FichiersCfg.h RessourcesApplication.h
+//   VersionApplication.h
 #pragma once

@@ -4,10 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/language/Langue.h"
-#include "engine/language/Messages.h"
-#include "engine/files/FichiersApplication.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -23,8 +21,6 @@ namespace {
 constexpr int32_t kTailleEnteteDgig = 92;
 constexpr int32_t kTailleSonDgig = 18;
 constexpr int16_t kMaxSonsDgig = 256;
-// The question asked before a resource file is taken in.
-constexpr int16_t kMessagePriseEnCompte = 385;
 
 int16_t OuvreDansDossier(OSErr (*dossier)(), char* name, const char* extension) {
   if (dossier() != noErr) return -1;
@@ -36,15 +32,6 @@ void Echange16(uint8_t* p) { std::swap(p[0], p[1]); }
 void Echange32(uint8_t* p) {
   std::swap(p[0], p[3]);
   std::swap(p[1], p[2]);
-}
-
-// The version of a file given by its path: the file's own when it is already open.
-int16_t VersionDuFichier(const char* path) {
-  int16_t ref = OpenResFile(path);
-  if (ref < 0) return 0;
-  int16_t version = GetVersionFichierRessource(ref);
-  CloseResFile(ref);
-  return version;
 }
 
 }  // namespace
@@ -163,58 +150,6 @@ bool CopieFichierRessource(PaireDossier source, const char* name, PaireDossier d
   if (!ok) IxelCollapse("Write error on : %s ", nom);
   std::printf("CopieFichierRessource : [%s]=%d\n", nom, ok ? 1 : 0);
   return ok;
-}
-
-bool PriseEnCompteFichierRessource(const char* path, const char* name, int16_t volume, int32_t folder) {
-  char chemin[kIxelPathBufferSize], dossier[kIxelPathBufferSize], nom[kIxelPathBufferSize];
-  if (path != nullptr) {
-    if (std::strlen(path) >= sizeof chemin) return false;
-    std::snprintf(chemin, sizeof chemin, "%s", path);
-    SplitPath(chemin, dossier, nom);
-  } else {
-    if (name == nullptr || GetFolderPathByID(volume, folder, dossier) == nullptr) return false;
-    std::snprintf(nom, sizeof nom, "%s", name);
-    if (std::snprintf(chemin, sizeof chemin, "%s%s", dossier, nom) >= static_cast<int>(sizeof chemin)) return false;
-  }
-  if (!HasExtension(nom, "rsr") && !HasExtension(nom, "rsrc")) return false;
-  PushPath("");
-  bool fait = false;
-  char version[300];
-  char destination[kIxelPathBufferSize + 320];
-  if (GetNomDossierRsrcVersion(version, sizeof version) && VaDossierReglagesUtilisateur() == noErr &&
-      GetCurrentDirPath(destination, kIxelPathBufferSize) != nullptr) {
-    size_t n = std::strlen(destination);
-    std::snprintf(destination + n, sizeof destination - n, "%sRsrc/%s/",
-                  n > 0 && destination[n - 1] == '/' ? "" : "/", version);
-    // A file of another resource version would break the interface: refused.
-    int16_t sienne = VersionDuFichier(chemin);
-    char question[kTailleTamponChaine + kIxelPathBufferSize];
-    std::snprintf(question, sizeof question,
-                  FormatMessage(kMessagePriseEnCompte, "s", "Install the resource file \"%s\" for this version?"),
-                  nom);
-    if (sienne != VersionRessourcesApplication) {
-      Rappels().avertissement("This resource file belongs to another version of the program.");
-    } else if (Rappels().confirmeTexte(question) && CreeCheminDossier(destination) == noErr) {
-      int16_t ouvert = FindResFileByName(nom);
-      if (ouvert > 0 && (ouvert == RefLangueFichier1 || ouvert == RefLangueFichier2 || ouvert == RefLangueFichier8))
-        FermeRessourcesLangue();
-      else if (ouvert != -1)
-        CloseResFile(ouvert);
-      char cible[sizeof destination + kIxelPathBufferSize];
-      std::snprintf(cible, sizeof cible, "%s%s", destination, nom);
-      // Copied, not moved: the user's own file stays where it was.
-      fait = CopieFichier(chemin, cible);
-      // The language files are opened again, now finding the new file first.
-      if (fait && LangueProgramme >= 0) SwitchLanguage(LangueProgramme);
-      if (fait) {
-        char texte[3 * kIxelPathBufferSize];
-        std::snprintf(texte, sizeof texte, "Prise en compte du fichier ressource %s ~ %s", dossier, nom);
-        Rappels().avertissement(texte);
-      }
-    }
-  }
-  PopPath("");
-  return fait;
 }
 
 void CvtTmplDgigInterne(void* tmpl, int32_t size, int16_t nbSons) {

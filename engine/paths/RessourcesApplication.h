@@ -1,6 +1,6 @@
 // The application's resource files: the search over the user's versioned resource folder
 // and the install folder's Rsrc/, the files opened at start-up, resource versions, copies
-// of resource files, a resource file the user opens, and the sound bank's 'Dgig' templates.
+// of resource files, and the sound bank's 'Dgig' templates.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +32,6 @@ int16_t GetVersionFichierRessource(int16_t refNum);
 
 // Copies the file between folders (a missing source is nothing to copy); true on success.
 bool CopieFichierRessource(PaireDossier source, const char* name, PaireDossier destination);
-
-// Takes in a resource file the user opened or dropped (a path, or a name with its folder):
-// once the user agrees and its 'Rver' 128 is the application's, copies it into the user's
-// versioned resource folder. True when done.
-bool PriseEnCompteFichierRessource(const char* path, const char* name, int16_t volume, int32_t folder);
 
 // The 'Dgig' template's fields between file (big-endian) and machine order; the template
 // holds `size` bytes, and entries past them are not converted.

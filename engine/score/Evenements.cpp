@@ -909,3 +909,13 @@ void FinEditionPortee(PorteeHandle staff) {
 void FinEditionSiSelection(PorteeHandle staff) {
   if (staff != nullptr && (*staff)->selected) (*staff)->editingState = 0;
 }
+
+void NumeroteEvenementsPartition(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (staff == nullptr || (*staff)->events == nullptr) continue;
+    EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) ev[i].eventId = i + 1;
+  }
+}

@@ -79,3 +79,6 @@ void RazEditionPortee(PorteeHandle staff);
 void FinEditionPortee(PorteeHandle staff);
 // Clears the editing flag of a selected staff only.
 void FinEditionSiSelection(PorteeHandle staff);
+
+// Numbers the events of every staff 1..n (per staff) in their event-id field.
+void NumeroteEvenementsPartition(PartitionHandle score);

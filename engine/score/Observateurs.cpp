@@ -1,5 +1,7 @@
 #include "engine/score/Observateurs.h"
 
+#include <cstdio>
+
 #include "toolkit/core/IxelFunctionTables.h"
 #include "toolkit/errors/IxelErrors.h"
 
@@ -36,7 +38,9 @@ bool DefautPartitionCreee(PartitionHandle) { return true; }
 bool DefautCopieContenuPartition(PartitionHandle, PartitionHandle, uint32_t) { return true; }
 void DefautLibereContenuPartition(PartitionHandle, uint32_t) {}
 void DefautPartitionVidee(PartitionHandle) {}
-void DefautErreurInterne(const char*, int32_t) {}
+void DefautErreurInterne(const char* source, int32_t number) {
+  std::fprintf(stderr, "BigBadError: %s, line %d\n", source ? source : "?", static_cast<int>(number));
+}
 void DefautIncoherence(const char* message) { IxelCollapse("%s", message); }
 void DefautListePlagesCreee(Handle, int32_t) {}
 void DefautPorteeCreee(PorteeHandle, int32_t) {}

@@ -72,7 +72,8 @@ struct ObservateursModele {
   // the lists every emptied score loses.
   void (*libereContenuPartition)(PartitionHandle score, uint32_t mask);
   void (*partitionVidee)(PartitionHandle score);
-  // Something went wrong inside the model: the source's name and a number.
+  // Something went wrong inside the model: the source's name and a number. Default: a line
+  // on standard error.
   void (*erreurInterne)(const char* source, int32_t number);
   // The model found its lists inconsistent: the message goes to the report of collapses.
   // Default: the toolkit's report.

@@ -31,7 +31,7 @@
 #include "engine/selection/SelectionPlages.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -19,7 +19,6 @@
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/ScoreTools.h"
 #include "engine/selection/ScrapSon.h"
 #include "engine/selection/Selection.h"
 #include "engine/hooks/EngineHooks.h"

@@ -6,7 +6,7 @@
 #include "engine/stream/ChampsFlux.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/files/PressePapiersFlux.h"
+#include "engine/stream/PressePapiersFlux.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/links/ScoreLinks.h"

@@ -2,6 +2,10 @@
 
 #include "engine/score/Groupes.h"
 #include "engine/score/Portee.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/menus/IxelMenus.h"
 
 const CouleurPiste TableCouleursPistes[NbCouleursPistes] = {
     {0x1AEADE, 0x000000}, {0xF0AFD2, 0x000000}, {0x7DE084, 0x000000}, {0xD58CED, 0x000000},
@@ -66,4 +70,21 @@ void AttribueCouleursGroupe(PorteeHandle staff) {
     (*s)->pianoRoll.trackColour.color = RGBColor{1, 1, 1};
   for (PorteeHandle s = tete; s != nullptr; s = GetPorteeSuivanteGroupe(s))
     DonnePaire(s, CherchePaireCouleurLibre(s));
+}
+
+void SetItemCouleurPortee(void* menu, int16_t item, PorteeHandle staff) {
+  if (menu == nullptr || staff == nullptr || *staff == nullptr) return;
+  PortRecord* image = NewOffscreenPortDisplayScale(16, 16, 32);
+  if (image == nullptr) return;
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(image);
+  const Rect r{0, 0, 16, 16};
+  RGBForeColor(&(*staff)->pianoRoll.trackColour.color);
+  PaintRect(&r);
+  ForeColor(kBlackColor);
+  FrameRect(&r);
+  SetPort(avant);
+  SetItemOffscreen(static_cast<MenuRef>(menu), item, image);
+  DisposeOffscreenPort(image);
 }

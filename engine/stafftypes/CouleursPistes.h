@@ -21,3 +21,6 @@ int32_t CherchePaireCouleurLibre(PorteeHandle staff);
 void AttribueCouleurPiste(PorteeHandle staff);
 // Each track of the group in turn, from the head, takes the first free pair.
 void AttribueCouleursGroupe(PorteeHandle staff);
+
+// Gives a menu item a swatch of the staff's colour.
+void SetItemCouleurPortee(void* menu, int16_t item, PorteeHandle staff);

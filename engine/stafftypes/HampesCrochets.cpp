@@ -78,8 +78,10 @@ int16_t CalculeLongueurHampe(PorteeHandle staff, const EvenementRecord* symbol, 
   EvenementRecord copie = *symbol;
   int32_t octet = 0;
   const int32_t y = (*staff)->ops.positionPoints(staff, t, n, &copie, &octet);
-  const float demi = 0.5f * InterlignePortee(*staff);
-  if (demi <= 0.0f) return static_cast<int16_t>(base);
+  // Slot 4 places a head in view units with the view line spacing; the screen line spacing
+  // differs from it by the view's scale.
+  const float demi = 0.5f * (*staff)->metriquesVue.echelle;
+  if (!(demi > 0.0f)) return static_cast<int16_t>(base);
   const PorteeRecord* s = *staff;
   // Slot 4 counts from the top of the staff's band: the band top is not subtracted again.
   const double h = (y - s->formesBande.ligneBaseVue) / static_cast<double>(demi);

@@ -97,7 +97,8 @@ int32_t HauteurMembre(PorteeHandle staff, int32_t n, int32_t t) {
   EvenementRecord e = Evts(staff)[n];
   int32_t sortie = 0;
   int32_t y = p->ops.positionPoints(staff, t, n, &e, &sortie);
-  float demi = InterlignePortee(*staff) / 2.0f;
+  // In view units, as slot 4 places the member (the screen spacing carries the view's scale).
+  float demi = p->metriquesVue.echelle / 2.0f;
   if (!(demi > 0.0f)) return 0;
   // Slot 4 counts from the top of the staff's band, like the view bottom-line offset.
   float pos = static_cast<float>(y - p->formesBande.ligneBaseVue) / demi;

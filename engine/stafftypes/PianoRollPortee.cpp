@@ -31,6 +31,8 @@
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/render/IxelOffscreenResize.h"
 
 namespace {
 
@@ -456,3 +458,21 @@ int32_t DessineSymbolePisteAudio(PorteeHandle, int32_t, int32_t, EvenementRecord
                                  int32_t, int16_t, int32_t, int32_t) {
   return 0;
 }
+
+void* ClonePortGroupe(PorteeHandle staff) {
+  PorteeHandle tete = GetTeteGroupePortee(staff);
+  if (tete == nullptr || (*tete)->groupPort == nullptr) return nullptr;
+  return CloneOffscreenPort(static_cast<PortRecord*>((*tete)->groupPort));
+}
+
+// The staff's own image goes too, so a copy that left its group leaves no port behind.
+void LiberePortGroupe(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr) return;
+  for (PorteeHandle s : {staff, GetTeteGroupePortee(staff)}) {
+    if (s == nullptr || (*s)->groupPort == nullptr) continue;
+    DisposeOffscreenPort(static_cast<PortRecord*>((*s)->groupPort));
+    (*s)->groupPort = nullptr;
+  }
+}
+
+void InitRangeesHauteurs(PorteeHandle staff) { ReinitClavierPianoRoll(staff); }

@@ -61,3 +61,8 @@ void DessineCorpsPisteAudio(PorteeHandle staff, const Rect* area, int32_t xNotes
 int32_t DessineSymbolePisteAudio(PorteeHandle staff, int32_t x, int32_t measureX, EvenementRecord* events,
                                  int32_t time, int32_t n, int32_t count, int32_t measure, int16_t link,
                                  int32_t option1, int32_t option2);
+
+// The offscreen image of a group head: a copy of it, and its release (the staff's own too).
+void* ClonePortGroupe(PorteeHandle staff);
+void LiberePortGroupe(PorteeHandle staff);
+void InitRangeesHauteurs(PorteeHandle staff);

@@ -1,8 +1,9 @@
 // Per-kind staff operation installers and staff-type services.
 //
 // Public headers of engine/stafftypes/:
-//   BandesPortees.h Batterie.h CouleursPistes.h DessinPortees.h EditeurGrille.h
-//   EditionGregorienne.h EntetesPortees.h HampesAlterations.h HampesCrochets.h Ligatures.h
+//   AmbitusPianoRoll.h BandesPortees.h Batterie.h CouleursPistes.h DessinPortees.h EditeurGrille.h
+//   EditionGregorienne.h EntetesPortees.h GrillePortee.h
+//   HampesAlterations.h HampesCrochets.h Ligatures.h
 //   PagesPortee.h PianoRollPortee.h PorteesChantees.h PorteesParticulieres.h RepetitionsMesures.h
 //   RythmesEnLigne.h SymbolesPortee.h TempoPortee.h TetesSilences.h ValeursNotes.h
 #pragma once

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/stream/LZW.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"

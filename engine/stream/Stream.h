@@ -4,6 +4,7 @@
 //
 // Public headers of engine/stream/:
 //   ChampsFlux.h EnregistrementsCommuns.h EnregistrementsNatifs.h FluxMemoire.h NombresC.h
+//   PressePapiersFlux.h
 #pragma once
 
 #include "engine/stream/FluxMemoire.h"

@@ -17,7 +17,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Vues.h"
 #include "engine/text/MarquesTexte.h"
-#include "engine/tools/RythmesTexte.h"
+#include "engine/text/RythmesTexte.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
 #include "engine/prefs/FormatDate.h"

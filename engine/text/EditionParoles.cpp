@@ -7,7 +7,7 @@
 
 #include "engine/language/Messages.h"
 #include "engine/editing/LignesParoles.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"

@@ -13,7 +13,6 @@
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/ScoreTools.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/hooks/EngineHooks.h"
@@ -443,4 +442,84 @@ void EchelleTempsBlocsTexte(PorteeHandle staff, float factor) {
     b->debut = static_cast<int32_t>(static_cast<float>(b->debut) * factor);
     b->fin = static_cast<int32_t>(static_cast<float>(b->fin) * factor);
   }
+}
+
+Handle DupliqueBlocsTexte(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->textBlocks == nullptr) return nullptr;
+  Handle src = (*staff)->textBlocks;
+  Handle copy = IxelHandToHand(src, FourCC("dpt1"));
+  if (copy == nullptr) return nullptr;
+  int32_t n = IxelGetHandleSize(copy) / static_cast<int32_t>(sizeof(BlocTexte));
+  if (n > (*staff)->textBlockCount) n = (*staff)->textBlockCount;
+  for (int32_t i = 0; i < n; ++i) HandleData<BlocTexte>(copy)[i].texte = nullptr;
+  for (int32_t i = 0; i < n; ++i) {
+    Handle own = HandleData<BlocTexte>(src)[i].texte;
+    if (own == nullptr) continue;
+    Handle dup = IxelHandToHand(own, FourCC("dpt2"));
+    if (dup == nullptr) {
+      for (int32_t j = 0; j < i; ++j) IxelDisposeHandle(HandleData<BlocTexte>(copy)[j].texte);
+      IxelDisposeHandle(copy);
+      return nullptr;
+    }
+    HandleData<BlocTexte>(copy)[i].texte = dup;
+  }
+  return copy;
+}
+
+int32_t CompareBlocsTexte(PorteeHandle staff, int16_t a, int16_t b) {
+  const BlocTexte* x = GetBlocTexte(staff, a);
+  const BlocTexte* y = GetBlocTexte(staff, b);
+  if (x == nullptr || y == nullptr) return 0;
+  if (x->debut != y->debut) return x->debut < y->debut ? -1 : 1;
+  if (x->haut != y->haut) return x->haut < y->haut ? -1 : 1;
+  if (x->bas != y->bas) return x->bas < y->bas ? -1 : 1;
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+int16_t AjouteBlocTexte(PorteeHandle staff, const char* text) {
+  if (staff == nullptr) return -1;
+  BlocTexte b{};
+  b.vue = -2;
+  return SetTextBlock(staff, -1, &b, text);
+}
+
+int16_t TrouveEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass) {
+  SousRecordPortee* ligne = GetSousRecordPortee(staff, kind);
+  if (ligne == nullptr) return -1;
+  PartitionHandle score = (*staff)->score;
+  int64_t milieu = (static_cast<int64_t>(GetTempsDebutMesure(score, bar)) + GetTempsDebutMesure(score, bar + 1)) / 2;
+  int32_t y = GetLignePassageParoles(staff, bar, pass) * ligne->hauteurLigne + 2;
+  for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+    const BlocTexte* b = GetBlocTexte(staff, i);
+    if (b == nullptr || b->type != kind) continue;
+    if (milieu < b->debut || milieu > b->fin) continue;
+    if (y >= b->haut && y < std::max(b->bas, b->haut + 1)) return i;
+  }
+  return -1;
+}
+
+void SetTexteBloc(PorteeHandle staff, int16_t index, const char* text) {
+  BlocTexte* b = GetBlocTexte(staff, index);
+  if (b == nullptr) return;
+  if (b->texte != nullptr) IxelDisposeHandle(b->texte);
+  b->texte = nullptr;
+  const char* t = text != nullptr ? text : "";
+  const int32_t n = static_cast<int32_t>(std::strlen(t)) + 1;
+  Handle h = IxelNewHandle(n, FourCC("T253"));
+  if (h == nullptr) return;
+  std::memcpy(*h, t, static_cast<size_t>(n));
+  GetBlocTexte(staff, index)->texte = h;
+}
+
+int16_t NbBlocsTexte(PorteeHandle staff) { return staff != nullptr ? (*staff)->textBlockCount : int16_t{0}; }
+
+bool PlageRencontre(int32_t start, int32_t end, int32_t from, int32_t to) {
+  if (start >= from && start <= to) return true;
+  if (end >= from && end <= to) return true;
+  return start <= from && end >= from && from < to;
+}
+
+bool BlocTexteDansPlage(PorteeHandle staff, int16_t index, int32_t from, int32_t to) {
+  const BlocTexte* b = GetBlocTexte(staff, index);
+  return b != nullptr && PlageRencontre(b->debut, b->fin, from, to);
 }

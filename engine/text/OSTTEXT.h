@@ -101,3 +101,19 @@ void SetEtatSelectTexte(PorteeHandle staff, int16_t n, uint8_t state);
 // Multiplies the start and end times of the staff's text blocks, lyrics lines excepted, by
 // the factor.
 void EchelleTempsBlocsTexte(PorteeHandle staff, float factor);
+
+// Copy (tag 'dpt1') of the staff's text-block list, each entry's handle copied (tag 'dpt2').
+Handle DupliqueBlocsTexte(PorteeHandle staff);
+// Sort order of text blocks: start, then top, then bottom, then position (a, b indexes).
+int32_t CompareBlocsTexte(PorteeHandle staff, int16_t a, int16_t b);
+// Index of a new free text block holding a copy of the text (zeroed, view -2).
+int16_t AjouteBlocTexte(PorteeHandle staff, const char* text);
+// Index of the entry of text line `kind` whose box holds the middle of the bar at the
+// pass's row; -1 when none.
+int16_t TrouveEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass);
+// The text-block table: replacing a block's text, the count, and a block against a range.
+void SetTexteBloc(PorteeHandle staff, int16_t index, const char* text);
+int16_t NbBlocsTexte(PorteeHandle staff);
+// True when the block starts or ends in [from, to], or spans from (from before to).
+bool PlageRencontre(int32_t start, int32_t end, int32_t from, int32_t to);
+bool BlocTexteDansPlage(PorteeHandle staff, int16_t index, int32_t from, int32_t to);

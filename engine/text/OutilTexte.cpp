@@ -14,7 +14,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/score/Recalcul.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/hooks/EngineHooks.h"

@@ -15,7 +15,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TimeModel.h"
-#include "engine/tools/ItemsMesure.h"
+#include "engine/layout/ItemsMesure.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "engine/score/Portee.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/tools/ScoreTools.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"

@@ -4,5 +4,5 @@
 //
 // Public headers of engine/text/:
 //   BalisesTexte.h DessinTextes.h EditionParoles.h LiensTexte.h MarquesTexte.h OSTTEXT.h
-//   OperationsTexteStyle.h OutilTexte.h TexteStyle.h
+//   OperationsTexteStyle.h OutilTexte.h RythmesTexte.h TexteStyle.h
 #pragma once

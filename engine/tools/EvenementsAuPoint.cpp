@@ -20,7 +20,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/tools/ScoreTools.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/selection/SelectionSymboles.h"
 #include "engine/links/OstLiaison.h"
 

@@ -12,7 +12,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/SaisieCourante.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/clock/IxelClock.h"

@@ -12,26 +12,37 @@
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
 #include "engine/layout/GeometrieMesures.h"
-#include "engine/tools/GrillePortee.h"
+#include "engine/stafftypes/GrillePortee.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
+#include "engine/editing/ActionsMesure.h"
 #include "engine/editing/PartieTablature.h"
 #include "engine/score/Tablature.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/layout/EvenementsAuX.h"
 
 using acces_evenements::Ev;
 
 namespace {
 
-constexpr int32_t kAvanceRecherche = 4 * kTicksRonde;
-
 // The part description's position and rectangle of event n, through its operations.
 int32_t PositionPartie(PorteeHandle staff, int32_t n) {
   return GetPositionTablatureSymbole(staff, n);
+}
+
+// The part description's position of event n, asked on a copy of the event.
+int32_t PositionPartieCopie(PorteeHandle staff, int32_t n) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || (*part)->ops.slots[OpTabPosition] == nullptr) return 0;
+  EvenementRecord e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n];
+  int8_t octet = 0;
+  return static_cast<int32_t>((*part)->ops.slots[OpTabPosition](
+      reinterpret_cast<intptr_t>(staff), 0, n, reinterpret_cast<intptr_t>(&e),
+      reinterpret_cast<intptr_t>(&octet), reinterpret_cast<intptr_t>(part), 0));
 }
 
 bool GeometriePartie(PorteeHandle staff, int32_t n, LongRect* r) {
@@ -66,18 +77,6 @@ int32_t PositionPoints(PorteeHandle staff, int32_t i, int32_t t) {
   EvenementRecord e = Ev(staff, i);
   int32_t octet = 0;
   return (*staff)->ops.positionPoints(staff, t, 0, &e, &octet);
-}
-
-// x of event i in the staff view, moved one head width for flags 8/256 (left when stem down).
-int32_t XDecaleVue(PorteeHandle staff, int32_t i) {
-  int32_t x = GetXEvenementVue(staff, i);
-  int32_t kind = (*staff)->kind;
-  EvenementRecord e = Ev(staff, i);
-  if (kind != TypePorteePianoRoll && kind != TypePorteeBatterie && (MotDrapeaux(e) & 0x108)) {
-    float t = LargeurTetePortee(*staff);
-    x = static_cast<int32_t>((e.flags & EvtHampeBas) ? x - t : x + t);
-  }
-  return x;
 }
 
 // The event over which the point's x lies, from its drawn x to one head width further.
@@ -206,84 +205,6 @@ bool ProcheTablature(PorteeHandle staff, int32_t i, int32_t y) {
 
 }  // namespace
 
-int32_t GetEvenementAvantX(PorteeHandle staff, int32_t x, int32_t n) {
-  if (staff == nullptr) return -1;
-  PartitionHandle score = (*staff)->score;
-  int32_t count = Nb(staff);
-  if (IsEngraverActif(score, staff)) {
-    int32_t debut = 0, fin = count;
-    if (n >= 0) {
-      debut = GetEvenementAtTemps(staff, GetTempsDebutMesure(score, n == 0 ? 0 : n - 1));
-      if (score != nullptr && n + 1 <= (*score)->measureCount) {
-        fin = GetEvenementAtTemps(staff, GetTempsDebutMesure(score, n + 2));
-      }
-    }
-    for (int32_t i = debut; i < fin; ++i) {
-      if (GetXEvenement(staff, i) >= x) return i - 1;
-    }
-    return fin - 1;
-  }
-  int32_t t = PixelToTime(score, x);
-  int32_t i = 0;
-  if (t > kAvanceRecherche) {
-    int64_t T = 0;
-    for (; i < count - 1; ++i) {
-      EvenementRecord e = Ev(staff, i);
-      if (EvtAvanceTemps(e)) T += e.duration;
-      if (T >= t - kAvanceRecherche) break;
-    }
-  }
-  int32_t resultat = -1;
-  for (; i < count; ++i) {
-    if (!EvtAvanceTemps(Ev(staff, i))) continue;
-    if (XDecaleVue(staff, i) >= x) break;
-    resultat = i;
-  }
-  return resultat;
-}
-
-int32_t GetEvenementProcheX(PorteeHandle staff, int32_t n, int32_t x, int32_t y, int32_t mode) {
-  if (staff == nullptr) return -1;
-  int32_t c = GetEvenementAvantX(staff, x, n);
-  int32_t count = Nb(staff);
-  if (count <= 0) return c;
-  int32_t e = std::min(c - 1, count - 1);
-  while (e > 0 && !EvtAvanceTemps(Ev(staff, e))) --e;
-  e = std::max(e, 0);
-  int32_t f = std::max(c + 1, 0);
-  while (f < count - 1 && !EvtAvanceTemps(Ev(staff, f))) ++f;
-  f = std::min(f, count - 1);
-  float tete = LargeurTetePortee(*staff);
-  int32_t meilleur = 999999;
-  int32_t resultat = c;
-  int32_t egalite = -1;  // vertical distance of the result, -1 unknown
-  int32_t T = GetDebutEvenement(staff, e);
-  for (int32_t i = e; i <= f; ++i) {
-    EvenementRecord ev = Ev(staff, i);
-    float xi = static_cast<float>(GetXEvenement(staff, i));
-    if (mode == 1) xi += tete / 2;
-    else if (mode == 2) xi += tete;
-    else if (mode == 3 && !(ev.flags & EvtHampeBas)) xi += tete;
-    int32_t d = std::abs(static_cast<int32_t>(xi) - x);
-    if (d < meilleur) {
-      meilleur = d;
-      resultat = i;
-      egalite = -1;
-    } else if (d == meilleur) {
-      if (egalite < 0) {
-        egalite = std::abs(PositionPoints(staff, resultat, GetDebutEvenement(staff, resultat)) - y);
-      }
-      int32_t v = std::abs(PositionPoints(staff, i, T) - y);
-      if (v < egalite) {
-        resultat = i;
-        egalite = v;
-      }
-    }
-    if (EvtAvanceTemps(ev)) T += ev.duration;
-  }
-  return resultat;
-}
-
 int32_t GetIndexSymboleAtPoint(DocumentPartition*, PorteeHandle staff, int32_t n, int32_t x,
                                int32_t y, bool scan, LongRect* out) {
   return Cherche(staff, n, x, y, scan, out);
@@ -403,4 +324,50 @@ int32_t GetTempsClicPortee(DocumentPartition*, PorteeHandle staff, int32_t x, in
     if (b >= 0 && b < Nb(staff) - 1) resultat = GetDebutEvenement(staff, b) + Ev(staff, b).duration / 2;
   }
   return resultat;
+}
+
+int32_t GetEvenementMemeHauteurAtPoint(DocumentPartition*, PorteeHandle staff, int32_t x,
+                                       int32_t y, const EvenementRecord* ev) {
+  if (staff == nullptr || !(*staff)->shown || ev == nullptr) return -1;
+  int32_t e = GetEvenementProcheX(staff, -1, x, y, 0);
+  if (e < 0 || e >= Nb(staff)) return -1;
+  int32_t xe = GetXEvenement(staff, e);
+  if (x < xe || x > xe + LargeurTetePortee(*staff)) return -1;
+  int32_t kind = (*staff)->kind;
+  if (kind == TypePorteeBatterie || kind == TypePorteeTempo) return e;
+  EvenementRecord r = Ev(staff, e);
+  if (r.pitch == ev->pitch) return e;
+  if (GetPartStaffRecord(staff) != nullptr && r.secondLink >= 0 &&
+      std::abs(PositionPartieCopie(staff, e) - y) < InterlignePortee(*staff) / 2) {
+    return e;
+  }
+  return -1;
+}
+
+int32_t GetActionMesureAtPoint(DocumentPartition* doc, int16_t* staffOut, int32_t x, int32_t y,
+                               bool* premier, LongRect* rect) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr) return -1;
+  auto plein = [](const LongRect& r) { return r.left < r.right && r.top < r.bottom; };
+  for (int32_t a = 0; a < (*score)->barActionCount; ++a) {
+    for (int32_t k = 0; k < (*score)->staffCount; ++k) {
+      PorteeHandle s = (*score)->staves[k];
+      if (!(*s)->shown || (*s)->kind == TypePorteeTempo) continue;
+      LongRect r1, r2;
+      GetRectsActionMesurePage(doc, s, a, &r1, &r2);
+      if (plein(r1)) {
+        r1.left -= 2;
+        r1.right += 2;
+      }
+      for (int f = 0; f < 2; ++f) {
+        const LongRect& r = f == 0 ? r1 : r2;
+        if (!plein(r) || !Dans(r, x, y)) continue;
+        if (staffOut) *staffOut = static_cast<int16_t>(k);
+        if (premier) *premier = f == 0;
+        if (rect) *rect = r;
+        return a;
+      }
+    }
+  }
+  return -1;
 }

@@ -1,17 +1,12 @@
-// Events and symbols of a staff under a view position, and the time a click
-// designates.
+// Events and symbols of a staff under a view position, the time a click designates, a
+// head of a given pitch and a bar action's mark under a point.
 #pragma once
 
 #include <cstdint>
+#include "engine/score/EvenementRecord.h"
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 
-// Last event drawn before x; n is a measure hint (negative: the whole staff). -1 when none.
-int32_t GetEvenementAvantX(PorteeHandle staff, int32_t x, int32_t n);
-// Event drawn nearest to x; an equal distance goes to the event vertically nearer y.
-// Mode 1 measures from the middle of the head, 2 from its right side, 3 from the
-// right side of stem-up notes.
-int32_t GetEvenementProcheX(PorteeHandle staff, int32_t n, int32_t x, int32_t y, int32_t mode);
 // Symbol under the point, or -1; `out` (may be null) receives its rectangle.
 int32_t GetIndexSymboleAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t n, int32_t x,
                                int32_t y, bool scan, LongRect* out);
@@ -28,3 +23,10 @@ int32_t GetIndexMargeSymboleAtPoint(DocumentPartition* doc, PorteeHandle staff, 
 // click fell on a measure start and no symbol.
 int32_t GetTempsClicPortee(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y,
                            bool* debutMesure);
+// Event whose head lies under the point and has the record's pitch, or -1.
+int32_t GetEvenementMemeHauteurAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x,
+                                       int32_t y, const EvenementRecord* ev);
+// Bar action whose mark is under the point, or -1; its staff, which of its two
+// rectangles was hit (1 the first) and that rectangle are given out.
+int32_t GetActionMesureAtPoint(DocumentPartition* doc, int16_t* staff, int32_t x, int32_t y,
+                               bool* premier, LongRect* rect);

@@ -9,10 +9,10 @@
 
 #include "engine/files/Chargement.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"

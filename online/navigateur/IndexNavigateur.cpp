@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "engine/paths/Dossiers.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "online/navigateur/NavigateurInterne.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "fuzz/FuzzSupport.h"
 #include "jukebox/AlbumDat.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/layout/Zoom.h"
 #include "engine/text/DessinTextes.h"
-#include "engine/tools/RythmesTexte.h"
+#include "engine/text/RythmesTexte.h"
 #include "support/DrawingPort.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -10,7 +10,7 @@
 
 #include "FuzzDocument.h"
 #include "engine/editing/EntetesPages.h"
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/stream/FluxMemoire.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/FichiersLois.h"
 #include "engine/links/OstLois.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 #include "toolkit/menus/IxelMenus.h"

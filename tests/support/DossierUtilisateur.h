@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/paths/Dossiers.h"
 #include "support/TempFolder.h"
 

@@ -51,6 +51,7 @@ class HitsFixture : public ScoreFixture {
     p->index = static_cast<int16_t>(staves.size() - 1);
     p->layoutValues[0] = 10;  // head width
     p->layoutValues[1] = 8;   // line spacing
+    p->metriquesVue.echelle = 8;  // in view units, at scale 1 the same
     p->tabMarkSizes[1] = 12;  // beam thickness
     p->tabMarkSizes[2] = 6;   // beam gap
     p->tabMarkSizes[3] = 100; // no slope limit

@@ -19,7 +19,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/PartitionFichier.h"
-#include "engine/files/PressePapiersFlux.h"
+#include "engine/stream/PressePapiersFlux.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/drawing/DessinPartition.h"
-#include "engine/files/FichiersApplication.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/FichiersLois.h"
 #include "engine/text/TexteStyle.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "engine/score/Portee.h"
 #include "engine/tools/accompaniment/MotifsAccompagnement.h"
 #include "toolkit/files/IxelFileBasics.h"

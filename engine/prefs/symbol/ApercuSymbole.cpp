@@ -17,7 +17,7 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/DessinPortees.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

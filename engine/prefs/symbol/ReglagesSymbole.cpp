@@ -30,6 +30,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "engine/layout/EvenementsAuX.h"
 
 namespace {
 

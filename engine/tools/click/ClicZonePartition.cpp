@@ -5,7 +5,6 @@
 
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/ActionsMesure.h"
-#include "engine/editing/dialogs/DialogueActionsMesure.h"
 #include "engine/editing/EffetsPortees.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/editing/Panes.h"
@@ -15,6 +14,7 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/CurseurLecture.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/ModesVue.h"
@@ -34,8 +34,8 @@
 #include "engine/tools/click/GestesPianoRoll.h"
 #include "engine/tools/click/PalettePianoRoll.h"
 #include "engine/tools/interpretation/Interpretation.h"
-#include "engine/tools/AmbitusPianoRoll.h"
-#include "engine/tools/NotesPianoRoll.h"
+#include "engine/stafftypes/AmbitusPianoRoll.h"
+#include "engine/editing/NotesPianoRoll.h"
 #include "engine/tools/OutilsSouris.h"
 #include "engine/tools/page/ClicsElementsPage.h"
 #include "engine/tools/page/PoigneesPage.h"
@@ -141,7 +141,7 @@ bool ActionReglagesEtPage(Clic& c, DocumentPartition* doc, const CibleClic& t, u
     case 64:
       // A held press drags the action; a double click opens the bar actions dialog on it.
       if (GetExtraClicks() > 0)
-        DialogueActionsMesure(doc, t.barActionIndex);
+        DialogueActionsMesureInstalle(doc, t.barActionIndex);
       else if (WaitClickOrDoubleClick())
         DeplaceActionMesureSouris(doc, t.staff, t.barActionIndex, t.scorePoint, t.barActionData[0] != 0,
                                   &t.symbolRect, static_cast<int16_t>((IsOptionDown() ? 1 : 0) | (c.shift ? 2 : 0)));

@@ -25,7 +25,7 @@
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/stafftypes/HampesCrochets.h"
 #include "engine/tools/fit/FigeNuances.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 

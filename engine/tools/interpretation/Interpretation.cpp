@@ -22,7 +22,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/OutilsSouris.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/tools/fit/FigeNuances.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -35,6 +35,7 @@
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "engine/layout/EvenementsAuX.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/score/PorteeOps.h"
 #include "engine/score/TextStyleRecord.h"
-#include "engine/tools/ItemsMesure.h"
+#include "engine/layout/ItemsMesure.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/text/IxelTEStyle.h"
 

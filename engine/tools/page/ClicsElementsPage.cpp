@@ -7,20 +7,20 @@
 #include "engine/drawing/NomsPorteesPage.h"
 #include "engine/drawing/Poignees.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/editing/dialogs/EditeurGrilleAccords.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/AjustementPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/RecherchesPages.h"
 #include "engine/layout/Zoom.h"
-#include "engine/links/ObjetsPages.h"
+#include "engine/tools/page/ObjetsPages.h"
 #include "engine/score/Document.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/Partition.h"
@@ -90,7 +90,7 @@ void ClicGrilleAccords(DocumentPartition* doc, const EntreeMiseEnPage* e, int32_
   (void)point;
   switch (choix) {
     case 1:
-      if (EditeGrilleAccords(doc, -1, false)) Redessine(doc);
+      if (EditeGrilleAccordsInstalle(doc, -1, false)) Redessine(doc);
       break;
     case 2:
       RappelsMiseEnPageInstalles().imprime(doc);

@@ -19,7 +19,7 @@
 #include "engine/stafftypes/BandesPortees.h"
 #include "engine/stafftypes/CouleursPistes.h"
 #include "engine/stafftypes/PianoRollPortee.h"
-#include "engine/tools/AmbitusPianoRoll.h"
+#include "engine/stafftypes/AmbitusPianoRoll.h"
 
 namespace {
 

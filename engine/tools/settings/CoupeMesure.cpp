@@ -21,7 +21,6 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/editing/measures/InsertionMesures.h"
-#include "engine/tools/ScoreTools.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "toolkit/drawing/IxelPorts.h"
 

@@ -22,6 +22,7 @@
 #include "engine/tools/SymbolesAuPoint.h"
 #include "engine/tools/settings/Nolets.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/layout/EvenementsAuX.h"
 
 namespace {
 

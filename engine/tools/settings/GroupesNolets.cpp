@@ -17,14 +17,15 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/stafftypes/HampesAlterations.h"
-#include "engine/tools/Hampes.h"
+#include "engine/links/Hampes.h"
 #include "engine/tools/OutilsSouris.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelInputState.h"
+#include "engine/layout/EvenementsAuX.h"
 
 namespace ce = champs_evenement;
 

@@ -7,7 +7,7 @@
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/files/PressePapiersFlux.h"
+#include "engine/stream/PressePapiersFlux.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/ScoreLinks.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/prefs/RaccourcisClavier.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/FolderFixture.h"

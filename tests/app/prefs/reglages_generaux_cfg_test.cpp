@@ -13,7 +13,7 @@
 
 #include "app/prefs/Reglages.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/prefs/PrefsGenerales.h"

@@ -10,7 +10,7 @@
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/Shell.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/prefs/PrefsGenerales.h"

@@ -8,7 +8,7 @@
 #include "app/shell/RechercheAide.h"
 #include "engine/language/Messages.h"
 #include "toolkit/files/IxelOpenURL.h"
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"

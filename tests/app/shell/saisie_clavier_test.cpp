@@ -85,6 +85,28 @@ TEST_F(SaisieClavier, ThreeKeysWithinTheDelayMakeAChordThenTheCursorMovesOnByThe
   EXPECT_EQ(Curseur(d), apres);
 }
 
+// Keys read in a burst by a busy program count by the time they were typed: one typed after
+// the chord delay starts a new chord though no idle turn ran, one typed within it joins it.
+TEST_F(SaisieClavier, KeysCountByTheirEventTimesForTheChordDelay) {
+  ASSERT_TRUE(Table(Raccourci("Note 60", 0, 0, kC) + Raccourci("Note 64", 0, 0, kE) + Raccourci("Note 67", 0, 0, kG)));
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  ReglagesGeneraux().DelaiAvanceClavier = 10;
+  const uint32_t t0 = TickCount();
+  EXPECT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(kC << 8), 0, false, t0));
+  EXPECT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(kE << 8), 0, false, t0 + 18));
+  EXPECT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(kG << 8), 0, false, t0 + 20));
+  const std::vector<Evenement> ev = Evenements(d);
+  ASSERT_EQ(ev.size(), 3u);
+  EXPECT_EQ(ev[0], (Evenement{0, 60, 40320}));
+  // E and G one chord on the second beat, in the staff's chord order.
+  EXPECT_EQ(ev[1].start, 40320);
+  EXPECT_EQ(ev[2].start, 40320);
+  EXPECT_EQ(ev[1].pitch + ev[2].pitch, 64 + 67);
+  EXPECT_EQ(SaisieNotes().derniereSaisie, t0 + 20);
+}
+
 // A note that the measure refuses (a half after three quarters of a 4/4 bar) is no part of
 // the chord: the next note's advance goes by its own length only.
 TEST_F(SaisieClavier, ARefusedNoteLeavesTheCursorAdvanceToTheNextOne) {

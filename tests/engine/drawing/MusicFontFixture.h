@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/drawing/PoliceMusicale.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFonts.h"

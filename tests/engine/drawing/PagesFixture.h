@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "engine/ObservateursMoteur.h"
-#include "app/shell/Shell.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"

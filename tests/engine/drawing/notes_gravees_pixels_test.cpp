@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/Shell.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"
@@ -21,6 +20,9 @@
 #include "support/PartitionGravee.h"
 #include "support/ScorePixels.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
+#include "tests/engine/drawing/PagesFixture.h"
+#include "engine/layout/VuePage.h"
+#include "engine/layout/MiseEnPage.h"
 
 namespace {
 
@@ -191,3 +193,57 @@ TEST_F(NotesGraveesPixels, AScrolledStaffKeepsItsReminderAndItsNotesApart) {
 }
 
 }  // namespace
+
+// The same notes in the page view of a window, at the page scales of a new document and of a
+// full-size page: stems as in the scrolled view, their directions and lengths reckoned in the
+// view's units whatever its scale.
+class NotesGraveesPage : public drawingtest::PagesFixture {
+ protected:
+  DocumentPartition* doc = nullptr;
+  void SetUp() override { InstallePages(); }
+  void TearDown() override {
+    if (doc != nullptr && doc->currentScore != nullptr) LibereMiseEnPage(doc->currentScore);
+    testsupport::LiberePartitionGravee(doc);
+    RetirePages();
+  }
+};
+
+TEST_F(NotesGraveesPage, StemsPointAndReachTheMiddleLineInThePageView) {
+  const std::vector<int> aigu = Gamme(57, 17), grave = Gamme(36, 17);
+  for (float echelle : {1.0f, 0.7f}) {
+    SCOPED_TRACE(echelle);
+    doc = DocumentGammes(aigu, grave);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->currentScore, nullptr);
+    PapierA4(doc);
+    Reglages().Scale = echelle;
+    doc->documentScale = doc->metriquesPages.echellePage = echelle;
+    doc->rectVue = Rect{0, 0, 900, 900};
+    Dispose(doc->currentScore, 1);
+    // The stem rule runs in the view, as after an edit in it.
+    HampesAutoPartition(doc->currentScore);
+    drawingtest::WhitePort port(900, 900);
+    DessineVuePage(doc);
+    const testsupport::Image image = testsupport::ImageOf32(port->drawBase, 900, 900, port->rowBytes);
+    if (const char* garde = getenv("TESSARO_KEEP_PAGE")) testsupport::WritePng(garde, image);
+    const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(image, 200);
+    ASSERT_GE(staves.size(), 2u);
+    const double sp = staves[1].space;
+    const std::vector<testsupport::PixelHead> heads =
+        testsupport::FindPixelHeads(image, staves, staves[1].left + static_cast<int>(6 * sp));
+    int lues = 0;
+    for (const testsupport::PixelHead& t : heads) {
+      if (t.staff != 1) continue;
+      ++lues;
+      SCOPED_TRACE(testing::Message() << "bass head at x " << t.cx << " step " << t.step);
+      EXPECT_EQ(t.stem, t.step < 4 ? 1 : -1);
+      const double attendue = std::max(21 / 6.2, std::abs(t.step - 4) / 2.0);
+      // Two or three pixels of the stem's end and the head's centre at small spaces.
+      EXPECT_NEAR(t.stemSpaces, attendue, std::max(0.4, 3.0 / sp));
+    }
+    EXPECT_GE(lues, 6);
+    LibereMiseEnPage(doc->currentScore);
+    testsupport::LiberePartitionGravee(doc);
+    doc = nullptr;
+  }
+}

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/ObservateursMoteur.h"
-#include "app/shell/Shell.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/DessinPages.h"

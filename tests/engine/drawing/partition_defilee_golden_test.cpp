@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/Shell.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/Shell.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/stafftypes/CouleursPistes.h"

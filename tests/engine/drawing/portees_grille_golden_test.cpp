@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "app/shell/Shell.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/ObjetsPortee.h"

@@ -9,7 +9,7 @@
 #include "engine/playback/SelectionFX.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
-#include "engine/tools/ScoreTools.h"
+#include "engine/score/Evenements.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"

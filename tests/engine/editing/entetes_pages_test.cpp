@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Document.h"
 #include "engine/score/PrefixeTexteStyle.h"

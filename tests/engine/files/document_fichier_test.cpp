@@ -14,7 +14,7 @@
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/GraphicSetupFichier.h"
 #include "engine/files/PartitionFichier.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/files/TableTempo.h"
 #include "engine/files/VuesFichier.h"

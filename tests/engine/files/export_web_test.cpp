@@ -6,7 +6,7 @@
 
 #include "engine/hooks/RappelsModules.h"
 #include "engine/files/ExportWeb.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/score/Document.h"
 #include "toolkit/core/IxelHooks.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/stream/FluxMemoire.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "support/TempFolder.h"
 #include "toolkit/memory/IxelMemory.h"
 

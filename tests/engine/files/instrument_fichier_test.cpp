@@ -8,7 +8,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Echantillons.h"
 #include "support/Bytes.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "FuzzLecteurs.h"
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "support/Mutator.h"
 #include "support/TestEnvironment.h"
 

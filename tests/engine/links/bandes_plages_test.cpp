@@ -7,7 +7,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/links/BandesPlages.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/playback/DialogueEffets.h"

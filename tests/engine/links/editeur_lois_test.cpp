@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/links/dialogs/EditeurLois.h"
 #include "links_fixture.h"
 #include "support/DialogScript.h"

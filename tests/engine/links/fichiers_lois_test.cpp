@@ -9,7 +9,7 @@
 #include "engine/stream/ChampsFlux.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/FichiersLois.h"
 #include "links_fixture.h"

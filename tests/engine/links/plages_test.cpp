@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/links/Liens.h"
 #include "engine/links/Plages.h"
 #include "engine/playback/EffetsFX.h"

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "engine/paths/Dossiers.h"
+#include "engine/language/PriseEnCompteRessource.h"
 #include "engine/paths/RessourcesApplication.h"
 #include "engine/paths/VersionApplication.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TestEnvironment.h"
 #include "tests/engine/paths/FolderFixture.h"

@@ -6,7 +6,7 @@
 
 #include "engine/layout/Zoom.h"
 #include "engine/hooks/DialogHooks.h"
-#include "app/shell/ShellDialogs.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/score/Document.h"

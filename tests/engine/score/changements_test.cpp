@@ -5,7 +5,6 @@
 #include "engine/score/ChangementsReglages.h"
 #include "engine/editing/PartieTablature.h"
 #include "engine/score/ReglagesMesures.h"
-#include "engine/tools/ScoreTools.h"
 #include "support/ReglagesFixture.h"
 
 TEST(CalculeArmureDeTonique, SignsFromTheTonic) {

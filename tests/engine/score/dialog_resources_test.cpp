@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/ShellDialogs.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
 #include "support/ScoreHelpers.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/hooks/ServicesDialogues.h"
-#include "engine/tools/GrillePortee.h"
+#include "engine/stafftypes/GrillePortee.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/ShellServices.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/editing/EditionGroupes.h"

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/ShellServices.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"

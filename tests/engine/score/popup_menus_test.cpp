@@ -12,7 +12,7 @@
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/selection/Selection.h"
 #include "engine/hooks/ServicesDialogues.h"
-#include "app/shell/ShellDialogs.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "support/DialogScript.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawLog.h"

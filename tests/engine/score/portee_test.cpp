@@ -13,7 +13,7 @@
 #include "engine/score/ReglagesPortee.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/collections/IxelCollections.h"
-#include "voice/Voice.h"
+#include "engine/score/ParamVoix.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "engine/files/FichiersApplication.h"
+#include "engine/paths/FichiersApplication.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/editing/EditionGroupes.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
-#include "player/UpdateBlock.h"
+#include "engine/playback/BlocageMaj.h"
 #include "support/ScoreHelpers.h"
 
 namespace {

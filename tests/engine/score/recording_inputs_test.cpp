@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/ShellDialogs.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/devices/Recording.h"
 #include "engine/devices/EntreesEnregistrement.h"
 #include "toolkit/memory/IxelMemory.h"

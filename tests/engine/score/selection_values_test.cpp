@@ -3,15 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "app/palettes/PaletteDurees.h"
-#include "app/shell/ShellDialogs.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/score/Document.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/editing/ValeursSelection.h"
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/selection/Selection.h"
-#include "player/UpdateBlock.h"
+#include "engine/playback/BlocageMaj.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/DrawingPort.h"

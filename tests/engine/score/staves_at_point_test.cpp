@@ -2,7 +2,7 @@
 
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/Document.h"
-#include "engine/tools/PorteesAuPoint.h"
+#include "engine/drawing/PorteesAuPoint.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/windows/IxelScreen.h"
 

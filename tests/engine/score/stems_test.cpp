@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/score/ChampsEvenement.h"
-#include "engine/tools/Hampes.h"
+#include "engine/links/Hampes.h"
 #include "engine/score/Tablature.h"
+#include "engine/tools/SymbolesAuPoint.h"
 #include "support/HitsFixture.h"
 
 // Own stems are three and a half line spacings (28); notes sit at y = 100 - pitch.

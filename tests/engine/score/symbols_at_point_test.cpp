@@ -3,6 +3,7 @@
 #include "engine/score/ChampsEvenement.h"
 #include "engine/tools/SymbolesAuPoint.h"
 #include "support/HitsFixture.h"
+#include "engine/layout/EvenementsAuX.h"
 
 namespace {
 class SymbolsAtPoint : public HitsFixture {};

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "engine/score/SaisieCourante.h"
-#include "app/shell/ShellServices.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/PorteeKinds.h"

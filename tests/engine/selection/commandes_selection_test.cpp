@@ -6,7 +6,7 @@
 #include "engine/selection/CommandesSelection.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/selection/RappelsSelection.h"
-#include "engine/tools/ScoreTools.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"

@@ -21,7 +21,6 @@
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRegions.h"
-#include "engine/tools/ScoreTools.h"
 
 namespace {
 

@@ -47,6 +47,7 @@ class SymbolesFixture : public ScoreFixture {
     PorteeRecord* s = *staff;
     s->layoutValues[0] = 7.0f;
     s->layoutValues[1] = 6.0f;
+    s->metriquesVue.echelle = 6.0f;  // the view line spacing, at scale 1 the same
     s->frame.top = 0;
     s->formesBande.ligneBaseEcran = 60;
     s->formesBande.ligneBaseVue = 60;

@@ -33,6 +33,7 @@ class Ligatures : public ScoreFixture {
     }
     PorteeHandle s = AddStaff(evts);
     (*s)->layoutValues[1] = 8.0f;
+    (*s)->metriquesVue.echelle = 8.0f;
     (*s)->formesBande.ligneBaseVue = 40;
     (*s)->ops.positionPoints = PositionFictive;
     return s;

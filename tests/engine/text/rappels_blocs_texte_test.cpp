@@ -4,7 +4,6 @@
 #include "engine/layout/Zoom.h"
 #include "engine/score/Partition.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/tools/ScoreTools.h"
 #include "support/ScoreFixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/tools/OutilsSouris.h"
 #include "support/SourisMinutee.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/themes/IxelThemeButtons.h"
 

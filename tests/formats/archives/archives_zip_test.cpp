@@ -7,7 +7,7 @@
 #include "engine/files/Chargement.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/files/RappelsFichiers.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/files/FichiersCfg.h"
+#include "engine/paths/FichiersCfg.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "online/navigateur/RacinesNavigateur.h"
 #include "support/DossierUtilisateur.h"

@@ -1033,7 +1033,7 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   shift.Relache();
   for (auto t = Clock::now(); MsDepuis(t) < 5000 && !Contient(p.TexteSortie(), "[" + modifie + "]");) Pause(20);
   AttendCalme(w);
-  // The selection and the cut are drawn (so handled) before the crash.
+  // Each key's change drawn before the next (a busy program may read them late).
   ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+a"));
   ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+x"));
   auto crash = Clock::now();

@@ -12,7 +12,6 @@
 #include "engine/score/TimeModel.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"
-#include "engine/tools/ScoreTools.h"
 #include "tests/engine/links/links_fixture.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -1,0 +1,174 @@
+#include "engine/drawing/PorteesAuPoint.h"
+
+#include <algorithm>
+
+#include "engine/layout/RectsPortees.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/GeometrieVue.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/Document.h"
+#include "engine/score/MetriquesPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TempsEvenements.h"
+
+namespace {
+
+const PorteeRecord* Portee(PartitionHandle score, int32_t i) { return *(*score)->staves[i]; }
+
+int32_t Nb(PartitionHandle score) { return score != nullptr ? (*score)->staffCount : 0; }
+
+// Last staff of the group that starts at i.
+int32_t FinGroupe(PartitionHandle score, int32_t i) {
+  int32_t count = Nb(score);
+  while (i < count - 1 && Portee(score, i)->joinToNext) ++i;
+  return i;
+}
+
+// The walk over the staves: the staff under y (`trouve`), else the last shown one.
+int16_t ChercheAtY(PartitionHandle score, int32_t y, bool* trouve) {
+  *trouve = false;
+  int32_t count = Nb(score);
+  if (y < 0 || count <= 0) return -1;
+  int32_t resultat = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    const PorteeRecord* s = Portee(score, i);
+    int32_t fin = s->joinToNext ? FinGroupe(score, i) : i;
+    if (s->shown) {
+      if (y < s->frame.bottom) {
+        *trouve = true;
+        if (s->groupRole == 0) return static_cast<int16_t>(i);
+        // A group answers its current member.
+        int32_t j = i;
+        while (j < fin && Portee(score, j)->groupRole != 2) ++j;
+        return static_cast<int16_t>(j);
+      }
+      resultat = fin;
+    }
+    i = fin;
+  }
+  return static_cast<int16_t>(resultat);
+}
+
+}  // namespace
+
+int16_t GetIndexPorteeAtY(PartitionHandle score, int32_t y) {
+  bool trouve;
+  return ChercheAtY(score, y, &trouve);
+}
+
+int16_t GetIndexPorteeAtPoint(DocumentPartition* doc, const Point* packed, int32_t, int32_t y,
+                              bool mode) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  bool trouve;
+  int16_t n = ChercheAtY(score, y, &trouve);
+  if (!mode) return n;
+  if (!trouve || IsDocVueMode1(doc)) {
+    ObjetPage objet{};
+    if (packed != nullptr && FindPageObjectAtPoint(doc, *packed, 0, &objet, 4)) {
+      return objet.staffIndex;
+    }
+    return n;
+  }
+  const PorteeRecord* s = Portee(score, n);
+  if (s->kind == TypePorteePianoRoll) return n;
+  int32_t reference = s->frame.top + DecalageLigneReferencePortee(s);
+  int32_t sens = y >= reference ? 1 : -1;
+  int32_t count = Nb(score);
+  for (int32_t j = n + sens; j >= 0 && j < count; j += sens) {
+    const PorteeRecord* v = Portee(score, j);
+    if (v->shown && v->groupRole != 1) return static_cast<int16_t>(j);
+  }
+  return n;
+}
+
+PorteeHandle GetPorteeAtPointMode(DocumentPartition* doc, const Point* packed, int32_t x,
+                                  int32_t y, bool mode) {
+  int16_t n = GetIndexPorteeAtPoint(doc, packed, x, y, mode);
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (n < 0 || n >= Nb(score)) return nullptr;
+  return (*score)->staves[n];
+}
+
+PorteeHandle GetPorteeAtPoint(DocumentPartition* doc, const Point* packed, int32_t x, int32_t y) {
+  return GetPorteeAtPointMode(doc, packed, x, y, IsShiftDownOrForced());
+}
+
+int16_t GetIndexPorteeSousY(DocumentPartition* doc, int32_t, int32_t y) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  int32_t count = Nb(score);
+  int32_t dernier = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    const PorteeRecord* s = Portee(score, i);
+    if (!s->shown) continue;
+    if (s->frame.bottom > y) return static_cast<int16_t>(i);
+    dernier = i;
+  }
+  return static_cast<int16_t>(dernier >= 0 ? dernier : count - 1);
+}
+
+int16_t GetIndexPremierePorteeVisible(PartitionHandle score) {
+  int32_t count = Nb(score);
+  for (int32_t i = 0; i < count; ++i) {
+    const PorteeRecord* s = Portee(score, i);
+    if (s->shown && HauteurVisiblePortee(s) > 0) return static_cast<int16_t>(i);
+  }
+  return 0;
+}
+
+int16_t GetIndexDernierePorteeAffichee(DocumentPartition* doc) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  for (int32_t i = Nb(score) - 1; i >= 0; --i) {
+    if (Portee(score, i)->shown) return static_cast<int16_t>(i);
+  }
+  return -1;
+}
+
+int16_t GetIndexPorteeDebordante(DocumentPartition* doc) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  int32_t count = Nb(score);
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  int32_t dernier = 0;
+  for (int32_t i = GetIndexPremierePorteeVisible(score); i < count; ++i) {
+    if (!Portee(score, i)->shown) continue;
+    Rect r{};
+    if (!GetRectPorteeVue(doc, static_cast<int16_t>(i), 0, &r)) continue;
+    if (r.bottom > zone.bottom) return static_cast<int16_t>(i);
+    dernier = i;
+  }
+  return static_cast<int16_t>(dernier);
+}
+
+int32_t GetHautPorteeOuVoisine(DocumentPartition* doc, int16_t n) {
+  LongRect r{};
+  GetRectPorteeOuVoisine(doc, n, &r);
+  return r.top;
+}
+
+int32_t GetHautVisiblePortee(DocumentPartition* doc, int16_t n, int32_t option) {
+  Rect r{};
+  GetRectPorteeVue(doc, n, option, &r);
+  Rect zone{};
+  ZonePartition(doc, 1, &zone);
+  return std::max<int32_t>(r.top, zone.top);
+}
+
+int32_t GetYSymboleEcran(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return 0;
+  if ((*staff)->ops.positionEcran == nullptr) return 0;
+  int32_t debut = GetDebutEvenement(staff, n);
+  EvenementRecord e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n];
+  int8_t octet = 0;
+  return (*staff)->ops.positionEcran(staff, debut, 0, &e, &octet);
+}
+
+int32_t GetYSymbolePoints(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return 0;
+  if ((*staff)->ops.positionPoints == nullptr) return 0;
+  int32_t debut = GetDebutEvenement(staff, n);
+  EvenementRecord e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n];
+  int32_t octet = 0;
+  return (*staff)->ops.positionPoints(staff, debut, 0, &e, &octet);
+}

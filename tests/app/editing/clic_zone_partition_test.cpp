@@ -1,0 +1,457 @@
+// The score-area click handler: mouse-downs taken through the event dispatch reach the tool of
+// their click target, and the hit test gives each place and edit mode its kind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/palettes/PalettesSaisie.h"
+#include "app/shell/Evenements.h"
+#include "app/editing/OutilsPartition.h"
+#include "app/editing/SaisieNotes.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/files/ActionsMesures.h"
+#include "engine/score/Recalcul.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/RappelsOutilsSouris.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/CurseurLecture.h"
+#include "engine/prefs/EtatOutils.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Clef.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/selection/SelectionSymboles.h"
+#include "engine/stafftypes/EntetesPortees.h"
+#include "engine/stafftypes/GrillePortee.h"
+#include "engine/tools/OutilsSouris.h"
+#include "engine/tools/click/CibleClic.h"
+#include "engine/tools/click/ClicZonePartition.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DialogScript.h"
+#include "support/FenetreShellDefilee.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/platform/PlatformInput.h"
+#include "toolkit/windows/IxelKeyMap.h"
+#include "toolkit/windows/IxelWindowTracking.h"
+
+using namespace testsupport;
+
+namespace {
+
+// The tools the handler called, in order: "tool staff index".
+std::vector<std::string>& OutilsAppeles() {
+  static std::vector<std::string> v;
+  return v;
+}
+
+class Clics : public FenetreShellDefilee {
+ protected:
+  void SetUp() override {
+    FenetreShellDefilee::SetUp();
+    OutilsAppeles().clear();
+    RappelsOutilsSouris r{};
+    r.modeEdition = GetModeEditionCourant;
+    r.injecteSymbole = [](DocumentPartition*, PorteeHandle s, int32_t, int16_t status, int16_t fromKind, int16_t tool,
+                          bool) -> int32_t {
+      OutilsAppeles().push_back("injecte " + std::to_string((*s)->index) + " " + std::to_string(status) +
+                         std::to_string(fromKind) + std::to_string(tool) + " insertion " +
+                         std::to_string(ModeInsertion));
+      return 0;
+    };
+    r.selectionneTempsSouris = [](DocumentPartition*, int16_t, int16_t) -> int16_t {
+      OutilsAppeles().push_back("selection");
+      return 1;
+    };
+    r.ecouteSouris = [](DocumentPartition*, PorteeHandle s, int16_t, int32_t) -> int16_t {
+      OutilsAppeles().push_back("ecoute " + std::to_string((*s)->index));
+      return 1;
+    };
+    r.zoomAuPoint = [](DocumentPartition*, int16_t kind, int32_t) -> int16_t {
+      OutilsAppeles().push_back("zoom " + std::to_string(kind));
+      return 1;
+    };
+    r.outilsEntete = [](DocumentPartition*, Point, Point) -> int16_t {
+      OutilsAppeles().push_back("entete");
+      return 1;
+    };
+    r.deplaceSymboleSouris = [](DocumentPartition*, int16_t, PorteeHandle s, int32_t index, Point, int32_t,
+                                const LongRect*, bool) {
+      OutilsAppeles().push_back("deplace " + std::to_string((*s)->index) + " " + std::to_string(index));
+    };
+    r.clicZonePartition = ClicZonePartition;
+    InstalleRappelsOutilsSouris(r);
+    SetDureeCourante(40320);
+  }
+  void TearDown() override {
+    InstalleOutilsPartition();
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
+    FenetreShellDefilee::TearDown();
+  }
+  // A window point on the first staff, `dh` pixels into the score area.
+  Point SurPortee(int16_t dh) {
+    PlacePorteesVueDefilee(d);
+    Rect zone{};
+    ZonePartition(d, 8, &zone);
+    const Rect f = (*Portee0())->frame;
+    return Point{static_cast<int16_t>((f.top + f.bottom) / 2), static_cast<int16_t>(zone.left + dh)};
+  }
+  // A point in the first staff's header column, `dh` pixels from the pane's left.
+  Point DansEntete(int16_t dh, int16_t dv) {
+    PlacePorteesVueDefilee(d);
+    return Point{static_cast<int16_t>((*Portee0())->frame.top + dv), static_cast<int16_t>(d->rectVue.left + dh)};
+  }
+  // A mouse-down at a window point with key `touche` held (-1 none), through the event
+  // dispatch; with `tenu` the button stays down.
+  void Clic(Point local, int16_t touche = -1, bool tenu = false) {
+    const Point global = Global(local);
+    UpdatePlatformInputState(0, global, tenu ? 1 : 0);
+    if (touche >= 0) SetKeyCodeDown(touche, true);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = global;
+    DispatchEvent(&e, nullptr, nullptr);
+    if (touche >= 0) SetKeyCodeDown(touche, false);
+    UpdatePlatformInputState(0, global, 0);
+  }
+  uint32_t Kind(Point local) {
+    CibleClic c{};
+    ChercheCibleClicComplete(d, PackePointFenetre(local.h, local.v), &c);
+    return c.kind;
+  }
+  int32_t Notes() {
+    int32_t n = 0;
+    for (int32_t i = 0; i < (*Portee0())->eventCount; ++i) n += acces_evenements::Evts(Portee0())[i].pitch >= 0 ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(Clics, EachEditModeReachesItsToolOnTheStaffUnderTheMouse) {
+  struct Cas {
+    int16_t mode;
+    int32_t duree;
+    int16_t touche;
+    std::vector<std::string> attendu;
+  } cas[] = {
+      {1, 40320, -1, {"injecte 0 111 insertion 0"}},
+      {1, 0, -1, {"selection"}},  // no duration, empty space: the selection gestures
+      {3, 40320, -1, {"selection"}},
+      {4, 40320, -1, {"selection"}},
+      {5, 40320, -1, {"selection"}},  // nothing to listen to: the selection, then it plays
+      {2, 40320, -1, {"selection"}},  // an insertion point is not erased
+      {11, 40320, -1, {"zoom 11"}},
+      {11, 40320, kToucheShift, {"zoom 12"}},
+      {11, 40320, kToucheOption, {"zoom 13"}},
+      {11, 40320, kToucheCommande, {"zoom 14"}},
+  };
+  for (const Cas& c : cas) {
+    OutilsAppeles().clear();
+    SetModeEditionCourant(c.mode);
+    SetDureeCourante(c.duree);
+    Clic(SurPortee(300), c.touche);
+    EXPECT_EQ(OutilsAppeles(), c.attendu) << "mode " << c.mode << " duration " << c.duree << " key " << c.touche;
+  }
+}
+
+// The clef tool: a plain click opens the measure's dialog (its answer an F clef), Shift the
+// clef popup.
+TEST_F(Clics, TheClefToolsClickOpensTheDialogAndShiftItsPopup) {
+  static int32_t dialogues = 0, popups = 0;
+  dialogues = popups = 0;
+  DialogHooks h{};
+  h.reglageMesure = [](ParamsReglageMesure* p) {
+    ++dialogues;
+    if (p->clef != nullptr) p->clef->type = ClefFa;
+    return true;
+  };
+  InstallDialogHooks(h);
+  SetPopupScript([](MenuRef, int16_t, int16_t, int16_t, void*) -> int32_t { ++popups; return 0; }, nullptr);
+  SetModeEditionCourant(12);
+  const Point p = SurPortee(300);
+  const int16_t m = static_cast<int16_t>(PixelToBarIndex(d->currentScore, PointPorteeFenetre(d, Portee0(), PackePointFenetre(p.h, p.v)).h));
+  Clic(p);
+  EXPECT_EQ(dialogues, 1);
+  ClefRecord c;
+  GetClefPortee(Portee0(), m, &c);
+  EXPECT_EQ(c.type, ClefFa);
+  Clic(p, kToucheShift);
+  EXPECT_EQ(dialogues, 1);
+  EXPECT_EQ(popups, 1);
+  SetPopupScript(nullptr, nullptr);
+  InstallDialogHooks(DialogHooks{});
+  SetModeEditionCourant(1);
+}
+
+TEST_F(Clics, APressOnASymbolModifiesDragsListensOrDeletesIt) {
+  ASSERT_GE(InsereNoteAuTemps(Portee0(), 71, 64, 2, 0, false, false), 0);
+  const Point sur = SurSymbole(0);
+  struct Cas {
+    int16_t mode;
+    int32_t duree;
+    bool tenu;
+    const char* attendu;  // null: no tool of the table
+  } cas[] = {
+      {3, 40320, false, "injecte 0 101 insertion 0"},  // applying the palettes to the symbol
+      {1, 0, false, "injecte 0 101 insertion 0"},      // no duration chosen: the same
+      {4, 40320, false, nullptr},                      // a quick click drags nothing
+      {4, 40320, true, "deplace 0 0"},
+      {5, 40320, false, "ecoute 0"},
+      {2, 40320, false, nullptr},  // deleted by the handler itself
+  };
+  for (const Cas& c : cas) {
+    OutilsAppeles().clear();
+    SetModeEditionCourant(c.mode);
+    SetDureeCourante(c.duree);
+    Clic(sur, -1, c.tenu);
+    EXPECT_EQ(OutilsAppeles(), c.attendu ? std::vector<std::string>{c.attendu} : std::vector<std::string>{})
+        << "mode " << c.mode;
+  }
+  EXPECT_EQ(Notes(), 0);
+}
+
+TEST_F(Clics, TheHitTestGivesEachPlaceAndModeItsKind) {
+  ASSERT_GE(InsereNoteAuTemps(Portee0(), 71, 64, 2, 0, false, false), 0);
+  const Point note = SurSymbole(0), vide = SurPortee(300);
+  struct Cas {
+    int16_t mode;
+    int32_t duree;
+    Point point;
+    uint32_t kind;
+  } cas[] = {
+      {2, 40320, vide, 10},  // never 9 in the deletion mode
+      {2, 40320, note, 83},
+      {5, 40320, vide, 28},
+      {5, 40320, note, 27},
+      {4, 40320, vide, 9},
+      {4, 40320, note, 66},
+      {1, 40320, vide, 81},
+      {1, 0, note, 16},
+      {1, 0, vide, 17},
+      {3, 40320, note, 16},
+      {3, 40320, vide, 17},
+      {18, 40320, vide, 29},
+      {20, 40320, vide, 31},
+      {12, 40320, vide, 40},
+      {13, 40320, vide, 48},
+      {14, 40320, vide, 52},
+  };
+  for (const Cas& c : cas) {
+    SetModeEditionCourant(c.mode);
+    SetDureeCourante(c.duree);
+    EXPECT_EQ(Kind(c.point), c.kind) << "mode " << c.mode << " at " << c.point.h << "," << c.point.v;
+  }
+}
+
+TEST_F(Clics, HeaderIconRowsBeyondTheStaffKindsCountAreNothing) {
+  SetModeEditionCourant(1);
+  (*Portee0())->hauteurPortee = 150;
+  PlacePorteesVueDefilee(d);
+  const int16_t pas = HauteurIconeEntete();
+  ASSERT_GE((*Portee0())->frame.bottom - (*Portee0())->frame.top, 7 * pas + pas / 2);
+  struct Cas {
+    int16_t lignes;
+    int16_t rang;
+    uint32_t kind;
+  } cas[] = {
+      {5, 0, 116}, {5, 4, 120}, {3, 4, 120}, {5, 5, 121}, {4, 5, 121}, {3, 5, 0},
+      {5, 6, 122}, {5, 7, 123}, {4, 6, 0},   {4, 7, 0},
+  };
+  for (const Cas& c : cas) {
+    (*Portee0())->lineCount = c.lignes;
+    EXPECT_EQ(Kind(DansEntete(2, static_cast<int16_t>(c.rang * pas + pas / 2))), c.kind)
+        << c.lignes << " lines, row " << c.rang;
+  }
+  (*Portee0())->lineCount = 5;
+  // Beside the icons, the header's own tools.
+  EXPECT_EQ(Kind(DansEntete(static_cast<int16_t>(LargeurBandeIcones() + 10), 10)), 94u);
+  SetModeEditionCourant(2);
+  EXPECT_EQ(Kind(DansEntete(static_cast<int16_t>(LargeurBandeIcones() + 10), 10)), 92u);
+  SetModeEditionCourant(1);
+  Clic(DansEntete(static_cast<int16_t>(LargeurBandeIcones() + 10), 10));
+  EXPECT_EQ(OutilsAppeles(), (std::vector<std::string>{"entete"}));
+}
+
+TEST_F(Clics, OnlyDecisiveKindsEndTheSearchAndTheSecondPassDropsBarAndStaffSettings) {
+  struct Cas {
+    uint32_t kind;
+    int32_t symbol;
+    bool decisive;
+    bool exclu;
+  } cas[] = {
+      {0, -1, false, false},  {9, -1, false, false},  {10, -1, false, false}, {17, -1, false, false},
+      {28, -1, false, false}, {34, -1, false, true},  {35, -1, false, false}, {36, 4, true, false},
+      {27, -1, true, false},  {29, -1, true, true},   {40, -1, true, true},   {46, -1, true, true},
+      {53, -1, true, true},   {55, -1, true, false},  {63, -1, true, true},   {64, -1, true, true},
+      {65, -1, true, true},   {66, -1, true, false},  {82, -1, true, true},   {83, -1, true, false},
+  };
+  for (const Cas& c : cas) {
+    CibleClic cible{};
+    cible.kind = c.kind;
+    cible.symbolIndex = c.symbol;
+    EXPECT_EQ(CibleClicDecisive(&cible), c.decisive) << c.kind;
+    EXPECT_EQ(EstExcluSecondePasse(c.kind), c.exclu) << c.kind;
+  }
+}
+
+TEST_F(Clics, TheDeletionModeErasesOnlyASelectionLongerThanOneTick) {
+  SetModeEditionCourant(2);
+  ASSERT_GE(InsereNoteAuTemps(Portee0(), 71, 64, 2, 0, false, false), 0);
+  SetScoreSelection(d, 0, 0, 1, 0, 0);
+  Clic(SurPortee(300));
+  EXPECT_EQ(Notes(), 1);
+  SetScoreSelection(d, 0, -2, 161280, 0, 0);
+  Clic(SurPortee(300));
+  EXPECT_EQ(Notes(), 0);
+}
+
+TEST_F(Clics, APianoRollClickHoldsTheInsertionModeAtZero) {
+  (*Portee0())->kind = TypePorteePianoRoll;
+  ModeInsertion = 7;
+  SetModeEditionCourant(1);
+  Clic(SurPortee(300));
+  (*Portee0())->kind = TypePorteeNotation;
+  EXPECT_EQ(OutilsAppeles(), (std::vector<std::string>{"injecte 0 101 insertion 0"}));
+  EXPECT_EQ(ModeInsertion, 7);
+  OutilsAppeles().clear();
+  Clic(SurPortee(300));
+  EXPECT_EQ(OutilsAppeles(), (std::vector<std::string>{"injecte 0 111 insertion 7"}));
+}
+
+DocumentPartition* gDocumentJoue = nullptr;
+
+TEST_F(Clics, ScrollBarsAndTheViewPopupDoNotGiveTheFollowStateBack) {
+  const RappelsCurseurLecture avant = RappelsSuiviLecture();
+  RappelsCurseurLecture r = avant;
+  gDocumentJoue = d;
+  r.documentJoue = [] { return gDocumentJoue; };
+  InstalleRappelsCurseurLecture(r);
+  SetModeEditionCourant(4);
+  Rect barre{}, navigation{};
+  GetItemRect(d->window, static_cast<int16_t>(d->itemBase + 2), &barre);
+  GetItemRect(d->window, static_cast<int16_t>(d->itemBase + 5), &navigation);
+  struct Cas {
+    const char* nom;
+    Point point;
+    uint8_t apres;
+  } cas[] = {
+      {"scroll bar", Point{static_cast<int16_t>(barre.top + 2), static_cast<int16_t>(barre.left + 20)}, 0},
+      {"view popup", Point{static_cast<int16_t>(navigation.top + 2), static_cast<int16_t>(navigation.left + 2)}, 0},
+      {"staff", SurPortee(300), 1},
+  };
+  SetPopUpMenuScript([](MenuRef, void*) -> int16_t { return 0; }, nullptr);
+  for (const Cas& c : cas) {
+    SetEtatDefilement(d, 1);
+    ClicZonePartition(d, PackePointFenetre(c.point.h, c.point.v));
+    EXPECT_EQ(GetEtatDefilement(), c.apres) << c.nom;
+  }
+  SetPopUpMenuScript(nullptr, nullptr);
+  SetEtatDefilement(d, 0);
+  gDocumentJoue = nullptr;
+  InstalleRappelsCurseurLecture(avant);
+}
+
+TEST_F(Clics, AClickOnAWindowBehindOnlyBringsItForward) {
+  DocumentPartition* autre = NouveauDocumentMontre(docs);
+  ASSERT_NE(autre, nullptr);
+  ASSERT_EQ(FrontNonFloatingWindow(), &autre->window->window);
+  // Out of the way of the first window's staves.
+  const Point o = autre->window->window.port.globalOrigin;
+  IxelMoveWindow(&autre->window->window, static_cast<int16_t>(o.h + 3000), o.v, false);
+  SetModeEditionCourant(1);
+  Clic(SurPortee(300));
+  EXPECT_TRUE(OutilsAppeles().empty());
+  EXPECT_EQ(FrontNonFloatingWindow(), &d->window->window);
+  Clic(SurPortee(300));
+  EXPECT_EQ(OutilsAppeles(), (std::vector<std::string>{"injecte 0 111 insertion 0"}));
+}
+
+}  // namespace
+
+// A bar action's barline is kind 65 in the deletion mode, where a click deletes it, and kind
+// 64 in the others.
+TEST_F(Clics, ABarActionIsFoundByItsBarlineAndAClickInTheDeletionModeDeletesIt) {
+  PartitionHandle score = d->currentScore;
+  ASSERT_EQ(AjouteActionMesureType(score, 4, 1, false, false), 0);
+  InvalideCalculsPartition(score, 3);
+  SetModeEditionCourant(2);
+  Point barre{};
+  bool trouve = false;
+  for (int16_t dh = 0; dh < 900 && !trouve; ++dh) {
+    barre = SurPortee(dh);
+    trouve = Kind(barre) == 65;
+  }
+  ASSERT_TRUE(trouve) << "no point of the staff gives the bar action";
+  SetModeEditionCourant(1);
+  EXPECT_EQ(Kind(barre), 64u);
+  // A double click opens the bar actions dialog on that action.
+  std::string mesure;
+  testsupport::ScriptDialogue script;
+  script.pas = {{2, [&](DialogPtr dlg) {
+                   char t[32] = "";
+                   GetTexteItem(dlg, 8, t, sizeof t);
+                   mesure = t;
+                 }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  SetExtraClicks(1);
+  Clic(barre);
+  SetExtraClicks(0);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(script.pos, 1u);
+  EXPECT_EQ(mesure, "2");
+  EXPECT_EQ(NbActions(score), 1);
+  SetModeEditionCourant(2);
+  Clic(barre);
+  EXPECT_EQ(NbActions(score), 0);
+}
+
+// The Clef palette's tools on a piano-roll staff set the grid subdivision of the bar clicked.
+TEST_F(Clics, TheClefToolsOnAPianoRollStaffSetTheBarsGrid) {
+  RappelsTypesPortee t{};
+  t.dialoguePotard = [](int16_t id, int16_t* item) {
+    *item = 5;  // 8
+    return id == 137;
+  };
+  InstalleRappelsTypesPortee(t);
+  (*Portee0())->kind = TypePorteePianoRoll;
+  (*Portee0())->gridSubdivision = 4;
+  SetModeEditionCourant(12);
+  const Point p = SurPortee(300);
+  EXPECT_EQ(Kind(p), 46u);
+  const int16_t m = static_cast<int16_t>(PixelToBarIndex(d->currentScore, PointPorteeFenetre(d, Portee0(), PackePointFenetre(p.h, p.v)).h));
+  Clic(p);
+  EXPECT_EQ(GetSubdivisionMesure(Portee0(), m), 8);
+  (*Portee0())->kind = TypePorteeNotation;
+  SetModeEditionCourant(1);
+  InstalleRappelsTypesPortee(RappelsTypesPortee{});
+}
+
+namespace {
+
+TEST_F(Clics, AClickInAnAudioTrackSelectsItsSound) {
+  PorteeHandle piste = Portee0();
+  (*piste)->kind = TypePorteeAudio;
+  (*piste)->sampleRate = 1000;
+  SetModeEditionCourant(1);
+  Clic(SurPortee(300));
+  EXPECT_EQ((*d->currentScore)->audioSelection, 1);
+  EXPECT_GT((*d->currentScore)->audioSelectionPos[0], 0);
+  EXPECT_EQ((*d->currentScore)->audioSelectionPos[1], (*d->currentScore)->audioSelectionPos[0]);
+  const int32_t a = (*d->currentScore)->audioSelectionPos[0];
+
+  // A drag to the left selects from the pointer's time to the click's.
+  const Point suivi[2] = {SurPortee(290), SurPortee(270)};
+  SetSuiviSouris(suivi, 2);
+  Clic(SurPortee(300));
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_GT((*d->currentScore)->audioSelectionPos[0], 0);
+  EXPECT_LT((*d->currentScore)->audioSelectionPos[0], a);
+  EXPECT_EQ((*d->currentScore)->audioSelectionPos[1], a);
+}
+
+}  // namespace
