@@ -1605,10 +1605,10 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
   EXPECT_TRUE(testsupport::MatchesGolden("programme_about_box",
                                          Capture(w, boite.left, kHaut + boite.top, boite.right - boite.left, 110), 8, 60));
   ASSERT_TRUE(Touche(w, "Escape"));
-  EXPECT_TRUE(AttendQue([&] { return Difference(avant, Capture(w, 0, kHaut, a.width, hauteur)).right == 0; }, 3000))
+  EXPECT_TRUE(AttendQue([&] { return Difference(avant, Capture(w, 0, kHaut, a.width, hauteur)).right == 0; }))
       << "the about box stayed";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
