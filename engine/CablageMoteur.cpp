@@ -62,7 +62,7 @@
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/links/Plages.h"
 #include "engine/playback/Lecteur.h"
-#include "engine/playback/TempsLecture.h"
+#include "engine/audio/TempsLecture.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/samples/ConversionEchantillons.h"
 #include "engine/score/Armure.h"

@@ -29,7 +29,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/language/Messages.h"
-#include "engine/playback/SortieNumerique.h"
+#include "engine/devices/SortieNumerique.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/Interruption.h"

@@ -6,7 +6,7 @@
 #include "engine/files/Chargement.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/hooks/ServicesDocuments.h"
-#include "engine/playback/TempsLecture.h"
+#include "engine/audio/TempsLecture.h"
 #include "engine/score/Document.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRects.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/score/PorteeOps.h"
 
 // Recomputes the staves' hidden-in-view flags from their origin tags.

@@ -9,7 +9,7 @@
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/SuppressionEvenements.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/score/Armure.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Clef.h"

@@ -15,7 +15,7 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/links/OstLiaison.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/OptionsSaisie.h"

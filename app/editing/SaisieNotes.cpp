@@ -9,7 +9,7 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/editing/Defilement.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"

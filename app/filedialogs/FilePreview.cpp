@@ -15,7 +15,7 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
-#include "engine/playback/TempsLecture.h"
+#include "engine/audio/TempsLecture.h"
 #include "engine/prefs/FormatDate.h"
 #include "engine/score/Document.h"
 #include "engine/utils/EngineUtils.h"

@@ -51,7 +51,7 @@
 #include "engine/layout/Vues.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/links/OstLiaisonCoule.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"

@@ -23,7 +23,7 @@
 #include "engine/editing/symbols/ModificationSymboles.h"
 #include "engine/editing/measures/InsertionMesures.h"
 #include "engine/hooks/ServicesDocuments.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Miroir.h"

@@ -31,7 +31,7 @@
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/Dossiers.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"

@@ -30,7 +30,7 @@
 #include "engine/layout/RecherchesPages.h"
 #include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"

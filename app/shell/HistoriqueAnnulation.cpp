@@ -14,7 +14,7 @@
 #include "engine/language/Messages.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Vues.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"

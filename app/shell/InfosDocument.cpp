@@ -15,7 +15,7 @@
 #include "engine/files/OrdreLecture.h"
 #include "engine/language/Messages.h"
 #include "engine/playback/Playback.h"
-#include "engine/playback/TempsLecture.h"
+#include "engine/audio/TempsLecture.h"
 #include "engine/prefs/FormatDate.h"
 #include "engine/samples/BaseSons.h"
 #include "engine/score/Document.h"

@@ -11,7 +11,7 @@
 #include "app/shell/DialoguesApplication.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
-#include "engine/playback/SortieNumerique.h"
+#include "engine/devices/SortieNumerique.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "script/EtatScript.h"

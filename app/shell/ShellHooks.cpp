@@ -96,7 +96,7 @@
 #include "toolkit/events/IxelEvents.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/playback/Lecteur.h"
-#include "engine/playback/TempsLecture.h"
+#include "engine/audio/TempsLecture.h"
 #include "engine/stafftypes/PagesPortee.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/SignesGroupes.h"

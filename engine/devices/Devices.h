@@ -1,7 +1,8 @@
-// Sound devices: sound numbers, the device lists and recording.
+// Sound devices: sound numbers, the device lists, recording and the digital output's format.
 // Other folders include the public headers listed here; the folder's other headers
 // are internal to it.
 //
 // Public headers of engine/devices/:
 //   EntreeMidiScriptee.h EntreesEnregistrement.h NumerosSons.h Peripheriques.h Recording.h
+//   SortieNumerique.h
 #pragma once

@@ -7,7 +7,7 @@
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
-#include "engine/files/ReglagesMarquesUtilisateur.h"
+#include "engine/prefs/ReglagesMarquesUtilisateur.h"
 #include "engine/instruments/Alterations.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Microtons.h"

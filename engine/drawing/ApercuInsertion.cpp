@@ -9,7 +9,7 @@
 #include "engine/language/Messages.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/GeometrieMesures.h"
-#include "engine/playback/TempsLecture.h"
+#include "engine/audio/TempsLecture.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
 #include "toolkit/core/StateResets.h"

@@ -7,7 +7,7 @@
 //   Accolades.h Accompagnements.h ApercuInsertion.h BoutonsDialogue.h CadreSelection.h
 //   CadresPortees.h Courbes.h Curseurs.h DessinEffets.h DessinGraphiques.h DessinMiroir.h
 //   DessinPartition.h DessinPictures.h Ecrans.h Epellation.h FichiersImages.h Fonds.h
-//   FormesTournees.h GrilleAccords.h ImagesAnciennes.h JeuPictures.h JeuxCaracteres.h
+//   FormesTournees.h GrilleAccords.h Images.h ImagesAnciennes.h JeuPictures.h JeuxCaracteres.h
 //   LibellesPlages.h LignesTexte.h MenusTemporaires.h MesureTexte.h NombresTuplets.h
 //   NomsPorteesPage.h Nuances.h ObjetGraphique.h Offscreens.h PaletteMicroIcones.h PisteAudio.h
 //   Poignees.h PoliceMusicale.h PorteesAuPoint.h

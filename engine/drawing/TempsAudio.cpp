@@ -5,7 +5,7 @@
 #include "engine/audio/Flux.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/BarGeometry.h"
-#include "engine/playback/TempsLecture.h"
+#include "engine/audio/TempsLecture.h"
 #include "engine/score/Document.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"

@@ -3,11 +3,12 @@
 //
 // Public headers of engine/editing/:
 //   ActionsMesure.h BarreNavigation.h ChoixCouleurs.h CurseurTemps.h Defilement.h
-//   DiagrammesObjets.h DialoguesPortee.h EditionGroupes.h EffetsPortees.h EntetesPages.h
+//   DiagrammesObjets.h DialoguesPortee.h EditionGroupes.h EditionParoles.h EffetsPortees.h
+//   EntetesPages.h
 //   EnveloppesNuances.h EtapesAnnulation.h Fenetres.h FichiersASupprimer.h HauteursSymboles.h
-//   LibellesRythmes.h LignesParoles.h MesuresPisteAudio.h Metrique.h NiveauxNuances.h
-//   NotesPianoRoll.h NumerosMesures.h Panes.h PartieTablature.h PistesPianoRoll.h PorteesGenerees.h
-//   PressePapiersMesures.h RectsObjets.h Reprises.h SaisieLigne.h SonsReels.h
+//   LibellesRythmes.h LignesParoles.h MesuresPisteAudio.h Metrique.h NotesPianoRoll.h
+//   NumerosMesures.h Panes.h ParcoursSelection.h PartieTablature.h PistesPianoRoll.h
+//   PorteesGenerees.h PressePapiersMesures.h RectsObjets.h SaisieLigne.h SonsReels.h
 //   SuppressionEvenements.h SuppressionMesures.h TextesActionsMesure.h Transposition.h
 //   ValeursSelection.h
 #pragma once

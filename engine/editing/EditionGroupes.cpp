@@ -20,7 +20,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/selection/PressePapiersSelection.h"
-#include "engine/selection/SelectionPlages.h"
+#include "engine/score/SelectionPartition.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"

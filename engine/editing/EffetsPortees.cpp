@@ -10,7 +10,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/Zoom.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/DialogueEffets.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/score/Document.h"

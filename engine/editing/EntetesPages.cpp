@@ -23,7 +23,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
-#include "engine/playback/TempsLecture.h"
+#include "engine/audio/TempsLecture.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/prefs/UnitesLongueur.h"
 #include "engine/score/Document.h"

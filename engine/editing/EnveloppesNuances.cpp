@@ -10,7 +10,7 @@
 #include "engine/chords/Dynamiques.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"

@@ -9,7 +9,7 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/layout/BarGeometry.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"

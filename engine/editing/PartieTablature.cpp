@@ -21,7 +21,7 @@
 #include "engine/stafftypes/PagesPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/BandesPortees.h"
-#include "engine/selection/SelectionSymboles.h"
+#include "engine/editing/ParcoursSelection.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPenColors.h"
 #include "toolkit/drawing/IxelPenText.h"

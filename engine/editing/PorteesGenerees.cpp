@@ -19,7 +19,7 @@
 #include "engine/layout/Vues.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "toolkit/memory/IxelMemory.h"
 
 bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {

@@ -13,7 +13,7 @@
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/RappelsFichiers.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/MiseEnPage.h"

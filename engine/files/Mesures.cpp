@@ -1,6 +1,7 @@
 #include "engine/files/Mesures.h"
 
 #include "engine/files/OrdreLecture.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/score/Recalcul.h"
 
 // The measure table brought up to date, then the play order and the lyric lines.
@@ -11,4 +12,9 @@ void RecalculeTableMesures(PartitionHandle score, int16_t) {
   InvalideCalculsPartition(score, RecalculTemps);
   RecalculePartition(score, RecalculTemps);
   RecalculeMesures(score);
+}
+
+void RecalculeMesuresEtAffichage(PartitionHandle score) {
+  RecalculeTableMesures(score, 0);
+  EngineRafraichitPaletteTemps();
 }

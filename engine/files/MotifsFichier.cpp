@@ -10,7 +10,7 @@
 #include "engine/paths/FichiersApplication.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/PartitionFichier.h"
-#include "engine/playback/Courbes.h"
+#include "engine/stream/Courbes.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/ObjetsPortee.h"

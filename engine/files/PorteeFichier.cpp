@@ -14,7 +14,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/playback/Courbes.h"
+#include "engine/stream/Courbes.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Interruption.h"

@@ -4,7 +4,7 @@
 
 #include "engine/stream/FluxMemoire.h"
 #include "engine/score/MesureRecord.h"
-#include "engine/editing/Metrique.h"
+#include "engine/score/TimeModel.h"
 #include "engine/score/Partition.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/memory/IxelMemory.h"

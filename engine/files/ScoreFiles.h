@@ -5,8 +5,8 @@
 //   ExportWeb.h FenetresAutoload.h FichiersGraveur.h FichiersTemporaires.h GraphicSetupFichier.h
 //   ImportInstruments.h InstrumentFichier.h Mesures.h ModeRecherche.h MotifsFichier.h
 //   ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h ProtectionDocument.h
-//   ReglagesGraveurCfg.h ReglagesMarquesUtilisateur.h ReglagesQuantificationCfg.h Sauvegarde.h
-//   SuppressionFichier.h TableTempo.h VuesFichier.h
+//   ReglagesGraveurCfg.h ReglagesQuantificationCfg.h Reprises.h Sauvegarde.h SuppressionFichier.h
+//   VuesFichier.h
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
 #include "engine/drawing/Nuances.h"
-#include "engine/editing/NiveauxNuances.h"
+#include "engine/links/NiveauxNuances.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/links/ScoreLinks.h"

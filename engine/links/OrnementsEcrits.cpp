@@ -9,7 +9,6 @@
 #include "engine/score/Ornements.h"
 #include "engine/score/Portee.h"
 #include "engine/score/SlotsObjets.h"
-#include "engine/editing/SuppressionEvenements.h"
 
 using acces_evenements::Evts;
 using acces_evenements::MesureDe;

@@ -26,7 +26,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/ValeursNotes.h"
-#include "engine/selection/Selection.h"
+#include "engine/score/SelectionPartition.h"
 #include "engine/hooks/EngineHooks.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -7,7 +7,6 @@
 #include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/LibellesPlages.h"
-#include "engine/editing/LibellesRythmes.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/playback/EffetsFX.h"

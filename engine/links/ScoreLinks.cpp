@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/chords/SelectionObjets.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/editing/Editing.h"
@@ -13,7 +13,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/selection/CommandesSelection.h"
+#include "engine/score/SelectionPartition.h"
 #include "engine/score/ReglagesMarques.h"
 #include "engine/playback/SelectionFX.h"
 #include "engine/drawing/PorteesAuPoint.h"
@@ -28,7 +28,6 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
-#include "engine/selection/Selection.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"

@@ -2,8 +2,8 @@
 //
 // Public headers of engine/links/:
 //   BandesPlages.h DessinLiaisons.h EditionLiaisons.h FichiersLois.h FusionNotes.h Hampes.h Liens.h
-//   LigaturesAuto.h NuancesVelocites.h OrnementsEcrits.h OstLiaison.h OstLiaisonCoule.h OstLois.h
-//   Plages.h Voix.h
+//   LigaturesAuto.h NiveauxNuances.h NuancesVelocites.h OrnementsEcrits.h OstLiaison.h
+//   OstLiaisonCoule.h OstLois.h Plages.h Voix.h
 #pragma once
 
 #include "engine/text/TexteStyle.h"

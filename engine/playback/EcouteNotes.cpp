@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/chords/NotesAccords.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/links/OstLois.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/AccesEvenements.h"

@@ -1,7 +1,7 @@
 #include "engine/playback/Playback.h"
 
 #include "engine/instruments/Instruments.h"
-#include "engine/playback/Courbes.h"
+#include "engine/stream/Courbes.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"

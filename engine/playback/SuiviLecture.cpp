@@ -3,12 +3,11 @@
 #include <cstring>
 
 #include "engine/hooks/EngineHooks.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/devices/Recording.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/editing/Fenetres.h"
-#include "engine/files/Mesures.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/playback/Lecteur.h"
@@ -266,9 +265,3 @@ void TempoPartitionModifie(PartitionHandle score) {
 }
 
 void RecalculeAffichage(PartitionHandle) { EngineRafraichitPaletteTemps(); }
-
-void RecalculeMesuresEtAffichage(PartitionHandle score) {
-  RecalculeTableMesures(score, 0);
-  EngineRafraichitPaletteTemps();
-}
-

@@ -5,5 +5,5 @@
 // Public headers of engine/prefs/:
 //   EtatOutils.h FormatDate.h GraphicSetup.h Interruption.h MargesPage.h OptionsSaisie.h
 //   PositionMusicale.h PrefsDocuments.h PrefsFichiers.h PrefsGenerales.h PrefsMarques.h
-//   UnitesLongueur.h
+//   ReglagesMarquesUtilisateur.h UnitesLongueur.h
 #pragma once

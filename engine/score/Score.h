@@ -10,7 +10,8 @@
 //   OrdreJeu.h Ornements.h ParamVoix.h Partition.h Placeholders.h Portee.h PorteeKinds.h
 //   PorteeList.h PorteeOps.h PorteeQueries.h PrefixeTexteStyle.h PreserveObjets.h Recalcul.h
 //   ReglagesAccords.h ReglagesGeneraux.h ReglagesGraveurPartition.h ReglagesMarques.h
-//   ReglagesMesures.h ReglagesPage.h ReglagesPortee.h SaisieCourante.h SlotsObjets.h StylesTexte.h
+//   ReglagesMesures.h ReglagesPage.h ReglagesPortee.h SaisieCourante.h SelectionPartition.h
+//   SlotsObjets.h StylesTexte.h
 //   SubdivisionGrille.h Tablature.h TableMesures.h TempsEvenements.h TextStyleRecord.h TimeModel.h
 //   ValeursAccords.h VueRecord.h
 #pragma once

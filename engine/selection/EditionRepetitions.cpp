@@ -8,7 +8,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/RepetitionsMesures.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"

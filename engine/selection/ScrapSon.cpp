@@ -12,7 +12,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/hooks/RappelsFichiers.h"
-#include "engine/playback/TempsLecture.h"
+#include "engine/audio/TempsLecture.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/audio/EchantillonsPCM.h"
 #include "engine/score/Document.h"

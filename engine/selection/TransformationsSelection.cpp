@@ -24,7 +24,7 @@
 #include "engine/selection/Selection.h"
 #include "engine/score/TimeModel.h"
 #include "engine/hooks/EngineHooks.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
 

@@ -16,7 +16,7 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/Zoom.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/ChampsEvenement.h"

@@ -15,7 +15,7 @@
 #include "engine/language/Messages.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/Zoom.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"

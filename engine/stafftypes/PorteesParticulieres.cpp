@@ -18,7 +18,7 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
-#include "engine/playback/SortieNumerique.h"
+#include "engine/devices/SortieNumerique.h"
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"

@@ -7,10 +7,9 @@
 
 #include "engine/drawing/DessinPartition.h"
 #include "engine/editing/LignesParoles.h"
-#include "engine/files/OrdreLecture.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"
-#include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"

@@ -3,6 +3,6 @@
 // are internal to it.
 //
 // Public headers of engine/text/:
-//   BalisesTexte.h DessinTextes.h EditionParoles.h LiensTexte.h MarquesTexte.h OSTTEXT.h
+//   BalisesTexte.h DessinTextes.h LiensTexte.h MarquesTexte.h OSTTEXT.h
 //   OperationsTexteStyle.h OutilTexte.h RythmesTexte.h TexteStyle.h
 #pragma once

@@ -17,7 +17,7 @@
 #include "engine/drawing/Potards.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/CoordonneesFenetre.h"

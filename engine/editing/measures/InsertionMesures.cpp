@@ -23,7 +23,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/Plages.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/CiblesSaut.h"

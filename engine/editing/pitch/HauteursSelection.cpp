@@ -3,7 +3,7 @@
 #include "engine/chords/GrilleAccords.h"
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/editing/HauteursSymboles.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Partition.h"

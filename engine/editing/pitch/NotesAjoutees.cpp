@@ -7,7 +7,7 @@
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/links/OstLiaison.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Armure.h"

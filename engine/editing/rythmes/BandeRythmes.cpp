@@ -30,7 +30,7 @@
 #include "engine/links/BandesPlages.h"
 #include "engine/links/Liens.h"
 #include "engine/links/Plages.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/SuiviLecture.h"

@@ -9,7 +9,7 @@
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/Potards.h"
 #include "engine/editing/ChoixCouleurs.h"
-#include "engine/files/ReglagesMarquesUtilisateur.h"
+#include "engine/prefs/ReglagesMarquesUtilisateur.h"
 #include "engine/language/Messages.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/symbol/OngletsSymbole.h"

@@ -18,7 +18,7 @@
 #include "engine/links/EditionLiaisons.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/links/OstLois.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/prefs/PrefsGenerales.h"

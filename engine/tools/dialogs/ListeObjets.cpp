@@ -19,7 +19,7 @@
 #include "engine/editing/DiagrammesObjets.h"
 #include "engine/editing/EnveloppesNuances.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"

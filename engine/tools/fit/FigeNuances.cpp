@@ -8,7 +8,7 @@
 #include "engine/editing/EnveloppesNuances.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/links/NuancesVelocites.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/OrdreJeu.h"

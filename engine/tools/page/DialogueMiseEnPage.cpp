@@ -21,7 +21,7 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Vues.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/prefs/UnitesLongueur.h"

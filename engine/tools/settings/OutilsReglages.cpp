@@ -13,7 +13,7 @@
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/links/Voix.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"

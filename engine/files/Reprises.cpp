@@ -1,10 +1,9 @@
-#include "engine/editing/Reprises.h"
+#include "engine/files/Reprises.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "engine/editing/ActionsMesure.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/files/OrdreLecture.h"
 #include "engine/hooks/ServicesDialogues.h"

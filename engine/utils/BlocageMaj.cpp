@@ -1,4 +1,4 @@
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDocuments.h"

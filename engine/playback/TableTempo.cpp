@@ -1,4 +1,4 @@
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include "engine/chords/Dynamiques.h"
 #include "engine/language/Messages.h"
 #include "engine/drawing/DessinPartition.h"
-#include "engine/files/TableTempoInternal.h"
+#include "engine/playback/TableTempoInternal.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
