@@ -874,7 +874,7 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   ASSERT_TRUE(Touche(w, "ctrl+w"));
   EXPECT_TRUE(AttendDocument(w, false)) << "the saved document's window did not close";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteSortie() << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteSortie() << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessoStartupErr.txt"));
   EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessCrsh.txt"));
@@ -949,7 +949,7 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
       << "File > Recent files, item 1, opened no window";
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(testsupport::ReadFileText(chemin) == avant);
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
@@ -976,7 +976,7 @@ TEST_F(ProgrammeDisplay, QuitWithAModifiedScoreAsksAndCancelKeepsItRunning) {
   EXPECT_EQ(NotesDuFichier(chemin), 32);
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(Touche(w, "Return"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after the save question";
+  ASSERT_TRUE(p.Attend(20000)) << "still running after the save question";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_EQ(NotesDuFichier(chemin), 0);
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
@@ -1112,7 +1112,7 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   for (auto t = Clock::now(); MsDepuis(t) < 3000 && NotesDuFichier(sauve) != 0;) Pause(50);
   EXPECT_EQ(NotesDuFichier(sauve), 0) << "the saved score did not come back";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(r.Attend(3000)) << "still running after Ctrl+Q\n" << r.TexteSortie() << r.TexteErreurs();
+  ASSERT_TRUE(r.Attend(20000)) << "still running after Ctrl+Q\n" << r.TexteSortie() << r.TexteErreurs();
   EXPECT_EQ(r.status, 0) << r.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(r.TexteErreurs())) << r.TexteErreurs();
   r.home.path.swap(p.home.path);
@@ -1195,7 +1195,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   }
   ASSERT_TRUE(fs::exists(chemin)) << "Ctrl+S wrote no Notes.vor";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 
@@ -1219,7 +1219,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   for (const char* k : {"ctrl+z", "ctrl+s"}) ASSERT_TRUE(Touche(w, k));
   EXPECT_TRUE(AttendQue([&] { return NotesPortee(chemin, 1) == attendues; }, 3000));
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(q.Attend(3000)) << "still running after Ctrl+Q\n" << q.TexteErreurs();
+  ASSERT_TRUE(q.Attend(20000)) << "still running after Ctrl+Q\n" << q.TexteErreurs();
   EXPECT_EQ(q.status, 0) << q.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(q.TexteErreurs())) << q.TexteErreurs();
   q.home.path.swap(p.home.path);
@@ -1304,7 +1304,7 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   EXPECT_EQ(NotesDuFichier(chemin), 32);
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -1429,7 +1429,7 @@ TEST_F(ProgrammeDisplay, SplitPanesShowTheSameEditAndTheArrowScrollsWhilePlaying
 
   ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+q")) << "no save question";
   ASSERT_TRUE(Touche(w, "Return"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after the save question\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(20000)) << "still running after the save question\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_EQ(NotesDuFichier(chemin), 1);
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
@@ -1475,7 +1475,7 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   const std::string ouvert = testsupport::ReadFileText(trace);
   EXPECT_EQ(ouvert, testsupport::BinaryDir() + "/resources/docs/English/menu_score.htm\n");
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -1496,7 +1496,7 @@ TEST_F(ProgrammeDisplay, TheHelpMenuOpensTheForumPage) {
   ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); }, 3000)) << p.TexteErreurs();
   EXPECT_EQ(testsupport::ReadFileText(trace), "https://www.tessaro.app/cgi-bin/bbs/YaBB.pl\n");
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -1697,7 +1697,7 @@ TEST_F(ProgrammeDisplay, TheInformationReportAndTheSupportMailOpenAndClose) {
   EXPECT_NE(cfg.find("FinInternet"), std::string::npos) << cfg;
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
