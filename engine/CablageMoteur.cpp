@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/dialoghelpers/DialoguesRegle.h"
 #include "engine/drawing/Accolades.h"
 #include "engine/drawing/Courbes.h"

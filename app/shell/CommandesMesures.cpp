@@ -8,6 +8,7 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/PaletteMicroIcones.h"

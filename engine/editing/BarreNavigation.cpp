@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Offscreens.h"

@@ -9,6 +9,7 @@
 #include "engine/stream/FluxMemoire.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/playback/EffetsFX.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Echantillons.h"
 #include "engine/score/Partition.h"

@@ -13,7 +13,7 @@
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/playback/DialogueEffets.h"
-#include "engine/playback/EffetsFX.h"
+#include "engine/score/ObjetFXRecord.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"

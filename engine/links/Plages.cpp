@@ -9,7 +9,7 @@
 #include "engine/drawing/LibellesPlages.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/playback/EffetsFX.h"
+#include "engine/score/ObjetFXRecord.h"
 #include "engine/score/Document.h"
 #include "engine/score/TimeModel.h"
 #include "toolkit/errors/IxelErrors.h"

@@ -7,7 +7,7 @@
 #include "engine/utils/BlocageMaj.h"
 #include "engine/chords/SelectionObjets.h"
 #include "engine/drawing/ObjetGraphique.h"
-#include "engine/editing/Editing.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/Recalcul.h"
 #include "engine/layout/PageLayout.h"

@@ -6,12 +6,11 @@
 //   AccesEvenements.h Armure.h ChampsEvenement.h ChampsFichier.h ChangementsReglages.h CiblesSaut.h
 //   Clef.h Diatonique.h Document.h EvenementRecord.h Evenements.h FinPortee.h
 //   GraphicSetupPartition.h Groupes.h InstrumentRecord.h LigneTextePortee.h ListesPlages.h
-//   LongRect.h MesureRecord.h MetriquesPortee.h Microtons.h ObjetsPortee.h Observateurs.h
-//   OrdreJeu.h Ornements.h ParamVoix.h Partition.h Placeholders.h Portee.h PorteeKinds.h
-//   PorteeList.h PorteeOps.h PorteeQueries.h PrefixeTexteStyle.h PreserveObjets.h Recalcul.h
-//   ReglagesAccords.h ReglagesGeneraux.h ReglagesGraveurPartition.h ReglagesMarques.h
+//   LongRect.h MesureRecord.h MetriquesPortee.h Microtons.h ObjetFXRecord.h ObjetsPortee.h
+//   Observateurs.h OrdreJeu.h Ornements.h ParamVoix.h Partition.h Placeholders.h Portee.h
+//   PorteeKinds.h PorteeList.h PorteeOps.h PorteeQueries.h PrefixeTexteStyle.h PreserveObjets.h
+//   Recalcul.h ReglagesAccords.h ReglagesGeneraux.h ReglagesGraveurPartition.h ReglagesMarques.h
 //   ReglagesMesures.h ReglagesPage.h ReglagesPortee.h SaisieCourante.h SelectionPartition.h
-//   SlotsObjets.h StylesTexte.h
-//   SubdivisionGrille.h Tablature.h TableMesures.h TempsEvenements.h TextStyleRecord.h TimeModel.h
-//   ValeursAccords.h VueRecord.h
+//   SlotsObjets.h StylesTexte.h SubdivisionGrille.h Tablature.h TableMesures.h TempsEvenements.h
+//   TextStyleRecord.h TimeModel.h ValeursAccords.h VueRecord.h
 #pragma once
