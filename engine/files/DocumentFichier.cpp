@@ -15,6 +15,7 @@
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/playback/TableTempo.h"
 #include "engine/files/VuesFichier.h"
+#include "engine/paths/VersionApplication.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Vues.h"
