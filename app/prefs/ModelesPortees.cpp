@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/HistoriqueAnnulation.h"
 #include "engine/files/ImportInstruments.h"
 #include "engine/editing/SonsReels.h"
 #include "engine/files/DocumentFichier.h"
@@ -442,6 +443,7 @@ void FermeModeleCache(DocumentPartition* doc) {
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   LibereChampsFichierDocument(&doc->fichier);
   LibereVuesDocument(doc);  // the views the model's file brought
+  ClearUndoHistory(doc);    // the history the model's file held
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
