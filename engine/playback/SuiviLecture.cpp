@@ -7,7 +7,7 @@
 #include "engine/devices/Recording.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/DessinPartition.h"
-#include "engine/editing/Fenetres.h"
+#include "engine/score/FenetreDocument.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/playback/Lecteur.h"

@@ -4,7 +4,7 @@
 //
 // Public headers of engine/score/:
 //   AccesEvenements.h Armure.h ChampsEvenement.h ChampsFichier.h ChangementsReglages.h CiblesSaut.h
-//   Clef.h Diatonique.h Document.h EvenementRecord.h Evenements.h FinPortee.h
+//   Clef.h Diatonique.h Document.h EvenementRecord.h Evenements.h FenetreDocument.h FinPortee.h
 //   GraphicSetupPartition.h Groupes.h InstrumentRecord.h LigneTextePortee.h ListesPlages.h
 //   LongRect.h MesureRecord.h MetriquesPortee.h Microtons.h ObjetFXRecord.h ObjetsPortee.h
 //   Observateurs.h OrdreJeu.h Ornements.h ParamVoix.h Partition.h Placeholders.h Portee.h
