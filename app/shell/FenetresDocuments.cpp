@@ -43,6 +43,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
+#include "toolkit/strings/StringUtilities.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/clock/IxelClock.h"
@@ -128,7 +129,7 @@ int16_t NumeroSansTitreLibre() {
 // The name a person sees for the document: its file's, or its untitled name before its first save.
 void NomMontre(const DocumentPartition* doc, char* out, size_t size) {
   if (doc->path[0] != 0)
-    std::snprintf(out, size, "%s", NomFichier(doc));
+    StrCopyN(out, NomFichier(doc), static_cast<int32_t>(size));
   else
     NomSansTitre(doc, out, size);
 }
