@@ -3,5 +3,9 @@
 // are internal to it.
 //
 // Public headers of engine/audio/:
-//   ExportVideo.h Flux.h
+//   Audio.h
 #pragma once
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/audio/ExportVideo.h"
+#include "engine/audio/Flux.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/drawing/GrilleAccords.h"
-#include "engine/score/Partition.h"
+#include "engine/score/Score.h"
 
 // Least form: nothing / false.
 void ActiveReglagesAccordsPartition(PartitionHandle) {}

@@ -3,5 +3,12 @@
 // are internal to it.
 //
 // Public headers of engine/devices/:
-//   EntreeMidiScriptee.h EntreesEnregistrement.h NumerosSons.h Peripheriques.h Recording.h
+//   Devices.h
 #pragma once
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/devices/EntreeMidiScriptee.h"
+#include "engine/devices/EntreesEnregistrement.h"
+#include "engine/devices/NumerosSons.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/devices/Recording.h"

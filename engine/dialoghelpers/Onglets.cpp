@@ -5,11 +5,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/language/Messages.h"
-#include "engine/drawing/BoutonsDialogue.h"
-#include "engine/drawing/Fonds.h"
+#include "engine/language/Language.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/controls/IxelControls.h"

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/selection/Selection.h"
 #include "engine/utils/EngineUtils.h"

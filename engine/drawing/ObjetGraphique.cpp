@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/layout/BarGeometry.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/SlotsObjets.h"
-#include "engine/score/TimeModel.h"
-#include "engine/hooks/EngineHooks.h"
+#include "engine/stream/Stream.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/IxelLongRect.h"
 #include "toolkit/errors/IxelErrors.h"

@@ -2,14 +2,9 @@
 // widths and the scroll origin.
 //
 // Public headers of engine/editing/:
-//   ActionsMesure.h BarreNavigation.h ChoixCouleurs.h CurseurTemps.h Defilement.h
-//   DiagrammesObjets.h DialoguesPortee.h EditionGroupes.h EffetsPortees.h EntetesPages.h
-//   EnveloppesNuances.h EtapesAnnulation.h Fenetres.h FichiersASupprimer.h HauteursSymboles.h
-//   LibellesRythmes.h LignesParoles.h MesuresPisteAudio.h Metrique.h NiveauxNuances.h
-//   NotesPianoRoll.h NumerosMesures.h Panes.h PartieTablature.h PistesPianoRoll.h PorteesGenerees.h
-//   PressePapiersMesures.h RectsObjets.h Reprises.h SaisieLigne.h SonsReels.h
-//   SuppressionEvenements.h SuppressionMesures.h TextesActionsMesure.h Transposition.h
-//   ValeursSelection.h
+//   ActionsMesure.h Defilement.h Editing.h EntetesPages.h Fenetres.h LibellesRythmes.h
+//   LignesParoles.h Metrique.h NiveauxNuances.h PartieTablature.h Reprises.h
+//   SuppressionEvenements.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"
@@ -28,3 +23,40 @@ int32_t GetXDefilement(DocumentPartition* doc);
 int32_t GetTempsDefilement(PartitionHandle score);
 struct ArmureRecord;
 struct ClefRecord;
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/editing/ActionsMesure.h"
+#include "engine/editing/BarreNavigation.h"
+#include "engine/editing/ChoixCouleurs.h"
+#include "engine/editing/CurseurTemps.h"
+#include "engine/editing/Defilement.h"
+#include "engine/editing/DiagrammesObjets.h"
+#include "engine/editing/DialoguesPortee.h"
+#include "engine/editing/EditionGroupes.h"
+#include "engine/editing/EffetsPortees.h"
+#include "engine/editing/EntetesPages.h"
+#include "engine/editing/EnveloppesNuances.h"
+#include "engine/editing/EtapesAnnulation.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/editing/FichiersASupprimer.h"
+#include "engine/editing/HauteursSymboles.h"
+#include "engine/editing/LibellesRythmes.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/editing/MesuresPisteAudio.h"
+#include "engine/editing/Metrique.h"
+#include "engine/editing/NotesPianoRoll.h"
+#include "engine/editing/NumerosMesures.h"
+#include "engine/editing/Panes.h"
+#include "engine/editing/PartieTablature.h"
+#include "engine/editing/PistesPianoRoll.h"
+#include "engine/editing/PorteesGenerees.h"
+#include "engine/editing/PressePapiersMesures.h"
+#include "engine/editing/RectsObjets.h"
+#include "engine/editing/Reprises.h"
+#include "engine/editing/SaisieLigne.h"
+#include "engine/editing/SonsReels.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/editing/SuppressionMesures.h"
+#include "engine/editing/TextesActionsMesure.h"
+#include "engine/editing/Transposition.h"
+#include "engine/editing/ValeursSelection.h"

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "engine/editing/ActionsMesure.h"
-#include "engine/files/ActionsMesures.h"
-#include "engine/files/OrdreLecture.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/score/Partition.h"
-#include "engine/score/TimeModel.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"

@@ -1,12 +1,10 @@
 // Mark lists of object slots and chord parts in the native score file.
 #include <cstring>
 
-#include "engine/chords/DefinitionsAccords.h"
-#include "engine/stream/EnregistrementsCommuns.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/paths/FichiersApplication.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/text/TexteStyle.h"
+#include "engine/chords/Chords.h"
+#include "engine/stream/Stream.h"
+#include "engine/paths/Paths.h"
+#include "engine/text/Text.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 

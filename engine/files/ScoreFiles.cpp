@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "engine/stream/FluxMemoire.h"
-#include "engine/score/MesureRecord.h"
+#include "engine/stream/Stream.h"
+#include "engine/score/Score.h"
 #include "engine/editing/Metrique.h"
-#include "engine/score/Partition.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/memory/IxelMemory.h"
 

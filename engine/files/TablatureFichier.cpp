@@ -3,12 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/stream/EnregistrementsCommuns.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/instruments/DegresMicrotonaux.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Tablature.h"
+#include "engine/stream/Stream.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/score/Score.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"

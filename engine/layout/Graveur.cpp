@@ -6,23 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/Zoom.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/Document.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Microtons.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Observateurs.h"
-#include "engine/score/OrdreJeu.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeQueries.h"
-#include "engine/score/TableMesures.h"
-#include "engine/score/Tablature.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/TimeModel.h"
+#include "engine/score/Score.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -2,9 +2,7 @@
 
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Courbes.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // Least form: nothing plays; effect lists are single blocks.

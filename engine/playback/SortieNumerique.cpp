@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/playback/Courbes.h"
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

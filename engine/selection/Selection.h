@@ -2,8 +2,7 @@
 // queries that answer for both the range and the symbol-by-symbol form.
 //
 // Public headers of engine/selection/:
-//   CommandesSelection.h PressePapiersSelection.h ScrapSon.h SelectionAudio.h SelectionPlages.h
-//   SelectionSymboles.h TextesPressePapiers.h TransformationsSelection.h
+//   CommandesSelection.h PressePapiersSelection.h Selection.h SelectionPlages.h SelectionSymboles.h
 #pragma once
 
 #include <cstdint>
@@ -63,3 +62,13 @@ bool GetSelectedSymbolRange(PorteeHandle staff, int32_t* first, int32_t* end);
 void GetSelectedStaffRange(PartitionHandle score, int16_t* first, int16_t* last);
 void GetSelectionExtent(PartitionHandle score, int16_t* firstStaff, int16_t* lastStaff, int32_t* start,
                         int32_t* end);
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/selection/CommandesSelection.h"
+#include "engine/selection/PressePapiersSelection.h"
+#include "engine/selection/ScrapSon.h"
+#include "engine/selection/SelectionAudio.h"
+#include "engine/selection/SelectionPlages.h"
+#include "engine/selection/SelectionSymboles.h"
+#include "engine/selection/TextesPressePapiers.h"
+#include "engine/selection/TransformationsSelection.h"

@@ -1,7 +1,7 @@
 #include "engine/utils/Accompagnements.h"
 
 #include "engine/instruments/Instruments.h"
-#include "engine/score/Partition.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // The entry's staff keeps its events until accompaniments are generated.

@@ -4,12 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/stream/FluxMemoire.h"
+#include "engine/stream/Stream.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/ItemsMiseEnPage.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Recalcul.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // Least form: font 1; accompaniments are not generated.

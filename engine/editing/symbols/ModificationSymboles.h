@@ -3,6 +3,7 @@
 // bar actions of the current score in one undo step.
 //
 // Public headers of engine/editing/symbols/:
+//   ModificationSymboles.h
 #pragma once
 
 #include <cstdint>
