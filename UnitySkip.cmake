@@ -47,7 +47,7 @@ set(TESSARO_UNITY_SKIP
   engine/drawing/FichiersDonnees.cpp                      # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/FichiersImages.cpp                       # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/files/ImportInstruments.cpp                      # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
-  engine/drawing/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/tools/page/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/JeuPictures.cpp                          # gJeu is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/dialogs/NombrePages.cpp                          # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/NomsLois.cpp                             # Evts is ambiguous with the one of another file of its batch
@@ -125,7 +125,7 @@ set(TESSARO_UNITY_SKIP
   engine/links/DessinLiaisons.cpp                         # Ligne is also defined in engine/links/BandesPlages.cpp
   engine/links/EditionLiaisons.cpp                        # Court is also defined in engine/links/DessinLiaisons.cpp
   engine/links/LiensLigatures.cpp                         # NbEvts is also defined in engine/links/FusionNotes.cpp
-  engine/links/ObjetsPages.cpp                            # ScoreDe is also defined in engine/links/BandesPlages.cpp
+  engine/tools/page/ObjetsPages.cpp                       # ScoreDe is also defined in engine/links/BandesPlages.cpp
   engine/links/OstLiaison.cpp                             # NbEvts is also defined in engine/links/FusionNotes.cpp
   engine/links/OstLiaisonCoule.cpp                        # NbEvts is also defined in engine/links/FusionNotes.cpp
   engine/links/OstLois.cpp                                # ScoreDe is also defined in engine/links/EditionLiaisons.cpp

@@ -206,7 +206,6 @@ ENGINE_SUBSYSTEMS = {
 }
 
 ENGINE_ALLOWED = {
-    ("engine/audio/Flux.cpp", "engine/samples/ConversionEchantillons.h"): "28 audio files",
     ("engine/chords/Chords.cpp", "engine/drawing/CadresPortees.h"): "24 chords",
     ("engine/chords/Chords.cpp", "engine/layout/BarGeometry.h"): "24 chords",
     ("engine/chords/GrilleAccords.cpp", "engine/drawing/GrilleAccords.h"): "24 chords",
@@ -214,8 +213,6 @@ ENGINE_ALLOWED = {
     ("engine/dialoghelpers/LiaisonsObjets.cpp", "engine/playback/EcouteNotes.h"): "11 dialog helpers",
     ("engine/dialoghelpers/LiaisonsObjets.cpp", "engine/playback/Lecteur.h"): "11 dialog helpers",
     ("engine/dialoghelpers/PaletteMarques.cpp", "engine/files/ReglagesMarquesUtilisateur.h"): "11 dialog helpers",
-    ("engine/drawing/Accompagnements.cpp", "engine/files/PartitionFichier.h"): "12 drawing primitives",
-    ("engine/drawing/Accompagnements.cpp", "engine/files/PressePapiersFlux.h"): "12 drawing primitives",
     ("engine/drawing/Accompagnements.cpp", "engine/links/Plages.h"): "12 drawing primitives",
     ("engine/drawing/Accompagnements.cpp", "engine/playback/SuiviLecture.h"): "12 drawing primitives",
     ("engine/drawing/ApercuInsertion.cpp", "engine/playback/TempsLecture.h"): "12 drawing primitives",
@@ -224,8 +221,6 @@ ENGINE_ALLOWED = {
     ("engine/drawing/FichiersImages.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/Fonds.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
     ("engine/drawing/GrilleAccords.cpp", "engine/playback/SuiviLecture.h"): "12 drawing primitives",
-    ("engine/drawing/GrilleAccords.h", "engine/files/PartitionFichier.h"): "12 drawing primitives",
-    ("engine/drawing/InteractionApercu.cpp", "engine/files/ObjetsGraphiquesPage.h"): "12 drawing primitives",
     ("engine/drawing/LignesTexte.cpp", "engine/editing/Defilement.h"): "12 drawing primitives",
     ("engine/drawing/LignesTexte.cpp", "engine/editing/LignesParoles.h"): "12 drawing primitives",
     ("engine/drawing/LignesTexte.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives",
@@ -238,7 +233,6 @@ ENGINE_ALLOWED = {
     ("engine/drawing/MesureTexte.cpp", "engine/text/OperationsTexteStyle.h"): "12 drawing primitives",
     ("engine/drawing/MesureTexte.cpp", "engine/text/TexteStyle.h"): "12 drawing primitives",
     ("engine/drawing/NomsLois.cpp", "engine/links/OstLois.h"): "12 drawing primitives",
-    ("engine/drawing/OutilsGraphiques.cpp", "engine/files/PressePapiersFlux.h"): "12 drawing primitives",
     ("engine/drawing/OutilsGraphiques.cpp", "engine/links/ScoreLinks.h"): "12 drawing primitives",
     ("engine/drawing/PaletteMicroIcones.cpp", "engine/playback/Lecteur.h"): "12 drawing primitives",
     ("engine/drawing/Potards.h", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives",
@@ -267,8 +261,6 @@ ENGINE_ALLOWED = {
     ("engine/links/BandesPlages.cpp", "engine/playback/DialogueEffets.h"): "3 links and rules",
     ("engine/links/BandesPlages.cpp", "engine/playback/EffetsFX.h"): "3 links and rules",
     ("engine/links/NuancesVelocites.cpp", "engine/editing/NiveauxNuances.h"): "3 links and rules",
-    ("engine/links/ObjetsPages.cpp", "engine/editing/EntetesPages.h"): "3 links and rules",
-    ("engine/links/ObjetsPages.cpp", "engine/files/ObjetsGraphiquesPage.h"): "3 links and rules",
     ("engine/links/OrnementsEcrits.cpp", "engine/editing/SuppressionEvenements.h"): "3 links and rules",
     ("engine/links/OstLiaisonCoule.cpp", "engine/editing/PartieTablature.h"): "3 links and rules",
     ("engine/links/OstLiaisonCoule.cpp", "engine/selection/Selection.h"): "3 links and rules",
@@ -284,7 +276,6 @@ ENGINE_ALLOWED = {
     ("engine/playback/SuiviLecture.cpp", "engine/editing/Fenetres.h"): "20 playback",
     ("engine/playback/SuiviLecture.cpp", "engine/files/Mesures.h"): "20 playback",
     ("engine/prefs/PrefsMarques.cpp", "engine/instruments/Alterations.h"): "16 preferences",
-    ("engine/samples/ConversionEchantillons.cpp", "engine/files/FichiersTemporaires.h"): "22 samples",
     ("engine/selection/PressePapiersSelection.cpp", "engine/editing/measures/InsertionMesures.h"): "3 selection and clipboard",
     ("engine/stafftypes/Batterie.cpp", "engine/editing/SuppressionEvenements.h"): "14 staff types",
     ("engine/stafftypes/Batterie.cpp", "engine/playback/BlocageMaj.h"): "14 staff types",
@@ -308,7 +299,6 @@ ENGINE_ALLOWED = {
     ("engine/text/ParolesTextes.cpp", "engine/files/OrdreLecture.h"): "3 text",
     ("engine/utils/Accompagnements.cpp", "engine/instruments/Instruments.h"): "19 engine utilities",
     ("engine/utils/DialoguesUtilitaires.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "19 engine utilities",
-    ("engine/utils/DialoguesUtilitaires.cpp", "engine/files/ObjetsGraphiquesPage.h"): "19 engine utilities",
     ("engine/utils/EngineUtils.cpp", "engine/instruments/Instruments.h"): "19 engine utilities",
     ("engine/utils/EngineUtils.cpp", "engine/layout/ItemsMiseEnPage.h"): "19 engine utilities",
 }

@@ -3,7 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/audio/:
-//   Audio.h
+//   EchantillonsPCM.h ExportVideo.h Flux.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:

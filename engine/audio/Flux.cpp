@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/samples/ConversionEchantillons.h"
-#include "engine/score/Score.h"
+#include "engine/audio/EchantillonsPCM.h"
+#include "engine/score/Portee.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

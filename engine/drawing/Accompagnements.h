@@ -1,5 +1,4 @@
-// The accompaniments matrix band of a score: geometry, the cell labels, measure edits and
-// the clipboard type 'ACCO'.
+// The accompaniments matrix band of a score: geometry, the cell labels and measure edits.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +6,11 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
-enum : uint32_t { kMagicAccompagnements = 0xCAFEDECAu };
+struct AccompagnementFichier;
+
+// The lines of a list of AccompagnementFichier records; line i, null outside the list.
+int16_t NbLignesAccompagnement(Handle lines);
+AccompagnementFichier* LigneAccompagnement(Handle lines, int32_t i);
 
 int16_t HauteurMatriceAccompagnements(DocumentPartition* doc);
 void RectMatriceAccompagnements(DocumentPartition* doc, Rect* out);
@@ -32,17 +35,3 @@ void EffaceAccompagnements(PartitionHandle score, int32_t first, int32_t last);
 // destination (negative: skipped).
 void PoseCopiesPlages(Handle source, Handle dest, int32_t first, int32_t last, int32_t span,
                       int32_t (*map)(void* data, int32_t key), void* data);
-
-// The parts of 'ACCO' data; ReadDonnees gives false for bad data (nothing kept then).
-struct DonneesAccompagnements {
-  int16_t measures;
-  Handle ranges;   // range list of kind 0
-  Handle lines;    // AccompagnementFichier records, null for none
-};
-bool LitDonneesAccompagnements(const void* data, int32_t size, DonneesAccompagnements* out);
-void LibereDonneesAccompagnements(DonneesAccompagnements* d);
-
-// Copies measures first..last of the matrix; nothing without accompaniment lines. True.
-bool CopieAccompagnements(PartitionHandle score, int32_t first, int32_t last);
-// Pastes the clipboard's ranges over first..last; false without valid 'ACCO' data.
-bool ColleAccompagnements(PartitionHandle score, int32_t first, int32_t last, bool keepExisting);

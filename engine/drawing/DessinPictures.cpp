@@ -4,7 +4,7 @@
 #include "toolkit/drawing/IxelPictures.h"
 
 // Least form: the 'PICT' resource played into the rectangle, the scale applied to its size; the
-//   theme's picture files are not looked up. Called by engine/links/ObjetsPages beside the picture
+//   theme's picture files are not looked up. Called by engine/tools/page/ObjetsPages beside the picture
 //   set's `DessinePicture` of engine/drawing/JeuPictures.
 bool DessinePictureEchelle(const Rect* rect, int16_t id, int16_t scale) {
   if (rect == nullptr) return false;

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/files/PartitionFichier.h"
+#include "engine/score/PorteeOps.h"
+#include "engine/score/ValeursAccords.h"
 #include "toolkit/core/IxelTypes.h"
 
 // Cells.

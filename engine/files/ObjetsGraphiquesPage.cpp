@@ -9,6 +9,7 @@
 #include "engine/text/Text.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/files/IxelFiles.h"
 
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
@@ -277,6 +278,23 @@ void PrepareImageObjetGraphique(ObjetGraphiquePage* objet) {
     return;
   if (objet->pictureFormat < 2 || objet->pictureFormat > 6) return;
   objet->offscreen = reinterpret_cast<OffscreenSlot>(IxelHooks().decodeImage(objet->data));
+}
+
+int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n) {
+  ObjetGraphiquePage* o = GetObjetGraphique(score, n);
+  if (o == nullptr) return 0;
+  int32_t etat = 0;
+  if ((o->kind == ObjetImage || o->kind == ObjetExtrait) && o->filePath[0] != 0) {
+    o->filePath[kTailleCheminObjet - 1] = 0;
+    if (!FileExists(o->filePath)) {
+      etat = 3;
+    } else {
+      const int64_t date = GetFileModDate(o->filePath);
+      etat = o->linkedFileDate != 0 && date > static_cast<int64_t>(o->linkedFileDate) ? 2 : 1;
+    }
+  }
+  o->linkState = etat;
+  return etat;
 }
 
 bool EstTexteOuImage(const ObjetGraphiquePage* objet) { return objet != nullptr && objet->kind < 2; }

@@ -73,6 +73,9 @@ void LibereObjetsGraphiques(PartitionHandle score);
 // A copy of the list ('dpO2') sharing no data and no offscreen; null when there is none.
 Handle DupliqueObjetsGraphiques(PartitionHandle score);
 void SelectionneObjetGraphique(PartitionHandle score, int32_t n);
+// The link state of graphic object n, stored in it: 0 no linked file (kinds other than 1
+// and 2, or no path), 1 unchanged, 2 newer than the stored date, 3 not found.
+int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n);
 void PrepareImageObjetGraphique(ObjetGraphiquePage* objet);
 bool EstTexteOuImage(const ObjetGraphiquePage* objet);
 // The page of object n for page modes 0, 1 and 7 (P pages of music), at least 0.

@@ -11,13 +11,6 @@
 #include "engine/score/PorteeOps.h"
 
 constexpr int16_t kMaxPorteesPartition = 2000;   // staves a score record may hold
-constexpr int16_t kMaxAccordsCase = 16;
-
-// A cell of the chord grid (the score's chordGrid block holds chordGridCount of them).
-struct CaseGrille {
-  uint8_t count;  // 1..16
-  PartieAccord chords[kMaxAccordsCase];
-};
 
 // Writes the staff at the stream's position with the write version; the audio mode goes
 // to the audio-track writer of a kind-10 staff. False only when that writer failed.
@@ -37,19 +30,6 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
 // block is damaged. Names of files up to 2367 are MacRoman and come back as UTF-8.
 void EcritCibles(Handle h);
 bool LitCibles(Handle* h);
-
-// An accompaniment of the accompaniments matrix, as the score record stores it.
-struct AccompagnementFichier {
-  char name[65];
-  int16_t values[4];            // first, second, third, last
-  uint8_t octet;
-  uint8_t b, b2;                // b2 stored only when b > 0
-  uint8_t hasDefinition;
-  char definitionText[256];
-  int32_t definitionLongs[2];
-  int16_t definitionShorts[4];
-  PorteeHandle definitionStaff;  // owned, null without definition
-};
 
 // The accompaniment records of a list ('Acc ' block of count records); null for none.
 // With a score, files before 768 give their old ranges to its accompaniments matrix.

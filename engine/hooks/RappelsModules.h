@@ -671,7 +671,7 @@ void InstalleRappelsDessinPage(const RappelsDessinPage& rappels);
 TableHooks TableRappelsDessinPage();
 const RappelsDessinPage& RappelsPage();
 
-// ---- Print preview interaction (engine/drawing/InteractionApercu)
+// ---- Print preview interaction (engine/tools/page/InteractionApercu)
 // What the preview's page interaction asks of the printing dialogs and the shell. Defaults:
 // no paper factors, the preview shown unzoomed and unscrolled, dialogs cancelled.
 struct RappelsApercu {

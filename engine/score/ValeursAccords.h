@@ -42,3 +42,11 @@ struct AccordRecord {
 static_assert(sizeof(AccordRecord) == 96);
 
 #pragma pack(pop)
+
+constexpr int16_t kMaxAccordsCase = 16;
+
+// A cell of the chord grid (the score's chordGrid block holds chordGridCount of them).
+struct CaseGrille {
+  uint8_t count;  // 1..16
+  PartieAccord chords[kMaxAccordsCase];
+};

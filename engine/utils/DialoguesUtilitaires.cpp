@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/files/ObjetsGraphiquesPage.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/carbon/IxelAccessorCores.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -233,23 +235,6 @@ bool DialogueReglageMesure(ParamsReglageMesure* params) {
 // The shell installs the dialog as the hooks' `valeurCourte` routine (none: cancelled).
 bool AskShortValue(int16_t prompt, int16_t* value) {
   return value != nullptr && GetDialogHooks().valeurCourte(prompt, value);
-}
-
-int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n) {
-  ObjetGraphiquePage* o = GetObjetGraphique(score, n);
-  if (o == nullptr) return 0;
-  int32_t etat = 0;
-  if ((o->kind == ObjetImage || o->kind == ObjetExtrait) && o->filePath[0] != 0) {
-    o->filePath[kTailleCheminObjet - 1] = 0;
-    if (!FileExists(o->filePath)) {
-      etat = 3;
-    } else {
-      const int64_t date = GetFileModDate(o->filePath);
-      etat = o->linkedFileDate != 0 && date > static_cast<int64_t>(o->linkedFileDate) ? 2 : 1;
-    }
-  }
-  o->linkState = etat;
-  return etat;
 }
 
 // Least form: no dialog; the preselected staff, else the first selected one, when it passes the

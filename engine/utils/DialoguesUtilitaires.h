@@ -115,10 +115,6 @@ bool AskText(const char* prompt, char* text, int32_t maxLength);
 // The one-number dialog with prompt string n of list 1000 on the value; true when confirmed.
 bool AskShortValue(int16_t prompt, int16_t* value);
 
-// The link state of graphic object n, stored in it: 0 no linked file (kinds other than 1
-// and 2, or no path), 1 unchanged, 2 newer than the stored date, 3 not found.
-int32_t EtatLienObjetGraphique(PartitionHandle score, int32_t n);
-
 // The staff-choice dialog (1094) over the staves that pass the filter (hidden staves and
 // tempo staves never do); true with the chosen staff in *chosen when a choice was confirmed.
 typedef bool (*FiltrePortee)(PorteeHandle staff);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/drawing/Accompagnements.h"
+#include "engine/selection/PressePapiersAccompagnements.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/links/Plages.h"
 #include "toolkit/scrap/IxelScrap.h"

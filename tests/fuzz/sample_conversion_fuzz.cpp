@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/audio/EchantillonsPCM.h"
 #include "engine/audio/Flux.h"
 #include "engine/files/FichiersTemporaires.h"
+#include "engine/files/SonsTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/samples/ConversionEchantillons.h"
 #include "fuzz/FuzzSupport.h"

@@ -2,7 +2,7 @@
 // setup dialog and the clicks on page elements and staff names.
 //
 // Public headers of engine/tools/page/:
-//   Page.h
+//   ClicsElementsPage.h DialogueMiseEnPage.h ObjetsPages.h PoigneesPage.h
 #pragma once
 
 #include "engine/tools/page/ClicsElementsPage.h"

@@ -1,4 +1,5 @@
 #include "engine/drawing/Accompagnements.h"
+#include "engine/selection/PressePapiersAccompagnements.h"
 
 #include "engine/drawing/LibellesPlages.h"
 #include "engine/links/Plages.h"

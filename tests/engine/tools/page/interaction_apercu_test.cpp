@@ -2,7 +2,7 @@
 // brought to the preview, and the handles of the systems' staves and bars.
 #include <gtest/gtest.h>
 
-#include "engine/drawing/InteractionApercu.h"
+#include "engine/tools/page/InteractionApercu.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/RappelsModules.h"

@@ -1,4 +1,4 @@
-#include "engine/links/ObjetsPages.h"
+#include "engine/tools/page/ObjetsPages.h"
 
 #include <algorithm>
 #include <cmath>

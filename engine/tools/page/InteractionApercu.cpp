@@ -1,4 +1,4 @@
-#include "engine/drawing/InteractionApercu.h"
+#include "engine/tools/page/InteractionApercu.h"
 
 #include <algorithm>
 #include <cmath>
