@@ -2,9 +2,8 @@
 // widths and the scroll origin.
 //
 // Public headers of engine/editing/:
-//   ActionsMesure.h Defilement.h Editing.h EntetesPages.h Fenetres.h LibellesRythmes.h
-//   LignesParoles.h Metrique.h NiveauxNuances.h PartieTablature.h Reprises.h
-//   SuppressionEvenements.h
+//   ActionsMesure.h Defilement.h Editing.h Fenetres.h LibellesRythmes.h LignesParoles.h Metrique.h
+//   NiveauxNuances.h PartieTablature.h Reprises.h SuppressionEvenements.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"

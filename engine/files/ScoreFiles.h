@@ -1,12 +1,8 @@
 // The score format's write version and its time-signature block.
 //
 // Public headers of engine/files/:
-//   ActionsMesures.h ArchivePartitions.h Chargement.h DocumentFichier.h EcritureNative.h
-//   ExportWeb.h FenetresAutoload.h FichiersGraveur.h FichiersTemporaires.h GraphicSetupFichier.h
-//   ImportInstruments.h InstrumentFichier.h Mesures.h ModeRecherche.h MotifsFichier.h
-//   ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h ProtectionDocument.h
-//   ReglagesGraveurCfg.h ReglagesMarquesUtilisateur.h ReglagesQuantificationCfg.h Sauvegarde.h
-//   SuppressionFichier.h TableTempo.h VuesFichier.h
+//   Chargement.h Mesures.h MotifsFichier.h OrdreLecture.h ReglagesMarquesUtilisateur.h ScoreFiles.h
+//   TableTempo.h
 #pragma once
 
 #include <cstdint>
@@ -43,7 +39,6 @@ void ReadSignatureMesure(SignatureMesure* s);
 #include "engine/files/OrdreLecture.h"
 #include "engine/files/PagesSVG.h"
 #include "engine/files/PartitionFichier.h"
-#include "engine/files/PressePapiersFlux.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/ReglagesGraveurCfg.h"
 #include "engine/files/ReglagesMarquesUtilisateur.h"

@@ -3,7 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/samples/:
-//   ConversionEchantillons.h Samples.h
+//   Samples.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:

@@ -3,8 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/stream/:
-//   ChampsFlux.h EnregistrementsCommuns.h EnregistrementsNatifs.h FluxMemoire.h NombresC.h
-//   PressePapiersFlux.h
+//   EnregistrementsNatifs.h Stream.h
 #pragma once
 
 #include "engine/stream/FluxMemoire.h"
@@ -15,3 +14,4 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/stream/NombresC.h"
+#include "engine/stream/PressePapiersFlux.h"

@@ -4,10 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/drawing/Curseurs.h"
-#include "engine/drawing/JeuPictures.h"
-#include "engine/drawing/MenusTemporaires.h"
-#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"

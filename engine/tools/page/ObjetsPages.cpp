@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/drawing/Drawing.h"
-#include "engine/editing/EntetesPages.h"
+#include "engine/editing/Editing.h"
 #include "engine/layout/Layout.h"
 #include "engine/text/Text.h"
-#include "engine/links/EditionLiaisons.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
-#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/hooks/Hooks.h"
 #include "toolkit/core/StateResets.h"
