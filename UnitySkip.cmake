@@ -77,7 +77,7 @@ set(TESSARO_UNITY_SKIP
   engine/editing/dialogs/ReglagesPlages.cpp                       # kItemOK is also defined in engine/editing/PistesPianoRoll.cpp
   engine/editing/SaisieLigne.cpp                          # Unites would overload the one of engine/editing/PlacementActionsMesure.cpp
   engine/editing/dialogs/SortiesPortees.cpp                       # kItemInstrument is also defined in engine/editing/dialogs/ProprietesPortee.cpp
-  engine/editing/TextesActionsMesure.cpp                  # kPasses is also defined in engine/editing/Reprises.cpp
+  engine/editing/TextesActionsMesure.cpp                  # kPasses is also defined in engine/files/Reprises.cpp
   engine/editing/pitch/DialogueChoixAccord.cpp            # kItemOK is also defined in engine/editing/ValeursSelection.cpp
   engine/editing/symbols/DialogueModification.cpp         # Ligne is hidden by a name of another file of its batch
   engine/files/DocumentFichier.cpp                        # Octet is ambiguous with the one of engine/stream/EnregistrementsCommuns.h
@@ -94,7 +94,7 @@ set(TESSARO_UNITY_SKIP
   engine/files/ProtectionDocument.cpp                     # Rappels is ambiguous with the one of engine/hooks/RappelsFichiers.h
   engine/hooks/RappelsFichiers.cpp                        # gRappels is also defined in engine/files/ProtectionDocument.cpp
   engine/files/ReglagesGraveurCfg.cpp                     # Pose would overload the one of engine/files/PackLZH.cpp
-  engine/files/ReglagesMarquesUtilisateur.cpp             # RappelsProtection is also defined in another file of its batch
+  engine/prefs/ReglagesMarquesUtilisateur.cpp             # RappelsProtection is also defined in another file of its batch
   engine/files/ReglagesQuantificationCfg.cpp              # kCles is also defined in engine/files/ReglagesGraveurCfg.cpp
   engine/files/Sauvegarde.cpp                             # kDefauts is also defined in engine/files/ProtectionDocument.cpp
   engine/files/TablatureFichier.cpp                       # Octet of another file of its batch takes its calls
@@ -174,7 +174,7 @@ set(TESSARO_UNITY_SKIP
   engine/drawing/PorteesAuPoint.cpp                         # Nb would overload the one of engine/links/Hampes.cpp
   engine/text/RythmesTexte.cpp                           # Court is also defined in another file of its batch
   engine/tools/SymbolesAuPoint.cpp                        # PositionPartie is also defined in engine/links/Hampes.cpp
-  engine/tools/click/AideCible.cpp                        # NomPortee is also defined in engine/text/EditionParoles.cpp
+  engine/tools/click/AideCible.cpp                        # NomPortee is also defined in engine/editing/EditionParoles.cpp
   engine/tools/click/CibleClic.cpp                        # EstPianoRoll is also defined in engine/editing/NotesPianoRoll.cpp
   engine/tools/click/GestesPartition.cpp                  # kDefauts is also defined in engine/tools/OutilsSouris.cpp
   engine/tools/dialogs/DialogueVoixChant.cpp              # kDefauts is also defined in engine/tools/click/GestesPartition.cpp

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/editing/Reprises.h"
+#include "engine/files/Reprises.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TableMesures.h"

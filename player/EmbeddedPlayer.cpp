@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/files/Chargement.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/audio/TempsLecture.h"
+#include "engine/score/Document.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRects.h"
 

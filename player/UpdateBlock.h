@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/score/PorteeOps.h"
 
 // Recomputes the staves' hidden-in-view flags from their origin tags.
 int32_t RecalculePorteesMasquees(PartitionHandle score);

@@ -1,9 +1,9 @@
-// The audio module: sample streams and the video export settings.
+// The audio module: sample streams, their lock and tempo conversions, and the video export settings.
 // Other folders include the public headers listed here; the folder's other headers
 // are internal to it.
 //
 // Public headers of engine/audio/:
-//   Audio.h
+//   EchantillonsPCM.h ExportVideo.h Flux.h TempsLecture.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:

@@ -1,9 +1,10 @@
-// Sound devices: sound numbers, the device lists and recording.
+// Sound devices: sound numbers, the device lists, recording and the digital output's format.
 // Other folders include the public headers listed here; the folder's other headers
 // are internal to it.
 //
 // Public headers of engine/devices/:
-//   Devices.h
+//   EntreeMidiScriptee.h EntreesEnregistrement.h NumerosSons.h Peripheriques.h Recording.h
+//   SortieNumerique.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:

@@ -23,6 +23,7 @@ EntreeCurseur gTableCurseurs[kNombreCurseurs];
 
 struct CurseurCourant {
   int16_t curseurCourant = -1;
+  int32_t nbActualisations = 0;
 };
 CurseurCourant gCurseur;
 void ResetCurseurCourant() { gCurseur = CurseurCourant{}; }
@@ -162,3 +163,10 @@ void UpdateCurseurSouris(uint8_t followMouse) {
 
 bool IsAppActive() { return gAppActive; }
 void SetAppActive(bool active) { gAppActive = active; }
+
+void ActualiseCurseurVue() {
+  gCurseur.nbActualisations++;
+  OublieCurseurCourant();
+  UpdateCurseurSouris(0);
+}
+int32_t GetNbActualisationsCurseurVue() { return gCurseur.nbActualisations; }

@@ -32,6 +32,10 @@ void OublieCurseurCourant();
 int16_t CurseurPoignee(int16_t code);
 // Once per event-loop pass (follow-mouse 1) and after each score redraw (0).
 void UpdateCurseurSouris(uint8_t followMouse);
+// Lets the score view refresh its cursor state: forgets the current cursor and sets it
+// again; the count of refreshes.
+void ActualiseCurseurVue();
+int32_t GetNbActualisationsCurseurVue();
 
 // Whether the application is in front; the shell reports its activation.
 bool IsAppActive();

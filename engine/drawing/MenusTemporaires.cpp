@@ -4,7 +4,7 @@
 
 #include "engine/hooks/Hooks.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/selection/Selection.h"
+#include "engine/drawing/Curseurs.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelDrawCore.h"

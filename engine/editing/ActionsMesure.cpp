@@ -4,18 +4,17 @@
 #include <cstring>
 #include <string>
 
-#include "engine/editing/Reprises.h"
-#include "engine/files/ScoreFiles.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "engine/files/Reprises.h"
+#include "engine/files/ActionsMesures.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
 
-#include "engine/stream/Stream.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Recalcul.h"
 #include "toolkit/memory/IxelMemory.h"
-
-// The layout reads the room of the bar's actions (LargeurActionsMesure) when it runs again.
-void AjusteLargeurActionMesure(PartitionHandle score, int16_t) {
-  if (score != nullptr && *score != nullptr) InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
-}
 
 // Least form: reads the score's action table as it stands; the kinds are not told apart beyond
 //   kinds 1 and 3.
@@ -306,15 +305,6 @@ int32_t TypeActionMesure(const ActionMesure* a) {
     case 14: return 4;
     default: return -1;
   }
-}
-
-int32_t ChercheActionMesureGenre(PartitionHandle score, int32_t from, int32_t bar, int32_t action, int32_t number) {
-  if (score == nullptr) return -1;
-  for (int32_t i = std::max(from, 0); i < NbActions(score); ++i) {
-    const ActionMesure& a = Liste(score)[i];
-    if ((bar < 0 || a.Bar == bar) && a.Action == action && (number < 0 || a.ActionParameter == number)) return i;
-  }
-  return -1;
 }
 
 int32_t ChercheActionMesure(PartitionHandle score, int32_t from, int32_t bar) {

@@ -6,9 +6,6 @@
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 
-// Lays out the measure again for the width its bar actions take.
-void AjusteLargeurActionMesure(PartitionHandle score, int16_t measure);
-
 // ---- Placement (PlacementActionsMesure.cpp). Rectangles are relative to the action's anchor
 // (the start of bar `Bar`, or of the next bar for position 3) and to the staff's base line,
 // y growing downwards; view units (`vue`) or page units.
@@ -65,9 +62,6 @@ void SetParametreAction(ActionMesure* action, int16_t value);
 void SetParametreDeclencheur(ActionMesure* action, int16_t value);
 // The room the barline of action `index` needs at its bar.
 void AjusteEspaceBarreAction(PartitionHandle score, int32_t bar, int32_t index);
-// First index >= from with that bar (any when bar < 0), action code and number (any when
-// number < 0); -1.
-int32_t ChercheActionMesureGenre(PartitionHandle score, int32_t from, int32_t bar, int32_t action, int32_t number);
 // First index >= from at the left boundary of `bar`: its Bar is `bar`, or `bar`-1 at the end
 // of the bar (position 3); -1.
 int32_t ChercheActionMesure(PartitionHandle score, int32_t from, int32_t bar);

@@ -2,8 +2,15 @@
 // widths and the scroll origin.
 //
 // Public headers of engine/editing/:
-//   ActionsMesure.h Defilement.h Editing.h Fenetres.h LibellesRythmes.h LignesParoles.h Metrique.h
-//   NiveauxNuances.h PartieTablature.h Reprises.h SuppressionEvenements.h
+//   ActionsMesure.h BarreNavigation.h ChoixCouleurs.h CurseurTemps.h Defilement.h
+//   DiagrammesObjets.h DialoguesPortee.h EditionGroupes.h EditionParoles.h EffetsPortees.h
+//   EntetesPages.h
+//   EnveloppesNuances.h EtapesAnnulation.h Fenetres.h FichiersASupprimer.h HauteursSymboles.h
+//   LibellesRythmes.h LignesParoles.h MesuresPisteAudio.h Metrique.h NotesPianoRoll.h
+//   NumerosMesures.h Panes.h ParcoursSelection.h PartieTablature.h PistesPianoRoll.h
+//   PorteesGenerees.h PressePapiersMesures.h RectsObjets.h SaisieLigne.h SonsReels.h
+//   SuppressionEvenements.h SuppressionMesures.h TextesActionsMesure.h Transposition.h
+//   ValeursSelection.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"

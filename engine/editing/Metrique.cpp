@@ -3,13 +3,24 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/hooks/Hooks.h"
-#include "engine/drawing/Drawing.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/drawing/CadresPortees.h"
 #include "engine/editing/Defilement.h"
-#include "engine/layout/Layout.h"
-#include "engine/links/ScoreLinks.h"
+#include "engine/layout/Vues.h"
+#include "engine/links/Liens.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/PreserveObjets.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/SubdivisionGrille.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 
 namespace {
@@ -62,30 +73,6 @@ void ChangeDansVues(PartitionHandle score, int32_t n, const SignatureMesure& s, 
 }
 
 }  // namespace
-
-void SetBit128(int32_t n, int32_t v, uint16_t* set) {
-  if (set == nullptr || n < 0) return;
-  uint16_t bit = static_cast<uint16_t>(1u << (n % 16));
-  uint16_t& mot = set[(n / 16) % 8];
-  mot = static_cast<uint16_t>(v ? (mot | bit) : (mot & ~bit));
-}
-
-int32_t TestBit128(int32_t n, const uint16_t* set) {
-  if (set == nullptr || n < 0) return 0;
-  return (set[(n / 16) % 8] >> (n % 16)) & 1;
-}
-
-void CalculeMasqueGroupement(int32_t numerateur, uint16_t* masque) {
-  if (masque == nullptr) return;
-  int32_t g = GroupementDeNumerateur(numerateur);
-  if (g == 0) {
-    masque[0] = 0;
-    return;
-  }
-  int32_t c = numerateur / g;
-  int32_t n = std::min(numerateur, 128);
-  for (int32_t i = 0; i <= n - 2; i++) SetBit128(i, (i + 1) % c == 0, masque);
-}
 
 void ConstruitSignature(int32_t numerateur, int32_t denominateur, SignatureMesure* out) {
   if (out == nullptr) return;

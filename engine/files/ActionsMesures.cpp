@@ -4,15 +4,22 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/editing/ActionsMesure.h"
-#include "engine/editing/Reprises.h"
-#include "engine/stream/Stream.h"
+#include "engine/score/Recalcul.h"
+#include "engine/files/Reprises.h"
+#include "engine/files/Mesures.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/OrdreLecture.h"
-#include "engine/layout/Layout.h"
+#include "engine/stream/PressePapiersFlux.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
-#include "engine/playback/Playback.h"
-#include "engine/hooks/Hooks.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Partition.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
+#include "engine/hooks/EngineHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Sature;
@@ -122,7 +129,7 @@ int16_t SupprimeActionMesure(PartitionHandle score, int16_t i, bool room) {
 }
 
 // Least form: the sort and play-order upkeep run without the deferred-update level
-//   (`DebutBlocageMaj` now lives in engine/playback/, which the files may reach).
+//   (`DebutBlocageMaj` now lives in engine/utils/, which the files may reach).
 void DecaleActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   if (score == nullptr) return;
   for (int16_t i = 0; i < NbActions(score); ++i) {
@@ -133,7 +140,7 @@ void DecaleActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
 }
 
 // Least form: the sort and play-order upkeep run without the deferred-update level
-//   (`DebutBlocageMaj` now lives in engine/playback/, which the files may reach).
+//   (`DebutBlocageMaj` now lives in engine/utils/, which the files may reach).
 void SupprimeActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   if (score == nullptr) return;
   for (int16_t i = 0; i < NbActions(score);) {
@@ -151,7 +158,7 @@ void SupprimeActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
 }
 
 // Least form: the sort and play-order upkeep run without the deferred-update level
-//   (`DebutBlocageMaj` now lives in engine/playback/, which the files may reach).
+//   (`DebutBlocageMaj` now lives in engine/utils/, which the files may reach).
 void FusionneActionsMesures(PartitionHandle score, int16_t first, int16_t n) {
   if (score == nullptr) return;
   for (int16_t i = 0; i < NbActions(score); ++i) {
@@ -262,4 +269,18 @@ int32_t ColleActionsMesure(PartitionHandle score) {
   AjusteNbMesures(score, true);
   RecalculeMesuresEtAffichage(score);
   return resultat;
+}
+
+// The layout reads the room of the bar's actions (LargeurActionsMesure) when it runs again.
+void AjusteLargeurActionMesure(PartitionHandle score, int16_t) {
+  if (score != nullptr && *score != nullptr) InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+}
+
+int32_t ChercheActionMesureGenre(PartitionHandle score, int32_t from, int32_t bar, int32_t action, int32_t number) {
+  if (score == nullptr) return -1;
+  for (int32_t i = std::max(from, 0); i < NbActions(score); ++i) {
+    const ActionMesure& a = Actions(score)[i];
+    if ((bar < 0 || a.Bar == bar) && a.Action == action && (number < 0 || a.ActionParameter == number)) return i;
+  }
+  return -1;
 }

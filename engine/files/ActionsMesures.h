@@ -26,6 +26,11 @@ void SupprimeActionsMesureSelection(PartitionHandle score);
 int16_t SupprimeActionMesure(PartitionHandle score, int16_t i, bool room);
 // Width in points of a barline kind, for the room it takes at its bar.
 int32_t LargeurBarreAction(int32_t kind);
+// Lays out the measure again for the width its bar actions take.
+void AjusteLargeurActionMesure(PartitionHandle score, int16_t measure);
+// First index >= from with that bar (any when bar < 0), action code and number (any when
+// number < 0); -1.
+int32_t ChercheActionMesureGenre(PartitionHandle score, int32_t from, int32_t bar, int32_t action, int32_t number);
 
 // 'Rupt': count (4), selection length (4), version 0x9960 (2), then per action its
 // offset from the selection start (4) and the record, its measure relative to the first

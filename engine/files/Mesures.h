@@ -5,3 +5,5 @@
 #include "engine/score/PorteeOps.h"
 
 void RecalculeTableMesures(PartitionHandle score, int16_t flag);
+// The same, then the tempo palette shown again.
+void RecalculeMesuresEtAffichage(PartitionHandle score);

@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/editing/Reprises.h"
-#include "engine/score/Score.h"
+#include "engine/files/Reprises.h"
+#include "engine/score/Document.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelBeep.h"
 
@@ -210,41 +216,6 @@ void InsereMesuresOrdreLecture(DocumentPartition* doc, int32_t first, int32_t n)
       }
     }
   });
-}
-
-int32_t GetTempsFinPartition(PartitionHandle score) {
-  if (score == nullptr) return -1;
-  int32_t count;
-  const EntreeOrdreJeu* e = Entrees(score, &count);
-  if (e == nullptr) return GetTempsDebutMesure(score, (*score)->measureCount) - 1;
-  int64_t total = 0;
-  std::vector<int32_t> m = Mesures(score);
-  for (int32_t x : m)
-    if (x >= 0) total += GetDureeMesure(score, x);
-  return static_cast<int32_t>(total - 1);
-}
-
-int32_t GetTempsDepartLecture(PartitionHandle score) {
-  if (score == nullptr) return 0;
-  int32_t depart = (*score)->playStartMeasure;
-  int32_t passe = (*score)->playStartPass;
-  int32_t count;
-  const EntreeOrdreJeu* e = Entrees(score, &count);
-  if (passe >= 0) {
-    int32_t pos = GetPositionPassageOrdreJeu(score, depart, passe);
-    return pos < 0 ? 0 : GetDureeMesures(score, pos);
-  }
-  if (depart < 0) return 0;
-  int64_t somme = 0;
-  int32_t fin = e != nullptr ? count : (*score)->measureCount;
-  for (int32_t i = 0; i < fin; ++i) {
-    int32_t m = e != nullptr ? e[i].mesure : i;
-    if (m < 0) return 0;
-    if (m == depart) return static_cast<int32_t>(somme);
-    somme += GetDureeMesure(score, m);
-    e = Entrees(score, &count);
-  }
-  return 0;
 }
 
 int32_t RecalculeMesures(PartitionHandle score) {

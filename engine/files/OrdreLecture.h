@@ -24,10 +24,6 @@ void SupprimeMesuresOrdreLecture(DocumentPartition* doc, int32_t first, int32_t 
 void FusionneMesuresOrdreLecture(DocumentPartition* doc, int32_t first, int32_t n);
 void InsereMesuresOrdreLecture(DocumentPartition* doc, int32_t first, int32_t n);
 
-// Last tick of the score in play order; tick in play time where playback starts.
-int32_t GetTempsFinPartition(PartitionHandle score);
-int32_t GetTempsDepartLecture(PartitionHandle score);
-
 // Play order and lyric-line counts again; 1.
 int32_t RecalculeMesures(PartitionHandle score);
 void CalculeNbLignesParoles(PartitionHandle score);

@@ -1,8 +1,12 @@
 // The score format's write version and its time-signature block.
 //
 // Public headers of engine/files/:
-//   Chargement.h Mesures.h MotifsFichier.h OrdreLecture.h ReglagesMarquesUtilisateur.h ScoreFiles.h
-//   TableTempo.h
+//   ActionsMesures.h ArchivePartitions.h Chargement.h DocumentFichier.h EcritureNative.h
+//   ExportWeb.h FenetresAutoload.h FichiersGraveur.h FichiersTemporaires.h GraphicSetupFichier.h
+//   ImportInstruments.h InstrumentFichier.h Mesures.h ModeRecherche.h MotifsFichier.h
+//   ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h ProtectionDocument.h
+//   ReglagesGraveurCfg.h ReglagesQuantificationCfg.h Reprises.h Sauvegarde.h SuppressionFichier.h
+//   VuesFichier.h
 #pragma once
 
 #include <cstdint>

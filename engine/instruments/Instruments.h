@@ -32,6 +32,8 @@ int16_t ChercheInstrumentNumero(PartitionHandle score, int32_t number);
 // Copies an instrument record into target with its own copies of the samples (the loaded
 // sound is not copied); false when memory is short, target then without samples.
 bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target);
+// Index of a new instrument copying instrument n under the name "base-k"; -1 when none.
+int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n);
 // Releases the instrument's loaded sound and samples.
 void ResetInstrumentSon(InstrumentRecord* instrument);
 

@@ -1,7 +1,9 @@
 // Range lists, graphic objects, clipboard and anchors of scores and staves.
 //
 // Public headers of engine/links/:
-//   DessinLiaisons.h OstLois.h Plages.h ScoreLinks.h
+//   BandesPlages.h DessinLiaisons.h EditionLiaisons.h FichiersLois.h FusionNotes.h Hampes.h Liens.h
+//   LigaturesAuto.h NiveauxNuances.h NuancesVelocites.h OrnementsEcrits.h OstLiaison.h
+//   OstLiaisonCoule.h OstLois.h Plages.h Voix.h
 #pragma once
 
 #include "engine/text/TexteStyle.h"

@@ -5,12 +5,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/chords/Chords.h"
-#include "engine/files/TableTempo.h"
-#include "engine/links/ScoreLinks.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/links/OstLois.h"
 #include "engine/playback/Lecteur.h"
-#include "engine/score/Score.h"
-#include "engine/utils/EngineUtils.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Ornements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/editing/NiveauxNuances.h"
-#include "engine/stream/Stream.h"
-#include "engine/score/Score.h"
+#include "engine/drawing/Nuances.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TempsEvenements.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // Fields of a pedal mark: AreaLeft and AreaRight its ticks, AreaTop and AreaBottom its
@@ -18,7 +22,7 @@ namespace {
 constexpr int16_t kMarqueAnciennePedaleBas = 47;
 constexpr int16_t kMarqueAnciennePedaleHaut = 48;
 
-NuanceRecord* Nuances(PorteeHandle staff) {
+NuanceRecord* NuancesDe(PorteeHandle staff) {
   Handle h = (*staff)->dynamics;
   return h && *h ? reinterpret_cast<NuanceRecord*>(*h) : nullptr;
 }
@@ -56,7 +60,7 @@ void ChercheProchainePedale(PartitionHandle score, PorteeHandle staff, int32_t f
   int16_t niveau = 0;
   for (int16_t s = 0; s < (*score)->staffCount; ++s) {
     PorteeHandle p = (*score)->staves[s];
-    const NuanceRecord* d = Nuances(p);
+    const NuanceRecord* d = NuancesDe(p);
     for (int32_t i = 0; d && i < NbNuances(p); ++i) {
       if ((d[i].Type != kNuancePedaleBas && d[i].Type != kNuancePedaleHaut) || !d[i].IsPlayed) continue;
       const int32_t t = d[i].AreaLeft;
@@ -99,7 +103,7 @@ int32_t AjoutePedale(PorteeHandle staff, int32_t tick, int32_t level, int32_t to
   if (staff == nullptr) return -2;
   const bool bas = level > 0;
   const int32_t kind = bas ? kNuancePedaleBas : kNuancePedaleHaut;
-  NuanceRecord* d = Nuances(staff);
+  NuanceRecord* d = NuancesDe(staff);
   for (int32_t i = 0; d && i < NbNuances(staff); ++i) {
     if (d[i].Type == kind && Proche(d[i].AreaLeft, tick)) {
       d[i].StartValue = static_cast<int16_t>(level);
@@ -111,7 +115,7 @@ int32_t AjoutePedale(PorteeHandle staff, int32_t tick, int32_t level, int32_t to
   }
   const int16_t i = AjouteNuance(staff);
   if (i < 0) return -2;
-  NuanceRecord& r = Nuances(staff)[i];
+  NuanceRecord& r = NuancesDe(staff)[i];
   InitNuance(&r, kind);
   Rect taille;
   TailleNuance(staff, &r, &taille);

@@ -1,8 +1,10 @@
 #include "engine/playback/Playback.h"
 
 #include "engine/instruments/Instruments.h"
-#include "engine/playback/Courbes.h"
-#include "engine/score/Score.h"
+#include "engine/stream/Courbes.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // Least form: nothing plays; effect lists are single blocks.

@@ -2,8 +2,8 @@
 // maps, curves and effects of staves, and the events to refresh.
 //
 // Public headers of engine/playback/:
-//   BlocageMaj.h Courbes.h DialogueEffets.h EcouteNotes.h EffetsFX.h Lecteur.h Playback.h
-//   SelectionFX.h SortieNumerique.h SuiviLecture.h TempsLecture.h
+//   DialogueEffets.h EcouteNotes.h EffetsFX.h Lecteur.h PedalesSustain.h SelectionFX.h
+//   SuiviLecture.h TableTempo.h
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"

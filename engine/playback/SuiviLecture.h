@@ -29,5 +29,4 @@ void ActualisePorteeApresEdition(PorteeHandle staff);
 void FinModificationPortee(PorteeHandle staff);
 void TempoPartitionModifie(PartitionHandle score);
 void RecalculeAffichage(PartitionHandle score);
-void RecalculeMesuresEtAffichage(PartitionHandle score);
 

@@ -3,7 +3,9 @@
 // are internal to it.
 //
 // Public headers of engine/prefs/:
-//   Prefs.h
+//   EtatOutils.h FormatDate.h GraphicSetup.h Interruption.h MargesPage.h OptionsSaisie.h
+//   PositionMusicale.h PrefsDocuments.h PrefsFichiers.h PrefsGenerales.h PrefsMarques.h
+//   ReglagesMarquesUtilisateur.h UnitesLongueur.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:

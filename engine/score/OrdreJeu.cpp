@@ -1,5 +1,7 @@
 #include "engine/score/OrdreJeu.h"
 
+#include <vector>
+
 #include "engine/score/Partition.h"
 #include "engine/score/TimeModel.h"
 
@@ -41,6 +43,15 @@ int32_t SommeDurees(PartitionHandle score, int32_t n) {
   int64_t total = 0;
   for (int32_t i = 0; i < n; ++i) total += GetDureeMesure(score, MesureALaPosition(score, i));
   return static_cast<int32_t>(total);
+}
+
+// The measures of the table's entries, in play order.
+std::vector<int32_t> MesuresJouees(PartitionHandle score) {
+  int32_t count;
+  const EntreeOrdreJeu* e = Table(score, &count);
+  std::vector<int32_t> out;
+  for (int32_t i = 0; e != nullptr && i < count; ++i) out.push_back(e[i].mesure);
+  return out;
 }
 
 }  // namespace
@@ -146,4 +157,39 @@ int16_t NbPassagesMesure(PartitionHandle score, int32_t measure) {
   for (int32_t i = 0; i < count; ++i)
     if (e[i].mesure == measure) ++n;
   return n;
+}
+
+int32_t GetTempsFinPartition(PartitionHandle score) {
+  if (score == nullptr) return -1;
+  int32_t count;
+  const EntreeOrdreJeu* e = Table(score, &count);
+  if (e == nullptr) return GetTempsDebutMesure(score, (*score)->measureCount) - 1;
+  int64_t total = 0;
+  std::vector<int32_t> m = MesuresJouees(score);
+  for (int32_t x : m)
+    if (x >= 0) total += GetDureeMesure(score, x);
+  return static_cast<int32_t>(total - 1);
+}
+
+int32_t GetTempsDepartLecture(PartitionHandle score) {
+  if (score == nullptr) return 0;
+  int32_t depart = (*score)->playStartMeasure;
+  int32_t passe = (*score)->playStartPass;
+  int32_t count;
+  const EntreeOrdreJeu* e = Table(score, &count);
+  if (passe >= 0) {
+    int32_t pos = GetPositionPassageOrdreJeu(score, depart, passe);
+    return pos < 0 ? 0 : GetDureeMesures(score, pos);
+  }
+  if (depart < 0) return 0;
+  int64_t somme = 0;
+  int32_t fin = e != nullptr ? count : (*score)->measureCount;
+  for (int32_t i = 0; i < fin; ++i) {
+    int32_t m = e != nullptr ? e[i].mesure : i;
+    if (m < 0) return 0;
+    if (m == depart) return static_cast<int32_t>(somme);
+    somme += GetDureeMesure(score, m);
+    e = Table(score, &count);
+  }
+  return 0;
 }

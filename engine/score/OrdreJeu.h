@@ -31,3 +31,7 @@ int32_t GetPositionDansMesure(PartitionHandle score, int32_t t, bool last);
 int32_t GetDureeMesures(PartitionHandle score, int32_t n);
 int32_t GetPositionOrdreJeu(PartitionHandle score, int32_t m);
 int32_t GetPositionPassageOrdreJeu(PartitionHandle score, int32_t m, int32_t k);
+
+// Last tick of the score in play order; tick in play time where playback starts.
+int32_t GetTempsFinPartition(PartitionHandle score);
+int32_t GetTempsDepartLecture(PartitionHandle score);

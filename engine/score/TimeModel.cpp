@@ -1,5 +1,6 @@
 #include "engine/score/TimeModel.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -311,4 +312,28 @@ int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
   if (!(r < 2147483648.0f)) return std::numeric_limits<int32_t>::max();
   if (!(r > -2147483648.0f)) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(r);
+}
+
+void SetBit128(int32_t n, int32_t v, uint16_t* set) {
+  if (set == nullptr || n < 0) return;
+  uint16_t bit = static_cast<uint16_t>(1u << (n % 16));
+  uint16_t& mot = set[(n / 16) % 8];
+  mot = static_cast<uint16_t>(v ? (mot | bit) : (mot & ~bit));
+}
+
+int32_t TestBit128(int32_t n, const uint16_t* set) {
+  if (set == nullptr || n < 0) return 0;
+  return (set[(n / 16) % 8] >> (n % 16)) & 1;
+}
+
+void CalculeMasqueGroupement(int32_t numerateur, uint16_t* masque) {
+  if (masque == nullptr) return;
+  int32_t g = GroupementDeNumerateur(numerateur);
+  if (g == 0) {
+    masque[0] = 0;
+    return;
+  }
+  int32_t c = numerateur / g;
+  int32_t n = std::min(numerateur, 128);
+  for (int32_t i = 0; i <= n - 2; i++) SetBit128(i, (i + 1) % c == 0, masque);
 }

@@ -1,6 +1,6 @@
-// Time model: measure lengths and starts, the measure at a time, beat
-// groupings, beat times, multi-measure rests, the selection's measures,
-// tempo conversions and the shared search and rounding helpers.
+// Time model: measure lengths and starts, the measure at a time, beat groupings and the
+// 128-bit beaming masks, beat times, multi-measure rests, the selection's measures, tempo
+// conversions and the shared search and rounding helpers.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,14 @@ int32_t GetGroupementTempsCompose(PartitionHandle score, int32_t n);
 int32_t GetTempsBattue(PartitionHandle score, int32_t n, int32_t battue, int32_t centiemes);
 void GetBattueAtTemps(PartitionHandle score, int32_t t, int16_t* mesure, int16_t* battue,
                       int16_t* centiemes);
+
+// 128-bit sets of eight 16-bit words: bit n is bit (n mod 16) of word (n div 16) mod 8.
+void SetBit128(int32_t n, int32_t v, uint16_t* set);
+int32_t TestBit128(int32_t n, const uint16_t* set);
+
+// Default beaming of a numerator: a group ends after every (numerator / grouping)
+// units. Bits from numerator - 1 on (127 on above 128) are left as they are.
+void CalculeMasqueGroupement(int32_t numerateur, uint16_t* masque);
 
 // Time-signature block of a measure.
 void GetSignatureMesure(PartitionHandle score, int32_t n, SignatureMesure* out);

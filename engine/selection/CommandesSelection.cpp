@@ -8,22 +8,32 @@
 #include <string>
 #include <strings.h>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/stream/Stream.h"
-#include "engine/files/ScoreFiles.h"
+#include "engine/drawing/DessinPartition.h"
+#include "engine/stream/ChampsFlux.h"
+#include "engine/stream/FluxMemoire.h"
+#include "engine/files/InstrumentFichier.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/Layout.h"
-#include "engine/text/Text.h"
-#include "engine/links/ScoreLinks.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/text/DessinTextes.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/links/OrnementsEcrits.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
 #include "engine/selection/RappelsSelection.h"
 #include "engine/selection/SelectionPlages.h"
-#include "engine/score/Score.h"
-#include "engine/editing/Editing.h"
-#include "engine/stafftypes/StaffTypes.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/stafftypes/Ligatures.h"
 #include "engine/selection/Selection.h"
 #include "engine/selection/SelectionSymboles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/playback/Playback.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/utils/BlocageMaj.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 
@@ -219,36 +229,6 @@ void EffaceEtatSymboles(PartitionHandle score) {
     PorteeHandle staff = (*score)->staves[k];
     for (int32_t i = 0; i < Nb(staff); ++i) Evts(staff)[i].changed = 0;
   }
-}
-
-int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n) {
-  if (score == nullptr || (*score)->instruments == nullptr || n < 0 || n >= (*score)->instrumentCount) return -1;
-  InstrumentRecord* ins = (*score)->instruments;
-  int16_t libre = -1;
-  for (int16_t i = 0; i < (*score)->instrumentCount; ++i)
-    if (!ins[i].enService) {
-      libre = i;
-      break;
-    }
-  if (libre < 0) return -1;
-  char base[sizeof ins[n].nom];
-  std::snprintf(base, sizeof base, "%s", ins[n].nom);
-  size_t l = std::strlen(base);
-  while (l > 0 && static_cast<unsigned char>(base[l - 1]) <= '9') base[--l] = 0;
-  std::string nom;
-  for (int32_t k = 2; k < 100000; ++k) {
-    nom = std::string(base) + "-" + std::to_string(k);
-    nom.resize(std::min(nom.size(), sizeof ins[n].nom - 1));
-    bool pris = false;
-    for (int16_t i = 0; i < (*score)->instrumentCount; ++i)
-      if (ins[i].enService && strcasecmp(ins[i].nom, nom.c_str()) == 0) pris = true;
-    if (!pris) break;
-  }
-  ins[libre] = ins[n];
-  ins[libre].son = nullptr;  // the copy loads its own samples
-  std::memset(ins[libre].nom, 0, sizeof ins[libre].nom);
-  std::memcpy(ins[libre].nom, nom.data(), nom.size());
-  return libre;
 }
 
 int32_t CopieInstrumentsPressePapiers(PartitionHandle score) {

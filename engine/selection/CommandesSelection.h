@@ -37,8 +37,6 @@ void ReconnaitOrnementsPartition(PartitionHandle score);
 void RetireObjetsSelection(DocumentPartition* doc, int16_t chordNotes);
 void EffaceEtatSymboles(PartitionHandle score);
 
-// Index of a new instrument copying instrument n under the name "base-k"; -1 when none.
-int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n);
 // The score's instruments on the clipboard ('INST'); 1.
 int32_t CopieInstrumentsPressePapiers(PartitionHandle score);
 // The clipboard's instruments in a new handle ('inst'); null without 'INST' data.

@@ -26,7 +26,6 @@
 namespace {
 
 struct EtatSelection {
-  int32_t nbCurseur = 0;
   bool hiliteSuspendu = false;
 };
 EtatSelection gEtat;
@@ -95,39 +94,6 @@ void DeselectionneObjets(PartitionHandle score) {
 
 }  // namespace
 
-bool EstSelectionEvenements(PartitionHandle score) {
-  return score != nullptr && (*score)->selectionKind == SelectionEvenements;
-}
-
-void GetPlageSelectionPortee(PorteeHandle staff, int32_t* first, int32_t* end) {
-  int32_t f = 0, e = 0;
-  if (!GetSelectedSymbolRange(staff, &f, &e) || f < 0) f = e = 0;
-  if (first) *first = f;
-  if (end) *end = e;
-}
-
-void GetPorteesSelection(PartitionHandle score, int16_t* first, int16_t* last) {
-  int16_t f = 0, l = -1;
-  if (NbPortees(score) > 0) {
-    GetSelectedStaffRange(score, &f, &l);
-    if (EstSelectionEvenements(score)) {
-      if (f < 0) f = 0, l = -1;
-    } else {
-      if (f > l) std::swap(f, l);
-      if (f < 0) f = 0;
-      if (l >= (*score)->staffCount) l = static_cast<int16_t>((*score)->staffCount - 1);
-    }
-  }
-  if (first) *first = f;
-  if (last) *last = l;
-}
-
-void ActualiseCurseurVue() {
-  gEtat.nbCurseur++;
-  OublieCurseurCourant();
-  UpdateCurseurSouris(0);
-}
-int32_t GetNbActualisationsCurseurVue() { return gEtat.nbCurseur; }
 
 void SuspendSelectionHilite() { gEtat.hiliteSuspendu = true; }
 void ResumeSelectionHilite() { gEtat.hiliteSuspendu = false; }
@@ -436,32 +402,3 @@ void InvalidateSelectionHilite(DocumentPartition* doc) {
   InvalideRectDocument(doc, &r);
 }
 
-bool GetSelectedSymbolRange(PorteeHandle staff, int32_t* first, int32_t* end) {
-  if (staff == nullptr || (*staff)->score == nullptr) return false;
-  PartitionHandle score = (*staff)->score;
-  if (EstSelectionEvenements(score)) return GetSymbolSelectionRangeOfStaff(staff, first, end);
-  return GetPlageSelectionPorteeNumero(score, (*staff)->index, first, end) != nullptr;
-}
-
-void GetSelectedStaffRange(PartitionHandle score, int16_t* first, int16_t* last) {
-  if (score == nullptr) return;
-  if (EstSelectionEvenements(score)) {
-    GetSymbolSelectionStaves(score, first, last);
-    return;
-  }
-  if (first) *first = static_cast<int16_t>((*score)->firstSelectedStaff);
-  if (last) *last = static_cast<int16_t>((*score)->lastSelectedStaff);
-}
-
-void GetSelectionExtent(PartitionHandle score, int16_t* firstStaff, int16_t* lastStaff, int32_t* start, int32_t* end) {
-  if (score == nullptr) return;
-  if (EstSelectionEvenements(score)) {
-    GetSymbolSelectionExtent(score, firstStaff, lastStaff, start, end);
-    return;
-  }
-  const PartitionRecord* p = *score;
-  if (firstStaff) *firstStaff = static_cast<int16_t>(p->firstSelectedStaff);
-  if (lastStaff) *lastStaff = static_cast<int16_t>(p->lastSelectedStaff);
-  if (start) *start = p->selectionStart;
-  if (end) *end = p->selectionEnd;
-}

@@ -2,30 +2,18 @@
 // queries that answer for both the range and the symbol-by-symbol form.
 //
 // Public headers of engine/selection/:
-//   CommandesSelection.h PressePapiersSelection.h Selection.h SelectionPlages.h SelectionSymboles.h
+//   CommandesSelection.h PressePapiersSelection.h ScrapSon.h SelectionAudio.h SelectionPlages.h
+//   SelectionSymboles.h TextesPressePapiers.h TransformationsSelection.h
 #pragma once
 
 #include <cstdint>
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/score/SelectionPartition.h"
 #include "toolkit/core/IxelTypes.h"
 
-// Selection kinds of the score record.
-enum : uint8_t { SelectionPlage = 0, SelectionEvenements = 1 };
-// Selected bit of an event's marks, the mark of events already handled by a walk, and the
-// visit mark of the safe walks over the selection.
-enum : uint8_t { MarqueSelection = 0x04, MarqueTraite = 0x08, MarqueVisite = 0x10 };
 
-// Symbols are selected one by one (some staff carries selected symbols).
-bool EstSelectionEvenements(PartitionHandle score);
-// The symbols of the staff the selection covers: [first, end).
-void GetPlageSelectionPortee(PorteeHandle staff, int32_t* first, int32_t* end);
-// The staves that take part in the selection (first and last index, inclusive).
-void GetPorteesSelection(PartitionHandle score, int16_t* first, int16_t* last);
 
-// Lets the score view refresh its cursor state.
-void ActualiseCurseurVue();
-int32_t GetNbActualisationsCurseurVue();
 
 // Sets the range selection of the pane's score (start raised to -2, staff bounds moved off
 // inactive group members) and repaints what changed of its hilite in every pane of the
@@ -54,14 +42,6 @@ bool GetSelectionHiliteRect(DocumentPartition* doc, uint8_t fullHeight, LongRect
 // Paints the pane's selection: the hilite and the frames of the selected objects.
 void DrawSelection(DocumentPartition* doc);
 void InvalidateSelectionHilite(DocumentPartition* doc);
-
-// Both forms: the selected symbols of the staff (symbol by symbol, true when it holds some),
-// or the symbols the range covers (true for a staff of the score).
-bool GetSelectedSymbolRange(PorteeHandle staff, int32_t* first, int32_t* end);
-// Staves with selected symbols (-1 when none), or the stored staff bounds.
-void GetSelectedStaffRange(PartitionHandle score, int16_t* first, int16_t* last);
-void GetSelectionExtent(PartitionHandle score, int16_t* firstStaff, int16_t* lastStaff, int32_t* start,
-                        int32_t* end);
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/selection/CommandesSelection.h"

@@ -3,47 +3,35 @@
 
 #include <algorithm>
 
-#include "engine/drawing/Drawing.h"
-#include "engine/editing/Editing.h"
-#include "engine/files/ScoreFiles.h"
+#include "engine/drawing/DessinPartition.h"
+#include "engine/editing/SuppressionMesures.h"
+#include "engine/files/ActionsMesures.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Score.h"
+#include "engine/score/AccesEvenements.h"
+#include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/Recalcul.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
 #include "engine/selection/ScrapSon.h"
 #include "engine/selection/Selection.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/playback/Playback.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/utils/BlocageMaj.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;
 
 namespace {
 
-PorteeHandle Portee(PartitionHandle score, int32_t n) {
-  if (score == nullptr || (*score)->staves == nullptr || n < 0 || n >= (*score)->staffCount)
-    return nullptr;
-  return (*score)->staves[n];
-}
-
 bool MasqueSymboles() { return (FiltreContenuPressePapiers & 0x0001) != 0; }
 
 }  // namespace
-
-SelectionSauvee SauveSelection(PartitionHandle score) {
-  const PartitionRecord* p = *score;
-  return {p->selectionStart, p->selectionEnd, p->firstSelectedStaff, p->lastSelectedStaff, p->selectionShown,
-          p->selectionKind};
-}
-
-void RestaureSelection(PartitionHandle score, const SelectionSauvee& s) {
-  PartitionRecord* p = *score;
-  p->selectionStart = s.debut;
-  p->selectionEnd = s.fin;
-  p->firstSelectedStaff = s.premiere;
-  p->lastSelectedStaff = s.derniere;
-  p->selectionShown = s.active;
-  p->selectionKind = s.kind;
-}
 
 bool EstSelectionActive(PartitionHandle score) {
   return score != nullptr && (*score)->selectionShown != 0;
@@ -64,52 +52,6 @@ void GetSelectionNormalisee(PartitionHandle score, SelectionNormalisee* out) {
   if (f < d) std::swap(d, f);
   b = std::min<int32_t>(b, p->staffCount - 1);
   *out = SelectionNormalisee{d, f, a, b};
-}
-
-// Least form: the selection's bounds are taken as times, not as the screen bounds of
-//   `GetSelectionBounds`; plainchant staves use the same time range.
-PorteeHandle GetPlageSelectionPorteeNumero(PartitionHandle score, int16_t n, int32_t* first, int32_t* end) {
-  if (first) *first = 0;
-  if (end) *end = 0;
-  PorteeHandle staff = Portee(score, n);
-  if (staff == nullptr || !IsPorteeAffichee(score, n)) return staff;
-  int32_t count = Nb(staff);
-  // The selection's bounds in time: a symbol lies before a bound when it starts before it.
-  int32_t l = (*score)->selectionStart, r = (*score)->selectionEnd;
-  if (r < l) std::swap(l, r);
-  auto avant = [&](int32_t t) {
-    int32_t k = -1;
-    for (int32_t i = 0; i < count; ++i) {
-      if (GetDebutEvenement(staff, i) >= t) break;
-      k = i;
-    }
-    return k;
-  };
-  int32_t f = avant(l) + 1;
-  int32_t e = static_cast<int64_t>(r) - l <= 2 ? f : avant(r) + 1;
-  if (e < f) std::swap(f, e);
-  e = std::min(e, count);
-  if (e >= 2 && e - 1 >= f) {
-    const EvenementRecord& g = Evts(staff)[e - 1];
-    if (g.pitch == HauteurSilenceMesure) {
-      int64_t milieu = static_cast<int64_t>(GetDebutEvenement(staff, e - 1)) + g.duration / 2;
-      if (r < milieu) --e;
-    }
-  }
-  if (first) *first = f;
-  if (end) *end = e;
-  return staff;
-}
-
-void SelectionnePorteeEntiere(PartitionHandle score, int16_t n) {
-  if (score == nullptr) return;
-  PartitionRecord* p = *score;
-  p->firstSelectedStaff = n;
-  p->lastSelectedStaff = n;
-  p->selectionStart = -2;
-  p->selectionEnd = GetTempsDebutMesure(score, std::max<int32_t>(p->measureCount, 1));
-  p->selectionKind = SelectionPlage;
-  p->selectionShown = 1;
 }
 
 bool SelectionContientSymboles(PartitionHandle score) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
+#include "engine/score/SelectionPartition.h"
 
 // Start, end and staff range of a selection, in order.
 struct SelectionNormalisee {
@@ -11,24 +12,11 @@ struct SelectionNormalisee {
   int32_t premiere, derniere;
 };
 
-// A score's selection put aside and back.
-struct SelectionSauvee {
-  int32_t debut, fin, premiere, derniere;
-  uint8_t active, kind;
-};
-SelectionSauvee SauveSelection(PartitionHandle score);
-void RestaureSelection(PartitionHandle score, const SelectionSauvee& s);
 
 // A selection is active (its flag is set).
 bool EstSelectionActive(PartitionHandle score);
 // The selection put in order: staves inside the score, start before end.
 void GetSelectionNormalisee(PartitionHandle score, SelectionNormalisee* out);
-// Symbols [first, end) of staff n that the selection covers; empty for a staff not shown.
-// The staff, null for an index outside the score.
-PorteeHandle GetPlageSelectionPorteeNumero(PartitionHandle score, int16_t n, int32_t* first,
-                                           int32_t* end);
-// Staff n alone, from time -2 to the start of the measure after the last.
-void SelectionnePorteeEntiere(PartitionHandle score, int16_t n);
 bool SelectionContientSymboles(PartitionHandle score);
 // As SelectionContientSymboles, else whether symbols are selected one by one.
 bool SelectionNonVide(PartitionHandle score);

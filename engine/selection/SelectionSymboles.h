@@ -7,23 +7,9 @@
 #include "engine/score/PorteeOps.h"
 #include "engine/selection/Selection.h"
 #include "toolkit/core/IxelTypes.h"
+#include "engine/score/SelectionPartition.h"
+#include "engine/editing/ParcoursSelection.h"
 
-// Per-symbol callback: (staff, symbol index, value, out flag or null) -> a small result.
-// A callback with no use for the flag writes 0 into it when given; the flag says the
-// callback changed the symbol.
-typedef int32_t (*ActionSymbole)(PorteeHandle staff, int32_t n, void* value, uint8_t* flag);
-typedef void (*FinActionSymbole)(PorteeHandle staff, void* value);
-
-// Calls `action` for each selected symbol of the score (the range of each selected staff,
-// first symbol first, or the symbols selected one by one), then `fin` for each staff where an
-// action answered non-zero. With `safe` set every selected symbol is visited once, first
-// symbol first, whatever the actions insert or delete. True when an action set its flag;
-// `out` (may be null) receives it too.
-bool ForEachSelectedSymbol(PartitionHandle score, ActionSymbole action, FinActionSymbole fin,
-                           void* value, int32_t safe, uint8_t* out);
-// The symbol-by-symbol branch of ForEachSelectedSymbol; false without selected symbols.
-bool ForEachSelectedSymbolOfScore(PartitionHandle score, ActionSymbole action, FinActionSymbole fin,
-                                  void* value, int32_t safe);
 
 // Where the individually selected symbols lie: first and last staff carrying them, the
 // earliest start and the latest end; -1 in each when none.
@@ -50,13 +36,6 @@ void ClearSymbolSelection(DocumentPartition* doc);
 // Clears the selected bit of every symbol; the flags stay as they are.
 void ClearSymbolSelectionBits(PartitionHandle score);
 int32_t CountSelectedSymbols(PorteeHandle staff);
-// First and one-past-last selected symbol; false (outputs untouched) when the flag is clear.
-bool GetSymbolSelectionRangeOfStaff(PorteeHandle staff, int32_t* first, int32_t* end);
-void GetSymbolSelectionStaves(PartitionHandle score, int16_t* first, int16_t* last);
-// First and last staff with selected symbols (-1, -2 when none), earliest start and latest
-// end (-1 when none).
-void GetSymbolSelectionExtent(PartitionHandle score, int16_t* firstStaff, int16_t* lastStaff, int32_t* start,
-                              int32_t* end);
 void MarkSelectedSymbolsForDeletion(PartitionHandle score);
 void DeleteSelectedSymbols(PartitionHandle score);
 

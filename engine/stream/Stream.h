@@ -3,7 +3,8 @@
 // are internal to it.
 //
 // Public headers of engine/stream/:
-//   EnregistrementsNatifs.h Stream.h
+//   ChampsFlux.h Courbes.h EnregistrementsCommuns.h EnregistrementsNatifs.h FluxMemoire.h
+//   NombresC.h PressePapiersFlux.h
 #pragma once
 
 #include "engine/stream/FluxMemoire.h"

@@ -3,7 +3,8 @@
 // are internal to it.
 //
 // Public headers of engine/text/:
-//   DessinTextes.h OSTTEXT.h OperationsTexteStyle.h Text.h TexteStyle.h
+//   BalisesTexte.h DessinTextes.h LiensTexte.h MarquesTexte.h OSTTEXT.h
+//   OperationsTexteStyle.h OutilTexte.h RythmesTexte.h TexteStyle.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:

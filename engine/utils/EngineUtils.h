@@ -1,8 +1,8 @@
 // Engine utilities: staff event indexes and tables, fixed interface fonts, accordion staves,
-// accompaniment and counted lists.
+// accompaniment and counted lists, and the deferred-update blocks of a score.
 //
 // Public headers of engine/utils/:
-//   EngineUtils.h
+//   Accompagnements.h BlocageMaj.h DialoguesUtilitaires.h
 #pragma once
 
 #include <cstddef>

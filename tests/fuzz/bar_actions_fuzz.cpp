@@ -6,8 +6,8 @@
 
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/EnveloppesNuances.h"
-#include "engine/editing/NiveauxNuances.h"
-#include "engine/editing/Reprises.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/files/Reprises.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "fuzz/FuzzScore.h"
 

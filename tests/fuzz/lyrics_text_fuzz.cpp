@@ -8,7 +8,7 @@
 
 #include "engine/editing/LignesParoles.h"
 #include "engine/score/OrdreJeu.h"
-#include "engine/text/EditionParoles.h"
+#include "engine/editing/EditionParoles.h"
 #include "engine/text/OSTTEXT.h"
 #include "fuzz/FuzzScore.h"
 #include "fuzz/FuzzSupport.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/files/ReglagesMarquesUtilisateur.h"
+#include "engine/prefs/ReglagesMarquesUtilisateur.h"
 #include "fuzz/FuzzSupport.h"
 #include "toolkit/memory/IxelMemory.h"
 

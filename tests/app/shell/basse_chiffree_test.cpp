@@ -12,7 +12,7 @@
 #include "app/shell/Shell.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/layout/Zoom.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/ObjetsPortee.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/score/Document.h"
 #include "support/SaisieClavierFixture.h"
 #include "toolkit/events/IxelEvents.h"

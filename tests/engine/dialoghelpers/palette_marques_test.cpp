@@ -9,7 +9,7 @@
 
 #include "DialogFixture.h"
 #include "engine/EngineGlobals.h"
-#include "engine/files/ReglagesMarquesUtilisateur.h"
+#include "engine/prefs/ReglagesMarquesUtilisateur.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SlotsObjets.h"
 #include "support/DossierUtilisateur.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/editing/ActionsMesure.h"
-#include "engine/editing/Reprises.h"
+#include "engine/files/Reprises.h"
 #include "engine/files/ActionsMesures.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/TableMesures.h"

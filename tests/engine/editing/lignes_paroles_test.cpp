@@ -11,7 +11,7 @@
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/score/TimeModel.h"
-#include "engine/text/EditionParoles.h"
+#include "engine/editing/EditionParoles.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
 #include "support/TexteParoles.h"

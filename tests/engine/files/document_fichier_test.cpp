@@ -16,7 +16,7 @@
 #include "engine/files/PartitionFichier.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/files/Sauvegarde.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/Vues.h"

@@ -5,7 +5,7 @@
 
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/SlotsObjets.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "support/SlotsFixture.h"
 
 namespace {

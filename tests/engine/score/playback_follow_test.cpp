@@ -8,7 +8,7 @@
 #include "engine/drawing/DessinPartition.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Document.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/Curseurs.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"

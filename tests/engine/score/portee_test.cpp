@@ -5,7 +5,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/drawing/ObjetGraphique.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/playback/Courbes.h"
+#include "engine/stream/Courbes.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/PorteeKinds.h"

@@ -11,7 +11,7 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "support/ScoreHelpers.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/Vues.h"
 #include "engine/drawing/Apercus.h"
+#include "engine/files/ApercusFichiers.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
 #include "support/FilesAndPrograms.h"

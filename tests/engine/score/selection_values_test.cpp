@@ -10,7 +10,7 @@
 #include "engine/editing/ValeursSelection.h"
 #include "engine/stafftypes/EditeurGrille.h"
 #include "engine/selection/Selection.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/DrawingPort.h"

@@ -5,7 +5,7 @@
 
 #include "engine/audio/Flux.h"
 #include "engine/hooks/RappelsModules.h"
-#include "engine/playback/SortieNumerique.h"
+#include "engine/devices/SortieNumerique.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Tablature.h"
 #include "engine/stafftypes/PorteesParticulieres.h"

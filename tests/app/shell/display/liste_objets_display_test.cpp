@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/chords/Chords.h"
-#include "engine/editing/NiveauxNuances.h"
+#include "engine/links/NiveauxNuances.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "support/MenusProgramme.h"
 #include "support/ProgrammeTessaro.h"

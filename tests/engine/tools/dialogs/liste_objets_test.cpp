@@ -8,10 +8,10 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
-#include "engine/editing/NiveauxNuances.h"
+#include "engine/links/NiveauxNuances.h"
 #include "engine/editing/RectsObjets.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 #include "engine/layout/RectsPortees.h"
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/editing/Reprises.h"
+#include "engine/files/Reprises.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/OrdreJeu.h"
 #include "support/ScoreFixture.h"
 
 namespace {
 
-constexpr int32_t L = 161280;  // one 4/4 measure
+constexpr int32_t kMesure = 161280;  // one 4/4 measure
 
 struct Act {
   int16_t bar;
@@ -140,8 +140,8 @@ TEST_F(Reprises, EntriesCarryPassesAndTimes) {
   MakeScore(4);
   EXPECT_EQ(Ordre({En(kRepriseDebut, 1), En(kRepriseFin, 2)}), (std::vector<int32_t>{0, 1, 2, 1, 2, 3}));
   EXPECT_EQ(Champ(&EntreeOrdreJeu::mot), (std::vector<int32_t>{1, 1, 1, 2, 2, 1}));
-  EXPECT_EQ(Champ(&EntreeOrdreJeu::debutJeu), (std::vector<int32_t>{0, L, 2 * L, 3 * L, 4 * L, 5 * L}));
-  EXPECT_EQ(Champ(&EntreeOrdreJeu::debutMesure), (std::vector<int32_t>{0, L, 2 * L, L, 2 * L, 3 * L}));
+  EXPECT_EQ(Champ(&EntreeOrdreJeu::debutJeu), (std::vector<int32_t>{0, kMesure, 2 * kMesure, 3 * kMesure, 4 * kMesure, 5 * kMesure}));
+  EXPECT_EQ(Champ(&EntreeOrdreJeu::debutMesure), (std::vector<int32_t>{0, kMesure, 2 * kMesure, kMesure, 2 * kMesure, 3 * kMesure}));
 }
 
 TEST_F(Reprises, ForcedListKeepsItsBarsAndNoListGivesNone) {
@@ -157,8 +157,8 @@ TEST_F(Reprises, ForcedListKeepsItsBarsAndNoListGivesNone) {
   CalculeOrdreLecture(score);
   EXPECT_EQ(Champ(&EntreeOrdreJeu::mesure), (std::vector<int32_t>{3, 3}));
   EXPECT_EQ(Champ(&EntreeOrdreJeu::mot), (std::vector<int32_t>{7, 5}));  // occurrences stay
-  EXPECT_EQ(Champ(&EntreeOrdreJeu::debutJeu), (std::vector<int32_t>{0, L}));
-  EXPECT_EQ(Champ(&EntreeOrdreJeu::debutMesure), (std::vector<int32_t>{3 * L, 3 * L}));
+  EXPECT_EQ(Champ(&EntreeOrdreJeu::debutJeu), (std::vector<int32_t>{0, kMesure}));
+  EXPECT_EQ(Champ(&EntreeOrdreJeu::debutMesure), (std::vector<int32_t>{3 * kMesure, 3 * kMesure}));
 
   (*score)->playOrderValue = 0;
   IxelDisposeHandle((*score)->barActions);

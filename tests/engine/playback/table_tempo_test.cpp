@@ -7,8 +7,8 @@
 #include "engine/chords/Dynamiques.h"
 #include "engine/language/Messages.h"
 #include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/files/TableTempo.h"
-#include "engine/files/TableTempoInternal.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/playback/TableTempoInternal.h"
 #include "support/ScoreFixture.h"
 
 namespace {

@@ -1,13 +1,14 @@
-#include "engine/editing/Reprises.h"
+#include "engine/files/Reprises.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "engine/editing/ActionsMesure.h"
-#include "engine/files/ScoreFiles.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/score/Score.h"
+#include "engine/files/ActionsMesures.h"
+#include "engine/files/OrdreLecture.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/score/Partition.h"
+#include "engine/score/TimeModel.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"

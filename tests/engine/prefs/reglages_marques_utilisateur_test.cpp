@@ -1,6 +1,6 @@
 // MarksUserSetting.dat: the user's defaults per mark kind, kept over a save and a new start,
 // and the files that are ignored or refused as damaged.
-#include "engine/files/ReglagesMarquesUtilisateur.h"
+#include "engine/prefs/ReglagesMarquesUtilisateur.h"
 
 #include <gtest/gtest.h>
 

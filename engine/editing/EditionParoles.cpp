@@ -1,4 +1,4 @@
-#include "engine/text/EditionParoles.h"
+#include "engine/editing/EditionParoles.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/files/OrdreLecture.h"
-#include "engine/text/EditionParoles.h"
+#include "engine/editing/EditionParoles.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/hooks/EngineHooks.h"

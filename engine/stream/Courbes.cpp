@@ -1,4 +1,4 @@
-#include "engine/playback/Courbes.h"
+#include "engine/stream/Courbes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/editing/NiveauxNuances.h"
+#include "engine/links/NiveauxNuances.h"
 
 #include <cstring>
 

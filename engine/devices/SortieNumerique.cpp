@@ -1,9 +1,9 @@
-#include "engine/playback/SortieNumerique.h"
+#include "engine/devices/SortieNumerique.h"
 
 #include <cstring>
 
-#include "engine/playback/Courbes.h"
-#include "engine/score/Score.h"
+#include "engine/stream/Courbes.h"
+#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/files/ReglagesMarquesUtilisateur.h"
+#include "engine/prefs/ReglagesMarquesUtilisateur.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 
 #include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/hooks/EngineHooks.h"
-#include "engine/playback/BlocageMaj.h"
+#include "engine/utils/BlocageMaj.h"
 #include "support/ScoreRecords.h"
 
 namespace {

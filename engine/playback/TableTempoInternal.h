@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/files/TableTempo.h"
+#include "engine/playback/TableTempo.h"
 
 struct MarqueTempoEntree {
   int32_t debut, fin;  // fin = debut for a constant mark

@@ -1,4 +1,4 @@
-// Tempo conversions of the playback engine and the sample-stream lock.
+// Conversions between ticks and milliseconds through a score's tempo, and the sample-stream lock.
 #pragma once
 
 #include <cstdint>

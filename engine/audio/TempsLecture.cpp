@@ -1,4 +1,4 @@
-#include "engine/playback/TempsLecture.h"
+#include "engine/audio/TempsLecture.h"
 
 #include "engine/score/Score.h"
 #include "toolkit/threads/IxelLocks.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/editing/NiveauxNuances.h"
+#include "engine/links/NiveauxNuances.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/ReglagesGeneraux.h"
 
