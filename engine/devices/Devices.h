@@ -3,8 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/devices/:
-//   EntreeMidiScriptee.h EntreesEnregistrement.h NumerosSons.h Peripheriques.h Recording.h
-//   SortieNumerique.h
+//   Devices.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:
@@ -13,3 +12,4 @@
 #include "engine/devices/NumerosSons.h"
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/Recording.h"
+#include "engine/devices/SortieNumerique.h"

@@ -4,15 +4,8 @@
 // are internal to it.
 //
 // Public headers of engine/drawing/:
-//   Accolades.h Accompagnements.h ApercuInsertion.h BoutonsDialogue.h CadreSelection.h
-//   CadresPortees.h Courbes.h Curseurs.h DessinEffets.h DessinGraphiques.h DessinMiroir.h
-//   DessinPartition.h DessinPictures.h Ecrans.h Epellation.h FichiersImages.h Fonds.h
-//   FormesTournees.h GrilleAccords.h Images.h ImagesAnciennes.h JeuPictures.h JeuxCaracteres.h
-//   LibellesPlages.h LignesTexte.h MenusTemporaires.h MesureTexte.h NombresTuplets.h
-//   NomsPorteesPage.h Nuances.h ObjetGraphique.h Offscreens.h PaletteMicroIcones.h PisteAudio.h
-//   Poignees.h PoliceMusicale.h PorteesAuPoint.h
-//   Potards.h PrimitivesPortee.h Rotatifs.h SignesGroupes.h
-//   TempsAudio.h TextesDessin.h ZonePartition.h
+//   BoutonsDialogue.h CadresPortees.h DessinPartition.h Drawing.h GrilleAccords.h JeuxCaracteres.h
+//   ObjetGraphique.h Offscreens.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:
@@ -35,6 +28,7 @@
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/FormesTournees.h"
 #include "engine/drawing/GrilleAccords.h"
+#include "engine/drawing/Images.h"
 #include "engine/drawing/ImagesAnciennes.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/JeuxCaracteres.h"

@@ -31,7 +31,7 @@ void LibereContenu(ObjetGraphique* o) {
   LibereOffscreen(&o->dessinCache);
 }
 
-bool SelectionPlage(PartitionHandle score) {
+bool SelectionPlageActive(PartitionHandle score) {
   return (*score)->selectionStart < (*score)->selectionEnd && (*score)->firstSelectedStaff >= 0;
 }
 
@@ -209,7 +209,7 @@ bool GraphiqueChevaucheTemps(PartitionHandle score, const ObjetGraphique* o, int
 // ---- Selection ----
 
 bool GraphiqueDansSelection(PartitionHandle score, int16_t staffIndex, const ObjetGraphique* o) {
-  if (SelectionPlage(score)) {
+  if (SelectionPlageActive(score)) {
     if (staffIndex < (*score)->firstSelectedStaff || staffIndex > (*score)->lastSelectedStaff)
       return false;
     return GraphiqueChevaucheTemps(score, o, (*score)->selectionStart, (*score)->selectionEnd);

@@ -2,15 +2,8 @@
 // widths and the scroll origin.
 //
 // Public headers of engine/editing/:
-//   ActionsMesure.h BarreNavigation.h ChoixCouleurs.h CurseurTemps.h Defilement.h
-//   DiagrammesObjets.h DialoguesPortee.h EditionGroupes.h EditionParoles.h EffetsPortees.h
-//   EntetesPages.h
-//   EnveloppesNuances.h EtapesAnnulation.h Fenetres.h FichiersASupprimer.h HauteursSymboles.h
-//   LibellesRythmes.h LignesParoles.h MesuresPisteAudio.h Metrique.h NotesPianoRoll.h
-//   NumerosMesures.h Panes.h ParcoursSelection.h PartieTablature.h PistesPianoRoll.h
-//   PorteesGenerees.h PressePapiersMesures.h RectsObjets.h SaisieLigne.h SonsReels.h
-//   SuppressionEvenements.h SuppressionMesures.h TextesActionsMesure.h Transposition.h
-//   ValeursSelection.h
+//   Defilement.h Editing.h Fenetres.h LignesParoles.h ParcoursSelection.h PartieTablature.h
+//   SuppressionEvenements.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"
@@ -39,6 +32,7 @@ struct ClefRecord;
 #include "engine/editing/DiagrammesObjets.h"
 #include "engine/editing/DialoguesPortee.h"
 #include "engine/editing/EditionGroupes.h"
+#include "engine/editing/EditionParoles.h"
 #include "engine/editing/EffetsPortees.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/editing/EnveloppesNuances.h"
@@ -58,7 +52,6 @@ struct ClefRecord;
 #include "engine/editing/PorteesGenerees.h"
 #include "engine/editing/PressePapiersMesures.h"
 #include "engine/editing/RectsObjets.h"
-#include "engine/editing/Reprises.h"
 #include "engine/editing/SaisieLigne.h"
 #include "engine/editing/SonsReels.h"
 #include "engine/editing/SuppressionEvenements.h"

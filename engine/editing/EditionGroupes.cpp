@@ -14,7 +14,6 @@
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/selection/PressePapiersSelection.h"
-#include "engine/score/SelectionPartition.h"
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/editing/PistesPianoRoll.h"

@@ -1,12 +1,7 @@
 // The score format's write version and its time-signature block.
 //
 // Public headers of engine/files/:
-//   ActionsMesures.h ArchivePartitions.h Chargement.h DocumentFichier.h EcritureNative.h
-//   ExportWeb.h FenetresAutoload.h FichiersGraveur.h FichiersTemporaires.h GraphicSetupFichier.h
-//   ImportInstruments.h InstrumentFichier.h Mesures.h ModeRecherche.h MotifsFichier.h
-//   ObjetsGraphiquesPage.h OrdreLecture.h PagesSVG.h PartitionFichier.h ProtectionDocument.h
-//   ReglagesGraveurCfg.h ReglagesQuantificationCfg.h Reprises.h Sauvegarde.h SuppressionFichier.h
-//   VuesFichier.h
+//   MotifsFichier.h ScoreFiles.h
 #pragma once
 
 #include <cstdint>
@@ -38,6 +33,7 @@ void ReadSignatureMesure(SignatureMesure* s);
 #include "engine/files/GraphicSetupFichier.h"
 #include "engine/files/ImportInstruments.h"
 #include "engine/files/InstrumentFichier.h"
+#include "engine/files/Mesures.h"
 #include "engine/files/ModeRecherche.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/OrdreLecture.h"
@@ -45,9 +41,8 @@ void ReadSignatureMesure(SignatureMesure* s);
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/ReglagesGraveurCfg.h"
-#include "engine/files/ReglagesMarquesUtilisateur.h"
 #include "engine/files/ReglagesQuantificationCfg.h"
+#include "engine/files/Reprises.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/files/SuppressionFichier.h"
-#include "engine/files/TableTempo.h"
 #include "engine/files/VuesFichier.h"

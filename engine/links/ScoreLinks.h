@@ -1,9 +1,7 @@
 // Range lists, graphic objects, clipboard and anchors of scores and staves.
 //
 // Public headers of engine/links/:
-//   BandesPlages.h DessinLiaisons.h EditionLiaisons.h FichiersLois.h FusionNotes.h Hampes.h Liens.h
-//   LigaturesAuto.h NiveauxNuances.h NuancesVelocites.h OrnementsEcrits.h OstLiaison.h
-//   OstLiaisonCoule.h OstLois.h Plages.h Voix.h
+//   DessinLiaisons.h OstLois.h Plages.h ScoreLinks.h
 #pragma once
 
 #include "engine/text/TexteStyle.h"
@@ -52,6 +50,7 @@ void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps);
 #include "engine/links/Hampes.h"
 #include "engine/links/Liens.h"
 #include "engine/links/LigaturesAuto.h"
+#include "engine/links/NiveauxNuances.h"
 #include "engine/links/NuancesVelocites.h"
 #include "engine/links/OrnementsEcrits.h"
 #include "engine/links/OstLiaison.h"

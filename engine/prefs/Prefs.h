@@ -3,9 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/prefs/:
-//   EtatOutils.h FormatDate.h GraphicSetup.h Interruption.h MargesPage.h OptionsSaisie.h
-//   PositionMusicale.h PrefsDocuments.h PrefsFichiers.h PrefsGenerales.h PrefsMarques.h
-//   ReglagesMarquesUtilisateur.h UnitesLongueur.h
+//   Prefs.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:
@@ -20,4 +18,5 @@
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/prefs/PrefsMarques.h"
+#include "engine/prefs/ReglagesMarquesUtilisateur.h"
 #include "engine/prefs/UnitesLongueur.h"

@@ -2,8 +2,7 @@
 // queries that answer for both the range and the symbol-by-symbol form.
 //
 // Public headers of engine/selection/:
-//   CommandesSelection.h PressePapiersSelection.h ScrapSon.h SelectionAudio.h SelectionPlages.h
-//   SelectionSymboles.h TextesPressePapiers.h TransformationsSelection.h
+//   PressePapiersSelection.h Selection.h
 #pragma once
 
 #include <cstdint>
