@@ -79,7 +79,7 @@ set(TESSARO_UNITY_SKIP
   engine/editing/dialogs/SortiesPortees.cpp                       # kItemInstrument is also defined in engine/editing/dialogs/ProprietesPortee.cpp
   engine/editing/TextesActionsMesure.cpp                  # kPasses is also defined in engine/files/Reprises.cpp
   engine/editing/pitch/DialogueChoixAccord.cpp            # kItemOK is also defined in engine/editing/ValeursSelection.cpp
-  engine/editing/symbols/DialogueModification.cpp         # Ligne is hidden by a name of another file of its batch
+  engine/editing/dialogs/DialogueModification.cpp         # Ligne is hidden by a name of another file of its batch
   engine/files/DocumentFichier.cpp                        # Octet is ambiguous with the one of engine/stream/EnregistrementsCommuns.h
   engine/files/EvenementsFichier.cpp                      # Octet is ambiguous with the one of engine/stream/ChampsFlux.cpp
   engine/files/FenetresAutoload.cpp                       # kDefauts is also defined in engine/files/ExportWeb.cpp

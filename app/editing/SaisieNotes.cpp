@@ -4,15 +4,27 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/editing/ToucheSensitive.h"
-#include "engine/devices/Devices.h"
-#include "engine/editing/Editing.h"
-#include "engine/files/ScoreFiles.h"
-#include "engine/drawing/Drawing.h"
-#include "engine/utils/EngineUtils.h"
-#include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/devices/Recording.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/files/ProtectionDocument.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
 #include "app/editing/OutilsPartition.h"
-#include "engine/selection/Selection.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/SaisieCourante.h"
+#include "engine/score/SlotsObjets.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/selection/SelectionPlages.h"
+#include "engine/stafftypes/PorteesChantees.h"
 #include "script/EvenementsScript.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -49,7 +61,8 @@ uint32_t HeureSaisie() {
   return t != 0 ? t : TickCount();
 }
 
-void ConclutNoteSaisie(PorteeHandle staff, int32_t index, const MarqueRecord marks[4], bool listen, bool select) {
+void ConclutNoteSaisie(PorteeHandle staff, int32_t index, const MarqueRecord marks[4], bool listen, bool select,
+                       bool automaticStem) {
   PartitionHandle score = (*staff)->score;
   DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
   for (int k = 0; k < 4 && marks[k].Type != 0; ++k) BasculeMarqueSymbole(staff, index, &marks[k], false);
@@ -58,6 +71,7 @@ void ConclutNoteSaisie(PorteeHandle staff, int32_t index, const MarqueRecord mar
     SelectStaffRange(doc, GetDebutEvenement(staff, index) + 1, GetIndexPortee(score, staff), 1, 1);
   CallScriptEvent(doc, "OnInsertSymbol", kTypeScriptSymbole, index, 0, 0, 0, 0, 0, 0);
   InvalideCalculsPartition(score, 5);
+  if (ReglagesGeneraux().AccrocheAuto != 0) ActualiseVoixPortee(staff, automaticStem ? 1 : 0);
   if (doc != nullptr) RedessinePartition(doc, 15);
 }
 
@@ -80,7 +94,7 @@ int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, u
   const int32_t index = InsereSymboleAuTemps(staff, &ev, time, hampeAuto, true, 1);
   // Only a note that went in joins the pending chord: a refused one must not move the cursor.
   if (index >= 0 && duration > gSaisie.dureeMaxEnAttente) gSaisie.dureeMaxEnAttente = duration;
-  if (index >= 0) ConclutNoteSaisie(staff, index, marks, listen, select);
+  if (index >= 0) ConclutNoteSaisie(staff, index, marks, listen, select, hampeAuto);
   FinBlocageMaj(score);
   AjusteDefilementVertical(score);
   if (doc != nullptr) ActiveDocument(doc, nullptr);

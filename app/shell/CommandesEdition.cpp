@@ -1,3 +1,4 @@
+#include "engine/editing/dialogs/DialogueModification.h"
 #include "app/shell/CommandesEdition.h"
 
 #include <algorithm>

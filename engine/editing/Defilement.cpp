@@ -150,11 +150,6 @@ void AjusteDefilements(PartitionHandle score) {
   AjusteDefilementVertical(score);
 }
 
-int32_t TempsDefilementDocument(DocumentPartition* doc) {
-  if (doc == nullptr || doc->barreDefilementH == nullptr || IsDocVueMode1(doc)) return 0;
-  return GetControlValue(doc->barreDefilementH);
-}
-
 void SetPositionDefilementH(DocumentPartition* doc, int32_t ticks) {
   if (doc == nullptr || doc->barreDefilementH == nullptr || IsDocVueMode1(doc)) return;
   SetControlValue(doc->barreDefilementH, ticks);

@@ -16,8 +16,6 @@ void AjusteDefilementHorizontal(PartitionHandle score);
 void AjusteDefilementVertical(PartitionHandle score);
 // Horizontal, then vertical.
 void AjusteDefilements(PartitionHandle score);
-// 0 in the page view or without a horizontal bar, else that bar's value.
-int32_t TempsDefilementDocument(DocumentPartition* doc);
 // Nothing in the page view or without a horizontal bar; else the bar's value, clamped.
 void SetPositionDefilementH(DocumentPartition* doc, int32_t ticks);
 // Scrolls the horizontal bar by -amount; returns what the bar applied.

@@ -54,12 +54,3 @@ void LargeursActionsMesures(PartitionHandle score, int32_t first, int32_t n, int
   LargeursDebutMesuresActions(score, first, n, out);
 }
 
-int32_t GetXDefilement(DocumentPartition* doc) {
-  if (doc == nullptr || doc->currentScore == nullptr) return 0;
-  return GetXOfTempsEx(doc->currentScore, TempsDefilementDocument(doc));
-}
-
-int32_t GetTempsDefilement(PartitionHandle score) {
-  if (score == nullptr || *score == nullptr) return 0;
-  return TempsDefilementDocument((*score)->document);
-}

@@ -16,10 +16,6 @@ void LibereCachesTempsPartition(PartitionHandle score);
 int32_t LargeurActionsMesure(PartitionHandle score, int32_t m);
 // The same for measures first..first+n-1 into out[0..n-1], in one pass over the actions.
 void LargeursActionsMesures(PartitionHandle score, int32_t first, int32_t n, int32_t* out);
-// x of the window's horizontal scroll origin, in score coordinates.
-int32_t GetXDefilement(DocumentPartition* doc);
-// Time at the score view's horizontal scroll origin.
-int32_t GetTempsDefilement(PartitionHandle score);
 struct ArmureRecord;
 struct ClefRecord;
 

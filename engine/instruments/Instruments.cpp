@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/playback/Playback.h"
-#include "engine/score/Score.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -320,3 +322,9 @@ void DialogueAssignationSorties(DocumentPartition*) {}
 
 // Least form: no dialog; nothing changes (false).
 bool DialogueImage(PartitionHandle, PorteeHandle, int16_t, float, float) { return false; }
+
+void LibereEchantillonsInstrument(InstrumentRecord* instrument) {
+  if (instrument == nullptr) return;
+  for (Handle& h : instrument->sons.echantillons) h = IxelDisposeHandle(h);
+  instrument->sons.nbZones = 0;
+}

@@ -36,6 +36,8 @@ bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target);
 int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n);
 // Releases the instrument's loaded sound and samples.
 void ResetInstrumentSon(InstrumentRecord* instrument);
+// Releases the instrument's samples (every zone's handle) and clears their count.
+void LibereEchantillonsInstrument(InstrumentRecord* instrument);
 
 // Velocity layers of a sampled instrument (0 to 3). The number of layers: one more than
 // the highest layer of its zones, at most 4; 0 without zones.

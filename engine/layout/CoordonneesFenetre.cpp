@@ -10,6 +10,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/MetriquesVue.h"
 #include "engine/layout/Miroir.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/layout/RecherchesPages.h"
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/Prefs.h"
@@ -596,4 +597,19 @@ int32_t TimeRangeRects(DocumentPartition* doc, const LongRect* r, int32_t width,
     d = l.item->endMeasure;
   }
   return n;
+}
+
+int32_t TempsDefilementDocument(DocumentPartition* doc) {
+  if (doc == nullptr || doc->barreDefilementH == nullptr || IsDocVueMode1(doc)) return 0;
+  return GetControlValue(doc->barreDefilementH);
+}
+
+int32_t GetTempsDefilement(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr) return 0;
+  return TempsDefilementDocument((*score)->document);
+}
+
+int32_t GetXDefilement(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  return GetXOfTempsEx(doc->currentScore, TempsDefilementDocument(doc));
 }

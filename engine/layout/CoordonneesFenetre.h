@@ -78,3 +78,9 @@ void RedrawDialogRect(DialogPtr dialog, const Rect* r);
 // in the scrolled view), each clipped to its system; with width > 0 each right edge is its
 // left edge plus width and the pieces are mirrored. At most `max` of them; their count.
 int32_t TimeRangeRects(DocumentPartition* doc, const LongRect* r, int32_t width, Rect* out, int32_t max);
+
+// The horizontal scroll origin: its time (0 in the page view or without a horizontal bar, else
+// that bar's value), the same for a score, and its x in score coordinates.
+int32_t TempsDefilementDocument(DocumentPartition* doc);
+int32_t GetTempsDefilement(PartitionHandle score);
+int32_t GetXDefilement(DocumentPartition* doc);

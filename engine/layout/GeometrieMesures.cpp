@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/editing/Editing.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/prefs/Prefs.h"

@@ -54,3 +54,10 @@ int16_t CompareVersions(const char* a, const char* b) {
   int32_t va = ValeurVersion(a), vb = ValeurVersion(b);
   return va > vb ? 1 : va < vb ? -1 : 0;
 }
+
+uint16_t GetVersionApplicationCode() {
+  char text[64];
+  short major = 0, minor = 0, patch = 0;
+  if (GetVersionApplication(text, sizeof text)) std::sscanf(text, "%hd.%hd.%hd", &major, &minor, &patch);
+  return static_cast<uint16_t>(major * 256 + minor * 16 + patch);
+}

@@ -15,3 +15,5 @@ bool GetVersionApplication(char* buffer, int32_t size, bool formeCourte = true);
 int32_t ValeurVersion(const char* text);
 // 1 when a is higher than b, -1 when lower, 0 when equal.
 int16_t CompareVersions(const char* a, const char* b);
+// The application's version "major.minor.patch" as major * 256 + minor * 16 + patch.
+uint16_t GetVersionApplicationCode();

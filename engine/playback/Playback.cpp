@@ -41,9 +41,3 @@ void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin
   EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
   for (int32_t i = premier; i < fin; i++) ev[i].changed = 1;
 }
-
-void LibereEchantillonsInstrument(InstrumentRecord* instrument) {
-  if (instrument == nullptr) return;
-  for (Handle& h : instrument->sons.echantillons) h = IxelDisposeHandle(h);
-  instrument->sons.nbZones = 0;
-}

@@ -8,11 +8,7 @@
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
 
-struct InstrumentRecord;
-
 bool EstPartitionJouee(PartitionHandle score);
-// Releases the instrument's samples (every zone's handle) and clears their count.
-void LibereEchantillonsInstrument(InstrumentRecord* instrument);
 void StoppeLecture(int16_t a, int16_t b);
 void LibereCartesTempo(PartitionHandle score);
 Handle CopieCourbesPortee(PorteeHandle staff);

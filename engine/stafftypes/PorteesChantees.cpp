@@ -106,3 +106,10 @@ void RelieLigaturesPortee(PorteeHandle staff, int32_t option) {
     n = (*staff)->eventCount;
   }
 }
+
+void ActualiseVoixPortee(PorteeHandle staff, int32_t stems) { RelieLigaturesPortee(staff, stems); }
+
+void ActualiseVoixPartition(PartitionHandle score, int32_t stems) {
+  if (score == nullptr || *score == nullptr) return;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) ActualiseVoixPortee((*score)->staves[s], stems);
+}

@@ -2,9 +2,18 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/layout/Layout.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/score/Score.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/GeometrieVue.h"
+#include "engine/layout/Zoom.h"
+#include "engine/prefs/GraphicSetup.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/Tablature.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesAlterations.h"
@@ -280,6 +289,11 @@ int32_t DessineVoixPortee(PorteeHandle staff, float x, int32_t measureX, Eveneme
   PartitionHandle score = (*staff)->score;
   const bool table = AvecTable(score) && measure >= 0;
   int32_t t = foreign ? (table ? GetTempsDebutMesure(score, measure) : 0) : GetDebutEvenement(staff, index);
+  // Engraved, the chords of a beamed run stand where the engraver put their times, as the
+  // run's first one does: their x follows the time-to-x of the engraved measures.
+  const bool grave = table && !foreign && IsEngraverActif(score, staff);
+  const float xDebut = x;
+  const int32_t xTempsDebut = grave ? GetXOfTemps(score, t) : 0;
   bool lie = false;
   while (index < count) {
     ParamsAccord p;
@@ -316,6 +330,7 @@ int32_t DessineVoixPortee(PorteeHandle staff, float x, int32_t measureX, Eveneme
     } else {
       x += LargeurTeteEcranPortee(staff) * 2;
     }
+    if (grave) x = xDebut + static_cast<float>(GetXOfTemps(score, t) - xTempsDebut);
     if (!lie) break;
   }
   if (stemLayout != 0 && description != nullptr) {

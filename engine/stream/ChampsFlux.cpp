@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/paths/VersionApplication.h"
 #include "engine/stream/RapportPolices.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/layout/PageLayout.h"
@@ -378,13 +377,6 @@ void EchangeLong(int32_t* a, int32_t* b) {
   int32_t t = *a;
   *a = *b;
   *b = t;
-}
-
-uint16_t GetVersionApplicationCode() {
-  char text[64];
-  short major = 0, minor = 0, patch = 0;
-  if (GetVersionApplication(text, sizeof text)) std::sscanf(text, "%hd.%hd.%hd", &major, &minor, &patch);
-  return static_cast<uint16_t>(major * 256 + minor * 16 + patch);
 }
 
 void LectureEcritureStub(int16_t) {}

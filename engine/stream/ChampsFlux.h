@@ -75,8 +75,6 @@ void MemorisePos();
 void RevientPos();
 void EchangeShort(int16_t* a, int16_t* b);
 void EchangeLong(int32_t* a, int32_t* b);
-// The application's version "major.minor.patch" as major * 256 + minor * 16 + patch.
-uint16_t GetVersionApplicationCode();
 void LectureEcritureStub(int16_t flag);
 // One byte spread over the three flag bytes of a record.
 void ReadOctetDrapeaux(uint8_t flags[3]);

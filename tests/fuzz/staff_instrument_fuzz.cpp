@@ -10,6 +10,7 @@
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/files/PorteeFichier.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Portee.h"
 #include "FuzzSupport.h"

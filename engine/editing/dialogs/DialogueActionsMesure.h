@@ -2,7 +2,7 @@
 // with the short label, the list row and the sentence of an action.
 //
 // Public headers of engine/editing/dialogs/:
-//   DialogueActionsMesure.h
+//   DialogueModification.h EditeurGrilleAccords.h
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
-// The symbol change dialog: what it edits (`ReglagesModificationSymboles`), its tab
-// procedures, and the application of the changes to the selected symbols, text blocks and
-// bar actions of the current score in one undo step.
+// The symbol change: what its dialog edits (`ReglagesModificationSymboles`) and the
+// application of the changes to the selected symbols, text blocks and bar actions of the
+// current score in one undo step.
 //
 // Public headers of engine/editing/symbols/:
 //   ModificationSymboles.h
@@ -110,13 +110,3 @@ int32_t ModifieSymboleSelection(PorteeHandle staff, int32_t n, void* value, uint
 // the pitch filter cannot be read, after the "Illegal data" warning.
 bool AppliqueModificationSymboles(DocumentPartition* doc);
 
-// The dialog on the document (tab list 1005 of dialog 5100); true when closed with OK and
-// the changes were applied.
-bool DialogueModificationSymboles(DocumentPartition* doc);
-
-// Procedures of the tabbed dialog.
-void AfficheOngletModification(ContexteOnglets* ctx, int16_t tab, OngletRecord* tabs);
-bool LitOngletModification(ContexteOnglets* ctx, int16_t tab, bool accept);
-void ClicOngletModification(ContexteOnglets* ctx, int16_t tab, int16_t item, Point where);
-void SurvolOngletModification(ContexteOnglets* ctx, int16_t tab, OngletRecord* tabs);
-bool TousOngletsActifs(ContexteOnglets* ctx, int16_t tab);

@@ -107,6 +107,28 @@ TEST_F(SaisieClavier, KeysCountByTheirEventTimesForTheChordDelay) {
   EXPECT_EQ(SaisieNotes().derniereSaisie, t0 + 20);
 }
 
+// Sixteenths typed one after the other are beamed by beats as they go in, each beat's last
+// note ending its beam, none of them joined to the next as a chord.
+TEST_F(SaisieClavier, TypedSixteenthsAreBeamedByBeats) {
+  ASSERT_TRUE(Table(Raccourci("Note 60", 0, 0, kC) + Raccourci("Note 64", 0, 0, kE) + Raccourci("Note 67", 0, 0, kG)));
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PlaceCurseur(d, 0);
+  SetDureeCourante(10080);
+  DelaiEcoule();
+  const int16_t keys[] = {kC, kE, kG, kE, kC, kE, kG, kE};
+  for (int16_t k : keys) {
+    ASSERT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(k << 8), 0, false));
+    TacheSaisieClavier();
+  }
+  PorteeHandle s = (*d->currentScore)->staves[0];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*s)->events);
+  std::string liens;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i)
+    if (ev[i].pitch >= 0) liens += (ev[i].flags & EvtChaine) ? 'C' : (ev[i].flags & EvtLigature) ? 'L' : '-';
+  EXPECT_EQ(liens, "LLL-LLL-");
+}
+
 // A note that the measure refuses (a half after three quarters of a 4/4 bar) is no part of
 // the chord: the next note's advance goes by its own length only.
 TEST_F(SaisieClavier, ARefusedNoteLeavesTheCursorAdvanceToTheNextOne) {

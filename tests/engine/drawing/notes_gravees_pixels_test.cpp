@@ -16,6 +16,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/Ligatures.h"
+#include "engine/score/ReglagesGraveurPartition.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionGravee.h"
 #include "support/ScorePixels.h"
@@ -142,6 +143,45 @@ TEST_F(NotesGraveesPixels, HeadsLedgerLinesAndStemsReadFromThePixels) {
         EXPECT_NEAR(t.stemSpaces, attendue, 0.4);
       }
     }
+  }
+}
+
+// Engraved, a quarter and twelve sixteenths beamed by beats stand where the engraver puts their
+// times: each chord of a beam after the one before it by more than a head's width, the
+// sixteenths evenly within and across their beams.
+TEST_F(NotesGraveesPixels, EngravedBeamedRunsKeepTheirNotesApart) {
+  const std::vector<int> aigu = Gamme(60, 13);
+  doc = DocumentGammes({}, {});
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->currentScore, nullptr);
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle sol = (*score)->staves[0];
+  std::vector<testsupport::NoteGravee> notes;
+  for (int p : aigu) notes.push_back({p, notes.empty() ? testsupport::kNoire : testsupport::kNoire / 4});
+  testsupport::AjouteNotesGravees(sol, notes);
+  InitReglagesGraveurEtat(&(*score)->engraverSettings, true);
+  {
+    LigatureAutoPlage(sol, 0, (*sol)->eventCount, true, true, true);
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    const testsupport::Image image = Dessine(72);
+    const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(image);
+    ASSERT_GE(staves.size(), 1u);
+    const double sp = staves[0].space;
+    // Heads, not the stretch of a beam that passes for one.
+    std::vector<testsupport::PixelHead> tetes;
+    for (const testsupport::PixelHead& t : testsupport::FindPixelHeads(image, staves, staves[0].left + static_cast<int>(5 * sp)))
+      if (t.staff == 0 && t.right - t.left <= 1.6 * sp) tetes.push_back(t);
+    ASSERT_EQ(tetes.size(), aigu.size());
+    for (size_t i = 1; i < tetes.size(); ++i)
+      EXPECT_GT(tetes[i].left, tetes[i - 1].right) << "head " << i << " touches the one before it";
+    // Even steps within a beam and across beats: no step more than twice another.
+    double plusPetit = 1e9, plusGrand = 0;
+    for (size_t i = 2; i < tetes.size(); ++i) {
+      plusPetit = std::min(plusPetit, tetes[i].cx - tetes[i - 1].cx);
+      plusGrand = std::max(plusGrand, tetes[i].cx - tetes[i - 1].cx);
+    }
+    EXPECT_LT(plusGrand, 2 * plusPetit);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/paths/VersionApplication.h"
 #include "engine/stream/FluxMemoire.h"
 #include "support/FluxBytes.h"
 #include "toolkit/memory/IxelMemory.h"

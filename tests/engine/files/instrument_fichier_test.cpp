@@ -9,6 +9,7 @@
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/hooks/RappelsFichiers.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Echantillons.h"
 #include "support/Bytes.h"

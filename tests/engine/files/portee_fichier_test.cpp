@@ -10,6 +10,7 @@
 #include "engine/files/InstrumentFichier.h"
 #include "engine/files/PorteeFichier.h"
 #include "engine/text/OSTTEXT.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Echantillons.h"
 #include "engine/score/Clef.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/editing/dialogs/DialogueModification.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Onglets.h"
 #include "engine/editing/symbols/ModificationSymboles.h"

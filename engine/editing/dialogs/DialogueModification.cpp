@@ -1,4 +1,5 @@
-// The symbol change dialog: ten tabs whose items show and edit ReglagesModificationSymboles.
+#include "engine/editing/dialogs/DialogueModification.h"
+
 #include <cstdio>
 #include <cstring>
 
