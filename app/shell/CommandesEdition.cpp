@@ -1,4 +1,4 @@
-#include "engine/editing/dialogs/DialogueModification.h"
+#include "engine/editing/dialogs/DialogueActionsMesure.h"
 #include "app/shell/CommandesEdition.h"
 
 #include <algorithm>

@@ -9,7 +9,6 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
 #include "engine/playback/DialogueEffets.h"
-#include "engine/score/ObjetFXRecord.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"

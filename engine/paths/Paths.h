@@ -3,7 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/paths/:
-//   Paths.h VersionApplication.h
+//   Paths.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:

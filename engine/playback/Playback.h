@@ -2,7 +2,7 @@
 // maps, curves and effects of staves, and the events to refresh.
 //
 // Public headers of engine/playback/:
-//   DialogueEffets.h EcouteNotes.h EffetsFX.h Lecteur.h Playback.h SelectionFX.h SuiviLecture.h
+//   DialogueEffets.h EcouteNotes.h Lecteur.h Playback.h SelectionFX.h SuiviLecture.h
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"

@@ -2,7 +2,7 @@
 // with the short label, the list row and the sentence of an action.
 //
 // Public headers of engine/editing/dialogs/:
-//   DialogueModification.h EditeurGrilleAccords.h
+//   DialogueActionsMesure.h
 #pragma once
 
 #include <cstddef>
@@ -21,4 +21,5 @@ void PhraseActionMesure(PartitionHandle score, const ActionMesure* action, char*
 bool DialogueActionsMesure(DocumentPartition* doc, int32_t first);
 
 // Headers of this module that its callers outside reach through this one:
+#include "engine/editing/dialogs/DialogueModification.h"
 #include "engine/editing/dialogs/EditeurGrilleAccords.h"

@@ -11,7 +11,7 @@
 #include "engine/language/Language.h"
 #include "engine/score/Score.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/tools/settings/Nolets.h"
+#include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -4,7 +4,7 @@
 // their symbol.
 //
 // Public headers of engine/tools/settings/:
-//   Nolets.h ReglagesOutils.h
+//   ReglagesOutils.h
 #pragma once
 
 #include "engine/tools/settings/CoupeMesure.h"
