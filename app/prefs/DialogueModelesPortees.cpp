@@ -352,6 +352,10 @@ void RemplitListePortees(DialogPtr dialog, PartitionHandle score) {
 void DessineApercuModele(DialogPtr dialog, int16_t item, DocumentPartition* doc, int16_t framed, float* scale) {
   Rect r{};
   GetItemRect(dialog, item, &r);
+  DessineApercuDocument(r, doc, framed, scale);
+}
+
+void DessineApercuDocument(const Rect& r, DocumentPartition* doc, int16_t framed, float* scale) {
   DessineCadreCreux(&r);
   Rect zone = r;
   InsetRect(&zone, 8, 8);
@@ -372,8 +376,15 @@ void DessineApercuModeleChoisi(DialogPtr dialog, int16_t item) {
   Rect r{};
   GetItemRect(dialog, item, &r);
   char chemin[1024];
-  PartitionHandle edite = Partition();
-  DocumentPartition* cache = CheminModeleChoisi(chemin) ? NouvelEnregistrementDocument() : nullptr;
+  if (!CheminModeleChoisi(chemin)) {
+    DessineCadreCreux(&r);
+    return;
+  }
+  DessineApercuFichierModele(chemin, Partition(), r);
+}
+
+void DessineApercuFichierModele(const char* chemin, PartitionHandle edite, const Rect& r) {
+  DocumentPartition* cache = chemin != nullptr ? NouvelEnregistrementDocument() : nullptr;
   PartitionHandle score = cache != nullptr ? NouvellePartition(cache) : nullptr;
   if (score == nullptr || edite == nullptr) {
     if (cache != nullptr) FermeModeleCache(cache);
@@ -397,7 +408,7 @@ void DessineApercuModeleChoisi(DialogPtr dialog, int16_t item) {
     }
     FermeModeleCache(modele);
   }
-  DessineApercuModele(dialog, item, cache, -1, nullptr);
+  DessineApercuDocument(r, cache, -1, nullptr);
   FermeModeleCache(cache);
   // The edited score's setup is the current one again.
   ActiveGraphicSetup(edite);

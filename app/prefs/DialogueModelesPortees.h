@@ -30,8 +30,14 @@ void RemplitListePortees(DialogPtr dialog, PartitionHandle score);
 // A reduced picture of the document's first page into the item, the staff of index framed
 // (-1: none); with scale given, the staff groups' rectangles and the scale are recorded.
 void DessineApercuModele(DialogPtr dialog, int16_t item, DocumentPartition* doc, int16_t framed, float* scale);
+// The same into r of the current port.
+void DessineApercuDocument(const Rect& r, DocumentPartition* doc, int16_t framed, float* scale);
 void DessineApercuPage(DialogPtr dialog, int16_t item);
 void DessineApercuModeleChoisi(DialogPtr dialog, int16_t item);
+// The chosen model's picture: the staves of the model file at path merged into a score of four
+// measures with the edited score's first time signature and key, drawn into r of the current
+// port (a hollow frame when the score cannot be made).
+void DessineApercuFichierModele(const char* path, PartitionHandle edited, const Rect& r);
 // The staff settings dialog on the selected row's staff; when confirmed the list is refilled,
 // the document laid out and the staff marked as named by the user.
 void EditePorteeModele(DialogPtr dialog, DocumentPartition* doc);

@@ -7,13 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/ScoreFiles.h"
-#include "engine/editing/Editing.h"
-#include "engine/stream/Stream.h"
-#include "engine/hooks/Hooks.h"
-#include "engine/language/Language.h"
-#include "engine/layout/Layout.h"
-#include "engine/score/Score.h"
+#include "app/shell/HistoriqueAnnulation.h"
+#include "engine/files/ImportInstruments.h"
+#include "engine/editing/SonsReels.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/stream/FluxMemoire.h"
+#include "engine/hooks/ServicesDocuments.h"
+#include "engine/language/Langue.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/score/Document.h"
+#include "engine/score/Groupes.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/ReglagesMesures.h"
+#include "engine/score/ReglagesPortee.h"
+#include "engine/score/StylesTexte.h"
+#include "engine/score/TableMesures.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/strings/StringUtilities.h"
@@ -429,6 +443,7 @@ void FermeModeleCache(DocumentPartition* doc) {
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   LibereChampsFichierDocument(&doc->fichier);
   LibereVuesDocument(doc);  // the views the model's file brought
+  ClearUndoHistory(doc);    // the history the model's file held
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 

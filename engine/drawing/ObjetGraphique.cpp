@@ -8,6 +8,7 @@
 #include "engine/score/Score.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/core/IxelSaturate.h"
 #include "toolkit/core/IxelLongRect.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -366,12 +367,13 @@ void RestaureAncragesGraphiques(PartitionHandle score, int16_t flag) {
       PorteeHandle staff = (*score)->staves[p];
       for (int16_t i = 0; i < Nb(staff); ++i) {
         ObjetGraphique o = Objets(staff)[i];
-        int32_t width = o.right - o.left;
+        // Wide: a damaged object may span more than the 32-bit range.
+        const int64_t width = static_cast<int64_t>(o.right) - o.left;
         int32_t left = o.left;
         AncrageVersPosition(score, staff, o.fixedScale != 0, flag != 0, o.anchor, o.anchorOffset,
                             &left);
         Objets(staff)[i].left = left;
-        Objets(staff)[i].right = left + width;
+        Objets(staff)[i].right = SaturateInt32(left + width);
       }
     }
   }

@@ -494,11 +494,11 @@ void LitApparence(PorteeHandle staff, int32_t v) {
     f.ShapeNoteType = Octet();
   }
   f.DefaultDrumDivision = ReadShort();
-  int16_t hauteur = ReadShort();
+  const int16_t hauteur = BorneHauteurPortee(ReadShort());
   int16_t base = (*staff)->baseLine;
   if (v >= 769) {
-    base = ReadShort();
-    f.ChordYPosition = ReadShort();
+    base = BorneHauteurPortee(ReadShort(), kLigneInterieurePorteeMax);
+    f.ChordYPosition = BorneHauteurPortee(ReadShort(), kLigneInterieurePorteeMax);
   }
   const int32_t tailleSymboles = ReadShort();
   f.SymbolDefaultSize = BorneTailleSymboles(v < 1297 ? tailleSymboles * 3 : tailleSymboles);

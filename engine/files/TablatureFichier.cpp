@@ -727,13 +727,7 @@ bool ReadReglagesPortee(PorteeHandle staff) {
     reinterpret_cast<PorteeDescription*>(*(*staff)->settings)[i] = e;
     if (EstLectureEndommagee()) return false;
   }
-  for (int16_t i = 1; i < (*staff)->settingsCount;) {
-    const PorteeDescription* t = reinterpret_cast<const PorteeDescription*>(*(*staff)->settings);
-    if (t[i].measure == t[i - 1].measure)
-      SupprimeReglagePortee(staff, i);
-    else
-      ++i;
-  }
+  SupprimeReglagesMemeMesure(staff);
   return true;
 }
 

@@ -2,13 +2,31 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
-#include "engine/hooks/Hooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Zoom.h"
-#include "engine/score/Score.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Microtons.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Observateurs.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/Tablature.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "toolkit/core/IxelSaturate.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -167,6 +185,41 @@ void Pieces(PorteeHandle staff, int32_t i, int32_t t, int32_t d, std::vector<std
   IxelDisposeHandle(h);
 }
 
+using ListePieces = std::vector<std::pair<int32_t, int32_t>>;
+
+bool EnOrdre(const ListePieces& l) {
+  return std::is_sorted(l.begin(), l.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+// The pieces of the events cut over several measures, kept while one pass walks the measures
+// in order: an event is cut once, not once for each measure it spans.
+struct CoupesPassage {
+  struct Coupe {
+    int32_t t, duree;
+    int64_t fin;
+    ListePieces pieces;
+    bool ordonnees;
+  };
+  std::map<std::pair<int32_t, int32_t>, Coupe> parEvenement;  // (staff, event)
+
+  // Forgets the events ended by time t.
+  void OublieAvant(int32_t t) {
+    for (auto it = parEvenement.begin(); it != parEvenement.end();)
+      it = it->second.fin <= t ? parEvenement.erase(it) : std::next(it);
+  }
+  const Coupe& De(PorteeHandle staff, int32_t si, int32_t i, int32_t t, int32_t duree) {
+    Coupe& c = parEvenement[{si, i}];
+    if (c.pieces.empty() || c.t != t || c.duree != duree) {
+      c.t = t;
+      c.duree = duree;
+      c.fin = static_cast<int64_t>(t) + duree;
+      Pieces(staff, i, t, duree, &c.pieces);
+      c.ordonnees = EnOrdre(c.pieces);
+    }
+    return c;
+  }
+};
+
 struct Unites {
   const ReglagesGraveur* r;
   int32_t unite;  // staff size, 72 = 100 %
@@ -236,8 +289,12 @@ void EspaceAmeliore(const Unites& u, int32_t nbPortees) {
   }
   // Lining the staves up: each staff follows its own positions, shifted by what the others
   // pushed it.
+  // Times and x's of damaged files may lie a whole range apart: differences go wide.
   struct Curseur {
-    int32_t tPrec, xPrec, tSuiv, xSuiv, decalage;
+    int32_t tPrec;
+    int64_t xPrec;
+    int32_t tSuiv;
+    int64_t xSuiv, decalage;
     size_t suivant;  // index in the staff's list of its next stop
   };
   if (tt.nb == 0) return;
@@ -253,17 +310,19 @@ void EspaceAmeliore(const Unites& u, int32_t nbPortees) {
   }
   for (int32_t j = 0; j < tt.nb;) {
     const int32_t c = tt.t[j].temps;
-    int32_t X = INT32_MIN;
+    int64_t X = INT64_MIN;
     for (int32_t s = 0; s < nbPortees; ++s) {
       if (liste[static_cast<size_t>(s)].empty()) continue;
       const Curseur& k = cur[static_cast<size_t>(s)];
-      int32_t xs = k.xPrec;
-      if (k.tSuiv != k.tPrec) xs += MulDivRound(k.xSuiv - k.xPrec, c - k.tPrec, k.tSuiv - k.tPrec);
+      int64_t xs = k.xPrec;
+      if (k.tSuiv != k.tPrec)
+        xs += MulDivRound(SaturateInt32(k.xSuiv - k.xPrec), SaturateInt32(static_cast<int64_t>(c) - k.tPrec),
+                          SaturateInt32(static_cast<int64_t>(k.tSuiv) - k.tPrec));
       X = std::max(X, xs);
     }
-    if (X == INT32_MIN) X = 0;
+    if (X == INT64_MIN) X = 0;
     int32_t fin = j;
-    while (fin < tt.nb && tt.t[fin].temps == c) tt.t[fin++].x = static_cast<int16_t>(std::clamp(X, 0, 32767));
+    while (fin < tt.nb && tt.t[fin].temps == c) tt.t[fin++].x = static_cast<int16_t>(std::clamp<int64_t>(X, 0, 32767));
     for (int32_t s = 0; s < nbPortees; ++s) {
       Curseur& k = cur[static_cast<size_t>(s)];
       if (k.tSuiv != c) continue;
@@ -364,7 +423,9 @@ int16_t GetEcartAppogiatures(PartitionHandle score) {
   return score != nullptr && *score != nullptr ? (*score)->graphicSetup.GraceNoteGap : int16_t{2};
 }
 
-int32_t CalculeTaquetsMesure(PartitionHandle score, int32_t n, int32_t scanStart) {
+namespace {
+
+int32_t CalculeTaquets(PartitionHandle score, int32_t n, int32_t scanStart, CoupesPassage* coupes) {
   if (score == nullptr || *score == nullptr) return n + 1;
   const int16_t zoom = SetZoomResolution(72);
   TableTaquets& tt = Table();
@@ -376,7 +437,8 @@ int32_t CalculeTaquetsMesure(PartitionHandle score, int32_t n, int32_t scanStart
   bool vide = true;
   int32_t taille = 0;
   int32_t resultat = INT32_MAX;
-  std::vector<std::pair<int32_t, int32_t>> pieces;
+  ListePieces pieces;
+  if (coupes != nullptr) coupes->OublieAvant(debut);
   auto syl = std::make_unique<Syllabes>();
   const int32_t nbPortees = NbPortees(score);
   for (int32_t si = 0; si < nbPortees; ++si) {
@@ -410,18 +472,33 @@ int32_t CalculeTaquetsMesure(PartitionHandle score, int32_t n, int32_t scanStart
       if (ev.pitch != -5 && ev.pitch != -4 && ev.pitch != -2) vide = false;
       // An unsplit event inside the measure is one piece: the cut is asked for the others only.
       const int32_t duree = ev.duration;  // packed record: copied before use
+      const ListePieces* liste = &pieces;
+      bool ordonnees = true;
       if (duree > 0 && ev.splitOffset == 0 && t >= debut && finEv <= suivant) {
         pieces.assign(1, {t, duree});
+      } else if (coupes != nullptr) {
+        const CoupesPassage::Coupe& c = coupes->De(staff, si, i, t, duree);
+        liste = &c.pieces;
+        ordonnees = c.ordonnees;
       } else {
-        Pieces(staff, i, t, ev.duration, &pieces);
+        Pieces(staff, i, t, duree, &pieces);
+        ordonnees = EnOrdre(pieces);
       }
-      for (size_t k = 0; k < pieces.size(); ++k) {
-        const int32_t p = pieces[k].first;
+      // Pieces in time order: only those starting in the measure are walked.
+      size_t k0 = 0;
+      if (ordonnees)
+        k0 = static_cast<size_t>(
+            std::lower_bound(liste->begin(), liste->end(), debut,
+                             [](const std::pair<int32_t, int32_t>& a, int32_t v) { return a.first < v; }) -
+            liste->begin());
+      for (size_t k = k0; k < liste->size(); ++k) {
+        const int32_t p = (*liste)[k].first;
+        if (ordonnees && p >= suivant) break;
         if (p < debut || p >= suivant) continue;
         const int16_t q = AddPositionTaquet(p, s, mode, premier);
         if (q < 0) continue;
         TaquetRecord& tq = tt.t[q];
-        if (!tq.crochet && pieces[k].second < 40320 && ev.pitch >= 0 && !(ev.flags & EvtLigature)) tq.crochet = 1;
+        if (!tq.crochet && (*liste)[k].second < 40320 && ev.pitch >= 0 && !(ev.flags & EvtLigature)) tq.crochet = 1;
         if (k == 0) {
           uint8_t genre = 2;
           if (ev.pitch >= 0) Observateurs().alterationsOctave(staff, &ev, nullptr, &genre, i, p);
@@ -484,6 +561,12 @@ int32_t CalculeTaquetsMesure(PartitionHandle score, int32_t n, int32_t scanStart
   return resultat != INT32_MAX ? resultat : n + 1;
 }
 
+}  // namespace
+
+int32_t CalculeTaquetsMesure(PartitionHandle score, int32_t n, int32_t scanStart) {
+  return CalculeTaquets(score, n, scanStart, nullptr);
+}
+
 void ChargeTaquetsMesure(PartitionHandle score, int32_t n) {
   if (score == nullptr || *score == nullptr) return;
   const PartitionRecord* p = *score;
@@ -529,8 +612,9 @@ int32_t RecalculeEspacementGraveurPartition(PartitionHandle score) {
   // The whole cache is gathered first and stored as one block.
   std::vector<char> cache(static_cast<size_t>(nb) * 8, 0);
   int32_t scan = 0;
+  CoupesPassage coupes;
   for (int32_t n = 0; n < nb; ++n) {
-    scan = std::clamp(CalculeTaquetsMesure(score, n, scan), 0, n + 1);
+    scan = std::clamp(CalculeTaquets(score, n, scan, &coupes), 0, n + 1);
     const TableTaquets& tt = Table();
     const int32_t paire[2] = {static_cast<int32_t>(cache.size()), tt.nb};
     if (cache.size() + static_cast<size_t>(tt.nb) * kTaille > INT32_MAX) continue;  // left uncached

@@ -182,8 +182,10 @@ void AppliqueMarquesTempo(PartitionHandle score, std::vector<MarqueTempoEntree> 
     }
     float e = GetTempoAtTemps(score, m.debut);
     float d = m.tempo - e;
-    int32_t h = m.debut + (m.fin - m.debut) / 3;
-    int32_t c = m.debut + 2 * (m.fin - m.debut) / 3;
+    // Thirds of the span taken wide: both stay between its ends.
+    const int64_t etendue = static_cast<int64_t>(m.fin) - m.debut;
+    const int32_t h = static_cast<int32_t>(m.debut + etendue / 3);
+    const int32_t c = static_cast<int32_t>(m.debut + 2 * etendue / 3);
     float premier = e + static_cast<float>(m.p1) * d * 0.01f;
     float second = e + static_cast<float>(m.p2) * d * 0.01f;
     AjouteRampeTempo(score, m.debut, h, e, premier);

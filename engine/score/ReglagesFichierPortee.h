@@ -24,6 +24,16 @@ constexpr int16_t BorneTailleSymboles(int32_t size) {
                               : size > kTailleSymbolesMax ? kTailleSymbolesMax : size);
 }
 
+// The most a staff's height reaches with its spacing tool, in points, and the most its base
+// line and chord line reach inside it; the drawing supports them from 0 to there.
+constexpr int16_t kHauteurPorteeMax = 9999;
+constexpr int16_t kLigneInterieurePorteeMax = kHauteurPorteeMax - 12;
+
+// A staff's vertical length from outside held to 0 .. maximum.
+constexpr int16_t BorneHauteurPortee(int32_t points, int16_t maximum = kHauteurPorteeMax) {
+  return static_cast<int16_t>(points < 0 ? 0 : points > maximum ? maximum : points);
+}
+
 struct ReglagesFichierPortee {
   // Titles
   TextStyleRecord titleStyle, shortTitleStyle;

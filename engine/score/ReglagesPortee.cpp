@@ -36,6 +36,30 @@ int16_t NbEntrees(PorteeHandle staff) {
 
 void InvalideCache(PorteeHandle staff) { (*staff)->settingsCacheMeasure = -1; }
 
+// Removes, in one pass, each entry after the first for which retire(last kept, entry) holds,
+// with the graphics attached to it; true when some were removed.
+template <typename F>
+bool RetireEntrees(PorteeHandle staff, F retire) {
+  const int16_t count = NbEntrees(staff);
+  int16_t gardees = count > 0 ? 1 : 0;
+  for (int16_t i = 1; i < count; ++i) {
+    const PorteeDescription e = Entrees(staff)[i];
+    if (retire(Entrees(staff)[gardees - 1], e)) {
+      if (e.objectSlot >= 0) {
+        Observateurs().slotLibere(staff, e.objectSlot);
+        MarqueObjetLibre(staff, e.objectSlot);
+      }
+      continue;
+    }
+    Entrees(staff)[gardees++] = e;
+  }
+  if (gardees == count) return false;
+  (*staff)->settingsCount = gardees;
+  IxelSetHandleSize((*staff)->settings, kTailleEntree * gardees);
+  InvalideCache(staff);
+  return true;
+}
+
 int16_t Cherche(PorteeHandle staff, int16_t m) {
   int16_t n = NbEntrees(staff);
   if (n == 0) return -1;
@@ -249,26 +273,21 @@ void SupprimeReglagePortee(PorteeHandle staff, int16_t n) {
 bool CompacteReglagesPortee(PorteeHandle staff) {
   if (staff == nullptr) return false;
   PartitionHandle score = (*staff)->score;
-  bool retire = false;
-  for (int16_t i = 1; i < NbEntrees(staff);) {
-    const PorteeDescription& a = Entrees(staff)[i - 1];
-    const PorteeDescription& e = Entrees(staff)[i];
-    bool inutile = e.flags == 0 && EgaliteClefs(&e.clef, &a.clef) &&
-                   EgaliteArmures(&e.key, &a.key) && e.objectSlot == -1 &&
-                   std::memcmp(e.lyricPasses, a.lyricPasses, sizeof e.lyricPasses) == 0;
+  return RetireEntrees(staff, [score](const PorteeDescription& a, const PorteeDescription& e) {
+    bool inutile = e.flags == 0 && EgaliteClefs(&e.clef, &a.clef) && EgaliteArmures(&e.key, &a.key) &&
+                   e.objectSlot == -1 && std::memcmp(e.lyricPasses, a.lyricPasses, sizeof e.lyricPasses) == 0;
     if (inutile) {
       int16_t mesure = e.measure;
       int16_t nb = score != nullptr ? (*score)->measureCount : 0;
       inutile = mesure >= nb || (score != nullptr && SansSignatureAffichee(score, mesure));
     }
-    if (inutile) {
-      SupprimeReglagePortee(staff, i);
-      retire = true;
-    } else {
-      ++i;
-    }
-  }
-  return retire;
+    return inutile;
+  });
+}
+
+bool SupprimeReglagesMemeMesure(PorteeHandle staff) {
+  if (staff == nullptr) return false;
+  return RetireEntrees(staff, [](const PorteeDescription& a, const PorteeDescription& e) { return e.measure == a.measure; });
 }
 
 void RazTableLignesParoles(PorteeHandle staff, int16_t m) {

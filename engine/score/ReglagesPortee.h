@@ -63,6 +63,9 @@ int16_t SetReglagePorteeMesure(PorteeHandle staff, int16_t measure, const Armure
 void SupprimeReglagePortee(PorteeHandle staff, int16_t n);
 // Removes entries that change nothing; true when some were removed.
 bool CompacteReglagesPortee(PorteeHandle staff);
+// Removes each entry at the measure of the entry kept before it (a damaged table), in one
+// pass; true when some were removed.
+bool SupprimeReglagesMemeMesure(PorteeHandle staff);
 // Identity lyric passes for the entry starting exactly at m.
 void RazTableLignesParoles(PorteeHandle staff, int16_t m);
 // Entries after the first starting at or after measure a move on by b measures.

@@ -1,10 +1,19 @@
 #include "engine/stafftypes/ValeursNotes.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "engine/score/Score.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/MesureRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TableMesures.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "toolkit/core/IxelSaturate.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -115,6 +124,12 @@ bool NotesNonCoupees(PartitionHandle score, int32_t m) {
   return reinterpret_cast<const MesureRecord*>(*(*score)->measureTables[0])[m].notesNonCoupees != 0;
 }
 
+// Ticks from t to fin, held to 32 bits: damaged measure times may lie far apart.
+int32_t EcartTicks(int32_t fin, int32_t t) { return SaturateInt32(static_cast<int64_t>(fin) - t); }
+
+// t moved on by d ticks, held to 32 bits: a damaged length may end past the last time.
+int32_t AvanceTicks(int32_t t, int32_t d) { return SaturateInt32(static_cast<int64_t>(t) + d); }
+
 // Where a piece starting at t in measure m must end at the latest (kSansLimite for none).
 int32_t LimiteDepuisMesure(PorteeHandle staff, int32_t m, int32_t t) {
   PartitionHandle score = (*staff)->score;
@@ -124,9 +139,9 @@ int32_t LimiteDepuisMesure(PorteeHandle staff, int32_t m, int32_t t) {
     int32_t i = m + 1;
     while (i < n && NotesNonCoupees(score, i)) i++;
     if (i >= (*score)->measureCount) return kSansLimite;
-    return GetTempsDebutMesure(score, i + 1) - t;
+    return EcartTicks(GetTempsDebutMesure(score, i + 1), t);
   }
-  return GetTempsDebutMesure(score, m + 1) - t;
+  return EcartTicks(GetTempsDebutMesure(score, m + 1), t);
 }
 
 int32_t LimiteMesure(PorteeHandle staff, int32_t t) {
@@ -158,7 +173,7 @@ bool PourChaquePiece(PorteeHandle staff, int32_t n, F piece) {
     p.duration = couverte;
     p.cachedStart = t;
     if (!piece(p)) return false;
-    t += couverte;
+    t = AvanceTicks(t, couverte);
     ev.ratio = kRatioSansNolet;
     if (couverte == reste) return true;
     reste -= couverte;
@@ -268,11 +283,12 @@ Handle DecoupeSymboleEnValeurs(PorteeHandle staff, int32_t n, int32_t debut, int
       coupe = std::min(coupe, split);
     if ((e.flags & EvtChaine) == 0) break;
   }
-  Handle valeurs = IxelNewHandle(0, FourCC("afco"));
-  if (valeurs == nullptr) return nullptr;
   const int32_t duree = ev.duration;
   int32_t reste = std::max(duree, 0), t = debut;
-  for (bool premier = true;; premier = false) {
+  // Gathered first, then copied once; the last allowed value takes the rest.
+  std::vector<ValeurNoteRecord> liste;
+  for (int32_t k = 0;; ++k) {
+    const bool premier = k == 0;
     int32_t limite = mesure < 0 ? kSansLimite
                      : premier   ? LimiteDepuisMesure(staff, mesure, t)
                                  : LimiteMesure(staff, t);
@@ -281,15 +297,17 @@ Handle DecoupeSymboleEnValeurs(PorteeHandle staff, int32_t n, int32_t debut, int
     const int32_t f = std::min(reste, limite);
     ValeurNoteRecord v{};
     DureeVersValeurNote(f, f, nullptr, nullptr, &v, ev.pitch);
-    if (v.dureeCouverte <= 0 || v.dureeCouverte > reste) v.dureeCouverte = reste;
-    if (IxelPtrAndHand(&v, valeurs, static_cast<int32_t>(sizeof v)) != 0) {
-      IxelDisposeHandle(valeurs);
-      return nullptr;
-    }
-    if (v.dureeCouverte >= reste) return valeurs;
+    if (v.dureeCouverte <= 0 || v.dureeCouverte > reste || k + 1 >= kPiecesMax) v.dureeCouverte = reste;
+    liste.push_back(v);
+    if (v.dureeCouverte >= reste) break;
     reste -= v.dureeCouverte;
-    t += v.dureeCouverte;
+    t = AvanceTicks(t, v.dureeCouverte);
   }
+  const int32_t octets = static_cast<int32_t>(liste.size() * sizeof(ValeurNoteRecord));
+  Handle valeurs = IxelNewHandle(octets, FourCC("afco"));
+  if (valeurs == nullptr) return nullptr;
+  std::memcpy(*valeurs, liste.data(), static_cast<size_t>(octets));
+  return valeurs;
 }
 
 namespace {
@@ -349,13 +367,13 @@ bool EstValeurSimple(int32_t d) {
 
 Handle DecoupeDureeMesures(PorteeHandle staff, int32_t debut, int32_t duree) {
   if (staff == nullptr) return nullptr;
-  Handle pieces = IxelNewHandle(0, FourCC("Scg1"));
-  if (pieces == nullptr) return nullptr;
   PartitionHandle score = (*staff)->score;
   Groupes groupes{score};
-  for (;;) {
+  // Gathered first, then copied once; the last allowed piece takes the rest.
+  std::vector<int32_t> liste;
+  for (int32_t k = 0;; ++k) {
     int32_t piece = duree;
-    if (score != nullptr && duree > 0) {
+    if (score != nullptr && duree > 0 && k + 1 < kPiecesMax) {
       int64_t c = groupes.Code(debut);
       int32_t fin = groupes.Temps(c + 1);
       int32_t groupe = fin - groupes.Temps(c);
@@ -384,13 +402,14 @@ Handle DecoupeDureeMesures(PorteeHandle staff, int32_t debut, int32_t duree) {
       // A table that gives no room still lets the loop advance.
       if (piece <= 0 || piece > duree) piece = duree;
     }
-    if (IxelPtrAndHand(&piece, pieces, static_cast<int32_t>(sizeof piece)) != 0) {
-      IxelDisposeHandle(pieces);
-      return nullptr;
-    }
+    liste.push_back(piece);
     if (piece >= duree) break;
-    debut += piece;
+    debut = AvanceTicks(debut, piece);
     duree -= piece;
   }
+  const int32_t octets = static_cast<int32_t>(liste.size() * sizeof(int32_t));
+  Handle pieces = IxelNewHandle(octets, FourCC("Scg1"));
+  if (pieces == nullptr) return nullptr;
+  std::memcpy(*pieces, liste.data(), static_cast<size_t>(octets));
   return pieces;
 }

@@ -1,5 +1,6 @@
 #include "toolkit/memory/IxelMemory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -310,8 +311,22 @@ void ResizeLocked(Handle h, int32_t size) {
   } else if (size == 0) {
     PlatformDisposePtr(e->data);
     e->data = nullptr;
+  } else if (size > e->size && size <= GetPtrSizeRaw(e->data)) {
+    // Room left by an earlier growth; an injected failure still fails the growth.
+    if (AllocationAttemptFails()) {
+      SetMemError(memFullErr);
+      return;
+    }
   } else {
-    Ptr p = PlatformReallocPtr(e->data, size);
+    // A growth takes half as much again (at most 32 MB more), so that a table grown one
+    // record at a time is copied a logarithmic number of times, not once per record.
+    int32_t voulu = size;
+    if (size > e->size) {
+      const int64_t capacite = GetPtrSizeRaw(e->data);
+      const int64_t large = capacite + std::min<int64_t>(capacite / 2, int64_t{32} << 20);
+      voulu = static_cast<int32_t>(std::max<int64_t>(size, std::min<int64_t>(large, INT32_MAX - 4096)));
+    }
+    Ptr p = PlatformReallocPtr(e->data, voulu);
     if (!p) {
       SetMemError(memFullErr);
       return;

@@ -15,6 +15,7 @@
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/prefs/ModelesPortees.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Shell.h"
 #include "engine/editing/EtapesAnnulation.h"
@@ -248,6 +249,24 @@ TEST_F(HistoriqueFichiers, AScoreSavedClosedAndOpenedAgainUndoesItsSteps) {
   DocumentPartition* lu = ScoreWindows().front();
   EXPECT_EQ(NbEtapes(lu), 2);
   EXPECT_EQ(FichiersHistorique().size(), 1u);
+}
+
+// A staff model whose file embeds its history: the hidden document that reads the model
+// leaves no history behind, so clearing every history touches no freed document.
+TEST_F(HistoriqueFichiers, AModelFileHoldingAHistoryLeavesNoneBehind) {
+  SetPreferencesHistorique(PreferencesHistorique{kHistoriqueIntegre, kPurgeJamais, 60});
+  DocumentPartition* source = Edite(2);
+  const std::string chemin = scores + "/Modele.vor";
+  ASSERT_TRUE(Sauve(source, chemin));
+  FermeDocument(source);
+  DocumentPartition* modele = ChargeModeleCache(chemin.c_str());
+  ASSERT_NE(modele, nullptr);
+  EXPECT_EQ(NbEtapes(modele), 2);
+  FermeModeleCache(modele);
+  DocumentPartition* cible = Edite(0);
+  EXPECT_EQ(AjouteModelePorteesFichier(cible, chemin.c_str(), -1, 1), 3);
+  ClearAllUndoHistories();
+  EXPECT_EQ(NbPortees(cible), 4);
 }
 
 // A history belongs to its file: a copy of the score, once the original was saved again,

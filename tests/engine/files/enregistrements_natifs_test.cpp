@@ -680,6 +680,33 @@ TEST_F(Enregistrements, PerMeasureSettingsKeepTheFirstOfEqualBars) {
   IxelDisposeHandle(reinterpret_cast<Handle>(staff));
 }
 
+// A damaged table of 30000 entries, three at each bar, keeps the first of each bar in order;
+// they go in one pass, not one shift of the table per entry dropped.
+TEST_F(Enregistrements, ManyEqualBarsAreDroppedInOnePass) {
+  PorteeHandle staff = testsupport::NewBareStaff();
+  std::vector<PorteeDescription> r(30000);
+  for (size_t i = 0; i < r.size(); ++i) {
+    r[i].measure = static_cast<int16_t>(i / 3);
+    InitClefDefaut(&r[i].clef);
+    r[i].flags = static_cast<uint8_t>(i % 3);
+    r[i].objectSlot = -1;
+  }
+  (*staff)->settings = HandleDe(r.data(), r.size() * sizeof(PorteeDescription));
+  (*staff)->settingsCount = static_cast<int16_t>(r.size());
+  Bytes b = EcritEnregistrements([&] { WriteReglagesPortee(staff); });
+  LibereReglagesPortee(staff);
+  EXPECT_EQ(Lit(b, [&] { EXPECT_TRUE(ReadReglagesPortee(staff)); }), static_cast<int32_t>(b.size()));
+  ASSERT_EQ((*staff)->settingsCount, 10000);
+  ASSERT_EQ(IxelGetHandleSize((*staff)->settings), 10000 * static_cast<int32_t>(sizeof(PorteeDescription)));
+  const PorteeDescription* lu = reinterpret_cast<const PorteeDescription*>(*(*staff)->settings);
+  for (int16_t i = 0; i < 10000; ++i) {
+    ASSERT_EQ(+lu[i].measure, i);
+    ASSERT_EQ(+lu[i].flags, 0);
+  }
+  LibereReglagesPortee(staff);
+  IxelDisposeHandle(reinterpret_cast<Handle>(staff));
+}
+
 TEST_F(Enregistrements, StoredFormsOfSizesAndTilts) {
   EXPECT_EQ(EcritEnregistrements([] { WriteInclinaisonMaxPoutre(24); }), Bytes{25});
   for (auto [stored, tilt] : {std::pair{25, 24}, {0, 25}, {200, 25}, {1, 0}}) {

@@ -337,6 +337,30 @@ TEST_F(PorteeFichier, SymbolSizesReadAreHeldToTheDrawnRange) {
   }
 }
 
+TEST_F(PorteeFichier, VerticalLengthsReadAreHeldToTheDrawnRange) {
+  // Written height, base line and chord line, the same read back; a height is then raised to
+  // its base line + 4 as any staff's.
+  struct Cas {
+    int16_t hauteur, base, accords;
+    int16_t lueHauteur, lueBase, lueAccords;
+  };
+  constexpr int16_t kInterieure = kLigneInterieurePorteeMax;
+  for (const Cas& c : {Cas{72, 40, 12, 72, 40, 12}, Cas{kHauteurPorteeMax, 0, 0, kHauteurPorteeMax, 0, 0},
+                       Cas{32767, 32767, 32767, kHauteurPorteeMax, kInterieure, kInterieure},
+                       Cas{-32768, -1, -32768, 4, 0, 0}}) {
+    PorteeHandle s = Garde(Portee(0, {}));
+    (*s)->staffHeight = c.hauteur;
+    (*s)->baseLine = c.base;
+    (*s)->fichier.ChordYPosition = c.accords;
+    Bytes b = Written([&] { WritePortee(s, 1); });
+    PorteeHandle lue = Garde(Relue(b, kVersionCourante));
+    ASSERT_NE(lue, nullptr) << c.hauteur;
+    EXPECT_EQ((*lue)->staffHeight, c.lueHauteur) << c.hauteur;
+    EXPECT_EQ((*lue)->baseLine, c.lueBase) << c.base;
+    EXPECT_EQ((*lue)->fichier.ChordYPosition, c.lueAccords) << c.accords;
+  }
+}
+
 TEST_F(PorteeFichier, OlderFilesConvertTitlesAndTheSingingFlag) {
   static int marques = 0;
   marques = 0;

@@ -190,6 +190,40 @@ TEST_F(Graveur, TiedContinuationMakesAStopInTheNextMeasure) {
   EXPECT_EQ(XDe(kRonde + kCroche, 0), 88);  // 72 + 8 flag + 8 before
 }
 
+int gCoupes = 0;
+Handle PiecesComptees(PorteeHandle staff, int32_t n) {
+  ++gCoupes;
+  return PiecesAuxBarres(staff, n);
+}
+
+TEST_F(Graveur, ANoteOverManyMeasuresIsCutOnceAPass) {
+  // 200 measures: a note tied over all of them, and a quarter at the start of each on a
+  // second staff. The pass cuts the long note once and gives each measure the stops it has
+  // when computed alone.
+  constexpr int kMesures = 200;
+  ASSERT_EQ(AjouteEntreesTableMesures(score, kMesures - 3), 1);
+  (*score)->measureCount = kMesures;
+  Portee({{60, kMesures * kRonde}});
+  PorteeHandle noires = Portee({});
+  for (int m = 0; m < kMesures; ++m) {
+    Append(noires, {64, kNoire});
+    Append(noires, {-1, kRonde - kNoire});
+  }
+  ObservateursModele t = Observateurs();
+  t.piecesGraveur = PiecesComptees;
+  InstalleObservateurs(t);
+  gCoupes = 0;
+  RecalculeEspacementGraveurPartition(score);
+  EXPECT_EQ(gCoupes, 1);
+  for (int32_t n = 0; n < kMesures; n += 37) {
+    ChargeTaquetsMesure(score, n);
+    const Points passe = Taquets();
+    EXPECT_FALSE(passe.empty()) << n;
+    CalculeTaquetsMesure(score, n, 0);
+    EXPECT_EQ(Taquets(), passe) << n;
+  }
+}
+
 int gRangs = 0;
 int32_t SyllabesParRang(PorteeHandle, int32_t, int32_t row, int32_t* offsets, int32_t* widths, int32_t) {
   ++gRangs;

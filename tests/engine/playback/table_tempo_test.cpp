@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,16 @@ TEST_F(Tempo, GradualMarkMakesThreeRamps) {
                                       {40320, 160, 0}}));
   EXPECT_FLOAT_EQ(GetTempoAtTemps(score, 6720), 115.0f);
   EXPECT_FLOAT_EQ(GetTempoAtTemps(score, 50000), 160.0f);
+}
+
+// A ramp spanning the whole 32-bit range of times still falls in thirds between its ends.
+TEST_F(Tempo, AMarkOverTheWholeRangeOfTimesMakesItsThirds) {
+  AppliqueMarquesTempo(score, {{0, INT32_MAX, 160.0f, 50, 90}});
+  const std::vector<P> p = Points();
+  ASSERT_EQ(p.size(), 6u);
+  EXPECT_EQ(p[1].t, INT32_MAX / 3);
+  EXPECT_EQ(p[3].t, static_cast<int32_t>(2 * static_cast<int64_t>(INT32_MAX) / 3));
+  EXPECT_EQ(p[5].t, INT32_MAX);
 }
 
 TEST_F(Tempo, ConstantMarkCutsARamp) {

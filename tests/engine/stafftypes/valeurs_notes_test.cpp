@@ -121,6 +121,47 @@ TEST_F(Liees, AHugeLengthIsCutIntoBoundedPiecesCoveringIt) {
   IxelDisposeHandle(h);
 }
 
+// Over measures of four ticks (1/32767), each cutter gives a bounded number of pieces that
+// still cover a damaged length of 2^31 - 1 ticks, and measures whose stored starts lie a
+// whole range apart still give the tied pieces their length.
+TEST_F(Liees, AHugeLengthOverMeasuresOfFourTicksIsCutIntoBoundedPieces) {
+  MakeScore(2);
+  for (int m = 0; m < 2; ++m) {
+    Mesure(score, m).signature.ActualTimeSignatureNumerator = 1;
+    Mesure(score, m).signature.ActualTimeSignatureDenominator = 32767;
+    Mesure(score, m).tempsDebut = 4 * m;
+  }
+  PorteeHandle s = AddStaff({{-1, 40320}, {60, INT32_MAX}});
+  std::vector<int32_t> ecrites;
+  if (Handle h = DecoupeSymboleEnValeurs(s, 1, 40320, 0)) {
+    const auto* p = reinterpret_cast<const ValeurNoteRecord*>(*h);
+    for (size_t i = 0; i < IxelGetHandleSize(h) / sizeof(ValeurNoteRecord); i++) ecrites.push_back(p[i].dureeCouverte);
+    IxelDisposeHandle(h);
+  }
+  struct Cas {
+    const char* quoi;
+    std::vector<int32_t> durees;
+  };
+  const Cas cas[] = {{"tied pieces", Durees(DecoupeNoteEnLiees(s, 1))},
+                     {"written values", ecrites},
+                     {"beat groups", Pieces(DecoupeDureeMesures(s, 40320, INT32_MAX))}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    EXPECT_GT(c.durees.size(), 1u);
+    EXPECT_LE(c.durees.size(), static_cast<size_t>(4 * kMaxMesuresPartition));
+    int64_t somme = 0;
+    for (int32_t d : c.durees) {
+      ASSERT_GT(d, 0);
+      somme += d;
+    }
+    EXPECT_EQ(somme, INT32_MAX);
+  }
+  Mesure(score, 1).tempsDebut = INT32_MIN;
+  int64_t somme = 0;
+  for (int32_t d : Durees(DecoupeNoteEnLiees(s, 1))) somme += d;
+  EXPECT_EQ(somme, INT32_MAX);
+}
+
 TEST_F(Liees, SplitDurationTupletAndZeroLength) {
   MakeScore(2);
   PorteeHandle s = AddStaff({{60, 80640}, {60, 0}, {60, 26880 * 2}});

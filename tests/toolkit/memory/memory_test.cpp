@@ -61,6 +61,43 @@ TEST(MemoryHandles, ResizeKeepsContent) {
   IxelDisposeHandle(h);
 }
 
+// A handle grown one record at a time moves its data a logarithmic number of times, keeps
+// its exact size and content, and a growth into room left still fails when told to.
+TEST(MemoryHandles, GrowingByOneRecordMovesTheDataRarely) {
+  Handle h = IxelNewHandle(0, kTag);
+  ASSERT_NE(h, nullptr);
+  int deplacements = 0;
+  Ptr avant = nullptr;
+  for (int32_t i = 0; i < 100000; ++i) {
+    IxelSetHandleSize(h, (i + 1) * 4);
+    ASSERT_EQ(IxelGetHandleSize(h), (i + 1) * 4);
+    std::memcpy(*h + i * 4, &i, 4);
+    if (*h != avant) ++deplacements;
+    avant = *h;
+  }
+  EXPECT_LT(deplacements, 60);
+  for (int32_t i = 0; i < 100000; i += 997) {
+    int32_t v;
+    std::memcpy(&v, *h + i * 4, 4);
+    ASSERT_EQ(v, i);
+  }
+  IxelSetHandleSize(h, 8);
+  EXPECT_EQ(IxelGetHandleSize(h), 8);
+  EXPECT_EQ(GetPtrSizeRaw(*h), 8);  // a shrink gives the room back
+  // 16 bytes grown from 12 leave room for 17, whose growth still fails when told to.
+  IxelSetHandleSize(h, 12);
+  IxelSetHandleSize(h, 16);
+  ASSERT_GT(GetPtrSizeRaw(*h), 16);
+  SetAllocationFailure(1, 1);
+  IxelSetHandleSize(h, 17);
+  EXPECT_EQ(MemError(), -108);
+  EXPECT_EQ(IxelGetHandleSize(h), 16);
+  IxelSetHandleSize(h, 17);
+  EXPECT_EQ(MemError(), 0);
+  EXPECT_EQ(IxelGetHandleSize(h), 17);
+  IxelDisposeHandle(h);
+}
+
 TEST(MemoryHandles, FreedEntriesAreReusedLastFreedFirst) {
   Handle a = IxelNewHandle(8, kTag);
   Handle b = IxelNewHandle(8, kTag);

@@ -968,15 +968,16 @@ TEST_F(ProgrammeDisplay, QuitWithAModifiedScoreAsksAndCancelKeepsItRunning) {
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   p.AttendFinDemarrage();
   AttendCalme(w);
-  ASSERT_TRUE(Touche(w, "ctrl+a"));
-  ASSERT_TRUE(Touche(w, "ctrl+x"));
-  ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(Touche(w, "Escape"));
+  // Each key's change drawn before the next: a question drops the keys sent before it is up.
+  ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+a"));
+  ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+x"));
+  ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+q")) << "no save question";
+  ASSERT_TRUE(ToucheAttendQuestion(w, "Escape")) << "the question stayed";
   EXPECT_FALSE(p.Attend(1000)) << "ended although the question was cancelled";
   EXPECT_EQ(NotesDuFichier(chemin), 32);
-  ASSERT_TRUE(Touche(w, "ctrl+q"));
+  ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+q")) << "no save question";
   ASSERT_TRUE(Touche(w, "Return"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after the save question";
+  ASSERT_TRUE(p.Attend(testsupport::kAttenteMs)) << "still running after the save question";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_EQ(NotesDuFichier(chemin), 0);
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
