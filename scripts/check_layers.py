@@ -246,7 +246,6 @@ ENGINE_ALLOWED = {
     ("engine/links/BandesPlages.cpp", "engine/playback/DialogueEffets.h"): "3 links and rules: an effect object of a range band opens the effects dialog",
     ("engine/links/OstLiaisonCoule.cpp", "engine/editing/PartieTablature.h"): "3 links and rules: a slur's end on a tablature staff takes the symbol's tablature position",
     ("engine/links/ScoreLinks.cpp", "engine/playback/SelectionFX.h"): "3 links and rules: the selection's box takes in the selected effect objects",
-    ("engine/playback/SuiviLecture.cpp", "engine/editing/Fenetres.h"): "20 playback: the played score follows the document of the front window",
     ("engine/prefs/PrefsMarques.cpp", "engine/instruments/Alterations.h"): "16 preferences",
     ("engine/selection/PressePapiersSelection.cpp", "engine/editing/measures/InsertionMesures.h"): "3 selection and clipboard: pasting whole measures first inserts as many measures",
     ("engine/stafftypes/Batterie.cpp", "engine/editing/SuppressionEvenements.h"): "14 staff types: a note entered on a drum staff regularises the rests around it",

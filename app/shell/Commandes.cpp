@@ -517,22 +517,23 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdPrintPrintTheViews, CommandeImprime),
     Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),
 
-    R(kCmdExportExportFormat1, CommandeExport, 0, kExportFormat1),
-    R(kCmdExportExportFormat2, CommandeExport, 0, kExportFormat2),
-    R(kCmdExportExportFormat3, CommandeExport, 0, kExportFormat3),
-    R(kCmdExportExportFormat5, CommandeExport, 0, kExportFormat5),
-    R(kCmdExportExportFormat6, CommandeExportWeb, 0, kExportWeb),
-    // Items 8 to 14: export kinds 4 to 10.
-    R(kCmdExportExportFormat8, CommandeExport, 0, kExportFormat8),
-    R(kCmdExportExportFormat9, CommandeExport, 0, kExportFormat8 + 1),
-    R(kCmdExportExportFormat10, CommandeExport, 0, kExportFormat8 + 2),
-    R(kCmdExportExportFormat11, CommandeExport, 0, kExportFormat8 + 3),
-    R(kCmdExportExportFormat12, CommandeExport, 0, kExportFormat8 + 4),
-    R(kCmdExportExportFormat13, CommandeExport, 0, kExportFormat8 + 5),
-    R(kCmdExportExportFormat14, CommandeExport, 0, kExportFormat8 + 6),
-    R(kCmdExportExportFormat15, CommandeExportSelection, 0, kExportSelection),
+    // MusicXML and its compressed form wait for the MusicXML writer, items 8 to 14 (export
+    // kinds 4 to 10) for the MIDI and text writers: no handler, so they are shown disabled.
+    R(kCmdExportMusicXML, nullptr, 0, kExportFormat1),
+    R(kCmdExportCompressedMusicXML, nullptr, 0, kExportFormat2),
+    R(kCmdExportScoreForExchangeMux, CommandeExport, 0, kExportFormat3),
+    R(kCmdExportModel, CommandeExport, 0, kExportFormat5),
+    R(kCmdExportWebPage, CommandeExportWeb, 0, kExportWeb),
+    R(kCmdExportMIDIFileFormat0, nullptr, 0, kExportFormat8),
+    R(kCmdExportMIDIFileFormat1, nullptr, 0, kExportFormat8 + 1),
+    R(kCmdExportKaraokeFile, nullptr, 0, kExportFormat8 + 2),
+    R(kCmdExportMIDIFileWithTablature, nullptr, 0, kExportFormat8 + 3),
+    R(kCmdExportCMFFile, nullptr, 0, kExportFormat8 + 4),
+    R(kCmdExportABC, nullptr, 0, kExportFormat8 + 5),
+    R(kCmdExportTextTablature, nullptr, 0, kExportFormat8 + 6),
+    R(kCmdExportTheSelectionAsAnArchive, CommandeExportSelection, 0, kExportSelection),
 
-    Dialogues(R(kCmdNewFromAFileImportFormat19, nullptr), {1120}),
+    Dialogues(R(kCmdNewFromAFileAnyFileItsKindDetected, nullptr), {1120}),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),
@@ -669,6 +670,29 @@ const LigneCommande* LigneDeDialogue(int16_t dialogId) {
 const LigneCommande* LignesCommandes(int32_t* count) {
   *count = static_cast<int32_t>(sizeof kCommandes / sizeof kCommandes[0]);
   return kCommandes;
+}
+
+bool CommandeEnAttente(ItemMenu choix) {
+  const LigneCommande* ligne = LigneDeCommande(choix.menu, choix.item);
+  return ligne == nullptr || ligne->execute == nullptr;
+}
+
+void DesactiveCommandesEnAttente() {
+  for (const ItemMenuNomme& i : kItemsMenus) {
+    // The Windows menu is laid out again at start: its items are not the resource's.
+    if (i.separateur || i.sousMenu != 0 || i.item.menu == kMenuFileTypes || i.item.menu == kMenuCodes ||
+        i.item.menu == kMenuWindows || !CommandeEnAttente(i.item))
+      continue;
+    if (MenuRef menu = GetMenuHandle(i.item.menu)) DisableMenuItem(menu, i.item.item);
+  }
+  // Before the listed windows, the palettes' items: none is served yet.
+  MenuRef fenetres = GetMenuHandle(kMenuWindows);
+  const int16_t premier = IsDockActive() ? kCmdWindowsWindow18.item : 44;
+  for (int16_t item = 1; fenetres != nullptr && item < premier && item <= CountMenuItems(fenetres); item++) {
+    const LigneCommande* ligne = LigneDeCommande(kMenuWindows, item);
+    if (ligne == nullptr || ligne->execute == nullptr || ligne->execute == CommandeFenetreListee)
+      DisableMenuItem(fenetres, item);
+  }
 }
 
 void LanceCommande(WindowPtr front, DocumentPartition* doc, ItemMenu choix) {

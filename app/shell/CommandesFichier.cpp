@@ -1,4 +1,5 @@
 #include "app/shell/CommandesFichier.h"
+#include "app/shell/DispositionFenetres.h"
 
 #include <strings.h>
 
@@ -163,6 +164,8 @@ void OuvreDocumentCommande() {
 void CommandeNouveauDocument(const ContexteCommande&) {
   if (DocumentPartition* nouveau = CreeFenetreDocument(0)) {
     ChargeModeleDansDocument(nouveau);
+    // A file opened keeps its stored place; a new score opens beside the window it would cover.
+    DecaleNouvelleFenetre(nouveau);
     AfficheNouveauDocument(nouveau);
   }
   MetAJourMenus();

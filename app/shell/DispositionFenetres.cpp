@@ -21,6 +21,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/windows/IxelWindowTracking.h"
+#include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
@@ -345,6 +346,41 @@ void PlaceFenetreDocument(DocumentPartition* doc, const Rect* stored) {
   AjusteRectFenetreEcran(stored, &cadre, &utile, &r);
   DonneRectFenetre(doc->window, r);
   PlaceFenetre(doc);
+}
+
+namespace {
+
+// Whether another visible score window has its content's corner within a few pixels of (haut, gauche).
+bool CoinOccupe(const DocumentPartition* doc, int32_t haut, int32_t gauche) {
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
+    const DocumentPartition* autre = GetDocumentOfWindow(w);
+    if (autre == nullptr || autre == doc || !w->visible || autre->window == nullptr) continue;
+    const Rect r = RectContenu(autre->window);
+    if (std::abs(r.left - gauche) < 4 && std::abs(r.top - haut) < 4) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DecaleNouvelleFenetre(DocumentPartition* doc) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  const Rect bureau = RectBureau(doc->window), k = RectContenu(doc->window);
+  const int32_t largeur = k.right - k.left, hauteur = k.bottom - k.top;
+  int32_t gauche = k.left, haut = k.top;
+  for (int n = 0; n < 64 && CoinOccupe(doc, haut, gauche); n++) {
+    gauche += kDecalageNouvelleFenetre;
+    haut += kDecalageNouvelleFenetre;
+    // Back at the desk's corner once what is left would be too small.
+    if (bureau.right - gauche < std::min<int32_t>(largeur, 240) || bureau.bottom - haut < std::min<int32_t>(hauteur, 120)) {
+      gauche = bureau.left;
+      haut = bureau.top;
+      break;
+    }
+  }
+  if (gauche == k.left && haut == k.top) return;
+  const int32_t droite = std::min<int32_t>(gauche + largeur, bureau.right), bas = std::min<int32_t>(haut + hauteur, bureau.bottom);
+  DonneRectFenetre(doc->window, Rect{S16(haut), S16(gauche), S16(bas), S16(droite)});
 }
 
 void DessineZonePartitionItem(DialogPtr window, int16_t item) {

@@ -35,6 +35,13 @@ void AjusteRectFenetreEcran(const Rect* stored, const Rect* frame, const Rect* u
 // Places the document's window on a stored rectangle, or fits it to its content when null.
 void PlaceFenetreDocument(DocumentPartition* doc, const Rect* stored);
 
+// How far down and right of the window under it a new score window opens.
+constexpr int16_t kDecalageNouvelleFenetre = 24;
+// Moves a window that would open with its corner on another score window's down and right
+// until it lies on none, shrunk to stay on the desk (back at the desk's corner when the room
+// left is too small); a window placed elsewhere stays where it is.
+void DecaleNouvelleFenetre(DocumentPartition* doc);
+
 // Drawing procedures of the items.
 void DessineZonePartitionItem(DialogPtr window, int16_t item);
 void DessineCoinPane(DialogPtr window, int16_t item);

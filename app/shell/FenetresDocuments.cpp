@@ -1,5 +1,6 @@
 #include "app/shell/FenetresDocuments.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -88,9 +89,32 @@ const char* NomFichier(const DocumentPartition* doc) {
   return slash != nullptr ? slash + 1 : doc->path;
 }
 
-// The name a person sees for the document: its file's, or "Untitled" before its first save.
-const char* NomMontre(const DocumentPartition* doc) {
-  return doc->path[0] != 0 ? NomFichier(doc) : GetChaineMessage(kMessageSansTitre);
+// The name of a document with no file: "Untitled", then "Untitled 2", "Untitled 3"...
+void NomSansTitre(const DocumentPartition* doc, char* out, size_t size) {
+  if (doc->numeroSansTitre > 1)
+    std::snprintf(out, size, "%s %d", GetChaineMessage(kMessageSansTitre), doc->numeroSansTitre);
+  else
+    std::snprintf(out, size, "%s", GetChaineMessage(kMessageSansTitre));
+}
+
+// The smallest number no other open main document without a file carries.
+int16_t NumeroSansTitreLibre() {
+  for (int16_t n = 1;; n++) {
+    bool pris = false;
+    for (WindowPtr w = GetWindowListHead(); w != nullptr && !pris; w = w->nextWindow) {
+      const DocumentPartition* doc = GetDocumentOfWindow(w);
+      pris = doc != nullptr && doc->kind == 0 && doc->path[0] == 0 && std::max<int16_t>(doc->numeroSansTitre, 1) == n;
+    }
+    if (!pris) return n;
+  }
+}
+
+// The name a person sees for the document: its file's, or its untitled name before its first save.
+void NomMontre(const DocumentPartition* doc, char* out, size_t size) {
+  if (doc->path[0] != 0)
+    std::snprintf(out, size, "%s", NomFichier(doc));
+  else
+    NomSansTitre(doc, out, size);
 }
 
 // Appends text to out (size bytes) as far as it fits.
@@ -147,7 +171,7 @@ void FermeCommun(DocumentPartition* doc) {
 int16_t ReponseSauvegarde(DocumentPartition* doc) {
   // A copy: the message texts share the buffer the alert fills again with its own texts.
   char nom[kTailleTamponChaine];
-  std::snprintf(nom, sizeof nom, "%.*s", static_cast<int>(sizeof nom - 1), NomMontre(doc));
+  NomMontre(doc, nom, sizeof nom);
   return DemandeSauvegarde(doc->window != nullptr ? &doc->window->window : nullptr, nom);
 }
 
@@ -174,6 +198,7 @@ DocumentPartition* NouvelleFenetreDocument(int16_t kind) {
   DocumentPartition* doc = NouvelEnregistrementDocument();
   if (doc == nullptr) return nullptr;
   doc->kind = kind;
+  if (kind == 0) doc->numeroSansTitre = NumeroSansTitreLibre();
   doc->creationTick = Maintenant();
   const int16_t id = kind == 0 ? kDlogPrincipal : kDlogAuxiliaire;
   const int16_t toucheLibre = RaccourciFenetreLibre();
@@ -239,7 +264,7 @@ void TexteTitreDocument(DocumentPartition* doc, char* out, int32_t size) {
   if (doc == nullptr) return;
   char t[1024] = "";
   if (doc->path[0] == 0)
-    Ajoute(t, sizeof t, GetChaineMessage(kMessageSansTitre));
+    NomSansTitre(doc, t, sizeof t);
   else
     Ajoute(t, sizeof t, IsTitreCompletDocument() ? doc->path : NomFichier(doc));
   if (doc->modified) Ajoute(t, sizeof t, "  \xE2\x9C\x93");
@@ -443,10 +468,7 @@ void VerifieModificationsDocuments() {
       sauve = true;
     } else if (IsPreviensModif()) {
       char nom[kTailleTamponChaine];
-      const char* texte = NomMontre(doc);
-      const size_t n = strnlen(texte, sizeof nom - 1);
-      std::memcpy(nom, texte, n);
-      nom[n] = 0;
+      NomMontre(doc, nom, sizeof nom);
       UTF8ToMacRomanInPlace(nom);
       sauve = AlerteRessourceTexte(kAlerteRappelModif, nom) == 1;
     }

@@ -333,6 +333,7 @@ void MetAJourMenus() {
     MetAJourSansDocument(front);
   else
     MetAJourAvecDocument(doc, isScore);
+  DesactiveCommandesEnAttente();
   // The File commands would open, save or close documents under the pattern window.
   Active(1001, 0, !EditionMotifEnCours());
   MetAJourChaqueFois(front);

@@ -53,6 +53,12 @@ const LigneCommande* LigneDeDialogue(int16_t dialogId);
 // Every row, for the menu update and the tests.
 const LigneCommande* LignesCommandes(int32_t* count);
 
+// Whether the choice waits for its subsystem: no row, or a row with no handler.
+bool CommandeEnAttente(ItemMenu choix);
+// Disables every menu item whose command waits for its subsystem (docs/pending.md), so that
+// no item is chosen to do nothing.
+void DesactiveCommandesEnAttente();
+
 // Runs the choice's row (through its menu's common steps) on the document, with no check
 // that a document is there; an item without a row goes to its menu's script item.
 void LanceCommande(WindowPtr front, DocumentPartition* doc, ItemMenu choix);

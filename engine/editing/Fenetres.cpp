@@ -16,17 +16,6 @@ bool gReecrit = false;
 EventRecord gReecriture{};
 }  // namespace
 
-DocumentPartition* GetDocumentOfWindow(void* window) {
-  WindowPtr w = static_cast<WindowPtr>(window);
-  if (w == nullptr || GetMagicWindow(w) != kMagicFenetreDocument) return nullptr;
-  return static_cast<DocumentPartition*>(IxelGetWRefCon(w));
-}
-
-DocumentPartition* GetDocumentOfWindow(DocumentPartition* pane) {
-  if (pane == nullptr) return nullptr;
-  return pane->groupHead != nullptr ? pane->groupHead : pane;
-}
-
 // Least form: score windows only: a click in front goes to the score-area click handler, one behind only brings the window forward; the modal-score test is not there; a rewrite set by a test is applied once.
 bool ClicContenu(WindowPtr window, EventRecord* event, int16_t* item, uint8_t* finished) {
   if (event == nullptr) return false;

@@ -88,6 +88,7 @@ struct DocumentPartition {
   int32_t kind;                  // 0 main score window, 1 and 2 the auxiliary windows
   int16_t windowResourceId;      // 'DLOG' of the window: 1003 or 1026
   int16_t toucheFenetre;         // Window-menu digit '1'-'9', -1 when none was free
+  int16_t numeroSansTitre;       // n of "Untitled n" while it has no file (1: "Untitled")
   int16_t itemBase;              // added to the window's item numbers
   uint8_t modified;              // unsaved changes
   Rect zoomRect;                 // window rectangle kept by the zoom box

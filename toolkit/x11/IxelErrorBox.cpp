@@ -181,6 +181,8 @@ void DrawXButton(Display* d, Window w, GC gc, const BoxRect& r, int textOffset, 
   XDrawString(d, w, gc, r.left + 33, r.top + textOffset, label, n);
 }
 
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 bool ShowXMessageBox(const char* title, const char* text, bool twoButtons) {
@@ -235,7 +237,11 @@ bool ShowXMessageBox(const char* title, const char* text, bool twoButtons) {
     XSetWMNormalHints(d, w, hints);
     XFree(hints);
   }
-  XSelectInput(d, w, KeyPressMask | ButtonPressMask | ExposureMask);
+  // The release too: the click that answers the box ends in it, never in the window under it.
+  XSelectInput(d, w, KeyPressMask | ButtonPressMask | ButtonReleaseMask | ExposureMask);
+  Window focusBefore = None;
+  int revertBefore = RevertToParent;
+  XGetInputFocus(d, &focusBefore, &revertBefore);
   GC gc = XCreateGC(d, w, 0, nullptr);
   if (font) XSetFont(d, gc, font->fid);
   XMapWindow(d, w);
@@ -246,6 +252,8 @@ bool ShowXMessageBox(const char* title, const char* text, bool twoButtons) {
   BoxRect two{one.left - TextWidth(font, second) - 88, one.top, one.left - 16, one.bottom};
 
   bool answer = true;
+  bool focused = false;
+  int pressed = 0;  // the button the mouse went down in: 1 the first, 2 the second
   for (bool done = false; !done;) {
     XEvent e;
     XNextEvent(d, &e);
@@ -256,13 +264,17 @@ bool ShowXMessageBox(const char* title, const char* text, bool twoButtons) {
         done = true;
         break;
       case ButtonPress:
-        if (one.Holds(e.xbutton.x, e.xbutton.y)) {
+        pressed = one.Holds(e.xbutton.x, e.xbutton.y) ? 1 : twoButtons && two.Holds(e.xbutton.x, e.xbutton.y) ? 2 : 0;
+        break;
+      case ButtonRelease:
+        if (pressed == 1 && one.Holds(e.xbutton.x, e.xbutton.y)) {
           answer = false;
           done = true;
-        } else if (twoButtons && two.Holds(e.xbutton.x, e.xbutton.y)) {
+        } else if (pressed == 2 && two.Holds(e.xbutton.x, e.xbutton.y)) {
           answer = true;
           done = true;
         }
+        pressed = 0;
         break;
       case ClientMessage:
         if (e.xclient.message_type == protocols && e.xclient.format == 32 &&
@@ -272,6 +284,11 @@ bool ShowXMessageBox(const char* title, const char* text, bool twoButtons) {
         }
         break;
       case Expose: {
+        // Once shown the box takes the keys, with or without a window manager.
+        if (!focused) {
+          XSetInputFocus(d, w, RevertToParent, CurrentTime);
+          focused = true;
+        }
         XSetForeground(d, gc, Colour(d, 0xF000, 0xE000, 0x8000));
         XFillRectangle(d, w, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
         XSetForeground(d, gc, BlackPixel(d, screen));
@@ -289,6 +306,14 @@ bool ShowXMessageBox(const char* title, const char* text, bool twoButtons) {
     }
   }
   XUnmapWindow(d, w);
+  if (focused && focusBefore != None && focusBefore != w) {
+    // The window that had the keys may be gone by now: that error is nobody's.
+    XSync(d, False);
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    XSetInputFocus(d, focusBefore, revertBefore, CurrentTime);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+  }
   XFreeGC(d, gc);
   XDestroyWindow(d, w);
   if (font) XFreeFont(d, font);

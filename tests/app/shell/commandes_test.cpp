@@ -13,6 +13,7 @@
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
+#include "app/shell/TableCommandes.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/hooks/ServicesDocuments.h"
@@ -251,7 +252,9 @@ TEST_F(Commandes, OpenWithoutAWindowIsLogged) {
 TEST_F(Commandes, WithoutAWindowOnlyTheFileCommandsThatNeedNoDocumentStay) {
   for (int16_t menu : {1003, 1004, 1007, 1012, 135, 136, 161, 149}) EnableMenuItem(GetMenuHandle(menu), 0);
   MetAJourMenus();
-  for (int16_t item : {1, 2, 20}) EXPECT_TRUE(Actif(1001, item)) << item;
+  for (int16_t item : {1, 2}) EXPECT_TRUE(Actif(1001, item)) << item;
+  // Page setup stays at hand once its command is served; until then it is shown disabled.
+  EXPECT_EQ(Actif(1001, 20), !CommandeEnAttente(kCmdFilePageSetup));
   for (int16_t item : {4, 6, 7, 13, 17, 21, 22}) EXPECT_FALSE(Actif(1001, item)) << item;
   // Printing (item 22) waits for a document; the recent files stay at hand.
   for (int16_t item = 1; item <= CountMenuItems(GetMenuHandle(1001)); item++) {
@@ -274,6 +277,33 @@ TEST_F(Commandes, WithoutAWindowOnlyTheFileCommandsThatNeedNoDocumentStay) {
   ActiveDocument(d, nullptr);
   MetAJourMenus();
   EXPECT_TRUE(Actif(1001, 6));
+}
+
+// With a score in front, no item of the menus is chosen to do nothing: each one whose command
+// waits for its subsystem is disabled, those with a handler keep their own rules, and the
+// Windows menu offers its listed windows only, not the palettes' items before them.
+TEST_F(Commandes, ItemsWaitingForTheirSubsystemAreShownDisabled) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  MetAJourMenus();
+  int attente = 0, servies = 0;
+  for (const ItemMenuNomme& i : kItemsMenus) {
+    if (i.separateur || i.sousMenu != 0 || i.item.menu == kMenuWindows || GetMenuHandle(i.item.menu) == nullptr)
+      continue;
+    if (!CommandeEnAttente(i.item)) {
+      servies += Actif(i.item.menu, i.item.item);
+      continue;
+    }
+    attente++;
+    EXPECT_FALSE(Actif(i.item.menu, i.item.item)) << i.nom << " waits for its subsystem but can be chosen";
+  }
+  EXPECT_GT(attente, 10);
+  EXPECT_GT(servies, 100);
+  MenuRef fenetres = GetMenuHandle(kMenuWindows);
+  ASSERT_NE(fenetres, nullptr);
+  ASSERT_GE(CountMenuItems(fenetres), 44);
+  for (int16_t item = 1; item < 44; item++) EXPECT_FALSE(Actif(kMenuWindows, item)) << "Windows item " << item;
+  EXPECT_TRUE(Actif(kMenuWindows, 44)) << "the score's own window";
 }
 
 TEST_F(Commandes, AnEditLockedDocumentKeepsOnlyPlayAndViewCommands) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <fstream>
 #include <string>
 
@@ -128,6 +130,53 @@ TEST_F(FenetresDocuments, ANewWindowCarriesItsDocumentAndOneStaff) {
   ASSERT_NE(AnneauAnnulation(cache), nullptr);
   FermeDocumentCache(cache);
   ClearAllUndoHistories();
+}
+
+// Each new score window is named apart from the open ones, the smallest free number first,
+// and opens down and right of the window it would cover, on the desk.
+TEST_F(FenetresDocuments, EachNewDocumentHasItsOwnNameAndOpensBesideTheOneBefore) {
+  auto montre = [&] {
+    DocumentPartition* d = Nouveau();
+    if (d == nullptr) return d;
+    DecaleNouvelleFenetre(d);
+    AfficheNouveauDocument(d);
+    return d;
+  };
+  auto coin = [](DocumentPartition* d) {
+    Rect r{};
+    GetWindowContentRect(&d->window->window, &r);
+    return std::pair<int, int>(r.left, r.top);
+  };
+  DocumentPartition* a = montre();
+  DocumentPartition* b = montre();
+  DocumentPartition* c = montre();
+  ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
+  EXPECT_EQ(Titre(a), "Untitled");
+  EXPECT_EQ(Titre(b), "Untitled 2");
+  EXPECT_EQ(Titre(c), "Untitled 3");
+  const auto [x, y] = coin(a);
+  EXPECT_EQ(coin(b), std::make_pair(x + kDecalageNouvelleFenetre, y + kDecalageNouvelleFenetre));
+  EXPECT_EQ(coin(c), std::make_pair(x + 2 * kDecalageNouvelleFenetre, y + 2 * kDecalageNouvelleFenetre));
+  Rect bureau{}, contenu{};
+  GetUsableScreenRect(&c->window->window, &bureau);
+  GetWindowContentRect(&c->window->window, &contenu);
+  EXPECT_LE(contenu.right, bureau.right);
+  EXPECT_LE(contenu.bottom, bureau.bottom);
+
+  // The second one closed: its name and its place are the next one's.
+  FermeDocument(b);
+  docs.erase(std::find(docs.begin(), docs.end(), b));
+  DocumentPartition* d = montre();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(Titre(d), "Untitled 2");
+  EXPECT_EQ(coin(d), std::make_pair(x + kDecalageNouvelleFenetre, y + kDecalageNouvelleFenetre));
+  // A document saved under a name gives its number back.
+  std::strcpy(a->path, "/scores/Sonata.vor");
+  ConstruitTitreDocument(a);
+  DocumentPartition* e = montre();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(Titre(a), "Sonata.vor");
+  EXPECT_EQ(Titre(e), "Untitled");
 }
 
 TEST_F(FenetresDocuments, AFailedCreationLeavesNothingAllocated) {

@@ -149,6 +149,15 @@ TEST_F(Sauvegarde, StaleTemporaryNameIsNotReused) {
   EXPECT_EQ(Lit(cible), "OSTIv1");
 }
 
+// An export kind that nothing writes says so, then that nothing was saved, and leaves no
+// file behind: neither the target nor the temporary file.
+TEST_F(Sauvegarde, AKindWithNoWriterLeavesNoFile) {
+  SetNbSauvegardes(0);
+  EXPECT_FALSE(SauveDocument(&doc, false, false, 26, nullptr, false, false, nullptr, false));
+  EXPECT_EQ(gAlertes, (std::vector<int16_t>{93, 94}));
+  EXPECT_EQ(Entrees(), std::vector<std::string>{});
+}
+
 TEST_F(Sauvegarde, KindsOfChosenNames) {
   struct Cas {
     const char* nom;

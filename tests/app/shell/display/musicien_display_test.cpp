@@ -263,6 +263,9 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   p.AttendFinDemarrage();
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Image image = AttendChangementStable(w, Image{});
+  // The start's own score is closed first: a new window would open beside it.
+  testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+w"});
+  image = AttendChangementStable(w, image, 2000);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+n"});
   image = AttendChangementStable(w, image, 2000);
   Lignes l;

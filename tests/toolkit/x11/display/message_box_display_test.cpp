@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -77,6 +78,49 @@ TEST(MessageBox, AnsweredOnTheDisplay) {
   Xdotool(folder, {"key", "--window", box.id, "Return"});
   error.join();
   EXPECT_EQ(GetErrorBoxCapture(nullptr, 0), 3);
+  SetBoxesToStandardError(true);
+}
+
+// Waits at most ms for the box's thread to give its answer.
+bool Answered(const std::atomic<int>& answer, int ms) {
+  for (int waited = 0; waited < ms && answer.load() < 0; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return answer.load() >= 0;
+}
+
+// The box takes the keyboard when it shows, with no window manager to give it: a key typed
+// with the mouse elsewhere answers it. A click answers only when the button comes up in its
+// button, so that no part of the click reaches the window under the box.
+TEST(MessageBox, TakesTheKeysAndTheWholeClick) {
+  TESSARO_NEED_DISPLAY();
+  if (testsupport::RunProgram({"sh", "-c", "command -v xdotool >/dev/null"}) != 0)
+    GTEST_SKIP() << "xdotool is missing";
+  testsupport::TempFolder folder;
+  SetBoxesToStandardError(false);
+
+  std::atomic<int> answer{-1};
+  std::thread key([&] {
+    ShowErrorBox("Impossible to print");
+    answer = 1;
+  });
+  BoxGeometry box = FindBox(folder, "IXEL ERROR");
+  ASSERT_FALSE(box.id.empty());
+  Xdotool(folder, {"mousemove", "0", "0"});
+  Xdotool(folder, {"key", "Escape"});
+  const bool byKey = Answered(answer, 5000);
+  if (!byKey) Xdotool(folder, {"key", "--window", box.id, "Return"});
+  key.join();
+  EXPECT_TRUE(byKey) << "a key typed while the box showed did not reach it";
+
+  answer = -1;
+  std::thread click([&] { answer = ShowConfirmBox("Keep going?") ? 1 : 0; });
+  box = FindBox(folder, "Confirm");
+  ASSERT_FALSE(box.id.empty());
+  Xdotool(folder, {"mousemove", "--window", box.id, std::to_string(box.width - 12), std::to_string(box.height - 12),
+                   "mousedown", "1"});
+  EXPECT_FALSE(Answered(answer, 300)) << "the box ended before the button came up";
+  Xdotool(folder, {"mouseup", "1"});
+  click.join();
+  EXPECT_EQ(answer.load(), 1);
   SetBoxesToStandardError(true);
 }
 

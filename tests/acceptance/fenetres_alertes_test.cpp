@@ -1,0 +1,147 @@
+// Windows and alerts as a new user meets them: each new score opens beside the one before it,
+// and alerts answer the keyboard and keep their click to themselves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "acceptance/Seance.h"
+#include "app/shell/TableCommandes.h"
+
+namespace acceptance {
+namespace {
+
+// Ctrl+N twice: each new score's staves show whole, down and right of the window before it
+// by the same step, the older window's staves covered.
+TEST_F(Acceptance, EachNewScoreOpensDownAndRightOfTheOneBefore) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  std::vector<Image> ecrans = {s.AttendStable()};
+  for (int i = 0; i < 2; ++i) {
+    Image apres;
+    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+n"); }, &apres)) << "Ctrl+N " << i + 1 << " changed nothing";
+    ecrans.push_back(apres);
+  }
+  std::vector<PixelStaff> premieres;
+  for (size_t i = 0; i < ecrans.size(); ++i) {
+    SCOPED_TRACE("window " + std::to_string(i + 1));
+    const std::vector<PixelStaff> staves = Portees(ecrans[i]);
+    if (staves.size() != 2) s.Garde(ecrans[i], "new-window-" + std::to_string(i + 1));
+    ASSERT_EQ(staves.size(), 2u) << "the front window's piano staves, whole in view";
+    premieres.push_back(staves[0]);
+  }
+  const double dx = premieres[1].left - premieres[0].left, dy = premieres[1].Top() - premieres[0].Top();
+  EXPECT_GE(dx, 16) << "the second window is not right of the first";
+  EXPECT_GE(dy, 16) << "the second window is not below the first";
+  EXPECT_NEAR(premieres[2].left - premieres[1].left, dx, 1.5);
+  EXPECT_NEAR(premieres[2].Top() - premieres[1].Top(), dy, 1.5);
+  s.Quitte();
+}
+
+// An item of a menu of the bar as the program lays it out: its window row band, the x where
+// its text starts, whether it is a separator or opens a submenu, and its text.
+struct ItemPose {
+  int16_t menu = 0, item = 0;
+  int top = 0, bottom = 0, left = 0, right = 0;
+  bool separateur = false, sousMenu = false;
+  std::string texte;
+};
+
+// The items of every menu of the bar, from the English menus laid out on a bar of the width
+// (the program's own construction, the Windows menu's included); the title points by menu.
+std::vector<ItemPose> ItemsDeLaBarre(int16_t largeur, std::vector<std::pair<int16_t, Point>>* titres) {
+  std::vector<ItemPose> items;
+  IxelInitGraphics(nullptr, 0);
+  InitFontTable();
+  InitMenus();
+  InstallThemes();
+  InitThemes();
+  UpdateMenuBarHeight();
+  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
+  if (ref <= 0 || !InstalleMenus()) return items;
+  PortRecord* port = NewOffscreenPort(largeur, GetMBarHeight(), 32, 1);
+  DrawMenuBarTitlesInPort(port);
+  const int16_t haut = GetMBarHeight();
+  for (int16_t id = kMenuTessaro; id <= kMenuViews; id++) {
+    MenuRef menu = GetMenuHandle(id);
+    if (menu == nullptr) continue;
+    CalcMenuSize(menu);
+    titres->push_back({id, Point{static_cast<int16_t>(haut / 2),
+                                 static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)}});
+    for (int16_t i = 1; i <= CountMenuItems(menu); i++) {
+      const MenuItemRecord* r = GetMenuItemRecord(menu, i);
+      ItemPose p;
+      p.menu = id;
+      p.item = i;
+      p.top = haut + r->itemRect.top;
+      p.bottom = haut + r->itemRect.bottom;
+      p.left = menu->titleRect.left + r->itemRect.left;
+      p.right = menu->titleRect.left + r->itemRect.right;
+      char t[256] = "";
+      GetMenuItemTextUTF8(menu, i, t, sizeof t);
+      p.texte = t;
+      p.separateur = p.texte.empty() || p.texte == "-";
+      p.sousMenu = r->itemCmd == 27;
+      items.push_back(p);
+    }
+  }
+  DisposePort(port);
+  CloseResFile(ref);
+  return items;
+}
+
+// The darkest luminance of the item's text: the first 100 pixels of its row band, inside the pane.
+int EncreTexte(const Image& image, const ItemPose& p) {
+  int sombre = 255;
+  for (int y = p.top + 2; y < p.bottom - 2 && y < image.height; y++)
+    for (int x = std::max(0, p.left + 6); x < std::min(p.left + 106, p.right - 2) && x < image.width; x++) {
+      const uint32_t c = image.pixels[static_cast<size_t>(y) * image.width + x];
+      sombre = std::min(sombre, static_cast<int>((((c >> 16) & 0xFF) * 30 + ((c >> 8) & 0xFF) * 59 + (c & 0xFF) * 11) / 100));
+    }
+  return sombre;
+}
+
+// Every menu of the bar opened by the mouse in the program as it starts, with its new piano
+// score in front: no item whose command waits for its subsystem is drawn as one to choose
+// (its text grey, not black), the Windows menu offers none of the palettes' items before its
+// listed windows, and most commands are at hand.
+TEST_F(Acceptance, NoMenuItemOffersACommandThatDoesNothing) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  std::vector<std::pair<int16_t, Point>> titres;
+  const std::vector<ItemPose> items = ItemsDeLaBarre(static_cast<int16_t>(s.a.width), &titres);
+  ASSERT_GT(items.size(), 100u);
+  int noirs = 0, ouverts = 0;
+  for (const auto& [menu, titre] : titres) {
+    SCOPED_TRACE("menu " + std::to_string(menu));
+    Image pane;
+    // A menu disabled as a whole (Views, with no view) does not open.
+    if (!s.Change([&] { testsupport::Clique(s.w, titre); }, &pane)) continue;
+    ouverts++;
+    bool garde = false;
+    for (const ItemPose& p : items) {
+      if (p.menu != menu || p.separateur || p.sousMenu) continue;
+      // The Windows menu breaks into columns by the program's own screen: only the items of
+      // its first column in any layout, the palettes' first ones, are read.
+      if (menu == kMenuWindows && p.item > 20) continue;
+      const int encre = EncreTexte(pane, p);
+      const bool offert = encre < 90;
+      noirs += offert;
+      const bool attend = menu == kMenuWindows ? p.item < 44 : CommandeEnAttente(ItemMenu{menu, p.item});
+      if (attend && offert) {
+        ADD_FAILURE() << p.texte << " (" << menu << "/" << p.item << ") waits for its subsystem but is offered";
+        garde = true;
+      }
+    }
+    if (garde) s.Garde(pane, "menu-" + std::to_string(menu));
+    s.Change([&] { s.Touche("Escape"); });
+    ASSERT_FALSE(s.p.Attend(0)) << "the program ended\n" << s.p.TexteErreurs();
+  }
+  EXPECT_GE(ouverts, 12);
+  EXPECT_GT(noirs, 50) << "too few items offered: the reading of the menus is off";
+  s.Quitte();
+}
+
+}  // namespace
+}  // namespace acceptance
