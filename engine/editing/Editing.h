@@ -2,7 +2,7 @@
 // widths and the scroll origin.
 //
 // Public headers of engine/editing/:
-//   Defilement.h Editing.h Fenetres.h LignesParoles.h ParcoursSelection.h PartieTablature.h
+//   Defilement.h Editing.h LignesParoles.h ParcoursSelection.h PartieTablature.h
 //   SuppressionEvenements.h
 #pragma once
 

@@ -3,16 +3,13 @@
 // are internal to it.
 //
 // Public headers of engine/score/:
-//   AccesEvenements.h Armure.h ChampsEvenement.h ChampsFichier.h ChangementsReglages.h CiblesSaut.h
-//   Clef.h Diatonique.h Document.h EvenementRecord.h Evenements.h FenetreDocument.h FinPortee.h
-//   GraphicSetupPartition.h Groupes.h InstrumentRecord.h LigneTextePortee.h ListesPlages.h
-//   LongRect.h MesureRecord.h MetriquesPortee.h Microtons.h ObjetFXRecord.h ObjetsPortee.h
-//   Observateurs.h OrdreJeu.h Ornements.h ParamVoix.h Partition.h Placeholders.h Portee.h
-//   PorteeKinds.h PorteeList.h PorteeOps.h PorteeQueries.h PrefixeTexteStyle.h PreserveObjets.h
-//   Recalcul.h ReglagesAccords.h ReglagesGeneraux.h ReglagesGraveurPartition.h ReglagesMarques.h
-//   ReglagesMesures.h ReglagesPage.h ReglagesPortee.h SaisieCourante.h SelectionPartition.h
-//   SlotsObjets.h StylesTexte.h SubdivisionGrille.h Tablature.h TableMesures.h TempsEvenements.h
-//   TextStyleRecord.h TimeModel.h ValeursAccords.h VueRecord.h
+//   AccesEvenements.h Armure.h ChampsEvenement.h ChampsFichier.h Clef.h Document.h
+//   EvenementRecord.h FenetreDocument.h GraphicSetupPartition.h InstrumentRecord.h
+//   LigneTextePortee.h ListesPlages.h LongRect.h MesureRecord.h ObjetFXRecord.h ObjetsPortee.h
+//   Observateurs.h OrdreJeu.h Portee.h PorteeOps.h PorteeQueries.h PrefixeTexteStyle.h Recalcul.h
+//   ReglagesGraveurPartition.h ReglagesMarques.h ReglagesPage.h ReglagesPortee.h Score.h
+//   SelectionPartition.h StylesTexte.h SubdivisionGrille.h Tablature.h TextStyleRecord.h
+//   ValeursAccords.h VueRecord.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:
@@ -27,6 +24,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
+#include "engine/score/FenetreDocument.h"
 #include "engine/score/FinPortee.h"
 #include "engine/score/GraphicSetupPartition.h"
 #include "engine/score/Groupes.h"
