@@ -1,5 +1,6 @@
-# Library sources that compile on their own, outside the unity batches (CMake's
-# SKIP_UNITY_BUILD_INCLUSION), each with the name that clashes within its batch. A name
+# Library sources that cannot join the ordinary unity batches, each with the name that
+# clashes within its batch: they compile in batches of their own that scripts/unity_groups.py
+# packs at configure time (files whose internal names could meet never share one). A name
 # that clashes could instead be renamed where that is small and clearly safe.
 set(TESSARO_UNITY_SKIP
   app/palettes/DockLayout.cpp                             # S16 is also defined in app/palettes/DockInteraction.cpp

@@ -13,7 +13,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-freefont-ttf fonts-ipafont-gothic
   python3-fonttools libxml2-utils lilypond-fonts imagemagick ghostscript
   libpixman-1-dev libcairo2-dev libcurl4-openssl-dev openssl midicsv
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev lld
   "$@"
 )
 

@@ -1,6 +1,8 @@
 # Sourced by test.sh and run_shuffled.sh with the build folder as $1: the environment the
-# tests run in, and one Xvfb for the run on a free display number, stopped when the shell
-# exits. Without Xvfb the display tests skip. Leaves the shell in the build folder.
+# tests run in, and the run's Xvfb servers on free display numbers, stopped when the shell
+# exits: one for each X server id of the build's display-resources.json (CTest gives each
+# display test one of them), listed in TESSARO_X_DISPLAYS, the first also in DISPLAY.
+# Without Xvfb the display tests skip. Leaves the shell in the build folder.
 # The source folder is found before the shell leaves for the build folder, since the
 # path of this script may be relative.
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,23 +17,42 @@ export WIXEL="$PWD/resources/" HOME="$PWD/test-home"
 export IXEL_BOXES_TO_STDERR=1
 mkdir -p "$HOME"
 
-unset DISPLAY
-xvfb_pid=""
-stop_xvfb() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi; }
+unset DISPLAY TESSARO_X_DISPLAYS
+xvfb_pids=()
+stop_xvfb() {
+  local pid
+  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${xvfb_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
 trap stop_xvfb EXIT
-if command -v Xvfb >/dev/null 2>&1; then
+# Starts one server and adds its display to TESSARO_X_DISPLAYS.
+start_xvfb() {
+  local display_file pid
   display_file="$(mktemp)"
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-  xvfb_pid=$!
+  pid=$!
+  xvfb_pids+=("$pid")
   for _ in $(seq 100); do
     [ -s "$display_file" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   if [ -s "$display_file" ]; then
-    export DISPLAY=":$(head -n1 "$display_file")"
-  else
-    echo "Xvfb did not start; the display tests skip"
+    TESSARO_X_DISPLAYS="${TESSARO_X_DISPLAYS:+$TESSARO_X_DISPLAYS }:$(head -n1 "$display_file")"
   fi
   rm -f "$display_file"
+}
+if command -v Xvfb >/dev/null 2>&1; then
+  servers=1
+  if [ -f display-resources.json ]; then
+    servers=$(grep -o '"id"' display-resources.json | wc -l)
+  fi
+  TESSARO_X_DISPLAYS=""
+  for _ in $(seq "$servers"); do start_xvfb; done
+  if [ -n "$TESSARO_X_DISPLAYS" ]; then
+    export TESSARO_X_DISPLAYS DISPLAY="${TESSARO_X_DISPLAYS%% *}"
+  else
+    unset TESSARO_X_DISPLAYS
+    echo "Xvfb did not start; the display tests skip"
+  fi
 fi

@@ -1,5 +1,6 @@
 #include "engine/hooks/Hooks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -92,7 +93,11 @@ void FermeDialog(DialogPtr dialog) { gServices.fermeDialog(dialog); }
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text) { gServices.ajouteTexteAuTitre(dialog, text); }
 void Avertissement(void* window, int16_t option, const char* text) {
   gEtat.nbAvertissements++;
-  std::snprintf(gEtat.dernierAvertissement, sizeof gEtat.dernierAvertissement, "%s", text ? text : "");
+  // Cut to the record's size (a copy, not a format: inlined callers pass longer buffers).
+  const char* shown = text ? text : "";
+  const size_t length = std::min(std::strlen(shown), sizeof gEtat.dernierAvertissement - 1);
+  std::memcpy(gEtat.dernierAvertissement, shown, length);
+  gEtat.dernierAvertissement[length] = 0;
   gServices.avertissement(window, option, text);
 }
 void AvertissementStr(int16_t message) { Avertissement(FrontNonFloatingWindow(), 1, GetChaineMessage(message)); }

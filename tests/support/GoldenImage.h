@@ -25,7 +25,12 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  // 0 outside the image: a capture the server refused is empty, and a test reading it reads
+  // again rather than ending.
+  uint32_t At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    return pixels[static_cast<size_t>(y) * width + x];
+  }
 };
 
 // An image of 32-bit pixels (0xAARRGGBB in memory order of the platform) of the given rows.

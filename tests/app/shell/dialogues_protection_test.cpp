@@ -3,6 +3,7 @@
 #include "app/shell/DialoguesProtection.h"
 
 #include <gtest/gtest.h>
+#include "engine/CablageMoteur.h"
 
 #include <cstring>
 #include <memory>
@@ -89,7 +90,12 @@ int16_t JoueMotDePasse(DialogPtr d, void* user) {
 class Verrou : public ::testing::Test {
  protected:
   RessourcesApplication res;
-  void SetUp() override { InstalleDialoguesProtection(); }
+  // The engine's alerts first (the removal question among them), as the program's start-up
+  // wires them, then the shell's dialogs.
+  void SetUp() override {
+    CableAlertesModules();
+    InstalleDialoguesProtection();
+  }
   void TearDown() override {
     SetDialogScript(nullptr, nullptr);
     InstalleRappelsProtection(RappelsProtection{});

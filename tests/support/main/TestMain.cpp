@@ -1,12 +1,15 @@
 // The main of every test program: GoogleTest with the listener that resets the toolkit's
 // (and, in programs that link the engine, the engine's, and in those that link the shell, the
 // shell's) process-wide state between tests.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -66,11 +69,34 @@ void TakeOwnHome() {
   if (std::filesystem::create_directory(temporary, error)) setenv("TMPDIR", temporary.c_str(), 1);
 }
 
+// A display program that CTest gave an X server of the run (the resource "xdisplay", whose
+// ids index the displays scripts/test_env.sh lists in TESSARO_X_DISPLAYS) runs on it, and
+// holds a lock named for its display until it ends: programs that find fewer servers than
+// ids share one, one at a time.
+void TakeOwnDisplay() {
+  const char* group = getenv("CTEST_RESOURCE_GROUP_0_XDISPLAY");
+  int id = -1;
+  if (group == nullptr || sscanf(group, "id:%d", &id) != 1 || id < 0) return;
+  const char* list = getenv("TESSARO_X_DISPLAYS");
+  std::istringstream listed(list ? list : "");
+  std::vector<std::string> displays;
+  for (std::string display; listed >> display;) displays.push_back(display);
+  if (!displays.empty()) setenv("DISPLAY", displays[static_cast<size_t>(id) % displays.size()].c_str(), 1);
+  const char* display = getenv("DISPLAY");
+  if (display == nullptr || *display == 0) return;
+  std::string lock = "/tmp/tessaro-display-tests-" + std::to_string(getuid()) + "-";
+  for (const char* c = display; *c; ++c) lock += (*c == '/' ? '_' : *c);
+  // Never closed: the lock lasts as long as the program.
+  const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0 || flock(fd, LOCK_EX) != 0) perror("the display tests' lock");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   TakeOwnHome();
+  TakeOwnDisplay();
   std::vector<int32_t (*)()> resets = {ResetToolkitGlobals};
 #ifdef TESSARO_TEST_ENGINE
   resets.insert(resets.begin(), ResetEngineGlobals);

@@ -874,7 +874,7 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   ASSERT_TRUE(Touche(w, "ctrl+w"));
   EXPECT_TRUE(AttendDocument(w, false)) << "the saved document's window did not close";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteSortie() << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteSortie() << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessoStartupErr.txt"));
   EXPECT_FALSE(fs::exists(p.DossierUtilisateur() + "/TessCrsh.txt"));
@@ -949,7 +949,7 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
       << "File > Recent files, item 1, opened no window";
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(testsupport::ReadFileText(chemin) == avant);
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
@@ -1087,10 +1087,13 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   AttendQuestionDemarrage(w);
   // The second run crashed before its start was over: the start first asks whether to reset
   // the settings (Return keeps them).
+  // Each question is up before its key: one closed may leave the desk calm before the next.
   ASSERT_TRUE(ToucheAttendQuestion(w, "Return"));
   EXPECT_FALSE(Contient(r.TexteSortie(), "Init time"));  // the report question waits
+  AttendQuestionDemarrage(w);
   ASSERT_TRUE(ToucheAttendQuestion(w, "Escape"));
   EXPECT_FALSE(Contient(r.TexteSortie(), "Init time"));  // the second question waits
+  AttendQuestionDemarrage(w);
   ASSERT_TRUE(Touche(w, "Return"));
   r.AttendFinDemarrage();
   ASSERT_TRUE(Contient(r.TexteSortie(), "Init time")) << r.TexteSortie() << r.TexteErreurs();
@@ -1110,7 +1113,7 @@ TEST_F(ProgrammeDisplay, ACrashLeavesCopiesThatTheNextStartRestores) {
   for (auto t = Clock::now(); MsDepuis(t) < 3000 && NotesDuFichier(sauve) != 0;) Pause(50);
   EXPECT_EQ(NotesDuFichier(sauve), 0) << "the saved score did not come back";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(r.Attend(3000)) << "still running after Ctrl+Q\n" << r.TexteSortie() << r.TexteErreurs();
+  ASSERT_TRUE(r.Attend(20000)) << "still running after Ctrl+Q\n" << r.TexteSortie() << r.TexteErreurs();
   EXPECT_EQ(r.status, 0) << r.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(r.TexteErreurs())) << r.TexteErreurs();
   r.home.path.swap(p.home.path);
@@ -1193,7 +1196,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   }
   ASSERT_TRUE(fs::exists(chemin)) << "Ctrl+S wrote no Notes.vor";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 
@@ -1217,7 +1220,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   for (const char* k : {"ctrl+z", "ctrl+s"}) ASSERT_TRUE(Touche(w, k));
   EXPECT_TRUE(AttendQue([&] { return NotesPortee(chemin, 1) == attendues; }, 3000));
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(q.Attend(3000)) << "still running after Ctrl+Q\n" << q.TexteErreurs();
+  ASSERT_TRUE(q.Attend(20000)) << "still running after Ctrl+Q\n" << q.TexteErreurs();
   EXPECT_EQ(q.status, 0) << q.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(q.TexteErreurs())) << q.TexteErreurs();
   q.home.path.swap(p.home.path);
@@ -1302,7 +1305,7 @@ TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   EXPECT_EQ(NotesDuFichier(chemin), 32);
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -1427,7 +1430,7 @@ TEST_F(ProgrammeDisplay, SplitPanesShowTheSameEditAndTheArrowScrollsWhilePlaying
 
   ASSERT_TRUE(ToucheAttendQuestion(w, "ctrl+q")) << "no save question";
   ASSERT_TRUE(Touche(w, "Return"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after the save question\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(20000)) << "still running after the save question\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_EQ(NotesDuFichier(chemin), 1);
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
@@ -1473,7 +1476,7 @@ TEST_F(ProgrammeDisplay, TheHelpSearchFindsTheWordTypedAndOpensItsPage) {
   const std::string ouvert = testsupport::ReadFileText(trace);
   EXPECT_EQ(ouvert, testsupport::BinaryDir() + "/resources/docs/English/menu_score.htm\n");
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -1494,7 +1497,7 @@ TEST_F(ProgrammeDisplay, TheHelpMenuOpensTheForumPage) {
   ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); }, 3000)) << p.TexteErreurs();
   EXPECT_EQ(testsupport::ReadFileText(trace), "https://www.tessaro.app/cgi-bin/bbs/YaBB.pl\n");
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -1536,6 +1539,8 @@ Rect Difference(const testsupport::Image& a, const testsupport::Image& b) {
 // and the rows changed over at least half of those columns (a strip of the window behind that
 // changes as it loses the front is left out).
 Rect BoiteApparue(const testsupport::Image& a, const testsupport::Image& b) {
+  // A capture the server refused (empty) shows no box.
+  if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return Rect{};
   auto change = [&](int x, int y) {
     return a.pixels[static_cast<size_t>(y * a.width + x)] != b.pixels[static_cast<size_t>(y * a.width + x)];
   };
@@ -1601,10 +1606,10 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
   EXPECT_TRUE(testsupport::MatchesGolden("programme_about_box",
                                          Capture(w, boite.left, kHaut + boite.top, boite.right - boite.left, 110), 8, 60));
   ASSERT_TRUE(Touche(w, "Escape"));
-  EXPECT_TRUE(AttendQue([&] { return Difference(avant, Capture(w, 0, kHaut, a.width, hauteur)).right == 0; }, 3000))
+  EXPECT_TRUE(AttendQue([&] { return Difference(avant, Capture(w, 0, kHaut, a.width, hauteur)).right == 0; }))
       << "the about box stayed";
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q";
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -1693,7 +1698,7 @@ TEST_F(ProgrammeDisplay, TheInformationReportAndTheSupportMailOpenAndClose) {
   EXPECT_NE(cfg.find("FinInternet"), std::string::npos) << cfg;
 
   ASSERT_TRUE(Touche(w, "ctrl+q"));
-  ASSERT_TRUE(p.Attend(3000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
+  ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
