@@ -51,7 +51,6 @@ set(TESSARO_UNITY_SKIP
   engine/tools/page/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/JeuPictures.cpp                          # gJeu is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/dialogs/NombrePages.cpp                          # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
-  engine/drawing/NomsLois.cpp                             # Evts is ambiguous with the one of another file of its batch
   engine/drawing/ObjetGraphique.cpp                       # SelectionPlage is ambiguous with the one of another file of its batch
   engine/drawing/PaletteMicroIcones.cpp                   # C16 would overload the one of engine/drawing/NombresTuplets.cpp
   engine/drawing/PoliceMusicale.cpp                       # PoliceMusicaleA is ambiguous with the one of engine/drawing/Nuances.cpp
@@ -100,6 +99,7 @@ set(TESSARO_UNITY_SKIP
   engine/files/Sauvegarde.cpp                             # kDefauts is also defined in engine/files/ProtectionDocument.cpp
   engine/files/TablatureFichier.cpp                       # Octet of another file of its batch takes its calls
   engine/files/VuesFichier.cpp                            # kLecteur is also defined in engine/files/ObjetsGraphiquesPage.cpp
+  engine/hooks/DialogHooks.cpp                            # kDefauts is also defined in engine/files/ExportWeb.cpp
   engine/hooks/EngineHooks.cpp                            # kDefauts is also defined in engine/hooks/DialogHooks.cpp
   engine/hooks/ServicesDocuments.cpp                      # kDefauts is also defined in engine/hooks/DialogHooks.cpp
   engine/language/Langue.cpp                              # kDefauts is also defined in engine/hooks/DialogHooks.cpp
@@ -171,6 +171,7 @@ set(TESSARO_UNITY_SKIP
   engine/stafftypes/AmbitusPianoRoll.cpp                       # Score is also defined in engine/text/MarquesTexte.cpp
   engine/links/Hampes.cpp                                 # Nb is ambiguous with the one of another file of its batch
   engine/layout/ItemsMesure.cpp                            # Ev is ambiguous with the one of another file of its batch
+  engine/tools/NomsLois.cpp                               # Evts is ambiguous with the one of another file of its batch
   engine/editing/NotesPianoRoll.cpp                         # Nb is ambiguous with the one of engine/links/Hampes.cpp
   engine/drawing/PorteesAuPoint.cpp                         # Nb would overload the one of engine/links/Hampes.cpp
   engine/text/RythmesTexte.cpp                           # Court is also defined in another file of its batch

@@ -11,8 +11,6 @@
 #include "engine/utils/EngineUtils.h"
 
 #include "engine/score/Score.h"
-#include "engine/drawing/CadresPortees.h"
-#include "engine/layout/BarGeometry.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -199,13 +197,6 @@ void SupprimePorteesDiagrammes(PartitionHandle score) { SupprimePorteesParOrigin
 // Least form: plain block copies and frees; generation and refresh do nothing.
 void ActualiseSymbolesAccords(PartitionHandle, int16_t) {}
 
-void FinEditionPortees(PartitionHandle score) {
-  if (score == nullptr) return;
-  InvalideGrilleAccords(score);
-  for (int16_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; ++i)
-    FinEditionPortee((*score)->staves[i]);
-}
-
 // Least form: plain block copies and frees; generation and refresh do nothing.
 Handle DupliqueAccordsPortee(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->staffChords, FourCC("dpac")) : nullptr;
@@ -328,44 +319,6 @@ int16_t NbDiagrammes(PorteeHandle staff) {
   if (staff == nullptr || (*staff)->chordDiagrams == nullptr) return 0;
   const int32_t tenus = IxelGetHandleSize((*staff)->chordDiagrams) / static_cast<int32_t>(sizeof(DiagrammePortee));
   return static_cast<int16_t>(std::clamp<int32_t>((*staff)->chordDiagramCount, 0, tenus));
-}
-
-namespace {
-DiagrammePortee* Diagrammes(PorteeHandle staff) { return reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams); }
-}  // namespace
-
-// Only the outermost save of nested ones converts.
-void PreserveAncragesDiagrammes(PartitionHandle score, int16_t flag) {
-  if (score == nullptr) return;
-  if ((*score)->diagramAnchorNesting++ != 0) return;
-  for (int16_t p = 0; p < (*score)->staffCount; ++p) {
-    PorteeHandle staff = (*score)->staves[p];
-    for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
-      const DiagrammePortee d = Diagrammes(staff)[i];
-      int32_t offset = 0;
-      const int32_t anchor = PositionVersAncrage(score, staff, d.IsFixedScale != 0, d.AreaLeft, flag != 0, &offset);
-      Diagrammes(staff)[i].anchor = anchor;
-      Diagrammes(staff)[i].anchorOffset = offset;
-    }
-  }
-}
-
-void RestaureAncragesDiagrammes(PartitionHandle score, int16_t flag) {
-  if (score == nullptr) return;
-  if ((*score)->diagramAnchorNesting == 1) {
-    for (int16_t p = 0; p < (*score)->staffCount; ++p) {
-      PorteeHandle staff = (*score)->staves[p];
-      for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
-        const DiagrammePortee d = Diagrammes(staff)[i];
-        int32_t left = d.AreaLeft;
-        AncrageVersPosition(score, staff, d.IsFixedScale != 0, flag != 0, d.anchor, d.anchorOffset, &left);
-        const int64_t right = static_cast<int64_t>(d.AreaRight) - d.AreaLeft + left;
-        Diagrammes(staff)[i].AreaLeft = left;
-        Diagrammes(staff)[i].AreaRight = static_cast<int32_t>(std::clamp<int64_t>(right, INT32_MIN, INT32_MAX));
-      }
-    }
-  }
-  if ((*score)->diagramAnchorNesting > 0) --(*score)->diagramAnchorNesting;
 }
 
 // Marks are not measured yet: they take no room.

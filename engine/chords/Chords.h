@@ -1,7 +1,7 @@
 // Chord naming, rhythm matrix, chord lists, diagrams, dynamics and markers.
 //
 // Public headers of engine/chords/:
-//   Chords.h
+//   Chords.h GrilleAccords.h
 #pragma once
 
 #include <cstdint>
@@ -40,8 +40,7 @@ void LibereMatriceRythmes(PartitionHandle score);
 void GenereRythmes(PartitionHandle score, int16_t option);
 void SupprimePorteesDiagrammes(PartitionHandle score);
 void ActualiseSymbolesAccords(PartitionHandle score, int16_t option);
-// Invalidates the chord grid and ends the editing of every staff.
-void FinEditionPortees(PartitionHandle score);
+// FinEditionPortees, the end of an edit of the staves: engine/drawing/GrilleAccords.h.
 
 Handle DupliqueAccordsPortee(PorteeHandle staff);
 void LibereAccordsPortee(PorteeHandle staff);
@@ -81,9 +80,7 @@ void InstalleRappelsHarmonica(PorteeHandle staff);
 // Tablature highlighting switch and colour.
 extern uint8_t SurlignageTablature;
 extern RGBColor CouleurSurlignage;
-// Anchors of every staff's chord diagrams: 1 tied to events, 0 by place in the measure.
-void PreserveAncragesDiagrammes(PartitionHandle score, int16_t flag);
-void RestaureAncragesDiagrammes(PartitionHandle score, int16_t flag);
+// PreserveAncragesDiagrammes, RestaureAncragesDiagrammes: engine/layout/AncragesDiagrammes.h.
 
 // Extent of the marks attached to symbol n, in points: top <= 0, bottom >= 0.
 void GetEtendueMarquesSymbole(PorteeHandle staff, int32_t n, int32_t* top, int32_t* bottom);

@@ -1,9 +1,16 @@
 #include "engine/chords/GrilleAccords.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "engine/drawing/GrilleAccords.h"
 #include "engine/score/Score.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr char kAccordVide[] = "...";
+
+}  // namespace
 
 // Least form: nothing / false.
 void ActiveReglagesAccordsPartition(PartitionHandle) {}
@@ -33,3 +40,28 @@ void TransposeGrilleAccords(PartitionHandle, int16_t, int16_t, int16_t, const Ar
 //   chord-name transposition yet).
 void TransposeAccordsTemps(PartitionHandle, int32_t, int32_t, int32_t, int16_t, int16_t,
                            const ArmureRecord*) {}
+
+CaseGrille* GetCaseGrille(PartitionHandle score, int32_t i) {
+  if (score == nullptr || (*score)->chordGrid == nullptr || i < 0 || i >= (*score)->chordGridCount) return nullptr;
+  return HandleData<CaseGrille>((*score)->chordGrid) + i;
+}
+
+void InitAccordGrille(PartieAccord* a) {
+  std::memcpy(a->name, kAccordVide, sizeof kAccordVide);
+  // The five chord values 767, 0, 2, 0, 2: root and accidental bytes, then the four degrees.
+  a->RootNote = 2;
+  a->Accidental = 0xFF;
+  a->Third = 0;
+  a->Seventh = 2;
+  a->Fifth = 0;
+  a->Ninth = 2;
+  a->Octave = 4;
+  a->Inversion = 0;
+}
+
+bool MemeAccordGrille(const PartieAccord* a, const PartieAccord* b) {
+  return std::strncmp(a->name, b->name, 16) == 0 && a->RootNote == b->RootNote &&
+         a->Accidental == b->Accidental && a->Third == b->Third && a->Seventh == b->Seventh &&
+         a->Fifth == b->Fifth && a->Ninth == b->Ninth && a->User == b->User && a->Octave == b->Octave &&
+         a->Inversion == b->Inversion;
+}

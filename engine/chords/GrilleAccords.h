@@ -4,8 +4,14 @@
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
+#include "engine/score/ValeursAccords.h"
 
 void ActiveReglagesAccordsPartition(PartitionHandle score);
+// Cell i of the grid, null outside it.
+CaseGrille* GetCaseGrille(PartitionHandle score, int32_t i);
+// The empty chord of a grid slot ("...").
+void InitAccordGrille(PartieAccord* slot);
+bool MemeAccordGrille(const PartieAccord* a, const PartieAccord* b);
 // Index of the last chord-grid cell in use, 0 when none.
 int32_t DerniereCelluleGrille(PartitionHandle score);
 

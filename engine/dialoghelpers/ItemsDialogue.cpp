@@ -12,6 +12,7 @@
 #include "engine/paths/Paths.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/stream/Stream.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/controls/IxelControls.h"
@@ -31,6 +32,7 @@
 #include "toolkit/strings/IxelCFString.h"
 #include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/themes/IxelLanguage.h"
+#include "toolkit/themes/IxelThemeButtons.h"
 
 namespace {
 
@@ -798,4 +800,50 @@ void DessineVersionItem(DialogPtr dialog, int16_t item) {
   TextFont(GetInterfaceFontNum());
   ForeColor(kBlackColor);
   SetPort(saved);
+}
+
+namespace {
+
+void DessineNuancier(DialogRecord* dialog, int16_t item, bool vide, const RGBColor* couleur) {
+  if (dialog == nullptr) return;
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  if (vide) {
+    DessineTexteItem(&r, GetChaineMessage(257), 0, true);
+    return;
+  }
+  DessineTexteItem(&r, "", 0, true);
+  bool actif = IsItemActif(dialog, item) && dialog->window.hilited;
+  Rect contenu;
+  GetThemeButtonContentBounds(&r, 5, nullptr, &contenu);
+  RGBColor c = *couleur;
+  if (!actif) GetPaletteColor(247, &c);
+  EffaceAvec(&contenu, &c);
+}
+
+}  // namespace
+
+void DessineCadreItem(DialogRecord* dialog, int16_t item, int16_t paletteEntry) {
+  RGBColor c{0, 0, 0};
+  if (paletteEntry > 0) GetPaletteColor(paletteEntry, &c);
+  DessineNuancier(dialog, item, paletteEntry <= 0, &c);
+}
+
+void DessineCadreItemCouleur(DialogRecord* dialog, int16_t item, const OptionCouleur* option) {
+  if (option == nullptr) return;
+  DessineNuancier(dialog, item, option->enabled == 0, &option->color);
+}
+
+void DessineItemTheme(DialogPtr dialog, int16_t item, const char* text) {
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  bool actif = IsItemActif(dialog, item) && EstApplicationActive() && dialog->window.hilited;
+  DessineTexteItem(&r, text, actif ? 1 : 0, true);
+}
+
+void DessineItemPopup(DialogPtr dialog, int16_t item, const char* text) {
+  Rect r;
+  GetItemRect(dialog, item, &r);
+  bool actif = IsItemActif(dialog, item) && EstApplicationActive();
+  DessineTexteItem(&r, text, actif ? 1 : 0, true);
 }

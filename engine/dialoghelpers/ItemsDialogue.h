@@ -7,6 +7,8 @@
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
+struct OptionCouleur;
+
 // Drawing, click and action routines of dialog items.
 typedef void (*DialogItemProc)(DialogPtr dialog, int16_t item);
 
@@ -117,3 +119,10 @@ void DessineCadreGrisItem(DialogPtr dialog, int16_t item);
 void GriseItem(DialogPtr dialog, int16_t item);
 // The application's version, white bold, at the item's bottom right.
 void DessineVersionItem(DialogPtr dialog, int16_t item);
+
+// Colour swatches: the palette entry's colour (none for 0 or less), the option's colour.
+void DessineCadreItem(DialogRecord* dialog, int16_t item, int16_t paletteEntry);
+void DessineCadreItemCouleur(DialogRecord* dialog, int16_t item, const OptionCouleur* option);
+// The item as a theme button with the text, pressed when active; as a popup button.
+void DessineItemTheme(DialogPtr dialog, int16_t item, const char* text);
+void DessineItemPopup(DialogPtr dialog, int16_t item, const char* text);

@@ -1,5 +1,6 @@
 #include "engine/dialoghelpers/Onglets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -9,8 +10,10 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Language.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppDialogCalls.h"
+#include "toolkit/collections/IxelCollections.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -553,3 +556,23 @@ bool DialogueOngletsListe(int16_t dlogId, int16_t tongId, int16_t, int16_t* curr
 
 int16_t GetOngletCourant(bool listForm) { return gFormes[listForm].count > 0 ? gFormes[listForm].current : -1; }
 int16_t GetNbOnglets(bool listForm) { return gFormes[listForm].count; }
+
+ControlHandle CreeControleOnglets(DialogPtr dialog, int16_t item, int16_t selected, const OngletRecord* tabs,
+                                  int16_t count) {
+  if (dialog == nullptr || (tabs == nullptr && count > 0) || count < 0) return nullptr;
+  Rect r{0, 0, 0, 0};
+  GetItemRect(dialog, item, &r);
+  ControlHandle c = NewControl(&dialog->window, &r, "", false, 0, 0, count, kTabsProc, 0);
+  if (c == nullptr) return nullptr;
+  RemplaceControleItem(dialog, item, c);
+  const ControlFontStyleRec style{15, GetInterfaceFontNum(), 9, 1, 0, 1};
+  AddCollectionItem((*c)->properties, FourCC("font"), 0, sizeof style, &style);
+  for (int16_t n = 0; n < count; ++n) {
+    char info[260] = {0};
+    strncpy(info + 4, tabs[n].title, std::min<size_t>(sizeof tabs[n].title, sizeof info - 5));
+    AddCollectionItem((*c)->properties, FourCC("tabi"), static_cast<int32_t>(n + 1), sizeof info, info);
+  }
+  SetControlValue(c, selected + 1);
+  ShowControl(c);
+  return c;
+}

@@ -53,6 +53,11 @@ int32_t DecodeTong(const uint8_t* data, size_t size, int16_t* ids, int32_t max);
 // bytes end before them.
 bool DecodeOngl(const uint8_t* data, size_t size, char title[64], int16_t* ditl);
 
+// The item replaced by a shown tab control of count tabs, tab selected (from 0) chosen;
+// null when it cannot be made.
+ControlHandle CreeControleOnglets(DialogPtr dialog, int16_t item, int16_t selected, const OngletRecord* tabs,
+                                  int16_t count);
+
 void SetOngletSuivant(int16_t tab);
 void SetOngletSuivantNom(const char* title);
 int16_t TrouveOngletNom(int16_t tongId, const char* title);

@@ -375,25 +375,6 @@ void InstallItemDrawProc(DialogPtr dialog, int16_t item) {
   ShowControl(c);
 }
 
-ControlHandle CreeControleOnglets(DialogPtr dialog, int16_t item, int16_t selected, const OngletRecord* tabs,
-                                  int16_t count) {
-  if (dialog == nullptr || (tabs == nullptr && count > 0) || count < 0) return nullptr;
-  const Rect r = RectItem(dialog, item);
-  ControlHandle c = NewControl(&dialog->window, &r, "", false, 0, 0, count, kTabsProc, 0);
-  if (c == nullptr) return nullptr;
-  RemplaceControleItem(dialog, item, c);
-  const ControlFontStyleRec style{15, GetInterfaceFontNum(), 9, 1, 0, 1};
-  AddCollectionItem((*c)->properties, FourCC("font"), 0, sizeof style, &style);
-  for (int16_t n = 0; n < count; ++n) {
-    char info[260] = {0};
-    strncpy(info + 4, tabs[n].title, std::min<size_t>(sizeof tabs[n].title, sizeof info - 5));
-    AddCollectionItem((*c)->properties, FourCC("tabi"), static_cast<int32_t>(n + 1), sizeof info, info);
-  }
-  SetControlValue(c, selected + 1);
-  ShowControl(c);
-  return c;
-}
-
 ControlHandle CreateScrollBarInItem(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum,
                                     int32_t maximum) {
   if (dialog == nullptr) return nullptr;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "engine/dialoghelpers/Onglets.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
@@ -42,10 +41,7 @@ bool PouceBarreNumerotee(ControlHandle control, Rect* thumb, char* text);
 
 // The item replaced by a shown user pane drawing a group frame 2 pixels inside it.
 void InstallItemDrawProc(DialogPtr dialog, int16_t item);
-// The item replaced by a shown tab control of count tabs, tab selected (from 0) chosen;
-// null when it cannot be made.
-ControlHandle CreeControleOnglets(DialogPtr dialog, int16_t item, int16_t selected, const OngletRecord* tabs,
-                                  int16_t count);
+// CreeControleOnglets, the tab control of an item: engine/dialoghelpers/Onglets.h.
 // The item replaced by a shown plain scroll bar ('Scro').
 ControlHandle CreateScrollBarInItem(DialogPtr dialog, int16_t item, int32_t value, int32_t minimum,
                                     int32_t maximum);

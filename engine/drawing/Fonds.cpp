@@ -1,6 +1,5 @@
 #include "engine/drawing/Fonds.h"
 
-#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Language.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/prefs/Prefs.h"
@@ -40,14 +39,6 @@ struct EntreeCacheFond {
 };
 // Stays across resets: pictures loaded once, shared by ports.
 EntreeCacheFond gCachePicturesFond[kCachePictures] = {};
-
-void EffaceAvec(const Rect* r, const RGBColor* c) {
-  RGBColor garde;
-  GetBackColor(&garde);
-  RGBBackColor(c);
-  EraseRect(r);
-  RGBBackColor(&garde);
-}
 
 void PeintMelange(const Rect* r, const RGBColor* fore, const RGBColor* op) {
   DrawingState etat;
@@ -102,6 +93,14 @@ void TraitCouleur(int16_t entree, int16_t h1, int16_t v1, int16_t h2, int16_t v2
 }
 
 }  // namespace
+
+void EffaceAvec(const Rect* r, const RGBColor* c) {
+  RGBColor garde;
+  GetBackColor(&garde);
+  RGBBackColor(c);
+  EraseRect(r);
+  RGBBackColor(&garde);
+}
 
 void EffaceRectBlanc(const Rect* r) { EffaceRectCouleur(r, 65535, 65535, 65535); }
 
@@ -352,36 +351,4 @@ void CouleurPaletteOption(int16_t n, OptionCouleur* option) {
   if (option == nullptr) return;
   option->enabled = 1;
   GetPaletteColor(n, &option->color);
-}
-
-namespace {
-
-void DessineSwatch(DialogRecord* dialog, int16_t item, bool vide, const RGBColor* couleur) {
-  if (dialog == nullptr) return;
-  Rect r;
-  GetItemRect(dialog, item, &r);
-  if (vide) {
-    DessineTexteItem(&r, GetChaineMessage(257), 0, true);
-    return;
-  }
-  DessineTexteItem(&r, "", 0, true);
-  bool actif = IsItemActif(dialog, item) && dialog->window.hilited;
-  Rect contenu;
-  GetThemeButtonContentBounds(&r, 5, nullptr, &contenu);
-  RGBColor c = *couleur;
-  if (!actif) GetPaletteColor(247, &c);
-  EffaceAvec(&contenu, &c);
-}
-
-}  // namespace
-
-void DessineCadreItem(DialogRecord* dialog, int16_t item, int16_t paletteEntry) {
-  RGBColor c{0, 0, 0};
-  if (paletteEntry > 0) GetPaletteColor(paletteEntry, &c);
-  DessineSwatch(dialog, item, paletteEntry <= 0, &c);
-}
-
-void DessineCadreItemCouleur(DialogRecord* dialog, int16_t item, const OptionCouleur* option) {
-  if (option == nullptr) return;
-  DessineSwatch(dialog, item, option->enabled == 0, &option->color);
 }

@@ -35,8 +35,10 @@ void DessineCadre3D(const Rect* r, bool inset);
 void DessinePlacard(const Rect* r);
 void DessinePlacardFond(const Rect* r);
 void DessineFlecheBas(const Rect* r);
-void DessineCadreItem(DialogRecord* dialog, int16_t item, int16_t paletteEntry);
-void DessineCadreItemCouleur(DialogRecord* dialog, int16_t item, const OptionCouleur* option);
+// Erases the rectangle with the colour as background; the background colour stays.
+void EffaceAvec(const Rect* r, const RGBColor* c);
+// DessineCadreItem, DessineCadreItemCouleur, the colour swatches of dialog items:
+// engine/dialoghelpers/ItemsDialogue.h.
 void CouleurPaletteOption(int16_t n, OptionCouleur* option);
 // The picture id the slot of the background cache holds (0 when empty), for n 0 to 15.
 int16_t GetIdCachePictureFond(int16_t n);

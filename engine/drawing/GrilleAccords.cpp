@@ -20,7 +20,6 @@ namespace {
 
 constexpr int32_t kTailleCase = static_cast<int32_t>(sizeof(CaseGrille));
 constexpr int16_t kHauteurDiagrammes = 48;
-constexpr char kAccordVide[] = "...";
 
 int32_t Nb(PartitionHandle score) {
   return score == nullptr || (*score)->chordGrid == nullptr ? 0 : (*score)->chordGridCount;
@@ -62,31 +61,6 @@ void TraiteGrilleChangee(PartitionHandle score) {
 }
 
 }  // namespace
-
-CaseGrille* GetCaseGrille(PartitionHandle score, int32_t i) {
-  if (i < 0 || i >= Nb(score)) return nullptr;
-  return HandleData<CaseGrille>((*score)->chordGrid) + i;
-}
-
-void InitAccordGrille(PartieAccord* a) {
-  std::memcpy(a->name, kAccordVide, sizeof kAccordVide);
-  // The five chord values 767, 0, 2, 0, 2: root and accidental bytes, then the four degrees.
-  a->RootNote = 2;
-  a->Accidental = 0xFF;
-  a->Third = 0;
-  a->Seventh = 2;
-  a->Fifth = 0;
-  a->Ninth = 2;
-  a->Octave = 4;
-  a->Inversion = 0;
-}
-
-bool MemeAccordGrille(const PartieAccord* a, const PartieAccord* b) {
-  return std::strncmp(a->name, b->name, 16) == 0 && a->RootNote == b->RootNote &&
-         a->Accidental == b->Accidental && a->Third == b->Third && a->Seventh == b->Seventh &&
-         a->Fifth == b->Fifth && a->Ninth == b->Ninth && a->User == b->User && a->Octave == b->Octave &&
-         a->Inversion == b->Inversion;
-}
 
 void InitCaseGrille(PartitionHandle score, int32_t i) {
   if (i < 0 || i >= Nb(score)) return;
@@ -239,4 +213,11 @@ void InvalideBandeGrilleDocument(DocumentPartition* doc) {
 
 void InvalideZoneGrille(DocumentPartition* doc) {
   if (GrilleAffichee(doc)) InvalideZonePartition(doc, 15);
+}
+
+void FinEditionPortees(PartitionHandle score) {
+  if (score == nullptr) return;
+  InvalideGrilleAccords(score);
+  for (int16_t i = 0; (*score)->staves != nullptr && i < (*score)->staffCount; ++i)
+    FinEditionPortee((*score)->staves[i]);
 }

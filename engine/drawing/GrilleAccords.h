@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/chords/GrilleAccords.h"
 #include "engine/score/PorteeOps.h"
 #include "engine/score/ValeursAccords.h"
 #include "toolkit/core/IxelTypes.h"
@@ -18,9 +19,7 @@ void SupprimeCasesGrilleApres(PartitionHandle score, int32_t a, int32_t b);
 Handle CopieCasesGrille(PartitionHandle score);  // 'dga1', null when none
 void OublieCasesGrille(PartitionHandle score);
 void LibereCasesGrille(PartitionHandle score);
-CaseGrille* GetCaseGrille(PartitionHandle score, int32_t i);  // null outside the grid
-void InitAccordGrille(PartieAccord* slot);
-bool MemeAccordGrille(const PartieAccord* a, const PartieAccord* b);
+// GetCaseGrille, InitAccordGrille, MemeAccordGrille: engine/chords/GrilleAccords.h.
 
 // Band geometry of a document window.
 int16_t HauteurGrilleAccords(DocumentPartition* doc);
@@ -37,3 +36,5 @@ bool ClicEnteteGrille(DocumentPartition* doc, Point where);
 void InvalideGrilleAccords(PartitionHandle score);
 void InvalideBandeGrilleDocument(DocumentPartition* doc);
 void InvalideZoneGrille(DocumentPartition* doc);
+// Invalidates the chord grid and ends the editing of every staff.
+void FinEditionPortees(PartitionHandle score);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/hooks/Hooks.h"
-#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
@@ -331,22 +330,6 @@ void DessineTexteItem(const Rect* r, const char* text, int16_t value, bool theme
   ThemeButtonState etat{value, 0, static_cast<int16_t>(IsRedessinSurvolControle() ? 192 : 128)};
   Etiquette e{text ? text : "", themeText};
   DrawThemeButtonWithState(r, 5, &etat, DessineEtiquette, &e);
-}
-
-void DessineItemTheme(DialogPtr dialog, int16_t item, const char* text) {
-  Rect r;
-  GetItemRect(dialog, item, &r);
-  if (Cache(&r)) return;
-  bool actif = IsItemActif(dialog, item) && EstApplicationActive() && dialog->window.hilited;
-  DessineTexteItem(&r, text, actif ? 1 : 0, true);
-}
-
-void DessineItemPopup(DialogPtr dialog, int16_t item, const char* text) {
-  Rect r;
-  GetItemRect(dialog, item, &r);
-  if (Cache(&r)) return;
-  bool actif = IsItemActif(dialog, item) && EstApplicationActive();
-  DessineTexteItem(&r, text, actif ? 1 : 0, true);
 }
 
 void DessineTexteThemeCentre(const Rect* r, const char* text) {

@@ -42,8 +42,8 @@ int16_t PopupCopieMenu(int16_t menuId);
 
 // Dialog user items as theme popup buttons.
 void DessineTexteItem(const Rect* r, const char* text, int16_t value, bool themeText);
-void DessineItemTheme(DialogPtr dialog, int16_t item, const char* text);
-void DessineItemPopup(DialogPtr dialog, int16_t item, const char* text);
+// DessineItemTheme, DessineItemPopup, the items drawn as such buttons:
+// engine/dialoghelpers/ItemsDialogue.h.
 void DessineTexteThemeCentre(const Rect* r, const char* text);
 void SetTexteItemMenuCF(MenuRef menu, const char* utf8, int16_t n);
 

@@ -173,6 +173,14 @@ void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t j
   TEDispose(te);
 }
 
+void DessineTexteRectMiroir(const char* text, int16_t length, const Rect* r, int16_t alignment,
+                            int16_t style) {
+  if (r == nullptr) return;
+  Rect m = *r;
+  RectMiroir(&m);
+  DessineTexteRect(text, length, &m, alignment, style);
+}
+
 void DessineTexteStyleBrut(const char* text, int32_t length, const Rect* r, int16_t justification,
                            const TextStyle* style, int16_t rotation, bool noWrap) {
   if (text == nullptr || r == nullptr || length < 0) return;

@@ -25,6 +25,9 @@ void DessineTexteRect(const char* text, int16_t length, const Rect* r, int16_t j
 // The same without changing the zoom.
 void DessineTexteStyleBrut(const char* text, int32_t length, const Rect* r, int16_t justification,
                            const TextStyle* style, int16_t rotation, bool noWrap);
+// Text in a rectangle mirrored on a copy.
+void DessineTexteRectMiroir(const char* text, int16_t length, const Rect* r, int16_t alignment,
+                            int16_t style);
 // The text's lines on the document background (tiles from the origin).
 void DessineTexteFondDocument(DocumentPartition* pane, const char* text, int16_t length, const Rect* r,
                               int16_t justification);

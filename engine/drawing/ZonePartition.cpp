@@ -8,7 +8,6 @@
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/layout/Layout.h"
-#include "engine/links/Plages.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/links/DessinLiaisons.h"

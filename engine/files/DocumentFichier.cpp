@@ -5,6 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/files/ChainesFichier.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/stream/Stream.h"

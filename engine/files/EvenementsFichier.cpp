@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
 #include "engine/stream/Stream.h"
 #include "engine/score/Score.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/stream/Stream.h"
+#include "engine/files/ChainesFichier.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -1,6 +1,7 @@
 // Mark lists of object slots and chord parts in the native score file.
 #include <cstring>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
 #include "engine/stream/Stream.h"
 #include "engine/paths/Paths.h"

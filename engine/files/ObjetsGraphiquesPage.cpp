@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stream/Stream.h"
 #include "engine/text/Text.h"

@@ -1,5 +1,6 @@
 #include "engine/files/PartitionFichier.h"
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/ReglagesGraveurPartition.h"
+#include "engine/score/ValeursAccords.h"
 #include "engine/score/PorteeOps.h"
 
 constexpr int16_t kMaxPorteesPartition = 2000;   // staves a score record may hold

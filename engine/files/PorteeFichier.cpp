@@ -6,9 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
 #include "engine/language/Language.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/stream/Stream.h"
 #include "engine/text/Text.h"
 #include "engine/playback/Playback.h"

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/stream/Stream.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/memory/IxelMemory.h"

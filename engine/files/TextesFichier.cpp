@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stream/Stream.h"

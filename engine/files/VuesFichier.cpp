@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/stream/Stream.h"
+#include "engine/files/ChainesFichier.h"
 #include "engine/files/GroupesFichier.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/layout/Layout.h"

@@ -1,9 +1,7 @@
-// Widths of the microtonal accidental kinds (id - 1000).
+// Names of the microtonal accidental kinds (id - 1000).
 #pragma once
 
 #include <cstdint>
 
-// The kind's width; 0 for a kind outside the list.
-float LargeurAlteration(int32_t kind);
 // The name of microtonal accidental kind k (id - 1000) into out.
 void NomAlterationMicrotonale(int32_t kind, char* out, int32_t size);

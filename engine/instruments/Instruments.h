@@ -1,7 +1,7 @@
 // Instrument slots and accompaniment entries of a score.
 //
 // Public headers of engine/instruments/:
-//   Alterations.h Instruments.h
+//   Instruments.h
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Drawing in view units: zoom-scaled text and pen, and mirrored drawing.
+// Drawing in view units: zoom-scaled text and pen, and mirrored drawing (the mirrored text
+// in a rectangle: DessineTexteRectMiroir, engine/drawing/TextesDessin.h).
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,3 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/StylesTexte.h"
-
-
-// Text in a rectangle mirrored on a copy.
-void DessineTexteRectMiroir(const char* text, int16_t length, const Rect* r, int16_t alignment,
-                            int16_t style);

@@ -8,7 +8,6 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Score.h"
-#include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -8,6 +8,7 @@
 #include "engine/layout/GroupesPortees.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -294,4 +295,21 @@ int32_t EntreeDeMesure(PartitionHandle score, int32_t bar) {
   for (int32_t p = 0; p < n; ++p)
     if (PremiereMesureEntree(score, p) > bar) return p - 1;
   return n - 1;
+}
+
+// Least form: the staff's event list of `SetMeasureEventValue` holds the value; the staff's
+//   own settings and the local-metrics table are not touched.
+bool ChangeReglageMesures(PartitionHandle score, int16_t staff, int32_t page, int32_t item, int16_t code,
+                          int32_t value) {
+  if (score == nullptr || *score == nullptr || staff < 0 || staff >= (*score)->staffCount) return false;
+  const ItemMiseEnPage* it = GetItemPage(score, page, item);
+  if (it == nullptr || it->kind != ItemSysteme || it->endMeasure <= it->firstMeasure) return false;
+  const int16_t derniere = static_cast<int16_t>(it->endMeasure - 1);
+  for (int16_t i = staff; i < (*score)->staffCount; ++i) {
+    PorteeHandle p = (*score)->staves[i];
+    if (p == nullptr || !SetMeasureEventValue(p, code, it->firstMeasure, derniere, value)) return false;
+    if (!(*p)->joinToNext) break;
+  }
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
+  return true;
 }

@@ -149,8 +149,6 @@ void DetacheEffetsPlages(Handle list) {
   Entete(list)->effects = nullptr;
 }
 
-int16_t GetHauteurPlages(Handle list) { return list ? Entete(list)->bandHeight : 0; }
-
 int32_t RecalculeHauteurPlages(Handle list) {
   if (list == nullptr) return 0;
   int16_t haut = 0;

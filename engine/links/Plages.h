@@ -15,7 +15,7 @@ int32_t NbPlages(Handle list);
 
 void VidePlages(Handle list);
 void DetacheEffetsPlages(Handle list);
-int16_t GetHauteurPlages(Handle list);
+// GetHauteurPlages: engine/score/ListesPlages.h.
 int32_t RecalculeHauteurPlages(Handle list);  // 1 when the height changed
 // Appends one range (a copy of range source when source >= 0); its index, -1 on failure.
 int32_t AjoutePlage(Handle list, int32_t source, int16_t row, int16_t first, int16_t last,

@@ -1,6 +1,5 @@
 #include "engine/prefs/PrefsMarques.h"
 
-#include "engine/instruments/Alterations.h"
 #include "engine/score/Score.h"
 
 namespace {

@@ -43,3 +43,5 @@ Handle DupliquePlages(Handle list) {
   }
   return copy;
 }
+
+int16_t GetHauteurPlages(Handle list) { return list ? Entete(list)->bandHeight : 0; }

@@ -48,3 +48,5 @@ struct ListePlages {
 Handle NouvelleListePlages(int32_t kind);
 void LibereListePlages(Handle* list);
 Handle DupliquePlages(Handle list);
+// The height of the list's band, 0 without a list.
+int16_t GetHauteurPlages(Handle list);

@@ -1,6 +1,7 @@
 #include "engine/score/TimeModel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -336,4 +337,29 @@ void CalculeMasqueGroupement(int32_t numerateur, uint16_t* masque) {
   int32_t c = numerateur / g;
   int32_t n = std::min(numerateur, 128);
   for (int32_t i = 0; i <= n - 2; i++) SetBit128(i, (i + 1) % c == 0, masque);
+}
+
+int32_t TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominateur, int32_t size) {
+  if (size <= 0 || numerateur == nullptr || denominateur == nullptr) return 0;
+  numerateur[0] = 0;
+  denominateur[0] = 0;
+  if (s == nullptr) return 0;
+  const size_t n = static_cast<size_t>(size);
+  const int16_t haut = s->DisplayedTimeSignatureNumerator;
+  const int16_t ajout = s->DisplayedTimeSignatureNumerator2;
+  const int16_t bas = s->DisplayedTimeSignatureDenominator;
+  if (bas > 0) std::snprintf(denominateur, n, "%hd", bas);
+  if (s->IsAbbreviatedTimeSignature && ajout <= 0) {
+    const char* signe = haut == 4 && bas == 4 ? "c" : haut == 2 && bas == 2 ? "C" : haut == 4 && bas == 2 ? "C C" : nullptr;
+    if (signe != nullptr) {
+      std::snprintf(numerateur, n, "%s", signe);
+      denominateur[0] = 0;
+      return 1;
+    }
+  }
+  if (haut > 0) {
+    if (ajout > 0) std::snprintf(numerateur, n, "%hd+%hd", haut, ajout);
+    else std::snprintf(numerateur, n, "%hd", haut);
+  }
+  return 0;
 }

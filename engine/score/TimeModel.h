@@ -63,3 +63,9 @@ int32_t MulDivRound(int32_t a, int32_t b, int32_t c);
 
 // Entries the measure table really holds (0 without a table).
 int32_t NbEntreesTableMesures(PartitionHandle score);
+
+// The two texts a time signature draws (C strings of at most size - 1): 1 when the first is
+// the common-time or cut-time sign ("c", "C", "C C") and the second empty, else 0 with the
+// shown numerator (and "+" the added part) and the denominator, each empty when not positive.
+int32_t TexteChiffrage(const SignatureMesure* signature, char* numerateur, char* denominateur,
+                       int32_t size);

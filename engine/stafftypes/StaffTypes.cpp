@@ -128,31 +128,6 @@ void SetCouleurGroupeOuRGB(PorteeHandle staff, const RGBColor* color) {
 
 void SetCouleurPortee(PorteeHandle staff) { SetCouleurNotesPortee(staff); }
 
-int32_t TexteChiffrage(const SignatureMesure* s, char* numerateur, char* denominateur, int32_t size) {
-  if (size <= 0 || numerateur == nullptr || denominateur == nullptr) return 0;
-  numerateur[0] = 0;
-  denominateur[0] = 0;
-  if (s == nullptr) return 0;
-  const size_t n = static_cast<size_t>(size);
-  const int16_t haut = s->DisplayedTimeSignatureNumerator;
-  const int16_t ajout = s->DisplayedTimeSignatureNumerator2;
-  const int16_t bas = s->DisplayedTimeSignatureDenominator;
-  if (bas > 0) std::snprintf(denominateur, n, "%hd", bas);
-  if (s->IsAbbreviatedTimeSignature && ajout <= 0) {
-    const char* signe = haut == 4 && bas == 4 ? "c" : haut == 2 && bas == 2 ? "C" : haut == 4 && bas == 2 ? "C C" : nullptr;
-    if (signe != nullptr) {
-      std::snprintf(numerateur, n, "%s", signe);
-      denominateur[0] = 0;
-      return 1;
-    }
-  }
-  if (haut > 0) {
-    if (ajout > 0) std::snprintf(numerateur, n, "%hd+%hd", haut, ajout);
-    else std::snprintf(numerateur, n, "%hd", haut);
-  }
-  return 0;
-}
-
 namespace {
 float LargeurTexteSymboles(const char* texte) {
   float w = 0;

@@ -128,11 +128,7 @@ void GetBornesDecalageX(PorteeHandle staff, int32_t n, int32_t* minOut, int32_t*
 void SetDecalageXAccord(PorteeHandle staff, int32_t n, int8_t shift);
 
 struct SignatureMesure;
-// The two texts a time signature draws (C strings of at most size - 1): 1 when the first is
-// the common-time or cut-time sign ("c", "C", "C C") and the second empty, else 0 with the
-// shown numerator (and "+" the added part) and the denominator, each empty when not positive.
-int32_t TexteChiffrage(const SignatureMesure* signature, char* numerateur, char* denominateur,
-                       int32_t size);
+// TexteChiffrage, the texts of a time signature: engine/score/TimeModel.h.
 // Draws the time signature in the staff's music font, its middle at y, ending before a
 // positive right limit when there is room; the x after it.
 int32_t DessineChiffrageTexte(PorteeHandle staff, int32_t x, int32_t y, int32_t limite,

@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/stream/RapportPolices.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/layout/PageLayout.h"
 #include "engine/text/TexteStyle.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/encodings/IxelEncodings.h"
@@ -14,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kVersionSansControles = 0x920;  // from here on bytes 1-8 stay in strings
 constexpr int32_t kLongueurMaxChaine = 32767;
 
 // The versions and status of the stream being read or written.
@@ -37,22 +34,6 @@ uint32_t Lit32() {
 
 void Ecrit32(uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) WriteCar(static_cast<int16_t>((v >> s) & 0xFF));
-}
-
-void RapportPolice(const char* stored, const char* used, bool replaced) {
-  char text[600];
-  if (replaced)
-    std::snprintf(text, sizeof text, "%s=>%s", stored, used);
-  else
-    std::snprintf(text, sizeof text, "%s", stored);
-  AjouteRapportPolice(text, replaced ? 1 : 0);
-}
-
-void CopieCoupee(char* buffer, int32_t size, const char* text, int32_t length) {
-  int32_t n = length < size - 1 ? length : size - 1;
-  if (n < 0) n = 0;
-  std::memmove(buffer, text, static_cast<size_t>(n));
-  buffer[n] = 0;
 }
 
 }  // namespace
@@ -198,39 +179,6 @@ bool ReadString(char* buffer, int32_t size) {
   }
   buffer[k] = 0;
   SkipBytes(n - garde);
-  return true;
-}
-
-bool ReadStringNormalisee(char* buffer, int32_t size) {
-  if (!ReadString(buffer, size)) return false;
-  if (size <= 0) return true;
-  if (gChamps.versionLecture >= kVersionSansControles) {
-    if (!IsStyledText(buffer)) return true;
-    int32_t zoom = GetZoomResolution();
-    SetZoomResolution(72);
-    SetRapportPoliceCallback(RapportPolice);
-    TEStyleRecordHandle style = CvtTextDataToStyleHandle(buffer);
-    SetRapportPoliceCallback(nullptr);
-    if (style != nullptr) {
-      Handle bloc = CvtStyleHandleToTextData(style, nullptr);
-      TEDisposeStyle(style);
-      if (bloc != nullptr) {
-        const char* plain = StyledTextPlainPart(buffer);
-        int32_t lp = static_cast<int32_t>(std::strlen(plain));
-        IxelPtrAndHand(plain, bloc, lp + 1);
-        if (MemError() == noErr) CopieCoupee(buffer, size, *bloc, IxelGetHandleSize(bloc) - 1);
-        IxelDisposeHandle(bloc);
-      }
-    }
-    SetZoomResolution(zoom);
-    return true;
-  }
-  int32_t n = 0;
-  char* utf8 = TextToUTF8(buffer, 0, static_cast<int32_t>(std::strlen(buffer)) + 1, &n);
-  if (utf8 != nullptr) {
-    CopieCoupee(buffer, size, utf8, static_cast<int32_t>(strnlen(utf8, static_cast<size_t>(n > 0 ? n : 0))));
-    ReleaseConvertedString(utf8);
-  }
   return true;
 }
 

@@ -8,7 +8,10 @@
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
 
-enum : int32_t { kVersionCourante = 0x9960 };
+enum : int32_t {
+  kVersionCourante = 0x9960,
+  kVersionSansControles = 0x920,  // from here on bytes 1-8 stay in strings
+};
 
 // 0 sets the current version; each returns the previous one.
 int32_t SetReadVersion(int32_t version);
@@ -52,9 +55,7 @@ void WriteQuatreLongs(const int32_t v[4]);
 // Strings: a length byte (or 255 and a 16-bit length), then the bytes.
 // False with an empty buffer for a negative length (end of data, 0x8000 or more).
 bool ReadString(char* buffer, int32_t size);
-// ReadString, then a styled text's block rebuilt in the current form (files from 2336
-// on) or an old 8-bit text converted to UTF-8.
-bool ReadStringNormalisee(char* buffer, int32_t size);
+// ReadStringNormalisee, a string read in its current form: engine/files/ChainesFichier.h.
 // A text of 32768 bytes or more is written cut to 32767 bytes, and false returned.
 bool WriteString(const char* text);
 void WriteTexteBrut(const char* text);

@@ -8,11 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/text/OSTTEXT.h"
-#include "engine/links/OstLois.h"
 #include "engine/score/TextStyleRecord.h"
 #include "engine/score/ValeursAccords.h"
-#include "engine/drawing/ObjetGraphique.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"
 #include "engine/score/EvenementRecord.h"
@@ -21,6 +18,9 @@
 #include "engine/score/ReglagesPortee.h"
 #include "toolkit/core/IxelTypes.h"
 
+struct BlocTexte;
+struct LoiRecord;
+struct ObjetGraphique;
 struct TablatureRecord;
 
 // Set by a reader that met a count beyond its limit or beyond the bytes left; the

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/chords/Chords.h"
+#include "engine/text/MesureTexte.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
 #include "engine/text/DessinTextes.h"

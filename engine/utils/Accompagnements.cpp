@@ -1,6 +1,5 @@
 #include "engine/utils/Accompagnements.h"
 
-#include "engine/instruments/Instruments.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "engine/stream/Stream.h"
-#include "engine/instruments/Instruments.h"
-#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -131,23 +129,6 @@ bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int
   }
   for (int32_t m = 0; m < nb; ++m)
     EvenementsMesure(staff)[garde + m] = EvenementMesurePortee{letter, static_cast<int16_t>(first + m), value, 0};
-  return true;
-}
-
-// Least form: the staff's event list of `SetMeasureEventValue` holds the value; the staff's
-//   own settings and the local-metrics table are not touched.
-bool ChangeReglageMesures(PartitionHandle score, int16_t staff, int32_t page, int32_t item, int16_t code,
-                          int32_t value) {
-  if (score == nullptr || *score == nullptr || staff < 0 || staff >= (*score)->staffCount) return false;
-  const ItemMiseEnPage* it = GetItemPage(score, page, item);
-  if (it == nullptr || it->kind != ItemSysteme || it->endMeasure <= it->firstMeasure) return false;
-  const int16_t derniere = static_cast<int16_t>(it->endMeasure - 1);
-  for (int16_t i = staff; i < (*score)->staffCount; ++i) {
-    PorteeHandle p = (*score)->staves[i];
-    if (p == nullptr || !SetMeasureEventValue(p, code, it->firstMeasure, derniere, value)) return false;
-    if (!(*p)->joinToNext) break;
-  }
-  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages);
   return true;
 }
 

@@ -57,11 +57,6 @@ int32_t GetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, 
 // Sets the letter's value on each measure of first..last (the range's other entries of the
 // letter replaced). False when memory runs out.
 bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value);
-// Sets the per-bar setting of the code ('H' 72 the distance above, 'G' 71 the left indent,
-// 'D' 68 the right indent) for the bars of system `item` of page `page` (layout indexes), on
-// the staff and the staves joined below it. False when there is no such system or staff.
-bool ChangeReglageMesures(PartitionHandle score, int16_t staff, int32_t page, int32_t item, int16_t code,
-                          int32_t value);
 // A new staff after the staff carrying a copy of its text line of the kind (1 lyrics, 2 the
 // chord names); null when none was made.
 PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle staff, int16_t kind, int16_t flag);

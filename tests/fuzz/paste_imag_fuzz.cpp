@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 #include "FuzzScore.h"
 
-#include "engine/drawing/OutilsGraphiques.h"
+#include "engine/selection/OutilsGraphiques.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/drawing/Drawing.h"
+#include "engine/text/Text.h"
 #include "engine/editing/Editing.h"
 #include "engine/layout/Layout.h"
-#include "engine/text/Text.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
 #include "engine/files/ScoreFiles.h"

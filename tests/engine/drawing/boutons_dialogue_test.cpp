@@ -5,6 +5,7 @@
 
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/Onglets.h"
 #include "engine/drawing/DessinPartition.h"
 #include "engine/drawing/JeuPictures.h"
 #include "support/DialogScript.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/dialoghelpers/DialogFixture.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Fonds.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "support/DrawingPort.h"

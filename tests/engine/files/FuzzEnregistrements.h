@@ -11,8 +11,11 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "engine/links/OstLois.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Portee.h"
+#include "engine/text/OSTTEXT.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace fuzz {

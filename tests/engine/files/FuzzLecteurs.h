@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/paths/FichiersCfg.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/stream/LZW.h"

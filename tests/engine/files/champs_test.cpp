@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/ChainesFichier.h"
 #include "engine/paths/VersionApplication.h"
 #include "engine/stream/FluxMemoire.h"
 #include "support/FluxBytes.h"

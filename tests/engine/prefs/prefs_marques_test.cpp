@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/instruments/Alterations.h"
+#include "engine/score/Microtons.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/prefs/PrefsMarques.h"
 #include "engine/score/ObjetsPortee.h"

@@ -10,6 +10,7 @@
 #include "engine/layout/EntetesMesures.h"
 #include "engine/links/NuancesVelocites.h"
 #include "engine/score/Document.h"
+#include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/TempoPortee.h"
 #include "tests/engine/stafftypes/SymbolesFixture.h"

@@ -1,4 +1,4 @@
-#include "engine/drawing/OutilsGraphiques.h"
+#include "engine/selection/OutilsGraphiques.h"
 
 #include "engine/drawing/DessinGraphiques.h"
 #include "support/ScoreFixture.h"

@@ -1,4 +1,4 @@
-#include "engine/drawing/MesureTexte.h"
+#include "engine/text/MesureTexte.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/drawing/NomsLois.h"
+#include "engine/tools/NomsLois.h"
 
 #include "engine/links/OstLois.h"
 #include "engine/score/ObjetsPortee.h"

@@ -1,15 +1,14 @@
-#include "engine/drawing/NomsLois.h"
+#include "engine/tools/NomsLois.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "engine/drawing/Offscreens.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
-#include "engine/links/OstLois.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
-#include "engine/drawing/PorteesAuPoint.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelTextState.h"

@@ -1,4 +1,4 @@
-#include "engine/drawing/OutilsGraphiques.h"
+#include "engine/selection/OutilsGraphiques.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 namespace {
 
 constexpr OSType kTypeGraphiques = 0x494D4147;  // 'IMAG'
-constexpr int32_t kEntete = 4 + 4 + 2;
+constexpr int32_t kEnteteImag = 4 + 4 + 2;
 // The smallest object: staff offset, the oldest record form (empty string, resource,
 // four edges) and the selected byte.
 constexpr int32_t kPlusPetitObjet = 2 + 1 + 2 + 16 + 1;
@@ -165,7 +165,7 @@ int32_t DebutLectureGraphiquesPressePapiers() {
   int32_t size = 0;
   Handle h = presse_papiers_flux::LitPressePapiers(kTypeGraphiques, &size);
   if (h == nullptr) return 0;
-  if (size < kEntete) {
+  if (size < kEnteteImag) {
     IxelDisposeHandle(h);
     return 0;
   }
@@ -179,7 +179,7 @@ int32_t DebutLectureGraphiquesPressePapiers() {
     return 0;
   }
   // The count comes from outside: no more objects than the bytes can hold.
-  const int32_t n = presse_papiers_flux::BorneEntrees(announced, size, kEntete, kPlusPetitObjet);
+  const int32_t n = presse_papiers_flux::BorneEntrees(announced, size, kEnteteImag, kPlusPetitObjet);
   if (n <= 0) {
     RestaureFlux();
     IxelDisposeHandle(h);

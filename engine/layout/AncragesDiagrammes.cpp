@@ -1,0 +1,47 @@
+#include "engine/layout/AncragesDiagrammes.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/chords/Chords.h"
+#include "engine/layout/BarGeometry.h"
+#include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
+
+namespace {
+DiagrammePortee* DiagrammesDePortee(PorteeHandle staff) { return reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams); }
+}  // namespace
+
+// Only the outermost save of nested ones converts.
+void PreserveAncragesDiagrammes(PartitionHandle score, int16_t flag) {
+  if (score == nullptr) return;
+  if ((*score)->diagramAnchorNesting++ != 0) return;
+  for (int16_t p = 0; p < (*score)->staffCount; ++p) {
+    PorteeHandle staff = (*score)->staves[p];
+    for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
+      const DiagrammePortee d = DiagrammesDePortee(staff)[i];
+      int32_t offset = 0;
+      const int32_t anchor = PositionVersAncrage(score, staff, d.IsFixedScale != 0, d.AreaLeft, flag != 0, &offset);
+      DiagrammesDePortee(staff)[i].anchor = anchor;
+      DiagrammesDePortee(staff)[i].anchorOffset = offset;
+    }
+  }
+}
+
+void RestaureAncragesDiagrammes(PartitionHandle score, int16_t flag) {
+  if (score == nullptr) return;
+  if ((*score)->diagramAnchorNesting == 1) {
+    for (int16_t p = 0; p < (*score)->staffCount; ++p) {
+      PorteeHandle staff = (*score)->staves[p];
+      for (int16_t i = 0; i < NbDiagrammes(staff); ++i) {
+        const DiagrammePortee d = DiagrammesDePortee(staff)[i];
+        int32_t left = d.AreaLeft;
+        AncrageVersPosition(score, staff, d.IsFixedScale != 0, flag != 0, d.anchor, d.anchorOffset, &left);
+        const int64_t right = static_cast<int64_t>(d.AreaRight) - d.AreaLeft + left;
+        DiagrammesDePortee(staff)[i].AreaLeft = left;
+        DiagrammesDePortee(staff)[i].AreaRight = static_cast<int32_t>(std::clamp<int64_t>(right, INT32_MIN, INT32_MAX));
+      }
+    }
+  }
+  if ((*score)->diagramAnchorNesting > 0) --(*score)->diagramAnchorNesting;
+}
