@@ -14,4 +14,6 @@
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/stream/NombresC.h"
+#include "engine/stream/PressePapiersFlux.h"
 #include "engine/stream/RapportPolices.h"

@@ -7,9 +7,12 @@
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:
+#include "engine/text/BalisesTexte.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/LiensTexte.h"
+#include "engine/text/MarquesTexte.h"
 #include "engine/text/MesureTexte.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/OperationsTexteStyle.h"
+#include "engine/text/OutilTexte.h"
 #include "engine/text/TexteStyle.h"
