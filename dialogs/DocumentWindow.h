@@ -1,7 +1,7 @@
 // Invalidation of the parts of the document window.
 #pragma once
 
-#include "engine/score/PorteeOps.h"
+#include "engine/score/Score.h"
 
 // Invalidates the ruler of the document window.
 void InvalideRegle(DocumentPartition* doc);

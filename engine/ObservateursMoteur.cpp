@@ -2,66 +2,26 @@
 
 #include <algorithm>
 
-#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
-#include "engine/audio/Flux.h"
-#include "engine/chords/GrilleAccords.h"
-#include "engine/editing/Defilement.h"
-#include "engine/links/Liens.h"
+#include "engine/audio/Audio.h"
 #include "engine/chords/Chords.h"
-#include "engine/chords/MarquesTablature.h"
-#include "engine/devices/Recording.h"
-#include "engine/language/Messages.h"
-#include "engine/drawing/CadresPortees.h"
-#include "engine/drawing/GrilleAccords.h"
-#include "engine/drawing/LibellesPlages.h"
-#include "engine/drawing/ObjetGraphique.h"
-#include "engine/drawing/TempsAudio.h"
-#include "engine/files/ObjetsGraphiquesPage.h"
-#include "engine/files/OrdreLecture.h"
+#include "engine/devices/Devices.h"
+#include "engine/language/Language.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/editing/Editing.h"
-#include "engine/editing/EffetsPortees.h"
-#include "engine/editing/LibellesRythmes.h"
-#include "engine/files/PartitionFichier.h"
-#include "engine/prefs/ReglagesMarquesUtilisateur.h"
-#include "engine/playback/TableTempo.h"
-#include "engine/drawing/PrimitivesPortee.h"
-#include "engine/prefs/GraphicSetup.h"
-#include "engine/prefs/PrefsMarques.h"
-#include "engine/files/VuesFichier.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/AncragesDiagrammes.h"
-#include "engine/layout/GeometrieMesures.h"
-#include "engine/layout/MetriquesPages.h"
-#include "engine/layout/MiseEnPage.h"
-#include "engine/layout/MiseEnPageMesures.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/layout/VuePage.h"
-#include "engine/layout/Vues.h"
-#include "engine/text/OSTTEXT.h"
-#include "engine/links/OstLiaison.h"
-#include "engine/links/OstLois.h"
+#include "engine/layout/Layout.h"
+#include "engine/text/Text.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/utils/BlocageMaj.h"
 #include "engine/playback/Playback.h"
-#include "engine/playback/SuiviLecture.h"
-#include "engine/samples/Markers.h"
-#include "engine/score/Observateurs.h"
-#include "engine/score/ParamVoix.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Tablature.h"
-#include "engine/stafftypes/Batterie.h"
+#include "engine/samples/Samples.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/stafftypes/BandesPortees.h"
-#include "engine/stafftypes/ValeursNotes.h"
-#include "engine/editing/NotesPianoRoll.h"
-#include "engine/score/Evenements.h"
-#include "engine/stafftypes/PianoRollPortee.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/files/DocumentFichier.h"
-#include "engine/editing/ActionsMesure.h"
-#include "engine/tools/page/ObjetsPages.h"
+#include "engine/tools/page/Page.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelBeep.h"
@@ -307,12 +267,12 @@ void RestaureObjetsPartition(PartitionHandle score) {
   RestaureSyllabesPartition(score, 2, liste);
 }
 
-void SauveAncresObjets(PartitionHandle score) {
+void SauveAncresParPlace(PartitionHandle score) {
   PreserveAncragesDiagrammes(score, kParPlace);
   PreserveAncragesGraphiques(score, kParPlace);
 }
 
-void RestaureAncresObjets(PartitionHandle score) {
+void RestaureAncresParPlace(PartitionHandle score) {
   RestaureAncragesDiagrammes(score, kParPlace);
   RestaureAncragesGraphiques(score, kParPlace);
 }
@@ -459,8 +419,8 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.libereVuesFichier = LibereVuesFichier;
   t.preserveObjetsPartition = PreserveObjetsPartition;
   t.restaureObjetsPartition = RestaureObjetsPartition;
-  t.sauveAncresObjets = SauveAncresObjets;
-  t.restaureAncresObjets = RestaureAncresObjets;
+  t.sauveAncresObjets = SauveAncresParPlace;
+  t.restaureAncresObjets = RestaureAncresParPlace;
 }
 
 void InstalleObservateursMoteur() {

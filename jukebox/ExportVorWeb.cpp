@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/hooks/RappelsModules.h"
-#include "engine/files/EcritureNative.h"
-#include "engine/files/ExportWeb.h"
-#include "engine/stream/FluxMemoire.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/stream/Stream.h"
 #include "toolkit/compress/IxelDataCodecs.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"

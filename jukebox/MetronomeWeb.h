@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/score/PorteeOps.h"
+#include "engine/score/Score.h"
 
 struct DocumentPartition;
 struct ReglagesVorWeb;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/files/Chargement.h"
-#include "engine/files/OrdreLecture.h"
-#include "engine/hooks/ServicesDocuments.h"
-#include "engine/audio/TempsLecture.h"
-#include "engine/score/Document.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/audio/Audio.h"
+#include "engine/score/Score.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRects.h"
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include "engine/utils/BlocageMaj.h"
-#include "engine/score/PorteeOps.h"
+#include "engine/utils/EngineUtils.h"
+#include "engine/score/Score.h"
 
 // Recomputes the staves' hidden-in-view flags from their origin tags.
 int32_t RecalculePorteesMasquees(PartitionHandle score);

@@ -349,7 +349,8 @@ def interface_faults(root):
 # ---- Module interfaces of the engine ----
 # Each engine folder has a main header named after the module; the lines after
 # "// Public headers of engine/<folder>/:" at its top list the folder's headers that other
-# folders may include. The folder's other headers are internal to it.
+# folders may include. The folder's other headers are internal to it: a caller outside
+# includes the main header, which includes at its end the headers it offers.
 ENGINE_MAIN_HEADERS = {
     "audio": "Audio.h", "chords": "Chords.h", "devices": "Devices.h",
     "dialoghelpers": "DialogHelpers.h", "drawing": "Drawing.h", "editing": "Editing.h",

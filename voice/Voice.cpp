@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -16,53 +16,21 @@
 #include "app/shell/Menus.h"
 #include "app/editing/OutilsEntete.h"
 #include "app/shell/Panneaux.h"
-#include "engine/drawing/Curseurs.h"
-#include "engine/drawing/ZonePartition.h"
-#include "engine/editing/Defilement.h"
-#include "engine/editing/Panes.h"
-#include "engine/files/Mesures.h"
-#include "engine/files/ProtectionDocument.h"
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/RappelsGestes.h"
-#include "engine/hooks/RappelsOutilsSouris.h"
-#include "engine/hooks/ServicesDocuments.h"
-#include "engine/layout/CoordonneesFenetre.h"
-#include "engine/layout/BarGeometry.h"
-#include "engine/links/OstLiaison.h"
-#include "engine/links/OstLiaisonCoule.h"
-#include "engine/utils/BlocageMaj.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/prefs/symbol/ReglagesSymbole.h"
-#include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Playback.h"
-#include "engine/playback/SuiviLecture.h"
-#include "engine/prefs/EtatOutils.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/Armure.h"
-#include "engine/score/Document.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/Groupes.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Ornements.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeQueries.h"
-#include "engine/score/ReglagesGeneraux.h"
-#include "engine/score/ReglagesPortee.h"
-#include "engine/score/SaisieCourante.h"
-#include "engine/score/SlotsObjets.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/TimeModel.h"
-#include "engine/selection/SelectionSymboles.h"
-#include "engine/stafftypes/EditionGregorienne.h"
-#include "engine/stafftypes/ValeursNotes.h"
-#include "engine/tools/EvenementsAuPoint.h"
-#include "engine/tools/OutilsSouris.h"
-#include "engine/drawing/PorteesAuPoint.h"
-#include "engine/tools/SymbolesAuPoint.h"
-#include "engine/tools/click/AideCible.h"
-#include "engine/tools/click/ClicZonePartition.h"
-#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/ScoreTools.h"
+#include "engine/tools/click/Click.h"
 #include "script/EvenementsScript.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -73,7 +41,7 @@ using acces_evenements::Nb;
 
 namespace {
 
-constexpr uint8_t kSansAlteration = 2;
+constexpr uint8_t kAlterationAucune = 2;
 
 // A ratio byte applied to a length: x multiplier / divisor (0x11 and empty bytes leave it).
 int32_t SansNolet(int32_t duree, uint8_t ratio) {
@@ -125,7 +93,7 @@ uint8_t AlterationInsertion(PorteeHandle staff, int32_t temps, int32_t pitch, ui
   if (alteration != 0 || pitch < 0) return alteration;
   PartitionHandle score = (*staff)->score;
   const int16_t mesure = static_cast<int16_t>(std::max(GetMesureAtTemps(score, std::max(temps, 0)), 0));
-  if (GetIndexReglagePorteeMesure(staff, mesure) < 0) return kSansAlteration;
+  if (GetIndexReglagePorteeMesure(staff, mesure) < 0) return kAlterationAucune;
   ArmureRecord armure{};
   GetArmureReglageMesure(staff, mesure, &armure);
   static const int32_t kBases[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -135,7 +103,7 @@ uint8_t AlterationInsertion(PorteeHandle staff, int32_t temps, int32_t pitch, ui
     const int32_t code = armure.degres[d] < 6 ? armure.degres[d] : 0;
     if (((kBases[d] + kDecalages[code]) % 12 + 12) % 12 == pitch % 12) ++n;
   }
-  return n <= 1 ? kSansAlteration : alteration;
+  return n <= 1 ? kAlterationAucune : alteration;
 }
 
 // Values of the Tablature palette and the echo preference the call restores.
@@ -159,11 +127,11 @@ int32_t ModifieSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t index
   AppliqueReglagesPaletteNote(staff, &ev, index, encore);
   const bool marquesActives = marques[0].Type != 0;
   auto position = (*staff)->ops.hauteurAPosition;
-  if (alteration != kSansAlteration && position != nullptr) {
+  if (alteration != kAlterationAucune && position != nullptr) {
     EvenementRecord essai = ev;
     position(staff, sp.h, sp.v, alteration, &essai, false);
-    if (essai.pitch == avant.pitch && essai.notation == avant.notation) alteration = kSansAlteration;
-    if (alteration != kSansAlteration) {
+    if (essai.pitch == avant.pitch && essai.notation == avant.notation) alteration = kAlterationAucune;
+    if (alteration != kAlterationAucune) {
       ev.pitch = essai.pitch;
       ev.notation = essai.notation;
     }
@@ -172,7 +140,7 @@ int32_t ModifieSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t index
   palettes.changed = avant.changed;
   ChangeDureeSymbole(staff, avant, &ev, marquesActives || std::memcmp(&palettes, &avant, sizeof avant) != 0);
   const int32_t debut = GetDebutEvenement(staff, index);
-  if (alteration == kSansAlteration && (*staff)->ops.positionEcran != nullptr) {
+  if (alteration == kAlterationAucune && (*staff)->ops.positionEcran != nullptr) {
     int8_t sens = 0;
     (*staff)->ops.positionEcran(staff, debut, 0, &ev, &sens);
   }
@@ -255,7 +223,7 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
   } else {
     alteration = AlterationInsertion(staff, GetTempsClicPortee(doc, staff, sp.h, sp.v, nullptr), ev.pitch, alteration);
     ev.duration = duree;
-    if (ReglagesGeneraux().AlterationVolatile != 0) SetAlterationSaisie(kSansAlteration);
+    if (ReglagesGeneraux().AlterationVolatile != 0) SetAlterationSaisie(kAlterationAucune);
     const uint8_t strict = ReglagesGeneraux().EditeMesureStrict;
     if (secondButton) ReglagesGeneraux().EditeMesureStrict = 0;
     resultat = InsereSymboleAuPoint(doc, staff, sp.h, sp.v, &ev, static_cast<char>(alteration), hampeAuto, true,

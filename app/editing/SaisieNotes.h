@@ -3,9 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/PorteeOps.h"
+#include "engine/score/Score.h"
 
 struct DocumentPartition;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/score/PorteeOps.h"
+#include "engine/score/Score.h"
 
 struct DocumentPartition;
 

@@ -4,7 +4,7 @@
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockIcons.h"
-#include "engine/paths/Dossiers.h"
+#include "engine/paths/Paths.h"
 #include "toolkit/cache/IxelBlockCache.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/score/SaisieCourante.h"
+#include "engine/score/Score.h"
 
 void MetAJourPalettes();
 void RafraichitPaletteTemps();

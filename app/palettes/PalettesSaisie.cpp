@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "engine/prefs/EtatOutils.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/ObjetsPortee.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "engine/tools/click/Click.h"
 #include "toolkit/core/StateResets.h"
 

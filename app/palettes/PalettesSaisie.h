@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/score/PorteeOps.h"
+#include "engine/score/Score.h"
 
 struct MarqueRecord;
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/palettes/ServicesDock.h"
-#include "engine/language/Messages.h"
-#include "engine/layout/Vues.h"
-#include "engine/score/Document.h"
+#include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -6,9 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/dialoghelpers/Onglets.h"
-#include "engine/score/Document.h"
-#include "engine/score/GraphicSetupPartition.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
 
 enum : int16_t {

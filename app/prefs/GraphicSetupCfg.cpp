@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/prefs/FichiersPreferences.h"
-#include "engine/files/GraphicSetupFichier.h"
+#include "engine/files/ScoreFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/MenusTemporaires.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Score.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 
 using ChampDrapeau = uint8_t ReglagesGenerauxRecord::*;

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/score/Armure.h"
-#include "engine/score/PorteeOps.h"
+#include "engine/score/Score.h"
 
 struct DocumentPartition;
 struct EntreeNavigateur;

@@ -6,10 +6,9 @@
 
 #include "app/prefs/FichiersPreferences.h"
 #include "app/editing/CurseurClavier.h"
-#include "engine/paths/FichiersCfg.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Messages.h"
-#include "engine/paths/Dossiers.h"
+#include "engine/paths/Paths.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -3,9 +3,8 @@
 #include <cstdio>
 
 #include "app/shell/Menus.h"
-#include "engine/drawing/JeuPictures.h"
-#include "engine/drawing/MenusTemporaires.h"
-#include "engine/score/StylesTexte.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/score/Score.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"

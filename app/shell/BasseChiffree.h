@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/PorteeOps.h"
+#include "engine/score/Score.h"
 
 constexpr int kNbChiffres = 6;
 

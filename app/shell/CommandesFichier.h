@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Document.h"
+#include "engine/score/Score.h"
 #include "toolkit/windows/IxelWindows.h"
 
 constexpr int16_t kMenuFichiersRecents = kMenuRecentFiles;

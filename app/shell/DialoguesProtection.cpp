@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/Hooks.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/ShellDialogs.h"
 #include "app/shell/ShellServices.h"
-#include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/language/Messages.h"
-#include "engine/files/ProtectionDocument.h"
-#include "engine/score/Document.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/language/Language.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/score/Score.h"
 
 namespace {
 

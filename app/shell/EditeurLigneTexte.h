@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/editing/SaisieLigne.h"
-#include "engine/score/PorteeOps.h"
+#include "engine/editing/Editing.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/IxelTypes.h"
 
 // False when left with Escape or when nothing could be edited; true when left by a click

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/score/Document.h"
+#include "engine/score/Score.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPictures.h"
 

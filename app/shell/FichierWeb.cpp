@@ -5,13 +5,10 @@
 #include <string>
 
 #include "app/shell/FenetresDocuments.h"
-#include "engine/files/Chargement.h"
-#include "engine/files/ExportWeb.h"
-#include "engine/files/FichiersTemporaires.h"
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/ServicesDocuments.h"
-#include "engine/prefs/PrefsGenerales.h"
-#include "engine/score/ReglagesGeneraux.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "toolkit/files/IxelFiles.h"
 
 namespace {

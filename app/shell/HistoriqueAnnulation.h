@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/score/PorteeOps.h"
+#include "engine/score/Score.h"
 #include "toolkit/menus/IxelMenus.h"
 
 // The history preferences: multiple undo, the ring size (1..64) and redo.

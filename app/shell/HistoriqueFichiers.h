@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/score/PorteeOps.h"
+#include "engine/score/Score.h"
 
 constexpr int16_t kMarqueUnits = 5474;  // 0x1562
 constexpr int16_t kVersionUnits = static_cast<int16_t>(39264);

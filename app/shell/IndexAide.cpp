@@ -9,9 +9,9 @@
 
 #include "app/shell/Menus.h"
 #include "app/shell/PagesAide.h"
-#include "engine/files/FichiersTemporaires.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Messages.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
 #include "formats/export/PageImprimable.h"
 #include "online/web/EntitesHTML.h"
 #include "toolkit/core/StateResets.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/chords/CellulesAccords.h"
-#include "engine/score/PorteeOps.h"
+#include "engine/chords/Chords.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct EngineHooks;

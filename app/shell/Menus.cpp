@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/shell/CommandesFichier.h"
-#include "engine/editing/Fenetres.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Messages.h"
-#include "engine/paths/RessourcesApplication.h"
-#include "engine/prefs/PrefsGenerales.h"
+#include "engine/editing/Editing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/paths/Paths.h"
+#include "engine/prefs/Prefs.h"
 #include "online/web/RequeteWeb.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelOpenURL.h"

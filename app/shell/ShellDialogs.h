@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/Hooks.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct PorteeRecord;

@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/language/Messages.h"
+#include "engine/language/Language.h"
 
-#include "engine/score/Partition.h"
-#include "engine/score/PorteeKinds.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 

@@ -4,10 +4,8 @@
 
 #include <cstdint>
 #include "app/shell/HistoriqueAnnulation.h"
-#include "engine/score/PorteeOps.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/hooks/ServicesDocuments.h"
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
+#include "engine/hooks/Hooks.h"
 #include "toolkit/windows/IxelWindows.h"
 
 

@@ -1,9 +1,8 @@
 #include "app/shell/VuesShell.h"
 
 #include "app/shell/Panneaux.h"
-#include "engine/editing/Fenetres.h"
-#include "engine/editing/Panes.h"
-#include "engine/hooks/RappelsModules.h"
+#include "engine/editing/Editing.h"
+#include "engine/hooks/Hooks.h"
 #include "script/EvenementsScript.h"
 
 void AppelleOnViewsChange(DocumentPartition* doc) {

@@ -2,7 +2,7 @@
 // "OnViewsChange" and closing the other panes of a window.
 #pragma once
 
-#include "engine/score/Document.h"
+#include "engine/score/Score.h"
 
 void AppelleOnViewsChange(DocumentPartition* doc);
 // Closes every pane of the window after the first.

@@ -5,11 +5,10 @@
 #include <string>
 
 #include "dialogs/printing/ApercuImpression.h"
-#include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/layout/ApercuPage.h"
-#include "engine/score/Document.h"
-#include "engine/score/ReglagesGeneraux.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRects.h"

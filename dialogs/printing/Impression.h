@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/hooks/RappelsModules.h"
-#include "engine/score/ReglagesPage.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
 #include "toolkit/printing/IxelPrinting.h"
 
 // The current print record: the destination with its options, the paper and page

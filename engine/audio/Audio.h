@@ -3,5 +3,11 @@
 // are internal to it.
 //
 // Public headers of engine/audio/:
-//   EchantillonsPCM.h ExportVideo.h Flux.h TempsLecture.h
+//   Audio.h
 #pragma once
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/audio/EchantillonsPCM.h"
+#include "engine/audio/ExportVideo.h"
+#include "engine/audio/Flux.h"
+#include "engine/audio/TempsLecture.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/audio/EchantillonsPCM.h"
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -1,6 +1,6 @@
 #include "engine/audio/TempsLecture.h"
 
-#include "engine/score/TimeModel.h"
+#include "engine/score/Score.h"
 #include "toolkit/threads/IxelLocks.h"
 
 // Least form: at the score tempo (`TempsVersMs`, `MsVersTemps`); the tempo maps are not read.

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/chords/DefinitionsAccords.h"
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -1,21 +1,16 @@
 #include "engine/chords/Chords.h"
 
-#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/Hooks.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/Stream.h"
 #include "engine/utils/EngineUtils.h"
 
-#include "engine/score/ReglagesAccords.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeKinds.h"
-#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

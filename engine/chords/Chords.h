@@ -1,9 +1,7 @@
 // Chord naming, rhythm matrix, chord lists, diagrams, dynamics and markers.
 //
 // Public headers of engine/chords/:
-//   CellulesAccords.h DefinitionsAccords.h Dynamiques.h GlisseObjet.h GrilleAccords.h
-//   MarquesSymboles.h MarquesTablature.h NomsAccords.h NotesAccords.h ReglagesGravure.h
-//   SelectionObjets.h
+//   Chords.h GrilleAccords.h
 #pragma once
 
 #include <cstdint>
@@ -86,3 +84,16 @@ extern RGBColor CouleurSurlignage;
 
 // Extent of the marks attached to symbol n, in points: top <= 0, bottom >= 0.
 void GetEtendueMarquesSymbole(PorteeHandle staff, int32_t n, int32_t* top, int32_t* bottom);
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/chords/CellulesAccords.h"
+#include "engine/chords/DefinitionsAccords.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/chords/GlisseObjet.h"
+#include "engine/chords/GrilleAccords.h"
+#include "engine/chords/MarquesSymboles.h"
+#include "engine/chords/MarquesTablature.h"
+#include "engine/chords/NomsAccords.h"
+#include "engine/chords/NotesAccords.h"
+#include "engine/chords/ReglagesGravure.h"
+#include "engine/chords/SelectionObjets.h"

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/FluxMemoire.h"
+#include "engine/stream/Stream.h"
 #include "toolkit/digest/IxelDigest.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -1,6 +1,6 @@
 #include "engine/chords/GlisseObjet.h"
 
-#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/EngineUtils.h"
 
 // Least form: calls the move callback at each new mouse position; no frame or cursor is shown and
 //   the staff under the mouse is not looked up.

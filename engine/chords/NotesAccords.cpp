@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/score/ValeursAccords.h"
+#include "engine/score/Score.h"
 
 namespace {
 

@@ -3,6 +3,13 @@
 // are internal to it.
 //
 // Public headers of engine/devices/:
-//   EntreeMidiScriptee.h EntreesEnregistrement.h NumerosSons.h Peripheriques.h Recording.h
-//   SortieNumerique.h
+//   Devices.h
 #pragma once
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/devices/EntreeMidiScriptee.h"
+#include "engine/devices/EntreesEnregistrement.h"
+#include "engine/devices/NumerosSons.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/devices/Recording.h"
+#include "engine/devices/SortieNumerique.h"

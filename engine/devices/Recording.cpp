@@ -1,6 +1,6 @@
 #include "engine/devices/Recording.h"
 
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -12,7 +12,7 @@ void LibereEnregistrementPortee(PorteeHandle staff) {
 }
 
 #include "engine/devices/EntreesEnregistrement.h"
-#include "engine/prefs/EtatOutils.h"
+#include "engine/prefs/Prefs.h"
 #include "toolkit/events/IxelBackEndServices.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/layout/PageLayout.h"
+#include "engine/layout/Layout.h"
 #include "engine/text/OperationsTexteStyle.h"
-#include "engine/score/TextStyleRecord.h"
+#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -4,6 +4,18 @@
 // are internal to it.
 //
 // Public headers of engine/dialoghelpers/:
-//   ChampsTexteStyle.h DialoguesRegle.h DoubleProgression.h ItemsDialogue.h JetonsAlertes.h
-//   ListesDialogue.h Onglets.h PaletteMarques.h ParametresMarques.h Progression.h ResolutionEcran.h
+//   DialogHelpers.h ItemsDialogue.h Onglets.h
 #pragma once
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/dialoghelpers/ChampsTexteStyle.h"
+#include "engine/dialoghelpers/DialoguesRegle.h"
+#include "engine/dialoghelpers/DoubleProgression.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/JetonsAlertes.h"
+#include "engine/dialoghelpers/ListesDialogue.h"
+#include "engine/dialoghelpers/Onglets.h"
+#include "engine/dialoghelpers/PaletteMarques.h"
+#include "engine/dialoghelpers/ParametresMarques.h"
+#include "engine/dialoghelpers/Progression.h"
+#include "engine/dialoghelpers/ResolutionEcran.h"

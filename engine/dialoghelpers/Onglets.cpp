@@ -6,13 +6,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/language/Messages.h"
-#include "engine/drawing/BoutonsDialogue.h"
-#include "engine/drawing/Fonds.h"
-#include "engine/drawing/Potards.h"
-#include "engine/score/StylesTexte.h"
+#include "engine/language/Language.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppDialogCalls.h"
 #include "toolkit/collections/IxelCollections.h"

@@ -2,16 +2,12 @@
 
 #include <cstring>
 
-#include "engine/chords/MarquesTablature.h"
+#include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/ListesDialogue.h"
-#include "engine/drawing/JeuPictures.h"
-#include "engine/drawing/Offscreens.h"
-#include "engine/drawing/PoliceMusicale.h"
-#include "engine/prefs/ReglagesMarquesUtilisateur.h"
-#include "engine/score/Microtons.h"
-#include "engine/layout/Zoom.h"
-#include "engine/score/ReglagesGeneraux.h"
-#include "engine/score/SlotsObjets.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
+#include "engine/layout/Layout.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

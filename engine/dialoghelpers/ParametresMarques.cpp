@@ -3,10 +3,7 @@
 #include <cstddef>
 
 #include "engine/dialoghelpers/LiaisonsObjets.h"
-#include "engine/score/Microtons.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Ornements.h"
-#include "engine/score/SlotsObjets.h"
+#include "engine/score/Score.h"
 
 namespace {
 

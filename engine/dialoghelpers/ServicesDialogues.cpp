@@ -1,4 +1,4 @@
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/Hooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
-#include "engine/drawing/Curseurs.h"
-#include "engine/language/Messages.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/language/Language.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenus.h"
 

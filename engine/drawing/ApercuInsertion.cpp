@@ -5,13 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/hooks/EngineHooks.h"
-#include "engine/language/Messages.h"
-#include "engine/layout/CoordonneesFenetre.h"
-#include "engine/layout/GeometrieMesures.h"
-#include "engine/audio/TempsLecture.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeQueries.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
+#include "engine/audio/Audio.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

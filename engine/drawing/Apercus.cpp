@@ -6,16 +6,10 @@
 #include <cstring>
 
 #include "engine/drawing/ReglagesImpression.h"
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/ServicesDocuments.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/drawing/DessinPartition.h"
-#include "engine/layout/DessinPages.h"
-#include "engine/layout/ItemsMiseEnPage.h"
-#include "engine/layout/MiseEnPage.h"
-#include "engine/layout/Vues.h"
-#include "engine/score/Document.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Recalcul.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelDrawCore.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -29,7 +23,7 @@
 
 namespace {
 
-int32_t DessinePageImpression(DocumentPartition* doc, int16_t view, int16_t page) {
+int32_t DessinePageVueImpression(DocumentPartition* doc, int16_t view, int16_t page) {
   OnViewChange(doc, view, 0);
   PartitionHandle score = doc->currentScore;
   if (score == nullptr) return 0;
@@ -91,10 +85,10 @@ int32_t ImprimePagesVues(DocumentPartition* doc, int16_t page, int16_t lastPage)
   bool dessinee = false;
   for (int16_t v = -1; v < nbVues; v++) {
     // The page count printing stored for the view, else its layout's.
-    int32_t n = GetNbPagesVue(v) > 0 ? GetNbPagesVue(v) : -DessinePageImpression(doc, v, 9999);
+    int32_t n = GetNbPagesVue(v) > 0 ? GetNbPagesVue(v) : -DessinePageVueImpression(doc, v, 9999);
     if (n < 0) n = 0;
     if (page > total && page <= total + n) {
-      DessinePageImpression(doc, v, static_cast<int16_t>(page - total));
+      DessinePageVueImpression(doc, v, static_cast<int16_t>(page - total));
       dessinee = true;
       bool reste = (page < total + n || v + 1 < nbVues) && page < lastPage;
       total += n;
@@ -111,7 +105,7 @@ int32_t ImprimePagesVues(DocumentPartition* doc, int16_t page, int16_t lastPage)
 int32_t ImprimePageVue(DocumentPartition* doc, int16_t page, int16_t) {
   if (doc == nullptr) return 0;
   int16_t courante = doc->currentView;
-  int32_t r = DessinePageImpression(doc, doc->printView, page);
+  int32_t r = DessinePageVueImpression(doc, doc->printView, page);
   OnViewChange(doc, courante, 0);
   return r;
 }

@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "engine/drawing/ZonePartition.h"
-#include "engine/layout/CoordonneesFenetre.h"
-#include "engine/layout/GeometrieVue.h"
+#include "engine/layout/Layout.h"
 #include "toolkit/core/IxelLongRect.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/chords/NotesAccords.h"
-#include "engine/hooks/RappelsModules.h"
+#include "engine/chords/Chords.h"
+#include "engine/hooks/Hooks.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/layout/DessinVue.h"
+#include "engine/layout/Layout.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 
 namespace {

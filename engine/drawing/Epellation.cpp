@@ -3,12 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/ChangementsReglages.h"
-#include "engine/score/Groupes.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
 using namespace acces_evenements;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/utils/EngineUtils.h"

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"

@@ -4,8 +4,8 @@
 
 #include "engine/drawing/DessinMiroir.h"
 #include "engine/drawing/PoliceMusicale.h"
-#include "engine/layout/Zoom.h"
-#include "engine/stafftypes/ValeursNotes.h"
+#include "engine/layout/Layout.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 
 namespace {

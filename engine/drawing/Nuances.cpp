@@ -5,16 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/chords/ReglagesGravure.h"
+#include "engine/chords/Chords.h"
 #include "engine/drawing/FormesTournees.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/Offscreens.h"
 #include "engine/drawing/PoliceMusicale.h"
 #include "engine/drawing/TextesDessin.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/layout/BarGeometry.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/score/Portee.h"
+#include "engine/stream/Stream.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "engine/drawing/ZonePartition.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelRects.h"

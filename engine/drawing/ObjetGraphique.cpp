@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/layout/BarGeometry.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/SlotsObjets.h"
-#include "engine/score/TimeModel.h"
-#include "engine/hooks/EngineHooks.h"
+#include "engine/stream/Stream.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/IxelSaturate.h"
 #include "toolkit/core/IxelLongRect.h"
@@ -37,7 +32,7 @@ void LibereContenu(ObjetGraphique* o) {
   LibereOffscreen(&o->dessinCache);
 }
 
-bool SelectionPlage(PartitionHandle score) {
+bool SelectionPlageActive(PartitionHandle score) {
   return (*score)->selectionStart < (*score)->selectionEnd && (*score)->firstSelectedStaff >= 0;
 }
 
@@ -215,7 +210,7 @@ bool GraphiqueChevaucheTemps(PartitionHandle score, const ObjetGraphique* o, int
 // ---- Selection ----
 
 bool GraphiqueDansSelection(PartitionHandle score, int16_t staffIndex, const ObjetGraphique* o) {
-  if (SelectionPlage(score)) {
+  if (SelectionPlageActive(score)) {
     if (staffIndex < (*score)->firstSelectedStaff || staffIndex > (*score)->lastSelectedStaff)
       return false;
     return GraphiqueChevaucheTemps(score, o, (*score)->selectionStart, (*score)->selectionEnd);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/layout/PageLayout.h"
+#include "engine/layout/Layout.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelCopyBits.h"

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/score/OrdreJeu.h"
-#include "engine/layout/DessinVue.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/layout/GeometrieMesures.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
+#include "engine/layout/Layout.h"
 #include "engine/drawing/TempsAudio.h"
-#include "engine/score/TimeModel.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

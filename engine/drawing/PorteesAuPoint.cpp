@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/layout/RectsPortees.h"
+#include "engine/layout/Layout.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/layout/BarGeometry.h"
-#include "engine/layout/GeometrieVue.h"
-#include "engine/prefs/EtatOutils.h"
-#include "engine/score/Document.h"
-#include "engine/score/MetriquesPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TempsEvenements.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/drawing/Fonds.h"
 #include "engine/drawing/LecteurRessourceInternal.h"
 #include "engine/drawing/TextesDessin.h"
-#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -5,13 +5,8 @@
 #include <cstring>
 
 #include "engine/drawing/Epellation.h"
-#include "engine/layout/GeometrieMesures.h"
-#include "engine/score/Partition.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/Armure.h"
-#include "engine/score/TimeModel.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 
 namespace {
 

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/layout/CoordonneesFenetre.h"
-#include "engine/score/Document.h"
-#include "engine/score/PorteeQueries.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "engine/drawing/Fonds.h"
-#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/playback/Lecteur.h"
-#include "engine/score/StylesTexte.h"
-#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/layout/BarGeometry.h"
-#include "engine/layout/MetriquesVue.h"
-#include "engine/layout/Zoom.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/text/OutilTexte.h"
+#include "engine/stream/Stream.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "engine/text/Text.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // The record's option byte is its selected flag and its value word its kind.

@@ -2,15 +2,8 @@
 // widths and the scroll origin.
 //
 // Public headers of engine/editing/:
-//   ActionsMesure.h BarreNavigation.h ChoixCouleurs.h CurseurTemps.h Defilement.h
-//   DiagrammesObjets.h DialoguesPortee.h EditionGroupes.h EditionParoles.h EffetsPortees.h
-//   EntetesPages.h
-//   EnveloppesNuances.h EtapesAnnulation.h Fenetres.h FichiersASupprimer.h HauteursSymboles.h
-//   LibellesRythmes.h LignesParoles.h MesuresPisteAudio.h Metrique.h NotesPianoRoll.h
-//   NumerosMesures.h Panes.h ParcoursSelection.h PartieTablature.h PistesPianoRoll.h
-//   PorteesGenerees.h PressePapiersMesures.h RectsObjets.h SaisieLigne.h SonsReels.h
-//   SuppressionEvenements.h SuppressionMesures.h TextesActionsMesure.h Transposition.h
-//   ValeursSelection.h
+//   Defilement.h Editing.h LignesParoles.h ParcoursSelection.h PartieTablature.h
+//   SuppressionEvenements.h
 #pragma once
 
 #include "engine/score/PorteeOps.h"
@@ -25,3 +18,40 @@ int32_t LargeurActionsMesure(PartitionHandle score, int32_t m);
 void LargeursActionsMesures(PartitionHandle score, int32_t first, int32_t n, int32_t* out);
 struct ArmureRecord;
 struct ClefRecord;
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/editing/ActionsMesure.h"
+#include "engine/editing/BarreNavigation.h"
+#include "engine/editing/ChoixCouleurs.h"
+#include "engine/editing/CurseurTemps.h"
+#include "engine/editing/Defilement.h"
+#include "engine/editing/DiagrammesObjets.h"
+#include "engine/editing/DialoguesPortee.h"
+#include "engine/editing/EditionGroupes.h"
+#include "engine/editing/EditionParoles.h"
+#include "engine/editing/EffetsPortees.h"
+#include "engine/editing/EntetesPages.h"
+#include "engine/editing/EnveloppesNuances.h"
+#include "engine/editing/EtapesAnnulation.h"
+#include "engine/editing/Fenetres.h"
+#include "engine/editing/FichiersASupprimer.h"
+#include "engine/editing/HauteursSymboles.h"
+#include "engine/editing/LibellesRythmes.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/editing/MesuresPisteAudio.h"
+#include "engine/editing/Metrique.h"
+#include "engine/editing/NotesPianoRoll.h"
+#include "engine/editing/NumerosMesures.h"
+#include "engine/editing/Panes.h"
+#include "engine/editing/PartieTablature.h"
+#include "engine/editing/PistesPianoRoll.h"
+#include "engine/editing/PorteesGenerees.h"
+#include "engine/editing/PressePapiersMesures.h"
+#include "engine/editing/RectsObjets.h"
+#include "engine/editing/SaisieLigne.h"
+#include "engine/editing/SonsReels.h"
+#include "engine/editing/SuppressionEvenements.h"
+#include "engine/editing/SuppressionMesures.h"
+#include "engine/editing/TextesActionsMesure.h"
+#include "engine/editing/Transposition.h"
+#include "engine/editing/ValeursSelection.h"

@@ -1,9 +1,7 @@
 #include "engine/editing/EditionGroupes.h"
 
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/hooks/ServicesDocuments.h"
-#include "engine/score/Groupes.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,38 +9,19 @@
 #include <initializer_list>
 
 #include "engine/chords/Chords.h"
-#include "engine/language/Messages.h"
-#include "engine/drawing/DessinPartition.h"
-#include "engine/drawing/ObjetGraphique.h"
-#include "engine/layout/CoordonneesFenetre.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/layout/Vues.h"
-#include "engine/layout/BarGeometry.h"
+#include "engine/language/Language.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/selection/PressePapiersSelection.h"
-#include "engine/score/SelectionPartition.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Document.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeKinds.h"
-#include "engine/score/PorteeList.h"
-#include "engine/drawing/MenusTemporaires.h"
-#include "engine/score/PorteeQueries.h"
-#include "engine/score/Recalcul.h"
-#include "engine/score/ReglagesMesures.h"
-#include "engine/score/ReglagesPortee.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/stafftypes/BandesPortees.h"
 #include "engine/editing/PistesPianoRoll.h"
-#include "engine/drawing/ZonePartition.h"
-#include "engine/stafftypes/CouleursPistes.h"
-#include "engine/score/Observateurs.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 #include "toolkit/strings/StringUtilities.h"
-#include "engine/text/OSTTEXT.h"
+#include "engine/text/Text.h"
 
 namespace {
 

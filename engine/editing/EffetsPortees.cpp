@@ -5,20 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/chords/GlisseObjet.h"
-#include "engine/drawing/ZonePartition.h"
-#include "engine/hooks/EngineHooks.h"
-#include "engine/layout/BarGeometry.h"
-#include "engine/layout/Zoom.h"
-#include "engine/utils/BlocageMaj.h"
-#include "engine/playback/DialogueEffets.h"
-#include "engine/playback/EffetsFX.h"
-#include "engine/score/Document.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeQueries.h"
-#include "engine/score/TimeModel.h"
-#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/chords/Chords.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/utils/EngineUtils.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -1,7 +1,7 @@
 #include "engine/editing/EnregistrementMidi.h"
 
-#include "engine/devices/Recording.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/devices/Devices.h"
+#include "engine/files/ScoreFiles.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

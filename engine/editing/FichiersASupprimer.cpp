@@ -4,8 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/paths/FichiersApplication.h"
-#include "engine/paths/Dossiers.h"
+#include "engine/paths/Paths.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 

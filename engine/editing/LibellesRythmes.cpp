@@ -5,11 +5,10 @@
 #include <cstdio>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/Accompagnements.h"
-#include "engine/links/Plages.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/score/Partition.h"
-#include "engine/score/TimeModel.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/stream/Stream.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

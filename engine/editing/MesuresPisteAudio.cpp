@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/audio/Flux.h"
-#include "engine/drawing/TempsAudio.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/score/OrdreJeu.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/audio/Audio.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/stream/Stream.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

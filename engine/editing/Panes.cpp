@@ -1,12 +1,10 @@
 #include "engine/editing/Panes.h"
 
-#include "engine/drawing/BoutonsDialogue.h"
-#include "engine/drawing/ZonePartition.h"
-#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/BarreNavigation.h"
 #include "engine/editing/Fenetres.h"
-#include "engine/score/ChampsFichier.h"
-#include "engine/score/Partition.h"
+#include "engine/score/Score.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 

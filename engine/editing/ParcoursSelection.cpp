@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/playback/SuiviLecture.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/SelectionPartition.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

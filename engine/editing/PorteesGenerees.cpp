@@ -1,25 +1,13 @@
 #include "engine/editing/PorteesGenerees.h"
 
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/hooks/ServicesDocuments.h"
-#include "engine/score/PorteeKinds.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
 
-#include "engine/score/Document.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/Groupes.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeList.h"
-#include "engine/score/Recalcul.h"
-#include "engine/score/Tablature.h"
 #include "engine/chords/Chords.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/layout/Vues.h"
+#include "engine/layout/Layout.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/utils/EngineUtils.h"
-#include "engine/utils/BlocageMaj.h"
 #include "toolkit/memory/IxelMemory.h"
 
 bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {

@@ -4,11 +4,9 @@
 #include <cstring>
 
 #include "engine/chords/Chords.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/layout/BarGeometry.h"
-#include "engine/layout/Zoom.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/stream/Stream.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -2,15 +2,10 @@
 
 #include <cstdlib>
 
-#include "engine/drawing/ZonePartition.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/editing/Transposition.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/hooks/ServicesDocuments.h"
-#include "engine/score/InstrumentRecord.h"
-#include "engine/score/ParamVoix.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TimeModel.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
 
 namespace {
 

@@ -4,27 +4,15 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/ServicesDocuments.h"
-#include "engine/utils/BlocageMaj.h"
-#include "engine/layout/BarGeometry.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/Document.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/SlotsObjets.h"
-#include "engine/playback/SuiviLecture.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/TimeModel.h"
-#include "engine/stafftypes/Batterie.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/utils/EngineUtils.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/editing/NotesPianoRoll.h"
 #include "toolkit/sound/IxelBeep.h"
-#include "engine/links/OstLiaisonCoule.h"
-#include "engine/links/OstLiaison.h"
+#include "engine/links/ScoreLinks.h"
 
 using acces_evenements::DebutMesure;
 using acces_evenements::EstSilence;

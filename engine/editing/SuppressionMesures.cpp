@@ -3,15 +3,8 @@
 #include <algorithm>
 
 #include "engine/editing/MesuresPisteAudio.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/CiblesSaut.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/ReglagesPortee.h"
+#include "engine/score/Score.h"
 #include "engine/editing/SuppressionEvenements.h"
-#include "engine/score/TableMesures.h"
-#include "engine/score/TimeModel.h"
 
 using acces_evenements::Nb;
 

@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/layout/PageLayout.h"
-#include "engine/stream/ChampsFlux.h"
-#include "engine/stream/RapportPolices.h"
-#include "engine/text/TexteStyle.h"
+#include "engine/layout/Layout.h"
+#include "engine/stream/Stream.h"
+#include "engine/text/Text.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"
 

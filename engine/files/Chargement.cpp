@@ -6,15 +6,14 @@
 #include <map>
 #include <string>
 
-#include "engine/language/Messages.h"
+#include "engine/language/Language.h"
 #include "engine/files/DocumentFichier.h"
-#include "engine/stream/ChampsFlux.h"
-#include "engine/paths/FichiersApplication.h"
+#include "engine/stream/Stream.h"
+#include "engine/paths/Paths.h"
 #include "engine/files/FichiersTemporaires.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/hooks/RappelsFichiers.h"
-#include "engine/links/OstLiaison.h"
-#include "engine/score/Document.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/score/Score.h"
 #include "toolkit/compress/IxelCompress.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"

@@ -3,15 +3,9 @@
 #include <cstring>
 
 #include "engine/files/ChainesFichier.h"
-#include "engine/chords/DefinitionsAccords.h"
-#include "engine/stream/EnregistrementsCommuns.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/TimeModel.h"
+#include "engine/chords/Chords.h"
+#include "engine/stream/Stream.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -5,12 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/paths/FichiersApplication.h"
+#include "engine/paths/Paths.h"
 #include "engine/files/ReglagesGraveurCfg.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Messages.h"
-#include "engine/paths/Dossiers.h"
-#include "engine/score/ReglagesGeneraux.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/score/Score.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"

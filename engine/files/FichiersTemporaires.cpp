@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/paths/Dossiers.h"
-#include "engine/paths/FichiersApplication.h"
-#include "engine/hooks/RappelsFichiers.h"
+#include "engine/paths/Paths.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/playback/Playback.h"
-#include "engine/prefs/PrefsFichiers.h"
+#include "engine/prefs/Prefs.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"

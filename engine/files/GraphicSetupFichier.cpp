@@ -2,8 +2,7 @@
 
 #include <initializer_list>
 
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/FluxMemoire.h"
+#include "engine/stream/Stream.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

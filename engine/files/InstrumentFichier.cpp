@@ -4,15 +4,13 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/devices/NumerosSons.h"
-#include "engine/stream/EnregistrementsCommuns.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/hooks/RappelsFichiers.h"
-#include "engine/playback/EffetsFX.h"
+#include "engine/devices/Devices.h"
+#include "engine/stream/Stream.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Playback.h"
-#include "engine/samples/Echantillons.h"
-#include "engine/score/Partition.h"
+#include "engine/samples/Samples.h"
+#include "engine/score/Score.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -2,12 +2,10 @@
 #include <cstring>
 
 #include "engine/files/ChainesFichier.h"
-#include "engine/chords/DefinitionsAccords.h"
-#include "engine/stream/EnregistrementsCommuns.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/paths/FichiersApplication.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/text/TexteStyle.h"
+#include "engine/chords/Chords.h"
+#include "engine/stream/Stream.h"
+#include "engine/paths/Paths.h"
+#include "engine/text/Text.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 

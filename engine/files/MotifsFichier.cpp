@@ -4,20 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/stream/ChampsFlux.h"
-#include "engine/stream/EnregistrementsCommuns.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/paths/FichiersApplication.h"
-#include "engine/stream/FluxMemoire.h"
+#include "engine/stream/Stream.h"
+#include "engine/paths/Paths.h"
 #include "engine/files/PartitionFichier.h"
-#include "engine/stream/Courbes.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeKinds.h"
-#include "engine/score/SlotsObjets.h"
-#include "engine/score/TableMesures.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/StringUtilities.h"
 

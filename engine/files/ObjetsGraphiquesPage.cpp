@@ -5,21 +5,15 @@
 #include <cstring>
 
 #include "engine/files/ChainesFichier.h"
-#include "engine/drawing/ImagesAnciennes.h"
-#include "engine/stream/EnregistrementsCommuns.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/text/TexteStyle.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/stream/Stream.h"
+#include "engine/text/Text.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/files/IxelFiles.h"
 
-#include "engine/layout/ItemsMiseEnPage.h"
-#include "engine/layout/MiseEnPage.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/layout/Vues.h"
-#include "engine/score/Document.h"
-#include "engine/score/Partition.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -6,13 +6,7 @@
 #include <vector>
 
 #include "engine/files/Reprises.h"
-#include "engine/score/Document.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/OrdreJeu.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/ReglagesMesures.h"
-#include "engine/score/TimeModel.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelBeep.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "engine/hooks/RappelsModules.h"
-#include "engine/score/Document.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -36,7 +36,7 @@ const RappelsProtection kDefauts = {
 // Stays across resets: installed once by the shell.
 RappelsProtection gRappels = kDefauts;
 
-const RappelsProtection& Rappels() { return gRappels; }
+const RappelsProtection& RappelsVerrou() { return gRappels; }
 
 bool gMemorise = false;
 bool gMemoireValide = false;
@@ -148,7 +148,7 @@ bool IsExportGraphiqueProtege(DocumentPartition* doc, bool ask) {
 
 bool DemandeMotDePasse(const char* prompt, char out[32]) {
   char texte[256] = {};
-  const bool ok = Rappels().motDePasse(prompt ? prompt : "", texte);
+  const bool ok = RappelsVerrou().motDePasse(prompt ? prompt : "", texte);
   texte[sizeof texte - 1] = 0;
   if (ok) Copie31(texte, out);
   OPENSSL_cleanse(texte, sizeof texte);
@@ -181,10 +181,10 @@ bool DemandeMotDePasseDocument(DocumentPartition* doc) {
   if (DemandeMotDePasse(nom, texte)) {
     ok = VerifieMotDePasseDocument(doc, texte);
     if (ok) Deverrouille(doc, texte);
-    else Rappels().alerte(kMessageMauvaisMotDePasse);
+    else RappelsVerrou().alerte(kMessageMauvaisMotDePasse);
   }
   OPENSSL_cleanse(texte, sizeof texte);
-  Rappels().metAJour();
+  RappelsVerrou().metAJour();
   return ok;
 }
 
@@ -196,10 +196,10 @@ bool DialogueProtectionDocument(DocumentPartition* doc) {
   char texte[256];
   for (;;) {
     std::memset(texte, 0, sizeof texte);
-    const int32_t r = Rappels().reglages(doc, gardes, texte, sizeof texte);
+    const int32_t r = RappelsVerrou().reglages(doc, gardes, texte, sizeof texte);
     texte[sizeof texte - 1] = 0;
     if (r == 2) {
-      if (!Rappels().question(kMessageRetireProtection)) continue;
+      if (!RappelsVerrou().question(kMessageRetireProtection)) continue;
       f.protection[0] = 0;
       return true;
     }
@@ -207,7 +207,7 @@ bool DialogueProtectionDocument(DocumentPartition* doc) {
     const size_t n = std::strlen(texte);
     if (n == 0) break;
     if (n > kLongueurMotDePasse) {
-      Rappels().tropLong();
+      RappelsVerrou().tropLong();
       continue;
     }
     if (!PoseVerrouDocument(doc, texte)) break;

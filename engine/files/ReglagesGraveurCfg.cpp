@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/paths/FichiersCfg.h"
+#include "engine/paths/Paths.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

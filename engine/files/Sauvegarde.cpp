@@ -11,14 +11,14 @@
 #include <random>
 #include <string>
 
-#include "engine/language/Messages.h"
+#include "engine/language/Language.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/paths/FichiersApplication.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/hooks/RappelsFichiers.h"
-#include "engine/prefs/PrefsFichiers.h"
-#include "engine/score/Document.h"
+#include "engine/paths/Paths.h"
+#include "engine/stream/Stream.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"

@@ -2,10 +2,8 @@
 
 #include <cstring>
 
-#include "engine/stream/FluxMemoire.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/TimeModel.h"
-#include "engine/score/Partition.h"
+#include "engine/stream/Stream.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -4,13 +4,10 @@
 #include <cstring>
 
 #include "engine/files/ChainesFichier.h"
-#include "engine/stream/EnregistrementsCommuns.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/instruments/DegresMicrotonaux.h"
-#include "engine/links/OstLois.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Tablature.h"
+#include "engine/stream/Stream.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/score/Score.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"

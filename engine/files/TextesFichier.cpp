@@ -4,14 +4,10 @@
 #include <string>
 
 #include "engine/files/ChainesFichier.h"
-#include "engine/chords/DefinitionsAccords.h"
-#include "engine/drawing/ImagesAnciennes.h"
-#include "engine/drawing/ObjetGraphique.h"
-#include "engine/stream/EnregistrementsCommuns.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/text/OSTTEXT.h"
-#include "engine/text/TexteStyle.h"
+#include "engine/chords/Chords.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/stream/Stream.h"
+#include "engine/text/Text.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/encodings/IxelEncodings.h"

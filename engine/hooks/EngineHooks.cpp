@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/stream/FluxMemoire.h"
-#include "engine/score/Document.h"
-#include "engine/score/Portee.h"
+#include "engine/stream/Stream.h"
+#include "engine/score/Score.h"
 
 namespace {
 

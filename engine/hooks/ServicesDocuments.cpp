@@ -1,9 +1,6 @@
 #include "engine/hooks/ServicesDocuments.h"
 
-#include "engine/score/ChampsFichier.h"
-#include "engine/score/Document.h"
-#include "engine/score/Partition.h"
-#include "engine/score/PorteeKinds.h"
+#include "engine/score/Score.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
 

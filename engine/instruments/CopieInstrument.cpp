@@ -6,7 +6,7 @@
 #include <string>
 #include <strings.h>
 
-#include "engine/score/Partition.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target) {

@@ -3,10 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/score/Armure.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeKinds.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -3,5 +3,11 @@
 // are internal to it.
 //
 // Public headers of engine/language/:
-//   DictionnaireInterface.h Langue.h Messages.h PriseEnCompteRessource.h
+//   Language.h
 #pragma once
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/language/DictionnaireInterface.h"
+#include "engine/language/Langue.h"
+#include "engine/language/Messages.h"
+#include "engine/language/PriseEnCompteRessource.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Messages.h"
-#include "engine/paths/RessourcesApplication.h"
+#include "engine/paths/Paths.h"
 #include "engine/drawing/BoutonsDialogue.h"
 #include "engine/language/DictionnaireInterface.h"
 #include "toolkit/clock/IxelClock.h"

@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/hooks/RappelsFichiers.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/language/Langue.h"
 #include "engine/language/Messages.h"
-#include "engine/paths/Dossiers.h"
-#include "engine/paths/FichiersApplication.h"
-#include "engine/paths/RessourcesApplication.h"
+#include "engine/paths/Paths.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/resources/IxelResources.h"

@@ -7,10 +7,7 @@
 #include <vector>
 #include <cstdlib>
 
-#include "engine/hooks/DialogHooks.h"
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/RappelsModules.h"
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -18,14 +15,8 @@
 #include "engine/layout/Miroir.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
-#include "engine/prefs/Interruption.h"
-#include "engine/score/Document.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Observateurs.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Groupes.h"
-#include "engine/score/Recalcul.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -54,7 +45,7 @@ int32_t NbMesuresTable(Handle table) {
 MesureRecord* Mesures(Handle table) { return reinterpret_cast<MesureRecord*>(*table); }
 
 // The layout range of the setup, bounded by the table.
-void Plage(const PageSetup* setup, int32_t entrees, int32_t* first, int32_t* end) {
+void PlageMesuresPage(const PageSetup* setup, int32_t entrees, int32_t* first, int32_t* end) {
   *first = setup->firstMeasure > 0 ? setup->firstMeasure : 0;
   *end = setup->endMeasure > *first ? setup->endMeasure : entrees;
   if (*end > entrees) *end = entrees;
@@ -98,7 +89,7 @@ int32_t ChercheEchellePages(DocumentPartition* doc, bool fit, PageSetup* setup, 
   if (secondPass) {
     Handle table = (*score)->measureTables[0];
     int32_t first = 0, end = 0;
-    Plage(setup, NbMesuresTable(table), &first, &end);
+    PlageMesuresPage(setup, NbMesuresTable(table), &first, &end);
     for (int32_t m = first; m < end; m++) Mesures(table)[m].IsEndOfPage = 0;
   }
   if (fit) {

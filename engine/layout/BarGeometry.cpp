@@ -4,17 +4,10 @@
 #include <cmath>
 
 #include "engine/layout/PageLayout.h"
-#include "engine/prefs/PrefsGenerales.h"
-#include "engine/score/Document.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/Graveur.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Recalcul.h"
-#include "engine/score/TimeModel.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/Portee.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -4,13 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/InstrumentRecord.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TempsEvenements.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Evts;

@@ -8,11 +8,7 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
-#include "engine/score/Document.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Observateurs.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Recalcul.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -6,13 +6,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/MiseEnPage.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/MetriquesPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/TimeModel.h"
+#include "engine/score/Score.h"
 
 using acces_evenements::Ev;
 

@@ -4,10 +4,7 @@
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/RecherchesPages.h"
-#include "engine/score/Document.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TimeModel.h"
+#include "engine/score/Score.h"
 
 
 // `kind` is the lookup mode of GetPositionPage (4: the staff line, moving between staves).

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/score/Groupes.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/StringUtilities.h"
 

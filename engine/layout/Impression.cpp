@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/ApercuPage.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -11,12 +11,8 @@
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Vues.h"
 #include "engine/layout/Zoom.h"
-#include "engine/prefs/GraphicSetup.h"
-#include "engine/prefs/PrefsGenerales.h"
-#include "engine/score/Document.h"
-#include "engine/score/Observateurs.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Recalcul.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 

@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/layout/RepetitionsMesures.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/TimeModel.h"
+#include "engine/score/Score.h"
 
 namespace {
 

@@ -6,11 +6,8 @@
 
 #include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GroupesPortees.h"
-#include "engine/prefs/MargesPage.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Recalcul.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/memory/IxelMemory.h"
 

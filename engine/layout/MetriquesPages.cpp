@@ -7,14 +7,11 @@
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/score/Document.h"
-#include "engine/score/Observateurs.h"
-#include "engine/score/ReglagesPage.h"
+#include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/layout/ModesVue.h"
-#include "engine/score/Partition.h"
 
 namespace {
 

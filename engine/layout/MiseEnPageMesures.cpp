@@ -9,8 +9,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GeometrieMesures.h"
-#include "engine/score/Partition.h"
-#include "engine/score/TimeModel.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -5,11 +5,7 @@
 #include "engine/layout/Graveur.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ReglagesGraveur.h"
-#include "engine/score/Document.h"
-#include "engine/score/Groupes.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Recalcul.h"
+#include "engine/score/Score.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/memory/IxelMemory.h"
 

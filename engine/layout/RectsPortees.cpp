@@ -1,8 +1,6 @@
 #include "engine/layout/RectsPortees.h"
 
-#include "engine/score/Document.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/RappelsModules.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/BandesPage.h"
 #include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CoordonneesFenetre.h"
@@ -16,17 +15,7 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/Zoom.h"
-#include "engine/score/Document.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Observateurs.h"
-#include "engine/score/OrdreJeu.h"
-#include "engine/score/Partition.h"
-#include "engine/score/PorteeQueries.h"
-#include "engine/score/Recalcul.h"
-#include "engine/score/ReglagesPage.h"
-#include "engine/score/StylesTexte.h"
-#include "engine/score/TableMesures.h"
-#include "engine/score/TimeModel.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/IxelFunctionTables.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"

@@ -3,13 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeKinds.h"
-#include "engine/score/PorteeList.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Evts;

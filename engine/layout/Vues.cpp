@@ -3,20 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/RappelsModules.h"
-#include "engine/hooks/ServicesDocuments.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/score/Document.h"
-#include "engine/score/Groupes.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Observateurs.h"
-#include "engine/score/Partition.h"
-#include "engine/score/PorteeQueries.h"
-#include "engine/score/Recalcul.h"
-#include "engine/score/TableMesures.h"
+#include "engine/score/Score.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"

@@ -3,14 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/stream/ChampsFlux.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/hooks/RappelsFichiers.h"
+#include "engine/stream/Stream.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/OstLois.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 
 namespace {
 

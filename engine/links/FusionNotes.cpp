@@ -5,14 +5,7 @@
 #include <utility>
 
 #include "engine/links/OstLiaison.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Placeholders.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Recalcul.h"
-#include "engine/score/TempsEvenements.h"
+#include "engine/score/Score.h"
 
 namespace {
 

@@ -5,29 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/drawing/PrimitivesPortee.h"
-#include "engine/layout/BarGeometry.h"
-#include "engine/layout/GeometrieVue.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/layout/Layout.h"
 #include "engine/links/Liens.h"
 #include "engine/links/OstLiaison.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/Document.h"
-#include "engine/score/Evenements.h"
-#include "engine/layout/GeometrieMesures.h"
-#include "engine/score/MetriquesPortee.h"
-#include "engine/score/Ornements.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeQueries.h"
-#include "engine/score/Tablature.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/TimeModel.h"
-#include "engine/stafftypes/HampesAlterations.h"
-#include "engine/stafftypes/PagesPortee.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/memory/IxelMemory.h"
-#include "engine/layout/EvenementsAuX.h"
 
 using acces_evenements::Ev;
 
@@ -71,7 +55,7 @@ int32_t Interpole(int32_t x, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 // Events of measures n - avant to n + apres (every event for a negative hint).
-void Plage(PorteeHandle staff, int32_t n, int32_t avant, int32_t apres, int32_t* debut,
+void PlageHampes(PorteeHandle staff, int32_t n, int32_t avant, int32_t apres, int32_t* debut,
            int32_t* fin) {
   *debut = 0;
   *fin = Nb(staff);
@@ -234,7 +218,7 @@ int32_t GetLigatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x
   if (!PorteeTestable(staff)) return 0;
   PositionStandard garde = PosePositionStandard(staff);
   int32_t debut, fin;
-  Plage(staff, n, 5, 6, &debut, &fin);
+  PlageHampes(staff, n, 5, 6, &debut, &fin);
   int32_t count = Nb(staff);
   float tete = LargeurTetePortee(*staff);
   int32_t trouve = 0;
@@ -313,7 +297,7 @@ int32_t GetIndexAlterationAtPoint(DocumentPartition*, PorteeHandle staff, int32_
   if (!PorteeTestable(staff) || (*staff)->kind == TypePorteePianoRoll) return -1;
   PositionStandard garde = PosePositionStandard(staff);
   int32_t debut, fin;
-  Plage(staff, n, 1, 3, &debut, &fin);
+  PlageHampes(staff, n, 1, 3, &debut, &fin);
   int32_t resultat = -1;
   for (int32_t j = debut; j < fin && resultat < 0; ++j) {
     if (!MontreAlteration(staff, j)) continue;
@@ -338,7 +322,7 @@ int32_t GetIndexSymbolePositionAtPoint(DocumentPartition*, PorteeHandle staff, P
                                        int32_t, int32_t n) {
   if (!PorteeTestable(staff)) return -1;
   int32_t debut, fin;
-  Plage(staff, n, 1, 3, &debut, &fin);
+  PlageHampes(staff, n, 1, 3, &debut, &fin);
   for (int32_t j = debut; j < fin; ++j) {
     int16_t v, h;
     GetPositionDessinee(Ev(staff, j), &v, &h);
@@ -358,7 +342,7 @@ int32_t GetAppogiatureAtPoint(DocumentPartition* doc, PorteeHandle staff, int32_
   PositionPortee position{};
   PointToStaffTime(doc, x, y, &position, nullptr);
   int32_t debut, fin;
-  Plage(staff, n, 1, 3, &debut, &fin);
+  PlageHampes(staff, n, 1, 3, &debut, &fin);
   int32_t resultat = -1;
   for (int32_t j = debut; j < fin && resultat < 0; ++j) {
     EvenementRecord e = Ev(staff, j);

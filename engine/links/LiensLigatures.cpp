@@ -4,20 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/layout/BarGeometry.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/layout/ReglagesGraveur.h"
-#include "engine/score/ChampsEvenement.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "engine/links/OstLiaison.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/layout/GeometrieMesures.h"
-#include "engine/score/LongRect.h"
-#include "engine/score/MetriquesPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/stafftypes/HampesAlterations.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/stafftypes/ValeursNotes.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

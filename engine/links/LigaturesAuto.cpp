@@ -1,6 +1,6 @@
 #include "engine/links/LigaturesAuto.h"
 
-#include "engine/stafftypes/Ligatures.h"
+#include "engine/stafftypes/StaffTypes.h"
 
 void LigatureAutoPorteeSure(PorteeHandle staff) {
   if (staff == nullptr) return;

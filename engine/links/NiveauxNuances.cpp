@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/score/ReglagesGeneraux.h"
-#include "engine/score/StylesTexte.h"
+#include "engine/stream/Stream.h"
+#include "engine/score/Score.h"
 
 int32_t TypeNuancePourNiveau(int32_t level) {
   const int16_t* table = ReglagesGeneraux().TablePredefNuances;

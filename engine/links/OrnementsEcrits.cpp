@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/Armure.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Ornements.h"
-#include "engine/score/Portee.h"
-#include "engine/score/SlotsObjets.h"
+#include "engine/score/Score.h"
 
 using acces_evenements::Evts;
 using acces_evenements::MesureDe;

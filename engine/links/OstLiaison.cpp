@@ -3,18 +3,12 @@
 #include <climits>
 #include <initializer_list>
 
-#include "engine/score/Document.h"
+#include "engine/score/Score.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/links/LiensLigatures.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/stafftypes/ValeursNotes.h"
 #include "engine/links/Hampes.h"
-#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/Hooks.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

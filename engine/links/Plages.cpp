@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/language/Messages.h"
-#include "engine/drawing/CadresPortees.h"
-#include "engine/drawing/DessinPartition.h"
-#include "engine/drawing/LibellesPlages.h"
-#include "engine/hooks/RappelsFichiers.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/score/ObjetFXRecord.h"
-#include "engine/score/Document.h"
-#include "engine/score/TimeModel.h"
+#include "engine/language/Language.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 

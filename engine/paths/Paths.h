@@ -3,6 +3,13 @@
 // are internal to it.
 //
 // Public headers of engine/paths/:
-//   Dossiers.h Edition.h FichiersApplication.h FichiersCfg.h RessourcesApplication.h
-//   VersionApplication.h
+//   Paths.h
 #pragma once
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/paths/Dossiers.h"
+#include "engine/paths/Edition.h"
+#include "engine/paths/FichiersApplication.h"
+#include "engine/paths/FichiersCfg.h"
+#include "engine/paths/RessourcesApplication.h"
+#include "engine/paths/VersionApplication.h"

@@ -1,6 +1,6 @@
 #include "engine/playback/DialogueEffets.h"
 
-#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/Hooks.h"
 
 // Least form: no effects dialog; the dialog hooks' `effetFX` routine stands for the user (none:
 //   cancelled).

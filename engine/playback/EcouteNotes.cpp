@@ -5,16 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/chords/NotesAccords.h"
+#include "engine/chords/Chords.h"
 #include "engine/playback/TableTempo.h"
-#include "engine/links/OstLois.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/playback/Lecteur.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/Ornements.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/layout/BarGeometry.h"
-#include "engine/score/Portee.h"
-#include "engine/layout/Zoom.h"
+#include "engine/stream/Stream.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -4,17 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/layout/CompteurLecture.h"
-#include "engine/layout/CurseurLecture.h"
-#include "engine/layout/RepetitionsMesures.h"
+#include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Document.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/OrdreJeu.h"
-#include "engine/score/TimeModel.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeKinds.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -1,10 +1,8 @@
 #include "engine/playback/Playback.h"
 
 #include "engine/instruments/Instruments.h"
-#include "engine/stream/Courbes.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/stream/Stream.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // Least form: nothing plays; effect lists are single blocks.

@@ -2,8 +2,7 @@
 // maps, curves and effects of staves, and the events to refresh.
 //
 // Public headers of engine/playback/:
-//   DialogueEffets.h EcouteNotes.h EffetsFX.h Lecteur.h PedalesSustain.h SelectionFX.h
-//   SuiviLecture.h TableTempo.h
+//   DialogueEffets.h EcouteNotes.h Lecteur.h Playback.h SelectionFX.h SuiviLecture.h
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"
@@ -19,3 +18,12 @@ void LibereFX(PorteeHandle staff);
 
 // Sets the changed byte of the staff's events from `premier` up to `fin`.
 void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin);
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/playback/DialogueEffets.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/playback/EffetsFX.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/PedalesSustain.h"
+#include "engine/playback/SuiviLecture.h"
+#include "engine/playback/TableTempo.h"

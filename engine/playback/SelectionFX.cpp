@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "engine/playback/EffetsFX.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 
 void UnionSelectionFX(PartitionHandle score, LongRect* rect) {
   if (score == nullptr || rect == nullptr || (*score)->staves == nullptr) return;

@@ -5,22 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/chords/Dynamiques.h"
-#include "engine/language/Messages.h"
-#include "engine/drawing/DessinPartition.h"
+#include "engine/chords/Chords.h"
+#include "engine/language/Language.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/playback/TableTempoInternal.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Document.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeList.h"
-#include "engine/score/SlotsObjets.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/TimeModel.h"
-#include "engine/stafftypes/TempoPortee.h"
-#include "engine/hooks/EngineHooks.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/hooks/Hooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

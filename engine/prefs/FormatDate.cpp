@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/hooks/RappelsModules.h"
-#include "engine/score/ReglagesGeneraux.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodings.h"

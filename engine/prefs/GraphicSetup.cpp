@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "engine/score/Partition.h"
-#include "engine/score/PorteeQueries.h"
-#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Score.h"
 
 namespace {
 

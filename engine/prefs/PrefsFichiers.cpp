@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Score.h"
 
 int16_t GetNbSauvegardes() { return ReglagesGeneraux().IsCreateBak; }
 void SetNbSauvegardes(int16_t n) { ReglagesGeneraux().IsCreateBak = n; }

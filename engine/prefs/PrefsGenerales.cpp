@@ -5,9 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/hooks/RappelsModules.h"
-#include "engine/score/ReglagesGeneraux.h"
-#include "engine/score/StylesTexte.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/memory/IxelMemory.h"

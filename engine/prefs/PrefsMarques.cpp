@@ -1,8 +1,6 @@
 #include "engine/prefs/PrefsMarques.h"
 
-#include "engine/score/Microtons.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Score.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 void LibereMarqueursPiste(PorteeHandle staff) {

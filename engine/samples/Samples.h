@@ -3,5 +3,11 @@
 // are internal to it.
 //
 // Public headers of engine/samples/:
-//   BaseSons.h ConversionEchantillons.h Echantillons.h Markers.h
+//   Samples.h
 #pragma once
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/samples/BaseSons.h"
+#include "engine/samples/ConversionEchantillons.h"
+#include "engine/samples/Echantillons.h"
+#include "engine/samples/Markers.h"

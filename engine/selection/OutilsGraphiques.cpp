@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/stream/PressePapiersFlux.h"
-#include "engine/layout/BarGeometry.h"
+#include "engine/stream/Stream.h"
+#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeQueries.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <strings.h>
 
-#include "engine/drawing/Accompagnements.h"
-#include "engine/files/PartitionFichier.h"
-#include "engine/links/Plages.h"
-#include "engine/playback/SuiviLecture.h"
-#include "engine/score/ChampsFichier.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeList.h"
-#include "engine/stream/ChampsFlux.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/stream/PressePapiersFlux.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
 

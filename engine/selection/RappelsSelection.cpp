@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/drawing/DessinPartition.h"
-#include "engine/links/FusionNotes.h"
-#include "engine/links/OstLiaison.h"
-#include "engine/links/OstLiaisonCoule.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/Partition.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Portee.h"
-#include "engine/editing/SuppressionEvenements.h"
-#include "engine/hooks/EngineHooks.h"
+#include "engine/editing/Editing.h"
+#include "engine/hooks/Hooks.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;

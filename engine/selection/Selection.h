@@ -2,8 +2,7 @@
 // queries that answer for both the range and the symbol-by-symbol form.
 //
 // Public headers of engine/selection/:
-//   CommandesSelection.h PressePapiersSelection.h ScrapSon.h SelectionAudio.h SelectionPlages.h
-//   SelectionSymboles.h TextesPressePapiers.h TransformationsSelection.h
+//   PressePapiersSelection.h Selection.h
 #pragma once
 
 #include <cstdint>
@@ -43,3 +42,12 @@ bool GetSelectionHiliteRect(DocumentPartition* doc, uint8_t fullHeight, LongRect
 void DrawSelection(DocumentPartition* doc);
 void InvalidateSelectionHilite(DocumentPartition* doc);
 
+// Headers of this module that its callers outside reach through this one:
+#include "engine/selection/CommandesSelection.h"
+#include "engine/selection/PressePapiersSelection.h"
+#include "engine/selection/ScrapSon.h"
+#include "engine/selection/SelectionAudio.h"
+#include "engine/selection/SelectionPlages.h"
+#include "engine/selection/SelectionSymboles.h"
+#include "engine/selection/TextesPressePapiers.h"
+#include "engine/selection/TransformationsSelection.h"

@@ -5,17 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/layout/GeometrieMesures.h"
-#include "engine/layout/ModesVue.h"
-#include "engine/layout/Zoom.h"
-#include "engine/prefs/GraphicSetup.h"
-#include "engine/score/Armure.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/Groupes.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TimeModel.h"
+#include "engine/layout/Layout.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesAlterations.h"
 #include "engine/stafftypes/HampesCrochets.h"

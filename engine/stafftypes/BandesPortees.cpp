@@ -3,12 +3,8 @@
 #include <algorithm>
 
 #include "engine/chords/Chords.h"
-#include "engine/layout/BarGeometry.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/score/MetriquesPortee.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Recalcul.h"
-#include "engine/score/Tablature.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "engine/stafftypes/CouleursPistes.h"
 
-#include "engine/score/Groupes.h"
-#include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"

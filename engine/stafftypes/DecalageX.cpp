@@ -3,14 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/layout/BarGeometry.h"
-#include "engine/layout/GeometrieMesures.h"
-#include "engine/layout/MiseEnPage.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/MetriquesPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TimeModel.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 

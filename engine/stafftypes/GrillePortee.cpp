@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/Hooks.h"
 #include "toolkit/dialogs/IxelDialogs.h"
-#include "engine/language/Messages.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/Groupes.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/ReglagesPortee.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/TimeModel.h"
+#include "engine/language/Language.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/threads/IxelLocks.h"
 

@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-#include "engine/layout/Zoom.h"
-#include "engine/prefs/GraphicSetup.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Ornements.h"
-#include "engine/score/Portee.h"
+#include "engine/layout/Layout.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 

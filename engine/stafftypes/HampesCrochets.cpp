@@ -4,14 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/layout/DessinVue.h"
-#include "engine/layout/ReglagesGraveur.h"
-#include "engine/layout/Zoom.h"
-#include "engine/prefs/GraphicSetup.h"
-#include "engine/score/MetriquesPortee.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Tablature.h"
-#include "engine/score/TempsEvenements.h"
+#include "engine/layout/Layout.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/ValeursNotes.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -4,16 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/hooks/RappelsModules.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/Evenements.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/MetriquesPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeQueries.h"
-#include "engine/score/TimeModel.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/ValeursNotes.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -4,16 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/hooks/RappelsModules.h"
-#include "engine/layout/DessinVue.h"
-#include "engine/layout/ReglagesGraveur.h"
-#include "engine/layout/Zoom.h"
-#include "engine/prefs/GraphicSetup.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/MetriquesPortee.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeQueries.h"
-#include "engine/score/Tablature.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/HampesCrochets.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/SymbolesPortee.h"

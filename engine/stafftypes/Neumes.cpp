@@ -4,13 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/chords/NotesAccords.h"
-#include "engine/layout/Zoom.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TempsEvenements.h"
+#include "engine/chords/Chords.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/PlainChant.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"

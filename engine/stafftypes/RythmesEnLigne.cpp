@@ -4,11 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/layout/Miroir.h"
-#include "engine/layout/Zoom.h"
-#include "engine/prefs/GraphicSetup.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/EvenementRecord.h"
+#include "engine/layout/Layout.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesCrochets.h"

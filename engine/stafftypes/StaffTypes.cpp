@@ -4,19 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/layout/EntetesMesures.h"
-#include "engine/layout/MetriquesVue.h"
-#include "engine/layout/Zoom.h"
+#include "engine/layout/Layout.h"
 
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/Clef.h"
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Recalcul.h"
-#include "engine/score/Tablature.h"
-#include "engine/score/TimeModel.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"

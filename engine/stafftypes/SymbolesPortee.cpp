@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/hooks/RappelsModules.h"
-#include "engine/layout/MetriquesVue.h"
-#include "engine/score/Portee.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/LigaturesDessin.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/score/MetriquesPortee.h"
 
 namespace {
 

@@ -3,16 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/chords/Dynamiques.h"
-#include "engine/language/Messages.h"
-#include "engine/layout/ModesVue.h"
+#include "engine/chords/Chords.h"
+#include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
-#include "engine/score/Document.h"
-#include "engine/score/Observateurs.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeList.h"
-#include "engine/score/TempsEvenements.h"
+#include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
 
 namespace {

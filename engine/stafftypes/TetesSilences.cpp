@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/layout/DessinVue.h"
-#include "engine/layout/GeometrieMesures.h"
-#include "engine/layout/MetriquesVue.h"
-#include "engine/layout/Zoom.h"
-#include "engine/prefs/GraphicSetup.h"
-#include "engine/score/Portee.h"
+#include "engine/layout/Layout.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -6,13 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/score/EvenementRecord.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TableMesures.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/TimeModel.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/IxelSaturate.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -2,18 +2,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/layout/GeometrieMesures.h"
-#include "engine/layout/GeometrieVue.h"
-#include "engine/layout/Zoom.h"
-#include "engine/prefs/GraphicSetup.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/ObjetsPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Tablature.h"
-#include "engine/layout/MiseEnPage.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/TimeModel.h"
+#include "engine/layout/Layout.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/EntreesHampes.h"
 #include "engine/stafftypes/HampesAlterations.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/stream/FluxMemoire.h"
+#include "engine/stream/Stream.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

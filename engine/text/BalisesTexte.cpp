@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/layout/PageLayout.h"
-#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/layout/Layout.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"

@@ -1,22 +1,16 @@
 #include "engine/text/MarquesTexte.h"
 
-#include "engine/score/ReglagesMarques.h"
+#include "engine/score/Score.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/score/CiblesSaut.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/layout/Layout.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/score/Document.h"
-#include "engine/score/MetriquesPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TimeModel.h"
-#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/layout/PageLayout.h"
+#include "engine/layout/Layout.h"
 #include "engine/text/TexteStyle.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPenText.h"

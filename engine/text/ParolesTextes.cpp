@@ -5,16 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/drawing/DessinPartition.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/editing/LignesParoles.h"
-#include "engine/score/OrdreJeu.h"
+#include "engine/score/Score.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeList.h"
-#include "engine/score/TimeModel.h"
-#include "engine/layout/ItemsMesure.h"
+#include "engine/layout/Layout.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

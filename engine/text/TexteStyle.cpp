@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/stream/NombresC.h"
-#include "engine/layout/PageLayout.h"
+#include "engine/stream/Stream.h"
+#include "engine/layout/Layout.h"
 #include "toolkit/core/IxelSaturate.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -1,16 +1,7 @@
 #include "engine/tools/EtiquettesMesures.h"
 
-#include "engine/layout/GeometrieMesures.h"
-#include "engine/layout/ItemsMiseEnPage.h"
-#include "engine/layout/MiseEnPage.h"
-#include "engine/layout/Miroir.h"
-#include "engine/layout/ModesVue.h"
-#include "engine/layout/RecherchesPages.h"
-#include "engine/layout/Zoom.h"
-#include "engine/score/Document.h"
-#include "engine/score/Observateurs.h"
-#include "engine/score/Partition.h"
-#include "engine/score/TimeModel.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "engine/utils/Accompagnements.h"
 
-#include "engine/score/InstrumentRecord.h"
-#include "engine/score/Partition.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // The entry's staff keeps its events until accompaniments are generated.

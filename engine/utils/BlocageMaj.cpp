@@ -1,9 +1,7 @@
 #include "engine/utils/BlocageMaj.h"
 
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/ServicesDocuments.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/hooks/DialogHooks.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/score/Document.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
 #include "toolkit/carbon/IxelAccessorCores.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPenText.h"

@@ -4,11 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/stream/FluxMemoire.h"
-#include "engine/score/InstrumentRecord.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/Recalcul.h"
+#include "engine/stream/Stream.h"
+#include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
 // Least form: font 1; accompaniments are not generated.

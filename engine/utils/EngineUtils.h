@@ -2,7 +2,7 @@
 // accompaniment and counted lists, and the deferred-update blocks of a score.
 //
 // Public headers of engine/utils/:
-//   Accompagnements.h BlocageMaj.h DialoguesUtilitaires.h
+//   EngineUtils.h
 #pragma once
 
 #include <cstddef>
@@ -66,3 +66,8 @@ void ReinitialiseEvenementsPortees(PartitionHandle score);
 int16_t SetOptionEditeurTexte(int16_t value);
 // The option back to off.
 void ResetOptionEditeurTexte();
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/utils/Accompagnements.h"
+#include "engine/utils/BlocageMaj.h"
+#include "engine/utils/DialoguesUtilitaires.h"

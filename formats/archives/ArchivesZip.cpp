@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/Chargement.h"
-#include "engine/files/EcritureNative.h"
-#include "engine/paths/FichiersApplication.h"
-#include "engine/files/FichiersTemporaires.h"
-#include "engine/stream/FluxMemoire.h"
-#include "engine/hooks/RappelsFichiers.h"
-#include "engine/files/Sauvegarde.h"
-#include "engine/prefs/PrefsFichiers.h"
-#include "engine/score/Document.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/paths/Paths.h"
+#include "engine/stream/Stream.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "formats/archives/ArchivesZipInternal.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "toolkit/core/StateResets.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/files/PagesSVG.h"
+#include "engine/files/ScoreFiles.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

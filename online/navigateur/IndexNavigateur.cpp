@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/paths/FichiersCfg.h"
-#include "engine/paths/Dossiers.h"
+#include "engine/paths/Paths.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "online/navigateur/NavigateurInterne.h"
 #include "toolkit/files/IxelFiles.h"

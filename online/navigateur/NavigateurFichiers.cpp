@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/ListesDialogue.h"
-#include "engine/language/DictionnaireInterface.h"
-#include "engine/language/Langue.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/language/Language.h"
 #include "online/navigateur/NavigateurInterne.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPorts.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/lists/IxelLists.h"
 

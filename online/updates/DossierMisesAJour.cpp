@@ -1,6 +1,6 @@
 #include "online/updates/DossierMisesAJour.h"
 
-#include "engine/paths/Dossiers.h"
+#include "engine/paths/Paths.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {

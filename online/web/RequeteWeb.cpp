@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/Progression.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Messages.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelHttps.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -3,8 +3,8 @@
 // settings with the engraver on, as a file saved from the engraver dialog does.
 #include <cstdio>
 
-#include "engine/files/FichiersGraveur.h"
-#include "engine/score/ReglagesGraveurPartition.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/score/Score.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -7,21 +7,13 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/editing/Metrique.h"
-#include "engine/files/DocumentFichier.h"
-#include "engine/files/EcritureNative.h"
-#include "engine/stream/FluxMemoire.h"
+#include "engine/editing/Editing.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/stream/Stream.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/GroupesPortees.h"
-#include "engine/score/ChampsFichier.h"
-#include "engine/score/Clef.h"
-#include "engine/score/Document.h"
-#include "engine/score/Observateurs.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/PorteeList.h"
-#include "engine/score/TableMesures.h"
-#include "engine/stafftypes/BandesPortees.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/strings/StringUtilities.h"
 

@@ -2,6 +2,7 @@
 // music character at a time (replacement font and glyph, size on a knob, offset by drag).
 //
 // Public headers of engine/drawing/dialogs/:
+//   EditeurJeu.h
 #pragma once
 
 #include <cstdint>

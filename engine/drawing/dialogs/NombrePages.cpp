@@ -3,15 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/hooks/RappelsModules.h"
-#include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/language/Messages.h"
-#include "engine/layout/ItemsMiseEnPage.h"
-#include "engine/layout/PageLayout.h"
-#include "engine/score/Document.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/Partition.h"
-#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"

@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/dialoghelpers/ChampsTexteStyle.h"
-#include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/MenusTemporaires.h"
-#include "engine/language/Messages.h"
-#include "engine/text/OperationsTexteStyle.h"
-#include "engine/text/TexteStyle.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/language/Language.h"
+#include "engine/text/Text.h"
 
 void CreeChampNomPortee(DialogPtr dialog, int16_t item, const char* text, const TextStyleRecord* style) {
   if (dialog == nullptr || style == nullptr) return;

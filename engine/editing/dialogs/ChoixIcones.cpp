@@ -2,11 +2,10 @@
 
 #include <vector>
 
-#include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/BoutonsDialogue.h"
-#include "engine/drawing/Fonds.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/core/StateResets.h"

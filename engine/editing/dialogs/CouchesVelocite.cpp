@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/Courbes.h"
-#include "engine/drawing/JeuPictures.h"
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/layout/CoordonneesFenetre.h"
-#include "engine/samples/Echantillons.h"
-#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/layout/Layout.h"
+#include "engine/samples/Samples.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"

@@ -2,7 +2,7 @@
 // with the short label, the list row and the sentence of an action.
 //
 // Public headers of engine/editing/dialogs/:
-//   DialogueModification.h EditeurGrilleAccords.h
+//   DialogueActionsMesure.h
 #pragma once
 
 #include <cstddef>
@@ -19,3 +19,7 @@ void LigneActionMesure(const ActionMesure* action, char* out, size_t size);
 void PhraseActionMesure(PartitionHandle score, const ActionMesure* action, char* out, size_t size);
 // Runs dialog 1132 on the document's current score with action `first` selected; true on OK.
 bool DialogueActionsMesure(DocumentPartition* doc, int32_t first);
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/editing/dialogs/DialogueModification.h"
+#include "engine/editing/dialogs/EditeurGrilleAccords.h"

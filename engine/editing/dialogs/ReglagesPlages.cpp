@@ -1,14 +1,12 @@
-#include "engine/editing/DialoguesPortee.h"
+#include "engine/editing/Editing.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/Fonds.h"
-#include "engine/editing/ChoixCouleurs.h"
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/score/ListesPlages.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

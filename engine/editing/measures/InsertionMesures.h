@@ -2,7 +2,7 @@
 // merging a run of measures into one.
 //
 // Public headers of engine/editing/measures/:
-//   AjusteMesures.h
+//   InsertionMesures.h
 #pragma once
 
 #include <cstdint>
@@ -62,3 +62,6 @@ bool DialogueFusionMesures(DocumentPartition* doc);
 // (numbers after the run move down by count - 1, never below 1 nor the first; a last at or
 // past the score's end becomes 9999).
 void AjustePlageMesuresFusion(PartitionHandle score, PlageMesuresRecord* plage, int16_t first, int16_t count);
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/editing/measures/AjusteMesures.h"

@@ -2,17 +2,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/MenusTemporaires.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/editing/pitch/NotesAjoutees.h"
-#include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Messages.h"
-#include "engine/playback/EcouteNotes.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/Document.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelEvents.h"
 

@@ -1,16 +1,13 @@
 #include "engine/editing/pitch/HauteursSelection.h"
 
-#include "engine/chords/GrilleAccords.h"
-#include "engine/drawing/GrilleAccords.h"
-#include "engine/editing/HauteursSymboles.h"
-#include "engine/utils/BlocageMaj.h"
-#include "engine/playback/EcouteNotes.h"
-#include "engine/score/Armure.h"
-#include "engine/score/Partition.h"
-#include "engine/score/ReglagesGeneraux.h"
-#include "engine/score/TimeModel.h"
-#include "engine/selection/SelectionSymboles.h"
-#include "engine/stafftypes/EditionGregorienne.h"
+#include "engine/chords/Chords.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
+#include "engine/utils/EngineUtils.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
+#include "engine/stafftypes/StaffTypes.h"
 
 namespace {
 

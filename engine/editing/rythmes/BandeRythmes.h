@@ -5,6 +5,7 @@
 // position in the high 16 bits and the vertical one in the low 16 bits.
 //
 // Public headers of engine/editing/rythmes/:
+//   BandeRythmes.h
 #pragma once
 
 #include <cstdint>

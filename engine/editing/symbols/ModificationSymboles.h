@@ -3,6 +3,7 @@
 // current score in one undo step.
 //
 // Public headers of engine/editing/symbols/:
+//   ModificationSymboles.h
 #pragma once
 
 #include <cstdint>

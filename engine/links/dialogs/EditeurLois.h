@@ -3,6 +3,7 @@
 // symbols played by an edited rule may be moved to its successor.
 //
 // Public headers of engine/links/dialogs/:
+//   EditeurLois.h
 #pragma once
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/paths/FichiersCfg.h"
-#include "engine/score/Portee.h"
+#include "engine/paths/Paths.h"
+#include "engine/score/Score.h"
 #include "engine/tools/accompaniment/MotifsAccompagnement.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/files/IxelFiles.h"

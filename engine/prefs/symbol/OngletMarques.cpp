@@ -2,20 +2,14 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/dialoghelpers/ListesDialogue.h"
-#include "engine/dialoghelpers/PaletteMarques.h"
-#include "engine/dialoghelpers/ParametresMarques.h"
-#include "engine/drawing/Fonds.h"
-#include "engine/drawing/Potards.h"
-#include "engine/editing/ChoixCouleurs.h"
-#include "engine/prefs/ReglagesMarquesUtilisateur.h"
-#include "engine/language/Messages.h"
-#include "engine/prefs/EtatOutils.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/language/Language.h"
 #include "engine/prefs/symbol/OngletsSymbole.h"
 #include "engine/prefs/symbol/ReglagesSymbole.h"
-#include "engine/score/Microtons.h"
-#include "engine/score/SlotsObjets.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {

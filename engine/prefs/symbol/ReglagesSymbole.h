@@ -4,6 +4,7 @@
 // undo step.
 //
 // Public headers of engine/prefs/symbol/:
+//   ReglagesSymbole.h
 #pragma once
 
 #include <cstdint>

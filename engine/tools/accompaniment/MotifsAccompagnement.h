@@ -3,6 +3,7 @@
 // ("name.vor") or loaded from one.
 //
 // Public headers of engine/tools/accompaniment/:
+//   MotifsAccompagnement.h
 #pragma once
 
 #include <cstdint>

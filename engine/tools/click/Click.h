@@ -2,7 +2,7 @@
 // gestures and popups that the click kinds run.
 //
 // Public headers of engine/tools/click/:
-//   AideCible.h ClicZonePartition.h
+//   Click.h
 #pragma once
 
 #include "engine/tools/click/AideCible.h"
@@ -11,3 +11,7 @@
 #include "engine/tools/click/GestesPartition.h"
 #include "engine/tools/click/GestesPianoRoll.h"
 #include "engine/tools/click/PalettePianoRoll.h"
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/tools/click/AideCible.h"
+#include "engine/tools/click/ClicZonePartition.h"

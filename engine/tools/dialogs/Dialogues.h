@@ -2,9 +2,12 @@
 // object list.
 //
 // Public headers of engine/tools/dialogs/:
-//   DialogueVues.h
+//   Dialogues.h
 #pragma once
 
 #include "engine/tools/dialogs/DialogueVoixChant.h"
 #include "engine/tools/dialogs/DialogueVues.h"
 #include "engine/tools/dialogs/ListeObjets.h"
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/tools/dialogs/DialogueVues.h"

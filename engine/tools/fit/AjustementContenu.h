@@ -3,7 +3,7 @@
 // shortest notes, and the widest staff name; the dynamics written into the velocities.
 //
 // Public headers of engine/tools/fit/:
-//   FigeNuances.h
+//   AjustementContenu.h
 #pragma once
 
 #include <cstdint>
@@ -25,3 +25,6 @@ int16_t CalculeLargeurNomsPortees(DocumentPartition* doc);
 
 // The default extent above a staff of its kind, view units.
 int32_t GetEspaceHautDefautPortee(PorteeHandle staff);
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/tools/fit/FigeNuances.h"

@@ -5,17 +5,11 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/editing/EnveloppesNuances.h"
-#include "engine/stream/EnregistrementsNatifs.h"
-#include "engine/links/NuancesVelocites.h"
-#include "engine/utils/BlocageMaj.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/OrdreJeu.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/score/TempsEvenements.h"
-#include "engine/score/TimeModel.h"
+#include "engine/editing/Editing.h"
+#include "engine/stream/Stream.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/utils/EngineUtils.h"
+#include "engine/score/Score.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "toolkit/memory/IxelMemory.h"
 

@@ -2,6 +2,7 @@
 // length, drawn over the staff and dragged with the mouse.
 //
 // Public headers of engine/tools/interpretation/:
+//   Interpretation.h
 #pragma once
 
 #include <cstdint>

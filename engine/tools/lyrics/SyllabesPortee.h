@@ -3,6 +3,7 @@
 // notes while the measures of a score are edited.
 //
 // Public headers of engine/tools/lyrics/:
+//   SyllabesPortee.h
 #pragma once
 
 #include <cstdint>

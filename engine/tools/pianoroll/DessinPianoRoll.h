@@ -2,6 +2,7 @@
 // note boxes with their labels and extra notes, and the roll's miniature.
 //
 // Public headers of engine/tools/pianoroll/:
+//   DessinPianoRoll.h
 #pragma once
 
 #include <cstdint>

@@ -3,29 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/drawing/ZonePartition.h"
-#include "engine/layout/GeometrieMesures.h"
-#include "engine/layout/Zoom.h"
-#include "engine/links/EditionLiaisons.h"
-#include "engine/playback/Lecteur.h"
-#include "engine/prefs/EtatOutils.h"
-#include "engine/score/AccesEvenements.h"
-#include "engine/score/MesureRecord.h"
-#include "engine/score/ChampsEvenement.h"
-#include "engine/score/Document.h"
-#include "engine/score/MetriquesPortee.h"
-#include "engine/score/Partition.h"
-#include "engine/score/Portee.h"
-#include "engine/stafftypes/HampesAlterations.h"
-#include "engine/links/Hampes.h"
-#include "engine/tools/OutilsSouris.h"
-#include "engine/drawing/PorteesAuPoint.h"
-#include "engine/tools/SymbolesAuPoint.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/playback/Playback.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/tools/ScoreTools.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelInputState.h"
-#include "engine/layout/EvenementsAuX.h"
 
 namespace ce = champs_evenement;
 

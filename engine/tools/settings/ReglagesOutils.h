@@ -4,11 +4,16 @@
 // their symbol.
 //
 // Public headers of engine/tools/settings/:
-//   CoupeMesure.h Nolets.h ReglagesSelection.h
+//   ReglagesOutils.h
 #pragma once
 
 #include "engine/tools/settings/CoupeMesure.h"
 #include "engine/tools/settings/MarquesReglages.h"
 #include "engine/tools/settings/Nolets.h"
 #include "engine/tools/settings/OutilsReglages.h"
+#include "engine/tools/settings/ReglagesSelection.h"
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/tools/settings/CoupeMesure.h"
+#include "engine/tools/settings/Nolets.h"
 #include "engine/tools/settings/ReglagesSelection.h"
