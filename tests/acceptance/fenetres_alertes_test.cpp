@@ -52,16 +52,8 @@ struct ItemPose {
 // (the program's own construction, the Windows menu's included); the title points by menu.
 std::vector<ItemPose> ItemsDeLaBarre(int16_t largeur, std::vector<std::pair<int16_t, Point>>* titres) {
   std::vector<ItemPose> items;
-  IxelInitGraphics(nullptr, 0);
-  InitFontTable();
-  InitMenus();
-  InstallThemes();
-  InitThemes();
-  UpdateMenuBarHeight();
-  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
-  if (ref <= 0 || !InstalleMenus()) return items;
-  PortRecord* port = NewOffscreenPort(largeur, GetMBarHeight(), 32, 1);
-  DrawMenuBarTitlesInPort(port);
+  testsupport::BarreMenusHorsEcran barre(largeur);
+  if (!barre.ok) return items;
   const int16_t haut = GetMBarHeight();
   for (int16_t id = kMenuTessaro; id <= kMenuViews; id++) {
     MenuRef menu = GetMenuHandle(id);
@@ -86,8 +78,6 @@ std::vector<ItemPose> ItemsDeLaBarre(int16_t largeur, std::vector<std::pair<int1
       items.push_back(p);
     }
   }
-  DisposePort(port);
-  CloseResFile(ref);
   return items;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/TableMesures.h"
+#include "support/MenusProgramme.h"
 #include "support/ProgrammeTessaro.h"
 #include "toolkit/menus/IxelMenuBar.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -36,16 +37,8 @@ struct PointsCouleurs {
   Point titre{}, notes{}, couleurs{};
 };
 bool PointsMenuCouleurs(int16_t largeur, PointsCouleurs* out) {
-  IxelInitGraphics(nullptr, 0);
-  InitFontTable();
-  InitMenus();
-  InstallThemes();
-  InitThemes();
-  UpdateMenuBarHeight();
-  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
-  if (ref <= 0 || !InstalleMenus()) return false;
-  PortRecord* port = NewOffscreenPort(largeur, GetMBarHeight(), 32, 1);
-  DrawMenuBarTitlesInPort(port);
+  testsupport::BarreMenusHorsEcran barre(largeur);
+  if (!barre.ok) return false;
   MenuRef score = GetMenuHandle(1004), notes = GetMenuHandle(130);
   bool ok = score != nullptr && notes != nullptr;
   if (ok) {
@@ -60,8 +53,6 @@ bool PointsMenuCouleurs(int16_t largeur, PointsCouleurs* out) {
     out->notes = Point{static_cast<int16_t>(haut + milieu(score, 23)), static_cast<int16_t>(gauche + 24)};
     out->couleurs = Point{out->notes.v, static_cast<int16_t>(gauche + score->menuWidth + 40)};
   }
-  DisposePort(port);
-  CloseResFile(ref);
   return ok;
 }
 

@@ -27,6 +27,7 @@
 #include "support/FenetreDeTitre.h"
 #include "support/FilesAndPrograms.h"
 #include "support/GoldenImage.h"
+#include "support/MenusProgramme.h"
 #include "support/PartitionGravee.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/ScorePixels.h"
@@ -169,17 +170,9 @@ struct PointMenu {
 };
 std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichier = nullptr,
                                    PointsPartition* partition = nullptr, PointMenu* item = nullptr) {
-  IxelInitGraphics(nullptr, 0);
-  InitFontTable();
-  InitMenus();
-  InstallThemes();
-  InitThemes();
-  UpdateMenuBarHeight();
-  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
   std::vector<Rect> rects;
-  if (ref <= 0 || !InstalleMenus()) return rects;
-  PortRecord* port = NewOffscreenPort(largeur, GetMBarHeight(), 32, 1);
-  DrawMenuBarTitlesInPort(port);
+  testsupport::BarreMenusHorsEcran barre(largeur);
+  if (!barre.ok) return rects;
   for (int16_t i = 0; i < CountMenuListRegular(); i++)
     if (MenuRecord* m = GetMenuListEntry(i)) rects.push_back(m->titleRect);
   MenuRef menu = GetMenuHandle(1001);
@@ -229,8 +222,6 @@ std::vector<Rect> RectanglesTitres(int16_t largeur, PointsFichier* fichier = nul
     partition->zoom200 = sousItem(partition->zoom, 134, 4);
     partition->hauteurItem = static_cast<int16_t>(milieu(GetMenuHandle(128), 2) - milieu(GetMenuHandle(128), 1));
   }
-  DisposePort(port);
-  CloseResFile(ref);
   return rects;
 }
 
