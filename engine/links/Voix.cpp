@@ -1,5 +1,7 @@
 #include "engine/links/Voix.h"
 
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -15,12 +17,11 @@ void ResetDemandeVoix() { gDemandeVoix = DemandeVoix{}; }
 
 }  // namespace
 
-// Least form: the request flag; voices are not refreshed.
 bool GetActualisationVoix() { return gDemandeVoix.demande; }
-// Least form: the request flag; voices are not refreshed.
 void SetActualisationVoix(bool on) { gDemandeVoix.demande = on; }
-// Least form: the request flag; voices are not refreshed.
-void ActualiseVoixPartition(PartitionHandle score, int16_t) {
-  if (score != nullptr) gDemandeVoix.nb++;
+void ActualiseVoixPartition(PartitionHandle score, int16_t flag) {
+  if (score == nullptr || *score == nullptr) return;
+  gDemandeVoix.nb++;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) ActualiseVoixPortee((*score)->staves[s], flag);
 }
 int32_t GetNbActualisationsVoix() { return gDemandeVoix.nb; }

@@ -108,8 +108,3 @@ void RelieLigaturesPortee(PorteeHandle staff, int32_t option) {
 }
 
 void ActualiseVoixPortee(PorteeHandle staff, int32_t stems) { RelieLigaturesPortee(staff, stems); }
-
-void ActualiseVoixPartition(PartitionHandle score, int32_t stems) {
-  if (score == nullptr || *score == nullptr) return;
-  for (int16_t s = 0; s < (*score)->staffCount; ++s) ActualiseVoixPortee((*score)->staves[s], stems);
-}

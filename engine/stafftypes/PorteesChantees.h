@@ -18,4 +18,3 @@ void RelieLigaturesPortee(PorteeHandle staff, int32_t option);
 // The staff's voices (its chords and beamed groups) brought up to date after an edit: the
 // changed runs re-beamed, their stems set too when `stems` is not 0 (not on kinds 9 and 11).
 void ActualiseVoixPortee(PorteeHandle staff, int32_t stems);
-void ActualiseVoixPartition(PartitionHandle score, int32_t stems);
