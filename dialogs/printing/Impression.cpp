@@ -49,7 +49,8 @@ void Defauts(EnregistrementImpression* r) {
                        Borne16(int64_t{kPageA4.right} * kResolutionDefaut / 72)};
 }
 
-// The printer of the record, or the system's default one when the record names none.
+// The printer of the record, or the system's default one when the record names none; the
+// job goes to an EPS file the user chooses when the system has no printer at all.
 void ChoisitImprimante(PrintRecord* r) {
   if (r->printToFile || r->printerName[0] != 0) return;
   EnsurePrinterList();
@@ -61,6 +62,7 @@ void ChoisitImprimante(PrintRecord* r) {
       if (p->isDefault) return;
     }
   }
+  if (r->printerName[0] == 0) r->printToFile = 1;
 }
 
 // The PostScript of a print run as it is made, handed on in pieces of about kMorceau bytes so
@@ -482,8 +484,8 @@ Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
 // Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
 //   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
 //   record's resolution and the pages go as one PostScript document to the record's destination
-//   (the system's default printer, or an EPS file); the record holds A4 paper at 144 dpi, not the
-//   printer's own paper or page.
+//   (the system's default printer, or an EPS file, which is also where it goes when the system has
+//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
              void*, void*, void*, int32_t) {
   EnregistrementImpression* r = GetEnregistrementImpression();

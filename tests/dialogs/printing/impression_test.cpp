@@ -3,6 +3,7 @@
 // page per layout page. The pages are read back from ghostscript's pixels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -231,6 +232,14 @@ TEST_F(ImpressionPages, DoPrintWritesTheFileOrRunsLp) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("lp failed (2)"), std::string::npos);
+
+  // A system without any printer prints to the EPS file.
+  fake.Add("lpstat", "exit 0\n");
+  ListPrinters();
+  std::remove(eps.c_str());
+  r->destination.printerName[0] = 0;
+  EXPECT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_EQ(Compte(testsupport::ReadFileText(eps), "%%Page: "), 3u);
 }
 
 TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
