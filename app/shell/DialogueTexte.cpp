@@ -2,11 +2,10 @@
 
 #include <cstring>
 
-#include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/score/PrefixeTexteStyle.h"
-#include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/text/IxelTextEdit.h"
