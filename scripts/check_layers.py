@@ -211,7 +211,6 @@ ENGINE_ALLOWED = {
     ("engine/dialoghelpers/LiaisonsObjets.cpp", "engine/playback/Lecteur.h"): "11 dialog helpers: the marks' parameter dialog holds its listen button while a score plays; it goes with the dialog above the cores",
     ("engine/drawing/Accompagnements.cpp", "engine/links/Plages.h"): "12 drawing primitives: the accompaniment band's file also holds its measure edits and 'ACCO' clipboard on the range lists, which belong above the links once split from the band geometry",
     ("engine/drawing/Accompagnements.cpp", "engine/playback/SuiviLecture.h"): "12 drawing primitives: the accompaniment matrix's measure edits restart a running playback; those edits belong to editing",
-    ("engine/drawing/FichiersImages.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives: the old palette buttons read item rectangles and share this file's picture hook table (RappelsImages)",
     ("engine/drawing/GrilleAccords.cpp", "engine/playback/SuiviLecture.h"): "12 drawing primitives: editing the chord grid restarts a running playback; those edits belong to editing",
     ("engine/drawing/LignesTexte.cpp", "engine/editing/Defilement.h"): "12 drawing primitives: the text-line editor scrolls the view to the line it edits; the editor belongs to editing",
     ("engine/drawing/LignesTexte.cpp", "engine/editing/LignesParoles.h"): "12 drawing primitives: the text-line editor rebuilds the lyric line it edits; the editor belongs to editing",
