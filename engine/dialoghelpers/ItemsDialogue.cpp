@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/language/Language.h"
@@ -15,6 +16,7 @@
 #include "engine/stream/Stream.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/carbon/IxelAccessorCores.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -336,6 +338,33 @@ void SetTexteItemCoupe(DialogPtr dialog, int16_t item, const char* text) {
     SetPort(saved);
   }
   SetTexteItem(dialog, item, cut);
+}
+
+void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text) {
+  if (dialog == nullptr) return;
+  Rect r{};
+  GetItemRect(dialog, item, &r);
+  PortRecord* avant = CurrentPort();
+  SetPort(&dialog->window.port);
+  const int16_t police = GetPortRecordTextFont(CurrentPort());
+  const float taille = GetPortRecordTextSize(CurrentPort());
+  TextFont(3);
+  TextSize(9);
+  const std::string entier = text != nullptr ? text : "";
+  std::string base = entier, montre = entier;
+  auto largeur = [](const std::string& t) {
+    return MeasureUTF8TextWidth(t.c_str(), 0, static_cast<int32_t>(t.size()));
+  };
+  while (!base.empty() && largeur(montre) > r.right - r.left) {
+    size_t fin = base.size() - 1;
+    while (fin > 0 && (static_cast<uint8_t>(base[fin]) & 0xC0) == 0x80) --fin;  // a whole character
+    base.resize(fin);
+    montre = base + "...";
+  }
+  TextFont(police);
+  TextSize(taille);
+  SetPort(avant);
+  SetTexteItemUTF(dialog, item, montre.c_str());
 }
 
 void DecaleTextesItems(DialogPtr dialog, int16_t first, int16_t last, const char* text) {

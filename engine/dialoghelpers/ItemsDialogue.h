@@ -44,6 +44,9 @@ int16_t SetTexteItem(DialogPtr dialog, int16_t item, const char* text);
 int16_t SetTexteItemUTF(DialogPtr dialog, int16_t item, const char* utf8);
 // Cut with "..." to the item's width.
 void SetTexteItemCoupe(DialogPtr dialog, int16_t item, const char* text);
+// The UTF-8 text set in the item, cut to the item's width in font 3 size 9: whole
+// characters come off its end, "..." after them, until it fits.
+void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text);
 // Items first+1..last pass their text up one item; item last receives text.
 void DecaleTextesItems(DialogPtr dialog, int16_t first, int16_t last, const char* text);
 

@@ -10,6 +10,7 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/language/Langue.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/dialoghelpers/dialogs/ChoixLangue.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/RessourcesApplication.h"
 #include "engine/language/DictionnaireInterface.h"
@@ -74,6 +75,7 @@ class Langue : public dialogtest::FakeInstall {
     RappelsLangue r{};
     r.quitte = [] { gQuitte++; };
     r.alerteTexte = [](const char* text) { gAlertes.push_back(text); };
+    r.choisitLangue = ChoisitLangueDialogue;  // as the engine's start-up installs it
     InstalleRappelsLangue(r);
     gQuitte = 0;
     gAlertes.clear();
