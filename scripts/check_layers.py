@@ -217,7 +217,6 @@ ENGINE_ALLOWED = {
     ("engine/drawing/LignesTexte.cpp", "engine/text/OSTTEXT.h"): "12 drawing primitives: the lyrics and chord-name lines re-place their text blocks (see the links line above)",
     ("engine/drawing/LignesTexte.cpp", "engine/text/TexteStyle.h"): "12 drawing primitives: the lyrics and chord-name lines read styled text (see the links line above)",
     ("engine/drawing/PaletteMicroIcones.cpp", "engine/playback/Lecteur.h"): "12 drawing primitives: the piano roll's palette stays still while its document plays",
-    ("engine/drawing/Potards.h", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives: sliders in dialog items take a DialogItemProc; the dialog-item core itself draws knobs and buttons of engine/drawing",
     ("engine/drawing/SaisiePotard.cpp", "engine/playback/Lecteur.h"): "12 drawing primitives: a knob drag keeps a running playback fed",
     ("engine/drawing/ZonePartition.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives: the score pane draws the links waiting for their other end after its staves",
     ("engine/editing/EditionGroupes.cpp", "engine/selection/PressePapiersSelection.h"): "17 editing commands: merging staves copies one into another through the selection clipboard",

@@ -6,11 +6,10 @@
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+// The texts and numbers read, item rectangles, redrawing and user-item routines.
+#include "engine/utils/BaseItemsDialogue.h"
 
 struct OptionCouleur;
-
-// Drawing, click and action routines of dialog items.
-typedef void (*DialogItemProc)(DialogPtr dialog, int16_t item);
 
 constexpr int16_t kItemCacheLimite = 16000;  // a left edge from here on is a hidden item
 
@@ -33,13 +32,7 @@ void ActiveItemsSerie(DialogPtr dialog, uint8_t active, int16_t first, int16_t l
 void HiliteItem(DialogPtr dialog, int16_t item, bool active);
 bool IsItemActif(DialogPtr dialog, int16_t item);
 
-// Texts (interface encoding unless stated) of at most 254 bytes. The getters return 1, or 0
-// after a report with the buffer unchanged.
-int16_t GetTexteItem(DialogPtr dialog, int16_t item, char* out, int32_t size = 256);
-int16_t GetTexteItemCode(DialogPtr dialog, int16_t item, char* out, int32_t encoding);
-int16_t GetTexteItemUTF8(DialogPtr dialog, int16_t item, char* out);
-// Cut to size-1 bytes; an empty string after a report.
-int16_t GetTexteItemBorne(DialogPtr dialog, int16_t item, char* out, int32_t size);
+// Texts (interface encoding unless stated) of at most 254 bytes; the getters: engine/utils/BaseItemsDialogue.h.
 int16_t SetTexteItem(DialogPtr dialog, int16_t item, const char* text);
 int16_t SetTexteItemUTF(DialogPtr dialog, int16_t item, const char* utf8);
 // Cut with "..." to the item's width.
@@ -54,13 +47,6 @@ void DecaleTextesItems(DialogPtr dialog, int16_t first, int16_t last, const char
 // numbers take a comma or a point.
 void SetValTexteItem(DialogPtr dialog, int16_t item, int32_t value);  // "%d" of the 16-bit value
 void SetValTexteItemLong(DialogPtr dialog, int16_t item, int32_t value);
-int16_t GetValTexteItem(DialogPtr dialog, int16_t item);  // 0 when none
-int32_t GetValTexteItemLong(DialogPtr dialog, int16_t item);
-// True when min <= value <= max; otherwise out gets the nearer bound and badItem the item.
-bool GetValTexteItemBorne(DialogPtr dialog, int16_t item, int16_t* out, int16_t* badItem, int16_t min,
-                          int16_t max);
-bool GetValTexteItemBorneLong(DialogPtr dialog, int16_t item, int32_t* out, int16_t* badItem,
-                              int32_t min, int32_t max);
 void SetFloatTexteItem(DialogPtr dialog, int16_t item, float value);
 float GetFloatTexteItem(DialogPtr dialog, int16_t item);
 // Lengths in tenths of a millimetre, typed in centimetres or inches.
@@ -74,7 +60,6 @@ void FormateFloatInterface(float value, char* out, size_t size);
 float LitFloatInterface(const char* text);
 
 // Geometry. Hidden items keep their place 16384 pixels to the right.
-void GetItemRect(DialogPtr dialog, int16_t item, Rect* out);
 void SetRectItem(DialogPtr dialog, int16_t item, const Rect* rect);
 // Moves the item, keeping its size, so that its top-left corner is (h, v); a negative h or v
 // keeps the old left or top.
@@ -100,14 +85,9 @@ void MontreItem(DialogPtr dialog, int16_t item, bool show);
 void MontreItems(DialogPtr dialog, int32_t show, ...);
 void MontreItemsPlage(DialogPtr dialog, bool show, int16_t first, int16_t last);  // last excluded
 bool IsItemVisible(DialogPtr dialog, int16_t item);
-void RedessineItem(DialogPtr dialog, int16_t item);
 void InvalItem(DialogPtr dialog, int16_t item);
 
 // User items.
-void DefAfficheItem(DialogPtr dialog, int16_t item, DialogItemProc draw);
-void DefAfficheItemClic(DialogPtr dialog, int16_t item, DialogItemProc draw, DialogItemProc click = nullptr);
-// Calls the drawing routine of a user item, when it has one.
-void DessineItemDialogue(DialogPtr dialog, int16_t item);
 void ProcItemVide(DialogPtr dialog, int16_t item);
 void ProcItemLigne(DialogPtr dialog, int16_t item);
 void ProcItemBouton(DialogPtr dialog, int16_t item);
