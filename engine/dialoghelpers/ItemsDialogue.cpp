@@ -1,6 +1,5 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -39,7 +38,7 @@
 namespace {
 
 constexpr const char* kSource = "OstItems";
-enum : int32_t { kErrValeurPosee = 1, kErrValeurLue = 2, kErrHilite = 3, kErrTexteLu = 4 };
+enum : int32_t { kErrValeurPosee = 1, kErrValeurLue = 2, kErrHilite = 3 };  // 4: engine/utils/BaseItemsDialogue
 constexpr size_t kTexteMax = 254;
 
 constexpr OSType kTagEdition = FourCC("Aedt");    // an edit field dimmed into static text
@@ -79,7 +78,6 @@ bool EstValeurUser(DialogPtr dialog, int16_t item, int16_t kind) {
 bool EstControle(int16_t kind) { return (kind & 4) != 0; }
 bool EstTexte(int16_t kind) { return (kind & (kStaticTextDialogItem | kEditTextDialogItem)) != 0; }
 bool EstUser(int16_t kind) { return (kind & 0x7F) == 0; }
-
 
 char SeparateurDecimal() { return LangueProgramme == 1 ? '.' : ','; }
 

@@ -1,12 +1,12 @@
 // Accessors of dialog items by number (from 1): values, states, texts and numbers, geometry,
-// visibility, user items and frames. A wrong item kind is reported as "OstItems" error 1
+// visibility, user items and frames, over the base that this header includes
+// (engine/utils/BaseItemsDialogue.h). A wrong item kind is reported as "OstItems" error 1
 // (value set), 2 (value read), 3 (highlight) or 4 (text read).
 #pragma once
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
-// The texts and numbers read, item rectangles, redrawing and user-item routines.
 #include "engine/utils/BaseItemsDialogue.h"
 
 struct OptionCouleur;
@@ -32,7 +32,8 @@ void ActiveItemsSerie(DialogPtr dialog, uint8_t active, int16_t first, int16_t l
 void HiliteItem(DialogPtr dialog, int16_t item, bool active);
 bool IsItemActif(DialogPtr dialog, int16_t item);
 
-// Texts (interface encoding unless stated) of at most 254 bytes; the getters: engine/utils/BaseItemsDialogue.h.
+// Texts (interface encoding unless stated) of at most 254 bytes; the getters are in
+// engine/utils/BaseItemsDialogue.h.
 int16_t SetTexteItem(DialogPtr dialog, int16_t item, const char* text);
 int16_t SetTexteItemUTF(DialogPtr dialog, int16_t item, const char* utf8);
 // Cut with "..." to the item's width.

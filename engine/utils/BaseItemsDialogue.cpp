@@ -21,6 +21,7 @@ namespace {
 constexpr OSType kTagAffichage = FourCC("Aaff");  // the item's DialogItemProc drawing routine
 constexpr OSType kTagClic = FourCC("Acli");       // the item's click routine
 constexpr size_t kTexteMax = 254;
+constexpr int32_t kErrTexteLu = 4;  // "OstItems" error of a text read from an item that holds none
 
 int32_t EncodageInterface() { return IxelGetLanguage() == 5 ? kCharsetShiftJIS : kCharsetMacRoman; }
 
@@ -54,7 +55,7 @@ bool LitTexte(DialogPtr dialog, int16_t item, char* out, int32_t encoding) {
   } else if ((kind & 4) != 0) {
     GetControlTitleInEncoding(ControleItem(dialog, item), out, encoding);
   } else {
-    EngineBigBadError("OstItems", 4);
+    EngineBigBadError("OstItems", kErrTexteLu);
     return false;
   }
   out[kTexteMax] = 0;
