@@ -5,6 +5,7 @@
 
 #include "engine/layout/Layout.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/dialogs/DialogueActionsMesure.h"
@@ -563,6 +564,13 @@ void CableVues() {
   InstalleRappelsOutilsSouris(souris);
 }
 
+void CableLangue() {
+  RappelsLangue langue = MembresInstalles<RappelsLangue>(TableRappelsLangue());
+  langue.choisitLangue = ChoisitLangueDialogue;
+  langue.fenetreSensEcriture = RafraichitFenetreSensEcriture;
+  InstalleRappelsLangue(langue);
+}
+
 void InstalleHooksMoteur() {
   CableSymbolesPortee();
   CablePorteeNotes();
@@ -579,5 +587,6 @@ void InstalleHooksMoteur() {
   CableDialoguesOutils();
   CableAjustementPages();
   CableVues();
+  CableLangue();
   InstalleObservateursMoteur();
 }
