@@ -1,4 +1,5 @@
-// Curves of the score drawing: a curve through three points, thicker in its middle.
+// Curves of the score drawing: a curve through three points, thicker in its middle, and one
+// piece of a tie, slur or beam link in one of eight styles.
 #pragma once
 
 #include <cstdint>
@@ -13,3 +14,8 @@ void DessineCourbe(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, i
 // The background of curve editors: dark blue with grid lines every 16 and every 80 pixels
 // from the rectangle's top-left edges.
 void DessineFondGraphe(const Rect* r);
+
+// One piece of a link in the current port with its colour; 16-bit drawing units. Nothing
+// when the piece is wider than 10000.
+void DessineCourbeLiaison(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx,
+                          float parametre, int32_t cy, int32_t epaisseur);
