@@ -431,6 +431,7 @@ void CableEngineHooks() {
   engine.supprimeChangementsSelection = SupprimeChangementsSelection;
   engine.copieReglagesSelection = CopieReglagesSelection;
   engine.colleReglages = ColleReglages;
+  engine.idleLecture = IdleLecture;
   InstallEngineHooks(engine);
 }
 
