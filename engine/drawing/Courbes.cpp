@@ -58,6 +58,20 @@ void DessineFondGraphe(const Rect* r) {
   SetPenState(&saved);
 }
 
+void LigneBornee(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  auto borne = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+  MoveTo(borne(x1), borne(y1));
+  LineTo(borne(x2), borne(y2));
+}
+
+CurvePointF CoinCourbe(float x, float y) {
+  CurvePointF c{};
+  c.anchor = PointF{x, y};
+  c.in = c.anchor;
+  c.out = c.anchor;
+  return c;
+}
+
 namespace {
 
 struct Pt {
@@ -65,11 +79,6 @@ struct Pt {
 };
 
 int16_t Court(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
-
-void Ligne(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  MoveTo(Court(x1), Court(y1));
-  LineTo(Court(x2), Court(y2));
-}
 
 // Points of the curve through S, K and E (K reached at the middle).
 std::vector<Pt> Courbe(Pt s, Pt k, Pt e, int n) {
@@ -80,14 +89,6 @@ std::vector<Pt> Courbe(Pt s, Pt k, Pt e, int n) {
     v.push_back({a * s.x + b * c.x + d * e.x, a * s.y + b * c.y + d * e.y});
   }
   return v;
-}
-
-CurvePointF Droit(Pt p) {
-  CurvePointF c{};
-  c.anchor = PointF{p.x, p.y};
-  c.in = c.anchor;
-  c.out = c.anchor;
-  return c;
 }
 
 // A closed band around the curve, `w0` wide at the ends and `w1` at the middle.
@@ -104,8 +105,8 @@ void Bande(const std::vector<Pt>& v, float w0, float w1) {
     haut.push_back({v[i].x - dy / l * w, v[i].y + dx / l * w});
     bas.push_back({v[i].x + dy / l * w, v[i].y - dx / l * w});
   }
-  for (const Pt& p : haut) path.push_back(Droit(p));
-  for (int i = n; i >= 0; --i) path.push_back(Droit(bas[i]));
+  for (const Pt& p : haut) path.push_back(CoinCourbe(p.x, p.y));
+  for (int i = n; i >= 0; --i) path.push_back(CoinCourbe(bas[i].x, bas[i].y));
   DrawCurvePolygon(path.data(), static_cast<int32_t>(path.size()), PAINT, 0, 0, 0, 0);
 }
 
@@ -124,7 +125,7 @@ void Tirets(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t periode) {
   if (l <= 0 || periode <= 0) return;
   for (double a = 0; a < l; a += periode) {
     double b = std::min(l, a + periode * 0.5);
-    Ligne(static_cast<int32_t>(x1 + dx * a / l), static_cast<int32_t>(y1 + dy * a / l),
+    LigneBornee(static_cast<int32_t>(x1 + dx * a / l), static_cast<int32_t>(y1 + dy * a / l),
           static_cast<int32_t>(x1 + dx * b / l), static_cast<int32_t>(y1 + dy * b / l));
   }
 }
@@ -164,14 +165,14 @@ void DessineCourbeLiaison(int16_t style, int32_t x1, int32_t y1, int32_t x2, int
   switch (style) {
     case 1:
       if (x1 != x2) {
-        Ligne(x1, y1, x1, y1 + d);
-        Ligne(x1, y1 + d, x2, y2 + d);
-        Ligne(x2, y2 + d, x2, y2);
+        LigneBornee(x1, y1, x1, y1 + d);
+        LigneBornee(x1, y1 + d, x2, y2 + d);
+        LigneBornee(x2, y2 + d, x2, y2);
       } else {
         int32_t w = DocToScreen(4);
-        Ligne(x1, y1, x1 + w, y1);
-        Ligne(x1 + w, y1, x1 + w, y2);
-        Ligne(x1 + w, y2, x2, y2);
+        LigneBornee(x1, y1, x1 + w, y1);
+        LigneBornee(x1 + w, y1, x1 + w, y2);
+        LigneBornee(x1 + w, y2, x2, y2);
       }
       break;
     case 2:
@@ -186,7 +187,7 @@ void DessineCourbeLiaison(int16_t style, int32_t x1, int32_t y1, int32_t x2, int
       Vague(x1, y1, x2, y2, DocToScreen(16));
       break;
     case 5:
-      Ligne(x1, y1, x2, y2);
+      LigneBornee(x1, y1, x2, y2);
       break;
     default:
       break;

@@ -6,6 +6,8 @@
 
 #include "toolkit/core/IxelTypes.h"
 
+struct CurvePointF;
+
 // Through (x1, y1), (x2, y2) and (x3, y3) with the pen colour; widths in pixels at the
 // ends and in the middle.
 void DessineCourbe(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t largeurBouts,
@@ -19,3 +21,7 @@ void DessineFondGraphe(const Rect* r);
 // when the piece is wider than 10000.
 void DessineCourbeLiaison(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx,
                           float parametre, int32_t cy, int32_t epaisseur);
+// A pen line between two points, each coordinate held to the 16-bit drawing plane.
+void LigneBornee(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// A corner point of a curve path at (x, y): both handles on the point.
+CurvePointF CoinCourbe(float x, float y);

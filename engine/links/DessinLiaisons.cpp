@@ -44,24 +44,7 @@ Handle gEnAttente = nullptr;  // 'lia1'
 void ResetLiaisonsEnAttente() { gEnAttente = IxelDisposeHandle(gEnAttente); }
 [[maybe_unused]] const bool kLiaisonsEnAttenteReset = RegisterStateReset(StateLayer::kEngine, ResetLiaisonsEnAttente);
 
-struct Pt {
-  float x, y;
-};
-
 int16_t Court(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
-
-void Ligne(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  MoveTo(Court(x1), Court(y1));
-  LineTo(Court(x2), Court(y2));
-}
-
-CurvePointF Droit(Pt p) {
-  CurvePointF c{};
-  c.anchor = PointF{p.x, p.y};
-  c.in = c.anchor;
-  c.out = c.anchor;
-  return c;
-}
 
 // The piece through the page's mirroring.
 void Piece(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, float p, int32_t cy,
@@ -152,8 +135,8 @@ int32_t Poutres(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, i
   float dir = side ? -1.0f : 1.0f;  // side 1: the stack grows upwards
   for (int32_t i = 0; i < count; ++i) {
     float o = dir * static_cast<float>(i * (th + gap));
-    CurvePointF q[4] = {Droit({float(x1), y1 + o}), Droit({float(x2), y2 + o}),
-                        Droit({float(x2), y2 + o + dir * th}), Droit({float(x1), y1 + o + dir * th})};
+    CurvePointF q[4] = {CoinCourbe(float(x1), y1 + o), CoinCourbe(float(x2), y2 + o),
+                        CoinCourbe(float(x2), y2 + o + dir * th), CoinCourbe(float(x1), y1 + o + dir * th)};
     DrawCurvePolygon(q, 4, PAINT, 0, 0, 0, 0);
   }
   return count * th + (count - 1) * gap;
@@ -207,9 +190,9 @@ void DessineTriolets(PorteeHandle fs, int32_t f, bool tablature, int32_t decalag
       if (BoutHampe(gs, g, tablature, &x1, &y1) && BoutHampe(ls, l, tablature, &x2, &y2)) {
         bool bas = (reinterpret_cast<const EvenementRecord*>(*(*gs)->events)[g].flags & EvtHampeBas) != 0;
         int32_t o = DocToScreen(bas ? 6 : -6);
-        Ligne(XMiroir(x1 + dx), y1, XMiroir(x1 + dx), y1 + o);
-        Ligne(XMiroir(x1 + dx), y1 + o, XMiroir(x2 + dx), y2 + o);
-        Ligne(XMiroir(x2 + dx), y2 + o, XMiroir(x2 + dx), y2);
+        LigneBornee(XMiroir(x1 + dx), y1, XMiroir(x1 + dx), y1 + o);
+        LigneBornee(XMiroir(x1 + dx), y1 + o, XMiroir(x2 + dx), y2 + o);
+        LigneBornee(XMiroir(x2 + dx), y2 + o, XMiroir(x2 + dx), y2);
         char t[4];
         std::snprintf(t, sizeof t, "%d", ratio & 0x0F);
         GrafPtr port = nullptr;
@@ -303,7 +286,7 @@ void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tabl
     }
     if (e.pitch >= 0 && (e.duration < 80640 || e.style != 26)) {
       int32_t ext = (side == 0 && dessus) ? h1 : (side == 1 && !dessus) ? -h1 : 0;
-      Ligne(XMiroir(ax), ay, XMiroir(ax), S.y + ext);
+      LigneBornee(XMiroir(ax), ay, XMiroir(ax), S.y + ext);
     }
   }
   // Stem of the end symbol when the chain ends there.
@@ -326,7 +309,7 @@ void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tabl
         fe.flags &= static_cast<uint8_t>(~EvtHampeBas);
       int32_t h2 = b.ligaturesFin * th + std::max(b.ligaturesFin - 1, 0) * gap;
       int32_t ext = (!dessus || (b.decale != 0) != w) ? 0 : h2;
-      if (fe.duration < 80640 || fe.style != 26) Ligne(XMiroir(bx), by, XMiroir(bx), E.y + ext);
+      if (fe.duration < 80640 || fe.style != 26) LigneBornee(XMiroir(bx), by, XMiroir(bx), E.y + ext);
     }
   }
   // Tuplet marks: once per chain, from its first member.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/Courbes.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/DessinLiaisons.h"
@@ -55,6 +56,46 @@ int InkCount() {
   for (int x = 0; x < kW; ++x)
     for (int y = 0; y < kH; ++y) n += Ink(x, y);
   return n;
+}
+
+TEST(LinkCurve, StylesDrawTheirShapes) {
+  testsupport::CurrentDrawingPort port(kW, kH);
+  SetZoomResolution(72);
+  Clear();
+  // A slur: a band from one end to the other, bulging at the control point.
+  DessineCourbeLiaison(0, 100, 150, 300, 150, 200, 1.0f, 110, 10);
+  EXPECT_TRUE(Ink(200, 110) || Ink(200, 111));
+  EXPECT_FALSE(Ink(200, 150));
+  EXPECT_LE(InkRuns().front().first, 101);
+  EXPECT_GE(InkRuns().back().second, 299);
+
+  // Wider than 10000: nothing.
+  Clear();
+  DessineCourbeLiaison(0, -5000, 150, 5001, 150, 0, 1.0f, 110, 10);
+  DessineCourbeLiaison(1, -5000, 150, 5001, 150, 0, 1.0f, 110, 10);
+  EXPECT_EQ(InkCount(), 0);
+
+  // A bracket between two notes with the same x stands DocToScreen(4) to the right.
+  Clear();
+  DessineCourbeLiaison(1, 100, 100, 100, 180, 100, 1.0f, 140, 5);
+  int w = DocToScreen(4);
+  auto runs = InkRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].first, 100);
+  EXPECT_EQ(runs[0].second, 100 + w);
+  EXPECT_TRUE(Ink(100 + w, 140));
+  EXPECT_FALSE(Ink(100, 140));
+
+  // A straight line and a bracket at the control point's distance.
+  Clear();
+  DessineCourbeLiaison(5, 50, 60, 250, 60, 150, 1.0f, 20, 5);
+  EXPECT_TRUE(Ink(150, 60));
+  EXPECT_FALSE(Ink(150, 20));
+  Clear();
+  DessineCourbeLiaison(1, 50, 60, 250, 60, 150, 1.0f, 20, 5);
+  EXPECT_TRUE(Ink(150, 20));
+  EXPECT_TRUE(Ink(50, 40));
+  EXPECT_FALSE(Ink(150, 60));
 }
 
 int32_t Y200(PorteeHandle, int32_t, int32_t, EvenementRecord*, int8_t*) { return 200; }
