@@ -427,6 +427,7 @@ void CableEngineHooks() {
   engine.copieReglagesSelection = CopieReglagesSelection;
   engine.colleReglages = ColleReglages;
   engine.dialogueEffetPlage = DialogueEffetFX;
+  engine.idleLecture = IdleLecture;
   InstallEngineHooks(engine);
 }
 

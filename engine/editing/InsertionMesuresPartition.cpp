@@ -99,7 +99,10 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
   if (flags & InsertionActions) DecaleActionsMesures(score, h, n);
   if (flags & InsertionPlages1) DecalePlagesMesures(score, (*score)->rangeList1, h, n, ticks);
   if (flags & InsertionPlages0) InsereMesuresAccompagnements(score, h, n, ticks);
-  if (flags & InsertionGrille) InsereCasesGrille(score, h, n);
+  if (flags & InsertionGrille) {
+    InsereCasesGrille(score, h, n);
+    RelanceLectureSiJouee(score);
+  }
 
   DecaleCiblesInsertion(score, h, n);
   if ((*score)->document != nullptr) InsereMesuresOrdreLecture((*score)->document, h, n);

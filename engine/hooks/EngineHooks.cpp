@@ -118,6 +118,7 @@ const EngineHooks kDefauts = {
     .dialogueEffetPlage = [](PartitionHandle score, Handle list, int32_t n) {
       return GetDialogHooks().effetFX(score, list, n);
     },
+    .idleLecture = [] {},
 };
 
 // Stays across resets: installed once by the shell.
@@ -179,6 +180,7 @@ bool EngineDialogueEffetPlage(PartitionHandle score, Handle list, int32_t n) {
 void EngineAjouteRappelsNuances(PartitionHandle score) {
   if (score != nullptr) gHooks.ajouteRappelsNuances(score);
 }
+void EngineIdleLecture() { gHooks.idleLecture(); }
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure) {
   return gHooks.coupeMesureAuTemps(doc, staff, time, mesure);
 }

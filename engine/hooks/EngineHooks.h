@@ -145,6 +145,9 @@ struct EngineHooks {
   // The effects dialog (playback) on effect object n of a range list; true when accepted.
   // Default: the answer of the dialog hooks' `effetFX`.
   bool (*dialogueEffetPlage)(PartitionHandle score, Handle list, int32_t n);
+  // The player's periodic task (the end of play, the position follow-up), for the modal
+  // loops of the places below the player. Default: nothing.
+  void (*idleLecture)();
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -178,6 +181,7 @@ void EngineDessineBandes(DocumentPartition* doc, const Rect* update, int32_t fro
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure);
 void EngineAjouteRappelsNuances(PartitionHandle score);
 bool EngineDialogueEffetPlage(PartitionHandle score, Handle list, int32_t n);
+void EngineIdleLecture();
 void EngineOuvrePageAide(const char* page);
 void EngineSupprimeChangementsSelection(PartitionHandle score);
 void EngineCopieReglagesSelection(PartitionHandle score);
