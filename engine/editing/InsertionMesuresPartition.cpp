@@ -125,3 +125,25 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
   RecalculePartition(score, 7);
   return n;
 }
+
+void InsereMesuresAccompagnements(PartitionHandle score, int32_t at, int32_t count, int32_t direction) {
+  if (score == nullptr) return;
+  DecalePlagesMesures(score, (*score)->rangeList0, at, count, direction);
+  RelanceLectureSiJouee(score);
+}
+
+void SupprimeMesuresAccompagnements(PartitionHandle score, int32_t at, int32_t count) {
+  if (score == nullptr) return;
+  SupprimeIntervallePlages(score, (*score)->rangeList0, at, count);
+  RelanceLectureSiJouee(score);
+}
+
+void SupprimeMesuresAccompagnementsInterieures(PartitionHandle score, int32_t at, int32_t count) {
+  SupprimeMesuresAccompagnements(score, at + 1, count - 1);
+}
+
+void EffaceAccompagnements(PartitionHandle score, int32_t first, int32_t last) {
+  if (score == nullptr) return;
+  EffaceIntervallePlages((*score)->rangeList0, first, last);
+  RelanceLectureSiJouee(score);
+}

@@ -33,3 +33,11 @@ constexpr int16_t kMessageTropDeMesures = 264;
 int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvelles,
                       const int16_t* signature, bool selectionnees, bool autres, uint16_t flags,
                       bool avecEntrees);
+
+// The accompaniments matrix's ranges under measure edits: moved after inserted measures,
+// cut out with removed ones (the inner ones of a merged run: all but the first), cleared
+// over first..last; a running playback restarts.
+void InsereMesuresAccompagnements(PartitionHandle score, int32_t at, int32_t count, int32_t direction);
+void SupprimeMesuresAccompagnements(PartitionHandle score, int32_t at, int32_t count);
+void SupprimeMesuresAccompagnementsInterieures(PartitionHandle score, int32_t at, int32_t count);
+void EffaceAccompagnements(PartitionHandle score, int32_t first, int32_t last);
