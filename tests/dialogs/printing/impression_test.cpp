@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/printing/Impression.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -272,9 +273,17 @@ TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
   RappelsImpression impression{};
   impression.imprime = DoPrint;
   InstalleRappelsImpression(impression);
+  // The shell marks a document changed when the engine says it changed.
+  EngineHooks marque{};
+  marque.activeDocument = [](DocumentPartition* d, PorteeHandle) {
+    if (d != nullptr) d->modified = 1;
+  };
+  InstallEngineHooks(marque);
   EXPECT_TRUE(ImprimeDocument(&doc, false, false, 0, false));
+  InstallEngineHooks(EngineHooks{});
   InstalleRappelsImpression(RappelsImpression{});
   EXPECT_EQ((*score)->viewKind, 0);
+  EXPECT_EQ(doc.modified, 0) << "printing marked the document changed";
   LibereMiseEnPage(score);
   LiberePartition(score);
   SetNbPagesVue(-1, 1);
