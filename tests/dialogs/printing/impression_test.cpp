@@ -229,6 +229,12 @@ TEST_F(ImpressionPages, DoPrintWritesTheFileOrRunsLp) {
   strcpy(doc.title, "Sonata");
   EXPECT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
   EXPECT_EQ(testsupport::ReadFileText(record).rfind("[-n][1][-t][Sonata][-d][Office][", 0), 0u);
+  // A document with a file is printed under the file's name without its extension.
+  std::remove(record.c_str());
+  strcpy(doc.path, "/scores/Fugue.in.G.vor");
+  EXPECT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_EQ(testsupport::ReadFileText(record).rfind("[-n][1][-t][Fugue.in.G][-d][Office][", 0), 0u);
+  doc.path[0] = 0;
   fake.Add("lp", "exit 2\n");
   testing::internal::CaptureStdout();
   EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
