@@ -102,6 +102,26 @@ int32_t ValeurSimpleAuPlus(int32_t d) {
   return v >= kTicksRonde / 128 ? v : 0;
 }
 
+// Every event of the staff is marked and deleting them one by one would leave it empty: a
+// plain staff, not strict, whose measures share one length and whose other symbols stand on
+// measure starts (no rest is inserted before them along the way).
+bool VidableDUnCoup(PorteeHandle staff) {
+  const int32_t n = Nb(staff);
+  const int32_t kind = (*staff)->kind;
+  if (n == 0 || kind == TypePorteeBatterie || kind == TypePorteePianoRoll || EditionStricte(staff)) return false;
+  const EvenementRecord* ev = Evts(staff);
+  for (int32_t i = 0; i < n; ++i)
+    if (!(ev[i].marks & MarqueASupprimer)) return false;
+  PartitionHandle score = (*staff)->score;
+  for (int32_t i = 0; i < n; ++i)
+    if (Evts(staff)[i].pitch <= -3 && !SurDebutMesure(score, GetDebutEvenement(staff, i))) return false;
+  const int32_t derniere = MesureDe(score, GetDebutEvenement(staff, n));
+  const int32_t longueur = GetDureeMesure(score, 0);
+  for (int32_t m = 1; m <= derniere; ++m)
+    if (GetDureeMesure(score, m) != longueur) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---- Deletion ---------------------------------------------------------------------
@@ -134,6 +154,13 @@ int32_t SupprimeSymbolesMarques(PorteeHandle staff) {
   if (staff == nullptr) return -1;
   PartitionHandle score = (*staff)->score;
   DebutBlocageMaj(score);
+  if (VidableDUnCoup(staff)) {
+    AjusteLiaisonsTousSymboles(staff);
+    SupprimeEvenementsPlage(staff, 0, Nb(staff));
+    ActualisePorteeApresEdition(staff);
+    FinBlocageMaj(score);
+    return 0;
+  }
   for (int32_t i = Nb(staff) - 1; i >= 0; i--) {
     EvenementRecord* ev = Evts(staff);
     if (!(ev[i].marks & MarqueASupprimer)) continue;

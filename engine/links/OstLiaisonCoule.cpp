@@ -514,6 +514,14 @@ void AjusteLiaisonsSymbole(PorteeHandle staff, int32_t n) {
   Bords(staff, n);
 }
 
+void AjusteLiaisonsTousSymboles(PorteeHandle staff) {
+  if (!gReglagesCoule.ajusteAuto || staff == nullptr || (*staff)->kind == TypePorteePianoRoll)
+    return;
+  // The ties spanning an event end on a later event of the staff, adjusted in its own turn.
+  for (int32_t n = NbEvts(staff) - 1; n >= 0; --n) AjusteLiaisonsAutourSymbole(staff, n, false);
+  RecalculePartition((*staff)->score, 1);
+}
+
 void AjusteLiaisonsPlage(PorteeHandle staff, int32_t a, int32_t b, bool force) {
   if (!gReglagesCoule.ajusteAuto || staff == nullptr) return;
   b = std::min(b, NbEvts(staff) - 1);

@@ -267,21 +267,25 @@ bool InsereEvenement(PorteeHandle staff, int32_t index) {
   return true;
 }
 
-bool SupprimeEvenement(PorteeHandle staff, int32_t index) {
+bool SupprimeEvenement(PorteeHandle staff, int32_t index) { return SupprimeEvenementsPlage(staff, index, index + 1); }
+
+bool SupprimeEvenementsPlage(PorteeHandle staff, int32_t debut, int32_t fin) {
   if (staff == nullptr) return false;
   int32_t count = Nb(staff);
-  if (index < 0 || index >= count) return false;
-  InvalideDebutsEvenements(staff, index);
-  int16_t slot = Evts(staff)[index].objectSlot;
-  if (slot >= 0) {
-    Observateurs().slotLibere(staff, slot);
-    MarqueObjetLibre(staff, slot);
+  if (debut < 0 || fin > count || debut >= fin) return false;
+  InvalideDebutsEvenements(staff, debut);
+  for (int32_t i = fin - 1; i >= debut; --i) {
+    int16_t slot = Evts(staff)[i].objectSlot;
+    if (slot >= 0) {
+      Observateurs().slotLibere(staff, slot);
+      MarqueObjetLibre(staff, slot);
+    }
   }
   AcquireLock(kVerrouLecteur);
   EvenementRecord* ev = Evts(staff);
-  std::memmove(ev + index, ev + index + 1, static_cast<size_t>(count - index - 1) * kTailleEvt);
-  (*staff)->eventCount = count - 1;
-  int32_t taille = Arrondi1024(count - 1);
+  std::memmove(ev + debut, ev + fin, static_cast<size_t>(count - fin) * kTailleEvt);
+  (*staff)->eventCount = count - (fin - debut);
+  int32_t taille = Arrondi1024(count - (fin - debut));
   if (Capacite(staff) > taille) IxelSetHandleSize((*staff)->events, taille * kTailleEvt);
   ReleaseLock(kVerrouLecteur);
   Epilogue(staff);

@@ -27,6 +27,8 @@ bool EditionStricte(PorteeHandle staff);
 // the insertion epilogue.
 bool InsereEvenement(PorteeHandle staff, int32_t index);
 bool SupprimeEvenement(PorteeHandle staff, int32_t index);
+// Removes the events [debut, fin) at once, as SupprimeEvenement one by one would.
+bool SupprimeEvenementsPlage(PorteeHandle staff, int32_t debut, int32_t fin);
 // A measure rest of `ticks` at the index (negative: its measure's length).
 bool InsereSilenceMesure(PorteeHandle staff, int32_t index, int32_t ticks);
 // After the event at the index, starting at `temps`, was made `excedent` ticks longer, what

@@ -224,4 +224,48 @@ TEST_F(Suppression, SplittingAtAMeasureStartOnEveryStaff) {
   EXPECT_FALSE(Chaine(b, 3));
 }
 
+
+// Every event marked: the staff empties at once, as deleting them one by one from the end
+// does (each note's time going to the measure rests after it, the trailing ones then dropped).
+TEST_F(Suppression, DeletingEveryMarkedEventMatchesDeletingThemOneByOne) {
+  const std::vector<std::vector<Evt>> cas = {
+      {{60, Q}, {62, Q}, {64, Q}, {65, Q}, {67, Q}, {69, Q}, {71, Q}, {72, Q}},
+      {{60, H, EvtChaine}, {64, Q}, {67, Q}, {MR, H}, {72, W}},
+      {{60, Q}, {R, Q}, {MR, H}, {MR, W}, {62, H}},
+      {{60, Q}, {62, Q}},
+      {{MR, W}},
+  };
+  MakeScore(4);
+  for (const std::vector<Evt>& evts : cas) {
+    PorteeHandle a = AddStaff({});
+    PorteeHandle b = AddStaff({});
+    for (const Evt& e : evts) {
+      Append(a, e);
+      Append(b, e);
+    }
+    for (int i = 0; i < (*a)->eventCount; ++i) MarqueSymboleASupprimer(a, i);
+    EXPECT_EQ(SupprimeSymbolesMarques(a), 0);
+    for (int i = (*b)->eventCount - 1; i >= 0; --i) {
+      ASSERT_TRUE(SupprimeSymboleBrut(b, std::min(i, (*b)->eventCount - 1)));
+    }
+    while ((*b)->eventCount >= 2 && Ev(b, (*b)->eventCount - 1).pitch == MR && Ev(b, (*b)->eventCount - 2).pitch == MR) {
+      ASSERT_TRUE(SupprimeEvenement(b, (*b)->eventCount - 1));
+    }
+    if ((*b)->eventCount == 1 && Ev(b, 0).pitch == MR && Ev(b, 0).duration == W) {
+      ASSERT_TRUE(SupprimeEvenement(b, 0));
+    }
+    EXPECT_EQ(Contenu(a), Contenu(b)) << evts.size() << " events";
+    EXPECT_EQ((*a)->eventCount, 0);
+  }
+}
+
+// A staff that keeps an unmarked event takes the one-by-one path and keeps it.
+TEST_F(Suppression, AnUnmarkedEventKeepsTheOneByOnePath) {
+  MakeScore(1);
+  PorteeHandle st = AddStaff({{60, Q}, {62, Q}, {64, Q}, {65, Q}});
+  for (int i : {0, 1, 3}) MarqueSymboleASupprimer(st, i);
+  EXPECT_EQ(SupprimeSymbolesMarques(st), 0);
+  EXPECT_EQ(Contenu(st), (Contenus{{64, Q}, {MR, 3 * Q}}));
+}
+
 }  // namespace
