@@ -224,6 +224,10 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
   std::vector<char> tampon(kTamponParoles);
   bool coupe = false, duplique = true;
   int32_t debutJoue = 0;
+  IndexTexteMesures entrees, paroles;
+  PrepareIndexTexteMesures(staff, line, &entrees);
+  if (line != BlocTexteParoles) PrepareIndexTexteMesures(staff, BlocTexteParoles, &paroles);
+  const IndexTexteMesures& versets = line == BlocTexteParoles ? entrees : paroles;
   for (int32_t t = 0; t < nbVisites; ++t) {
     const int32_t u = ordreJeu ? HandleData<EntreeOrdreJeu>((*score)->playOrder)[t].mesure : t;
     if (u < 0 || u >= nbMesures) continue;
@@ -231,7 +235,7 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
     const int16_t r = p.compteur;
     if (p.compteur < INT16_MAX) ++p.compteur;
     if ((verse >= 1 && verse != p.compteur) || (plage && (t < debutPlage || t > finPlage))) continue;
-    const int16_t index = TrouveEntreeTexteMesure(staff, line, static_cast<int16_t>(u), r);
+    const int16_t index = TrouveEntreeTexteMesure(entrees, static_cast<int16_t>(u), r);
     const BlocTexte* b = GetBlocTexte(staff, index);
     TextStyleRecord style = p.style;
     CopieTampon(b, tampon, &coupe);
@@ -246,7 +250,7 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
     // A bar played again without its own verse repeats the latest earlier one.
     if (*StyledTextPlainPart(tampon.data()) == 0 && duplique && ordreJeu && !exportMode) {
       for (int16_t k = static_cast<int16_t>(r - 1); k >= 0; --k) {
-        const BlocTexte* avant = GetBlocTexte(staff, TrouveEntreeTexteMesure(staff, BlocTexteParoles, static_cast<int16_t>(u), k));
+        const BlocTexte* avant = GetBlocTexte(staff, TrouveEntreeTexteMesure(versets, static_cast<int16_t>(u), k));
         if (avant == nullptr) continue;
         CopieTampon(avant, tampon, &coupe);
         if (*StyledTextPlainPart(tampon.data()) != 0) break;

@@ -1,6 +1,7 @@
 #include "engine/text/OSTTEXT.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -490,6 +491,47 @@ int16_t TrouveEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, i
     if (y >= b->haut && y < std::max(b->bas, b->haut + 1)) return i;
   }
   return -1;
+}
+
+void PrepareIndexTexteMesures(PorteeHandle staff, int32_t kind, IndexTexteMesures* index) {
+  if (index == nullptr) return;
+  index->staff = staff;
+  index->kind = kind;
+  index->blocs.clear();
+  index->finMax.clear();
+  if (staff == nullptr) return;
+  for (int16_t i = 0; i < (*staff)->textBlockCount; ++i) {
+    const BlocTexte* b = GetBlocTexte(staff, i);
+    if (b != nullptr && b->type == kind) index->blocs.push_back(i);
+  }
+  std::stable_sort(index->blocs.begin(), index->blocs.end(), [staff](int16_t a, int16_t b) {
+    return GetBlocTexte(staff, a)->debut < GetBlocTexte(staff, b)->debut;
+  });
+  int32_t fin = INT32_MIN;
+  for (int16_t i : index->blocs) {
+    fin = std::max(fin, GetBlocTexte(staff, i)->fin);
+    index->finMax.push_back(fin);
+  }
+}
+
+int16_t TrouveEntreeTexteMesure(const IndexTexteMesures& index, int16_t bar, int16_t pass) {
+  PorteeHandle staff = index.staff;
+  SousRecordPortee* ligne = staff != nullptr ? GetSousRecordPortee(staff, index.kind) : nullptr;
+  if (ligne == nullptr) return -1;
+  PartitionHandle score = (*staff)->score;
+  int64_t milieu = (static_cast<int64_t>(GetTempsDebutMesure(score, bar)) + GetTempsDebutMesure(score, bar + 1)) / 2;
+  int32_t y = GetLignePassageParoles(staff, bar, pass) * ligne->hauteurLigne + 2;
+  // The blocks starting at or before the middle, back while one of them may still reach it.
+  auto p = std::upper_bound(index.blocs.begin(), index.blocs.end(), milieu,
+                            [staff](int64_t t, int16_t i) { return t < GetBlocTexte(staff, i)->debut; });
+  int16_t trouve = -1;
+  for (size_t j = static_cast<size_t>(p - index.blocs.begin()); j-- > 0 && index.finMax[j] >= milieu;) {
+    const int16_t i = index.blocs[j];
+    const BlocTexte* b = GetBlocTexte(staff, i);
+    if (milieu > b->fin) continue;
+    if (y >= b->haut && y < std::max(b->bas, b->haut + 1) && (trouve < 0 || i < trouve)) trouve = i;
+  }
+  return trouve;
 }
 
 void SetTexteBloc(PorteeHandle staff, int16_t index, const char* text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/score/TextStyleRecord.h"
 #include "engine/score/PorteeOps.h"
@@ -111,6 +112,16 @@ int16_t AjouteBlocTexte(PorteeHandle staff, const char* text);
 // Index of the entry of text line `kind` whose box holds the middle of the bar at the
 // pass's row; -1 when none.
 int16_t TrouveEntreeTexteMesure(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass);
+// The entries of one text line sorted by start, for lookups over many bars while the blocks
+// stay unchanged; the lookup gives what TrouveEntreeTexteMesure gives.
+struct IndexTexteMesures {
+  PorteeHandle staff = nullptr;
+  int32_t kind = 0;
+  std::vector<int16_t> blocs;   // by start, then index
+  std::vector<int32_t> finMax;  // largest end up to each place of blocs
+};
+void PrepareIndexTexteMesures(PorteeHandle staff, int32_t kind, IndexTexteMesures* index);
+int16_t TrouveEntreeTexteMesure(const IndexTexteMesures& index, int16_t bar, int16_t pass);
 // The text-block table: replacing a block's text, the count, and a block against a range.
 void SetTexteBloc(PorteeHandle staff, int16_t index, const char* text);
 int16_t NbBlocsTexte(PorteeHandle staff);

@@ -269,3 +269,33 @@ TEST_F(SungMode, OffAndOnTurnsLyricsIntoTextsAndBack) {
 }
 
 }  // namespace
+
+// The sorted lookup of a pass over the bars gives the plain scan's entry for every bar, row and
+// line, blocks overlapping in time included (the first block in the table wins).
+TEST_F(LignesParoles, SortedEntryLookupMatchesTheScan) {
+  MakeScore(6);
+  PorteeHandle s = Chant();
+  Pose(s, 1, "la/li/lo/");
+  Pose(s, 2, "C/G/");
+  const BlocTexte* premier = GetBlocTexte(s, TrouveEntreeTexteMesure(s, 1, 1, 0));
+  ASSERT_NE(premier, nullptr);
+  const int32_t haut = premier->haut;
+  const int32_t d = GetDureeMesure(score, 0);
+  // Added out of time order: a late bar, a block over bars 2 to 4, one inside bar 3, another row.
+  AjouteBlocTexteDefaut(s, 1, haut, 5 * d, 6 * d - 1, "fin");
+  AjouteBlocTexteDefaut(s, 1, haut, 2 * d, 5 * d - 1, "large");
+  AjouteBlocTexteDefaut(s, 1, haut, 3 * d, 4 * d - 1, "dedans");
+  AjouteBlocTexteDefaut(s, 1, haut + 40, 0, 2 * d - 1, "bas");
+  int trouves = 0;
+  for (int32_t kind : {1, 2}) {
+    IndexTexteMesures index;
+    PrepareIndexTexteMesures(s, kind, &index);
+    for (int16_t bar = 0; bar < 7; ++bar)
+      for (int16_t pass = 0; pass < 4; ++pass) {
+        const int16_t attendu = TrouveEntreeTexteMesure(s, kind, bar, pass);
+        EXPECT_EQ(TrouveEntreeTexteMesure(index, bar, pass), attendu) << kind << " " << bar << " " << pass;
+        trouves += attendu >= 0;
+      }
+  }
+  EXPECT_GE(trouves, 7);
+}
