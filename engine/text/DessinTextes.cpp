@@ -12,6 +12,7 @@
 
 #include "engine/score/Score.h"
 #include "engine/layout/Layout.h"
+#include "engine/text/LignesTexte.h"
 #include "engine/text/MarquesTexte.h"
 #include "engine/text/RythmesTexte.h"
 #include "engine/text/OperationsTexteStyle.h"
