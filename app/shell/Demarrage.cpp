@@ -400,6 +400,15 @@ bool OuvreModeleDocument(DocumentPartition* doc, const char* nom) {
   bool ok = LitFichierPartition(doc, true, false, true);
   CloseFile();
   doc->path[0] = 0;
+  // The score made from it is new: created now, opened once, never edited, with no history.
+  ChampsFichierDocument& f = doc->fichier;
+  uint32_t maintenant = 0;
+  GetDateTime(&maintenant);
+  f.CreationDate = f.ModificationDate = maintenant;
+  f.timeSpentMs = f.usageClockMs = 0;
+  f.openCount = 1;
+  f.historyId = 0;
+  f.historySaves = 0;
   return ok;
 }
 
