@@ -44,6 +44,7 @@
 #include "engine/score/Score.h"
 #include "script/EtatScript.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -309,6 +310,7 @@ bool TourDeBoucle(int16_t* item) {
   DispatchEvent(&event, item, &fini);
   IdleLecture();
   IdleRechercheAide();
+  ReapEndedPrograms();
   TacheSaisieClavier();
   DessineNotesTenues();
   if (IsAppActive()) {
