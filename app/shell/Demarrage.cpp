@@ -314,6 +314,7 @@ bool TourDeBoucle(int16_t* item) {
   TacheSaisieClavier();
   DessineNotesTenues();
   if (IsAppActive()) {
+    ActualiseChampsNavigation(DocumentDeFenetre(FrontNonFloatingWindow()));
     VerifieModificationsDocuments();
     UpdateCurseurSouris(1);
   }
