@@ -113,13 +113,13 @@ void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text) {
 // Least form: answers cancelled (no kit dialog).
 int16_t ChoisitKitPercussion(PartitionHandle, int16_t, void*) { return -1; }
 
-// Least form: no dialog; the dialog hooks' `editeTexte` routine stands for the user's edit (none:
-//   cancelled); likewise `DialogueEditionTexte` with the `editionTexte` routine on a styled edit
+// Least form: the dialog hooks' `editeTexte` routine is the dialog (the shell installs its text
+//   editor; none: cancelled); likewise `DialogueEditionTexte` with the `editionTexte` routine on a styled edit
 //   record (none: result 2).
-char* EditeTexteDialogue(const char*, PartitionHandle, const char* text,
+char* EditeTexteDialogue(const char* title, PartitionHandle, const char* text,
                          OptionsTexteDialogue* options) {
   if (options == nullptr) return nullptr;
-  return GetDialogHooks().editeTexte(text ? text : "", options);
+  return GetDialogHooks().editeTexte(title ? title : "", text ? text : "", options);
 }
 
 int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) {

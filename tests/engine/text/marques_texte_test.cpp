@@ -146,7 +146,7 @@ int16_t StyleThenNumbers(DialogPtr, void* user) {
   return hits[(*step)++];
 }
 
-char* BiggerStyle(const char*, OptionsTexteDialogue* o) {
+char* BiggerStyle(const char*, const char*, OptionsTexteDialogue* o) {
   o->style.size = 30;
   char* t = IxelNewPtr(1, FourCC("test"));
   t[0] = 0;
