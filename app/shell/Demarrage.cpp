@@ -45,6 +45,7 @@
 #include "script/EtatScript.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -193,6 +194,8 @@ int DemarreApplication(int argc, char** argv) {
   if (!kiosque) InstallCrashHandlers(EmergencySave);
   InstallCrashReportSender(EnvoieRapportCrash);
   InitToolkitEtMoteur();
+  // The run's time counts from its start, not from the machine's.
+  StartUsageStats();
   LitInfoGeneralesApplication();
   bool quintle = LitLigneCommande(argc, argv);
   if (!quintle && !kiosque) GardeDemarrage();
