@@ -1,6 +1,7 @@
-// Select All and Cut on a score window of 40 staves x `measures` measures x 8 eighth notes a
-// measure, as Ctrl+A, Ctrl+X run them (undo step, clipboard copy, deletion); the score is filled
-// again outside the timing before each cut.
+// Select All and Cut on a score window of 40 staves x 2000 measures x 8 eighth notes a measure
+// (BM_SelectAllCut) and of a tenth of the measures (BM_SelectAllCutTenth, ten times less when the
+// cut is linear), as Ctrl+A, Ctrl+X run them (undo step, clipboard copy, deletion); the score is
+// filled again outside the timing before each cut.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -33,9 +34,8 @@ struct Programme {
   }
 };
 
-void BM_SelectAllCut(benchmark::State& state) {
+void Coupe(benchmark::State& state, int measures) {
   static Programme programme;
-  const int measures = static_cast<int>(state.range(0));
   int64_t events = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -59,7 +59,11 @@ void BM_SelectAllCut(benchmark::State& state) {
   state.counters["events"] = static_cast<double>(events);
 }
 
+void BM_SelectAllCut(benchmark::State& state) { Coupe(state, benchscore::kMeasures); }
+void BM_SelectAllCutTenth(benchmark::State& state) { Coupe(state, benchscore::kMeasures / 10); }
+
 }  // namespace
 
-BENCHMARK(BM_SelectAllCut)->Arg(100)->Arg(400)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SelectAllCut)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SelectAllCutTenth)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();
