@@ -685,7 +685,7 @@ void LayoutSelector(const SelectorState* state, int16_t w, int16_t h, SelectorLa
     r[items.previewSplitter] = Rect{S16(mid - 12), S16(paneLeft - 3), S16(mid + 12), S16(paneLeft + 3)};
     listRight = S16(paneLeft - 6);
   }
-  const int16_t listBottom = S16(h - bottomMargin - extra - (state->viewMode == 1 ? 16 : 36));
+  const int16_t listBottom = S16(h - bottomMargin - extra - (state->viewMode == 1 ? 20 : 36));
   r[kSelectorItemList] = Rect{32, listLeft, listBottom, S16(listRight - 22)};
   r[kSelectorItemListScroll] = Rect{32, S16(listRight - 22), listBottom, S16(listRight - 6)};
   if (state->viewMode != 1) r[kSelectorItemColumnScroll] = Rect{listBottom, listLeft, S16(listBottom + 16), S16(listRight - 22)};
@@ -724,23 +724,22 @@ bool IsSelectorDoubleClick(const SelectorHitRecord* previous, const SelectorHitR
 void FormatSelectorStatus(const SelectorState* state, char* dst, size_t size) {
   if (!dst || size == 0) return;
   dst[0] = 0;
-  if (state->totalSize == 0 && state->folderCount == 0) return;
-  char sizeText[64];
-  FormatSize(state->totalSize, sizeText, sizeof sizeText);
-  char in[64];
-  snprintf(in, sizeof in, "%s", SelectorString(85, "in"));
-  int used = snprintf(dst, size, "%s %s ", sizeText, in);
-  auto append = [&](const char* fmt, auto... args) {
+  int used = 0;
+  // Each part after the first follows ", ".
+  auto part = [&](const char* fmt, auto... args) {
     if (used < 0 || static_cast<size_t>(used) >= size) return;
+    if (used > 0) used += snprintf(dst + used, size - static_cast<size_t>(used), ", ");
+    if (static_cast<size_t>(used) >= size) return;
     used += snprintf(dst + used, size - static_cast<size_t>(used), fmt, args...);
   };
-  if (state->fileCount == 0) append("%s", SelectorString(89, "no file"));
-  else if (state->fileCount == 1) append("%s", SelectorString(75, "one file"));
-  else append("%d %s", state->fileCount, SelectorString(76, "files"));
-  if (state->folderCount > 0) {
-    append("%s", ", ");
-    if (state->folderCount == 1) append("%s", SelectorString(77, "One folder"));
-    else append("%d %s", state->folderCount, SelectorString(78, "folders"));
+  if (state->fileCount == 1) part("1 %s", "file");
+  else if (state->fileCount > 1) part("%d %s", state->fileCount, SelectorString(76, "files"));
+  if (state->folderCount == 1) part("1 %s", "folder");
+  else if (state->folderCount > 1) part("%d %s", state->folderCount, SelectorString(78, "folders"));
+  if (state->totalSize > 0) {
+    char sizeText[64];
+    FormatSize(state->totalSize, sizeText, sizeof sizeText);
+    part("%s", sizeText);
   }
 }
 
