@@ -129,9 +129,11 @@ int16_t AddPane(DialogPtr d, int16_t n, UserPaneDrawProc draw = DrawPane) {
   return AddUserPaneItem(d, n, draw, &empty);
 }
 
-int16_t AddScrollBar(DialogPtr d, int16_t n) {
+// A scroll bar whose arrows and pages scroll its view while the button is held.
+int16_t AddScrollBar(DialogPtr d, int16_t n, ControlActionProc action) {
   const Rect r{0, 0, 16, 16};
   ControlHandle c = NewControl(&d->window, &r, "", true, 0, 0, 0, kScrollBarProc, 0);
+  if (c) SetControlActionProc(c, action);
   InsertDialogItem(d, n, kResourceControlDialogItem, c, &r);
   return S16(n + 1);
 }
@@ -147,9 +149,12 @@ int16_t AddButton(DialogPtr d, int16_t n, const char* title) {
 void BuildSelectorItems(SelectorState* state, DialogPtr d) {
   int16_t n = 0;
   for (int16_t item = 1; item <= kSelectorItemStatus; ++item) {
-    if (item == kSelectorItemSidebarScroll || item == kSelectorItemListScroll ||
-        item == kSelectorItemColumnScroll)
-      n = AddScrollBar(d, n);
+    if (item == kSelectorItemSidebarScroll)
+      n = AddScrollBar(d, n, SidebarScrollAction);
+    else if (item == kSelectorItemListScroll)
+      n = AddScrollBar(d, n, ListScrollAction);
+    else if (item == kSelectorItemColumnScroll)
+      n = AddScrollBar(d, n, ColumnScrollAction);
     else
       n = AddPane(d, n, item == kSelectorItemSearchField ? nullptr : DrawPane);
   }

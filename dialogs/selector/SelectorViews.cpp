@@ -1026,9 +1026,11 @@ void SetupListScrollBar(DialogPtr dialog) {
   if (count > 0) {
     const int32_t height = Height(item);
     if (state->viewMode == 1) {
+      // The last row of cells stops at the bottom: the rows that wholly show form the page.
       const int32_t cell = std::max<int32_t>(1, state->iconCellWidth);
-      page = (height - cell) / cell;
-      maximum = state->iconsPerRow > 0 ? std::max<int32_t>(0, count / state->iconsPerRow - page) : 1;
+      page = std::max<int32_t>(1, (height - 4) / cell);
+      const int32_t rows = state->iconsPerRow > 0 ? (count + state->iconsPerRow - 1) / state->iconsPerRow : 0;
+      maximum = state->iconsPerRow > 0 ? std::max<int32_t>(0, rows - page) : 1;
     } else {
       page = height / std::max<int32_t>(1, state->rowHeight) - 1;
       maximum = std::max<int32_t>(0, count - page);
