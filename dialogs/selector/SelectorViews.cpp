@@ -587,7 +587,10 @@ void DrawIconView(DialogPtr dialog, const Rect* rect) {
   Rect inner;
   BeginView(state, rect, saved, &inner);
   const int32_t count = EntryCount(gSelector.list);
+  const int16_t columnsBefore = state->iconsPerRow;
   ComputeIconLayout(state, rect, count);
+  // The scroll bar was set up for the columns known then: a new count of columns changes its rows.
+  if (state->iconsPerRow != columnsBefore) SetupListScrollBar(dialog);
   const int32_t firstRow = FirstShownRow(dialog);
   const int32_t bottom = rect->bottom - (state->searchResults ? kSearchStatusHeight : 0);
   if (state->iconsPerRow > 0) {
