@@ -39,7 +39,7 @@ set(TESSARO_UNITY_SKIP
   dialogs/selector/SelectorRun.cpp                        # S16 is also defined in dialogs/selector/SelectorMouse.cpp
   dialogs/selector/SelectorViews.cpp                      # Clamp16 is also defined in dialogs/selector/SelectorSidebar.cpp
   engine/CablageMoteur.cpp                                # its headers bring kTicksNoire beside the one of engine/chords/Dynamiques.cpp
-  engine/dialoghelpers/Onglets.cpp                        # Sauvegarde is also defined in engine/dialoghelpers/LiaisonsObjets.cpp
+  engine/dialoghelpers/Onglets.cpp                        # Sauvegarde is also defined in engine/dialoghelpers/dialogs/LiaisonsObjets.cpp
   engine/dialoghelpers/Progression.cpp                    # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
   engine/dialoghelpers/ResolutionEcran.cpp                # kItemOK is also defined in engine/dialoghelpers/DialoguesRegle.cpp
   engine/dialoghelpers/ServicesDialogues.cpp              # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp

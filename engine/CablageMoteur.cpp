@@ -5,6 +5,7 @@
 
 #include "engine/layout/Layout.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/dialogs/DialogueActionsMesure.h"
@@ -573,6 +574,13 @@ void CableVues() {
   InstalleRappelsOutilsSouris(souris);
 }
 
+void CableLangue() {
+  RappelsLangue langue = MembresInstalles<RappelsLangue>(TableRappelsLangue());
+  langue.choisitLangue = ChoisitLangueDialogue;
+  langue.fenetreSensEcriture = RafraichitFenetreSensEcriture;
+  InstalleRappelsLangue(langue);
+}
+
 void InstalleHooksMoteur() {
   CableSymbolesPortee();
   CablePorteeNotes();
@@ -589,5 +597,6 @@ void InstalleHooksMoteur() {
   CableDialoguesOutils();
   CableAjustementPages();
   CableVues();
+  CableLangue();
   InstalleObservateursMoteur();
 }

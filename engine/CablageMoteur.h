@@ -38,3 +38,5 @@ void CableAjustementPages();
 // The view modes' redrawing, the views' contents, the mirror's link curves and the score
 // area's click.
 void CableVues();
+// The interface language's first-run chooser and right-to-left re-layout.
+void CableLangue();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of a release build once and prints each figure beside the one
-recorded in bench/README.md (its "Recorded figures" table), flagging any more than twice
-as slow (where a peer runs beside, its ratio to the peer more than twice the recorded
-one). Timings are noisy: not part of CI.
+recorded in bench/README.md (its "Recorded figures" table), flagging any that fell by more
+than a quarter (where a peer runs beside, its ratio to the peer more than a quarter above the
+recorded one). Timings are noisy: not part of CI.
 
     python3 scripts/bench_compare.py [BUILD_DIR] [--filter REGEX] [--markdown]
 
@@ -19,7 +19,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 README = os.path.join(ROOT, "bench", "README.md")
 ROW = re.compile(r"^\|\s*`(\w+)`\s*`(\w+)`\s*\|\s*([0-9.]+)\s*\|\s*([0-9.]+|-)\s*\|")
-SLOWER = 2.0
+SLOWER = 1.25
 
 
 def recorded():

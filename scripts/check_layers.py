@@ -169,22 +169,22 @@ def faults(root):
 # headers of its own folder and of folders below it.
 #   the model < the byte stream and native record codecs < the engine hooks < paths,
 #   language, preferences and utilities < audio and samples < chords, instruments, devices
-#   < layout < staff types < drawing < dialog helpers < text < links < playback < score
+#   < layout < staff types < drawing < text < dialog helpers < links < playback < score
 #   files < editing < selection < score tools < the dialogs of each place
 # A subfolder listed in ENGINE_PLACES is a place of its own (its files are not in their
 # parent's place); a new folder gets its place here by its role. Includes against the order
 # are in ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
 ENGINE_ORDER = ("score", "stream", "hooks", "paths", "language", "prefs", "utils", "audio", "samples", "chords",
-                "instruments", "devices", "layout", "stafftypes", "drawing", "dialoghelpers", "text", "links",
+                "instruments", "devices", "layout", "stafftypes", "drawing", "text", "dialoghelpers", "links",
                 "playback", "files", "editing", "tools/lyrics", "selection", "editing/measures",
                 "editing/rythmes", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
                 "tools/settings", "tools/accompaniment", "tools/fit", "tools/interpretation", "tools/page",
-                "tools/click", "prefs/symbol", "prefs/accompagnement", "tools/dialogs", "drawing/dialogs",
-                "editing/dialogs", "links/dialogs")
+                "tools/click", "dialoghelpers/dialogs", "prefs/symbol", "prefs/accompagnement", "tools/dialogs", "drawing/dialogs",
+                "editing/dialogs", "links/dialogs", "text/dialogs")
 # Subfolders that are places of their own in ENGINE_ORDER.
 ENGINE_PLACES = ("editing/rythmes", "editing/measures", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
                  "prefs/symbol", "tools/accompaniment", "prefs/accompagnement", "tools/dialogs",
-                 "drawing/dialogs", "editing/dialogs", "links/dialogs")
+                 "drawing/dialogs", "editing/dialogs", "links/dialogs", "dialoghelpers/dialogs", "text/dialogs")
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
@@ -203,15 +203,12 @@ ENGINE_SUBSYSTEMS = {
     "tools/accompaniment": "18 score tools", "prefs/accompagnement": "16 preferences",
     "tools/dialogs": "18 score tools", "drawing/dialogs": "12 drawing primitives",
     "editing/dialogs": "17 editing commands", "links/dialogs": "3 links and rules",
+    "dialoghelpers/dialogs": "11 dialog helpers", "text/dialogs": "3 text",
 }
 
 ENGINE_ALLOWED = {
-    ("engine/dialoghelpers/ChampsTexteStyle.cpp", "engine/text/OperationsTexteStyle.h"): "11 dialog helpers: a styled edit field takes its text through the styled-text codec of engine/text, which scales by the layout's zoom",
-    ("engine/dialoghelpers/LiaisonsObjets.cpp", "engine/playback/EcouteNotes.h"): "11 dialog helpers: the marks' parameter dialog auditions the symbol it edits; it is a dialog and goes to a dialogs place above the cores",
-    ("engine/dialoghelpers/LiaisonsObjets.cpp", "engine/playback/Lecteur.h"): "11 dialog helpers: the marks' parameter dialog holds its listen button while a score plays; it goes with the dialog above the cores",
     ("engine/drawing/Accompagnements.cpp", "engine/links/Plages.h"): "12 drawing primitives: the accompaniment band's file also holds its measure edits and 'ACCO' clipboard on the range lists, which belong above the links once split from the band geometry",
     ("engine/drawing/Accompagnements.cpp", "engine/playback/SuiviLecture.h"): "12 drawing primitives: the accompaniment matrix's measure edits restart a running playback; those edits belong to editing",
-    ("engine/drawing/FichiersImages.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives: the old palette buttons read item rectangles and share this file's picture hook table (RappelsImages)",
     ("engine/drawing/GrilleAccords.cpp", "engine/playback/SuiviLecture.h"): "12 drawing primitives: editing the chord grid restarts a running playback; those edits belong to editing",
     ("engine/drawing/LignesTexte.cpp", "engine/editing/Defilement.h"): "12 drawing primitives: the text-line editor scrolls the view to the line it edits; the editor belongs to editing",
     ("engine/drawing/LignesTexte.cpp", "engine/editing/LignesParoles.h"): "12 drawing primitives: the text-line editor rebuilds the lyric line it edits; the editor belongs to editing",
@@ -220,12 +217,9 @@ ENGINE_ALLOWED = {
     ("engine/drawing/LignesTexte.cpp", "engine/text/OSTTEXT.h"): "12 drawing primitives: the lyrics and chord-name lines re-place their text blocks (see the links line above)",
     ("engine/drawing/LignesTexte.cpp", "engine/text/TexteStyle.h"): "12 drawing primitives: the lyrics and chord-name lines read styled text (see the links line above)",
     ("engine/drawing/PaletteMicroIcones.cpp", "engine/playback/Lecteur.h"): "12 drawing primitives: the piano roll's palette stays still while its document plays",
-    ("engine/drawing/Potards.h", "engine/dialoghelpers/ItemsDialogue.h"): "12 drawing primitives: sliders in dialog items take a DialogItemProc; the dialog-item core itself draws knobs and buttons of engine/drawing",
     ("engine/drawing/SaisiePotard.cpp", "engine/playback/Lecteur.h"): "12 drawing primitives: a knob drag keeps a running playback fed",
     ("engine/drawing/ZonePartition.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives: the score pane draws the links waiting for their other end after its staves",
     ("engine/editing/EditionGroupes.cpp", "engine/selection/PressePapiersSelection.h"): "17 editing commands: merging staves copies one into another through the selection clipboard",
-    ("engine/language/Langue.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "11 interface language: the first-run language chooser and the right-to-left re-layout of dialog items are dialog code run before any dialog helper",
-    ("engine/language/Langue.cpp", "engine/drawing/BoutonsDialogue.h"): "11 interface language: the language chooser draws its Japanese button title (see the dialog-helpers line above)",
     ("engine/layout/EntetesMesures.cpp", "engine/drawing/CadresPortees.h"): "13 page layout: bar-header widths are measured in the music font of engine/drawing",
     ("engine/layout/GeometrieMesures.cpp", "engine/stafftypes/StaffTypes.h"): "13 page layout: an event's x adds its chord's horizontal shift, worked out by the staff types",
     ("engine/layout/MiseEnPageMesures.cpp", "engine/editing/Editing.h"): "13 page layout: the layout reads the barline widths of the bar actions, which their placement in editing computes",
@@ -239,7 +233,6 @@ ENGINE_ALLOWED = {
     ("engine/stream/FluxMemoire.cpp", "engine/hooks/RappelsFichiers.h"): "4 score files: a file the stream cannot open for writing is a warning to the user (none in the single-document mode), and the stream sits below every hook table",
     ("engine/stream/FluxMemoire.cpp", "engine/hooks/EngineHooks.h"): "4 score files: a second file opened on the stream is reported as an internal error, and the stream sits below every hook table",
     ("engine/text/ParolesTextes.cpp", "engine/editing/LignesParoles.h"): "3 text: a lyric text's style and content rebuild its lyric line of the editing commands",
-    ("engine/utils/DialoguesUtilitaires.cpp", "engine/dialoghelpers/ItemsDialogue.h"): "19 engine utilities: the utility dialogs read and write item texts through the dialog-item core, which sits above drawing",
 }
 
 
@@ -365,6 +358,7 @@ ENGINE_MAIN_HEADERS = {
     "tools/accompaniment": "MotifsAccompagnement.h", "prefs/accompagnement": "BibliothequeMotifs.h",
     "tools/dialogs": "Dialogues.h", "drawing/dialogs": "EditeurJeu.h",
     "editing/dialogs": "DialogueActionsMesure.h", "links/dialogs": "EditeurLois.h",
+    "dialoghelpers/dialogs": "DialoguesCommuns.h", "text/dialogs": "DialogueMarquesTexte.h",
 }
 PUBLIC_MARK = "// Public headers of engine/"
 

@@ -123,12 +123,17 @@ void CommandeParoles(const ContexteCommande& c) {
     staff = (*score)->staves[s];
   } else if ((*score)->staffCount > 0) {
     staff = (*score)->staves[0];
-    if ((*staff)->lyricsFlag == 0) BasculeChantPortee(staff, true);
   }
-  if (staff != nullptr && EditeParolesPortee(staff, 1, -1)) {
+  if (staff == nullptr) return;
+  // A staff without its lyrics line gets one for the editor, and loses it again on Cancel.
+  const bool chante = (*staff)->lyricsFlag == 0;
+  if (chante) BasculeChantPortee(staff, true);
+  if (EditeParolesPortee(staff, 1, -1)) {
     ReconstruitLigneParoles(staff, 1);
     Redessine(c.doc);
     ActiveDocument(c.doc, staff);
+  } else if (chante) {
+    BasculeChantPortee(staff, true);
   }
 }
 

@@ -147,7 +147,7 @@ void TraceDeveloppeur(const char*) {}
 void InstalleRappelsDemarrage() {
   SetUsableScreenProc(RectEcranUtileFenetre);
   InstallClipboardExchange(ScrapFromXClipboard, ScrapToXClipboard);
-  RappelsLangue langue{};
+  RappelsLangue langue = MembresInstalles<RappelsLangue>(TableRappelsLangue());
   langue.alerteTexte = AlerteLangue;
   langue.quitte = QuitteSansLangue;
   langue.installeMenus = [] { InstalleMenus(); };

@@ -23,7 +23,9 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -90,7 +92,13 @@ void DessineTexte(DialogPtr d, int16_t item) {
   InsetRect(&dedans, 4, 4);
   const TextStyle style = StyleDe(gTravail.styles[i]);
   const char* t = Plain(gTravail.textes[i]);
+  // A text taller than its box stays inside it.
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  ClipRect(&dedans);
   DessineTexteBoite(t, static_cast<int32_t>(std::strlen(t)), &dedans, 0, &style, 0, false);
+  SetClip(clip);
+  DisposeRgn(clip);
 }
 
 void DessineClassement(DialogPtr d, int16_t item) {

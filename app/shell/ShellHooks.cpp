@@ -23,6 +23,7 @@
 #include "app/editing/CurseurClavier.h"
 #include "app/editing/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
+#include "app/shell/DialogueTexte.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/BasseChiffree.h"
 #include "app/shell/LigneAccords.h"
@@ -279,4 +280,5 @@ void InstallShellHooks() {
   InstalleRappelsDemarrage();
   InstalleRappelsCommandesFichier();
   InstalleDialogueNombre();
+  InstalleDialogueTexte();
 }

@@ -276,7 +276,9 @@ bool GereEvenementTexteStyle(DialogPtr dialog, int16_t* item, EventRecord* event
   }
   if (touche) {
     const int16_t c = static_cast<int16_t>(event->message & 0xFF);
-    if (c == 3 || c == 16 || c == 27) return false;
+    // Enter (its character or the keypad key), Escape and the help key are the dialog's.
+    constexpr int16_t kToucheEntreePave = 0x4C;
+    if (c == 3 || c == 16 || c == 27 || ((event->message >> 8) & 0xFF) == kToucheEntreePave) return false;
     if (c == 9) {
       const int32_t n = Nombre();
       for (int32_t k = 1; k < n; k++) {

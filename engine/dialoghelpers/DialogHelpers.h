@@ -1,5 +1,4 @@
-// Dialog helpers: dialog items, lists, tabs, styled fields, progress, silenced alerts
-// and the parameter dialog of marks.
+// Dialog helpers: dialog items, lists, tabs, styled fields, progress and silenced alerts.
 // Other folders include the public headers listed here; the folder's other headers
 // are internal to it.
 //
@@ -16,6 +15,5 @@
 #include "engine/dialoghelpers/ListesDialogue.h"
 #include "engine/dialoghelpers/Onglets.h"
 #include "engine/dialoghelpers/PaletteMarques.h"
-#include "engine/dialoghelpers/ParametresMarques.h"
 #include "engine/dialoghelpers/Progression.h"
 #include "engine/dialoghelpers/ResolutionEcran.h"

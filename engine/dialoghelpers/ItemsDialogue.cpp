@@ -1,11 +1,11 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/language/Language.h"
@@ -15,6 +15,7 @@
 #include "engine/stream/Stream.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/carbon/IxelAccessorCores.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelGraphics.h"
@@ -37,11 +38,9 @@
 namespace {
 
 constexpr const char* kSource = "OstItems";
-enum : int32_t { kErrValeurPosee = 1, kErrValeurLue = 2, kErrHilite = 3, kErrTexteLu = 4 };
+enum : int32_t { kErrValeurPosee = 1, kErrValeurLue = 2, kErrHilite = 3 };  // 4: engine/utils/BaseItemsDialogue
 constexpr size_t kTexteMax = 254;
 
-constexpr OSType kTagAffichage = FourCC("Aaff");  // the item's DialogItemProc drawing routine
-constexpr OSType kTagClic = FourCC("Acli");       // the item's click routine
 constexpr OSType kTagEdition = FourCC("Aedt");    // an edit field dimmed into static text
 
 void Signale(int32_t code) { EngineBigBadError(kSource, code); }
@@ -80,36 +79,6 @@ bool EstControle(int16_t kind) { return (kind & 4) != 0; }
 bool EstTexte(int16_t kind) { return (kind & (kStaticTextDialogItem | kEditTextDialogItem)) != 0; }
 bool EstUser(int16_t kind) { return (kind & 0x7F) == 0; }
 
-int32_t EncodageInterface() { return IxelGetLanguage() == 5 ? kCharsetShiftJIS : kCharsetMacRoman; }
-
-DialogItemProc Routine(DialogPtr dialog, int16_t item, OSType tag) {
-  DialogItemProc proc = nullptr;
-  ControlHandle c = Controle(dialog, item);
-  if (c == nullptr || GetControlData(c, 0, tag, sizeof proc, &proc, nullptr) != noErr) return nullptr;
-  return proc;
-}
-
-// The user-item procedure of every item drawn by a DialogItemProc.
-void AppelleAffichage(WindowPtr window, int16_t item) {
-  DialogPtr dialog = GetDialogFromWindow(window);
-  if (DialogItemProc draw = Routine(dialog, item, kTagAffichage)) draw(dialog, item);
-}
-
-// Reads the item's text into a 255-byte buffer; false after the report.
-bool LitTexte(DialogPtr dialog, int16_t item, char* out, int32_t encoding) {
-  const Item it = LitItem(dialog, item);
-  if (EstTexte(it.kind)) {
-    GetDialogItemText(reinterpret_cast<Handle>(Controle(dialog, item)), out, encoding);
-  } else if (EstControle(it.kind)) {
-    GetControlTitleInEncoding(Controle(dialog, item), out, encoding);
-  } else {
-    Signale(kErrTexteLu);
-    return false;
-  }
-  out[kTexteMax] = 0;
-  return true;
-}
-
 char SeparateurDecimal() { return LangueProgramme == 1 ? '.' : ','; }
 
 void PoseRectControle(ControlHandle c, const Rect& oldRect, const Rect& r) {
@@ -124,15 +93,6 @@ void ParcourtListe(va_list args, DialogPtr dialog, void (*action)(DialogPtr, int
     if (item < 0) break;
     action(dialog, static_cast<int16_t>(item), data);
   }
-}
-
-// Scans a "%d" integer as the C library does, with overflow reported through ok.
-int64_t ScanEntier(const char* text, bool* ok) {
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text, &end, 10);
-  *ok = end != text && errno == 0;
-  return *ok ? v : 0;
 }
 
 }  // namespace
@@ -256,32 +216,6 @@ bool IsItemActif(DialogPtr dialog, int16_t item) {
 
 // Texts.
 
-int16_t GetTexteItemCode(DialogPtr dialog, int16_t item, char* out, int32_t encoding) {
-  char text[256] = "";
-  if (!LitTexte(dialog, item, text, encoding)) return 0;
-  if (out != nullptr) std::memcpy(out, text, std::strlen(text) + 1);
-  return 1;
-}
-
-int16_t GetTexteItem(DialogPtr dialog, int16_t item, char* out, int32_t size) {
-  char text[256] = "";
-  if (!LitTexte(dialog, item, text, EncodageInterface())) return 0;
-  if (out != nullptr && size > 0) std::snprintf(out, static_cast<size_t>(size), "%s", text);
-  return 1;
-}
-
-int16_t GetTexteItemUTF8(DialogPtr dialog, int16_t item, char* out) {
-  return GetTexteItemCode(dialog, item, out, kCharsetUTF8);
-}
-
-int16_t GetTexteItemBorne(DialogPtr dialog, int16_t item, char* out, int32_t size) {
-  if (out == nullptr || size <= 0) return 0;
-  char text[256] = "";
-  const bool ok = LitTexte(dialog, item, text, EncodageInterface());
-  std::snprintf(out, static_cast<size_t>(size > 256 ? 256 : size), "%s", ok ? text : "");
-  return ok ? 1 : 0;
-}
-
 int16_t SetTexteItem(DialogPtr dialog, int16_t item, const char* text) {
   char cut[kTexteMax + 1];
   std::snprintf(cut, sizeof cut, "%s", text ? text : "");
@@ -338,6 +272,33 @@ void SetTexteItemCoupe(DialogPtr dialog, int16_t item, const char* text) {
   SetTexteItem(dialog, item, cut);
 }
 
+void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text) {
+  if (dialog == nullptr) return;
+  Rect r{};
+  GetItemRect(dialog, item, &r);
+  PortRecord* avant = CurrentPort();
+  SetPort(&dialog->window.port);
+  const int16_t police = GetPortRecordTextFont(CurrentPort());
+  const float taille = GetPortRecordTextSize(CurrentPort());
+  TextFont(3);
+  TextSize(9);
+  const std::string entier = text != nullptr ? text : "";
+  std::string base = entier, montre = entier;
+  auto largeur = [](const std::string& t) {
+    return MeasureUTF8TextWidth(t.c_str(), 0, static_cast<int32_t>(t.size()));
+  };
+  while (!base.empty() && largeur(montre) > r.right - r.left) {
+    size_t fin = base.size() - 1;
+    while (fin > 0 && (static_cast<uint8_t>(base[fin]) & 0xC0) == 0x80) --fin;  // a whole character
+    base.resize(fin);
+    montre = base + "...";
+  }
+  TextFont(police);
+  TextSize(taille);
+  SetPort(avant);
+  SetTexteItemUTF(dialog, item, montre.c_str());
+}
+
 void DecaleTextesItems(DialogPtr dialog, int16_t first, int16_t last, const char* text) {
   if (first >= last) {
     SetTexteItem(dialog, first, text);
@@ -365,44 +326,6 @@ void SetValTexteItemLong(DialogPtr dialog, int16_t item, int32_t value) {
   std::snprintf(text, sizeof text, "%d", value);
   SetTexteItem(dialog, item, text);
   SetDialogItemNumeric(dialog, item, true);  // a number: letters are refused
-}
-
-int16_t GetValTexteItem(DialogPtr dialog, int16_t item) {
-  char text[256] = "";
-  if (!GetTexteItem(dialog, item, text, sizeof text)) return 0;
-  bool ok = false;
-  // "%hd" keeps the low 16 bits of what it scans.
-  return static_cast<int16_t>(static_cast<uint64_t>(ScanEntier(text, &ok)) & 0xFFFF);
-}
-
-int32_t GetValTexteItemLong(DialogPtr dialog, int16_t item) {
-  char text[256] = "";
-  if (!GetTexteItem(dialog, item, text, sizeof text)) return 0;
-  bool ok = false;
-  const int64_t v = ScanEntier(text, &ok);
-  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-}
-
-bool GetValTexteItemBorne(DialogPtr dialog, int16_t item, int16_t* out, int16_t* badItem, int16_t min,
-                          int16_t max) {
-  const int16_t v = GetValTexteItem(dialog, item);
-  const bool ok = v >= min && v <= max;
-  if (out != nullptr) *out = ok ? v : (v < min ? min : max);
-  if (!ok && badItem != nullptr) *badItem = item;
-  return ok;
-}
-
-bool GetValTexteItemBorneLong(DialogPtr dialog, int16_t item, int32_t* out, int16_t* badItem, int32_t min,
-                              int32_t max) {
-  // Read as 32 bits: a 16-bit read turned 40000 into -25536 and let 70000 pass as 4464.
-  char text[256] = "";
-  GetTexteItem(dialog, item, text, sizeof text);
-  bool ok = false;
-  const int64_t v = ScanEntier(text, &ok);  // out of range numbers saturate and fail the bounds
-  const bool dedans = v >= min && v <= max;
-  if (out != nullptr) *out = dedans ? static_cast<int32_t>(v) : (v < min ? min : max);
-  if (!dedans && badItem != nullptr) *badItem = item;
-  return dedans;
 }
 
 void FormateFloatInterface(float value, char* out, size_t size) {
@@ -451,12 +374,6 @@ void SelectTexteItem(DialogPtr dialog, int16_t item) {
 }
 
 // Geometry.
-
-void GetItemRect(DialogPtr dialog, int16_t item, Rect* out) {
-  if (out == nullptr) return;
-  *out = Rect{0, 0, 0, 0};
-  if (dialog != nullptr) GetDialogItemRect(dialog, item, out);
-}
 
 void SetRectItem(DialogPtr dialog, int16_t item, const Rect* rect) {
   if (dialog == nullptr || rect == nullptr) return;
@@ -638,58 +555,12 @@ bool IsItemVisible(DialogPtr dialog, int16_t item) {
   return LitItem(dialog, item).rect.left < kItemCacheLimite;
 }
 
-void RedessineItem(DialogPtr dialog, int16_t item) {
-  if (dialog == nullptr) return;
-  Rect r;
-  GetItemRect(dialog, item, &r);
-  RgnHandle rgn = NewRgn();
-  if (rgn == nullptr) return;
-  RectRgn(rgn, &r);
-  PortRecord* saved = CurrentPort();
-  SetPort(&dialog->window.port);
-  ValidRect(&r);
-  RgnHandle clip = NewRgn();
-  if (clip != nullptr) GetClip(clip);
-  ClipRect(&r);
-  // The items in the rectangle, user items through their drawing procedures.
-  UpdateDialog(dialog, rgn);
-  if (clip != nullptr) {
-    SetClip(clip);
-    DisposeRgn(clip);
-  }
-  SetPort(saved);
-  DisposeRgn(rgn);
-}
-
 void InvalItem(DialogPtr dialog, int16_t item) {
   if (dialog == nullptr) return;
   InvalDialogItemRect(dialog, item);
 }
 
 // User items.
-
-void DefAfficheItem(DialogPtr dialog, int16_t item, DialogItemProc draw) {
-  Item it = LitItemDemiroir(dialog, item);
-  if (!EstUser(it.kind)) {
-    IxelCollapse("DefAfficheItem err Item %d", item);
-    return;
-  }
-  ControlHandle c = Controle(dialog, item);
-  if (c == nullptr) return;
-  SetControlData(c, 0, kTagAffichage, sizeof draw, &draw);
-  const bool visible = IxelIsControlVisible(c);
-  SetDialogItem(dialog, item, it.kind, reinterpret_cast<Handle>(AppelleAffichage), &it.rect);
-  if (visible && !IxelIsControlVisible(c)) IxelSetControlVisibility(c, false, true);
-}
-
-void DefAfficheItemClic(DialogPtr dialog, int16_t item, DialogItemProc draw, DialogItemProc click) {
-  DefAfficheItem(dialog, item, draw);
-  if (ControlHandle c = Controle(dialog, item)) SetControlData(c, 0, kTagClic, sizeof click, &click);
-}
-
-void DessineItemDialogue(DialogPtr dialog, int16_t item) {
-  if (DialogItemProc draw = Routine(dialog, item, kTagAffichage)) draw(dialog, item);
-}
 
 void ProcItemVide(DialogPtr, int16_t) {}
 

@@ -1,16 +1,15 @@
 // Accessors of dialog items by number (from 1): values, states, texts and numbers, geometry,
-// visibility, user items and frames. A wrong item kind is reported as "OstItems" error 1
+// visibility, user items and frames, over the base that this header includes
+// (engine/utils/BaseItemsDialogue.h). A wrong item kind is reported as "OstItems" error 1
 // (value set), 2 (value read), 3 (highlight) or 4 (text read).
 #pragma once
 
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "engine/utils/BaseItemsDialogue.h"
 
 struct OptionCouleur;
-
-// Drawing, click and action routines of dialog items.
-typedef void (*DialogItemProc)(DialogPtr dialog, int16_t item);
 
 constexpr int16_t kItemCacheLimite = 16000;  // a left edge from here on is a hidden item
 
@@ -33,17 +32,15 @@ void ActiveItemsSerie(DialogPtr dialog, uint8_t active, int16_t first, int16_t l
 void HiliteItem(DialogPtr dialog, int16_t item, bool active);
 bool IsItemActif(DialogPtr dialog, int16_t item);
 
-// Texts (interface encoding unless stated) of at most 254 bytes. The getters return 1, or 0
-// after a report with the buffer unchanged.
-int16_t GetTexteItem(DialogPtr dialog, int16_t item, char* out, int32_t size = 256);
-int16_t GetTexteItemCode(DialogPtr dialog, int16_t item, char* out, int32_t encoding);
-int16_t GetTexteItemUTF8(DialogPtr dialog, int16_t item, char* out);
-// Cut to size-1 bytes; an empty string after a report.
-int16_t GetTexteItemBorne(DialogPtr dialog, int16_t item, char* out, int32_t size);
+// Texts (interface encoding unless stated) of at most 254 bytes; the getters are in
+// engine/utils/BaseItemsDialogue.h.
 int16_t SetTexteItem(DialogPtr dialog, int16_t item, const char* text);
 int16_t SetTexteItemUTF(DialogPtr dialog, int16_t item, const char* utf8);
 // Cut with "..." to the item's width.
 void SetTexteItemCoupe(DialogPtr dialog, int16_t item, const char* text);
+// The UTF-8 text set in the item, cut to the item's width in font 3 size 9: whole
+// characters come off its end, "..." after them, until it fits.
+void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text);
 // Items first+1..last pass their text up one item; item last receives text.
 void DecaleTextesItems(DialogPtr dialog, int16_t first, int16_t last, const char* text);
 
@@ -51,13 +48,6 @@ void DecaleTextesItems(DialogPtr dialog, int16_t first, int16_t last, const char
 // numbers take a comma or a point.
 void SetValTexteItem(DialogPtr dialog, int16_t item, int32_t value);  // "%d" of the 16-bit value
 void SetValTexteItemLong(DialogPtr dialog, int16_t item, int32_t value);
-int16_t GetValTexteItem(DialogPtr dialog, int16_t item);  // 0 when none
-int32_t GetValTexteItemLong(DialogPtr dialog, int16_t item);
-// True when min <= value <= max; otherwise out gets the nearer bound and badItem the item.
-bool GetValTexteItemBorne(DialogPtr dialog, int16_t item, int16_t* out, int16_t* badItem, int16_t min,
-                          int16_t max);
-bool GetValTexteItemBorneLong(DialogPtr dialog, int16_t item, int32_t* out, int16_t* badItem,
-                              int32_t min, int32_t max);
 void SetFloatTexteItem(DialogPtr dialog, int16_t item, float value);
 float GetFloatTexteItem(DialogPtr dialog, int16_t item);
 // Lengths in tenths of a millimetre, typed in centimetres or inches.
@@ -71,7 +61,6 @@ void FormateFloatInterface(float value, char* out, size_t size);
 float LitFloatInterface(const char* text);
 
 // Geometry. Hidden items keep their place 16384 pixels to the right.
-void GetItemRect(DialogPtr dialog, int16_t item, Rect* out);
 void SetRectItem(DialogPtr dialog, int16_t item, const Rect* rect);
 // Moves the item, keeping its size, so that its top-left corner is (h, v); a negative h or v
 // keeps the old left or top.
@@ -97,14 +86,9 @@ void MontreItem(DialogPtr dialog, int16_t item, bool show);
 void MontreItems(DialogPtr dialog, int32_t show, ...);
 void MontreItemsPlage(DialogPtr dialog, bool show, int16_t first, int16_t last);  // last excluded
 bool IsItemVisible(DialogPtr dialog, int16_t item);
-void RedessineItem(DialogPtr dialog, int16_t item);
 void InvalItem(DialogPtr dialog, int16_t item);
 
 // User items.
-void DefAfficheItem(DialogPtr dialog, int16_t item, DialogItemProc draw);
-void DefAfficheItemClic(DialogPtr dialog, int16_t item, DialogItemProc draw, DialogItemProc click = nullptr);
-// Calls the drawing routine of a user item, when it has one.
-void DessineItemDialogue(DialogPtr dialog, int16_t item);
 void ProcItemVide(DialogPtr dialog, int16_t item);
 void ProcItemLigne(DialogPtr dialog, int16_t item);
 void ProcItemBouton(DialogPtr dialog, int16_t item);

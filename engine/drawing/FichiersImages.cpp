@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/hooks/Hooks.h"
-#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -94,7 +93,7 @@ bool RectCoinItemPalette(DialogPtr palette, int16_t paletteId, int16_t item, Rec
   *out = Rect{0, 0, 0, 0};
   if (item == 0 || paletteId == kPaletteSansCoin || palette == nullptr) return false;
   Rect r{};
-  GetItemRect(palette, item, &r);
+  GetDialogItemRect(palette, item, &r);
   if (r.right - r.left > r.bottom - r.top)
     *out = Rect{static_cast<int16_t>(r.top + 1), static_cast<int16_t>(r.right - 10), static_cast<int16_t>(r.top + 9),
                 static_cast<int16_t>(r.right - 2)};
@@ -109,7 +108,7 @@ void DessineFondItemPalette(DialogPtr dialog, int16_t paletteId, int16_t item) {
   GrafPtr avant = GetPort(nullptr);
   SetPort(reinterpret_cast<GrafPtr>(&dialog->window));
   Rect r{};
-  GetItemRect(dialog, item, &r);
+  GetDialogItemRect(dialog, item, &r);
   const uint16_t c = 0xD000;
   RGBColor gris{c, c, c}, clair{static_cast<uint16_t>(c + (0x10000 - c) / 2), static_cast<uint16_t>(c + (0x10000 - c) / 2),
                                 static_cast<uint16_t>(c + (0x10000 - c) / 2)},
@@ -152,7 +151,7 @@ void DessineItemPaletteTexte(DialogPtr dialog, int16_t paletteId, int16_t item, 
   GetForeColor(&devant);
   GetBackColor(&fond);
   Rect r{};
-  GetItemRect(dialog, item, &r);
+  GetDialogItemRect(dialog, item, &r);
   RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
   if (text != nullptr && text[0] != 0) {
     TextFont(GetInterfaceFontNum());

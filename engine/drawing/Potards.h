@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"

@@ -3,7 +3,7 @@
 namespace {
 
 bool SansStyle(StyleTexte*) { return false; }
-char* SansTexte(const char*, OptionsTexteDialogue*) { return nullptr; }
+char* SansTexte(const char*, const char*, OptionsTexteDialogue*) { return nullptr; }
 int16_t SansEdition(const DialogueTexteStyle*, TERec**, int16_t*) { return 2; }
 bool SansObjet(DocumentPartition*, int32_t) { return false; }
 bool SansValeur(int16_t, int16_t*) { return false; }

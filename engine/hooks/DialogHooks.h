@@ -18,8 +18,8 @@ struct ParamsReglageMesure;
 struct DialogHooks {
   // The text-style dialog (ImportTextFileDialog): edits the style in place; true when confirmed.
   bool (*styleTexte)(StyleTexte* style) = nullptr;
-  // The text dialog (EditeTexteDialogue): the new text, or null when cancelled.
-  char* (*editeTexte)(const char* text, OptionsTexteDialogue* options) = nullptr;
+  // The text dialog (EditeTexteDialogue) under its title: the new text, or null when cancelled.
+  char* (*editeTexte)(const char* title, const char* text, OptionsTexteDialogue* options) = nullptr;
   // The styled text-editing dialog (DialogueEditionTexte): 1 when confirmed, 2 cancelled.
   int16_t (*editionTexte)(const DialogueTexteStyle* params, TERec** te, int16_t* alignment) = nullptr;
   // The graphic-object dialogs (ScoreSettingsDialog, EditeObjetGraphique).

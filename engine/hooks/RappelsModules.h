@@ -145,8 +145,12 @@ struct RappelsLangue {
   void (*alerteTexte)(const char* text);  // default: the text on stderr
   // The first run's chooser was left: the program ends. Default: nothing.
   void (*quitte)();
-  // The per-window procedure of the right-to-left switch. Default: RafraichitFenetreSensEcriture.
+  // The per-window procedure of the right-to-left switch. Default: nothing (true); the
+  // engine installs RafraichitFenetreSensEcriture.
   Boolean (*fenetreSensEcriture)(WindowPtr window);
+  // The first run's chooser: the language chosen, -1 to end the program. Default: the last
+  // language present (DerniereLangueDisponible); the engine installs ChoisitLangueDialogue.
+  int16_t (*choisitLangue)();
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsLangue(const RappelsLangue& rappels);

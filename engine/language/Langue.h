@@ -1,5 +1,6 @@
-// The interface language: Langue.cfg, the language kits, the language chooser, switching
-// the language while the program runs, and the translation dictionaries (DICT files).
+// The interface language: Langue.cfg, the language kits, switching the language while the
+// program runs, and the translation dictionaries (DICT files). The first run's chooser is
+// a dialog reached through the language's hooks (RappelsLangue).
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,8 @@ bool OuvreRessourcesLangue();
 // first file is made current and the right-to-left layout set for Arabic.
 bool OuvreRessourcesLangueDemarrage();
 void SwitchLanguage(int16_t langue);
-int16_t ChoisitLangueDialogue();
+// The last language whose kit is present (-1 for none); count, when given, gets how many are.
+int16_t DerniereLangueDisponible(int16_t* count);
 bool IsLangueDisponible(int16_t langue);
 void UseRessourcesLangue();
 bool IsLangueArabe(int16_t langue);
@@ -41,9 +43,6 @@ void SignaleKitLangueIncomplet();
 void FermeRessourcesLangue();
 // Forgets the available languages and the alert delay (tests).
 void OublieDisponibiliteLangues();
-
-Boolean RafraichitFenetreSensEcriture(WindowPtr window);
-void DessineItemJaponais(DialogPtr dialog, int16_t item);
 
 // Dictionaries: handles of EntreeDictionnaire records.
 typedef Handle Dictionnaire;

@@ -23,6 +23,7 @@ void InitChampsFichierPartition(ChampsFichierPartition* f) {
 
 void InitChampsFichierDocument(ChampsFichierDocument* f) {
   for (TitreDocument& t : f->titles) t.style.size = 12;
+  for (int32_t& v : f->values) v = -1;  // no classification
   f->soundBank = -1;
   f->paletteCode = 3;
   f->paletteSlot = -1;

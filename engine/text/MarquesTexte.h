@@ -27,5 +27,3 @@ void SupprimeMarqueTexteMesure(DocumentPartition* doc, int16_t measure);
 void SupprimeMarquesTexte(DocumentPartition* doc);
 void CreeMarquesTexte(DocumentPartition* doc, int16_t mode, bool framed, const TextStyleRecord* style);
 int16_t RenumeroteMarquesTexte(DocumentPartition* doc);
-// The settings dialog (1174); true when confirmed.
-bool DialogueMarquesTexte(DocumentPartition* doc);

@@ -1,18 +1,11 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 
 #include <algorithm>
-#include <cstring>
-#include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
-#include "toolkit/carbon/IxelAccessorCores.h"
 #include "toolkit/core/StateResets.h"
-#include "toolkit/drawing/IxelPenText.h"
-#include "toolkit/drawing/IxelPorts.h"
-#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControlDefs.h"
@@ -83,43 +76,16 @@ void SetSuiviSouris(const Point* positions, int32_t count) {
     gPositionsScriptees.positions[gPositionsScriptees.nbPositions++] = positions[i];
 }
 
-void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text) {
-  if (dialog == nullptr) return;
-  Rect r{};
-  GetItemRect(dialog, item, &r);
-  PortRecord* avant = CurrentPort();
-  SetPort(&dialog->window.port);
-  const int16_t police = GetPortRecordTextFont(CurrentPort());
-  const float taille = GetPortRecordTextSize(CurrentPort());
-  TextFont(3);
-  TextSize(9);
-  const std::string entier = text != nullptr ? text : "";
-  std::string base = entier, montre = entier;
-  auto largeur = [](const std::string& t) {
-    return MeasureUTF8TextWidth(t.c_str(), 0, static_cast<int32_t>(t.size()));
-  };
-  while (!base.empty() && largeur(montre) > r.right - r.left) {
-    size_t fin = base.size() - 1;
-    while (fin > 0 && (static_cast<uint8_t>(base[fin]) & 0xC0) == 0x80) --fin;  // a whole character
-    base.resize(fin);
-    montre = base + "...";
-  }
-  TextFont(police);
-  TextSize(taille);
-  SetPort(avant);
-  SetTexteItemUTF(dialog, item, montre.c_str());
-}
-
 // Least form: answers cancelled (no kit dialog).
 int16_t ChoisitKitPercussion(PartitionHandle, int16_t, void*) { return -1; }
 
-// Least form: no dialog; the dialog hooks' `editeTexte` routine stands for the user's edit (none:
-//   cancelled); likewise `DialogueEditionTexte` with the `editionTexte` routine on a styled edit
+// Least form: the dialog hooks' `editeTexte` routine is the dialog (the shell installs its text
+//   editor; none: cancelled); likewise `DialogueEditionTexte` with the `editionTexte` routine on a styled edit
 //   record (none: result 2).
-char* EditeTexteDialogue(const char*, PartitionHandle, const char* text,
+char* EditeTexteDialogue(const char* title, PartitionHandle, const char* text,
                          OptionsTexteDialogue* options) {
   if (options == nullptr) return nullptr;
-  return GetDialogHooks().editeTexte(text ? text : "", options);
+  return GetDialogHooks().editeTexte(title ? title : "", text ? text : "", options);
 }
 
 int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment) {
@@ -190,36 +156,6 @@ void SetExtraClicks(int16_t extra) { gClicsSupplementaires.extraClicks = extra; 
 // Least form: the answers set by `SetReponsesPopup`, then the extra click count; dialog 1029 is
 //   never shown.
 int16_t AskChoiceOrDefault(int16_t) { return ProchaineReponse(std::min<int16_t>(GetExtraClicks(), 1)); }
-
-bool AskText(const char* prompt, char* text, int32_t maxLength) {
-  if (text == nullptr || maxLength <= 0) return false;
-  DialogPtr d = OuvreDialog(1009);
-  if (d == nullptr) return false;
-  SetDialogDefaultItem(d, 1);
-  SetDialogCancelItem(d, 2);
-  SetTexteItemUTF(d, 3, prompt ? prompt : "");
-  SetTexteItemUTF(d, 4, text);
-  SelectTexteItem(d, 4);
-  int16_t item = 0;
-  do item = DialogueModal(d);
-  while (item != 1 && item != 2 && item > 0);
-  if (item == 1) {
-    char lu[256] = "";
-    int16_t kind = 0;
-    Handle h = nullptr;
-    GetDialogItem(d, 4, &kind, &h, nullptr);
-    if (h) GetDialogItemTextUTF8(h, lu);
-    size_t n = std::strlen(lu);
-    if (n > static_cast<size_t>(maxLength)) {
-      n = static_cast<size_t>(maxLength);
-      while (n > 0 && (static_cast<unsigned char>(lu[n]) & 0xC0) == 0x80) --n;
-    }
-    std::memcpy(text, lu, n);
-    text[n] = 0;
-  }
-  FermeDialog(d);
-  return item == 1;
-}
 
 // Least form: the dialog is not shown; the hooks' `reglageMesure` routine answers for it
 //   (none: cancelled).

@@ -28,10 +28,6 @@ void TrackUntilRelease(Point* point = nullptr);
 // mouse, then the release; none goes back to the mouse.
 void SetSuiviSouris(const Point* positions, int32_t count);
 
-// The UTF-8 text set in the item, cut to the item's width in font 3 size 9: whole
-// characters come off its end, "..." after them, until it fits.
-void SetTexteItemUTFCoupe(DialogPtr dialog, int16_t item, const char* text);
-
 // What the clef, key and time-signature dialog of a measure is given; null members are not
 // offered. It opens on the clef tab when a clef is given, else on the key tab, else on the
 // time tab, and edits the members in place.
@@ -107,10 +103,6 @@ int16_t GetExtraClicks();
 int16_t AskChoiceOrDefault(int16_t flag);
 // Until clicks are read from the event queue: the answer of GetExtraClicks.
 void SetExtraClicks(int16_t extra);
-
-// The one-field text dialog (1009): edits the UTF-8 text in place (a buffer of maxLength + 1
-// bytes; the field holds 254 at most), cut at a character boundary; true when confirmed.
-bool AskText(const char* prompt, char* text, int32_t maxLength);
 
 // The one-number dialog with prompt string n of list 1000 on the value; true when confirmed.
 bool AskShortValue(int16_t prompt, int16_t* value);

@@ -1,8 +1,9 @@
 // Engine utilities: staff event indexes and tables, fixed interface fonts, accordion staves,
-// accompaniment and counted lists, and the deferred-update blocks of a score.
+// accompaniment and counted lists, the deferred-update blocks of a score, and the base of
+// dialog items.
 //
 // Public headers of engine/utils/:
-//   EngineUtils.h
+//   EngineUtils.h BaseItemsDialogue.h
 #pragma once
 
 #include <cstddef>
@@ -69,5 +70,6 @@ void ResetOptionEditeurTexte();
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/utils/Accompagnements.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/BlocageMaj.h"
 #include "engine/utils/DialoguesUtilitaires.h"

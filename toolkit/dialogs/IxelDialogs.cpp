@@ -313,8 +313,11 @@ void MakeDefaultItem(DialogPtr d, int16_t item) {
 
 // Creation and disposal.
 
-DialogPtr NewDialog(void* storage, const Rect* bounds, const char* title, Boolean visible, int16_t procID,
-                    WindowPtr behind, Boolean goAwayFlag, void* refCon, Handle items) {
+namespace {
+// NewDialog, with the first drawing of a visible dialog's items left to the caller when
+// drawItems is false (GetNewDialog draws them once its colours and theme are set).
+DialogPtr MakeDialog(void* storage, const Rect* bounds, const char* title, Boolean visible, int16_t procID,
+                     WindowPtr behind, Boolean goAwayFlag, void* refCon, Handle items, bool drawItems) {
   DialogPtr d = static_cast<DialogPtr>(storage);
   const bool owns = d == nullptr;
   if (owns) {
@@ -365,7 +368,7 @@ DialogPtr NewDialog(void* storage, const Rect* bounds, const char* title, Boolea
     IxelDisposeHandle(items);
   }
   if (visible) {
-    DrawControls(&d->window);
+    if (drawItems) DrawControls(&d->window);
     IxelShowWindow(&d->window);
   }
   MakeDefaultItem(d, 1);
@@ -375,6 +378,12 @@ DialogPtr NewDialog(void* storage, const Rect* bounds, const char* title, Boolea
   d->savedMenuFlags = nullptr;
   WindowSettingsDialogHook(&d->window);
   return d;
+}
+}  // namespace
+
+DialogPtr NewDialog(void* storage, const Rect* bounds, const char* title, Boolean visible, int16_t procID,
+                    WindowPtr behind, Boolean goAwayFlag, void* refCon, Handle items) {
+  return MakeDialog(storage, bounds, title, visible, procID, behind, goAwayFlag, refCon, items, true);
 }
 
 DialogPtr NewColorDialog(void* storage, const Rect* bounds, const char* title, Boolean visible, int16_t procID,
@@ -399,8 +408,8 @@ DialogPtr GetNewDialog(int16_t dlogId, void* storage, WindowPtr behind) {
     return nullptr;
   }
   DetachResource(ditl);
-  DialogPtr d = NewDialog(storage, &t.bounds, t.title, t.visible != 0, t.procID, behind, t.goAway != 0,
-                          reinterpret_cast<void*>(static_cast<intptr_t>(t.refCon)), ditl);
+  DialogPtr d = MakeDialog(storage, &t.bounds, t.title, t.visible != 0, t.procID, behind, t.goAway != 0,
+                           reinterpret_cast<void*>(static_cast<intptr_t>(t.refCon)), ditl, false);
   if (d == nullptr) return nullptr;
   if (Handle dctb = GetResource(FourCC("dctb"), t.ditlId); dctb != nullptr && *dctb != nullptr) {
     RGBColor colour;

@@ -139,7 +139,7 @@ constexpr size_t kRleChunkWords = 4096;
 
 // Length (2 to 256) of the run of `w` that starts at word i, whose second
 // word is known to match: eight words per step, then word by word.
-__attribute__((noinline)) size_t RunLength(const unsigned char* in, size_t i, size_t words, uint32_t w) {
+inline size_t RunLength(const unsigned char* in, size_t i, size_t words, uint32_t w) {
   size_t n = 2;
   const uint64_t w2 = (static_cast<uint64_t>(w) << 32) | w;
   while (n + 8 <= 256 && i + n + 8 <= words) {
@@ -208,19 +208,19 @@ int Xxh64UpdateRle(Xxh64State* state, const void* bytes, size_t length) {
   if (length < kRleThreshold) return Xxh64Update(state, bytes, length);
   const unsigned char* in = static_cast<const unsigned char*>(bytes);
   const size_t words = length / 4;
-  // A first walk measures the encoding; only a shorter one is fed, in chunks.
-  size_t encoded = RleEncode(in, words, nullptr, nullptr, 0);
+  // The encoding is fed, in chunks, to a copy of the state as it is made; only a shorter
+  // one is kept, else the plain bytes are fed.
+  uint32_t* scratch =
+      reinterpret_cast<uint32_t*>(IxelNewPtr(static_cast<int32_t>(kRleChunkWords * 4), FourCC("RLEx")));
+  uint32_t small[64];  // without the scratch block the same words go through a small buffer
+  Xxh64State trial = *state;
+  size_t encoded = scratch != nullptr ? RleEncode(in, words, &trial, scratch, kRleChunkWords)
+                                      : RleEncode(in, words, &trial, small, 64);
+  IxelDisposePtr(reinterpret_cast<Ptr>(scratch));
   if (encoded > 0 && encoded < words) {
-    uint32_t* scratch =
-        reinterpret_cast<uint32_t*>(IxelNewPtr(static_cast<int32_t>(kRleChunkWords * 4), FourCC("RLEx")));
-    uint32_t small[64];  // without the scratch block the same words go through a small buffer
-    if (scratch != nullptr)
-      RleEncode(in, words, state, scratch, kRleChunkWords);
-    else
-      RleEncode(in, words, state, small, 64);
+    *state = trial;
     // The trailing bytes that do not fill a word are hashed as they are.
     if (length % 4 != 0) Feed(state, in + words * 4, length % 4);
-    IxelDisposePtr(reinterpret_cast<Ptr>(scratch));
   } else {
     Feed(state, in, length);
   }

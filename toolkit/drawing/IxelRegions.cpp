@@ -119,6 +119,11 @@ void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
     CopyRgn(a, dst);
     return;
   }
+  if (RgnIsRect(b) || RgnIsRect(a)) {
+    RgnHandle region = RgnIsRect(b) ? a : b;
+    Rect box = RgnIsRect(b) ? (*b)->rgnBBox : (*a)->rgnBBox;
+    if (UnionRectIntoRgn(region, box, dst) != kUnionRectNotTaken) return;
+  }
   const Rect &x = (*a)->rgnBBox, &y = (*b)->rgnBBox;
   CombineRgn(a, b, dst, x.top < y.top ? x.top : y.top, x.bottom > y.bottom ? x.bottom : y.bottom,
              UnionScanLists);

@@ -15,3 +15,8 @@ inline bool RgnIsRect(RgnHandle rgn) { return (*rgn)->rgnSize <= 10; }
 void RectScanImage(const Rect& r, int16_t image[9]);
 // Forgets the last span of ToggleSpanInRgn (at the start and end of a recording).
 void ResetToggleSpanMemory();
+// The union of a region and a rectangle, folding only the rows the rectangle spans:
+// done, refused (dst unchanged: memory short or the result past 32767 bytes), or not
+// taken (the rectangle is wider than the fold's window; CombineRgn does it).
+constexpr int kUnionRectDone = 0, kUnionRectRefused = 1, kUnionRectNotTaken = 2;
+int UnionRectIntoRgn(RgnHandle a, const Rect& box, RgnHandle dst);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/RegionInternal.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -360,6 +361,157 @@ Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t
   bool ok = IxelGetHandleSize(reinterpret_cast<Handle>(dst)) >= bytes;
   if (ok) std::memcpy(*dst, work, static_cast<size_t>(bytes));
   return ok;
+}
+
+namespace {
+// Toggles at columns left.. of the rows folded so far (bit v - left); columns at or past
+// the window's right end collect at it.
+struct UnionWindow {
+  uint64_t bits[kWindowBits / 64 + 1];
+  int32_t left, words;
+};
+// Stays across resets: the region scanner's scratch state.
+UnionWindow gUnion;
+
+void FoldLineIntoUnion(UnionWindow& w, const int16_t* points, int32_t right) {
+  for (; *points != kScanEnd; ++points) {
+    int32_t v = *points;
+    v = (v < w.left ? w.left : v > right ? right : v) - w.left;
+    w.bits[v >> 6] ^= uint64_t{1} << (v & 63);
+  }
+}
+
+// Parity of the toggles at bits 0..v: whether column left + v is in the row.
+bool UnionCovers(const UnionWindow& w, int32_t v) {
+  int32_t ones = 0;
+  for (int32_t i = 0; i < (v >> 6); ++i) ones += __builtin_popcountll(w.bits[i]);
+  uint64_t last = w.bits[v >> 6] & (((v & 63) == 63) ? ~uint64_t{0} : ((uint64_t{1} << ((v & 63) + 1)) - 1));
+  return ((ones + __builtin_popcountll(last)) & 1) != 0;
+}
+}  // namespace
+
+int UnionRectIntoRgn(RgnHandle a, const Rect& box, RgnHandle dst) {
+  int16_t image[9];
+  RectScanImage(box, image);
+  const int32_t t = image[0], l = image[1], r = image[2], b = image[4];
+  if (l >= r || t >= b || l - 1 < -32767 || r - l + 2 > kWindowBits) return kUnionRectNotTaken;
+  if (!a || !dst || !InitRgnScratch()) return kUnionRectRefused;
+  if (!gWork) gWork = reinterpret_cast<int16_t*>(IxelNewPtr(kWorkBytes, FourCC("Arp1")));
+  if (!gWork) return kUnionRectRefused;
+  int16_t imageA[9];
+  const int16_t* line = RgnIsRect(a) ? (RectScanImage((*a)->rgnBBox, imageA), imageA) : RgnScanData(a);
+  // Window columns l-1 .. r+1: the boundary points l..r of the result and the pixels l-1 and r.
+  UnionWindow& w = gUnion;
+  w.left = l - 1;
+  const int32_t right = r + 1, span = right - w.left;
+  w.words = (span >> 6) + 1;
+  std::memset(w.bits, 0, sizeof(uint64_t) * static_cast<size_t>(w.words));
+  const int32_t maxWords = (kRgnMaxBytes - 10) / 2 - 1;  // the final end mark
+  int16_t* out = gWork + 5;
+  int32_t n = 0;
+  auto skipLine = [](const int16_t* p) {
+    for (++p; *p != kScanEnd; ++p) {
+    }
+    return p + 1;
+  };
+  // Lines above the rectangle are the same in the result: they are only folded.
+  const int16_t* data = line;
+  while (*line != kScanEnd && *line < t) {
+    const int16_t* next = skipLine(line);
+    FoldLineIntoUnion(w, line + 1, right);
+    line = next;
+  }
+  const int32_t prefix = static_cast<int32_t>(line - data);
+  if (prefix > maxWords) return kUnionRectRefused;
+  n = prefix;
+  // The result's boundary points within l..r, as bits 1..span-1 of a window-sized set.
+  uint64_t before[kWindowBits / 64 + 1], now[kWindowBits / 64 + 1];
+  auto boundary = [&](uint64_t* set, bool inRect) {
+    if (!inRect) {
+      for (int32_t i = 0; i < w.words; ++i) set[i] = w.bits[i];
+      set[0] &= ~uint64_t{1};                                   // column l-1
+      set[span >> 6] &= ~(uint64_t{1} << (span & 63));          // column r+1
+      return;
+    }
+    std::memset(set, 0, sizeof(uint64_t) * static_cast<size_t>(w.words));
+    if (!UnionCovers(w, 0)) set[0] |= uint64_t{2};                                  // l
+    if (!UnionCovers(w, span - 1)) set[(span - 1) >> 6] |= uint64_t{1} << ((span - 1) & 63);  // r
+  };
+  boundary(before, false);
+  for (int32_t row = t; row <= b;) {
+    const int16_t* points = (*line != kScanEnd && *line == row) ? line + 1 : nullptr;
+    if (points) FoldLineIntoUnion(w, points, right);
+    boundary(now, row < b);
+    // The line: the row's own points left of l, the window's changed points, those right of r.
+    int32_t start = n;
+    if (n + 1 > maxWords) return kUnionRectRefused;
+    out[n++] = static_cast<int16_t>(row);
+    const int16_t* p = points;
+    if (p)
+      for (; *p != kScanEnd && *p < l; ++p) {
+        if (n + 1 > maxWords) return kUnionRectRefused;
+        out[n++] = *p;
+      }
+    for (int32_t i = 0; i < w.words; ++i)
+      for (uint64_t d = before[i] ^ now[i]; d; d &= d - 1) {
+        if (n + 1 > maxWords) return kUnionRectRefused;
+        out[n++] = static_cast<int16_t>(w.left + i * 64 + __builtin_ctzll(d));
+      }
+    if (p) {
+      while (*p != kScanEnd && *p <= r) ++p;
+      for (; *p != kScanEnd; ++p) {
+        if (n + 1 > maxWords) return kUnionRectRefused;
+        out[n++] = *p;
+      }
+    }
+    if (n - start > 1) {
+      if (n + 1 > maxWords) return kUnionRectRefused;
+      out[n++] = kScanEnd;
+    } else {
+      n = start;  // nothing changed on this row
+    }
+    std::memcpy(before, now, sizeof(uint64_t) * static_cast<size_t>(w.words));
+    if (points) line = skipLine(line);
+    int32_t next = *line != kScanEnd && *line < b ? *line : b;
+    if (row == b) break;
+    row = next > row ? next : b;
+  }
+  // Lines below the rectangle are the same in the result.
+  const int32_t dataWords = RgnIsRect(a) ? 9 : ((*a)->rgnSize - 10) / 2;
+  const int32_t below = static_cast<int32_t>(line - data), suffix = dataWords - 1 - below;
+  if (n + suffix > maxWords) return kUnionRectRefused;
+  const int32_t words = n + suffix + 1;
+  const int32_t bytes = 10 + 2 * words;
+  // The union's box is the two boxes' union.
+  Rect boxA = RgnIsRect(a) ? Rect{imageA[0], imageA[1], imageA[4], imageA[2]} : (*a)->rgnBBox;
+  Rect whole{static_cast<int16_t>(t), static_cast<int16_t>(l), static_cast<int16_t>(b), static_cast<int16_t>(r)};
+  UnionRect(&boxA, &whole, &whole);
+  if (dst == a && !RgnIsRect(a) && bytes != 28) {
+    // In place: the lines above stay where they are.
+    const int32_t old = (*a)->rgnSize;
+    if (bytes > old) {
+      IxelSetHandleSize(reinterpret_cast<Handle>(a), bytes);
+      if (IxelGetHandleSize(reinterpret_cast<Handle>(a)) < bytes) return kUnionRectRefused;
+    }
+    int16_t* d = RgnScanData(a);
+    std::memmove(d + n, d + below, sizeof(int16_t) * static_cast<size_t>(suffix + 1));
+    std::memcpy(d + prefix, out + prefix, sizeof(int16_t) * static_cast<size_t>(n - prefix));
+    if (bytes < old) IxelSetHandleSize(reinterpret_cast<Handle>(a), bytes);
+    (*a)->rgnSize = static_cast<int16_t>(bytes);
+    (*a)->rgnBBox = whole;
+    return kUnionRectDone;
+  }
+  std::memcpy(out, data, sizeof(int16_t) * static_cast<size_t>(prefix));
+  std::memcpy(out + n, line, sizeof(int16_t) * static_cast<size_t>(suffix + 1));
+  auto* header = reinterpret_cast<MacRegion*>(gWork);
+  header->rgnSize = static_cast<int16_t>(bytes);
+  header->rgnBBox = whole;
+  if (bytes == 28) header->rgnSize = 10;  // a single rectangle
+  const int32_t kept = header->rgnSize;
+  IxelSetHandleSize(reinterpret_cast<Handle>(dst), kept);
+  if (IxelGetHandleSize(reinterpret_cast<Handle>(dst)) < kept) return kUnionRectRefused;
+  std::memcpy(*dst, gWork, static_cast<size_t>(kept));
+  return kUnionRectDone;
 }
 
 void ResetToggleSpanMemory() {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "toolkit/cache/IxelBlockCache.h"
 #include "toolkit/core/IxelPaths.h"
@@ -102,7 +103,7 @@ bool SameNameIgnoringCase(const char* a, const char* b) {
 namespace {
 
 // Folder listings for the case-insensitive retry: entry i of a folder under the key
-// (folder, i), the entry count under (folder, -1).
+// (folder, i), the entry count and the folder's change time under (folder, -1).
 BlockCache* gListings = nullptr;
 // Listings are forgotten: the folders may have changed.
 void ResetFolderListings() {
@@ -111,8 +112,15 @@ void ResetFolderListings() {
 }
 [[maybe_unused]] const bool kFolderListingsReset =
     RegisterStateReset(StateLayer::kToolkit, ResetFolderListings);
-constexpr uint16_t kListingBucket = 0x4C53;
 constexpr int32_t kListingBytes = 1000000;
+// A folder changed this close to its listing may have changed again within the same tick
+// of its change time: it is listed again.
+constexpr int64_t kListingSettleSeconds = 2;
+
+struct ListingHead {
+  int32_t count;
+  int64_t changedSeconds, changedNanos, listedSeconds;
+};
 
 int32_t ListingKey(char* key, size_t size, const char* folder, int32_t index) {
   size_t n = strlen(folder);
@@ -122,38 +130,71 @@ int32_t ListingKey(char* key, size_t size, const char* folder, int32_t index) {
   return static_cast<int32_t>(n + 1 + sizeof index);
 }
 
+// Each key has a bucket of its own, so a lookup walks no other folder's entries.
+uint16_t ListingBucket(const char* key, int32_t length) {
+  uint32_t h = 2166136261u;
+  for (int32_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(key[i])) * 16777619u;
+  return static_cast<uint16_t>(h ^ (h >> 16));
+}
+
+bool ChangeTime(const char* folder, int64_t* seconds, int64_t* nanos) {
+  struct stat st;
+  if (stat(folder, &st) != 0) return false;
+  *seconds = st.st_mtim.tv_sec;
+  *nanos = st.st_mtim.tv_nsec;
+  return true;
+}
+
+bool FindHead(const char* folder, ListingHead* head) {
+  if (!gListings) return false;
+  char key[kIxelPathBufferSize + 8];
+  int32_t k = ListingKey(key, sizeof key, folder, -1);
+  return k >= 0 && BlockCacheLookup(gListings, ListingBucket(key, k), k, key, sizeof *head, head) == sizeof *head;
+}
+
+// True when the folder exists and has no listing that is known to be current.
+bool ListingIsStale(const char* folder) {
+  int64_t seconds = 0, nanos = 0;
+  if (!ChangeTime(folder, &seconds, &nanos)) return false;  // nothing to list
+  ListingHead head;
+  if (!FindHead(folder, &head)) return true;
+  return head.changedSeconds != seconds || head.changedNanos != nanos ||
+         head.listedSeconds - seconds < kListingSettleSeconds;
+}
+
 // Reads the folder again into the cache; false when it cannot be listed.
 bool FillListing(const char* folder) {
   if (!gListings) gListings = NewBlockCache(kListingBytes, 0, nullptr);
   if (!gListings) return false;
+  ListingHead head{0, 0, 0, static_cast<int64_t>(time(nullptr))};
+  if (!ChangeTime(folder, &head.changedSeconds, &head.changedNanos)) return false;
   DIR* dir = opendir(folder);
   if (!dir) return false;
   char key[kIxelPathBufferSize + 8];
-  int32_t count = 0;
   while (struct dirent* e = readdir(dir)) {
     if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
-    int32_t k = ListingKey(key, sizeof key, folder, count);
+    int32_t k = ListingKey(key, sizeof key, folder, head.count);
     if (k < 0) break;
-    BlockCacheInsert(gListings, kListingBucket, k, key, static_cast<int32_t>(strlen(e->d_name) + 1), e->d_name);
-    ++count;
+    BlockCacheInsert(gListings, ListingBucket(key, k), k, key, static_cast<int32_t>(strlen(e->d_name) + 1),
+                     e->d_name);
+    ++head.count;
   }
   closedir(dir);
   int32_t k = ListingKey(key, sizeof key, folder, -1);
-  if (k >= 0) BlockCacheInsert(gListings, kListingBucket, k, key, sizeof count, &count);
+  if (k >= 0) BlockCacheInsert(gListings, ListingBucket(key, k), k, key, sizeof head, &head);
   return true;
 }
 
 // Tries every cached entry equal to name apart from case; null when none opens.
 FILE* OpenFromListing(const char* folder, const char* name, const char* mode) {
-  if (!gListings) return nullptr;
+  ListingHead head;
+  if (!FindHead(folder, &head)) return nullptr;
   char key[kIxelPathBufferSize + 8];
-  int32_t count = 0;
-  int32_t k = ListingKey(key, sizeof key, folder, -1);
-  if (k < 0 || BlockCacheLookup(gListings, kListingBucket, k, key, sizeof count, &count) != sizeof count) return nullptr;
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < head.count; ++i) {
     char entry[256];
-    k = ListingKey(key, sizeof key, folder, i);
-    int32_t got = BlockCacheLookup(gListings, kListingBucket, k, key, sizeof entry, entry);
+    int32_t k = ListingKey(key, sizeof key, folder, i);
+    if (k < 0) break;
+    int32_t got = BlockCacheLookup(gListings, ListingBucket(key, k), k, key, sizeof entry, entry);
     if (got <= 0 || got > static_cast<int32_t>(sizeof entry)) continue;
     entry[sizeof entry - 1] = 0;
     if (!SameNameIgnoringCase(entry, name)) continue;
@@ -188,8 +229,9 @@ FILE* PlatformOpenFile(const char* path, const char* mode) {
     strcpy(folder, ".");
   }
   f = OpenFromListing(folder, name, mode);
-  // A listing without a match may be older than the folder: it is read again once.
-  if (!f && FillListing(folder)) f = OpenFromListing(folder, name, mode);
+  // A listing without a match may be older than the folder: it is read again once, when
+  // the folder changed since.
+  if (!f && ListingIsStale(folder) && FillListing(folder)) f = OpenFromListing(folder, name, mode);
   return f;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/editing/Editing.h"

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/prefs/Prefs.h"

@@ -25,7 +25,7 @@ bool Annulation(PorteeHandle, int16_t label) {
 }
 const char* gReponseEditeur = nullptr;
 std::string gTexteEditeur;
-char* Editeur(const char* text, OptionsTexteDialogue*) {
+char* Editeur(const char*, const char* text, OptionsTexteDialogue*) {
   gTexteEditeur = text;
   if (gReponseEditeur == nullptr) return nullptr;
   char* r = reinterpret_cast<char*>(IxelNewPtr(static_cast<int32_t>(std::strlen(gReponseEditeur) + 1), 0));

@@ -9,7 +9,9 @@
 #include "engine/hooks/RappelsModules.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/language/Langue.h"
+#include "engine/CablageMoteur.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/HookTables.h"
 #include "engine/language/Messages.h"
 #include "engine/paths/RessourcesApplication.h"
 #include "engine/language/DictionnaireInterface.h"
@@ -71,7 +73,8 @@ class Langue : public dialogtest::FakeInstall {
     AddTo(listsRef, FourCC("STR#"), 1, StringList(Kit("En")));
     AddTo(listsRef, FourCC("STR#"), 3, StringList(Kit("De")));
     VersionRessourcesApplication = 1;
-    RappelsLangue r{};
+    CableLangue();  // the chooser and the re-layout, as the engine's start-up installs them
+    RappelsLangue r = MembresInstalles<RappelsLangue>(TableRappelsLangue());
     r.quitte = [] { gQuitte++; };
     r.alerteTexte = [](const char* text) { gAlertes.push_back(text); };
     InstalleRappelsLangue(r);

@@ -6,6 +6,7 @@
 
 #include "engine/hooks/DialogHooks.h"
 #include "engine/text/MarquesTexte.h"
+#include "engine/text/dialogs/DialogueMarquesTexte.h"
 #include "engine/score/Document.h"
 #include "engine/score/TimeModel.h"
 #include "tests/engine/links/links_fixture.h"
@@ -146,7 +147,7 @@ int16_t StyleThenNumbers(DialogPtr, void* user) {
   return hits[(*step)++];
 }
 
-char* BiggerStyle(const char*, OptionsTexteDialogue* o) {
+char* BiggerStyle(const char*, const char*, OptionsTexteDialogue* o) {
   o->style.size = 30;
   char* t = IxelNewPtr(1, FourCC("test"));
   t[0] = 0;

@@ -34,7 +34,7 @@ bool Opener(const char* url) {
   return true;
 }
 
-char* Dialog(const char*, OptionsTexteDialogue* options) {
+char* Dialog(const char*, const char*, OptionsTexteDialogue* options) {
   if (!gConfirm) return nullptr;
   options->style.size = 14;
   char* p = reinterpret_cast<char*>(IxelNewPtr(static_cast<int32_t>(gReply.size() + 1), FourCC("test")));

@@ -190,7 +190,7 @@ TEST_F(TextBlocks, ListUpkeep) {
   EXPECT_EQ(+GetBlocTexte(s, n)->vue, -2);
 }
 
-char* EditionTexte(const char* text, OptionsTexteDialogue* options) {
+char* EditionTexte(const char*, const char* text, OptionsTexteDialogue* options) {
   EXPECT_STREQ(text, "old");
   EXPECT_EQ(options->transparent, 1);
   options->transparent = 0;

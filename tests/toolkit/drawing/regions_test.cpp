@@ -286,6 +286,28 @@ TEST(Regions, CombinationsMatchAPixelReference) {
       EXPECT_TRUE(SameRect((*cut)->rgnBBox, (*plain)->rgnBBox));
       DisposeRgn(cut);
       DisposeRgn(plain);
+      // The union with the rectangle (folded over its rows only) is the general
+      // combiner's record word for word, whichever side the rectangle is on.
+      RgnHandle general = NewRgn();
+      const Rect &x = (*a)->rgnBBox, &y = (*rect)->rgnBBox;
+      if (!EmptyRect(&y)) {
+        ASSERT_TRUE(CombineRgn(a, rect, general, x.top < y.top ? x.top : y.top,
+                               x.bottom > y.bottom ? x.bottom : y.bottom, UnionScanLists));
+        for (int way = 0; way < 3; ++way) {
+          if (way == 2) {  // in place, as a region grows one rectangle at a time
+            CopyRgn(a, d);
+            UnionRgn(d, rect, d);
+          } else if (way == 1) {
+            UnionRgn(rect, a, d);
+          } else {
+            UnionRgn(a, rect, d);
+          }
+          EXPECT_EQ((*d)->rgnSize, (*general)->rgnSize) << "round " << round;
+          EXPECT_EQ(Scan(d), Scan(general)) << "round " << round;
+          EXPECT_TRUE(SameRect((*d)->rgnBBox, (*general)->rgnBBox)) << "round " << round;
+        }
+      }
+      DisposeRgn(general);
     }
     DisposeRgn(a);
     DisposeRgn(b);

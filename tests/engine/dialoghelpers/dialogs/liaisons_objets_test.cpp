@@ -5,7 +5,7 @@
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Potards.h"
-#include "engine/dialoghelpers/LiaisonsObjets.h"
+#include "engine/dialoghelpers/dialogs/LiaisonsObjets.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/ObjetsPortee.h"
 #include "support/DialogScript.h"

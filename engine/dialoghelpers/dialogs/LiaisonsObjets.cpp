@@ -1,4 +1,4 @@
-#include "engine/dialoghelpers/LiaisonsObjets.h"
+#include "engine/dialoghelpers/dialogs/LiaisonsObjets.h"
 
 #include <algorithm>
 #include <cstdio>

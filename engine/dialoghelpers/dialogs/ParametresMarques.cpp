@@ -1,8 +1,8 @@
-#include "engine/dialoghelpers/ParametresMarques.h"
+#include "engine/dialoghelpers/dialogs/ParametresMarques.h"
 
 #include <cstddef>
 
-#include "engine/dialoghelpers/LiaisonsObjets.h"
+#include "engine/dialoghelpers/dialogs/LiaisonsObjets.h"
 #include "engine/score/Score.h"
 
 namespace {

@@ -1,0 +1,12 @@
+// Dialogs shared by many callers: the parameter dialog of marks and of a mark kind, the
+// one-field text dialog, and the dialogs of the interface language.
+//
+// Public headers of engine/dialoghelpers/dialogs/:
+//   DialoguesCommuns.h
+#pragma once
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/dialoghelpers/dialogs/ChoixLangue.h"
+#include "engine/dialoghelpers/dialogs/DemandeTexte.h"
+#include "engine/dialoghelpers/dialogs/LiaisonsObjets.h"
+#include "engine/dialoghelpers/dialogs/ParametresMarques.h"

@@ -1,0 +1,107 @@
+// Texts a musician types into a score through the text editor: the title and composer from
+// File > Titles..., the lyrics from Staves > Lyrics..., each kept in the saved file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "acceptance/Seance.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/text/OSTTEXT.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int16_t kMenuPortees = 1003, kItemTitres = 17, kItemParoles = 7;
+
+// The titles dialog's boxes from the centre of its OK button (its item list: OK centred at
+// (405, 475), the title box at (30, 275), the composer box at (78, 275)).
+constexpr Point kDecalageTitre{-375, -200}, kDecalageCompositeur{-327, -200};
+
+Point Decale(Point p, Point d) { return Point{static_cast<int16_t>(p.v + d.v), static_cast<int16_t>(p.h + d.h)}; }
+
+// Types the text into the editor that is open and confirms it with the keypad's Enter.
+void TapeEtConfirme(Seance& s, const std::string& texte) {
+  testsupport::Xdotool({"type", "--delay", "40", texte});
+  s.AttendStable(2000);
+  ASSERT_TRUE(s.Change([&] { s.Touche("KP_Enter"); })) << "Enter left the editor open";
+}
+
+// A click on the title box and on the composer box opens the editor on each; what is typed
+// there (not into the web page field) is saved as the score's title and composer, and a new
+// score carries no classification.
+TEST_F(Acceptance, TheTitleAndComposerTypedInTheirEditorAreSavedWithTheScore) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  Image dialogue;
+  ASSERT_TRUE(s.Menu(kMenuFichier, kItemTitres)) << "File > Titles... opened nothing";
+  dialogue = s.AttendStable();
+  const Point ok = CentreBoutonParDefaut(dialogue);
+  ASSERT_GE(ok.h, 0) << "the titles dialog shows no OK button";
+  for (const auto& [decalage, texte] : {std::pair{kDecalageTitre, std::string("Sonata in C")},
+                                        std::pair{kDecalageCompositeur, std::string("Clara Weber")}}) {
+    SCOPED_TRACE(texte);
+    if (!s.Clic(Decale(ok, decalage))) {
+      s.Garde(dialogue, "titles-dialog");
+      FAIL() << "a click on the box opened no editor";
+    }
+    TapeEtConfirme(s, texte);
+  }
+  const Image rempli = s.AttendStable();
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the titles dialog open";
+  const std::string chemin = s.SauveSous("Titres");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<std::string> titres;
+  std::vector<int32_t> classements;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    for (const TitreDocument& t : d->fichier.titles) titres.push_back(StyledTextPlainPart(t.text));
+    classements.assign(std::begin(d->fichier.values), std::end(d->fichier.values));
+  }));
+  EXPECT_EQ(titres, (std::vector<std::string>{"Sonata in C", "Clara Weber", ""}));
+  EXPECT_EQ(classements, (std::vector<int32_t>{-1, -1, -1}));
+  if (HasFailure()) s.Garde(rempli, "titles-filled");
+}
+
+// Four quarters, then Staves > Lyrics...: the syllables typed in the editor show under the
+// upper staff and are saved as its lyrics line.
+TEST_F(Acceptance, LyricsTypedInTheirEditorShowUnderTheStaffAndAreSaved) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Noires({"c", "d", "e", "f"});
+  const Image notes = s.AttendStable();
+  ASSERT_TRUE(s.Menu(kMenuPortees, kItemParoles)) << "Staves > Lyrics... opened nothing";
+  TapeEtConfirme(s, "la li lo lu");
+  const Image ecran = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(ecran);
+  ASSERT_FALSE(staves.empty());
+  // Ink that was not there before, in the band of the lyrics below the upper staff.
+  const PixelStaff& haut = staves[0];
+  int encre = 0;
+  for (int y = static_cast<int>(haut.Bottom() + haut.space / 2); y < haut.Bottom() + 5 * haut.space && y < ecran.height; ++y)
+    for (int x = haut.left; x < haut.right && x < ecran.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * ecran.width + x;
+      auto sombre = [](uint32_t p) { return ((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100; };
+      if (sombre(ecran.pixels[i]) && !sombre(notes.pixels[i])) ++encre;
+    }
+  EXPECT_GT(encre, 40) << "no lyrics under the upper staff";
+  const std::string chemin = s.SauveSous("Paroles");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  std::vector<std::pair<int32_t, std::string>> blocs;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    PorteeHandle staff = (*d->currentScore)->staves[0];
+    for (int16_t n = 0; const BlocTexte* b = GetBlocTexte(staff, n); ++n)
+      if (b->type == BlocTexteParoles && b->texte != nullptr) blocs.push_back({b->debut, StyledTextPlainPart(*b->texte)});
+  }));
+  std::sort(blocs.begin(), blocs.end());
+  std::string texte;
+  for (const auto& [debut, t] : blocs) texte += (texte.empty() ? "" : " ") + t;
+  EXPECT_EQ(texte, "la li lo lu");
+  if (HasFailure()) s.Garde(ecran, "lyrics");
+}
+
+}  // namespace
+}  // namespace acceptance
