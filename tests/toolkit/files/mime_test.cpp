@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -100,18 +101,23 @@ TEST(Mime, TheProgramsOwnPackageComesFirst) {
   EXPECT_STREQ(text, "Writer document");
   EXPECT_FALSE(AddOwnMimePackage((home.home.path + "/missing.xml").c_str()));
   ASSERT_TRUE(AddOwnMimePackage((testsupport::SourceDir() + "/resources/Desktop/tessaro.xml").c_str()));
-  ASSERT_EQ(GetMimeDescription("vor", text), 1);
-  EXPECT_STREQ(text, "Tessaro score");
-  ASSERT_EQ(GetMimeDescription("voa", text), 1);
-  EXPECT_STREQ(text, "Tessaro score archive");
-  {
-    Language french(kLanguageFrench);
-    ASSERT_EQ(GetMimeDescription("mux", text), 1);
-    EXPECT_STREQ(text, "Partition Tessaro exportée");
+  const struct {
+    uint16_t language;
+    const char* extension;
+    const char* text;  // null: unknown
+  } cases[] = {
+      {kLanguageEnglish, "vor", "Tessaro score"},
+      {kLanguageEnglish, "voa", "Tessaro score archive"},
+      {kLanguageFrench, "mux", "Partition Tessaro exportée"},
+      {kLanguageEnglish, "oth", "application/x-other"},  // other extensions keep the machine's types
+      {kLanguageEnglish, "vo", nullptr},
+  };
+  for (const auto& c : cases) {
+    Language language(c.language);
+    strcpy(text, "?");
+    EXPECT_EQ(GetMimeDescription(c.extension, text), c.text ? 1 : 0) << c.extension;
+    if (c.text) EXPECT_STREQ(text, c.text) << c.extension;
   }
-  EXPECT_EQ(GetMimeDescription("oth", text), 1);
-  EXPECT_STREQ(text, "application/x-other") << "other extensions keep the machine's types";
-  EXPECT_EQ(GetMimeDescription("vo", text), 0);
 }
 
 TEST(Mime, DescriptionFromTheHomeDataFolder) {
