@@ -116,7 +116,9 @@ TEST(Mime, TheProgramsOwnPackageComesFirst) {
     Language language(c.language);
     strcpy(text, "?");
     EXPECT_EQ(GetMimeDescription(c.extension, text), c.text ? 1 : 0) << c.extension;
-    if (c.text) EXPECT_STREQ(text, c.text) << c.extension;
+    if (c.text) {
+      EXPECT_STREQ(text, c.text) << c.extension;
+    }
   }
 }
 
