@@ -156,24 +156,14 @@ void CableDessinPortee() {
     if (id <= 0 || autre == nullptr) return -1;
     return ChercheLiaisonFin(autre, id, staff, set);
   };
-  // The text blocks place themselves from the score positions: the origin moves by the
-  // offset for the call (the clip stays where it is on the port).
+  // The text blocks place themselves from the score positions moved by the offset for the call,
+  // in 32 bits: the port's origin stays where it is.
   dessin.blocsTexte = [](PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyrics,
                          int32_t xOffset) {
-    PortRecord* port = CurrentPort();
     const int16_t d = static_cast<int16_t>(std::clamp(xOffset, -32000, 32000));
     // The lyrics take the offset in their boxes: a recorded picture keeps no origin change.
     if (lyrics && DessineParolesPortee(staff, clip, from, to, d)) return;
-    if (port == nullptr || d == 0) {
-      DessineBlocsTextePortee(staff, clip, from, to, lyrics);
-      return;
-    }
-    const Point origine{port->portRect.top, port->portRect.left};
-    SetOrigin(static_cast<int16_t>(origine.h - d), origine.v);
-    Rect decale = clip != nullptr ? *clip : Rect{};
-    OffsetRect(&decale, static_cast<int16_t>(-d), 0);
-    DessineBlocsTextePortee(staff, clip != nullptr ? &decale : nullptr, from, to, lyrics);
-    SetOrigin(origine.h, origine.v);
+    DessineBlocsTextePortee(staff, clip, from, to, lyrics, xOffset);
   };
   dessin.pisteAudio = DessinePisteAudio;
   // Volta brackets: bars sit at the staff's left plus the header width (the layer's value) less
@@ -254,7 +244,7 @@ void CableDessinPage() {
     else DessineContenuPortee(staff, clip, start, end, firstMeasure, 1, premier, 0, 0, 0);
   };
   page.blocsTexte = [](PorteeHandle staff, const Rect* clip) {
-    DessineBlocsTextePortee(staff, clip, 0, INT32_MAX, false);
+    DessineBlocsTextePortee(staff, clip, 0, INT32_MAX, false, 0);
   };
   page.silenceMultiMesures = [](PorteeHandle staff, int32_t count, int16_t x1, int16_t x2, bool symbol) {
     if (symbol) DessineSilenceMultiMesuresSymbole(staff, count, x1, x2);
@@ -432,6 +422,7 @@ void CableEngineHooks() {
   engine.supprimeChangementsSelection = SupprimeChangementsSelection;
   engine.copieReglagesSelection = CopieReglagesSelection;
   engine.colleReglages = ColleReglages;
+  engine.idleLecture = IdleLecture;
   InstallEngineHooks(engine);
 }
 

@@ -207,18 +207,6 @@ ENGINE_SUBSYSTEMS = {
 }
 
 ENGINE_ALLOWED = {
-    ("engine/drawing/Accompagnements.cpp", "engine/links/Plages.h"): "12 drawing primitives: the accompaniment band's file also holds its measure edits and 'ACCO' clipboard on the range lists, which belong above the links once split from the band geometry",
-    ("engine/drawing/Accompagnements.cpp", "engine/playback/SuiviLecture.h"): "12 drawing primitives: the accompaniment matrix's measure edits restart a running playback; those edits belong to editing",
-    ("engine/drawing/GrilleAccords.cpp", "engine/playback/SuiviLecture.h"): "12 drawing primitives: editing the chord grid restarts a running playback; those edits belong to editing",
-    ("engine/drawing/LignesTexte.cpp", "engine/editing/Defilement.h"): "12 drawing primitives: the text-line editor scrolls the view to the line it edits; the editor belongs to editing",
-    ("engine/drawing/LignesTexte.cpp", "engine/editing/LignesParoles.h"): "12 drawing primitives: the text-line editor rebuilds the lyric line it edits; the editor belongs to editing",
-    ("engine/drawing/LignesTexte.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives: the lyrics and chord-name lines belong with the lyric-line editing once the staff reader stops calling ReplaceBlocsLigneParoles directly",
-    ("engine/drawing/LignesTexte.cpp", "engine/text/DessinTextes.h"): "12 drawing primitives: the lyrics and chord-name lines draw their text blocks (see the links line above)",
-    ("engine/drawing/LignesTexte.cpp", "engine/text/OSTTEXT.h"): "12 drawing primitives: the lyrics and chord-name lines re-place their text blocks (see the links line above)",
-    ("engine/drawing/LignesTexte.cpp", "engine/text/TexteStyle.h"): "12 drawing primitives: the lyrics and chord-name lines read styled text (see the links line above)",
-    ("engine/drawing/PaletteMicroIcones.cpp", "engine/playback/Lecteur.h"): "12 drawing primitives: the piano roll's palette stays still while its document plays",
-    ("engine/drawing/SaisiePotard.cpp", "engine/playback/Lecteur.h"): "12 drawing primitives: a knob drag keeps a running playback fed",
-    ("engine/drawing/ZonePartition.cpp", "engine/links/DessinLiaisons.h"): "12 drawing primitives: the score pane draws the links waiting for their other end after its staves",
     ("engine/editing/EditionGroupes.cpp", "engine/selection/PressePapiersSelection.h"): "17 editing commands: merging staves copies one into another through the selection clipboard",
     ("engine/layout/EntetesMesures.cpp", "engine/drawing/CadresPortees.h"): "13 page layout: bar-header widths are measured in the music font of engine/drawing",
     ("engine/layout/GeometrieMesures.cpp", "engine/stafftypes/StaffTypes.h"): "13 page layout: an event's x adds its chord's horizontal shift, worked out by the staff types",
@@ -232,7 +220,6 @@ ENGINE_ALLOWED = {
     ("engine/stream/ChampsFlux.cpp", "engine/text/TexteStyle.h"): "4 score files: WriteString writes a styled text in its current form through the styled-text codec of engine/text",
     ("engine/stream/FluxMemoire.cpp", "engine/hooks/RappelsFichiers.h"): "4 score files: a file the stream cannot open for writing is a warning to the user (none in the single-document mode), and the stream sits below every hook table",
     ("engine/stream/FluxMemoire.cpp", "engine/hooks/EngineHooks.h"): "4 score files: a second file opened on the stream is reported as an internal error, and the stream sits below every hook table",
-    ("engine/text/ParolesTextes.cpp", "engine/editing/LignesParoles.h"): "3 text: a lyric text's style and content rebuild its lyric line of the editing commands",
 }
 
 

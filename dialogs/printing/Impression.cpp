@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dialogs/printing/ApercuImpression.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
@@ -10,6 +11,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelPackBits.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/events/IxelCarbonEvents.h"
@@ -47,7 +49,8 @@ void Defauts(EnregistrementImpression* r) {
                        Borne16(int64_t{kPageA4.right} * kResolutionDefaut / 72)};
 }
 
-// The printer of the record, or the system's default one when the record names none.
+// The printer of the record, or the system's default one when the record names none; the
+// job goes to an EPS file the user chooses when the system has no printer at all.
 void ChoisitImprimante(PrintRecord* r) {
   if (r->printToFile || r->printerName[0] != 0) return;
   EnsurePrinterList();
@@ -59,43 +62,137 @@ void ChoisitImprimante(PrintRecord* r) {
       if (p->isDefault) return;
     }
   }
+  if (r->printerName[0] == 0) r->printToFile = 1;
 }
 
-void Ajoute(std::string& out, const char* text) { out += text; }
+// The PostScript of a print run as it is made, handed on in pieces of about kMorceau bytes so
+// that a run holds one page's pixels and a small buffer whatever the number of pages.
+constexpr size_t kMorceau = 1 << 16;
 
-// One page as a PostScript image of its RGB pixels, scaled onto the page in points.
-void AjoutePage(std::string& out, PortRecord* port, int32_t number, int32_t w, int32_t h,
+struct SortiePostScript {
+  EcritPostScript ecrit;
+  void* contexte;
+  std::string tampon;
+  bool echec = false;
+};
+
+void Vide(SortiePostScript& s) {
+  if (!s.echec && !s.tampon.empty() &&
+      !s.ecrit(s.contexte, s.tampon.data(), static_cast<int32_t>(s.tampon.size())))
+    s.echec = true;
+  s.tampon.clear();
+}
+
+void Ajoute(SortiePostScript& s, const char* text) {
+  s.tampon += text;
+  if (s.tampon.size() >= kMorceau) Vide(s);
+}
+
+// ASCII85 text of a byte stream, four bytes to five characters, lines of 80 characters.
+struct Ascii85 {
+  SortiePostScript* sortie;
+  uint8_t groupe[4];
+  int32_t n = 0;
+  int32_t colonne = 0;
+};
+
+void Caractere85(Ascii85& a, char c) {
+  a.sortie->tampon += c;
+  if (++a.colonne == 80) {
+    a.sortie->tampon += '\n';
+    a.colonne = 0;
+  }
+}
+
+void Groupe85(Ascii85& a, int32_t octets) {
+  const uint32_t v = (uint32_t{a.groupe[0]} << 24) | (uint32_t{a.groupe[1]} << 16) | (uint32_t{a.groupe[2]} << 8) |
+                     uint32_t{a.groupe[3]};
+  if (v == 0 && octets == 4) {
+    Caractere85(a, 'z');
+    return;
+  }
+  char c[5];
+  uint32_t r = v;
+  for (int i = 4; i >= 0; i--) {
+    c[i] = static_cast<char>('!' + r % 85);
+    r /= 85;
+  }
+  for (int i = 0; i <= octets; i++) Caractere85(a, c[i]);
+}
+
+void Octets85(Ascii85& a, const uint8_t* p, size_t count) {
+  for (size_t i = 0; i < count; i++) {
+    a.groupe[a.n++] = p[i];
+    if (a.n == 4) {
+      Groupe85(a, 4);
+      a.n = 0;
+    }
+  }
+  if (a.sortie->tampon.size() >= kMorceau) Vide(*a.sortie);
+}
+
+void Fin85(Ascii85& a) {
+  if (a.n > 0) {
+    for (int32_t i = a.n; i < 4; i++) a.groupe[i] = 0;
+    Groupe85(a, a.n);
+  }
+  a.sortie->tampon += "~>\n";
+}
+
+// One page as a PostScript image of its pixels scaled onto the page in points: grey when
+// every pixel is grey, else RGB; the samples run-length coded (PackBits rows, which the
+// RunLengthDecode filter reads) and written as ASCII85.
+void AjoutePage(SortiePostScript& out, PortRecord* port, int32_t number, int32_t w, int32_t h,
                 double largeurPoints, double hauteurPoints) {
   Rect bounds;
   int32_t rowBytes = 0;
   int16_t depth = 0;
   const uint8_t* base = reinterpret_cast<const uint8_t*>(GetPortPixels(port, &bounds, &rowBytes, &depth));
-  char ligne[256];
-  std::snprintf(ligne, sizeof ligne, "%%%%Page: %d %d\ngsave\n%.2f %.2f scale\n/ligne %d string def\n",
-                number, number, largeurPoints, hauteurPoints, w * 3);
+  if (base == nullptr || depth != 32) base = nullptr;
+  // Stores are B, G, R, A; a page without pixels prints white.
+  bool gris = true;
+  for (int32_t y = 0; base != nullptr && gris && y < h; y++) {
+    const uint8_t* p = base + static_cast<int64_t>(y) * rowBytes;
+    for (int32_t x = 0; x < w; x++, p += 4)
+      if (p[0] != p[1] || p[1] != p[2]) {
+        gris = false;
+        break;
+      }
+  }
+  const int32_t composantes = gris ? 1 : 3;
+  char ligne[320];
+  std::snprintf(ligne, sizeof ligne, "%%%%Page: %d %d\ngsave\n%.2f %.2f scale\n", number, number, largeurPoints,
+                hauteurPoints);
   Ajoute(out, ligne);
   std::snprintf(ligne, sizeof ligne,
-                "%d %d 8 [%d 0 0 -%d 0 %d] {currentfile ligne readhexstring pop} false 3 colorimage\n",
-                w, h, w, h, h);
+                "%d %d 8 [%d 0 0 -%d 0 %d] currentfile /ASCII85Decode filter /RunLengthDecode filter %s\n", w, h,
+                w, h, h, gris ? "image" : "false 3 colorimage");
   Ajoute(out, ligne);
-  static const char kHex[] = "0123456789abcdef";
-  std::string rang;
+  std::vector<uint8_t> rang(static_cast<size_t>(w) * composantes);
+  std::vector<uint8_t> paquets(static_cast<size_t>(PackBitsBound(static_cast<int32_t>(rang.size()))));
+  Ascii85 a{&out, {0, 0, 0, 0}};
   for (int32_t y = 0; y < h; y++) {
-    rang.clear();
-    const uint8_t* p = base != nullptr && depth == 32 ? base + static_cast<int64_t>(y) * rowBytes : nullptr;
+    const uint8_t* p = base != nullptr ? base + static_cast<int64_t>(y) * rowBytes : nullptr;
+    uint8_t* r = rang.data();
     for (int32_t x = 0; x < w; x++) {
-      // Stores are B, G, R, A; a page without pixels prints white.
-      const uint8_t rgb[3] = {p ? p[4 * x + 2] : uint8_t{255}, p ? p[4 * x + 1] : uint8_t{255},
-                              p ? p[4 * x] : uint8_t{255}};
-      for (uint8_t c : rgb) {
-        rang += kHex[c >> 4];
-        rang += kHex[c & 15];
+      if (p == nullptr) {
+        for (int32_t c = 0; c < composantes; c++) *r++ = 255;
+      } else if (gris) {
+        *r++ = p[4 * x];
+      } else {
+        *r++ = p[4 * x + 2];
+        *r++ = p[4 * x + 1];
+        *r++ = p[4 * x];
       }
-      if (x % 40 == 39) rang += '\n';
     }
-    rang += '\n';
-    out += rang;
+    const uint8_t* source = rang.data();
+    uint8_t* fin = paquets.data();
+    PackBits(&source, &fin, static_cast<int32_t>(rang.size()));
+    Octets85(a, paquets.data(), static_cast<size_t>(fin - paquets.data()));
   }
+  const uint8_t eod = 128;
+  Octets85(a, &eod, 1);
+  Fin85(a);
   Ajoute(out, "grestore\nshowpage\n");
 }
 
@@ -281,74 +378,114 @@ int16_t ValideEnregistrementImpression() {
   return 0;
 }
 
-Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
-                         ReglagesPageImpression pageSetup, const InfoPapier* info) {
-  if (drawPage == nullptr || info == nullptr) return nullptr;
+namespace {
+
+// One offscreen of the page, made current at the paper's origin and painted white; null when
+// none can be made.
+PortRecord* OuvrePage(const InfoPapier* info, GrafPtr* garde) {
   const int32_t w = info->paper.right - info->paper.left, h = info->paper.bottom - info->paper.top;
-  const int16_t res = info->resolutionH > 0 ? info->resolutionH : 72;
-  if (w <= 0 || h <= 0 || !OutsideOffscreenSizeAllowed(w, h)) return nullptr;
-  const double largeur = w * 72.0 / res, hauteur = h * 72.0 / res;
-  std::string pages;
-  int32_t count = 0;
-  char ligne[160];
-  // One offscreen of the page, made current at the paper's origin; null when none.
-  auto ouvre = [&](GrafPtr* garde) -> PortRecord* {
-    PortRecord* port = NewOffscreenPort(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1);
-    if (port == nullptr) return nullptr;
-    GetPort(garde);
-    SetPort(port);
-    SetOrigin(info->paper.left, info->paper.top);
-    Rect tout = info->paper;
-    BackColor(30);  // paper white
-    EraseRect(&tout);
-    ForeColor(33);
-    return port;
-  };
-  auto ferme = [](PortRecord* port, GrafPtr garde) {
-    SetOrigin(0, 0);
-    SetPort(garde);
-    DisposeOffscreenPort(port);
-  };
+  PortRecord* port = NewOffscreenPort(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1);
+  if (port == nullptr) return nullptr;
+  GetPort(garde);
+  SetPort(port);
+  SetOrigin(info->paper.left, info->paper.top);
+  Rect tout = info->paper;
+  BackColor(30);  // paper white
+  EraseRect(&tout);
+  ForeColor(33);
+  return port;
+}
+
+void FermePage(PortRecord* port, GrafPtr garde) {
+  SetOrigin(0, 0);
+  SetPort(garde);
+  DisposeOffscreenPort(port);
+}
+
+bool PapierImprimable(const InfoPapier* info) {
+  if (info == nullptr) return false;
+  const int32_t w = info->paper.right - info->paper.left, h = info->paper.bottom - info->paper.top;
+  return w > 0 && h > 0 && OutsideOffscreenSizeAllowed(w, h);
+}
+
+bool AjouteAuHandle(void* contexte, const char* bytes, int32_t count) {
+  Handle h = static_cast<Handle>(contexte);
+  return IxelPtrAndHand(bytes, h, count) == noErr;
+}
+
+bool AjouteAuTravail(void* contexte, const char* bytes, int32_t count) {
+  return WritePostScriptJob(static_cast<PostScriptJob*>(contexte), bytes, count);
+}
+
+}  // namespace
+
+int32_t ComptePagesImpression(DocumentPartition* doc, DessinePageImpression drawPage,
+                              ReglagesPageImpression pageSetup, const InfoPapier* info) {
+  if (drawPage == nullptr || !PapierImprimable(info)) return 0;
   // Page 9999 draws nothing and answers minus the page count.
   GrafPtr garde = nullptr;
-  PortRecord* port = ouvre(&garde);
-  if (port == nullptr) return nullptr;
+  PortRecord* port = OuvrePage(info, &garde);
+  if (port == nullptr) return 0;
   const int32_t reponse = drawPage(doc, pageSetup != nullptr ? pageSetup(doc, 1) : nullptr, nullptr, 9999, 9999, 0, info);
-  ferme(port, garde);
-  const int32_t total = reponse < 0 ? (reponse < -9998 ? 9998 : -reponse) : 0;
-  for (int32_t n = 1; n <= total; n++) {
-    port = ouvre(&garde);
+  FermePage(port, garde);
+  return reponse < 0 ? (reponse < -9998 ? 9998 : -reponse) : 0;
+}
+
+int32_t EcritPagesPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
+                             ReglagesPageImpression pageSetup, const InfoPapier* info, int32_t total,
+                             EcritPostScript ecrit, void* contexte) {
+  if (drawPage == nullptr || ecrit == nullptr || total <= 0 || !PapierImprimable(info)) return 0;
+  const int32_t w = info->paper.right - info->paper.left, h = info->paper.bottom - info->paper.top;
+  const int16_t res = info->resolutionH > 0 ? info->resolutionH : 72;
+  const double largeur = w * 72.0 / res, hauteur = h * 72.0 / res;
+  SortiePostScript out{ecrit, contexte, std::string(), false};
+  out.tampon.reserve(kMorceau + 4096);
+  char ligne[200];
+  std::snprintf(ligne, sizeof ligne,
+                "%%!PS-Adobe-3.0 EPSF-3.0\n%%%%BoundingBox: 0 0 %d %d\n%%%%LanguageLevel: 2\n%%%%Pages: (atend)\n"
+                "%%%%EndComments\n",
+                static_cast<int>(largeur + 0.5), static_cast<int>(hauteur + 0.5));
+  Ajoute(out, ligne);
+  int32_t count = 0;
+  for (int32_t n = 1; n <= total && !out.echec; n++) {
+    GrafPtr garde = nullptr;
+    PortRecord* port = OuvrePage(info, &garde);
     if (port == nullptr) break;
     PageSetup* setup = pageSetup != nullptr ? pageSetup(doc, static_cast<int16_t>(n)) : nullptr;
     const int32_t suite = drawPage(doc, setup, nullptr, static_cast<int16_t>(n), static_cast<int16_t>(n),
                                    static_cast<int16_t>(total), info);
     if (suite == 0) {
-      ferme(port, garde);
+      FermePage(port, garde);
       break;
     }
     count++;
-    AjoutePage(pages, port, count, w, h, largeur, hauteur);
-    ferme(port, garde);
+    AjoutePage(out, port, count, w, h, largeur, hauteur);
+    FermePage(port, garde);
+    Vide(out);
   }
-  if (count == 0) return nullptr;
-  std::string out = "%!PS-Adobe-3.0 EPSF-3.0\n";
-  std::snprintf(ligne, sizeof ligne, "%%%%BoundingBox: 0 0 %d %d\n%%%%Pages: %d\n%%%%EndComments\n",
-                static_cast<int>(largeur + 0.5), static_cast<int>(hauteur + 0.5), count);
-  out += ligne;
-  out += pages;
-  out += "%%EOF\n";
-  if (out.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
-  Handle result = IxelNewHandle(static_cast<int32_t>(out.size()), FourCC("post"));
+  std::snprintf(ligne, sizeof ligne, "%%%%Trailer\n%%%%Pages: %d\n%%%%EOF\n", count);
+  Ajoute(out, ligne);
+  Vide(out);
+  if (out.echec) return -1;
+  return count;
+}
+
+Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
+                         ReglagesPageImpression pageSetup, const InfoPapier* info) {
+  const int32_t total = ComptePagesImpression(doc, drawPage, pageSetup, info);
+  if (total == 0) return nullptr;
+  Handle result = IxelNewHandle(0, FourCC("post"));
   if (result == nullptr) return nullptr;
-  std::memcpy(*result, out.data(), out.size());
+  if (EcritPagesPostScript(doc, drawPage, pageSetup, info, total, AjouteAuHandle, result) <= 0)
+    result = IxelDisposeHandle(result);
   return result;
 }
 
 // Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
 //   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
 //   record's resolution and the pages go as one PostScript document to the record's destination
-//   (the system's default printer, or an EPS file); the record holds A4 paper at 144 dpi, not the
-//   printer's own paper or page.
+//   (the system's default printer, or an EPS file, which is also where it goes when the system has
+//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
 bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, ReglagesPageImpression pageSetup,
              void*, void*, void*, int32_t) {
   EnregistrementImpression* r = GetEnregistrementImpression();
@@ -360,11 +497,16 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
     SetImpressionEnCours(false);
     return false;
   }
-  Handle ps = PagesEnPostScript(doc, drawPage, pageSetup, &r->info);
+  // Each page is drawn, written and freed before the next.
   bool ok = false;
-  if (ps != nullptr) {
-    ok = PrintPostScriptJob(ps, &r->destination, doc != nullptr && doc->title[0] != 0 ? doc->title : "Tessaro");
-    IxelDisposeHandle(ps);
+  const int32_t total = ComptePagesImpression(doc, drawPage, pageSetup, &r->info);
+  PostScriptJob* job = total > 0 ? BeginPostScriptJob(&r->destination, doc != nullptr && doc->title[0] != 0
+                                                                          ? doc->title
+                                                                          : "Tessaro")
+                                 : nullptr;
+  if (job != nullptr) {
+    const int32_t pages = EcritPagesPostScript(doc, drawPage, pageSetup, &r->info, total, AjouteAuTravail, job);
+    ok = EndPostScriptJob(job, pages != 0);
   }
   SetImpressionEnCours(false);
   return ok;

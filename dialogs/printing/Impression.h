@@ -28,8 +28,20 @@ int16_t ValideEnregistrementImpression();
 // are not used yet.
 bool DoPrint(DocumentPartition* doc, Handle picture, DessinePageImpression drawPage,
              ReglagesPageImpression pageSetup, void* interaction, void* a, void* b, int32_t job);
-// The PostScript of the pages, one offscreen of the page at a time (width x height dots
-// at resolution dpi, 32-bit); null when nothing could be drawn.
+// The number of pages `drawPage` answers for page 9999 (0 when none, or when the paper
+// cannot be drawn into an offscreen).
+int32_t ComptePagesImpression(DocumentPartition* doc, DessinePageImpression drawPage,
+                              ReglagesPageImpression pageSetup, const InfoPapier* info);
+// Takes each piece of a PostScript document in order; false stops the writing.
+using EcritPostScript = bool (*)(void* contexte, const char* bytes, int32_t count);
+// Writes the PostScript of pages 1 to total through `ecrit`, one page at a time: each page is
+// drawn into an offscreen of the paper (width x height dots at resolution dpi, 32-bit), written
+// as a run-length coded image and freed before the next. The pages written, -1 when `ecrit`
+// refused a piece.
+int32_t EcritPagesPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
+                             ReglagesPageImpression pageSetup, const InfoPapier* info, int32_t total,
+                             EcritPostScript ecrit, void* contexte);
+// The whole PostScript of the pages in one handle; null when nothing could be drawn.
 Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
                          ReglagesPageImpression pageSetup, const InfoPapier* info);
 void ResetImpression();

@@ -8,10 +8,8 @@
 #include "engine/drawing/GrilleAccords.h"
 #include "engine/drawing/LibellesPlages.h"
 #include "engine/drawing/ZonePartition.h"
-#include "engine/links/Plages.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
-#include "engine/playback/SuiviLecture.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -31,8 +29,6 @@ void MotifLigne(const AccompagnementFichier* a, int32_t* length, int32_t* barLen
   *length = a->hasDefinition ? a->definitionLongs[0] : 0;
   *barLength = a->hasDefinition ? a->definitionLongs[1] : 0;
 }
-
-void RelanceSiJouee(PartitionHandle score) { RelanceLectureSiJouee(score); }
 
 }  // namespace
 
@@ -115,48 +111,4 @@ void LibellePlageAccompagnement(PartitionHandle score, Handle list, int32_t rang
   MotifLigne(a, &length, &bar);
   const int64_t d = static_cast<int64_t>(GetTempsDebutMesure(score, measure)) - GetTempsDebutMesure(score, p.first);
   NumeroMesureMotif(d, length, bar, position);
-}
-
-// ---- Measure edits ----
-
-void InsereMesuresAccompagnements(PartitionHandle score, int32_t at, int32_t count, int32_t direction) {
-  if (score == nullptr) return;
-  DecalePlagesMesures(score, (*score)->rangeList0, at, count, direction);
-  RelanceSiJouee(score);
-}
-
-void SupprimeMesuresAccompagnements(PartitionHandle score, int32_t at, int32_t count) {
-  if (score == nullptr) return;
-  SupprimeIntervallePlages(score, (*score)->rangeList0, at, count);
-  RelanceSiJouee(score);
-}
-
-void SupprimeMesuresAccompagnementsInterieures(PartitionHandle score, int32_t at, int32_t count) {
-  SupprimeMesuresAccompagnements(score, at + 1, count - 1);
-}
-
-void EffaceAccompagnements(PartitionHandle score, int32_t first, int32_t last) {
-  if (score == nullptr) return;
-  EffaceIntervallePlages((*score)->rangeList0, first, last);
-  RelanceSiJouee(score);
-}
-
-// ---- Clipboard ----
-
-void PoseCopiesPlages(Handle source, Handle dest, int32_t first, int32_t last, int32_t span,
-                      int32_t (*map)(void* data, int32_t key), void* data) {
-  if (source == nullptr || dest == nullptr || map == nullptr || last < first) return;
-  for (int64_t start = first; start <= last; start += span) {
-    for (int32_t i = 0; i < NbPlages(source); ++i) {
-      const Plage p = PlagesDe(source)[i];
-      const int64_t a = start + p.first;
-      const int64_t b = std::min<int64_t>(start + p.last, last);
-      // Stored ranges come from outside: one starting before its copy's start is dropped.
-      if (p.key < 0 || p.first < 0 || a > last || b < a) continue;
-      const int32_t k = map(data, p.key);
-      if (k < 0) continue;
-      AjoutePlage(dest, -1, p.row, static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<int16_t>(k));
-    }
-    if (span <= 0) break;
-  }
 }

@@ -1,4 +1,4 @@
-// The accompaniments matrix band of a score: geometry, the cell labels and measure edits.
+// The accompaniments matrix band of a score: geometry and the cell labels.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +24,4 @@ int16_t ReglageMatriceAccompagnements(PartitionHandle score);
 // for a pattern or bar length of 0. out holds at least 16 bytes.
 void NumeroMesureMotif(int64_t d, int32_t length, int32_t barLength, char* out);
 
-// Measure edits.
-void InsereMesuresAccompagnements(PartitionHandle score, int32_t at, int32_t count, int32_t direction);
-void SupprimeMesuresAccompagnements(PartitionHandle score, int32_t at, int32_t count);
-void SupprimeMesuresAccompagnementsInterieures(PartitionHandle score, int32_t at, int32_t count);
-void EffaceAccompagnements(PartitionHandle score, int32_t first, int32_t last);
-
-// Lays copies of the source's ranges from measure first on, each `span` measures after the
-// last (one copy for a span of 0), cut at measure last; map gives each range's key in the
-// destination (negative: skipped).
-void PoseCopiesPlages(Handle source, Handle dest, int32_t first, int32_t last, int32_t span,
-                      int32_t (*map)(void* data, int32_t key), void* data);
+// The matrix's measure edits: engine/editing/measures/InsertionMesures.h.

@@ -32,7 +32,6 @@
 #include "engine/drawing/JeuPictures.h"
 #include "engine/drawing/JeuxCaracteres.h"
 #include "engine/drawing/LibellesPlages.h"
-#include "engine/drawing/LignesTexte.h"
 #include "engine/drawing/MenusTemporaires.h"
 #include "engine/drawing/NombresTuplets.h"
 #include "engine/drawing/NomsPorteesPage.h"

@@ -10,7 +10,6 @@
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/drawing/ListesRectangles.h"
-#include "engine/playback/SuiviLecture.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextState.h"
@@ -83,7 +82,6 @@ void InsereCasesGrille(PartitionHandle score, int32_t start, int32_t n) {
   for (int32_t i = old - 1; i >= start; --i) c[i + n] = c[i];
   for (int32_t i = start; i < start + n; ++i) InitCaseGrille(score, i);
   TraiteGrilleChangee(score);
-  RelanceLectureSiJouee(score);
 }
 
 void SupprimeCasesGrille(PartitionHandle score, int32_t start, int32_t n) {
@@ -99,7 +97,6 @@ void SupprimeCasesGrille(PartitionHandle score, int32_t start, int32_t n) {
   }
   Redimensionne(score, count);
   TraiteGrilleChangee(score);
-  RelanceLectureSiJouee(score);
 }
 
 void SupprimeCasesGrilleApres(PartitionHandle score, int32_t a, int32_t b) {

@@ -9,7 +9,7 @@
 #include "engine/score/ValeursAccords.h"
 #include "toolkit/core/IxelTypes.h"
 
-// Cells.
+// Cells. A measure edit that inserts or deletes cells restarts a running playback itself.
 void SetNbCasesGrille(PartitionHandle score, int32_t n);
 void InitCaseGrille(PartitionHandle score, int32_t i);
 void InsereCasesGrille(PartitionHandle score, int32_t start, int32_t n);

@@ -7,7 +7,6 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
-#include "engine/playback/Lecteur.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
@@ -194,7 +193,7 @@ void DrawMicroIconPalette(PorteeHandle staff) {
   if (tete == nullptr || *tete == nullptr || !(*tete)->pianoRoll.rollShowPalette) return;
   DocumentPartition* doc = DocumentDe(tete);
   if (doc == nullptr || IsDocVueMode1(doc)) return;
-  if ((*tete)->pianoRoll.rollStillWhilePlaying && GetDocumentJoue() == doc) return;
+  if ((*tete)->pianoRoll.rollStillWhilePlaying && RappelsSuiviLecture().documentJoue() == doc) return;
   Rect palette;
   RectPaletteMicroIcones(tete, &palette);
   PortRecord* image = ImagePalette(tete, palette);

@@ -9,7 +9,6 @@
 
 #include "engine/drawing/Fonds.h"
 #include "engine/hooks/Hooks.h"
-#include "engine/playback/Lecteur.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
@@ -79,7 +78,7 @@ Fin SaisitControle(ControlHandle control, RectTextePotardProc textRect, DessinPo
   };
   dessine();
   while (fin == Fin::kAutre) {
-    IdleLecture();
+    EngineIdleLecture();
     EventRecord e{};
     if (IxelWaitEventOrTimeout(kMasqueEvenements, &e, kAttente, nullptr) == 0) {
       TEIdle(te);
@@ -96,7 +95,7 @@ Fin SaisitControle(ControlHandle control, RectTextePotardProc textRect, DessinPo
       else
         fin = Fin::kSaisie;
       Point p{};
-      while (StillDownWait(&p)) IdleLecture();
+      while (StillDownWait(&p)) EngineIdleLecture();
       FlushEvents(1u << mouseUp, 0);  // the pending releases
     } else if (e.what == keyDown || e.what == autoKey) {
       const uint8_t c = static_cast<uint8_t>(e.message & 0xFF);

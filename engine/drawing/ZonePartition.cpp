@@ -10,7 +10,6 @@
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
-#include "engine/links/DessinLiaisons.h"
 #include "engine/drawing/TextesDessin.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/controls/IxelControls.h"
@@ -299,7 +298,8 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
     DessinePortee(staff, update, debut, std::max(fin, debut + 1), 0, 1, 1, 1, premiere ? 0 : 1);
     premiere = false;
   });
-  DessineLiaisonsEnAttente(score);
+  // The links still waiting for their other end, now that every staff is drawn.
+  RappelsPage().liaisonsEnAttente(score);
   // The staves groups' signs and titles in the header column.
   DessineGroupesPortees(doc, nullptr);
   RestaureClip(before);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/drawing/Drawing.h"
+#include "engine/editing/Defilement.h"
 #include "engine/editing/SaisieLigne.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
@@ -488,4 +489,62 @@ void ElargitMesuresParolesPartition(PartitionHandle score) {
     ElargitMesuresParoles(premier, s, 1);
     premier = false;
   }
+}
+
+namespace {
+
+// The plain text blocks standing on the lyric rows of their passes become lyrics.
+void ParolesDepuisTextes(PorteeHandle staff) {
+  PartitionHandle score = (*staff)->score;
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  if (score == nullptr || l == nullptr || (*staff)->textBlocks == nullptr) return;
+  int32_t n = (*score)->playOrder != nullptr ? (*score)->playOrderCount : (*score)->measureCount;
+  std::vector<int16_t> passes(static_cast<size_t>(std::max<int16_t>((*score)->measureCount, 0)), 0);
+  for (int32_t i = 0; i < n; i++) {
+    int32_t m = GetMesureOrdreJeu(score, i);
+    if (m < 0 || m >= static_cast<int32_t>(passes.size())) continue;
+    int16_t pass = passes[static_cast<size_t>(m)]++;
+    int16_t line = GetLignePassageParoles(staff, static_cast<int16_t>(m), pass);
+    if (line < 0) continue;
+    int32_t t = GetTempsDebutMesure(score, m) + 16, y = line * l->hauteurLigne + 4;
+    auto* b = reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks);
+    for (int32_t k = 0; k < (*staff)->textBlockCount; k++) {
+      if (b[k].type != BlocTexteLibre || t < b[k].debut || t > b[k].fin || y < b[k].haut || y > b[k].bas) continue;
+      b[k].type = BlocTexteParoles;
+      b[k].passage = pass;
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+// Least form: keeps no sung-state word, gives the voice record no octave and semitone from the
+//   instrument's pitch offset, takes no playback values from the instrument, recomputes no
+//   sung-area offset (`CalculeDecalageZoneChant`) and redraws no time slider.
+void BasculeChantPortee(PorteeHandle staff, bool adjust) {
+  if (staff == nullptr) return;
+  DocumentPartition* doc = GetDialogPortee(staff);
+  PartitionHandle score = (*staff)->score;
+  if (score != nullptr) SetMasqueRecalculs(score, 3);
+  (*staff)->lyricsFlag = (*staff)->lyricsFlag ? 0 : 1;
+  if (!(*staff)->lyricsFlag) {
+    auto* b = (*staff)->textBlocks != nullptr ? reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks) : nullptr;
+    for (int32_t k = 0; b != nullptr && k < (*staff)->textBlockCount; k++)
+      if (b[k].type == BlocTexteParoles) b[k].type = BlocTexteLibre;
+    (*staff)->sung = RappelIsScoreKindDocument(staff) ? 1 : 0;
+  } else {
+    if (LigneTextePortee* l = GetSousRecordPortee(staff, 1)) l->elargitMesures = 1;
+    ParolesDepuisTextes(staff);
+    ReplaceBlocsLigneParoles(staff, 1, false);
+    ReconstruitLigneParoles(staff, int16_t{1});
+    (*staff)->sung = 1;
+    CreeParamVoixPortee(staff);
+    EngineMarkPartSungDirty(staff);
+    AjusteHauteurPortee(staff);
+    if (adjust && score != nullptr) AjusteDefilementVertical(score);
+    if (score != nullptr) InvalideCalculsPartition(score, 3);
+  }
+  InvalideZonePartition(doc, 15);
+  if (score != nullptr) SetMasqueRecalculs(score, 0);
 }

@@ -59,3 +59,7 @@ void ReconstruitLigneParoles(PorteeHandle staff, int16_t line);
 bool ElargitMesuresParoles(bool reset, PorteeHandle staff, int16_t line);
 // Every shown lyrics line of the score, the first one with the reset.
 void ElargitMesuresParolesPartition(PartitionHandle score);
+
+// Switches the staff's sung mode (its lyrics line); with adjust, the views' vertical
+// scrolling is recomputed.
+void BasculeChantPortee(PorteeHandle staff, bool adjust);

@@ -116,6 +116,7 @@ const EngineHooks kDefauts = {
     .copieReglagesSelection = [](PartitionHandle) {},
     .colleReglages = [](PartitionHandle) -> int32_t { return 0; },
     .ajouteRappelsNuances = [](PartitionHandle) {},
+    .idleLecture = [] {},
 };
 
 // Stays across resets: installed once by the shell.
@@ -173,6 +174,7 @@ void EngineDessineBandes(DocumentPartition* doc, const Rect* update, int32_t fro
 void EngineAjouteRappelsNuances(PartitionHandle score) {
   if (score != nullptr) gHooks.ajouteRappelsNuances(score);
 }
+void EngineIdleLecture() { gHooks.idleLecture(); }
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure) {
   return gHooks.coupeMesureAuTemps(doc, staff, time, mesure);
 }

@@ -142,6 +142,9 @@ struct EngineHooks {
   // A score read from a file older than version 2304: after each jump of its played order
   // the level in force is restated by a mark. Default: nothing.
   void (*ajouteRappelsNuances)(PartitionHandle score);
+  // The player's periodic task (the end of play, the position follow-up), for the modal
+  // loops of the places below the player. Default: nothing.
+  void (*idleLecture)();
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -174,6 +177,7 @@ void EngineDessineSelection(DocumentPartition* doc);
 void EngineDessineBandes(DocumentPartition* doc, const Rect* update, int32_t from, int32_t to);
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure);
 void EngineAjouteRappelsNuances(PartitionHandle score);
+void EngineIdleLecture();
 void EngineOuvrePageAide(const char* page);
 void EngineSupprimeChangementsSelection(PartitionHandle score);
 void EngineCopieReglagesSelection(PartitionHandle score);

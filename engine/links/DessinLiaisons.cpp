@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/LiensLigatures.h"
 #include "engine/links/OstLiaison.h"
@@ -43,87 +44,7 @@ Handle gEnAttente = nullptr;  // 'lia1'
 void ResetLiaisonsEnAttente() { gEnAttente = IxelDisposeHandle(gEnAttente); }
 [[maybe_unused]] const bool kLiaisonsEnAttenteReset = RegisterStateReset(StateLayer::kEngine, ResetLiaisonsEnAttente);
 
-struct Pt {
-  float x, y;
-};
-
 int16_t Court(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
-
-void Ligne(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  MoveTo(Court(x1), Court(y1));
-  LineTo(Court(x2), Court(y2));
-}
-
-// Points of the curve through S, K and E (K reached at the middle).
-std::vector<Pt> Courbe(Pt s, Pt k, Pt e, int n) {
-  Pt c{2 * k.x - (s.x + e.x) / 2, 2 * k.y - (s.y + e.y) / 2};
-  std::vector<Pt> v;
-  for (int i = 0; i <= n; ++i) {
-    float u = static_cast<float>(i) / n, a = (1 - u) * (1 - u), b = 2 * u * (1 - u), d = u * u;
-    v.push_back({a * s.x + b * c.x + d * e.x, a * s.y + b * c.y + d * e.y});
-  }
-  return v;
-}
-
-CurvePointF Droit(Pt p) {
-  CurvePointF c{};
-  c.anchor = PointF{p.x, p.y};
-  c.in = c.anchor;
-  c.out = c.anchor;
-  return c;
-}
-
-// A closed band around the curve, `w0` wide at the ends and `w1` at the middle.
-void Bande(const std::vector<Pt>& v, float w0, float w1) {
-  int n = static_cast<int>(v.size()) - 1;
-  std::vector<CurvePointF> path;
-  std::vector<Pt> haut, bas;
-  for (int i = 0; i <= n; ++i) {
-    Pt a = v[std::max(i - 1, 0)], b = v[std::min(i + 1, n)];
-    float dx = b.x - a.x, dy = b.y - a.y, l = std::sqrt(dx * dx + dy * dy);
-    if (l == 0) l = 1;
-    float u = static_cast<float>(i) / n;
-    float w = (w0 + (w1 - w0) * (1 - std::fabs(2 * u - 1))) / 2;
-    haut.push_back({v[i].x - dy / l * w, v[i].y + dx / l * w});
-    bas.push_back({v[i].x + dy / l * w, v[i].y - dx / l * w});
-  }
-  for (const Pt& p : haut) path.push_back(Droit(p));
-  for (int i = n; i >= 0; --i) path.push_back(Droit(bas[i]));
-  DrawCurvePolygon(path.data(), static_cast<int32_t>(path.size()), PAINT, 0, 0, 0, 0);
-}
-
-// The curve drawn in pieces: pattern 2 dashes, 3 dots, 4 dash and dot.
-void Motif(const std::vector<Pt>& v, float w, int motif) {
-  int n = static_cast<int>(v.size()) - 1;
-  for (int i = 0; i < n; ++i) {
-    bool trace = motif == 2 ? (i % 4) < 2 : motif == 3 ? (i % 2) == 0 : (i % 6) < 3 || (i % 6) == 4;
-    if (!trace) continue;
-    IxelStrokeLineF(0, 0, v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, w);
-  }
-}
-
-void Tirets(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t periode) {
-  double dx = x2 - x1, dy = y2 - y1, l = std::sqrt(dx * dx + dy * dy);
-  if (l <= 0 || periode <= 0) return;
-  for (double a = 0; a < l; a += periode) {
-    double b = std::min(l, a + periode * 0.5);
-    Ligne(static_cast<int32_t>(x1 + dx * a / l), static_cast<int32_t>(y1 + dy * a / l),
-          static_cast<int32_t>(x1 + dx * b / l), static_cast<int32_t>(y1 + dy * b / l));
-  }
-}
-
-void Vague(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t longueur) {
-  double dx = x2 - x1, dy = y2 - y1, l = std::sqrt(dx * dx + dy * dy);
-  if (l <= 0 || longueur <= 0) return;
-  double nx = -dy / l, ny = dx / l, amp = longueur / 4.0;
-  int pas = std::max(2, static_cast<int>(l / longueur * 8));
-  MoveTo(Court(x1), Court(y1));
-  for (int i = 1; i <= pas; ++i) {
-    double a = l * i / pas, o = amp * std::sin(2 * M_PI * a / longueur);
-    LineTo(Court(static_cast<int32_t>(x1 + dx * a / l + nx * o)),
-           Court(static_cast<int32_t>(y1 + dy * a / l + ny * o)));
-  }
-}
 
 // The piece through the page's mirroring.
 void Piece(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, float p, int32_t cy,
@@ -214,8 +135,8 @@ int32_t Poutres(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, i
   float dir = side ? -1.0f : 1.0f;  // side 1: the stack grows upwards
   for (int32_t i = 0; i < count; ++i) {
     float o = dir * static_cast<float>(i * (th + gap));
-    CurvePointF q[4] = {Droit({float(x1), y1 + o}), Droit({float(x2), y2 + o}),
-                        Droit({float(x2), y2 + o + dir * th}), Droit({float(x1), y1 + o + dir * th})};
+    CurvePointF q[4] = {CoinCourbe(float(x1), y1 + o), CoinCourbe(float(x2), y2 + o),
+                        CoinCourbe(float(x2), y2 + o + dir * th), CoinCourbe(float(x1), y1 + o + dir * th)};
     DrawCurvePolygon(q, 4, PAINT, 0, 0, 0, 0);
   }
   return count * th + (count - 1) * gap;
@@ -269,9 +190,9 @@ void DessineTriolets(PorteeHandle fs, int32_t f, bool tablature, int32_t decalag
       if (BoutHampe(gs, g, tablature, &x1, &y1) && BoutHampe(ls, l, tablature, &x2, &y2)) {
         bool bas = (reinterpret_cast<const EvenementRecord*>(*(*gs)->events)[g].flags & EvtHampeBas) != 0;
         int32_t o = DocToScreen(bas ? 6 : -6);
-        Ligne(XMiroir(x1 + dx), y1, XMiroir(x1 + dx), y1 + o);
-        Ligne(XMiroir(x1 + dx), y1 + o, XMiroir(x2 + dx), y2 + o);
-        Ligne(XMiroir(x2 + dx), y2 + o, XMiroir(x2 + dx), y2);
+        LigneBornee(XMiroir(x1 + dx), y1, XMiroir(x1 + dx), y1 + o);
+        LigneBornee(XMiroir(x1 + dx), y1 + o, XMiroir(x2 + dx), y2 + o);
+        LigneBornee(XMiroir(x2 + dx), y2 + o, XMiroir(x2 + dx), y2);
         char t[4];
         std::snprintf(t, sizeof t, "%d", ratio & 0x0F);
         GrafPtr port = nullptr;
@@ -365,7 +286,7 @@ void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tabl
     }
     if (e.pitch >= 0 && (e.duration < 80640 || e.style != 26)) {
       int32_t ext = (side == 0 && dessus) ? h1 : (side == 1 && !dessus) ? -h1 : 0;
-      Ligne(XMiroir(ax), ay, XMiroir(ax), S.y + ext);
+      LigneBornee(XMiroir(ax), ay, XMiroir(ax), S.y + ext);
     }
   }
   // Stem of the end symbol when the chain ends there.
@@ -388,7 +309,7 @@ void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tabl
         fe.flags &= static_cast<uint8_t>(~EvtHampeBas);
       int32_t h2 = b.ligaturesFin * th + std::max(b.ligaturesFin - 1, 0) * gap;
       int32_t ext = (!dessus || (b.decale != 0) != w) ? 0 : h2;
-      if (fe.duration < 80640 || fe.style != 26) Ligne(XMiroir(bx), by, XMiroir(bx), E.y + ext);
+      if (fe.duration < 80640 || fe.style != 26) LigneBornee(XMiroir(bx), by, XMiroir(bx), E.y + ext);
     }
   }
   // Tuplet marks: once per chain, from its first member.
@@ -398,56 +319,6 @@ void DessineLigature(PorteeHandle staff, int32_t decalageX, int32_t n, bool tabl
 }
 
 }  // namespace
-
-void DessineCourbeLiaison(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx,
-                          float parametre, int32_t cy, int32_t epaisseur) {
-  if (std::abs(x2 - x1) > 10000) return;
-  Pt S{float(x1), float(y1)}, K{float(cx), float(cy)}, E{float(x2), float(y2)};
-  float valeur = 6.0f * (std::sqrt(std::max(parametre, 0.0f)) + 1.0f);
-  int pas = std::clamp(static_cast<int>(valeur) * 2, 8, 64);
-  if (style == 0) {
-    Bande(Courbe(S, K, E, pas), epaisseur / 4.0f, static_cast<float>(epaisseur));
-    return;
-  }
-  if (style == 4 || style == 6 || style == 7) {
-    Motif(Courbe(S, K, E, pas * 2), static_cast<float>(std::max(epaisseur, 1)), style == 4 ? 2 : style == 6 ? 3 : 4);
-    return;
-  }
-  int16_t pen = static_cast<int16_t>(std::max(epaisseur / 5, 1));
-  PenSize(pen, pen);
-  int32_t d = x1 != x2 ? cy - static_cast<int32_t>(y1 + static_cast<int64_t>(cx - x1) * (y2 - y1) / (x2 - x1)) : 0;
-  switch (style) {
-    case 1:
-      if (x1 != x2) {
-        Ligne(x1, y1, x1, y1 + d);
-        Ligne(x1, y1 + d, x2, y2 + d);
-        Ligne(x2, y2 + d, x2, y2);
-      } else {
-        int32_t w = DocToScreen(4);
-        Ligne(x1, y1, x1 + w, y1);
-        Ligne(x1 + w, y1, x1 + w, y2);
-        Ligne(x1 + w, y2, x2, y2);
-      }
-      break;
-    case 2:
-      if (x1 != x2) {
-        int32_t per = DocToScreen(8);
-        Tirets(x1, y1, x1, y1 + d, per);
-        Tirets(x1, y1 + d, x2, y2 + d, per);
-        Tirets(x2, y2 + d, x2, y2, per);
-      }
-      break;
-    case 3:
-      Vague(x1, y1, x2, y2, DocToScreen(16));
-      break;
-    case 5:
-      Ligne(x1, y1, x2, y2);
-      break;
-    default:
-      break;
-  }
-  PenSize(1, 1);
-}
 
 void DessineLiaison(PorteeHandle staff, int32_t decalageX, int32_t n, const EvenementRecord* ev,
                     bool tablature, int32_t slot, int16_t set) {

@@ -9,10 +9,7 @@
 
 constexpr int32_t kSansDecalageX = -32768;
 
-// One piece in the current port with its colour; 16-bit drawing units. Nothing when the
-// piece is wider than 10000.
-void DessineCourbeLiaison(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx,
-                          float parametre, int32_t cy, int32_t epaisseur);
+// DessineCourbeLiaison, one piece of a link: engine/drawing/Courbes.h.
 // The link of the set leaving symbol n (slot `slot` when >= 0).
 void DessineLiaison(PorteeHandle staff, int32_t decalageX, int32_t n, const EvenementRecord* ev,
                     bool tablature, int32_t slot, int16_t set);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/DessinLiaisons.h"
 #include "engine/links/LiensLigatures.h"

@@ -122,16 +122,6 @@ void PourChaqueTempsEffet(Handle list, F f) {
 
 }  // namespace
 
-Plage* PlagesDe(Handle list) {
-  return list ? reinterpret_cast<Plage*>(*list + kEntete) : nullptr;
-}
-
-int32_t NbPlages(Handle list) {
-  if (list == nullptr) return 0;
-  int32_t room = (IxelGetHandleSize(list) - kEntete) / kTaillePlage;
-  return std::clamp<int32_t>(Entete(list)->count, 0, std::max(room, 0));
-}
-
 void VidePlages(Handle list) {
   if (list == nullptr) return;
   IxelSetHandleSize(list, kEntete);
@@ -348,4 +338,22 @@ void SupprimePlageIndex(Handle list, int32_t i) {
   if (list == nullptr) return;
   SupprimePlage(list, i);
   RafraichitDerniereMesure(list);
+}
+
+void PoseCopiesPlages(Handle source, Handle dest, int32_t first, int32_t last, int32_t span,
+                      int32_t (*map)(void* data, int32_t key), void* data) {
+  if (source == nullptr || dest == nullptr || map == nullptr || last < first) return;
+  for (int64_t start = first; start <= last; start += span) {
+    for (int32_t i = 0; i < NbPlages(source); ++i) {
+      const Plage p = PlagesDe(source)[i];
+      const int64_t a = start + p.first;
+      const int64_t b = std::min<int64_t>(start + p.last, last);
+      // Stored ranges come from outside: one starting before its copy's start is dropped.
+      if (p.key < 0 || p.first < 0 || a > last || b < a) continue;
+      const int32_t k = map(data, p.key);
+      if (k < 0) continue;
+      AjoutePlage(dest, -1, p.row, static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<int16_t>(k));
+    }
+    if (span <= 0) break;
+  }
 }

@@ -9,13 +9,10 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
-// The ranges that follow the header (re-read after any call that may move memory).
-Plage* PlagesDe(Handle list);
-int32_t NbPlages(Handle list);
 
 void VidePlages(Handle list);
 void DetacheEffetsPlages(Handle list);
-// GetHauteurPlages: engine/score/ListesPlages.h.
+// GetHauteurPlages, PlagesDe, NbPlages: engine/score/ListesPlages.h.
 int32_t RecalculeHauteurPlages(Handle list);  // 1 when the height changed
 // Appends one range (a copy of range source when source >= 0); its index, -1 on failure.
 int32_t AjoutePlage(Handle list, int32_t source, int16_t row, int16_t first, int16_t last,
@@ -32,6 +29,11 @@ Handle CopiePlagesEntre(Handle list, int32_t a, int32_t b);
 // map(data, source key) gives the destination key, negative to skip the range.
 void InserePlagesDepuis(Handle source, Handle dest, int32_t a, int32_t b,
                         int32_t (*map)(void* data, int32_t key), void* data);
+// Lays copies of the source's ranges from measure first on, each `span` measures after the
+// last (one copy for a span of 0), cut at measure last; map gives each range's key in the
+// destination (negative: skipped).
+void PoseCopiesPlages(Handle source, Handle dest, int32_t first, int32_t last, int32_t span,
+                      int32_t (*map)(void* data, int32_t key), void* data);
 // 0 when the user refused the confirmation (the list is then unchanged).
 int32_t ResoutChevauchementsPlage(DocumentPartition* doc, Handle list, int32_t n, bool confirm);
 void NettoieListePlages(Handle list);

@@ -1,11 +1,14 @@
 #include "engine/score/ListesPlages.h"
 
+#include <algorithm>
+
 #include "engine/score/Observateurs.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
 constexpr int32_t kEntete = static_cast<int32_t>(sizeof(ListePlages));
+constexpr int32_t kTaillePlage = static_cast<int32_t>(sizeof(Plage));
 
 ListePlages* Entete(Handle list) { return reinterpret_cast<ListePlages*>(*list); }
 
@@ -45,3 +48,13 @@ Handle DupliquePlages(Handle list) {
 }
 
 int16_t GetHauteurPlages(Handle list) { return list ? Entete(list)->bandHeight : 0; }
+
+Plage* PlagesDe(Handle list) {
+  return list ? reinterpret_cast<Plage*>(*list + kEntete) : nullptr;
+}
+
+int32_t NbPlages(Handle list) {
+  if (list == nullptr) return 0;
+  int32_t room = (IxelGetHandleSize(list) - kEntete) / kTaillePlage;
+  return std::clamp<int32_t>(Entete(list)->count, 0, std::max(room, 0));
+}

@@ -50,3 +50,7 @@ void LibereListePlages(Handle* list);
 Handle DupliquePlages(Handle list);
 // The height of the list's band, 0 without a list.
 int16_t GetHauteurPlages(Handle list);
+// The ranges that follow the header (re-read after any call that may move memory), and
+// how many there are (the count bounded by the block's size).
+Plage* PlagesDe(Handle list);
+int32_t NbPlages(Handle list);

@@ -12,6 +12,7 @@
 
 #include "engine/score/Score.h"
 #include "engine/layout/Layout.h"
+#include "engine/text/LignesTexte.h"
 #include "engine/text/MarquesTexte.h"
 #include "engine/text/RythmesTexte.h"
 #include "engine/text/OperationsTexteStyle.h"
@@ -592,7 +593,8 @@ bool RectMarquePassageSansLigne(PorteeHandle staff, int16_t bar, int32_t x, int3
 //   lyrics line and chord-name entries draw as plain text in their box (the staff drawing draws
 //   the lyrics through `DessineParolesPortee`), the page-view and handles conditions are not read
 //   and the empty-entry marker is not drawn.
-bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric) {
+bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric,
+                             int32_t xOffset) {
   if (staff == nullptr) return true;
   PartitionHandle score = ScoreDe(staff);
   DocumentPartition* doc = score ? (*score)->document : nullptr;
@@ -606,7 +608,10 @@ bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from,
     if (!CalculeRectsBlocTexte(doc, staff, i, &lr)) continue;
     b = *GetBlocTexte(staff, i);
     if (b.placement != 0) continue;
-    Rect r{Court(lr.top), Court(lr.left), Court(lr.bottom), Court(lr.right)};
+    auto decale = [&](int32_t x) {
+      return Court(static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + xOffset, INT32_MIN, INT32_MAX)));
+    };
+    Rect r{Court(lr.top), decale(lr.left), Court(lr.bottom), decale(lr.right)};
     if (clip && !SectRect(&r, clip, &r)) continue;
     if (b.type == BlocTexteParoles) {
       int16_t bar = static_cast<int16_t>(std::max(GetMesureAtTemps(score, b.debut), 0));

@@ -23,8 +23,9 @@ void InvalideBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n);
 int16_t GetCadreBlocTexteAtPoint(DocumentPartition* doc, PorteeHandle staff, Point point, int16_t* part);
 
 // Draws the staff's sung-lyrics entries (lyric true) or its other blocks that touch
-// [from, to]; true.
-bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric);
+// [from, to], each moved right by xOffset from its score position; true.
+bool DessineBlocsTextePortee(PorteeHandle staff, const Rect* clip, int32_t from, int32_t to, bool lyric,
+                             int32_t xOffset);
 // Draws one free text in its rectangle.
 void DessineBlocTexte(PorteeHandle staff, const Rect* rect, const BlocTexte* block);
 

@@ -10,6 +10,7 @@
 #include "engine/text/BalisesTexte.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/LiensTexte.h"
+#include "engine/text/LignesTexte.h"
 #include "engine/text/MarquesTexte.h"
 #include "engine/text/MesureTexte.h"
 #include "engine/text/OSTTEXT.h"

@@ -1,5 +1,6 @@
 #include "toolkit/drawing/IxelPen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/drawing/DrawingInternal.h"
@@ -204,8 +205,24 @@ void RestoreDrawingState(DrawingState* state) {
 void SetOrigin(int16_t h, int16_t v) {
   PortRecord* p = CurrentPort();
   if (!p) return;
-  int16_t dh = static_cast<int16_t>(h - p->portRect.left);
-  int16_t dv = static_cast<int16_t>(v - p->portRect.top);
+  // The origin stops where the port's rectangles would leave the 16-bit plane, so that they
+  // keep their size and a later SetOrigin brings them back whole.
+  auto range = [&](int16_t want, int16_t Rect::*lo, int16_t Rect::*hi) {
+    int32_t size = 0;
+    for (const Rect* r : {&p->portRect, &p->bounds})
+      if (!IsWholePlane(*r)) size = std::max<int32_t>(size, int32_t{r->*hi} - int32_t{r->*lo});
+    return std::clamp<int32_t>(want, -32767, std::max<int32_t>(-32767, 32767 - size));
+  };
+  const int32_t h32 = range(h, &Rect::left, &Rect::right), v32 = range(v, &Rect::top, &Rect::bottom);
+  const int32_t dh32 = h32 - p->portRect.left, dv32 = v32 - p->portRect.top;
+  if (dh32 < -32767 || dh32 > 32767 || dv32 < -32767 || dv32 > 32767) {
+    // Two steps, each within a 16-bit offset.
+    SetOrigin(static_cast<int16_t>(p->portRect.left + dh32 / 2), static_cast<int16_t>(p->portRect.top + dv32 / 2));
+    SetOrigin(static_cast<int16_t>(h32), static_cast<int16_t>(v32));
+    return;
+  }
+  int16_t dh = static_cast<int16_t>(dh32);
+  int16_t dv = static_cast<int16_t>(dv32);
   RecordPictWords(0x0C, {dh, dv});
   if (dh != 0 || dv != 0) {
     // OffsetRect clamps and leaves the whole plane alone, each rectangle tested apart.

@@ -66,7 +66,8 @@ void SetPenState(const PenState* state);
 // Every SaveDrawingState is paired with one RestoreDrawingState.
 void SaveDrawingState(DrawingState* out);
 void RestoreDrawingState(DrawingState* state);
-// Moves the port's coordinates so that portRect's top-left becomes (h, v).
+// Moves the port's coordinates so that portRect's top-left becomes (h, v), or as near as
+// the port's rectangles stay whole within 16 bits.
 void SetOrigin(int16_t h, int16_t v);
 // The clip region becomes the rectangle.
 void ClipRect(const Rect* r);

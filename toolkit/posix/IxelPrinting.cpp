@@ -170,7 +170,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-bool PrintToFile(Handle postScript, const char* title) {
+// The EPS file the user chooses, opened for writing; -1 when cancelled or it cannot open.
+int OpenChosenFile(const char* title, std::string* shown, std::string* path) {
   char name[256];
   snprintf(name, sizeof name, "%s.eps", title && *title ? title : "vorlane");
   Rect screen;
@@ -181,21 +182,14 @@ bool PrintToFile(Handle postScript, const char* title) {
   StandardFileReply reply{};
   CopyText(reply.name, sizeof reply.name, name);
   IxelHooks().saveFileDialog(where, "ICON:bteps,=> EPS", name, &reply, nullptr, nullptr);
-  if (!reply.good) return false;
+  if (!reply.good) return -1;
   char folder[kIxelPathBufferSize] = "";
   LookupFolderPath(reply.folderId, folder);
-  std::string path = std::string(folder) + reply.name;
-  FILE* f = fopen(path.c_str(), "w");
-  if (!f) {
-    IxelErreur("Impossible to open %s for EPS export", reply.name);
-    return false;
-  }
-  int32_t size = IxelGetHandleSize(postScript);
-  bool ok = size == 0 || fwrite(*postScript, 1, static_cast<size_t>(size), f) ==
-                             static_cast<size_t>(size);
-  if (fclose(f) != 0) ok = false;
-  if (!ok) IxelErreur("Impossible to write %s for EPS export", reply.name);
-  return ok;
+  *shown = reply.name;
+  *path = std::string(folder) + reply.name;
+  int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) IxelErreur("Impossible to open %s for EPS export", reply.name);
+  return fd;
 }
 
 }  // namespace
@@ -393,66 +387,105 @@ void DisposePrintRecordOptions(PrintRecord* record) {
   if (record && record->options) record->options = IxelDisposeHandle(record->options);
 }
 
-Boolean PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char* title) {
-  if (!postScript || !record) return false;
+struct PostScriptJob {
+  const PrintRecord* record;
+  std::string title;
+  std::string path;   // the file being written
+  std::string shown;  // its name in messages (EPS files)
+  int fd;
+  bool failed;
+};
+
+PostScriptJob* BeginPostScriptJob(const PrintRecord* record, const char* title) {
+  if (!record) return nullptr;
   if (!title) title = "";
-  if (record->printToFile) return PrintToFile(postScript, title);
+  PostScriptJob job{record, title, "", "", -1, false};
+  if (record->printToFile) {
+    job.fd = OpenChosenFile(title, &job.shown, &job.path);
+    if (job.fd < 0) return nullptr;
+    return new PostScriptJob(job);
+  }
   int16_t volume = 0;
   int32_t folderId = 0;
   char folder[kIxelPathBufferSize] = "";
   if (FindFolder(kUserDomain, FourCC("temp"), true, &volume, &folderId) != noErr ||
       !LookupFolderPath(folderId, folder)) {
     IxelErreur("Impossible to print %s: no temporary folder", title);
-    return false;
+    return nullptr;
   }
   std::string path = folder;
   if (path.empty() || path.back() != '/') path += '/';
-  int copies = 1;
-  char value[kPrintTextSize];
-  if (GetPrintOption(record, "copies", value) && sscanf(value, "%d", &copies) != 1) copies = 1;
-
   // A name of our own, made and opened in one step: no file of that name can be taken over.
   path += "EPSPrintXXXXXX.ps";
   std::vector<char> name(path.begin(), path.end());
   name.push_back(0);
-  int fd = mkstemps(name.data(), 3);
-  if (fd < 0) {
+  job.fd = mkstemps(name.data(), 3);
+  if (job.fd < 0) {
     IxelErreur("Impossible to print %s: the print file cannot be made", title);
-    return false;
+    return nullptr;
   }
-  int32_t size = IxelGetHandleSize(postScript);
-  bool written = WriteAll(fd, *postScript, static_cast<size_t>(size));
-  if (close(fd) != 0) written = false;
-  if (!written) {
-    IxelErreur("Impossible to print %s: the print file cannot be written", title);
-    unlink(name.data());
-    return false;
-  }
+  job.path = name.data();
+  return new PostScriptJob(job);
+}
 
+Boolean WritePostScriptJob(PostScriptJob* job, const void* bytes, int32_t count) {
+  if (!job || count < 0 || (count > 0 && !bytes)) return false;
+  if (!job->failed && count > 0 && !WriteAll(job->fd, static_cast<const char*>(bytes), static_cast<size_t>(count)))
+    job->failed = true;
+  return !job->failed;
+}
+
+Boolean EndPostScriptJob(PostScriptJob* job, Boolean finished) {
+  if (!job) return false;
+  const PostScriptJob j = *job;
+  delete job;
+  bool written = !j.failed;
+  if (close(j.fd) != 0) written = false;
+  const char* title = j.title.c_str();
+  if (j.record->printToFile) {
+    if (finished && !written) IxelErreur("Impossible to write %s for EPS export", j.shown.c_str());
+    if (!finished) unlink(j.path.c_str());
+    return finished && written;
+  }
+  if (!finished || !written) {
+    if (finished) IxelErreur("Impossible to print %s: the print file cannot be written", title);
+    unlink(j.path.c_str());
+    return false;
+  }
+  int copies = 1;
+  char value[kPrintTextSize];
+  if (GetPrintOption(j.record, "copies", value) && sscanf(value, "%d", &copies) != 1) copies = 1;
   std::string count = std::to_string(copies);
   std::vector<std::string> options;
-  for (int32_t i = 0; i < Count<PrintJobOption>(record->options); i++) {
-    const PrintJobOption* o = reinterpret_cast<const PrintJobOption*>(*record->options) + i;
+  for (int32_t i = 0; i < Count<PrintJobOption>(j.record->options); i++) {
+    const PrintJobOption* o = reinterpret_cast<const PrintJobOption*>(*j.record->options) + i;
     if (o->name[0] == '~') continue;
     options.push_back(std::string(o->name) + "=" + o->value);
   }
-  std::vector<const char*> argv = {"lp", "-n", count.c_str(), "-t", title, "-d",
-                                   record->printerName};
+  std::vector<const char*> argv = {"lp", "-n", count.c_str(), "-t", title, "-d", j.record->printerName};
   for (const std::string& o : options) {
     argv.push_back("-o");
     argv.push_back(o.c_str());
   }
-  argv.push_back(name.data());
+  argv.push_back(j.path.c_str());
   argv.push_back(nullptr);
   int status = -1;
   Ptr out = ReadCommandOutputStatus(kPrintLimitMs, argv.data(), &status);
   if (out) IxelDisposePtr(out);
-  unlink(name.data());
+  unlink(j.path.c_str());
   if (!out)
     IxelErreur("Impossible to print %s: lp could not run or did not end in time", title);
   else if (status != 0)
     IxelErreur("Impossible to print %s: lp failed (%d)", title, status);
   return out != nullptr && status == 0;
+}
+
+Boolean PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char* title) {
+  if (!postScript || !record) return false;
+  PostScriptJob* job = BeginPostScriptJob(record, title);
+  if (!job) return false;
+  WritePostScriptJob(job, *postScript, IxelGetHandleSize(postScript));
+  return EndPostScriptJob(job, true);
 }
 
 namespace {

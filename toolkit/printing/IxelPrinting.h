@@ -80,3 +80,13 @@ void DisposePrintRecordOptions(PrintRecord* record);
 // Prints the PostScript bytes with lp, or writes them as an EPS file the user chooses.
 // Failures are reported to the user; true when the job was handed to lp or the file written.
 Boolean PrintPostScriptJob(Handle postScript, const PrintRecord* record, const char* title);
+
+// A print job written piece by piece: the EPS file the user chooses, or a print file that goes
+// to lp at the end. Begin is null when the user cancels or the file cannot be made (reported);
+// the record must outlive the job. Write is false once a write has failed. End closes the job:
+// finished, it reports a failed write, or hands the file to lp and waits for it (true when the
+// file was written or lp took it); not finished, the print file is dropped.
+struct PostScriptJob;
+PostScriptJob* BeginPostScriptJob(const PrintRecord* record, const char* title);
+Boolean WritePostScriptJob(PostScriptJob* job, const void* bytes, int32_t count);
+Boolean EndPostScriptJob(PostScriptJob* job, Boolean finished);

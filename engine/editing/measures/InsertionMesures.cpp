@@ -120,7 +120,10 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
   if (flags & InsertionActions) DecaleActionsMesures(score, h, n);
   if (flags & InsertionPlages1) DecalePlagesMesures(score, (*score)->rangeList1, h, n, ticks);
   if (flags & InsertionPlages0) InsereMesuresAccompagnements(score, h, n, ticks);
-  if (flags & InsertionGrille) InsereCasesGrille(score, h, n);
+  if (flags & InsertionGrille) {
+    InsereCasesGrille(score, h, n);
+    RelanceLectureSiJouee(score);
+  }
 
   DecaleCiblesInsertion(score, h, n);
   if ((*score)->document != nullptr) InsereMesuresOrdreLecture((*score)->document, h, n);
@@ -190,6 +193,7 @@ void FusionneMesures(PartitionHandle score, int16_t first, int16_t count) {
   FusionneActionsMesures(score, first, static_cast<int16_t>(n));
   FusionneMesuresCibles(score, first, static_cast<int16_t>(n));
   SupprimeCasesGrilleApres(score, first, n);
+  RelanceLectureSiJouee(score);
   SupprimeEntreesMesures(score, static_cast<int16_t>(first + 1), static_cast<int16_t>(n - 1));
 
   InvalideCalculsPartition(score, 7);
@@ -311,4 +315,26 @@ void AjustePlageMesuresFusion(PartitionHandle score, PlageMesuresRecord* plage, 
   } else if (plage->derniere > finRun) {
     plage->derniere = static_cast<int16_t>(std::max<int32_t>(plage->derniere - retirees, plage->premiere));
   }
+}
+
+void InsereMesuresAccompagnements(PartitionHandle score, int32_t at, int32_t count, int32_t direction) {
+  if (score == nullptr) return;
+  DecalePlagesMesures(score, (*score)->rangeList0, at, count, direction);
+  RelanceLectureSiJouee(score);
+}
+
+void SupprimeMesuresAccompagnements(PartitionHandle score, int32_t at, int32_t count) {
+  if (score == nullptr) return;
+  SupprimeIntervallePlages(score, (*score)->rangeList0, at, count);
+  RelanceLectureSiJouee(score);
+}
+
+void SupprimeMesuresAccompagnementsInterieures(PartitionHandle score, int32_t at, int32_t count) {
+  SupprimeMesuresAccompagnements(score, at + 1, count - 1);
+}
+
+void EffaceAccompagnements(PartitionHandle score, int32_t first, int32_t last) {
+  if (score == nullptr) return;
+  EffaceIntervallePlages((*score)->rangeList0, first, last);
+  RelanceLectureSiJouee(score);
 }

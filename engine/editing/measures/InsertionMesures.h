@@ -65,3 +65,11 @@ void AjustePlageMesuresFusion(PartitionHandle score, PlageMesuresRecord* plage, 
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/editing/measures/AjusteMesures.h"
+
+// The accompaniments matrix's ranges under measure edits: moved after inserted measures,
+// cut out with removed ones (the inner ones of a merged run: all but the first), cleared
+// over first..last; a running playback restarts.
+void InsereMesuresAccompagnements(PartitionHandle score, int32_t at, int32_t count, int32_t direction);
+void SupprimeMesuresAccompagnements(PartitionHandle score, int32_t at, int32_t count);
+void SupprimeMesuresAccompagnementsInterieures(PartitionHandle score, int32_t at, int32_t count);
+void EffaceAccompagnements(PartitionHandle score, int32_t first, int32_t last);

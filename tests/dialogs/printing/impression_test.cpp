@@ -1,8 +1,12 @@
-// The printing engine: pages drawn into offscreens become one PostScript document that goes
-// to lp or into an EPS file, and a score printed that way gives one page per layout page.
+// The printing engine: pages drawn into offscreens become one PostScript document, written a
+// page at a time, that goes to lp or into an EPS file, and a score printed that way gives one
+// page per layout page. The pages are read back from ghostscript's pixels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dialogs/printing/Impression.h"
 #include "engine/layout/DessinPages.h"
@@ -14,6 +18,8 @@
 #include "support/EnregistrementEps.h"
 #include "support/FakePrograms.h"
 #include "support/FilesAndPrograms.h"
+#include "support/GoldenImage.h"
+#include "support/ScorePixels.h"
 #include "support/ModelObservers.h"
 #include "support/PartitionsGenerees.h"
 #include "support/TempFolder.h"
@@ -37,6 +43,51 @@ int32_t TroisPages(DocumentPartition*, PageSetup*, void*, int16_t index, int16_t
 }
 
 int32_t AucunePage(DocumentPartition*, PageSetup*, void*, int16_t, int16_t, int16_t, const InfoPapier*) { return 0; }
+
+// Two pages with a red bar 20 dots wide at their top left.
+int32_t PagesRouges(DocumentPartition*, PageSetup*, void*, int16_t index, int16_t, int16_t, const InfoPapier*) {
+  if (index < 1 || index > 2) return -2;
+  const Rect r{0, 0, 10, 20};
+  const RGBColor rouge{0xFFFF, 0, 0};
+  RGBForeColor(&rouge);
+  PaintRect(&r);
+  return index < 2 ? index + 1 : -2;
+}
+
+// What a writer of the pieces saw: the bytes so far, and at each page drawn how many pages had
+// already been handed on whole.
+struct Morceaux {
+  std::string texte;
+  std::vector<size_t> pagesAvant;
+  size_t plusGrand = 0;
+  int32_t refuseApres = -1;  // pieces accepted before the writer refuses, -1 never
+  size_t pagesAuRefus = 0;   // pages drawn when it refused
+};
+Morceaux gMorceaux;
+
+bool EcritMorceau(void*, const char* bytes, int32_t count) {
+  if (gMorceaux.refuseApres == 0) {
+    gMorceaux.pagesAuRefus = gMorceaux.pagesAvant.size();
+    gMorceaux.refuseApres = -2;
+  }
+  if (gMorceaux.refuseApres == -2) return false;
+  if (gMorceaux.refuseApres > 0) gMorceaux.refuseApres--;
+  gMorceaux.texte.append(bytes, static_cast<size_t>(count));
+  gMorceaux.plusGrand = std::max(gMorceaux.plusGrand, static_cast<size_t>(count));
+  return true;
+}
+
+size_t Compte(const std::string& text, const std::string& what);
+
+// Ten pages of 1200 x 1600 dots, each with a black bar of its number x 10 dots at its top left.
+int32_t DixPages(DocumentPartition*, PageSetup*, void*, int16_t index, int16_t, int16_t, const InfoPapier*) {
+  if (index < 1 || index > 10) return -10;
+  gMorceaux.pagesAvant.push_back(Compte(gMorceaux.texte, "showpage"));
+  const Rect r{0, 0, 10, static_cast<int16_t>(10 * index)};
+  ForeColor(33);
+  PaintRect(&r);
+  return index < 10 ? index + 1 : -10;
+}
 
 
 size_t Compte(const std::string& text, const std::string& what) {
@@ -62,28 +113,100 @@ class ImpressionPages : public ::testing::Test {
   int Ghostscript(const std::string& path) {
     return testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", path});
   }
+  // The PostScript's pages as ghostscript draws them at 72 dpi; none when gs is missing (*sansGs).
+  std::vector<testsupport::Image> Pages(const std::string& postScript, bool* sansGs) {
+    const std::string eps = dossier.File("lu.eps");
+    testsupport::WriteFileText(eps, postScript);
+    const int status = testsupport::RunProgram({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m",
+                                                "-r72", "-dEPSCrop", "-sOutputFile=" + dossier.File("lu%d.png"), eps});
+    *sansGs = status == 127;
+    std::vector<testsupport::Image> pages;
+    EXPECT_TRUE(status == 0 || *sansGs) << status;
+    for (int n = 1; status == 0; ++n) {
+      const std::string png = dossier.File("lu" + std::to_string(n) + ".png");
+      testsupport::Image image;
+      if (!std::filesystem::exists(png) || !testsupport::ReadPng(png, &image)) break;
+      pages.push_back(image);
+      std::filesystem::remove(png);
+    }
+    return pages;
+  }
 };
+
+uint32_t Rgb(uint32_t argb) { return argb & 0xFFFFFF; }
 
 TEST_F(ImpressionPages, PagesBecomeOnePostScriptDocument) {
   const InfoPapier info{0, 72, 72, Rect{0, 0, 100, 60}};
-  Handle ps = PagesEnPostScript(&doc, TroisPages, nullptr, &info);
-  ASSERT_NE(ps, nullptr);
-  const std::string text(*ps, static_cast<size_t>(IxelGetHandleSize(ps)));
-  IxelDisposeHandle(ps);
-  EXPECT_EQ(text.rfind("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 60 100\n%%Pages: 3\n", 0), 0u) << text.substr(0, 200);
-  EXPECT_EQ(Compte(text, "%%Page: "), 3u);
-  EXPECT_EQ(Compte(text, "showpage"), 3u);
-  // Each page's first row: n x 10 black pixels, then white.
-  for (int n = 1; n <= 3; n++) {
-    const size_t page = text.find("%%Page: " + std::to_string(n));
-    const size_t row = text.find("colorimage\n", page) + 11;
-    const std::string noir(static_cast<size_t>(60 * n), '0');
-    EXPECT_EQ(text.compare(row, noir.size(), noir), 0) << n;
-    EXPECT_EQ(text.compare(row + noir.size(), 6, "ffffff"), 0) << n;
+  // Grey pages go as grey images, coloured ones as RGB; ghostscript draws each bar back.
+  const struct {
+    DessinePageImpression pages;
+    int count;
+    const char* operateur;
+    uint32_t encre;
+    int largeur;  // of page n's bar: largeur x n
+  } cas[] = {{TroisPages, 3, "filter image\n", 0x000000, 10}, {PagesRouges, 2, "false 3 colorimage\n", 0xFF0000, 0}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.operateur);
+    Handle ps = PagesEnPostScript(&doc, c.pages, nullptr, &info);
+    ASSERT_NE(ps, nullptr);
+    const std::string text(*ps, static_cast<size_t>(IxelGetHandleSize(ps)));
+    IxelDisposeHandle(ps);
+    EXPECT_EQ(text.rfind("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 60 100\n", 0), 0u) << text.substr(0, 200);
+    EXPECT_EQ(Compte(text, "%%Page: "), static_cast<size_t>(c.count));
+    EXPECT_EQ(Compte(text, c.operateur), static_cast<size_t>(c.count));
+    EXPECT_NE(text.find("%%Trailer\n%%Pages: " + std::to_string(c.count) + "\n%%EOF\n"), std::string::npos);
+    EXPECT_LT(text.size(), 1500u * c.count) << "the image data is not compressed";
+    bool sansGs = false;
+    const std::vector<testsupport::Image> pages = Pages(text, &sansGs);
+    if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
+    ASSERT_EQ(pages.size(), static_cast<size_t>(c.count));
+    for (int n = 1; n <= c.count; n++) {
+      SCOPED_TRACE("page " + std::to_string(n));
+      const testsupport::Image& page = pages[static_cast<size_t>(n - 1)];
+      ASSERT_EQ(page.width, 60);
+      ASSERT_EQ(page.height, 100);
+      const int bar = c.largeur > 0 ? c.largeur * n : 20;
+      EXPECT_EQ(Rgb(page.At(0, 0)), c.encre);
+      EXPECT_EQ(Rgb(page.At(bar - 1, 9)), c.encre);
+      EXPECT_EQ(Rgb(page.At(bar, 5)), 0xFFFFFFu);
+      EXPECT_EQ(Rgb(page.At(0, 10)), 0xFFFFFFu);
+      EXPECT_EQ(Rgb(page.At(59, 99)), 0xFFFFFFu);
+    }
   }
   EXPECT_EQ(PagesEnPostScript(&doc, AucunePage, nullptr, &info), nullptr);
   const InfoPapier vide{0, 72, 72, Rect{0, 0, 0, 0}};
   EXPECT_EQ(PagesEnPostScript(&doc, TroisPages, nullptr, &vide), nullptr);
+}
+
+TEST_F(ImpressionPages, EachPageIsHandedOnBeforeTheNextIsDrawn) {
+  const InfoPapier info{0, 144, 144, Rect{0, 0, 1600, 1200}};
+  gMorceaux = Morceaux{};
+  ASSERT_EQ(ComptePagesImpression(&doc, DixPages, nullptr, &info), 10);
+  gMorceaux.pagesAvant.clear();
+  EXPECT_EQ(EcritPagesPostScript(&doc, DixPages, nullptr, &info, 10, EcritMorceau, nullptr), 10);
+  ASSERT_EQ(gMorceaux.pagesAvant.size(), 10u);
+  for (size_t n = 0; n < 10; n++) EXPECT_EQ(gMorceaux.pagesAvant[n], n) << "page " << n + 1;
+  EXPECT_EQ(Compte(gMorceaux.texte, "showpage"), 10u);
+  // The pieces stay small whatever the pages hold (a page's raw RGB is 5.8 MB).
+  EXPECT_LE(gMorceaux.plusGrand, 80000u);
+  EXPECT_LT(gMorceaux.texte.size(), 10u * 60000u);
+  bool sansGs = false;
+  const std::vector<testsupport::Image> pages = Pages(gMorceaux.texte, &sansGs);
+  if (!sansGs) {
+    ASSERT_EQ(pages.size(), 10u);
+    for (int n = 1; n <= 10; n++) {  // at 72 dpi the bar of n x 10 dots is n x 5 pixels wide
+      EXPECT_EQ(Rgb(pages[static_cast<size_t>(n - 1)].At(5 * n - 2, 2)), 0u) << n;
+      EXPECT_EQ(Rgb(pages[static_cast<size_t>(n - 1)].At(5 * n + 1, 2)), 0xFFFFFFu) << n;
+    }
+  }
+
+  // A writer that refuses stops the pages: no more are drawn.
+  gMorceaux = Morceaux{};
+  gMorceaux.refuseApres = 1;
+  EXPECT_EQ(EcritPagesPostScript(&doc, DixPages, nullptr, &info, 10, EcritMorceau, nullptr), -1);
+  EXPECT_GT(gMorceaux.pagesAuRefus, 0u);
+  EXPECT_LT(gMorceaux.pagesAuRefus, 10u);
+  EXPECT_EQ(gMorceaux.pagesAvant.size(), gMorceaux.pagesAuRefus);
 }
 
 TEST_F(ImpressionPages, DoPrintWritesTheFileOrRunsLp) {
@@ -109,6 +232,14 @@ TEST_F(ImpressionPages, DoPrintWritesTheFileOrRunsLp) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
   EXPECT_NE(testing::internal::GetCapturedStdout().find("lp failed (2)"), std::string::npos);
+
+  // A system without any printer prints to the EPS file.
+  fake.Add("lpstat", "exit 0\n");
+  ListPrinters();
+  std::remove(eps.c_str());
+  r->destination.printerName[0] = 0;
+  EXPECT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_EQ(Compte(testsupport::ReadFileText(eps), "%%Page: "), 3u);
 }
 
 TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
@@ -150,13 +281,15 @@ TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
   const std::string eps = dossier.File("pages.eps");
   const std::string text = testsupport::ReadFileText(eps);
   EXPECT_EQ(Compte(text, "%%Page: "), 3u);
-  for (int n = 1; n <= 3; n++) {  // every page carries ink (its staff lines)
-    const size_t debut = text.find("%%Page: " + std::to_string(n)), fin = text.find("showpage", debut);
-    EXPECT_NE(text.substr(debut, fin - debut).find("000000"), std::string::npos) << n;
+  bool sansGs = false;
+  const std::vector<testsupport::Image> pages = Pages(text, &sansGs);
+  if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
+  ASSERT_EQ(pages.size(), 3u);
+  for (size_t n = 0; n < 3; n++) {  // every page carries ink (its staff lines)
+    size_t sombres = 0;
+    for (uint32_t p : pages[n].pixels) sombres += testsupport::IsDarkPixel(p) ? 1 : 0;
+    EXPECT_GT(sombres, 50u) << "page " << n + 1;
   }
-  const int status = Ghostscript(eps);
-  if (status == 127) GTEST_SKIP() << "gs is missing (ghostscript)";
-  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// A staff's text lines: hyphens and extenders, syllable widths, rows, headers, heights and
-// the sung mode.
+// A staff's text lines: hyphens and extenders, syllable widths, rows, headers and heights.
+// They run among the drawing tests, whose font table (the test fonts and the music font)
+// they draw with.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "engine/chords/ReglagesGravure.h"
-#include "engine/drawing/LignesTexte.h"
+#include "engine/text/LignesTexte.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/Portee.h"
@@ -22,7 +23,7 @@ namespace {
 using drawingtest::WhitePort;
 
 // Runs of ink along a row band.
-int32_t Runs(const WhitePort& port, int top, int bottom, int x0, int x1, int32_t* inked = nullptr) {
+int32_t InkRunCount(const WhitePort& port, int top, int bottom, int x0, int x1, int32_t* inked = nullptr) {
   int32_t runs = 0, n = 0;
   bool in = false;
   for (int x = x0; x < x1; x++) {
@@ -73,7 +74,7 @@ TEST_F(LignesTexteTest, HyphenRuns) {
     port.Clear();
     DessineTiretsParoles(c.x1, c.x2, c.x2, 30, kConnecteurTiret, 0, c.minGap, 2);
     int32_t inked = 0;
-    EXPECT_EQ(Runs(port, 0, 40, 0, 400, &inked), c.runs) << c.x2;
+    EXPECT_EQ(InkRunCount(port, 0, 40, 0, 400, &inked), c.runs) << c.x2;
     if (c.runs == 1) {
       EXPECT_LE(inked, 6);  // gap 10 less both margins
       EXPECT_GE(inked, 1);
@@ -81,7 +82,7 @@ TEST_F(LignesTexteTest, HyphenRuns) {
   }
   port.Clear();
   DessineTiretsParoles(10, 100, 100, 30, kConnecteurTiret | kConnecteurSeul, 0, 0, 2);
-  EXPECT_EQ(Runs(port, 0, 40, 0, 400), 1);
+  EXPECT_EQ(InkRunCount(port, 0, 40, 0, 400), 1);
 }
 
 TEST_F(LignesTexteTest, ZeroSpacingOrThicknessDrawsNothing) {
@@ -312,8 +313,6 @@ TEST_F(TextLineLayout, ConnectorsAcrossTheBarLine) {
   DisposeTextBlocks(staff);
 }
 
-class SungMode : public ScoreFixture {};
-
 TEST_F(TextLineLayout, SyllablesUnderTheirNotesWithHyphensInTheGaps) {
   LigneTextePortee* l = LyricsStaff(1, {{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320}});
   WhitePort port(800, 60);
@@ -337,57 +336,6 @@ TEST_F(TextLineLayout, SyllablesUnderTheirNotesWithHyphensInTheGaps) {
   Rect extra{};
   draw("a b c d e f", &extra);
   EXPECT_GT(extra.right, words.right);
-}
-
-TEST_F(SungMode, OffAndOnTurnsLyricsIntoTextsAndBack) {
-  MakeScore(2);
-  DocumentPartition doc{};
-  doc.currentScore = score;
-  (*score)->document = &doc;
-  PorteeHandle staff = AddStaff({{60, 40320}});
-  (*staff)->staffHeight = 72;
-  (*staff)->lyricsFlag = 1;
-  (*staff)->textBlocks = IxelNewHandleClear(2 * sizeof(BlocTexte), FourCC("test"));
-  (*staff)->textBlockCount = 2;
-  auto blocks = [&] { return reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks); };
-  blocks()[0] = BlocTexte{};
-  blocks()[0].debut = 0;
-  blocks()[0].fin = 150000;
-  blocks()[0].haut = 2;
-  blocks()[0].bas = 16;
-  blocks()[0].type = BlocTexteParoles;
-  blocks()[1] = blocks()[0];
-  blocks()[1].haut = 200;  // far below the first row: stays a text once off
-  blocks()[1].bas = 214;
-  blocks()[1].type = BlocTexteLibre;
-  for (int i = 0; i < 2; ++i) {
-    Handle t = IxelNewHandle(3, FourCC("T253"));
-    std::memcpy(*t, "la", 3);
-    blocks()[i].texte = t;
-  }
-  // The lyrics line is parsed again when it comes back: its block is found by kind.
-  auto paroles = [&]() -> BlocTexte& {
-    for (int i = 0; i < (*staff)->textBlockCount; ++i)
-      if (blocks()[i].type == BlocTexteParoles) return blocks()[i];
-    return blocks()[0];
-  };
-  BasculeChantPortee(staff, false);
-  EXPECT_EQ((*staff)->lyricsFlag, 0);
-  EXPECT_EQ(blocks()[0].type, BlocTexteLibre);
-  BasculeChantPortee(staff, false);
-  EXPECT_EQ((*staff)->lyricsFlag, 1);
-  ASSERT_EQ((*staff)->textBlockCount, 2);
-  EXPECT_EQ(paroles().type, BlocTexteParoles);
-  EXPECT_EQ(paroles().passage, 0);
-  EXPECT_EQ(NbBlocsTexteDeType(staff, BlocTexteLibre), 1);
-  // The lyrics block follows the line's row height.
-  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
-  ASSERT_NE(l, nullptr);
-  EXPECT_EQ(l->elargitMesures, 1);
-  EXPECT_EQ(paroles().haut, 2);
-  EXPECT_EQ(paroles().bas, 2 + l->hauteurLigne);
-  (*score)->document = nullptr;
-  DisposeTextBlocks(staff);
 }
 
 }  // namespace

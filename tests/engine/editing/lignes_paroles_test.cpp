@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/text/OSTTEXT.h"
@@ -14,6 +15,7 @@
 #include "engine/editing/EditionParoles.h"
 #include "engine/text/OperationsTexteStyle.h"
 #include "engine/text/TexteStyle.h"
+#include "support/ScoreFixture.h"
 #include "support/TexteParoles.h"
 #include "tests/engine/links/links_fixture.h"
 
@@ -211,6 +213,59 @@ TEST(BornesSyllabe, SyllablesAndTheirRest) {
     EXPECT_EQ(b, c.end) << c.text << " " << c.n;
     EXPECT_EQ(r, c.rest) << c.text << " " << c.n;
   }
+}
+
+class SungMode : public ScoreFixture {};
+
+TEST_F(SungMode, OffAndOnTurnsLyricsIntoTextsAndBack) {
+  MakeScore(2);
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  (*score)->document = &doc;
+  PorteeHandle staff = AddStaff({{60, 40320}});
+  (*staff)->staffHeight = 72;
+  (*staff)->lyricsFlag = 1;
+  (*staff)->textBlocks = IxelNewHandleClear(2 * sizeof(BlocTexte), FourCC("test"));
+  (*staff)->textBlockCount = 2;
+  auto blocks = [&] { return reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks); };
+  blocks()[0] = BlocTexte{};
+  blocks()[0].debut = 0;
+  blocks()[0].fin = 150000;
+  blocks()[0].haut = 2;
+  blocks()[0].bas = 16;
+  blocks()[0].type = BlocTexteParoles;
+  blocks()[1] = blocks()[0];
+  blocks()[1].haut = 200;  // far below the first row: stays a text once off
+  blocks()[1].bas = 214;
+  blocks()[1].type = BlocTexteLibre;
+  for (int i = 0; i < 2; ++i) {
+    Handle t = IxelNewHandle(3, FourCC("T253"));
+    std::memcpy(*t, "la", 3);
+    blocks()[i].texte = t;
+  }
+  // The lyrics line is parsed again when it comes back: its block is found by kind.
+  auto paroles = [&]() -> BlocTexte& {
+    for (int i = 0; i < (*staff)->textBlockCount; ++i)
+      if (blocks()[i].type == BlocTexteParoles) return blocks()[i];
+    return blocks()[0];
+  };
+  BasculeChantPortee(staff, false);
+  EXPECT_EQ((*staff)->lyricsFlag, 0);
+  EXPECT_EQ(blocks()[0].type, BlocTexteLibre);
+  BasculeChantPortee(staff, false);
+  EXPECT_EQ((*staff)->lyricsFlag, 1);
+  ASSERT_EQ((*staff)->textBlockCount, 2);
+  EXPECT_EQ(paroles().type, BlocTexteParoles);
+  EXPECT_EQ(paroles().passage, 0);
+  EXPECT_EQ(NbBlocsTexteDeType(staff, BlocTexteLibre), 1);
+  // The lyrics block follows the line's row height.
+  LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->elargitMesures, 1);
+  EXPECT_EQ(paroles().haut, 2);
+  EXPECT_EQ(paroles().bas, 2 + l->hauteurLigne);
+  (*score)->document = nullptr;
+  DisposeTextBlocks(staff);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/Courbes.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/links/DessinLiaisons.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "DrawingTestSupport.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
@@ -60,6 +62,32 @@ TEST(Pen, SettersStateAndOrigin) {
   EXPECT_EQ(drawingtest::Pixel32(port.get(), 0, 0), 0xFF000000u);
   EXPECT_EQ(drawingtest::Pixel32(port.get(), 1, 1), 0xFF000000u);
   EXPECT_EQ(drawingtest::CountSet32(port.get()), 4);
+}
+
+// A port of 1190 x 1684 moved to a far origin and back keeps its size: drawing at its right
+// edge still lands (a page printed from a long score moves the origin past 32767).
+TEST(Pen, AFarOriginKeepsThePortWhole) {
+  drawingtest::CurrentOffscreen port(1190, 1684);
+  const Rect whole = port->portRect;
+  const struct {
+    int16_t h, v;
+  } cas[] = {{32000, 0}, {-32000, 0}, {0, 32500}, {32767, -32767}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::to_string(c.h) + ", " + std::to_string(c.v));
+    SetOrigin(c.h, c.v);
+    EXPECT_EQ(port->portRect.right - port->portRect.left, 1190);
+    EXPECT_EQ(port->portRect.bottom - port->portRect.top, 1684);
+    EXPECT_EQ(port->bounds.right - port->bounds.left, 1190);
+    SetOrigin(whole.left, whole.top);
+    EXPECT_EQ(port->portRect.left, whole.left);
+    EXPECT_EQ(port->portRect.top, whole.top);
+    EXPECT_EQ(port->portRect.right, whole.right);
+    EXPECT_EQ(port->portRect.bottom, whole.bottom);
+    EXPECT_EQ(port->bounds.right, whole.right);
+  }
+  const Rect coin{100, 1180, 101, 1190};
+  PaintRect(&coin);
+  EXPECT_EQ(drawingtest::Pixel32(port.get(), 1189, 100), 0xFF000000u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,37 @@ TEST(Printing, LpGetsEveryValueAsOneArgument) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("lp failed (3)"), std::string::npos);
   IxelDisposeHandle(ps);
   DisposePrintRecordOptions(&job);
+}
+
+// A job written in pieces reaches lp whole; a job left unfinished never runs lp and leaves no
+// print file behind.
+TEST(Printing, AJobInPiecesReachesLpOnlyWhenFinished) {
+  FakePrograms fake;
+  TempFolder place;
+  std::string record = place.File("args.txt"), copy = place.File("copy.ps");
+  fake.Add("lp", "for a in \"$@\"; do last=\"$a\"; done\necho \"$last\" >> '" + record + "'\ncat \"$last\" > '" +
+                     copy + "'\n");
+  PrintRecord job{};
+  strcpy(job.printerName, "Office");
+  for (bool finished : {true, false}) {
+    SCOPED_TRACE(finished ? "finished" : "left");
+    std::remove(record.c_str());
+    PostScriptJob* j = BeginPostScriptJob(&job, "Piece");
+    ASSERT_NE(j, nullptr);
+    for (const char* piece : {"%!PS\n", "%%Page: 1 1\n", "showpage\n"}) EXPECT_TRUE(WritePostScriptJob(j, piece, static_cast<int32_t>(strlen(piece))));
+    EXPECT_EQ(EndPostScriptJob(j, finished), finished);
+    const std::string line = testsupport::ReadFileText(record);
+    if (finished) {
+      EXPECT_EQ(testsupport::ReadFileText(copy), "%!PS\n%%Page: 1 1\nshowpage\n");
+      ASSERT_FALSE(line.empty());
+      EXPECT_NE(access(line.substr(0, line.size() - 1).c_str(), F_OK), 0) << "the print file is removed";
+    } else {
+      EXPECT_TRUE(line.empty()) << "lp ran for a job left unfinished";
+    }
+  }
+  EXPECT_EQ(BeginPostScriptJob(nullptr, "T"), nullptr);
+  EXPECT_FALSE(WritePostScriptJob(nullptr, "x", 1));
+  EXPECT_FALSE(EndPostScriptJob(nullptr, true));
 }
 
 std::string gDefaultName;

@@ -1,8 +1,8 @@
-// A piano score of several pages printed as the print command prints it (the pages rendered
-// for output at the print record's resolution, to an EPS file), each page turned into a PNG by
-// ghostscript at that resolution and read from its pixels: every system keeps its two staves,
-// each staff's five lines run across the whole system, full systems are as wide on every
-// page, and the top staff of every page lies below the page's top margin.
+// Scores of several pages printed as the print command prints them (the pages rendered for
+// output at the print record's resolution, to an EPS file), each page turned into a PNG by
+// ghostscript at that resolution and read from its pixels: every system keeps all its staves
+// on one page, each staff's five lines run across the whole system, full systems are as wide
+// on every page, and the top staff of every page lies below the page's top margin.
 // TESSARO_KEEP_PAGE=<folder> keeps the pages as PNGs.
 #include <filesystem>
 #include <string>
@@ -25,19 +25,43 @@ namespace {
 class ImpressionPortees : public drawingtest::PagesFixture {
  protected:
   DocumentPartition* doc = nullptr;
-  void SetUp() override {
-    InstallePages();
-    doc = testsupport::GenerePartitionPiano(48);
-    ASSERT_NE(doc, nullptr);
-    ASSERT_NE(doc->currentScore, nullptr);
-    // The new document's own page setup (scale 0.7, margins of 10 and 15 mm).
-    ASSERT_TRUE(GetPageSetupDocument(doc, 0, &Reglages()));
-    doc->metriquesPages.echellePage = Reglages().Scale;
-  }
+  void SetUp() override { InstallePages(); }
   void TearDown() override {
+    Libere();
+    RetirePages();
+  }
+  void Libere() {
     if (doc != nullptr && doc->currentScore != nullptr) LibereMiseEnPage(doc->currentScore);
     testsupport::LiberePartitionGravee(doc);
-    RetirePages();
+    doc = nullptr;
+  }
+  // The piano score, or `staves` treble staves of quarter notes, with the new document's own page
+  // setup (scale 0.7, margins of 10 and 15 mm).
+  void Document(int staves, int16_t measures) {
+    Libere();
+    if (staves == 2) {
+      doc = testsupport::GenerePartitionPiano(measures);
+    } else {
+      PartitionHandle score = nullptr;
+      doc = testsupport::NouveauDocumentMesures(measures, &score);
+      ASSERT_NE(score, nullptr);
+      InitReglagesPageDocument(doc);
+      SetSignaturePartition(score, 4, 4);
+      for (int s = 0; s < staves; ++s) {
+        PorteeHandle p = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+        ASSERT_NE(p, nullptr);
+        for (int16_t m = 0; m < measures; ++m)
+          for (int k = 0; k < 4; ++k)
+            testsupport::AjouteNotesGravees(p, {{testsupport::kAigusPiano[(k + s) % 4], testsupport::kNoire}});
+      }
+      ReprendCalculs(score);
+      InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+      RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    }
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->currentScore, nullptr);
+    ASSERT_TRUE(GetPageSetupDocument(doc, 0, &Reglages()));
+    doc->metriquesPages.echellePage = Reglages().Scale;
   }
   // The score printed at dpi to an EPS file, its pages as images (none when gs is missing).
   std::vector<testsupport::Image> Imprime(int16_t dpi, bool* sansGs) {
@@ -78,29 +102,41 @@ class ImpressionPortees : public drawingtest::PagesFixture {
 };
 
 TEST_F(ImpressionPortees, EveryPrintedStaffKeepsItsLinesAcrossTheSystemBelowTheTopMargin) {
-  for (int16_t dpi : {144, 300}) {
-    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+  const struct {
+    int staves;
+    int16_t measures;
+    int16_t dpi;
+  } cas[] = {{2, 48, 144}, {2, 48, 300}, {4, 200, 144}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::to_string(c.staves) + " staves x " + std::to_string(c.measures) + " at " +
+                 std::to_string(c.dpi) + " dpi");
+    Document(c.staves, c.measures);
+    if (HasFatalFailure()) return;
+    const int16_t dpi = c.dpi;
     bool sansGs = false;
     const std::vector<testsupport::Image> pages = Imprime(dpi, &sansGs);
     if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
     ASSERT_GE(pages.size(), 2u);
     // The top margin: 15 mm at the page setup's scale, from the printable page's top.
     const double marge = 150 / 254.0 * dpi / Reglages().Scale;
+    const size_t n = static_cast<size_t>(c.staves);
     int largeurPleine = -1;
     for (size_t p = 0; p < pages.size(); ++p) {
       SCOPED_TRACE("page " + std::to_string(p + 1));
       const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(pages[p], pages[p].width / 3);
-      ASSERT_GE(portees.size(), 2u);
-      ASSERT_EQ(portees.size() % 2, 0u) << "a system lost a staff";
+      ASSERT_GE(portees.size(), n);
+      ASSERT_EQ(portees.size() % n, 0u) << "a system lost a staff or was split across pages";
       // The clef of the top staff reaches about two spaces above its top line.
       EXPECT_GT(portees[0].Top() - 2.5 * portees[0].space, marge * 0.9) << "the top staff is above the top margin";
-      for (size_t i = 0; i + 1 < portees.size(); i += 2) {
-        SCOPED_TRACE("system " + std::to_string(i / 2 + 1));
-        const testsupport::PixelStaff &haut = portees[i], &bas = portees[i + 1];
-        EXPECT_NEAR(haut.left, bas.left, 2);
-        EXPECT_NEAR(haut.right, bas.right, 2) << "a staff's lines stop short of the system's end";
+      for (size_t i = 0; i + n <= portees.size(); i += n) {
+        SCOPED_TRACE("system " + std::to_string(i / n + 1));
+        const testsupport::PixelStaff& haut = portees[i];
+        for (size_t k = i + 1; k < i + n; ++k) {
+          EXPECT_NEAR(portees[k].left, haut.left, 2);
+          EXPECT_NEAR(portees[k].right, haut.right, 2) << "a staff's lines stop short of the system's end";
+        }
         // Every system but the score's last is justified to the full width.
-        const bool dernier = p + 1 == pages.size() && i + 2 == portees.size();
+        const bool dernier = p + 1 == pages.size() && i + n == portees.size();
         if (dernier) continue;
         if (largeurPleine < 0) largeurPleine = haut.right;
         EXPECT_NEAR(haut.right, largeurPleine, 2) << "the lines of the system's last bar are lost";

@@ -1,4 +1,4 @@
-#include "engine/text/ParolesTextes.h"
+#include "engine/editing/ParolesTextes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -62,6 +62,4 @@ void DessineBarreLignesTexte(PorteeHandle staff, int32_t x);
 int16_t CalculeHauteurLigneParoles(PorteeHandle staff, int32_t kind);
 // Re-places the line's blocks on their rows at the new height; copy: they take its style.
 void ReplaceBlocsLigneParoles(PorteeHandle staff, int32_t kind, bool copy);
-// Switches the staff's sung mode (its lyrics line); with adjust, the views' vertical
-// scrolling is recomputed.
-void BasculeChantPortee(PorteeHandle staff, bool adjust);
+// BasculeChantPortee, switching the sung mode: engine/editing/LignesParoles.h.

@@ -4,7 +4,7 @@
 
 #include "engine/files/OrdreLecture.h"
 #include "engine/text/OSTTEXT.h"
-#include "engine/text/ParolesTextes.h"
+#include "engine/editing/ParolesTextes.h"
 #include "support/ScoreFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/drawing/LignesTexte.h"
+#include "engine/text/LignesTexte.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,15 +7,10 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
-#include "engine/drawing/ZonePartition.h"
-#include "engine/editing/Defilement.h"
-#include "engine/editing/LignesParoles.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/score/Score.h"
 #include "engine/drawing/Offscreens.h"
-#include "engine/drawing/PoliceMusicale.h"
-#include "engine/drawing/TextesDessin.h"
 #include "engine/layout/Layout.h"
-#include "engine/links/DessinLiaisons.h"
 #include "engine/text/DessinTextes.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"
@@ -422,61 +417,6 @@ void ReplaceBlocsLigneParoles(PorteeHandle staff, int32_t kind, bool copy) {
   AjusteHauteurPortee(staff);
 }
 
-namespace {
-
-// The plain text blocks standing on the lyric rows of their passes become lyrics.
-void ParolesDepuisTextes(PorteeHandle staff) {
-  PartitionHandle score = (*staff)->score;
-  LigneTextePortee* l = Ligne(staff, 1);
-  if (score == nullptr || l == nullptr || (*staff)->textBlocks == nullptr) return;
-  int32_t n = (*score)->playOrder != nullptr ? (*score)->playOrderCount : (*score)->measureCount;
-  std::vector<int16_t> passes(static_cast<size_t>(std::max<int16_t>((*score)->measureCount, 0)), 0);
-  for (int32_t i = 0; i < n; i++) {
-    int32_t m = GetMesureOrdreJeu(score, i);
-    if (m < 0 || m >= static_cast<int32_t>(passes.size())) continue;
-    int16_t pass = passes[static_cast<size_t>(m)]++;
-    int16_t line = GetLignePassageParoles(staff, S16(m), pass);
-    if (line < 0) continue;
-    int32_t t = GetTempsDebutMesure(score, m) + 16, y = line * l->hauteurLigne + 4;
-    auto* b = reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks);
-    for (int32_t k = 0; k < (*staff)->textBlockCount; k++) {
-      if (b[k].type != BlocTexteLibre || t < b[k].debut || t > b[k].fin || y < b[k].haut || y > b[k].bas) continue;
-      b[k].type = BlocTexteParoles;
-      b[k].passage = pass;
-      break;
-    }
-  }
-}
-
-}  // namespace
-
-void BasculeChantPortee(PorteeHandle staff, bool adjust) {
-  if (staff == nullptr) return;
-  DocumentPartition* doc = GetDialogPortee(staff);
-  PartitionHandle score = (*staff)->score;
-  if (score != nullptr) SetMasqueRecalculs(score, 3);
-  (*staff)->lyricsFlag = (*staff)->lyricsFlag ? 0 : 1;
-  if (!(*staff)->lyricsFlag) {
-    auto* b = (*staff)->textBlocks != nullptr ? reinterpret_cast<BlocTexte*>(*(*staff)->textBlocks) : nullptr;
-    for (int32_t k = 0; b != nullptr && k < (*staff)->textBlockCount; k++)
-      if (b[k].type == BlocTexteParoles) b[k].type = BlocTexteLibre;
-    (*staff)->sung = RappelIsScoreKindDocument(staff) ? 1 : 0;
-  } else {
-    if (LigneTextePortee* l = Ligne(staff, 1)) l->elargitMesures = 1;
-    ParolesDepuisTextes(staff);
-    ReplaceBlocsLigneParoles(staff, 1, false);
-    ReconstruitLigneParoles(staff, int16_t{1});
-    (*staff)->sung = 1;
-    CreeParamVoixPortee(staff);
-    EngineMarkPartSungDirty(staff);
-    AjusteHauteurPortee(staff);
-    if (adjust && score != nullptr) AjusteDefilementVertical(score);
-    if (score != nullptr) InvalideCalculsPartition(score, 3);
-  }
-  InvalideZonePartition(doc, 15);
-  if (score != nullptr) SetMasqueRecalculs(score, 0);
-}
-
 // The block's band erased in the colour written in hexadecimal at hex (a "[%" mark).
 static void EffaceBandeCouleur(const Rect* block, const char* hex) {
   RGBColor back;
@@ -603,15 +543,108 @@ bool DessineParolesPortee(PorteeHandle staff, const Rect* clip, int32_t from, in
   return true;
 }
 
+namespace {
+
+// Where the connectors of one text are drawn: the baseline, the hyphens' raise, the margin
+// kept beside a syllable and the narrowest gap that takes a hyphen.
+struct TraitsLigne {
+  int32_t y, raise, margin, minGap;
+};
+
+// A hyphen or extender waiting for the next syllable: its flags (0 none), where it starts
+// and where the next text starts.
+struct ConnecteurEnAttente {
+  int16_t flags = 0;
+  int32_t debut = 0, suivant = 0;
+};
+
+// The x of the measure's notes on the line, from the x of its first notes, where the staff
+// drawing draws them; a single 0 without notes.
+std::vector<int32_t> XNotesLigne(PorteeHandle staff, int32_t mode, int16_t measure) {
+  std::vector<int32_t> xs;
+  PartitionHandle score = (*staff)->score;
+  if (score != nullptr) {
+    const int32_t t0 = GetTempsDebutMesure(score, measure), x0 = XNotesMesureDessin(staff, measure);
+    PositionSyllabe places[kPositionsSyllabesMax];
+    const int16_t nb = CollectLineItems(places, staff, mode, measure, false);
+    for (int16_t i = 0; i < nb; ++i) {
+      const int32_t t = t0 + places[i].temps;
+      const int32_t n = GetEvenementAtTemps(staff, t);
+      const bool evenement = (*staff)->events != nullptr && n >= 0 && n < (*staff)->eventCount;
+      const int32_t x = evenement ? XEvenementDessin(staff, reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n], t)
+                                  : GetXOfTemps(score, t);
+      xs.push_back(x - x0);
+    }
+  }
+  if (xs.empty()) xs.push_back(0);
+  return xs;
+}
+
+// A hyphen or extender that ends the previous measure's lyrics of the same pass: waiting
+// from the pen, or (an extender at the start of a system) drawn to the first note at once.
+ConnecteurEnAttente ConnecteurMesurePrecedente(PorteeHandle staff, int16_t measure, int16_t pass, const char* plain,
+                                               const Rect* block, int32_t firstNote, const TraitsLigne& t) {
+  PartitionHandle score = (*staff)->score;
+  ConnecteurEnAttente attente;
+  char previous[512] = "";
+  GetTexteBrutEntreeTexteMesure(staff, BlocTexteParoles, S16(measure - 1), pass, previous, nullptr);
+  size_t len = std::strlen(previous);
+  char last = len > 0 ? previous[len - 1] : 0;
+  Point pen;
+  GetPen(&pen);
+  bool opensSystem = EstMesureDebutLigne(score, measure);
+  if (last == '-' && (opensSystem || plain[0] == ' ')) {
+    attente.flags = kConnecteurTiret;
+    attente.debut = pen.h - 2 * t.margin - DocToScreen(GetReglagesGravure()->longueurTiret);
+    attente.suivant = pen.h - t.margin;
+  } else if (last == '_') {
+    attente.flags = 10;
+    attente.debut = block->left;
+    attente.suivant = pen.h - t.margin;
+  } else if (opensSystem && (IsVueMode1(score) || IsPartitionVueModePage(score)) && plain[0] == ' ') {
+    DessineTiretsParoles(block->left, S16(firstNote), S16(firstNote), t.y, kConnecteurExtension, t.raise, t.minGap,
+                         t.margin);
+  }
+  return attente;
+}
+
+// The connector still waiting at the end of the text runs to the block's right, on to the end
+// space before a new system; a hyphen after the last note's syllable stands alone.
+void FermeConnecteurFinMesure(PartitionHandle score, int16_t measure, const Rect* block,
+                              const ConnecteurEnAttente& attente, bool lastNote, const TraitsLigne& t) {
+  int32_t end = block->right;
+  int16_t flags = attente.flags;
+  bool nextOpens = score != nullptr && EstMesureDebutLigne(score, measure + 1);
+  if (nextOpens)
+    end += GetEspaceFinMesure(score, measure);
+  else if ((attente.flags & kConnecteurTiret) && lastNote)
+    flags |= kConnecteurSeul;
+  DessineTiretsParoles(attente.debut, end, end, t.y, flags, t.raise, t.minGap, t.margin);
+}
+
+// The next lyrics of the pass begin with a blank: the last syllable is held to the end.
+void TientDerniereSyllabe(PorteeHandle staff, int16_t measure, int16_t pass, const char* plain, const Rect* block,
+                          const TraitsLigne& t) {
+  PartitionHandle score = (*staff)->score;
+  if (score == nullptr || measure + 1 >= (*score)->measureCount) return;
+  char next[512] = "";
+  GetTexteBrutEntreeTexteMesure(staff, BlocTexteParoles, S16(measure + 1), pass, next, nullptr);
+  if (next[0] == ' ' && std::strlen(plain) > 0) {
+    Point pen;
+    GetPen(&pen);
+    DessineTiretsParoles(pen.h, block->right, block->right, t.y, kConnecteurExtension | kConnecteurSeul, t.raise,
+                         t.minGap, t.margin);
+  }
+}
+
+}  // namespace
+
 // Least form: no extenders after a blank or for held
 //   notes, the elision arc height is the staff's unbreakable-space slur width, no alternative chord
 //   names, no mirrored text; a connector still pending at the end is drawn to the block's right
 //   (plus the end space before a new system), never to the next syllable start.
 //   `TrouveLigneTexteAuPoint`, `EnteteLigneAuPointPage`, `ChercheBoutonEnteteParoles`,
-//   `EditeEnteteLigne` are missing; `BasculeChantPortee` keeps no sung-state word, gives the voice
-//   record no octave and semitone from the instrument's pitch offset, takes no playback values from
-//   the instrument, recomputes no sung-area offset (`CalculeDecalageZoneChant`) and redraws no time
-//   slider; `ChercheEnteteLigne` finds nothing in page views.
+//   `EditeEnteteLigne` are missing; `ChercheEnteteLigne` finds nothing in page views.
 void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t measure, const Rect* block,
                              const char* text, const TextStyleRecord* style, bool raw,
                              void (*perNote)(PorteeHandle staff, int16_t note, int16_t x, int16_t y)) {
@@ -637,23 +670,7 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
   }
   if ((*staff)->displayMode == 1) PaletteForeColor(247);
 
-  // Notes of the measure, as x from the block's left (the x of the measure's first notes), where
-  // the staff drawing draws them.
-  std::vector<int32_t> xs;
-  if (score != nullptr) {
-    const int32_t t0 = GetTempsDebutMesure(score, measure), x0 = XNotesMesureDessin(staff, measure);
-    PositionSyllabe places[kPositionsSyllabesMax];
-    const int16_t nb = CollectLineItems(places, staff, line->mode, measure, false);
-    for (int16_t i = 0; i < nb; ++i) {
-      const int32_t t = t0 + places[i].temps;
-      const int32_t n = GetEvenementAtTemps(staff, t);
-      const bool evenement = (*staff)->events != nullptr && n >= 0 && n < (*staff)->eventCount;
-      const int32_t x = evenement ? XEvenementDessin(staff, reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[n], t)
-                                  : GetXOfTemps(score, t);
-      xs.push_back(x - x0);
-    }
-  }
-  if (xs.empty()) xs.push_back(0);
+  const std::vector<int32_t> xs = XNotesLigne(staff, line->mode, measure);
   size_t note = 0;
   auto noteX = [&](size_t n) { return block->left + xs[n]; };
   auto aligne = [&](const char* from) {
@@ -668,33 +685,13 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
   e.vertical = line->texteVertical != 0;
   MoveTo(S16(noteX(0) + aligne(plain)), S16(y));
   if (perNote != nullptr) perNote(staff, 0, S16(noteX(0)), S16(y));
-  int16_t pending = 0;
-  int32_t pendingStart = 0, nextStart = 0;
+  const TraitsLigne traits{y, raise, margin, minGap};
+  ConnecteurEnAttente attente;
   bool drawn = false, bracket = false, syllables = true;
   int32_t elision = (*staff)->fichier.UnbreakableSpaceSlurWidth, elisionStart = -1;
-  // A hyphen or extender that ends the previous measure's text of the same pass.
   int32_t row = ScreenToDoc(block->top - line->decalagePremiereLigne - HautEcranPortee(staff) + 1) / line->hauteurLigne;
   int16_t pass = lyrics ? GetPassageLigneParoles(staff, measure, S16(row)) : S16(row);
-  if (lyrics && measure > 0) {
-    char previous[512] = "";
-    GetTexteBrutEntreeTexteMesure(staff, BlocTexteParoles, S16(measure - 1), pass, previous, nullptr);
-    size_t len = std::strlen(previous);
-    char last = len > 0 ? previous[len - 1] : 0;
-    Point pen;
-    GetPen(&pen);
-    bool opensSystem = EstMesureDebutLigne(score, measure);
-    if (last == '-' && (opensSystem || plain[0] == ' ')) {
-      pending = kConnecteurTiret;
-      pendingStart = pen.h - 2 * margin - DocToScreen(g->longueurTiret);
-      nextStart = pen.h - margin;
-    } else if (last == '_') {
-      pending = 10;
-      pendingStart = block->left;
-      nextStart = pen.h - margin;
-    } else if (opensSystem && (IsVueMode1(score) || IsPartitionVueModePage(score)) && plain[0] == ' ') {
-      DessineTiretsParoles(block->left, S16(noteX(0)), S16(noteX(0)), y, kConnecteurExtension, raise, minGap, margin);
-    }
-  }
+  if (lyrics && measure > 0) attente = ConnecteurMesurePrecedente(staff, measure, pass, plain, block, noteX(0), traits);
   size_t n = std::strlen(plain);
   for (size_t i = 0; i < n; i++) {
     char c = plain[i];
@@ -726,12 +723,12 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
         }
         drawn = false;
       }
-      if (hyphens && (c == '-' || c == '_') && pending == 0) {
-        pending = c == '-' ? kConnecteurTiret : (lyrics ? 10 : kConnecteurExtension);
-        pendingStart = pen.h;
+      if (hyphens && (c == '-' || c == '_') && attente.flags == 0) {
+        attente.flags = c == '-' ? kConnecteurTiret : (lyrics ? 10 : kConnecteurExtension);
+        attente.debut = pen.h;
         Point now;
         GetPen(&now);
-        nextStart = now.h - margin;
+        attente.suivant = now.h - margin;
       }
       continue;
     }
@@ -764,13 +761,13 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
         }
       }
     }
-    if (pending != 0) {
+    if (attente.flags != 0) {
       Point pen;
       GetPen(&pen);
-      bool afterSyllable = pendingStart != block->left;
-      int32_t from = pendingStart + ((pending & kConnecteurExtension) && afterSyllable ? DocToScreen(g->decalageExtension) : 0);
-      DessineTiretsParoles(from, pen.h, nextStart, y, pending, raise, minGap, margin);
-      pending = 0;
+      bool afterSyllable = attente.debut != block->left;
+      int32_t from = attente.debut + ((attente.flags & kConnecteurExtension) && afterSyllable ? DocToScreen(g->decalageExtension) : 0);
+      DessineTiretsParoles(from, pen.h, attente.suivant, y, attente.flags, raise, minGap, margin);
+      attente.flags = 0;
     }
     if (elisionStart >= 0 && c != ' ') {
       FermeElision(elisionStart, y, elision);
@@ -790,28 +787,10 @@ void DessineTexteLigneMesure(PorteeHandle staff, LigneTextePortee* line, int16_t
     if (raw && (c == '=' || c == '^')) SouligneGris(before);
   }
   VideTexteLigne(e);
-  if (hyphens && pending != 0) {
-    Point pen;
-    GetPen(&pen);
-    int32_t end = block->right;
-    int16_t flags = pending;
-    bool nextOpens = score != nullptr && EstMesureDebutLigne(score, measure + 1);
-    if (nextOpens)
-      end += GetEspaceFinMesure(score, measure);
-    else if ((pending & kConnecteurTiret) && syllables && note + 1 >= xs.size())
-      flags |= kConnecteurSeul;
-    DessineTiretsParoles(pendingStart, end, end, y, flags, raise, minGap, margin);
-  } else if (lyrics && score != nullptr && measure + 1 < (*score)->measureCount) {
-    // The next text of the pass begins with a blank: the last syllable is held to the end.
-    char next[512] = "";
-    GetTexteBrutEntreeTexteMesure(staff, BlocTexteParoles, S16(measure + 1), pass, next, nullptr);
-    if (next[0] == ' ' && std::strlen(plain) > 0) {
-      Point pen;
-      GetPen(&pen);
-      DessineTiretsParoles(pen.h, block->right, block->right, y, kConnecteurExtension | kConnecteurSeul, raise, minGap,
-                           margin);
-    }
-  }
+  if (hyphens && attente.flags != 0)
+    FermeConnecteurFinMesure(score, measure, block, attente, syllables && note + 1 >= xs.size(), traits);
+  else if (lyrics)
+    TientDerniereSyllabe(staff, measure, pass, plain, block, traits);
   SetZoomResolution(savedZoom);
   PenNormal();
   PaletteForeColor(1);
