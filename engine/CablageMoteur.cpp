@@ -397,6 +397,10 @@ void CablePorteesParticulieres() {
     return part != nullptr && DialogueTablature(staff, part);
   };
   r.dialogueChantPortee = [](PorteeHandle staff) { DialogueVoixChant(staff); };
+  // The staff's name icon opens the popup of its multi-staff group.
+  r.popupNomPortee = [](DocumentPartition* doc, PorteeHandle staff, Point where) {
+    MenuGroupePortee(doc, where, (*staff)->index);
+  };
   InstalleRappelsPorteesParticulieres(r);
 }
 
@@ -422,6 +426,7 @@ void CableEngineHooks() {
   engine.supprimeChangementsSelection = SupprimeChangementsSelection;
   engine.copieReglagesSelection = CopieReglagesSelection;
   engine.colleReglages = ColleReglages;
+  engine.dialogueEffetPlage = DialogueEffetFX;
   engine.idleLecture = IdleLecture;
   InstallEngineHooks(engine);
 }

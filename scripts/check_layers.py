@@ -167,14 +167,14 @@ def faults(root):
 # ---- The engine's internal order ----
 # engine/ folders from the ground floor up, set by role: a file of engine/ may include
 # headers of its own folder and of folders below it.
-#   the model < the byte stream and native record codecs < the engine hooks < paths,
+#   the model < the engine hooks < the byte stream and native record codecs < paths,
 #   language, preferences and utilities < audio and samples < chords, instruments, devices
 #   < layout < staff types < drawing < text < dialog helpers < links < playback < score
 #   files < editing < selection < score tools < the dialogs of each place
 # A subfolder listed in ENGINE_PLACES is a place of its own (its files are not in their
 # parent's place); a new folder gets its place here by its role. Includes against the order
 # are in ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
-ENGINE_ORDER = ("score", "stream", "hooks", "paths", "language", "prefs", "utils", "audio", "samples", "chords",
+ENGINE_ORDER = ("score", "hooks", "stream", "paths", "language", "prefs", "utils", "audio", "samples", "chords",
                 "instruments", "devices", "layout", "stafftypes", "drawing", "text", "dialoghelpers", "links",
                 "playback", "files", "editing", "tools/lyrics", "selection", "editing/measures",
                 "editing/rythmes", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
@@ -207,19 +207,6 @@ ENGINE_SUBSYSTEMS = {
 }
 
 ENGINE_ALLOWED = {
-    ("engine/editing/EditionGroupes.cpp", "engine/selection/PressePapiersSelection.h"): "17 editing commands: merging staves copies one into another through the selection clipboard",
-    ("engine/layout/EntetesMesures.cpp", "engine/drawing/CadresPortees.h"): "13 page layout: bar-header widths are measured in the music font of engine/drawing",
-    ("engine/layout/GeometrieMesures.cpp", "engine/stafftypes/StaffTypes.h"): "13 page layout: an event's x adds its chord's horizontal shift, worked out by the staff types",
-    ("engine/layout/MiseEnPageMesures.cpp", "engine/editing/Editing.h"): "13 page layout: the layout reads the barline widths of the bar actions, which their placement in editing computes",
-    ("engine/links/BandesPlages.cpp", "engine/playback/DialogueEffets.h"): "3 links and rules: an effect object of a range band opens the effects dialog",
-    ("engine/links/OstLiaisonCoule.cpp", "engine/editing/PartieTablature.h"): "3 links and rules: a slur's end on a tablature staff takes the symbol's tablature position",
-    ("engine/links/ScoreLinks.cpp", "engine/playback/SelectionFX.h"): "3 links and rules: the selection's box takes in the selected effect objects",
-    ("engine/selection/PressePapiersSelection.cpp", "engine/editing/measures/InsertionMesures.h"): "3 selection and clipboard: pasting whole measures first inserts as many measures",
-    ("engine/stafftypes/Batterie.cpp", "engine/editing/SuppressionEvenements.h"): "14 staff types: a note entered on a drum staff regularises the rests around it",
-    ("engine/stafftypes/TempoPortee.cpp", "engine/playback/Playback.h"): "14 staff types: a tempo change frees the player's tempo maps (a least form until playback)",
-    ("engine/stream/ChampsFlux.cpp", "engine/text/TexteStyle.h"): "4 score files: WriteString writes a styled text in its current form through the styled-text codec of engine/text",
-    ("engine/stream/FluxMemoire.cpp", "engine/hooks/RappelsFichiers.h"): "4 score files: a file the stream cannot open for writing is a warning to the user (none in the single-document mode), and the stream sits below every hook table",
-    ("engine/stream/FluxMemoire.cpp", "engine/hooks/EngineHooks.h"): "4 score files: a second file opened on the stream is reported as an internal error, and the stream sits below every hook table",
 }
 
 

@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
-"""Prints the include graph between the engine's folders.
+"""Prints the include graph between the engine's places.
 
-For each pair of engine folders (A includes B) the number of include lines, then the
-pairs that include each other, the include cycles (strongly connected components of
-more than one folder) and how many headers of the source tree are included from outside
-their own folder. Tests and benchmarks are left out. With --order, also the order of the
-folders above engine/score that the fewest includes go against (minutes for 20 folders), for
-ENGINE_ORDER of check_layers.py. Usage: include_graph.py [--order] [ROOT]
+The places are those of check_layers.py: the top-level engine folders, and each subfolder
+its ENGINE_PLACES lists (a dialogs place inside a core folder is a place of its own). For
+each pair of places (A includes B) the number of include lines, then the pairs that include
+each other, the include cycles (strongly connected components of more than one place) and
+how many headers of the source tree are included from outside their own folder. Tests and
+benchmarks are left out. With --order, also the order of the top-level engine folders above
+engine/score that the fewest includes go against (minutes for 20 folders; the places are too
+many for the exact search). Usage: include_graph.py [--order] [ROOT]
 """
 
 import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_layers  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXEMPT = ("tests", "bench")
@@ -41,11 +46,18 @@ def includes(root):
                     yield rel, m.group(1)
 
 
-def engine_folder(path):
+def top_folder(path):
     parts = path.split("/")
     if len(parts) >= 3 and parts[0] == "engine":
         return parts[0] + "/" + parts[1]
     return None
+
+
+def engine_folder(path):
+    """The engine place of a path as check_layers.py reads it (a subfolder listed in its
+    ENGINE_PLACES is a place of its own), prefixed with "engine/"; None outside the engine."""
+    place = check_layers.engine_folder(path)
+    return "engine/" + place if place else None
 
 
 def strongly_connected(nodes, edges):
@@ -113,6 +125,8 @@ def main():
     root = args[0] if args else ROOT
     pairs = {}
     folders = set()
+    top_pairs = {}
+    tops = set()
     headers = {rel for rel in sources(root) if rel.endswith((".h", ".hpp"))}
     outside = set()
     for rel, header in includes(root):
@@ -123,12 +137,17 @@ def main():
             folders.add(a)
         if a and b and a != b:
             pairs[(a, b)] = pairs.get((a, b), 0) + 1
+        ta, tb = top_folder(rel), top_folder(header)
+        if ta:
+            tops.add(ta)
+        if ta and tb and ta != tb:
+            top_pairs[(ta, tb)] = top_pairs.get((ta, tb), 0) + 1
     edges = {}
     for a, b in pairs:
         edges.setdefault(a, set()).add(b)
 
-    print(f"engine folders: {len(folders)}")
-    print(f"folder pairs with includes: {len(pairs)}")
+    print(f"engine places: {len(folders)}")
+    print(f"place pairs with includes: {len(pairs)}")
     for (a, b), n in sorted(pairs.items()):
         print(f"  {a} -> {b}: {n}")
     mutual = sorted((a, b) for a, b in pairs if a < b and (b, a) in pairs)
@@ -138,13 +157,13 @@ def main():
     cycles = [c for c in strongly_connected(folders, edges) if len(c) > 1]
     print(f"cycles: {len(cycles)}")
     for c in cycles:
-        print(f"  {len(c)} folders: {' '.join(f.split('/', 1)[1] for f in c)}")
+        print(f"  {len(c)} places: {' '.join(f.split('/', 1)[1] for f in c)}")
     engine_headers = {h for h in headers if h.startswith("engine/")}
     print(f"headers included from outside their folder: {len(outside)} of {len(headers)}"
           f" (engine: {len(outside & engine_headers)} of {len(engine_headers)})")
     if "--order" in sys.argv[1:]:
-        order, against = best_order(folders, pairs)
-        print(f"order with the fewest includes against it ({against}):")
+        order, against = best_order(tops, top_pairs)
+        print(f"order of the top-level folders with the fewest includes against it ({against}):")
         print("  " + " < ".join(f.split("/", 1)[1] for f in order))
     return 0
 

@@ -196,6 +196,24 @@ void AjoutePage(SortiePostScript& out, PortRecord* port, int32_t number, int32_t
   Ajoute(out, "grestore\nshowpage\n");
 }
 
+// The job's name: the document's file name without its extension, else its title, else the
+// program's name.
+void NomTravail(const DocumentPartition* doc, char* out, size_t size) {
+  std::snprintf(out, size, "%s", "Tessaro");
+  if (doc == nullptr) return;
+  if (doc->path[0] != 0) {
+    const char* nom = std::strrchr(doc->path, '/');
+    nom = nom != nullptr ? nom + 1 : doc->path;
+    const char* point = std::strrchr(nom, '.');
+    const size_t n = point != nullptr && point != nom ? static_cast<size_t>(point - nom) : std::strlen(nom);
+    if (n > 0) {
+      std::snprintf(out, size, "%.*s", static_cast<int>(n), nom);
+      return;
+    }
+  }
+  if (doc->title[0] != 0) std::snprintf(out, size, "%s", doc->title);
+}
+
 // The preview dialog's further items.
 enum : int16_t {
   kItemImprimerApercu = 1,
@@ -500,10 +518,9 @@ bool DoPrint(DocumentPartition* doc, Handle, DessinePageImpression drawPage, Reg
   // Each page is drawn, written and freed before the next.
   bool ok = false;
   const int32_t total = ComptePagesImpression(doc, drawPage, pageSetup, &r->info);
-  PostScriptJob* job = total > 0 ? BeginPostScriptJob(&r->destination, doc != nullptr && doc->title[0] != 0
-                                                                          ? doc->title
-                                                                          : "Tessaro")
-                                 : nullptr;
+  char nom[sizeof doc->title];
+  NomTravail(doc, nom, sizeof nom);
+  PostScriptJob* job = total > 0 ? BeginPostScriptJob(&r->destination, nom) : nullptr;
   if (job != nullptr) {
     const int32_t pages = EcritPagesPostScript(doc, drawPage, pageSetup, &r->info, total, AjouteAuTravail, job);
     ok = EndPostScriptJob(job, pages != 0);

@@ -19,9 +19,7 @@
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/text/IxelFontNames.h"
 
-// Stays across resets: the music font, found once.
-int16_t PoliceMusicale = 0;
-uint8_t PoliceMusicaleTrouvee = 0;
+// Stays across resets: the set in use and its base size.
 int16_t JeuCourant = -1;
 int16_t TailleJeu = 12;
 
@@ -155,10 +153,6 @@ void InitPoliceMusicale() {
   }
   SetFontMappingFlag(PoliceMusicale, false);
 }
-
-bool EstPoliceMusicale(int16_t font) { return font == PoliceMusicale; }
-
-void TextFontMusique() { TextFont(PoliceMusicale); }
 
 float SetTextFontSize(int16_t font, float size) {
   if (font == kNumeroPoliceMusicale) font = PoliceMusicale;

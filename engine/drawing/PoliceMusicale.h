@@ -6,24 +6,18 @@
 
 #include <cstdint>
 
+#include "engine/layout/NumeroPoliceMusicale.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 #include "toolkit/drawing/IxelFloatGeometry.h"
 
-// The font number of the music-symbol font; 0 when the family is not installed.
-extern int16_t PoliceMusicale;
-extern uint8_t PoliceMusicaleTrouvee;
 // The set in use (-1: the plain music-symbol font) and the base size in screen units.
 extern int16_t JeuCourant;
 extern int16_t TailleJeu;
 
-// The font number that stands for the music-symbol font in styles and files.
-constexpr int16_t kNumeroPoliceMusicale = static_cast<int16_t>(63574);
 
 // Finds the family; alert 384 when it is missing or not the expected one.
 void InitPoliceMusicale();
-bool EstPoliceMusicale(int16_t font);
-void TextFontMusique();
 // 63574 stands for the music-symbol font; returns the size.
 float SetTextFontSize(int16_t font, float size);
 void SetPoliceMusicaleTaille(float size);

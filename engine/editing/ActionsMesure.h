@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include "engine/layout/Layout.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
@@ -9,8 +10,6 @@
 // ---- Placement (PlacementActionsMesure.cpp). Rectangles are relative to the action's anchor
 // (the start of bar `Bar`, or of the next bar for position 3) and to the staff's base line,
 // y growing downwards; view units (`vue`) or page units.
-// The barline width of the action's style.
-int32_t LargeurBarreActionMesure(bool vue, PartitionHandle score, const ActionMesure* action);
 // Barline and text rectangles (either may be null; the staff too, for a normal staff). With
 // `aligneDroite` a text at position 3 ends at the anchor.
 void CalculeRectsActionMesure(bool vue, bool aligneDroite, PartitionHandle score, PorteeHandle staff,
@@ -34,10 +33,6 @@ bool MontreActionsMesure(PartitionHandle score, PorteeHandle staff);
 // on all staves, else the staff indexes that carry them.
 void SetPageActionsMesure(bool pages, bool toutesPortees, const int16_t* porteuses, int32_t n);
 void ResetPlacementActionsMesure();
-// The largest barline width (view units) of the bar's actions at position 0.
-int32_t LargeurDebutMesureActions(PartitionHandle score, int32_t bar);
-// The same for bars first..first+n-1 into out[0..n-1], in one pass over the actions.
-void LargeursDebutMesuresActions(PartitionHandle score, int32_t first, int32_t n, int32_t* out);
 // Index of the bar action (jump or target, not of kind 1) at the measure; an action of
 // kind 3 counts at the measure after its own. -1 when none.
 int16_t TrouveActionMesure(PartitionHandle score, int16_t measure);

@@ -1,5 +1,5 @@
-// Editing multi-staff groups: leaving, joining and merging groups, grouping the selected
-// staves, the group menu and the selection kept across a group change.
+// Editing multi-staff groups: leaving and joining groups, grouping the selected staves and
+// the selection kept across a group change.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +11,8 @@ int16_t SortPorteeDuGroupe(PorteeHandle staff);
 // group's head position becomes the active member. 1 when deleted.
 int16_t SupprimePorteeConfirmee(PorteeHandle staff);
 PorteeHandle AjoutePorteeAuGroupe(DocumentPartition* doc, PorteeHandle staff, bool withUndo);
-int16_t FusionnePortees(DocumentPartition* doc, int16_t from, int16_t to);
-int16_t FusionneGroupe(DocumentPartition* doc, PorteeHandle staff);
-void FusionneGroupeAvecAnnulation(PorteeHandle staff);
 void GroupePorteesSelection(DocumentPartition* doc, bool withUndo);
 void DegroupePortees(DocumentPartition* doc, int16_t n, int16_t m, bool withUndo);
-void MenuGroupePortee(DocumentPartition* doc, Point point, int16_t n);
 void MemoriseSelectionCentre(DocumentPartition* doc);
 void RestaureSelectionCentre(DocumentPartition* doc);
 // Plain text of a staff's name, at most 255 characters.

@@ -30,13 +30,6 @@ intptr_t Appelle(TablatureRecord** part, int k, intptr_t a0, intptr_t a1 = 0, in
   return op == nullptr ? 0 : op(a0, a1, a2, a3, a4, a5, a6);
 }
 
-EvenementRecord* Evenement(PorteeHandle staff, int32_t n) {
-  if (staff == nullptr || (*staff)->events == nullptr || n < 0 || n >= (*staff)->eventCount)
-    return nullptr;
-  if (n >= IxelGetHandleSize((*staff)->events) / static_cast<int32_t>(sizeof(EvenementRecord)))
-    return nullptr;
-  return reinterpret_cast<EvenementRecord*>(*(*staff)->events) + n;
-}
 
 RGBColor Couleur(const StyleTexte& s) { return RGBColor{s.red, s.green, s.blue}; }
 
@@ -71,7 +64,7 @@ struct CopiePosition {
 int32_t CopiePositionSymbole(PorteeHandle staff, int32_t n, void* argument, uint8_t*) {
   auto* c = static_cast<CopiePosition*>(argument);
   TablatureRecord** part = GetPartStaffRecord(staff);
-  EvenementRecord* ev = Evenement(staff, n);
+  EvenementRecord* ev = EvenementPartie(staff, n);
   if (part == nullptr || ev == nullptr || (*part)->partKind != c->partKind) return 0;
   if (ev->pitch == c->model->pitch) ev->secondLink = c->model->secondLink;
   return 0;
@@ -84,12 +77,12 @@ void RecalculeHauteurs(PartitionHandle score, TablatureRecord** part) {
     PorteeHandle staff = (*score)->staves[s];
     if (GetPartStaffRecord(staff) != part) continue;
     for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
-      EvenementRecord* ev = Evenement(staff, i);
+      EvenementRecord* ev = EvenementPartie(staff, i);
       if (ev == nullptr || ev->pitch < 0) continue;
       int8_t bytes[2];
       std::memcpy(bytes, &ev->secondLink, 2);
       intptr_t p = Appelle(part, OpTabHauteur, P(staff), bytes[0], bytes[1], i);
-      ev = Evenement(staff, i);
+      ev = EvenementPartie(staff, i);
       if (p >= 0 && ev != nullptr) ev->pitch = static_cast<int8_t>(p);
     }
   }
@@ -135,18 +128,11 @@ void DessineTexteTablature(const char* text) {
   IxelDrawText(text, 0, len);
 }
 
-int32_t GetPositionTablatureSymbole(PorteeHandle staff, int32_t n) {
-  TablatureRecord** part = GetPartStaffRecord(staff);
-  int8_t out = 0;
-  return static_cast<int32_t>(Appelle(part, OpTabPosition, P(staff), 0, n, P(Evenement(staff, n)),
-                                      P(&out), P(part)));
-}
-
 int32_t GetPositionTablatureSymbole2(PorteeHandle staff, int32_t n) {
   TablatureRecord** part = GetPartStaffRecord(staff);
   int32_t out = 0;
   return static_cast<int32_t>(Appelle(part, OpTabPosition2, P(staff), 0, n,
-                                      P(Evenement(staff, n)), P(&out), P(part)));
+                                      P(EvenementPartie(staff, n)), P(&out), P(part)));
 }
 
 int32_t GetGeometrieTablatureSymbole(PorteeHandle staff, int32_t n, void* out) {

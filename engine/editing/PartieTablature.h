@@ -13,7 +13,6 @@ void SetStyleDessinTablature3(PorteeHandle staff);
 void DessineTexteTablature(const char* text);
 
 // Operations through the serving record.
-int32_t GetPositionTablatureSymbole(PorteeHandle staff, int32_t n);
 int32_t GetPositionTablatureSymbole2(PorteeHandle staff, int32_t n);
 int32_t GetGeometrieTablatureSymbole(PorteeHandle staff, int32_t n, void* out);
 int32_t GetPositionTablatureTemps(PorteeHandle staff, int32_t a, int32_t b, void* out,

@@ -174,23 +174,6 @@ bool NonVide(const LongRect& r) { return r.left < r.right && r.top < r.bottom; }
 
 }  // namespace
 
-int32_t LargeurBarreActionMesure(bool vue, PartitionHandle score, const ActionMesure* a) {
-  if (a == nullptr) return 0;
-  const GraphicSetup* g = GetGraphicSetupCourant();
-  const int32_t epais = g->BreakSymbolHeavyLineThickNess, fin = g->BreakSymbolThinLineThickNess;
-  const int32_t double_ = g->BreakSymbolSpaceBetweenDoubleBarlines, lourd = g->BreakSymbolSpaceBetweenHeavyLineAndThinLine;
-  int32_t w = 0;
-  switch (a->Type) {
-    case 1: case 3: w = 2 * fin + double_; break;
-    case 2: case 9: w = fin; break;
-    case 4: w = epais + fin; break;
-    case 5: case 7: w = epais + lourd + fin; break;
-    case 6: case 8: w = epais + lourd + fin + 20; break;
-    default: w = 0; break;
-  }
-  return Unites(vue, score, w) / 4;
-}
-
 void CalculeRectsActionMesure(bool vue, bool aligneDroite, PartitionHandle score, PorteeHandle staff,
                               const ActionMesure* a, LongRect* barre, LongRect* texte) {
   LongRect b{}, t{};
@@ -326,27 +309,3 @@ void SetPageActionsMesure(bool pages, bool toutesPortees, const int16_t* porteus
 }
 
 void ResetPlacementActionsMesure() { gEtat = EtatPages{}; }
-
-void LargeursDebutMesuresActions(PartitionHandle score, int32_t first, int32_t n, int32_t* out) {
-  if (out == nullptr || n <= 0) return;
-  std::fill(out, out + n, 0);
-  if (score == nullptr || (*score)->barActions == nullptr) return;
-  const int32_t total = NbActions(score);
-  for (int32_t i = 0; i < total; ++i) {
-    const ActionMesure& lue = Liste(score)[i];
-    if (lue.BarlinePosition != 0 || lue.Bar < first || lue.Bar - first >= n) continue;
-    const ActionMesure a = lue;
-    int32_t& w = out[a.Bar - first];
-    w = std::max(w, LargeurBarreActionMesure(true, score, &a));
-  }
-}
-
-int32_t LargeurDebutMesureActions(PartitionHandle score, int32_t bar) {
-  if (score == nullptr || (*score)->barActions == nullptr) return 0;
-  int32_t w = 0;
-  for (int32_t i = 0; i < NbActions(score); ++i) {
-    const ActionMesure& a = Liste(score)[i];
-    if (a.Bar == bar && a.BarlinePosition == 0) w = std::max(w, LargeurBarreActionMesure(true, score, &a));
-  }
-  return w;
-}

@@ -10,6 +10,7 @@
 #include "engine/score/Score.h"
 #include "engine/playback/Playback.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/editing/NotesBatterie.h"
 #include "engine/editing/NotesPianoRoll.h"
 #include "toolkit/sound/IxelBeep.h"
 #include "engine/links/ScoreLinks.h"

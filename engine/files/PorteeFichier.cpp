@@ -358,7 +358,8 @@ bool EcritFin(PorteeHandle staff, int32_t v, int32_t audioMode) {
   EcritOctet(f.TitleAlignment);
   WriteInclinaisonMaxPoutre(f.MaximumBeamTilt);
   EcritOctet(((f.BeamGap & 0x1F) << 5) | (f.BeamThickness & 0x1F));
-  if (v >= 1840) EcritVoixPortee(staff);
+  // Without a voice block, the single byte 2 (no voice record).
+  if (v >= 1840 && !EcritVoixPortee(staff)) WriteCar(2);
   if (v >= 2320) WriteTableEvenements((*staff)->eventTable);
   if (v >= 2368) {
     WriteShort(f.ExtraSpaceBetweenLyricLines);
@@ -832,7 +833,7 @@ bool LitFin(PorteeHandle staff, int32_t v) {
     f.BeamGap = (b >> 5) & 0x1F;
   }
   (*staff)->fichier = f;
-  if (v >= 1840) LitVoixPortee(staff);
+  if (v >= 1840 && !LitVoixPortee(staff)) ReadCar();
   if (v >= 2320) {
     Handle table = ReadTableEvenements();
     IxelDisposeHandle((*staff)->eventTable);

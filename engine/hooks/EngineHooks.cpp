@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/stream/Stream.h"
+#include "engine/hooks/DialogHooks.h"
 #include "engine/score/Score.h"
 
 namespace {
@@ -26,8 +26,7 @@ SousRecordPortee* SousRecordDefaut(PorteeHandle staff, int32_t kind) {
   return ligne;
 }
 
-void SansVoixEcrite(PorteeHandle) { WriteCar(2); }
-void SansVoixLue(PorteeHandle) { ReadCar(); }
+bool SansVoix(PorteeHandle) { return false; }
 bool SansPisteEcrite(PorteeHandle, int32_t) { return true; }
 bool SansPisteLue(PorteeHandle, bool) { return true; }
 void SansVoixParlee(PorteeHandle, bool) {}
@@ -58,8 +57,8 @@ const EngineHooks kDefauts = {
     .bigBadError = BigBadErrorDefaut,
     .markPartSungDirty = SansRendu,
     .sousRecordPortee = SousRecordDefaut,
-    .ecritVoixPortee = SansVoixEcrite,
-    .litVoixPortee = SansVoixLue,
+    .ecritVoixPortee = SansVoix,
+    .litVoixPortee = SansVoix,
     .ecritDataPiste = SansPisteEcrite,
     .litDataPiste = SansPisteLue,
     .prepareVoixParlee = SansVoixParlee,
@@ -116,6 +115,9 @@ const EngineHooks kDefauts = {
     .copieReglagesSelection = [](PartitionHandle) {},
     .colleReglages = [](PartitionHandle) -> int32_t { return 0; },
     .ajouteRappelsNuances = [](PartitionHandle) {},
+    .dialogueEffetPlage = [](PartitionHandle score, Handle list, int32_t n) {
+      return GetDialogHooks().effetFX(score, list, n);
+    },
     .idleLecture = [] {},
 };
 
@@ -139,10 +141,10 @@ SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind) {
 void EngineCommandeLigneAccords(PorteeHandle staff, int32_t n) { gHooks.commandeLigneAccords(staff, n); }
 void EngineMajLigneAccordsPortee(PorteeHandle staff) { gHooks.majLigneAccordsPortee(staff); }
 
-// Least form: by default the voice block is the single byte 2 written and one byte read, an audio
-//   track stores no sample data and no spoken voice is prepared.
-void EcritVoixPortee(PorteeHandle staff) { gHooks.ecritVoixPortee(staff); }
-void LitVoixPortee(PorteeHandle staff) { gHooks.litVoixPortee(staff); }
+// Least form: by default no voice block is written or read (the score file stands in with one
+//   byte), an audio track stores no sample data and no spoken voice is prepared.
+bool EcritVoixPortee(PorteeHandle staff) { return gHooks.ecritVoixPortee(staff); }
+bool LitVoixPortee(PorteeHandle staff) { return gHooks.litVoixPortee(staff); }
 bool EcritDataPiste(PorteeHandle staff, int32_t mode) { return gHooks.ecritDataPiste(staff, mode); }
 bool LitDataPiste(PorteeHandle staff, bool preview) { return gHooks.litDataPiste(staff, preview); }
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument) { gHooks.prepareVoixParlee(staff, withDocument); }
@@ -171,6 +173,10 @@ void EngineDessineSelection(DocumentPartition* doc) {
 void EngineDessineBandes(DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
   if (doc != nullptr && update != nullptr) gHooks.dessineBandes(doc, update, from, to);
 }
+bool EngineDialogueEffetPlage(PartitionHandle score, Handle list, int32_t n) {
+  return gHooks.dialogueEffetPlage(score, list, n);
+}
+
 void EngineAjouteRappelsNuances(PartitionHandle score) {
   if (score != nullptr) gHooks.ajouteRappelsNuances(score);
 }

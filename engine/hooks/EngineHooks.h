@@ -22,10 +22,10 @@ struct EngineHooks {
   // when the staff does not have it. Default: the line records of the lyrics flag and of the
   // second text-line flag, one fixed line height for both lines.
   SousRecordPortee* (*sousRecordPortee)(PorteeHandle staff, int32_t kind);
-  // The staff's singing-voice block on the current stream. Default: a single byte 2 (no
-  // voice record) written; one byte read.
-  void (*ecritVoixPortee)(PorteeHandle staff);
-  void (*litVoixPortee)(PorteeHandle staff);
+  // The staff's singing-voice block on the current stream; true when written or read.
+  // Default: false, and the score file writes a single byte 2 (no voice record) or skips one.
+  bool (*ecritVoixPortee)(PorteeHandle staff);
+  bool (*litVoixPortee)(PorteeHandle staff);
   // The sample data of an audio-track staff (mode 2: Ogg-compressed). Default: nothing
   // written or read, true.
   bool (*ecritDataPiste)(PorteeHandle staff, int32_t mode);
@@ -142,6 +142,9 @@ struct EngineHooks {
   // A score read from a file older than version 2304: after each jump of its played order
   // the level in force is restated by a mark. Default: nothing.
   void (*ajouteRappelsNuances)(PartitionHandle score);
+  // The effects dialog (playback) on effect object n of a range list; true when accepted.
+  // Default: the answer of the dialog hooks' `effetFX`.
+  bool (*dialogueEffetPlage)(PartitionHandle score, Handle list, int32_t n);
   // The player's periodic task (the end of play, the position follow-up), for the modal
   // loops of the places below the player. Default: nothing.
   void (*idleLecture)();
@@ -158,8 +161,8 @@ void EngineMarqueVocalisesPortee(PorteeHandle staff);
 SousRecordPortee* GetSousRecordPortee(PorteeHandle staff, int32_t kind);
 void EngineCommandeLigneAccords(PorteeHandle staff, int32_t n);
 void EngineMajLigneAccordsPortee(PorteeHandle staff);
-void EcritVoixPortee(PorteeHandle staff);
-void LitVoixPortee(PorteeHandle staff);
+bool EcritVoixPortee(PorteeHandle staff);
+bool LitVoixPortee(PorteeHandle staff);
 bool EcritDataPiste(PorteeHandle staff, int32_t mode);
 bool LitDataPiste(PorteeHandle staff, bool preview);
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);
@@ -177,6 +180,7 @@ void EngineDessineSelection(DocumentPartition* doc);
 void EngineDessineBandes(DocumentPartition* doc, const Rect* update, int32_t from, int32_t to);
 bool EngineCoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t time, int16_t* mesure);
 void EngineAjouteRappelsNuances(PartitionHandle score);
+bool EngineDialogueEffetPlage(PartitionHandle score, Handle list, int32_t n);
 void EngineIdleLecture();
 void EngineOuvrePageAide(const char* page);
 void EngineSupprimeChangementsSelection(PartitionHandle score);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/drawing/CadresPortees.h"
 #include "engine/layout/BarGeometry.h"
+#include "engine/layout/NumeroPoliceMusicale.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Score.h"

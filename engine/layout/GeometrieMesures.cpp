@@ -8,7 +8,7 @@
 #include "engine/layout/PageLayout.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
-#include "engine/stafftypes/StaffTypes.h"
+#include "engine/layout/DecalageX.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {

@@ -162,9 +162,11 @@ void RestaureEtatVue(DocumentPartition* doc, const EtatVue* state) {
   const bool adapte = ModePageAdapteDocument();
   SetModePageAdapteDocument(false);
   PartitionHandle score = doc->currentScore;
-  // The user's toggle brings the score view back (views and remembered view included); a
-  // score already in the score view is left as it is, since the toggle would leave it.
-  if (state->viewMode == 0 && (*score)->viewKind != 0) BasculeVueMode1(doc);
+  // The user's toggle brings the score view back from the page view (views and remembered view
+  // included); a score already in the score view is left as it is, since the toggle would leave
+  // it, and one rendered for an output (mode 2) goes back through SetVueMode below, which enters
+  // the score view the same way without marking the document changed: an output changes nothing.
+  if (state->viewMode == 0 && (*score)->viewKind == 1) BasculeVueMode1(doc);
   score = doc->currentScore;
   SetVueMode(score, state->viewMode);
   if (state->viewIndex != doc->currentView) OnViewChange(doc, state->viewIndex, 0);

@@ -3,7 +3,8 @@
 // are internal to it.
 //
 // Public headers of engine/layout/:
-//   CoordonneesFenetre.h ItemsMesure.h ItemsMiseEnPage.h Layout.h RecherchesPages.h
+//   CoordonneesFenetre.h ItemsMesure.h ItemsMiseEnPage.h Layout.h NumeroPoliceMusicale.h
+//   RecherchesPages.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:
@@ -15,6 +16,7 @@
 #include "engine/layout/CompteurLecture.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/CurseurLecture.h"
+#include "engine/layout/DecalageX.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/DessinVue.h"
 #include "engine/layout/EchellesPages.h"
@@ -27,11 +29,13 @@
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMesure.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/LargeursActionsMesure.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MetriquesVue.h"
 #include "engine/layout/Miroir.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/MiseEnPageMesures.h"
+#include "engine/layout/NumeroPoliceMusicale.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/RecherchesPages.h"

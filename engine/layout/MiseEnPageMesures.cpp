@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/editing/Editing.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/LargeursActionsMesure.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -88,7 +88,7 @@ void LargeursActionsTable(PartitionHandle score, Handle table, int16_t resolutio
   std::fill(out, out + n, 0);
   if (score == nullptr || table == nullptr) return;
   TableInstallee installee = Installe(score, table, resolution);
-  LargeursActionsMesures(score, 0, n, out);
+  LargeursDebutMesuresActions(score, 0, n, out);
   Restaure(score, installee);
 }
 
@@ -112,7 +112,7 @@ void CalculeMiseEnPageMesuresAvec(PartitionHandle score, const void* format, Han
   std::vector<int32_t> largeurs;
   if (actionWidths == nullptr && fin > first) {
     largeurs.resize(static_cast<size_t>(fin));
-    LargeursActionsMesures(score, first, fin - first, largeurs.data() + first);
+    LargeursDebutMesuresActions(score, first, fin - first, largeurs.data() + first);
     actionWidths = largeurs.data();
     widthCount = fin;
   }

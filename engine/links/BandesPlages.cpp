@@ -8,7 +8,6 @@
 
 #include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
-#include "engine/playback/DialogueEffets.h"
 #include "engine/links/EditionLiaisons.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
@@ -415,7 +414,7 @@ bool ManipulePlagesSouris(DocumentPartition* doc, Handle list, int32_t point, Ra
   if (const int32_t e = EffetAuPoint(doc, list, point); e >= 0) {
     if (GetExtraClicks() == 1) {
       EngineRememberUndoStep(doc, 0, 77, 0);
-      DialogueEffetFX(score, list, e);
+      EngineDialogueEffetPlage(score, list, e);
     } else {
       Rect marque{};
       GetRectEffetPlages(doc, list, e, &marque);
@@ -543,7 +542,7 @@ bool ClicBandePlages(DocumentPartition* doc, Handle list, int32_t point, RappelC
       fx->AreaLeft = std::max(PixelToTime(score, H(point) - DecalageX(score)), 0);
       fx->AreaRight = fx->AreaLeft + 1;
       fx->AreaTop = fx->AreaBottom = row;
-      if (DialogueEffetFX(score, list, e)) {
+      if (EngineDialogueEffetPlage(score, list, e)) {
         InvalideBandePlages(doc, list);
         return true;
       }

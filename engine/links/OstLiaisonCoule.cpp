@@ -10,7 +10,6 @@
 #include "engine/links/OstLiaison.h"
 #include "engine/score/Score.h"
 #include "engine/drawing/Drawing.h"
-#include "engine/editing/PartieTablature.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/hooks/Hooks.h"
 #include "toolkit/core/StateResets.h"

@@ -12,7 +12,6 @@
 #include "engine/score/Score.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/instruments/Instruments.h"
-#include "engine/playback/SelectionFX.h"
 #include "engine/hooks/Hooks.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -137,24 +136,6 @@ void UnionSelectionTextes(PartitionHandle score, LongRect* rect) {
       rect->bottom = std::max<int32_t>(rect->bottom, k);
     }
   }
-}
-
-void GetDebutSelectionObjets(PartitionHandle score, int16_t* staff, int32_t* temps) {
-  if (score == nullptr) return;
-  if ((*score)->selectionStart < (*score)->selectionEnd && (*score)->firstSelectedStaff >= 0) {
-    if (staff) *staff = static_cast<int16_t>((*score)->firstSelectedStaff);
-    if (temps) *temps = (*score)->selectionStart;
-    return;
-  }
-  LongRect r{1, 0, 0, 0};
-  UnionSelectionTextes(score, &r);
-  UnionSelectionObjetsPortee(score, &r);
-  UnionSelectionNuances(score, &r);
-  UnionSelectionFX(score, &r);
-  UnionSelectionDiagrammes(score, &r);
-  if (r.left > r.right) return;
-  if (staff) *staff = static_cast<int16_t>(r.top);
-  if (temps) *temps = r.left;
 }
 
 void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps) {

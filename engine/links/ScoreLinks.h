@@ -35,9 +35,6 @@ int32_t GetDebutCollageEnAttente();
 // Adds the time range and staff of every selected text block to the box (time across,
 // staff index down); a box with left > right is empty.
 void UnionSelectionTextes(PartitionHandle score, LongRect* rect);
-// Origin of what is selected: the symbol range's first staff and start, else the
-// top-left corner of the box of every selected object.
-void GetDebutSelectionObjets(PartitionHandle score, int16_t* staff, int32_t* temps);
 // Staff index and time where a paste or insertion starts.
 void GetPositionDepart(PartitionHandle score, int16_t* staff, int32_t* temps);
 

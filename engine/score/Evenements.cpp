@@ -919,3 +919,11 @@ void NumeroteEvenementsPartition(PartitionHandle score) {
     for (int32_t i = 0; i < (*staff)->eventCount; ++i) ev[i].eventId = i + 1;
   }
 }
+
+void EffaceEtatSymboles(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    for (int32_t i = 0; i < acces_evenements::Nb(staff); ++i) acces_evenements::Evts(staff)[i].changed = 0;
+  }
+}

@@ -82,3 +82,6 @@ void FinEditionSiSelection(PorteeHandle staff);
 
 // Numbers the events of every staff 1..n (per staff) in their event-id field.
 void NumeroteEvenementsPartition(PartitionHandle score);
+
+// Clears the changed flag of every event of the score.
+void EffaceEtatSymboles(PartitionHandle score);

@@ -51,6 +51,24 @@ int32_t Position2ParPartie(PorteeHandle staff, int32_t time, int32_t index, Even
       reinterpret_cast<intptr_t>(out), reinterpret_cast<intptr_t>(part), 0));
 }
 
+EvenementRecord* EvenementPartie(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || (*staff)->events == nullptr || n < 0 || n >= (*staff)->eventCount)
+    return nullptr;
+  if (n >= IxelGetHandleSize((*staff)->events) / static_cast<int32_t>(sizeof(EvenementRecord)))
+    return nullptr;
+  return reinterpret_cast<EvenementRecord*>(*(*staff)->events) + n;
+}
+
+int32_t GetPositionTablatureSymbole(PorteeHandle staff, int32_t n) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  EvenementRecord* ev = EvenementPartie(staff, n);
+  if (part == nullptr || (*part)->ops.slots[OpTabPosition] == nullptr) return 0;
+  int8_t out = 0;
+  return static_cast<int32_t>((*part)->ops.slots[OpTabPosition](
+      reinterpret_cast<intptr_t>(staff), 0, n, reinterpret_cast<intptr_t>(ev),
+      reinterpret_cast<intptr_t>(&out), reinterpret_cast<intptr_t>(part), 0));
+}
+
 namespace {
 
 int32_t RectParPartie(PorteeHandle staff, int32_t index, LongRect* out, int32_t option) {

@@ -104,6 +104,11 @@ bool PorteeAPartiePropre(PorteeHandle staff);
 int32_t PositionParPartie(PorteeHandle staff, int32_t time, int32_t mode, EvenementRecord* ev, int8_t* out);
 int32_t Position2ParPartie(PorteeHandle staff, int32_t time, int32_t index, EvenementRecord* ev, int32_t* out);
 PorteeHandle GetPorteeDePartie(PartitionHandle score, TablatureRecord** record);
+// Event n of the staff, null outside its event array.
+EvenementRecord* EvenementPartie(PorteeHandle staff, int32_t n);
+// The tablature position of event n through the part record that serves the staff (slot 11);
+// 0 without that slot.
+int32_t GetPositionTablatureSymbole(PorteeHandle staff, int32_t n);
 
 // Making, installing and freeing.
 TablatureRecord** GetStaffTable(PorteeHandle staff, int32_t partKind);

@@ -213,14 +213,6 @@ void RetireObjetsSelection(DocumentPartition* doc, int16_t chordNotes) {
   Redessine(score);
 }
 
-void EffaceEtatSymboles(PartitionHandle score) {
-  if (score == nullptr || (*score)->staves == nullptr) return;
-  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
-    PorteeHandle staff = (*score)->staves[k];
-    for (int32_t i = 0; i < Nb(staff); ++i) Evts(staff)[i].changed = 0;
-  }
-}
-
 int32_t CopieInstrumentsPressePapiers(PartitionHandle score) {
   if (score == nullptr) return 1;
   Handle h = IxelNewHandle(0, FourCC("inst"));

@@ -35,7 +35,6 @@ void ReconnaitOrnementsPartition(PartitionHandle score);
 // Clears the chord-note entries (chordNotes 1) or frees the data of the selected symbols'
 // slots.
 void RetireObjetsSelection(DocumentPartition* doc, int16_t chordNotes);
-void EffaceEtatSymboles(PartitionHandle score);
 
 // The score's instruments on the clipboard ('INST'); 1.
 int32_t CopieInstrumentsPressePapiers(PartitionHandle score);

@@ -7,6 +7,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"

@@ -8,7 +8,6 @@
 
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
-#include "engine/editing/measures/InsertionMesures.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/stream/Stream.h"
 #include "engine/selection/CommandesSelection.h"

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/chords/Chords.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
+#include "engine/playback/SelectionFX.h"
 #include "engine/score/Score.h"
 #include "engine/selection/SelectionAudio.h"
 #include "engine/selection/SelectionPlages.h"
@@ -402,3 +405,20 @@ void InvalidateSelectionHilite(DocumentPartition* doc) {
   InvalideRectDocument(doc, &r);
 }
 
+void GetDebutSelectionObjets(PartitionHandle score, int16_t* staff, int32_t* temps) {
+  if (score == nullptr) return;
+  if ((*score)->selectionStart < (*score)->selectionEnd && (*score)->firstSelectedStaff >= 0) {
+    if (staff) *staff = static_cast<int16_t>((*score)->firstSelectedStaff);
+    if (temps) *temps = (*score)->selectionStart;
+    return;
+  }
+  LongRect r{1, 0, 0, 0};
+  UnionSelectionTextes(score, &r);
+  UnionSelectionObjetsPortee(score, &r);
+  UnionSelectionNuances(score, &r);
+  UnionSelectionFX(score, &r);
+  UnionSelectionDiagrammes(score, &r);
+  if (r.left > r.right) return;
+  if (staff) *staff = static_cast<int16_t>(r.top);
+  if (temps) *temps = r.left;
+}

@@ -41,6 +41,9 @@ bool GetSelectionHiliteRect(DocumentPartition* doc, uint8_t fullHeight, LongRect
 // Paints the pane's selection: the hilite and the frames of the selected objects.
 void DrawSelection(DocumentPartition* doc);
 void InvalidateSelectionHilite(DocumentPartition* doc);
+// Origin of what is selected: the symbol range's first staff and start, else the
+// top-left corner of the box of every selected object.
+void GetDebutSelectionObjets(PartitionHandle score, int16_t* staff, int32_t* temps);
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/selection/CommandesSelection.h"

@@ -8,6 +8,7 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
 #include "engine/hooks/Hooks.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"

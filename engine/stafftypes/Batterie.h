@@ -1,4 +1,4 @@
-// The drum staff (kind 2): its operation table and its editing entry points.
+// The drum staff (kind 2): its operation table, its grid and its mouse entry points.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,8 @@
 // Fills the staff's operations and settings of the drum kind (declared in StaffTypes.h too).
 void InstalleOpsBatterie(PorteeHandle staff);
 
-// A hit (any note, duration one grid step, pitch 0) or a rest (its duration cut down to whole
-// steps, at least one) at t rounded down to the grid; the index of the inserted event, -1
-// when refused (a staff of another kind is reported as an internal error).
-int32_t AjouteEvenementBatterie(PorteeHandle staff, const EvenementRecord* rec, int32_t temps);
-
-// Hit n becomes a rest and the rests are normalised; false for a rest.
-bool SupprimeEvenementBatterie(PorteeHandle staff, int32_t n);
+// The grid step in ticks of the bar holding t (its beats times its subdivision).
+int32_t PasGrilleBatterie(PorteeHandle staff, int32_t temps);
 
 // The note tool on a drum staff: a click on a hit deletes it, anywhere else inserts one.
 void CliqueGrilleBatterie(DocumentPartition* doc, PorteeHandle staff, Point point, bool secondButton);

@@ -6,7 +6,6 @@
 #include "engine/chords/Chords.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
-#include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
 
@@ -55,7 +54,8 @@ void ConvertitPorteeTempoAncienne(PartitionHandle score) {
       ev[n].velocity = 64;
     }
   }
-  LibereCartesTempo(score);
+  // The player's tempo maps go with the old marks.
+  Observateurs().libereContenuPartition(score, ContenuCartesTempo);
   InvalideZoneModesVue((*score)->document, 1);
   for (int32_t s = 0; s < (*score)->staffCount; ++s) {
     PorteeHandle p = (*score)->staves[s];

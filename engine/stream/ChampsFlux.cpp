@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/stream/FluxMemoire.h"
-#include "engine/text/TexteStyle.h"
+#include "engine/stream/CodecTexteStyle.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/memory/IxelMemory.h"

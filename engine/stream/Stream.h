@@ -10,6 +10,7 @@
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/stream/ChampsFlux.h"
+#include "engine/stream/CodecTexteStyle.h"
 #include "engine/stream/Courbes.h"
 #include "engine/stream/EnregistrementsCommuns.h"
 #include "engine/stream/EnregistrementsNatifs.h"

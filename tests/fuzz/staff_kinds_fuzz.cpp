@@ -12,6 +12,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
+#include "engine/editing/NotesBatterie.h"
 #include "engine/stafftypes/Batterie.h"
 #include "engine/stafftypes/PlainChant.h"
 #include "toolkit/drawing/IxelGraphics.h"

@@ -13,6 +13,7 @@
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
+#include "engine/layout/DecalageX.h"
 #include "engine/layout/GeometrieMesures.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/prefs/EtatOutils.h"

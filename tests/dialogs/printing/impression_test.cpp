@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/printing/Impression.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -228,6 +229,12 @@ TEST_F(ImpressionPages, DoPrintWritesTheFileOrRunsLp) {
   strcpy(doc.title, "Sonata");
   EXPECT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
   EXPECT_EQ(testsupport::ReadFileText(record).rfind("[-n][1][-t][Sonata][-d][Office][", 0), 0u);
+  // A document with a file is printed under the file's name without its extension.
+  std::remove(record.c_str());
+  strcpy(doc.path, "/scores/Fugue.in.G.vor");
+  EXPECT_TRUE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
+  EXPECT_EQ(testsupport::ReadFileText(record).rfind("[-n][1][-t][Fugue.in.G][-d][Office][", 0), 0u);
+  doc.path[0] = 0;
   fake.Add("lp", "exit 2\n");
   testing::internal::CaptureStdout();
   EXPECT_FALSE(DoPrint(&doc, nullptr, TroisPages, nullptr, nullptr, nullptr, nullptr, 0));
@@ -272,9 +279,17 @@ TEST_F(ImpressionPages, AThreePageScorePrintsThreePages) {
   RappelsImpression impression{};
   impression.imprime = DoPrint;
   InstalleRappelsImpression(impression);
+  // The shell marks a document changed when the engine says it changed.
+  EngineHooks marque{};
+  marque.activeDocument = [](DocumentPartition* d, PorteeHandle) {
+    if (d != nullptr) d->modified = 1;
+  };
+  InstallEngineHooks(marque);
   EXPECT_TRUE(ImprimeDocument(&doc, false, false, 0, false));
+  InstallEngineHooks(EngineHooks{});
   InstalleRappelsImpression(RappelsImpression{});
   EXPECT_EQ((*score)->viewKind, 0);
+  EXPECT_EQ(doc.modified, 0) << "printing marked the document changed";
   LibereMiseEnPage(score);
   LiberePartition(score);
   SetNbPagesVue(-1, 1);

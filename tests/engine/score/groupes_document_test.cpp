@@ -3,17 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/CablageMoteur.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Evenements.h"
 #include "engine/editing/EditionGroupes.h"
+#include "engine/editing/dialogs/MenuGroupePortee.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/stafftypes/EntetesPortees.h"
+#include "support/HooksSauves.h"
 #include "support/ScoreGroups.h"
 #include "support/ScoreHelpers.h"
 #include "support/ScriptPopup.h"
@@ -61,6 +65,20 @@ TEST(GroupesDocument, UngroupedPopupEnablesAddJoinAndDuplicateOnly) {
   // The last staff has no next staff to join.
   EXPECT_EQ(g.Popup(1, 0)[1], "Join the next staff");
   EXPECT_EQ(g.Etat(), "00 00 ");
+}
+
+// With the engine's own members, the name icon of a staff's header opens the popup of that
+// staff's group (here the last staff: nothing after it to join).
+TEST(GroupesDocument, TheNameIconOfTheHeaderOpensTheGroupPopup) {
+  DocGroupe g({0, 0});
+  testsupport::HooksSauves hooks;
+  hooks.Sauve();
+  CablePorteesParticulieres();
+  g.script.answer = 0;
+  ActionEntetePortee(g.doc, Point{10, 10}, 1, 0);
+  hooks.Restaure();
+  EXPECT_EQ(g.script.items, (Items{"Add a member+", "Join the next staff", "Delete the active members",
+                                   "Ungroup", "Duplicate+", "Merge"}));
 }
 
 TEST(GroupesDocument, GroupedPopupListsTheMembers) {

@@ -12,6 +12,7 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/PorteeKinds.h"
 #include "engine/selection/Selection.h"
+#include "engine/editing/NotesBatterie.h"
 #include "engine/stafftypes/Batterie.h"
 #include "engine/editing/SuppressionEvenements.h"
 #include "engine/hooks/RappelsPianoRoll.h"

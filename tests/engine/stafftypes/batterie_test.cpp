@@ -10,6 +10,7 @@
 #include "engine/prefs/GraphicSetup.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/editing/NotesBatterie.h"
 #include "engine/stafftypes/Batterie.h"
 #include "support/ScoreFixture.h"
 #include "support/TestEnvironment.h"

@@ -17,6 +17,7 @@
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "engine/editing/NotesBatterie.h"
 #include "engine/stafftypes/Batterie.h"
 #include "engine/tools/settings/Nolets.h"
 #include "support/ScoreFixture.h"

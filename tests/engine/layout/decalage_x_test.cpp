@@ -2,6 +2,7 @@
 // staff kinds that never shift.
 #include <gtest/gtest.h>
 
+#include "engine/layout/DecalageX.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/MetriquesPortee.h"
 #include "engine/score/Partition.h"

@@ -1,12 +1,12 @@
 // Sideways shift of chords inside the room they have in their measure: a percentage stored
 // in the shift byte of the chord's members, turned into a distance and back.
+#include "engine/layout/DecalageX.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
-#include "engine/stafftypes/StaffTypes.h"
-#include "engine/stafftypes/SymbolesPortee.h"
 
 using acces_evenements::Evts;
 using acces_evenements::Nb;
@@ -70,7 +70,7 @@ float PlaceApres(const Geometrie& g, int32_t t, int32_t m, int32_t d, int32_t ve
 float Decalage(const Geometrie& g, PorteeHandle staff, const EvenementRecord* ev, int32_t count,
                int32_t n, int32_t p, int32_t t, int32_t m, int32_t versFin) {
   if (p == 0 || n < 0 || n >= count) return 0.0f;
-  float w = g.vue ? LargeurTetePortee(*staff) : LargeurTeteEcranPortee(staff);
+  float w = LargeurTetePortee(*staff);
   bool ameliore = GraveurAmeliore(g.score, staff);
   float xt = g.X(t);
   if (p > 0) {
@@ -150,7 +150,7 @@ int32_t CalculeDecalageX(PorteeHandle staff, int32_t n, int32_t s) {
   const EvenementRecord* ev = Evts(staff);
   Geometrie g{score, false};
   Accord a = LitAccord(score, staff, n);
-  float w = LargeurTeteEcranPortee(staff);
+  float w = LargeurTetePortee(*staff);
   bool ameliore = GraveurAmeliore(score, staff);
   int32_t xt = static_cast<int32_t>(g.X(a.t));
   int32_t r;
