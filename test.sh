@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer in build-test/, then runs every test, the tests labelled
 # "display" on the run's Xvfb servers (each test on one of its own), with the cases of each
 # program in shuffled order. TESSARO_TEST_SEED sets the seed of the order (default: a new
-# one each run, printed first); TESSARO_JOBS sets the parallel jobs (default: every core).
+# one each run, printed first); TESSARO_JOBS sets the parallel jobs (default: every core;
+# the tests run two more at once, see scripts/run_shuffled.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh

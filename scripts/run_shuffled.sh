@@ -3,8 +3,10 @@
 # build-test/, as test.sh leaves it) in the environment of test.sh, the cases of each program
 # in the order GoogleTest's shuffle gives at SEED (1 to 99999; default: a new one, printed
 # first). A failure prints the seed and the command that runs the failed tests again in the
-# same order. CTEST_ARGS narrow the run (e.g. -LE display). TESSARO_JOBS sets the parallel
-# jobs (default: every core).
+# same order. CTEST_ARGS narrow the run (e.g. -LE display). TESSARO_JOBS sets the cores the
+# run may use (default: every core); TESSARO_TEST_JOBS the tests run at once (default: two
+# more than the cores, since a display test spends much of its time waiting for the program
+# and the X server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir="$PWD"
@@ -19,7 +21,7 @@ if [ "$seed" -lt 1 ] || [ "$seed" -gt 99999 ]; then
   echo "run_shuffled.sh: the seed must be a number from 1 to 99999" >&2
   exit 2
 fi
-jobs="${TESSARO_JOBS:-$(nproc)}"
+jobs="${TESSARO_TEST_JOBS:-$(( ${TESSARO_JOBS:-$(nproc)} + 2 ))}"
 . ./scripts/test_env.sh "$build"
 export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seed"
 echo "== cases shuffled with seed $seed"

@@ -43,6 +43,7 @@
 #include "engine/editing/measures/InsertionMesures.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/tools/page/Page.h"
+#include "engine/tools/settings/ReglagesOutils.h"
 #include "script/MenusScripts.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -97,6 +98,17 @@ void CommandeProtection(const ContexteCommande& c) {
 
 void CommandeTitres(const ContexteCommande& c) {
   if (c.doc != nullptr && DialogueTitresDocument(c.doc, true)) ActiveDocument(c.doc, nullptr);
+}
+
+// The key and time signature of the selection's first measure on its first staff (the first
+// staff when none is selected), from that measure on.
+void CommandeArmure(const ContexteCommande& c) {
+  PartitionHandle score = Partition(c.doc);
+  if (score == nullptr || (*score)->staffCount <= 0) return;
+  const int32_t s = (*score)->firstSelectedStaff;
+  PorteeHandle staff = (*score)->staves[s >= 0 && s < (*score)->staffCount ? s : 0];
+  const int32_t m = std::max<int32_t>(GetMesureAtTemps(score, std::max<int32_t>((*score)->selectionStart, 0)), 0);
+  OutilArmureSignatureMesure(c.doc, staff, static_cast<int16_t>(std::min<int32_t>(m, (*score)->measureCount - 1)));
 }
 
 void CommandeMiseEnPage(const ContexteCommande& c) {
@@ -412,7 +424,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdScoreEngraver, CommandeGraveur),
     Dialogues(R(kCmdScoreEngraverSettings, CommandeReglagesGraveur), {1143}),
     Dialogues(R(kCmdScoreGraphicSetup, CommandeGraphicSetup), {5200}),
-    Dialogues(R(kCmdScoreKeySignature, nullptr, -990), {2010}),
+    Dialogues(R(kCmdScoreKeySignature, CommandeArmure, -990), {2010}),
     Dialogues(R(kCmdScoreTuning, nullptr, -989), {1114}),
     Dialogues(R(kCmdScoreNoteProperties, CommandeActionsMesure), {1132}),
     Dialogues(R(kCmdScoreScoreSettings, CommandeReglagesPartition), {1145}),

@@ -23,6 +23,7 @@
 #include "app/editing/CurseurClavier.h"
 #include "app/editing/OutilsPartition.h"
 #include "app/shell/CommandesMesures.h"
+#include "app/shell/DialogueArmureSignature.h"
 #include "app/shell/DialogueTexte.h"
 #include "app/shell/HistoriqueFichiers.h"
 #include "app/shell/BasseChiffree.h"
@@ -281,4 +282,5 @@ void InstallShellHooks() {
   InstalleRappelsCommandesFichier();
   InstalleDialogueNombre();
   InstalleDialogueTexte();
+  InstalleDialogueArmureSignature();
 }

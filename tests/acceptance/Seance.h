@@ -39,6 +39,9 @@ inline int PasSolUt(char lettre, int octave, bool cleDeFa) {
   return diatonique - (cleDeFa ? 2 * 7 + 4 : 4 * 7 + 2);  // G2 or E4 on the bottom line
 }
 
+// A point moved by an offset (both as Point, vertical first).
+inline Point Decale(Point p, Point d) { return Point{static_cast<int16_t>(p.v + d.v), static_cast<int16_t>(p.h + d.h)}; }
+
 // The centre of the default button of a question (the one framed in the theme's orange),
 // below the title bars; {-1, -1} when none shows.
 inline Point CentreBoutonParDefaut(const Image& image) {

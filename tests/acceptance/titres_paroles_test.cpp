@@ -20,8 +20,6 @@ constexpr int16_t kMenuPortees = 1003, kItemTitres = 17, kItemParoles = 7;
 // (405, 475), the title box at (30, 275), the composer box at (78, 275)).
 constexpr Point kDecalageTitre{-375, -200}, kDecalageCompositeur{-327, -200};
 
-Point Decale(Point p, Point d) { return Point{static_cast<int16_t>(p.v + d.v), static_cast<int16_t>(p.h + d.h)}; }
-
 // Types the text into the editor that is open and confirms it with the keypad's Enter.
 void TapeEtConfirme(Seance& s, const std::string& texte) {
   testsupport::Xdotool({"type", "--delay", "40", texte});

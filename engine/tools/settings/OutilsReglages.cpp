@@ -1,6 +1,7 @@
 #include "engine/tools/settings/OutilsReglages.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
@@ -174,34 +175,24 @@ void OutilClef(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
   Rafraichit(doc);
 }
 
-void OutilArmure(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
-  PartitionHandle score = Score(doc);
-  if (score == nullptr || staff == nullptr) return;
-  const int16_t m = BarreAuX(score, x);
-  const int32_t t = PixelToTime(score, x);
+namespace {
+
+// Whether a key change at m stands at the measure's start (time t, the staff's event e there).
+bool ArmureAuDebut(PartitionHandle score, PorteeHandle staff, int16_t m, int32_t t) {
   const int32_t e = GetEvenementAtTemps(staff, t);
   const int32_t debut = GetTempsDebutMesure(score, m);
-  const bool auDebut = t <= debut || (e == 0 && ((*staff)->eventCount == 0 || GetDebutEvenement(staff, 0) <= debut));
-  int32_t flags = auDebut ? ReglageArmure : (GetFlagsPortee(staff, m) | ReglageArmure);
-  int32_t parametre = GetParamReglageMesure(staff, m);
-  ArmureRecord cle, precedente;
-  GetArmurePortee(staff, m, &cle);
-  GetArmurePortee(staff, static_cast<int16_t>(m > 0 ? m - 1 : 0), &precedente);
-  uint16_t option = GetOptionReglageMesure(staff, m);
+  return t <= debut || (e == 0 && ((*staff)->eventCount == 0 || GetDebutEvenement(staff, 0) <= debut));
+}
 
-  ParamsReglageMesure p = Params(doc, staff, m, 392, &flags, &parametre, &option);
-  p.previousKey = &precedente;
-  p.key = &cle;
-  p.noteMode = &gEtat.modeArmure;
-  p.scope = &gEtat.porteeArmure;
-  if (!DialogueReglageMesure(&p)) return;
-
+// The key tool's work after its dialog: the key stored from m on the staves of the scope.
+void AppliqueArmure(DocumentPartition* doc, PorteeHandle staff, int16_t m, bool auDebut, const ArmureRecord& cle,
+                    int16_t mode, int32_t flags, int32_t parametre, uint16_t option) {
+  PartitionHandle score = Score(doc);
   EngineRememberUndoStep(doc, kMasqueAnnulation, kLabelReglage, 1);
   DebutBlocageMaj(score);
   ArmureRecord ancienne;
   GetArmurePortee(staff, m, &ancienne);
   const int16_t fin = (gEtat.porteeArmure & 0x80) ? static_cast<int16_t>((*score)->measureCount) : static_cast<int16_t>(m + 1);
-  const int16_t mode = gEtat.modeArmure;
   const int16_t portee = static_cast<int16_t>(gEtat.porteeArmure & 0x7F);
   bool compacte = false;
   // exact: the new key as it stands; else each entry moves by the interval from `depuis`.
@@ -233,9 +224,57 @@ void OutilArmure(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
     default:
       break;
   }
+  const int32_t debut = GetTempsDebutMesure(score, m);
   if (m > 0 && auDebut && !compacte && !EstMesureDebutLigne(score, m) && SansActionMesure(score, m))
     AjouteActionMesureATemps(score, 6, debut - 4, false);
   FinBlocageMaj(score);
+}
+
+// The time-signature tool's work after its dialog.
+void AppliqueSignature(DocumentPartition* doc, PorteeHandle staff, int16_t m, const SignatureMesure& signature,
+                       int32_t flags, int32_t parametre, uint16_t option, bool toutes) {
+  PartitionHandle score = Score(doc);
+  EngineRememberUndoStep(doc, kMasqueAnnulation, kLabelSignature, 1);
+  DebutBlocageMaj(score);
+  ChangeSignatureMesure(score, m, &signature, 1, true);
+  PorteeHandle cible = toutes ? nullptr : staff;
+  AppliqueAuxPortees(score, cible, m, flags, ReglageSignature);
+  SetParamReglageMesure(score, cible, m, parametre, ReglageSignature);
+  SetOptionReglageMesure(score, cible, m, option);
+  FinBlocageMaj(score);
+  if (AccrocheAuto()) ActualiseVoixPartition(score, 1);
+}
+
+bool MemesSignatures(const SignatureMesure& a, const SignatureMesure& b) {
+  return a.ActualTimeSignatureNumerator == b.ActualTimeSignatureNumerator &&
+         a.ActualTimeSignatureDenominator == b.ActualTimeSignatureDenominator &&
+         a.DisplayedTimeSignatureNumerator == b.DisplayedTimeSignatureNumerator &&
+         a.DisplayedTimeSignatureNumerator2 == b.DisplayedTimeSignatureNumerator2 &&
+         a.DisplayedTimeSignatureDenominator == b.DisplayedTimeSignatureDenominator &&
+         std::memcmp(a.BeamMask, b.BeamMask, sizeof a.BeamMask) == 0;  // packed: compared as bytes
+}
+
+}  // namespace
+
+void OutilArmure(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr || staff == nullptr) return;
+  const int16_t m = BarreAuX(score, x);
+  const bool auDebut = ArmureAuDebut(score, staff, m, PixelToTime(score, x));
+  int32_t flags = auDebut ? ReglageArmure : (GetFlagsPortee(staff, m) | ReglageArmure);
+  int32_t parametre = GetParamReglageMesure(staff, m);
+  ArmureRecord cle, precedente;
+  GetArmurePortee(staff, m, &cle);
+  GetArmurePortee(staff, static_cast<int16_t>(m > 0 ? m - 1 : 0), &precedente);
+  uint16_t option = GetOptionReglageMesure(staff, m);
+
+  ParamsReglageMesure p = Params(doc, staff, m, 392, &flags, &parametre, &option);
+  p.previousKey = &precedente;
+  p.key = &cle;
+  p.noteMode = &gEtat.modeArmure;
+  p.scope = &gEtat.porteeArmure;
+  if (!DialogueReglageMesure(&p)) return;
+  AppliqueArmure(doc, staff, m, auDebut, cle, gEtat.modeArmure, flags, parametre, option);
   Rafraichit(doc);
 }
 
@@ -254,16 +293,38 @@ void OutilSignature(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
   p.signature = &signature;
   p.allStaves = &toutes;
   if (!DialogueReglageMesure(&p)) return;
+  AppliqueSignature(doc, staff, m, signature, flags, parametre, option, toutes != 0);
+  Rafraichit(doc);
+}
 
-  EngineRememberUndoStep(doc, kMasqueAnnulation, kLabelSignature, 1);
-  DebutBlocageMaj(score);
-  ChangeSignatureMesure(score, m, &signature, 1, true);
-  PorteeHandle cible = toutes != 0 ? nullptr : staff;
-  AppliqueAuxPortees(score, cible, m, flags, ReglageSignature);
-  SetParamReglageMesure(score, cible, m, parametre, ReglageSignature);
-  SetOptionReglageMesure(score, cible, m, option);
-  FinBlocageMaj(score);
-  if (AccrocheAuto()) ActualiseVoixPartition(score, 1);
+void OutilArmureSignatureMesure(DocumentPartition* doc, PorteeHandle staff, int16_t m) {
+  PartitionHandle score = Score(doc);
+  if (score == nullptr || staff == nullptr || m < 0 || m >= (*score)->measureCount) return;
+  const bool auDebut = ArmureAuDebut(score, staff, m, GetTempsDebutMesure(score, m));
+  int32_t flags = auDebut ? ReglageArmure : (GetFlagsPortee(staff, m) | ReglageArmure);
+  const int32_t flagsSignature = GetFlagsPortee(staff, m) | ReglageSignature;
+  int32_t parametre = GetParamReglageMesure(staff, m);
+  uint16_t option = GetOptionReglageMesure(staff, m);
+  ArmureRecord cle, precedente;
+  GetArmurePortee(staff, m, &cle);
+  GetArmurePortee(staff, static_cast<int16_t>(m > 0 ? m - 1 : 0), &precedente);
+  const ArmureRecord avant = cle;
+  SignatureMesure signature;
+  GetSignatureMesure(score, m, &signature);
+  const SignatureMesure signatureAvant = signature;
+  int16_t toutes = 1;
+
+  ParamsReglageMesure p = Params(doc, staff, m, 390, &flags, &parametre, &option);
+  p.previousKey = &precedente;
+  p.key = &cle;
+  p.scope = &gEtat.porteeArmure;
+  p.signature = &signature;
+  p.allStaves = &toutes;
+  if (!DialogueReglageMesure(&p)) return;
+  // As the score's key command: the notes keep their pitches.
+  if (!EgaliteArmures(&avant, &cle)) AppliqueArmure(doc, staff, m, auDebut, cle, TranspositionAucune, flags, parametre, option);
+  if (!MemesSignatures(signatureAvant, signature))
+    AppliqueSignature(doc, staff, m, signature, flagsSignature, parametre, option, toutes != 0);
   Rafraichit(doc);
 }
 

@@ -25,6 +25,9 @@ void OutilArmure(DocumentPartition* doc, PorteeHandle staff, int32_t x);
 void MenuArmure(DocumentPartition* doc, PorteeHandle staff, int32_t x);
 void OutilSignature(DocumentPartition* doc, PorteeHandle staff, int32_t x);
 void MenuSignature(DocumentPartition* doc, PorteeHandle staff, int32_t x);
+// The key and the time signature of bar m in one dialog, each stored as its tool stores it
+// when the dialog changed it; the notes keep their pitches.
+void OutilArmureSignatureMesure(DocumentPartition* doc, PorteeHandle staff, int16_t m);
 
 // The removals at the bar under x on the staff, or with none on every standard-notes staff;
 // nothing at bar 0.
