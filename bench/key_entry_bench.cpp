@@ -1,10 +1,12 @@
-// Key press to redrawn score area: a score window of 40 staves x 100 measures x 8 eighth notes
-// on the display, typing at the end of the first staff: a key-down of a note key (its note a
-// quarter, completed at once) posted into the event queue and taken through the
-// event dispatch, the shortcut lookup, the edit command, the insertion, the document's
-// activation and the score area's redraw, until the screen holds it (BM_KeyPressToRedraw, 1000
-// presses); the same redraw with no edit is the limit (BM_RedrawOnly). Median and 99th
-// percentile in milliseconds as counters. Needs DISPLAY.
+// Key press to redrawn score area: a score window of 40 staves x 100 (or 2000) measures x 8
+// eighth notes on the display, in the page view a new window opens in and in the score view,
+// typing at the end of the first staff: a key-down of a note key (its note a quarter,
+// completed at once) posted into the event queue and taken through the event dispatch, the
+// shortcut lookup, the edit command, the insertion, the document's activation and the score
+// area's redraw, until the screen holds it (BM_KeyPressToRedraw, 1000 presses, 200 on the large
+// score); the same redraw with no edit is the limit (BM_RedrawOnly). Arguments: measures, view
+// (0 the score view, 1 the page view). Median and 99th percentile in milliseconds as counters.
+// Needs DISPLAY.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,49 +20,58 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/editing/SaisieNotes.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/layout/ModesVue.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/selection/SelectionPlages.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/windows/IxelWindows.h"
 
 #include "FenetreEcran.h"
 
 namespace {
 
-constexpr int kPresses = 1000;
-constexpr int kMesures = 100;
-
 struct Fenetre {
   DocumentPartition* doc = nullptr;
-  Fenetre() {
-    static char home[] = "/tmp/tessaro-key-entry-bench-XXXXXX";
-    doc = benchscore::OuvreFenetreGrandePartition(home, kMesures);
+  char home[40] = "/tmp/tessaro-key-entry-bench-XXXXXX";
+  explicit Fenetre(int mesures) {
+    doc = benchscore::OuvreFenetreGrandePartition(home, mesures);
     if (doc == nullptr) return;
     benchscore::LieToucheNoteC();
-    // Typing goes on at the end of the first staff.
-    PorteeHandle staff = (*doc->currentScore)->staves[0];
-    SelectStaffRange(doc, GetDebutEvenement(staff, (*staff)->eventCount) + 1, 0, 1, 1);
     Affiche();
   }
   static void Affiche() { benchscore::AfficheEcran(); }
 };
 
-Fenetre& F() {
-  static Fenetre f;
-  return f;
+// One window per size, opened on first use; the view is set before each run and typing goes
+// on at the end of the first staff.
+DocumentPartition* F(benchmark::State& state) {
+  static Fenetre petite(100), grande(2000);
+  DocumentPartition* doc = state.range(0) > 100 ? grande.doc : petite.doc;
+  if (doc == nullptr) return nullptr;
+  // Keys go to the front window: the window of this size comes to the front.
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
+    if (DocumentDeFenetre(w) == doc && FrontWindow() != w) SelectFenetreEtPalettes(w);
+  const bool page = state.range(1) != 0;
+  if (IsDocVueMode1(doc) != page) BasculeVueMode1(doc);
+  PorteeHandle staff = (*doc->currentScore)->staves[0];
+  SelectStaffRange(doc, GetDebutEvenement(staff, (*staff)->eventCount) + 1, 0, 1, 1);
+  Fenetre::Affiche();
+  return doc;
 }
 
 // Times each of the presses; the median and the 99th percentile as counters.
 template <class Press>
-void Mesure(benchmark::State& state, Press press) {
-  if (F().doc == nullptr) {
+void Mesure(benchmark::State& state, DocumentPartition* doc, Press press) {
+  if (doc == nullptr) {
     state.SkipWithError("no display (DISPLAY) or no score window");
     return;
   }
+  const int presses = state.range(0) > 100 ? 200 : 1000;
   std::vector<double> ms;
   for (auto _ : state) {
-    for (int i = 0; i < kPresses; ++i) {
+    for (int i = 0; i < presses; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
       press();
       Fenetre::Affiche();
@@ -71,9 +82,10 @@ void Mesure(benchmark::State& state, Press press) {
 }
 
 void BM_KeyPressToRedraw(benchmark::State& state) {
-  PorteeHandle staff = F().doc != nullptr ? (*F().doc->currentScore)->staves[0] : nullptr;
+  DocumentPartition* doc = F(state);
+  PorteeHandle staff = doc != nullptr ? (*doc->currentScore)->staves[0] : nullptr;
   const int32_t avant = staff != nullptr ? (*staff)->eventCount : 0;
-  Mesure(state, [] {
+  Mesure(state, doc, [] {
     PostEventFull(keyDown, benchscore::kToucheNoteC << 8 | 'c', activeFlag, TickCount(), nullptr);
     EventRecord e{};
     int16_t item = 0;
@@ -84,11 +96,12 @@ void BM_KeyPressToRedraw(benchmark::State& state) {
 }
 
 void BM_RedrawOnly(benchmark::State& state) {
-  Mesure(state, [] { RedessinePartition(F().doc, 15); });
+  DocumentPartition* doc = F(state);
+  Mesure(state, doc, [doc] { RedessinePartition(doc, 15); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_KeyPressToRedraw)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RedrawOnly)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyPressToRedraw)->ArgsProduct({{100, 2000}, {1, 0}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawOnly)->ArgsProduct({{100, 2000}, {1, 0}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

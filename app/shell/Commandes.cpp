@@ -697,13 +697,14 @@ void DesactiveCommandesEnAttente() {
       continue;
     if (MenuRef menu = GetMenuHandle(i.item.menu)) DisableMenuItem(menu, i.item.item);
   }
-  // Before the listed windows, the palettes' items: none is served yet.
+  // Before the listed windows, the palettes' items and the resource's placeholders: none is
+  // served yet, so none is shown; the menu lists only windows that exist.
   MenuRef fenetres = GetMenuHandle(kMenuWindows);
   const int16_t premier = IsDockActive() ? kCmdWindowsWindow18.item : 44;
   for (int16_t item = 1; fenetres != nullptr && item < premier && item <= CountMenuItems(fenetres); item++) {
     const LigneCommande* ligne = LigneDeCommande(kMenuWindows, item);
     if (ligne == nullptr || ligne->execute == nullptr || ligne->execute == CommandeFenetreListee)
-      DisableMenuItem(fenetres, item);
+      HideMenuItem(fenetres, item);
   }
 }
 

@@ -44,6 +44,8 @@
 #include "engine/score/Score.h"
 #include "script/EtatScript.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/cursors/IxelCursors.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -192,6 +194,8 @@ int DemarreApplication(int argc, char** argv) {
   if (!kiosque) InstallCrashHandlers(EmergencySave);
   InstallCrashReportSender(EnvoieRapportCrash);
   InitToolkitEtMoteur();
+  // The run's time counts from its start, not from the machine's.
+  StartUsageStats();
   LitInfoGeneralesApplication();
   bool quintle = LitLigneCommande(argc, argv);
   if (!quintle && !kiosque) GardeDemarrage();
@@ -309,9 +313,11 @@ bool TourDeBoucle(int16_t* item) {
   DispatchEvent(&event, item, &fini);
   IdleLecture();
   IdleRechercheAide();
+  ReapEndedPrograms();
   TacheSaisieClavier();
   DessineNotesTenues();
   if (IsAppActive()) {
+    ActualiseChampsNavigation(DocumentDeFenetre(FrontNonFloatingWindow()));
     VerifieModificationsDocuments();
     UpdateCurseurSouris(1);
   }
@@ -400,6 +406,15 @@ bool OuvreModeleDocument(DocumentPartition* doc, const char* nom) {
   bool ok = LitFichierPartition(doc, true, false, true);
   CloseFile();
   doc->path[0] = 0;
+  // The score made from it is new: created now, opened once, never edited, with no history.
+  ChampsFichierDocument& f = doc->fichier;
+  uint32_t maintenant = 0;
+  GetDateTime(&maintenant);
+  f.CreationDate = f.ModificationDate = maintenant;
+  f.timeSpentMs = f.usageClockMs = 0;
+  f.openCount = 1;
+  f.historyId = 0;
+  f.historySaves = 0;
   return ok;
 }
 

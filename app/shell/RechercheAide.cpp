@@ -32,6 +32,7 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/lists/IxelLists.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/strings/StringUtilities.h"
@@ -206,6 +207,8 @@ void AjouteLigne(const char* titre, const std::string& extrait) {
     LSetDrawingMode(false, gRA.liste);
     AjouteListeLigne(gRA.liste, l.colonnes[0]);
     LSetDrawingMode(true, gRA.liste);
+    // The row is drawn as it comes: each hit counted is a row seen.
+    LDraw(PackCell(Cell{static_cast<int16_t>(gRA.lignes.size() - 1), 0}), gRA.liste);
   }
   if (gRA.lignes.size() == 1) {
     if (gRA.liste != nullptr)

@@ -13,6 +13,7 @@
 #include "engine/score/Score.h"
 #include "engine/tools/page/Page.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -495,9 +496,14 @@ void PlaceFenetreApercu(DialogPtr dialog) {
   RectEcranPrincipalUtile(&ecran);
   Rect avant{};
   GetWindowPortBounds(w, &avant);
-  const int16_t largeur = static_cast<int16_t>(ecran.right - ecran.left - 8);
-  const int16_t hauteur = static_cast<int16_t>(ecran.bottom - ecran.top - 16);
-  IxelMoveWindow(w, static_cast<int16_t>(ecran.left + 4), static_cast<int16_t>(ecran.top + 8), false);
+  // The whole window, its title bar and frame included, lies inside the usable screen: the
+  // title stays below the menu bar.
+  Rect cadre{0, 0, 0, 0};
+  GetWindowStructureWidths(w, &cadre);
+  const int16_t largeur = static_cast<int16_t>(ecran.right - ecran.left - 8 - cadre.left - cadre.right);
+  const int16_t hauteur = static_cast<int16_t>(ecran.bottom - ecran.top - 8 - cadre.top - cadre.bottom);
+  IxelMoveWindow(w, static_cast<int16_t>(ecran.left + 4 + cadre.left), static_cast<int16_t>(ecran.top + 4 + cadre.top),
+                 false);
   IxelSizeWindow(w, largeur, hauteur, true);
   const int16_t croissance = static_cast<int16_t>(hauteur - (avant.bottom - avant.top));
   for (int16_t i = 1; i <= 19; ++i) {

@@ -32,9 +32,16 @@ constexpr int16_t kLargeurBouton = 24;
 constexpr int16_t kIcones[3] = {324, 325, 824};
 constexpr int16_t kMargeBarre = 55;  // what the horizontal scroll bar keeps
 
+// The numbers the strip's fields last showed, and the document they were drawn for.
+struct ChiffresNavigation {
+  const DocumentPartition* doc = nullptr;
+  int32_t page = 0, pages = 0, mesure = 0, mesures = 0;
+};
+
 struct EtatBarreNavigation {
   MesuresBarreNavigation mesures{};
   bool mesure = false;
+  ChiffresNavigation montres{};
 };
 EtatBarreNavigation gNav;
 [[maybe_unused]] const bool kNavReset = RegisterStateReset(StateLayer::kEngine, ResetBarreNavigation);
@@ -154,6 +161,21 @@ void DansBarre(DocumentPartition* doc, F f) {
 bool Active(DocumentPartition* doc) {
   DocumentPartition* tete = GetDocumentOfWindow(doc);
   return tete != nullptr && tete->window != nullptr && tete->window->window.hilited;
+}
+
+// The numbers of the fields just drawn for the document; the other field of another document
+// is not known.
+void NoteChiffresMontres(DocumentPartition* doc, bool page, bool mesure) {
+  ChiffresNavigation& m = gNav.montres;
+  if (m.doc != doc) m = ChiffresNavigation{doc, -1, -1, -1, -1};
+  if (page) {
+    m.page = PageNavigation(doc);
+    m.pages = NbPagesNavigation(doc);
+  }
+  if (mesure) {
+    m.mesure = MesureNavigation(doc);
+    m.mesures = NbMesuresNavigation(doc);
+  }
 }
 
 // The document's drawing port current for the call.
@@ -335,6 +357,7 @@ void DessineBarreNavigation(DocumentPartition* doc, bool active) {
     DessineLibelleNavigation(m.texteMesure, RectPieceNavigation(strip, kNavLibelleMesure), active);
     DessineChampNombre(RectPieceNavigation(strip, kNavChampMesure), MesureNavigation(doc), NbMesuresNavigation(doc),
                        m.nombreMesure, active);
+    NoteChiffresMontres(doc, true, true);
   });
 }
 
@@ -344,6 +367,7 @@ void DessineChampPage(DocumentPartition* doc, bool active) {
     DansBarre(doc, [&](const Rect& strip) {
       DessineChampNombre(RectPieceNavigation(strip, kNavChampPage), PageNavigation(doc), NbPagesNavigation(doc),
                          Mesures().nombrePage, active);
+      NoteChiffresMontres(doc, true, false);
     });
   });
 }
@@ -354,8 +378,18 @@ void DessineChampMesure(DocumentPartition* doc, bool active) {
     DansBarre(doc, [&](const Rect& strip) {
       DessineChampNombre(RectPieceNavigation(strip, kNavChampMesure), MesureNavigation(doc), NbMesuresNavigation(doc),
                          Mesures().nombreMesure, active);
+      NoteChiffresMontres(doc, false, true);
     });
   });
+}
+
+void ActualiseChampsNavigation(DocumentPartition* doc) {
+  if (doc == nullptr || doc->kind != 0 || doc->window == nullptr || doc->currentScore == nullptr) return;
+  const ChiffresNavigation& m = gNav.montres;
+  const bool autre = m.doc != doc;
+  if (autre || m.page != PageNavigation(doc) || m.pages != NbPagesNavigation(doc)) DessineChampPage(doc, Active(doc));
+  if (autre || m.mesure != MesureNavigation(doc) || m.mesures != NbMesuresNavigation(doc))
+    DessineChampMesure(doc, Active(doc));
 }
 
 void DessineBarreNavigationItem(DialogPtr window, int16_t item) {

@@ -166,6 +166,8 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
       // The other readers open the file themselves.
       CloseFile();
       ouvert = false;
+      // A file that no reader takes is not a score: the user is told, not left waiting.
+      if (interactive && !gFormats.contains(kind)) Rappels().alerte(275, NomSeul(chemin).c_str());
       ok = LitFormat(doc, kind, chemin, tuneIndex, interactive);
       if (kind == kFichierKaraoke) doc->fileKind = kFichierKaraoke;
       break;

@@ -271,8 +271,11 @@ void EcritDocumentDebut(DocumentPartition* doc) {
   WriteShort(GetIndexPartitionDocument(doc, doc->currentScore));
 }
 
-bool Alerte(bool alerts, int16_t n) {
-  if (alerts) Rappels().alerte(n, nullptr);
+// The reader's message n about the document's file, named by its file name; always false.
+bool Alerte(bool alerts, int16_t n, const DocumentPartition* doc) {
+  if (!alerts) return false;
+  const char* nom = std::strrchr(doc->path, '/');
+  Rappels().alerte(n, nom != nullptr ? nom + 1 : doc->path);
   return false;
 }
 
@@ -741,13 +744,13 @@ bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool 
   int32_t v = static_cast<uint16_t>(ReadShort());
   if (v == 0) v = kVersionCourante;
   else if (v == 0x9400) v = 0x0940;
-  if (v > kVersionCourante) return Alerte(alerts, 261);
+  if (v > kVersionCourante) return Alerte(alerts, 261, doc);
   SetReadVersion(v);
   doc->fichier.versionRead = v;
   const bool motsExacts = v == kVersionCourante || v == 0x0940;  // the words 0 and 0x9400
   if (motsExacts || v >= 803) {
     uint8_t chaine[9];
-    if (!ReadBlock(chaine, 9) || std::memcmp(chaine, kSignatureChaine, 9) != 0) return Alerte(alerts, 331);
+    if (!ReadBlock(chaine, 9) || std::memcmp(chaine, kSignatureChaine, 9) != 0) return Alerte(alerts, 331, doc);
   }
   if (v >= 801 || motsExacts) {
     if (Octet() != 0) SetLZW(true);
@@ -767,8 +770,8 @@ bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool 
   ok = ok && LitPartitions(doc, n);
   LibereListeVues(doc->views);
   doc->views = vues;
-  // Past a damaged record the stream is misaligned: what was read is kept, nothing more is
-  // read, the document is marked damaged and the user is asked as for a missing end mark.
+  // Past a damaged record the stream is misaligned: nothing more is read, and the file is
+  // refused as for a missing end mark, never opened half read.
   bool endommage = EstLectureEndommagee();
   if (ok && !endommage) endommage = !LitDocumentFin(doc, quiet) || EstLectureEndommagee();
   if (ok) {
@@ -783,7 +786,7 @@ bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool 
       endommage = std::memcmp(fin, "OSTI", 4) != 0;
       if (!endommage && doc->fichier.undoMode == 2) LitMarqueHistorique(&doc->fichier);
     }
-    if (endommage) ok = alerts && Rappels().question(276, doc->path);
+    if (endommage) ok = Alerte(alerts, 276, doc);
   }
   if (ok) {
     if (v < 2304)
@@ -806,7 +809,7 @@ bool LitFichierPartition(DocumentPartition* doc, bool quiet, bool alerts, bool f
   SetStatutConversion(0);
   char sig[4] = {};
   for (char& ch : sig) ch = static_cast<char>(ReadCar());
-  if (std::memcmp(sig, "OSTI", 4) != 0 && std::memcmp(sig, "EXPO", 4) != 0) return Alerte(alerts, 443);
+  if (std::memcmp(sig, "OSTI", 4) != 0 && std::memcmp(sig, "EXPO", 4) != 0) return Alerte(alerts, 443, doc);
   return LitDocumentPartition(doc, quiet, alerts, fitWindow);
 }
 

@@ -211,6 +211,9 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
   if (doc == nullptr || doc->saveProtected) return false;
   char chemin[782];
   std::snprintf(chemin, sizeof chemin, "%s", doc->path);
+  char ancienChemin[sizeof doc->path];
+  std::snprintf(ancienChemin, sizeof ancienChemin, "%s", doc->path);
+  const int32_t ancienType = doc->fileKind;
   bool modele = kind == 22;
   if (modele) kind = 1;
   // A document read from a damaged file is saved under a new name, never over the file.
@@ -248,6 +251,11 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
       doc->fileKind = kind;
     }
   }
+  // A save that fails leaves the document its old name, path and kind.
+  auto rendNom = [&] {
+    std::snprintf(doc->path, sizeof doc->path, "%s", ancienChemin);
+    doc->fileKind = ancienType;
+  };
   std::string cible = chemin;
   std::string dossier = Dossier(cible);
   const int16_t historique = PrepareHistorique(doc, kind, keepUndo);
@@ -261,6 +269,7 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
     FILE* f = CreeTemporaire(dossier, &temporaire);
     if (f == nullptr) {
       IxelCollapse("Can't open file for writing, your disk is probably write-protected.");
+      rendNom();
       PopPath("SauveDocument");
       return false;
     }
@@ -303,6 +312,7 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
       SyncFolderEntries(dossier.c_str());
     }
   }
+  if (!ok) rendNom();
   if (outPath) std::snprintf(outPath, 782, "%s", cible.c_str());
   PopPath("SauveDocument");
   if (ok && addToRecent) Rappels().fichierRecent(cible.c_str(), true);

@@ -3,6 +3,8 @@
 // quitting with unsaved changes asks first.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -103,6 +105,21 @@ TEST_F(Acceptance, QuittingWithUnsavedChangesAsksFirst) {
   ASSERT_TRUE(fini) << "Don't Save did not quit\n" << s.p.TexteErreurs();
   EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+}
+
+// A first run quit at once has used the program for seconds: the usage file it leaves counts
+// the time of the run, not the time since the machine started.
+TEST_F(Acceptance, AFirstRunCountsOnlyItsOwnTime) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const auto debut = std::chrono::steady_clock::now();
+  s.Quitte();
+  const auto secondes = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - debut).count();
+  std::ifstream stat(s.p.DossierUtilisateur() + "/Tessaro.stat", std::ios::binary);
+  uint8_t octets[4] = {};
+  ASSERT_TRUE(stat.read(reinterpret_cast<char*>(octets), 4)) << "no usage file";
+  const uint32_t total = octets[0] | octets[1] << 8 | octets[2] << 16 | static_cast<uint32_t>(octets[3]) << 24;
+  EXPECT_LE(total, static_cast<uint32_t>(secondes + 60)) << "seconds of use counted for a run this short";
 }
 
 }  // namespace

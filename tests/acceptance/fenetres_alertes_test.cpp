@@ -133,5 +133,48 @@ TEST_F(Acceptance, NoMenuItemOffersACommandThatDoesNothing) {
   s.Quitte();
 }
 
+// The bands of rows that hold text in a column of the capture from top down, each at least two
+// rows high and parted by blank rows: the lines of text there.
+int LignesDeTexte(const Image& image, int x0, int x1, int y0, int y1) {
+  int lignes = 0, hauteur = 0;
+  for (int y = y0; y <= y1 && y < image.height; ++y) {
+    bool encre = false;
+    for (int x = std::max(0, x0); x < std::min(x1, image.width) && !encre; ++x)
+      encre = testsupport::IsDarkPixel(image.pixels[static_cast<size_t>(y) * image.width + x], 90);
+    hauteur = encre ? hauteur + 1 : 0;
+    lignes += hauteur == 2;
+  }
+  return lignes;
+}
+
+// Two new scores, then the Windows menu opened by the mouse: its pane holds the two windows'
+// names and nothing else (no palette or window placeholder of the resources, greyed or not).
+TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+n"); })) << "Ctrl+N changed nothing";
+  Point titre{}, point{};
+  ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(s.a.width), kMenuWindows, 1, &titre, &point));
+  const Image avant = s.AttendStable();
+  Image pane;
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, titre); }, &pane)) << "the Windows menu did not open";
+  // The pane: the rows below the bar where the screen changed, from the title's left edge.
+  int gauche = pane.width, droite = -1, bas = -1;
+  for (int y = GetMBarHeight(); y < pane.height; ++y)
+    for (int x = 0; x < pane.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * pane.width + x;
+      if (pane.pixels[i] == avant.pixels[i]) continue;
+      gauche = std::min(gauche, x);
+      droite = std::max(droite, x);
+      bas = std::max(bas, y);
+    }
+  ASSERT_GT(droite, gauche) << "no pane";
+  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 2)
+      << "the pane holds other items than the two windows";
+  if (HasFailure()) s.Garde(pane, "windows-menu");
+  s.Change([&] { s.Touche("Escape"); });
+  s.Quitte();
+}
+
 }  // namespace
 }  // namespace acceptance

@@ -228,5 +228,31 @@ TEST_F(Acceptance, NotesFollowEachOtherAfterThePreferencesWereClosedWithOk) {
             (std::vector<NoteLue>{{0, 60, kNoire}, {kNoire, 64, kNoire}, {2 * kNoire, 67, kNoire}}));
 }
 
+// Nine quarters typed into the new score fill three measures: the navigation strip's measure
+// field, left of the horizontal scroll bar below the staves, changes with them (its count of
+// measures), not only once the score is scrolled.
+TEST_F(Acceptance, TheNavigationStripCountsTheMeasuresAsTheyAreTyped) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image vide = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(vide);
+  ASSERT_EQ(staves.size(), 2u) << "the piano score's staves are not both in view";
+  ASSERT_TRUE(s.Noires({"c", "d", "e", "f", "g", "a", "b", "c", "d"}));
+  const Image apres = s.AttendStable();
+  const int haut = static_cast<int>(staves[1].Bottom() + 4 * staves[1].space);
+  int changes = 0;
+  for (int y = haut; y < vide.height; ++y)
+    for (int x = 0; x < vide.width * 9 / 40; ++x) {
+      const size_t i = static_cast<size_t>(y) * vide.width + x;
+      changes += vide.pixels[i] != apres.pixels[i];
+    }
+  EXPECT_GT(changes, 0) << "the strip below the staves did not change";
+  if (HasFailure()) {
+    s.Garde(vide, "strip-before");
+    s.Garde(apres, "strip-after");
+  }
+  s.QuitteSansSauver();
+}
+
 }  // namespace
 }  // namespace acceptance

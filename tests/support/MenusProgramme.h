@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/shell/Menus.h"
+#include "app/shell/TableCommandes.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -30,6 +31,9 @@ struct BarreMenusHorsEcran {
     UpdateMenuBarHeight();
     ref = OpenResFile((BinaryDir() + "/resources/English.rsr").c_str());
     if (ref <= 0 || !InstalleMenus()) return;
+    // As the program shows them: the items that wait for their subsystem disabled, the
+    // Windows menu's placeholders hidden.
+    DesactiveCommandesEnAttente();
     port = NewOffscreenPort(largeur, GetMBarHeight(), 32, 1);
     DrawMenuBarTitlesInPort(port);
     ok = true;

@@ -1,5 +1,6 @@
 #include "toolkit/files/IxelOpenURL.h"
 
+#include "toolkit/platform/IxelCommands.h"
 #include "toolkit/platform/IxelVolumes.h"
 
 namespace {
@@ -14,3 +15,5 @@ bool OpenURL(const char* url) {
 }
 
 void SetOpenURLHandler(bool (*handler)(const char*)) { gHandler = handler; }
+
+int ReapEndedPrograms() { return ReapStartedPrograms(); }

@@ -6,3 +6,6 @@
 bool OpenURL(const char* url);
 // A routine that receives the addresses in place of the opener (tests); null restores it.
 void SetOpenURLHandler(bool (*handler)(const char* url));
+// Reaps the openers and other background programs that have ended, so that none stays a
+// zombie (the event loop calls it at each turn); the number still running.
+int ReapEndedPrograms();

@@ -640,6 +640,22 @@ void DisableMenuItemRedraw(MenuRef menu, int16_t n) {
 void DisableMenuItem(MenuRef menu, int16_t n) { DisableMenuItemRedraw(menu, n); }
 void EnableMenuItem(MenuRef menu, int16_t n) { EnableMenuItemRedraw(menu, n); }
 
+void HideMenuItem(MenuRef menu, int16_t n) {
+  MenuItemRecord* it = n > 0 ? GetMenuItemRecord(menu, n) : nullptr;
+  if (it == nullptr) return;
+  // An item without text takes no room, is not drawn and is never chosen.
+  if (it->itemText) IxelDisposePtr(it->itemText);
+  it->itemText = nullptr;
+  it->itemEnabled = 0;
+  ResizeItem(menu, it);
+  SendSize(menu);
+}
+
+bool IsMenuItemHidden(MenuRef menu, int16_t n) {
+  const MenuItemRecord* it = n > 0 ? GetMenuItemRecord(menu, n) : nullptr;
+  return it != nullptr && it->itemText == nullptr;
+}
+
 bool IsMenuItemEnabledCore(MenuRef menu, int16_t n) {
   if (menu == nullptr) return false;
   if (n == 0) return (menu->enableFlags & 1) != 0;

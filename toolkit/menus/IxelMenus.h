@@ -140,6 +140,10 @@ void SetMenuItemRect(MenuRef menu, int16_t item, const Rect* r);
 // n = 0 works on the whole menu (bit 0 of enableFlags).
 void DisableMenuItem(MenuRef menu, int16_t item);
 void EnableMenuItem(MenuRef menu, int16_t item);
+// The item keeps its number but leaves the menu's pane: no room, no text, never chosen, until
+// a text is set again.
+void HideMenuItem(MenuRef menu, int16_t item);
+bool IsMenuItemHidden(MenuRef menu, int16_t item);
 void EnableMenuItemRedraw(MenuRef menu, int16_t item);
 void DisableMenuItemRedraw(MenuRef menu, int16_t item);
 bool IsMenuItemEnabledCore(MenuRef menu, int16_t item);

@@ -17,6 +17,9 @@ Ptr ReadCommandOutputStatus(int32_t timeLimitMs, const char* const* argv, int* s
 
 // Starts argv in the background (no shell, not waited for); false when it cannot start.
 bool StartProgram(const char* const* argv);
+// Reaps the programs StartProgram started that have ended, so that none stays a zombie
+// (called at each turn of the event loop); the number still running.
+int ReapStartedPrograms();
 
 // Starts argv in the background for a watcher: standard input from /dev/null, standard
 // output inherited, standard error into errorPath (created, truncated, mode 0600) when it is

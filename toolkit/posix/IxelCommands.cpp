@@ -102,21 +102,34 @@ Ptr ReadCommandOutputStatus(int32_t timeLimitMs, const char* const* argv, int* s
   return out;
 }
 
-bool StartProgram(const char* const* argv) {
-  // Programs started earlier that have ended are reaped here, so none stays a zombie.
-  // Stays across resets: children started earlier are still reaped.
-  static pid_t started[64];
-  static int count = 0;
-  for (int i = 0; i < count;) {
-    if (waitpid(started[i], nullptr, WNOHANG) != 0)
-      started[i] = started[--count];
+namespace {
+
+// The programs started in the background and not yet reaped. Stays across resets: children
+// started earlier are still reaped.
+struct ProgrammesLances {
+  pid_t pids[64];
+  int count = 0;
+};
+ProgrammesLances gLances;
+
+}  // namespace
+
+int ReapStartedPrograms() {
+  for (int i = 0; i < gLances.count;) {
+    if (waitpid(gLances.pids[i], nullptr, WNOHANG) != 0)
+      gLances.pids[i] = gLances.pids[--gLances.count];
     else
       i++;
   }
+  return gLances.count;
+}
+
+bool StartProgram(const char* const* argv) {
+  ReapStartedPrograms();
   if (!argv || !argv[0]) return false;
   pid_t pid;
   if (!Spawn(argv, -1, &pid)) return false;
-  if (count < 64) started[count++] = pid;
+  if (gLances.count < 64) gLances.pids[gLances.count++] = pid;
   return true;
 }
 

@@ -150,17 +150,25 @@ TEST_F(CommandesFichier, QuitDoesNothingWhileTheFileMenuIsDisabled) {
   DisposeMenu(fichier);
 }
 
-// New opens a document window of its own beside the one in front.
+// New opens a document window of its own beside the one in front, a new score made from
+// the model: created and changed now, opened once, never edited, whatever the model's file says.
 TEST_F(CommandesFichier, NewOpensAnotherDocumentWindow) {
   DocumentPartition* doc = Fenetre();
   ASSERT_NE(doc, nullptr);
+  constexpr uint32_t kMaintenant = 3'900'000'000u;
+  SetFixedDateTime(kMaintenant);
   CommandeMenuFichier(&doc->window->window, 1);
+  SetFixedDateTime(0);
   EXPECT_EQ(NbFenetresPartition(), 2);
   DocumentPartition* nouveau = GetDocumentOfWindow(FrontNonFloatingWindow());
   ASSERT_NE(nouveau, nullptr);
   EXPECT_NE(nouveau, doc);
   ASSERT_NE(nouveau->currentScore, nullptr);
   EXPECT_GE((*nouveau->currentScore)->staffCount, 1);
+  EXPECT_EQ(nouveau->fichier.openCount, 1);
+  EXPECT_EQ(nouveau->fichier.CreationDate, kMaintenant);
+  EXPECT_EQ(nouveau->fichier.ModificationDate, kMaintenant);
+  EXPECT_EQ(nouveau->fichier.timeSpentMs, 0);
 }
 
 // Clear on a selection of one symbol deletes that symbol only and leaves an insertion point

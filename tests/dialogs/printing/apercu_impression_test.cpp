@@ -6,7 +6,10 @@
 
 #include "engine/layout/MiseEnPage.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
+#include "engine/drawing/Drawing.h"
 
 namespace {
 
@@ -189,6 +192,29 @@ TEST_F(ApercuImpressionTest, MarginsLeavingTooLittlePageAreReducedToLeave64Pixel
   LimiteMarges(&format);  // leaves 64 already
   EXPECT_EQ(format.RightMargin, large.RightMargin);
   EXPECT_EQ(format.BottomMargin, large.BottomMargin);
+}
+
+// The preview fills the usable screen with its whole window: the title bar and the frame
+// stay inside it, below the menu bar, never under it.
+TEST(PlaceFenetreApercu, TheWholeWindowStaysInsideTheUsableScreen) {
+  const Rect bounds{60, 60, 260, 460};
+  DialogPtr d = NewDialog(nullptr, &bounds, "Print preview", false, 0, reinterpret_cast<WindowPtr>(-1), false, nullptr,
+                          nullptr);
+  ASSERT_NE(d, nullptr);
+  PlaceFenetreApercu(d);
+  Rect ecran{}, contenu{}, cadre{};
+  RectEcranPrincipalUtile(&ecran);
+  GetWindowContentBounds(&d->window, &contenu);
+  GetWindowStructureWidths(&d->window, &cadre);
+  EXPECT_GT(cadre.top, 0) << "the window has a title bar";
+  EXPECT_GE(contenu.top - cadre.top, ecran.top);
+  EXPECT_GE(contenu.left - cadre.left, ecran.left);
+  EXPECT_LE(contenu.bottom + cadre.bottom, ecran.bottom);
+  EXPECT_LE(contenu.right + cadre.right, ecran.right);
+  // Most of the screen: within 8 pixels of each edge.
+  EXPECT_LE(contenu.top - cadre.top - ecran.top, 8);
+  EXPECT_LE(ecran.bottom - contenu.bottom - cadre.bottom, 8);
+  DisposeDialog(d);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
 #include "engine/files/FichiersTemporaires.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "toolkit/compress/IxelCompress.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/prefs/PrefsFichiers.h"
@@ -74,6 +75,38 @@ TEST(TypeFichier, OnLoadDispatchesNativeFiles) {
   EXPECT_FALSE(doc.loading);
   EXPECT_FALSE(OnLoadSimple(&doc, d.Sub("missing.vor").c_str(), false, -1, nullptr, true));
   SetLecteurPartition(nullptr);
+}
+
+std::vector<std::pair<int16_t, std::string>> gAlertesChargement;
+void NoteAlerteChargement(int16_t n, const char* texte) { gAlertesChargement.push_back({n, texte ? texte : ""}); }
+
+// A file that no reader takes, whatever its name, is said to be no score (message 275 with
+// its name) when the user opened it; a file of a kind that has its reader is left to it.
+TEST(TypeFichier, AFileNoReaderTakesIsNamedAsNotAScore) {
+  testsupport::TempFolder d;
+  d.MakeFile("text.vor", "just some words\n");
+  d.MakeFile("song.abc", "X:1\nT:tune\n");
+  RappelsFichiers r{};
+  r.alerte = NoteAlerteChargement;
+  InstalleRappelsFichiers(r);
+  InstalleLecteurFormat(9, SondeAbc, [](DocumentPartition*, const char*, int16_t, bool) { return false; });
+  struct Cas {
+    const char* nom;
+    bool interactive;
+    std::vector<std::pair<int16_t, std::string>> alertes;
+  } const cas[] = {
+      {"text.vor", true, {{275, "text.vor"}}},
+      {"text.vor", false, {}},
+      {"song.abc", true, {}},
+  };
+  for (const Cas& c : cas) {
+    gAlertesChargement.clear();
+    DocumentPartition doc{};
+    EXPECT_FALSE(OnLoadSimple(&doc, d.Sub(c.nom).c_str(), c.interactive, -1, nullptr, true)) << c.nom;
+    EXPECT_EQ(gAlertesChargement, c.alertes) << c.nom << " " << c.interactive;
+  }
+  InstalleLecteurFormat(9, nullptr, nullptr);
+  InstalleRappelsFichiers(RappelsFichiers{});
 }
 
 std::string gXml;

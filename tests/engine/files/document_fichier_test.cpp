@@ -487,15 +487,29 @@ TEST_F(DocumentFichier, RefusedFiles) {
   }
 }
 
-TEST_F(DocumentFichier, MissingEndSignatureAsks276) {
+// A file without its end mark is refused with message 276 naming the file, whatever a
+// question would have been answered: no half-read score is opened.
+TEST_F(DocumentFichier, MissingEndSignatureIsRefusedWith276) {
   Bytes b = FichierMinimal(0, false);
-  EXPECT_EQ(Charge(b), nullptr);
-  EXPECT_EQ(gQuestions, std::vector<int16_t>{276});
-  gReponse = true;
-  DocumentPartition* d = Charge(b);
-  ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->scoreCount, 1);
-  EXPECT_EQ(d->fichier.damaged, 1);
+  std::vector<std::string> noms;
+  RappelsFichiers r = Rappels();
+  static std::vector<std::string>* sNoms = nullptr;
+  sNoms = &noms;
+  r.alerte = [](int16_t n, const char* nom) {
+    gAlertes.push_back(n);
+    sNoms->push_back(nom != nullptr ? nom : "(null)");
+  };
+  InstalleRappelsFichiers(r);
+  for (bool reponse : {false, true}) {
+    gReponse = reponse;
+    EXPECT_EQ(Charge(b), nullptr);
+  }
+  EXPECT_TRUE(gQuestions.empty());
+  EXPECT_EQ(gAlertes, (std::vector<int16_t>{276, 276}));
+  EXPECT_EQ(noms, (std::vector<std::string>{"lu.mus", "lu.mus"}));
+  gAlertes.clear();
+  EXPECT_EQ(Charge(b, false), nullptr);
+  EXPECT_TRUE(gAlertes.empty());
 }
 
 TEST_F(DocumentFichier, CountsAreChecked) {
@@ -525,10 +539,8 @@ TEST_F(DocumentFichier, CountsAreChecked) {
   const size_t staffCount = apres + 2 + 1 + 1 + 2 + 2 + 8 + 2 + 4 + 2 + 10 + 5 + 4 + 2 + 4 + 2;
   b[staffCount] = 0x07;
   gReponse = true;
-  DocumentPartition* d = Charge(b);
-  ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->fichier.damaged, 1);
-  EXPECT_EQ(gQuestions, std::vector<int16_t>{276});
+  EXPECT_EQ(Charge(b), nullptr);
+  EXPECT_EQ(gAlertes, std::vector<int16_t>{276});
 }
 
 // Sizes and counts in a compact file are checked against what its coded data can still
@@ -722,7 +734,7 @@ TEST_F(DocumentFichier, ExportVariantEndsWithOsti) {
   EXPECT_EQ(lu->scoreCount, 1);
 }
 
-TEST_F(DocumentFichier, DamagedStaffMakesTheNextSaveAskForAName) {
+TEST_F(DocumentFichier, ADamagedStaffRefusesTheFileAndLeavesIt) {
   DocumentPartition* d = Nouveau();
   PorteeNotes(d->currentScore, {60, 62});
   PorteeNotes(d->currentScore, {60});
@@ -736,16 +748,10 @@ TEST_F(DocumentFichier, DamagedStaffMakesTheNextSaveAskForAName) {
     }
   b.resize(at);
   gReponse = true;
-  DocumentPartition* lu = Charge(b);
-  ASSERT_NE(lu, nullptr);
-  EXPECT_EQ(lu->fichier.damaged, 1);
-  EXPECT_EQ(gQuestions, std::vector<int16_t>{276});
-  // The save with no question asked goes to the name dialog, which is refused here.
-  lu->fileKind = 1;
-  lu->folderId = 1;
-  char out[782];
-  EXPECT_FALSE(SauveDocument(lu, false, true, 1, nullptr, false, false, out, false));
-  std::ifstream still(lu->path, std::ios::binary);
+  EXPECT_EQ(Charge(b), nullptr);
+  EXPECT_EQ(gAlertes, std::vector<int16_t>{276});
+  EXPECT_TRUE(gQuestions.empty());
+  std::ifstream still(dossier.File("lu.mus"), std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(still), {}), b);
 }
 
@@ -1163,7 +1169,7 @@ TEST_F(DocumentFichier, UndoHistoryModes) {
   Bytes embarque = annexe;
   embarque[embarque.size() - 16 - 5] = 1;
   EXPECT_EQ(Charge(embarque), nullptr);
-  EXPECT_EQ(gQuestions, std::vector<int16_t>{276});
+  EXPECT_EQ(gAlertes, std::vector<int16_t>{276});
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "support/TempFolder.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -34,6 +36,16 @@ bool Ecrivain(DocumentPartition*, bool, int16_t, int32_t, bool, bool) {
   WriteBlock(gContenu.data(), static_cast<int32_t>(gContenu.size()));
   return true;
 }
+
+std::string gNomChoisiSauve;  // the save dialog's answer, a full path
+int gEffondrements = 0;
+int16_t ChoisitNomSauve(Point, const char*, const char*, StandardFileReply* reply, FileFilterProc, void*) {
+  std::memset(reply, 0, sizeof *reply);
+  std::snprintf(reply->name, sizeof reply->name, "%s", gNomChoisiSauve.c_str());
+  reply->good = 1;
+  return 1;
+}
+void NoteEffondrement(const char*) { ++gEffondrements; }
 
 std::string Lit(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -176,6 +188,40 @@ TEST_F(Sauvegarde, BackupRotationByRename) {
   EXPECT_EQ(Lit(dir.Sub("x.mus")), "(none)");
   EXPECT_EQ(Lit(dir.Sub("x.mus.bak")), "new");
   EXPECT_EQ(Lit(dir.Sub("x-1.mus.bak")), "old");
+}
+
+// A save as that cannot write keeps the document's old name, path and kind; one that writes
+// gives it the new ones.
+TEST_F(Sauvegarde, SaveAsTakesTheNewNameOnlyWhenTheFileIsWritten) {
+  SetNbSauvegardes(0);
+  IxelAppHooks h{};
+  h.saveFileDialog = ChoisitNomSauve;
+  h.collapse = NoteEffondrement;
+  InstallIxelHooks(h);
+  struct Case {
+    const char* nom;
+    bool echoue;
+    bool ok;
+  } cases[] = {
+      {"missing-folder/New.vor", false, false},  // no temporary file can be made there
+      {"New.vor", true, false},                  // the writer fails
+      {"New.mid", false, true},                  // written: the document takes path and kind
+  };
+  for (const Case& c : cases) {
+    std::snprintf(doc.path, sizeof doc.path, "%s", cible.c_str());
+    doc.fileKind = 1;
+    gNomChoisiSauve = dir.Sub(c.nom);
+    gEchoue = c.echoue;
+    gEffondrements = 0;
+    RappelsSauvegarde r{.natif = Ecrivain, .ecritFlux = [](DocumentPartition*, int32_t) { return 1; },
+                        .renduAudio = nullptr};
+    InstalleRappelsSauvegarde(r);
+    EXPECT_EQ(SauveDocument(&doc, true, true, 1, nullptr, false, false, nullptr, false), c.ok) << c.nom;
+    EXPECT_EQ(std::string(doc.path), c.ok ? gNomChoisiSauve : cible) << c.nom;
+    EXPECT_EQ(doc.fileKind, c.ok ? 5 : 1) << c.nom;
+  }
+  EXPECT_EQ(Entrees(), std::vector<std::string>{"New.mid"});
+  InstallIxelHooks(IxelAppHooks{});
 }
 
 }  // namespace

@@ -477,6 +477,35 @@ TEST_F(Menus, ColumnsSlideUpThenWrap) {
   DisposeMenu(few);
 }
 
+// A hidden item keeps its number but takes no room and is never chosen; the items after it
+// move up; a text set again shows it.
+TEST_F(Menus, AHiddenItemKeepsItsNumberAndTakesNoRoom) {
+  MenuRef m = NewMenu(8, "H");
+  InsertMenuItemUTF8(m, "One;Two;Three", 0);
+  CalcMenuSize(m);
+  const int16_t hauteur = m->menuHeight;
+  const Rect deux = GetMenuItemRecord(m, 2)->itemRect;
+  HideMenuItem(m, 2);
+  CalcMenuSize(m);
+  EXPECT_EQ(CountMenuItems(m), 3);
+  EXPECT_TRUE(IsMenuItemHidden(m, 2));
+  EXPECT_FALSE(IsMenuItemHidden(m, 3));
+  EXPECT_FALSE(IsMenuItemEnabled(m, 2));
+  EXPECT_EQ(m->menuHeight, hauteur - (deux.bottom - deux.top));
+  EXPECT_EQ(GetMenuItemRecord(m, 3)->itemRect.top, deux.top);
+  Rect pane{0, 0, m->menuHeight, m->menuWidth};
+  int16_t current = 0;
+  const Rect& trois = GetMenuItemRecord(m, 3)->itemRect;
+  ColumnMenuDefProc(kMenuChooseMsg, m, &pane, static_cast<int32_t>((trois.left + 4) << 16 | (trois.top + 2)), &current);
+  EXPECT_EQ(current, 3);
+  SetMenuItemTextUTF8(m, 2, "Two");
+  EnableMenuItem(m, 2);
+  CalcMenuSize(m);
+  EXPECT_FALSE(IsMenuItemHidden(m, 2));
+  EXPECT_EQ(m->menuHeight, hauteur);
+  DisposeMenu(m);
+}
+
 TEST_F(Menus, DrawingChoosingAndPopUpPlacement) {
   GrafPtr saved = nullptr;
   GetPort(&saved);

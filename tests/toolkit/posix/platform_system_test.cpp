@@ -122,6 +122,20 @@ TEST(PlatformSystem, DesktopLaunchesGetOneArgumentEach) {
     EXPECT_NE(lines.find(line), std::string::npos) << line << " in " << lines;
 }
 
+// A program started in the background is reaped once it ends, without another start: the
+// count of those still running falls to zero and no zombie of it is left.
+TEST(PlatformSystem, EndedBackgroundProgramsAreReaped) {
+  ReapStartedPrograms();
+  const char* const argv[] = {"true", nullptr};
+  ASSERT_TRUE(StartProgram(argv));
+  int running = 1;
+  for (int i = 0; i < 5000 && running > 0; i++) {
+    MicroSleep(1000);
+    running = ReapStartedPrograms();
+  }
+  EXPECT_EQ(running, 0);
+}
+
 TEST(PlatformSystem, RenameFileTo) {
   testsupport::TempFolder place;
   std::string from = place.File("a.txt"), to = place.File("b.txt");

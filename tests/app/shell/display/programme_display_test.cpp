@@ -29,6 +29,7 @@
 #include "support/GoldenImage.h"
 #include "support/MenusProgramme.h"
 #include "support/PartitionGravee.h"
+#include "support/PartitionPiano.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/ScorePixels.h"
 #include "support/TempFolder.h"
@@ -362,7 +363,8 @@ std::string SecondDepartRemetUnChemin(Programme& premier) {
   second.display = premier.display;
   second.racine = premier.Maison();
   std::string chemin = premier.home.path + "/Etude.vor";
-  testsupport::WriteFileText(chemin, "");
+  // A real score: a file that is not one would be refused with a message to answer.
+  EXPECT_TRUE(testsupport::EcritPartitionPiano(chemin, 2));
   second.Lance({chemin});
   EXPECT_TRUE(second.Attend(10000)) << "the second start still runs";
   EXPECT_EQ(second.status, 0) << second.TexteErreurs();

@@ -1,0 +1,141 @@
+// Files a new user opens by mistake and the help search: a damaged score and a text file named
+// like a score are refused by name, never half read; the help search draws every row it
+// counts, and the opener it starts for a page is waited for.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "acceptance/Seance.h"
+#include "support/PartitionPiano.h"
+
+namespace acceptance {
+namespace {
+
+inline constexpr int16_t kMenuAideBarre = 1011, kItemChercheAide = 2;
+
+// The children of the process that have ended and were not waited for.
+int Zombies(pid_t parent) {
+  int n = 0;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return -1;
+  while (dirent* e = readdir(proc)) {
+    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+    std::string ligne;
+    if (!std::getline(stat, ligne)) continue;
+    // "pid (name) state ppid ...": the name may hold blanks, the state follows its ')'.
+    const size_t fin = ligne.rfind(')');
+    if (fin == std::string::npos || fin + 4 > ligne.size()) continue;
+    char etat = 0;
+    long ppid = 0;
+    if (std::sscanf(ligne.c_str() + fin + 1, " %c %ld", &etat, &ppid) == 2 && ppid == parent && etat == 'Z') n++;
+  }
+  closedir(proc);
+  return n;
+}
+
+// A score whose end mark is gone and a text file named like a score, both opened from the
+// command line: each is refused with a message of its own, answered by Return, and neither
+// opens: no note of the damaged score shows, only the start's empty new score.
+TEST_F(Acceptance, ADamagedScoreAndATextFileAreRefusedEachWithItsMessage) {
+  Seance s;
+  const std::string entier = s.travail.Sub("whole.vor"), abime = s.travail.Sub("damaged.vor"),
+                    texte = s.travail.Sub("notes.vor");
+  ASSERT_TRUE(testsupport::EcritPartitionPiano(entier, 8));
+  fs::copy_file(entier, abime);
+  {
+    std::fstream f(abime, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(-4, std::ios::end);
+    f.write("XXXX", 4);
+  }
+  ASSERT_TRUE(testsupport::WriteFileText(texte, "Shopping: bread, milk, a new violin string.\n"));
+  s.p.Prepare();
+  s.p.Lance({abime, texte});
+  s.w = s.p.Fenetre();
+  ASSERT_NE(s.w, 0u) << s.p.TexteErreurs();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  XGetWindowAttributes(testsupport::OutsideDisplay(), s.w, &s.a);
+  for (const char* fichier : {"damaged.vor", "notes.vor"}) {
+    Image message;
+    const bool vu = testsupport::AttendQue([&] { return CentreBoutonParDefaut(message = s.AttendStable(2000)).h >= 0; }, 15000);
+    ASSERT_TRUE(vu) << "no message for " << fichier << "\n" << s.p.TexteErreurs();
+    ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the message of " << fichier;
+  }
+  ASSERT_TRUE(s.p.AttendFinDemarrage()) << s.p.TexteErreurs();
+  const Image ecran = s.AttendStable();
+  EXPECT_EQ(CentreBoutonParDefaut(ecran).h, -1) << "a third message";
+  const std::vector<PixelStaff> staves = Portees(ecran);
+  EXPECT_EQ(staves.size(), 2u) << "the start's new piano score";
+  int notes = 0;
+  for (const PixelHead& h : testsupport::FindPixelHeads(ecran, staves)) {
+    const PixelStaff& portee = staves[static_cast<size_t>(h.staff)];
+    notes += h.cx > portee.left + 6 * portee.space && h.cx < portee.right;  // past the clef and the metre
+  }
+  EXPECT_EQ(notes, 0) << "the damaged score's notes show";
+  if (HasFailure()) s.Garde(ecran, "refused-files");
+  s.Quitte();
+}
+
+// The rows of the list of results below the selected (green) first one that hold text, up to
+// ten: the band of each row as high as the selected one, over its width.
+int LignesEcrites(const Image& image, int* selection) {
+  int haut = -1, bas = -1, gauche = image.width, droite = -1;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (g < 200 || r > 180 || b > 120) continue;
+      if (haut < 0) haut = y;
+      bas = y;
+      gauche = std::min(gauche, x);
+      droite = std::max(droite, x);
+    }
+  *selection = haut;
+  if (haut < 0) return 0;
+  const int h = bas - haut + 1;
+  int n = 0;
+  for (int k = 1; k <= 10; ++k) {
+    bool encre = false;
+    for (int y = haut + k * h; y < haut + (k + 1) * h && y < image.height && !encre; ++y)
+      for (int x = gauche; x <= droite && !encre; ++x)
+        encre = testsupport::IsDarkPixel(image.pixels[static_cast<size_t>(y) * image.width + x]);
+    if (!encre) break;
+    n++;
+  }
+  return n;
+}
+
+// Help > Search the help, a word of many pages typed: the rows beyond the first show as they
+// are found, not only once clicked. Return opens the first page with the desktop's opener (a
+// stand-in that ends at once), which is then waited for: no zombie of it stays.
+TEST_F(Acceptance, TheHelpSearchDrawsEveryRowAndWaitsForItsOpener) {
+  Seance s;
+  testsupport::TempFolder programmes;
+  const std::string ouverts = programmes.Sub("opened.txt");
+  ASSERT_TRUE(testsupport::WriteFileText(programmes.Sub("xdg-open"), "#!/bin/sh\necho \"$1\" >> " + ouverts + "\n"));
+  fs::permissions(programmes.Sub("xdg-open"), fs::perms::owner_all);
+  s.p.chemins = programmes.path + ":" + s.p.chemins;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Menu(kMenuAideBarre, kItemChercheAide)) << "Help > Search the help changed nothing";
+  testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "60", "staff"});
+  const Image liste = s.AttendStable();
+  int selection = -1;
+  const int lignes = LignesEcrites(liste, &selection);
+  EXPECT_GE(selection, 0) << "no row is selected";
+  EXPECT_GE(lignes, 2) << "the rows after the first are not drawn";
+  if (HasFailure()) s.Garde(liste, "help-search");
+  s.Touche("Return");
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); }, 5000)) << "Open started no opener";
+  EXPECT_TRUE(testsupport::AttendQue([&] { return Zombies(s.p.pid) == 0; }, 5000))
+      << Zombies(s.p.pid) << " ended child left unwaited";
+  s.Touche("Escape");
+  s.Quitte();
+}
+
+}  // namespace
+}  // namespace acceptance
