@@ -12,6 +12,7 @@
 #include "engine/language/Language.h"
 #include "script/TypesFichiersScripts.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelMimeTypes.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/windows/IxelKeyMap.h"
@@ -43,7 +44,24 @@ struct DialogFrame {
   uint8_t paletteMode;
 };
 
+// The kinds of the program's own documents, from the type package in the install folder's
+// Desktop/: the selector names a score by them, not by what the machine's database says of
+// the same extension.
+void AddDocumentKinds() {
+  char folder[kIxelPathBufferSize] = "";
+  PushPath("AddDocumentKinds");
+  if (ChangeToStandardFolder(2) == noErr) GetCurrentFolderPath(folder);
+  PopPath("AddDocumentKinds");
+  if (!folder[0]) return;
+  const size_t n = strlen(folder);
+  char package[kIxelPathBufferSize];
+  if (snprintf(package, sizeof package, "%s%sDesktop/tessaro.xml", folder, folder[n - 1] == '/' ? "" : "/") <
+      static_cast<int>(sizeof package))
+    AddOwnMimePackage(package);
+}
+
 DialogFrame BeginDialog() {
+  AddDocumentKinds();
   FermeBulleAide();
   DialogFrame frame{GetModePalettes()};
   SetModePalettes(0);

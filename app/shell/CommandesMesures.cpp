@@ -129,15 +129,21 @@ int32_t LongueurSignature(const SignatureMesure& s) {
 
 int32_t ListeLongueursMesure(int32_t L, bool offerMeasureLength, int32_t* out) {
   int32_t n = 0;
-  if (offerMeasureLength) out[n++] = L;
+  // Each length once: the measure's own length is not offered again as a note value.
+  auto ajoute = [&](int32_t v) {
+    for (int32_t i = 0; i < n; ++i)
+      if (out[i] == v) return;
+    out[n++] = v;
+  };
+  if (offerMeasureLength) ajoute(L);
   int32_t g = kSeizieme;
   while (g * 2 <= L && g < (1 << 29)) g *= 2;
   for (; g >= 2 * kSeizieme && n + 3 < kMaxLongueursMesure; g /= 2) {
-    if (7 * g / 4 < L) out[n++] = 7 * g / 4;
-    if (3 * g / 2 < L) out[n++] = 3 * g / 2;
-    out[n++] = g;
+    if (7 * g / 4 < L) ajoute(7 * g / 4);
+    if (3 * g / 2 < L) ajoute(3 * g / 2);
+    ajoute(g);
   }
-  out[n++] = kSeizieme;
+  ajoute(kSeizieme);
   return n;
 }
 
@@ -164,7 +170,8 @@ SignatureMesure SignaturePourLongueur(const SignatureMesure& current, int32_t le
 
 void TexteLongueurMesure(int32_t length, char* out, int32_t size) {
   if (size <= 0) return;
-  int32_t n = std::max<int32_t>(1, length / kSeizieme), d = 16;
+  // In 64ths, so that a double-dotted eighth reads 7/32 and not as the dotted one's 3/16.
+  int32_t n = std::max<int32_t>(1, length / (kTicksRonde / 64)), d = 64;
   while (n % 2 == 0 && d > 1) n /= 2, d /= 2;
   // Whole, half, quarter, eighth and sixteenth notes, plain, dotted and double-dotted.
   int16_t nom = 0;

@@ -57,9 +57,11 @@ int16_t DiesesDuNumeroArmure(int16_t numero) {
   return static_cast<int16_t>(numero <= 7 ? numero : 7 - numero);
 }
 
-// Least form: one page of the key (its count of sharps or flats and its mode) and the time
-// signature (its two figures); no clef page, preview, beaming groups, scope, note mode, colour,
-// option or system-start items, tonic name, custom or microtonal keys.
+// Least form: the dialog of the clef, key and time tools (hook `reglageMesure`) and of Score > Key
+//   signature... is one page: the key by its count of sharps or flats and its mode, the time
+//   signature by its two figures; the clef page, preview staff, beaming groups, scope and note-mode
+//   popups, colour, option and system-start items, tonic name and custom or microtonal keys are
+//   missing (a clef given alone is confirmed unchanged).
 bool DialogueArmureSignature(ParamsReglageMesure* p) {
   if (p == nullptr || (p->key == nullptr && p->signature == nullptr)) return false;
   DialogPtr d = OuvreDialog(kDialogueArmureSignature);

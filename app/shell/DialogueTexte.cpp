@@ -40,9 +40,10 @@ char* TexteDeLaZone(TEHandle te) {
 
 }  // namespace
 
-// Least form: the text area with OK and Cancel; the style popups, colour, alignment,
-//   segment line, angle, toggle, zoom, wrap and view items and the tool buttons are not offered,
-//   so the style comes back as it was given.
+// Least form: the text editor installed as the engine's `editeTexte` dialog hook shows the text
+//   area with OK and Cancel only: no font, size, style or colour popups, alignment, segment line,
+//   angle, toggle, zoom, wrap or view items, tool buttons, scroll bars, find and replace or
+//   printing; the style comes back as it was given and no limit is applied.
 char* DialogueEditeTexte(const char* title, const char* text, OptionsTexteDialogue* options) {
   if (options == nullptr) return nullptr;
   DialogPtr d = OuvreDialog(kDialogueEditeurTexte);

@@ -376,8 +376,8 @@ bool MontreApercu(DocumentPartition* doc, DessinePageImpression drawPage, Reglag
 // Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
 //   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
 //   record's resolution and the pages go as one PostScript document to the record's destination
-//   (the system's default printer, or an EPS file); the record holds A4 paper at 144 dpi, not the
-//   printer's own paper or page.
+//   (the system's default printer, or an EPS file, which is also where it goes when the system has
+//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
 EnregistrementImpression* GetEnregistrementImpression() {
   if (!gImpression.fait) {
     Defauts(&gImpression.record);
@@ -389,8 +389,8 @@ EnregistrementImpression* GetEnregistrementImpression() {
 // Least form: no print dialog; the preview's rough-print and option boxes change the preview only,
 //   and the printer draws no additions over it: every page is drawn into a 32-bit offscreen at the
 //   record's resolution and the pages go as one PostScript document to the record's destination
-//   (the system's default printer, or an EPS file); the record holds A4 paper at 144 dpi, not the
-//   printer's own paper or page.
+//   (the system's default printer, or an EPS file, which is also where it goes when the system has
+//   no printer); the record holds A4 paper at 144 dpi, not the printer's own paper or page.
 int16_t ValideEnregistrementImpression() {
   GetEnregistrementImpression();
   return 0;

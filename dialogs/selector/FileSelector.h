@@ -460,7 +460,7 @@ bool IsSelectorDoubleClick(const SelectorHitRecord* previous, const SelectorHitR
 // A splitter's width kept within minimum and maximum (minimum when they cross).
 int16_t SplitterWidth(int32_t wanted, int32_t minimum, int32_t maximum);
 
-// The status line: "1.5 KB in 3 files, One folder"; empty with no size and no folder.
+// The status line: "2 files, 1 folder, 14.0 KB", each part only when it counts something.
 void FormatSelectorStatus(const SelectorState* state, char* dst, size_t size);
 // The window title of the open (saving false) or save dialog for a prompt (null for none).
 void MakeSelectorTitle(const char* prompt, bool saving, char* dst, size_t size);

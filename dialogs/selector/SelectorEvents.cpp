@@ -349,9 +349,11 @@ void SelectorNavigate(SelectorState* state, int32_t kind, const char* path, bool
       fits = FitsWithSlash(next, sizeof next) && AppendSelectorText(next, sizeof next, path);
     }
   } else {
-    // A volume is named by its mount path on this platform.
-    fits = strlen(path) < sizeof next;
-    if (fits) strcpy(next, path);
+    // The volume table maps the name to its mount path; a name it does not know serves itself.
+    if (!MountedVolumePath(path, next, sizeof next)) {
+      fits = strlen(path) < sizeof next;
+      if (fits) strcpy(next, path);
+    }
   }
   fits = fits && FitsWithSlash(next, sizeof next);
   // A path that does not fit is not gone to: cut, it would name another folder.

@@ -86,7 +86,7 @@ void BuildSelectorOptionsMenu(const SelectorState* state) {
   AppendSelectorMenuItem(49, "Sort by information", state->sortKey == kSortByInformation, 'H', true);
   AppendSelectorMenuItem(50, "Sort by path", state->sortKey == kSortByPath, 'F', state->searchResults != 0);
   Separator();
-  AppendSelectorMenuItem(70, "Inverted sort", state->normalOrder == 1, 'I', true);
+  AppendSelectorMenuItem(70, "Inverted sort", state->normalOrder == 0, 'I', true);
   Separator();
   char tool[kIxelPathBufferSize] = {};
   if (GetSystemSearchToolName(tool)) {

@@ -129,9 +129,11 @@ int16_t AddPane(DialogPtr d, int16_t n, UserPaneDrawProc draw = DrawPane) {
   return AddUserPaneItem(d, n, draw, &empty);
 }
 
-int16_t AddScrollBar(DialogPtr d, int16_t n) {
+// A scroll bar whose arrows and pages scroll its view while the button is held.
+int16_t AddScrollBar(DialogPtr d, int16_t n, ControlActionProc action) {
   const Rect r{0, 0, 16, 16};
   ControlHandle c = NewControl(&d->window, &r, "", true, 0, 0, 0, kScrollBarProc, 0);
+  if (c) SetControlActionProc(c, action);
   InsertDialogItem(d, n, kResourceControlDialogItem, c, &r);
   return S16(n + 1);
 }
@@ -147,9 +149,12 @@ int16_t AddButton(DialogPtr d, int16_t n, const char* title) {
 void BuildSelectorItems(SelectorState* state, DialogPtr d) {
   int16_t n = 0;
   for (int16_t item = 1; item <= kSelectorItemStatus; ++item) {
-    if (item == kSelectorItemSidebarScroll || item == kSelectorItemListScroll ||
-        item == kSelectorItemColumnScroll)
-      n = AddScrollBar(d, n);
+    if (item == kSelectorItemSidebarScroll)
+      n = AddScrollBar(d, n, SidebarScrollAction);
+    else if (item == kSelectorItemListScroll)
+      n = AddScrollBar(d, n, ListScrollAction);
+    else if (item == kSelectorItemColumnScroll)
+      n = AddScrollBar(d, n, ColumnScrollAction);
     else
       n = AddPane(d, n, item == kSelectorItemSearchField ? nullptr : DrawPane);
   }
@@ -685,7 +690,7 @@ void LayoutSelector(const SelectorState* state, int16_t w, int16_t h, SelectorLa
     r[items.previewSplitter] = Rect{S16(mid - 12), S16(paneLeft - 3), S16(mid + 12), S16(paneLeft + 3)};
     listRight = S16(paneLeft - 6);
   }
-  const int16_t listBottom = S16(h - bottomMargin - extra - (state->viewMode == 1 ? 16 : 36));
+  const int16_t listBottom = S16(h - bottomMargin - extra - (state->viewMode == 1 ? 20 : 36));
   r[kSelectorItemList] = Rect{32, listLeft, listBottom, S16(listRight - 22)};
   r[kSelectorItemListScroll] = Rect{32, S16(listRight - 22), listBottom, S16(listRight - 6)};
   if (state->viewMode != 1) r[kSelectorItemColumnScroll] = Rect{listBottom, listLeft, S16(listBottom + 16), S16(listRight - 22)};
@@ -724,23 +729,22 @@ bool IsSelectorDoubleClick(const SelectorHitRecord* previous, const SelectorHitR
 void FormatSelectorStatus(const SelectorState* state, char* dst, size_t size) {
   if (!dst || size == 0) return;
   dst[0] = 0;
-  if (state->totalSize == 0 && state->folderCount == 0) return;
-  char sizeText[64];
-  FormatSize(state->totalSize, sizeText, sizeof sizeText);
-  char in[64];
-  snprintf(in, sizeof in, "%s", SelectorString(85, "in"));
-  int used = snprintf(dst, size, "%s %s ", sizeText, in);
-  auto append = [&](const char* fmt, auto... args) {
+  int used = 0;
+  // Each part after the first follows ", ".
+  auto part = [&](const char* fmt, auto... args) {
     if (used < 0 || static_cast<size_t>(used) >= size) return;
+    if (used > 0) used += snprintf(dst + used, size - static_cast<size_t>(used), ", ");
+    if (static_cast<size_t>(used) >= size) return;
     used += snprintf(dst + used, size - static_cast<size_t>(used), fmt, args...);
   };
-  if (state->fileCount == 0) append("%s", SelectorString(89, "no file"));
-  else if (state->fileCount == 1) append("%s", SelectorString(75, "one file"));
-  else append("%d %s", state->fileCount, SelectorString(76, "files"));
-  if (state->folderCount > 0) {
-    append("%s", ", ");
-    if (state->folderCount == 1) append("%s", SelectorString(77, "One folder"));
-    else append("%d %s", state->folderCount, SelectorString(78, "folders"));
+  if (state->fileCount == 1) part("1 %s", "file");
+  else if (state->fileCount > 1) part("%d %s", state->fileCount, SelectorString(76, "files"));
+  if (state->folderCount == 1) part("1 %s", "folder");
+  else if (state->folderCount > 1) part("%d %s", state->folderCount, SelectorString(78, "folders"));
+  if (state->totalSize > 0) {
+    char sizeText[64];
+    FormatSize(state->totalSize, sizeText, sizeof sizeText);
+    part("%s", sizeText);
   }
 }
 

@@ -30,6 +30,8 @@ void InitSelectorState(SelectorState* state, bool saveDialog) {
     state->columnOrder[i] = i;
   }
   state->rowHeight = 24;
+  // Folders first, names from A to Z: the order a new user meets with "Inverted sort" unticked.
+  state->normalOrder = 1;
   state->loadIcons = 1;
   state->previewShown = 1;
   state->previewWidth = 300;

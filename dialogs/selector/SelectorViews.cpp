@@ -587,7 +587,10 @@ void DrawIconView(DialogPtr dialog, const Rect* rect) {
   Rect inner;
   BeginView(state, rect, saved, &inner);
   const int32_t count = EntryCount(gSelector.list);
+  const int16_t columnsBefore = state->iconsPerRow;
   ComputeIconLayout(state, rect, count);
+  // The scroll bar was set up for the columns known then: a new count of columns changes its rows.
+  if (state->iconsPerRow != columnsBefore) SetupListScrollBar(dialog);
   const int32_t firstRow = FirstShownRow(dialog);
   const int32_t bottom = rect->bottom - (state->searchResults ? kSearchStatusHeight : 0);
   if (state->iconsPerRow > 0) {
@@ -1026,9 +1029,11 @@ void SetupListScrollBar(DialogPtr dialog) {
   if (count > 0) {
     const int32_t height = Height(item);
     if (state->viewMode == 1) {
+      // The last row of cells stops at the bottom: the rows that wholly show form the page.
       const int32_t cell = std::max<int32_t>(1, state->iconCellWidth);
-      page = (height - cell) / cell;
-      maximum = state->iconsPerRow > 0 ? std::max<int32_t>(0, count / state->iconsPerRow - page) : 1;
+      page = std::max<int32_t>(1, (height - 4) / cell);
+      const int32_t rows = state->iconsPerRow > 0 ? (count + state->iconsPerRow - 1) / state->iconsPerRow : 0;
+      maximum = state->iconsPerRow > 0 ? std::max<int32_t>(0, rows - page) : 1;
     } else {
       page = height / std::max<int32_t>(1, state->rowHeight) - 1;
       maximum = std::max<int32_t>(0, count - page);

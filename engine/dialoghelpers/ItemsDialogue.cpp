@@ -318,12 +318,14 @@ void SetValTexteItem(DialogPtr dialog, int16_t item, int32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", static_cast<int16_t>(value));
   SetTexteItem(dialog, item, text);
+  SetDialogItemNumeric(dialog, item, true);  // a number: letters are refused
 }
 
 void SetValTexteItemLong(DialogPtr dialog, int16_t item, int32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);
   SetTexteItem(dialog, item, text);
+  SetDialogItemNumeric(dialog, item, true);  // a number: letters are refused
 }
 
 void FormateFloatInterface(float value, char* out, size_t size) {
@@ -347,6 +349,7 @@ void SetFloatTexteItem(DialogPtr dialog, int16_t item, float value) {
   char text[64];
   FormateFloatInterface(value, text, sizeof text);
   SetTexteItem(dialog, item, text);
+  SetDialogItemNumeric(dialog, item, true);  // a number: letters are refused
 }
 
 float GetFloatTexteItem(DialogPtr dialog, int16_t item) {

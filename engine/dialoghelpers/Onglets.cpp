@@ -432,6 +432,15 @@ void AfficheOngletListe(ContexteOnglets* ctx, int16_t tab, OngletAfficheProc aff
   if (!RemplaceItems(ctx, true, tab)) return;
   DialogPtr d = ctx->dialog;
   EtatForme& f = gFormes[true];
+  // Nothing of the old page stays: what its items drew beyond their own rectangles (a knob's
+  // value under it) goes with the rest, and the whole window is drawn again.
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  SetPort(&d->window.port);
+  Rect fenetre = d->window.port.portRect;
+  EffaceRectFondDialogue(&fenetre);
+  InvalRect(&fenetre);
+  SetPort(port);
   if (affiche != nullptr) affiche(ctx, Onglets(true)[f.current].index, Onglets(true));
   Rect r5{};
   GetItemRect(d, 5, &r5);

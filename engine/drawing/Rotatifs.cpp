@@ -320,9 +320,9 @@ void PrepareImagesRotatifs() {
   } else {
     Handle pict = GetPicture(140);
     if (pict == nullptr || *pict == nullptr || IxelGetHandleSize(pict) < 10) return;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(*pict);
-    auto word = [&](int at) { return static_cast<int16_t>((bytes[at] << 8) | bytes[at + 1]); };
-    const Rect frame{word(2), word(4), word(6), word(8)};
+    // The frame as the picture's own format holds it (a float picture's text or a classic one).
+    Rect frame{0, 0, 0, 0};
+    GetPictureFrame(reinterpret_cast<PicHandle>(pict), &frame);
     const int32_t w = frame.right - frame.left, h = frame.bottom - frame.top;
     if (w <= 0 || h <= 0 || w > 2000 || h > 2000) return;
     gImage.port = NewOffscreenPort(static_cast<int16_t>(w), static_cast<int16_t>(h), 32, 1);

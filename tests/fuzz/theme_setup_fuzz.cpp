@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t points = 0;
     uint8_t style = 0;
     IxelGetThemeFontInfo(theme, id, name, &points, &style);
-    FUZZ_CHECK(name[0] == '~' && strlen(name) < sizeof name);
+    // A theme copy, or empty when no family of the list is installed (the table's default font).
+    FUZZ_CHECK((name[0] == '~' || name[0] == 0) && strlen(name) < sizeof name);
   }
   std::string fonts(reinterpret_cast<const char*>(data), size);
   char name[256];

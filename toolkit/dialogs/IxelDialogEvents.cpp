@@ -3,6 +3,11 @@
 #include <initializer_list>
 
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelStandardAlert.h"
+#include "toolkit/sound/IxelBeep.h"
+#include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/dialogs/DialogsInternal.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -367,9 +372,34 @@ Boolean SelectMouseDown(DialogPtr d, const EventRecord* event, Point where, int1
   return true;
 }
 
+// Said once a run: why a numeric field refused a key.
+struct NumericRefusal {
+  bool said;
+};
+NumericRefusal gNumericRefusal = {};
+void ResetNumericRefusal() { gNumericRefusal = NumericRefusal{}; }
+[[maybe_unused]] const bool kNumericRefusalReset = RegisterStateReset(StateLayer::kToolkit, ResetNumericRefusal);
+
+void RefuseNumericKey(DialogPtr d) {
+  SysBeep(1);
+  if (gNumericRefusal.said) return;
+  gNumericRefusal.said = true;
+  const bool french = IxelGetLanguage() == kLanguageFrench;
+  StandardAlert(&d->window, 2,
+                french ? "Ce champ attend un nombre." : "This field takes a number.",
+                french ? "Seuls des chiffres, un signe et une virgule peuvent y \xC3\xAAtre tap\xC3\xA9s."
+                       : "Only digits, a sign and a decimal mark can be typed in it.",
+                "OK", nullptr, nullptr, 1, kTEEncodingUTF8);
+}
+
 Boolean SelectKey(DialogPtr d, const EventRecord* event, int16_t* item) {
   const uint8_t c = static_cast<uint8_t>(event->message & 0xFF);
   const bool command = (event->modifiers & cmdKey) != 0;
+  if (!command && EditTextActive(d) && IsDialogItemNumeric(d, d->focusItem) && !NumericFieldTakes(c)) {
+    RefuseNumericKey(d);
+    *item = d->focusItem;
+    return false;
+  }
   if (c == 9) {
     if (event->modifiers & (shiftKey | rightShiftKey)) FocusPreviousDialogItem(d);
     else FocusNextDialogItem(d);

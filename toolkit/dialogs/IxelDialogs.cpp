@@ -496,6 +496,24 @@ DialogPtr GetDialogFromWindow(WindowPtr w) {
 
 int16_t CountDialogItems(DialogPtr d) { return static_cast<int16_t>(EntryCount(d)); }
 
+void SetDialogItemNumeric(DialogPtr dialog, int16_t item, Boolean numeric) {
+  DialogItemEntry* e = GetDialogItemEntry(dialog, item);
+  if (e == nullptr) return;
+  e->spare = static_cast<uint8_t>(numeric ? (e->spare | 1) : (e->spare & ~1));
+}
+
+Boolean IsDialogItemNumeric(DialogPtr dialog, int16_t item) {
+  const DialogItemEntry* e = GetDialogItemEntry(dialog, item);
+  return e != nullptr && (e->spare & 1) != 0;
+}
+
+Boolean NumericFieldTakes(uint8_t c) {
+  // Control keys (erasing, arrows, tab, return) and delete pass; printable keys only when
+  // they can be part of a number.
+  if (c < 32 || c == 127) return true;
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',';
+}
+
 DialogItemEntry* GetDialogItemEntry(DialogPtr d, int16_t item) {
   if (item < 1 || item > EntryCount(d)) return nullptr;
   return DialogEntries(d) + (item - 1);

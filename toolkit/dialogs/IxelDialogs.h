@@ -31,7 +31,7 @@ struct DialogItemEntry {
   ControlHandle control;  // null after the control was disposed
   Rect rect;              // mirrored in right-to-left layout; left and right + 16384 while hidden
   uint8_t kind;           // DITL kind byte, bit 7 disabled
-  uint8_t spare;
+  uint8_t spare;          // bit 0: a numeric edit text
 };
 
 // A dialog is a window of kind 2 whose record continues with its items and focus.
@@ -197,6 +197,12 @@ int16_t GetDialogDefaultItem(DialogPtr dialog);
 OSErr SetDialogDefaultItem(DialogPtr dialog, int16_t item);
 int16_t GetDialogCancelItem(DialogPtr dialog);
 OSErr SetDialogCancelItem(DialogPtr dialog, int16_t item);
+// A numeric edit text takes digits, signs and decimal marks only: another printable key
+// beeps, and the first refusal of the run says why.
+void SetDialogItemNumeric(DialogPtr dialog, int16_t item, Boolean numeric);
+Boolean IsDialogItemNumeric(DialogPtr dialog, int16_t item);
+// Whether a numeric edit text takes the character.
+Boolean NumericFieldTakes(uint8_t character);
 // True while an edit text has the focus.
 Boolean IsDialogEditTextActive(DialogPtr dialog);
 void DialogCut(DialogPtr dialog);

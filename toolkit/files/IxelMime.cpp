@@ -2,12 +2,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/platform/IxelPlatformFiles.h"
@@ -39,7 +42,41 @@ void CopyOut(const char* from, size_t n, char* out) {
   out[n] = 0;
 }
 
+// The program's own type packages, read before the machine's database.
+struct OwnPackages {
+  std::vector<std::string> texts;
+};
+OwnPackages gOwn;
+void ResetOwnPackages() { gOwn = OwnPackages{}; }
+[[maybe_unused]] const bool kOwnPackagesReset = RegisterStateReset(StateLayer::kToolkit, ResetOwnPackages);
+
+// The type of a package's mime-type element holding the glob "*.<extension>": true with the
+// type and the element's text, else false.
+bool FindTypeInPackage(const std::string& xml, const char* extension, char* outType, std::string* element) {
+  const std::string glob = std::string("pattern=\"*.") + extension + "\"";
+  for (size_t at = xml.find("<mime-type"); at != std::string::npos; at = xml.find("<mime-type", at + 1)) {
+    const size_t end = xml.find("</mime-type>", at);
+    const std::string block = xml.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (block.find(glob) == std::string::npos) continue;
+    const size_t type = block.find("type=\"");
+    if (type == std::string::npos) continue;
+    const size_t close = block.find('"', type + 6);
+    if (close == std::string::npos) continue;
+    CopyOut(block.c_str() + type + 6, close - type - 6, outType);
+    if (element) *element = block;
+    return true;
+  }
+  return false;
+}
+
+bool FindTypeInOwnPackages(const char* extension, char* outType, std::string* element) {
+  for (const std::string& xml : gOwn.texts)
+    if (FindTypeInPackage(xml, extension, outType, element)) return true;
+  return false;
+}
+
 int16_t LookUpType(const char* extension, char* outType) {
+  if (FindTypeInOwnPackages(extension, outType, nullptr)) return 1;
   std::string folders[3];
   DataFolders(folders);
   for (const char* globs : {"mime/globs2", "mime/globs"})
@@ -80,8 +117,12 @@ int16_t FindMimeTypeInGlobs(const char* globsPath, const char* extension, char* 
 
 bool FindMimeComment(const char* xml, char* outText) {
   if (!xml || !outText) return false;
-  for (const char* tag : {"<comment xml:lang=\"fr\"", "<comment xml:lang=\"en\"",
-                          "<comment xml:lang=\"en_GB\"", "<comment>"}) {
+  // The interface's language first: a French description in an English interface reads wrong.
+  const bool french = IxelGetLanguage() == kLanguageFrench;
+  const char* const order[] = {french ? "<comment xml:lang=\"fr\"" : "<comment xml:lang=\"en\"",
+                               "<comment xml:lang=\"en_GB\"", "<comment>",
+                               french ? "<comment xml:lang=\"en\"" : "<comment xml:lang=\"fr\""};
+  for (const char* tag : order) {
     const char* at = strstr(xml, tag);
     if (!at) continue;
     const char* open = strchr(at, '>');
@@ -95,8 +136,13 @@ bool FindMimeComment(const char* xml, char* outText) {
 }
 
 int16_t GetMimeDescription(const char* extension, char* outText) {
-  if (!outText) return 0;
+  if (!outText || !extension) return 0;
   char type[kMimeTextSize];
+  std::string own;
+  if (FindTypeInOwnPackages(extension, type, &own)) {
+    if (!FindMimeComment(own.c_str(), outText)) strcpy(outText, type);
+    return 1;
+  }
   if (!LookUpType(extension, type)) return 0;
   std::string folders[3];
   DataFolders(folders);
@@ -140,4 +186,13 @@ int16_t DrawFileTypeIcon(const char* path, const Rect* rect) {
     }
   }
   return 0;
+}
+
+bool AddOwnMimePackage(const char* path) {
+  std::string text;
+  if (!path || !ReadText(path, &text) || text.find("<mime-type") == std::string::npos) return false;
+  for (const std::string& known : gOwn.texts)
+    if (known == text) return true;
+  gOwn.texts.push_back(text);
+  return true;
 }

@@ -18,6 +18,10 @@ int16_t FindMimeTypeInGlobsText(const char* text, const char* extension, char* o
 // 0 when no globs file knows the extension; else 1 with the type's description (French,
 // English, British English, then the plain comment) or the type itself.
 int16_t GetMimeDescription(const char* extension, char* outText);
+// Reads a type package of the program's own (the shared MIME database's package format): its
+// globs and descriptions then come before the machine's for the extensions it names. False
+// when the file cannot be read or holds no type; a package added twice counts once.
+bool AddOwnMimePackage(const char* path);
 // The description held by the text of a type's XML file: true and the text, else false.
 bool FindMimeComment(const char* xml, char* outText);
 // Draws the desktop's 64 x 64 icon of the file's type into rect of the current port: 1, or 0

@@ -54,8 +54,9 @@ class DrawScope {
 
   void ClipToView() {
     Rect view = (*te_)->viewRect;
-    if (clip_ && !RgnIsEmpty(clip_)) {
-      Rect bounds = (*clip_)->rgnBBox;
+    if (clip_) {
+      // An empty clip lets nothing through: the text is not drawn outside it.
+      Rect bounds = RgnIsEmpty(clip_) ? Rect{0, 0, 0, 0} : (*clip_)->rgnBBox;
       Rect both;
       if (!SectRect(&view, &bounds, &both)) both = Rect{0, 0, 0, 0};
       view = both;

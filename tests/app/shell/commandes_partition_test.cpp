@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -101,7 +103,8 @@ TEST(LongueursMesure, TheListHalvesFromTheLargestSixteenthMultipleAndEndsWithASi
   for (const Cas& c : {Cas{120960, false, {80640, 70560, 60480, 40320, 35280, 30240, 20160, 10080}},
                        Cas{120960, true, {120960, 80640, 70560, 60480, 40320, 35280, 30240, 20160, 10080}},
                        Cas{161280, false, {161280, 141120, 120960, 80640, 70560, 60480, 40320, 35280, 30240, 20160, 10080}},
-                       Cas{161280, true, {161280, 161280, 141120, 120960, 80640, 70560, 60480, 40320, 35280, 30240, 20160, 10080}},
+                       // The measure's length once, not again as the whole note.
+                       Cas{161280, true, {161280, 141120, 120960, 80640, 70560, 60480, 40320, 35280, 30240, 20160, 10080}},
                        Cas{5040, false, {10080}}}) {
     int32_t l[kMaxLongueursMesure];
     const int32_t n = ListeLongueursMesure(c.L, c.offerte, l);
@@ -142,6 +145,16 @@ TEST_F(CommandesPartition, TheInsertDialogClampsItsMeasureAndACancelRecordsNoUnd
   EXPECT_STREQ(texte, "3/16 (dotted eighth note)");
   TexteLongueurMesure(50400, texte, sizeof texte);
   EXPECT_STREQ(texte, "5/16");
+  // Every length of the list reads apart from the others.
+  int32_t l[kMaxLongueursMesure];
+  const int32_t n = ListeLongueursMesure(161280, true, l);
+  std::set<std::string> vus;
+  for (int32_t i = 0; i < n; ++i) {
+    TexteLongueurMesure(l[i], texte, sizeof texte);
+    EXPECT_TRUE(vus.insert(texte).second) << texte << " twice";
+  }
+  TexteLongueurMesure(35280, texte, sizeof texte);
+  EXPECT_EQ(std::string(texte).rfind("7/32", 0), 0u) << texte;
   // Cancel: nothing inserted, no step.
   gItemDialogue = 2;
   const uint16_t etape = GetLastUndoStepKind(d);

@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/platform/IxelVolumes.h"
 #include "toolkit/scrap/IxelScrap.h"
 
 namespace {
@@ -176,4 +177,21 @@ TEST(SelectorKeys, SelectedNamesForTheNameField) {
   FormatSelectionNames(list, names, sizeof names);
   EXPECT_STREQ(names, "a.vor");
   DisposeEntryList(&list);
+}
+
+// A drive of the sidebar goes to its mount path: the home folder for "Home".
+TEST(SelectorNavigation, AVolumeNameGoesToItsMountPath) {
+  TempFolder t;
+  const std::string home = t.MakeFolder("home");
+  const char* saved = getenv("HOME");
+  const std::string savedHome = saved ? saved : "";
+  setenv("HOME", home.c_str(), 1);
+  DisposeVolumeList();
+  KeysFixture f(t.path + "/");
+  SelectorNavigate(&f.state, 1, "Home", false, false);
+  EXPECT_EQ(std::string(f.state.folderPath), home + "/");
+  SelectorNavigate(&f.state, 1, (t.path + "/").c_str(), false, false);  // no such volume: the name serves
+  EXPECT_EQ(std::string(f.state.folderPath), t.path + "/");
+  setenv("HOME", savedHome.c_str(), 1);
+  DisposeVolumeList();
 }

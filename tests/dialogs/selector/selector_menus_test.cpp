@@ -86,6 +86,27 @@ TEST(SelectorMenus, OptionsMenuEnablesItemsByState) {
   }
 }
 
+// A new selector lists folders first and names from A to Z with "Inverted sort" unticked;
+// the option turns both round and ticks it.
+TEST(SelectorMenus, ANewSelectorSortsByNameFromAToZAndInvertingTicksTheItem) {
+  MenuFixture f;
+  auto order = [] {
+    std::string names;
+    for (int32_t i = 0; i < EntryCount(gSelector.list); ++i) names += std::string(EntryAt(gSelector.list, i)->name) + " ";
+    return names;
+  };
+  EXPECT_EQ(order(), "Sub a.txt b.txt ");
+  BuildSelectorOptionsMenu(&f.state);
+  EXPECT_TRUE(Checked(kOptionSortByName));
+  EXPECT_FALSE(Checked(kOptionInvertedSort));
+  PopupMenuEnd();
+  ApplySelectorOption(&f.state, kOptionInvertedSort);
+  EXPECT_EQ(order(), "b.txt a.txt Sub ");
+  BuildSelectorOptionsMenu(&f.state);
+  EXPECT_TRUE(Checked(kOptionInvertedSort));
+  PopupMenuEnd();
+}
+
 TEST(SelectorMenus, SystemSearchItemIsADisabledSeparatorKeepingItsCheck) {
   MenuFixture f;
   for (uint8_t on : {0, 1}) {

@@ -123,17 +123,26 @@ TEST(SelectorDialog, TitlesStatusLineAndDoubleClicks) {
   SelectorState state;
   InitSelectorState(&state, false);
   char status[256];
-  FormatSelectorStatus(&state, status, sizeof status);
-  EXPECT_STREQ(status, "");
-  state.totalSize = 1536;
-  state.fileCount = 3;
-  state.folderCount = 1;
-  FormatSelectorStatus(&state, status, sizeof status);
-  EXPECT_STREQ(status, "1.5 KB in 3 files, One folder");
-  state.fileCount = 1;
-  state.folderCount = 2;
-  FormatSelectorStatus(&state, status, sizeof status);
-  EXPECT_STREQ(status, "1.5 KB in one file, 2 folders");
+  const struct {
+    int32_t files, folders;
+    int64_t bytes;
+    const char* text;
+  } counts[] = {
+      {0, 0, 0, ""},
+      {2, 1, 14336, "2 files, 1 folder, 14.0 KB"},
+      {1, 2, 1536, "1 file, 2 folders, 1.5 KB"},
+      {0, 1, 0, "1 folder"},
+      {0, 3, 0, "3 folders"},
+      {2, 0, 0, "2 files"},  // two empty files
+      {1, 0, 1, "1 file, 1 byte"},
+  };
+  for (const auto& c : counts) {
+    state.fileCount = c.files;
+    state.folderCount = c.folders;
+    state.totalSize = c.bytes;
+    FormatSelectorStatus(&state, status, sizeof status);
+    EXPECT_STREQ(status, c.text);
+  }
 
   const SelectorHitRecord first{14, {50, 50}, 1000};
   const struct {

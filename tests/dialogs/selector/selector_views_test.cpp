@@ -323,8 +323,10 @@ TEST_F(SelectorView, ScrollBarsFollowTheEntriesAndTheView) {
     int32_t maximum, page;
   } cases[] = {
       {0, 100, 0, 85, 15},
-      {1, 100, 4, 24, 1},
-      {1, 100, 0, 1, 1},  // no column count yet
+      {1, 100, 4, 23, 2},  // 25 rows, two of them whole in 400 pixels
+      {1, 101, 4, 24, 2},  // a last row of one cell still scrolls into view
+      {1, 6, 4, 0, 2},     // two rows that fit: nothing to scroll
+      {1, 100, 0, 1, 2},   // no column count yet
       {0, 0, 0, 0, 0},
       {1, 0, 4, 0, 0},
       {0, 10, 0, 0, 15},

@@ -10,6 +10,8 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/DialogFixture.h"
 #include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/render/IxelAlpha.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "engine/utils/DialoguesUtilitaires.h"
@@ -200,3 +202,34 @@ TEST_F(Rotatifs, DialogItemsBecomeKnobs) {
 }
 
 }  // namespace
+
+// The shipped knob picture: a drawn knob shows its disc and its red pointer, not only its value.
+TEST_F(Rotatifs, TheShippedKnobShowsItsDiscAndPointer) {
+  const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/Tessaro.rsr").c_str());
+  ASSERT_GT(ref, 0);
+  UseResFile(ref);
+  LibereImagesRotatifs();
+  const Rect r{20, 20, 84, 60};
+  ControlHandle k = NouveauRotatif(window, &r, 100, "", 0, 100, false, false, nullptr, nullptr);
+  ASSERT_NE(k, nullptr);
+  SetPort(port.get());
+  const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&white);
+  EraseRect(&port.get()->portRect);
+  DessineRotatif(k, 0);
+  int grey = 0, red = 0;
+  Rect knob;
+  CalculeZonesRotatif(&r, false, &knob, nullptr, nullptr, nullptr);
+  for (int y = knob.top; y < knob.bottom; ++y)
+    for (int x = knob.left; x < knob.right; ++x) {
+      uint8_t cr, cg, cb, ca;
+      GetPortPixel(port.get(), static_cast<int16_t>(x), static_cast<int16_t>(y), &cr, &cg, &cb, &ca);
+      if (cr > 150 && cg < 90 && cb < 90) ++red;
+      else if (cr == cg && cg == cb && cr < 0xF0) ++grey;
+    }
+  EXPECT_GT(grey, 200) << "the disc";
+  EXPECT_GT(red, 4) << "the pointer";
+  DisposeControl(k);
+  CloseResFile(ref);
+  LibereImagesRotatifs();
+}

@@ -197,6 +197,46 @@ TEST_F(DialogEvents, KeysGoToTheFocusedField) {
   EXPECT_EQ(item, 3);
 }
 
+// Each modal loop the refusal opens: counted and answered with Return.
+int gRefusalAlerts = 0;
+void AnswerRefusal(DialogPtr, void*) {
+  ++gRefusalAlerts;
+  PostEvent(keyDown, 0x240D);
+}
+
+TEST_F(DialogEvents, NumericFieldsRefuseLettersAndSayWhyOnce) {
+  OpenForm();
+  SetDialogItemNumeric(dialog, 3, true);
+  EXPECT_TRUE(IsDialogItemNumeric(dialog, 3));
+  EXPECT_FALSE(IsDialogItemNumeric(dialog, 5));
+  gRefusalAlerts = 0;
+  SetModalEventSource(AnswerRefusal, nullptr);
+  struct Case {
+    uint8_t character;
+    const char* text;  // of item 3 afterwards
+    int alerts;        // said so far
+  } cases[] = {
+      {'1', "1", 0},  // the whole "one" was selected
+      {'a', "1", 1},  {'2', "12", 1}, {'Z', "12", 1},  // said once only
+      {',', "12,", 1}, {'5', "12,5", 1}, {8, "12,", 1},  // a decimal mark; backspace erases
+      {'-', "12,-", 1}, {' ', "12,-", 1},
+  };
+  for (const Case& c : cases) {
+    EventRecord key = Key(c.character, c.character == ' ' ? 0x31 : 0);
+    int16_t item = 0;
+    DialogSelect(&key, nullptr, &item);
+    EXPECT_EQ(FieldText(dialog, 3), c.text) << c.character;
+    EXPECT_EQ(gRefusalAlerts, c.alerts) << c.character;
+  }
+  SetModalEventSource(nullptr, nullptr);
+  // Another field takes letters.
+  FocusNextDialogItem(dialog);
+  SelectAllDialogEditText(dialog);
+  EventRecord letter = Key('q');
+  DialogSelect(&letter, nullptr, nullptr);
+  EXPECT_EQ(FieldText(dialog, 5), "q");
+}
+
 TEST_F(DialogEvents, ClicksReportEnabledItems) {
   dialog = dialogtest::Open({{4, {10, 10, 30, 80}, "OK"},
                              {4 | 128, {40, 10, 60, 80}, "Off"},

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "support/DrawingPort.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/files/IxelMimeTypes.h"
+#include "toolkit/themes/IxelLanguage.h"
 
 namespace {
 
@@ -54,24 +57,69 @@ TEST(Mime, GlobsLines) {
   EXPECT_EQ(FindMimeTypeInGlobs("/nonexistent/globs2", "png", type), 0);
 }
 
+// The interface's language.
+struct Language {
+  uint16_t saved = IxelGetLanguage();
+  explicit Language(uint16_t language) { IxelSetLanguage(language); }
+  ~Language() { IxelSetLanguage(saved); }
+};
+
 TEST(Mime, CommentChoice) {
+  const char* kBoth = "<comment>Image</comment><comment xml:lang=\"fr\">image PNG</comment>";
   const struct {
+    uint16_t language;
     const char* xml;
     const char* text;
   } cases[] = {
-      {"<comment>PNG image</comment>", "PNG image"},
-      {"<comment>PNG</comment><comment xml:lang=\"en_GB\">PNG GB</comment>", "PNG GB"},
-      {"<comment xml:lang=\"de\">Bild</comment><comment xml:lang=\"en\">Image</comment>", "Image"},
-      {"<comment xml:lang=\"en\">Image</comment><comment xml:lang=\"fr\">image PNG</comment>",
-       "image PNG"},
+      {kLanguageEnglish, "<comment>PNG image</comment>", "PNG image"},
+      {kLanguageEnglish, "<comment>PNG</comment><comment xml:lang=\"en_GB\">PNG GB</comment>", "PNG GB"},
+      {kLanguageEnglish, "<comment xml:lang=\"de\">Bild</comment><comment xml:lang=\"en\">Image</comment>", "Image"},
+      {kLanguageEnglish, kBoth, "Image"},
+      {kLanguageFrench, kBoth, "image PNG"},
+      {kLanguageEnglish, "<comment xml:lang=\"fr\">image PNG</comment>", "image PNG"},  // the only one
+      {kLanguageFrench, "<comment>PNG image</comment>", "PNG image"},
   };
   for (const auto& c : cases) {
+    Language language(c.language);
     char text[kMimeTextSize] = "";
     EXPECT_TRUE(FindMimeComment(c.xml, text)) << c.xml;
-    EXPECT_STREQ(text, c.text);
+    EXPECT_STREQ(text, c.text) << c.language;
   }
   char text[kMimeTextSize];
   EXPECT_FALSE(FindMimeComment("<mime-type/>", text));
+}
+
+// The program's own package names its documents whatever the machine's database says of
+// the same extension.
+TEST(Mime, TheProgramsOwnPackageComesFirst) {
+  TempHome home;
+  Language english(kLanguageEnglish);
+  home.Write("mime/globs2", "50:application/vnd.other.writer:*.vor\n50:application/x-other:*.oth\n");
+  home.Write("mime/application/vnd.other.writer.xml", "<mime-type><comment>Writer document</comment></mime-type>");
+  char text[kMimeTextSize];
+  ASSERT_EQ(GetMimeDescription("vor", text), 1);
+  EXPECT_STREQ(text, "Writer document");
+  EXPECT_FALSE(AddOwnMimePackage((home.home.path + "/missing.xml").c_str()));
+  ASSERT_TRUE(AddOwnMimePackage((testsupport::SourceDir() + "/resources/Desktop/tessaro.xml").c_str()));
+  const struct {
+    uint16_t language;
+    const char* extension;
+    const char* text;  // null: unknown
+  } cases[] = {
+      {kLanguageEnglish, "vor", "Tessaro score"},
+      {kLanguageEnglish, "voa", "Tessaro score archive"},
+      {kLanguageFrench, "mux", "Partition Tessaro exportée"},
+      {kLanguageEnglish, "oth", "application/x-other"},  // other extensions keep the machine's types
+      {kLanguageEnglish, "vo", nullptr},
+  };
+  for (const auto& c : cases) {
+    Language language(c.language);
+    strcpy(text, "?");
+    EXPECT_EQ(GetMimeDescription(c.extension, text), c.text ? 1 : 0) << c.extension;
+    if (c.text) {
+      EXPECT_STREQ(text, c.text) << c.extension;
+    }
+  }
 }
 
 TEST(Mime, DescriptionFromTheHomeDataFolder) {
@@ -81,6 +129,7 @@ TEST(Mime, DescriptionFromTheHomeDataFolder) {
              "<mime-type><comment>Score</comment><comment xml:lang=\"fr\">Partition</comment>"
              "</mime-type>");
   char text[kMimeTextSize];
+  Language french(kLanguageFrench);
   EXPECT_EQ(GetMimeDescription("tsa", text), 1);
   EXPECT_STREQ(text, "Partition");
   EXPECT_EQ(GetMimeDescription("tsb", text), 1);

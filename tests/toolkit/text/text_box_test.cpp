@@ -4,6 +4,7 @@
 
 #include "TextFixture.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/text/IxelTextMeasure.h"
 
@@ -109,6 +110,31 @@ TEST_F(TextBox, LaidOutTextStaysInsideItsLinesWhateverTheJustification) {
     TETextBoxEx("100 bytes", 9, nullptr, &narrow, true, true, just, kTEEncodingUTF8);
     EXPECT_GT(InkIn(port.get(), port->portRect).count, 0) << just;
   }
+}
+
+TEST_F(TextBox, TheClipHoldsAlsoWhenItMissesTheBox) {
+  const struct {
+    Rect clip;
+    bool inked;
+  } cases[] = {
+      {Rect{0, 0, 100, 200}, true},
+      {Rect{0, 0, 50, 200}, true},
+      {Rect{0, 0, 5, 200}, false},  // above the box: nothing of it shows
+      {Rect{0, 0, 0, 0}, false},    // an empty clip
+  };
+  RgnHandle saved = NewRgn();
+  GetClip(saved);
+  for (const auto& c : cases) {
+    Fill(port.get(), port->portRect, 0xFFFFFFFFu);
+    ClipRect(&c.clip);
+    const char* text = "several words that wrap onto more than one line of the box";
+    TETextBoxEx(text, static_cast<int32_t>(std::strlen(text)), nullptr, &box, true, false, 0, kTEEncodingUTF8);
+    SetClip(saved);
+    const Ink ink = InkIn(port.get(), c.clip);
+    EXPECT_EQ(ink.count > 0, c.inked) << c.clip.bottom;
+    EXPECT_EQ(ink.outside, 0) << c.clip.bottom;
+  }
+  DisposeRgn(saved);
 }
 
 TEST_F(TextBox, EmptyTextDrawsNothing) {

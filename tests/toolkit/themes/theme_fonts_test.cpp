@@ -6,6 +6,7 @@
 #include "ThemeTestSupport.h"
 #include "support/DrawingPort.h"
 #include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/text/IxelFontNames.h"
 #include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/themes/IxelThemeFolder.h"
@@ -136,6 +137,25 @@ TEST_F(Fonts, ApplyingSetsThePortFont) {
   int16_t n = 0;
   ASSERT_TRUE(GetFNumExact("~Helvetica", &n));
   EXPECT_EQ(port.get()->txFont, n);
+}
+
+// A theme without font 0 on a machine without the built-in table's families.
+using NoFamilies = themetest::EmptyTheme;
+
+TEST_F(NoFamilies, AFontWithNoInstalledFamilyDrawsInTheTableDefault) {
+  int16_t n = 0;
+  if (GetFNumExact("Tahoma", &n) || GetFNumExact("MS Sans Serif", &n)) GTEST_SKIP() << "Tahoma is installed";
+  testsupport::CurrentDrawingPort port(8, 8);
+  char name[256] = "?";
+  int16_t size = 0;
+  uint8_t style = 0;
+  IxelGetThemeFontInfo(GetCurrentTheme(), 0, name, &size, &style);
+  EXPECT_STREQ(name, "");
+  EXPECT_EQ(IxelApplyThemeFont(0, 0), noErr);
+  int16_t table = -1;
+  GetFNum("", &table);
+  EXPECT_EQ(port.get()->txFont, table);
+  EXPECT_EQ(port.get()->txSize, 11);
 }
 
 TEST_F(Fonts, ThemeAndLanguageChangesRecomputeTheMenuBarHeight) {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/filedialogs/FileDialogs.h"
 #include "app/filedialogs/FilePreview.h"
@@ -287,4 +288,85 @@ TEST_F(FileDialogsDisplay, SaveDialogAsksBeforeReplacingAnExistingScore) {
   GetCurrentFolderPath(here);
   EXPECT_EQ(std::string(here), scores);
   EXPECT_EQ(Text(existing), before);  // the dialog writes nothing
+}
+
+namespace {
+
+// What the running selector shows, read between the user's steps.
+struct Shown {
+  std::vector<std::string> names;
+  std::string status, kind;
+  int32_t scroll = -1, maximum = -1;
+  bool lastInView = false;
+};
+
+Shown ReadShown() {
+  Shown s;
+  SelectorState* state = gSelector.current;
+  if (!state || !state->window) return s;
+  for (int32_t i = 0; i < EntryCount(gSelector.list); ++i) {
+    SelectorEntry* e = EntryAt(gSelector.list, i);
+    s.names.push_back(e->name);
+    if (std::string(e->name) == "Archive.vor") s.kind = GetEntryKindText(e);
+  }
+  char status[256];
+  FormatSelectorStatus(state, status, sizeof status);
+  s.status = status;
+  s.scroll = GetListScroll(state);
+  ControlHandle bar = nullptr;
+  if (GetDialogItemAsControl(state->window, kSelectorItemListScroll, &bar) == noErr && bar)
+    s.maximum = GetControl32BitMaximum(bar);
+  Rect last{};
+  ListEntryRect(state->window, EntryCount(gSelector.list) - 1, &last);
+  s.lastInView = !EmptyRect(&last);
+  return s;
+}
+
+}  // namespace
+
+// A folder of many scores: folders first and names from A to Z, the counts in words, a
+// score named by its kind, and the list's arrows scroll it to its end and back.
+TEST_F(FileDialogsDisplay, TheSelectorSortsCountsNamesAndScrollsToItsEnd) {
+  dir.MakeFolder("Scores/zeta");
+  for (int i = 1; i <= 30; ++i) dir.MakeFile("Scores/s" + std::to_string(i) + ".vor", "OSTI score");
+  SelectorState layoutState;
+  InitSelectorState(&layoutState, false);
+  layoutState.previewProc = FilePreviewEntry;
+  SelectorLayout layout;
+  LayoutSelector(&layoutState, kWidth, kHeight, &layout);
+  const Rect bar = layout.rects[kSelectorItemListScroll];
+  const Point down{static_cast<int16_t>(kTop + bar.bottom - 8), static_cast<int16_t>(kLeft + (bar.left + bar.right) / 2)};
+  const Point up{static_cast<int16_t>(kTop + bar.top + 8), down.h};
+  Shown first, end, back;
+  std::thread user([&] {
+    WaitForDialog();
+    first = ReadShown();
+    for (int i = 0; i < first.maximum + 3; ++i) {
+      ClickGlobal(down);
+      testsupport::AwaitOutsideStable();
+    }
+    end = ReadShown();
+    ClickGlobal(up);
+    testsupport::AwaitOutsideStable();
+    back = ReadShown();
+    Xdotool({"key", "Escape"});
+    WaitUntil([] { return gSelector.current == nullptr; });
+    if (gSelector.current) Xdotool({"key", "Escape"});
+  });
+  char name[64] = "";
+  AskScoreFileName(name, sizeof name, FourCC("DREL"));
+  user.join();
+  ASSERT_GE(first.names.size(), 4u);
+  EXPECT_EQ(first.names[0], "Alpha");
+  EXPECT_EQ(first.names[1], "zeta");
+  EXPECT_EQ(first.names[2], "Archive.vor");
+  EXPECT_EQ(first.names.back(), "s30.vor");  // natural order: s9 before s10
+  EXPECT_EQ(first.status.rfind("32 files, 2 folders, ", 0), 0u) << first.status;
+  EXPECT_EQ(first.kind, "Tessaro score");
+  ASSERT_GT(first.maximum, 0);
+  EXPECT_EQ(first.scroll, 0);
+  EXPECT_FALSE(first.lastInView);
+  EXPECT_EQ(end.scroll, first.maximum) << "the arrow stops at the end";
+  EXPECT_TRUE(end.lastInView);
+  EXPECT_EQ(back.scroll, first.maximum - 1) << "the up arrow scrolls back";
 }
