@@ -472,7 +472,17 @@ int32_t UserPaneDef(int16_t, ControlHandle c, int16_t message, intptr_t param) {
   switch (message) {
     case kDrawCntl: {
       ControlUserPaneDrawProc draw = nullptr;
-      if (!r->visible || !ControlItem(c, FourCC("draw"), 0, &draw) || draw == nullptr) return 0;
+      if (!r->visible) return 0;
+      if (!ControlItem(c, FourCC("draw"), 0, &draw) || draw == nullptr) {
+        // A pane without its own drawing draws as the dialog's user item it stands for (an edit field).
+        const int16_t item = r->origin == FourCC("ditl") ? static_cast<int16_t>(r->originId) : 0;
+        if (item <= 0 || !r->isUserItem || r->userItemProc == nullptr) return 0;
+        ThemeState saved;
+        ApplyWindowBackground(r->ownerWindow);
+        ApplyControlFont(c);
+        r->userItemProc(r->ownerWindow, item);
+        return 0;
+      }
       ThemeState saved;
       ApplyControlFont(c);
       draw(c, static_cast<int16_t>(param));

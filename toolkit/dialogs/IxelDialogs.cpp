@@ -750,6 +750,9 @@ void SetDialogItem(DialogPtr d, int16_t item, int16_t kind, Handle handle, const
     // procedure) is no procedure: only the kind and rectangle change then.
     (*e->control)->isUserItem = 1;
     (*e->control)->userItemProc = reinterpret_cast<ControlUserItemProc>(handle);
+    // The procedure is called with the item's number.
+    (*e->control)->origin = FourCC("ditl");
+    (*e->control)->originId = item;
   }
   e->kind = static_cast<uint8_t>(kind);
   if (rectIn == nullptr) return;

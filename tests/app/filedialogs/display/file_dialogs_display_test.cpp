@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include "engine/CablageMoteur.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,10 +28,12 @@
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/IxelHooks.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/platform/IxelRefresh.h"
+#include "toolkit/text/IxelTextEdit.h"
 
 namespace {
 
@@ -288,6 +292,53 @@ TEST_F(FileDialogsDisplay, SaveDialogAsksBeforeReplacingAnExistingScore) {
   GetCurrentFolderPath(here);
   EXPECT_EQ(std::string(here), scores);
   EXPECT_EQ(Text(existing), before);  // the dialog writes nothing
+}
+
+// The save dialog opens with its proposed name drawn in the name field, wholly selected, so
+// that the first keys typed replace it.
+TEST_F(FileDialogsDisplay, SaveDialogShowsItsProposedNameSelected) {
+  testsupport::Image field;
+  int32_t selStart = -1, selEnd = -1;
+  std::thread user([&] {
+    WaitForDialog();
+    const SelectorState* state = gSelector.current;
+    if (state && state->window) {
+      SelectorItems items;
+      GetSelectorItems(state, &items);
+      Rect r{};
+      GetDialogItemRect(state->window, items.nameField, &r);
+      const Point origin = state->window->window.port.globalOrigin;
+      OffsetRect(&r, origin.h, origin.v);
+      field = testsupport::ReadDisplayWindow(r);
+      if (TEHandle te = GetDialogEditTE(state->window, items.nameField)) {
+        selStart = (*te)->selStart;
+        selEnd = (*te)->selEnd;
+      }
+    }
+    Xdotool({"type", "--delay", "60", "core"});
+    testsupport::AwaitOutsideStable();
+    Xdotool({"key", "Return"});
+    WaitUntil([] { return gSelector.current == nullptr; });
+    if (gSelector.current) Xdotool({"key", "Escape"});
+  });
+  char name[64] = "Tessaro.eps";
+  const bool chosen = AskSaveFileName(name, sizeof name, FourCC("DREL"));
+  user.join();
+  ASSERT_GT(field.width, 40);
+  // Undrawn, the field is the dialog's plain ground; drawn, its frame, ground and name show,
+  // the name's first letters at its left.
+  std::vector<uint32_t> colours = field.pixels;
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  EXPECT_GT(colours.size(), 3u) << "the name field is not drawn";
+  const int mid = field.height / 2, row = mid * field.width;
+  const auto leftHalf = field.pixels.begin() + row, rightEnd = field.pixels.begin() + row + field.width;
+  EXPECT_GT(std::set<uint32_t>(leftHalf, leftHalf + 40).size(), 1u) << "no name at the field's left";
+  EXPECT_EQ(std::set<uint32_t>(rightEnd - 40, rightEnd - 4).size(), 1u) << "the field's right part is not its ground";
+  EXPECT_EQ(selStart, 0);
+  EXPECT_EQ(selEnd, 11);
+  ASSERT_TRUE(chosen);
+  EXPECT_STREQ(name, "core");  // the typed name replaced the proposed one
 }
 
 namespace {
