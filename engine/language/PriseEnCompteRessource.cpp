@@ -13,9 +13,6 @@
 
 namespace {
 
-// The question asked before a resource file is taken in.
-constexpr int16_t kMessagePriseEnCompte = 385;
-
 // The version of a file given by its path: the file's own when it is already open.
 int16_t VersionDuFichier(const char* path) {
   int16_t ref = OpenResFile(path);
@@ -51,9 +48,8 @@ bool PriseEnCompteFichierRessource(const char* path, const char* name, int16_t v
     // A file of another resource version would break the interface: refused.
     int16_t sienne = VersionDuFichier(chemin);
     char question[kTailleTamponChaine + kIxelPathBufferSize];
-    std::snprintf(question, sizeof question,
-                  FormatMessage(kMessagePriseEnCompte, "s", "Install the resource file \"%s\" for this version?"),
-                  nom);
+    // No message of the string lists carries this question.
+    std::snprintf(question, sizeof question, "Install the resource file \"%s\" for this version of the program?", nom);
     if (sienne != VersionRessourcesApplication) {
       Rappels().avertissement("This resource file belongs to another version of the program.");
     } else if (Rappels().confirmeTexte(question) && CreeCheminDossier(destination) == noErr) {

@@ -100,8 +100,9 @@ void PlaceItems(DocumentPartition* doc, int32_t page, float contenu) {
   const int16_t somme = SelectMiroirEntree(score, page, &miroirAvant);
   Point o{};
   GetOriginePage(doc, page, &o);
+  // Room for the closing bar line, drawn right of its x at the current zoom.
   const int16_t fin = static_cast<int16_t>(
-      std::max<int32_t>(1, GetGraphicSetupCourant()->BreakSymbolThinLineThickNess * (*score)->resolutionH / 288));
+      std::max<int32_t>(1, GetGraphicSetupCourant()->BreakSymbolThinLineThickNess * GetZoomResolution() / 288));
   const int32_t n = NbItemsPage(score, page);
   for (int32_t i = 0; i < n; ++i) {
     ItemMiseEnPage* it = GetItemPage(score, page, i);

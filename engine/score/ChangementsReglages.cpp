@@ -61,6 +61,9 @@ struct EvtTemp {
   int32_t temp;    // event of the temporary staff, -1 when not inserted
 };
 
+// The accidental kind that follows the key and the accidentals in force.
+constexpr uint8_t kSuitLaCle = 2;
+
 // Kind 3: every note keeps its staff position and takes the pitch that
 // position has under the clef and key that now apply.
 void RenommeNotes(PartitionHandle score, PorteeHandle staff, int16_t m, int16_t fin,
@@ -118,14 +121,13 @@ void RenommeNotes(PartitionHandle score, PorteeHandle staff, int16_t m, int16_t 
         if (ev.pitch >= 0) {
           EvenementRecord calc = ev;
           int32_t y = 0;
-          if ((*staff)->ops.positionPoints != nullptr)
-            (*staff)->ops.positionPoints(staff, t, i, &calc, &y);
+          if ((*staff)->ops.positionPoints != nullptr) y = (*staff)->ops.positionPoints(staff, t, i, &calc, nullptr);
           y += dy;
           calc = ev;
           if ((*temp)->ops.hauteurDepuisY != nullptr) {
-            if ((*temp)->ops.hauteurDepuisY(temp, y, t, 0, &calc, false) >= 0) hauteur = calc.pitch;
+            if ((*temp)->ops.hauteurDepuisY(temp, y, t, kSuitLaCle, &calc, false) >= 0) hauteur = calc.pitch;
           } else if ((*temp)->ops.hauteurAPosition != nullptr) {
-            if ((*temp)->ops.hauteurAPosition(temp, 0, y, 0, &calc, false) >= 0) hauteur = calc.pitch;
+            if ((*temp)->ops.hauteurAPosition(temp, 0, y, kSuitLaCle, &calc, false) >= 0) hauteur = calc.pitch;
           }
         }
         EvenementRecord ins = ev;

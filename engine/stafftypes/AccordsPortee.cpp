@@ -474,9 +474,11 @@ void AlterationTete(const PieceEnCours& pc, const EvenementRecord& e, int8_t inf
 bool TeteDeplacee(const AccordEnCours& a, const PieceEnCours& pc, EvenementRecord& e, float xTete, float y) {
   if (e.pitch < 0) return false;
   bool deplace = false;
+  // The heads keep the whole-pixel x they were drawn at: this head is compared at its own.
+  const float xDessin = static_cast<float>(static_cast<int16_t>(xTete));
   for (int32_t t = pc.teteDebutPiece; t < NbTetesAccord(); t++) {
     const TeteAccord* autre = Tete(t);
-    if (autre->x == xTete && std::fabs(autre->y - y) < 0.75f * a.interligne) deplace = true;
+    if (autre->x == xDessin && std::fabs(autre->y - y) < 0.75f * a.interligne) deplace = true;
   }
   if (pc.piece == 0 && a.avecMesureX) {
     if (deplace) e.marks |= kTeteDecaleeAffichee;

@@ -3,6 +3,7 @@
 // otherwise fall back to the code's own text.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "engine/language/Messages.h"
@@ -29,6 +30,27 @@ TEST(FormatsRessources, EachLanguageCarriesTheConversionsOfItsFormats) {
       const std::string texte = GetChaineListeBrute(c.liste, c.entree);
       if (texte.empty() && std::string(fichier) != "Tessaro.rsr") continue;
       EXPECT_TRUE(FormatConforme(texte.c_str(), c.attendu)) << fichier << " " << c.liste << "/" << c.entree << ": " << texte;
+    }
+    CloseResFile(ref);
+  }
+}
+
+// The note staves' popup items are named by messages: each is a command's name, so it carries
+// no conversion, and no two items of the popup read the same.
+TEST(FormatsRessources, TheStaffPopupItemsAreDistinctCommandNames) {
+  const int16_t messages[] = {11, 62, 328, 425, 329, 378, 385, 386, 394, 395, 396, 319};
+  for (const char* fichier : {"Tessaro.rsr", "Francais.rsr"}) {
+    const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/" + fichier).c_str());
+    ASSERT_GT(ref, 0) << fichier;
+    UseResFile(ref);
+    std::set<std::string> vus;
+    for (int16_t n : messages) {
+      const std::string texte = GetChaineListeBrute(1000, n);
+      // A message the language leaves out is taken from the application's file.
+      if (texte.empty() && std::string(fichier) != "Tessaro.rsr") continue;
+      EXPECT_FALSE(texte.empty()) << fichier << " " << n;
+      EXPECT_TRUE(FormatConforme(texte.c_str(), "")) << fichier << " " << n << ": " << texte;
+      EXPECT_TRUE(vus.insert(texte).second) << fichier << " " << n << ": " << texte;
     }
     CloseResFile(ref);
   }

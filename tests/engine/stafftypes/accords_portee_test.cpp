@@ -28,9 +28,9 @@ class Accords : public symbolestest::SymbolesFixture {
   }
   EvenementRecord* Symboles() { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
   int32_t Dessine(int32_t* index, int32_t time, int32_t measure, int32_t pass = 0,
-                  int32_t measureX = 0) {
+                  int32_t measureX = 0, float x = 100) {
     ParamsAccord p;
-    p.x = 100;
+    p.x = x;
     p.measureX = measureX;
     p.symbols = Symboles();
     p.count = (*staff)->eventCount;
@@ -137,6 +137,31 @@ TEST_F(Accords, SecondsPutTheLaterHeadOnTheOtherSide) {
     EXPECT_EQ(i, 2);
     EXPECT_EQ((Ev(staff, 0).marks & kTeteDecaleeAffichee) != 0, c.premierDecale) << c.haut << " " << c.pass;
     EXPECT_EQ((Ev(staff, 1).marks & kTeteDecaleeAffichee) != 0, c.secondDecale) << c.haut << " " << c.pass;
+  }
+}
+
+// A cluster of seconds alternates its heads on the two sides of the stem, wherever the chord
+// stands, a place between two pixels included (zoomed views and engraved measures give them).
+TEST_F(Accords, AClusterOfSecondsAlternatesItsHeads) {
+  for (float x : {100.0f, 100.4f, 87.75f}) {
+    for (int pass : {0, 1}) {
+      VideSymbolesPortee(staff);
+      VideTetesAccord();
+      const uint8_t bas = pass ? EvtHampeBas : 0;
+      for (int h = 10; h <= 14; h++) Ajoute(h, 40320, static_cast<uint8_t>((h < 14 ? EvtChaine : 0) | bas));
+      int32_t i = 0;
+      Dessine(&i, 0, 0, pass, 0, x);
+      EXPECT_EQ(i, 5);
+      std::vector<bool> decales;
+      for (int k = 0; k < 5; k++) decales.push_back((Ev(staff, k).marks & kTeteDecaleeAffichee) != 0);
+      EXPECT_EQ(decales, (std::vector<bool>{false, true, false, true, false})) << x << " pass " << pass;
+      // Two columns of heads, one head width apart.
+      std::vector<float> xs;
+      for (int32_t t = 0; t < NbTetesAccord(); t++) xs.push_back(GetTeteAccord(t)->x);
+      std::sort(xs.begin(), xs.end());
+      xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+      EXPECT_EQ(xs.size(), 2u) << x << " pass " << pass;
+    }
   }
 }
 

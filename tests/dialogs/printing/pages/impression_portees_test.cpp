@@ -4,6 +4,7 @@
 // on one page, each staff's five lines run across the whole system, full systems are as wide
 // on every page, and the top staff of every page lies below the page's top margin.
 // TESSARO_KEEP_PAGE=<folder> keeps the pages as PNGs.
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -141,6 +142,48 @@ TEST_F(ImpressionPortees, EveryPrintedStaffKeepsItsLinesAcrossTheSystemBelowTheT
         if (largeurPleine < 0) largeurPleine = haut.right;
         EXPECT_NEAR(haut.right, largeurPleine, 2) << "the lines of the system's last bar are lost";
       }
+    }
+  }
+}
+
+// Columns of a staff, from x leftwards, in which every pixel from the top line to the bottom
+// line is dark: the width of a bar line ending at x.
+int LargeurBarre(const testsupport::Image& image, const testsupport::PixelStaff& s, int x) {
+  const int haut = static_cast<int>(std::lround(s.Top())), bas = static_cast<int>(std::lround(s.Bottom()));
+  int n = 0;
+  for (; x - n >= s.left; ++n) {
+    bool pleine = true;
+    for (int y = haut; y <= bas && pleine; ++y) pleine = testsupport::IsDarkPixel(image.At(x - n, y));
+    if (!pleine) break;
+  }
+  return n;
+}
+
+// Every system ends with a bar line across each staff as wide as the bar lines inside it, the
+// score's last system included: the closing bar line is not clipped by the system's right edge.
+TEST_F(ImpressionPortees, EverySystemEndsWithAWholeBarLine) {
+  for (const int16_t dpi : {300, 144}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    Document(2, 10);
+    if (HasFatalFailure()) return;
+    bool sansGs = false;
+    const std::vector<testsupport::Image> pages = Imprime(dpi, &sansGs);
+    if (sansGs) GTEST_SKIP() << "gs is missing (ghostscript)";
+    ASSERT_GE(pages.size(), 1u);
+    const testsupport::Image& page = pages[0];
+    const std::vector<testsupport::PixelStaff> portees = testsupport::FindPixelStaves(page, page.width / 10);
+    ASSERT_GE(portees.size(), 4u) << "the ten measures fill less than two systems";
+    for (size_t i = 0; i < portees.size(); ++i) {
+      SCOPED_TRACE("staff " + std::to_string(i + 1));
+      const testsupport::PixelStaff& s = portees[i];
+      // The bar lines inside the system: full-height strokes between the header and the end.
+      int interieure = 0;
+      for (int x = s.left + (s.right - s.left) / 4; x < s.right - 4 && interieure == 0; ++x) {
+        const int w = LargeurBarre(page, s, x);
+        if (w > 0 && LargeurBarre(page, s, x + 1) == 0) interieure = w;
+      }
+      ASSERT_GT(interieure, 0) << "no bar line inside the system";
+      EXPECT_GE(LargeurBarre(page, s, s.right), interieure) << "the system's closing bar line is cut";
     }
   }
 }

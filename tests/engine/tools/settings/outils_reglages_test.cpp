@@ -6,17 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/CablageMoteur.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "support/ModelObservers.h"
 #include "support/ReglagesFixture.h"
 #include "support/ScoreGroups.h"
 #include "support/TestEnvironment.h"
@@ -316,3 +320,44 @@ TEST_F(OutilsReglagesTest, PopupHelpItemsOpenTheirPages) {
 }
 
 }  // namespace
+
+// Mode 3 keeps each note on its line or space: under the new key a note takes that position's
+// pitch (F becomes F sharp in G major, B becomes B flat in F major), an octave never moves.
+TEST_F(OutilsReglagesTest, KeyToolKeepingStaffPositionsRespellsTheNotesInPlace) {
+  struct Cas {
+    int16_t numero;
+    std::vector<int> attendu;
+  } cas[] = {
+      {1, {67, 66, 60, 71}},  // G major
+      {8, {67, 65, 60, 70}},  // F major
+  };
+  // Pitches are read from positions with the key through the engine's spelling, as the program wires it.
+  CablePorteeNotes();
+  for (const Cas& c : cas) {
+    Partition(3);
+    // A staff with the layout a new staff gets, so that positions and pitches map as drawn.
+    PorteeHandle s = AddStaff();
+    ASSERT_NE(InitPorteeDefauts(score, s, TypePorteeNotation, 1), 0);
+    ASSERT_TRUE(SetTypePortee(s, TypePorteeNotation));
+    for (Evt e : {Evt{72, kMesure}, Evt{67, kQuart}, Evt{65, kQuart}, Evt{60, kQuart}, Evt{71, kQuart}, Evt{72, kMesure}})
+      Append(s, e);
+    (*s)->shown = 1;
+    (*s)->settingsCacheMeasure = -1;
+    ArmureRecord ut = Cle(0);
+    ClefRecord sol = Clef(ClefSol);
+    SetReglagePorteeMesure(s, 0, &ut, &sol, 7, 0, -1);
+    Etat().avecCle = true;
+    Etat().cle = Cle(c.numero);
+    Etat().portee = 0;
+    Etat().mode = 3;
+    OutilArmure(&doc, s, XMesure(1));
+    EXPECT_EQ(Numero(s, 1), c.numero);
+    std::vector<int> mesure1;
+    for (int i = 1; i <= 4; ++i) mesure1.push_back(Ev(s, i).pitch);
+    EXPECT_EQ(mesure1, c.attendu) << c.numero;
+    EXPECT_EQ(Ev(s, 0).pitch, 72);
+    EXPECT_EQ(Ev(s, 5).pitch, 72);
+    LibereReglagesPortee(s);
+    staves.clear();
+  }
+}
