@@ -153,10 +153,12 @@ bool TraiteEvenementHautNiveau(const EventRecord* event) {
   return gEtat.documentOuvert;
 }
 
+// Only the events already queued: a wait here would hold back the first drawing of the
+// windows, and a later one reaches the event loop.
 void TraiteEvenementsEnAttente() {
   SetCurseurNum(39);
   EventRecord event;
-  while (IxelWaitEventOrTimeout(EventKindMask(kHighLevelEvent), &event, 5, nullptr))
+  while (IxelWaitEventOrTimeout(EventKindMask(kHighLevelEvent), &event, 0, nullptr))
     if (event.what == kHighLevelEvent) TraiteEvenementHautNiveau(&event);
   SetCurseurNum(40);
 }

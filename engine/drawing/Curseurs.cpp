@@ -34,6 +34,8 @@ bool gAppActive = true;
 }  // namespace
 
 void ChargeCurseurs() {
+  PushPath("ChargeCurseurs");
+  const bool dossier = VaDossierCurseurs() == 0;
   for (int16_t n = 0; n < kNombreCurseurs; n++) {
     EntreeCurseur& e = gTableCurseurs[n];
     e.aCurs = ReadCursorResource(static_cast<int16_t>(200 + n), &e.curs);
@@ -41,19 +43,17 @@ void ChargeCurseurs() {
       DisposePort(e.image);
       e.image = nullptr;
     }
-    PushPath("ChargeCurseurs");
-    if (VaDossierCurseurs() == 0) {
-      char nom[32];
-      std::snprintf(nom, sizeof nom, "crsr%d.png", 200 + n);
-      PortRecord* image = nullptr;
-      Point hot{0, 0};
-      if (LoadImageCursorFile(nom, &image, &hot)) {
-        e.image = image;
-        e.hotSpot = hot;
-      }
+    if (!dossier) continue;
+    char nom[32];
+    std::snprintf(nom, sizeof nom, "crsr%d.png", 200 + n);
+    PortRecord* image = nullptr;
+    Point hot{0, 0};
+    if (LoadImageCursorFile(nom, &image, &hot)) {
+      e.image = image;
+      e.hotSpot = hot;
     }
-    PopPath("ChargeCurseurs");
   }
+  PopPath("ChargeCurseurs");
 }
 
 const EntreeCurseur* GetEntreeCurseur(int16_t n) {

@@ -313,6 +313,44 @@ PortRecord* CursorPictureToOffscreen(PicHandle picture) {
   return off;
 }
 
+// One file of the cursor folder decoded into a cursor image fitted to the cursor sides, its
+// hot spot from a "(h,v)" in its name; nullptr when the file is too short or not an image.
+PortRecord* LoadCursorEntry(const std::string& folder, const std::string& entry, Point* hot) {
+  Handle bytes = ReadFileToHandle((folder + "/" + entry).c_str());
+  if (!bytes || IxelGetHandleSize(bytes) <= 10) {
+    IxelDisposeHandle(bytes);
+    return nullptr;
+  }
+  std::string stem = entry.substr(0, entry.rfind('.'));
+  *hot = Point{0, 0};
+  size_t paren = stem.find('(');
+  if (paren != std::string::npos) {
+    short h = 0, v = 0;
+    if (sscanf(stem.c_str() + paren + 1, "%hd,%hd", &h, &v) == 2) *hot = Point{v, h};
+  }
+  // Image files decode directly; anything else is tried as a recorded picture.
+  PortRecord* drawn = PortFromImageData(bytes);
+  if (!drawn) drawn = CursorPictureToOffscreen(reinterpret_cast<PicHandle>(bytes));
+  IxelDisposeHandle(bytes);
+  if (!drawn) return nullptr;
+  int32_t width = drawn->portRect.right - drawn->portRect.left, height = drawn->portRect.bottom - drawn->portRect.top;
+  int32_t fitWidth = 0, fitHeight = 0;
+  FitCursorSide(width, height, &fitWidth, &fitHeight);
+  if (fitWidth != width || fitHeight != height) {
+    PortRecord* smaller = ResizeOffscreen(drawn, 0, static_cast<float>(fitWidth), static_cast<float>(fitHeight));
+    DisposePort(drawn);
+    drawn = smaller;
+    if (!drawn) return nullptr;
+  }
+  int16_t scale = static_cast<int16_t>((drawn->portRect.bottom > drawn->portRect.right
+                                            ? drawn->portRect.bottom
+                                            : drawn->portRect.right) / 16);
+  if (scale < 1) scale = 1;
+  PortRecord* result = ChangeOffscreenScale(drawn, scale);
+  DisposePort(drawn);
+  return result;
+}
+
 }  // namespace
 
 // Least form: files are decoded by the image decoder, other files are played as 'PICT' pictures;
@@ -331,54 +369,25 @@ Boolean LoadImageCursorFile(const char* path, PortRecord** outPort, Point* outHo
   std::string base = dot == std::string::npos ? name : name.substr(0, dot);
   std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
 
-  FindFileRec rec{};
-  rec.recordSize = kFindFileRecSize;
-  Boolean found = false;
-  PortRecord* result = nullptr;
   Point hot{0, 0};
-  std::string pattern = folder + "/*.*";
-  for (Boolean more = PlatformFindFirst(pattern.c_str(), 0, &rec); more && !found;
-       more = PlatformFindNext(&rec)) {
-    if (rec.attribute & kFindAttrFolder) continue;
-    std::string entry(rec.name);
-    if (entry.compare(0, base.size(), base) != 0 || entry.find(extension) == std::string::npos)
-      continue;
-    Handle bytes = ReadFileToHandle((folder + "/" + entry).c_str());
-    if (!bytes || IxelGetHandleSize(bytes) <= 10) {
-      IxelDisposeHandle(bytes);
-      continue;
+  // The file of that very name first; the folder is listed only for a name that carries its
+  // hot spot ("name(h,v).ext") or when that file is no image.
+  PortRecord* result = LoadCursorEntry(folder, name, &hot);
+  if (!result) {
+    FindFileRec rec{};
+    rec.recordSize = kFindFileRecSize;
+    std::string pattern = folder + "/*.*";
+    for (Boolean more = PlatformFindFirst(pattern.c_str(), 0, &rec); more && !result;
+         more = PlatformFindNext(&rec)) {
+      if (rec.attribute & kFindAttrFolder) continue;
+      std::string entry(rec.name);
+      if (entry == name || entry.compare(0, base.size(), base) != 0 || entry.find(extension) == std::string::npos)
+        continue;
+      result = LoadCursorEntry(folder, entry, &hot);
     }
-    std::string stem = entry.substr(0, entry.rfind('.'));
-    hot = Point{0, 0};
-    size_t paren = stem.find('(');
-    if (paren != std::string::npos) {
-      short h = 0, v = 0;
-      if (sscanf(stem.c_str() + paren + 1, "%hd,%hd", &h, &v) == 2) hot = Point{v, h};
-    }
-    // Image files decode directly; anything else is tried as a recorded picture.
-    PortRecord* drawn = PortFromImageData(bytes);
-    if (!drawn) drawn = CursorPictureToOffscreen(reinterpret_cast<PicHandle>(bytes));
-    IxelDisposeHandle(bytes);
-    if (!drawn) continue;
-    int32_t width = drawn->portRect.right - drawn->portRect.left, height = drawn->portRect.bottom - drawn->portRect.top;
-    int32_t fitWidth = 0, fitHeight = 0;
-    FitCursorSide(width, height, &fitWidth, &fitHeight);
-    if (fitWidth != width || fitHeight != height) {
-      PortRecord* smaller = ResizeOffscreen(drawn, 0, static_cast<float>(fitWidth), static_cast<float>(fitHeight));
-      DisposePort(drawn);
-      drawn = smaller;
-      if (!drawn) continue;
-    }
-    int16_t scale = static_cast<int16_t>((drawn->portRect.bottom > drawn->portRect.right
-                                              ? drawn->portRect.bottom
-                                              : drawn->portRect.right) / 16);
-    if (scale < 1) scale = 1;
-    result = ChangeOffscreenScale(drawn, scale);
-    DisposePort(drawn);
-    found = result != nullptr;
+    PlatformFindClose(&rec);
   }
-  PlatformFindClose(&rec);
-  if (!found) return false;
+  if (!result) return false;
   if (outPort) *outPort = result;
   else DisposePort(result);
   if (outHotSpot) *outHotSpot = hot;

@@ -1,6 +1,7 @@
 #include "toolkit/drawing/IxelColors.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/drawing/DrawingInternal.h"
@@ -225,38 +226,42 @@ void MakeITable(CTabHandle table, ITabHandle inverse, int16_t resolution) {
   std::memcpy(*inverse + 4, &bits, 2);
   int32_t count = (*table)->ctSize;
   if (count > 256) count = 256;
-  Hsv entries[256];
-  for (int32_t i = 0; i < count; ++i) entries[i] = ToHsv((*table)->ctTable[i].rgb);
+  // The entries as plain columns, so that the distances to all of them are taken in one
+  // straight pass; the pick is the first entry at the least distance.
+  int32_t hues[256], saturations[256], values[256], distances[256];
+  for (int32_t i = 0; i < count; ++i) {
+    Hsv en = ToHsv((*table)->ctTable[i].rgb);
+    hues[i] = en.h;
+    saturations[i] = en.s;
+    values[i] = en.v;
+  }
   auto* out = reinterpret_cast<uint8_t*>(*inverse) + 6;
+  auto comp = [n](int32_t x) {
+    int32_t v = (2 * x + 1) << (15 - n);
+    return static_cast<uint16_t>(v > 65535 ? 65535 : v);
+  };
   for (int32_t i = 0; i < side; ++i)
     for (int32_t j = 0; j < side; ++j)
       for (int32_t k = 0; k < side; ++k) {
-        auto comp = [n](int32_t x) {
-          int32_t v = (2 * x + 1) << (15 - n);
-          return static_cast<uint16_t>(v > 65535 ? 65535 : v);
-        };
         Hsv cell = ToHsv(RGBColor{comp(i), comp(j), comp(k)});
-        int32_t best = 2000000, pick = 0;
-        for (int32_t e = 0; e < count; ++e) {
-          const Hsv& en = entries[e];
-          // Distances are taken both ways, so that brighter or more saturated
-          // entries count too (white must map to white).
-          int32_t ds = std::abs(cell.s - en.s), dv = std::abs(cell.v - en.v);
-          int32_t d;
-          if (cell.h < 0 || en.h < 0) {
-            d = dv + ds;
-          } else {
-            int32_t dh = std::abs(cell.h - en.h);
-            if (65536 - dh < dh) dh = 65536 - dh;
-            d = ds / 2 + dv / 2 + 2 * dh;
-          }
-          if (d < best) {
-            best = d;
-            pick = e;
-            if (d == 0) break;
+        // Distances are taken both ways, so that brighter or more saturated entries count
+        // too (white must map to white); a grey on either side leaves the hue out.
+        if (cell.h < 0) {
+          for (int32_t e = 0; e < count; ++e)
+            distances[e] = std::abs(cell.s - saturations[e]) + std::abs(cell.v - values[e]);
+        } else {
+          for (int32_t e = 0; e < count; ++e) {
+            int32_t ds = std::abs(cell.s - saturations[e]), dv = std::abs(cell.v - values[e]);
+            int32_t dh = std::abs(cell.h - hues[e]);
+            dh = std::min(dh, 65536 - dh);
+            distances[e] = hues[e] < 0 ? dv + ds : ds / 2 + dv / 2 + 2 * dh;
           }
         }
-        out[(i << (2 * n)) + (j << n) + k] = static_cast<uint8_t>(pick);
+        int32_t best = 2000000;
+        for (int32_t e = 0; e < count; ++e) best = std::min(best, distances[e]);
+        int32_t pick = 0;
+        while (pick < count && distances[pick] != best) ++pick;
+        out[(i << (2 * n)) + (j << n) + k] = static_cast<uint8_t>(pick < count ? pick : 0);
       }
   if (inverse == gShared) gCacheValid = false;
 }

@@ -19,6 +19,10 @@ void ScanSystemFonts();
 // exist or cannot be read as a font, else 0.
 OSErr PlatformAddFontFile(const char* name, int16_t volume, int32_t folderId, Boolean flag);
 
+// Reads the files of the entry's variants for its ascent, descent, leading and widest
+// advance when variants were filed since; the scan leaves that to the first use.
+void ReadPendingFontMetrics(FontEntry* entry);
+
 // File of the variant that the style selects in the family of number; false when none.
 Boolean GetFontFilePath(int16_t number, int16_t style, char* path, int32_t size);
 // Sets bit c of bits (8192 bytes) for every UTF-16 unit c the file's first face maps.

@@ -458,11 +458,12 @@ Boolean IsSymbolFont(int16_t number) {
 
 void GetFontMetrics(int16_t number, float out[4], float size) {
   if (!out) return;
-  const FontEntry* e = GetFontEntry(number);
+  FontEntry* e = const_cast<FontEntry*>(GetFontEntry(number));
   if (!e) {
     out[0] = out[1] = out[2] = out[3] = 0;
     return;
   }
+  ReadPendingFontMetrics(e);
   float s = size == 0 ? 12.0f : size;
   out[0] = static_cast<float>((e->ascent * s + 900) * 0.001);
   out[1] = static_cast<float>((e->descent * s + 900) * 0.001);

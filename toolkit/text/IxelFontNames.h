@@ -81,6 +81,7 @@ struct FontEntry {
   char name[256];  // family name
   char fullName[1024] = {};
   int32_t ascent = 0, descent = 0, leading = 0, maxAdvance = 0;  // thousandths of an em
+  uint8_t metricsPending = 0;  // variants filed whose files were not yet read for the metrics above
   uint8_t scanned = 0;
   uint8_t mapKind = 0;  // character-map kind: 0 copies 8-bit text unchanged
   uint8_t symbol = 0;

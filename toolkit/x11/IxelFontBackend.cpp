@@ -147,7 +147,7 @@ void ReadFileMetrics(FontEngine& engine, FontVariant* v, FontEntry* e) {
 }
 
 // Files one pattern: a new family gets an entry, a new style a variant.
-void FilePattern(FontEngine& engine, FcPattern* pattern) {
+void FilePattern(FcPattern* pattern) {
   FontVariant* v = reinterpret_cast<FontVariant*>(IxelNewPtrClear(sizeof(FontVariant), FourCC("wtl1")));
   if (!v) return;
   FillVariant(pattern, v);
@@ -182,7 +182,7 @@ void FilePattern(FontEngine& engine, FcPattern* pattern) {
       if (std::strcmp(list->variants[i].style, v->style) == 0) keep = false;
   }
   if (keep) {
-    ReadFileMetrics(engine, v, e);
+    e->metricsPending = 1;
     FontVariantList* list = *e->variants;
     auto* grown = reinterpret_cast<FontVariant*>(
         IxelNewPtr(static_cast<int32_t>(sizeof(FontVariant)) * (list->count + 1), FourCC("wtl1")));
@@ -201,6 +201,15 @@ void FilePattern(FontEngine& engine, FcPattern* pattern) {
 Boolean Contains(const char* style, const char* word) { return StrFindNoCaseNoAccent(style, word) != nullptr; }
 }  // namespace
 
+void ReadPendingFontMetrics(FontEntry* entry) {
+  if (!entry || !entry->metricsPending) return;
+  entry->metricsPending = 0;
+  if (!entry->variants || !*entry->variants) return;
+  FontEngine& engine = InitFontEngine();
+  FontVariantList* list = *entry->variants;
+  for (int32_t i = 0; i < list->count; ++i) ReadFileMetrics(engine, &list->variants[i], entry);
+}
+
 void InitFontBackend() {
   gBackendReady = true;
   ScanSystemFonts();
@@ -213,7 +222,7 @@ void ScanSystemFonts() {
   if (!engine.config) return;
   FcFontSet* set = FcConfigGetFonts(engine.config, FcSetSystem);
   if (!set) return;
-  for (int i = 0; i < set->nfont; ++i) FilePattern(engine, set->fonts[i]);
+  for (int i = 0; i < set->nfont; ++i) FilePattern(set->fonts[i]);
 }
 
 OSErr PlatformAddFontFile(const char* name, int16_t volume, int32_t folderId, Boolean flag) {
@@ -228,7 +237,7 @@ OSErr PlatformAddFontFile(const char* name, int16_t volume, int32_t folderId, Bo
     std::snprintf(path, sizeof path, "%s%s%s", folder, n > 0 && folder[n - 1] == '/' ? "" : "/", name);
   }
   if (!PlatformCanRead(path)) return paramErr;
-  FontEngine& engine = InitFontEngine();
+  InitFontEngine();
   // Each face is read straight from the file: fontconfig's application font set keeps
   // patterns it never frees.
   int faces = 1;
@@ -237,7 +246,7 @@ OSErr PlatformAddFontFile(const char* name, int16_t volume, int32_t folderId, Bo
     FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path), face, nullptr, &faces);
     if (!pattern) break;
     any = true;
-    FilePattern(engine, pattern);
+    FilePattern(pattern);
     FcChar8* family = nullptr;
     int16_t number = 0;
     if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch && family &&

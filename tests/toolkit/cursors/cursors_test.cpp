@@ -359,6 +359,20 @@ TEST_F(PortImages, ImageCursorFileNameGivesTheHotSpot) {
   DisposePort(loaded);
   EXPECT_FALSE(LoadImageCursorFile(folder.File("other.png").c_str(), &loaded, &hot));
   EXPECT_EQ(loaded, nullptr);
+
+  // A file of the very name asked for is taken before any name with a hot spot.
+  port = PatternPort(16, 16, true);
+  f = fopen(folder.File("plain.png").c_str(), "wb");
+  ASSERT_EQ(SavePortImageToFile("png", port, 72, f, 2), 1);
+  fclose(f);
+  f = fopen(folder.File("plain(7,7).png").c_str(), "wb");
+  ASSERT_EQ(SavePortImageToFile("png", port, 72, f, 2), 1);
+  fclose(f);
+  DisposePort(port);
+  ASSERT_TRUE(LoadImageCursorFile(folder.File("plain.png").c_str(), &loaded, &hot));
+  EXPECT_EQ(hot.h, 0);
+  EXPECT_EQ(hot.v, 0);
+  DisposePort(loaded);
 }
 
 // A tiny file cannot make a huge cursor: images beyond the cursor maximum are drawn or

@@ -46,8 +46,13 @@ TEST(FontTable, EachFamilyFilesEachStyleOnce) {
   for (int32_t i = 0; i < list->count; ++i)
     for (int32_t j = i + 1; j < list->count; ++j)
       EXPECT_STRNE(list->variants[i].style, list->variants[j].style);
-  EXPECT_GT(sans->ascent, 700);
-  EXPECT_GT(sans->descent, 150);
+  // The metrics come from the files of the family's styles, read when first asked for.
+  float m[4];
+  GetFontMetrics(sans->number, m, 1000);
+  EXPECT_GT(m[0], 700);
+  EXPECT_GT(m[1], 150);
+  EXPECT_GT(m[2], 500);
+  EXPECT_EQ(sans->metricsPending, 0);
   EXPECT_TRUE(sans->rangeFlags & kRangeCyrillic);
   EXPECT_FALSE(sans->rangeFlags & kRangeHiragana);
   // A second run files nothing twice.

@@ -607,24 +607,37 @@ bool FenetreDessinee(Window w) {
   return PlusDeHuitCouleurs(w, 0, 0, 200, 20);
 }
 
+// True when the new document's score is drawn: the clefs, braces and numbers of its first
+// system below the document's title bar (the staff lines alone have two colours).
+bool PartitionDessinee(Window w) { return PlusDeHuitCouleurs(w, 20, 45, 380, 120); }
+
 }  // namespace
 
-// Start-up time (exec to the first drawn window, polled every 5 ms) and the idle cost over
-// 10 s without input; the figures are printed for bench/README.md.
+// Start-up time (exec to the window mapped, to its menu bar drawn and to the new score drawn,
+// polled every 5 ms) and the idle cost over 10 s without input; the figures are printed for
+// bench/README.md.
 TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
   Programme p;
   p.Prepare();
   p.Lance();
   Window w = 0;
-  double dessine = -1;
-  for (auto t = Clock::now(); MsDepuis(t) < 20000 && dessine < 0; Pause(5)) {
+  double montre = -1, barre = -1, partition = -1;
+  for (auto t = Clock::now(); MsDepuis(t) < 20000 && partition < 0; Pause(5)) {
     if (!w) w = Programme::FenetreDeTitre(testsupport::OutsideDisplay(), kTitre);
-    if (w && FenetreDessinee(w)) dessine = MsDepuis(p.lance);
+    if (!w) continue;
+    XWindowAttributes a;
+    if (montre < 0 && XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a) && a.map_state == IsViewable)
+      montre = MsDepuis(p.lance);
+    if (barre < 0 && FenetreDessinee(w)) barre = MsDepuis(p.lance);
+    if (barre >= 0 && PartitionDessinee(w)) partition = MsDepuis(p.lance);
   }
-  ASSERT_GE(dessine, 0) << p.TexteErreurs();
+  ASSERT_GE(barre, 0) << p.TexteErreurs();
+  ASSERT_GE(partition, 0) << "the new score is never drawn\n" << p.TexteErreurs();
   p.AttendFinDemarrage();
   std::string out = p.TexteSortie();
-  std::printf("start-up: first drawn window %.0f ms after exec; program's own lines:\n%s", dessine, out.c_str());
+  std::printf("start-up: window mapped %.0f ms, menu bar drawn %.0f ms, score drawn %.0f ms after exec; "
+              "program's own lines:\n%s",
+              montre, barre, partition, out.c_str());
 
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   AttendCalme(w);
