@@ -271,6 +271,13 @@ const char* GetTextBlockData(PorteeHandle staff, int32_t kind, int16_t bar, int1
   return TexteDe(b);
 }
 
+const char* GetTextBlockData(const IndexTexteMesures& index, int16_t bar, int16_t pass, TextStyleRecord* style) {
+  const BlocTexte* b = GetBlocTexte(index.staff, TrouveEntreeTexteMesure(index, bar, pass));
+  if (b == nullptr) return "";
+  if (style) *style = b->style;
+  return TexteDe(b);
+}
+
 void GetTextBlockPlain(PorteeHandle staff, int32_t kind, int16_t bar, int16_t pass, char* buffer,
                        TextStyleRecord* style) {
   if (buffer == nullptr) return;

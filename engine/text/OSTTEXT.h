@@ -122,6 +122,8 @@ struct IndexTexteMesures {
 };
 void PrepareIndexTexteMesures(PorteeHandle staff, int32_t kind, IndexTexteMesures* index);
 int16_t TrouveEntreeTexteMesure(const IndexTexteMesures& index, int16_t bar, int16_t pass);
+// GetTextBlockData through the prepared lookup.
+const char* GetTextBlockData(const IndexTexteMesures& index, int16_t bar, int16_t pass, TextStyleRecord* style);
 // The text-block table: replacing a block's text, the count, and a block against a range.
 void SetTexteBloc(PorteeHandle staff, int16_t index, const char* text);
 int16_t NbBlocsTexte(PorteeHandle staff);

@@ -302,6 +302,8 @@ Handle MemoriseSyllabesPartition(PartitionHandle score, int16_t lineKind) {
       if (const BlocTexte* bloc = GetBlocTexte(staff, b); bloc != nullptr && bloc->type == lineKind)
         passes = std::max<int32_t>(passes, bloc->passage + 1);
     passes = std::clamp(passes, 1, kPassesMax);
+    IndexTexteMesures entrees;
+    PrepareIndexTexteMesures(staff, lineKind, &entrees);
     const int32_t count = (*staff)->eventCount;
     for (int16_t m = 0; m < (*score)->measureCount; ++m) {
       const int16_t n = lineKind == BlocTexteParoles
@@ -310,7 +312,7 @@ Handle MemoriseSyllabesPartition(PartitionHandle score, int16_t lineKind) {
       const int32_t debut = GetTempsDebutMesure(score, m);
       for (int16_t passe = 0; passe < passes && n > 0; ++passe) {
         TextStyleRecord style{};
-        const std::string texte = GetTextBlockData(staff, lineKind, m, passe, &style);
+        const std::string texte = GetTextBlockData(entrees, m, passe, &style);
         if (*StyledTextPlainPart(texte.c_str()) == 0) continue;
         for (int16_t k = 0; k < n; ++k) {
           int32_t a = 0, b = 0, reste = 0;
