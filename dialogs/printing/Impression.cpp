@@ -65,7 +65,7 @@ void ChoisitImprimante(PrintRecord* r) {
   if (r->printerName[0] == 0) r->printToFile = 1;
 }
 
-// The PostScript of a print run as it is made, handed on in pieces of about kMorceau bytes so
+// The PostScript of a print run as it is made, handed on in chunks of about kMorceau bytes so
 // that a run holds one page's pixels and a small buffer whatever the number of pages.
 constexpr size_t kMorceau = 1 << 16;
 

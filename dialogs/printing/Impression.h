@@ -32,12 +32,12 @@ bool DoPrint(DocumentPartition* doc, Handle picture, DessinePageImpression drawP
 // cannot be drawn into an offscreen).
 int32_t ComptePagesImpression(DocumentPartition* doc, DessinePageImpression drawPage,
                               ReglagesPageImpression pageSetup, const InfoPapier* info);
-// Takes each piece of a PostScript document in order; false stops the writing.
+// Takes each chunk of a PostScript document in order; false stops the writing.
 using EcritPostScript = bool (*)(void* contexte, const char* bytes, int32_t count);
 // Writes the PostScript of pages 1 to total through `ecrit`, one page at a time: each page is
 // drawn into an offscreen of the paper (width x height dots at resolution dpi, 32-bit), written
 // as a run-length coded image and freed before the next. The pages written, -1 when `ecrit`
-// refused a piece.
+// refused a chunk.
 int32_t EcritPagesPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
                              ReglagesPageImpression pageSetup, const InfoPapier* info, int32_t total,
                              EcritPostScript ecrit, void* contexte);

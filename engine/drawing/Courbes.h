@@ -1,5 +1,5 @@
 // Curves of the score drawing: a curve through three points, thicker in its middle, and one
-// piece of a tie, slur or beam link in one of eight styles.
+// segment of a tie, slur or beam link in one of eight styles.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,8 @@ void DessineCourbe(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, i
 // from the rectangle's top-left edges.
 void DessineFondGraphe(const Rect* r);
 
-// One piece of a link in the current port with its colour; 16-bit drawing units. Nothing
-// when the piece is wider than 10000.
+// One segment of a link in the current port with its colour; 16-bit drawing units. Nothing
+// when the segment is wider than 10000.
 void DessineCourbeLiaison(int16_t style, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx,
                           float parametre, int32_t cy, int32_t epaisseur);
 // A pen line between two points, each coordinate held to the 16-bit drawing plane.

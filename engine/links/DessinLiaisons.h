@@ -9,7 +9,7 @@
 
 constexpr int32_t kSansDecalageX = -32768;
 
-// DessineCourbeLiaison, one piece of a link: engine/drawing/Courbes.h.
+// DessineCourbeLiaison, one segment of a link: engine/drawing/Courbes.h.
 // The link of the set leaving symbol n (slot `slot` when >= 0).
 void DessineLiaison(PorteeHandle staff, int32_t decalageX, int32_t n, const EvenementRecord* ev,
                     bool tablature, int32_t slot, int16_t set);

@@ -363,7 +363,7 @@ Handle DecoupeDureeMesures(PorteeHandle staff, int32_t debut, int32_t duree) {
   if (staff == nullptr) return nullptr;
   PartitionHandle score = (*staff)->score;
   Groupes groupes{score};
-  // Gathered first, then copied once; the last allowed piece takes the rest.
+  // Gathered first, then copied once; the last allowed share takes the rest.
   std::vector<int32_t> liste;
   for (int32_t k = 0;; ++k) {
     int32_t piece = duree;

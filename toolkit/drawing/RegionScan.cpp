@@ -39,17 +39,20 @@ void StartWindow(WindowRows& w, int32_t left, int32_t right) {
   std::memset(w.bits, 0, sizeof(uint64_t) * static_cast<size_t>(((right - left) >> 6) + 1));
 }
 
-const int16_t* FoldIntoWindow(WindowRows& w, int16_t y, const int16_t* line) {
+// Folds one line's points; returns the position after its end mark.
+const int16_t* FoldPointsIntoWindow(WindowRows& w, const int16_t* points) {
   const int32_t l = w.left, r = w.right;
   uint64_t* bits = w.bits;
-  while (*line != kScanEnd && *line <= y) {
-    for (++line; *line != kScanEnd; ++line) {
-      int32_t v = *line;
-      v = (v < l ? l : v > r ? r : v) - l;
-      bits[v >> 6] ^= uint64_t{1} << (v & 63);
-    }
-    ++line;
+  for (; *points != kScanEnd; ++points) {
+    int32_t v = *points;
+    v = (v < l ? l : v > r ? r : v) - l;
+    bits[v >> 6] ^= uint64_t{1} << (v & 63);
   }
+  return points + 1;
+}
+
+const int16_t* FoldIntoWindow(WindowRows& w, int16_t y, const int16_t* line) {
+  while (*line != kScanEnd && *line <= y) line = FoldPointsIntoWindow(w, line + 1);
   return line;
 }
 
@@ -67,6 +70,36 @@ void ReadWindow(const WindowRows& w, int16_t* rowSet) {
 // Stays across resets: the region scanner's scratch state.
 int16_t gLastX1 = 0, gLastX2 = 0, gLastRow = 0;
 bool gHaveLast = false;
+int16_t* WorkBlock() {
+  if (!gWork) gWork = reinterpret_cast<int16_t*>(IxelNewPtr(kWorkBytes, FourCC("Arp1")));
+  return gWork;
+}
+
+// Writes the work block's record of n scan words (the final end mark counted) to dst: one
+// rectangle or nothing takes the rectangle form; the box is `box` when given, else worked out
+// from the lines. False (dst unchanged) when dst cannot grow.
+bool StoreWork(RgnHandle dst, int32_t n, const Rect* box) {
+  auto* header = reinterpret_cast<MacRegion*>(gWork);
+  header->rgnSize = static_cast<int16_t>(10 + 2 * n);
+  header->rgnBBox = Rect{0, 0, 0, 0};
+  const int16_t size = header->rgnSize;
+  if (size == 28 || size <= 12) {
+    const int16_t* d = gWork + 5;
+    header->rgnBBox = size == 28 ? Rect{d[0], d[1], d[4], d[6]} : Rect{0, 0, 0, 0};
+    header->rgnSize = 10;
+  } else if (box != nullptr) {
+    header->rgnBBox = *box;
+  } else {
+    // Normalise in place through a handle view of the work block.
+    Ptr master = reinterpret_cast<Ptr>(gWork);
+    NormalizeRgn(reinterpret_cast<RgnHandle>(&master));
+  }
+  const int32_t bytes = header->rgnSize;
+  IxelSetHandleSize(reinterpret_cast<Handle>(dst), bytes);
+  if (IxelGetHandleSize(reinterpret_cast<Handle>(dst)) < bytes) return false;
+  std::memcpy(*dst, gWork, static_cast<size_t>(bytes));
+  return true;
+}
 }  // namespace
 
 Boolean InitRgnScratch() {
@@ -279,9 +312,8 @@ void NormalizeRgn(RgnHandle rgn) {
 Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t bottom,
                    ScanListOp op) {
   if (!a || !b || !dst || !op || !InitRgnScratch()) return false;
-  if (!gWork) gWork = reinterpret_cast<int16_t*>(IxelNewPtr(kWorkBytes, FourCC("Arp1")));
-  if (!gWork) return false;
-  int16_t* work = gWork;
+  int16_t* work = WorkBlock();
+  if (!work) return false;
   int16_t* rowA = gScratch[0];
   int16_t* rowB = gScratch[1];
   int16_t* result = gScratch[2];
@@ -341,48 +373,12 @@ Boolean CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, int16_t top, int16_t
   }
   if (full) return false;
   out[n++] = kScanEnd;
-  auto* header = reinterpret_cast<MacRegion*>(work);
-  header->rgnSize = static_cast<int16_t>(10 + 2 * n);
-  header->rgnBBox = Rect{0, 0, 0, 0};
-  // Normalise in place through a handle view of the work block.
-  Ptr master = reinterpret_cast<Ptr>(work);
-  RgnHandle view = reinterpret_cast<RgnHandle>(&master);
-  int16_t size = header->rgnSize;
-  if (size == 28 || size <= 12) {
-    const int16_t* d = work + 5;
-    Rect r = size == 28 ? Rect{d[0], d[1], d[4], d[6]} : Rect{0, 0, 0, 0};
-    header->rgnSize = 10;
-    header->rgnBBox = r;
-  } else {
-    NormalizeRgn(view);
-  }
-  int32_t bytes = header->rgnSize;
-  IxelSetHandleSize(reinterpret_cast<Handle>(dst), bytes);
-  bool ok = IxelGetHandleSize(reinterpret_cast<Handle>(dst)) >= bytes;
-  if (ok) std::memcpy(*dst, work, static_cast<size_t>(bytes));
-  return ok;
+  return StoreWork(dst, n, nullptr);
 }
 
 namespace {
-// Toggles at columns left.. of the rows folded so far (bit v - left); columns at or past
-// the window's right end collect at it.
-struct UnionWindow {
-  uint64_t bits[kWindowBits / 64 + 1];
-  int32_t left, words;
-};
-// Stays across resets: the region scanner's scratch state.
-UnionWindow gUnion;
-
-void FoldLineIntoUnion(UnionWindow& w, const int16_t* points, int32_t right) {
-  for (; *points != kScanEnd; ++points) {
-    int32_t v = *points;
-    v = (v < w.left ? w.left : v > right ? right : v) - w.left;
-    w.bits[v >> 6] ^= uint64_t{1} << (v & 63);
-  }
-}
-
-// Parity of the toggles at bits 0..v: whether column left + v is in the row.
-bool UnionCovers(const UnionWindow& w, int32_t v) {
+// Parity of the window's toggles at bits 0..v: whether column left + v is in the row.
+bool WindowCovers(const WindowRows& w, int32_t v) {
   int32_t ones = 0;
   for (int32_t i = 0; i < (v >> 6); ++i) ones += __builtin_popcountll(w.bits[i]);
   uint64_t last = w.bits[v >> 6] & (((v & 63) == 63) ? ~uint64_t{0} : ((uint64_t{1} << ((v & 63) + 1)) - 1));
@@ -396,16 +392,13 @@ int UnionRectIntoRgn(RgnHandle a, const Rect& box, RgnHandle dst) {
   const int32_t t = image[0], l = image[1], r = image[2], b = image[4];
   if (l >= r || t >= b || l - 1 < -32767 || r - l + 2 > kWindowBits) return kUnionRectNotTaken;
   if (!a || !dst || !InitRgnScratch()) return kUnionRectRefused;
-  if (!gWork) gWork = reinterpret_cast<int16_t*>(IxelNewPtr(kWorkBytes, FourCC("Arp1")));
-  if (!gWork) return kUnionRectRefused;
+  if (!WorkBlock()) return kUnionRectRefused;
   int16_t imageA[9];
   const int16_t* line = RgnIsRect(a) ? (RectScanImage((*a)->rgnBBox, imageA), imageA) : RgnScanData(a);
   // Window columns l-1 .. r+1: the boundary points l..r of the result and the pixels l-1 and r.
-  UnionWindow& w = gUnion;
-  w.left = l - 1;
-  const int32_t right = r + 1, span = right - w.left;
-  w.words = (span >> 6) + 1;
-  std::memset(w.bits, 0, sizeof(uint64_t) * static_cast<size_t>(w.words));
+  WindowRows& w = gWindow;
+  StartWindow(w, l - 1, r + 1);
+  const int32_t span = w.right - w.left, windowWords = (span >> 6) + 1;
   const int32_t maxWords = (kRgnMaxBytes - 10) / 2 - 1;  // the final end mark
   int16_t* out = gWork + 5;
   int32_t n = 0;
@@ -418,7 +411,7 @@ int UnionRectIntoRgn(RgnHandle a, const Rect& box, RgnHandle dst) {
   const int16_t* data = line;
   while (*line != kScanEnd && *line < t) {
     const int16_t* next = skipLine(line);
-    FoldLineIntoUnion(w, line + 1, right);
+    FoldPointsIntoWindow(w, line + 1);
     line = next;
   }
   const int32_t prefix = static_cast<int32_t>(line - data);
@@ -428,19 +421,19 @@ int UnionRectIntoRgn(RgnHandle a, const Rect& box, RgnHandle dst) {
   uint64_t before[kWindowBits / 64 + 1], now[kWindowBits / 64 + 1];
   auto boundary = [&](uint64_t* set, bool inRect) {
     if (!inRect) {
-      for (int32_t i = 0; i < w.words; ++i) set[i] = w.bits[i];
+      for (int32_t i = 0; i < windowWords; ++i) set[i] = w.bits[i];
       set[0] &= ~uint64_t{1};                                   // column l-1
       set[span >> 6] &= ~(uint64_t{1} << (span & 63));          // column r+1
       return;
     }
-    std::memset(set, 0, sizeof(uint64_t) * static_cast<size_t>(w.words));
-    if (!UnionCovers(w, 0)) set[0] |= uint64_t{2};                                  // l
-    if (!UnionCovers(w, span - 1)) set[(span - 1) >> 6] |= uint64_t{1} << ((span - 1) & 63);  // r
+    std::memset(set, 0, sizeof(uint64_t) * static_cast<size_t>(windowWords));
+    if (!WindowCovers(w, 0)) set[0] |= uint64_t{2};                                  // l
+    if (!WindowCovers(w, span - 1)) set[(span - 1) >> 6] |= uint64_t{1} << ((span - 1) & 63);  // r
   };
   boundary(before, false);
   for (int32_t row = t; row <= b;) {
     const int16_t* points = (*line != kScanEnd && *line == row) ? line + 1 : nullptr;
-    if (points) FoldLineIntoUnion(w, points, right);
+    if (points) FoldPointsIntoWindow(w, points);
     boundary(now, row < b);
     // The line: the row's own points left of l, the window's changed points, those right of r.
     int32_t start = n;
@@ -452,7 +445,7 @@ int UnionRectIntoRgn(RgnHandle a, const Rect& box, RgnHandle dst) {
         if (n + 1 > maxWords) return kUnionRectRefused;
         out[n++] = *p;
       }
-    for (int32_t i = 0; i < w.words; ++i)
+    for (int32_t i = 0; i < windowWords; ++i)
       for (uint64_t d = before[i] ^ now[i]; d; d &= d - 1) {
         if (n + 1 > maxWords) return kUnionRectRefused;
         out[n++] = static_cast<int16_t>(w.left + i * 64 + __builtin_ctzll(d));
@@ -470,7 +463,7 @@ int UnionRectIntoRgn(RgnHandle a, const Rect& box, RgnHandle dst) {
     } else {
       n = start;  // nothing changed on this row
     }
-    std::memcpy(before, now, sizeof(uint64_t) * static_cast<size_t>(w.words));
+    std::memcpy(before, now, sizeof(uint64_t) * static_cast<size_t>(windowWords));
     if (points) line = skipLine(line);
     int32_t next = *line != kScanEnd && *line < b ? *line : b;
     if (row == b) break;
@@ -503,15 +496,7 @@ int UnionRectIntoRgn(RgnHandle a, const Rect& box, RgnHandle dst) {
   }
   std::memcpy(out, data, sizeof(int16_t) * static_cast<size_t>(prefix));
   std::memcpy(out + n, line, sizeof(int16_t) * static_cast<size_t>(suffix + 1));
-  auto* header = reinterpret_cast<MacRegion*>(gWork);
-  header->rgnSize = static_cast<int16_t>(bytes);
-  header->rgnBBox = whole;
-  if (bytes == 28) header->rgnSize = 10;  // a single rectangle
-  const int32_t kept = header->rgnSize;
-  IxelSetHandleSize(reinterpret_cast<Handle>(dst), kept);
-  if (IxelGetHandleSize(reinterpret_cast<Handle>(dst)) < kept) return kUnionRectRefused;
-  std::memcpy(*dst, gWork, static_cast<size_t>(kept));
-  return kUnionRectDone;
+  return StoreWork(dst, words, &whole) ? kUnionRectDone : kUnionRectRefused;
 }
 
 void ResetToggleSpanMemory() {

@@ -245,7 +245,7 @@ void Lookup(Collection theme, int16_t id, FontResult* r, bool addCopy) {
     if (then == 2) r->size = static_cast<int16_t>(r->size * 10 / 11);
     if (then == 3) r->size = static_cast<int16_t>(r->size * 9 / 11);
   }
-  // No family of the spec installed: the name stays empty, which the font table answers with
+  // No family of the font list installed: the name stays empty, which the font table answers with
   // its default font; a copy of nothing would draw no glyph.
   if (addCopy && r->name[0]) ThemeCopy(r->name);
   if (bold107) r->style = static_cast<uint8_t>(r->style | 1);
