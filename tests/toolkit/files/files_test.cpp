@@ -146,6 +146,8 @@ TEST(OpenFile, SearchPathTriesCurrentThenStandardFolders) {
   setenv("WIXEL", system.path.c_str(), 1);
   system.MakeFile("WInit.rsr", "system");
   here.MakeFile("Local.rsr", "local");
+  // The standard folders are set up again from this WIXEL, whatever test set them up before.
+  InitStandardFolders();
   ASSERT_EQ(chdir(here.path.c_str()), 0);
 
   char folder[kIxelPathBufferSize];

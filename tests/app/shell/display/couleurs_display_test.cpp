@@ -115,7 +115,7 @@ TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
     EXPECT_TRUE(testsupport::AttendChangement(sousMenu, sansSousMenu)) << "no submenu";
     Clique(w, menu.couleurs);
     Image apres = avant;
-    EXPECT_TRUE(testsupport::AttendQue([&] { return (apres = ecran()).pixels != avant.pixels; }, 5000));
+    EXPECT_TRUE(testsupport::AttendQue([&] { return (apres = ecran()).pixels != avant.pixels; }));
     // Settled: two captures 300 ms apart differ by no more than a blinking caret.
     for (int essai = 0; essai < 30; ++essai) {
       Pause(300);
@@ -158,7 +158,7 @@ TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
   testsupport::AttendStable(ecran);
   const int total = a.width * a.height;
   ToucheCouleurs(w, "Return");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) < total / 50; }, 5000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) < total / 50; }))
       << "Return left the dialog";
   testsupport::AttendStable(ecran);
 
@@ -179,7 +179,7 @@ TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
       << "the alert stays";
   EXPECT_GT(testsupport::NbPixelsDifferents(ecran(), avant), total / 50) << "the dialog did not stay";
   ToucheCouleurs(w, "Escape");
-  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) < total / 200; }, 3000))
+  EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) < total / 200; }))
       << "Escape left the dialog";
 
   const auto ecrit = fs::last_write_time(chemin);

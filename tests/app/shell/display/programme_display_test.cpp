@@ -1500,7 +1500,7 @@ TEST_F(ProgrammeDisplay, TheHelpMenuOpensTheForumPage) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Clique(w, forum.titre);
   Clique(w, forum.point);
-  ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); }, 3000)) << p.TexteErreurs();
+  ASSERT_TRUE(AttendQue([&] { return fs::exists(trace); })) << p.TexteErreurs();
   EXPECT_EQ(testsupport::ReadFileText(trace), "https://www.tessaro.app/cgi-bin/bbs/YaBB.pl\n");
   ASSERT_TRUE(Touche(w, "ctrl+q"));
   ASSERT_TRUE(p.Attend(20000)) << "still running after Ctrl+Q\n" << p.TexteErreurs();
