@@ -28,6 +28,7 @@
 #include "engine/text/Text.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/tools/click/Click.h"
+#include "engine/devices/Devices.h"
 #include "engine/tools/dialogs/Dialogues.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/interpretation/Interpretation.h"
@@ -577,6 +578,13 @@ void CableLangue() {
   InstalleRappelsLangue(langue);
 }
 
+void CableServicesMidi() {
+  static ServicesJeuMidi services{};
+  services.curseurNum = [](int16_t n) { SetCurseurNum(n); };
+  InstalleServicesJeuMidi(&services);
+  InstalleEnvoiMidi();
+}
+
 void InstalleHooksMoteur() {
   CableSymbolesPortee();
   CablePorteeNotes();
@@ -594,5 +602,6 @@ void InstalleHooksMoteur() {
   CableAjustementPages();
   CableVues();
   CableLangue();
+  CableServicesMidi();
   InstalleObservateursMoteur();
 }
