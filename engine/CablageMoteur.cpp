@@ -580,8 +580,19 @@ void CableLangue() {
 
 void CableServicesMidi() {
   static ServicesJeuMidi services{};
+  services.sortieDigitInitialisee = SortieDigitInitialisee;
+  services.getPasSynthe = GetPasSynthe;
+  services.setPasSynthe = SetPasSynthe;
+  services.enLecture = [] { return GetEtatLecture().enLecture.load(); };
+  services.avanceHorlogeJeu = [] { AdvancePlayClock(); };
+  services.enregistrePositionJeu = EnregistrePositionJeu;
+  services.pasSequenceur = PlaySequencerStep;
   services.curseurNum = [](int16_t n) { SetCurseurNum(n); };
   InstalleServicesJeuMidi(&services);
+  SetPoseEnvoiMidi([](EnvoiMidiSortieProc envoi) {
+    SetEnvoiMidiSortie(envoi, nullptr);
+    SetEnvoisMidiAnnexes(nullptr, nullptr);
+  });
   InstalleEnvoiMidi();
 }
 

@@ -57,7 +57,7 @@ EtatPiloteMidi gMidi;
 const ServicesJeuMidi* gServices = nullptr;
 TempsSortieDigitProc gTempsSortieDigit = nullptr;
 TimerTask gTache{};
-EnvoisMidi gEnvois{};
+PoseEnvoiMidiProc gPoseEnvoi = nullptr;
 
 void ResetPiloteMidi() {
   if (gMidi.tacheInstallee) RmvTime(&gTache);
@@ -101,7 +101,7 @@ int32_t OctetsDeDonnees(uint8_t status) {
 
 // The output conversion of a status byte and its data into an event; false when count holds
 // fewer bytes than the status needs.
-bool Convertit(int16_t count, const uint8_t* bytes, SeqEvenement* ev) {
+bool Convertit(int32_t count, const uint8_t* bytes, SeqEvenement* ev) {
   if (count < 1 || bytes == nullptr) return false;
   const int32_t donnees = OctetsDeDonnees(bytes[0]);
   if (count < 1 + donnees) return false;
@@ -140,7 +140,7 @@ void Envoie(SortieMidi* s, SeqEvenement* ev, bool direct, int32_t tick) {
 }
 
 // Schedules the bytes on the slot at time (5 ms steps).
-void EnvoieAuTemps(int16_t slot, int64_t time, int16_t count, const uint8_t* bytes) {
+void EnvoieAuTemps(int16_t slot, int64_t time, int32_t count, const uint8_t* bytes) {
   SortieMidi* s = Slot(slot);
   if (s == nullptr || gMidi.client == nullptr) return;
   SeqEvenement ev{};
@@ -269,21 +269,16 @@ int32_t TicksEntree() {
   return static_cast<int32_t>(tick);
 }
 
-bool OuvreMidiBool(int16_t slot) { return OuvreSortieMidi(slot); }
 
 }  // namespace
 
 void InstalleServicesJeuMidi(const ServicesJeuMidi* services) { gServices = services; }
 void SetTempsSortieDigitProc(TempsSortieDigitProc proc) { gTempsSortieDigit = proc; }
 
-EnvoisMidi* GetEnvoisMidi() { return &gEnvois; }
+void SetPoseEnvoiMidi(PoseEnvoiMidiProc pose) { gPoseEnvoi = pose; }
 
 void InstalleEnvoiMidi() {
-  gEnvois.ouvre = OuvreMidiBool;
-  gEnvois.envoie = EnvoieMessageMidi;
-  gEnvois.ferme = FermeSortieMidi;
-  gEnvois.autres[0] = nullptr;
-  gEnvois.autres[1] = nullptr;
+  if (gPoseEnvoi != nullptr) gPoseEnvoi(EnvoieMessageMidi);
 }
 
 const char* GetErreurMidi() { return gMidi.erreur; }
@@ -414,7 +409,7 @@ void TacheMidi(TimerTask* task) {
   if (gMidi.entreeOuverte) gMidi.entree.offset = 20;
 }
 
-void EnvoieMessageMidi(void*, int16_t slot, int16_t count, const uint8_t* bytes) {
+void EnvoieMessageMidi(void*, int16_t slot, int32_t count, const uint8_t* bytes) {
   if (Slot(slot) == nullptr) return;
   int64_t now = 0;
   int32_t lead = 0;
@@ -430,7 +425,7 @@ void EnvoieMessageMidi(void*, int16_t slot, int16_t count, const uint8_t* bytes)
   EnvoieAuTemps(slot, now + lead, count, bytes);
 }
 
-void SendRawMidiData(int32_t port, int32_t destPort, int32_t destClient, int16_t count,
+void SendRawMidiData(int32_t port, int32_t destPort, int32_t destClient, int32_t count,
                      const uint8_t* bytes) {
   if (gMidi.client == nullptr) return;
   SeqEvenement ev{};
@@ -449,7 +444,7 @@ void SendRawMidiData(int32_t port, int32_t destPort, int32_t destClient, int16_t
 
 void EnvoieOctetsMidi(int16_t slot, int32_t time, const uint8_t* bytes) {
   if (bytes == nullptr) return;
-  int16_t count = 0;
+  int32_t count = 0;
   while (count < 3 && bytes[count] != 0xFF) ++count;
   EnvoieAuTemps(slot, time, count, bytes);
 }

@@ -36,19 +36,13 @@ void InstalleServicesJeuMidi(const ServicesJeuMidi* services);
 typedef int32_t (*TempsSortieDigitProc)();
 void SetTempsSortieDigitProc(TempsSortieDigitProc proc);
 
-// The MIDI-out senders the play engine's MIDI output calls: open a slot, send one message on
-// a slot (context, slot, byte count, bytes), close a slot, and two other senders that the
-// install clears. Tests put a capture in their place.
-typedef void (*EnvoiMidiSortieProc)(void* context, int16_t slot, int16_t count, const uint8_t* bytes);
-struct EnvoisMidi {
-  bool (*ouvre)(int16_t slot);
-  EnvoiMidiSortieProc envoie;  // EnvoiMidiSortie
-  void (*ferme)(int16_t slot);
-  EnvoiMidiSortieProc autres[2];
-};
-EnvoisMidi* GetEnvoisMidi();
-// Makes EnvoieMessageMidi the sender (with OuvreSortieMidi and FermeSortieMidi) and clears
-// the two other senders.
+// The MIDI-out sender of the play engine's MIDI output (context, slot, byte count, bytes).
+typedef void (*EnvoiMidiSortieProc)(void* context, int16_t slot, int32_t count, const uint8_t* bytes);
+// The play engine's setter of its sender; it also clears its two other senders. Installed at
+// start-up.
+typedef void (*PoseEnvoiMidiProc)(EnvoiMidiSortieProc envoi);
+void SetPoseEnvoiMidi(PoseEnvoiMidiProc pose);
+// Makes EnvoieMessageMidi the play engine's MIDI-out sender and clears its two other senders.
 void InstalleEnvoiMidi();
 
 // The last failure, "MIDI ERROR in %s (%s)", empty when none.
@@ -70,9 +64,9 @@ void PauseQueuesMidi();
 void TacheMidi(TimerTask* task);
 // Schedules one message on a slot; the status byte decides how many bytes are used, and a
 // count below that sends nothing.
-void EnvoieMessageMidi(void* context, int16_t slot, int16_t count, const uint8_t* bytes);
+void EnvoieMessageMidi(void* context, int16_t slot, int32_t count, const uint8_t* bytes);
 // One message at once from our port to a device.
-void SendRawMidiData(int32_t port, int32_t destPort, int32_t destClient, int16_t count,
+void SendRawMidiData(int32_t port, int32_t destPort, int32_t destClient, int32_t count,
                      const uint8_t* bytes);
 // As EnvoieMessageMidi at an explicit time (kTickJamais: at once) and with no lead; the
 // bytes end with 0xFF.
