@@ -47,8 +47,6 @@ bool InstalleSortieMidi(PorteeRecord* bloc) { return InstalleSortieMuette(bloc);
 // Least form: installs the silent output; the synthesizer back end is missing.
 bool OuvreSortieSynthe(PorteeRecord* bloc) { return InstalleSortieMuette(bloc); }
 
-int32_t MidiPortFromTag(OSType tag, int32_t port) { return tag == FourCC("midi") ? port : -1; }
-
 void DecoupeNumeroSon(int16_t n, int16_t* majeur, int16_t* mineur) {
   const int16_t a = static_cast<int16_t>(n / 100 + 1);
   const int16_t b = static_cast<int16_t>((n % 100) / 10);
