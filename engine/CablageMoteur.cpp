@@ -579,22 +579,12 @@ void CableLangue() {
 
 void CableLecture() {
   ServicesLecture lecture{};
-  lecture.enLecture = [] { return GetEtatLecture().enLecture.load(); };
   lecture.partitionJouee = GetPartitionJouee;
-  lecture.avanceHorloge = AdvancePlayClock;
-  lecture.avanceHorlogeDe = AvanceHorlogeLecture;
-  lecture.pasSequenceur = PlaySequencerStep;
-  lecture.enregistrePositionJeu = EcritAnneauxPositions;
   lecture.setErreurSortie = [](bool echec) { GetEtatLecture().erreurSortie = echec; };
-  lecture.sortieDigitInitialisee = IsSortieDigitOuverte;
   lecture.setSortieDigitOuverte = SetSortieDigitOuverte;
-  lecture.getPasSynthe = GetNbBlocsJoues;
-  lecture.setPasSynthe = SetNbBlocsJoues;
   lecture.installeSortieSynthe = OuvreSortieSynthe;
   lecture.installeSortieMidi = InstalleSortieMidi;
   lecture.installeSortieSilence = InstalleSortieMuette;
-  lecture.setEnvoiMidiSortie = SetEnvoiMidiSortie;
-  lecture.setEnvoisMidiAnnexes = SetEnvoisMidiAnnexes;
   lecture.idleLecture = IdleLecture;
   lecture.stoppeLecture = StoppeLecture;
   lecture.tempoAtTemps = GetTempoAtTemps;

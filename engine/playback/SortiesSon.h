@@ -52,7 +52,7 @@ bool InstalleSortieMuette(PorteeRecord* bloc);
 void DecoupeNumeroSon(int16_t n, int16_t* majeur, int16_t* mineur);
 
 // The hook slots of the MIDI back end. The message hook gets every whole message the back end
-// plays; by default it hands it to the installed sender (`EnvoiMidiSortie`).
+// plays; by default it hands it to the MIDI driver's sender.
 struct CrochetsSortieMidi {
   void (*message)(PorteeHandle staff, int16_t port, int32_t nbOctets, const uint8_t* octets);
   void (*ouverture)(PorteeHandle staff, int16_t port);
@@ -64,10 +64,3 @@ struct CrochetsSortieMidi {
 CrochetsSortieMidi& GetCrochetsSortieMidi();
 // The hooks as at start.
 void ReinitCrochetsSortieMidi();
-
-// The MIDI-out sender of the output table (the device's send, once installed) and the two
-// other senders `InstalleEnvoiMidi` clears.
-void SetEnvoiMidiSortie(EnvoiMidiProc envoi, void* contexte);
-void SetEnvoisMidiAnnexes(EnvoiMidiProc premier, EnvoiMidiProc second);
-// Hands one whole message to the installed sender (nothing without one).
-void EnvoiMidiSortie(int16_t port, int32_t nbOctets, const uint8_t* octets);
