@@ -589,14 +589,27 @@ void CableServicesMidi() {
   services.pasSequenceur = PlaySequencerStep;
   services.curseurNum = [](int16_t n) { SetCurseurNum(n); };
   InstalleServicesJeuMidi(&services);
-  SetPoseEnvoiMidi([](EnvoiMidiSortieProc envoi) {
-    SetEnvoiMidiSortie(envoi, nullptr);
-    SetEnvoisMidiAnnexes(nullptr, nullptr);
-  });
   InstalleEnvoiMidi();
 }
 
+void CableLecture() {
+  ServicesLecture lecture{};
+  lecture.partitionJouee = GetPartitionJouee;
+  lecture.setErreurSortie = [](bool echec) { GetEtatLecture().erreurSortie = echec; };
+  lecture.setSortieDigitOuverte = SetSortieDigitOuverte;
+  lecture.installeSortieSynthe = OuvreSortieSynthe;
+  lecture.installeSortieMidi = InstalleSortieMidi;
+  lecture.installeSortieSilence = InstalleSortieMuette;
+  lecture.idleLecture = IdleLecture;
+  lecture.stoppeLecture = StoppeLecture;
+  lecture.tempoAtTemps = GetTempoAtTemps;
+  lecture.resetControleursFinLecture = ResetControleursFinLecture;
+  lecture.setResetControleursFinLecture = SetResetControleursFinLecture;
+  InstalleServicesLecture(lecture);
+}
+
 void InstalleHooksMoteur() {
+  CableLecture();
   CableSymbolesPortee();
   CablePorteeNotes();
   CableLigatures();

@@ -91,8 +91,8 @@ struct EtatLectureCfg {
   int16_t codeImport = kCodePageNonLu;
 };
 EtatLectureCfg gLecture;
-void ResetEtatLecture() { gLecture = EtatLectureCfg{}; }
-[[maybe_unused]] const bool kEtatLectureReset = RegisterStateReset(StateLayer::kUpper, ResetEtatLecture);
+void ResetEtatLectureCfg() { gLecture = EtatLectureCfg{}; }
+[[maybe_unused]] const bool kEtatLectureCfgReset = RegisterStateReset(StateLayer::kUpper, ResetEtatLectureCfg);
 
 uint8_t* Champ(const ChampPref& c) { return reinterpret_cast<uint8_t*>(&ReglagesGeneraux()) + c.offset; }
 

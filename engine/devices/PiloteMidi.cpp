@@ -57,7 +57,7 @@ EtatPiloteMidi gMidi;
 const ServicesJeuMidi* gServices = nullptr;
 TempsSortieDigitProc gTempsSortieDigit = nullptr;
 TimerTask gTache{};
-PoseEnvoiMidiProc gPoseEnvoi = nullptr;
+EnvoisMidi gEnvois{};
 
 void ResetPiloteMidi() {
   if (gMidi.tacheInstallee) RmvTime(&gTache);
@@ -275,10 +275,14 @@ int32_t TicksEntree() {
 void InstalleServicesJeuMidi(const ServicesJeuMidi* services) { gServices = services; }
 void SetTempsSortieDigitProc(TempsSortieDigitProc proc) { gTempsSortieDigit = proc; }
 
-void SetPoseEnvoiMidi(PoseEnvoiMidiProc pose) { gPoseEnvoi = pose; }
+EnvoisMidi* GetEnvoisMidi() { return &gEnvois; }
 
 void InstalleEnvoiMidi() {
-  if (gPoseEnvoi != nullptr) gPoseEnvoi(EnvoieMessageMidi);
+  gEnvois.ouvre = OuvreSortieMidi;
+  gEnvois.envoie = EnvoieMessageMidi;
+  gEnvois.ferme = FermeSortieMidi;
+  gEnvois.autres[0] = nullptr;
+  gEnvois.autres[1] = nullptr;
 }
 
 const char* GetErreurMidi() { return gMidi.erreur; }

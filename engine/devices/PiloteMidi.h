@@ -36,13 +36,19 @@ void InstalleServicesJeuMidi(const ServicesJeuMidi* services);
 typedef int32_t (*TempsSortieDigitProc)();
 void SetTempsSortieDigitProc(TempsSortieDigitProc proc);
 
-// The MIDI-out sender of the play engine's MIDI output (context, slot, byte count, bytes).
+// The MIDI-out senders the play engine's MIDI output calls: open a slot, send one message on
+// a slot (`EnvoiMidiSortie`: context, slot, byte count, bytes), close a slot, and two other
+// senders that the install clears. Tests put a capture in their place.
 typedef void (*EnvoiMidiSortieProc)(void* context, int16_t slot, int32_t count, const uint8_t* bytes);
-// The play engine's setter of its sender; it also clears its two other senders. Installed at
-// start-up.
-typedef void (*PoseEnvoiMidiProc)(EnvoiMidiSortieProc envoi);
-void SetPoseEnvoiMidi(PoseEnvoiMidiProc pose);
-// Makes EnvoieMessageMidi the play engine's MIDI-out sender and clears its two other senders.
+struct EnvoisMidi {
+  bool (*ouvre)(int16_t slot);
+  EnvoiMidiSortieProc envoie;
+  void (*ferme)(int16_t slot);
+  EnvoiMidiSortieProc autres[2];
+};
+EnvoisMidi* GetEnvoisMidi();
+// Makes EnvoieMessageMidi the sender (with OuvreSortieMidi and FermeSortieMidi) and clears
+// the two other senders.
 void InstalleEnvoiMidi();
 
 // The last failure, "MIDI ERROR in %s (%s)", empty when none.
