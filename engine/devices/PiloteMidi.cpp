@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/devices/Peripheriques.h"
+#include "engine/devices/SortiePcm.h"
 #include "engine/prefs/Prefs.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -273,6 +274,10 @@ int32_t TicksEntree() {
 }  // namespace
 
 void InstalleServicesJeuMidi(const ServicesJeuMidi* services) { gServices = services; }
+const ServicesJeuMidi& GetServicesJeuMidi() {
+  static const ServicesJeuMidi kVide{};
+  return gServices != nullptr ? *gServices : kVide;
+}
 void SetTempsSortieDigitProc(TempsSortieDigitProc proc) { gTempsSortieDigit = proc; }
 
 EnvoisMidi* GetEnvoisMidi() { return &gEnvois; }
@@ -481,7 +486,7 @@ void RecaleSortiesMidi() {
 
 void SynchroniseSortiesMidi() {
   if (gMidi.client == nullptr) return;
-  const int32_t pas = (gTempsSortieDigit != nullptr ? gTempsSortieDigit() : 0) / 5;
+  const int32_t pas = (gTempsSortieDigit != nullptr ? gTempsSortieDigit() : GetTempsSortieDigit()) / 5;
   for (int16_t slot = 0; slot < 12; ++slot) {
     SortieMidi* s = Slot(slot);
     if (s == nullptr) continue;

@@ -30,9 +30,19 @@ struct ServicesJeuMidi {
   int32_t (*mapTemps)(PartitionHandle score, int32_t ticks);
   uint8_t (*optionLecture)(PartitionHandle score);  // the score's playback option
   void (*curseurNum)(int16_t n);             // the busy cursor (39) and back (40)
+  // What the PCM feed calls: one block of the playing voices mixed into the buffer (the
+  // caller holds lock 256), the note-preview tick, the sound service, the output-failed flag.
+  void (*mixeVoices)(void* buffer, int32_t bytes);
+  void (*tickEcouteNotes)(uint32_t now);
+  void (*serviceAudio)(int32_t mode);
+  bool (*erreurSortie)();
+  void (*setErreurSortie)(bool failed);
 };
+// The installed services (never null: an empty table until installed).
+const ServicesJeuMidi& GetServicesJeuMidi();
 void InstalleServicesJeuMidi(const ServicesJeuMidi* services);
-// The milliseconds of the digital output's clock (the PCM output's part).
+// Another clock in place of the PCM output's (GetTempsSortieDigit) for the MIDI outputs'
+// keeping in step; null puts it back.
 typedef int32_t (*TempsSortieDigitProc)();
 void SetTempsSortieDigitProc(TempsSortieDigitProc proc);
 

@@ -192,13 +192,13 @@ TEST_F(PiloteMidi, AnOutputFailingHalfWayLeavesNothingBehind) {
 
 int32_t gPasHorloge = 0;
 int32_t gPasSequenceur = 0;
-bool EnLecture() { return true; }
+bool EnLectureMidi() { return true; }
 void AvanceHorloge() { ++gPasHorloge; }
 void PasSequenceur() { ++gPasSequenceur; }
 
 TEST_F(PiloteMidi, TheTimerTaskStepsThePlayClockEveryFiveMilliseconds) {
   ServicesJeuMidi services{};
-  services.enLecture = EnLecture;
+  services.enLecture = EnLectureMidi;
   services.avanceHorlogeJeu = AvanceHorloge;
   services.pasSequenceur = PasSequenceur;
   InstalleServicesJeuMidi(&services);
@@ -211,7 +211,7 @@ TEST_F(PiloteMidi, TheTimerTaskStepsThePlayClockEveryFiveMilliseconds) {
   EXPECT_EQ(gPasSequenceur, 2);
   EXPECT_EQ(GetPasMidi(), 2);
   // The PCM output drives the clock while it is initialised.
-  services.sortieDigitInitialisee = EnLecture;
+  services.sortieDigitInitialisee = EnLectureMidi;
   SeqFakeSetHorloge(200);
   TacheMidi(nullptr);
   EXPECT_EQ(gPasHorloge, 2);
