@@ -577,7 +577,24 @@ void CableLangue() {
   InstalleRappelsLangue(langue);
 }
 
+void CableLecture() {
+  ServicesLecture lecture{};
+  lecture.partitionJouee = GetPartitionJouee;
+  lecture.setErreurSortie = [](bool echec) { GetEtatLecture().erreurSortie = echec; };
+  lecture.setSortieDigitOuverte = SetSortieDigitOuverte;
+  lecture.installeSortieSynthe = OuvreSortieSynthe;
+  lecture.installeSortieMidi = InstalleSortieMidi;
+  lecture.installeSortieSilence = InstalleSortieMuette;
+  lecture.idleLecture = IdleLecture;
+  lecture.stoppeLecture = StoppeLecture;
+  lecture.tempoAtTemps = GetTempoAtTemps;
+  lecture.resetControleursFinLecture = ResetControleursFinLecture;
+  lecture.setResetControleursFinLecture = SetResetControleursFinLecture;
+  InstalleServicesLecture(lecture);
+}
+
 void InstalleHooksMoteur() {
+  CableLecture();
   CableSymbolesPortee();
   CablePorteeNotes();
   CableLigatures();
