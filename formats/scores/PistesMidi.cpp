@@ -651,8 +651,11 @@ void NommePorteesMidi(PartitionHandle score, int32_t page) {
     if (ch != std::string::npos) nomInstrument.resize(ch);
     if (r != nullptr && !(conserve && !nomInstrument.empty())) {
       char nom[256] = {};
-      FindNearestSoundBaseEntry(r->numero, nom);
-      nomInstrument = nom;
+      // Without an installed sound bank the track names the staff rather than "???".
+      if (FindNearestSoundBaseEntry(r->numero, nom))
+        nomInstrument = nom;
+      else if (t != nullptr && !t->nom.empty())
+        nomInstrument = DepuisCodePage(page, t->nom);
     }
     std::string nom = conserve && t != nullptr && !t->nom.empty() ? DepuisCodePage(page, t->nom) : nomInstrument;
     const size_t a = nom.find_first_not_of(' ');
