@@ -81,6 +81,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/scores/FichiersMidi.h"
+#include "formats/musicxml/ImportMusicXML.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
 #include "formats/export/PngDecode.h"
@@ -278,6 +279,7 @@ void InstallShellHooks() {
   InstalleDialoguesProtection();
   InstalleArchivesZip();
   InstalleFichiersMidi();
+  InstalleLecteursMusicXML();
   InstalleDocumentSVG();
   InstalleExportVorWeb();
   InstalleRappelsDemarrage();
