@@ -6,6 +6,7 @@
 
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/hooks/ServicesLecture.h"
 #include "toolkit/core/IxelTypes.h"
 
 // The block argument is the staff's record, whose playback block the back end uses.
@@ -47,14 +48,11 @@ bool InstalleSortieMidi(PorteeRecord* bloc);
 bool OuvreSortieSynthe(PorteeRecord* bloc);
 bool InstalleSortieMuette(PorteeRecord* bloc);
 
-// The port when the tag is 'midi', else -1.
-int32_t MidiPortFromTag(OSType tag, int32_t port);
 // major = n / 100 + 1, minor = (n mod 100) / 10, in 16-bit arithmetic.
 void DecoupeNumeroSon(int16_t n, int16_t* majeur, int16_t* mineur);
 
 // The hook slots of the MIDI back end. The message hook gets every whole message the back end
-// plays; by default it hands it to the installed sender (`EnvoiMidiSortie`).
-typedef void (*EnvoiMidiProc)(void* contexte, int16_t port, int32_t nbOctets, const uint8_t* octets);
+// plays; by default it hands it to the MIDI driver's sender.
 struct CrochetsSortieMidi {
   void (*message)(PorteeHandle staff, int16_t port, int32_t nbOctets, const uint8_t* octets);
   void (*ouverture)(PorteeHandle staff, int16_t port);
@@ -66,10 +64,3 @@ struct CrochetsSortieMidi {
 CrochetsSortieMidi& GetCrochetsSortieMidi();
 // The hooks as at start.
 void ReinitCrochetsSortieMidi();
-
-// The MIDI-out sender of the output table (the device's send, once installed) and the two
-// other senders `InstalleEnvoiMidi` clears.
-void SetEnvoiMidiSortie(EnvoiMidiProc envoi, void* contexte);
-void SetEnvoisMidiAnnexes(EnvoiMidiProc premier, EnvoiMidiProc second);
-// Hands one whole message to the installed sender (nothing without one).
-void EnvoiMidiSortie(int16_t port, int32_t nbOctets, const uint8_t* octets);

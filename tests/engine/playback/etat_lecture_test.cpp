@@ -97,18 +97,4 @@ TEST(SortiesSon, SilentOutputAndSmallTables) {
   }
 }
 
-std::vector<std::vector<uint8_t>> gEnvoyes;
-void Capture(void*, int16_t, int32_t n, const uint8_t* octets) { gEnvoyes.emplace_back(octets, octets + n); }
-
-TEST(SortiesSon, MessagesReachTheInstalledSender) {
-  gEnvoyes.clear();
-  const uint8_t note[] = {0x90, 60, 100};
-  EnvoiMidiSortie(0, 3, note);  // nothing installed
-  SetEnvoiMidiSortie(&Capture, nullptr);
-  GetCrochetsSortieMidi().message(nullptr, 0, 3, note);
-  SetEnvoiMidiSortie(nullptr, nullptr);
-  ASSERT_EQ(gEnvoyes.size(), 1u);
-  EXPECT_EQ(gEnvoyes[0], std::vector<uint8_t>(note, note + 3));
-}
-
 }  // namespace
