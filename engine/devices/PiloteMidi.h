@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/devices/EntreesEnregistrement.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/PorteeOps.h"
 
 struct TimerTask;
@@ -93,6 +95,23 @@ bool UtiliseRetardMidi();
 void RecaleSortiesMidi();
 void SynchroniseSortiesMidi();
 
+// The input driver: the MIDI operations of a recording input table, the input port with its
+// queue (kept across closes and reused) and the through connection.
+bool InitPiloteMidi(PiloteEntree* pilote);
+bool OuvreEntreeMidi(PiloteEntree* pilote);
+bool FermeEntreeMidi(PiloteEntree* pilote);
+bool LitEvenementMidi(PiloteEntree* pilote, EvenementEntree* event);
+bool IsEntreeMidiOuverte();
+// The next input event for MIDI recording of the score: its bytes, their count and the delta
+// from the previous one in 192ths of a quarter; false when the input is closed or has none.
+bool LitEvenementEnregistrementMidi(PartitionHandle score, int32_t* count, uint8_t* bytes,
+                                    int32_t* delta);
+void EtablitConnexionThru();
+void CoupeConnexionThru();
+bool IsThruDefini();
+// Sends the instrument's bank (when its flag is set) and program to the through device.
+void EnvoieProgrammeThru(const InstrumentRecord* instrument);
+
 // The empty hooks of the other subsystems' fixed moments.
 void CrochetArretLecture();
 void CrochetDebutSynthe1();
@@ -111,4 +130,5 @@ struct EtatSortieMidi {
 bool GetEtatSortieMidi(int16_t slot, EtatSortieMidi* out);
 int32_t GetDernierTickMidi();
 int32_t GetOffsetEnAttenteMidi();
+int32_t GetOffsetEntreeMidi();
 int32_t GetPasMidi();
