@@ -562,7 +562,7 @@ int32_t ConvertitEntree(const SeqEvenement& ev, int32_t* kind, uint8_t bytes[3])
       bytes[2] = 0;
       return 2;
     case kSeqPitchBend: {
-      int32_t v = ev.valeur + 8192;
+      int64_t v = static_cast<int64_t>(ev.valeur) + 8192;
       if (v < 0) v = 0;
       if (v > 16383) v = 16383;
       *kind = 0xE0;
