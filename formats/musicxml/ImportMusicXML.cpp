@@ -12,6 +12,7 @@
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
+#include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
@@ -28,6 +29,7 @@ constexpr int32_t kTicksRondeXML = 161280;
 constexpr int32_t kMaxPorteesImport = 1024;
 constexpr int32_t kMaxPorteesPartie = 64;
 constexpr int32_t kMaxVoix = 16;
+constexpr int16_t kListeEtapesXML = 1210;
 
 bool EgalXML(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
 bool EgalCasseXML(const char* a, const char* b) { return a != nullptr && strcasecmp(a, b) == 0; }
@@ -51,7 +53,8 @@ std::string CheminAvecId(const char* format, const char* id) {
 
 int32_t TexteEntierEnfant(XMLNode* n, const char* nom) { return XMLGetTextInt(XMLGetChild(n, nom, 0)); }
 
-void TexteEtapeXML(const char* texte) { SetTexteProgression(texte, 0); }
+// The import phase's text of list 1210 in the progress window.
+void TexteEtapeXML(int16_t n) { SetTexteProgression(GetChaineListe(kListeEtapesXML, n), 0); }
 
 // ---- Parts ----------------------------------------------------------------------------
 
@@ -87,7 +90,7 @@ bool ImportParts(ImportXML* im) {
   SupprimeToutesPortees(score);
   XMLNodeList listes = XMLSelect(im->tree, "@part-list");
   if (listes.empty()) return true;
-  TexteEtapeXML("MusicXML: Extracting parts.");
+  TexteEtapeXML(2);  // "MusicXML: Extracting parts."
   XMLNode* liste = listes.front();
   SetMaxProgression(static_cast<int32_t>(liste->children.size()), 0);
   int32_t p = 0;
@@ -432,7 +435,7 @@ void DureesNote(XMLNode* note, int32_t divisions, int32_t* K, int32_t* dernier, 
 }
 
 void CreeCadres(ImportXML* im) {
-  TexteEtapeXML("MusicXML: Creating frames.");
+  TexteEtapeXML(3);  // "MusicXML: Creating frames."
   for (const auto& [p, part] : im->partNodes) {
     int32_t divisions = 16;
     XMLNodeList mesures = XMLSelectFrom(part, "@measure");
@@ -515,8 +518,11 @@ void CreeMesures(ImportXML* im) {
   ChangeArmurePortee(score, nullptr, 0, &cle, 0);
   SupprimeEntreesMesures(score, 0, (*score)->measureCount);
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
-  if (limite == 0) return;
-  TexteEtapeXML("MusicXML: Creating bars.");
+  if (limite == 0) {
+    TexteEtapeXML(5);  // "MusicXML: Set invisible bars."
+    return;
+  }
+  TexteEtapeXML(4);  // "MusicXML: Creating bars."
   SetMaxProgression(limite, 0);
   int32_t L = 0;
   for (int32_t j = 1; j <= limite; ++j) {
@@ -616,7 +622,7 @@ void AppliqueBarre(ImportXML* im, const XMLEventRecord& ev) {
 
 void AppliqueEvenements(ImportXML* im) {
   std::stable_sort(im->events.begin(), im->events.end(), XMLCompareEventRecords);
-  TexteEtapeXML("MusicXML: Applying events.");
+  TexteEtapeXML(6);  // "MusicXML: Applying events."
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
   for (const XMLEventRecord& ev : im->events) {
     if (ev.measure >= limite) continue;
@@ -784,7 +790,7 @@ void GroupePartie(ImportXML* im, XMLNode* g, int32_t p) {
 }
 
 void AjouteNotes(ImportXML* im) {
-  TexteEtapeXML("MusicXML: Adding notes and lyrics.");
+  TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
   XMLNodeList listes = XMLSelect(im->tree, "part-list");
   if (!listes.empty()) {
     int32_t p = 0;
@@ -901,7 +907,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   im.score = doc->currentScore;
   (*im.score)->tempo = 80;
   DebutProgression(0, 0, 0);
-  TexteEtapeXML("Browsing MusicXML tree.");
+  TexteEtapeXML(1);  // "Browsing MusicXML tree."
   char erreur[520];
   im.tree = XMLParseTree(bytes != nullptr ? bytes : "", size, nullptr, erreur, sizeof erreur, true);
   bool ok = im.tree != nullptr;
@@ -922,7 +928,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     XMLFreeTree(im.tree);
     im.tree = nullptr;
 
-    TexteEtapeXML("MusicXML: Adjusting bars.");
+    TexteEtapeXML(8);  // "MusicXML: Adjusting bars."
     AjusteNbMesures(im.score, true);
     InvalideCalculsPartition(im.score, 7);
     RecalculePartition(im.score, 7);
