@@ -840,6 +840,7 @@ void FinImport(ImportXML* im) {
       SetLargeurMesure(score, m, 1000);
     }
   }
+  if (!(im->flags & 0x10)) (*score)->engraverSettings.adapteEchelle = 1;
   const uint32_t beams = im->flags & 0x60;
   if (beams != 0x60 && (*score)->staffCount > 0) {
     SelectionneToutePartition(im->doc);
@@ -849,6 +850,9 @@ void FinImport(ImportXML* im) {
   }
   if (!(im->flags & 0x04))
     for (int16_t i = 0; i < (*score)->staffCount; ++i) AjusteHauteurPorteeAuContenu((*score)->staves[i], true, true);
+  // The widths changed above: the layout follows them before the score is shown.
+  InvalideCalculsPartition(score, 7);
+  RecalculePartition(score, 7);
 }
 
 }  // namespace
@@ -914,7 +918,9 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   if (!ok) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
   } else {
-
+    InitReglagesGraveurPartition(im.score);
+    (*im.score)->engraverSettings.paroles = 22;
+    (*im.score)->engraverSettings.adapteEchelle = 1;
     ok = ImportParts(&im);
     if (ok) {
       CreeCadres(&im);
@@ -927,7 +933,6 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     }
     XMLFreeTree(im.tree);
     im.tree = nullptr;
-
     TexteEtapeXML(8);  // "MusicXML: Adjusting bars."
     AjusteNbMesures(im.score, true);
     InvalideCalculsPartition(im.score, 7);
