@@ -6,6 +6,8 @@
 
 #include "Seance.h"
 #include "support/FilesAndPrograms.h"
+// The saved score is read back as the program reads it, its instruments freed with it.
+#include "support/ModelObservers.h"
 #include "support/TestEnvironment.h"
 
 namespace acceptance {
