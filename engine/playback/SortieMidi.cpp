@@ -34,14 +34,14 @@ struct EtatCanalMidi {
 };
 
 // Fixed before play: nothing here allocates on the timer thread.
-struct EtatSortieMidi {
+struct TableSortieMidi {
   EtatCanalMidi canaux[kNbPortsMidi][kNbCanaux];
   int32_t marqueHorloge[kNbPortsMidi];
   uint8_t etatEnvoye[kNbPortsMidi][kNbCanaux];
   bool horlogePort[kNbPortsMidi];
   bool initialiseeCeJeu;
 };
-EtatSortieMidi gMidi;
+TableSortieMidi gMidi;
 
 void ResetMidi() {
   std::memset(&gMidi, 0, sizeof gMidi);
