@@ -94,8 +94,6 @@ struct Message {
 
 // The score's messages as its MIDI output would send them: the program of each staff's
 // instrument at the start, then each note as a note-on and a note-off on its channel.
-// Least form: the offline play of the playback engine is not used (no repeats unfolded,
-//   no dynamics, curves or controllers); each note sounds its written length.
 void MessagesPartition(PartitionHandle score, const std::vector<int16_t>& pistes, std::vector<Message>* out) {
   int32_t canalLibre = 0;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
@@ -273,6 +271,10 @@ int16_t PisteDePortee(PartitionHandle score, int16_t index) {
   return k;
 }
 
+// Least form: the messages come from the score's notes, not from the offline play of the
+//   playback engine (no repeats unfolded, no dynamics, articulations, curves or controllers,
+//   each note its written length); one score only; no lyric or karaoke tracks and no meta 0x10
+//   and 0x11; the controller-rate hook and "OnStartPlay" are not used.
 int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntetes, bool parolesVoulues) {
   (void)parolesVoulues;
   PartitionHandle score = doc->currentScore;
