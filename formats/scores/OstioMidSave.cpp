@@ -271,10 +271,11 @@ int16_t PisteDePortee(PartitionHandle score, int16_t index) {
   return k;
 }
 
-// Least form: the messages come from the score's notes, not from the offline play of the
-//   playback engine (no repeats unfolded, no dynamics, articulations, curves or controllers,
-//   each note its written length); one score only; no lyric or karaoke tracks and no meta 0x10
-//   and 0x11; the controller-rate hook and "OnStartPlay" are not used.
+// Least form: waits for the offline play of the playback engine (`DemarreLectureRendu` and its
+//   step, the capture hooks of `CrochetsSortieMidi`): the messages come from the score's notes (no
+//   repeats unfolded, no dynamics, articulations, curves or controllers, each note its written
+//   length); one score only; no lyric or karaoke tracks, no meta 0x10 and 0x11, no controller-rate
+//   hook and no "OnStartPlay" refusal.
 int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntetes, bool parolesVoulues) {
   (void)parolesVoulues;
   PartitionHandle score = doc->currentScore;
