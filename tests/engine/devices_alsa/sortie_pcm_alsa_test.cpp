@@ -24,22 +24,22 @@ int32_t gPas = 0;
 
 class SortiePcmAlsa : public ::testing::Test {
  protected:
+  // The folder lives as long as the process: ALSA keeps the configuration it read.
   static void SetUpTestSuite() {
-    gDossier = new testsupport::TempFolder;
+    static testsupport::TempFolder dossier;
+    if (gDossier != nullptr) return;
+    gDossier = &dossier;
     std::ofstream rc(gDossier->File(".asoundrc"));
     rc << "pcm.tessaro_out {\n  type file\n  slave.pcm \"null\"\n  file \"" << gDossier->File("out.raw")
        << "\"\n  format \"raw\"\n  hint { show on description \"Tessaro test output\" }\n}\n"
        << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" << gDossier->File("default.raw")
        << "\"\n  format \"raw\"\n}\n";
     rc.close();
-    setenv("HOME", gDossier->path.c_str(), 1);
-  }
-  static void TearDownTestSuite() {
-    delete gDossier;
-    gDossier = nullptr;
   }
   ServicesJeuMidi services{};
   void SetUp() override {
+    // Each test again: the test run puts the environment back between tests.
+    setenv("HOME", gDossier->path.c_str(), 1);
     ResetEngineGlobals();
     gBlocs = gPas = 0;
     services.enLecture = [] { return true; };
