@@ -593,6 +593,8 @@ bool PiloteVrai(PiloteEntree*) { return true; }
 
 }  // namespace
 
+// Least form: operations 6 to 12 answer true without touching the toolkit's millisecond counter; the
+//   recording inputs still take the table of `InstalleEntreeMidi`.
 bool InitPiloteMidi(PiloteEntree* pilote) {
   if (pilote == nullptr) return false;
   pilote->operations[0] = OuvreEntreeMidi;
