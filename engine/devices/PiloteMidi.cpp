@@ -320,6 +320,7 @@ void FermeClientMidi() {
 }
 
 bool IsClientMidiOuvert() { return gMidi.client != nullptr; }
+SeqClient* GetClientMidi() { return gMidi.client; }
 
 bool OuvreSortieMidi(int16_t slot) {
   if (!SlotValide(slot)) return false;

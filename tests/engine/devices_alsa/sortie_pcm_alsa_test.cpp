@@ -98,7 +98,7 @@ TEST_F(SortiePcmAlsa, AMissingDeviceFallsBackToTheDefault) {
 TEST_F(SortiePcmAlsa, TheDeviceListShowsTheDefinedOutputs) {
   char nom[256], description[256];
   bool trouve = false;
-  for (int32_t n = 0; PcmNomPeripherique(n, nom, sizeof(nom), description, sizeof(description)); ++n) {
+  for (int32_t n = 0; PcmNomPeripherique(n, false, nom, sizeof(nom), description, sizeof(description)); ++n) {
     EXPECT_STRNE(nom, "null");
     if (std::string(nom) == "tessaro_out") {
       trouve = true;
