@@ -14,6 +14,7 @@
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/strings/IxelCFString.h"
 
@@ -164,16 +165,19 @@ TEST(SystemIcons, NamesAndFitting) {
   }
 }
 
-// The system folder named by WIXEL for the scope: the icons it holds come before resources.
+// The system folder named by WIXEL for the scope (the standard folders found again each
+// way): the icons it holds come before resources.
 struct DossierSysteme {
   explicit DossierSysteme(const std::string& path) {
     const char* v = std::getenv("WIXEL");
     saved = v != nullptr ? v : "";
     setenv("WIXEL", path.c_str(), 1);
+    InitStandardFolders();
   }
   ~DossierSysteme() {
     if (saved.empty()) unsetenv("WIXEL");
     else setenv("WIXEL", saved.c_str(), 1);
+    InitStandardFolders();
   }
   std::string saved;
 };
