@@ -28,9 +28,6 @@ bool InstalleSortieMuette(PorteeRecord* bloc) {
   return true;
 }
 
-// Least form: installs the silent output until the MIDI back end is written.
-bool InstalleSortieMidi(PorteeRecord* bloc) { return InstalleSortieMuette(bloc); }
-
 // Least form: installs the silent output; the synthesizer back end is missing.
 bool OuvreSortieSynthe(PorteeRecord* bloc) { return InstalleSortieMuette(bloc); }
 

@@ -44,6 +44,7 @@ void SetSlotSortie(PorteeRecord* bloc, int n, T proc) {
 }
 
 // The three installers; each fills the slots and answers true, except the synthesizer's.
+// The MIDI back end plays the instrument's channel on its port (0 to 11).
 bool InstalleSortieMidi(PorteeRecord* bloc);
 bool OuvreSortieSynthe(PorteeRecord* bloc);
 bool InstalleSortieMuette(PorteeRecord* bloc);
@@ -64,3 +65,8 @@ struct CrochetsSortieMidi {
 CrochetsSortieMidi& GetCrochetsSortieMidi();
 // The hooks as at start.
 void ReinitCrochetsSortieMidi();
+
+// Clears the MIDI back end's state-sent-this-step bytes (end of every sequencer step).
+void ReinitControleursMidi();
+// The port sends MIDI timing clock and song position (off by default).
+void SetHorlogeMidiPort(int16_t port, bool envoie);
