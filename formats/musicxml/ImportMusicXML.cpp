@@ -3,6 +3,7 @@
 #include "formats/musicxml/ImportMusicXML.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -855,7 +856,20 @@ void FinImport(ImportXML* im) {
   RecalculePartition(score, 7);
 }
 
+DureesImportXML gDurees{};
+
+// Seconds since the last call (the first call starts the clock).
+double Tour() {
+  static std::chrono::steady_clock::time_point avant = std::chrono::steady_clock::now();
+  const auto maintenant = std::chrono::steady_clock::now();
+  const double s = std::chrono::duration<double>(maintenant - avant).count();
+  avant = maintenant;
+  return s;
+}
+
 }  // namespace
+
+const DureesImportXML& GetDureesImportXML() { return gDurees; }
 
 int32_t XMLNoteTypeTicks(const char* type) {
   struct T {
@@ -913,7 +927,10 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   DebutProgression(0, 0, 0);
   TexteEtapeXML(1);  // "Browsing MusicXML tree."
   char erreur[520];
+  gDurees = DureesImportXML{};
+  Tour();
   im.tree = XMLParseTree(bytes != nullptr ? bytes : "", size, nullptr, erreur, sizeof erreur, true);
+  gDurees.parse = Tour();
   bool ok = im.tree != nullptr;
   if (!ok) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
@@ -922,6 +939,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     (*im.score)->engraverSettings.paroles = 22;
     (*im.score)->engraverSettings.adapteEchelle = 1;
     ok = ImportParts(&im);
+    gDurees.parties = Tour();
     if (ok) {
       CreeCadres(&im);
       NormaliseMesures(&im);
@@ -929,7 +947,9 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       AppliqueEvenements(&im);
       InvalideCalculsPartition(im.score, RecalculTemps);
       RecalculePartition(im.score, RecalculTemps);
+      gDurees.squelette = Tour();
       AjouteNotes(&im);
+      gDurees.notes = Tour();
     }
     XMLFreeTree(im.tree);
     im.tree = nullptr;
@@ -940,5 +960,6 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   }
   FinProgression(0);
   FinImport(&im);
+  gDurees.fin = Tour();
   return ok;
 }
