@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/palettes/PalettesNotes.h"
 #include "app/palettes/ServicesDock.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
@@ -51,7 +52,9 @@ void AfficheAideTexte(const char* text, bool raw, bool) {
     t = ConvertitChaineInterface(tampon.data());
   }
   if (t.size() > kTailleTexte) t.resize(kTailleTexte);
+  if (t == gAide.texte) return;
   gAide.texte = t;
+  RafraichitPaletteAide();
 }
 
 // Least form: the text is kept for `GetTexteAide`; no help palette or balloon shows it, and the

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/palettes/Dock.h"
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/Reglages.h"
@@ -312,6 +314,7 @@ bool TourDeBoucle(int16_t* item) {
   uint8_t fini = 0;
   DispatchEvent(&event, item, &fini);
   IdleLecture();
+  FinSignalPalette();
   IdleRechercheAide();
   ReapEndedPrograms();
   TacheSaisieClavier();
@@ -320,6 +323,7 @@ bool TourDeBoucle(int16_t* item) {
     ActualiseChampsNavigation(DocumentDeFenetre(FrontNonFloatingWindow()));
     VerifieModificationsDocuments();
     UpdateCurseurSouris(1);
+    SurvolPalettes();
   }
   return fini == 0;
 }
@@ -357,6 +361,7 @@ void DemarreMoteur() {
   MetAJourMenus();
   DrawMenuBar();
   SetCurseurNum(kCurseurFleche);
+  InstallePalettes();
 
   if (EmergencyPresent()) {
     char secours[kIxelPathBufferSize];
