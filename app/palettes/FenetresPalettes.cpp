@@ -572,7 +572,8 @@ void AideSurvolPalette(WindowPtr window, int16_t part) {
   }
 }
 
-// Least form: the user palettes' shortcuts are not built; nothing is marked.
+// Least form: the user palettes hold no shortcuts to mark and no context windows are made; nothing
+//   is done.
 void SurvolePaletteUtilisateur(WindowPtr) {}
 
 void SurvolPalettes() {
@@ -736,7 +737,8 @@ void DesactiveFenetre(WindowPtr window) {
 
 void DesactiveFenetreDevant() { DesactiveFenetre(FrontNonFloatingWindow()); }
 
-// Least form: no context windows ('Ctxt') are made; the palettes keep their band by class.
+// Least form: the user palettes hold no shortcuts to mark and no context windows are made; nothing
+//   is done.
 void RemontePalettes() {}
 
 void MontrePalettes(bool) {}

@@ -217,26 +217,43 @@ void ReinitialiseChoixPalettes() {
   SetModeEditionCourant(-1);
 }
 
-// Least form: the user palettes hold no shortcuts; nothing is refreshed.
+// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
+//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
+//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
+//   closed.
 void UpdateUserPaletteItems(int16_t) {}
 
-// Least form: the user palettes hold no shortcuts; the block is written empty.
+// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
+//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
+//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
+//   closed.
 bool EcritPalettesUtilisateur(int16_t) {
   bool ok = CfgDebutSection("DebutPalettesUser");
   ok &= CfgFinSection("FinPalettesUser");
   return ok;
 }
 
-// Least form: the user palettes hold no shortcuts; their keys are read and dropped.
+// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
+//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
+//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
+//   closed.
 bool LitClePaletteUtilisateur(const char*, int16_t) { return true; }
-// Least form: the user palettes hold no shortcuts.
+// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
+//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
+//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
+//   closed.
 void VideToutesPalettesUtilisateur() {}
-// Least form: the user palettes hold no shortcuts.
+// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
+//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
+//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
+//   closed.
 void VidePaletteUtilisateur(int16_t) {}
 
-// Least form: the palettes are gathered in the Dock bar; no "PalettesAfterDock.cfg" is written.
+// Least form: the palettes are gathered in the Dock bar and sent back; no "PalettesAfterDock.cfg"
+//   is written or read.
 void ActiveDock(bool) { DockePalettes(); }
-// Least form: the Dock bar is removed; no "PalettesAfterDock.cfg" is read back.
+// Least form: the palettes are gathered in the Dock bar and sent back; no "PalettesAfterDock.cfg"
+//   is written or read.
 void DesactiveDock(bool) { DedockePalettes(); }
 
 bool EstFenetreDock(WindowPtr window) {

@@ -546,25 +546,34 @@ void AnnuleInsertionObjets() {
   if (toggle) SetModeEditionCourant(1);
 }
 
-// Least form: the miscellaneous palette is not built; its choice and link option are cleared.
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
 void ResetPaletteDivers() {
   ChoixPaletteDivers = 0;
   OptionLigaturePaletteDivers = false;
 }
 
-// Least form: no rests palette; no rest is chosen.
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
 bool IsSelectionSilenceActive() { return false; }
-// Least form: no durations palette options.
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
 void ResetOptionsDuree() {}
-// Least form: no rests palette.
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
 void ResetSelectionSilence() {}
-// Least form: no dynamics palette.
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
 void ResetPaletteDynamiques() {}
-// Least form: no ottava palette.
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
 void ResetPaletteOttava() {}
-// Least form: no microtonal palette.
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
 void ResetPaletteMicrotonal() {}
-// Least form: no plainchant palette.
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
 void RedessinePaletteGregorien() {}
-// Least form: no palette launcher.
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
 void RedessineBoutonLanceur(int16_t) {}

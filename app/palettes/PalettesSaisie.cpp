@@ -27,9 +27,10 @@ bool AppliqueReglagesPaletteNote(PorteeHandle, EvenementRecord*, int32_t, Marque
 // Least form: no Enregistre palette; keyboard recording is off.
 bool EnregistreClavier() { return false; }
 
-// Least form: no Edite palette; the stored mode (note input until set) as the modifier keys
-// change it: Command deletes, Option selects, Shift with Command zooms; the zoom tool stays;
-// while the mode is note input, the clef palette's toggles give 12, 13, 14 or 21.
+// Least form: no Edite palette; the stored mode (note input until set) as the modifier keys change
+//   it: Command deletes, Option selects, Shift with Command zooms; the zoom tool stays; while the
+//   mode is note input, the clef palette's toggles give 12, 13, 14 or 21; a negative mode (the
+//   palettes' reset) is note input.
 int16_t GetModeEditionCourant() {
   if (gModeEdition == 11) return gModeEdition;
   if (IsCommandDown()) return IsShiftDown() ? 11 : 2;
@@ -42,7 +43,10 @@ int16_t GetModeEditionCourant() {
   }
   return gModeEdition;
 }
-// Least form: no Edite palette; a negative mode (the palettes' reset) is note input.
+// Least form: no Edite palette; the stored mode (note input until set) as the modifier keys change
+//   it: Command deletes, Option selects, Shift with Command zooms; the zoom tool stays; while the
+//   mode is note input, the clef palette's toggles give 12, 13, 14 or 21; a negative mode (the
+//   palettes' reset) is note input.
 void SetModeEditionCourant(int16_t mode) {
   gModeEdition = mode < 0 ? int16_t{1} : mode;
   InvalidePalettesMicroIconesFenetres();

@@ -187,7 +187,6 @@ void InstalleEngineHooksShell() {
   engine.rememberUndoStepForPart = RememberUndoStepForPart;
   engine.undoLastStep = UndoLastStep;
   engine.metAJourPalettes = MetAJourPalettes;
-  SetFrontNonFloatingRule(EstFenetreNonFlottante);
   engine.marqueVocalisesPortee = MarqueVocalisesPortee;
   engine.rafraichitPaletteTemps = RafraichitPaletteTemps;
   engine.rafraichitPaletteTransport = RafraichitPaletteTransport;

@@ -125,20 +125,9 @@ void WithEditRecord(DialogPtr d, F&& call) {
 
 }  // namespace
 
-namespace {
-FrontWindowRule gFrontRule = nullptr;
-}  // namespace
-
-void SetFrontNonFloatingRule(FrontWindowRule rule) { gFrontRule = rule; }
-
 WindowPtr FrontNonFloatingWindow() {
-  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
-    if (gFrontRule != nullptr) {
-      if (gFrontRule(w)) return w;
-    } else if (w->visible && w->windowClass != 0 && w->windowClass != kFloatingClass) {
-      return w;
-    }
-  }
+  for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
+    if (w->visible && w->windowClass != 0 && w->windowClass != kFloatingClass) return w;
   return nullptr;
 }
 

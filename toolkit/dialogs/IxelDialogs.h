@@ -181,10 +181,6 @@ void SetDialogFlagByte(DialogPtr dialog, uint8_t flag);
 
 // Dialog events and the keyboard focus.
 WindowPtr FrontNonFloatingWindow();
-// The application's rule of a front non-floating window (null: visible, of a class other
-// than 0 and floating).
-typedef bool (*FrontWindowRule)(WindowPtr window);
-void SetFrontNonFloatingRule(FrontWindowRule rule);
 // The window an event is for, null when none.
 WindowPtr GetEventTargetWindow(const EventRecord* event);
 Boolean DialogSelect(const EventRecord* event, DialogPtr* dialog, int16_t* item);
