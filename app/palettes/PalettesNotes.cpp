@@ -11,12 +11,9 @@
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/drawing/Drawing.h"
-#include "engine/drawing/Fonds.h"
-#include "engine/drawing/JeuPictures.h"
-#include "engine/drawing/PoliceMusicale.h"
-#include "engine/language/Messages.h"
-#include "engine/links/EditionLiaisons.h"
-#include "engine/paths/FichiersCfg.h"
+#include "engine/language/Language.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/paths/Paths.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/core/StateResets.h"
@@ -28,7 +25,7 @@
 #include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/drawing/IxelShapes.h"
-#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/Score.h"
 
 namespace {
 
@@ -225,6 +222,17 @@ void ClicBarre(const ItemSymbole (&table)[N], int16_t id, int16_t& choix, void (
     if (const ItemSymbole* s = ItemTable(table, item)) gNotes.typeBarre = s->kind;
     choix = item;
     if (avant != 0) Redessine(id, avant);
+    Redessine(id, item);
+  }
+  UpdateUserPaletteItems(id);
+}
+
+// One palette's chosen item cleared with the shared kind.
+void EffaceSelection(int16_t id, int16_t& choix) {
+  if (choix != 0) {
+    const int16_t item = choix;
+    choix = 0;
+    gNotes.typeBarre = 0;
     Redessine(id, item);
   }
   UpdateUserPaletteItems(id);
@@ -442,25 +450,8 @@ void InstallePaletteCibleSaut() {
 int16_t GetTypeBarrePalette() { return gNotes.typeBarre; }
 void SetTypeBarrePalette(int16_t kind) { gNotes.typeBarre = kind; }
 
-void EffaceSelectionBarLine() {
-  if (gNotes.choixBarLine != 0) {
-    const int16_t item = gNotes.choixBarLine;
-    gNotes.choixBarLine = 0;
-    gNotes.typeBarre = 0;
-    Redessine(6005, item);
-  }
-  UpdateUserPaletteItems(6005);
-}
-
-void EffaceSelectionCibleSaut() {
-  if (gNotes.choixCibleSaut != 0) {
-    const int16_t item = gNotes.choixCibleSaut;
-    gNotes.choixCibleSaut = 0;
-    gNotes.typeBarre = 0;
-    Redessine(6026, item);
-  }
-  UpdateUserPaletteItems(6026);
-}
+void EffaceSelectionBarLine() { EffaceSelection(6005, gNotes.choixBarLine); }
+void EffaceSelectionCibleSaut() { EffaceSelection(6026, gNotes.choixCibleSaut); }
 
 void ResetPaletteBarLine() {
   SetItemCourantPalette(Palette(6005), 0);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/drawing/Ecrans.h"
-#include "engine/score/ReglagesGeneraux.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/score/Score.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/windows/IxelWindowTracking.h"
