@@ -80,6 +80,7 @@
 #include "engine/language/Language.h"
 #include "engine/utils/EngineUtils.h"
 #include "formats/archives/ArchivesZip.h"
+#include "formats/scores/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
@@ -277,6 +278,7 @@ void InstallShellHooks() {
   InstalleServicesBasseChiffree();
   InstalleDialoguesProtection();
   InstalleArchivesZip();
+  InstalleFichiersMidi();
   InstalleLecteursMusicXML();
   InstalleDocumentSVG();
   InstalleExportVorWeb();
