@@ -147,7 +147,7 @@ bool ChargeEtatPalettes(const char* path) {
     if (utilisateur) p->Zoom = zoom;
   }
   magnetique = aimant;
-  if (gLecture.dock != nullptr && gLecture.dock->OuvrirAuChargement != 0) ActiveDock(false);
+  if (gLecture.dock != nullptr && gLecture.dock->OuvrirAuChargement != 0 && GetFenetresPalettesPermises()) ActiveDock(false);
   return true;
 }
 

@@ -51,6 +51,7 @@ struct EtatFenetres {
   int16_t survolItem = 0;
   int16_t aideId = 0;  // the palette and item whose help is shown
   int16_t aideItem = 0;
+  bool fenetresPermises = true;
   std::string aideDock;
 };
 EtatFenetres gFenetres;
@@ -210,8 +211,11 @@ DialogPtr ConstruitFenetrePalette(PaletteRecord* p, bool transient, uint8_t sens
   return d;
 }
 
+void SetFenetresPalettesPermises(bool on) { gFenetres.fenetresPermises = on; }
+bool GetFenetresPalettesPermises() { return gFenetres.fenetresPermises; }
+
 void OuvrePalette(PaletteRecord* p, bool transient, bool, bool) {
-  if (p == nullptr || p->Fenetre != nullptr) return;
+  if (p == nullptr || p->Fenetre != nullptr || !gFenetres.fenetresPermises) return;
   WindowPtr devant = FrontNonFloatingWindow();
   DialogPtr d = ConstruitFenetrePalette(p, transient, 0, p->PeutPivoter != 0, p->Redimensionnable != 0);
   if (d == nullptr) {
@@ -220,7 +224,9 @@ void OuvrePalette(PaletteRecord* p, bool transient, bool, bool) {
   }
   WindowPtr w = &d->window;
   const Rect pos = p->Position;
-  if (PointDansEcran(&pos)) {
+  // A record never placed (an empty rectangle) has no saved place either.
+  const bool place = pos.right > pos.left && pos.bottom > pos.top;
+  if (place && PointDansEcran(&pos)) {
     IxelMoveWindow(w, pos.left, pos.top, false);
     if (p->Id == kIdAide && pos.right > pos.left && pos.bottom > pos.top)
       IxelSizeWindow(w, static_cast<int16_t>(std::max(40, pos.right - pos.left)),
@@ -335,6 +341,12 @@ void RetablitPalettes() {
       OuvrePalette(p, false, true, SansEffetOuverture(p->Id));
     p->OuverteAvantMasquage = 0;
   }
+}
+
+bool UnePaletteOuverte() {
+  for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante)
+    if (p->Ouverte != 0) return true;
+  return false;
 }
 
 bool PalettesMasquees() {
@@ -723,7 +735,8 @@ int16_t SelectWindowFloating(WindowPtr window) {
 void ActiveFenetreDocument(WindowPtr window) {
   if (window == nullptr) window = FrontNonFloatingWindow();
   for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow) {
-    if (EstFenetreFlottante(w)) continue;
+    // Floating windows of other kinds (the help search) keep their own highlight.
+    if (EstFenetreFlottante(w) || w->windowClass == kFloatingClass || !w->visible) continue;
     const bool actif = w == window;
     if ((w->hilited != 0) != actif) HiliteWindow(w, actif);
   }

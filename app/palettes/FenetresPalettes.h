@@ -12,6 +12,9 @@
 // Building and opening.
 DialogPtr ConstruitFenetrePalette(PaletteRecord* palette, bool transient, uint8_t sens, bool zoomBox, bool growBox);
 void OuvrePalette(PaletteRecord* palette, bool transient, bool resetShowEffect, bool noOpenEffect);
+// Off: OuvrePalette makes no window (the readers of the state file without a display).
+void SetFenetresPalettesPermises(bool on);
+bool GetFenetresPalettesPermises();
 void OuvrePaletteSiPermise(PaletteRecord* palette, bool transient, bool resetShowEffect, bool noOpenEffect);
 // Opens the palette of that id unless it is open or may not float.
 void OuvrePaletteId(int16_t id, bool resetShowEffect = false);
@@ -32,6 +35,8 @@ void CachePalettes();
 void RetablitPalettes();
 // The palettes are hidden all at once (menu 141 items 1 and 2 show and hide them).
 bool PalettesMasquees();
+// True when a palette window is open.
+bool UnePaletteOuverte();
 void SetPalettesMasquees(bool hidden);
 
 // Orientation and scale.

@@ -117,6 +117,9 @@ void EnregistrePalettes() {
   if (PaletteRecord* p = TrouvePalette(6030)) p->ActifHorsMode = 1;
 }
 
+// Least form: "IsLigneAide" does not open the help palette at start (new documents do not avoid the
+//   palettes yet, and it would cover their lower controls); the first start and the Help line item
+//   open it.
 void InstallePalettes() {
   EnregistrePalettes();
   PushPath("InstallePalettes");
@@ -128,10 +131,6 @@ void InstallePalettes() {
     PlaceAideEnBasAGauche(aide);
   }
   PopPath("InstallePalettes");
-  if (ReglagesGeneraux().IsLigneAide != 0) {
-    PaletteRecord* aide = TrouvePalette(kPaletteAide);
-    if (aide != nullptr && aide->Ouverte == 0 && PeutFlotter(kPaletteAide)) OuvrePalette(aide, false, true, false);
-  }
   SetModePalettes(1);
   gInstallation.installees = true;
 }

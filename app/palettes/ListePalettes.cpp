@@ -35,7 +35,11 @@ void ResetEtatPalettes() {
   if (gPalettes.dock != nullptr) DedockePalettes();
   for (PaletteRecord* p = gPalettes.first; p != nullptr;) {
     PaletteRecord* next = p->Suivante;
-    if (p->creeParListe != 0) IxelDisposePtr(reinterpret_cast<Ptr>(p));
+    if (p->creeParListe != 0) {
+      // The windows go with the toolkit's own reset; the item rectangles are the record's.
+      if (p->RectsItems != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(p->RectsItems));
+      IxelDisposePtr(reinterpret_cast<Ptr>(p));
+    }
     p = next;
   }
   gPalettes = EtatPalettes{};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
@@ -22,7 +23,6 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelRects.h"
-#include "toolkit/text/IxelTextMeasure.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "engine/score/Score.h"
@@ -305,9 +305,16 @@ void DessineTexteAide(DialogPtr d, int16_t item) {
   TextFont(GetInterfaceFontNum());
   TextSize(10);
   TextFace(0);
-  Rect dedans = r;
-  InsetRect(&dedans, 4, 2);
-  TETextBox(GetTexteAide(), static_cast<int32_t>(std::strlen(GetTexteAide())), &dedans, 0);
+  // Line by line at the returns, without a text-edit record (the front dialog's own stays
+  // untouched).
+  const std::string texte = GetTexteAide();
+  int16_t v = static_cast<int16_t>(r.top + 12);
+  for (size_t debut = 0; debut <= texte.size() && v < r.bottom; v = static_cast<int16_t>(v + 13)) {
+    const size_t fin = std::min(texte.find('\r', debut), texte.size());
+    const std::string ligne = texte.substr(debut, fin - debut);
+    MoveToDrawCString(static_cast<int16_t>(r.left + 4), v, ligne.c_str());
+    debut = fin + 1;
+  }
 }
 
 void OuvreAide(DialogPtr d) {

@@ -325,12 +325,6 @@ void CommandeHistorique(const ContexteCommande& c) {
   ChooseUndoHistoryItem(c.doc, GetMenuHandle(kMenuHistoriqueAnnulation), c.choix.item);
 }
 
-// The palettes of the Windows menu: shown or closed.
-void CommandePaletteFenetres(const ContexteCommande& c) {
-  BasculePalette(PaletteDuMenu(c.choix.item));
-  SauveEtatPalettesDefaut();
-}
-
 // The palettes menu (141).
 void CommandePalettes141(const ContexteCommande& c) { CommandeMenuPalettes(c.choix.item); }
 
@@ -341,6 +335,16 @@ void CommandeFenetreListee(const ContexteCommande& c) {
     ActiveFenetreMenu(c.doc, static_cast<int16_t>(c.choix.item - premier));
   else
     CommandeItemScript(c.choix.menu, c.choix.item);
+}
+
+// The palettes of the Windows menu: shown or closed.
+void CommandePaletteFenetres(const ContexteCommande& c) {
+  if (IsDockActive() && c.choix.item >= kPremiereFenetreDock) {
+    CommandeFenetreListee(c);
+    return;
+  }
+  BasculePalette(PaletteDuMenu(c.choix.item));
+  SauveEtatPalettesDefaut();
 }
 
 bool ActifSiDocument(const ContexteMenus& m) { return m.doc != nullptr; }
@@ -464,7 +468,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdWindowsClefs, CommandePaletteFenetres),
     R(kCmdWindowsBarLines, CommandePaletteFenetres),
     R(kCmdWindowsJumps, CommandePaletteFenetres),
-    Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock}, CommandeFenetreListee), kJusquAuDernier),
+    Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock + 1}, CommandeFenetreListee), kJusquAuDernier),
 
     Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationSorties), {1031}),
@@ -803,7 +807,7 @@ void EffaceCommande() { ExecuteCommandeMenu(kCmdEditClear.menu, kCmdEditClear.it
 
 bool CommandeDeCodeEdition(int16_t code, int16_t* menuId, int16_t* item) {
   if (code == kCodePalettes) {
-    const ItemMenu choix = PalettesMasquees() ? kCmdPalettesShowThePalettes : kCmdPalettesHideThePalettes;
+    const ItemMenu choix = UnePaletteOuverte() ? kCmdPalettesHideThePalettes : kCmdPalettesShowThePalettes;
     *menuId = choix.menu;
     *item = choix.item;
     return true;

@@ -191,6 +191,14 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
       CompteTempsUtilisation(nullptr);
       WindowPtr window = nullptr;
       int16_t part = FindWindow(event->where, &window);
+      // The frame of a floating palette answers no part: its title strip drags it.
+      if (window == nullptr && part != inMenuBar) {
+        WindowPtr cadre = FindWindowByStructure(event->where);
+        if (EstPalette(cadre)) {
+          window = cadre;
+          part = inDrag;
+        }
+      }
       if (window != nullptr) {
         const bool principale = EstFenetreDocumentPrincipal(window);
         part = HandleTitleBarPart(window, event->where, part, !principale);
