@@ -26,10 +26,11 @@ Point Item(int x, int y, int n) {
   return Point{static_cast<int16_t>(y + kHauteurCase / 2), static_cast<int16_t>(x + (n - 2) * kCase + kCase / 2)};
 }
 
-// The x of each bar line of a staff (dark from its top line to its bottom line), left to right.
+// The x of each bar line that ends a bar of a staff (dark from its top line to its bottom
+// line, the system's opening line left out), left to right.
 std::vector<int> BarresDe(const Image& image, const PixelStaff& s) {
   std::vector<int> xs;
-  for (int x = s.left; x <= s.right && x < image.width; ++x) {
+  for (int x = s.left + static_cast<int>(4 * s.space); x <= s.right && x < image.width; ++x) {
     bool noire = true;
     for (int y = static_cast<int>(s.Top()); y <= static_cast<int>(s.Bottom()) && noire; ++y) {
       const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
@@ -53,6 +54,29 @@ int ValeurEtat(const std::string& texte, const std::string& section, const std::
   return -99999;
 }
 
+// The pixels of the item around pt.
+std::vector<uint32_t> Case(const Image& image, Point pt) {
+  std::vector<uint32_t> out;
+  for (int y = pt.v - 15; y < pt.v + 15; ++y)
+    for (int x = pt.h - 15; x < pt.h + 15; ++x)
+      if (x >= 0 && y >= 0 && x < image.width && y < image.height) out.push_back(image.pixels[static_cast<size_t>(y) * image.width + x]);
+  return out;
+}
+
+// A click on a palette button that waits for the button to be drawn again (pressed or not);
+// a first click that only brought the program's window forward is given again.
+bool CliqueBouton(Seance& s, Point pt) {
+  for (int essai = 0; essai < 2; ++essai) {
+    const std::vector<uint32_t> avant = Case(s.AttendStable(), pt);
+    testsupport::Clique(s.w, pt);
+    if (testsupport::AttendQue([&] { return Case(s.Ecran(), pt) != avant; }, 3000)) {
+      s.AttendStable();
+      return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore) {
   Seance s;
   s.p.palettesUsine = true;
@@ -61,21 +85,23 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   EXPECT_FALSE(fs::exists(etat)) << "a first start reads the factory layout";
 
   // Sharp, C; the sharp again (taken back), D.
-  ASSERT_TRUE(s.Clic(Item(kAlterationX, kAlterationY, 2))) << "the sharp button did not change";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  ASSERT_TRUE(CliqueBouton(s, Item(kAlterationX, kAlterationY, 2))) << "the sharp button did not change";
   ASSERT_TRUE(s.Noires({"c"}));
-  ASSERT_TRUE(s.Clic(Item(kAlterationX, kAlterationY, 2)));
+  ASSERT_TRUE(CliqueBouton(s, Item(kAlterationX, kAlterationY, 2)));
   ASSERT_TRUE(s.Touches({"d"}));
 
   // The clef toggle, then a click in the third bar of the upper staff and Return.
-  ASSERT_TRUE(s.Clic(Item(kClefX, kClefY, 2))) << "the clef toggle did not change";
+  ASSERT_TRUE(CliqueBouton(s, Item(kClefX, kClefY, 2))) << "the clef toggle did not change";
   const Image avant = s.AttendStable();
   const std::vector<PixelStaff> staves = Portees(avant);
   ASSERT_FALSE(staves.empty());
   const std::vector<int> barres = BarresDe(avant, staves[0]);
-  ASSERT_GE(barres.size(), 4u) << "the upper staff shows fewer than three bars";
-  const int x = (barres[2] + barres[3]) / 2;
+  ASSERT_GE(barres.size(), 3u) << "the upper staff shows fewer than three bars";
+  const int x = (barres[1] + barres[2]) / 2;
   ASSERT_TRUE(s.Clic(PointSurPas(staves[0], 4, x))) << "the click in bar 3 opened nothing";
   ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the clef dialog open";
+  if (HasFailure()) s.Garde(s.AttendStable(), "palettes-clef");
 
   // The accidentals palette dragged 100 pixels right by its title strip.
   const Point strip{static_cast<int16_t>(kAlterationY - 5), static_cast<int16_t>(kAlterationX + 60)};
@@ -91,13 +117,19 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
   s.Quitte();
 
-  const std::vector<NoteLue> haut = testsupport::NotesPortee(chemin, 0);
-  ASSERT_GE(haut.size(), 2u);
-  EXPECT_EQ(haut[0].pitch, 61) << "the sharp of the palette";
-  EXPECT_EQ(haut[1].pitch, 62) << "the sharp taken back";
   ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
     PorteeHandle staff = (*d->currentScore)->staves[0];
-    EXPECT_GE(GetIndexReglagePorteeMesure(staff, 2), 0) << "bar 3 carries no clef entry";
+    // The written accidental of the two notes: the palette's sharp (1), then none (2).
+    std::vector<int> ecrites;
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+      if (ev[i].pitch >= 0) ecrites.push_back(ev[i].notation);
+    ASSERT_GE(ecrites.size(), 2u);
+    EXPECT_EQ(ecrites[0], 1) << "the sharp of the palette";
+    EXPECT_EQ(ecrites[1], 2) << "the sharp taken back";
+    std::string entrees;
+    for (int16_t m = 0; m < 8; ++m) entrees += std::to_string(GetIndexReglagePorteeMesure(staff, m)) + " ";
+    EXPECT_GE(GetIndexReglagePorteeMesure(staff, 2), 0) << "bar 3 carries no clef entry (entries by bar: " << entrees << ")";
     EXPECT_LT(GetIndexReglagePorteeMesure(staff, 1), 0);
   }));
   std::ifstream f(etat);
