@@ -420,9 +420,37 @@ void LitClef(XMLNode* c, bool auMilieu, ClefRecord* clef) {
   clef->scale = auMilieu ? 75 : 100;
 }
 
+// The bar that starts at the tick: a bar the tick falls inside is split there into two, the
+// second uncounted, each with the signature of its length.
 int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
-  const int32_t m = GetMesureAtTemps(im->score, tick);
-  return static_cast<int16_t>(m);
+  PartitionHandle score = im->score;
+  const int32_t m = GetMesureAtTemps(score, tick);
+  if (m < 0 || m >= (*score)->measureCount) return static_cast<int16_t>(m < 0 ? m : -1);
+  const int32_t debut = GetTempsDebutMesure(score, m);
+  if (tick == debut) return static_cast<int16_t>(m);
+  if (tick < debut || (*score)->measureCount >= kMaxMesuresImport) return static_cast<int16_t>(m);
+  const int32_t suivant = GetTempsDebutMesure(score, m + 1);
+  if (suivant <= tick) return static_cast<int16_t>(m);
+  SignatureMesure courante, premiere, seconde;
+  GetSignatureMesure(score, m, &courante);
+  const int32_t prefere = courante.DisplayedTimeSignatureDenominator > 0 ? courante.DisplayedTimeSignatureDenominator : 0;
+  XMLSignatureFromLength(tick - debut, prefere, &premiere);
+  XMLSignatureFromLength(suivant - tick, prefere, &seconde);
+  const int16_t b = static_cast<int16_t>(m + 1);
+  InsereEntreesMesures(score, b, 1, true, &seconde);
+  AppliqueAuxPortees(score, nullptr, b, 0, 7);
+  AjouteActionMesureType(score, 5, b, true, false);
+  SetMesureNonComptee(score, b, 1);
+  SetEspaceFinMesure(score, static_cast<int16_t>(m), 0);
+  SetDecalageNotesMesure(score, b, 0);
+  courante.ActualTimeSignatureNumerator = premiere.ActualTimeSignatureNumerator;
+  courante.ActualTimeSignatureDenominator = premiere.ActualTimeSignatureDenominator;
+  ChangeSignatureMesure(score, static_cast<int16_t>(m), &courante, 1, false);
+  for (BarNumberRecord& r : im->barNumbers)
+    if (r.ordinal > m) ++r.ordinal;
+  InvalideCalculsPartition(score, RecalculTemps);
+  RecalculePartition(score, RecalculTemps);
+  return b;
 }
 
 void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {

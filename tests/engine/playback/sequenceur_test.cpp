@@ -12,6 +12,7 @@
 #include "support/CaptureMidi.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreFixture.h"
+#include "support/SortiesLecture.h"
 #include "support/TempFolder.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -23,6 +24,7 @@ using testsupport::MessageCapture;
 
 class Sequenceur : public ScoreFixture {
  protected:
+  testsupport::SortiesLecture sorties;
   void SetUp() override {
     MakeScore(4);
     (*score)->tempo = 120;
@@ -41,7 +43,7 @@ class Sequenceur : public ScoreFixture {
       PorteeHandle staff = AddStaff();
       for (int n = 0; n < 16; ++n) Append(staff, {60 + i * 12 + n % 4, 40320});
       (*staff)->instrumentIndex = i;
-      (*staff)->playbackSwitch1 = 1;
+      (*staff)->fichier.IsPlayed = 1;
       (*staff)->playbackSwitch2 = 1;
     }
   }

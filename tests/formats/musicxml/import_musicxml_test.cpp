@@ -357,6 +357,29 @@ TEST_F(ImportXml, BarNumberRecordsOfTheFirstPartAndTheOthers) {
   FreeDoc(d);
 }
 
+TEST_F(ImportXml, AClefInsideABarSplitsIt) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("clef_change.musicxml"))));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->measureCount, 3);
+  const int n[] = {1, 7, 4}, d[] = {8, 8, 4};
+  for (int m = 0; m < 3; ++m) {
+    SignatureMesure s;
+    GetSignatureMesure(score, m, &s);
+    EXPECT_EQ(s.ActualTimeSignatureNumerator, n[m]) << m;
+    EXPECT_EQ(s.ActualTimeSignatureDenominator, d[m]) << m;
+  }
+  ClefRecord clef;
+  PorteeHandle staff = (*score)->staves[0];
+  GetClefPortee(staff, 0, &clef);
+  EXPECT_EQ(clef.type, ClefFa);
+  GetClefPortee(staff, 1, &clef);
+  EXPECT_EQ(clef.type, ClefUt);
+  EXPECT_EQ(clef.lineOffset, 1);
+  EXPECT_EQ(clef.scale, 75);
+  GetClefPortee(staff, 2, &clef);
+  EXPECT_EQ(clef.type, ClefUt);
+}
+
 TEST_F(ImportXml, SignaturesFromLengths) {
   struct Case {
     int32_t ticks, preferred, n, d;
