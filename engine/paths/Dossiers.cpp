@@ -1,5 +1,7 @@
 #include "engine/paths/Dossiers.h"
 
+#include "engine/samples/Samples.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -217,7 +219,6 @@ namespace {
     RegisterStateReset(StateLayer::kEngine, OublieDossiersInstallation);
 }  // namespace
 
-// Least form: the sound bank's path set-up (`InitCheminDigitUser`) is not run.
 int16_t InitDossiersInstallation(char* message, int32_t size) {
   if (message != nullptr && size > 0) message[0] = 0;
   OublieDossiersInstallation();
@@ -311,6 +312,7 @@ int16_t InitDossiersInstallation(char* message, int32_t size) {
   d.resolus = true;
 
   InitDossiersUtilisateur();
+  InitCheminDigitUser();
 
   d.docs = Optionnel("docs");
   if (d.documents.id != 0) {
