@@ -30,6 +30,7 @@
 #include "app/shell/Sortie.h"
 #include "app/editing/ToucheSensitive.h"
 #include "dialogs/selector/FileSelector.h"
+#include "engine/samples/Samples.h"
 #include "engine/editing/Editing.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -211,6 +212,7 @@ void InitToolkitEtMoteur() {
   char dossier[kIxelPathBufferSize];
   if (GetApplicationFolder(dossier)) ChangeToFolderPath(dossier);
   int16_t etat = InitDossiersInstallation(gDemarrage.messageDossiers, sizeof gDemarrage.messageDossiers);
+  if (etat == kDossiersOK || etat == kIdentifiantInstallationVide) InitCheminDigitUser();
   // A missing install folder is told once the language kit is open; the start goes on.
   if (etat == kDossierInstallationManquant) etat = kDossiersOK;
   else gDemarrage.messageDossiers[0] = 0;
@@ -346,6 +348,7 @@ void DemarreMoteur() {
   InitUndoHistoryPurge();
   if (!InstalleMenus()) Abandonne(kSortieRessources, "the menu bar ('MBAR' 129) is missing; please reinstall the program.");
   LitFichierReglages(kReglagesDigit);
+  ReinitialiseBaseDeSon();
   LitFichierReglages(kReglagesInputDigit);
   LitFichierReglages(kReglagesPostProcess);
   LitFichierReglages(kReglagesAdvanMidi);

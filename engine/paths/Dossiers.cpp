@@ -1,7 +1,5 @@
 #include "engine/paths/Dossiers.h"
 
-#include "engine/samples/Samples.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -312,7 +310,6 @@ int16_t InitDossiersInstallation(char* message, int32_t size) {
   d.resolus = true;
 
   InitDossiersUtilisateur();
-  InitCheminDigitUser();
 
   d.docs = Optionnel("docs");
   if (d.documents.id != 0) {

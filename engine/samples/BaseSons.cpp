@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
@@ -586,6 +585,8 @@ namespace {
 bool CopieBase(const char* name, bool force);
 }  // namespace
 
+// Least form: no progress display while a base is copied (the progress indicator lies above the
+//   sound base).
 bool CopieListeBase(const char* name) { return CopieBase(name, false); }
 
 namespace {
@@ -603,8 +604,7 @@ bool CopieBase(const char* name, bool force) {
   int32_t count = 0;
   for (const EntreeDossier& e : entries)
     if (!e.folder && (Motif(e.name, "rsr") || Motif(e.name, "rsl") || Motif(e.name, "rsd"))) ++count;
-  DebutProgression(0, count, 40);
-  AfficheProgression();
+  // No progress display: the progress indicator lies above this module.
   bool ok = true;
   int32_t done = 0;
   for (const char* ext : {"rsr", "rsl", "rsd"}) {
@@ -613,11 +613,10 @@ bool CopieBase(const char* name, bool force) {
       const std::string dest = Joint(to, e.name.c_str());
       if (force || !FileExists(dest.c_str()) || GetFileModDate(dest.c_str()) < e.time)
         ok = CopieFichier(Joint(from, e.name.c_str()).c_str(), dest.c_str());
-      AvanceProgression(++done, 40);
+      ++done;
     }
   }
-  FinProgression(40);
-  return ok;
+  return ok && done == count;
 }
 }  // namespace
 

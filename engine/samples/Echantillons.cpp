@@ -8,6 +8,7 @@
 #include "engine/samples/BaseSons.h"
 #include "engine/score/Score.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/resources/IxelResources.h"
 #include "engine/paths/Paths.h"
 
@@ -342,7 +343,7 @@ void OubliePositionsEchantillons() { gPositions.clear(); }
 Handle LitEchantillonFichier(int16_t sound, int16_t record) {
   const std::string path = CheminFichierRsd(sound);
   if (path.empty()) return nullptr;
-  FILE* f = std::fopen(path.c_str(), "rb");
+  FILE* f = OpenFileByPath(path.c_str(), "rb");
   if (f == nullptr) return nullptr;
   const int64_t size = TailleFichier(f);
   const uint32_t key = (static_cast<uint32_t>(static_cast<uint16_t>(sound)) << 16) | static_cast<uint16_t>(record);

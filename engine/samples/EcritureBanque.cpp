@@ -25,7 +25,7 @@ bool EcritFichierRessourcesBanque(const char* path, std::vector<RessourceBanque>
       break;
     }
     if (!r.data.empty()) std::memcpy(*h, r.data.data(), r.data.size());
-    AddResource(h, r.type, r.id, "");
+    AddResource(h, r.type, r.id, r.name.c_str());
     if (ResError() != noErr) {
       ok = false;
       break;

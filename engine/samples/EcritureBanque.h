@@ -13,6 +13,7 @@ struct RessourceBanque {
   ResType type;
   int16_t id;
   std::vector<uint8_t> data;
+  std::string name = "";  // the resource's name
 };
 
 // Writes a new resource file holding the resources in order of type and id; false when it

@@ -3,8 +3,6 @@
 // writes <sound folder>/Lumo.sdb/ (Lumo.rsr with the version text, one "*.rsl" bank file per
 // General MIDI family and per drum kit, "%05d.rsd" sample files for the sounds of one family)
 // and <sound folder>/DIZezaru.rsr, and copies the copyright file beside the base.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "engine/samples/Samples.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace {
@@ -86,7 +85,7 @@ bool AjouteSon(const SonConvertiSF& s, FichierBanque* fb, const std::string& bas
     if (it == fb->sons.end()) {
       id = fb->prochainSon++;
       fb->sons[key] = id;
-      fb->resources.push_back({FourCC(" son"), id, Octets(z, !rsd)});
+      fb->resources.push_back({FourCC(" son"), id, Octets(z, !rsd), ""});
     } else {
       id = it->second;
     }
@@ -118,8 +117,8 @@ bool AjouteSon(const SonConvertiSF& s, FichierBanque* fb, const std::string& bas
   TemplateVersDgig(tpl, dgig.data());
   // The zones past the count are left out of the resource; the loader completes them.
   dgig.resize(92 + 18 * static_cast<size_t>(tpl.NumberOfDigitalSounds));
-  fb->resources.push_back({FourCC("Dgig"), s.numero, std::move(dgig)});
-  fb->resources.push_back({FourCC("STRc"), s.numero, OctetsChaine(s.name)});
+  fb->resources.push_back({FourCC("Dgig"), s.numero, std::move(dgig), s.name});
+  fb->resources.push_back({FourCC("STRc"), s.numero, OctetsChaine(s.name), ""});
   if (rsd) {
     char name[16];
     std::snprintf(name, sizeof name, "%05d.rsd", s.numero);
@@ -159,8 +158,7 @@ int main(int argc, char** argv) {
 
   const std::string dossier = argv[2];
   const std::string base = dossier + "/Lumo.sdb";
-  mkdir(dossier.c_str(), 0755);
-  mkdir(base.c_str(), 0755);
+  MakeFolderPath(base.c_str());
   std::map<std::string, FichierBanque> fichiers;
   std::map<int, std::string> nomsKits;
   for (const SonConvertiSF& s : sons) {
@@ -181,10 +179,10 @@ int main(int argc, char** argv) {
     if (EstCategorieStandard(kit)) continue;
     char name[32];
     std::snprintf(name, sizeof name, "Kit%03d.rsl", kit);
-    fichiers[name].resources.push_back({FourCC("Dset"), static_cast<int16_t>(kit), OctetsChaine(nom.c_str())});
+    fichiers[name].resources.push_back({FourCC("Dset"), static_cast<int16_t>(kit), OctetsChaine(nom.c_str()), ""});
   }
   bool ok = EcritFichierRessourcesBanque((base + "/Lumo.rsr").c_str(),
-                                         {{FourCC("STRc"), 1000, OctetsChaine(kVersionBanque)}});
+                                         {{FourCC("STRc"), 1000, OctetsChaine(kVersionBanque), ""}});
   for (auto& [name, fb] : fichiers) ok = ok && EcritFichierRessourcesBanque((base + "/" + name).c_str(), fb.resources);
   ok = ok && EcritFichierRessourcesBanque((dossier + "/DIZezaru.rsr").c_str(), {});
   if (ok && argc > 3) {

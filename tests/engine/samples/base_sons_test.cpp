@@ -55,6 +55,7 @@ class BaseSons : public dialogtest::FakeInstall {
   std::string Cache() { return User() + "/Cache/Lumo-FileCache.dat"; }
   void Demarre() {
     ASSERT_EQ(Start(), kDossiersOK);
+    InitCheminDigitUser();
     ASSERT_TRUE(std::filesystem::is_directory(User()));
   }
   InstrumentRecord* Instrument(int32_t sound) {
