@@ -30,6 +30,7 @@
 #include "app/shell/Sortie.h"
 #include "app/editing/ToucheSensitive.h"
 #include "dialogs/selector/FileSelector.h"
+#include "app/shell/MenuBasesSons.h"
 #include "engine/samples/Samples.h"
 #include "engine/editing/Editing.h"
 #include "engine/drawing/Drawing.h"
@@ -157,6 +158,11 @@ void InstalleRappelsDemarrage() {
   langue.quitte = QuitteSansLangue;
   langue.installeMenus = [] { InstalleMenus(); };
   langue.ajustePolicesLangue = ChangeLangueStylesPref;
+  // The bank's names and cache follow the language.
+  langue.reinitBaseSons = [] {
+    ReinitialiseBaseDeSon();
+    MenuBanquesSon();
+  };
   InstalleRappelsLangue(langue);
   RappelsFichiers fichiers = Rappels();
   fichiers.alerte = AlerteFichiers;
@@ -384,6 +390,7 @@ void DemarreMoteur() {
   if (!InstalleMenus()) Abandonne(kSortieRessources, "the menu bar ('MBAR' 129) is missing; please reinstall the program.");
   LitFichierReglages(kReglagesDigit);
   ReinitialiseBaseDeSon();
+  MenuBanquesSon();
   LitFichierReglages(kReglagesInputDigit);
   LitFichierReglages(kReglagesPostProcess);
   LitFichierReglages(kReglagesAdvanMidi);

@@ -285,8 +285,6 @@ std::string NomTermine(const T& field) {
 
 }  // namespace
 
-// Checks and reads cache bytes into the base's files, index and categories; false (nothing
-// changed) for a cache of another layout or language, or one whose counts run past its bytes.
 bool DecodeCacheBase(const uint8_t* data, size_t size, int16_t language) {
   if (data == nullptr || size < 12 || data[0] != 0x70 || data[1] != 0x09 || Get16(data + 2) != sizeof(SoundBaseFile) ||
       Get16(data + 4) != sizeof(SoundBaseEntry) || static_cast<int16_t>(Get16(data + 6)) != language)

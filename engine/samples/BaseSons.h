@@ -2,6 +2,7 @@
 // index with names, categories and replacements, and the choice of a bank sound for a wanted one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -128,6 +129,10 @@ int16_t CategorieDuKit(int16_t kit);
 // number / 800 up to 19999, else the category of the kit.
 int16_t SoundIdToBaseIndex(int32_t number);
 bool GetNomsPercussion(int16_t number, char* kitName, char* keyName);
+
+// Reads cache bytes into the base's files, index and categories; false (nothing changed) for a
+// cache of another layout or language, or one whose counts run past its bytes.
+bool DecodeCacheBase(const uint8_t* data, size_t size, int16_t language);
 
 // The replacement table lines of a base ("%hd %hd" each) applied to the index.
 void AppliqueTableRemplacement(const char* text);

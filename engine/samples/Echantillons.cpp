@@ -1,11 +1,13 @@
 #include "engine/samples/Echantillons.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "engine/samples/BaseSons.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
@@ -20,22 +22,179 @@ int32_t TailleDonneesEchantillon(Handle sample) {
   return n > 0 ? n : 0;
 }
 
-// Least form: a copy of the sample with the new bits, rate and format flags in its header; the data
-//   are neither converted nor coded.
-Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetFlags) {
-  if (sample == nullptr || IxelGetHandleSize(sample) < static_cast<int32_t>(sizeof(EnteteEchantillon)))
-    return nullptr;
-  Handle copy = IxelHandToHand(sample, FourCC("T020"));
-  if (copy == nullptr) return nullptr;
-  EnteteEchantillon h;
-  std::memcpy(&h, *copy, sizeof h);
-  h.flags = targetFlags ? targetFlags : static_cast<uint16_t>(h.flags & ~kEchantillonCodes);
-  if (bits > 0) h.bits = static_cast<uint16_t>(bits);
-  if (rate > 0) h.rate = rate;
-  std::memcpy(*copy, &h, sizeof h);
-  return copy;
+namespace {
+
+// The hertz of a rate code: 16.16 up to 0xF0000000, else the low 28 bits.
+uint32_t HertzDuCode(uint32_t code) { return code > 0xF0000000u ? (code & 0x0FFFFFFFu) : (code >> 16); }
+
+Handle NouvelEchantillon(const EnteteEchantillon& h, int64_t dataBytes) {
+  if (dataBytes < 0 || dataBytes > 0x7FFFFFFF - 64) return nullptr;
+  Handle out = IxelNewHandleClear(static_cast<int32_t>(sizeof h + dataBytes), FourCC("T020"));
+  if (out != nullptr) std::memcpy(*out, &h, sizeof h);
+  return out;
+}
+EnteteEchantillon EnteteDe(Handle h) {
+  EnteteEchantillon e;
+  std::memcpy(&e, *h, sizeof e);
+  return e;
+}
+uint8_t* DonneesDe(Handle h) { return reinterpret_cast<uint8_t*>(*h) + sizeof(EnteteEchantillon); }
+
+// 16-bit samples with their two bytes exchanged.
+void EchangeOctets(Handle h, int32_t count) {
+  uint8_t* d = DonneesDe(h);
+  for (int32_t i = 0; i < count; ++i) std::swap(d[2 * i], d[2 * i + 1]);
 }
 
+// The loop adjustment of every result: a loop end at the count (and past its start) is lowered
+// by one with its start.
+void AjusteBoucle(Handle h) {
+  EnteteEchantillon e = EnteteDe(h);
+  const int32_t fin = e.valeurs[1] & 0x00FFFFFF;
+  if (fin > e.valeurs[0] && fin >= e.valeurs[2]) {
+    if (fin > 0) e.valeurs[1] = static_cast<int32_t>((static_cast<uint32_t>(e.valeurs[1]) & 0xFF000000u) | static_cast<uint32_t>(fin - 1));
+    if (e.valeurs[0] > 0) e.valeurs[0]--;
+  }
+  std::memcpy(*h, &e, sizeof e);
+}
+
+}  // namespace
+
+Handle CvtBitsDugit(Handle sample, int16_t bits) {
+  const EnteteEchantillon e = EnteteDe(sample);
+  const int32_t n = e.valeurs[2] > 0 ? e.valeurs[2] : 0;
+  EnteteEchantillon h = e;
+  Handle out = NouvelEchantillon(h, static_cast<int64_t>(std::max<int16_t>(bits, 0)) * n / 8);
+  if (out == nullptr) return nullptr;
+  const uint8_t* in = DonneesDe(sample);
+  uint8_t* o = DonneesDe(out);
+  if (bits == e.bits) {
+    std::memcpy(o, in, static_cast<size_t>(n) * (bits / 8));
+  } else if (bits == 16 && e.bits == 8) {
+    for (int32_t i = 0; i < n; ++i) {
+      const int16_t v = static_cast<int16_t>((in[i] - 128) * 256);
+      std::memcpy(o + 2 * i, &v, 2);
+    }
+  } else if (bits == 8 && e.bits == 16) {
+    for (int32_t i = 0; i < n; ++i) {
+      int16_t v;
+      std::memcpy(&v, in + 2 * i, 2);
+      o[i] = static_cast<uint8_t>((v >> 8) + 128);
+    }
+  } else {
+    EngineBigBadError("SCVTDGIT", 1);
+  }
+  h.bits = static_cast<uint16_t>(bits);
+  std::memcpy(*out, &h, sizeof h);
+  return out;
+}
+
+// Positions in 64 bits (24.8 fixed point): samples of 2^23 and more resample correctly.
+Handle CvtFreqDugit(Handle sample, uint32_t rateCode) {
+  const EnteteEchantillon e = EnteteDe(sample);
+  if (e.bits != 16) {
+    EngineBigBadError("SCVTDGIT", 2);
+    return nullptr;
+  }
+  const uint64_t oldHz = HertzDuCode(e.rate), newHz = HertzDuCode(rateCode);
+  if (oldHz == 0 || newHz == 0) return nullptr;
+  const uint64_t step = (oldHz << 8) / newHz;
+  if (step == 0) return nullptr;
+  const int64_t count = e.valeurs[2] > 0 ? e.valeurs[2] : 0;
+  const int64_t n = (count << 8) / static_cast<int64_t>(step);
+  EnteteEchantillon h = e;
+  h.rate = rateCode;
+  h.valeurs[2] = static_cast<int32_t>(std::min<int64_t>(n, 0x7FFFFFFF));
+  Handle out = NouvelEchantillon(h, 2 * n);
+  if (out == nullptr) return nullptr;
+  const uint8_t* in = DonneesDe(sample);
+  uint8_t* o = DonneesDe(out);
+  auto lu = [&](int64_t p) {
+    int16_t v = 0;
+    if (p < count) std::memcpy(&v, in + 2 * p, 2);  // past the last sample: silence
+    return static_cast<int64_t>(v);
+  };
+  uint64_t acc = 0;
+  for (int64_t i = 0; i < n; ++i, acc += step) {
+    const int64_t p = static_cast<int64_t>(acc >> 8), f = static_cast<int64_t>(acc & 255);
+    const int16_t v = static_cast<int16_t>(((256 - f) * lu(p) + f * lu(p + 1)) >> 8);
+    std::memcpy(o + 2 * i, &v, 2);
+  }
+  const int64_t L = e.valeurs[1] & 0x00FFFFFF, S = e.valeurs[0];
+  const int64_t fin = (L << 8) / static_cast<int64_t>(step);
+  h.valeurs[0] = static_cast<int32_t>(fin - ((L - S) << 8) / static_cast<int64_t>(step));
+  const int64_t fraction = static_cast<int64_t>(static_cast<double>((L - S) << 8) * static_cast<double>(newHz) /
+                                                static_cast<double>(oldHz));
+  h.valeurs[1] = static_cast<int32_t>((static_cast<uint32_t>(fin) & 0x00FFFFFFu) | (static_cast<uint32_t>(fraction & 255) << 24));
+  std::memcpy(*out, &h, sizeof h);
+  return out;
+}
+
+void PositionSelonFrequence(int32_t position, uint32_t fromRate, uint32_t toRate, int32_t* result, int32_t* remainder) {
+  const uint32_t to = HertzDuCode(toRate);
+  const uint32_t step = to ? static_cast<uint32_t>((static_cast<uint64_t>(HertzDuCode(fromRate)) * 256) / to) : 0;
+  const int64_t p = static_cast<int64_t>(position) * 256;
+  *result = step ? static_cast<int32_t>(p / step) : 0;
+  *remainder = step ? static_cast<int32_t>(p % step) : 0;
+}
+
+// Least form: the coded forms (one in two, step table, MPEG, run length, Ogg, packed) are neither
+//   decoded nor coded: a sample or a request that names one gets a copy with the new bits, rate
+//   and format flags in its header.
+Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetFlags) {
+  if (sample == nullptr || IxelGetHandleSize(sample) < static_cast<int32_t>(sizeof(EnteteEchantillon))) {
+    if (sample == nullptr) IxelCollapse("CvtBuffDugit: Sample NULL");
+    return nullptr;
+  }
+  const EnteteEchantillon e = EnteteDe(sample);
+  if (((e.flags | targetFlags) & kEchantillonCodes) != 0 || (e.flags & 0x0003) != 0 || (targetFlags & 0x0003) != 0) {
+    Handle copy = IxelHandToHand(sample, FourCC("T020"));
+    if (copy == nullptr) return nullptr;
+    EnteteEchantillon h = e;
+    h.flags = targetFlags ? targetFlags : static_cast<uint16_t>(h.flags & ~kEchantillonCodes);
+    if (bits > 0) h.bits = static_cast<uint16_t>(bits);
+    if (rate > 0) h.rate = rate;
+    std::memcpy(*copy, &h, sizeof h);
+    return copy;
+  }
+  if (bits <= 0) bits = static_cast<int16_t>(e.bits);
+  if (rate == 0) rate = e.rate;
+  // The count must fit the data before anything is converted.
+  if (e.valeurs[2] < 0 || (e.bits != 8 && e.bits != 16) ||
+      static_cast<int64_t>(e.valeurs[2]) * (e.bits / 8) > TailleDonneesEchantillon(sample)) {
+    IxelCollapse("Digital sound conversion : no more mem (%d).", 6);
+    return nullptr;
+  }
+  if (rate == e.rate && bits == e.bits && e.flags == targetFlags) {
+    Handle copy = IxelHandToHand(sample, FourCC("T020"));
+    if (copy == nullptr) IxelCollapse("Digital sound conversion : no more mem (%d).", 0);
+    else AjusteBoucle(copy);
+    return copy;
+  }
+  Handle work = CvtBitsDugit(sample, static_cast<int16_t>(e.bits));
+  if (work == nullptr) {
+    IxelCollapse("Digital sound conversion : no more mem (%d).", 6);
+    return nullptr;
+  }
+  if (e.flags == kEchantillonPlain && e.bits == 16) EchangeOctets(work, e.valeurs[2]);
+  auto remplace = [&work](Handle next, int code) {
+    IxelDisposeHandle(work);
+    work = next;
+    if (work == nullptr) IxelCollapse("Digital sound conversion : no more mem (%d).", code);
+    return work != nullptr;
+  };
+  if (rate != e.rate) {
+    if (EnteteDe(work).bits != 16 && !remplace(CvtBitsDugit(work, 16), 1)) return nullptr;
+    if (!remplace(CvtFreqDugit(work, rate), 3)) return nullptr;
+  }
+  if (EnteteDe(work).bits != static_cast<uint16_t>(bits) && !remplace(CvtBitsDugit(work, bits), 4)) return nullptr;
+  EnteteEchantillon h = EnteteDe(work);
+  if (targetFlags == kEchantillonPlain && h.bits == 16) EchangeOctets(work, h.valeurs[2]);
+  h.flags = targetFlags;
+  std::memcpy(*work, &h, sizeof h);
+  AjusteBoucle(work);
+  return work;
+}
 
 // Least form: the zones keep their order.
 void TrieEchantillonsInstrument(InstrumentRecord*) {}
@@ -342,8 +501,11 @@ void OubliePositionsEchantillons() { gPositions.clear(); }
 
 Handle LitEchantillonFichier(int16_t sound, int16_t record) {
   const std::string path = CheminFichierRsd(sound);
-  if (path.empty()) return nullptr;
-  FILE* f = OpenFileByPath(path.c_str(), "rb");
+  return path.empty() ? nullptr : LitEnregistrementRsd(path.c_str(), sound, record);
+}
+
+Handle LitEnregistrementRsd(const char* path, int16_t sound, int16_t record) {
+  FILE* f = OpenFileByPath(path, "rb");
   if (f == nullptr) return nullptr;
   const int64_t size = TailleFichier(f);
   const uint32_t key = (static_cast<uint32_t>(static_cast<uint16_t>(sound)) << 16) | static_cast<uint16_t>(record);

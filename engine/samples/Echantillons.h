@@ -72,8 +72,16 @@ void TemplateVersDgig(const SampleTemplate& tpl, uint8_t* bytes);
 int32_t TailleDonneesEchantillon(Handle sample);
 
 // A new sample handle converted to the bits and rate (0 keeps them) and to the target
-// format flags (0: the plain form); null when memory is short.
+// format flags (0: plain host-order samples, 0x4000: 16-bit most significant byte first); null
+// (after the report) when memory is short or the count runs past the data.
 Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetFlags);
+// The same plain sample at another depth (8 or 16; another depth is an internal error and gives
+// silence).
+Handle CvtBitsDugit(Handle sample, int16_t bits);
+// A 16-bit plain sample resampled by linear interpolation to the rate code; null for 8 bits.
+Handle CvtFreqDugit(Handle sample, uint32_t rateCode);
+// A position at one rate carried to another: the position and the remainder of the division.
+void PositionSelonFrequence(int32_t position, uint32_t fromRate, uint32_t toRate, int32_t* result, int32_t* remainder);
 
 // Puts the instrument's zones in order: by layer, then by highest pitch.
 void TrieEchantillonsInstrument(InstrumentRecord* instrument);
@@ -83,6 +91,8 @@ void TrieEchantillonsInstrument(InstrumentRecord* instrument);
 bool ChargeEchantillonsInstrument(InstrumentRecord* instrument);
 // One record of a sound's "%05d.rsd" file (big-endian header); null when missing.
 Handle LitEchantillonFichier(int16_t sound, int16_t record);
+// The same from the sample file at path (the position cache keyed by the sound and record).
+Handle LitEnregistrementRsd(const char* path, int16_t sound, int16_t record);
 void OubliePositionsEchantillons();
 // Fix-ups of known sample defects, on the big-endian header.
 void CorrigeEchantillon(int16_t sound, int16_t index, Handle sample);

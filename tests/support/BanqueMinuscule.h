@@ -66,6 +66,17 @@ inline bool EcritBanqueMinuscule(const std::string& folder, const char* version 
   ok = ok && EcritFichierRessourcesBanque((base + "/Drums.rsl").c_str(),
                                           {{FourCC("Dgig"), 20036, Dgig(-1, {1})},
                                            {FourCC(" son"), 1, OctetsSon(EnteteSinus(n), sinus.data(), n)}});
+  std::vector<uint8_t> dgit = {0, 1, 0, 2};
+  dgit.resize(100, 0);
+  for (int i = 0; i < 12; ++i) {
+    const int16_t id = i < 4 ? static_cast<int16_t>(i == 2 ? -1 : (i < 2 ? i + 1 : 3)) : -1;
+    dgit[76 + 2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(id) >> 8);
+    dgit[77 + 2 * i] = static_cast<uint8_t>(id);
+    dgit[53 + 2 * i] = 40;  // ReleaseSpeed
+  }
+  std::vector<RessourceBanque> ancien = {{FourCC("Dgit"), 1200, dgit}};
+  for (int16_t id = 1; id <= 3; ++id) ancien.push_back({FourCC(" son"), id, OctetsSon(EnteteSinus(8), sinus.data(), 8)});
+  ok = ok && EcritFichierRessourcesBanque((base + "/Old.rsl").c_str(), ancien);
   std::vector<uint8_t> rsd;
   AjouteEnregistrementRsd(&rsd, 3, OctetsSon(EnteteSinus(10), sinus.data(), 10));
   AjouteEnregistrementRsd(&rsd, 7, OctetsSon(EnteteSinus(n), sinus.data(), n));

@@ -161,7 +161,11 @@ int main(int argc, char** argv) {
   MakeFolderPath(base.c_str());
   std::map<std::string, FichierBanque> fichiers;
   std::map<int, std::string> nomsKits;
+  std::map<int16_t, bool> numeros;
   for (const SonConvertiSF& s : sons) {
+    // Two presets of one sound number: the first is kept.
+    if (numeros[s.numero]) continue;
+    numeros[s.numero] = true;
     char name[32];
     if (s.percussion) {
       std::snprintf(name, sizeof name, "Kit%03d.rsl", s.kit);

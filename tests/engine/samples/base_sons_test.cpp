@@ -88,9 +88,9 @@ TEST_F(BaseSons, FirstStartCopiesTheBaseWritesTheCacheAndASecondStartReadsIt) {
   const std::string cache = Lit(Cache());
   ASSERT_GE(cache.size(), 16u);
   EXPECT_EQ(cache.substr(0, 6), std::string("\x70\x09\x01\x10\x00\x4E", 6));
-  // Two bank files, five sounds, ten built-in categories.
-  EXPECT_EQ(cache.size(), 12u + 2 * 272 + 4 + 5 * 78 + 4 + 10 * 134);
-  EXPECT_EQ(GetNbSonsBase(), 5);
+  // Three bank files, six sounds, ten built-in categories.
+  EXPECT_EQ(cache.size(), 12u + 3 * 272 + 4 + 6 * 78 + 4 + 10 * 134);
+  EXPECT_EQ(GetNbSonsBase(), 6);
   EXPECT_EQ(GetNbCategories(), 10);
 
   // A second start reads the cache: the file keeps its bytes and time.
@@ -98,7 +98,7 @@ TEST_F(BaseSons, FirstStartCopiesTheBaseWritesTheCacheAndASecondStartReadsIt) {
   ASSERT_TRUE(ReinitialiseBaseDeSon());
   EXPECT_EQ(Lit(Cache()), cache);
   EXPECT_EQ(std::filesystem::last_write_time(Cache()), avant);
-  EXPECT_EQ(GetNbSonsBase(), 5);
+  EXPECT_EQ(GetNbSonsBase(), 6);
 }
 
 TEST_F(BaseSons, TheCacheIsRebuiltWhenABankFileComesOrGoesOrTheLanguageChanges) {
@@ -111,11 +111,11 @@ TEST_F(BaseSons, TheCacheIsRebuiltWhenABankFileComesOrGoesOrTheLanguageChanges) 
                                            {{FourCC("Dgig"), 4000, testsupport::Dgig(-1, {1})},
                                             {FourCC(" son"), 1, OctetsSon(testsupport::EnteteSinus(4), testsupport::Sinus(4).data(), 4)}}));
   ASSERT_TRUE(ReinitialiseBaseDeSon());
-  EXPECT_EQ(GetNbSonsBase(), 6);
+  EXPECT_EQ(GetNbSonsBase(), 7);
   EXPECT_NE(Lit(Cache()), premier);
   std::filesystem::remove(User() + "/Lumo.sdb/More.rsl");
   ASSERT_TRUE(ReinitialiseBaseDeSon());
-  EXPECT_EQ(GetNbSonsBase(), 5);
+  EXPECT_EQ(GetNbSonsBase(), 6);
   EXPECT_EQ(Lit(Cache()), premier);
   // Written under another language: discarded and written again.
   std::string autre = premier;
@@ -243,6 +243,14 @@ TEST_F(BaseSons, InstrumentSamplesLoadFromTheBase) {
     EXPECT_EQ(r->sons.zones[1].valeurs[0], 9999);  // an empty zone
     LibereEchantillons();
   }
+  // An old 'Dgit' template: its zone count ends after the last sample.
+  InstrumentRecord* old = Instrument(1200);
+  ASSERT_TRUE(ChargeEchantillonsInstrument(old));
+  EXPECT_EQ(old->sons.nbZones, 4);
+  EXPECT_EQ(old->sons.zones[0].valeurs[2], 40);
+  EXPECT_NE(old->sons.echantillons[3], nullptr);
+  EXPECT_EQ(old->sons.echantillons[2], nullptr);
+  LibereEchantillons();
   // A missing sample falls back to the sound the base offers (without the language's names no
   // entry is primary: sound 0).
   InstrumentRecord* r = Instrument(900);
