@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -408,12 +409,16 @@ int16_t ChargeTemplate(int16_t sound, InstrumentRecord* ins, SampleTemplate* t) 
   return ref;
 }
 
-void ChargeReglage(int16_t sound, ResType type, int16_t* values) {
+// Four big-endian 16-bit values of the sound's resource (0 where it is missing or short).
+void ChargeReglage(int16_t sound, ResType type, std::initializer_list<int16_t*> values) {
   Handle h = Get1Resource(type, sound);
-  for (int i = 0; i < 4; ++i)
-    values[i] = h != nullptr && IxelGetHandleSize(h) >= 2 * (i + 1)
-                    ? static_cast<int16_t>(Be16Ech(reinterpret_cast<const uint8_t*>(*h) + 2 * i))
-                    : 0;
+  int i = 0;
+  for (int16_t* v : values) {
+    *v = h != nullptr && IxelGetHandleSize(h) >= 2 * (i + 1)
+             ? static_cast<int16_t>(Be16Ech(reinterpret_cast<const uint8_t*>(*h) + 2 * i))
+             : 0;
+    ++i;
+  }
 }
 
 bool ChargeTout(int16_t sound, InstrumentRecord* ins) {
@@ -458,22 +463,12 @@ bool ChargeTout(int16_t sound, InstrumentRecord* ins) {
   }
   const int16_t previous = CurResFile();
   if (OuvreFichierSon(sound) > 0) {
-    if (!ins->IsCustomVibrato) {
-      int16_t v[4];
-      ChargeReglage(sound, FourCC("Vibr"), v);
-      ins->VibratoDelay = v[0];
-      ins->VibratoRaiseDuration = v[1];
-      ins->VibratoPeriod = v[2];
-      ins->VibratoDepth = v[3];
-    }
-    if (!ins->IsCustomTremolo) {
-      int16_t v[4];
-      ChargeReglage(sound, FourCC("Trem"), v);
-      ins->TremoloDelay = v[0];
-      ins->TremoloRaiseDuration = v[1];
-      ins->TremoloPeriod = v[2];
-      ins->TremoloDepth = v[3];
-    }
+    if (!ins->IsCustomVibrato)
+      ChargeReglage(sound, FourCC("Vibr"),
+                    {&ins->VibratoDelay, &ins->VibratoRaiseDuration, &ins->VibratoPeriod, &ins->VibratoDepth});
+    if (!ins->IsCustomTremolo)
+      ChargeReglage(sound, FourCC("Trem"),
+                    {&ins->TremoloDelay, &ins->TremoloRaiseDuration, &ins->TremoloPeriod, &ins->TremoloDepth});
   }
   if (previous > 0) UseResFile(previous);
   return ok;
