@@ -1,7 +1,9 @@
 #include "engine/playback/EtatLecture.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/devices/Devices.h"
 #include "engine/playback/TableTempo.h"
 #include "toolkit/core/StateResets.h"
 
@@ -82,10 +84,14 @@ void SetNbBlocsJoues(int32_t n) { gEtat.nbBlocsJoues = n; }
 bool ResetControleursFinLecture() { return gResetControleurs.load(); }
 void SetResetControleursFinLecture(bool on) { gResetControleurs = on; }
 
-// Least form: do nothing yet; the sequencer step and the rings of heard positions are being
-//   written.
-void PlaySequencerStep() {}
+namespace {
+std::atomic<int32_t> gPasExport{2520};
+}  // namespace
 
-// Least form: do nothing yet; the sequencer step and the rings of heard positions are being
-//   written.
-void EcritAnneauxPositions(uint32_t) {}
+// Least form: the step of the MIDI file writer, as it sets it (2520 ticks until then).
+int32_t GetPasExportMidi() { return gPasExport.load(); }
+void SetPasExportMidi(int32_t ticks) { gPasExport = std::max<int32_t>(1, ticks); }
+
+int32_t GetRetardMidiLecture() { return GetRetardMidiMax(); }
+// Least form: the digital output settings at their defaults (DeltaTime 0).
+int32_t GetDeltaTimeDigit() { return 0; }

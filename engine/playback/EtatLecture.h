@@ -46,6 +46,53 @@ double AdvancePlayClock();
 double AvanceHorlogeLecture(double dureeMs);
 // One sequencer step at the clock: due note-offs, metronome, tempo, effects, events, end.
 void PlaySequencerStep();
+// The step of file exports: one sequencer step, then the clock moves by the export's step
+// (`GetPasExportMidi`, ticks); false once the end is reached (playback is then stopped).
+bool AvanceLectureHorsLigne();
+int32_t GetPasExportMidi();
+void SetPasExportMidi(int32_t ticks);
+
+// The player's position: at the first measure in play order (false when the order is empty),
+// at a clock position (a position within 6 ticks of a measure's end is in the next one).
+bool InitEtatLecture(PartitionHandle score);
+void SetPositionLecture(int32_t ticks);
+// Every staff's event cursor at a score tick; the tempo there.
+double PositionnePortees(PartitionHandle score, int32_t tick);
+int32_t GetPositionLectureAbsolue();
+// The n-th measure played (n itself in play mode 1, else the play order); -1 past the end.
+int32_t GetMesureJouee(PartitionHandle score, int32_t n);
+void SetMesureCourante(int32_t measure);
+int32_t GetMesureJoueeCourante();
+// Every staff repositioned at the start of a measure reached by a jump.
+void SautMesureLecture(int32_t measure);
+// The play mode: 0 the play order, 1 the selection, 2 every score of the document.
+int16_t GetModeLecture();
+void SetModeLecture(int16_t mode);
+int32_t GetTranspositionJeu();
+void SetTranspositionLecture(int32_t demiTons);
+// The loop end in clock ticks, 0 none.
+void SetFinBoucle(int32_t fin);
+
+// A staff's events through its output: the plain note with a pending note-off at its end,
+// the due note-offs, and every note cut.
+void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks);
+void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau);
+void CoupeNotesPortees(PartitionHandle score);
+
+// The rings of heard positions: (re)made for the current latency on the main thread, freed
+// at the stop; the entry heard now (false without rings); the heard position (the live one
+// without rings) and the loop totals heard.
+void InitAnneauxPositions();
+void LibereAnneauxPositions();
+int32_t CapaciteAnneauxPositions();
+bool LitAnneauPositions(uint32_t maintenant, int32_t valeurs[4]);
+int32_t GetPositionEntendue();
+int32_t GetCumulJeuCourant(bool ms);
+// The output latency the rings cover, in ticks of 1/60 s.
+uint32_t LatenceAnneaux();
+// The largest MIDI port delay (5 ms units) and the digital output's latency setting (ms).
+int32_t GetRetardMidiLecture();
+int32_t GetDeltaTimeDigit();
 
 // The digital output: open, and the 5 ms blocks rendered since play started.
 bool IsSortieDigitOuverte();

@@ -44,6 +44,7 @@ void SetSlotSortie(PorteeRecord* bloc, int n, T proc) {
 }
 
 // The three installers; each fills the slots and answers true, except the synthesizer's.
+// The MIDI back end plays the instrument's channel on its port (0 to 11).
 bool InstalleSortieMidi(PorteeRecord* bloc);
 bool OuvreSortieSynthe(PorteeRecord* bloc);
 bool InstalleSortieMuette(PorteeRecord* bloc);
@@ -52,10 +53,11 @@ bool InstalleSortieMuette(PorteeRecord* bloc);
 void DecoupeNumeroSon(int16_t n, int16_t* majeur, int16_t* mineur);
 
 // The hook slots of the MIDI back end. The message hook gets every whole message the back end
-// plays; by default it hands it to the MIDI driver's sender.
+// plays; by default the MIDI driver's senders take it and open the port.
 struct CrochetsSortieMidi {
   void (*message)(PorteeHandle staff, int16_t port, int32_t nbOctets, const uint8_t* octets);
-  void (*ouverture)(PorteeHandle staff, int16_t port);
+  // The port's output opens; false fails the staff's open.
+  bool (*ouverture)(PorteeHandle staff, int16_t port);
   void (*note)(PorteeHandle staff, int16_t note);
   void (*finReglagesCanal)(PorteeHandle staff);
   // The number of controller updates to run this step.
@@ -64,3 +66,8 @@ struct CrochetsSortieMidi {
 CrochetsSortieMidi& GetCrochetsSortieMidi();
 // The hooks as at start.
 void ReinitCrochetsSortieMidi();
+
+// Clears the MIDI back end's state-sent-this-step bytes (end of every sequencer step).
+void ReinitControleursMidi();
+// The port sends MIDI timing clock and song position (off by default).
+void SetHorlogeMidiPort(int16_t port, bool envoie);

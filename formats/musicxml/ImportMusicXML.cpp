@@ -12,8 +12,12 @@
 
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
+#include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/tools/fit/AjustementContenu.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -25,6 +29,7 @@ constexpr int32_t kTicksRondeXML = 161280;
 constexpr int32_t kMaxPorteesImport = 1024;
 constexpr int32_t kMaxPorteesPartie = 64;
 constexpr int32_t kMaxVoix = 16;
+constexpr int16_t kListeEtapesXML = 1210;
 
 bool EgalXML(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
 bool EgalCasseXML(const char* a, const char* b) { return a != nullptr && strcasecmp(a, b) == 0; }
@@ -48,7 +53,8 @@ std::string CheminAvecId(const char* format, const char* id) {
 
 int32_t TexteEntierEnfant(XMLNode* n, const char* nom) { return XMLGetTextInt(XMLGetChild(n, nom, 0)); }
 
-void TexteEtapeXML(const char* texte) { SetTexteProgression(texte, 0); }
+// The import phase's text of list 1210 in the progress window.
+void TexteEtapeXML(int16_t n) { SetTexteProgression(GetChaineListe(kListeEtapesXML, n), 0); }
 
 // ---- Parts ----------------------------------------------------------------------------
 
@@ -84,7 +90,7 @@ bool ImportParts(ImportXML* im) {
   SupprimeToutesPortees(score);
   XMLNodeList listes = XMLSelect(im->tree, "@part-list");
   if (listes.empty()) return true;
-  TexteEtapeXML("MusicXML: Extracting parts.");
+  TexteEtapeXML(2);  // "MusicXML: Extracting parts."
   XMLNode* liste = listes.front();
   SetMaxProgression(static_cast<int32_t>(liste->children.size()), 0);
   int32_t p = 0;
@@ -429,7 +435,7 @@ void DureesNote(XMLNode* note, int32_t divisions, int32_t* K, int32_t* dernier, 
 }
 
 void CreeCadres(ImportXML* im) {
-  TexteEtapeXML("MusicXML: Creating frames.");
+  TexteEtapeXML(3);  // "MusicXML: Creating frames."
   for (const auto& [p, part] : im->partNodes) {
     int32_t divisions = 16;
     XMLNodeList mesures = XMLSelectFrom(part, "@measure");
@@ -512,8 +518,11 @@ void CreeMesures(ImportXML* im) {
   ChangeArmurePortee(score, nullptr, 0, &cle, 0);
   SupprimeEntreesMesures(score, 0, (*score)->measureCount);
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
-  if (limite == 0) return;
-  TexteEtapeXML("MusicXML: Creating bars.");
+  if (limite == 0) {
+    TexteEtapeXML(5);  // "MusicXML: Set invisible bars."
+    return;
+  }
+  TexteEtapeXML(4);  // "MusicXML: Creating bars."
   SetMaxProgression(limite, 0);
   int32_t L = 0;
   for (int32_t j = 1; j <= limite; ++j) {
@@ -534,15 +543,94 @@ void CreeMesures(ImportXML* im) {
   RecalculePartition(score, RecalculTemps);
 }
 
+// The bar actions of a `barline`.
+void AppliqueBarre(ImportXML* im, const XMLEventRecord& ev) {
+  PartitionHandle score = im->score;
+  const BarNumberRecord& e = im->barNumbers[static_cast<size_t>(ev.measure)];
+  const char* location = XMLGetAttr(ev.element, "location");
+  int32_t bar;
+  bool debut = true;
+  if (EgalCasseXML(location, "right")) {
+    bar = GetMesureAtTemps(score, e.startTick);
+    if (static_cast<size_t>(ev.measure) + 1 < im->barNumbers.size() &&
+        im->barNumbers[static_cast<size_t>(ev.measure) + 1].ordinal > e.ordinal + 1)
+      bar = im->barNumbers[static_cast<size_t>(ev.measure) + 1].ordinal - 1;
+    debut = false;
+  } else if (EgalCasseXML(location, "left")) {
+    bar = GetMesureAtTemps(score, e.startTick);
+  } else {
+    bar = GetMesureAtTemps(score, e.startTick + ev.position);
+  }
+  if (bar < 0 || bar >= (*score)->measureCount) return;
+  auto pose = [&](int32_t modele) {
+    const int32_t i = AjouteActionMesureType(score, modele, bar, debut, false);
+    return i >= 0 ? reinterpret_cast<ActionMesure*>(*(*score)->barActions) + i : nullptr;
+  };
+  for (XMLNode* c : ev.element->children) {
+    const char* tx = XMLGetText(c);
+    if (c->name == "bar-style") {
+      struct S {
+        const char* nom;
+        int32_t modele;
+      };
+      static const S kStyles[] = {{"light-heavy", 2}, {"heavy-light", 1}, {"light-light", 6}, {"dotted", 8},
+                                  {"dashed", 8},      {"heavy", 7},       {"heavy-heavy", 7}, {"none", 0}};
+      for (const S& st : kStyles)
+        if (EgalCasseXML(tx, st.nom)) {
+          pose(st.modele);
+          break;
+        }
+    } else if (c->name == "segno") {
+      pose(11);
+    } else if (c->name == "coda") {
+      pose(12);
+    } else if (c->name == "ending") {
+      const char* type = XMLGetAttr(c, "type");
+      if (EgalXML(type, "start")) {
+        ActionMesure* a = pose(9);
+        if (a == nullptr) continue;
+        std::memset(a->TriggerMask, 0, sizeof a->TriggerMask);
+        a->TriggerType = 3;
+        const char* numeros = XMLGetAttr(c, "number");
+        for (const char* q = numeros; q != nullptr && *q != 0;) {
+          bool ok;
+          const int32_t n = XMLLitEntier(q, &ok);
+          if (ok && n >= 1 && n <= 15) a->TriggerMask[n - 1] = 1;
+          q = std::strchr(q, ',');
+          if (q != nullptr) ++q;
+        }
+      } else if (EgalXML(type, "stop")) {
+        pose(10);
+      }
+    } else if (c->name == "repeat") {
+      const char* sens = XMLGetAttr(c, "direction");
+      if (sens == nullptr || EgalCasseXML(sens, "forward")) {
+        pose(3);
+        continue;
+      }
+      ActionMesure* a = pose(4);
+      int32_t times = XMLGetAttrInt(c, "times");
+      if (times == XML_NO_INT) times = 1;
+      const int32_t n = BorneXML(times, 1, 1000) - 1;
+      if (a != nullptr && n > 0) {
+        a->TriggerParameter = static_cast<int16_t>(n);
+        std::snprintf(a->Text, sizeof a->Text, "%s", n == 1 ? "" : "x$P");
+      }
+    }
+  }
+}
+
 void AppliqueEvenements(ImportXML* im) {
   std::stable_sort(im->events.begin(), im->events.end(), XMLCompareEventRecords);
-  TexteEtapeXML("MusicXML: Applying events.");
+  TexteEtapeXML(6);  // "MusicXML: Applying events."
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
   for (const XMLEventRecord& ev : im->events) {
     if (ev.measure >= limite) continue;
     const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
     if (ev.kind == 1) {
       AppliqueAttributs(im, ev);
+    } else if (ev.kind == 6) {
+      AppliqueBarre(im, ev);
     } else if (ev.kind == 5 && tick == 0) {
       const float tempo = XMLGetAttrFloat(ev.element, "tempo");
       if (tempo < 1e20f && tempo >= 10) (*im->score)->tempo = static_cast<int16_t>(std::min(tempo, 300.0f));
@@ -633,11 +721,14 @@ void AjouteNote(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t tick, 
       if (code != 2) ev.notation = static_cast<int8_t>(code);
     }
   }
-  const char* stem = XMLGetText(XMLGetChild(note, "stem", 0));
+  XMLNode* tige = XMLGetChild(note, "stem", 0);
+  const char* stem = XMLGetText(tige);
   if (EgalXML(stem, "down")) ev.flags |= EvtHampeBas;
   int32_t i = AjouteNoteAuTemps(staff, &ev, tick, true);
   if (i < 0) return;
-  if (XMLGetChild(note, "beam", 0) != nullptr) im->flags |= 0x40;
+  if (tige != nullptr && XMLGetAttrFloat(tige, "default-y") < 1e20f) im->flags |= 0x20;
+  for (XMLNode* c : note->children)
+    if (c->name == "beam") im->flags |= 0x40;
 }
 
 void AjouteSilence(XMLNode* note, PorteeHandle staff, int32_t tick, int32_t duree) {
@@ -648,8 +739,66 @@ void AjouteSilence(XMLNode* note, PorteeHandle staff, int32_t tick, int32_t dure
   InsereSymboleAuTemps(staff, &ev, tick, false, true, 1);
 }
 
+// The last staff of part p (the score's last when the part has none).
+int16_t DernierePorteePartie(const ImportXML* im, int32_t p) {
+  int32_t n = -1;
+  for (const XMLStaffMapEntry& e : im->staffMap)
+    if (e.part == p && e.index > n) n = e.index;
+  PorteeHandle staff = n >= 0 ? TrouvePortee(im, p, n, 0) : nullptr;
+  // The chained voices of that staff end the part.
+  int16_t i = staff != nullptr ? (*staff)->index : static_cast<int16_t>((*im->score)->staffCount - 1);
+  while (staff != nullptr && i + 1 < (*im->score)->staffCount && (*(*im->score)->staves[i])->joinToNext) ++i;
+  return i;
+}
+
+// A `part-group` of the part list, before the part of ordinal p.
+void GroupePartie(ImportXML* im, XMLNode* g, int32_t p) {
+  PartitionHandle score = im->score;
+  const int32_t numero = XMLGetAttrInt(g, "number");
+  const char* type = XMLGetAttr(g, "type");
+  if (EgalCasseXML(type, "start")) {
+    XMLNode* signe = XMLGetChild(g, "group-symbol", 0);
+    if (signe == nullptr) return;
+    const char* ts = XMLGetText(signe);
+    const int32_t kind = EgalCasseXML(ts, "bracket") ? 1 : EgalCasseXML(ts, "brace") ? 0 : EgalCasseXML(ts, "line") ? 4 : 5;
+    const char* barre = XMLGetText(XMLGetChild(g, "group-barline", 0));
+    const int32_t join = EgalCasseXML(barre, "yes") ? 1 : EgalCasseXML(barre, "mensurstrich") ? 2 : 0;
+    const char* nom = XMLGetText(XMLGetChild(g, "group-name", 0));
+    const char* abrege = XMLGetText(XMLGetChild(g, "group-abbreviation", 0));
+    PorteeHandle premiere = TrouvePortee(im, p, 0, 0);
+    if (premiere == nullptr) return;
+    PorteeHandle tete = GetTeteGroupePortee(premiere);
+    const int16_t debut = (*(tete ? tete : premiere))->index;
+    const int16_t i = AjouteGroupePortees(score, kind, join, debut, debut, 0, nom ? nom : "", abrege ? abrege : "");
+    if (i >= 0) im->groupesOuverts.push_back({i, numero});
+  } else if (EgalCasseXML(type, "stop")) {
+    for (auto& [index, ouvert] : im->groupesOuverts) {
+      if (ouvert != numero || ouvert == -1) continue;
+      GroupePortees* gr = GetGroupePortees(score, index);
+      ouvert = -1;
+      if (gr == nullptr) continue;
+      gr->StaffEnd = std::max(gr->StaffBegin, DernierePorteePartie(im, p - 1));
+      // Braces inside a closed group stand to the right of its sign.
+      for (int16_t k = 0; GetGroupePortees(score, k) != nullptr; ++k) {
+        GroupePortees* b = GetGroupePortees(score, k);
+        GroupePortees* fermee = GetGroupePortees(score, index);
+        if (b->Symbol == SigneAccolade && b->StaffBegin >= fermee->StaffBegin && b->StaffBegin <= fermee->StaffEnd)
+          b->HorizontalOffset = static_cast<int16_t>(std::min(fermee->HorizontalOffset + 6, 32000));
+      }
+    }
+  }
+}
+
 void AjouteNotes(ImportXML* im) {
-  TexteEtapeXML("MusicXML: Adding notes and lyrics.");
+  TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
+  XMLNodeList listes = XMLSelect(im->tree, "part-list");
+  if (!listes.empty()) {
+    int32_t p = 0;
+    for (XMLNode* c : listes.front()->children) {
+      if (EgalCasseXML(c->name.c_str(), "part-group")) GroupePartie(im, c, p);
+      if (EgalCasseXML(c->name.c_str(), "score-part")) ++p;
+    }
+  }
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
   for (const auto& [p, part] : im->partNodes) {
     XMLNodeList mesures = XMLSelectFrom(part, "@measure");
@@ -676,6 +825,34 @@ void AjouteNotes(ImportXML* im) {
       }
     }
   }
+}
+
+// The epilogue, after every attempt: breaks, widths, beaming and staff heights by what the
+// file gave.
+void FinImport(ImportXML* im) {
+  PartitionHandle score = im->score;
+  for (int16_t m = 0; m < (*score)->measureCount; ++m) {
+    MesureRecord* r = SetLargeurMesure(score, m, GetLargeurMesureStockee(score, m));
+    if (r == nullptr) continue;
+    if (!(im->flags & 0x08)) r->IsEndOfPage = 0;
+    if (!(im->flags & 0x10)) {
+      r->IsEndOfLine = 0;
+      SetLargeurMesure(score, m, 1000);
+    }
+  }
+  if (!(im->flags & 0x10)) (*score)->engraverSettings.adapteEchelle = 1;
+  const uint32_t beams = im->flags & 0x60;
+  if (beams != 0x60 && (*score)->staffCount > 0) {
+    SelectionneToutePartition(im->doc);
+    if (beams == 0) LigatureAutoSelection(score, 0);
+    else if (beams == 0x40) LigatureAutoSelection(score, 1);
+    SetScoreSelection(im->doc, 1, 0, 0, 0, 0, 0);
+  }
+  if (!(im->flags & 0x04))
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) AjusteHauteurPorteeAuContenu((*score)->staves[i], true, true);
+  // The widths changed above: the layout follows them before the score is shown.
+  InvalideCalculsPartition(score, 7);
+  RecalculePartition(score, 7);
 }
 
 }  // namespace
@@ -734,14 +911,16 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   im.score = doc->currentScore;
   (*im.score)->tempo = 80;
   DebutProgression(0, 0, 0);
-  TexteEtapeXML("Browsing MusicXML tree.");
+  TexteEtapeXML(1);  // "Browsing MusicXML tree."
   char erreur[520];
   im.tree = XMLParseTree(bytes != nullptr ? bytes : "", size, nullptr, erreur, sizeof erreur, true);
   bool ok = im.tree != nullptr;
   if (!ok) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
   } else {
-
+    InitReglagesGraveurPartition(im.score);
+    (*im.score)->engraverSettings.paroles = 22;
+    (*im.score)->engraverSettings.adapteEchelle = 1;
     ok = ImportParts(&im);
     if (ok) {
       CreeCadres(&im);
@@ -754,12 +933,12 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     }
     XMLFreeTree(im.tree);
     im.tree = nullptr;
-
-    TexteEtapeXML("MusicXML: Adjusting bars.");
+    TexteEtapeXML(8);  // "MusicXML: Adjusting bars."
     AjusteNbMesures(im.score, true);
     InvalideCalculsPartition(im.score, 7);
     RecalculePartition(im.score, 7);
   }
   FinProgression(0);
+  FinImport(&im);
   return ok;
 }

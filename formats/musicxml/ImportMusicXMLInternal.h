@@ -53,6 +53,7 @@ struct ImportXML {
   std::vector<XMLStaffMapEntry> staffMap;
   std::vector<XMLEventRecord> events;
   std::vector<std::pair<int32_t, XMLNode*>> partNodes;  // part ordinal, its `part` element
+  std::vector<std::pair<int16_t, int32_t>> groupesOuverts;  // staff group, MusicXML number (-1 closed)
 };
 
 int32_t XMLNoteTypeTicks(const char* type);

@@ -65,8 +65,16 @@ def main(path):
                     p = c.find("pitch")
                     if p is None or dur == 0:
                         continue
-                    pitch = STEPS[p.find("step").text] + integer(p.find("alter"), 0) + 12 * integer(p.find("octave"), 3) + 12
-                    lines.append((ordinal, staff, voice, start + pos, dur, pitch))
+                    # Outside the standard: another letter counts as C, an alteration as its
+                    # whole semitones, and a pitch outside 1..127 is no note.
+                    try:
+                        alter = int(float(p.find("alter").text))
+                    except (AttributeError, ValueError):
+                        alter = 0
+                    step = p.find("step")
+                    pitch = STEPS.get(step.text if step is not None else "", 0) + alter + 12 * integer(p.find("octave"), 3) + 12
+                    if 1 <= pitch <= 127:
+                        lines.append((ordinal, staff, voice, start + pos, dur, pitch))
                 length = max(length, k)
             length = -(-length // 1260) * 1260 if length else 161280
             start += length

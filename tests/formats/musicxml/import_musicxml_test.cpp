@@ -22,6 +22,9 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
 #include "engine/layout/Vues.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/score/TableMesures.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "support/FilesAndPrograms.h"
@@ -195,29 +198,85 @@ TEST_F(ImportXml, AMalformedFileImportsNothing) {
   EXPECT_EQ((*Score())->staffCount, 0);
 }
 
+TEST_F(ImportXml, EveryFixtureGivesTheIndependentReadersNotes) {
+  for (const auto& e : std::filesystem::directory_iterator(Fixture(""))) {
+    if (e.path().extension() != ".musicxml") continue;
+    DocumentPartition* d = NewDoc();
+    const std::string text = testsupport::ReadFileText(e.path().string());
+    EXPECT_TRUE(ImportMusicXML(d, text.data(), text.size())) << e.path();
+    EXPECT_EQ(Notes(d->currentScore), Oracle(e.path().string())) << e.path();
+    FreeDoc(d);
+  }
+}
+
 TEST_F(ImportXml, MeasureLengthsComeFromTheNotes) {
-  // A pickup of three quarters, an empty measure, then 3/4 and 6/8 of equal length.
-  ASSERT_TRUE(Import(R"(<score-partwise><part-list><score-part id="P1"/></part-list><part id="P1">
-    <measure number="0"><attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>
-      <note><pitch><step>C</step><octave>4</octave></pitch><duration>3</duration></note></measure>
-    <measure number="1"/>
-    <measure number="2"><attributes><time><beats>3</beats><beat-type>4</beat-type></time></attributes>
-      <note><pitch><step>D</step><octave>4</octave></pitch><duration>3</duration></note></measure>
-    <measure number="3"><attributes><time><beats>6</beats><beat-type>8</beat-type></time></attributes>
-      <note><pitch><step>E</step><octave>4</octave></pitch><duration>3</duration></note></measure>
-    </part></score-partwise>)"));
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("measure_lengths.musicxml"))));
   PartitionHandle score = Score();
-  ASSERT_EQ((*score)->measureCount, 4);
-  const int lengths[] = {120960, 161280, 120960, 120960};
-  for (int m = 0; m < 4; ++m) {
+  ASSERT_EQ((*score)->measureCount, 6);
+  struct Bar {
+    int length, shownNumerator, shownSecond, shownDenominator, symbol;
+  };
+  // A pickup of three quarters under a shown 4/4; an empty bar takes its signature's length; 3/4 then 6/8 of
+  // equal length; the common-time symbol over "3"; "3+2"/8 shown whole over notes of 2/4.
+  const Bar bars[] = {{120960, 4, 0, 4, 0}, {161280, 4, 0, 4, 0}, {120960, 3, 0, 4, 0},
+                      {120960, 6, 0, 8, 0}, {161280, 4, 0, 4, 1}, {80640, 3, 2, 8, 0}};
+  for (int m = 0; m < 6; ++m) {
     SignatureMesure s;
     GetSignatureMesure(score, m, &s);
-    EXPECT_EQ(MulDivRound(161280, s.ActualTimeSignatureNumerator, s.ActualTimeSignatureDenominator), lengths[m]) << m;
+    EXPECT_EQ(MulDivRound(161280, s.ActualTimeSignatureNumerator, s.ActualTimeSignatureDenominator), bars[m].length) << m;
+    EXPECT_EQ(s.DisplayedTimeSignatureNumerator, bars[m].shownNumerator) << m;
+    EXPECT_EQ(s.DisplayedTimeSignatureNumerator2, bars[m].shownSecond) << m;
+    EXPECT_EQ(s.DisplayedTimeSignatureDenominator, bars[m].shownDenominator) << m;
+    EXPECT_EQ(s.IsAbbreviatedTimeSignature, bars[m].symbol) << m;
   }
-  SignatureMesure s;
-  GetSignatureMesure(score, 3, &s);
-  EXPECT_EQ(s.DisplayedTimeSignatureNumerator, 6);
-  EXPECT_EQ(s.DisplayedTimeSignatureDenominator, 8);
+  // Three flats in minor: C minor.
+  ArmureRecord key;
+  GetArmurePortee((*score)->staves[0], 0, &key);
+  EXPECT_EQ(GetNumeroArmure(&key), 10);
+  EXPECT_EQ(key.mode, ModeMineur);
+  EXPECT_EQ(key.toniqueDegre, 0);
+  EXPECT_EQ(key.toniqueAlteration, 0);
+  // Every measure's width is the plain one without new systems in the file.
+  for (int m = 0; m < 6; ++m) EXPECT_EQ(GetLargeurMesureStockee(score, m), 1000) << m;
+}
+
+TEST_F(ImportXml, BarlinesRepeatsAndEndings) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("barlines_repeats.musicxml"))));
+  PartitionHandle score = Score();
+  ASSERT_NE((*score)->barActions, nullptr);
+  const ActionMesure* a = reinterpret_cast<const ActionMesure*>(*(*score)->barActions);
+  const int n = IxelGetHandleSize((*score)->barActions) / static_cast<int>(sizeof(ActionMesure));
+  std::vector<std::string> seen;
+  for (int i = 0; i < n; ++i) {
+    std::string mask;
+    for (int k = 0; k < 16; ++k)
+      if (a[i].TriggerMask[k]) mask += std::to_string(k) + ",";
+    seen.push_back(std::to_string(a[i].Bar) + " " + std::to_string(TypeActionMesure(&a[i])) + " " +
+                   std::to_string(a[i].TriggerParameter) + " [" + a[i].Text + "] " + mask);
+  }
+  std::sort(seen.begin(), seen.end());
+  // Repeat start and end (three times: count 2, "x$P"; twice: count 1, no label), the volta
+  // over passes 1 and 2 (none for 16), its end, the segno and the final bar line.
+  const std::vector<std::string> expected = {"0 3 0 [] ", "0 4 2 [x$P] ", "1 10 0 [$]] ", "1 4 1 [] ",
+                                             "1 9 0 [$[$#] 0,1,", "2 11 0 [$S] ", "2 2 0 [] ", "2 9 0 [$[$#] 2,"};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ImportXml, PartGroups) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("part_groups.musicxml"))));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->staffCount, 5);
+  std::vector<std::tuple<int, int, int, std::string>> groups;  // symbol, first, last, title
+  for (int16_t i = 0; GetGroupePortees(score, i) != nullptr; ++i) {
+    const GroupePortees* g = GetGroupePortees(score, i);
+    groups.emplace_back(g->Symbol, g->StaffBegin, g->StaffEnd, g->Title);
+  }
+  // No group without a group-symbol; an empty one is kind 5.
+  const std::vector<std::tuple<int, int, int, std::string>> expected = {
+      {1, 0, 2, "Strings"}, {0, 0, 1, ""}, {5, 4, 4, ""}};
+  EXPECT_EQ(groups, expected);
+  // The brace inside the closed bracket stands 6 points right of it.
+  EXPECT_EQ(GetGroupePortees(score, 1)->HorizontalOffset, GetGroupePortees(score, 0)->HorizontalOffset + 6);
 }
 
 TEST_F(ImportXml, SignaturesFromLengths) {
@@ -235,15 +294,7 @@ TEST_F(ImportXml, SignaturesFromLengths) {
 }
 
 TEST_F(ImportXml, NotesTakeTheirPitchAlterationAndTuplet) {
-  ASSERT_TRUE(Import(R"(<score-partwise><part-list><score-part id="P1"/></part-list><part id="P1">
-    <measure number="1"><attributes><divisions>6</divisions></attributes>
-      <note><pitch><step>d</step><octave>4</octave></pitch><duration>6</duration></note>
-      <note><pitch><step>D</step><alter>0.5</alter><octave>4</octave></pitch><duration>6</duration></note>
-      <note><pitch><step>D</step><alter>-1</alter><octave>4</octave></pitch><duration>2</duration><type>eighth</type>
-        <time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification></note>
-      <note><pitch><step>E</step><octave>40</octave></pitch><duration>4</duration></note>
-      <note><rest/><duration>6</duration></note>
-    </measure></part></score-partwise>)"));
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("notes_pitches.musicxml"))));
   PorteeHandle staff = (*Score())->staves[0];
   const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
   std::vector<std::tuple<int, int, int>> got;  // pitch, accidental byte, ratio
@@ -252,8 +303,15 @@ TEST_F(ImportXml, NotesTakeTheirPitchAlterationAndTuplet) {
   EXPECT_EQ(got[0], std::make_tuple(60, 2, 0x11));  // lower-case step: C
   EXPECT_EQ(got[1], std::make_tuple(62, 2, 0x11));  // alter 0.5 counts 0
   EXPECT_EQ(got[2], std::make_tuple(61, 3, 0x23));  // flat under a triplet
-  // The note eight thousand octaves up is dropped; the rest stays.
-  for (const auto& g : got) EXPECT_LT(std::get<0>(g), 128);
+  EXPECT_TRUE(ev[0].flags & EvtHampeBas);
+  // The note forty octaves up and the grace note are left out; the rest stays.
+  int rests = 0;
+  for (const auto& g : got) {
+    EXPECT_LT(std::get<0>(g), 128);
+    EXPECT_NE(std::get<0>(g), 67);
+    rests += std::get<0>(g) == HauteurSilence;
+  }
+  EXPECT_GE(rests, 1);
 }
 
 TEST_F(ImportXml, AccidentalNames) {
