@@ -327,3 +327,8 @@ void GetEtendueMarquesSymbole(PorteeHandle, int32_t, int32_t* top, int32_t* bott
   if (top) *top = 0;
   if (bottom) *bottom = 0;
 }
+
+// Least form: the strum and rhythm pattern entries carry no instrument yet: none is used or replaced.
+bool InstrumentUtiliseParMotifs(PartitionHandle, int16_t) { return false; }
+// Least form: the strum and rhythm pattern entries carry no instrument yet: none is used or replaced.
+void RemplaceInstrumentMotifs(PartitionHandle, int16_t, int16_t) {}

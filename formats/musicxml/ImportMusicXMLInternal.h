@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,20 @@ struct BarNumberRecord {
   uint8_t unused2[8];
   int16_t multipleRest;
 };
+
+// The record as the score keeps it (collection items 'bnum'), 50 bytes.
+#pragma pack(push, 1)
+struct BarNumberStored {
+  char number[20];
+  uint8_t implicit;
+  uint8_t unused;
+  int32_t ordinal, startTick, length, timeSigLength;
+  int16_t beatType;
+  uint8_t unused2[8];
+  int16_t multipleRest;
+};
+#pragma pack(pop)
+static_assert(sizeof(BarNumberStored) == 50);
 
 struct XMLStaffMapEntry {
   int32_t part;
@@ -53,7 +68,8 @@ struct ImportXML {
   std::vector<XMLStaffMapEntry> staffMap;
   std::vector<XMLEventRecord> events;
   std::vector<std::pair<int32_t, XMLNode*>> partNodes;  // part ordinal, its `part` element
-  std::vector<std::pair<int16_t, int32_t>> groupesOuverts;  // staff group, MusicXML number (-1 closed)
+  std::vector<std::pair<int16_t, int32_t>> groupesOuverts;
+  std::vector<std::pair<std::string, int16_t>> instrumentIds;  // instrument id, its slot  // staff group, MusicXML number (-1 closed)
 };
 
 int32_t XMLNoteTypeTicks(const char* type);

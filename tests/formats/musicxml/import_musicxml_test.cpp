@@ -16,6 +16,7 @@
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
@@ -28,6 +29,8 @@
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "support/FilesAndPrograms.h"
+// Documents are freed with their instruments, as the program frees them.
+#include "support/ModelObservers.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -277,6 +280,104 @@ TEST_F(ImportXml, PartGroups) {
   EXPECT_EQ(groups, expected);
   // The brace inside the closed bracket stands 6 points right of it.
   EXPECT_EQ(GetGroupePortees(score, 1)->HorizontalOffset, GetGroupePortees(score, 0)->HorizontalOffset + 6);
+}
+
+TEST_F(ImportXml, InstrumentsAndTheirMidiSettings) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("instruments.xml"))));
+  PartitionHandle score = Score();
+  // The clarinet, one staff for each drum instrument, the organ.
+  ASSERT_EQ((*score)->staffCount, 4);
+  auto instrument = [&](int s) -> const InstrumentRecord& {
+    const PorteeRecord* st = *(*score)->staves[s];
+    EXPECT_GE(st->instrumentIndex, 0);
+    EXPECT_EQ(st->instrument, &(*score)->instruments[st->instrumentIndex]);
+    return (*score)->instruments[st->instrumentIndex];
+  };
+  EXPECT_STREQ(instrument(0).nom, "Clarinet");
+  EXPECT_EQ(instrument(0).canal, 1);
+  EXPECT_EQ(instrument(0).programme, 71);
+  EXPECT_EQ(instrument(0).Panning, 0);
+  EXPECT_EQ(instrument(0).Volume, 100);
+  EXPECT_EQ(instrument(0).transposition, -14);
+  EXPECT_EQ(instrument(1).canal, 9);
+  EXPECT_EQ(instrument(1).numero, 20000 + 35);
+  EXPECT_EQ(instrument(1).Panning, 63);
+  EXPECT_EQ(instrument(2).numero, 20000 + 38);
+  EXPECT_EQ(instrument(2).Panning, 126);
+  // A part without score-instrument, the third child of the part list.
+  EXPECT_STREQ(instrument(3).nom, "def 2");
+  // Each drum note went to its instrument's staff.
+  std::vector<Note> notes = Notes(score);
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(std::get<0>(notes[1]), 1);
+  EXPECT_EQ(std::get<3>(notes[1]), 65);
+  EXPECT_EQ(std::get<0>(notes[2]), 2);
+  EXPECT_EQ(std::get<1>(notes[2]), 80640);
+}
+
+TEST_F(ImportXml, TitleAndComposer) {
+  struct Case {
+    const char* header;
+    const char* title;
+    const char* composer;
+  };
+  const Case cases[] = {
+      {"<work><work-title>Sonata</work-title></work><movement-title>Allegro</movement-title>", "Sonata", ""},
+      {"<movement-title>Allegro</movement-title>", "Allegro", ""},
+      {"<identification><creator>Anon</creator><creator type=\"lyricist\">Poet</creator></identification>", "", "Anon"},
+      {"<identification><creator type=\"composer\">A</creator><creator type=\"arranger\">B</creator></identification>", "", "A"},
+  };
+  for (const Case& c : cases) {
+    DocumentPartition* d = NewDoc();
+    const std::string text = std::string("<score-partwise>") + c.header + "<part-list/></score-partwise>";
+    EXPECT_TRUE(ImportMusicXML(d, text.data(), text.size())) << c.header;
+    EXPECT_STREQ(d->fichier.titles[0].text, c.title) << c.header;
+    EXPECT_STREQ(d->fichier.titles[1].text, c.composer) << c.header;
+    FreeDoc(d);
+  }
+}
+
+TEST_F(ImportXml, BarNumberRecordsOfTheFirstPartAndTheOthers) {
+  // Measures numbered 1, 2, 2, 3 in the first part give four records; the same numbers in a
+  // second part add nothing, a number it alone has adds one.
+  std::string text = "<score-partwise><part-list><score-part id=\"A\"/><score-part id=\"B\"/></part-list><part id=\"A\">";
+  for (const char* n : {"1", "2", "2", "3"}) text += std::string("<measure number=\"") + n + "\"/>";
+  text += "</part><part id=\"B\">";
+  for (const char* n : {"1", "2", "3", "9"}) text += std::string("<measure number=\"") + n + "\"/>";
+  text += "</part></score-partwise>";
+  ASSERT_TRUE(Import(text));
+  PartitionHandle score = Score();
+  EXPECT_EQ((*score)->measureCount, 5);
+  const int ordinals[] = {1, 2, 3, 4, 4};
+  for (int16_t n = 1; n <= 5; ++n) EXPECT_EQ(GetOrdinalMesureFichier(score, n), ordinals[n - 1]) << n;
+  // Without records, n itself.
+  EXPECT_EQ(GetOrdinalMesureFichier(score, 12), 12);
+  DocumentPartition* d = NewDoc();
+  EXPECT_EQ(GetOrdinalMesureFichier(d->currentScore, 3), 3);
+  FreeDoc(d);
+}
+
+TEST_F(ImportXml, AClefInsideABarSplitsIt) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("clef_change.musicxml"))));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->measureCount, 3);
+  const int n[] = {1, 7, 4}, d[] = {8, 8, 4};
+  for (int m = 0; m < 3; ++m) {
+    SignatureMesure s;
+    GetSignatureMesure(score, m, &s);
+    EXPECT_EQ(s.ActualTimeSignatureNumerator, n[m]) << m;
+    EXPECT_EQ(s.ActualTimeSignatureDenominator, d[m]) << m;
+  }
+  ClefRecord clef;
+  PorteeHandle staff = (*score)->staves[0];
+  GetClefPortee(staff, 0, &clef);
+  EXPECT_EQ(clef.type, ClefFa);
+  GetClefPortee(staff, 1, &clef);
+  EXPECT_EQ(clef.type, ClefUt);
+  EXPECT_EQ(clef.lineOffset, 1);
+  EXPECT_EQ(clef.scale, 75);
+  GetClefPortee(staff, 2, &clef);
+  EXPECT_EQ(clef.type, ClefUt);
 }
 
 TEST_F(ImportXml, SignaturesFromLengths) {
