@@ -543,11 +543,11 @@ Handle LitEnregistrementRsd(const char* path, int16_t sound, int16_t record) {
 bool ChargeEchantillonsInstrument(InstrumentRecord* ins) {
   if (ins == nullptr) return false;
   const int16_t sound = static_cast<int16_t>(ins->numero);
-  ins->sons.sonPrepare = sound;
+  ins->sonPrepare = sound;
   if (!BaseDeSonPrete()) return false;
   if (ChargeTout(sound, ins)) return true;
   const int16_t other = ChoisitSonBase(sound, false);
-  ins->sons.sonPrepare = other;
+  ins->sonPrepare = other;
   if (other != sound && ChargeTout(other, ins)) return true;
   IxelCollapse("Can't locate sound data # %d in the sound base.", other);
   return false;

@@ -33,7 +33,6 @@ struct SonsNumeriques {
   uint8_t reserve;
   uint8_t present;      // samples are held (or, in the export variant, embedded)
   int16_t reglages[3];
-  int16_t sonPrepare;             // the sound whose samples are held (the bank's choice)
   uint8_t IsCustomDigitalSounds;  // the zones and samples are the instrument's own
   int16_t enteteTemplate[7];      // the header values of the sound's template
   // The digital-sound settings block runs from here to the end of the record.

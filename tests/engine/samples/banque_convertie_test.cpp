@@ -92,7 +92,7 @@ TEST_F(BanqueConvertie, EveryProgramAndDrumKeyLoadsWithoutFallingBack) {
   for (int p = 0; p < 128; ++p) {
     InstrumentRecord* r = Charge(p * 100);
     ASSERT_NE(r, nullptr) << p;
-    EXPECT_EQ(r->sons.sonPrepare, p * 100);
+    EXPECT_EQ(r->sonPrepare, p * 100);
     VerifieCouverture(r, p * 100);
   }
   int keys = 0;
@@ -101,7 +101,7 @@ TEST_F(BanqueConvertie, EveryProgramAndDrumKeyLoadsWithoutFallingBack) {
     if (e->number < 20000 || e->number >= 20125) continue;
     InstrumentRecord* r = Charge(e->number);
     ASSERT_NE(r, nullptr) << e->number;
-    EXPECT_EQ(r->sons.sonPrepare, e->number);
+    EXPECT_EQ(r->sonPrepare, e->number);
     VerifieCouverture(r, e->number);
     ++keys;
   }

@@ -228,7 +228,7 @@ TEST_F(BaseSons, InstrumentSamplesLoadFromTheBase) {
   for (const Cas& c : cas) {
     InstrumentRecord* r = Instrument(c.sound);
     ASSERT_TRUE(ChargeEchantillonsInstrument(r)) << c.sound;
-    EXPECT_EQ(r->sons.sonPrepare, c.prepared);
+    EXPECT_EQ(r->sonPrepare, c.prepared);
     ASSERT_EQ(r->sons.nbZones, 1) << c.sound;
     ASSERT_NE(r->sons.echantillons[0], nullptr) << c.sound;
     EnteteEchantillon h;
@@ -255,7 +255,7 @@ TEST_F(BaseSons, InstrumentSamplesLoadFromTheBase) {
   // entry is primary: sound 0).
   InstrumentRecord* r = Instrument(900);
   EXPECT_TRUE(ChargeEchantillonsInstrument(r));
-  EXPECT_EQ(r->sons.sonPrepare, 0);
+  EXPECT_EQ(r->sonPrepare, 0);
 }
 
 TEST_F(BaseSons, TheSystemFoldersAreNeverWritten) {
