@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/palettes/Dock.h"
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/Reglages.h"
@@ -211,6 +213,10 @@ void PrendOptionSortieMidi(int* argc, char** argv) {
   if (path == nullptr || path[0] == 0) return;
   InstalleSeqFakeTest();
   SeqFakeSetFichier(path);
+  // MIDI output 1 plays to the test port unless the hardware settings name another device.
+  SlotPeripherique sortie{};
+  PeripheriquesConfiguration(4, &sortie);
+  if (sortie.internalName[0] == 0) SetPeripheriqueConfiguration(4, "Tessaro Test:Port 0", "128:0");
 }
 
 bool AfficheAideOptions(int argc, char** argv) {
@@ -355,6 +361,7 @@ bool TourDeBoucle(int16_t* item) {
   uint8_t fini = 0;
   DispatchEvent(&event, item, &fini);
   IdleLecture();
+  FinSignalPalette();
   IdleRechercheAide();
   ReapEndedPrograms();
   TacheSaisieClavier();
@@ -363,6 +370,7 @@ bool TourDeBoucle(int16_t* item) {
     ActualiseChampsNavigation(DocumentDeFenetre(FrontNonFloatingWindow()));
     VerifieModificationsDocuments();
     UpdateCurseurSouris(1);
+    SurvolPalettes();
   }
   return fini == 0;
 }
@@ -402,6 +410,7 @@ void DemarreMoteur() {
   MetAJourMenus();
   DrawMenuBar();
   SetCurseurNum(kCurseurFleche);
+  InstallePalettes();
 
   if (EmergencyPresent()) {
     char secours[kIxelPathBufferSize];

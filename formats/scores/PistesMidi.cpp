@@ -60,6 +60,7 @@ struct NoteAttente {
   int64_t debut = 0, fin = -1;
   int8_t corde = -1, frette = -1;
   uint8_t effet = 0, extra = 0;
+  int8_t decalage = 0;  // semitones of the coarse tuning at the note-on
 };
 
 struct PorteeLue {
@@ -95,6 +96,13 @@ struct Lecture {
   bool instrumentRefuse = false;
   std::string journal;
   CrochetInstrumentMidi crochet = nullptr;
+  // Text blocks wait for the code page of the file's texts, chosen once all are read.
+  struct BlocAttente {
+    PorteeHandle staff;
+    int32_t kind, top, start, end;
+    std::string texte;
+  };
+  std::vector<BlocAttente> blocs;
 };
 
 Lecture gL;
@@ -226,7 +234,7 @@ bool CreeNoteMidi(PartitionHandle score, const NoteAttente& n) {
   while (duree > 0) {
     const int32_t d = static_cast<int32_t>(std::min<int64_t>(duree, kDureeMaxEvenement));
     EvenementRecord rec{};
-    InitSymbole(&rec, n.cle, d);
+    InitSymbole(&rec, std::clamp(n.cle + n.decalage, 0, 127), d);
     rec.velocity = n.velocite;
     rec.volume = 100;
     if (n.corde >= 0) rec.secondLink = static_cast<int16_t>(n.corde * 256 + (n.frette & 0xFF));
@@ -256,6 +264,8 @@ void NoteOn(PartitionHandle score, PisteLue& t, uint8_t canal, uint8_t cle, uint
   n.programme = gL.canaux[canal].programme;
   n.banque = gL.canaux[canal].banque;
   n.cle = cle & 0x7F;
+  // Coarse tuning moves the sounding pitch by whole semitones.
+  n.decalage = static_cast<int8_t>(std::clamp((gL.canaux[canal].accordGrossier - 8192) / 128, -127, 127));
   n.velocite = velocite & 0x7F;
   n.piste = t.index;
   n.debut = temps;
@@ -294,7 +304,7 @@ void PlaceParolesAttente(PisteLue& t, int64_t fin) {
   const int32_t debut = VersTicksPartition(t.tempsParoles, gL.division);
   int32_t f = VersTicksPartition(fin, gL.division) - 1;
   if (f < debut) f = debut;
-  AjouteBlocTexteDefaut(t.porteeParoles, gL.typeParoles == kParolesStyle ? 0 : 1, 16, debut, f, t.paroles.c_str());
+  gL.blocs.push_back({t.porteeParoles, gL.typeParoles == kParolesStyle ? 0 : 1, 16, debut, f, t.paroles});
   t.paroles.clear();
 }
 
@@ -381,7 +391,7 @@ void TexteEvenement(PartitionHandle score, PisteLue& t, uint8_t type, std::strin
         Syllabe(score, t, texte, temps);
       } else if (PorteeHandle s = PremierePortee(score, t.index)) {
         const int32_t d = VersTicksPartition(temps, gL.division);
-        AjouteBlocTexteDefaut(s, 0, -40, d, d + 161280, texte.c_str());
+        gL.blocs.push_back({s, 0, -40, d, d + 161280, texte});
       }
       break;
     default:
@@ -505,6 +515,16 @@ void Evenement(PartitionHandle score, PisteLue& t, const EvenementMidi& e) {
         case 10: c.pan = static_cast<int16_t>(v); break;
         case 91: c.reverb = static_cast<int16_t>(v); break;
         case 93: c.chorus = static_cast<int16_t>(v); break;
+        case 101: c.parametreMsb = static_cast<uint8_t>(v); c.parametre = c.parametreMsb * 128 + c.parametreLsb; break;
+        case 100: c.parametreLsb = static_cast<uint8_t>(v); c.parametre = c.parametreMsb * 128 + c.parametreLsb; break;
+        case 99: case 98: c.parametre = -1; break;  // non-registered data is not kept
+        case 6: case 38: {
+          if (e.d1 == 6) c.donneeMsb = static_cast<uint8_t>(v);
+          const int32_t valeur = c.donneeMsb * 128 + (e.d1 == 38 ? v : 0);
+          if (c.parametre == 0) c.plageBend = valeur;
+          if (c.parametre == 2) c.accordGrossier = valeur;
+          break;
+        }
         case 7: c.volume = v; c.volumeMax = std::max(c.volumeMax, c.volume * c.expression); break;
         case 11: c.expression = v; c.volumeMax = std::max(c.volumeMax, c.volume * c.expression); break;
         default: break;
@@ -723,6 +743,7 @@ int32_t LitPistesOctets(PartitionHandle score, const uint8_t* data, size_t size,
   gL.tempos.clear();
   gL.armures.clear();
   gL.journal.clear();
+  gL.blocs.clear();
   gL.signature[0] = gL.signature[1] = -1;
   gL.armure[0] = gL.armure[1] = -999;
   gL.avertiMeta = false;
@@ -801,6 +822,9 @@ int32_t LitPistesOctets(PartitionHandle score, const uint8_t* data, size_t size,
   for (PisteLue& t : gL.pistes) PlaceParolesAttente(t, t.tempsParoles + 16);
   const int32_t page = g.MidiImportCodePage >= 0 ? g.MidiImportCodePage : ChoisitCodePage(gL.journal);
   if (codePage != nullptr) *codePage = static_cast<int16_t>(page);
+  for (const Lecture::BlocAttente& b : gL.blocs)
+    AjouteBlocTexteDefaut(b.staff, b.kind, b.top, b.start, b.end, DepuisCodePage(page, b.texte).c_str());
+  gL.blocs.clear();
   if ((*score)->staffCount < 2) NouvellePorteePiste(score, TypePorteeNotation, 0, -1, -1, -1);
   NommePorteesMidi(score, page);
   gL.pistes.clear();
