@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/palettes/Dock.h"
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/Reglages.h"
@@ -351,6 +353,7 @@ bool TourDeBoucle(int16_t* item) {
   uint8_t fini = 0;
   DispatchEvent(&event, item, &fini);
   IdleLecture();
+  FinSignalPalette();
   IdleRechercheAide();
   ReapEndedPrograms();
   TacheSaisieClavier();
@@ -359,6 +362,7 @@ bool TourDeBoucle(int16_t* item) {
     ActualiseChampsNavigation(DocumentDeFenetre(FrontNonFloatingWindow()));
     VerifieModificationsDocuments();
     UpdateCurseurSouris(1);
+    SurvolPalettes();
   }
   return fini == 0;
 }
@@ -396,6 +400,7 @@ void DemarreMoteur() {
   MetAJourMenus();
   DrawMenuBar();
   SetCurseurNum(kCurseurFleche);
+  InstallePalettes();
 
   if (EmergencyPresent()) {
     char secours[kIxelPathBufferSize];
