@@ -30,6 +30,7 @@
 #include "app/shell/Sortie.h"
 #include "app/editing/ToucheSensitive.h"
 #include "dialogs/selector/FileSelector.h"
+#include "engine/chords/Chords.h"
 #include "engine/editing/Editing.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -249,6 +250,7 @@ void InitToolkitEtMoteur() {
   InitPoliceMusicale();
   if (!IsKioskModeOn()) ChargeJeux();
   UseRessourcesLangue();
+  RemplitNomsNotes();
   MesureBarreNavigation();
   VaDossierDepart();
 }
