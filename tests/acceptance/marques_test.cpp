@@ -21,12 +21,12 @@ struct MarqueEcrite {
   const char* text;
 };
 
-// Quarters of the piano score with their marks: a staccato, an accent, a tenuto, a fermata over
-// the staff, a trill of three waves, a fingering "3", a text "dolce" and, on the bass, an
-// arpeggio.
+// Quarters of the piano score's bass staff with their marks: a staccato, an accent, a tenuto, a
+// fermata over the staff, a trill of three waves, a fingering "3", a text "dolce" and an
+// arpeggio on the last note.
 const MarqueEcrite kMarques[] = {
-    {0, 0, 60, 64, nullptr}, {0, 1, 94, 64, nullptr}, {0, 2, 59, 64, nullptr}, {0, 3, 49, 128, nullptr},
-    {0, 4, 31, 128, nullptr}, {0, 5, 25, 0, nullptr}, {0, 6, 99, 64, "dolce"}, {1, 8, 98, 32, nullptr},
+    {1, 0, 60, 64, nullptr}, {1, 1, 94, 64, nullptr}, {1, 2, 59, 64, nullptr}, {1, 3, 49, 128, nullptr},
+    {1, 4, 31, 128, nullptr}, {1, 5, 25, 0, nullptr}, {1, 6, 99, 64, "dolce"}, {1, 15, 98, 32, nullptr},
 };
 
 bool EcritPartitionMarques(const std::string& path) {
@@ -47,42 +47,71 @@ bool EcritPartitionMarques(const std::string& path) {
   return testsupport::EcritEtLibereDocument(path, d);
 }
 
-// Dark pixels of the window's score area in a column band around x, above or below y.
-int Encre(const Image& image, int x0, int x1, int y0, int y1) {
+// Pixels of a box that two captures of the same size show darker in the first by a clear step.
+int PlusFonces(const Image& a, const Image& b, int x0, int x1, int y0, int y1) {
   int n = 0;
-  for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y)
-    for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
-      const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
-      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 110) ++n;
+  auto lum = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+  for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
+      const size_t i = static_cast<size_t>(y) * a.width + x;
+      if (lum(a.pixels[i]) + 3 * 40 < lum(b.pixels[i])) ++n;
     }
   return n;
 }
 
+// The middle one of the three title-bar buttons of the document window under the menu bar,
+// 18 pixels apart, the last 15 pixels from the right edge.
+Point BoutonZoomFenetre(const Image& image) {
+  return Point{32, static_cast<int16_t>(image.width - 15 - 18)};
+}
+
+// The program started on the file, its document window zoomed to the screen; the capture.
+Image OuvreEtAgrandit(Seance& s, const std::string& chemin) {
+  if (!s.Demarre(true, {chemin})) return Image{};
+  const Image ouvert = s.AttendStable();
+  s.Change([&] { testsupport::Clique(s.w, BoutonZoomFenetre(ouvert)); });
+  return s.AttendStable();
+}
+
 TEST_F(Acceptance, MarksOfAScoreFileShowBesideTheirNotesAndSurviveASave) {
+  // The same score without its marks, for the ink of the notes alone.
+  Image nu;
+  {
+    Seance t;
+    const std::string sans = t.travail.path + "/SansMarques.mus";
+    ASSERT_TRUE(testsupport::EcritPartitionPiano(sans, 4));
+    nu = OuvreEtAgrandit(t, sans);
+    ASSERT_GT(nu.width, 0) << t.p.TexteErreurs();
+    t.QuitteSansSauver();
+  }
   Seance s;
   const std::string chemin = s.travail.path + "/Marques.mus";
   ASSERT_TRUE(EcritPartitionMarques(chemin));
-  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
-  const Image ecran = s.AttendStable();
+  const Image ecran = OuvreEtAgrandit(s, chemin);
+  ASSERT_GT(ecran.width, 0) << s.p.TexteErreurs();
+  ASSERT_EQ(ecran.width, nu.width);
+  ASSERT_EQ(ecran.height, nu.height);
   s.Garde(ecran, "marks");
-  // The treble staff's heads left to right: a marked one (bars 1 and 2) carries more ink in its
-  // column than the same note unmarked two bars later.
-  const std::vector<PixelStaff> portees = testsupport::FindPixelStaves(ecran);
-  ASSERT_GE(portees.size(), 2u);
+  // Each marked head of the bass staff (the last staff found) carries more ink in its column
+  // than the same head without its mark.
+  const std::vector<PixelStaff> portees = testsupport::FindPixelStaves(nu);
+  ASSERT_GE(portees.size(), 1u);
+  const int basse = static_cast<int>(portees.size()) - 1;
+  const double espace = portees[basse].space;
+  const int haut = static_cast<int>(portees[basse].Top() - 6 * espace);
+  const int bas = static_cast<int>(portees[basse].Bottom() + 6 * espace);
   std::vector<PixelHead> tetes;
-  for (const PixelHead& h : testsupport::FindPixelHeads(ecran, portees))
-    if (h.staff == 0) tetes.push_back(h);
+  for (const PixelHead& h : testsupport::FindPixelHeads(nu, portees))
+    if (h.staff == basse && h.cy > haut && h.cy < bas) tetes.push_back(h);
   std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
-  ASSERT_GE(tetes.size(), 16u);
-  const double espace = portees[0].space;
-  const int haut = static_cast<int>(portees[0].Top() - 6 * espace), bas = static_cast<int>(portees[0].Bottom() + 6 * espace);
-  for (int i = 0; i < 7; ++i) {
-    const PixelHead& marquee = tetes[i];
-    const PixelHead& nue = tetes[i + 8];
-    const int large = static_cast<int>(2 * espace);
-    const int avec = Encre(ecran, marquee.left - large, marquee.right + large, haut, bas);
-    const int sans = Encre(ecran, nue.left - large, nue.right + large, haut, bas);
-    EXPECT_GT(avec, sans + 4) << "no mark drawn beside head " << i;
+  ASSERT_EQ(tetes.size(), 16u);
+  const int large = static_cast<int>(2 * espace);
+  for (const MarqueEcrite& m : kMarques) {
+    const PixelHead& t = tetes[m.event];
+    EXPECT_GT(PlusFonces(ecran, nu, t.left - large, t.right + large, haut, bas), 2)
+        << "no mark of kind " << m.kind << " drawn beside head " << m.event;
+    // Nothing the marks draw makes the staff lighter: no line is wiped out.
+    EXPECT_LT(PlusFonces(nu, ecran, t.left - large, t.right + large, haut, bas), 3) << "head " << m.event;
   }
   s.Touche("ctrl+s");
   s.AttendStable(2000);
@@ -96,7 +125,9 @@ TEST_F(Acceptance, MarksOfAScoreFileShowBesideTheirNotesAndSurviveASave) {
       const MarqueRecord* r = o != nullptr ? GetMarqueListe(o->marques, 0) : nullptr;
       lues.push_back(r != nullptr ? std::pair{r->Type, r->Origin} : std::pair<int16_t, uint8_t>{0, 0});
       if (m.kind == 31 && o != nullptr) extension = o->extensionTrille;
-      if (m.text != nullptr && r != nullptr) EXPECT_STREQ(r->zone.texte, m.text);
+      if (m.text != nullptr && r != nullptr) {
+        EXPECT_STREQ(r->zone.texte, m.text);
+      }
     }
   }));
   for (size_t i = 0; i < lues.size(); ++i) {

@@ -134,31 +134,33 @@ float DessineTexteCercleMarque(PorteeHandle staff, const char* text, int16_t fon
 }
 
 // Least form: the text's style runs are not applied: its plain part is drawn and measured in the
-//   mark's base style.
-float DessineTexteStyleMarque(PorteeHandle staff, const char* text, int16_t alignment, int16_t font, int16_t face,
-                              int16_t rotation, float x, float y, int16_t size, bool draw) {
+//   mark's base style, line by line, unaligned and unrotated.
+float DessineTexteStyleMarque(PorteeHandle staff, const char* text, int16_t, int16_t font, int16_t face,
+                              int16_t, float x, float y, int16_t size, bool draw) {
   if (text == nullptr) return 0.0f;
   const MetriquesTexteMarque m = AppliqueTexteMarque(staff, font, face, size);
-  const float ascent = std::max(0.0f, std::trunc(m.ascent));
   const char* plain = StyledTextPlainPart(text);
-  const int32_t n = static_cast<int32_t>(strnlen(plain, 511));
-  TextStyle style{};
-  style.font = font != 0 ? font : GetFontStylePref(kStyleTextesMarques);
-  style.size = static_cast<int16_t>(std::max<float>(1.0f, PtTexte(TailleTexteMarque(staff, size) != 0 ? TailleTexteMarque(staff, size) : 12)));
-  style.face = static_cast<uint8_t>(face);
-  GetForeColor(&style.color);
-  int32_t W = 0, H = 0;
-  MesureTexteStyle(plain, n, &style, &W, &H, true);
-  if (draw) {
-    const Rect r{static_cast<int16_t>(y - ascent), static_cast<int16_t>(x + PtTexte(2)),
-                 static_cast<int16_t>(y - ascent + H), static_cast<int16_t>(x + PtTexte(2) + W)};
-    DessineTexteStyleBrut(plain, n, &r, alignment, &style, rotation, true);
+  const float pas = std::max(1.0f, std::trunc(m.ascent + m.descent + m.leading));
+  float large = 0.0f, ligne = y;
+  // Line by line from the first baseline at y, without erasing what lies behind.
+  for (const char* debut = plain; *debut != 0;) {
+    const char* fin = std::strchr(debut, '\r');
+    if (fin == nullptr) fin = std::strchr(debut, '\n');
+    const int32_t n = fin != nullptr ? static_cast<int32_t>(fin - debut) : static_cast<int32_t>(strnlen(debut, 511));
+    large = std::max(large, MeasureUTF8TextWidth(debut, 0, n));
+    if (draw) {
+      IxelMoveToF(x + PtTexte(2), ligne);
+      IxelDrawUTF8Text(debut, 0, static_cast<uint32_t>(n));
+    }
+    ligne += pas;
+    if (fin == nullptr) break;
+    debut = fin + 1;
   }
-  return static_cast<float>(W);
+  return large;
 }
 
 // Least form: the text's style runs are not applied: its plain part is drawn and measured in the
-//   mark's base style.
+//   mark's base style, line by line, unaligned and unrotated.
 void GetRectTexteMarque(PorteeHandle staff, const MarqueRecord* mark, int32_t x, int32_t y, LongRect* rect) {
   if (rect == nullptr) return;
   *rect = LongRect{x, x, y, y};

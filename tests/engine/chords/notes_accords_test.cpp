@@ -1,6 +1,9 @@
 #include "engine/chords/NotesAccords.h"
 #include "engine/chords/NomsAccords.h"
+#include "engine/marks/Marks.h"
 #include "engine/score/Armure.h"
+#include "engine/score/Score.h"
+#include "support/ScoreHelpers.h"
 
 #include <cstring>
 #include <vector>
@@ -199,6 +202,40 @@ TEST(SymbolesAccords, RomanNumeralsInAKey) {
     EXPECT_EQ(a.Third, c.tierce) << c.texte;
     EXPECT_EQ(a.Seventh, c.septieme) << c.texte;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the program's lists: Latin names when NoteAmericaine is off, letters for the calls that
+// ask for them, and the Latin table back afterwards.
+TEST(NomsNotes, LatinNamesFromTheListsAndLetterNamesOnRequest) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  const uint8_t avant = ReglagesGeneraux().NoteAmericaine;
+  ReglagesGeneraux().NoteAmericaine = 0;
+  RemplitNomsNotes();
+  char nom[9];
+  NomDeNote(62, 2, -1, nom);
+  EXPECT_STREQ(nom, "R\x8E" "4");
+  NomDeNote(67, 2, 4, nom);
+  EXPECT_STREQ(nom, "Sol");
+  char utf8[17];
+  NomDeNoteUTF8(62, 2, -1, utf8);
+  EXPECT_STREQ(utf8, "R\xC3\xA9" "4");
+  NomDeNoteAmericain(60, 2, nom);
+  EXPECT_STREQ(nom, "C4");
+  NomDeNote(60, 2, -1, nom);
+  EXPECT_STREQ(nom, "Do4") << "the Latin table is back";
+  EXPECT_EQ(ParseNomDeNote("Sol4"), 67);
+  char origine[64];
+  GetNomOrigineMarque(128, origine, sizeof origine);
+  EXPECT_STRNE(origine, "");
+  ReglagesGeneraux().NoteAmericaine = avant;
+  RemplitNomsNotes();
+  NomDeNote(62, 2, -1, nom);
+  EXPECT_STREQ(nom, "D4");
 }
 
 }  // namespace
