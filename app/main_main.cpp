@@ -10,12 +10,14 @@
 #include "toolkit/files/IxelFiles.h"
 
 int main(int argc, char** argv) {
+  if (AfficheAideOptions(argc, argv)) return 0;
   InstalleHooksMoteur();
   InstallShellHooks();
   SetNumericLocale();
   InitIdentiteApplication();
   InstallApplicationIdentity(reinterpret_cast<const void*>(&DemarreApplication));
   PrendOptionEntreeMidi(&argc, argv);
+  PrendOptionSortieMidi(&argc, argv);
   char path[kIxelPathBufferSize];
   StartSingleInstance(argc, argv, path);
   if (path[0] == 0) return 0;  // the running instance opens the paths

@@ -87,6 +87,22 @@ void BM_ScrollToEndAndBack(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
+// One paragraph of 256 KB without a line end, laid out whole: linear in the text.
+void BM_WrapOneLongParagraph(benchmark::State& state) {
+  IxelInitGraphics(nullptr, 0);
+  PortRecord* port = NewOffscreenPort(400, 300, 32, 1);
+  SetPort(port);
+  Rect r{0, 0, 300, 400};
+  TEHandle te = TENew(&r, &r);
+  std::string text;
+  while (text.size() < (1u << 18)) text += "allegro ma non troppo ";
+  for (auto _ : state) TESetText(text.data(), static_cast<int32_t>(text.size()), te);
+  benchmark::DoNotOptimize((*te)->nLines);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  TEDispose(te);
+  DisposePort(port);
+}
+
 void BM_CopySameBytes(benchmark::State& state) {
   std::vector<char> out(kBytes);
   for (auto _ : state) {
@@ -99,6 +115,7 @@ void BM_CopySameBytes(benchmark::State& state) {
 BENCHMARK(BM_InsertAtStart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeLineStarts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollToEndAndBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WrapOneLongParagraph)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "engine/text/Text.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/tools/click/Click.h"
+#include "engine/devices/Devices.h"
 #include "engine/tools/dialogs/Dialogues.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/interpretation/Interpretation.h"
@@ -579,7 +580,38 @@ void CableLangue() {
   InstalleRappelsLangue(langue);
 }
 
+void CableServicesMidi() {
+  static ServicesJeuMidi services{};
+  services.sortieDigitInitialisee = SortieDigitInitialisee;
+  services.getPasSynthe = GetPasSynthe;
+  services.setPasSynthe = SetPasSynthe;
+  services.enLecture = [] { return GetEtatLecture().enLecture.load(); };
+  services.avanceHorlogeJeu = [] { AdvancePlayClock(); };
+  services.enregistrePositionJeu = EnregistrePositionJeu;
+  services.pasSequenceur = PlaySequencerStep;
+  services.curseurNum = [](int16_t n) { SetCurseurNum(n); };
+  InstalleServicesJeuMidi(&services);
+  InstalleEnvoiMidi();
+}
+
+void CableLecture() {
+  ServicesLecture lecture{};
+  lecture.partitionJouee = GetPartitionJouee;
+  lecture.setErreurSortie = [](bool echec) { GetEtatLecture().erreurSortie = echec; };
+  lecture.setSortieDigitOuverte = SetSortieDigitOuverte;
+  lecture.installeSortieSynthe = OuvreSortieSynthe;
+  lecture.installeSortieMidi = InstalleSortieMidi;
+  lecture.installeSortieSilence = InstalleSortieMuette;
+  lecture.idleLecture = IdleLecture;
+  lecture.stoppeLecture = StoppeLecture;
+  lecture.tempoAtTemps = GetTempoAtTemps;
+  lecture.resetControleursFinLecture = ResetControleursFinLecture;
+  lecture.setResetControleursFinLecture = SetResetControleursFinLecture;
+  InstalleServicesLecture(lecture);
+}
+
 void InstalleHooksMoteur() {
+  CableLecture();
   CableSymbolesPortee();
   CablePorteeNotes();
   CableLigatures();
@@ -596,5 +628,6 @@ void InstalleHooksMoteur() {
   CableAjustementPages();
   CableVues();
   CableLangue();
+  CableServicesMidi();
   InstalleObservateursMoteur();
 }

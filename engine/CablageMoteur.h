@@ -40,3 +40,6 @@ void CableAjustementPages();
 void CableVues();
 // The interface language's first-run chooser and right-to-left re-layout.
 void CableLangue();
+// The MIDI driver's services (the busy cursor; the play engine's clock once it plays) and its
+// senders.
+void CableServicesMidi();

@@ -7,8 +7,11 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/audio/Audio.h"
 #include "engine/score/Score.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 EmbeddedPlayer gPlayer = {};
@@ -66,8 +69,14 @@ void PlugInDoDraw() {
   fitted.top = static_cast<int16_t>(f.top + (Height(f) - h) / 2);
   fitted.right = static_cast<int16_t>(fitted.left + w);
   fitted.bottom = static_cast<int16_t>(fitted.top + h);
+  // White paper framed in dark grey, as the player shows a page.
+  RGBForeColor24(0xFFFFFF);
+  PaintRect(&fitted);
   DrawPicture(picture, &fitted);
   KillPicture(picture);
+  RGBForeColor24(0x404040);
+  FrameRect(&fitted);
+  ForeColor(kBlackColor);
 }
 
 // Least form: the embedded player without its engine: its state is cleared, the score is read

@@ -181,9 +181,11 @@ Boolean AjouteNomTheme(const char* nom, int16_t, Collection, void* data) {
   return true;
 }
 
+void DessineListeThemes(DialogPtr d, int16_t) { DessineListe(d, gEtat.liste); }
+
 void RemplitListeThemes(DialogPtr d) {
   DisposeListe(&gEtat.liste);
-  gEtat.liste = CreeListeItem(d, kListeThemes, nullptr, nullptr, nullptr, nullptr, nullptr);
+  gEtat.liste = CreeListeItem(d, kListeThemes, DessineListeThemes, nullptr, nullptr, nullptr, nullptr);
   if (gEtat.liste == nullptr) return;
   std::vector<std::string> noms;
   IxelIterateThemes(AjouteNomTheme, &noms);
@@ -194,6 +196,7 @@ void RemplitListeThemes(DialogPtr d) {
     if (strcasecmp(noms[i].c_str(), ThemeSetup().nom) == 0) choisi = static_cast<int16_t>(i);
   }
   if (choisi >= 0) SetListeSelection(gEtat.liste, choisi);
+  LSetDrawingMode(true, gEtat.liste);
 }
 
 std::string LigneChoisie() {

@@ -85,14 +85,14 @@ const std::unordered_map<std::string_view, const ChampPref*>& ChampsParCle() {
 }
 
 // The reading in progress: the damage seen and the code pages not read yet.
-struct EtatLecture {
+struct EtatLectureCfg {
   bool endommage = false;
   int16_t codeExport = kCodePageNonLu;
   int16_t codeImport = kCodePageNonLu;
 };
-EtatLecture gLecture;
-void ResetEtatLecture() { gLecture = EtatLecture{}; }
-[[maybe_unused]] const bool kEtatLectureReset = RegisterStateReset(StateLayer::kUpper, ResetEtatLecture);
+EtatLectureCfg gLecture;
+void ResetEtatLectureCfg() { gLecture = EtatLectureCfg{}; }
+[[maybe_unused]] const bool kEtatLectureCfgReset = RegisterStateReset(StateLayer::kUpper, ResetEtatLectureCfg);
 
 uint8_t* Champ(const ChampPref& c) { return reinterpret_cast<uint8_t*>(&ReglagesGeneraux()) + c.offset; }
 
@@ -493,7 +493,7 @@ bool LitClePreference(const char* key) {
 bool LitTexteReglagesGeneraux(const char* text, size_t size) {
   if (text == nullptr) size = 0;
   const size_t lisible = LongueurTexte(text, size);
-  gLecture = EtatLecture{};
+  gLecture = EtatLectureCfg{};
   Handle h = NewHandle(static_cast<int32_t>(lisible));
   if (h == nullptr) return false;
   if (lisible > 0) std::memcpy(*h, text, lisible);

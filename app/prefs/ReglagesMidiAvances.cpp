@@ -146,6 +146,8 @@ std::vector<FichierMidiMap> ListeFichiersMidiMap() {
   return liste;
 }
 
+void DessineListeMaps(DialogPtr d, int16_t) { DessineListe(d, gMidi.liste); }
+
 void RemplitListe(const ReglagesMidiAvances& r) {
   gMidi.fichiers = ListeFichiersMidiMap();
   if (gMidi.liste == nullptr) return;
@@ -158,6 +160,7 @@ void RemplitListe(const ReglagesMidiAvances& r) {
       choisie = static_cast<int16_t>(i);
   }
   if (choisie >= 0) SetListeSelection(gMidi.liste, choisie);
+  LSetDrawingMode(true, gMidi.liste);
 }
 
 const FichierMidiMap* MapChoisie() {
@@ -338,7 +341,7 @@ bool DialogueReglagesMidiAvances(int16_t output) {
   ReglagesMidiAvances copie = *entree;
   copie.map = nullptr;
   AfficheCases(d, &copie);
-  gMidi.liste = CreeListeItem(d, kItemListeMaps, nullptr, nullptr, nullptr, nullptr, nullptr);
+  gMidi.liste = CreeListeItem(d, kItemListeMaps, DessineListeMaps, nullptr, nullptr, nullptr, nullptr);
   RemplitListe(copie);
   bool ok = false;
   for (;;) {

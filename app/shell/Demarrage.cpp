@@ -39,6 +39,7 @@
 #include "engine/paths/Paths.h"
 #include "engine/stream/Stream.h"
 #include "engine/hooks/Hooks.h"
+#include "toolkit/sound/IxelSeqFake.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
@@ -78,6 +79,7 @@ constexpr int16_t kQuestionRapportCrash = 699;
 constexpr int16_t kQuestionRestaure = 637;
 constexpr uint32_t kVersionNative = 0x9960;
 constexpr char kOptionEntreeMidi[] = "-entreemidi";
+constexpr char kOptionSortieMidi[] = "-sortiemidi";
 
 struct EtatDemarrage {
   int32_t numeroQuintle = 0;
@@ -176,16 +178,49 @@ bool LitLigneCommande(int argc, char** argv) {
   return true;
 }
 
-void PrendOptionEntreeMidi(int* argc, char** argv) {
-  if (argc == nullptr || argv == nullptr) return;
+namespace {
+// Takes "option VALUE" out of argv (argc lowered); the value, or null when the option is not
+// there. An option without its value is taken out alone.
+const char* PrendOption(int* argc, char** argv, const char* option) {
+  if (argc == nullptr || argv == nullptr) return nullptr;
   for (int i = 1; i < *argc; ++i) {
-    if (argv[i] == nullptr || std::strcmp(argv[i], kOptionEntreeMidi) != 0) continue;
+    if (argv[i] == nullptr || std::strcmp(argv[i], option) != 0) continue;
     const int pris = i + 1 < *argc ? 2 : 1;
-    if (pris == 2) OuvreEntreeMidiScriptee(argv[i + 1]);
+    const char* valeur = pris == 2 ? argv[i + 1] : "";
     for (int j = i; j + pris <= *argc; ++j) argv[j] = argv[j + pris];
     *argc -= pris;
-    return;
+    return valeur;
   }
+  return nullptr;
+}
+}  // namespace
+
+void PrendOptionEntreeMidi(int* argc, char** argv) {
+  const char* path = PrendOption(argc, argv, kOptionEntreeMidi);
+  if (path != nullptr && path[0] != 0) OuvreEntreeMidiScriptee(path);
+}
+
+void PrendOptionSortieMidi(int* argc, char** argv) {
+  const char* path = PrendOption(argc, argv, kOptionSortieMidi);
+  if (path == nullptr || path[0] == 0) return;
+  InstalleSeqFakeTest();
+  SeqFakeSetFichier(path);
+}
+
+bool AfficheAideOptions(int argc, char** argv) {
+  bool aide = false;
+  for (int i = 1; i < argc && argv != nullptr; ++i)
+    if (argv[i] != nullptr && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0))
+      aide = true;
+  if (!aide) return false;
+  std::printf(
+      "Usage: tessaro [options] [file...]\n"
+      "  --help              this text\n"
+      "Options for test runs:\n"
+      "  -entreemidi FILE    the MIDI input reads the raw MIDI bytes appended to FILE\n"
+      "  -sortiemidi FILE    a test sequencer stands in for the MIDI devices (port 128:0,\n"
+      "                      \"Tessaro Test:Port 0\"); every event sent is appended to FILE\n");
+  return true;
 }
 
 int DemarreApplication(int argc, char** argv) {

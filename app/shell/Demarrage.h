@@ -74,6 +74,12 @@ int32_t GetNumeroQuintle();
 // entry from the bytes appended to that file; both arguments are taken out of argv (argc
 // lowered), so that they are neither opened nor handed to a running instance.
 void PrendOptionEntreeMidi(int* argc, char** argv);
+// Test runs: "-sortiemidi PATH" installs the test sequencer (client 128 with one writable and
+// one readable port) in place of the MIDI devices and appends every event sent to that file;
+// taken out of argv the same way.
+void PrendOptionSortieMidi(int* argc, char** argv);
+// "--help" or "-h" on the command line: prints the options and answers true.
+bool AfficheAideOptions(int argc, char** argv);
 
 // The PCM device the platform sound channel opens.
 const char* GetNomPeripheriquePCM();

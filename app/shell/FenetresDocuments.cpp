@@ -525,23 +525,17 @@ void PrepareDocumentCache(DocumentPartition* doc, Rect* page, int16_t* pageCount
 }
 
 PicHandle DessinePageDocumentCache(DocumentPartition* doc, int16_t page, int16_t option, const Rect* rect) {
-  if (doc == nullptr || rect == nullptr) return nullptr;
-  PortRecord* saved = CurrentPort();
-  SetPortDocument(doc);
-  PicHandle pic = OpenPicture(rect);
-  if (pic == nullptr) {
-    SetPort(saved);
-    return nullptr;
-  }
-  ForeColor(33);
-  BackColor(30);
-  EraseRect(rect);
   (void)option;
-  const int16_t pages = static_cast<int16_t>(NbEntreesTablePages(doc->currentScore));
-  DessinePage(doc, page, page, pages);
-  ClosePicture();
-  SetPort(saved);
-  return pic;
+  if (doc == nullptr || rect == nullptr || doc->currentScore == nullptr) return nullptr;
+  // Recorded as printing records a page: laid out on the page, drawn without the screen's marks.
+  const InfoPapier papier{0, 72, 72, *rect};
+  const int16_t count = static_cast<int16_t>(std::clamp<int32_t>(NbEntreesMiseEnPage(doc->currentScore), 1, 9999));
+  CreatePagePreview(doc, nullptr, &papier, DessinePageVueImprimee, nullptr, page, count);
+  // The recorded picture is the engine's until the next preview: the caller gets a copy.
+  Handle recorded = GetPagePreviewPicture();
+  PicHandle picture = recorded != nullptr ? IxelHandToHand(recorded, FourCC("Apc4")) : nullptr;
+  FreePagePreview();
+  return picture;
 }
 
 void LibereDocumentCache(DocumentPartition* doc) {

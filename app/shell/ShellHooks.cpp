@@ -80,6 +80,8 @@
 #include "engine/language/Language.h"
 #include "engine/utils/EngineUtils.h"
 #include "formats/archives/ArchivesZip.h"
+#include "formats/scores/FichiersMidi.h"
+#include "formats/musicxml/ImportMusicXML.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
 #include "formats/export/PngDecode.h"
@@ -276,6 +278,8 @@ void InstallShellHooks() {
   InstalleServicesBasseChiffree();
   InstalleDialoguesProtection();
   InstalleArchivesZip();
+  InstalleFichiersMidi();
+  InstalleLecteursMusicXML();
   InstalleDocumentSVG();
   InstalleExportVorWeb();
   InstalleRappelsDemarrage();

@@ -11,5 +11,6 @@
 #include "engine/devices/EntreesEnregistrement.h"
 #include "engine/devices/NumerosSons.h"
 #include "engine/devices/Peripheriques.h"
+#include "engine/devices/PiloteMidi.h"
 #include "engine/devices/Recording.h"
 #include "engine/devices/SortieNumerique.h"

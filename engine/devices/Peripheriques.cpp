@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelPrograms.h"
 
 void GetInfosSysteme(char* buffer) {
@@ -38,7 +39,34 @@ void ReglagesSortieNumerique(ReglagesSortieNumeriqueRecord* out) {
   out->channelCode = 1;
 }
 
-// Least form: no device list is read (no sound or MIDI device is opened yet): every name is empty.
-void PeripheriquesConfiguration(int16_t, SlotPeripherique* out) {
-  if (out != nullptr) *out = SlotPeripherique{};
+namespace {
+struct ConfigurationMateriel {
+  SlotPeripherique slots[kNbSlotsPeripheriques] = {};
+  int32_t retards[13] = {};
+  bool toujoursOuvert = false;
+};
+ConfigurationMateriel gConfig;
+void ResetConfigurationMateriel() { gConfig = ConfigurationMateriel{}; }
+[[maybe_unused]] const bool kConfigurationMaterielReset =
+    RegisterStateReset(StateLayer::kEngine, ResetConfigurationMateriel);
+}  // namespace
+
+// Least form: the table as set in memory; Hardware.cfg is not read or written.
+void PeripheriquesConfiguration(int16_t slot, SlotPeripherique* out) {
+  if (out == nullptr) return;
+  *out = slot >= 0 && slot < kNbSlotsPeripheriques ? gConfig.slots[slot] : SlotPeripherique{};
 }
+
+void SetPeripheriqueConfiguration(int16_t slot, const char* displayName, const char* internalName) {
+  if (slot < 0 || slot >= kNbSlotsPeripheriques) return;
+  SlotPeripherique& p = gConfig.slots[slot];
+  std::snprintf(p.displayName, sizeof(p.displayName), "%s", displayName != nullptr ? displayName : "");
+  std::snprintf(p.internalName, sizeof(p.internalName), "%s", internalName != nullptr ? internalName : "");
+}
+
+int32_t GetRetardMidi(int16_t n) { return n >= 1 && n <= 13 ? gConfig.retards[n - 1] : 0; }
+void SetRetardMidi(int16_t n, int32_t ms) {
+  if (n >= 1 && n <= 13) gConfig.retards[n - 1] = ms;
+}
+bool GetMidiAlwaysOpen() { return gConfig.toujoursOuvert; }
+void SetMidiAlwaysOpen(bool on) { gConfig.toujoursOuvert = on; }

@@ -36,3 +36,11 @@ struct SlotPeripherique {
   char internalName[256];
 };
 void PeripheriquesConfiguration(int16_t slot, SlotPeripherique* out);
+void SetPeripheriqueConfiguration(int16_t slot, const char* displayName, const char* internalName);
+// The MIDI delays in milliseconds: outputs 1 to 12, and 13 the through device's (read from the
+// file, never written); another n answers 0 and is not stored.
+int32_t GetRetardMidi(int16_t n);
+void SetRetardMidi(int16_t n, int32_t ms);
+// The MIDI ports stay open between plays.
+bool GetMidiAlwaysOpen();
+void SetMidiAlwaysOpen(bool on);

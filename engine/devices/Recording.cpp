@@ -43,7 +43,7 @@ bool FermeEntree(PiloteEntree*) {
 bool DemarreEntreeMidi(PiloteEntree*) { return true; }
 
 // The next message of the sequencer input as an input event.
-bool LitEvenementMidi(PiloteEntree*, EvenementEntree* event) {
+bool LitSourceEntreeMidi(PiloteEntree*, EvenementEntree* event) {
   uint8_t bytes[3] = {0, 0, 0};
   if (gSource == nullptr || !gSource(bytes)) return false;
   // Outside events are not taken now: the message is dropped.
@@ -74,7 +74,7 @@ bool InstalleEntreeMidi(PiloteEntree* pilote) {
   if (pilote == nullptr) return false;
   pilote->operations[0] = OuvreEntree;
   pilote->operations[1] = FermeEntree;
-  SetLecturePilote(pilote, LitEvenementMidi);
+  SetLecturePilote(pilote, LitSourceEntreeMidi);
   pilote->operations[kOperationDemarre] = DemarreEntreeMidi;
   return true;
 }

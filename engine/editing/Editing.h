@@ -45,6 +45,7 @@ struct ClefRecord;
 #include "engine/editing/NotesPianoRoll.h"
 #include "engine/editing/NumerosMesures.h"
 #include "engine/editing/Panes.h"
+#include "engine/editing/ParolesTextes.h"
 #include "engine/editing/PartieTablature.h"
 #include "engine/editing/PistesPianoRoll.h"
 #include "engine/editing/PorteesGenerees.h"

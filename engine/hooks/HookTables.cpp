@@ -8,6 +8,7 @@
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/hooks/ServicesLecture.h"
 
 int32_t GetTablesHooks(const TableHooks** tables) {
   // Stays across resets: never written.
@@ -16,6 +17,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableDialogHooks(),
       TableServicesDialogues(),
       TableServicesDocuments(),
+      TableServicesLecture(),
       TableRappelsAnnulation(),
       TableRappelsProgression(),
       TableRappelsLangue(),

@@ -3,7 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/hooks/:
-//   EngineHooks.h Hooks.h RappelsFichiers.h RappelsModules.h
+//   EngineHooks.h Hooks.h RappelsFichiers.h RappelsModules.h ServicesLecture.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:
@@ -16,3 +16,4 @@
 #include "engine/hooks/RappelsPianoRoll.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/hooks/ServicesLecture.h"

@@ -1,34 +1,43 @@
 #include "engine/playback/Lecteur.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
+#include "engine/devices/Devices.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
 // The played score and its document are the document's: a reset only forgets them.
 struct EtatLecteur {
-  PartitionHandle jouee = nullptr;
-  DocumentPartition* document = nullptr;
-  int32_t position = 0;
-  int16_t mode = 0;
-  int32_t debutPlage = 0, finPlage = 0;
+  int32_t positionRendu = 0;
   bool boucle = false;
   bool demarrageReussit = true;
   std::string journal;
 };
 EtatLecteur gLecteur;
+// Read by the timer thread.
+std::atomic<PartitionHandle> gJouee{nullptr};
+std::atomic<DocumentPartition*> gDocumentJoue{nullptr};
 // The play palette's mode and options.
 struct PaletteJeu {
   int16_t mode = 0;
   int16_t optionA = 0, optionB = 0;
 };
 PaletteJeu gPaletteJeu;
-void ResetEtatLecteur() { gLecteur = EtatLecteur{}; }
+void ResetEtatLecteur() {
+  gLecteur = EtatLecteur{};
+  gJouee = nullptr;
+  gDocumentJoue = nullptr;
+}
 [[maybe_unused]] const bool kEtatLecteurReset = RegisterStateReset(StateLayer::kEngine, ResetEtatLecteur);
 
 std::string& Journal() { return gLecteur.journal; }
@@ -47,16 +56,166 @@ int16_t Index(PorteeHandle staff) { return staff ? (*staff)->index : -1; }
 
 // Origin tag of the other staves made for one playback.
 constexpr int32_t kOriginePorteeLecture = 4;
+
+PorteeHandle Portee(PartitionHandle score, int16_t i) {
+  return (*score)->staves == nullptr ? nullptr : (*score)->staves[i];
+}
+
+// The staff's text name for a message.
+void AvertitPortee(int16_t message, PorteeHandle staff) {
+  const char* n = GetNomPortee(staff);
+  const std::string nom = n != nullptr ? n : "";
+  const char* format = GetChaineMessage(message);
+  char texte[512];
+  // The message text takes the name as its one "%s" argument, and nothing else from it.
+  const std::string modele = format != nullptr ? format : "";
+  const size_t place = modele.find("%s");
+  const std::string fait =
+      place == std::string::npos ? modele + " " + nom : modele.substr(0, place) + nom + modele.substr(place + 2);
+  std::snprintf(texte, sizeof texte, "%s", fait.c_str());
+  Avertissement(nullptr, 0, texte);
+}
+
+// The staff's instrument record from its index in the score's instrument list.
+InstrumentRecord* InstrumentDePortee(PartitionHandle score, PorteeHandle staff) {
+  PorteeRecord* p = *staff;
+  if (p->instrument != nullptr) return p->instrument;
+  if (p->instrumentIndex < 0 || p->instrumentIndex >= (*score)->instrumentCount || (*score)->instruments == nullptr)
+    return nullptr;
+  return &(*score)->instruments[p->instrumentIndex];
+}
+
+// Binds the staff to its instrument and installs its output back end: MIDI for a 'midi'
+// instrument, the silent output for everything else until the synthesizer back end exists.
+bool ChoisitSortieLecture(PartitionHandle score, PorteeHandle staff) {
+  PorteeRecord* p = *staff;
+  p->instrument = InstrumentDePortee(score, staff);
+  if (p->kind == TypePorteeTempo || p->instrument == nullptr) return InstalleSortieMuette(p);
+  if (MidiPortFromTag(p->instrument->source, p->instrument->port) >= 0) return InstalleSortieMidi(p);
+  return InstalleSortieMuette(p);
+}
+
+void LibereSonsPartition(PartitionHandle score) {
+  for (int16_t i = 0; score != nullptr && i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = Portee(score, i);
+    if (staff == nullptr || !(*staff)->sortieOuverte) continue;
+    auto ferme = SlotSortie<SlotFermeSortie>(*staff, kSlotFerme);
+    if (ferme != nullptr && (*staff)->instrument != nullptr) ferme(staff, *staff);
+    (*staff)->sortieOuverte = 0;
+  }
+}
+
+bool ChargeSonsPartition(PartitionHandle score) {
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = Portee(score, i);
+    if (staff == nullptr) continue;
+    if (!OpenStaffOutput(score, staff)) {
+      LibereSonsPartition(score);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PrepareLecture(PartitionHandle score, int16_t mode) {
+  EtatLecture& e = GetEtatLecture();
+  e.horloge = 0.0;
+  e.horlogeExacte = 0.0;
+  e.horlogePas = 0.0;
+  InitAnneauxPositions();
+  if (mode != 2 && !PrepareLecturePartition(score)) return false;
+  if (!ChargeSonsPartition(score)) {
+    SetModeJoue(0);
+    gJouee = nullptr;
+    gDocumentJoue = nullptr;
+    NettoiePorteesLecture(score);
+    return false;
+  }
+  SetPartitionJouee(score, (*score)->document);
+  return true;
+}
+
+// The start shared by every start operation; the outputs are not started here.
+bool DemarreScore(PartitionHandle score, uint32_t mode) {
+  EtatLecture& e = GetEtatLecture();
+  const uint32_t bas = mode & 7;
+  if ((*score)->playStartMeasure >= (*score)->measureCount) (*score)->playStartMeasure = -1;
+  e.demarrageEnCours = true;
+  StoppeEcouteNotes(true);
+  // A caller's mode 0 is an ordinary start.
+  SetModeJoue(static_cast<int16_t>(mode != 0 ? mode : 1));
+  SetTranspositionLecture(0);
+  e.finAtteinte = false;
+  SetModeLecture(static_cast<int8_t>((*score)->playbackOptions[OptionModePlageLecture]));
+  e.alerteVoix = false;
+  e.msCumulees = 0;
+  e.ticksCumules = 0;
+  e.boucle = bas == 2 ? false : (gLecteur.boucle || (*score)->playbackOptions[OptionBoucleLecture] != 0);
+  if (!PrepareLecture(score, bas == 2 ? 2 : 1)) {
+    e.demarrageEnCours = false;
+    return false;
+  }
+  if (!InitEtatLecture(score)) {
+    SetModeJoue(0);
+    LibereSonsPartition(score);
+    gJouee = nullptr;
+    gDocumentJoue = nullptr;
+    NettoiePorteesLecture(score);
+    e.demarrageEnCours = false;
+    return false;
+  }
+  if (GetModeLecture() == 1) {
+    CoupeNotesPortees(score);
+    CalculePlageLecture(score);
+    SetPositionLecture(e.debutPlage.load());
+    const double t = GetTempoAtTemps(score, e.debutPlage.load());
+    e.tempoPrecedent = t;
+    e.tempoCourant = t;
+    SetFinBoucle(e.finPlage.load() - e.debutPlage.load() + static_cast<int32_t>(e.horlogePas.load()));
+    e.finAtteinte = false;
+  } else if (GetModeLecture() == 0 && ((*score)->playStartMeasure > 0 || (*score)->playStartPass > 0)) {
+    const int32_t depart = GetTempsDepartLecture(score);
+    if (depart > 0) {
+      e.debutPlage = depart;
+      SetPositionLecture(depart);
+    }
+  }
+  if (bas != 2) e.enLecture = true;
+  e.demarrageEnCours = false;
+  return true;
+}
+
+// The full stop: the outputs closed, the globals null, the rings freed.
+void TermineLecture(int16_t, int16_t) {
+  EtatLecture& e = GetEtatLecture();
+  SetModeJoue(0);
+  DocumentPartition* doc = gDocumentJoue.load();
+  if (doc != nullptr) EffaceCurseurLecture(doc);
+  e.enLecture = false;
+  e.horloge = -1.0;
+  e.horlogePas = -1.0;
+  PartitionHandle score = gJouee.load();
+  if (score != nullptr) {
+    e.finAtteinte = false;
+    SetModeLecture(0);
+    CoupeNotesPortees(score);
+    LibereSonsPartition(score);
+    gJouee = nullptr;
+    gDocumentJoue = nullptr;
+    NettoiePorteesLecture(score);
+  }
+  LibereAnneauxPositions();
+}
 }  // namespace
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-bool EstPartitionJouee(PartitionHandle score) { return score != nullptr && score == gLecteur.jouee; }
+bool EstPartitionJouee(PartitionHandle score) {
+  return score != nullptr && score == gJouee.load() && gDocumentJoue.load() != nullptr &&
+         (*score)->document == gDocumentJoue.load();
+}
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void StoppeLecture(int16_t a, int16_t b) {
   Note("StoppeLecture %d %d", a, b);
-  if (gLecteur.jouee != nullptr) NettoiePorteesLecture(gLecteur.jouee);
-  gLecteur.jouee = nullptr;
+  if (GetModeJoue() != 0) TermineLecture(a, b);
 }
 
 // Least form: the bar repeat symbols are written out into play copies; the instruments are not
@@ -78,38 +237,34 @@ void NettoiePorteesLecture(PartitionHandle score) {
   SupprimePorteesParOrigine(score, kOriginePorteeLecture);
 }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-PartitionHandle GetPartitionJouee() { return gLecteur.jouee; }
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-DocumentPartition* GetDocumentJoue() { return gLecteur.document; }
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-bool EstPartitionCourante(DocumentPartition* doc) { return doc != nullptr && doc == gLecteur.document; }
+PartitionHandle GetPartitionJouee() { return gJouee.load(); }
+DocumentPartition* GetDocumentJoue() { return gDocumentJoue.load(); }
+bool EstPartitionCourante(DocumentPartition* doc) { return doc != nullptr && doc == gDocumentJoue.load(); }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc) {
-  gLecteur.jouee = score;
-  gLecteur.document = doc;
+  gJouee = score;
+  gDocumentJoue = score != nullptr ? doc : nullptr;
 }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 bool DemarreLecturePartition(PartitionHandle score, int16_t mode) {
   Note("DemarreLecturePartition %d", mode);
   if (score == nullptr || !gLecteur.demarrageReussit) return false;
-  if (!PrepareLecturePartition(score)) {
-    NettoiePorteesLecture(score);
-    return false;
-  }
-  gLecteur.jouee = score;
-  gLecteur.mode = (*score)->playbackOptions[2];
+  return DemarreScore(score, static_cast<uint16_t>(mode));
+}
+
+bool DemarreLecture(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr || !gLecteur.demarrageReussit) return false;
+  if (!DemarreScore(doc->currentScore, 1)) return false;
+  StoppeLectureAuCurseur();
   return true;
 }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, int16_t optionB,
                      int16_t mesuresDecompte, int16_t couleurJouee) {
   Note("LanceLecture %d %d %d %d %d", karaoke, optionA, optionB, mesuresDecompte, couleurJouee);
-  if (doc == nullptr || !DemarreLecturePartition(doc->currentScore, 0)) return 0;
-  gLecteur.document = doc;
+  if (doc == nullptr || !DemarreLecturePartition(doc->currentScore, 1)) return 0;
+  SetPartitionJouee(doc->currentScore, doc);
+  StoppeLectureAuCurseur();
   return 1;
 }
 
@@ -133,8 +288,7 @@ void SetOptionsPaletteJeu(int16_t a, int16_t b) {
 }
 void ResetPaletteJeu() { gPaletteJeu = PaletteJeu{}; }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-int32_t GetPositionLecture() { return gLecteur.position; }
+int32_t GetPositionLecture() { return static_cast<int32_t>(GetEtatLecture().horlogePas.load()); }
 
 // Least form: rendering plays only the metronome: each step is the next quarter note (or the
 //   next bar start when nearer), and a staff of output kind 3 whose sounds byte is set gets
@@ -142,8 +296,11 @@ int32_t GetPositionLecture() { return gLecteur.position; }
 bool DemarreLectureRendu(PartitionHandle score, int16_t mode) {
   Note("DemarreLectureRendu %d", mode);
   if (score == nullptr || !gLecteur.demarrageReussit) return false;
-  gLecteur.jouee = score;
-  gLecteur.position = 0;
+  SetPartitionJouee(score, (*score)->document);
+  SetModeJoue(static_cast<int16_t>(mode != 0 ? mode : 1));
+  gLecteur.positionRendu = 0;
+  GetEtatLecture().horloge = 0.0;
+  GetEtatLecture().horlogePas = 0.0;
   return true;
 }
 
@@ -151,17 +308,17 @@ bool DemarreLectureRendu(PartitionHandle score, int16_t mode) {
 //   next bar start when nearer), and a staff of output kind 3 whose sounds byte is set gets
 //   that tick through its play-event slot; nothing else is rendered.
 bool EtapeRenduLecture() {
-  PartitionHandle score = gLecteur.jouee;
+  PartitionHandle score = gJouee.load();
   if (score == nullptr) return false;
   const int32_t fin = GetTempsDebutMesure(score, (*score)->measureCount);
-  if (gLecteur.position >= fin) {
+  if (gLecteur.positionRendu >= fin) {
     StoppeLecture(0, 0);
     return false;
   }
-  const int32_t mesure = GetMesureAtTemps(score, gLecteur.position);
+  const int32_t mesure = GetMesureAtTemps(score, gLecteur.positionRendu);
   const int32_t debut = GetTempsDebutMesure(score, mesure);
-  const uint8_t cloche = debut == gLecteur.position ? 1 : 0;
-  const int32_t position = gLecteur.position;
+  const uint8_t cloche = debut == gLecteur.positionRendu ? 1 : 0;
+  const int32_t position = gLecteur.positionRendu;
   for (int16_t i = 0; i < (*score)->staffCount; i++) {
     PorteeHandle staff = (*score)->staves[i];
     if (staff == nullptr || (*staff)->sortieKind != kSortieMetronome || !(*staff)->sounds) continue;
@@ -170,92 +327,151 @@ bool EtapeRenduLecture() {
   }
   const int32_t suivante = GetTempsDebutMesure(score, mesure + 1);
   const int32_t pas = position + kTicksNoire;
-  gLecteur.position = suivante > position && suivante < pas ? suivante : pas;
+  gLecteur.positionRendu = suivante > position && suivante < pas ? suivante : pas;
+  GetEtatLecture().horloge = gLecteur.positionRendu;
+  GetEtatLecture().horlogePas = gLecteur.positionRendu;
   return true;
 }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SetPositionSiLecture(int32_t position) {
   Note("SetPositionSiLecture %d", position);
-  if (gLecteur.jouee != nullptr) gLecteur.position = position;
+  if (gJouee.load() != nullptr) SetPositionLecture(position);
 }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
+// Least form: starts no output yet: the MIDI driver's queues and task (`StartMidiQueues`) and
+//   the digital output are missing; a record of the calls (`GetJournalLecteur`) stays.
 void StoppeLectureAuCurseur() { Note("StoppeLectureAuCurseur"); }
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-void FlushMisesAJour(PorteeHandle staff) { Note("FlushMisesAJour %d", Index(staff)); }
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-void OpenStaffOutput(PorteeHandle staff) { Note("OpenStaffOutput %d", Index(staff)); }
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
+
+void FlushMisesAJour(PorteeHandle staff) {
+  Note("FlushMisesAJour %d", Index(staff));
+  if (staff == nullptr) return;
+  PorteeRecord* p = *staff;
+  auto arrete = SlotSortie<SlotArreteNote>(p, kSlotArreteNote);
+  EvenementRecord* ev = p->events == nullptr ? nullptr : reinterpret_cast<EvenementRecord*>(*p->events);
+  if (arrete != nullptr) {
+    arrete(nullptr, nullptr, nullptr, -1, 1, 0);
+    for (int32_t i = 0; i < p->nbFinsEnAttente; ++i) {
+      const SlotLecture& s = p->playbackSlots[i];
+      if (s.sonne && ev != nullptr && s.evenement >= 0 && s.evenement < p->eventCount)
+        arrete(staff, p, &ev[s.evenement], s.cle, 1, s.fin);
+    }
+  }
+  for (int32_t i = 0; i < p->nbFinsEnAttente; ++i) p->playbackSlots[i] = SlotLecture{-1, -1, 0, 0, 0, 0};
+  p->nbFinsEnAttente = 0;
+}
+bool OpenStaffOutput(PartitionHandle score, PorteeHandle staff) {
+  Note("OpenStaffOutput %d", Index(staff));
+  if (score == nullptr || staff == nullptr) return false;
+  PorteeRecord* p = *staff;
+  if (p->sortieKind == kSortieMetronome) return true;
+  if (!ChoisitSortieLecture(score, staff)) {
+    AvertitPortee(193, staff);
+    return false;
+  }
+  p = *staff;
+  if (p->instrument != nullptr) {
+    auto ouvre = SlotSortie<SlotOuvreSortie>(p, kSlotOuvre);
+    EvenementRecord* ev = p->events == nullptr ? nullptr : reinterpret_cast<EvenementRecord*>(*p->events);
+    if (ouvre != nullptr && !ouvre(staff, p, ev, p->eventCount)) {
+      AvertitPortee(194, staff);
+      return false;
+    }
+  }
+  for (SlotLecture& s : p->playbackSlots) s = SlotLecture{-1, -1, 0, 0, 0, 0};
+  p->nbFinsEnAttente = 0;
+  p->sortieOuverte = 1;
+  return true;
+}
+// Least form: a record of the calls (`GetJournalLecteur`); nothing more.
 void LibereSonInstrumentPortee(PorteeHandle staff) { Note("LibereSonInstrument %d", Index(staff)); }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
+// Least form: a record of the calls (`GetJournalLecteur`); nothing more.
 void RejoueEvenementsPorteeDepuis(PorteeHandle staff, int32_t time) {
   Note("RejoueEvenements %d %d", Index(staff), time);
 }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
-int16_t GetModePlageLecteur() { return gLecteur.mode; }
+int16_t GetModePlageLecteur() { return GetModeLecture(); }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void CalculePlageLectureSelection(PartitionHandle score) {
   if (score == nullptr) return;
-  gLecteur.debutPlage = (*score)->selectionStart;
-  gLecteur.finPlage = (*score)->selectionEnd;
-  Note("CalculePlageLectureSelection %d %d", gLecteur.debutPlage, gLecteur.finPlage);
+  Note("CalculePlageLectureSelection %d %d", (*score)->selectionStart, (*score)->selectionEnd);
+  CalculePlageLecture(score);
 }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
+void CalculePlageLecture(PartitionHandle score) {
+  EtatLecture& e = GetEtatLecture();
+  const int32_t lo = std::min((*score)->selectionStart, (*score)->selectionEnd);
+  const int32_t hi = std::max((*score)->selectionStart, (*score)->selectionEnd) - 1;
+  e.debutPlage = std::max(lo, 0);
+  e.finPlage = hi;
+  if (hi < 0 || std::max(lo, 0) + 10079 >= hi) e.finPlage = GetTempsDebutMesure(score, (*score)->measureCount) - 1;
+}
+
 void GetPlageLecture(int32_t* start, int32_t* end) {
-  if (start) *start = gLecteur.debutPlage;
-  if (end) *end = gLecteur.finPlage;
+  if (start) *start = GetEtatLecture().debutPlage.load();
+  if (end) *end = GetEtatLecture().finPlage.load();
 }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SauteDebutPlageLecture() {
   Note("SauteDebutPlageLecture");
-  gLecteur.position = gLecteur.debutPlage;
+  if (gJouee.load() != nullptr) SetPositionLecture(GetEtatLecture().debutPlage.load());
 }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
 void SetFinPlageLecture(int32_t end) {
   Note("SetFinPlageLecture %d", end);
-  gLecteur.finPlage = end;
+  GetEtatLecture().finPlage = end;
 }
 
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
+// Least form: the loop option as set, not read from the score.
 void SetBoucleLecture(bool on) { gLecteur.boucle = on; }
-// Least form: the player's globals and a record of the calls (`GetJournalLecteur`); nothing sounds.
+// Least form: the loop option as set, not read from the score.
 bool GetBoucleLecture() { return gLecteur.boucle; }
 
 const char* GetJournalLecteur() { return Journal().c_str(); }
 void VideJournalLecteur() { Journal().clear(); }
 void SetDemarrageLectureReussit(bool succeeds) { gLecteur.demarrageReussit = succeeds; }
 
-// Least form: the position the player was given (`SetPositionSiLecture`) mapped to score time;
-//   no clock advances it and no output latency is taken off.
+// Least form: the heard position of the rings, not reduced by the anticipation lead.
 int32_t GetTempsJeuMappe() {
-  if (gLecteur.jouee == nullptr) return 0;
-  const int32_t t = MapTemps(gLecteur.jouee, gLecteur.position);
+  PartitionHandle score = gJouee.load();
+  if (score == nullptr) return 0;
+  const int32_t t = GetModeLecture() == 1 ? GetPositionEntendue() : MapTemps(score, GetPositionEntendue());
   return t < 0 ? -1 : t;
 }
-// Least form: the position the player was given (`SetPositionSiLecture`) mapped to score time;
-//   no clock advances it and no output latency is taken off.
-int32_t GetPositionJeuPartition() { return gLecteur.jouee != nullptr ? gLecteur.position : 0; }
-// Least form: the position the player was given (`SetPositionSiLecture`) mapped to score time;
-//   no clock advances it and no output latency is taken off.
+// Least form: the heard position of the rings, not reduced by the anticipation lead.
+int32_t GetPositionJeuPartition() { return gJouee.load() != nullptr ? GetPositionEntendue() : 0; }
 int32_t GetMesureJouee() {
   const int32_t t = GetTempsJeuMappe();
-  return gLecteur.jouee == nullptr || t < 0 ? -1 : GetMesureAtTemps(gLecteur.jouee, t);
+  return gJouee.load() == nullptr || t < 0 ? -1 : GetMesureAtTemps(gJouee.load(), t);
 }
 
-// Least form: ends nothing (the player does not run yet); while a score plays it moves the
-//   cursor, follows the position and refreshes the play-position counter.
+// Least form: the idle tasks of the other subsystems (jukebox, albums, palettes, scripts, batch
+//   conversion, online search) and the anticipation lead are left out; the digital output's delay
+//   is not counted.
 void IdleLecture() {
-  if (gLecteur.jouee == nullptr || gLecteur.document == nullptr) return;
-  MetAJourCurseurLecture(gLecteur.document);
-  SuitLecture();
-  IdleCompteurLecture();
+  EtatLecture& e = GetEtatLecture();
+  if (e.demarrageEnCours.load()) return;
+  PartitionHandle score = gJouee.load();
+  if (e.erreurSortie.load() || e.finAtteinte.load()) {
+    bool fini = e.erreurSortie.load();
+    if (!fini) {
+      // The end is heard once the largest output delay has passed.
+      const uint32_t l = static_cast<uint32_t>(std::max(0, GetRetardMidiLecture() * 5));
+      fini = TickCount() > e.heureFin.load() + l * 60 / 1000 && (GetModeLecture() == 1 || !IsMidiRecording()) &&
+             score != nullptr;
+    }
+    if (fini) {
+      if (gDocumentJoue.load() != nullptr) EffaceCurseurLecture(gDocumentJoue.load());
+      e.finAtteinte = false;
+      StoppeLecture(0, 0);
+      e.erreurSortie = false;
+    }
+  } else if (score != nullptr && gDocumentJoue.load() != nullptr) {
+    MetAJourCurseurLecture(gDocumentJoue.load());
+    SuitLecture();
+    IdleCompteurLecture();
+  }
+  IdleEcouteNotes();
 }
 
 namespace {

@@ -11,8 +11,11 @@ DocumentPartition* GetDocumentJoue();
 bool EstPartitionCourante(DocumentPartition* doc);
 void SetPartitionJouee(PartitionHandle score, DocumentPartition* doc);
 
-// Starts the score after its playback preparation; false when that fails.
+// Starts the score after its playback preparation (every staff's output open); false when
+// that fails. The caller starts the outputs (`StoppeLectureAuCurseur`).
 bool DemarreLecturePartition(PartitionHandle score, int16_t mode);
+// Plays the document's current score and starts the outputs.
+bool DemarreLecture(DocumentPartition* doc);
 // Starts the document's score with the play options (karaoke, two play options, count-in
 // measures, played-note colour); 0 when it did not start.
 int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, int16_t optionB,
@@ -35,7 +38,9 @@ void StoppeLectureAuCurseur();
 
 // The staves' outputs.
 void FlushMisesAJour(PorteeHandle staff);
-void OpenStaffOutput(PorteeHandle staff);
+// Installs and opens the staff's output back end; false (after messages 193 or 194 with the
+// staff's name) when it cannot play.
+bool OpenStaffOutput(PartitionHandle score, PorteeHandle staff);
 void LibereSonInstrumentPortee(PorteeHandle staff);
 // Queues the staff's events again from a time of the score.
 void RejoueEvenementsPorteeDepuis(PorteeHandle staff, int32_t time);
@@ -44,6 +49,8 @@ void RejoueEvenementsPorteeDepuis(PorteeHandle staff, int32_t time);
 // and a jump to its start.
 int16_t GetModePlageLecteur();
 void CalculePlageLectureSelection(PartitionHandle score);
+// The play range of play mode 1 from the selection (the whole score for a short one).
+void CalculePlageLecture(PartitionHandle score);
 void GetPlageLecture(int32_t* start, int32_t* end);
 void SauteDebutPlageLecture();
 void SetFinPlageLecture(int32_t end);

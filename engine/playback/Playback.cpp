@@ -5,7 +5,6 @@
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Least form: nothing plays; effect lists are single blocks.
 void LibereCartesTempo(PartitionHandle score) {
   if (score == nullptr) return;
   (*score)->tempoMapPlayed = IxelDisposeHandle((*score)->tempoMapPlayed);
@@ -22,12 +21,12 @@ void LibereCourbesPortee(PorteeHandle staff) {
   (*staff)->effectCurves = nullptr;
 }
 
-// Least form: nothing plays; effect lists are single blocks.
+// Least form: effect lists are single blocks.
 Handle DupliqueFX(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->effects, FourCC("dfx1")) : nullptr;
 }
 
-// Least form: nothing plays; effect lists are single blocks.
+// Least form: effect lists are single blocks.
 void LibereFX(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->effects = IxelDisposeHandle((*staff)->effects);

@@ -2,7 +2,8 @@
 // maps, curves and effects of staves, and the events to refresh.
 //
 // Public headers of engine/playback/:
-//   DialogueEffets.h EcouteNotes.h Lecteur.h Playback.h SelectionFX.h SuiviLecture.h
+//   DialogueEffets.h EcouteNotes.h EtatLecture.h Lecteur.h NomsLecture.h Playback.h SelectionFX.h
+//   SortiesSon.h SuiviLecture.h
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"
@@ -23,7 +24,10 @@ void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin
 #include "engine/playback/DialogueEffets.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/EffetsFX.h"
+#include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/NomsLecture.h"
 #include "engine/playback/PedalesSustain.h"
+#include "engine/playback/SortiesSon.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/playback/TableTempo.h"

@@ -43,7 +43,7 @@ PartitionHandle PartitionJoueeOuNulle() {
 void RechargeSon(PorteeHandle staff) {
   FlushMisesAJour(staff);
   LibereSonInstrumentPortee(staff);
-  OpenStaffOutput(staff);
+  OpenStaffOutput(GetPartitionJouee(), staff);
 }
 
 AccordeonRecord* Entree(PartitionHandle score, int16_t entry) {
@@ -158,7 +158,7 @@ void ChangeSonPorteeEnLecture(PartitionHandle score, int16_t entry) {
     (*staff)->instrumentIndex = instrument;
     if ((*score)->instruments != nullptr && instrument >= 0 && instrument < (*score)->instrumentCount)
       (*staff)->instrument = &(*score)->instruments[instrument];
-    OpenStaffOutput(staff);
+    OpenStaffOutput(GetPartitionJouee(), staff);
   }
   if (RemplitPorteeAccordeon(score, entry)) {
     staff = PorteeEntree(score, entry);

@@ -68,9 +68,8 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   if (staff == nullptr) return 0;
   PorteeRecord* s = *staff;
   for (SlotLecture& slot : s->playbackSlots) {
-    slot.premier = -1;
-    slot.second = -1;
-    slot.dernier = -1;
+    slot.evenement = -1;
+    slot.cle = -1;
   }
   ValeursDeBase(s);
   ReglagesFichierPortee& f = s->fichier;

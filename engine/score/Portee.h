@@ -19,12 +19,14 @@ struct InstrumentRecord;
 constexpr int16_t SignaturePortee = 0x1234;
 constexpr int NbSlotsLecture = 1024;
 
+// One entry of a staff's pending note-off table.
 struct SlotLecture {
-  int16_t premier;   // -1 at creation
-  int16_t second;    // -1 at creation
-  int32_t valeurA;
-  int32_t valeurB;
-  int32_t dernier;   // -1 at creation
+  int16_t evenement;  // event index, -1 empty
+  int16_t cle;        // handed back to the output back end
+  uint8_t sonne;      // the note sounds
+  int8_t hauteur;     // negative: the event's own pitch
+  int32_t debut;      // clock ticks
+  int32_t fin;        // clock ticks
 };
 static_assert(sizeof(SlotLecture) == 16);
 
@@ -146,6 +148,11 @@ struct PorteeRecord {
   SortieSonOps sortieSon;
   int32_t sortieKind;           // kind of the playback output: 3 the metronome staff
   uint8_t sounds;               // the staff sounds in the play being rendered
+  int32_t curseurIndex;         // next event to play
+  int32_t curseurTemps;         // its start, in ticks from the current measure's start
+  int16_t nbFinsEnAttente;      // entries of playbackSlots in use
+  uint8_t sortieOuverte;        // the output was opened for this play
+  uint8_t pedaleBaissee;        // the sustain pedal is down
   // chord-line settings
   uint8_t chordLineA, chordLineB;              // 1, 1
   int16_t chordLineC, chordLineD, chordLineE;  // 2, 4, 8

@@ -13,7 +13,6 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
-#include "formats/archives/ArchivesZipInternal.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"

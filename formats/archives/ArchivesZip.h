@@ -30,5 +30,9 @@ bool FermeArchiveZip(ArchiveZip* archive);
 // The entry chooser (dialog 1074): the index chosen among the names, -1 for cancel.
 // Default: cancel.
 void SetChoixEntreeZip(int16_t (*chooser)(const char* const* names, int16_t count));
+// Largest entry extracted (bytes actually produced, not the size the archive states); the
+// MusicXML container reader keeps the same cap.
+void SetTailleMaxEntreeZip(uint64_t bytes);
+uint64_t GetTailleMaxEntreeZip();
 // Installs the zip writers and reader in the save and load dispatchers.
 void InstalleArchivesZip();

@@ -1,8 +1,10 @@
 // The score as pages and as files: the page view and the print preview show both piano staves
 // on every system; a saved score closed and opened again from File > Open and File > Recent
-// files comes back as it was left.
+// files comes back as it was left; File > Open previews the chosen score as its page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,90 @@ TEST_F(Acceptance, ASavedScoreReopensFromOpenAndRecentAsItWasLeft) {
   s.Quitte();
   EXPECT_EQ(testsupport::NotesPortee(chemin, 0),
             (std::vector<NoteLue>{{0, 64, kNoire}, {kNoire, 67, kNoire}, {2 * kNoire, 60, kNoire}}));
+}
+
+// The page the open dialog's preview shows: the rectangle framed in dark grey (0x404040) whose
+// sides are as tall as each other and stand as an A4 page's do; empty when none shows.
+Rect PageApercue(const Image& image) {
+  auto cadre = [&](int x, int y) {
+    const uint32_t p = image.At(x, y);
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return std::abs(r - 0x40) <= 8 && std::abs(g - 0x40) <= 8 && std::abs(b - 0x40) <= 8;
+  };
+  struct Cote {
+    int x, haut, bas;
+  };
+  std::vector<Cote> cotes;
+  for (int x = 0; x < image.width; ++x)
+    for (int y = 0; y < image.height;) {
+      int fin = y;
+      while (fin < image.height && cadre(x, fin)) ++fin;
+      if (fin - y >= 100) cotes.push_back({x, y, fin});
+      y = fin + 1;
+    }
+  for (size_t i = 0; i < cotes.size(); ++i)
+    for (size_t j = i + 1; j < cotes.size(); ++j) {
+      const Cote& g = cotes[i];
+      const Cote& d = cotes[j];
+      const double rapport = static_cast<double>(g.bas - g.haut) / std::max(1, d.x - g.x);
+      if (std::abs(g.haut - d.haut) <= 1 && std::abs(g.bas - d.bas) <= 1 && rapport > 1.35 && rapport < 1.48)
+        return Rect{static_cast<int16_t>(g.haut), static_cast<int16_t>(g.x), static_cast<int16_t>(g.bas),
+                    static_cast<int16_t>(d.x)};
+    }
+  return Rect{0, 0, 0, 0};
+}
+
+// The staves drawn small inside a page: bands of rows dark across a third of the page's width
+// at least (a staff's lines, a pixel or two apart), each band's rows and its left end.
+struct BandeApercue {
+  int haut, bas, lignes, gauche;
+};
+std::vector<BandeApercue> BandesApercues(const Image& image, const Rect& page) {
+  std::vector<BandeApercue> bandes;
+  const int largeur = page.right - page.left - 4;
+  for (int y = page.top + 2; y < page.bottom - 2; ++y) {
+    int sombres = 0, gauche = page.right;
+    for (int x = page.left + 2; x < page.right - 2; ++x)
+      if (testsupport::IsDarkPixel(image.At(x, y), 200)) {
+        ++sombres;
+        gauche = std::min(gauche, x);
+      }
+    if (sombres * 3 < largeur) continue;
+    if (!bandes.empty() && y - bandes.back().bas <= 3) {
+      bandes.back().bas = y;
+      bandes.back().lignes++;
+      bandes.back().gauche = std::min(bandes.back().gauche, gauche);
+    } else {
+      bandes.push_back({y, y, 1, gauche});
+    }
+  }
+  return bandes;
+}
+
+// File > Open on the folder of a saved piano score: before an entry is chosen the preview is
+// empty; the score's name typed chooses it and the preview shows its page with the system of
+// both staves.
+TEST_F(Acceptance, TheOpenDialogPreviewsTheChosenScoreAsItsPage) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  s.Noires({"e", "g", "c"});
+  ASSERT_FALSE(s.SauveSous("Apercu").empty()) << "Ctrl+S wrote no file";
+  ASSERT_TRUE(s.Menu(kMenuFichier, kItemOuvrir)) << "File > Open showed nothing";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  const Image dialogue = s.AttendStable();
+  EXPECT_LE(PageApercue(dialogue).right, PageApercue(dialogue).left) << "a page is previewed before a score is chosen";
+  Image choisi;
+  ASSERT_TRUE(s.Change([&] { testsupport::Xdotool({"type", "--delay", "60", "Apercu"}); }, &choisi));
+  const Rect page = PageApercue(choisi);
+  ASSERT_GT(page.right, page.left) << "no page in the preview";
+  const std::vector<BandeApercue> bandes = BandesApercues(choisi, page);
+  ASSERT_EQ(bandes.size(), 2u) << "the piano system's two staves";
+  for (const BandeApercue& b : bandes) EXPECT_GE(b.lignes, 2) << "a staff at row " << b.haut;
+  EXPECT_NEAR(bandes[0].gauche, bandes[1].gauche, 1) << "the staves of the system start together";
+  EXPECT_LT(bandes[1].haut - bandes[0].bas, (page.bottom - page.top) / 10) << "the staves of one system";
+  if (HasFailure()) s.Garde(choisi, "open-preview");
+  s.Touches({"Escape"});
+  s.Quitte();
 }
 
 }  // namespace

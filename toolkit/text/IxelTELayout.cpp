@@ -329,6 +329,21 @@ int32_t WrapPiece(TEHandle te, int32_t line, int32_t s, int32_t e, float width) 
   return std::min(end, e);
 }
 
+// End of the line that begins at s in the paragraph [s, e). Only a window of the paragraph is
+// measured, doubled from about one line until it overflows, so a long paragraph is not measured
+// whole again for each of its lines.
+int32_t WrapLine(TEHandle te, int32_t line, int32_t s, int32_t e, float width) {
+  for (int32_t span = std::max<int32_t>(64, static_cast<int32_t>(width) / 2);; span *= 2) {
+    int32_t p = e - s > span ? std::min(e, TENextWordBreak(te, s + span)) : e;
+    if (TEEstimateWidth(te, line, s, p - s, false) >= width && TEMeasureRange(te, line, s, p - s, false) >= width) {
+      int32_t f = WrapPiece(te, line, s, p, width);
+      // A line that takes the whole window without a break is looked for in the whole paragraph.
+      return f >= p && p < e ? WrapPiece(te, line, s, e, width) : f;
+    }
+    if (p >= e || span > INT32_MAX / 4) return e;
+  }
+}
+
 TELineHeight LineHeightEntry(TEHandle te, int32_t s, int32_t f) {
   TEStyleRecordHandle st = Styles(te);
   float height = 0, ascent = 0, spacing = -999;
@@ -555,20 +570,19 @@ Boolean TEBreakLines(int32_t first, int32_t last, int32_t delta, TEHandle te) {
     MeasureScope scope(te);
     int32_t s = starts[first];
     int32_t line = first;
+    int32_t e = s;  // end of the paragraph s is in, found once per paragraph
     while (s < limit) {
-      int32_t e = limit;
-      for (int32_t i = s; i < limit; ++i) {
-        if (IsLineEnd(text[i])) {
-          e = i + 1;
-          if (i + 1 < limit && IsLineEnd(text[i + 1]) && text[i + 1] != text[i]) e = i + 2;
-          break;
+      if (s >= e) {
+        e = limit;
+        for (int32_t i = s; i < limit; ++i) {
+          if (IsLineEnd(text[i])) {
+            e = i + 1;
+            if (i + 1 < limit && IsLineEnd(text[i + 1]) && text[i + 1] != text[i]) e = i + 2;
+            break;
+          }
         }
       }
-      int32_t f = e;
-      if (!(*te)->crOnly && TEEstimateWidth(te, line, s, e - s, false) >= width &&
-          TEMeasureRange(te, line, s, e - s, false) >= width) {
-        f = WrapPiece(te, line, s, e, width);
-      }
+      int32_t f = (*te)->crOnly ? e : WrapLine(te, line, s, e, width);
       if (f <= s) f = std::min(NextChar(te, s), limit);
       produced.push_back(f);
       if (st) {

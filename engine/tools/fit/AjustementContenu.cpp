@@ -107,8 +107,9 @@ Etendue EtendueContenu(PartitionHandle score, PorteeHandle staff, bool withDynam
   if (withDynamics) {
     if (NuanceRecord* d = NuancesPortee(staff)) {
       for (int16_t k = 0; k < (*staff)->dynamicsCount; ++k) {
-        e.haut = std::max(e.haut, -d[k].AreaTop);
-        e.bas = std::max(e.bas, d[k].AreaBottom);
+        const int32_t haut = d[k].AreaTop, bas = d[k].AreaBottom;  // copies: the record is packed
+        e.haut = std::max(e.haut, -haut);
+        e.bas = std::max(e.bas, bas);
       }
     }
   }

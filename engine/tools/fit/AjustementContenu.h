@@ -28,3 +28,4 @@ int32_t GetEspaceHautDefautPortee(PorteeHandle staff);
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/tools/fit/FigeNuances.h"
+#include "engine/tools/fit/FinitionMidi.h"

@@ -129,6 +129,8 @@ void ConvertitBatteries(PartitionHandle score, int16_t canal) {
     const int16_t avant = (*score)->staffCount;
     if (ReglagesGeneraux().MidiBatterieStandard) {
       ConvertitPorteeBatterieStandard(score, s);
+      // A kind that did not change would be found again: go on after it.
+      if ((*s)->kind == TypePorteeNotation) continue;
     } else {
       SeparePorteeBatterie(score, s);
       // A staff that could not be created leaves the drum staff: go on after it.

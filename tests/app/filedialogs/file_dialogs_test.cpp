@@ -252,7 +252,9 @@ TEST_F(FileDialogs, TheScoreDialogOffersTheNativeKindsWithItsTypeMenuInstalled) 
   ASSERT_NE(GetResource(FourCC("MENU"), 6), nullptr);
   ASSERT_TRUE(AskScoreFileName(name, sizeof name, FourCC("TSTA")));
   EXPECT_EQ(gCall.prompt, "Open a score");
-  EXPECT_EQ(gCall.filter, "Tessaro scores|*.vor;*.mus;*.mu3|All files|*.*|");
+  EXPECT_EQ(gCall.filter,
+            "Tessaro scores|*.vor;*.mus;*.mu3;*.musicxml;*.xml;*.mxl;*.xmz|MusicXML files|*.musicxml;*.xml;*.mxl;*.xmz|"
+            "All files|*.*|");
   EXPECT_TRUE(gCall.fileTypeMenu);
   EXPECT_EQ(GetMenuHandle(6), nullptr);
 }

@@ -9,6 +9,11 @@
 #include "app/shell/ApplicationIdentity.h"
 #include "app/shell/Demarrage.h"
 #include "engine/devices/EntreeMidiScriptee.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/devices/PiloteMidi.h"
+#include "toolkit/sound/IxelSeqFake.h"
+#include <fstream>
+#include <sstream>
 #include "dialogs/selector/FileSelector.h"
 #include "support/TempFolder.h"
 #include "engine/files/ModeRecherche.h"
@@ -156,4 +161,32 @@ TEST(Demarrage, TheScriptedMidiSwitchIsTakenOutOfTheCommandLine) {
     EXPECT_EQ(IsEntreeMidiScripteeOuverte(), c.ouverte) << c.args.back();
     FermeEntreeMidiScriptee();
   }
+}
+
+// "-sortiemidi PATH" installs the test sequencer: its port 128:0 takes the MIDI output, and
+// every event the driver sends is a line of the file (slot, tick or "direct", bytes).
+TEST(Demarrage, TheMidiCaptureSwitchInstallsTheTestSequencer) {
+  testsupport::TempFolder dossier;
+  const std::string path = dossier.File("capture.txt");
+  std::vector<std::string> args = {"tessaro", "-sortiemidi", path, "a.vor"};
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int argc = 4;
+  PrendOptionSortieMidi(&argc, argv.data());
+  ASSERT_EQ(argc, 2);
+  EXPECT_STREQ(argv[1], "a.vor");
+  SetPeripheriqueConfiguration(4, "Tessaro Test:Port 0", "128:0");
+  ASSERT_TRUE(OuvreSortieMidi(0));
+  const uint8_t note[] = {0x90, 60, 64};
+  EnvoieMessageMidi(nullptr, 0, 3, note);
+  FermeSortieMidi(0);
+  RetireSeqFake();
+  std::ifstream f(path);
+  std::vector<std::string> lignes;
+  for (std::string l; std::getline(f, l);) lignes.push_back(l);
+  ASSERT_EQ(lignes.size(), 17u);
+  EXPECT_EQ(lignes[0], "0 20 90 3C 40");
+  EXPECT_EQ(lignes[1], "0 direct B0 7F 00");
+  EXPECT_EQ(lignes[16], "0 direct BF 7F 00");
 }

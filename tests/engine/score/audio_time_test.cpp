@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/Flux.h"
 #include "engine/layout/BarGeometry.h"
 #include "engine/score/Document.h"
@@ -50,8 +51,11 @@ TEST_F(AudioTime, PlainConversions) {
 
 TEST_F(AudioTime, TicksThroughTheTempo) {
   // Tempo 60: a quarter note (40320 ticks) lasts 1000 ms.
+  EXPECT_EQ(CentMilliemeVersTicks(score, 199), MillisecondesEnTicks(score, 1, 1));
   EXPECT_EQ(CentMilliemeVersTicks(score, 199), MsVersTemps(score, 1));
-  EXPECT_EQ(CentMilliemeVersTicks(score, -150), MsVersTemps(score, -1));
+  // -150 uses -1 ms, which the tempo map puts before its start: tick 0.
+  EXPECT_EQ(CentMilliemeVersTicks(score, -150), MillisecondesEnTicks(score, -1, 1));
+  EXPECT_EQ(CentMilliemeVersTicks(score, -150), 0);
   EXPECT_EQ(TicksEnCentMillieme(score, 40320), 100000);
   EXPECT_EQ(TempsToEchantillons(score, 48000, 40320), 48000);
   EXPECT_EQ(EchantillonsVersTicks(score, 48000, 48000), 40320);

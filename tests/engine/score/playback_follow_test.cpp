@@ -56,8 +56,10 @@ class PlaybackFollow : public ScoreFixture {
     InstallEngineHooks(EngineHooks{});
     ScoreFixture::TearDown();
   }
+  // A score playing at 5000 with the transport showing its mode, as a start leaves them.
   void Joue() {
     SetPartitionJouee(score, &doc);
+    SetModeJoue(1);
     SetPositionSiLecture(5000);
     VideJournalLecteur();
   }
@@ -91,7 +93,8 @@ TEST_F(PlaybackFollow, FailedStartLeavesPlaybackStopped) {
   RelanceLecture(score);
   EXPECT_EQ(Journal(), "StoppeLecture 1 0\nDemarreLecturePartition 1\n");
   EXPECT_FALSE(EstPartitionJouee(score));
-  EXPECT_EQ(GetPositionLecture(), 5000);
+  // The stop leaves the clock at -1.
+  EXPECT_EQ(GetPositionLecture(), -1);
   EXPECT_EQ(GetCurseurNum(), 40);
 }
 
@@ -192,15 +195,17 @@ TEST_F(PlaybackFollow, SelectionChangesFollowThePlayRangeMode) {
   EXPECT_EQ(Journal(), "StoppeLecture 1 0\nDemarreLecturePartition 1\nStoppeLectureAuCurseur\n");
   EXPECT_EQ(GetModePlageLecteur(), 1);
 
+  SetPositionSiLecture(5000);
   (*score)->selectionStart = 1000;
-  (*score)->selectionEnd = 9000;
+  (*score)->selectionEnd = 29000;
   VideJournalLecteur();
   ActualiseLectureSelection(score);  // position 5000 inside: only the end moves
-  EXPECT_EQ(Journal(), "CalculePlageLectureSelection 1000 9000\nSetFinPlageLecture 9000\n");
+  // The range ends on the selection's last tick.
+  EXPECT_EQ(Journal(), "CalculePlageLectureSelection 1000 29000\nSetFinPlageLecture 28999\n");
   (*score)->selectionStart = 6000;
   VideJournalLecteur();
   ActualiseLectureSelection(score);
-  EXPECT_EQ(Journal(), "CalculePlageLectureSelection 6000 9000\nSauteDebutPlageLecture\n");
+  EXPECT_EQ(Journal(), "CalculePlageLectureSelection 6000 29000\nSauteDebutPlageLecture\n");
   EXPECT_EQ(GetPositionLecture(), 6000);
   EXPECT_EQ(GetNiveauBlocageMaj(), 0);
 }

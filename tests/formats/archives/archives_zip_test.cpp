@@ -12,7 +12,6 @@
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "formats/archives/ArchivesZip.h"
-#include "formats/archives/ArchivesZipInternal.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 

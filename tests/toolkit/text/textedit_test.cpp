@@ -144,6 +144,31 @@ TEST(TextEditLayout, WordWrap) {
   }
 }
 
+// A long paragraph wraps line by line without measuring the rest of the paragraph again for
+// each line: the bytes measured stay within a small multiple of the text.
+int64_t gMeasuredBytes = 0;
+float CountingMeasure(TEHandle te, int32_t line, const char* text, int32_t start, int32_t length) {
+  gMeasuredBytes += length;
+  return tefixture::FixedMeasure(te, line, text, start, length);
+}
+
+TEST(TextEditLayout, LongParagraphWrapsInLinearWork) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += i % 3 ? "word " : "wörd ";
+  Record te("", 100);
+  (*te.get())->hooks.measure = CountingMeasure;
+  gMeasuredBytes = 0;
+  TESetText(text.data(), static_cast<int32_t>(text.size()), te.get());
+  std::vector<int32_t> starts = te.starts();
+  ASSERT_EQ(starts.size(), 2001u);
+  for (size_t i = 1; i < starts.size(); ++i) {
+    // Two words a line, the space after the second staying on it.
+    EXPECT_EQ(text.compare(static_cast<size_t>(starts[i - 1]), 1, "w"), 0) << i;
+    EXPECT_EQ(text[static_cast<size_t>(starts[i]) - 1], ' ') << i;
+  }
+  EXPECT_LT(gMeasuredBytes, 40 * static_cast<int64_t>(text.size()));
+}
+
 // Typing in the middle of a paragraph rewraps it as a full layout would.
 TEST(TextEditLayout, EditsRewrapLikeAFullLayout) {
   Record te("one two three four five\rsix seven eight", 80);

@@ -1,5 +1,6 @@
 // The preferences dialog in the real program: the page keys reach the undo page, a typed
-// number of undo levels beyond the limit is saved as 64 when OK closes the dialog.
+// number of undo levels beyond the limit is saved as 64 when OK closes the dialog; the themes
+// page lists the installed themes and names the interface fonts.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -9,6 +10,7 @@
 
 #include "support/MenusProgramme.h"
 #include "support/ProgrammeTessaro.h"
+#include "support/ScorePixels.h"
 
 namespace {
 
@@ -52,6 +54,63 @@ TEST_F(PagesPreferencesDisplay, TooManyUndoLevelsAreSavedAsSixtyFour) {
   EXPECT_TRUE(testsupport::AttendQue(
       [&] { return testsupport::ReadFileText(general).find("NbAnnulationsMultiples 64") != std::string::npos; }, 10000))
       << testsupport::ReadFileText(general);
+  testsupport::QuitteProprement(p, w);
+}
+
+// The rows of a rectangle of the capture that hold text: runs of rows with dark (or, with blue,
+// blue) pixels, apart by rows without any.
+int LignesDeTexte(const testsupport::Image& image, const Rect& r, bool bleu) {
+  int lignes = 0;
+  bool dedans = false;
+  for (int y = r.top; y < r.bottom; ++y) {
+    bool encre = false;
+    for (int x = r.left; x < r.right && !encre; ++x) {
+      const uint32_t p = image.At(x, y);
+      const int rouge = (p >> 16) & 0xFF, vert = (p >> 8) & 0xFF, b = p & 0xFF;
+      encre = bleu ? b > 150 && rouge < 110 && vert < 110 : testsupport::IsDarkPixel(p, 110);
+    }
+    if (encre && !dedans) ++lignes;
+    dedans = encre;
+  }
+  return lignes;
+}
+
+// General settings opens on the themes page: its list shows the two installed themes, one row
+// each, and each of the seven interface fonts its role, in blue while it is the theme's own.
+TEST_F(PagesPreferencesDisplay, TheThemesPageListsTheThemesAndNamesTheInterfaceFonts) {
+  testsupport::Programme p;
+  p.Prepare();
+  testsupport::TempFolder dossier;
+  p.CopieDans(dossier.path);
+  Window w = testsupport::LanceEtAttend(p, {});
+  ASSERT_NE(w, 0u) << p.TexteErreurs();
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+  Point titre{}, item{};
+  ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), 1009, 1, &titre, &item));
+  auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
+  const testsupport::Image avant = ecran();
+  testsupport::Clique(w, titre);
+  testsupport::Clique(w, item);
+  ASSERT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(ecran(), avant) > 1000; }, 5000))
+      << "no preferences dialog";
+  testsupport::AttendStable(ecran);
+  const testsupport::Image page = ecran();
+  // The dialog's items as the first opening places them: its OK button (470, 560, 490, 640)
+  // is centred at (531, 648) in the window.
+  auto place = [](int16_t top, int16_t left, int16_t bottom, int16_t right) {
+    return Rect{static_cast<int16_t>(top + 51), static_cast<int16_t>(left + 48), static_cast<int16_t>(bottom + 51),
+                static_cast<int16_t>(right + 48)};
+  };
+  // The list's rows, left of its scroll bar.
+  EXPECT_EQ(LignesDeTexte(page, place(16, 172, 148, 352), false), 2) << "the installed themes";
+  const Rect polices[7] = {place(292, 170, 312, 400), place(292, 410, 312, 640), place(314, 170, 334, 400),
+                           place(314, 410, 334, 640), place(336, 170, 356, 400), place(336, 410, 356, 640),
+                           place(358, 170, 378, 400)};
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(LignesDeTexte(page, polices[k], true), 1) << "interface font " << k;
+  if (HasFailure()) testsupport::WritePng(testsupport::BinaryDir() + "/themes-page.png", page);
+  testsupport::Xdotool({"key", "--window", std::to_string(w), "Escape"});
+  testsupport::AttendStable(ecran);
   testsupport::QuitteProprement(p, w);
 }
 

@@ -1,0 +1,29 @@
+#include "engine/hooks/ServicesLecture.h"
+
+#include "engine/score/Score.h"
+
+namespace {
+
+const ServicesLecture kDefauts = {
+    .partitionJouee = []() -> PartitionHandle { return nullptr; },
+    .setErreurSortie = [](bool) {},
+    .setSortieDigitOuverte = [](bool) {},
+    .installeSortieSynthe = [](PorteeRecord*) { return false; },
+    .installeSortieMidi = [](PorteeRecord*) { return false; },
+    .installeSortieSilence = [](PorteeRecord*) { return false; },
+    .idleLecture = [] {},
+    .stoppeLecture = [](int16_t, int16_t) {},
+    .tempoAtTemps = [](PartitionHandle score, int32_t) {
+      return score != nullptr && (*score)->tempo > 0 ? static_cast<float>((*score)->tempo) : 120.0f;
+    },
+    .resetControleursFinLecture = [] { return true; },
+    .setResetControleursFinLecture = [](bool) {},
+};
+ServicesLecture gServices = kDefauts;
+
+}  // namespace
+
+void InstalleServicesLecture(const ServicesLecture& table) { InstalleTableHooks(gServices, table, gServices); }
+void ResetServicesLecture() { gServices = kDefauts; }
+const ServicesLecture& GetServicesLecture() { return gServices; }
+TableHooks TableServicesLecture() { return {"ServicesLecture", &gServices, &kDefauts, sizeof(ServicesLecture)}; }

@@ -1,0 +1,100 @@
+#include "engine/playback/EtatLecture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/playback/TableTempo.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+EtatLecture gEtat;
+std::atomic<bool> gResetControleurs{true};
+
+void ResetEtat() {
+  EtatLecture& e = gEtat;
+  e.enLecture = false;
+  e.erreurSortie = false;
+  e.demarrageEnCours = false;
+  e.finAtteinte = false;
+  e.heureFin = 0;
+  e.boucle = false;
+  e.sortieDigitUtilisee = false;
+  e.indexPartitionDocument = 0;
+  e.debutPlage = 0;
+  e.finPlage = 0;
+  e.tempoPrecedent = 120.0;
+  e.tempoCourant = 120.0;
+  e.msCumulees = 0;
+  e.ticksCumules = 0;
+  e.alerteVoix = false;
+  e.horloge = 0.0;
+  e.horlogeExacte = 0.0;
+  e.horlogePas = 0.0;
+  e.indexMesureJouee = 0;
+  e.debutMesure = 0;
+  e.finMesure = 0;
+  e.basePosition = 0;
+  e.positionPartition = -1;
+  e.finBoucle = 0;
+  e.sortieDigitOuverte = false;
+  e.nbBlocsJoues = 0;
+  e.modeLecture = 0;
+  gResetControleurs = true;
+}
+[[maybe_unused]] const bool kEtatReset = RegisterStateReset(StateLayer::kEngine, ResetEtat);
+}  // namespace
+
+EtatLecture& GetEtatLecture() { return gEtat; }
+
+double AdvancePlayClock() { return AvanceHorlogeLecture(kDureePasMidiMs); }
+
+// The clock advances by the real length of the step, so that every output keeps to the
+// tempo map; a tempo change inside a grid segment re-times the part past the segment start.
+double AvanceHorlogeLecture(double dureeMs) {
+  EtatLecture& e = gEtat;
+  const double k = dureeMs * kTicksParMsEtTempo;
+  const double t = e.tempoCourant.load();
+  const double tp = e.tempoPrecedent.load();
+  const double h = e.horloge.load();
+  double a;
+  const int64_t entier = static_cast<int64_t>(h);
+  if (t == tp) {
+    a = e.horlogeExacte.load() + t * k;
+  } else if (entier % kGrilleTempo == 0 || tp <= 0.0) {
+    a = e.horlogeExacte.load() + t * k;
+    e.tempoPrecedent = t;
+  } else {
+    const int64_t b = entier - entier % kGrilleTempo;
+    const int64_t p = static_cast<int64_t>(h - tp * k);
+    const float f = static_cast<float>(static_cast<double>(b - p) / (tp * k));
+    a = static_cast<double>(b) + (2.0 - static_cast<double>(f)) * t * k;
+    e.tempoPrecedent = t;
+  }
+  e.horlogeExacte = a;
+  e.horloge = a >= h ? a : h + 1.0;
+  return e.horloge.load();
+}
+
+bool IsSortieDigitOuverte() { return gEtat.sortieDigitOuverte.load(); }
+void SetSortieDigitOuverte(bool ouverte) { gEtat.sortieDigitOuverte = ouverte; }
+int32_t GetNbBlocsJoues() { return gEtat.nbBlocsJoues.load(); }
+void SetNbBlocsJoues(int32_t n) { gEtat.nbBlocsJoues = n; }
+
+bool ResetControleursFinLecture() { return gResetControleurs.load(); }
+void SetResetControleursFinLecture(bool on) { gResetControleurs = on; }
+
+namespace {
+std::atomic<int32_t> gPasExport{2520};
+std::atomic<int32_t> gRetardMidi{0};
+}  // namespace
+
+// Least form: the step of the MIDI file writer, as it sets it (2520 ticks until then).
+int32_t GetPasExportMidi() { return gPasExport.load(); }
+void SetPasExportMidi(int32_t ticks) { gPasExport = std::max<int32_t>(1, ticks); }
+
+// Least form: the delay the hardware settings give the MIDI ports, as set (0 until the MIDI
+//   driver keeps them).
+int32_t GetRetardMidiLecture() { return gRetardMidi.load(); }
+void SetRetardMidiLecture(int32_t unites) { gRetardMidi = std::max<int32_t>(0, unites); }
+// Least form: the digital output settings at their defaults (DeltaTime 0).
+int32_t GetDeltaTimeDigit() { return 0; }

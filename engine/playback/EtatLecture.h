@@ -1,0 +1,109 @@
+// The play state the main thread and the timer thread share, the play clock and the
+// sequencer step.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+// One instance (`GetEtatLecture`). The fields both threads touch are atomic; the main thread
+// moves the player only under the timer-task lock, which the sequencer step runs under.
+struct EtatLecture {
+  std::atomic<bool> enLecture{false};         // the timer thread advances the play
+  std::atomic<bool> erreurSortie{false};      // the digital output failed for good
+  std::atomic<bool> demarrageEnCours{false};  // a start or a stop question is in progress
+  std::atomic<bool> finAtteinte{false};       // the clock passed the end; the output drains
+  std::atomic<uint32_t> heureFin{0};          // TickCount when the end was reached
+  std::atomic<bool> boucle{false};
+  std::atomic<bool> sortieDigitUtilisee{false};
+  std::atomic<int16_t> indexPartitionDocument{0};
+  std::atomic<int32_t> debutPlage{0}, finPlage{0};
+  std::atomic<double> tempoPrecedent{120.0}, tempoCourant{120.0};
+  std::atomic<int32_t> msCumulees{0}, ticksCumules{0};
+  std::atomic<bool> alerteVoix{false};
+  std::atomic<double> horloge{0.0}, horlogeExacte{0.0}, horlogePas{0.0};
+  // measure tracking
+  std::atomic<int16_t> indexMesureJouee{0};
+  std::atomic<int32_t> debutMesure{0}, finMesure{0}, basePosition{0}, positionPartition{-1};
+  std::atomic<int32_t> finBoucle{0};  // loop end in clock ticks, 0 none
+  // digital output
+  std::atomic<bool> sortieDigitOuverte{false};
+  std::atomic<int32_t> nbBlocsJoues{0};
+  std::atomic<int16_t> modeLecture{0};  // 0 play order, 1 the selection, 2 every score
+};
+
+EtatLecture& GetEtatLecture();
+
+// Ticks per millisecond at one quarter note per minute (161280 ticks a whole note).
+constexpr double kTicksParMsEtTempo = 40320.0 / 60000.0;
+// The length in ms of the MIDI task's step.
+constexpr double kDureePasMidiMs = 5.0;
+
+// Advances the clock by one 5 ms step; the new clock.
+double AdvancePlayClock();
+// Advances the clock by a step of the given real length (a digital block: frames / rate).
+double AvanceHorlogeLecture(double dureeMs);
+// One sequencer step at the clock: due note-offs, metronome, tempo, effects, events, end.
+void PlaySequencerStep();
+// The step of file exports: one sequencer step, then the clock moves by the export's step
+// (`GetPasExportMidi`, ticks); false once the end is reached (playback is then stopped).
+bool AvanceLectureHorsLigne();
+int32_t GetPasExportMidi();
+void SetPasExportMidi(int32_t ticks);
+
+// The player's position: at the first measure in play order (false when the order is empty),
+// at a clock position (a position within 6 ticks of a measure's end is in the next one).
+bool InitEtatLecture(PartitionHandle score);
+void SetPositionLecture(int32_t ticks);
+// Every staff's event cursor at a score tick; the tempo there.
+double PositionnePortees(PartitionHandle score, int32_t tick);
+int32_t GetPositionLectureAbsolue();
+// The n-th measure played (n itself in play mode 1, else the play order); -1 past the end.
+int32_t GetMesureJouee(PartitionHandle score, int32_t n);
+void SetMesureCourante(int32_t measure);
+int32_t GetMesureJoueeCourante();
+// Every staff repositioned at the start of a measure reached by a jump.
+void SautMesureLecture(int32_t measure);
+// The play mode: 0 the play order, 1 the selection, 2 every score of the document.
+int16_t GetModeLecture();
+void SetModeLecture(int16_t mode);
+int32_t GetTranspositionJeu();
+void SetTranspositionLecture(int32_t demiTons);
+// The loop end in clock ticks, 0 none.
+void SetFinBoucle(int32_t fin);
+
+// A staff's events through its output: the plain note with a pending note-off at its end,
+// the due note-offs, and every note cut.
+void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks);
+void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau);
+void CoupeNotesPortees(PartitionHandle score);
+
+// The rings of heard positions: (re)made for the current latency on the main thread, freed
+// at the stop; the entry heard now (false without rings); the heard position (the live one
+// without rings) and the loop totals heard.
+void InitAnneauxPositions();
+void LibereAnneauxPositions();
+int32_t CapaciteAnneauxPositions();
+bool LitAnneauPositions(uint32_t maintenant, int32_t valeurs[4]);
+int32_t GetPositionEntendue();
+int32_t GetCumulJeuCourant(bool ms);
+// The output latency the rings cover, in ticks of 1/60 s.
+uint32_t LatenceAnneaux();
+// The largest MIDI port delay (5 ms units) and the digital output's latency setting (ms).
+int32_t GetRetardMidiLecture();
+void SetRetardMidiLecture(int32_t unites);
+int32_t GetDeltaTimeDigit();
+
+// The digital output: open, and the 5 ms blocks rendered since play started.
+bool IsSortieDigitOuverte();
+void SetSortieDigitOuverte(bool ouverte);
+int32_t GetNbBlocsJoues();
+void SetNbBlocsJoues(int32_t n);
+
+// The writer of the rings of heard positions, on the timer thread with a TickCount stamp.
+void EcritAnneauxPositions(uint32_t heure);
+
+// The hardware setting that resets the controllers after playing (on by default).
+bool ResetControleursFinLecture();
+void SetResetControleursFinLecture(bool on);

@@ -1,0 +1,13 @@
+// The names other subsystems give to the play engine's operations, each mapped onto the
+// operation that implements it.
+#pragma once
+
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/SortiesSon.h"
+
+inline int32_t GetPasSynthe() { return GetNbBlocsJoues(); }
+inline void SetPasSynthe(int32_t n) { SetNbBlocsJoues(n); }
+inline bool SortieDigitInitialisee() { return IsSortieDigitOuverte(); }
+inline void EnregistrePositionJeu(uint32_t heure) { EcritAnneauxPositions(heure); }
+inline bool InstalleSortieSynthe(PorteeRecord* bloc) { return OuvreSortieSynthe(bloc); }
+inline bool InstalleSortieSilence(PorteeRecord* bloc) { return InstalleSortieMuette(bloc); }

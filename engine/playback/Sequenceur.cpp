@@ -1,0 +1,363 @@
+// The player's position (current measure in play order, each staff's event cursor), the
+// sequencer step the timer thread runs, and the pending note-offs of each staff.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/Audio.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
+#include "engine/playback/SortiesSon.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Score.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+
+struct Lecteur038 {
+  std::atomic<int16_t> mesureCourante{0};
+  std::atomic<int32_t> transposition{0};
+};
+Lecteur038 gLecteur038;
+void ResetLecteur038() {
+  gLecteur038.mesureCourante = 0;
+  gLecteur038.transposition = 0;
+}
+[[maybe_unused]] const bool kLecteur038Reset = RegisterStateReset(StateLayer::kEngine, ResetLecteur038);
+
+EvenementRecord* Evenements(PorteeHandle staff) {
+  return (*staff)->events == nullptr ? nullptr : reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+}
+
+PorteeHandle Portee(PartitionHandle score, int16_t i) {
+  return (*score)->staves == nullptr ? nullptr : (*score)->staves[i];
+}
+
+int16_t NbPortees(PartitionHandle score) { return score == nullptr ? 0 : (*score)->staffCount; }
+
+bool Joue(const PorteeRecord* p) { return p->playbackSwitch1 != 0 && p->playbackSwitch2 != 0; }
+
+void EnleveFin(PorteeRecord* p, int32_t i) {
+  const int32_t n = p->nbFinsEnAttente;
+  for (int32_t j = i; j + 1 < n; ++j) p->playbackSlots[j] = p->playbackSlots[j + 1];
+  p->playbackSlots[n - 1] = SlotLecture{-1, -1, 0, 0, 0, 0};
+  p->nbFinsEnAttente = static_cast<int16_t>(n - 1);
+}
+
+// The staff's events from tick a on: the first that starts at or after a, its start time
+// relative to the start of the measure that holds a.
+void PositionnePorteeA(PartitionHandle score, PorteeHandle staff, int32_t a) {
+  PorteeRecord* p = *staff;
+  if (a < 0) {
+    p->curseurIndex = 0;
+    p->curseurTemps = 0;
+    return;
+  }
+  const int32_t m = GetMesureAtTemps(score, a);
+  const int32_t debutMesure = GetTempsDebutMesure(score, m);
+  int32_t i = GetEvenementAtTemps(staff, a);
+  if (i < 0) i = 0;
+  p->curseurIndex = i;
+  const int32_t debut = i < p->eventCount ? GetDebutEvenement(staff, i) : a;
+  p->curseurTemps = debut - debutMesure;
+}
+
+}  // namespace
+
+// ---- Services of the player kit ----
+
+int32_t GetMesureJouee(PartitionHandle score, int32_t n) {
+  if (score == nullptr || n < 0) return -1;
+  if (GetEtatLecture().modeLecture.load() == 1) return n < (*score)->measureCount ? n : -1;
+  if ((*score)->playOrder == nullptr || (*score)->playOrderCount <= 0) return n < (*score)->measureCount ? n : -1;
+  return GetMesureOrdreJeu(score, n);
+}
+
+void SetMesureCourante(int32_t m) { gLecteur038.mesureCourante = static_cast<int16_t>(m); }
+int32_t GetMesureJoueeCourante() { return gLecteur038.mesureCourante.load(); }
+int16_t GetModeLecture() { return GetEtatLecture().modeLecture.load(); }
+void SetModeLecture(int16_t mode) { GetEtatLecture().modeLecture = mode; }
+int32_t GetTranspositionJeu() { return gLecteur038.transposition.load(); }
+void SetTranspositionLecture(int32_t demiTons) { gLecteur038.transposition = demiTons; }
+void SetFinBoucle(int32_t fin) { GetEtatLecture().finBoucle = fin; }
+
+void SautMesureLecture(int32_t m) {
+  PartitionHandle score = GetPartitionJouee();
+  if (score == nullptr) return;
+  const int32_t debut = GetTempsDebutMesure(score, m);
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle staff = Portee(score, i);
+    if (staff == nullptr) continue;
+    PositionnePorteeA(score, staff, debut);
+    (*staff)->curseurTemps = std::max<int32_t>(0, (*staff)->curseurTemps);
+  }
+}
+
+// Schedules the plain note: the output's play slot, and a pending note-off at its end.
+void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks) {
+  PorteeRecord* p = *staff;
+  EvenementRecord* ev = Evenements(staff);
+  if (ev == nullptr || index < 0 || index >= p->eventCount || ev[index].pitch < 0) return;
+  auto joue = SlotSortie<SlotJoueNote>(p, kSlotJoueNote);
+  if (joue == nullptr) return;
+  EtatLecture& e = GetEtatLecture();
+  const int32_t debut = static_cast<int32_t>(e.horlogePas.load());
+  const double longueur = std::clamp<double>(ev[index].playedLength, 0.0, 1000.0);
+  const int32_t duree = std::max<int32_t>(1, static_cast<int32_t>(dureeTicks * longueur / 100.0));
+  const double tempo = std::max(e.tempoCourant.load(), 1.0);
+  const int32_t ms = static_cast<int32_t>(duree / (tempo * kTicksParMsEtTempo));
+  joue(staff, p, &ev[index], index, static_cast<int16_t>(0x8000), static_cast<int16_t>(0x8000), 1, ms);
+  if (p->nbFinsEnAttente >= NbSlotsLecture) return;
+  p->playbackSlots[p->nbFinsEnAttente++] =
+      SlotLecture{static_cast<int16_t>(index), static_cast<int16_t>(index), 1, -1, debut, debut + duree};
+}
+
+void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau) {
+  PorteeRecord* p = *staff;
+  const double pas = GetEtatLecture().horlogePas.load();
+  auto arrete = SlotSortie<SlotArreteNote>(p, kSlotArreteNote);
+  EvenementRecord* ev = Evenements(staff);
+  for (int32_t i = 0; i < p->nbFinsEnAttente;) {
+    const SlotLecture s = p->playbackSlots[i];
+    if (s.evenement < 0 || s.evenement >= p->eventCount || s.fin > pas) {
+      ++i;
+      continue;
+    }
+    if (arrete != nullptr && ev != nullptr) arrete(staff, p, &ev[s.evenement], s.cle, drapeau, s.fin);
+    EnleveFin(p, i);
+  }
+}
+
+// Least form: the staff's generated copies are not re-made and no pedal is released beyond
+//   the output's own close.
+void CoupeNotesPortees(PartitionHandle score) {
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle staff = Portee(score, i);
+    if (staff != nullptr) FlushMisesAJour(staff);
+  }
+}
+
+// ---- Positioning ----
+
+double PositionnePortees(PartitionHandle score, int32_t a) {
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle staff = Portee(score, i);
+    if (staff != nullptr) PositionnePorteeA(score, staff, a);
+  }
+  const double t = GetTempoAtTemps(score, std::max(a, 0));
+  GetEtatLecture().tempoPrecedent = t;
+  GetEtatLecture().tempoCourant = t;
+  return t;
+}
+
+bool InitEtatLecture(PartitionHandle score) {
+  EtatLecture& e = GetEtatLecture();
+  e.debutPlage = 0;
+  const double base = score != nullptr && (*score)->tempo > 0 ? (*score)->tempo : 120.0;
+  e.tempoPrecedent = base;
+  e.tempoCourant = base;
+  SetPartitionJouee(score, score != nullptr ? (*score)->document : nullptr);
+  const int32_t m = GetMesureJouee(score, 0);
+  if (m < 0) return false;
+  e.debutPlage = GetTempsDebutMesure(score, m);
+  e.finBoucle = 0;
+  e.horlogeExacte = 0.0;
+  e.horloge = 0.0;
+  e.horlogePas = 0.0;
+  InitAnneauxPositions();
+  e.debutMesure = 0;
+  e.basePosition = 0;
+  e.positionPartition = -1;
+  e.finMesure = GetDureeMesure(score, m);
+  SetMesureCourante(m);
+  PositionnePortees(score, e.debutPlage);
+  e.indexMesureJouee = 0;
+  return true;
+}
+
+void SetPositionLecture(int32_t t) {
+  PartitionHandle score = GetPartitionJouee();
+  EtatLecture& e = GetEtatLecture();
+  e.horlogeExacte = t;
+  e.horloge = t;
+  e.horlogePas = t;
+  InitAnneauxPositions();
+  if (score == nullptr) return;
+  int32_t n = 0, r = t, d = 0;
+  if (r < 0) {
+    t -= r;
+    r = 0;
+  }
+  for (;;) {
+    d = GetMesureJouee(score, n);
+    if (d < 0 || n >= 9999) break;
+    const int32_t len = GetDureeMesure(score, d);
+    if (r < len - 6) break;
+    r -= len;
+    n += 1;
+    if (r < 0) {
+      t -= r;
+      r = 0;
+    }
+  }
+  if (d < 0) d = std::max<int32_t>(0, GetMesureJouee(score, std::max(0, n - 1)));
+  e.indexMesureJouee = static_cast<int16_t>(n);
+  e.basePosition = t - r;
+  e.debutMesure = t - r;
+  e.finMesure = t - r + GetDureeMesure(score, d);
+  SetMesureCourante(d);
+  const int32_t debut = GetTempsDebutMesure(score, d);
+  PositionnePortees(score, r > 5 ? debut + r : debut);
+}
+
+int32_t GetPositionLectureAbsolue() {
+  const EtatLecture& e = GetEtatLecture();
+  return static_cast<int32_t>(e.basePosition.load() + e.horlogePas.load() - e.debutMesure.load());
+}
+
+// ---- The step ----
+
+namespace {
+
+void FinDePas(PartitionHandle score) {
+  ReinitControleursMidi();
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle staff = Portee(score, i);
+    if (staff == nullptr || !Joue(*staff)) continue;
+    auto fin = SlotSortie<SlotFinPas>(*staff, kSlotFinPas);
+    if (fin != nullptr) fin(staff, *staff);
+  }
+}
+
+void FinAtteinte(EtatLecture& e) {
+  e.finAtteinte = true;
+  e.heureFin = TickCount();
+}
+
+void JoueEvenements(PartitionHandle score, EtatLecture& e) {
+  const int32_t o = static_cast<int32_t>(e.horlogePas.load() - e.debutMesure.load());
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle staff = Portee(score, i);
+    if (staff == nullptr) continue;
+    PorteeRecord* p = *staff;
+    if (p->instrument != nullptr) {
+      auto parPas = SlotSortie<SlotParPas>(p, kSlotParPas);
+      if (parPas != nullptr) parPas(staff, p, e.positionPartition.load());
+    }
+    EvenementRecord* ev = Evenements(staff);
+    if (ev == nullptr) continue;
+    const bool joue = Joue(p) && p->sortieSon.ops[kSlotJoueNote] != nullptr;
+    while (p->curseurIndex >= 0 && p->curseurIndex < p->eventCount && o >= p->curseurTemps) {
+      const int32_t k = p->curseurIndex;
+      if (joue) JoueEvenementPortee(staff, k, ev[k].duration);
+      p->curseurIndex = k + 1;
+      if (p->curseurIndex >= p->eventCount || (ev[k].flags & 1) == 0) {
+        p->curseurTemps += ev[k].duration;
+        if (o < p->curseurTemps) break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void PlaySequencerStep() {
+  PartitionHandle s = GetPartitionJouee();
+  if (s == nullptr) return;
+  EtatLecture& e = GetEtatLecture();
+  e.horlogePas = e.horloge.load();
+  const double pas = e.horlogePas.load();
+  e.positionPartition = static_cast<int32_t>(e.basePosition.load() + pas - e.debutMesure.load());
+  for (int16_t i = 0; i < NbPortees(s); ++i) {
+    PorteeHandle staff = Portee(s, i);
+    if (staff != nullptr && (*staff)->nbFinsEnAttente > 0) JoueFinsDeNotes(staff, 0);
+  }
+  int32_t l = static_cast<int32_t>(pas - e.debutMesure.load());
+  if (e.finAtteinte.load()) {
+    FinDePas(s);
+    return;
+  }
+  // Measure change.
+  const int32_t longueur = e.finMesure.load() - e.basePosition.load();
+  if (l >= longueur) {
+    l -= longueur;
+    const int32_t t = GetMesureJoueeCourante();
+    const int32_t f = GetDureeMesure(s, t);
+    e.indexMesureJouee = static_cast<int16_t>(e.indexMesureJouee.load() + 1);
+    const int32_t a = GetMesureJouee(s, e.indexMesureJouee.load());
+    if (a < 0) {
+      FinAtteinte(e);
+    } else {
+      const int32_t fin = e.finMesure.load();
+      e.debutMesure = fin;
+      e.basePosition = fin;
+      e.finMesure = fin + GetDureeMesure(s, a);
+      if (a >= (*s)->measureCount) {
+        FinAtteinte(e);
+      } else {
+        for (int16_t i = 0; i < NbPortees(s); ++i) {
+          PorteeHandle staff = Portee(s, i);
+          if (staff != nullptr) (*staff)->curseurTemps -= f;
+        }
+        SetMesureCourante(a);
+        if (a != t + 1) SautMesureLecture(a);
+      }
+    }
+  }
+  // Tempo at the played position.
+  const int32_t d = e.modeLecture.load() == 1 ? static_cast<int32_t>(pas) : MapTemps(s, static_cast<int32_t>(pas));
+  e.tempoCourant = GetTempoAtTemps(s, std::max(d, 0));
+  // Loop end.
+  const int32_t finBoucle = e.finBoucle.load();
+  if (finBoucle != 0 && (pas < 0 || pas >= finBoucle || e.finAtteinte.load())) {
+    if (e.boucle.load()) {
+      e.ticksCumules = e.ticksCumules.load() + static_cast<int32_t>(pas);
+      e.msCumulees = e.msCumulees.load() + TicksEnMillisecondes(s, static_cast<int32_t>(pas), 0);
+      CoupeNotesPortees(s);
+      SetPositionLecture(e.debutPlage.load());
+      e.finBoucle = e.finPlage.load() - e.debutPlage.load() + static_cast<int32_t>(e.horlogePas.load());
+      e.ticksCumules = e.ticksCumules.load() - static_cast<int32_t>(e.horlogePas.load());
+      e.msCumulees = e.msCumulees.load() - TicksEnMillisecondes(s, static_cast<int32_t>(e.horlogePas.load()), 0);
+      e.finAtteinte = false;
+    } else {
+      FinAtteinte(e);
+    }
+  }
+  if (e.finAtteinte.load()) {
+    // Play from the start again when the loop option holds and the transport plays from it.
+    if (!e.boucle.load() || GetModeJoue() != 1) return;
+    e.ticksCumules = e.ticksCumules.load() + static_cast<int32_t>(pas);
+    e.msCumulees = e.msCumulees.load() + TicksEnMillisecondes(s, static_cast<int32_t>(pas), 1);
+    e.indexMesureJouee = 0;
+    SetMesureCourante(GetMesureAtTemps(s, e.debutPlage.load()));
+    PositionnePortees(s, e.debutPlage.load());
+    e.finAtteinte = false;
+    for (int16_t i = 0; i < NbPortees(s); ++i) {
+      PorteeHandle staff = Portee(s, i);
+      if (staff == nullptr) continue;
+      for (int32_t k = 0; k < (*staff)->nbFinsEnAttente; ++k)
+        (*staff)->playbackSlots[k].fin -= static_cast<int32_t>(pas);
+    }
+    e.horlogeExacte = 0.0;
+    e.horloge = 0.0;
+    e.horlogePas = 0.0;
+    e.basePosition = 0;
+    e.debutMesure = 0;
+    e.finMesure = GetDureeMesure(s, GetMesureJoueeCourante());
+  }
+  JoueEvenements(s, e);
+  FinDePas(s);
+}
+
+bool AvanceLectureHorsLigne() {
+  EtatLecture& e = GetEtatLecture();
+  PlaySequencerStep();
+  e.tempoPrecedent = e.tempoCourant.load();
+  e.horlogeExacte = e.horlogeExacte.load() + GetPasExportMidi();
+  e.horloge = e.horlogeExacte.load();
+  if (!e.finAtteinte.load()) return true;
+  StoppeLecture(0, 0);
+  return false;
+}

@@ -1,0 +1,311 @@
+// The MIDI output back end: channel state per port, notes in the channel's 24 slots, and
+// whole, well-formed messages only.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/SortiesSon.h"
+#include "engine/score/Score.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+
+constexpr int kNbPortsMidi = 12;
+constexpr int kNbCanaux = 16;
+constexpr int kNbNotesCanal = 24;
+
+struct NoteMidi {
+  PorteeHandle staff;
+  EvenementRecord* evenement;  // null: a free slot
+  int16_t velocite;
+  int16_t note;                // -1 free
+  uint8_t envoyee;
+  uint8_t nouvelle;
+};
+
+struct EtatCanalMidi {
+  int16_t programme, banque;
+  int16_t volumeCanal, panCanal;
+  int16_t reverb, chorus, modulation;
+  int16_t volumeEnvoye, panEnvoye, bendEnvoye;
+  int16_t volumeEnveloppe;
+  uint8_t initialise;
+  NoteMidi notes[kNbNotesCanal];
+};
+
+// Fixed before play: nothing here allocates on the timer thread.
+struct TableSortieMidi {
+  EtatCanalMidi canaux[kNbPortsMidi][kNbCanaux];
+  int32_t marqueHorloge[kNbPortsMidi];
+  uint8_t etatEnvoye[kNbPortsMidi][kNbCanaux];
+  bool horlogePort[kNbPortsMidi];
+  bool initialiseeCeJeu;
+};
+TableSortieMidi gMidi;
+
+void ResetMidi() {
+  std::memset(&gMidi, 0, sizeof gMidi);
+  for (int32_t& m : gMidi.marqueHorloge) m = -1;
+}
+[[maybe_unused]] const bool kMidiReset = RegisterStateReset(StateLayer::kEngine, ResetMidi);
+[[maybe_unused]] const bool kMidiInit = (ResetMidi(), true);
+
+int16_t PortDe(const PorteeRecord* bloc) {
+  if (bloc == nullptr || bloc->instrument == nullptr) return -1;
+  const int32_t p = MidiPortFromTag(bloc->instrument->source, bloc->instrument->port);
+  return p >= 0 && p < kNbPortsMidi ? static_cast<int16_t>(p) : -1;
+}
+
+int16_t CanalDe(const PorteeRecord* bloc) {
+  return static_cast<int16_t>(std::clamp<int>(bloc->instrument->canal, 0, kNbCanaux - 1));
+}
+
+uint8_t Donnee(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 127)); }
+
+void Envoie(PorteeHandle staff, int16_t port, std::initializer_list<uint8_t> octets) {
+  uint8_t b[3];
+  int32_t n = 0;
+  for (uint8_t o : octets) b[n++] = o;
+  GetCrochetsSortieMidi().message(staff, port, n, b);
+}
+
+void Controle(PorteeHandle staff, int16_t port, int16_t ch, int32_t cc, int32_t v) {
+  Envoie(staff, port, {static_cast<uint8_t>(0xB0 | ch), Donnee(cc), Donnee(v)});
+}
+
+void NoteOff(PorteeHandle staff, int16_t port, int16_t ch, int32_t note, int32_t velocite) {
+  Envoie(staff, port, {static_cast<uint8_t>(0x80 | ch), Donnee(note), Donnee(velocite)});
+}
+
+void Bend(PorteeHandle staff, int16_t port, int16_t ch, int32_t v) {
+  v = std::clamp(v, -8192, 8191) + 8192;
+  Envoie(staff, port, {static_cast<uint8_t>(0xE0 | ch), static_cast<uint8_t>(v & 0x7F), static_cast<uint8_t>(v >> 7)});
+}
+
+void Systeme(PorteeHandle staff, int16_t port, uint8_t octet) { Envoie(staff, port, {octet}); }
+
+void InitialiseCanaux() {
+  for (auto& port : gMidi.canaux) {
+    for (EtatCanalMidi& c : port) {
+      c = EtatCanalMidi{};
+      c.programme = c.banque = -1;
+      c.volumeCanal = c.panCanal = -1;
+      c.reverb = c.chorus = c.modulation = -1;
+      c.volumeEnvoye = c.panEnvoye = -1;
+      c.bendEnvoye = -10000;
+      for (NoteMidi& n : c.notes) n.note = -1;
+    }
+  }
+  std::memset(gMidi.etatEnvoye, 0, sizeof gMidi.etatEnvoye);
+  gMidi.initialiseeCeJeu = true;
+}
+
+// The channel's changed controllers, then its pending note-ons.
+void EnvoieEtatCanal(bool dejaEnvoye, PorteeHandle staff, int16_t port, int16_t ch) {
+  EtatCanalMidi& c = gMidi.canaux[port][ch];
+  if (!c.initialise || dejaEnvoye) return;
+  const int16_t volume = static_cast<int16_t>(std::min(127, MulDivRound(std::max<int16_t>(c.volumeCanal, 0), 64, 64)));
+  c.volumeEnveloppe = volume;
+  if (c.volumeCanal >= 0 && volume != c.volumeEnvoye) {
+    Controle(staff, port, ch, 7, volume);
+    c.volumeEnvoye = volume;
+  }
+  if (c.bendEnvoye != 0) {
+    Bend(staff, port, ch, 0);
+    c.bendEnvoye = 0;
+  }
+  if (c.panCanal >= 0 && c.panCanal != c.panEnvoye) {
+    Controle(staff, port, ch, 10, c.panCanal);
+    c.panEnvoye = c.panCanal;
+  }
+  for (NoteMidi& n : c.notes) {
+    if (n.evenement == nullptr || n.envoyee) continue;
+    if (n.staff != nullptr && (*n.staff)->kind == TypePorteeTempo) continue;
+    if (GetCrochetsSortieMidi().note != nullptr) GetCrochetsSortieMidi().note(n.staff, n.note);
+    Envoie(n.staff, port, {static_cast<uint8_t>(0x90 | ch), Donnee(n.note), Donnee(n.velocite)});
+    n.envoyee = 1;
+  }
+}
+
+bool OuvreSortieMidiPortee(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord*, int32_t) {
+  if (!gMidi.initialiseeCeJeu) InitialiseCanaux();
+  const int16_t port = PortDe(bloc);
+  if (port < 0) return false;
+  if (GetCrochetsSortieMidi().ouverture != nullptr) GetCrochetsSortieMidi().ouverture(staff, port);
+  return true;
+}
+
+void JoueNoteMidi(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, int32_t, int16_t hauteur,
+                  int16_t velocite, uint8_t nouvelle, int32_t) {
+  const int16_t port = PortDe(bloc);
+  if (port < 0 || ev == nullptr) return;
+  const InstrumentRecord& ins = *bloc->instrument;
+  const int16_t ch = CanalDe(bloc);
+  EtatCanalMidi& c = gMidi.canaux[port][ch];
+  const int32_t pitch = (hauteur & 0x8000) ? ev->pitch : hauteur;
+  if (pitch < 0) return;
+  // Bank and program, only when they change.
+  if (ins.IsMidiBankChange && ins.MidiBankChange != c.banque) {
+    Controle(staff, port, ch, 0, ins.MidiBankChange >> 7);
+    Controle(staff, port, ch, 32, ins.MidiBankChange & 0x7F);
+    c.banque = ins.MidiBankChange;
+  }
+  if (ins.programme != c.programme) {
+    Envoie(staff, port, {static_cast<uint8_t>(0xC0 | ch), Donnee(ins.programme)});
+    c.programme = ins.programme;
+  }
+  // Volume and pan bookkeeping.
+  if (!ins.IsVolume) {
+    c.volumeEnvoye = c.volumeCanal = c.volumeEnveloppe = 127;
+  } else if (ins.Volume != c.volumeCanal) {
+    c.volumeCanal = ins.Volume;
+    c.volumeEnvoye = -1;
+    c.volumeEnveloppe = 0;
+  }
+  if (!ins.IsPanning) {
+    c.panCanal = 64;
+  } else {
+    c.panCanal = ins.Panning;
+  }
+  if (ins.IsReverberation && ins.Reverberation != c.reverb) {
+    Controle(staff, port, ch, 91, ins.Reverberation);
+    c.reverb = ins.Reverberation;
+  }
+  if (ins.IsChorus && ins.Chorus != c.chorus) {
+    Controle(staff, port, ch, 93, ins.Chorus);
+    c.chorus = ins.Chorus;
+  }
+  // Note and velocity.
+  const int32_t note = ins.batterie ? ins.noteBatterie : pitch + ins.transposition + GetTranspositionJeu();
+  int32_t v = (velocite & 0x8000) ? ev->velocity : velocite;
+  // An instrument never given its velocity settings plays the velocity as it is.
+  const int32_t profondeur = ins.VelocityDepth == 0 && ins.VelocityOffset == 0 ? 127 : ins.VelocityDepth;
+  v = ins.VelocityOffset + v * profondeur / 127;
+  v = note >= 128 || v < 0 ? 0 : std::min(v, 127);
+  if (note < 0 || note >= 128) return;
+  NoteMidi* libre = nullptr;
+  for (NoteMidi& n : c.notes) {
+    if (n.evenement == nullptr) {
+      libre = &n;
+      break;
+    }
+  }
+  if (libre == nullptr) return;  // a 25th note on the channel is dropped
+  // A sounding note of the same pitch ends first.
+  for (NoteMidi& n : c.notes) {
+    if (n.evenement == nullptr || n.note != note) continue;
+    if (n.envoyee) NoteOff(staff, port, ch, note, 64);
+    n = NoteMidi{};
+    n.note = -1;
+  }
+  *libre = NoteMidi{staff, ev, static_cast<int16_t>(v), static_cast<int16_t>(note), 0, nouvelle};
+  if (!c.initialise) {
+    Controle(staff, port, ch, 101, 0);
+    Controle(staff, port, ch, 100, 0);
+    Controle(staff, port, ch, 6, 24);
+    c.initialise = 1;
+  }
+  EnvoieEtatCanal(false, staff, port, ch);
+}
+
+void ArreteNoteMidi(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, int32_t, uint8_t, int32_t) {
+  if (staff == nullptr || bloc == nullptr) return;
+  const int16_t port = PortDe(bloc);
+  if (port < 0) return;
+  const int16_t ch = CanalDe(bloc);
+  for (NoteMidi& n : gMidi.canaux[port][ch].notes) {
+    if (n.evenement == nullptr || n.evenement != ev || !n.envoyee) continue;
+    NoteOff(staff, port, ch, n.note, n.velocite);
+    n = NoteMidi{};
+    n.note = -1;
+  }
+}
+
+bool FinPasMidi(PorteeHandle staff, PorteeRecord* bloc) {
+  const int16_t port = PortDe(bloc);
+  if (port < 0) return true;
+  const int16_t ch = CanalDe(bloc);
+  EnvoieEtatCanal(gMidi.etatEnvoye[port][ch] != 0, staff, port, ch);
+  gMidi.etatEnvoye[port][ch] = 1;
+  return true;
+}
+
+void SynchroMidi(PorteeHandle staff, PorteeRecord* bloc, int32_t position) {
+  const int16_t port = PortDe(bloc);
+  if (port < 0 || !gMidi.horlogePort[port]) return;
+  int32_t& m = gMidi.marqueHorloge[port];
+  if (position == -2) {
+    Systeme(staff, port, 0xFC);
+    return;
+  }
+  if (m < 0 || position < m || position > m + 40320) {
+    Systeme(staff, port, 0xFC);
+    if (position < 1) {
+      Systeme(staff, port, 0xFA);
+    } else {
+      const int32_t seizieme = std::min(position / 10080, 0x3FFF);
+      Envoie(staff, port, {0xF2, static_cast<uint8_t>(seizieme & 0x7F), static_cast<uint8_t>(seizieme >> 7)});
+      Systeme(staff, port, 0xFB);
+    }
+    Systeme(staff, port, 0xF8);
+    m = position;
+    return;
+  }
+  while (m + 1680 < position) {
+    Systeme(staff, port, 0xF8);
+    m += 1680;
+  }
+}
+
+void PedaleMidi(PorteeHandle staff, PorteeRecord* bloc, int16_t pourcent) {
+  const int16_t port = PortDe(bloc);
+  if (port < 0) return;
+  bloc->pedaleBaissee = pourcent > 0 ? 1 : 0;
+  Controle(staff, port, CanalDe(bloc), 64, (std::clamp<int>(pourcent, 0, 100) * 127 + 50) / 100);
+}
+
+bool FermeSortieMidiPortee(PorteeHandle staff, PorteeRecord* bloc) {
+  gMidi.initialiseeCeJeu = false;
+  const int16_t port = PortDe(bloc);
+  if (port < 0) return true;
+  const int16_t ch = CanalDe(bloc);
+  if (gMidi.marqueHorloge[port] >= 0 && bloc->sortieSon.ops[kSlotParPas] != nullptr) SynchroMidi(staff, bloc, -2);
+  gMidi.marqueHorloge[port] = -2;
+  Controle(staff, port, ch, 123, 0);
+  Controle(staff, port, ch, 120, 0);
+  if (bloc->pedaleBaissee) {
+    Controle(staff, port, ch, 64, 0);
+    bloc->pedaleBaissee = 0;
+  }
+  for (NoteMidi& n : gMidi.canaux[port][ch].notes) {
+    n = NoteMidi{};
+    n.note = -1;
+  }
+  return true;
+}
+
+void RienMidi(PorteeHandle, PorteeRecord*) {}
+
+}  // namespace
+
+bool InstalleSortieMidi(PorteeRecord* bloc) {
+  if (bloc == nullptr) return false;
+  SetSlotSortie(bloc, kSlotOuvre, &OuvreSortieMidiPortee);
+  SetSlotSortie(bloc, kSlotJoueNote, &JoueNoteMidi);
+  SetSlotSortie(bloc, kSlotArreteNote, &ArreteNoteMidi);
+  SetSlotSortie(bloc, kSlotFinPas, &FinPasMidi);
+  SetSlotSortie(bloc, kSlotFerme, &FermeSortieMidiPortee);
+  SetSlotSortie(bloc, kSlotParPas, &SynchroMidi);
+  SetSlotSortie(bloc, kSlotPedale, &PedaleMidi);
+  SetSlotSortie(bloc, 7, &RienMidi);
+  SetSlotSortie(bloc, 8, &RienMidi);
+  const int16_t port = PortDe(bloc);
+  if (port >= 0) gMidi.marqueHorloge[port] = -1;
+  return true;
+}
+
+void ReinitControleursMidi() { std::memset(gMidi.etatEnvoye, 0, sizeof gMidi.etatEnvoye); }
+
+void SetHorlogeMidiPort(int16_t port, bool envoie) {
+  if (port >= 0 && port < kNbPortsMidi) gMidi.horlogePort[port] = envoie;
+}

@@ -1,0 +1,46 @@
+#include "engine/playback/SortiesSon.h"
+
+#include "toolkit/core/StateResets.h"
+
+namespace {
+bool VraiOuvre(PorteeHandle, PorteeRecord*, EvenementRecord*, int32_t) { return true; }
+bool VraiPas(PorteeHandle, PorteeRecord*) { return true; }
+void RienNote(PorteeHandle, PorteeRecord*, EvenementRecord*, int32_t, int16_t, int16_t, uint8_t, int32_t) {}
+void RienArret(PorteeHandle, PorteeRecord*, EvenementRecord*, int32_t, uint8_t, int32_t) {}
+void RienReserve(PorteeHandle, PorteeRecord*) {}
+
+void MessageVersEnvoi(PorteeHandle, int16_t, int32_t, const uint8_t*) {}
+CrochetsSortieMidi gCrochets{&MessageVersEnvoi, nullptr, nullptr, nullptr, nullptr};
+
+[[maybe_unused]] const bool kSortiesReset = RegisterStateReset(StateLayer::kEngine, ReinitCrochetsSortieMidi);
+}  // namespace
+
+bool InstalleSortieMuette(PorteeRecord* bloc) {
+  if (bloc == nullptr) return false;
+  SetSlotSortie(bloc, kSlotOuvre, &VraiOuvre);
+  SetSlotSortie(bloc, kSlotJoueNote, &RienNote);
+  SetSlotSortie(bloc, kSlotArreteNote, &RienArret);
+  SetSlotSortie(bloc, kSlotFinPas, &VraiPas);
+  SetSlotSortie(bloc, kSlotFerme, &VraiPas);
+  bloc->sortieSon.ops[kSlotParPas] = nullptr;
+  SetSlotSortie(bloc, 7, &RienReserve);
+  SetSlotSortie(bloc, 8, &RienReserve);
+  return true;
+}
+
+// Least form: installs the silent output; the synthesizer back end is missing.
+bool OuvreSortieSynthe(PorteeRecord* bloc) { return InstalleSortieMuette(bloc); }
+
+void DecoupeNumeroSon(int16_t n, int16_t* majeur, int16_t* mineur) {
+  const int16_t a = static_cast<int16_t>(n / 100 + 1);
+  const int16_t b = static_cast<int16_t>((n % 100) / 10);
+  if (majeur != nullptr) *majeur = a;
+  if (mineur != nullptr) *mineur = b;
+}
+
+CrochetsSortieMidi& GetCrochetsSortieMidi() { return gCrochets; }
+
+void ReinitCrochetsSortieMidi() {
+  gCrochets = CrochetsSortieMidi{};
+  gCrochets.message = &MessageVersEnvoi;
+}

@@ -1,0 +1,944 @@
+// The MusicXML reader: the driver and its phases (parts, skeleton, measure attributes,
+// notes and rests) over the element tree.
+#include "formats/musicxml/ImportMusicXML.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/editing/Editing.h"
+#include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/tools/fit/AjustementContenu.h"
+#include "formats/musicxml/ImportMusicXMLInternal.h"
+#include "formats/musicxml/XMLTree.h"
+#include "toolkit/errors/IxelErrors.h"
+
+namespace {
+
+constexpr int32_t kTicksNoire = 40320;
+constexpr int32_t kTicksRondeXML = 161280;
+constexpr int32_t kMaxPorteesImport = 1024;
+constexpr int32_t kMaxPorteesPartie = 64;
+constexpr int32_t kMaxVoix = 16;
+constexpr int16_t kListeEtapesXML = 1210;
+
+bool EgalXML(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
+bool EgalCasseXML(const char* a, const char* b) { return a != nullptr && strcasecmp(a, b) == 0; }
+
+int32_t BorneXML(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, lo), hi); }
+
+// A MusicXML duration under the divisions, in ticks (rounded, computed wide).
+int32_t TicksXML(int32_t duree, int32_t divisions) {
+  if (divisions <= 0) return 0;
+  const int64_t v = (static_cast<int64_t>(duree) * kTicksNoire * 2 + (duree >= 0 ? divisions : -divisions)) /
+                    (2 * static_cast<int64_t>(divisions));
+  return static_cast<int32_t>(std::clamp<int64_t>(v, -(1 << 28), 1 << 28));
+}
+
+std::string CheminAvecId(const char* format, const char* id) {
+  std::string s(format);
+  const size_t p = s.find("%s");
+  if (p != std::string::npos) s.replace(p, 2, id ? id : "");
+  return s;
+}
+
+int32_t TexteEntierEnfant(XMLNode* n, const char* nom) { return XMLGetTextInt(XMLGetChild(n, nom, 0)); }
+
+// The import phase's text of list 1210 in the progress window.
+void TexteEtapeXML(int16_t n) { SetTexteProgression(GetChaineListe(kListeEtapesXML, n), 0); }
+
+// ---- Parts ----------------------------------------------------------------------------
+
+// Appends a bar-number record by the rule of the first part and the later ones.
+void NoteNumeroMesure(ImportXML* im, XMLNode* mesure, int32_t j) {
+  const char* numero = XMLGetAttr(mesure, "number");
+  const bool implicite = EgalCasseXML(XMLGetAttr(mesure, "implicit"), "yes");
+  XMLNode* mr = XMLSelectFirst(mesure, "attributes/measure-style/@multiple-rest");
+  const int32_t rest = mr ? XMLGetTextInt(mr) : 0;
+  std::vector<BarNumberRecord>& t = im->barNumbers;
+  const int32_t n = static_cast<int32_t>(t.size());
+  if (numero != nullptr && std::strlen(numero) > 19) return;  // cannot be kept: skipped
+  if (j < n) {
+    if (numero == nullptr) return;
+    if (std::strcmp(t[static_cast<size_t>(j)].number, numero) == 0 && t[static_cast<size_t>(j)].implicit == implicite)
+      return;
+    for (const BarNumberRecord& r : t)
+      if (std::strcmp(r.number, numero) == 0) return;
+  } else if (j > n) {
+    return;
+  }
+  if (static_cast<int32_t>(t.size()) >= kMaxMesuresImport * 2) return;
+  BarNumberRecord r{};
+  if (numero != nullptr) std::snprintf(r.number, sizeof r.number, "%s", numero);
+  r.implicit = implicite ? 1 : 0;
+  r.ordinal = j;
+  r.multipleRest = static_cast<int16_t>(rest == XML_NO_INT ? 0 : rest);
+  t.push_back(r);
+}
+
+bool ImportParts(ImportXML* im) {
+  PartitionHandle score = im->score;
+  SupprimeToutesPortees(score);
+  XMLNodeList listes = XMLSelect(im->tree, "@part-list");
+  if (listes.empty()) return true;
+  TexteEtapeXML(2);  // "MusicXML: Extracting parts."
+  XMLNode* liste = listes.front();
+  SetMaxProgression(static_cast<int32_t>(liste->children.size()), 0);
+  int32_t p = 0;
+  bool avertie = false;
+  for (size_t i = 0; i < liste->children.size(); ++i) {
+    if (AvanceProgression(static_cast<int32_t>(i), 0)) return false;
+    XMLNode* sp = liste->children[i];
+    if (sp->name != "score-part") continue;
+    const char* id = XMLGetAttr(sp, "id");
+    XMLNodeList parts = XMLSelect(im->tree, CheminAvecId("@part<id=%s>", id).c_str());
+    if (id == nullptr || parts.empty()) {
+      ++p;
+      continue;
+    }
+    XMLNode* part = parts.front();
+    im->partNodes.push_back({p, part});
+    XMLNodeList mesures = XMLSelectFrom(part, "@measure");
+    int32_t nbPortees = 1;
+    for (size_t j = 0; j < mesures.size(); ++j) {
+      NoteNumeroMesure(im, mesures[j], static_cast<int32_t>(j));
+      XMLNode* st = XMLSelectFirst(mesures[j], "attributes/@staves");
+      const int32_t v = XMLGetTextInt(st);
+      if (v != XML_NO_INT) nbPortees = std::max(nbPortees, v);
+    }
+    // Voices of each staff, from the notes in one pass.
+    std::vector<int32_t> voix(kMaxPorteesPartie, 1);
+    for (XMLNode* note : XMLSelectFromList(mesures, "@note")) {
+      const int32_t s = TexteEntierEnfant(note, "staff");
+      const int32_t v = TexteEntierEnfant(note, "voice");
+      const int32_t si = s == XML_NO_INT ? 0 : BorneXML(s, 1, kMaxPorteesPartie) - 1;
+      if (s != XML_NO_INT) nbPortees = std::max(nbPortees, s);
+      if (v != XML_NO_INT) voix[static_cast<size_t>(si)] = std::max(voix[static_cast<size_t>(si)], BorneXML(v, 1, kMaxVoix));
+    }
+    nbPortees = BorneXML(nbPortees, 1, kMaxPorteesPartie);
+    XMLNode* nomPartie = XMLGetChild(sp, "part-name", 0);
+    const char* nom = XMLGetText(nomPartie);
+    const bool nomVisible = !EgalXML(XMLGetAttr(nomPartie, "print-object"), "no");
+    const int16_t premiere = (*score)->staffCount;
+    for (int32_t s = 0; s < nbPortees; ++s) {
+      PorteeHandle tete = nullptr, derniere = nullptr;
+      for (int32_t k = 0; k < voix[static_cast<size_t>(s)]; ++k) {
+        if ((*score)->staffCount >= kMaxPorteesImport) {
+          if (!avertie) std::printf("MusicXML: more than %d staves, the further parts are left out\n", kMaxPorteesImport);
+          avertie = true;
+          break;
+        }
+        PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+        if (staff == nullptr) break;
+        char texte[220];
+        std::snprintf(texte, sizeof texte, "%.199s", nom ? nom : "");
+        if (k > 0) std::snprintf(texte + std::strlen(texte), 20, "-%d", k + 1);
+        SetNomPortee(staff, texte);
+        im->staffMap.push_back(XMLStaffMapEntry{p, s, k, 0, staff});
+        // The voices of one MusicXML staff are chained staves drawn on one band. The head keeps
+        // role 0 (a head of role 2 is drawn without its notes); the others are active members.
+        if (tete == nullptr) {
+          tete = staff;
+        } else {
+          (*tete)->joinToNext = 1;
+          (*staff)->groupRole = 2;
+          (*staff)->joinToNext = 1;
+        }
+        derniere = staff;
+      }
+      if (derniere != nullptr) (*derniere)->joinToNext = 0;
+    }
+    const int16_t derniere = static_cast<int16_t>((*score)->staffCount - 1);
+    if (nbPortees != 1 && derniere > premiere)
+      AjouteGroupePortees(score, 0, 1, premiere, derniere, 0, nomVisible && nom ? nom : "", "");
+    ++p;
+  }
+  return true;
+}
+
+// ---- Measure attributes ---------------------------------------------------------------
+
+// The grouping mask of the numerator, through an aligned buffer (the record is packed).
+void MasqueGroupement(int32_t numerateur, SignatureMesure* t) {
+  uint16_t masque[8] = {};
+  CalculeMasqueGroupement(numerateur, masque);
+  std::memcpy(t->BeamMask, masque, sizeof masque);
+}
+
+void ParseTime(XMLNode* time, SignatureMesure* t) {
+  *t = SignatureMesure{};
+  const char* symbole = XMLGetAttr(time, "symbol");
+  if (EgalCasseXML(symbole, "common") || EgalCasseXML(symbole, "cut")) {
+    const int16_t n = EgalCasseXML(symbole, "common") ? 4 : 2;
+    t->ActualTimeSignatureNumerator = n;
+    t->ActualTimeSignatureDenominator = n;
+    t->DisplayedTimeSignatureNumerator = n;
+    t->DisplayedTimeSignatureDenominator = n;
+    t->IsAbbreviatedTimeSignature = 1;
+    MasqueGroupement(n, t);
+    return;
+  }
+  const bool montreDenominateur = !EgalCasseXML(symbole, "single-number");
+  int32_t premier = XML_NO_INT, second = 0, denominateur = XML_NO_INT;
+  for (XMLNode* c : time->children) {
+    const char* tx = XMLGetText(c);
+    if (tx == nullptr) continue;
+    if (c->name == "beats") {
+      bool ok;
+      if (premier == XML_NO_INT) {
+        const char* plus = std::strchr(tx, '+');
+        premier = XMLLitEntier(tx, &ok);
+        if (plus != nullptr) second = XMLLitEntier(plus + 1, &ok);
+        if (!ok) second = 0;
+      } else if (second == 0) {
+        second = XMLLitEntier(tx, &ok);
+        if (!ok) second = 0;
+      }
+    } else if (c->name == "beat-type" && denominateur == XML_NO_INT) {
+      denominateur = XMLGetTextInt(c);
+    }
+  }
+  if (premier == XML_NO_INT || premier <= 0) premier = 4;
+  const bool denominateurDonne = denominateur != XML_NO_INT && denominateur > 0;
+  if (!denominateurDonne) denominateur = 4;
+  premier = BorneXML(premier, 1, 999);
+  second = BorneXML(second, 0, 999);
+  denominateur = BorneXML(denominateur, 1, 128);
+  const int32_t n = second > 0 ? premier + second : premier;
+  t->ActualTimeSignatureNumerator = static_cast<int16_t>(n);
+  t->ActualTimeSignatureDenominator = static_cast<int16_t>(denominateur);
+  t->DisplayedTimeSignatureNumerator = static_cast<int16_t>(premier);
+  t->DisplayedTimeSignatureNumerator2 = static_cast<int16_t>(second);
+  t->DisplayedTimeSignatureDenominator = static_cast<int16_t>(montreDenominateur && denominateurDonne ? denominateur : -1);
+  MasqueGroupement(n, t);
+}
+
+// Tonic step and alteration of a traditional key, by fifths and mode.
+void ToniqueFifths(int32_t fifths, bool mineur, ArmureRecord* key) {
+  struct T {
+    uint8_t degre;
+    int8_t alteration;
+  };
+  static const T majeur[15] = {{0, 3}, {4, 3}, {1, 3}, {5, 3}, {2, 3}, {6, 3}, {3, 0}, {0, 0},
+                               {4, 0}, {1, 0}, {5, 0}, {2, 0}, {6, 0}, {3, 1}, {0, 1}};
+  static const T mineurs[15] = {{5, 3}, {2, 3}, {6, 3}, {3, 0}, {0, 0}, {4, 0}, {1, 0}, {5, 0},
+                                {2, 0}, {6, 0}, {3, 1}, {0, 1}, {4, 1}, {1, 1}, {5, 1}};
+  if (fifths < -7 || fifths > 7) {
+    key->toniqueDegre = 0;
+    key->toniqueAlteration = 0;
+    return;
+  }
+  const T& t = (mineur ? mineurs : majeur)[fifths + 7];
+  key->toniqueDegre = t.degre;
+  key->toniqueAlteration = t.alteration;
+}
+
+void LitArmure(XMLNode* k, ArmureRecord* key) {
+  std::memset(key, 0, sizeof *key);
+  const char* mode = XMLGetText(XMLGetChild(k, "mode", 0));
+  key->mode = ModeMajeur;
+  if (EgalCasseXML(mode, "minor")) {
+    key->mode = ModeMineur;
+  } else if (mode != nullptr && !EgalCasseXML(mode, "major")) {
+    key->mode = ModeMicrotonal;
+    std::snprintf(key->nom, sizeof key->nom, "%s", mode);
+  }
+  int32_t fifths = TexteEntierEnfant(k, "fifths");
+  if (fifths == XML_NO_INT) fifths = 0;
+  // The degrees of a traditional key, from its number in the fifteen built-in keys.
+  ArmureRecord base;
+  const int32_t numero = fifths >= 0 && fifths <= 7 ? fifths : (fifths < 0 && fifths >= -7 ? 7 - fifths : 0);
+  InitArmure(static_cast<int16_t>(numero), key->mode == ModeMineur ? ModeMineur : ModeMajeur, &base);
+  std::memcpy(key->degres, base.degres, sizeof key->degres);
+  key->relativeDisplay = base.relativeDisplay;
+  ToniqueFifths(fifths, key->mode == ModeMineur, key);
+  // Non-traditional keys: steps with their alterations or accidentals.
+  int32_t degre = -1;
+  int32_t attente = 2;
+  int32_t code = 2;
+  float alter = 0;
+  bool nonTraditionnelle = false;
+  auto stocke = [&]() {
+    if (degre < 0) return;
+    key->degres[degre] = static_cast<uint8_t>(attente);
+    if (attente == DegreExplicite) {
+      key->explicites[degre].symbole = code;
+      key->explicites[degre].cents = static_cast<int16_t>(std::clamp(alter * 100.0f, -32000.0f, 32000.0f));
+    }
+  };
+  for (XMLNode* c : k->children) {
+    const char* tx = XMLGetText(c);
+    if (c->name == "key-step") {
+      if (!nonTraditionnelle) std::memset(key->degres, 0, 7);
+      nonTraditionnelle = true;
+      stocke();
+      static const int8_t pas[7] = {5, 6, 0, 1, 2, 3, 4};  // A to G
+      const char l = tx ? static_cast<char>(*tx & ~0x20) : 0;
+      degre = l >= 'A' && l <= 'G' ? pas[l - 'A'] : -1;
+      attente = 2;
+    } else if (c->name == "key-alter" && tx != nullptr) {
+      bool ok;
+      alter = XMLLitReel(tx, &ok);
+      if (!ok) alter = 0;
+      if (attente == 2) {
+        const long r = std::lround(alter);
+        attente = r == 0 ? 0 : r == 1 ? 1 : r == 2 ? 4 : r == -1 ? 3 : r == -2 ? 5 : 2;
+      }
+    } else if (c->name == "key-accidental" && tx != nullptr) {
+      attente = DegreExplicite;
+      code = XMLAccidentalCode(tx);
+    }
+  }
+  stocke();
+}
+
+void LitClef(XMLNode* c, bool auMilieu, ClefRecord* clef) {
+  const char* signe = XMLGetText(XMLGetChild(c, "sign", 0));
+  int32_t ligne = TexteEntierEnfant(c, "line");
+  int32_t type = ClefSol, decalage = 0;
+  if (EgalCasseXML(signe, "F")) {
+    type = ClefFa;
+    decalage = ligne == XML_NO_INT ? 0 : ligne - 4;
+  } else if (EgalCasseXML(signe, "C")) {
+    type = ClefUt;
+    decalage = ligne == XML_NO_INT ? 0 : ligne - 3;
+  } else if (EgalCasseXML(signe, "G")) {
+    decalage = ligne == XML_NO_INT ? 0 : ligne - 2;
+  }
+  int32_t octave = TexteEntierEnfant(c, "clef-octave-change");
+  *clef = ClefRecord{};
+  clef->type = type;
+  clef->lineOffset = static_cast<int8_t>(BorneXML(decalage, -4, 4));
+  clef->octaveOffset = static_cast<int8_t>(octave == XML_NO_INT ? 0 : BorneXML(octave, -3, 3));
+  clef->baseNote = GetHauteurClef(clef);
+  clef->scale = auMilieu ? 75 : 100;
+}
+
+int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
+  const int32_t m = GetMesureAtTemps(im->score, tick);
+  return static_cast<int16_t>(m);
+}
+
+void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
+  PartitionHandle score = im->score;
+  const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
+  for (XMLNode* c : ev.element->children) {
+    if (c->name == "key") {
+      const int16_t bar = BarreAuTemps(im, tick);
+      if (bar < 0) continue;
+      ArmureRecord key;
+      LitArmure(c, &key);
+      for (const XMLStaffMapEntry& e : im->staffMap)
+        if (e.part == ev.part) {
+          AppliqueAuxPortees(score, e.staff, bar, 2, 2);
+          ChangeArmurePortee(score, e.staff, bar, &key, 0);
+        }
+    } else if (c->name == "clef") {
+      if (XMLGetChild(c, "sign", 0) == nullptr) continue;
+      const int16_t bar = BarreAuTemps(im, tick);
+      if (bar < 0) continue;
+      int32_t numero = XMLGetAttrInt(c, "number");
+      const int32_t s = numero == XML_NO_INT ? 0 : BorneXML(numero, 1, kMaxPorteesPartie) - 1;
+      ClefRecord clef;
+      LitClef(c, ev.position != 0, &clef);
+      for (const XMLStaffMapEntry& e : im->staffMap)
+        if (e.part == ev.part && e.index == s) {
+          ChangeClefPortee(score, e.staff, bar, &clef, 0);
+          AppliqueAuxPortees(score, e.staff, bar, 1, 1);
+        }
+    } else if (c->name == "time") {
+      const int16_t bar = BarreAuTemps(im, tick);
+      if (bar < 0) continue;
+      SignatureMesure t, courante;
+      ParseTime(c, &t);
+      GetSignatureMesure(score, bar, &courante);
+      if (courante.ActualTimeSignatureDenominator > 0 &&
+          MulDivRound(courante.ActualTimeSignatureNumerator, kTicksRondeXML, courante.ActualTimeSignatureDenominator) ==
+              MulDivRound(t.ActualTimeSignatureNumerator, kTicksRondeXML, t.ActualTimeSignatureDenominator)) {
+        courante = t;
+      } else {
+        courante.DisplayedTimeSignatureNumerator = t.DisplayedTimeSignatureNumerator;
+        courante.DisplayedTimeSignatureNumerator2 = t.DisplayedTimeSignatureNumerator2;
+        courante.DisplayedTimeSignatureDenominator = t.DisplayedTimeSignatureDenominator;
+      }
+      courante.IsAbbreviatedTimeSignature = t.IsAbbreviatedTimeSignature;
+      ChangeSignatureMesure(score, bar, &courante, 1, false);
+      AppliqueAuxPortees(score, nullptr, bar, 4, 4);
+    }
+  }
+}
+
+// ---- Skeleton -------------------------------------------------------------------------
+
+int32_t IndexMesure(const ImportXML* im, XMLNode* mesure, int32_t m) {
+  const char* numero = XMLGetAttr(mesure, "number");
+  if (numero == nullptr) return im->barNumbers.empty() ? -1 : 0;
+  const int32_t n = static_cast<int32_t>(im->barNumbers.size());
+  if (m >= 0 && m < n && std::strcmp(im->barNumbers[static_cast<size_t>(m)].number, numero) == 0) return m;
+  for (int32_t i = 0; i < n; ++i)
+    if (std::strcmp(im->barNumbers[static_cast<size_t>(i)].number, numero) == 0) return i;
+  return -1;
+}
+
+void DureesNote(XMLNode* note, int32_t divisions, int32_t* K, int32_t* dernier, BarNumberRecord* entree) {
+  const int32_t d = TexteEntierEnfant(note, "duration");
+  const int32_t dur = d == XML_NO_INT || d < 0 ? 0 : TicksXML(d, divisions);
+  int32_t tsdur = dur;
+  XMLNode* type = XMLGetChild(note, "type", 0);
+  if (type != nullptr) {
+    int64_t t = XMLNoteTypeTicks(XMLGetText(type));
+    int64_t ajout = t;
+    for (XMLNode* c : note->children)
+      if (c->name == "dot") {
+        ajout /= 2;
+        t += ajout;
+      }
+    XMLNode* tm = XMLGetChild(note, "time-modification", 0);
+    if (tm != nullptr) {
+      int32_t actual = TexteEntierEnfant(tm, "actual-notes");
+      int32_t normal = TexteEntierEnfant(tm, "normal-notes");
+      if (actual == XML_NO_INT || actual <= 0) actual = 3;
+      if (normal == XML_NO_INT || normal <= 0) normal = 2;
+      actual = std::min(actual, 9999);
+      normal = std::min(normal, 9999);
+      t = t * normal / actual;
+      XMLSetAttrInt(note, "tstuplet", normal + 100 * actual);
+    }
+    int32_t N = static_cast<int32_t>(std::min<int64_t>(t, 1 << 28));
+    if (dur != 0 && N != 0) {
+      if (dur != N && XMLGetChild(note, "rest", 0) != nullptr && N == kTicksRondeXML) N = dur;
+      tsdur = N;
+    } else if (dur == 0 && N != 0) {
+      XMLSetAttrInt(note, "tsdispdur", N);
+    }
+  }
+  XMLSetAttrInt(note, "tsdur", tsdur);
+  if (XMLGetChild(note, "chord", 0) != nullptr) {
+    const int32_t pos = std::max(*K - *dernier, 0);
+    XMLSetAttrInt(note, "tspos", pos);
+    entree->length = std::max(entree->length, pos + tsdur);
+  } else {
+    XMLSetAttrInt(note, "tspos", *K);
+    *dernier = tsdur;
+    *K += tsdur;
+  }
+  XMLSetAttrInt(note, "curdiv", divisions);
+}
+
+void CreeCadres(ImportXML* im) {
+  TexteEtapeXML(3);  // "MusicXML: Creating frames."
+  for (const auto& [p, part] : im->partNodes) {
+    int32_t divisions = 16;
+    XMLNodeList mesures = XMLSelectFrom(part, "@measure");
+    for (size_t m = 0; m < mesures.size(); ++m) {
+      XMLNode* mesure = mesures[m];
+      const int32_t idx = IndexMesure(im, mesure, static_cast<int32_t>(m));
+      if (idx < 0) continue;
+      BarNumberRecord& e = im->barNumbers[static_cast<size_t>(idx)];
+      int32_t K = 0, dernier = 0, nbTime = 0;
+      for (XMLNode* c : mesure->children) {
+        const std::string& n = c->name;
+        if (n == "attributes") {
+          im->events.push_back(XMLEventRecord{1, p, idx, K, divisions, c});
+          const int32_t dv = TexteEntierEnfant(c, "divisions");
+          if (dv != XML_NO_INT && dv > 0) divisions = dv;
+          XMLNode* time = XMLGetChild(c, "time", 0);
+          if (time != nullptr) {
+            SignatureMesure t;
+            ParseTime(time, &t);
+            const int32_t longueur = MulDivRound(kTicksRondeXML, t.ActualTimeSignatureNumerator, t.ActualTimeSignatureDenominator);
+            if (nbTime == 0) {
+              e.timeSigLength = longueur;
+              e.beatType = t.ActualTimeSignatureDenominator;
+            } else if (static_cast<size_t>(idx) + 1 < im->barNumbers.size()) {
+              BarNumberRecord& suivante = im->barNumbers[static_cast<size_t>(idx) + 1];
+              if (suivante.timeSigLength == 0) suivante.timeSigLength = longueur;
+              suivante.beatType = t.ActualTimeSignatureDenominator;
+            }
+            ++nbTime;
+          }
+        } else if (n == "direction" || n == "harmony" || n == "figured-bass" || n == "print" || n == "sound" ||
+                   n == "barline" || n == "grouping") {
+          static const char* const kNoms[] = {"direction", "attributes", "harmony", "figured-bass",
+                                              "print",     "sound",      "barline", "grouping"};
+          int32_t kind = 0;
+          for (int32_t i = 0; i < 8; ++i)
+            if (n == kNoms[i]) kind = i;
+          im->events.push_back(XMLEventRecord{kind, p, idx, K, divisions, c});
+        } else if (n == "forward" || n == "backup") {
+          const int32_t d = TexteEntierEnfant(c, "duration");
+          if (d != XML_NO_INT && d > 0) K += (n == "forward" ? 1 : -1) * TicksXML(d, divisions);
+          K = std::clamp(K, 0, 1 << 28);
+        } else if (n == "note") {
+          DureesNote(c, divisions, &K, &dernier, &e);
+        }
+        e.length = std::max(e.length, K);
+      }
+    }
+  }
+}
+
+void NormaliseMesures(ImportXML* im) {
+  int32_t debut = 0, beat = 0, p = 0, signature = 0;
+  for (size_t i = 0; i < im->barNumbers.size(); ++i) {
+    BarNumberRecord& e = im->barNumbers[i];
+    e.startTick = debut;
+    // An empty measure takes the length of the signature in force, not of a pickup before it.
+    if (e.timeSigLength == 0) e.timeSigLength = signature;
+    signature = e.timeSigLength;
+    if (e.beatType == 0) e.beatType = static_cast<int16_t>(beat);
+    beat = e.beatType;
+    if (e.length % 1260 != 0) e.length += 1260 - e.length % 1260;
+    if (e.length == 0) e.length = e.timeSigLength;
+    if (e.length == 0) e.length = i > 0 ? im->barNumbers[i - 1].length : kTicksRondeXML;
+    if (e.multipleRest != 0) {
+      p = e.multipleRest - 1;
+      e.multipleRest = 0;
+    } else if (p > 0) {
+      e.multipleRest = 1;
+      --p;
+    }
+    debut = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(debut) + e.length, 1 << 30));
+  }
+}
+
+void CreeMesures(ImportXML* im) {
+  PartitionHandle score = im->score;
+  ArmureRecord cle;
+  InitArmureDefaut(&cle);
+  ChangeArmurePortee(score, nullptr, 0, &cle, 0);
+  SupprimeEntreesMesures(score, 0, (*score)->measureCount);
+  const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
+  if (limite == 0) {
+    TexteEtapeXML(5);  // "MusicXML: Set invisible bars."
+    return;
+  }
+  TexteEtapeXML(4);  // "MusicXML: Creating bars."
+  SetMaxProgression(limite, 0);
+  int32_t L = 0;
+  for (int32_t j = 1; j <= limite; ++j) {
+    if (j < limite && im->barNumbers[static_cast<size_t>(j)].length == im->barNumbers[static_cast<size_t>(L)].length)
+      continue;
+    SignatureMesure sig;
+    XMLSignatureFromLength(im->barNumbers[static_cast<size_t>(L)].length,
+                           im->barNumbers[static_cast<size_t>(L)].beatType, &sig);
+    InsereEntreesMesures(score, static_cast<int16_t>(L), static_cast<int16_t>(j - L), true, &sig);
+    AppliqueAuxPortees(score, nullptr, static_cast<int16_t>(L), 0, 7);
+    for (int32_t b = L; b < j; ++b)
+      if (im->barNumbers[static_cast<size_t>(b)].implicit) SetMesureNonComptee(score, static_cast<int16_t>(b), 1);
+    L = j;
+  }
+  // The bar left from the emptied table.
+  if ((*score)->measureCount > limite) SupprimeEntreesMesures(score, static_cast<int16_t>(limite), 1);
+  InvalideCalculsPartition(score, RecalculTemps);
+  RecalculePartition(score, RecalculTemps);
+}
+
+// The bar actions of a `barline`.
+void AppliqueBarre(ImportXML* im, const XMLEventRecord& ev) {
+  PartitionHandle score = im->score;
+  const BarNumberRecord& e = im->barNumbers[static_cast<size_t>(ev.measure)];
+  const char* location = XMLGetAttr(ev.element, "location");
+  int32_t bar;
+  bool debut = true;
+  if (EgalCasseXML(location, "right")) {
+    bar = GetMesureAtTemps(score, e.startTick);
+    if (static_cast<size_t>(ev.measure) + 1 < im->barNumbers.size() &&
+        im->barNumbers[static_cast<size_t>(ev.measure) + 1].ordinal > e.ordinal + 1)
+      bar = im->barNumbers[static_cast<size_t>(ev.measure) + 1].ordinal - 1;
+    debut = false;
+  } else if (EgalCasseXML(location, "left")) {
+    bar = GetMesureAtTemps(score, e.startTick);
+  } else {
+    bar = GetMesureAtTemps(score, e.startTick + ev.position);
+  }
+  if (bar < 0 || bar >= (*score)->measureCount) return;
+  auto pose = [&](int32_t modele) {
+    const int32_t i = AjouteActionMesureType(score, modele, bar, debut, false);
+    return i >= 0 ? reinterpret_cast<ActionMesure*>(*(*score)->barActions) + i : nullptr;
+  };
+  for (XMLNode* c : ev.element->children) {
+    const char* tx = XMLGetText(c);
+    if (c->name == "bar-style") {
+      struct S {
+        const char* nom;
+        int32_t modele;
+      };
+      static const S kStyles[] = {{"light-heavy", 2}, {"heavy-light", 1}, {"light-light", 6}, {"dotted", 8},
+                                  {"dashed", 8},      {"heavy", 7},       {"heavy-heavy", 7}, {"none", 0}};
+      for (const S& st : kStyles)
+        if (EgalCasseXML(tx, st.nom)) {
+          pose(st.modele);
+          break;
+        }
+    } else if (c->name == "segno") {
+      pose(11);
+    } else if (c->name == "coda") {
+      pose(12);
+    } else if (c->name == "ending") {
+      const char* type = XMLGetAttr(c, "type");
+      if (EgalXML(type, "start")) {
+        ActionMesure* a = pose(9);
+        if (a == nullptr) continue;
+        std::memset(a->TriggerMask, 0, sizeof a->TriggerMask);
+        a->TriggerType = 3;
+        const char* numeros = XMLGetAttr(c, "number");
+        for (const char* q = numeros; q != nullptr && *q != 0;) {
+          bool ok;
+          const int32_t n = XMLLitEntier(q, &ok);
+          if (ok && n >= 1 && n <= 15) a->TriggerMask[n - 1] = 1;
+          q = std::strchr(q, ',');
+          if (q != nullptr) ++q;
+        }
+      } else if (EgalXML(type, "stop")) {
+        pose(10);
+      }
+    } else if (c->name == "repeat") {
+      const char* sens = XMLGetAttr(c, "direction");
+      if (sens == nullptr || EgalCasseXML(sens, "forward")) {
+        pose(3);
+        continue;
+      }
+      ActionMesure* a = pose(4);
+      int32_t times = XMLGetAttrInt(c, "times");
+      if (times == XML_NO_INT) times = 1;
+      const int32_t n = BorneXML(times, 1, 1000) - 1;
+      if (a != nullptr && n > 0) {
+        a->TriggerParameter = static_cast<int16_t>(n);
+        std::snprintf(a->Text, sizeof a->Text, "%s", n == 1 ? "" : "x$P");
+      }
+    }
+  }
+}
+
+void AppliqueEvenements(ImportXML* im) {
+  std::stable_sort(im->events.begin(), im->events.end(), XMLCompareEventRecords);
+  TexteEtapeXML(6);  // "MusicXML: Applying events."
+  const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
+  for (const XMLEventRecord& ev : im->events) {
+    if (ev.measure >= limite) continue;
+    const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
+    if (ev.kind == 1) {
+      AppliqueAttributs(im, ev);
+    } else if (ev.kind == 6) {
+      AppliqueBarre(im, ev);
+    } else if (ev.kind == 5 && tick == 0) {
+      const float tempo = XMLGetAttrFloat(ev.element, "tempo");
+      if (tempo < 1e20f && tempo >= 10) (*im->score)->tempo = static_cast<int16_t>(std::min(tempo, 300.0f));
+    }
+  }
+}
+
+// ---- Notes and rests ------------------------------------------------------------------
+
+PorteeHandle TrouvePortee(const ImportXML* im, int32_t part, int32_t staff, int32_t voice) {
+  for (const XMLStaffMapEntry& e : im->staffMap)
+    if (e.part == part && e.index == staff && e.voice == voice) return e.staff;
+  return nullptr;
+}
+
+uint8_t RatioTuplet(int32_t tstuplet) {
+  int32_t a = tstuplet / 100, n = tstuplet % 100;
+  if (a <= 0 || n <= 0) return 0x11;
+  if (a > 15 || n > 15) {
+    while (a % 2 == 0 && n % 2 == 0) {
+      a /= 2;
+      n /= 2;
+    }
+    while (a % 3 == 0 && n % 3 == 0) {
+      a /= 3;
+      n /= 3;
+    }
+    while (a > 15 || n > 15) {
+      a /= 2;
+      n /= 2;
+    }
+  }
+  a = BorneXML(a, 1, 15);
+  n = BorneXML(n, 1, 15);
+  return static_cast<uint8_t>(a | (n << 4));
+}
+
+int32_t DemiTon(const char* step) {
+  static const int8_t d[7] = {9, 11, 0, 2, 4, 5, 7};
+  return step != nullptr && step[0] >= 'A' && step[0] <= 'G' && step[1] == 0 ? d[step[0] - 'A'] : 0;
+}
+
+void AjouteNote(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t tick, int32_t duree) {
+  int32_t pitch = 0;
+  int32_t alteration = 2;
+  XMLNode* unpitched = XMLGetChild(note, "unpitched", 0);
+  if (unpitched != nullptr) {
+    const int32_t o = TexteEntierEnfant(unpitched, "display-octave");
+    pitch = DemiTon(XMLGetText(XMLGetChild(unpitched, "display-step", 0))) + (o == XML_NO_INT ? 48 : 12 * o + 12);
+  } else {
+    XMLNode* p = XMLGetChild(note, "pitch", 0);
+    const int32_t o = TexteEntierEnfant(p, "octave");
+    const int32_t a = TexteEntierEnfant(p, "alter");
+    int32_t semi = 0;
+    if (a == -1) {
+      alteration = 3;
+      semi = -1;
+    } else if (a == -2) {
+      alteration = 5;
+      semi = -2;
+    } else if (a == 1) {
+      alteration = 1;
+      semi = 1;
+    } else if (a == 2) {
+      alteration = 4;
+      semi = 2;
+    } else if (a != XML_NO_INT) {
+      semi = BorneXML(a, -24, 24);
+    }
+    pitch = DemiTon(XMLGetText(XMLGetChild(p, "step", 0))) + semi +
+            (o == XML_NO_INT ? 48 : static_cast<int32_t>(std::clamp<int64_t>(12 * static_cast<int64_t>(o) + 12, -1000, 1000)));
+  }
+  // Outside 1..127 the byte would collide with a rest or the repeat codes.
+  if (pitch < 1 || pitch > 127) return;
+  EvenementRecord ev;
+  InitSymbole(&ev, pitch, duree);
+  const int32_t tstuplet = XMLGetAttrInt(note, "tstuplet");
+  if (tstuplet != XML_NO_INT) ev.ratio = RatioTuplet(tstuplet);
+  ev.notation = static_cast<int8_t>(alteration);
+  const float dyn = XMLGetAttrFloat(note, "dynamics");
+  if (dyn < 1e20f) ev.velocity = static_cast<uint8_t>(std::clamp<long>(std::lround(dyn * 1.27f), 0, 127));
+  XMLNode* acc = XMLGetChild(note, "accidental", 0);
+  if (acc != nullptr) {
+    int32_t code = XMLAccidentalCode(XMLGetText(acc));
+    if (code < 50) {
+      if (EgalCasseXML(XMLGetAttr(acc, "editorial"), "yes") || EgalCasseXML(XMLGetAttr(acc, "parentheses"), "yes"))
+        code += 16;
+      if (code != 2) ev.notation = static_cast<int8_t>(code);
+    }
+  }
+  XMLNode* tige = XMLGetChild(note, "stem", 0);
+  const char* stem = XMLGetText(tige);
+  if (EgalXML(stem, "down")) ev.flags |= EvtHampeBas;
+  int32_t i = AjouteNoteAuTemps(staff, &ev, tick, true);
+  if (i < 0) return;
+  if (tige != nullptr && XMLGetAttrFloat(tige, "default-y") < 1e20f) im->flags |= 0x20;
+  for (XMLNode* c : note->children)
+    if (c->name == "beam") im->flags |= 0x40;
+}
+
+void AjouteSilence(XMLNode* note, PorteeHandle staff, int32_t tick, int32_t duree) {
+  EvenementRecord ev;
+  InitSymbole(&ev, HauteurSilence, duree);
+  const int32_t tstuplet = XMLGetAttrInt(note, "tstuplet");
+  if (tstuplet != XML_NO_INT) ev.ratio = RatioTuplet(tstuplet);
+  InsereSymboleAuTemps(staff, &ev, tick, false, true, 1);
+}
+
+// The last staff of part p (the score's last when the part has none).
+int16_t DernierePorteePartie(const ImportXML* im, int32_t p) {
+  int32_t n = -1;
+  for (const XMLStaffMapEntry& e : im->staffMap)
+    if (e.part == p && e.index > n) n = e.index;
+  PorteeHandle staff = n >= 0 ? TrouvePortee(im, p, n, 0) : nullptr;
+  // The chained voices of that staff end the part.
+  int16_t i = staff != nullptr ? (*staff)->index : static_cast<int16_t>((*im->score)->staffCount - 1);
+  while (staff != nullptr && i + 1 < (*im->score)->staffCount && (*(*im->score)->staves[i])->joinToNext) ++i;
+  return i;
+}
+
+// A `part-group` of the part list, before the part of ordinal p.
+void GroupePartie(ImportXML* im, XMLNode* g, int32_t p) {
+  PartitionHandle score = im->score;
+  const int32_t numero = XMLGetAttrInt(g, "number");
+  const char* type = XMLGetAttr(g, "type");
+  if (EgalCasseXML(type, "start")) {
+    XMLNode* signe = XMLGetChild(g, "group-symbol", 0);
+    if (signe == nullptr) return;
+    const char* ts = XMLGetText(signe);
+    const int32_t kind = EgalCasseXML(ts, "bracket") ? 1 : EgalCasseXML(ts, "brace") ? 0 : EgalCasseXML(ts, "line") ? 4 : 5;
+    const char* barre = XMLGetText(XMLGetChild(g, "group-barline", 0));
+    const int32_t join = EgalCasseXML(barre, "yes") ? 1 : EgalCasseXML(barre, "mensurstrich") ? 2 : 0;
+    const char* nom = XMLGetText(XMLGetChild(g, "group-name", 0));
+    const char* abrege = XMLGetText(XMLGetChild(g, "group-abbreviation", 0));
+    PorteeHandle premiere = TrouvePortee(im, p, 0, 0);
+    if (premiere == nullptr) return;
+    PorteeHandle tete = GetTeteGroupePortee(premiere);
+    const int16_t debut = (*(tete ? tete : premiere))->index;
+    const int16_t i = AjouteGroupePortees(score, kind, join, debut, debut, 0, nom ? nom : "", abrege ? abrege : "");
+    if (i >= 0) im->groupesOuverts.push_back({i, numero});
+  } else if (EgalCasseXML(type, "stop")) {
+    for (auto& [index, ouvert] : im->groupesOuverts) {
+      if (ouvert != numero || ouvert == -1) continue;
+      GroupePortees* gr = GetGroupePortees(score, index);
+      ouvert = -1;
+      if (gr == nullptr) continue;
+      gr->StaffEnd = std::max(gr->StaffBegin, DernierePorteePartie(im, p - 1));
+      // Braces inside a closed group stand to the right of its sign.
+      for (int16_t k = 0; GetGroupePortees(score, k) != nullptr; ++k) {
+        GroupePortees* b = GetGroupePortees(score, k);
+        GroupePortees* fermee = GetGroupePortees(score, index);
+        if (b->Symbol == SigneAccolade && b->StaffBegin >= fermee->StaffBegin && b->StaffBegin <= fermee->StaffEnd)
+          b->HorizontalOffset = static_cast<int16_t>(std::min(fermee->HorizontalOffset + 6, 32000));
+      }
+    }
+  }
+}
+
+void AjouteNotes(ImportXML* im) {
+  TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
+  XMLNodeList listes = XMLSelect(im->tree, "part-list");
+  if (!listes.empty()) {
+    int32_t p = 0;
+    for (XMLNode* c : listes.front()->children) {
+      if (EgalCasseXML(c->name.c_str(), "part-group")) GroupePartie(im, c, p);
+      if (EgalCasseXML(c->name.c_str(), "score-part")) ++p;
+    }
+  }
+  const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
+  for (const auto& [p, part] : im->partNodes) {
+    XMLNodeList mesures = XMLSelectFrom(part, "@measure");
+    for (size_t m = 0; m < mesures.size(); ++m) {
+      const int32_t idx = IndexMesure(im, mesures[m], static_cast<int32_t>(m));
+      if (idx < 0 || idx >= limite) continue;
+      const int32_t debut = im->barNumbers[static_cast<size_t>(idx)].startTick;
+      for (XMLNode* note : XMLSelectFrom(mesures[m], "@note")) {
+        const int32_t s = TexteEntierEnfant(note, "staff");
+        const int32_t v = TexteEntierEnfant(note, "voice");
+        const int32_t si = s == XML_NO_INT ? 0 : BorneXML(s, 1, kMaxPorteesPartie) - 1;
+        const int32_t vi = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
+        const int32_t duree = XMLGetAttrInt(note, "tsdur");
+        if (duree == XML_NO_INT) continue;
+        PorteeHandle staff = TrouvePortee(im, p, si, vi);
+        if (staff == nullptr) staff = TrouvePortee(im, p, 0, 0);
+        if (staff == nullptr) continue;
+        const int32_t tick = debut + std::max(XMLGetAttrInt(note, "tspos"), 0);
+        if (XMLGetChild(note, "rest", 0) != nullptr) {
+          if (duree > 0) AjouteSilence(note, staff, tick, duree);
+        } else if (duree > 0) {
+          AjouteNote(im, note, staff, tick, duree);
+        }
+      }
+    }
+  }
+}
+
+// The epilogue, after every attempt: breaks, widths, beaming and staff heights by what the
+// file gave.
+void FinImport(ImportXML* im) {
+  PartitionHandle score = im->score;
+  for (int16_t m = 0; m < (*score)->measureCount; ++m) {
+    MesureRecord* r = SetLargeurMesure(score, m, GetLargeurMesureStockee(score, m));
+    if (r == nullptr) continue;
+    if (!(im->flags & 0x08)) r->IsEndOfPage = 0;
+    if (!(im->flags & 0x10)) {
+      r->IsEndOfLine = 0;
+      SetLargeurMesure(score, m, 1000);
+    }
+  }
+  if (!(im->flags & 0x10)) (*score)->engraverSettings.adapteEchelle = 1;
+  const uint32_t beams = im->flags & 0x60;
+  if (beams != 0x60 && (*score)->staffCount > 0) {
+    SelectionneToutePartition(im->doc);
+    if (beams == 0) LigatureAutoSelection(score, 0);
+    else if (beams == 0x40) LigatureAutoSelection(score, 1);
+    SetScoreSelection(im->doc, 1, 0, 0, 0, 0, 0);
+  }
+  if (!(im->flags & 0x04))
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) AjusteHauteurPorteeAuContenu((*score)->staves[i], true, true);
+  // The widths changed above: the layout follows them before the score is shown.
+  InvalideCalculsPartition(score, 7);
+  RecalculePartition(score, 7);
+}
+
+}  // namespace
+
+int32_t XMLNoteTypeTicks(const char* type) {
+  struct T {
+    const char* nom;
+    int32_t ticks;
+  };
+  static const T kTypes[] = {{"long", 645120}, {"breve", 322560}, {"whole", 161280}, {"half", 80640},
+                             {"quarter", 40320}, {"eighth", 20160}, {"16th", 10080},  {"32nd", 5040},
+                             {"64th", 2520},    {"128th", 1260},   {"256th", 630}};
+  for (const T& t : kTypes)
+    if (EgalCasseXML(type, t.nom)) return t.ticks;
+  return 1260;
+}
+
+void XMLSignatureFromLength(int32_t longueur, int32_t prefere, SignatureMesure* out) {
+  int32_t n = 0, d = 0;
+  if (prefere > 0 && prefere <= 128 && kTicksRondeXML % prefere == 0 && longueur % (kTicksRondeXML / prefere) == 0) {
+    n = longueur / (kTicksRondeXML / prefere);
+    d = prefere;
+  } else {
+    static const int32_t kUnites[] = {80640, 40320, 20160, 10080, 5040, 2520};
+    static const int32_t kDenominateurs[] = {2, 4, 8, 16, 32, 64};
+    for (int i = 0; i < 6 && d == 0; ++i)
+      if (longueur % kUnites[i] == 0) {
+        n = longueur / kUnites[i];
+        d = kDenominateurs[i];
+      }
+    if (d == 0) {
+      n = (longueur + 1259) / 1260;
+      d = 128;
+    }
+  }
+  while (n > 128 && d > 1) {
+    n /= 2;
+    d /= 2;
+  }
+  n = BorneXML(n, 1, 128);
+  ConstruitSignature(n, d, out);
+}
+
+bool XMLCompareEventRecords(const XMLEventRecord& a, const XMLEventRecord& b) {
+  if (a.measure != b.measure) return a.measure < b.measure;
+  if (a.position != b.position) return a.position < b.position;
+  if (a.part != b.part) return a.part < b.part;
+  return a.element->index < b.element->index;
+}
+
+bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
+  if (doc == nullptr) return false;
+  if (doc->currentScore == nullptr && NouvellePartition(doc) == nullptr) return false;
+  ImportXML im;
+  im.doc = doc;
+  im.score = doc->currentScore;
+  (*im.score)->tempo = 80;
+  DebutProgression(0, 0, 0);
+  TexteEtapeXML(1);  // "Browsing MusicXML tree."
+  char erreur[520];
+  im.tree = XMLParseTree(bytes != nullptr ? bytes : "", size, nullptr, erreur, sizeof erreur, true);
+  bool ok = im.tree != nullptr;
+  if (!ok) {
+    if (erreur[0] != 0) IxelCollapse("%s", erreur);
+  } else {
+    InitReglagesGraveurPartition(im.score);
+    (*im.score)->engraverSettings.paroles = 22;
+    (*im.score)->engraverSettings.adapteEchelle = 1;
+    ok = ImportParts(&im);
+    if (ok) {
+      CreeCadres(&im);
+      NormaliseMesures(&im);
+      CreeMesures(&im);
+      AppliqueEvenements(&im);
+      InvalideCalculsPartition(im.score, RecalculTemps);
+      RecalculePartition(im.score, RecalculTemps);
+      AjouteNotes(&im);
+    }
+    XMLFreeTree(im.tree);
+    im.tree = nullptr;
+    TexteEtapeXML(8);  // "MusicXML: Adjusting bars."
+    AjusteNbMesures(im.score, true);
+    InvalideCalculsPartition(im.score, 7);
+    RecalculePartition(im.score, 7);
+  }
+  FinProgression(0);
+  FinImport(&im);
+  return ok;
+}

@@ -1,0 +1,28 @@
+// The MusicXML reader: a .musicxml, .xml, .xmz or .mxl file into a new score, and the
+// compressed container it is read from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct DocumentPartition;
+
+// Imports the MusicXML text into the document's current score (one made when it has none);
+// false when the text is not well formed or the import was stopped.
+bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size);
+
+bool IsMusicXMLFileName(const char* name);  // .xml, .musicxml
+bool IsMXLFileName(const char* name);       // .mxl
+bool IsXMZFileName(const char* name);       // .xmz
+
+// The main MusicXML text of the container at path: the entry that "META-INF/container.xml"
+// names, else the archive's base name with ".xml", else its single XML entry; false (with
+// "file %s not found in the zipfile\n" printed) when there is none or it cannot be read whole.
+bool XMLReadMXLContainer(const char* path, std::string* out);
+
+// Installs the readers of the three MusicXML kinds in the load dispatcher.
+void InstalleLecteursMusicXML();
+
+// Accidental code of a MusicXML accidental name (2 for none).
+int32_t XMLAccidentalCode(const char* name);

@@ -1,0 +1,62 @@
+// Not for use outside formats/musicxml/: the state that the phases of one import share.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/score/MesureRecord.h"
+#include "engine/score/PorteeOps.h"
+
+struct XMLTree;
+struct XMLNode;
+
+// Most bars an import makes.
+constexpr int32_t kMaxMesuresImport = 7999;
+
+struct BarNumberRecord {
+  char number[20];
+  uint8_t implicit;
+  uint8_t unused;
+  int32_t ordinal;
+  int32_t startTick;
+  int32_t length;
+  int32_t timeSigLength;
+  int16_t beatType;
+  uint8_t unused2[8];
+  int16_t multipleRest;
+};
+
+struct XMLStaffMapEntry {
+  int32_t part;
+  int32_t index;  // MusicXML staff - 1
+  int32_t voice;  // MusicXML voice - 1
+  int32_t instrument;
+  PorteeHandle staff;
+};
+
+struct XMLEventRecord {
+  int32_t kind;  // 0 direction, 1 attributes, 2 harmony, 3 figured-bass, 4 print, 5 sound, 6 barline, 7 grouping
+  int32_t part;
+  int32_t measure;
+  int32_t position;
+  int32_t divisions;
+  XMLNode* element;
+};
+
+struct ImportXML {
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  XMLTree* tree = nullptr;
+  uint32_t flags = 0;  // importFlags
+  std::vector<BarNumberRecord> barNumbers;
+  std::vector<XMLStaffMapEntry> staffMap;
+  std::vector<XMLEventRecord> events;
+  std::vector<std::pair<int32_t, XMLNode*>> partNodes;  // part ordinal, its `part` element
+  std::vector<std::pair<int16_t, int32_t>> groupesOuverts;  // staff group, MusicXML number (-1 closed)
+};
+
+int32_t XMLNoteTypeTicks(const char* type);
+// The time signature of a length in ticks, the preferred denominator first (0: none).
+void XMLSignatureFromLength(int32_t ticks, int32_t preferred, SignatureMesure* out);
+bool XMLCompareEventRecords(const XMLEventRecord& a, const XMLEventRecord& b);

@@ -1,0 +1,525 @@
+#include "formats/musicxml/XMLTree.h"
+
+#include <expat.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "toolkit/encodings/IxelEncodingCodes.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/errors/IxelErrors.h"
+
+namespace {
+
+// Parser state, valid during one parse (and its nested private-instruction parses).
+struct EtatAnalyse {
+  XMLTree* tree = nullptr;
+  std::vector<XMLNode*> pile;
+  bool dropBlank = true;
+  bool tropProfond = false;
+  XML_Parser parser = nullptr;
+};
+bool EstBlancXML(const char* s, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(s[i]) > 0x20 || s[i] == 0) return false;
+  return true;
+}
+
+void AjouteUtf8(std::string* out, uint32_t code) {
+  unsigned char b[4];
+  if (code == 0 || code > 0xFFFF) {
+    // Beyond the basic plane: written out by hand.
+    if (code > 0x10FFFF || code == 0) return;
+    out->push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    return;
+  }
+  int32_t n = UnicharToUTF8(static_cast<UniChar>(code), b);
+  out->append(reinterpret_cast<const char*>(b), static_cast<size_t>(n));
+}
+
+// Character references and named entities still in the text after expat's decoding.
+std::string DecodeEntites(const std::string& s) {
+  if (s.find('&') == std::string::npos) return s;
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '&') {
+      out.push_back(s[i]);
+      continue;
+    }
+    size_t fin = s.find(';', i + 1);
+    if (fin == std::string::npos || fin - i > 12) {
+      out.push_back('&');
+      continue;
+    }
+    std::string nom = s.substr(i + 1, fin - i - 1);
+    uint32_t code = 0;
+    if (nom.size() > 1 && nom[0] == '#') {
+      const bool hexa = nom[1] == 'x' || nom[1] == 'X';
+      const char* d = nom.c_str() + (hexa ? 2 : 1);
+      auto r = std::from_chars(d, nom.c_str() + nom.size(), code, hexa ? 16 : 10);
+      if (r.ec != std::errc() || r.ptr != nom.c_str() + nom.size()) code = 0;
+    } else {
+      for (const EntityEntry* e = EntityTable; e->code != 0; ++e)
+        if (nom == e->name) {
+          code = e->code;
+          break;
+        }
+      if (nom == "apos") code = '\'';
+    }
+    if (code == 0) {
+      out.push_back('&');
+      continue;
+    }
+    AjouteUtf8(&out, code);
+    i = fin;
+  }
+  return out;
+}
+
+// Every CR and LF becomes one CR; a CR right after an LF, or an LF right after a CR, goes.
+std::string NormaliseFinsLignes(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c != '\r' && c != '\n') {
+      out.push_back(c);
+      continue;
+    }
+    const char avant = i > 0 ? s[i - 1] : 0;
+    if ((c == '\r' && avant == '\n') || (c == '\n' && avant == '\r')) continue;
+    out.push_back('\r');
+  }
+  return out;
+}
+
+void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** atts) {
+  EtatAnalyse* e = static_cast<EtatAnalyse*>(data);
+  if (static_cast<int32_t>(e->pile.size()) > kXMLProfondeurMax) {
+    e->tropProfond = true;
+    XML_StopParser(e->parser, XML_FALSE);
+    return;
+  }
+  XMLTree* t = e->tree;
+  t->storage.emplace_back();
+  XMLNode* n = &t->storage.back();
+  n->index = static_cast<uint32_t>(t->nodes.size());
+  t->nodes.push_back(n);
+  n->name = name;
+  for (int i = 0; atts[i] != nullptr; i += 2) n->attrs.push_back(XMLAttr{atts[i], atts[i + 1]});
+  XMLNode* parent = e->pile.back();
+  n->parent = parent;
+  parent->children.push_back(n);
+  if (e->dropBlank && parent->hasText && EstBlancXML(parent->text.data(), parent->text.size())) {
+    parent->text.clear();
+    parent->hasText = false;
+  }
+  e->pile.push_back(n);
+}
+
+void XMLCALL FinElement(void* data, const XML_Char*) {
+  EtatAnalyse* e = static_cast<EtatAnalyse*>(data);
+  if (e->pile.size() <= 1) return;
+  XMLNode* n = e->pile.back();
+  e->pile.pop_back();
+  if (n->hasText && !n->text.empty()) n->text = NormaliseFinsLignes(DecodeEntites(n->text));
+  n->children.shrink_to_fit();
+}
+
+void XMLCALL Caracteres(void* data, const XML_Char* s, int len) {
+  EtatAnalyse* e = static_cast<EtatAnalyse*>(data);
+  XMLNode* n = e->pile.back();
+  if (n == &e->tree->document) return;
+  const size_t l = static_cast<size_t>(len);
+  if (e->dropBlank && !n->children.empty() && EstBlancXML(s, l)) return;
+  n->text.append(s, l);
+  n->hasText = true;
+}
+
+void XMLCALL InstructionPrivee(void* data, const XML_Char* target, const XML_Char* content) {
+  EtatAnalyse* e = static_cast<EtatAnalyse*>(data);
+  if (std::strcmp(target, "Vorlane") != 0 || content == nullptr) return;
+  XML_Parser p = XML_ParserCreate(nullptr);
+  if (p == nullptr) return;
+  XML_SetUserData(p, e);
+  XML_SetElementHandler(p, DebutElement, FinElement);
+  XML_SetCharacterDataHandler(p, Caracteres);
+  const size_t profondeur = e->pile.size();
+  XML_Parser principal = e->parser;
+  e->parser = p;
+  const bool ok = XML_Parse(p, content, static_cast<int>(std::strlen(content)), XML_TRUE) == XML_STATUS_OK;
+  e->parser = principal;
+  if (!ok) {
+    if (!e->tropProfond)
+      IxelCollapse("%s at line %d in private tag", XML_ErrorString(XML_GetErrorCode(p)),
+                   static_cast<int>(XML_GetCurrentLineNumber(p)));
+    // The elements left open by the broken text are closed where they stand.
+    while (e->pile.size() > profondeur) FinElement(e, nullptr);
+  }
+  XML_ParserFree(p);
+  if (e->tropProfond) XML_StopParser(principal, XML_FALSE);
+}
+
+struct SegmentXML {
+  bool negName = false;
+  std::string name;
+  char test = 0;  // 0 none, '<' attribute, '[' text
+  bool negTest = false;
+  std::string attr;
+  bool hasValue = false;
+  std::string value;  // attribute value or text pattern
+};
+
+struct CheminXML {
+  std::vector<SegmentXML> segs;
+  size_t cible = 0;
+};
+
+SegmentXML LitSegment(const std::string& s) {
+  SegmentXML g;
+  size_t i = 0;
+  if (i < s.size() && s[i] == '!') {
+    g.negName = true;
+    ++i;
+  }
+  size_t debut = i;
+  while (i < s.size() && s[i] != '<' && s[i] != '[') ++i;
+  g.name = s.substr(debut, i - debut);
+  if (i >= s.size()) return g;
+  g.test = s[i++];
+  if (i < s.size() && s[i] == '!') {
+    g.negTest = true;
+    ++i;
+  }
+  const char fin = g.test == '<' ? '>' : ']';
+  size_t close = s.find(fin, i);
+  std::string corps = s.substr(i, close == std::string::npos ? std::string::npos : close - i);
+  if (g.test == '<') {
+    size_t eq = corps.find('=');
+    g.attr = corps.substr(0, eq);
+    if (eq != std::string::npos) {
+      g.hasValue = true;
+      g.value = corps.substr(eq + 1);
+    }
+  } else {
+    g.value = corps;
+  }
+  return g;
+}
+
+CheminXML LitChemin(const char* path) {
+  CheminXML c;
+  std::string p(path ? path : "");
+  bool cibleVue = false;
+  size_t debut = 0;
+  for (;;) {
+    size_t fin = p.find('/', debut);
+    std::string s = p.substr(debut, fin == std::string::npos ? std::string::npos : fin - debut);
+    if (!cibleVue && !s.empty() && s[0] == '@') {
+      cibleVue = true;
+      c.cible = c.segs.size();
+      s.erase(0, 1);
+    }
+    c.segs.push_back(LitSegment(s));
+    if (fin == std::string::npos) break;
+    debut = fin + 1;
+  }
+  return c;
+}
+
+bool TexteConvient(const XMLNode* n, const std::string& motif) {
+  if (!n->hasText) return false;
+  const std::string& t = n->text;
+  const bool avant = !motif.empty() && motif.front() == '*';
+  const bool apres = motif.size() > (avant ? 1u : 0u) && motif.back() == '*';
+  std::string m = motif.substr(avant ? 1 : 0);
+  if (apres) m.pop_back();
+  if (avant && apres) return t.find(m) != std::string::npos;
+  if (avant) return t.size() >= m.size() && t.compare(t.size() - m.size(), m.size(), m) == 0;
+  if (apres) return t.compare(0, m.size(), m) == 0;
+  return t == m;
+}
+
+bool AttributConvient(const std::vector<XMLAttr>& attrs, const SegmentXML& g) {
+  for (const XMLAttr& a : attrs)
+    if (a.name == g.attr && (!g.hasValue || a.value == g.value)) return true;
+  return false;
+}
+
+bool SegmentConvient(const XMLNode* n, const SegmentXML& g) {
+  if (n->parent == nullptr) return false;  // the document node
+  if ((n->name == g.name) == g.negName) return false;
+  if (g.test == '<') {
+    bool ok = AttributConvient(n->attrs, g) || AttributConvient(n->added, g);
+    return ok != g.negTest;
+  }
+  if (g.test == '[') return TexteConvient(n, g.value) != g.negTest;
+  return true;
+}
+
+bool DescendantsConviennent(const XMLNode* n, const CheminXML& c, size_t k) {
+  if (k >= c.segs.size()) return true;
+  const SegmentXML& g = c.segs[k];
+  if (g.negName) {
+    for (const XMLNode* e : n->children)
+      if (!SegmentConvient(e, g) || !DescendantsConviennent(e, c, k + 1)) return false;
+    return true;
+  }
+  for (const XMLNode* e : n->children)
+    if (SegmentConvient(e, g) && DescendantsConviennent(e, c, k + 1)) return true;
+  return false;
+}
+
+bool Convient(const XMLNode* n, const CheminXML& c) {
+  if (n == nullptr || !SegmentConvient(n, c.segs[c.cible])) return false;
+  const XMLNode* p = n->parent;
+  for (size_t i = c.cible; i-- > 0;) {
+    if (p == nullptr || p->parent == nullptr || !SegmentConvient(p, c.segs[i])) return false;
+    p = p->parent;
+  }
+  return DescendantsConviennent(n, c, c.cible + 1);
+}
+
+void Collecte(XMLNode* n, const CheminXML& c, XMLNodeList* out) {
+  if (Convient(n, c)) {
+    out->push_back(n);
+    return;
+  }
+  for (XMLNode* e : n->children) Collecte(e, c, out);
+}
+
+const char* DebutNombreXML(const char* s) {
+  while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
+  return s;
+}
+
+}  // namespace
+
+int32_t XMLLitEntier(const char* s, bool* ok) {
+  *ok = false;
+  if (s == nullptr) return XML_NO_INT;
+  s = DebutNombreXML(s);
+  if (*s == '+') ++s;
+  int64_t v = 0;
+  auto r = std::from_chars(s, s + std::strlen(s), v);
+  if (r.ec == std::errc::result_out_of_range) {
+    *ok = true;
+    return *s == '-' ? INT32_MIN : INT32_MAX;
+  }
+  if (r.ec != std::errc()) return XML_NO_INT;
+  *ok = true;
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+float XMLLitReel(const char* s, bool* ok) {
+  *ok = false;
+  if (s == nullptr) return XML_NO_FLOAT;
+  s = DebutNombreXML(s);
+  if (*s == '+') ++s;
+  float v = 0;
+  auto r = std::from_chars(s, s + std::strlen(s), v);
+  if (r.ec != std::errc()) return XML_NO_FLOAT;
+  *ok = true;
+  return v;
+}
+
+XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* error, size_t errorSize,
+                      bool dropBlank) {
+  if (error != nullptr && errorSize > 0) error[0] = 0;
+  std::vector<char> lu;
+  if (bytes == nullptr) {
+    if (stream == nullptr) return nullptr;
+    if (std::fseek(stream, 0, SEEK_END) != 0) return nullptr;
+    long n = std::ftell(stream);
+    if (n < 0 || std::fseek(stream, 0, SEEK_SET) != 0) return nullptr;
+    lu.resize(static_cast<size_t>(n));
+    if (n > 0 && std::fread(lu.data(), 1, lu.size(), stream) != lu.size()) return nullptr;
+    bytes = lu.data();
+    size = lu.size();
+  }
+  EtatAnalyse etat;
+  etat.tree = new XMLTree();
+  etat.dropBlank = dropBlank;
+  etat.pile.push_back(&etat.tree->document);
+  XML_Parser p = XML_ParserCreate(nullptr);
+  if (p == nullptr) {
+    delete etat.tree;
+    return nullptr;
+  }
+  etat.parser = p;
+  XML_SetUserData(p, &etat);
+  XML_SetElementHandler(p, DebutElement, FinElement);
+  XML_SetCharacterDataHandler(p, Caracteres);
+  XML_SetProcessingInstructionHandler(p, InstructionPrivee);
+  bool ok = true;
+  // Parsed in pieces below expat's int limit, the last marked final.
+  constexpr size_t kMorceau = 1u << 30;
+  size_t fait = 0;
+  do {
+    const size_t n = std::min(kMorceau, size - fait);
+    const bool dernier = fait + n == size;
+    if (XML_Parse(p, bytes + fait, static_cast<int>(n), dernier ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+      ok = false;
+      break;
+    }
+    fait += n;
+  } while (fait < size);
+  if (ok && etat.tropProfond) ok = false;
+  if (!ok) {
+    if (error != nullptr && errorSize > 0) {
+      if (etat.tropProfond)
+        std::snprintf(error, errorSize, "elements nested deeper than %d at line %ld", kXMLProfondeurMax,
+                      static_cast<long>(XML_GetCurrentLineNumber(p)));
+      else
+        std::snprintf(error, errorSize, "%s at line %ld", XML_ErrorString(XML_GetErrorCode(p)),
+                      static_cast<long>(XML_GetCurrentLineNumber(p)));
+    }
+    XML_ParserFree(p);
+    delete etat.tree;
+    return nullptr;
+  }
+  XML_ParserFree(p);
+  etat.tree->nodes.shrink_to_fit();
+  return etat.tree;
+}
+
+void XMLFreeTree(XMLTree* tree) { delete tree; }
+
+bool XMLMatchPath(const XMLNode* node, const char* path) { return Convient(node, LitChemin(path)); }
+
+XMLNodeList XMLSelect(XMLTree* tree, const char* path) {
+  XMLNodeList out;
+  if (tree == nullptr) return out;
+  CheminXML c = LitChemin(path);
+  const SegmentXML& g = c.segs[c.cible];
+  if (g.negName) {
+    for (XMLNode* n : tree->nodes)
+      if (Convient(n, c)) out.push_back(n);
+    return out;
+  }
+  if (!tree->indexed) {
+    for (XMLNode* n : tree->nodes) tree->byName[n->name].push_back(n);
+    tree->indexed = true;
+  }
+  auto f = tree->byName.find(g.name);
+  if (f == tree->byName.end()) return out;
+  for (XMLNode* n : f->second)
+    if (Convient(n, c)) out.push_back(n);
+  return out;
+}
+
+XMLNodeList XMLSelectFrom(XMLNode* node, const char* path) {
+  XMLNodeList out;
+  if (node != nullptr) Collecte(node, LitChemin(path), &out);
+  return out;
+}
+
+XMLNodeList XMLSelectFromList(const XMLNodeList& list, const char* path) {
+  XMLNodeList out;
+  CheminXML c = LitChemin(path);
+  for (XMLNode* n : list)
+    if (n != nullptr) Collecte(n, c, &out);
+  return out;
+}
+
+XMLNodeList XMLFilterList(const XMLNodeList& list, const char* path) {
+  XMLNodeList out;
+  CheminXML c = LitChemin(path);
+  for (XMLNode* n : list)
+    if (Convient(n, c)) out.push_back(n);
+  return out;
+}
+
+XMLNodeList XMLFilterByAttr(const XMLNodeList& list, const char* name, const char* value) {
+  XMLNodeList out;
+  for (XMLNode* n : list) {
+    if (n == nullptr) continue;
+    for (const XMLAttr& a : n->attrs)
+      if (a.name == name) {
+        if (a.value == value) out.push_back(n);
+        break;
+      }
+  }
+  return out;
+}
+
+XMLNode* XMLGetChild(const XMLNode* node, const char* path, int32_t n) {
+  if (node == nullptr || node->children.empty()) return nullptr;
+  CheminXML c = LitChemin(path);
+  for (XMLNode* e : node->children)
+    if (Convient(e, c) && n-- == 0) return e;
+  return nullptr;
+}
+
+XMLNode* XMLGetNode(const XMLTree* tree, int32_t i) {
+  if (tree == nullptr || i < 0 || i >= static_cast<int32_t>(tree->nodes.size())) return nullptr;
+  return tree->nodes[static_cast<size_t>(i)];
+}
+
+XMLNode* XMLSelectFirst(XMLNode* node, const char* path) {
+  XMLNodeList l = XMLSelectFrom(node, path);
+  return l.empty() ? nullptr : l.front();
+}
+
+const char* XMLGetAttr(const XMLNode* node, const char* name) {
+  if (node == nullptr) return nullptr;
+  for (const XMLAttr& a : node->attrs)
+    if (a.name == name) return a.value.c_str();
+  for (const XMLAttr& a : node->added)
+    if (a.name == name) return a.value.c_str();
+  return nullptr;
+}
+
+int32_t XMLGetAttrInt(const XMLNode* node, const char* name) {
+  const char* v = XMLGetAttr(node, name);
+  if (v == nullptr || !(*v == '+' || *v == '-' || (*v >= '0' && *v <= '9'))) return XML_NO_INT;
+  bool ok;
+  return XMLLitEntier(v, &ok);
+}
+
+float XMLGetAttrFloat(const XMLNode* node, const char* name) {
+  bool ok;
+  return XMLLitReel(XMLGetAttr(node, name), &ok);
+}
+
+const char* XMLGetText(const XMLNode* node) {
+  return node != nullptr && node->hasText ? node->text.c_str() : nullptr;
+}
+
+int32_t XMLGetTextInt(const XMLNode* node) {
+  bool ok;
+  return XMLLitEntier(XMLGetText(node), &ok);
+}
+
+float XMLGetTextFloat(const XMLNode* node) {
+  bool ok;
+  return XMLLitReel(XMLGetText(node), &ok);
+}
+
+void XMLSetAttr(XMLNode* node, const char* name, const char* value) {
+  if (node == nullptr || name == nullptr || value == nullptr) return;
+  for (XMLAttr& a : node->attrs)
+    if (a.name == name) {
+      a.value = value;
+      return;
+    }
+  for (XMLAttr& a : node->added)
+    if (a.name == name) {
+      a.value = value;
+      return;
+    }
+  node->added.push_back(XMLAttr{name, value});
+}
+
+void XMLSetAttrInt(XMLNode* node, const char* name, int32_t value) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%d", value);
+  XMLSetAttr(node, name, b);
+}

@@ -1,0 +1,43 @@
+// Standard MIDI files, karaoke files and MIDI style files: the kind tests, the import into a
+// score and the track reading that other readers share.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+
+struct DocumentPartition;
+
+// Lyric types: the meta type whose texts carry syllables.
+constexpr int32_t kParolesKaraoke = 1;
+constexpr int32_t kParolesMidi = 5;
+constexpr int32_t kParolesStyle = 6;
+
+// "MThd" at offset 0 or 20 of the current stream, which is left at offset 0.
+bool EstFichierMidi();
+// A MIDI file whose name has the extension kar.
+bool EstFichierKaraoke(const char* name);
+
+// Reads the current stream (open at offset 0 on a file named by the document's path) into a
+// new score of the document; true when a score was made. `carte` is the import instrument
+// map (null: the default numbering).
+bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte, bool separePiano,
+                    bool ornements);
+
+// Instrument hook of an outside reader: called when an instrument is set up for a channel;
+// answers the program the instrument takes.
+typedef int16_t (*CrochetInstrumentMidi)(PartitionHandle score, int16_t slot, int16_t channel, int16_t program,
+                                         int16_t bank, int16_t rawBank);
+// Reads the tracks of the current stream (single track: one body from the current position
+// to the end, at the division of SetDivisionMidi) into the score; 1 on a user stop, else 0.
+int32_t LitPistesMidi(PartitionHandle score, int32_t lyricType, bool singleTrack, int16_t* codePage);
+void DebutLectureMidiExterne(PartitionHandle score, CrochetInstrumentMidi hook);
+void FinLectureMidiExterne(PartitionHandle score);
+void SetDivisionMidi(int32_t division);
+
+// Writing transposition of a transposing instrument in semitones (0 none); its mode and
+// whether a selected staff keeps its pitch, when asked.
+int32_t TranspositionInstrument(int32_t number, int16_t* mode, bool* notWhenSelected);
+
+// Installs the MIDI readers in the load dispatcher.
+void InstalleFichiersMidi();

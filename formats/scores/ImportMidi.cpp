@@ -1,0 +1,249 @@
+// The import of MIDI, karaoke and style files into a new score of a document.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/editing/Editing.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/paths/Paths.h"
+#include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
+#include "engine/stream/Stream.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/tools/fit/AjustementContenu.h"
+#include "formats/scores/FichiersMidi.h"
+#include "formats/scores/LectureMidiInterne.h"
+#include "toolkit/encodings/IxelEncodingCodes.h"
+#include "toolkit/memory/IxelMemory.h"
+
+using namespace midifichier;
+
+namespace {
+
+constexpr int16_t kMessageLectureMidi = 29;
+constexpr int16_t kMidiFormat0 = 4;
+constexpr int16_t kMidiFormat1 = 5;
+
+// The finishing step of a MIDI import, under the name the readers use.
+bool TermineImportMidi(DocumentPartition* doc, bool separePiano, bool ornements) {
+  return FinaliseImportMidi(doc, separePiano, ornements);
+}
+
+std::vector<uint8_t> OctetsFlux() {
+  std::vector<uint8_t> octets;
+  SetPos(0);
+  const int32_t taille = TessaroFileSize();
+  if (taille > 0) {
+    octets.resize(static_cast<size_t>(taille));
+    octets.resize(static_cast<size_t>(std::max(0, LitBlocFlux(octets.data(), taille))));
+  }
+  SetPos(0);
+  return octets;
+}
+
+// The first plain staff without text blocks takes the lyrics.
+PorteeHandle PorteePourParoles(PartitionHandle score) {
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if ((*s)->kind == TypePorteeNotation && NbBlocsTexte(s) == 0 && (*s)->eventCount > 0) return s;
+  }
+  return nullptr;
+}
+
+void PlaceParolesSurPortees(PartitionHandle score, bool style) {
+  for (int16_t i = 0; i < (*score)->staffCount;) {
+    PorteeHandle s = (*score)->staves[i];
+    if ((*s)->kind != TypePorteeType3) {
+      ++i;
+      continue;
+    }
+    if (NbBlocsTexte(s) < 2) {
+      SupprimePortee(score, i, 0);
+      continue;
+    }
+    PorteeHandle cible = style ? nullptr : PorteePourParoles(score);
+    if (cible != nullptr && ConvertitTextesEnParoles(s, cible) != 0) {
+      i = 0;  // the lyric staff is gone: look again from the start
+      continue;
+    }
+    ++i;
+  }
+}
+
+// Volume, pan, reverb and chorus of each channel's instrument.
+void ReglagesInstruments(PartitionHandle score) {
+  const CanalMidiLu* canaux = CanauxLecture();
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    const int16_t n = (*s)->instrumentIndex;
+    if (n < 0 || n >= (*score)->instrumentCount) continue;
+    InstrumentRecord& r = (*score)->instruments[n];
+    if (r.canal < 0 || r.canal > 15) continue;
+    const CanalMidiLu& c = canaux[r.canal];
+    r.Volume = 127;
+    r.IsVolume = 1;
+    if (c.pan != 255) {
+      r.Panning = c.pan;
+      r.IsPanning = 1;
+    }
+    if (c.reverb != 255) {
+      r.Reverberation = c.reverb;
+      r.IsReverberation = 1;
+    }
+    if (c.chorus != 255) {
+      r.Chorus = c.chorus;
+      r.IsChorus = 1;
+    }
+    if (c.volumeMax > 0) r.Volume = static_cast<int16_t>(c.volumeMax / 127);
+  }
+}
+
+void TitreDepuisChamps(DocumentPartition* doc, const char* path) {
+  const ChampsMidi& c = ChampsLecture();
+  std::string titre = c.titre;
+  if (titre.empty() && path != nullptr) {
+    const char* nom = std::strrchr(path, '/');
+    titre = nom != nullptr ? nom + 1 : path;
+    const size_t point = titre.rfind('.');
+    if (point != std::string::npos && point > 0) titre.resize(point);
+  }
+  std::snprintf(doc->title, sizeof doc->title, "%s", titre.c_str());
+}
+
+}  // namespace
+
+bool EstFichierMidi() {
+  SetPos(0);
+  uint8_t tete[24] = {};
+  int32_t n = LitBlocFlux(tete, sizeof tete);
+  SetPos(0);
+  return ATeteMidi(tete, static_cast<size_t>(std::max(0, n)));
+}
+
+bool EstFichierKaraoke(const char* name) { return name != nullptr && HasExtension(name, "kar") && EstFichierMidi(); }
+
+int32_t TranspositionInstrument(int32_t number, int16_t* mode, bool* notWhenSelected) {
+  struct Plage {
+    int32_t de, a, demiTons;
+    int16_t mode;
+    bool pasSelection;
+  };
+  static const Plage kPlages[] = {
+      {2400, 3999, -12, 1, false}, {800, 899, 12, 2, false},   {1300, 1303, 12, 2, false},
+      {7200, 7299, 12, 2, false},  {900, 999, 24, 2, false},   {4300, 4399, -12, 1, false},
+      {5600, 5699, -2, 1, true},   {6400, 6499, -2, 1, true},  {7100, 7106, -2, 1, true},
+      {6000, 6099, -7, 1, true},   {6500, 6599, -9, 1, true},  {6600, 6699, -14, 1, true},
+      {6700, 6799, -21, 1, true},
+  };
+  for (const Plage& p : kPlages)
+    if (number >= p.de && number <= p.a) {
+      if (mode != nullptr) *mode = p.mode;
+      if (notWhenSelected != nullptr) *notWhenSelected = p.pasSelection;
+      return p.demiTons;
+    }
+  if (mode != nullptr) *mode = 0;
+  if (notWhenSelected != nullptr) *notWhenSelected = false;
+  return 0;
+}
+
+bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte, bool separePiano, bool ornements) {
+  (void)carte;
+  if (doc == nullptr) return false;
+  std::vector<uint8_t> octets = OctetsFlux();
+  if (interactive) DebutProgression(kMessageLectureMidi, static_cast<int32_t>(std::max<size_t>(octets.size(), 1)), 0);
+  // The header is checked before the document changes: a refused file leaves it as it was.
+  EnteteMidi entete;
+  if (AnalyseEnteteMidi(octets.data(), octets.size(), &entete) != kEnteteOk) {
+    if (interactive) FinProgression(0);
+    return false;
+  }
+  float echelle = 1.0f;
+  if (doc->currentScore != nullptr) {
+    echelle = (*doc->currentScore)->viewScale;
+    SupprimePartitionDuDocument(doc, doc->currentScore);
+  }
+  PartitionHandle score = NouvellePartition(doc);
+  if (score == nullptr) {
+    if (interactive) FinProgression(0);
+    return false;
+  }
+  (*score)->viewScale = echelle;
+  (*score)->tempo = 120;
+  const char* nom = doc->path;
+  const bool style = HasExtension(nom, "sty");
+  const int32_t typeParoles = HasExtension(nom, "kar") ? kParolesKaraoke : style ? kParolesStyle : kParolesMidi;
+  LibereInstrumentsSon(score);
+  doc->fileKind = entete.format == 0 ? kMidiFormat0 : kMidiFormat1;
+
+  PrepareLecture(score, nullptr);
+  int16_t page = -1;
+  bool ok = LitPistesOctets(score, octets.data(), octets.size(), &entete, typeParoles, &page) == 0;
+  octets.clear();
+  octets.shrink_to_fit();
+  if (ok) {
+    InvalideCalculsPartition(score, RecalculHorizontal);
+    doc->currentScore = score;
+    const int32_t fin = GetTempsDebutMesure(score, std::max<int32_t>((*score)->measureCount, 0));
+    SetScoreSelection(doc, 0, 0, fin, static_cast<int16_t>((*score)->staffCount - 1), 0);
+    ok = TermineImportMidi(doc, separePiano, ornements);
+  }
+  if (ok) {
+    ReglagesInstruments(score);
+    RemoveUnusedInstruments(score);
+    PlaceParolesSurPortees(score, style);
+    if (interactive) TitreDepuisChamps(doc, nom);
+    SupprimePorteesVides(score, false, false);
+    if ((*score)->staffCount == 0) {
+      if (AllocInstrumentSlot(score)) {
+        PorteeHandle s = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+        if (s != nullptr) (*s)->instrumentIndex = static_cast<int16_t>((*score)->instrumentCount - 1);
+      }
+    }
+    RecalculePortees(score);
+    AjusteNbMesures(score, true);
+  } else {
+    Avertissement(nullptr, 0, "Arret utilisateur/User break");
+  }
+  SetScoreSelection(doc, 0, 0, 0, 0, 0);
+  InvalideCalculsPartition(score, RecalculHorizontal);
+  TermineLecture();
+  if (interactive) FinProgression(0);
+  return ok;
+}
+
+namespace {
+
+bool SondeMidi(const char*) { return EstFichierMidi(); }
+bool SondeKaraoke(const char* path) { return EstFichierKaraoke(path); }
+
+bool LecteurMidi(DocumentPartition* doc, const char* path, int16_t, bool interactive) {
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  if (!OuvreFichier(path, "rb")) {
+    RetablitEtatFlux(&garde);
+    return false;
+  }
+  const ReglagesGenerauxRecord& g = ReglagesGeneraux();
+  const bool ok = LitFichierMidi(doc, interactive, nullptr, g.MIDIImportSplitStaves != 0,
+                                 g.MIDIImportComputeOrnaments != 0);
+  CloseFile();
+  RetablitEtatFlux(&garde);
+  return ok;
+}
+
+}  // namespace
+
+void InstalleFichiersMidi() {
+  InstalleLecteurFormat(kFichierKaraoke, SondeKaraoke, LecteurMidi);
+  InstalleLecteurFormat(kFichierMidi, SondeMidi, LecteurMidi);
+  InstalleLecteurFormat(kMidiFormat0, nullptr, LecteurMidi);
+  InstalleLecteurFormat(7, nullptr, LecteurMidi);
+  InstalleLecteurFormat(kFichierStyle, nullptr, LecteurMidi);
+}

@@ -1,0 +1,141 @@
+// MusicXML files from another program opened in the real program: through File > Open and
+// from the command line, then saved in the native format and opened again.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Seance.h"
+#include "support/FilesAndPrograms.h"
+// The saved score is read back as the program reads it, its instruments freed with it.
+#include "support/ModelObservers.h"
+#include "support/TestEnvironment.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int16_t kItemEnregistrerSous = 7;
+const std::string kFixture = testsupport::SourceDir() + "/tests/corpus/musicxml/piano_flute.musicxml";
+
+// The notes of the fixture's program staves (flute; piano upper staff's two voices; piano
+// lower staff), as the independent reader lists them.
+std::vector<std::vector<NoteLue>> NotesAttendues(const std::string& dossier) {
+  const std::string out = dossier + "/oracle.txt";
+  EXPECT_EQ(testsupport::RunProgram({"python3", testsupport::SourceDir() + "/tests/tools/musicxml_notes.py", kFixture}, out), 0);
+  std::istringstream in(testsupport::ReadFileText(out));
+  std::vector<std::vector<NoteLue>> staves(4);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("staves", 0) == 0) continue;
+    std::istringstream l(line);
+    int part, staff, voice, start, duration, pitch;
+    l >> part >> staff >> voice >> start >> duration >> pitch;
+    const int index = part == 0 ? 0 : staff == 1 ? voice : 3;
+    staves[static_cast<size_t>(index)].push_back(NoteLue{start, pitch, duration});
+  }
+  for (auto& s : staves)
+    std::sort(s.begin(), s.end(), [](const NoteLue& a, const NoteLue& b) {
+      return a.start != b.start ? a.start < b.start : a.pitch < b.pitch;
+    });
+  return staves;
+}
+
+// The notes of a staff (its rests left out) in time and pitch order.
+std::vector<NoteLue> Triees(std::vector<NoteLue> v) {
+  v.erase(std::remove_if(v.begin(), v.end(), [](const NoteLue& n) { return n.pitch < 0; }), v.end());
+  std::sort(v.begin(), v.end(), [](const NoteLue& a, const NoteLue& b) {
+    return a.start != b.start ? a.start < b.start : a.pitch < b.pitch;
+  });
+  return v;
+}
+
+// The flute's first bar on the screen: its staff is the top one and its first four heads
+// stand on G5, A5, B5 and C6.
+void VerifieFlute(const Image& ecran, const char* comment) {
+  SCOPED_TRACE(comment);
+  const std::vector<PixelStaff> staves = Portees(ecran, 300);
+  ASSERT_EQ(staves.size(), 3u) << "the flute, the piano's upper and lower staves";
+  std::vector<PixelHead> tetes;
+  for (const PixelHead& h : testsupport::FindPixelHeads(ecran, staves))
+    if (h.staff == 0 && h.cx > staves[0].left + 6 * staves[0].space) tetes.push_back(h);
+  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  ASSERT_GE(tetes.size(), 4u);
+  const int pas[] = {PasSolUt('g', 5, false), PasSolUt('a', 5, false), PasSolUt('b', 5, false), PasSolUt('c', 6, false)};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tetes[static_cast<size_t>(i)].step, pas[i]) << "head " << i;
+}
+
+TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
+  Seance s;
+  const std::string musicxml = s.travail.path + "/piano_flute.musicxml";
+  std::filesystem::copy_file(kFixture, musicxml);
+  // The program beside the file: the open dialog starts in its folder, and the start opens no
+  // new score.
+  s.p.CopieDans(s.travail.path);
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+o"); })) << "Ctrl+O showed nothing";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"type", "--delay", "60", "piano_flute"});
+  const Image tape = s.AttendStable();
+  Image ouvert;
+  if (!s.Change([&] { testsupport::Xdotool({"key", "Return"}); }, &ouvert, 15000)) {
+    s.Garde(tape, "musicxml-open-typed");
+    s.Garde(ouvert, "musicxml-open-return");
+    FAIL() << "Return opened nothing";
+  }
+  ouvert = s.AttendStable(15000);
+  VerifieFlute(ouvert, "opened");
+  if (HasFailure()) s.Garde(ouvert, "musicxml-opened");
+  // File > Save as... in the native format.
+  const std::string vor = s.travail.path + "/piano.vor";
+  Image dialogue;
+  ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSous)); }, &dialogue)) << "Save as showed nothing";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", "piano.vor"});
+  testsupport::Xdotool({"key", "Return"});
+  testsupport::AttendQue([&] { return fs::exists(vor); }, 10000);
+  if (!fs::exists(vor)) s.Garde(s.AttendStable(), "musicxml-saved");
+  ASSERT_TRUE(fs::exists(vor)) << "Save as wrote no piano.vor";
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+  // The native file read back holds the independent reader's notes on the right staves.
+  const std::vector<std::vector<NoteLue>> attendues = NotesAttendues(s.travail.path);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Triees(testsupport::NotesPortee(vor, i)), attendues[static_cast<size_t>(i)]) << "staff " << i;
+
+  // A second start on the saved file shows the same staves, and the flute's heads on the
+  // same lines and spaces.
+  Seance t;
+  t.p.CopieDans(t.travail.path);
+  ASSERT_TRUE(t.Demarre(true, {vor})) << t.p.TexteErreurs();
+  const Image revu = t.AttendStable(15000);
+  const std::vector<PixelStaff> avant = Portees(ouvert, 300), apres = Portees(revu, 300);
+  ASSERT_EQ(apres.size(), avant.size());
+  for (size_t i = 0; i < avant.size(); ++i) EXPECT_NEAR(apres[i].Top(), avant[i].Top(), 1) << "staff " << i;
+  VerifieFlute(revu, "reopened");
+  if (HasFailure()) t.Garde(revu, "musicxml-reopened");
+  t.Quitte();
+  EXPECT_EQ(t.p.status, 0) << t.p.TexteErreurs();
+}
+
+TEST_F(Acceptance, AnMxlNamedOnTheCommandLineOpensThroughItsContainer) {
+  Seance s;
+  const std::string pack = s.travail.Sub("pack");
+  fs::create_directories(pack + "/META-INF");
+  fs::create_directories(pack + "/score");
+  testsupport::WriteFileText(pack + "/META-INF/container.xml",
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container><rootfiles>"
+                             "<rootfile full-path=\"score/piano.xml\"/></rootfiles></container>");
+  fs::copy_file(kFixture, pack + "/score/piano.xml");
+  const std::string mxl = s.travail.path + "/piano.mxl";
+  ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd \"$0\" && zip -qr \"$1\" META-INF score", pack, mxl}), 0);
+  s.p.CopieDans(s.travail.path);
+  ASSERT_TRUE(s.Demarre(true, {mxl})) << s.p.TexteErreurs();
+  const Image ecran = s.AttendStable(15000);
+  VerifieFlute(ecran, "mxl");
+  if (HasFailure()) s.Garde(ecran, "mxl-opened");
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+}
+
+}  // namespace
+}  // namespace acceptance

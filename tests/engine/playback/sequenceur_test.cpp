@@ -1,0 +1,171 @@
+// A score played through the MIDI back end into a byte capture, step by step on the test's
+// own clock: what goes out, when, and what the stop sends.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
+#include "support/CaptureMidi.h"
+#include "support/FilesAndPrograms.h"
+#include "support/ScoreFixture.h"
+#include "support/TempFolder.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using testsupport::CaptureMidi;
+using testsupport::MessageCapture;
+
+class Sequenceur : public ScoreFixture {
+ protected:
+  void SetUp() override {
+    MakeScore(4);
+    (*score)->tempo = 120;
+    auto* ins = reinterpret_cast<InstrumentRecord*>(
+        IxelNewPtrClear(static_cast<int32_t>(2 * sizeof(InstrumentRecord)), FourCC("inst")));
+    for (int i = 0; i < 2; ++i) {
+      ins[i].enService = 1;
+      ins[i].source = FourCC("midi");
+      ins[i].port = 0;
+      ins[i].canal = static_cast<int16_t>(i);
+      ins[i].programme = static_cast<int16_t>(i * 32);
+    }
+    (*score)->instruments = ins;
+    (*score)->instrumentCount = 2;
+    for (int16_t i = 0; i < 2; ++i) {
+      PorteeHandle staff = AddStaff();
+      for (int n = 0; n < 16; ++n) Append(staff, {60 + i * 12 + n % 4, 40320});
+      (*staff)->instrumentIndex = i;
+      (*staff)->playbackSwitch1 = 1;
+      (*staff)->playbackSwitch2 = 1;
+    }
+  }
+  void TearDown() override {
+    StoppeLecture(0, 0);
+    IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
+    (*score)->instruments = nullptr;
+    ScoreFixture::TearDown();
+  }
+  // Steps of 5 ms until the end or the limit; the number of steps run.
+  int Joue(CaptureMidi& capture, int limite = 10000) {
+    int k = 0;
+    for (; k < limite && !GetEtatLecture().finAtteinte.load(); ++k) {
+      capture.maintenantMs = k * 5;
+      PlaySequencerStep();
+      AdvancePlayClock();
+    }
+    return k;
+  }
+};
+
+TEST_F(Sequenceur, AScorePlaysThroughMidiAtItsTempo) {
+  CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  EXPECT_EQ(GetPartitionJouee(), score);
+  const int pas = Joue(capture);
+  // Four 4/4 bars at 120 last 8 s: 1600 steps of 5 ms.
+  EXPECT_NEAR(pas, 1600, 2);
+  for (uint8_t ch = 0; ch < 2; ++ch) {
+    const std::vector<MessageCapture> notes = capture.DeStatut(0x90 | ch);
+    ASSERT_EQ(notes.size(), 16u) << +ch;
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_NEAR(notes[i].ms, static_cast<int>(i) * 500, 5) << i;
+      EXPECT_EQ(notes[i].octets[1], 60 + ch * 12 + i % 4);
+    }
+    // Program once, the pitch-bend range before the first note.
+    const std::vector<MessageCapture> programmes = capture.DeStatut(0xC0 | ch);
+    ASSERT_EQ(programmes.size(), 1u);
+    EXPECT_EQ(programmes[0].octets, (std::vector<uint8_t>{static_cast<uint8_t>(0xC0 | ch), static_cast<uint8_t>(ch * 32)}));
+    std::vector<std::vector<uint8_t>> avant;
+    for (const MessageCapture& m : capture.messages) {
+      if (m.octets[0] == (0x90 | ch)) break;
+      if (m.octets[0] == (0xB0 | ch)) avant.push_back(m.octets);
+    }
+    const uint8_t cc = static_cast<uint8_t>(0xB0 | ch);
+    // The range, then the channel's state (the centred pan goes out once).
+    EXPECT_EQ(avant, (std::vector<std::vector<uint8_t>>{{cc, 101, 0}, {cc, 100, 0}, {cc, 6, 24}, {cc, 10, 64}}));
+    // Each note ends before the next of its pitch.
+    EXPECT_EQ(capture.DeStatut(0x80 | ch).size(), 16u);
+  }
+  capture.messages.clear();
+  StoppeLecture(0, 0);
+  EXPECT_EQ(GetPartitionJouee(), nullptr);
+  std::vector<std::vector<uint8_t>> fin;
+  for (const MessageCapture& m : capture.messages) fin.push_back(m.octets);
+  EXPECT_EQ(fin, (std::vector<std::vector<uint8_t>>{{0xB0, 123, 0}, {0xB0, 120, 0}, {0xB1, 123, 0}, {0xB1, 120, 0}}));
+}
+
+TEST_F(Sequenceur, EveryCapturedMessageIsOneMidicsvReads) {
+  CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  Joue(capture);
+  StoppeLecture(0, 0);
+  testsupport::TempFolder dossier;
+  const std::string mid = dossier.path + "/capture.mid", csv = dossier.path + "/capture.csv";
+  ASSERT_TRUE(capture.EcritFichier(mid));
+  ASSERT_EQ(testsupport::RunProgram({"midicsv", mid}, csv), 0);
+  const std::string texte = testsupport::ReadFileText(csv);
+  int notes = 0;
+  for (size_t p = texte.find("Note_on_c"); p != std::string::npos; p = texte.find("Note_on_c", p + 1)) ++notes;
+  // 32 note-ons; midicsv writes a note-off sent as 0x80 as Note_off_c.
+  EXPECT_EQ(notes, 32);
+  EXPECT_NE(texte.find("Program_c, 1, 32"), std::string::npos);
+  EXPECT_NE(texte.find("Control_c, 0, 123, 0"), std::string::npos);
+}
+
+TEST_F(Sequenceur, PositionsAndMeasures) {
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  EtatLecture& e = GetEtatLecture();
+  struct Cas {
+    int32_t position;
+    int16_t index;
+    int32_t debut;
+  };
+  // Within 6 ticks of a measure's end the position belongs to the next measure.
+  for (const Cas& c : {Cas{161280 - 6, 1, 161280}, Cas{161280 - 7, 0, 0}, Cas{0, 0, 0}, Cas{161280 * 2 + 5, 2, 322560}}) {
+    SetPositionLecture(c.position);
+    EXPECT_EQ(e.indexMesureJouee.load(), c.index) << c.position;
+    EXPECT_EQ(e.debutMesure.load(), c.debut) << c.position;
+    EXPECT_EQ(GetMesureJoueeCourante(), c.index) << c.position;
+  }
+  // From the middle of the second measure the next note is the one at 1.5 bars.
+  SetPositionLecture(161280 + 80640);
+  EXPECT_EQ((*staves[0])->curseurIndex, 6);
+  EXPECT_EQ((*staves[0])->curseurTemps, 80640);
+}
+
+TEST_F(Sequenceur, AStartMeasureAtTheEndPlaysFromTheBeginning) {
+  (*score)->playStartMeasure = 4;
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  EXPECT_EQ((*score)->playStartMeasure, -1);
+  EXPECT_EQ(GetEtatLecture().debutPlage.load(), 0);
+  EXPECT_TRUE(GetEtatLecture().enLecture.load());
+}
+
+TEST_F(Sequenceur, AStaffThatCannotOpenItsOutputStopsTheStart) {
+  (*score)->instruments[1].port = 12;  // no such MIDI port
+  ASSERT_FALSE(DemarreLecturePartition(score, 1));
+  EXPECT_EQ(GetPartitionJouee(), nullptr);
+  EXPECT_FALSE(GetEtatLecture().enLecture.load());
+}
+
+TEST_F(Sequenceur, TheIdleTaskEndsPlayOnceTheDelayHasPassed) {
+  CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  SetRetardMidiLecture(4);  // 20 ms: one tick of 1/60 s
+  Joue(capture);
+  ASSERT_TRUE(GetEtatLecture().finAtteinte.load());
+  GetEtatLecture().heureFin = TickCount() + 100;
+  IdleLecture();
+  EXPECT_EQ(GetPartitionJouee(), score);
+  GetEtatLecture().heureFin = TickCount() - 2;
+  IdleLecture();
+  EXPECT_EQ(GetPartitionJouee(), nullptr);
+  SetRetardMidiLecture(0);
+}
+
+}  // namespace

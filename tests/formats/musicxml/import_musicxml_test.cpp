@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/files/Chargement.h"
+#include "engine/files/FichiersTemporaires.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Clef.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/layout/Vues.h"
+#include "engine/layout/GroupesPortees.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/score/TableMesures.h"
+#include "formats/musicxml/ImportMusicXML.h"
+#include "formats/musicxml/ImportMusicXMLInternal.h"
+#include "support/FilesAndPrograms.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+// (staff index, start, duration, pitch) of every note of the score.
+using Note = std::tuple<int, int, int, int>;
+
+std::string Fixture(const std::string& name) {
+  return testsupport::SourceDir() + "/tests/corpus/musicxml/" + name;
+}
+
+class ImportXml : public ::testing::Test {
+ protected:
+  testsupport::TempFolder dir, temp;
+  DocumentPartition* doc = nullptr;
+  void SetUp() override {
+    SetDossierTemporairePrefere(temp.path.c_str());
+    ASSERT_TRUE(InitDossierTemporaire());
+    InstalleLecteursMusicXML();
+    doc = NewDoc();
+  }
+  void TearDown() override {
+    FreeDoc(doc);
+    LibereFichiersTemporaires();
+    SetDossierTemporairePrefere("");
+  }
+  static DocumentPartition* NewDoc() {
+    DocumentPartition* d = NouvelEnregistrementDocument();
+    NouvellePartition(d);
+    return d;
+  }
+  static void FreeDoc(DocumentPartition* d) {
+    if (d == nullptr) return;
+    while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+    LibereChampsFichierDocument(&d->fichier);
+    LibereVuesDocument(d);
+    IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  }
+  PartitionHandle Score() const { return doc->currentScore; }
+  bool Import(const std::string& text) { return ImportMusicXML(doc, text.data(), text.size()); }
+  static std::vector<Note> Notes(PartitionHandle score) {
+    std::vector<Note> v;
+    for (int s = 0; s < (*score)->staffCount; ++s) {
+      PorteeHandle staff = (*score)->staves[s];
+      const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+      for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+        if (ev[i].pitch >= 0) v.emplace_back(s, GetDebutEvenement(staff, i), ev[i].duration, ev[i].pitch);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  // The notes the independent reader lists, on the staves the import makes for them.
+  std::vector<Note> Oracle(const std::string& path) {
+    const std::string out = dir.Sub("oracle.txt");
+    EXPECT_EQ(testsupport::RunProgram({"python3", testsupport::SourceDir() + "/tests/tools/musicxml_notes.py", path}, out),
+              0);
+    std::istringstream in(testsupport::ReadFileText(out));
+    std::vector<std::array<int, 6>> rows;
+    std::map<std::tuple<int, int, int>, int> index;
+    std::string word;
+    int next = 0;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream l(line);
+      if (line.rfind("staves", 0) == 0) {
+        int p, s, v;
+        l >> word >> p >> s >> v;
+        for (int k = 1; k <= v; ++k) index[{p, s, k}] = next++;
+        continue;
+      }
+      std::array<int, 6> r{};
+      for (int& x : r) l >> x;
+      rows.push_back(r);
+    }
+    std::vector<Note> v;
+    for (const auto& r : rows) v.emplace_back(index[{r[0], r[1], r[2]}], r[3], r[4], r[5]);
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+};
+
+TEST_F(ImportXml, PianoAndFluteGivesItsStavesBarsKeysClefsAndTheIndependentReadersNotes) {
+  const std::string path = Fixture("piano_flute.musicxml");
+  ASSERT_TRUE(Import(testsupport::ReadFileText(path)));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->staffCount, 4);
+  const char* names[] = {"Flute", "Piano", "Piano-2", "Piano"};
+  for (int s = 0; s < 4; ++s) EXPECT_STREQ(GetNomPortee((*score)->staves[s]), names[s]) << s;
+  // The two voices of the piano's upper staff share one band.
+  EXPECT_EQ((*(*score)->staves[1])->joinToNext, 1);
+  EXPECT_EQ((*(*score)->staves[2])->groupRole, 2);
+  EXPECT_EQ((*(*score)->staves[2])->joinToNext, 0);
+  EXPECT_EQ((*(*score)->staves[3])->groupRole, 0);
+  EXPECT_EQ((*score)->measureCount, 8);
+  SignatureMesure sig;
+  GetSignatureMesure(score, 0, &sig);
+  EXPECT_EQ(sig.ActualTimeSignatureNumerator, 4);
+  EXPECT_EQ(sig.ActualTimeSignatureDenominator, 4);
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_EQ(GetNumeroArmurePortee((*score)->staves[s], 0), 1) << s;   // one sharp
+    EXPECT_EQ(GetNumeroArmurePortee((*score)->staves[s], 4), 8) << s;   // one flat from bar 5
+  }
+  ClefRecord clef;
+  GetClefPortee((*score)->staves[3], 0, &clef);
+  EXPECT_EQ(clef.type, ClefFa);
+  GetClefPortee((*score)->staves[3], 4, &clef);
+  EXPECT_EQ(clef.type, ClefSol);
+  EXPECT_EQ(Notes(score), Oracle(path));
+}
+
+TEST_F(ImportXml, ThePlainTextTheXmzAndTheMxlGiveTheSameNotes) {
+  const std::string path = Fixture("piano_flute.musicxml");
+  ASSERT_TRUE(Import(testsupport::ReadFileText(path)));
+  const std::vector<Note> reference = Notes(Score());
+  ASSERT_FALSE(reference.empty());
+  // .xmz: gzip of the text, through the load dispatcher.
+  const std::string xml = dir.Sub("piano.musicxml");
+  testsupport::WriteFileText(xml, testsupport::ReadFileText(path));
+  ASSERT_EQ(testsupport::RunProgram({"gzip", "-k", "-S", ".xmz", xml}), 0);
+  // .mxl with container.xml, and one without it whose entry is named after the archive.
+  std::filesystem::create_directories(dir.Sub("pack/META-INF"));
+  testsupport::WriteFileText(dir.Sub("pack/META-INF/container.xml"),
+                             "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"score/p.xml\"/>"
+                             "</rootfiles></container>");
+  std::filesystem::create_directories(dir.Sub("pack/score"));
+  testsupport::WriteFileText(dir.Sub("pack/score/p.xml"), testsupport::ReadFileText(path));
+  ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd \"$0\" && zip -qr ../with.mxl META-INF score", dir.Sub("pack")}), 0);
+  std::filesystem::create_directories(dir.Sub("bare"));
+  testsupport::WriteFileText(dir.Sub("bare/alone.xml"), testsupport::ReadFileText(path));
+  ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd \"$0\" && zip -q ../alone.mxl alone.xml", dir.Sub("bare")}), 0);
+  for (const std::string& f : {dir.Sub("piano.musicxml.xmz"), dir.Sub("with.mxl"), dir.Sub("alone.mxl")}) {
+    DocumentPartition* d = NewDoc();
+    EXPECT_TRUE(OnLoad(d, f.c_str(), -1, false, kFichierInconnu, nullptr, false, false)) << f;
+    EXPECT_EQ(Notes(d->currentScore), reference) << f;
+    FreeDoc(d);
+  }
+  // Nothing of the .xmz expansion stays in the temporary folder.
+  size_t left = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(temp.path))
+    if (e.is_regular_file()) ++left;
+  EXPECT_EQ(left, 0u);
+}
+
+TEST_F(ImportXml, AContainerNamingAMissingEntryIsNotImported) {
+  std::filesystem::create_directories(dir.Sub("pack/META-INF"));
+  testsupport::WriteFileText(dir.Sub("pack/META-INF/container.xml"),
+                             "<container><rootfiles><rootfile full-path=\"../x.xml\"/></rootfiles></container>");
+  testsupport::WriteFileText(dir.Sub("pack/X.xml"), "<score-partwise/>");
+  ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd \"$0\" && zip -qr ../bad.mxl META-INF X.xml", dir.Sub("pack")}), 0);
+  std::string text;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(XMLReadMXLContainer(dir.Sub("bad.mxl").c_str(), &text));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("file ../x.xml not found in the zipfile\n"), std::string::npos);
+  // An entry differing only in case is not the one asked for.
+  testsupport::WriteFileText(dir.Sub("pack/META-INF/container.xml"),
+                             "<container><rootfiles><rootfile full-path=\"x.xml\"/></rootfiles></container>");
+  std::filesystem::remove(dir.Sub("bad.mxl"));
+  ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd \"$0\" && zip -qr ../bad.mxl META-INF X.xml", dir.Sub("pack")}), 0);
+  EXPECT_FALSE(XMLReadMXLContainer(dir.Sub("bad.mxl").c_str(), &text));
+  EXPECT_TRUE(text.empty());
+}
+
+TEST_F(ImportXml, AMalformedFileImportsNothing) {
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(Import("<score-partwise><part-list></score-partwise>"));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ((*Score())->staffCount, 0);
+}
+
+TEST_F(ImportXml, EveryFixtureGivesTheIndependentReadersNotes) {
+  for (const auto& e : std::filesystem::directory_iterator(Fixture(""))) {
+    if (e.path().extension() != ".musicxml") continue;
+    DocumentPartition* d = NewDoc();
+    const std::string text = testsupport::ReadFileText(e.path().string());
+    EXPECT_TRUE(ImportMusicXML(d, text.data(), text.size())) << e.path();
+    EXPECT_EQ(Notes(d->currentScore), Oracle(e.path().string())) << e.path();
+    FreeDoc(d);
+  }
+}
+
+TEST_F(ImportXml, MeasureLengthsComeFromTheNotes) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("measure_lengths.musicxml"))));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->measureCount, 6);
+  struct Bar {
+    int length, shownNumerator, shownSecond, shownDenominator, symbol;
+  };
+  // A pickup of three quarters under a shown 4/4; an empty bar takes its signature's length; 3/4 then 6/8 of
+  // equal length; the common-time symbol over "3"; "3+2"/8 shown whole over notes of 2/4.
+  const Bar bars[] = {{120960, 4, 0, 4, 0}, {161280, 4, 0, 4, 0}, {120960, 3, 0, 4, 0},
+                      {120960, 6, 0, 8, 0}, {161280, 4, 0, 4, 1}, {80640, 3, 2, 8, 0}};
+  for (int m = 0; m < 6; ++m) {
+    SignatureMesure s;
+    GetSignatureMesure(score, m, &s);
+    EXPECT_EQ(MulDivRound(161280, s.ActualTimeSignatureNumerator, s.ActualTimeSignatureDenominator), bars[m].length) << m;
+    EXPECT_EQ(s.DisplayedTimeSignatureNumerator, bars[m].shownNumerator) << m;
+    EXPECT_EQ(s.DisplayedTimeSignatureNumerator2, bars[m].shownSecond) << m;
+    EXPECT_EQ(s.DisplayedTimeSignatureDenominator, bars[m].shownDenominator) << m;
+    EXPECT_EQ(s.IsAbbreviatedTimeSignature, bars[m].symbol) << m;
+  }
+  // Three flats in minor: C minor.
+  ArmureRecord key;
+  GetArmurePortee((*score)->staves[0], 0, &key);
+  EXPECT_EQ(GetNumeroArmure(&key), 10);
+  EXPECT_EQ(key.mode, ModeMineur);
+  EXPECT_EQ(key.toniqueDegre, 0);
+  EXPECT_EQ(key.toniqueAlteration, 0);
+  // Every measure's width is the plain one without new systems in the file.
+  for (int m = 0; m < 6; ++m) EXPECT_EQ(GetLargeurMesureStockee(score, m), 1000) << m;
+}
+
+TEST_F(ImportXml, BarlinesRepeatsAndEndings) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("barlines_repeats.musicxml"))));
+  PartitionHandle score = Score();
+  ASSERT_NE((*score)->barActions, nullptr);
+  const ActionMesure* a = reinterpret_cast<const ActionMesure*>(*(*score)->barActions);
+  const int n = IxelGetHandleSize((*score)->barActions) / static_cast<int>(sizeof(ActionMesure));
+  std::vector<std::string> seen;
+  for (int i = 0; i < n; ++i) {
+    std::string mask;
+    for (int k = 0; k < 16; ++k)
+      if (a[i].TriggerMask[k]) mask += std::to_string(k) + ",";
+    seen.push_back(std::to_string(a[i].Bar) + " " + std::to_string(TypeActionMesure(&a[i])) + " " +
+                   std::to_string(a[i].TriggerParameter) + " [" + a[i].Text + "] " + mask);
+  }
+  std::sort(seen.begin(), seen.end());
+  // Repeat start and end (three times: count 2, "x$P"; twice: count 1, no label), the volta
+  // over passes 1 and 2 (none for 16), its end, the segno and the final bar line.
+  const std::vector<std::string> expected = {"0 3 0 [] ", "0 4 2 [x$P] ", "1 10 0 [$]] ", "1 4 1 [] ",
+                                             "1 9 0 [$[$#] 0,1,", "2 11 0 [$S] ", "2 2 0 [] ", "2 9 0 [$[$#] 2,"};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ImportXml, PartGroups) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("part_groups.musicxml"))));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->staffCount, 5);
+  std::vector<std::tuple<int, int, int, std::string>> groups;  // symbol, first, last, title
+  for (int16_t i = 0; GetGroupePortees(score, i) != nullptr; ++i) {
+    const GroupePortees* g = GetGroupePortees(score, i);
+    groups.emplace_back(g->Symbol, g->StaffBegin, g->StaffEnd, g->Title);
+  }
+  // No group without a group-symbol; an empty one is kind 5.
+  const std::vector<std::tuple<int, int, int, std::string>> expected = {
+      {1, 0, 2, "Strings"}, {0, 0, 1, ""}, {5, 4, 4, ""}};
+  EXPECT_EQ(groups, expected);
+  // The brace inside the closed bracket stands 6 points right of it.
+  EXPECT_EQ(GetGroupePortees(score, 1)->HorizontalOffset, GetGroupePortees(score, 0)->HorizontalOffset + 6);
+}
+
+TEST_F(ImportXml, SignaturesFromLengths) {
+  struct Case {
+    int32_t ticks, preferred, n, d;
+  };
+  const Case cases[] = {{7 * 1260, 0, 7, 128}, {120960, 4, 3, 4}, {120960, 8, 6, 8}, {120960, 0, 3, 4},
+                        {20160, 0, 1, 8},     {161280 * 3, 0, 6, 2}, {1260 * 300, 0, 75, 32}};
+  for (const Case& c : cases) {
+    SignatureMesure s;
+    XMLSignatureFromLength(c.ticks, c.preferred, &s);
+    EXPECT_EQ(s.ActualTimeSignatureNumerator, c.n) << c.ticks;
+    EXPECT_EQ(s.ActualTimeSignatureDenominator, c.d) << c.ticks;
+  }
+}
+
+TEST_F(ImportXml, NotesTakeTheirPitchAlterationAndTuplet) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("notes_pitches.musicxml"))));
+  PorteeHandle staff = (*Score())->staves[0];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  std::vector<std::tuple<int, int, int>> got;  // pitch, accidental byte, ratio
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) got.emplace_back(ev[i].pitch, ev[i].notation, ev[i].ratio);
+  ASSERT_GE(got.size(), 4u);
+  EXPECT_EQ(got[0], std::make_tuple(60, 2, 0x11));  // lower-case step: C
+  EXPECT_EQ(got[1], std::make_tuple(62, 2, 0x11));  // alter 0.5 counts 0
+  EXPECT_EQ(got[2], std::make_tuple(61, 3, 0x23));  // flat under a triplet
+  EXPECT_TRUE(ev[0].flags & EvtHampeBas);
+  // The note forty octaves up and the grace note are left out; the rest stays.
+  int rests = 0;
+  for (const auto& g : got) {
+    EXPECT_LT(std::get<0>(g), 128);
+    EXPECT_NE(std::get<0>(g), 67);
+    rests += std::get<0>(g) == HauteurSilence;
+  }
+  EXPECT_GE(rests, 1);
+}
+
+TEST_F(ImportXml, AccidentalNames) {
+  const std::pair<const char*, int> cases[] = {
+      {"sharp", 1},          {"Sharp", 2},       {"sharp ", 2},          {"sharp-sharp", 4},
+      {"double-sharp", 4},   {"flat-flat", 5},   {"quarter-flat", 217},  {"quarter-sharp", 51},
+      {"gost-thirteen-twelve-sharp", 202},       {"gost-eleven-twelve-sharp", 204},
+      {"wys-sharp", 259},    {"wys-flat", 270},  {"flat-8", 315},        {"sharp-8", 300},
+      {"flat-1", 308},       {"triple-sharp", 2}, {"natural-sharp", 2},  {"natural", 0}};
+  for (const auto& [name, code] : cases) EXPECT_EQ(XMLAccidentalCode(name), code) << name;
+  EXPECT_EQ(XMLAccidentalCode(nullptr), 2);
+}
+
+TEST_F(ImportXml, FileNames) {
+  EXPECT_TRUE(IsMusicXMLFileName("a.XML"));
+  EXPECT_TRUE(IsMusicXMLFileName("b.musicxml"));
+  EXPECT_TRUE(IsMXLFileName("c.MXL"));
+  EXPECT_TRUE(IsXMZFileName("d.xmz"));
+  for (const char* n : {"e.xml.bak", "xml", "f.mxl.txt"}) {
+    EXPECT_FALSE(IsMusicXMLFileName(n)) << n;
+    EXPECT_FALSE(IsMXLFileName(n)) << n;
+    EXPECT_FALSE(IsXMZFileName(n)) << n;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/musicxml/XMLTree.h"
+
+namespace {
+
+const char kScore[] = R"(<?xml version="1.0"?>
+<score-partwise>
+  <part-list>
+    <score-part id="P1"><part-name>One</part-name></score-part>
+    <score-part id="P2"><?Vorlane <vocalithVoice packedsize="3">abc</vocalithVoice>?><part-name>Two</part-name></score-part>
+  </part-list>
+  <part id="P1">
+    <measure number="1">
+      <note><staff>2</staff><voice>1</voice></note>
+      <note><staff>12</staff></note>
+      <note/>
+      <note><voice>2</voice></note>
+    </measure>
+  </part>
+  <part id="P2">
+    <measure number="1"><note><staff>2</staff></note></measure>
+    <measure number="2"><note x="x3" y="-4"> x </note><words>a&amp;amp;b</words></measure>
+  </part>
+</score-partwise>)";
+
+class Tree : public ::testing::Test {
+ protected:
+  XMLTree* tree = nullptr;
+  char error[520] = {};
+  void SetUp() override {
+    tree = XMLParseTree(kScore, std::strlen(kScore), nullptr, error, sizeof error, true);
+    ASSERT_NE(tree, nullptr) << error;
+  }
+  void TearDown() override { XMLFreeTree(tree); }
+  // "name:index" of each node.
+  static std::string Names(const XMLNodeList& l) {
+    std::string s;
+    for (const XMLNode* n : l) s += n->name + ":" + std::to_string(n->index) + " ";
+    return s;
+  }
+  std::string Indexes(const XMLNodeList& l) {
+    std::string s;
+    for (const XMLNode* n : l) s += std::to_string(n->index) + " ";
+    return s;
+  }
+  int Index(const char* path, int n = 0) { return static_cast<int>(XMLSelect(tree, path)[static_cast<size_t>(n)]->index); }
+};
+
+TEST_F(Tree, PathQueries) {
+  struct Case {
+    const char* path;
+    size_t count;
+  };
+  const Case cases[] = {
+      {"@part<id=P2>", 1},
+      {"part<id=P2>/@measure", 2},
+      {"part<id=P1>/@measure", 1},
+      {"measure/@note/!staff", 3},           // the childless note, the voice-only note, and P2's x3 note
+      {"part<id=P1>/measure/@note/staff[2]", 1},  // not the "12"
+      {"part<id=P1>/measure/@note/staff[*2]", 2},
+      {"part<!id=P1>/measure/@note", 2},
+      {"measure/note/@staff", 3},
+      {"part-list/score-part<id=P2>/@vocalithVoice", 1},
+      {"@nothing", 0},
+      {"score-partwise/part/measure/@note", 6},
+      {"part/measure/note/@voice", 2}};
+  for (const Case& c : cases) EXPECT_EQ(XMLSelect(tree, c.path).size(), c.count) << c.path;
+  XMLNodeList p2 = XMLSelect(tree, "@part<id=P2>");
+  ASSERT_EQ(p2.size(), 1u);
+  EXPECT_EQ(XMLSelectFrom(p2[0], "@note").size(), 2u);
+  XMLNode* note = XMLSelectFrom(p2[0], "@note")[0];
+  XMLNodeList self = XMLSelectFrom(note, "@note");
+  ASSERT_EQ(self.size(), 1u);
+  EXPECT_EQ(self[0], note);
+  // Document order, whatever the index the select goes through.
+  XMLNodeList notes = XMLSelect(tree, "@note");
+  for (size_t i = 1; i < notes.size(); ++i) EXPECT_LT(notes[i - 1]->index, notes[i]->index);
+  EXPECT_EQ(XMLGetChild(XMLSelect(tree, "@measure")[0], "note", 3)->index, notes[3]->index);
+  EXPECT_EQ(XMLGetChild(XMLSelect(tree, "@measure")[0], "note", 4), nullptr);
+}
+
+TEST_F(Tree, GettersAndTexts) {
+  XMLNode* note = XMLSelect(tree, "@note<x>")[0];
+  EXPECT_EQ(XMLGetAttrInt(note, "x"), XML_NO_INT);
+  EXPECT_EQ(XMLGetAttrInt(note, "y"), -4);
+  EXPECT_EQ(XMLGetAttrFloat(note, "z"), XML_NO_FLOAT);
+  EXPECT_STREQ(XMLGetText(note), " x ");
+  EXPECT_EQ(XMLGetText(XMLSelect(tree, "@measure")[0]), nullptr);  // blank between children
+  EXPECT_STREQ(XMLGetText(XMLSelect(tree, "@words")[0]), "a&b");
+  EXPECT_EQ(XMLGetTextInt(XMLSelect(tree, "@staff")[0]), 2);
+  XMLSetAttrInt(note, "tspos", 40320);
+  XMLSetAttr(note, "y", "7");
+  EXPECT_EQ(XMLGetAttrInt(note, "tspos"), 40320);
+  EXPECT_EQ(XMLGetAttrInt(note, "y"), 7);
+  EXPECT_EQ(XMLSelect(tree, "@note<tspos=40320>").size(), 1u);
+  EXPECT_EQ(XMLGetNode(tree, -1), nullptr);
+  EXPECT_EQ(XMLGetNode(tree, static_cast<int32_t>(tree->nodes.size())), nullptr);
+  EXPECT_EQ(XMLGetText(nullptr), nullptr);
+  EXPECT_EQ(XMLGetTextInt(nullptr), XML_NO_INT);
+}
+
+TEST(TreeParse, LineBreaksBecomeOneCarriageReturn) {
+  const std::pair<const char*, const char*> cases[] = {{"a&#13;&#10;b", "a\rb"},
+                                                       {"a&#10;&#13;b", "a\rb"},
+                                                       {"a&#13;&#10;&#13;&#10;b", "a\rb"},
+                                                       {"a\n\nb", "a\r\rb"},
+                                                       {"a\r\nb", "a\rb"}};
+  for (const auto& [in, out] : cases) {
+    std::string text = std::string("<t>") + in + "</t>";
+    XMLTree* t = XMLParseTree(text.data(), text.size(), nullptr, nullptr, 0, true);
+    ASSERT_NE(t, nullptr) << in;
+    EXPECT_STREQ(XMLGetText(t->nodes[0]), out) << in;
+    XMLFreeTree(t);
+  }
+}
+
+TEST(TreeParse, MalformedTextsGiveNullAndTheLine) {
+  const char* cases[] = {"", "<a><b></a>", "<a>\n<b>\n", "<a x='1' x='2'/>"};
+  for (const char* c : cases) {
+    char error[520] = "untouched";
+    EXPECT_EQ(XMLParseTree(c, std::strlen(c), nullptr, error, sizeof error, true), nullptr) << c;
+    EXPECT_NE(std::strstr(error, " at line "), nullptr) << c << ": " << error;
+  }
+  // Too deep a nesting is refused rather than recursed into.
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep += "<a>";
+  for (int i = 0; i < 300; ++i) deep += "</a>";
+  char error[520];
+  EXPECT_EQ(XMLParseTree(deep.data(), deep.size(), nullptr, error, sizeof error, true), nullptr);
+  std::string ok;
+  for (int i = 0; i < 200; ++i) ok += "<a>";
+  for (int i = 0; i < 200; ++i) ok += "</a>";
+  XMLTree* t = XMLParseTree(ok.data(), ok.size(), nullptr, error, sizeof error, true);
+  ASSERT_NE(t, nullptr);
+  XMLFreeTree(t);
+}
+
+TEST(TreeParse, ABrokenPrivateInstructionKeepsTheParents) {
+  const char text[] = "<a><b><?Vorlane <x><y></x>?></b><c/></a>";
+  XMLTree* t = XMLParseTree(text, std::strlen(text), nullptr, nullptr, 0, true);
+  ASSERT_NE(t, nullptr);
+  XMLNodeList c = XMLSelect(t, "a/@c");
+  EXPECT_EQ(c.size(), 1u);
+  EXPECT_EQ(XMLSelect(t, "b/@x").size(), 1u);
+  XMLFreeTree(t);
+}
+
+TEST(TreeParse, NumbersReadTheSameInAnyLocale) {
+  bool ok;
+  EXPECT_FLOAT_EQ(XMLLitReel("7.25", &ok), 7.25f);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(XMLLitReel("abc", &ok), XML_NO_FLOAT);
+  EXPECT_EQ(XMLLitEntier(" +12x", &ok), 12);
+  EXPECT_EQ(XMLLitEntier("99999999999", &ok), 2147483647);
+}
+
+}  // namespace

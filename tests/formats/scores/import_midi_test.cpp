@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ObservateursMoteur.h"
+#include "engine/chords/Dynamiques.h"
+#include "engine/score/Observateurs.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/Score.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/stream/Stream.h"
+#include "engine/text/OSTTEXT.h"
+#include "formats/scores/FichiersMidi.h"
+#include "formats/scores/LectureMidiInterne.h"
+#include "support/FichiersMidiCsv.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+using Octets = std::vector<uint8_t>;
+
+struct NoteVue {
+  int staff, pitch, start, duration;
+  bool operator==(const NoteVue&) const = default;
+};
+
+// The notes of every staff with their start times, tied pieces joined.
+std::vector<NoteVue> NotesDe(PartitionHandle score) {
+  std::vector<NoteVue> r;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if ((*s)->events == nullptr) continue;
+    auto* e = reinterpret_cast<EvenementRecord*>(*(*s)->events);
+    int32_t t = 0;
+    for (int32_t k = 0; k < (*s)->eventCount; ++k) {
+      if (e[k].pitch >= 0) r.push_back(NoteVue{i, e[k].pitch, t, e[k].duration});
+      if (!(e[k].flags & EvtChaine)) t += e[k].duration;
+    }
+  }
+  return r;
+}
+
+class ImportMidi : public ::testing::Test {
+ protected:
+  testsupport::TempFolder dir;
+  DocumentPartition* doc = nullptr;
+  ReglagesGenerauxRecord garde{};
+  ObservateursModele observateurs{};
+
+  void SetUp() override {
+    garde = ReglagesGeneraux();
+    observateurs = Observateurs();
+    ObservateursModele t = observateurs;
+    RemplitObservateursMoteur(&t);
+    InstalleObservateurs(t);
+    doc = NouvelEnregistrementDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(NouvellePartition(doc), nullptr);
+  }
+  void TearDown() override {
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    LibereChampsFichierDocument(&doc->fichier);
+    LibereVuesDocument(doc);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+    ReglagesGeneraux() = garde;
+    InstalleObservateurs(observateurs);
+  }
+  Octets Csv(const std::string& body, int format = 1, int tracks = 2, int division = 480) {
+    const std::string csv = "0, 0, Header, " + std::to_string(format) + ", " + std::to_string(tracks) + ", " +
+                            std::to_string(division) + "\n" + body + "0, 0, End_of_file\n";
+    Octets b = testsupport::MidiDepuisCsv(dir, csv);
+    EXPECT_FALSE(b.empty()) << csv;
+    return b;
+  }
+  bool Importe(const Octets& b, const char* name = "song.mid", bool interactive = false) {
+    std::snprintf(doc->path, sizeof doc->path, "%s/%s", dir.path.c_str(), name);
+    OuvreFluxTampon(b.data(), static_cast<int32_t>(b.size()));
+    const bool ok = LitFichierMidi(doc, interactive, nullptr, false, false);
+    RestaureFlux();
+    return ok;
+  }
+  PartitionHandle Score() const { return doc->currentScore; }
+  std::string Nom(int16_t i) const { return (*(*Score())->staves[i])->name; }
+};
+
+const char* kDeuxPistes =
+    "1, 0, Start_track\n"
+    "1, 0, Tempo, 600000\n"
+    "1, 0, Time_signature, 3, 2, 24, 8\n"
+    "1, 0, Key_signature, 2, \"major\"\n"
+    "1, 0, End_track\n"
+    "2, 0, Start_track\n"
+    "2, 0, Title_t, \"Piano\"\n"
+    "2, 0, Program_c, 0, 0\n"
+    "2, 0, Note_on_c, 0, 72, 100\n"
+    "2, 480, Note_off_c, 0, 72, 0\n"
+    "2, 480, Note_on_c, 0, 74, 90\n"
+    "2, 960, Note_on_c, 0, 74, 0\n"
+    "2, 960, End_track\n"
+    "3, 0, Start_track\n"
+    "3, 0, Title_t, \"Bass\"\n"
+    "3, 0, Program_c, 1, 32\n"
+    "3, 0, Note_on_c, 1, 40, 80\n"
+    "3, 1440, Note_off_c, 1, 40, 0\n"
+    "3, 1440, End_track\n";
+
+TEST_F(ImportMidi, TwoPartsGiveTheirStavesNotesTempoSignatureAndKey) {
+  ReglagesGeneraux().MIDIImportConserveNomPortee = 1;
+  ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+  PartitionHandle s = Score();
+  ASSERT_EQ((*s)->staffCount, 2);
+  EXPECT_EQ(Nom(0), "Piano");
+  EXPECT_EQ(Nom(1), "Bass");
+  const std::vector<NoteVue> attendu = {
+      {0, 72, 0, 40320}, {0, 74, 40320, 40320}, {1, 40, 0, 3 * 40320}};
+  EXPECT_EQ(NotesDe(s), attendu);
+  SignatureMesure sig{};
+  GetSignatureMesure(s, 0, &sig);
+  EXPECT_EQ(sig.ActualTimeSignatureNumerator, 3);
+  EXPECT_EQ(sig.ActualTimeSignatureDenominator, 4);
+  ArmureRecord cle{};
+  GetArmureAtTemps((*s)->staves[0], 0, &cle);
+  EXPECT_EQ(GetNumeroArmure(&cle), 2);
+  ASSERT_GE(NbMarquesTempo((*s)->staves[0]), 1);
+  EXPECT_NEAR(GetTempoCentiemes((*s)->staves[0], 0), 100.0f, 0.01f);
+}
+
+TEST_F(ImportMidi, RefusedHeadersLeaveTheDocumentAsItWas) {
+  const Octets bon = Csv(kDeuxPistes, 1, 3);
+  struct Cas {
+    const char* nom;
+    Octets octets;
+    const char* message;
+  };
+  Octets format3 = bon;
+  format3[9] = 3;
+  const std::vector<Cas> cas = {
+      {"no MThd", Octets{'R', 'I', 'F', 'F', 0, 0, 0, 0}, "Can't find 'Mthd' header"},
+      {"format 3", format3, "This MIDI file format is unknown"},
+  };
+  for (const Cas& c : cas) {
+    PartitionHandle avant = Score();
+    const int16_t staves = (*avant)->staffCount;
+    EXPECT_FALSE(Importe(c.octets)) << c.nom;
+    EXPECT_EQ(Score(), avant) << c.nom;
+    EXPECT_EQ((*Score())->staffCount, staves) << c.nom;
+    EXPECT_NE(std::string(GetDernierAvertissement()).find(c.message), std::string::npos) << c.nom;
+  }
+}
+
+TEST_F(ImportMidi, WrappedLongHeaderAndTimeCodeFilesReadLikeTheBareFile) {
+  const Octets bare = Csv(kDeuxPistes, 1, 3);
+  ASSERT_TRUE(Importe(bare));
+  const std::vector<NoteVue> attendu = NotesDe(Score());
+  ASSERT_EQ(attendu.size(), 3u);
+
+  Octets long8 = bare;  // header length 8: two more bytes after the division
+  long8[7] = 8;
+  long8.insert(long8.begin() + 14, {0, 0});
+  Octets timecode = bare;  // time-code division: read at 96, the notes scaled by 480/96
+  timecode[12] = 0xE7;
+  timecode[13] = 0x28;
+  struct Cas {
+    const char* nom;
+    Octets octets;
+    const char* avertissement;
+    int echelle;
+  };
+  const std::vector<Cas> cas = {
+      {"RIFF", testsupport::EnveloppeRiff(bare), nullptr, 1},
+      {"length 8", long8, "Bad header chunk", 1},
+      {"time code", timecode, "time division format", 5},
+  };
+  for (const Cas& c : cas) {
+    const int32_t avant = GetNbAvertissements();
+    ASSERT_TRUE(Importe(c.octets)) << c.nom;
+    std::vector<NoteVue> n = NotesDe(Score());
+    std::vector<NoteVue> e = attendu;
+    for (NoteVue& v : e) {
+      v.start *= c.echelle;
+      v.duration *= c.echelle;
+    }
+    EXPECT_EQ(n, e) << c.nom;
+    if (c.avertissement != nullptr) {
+      EXPECT_GT(GetNbAvertissements(), avant) << c.nom;
+    } else {
+      EXPECT_EQ(GetNbAvertissements(), avant) << c.nom;
+    }
+  }
+}
+
+// A body written by hand: running status across a meta event, unknown metas.
+Octets Fichier(const Octets& body) {
+  Octets f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
+  const uint32_t n = static_cast<uint32_t>(body.size());
+  for (int i = 3; i >= 0; --i) f.push_back(static_cast<uint8_t>(n >> (8 * i)));
+  f.insert(f.end(), body.begin(), body.end());
+  return f;
+}
+
+TEST_F(ImportMidi, RunningStatusCrossesMetaEventsAndUnknownMetasWarnOnce) {
+  // 90 3C 40, 00 FF 01 01 41, 00 3C 00 (running status), 60 FF 70 00, 00 FF 71 00
+  const Octets f = Fichier({0x00, 0x90, 0x3C, 0x40, 0x60, 0xFF, 0x01, 0x01, 0x41, 0x00, 0x3C, 0x00, 0x00,
+                            0xFF, 0x70, 0x00, 0x00, 0xFF, 0x71, 0x00, 0x00, 0xFF, 0x2F, 0x00});
+  const int32_t avant = GetNbAvertissements();
+  ASSERT_TRUE(Importe(f));
+  const std::vector<NoteVue> attendu = {{0, 60, 0, 40320}};
+  EXPECT_EQ(NotesDe(Score()), attendu);
+  EXPECT_EQ(GetNbAvertissements(), avant + 1);
+  EXPECT_STREQ(GetDernierAvertissement(), "Bad meta event FF [0x70] 0. Next errors will be ignored.");
+}
+
+TEST(OctetsMidi, VariableLengthNumbersAndTruncatedEvents) {
+  using namespace midifichier;
+  struct Cas {
+    Octets octets;
+    uint32_t valeur;
+    bool coupe;
+  };
+  const std::vector<Cas> cas = {
+      {{0x00}, 0, false},
+      {{0x81, 0x00}, 128, false},
+      {{0xFF, 0xFF, 0xFF, 0x7F}, 0x0FFFFFFF, false},
+      {{0x81}, 1 * 128 + 127, true},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, 0x0FFFFFFF, false},  // four bytes at most
+  };
+  for (const Cas& c : cas) {
+    size_t pos = 0;
+    bool coupe = false;
+    EXPECT_EQ(LitNombreVariable(c.octets.data(), c.octets.size(), &pos, &coupe), c.valeur);
+    EXPECT_EQ(coupe, c.coupe);
+  }
+  // An event cut short reads its missing data bytes as 255 and ends the track.
+  const Octets corps = {0x00, 0x90, 0x3C};
+  LecteurPiste l(corps.data(), corps.size());
+  ASSERT_TRUE(l.Prochain());
+  EvenementMidi e;
+  l.Lit(&e);
+  EXPECT_EQ(e.status, 0x90);
+  EXPECT_EQ(e.d1, 0x3C);
+  EXPECT_EQ(e.d2, 255);
+  EXPECT_TRUE(l.Termine());
+  // Tick conversions.
+  EXPECT_EQ(VersTicksPartition(96, 96), 40320);
+  EXPECT_EQ(VersTicksPartition(1, 480), 84);
+  // Keys.
+  EXPECT_EQ(IndexArmureMidi(-3), 10);
+  EXPECT_EQ(IndexArmureMidi(7), 7);
+  EXPECT_EQ(IndexArmureMidi(-7), 14);
+  EXPECT_EQ(SharpsDepuisIndexArmure(10), -3);
+}
+
+TEST_F(ImportMidi, ChannelsProgramsAndNotePairing) {
+  // Format 0: channel 1 and the drum channel 10; a second drum note of another program
+  // change stays on the drum staff; two programs before the first note count as the last.
+  const std::string body =
+      "1, 0, Start_track\n"
+      "1, 0, Program_c, 0, 5\n"
+      "1, 0, Program_c, 0, 40\n"
+      "1, 0, Note_on_c, 0, 60, 100\n"
+      "1, 0, Note_on_c, 9, 36, 100\n"
+      "1, 96, Note_on_c, 9, 36, 0\n"
+      "1, 96, Note_off_c, 0, 61, 0\n"  // a key not sounding: nothing
+      "1, 192, Note_on_c, 0, 60, 0\n"
+      "1, 192, Program_c, 0, 41\n"
+      "1, 192, Note_on_c, 0, 62, 100\n"
+      "1, 192, Note_off_c, 0, 62, 0\n"  // zero length: a sixty-fourth
+      "1, 288, Note_on_c, 0, 64, 100\n"  // never closed: lasts to the last time reached
+      "1, 384, Note_on_c, 9, 38, 100\n"
+      "1, 480, Note_off_c, 9, 38, 0\n"
+      "1, 480, End_track\n";
+  ReglagesGeneraux().MIDIImportConserveNomPortee = 0;
+  ASSERT_TRUE(Importe(Csv(body, 0, 1, 96)));
+  PartitionHandle s = Score();
+  ASSERT_EQ((*s)->staffCount, 3);
+  std::vector<int> programmes;
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) {
+    PorteeHandle p = (*s)->staves[i];
+    ASSERT_NE((*p)->instrument, nullptr);
+    programmes.push_back((*p)->instrument->canal * 1000 + (*p)->instrument->programme);
+  }
+  std::sort(programmes.begin(), programmes.end());
+  EXPECT_EQ(programmes, (std::vector<int>{40, 41, 9000}));
+  int drums = 0, sixtyFourth = 0, longNote = 0, firstNote = 0;
+  for (const NoteVue& n : NotesDe(s)) {
+    if ((*(*s)->staves[n.staff])->instrument->canal == 9) ++drums;
+    if (n.pitch == 62 && n.duration == 2520) ++sixtyFourth;
+    if (n.pitch == 64 && n.start == 3 * 40320 && n.duration == 2 * 40320) ++longNote;
+    if (n.pitch == 60 && n.start == 0 && n.duration == 2 * 40320) ++firstNote;
+  }
+  EXPECT_EQ(drums, 2);
+  EXPECT_EQ(sixtyFourth, 1);
+  EXPECT_EQ(longNote, 1);
+  EXPECT_EQ(firstNote, 1);
+}
+
+TEST_F(ImportMidi, TempoRunsBecomeOneGradualMarkAndCloseChangesReplaceTheMark) {
+  struct Cas {
+    std::vector<std::pair<int, int>> tempos;  // score ticks, bpm
+    std::vector<MarqueTempoInfo> marques;     // start, end, gradual, tempo
+  };
+  const std::vector<Cas> cas = {
+      {{{0, 90}, {10000, 100}, {20000, 110}, {30000, 120}, {40000, 130}, {50000, 140}},
+       {{0, 0, 0, 0, 0, 90}, {10000, 50000, 1, 0, 0, 140}}},
+      {{{0, 90}, {10000, 100}, {20000, 110}}, {{0, 0, 0, 0, 0, 110}}},
+  };
+  for (const Cas& c : cas) {
+    // Division 10080: a file tick is four score ticks.
+    std::string body = "1, 0, Start_track\n1, 0, Note_on_c, 0, 60, 100\n";
+    for (auto [t, bpm] : c.tempos)
+      body += "1, " + std::to_string(t / 4) + ", Tempo, " + std::to_string(60000000 / bpm) + "\n";
+    body += "1, 20000, Note_off_c, 0, 60, 0\n1, 20000, End_track\n";
+    ASSERT_TRUE(Importe(Csv(body, 0, 1, 10080)));
+    PorteeHandle p = (*Score())->staves[0];
+    ASSERT_EQ(NbMarquesTempo(p), static_cast<int16_t>(c.marques.size()));
+    for (int16_t i = 0; i < NbMarquesTempo(p); ++i) {
+      MarqueTempoInfo m{};
+      ASSERT_TRUE(GetMarqueTempo(p, i, &m));
+      const MarqueTempoInfo& e = c.marques[static_cast<size_t>(i)];
+      EXPECT_EQ(m.debut, e.debut) << i;
+      EXPECT_EQ(m.graduel, e.graduel) << i;
+      if (e.graduel) {
+        EXPECT_EQ(m.fin, e.fin) << i;
+      }
+      EXPECT_NEAR(GetTempoCentiemes(p, i), e.noires, 0.01) << i;
+    }
+  }
+}
+
+}  // namespace
