@@ -272,6 +272,11 @@ void CommandeExport(const ContexteCommande& c) {
   SauveDocument(c.doc, true, false, c.parametre, nullptr, true, true, nullptr, false);
 }
 
+// Exports that an author protection can forbid ask for its password first.
+void CommandeExportProtegee(const ContexteCommande& c) {
+  if (!IsExportProtege(c.doc, true)) CommandeExport(c);
+}
+
 void CommandeExportWeb(const ContexteCommande& c) {
   if (!IsExportProtege(c.doc, true)) ExporteArchiveWeb(c.doc, 30);
 }
@@ -529,23 +534,28 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdPrintPrintTheViews, CommandeImprime),
     Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),
 
-    // MusicXML and its compressed form wait for the MusicXML writer, items 8 to 14 (export
-    // kinds 4 to 10) for the MIDI and text writers: no handler, so they are shown disabled.
+    // MusicXML and its compressed form wait for the MusicXML writer, items 12 to 14 (export
+    // kinds 8 to 10) for the CMF, ABC and text writers: no handler, so they are shown disabled.
     R(kCmdExportMusicXML, nullptr, 0, kExportFormat1),
     R(kCmdExportCompressedMusicXML, nullptr, 0, kExportFormat2),
     R(kCmdExportScoreForExchangeMux, CommandeExport, 0, kExportFormat3),
     R(kCmdExportModel, CommandeExport, 0, kExportFormat5),
     R(kCmdExportWebPage, CommandeExportWeb, 0, kExportWeb),
-    R(kCmdExportMIDIFileFormat0, nullptr, 0, kExportFormat8),
-    R(kCmdExportMIDIFileFormat1, nullptr, 0, kExportFormat8 + 1),
-    R(kCmdExportKaraokeFile, nullptr, 0, kExportFormat8 + 2),
-    R(kCmdExportMIDIFileWithTablature, nullptr, 0, kExportFormat8 + 3),
+    R(kCmdExportMIDIFileSingleTrack, CommandeExportProtegee, 0, kExportFormat8),
+    R(kCmdExportMIDIFile, CommandeExportProtegee, 0, kExportFormat8 + 1),
+    R(kCmdExportKaraokeFile, CommandeExportProtegee, 0, kExportFormat8 + 2),
+    R(kCmdExportMIDIFileWithTablature, CommandeExportProtegee, 0, kExportFormat8 + 3),
     R(kCmdExportCMFFile, nullptr, 0, kExportFormat8 + 4),
     R(kCmdExportABC, nullptr, 0, kExportFormat8 + 5),
     R(kCmdExportTextTablature, nullptr, 0, kExportFormat8 + 6),
     R(kCmdExportTheSelectionAsAnArchive, CommandeExportSelection, 0, kExportSelection),
 
     Dialogues(R(kCmdNewFromAFileAnyFileItsKindDetected, nullptr), {1120}),
+    // The MIDI kinds are told apart by the reader itself: the open dialog serves them all.
+    R(kCmdNewFromAFileMIDIFile, CommandeOuvreDocument),
+    R(kCmdNewFromAFileKaraokeFile, CommandeOuvreDocument),
+    R(kCmdNewFromAFileMIDIFileWithTablature, CommandeOuvreDocument),
+    R(kCmdNewFromAFileStyleFile, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),

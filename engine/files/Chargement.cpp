@@ -58,7 +58,8 @@ bool LitMusicXMLComprime(DocumentPartition* doc, const char* path, int16_t tune,
   GetNomFichierTemporaire(slot, chemin);
   FermeFichierTemporaire(slot);
   FILE* f = OpenFileExact(chemin, "wb");
-  bool ok = f != nullptr && GunzipToStream(path, f) == 0;  // the stream is closed by it
+  // At most as much as the zip reader takes from one entry.
+  bool ok = f != nullptr && GunzipToStreamCapped(path, f, 512ull << 20) == 0;  // the stream is closed by it
   if (ok) ok = LitFormat(doc, kFichierMusicXML, chemin, tune, interactive);
   TempDispose(slot);
   return ok;

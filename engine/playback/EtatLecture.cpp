@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/devices/Devices.h"
 #include "engine/playback/TableTempo.h"
 #include "toolkit/core/StateResets.h"
 
@@ -85,16 +86,12 @@ void SetResetControleursFinLecture(bool on) { gResetControleurs = on; }
 
 namespace {
 std::atomic<int32_t> gPasExport{2520};
-std::atomic<int32_t> gRetardMidi{0};
 }  // namespace
 
 // Least form: the step of the MIDI file writer, as it sets it (2520 ticks until then).
 int32_t GetPasExportMidi() { return gPasExport.load(); }
 void SetPasExportMidi(int32_t ticks) { gPasExport = std::max<int32_t>(1, ticks); }
 
-// Least form: the delay the hardware settings give the MIDI ports, as set (0 until the MIDI
-//   driver keeps them).
-int32_t GetRetardMidiLecture() { return gRetardMidi.load(); }
-void SetRetardMidiLecture(int32_t unites) { gRetardMidi = std::max<int32_t>(0, unites); }
+int32_t GetRetardMidiLecture() { return GetRetardMidiMax(); }
 // Least form: the digital output settings at their defaults (DeltaTime 0).
 int32_t GetDeltaTimeDigit() { return 0; }

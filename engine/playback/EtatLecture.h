@@ -92,7 +92,6 @@ int32_t GetCumulJeuCourant(bool ms);
 uint32_t LatenceAnneaux();
 // The largest MIDI port delay (5 ms units) and the digital output's latency setting (ms).
 int32_t GetRetardMidiLecture();
-void SetRetardMidiLecture(int32_t unites);
 int32_t GetDeltaTimeDigit();
 
 // The digital output: open, and the 5 ms blocks rendered since play started.

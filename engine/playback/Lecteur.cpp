@@ -192,6 +192,7 @@ void TermineLecture(int16_t, int16_t) {
   DocumentPartition* doc = gDocumentJoue.load();
   if (doc != nullptr) EffaceCurseurLecture(doc);
   e.enLecture = false;
+  ArreteQueuesMidi(true);
   e.horloge = -1.0;
   e.horlogePas = -1.0;
   PartitionHandle score = gJouee.load();
@@ -338,9 +339,13 @@ void SetPositionSiLecture(int32_t position) {
   if (gJouee.load() != nullptr) SetPositionLecture(position);
 }
 
-// Least form: starts no output yet: the MIDI driver's queues and task (`StartMidiQueues`) and
-//   the digital output are missing; a record of the calls (`GetJournalLecteur`) stays.
-void StoppeLectureAuCurseur() { Note("StoppeLectureAuCurseur"); }
+// Least form: starts the MIDI driver's queues and task; the digital output is missing.
+void StoppeLectureAuCurseur() {
+  Note("StoppeLectureAuCurseur");
+  StartMidiQueues();
+}
+
+void PauseSortiesSon() { PauseQueuesMidi(); }
 
 void FlushMisesAJour(PorteeHandle staff) {
   Note("FlushMisesAJour %d", Index(staff));

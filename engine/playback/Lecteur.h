@@ -35,6 +35,8 @@ int32_t GetPositionLecture();
 void SetPositionSiLecture(int32_t position);
 // Starts the MIDI output queues and resumes a running digital input at its position.
 void StoppeLectureAuCurseur();
+// Pauses the outputs (the MIDI driver's task and queues) around an update block.
+void PauseSortiesSon();
 
 // The staves' outputs.
 void FlushMisesAJour(PorteeHandle staff);

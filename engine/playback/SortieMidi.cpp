@@ -131,7 +131,7 @@ bool OuvreSortieMidiPortee(PorteeHandle staff, PorteeRecord* bloc, EvenementReco
   if (!gMidi.initialiseeCeJeu) InitialiseCanaux();
   const int16_t port = PortDe(bloc);
   if (port < 0) return false;
-  if (GetCrochetsSortieMidi().ouverture != nullptr) GetCrochetsSortieMidi().ouverture(staff, port);
+  if (GetCrochetsSortieMidi().ouverture != nullptr && !GetCrochetsSortieMidi().ouverture(staff, port)) return false;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/playback/SortiesSon.h"
 
+#include "engine/devices/Devices.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -9,8 +10,17 @@ void RienNote(PorteeHandle, PorteeRecord*, EvenementRecord*, int32_t, int16_t, i
 void RienArret(PorteeHandle, PorteeRecord*, EvenementRecord*, int32_t, uint8_t, int32_t) {}
 void RienReserve(PorteeHandle, PorteeRecord*) {}
 
-void MessageVersEnvoi(PorteeHandle, int16_t, int32_t, const uint8_t*) {}
-CrochetsSortieMidi gCrochets{&MessageVersEnvoi, nullptr, nullptr, nullptr, nullptr};
+void MessageVersEnvoi(PorteeHandle staff, int16_t port, int32_t nbOctets, const uint8_t* octets) {
+  const EnvoisMidi* e = GetEnvoisMidi();
+  if (e->envoie != nullptr) e->envoie(staff, port, nbOctets, octets);
+  for (EnvoiMidiSortieProc autre : e->autres)
+    if (autre != nullptr) autre(staff, port, nbOctets, octets);
+}
+bool OuvreVersPilote(PorteeHandle, int16_t port) {
+  const EnvoisMidi* e = GetEnvoisMidi();
+  return e->ouvre == nullptr || e->ouvre(port);
+}
+CrochetsSortieMidi gCrochets{&MessageVersEnvoi, &OuvreVersPilote, nullptr, nullptr, nullptr};
 
 [[maybe_unused]] const bool kSortiesReset = RegisterStateReset(StateLayer::kEngine, ReinitCrochetsSortieMidi);
 }  // namespace
@@ -43,4 +53,5 @@ CrochetsSortieMidi& GetCrochetsSortieMidi() { return gCrochets; }
 void ReinitCrochetsSortieMidi() {
   gCrochets = CrochetsSortieMidi{};
   gCrochets.message = &MessageVersEnvoi;
+  gCrochets.ouverture = &OuvreVersPilote;
 }

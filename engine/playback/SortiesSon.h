@@ -53,10 +53,11 @@ bool InstalleSortieMuette(PorteeRecord* bloc);
 void DecoupeNumeroSon(int16_t n, int16_t* majeur, int16_t* mineur);
 
 // The hook slots of the MIDI back end. The message hook gets every whole message the back end
-// plays; by default it hands it to the MIDI driver's sender.
+// plays; by default the MIDI driver's senders take it and open the port.
 struct CrochetsSortieMidi {
   void (*message)(PorteeHandle staff, int16_t port, int32_t nbOctets, const uint8_t* octets);
-  void (*ouverture)(PorteeHandle staff, int16_t port);
+  // The port's output opens; false fails the staff's open.
+  bool (*ouverture)(PorteeHandle staff, int16_t port);
   void (*note)(PorteeHandle staff, int16_t note);
   void (*finReglagesCanal)(PorteeHandle staff);
   // The number of controller updates to run this step.

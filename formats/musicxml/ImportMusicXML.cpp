@@ -3,6 +3,7 @@
 #include "formats/musicxml/ImportMusicXML.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,10 +11,12 @@
 #include <strings.h>
 #include <vector>
 
+#include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "engine/stream/EnregistrementsNatifs.h"
@@ -85,6 +88,61 @@ void NoteNumeroMesure(ImportXML* im, XMLNode* mesure, int32_t j) {
   t.push_back(r);
 }
 
+// One instrument slot for a `score-instrument` (null: the part's default, numbered n) with
+// the MIDI settings of its `midi-instrument`; the slot's index, -1 when none could be made.
+int16_t ImportInstrument(ImportXML* im, XMLNode* si, int32_t transposition, int32_t n) {
+  PartitionHandle score = im->score;
+  const char* id = XMLGetAttr(si, "id");
+  char nom[80];
+  if (si != nullptr && id != nullptr) {
+    std::snprintf(nom, sizeof nom, "%.79s", XMLGetText(XMLGetChild(si, "instrument-name", 0)) ? XMLGetText(XMLGetChild(si, "instrument-name", 0)) : "");
+  } else {
+    std::snprintf(nom, sizeof nom, "def %d", n);
+  }
+  const int16_t slot = CreeInstrumentNumero(score, 0, nom, FourCC("obsn"));
+  if (slot < 0) return -1;
+  InstrumentRecord& r = (*score)->instruments[slot];
+  r.transposition = static_cast<int16_t>(BorneXML(transposition, -127, 127));
+  if (si != nullptr && id != nullptr) {
+    XMLNode* midi = XMLGetChild(si->parent, CheminAvecId("midi-instrument<id=%s>", id).c_str(), 0);
+    auto entier = [&](const char* nomEnfant) { return TexteEntierEnfant(midi, nomEnfant); };
+    const int32_t canal = entier("midi-channel"), banque = entier("midi-bank"), programme = entier("midi-program");
+    const int32_t volume = entier("midi-volume"), volume2 = entier("volume"), pan = entier("midi-panning"),
+                  pan2 = entier("pan"), unpitched = entier("midi-unpitched"), iddigit = entier("iddigit");
+    if (canal != XML_NO_INT) r.canal = static_cast<int16_t>(canal <= 0 ? 0 : canal <= 16 ? canal - 1 : 15);
+    if (banque != XML_NO_INT && banque - 1 >= 0) {
+      r.IsMidiBankChange = 1;
+      r.MidiBankChange = static_cast<int16_t>(std::min(banque - 1, 16383));
+    }
+    if (programme != XML_NO_INT) r.programme = static_cast<int16_t>(BorneXML(programme - 1, 0, 127));
+    if (volume != XML_NO_INT) {
+      r.IsVolume = 1;
+      r.Volume = static_cast<int16_t>(BorneXML(volume, 0, 127));
+    }
+    if (volume2 != XML_NO_INT) {
+      r.IsVolume = 1;
+      r.Volume = static_cast<int16_t>(BorneXML(BorneXML(volume2, 0, 1000) * 127 / 100, 0, 127));
+    }
+    for (int32_t pp : {pan, pan2})
+      if (pp != XML_NO_INT) {
+        r.IsPanning = 1;
+        r.Panning = static_cast<int16_t>(BorneXML((BorneXML(pp, -1000, 1000) + 90) * 7 / 10, 0, 127));
+      }
+    if (unpitched != XML_NO_INT) {
+      r.batterie = 1;
+      r.noteBatterie = static_cast<int16_t>(BorneXML(unpitched - 1, 0, 127));
+    }
+    if (iddigit != XML_NO_INT && iddigit != 0) r.numero = iddigit;
+    else if (r.canal == 9) r.numero = NumeroInstrumentPercussion(r.programme, r.noteBatterie);
+    else r.numero = SonDepuisProgramme(r.programme, r.IsMidiBankChange ? r.MidiBankChange : 0);
+    if (r.numero >= 20000) r.batterie = 1;
+    im->instrumentIds.push_back({id, slot});
+  } else {
+    im->instrumentIds.push_back({"default " + std::to_string(n), slot});
+  }
+  return slot;
+}
+
 bool ImportParts(ImportXML* im) {
   PartitionHandle score = im->score;
   SupprimeToutesPortees(score);
@@ -128,10 +186,18 @@ bool ImportParts(ImportXML* im) {
     XMLNode* nomPartie = XMLGetChild(sp, "part-name", 0);
     const char* nom = XMLGetText(nomPartie);
     const bool nomVisible = !EgalXML(XMLGetAttr(nomPartie, "print-object"), "no");
+    // The part's instruments, each with the part's first transposition.
+    const int32_t chromatique = XMLGetTextInt(XMLSelectFirst(part, "measure/attributes/transpose/@chromatic"));
+    std::vector<int16_t> instruments;
+    for (XMLNode* si : sp->children)
+      if (si->name == "score-instrument")
+        instruments.push_back(ImportInstrument(im, si, chromatique == XML_NO_INT ? 0 : chromatique, 0));
+    if (instruments.empty()) instruments.push_back(ImportInstrument(im, nullptr, 0, static_cast<int32_t>(i)));
     const int16_t premiere = (*score)->staffCount;
     for (int32_t s = 0; s < nbPortees; ++s) {
       PorteeHandle tete = nullptr, derniere = nullptr;
-      for (int32_t k = 0; k < voix[static_cast<size_t>(s)]; ++k) {
+      for (int32_t k = 0; k < voix[static_cast<size_t>(s)]; ++k)
+      for (int16_t instrument : instruments) {
         if ((*score)->staffCount >= kMaxPorteesImport) {
           if (!avertie) std::printf("MusicXML: more than %d staves, the further parts are left out\n", kMaxPorteesImport);
           avertie = true;
@@ -143,7 +209,8 @@ bool ImportParts(ImportXML* im) {
         std::snprintf(texte, sizeof texte, "%.199s", nom ? nom : "");
         if (k > 0) std::snprintf(texte + std::strlen(texte), 20, "-%d", k + 1);
         SetNomPortee(staff, texte);
-        im->staffMap.push_back(XMLStaffMapEntry{p, s, k, 0, staff});
+        (*staff)->instrumentIndex = instrument;
+        im->staffMap.push_back(XMLStaffMapEntry{p, s, k, instrument, staff});
         // The voices of one MusicXML staff are chained staves drawn on one band. The head keeps
         // role 0 (a head of role 2 is drawn without its notes); the others are active members.
         if (tete == nullptr) {
@@ -161,6 +228,12 @@ bool ImportParts(ImportXML* im) {
     if (nbPortees != 1 && derniere > premiere)
       AjouteGroupePortees(score, 0, 1, premiere, derniere, 0, nomVisible && nom ? nom : "", "");
     ++p;
+  }
+  // The slots moved as they were added: every staff points into the final array.
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeRecord* st = *(*score)->staves[k];
+    if (st->instrumentIndex >= 0 && st->instrumentIndex < (*score)->instrumentCount)
+      st->instrument = &(*score)->instruments[st->instrumentIndex];
   }
   return true;
 }
@@ -355,6 +428,15 @@ void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
           ChangeClefPortee(score, e.staff, bar, &clef, 0);
           AppliqueAuxPortees(score, e.staff, bar, 1, 1);
         }
+    } else if (c->name == "transpose") {
+      const int32_t chromatic = TexteEntierEnfant(c, "chromatic"), octave = TexteEntierEnfant(c, "octave-change");
+      const int32_t t = (chromatic == XML_NO_INT ? 0 : BorneXML(chromatic, -127, 127)) +
+                        12 * (octave == XML_NO_INT ? 0 : BorneXML(octave, -10, 10));
+      for (const XMLStaffMapEntry& e : im->staffMap) {
+        if (e.part != ev.part || e.index != 0) continue;
+        const int16_t n = (*e.staff)->instrumentIndex;
+        if (n >= 0 && n < (*score)->instrumentCount) (*score)->instruments[n].transposition = static_cast<int16_t>(BorneXML(t, -127, 127));
+      }
     } else if (c->name == "time") {
       const int16_t bar = BarreAuTemps(im, tick);
       if (bar < 0) continue;
@@ -640,10 +722,19 @@ void AppliqueEvenements(ImportXML* im) {
 
 // ---- Notes and rests ------------------------------------------------------------------
 
-PorteeHandle TrouvePortee(const ImportXML* im, int32_t part, int32_t staff, int32_t voice) {
+PorteeHandle TrouvePortee(const ImportXML* im, int32_t part, int32_t staff, int32_t voice, int32_t instrument = -1) {
   for (const XMLStaffMapEntry& e : im->staffMap)
-    if (e.part == part && e.index == staff && e.voice == voice) return e.staff;
+    if (e.part == part && e.index == staff && e.voice == voice && (instrument < 0 || e.instrument == instrument))
+      return e.staff;
   return nullptr;
+}
+
+// The slot recorded for the instrument id; 0 when none.
+int32_t XMLFindInstrumentId(const ImportXML* im, const char* id) {
+  if (id == nullptr) return 0;
+  for (const auto& [nom, slot] : im->instrumentIds)
+    if (nom == id) return slot;
+  return 0;
 }
 
 uint8_t RatioTuplet(int32_t tstuplet) {
@@ -723,9 +814,17 @@ void AjouteNote(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t tick, 
   }
   XMLNode* tige = XMLGetChild(note, "stem", 0);
   const char* stem = XMLGetText(tige);
-  if (EgalXML(stem, "down")) ev.flags |= EvtHampeBas;
   int32_t i = AjouteNoteAuTemps(staff, &ev, tick, true);
   if (i < 0) return;
+  // The written stem, on the inserted note: down, or up (a double stem's note keeps up).
+  EvenementRecord* insere = reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i;
+  if (EgalXML(stem, "down")) {
+    insere->flags |= EvtHampeBas;
+    insere->stemOverride = 1;
+  } else if (EgalXML(stem, "up") || EgalXML(stem, "double")) {
+    insere->flags &= static_cast<uint8_t>(~EvtHampeBas);
+    insere->stemOverride = 2;
+  }
   if (tige != nullptr && XMLGetAttrFloat(tige, "default-y") < 1e20f) im->flags |= 0x20;
   for (XMLNode* c : note->children)
     if (c->name == "beam") im->flags |= 0x40;
@@ -813,7 +912,8 @@ void AjouteNotes(ImportXML* im) {
         const int32_t vi = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
         const int32_t duree = XMLGetAttrInt(note, "tsdur");
         if (duree == XML_NO_INT) continue;
-        PorteeHandle staff = TrouvePortee(im, p, si, vi);
+        const char* idInstrument = XMLGetAttr(XMLGetChild(note, "instrument", 0), "id");
+        PorteeHandle staff = TrouvePortee(im, p, si, vi, idInstrument ? XMLFindInstrumentId(im, idInstrument) : -1);
         if (staff == nullptr) staff = TrouvePortee(im, p, 0, 0);
         if (staff == nullptr) continue;
         const int32_t tick = debut + std::max(XMLGetAttrInt(note, "tspos"), 0);
@@ -855,7 +955,20 @@ void FinImport(ImportXML* im) {
   RecalculePartition(score, 7);
 }
 
+DureesImportXML gDurees{};
+
+// Seconds since the last call (the first call starts the clock).
+double Tour() {
+  static std::chrono::steady_clock::time_point avant = std::chrono::steady_clock::now();
+  const auto maintenant = std::chrono::steady_clock::now();
+  const double s = std::chrono::duration<double>(maintenant - avant).count();
+  avant = maintenant;
+  return s;
+}
+
 }  // namespace
+
+const DureesImportXML& GetDureesImportXML() { return gDurees; }
 
 int32_t XMLNoteTypeTicks(const char* type) {
   struct T {
@@ -913,7 +1026,10 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   DebutProgression(0, 0, 0);
   TexteEtapeXML(1);  // "Browsing MusicXML tree."
   char erreur[520];
+  gDurees = DureesImportXML{};
+  Tour();
   im.tree = XMLParseTree(bytes != nullptr ? bytes : "", size, nullptr, erreur, sizeof erreur, true);
+  gDurees.parse = Tour();
   bool ok = im.tree != nullptr;
   if (!ok) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
@@ -922,6 +1038,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     (*im.score)->engraverSettings.paroles = 22;
     (*im.score)->engraverSettings.adapteEchelle = 1;
     ok = ImportParts(&im);
+    gDurees.parties = Tour();
     if (ok) {
       CreeCadres(&im);
       NormaliseMesures(&im);
@@ -929,7 +1046,9 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       AppliqueEvenements(&im);
       InvalideCalculsPartition(im.score, RecalculTemps);
       RecalculePartition(im.score, RecalculTemps);
+      gDurees.squelette = Tour();
       AjouteNotes(&im);
+      gDurees.notes = Tour();
     }
     XMLFreeTree(im.tree);
     im.tree = nullptr;
@@ -940,5 +1059,6 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   }
   FinProgression(0);
   FinImport(&im);
+  gDurees.fin = Tour();
   return ok;
 }

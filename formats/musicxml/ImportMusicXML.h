@@ -21,6 +21,12 @@ bool IsXMZFileName(const char* name);       // .xmz
 // "file %s not found in the zipfile\n" printed) when there is none or it cannot be read whole.
 bool XMLReadMXLContainer(const char* path, std::string* out);
 
+// Seconds that each phase of the last import took (for the benchmark).
+struct DureesImportXML {
+  double parse, parties, squelette, notes, fin;
+};
+const DureesImportXML& GetDureesImportXML();
+
 // Installs the readers of the three MusicXML kinds in the load dispatcher.
 void InstalleLecteursMusicXML();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,7 +54,8 @@ struct ImportXML {
   std::vector<XMLStaffMapEntry> staffMap;
   std::vector<XMLEventRecord> events;
   std::vector<std::pair<int32_t, XMLNode*>> partNodes;  // part ordinal, its `part` element
-  std::vector<std::pair<int16_t, int32_t>> groupesOuverts;  // staff group, MusicXML number (-1 closed)
+  std::vector<std::pair<int16_t, int32_t>> groupesOuverts;
+  std::vector<std::pair<std::string, int16_t>> instrumentIds;  // instrument id, its slot  // staff group, MusicXML number (-1 closed)
 };
 
 int32_t XMLNoteTypeTicks(const char* type);

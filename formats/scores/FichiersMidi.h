@@ -39,5 +39,22 @@ void SetDivisionMidi(int32_t division);
 // whether a selected staff keeps its pitch, when asked.
 int32_t TranspositionInstrument(int32_t number, int16_t* mode, bool* notWhenSelected);
 
-// Installs the MIDI readers in the load dispatcher.
+// Export kinds: 0 single track, 1 MIDI, 3 karaoke, 4 MIDI with tablature. Writes the current
+// score into the output stream (open at 0); false when nothing valid was written.
+bool ExporteFichierMidi(DocumentPartition* doc, int32_t kind);
+// Writes the score's tracks (without chunk headers: one body, for CMF); the count written, -1
+// when aborted.
+int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntetes, bool parolesVoulues);
+// The export division and render step of a score.
+void CalculeResolutionMidi(PartitionHandle score);
+int32_t GetResolutionMidi();
+int32_t GetPasRenduMidi();
+// The track of a staff (shared by the staves of one part with MIDIExportMergeMultiVoix).
+int16_t PisteDePortee(PartitionHandle score, int16_t index);
+// A variable-length quantity (a negative value as 0) into buffer (5 bytes); its length.
+int32_t EncodeNombreVariable(int32_t value, uint8_t* buffer);
+// Writes 00 FF type to the output stream.
+void EcritDebutMeta(uint8_t type);
+
+// Installs the MIDI readers in the load dispatcher and the writer in the save dispatcher.
 void InstalleFichiersMidi();

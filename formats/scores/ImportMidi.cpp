@@ -241,6 +241,7 @@ bool LecteurMidi(DocumentPartition* doc, const char* path, int16_t, bool interac
 }  // namespace
 
 void InstalleFichiersMidi() {
+  InstalleEcrivainMidi();
   InstalleLecteurFormat(kFichierKaraoke, SondeKaraoke, LecteurMidi);
   InstalleLecteurFormat(kFichierMidi, SondeMidi, LecteurMidi);
   InstalleLecteurFormat(kMidiFormat0, nullptr, LecteurMidi);

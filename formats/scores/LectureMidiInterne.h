@@ -103,5 +103,7 @@ void TermineLecture();
 int32_t LitPistesOctets(PartitionHandle score, const uint8_t* data, size_t size, const EnteteMidi* entete,
                         int32_t typeParoles, int16_t* codePage);
 void SetDivisionExterne(int32_t division);
+// Installs the MIDI writer in the save dispatcher.
+void InstalleEcrivainMidi();
 
 }  // namespace midifichier

@@ -23,6 +23,8 @@ class CaptureMidi {
   CaptureMidi() {
     Courante() = this;
     GetCrochetsSortieMidi().message = &Recoit;
+    // No sequencer here: every port opens.
+    GetCrochetsSortieMidi().ouverture = [](PorteeHandle, int16_t) { return true; };
   }
   ~CaptureMidi() {
     ReinitCrochetsSortieMidi();

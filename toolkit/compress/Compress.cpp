@@ -278,7 +278,9 @@ int GzipFile(const char* sourcePath, const char* targetPath) {
   return failed ? -1 : 0;
 }
 
-int GunzipToStream(const char* gzipPath, FILE* stream) {
+int GunzipToStream(const char* gzipPath, FILE* stream) { return GunzipToStreamCapped(gzipPath, stream, UINT64_MAX); }
+
+int GunzipToStreamCapped(const char* gzipPath, FILE* stream, uint64_t maxBytes) {
   if (stream == nullptr) return -1;
   gzFile in = gzopen(gzipPath, "rb");
   if (in == nullptr) {
@@ -292,6 +294,7 @@ int GunzipToStream(const char* gzipPath, FILE* stream) {
     return 255;
   }
   int result = 0;
+  uint64_t produced = 0;
   for (;;) {
     int n = gzread(in, buffer, static_cast<unsigned>(kGunzipChunk));
     if (n < 0) {
@@ -299,6 +302,12 @@ int GunzipToStream(const char* gzipPath, FILE* stream) {
       break;
     }
     if (n == 0) break;
+    // The bytes really produced count, whatever the file states.
+    produced += static_cast<uint64_t>(n);
+    if (produced > maxBytes) {
+      result = 252;
+      break;
+    }
     if (fwrite(buffer, 1, static_cast<size_t>(n), stream) != static_cast<size_t>(n)) {
       result = 254;
       break;

@@ -20,3 +20,5 @@ int CompressFileToFile(const char* sourcePath, const char* targetPath);
 int InflateFileToFile(const char* sourcePath, const char* targetPath, long offset);
 int GzipFile(const char* sourcePath, const char* targetPath);
 int GunzipToStream(const char* gzipPath, FILE* stream);
+// As GunzipToStream, failing with 252 once more than maxBytes come out.
+int GunzipToStreamCapped(const char* gzipPath, FILE* stream, uint64_t maxBytes);

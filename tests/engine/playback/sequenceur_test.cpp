@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/devices/Devices.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "support/CaptureMidi.h"
@@ -118,6 +119,7 @@ TEST_F(Sequenceur, EveryCapturedMessageIsOneMidicsvReads) {
 }
 
 TEST_F(Sequenceur, PositionsAndMeasures) {
+  CaptureMidi capture;
   ASSERT_TRUE(DemarreLecturePartition(score, 1));
   EtatLecture& e = GetEtatLecture();
   struct Cas {
@@ -139,6 +141,7 @@ TEST_F(Sequenceur, PositionsAndMeasures) {
 }
 
 TEST_F(Sequenceur, AStartMeasureAtTheEndPlaysFromTheBeginning) {
+  CaptureMidi capture;
   (*score)->playStartMeasure = 4;
   ASSERT_TRUE(DemarreLecturePartition(score, 1));
   EXPECT_EQ((*score)->playStartMeasure, -1);
@@ -147,6 +150,7 @@ TEST_F(Sequenceur, AStartMeasureAtTheEndPlaysFromTheBeginning) {
 }
 
 TEST_F(Sequenceur, AStaffThatCannotOpenItsOutputStopsTheStart) {
+  CaptureMidi capture;
   (*score)->instruments[1].port = 12;  // no such MIDI port
   ASSERT_FALSE(DemarreLecturePartition(score, 1));
   EXPECT_EQ(GetPartitionJouee(), nullptr);
@@ -156,7 +160,7 @@ TEST_F(Sequenceur, AStaffThatCannotOpenItsOutputStopsTheStart) {
 TEST_F(Sequenceur, TheIdleTaskEndsPlayOnceTheDelayHasPassed) {
   CaptureMidi capture;
   ASSERT_TRUE(DemarreLecturePartition(score, 1));
-  SetRetardMidiLecture(4);  // 20 ms: one tick of 1/60 s
+  SetRetardMidi(1, 20);  // 20 ms: one tick of 1/60 s
   Joue(capture);
   ASSERT_TRUE(GetEtatLecture().finAtteinte.load());
   GetEtatLecture().heureFin = TickCount() + 100;
@@ -165,7 +169,7 @@ TEST_F(Sequenceur, TheIdleTaskEndsPlayOnceTheDelayHasPassed) {
   GetEtatLecture().heureFin = TickCount() - 2;
   IdleLecture();
   EXPECT_EQ(GetPartitionJouee(), nullptr);
-  SetRetardMidiLecture(0);
+  SetRetardMidi(1, 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
@@ -28,6 +29,8 @@
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "support/FilesAndPrograms.h"
+// Documents are freed with their instruments, as the program frees them.
+#include "support/ModelObservers.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -277,6 +280,39 @@ TEST_F(ImportXml, PartGroups) {
   EXPECT_EQ(groups, expected);
   // The brace inside the closed bracket stands 6 points right of it.
   EXPECT_EQ(GetGroupePortees(score, 1)->HorizontalOffset, GetGroupePortees(score, 0)->HorizontalOffset + 6);
+}
+
+TEST_F(ImportXml, InstrumentsAndTheirMidiSettings) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("instruments.xml"))));
+  PartitionHandle score = Score();
+  // The clarinet, one staff for each drum instrument, the organ.
+  ASSERT_EQ((*score)->staffCount, 4);
+  auto instrument = [&](int s) -> const InstrumentRecord& {
+    const PorteeRecord* st = *(*score)->staves[s];
+    EXPECT_GE(st->instrumentIndex, 0);
+    EXPECT_EQ(st->instrument, &(*score)->instruments[st->instrumentIndex]);
+    return (*score)->instruments[st->instrumentIndex];
+  };
+  EXPECT_STREQ(instrument(0).nom, "Clarinet");
+  EXPECT_EQ(instrument(0).canal, 1);
+  EXPECT_EQ(instrument(0).programme, 71);
+  EXPECT_EQ(instrument(0).Panning, 0);
+  EXPECT_EQ(instrument(0).Volume, 100);
+  EXPECT_EQ(instrument(0).transposition, -14);
+  EXPECT_EQ(instrument(1).canal, 9);
+  EXPECT_EQ(instrument(1).numero, 20000 + 35);
+  EXPECT_EQ(instrument(1).Panning, 63);
+  EXPECT_EQ(instrument(2).numero, 20000 + 38);
+  EXPECT_EQ(instrument(2).Panning, 126);
+  // A part without score-instrument, the third child of the part list.
+  EXPECT_STREQ(instrument(3).nom, "def 2");
+  // Each drum note went to its instrument's staff.
+  std::vector<Note> notes = Notes(score);
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(std::get<0>(notes[1]), 1);
+  EXPECT_EQ(std::get<3>(notes[1]), 65);
+  EXPECT_EQ(std::get<0>(notes[2]), 2);
+  EXPECT_EQ(std::get<1>(notes[2]), 80640);
 }
 
 TEST_F(ImportXml, SignaturesFromLengths) {

@@ -330,3 +330,105 @@ TEST_F(ImportMidi, TempoRunsBecomeOneGradualMarkAndCloseChangesReplaceTheMark) {
 }
 
 }  // namespace
+
+namespace {
+
+// The export written into a file as the save dispatcher writes it.
+bool ExporteVers(const std::string& path, DocumentPartition* doc, int32_t kind) {
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  bool ok = OuvreFichier(path.c_str(), "wb");
+  if (ok) {
+    ok = ExporteFichierMidi(doc, kind);
+    CloseFile();
+  }
+  RetablitEtatFlux(&garde);
+  return ok;
+}
+
+// The export read back by midicsv.
+std::string ExporteCsv(testsupport::TempFolder& dir, DocumentPartition* doc, int32_t kind) {
+  const std::string path = dir.Sub("export.mid");
+  return ExporteVers(path, doc, kind) ? testsupport::CsvDepuisMidi(dir, path) : std::string();
+}
+
+std::vector<std::string> Lignes(const std::string& csv, const std::string& motif) {
+  std::vector<std::string> r;
+  size_t p = 0;
+  while (p < csv.size()) {
+    size_t e = csv.find('\n', p);
+    if (e == std::string::npos) e = csv.size();
+    const std::string l = csv.substr(p, e - p);
+    if (l.find(motif) != std::string::npos) r.push_back(l);
+    p = e + 1;
+  }
+  return r;
+}
+
+TEST_F(ImportMidi, ExportOfTwoStavesGivesTheGlobalTrackThenOnePerStaffAndReimportsTheSameNotes) {
+  ReglagesGeneraux().MIDIImportConserveNomPortee = 1;
+  ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+  const std::vector<NoteVue> avant = NotesDe(Score());
+  std::snprintf(doc->title, sizeof doc->title, "Song");
+  const std::string csv = ExporteCsv(dir, doc, 1);
+  ASSERT_FALSE(csv.empty());
+  EXPECT_EQ(Lignes(csv, "Header").at(0), "0, 0, Header, 1, 3, 192");
+  EXPECT_EQ(Lignes(csv, "Title_t"), (std::vector<std::string>{"1, 0, Title_t, \"Song\"", "2, 0, Title_t, \"Piano\"",
+                                                               "3, 0, Title_t, \"Bass\""}));
+  EXPECT_EQ(Lignes(csv, "Tempo").at(0), "1, 0, Tempo, 600000");
+  EXPECT_EQ(Lignes(csv, "Time_signature").at(0), "1, 0, Time_signature, 3, 2, 24, 8");
+  EXPECT_EQ(Lignes(csv, "Key_signature").at(0), "1, 0, Key_signature, 2, \"major\"");
+  EXPECT_EQ(Lignes(csv, "MIDI_port").size(), 2u);
+  EXPECT_EQ(Lignes(csv, "Note_on_c").size(), 3u);
+
+  // Kind 0: one track, no names nor ports.
+  const std::string csv0 = ExporteCsv(dir, doc, 0);
+  EXPECT_EQ(Lignes(csv0, "Header").at(0), "0, 0, Header, 0, 1, 192");
+  EXPECT_TRUE(Lignes(csv0, "Title_t").empty());
+  EXPECT_TRUE(Lignes(csv0, "MIDI_port").empty());
+  EXPECT_EQ(Lignes(csv0, "Note_on_c").size(), 3u);
+
+  // The exported file imported again gives the same notes.
+  const std::string path = dir.Sub("again.mid");
+  ASSERT_TRUE(ExporteVers(path, doc, 1));
+  const testsupport::Bytes b = testsupport::ReadFile(path);
+  ASSERT_TRUE(Importe(Octets(b.begin(), b.end())));
+  EXPECT_EQ(NotesDe(Score()), avant);
+}
+
+TEST_F(ImportMidi, ExportResolutionAndVariableLengthNumbers) {
+  uint8_t b[5];
+  EXPECT_EQ(EncodeNombreVariable(-5, b), 1);
+  EXPECT_EQ(b[0], 0);
+  EXPECT_EQ(EncodeNombreVariable(128, b), 2);
+  EXPECT_EQ(b[0], 0x81);
+  EXPECT_EQ(b[1], 0x00);
+  struct Cas {
+    std::vector<int> durees;  // one staff
+    int division, pas;
+  };
+  const std::vector<Cas> cas = {
+      {{35 * 1152, 35 * 1152}, 192, 420},
+      {{2016, 40320}, 960, 105},          // a quintuplet sixteenth ends at 2016
+      {{40320 / 7, 40320}, 1344, 105},    // a septuplet
+      {{2016, 40320 / 7, 40320}, 6720, 105},
+  };
+  for (const Cas& c : cas) {
+    PartitionHandle s = Score();
+    while ((*s)->staffCount > 0) SupprimePortee(s, 0, 0);
+    PorteeHandle p = CreePorteeAvecClef(s, TypePorteeNotation, 1, false);
+    ASSERT_NE(p, nullptr);
+    for (int d : c.durees) {
+      const int32_t k = (*p)->eventCount;
+      ASSERT_TRUE(InsereEvenement(p, k));
+      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*p)->events) + k, 60, d);
+    }
+    CalculeResolutionMidi(s);
+    EXPECT_EQ(GetResolutionMidi(), c.division) << c.durees.size();
+    EXPECT_EQ(GetPasRenduMidi(), c.pas) << c.durees.size();
+  }
+}
+
+}  // namespace

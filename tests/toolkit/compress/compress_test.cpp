@@ -181,6 +181,12 @@ TEST(Gzip, ErrorsAreReported) {
   out = fopen(dir.File("o2").c_str(), "wb");
   int r = GunzipToStream(dir.File("t.gz").c_str(), out);
   EXPECT_TRUE(r == 255 || r == 253) << r;
+  // Past the cap on the bytes really produced; at the cap exactly it is whole.
+  out = fopen(dir.File("o3").c_str(), "wb");
+  EXPECT_EQ(GunzipToStreamCapped(dir.File("a.gz").c_str(), out, 49999), 252);
+  out = fopen(dir.File("o4").c_str(), "wb");
+  EXPECT_EQ(GunzipToStreamCapped(dir.File("a.gz").c_str(), out, 50000), 0);
+  EXPECT_EQ(ReadFile(dir.File("o4")).size(), 50000u);
   // A stream that refuses the data.
   FILE* full = fopen("/dev/full", "wb");
   if (full != nullptr) {

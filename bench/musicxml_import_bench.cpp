@@ -1,0 +1,152 @@
+// Importing the MusicXML of the layout benchmark's score: 40 staves (30 parts, 20 of one
+// staff and 10 of two staves written with `backup`) x 2000 measures x 8 beamed eighth notes,
+// about 120 MB, from memory and through an .mxl; beside the parse alone, a bare expat pass
+// over the same bytes with empty handlers (the floor) and the native load of the same score
+// (native_score_bench). The growth of the peak resident size is reported beside each.
+#include <benchmark/benchmark.h>
+#include <expat.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "formats/archives/ArchivesZip.h"
+#include "formats/musicxml/ImportMusicXML.h"
+#include "toolkit/memory/IxelMemory.h"
+
+#include "BenchScore.h"
+
+namespace {
+
+// Measures of the score: 2000, or the count that MUSICXML_BENCH_MEASURES gives for a short run.
+int Mesures() {
+  static const int n = [] {
+    const char* v = std::getenv("MUSICXML_BENCH_MEASURES");
+    const int k = v != nullptr ? std::atoi(v) : 0;
+    return k > 0 ? k : 2000;
+  }();
+  return n;
+}
+
+long PicKo() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+const char* const kPas[] = {"C", "D", "E", "F", "G", "A", "B"};
+
+void Note(std::string* s, int i, int staff, bool deuxPortees) {
+  char b[320];
+  const char* beam = i % 4 == 0 ? "begin" : i % 4 == 3 ? "end" : "continue";
+  std::snprintf(b, sizeof b,
+                "<note><pitch><step>%s</step><octave>%d</octave></pitch><duration>1</duration><voice>%d</voice>"
+                "<type>eighth</type>%s<beam number=\"1\">%s</beam></note>\n",
+                kPas[i % 7], staff == 2 ? 3 : 4, staff, deuxPortees ? (staff == 2 ? "<staff>2</staff>" : "<staff>1</staff>") : "",
+                beam);
+  *s += b;
+}
+
+// The MusicXML text of the benchmark score.
+const std::string& Texte() {
+  static const std::string texte = [] {
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\">\n<part-list>\n";
+    for (int p = 0; p < 30; ++p) s += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>Part " + std::to_string(p) + "</part-name></score-part>\n";
+    s += "</part-list>\n";
+    for (int p = 0; p < 30; ++p) {
+      const bool deux = p >= 20;
+      s += "<part id=\"P" + std::to_string(p) + "\">\n";
+      for (int m = 0; m < Mesures(); ++m) {
+        s += "<measure number=\"" + std::to_string(m + 1) + "\">\n";
+        if (m == 0) {
+          s += "<attributes><divisions>2</divisions><key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>";
+          s += deux ? "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+                    : "<clef><sign>G</sign><line>2</line></clef>";
+          s += "</attributes>\n";
+        }
+        for (int i = 0; i < 8; ++i) Note(&s, m * 8 + i, 1, deux);
+        if (deux) {
+          s += "<backup><duration>8</duration></backup>\n";
+          for (int i = 0; i < 8; ++i) Note(&s, m * 8 + i, 2, true);
+        }
+        s += "</measure>\n";
+      }
+      s += "</part>\n";
+    }
+    s += "</score-partwise>\n";
+    return s;
+  }();
+  return texte;
+}
+
+void Libere(DocumentPartition* doc) { benchscore::LibereDocument(doc); }
+
+void BM_ImportMusicXML(benchmark::State& state) {
+  const std::string& t = Texte();
+  const long avant = PicKo();
+  for (auto _ : state) {
+    DocumentPartition* doc = NouvelEnregistrementDocument();
+    NouvellePartition(doc);
+    benchmark::DoNotOptimize(ImportMusicXML(doc, t.data(), t.size()));
+    state.PauseTiming();
+    Libere(doc);
+    state.ResumeTiming();
+  }
+  const DureesImportXML& d = GetDureesImportXML();
+  state.counters["parse_ms"] = d.parse * 1e3;
+  state.counters["parts_ms"] = d.parties * 1e3;
+  state.counters["skeleton_ms"] = d.squelette * 1e3;
+  state.counters["notes_ms"] = d.notes * 1e3;
+  state.counters["finish_ms"] = d.fin * 1e3;
+  state.counters["MB"] = static_cast<double>(t.size()) / 1e6;
+  state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
+}
+BENCHMARK(BM_ImportMusicXML)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ImportMxl(benchmark::State& state) {
+  const std::string& t = Texte();
+  const std::string xml = "/tmp/benchmxl" + std::to_string(getpid()) + ".xml", mxl = xml + ".mxl";
+  FILE* f = std::fopen(xml.c_str(), "wb");
+  if (f == nullptr) return;
+  std::fwrite(t.data(), 1, t.size(), f);
+  std::fclose(f);
+  if (!WriteMXLContainer(mxl.c_str(), xml.c_str(), "score.xml", nullptr)) return;
+  const long avant = PicKo();
+  for (auto _ : state) {
+    std::string lu;
+    DocumentPartition* doc = NouvelEnregistrementDocument();
+    NouvellePartition(doc);
+    benchmark::DoNotOptimize(XMLReadMXLContainer(mxl.c_str(), &lu) && ImportMusicXML(doc, lu.data(), lu.size()));
+    state.PauseTiming();
+    Libere(doc);
+    state.ResumeTiming();
+  }
+  state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
+  std::remove(xml.c_str());
+  std::remove(mxl.c_str());
+}
+BENCHMARK(BM_ImportMxl)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void XMLCALL Debut(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL Fin(void*, const XML_Char*) {}
+void XMLCALL Caracteres(void*, const XML_Char*, int) {}
+
+void BM_ExpatFloor(benchmark::State& state) {
+  const std::string& t = Texte();
+  for (auto _ : state) {
+    XML_Parser p = XML_ParserCreate(nullptr);
+    XML_SetElementHandler(p, Debut, Fin);
+    XML_SetCharacterDataHandler(p, Caracteres);
+    benchmark::DoNotOptimize(XML_Parse(p, t.data(), static_cast<int>(t.size()), XML_TRUE));
+    XML_ParserFree(p);
+  }
+}
+BENCHMARK(BM_ExpatFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

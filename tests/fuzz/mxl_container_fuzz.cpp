@@ -1,0 +1,26 @@
+// Compressed MusicXML containers: an input is the bytes of an .mxl file, written to a
+// private temporary file; its main entry is read into memory and imported.
+#include <filesystem>
+#include <string>
+
+#include "FuzzDocument.h"
+#include "FuzzMusicXML.h"
+#include "formats/archives/ArchivesZip.h"
+#include "formats/musicxml/ImportMusicXML.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool pret = (SetTailleMaxEntreeZip(1 << 20), true);
+  (void)pret;
+  const std::string path = fuzzsupport::HomeFile("in.mxl");
+  FUZZ_CHECK(fuzzsupport::WriteFile(path, data, size));
+  std::string texte;
+  if (XMLReadMXLContainer(path.c_str(), &texte)) {
+    FUZZ_CHECK(texte.size() <= (1u << 20));
+    DocumentPartition* doc = fuzzsupport::NewDocument();
+    const bool lu = ImportMusicXML(doc, texte.data(), texte.size());
+    if (lu) fuzzsupport::CheckMusicXMLScore(doc);
+    fuzzsupport::FreeDocument(doc, lu);
+  }
+  std::filesystem::remove(path);
+  return 0;
+}
