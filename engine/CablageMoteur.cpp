@@ -590,8 +590,30 @@ void CableServicesMidi() {
   services.enregistrePositionJeu = EnregistrePositionJeu;
   services.pasSequenceur = PlaySequencerStep;
   services.curseurNum = [](int16_t n) { SetCurseurNum(n); };
+  services.tickEcouteNotes = TickEcouteNotes;
+  services.erreurSortie = [] { return GetEtatLecture().erreurSortie.load(); };
+  services.setErreurSortie = [](bool echec) { GetEtatLecture().erreurSortie = echec; };
   InstalleServicesJeuMidi(&services);
   InstalleEnvoiMidi();
+}
+
+void CableListeInstruments() {
+  RappelsListeInstruments rappels{};
+  rappels.compteLois = [](PorteeHandle staff, int16_t n, bool avecDefaut) {
+    int32_t total = 0;
+    for (int16_t i = 0; i < (*staff)->ruleCount; ++i) {
+      const LoiRecord* loi = GetLoiPortee(staff, i);
+      if (loi != nullptr && loi->AppliedInstrument == n && (avecDefaut || !loi->IsDefaultInstrument)) ++total;
+    }
+    return total;
+  };
+  rappels.remplaceLois = [](PorteeHandle staff, int16_t ancien, int16_t remplace) {
+    for (int16_t i = 0; i < (*staff)->ruleCount; ++i) {
+      LoiRecord* loi = GetLoiPortee(staff, i);
+      if (loi != nullptr && loi->AppliedInstrument == ancien && !loi->IsDefaultInstrument) loi->AppliedInstrument = remplace;
+    }
+  };
+  InstalleRappelsListeInstruments(rappels);
 }
 
 void CableLecture() {
@@ -629,5 +651,6 @@ void InstalleHooksMoteur() {
   CableVues();
   CableLangue();
   CableServicesMidi();
+  CableListeInstruments();
   InstalleObservateursMoteur();
 }

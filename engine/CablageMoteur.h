@@ -43,3 +43,5 @@ void CableLangue();
 // The MIDI driver's services (the busy cursor; the play engine's clock once it plays) and its
 // senders.
 void CableServicesMidi();
+// The staves' rules the instrument list walks when it counts and deletes instruments.
+void CableListeInstruments();

@@ -98,7 +98,7 @@ void OpsSymbolesNotation(PorteeHandle staff) {
 }
 
 bool PartitionCreee(PartitionHandle score) {
-  if (!AllocInstrumentSlot(score)) return false;
+  if (AllocInstrumentSlot(score) < 0) return false;
   SetNomInstrument(score, 0, "...");
   return true;
 }

@@ -168,14 +168,14 @@ def faults(root):
 # engine/ folders from the ground floor up, set by role: a file of engine/ may include
 # headers of its own folder and of folders below it.
 #   the model < the engine hooks < the byte stream and native record codecs < paths,
-#   language, preferences and utilities < audio and samples < chords, instruments, devices
+#   language, preferences and utilities < audio and samples < chords, devices, instruments
 #   < layout < staff types < drawing < text < dialog helpers < links < playback < score
 #   files < editing < selection < score tools < the dialogs of each place
 # A subfolder listed in ENGINE_PLACES is a place of its own (its files are not in their
 # parent's place); a new folder gets its place here by its role. Includes against the order
 # are in ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
 ENGINE_ORDER = ("score", "hooks", "stream", "paths", "language", "marks", "prefs", "utils", "audio", "samples", "chords",
-                "instruments", "devices", "layout", "stafftypes", "drawing", "marks/dessin", "text", "dialoghelpers", "links",
+                "devices", "instruments", "layout", "stafftypes", "drawing", "marks/dessin", "text", "dialoghelpers", "links",
                 "playback", "files", "editing", "tools/lyrics", "selection", "editing/measures",
                 "editing/rythmes", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
                 "tools/settings", "tools/accompaniment", "tools/fit", "tools/interpretation", "tools/page",

@@ -458,6 +458,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationSorties), {1031}),
     Dialogues(R(kCmdInstrumentsImportInstruments, nullptr), {1150}),
     Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, nullptr), {1098}),
+    R(kCmdInstrumentsMIDIPanic, CommandePaniqueMidi),
 
     Dialogues(R(kCmdSettingsGeneralSettings, CommandeReglages, 0, 1), {5000}),
     Dialogues(R(kCmdSettingsSaveTheChordLibrary, CommandeReglages, 0, 1), {1038, 1039}),

@@ -1,4 +1,6 @@
 #include "app/shell/CommandesPartition.h"
+
+#include "engine/devices/Devices.h"
 #include "app/shell/Commandes.h"
 
 #include <algorithm>
@@ -279,6 +281,8 @@ void CadreInstruments(const ContexteCommande& c, ExecuteurCommande execute) {
 }
 
 void CommandeSortiesMidi(const ContexteCommande& c) { DialogueSortiesMidiPortees(c.doc); }
+
+void CommandePaniqueMidi(const ContexteCommande&) { CoupeToutesNotesMidi(); }
 
 void CommandeAssignationSorties(const ContexteCommande& c) {
   RememberUndoStep(c.doc, kAnnulPortees, 34, 1);

@@ -41,6 +41,8 @@ void CommandeMenuPartition(DocumentPartition* doc, int16_t item);
 // Instruments menu: the commands need a document.
 void CadreInstruments(const ContexteCommande& c, ExecuteurCommande execute);
 void CommandeSortiesMidi(const ContexteCommande& c);
+// Every note off on every open MIDI output.
+void CommandePaniqueMidi(const ContexteCommande& c);
 void CommandeAssignationSorties(const ContexteCommande& c);
 
 // Display menu: the commands show the page view first.

@@ -321,3 +321,7 @@ int16_t NbDiagrammes(PorteeHandle staff) {
   return static_cast<int16_t>(std::clamp<int32_t>((*staff)->chordDiagramCount, 0, tenus));
 }
 
+// Least form: the strum and rhythm pattern entries carry no instrument yet: none is used or replaced.
+bool InstrumentUtiliseParMotifs(PartitionHandle, int16_t) { return false; }
+// Least form: the strum and rhythm pattern entries carry no instrument yet: none is used or replaced.
+void RemplaceInstrumentMotifs(PartitionHandle, int16_t, int16_t) {}

@@ -10,6 +10,11 @@
 
 // The score's rhythms: MotifRythme records in its rhythmMatrix block, rhythmCount of them.
 struct MotifRythme;
+
+// Whether an entry of the score's strum and rhythm patterns names instrument n; every entry
+// naming old names replacement instead.
+bool InstrumentUtiliseParMotifs(PartitionHandle score, int16_t n);
+void RemplaceInstrumentMotifs(PartitionHandle score, int16_t old, int16_t replacement);
 // The count within the block; record n, null out of range (re-read after memory moves).
 int16_t NbRythmes(PartitionHandle score);
 MotifRythme* GetRythme(PartitionHandle score, int32_t n);

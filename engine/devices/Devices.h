@@ -12,5 +12,6 @@
 #include "engine/devices/NumerosSons.h"
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/PiloteMidi.h"
+#include "engine/devices/SortiePcm.h"
 #include "engine/devices/Recording.h"
 #include "engine/devices/SortieNumerique.h"

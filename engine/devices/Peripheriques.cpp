@@ -70,3 +70,27 @@ void SetRetardMidi(int16_t n, int32_t ms) {
 }
 bool GetMidiAlwaysOpen() { return gConfig.toujoursOuvert; }
 void SetMidiAlwaysOpen(bool on) { gConfig.toujoursOuvert = on; }
+
+bool ValideSortieSon(OSType* device, int32_t* port) {
+  if (device == nullptr || port == nullptr) return false;
+  const bool pcm = gConfig.slots[0].internalName[0] != 0;
+  if (*device == FourCC("obsn") || *device == FourCC("vors") || *device == FourCC("exmo")) {
+    if (pcm) return true;
+  } else if (*device == FourCC("midi") && *port >= 0 && *port < 12) {
+    if (gConfig.slots[*port + 4].internalName[0] != 0) return true;
+  }
+  if (pcm) {
+    *device = FourCC("obsn");
+    *port = 0;
+  }
+  for (int32_t p = 0; p < 12; ++p) {
+    if (gConfig.slots[p + 4].internalName[0] != 0) {
+      *device = FourCC("midi");
+      *port = p;
+      return true;
+    }
+  }
+  *device = FourCC("obsn");
+  *port = 0;
+  return false;
+}

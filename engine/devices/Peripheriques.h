@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "toolkit/core/IxelTypes.h"
+
 // The one-line machine description into buffer (1 KB at least).
 void GetInfosSysteme(char* buffer);
 
@@ -44,3 +46,6 @@ void SetRetardMidi(int16_t n, int32_t ms);
 // The MIDI ports stay open between plays.
 bool GetMidiAlwaysOpen();
 void SetMidiAlwaysOpen(bool on);
+// Keeps an instrument's output when it is available, else proposes 'obsn' port 0 or the first
+// MIDI output with an address; false when no MIDI output has one and the output is not kept.
+bool ValideSortieSon(OSType* device, int32_t* port);

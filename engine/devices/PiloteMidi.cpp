@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/devices/Peripheriques.h"
+#include "engine/devices/SortiePcm.h"
 #include "engine/prefs/Prefs.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
@@ -273,6 +274,10 @@ int32_t TicksEntree() {
 }  // namespace
 
 void InstalleServicesJeuMidi(const ServicesJeuMidi* services) { gServices = services; }
+const ServicesJeuMidi& GetServicesJeuMidi() {
+  static const ServicesJeuMidi kVide{};
+  return gServices != nullptr ? *gServices : kVide;
+}
 void SetTempsSortieDigitProc(TempsSortieDigitProc proc) { gTempsSortieDigit = proc; }
 
 EnvoisMidi* GetEnvoisMidi() { return &gEnvois; }
@@ -481,7 +486,7 @@ void RecaleSortiesMidi() {
 
 void SynchroniseSortiesMidi() {
   if (gMidi.client == nullptr) return;
-  const int32_t pas = (gTempsSortieDigit != nullptr ? gTempsSortieDigit() : 0) / 5;
+  const int32_t pas = (gTempsSortieDigit != nullptr ? gTempsSortieDigit() : GetTempsSortieDigit()) / 5;
   for (int16_t slot = 0; slot < 12; ++slot) {
     SortieMidi* s = Slot(slot);
     if (s == nullptr) continue;
@@ -501,6 +506,7 @@ bool GetEtatSortieMidi(int16_t slot, EtatSortieMidi* out) {
 }
 int32_t GetDernierTickMidi() { return gMidi.dernierTick; }
 int32_t GetOffsetEnAttenteMidi() { return gMidi.offsetEnAttente; }
+int32_t GetOffsetEntreeMidi() { return gMidi.entree.offset; }
 int32_t GetPasMidi() { return gMidi.pasMidi; }
 
 void CrochetArretLecture() {}
@@ -511,3 +517,277 @@ void CrochetFinEnregistrement() {}
 void CrochetEntree1() {}
 void CrochetEntree2() {}
 bool CrochetEnvoiInstalle() { return true; }
+
+namespace {
+
+bool AnalyseAdresseEntree(int16_t entry, SeqAdresse* out, int32_t* err) {
+  char texte[256];
+  AdresseEntree(entry, texte, sizeof(texte));
+  if (texte[0] == 0) {
+    *err = -22;
+    return false;
+  }
+  *err = gMidi.api->analyseAdresse(gMidi.client, out, texte);
+  return *err >= 0;
+}
+
+// The input conversion of an event: the record's kind and the recording's bytes.
+int32_t ConvertitEntree(const SeqEvenement& ev, int32_t* kind, uint8_t bytes[3]) {
+  const uint8_t canal = ev.canal & 0x0F;
+  switch (ev.genre) {
+    case kSeqNoteOn:
+      *kind = ev.velocite > 0 ? 1 : 2;
+      bytes[0] = static_cast<uint8_t>((ev.velocite > 0 ? 0x90 : 0x80) + canal);
+      bytes[1] = ev.note & 0x7F;
+      bytes[2] = ev.velocite & 0x7F;
+      return 3;
+    case kSeqNoteOff:
+    case kSeqPressionNote:
+      *kind = ev.genre == kSeqNoteOff ? 2 : 0xA0;
+      bytes[0] = static_cast<uint8_t>((ev.genre == kSeqNoteOff ? 0x80 : 0xA0) + canal);
+      bytes[1] = ev.note & 0x7F;
+      bytes[2] = ev.velocite & 0x7F;
+      return 3;
+    case kSeqControleur:
+      *kind = 0xB0;
+      bytes[0] = static_cast<uint8_t>(0xB0 + canal);
+      bytes[1] = static_cast<uint8_t>(ev.parametre & 0x7F);
+      bytes[2] = static_cast<uint8_t>(ev.valeur & 0x7F);
+      return 3;
+    case kSeqProgramme:
+    case kSeqPressionCanal:
+      *kind = ev.genre == kSeqProgramme ? 0xC0 : 0xD0;
+      bytes[0] = static_cast<uint8_t>(*kind + canal);
+      bytes[1] = static_cast<uint8_t>(ev.valeur & 0x7F);
+      bytes[2] = 0;
+      return 2;
+    case kSeqPitchBend: {
+      int64_t v = static_cast<int64_t>(ev.valeur) + 8192;
+      if (v < 0) v = 0;
+      if (v > 16383) v = 16383;
+      *kind = 0xE0;
+      bytes[0] = static_cast<uint8_t>(0xE0 + canal);
+      bytes[1] = static_cast<uint8_t>(v % 128);
+      bytes[2] = static_cast<uint8_t>(v / 128);
+      return 3;
+    }
+    default:
+      *kind = 0;
+      bytes[0] = canal;
+      bytes[1] = ev.note & 0x7F;
+      bytes[2] = ev.velocite & 0x7F;
+      return 3;
+  }
+}
+
+// One input event, the poll at most 1 ms; false on an error or when none waits.
+bool PrendEntree(SeqEvenement* ev) {
+  if (gMidi.client == nullptr) return false;
+  if (gMidi.api->attendEntree(gMidi.client, 1) <= 0) return false;
+  return gMidi.api->litEntree(gMidi.client, ev) > 0;
+}
+
+bool PiloteDemarre(PiloteEntree*) { return true; }
+bool PiloteSonde(PiloteEntree*) { return true; }
+bool PiloteVrai(PiloteEntree*) { return true; }
+
+}  // namespace
+
+bool InitPiloteMidi(PiloteEntree* pilote) {
+  if (pilote == nullptr) return false;
+  pilote->operations[0] = OuvreEntreeMidi;
+  pilote->operations[1] = FermeEntreeMidi;
+  SetLecturePilote(pilote, LitEvenementMidi);
+  pilote->operations[kOperationDemarre] = PiloteDemarre;
+  for (int16_t i = kOperationDemarre + 1; i < 12; ++i) pilote->operations[i] = PiloteVrai;
+  pilote->operations[kOperationDemarre + 1] = PiloteSonde;
+  return true;
+}
+
+bool OuvreEntreeMidi(PiloteEntree*) {
+  if (!gMidi.entreeOuverte) {
+    OuvreClientMidi();
+    if (gMidi.client == nullptr) return false;
+    SeqAdresse source{};
+    int32_t err = 0;
+    if (!AnalyseAdresseEntree(3, &source, &err)) {
+      Erreur("invalid destination address", err);
+      return false;
+    }
+    if (gMidi.queueEntree < 0) {
+      err = gMidi.api->alloueQueue(gMidi.client, "VorlaneMidiInQueue");
+      if (err < 0) {
+        Erreur("alloc queue", err);
+        return false;
+      }
+      gMidi.queueEntree = err;
+    }
+    gMidi.api->tempoQueue(gMidi.client, gMidi.queueEntree, kTempoCourant, 1);
+    char nom[300];
+    std::snprintf(nom, sizeof(nom), "%s IN", GetApplicationName());
+    err = gMidi.api->creePortEntree(gMidi.client, nom, kSeqCapEcriture | kSeqCapAbonnementEcriture,
+                                    kSeqTypeMidiGenerique | kSeqTypeApplication, gMidi.queueEntree);
+    if (err < 0) {
+      Erreur("Create Port", err);
+      return false;
+    }
+    const int32_t port = err;
+    err = gMidi.api->connecteDepuis(gMidi.client, port, source);
+    if (err < 0) {
+      Erreur("subscribe", err);
+      gMidi.api->supprimePort(gMidi.client, port);
+      return false;
+    }
+    gMidi.entree = {port, 0, source};
+    gMidi.entreeOuverte = true;
+  }
+  const int32_t err = gMidi.api->controleQueue(gMidi.client, gMidi.queueEntree, kSeqDemarreQueue);
+  if (err < 0) {
+    Erreur("starting input queue", err);
+    return false;
+  }
+  gMidi.api->vide(gMidi.client);
+  EtablitConnexionThru();
+  return true;
+}
+
+bool FermeEntreeMidi(PiloteEntree*) {
+  if (!gMidi.entreeOuverte || GetMidiAlwaysOpen()) return true;
+  CoupeConnexionThru();
+  gMidi.api->deconnecteDepuis(gMidi.client, gMidi.entree.port, gMidi.entree.source);
+  gMidi.api->supprimePort(gMidi.client, gMidi.entree.port);
+  gMidi.entreeOuverte = false;
+  gMidi.entree = EntreeMidiRecord{};
+  return true;
+}
+
+bool IsEntreeMidiOuverte() { return gMidi.entreeOuverte; }
+
+bool LitEvenementMidi(PiloteEntree*, EvenementEntree* event) {
+  if (event == nullptr) return false;
+  SeqEvenement ev{};
+  if (!PrendEntree(&ev)) return false;
+  if (!GetEvtOrginAutorise()) return false;
+  uint8_t bytes[3];
+  int32_t kind = 0;
+  ConvertitEntree(ev, &kind, bytes);
+  event->taken = 1;
+  event->time = static_cast<int64_t>(gMidi.api->millisecondes());
+  const bool joue = gServices != nullptr && gServices->enLecture != nullptr && gServices->enLecture();
+  event->playTime = joue && gServices->tempsJeuCourant != nullptr ? gServices->tempsJeuCourant() : -1;
+  event->kind = kind;
+  event->channel = ev.canal & 0x0F;
+  event->data1 = bytes[1];
+  event->data2 = bytes[2];
+  return true;
+}
+
+bool LitEvenementEnregistrementMidi(PartitionHandle score, int32_t* count, uint8_t* bytes, int32_t* delta) {
+  if (!gMidi.entreeOuverte || count == nullptr || bytes == nullptr || delta == nullptr) return false;
+  SeqEvenement ev{};
+  if (!PrendEntree(&ev)) return false;
+  const ServicesJeuMidi& s = GetServicesJeuMidi();
+  int64_t ms = (static_cast<int64_t>(ev.tick) - gMidi.entree.offset) * 5;
+  if (s.dureeDecompte != nullptr) ms -= s.dureeDecompte();
+  if (ms < -0x7FFFFFFF) ms = -0x7FFFFFFF;
+  if (ms > 0x7FFFFFFF) ms = 0x7FFFFFFF;
+  const bool option = s.optionLecture != nullptr && score != nullptr ? s.optionLecture(score) == 0 : true;
+  int64_t ticks = s.millisecondesEnTicks != nullptr ? s.millisecondesEnTicks(score, static_cast<int32_t>(ms), option)
+                                                    : ms * 40320 * 2 / 1000;  // 120 a minute
+  if (s.mapTemps != nullptr) ticks = s.mapTemps(score, static_cast<int32_t>(ticks));
+  const int64_t valeur = ticks >= 0 ? (ticks * 192 + 20160) / 40320 : -((-ticks * 192 + 20160) / 40320);
+  *delta = static_cast<int32_t>(valeur - gMidi.precedentEnregistrement);
+  gMidi.precedentEnregistrement = static_cast<int32_t>(valeur);
+  int32_t kind = 0;
+  *count = ConvertitEntree(ev, &kind, bytes);
+  return true;
+}
+
+bool IsThruDefini() {
+  SlotPeripherique p{};
+  PeripheriquesConfiguration(2, &p);
+  return p.internalName[0] != 0;
+}
+
+namespace {
+bool AdressesThru(SeqAdresse* entree, SeqAdresse* thru) {
+  SlotPeripherique e{}, t{};
+  PeripheriquesConfiguration(3, &e);
+  PeripheriquesConfiguration(2, &t);
+  if (e.internalName[0] == 0 || t.internalName[0] == 0 || gMidi.client == nullptr) return false;
+  int32_t err = gMidi.api->analyseAdresse(gMidi.client, entree, e.internalName);
+  if (err < 0) {
+    Erreur("Parse addr Through input", err);
+    return false;
+  }
+  err = gMidi.api->analyseAdresse(gMidi.client, thru, t.internalName);
+  if (err < 0) {
+    Erreur("Parse addr Through output", err);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+void EtablitConnexionThru() {
+  SeqAdresse entree{}, thru{};
+  if (!AdressesThru(&entree, &thru)) return;
+  if (gMidi.api->chercheAbonnement(gMidi.client, entree, thru) == 0) {
+    Erreur("Through connection aleady set", 0);
+    return;
+  }
+  const int32_t err = gMidi.api->abonne(gMidi.client, entree, thru);
+  if (err < 0) Erreur("Impossible to establish Through connection", err);
+}
+
+void CoupeConnexionThru() {
+  SeqAdresse entree{}, thru{};
+  if (!AdressesThru(&entree, &thru)) return;
+  int32_t err = gMidi.api->chercheAbonnement(gMidi.client, entree, thru);
+  if (err < 0) {
+    Erreur("Through connection not found", err);
+    return;
+  }
+  err = gMidi.api->desabonne(gMidi.client, entree, thru);
+  if (err < 0) Erreur("Through disconnection failed", err);
+}
+
+void EnvoieProgrammeThru(const InstrumentRecord* instrument) {
+  if (instrument == nullptr || !IsThruDefini()) return;
+  OuvreClientMidi();
+  if (gMidi.client == nullptr) return;
+  char nom[300];
+  std::snprintf(nom, sizeof(nom), "%s THROUGHOUT", GetApplicationName());
+  int32_t port = gMidi.api->creePort(gMidi.client, nom, kSeqCapLecture | kSeqCapAbonnementLecture, kSeqTypeApplication);
+  if (port < 0) {
+    Erreur("Create Port", port);
+    return;
+  }
+  char adresse[256];
+  AdresseEntree(2, adresse, sizeof(adresse));
+  SeqAdresse dest{};
+  int32_t err = gMidi.api->analyseAdresse(gMidi.client, &dest, adresse);
+  int32_t queue = -1;
+  if (err < 0) {
+    Erreur("invalid destination address", err);
+  } else if ((queue = gMidi.api->alloueQueue(gMidi.client, nullptr)) < 0) {
+    Erreur("alloc queue", queue);
+  } else if ((err = gMidi.api->connecteVers(gMidi.client, port, dest)) < 0) {
+    Erreur("subscribe", err);
+  } else {
+    const uint8_t canal = static_cast<uint8_t>(instrument->canal & 0x0F);
+    if (instrument->IsMidiBankChange) {
+      const int32_t bank = instrument->MidiBankChange < 0 ? 0 : instrument->MidiBankChange;
+      const uint8_t msb[3] = {static_cast<uint8_t>(0xB0 | canal), 0, static_cast<uint8_t>((bank / 128) & 0x7F)};
+      const uint8_t lsb[3] = {static_cast<uint8_t>(0xB0 | canal), 32, static_cast<uint8_t>(bank % 128)};
+      SendRawMidiData(port, dest.port, dest.client, 3, msb);
+      SendRawMidiData(port, dest.port, dest.client, 3, lsb);
+    }
+    const uint8_t programme[2] = {static_cast<uint8_t>(0xC0 | canal), static_cast<uint8_t>(instrument->programme & 0x7F)};
+    SendRawMidiData(port, dest.port, dest.client, 2, programme);
+    gMidi.api->deconnecteVers(gMidi.client, port, dest);
+  }
+  // The queue goes with the port, so that repeated calls do not pile them up.
+  if (queue >= 0) gMidi.api->libereQueue(gMidi.client, queue);
+  gMidi.api->supprimePort(gMidi.client, port);
+}

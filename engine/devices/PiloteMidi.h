@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/devices/EntreesEnregistrement.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/PorteeOps.h"
 
 struct TimerTask;
@@ -30,9 +32,19 @@ struct ServicesJeuMidi {
   int32_t (*mapTemps)(PartitionHandle score, int32_t ticks);
   uint8_t (*optionLecture)(PartitionHandle score);  // the score's playback option
   void (*curseurNum)(int16_t n);             // the busy cursor (39) and back (40)
+  // What the PCM feed calls: one block of the playing voices mixed into the buffer (the
+  // caller holds lock 256), the note-preview tick, the sound service, the output-failed flag.
+  void (*mixeVoices)(void* buffer, int32_t bytes);
+  void (*tickEcouteNotes)(uint32_t now);
+  void (*serviceAudio)(int32_t mode);
+  bool (*erreurSortie)();
+  void (*setErreurSortie)(bool failed);
 };
+// The installed services (never null: an empty table until installed).
+const ServicesJeuMidi& GetServicesJeuMidi();
 void InstalleServicesJeuMidi(const ServicesJeuMidi* services);
-// The milliseconds of the digital output's clock (the PCM output's part).
+// Another clock in place of the PCM output's (GetTempsSortieDigit) for the MIDI outputs'
+// keeping in step; null puts it back.
 typedef int32_t (*TempsSortieDigitProc)();
 void SetTempsSortieDigitProc(TempsSortieDigitProc proc);
 
@@ -83,6 +95,23 @@ bool UtiliseRetardMidi();
 void RecaleSortiesMidi();
 void SynchroniseSortiesMidi();
 
+// The input driver: the MIDI operations of a recording input table, the input port with its
+// queue (kept across closes and reused) and the through connection.
+bool InitPiloteMidi(PiloteEntree* pilote);
+bool OuvreEntreeMidi(PiloteEntree* pilote);
+bool FermeEntreeMidi(PiloteEntree* pilote);
+bool LitEvenementMidi(PiloteEntree* pilote, EvenementEntree* event);
+bool IsEntreeMidiOuverte();
+// The next input event for MIDI recording of the score: its bytes, their count and the delta
+// from the previous one in 192ths of a quarter; false when the input is closed or has none.
+bool LitEvenementEnregistrementMidi(PartitionHandle score, int32_t* count, uint8_t* bytes,
+                                    int32_t* delta);
+void EtablitConnexionThru();
+void CoupeConnexionThru();
+bool IsThruDefini();
+// Sends the instrument's bank (when its flag is set) and program to the through device.
+void EnvoieProgrammeThru(const InstrumentRecord* instrument);
+
 // The empty hooks of the other subsystems' fixed moments.
 void CrochetArretLecture();
 void CrochetDebutSynthe1();
@@ -101,4 +130,5 @@ struct EtatSortieMidi {
 bool GetEtatSortieMidi(int16_t slot, EtatSortieMidi* out);
 int32_t GetDernierTickMidi();
 int32_t GetOffsetEnAttenteMidi();
+int32_t GetOffsetEntreeMidi();
 int32_t GetPasMidi();

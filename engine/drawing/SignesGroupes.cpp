@@ -7,6 +7,7 @@
 #include "engine/drawing/Accolades.h"
 #include "engine/drawing/FormesTournees.h"
 #include "engine/drawing/TextesDessin.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
@@ -116,8 +117,11 @@ void GetExtensionVerticalePortee(PorteeHandle staff, int32_t measure, int32_t* t
 int32_t BordGaucheSignesGroupes(DocumentPartition* doc, const ItemMiseEnPage* system) {
   if (system != nullptr) return system->displayFrame.left;
   PartitionHandle score = Score(doc);
-  return (doc != nullptr ? doc->rectVue.left : 0) + (score != nullptr ? (*score)->widestHeader : 0) +
-         (IsIconeZoomAffichee() ? 24 : 12);
+  const int32_t marge = (doc != nullptr ? doc->rectVue.left : 0) + (IsIconeZoomAffichee() ? 24 : 12);
+  // The staves' left edge: right of the header column at the score's start; once scrolled
+  // their lines run under the reminder of the header from the margin on.
+  if (score == nullptr || (doc != nullptr && GetTempsOfX(score, EngineXDefilement(doc)) > 0)) return marge;
+  return marge + (*score)->widestHeader;
 }
 
 bool GetRectSigneGroupe(DocumentPartition* doc, const ItemMiseEnPage* system, int16_t group, Rect* out) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -17,6 +18,7 @@
 #include "engine/playback/Playback.h"
 #include "engine/files/VuesFichier.h"
 #include "engine/paths/Paths.h"
+#include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -24,6 +26,7 @@
 #include "engine/score/Score.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -272,10 +275,39 @@ void EcritDocumentDebut(DocumentPartition* doc) {
 }
 
 // The reader's message n about the document's file, named by its file name; always false.
+const char* NomDocument(const DocumentPartition* doc) {
+  const char* nom = std::strrchr(doc->path, '/');
+  return nom != nullptr ? nom + 1 : doc->path;
+}
+
 bool Alerte(bool alerts, int16_t n, const DocumentPartition* doc) {
   if (!alerts) return false;
-  const char* nom = std::strrchr(doc->path, '/');
-  Rappels().alerte(n, nom != nullptr ? nom + 1 : doc->path);
+  Rappels().alerte(n, NomDocument(doc));
+  return false;
+}
+
+// The first report of a reader while a score file is read with alerts: kept, not shown, so
+// that the file is refused by one message holding its name and the report.
+struct RapportLecture {
+  char texte[512];
+  bool montre;
+};
+RapportLecture gRapport = {};
+void GardeRapportLecture(const char* message) {
+  if (gRapport.texte[0] == 0 && message != nullptr) std::snprintf(gRapport.texte, sizeof gRapport.texte, "%s", message);
+}
+
+// Message 276 (the damaged file refused) with the reader's report below it.
+bool AlerteEndommage(bool alerts, const DocumentPartition* doc) {
+  if (!alerts) return false;
+  if (gRapport.texte[0] == 0) return Alerte(alerts, 276, doc);
+  char texte[1024];
+  std::snprintf(texte, sizeof texte, FormatMessage(276, "s", "The file \"%s\" is damaged: it was not opened."),
+                NomDocument(doc));
+  const size_t n = std::strlen(texte);
+  std::snprintf(texte + n, sizeof texte - n, "\n%s", gRapport.texte);
+  Rappels().avertissement(texte);
+  gRapport.montre = true;
   return false;
 }
 
@@ -737,7 +769,9 @@ void InitReglagesPageDocument(DocumentPartition* doc) {
 //   1552, 1840, 2128, 2304: `ConvertitAvant1552`, `ConvertitAvant1840`, `ConvertitAvant2128`,
 //   `ConvertitAvant2304`; below 2304 only the dynamics reminders are made), the lyrics question
 //   336 below 1280 and the Shift-key dynamics conversion are missing.
-bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool fitWindow) {
+namespace {
+
+bool LitDocumentLu(DocumentPartition* doc, bool quiet, bool alerts, bool fitWindow) {
   SetLectureEndommagee(false);
   SetEcrivainAncien(true);
   doc->fichier.damaged = 0;
@@ -786,7 +820,7 @@ bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool 
       endommage = std::memcmp(fin, "OSTI", 4) != 0;
       if (!endommage && doc->fichier.undoMode == 2) LitMarqueHistorique(&doc->fichier);
     }
-    if (endommage) ok = Alerte(alerts, 276, doc);
+    if (endommage) ok = AlerteEndommage(alerts, doc);
   }
   if (ok) {
     if (v < 2304)
@@ -800,6 +834,27 @@ bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool 
   }
   if (!ok || endommage) doc->fichier.damaged = 1;
   SetLectureEndommagee(false);
+  return ok;
+}
+
+}  // namespace
+
+bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool fitWindow) {
+  if (!alerts) return LitDocumentLu(doc, quiet, alerts, fitWindow);
+  const IxelAppHooks avant = IxelHooks();
+  IxelAppHooks garde = avant;
+  garde.collapse = GardeRapportLecture;
+  gRapport = RapportLecture{};
+  InstallIxelHooks(garde);
+  const bool ok = LitDocumentLu(doc, quiet, alerts, fitWindow);
+  const bool endommage = doc->fichier.damaged != 0;
+  InstallIxelHooks(avant);
+  // A report the refusal did not show: of the damage with the file's name, else as it came.
+  if (gRapport.texte[0] != 0 && !gRapport.montre) {
+    if (endommage) AlerteEndommage(alerts, doc);
+    else avant.collapse(gRapport.texte);
+  }
+  gRapport = RapportLecture{};
   return ok;
 }
 

@@ -22,76 +22,6 @@ AccordeonRecord* Entrees(PartitionHandle score) {
 }
 }  // namespace
 
-// One more slot at the end of the score's instruments, cleared and in service; the staves
-// that pointed into the old array point to the same slots of the new one. Its index, -1 when
-// memory is short (the array is then as it was).
-static int16_t AjouteSlotInstrument(PartitionHandle score) {
-  InstrumentRecord* ancien = (*score)->instruments;
-  const int16_t count = ancien != nullptr ? (*score)->instrumentCount : 0;
-  if (count >= INT16_MAX) return -1;
-  auto* slots = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(
-      static_cast<int32_t>(sizeof(InstrumentRecord)) * (count + 1), FourCC("inst")));
-  if (slots == nullptr) return -1;
-  if (count > 0) std::memcpy(slots, ancien, sizeof(InstrumentRecord) * static_cast<size_t>(count));
-  for (int32_t i = 0; ancien != nullptr && (*score)->staves != nullptr && i < (*score)->staffCount; ++i) {
-    PorteeHandle staff = (*score)->staves[i];
-    if (staff == nullptr || (*staff)->instrument == nullptr) continue;
-    for (int16_t k = 0; k < count; ++k)
-      if ((*staff)->instrument == ancien + k) {
-        (*staff)->instrument = slots + k;
-        break;
-      }
-  }
-  IxelDisposePtr(reinterpret_cast<Ptr>(ancien));
-  (*score)->instruments = slots;
-  (*score)->instrumentCount = static_cast<int16_t>(count + 1);
-  slots[count].enService = 1;
-  return count;
-}
-
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
-bool AllocInstrumentSlot(PartitionHandle score) { return score != nullptr && AjouteSlotInstrument(score) >= 0; }
-
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
-void SetNomInstrument(PartitionHandle score, int16_t n, const char* name) {
-  if (score == nullptr || (*score)->instruments == nullptr || n < 0 ||
-      n >= (*score)->instrumentCount)
-    return;
-  char* dst = (*score)->instruments[n].nom;
-  std::strncpy(dst, name ? name : "", sizeof(InstrumentRecord::nom) - 1);
-  dst[sizeof(InstrumentRecord::nom) - 1] = 0;
-}
-
-// Least form: append a slot with its number, name, source, percussion flag, channel and drum note;
-//   no sound is loaded.
-int16_t CreeInstrumentNumero(PartitionHandle score, int32_t number, const char* name,
-                             OSType source) {
-  if (score == nullptr) return -1;
-  const int16_t count = AjouteSlotInstrument(score);
-  if (count < 0) return -1;
-  InstrumentRecord& r = (*score)->instruments[count];
-  r.numero = number;
-  r.batterie = number >= 20000 ? 1 : 0;
-  r.canal = number >= 20000 ? 9 : 0;
-  r.noteBatterie = static_cast<int16_t>(number >= 20000 ? (number - 20000) % 125 : 0);
-  r.source = source;
-  SetNomInstrument(score, count, name);
-  return count;
-}
-
-// Least form: append a slot with its number, name, source, percussion flag, channel and drum note;
-//   no sound is loaded.
-int16_t ChercheInstrumentNumero(PartitionHandle score, int32_t number) {
-  if (score == nullptr || (*score)->instruments == nullptr) return -1;
-  for (int16_t i = 0; i < (*score)->instrumentCount; ++i)
-    if ((*score)->instruments[i].enService && (*score)->instruments[i].numero == number) return i;
-  return -1;
-}
-
 bool InstrumentUtiliseParPortee(PartitionHandle score, int16_t n) {
   if (score == nullptr || (*score)->staves == nullptr) return false;
   for (int16_t i = 0; i < (*score)->staffCount; ++i)
@@ -263,34 +193,6 @@ void LibereDonneesAccordeon(TablatureRecord**) {}
 void InstallePartieAccordeon(PorteeHandle) {}
 // Least form: do nothing; no definition files are read and no operations installed.
 void InstalleRappelsAccordeon(PorteeHandle) {}
-namespace {
-
-struct CompteursInstruments {
-  int32_t nbMetronome = 0;
-  int32_t nbNettoyages = 0;
-};
-CompteursInstruments gCompteursInstruments;
-void ResetCompteursInstruments() { gCompteursInstruments = CompteursInstruments{}; }
-[[maybe_unused]] const bool kCompteursInstrumentsReset =
-    RegisterStateReset(StateLayer::kEngine, ResetCompteursInstruments);
-}
-
-// Least form: counts its calls.
-bool PrepareMetronome(PartitionHandle score) {
-  if (score == nullptr) return false;
-  gCompteursInstruments.nbMetronome++;
-  return true;
-}
-
-int32_t GetNbPreparationsMetronome() { return gCompteursInstruments.nbMetronome; }
-
-// Least form: counts its calls; every instrument is kept.
-void RemoveUnusedInstruments(PartitionHandle score) {
-  if (score != nullptr) gCompteursInstruments.nbNettoyages++;
-}
-
-int32_t GetNbNettoyagesInstruments() { return gCompteursInstruments.nbNettoyages; }
-
 // Least form: no dialog is shown; nothing changes (false).
 bool DialogueInstrumentPortee(PorteeHandle) { return false; }
 

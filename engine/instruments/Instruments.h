@@ -13,21 +13,73 @@
 struct ArmureRecord;
 
 
-// Instrument slots of a score. Appends a cleared slot in service (the slots before it and
-// the staves' pointers to them kept); false when memory is short.
-bool AllocInstrumentSlot(PartitionHandle score);
+// Instrument slots of a score: a block of 16 at the first allocation, the first free slot
+// after, 16 more when every slot is used (the played score's staves rebound). The slot's
+// index, -1 when memory is short (the array then as it was).
+int16_t AllocInstrumentSlot(PartitionHandle score);
+// The defaults of a cleared record (in use, standard sound, volume 127, centre pan, the
+// default output device or the available one).
+void InitInstrument(InstrumentRecord* record);
+// The default output device of new instruments (-1 none), set by the output assignment.
+void SetSortieParDefaut(int64_t device);
+int64_t GetSortieParDefaut();
+// An instrument for the staff, named and given its channel; 1, 0 on failure.
+int16_t NouvelInstrument(PorteeHandle staff);
+// Stores the name cut to 79 characters; a bad or free slot is internal error 18.
 void SetNomInstrument(PartitionHandle score, int16_t n, const char* name);
+// The name in one shared buffer the next call overwrites; "<unknown>" for a bad or free slot.
+const char* GetNomInstrument(PartitionHandle score, int16_t n);
+const char* GetNomInstrumentBrut(PartitionHandle score, int16_t n);
+// The first used slot other than skip whose name matches ignoring case, -1 none.
+int16_t FindInstrumentByName(PartitionHandle score, const char* name, int16_t skip);
+int16_t PremierAutreInstrument(PartitionHandle score, int16_t n);
+int16_t CompteInstrumentsUtilises(PartitionHandle score);
+// Deletes instrument n: its users move to the first other used slot (or -1); a bad index or
+// free slot is reported through Collapse.
+void DeleteInstrument(PartitionHandle score, int16_t n);
+bool EstInstrumentUtilise(PartitionHandle score, int16_t n);
+int32_t CompteUtilisationsInstrument(PartitionHandle score, int16_t n);
+// Removes the instruments nothing uses, keeping one at least; their names go into text (200
+// bytes at least, may be null) as "(a, b.)". The number removed.
+int16_t PurgeInstruments(PartitionHandle score, char* text);
+// Binds a played staff to its instrument and installs its output; false on failure (internal
+// errors 16, 17 and 3).
+bool ChoisitSortiePortee(PartitionHandle score, PorteeHandle staff);
+bool ConnecteInstrumentSortie(InstrumentRecord* record, PorteeHandle staff);
+void LibereSortiePortee(PartitionHandle score, PorteeHandle staff);
+// True when no used record is bound; else clears the use counts from the first bound one on.
+bool VerifieInstrumentsLiberes(PartitionHandle score);
+void ChoisitCanalMidi(PartitionHandle score, int16_t kind, int16_t kind2, InstrumentRecord* record);
+// The first channel after start (wrapping) that no instrument of the port (-1 every port)
+// uses, the drum channel excluded unless allowed; 0 when none.
+int16_t CanalMidiLibre(PartitionHandle score, int32_t port, int16_t start, bool drumAllowed);
+// The first used slot other than skip with the same sound settings, -1 none.
+int16_t ChercheInstrumentEgal(PartitionHandle score, const InstrumentRecord* record, int16_t skip);
+
+// What the list reaches in the staves' rules (installed at start-up): the rules of a staff
+// applying instrument n (with or without the default-instrument ones), and their replacement.
+struct RappelsListeInstruments {
+  int32_t (*compteLois)(PorteeHandle staff, int16_t n, bool withDefault);
+  void (*remplaceLois)(PorteeHandle staff, int16_t old, int16_t replacement);
+};
+void InstalleRappelsListeInstruments(const RappelsListeInstruments& rappels);
 void LibereInstrumentsSon(PartitionHandle score);
 // Copies every slot; the copies' own samples are duplicated, the loaded sound is not.
 bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst);
-// Appends an instrument with that number, name and sound source (0 the default); its
+// Allocates an instrument with that number, name and sound source (0 the default); its
 // index, negative on failure.
 int16_t CreeInstrumentNumero(PartitionHandle score, int32_t number, const char* name,
                              OSType source);
+inline int16_t CreeInstrumentSon(PartitionHandle score, int32_t number, const char* name, OSType source) {
+  return CreeInstrumentNumero(score, number, name, source);
+}
 // True when some staff of the score plays instrument slot n.
 bool InstrumentUtiliseParPortee(PartitionHandle score, int16_t n);
 // Index of the in-use instrument with that number, negative when none.
 int16_t ChercheInstrumentNumero(PartitionHandle score, int32_t number);
+inline int16_t ChercheInstrumentParSon(PartitionHandle score, int32_t number) {
+  return ChercheInstrumentNumero(score, number);
+}
 
 // Copies an instrument record into target with its own copies of the samples (the loaded
 // sound is not copied); false when memory is short, target then without samples.
@@ -64,10 +116,18 @@ void RegenerePorteesAccordage(PartitionHandle score, int16_t option);
 void SupprimePorteesInstrumentStandard(PartitionHandle score);
 void RegenerePorteesInstrumentStandard(PartitionHandle score);
 
-// Prepares the metronome's sound for the score again; false when it cannot.
+// The metronome: its bell and click instruments (the result of the last device check, or the
+// negative slot when an allocation fails), its two staves of kind -1 (true when both were
+// made), their removal (true when one was deleted).
+int16_t AddMetronomeInstrument(PartitionHandle score);
 bool PrepareMetronome(PartitionHandle score);
+bool SupprimePorteesMetronome(PartitionHandle score);
+bool EstInstrumentMetronome(PartitionHandle score, int16_t slot);
+// A bell or click slot equal to slot and above 0 becomes the first other used slot.
+void RemplaceInstrumentMetronome(PartitionHandle score, int16_t slot);
+void CompteMetronome();
 int32_t GetNbPreparationsMetronome();
-// Removes the instruments that no staff uses.
+// PurgeInstruments without the names.
 void RemoveUnusedInstruments(PartitionHandle score);
 int32_t GetNbNettoyagesInstruments();
 

@@ -31,7 +31,7 @@ EvenementRecord* Evenements(PorteeHandle staff) {
   return (*staff)->events == nullptr ? nullptr : reinterpret_cast<EvenementRecord*>(*(*staff)->events);
 }
 
-PorteeHandle Portee(PartitionHandle score, int16_t i) {
+PorteeHandle PorteeJouee(PartitionHandle score, int16_t i) {
   return (*score)->staves == nullptr ? nullptr : (*score)->staves[i];
 }
 
@@ -88,7 +88,7 @@ void SautMesureLecture(int32_t m) {
   if (score == nullptr) return;
   const int32_t debut = GetTempsDebutMesure(score, m);
   for (int16_t i = 0; i < NbPortees(score); ++i) {
-    PorteeHandle staff = Portee(score, i);
+    PorteeHandle staff = PorteeJouee(score, i);
     if (staff == nullptr) continue;
     PositionnePorteeA(score, staff, debut);
     (*staff)->curseurTemps = std::max<int32_t>(0, (*staff)->curseurTemps);
@@ -134,7 +134,7 @@ void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau) {
 //   the output's own close.
 void CoupeNotesPortees(PartitionHandle score) {
   for (int16_t i = 0; i < NbPortees(score); ++i) {
-    PorteeHandle staff = Portee(score, i);
+    PorteeHandle staff = PorteeJouee(score, i);
     if (staff != nullptr) FlushMisesAJour(staff);
   }
 }
@@ -143,7 +143,7 @@ void CoupeNotesPortees(PartitionHandle score) {
 
 double PositionnePortees(PartitionHandle score, int32_t a) {
   for (int16_t i = 0; i < NbPortees(score); ++i) {
-    PorteeHandle staff = Portee(score, i);
+    PorteeHandle staff = PorteeJouee(score, i);
     if (staff != nullptr) PositionnePorteeA(score, staff, a);
   }
   const double t = GetTempoAtTemps(score, std::max(a, 0));
@@ -224,7 +224,7 @@ namespace {
 void FinDePas(PartitionHandle score) {
   ReinitControleursMidi();
   for (int16_t i = 0; i < NbPortees(score); ++i) {
-    PorteeHandle staff = Portee(score, i);
+    PorteeHandle staff = PorteeJouee(score, i);
     if (staff == nullptr || !Joue(*staff)) continue;
     auto fin = SlotSortie<SlotFinPas>(*staff, kSlotFinPas);
     if (fin != nullptr) fin(staff, *staff);
@@ -239,7 +239,7 @@ void FinAtteinte(EtatLecture& e) {
 void JoueEvenements(PartitionHandle score, EtatLecture& e) {
   const int32_t o = static_cast<int32_t>(e.horlogePas.load() - e.debutMesure.load());
   for (int16_t i = 0; i < NbPortees(score); ++i) {
-    PorteeHandle staff = Portee(score, i);
+    PorteeHandle staff = PorteeJouee(score, i);
     if (staff == nullptr) continue;
     PorteeRecord* p = *staff;
     if (p->instrument != nullptr) {
@@ -271,7 +271,7 @@ void PlaySequencerStep() {
   const double pas = e.horlogePas.load();
   e.positionPartition = static_cast<int32_t>(e.basePosition.load() + pas - e.debutMesure.load());
   for (int16_t i = 0; i < NbPortees(s); ++i) {
-    PorteeHandle staff = Portee(s, i);
+    PorteeHandle staff = PorteeJouee(s, i);
     if (staff != nullptr && (*staff)->nbFinsEnAttente > 0) JoueFinsDeNotes(staff, 0);
   }
   int32_t l = static_cast<int32_t>(pas - e.debutMesure.load());
@@ -298,7 +298,7 @@ void PlaySequencerStep() {
         FinAtteinte(e);
       } else {
         for (int16_t i = 0; i < NbPortees(s); ++i) {
-          PorteeHandle staff = Portee(s, i);
+          PorteeHandle staff = PorteeJouee(s, i);
           if (staff != nullptr) (*staff)->curseurTemps -= f;
         }
         SetMesureCourante(a);
@@ -335,7 +335,7 @@ void PlaySequencerStep() {
     PositionnePortees(s, e.debutPlage.load());
     e.finAtteinte = false;
     for (int16_t i = 0; i < NbPortees(s); ++i) {
-      PorteeHandle staff = Portee(s, i);
+      PorteeHandle staff = PorteeJouee(s, i);
       if (staff == nullptr) continue;
       for (int32_t k = 0; k < (*staff)->nbFinsEnAttente; ++k)
         (*staff)->playbackSlots[k].fin -= static_cast<int32_t>(pas);

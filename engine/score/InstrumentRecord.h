@@ -52,6 +52,9 @@ struct SonsNumeriques {
 static_assert(offsetof(SonsNumeriques, Layer4MaxOutputPower) - offsetof(SonsNumeriques, LayerType) == 14);
 
 struct InstrumentRecord {
+  int16_t indexSlot;      // the slot's index in the array
+  int32_t nbUtilisations; // staff outputs bound to the record now
+  int32_t sonPrepare;     // the SoundID the synthesizer last prepared
   char nom[80];       // Name
   int16_t valeur;     // set to 0 by ornament refresh
   int16_t programme;  // MidiProgramChange

@@ -47,6 +47,8 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
   p->resolution = 72.0f;
   p->viewScale = 1.0f;
   p->scrollZoom = 72;
+  p->instrumentClic = -1;
+  p->instrumentCloche = -1;
   p->engraverSettings = *ReglagesGraveurDefaut();
   p->engraverSettings.actif = 0;
   InitReglagesGraphiques(&p->tieSlurSettings);

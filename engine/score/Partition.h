@@ -97,6 +97,11 @@ struct PartitionRecord {
   int16_t scrollZoom;                // zoom remembered for view mode 0: 72
   int16_t instrumentCount;
   InstrumentRecord* instruments;     // pointer block
+  // metronome: on, mode (0 mutes the click), click and bell instrument slots (-1 none) and notes
+  uint8_t metronomeActif;
+  int16_t metronomeMode;
+  int16_t instrumentClic, noteClic;
+  int16_t instrumentCloche, noteCloche;
   uint8_t mixerChanged;
   int16_t mixerValue;
   int16_t staffCount;

@@ -59,6 +59,30 @@ int32_t TexteEntierEnfant(XMLNode* n, const char* nom) { return XMLGetTextInt(XM
 // The import phase's text of list 1210 in the progress window.
 void TexteEtapeXML(int16_t n) { SetTexteProgression(GetChaineListe(kListeEtapesXML, n), 0); }
 
+// ---- Identification -------------------------------------------------------------------
+
+// The title (`work-title`, else the first `movement-title`) and the composer (a `creator` of
+// type "composer" or without type), the last one given winning.
+void LitIdentification(ImportXML* im) {
+  TitreDocument* titres = im->doc->fichier.titles;
+  auto pose = [](TitreDocument* t, const char* texte) { std::snprintf(t->text, sizeof t->text, "%.1023s", texte); };
+  XMLNodeList works = XMLSelect(im->tree, "@work");
+  if (!works.empty())
+    for (XMLNode* c : works.front()->children)
+      if (c->name == "work-title" && XMLGetText(c) != nullptr) pose(&titres[0], XMLGetText(c));
+  if (titres[0].text[0] == 0) {
+    XMLNodeList mt = XMLSelect(im->tree, "@movement-title");
+    if (!mt.empty() && XMLGetText(mt.front()) != nullptr) pose(&titres[0], XMLGetText(mt.front()));
+  }
+  XMLNodeList ids = XMLSelect(im->tree, "@identification");
+  if (!ids.empty())
+    for (XMLNode* c : ids.front()->children) {
+      const char* type = XMLGetAttr(c, "type");
+      if (c->name == "creator" && XMLGetText(c) != nullptr && (type == nullptr || EgalXML(type, "composer")))
+        pose(&titres[1], XMLGetText(c));
+    }
+}
+
 // ---- Parts ----------------------------------------------------------------------------
 
 // Appends a bar-number record by the rule of the first part and the later ones.
@@ -396,9 +420,37 @@ void LitClef(XMLNode* c, bool auMilieu, ClefRecord* clef) {
   clef->scale = auMilieu ? 75 : 100;
 }
 
+// The bar that starts at the tick: a bar the tick falls inside is split there into two, the
+// second uncounted, each with the signature of its length.
 int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
-  const int32_t m = GetMesureAtTemps(im->score, tick);
-  return static_cast<int16_t>(m);
+  PartitionHandle score = im->score;
+  const int32_t m = GetMesureAtTemps(score, tick);
+  if (m < 0 || m >= (*score)->measureCount) return static_cast<int16_t>(m < 0 ? m : -1);
+  const int32_t debut = GetTempsDebutMesure(score, m);
+  if (tick == debut) return static_cast<int16_t>(m);
+  if (tick < debut || (*score)->measureCount >= kMaxMesuresImport) return static_cast<int16_t>(m);
+  const int32_t suivant = GetTempsDebutMesure(score, m + 1);
+  if (suivant <= tick) return static_cast<int16_t>(m);
+  SignatureMesure courante, premiere, seconde;
+  GetSignatureMesure(score, m, &courante);
+  const int32_t prefere = courante.DisplayedTimeSignatureDenominator > 0 ? courante.DisplayedTimeSignatureDenominator : 0;
+  XMLSignatureFromLength(tick - debut, prefere, &premiere);
+  XMLSignatureFromLength(suivant - tick, prefere, &seconde);
+  const int16_t b = static_cast<int16_t>(m + 1);
+  InsereEntreesMesures(score, b, 1, true, &seconde);
+  AppliqueAuxPortees(score, nullptr, b, 0, 7);
+  AjouteActionMesureType(score, 5, b, true, false);
+  SetMesureNonComptee(score, b, 1);
+  SetEspaceFinMesure(score, static_cast<int16_t>(m), 0);
+  SetDecalageNotesMesure(score, b, 0);
+  courante.ActualTimeSignatureNumerator = premiere.ActualTimeSignatureNumerator;
+  courante.ActualTimeSignatureDenominator = premiere.ActualTimeSignatureDenominator;
+  ChangeSignatureMesure(score, static_cast<int16_t>(m), &courante, 1, false);
+  for (BarNumberRecord& r : im->barNumbers)
+    if (r.ordinal > m) ++r.ordinal;
+  InvalideCalculsPartition(score, RecalculTemps);
+  RecalculePartition(score, RecalculTemps);
+  return b;
 }
 
 void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
@@ -927,6 +979,26 @@ void AjouteNotes(ImportXML* im) {
   }
 }
 
+// The bar-number records, kept by the score as its collection's 'bnum' items 0, 1, ...
+void GardeNumerosMesures(ImportXML* im) {
+  PartitionRecord* p = *im->score;
+  if (p->properties[0] == nullptr) p->properties[0] = NewCollection();
+  if (p->properties[0] == nullptr) return;
+  for (size_t i = 0; i < im->barNumbers.size(); ++i) {
+    const BarNumberRecord& r = im->barNumbers[i];
+    BarNumberStored g{};
+    std::memcpy(g.number, r.number, sizeof g.number);
+    g.implicit = r.implicit;
+    g.ordinal = r.ordinal;
+    g.startTick = r.startTick;
+    g.length = r.length;
+    g.timeSigLength = r.timeSigLength;
+    g.beatType = r.beatType;
+    g.multipleRest = r.multipleRest;
+    if (AddCollectionItem(p->properties[0], FourCC("bnum"), static_cast<int32_t>(i), sizeof g, &g) != noErr) break;
+  }
+}
+
 // The epilogue, after every attempt: breaks, widths, beaming and staff heights by what the
 // file gave.
 void FinImport(ImportXML* im) {
@@ -969,6 +1041,14 @@ double Tour() {
 }  // namespace
 
 const DureesImportXML& GetDureesImportXML() { return gDurees; }
+
+int16_t GetOrdinalMesureFichier(PartitionHandle score, int16_t n) {
+  if (score == nullptr || (*score)->properties[0] == nullptr) return n;
+  BarNumberStored g{};
+  int32_t taille = sizeof g;
+  if (GetCollectionItem((*score)->properties[0], FourCC("bnum"), n - 1, &taille, &g) != noErr) return n;
+  return static_cast<int16_t>(std::clamp(g.ordinal + 1, -32768, 32767));
+}
 
 int32_t XMLNoteTypeTicks(const char* type) {
   struct T {
@@ -1034,6 +1114,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   if (!ok) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
   } else {
+    for (int t = 0; t < 2; ++t) doc->fichier.titles[t].text[0] = 0;
+    LitIdentification(&im);
     InitReglagesGraveurPartition(im.score);
     (*im.score)->engraverSettings.paroles = 22;
     (*im.score)->engraverSettings.adapteEchelle = 1;
@@ -1052,6 +1134,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     }
     XMLFreeTree(im.tree);
     im.tree = nullptr;
+    GardeNumerosMesures(&im);
     TexteEtapeXML(8);  // "MusicXML: Adjusting bars."
     AjusteNbMesures(im.score, true);
     InvalideCalculsPartition(im.score, 7);

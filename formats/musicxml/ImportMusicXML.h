@@ -7,6 +7,8 @@
 #include <string>
 
 struct DocumentPartition;
+struct PartitionRecord;
+typedef PartitionRecord** PartitionHandle;
 
 // Imports the MusicXML text into the document's current score (one made when it has none);
 // false when the text is not well formed or the import was stopped.
@@ -20,6 +22,10 @@ bool IsXMZFileName(const char* name);       // .xmz
 // names, else the archive's base name with ".xml", else its single XML entry; false (with
 // "file %s not found in the zipfile\n" printed) when there is none or it cannot be read whole.
 bool XMLReadMXLContainer(const char* path, std::string* out);
+
+// 1 + the ordinal of the imported file's bar-number record n - 1 (the measure numbering of the
+// file), or n itself when the score keeps no such record.
+int16_t GetOrdinalMesureFichier(PartitionHandle score, int16_t n);
 
 // Seconds that each phase of the last import took (for the benchmark).
 struct DureesImportXML {

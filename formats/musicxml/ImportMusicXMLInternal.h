@@ -28,6 +28,20 @@ struct BarNumberRecord {
   int16_t multipleRest;
 };
 
+// The record as the score keeps it (collection items 'bnum'), 50 bytes.
+#pragma pack(push, 1)
+struct BarNumberStored {
+  char number[20];
+  uint8_t implicit;
+  uint8_t unused;
+  int32_t ordinal, startTick, length, timeSigLength;
+  int16_t beatType;
+  uint8_t unused2[8];
+  int16_t multipleRest;
+};
+#pragma pack(pop)
+static_assert(sizeof(BarNumberStored) == 50);
+
 struct XMLStaffMapEntry {
   int32_t part;
   int32_t index;  // MusicXML staff - 1

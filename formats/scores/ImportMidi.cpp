@@ -199,9 +199,10 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
     if (interactive) TitreDepuisChamps(doc, nom);
     SupprimePorteesVides(score, false, false);
     if ((*score)->staffCount == 0) {
-      if (AllocInstrumentSlot(score)) {
+      const int16_t slot = AllocInstrumentSlot(score);
+      if (slot >= 0) {
         PorteeHandle s = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
-        if (s != nullptr) (*s)->instrumentIndex = static_cast<int16_t>((*score)->instrumentCount - 1);
+        if (s != nullptr) (*s)->instrumentIndex = slot;
       }
     }
     RecalculePortees(score);

@@ -157,12 +157,12 @@ void RattacheInstruments(PartitionHandle score) {
 // A plain staff for the track, with an instrument slot (without channel when canal < 0).
 PorteeHandle NouvellePorteePiste(PartitionHandle score, int32_t kind, int16_t piste, int16_t canal, int16_t programme,
                                  int16_t banque) {
-  if (!AllocInstrumentSlot(score)) {
+  const int16_t slot = AllocInstrumentSlot(score);
+  if (slot < 0) {
     if (!gL.instrumentRefuse) IxelCollapse("Impossible de creer l'instrument");
     gL.instrumentRefuse = true;
     return nullptr;
   }
-  const int16_t slot = static_cast<int16_t>((*score)->instrumentCount - 1);
   PorteeHandle staff = CreePorteeAvecClef(score, kind, 1, false);
   if (staff == nullptr) {
     if (!gL.instrumentRefuse) IxelCollapse("Impossible de creer l'instrument");

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the standard dialogs' named pictures into a folder (the "Picts" folder of the
 toolkit's system files): folder, drive and file symbols, the application icon, button
-icons and one page icon per file extension ("ext.vor.png" is the picture "ext.vor")."""
+icons and one page icon per file extension ("ext.vor.png" is the picture "ext.vor"); with a
+second folder (the system files' own), the alerts' icons "SysIcnError.png", "SysIcnInfo.png",
+"SysIcnWarning.png" and "SysIcnQuestion.png"."""
 import os
 import sys
 
@@ -194,8 +196,66 @@ def extension(name, colour):
     return c
 
 
+WHITE = (255, 255, 255, 255)
+
+
+def triangle(c, colour, edge):
+    """A triangle standing on its base, pointing up, filling the canvas."""
+    for y in range(2, c.h - 2):
+        half = (y - 2) * (c.w - 4) / (2.0 * (c.h - 5))
+        left, right = int(c.w / 2.0 - half), int(c.w / 2.0 + half + 0.5)
+        c.rect(left, y, right, y + 1, edge)
+        if y < c.h - 5:
+            c.rect(left + 3, y, right - 3, y + 1, colour)
+
+
+def alert_warning(size):
+    c = Canvas(size, size)
+    triangle(c, (250, 200, 40, 255), (150, 110, 10, 255))
+    s = size / 64.0
+    c.rect(int(29 * s), int(22 * s), int(35 * s), int(44 * s), INK)
+    c.rect(int(29 * s), int(48 * s), int(35 * s), int(54 * s), INK)
+    return c
+
+
+def alert_error(size):
+    c = Canvas(size, size)
+    c.disc(size / 2.0, size / 2.0, size / 2.0 - 2, (150, 20, 20, 255))
+    c.disc(size / 2.0, size / 2.0, size / 2.0 - 4, (220, 50, 40, 255))
+    s = size / 64.0
+    c.line(int(20 * s), int(20 * s), int(40 * s), int(40 * s), WHITE, int(6 * s))
+    c.line(int(40 * s), int(20 * s), int(20 * s), int(40 * s), WHITE, int(6 * s))
+    return c
+
+
+def alert_info(size, question=False):
+    c = Canvas(size, size)
+    c.disc(size / 2.0, size / 2.0, size / 2.0 - 2, (20, 70, 150, 255))
+    c.disc(size / 2.0, size / 2.0, size / 2.0 - 4, (50, 120, 210, 255))
+    s = size / 64.0
+    if question:
+        c.rect(int(22 * s), int(14 * s), int(42 * s), int(20 * s), WHITE)
+        c.rect(int(36 * s), int(14 * s), int(42 * s), int(32 * s), WHITE)
+        c.rect(int(29 * s), int(28 * s), int(42 * s), int(34 * s), WHITE)
+        c.rect(int(29 * s), int(28 * s), int(35 * s), int(40 * s), WHITE)
+        c.rect(int(29 * s), int(45 * s), int(35 * s), int(51 * s), WHITE)
+    else:
+        c.rect(int(29 * s), int(13 * s), int(35 * s), int(19 * s), WHITE)
+        c.rect(int(29 * s), int(24 * s), int(35 * s), int(50 * s), WHITE)
+        c.rect(int(25 * s), int(24 * s), int(35 * s), int(28 * s), WHITE)
+        c.rect(int(25 * s), int(47 * s), int(39 * s), int(51 * s), WHITE)
+    return c
+
+
 def main():
     folder_out = sys.argv[1]
+    if len(sys.argv) > 2:
+        system = sys.argv[2]
+        os.makedirs(system, exist_ok=True)
+        alert_error(64).save(system, "SysIcnError")
+        alert_info(64).save(system, "SysIcnInfo")
+        alert_warning(64).save(system, "SysIcnWarning")
+        alert_info(64, question=True).save(system, "SysIcnQuestion")
     os.makedirs(folder_out, exist_ok=True)
     folder(16).save(folder_out, "folder")
     folder(64).save(folder_out, "folder-big")

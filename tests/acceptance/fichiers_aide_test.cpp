@@ -39,15 +39,18 @@ int Zombies(pid_t parent) {
   return n;
 }
 
-// A score whose end mark is gone and a text file named like a score, both opened from the
-// command line: each is refused with a message of its own, answered by Return, and neither
-// opens: no note of the damaged score shows, only the start's empty new score.
+// A score whose end mark is gone, a score cut short inside its staves and a text file named
+// like a score, all opened from the command line: each is refused with one message of its own
+// (the cut score's names the file and holds the reader's report), answered by Return, and none
+// opens: no note of the damaged scores shows, only the start's empty new score.
 TEST_F(Acceptance, ADamagedScoreAndATextFileAreRefusedEachWithItsMessage) {
   Seance s;
   const std::string entier = s.travail.Sub("whole.vor"), abime = s.travail.Sub("damaged.vor"),
-                    texte = s.travail.Sub("notes.vor");
+                    coupe = s.travail.Sub("cut.vor"), texte = s.travail.Sub("notes.vor");
   ASSERT_TRUE(testsupport::EcritPartitionPiano(entier, 8));
   fs::copy_file(entier, abime);
+  fs::copy_file(entier, coupe);
+  fs::resize_file(coupe, fs::file_size(entier) / 2);
   {
     std::fstream f(abime, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(-4, std::ios::end);
@@ -55,12 +58,12 @@ TEST_F(Acceptance, ADamagedScoreAndATextFileAreRefusedEachWithItsMessage) {
   }
   ASSERT_TRUE(testsupport::WriteFileText(texte, "Shopping: bread, milk, a new violin string.\n"));
   s.p.Prepare();
-  s.p.Lance({abime, texte});
+  s.p.Lance({abime, coupe, texte});
   s.w = s.p.Fenetre();
   ASSERT_NE(s.w, 0u) << s.p.TexteErreurs();
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   XGetWindowAttributes(testsupport::OutsideDisplay(), s.w, &s.a);
-  for (const char* fichier : {"damaged.vor", "notes.vor"}) {
+  for (const char* fichier : {"damaged.vor", "cut.vor", "notes.vor"}) {
     Image message;
     const bool vu = testsupport::AttendQue([&] { return CentreBoutonParDefaut(message = s.AttendStable(2000)).h >= 0; }, 15000);
     ASSERT_TRUE(vu) << "no message for " << fichier << "\n" << s.p.TexteErreurs();
@@ -68,7 +71,7 @@ TEST_F(Acceptance, ADamagedScoreAndATextFileAreRefusedEachWithItsMessage) {
   }
   ASSERT_TRUE(s.p.AttendFinDemarrage()) << s.p.TexteErreurs();
   const Image ecran = s.AttendStable();
-  EXPECT_EQ(CentreBoutonParDefaut(ecran).h, -1) << "a third message";
+  EXPECT_EQ(CentreBoutonParDefaut(ecran).h, -1) << "a fourth message";
   const std::vector<PixelStaff> staves = Portees(ecran);
   EXPECT_EQ(staves.size(), 2u) << "the start's new piano score";
   int notes = 0;

@@ -551,7 +551,7 @@ int32_t SeqOctetsEvenement(const SeqEvenement& ev, uint8_t out[3]) {
       out[1] = static_cast<uint8_t>(ev.valeur & 0x7F);
       return 2;
     case kSeqPitchBend: {
-      const int32_t v = ev.valeur + 8192;
+      const int64_t v = static_cast<int64_t>(ev.valeur) + 8192;
       out[0] = static_cast<uint8_t>(0xE0 | canal);
       out[1] = static_cast<uint8_t>(v & 0x7F);
       out[2] = static_cast<uint8_t>((v >> 7) & 0x7F);

@@ -90,7 +90,7 @@ TEST_F(EditionMotifTest, OnlyCodeFiveStoresTheEditAndTheTableComesBack) {
     const bool defined = Ligne().hasDefinition;
     const int32_t events = defined ? (*Ligne().definitionStaff)->eventCount : 0;
     InstrumentRecord* table = (*score)->instruments;
-    const int16_t count = (*score)->instrumentCount;
+    const int16_t count = CompteInstrumentsUtilises(score);
     gTour = [&](int16_t* item) {
       EXPECT_TRUE(EditionMotifEnCours());
       // The pattern score plays with the edited score's table and may add to it.
@@ -105,8 +105,8 @@ TEST_F(EditionMotifTest, OnlyCodeFiveStoresTheEditAndTheTableComesBack) {
     EXPECT_EQ(gTours, 1);
     gTours = 0;
     // The instrument added in the window is the edited score's, whatever the code.
-    EXPECT_EQ((*score)->instrumentCount, count + 1);
-    EXPECT_STREQ((*score)->instruments[count].nom, "Bass");
+    EXPECT_EQ(CompteInstrumentsUtilises(score), count + 1);
+    EXPECT_GE(FindInstrumentByName(score, "Bass", -1), 0);
     if (c.kept) {
       ASSERT_TRUE(Ligne().hasDefinition);
       EXPECT_GT((*Ligne().definitionStaff)->eventCount, events);

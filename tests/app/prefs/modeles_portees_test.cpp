@@ -142,8 +142,7 @@ TEST_F(Naming, ModelInstrumentsTakeFreeNames) {
   slot(model, "Oboe");
   RenommeInstrumentsModele(model, score);
   std::vector<std::string> names;
-  for (int16_t i = static_cast<int16_t>((*model)->instrumentCount - 4); i < (*model)->instrumentCount; ++i)
-    names.push_back((*model)->instruments[i].nom);
+  for (int16_t i = 1; i <= 4; ++i) names.push_back((*model)->instruments[i].nom);
   EXPECT_EQ(names, (std::vector<std::string>{"Piano-3", "Harp", "Oboe-2", "Oboe"}));
   LiberePartition(model);
 }

@@ -192,13 +192,13 @@ TEST_F(PiloteMidi, AnOutputFailingHalfWayLeavesNothingBehind) {
 
 int32_t gPasHorloge = 0;
 int32_t gPasSequenceur = 0;
-bool EnLecture() { return true; }
+bool EnLectureMidi() { return true; }
 void AvanceHorloge() { ++gPasHorloge; }
 void PasSequenceur() { ++gPasSequenceur; }
 
 TEST_F(PiloteMidi, TheTimerTaskStepsThePlayClockEveryFiveMilliseconds) {
   ServicesJeuMidi services{};
-  services.enLecture = EnLecture;
+  services.enLecture = EnLectureMidi;
   services.avanceHorlogeJeu = AvanceHorloge;
   services.pasSequenceur = PasSequenceur;
   InstalleServicesJeuMidi(&services);
@@ -211,7 +211,7 @@ TEST_F(PiloteMidi, TheTimerTaskStepsThePlayClockEveryFiveMilliseconds) {
   EXPECT_EQ(gPasSequenceur, 2);
   EXPECT_EQ(GetPasMidi(), 2);
   // The PCM output drives the clock while it is initialised.
-  services.sortieDigitInitialisee = EnLecture;
+  services.sortieDigitInitialisee = EnLectureMidi;
   SeqFakeSetHorloge(200);
   TacheMidi(nullptr);
   EXPECT_EQ(gPasHorloge, 2);
@@ -264,6 +264,113 @@ TEST(PiloteMidiAlsa, WithoutASequencerNothingOpensAndNothingIsSent) {
   PauseQueuesMidi();
   FermeSortiesMidi();
   EXPECT_STREQ(GetErreurMidi(), "");
+}
+
+}  // namespace
+
+namespace {
+
+class EntreeMidi : public PiloteMidi {
+ protected:
+  PiloteEntree pilote{};
+  void SetUp() override {
+    PiloteMidi::SetUp();
+    SeqFakeAjoutePort(24, 0, "Keys", "Out", kSeqCapLecture | kSeqCapAbonnementLecture);
+    SetPeripheriqueConfiguration(3, "Keys:Out", "24:0");
+    ASSERT_TRUE(InitPiloteMidi(&pilote));
+  }
+  static SeqEvenement Note(int16_t genre, uint8_t note, uint8_t velocite, uint32_t tick = 0) {
+    SeqEvenement e{};
+    e.genre = genre;
+    e.canal = 2;
+    e.note = note;
+    e.velocite = velocite;
+    e.tick = tick;
+    return e;
+  }
+};
+
+TEST_F(EntreeMidi, InputEventsAreReadAsKindsAndRecordedAsBytes) {
+  ASSERT_TRUE(OuvreEntreeMidi(&pilote));
+  ASSERT_TRUE(IsEntreeMidiOuverte());
+  struct Cas {
+    SeqEvenement ev;
+    int32_t kind;
+    std::vector<int> octets;
+  };
+  SeqEvenement bend = Note(kSeqPitchBend, 0, 0);
+  bend.valeur = 8191;
+  SeqEvenement prog = Note(kSeqProgramme, 0, 0);
+  prog.valeur = 19;
+  const Cas cas[] = {
+      {Note(kSeqNoteOn, 60, 90), 1, {0x92, 60, 90}},
+      {Note(kSeqNoteOn, 60, 0), 2, {0x82, 60, 0}},
+      {Note(kSeqNoteOff, 61, 40), 2, {0x82, 61, 40}},
+      {bend, 0xE0, {0xE2, 0x7F, 0x7F}},
+      {prog, 0xC0, {0xC2, 19}},
+      {Note(kSeqSysteme, 5, 6), 0, {0x02, 5, 6}},
+  };
+  for (const Cas& c : cas) {
+    SeqFakeAjouteEntree(c.ev);
+    EvenementEntree e{};
+    ASSERT_TRUE(LitEvenementEntree(&pilote, &e));
+    EXPECT_EQ(e.kind, c.kind);
+    EXPECT_EQ(e.channel, 2);
+    EXPECT_EQ(e.data1, c.octets[1]);
+    EXPECT_EQ(e.playTime, -1);
+    SeqFakeAjouteEntree(c.ev);
+    int32_t n = 0, delta = 0;
+    uint8_t octets[3] = {};
+    ASSERT_TRUE(LitEvenementEnregistrementMidi(nullptr, &n, octets, &delta));
+    EXPECT_EQ(std::vector<int>(octets, octets + n), c.octets);
+  }
+  EvenementEntree e{};
+  EXPECT_FALSE(LitEvenementEntree(&pilote, &e));
+}
+
+TEST_F(EntreeMidi, ARecordedEventIsTimedInQuarterNoteTicks) {
+  ASSERT_TRUE(OuvreEntreeMidi(&pilote));
+  StartMidiQueues();
+  PauseQueuesMidi();
+  SeqFakeAjouteEntree(Note(kSeqNoteOn, 60, 90, 100));
+  int32_t n = 0, delta = 0;
+  uint8_t octets[3] = {};
+  ASSERT_TRUE(LitEvenementEnregistrementMidi(nullptr, &n, octets, &delta));
+  EXPECT_EQ(delta, 192);
+  SeqFakeAjouteEntree(Note(kSeqNoteOff, 60, 0, 150));
+  ASSERT_TRUE(LitEvenementEnregistrementMidi(nullptr, &n, octets, &delta));
+  EXPECT_EQ(delta, 96);
+}
+
+TEST_F(EntreeMidi, ReopeningReusesTheQueueAndAnExistingThroughIsKept) {
+  SetPeripheriqueConfiguration(2, "Synth B:In", "21:0");
+  SeqFakeAjouteAbonnement({24, 0}, {21, 0});
+  for (int fois = 0; fois < 3; ++fois) {
+    ASSERT_TRUE(OuvreEntreeMidi(&pilote));
+    EXPECT_STREQ(GetErreurMidi(), "MIDI ERROR in Through connection aleady set (Success)");
+    ASSERT_TRUE(FermeEntreeMidi(&pilote));
+    SeqFakeAjouteAbonnement({24, 0}, {21, 0});
+  }
+  EXPECT_EQ(SeqFakeNbQueuesAllouees(), 1);
+  EXPECT_EQ(SeqFakeNbPorts(), 0);
+}
+
+TEST_F(EntreeMidi, TheThroughDeviceGetsTheBankThenTheProgram) {
+  SetPeripheriqueConfiguration(2, "Synth B:In", "21:0");
+  InstrumentRecord r{};
+  r.canal = 3;
+  r.programme = 40;
+  r.IsMidiBankChange = 1;
+  r.MidiBankChange = 300;
+  EnvoieProgrammeThru(&r);
+  auto v = Envois();
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[0].octets, (std::vector<int>{0xB3, 0, 2}));
+  EXPECT_EQ(v[1].octets, (std::vector<int>{0xB3, 32, 44}));
+  EXPECT_EQ(v[2].octets, (std::vector<int>{0xC3, 40}));
+  EXPECT_TRUE(v[2].direct);
+  EXPECT_EQ(SeqFakeNbPorts(), 0);
+  EXPECT_EQ(SeqFakeNbQueues(), 0);
 }
 
 }  // namespace

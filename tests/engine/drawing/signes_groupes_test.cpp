@@ -64,6 +64,30 @@ TEST_F(SignesGroupes, SignRectanglesInTheScoreView) {
   }
 }
 
+// Scrolled past the score's start, the staves' lines run from the margin under the grey
+// reminder of their header: the sign stands left of them there, not inside the music.
+TEST_F(SignesGroupes, AScrolledViewPutsTheSignAtTheMarginWhereTheStavesNowStart) {
+  const int16_t g = Groupe(SigneAccolade, 0, 2, 0);
+  ASSERT_GE(g, 0);
+  const struct {
+    const char* what;
+    int32_t x;      // the horizontal scroll
+    int16_t right;  // the sign's right edge
+  } cases[] = {{"at the start", 0, 52}, {"a measure on", 400, 12}};
+  for (const auto& c : cases) {
+    static int32_t xDefilement = 0;
+    xDefilement = c.x;
+    EngineHooks hooks{};
+    hooks.xDefilement = [](DocumentPartition*) { return xDefilement; };
+    InstallEngineHooks(hooks);
+    Rect r{};
+    ASSERT_TRUE(GetRectSigneGroupe(&doc, nullptr, g, &r)) << c.what;
+    EXPECT_EQ(r.right, c.right) << c.what;
+    EXPECT_EQ(BordGaucheSignesGroupes(&doc, nullptr), c.right) << c.what;
+  }
+  SupprimeGroupePortees(score, g);
+}
+
 TEST_F(SignesGroupes, SignsOnPageSystemsTakeTheLinesTheSystemShows) {
   // Staves 0 and 2 on a system at 300, staff 1 left out: rows 300-360 and 360-420.
   ItemMiseEnPage* s = SystemeSeul(Rect{300, 80, 420, 500}, {{0, Rect{300, 80, 360, 500}}, {2, Rect{360, 80, 420, 500}}});

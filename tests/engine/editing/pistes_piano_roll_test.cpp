@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/instruments/Instruments.h"
+
 #include <cstdio>
 #include <string>
 
@@ -127,12 +129,12 @@ TEST(PistesPianoRollDocument, ACancelledInstrumentRemovesTheNewTrack) {
   (*a)->joinToNext = 1;
   (*a)->groupRole = RoleGroupeInactif;
   (*b)->groupRole = RoleGroupeInactif;
-  const int16_t instruments = (*score)->instrumentCount;
+  const int16_t instruments = CompteInstrumentsUtilises(score);
   // The instrument dialog answers as cancelled: the track goes again, the staff is active.
   EXPECT_EQ(AjoutePistePianoRoll(doc, b), nullptr);
   EXPECT_EQ((*score)->staffCount, 2);
   EXPECT_EQ((*b)->groupRole, RoleGroupeActif);
-  EXPECT_EQ((*score)->instrumentCount, instruments + 1);
+  EXPECT_EQ(CompteInstrumentsUtilises(score), instruments + 1);
   for (PorteeHandle s : {a, b}) {
     if ((*s)->instrument == nullptr) continue;
     EXPECT_EQ((*s)->instrument, &(*score)->instruments[(*s)->instrumentIndex]);

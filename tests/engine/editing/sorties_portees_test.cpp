@@ -40,8 +40,9 @@ class SortiesPortees : public ::testing::Test {
     PorteeHandle p = CreePorteeAvecClef(score, kind, 1, true);
     if (p == nullptr) return nullptr;
     if ((*p)->instrumentIndex < 0 || (*p)->instrumentIndex >= (*score)->instrumentCount) {
-      if (!AllocInstrumentSlot(score)) return nullptr;
-      (*p)->instrumentIndex = static_cast<int16_t>((*score)->instrumentCount - 1);
+      const int16_t n = AllocInstrumentSlot(score);
+      if (n < 0) return nullptr;
+      (*p)->instrumentIndex = n;
     }
     return p;
   }

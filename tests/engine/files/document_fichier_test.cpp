@@ -56,7 +56,14 @@ std::vector<int16_t> gAlertes;
 std::vector<int16_t> gQuestions;
 bool gReponse = false;
 
+std::vector<std::string> gAvertissements;
+
 void Alerte(int16_t n, const char*) { gAlertes.push_back(n); }
+// A damaged file refused with the reader's report comes as a warning holding message 276.
+void AvertitRefus(const char* text) {
+  gAvertissements.push_back(text);
+  if (std::strstr(text, "is damaged") != nullptr) gAlertes.push_back(276);
+}
 bool Question(int16_t n, const char*) {
   gQuestions.push_back(n);
   return gReponse;
@@ -75,8 +82,10 @@ class DocumentFichier : public ::testing::Test {
     RappelsFichiers r{};
     r.alerte = Alerte;
     r.question = Question;
+    r.avertissement = AvertitRefus;
     InstalleRappelsFichiers(r);
     gAlertes.clear();
+    gAvertissements.clear();
     gQuestions.clear();
     gReponse = false;
     SetCompacteSave(false);
@@ -532,8 +541,11 @@ TEST_F(DocumentFichier, CountsAreChecked) {
     Bytes b = base;
     b[apres - c.offset] = static_cast<uint8_t>(c.value >> 8);
     b[apres - c.offset + 1] = static_cast<uint8_t>(c.value);
+    gAlertes.clear();
     EXPECT_EQ(Charge(b), nullptr);
+    EXPECT_LE(gAlertes.size(), 1u) << "one message at most for one refused file";
   }
+  gAlertes.clear();
   // A staff count beyond the bytes left: the score stops, the document is damaged.
   Bytes b = base;
   const size_t staffCount = apres + 2 + 1 + 1 + 2 + 2 + 8 + 2 + 4 + 2 + 10 + 5 + 4 + 2 + 4 + 2;
@@ -750,6 +762,10 @@ TEST_F(DocumentFichier, ADamagedStaffRefusesTheFileAndLeavesIt) {
   gReponse = true;
   EXPECT_EQ(Charge(b), nullptr);
   EXPECT_EQ(gAlertes, std::vector<int16_t>{276});
+  // One message names the file and gives the staff reader's report.
+  ASSERT_EQ(gAvertissements.size(), 1u);
+  EXPECT_NE(gAvertissements[0].find("\"lu.mus\" is damaged"), std::string::npos) << gAvertissements[0];
+  EXPECT_NE(gAvertissements[0].find("unexpected end of file on ReadPortee"), std::string::npos) << gAvertissements[0];
   EXPECT_TRUE(gQuestions.empty());
   std::ifstream still(dossier.File("lu.mus"), std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(still), {}), b);

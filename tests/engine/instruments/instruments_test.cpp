@@ -1,66 +1,298 @@
-// A score's instrument slots: adding one keeps the slots before it, and the staves that play
-// them still point at them.
+// A score's instrument list: the slot array and its growth, naming, deletion and purge, the
+// channel choice, the binding of a played staff to its output, and the metronome's
+// instruments and staves.
 #include "engine/instruments/Instruments.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "engine/score/ChampsFichier.h"
+#include "engine/devices/Devices.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesLecture.h"
+#include "engine/links/OstLois.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
+
+std::vector<std::string> gErreurs;
+std::vector<std::string> gSorties;
+PartitionHandle gJouee = nullptr;
 
 class Instruments : public ::testing::Test {
  protected:
   RessourcesApplication res;
   DocumentUnePartition d;
   PartitionHandle score = d.score;
-  void SetUp() override { ASSERT_NE(score, nullptr); }
-  // A staff playing slot n.
-  PorteeHandle Joue(int16_t n) {
-    PorteeHandle p = CreePorteeAvecClef(score, 0, 1, true);
-    if (p == nullptr) return nullptr;
-    (*p)->instrumentIndex = n;
-    (*p)->instrument = (*score)->instruments + n;
+  IxelAppHooks avant{};
+  void SetUp() override {
+    ASSERT_NE(score, nullptr);
+    gErreurs.clear();
+    gSorties.clear();
+    gJouee = nullptr;
+    EngineHooks h{};
+    h.bigBadError = [](const char* source, int32_t n) { gErreurs.push_back(std::string(source) + "/" + std::to_string(n)); };
+    InstallEngineHooks(h);
+    avant = IxelHooks();
+    IxelAppHooks x = avant;
+    x.collapse = [](const char* m) { gErreurs.push_back(m); };
+    InstallIxelHooks(x);
+    ServicesLecture lecture{};
+    lecture.partitionJouee = [] { return gJouee; };
+    lecture.installeSortieSynthe = [](PorteeRecord*) { gSorties.push_back("synthe"); return true; };
+    lecture.installeSortieMidi = [](PorteeRecord*) { gSorties.push_back("midi"); return true; };
+    lecture.installeSortieSilence = [](PorteeRecord*) { gSorties.push_back("silence"); return true; };
+    InstalleServicesLecture(lecture);
+  }
+  void TearDown() override {
+    InstallIxelHooks(avant);
+    ResetServicesLecture();
+  }
+  PorteeHandle Portee(int16_t n, int32_t kind = 0) {
+    PorteeHandle p = CreePorteeAvecClef(score, kind, 1, true);
+    if (p != nullptr) (*p)->instrumentIndex = n;
     return p;
   }
+  InstrumentRecord& Ins(int16_t n) { return (*score)->instruments[n]; }
 };
 
-TEST_F(Instruments, NewSlotsKeepTheOldOnesAndTheStavesPointers) {
-  const int16_t base = (*score)->instruments != nullptr ? (*score)->instrumentCount : 0;
-  ASSERT_EQ(CreeInstrumentNumero(score, 41, "Violin", 0), base);
-  ASSERT_EQ(CreeInstrumentNumero(score, 20036, "Kick", 0), base + 1);
-  PorteeHandle violon = Joue(base);
-  PorteeHandle batterie = Joue(static_cast<int16_t>(base + 1));
-  ASSERT_NE(violon, nullptr);
-  ASSERT_NE(batterie, nullptr);
+TEST_F(Instruments, TheArrayStartsWithSixteenSlotsAndGrowsSixteenAtATime) {
+  ASSERT_EQ((*score)->instrumentCount, 16);
+  EXPECT_STREQ(GetNomInstrument(score, 0), "...");
+  EXPECT_EQ(Ins(0).VelocityDepth, 127);
+  EXPECT_EQ(Ins(0).Volume, 127);
+  EXPECT_EQ(Ins(0).Panning, 64);
+  for (int16_t k = 1; k < 16; ++k) ASSERT_EQ(AllocInstrumentSlot(score), k);
+  Ins(3).source = FourCC("obsn");
+  PorteeHandle p = Portee(3);
+  ASSERT_NE(p, nullptr);
+  gJouee = score;
+  ASSERT_TRUE(ChoisitSortiePortee(score, p));
+  EXPECT_EQ(Ins(3).nbUtilisations, 1);
+  gSorties.clear();
 
-  // Each addition moves the array and appends one slot.
-  for (int16_t k = 0; k < 6; ++k) {
-    const int16_t n = (*score)->instrumentCount;
-    ASSERT_EQ(CreeInstrumentNumero(score, 1 + k, "", 0), n);
-    ASSERT_TRUE(AllocInstrumentSlot(score));
-    ASSERT_EQ((*score)->instrumentCount, n + 2);
+  ASSERT_EQ(AllocInstrumentSlot(score), 16);
+  ASSERT_EQ((*score)->instrumentCount, 32);
+  for (int16_t k = 17; k < 32; ++k) {
+    EXPECT_EQ(Ins(k).enService, 0) << k;
+    EXPECT_EQ(Ins(k).Volume, 0) << k;
   }
-  EXPECT_EQ((*violon)->instrument, (*score)->instruments + base);
-  EXPECT_EQ((*batterie)->instrument, (*score)->instruments + base + 1);
-  EXPECT_EQ(std::string((*violon)->instrument->nom), "Violin");
-  EXPECT_EQ((*batterie)->instrument->numero, 20036);
-  EXPECT_EQ((*batterie)->instrument->canal, 9);
+  EXPECT_EQ(Ins(16).indexSlot, 16);
+  // The played staff is bound into the new array.
+  EXPECT_EQ((*p)->instrument, &Ins(3));
+  EXPECT_EQ(gSorties, std::vector<std::string>{"synthe"});
+  // A freed slot is taken again first.
+  DeleteInstrument(score, 5);
+  EXPECT_EQ(AllocInstrumentSlot(score), 5);
+}
 
-  // The slot AllocInstrumentSlot adds is cleared and in service.
-  const InstrumentRecord& dernier = (*score)->instruments[(*score)->instrumentCount - 1];
-  EXPECT_EQ(dernier.enService, 1);
-  EXPECT_EQ(dernier.numero, 0);
-  EXPECT_EQ(dernier.nom[0], 0);
-  EXPECT_EQ(ChercheInstrumentNumero(score, 41), base);
+TEST_F(Instruments, NamesAreCutAndBadSlotsReported) {
+  SetNomInstrument(score, 0, std::string(100, 'x').c_str());
+  EXPECT_EQ(std::string(GetNomInstrument(score, 0)), std::string(79, 'x'));
+  EXPECT_STREQ(GetNomInstrument(score, -1), "<unknown>");
+  EXPECT_STREQ(GetNomInstrument(score, 7), "<unknown>");
+  SetNomInstrument(score, 7, "free");
+  SetNomInstrument(score, 40, "out");
+  EXPECT_EQ(gErreurs, (std::vector<std::string>{"SINSTRUM/18", "SINSTRUM/18"}));
+  SetNomInstrument(score, 0, "Flute");
+  EXPECT_EQ(FindInstrumentByName(score, "FLUTE", -1), 0);
+  EXPECT_EQ(FindInstrumentByName(score, "flute", 0), -1);
+}
+
+TEST_F(Instruments, DeletingMovesEveryUserToTheFirstOtherInstrument) {
+  for (int16_t k = 1; k <= 3; ++k) ASSERT_EQ(AllocInstrumentSlot(score), k);
+  PorteeHandle a = Portee(3), b = Portee(3), c = Portee(2);
+  ASSERT_TRUE(a && b && c);
+  (*score)->instrumentClic = 3;
+  (*score)->instrumentCloche = 2;
+  DeleteInstrument(score, 3);
+  EXPECT_EQ((*a)->instrumentIndex, 0);
+  EXPECT_EQ((*b)->instrumentIndex, 0);
+  EXPECT_EQ((*c)->instrumentIndex, 2);
+  EXPECT_EQ((*score)->instrumentClic, 0);
+  EXPECT_EQ((*score)->instrumentCloche, 2);
+  EXPECT_EQ(Ins(3).enService, 0);
+  EXPECT_STREQ(Ins(3).nom, "DELETE");
+  // Bad indexes are reported and change nothing.
+  DeleteInstrument(score, 3);
+  DeleteInstrument(score, 99);
+  EXPECT_EQ(gErreurs, (std::vector<std::string>{"DeleteInstrument:Instrument non alloue",
+                                                 "DeleteInstrument:Mauvais index d'instrument"}));
+}
+
+TEST_F(Instruments, DeletingTheOnlyInstrumentLeavesItsStavesWithout) {
+  PorteeHandle a = Portee(0);
+  ASSERT_NE(a, nullptr);
+  DeleteInstrument(score, 0);
+  EXPECT_EQ((*a)->instrumentIndex, -1);
+  EXPECT_EQ(CompteInstrumentsUtilises(score), 0);
+}
+
+TEST_F(Instruments, PurgeKeepsOneInstrumentAndListsWhatItRemoved) {
+  char texte[256];
+  EXPECT_EQ(PurgeInstruments(score, texte), 0);
+  EXPECT_STREQ(texte, "(.)");
+  ASSERT_EQ(CreeInstrumentNumero(score, 4100, "Violin", 0), 1);
+  ASSERT_EQ(CreeInstrumentNumero(score, 4200, "Viola", 0), 2);
+  ASSERT_EQ(CreeInstrumentNumero(score, 4300, "Cello", 0), 3);
+  Portee(2);
+  EXPECT_EQ(PurgeInstruments(score, texte), 3);
+  EXPECT_STREQ(texte, "(..., Violin, Cello.)");
+  EXPECT_EQ(CompteInstrumentsUtilises(score), 1);
+  EXPECT_TRUE(EstInstrumentUtilise(score, 2));
+}
+
+TEST_F(Instruments, ANewStaffGetsItsNameAndChannel) {
+  struct Cas {
+    int32_t kind;
+    int16_t preference;
+    int16_t canal;
+  } const cas[] = {{2, 0, 9}, {2, 10, 9}, {2, 1, 0}};
+  for (const Cas& c : cas) {
+    ReglagesGeneraux().CanalMIDIBatterie = c.preference;
+    PorteeHandle p = Portee(-1, c.kind);
+    ASSERT_EQ(NouvelInstrument(p), 1);
+    const InstrumentRecord& r = Ins((*p)->instrumentIndex);
+    EXPECT_EQ(r.canal, c.canal) << c.preference;
+    EXPECT_EQ(r.numero, 20035);
+    EXPECT_EQ(r.batterie, 1);
+  }
+  ReglagesGeneraux().CanalMIDIBatterie = 0;
+  // Slot 4 now; a staff named like an instrument gets "Instr 5".
+  SetNomInstrument(score, 1, "Piano");
+  PorteeHandle p = Portee(-1);
+  SetNomPortee(p, "piano");
+  ASSERT_EQ(NouvelInstrument(p), 1);
+  EXPECT_EQ((*p)->instrumentIndex, 4);
+  EXPECT_STREQ(GetNomInstrument(score, 4), "Instr 5");
+  // An ordinary staff with channels 1 to 15 taken gets channel 0.
+  for (int16_t k = 1; k < 16; ++k) {
+    const int16_t n = AllocInstrumentSlot(score);
+    Ins(n).canal = k;
+  }
+  PorteeHandle q = Portee(-1);
+  SetNomPortee(q, "Horn");
+  ASSERT_EQ(NouvelInstrument(q), 1);
+  EXPECT_EQ(Ins((*q)->instrumentIndex).canal, 0);
+  EXPECT_STREQ(GetNomInstrument(score, (*q)->instrumentIndex), "Horn");
+}
+
+TEST_F(Instruments, AFreeChannelIsSoughtAfterTheStart) {
+  Ins(0).canal = 0;
+  EXPECT_EQ(CanalMidiLibre(score, -1, 15, true), 1);
+  Ins(0).canal = 5;
+  EXPECT_EQ(CanalMidiLibre(score, -1, 15, true), 0);
+  EXPECT_EQ(CanalMidiLibre(score, -1, -4, true), 1);
+  ReglagesGeneraux().CanalMIDIBatterie = 2;
+  EXPECT_EQ(CanalMidiLibre(score, -1, 0, false), 2);
+  EXPECT_EQ(CanalMidiLibre(score, -1, 0, true), 1);
+  ReglagesGeneraux().CanalMIDIBatterie = 0;
+}
+
+TEST_F(Instruments, AStaffIsBoundToTheOutputOfItsInstrument) {
+  ASSERT_EQ(AllocInstrumentSlot(score), 1);
+  struct Cas {
+    int32_t kind;
+    int16_t index;
+    OSType source;
+    bool ok;
+    const char* sortie;
+    const char* erreur;
+  } const cas[] = {
+      {4, 99, FourCC("quic"), true, "silence", nullptr},
+      {0, 0, FourCC("obsn"), true, "synthe", nullptr},
+      {0, 0, FourCC("vors"), true, "synthe", nullptr},
+      {0, 0, FourCC("midi"), true, "midi", nullptr},
+      {0, 0, FourCC("quic"), false, nullptr, "SINSTRUM/3"},
+      {0, 16, FourCC("obsn"), false, nullptr, "SINSTRUM/16"},
+      {0, -1, FourCC("obsn"), false, nullptr, "SINSTRUM/16"},
+      {0, 2, FourCC("obsn"), false, nullptr, "SINSTRUM/17"},
+  };
+  for (const Cas& c : cas) {
+    gErreurs.clear();
+    gSorties.clear();
+    Ins(0).source = c.source;
+    Ins(0).port = 2;
+    Ins(0).nbUtilisations = 0;
+    PorteeHandle p = Portee(c.index, c.kind);
+    EXPECT_EQ(ChoisitSortiePortee(score, p), c.ok) << c.index;
+    EXPECT_EQ(gSorties, c.sortie ? std::vector<std::string>{c.sortie} : std::vector<std::string>{});
+    EXPECT_EQ(gErreurs, c.erreur ? std::vector<std::string>{c.erreur} : std::vector<std::string>{});
+    const bool lie = c.ok && c.kind != 4;
+    EXPECT_EQ((*p)->instrument, lie ? &Ins(0) : nullptr) << c.index;
+    EXPECT_EQ(Ins(0).nbUtilisations, lie ? 1 : 0) << c.index;
+  }
+}
+
+TEST_F(Instruments, EqualSoundsIgnoreDeviceChannelAndName) {
+  ASSERT_EQ(CreeInstrumentNumero(score, 4100, "Violin", FourCC("obsn")), 1);
+  InstrumentRecord autre = Ins(1);
+  autre.source = FourCC("midi");
+  autre.canal = 7;
+  std::snprintf(autre.nom, sizeof(autre.nom), "Other");
+  EXPECT_EQ(ChercheInstrumentEgal(score, &autre, -1), 1);
+  EXPECT_EQ(ChercheInstrumentEgal(score, &autre, 1), -1);
+  autre.IsPanning = 1;
+  EXPECT_EQ(ChercheInstrumentEgal(score, &autre, -1), -1);
+}
+
+TEST_F(Instruments, TheMetronomeMakesItsInstrumentsOnceAndTwoStaves) {
+  ASSERT_TRUE(PrepareMetronome(score));
+  const int16_t cloche = (*score)->instrumentCloche, clic = (*score)->instrumentClic;
+  ASSERT_GE(cloche, 0);
+  ASSERT_GE(clic, 0);
+  struct Attendu {
+    int16_t slot;
+    const char* nom;
+    int32_t son;
+    int16_t cle, pan;
+  } const attendus[] = {{cloche, "Metronome Bell", 20034, 34, 32}, {clic, "Metronome Click", 20033, 33, 96}};
+  for (const Attendu& a : attendus) {
+    const InstrumentRecord& r = Ins(a.slot);
+    EXPECT_STREQ(r.nom, a.nom);
+    EXPECT_EQ(r.numero, a.son);
+    EXPECT_EQ(r.noteBatterie, a.cle);
+    EXPECT_EQ(r.Panning, a.pan);
+    EXPECT_EQ(r.IsPanning, 1);
+    EXPECT_EQ(r.canal, 9);
+    EXPECT_EQ(r.batterie, 1);
+  }
+  const int16_t count = CompteInstrumentsUtilises(score);
+  (*score)->metronomeActif = 1;
+  (*score)->metronomeMode = 0;
+  ASSERT_TRUE(PrepareMetronome(score));
+  EXPECT_EQ(CompteInstrumentsUtilises(score), count);
+  std::vector<PorteeHandle> portees;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if ((*(*score)->staves[i])->kind == -1) portees.push_back((*score)->staves[i]);
+  ASSERT_EQ(portees.size(), 2u);
+  EXPECT_EQ((*portees[0])->instrumentIndex, cloche);
+  EXPECT_EQ((*portees[0])->fichier.IsPlayed, 1);
+  EXPECT_EQ((*portees[1])->fichier.IsPlayed, 0);
+  EXPECT_EQ((*portees[0])->shown, 0);
+  EXPECT_TRUE(EstInstrumentUtilise(score, clic));
+  EXPECT_TRUE(SupprimePorteesMetronome(score));
+  EXPECT_FALSE(SupprimePorteesMetronome(score));
+}
+
+TEST_F(Instruments, AMetronomeSlotZeroStaysWhenDeletedAndIsMadeAgain) {
+  (*score)->instrumentClic = 0;
+  (*score)->instrumentCloche = 0;
+  DeleteInstrument(score, 0);
+  EXPECT_EQ((*score)->instrumentClic, 0);
+  ASSERT_TRUE(PrepareMetronome(score));
+  EXPECT_NE((*score)->instrumentClic, 0);
+  EXPECT_EQ(Ins((*score)->instrumentClic).numero, 20033);
 }
 
 }  // namespace

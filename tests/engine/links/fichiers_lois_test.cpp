@@ -88,10 +88,10 @@ TEST_F(FichiersLois, RoundTripsAndMakesMissingInstruments) {
   EXPECT_EQ(Octets(dossier.File("again.lex")), b);
 
   // Into a score that lacks instrument 57: it is made, named by the rule's title.
-  int16_t avant = (*score)->instrumentCount;
+  int16_t avant = CompteInstrumentsUtilises(score);
   (*score)->instruments[GetLoiPortee(s, 0)->AppliedInstrument].numero = 58;
   ASSERT_EQ(ImporteLoisFichier(t, p.c_str()), kLoisImportees);
-  EXPECT_EQ((*score)->instrumentCount, avant + 1);
+  EXPECT_EQ(CompteInstrumentsUtilises(score), avant + 1);
   const InstrumentRecord& cree = (*score)->instruments[GetLoiPortee(t, 0)->AppliedInstrument];
   EXPECT_EQ(cree.numero, 57);
   EXPECT_STREQ(cree.nom, "Loud");

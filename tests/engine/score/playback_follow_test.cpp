@@ -53,6 +53,7 @@ class PlaybackFollow : public ScoreFixture {
     SetPartitionJouee(nullptr, nullptr);
     SetDemarrageLectureReussit(true);
     IxelDisposeHandle((*score)->accompaniments);
+    LibereInstrumentsSon(score);  // the metronome's instruments
     InstallEngineHooks(EngineHooks{});
     ScoreFixture::TearDown();
   }

@@ -315,6 +315,71 @@ TEST_F(ImportXml, InstrumentsAndTheirMidiSettings) {
   EXPECT_EQ(std::get<1>(notes[2]), 80640);
 }
 
+TEST_F(ImportXml, TitleAndComposer) {
+  struct Case {
+    const char* header;
+    const char* title;
+    const char* composer;
+  };
+  const Case cases[] = {
+      {"<work><work-title>Sonata</work-title></work><movement-title>Allegro</movement-title>", "Sonata", ""},
+      {"<movement-title>Allegro</movement-title>", "Allegro", ""},
+      {"<identification><creator>Anon</creator><creator type=\"lyricist\">Poet</creator></identification>", "", "Anon"},
+      {"<identification><creator type=\"composer\">A</creator><creator type=\"arranger\">B</creator></identification>", "", "A"},
+  };
+  for (const Case& c : cases) {
+    DocumentPartition* d = NewDoc();
+    const std::string text = std::string("<score-partwise>") + c.header + "<part-list/></score-partwise>";
+    EXPECT_TRUE(ImportMusicXML(d, text.data(), text.size())) << c.header;
+    EXPECT_STREQ(d->fichier.titles[0].text, c.title) << c.header;
+    EXPECT_STREQ(d->fichier.titles[1].text, c.composer) << c.header;
+    FreeDoc(d);
+  }
+}
+
+TEST_F(ImportXml, BarNumberRecordsOfTheFirstPartAndTheOthers) {
+  // Measures numbered 1, 2, 2, 3 in the first part give four records; the same numbers in a
+  // second part add nothing, a number it alone has adds one.
+  std::string text = "<score-partwise><part-list><score-part id=\"A\"/><score-part id=\"B\"/></part-list><part id=\"A\">";
+  for (const char* n : {"1", "2", "2", "3"}) text += std::string("<measure number=\"") + n + "\"/>";
+  text += "</part><part id=\"B\">";
+  for (const char* n : {"1", "2", "3", "9"}) text += std::string("<measure number=\"") + n + "\"/>";
+  text += "</part></score-partwise>";
+  ASSERT_TRUE(Import(text));
+  PartitionHandle score = Score();
+  EXPECT_EQ((*score)->measureCount, 5);
+  const int ordinals[] = {1, 2, 3, 4, 4};
+  for (int16_t n = 1; n <= 5; ++n) EXPECT_EQ(GetOrdinalMesureFichier(score, n), ordinals[n - 1]) << n;
+  // Without records, n itself.
+  EXPECT_EQ(GetOrdinalMesureFichier(score, 12), 12);
+  DocumentPartition* d = NewDoc();
+  EXPECT_EQ(GetOrdinalMesureFichier(d->currentScore, 3), 3);
+  FreeDoc(d);
+}
+
+TEST_F(ImportXml, AClefInsideABarSplitsIt) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("clef_change.musicxml"))));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->measureCount, 3);
+  const int n[] = {1, 7, 4}, d[] = {8, 8, 4};
+  for (int m = 0; m < 3; ++m) {
+    SignatureMesure s;
+    GetSignatureMesure(score, m, &s);
+    EXPECT_EQ(s.ActualTimeSignatureNumerator, n[m]) << m;
+    EXPECT_EQ(s.ActualTimeSignatureDenominator, d[m]) << m;
+  }
+  ClefRecord clef;
+  PorteeHandle staff = (*score)->staves[0];
+  GetClefPortee(staff, 0, &clef);
+  EXPECT_EQ(clef.type, ClefFa);
+  GetClefPortee(staff, 1, &clef);
+  EXPECT_EQ(clef.type, ClefUt);
+  EXPECT_EQ(clef.lineOffset, 1);
+  EXPECT_EQ(clef.scale, 75);
+  GetClefPortee(staff, 2, &clef);
+  EXPECT_EQ(clef.type, ClefUt);
+}
+
 TEST_F(ImportXml, SignaturesFromLengths) {
   struct Case {
     int32_t ticks, preferred, n, d;

@@ -2,15 +2,19 @@
 // answer and the parameter texts in the message.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "dialog_fixture.h"
 #include "support/ColourIcon.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
 #include "toolkit/dialogs/DialogsInternal.h"
 #include "toolkit/dialogs/IxelStandardAlert.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/strings/IxelCFString.h"
 
@@ -161,8 +165,27 @@ TEST(SystemIcons, NamesAndFitting) {
   }
 }
 
+// The system folder named by WIXEL for the scope (the standard folders found again each
+// way): the icons it holds come before resources.
+struct DossierSysteme {
+  explicit DossierSysteme(const std::string& path) {
+    const char* v = std::getenv("WIXEL");
+    saved = v != nullptr ? v : "";
+    setenv("WIXEL", path.c_str(), 1);
+    InitStandardFolders();
+  }
+  ~DossierSysteme() {
+    if (saved.empty()) unsetenv("WIXEL");
+    else setenv("WIXEL", saved.c_str(), 1);
+    InitStandardFolders();
+  }
+  std::string saved;
+};
+
 TEST(SystemIcons, ColourIconResourceIsTheIconOfItsKind) {
   IxelInitGraphics(nullptr, 0);
+  testsupport::TempFolder sansIcones;
+  DossierSysteme systeme(sansIcones.path + "/");
   dialogtest::ResourceFile file;
   testsupport::ColourIconDesc red;  // 4 x 2, every pixel red
   const std::string bytes = testsupport::ColourIconBytes(red);
@@ -176,6 +199,45 @@ TEST(SystemIcons, ColourIconResourceIsTheIconOfItsKind) {
   EXPECT_EQ(p[1], 0);
   EXPECT_EQ(p[0], 0);
   DisposePort(icon);
+}
+
+// The system folder the program ships (the build's resources) holds an icon for each alert
+// kind, told apart by its colour: a red error, a blue information and question, a yellow
+// warning.
+TEST(SystemIcons, TheShippedSystemFolderGivesEachAlertKindItsIcon) {
+  const std::string shipped = testsupport::BinaryDir() + "/resources/";
+  DossierSysteme systeme(shipped);
+  IxelInitGraphics(nullptr, 0);
+  const Rect box{0, 0, 61, 61};
+  const struct {
+    int16_t kind;
+    const char* name;
+    bool red, green, blue;  // the strong components of the icon's mean colour
+  } cases[] = {{kSystemIconError, "error", true, false, false},
+               {kSystemIconInfo, "information", false, false, true},
+               {kSystemIconWarning, "warning", true, true, false},
+               {kSystemIconQuestion, "question", false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PortRecord* icon = GetSystemIcon(&box, 1, c.kind);
+    ASSERT_NE(icon, nullptr);
+    int32_t rowBytes = 0;
+    const auto* pixels = reinterpret_cast<const uint8_t*>(GetPortPixels(icon, nullptr, &rowBytes));
+    double sum[3] = {0, 0, 0};
+    int opaque = 0;
+    for (int y = 0; y < 61; ++y)
+      for (int x = 0; x < 61; ++x) {
+        const uint8_t* p = pixels + y * rowBytes + x * 4;
+        if (p[3] < 200) continue;
+        ++opaque;
+        for (int k = 0; k < 3; ++k) sum[k] += p[2 - k];  // BGRA in memory
+      }
+    ASSERT_GT(opaque, 61 * 61 / 3) << "an icon drawn over most of its box";
+    EXPECT_EQ(sum[0] / opaque > 150, c.red);
+    EXPECT_EQ(sum[1] / opaque > 150, c.green);
+    EXPECT_EQ(sum[2] / opaque > 150, c.blue);
+    DisposePort(icon);
+  }
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(BandeRythmes, APasteRepeatsTheCopiedMeasuresOverTheSpan) {
   for (int32_t i = 0; i < NbPlages((*score)->rangeList1); ++i) EXPECT_EQ(PlagesDe((*score)->rangeList1)[i].key, 0);
   // The same name is the same rhythm: no rhythm and no instrument is added.
   EXPECT_EQ(NbRythmes(score), 1);
-  EXPECT_EQ((*score)->instrumentCount, 1);
+  EXPECT_EQ(CompteInstrumentsUtilises(score), 1);
   // Without inserting, the span is cleared first; inserting keeps what is there.
   ASSERT_GE(AjoutePlage((*score)->rangeList1, -1, 1, 16, 18, 0), 0);
   ASSERT_TRUE(ColleRythmesPressePapiers(score, 17, 17, false));
@@ -174,8 +174,8 @@ TEST_F(BandeRythmes, APastedRhythmOfANewNameBringsItsInstrument) {
   ASSERT_TRUE(ColleRythmesPressePapiers(cible, 2, 3, false));
   ASSERT_EQ(NbRythmes(cible), 1);
   EXPECT_STREQ(GetRythme(cible, 0)->name, "Salsa");
-  ASSERT_EQ((*cible)->instrumentCount, 2);
-  EXPECT_STREQ((*cible)->instruments[1].nom, "Congas");
+  ASSERT_EQ(CompteInstrumentsUtilises(cible), 2);
+  EXPECT_GE(FindInstrumentByName(cible, "Congas", -1), 0);
   const auto* t = reinterpret_cast<const VarianteMotif*>(*GetRythme(cible, 0)->variants);
   EXPECT_EQ(t->value, 1);
   EXPECT_NE(t->events, reinterpret_cast<const VarianteMotif*>(*GetRythme(score, 0)->variants)->events);
@@ -184,7 +184,7 @@ TEST_F(BandeRythmes, APastedRhythmOfANewNameBringsItsInstrument) {
   std::snprintf(GetRythme(cible, 0)->name, sizeof MotifRythme::name, "Other");
   ASSERT_TRUE(ColleRythmesPressePapiers(cible, 5, 5, false));
   EXPECT_EQ(NbRythmes(cible), 2);
-  EXPECT_EQ((*cible)->instrumentCount, 2);
+  EXPECT_EQ(CompteInstrumentsUtilises(cible), 2);
 
   LibereMatriceRythmes(cible);
   LibereBandeRythmes(cible);

@@ -150,8 +150,9 @@ TEST_F(Motifs, SeveralStavesWarnAndTakeTheFirst) {
 
 TEST_F(Motifs, InstrumentResolvedAgainstTheTargetScore) {
   PorteeHandle s = Portee(0, 2);
-  ASSERT_GE(CreeInstrumentNumero(score, 33, "Bass", 0), 0);
-  (*s)->instrumentIndex = static_cast<int16_t>((*score)->instrumentCount - 1);
+  const int16_t basse = CreeInstrumentNumero(score, 33, "Bass", 0);
+  ASSERT_GE(basse, 0);
+  (*s)->instrumentIndex = basse;
   std::strcpy((*s)->name, "Walking");
   DocumentPartition* autre = CreeDocumentCache();
   PartitionHandle cible = autre->currentScore;

@@ -1,0 +1,342 @@
+#include "engine/devices/SortiePcm.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/devices/Peripheriques.h"
+#include "engine/devices/PiloteMidi.h"
+#include "engine/hooks/Hooks.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/sound/IxelPcm.h"
+#include "toolkit/threads/IxelLocks.h"
+
+namespace {
+
+constexpr int32_t kEchecsMax = 4;  // periods failing in a row before the output fails for good
+
+struct EtatSortiePcm {
+  PcmFlux* flux = nullptr;
+  const PcmApi* api = nullptr;
+  uint8_t* tampon = nullptr;       // one buffer of frames in the output format
+  int32_t tramesTampon = 0;
+  int32_t octetsParTrame = 0;
+  int32_t tempsPeriode = 0;        // microseconds
+  bool enMarche = false;
+  int32_t tramesRendues = 0;
+  int32_t prechargees = 0;
+  // Frames rendered but not yet taken by the device, at the start of the buffer.
+  int32_t enAttente = 0;
+  int32_t dejaEcrites = 0;         // of those, the ones written
+  int32_t echecs = 0;              // periods failed in a row
+  bool tacheInstallee = false;
+  ReglagesDigit reglages{};
+  char nom[256] = {0};
+  char erreur[1200] = {0};
+};
+EtatSortiePcm gPcm;
+TimerTask gTachePcm{};
+
+void FermeFlux() {
+  if (gPcm.tacheInstallee) {
+    RmvTime(&gTachePcm);
+    gPcm.tacheInstallee = false;
+  }
+  gPcm.enMarche = false;
+  if (gPcm.flux != nullptr) gPcm.api->ferme(gPcm.flux);
+  gPcm.flux = nullptr;
+  if (gPcm.tampon != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gPcm.tampon));
+  gPcm.tampon = nullptr;
+  gPcm.enAttente = gPcm.dejaEcrites = 0;
+}
+
+void ResetSortiePcm() {
+  FermeFlux();
+  gPcm = EtatSortiePcm{};
+}
+[[maybe_unused]] const bool kSortiePcmReset = RegisterStateReset(StateLayer::kEngine, ResetSortiePcm);
+
+ReglagesDigit gReglages{44100u << 16, 16, 1, 4, 2, 220, 0};
+void ResetReglagesDigit() { gReglages = ReglagesDigit{44100u << 16, 16, 1, 4, 2, 220, 0}; }
+[[maybe_unused]] const bool kReglagesDigitReset = RegisterStateReset(StateLayer::kEngine, ResetReglagesDigit);
+
+const PcmApi* Api() { return gPcm.api != nullptr ? gPcm.api : GetPcmApi(); }
+
+void Formate(const char* operation, int32_t code) {
+  const char* texte = Api()->texteErreur(code);
+  std::snprintf(gPcm.erreur, sizeof(gPcm.erreur), "%s - ERR %d %s %s", gPcm.nom, code, operation,
+                texte != nullptr ? texte : "");
+}
+
+bool Echec() {
+  const ServicesJeuMidi& s = GetServicesJeuMidi();
+  return s.erreurSortie != nullptr && s.erreurSortie();
+}
+
+int32_t TauxEntier(const ReglagesDigit& r) { return static_cast<int32_t>(r.sampleRate >> 16); }
+
+// A period whose avail or write failed: one recovery; the fourth such period in a row marks
+// the output failed and alerts once. -1 once failed, else the recovery's result.
+int32_t PeriodeEchouee(const char* operation, int32_t code) {
+  const int32_t r = gPcm.api->recupere(gPcm.flux, code);
+  if (++gPcm.echecs == kEchecsMax) {
+    const ServicesJeuMidi& s = GetServicesJeuMidi();
+    if (s.setErreurSortie != nullptr) s.setErreurSortie(true);
+    SignaleErreurSortieDigit(operation, code);
+    return -1;
+  }
+  return r < 0 ? r : 0;
+}
+
+int32_t Alimente(int32_t* count) {
+  int32_t ecrites = 0;
+  for (;;) {
+    if (gPcm.enAttente == 0) {
+      if (ecrites >= gPcm.tramesTampon) break;
+      const int32_t avail = gPcm.api->disponible(gPcm.flux);
+      if (avail < 0) return PeriodeEchouee("snd_pcm_avail_update", avail);
+      const int32_t voulu = avail < gPcm.tramesTampon - ecrites ? avail : gPcm.tramesTampon - ecrites;
+      const int32_t rendu = RemplitBlocsSortieDigit(gPcm.tampon, voulu, &gPcm.reglages);
+      if (rendu <= 0) break;
+      gPcm.enAttente = rendu;
+      gPcm.dejaEcrites = 0;
+    }
+    const size_t debut = static_cast<size_t>(gPcm.dejaEcrites) * static_cast<size_t>(gPcm.octetsParTrame);
+    const int32_t r = gPcm.api->ecrit(gPcm.flux, gPcm.tampon + debut, gPcm.enAttente - gPcm.dejaEcrites);
+    if (r == -EAGAIN || r == 0) break;  // full: what is left waits for the next period
+    if (r < 0) return PeriodeEchouee("snd_pcm_writei", r);
+    gPcm.dejaEcrites += r;
+    ecrites += r;
+    if (count != nullptr) *count += r;
+    if (gPcm.dejaEcrites >= gPcm.enAttente) gPcm.enAttente = gPcm.dejaEcrites = 0;
+  }
+  gPcm.echecs = 0;
+  return 0;
+}
+
+}  // namespace
+
+ReglagesDigit* GetReglagesDigit() { return &gReglages; }
+
+void VerrouilleSon() { AcquireLock(kLockSoundOutput); }
+void DeverrouilleSon() { ReleaseLock(kLockSoundOutput); }
+
+const char* GetErreurSortieDigit() { return gPcm.erreur; }
+bool IsSortieDigitInstallee() { return gPcm.tacheInstallee; }
+int32_t GetTramesRendues() { return gPcm.tramesRendues; }
+int32_t GetTramesPrechargees() { return gPcm.prechargees; }
+
+void SignaleErreurSortieDigit(const char* operation, int32_t code) {
+  Formate(operation, code);
+  if (code != 0) Avertissement(nullptr, 0, gPcm.erreur);
+}
+
+bool OpenDigitalOutput(const ReglagesDigit* settings) {
+  if (settings == nullptr) return false;
+  gPcm.tramesRendues = 0;
+  gPcm.reglages = *settings;
+  SlotPeripherique p{};
+  PeripheriquesConfiguration(0, &p);
+  std::snprintf(gPcm.nom, sizeof(gPcm.nom), "%s", p.internalName);
+  gPcm.api = GetPcmApi();
+  Formate("", 0);
+  FermeFlux();
+  gPcm.echecs = 0;
+  if (gPcm.nom[0] == 0) {
+    std::snprintf(gPcm.erreur, sizeof(gPcm.erreur), "%s", "Digital output device not defined");
+    Avertissement(nullptr, 0, gPcm.erreur);
+    return false;
+  }
+  const PcmApi* api = gPcm.api;
+  const char* essais[] = {gPcm.nom, "plughw:0,0", "default"};
+  int32_t err = 0;
+  for (const char* nom : essais) {
+    err = api->ouvre(&gPcm.flux, nom);
+    if (err >= 0 && gPcm.flux != nullptr) break;
+    gPcm.flux = nullptr;
+  }
+  if (gPcm.flux == nullptr) {
+    SignaleErreurSortieDigit("snd_pcm_open", err);
+    return false;
+  }
+  const char* operation = "";
+  err = api->nonBloquant(gPcm.flux, 1);
+  if (err < 0) {
+    SignaleErreurSortieDigit("snd_pcm_nonblock IN", err);
+    FermeFlux();
+    return false;
+  }
+  const int16_t canaux = static_cast<int16_t>(settings->stereo + 1);
+  const uint32_t taux = static_cast<uint32_t>(TauxEntier(*settings));
+  uint32_t accorde = 0;
+  err = api->parametresMateriel(gPcm.flux, settings->bits, canaux, taux, &accorde, &operation);
+  if (err < 0) {
+    SignaleErreurSortieDigit(operation, err);
+    FermeFlux();
+    return false;
+  }
+  if (accorde != taux && accorde != taux + 1) {
+    char texte[96];
+    std::snprintf(texte, sizeof(texte), "Sample rate: tried %u got %u", taux, accorde);
+    SignaleErreurSortieDigit(texte, -1);
+    return false;  // the device stays open for the caller to close
+  }
+  const int32_t periodes = settings->periodes > 0 ? settings->periodes : 1;
+  const int64_t demande = static_cast<int64_t>(periodes) * settings->blocsParPeriode * settings->tramesParBloc;
+  int32_t tampon = 0, periode = 0;
+  err = api->tailles(gPcm.flux, demande > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(demande), periodes,
+                     &tampon, &periode, &operation);
+  if (err < 0 || periode <= 0 || tampon <= 0) {
+    SignaleErreurSortieDigit(operation, err < 0 ? err : -EINVAL);
+    FermeFlux();
+    return false;
+  }
+  gPcm.tempsPeriode = static_cast<int32_t>((static_cast<int64_t>(periode) * 1000000 + taux / 2) / taux);
+  if (tampon / 2 + 1 < periode) {
+    Formate("Your digital output buffers are too small. Please increase their size in Configuration > "
+            "Digital Output configuration",
+            0);
+    FermeFlux();
+    return false;
+  }
+  err = api->applique(gPcm.flux, periode * (tampon / periode), periode, &operation);
+  if (err < 0) {
+    SignaleErreurSortieDigit(operation, err);
+    FermeFlux();
+    return false;
+  }
+  gPcm.tramesTampon = tampon;
+  gPcm.octetsParTrame = canaux * (settings->bits == 8 ? 1 : 2);
+  gPcm.tampon = reinterpret_cast<uint8_t*>(
+      IxelNewPtrClear(tampon * gPcm.octetsParTrame, FourCC("sdig")));
+  if (gPcm.tampon == nullptr) {
+    FermeFlux();
+    return false;
+  }
+  gTachePcm.routine = TacheSortieDigit;
+  InsXTime(&gTachePcm);
+  gPcm.tacheInstallee = true;
+  const int32_t ms = gPcm.tempsPeriode / 1000;
+  PrimeTime(&gTachePcm, ms > 0 ? ms : 1);
+  gPcm.prechargees = 0;
+  return true;
+}
+
+bool StartDigitalOutput(const ReglagesDigit* settings) {
+  if (gPcm.flux == nullptr || settings == nullptr) return false;
+  RecaleSortiesMidi();
+  const ServicesJeuMidi& s = GetServicesJeuMidi();
+  const int64_t passes = static_cast<int64_t>(settings->periodes) * settings->blocsParPeriode * 100;
+  for (int64_t i = 0; s.serviceAudio != nullptr && i < passes; ++i) s.serviceAudio(0);
+  int32_t count = 0;
+  const int32_t r = AlimenteSortieDigit(&count);
+  if (gPcm.prechargees == 0) gPcm.prechargees = count;
+  if (r < 0) {
+    SignaleErreurSortieDigit("Initial write error", r);
+    return false;
+  }
+  int32_t err = 0;
+  const char* operation = "";
+  const int32_t etat = gPcm.api->etat(gPcm.flux);
+  if (etat == kPcmPrepare) {
+    err = gPcm.api->demarre(gPcm.flux);
+    operation = "snd_pcm_start";
+  } else if (etat == kPcmEnPause) {
+    err = gPcm.api->pause(gPcm.flux, 0);
+    operation = "snd_pcm_pause";
+  }
+  if (err < 0) {
+    SignaleErreurSortieDigit(operation, err);
+    return false;
+  }
+  gPcm.enMarche = true;
+  return true;
+}
+
+bool PauseDigitalOutput() {
+  if (gPcm.flux != nullptr) {
+    gPcm.enMarche = false;
+    gPcm.api->pause(gPcm.flux, 1);
+  }
+  return true;
+}
+
+bool CloseDigitalOutput(bool immediate) {
+  if (gPcm.flux == nullptr) {
+    FermeFlux();
+    return true;
+  }
+  if (gPcm.tacheInstallee) {
+    RmvTime(&gTachePcm);
+    gPcm.tacheInstallee = false;
+  }
+  if (!immediate) gPcm.api->dort(1000);
+  gPcm.enMarche = false;
+  const int32_t err = gPcm.api->ferme(gPcm.flux);
+  gPcm.flux = nullptr;
+  FermeFlux();
+  return err >= 0;
+}
+
+int32_t AlimenteSortieDigit(int32_t* count) {
+  if (count != nullptr) *count = 0;
+  if (Echec()) return -1;
+  // The start's feed on the main thread and the task's on the timer thread take turns.
+  VerrouilleSon();
+  const int32_t r = gPcm.flux != nullptr && gPcm.tampon != nullptr ? Alimente(count) : 0;
+  DeverrouilleSon();
+  return r;
+}
+
+int32_t RemplitBlocsSortieDigit(void* buffer, int32_t frames, const ReglagesDigit* settings) {
+  if (buffer == nullptr || settings == nullptr) return 0;
+  const int32_t bloc = TauxEntier(*settings) / 200;
+  if (bloc <= 0 || frames < bloc) return 0;
+  const int32_t canaux = settings->stereo + 1;
+  const int32_t octets = bloc * canaux * (settings->bits == 8 ? 8 : 16) / 8;
+  const ServicesJeuMidi& s = GetServicesJeuMidi();
+  VerrouilleSon();
+  const uint32_t t0 = TickCount();
+  if (s.enregistrePositionJeu != nullptr) s.enregistrePositionJeu(t0);
+  auto* b = static_cast<uint8_t*>(buffer);
+  int32_t rendues = 0;
+  for (int32_t k = 1; frames - rendues >= bloc; ++k) {
+    if (s.enLecture != nullptr && s.enLecture()) {
+      if (s.avanceHorlogeJeu != nullptr) s.avanceHorlogeJeu();
+      if (s.pasSequenceur != nullptr) s.pasSequenceur();
+      if (s.setPasSynthe != nullptr && s.getPasSynthe != nullptr) s.setPasSynthe(s.getPasSynthe() + 1);
+    } else if (s.tickEcouteNotes != nullptr) {
+      s.tickEcouteNotes(TickCount() * 60 / 200);
+    }
+    if (s.mixeVoices != nullptr) {
+      s.mixeVoices(b, octets);
+    } else {
+      std::memset(b, settings->bits == 8 ? 0x80 : 0, static_cast<size_t>(octets));
+    }
+    if (s.enregistrePositionJeu != nullptr) s.enregistrePositionJeu(t0 + static_cast<uint32_t>(60 * k / 200));
+    rendues += bloc;
+    gPcm.tramesRendues += bloc;
+    b += octets;
+  }
+  DeverrouilleSon();
+  return rendues;
+}
+
+void TacheSortieDigit(TimerTask* task) {
+  if (task != nullptr) PrimeTime(task, task->delay);
+  AlimenteSortieDigit(nullptr);
+  SynchroniseSortiesMidi();
+  const ServicesJeuMidi& s = GetServicesJeuMidi();
+  if (s.serviceAudio != nullptr) s.serviceAudio(0);
+}
+
+int32_t GetTempsSortieDigit() {
+  if (gPcm.flux == nullptr) return 0;
+  int32_t avail = 0, delai = 0;
+  gPcm.api->disponibleEtDelai(gPcm.flux, &avail, &delai);
+  const int32_t taux = TauxEntier(gReglages);
+  if (taux <= 0) return 0;
+  return static_cast<int32_t>(static_cast<double>(avail + gPcm.tramesRendues - gPcm.prechargees) * 1000.0 / taux);
+}

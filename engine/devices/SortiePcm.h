@@ -1,0 +1,47 @@
+// The sound locks and the PCM playback output: the device opened from the digital-output
+// settings, fed once per period by a timer task with whole 5 ms blocks of the synthesizer.
+#pragma once
+
+#include <cstdint>
+
+struct TimerTask;
+
+// The digital-output settings the output reads, in their order.
+struct ReglagesDigit {
+  uint32_t sampleRate;       // 16.16 fixed point
+  int16_t bits;              // 8 unsigned, else signed 16-bit little-endian
+  uint8_t stereo;
+  int16_t periodes;          // periods per buffer
+  int32_t blocsParPeriode;   // at least 2
+  int16_t tramesParBloc;     // frames in 5 ms
+  int32_t DeltaTime;         // the MIDI lead in milliseconds
+};
+// The settings in use (44100 Hz, 16 bits, stereo, 4 periods of 2 blocks of 220 frames).
+ReglagesDigit* GetReglagesDigit();
+
+// Lock 256: the voices and the mixer state (recursive).
+void VerrouilleSon();
+void DeverrouilleSon();
+
+bool OpenDigitalOutput(const ReglagesDigit* settings);
+bool StartDigitalOutput(const ReglagesDigit* settings);
+bool PauseDigitalOutput();
+// Removes the task, waits one second first unless immediate, closes the device; whether the
+// close succeeded (true with nothing open).
+bool CloseDigitalOutput(bool immediate);
+// One feed pass: at most one buffer of whole blocks, written until the device is full; the
+// frames written go into count (may be null). 0 or the frames written, -1 once the output
+// failed for good.
+int32_t AlimenteSortieDigit(int32_t* count);
+// Renders whole 5 ms blocks (at most frames) into buffer; the frames rendered.
+int32_t RemplitBlocsSortieDigit(void* buffer, int32_t frames, const ReglagesDigit* settings);
+void TacheSortieDigit(TimerTask* task);
+// The time the device has played, in milliseconds; 0 with nothing open.
+int32_t GetTempsSortieDigit();
+const char* GetErreurSortieDigit();
+// Formats the error text ("%s - ERR %d %s %s") and shows it when code is not 0.
+void SignaleErreurSortieDigit(const char* operation, int32_t code);
+bool IsSortieDigitInstallee();
+// For tests: the frames rendered since the open, and the frames written by the first feed.
+int32_t GetTramesRendues();
+int32_t GetTramesPrechargees();

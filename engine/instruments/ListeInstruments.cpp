@@ -1,0 +1,472 @@
+// The score's instrument list: the slot array, naming, deletion and purge, the MIDI channel
+// choice and the binding of a played staff to its instrument and output.
+#include "engine/instruments/Instruments.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/chords/Chords.h"
+#include "engine/devices/Devices.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesLecture.h"
+#include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int16_t kBlocInstruments = 16;
+constexpr char kUnite[] = "SINSTRUM";
+
+struct EtatListeInstruments {
+  int64_t sortieDefaut = -1;  // the default device code of new instruments, -1 none
+  int32_t nbMetronome = 0;
+  int32_t nbNettoyages = 0;
+  char nom[96] = {0};         // GetNomInstrument's shared buffer
+};
+EtatListeInstruments gListe;
+void ResetListeInstruments() { gListe = EtatListeInstruments{}; }
+[[maybe_unused]] const bool kListeInstrumentsReset =
+    RegisterStateReset(StateLayer::kEngine, ResetListeInstruments);
+
+// Stays across resets: installed at start-up.
+RappelsListeInstruments gRappels{};
+
+InstrumentRecord* Slot(PartitionHandle score, int16_t n) {
+  if (score == nullptr || (*score)->instruments == nullptr || n < 0 || n >= (*score)->instrumentCount)
+    return nullptr;
+  return &(*score)->instruments[n];
+}
+
+InstrumentRecord* SlotUtilise(PartitionHandle score, int16_t n) {
+  InstrumentRecord* r = Slot(score, n);
+  return r != nullptr && r->enService ? r : nullptr;
+}
+
+int16_t NbPortees(PartitionHandle score) {
+  return (*score)->staves != nullptr ? (*score)->staffCount : 0;
+}
+
+AccordeonRecord* Accompagnements(PartitionHandle score, int16_t* count) {
+  *count = 0;
+  if ((*score)->accompaniments == nullptr) return nullptr;
+  const int32_t taille = IxelGetHandleSize((*score)->accompaniments) / static_cast<int32_t>(sizeof(AccordeonRecord));
+  *count = (*score)->accompanimentCount < taille ? (*score)->accompanimentCount : static_cast<int16_t>(taille);
+  return reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
+}
+
+bool EgalIgnoreCasse(const char* a, const char* b) {
+  for (; *a != 0 && *b != 0; ++a, ++b) {
+    char x = *a, y = *b;
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+int16_t CanalBatterie() {
+  const int16_t pref = ReglagesGeneraux().CanalMIDIBatterie;
+  return pref > 0 && pref <= 16 ? static_cast<int16_t>(pref - 1) : 9;
+}
+
+// Rebinds the played score's staves after the array may have moved.
+void RelieParties(PartitionHandle score) {
+  const ServicesLecture& lecture = GetServicesLecture();
+  if (lecture.partitionJouee == nullptr || lecture.partitionJouee() != score) return;
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff != nullptr && (*staff)->instrumentIndex >= 0) ChoisitSortiePortee(score, staff);
+  }
+}
+
+typedef bool (*ReleaseSortie)(PorteeHandle staff, PorteeRecord* bloc);
+
+}  // namespace
+
+void InstalleRappelsListeInstruments(const RappelsListeInstruments& rappels) { gRappels = rappels; }
+
+void SetSortieParDefaut(int64_t device) { gListe.sortieDefaut = device; }
+int64_t GetSortieParDefaut() { return gListe.sortieDefaut; }
+
+void InitInstrument(InstrumentRecord* r) {
+  if (r == nullptr) return;
+  r->enService = 1;
+  r->IsCustomInstrument = 0;
+  r->VelocityDepth = 127;
+  r->IsVolume = 1;
+  r->Volume = 127;
+  r->Panning = 64;
+  if (gListe.sortieDefaut >= 0) {
+    r->source = static_cast<OSType>(gListe.sortieDefaut);
+    r->port = 0;
+  } else {
+    r->source = 0;
+    r->port = 0;
+    ValideSortieSon(&r->source, &r->port);
+  }
+}
+
+int16_t AllocInstrumentSlot(PartitionHandle score) {
+  if (score == nullptr) return -1;
+  DebutBlocageMaj(score);
+  InstrumentRecord* ancien = (*score)->instruments;
+  const int16_t count = ancien != nullptr ? (*score)->instrumentCount : 0;
+  int16_t n = -1;
+  InstrumentRecord* aLiberer = nullptr;
+  if (ancien == nullptr) {
+    auto* slots = reinterpret_cast<InstrumentRecord*>(
+        IxelNewPtrClear(static_cast<int32_t>(sizeof(InstrumentRecord)) * kBlocInstruments, FourCC("T152")));
+    if (slots != nullptr) {
+      for (int16_t i = 0; i < kBlocInstruments; ++i) {
+        slots[i].indexSlot = i;
+        InitInstrument(&slots[i]);
+        slots[i].enService = 0;
+      }
+      (*score)->instruments = slots;
+      (*score)->instrumentCount = kBlocInstruments;
+      n = 0;
+    }
+  } else {
+    for (int16_t i = 0; i < count && n < 0; ++i)
+      if (!ancien[i].enService) n = i;
+    if (n < 0 && count <= INT16_MAX - kBlocInstruments) {
+      const int32_t total = count + kBlocInstruments;
+      auto* slots = reinterpret_cast<InstrumentRecord*>(
+          IxelNewPtrClear(static_cast<int32_t>(sizeof(InstrumentRecord)) * total, FourCC("T153")));
+      if (slots != nullptr) {
+        std::memcpy(slots, ancien, sizeof(InstrumentRecord) * static_cast<size_t>(count));
+        // The staves of other scores are not bound here; the played score's are rebound below,
+        // and the staves still pointing into the old block are moved before it is freed.
+        for (int16_t i = 0; i < NbPortees(score); ++i) {
+          PorteeHandle staff = (*score)->staves[i];
+          if (staff == nullptr) continue;
+          InstrumentRecord* lie = (*staff)->instrument;
+          if (lie >= ancien && lie < ancien + count) (*staff)->instrument = slots + (lie - ancien);
+        }
+        (*score)->instruments = slots;
+        (*score)->instrumentCount = static_cast<int16_t>(total);
+        n = count;
+        aLiberer = ancien;
+      }
+    }
+  }
+  if (n >= 0) {
+    InstrumentRecord* r = &(*score)->instruments[n];
+    std::memset(r, 0, sizeof(*r));
+    r->indexSlot = n;
+    InitInstrument(r);
+    RelieParties(score);
+  }
+  // Freed only once the played staves are bound into the new block.
+  IxelDisposePtr(reinterpret_cast<Ptr>(aLiberer));
+  FinBlocageMaj(score);
+  return n;
+}
+
+void SetNomInstrument(PartitionHandle score, int16_t n, const char* name) {
+  InstrumentRecord* r = SlotUtilise(score, n);
+  if (r == nullptr) {
+    EngineBigBadError(kUnite, 18);
+    return;
+  }
+  std::snprintf(r->nom, sizeof(r->nom), "%.79s", name != nullptr ? name : "");
+}
+
+const char* GetNomInstrumentBrut(PartitionHandle score, int16_t n) {
+  InstrumentRecord* r = SlotUtilise(score, n);
+  std::snprintf(gListe.nom, sizeof(gListe.nom), "%s", r != nullptr ? r->nom : "<unknown>");
+  return gListe.nom;
+}
+
+const char* GetNomInstrument(PartitionHandle score, int16_t n) { return GetNomInstrumentBrut(score, n); }
+
+int16_t FindInstrumentByName(PartitionHandle score, const char* name, int16_t skip) {
+  if (score == nullptr || name == nullptr) return -1;
+  for (int16_t i = 0; i < (*score)->instrumentCount && (*score)->instruments != nullptr; ++i)
+    if (i != skip && (*score)->instruments[i].enService && EgalIgnoreCasse((*score)->instruments[i].nom, name))
+      return i;
+  return -1;
+}
+
+int16_t CreeInstrumentNumero(PartitionHandle score, int32_t number, const char* name, OSType source) {
+  const int16_t n = AllocInstrumentSlot(score);
+  if (n < 0) return -1;
+  InstrumentRecord& r = (*score)->instruments[n];
+  r.numero = number;
+  if (number > 19999) {
+    r.batterie = 1;
+    r.canal = 9;
+    r.noteBatterie = static_cast<int16_t>((number - 20000) % 125);
+  }
+  if (source != 0) r.source = source;
+  SetNomInstrument(score, n, name);
+  return n;
+}
+
+int16_t ChercheInstrumentNumero(PartitionHandle score, int32_t number) {
+  if (score == nullptr || (*score)->instruments == nullptr) return -1;
+  for (int16_t i = 0; i < (*score)->instrumentCount; ++i)
+    if ((*score)->instruments[i].enService && (*score)->instruments[i].numero == number) return i;
+  return -1;
+}
+
+int16_t PremierAutreInstrument(PartitionHandle score, int16_t n) {
+  if (score == nullptr || (*score)->instruments == nullptr) return -1;
+  for (int16_t i = 0; i < (*score)->instrumentCount; ++i)
+    if (i != n && (*score)->instruments[i].enService) return i;
+  return -1;
+}
+
+int16_t CompteInstrumentsUtilises(PartitionHandle score) {
+  if (score == nullptr || (*score)->instruments == nullptr) return 0;
+  int16_t n = 0;
+  for (int16_t i = 0; i < (*score)->instrumentCount; ++i) n += (*score)->instruments[i].enService ? 1 : 0;
+  return n;
+}
+
+int16_t NouvelInstrument(PorteeHandle staff) {
+  if (staff == nullptr) return 0;
+  PartitionHandle score = (*staff)->score;
+  const int16_t n = AllocInstrumentSlot(score);
+  if (n < 0) return 0;
+  (*staff)->instrumentIndex = n;
+  const char* nomPortee = GetNomPortee(staff);
+  char nom[80];
+  std::snprintf(nom, sizeof(nom), "%.79s", nomPortee != nullptr ? nomPortee : "");
+  // The new slot (still without a name) counts too: an unnamed staff gets "Instr n".
+  if (FindInstrumentByName(score, nom, -1) >= 0) std::snprintf(nom, sizeof(nom), "Instr %d", n + 1);
+  SetNomInstrument(score, n, nom);
+  DebutBlocageMaj(score);
+  ChoisitCanalMidi(score, static_cast<int16_t>((*staff)->kind), 0, &(*score)->instruments[n]);
+  FinBlocageMaj(score);
+  return 1;
+}
+
+void ChoisitCanalMidi(PartitionHandle score, int16_t kind, int16_t, InstrumentRecord* r) {
+  if (score == nullptr || r == nullptr) return;
+  if (kind == 2) {
+    r->numero = 20035;
+    r->batterie = 1;
+    r->noteBatterie = 35;
+    r->canal = CanalBatterie();
+  } else if (kind == 0) {
+    r->numero = 0;
+    bool pris[16] = {};
+    for (int16_t i = 0; i < (*score)->instrumentCount; ++i) {
+      const InstrumentRecord& o = (*score)->instruments[i];
+      if (&o != r && o.enService && o.canal >= 0 && o.canal < 16) pris[o.canal] = true;
+    }
+    r->canal = 0;
+    for (int16_t c = 1; c < 16; ++c) {
+      if (!pris[c]) {
+        r->canal = c;
+        break;
+      }
+    }
+  }
+}
+
+int16_t CanalMidiLibre(PartitionHandle score, int32_t port, int16_t start, bool drumAllowed) {
+  bool pris[16] = {};
+  for (int16_t i = 0; score != nullptr && (*score)->instruments != nullptr && i < (*score)->instrumentCount; ++i) {
+    const InstrumentRecord& o = (*score)->instruments[i];
+    if (!o.enService || o.canal < 0 || o.canal > 15) continue;
+    if (port == -1 || MidiPortFromTag(o.source, o.port) == port) pris[o.canal] = true;
+  }
+  const int16_t pref = ReglagesGeneraux().CanalMIDIBatterie;
+  if (!drumAllowed && pref > 0 && pref <= 16) pris[pref - 1] = true;
+  if (start < 0) start = 0;
+  if (start > 15) start = 15;
+  for (int16_t k = 1; k <= 16; ++k) {
+    const int16_t c = static_cast<int16_t>((start + k) % 16);
+    if (!pris[c]) return c;
+  }
+  return 0;
+}
+
+bool ChoisitSortiePortee(PartitionHandle score, PorteeHandle staff) {
+  if (score == nullptr || staff == nullptr) return false;
+  PorteeRecord* bloc = *staff;
+  bloc->instrument = nullptr;
+  const ServicesLecture& lecture = GetServicesLecture();
+  if (bloc->kind == 4)
+    return lecture.installeSortieSilence != nullptr ? lecture.installeSortieSilence(bloc) : true;
+  const int16_t n = bloc->instrumentIndex;
+  if (n < 0 || (*score)->instruments == nullptr || n >= (*score)->instrumentCount) {
+    EngineBigBadError(kUnite, 16);
+    return false;
+  }
+  InstrumentRecord* r = &(*score)->instruments[n];
+  if (!r->enService) {
+    EngineBigBadError(kUnite, 17);
+    return false;
+  }
+  return ConnecteInstrumentSortie(r, staff);
+}
+
+bool ConnecteInstrumentSortie(InstrumentRecord* r, PorteeHandle staff) {
+  if (r == nullptr || staff == nullptr) return false;
+  PorteeRecord* bloc = *staff;
+  bloc->instrument = r;
+  ++r->nbUtilisations;
+  const ServicesLecture& lecture = GetServicesLecture();
+  if (r->source == FourCC("exmo") || r->source == FourCC("vors") || r->source == FourCC("obsn"))
+    return lecture.installeSortieSynthe != nullptr ? lecture.installeSortieSynthe(*staff) : false;
+  if (MidiPortFromTag(r->source, r->port) >= 0)
+    return lecture.installeSortieMidi != nullptr ? lecture.installeSortieMidi(*staff) : false;
+  EngineBigBadError(kUnite, 3);
+  --r->nbUtilisations;
+  (*staff)->instrument = nullptr;
+  return false;
+}
+
+void LibereSortiePortee(PartitionHandle, PorteeHandle staff) {
+  if (staff == nullptr) return;
+  PorteeRecord* bloc = *staff;
+  auto release = reinterpret_cast<ReleaseSortie>(bloc->sortieSon.ops[4]);
+  InstrumentRecord* r = bloc->instrument;
+  if (release == nullptr || r == nullptr || r->nbUtilisations == 0) return;
+  if (--r->nbUtilisations == 0) {
+    release(staff, *staff);
+    (*staff)->instrument = nullptr;
+  }
+}
+
+bool VerifieInstrumentsLiberes(PartitionHandle score) {
+  if (score == nullptr || (*score)->instruments == nullptr) return true;
+  bool libres = true;
+  for (int16_t i = 0; i < (*score)->instrumentCount; ++i) {
+    InstrumentRecord& r = (*score)->instruments[i];
+    if (r.enService && r.nbUtilisations != 0) libres = false;
+    if (!libres) r.nbUtilisations = 0;
+  }
+  return libres;
+}
+
+int16_t ChercheInstrumentEgal(PartitionHandle score, const InstrumentRecord* a, int16_t skip) {
+  if (score == nullptr || a == nullptr || (*score)->instruments == nullptr) return -1;
+  for (int16_t i = 0; i < (*score)->instrumentCount; ++i) {
+    const InstrumentRecord& b = (*score)->instruments[i];
+    if (i == skip || !b.enService) continue;
+    if (a->IsCustomInstrument != b.IsCustomInstrument || a->batterie != b.batterie || a->numero != b.numero ||
+        a->transposition != b.transposition || a->VelocityOffset != b.VelocityOffset ||
+        a->VelocityDepth != b.VelocityDepth)
+      continue;
+    if (a->IsVolume != b.IsVolume || (a->IsVolume && a->Volume != b.Volume)) continue;
+    if (a->IsPanning != b.IsPanning || (a->IsPanning && a->Panning != b.Panning)) continue;
+    if (a->IsReverberation != b.IsReverberation || (a->IsReverberation && a->Reverberation != b.Reverberation))
+      continue;
+    if (a->IsChorus != b.IsChorus || (a->IsChorus && a->Chorus != b.Chorus)) continue;
+    if (a->IsCustomVibrato != b.IsCustomVibrato ||
+        (a->IsCustomVibrato && (a->VibratoDelay != b.VibratoDelay || a->VibratoRaiseDuration != b.VibratoRaiseDuration ||
+                                a->VibratoPeriod != b.VibratoPeriod || a->VibratoDepth != b.VibratoDepth)))
+      continue;
+    if (a->IsCustomTremolo != b.IsCustomTremolo ||
+        (a->IsCustomTremolo && (a->TremoloDelay != b.TremoloDelay || a->TremoloRaiseDuration != b.TremoloRaiseDuration ||
+                                a->TremoloPeriod != b.TremoloPeriod || a->TremoloDepth != b.TremoloDepth)))
+      continue;
+    if (a->IsCustomFXProcessor != b.IsCustomFXProcessor ||
+        (a->IsCustomFXProcessor && std::memcmp(&a->FXProcessor, &b.FXProcessor, sizeof(ProcesseurFX)) != 0))
+      continue;
+    return i;
+  }
+  return -1;
+}
+
+bool EstInstrumentUtilise(PartitionHandle score, int16_t n) {
+  if (score == nullptr) return false;
+  if (EstInstrumentMetronome(score, n)) return true;
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr) continue;
+    if ((*staff)->instrumentIndex == n) return true;
+    if (gRappels.compteLois != nullptr && gRappels.compteLois(staff, n, false) > 0) return true;
+  }
+  int16_t count = 0;
+  const AccordeonRecord* acc = Accompagnements(score, &count);
+  for (int16_t i = 0; i < count; ++i)
+    if (acc[i].instrument == n) return true;
+  return InstrumentUtiliseParMotifs(score, n);
+}
+
+int32_t CompteUtilisationsInstrument(PartitionHandle score, int16_t n) {
+  if (score == nullptr) return 0;
+  int32_t total = EstInstrumentMetronome(score, n) ? 1 : 0;
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr) continue;
+    if ((*staff)->instrumentIndex == n && (*staff)->origin == 0 && (*staff)->shown) ++total;
+    if (gRappels.compteLois != nullptr) total += gRappels.compteLois(staff, n, true);
+  }
+  int16_t count = 0;
+  const AccordeonRecord* acc = Accompagnements(score, &count);
+  for (int16_t i = 0; i < count; ++i)
+    if (acc[i].instrument == n) ++total;
+  return total;
+}
+
+void DeleteInstrument(PartitionHandle score, int16_t n) {
+  if (score == nullptr) return;
+  if (n < 0 || (*score)->instruments == nullptr || n >= (*score)->instrumentCount) {
+    IxelCollapse("%s", "DeleteInstrument:Mauvais index d'instrument");
+    return;
+  }
+  InstrumentRecord* r = &(*score)->instruments[n];
+  if (!r->enService) {
+    IxelCollapse("%s", "DeleteInstrument:Instrument non alloue");
+    return;
+  }
+  std::snprintf(r->nom, sizeof(r->nom), "DELETE");
+  const int16_t remplace = PremierAutreInstrument(score, n);
+  for (int16_t i = 0; i < NbPortees(score); ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr) continue;
+    if ((*staff)->instrumentIndex == n) (*staff)->instrumentIndex = remplace;
+    if (gRappels.remplaceLois != nullptr) gRappels.remplaceLois(staff, n, remplace);
+  }
+  int16_t count = 0;
+  AccordeonRecord* acc = Accompagnements(score, &count);
+  for (int16_t i = 0; i < count; ++i)
+    if (acc[i].instrument == n) acc[i].instrument = remplace;
+  RemplaceInstrumentMotifs(score, n, remplace);
+  RemplaceInstrumentMetronome(score, n);
+  r = &(*score)->instruments[n];
+  r->son = IxelDisposeHandle(r->son);
+  LibereEchantillonsInstrument(r);
+  r->enService = 0;
+}
+
+int16_t PurgeInstruments(PartitionHandle score, char* text) {
+  if (score == nullptr) return 0;
+  ++gListe.nbNettoyages;
+  constexpr size_t kTexteMax = 200;
+  if (text != nullptr) std::snprintf(text, kTexteMax, "(");
+  int16_t supprimes = 0;
+  for (int16_t i = 0; (*score)->instruments != nullptr && i < (*score)->instrumentCount; ++i) {
+    if (CompteInstrumentsUtilises(score) <= 1) break;
+    if (!(*score)->instruments[i].enService || EstInstrumentUtilise(score, i)) continue;
+    if (text != nullptr) {
+      const char* nom = (*score)->instruments[i].nom;
+      const size_t longueur = std::strlen(text);
+      const size_t ajout = std::strlen(nom) + (supprimes > 0 ? 2 : 0);
+      if (longueur + ajout < kTexteMax)
+        std::snprintf(text + longueur, kTexteMax - longueur, "%s%s", supprimes > 0 ? ", " : "", nom);
+    }
+    DeleteInstrument(score, i);
+    ++supprimes;
+  }
+  if (text != nullptr) {
+    const size_t longueur = std::strlen(text);
+    std::snprintf(text + longueur, kTexteMax + 3 - longueur, ".)");
+  }
+  return supprimes;
+}
+
+void RemoveUnusedInstruments(PartitionHandle score) { PurgeInstruments(score, nullptr); }
+int32_t GetNbNettoyagesInstruments() { return gListe.nbNettoyages; }
+
+void CompteMetronome() { ++gListe.nbMetronome; }
+int32_t GetNbPreparationsMetronome() { return gListe.nbMetronome; }
