@@ -205,6 +205,10 @@ void PrendOptionSortieMidi(int* argc, char** argv) {
   if (path == nullptr || path[0] == 0) return;
   InstalleSeqFakeTest();
   SeqFakeSetFichier(path);
+  // MIDI output 1 plays to the test port unless the hardware settings name another device.
+  SlotPeripherique sortie{};
+  PeripheriquesConfiguration(4, &sortie);
+  if (sortie.internalName[0] == 0) SetPeripheriqueConfiguration(4, "Tessaro Test:Port 0", "128:0");
 }
 
 bool AfficheAideOptions(int argc, char** argv) {

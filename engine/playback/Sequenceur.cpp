@@ -37,7 +37,8 @@ PorteeHandle PorteeJouee(PartitionHandle score, int16_t i) {
 
 int16_t NbPortees(PartitionHandle score) { return score == nullptr ? 0 : (*score)->staffCount; }
 
-bool Joue(const PorteeRecord* p) { return p->playbackSwitch1 != 0 && p->playbackSwitch2 != 0; }
+// The staff plays: its file setting and the play switch that muting and written-out copies set.
+bool Joue(const PorteeRecord* p) { return p->fichier.IsPlayed != 0 && p->playbackSwitch2 != 0; }
 
 void EnleveFin(PorteeRecord* p, int32_t i) {
   const int32_t n = p->nbFinsEnAttente;

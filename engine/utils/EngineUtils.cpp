@@ -142,27 +142,6 @@ void ReinitialiseEvenementsPortees(PartitionHandle score) {
   }
 }
 
-bool SectLongRect(const LongRect* a, const LongRect* b, LongRect* out) {
-  LongRect r{0, 0, 0, 0};
-  bool meet = false;
-  if (a != nullptr && b != nullptr) {
-    r = LongRect{std::max(a->left, b->left), std::min(a->right, b->right), std::max(a->top, b->top),
-                 std::min(a->bottom, b->bottom)};
-    meet = r.left < r.right && r.top < r.bottom;
-    if (!meet) r = LongRect{0, 0, 0, 0};
-  }
-  if (out != nullptr) *out = r;
-  return meet;
-}
-
-void OffsetLongRect(LongRect* r, int32_t dx, int32_t dy) {
-  if (r == nullptr) return;
-  r->left += dx;
-  r->right += dx;
-  r->top += dy;
-  r->bottom += dy;
-}
-
 // Least form: hours, minutes and seconds ("1:02:03"); weeks and days are not written.
 void FormatDuration(int32_t seconds, char* dst, size_t size) {
   if (dst == nullptr || size == 0) return;

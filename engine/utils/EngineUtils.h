@@ -21,10 +21,41 @@ int16_t GetInterfaceFontNumFixe();
 void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex);
 void GenereAccompagnement(PartitionHandle score, int16_t a, int16_t b);
 
-// The overlap of two 32-bit rectangles into out (when not null); false when they do not
-// overlap (out then empty).
+// 32-bit rectangles (empty when left >= right or top >= bottom) and points (every edge is
+// inside). The overlap into out (when not null; all zeros and false when they only touch).
+struct LongPoint {
+  int32_t h, v;
+};
+void SetLongRect(LongRect* r, int32_t left, int32_t top, int32_t right, int32_t bottom);
+bool EmptyLongRect(const LongRect* r);
 bool SectLongRect(const LongRect* a, const LongRect* b, LongRect* out);
-void OffsetLongRect(LongRect* r, int32_t dx, int32_t dy);
+void UnionLongRect(const LongRect* a, const LongRect* b, LongRect* out);
+bool EqualLongRect(const LongRect* a, const LongRect* b);
+// False (nothing written) when both offsets are 0.
+bool OffsetLongRect(LongRect* r, int32_t dh, int32_t dv);
+void InsetLongRect(LongRect* r, int32_t dh, int32_t dv);
+// Each side times the factor in single precision, truncated toward zero.
+void ScaleLongRect(LongRect* r, float facteur);
+// Each side clamped to -32767..32767; false when one had to be.
+bool LongRectToRect16(const LongRect* r, Rect* out);
+void Rect16ToLongRect(const Rect* r, LongRect* out);
+void ClipLongRect(const LongRect* r);
+// Drawn only when every side lies in the 16-bit range.
+void FrameRectLong(const LongRect* r);
+void InvertRectLong(const LongRect* r);
+void SetLongPoint(LongPoint* p, int32_t h, int32_t v);
+void OffsetLongPoint(LongPoint* p, int32_t dh, int32_t dv);
+bool EqualLongPoint(LongPoint a, LongPoint b);
+bool PtInLongRect(LongPoint p, const LongRect* r);
+bool LongPtInRect(LongPoint p, const Rect* r);
+void LongPt2LongRect(LongPoint a, LongPoint b, LongRect* out);
+// The sides truncated to 16 bits, not clamped.
+void LongPt2Rect(LongPoint a, LongPoint b, Rect* out);
+// a + ((r + 32768) x (b - a)) / 65536 with r the low 16 bits of Random: a..b-1 for a < b.
+int16_t RandomEntre(int16_t a, int16_t b);
+// The engine's start sequence has put its settings, menus and palettes in place.
+bool IsStartupDone();
+void SetStartupDone(uint8_t fait);
 
 // A number of seconds as text ("1:02:03"), cut to size bytes.
 void FormatDuration(int32_t seconds, char* dst, size_t size);

@@ -95,6 +95,13 @@ struct Lecture {
   bool instrumentRefuse = false;
   std::string journal;
   CrochetInstrumentMidi crochet = nullptr;
+  // Text blocks wait for the code page of the file's texts, chosen once all are read.
+  struct BlocAttente {
+    PorteeHandle staff;
+    int32_t kind, top, start, end;
+    std::string texte;
+  };
+  std::vector<BlocAttente> blocs;
 };
 
 Lecture gL;
@@ -294,7 +301,7 @@ void PlaceParolesAttente(PisteLue& t, int64_t fin) {
   const int32_t debut = VersTicksPartition(t.tempsParoles, gL.division);
   int32_t f = VersTicksPartition(fin, gL.division) - 1;
   if (f < debut) f = debut;
-  AjouteBlocTexteDefaut(t.porteeParoles, gL.typeParoles == kParolesStyle ? 0 : 1, 16, debut, f, t.paroles.c_str());
+  gL.blocs.push_back({t.porteeParoles, gL.typeParoles == kParolesStyle ? 0 : 1, 16, debut, f, t.paroles});
   t.paroles.clear();
 }
 
@@ -381,7 +388,7 @@ void TexteEvenement(PartitionHandle score, PisteLue& t, uint8_t type, std::strin
         Syllabe(score, t, texte, temps);
       } else if (PorteeHandle s = PremierePortee(score, t.index)) {
         const int32_t d = VersTicksPartition(temps, gL.division);
-        AjouteBlocTexteDefaut(s, 0, -40, d, d + 161280, texte.c_str());
+        gL.blocs.push_back({s, 0, -40, d, d + 161280, texte});
       }
       break;
     default:
@@ -723,6 +730,7 @@ int32_t LitPistesOctets(PartitionHandle score, const uint8_t* data, size_t size,
   gL.tempos.clear();
   gL.armures.clear();
   gL.journal.clear();
+  gL.blocs.clear();
   gL.signature[0] = gL.signature[1] = -1;
   gL.armure[0] = gL.armure[1] = -999;
   gL.avertiMeta = false;
@@ -801,6 +809,9 @@ int32_t LitPistesOctets(PartitionHandle score, const uint8_t* data, size_t size,
   for (PisteLue& t : gL.pistes) PlaceParolesAttente(t, t.tempsParoles + 16);
   const int32_t page = g.MidiImportCodePage >= 0 ? g.MidiImportCodePage : ChoisitCodePage(gL.journal);
   if (codePage != nullptr) *codePage = static_cast<int16_t>(page);
+  for (const Lecture::BlocAttente& b : gL.blocs)
+    AjouteBlocTexteDefaut(b.staff, b.kind, b.top, b.start, b.end, DepuisCodePage(page, b.texte).c_str());
+  gL.blocs.clear();
   if ((*score)->staffCount < 2) NouvellePorteePiste(score, TypePorteeNotation, 0, -1, -1, -1);
   NommePorteesMidi(score, page);
   gL.pistes.clear();

@@ -41,7 +41,7 @@ class Sequenceur : public ScoreFixture {
       PorteeHandle staff = AddStaff();
       for (int n = 0; n < 16; ++n) Append(staff, {60 + i * 12 + n % 4, 40320});
       (*staff)->instrumentIndex = i;
-      (*staff)->playbackSwitch1 = 1;
+      (*staff)->fichier.IsPlayed = 1;
       (*staff)->playbackSwitch2 = 1;
     }
   }

@@ -398,6 +398,33 @@ TEST_F(ImportMidi, ExportOfTwoStavesGivesTheGlobalTrackThenOnePerStaffAndReimpor
   EXPECT_EQ(NotesDe(Score()), avant);
 }
 
+// Texts of the file reach the score in the code page chosen for them: Windows-1252 for a
+// file without line ends, a fixed setting as it is.
+TEST_F(ImportMidi, TextsAreConvertedFromTheChosenCodePage) {
+  struct Cas {
+    int16_t reglage;
+    const char* attendu;
+  };
+  const std::vector<Cas> cas = {{-1, "Caf\xC3\xA9"}, {7, "Caf\xC3\xA9"}};  // 0xE9 in 1252, 0x8E in Mac Roman
+  for (const Cas& c : cas) {
+    ReglagesGeneraux().MidiImportCodePage = c.reglage;
+    const std::string marque = c.reglage == 7 ? "Caf\x8E" : "Caf\xE9";
+    const Octets f = Csv("1, 0, Start_track\n1, 0, Note_on_c, 0, 60, 100\n1, 0, Marker_t, \"" + marque +
+                             "\"\n1, 96, Note_off_c, 0, 60, 0\n1, 96, End_track\n",
+                         0, 1, 96);
+    ASSERT_TRUE(Importe(f));
+    bool trouve = false;
+    for (int16_t i = 0; i < (*Score())->staffCount; ++i) {
+      PorteeHandle p = (*Score())->staves[i];
+      for (int16_t k = 0; k < (*p)->textBlockCount; ++k) {
+        const BlocTexte* b = GetBlocTexte(p, k);
+        if (b != nullptr && b->texte != nullptr && std::strstr(*b->texte, c.attendu) != nullptr) trouve = true;
+      }
+    }
+    EXPECT_TRUE(trouve) << c.reglage;
+  }
+}
+
 TEST_F(ImportMidi, ExportResolutionAndVariableLengthNumbers) {
   uint8_t b[5];
   EXPECT_EQ(EncodeNombreVariable(-5, b), 1);

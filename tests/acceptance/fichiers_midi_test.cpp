@@ -1,0 +1,134 @@
+// A MIDI file from another program opened in the real program from the command line and saved
+// as a native score that holds its notes, tempo, signatures and lyrics.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Seance.h"
+#include "engine/chords/Chords.h"
+#include "engine/score/Score.h"
+#include "support/FichiersMidiCsv.h"
+#include "support/FilesAndPrograms.h"
+// The saved score is read back as the program reads it, its instruments freed with it.
+#include "support/ModelObservers.h"
+#include "support/TestEnvironment.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int16_t kItemEnregistrerSousMidi = 7;
+
+struct NoteCsv {
+  int32_t start, pitch, duration;  // score ticks
+  bool operator<(const NoteCsv& o) const {
+    return start != o.start ? start < o.start : pitch != o.pitch ? pitch < o.pitch : duration < o.duration;
+  }
+  bool operator==(const NoteCsv&) const = default;
+};
+
+// Eight bars of 3/4 at 480 ticks a quarter: a tempo track at 100 with two sharps, a "Piano"
+// track on channel 1 with a syllable on each beat and a "Bass" track on channel 2.
+std::string Chanson(std::vector<NoteCsv>* notes) {
+  std::ostringstream c;
+  c << "0, 0, Header, 1, 3, 480\n1, 0, Start_track\n1, 0, Tempo, 600000\n"
+       "1, 0, Time_signature, 3, 2, 24, 8\n1, 0, Key_signature, 2, \"major\"\n1, 11520, End_track\n"
+       "2, 0, Start_track\n2, 0, Title_t, \"Piano\"\n2, 0, Program_c, 0, 0\n";
+  const int piano[] = {74, 76, 78, 79, 81, 79, 78, 76};
+  const char* syllabes[] = {"la ", "li ", "lo "};
+  for (int b = 0; b < 8; ++b)
+    for (int k = 0; k < 3; ++k) {
+      const int t = b * 1440 + k * 480, p = piano[(b + k) % 8];
+      c << "2, " << t << ", Note_on_c, 0, " << p << ", 90\n2, " << t << ", Lyric_t, \"" << syllabes[k] << "\"\n"
+        << "2, " << t + 480 << ", Note_off_c, 0, " << p << ", 0\n";
+      notes->push_back({t * 84, p, 40320});
+    }
+  c << "2, 11520, End_track\n3, 0, Start_track\n3, 0, Title_t, \"Bass\"\n3, 0, Program_c, 1, 32\n";
+  for (int b = 0; b < 8; ++b) {
+    const int t = b * 1440, p = b % 2 == 0 ? 50 : 45;
+    c << "3, " << t << ", Note_on_c, 1, " << p << ", 80\n3, " << t + 1440 << ", Note_off_c, 1, " << p << ", 0\n";
+    notes->push_back({t * 84, p, 3 * 40320});
+  }
+  c << "3, 11520, End_track\n0, 0, End_of_file\n";
+  std::sort(notes->begin(), notes->end());
+  return c.str();
+}
+
+// Every note of every staff of the native score, tied pieces not joined.
+std::vector<NoteCsv> NotesDuFichier(const std::string& vor) {
+  std::vector<NoteCsv> r;
+  for (int i = 0; i < 8; ++i)
+    for (const NoteLue& n : testsupport::NotesPortee(vor, i))
+      if (n.pitch >= 0) r.push_back({n.start, n.pitch, n.duration});
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+// The path of the file once it exists in one of the folders (empty after 10 s).
+std::string Trouve(const std::vector<std::string>& dossiers, const std::string& nom) {
+  std::string trouve;
+  testsupport::AttendQue([&] {
+    for (const std::string& d : dossiers)
+      if (fs::exists(d + "/" + nom)) trouve = d + "/" + nom;
+    return !trouve.empty();
+  }, 10000);
+  return trouve;
+}
+
+TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
+  Seance s;
+  std::vector<NoteCsv> attendues;
+  testsupport::TempFolder oracle;
+  const std::vector<uint8_t> midi = testsupport::MidiDepuisCsv(oracle, Chanson(&attendues));
+  ASSERT_FALSE(midi.empty()) << "csvmidi wrote nothing";
+  const std::string chemin = s.travail.path + "/song.mid";
+  ASSERT_TRUE(testsupport::WriteFile(chemin, midi.data(), midi.size()));
+  // Named on the command line (the file selector's type-to-select is not driven here).
+  s.p.CopieDans(s.travail.path);
+  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
+  Image ouvert;
+  ouvert = s.AttendStable(15000);
+  // The staves the import made, the piano's first heads on the steps of D5, E5 and F#5.
+  const std::vector<PixelStaff> staves = Portees(ouvert, 300);
+  ASSERT_GE(staves.size(), 2u);
+  std::vector<PixelHead> tetes;
+  for (const PixelHead& h : testsupport::FindPixelHeads(ouvert, staves))
+    if (h.staff == 0 && h.cx > staves[0].left + 6 * staves[0].space) tetes.push_back(h);
+  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  ASSERT_GE(tetes.size(), 3u);
+  const int pas[] = {PasSolUt('d', 5, false), PasSolUt('e', 5, false), PasSolUt('f', 5, false)};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(tetes[static_cast<size_t>(i)].step, pas[i]) << "head " << i;
+  if (HasFailure()) s.Garde(ouvert, "midi-opened");
+
+  // File > Save as... in the native format; the dialog opens in the folder the program chose.
+  ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSousMidi)); })) << "Save as showed nothing";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", "song.vor"});
+  testsupport::Xdotool({"key", "Return"});
+  const std::string vor = Trouve({s.travail.path, s.p.home.path, s.p.home.path + "/Vorlane Documents"}, "song.vor");
+  if (vor.empty()) s.Garde(s.AttendStable(), "midi-saved");
+  ASSERT_FALSE(vor.empty()) << "Save as wrote no song.vor";
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+
+  // The saved score holds the file's notes, its tempo, 3/4, the two sharps and the lyrics.
+  EXPECT_EQ(NotesDuFichier(vor), attendues);
+  bool lu = testsupport::AvecDocumentDuFichier(vor, [&](DocumentPartition* d) {
+    PartitionHandle score = d->currentScore;
+    SignatureMesure sig{};
+    GetSignatureMesure(score, 0, &sig);
+    EXPECT_EQ(sig.ActualTimeSignatureNumerator, 3);
+    EXPECT_EQ(sig.ActualTimeSignatureDenominator, 4);
+    PorteeHandle premiere = (*score)->staves[0];
+    ArmureRecord cle{};
+    GetArmureAtTemps(premiere, 0, &cle);
+    EXPECT_EQ(GetNumeroArmure(&cle), 2);
+    EXPECT_NEAR(GetTempoCentiemes(premiere, 0), 100.0f, 0.01f);
+    EXPECT_TRUE((*premiere)->lyricsFlag) << "the piano staff took the lyrics";
+  });
+  EXPECT_TRUE(lu);
+}
+
+}  // namespace
+}  // namespace acceptance
