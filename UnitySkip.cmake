@@ -94,7 +94,6 @@ set(TESSARO_UNITY_SKIP
   engine/files/ProtectionDocument.cpp                     # Rappels is ambiguous with the one of engine/hooks/RappelsFichiers.h
   engine/hooks/RappelsFichiers.cpp                        # gRappels is also defined in engine/files/ProtectionDocument.cpp
   engine/files/ReglagesGraveurCfg.cpp                     # Pose would overload the one of engine/files/PackLZH.cpp
-  engine/playback/Sequenceur.cpp                          # Portee is also defined in engine/playback/Lecteur.cpp
   engine/prefs/ReglagesMarquesUtilisateur.cpp             # RappelsProtection is also defined in another file of its batch
   engine/files/ReglagesQuantificationCfg.cpp              # kCles is also defined in engine/files/ReglagesGraveurCfg.cpp
   engine/files/Sauvegarde.cpp                             # kDefauts is also defined in engine/files/ProtectionDocument.cpp
