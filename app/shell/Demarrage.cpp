@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/palettes/Dock.h"
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/Reglages.h"
@@ -353,6 +355,7 @@ bool TourDeBoucle(int16_t* item) {
   uint8_t fini = 0;
   DispatchEvent(&event, item, &fini);
   IdleLecture();
+  FinSignalPalette();
   IdleRechercheAide();
   ReapEndedPrograms();
   TacheSaisieClavier();
@@ -361,6 +364,7 @@ bool TourDeBoucle(int16_t* item) {
     ActualiseChampsNavigation(DocumentDeFenetre(FrontNonFloatingWindow()));
     VerifieModificationsDocuments();
     UpdateCurseurSouris(1);
+    SurvolPalettes();
   }
   return fini == 0;
 }
@@ -398,6 +402,7 @@ void DemarreMoteur() {
   MetAJourMenus();
   DrawMenuBar();
   SetCurseurNum(kCurseurFleche);
+  InstallePalettes();
 
   if (EmergencyPresent()) {
     char secours[kIxelPathBufferSize];

@@ -90,6 +90,12 @@ struct CanalMidiLu {
   int16_t pan = 255, reverb = 255, chorus = 255;  // 255 none
   int32_t volume = 127, expression = 127;
   int32_t volumeMax = -1;  // highest volume x expression, -1 none
+  // Registered parameters (controllers 101 and 100, data entry 6 and 38): the selection, -1
+  // none (a non-registered selection clears it), the data entry bytes, and the two kept.
+  int32_t parametre = -1;
+  uint8_t parametreMsb = 127, parametreLsb = 127, donneeMsb = 0;
+  int32_t plageBend = 2 * 128;  // parameter 0: semitones x 128
+  int32_t accordGrossier = 8192;  // parameter 2
 };
 
 ChampsMidi& ChampsLecture();

@@ -60,6 +60,7 @@ struct NoteAttente {
   int64_t debut = 0, fin = -1;
   int8_t corde = -1, frette = -1;
   uint8_t effet = 0, extra = 0;
+  int8_t decalage = 0;  // semitones of the coarse tuning at the note-on
 };
 
 struct PorteeLue {
@@ -233,7 +234,7 @@ bool CreeNoteMidi(PartitionHandle score, const NoteAttente& n) {
   while (duree > 0) {
     const int32_t d = static_cast<int32_t>(std::min<int64_t>(duree, kDureeMaxEvenement));
     EvenementRecord rec{};
-    InitSymbole(&rec, n.cle, d);
+    InitSymbole(&rec, std::clamp(n.cle + n.decalage, 0, 127), d);
     rec.velocity = n.velocite;
     rec.volume = 100;
     if (n.corde >= 0) rec.secondLink = static_cast<int16_t>(n.corde * 256 + (n.frette & 0xFF));
@@ -263,6 +264,8 @@ void NoteOn(PartitionHandle score, PisteLue& t, uint8_t canal, uint8_t cle, uint
   n.programme = gL.canaux[canal].programme;
   n.banque = gL.canaux[canal].banque;
   n.cle = cle & 0x7F;
+  // Coarse tuning moves the sounding pitch by whole semitones.
+  n.decalage = static_cast<int8_t>(std::clamp((gL.canaux[canal].accordGrossier - 8192) / 128, -127, 127));
   n.velocite = velocite & 0x7F;
   n.piste = t.index;
   n.debut = temps;
@@ -512,6 +515,16 @@ void Evenement(PartitionHandle score, PisteLue& t, const EvenementMidi& e) {
         case 10: c.pan = static_cast<int16_t>(v); break;
         case 91: c.reverb = static_cast<int16_t>(v); break;
         case 93: c.chorus = static_cast<int16_t>(v); break;
+        case 101: c.parametreMsb = static_cast<uint8_t>(v); c.parametre = c.parametreMsb * 128 + c.parametreLsb; break;
+        case 100: c.parametreLsb = static_cast<uint8_t>(v); c.parametre = c.parametreMsb * 128 + c.parametreLsb; break;
+        case 99: case 98: c.parametre = -1; break;  // non-registered data is not kept
+        case 6: case 38: {
+          if (e.d1 == 6) c.donneeMsb = static_cast<uint8_t>(v);
+          const int32_t valeur = c.donneeMsb * 128 + (e.d1 == 38 ? v : 0);
+          if (c.parametre == 0) c.plageBend = valeur;
+          if (c.parametre == 2) c.accordGrossier = valeur;
+          break;
+        }
         case 7: c.volume = v; c.volumeMax = std::max(c.volumeMax, c.volume * c.expression); break;
         case 11: c.expression = v; c.volumeMax = std::max(c.volumeMax, c.volume * c.expression); break;
         default: break;

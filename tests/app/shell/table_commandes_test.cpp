@@ -102,7 +102,7 @@ TEST(TableCommandes, RunsServeTheirItemsOnly) {
       {kCmdTransposeDown11Semitones, kCmdTransposeUp2Semitones},
       {kCmdTransposeDownASemitone, kCmdTransposeDownASemitone},
       {kCmdWindowsWindow17, {0, 0}},
-      {ItemMenu{kMenuWindows, 60}, kCmdWindowsWindow18},
+      {ItemMenu{kMenuWindows, 60}, ItemMenu{kMenuWindows, 19}},
       {kCmdFilePrint, {0, 0}},
   };
   for (const Cas& c : cas) {

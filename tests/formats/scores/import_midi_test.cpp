@@ -398,6 +398,27 @@ TEST_F(ImportMidi, ExportOfTwoStavesGivesTheGlobalTrackThenOnePerStaffAndReimpor
   EXPECT_EQ(NotesDe(Score()), avant);
 }
 
+// Registered parameter 2 (coarse tuning) moves the following notes; a later file does not
+// inherit the selection; the channel's volume becomes the instrument's.
+TEST_F(ImportMidi, CoarseTuningMovesTheNotesAndTheVolumeReachesTheInstrument) {
+  const std::string accord =
+      "1, 0, Start_track\n1, 0, Control_c, 0, 101, 0\n1, 0, Control_c, 0, 100, 2\n1, 0, Control_c, 0, 6, 66\n"
+      "1, 0, Control_c, 0, 7, 100\n1, 0, Note_on_c, 0, 60, 100\n1, 96, Note_off_c, 0, 60, 0\n1, 96, End_track\n";
+  ASSERT_TRUE(Importe(Csv(accord, 0, 1, 96)));
+  std::vector<NoteVue> n = NotesDe(Score());
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0].pitch, 62);
+  EXPECT_EQ((*(*Score())->staves[n[0].staff])->instrument->Volume, 100);
+  // A second file sends data entry 6 only: with no selection of its own it changes nothing.
+  const std::string seul =
+      "1, 0, Start_track\n1, 0, Control_c, 0, 6, 70\n1, 0, Note_on_c, 0, 60, 100\n1, 96, Note_off_c, 0, 60, 0\n"
+      "1, 96, End_track\n";
+  ASSERT_TRUE(Importe(Csv(seul, 0, 1, 96)));
+  n = NotesDe(Score());
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0].pitch, 60);
+}
+
 // Texts of the file reach the score in the code page chosen for them: Windows-1252 for a
 // file without line ends, a fixed setting as it is.
 TEST_F(ImportMidi, TextsAreConvertedFromTheChosenCodePage) {
