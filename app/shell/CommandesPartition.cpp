@@ -284,12 +284,6 @@ void CommandeSortiesMidi(const ContexteCommande& c) { DialogueSortiesMidiPortees
 
 void CommandePaniqueMidi(const ContexteCommande&) { CoupeToutesNotesMidi(); }
 
-void CommandeAssignationSorties(const ContexteCommande& c) {
-  RememberUndoStep(c.doc, kAnnulPortees, 34, 1);
-  DialogueAssignationSorties(c.doc);
-  ActiveDocument(c.doc, nullptr);
-}
-
 void CadreAffichage(const ContexteCommande& c, ExecuteurCommande execute) {
   if (c.doc == nullptr || c.doc->currentScore == nullptr) return;
   if (!IsVueMode1(c.doc->currentScore)) BasculeVueMode1(c.doc);

@@ -43,7 +43,6 @@ void CadreInstruments(const ContexteCommande& c, ExecuteurCommande execute);
 void CommandeSortiesMidi(const ContexteCommande& c);
 // Every note off on every open MIDI output.
 void CommandePaniqueMidi(const ContexteCommande& c);
-void CommandeAssignationSorties(const ContexteCommande& c);
 
 // Display menu: the commands show the page view first.
 void CadreAffichage(const ContexteCommande& c, ExecuteurCommande execute);
