@@ -1,4 +1,5 @@
 #include "app/shell/Commandes.h"
+#include "app/shell/MenuBasesSons.h"
 #include "app/shell/InfosDocument.h"
 #include "app/shell/TableCommandes.h"
 
@@ -334,6 +335,8 @@ void CommandeHistorique(const ContexteCommande& c) {
 void CommandePalettes141(const ContexteCommande& c) { CommandeMenuPalettes(c.choix.item); }
 
 // The listed windows (no dock: the palettes take the items before the 44th).
+void CommandeBasesSons(const ContexteCommande& c) { CommandeMenuBaseSon(c.choix.item); }
+
 void CommandeFenetreListee(const ContexteCommande& c) {
   const int16_t premier = IsDockActive() ? kPremiereFenetreDock : 44;
   if (c.choix.item >= premier)
@@ -510,6 +513,11 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdInternetPublishToTheUserSpace, CommandePublieEspace),
 
     Jusqua(R(ItemMenu{kMenuLangues, 1}, CommandeLangue), kJusquAuDernier),
+
+    R(kCmdSoundBankAutomaticChoice, CommandeBasesSons),
+    R(kCmdSoundBankImportASoundFont, nullptr),
+    // The bases and the two commands, added after the separator when the menu is built.
+    Jusqua(R(ItemMenu{kMenuSoundBank, 4}, CommandeBasesSons), kJusquAuDernier),
 
     Dialogues(R(kCmdMeasuresInsertMeasures, CommandeInsereMesuresDialogue), {1047}),
     Dialogues(R(kCmdMeasuresDeleteMeasures, nullptr), {1048}),
