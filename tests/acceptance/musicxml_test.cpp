@@ -47,16 +47,24 @@ std::vector<NoteLue> Triees(std::vector<NoteLue> v) {
   return v;
 }
 
+// The flute's heads on the screen after its staff's header, left to right.
+std::vector<PixelHead> TetesFlute(const Image& ecran) {
+  const std::vector<PixelStaff> staves = Portees(ecran, 300);
+  std::vector<PixelHead> tetes;
+  if (staves.empty()) return tetes;
+  for (const PixelHead& h : testsupport::FindPixelHeads(ecran, staves))
+    if (h.staff == 0 && h.cx > staves[0].left + 6 * staves[0].space) tetes.push_back(h);
+  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  return tetes;
+}
+
 // The flute's first bar on the screen: its staff is the top one and its first four heads
 // stand on G5, A5, B5 and C6.
 void VerifieFlute(const Image& ecran, const char* comment) {
   SCOPED_TRACE(comment);
   const std::vector<PixelStaff> staves = Portees(ecran, 300);
   ASSERT_EQ(staves.size(), 3u) << "the flute, the piano's upper and lower staves";
-  std::vector<PixelHead> tetes;
-  for (const PixelHead& h : testsupport::FindPixelHeads(ecran, staves))
-    if (h.staff == 0 && h.cx > staves[0].left + 6 * staves[0].space) tetes.push_back(h);
-  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  const std::vector<PixelHead> tetes = TetesFlute(ecran);
   ASSERT_GE(tetes.size(), 4u);
   const int pas[] = {PasSolUt('g', 5, false), PasSolUt('a', 5, false), PasSolUt('b', 5, false), PasSolUt('c', 6, false)};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(tetes[static_cast<size_t>(i)].step, pas[i]) << "head " << i;
@@ -114,6 +122,41 @@ TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
   if (HasFailure()) t.Garde(revu, "musicxml-reopened");
   t.Quitte();
   EXPECT_EQ(t.p.status, 0) << t.p.TexteErreurs();
+}
+
+// Disabled: the page view of a freshly imported score breaks its systems after two bars yet draws the third past the page edge; reopened, the same score is laid out tighter.
+TEST_F(Acceptance, DISABLED_AnImportedScoreKeepsItsSpacingWhenSavedAndOpenedAgain) {
+  Seance s;
+  const std::string musicxml = s.travail.path + "/piano_flute.musicxml";
+  std::filesystem::copy_file(kFixture, musicxml);
+  s.p.CopieDans(s.travail.path);
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+o"); })) << "Ctrl+O showed nothing";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"type", "--delay", "60", "piano_flute"});
+  s.AttendStable();
+  ASSERT_TRUE(s.Change([&] { testsupport::Xdotool({"key", "Return"}); }, nullptr, 15000)) << "Return opened nothing";
+  const Image ouvert = s.AttendStable(15000);
+  const std::string vor = s.travail.path + "/piano.vor";
+  ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSous)); })) << "Save as showed nothing";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", "piano.vor"});
+  testsupport::Xdotool({"key", "Return"});
+  testsupport::AttendQue([&] { return fs::exists(vor); }, 10000);
+  ASSERT_TRUE(fs::exists(vor)) << "Save as wrote no piano.vor";
+  s.Quitte();
+  Seance t;
+  t.p.CopieDans(t.travail.path);
+  ASSERT_TRUE(t.Demarre(true, {vor})) << t.p.TexteErreurs();
+  const Image revu = t.AttendStable(15000);
+  t.Quitte();
+  // The flute's heads stand where they stood after the import.
+  const std::vector<PixelHead> avant = TetesFlute(ouvert), apres = TetesFlute(revu);
+  EXPECT_EQ(apres.size(), avant.size());
+  for (size_t i = 0; i < std::min(avant.size(), apres.size()); ++i)
+    EXPECT_NEAR(apres[i].cx, avant[i].cx, 1) << "head " << i;
+  if (HasFailure()) s.Garde(ouvert, "musicxml-imported"), t.Garde(revu, "musicxml-reopened");
 }
 
 TEST_F(Acceptance, AnMxlNamedOnTheCommandLineOpensThroughItsContainer) {
