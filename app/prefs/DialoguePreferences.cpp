@@ -105,8 +105,10 @@ void RestaureInstantane(const Instantane& s) {
 void ApresOK(const Instantane& s) {
   RafraichitToutesFenetres();
   const ReglagesGenerauxRecord& r = ReglagesGeneraux();
-  if (r.IsLigneAide) OuvrePaletteId(kPaletteLigneAide);
-  else if (GetPaletteOuverte(kPaletteLigneAide, 0)) GetPaletteOuverte(kPaletteLigneAide, 1);
+  // The help palette follows a change of the help line only: while new documents do not avoid
+  // the palettes, one the user closed is not brought back over them by any OK.
+  if (r.IsLigneAide && s.reglages.IsLigneAide == 0) OuvrePaletteId(kPaletteLigneAide);
+  else if (!r.IsLigneAide && GetPaletteOuverte(kPaletteLigneAide, 0)) GetPaletteOuverte(kPaletteLigneAide, 1);
   if (r.AnnulationsMultiples != s.annulationsMultiples || r.NbAnnulationsMultiples != s.nbAnnulationsMultiples ||
       r.AutoriseRefaire != s.autoriseRefaire) {
     PreferencesAnnulation p;
