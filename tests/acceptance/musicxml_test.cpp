@@ -70,10 +70,10 @@ void VerifieFlute(const Image& ecran, const char* comment) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(tetes[static_cast<size_t>(i)].step, pas[i]) << "head " << i;
 }
 
-TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
-  Seance s;
-  const std::string musicxml = s.travail.path + "/piano_flute.musicxml";
-  std::filesystem::copy_file(kFixture, musicxml);
+// The fixture copied beside the program, which starts with no score and opens it through
+// File > Open; `ouvert` gets the settled screen.
+void OuvreParFichierOuvrir(Seance& s, Image* ouvert) {
+  std::filesystem::copy_file(kFixture, s.travail.path + "/piano_flute.musicxml");
   // The program beside the file: the open dialog starts in its folder, and the start opens no
   // new score.
   s.p.CopieDans(s.travail.path);
@@ -82,26 +82,36 @@ TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   testsupport::Xdotool({"type", "--delay", "60", "piano_flute"});
   const Image tape = s.AttendStable();
-  Image ouvert;
-  if (!s.Change([&] { testsupport::Xdotool({"key", "Return"}); }, &ouvert, 15000)) {
+  if (!s.Change([&] { testsupport::Xdotool({"key", "Return"}); }, ouvert, 15000)) {
     s.Garde(tape, "musicxml-open-typed");
-    s.Garde(ouvert, "musicxml-open-return");
+    s.Garde(*ouvert, "musicxml-open-return");
     FAIL() << "Return opened nothing";
   }
-  ouvert = s.AttendStable(15000);
-  VerifieFlute(ouvert, "opened");
-  if (HasFailure()) s.Garde(ouvert, "musicxml-opened");
-  // File > Save as... in the native format.
-  const std::string vor = s.travail.path + "/piano.vor";
-  Image dialogue;
-  ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSous)); }, &dialogue)) << "Save as showed nothing";
+  *ouvert = s.AttendStable(15000);
+}
+
+// File > Save as... in the native format under the name given, in the working folder.
+void EnregistreSousNatif(Seance& s, const std::string& vor) {
+  ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSous)); })) << "Save as showed nothing";
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   testsupport::Xdotool({"key", "ctrl+a"});
-  testsupport::Xdotool({"type", "--delay", "60", "piano.vor"});
+  testsupport::Xdotool({"type", "--delay", "60", fs::path(vor).filename().string()});
   testsupport::Xdotool({"key", "Return"});
   testsupport::AttendQue([&] { return fs::exists(vor); }, 10000);
   if (!fs::exists(vor)) s.Garde(s.AttendStable(), "musicxml-saved");
-  ASSERT_TRUE(fs::exists(vor)) << "Save as wrote no piano.vor";
+  ASSERT_TRUE(fs::exists(vor)) << "Save as wrote no " << vor;
+}
+
+TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
+  Seance s;
+  Image ouvert;
+  OuvreParFichierOuvrir(s, &ouvert);
+  if (HasFatalFailure()) return;
+  VerifieFlute(ouvert, "opened");
+  if (HasFailure()) s.Garde(ouvert, "musicxml-opened");
+  const std::string vor = s.travail.path + "/piano.vor";
+  EnregistreSousNatif(s, vor);
+  if (HasFatalFailure()) return;
   s.Quitte();
   EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
@@ -124,27 +134,15 @@ TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
   EXPECT_EQ(t.p.status, 0) << t.p.TexteErreurs();
 }
 
-// Disabled: the page view of a freshly imported score breaks its systems after two bars yet draws the third past the page edge; reopened, the same score is laid out tighter.
+// Disabled until mended: an imported score's page view is spaced at page scale 1, the reopened one at its page setup's 0.7.
 TEST_F(Acceptance, DISABLED_AnImportedScoreKeepsItsSpacingWhenSavedAndOpenedAgain) {
   Seance s;
-  const std::string musicxml = s.travail.path + "/piano_flute.musicxml";
-  std::filesystem::copy_file(kFixture, musicxml);
-  s.p.CopieDans(s.travail.path);
-  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
-  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+o"); })) << "Ctrl+O showed nothing";
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
-  testsupport::Xdotool({"type", "--delay", "60", "piano_flute"});
-  s.AttendStable();
-  ASSERT_TRUE(s.Change([&] { testsupport::Xdotool({"key", "Return"}); }, nullptr, 15000)) << "Return opened nothing";
-  const Image ouvert = s.AttendStable(15000);
+  Image ouvert;
+  OuvreParFichierOuvrir(s, &ouvert);
+  if (HasFatalFailure()) return;
   const std::string vor = s.travail.path + "/piano.vor";
-  ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSous)); })) << "Save as showed nothing";
-  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
-  testsupport::Xdotool({"key", "ctrl+a"});
-  testsupport::Xdotool({"type", "--delay", "60", "piano.vor"});
-  testsupport::Xdotool({"key", "Return"});
-  testsupport::AttendQue([&] { return fs::exists(vor); }, 10000);
-  ASSERT_TRUE(fs::exists(vor)) << "Save as wrote no piano.vor";
+  EnregistreSousNatif(s, vor);
+  if (HasFatalFailure()) return;
   s.Quitte();
   Seance t;
   t.p.CopieDans(t.travail.path);
