@@ -7,6 +7,7 @@
 #include "app/palettes/DockIcons.h"
 #include "app/palettes/DockLayout.h"
 #include "app/palettes/DockPrivate.h"
+#include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/ServicesDock.h"
 #include "app/shell/Evenements.h"
@@ -83,9 +84,7 @@ uint32_t IdSection(const DockSection* s) { return s != nullptr && s->def != null
 uint32_t IdGroupe(const DockGroup* g) { return g != nullptr && g->def != nullptr ? g->def->id : 0; }
 
 void CliquePalette(DockIconDef* icon) {
-  PaletteRecord* p = TrouvePalette(icon->paletteId);
-  if (p == nullptr || p->clicItem == nullptr) return;
-  p->clicItem(p->window, icon->item);
+  ExecuteItemPalette(icon->paletteId, icon->item);
   DockRefreshIconState(icon);
 }
 

@@ -1,14 +1,21 @@
 #include "app/palettes/ListePalettes.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockIcons.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/layout/Layout.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/cache/IxelBlockCache.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -29,6 +36,15 @@ constexpr int32_t kFormatZoomCache = 1;
 
 void ResetEtatPalettes() {
   if (gPalettes.dock != nullptr) DedockePalettes();
+  for (PaletteRecord* p = gPalettes.first; p != nullptr;) {
+    PaletteRecord* next = p->Suivante;
+    if (p->creeParListe != 0) {
+      // The windows go with the toolkit's own reset; the item rectangles are the record's.
+      if (p->RectsItems != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(p->RectsItems));
+      IxelDisposePtr(reinterpret_cast<Ptr>(p));
+    }
+    p = next;
+  }
   gPalettes = EtatPalettes{};
 }
 const bool kEtatPalettesReset = RegisterStateReset(StateLayer::kUpper, ResetEtatPalettes);
@@ -45,37 +61,135 @@ constexpr int16_t kMarques6034[30] = {101, 102, 103, 104, 105, 106, 107, 108, 10
 
 }  // namespace
 
-// Least form: a list of records the palettes put in; no palette window is made.
+namespace {
+// The default hover routine: the item under the mouse.
+int16_t SurvolDefaut(DialogPtr window, int16_t, Point mouse) {
+  if (window == nullptr) return 0;
+  return static_cast<int16_t>(FindDialogItem(window, mouse) + 1);
+}
+}  // namespace
+
+PaletteRecord* CreePalette(int16_t id, const char* name, uint8_t evite, uint8_t peutPivoter, uint8_t redimensionnable,
+                           uint8_t zoomable, uint8_t glisseVersUtilisateur, ProcPaletteFenetre ouvre,
+                           ProcPaletteFenetre dessine, ProcPaletteFenetre ferme, ProcPaletteFenetre metAJour,
+                           ProcPaletteClic clic, ProcPaletteClic aide, ProcPaletteSauve sauve, ProcPaletteLit lit,
+                           ProcPaletteAttention attention, ProcPaletteEtatItem etatItem) {
+  auto* p = reinterpret_cast<PaletteRecord*>(IxelNewPtrClear(sizeof(PaletteRecord), FourCC("T130")));
+  if (p == nullptr) return nullptr;
+  p->kind = kMagicPalette;
+  p->Id = id;
+  std::snprintf(p->Nom, sizeof p->Nom, "%s", name != nullptr ? name : "");
+  p->Evite = evite;
+  p->PeutPivoter = peutPivoter;
+  p->Redimensionnable = redimensionnable;
+  p->Zoomable = zoomable;
+  p->GlisseVersUtilisateur = glisseVersUtilisateur;
+  p->Zoom = 100;
+  p->ProcOuvre = ouvre;
+  p->ProcDessine = dessine;
+  p->ProcFerme = ferme;
+  p->ProcMetAJour = metAJour;
+  p->ProcClic = clic;
+  p->ProcAide = aide;
+  p->ProcSauveEtat = sauve;
+  p->ProcLitEtat = lit;
+  p->ProcAttention = attention;
+  p->ProcEtatItem = etatItem;
+  p->ProcSurvol = SurvolDefaut;
+  p->creeParListe = 1;
+  AjoutePaletteListe(p);
+  return p;
+}
+
 void AjoutePaletteListe(PaletteRecord* palette) {
   if (palette == nullptr) return;
   RetirePaletteListe(palette);
-  palette->next = gPalettes.first;
+  if (palette->kind == 0) palette->kind = kMagicPalette;
+  palette->Suivante = gPalettes.first;
   gPalettes.first = palette;
 }
 
-// Least form: a list of records the palettes put in; no palette window is made.
 void RetirePaletteListe(PaletteRecord* palette) {
-  for (PaletteRecord** p = &gPalettes.first; *p != nullptr; p = &(*p)->next)
+  for (PaletteRecord** p = &gPalettes.first; *p != nullptr; p = &(*p)->Suivante)
     if (*p == palette) {
-      *p = palette->next;
-      palette->next = nullptr;
+      *p = palette->Suivante;
+      palette->Suivante = nullptr;
       return;
     }
 }
 
-// Least form: a list of records the palettes put in; no palette window is made.
 PaletteRecord* TrouvePalette(int16_t id) {
-  for (PaletteRecord* p = gPalettes.first; p != nullptr; p = p->next)
-    if (p->id == id) return p;
+  for (PaletteRecord* p = gPalettes.first; p != nullptr; p = p->Suivante)
+    if (p->Id == id) return p;
   return nullptr;
 }
 
-// Least form: a list of records the palettes put in; no palette window is made.
+PaletteRecord* GetPaletteParId(int16_t id) { return TrouvePalette(id); }
+
+PaletteRecord* TrouvePaletteFenetre(WindowPtr window) {
+  if (window == nullptr) return nullptr;
+  for (PaletteRecord* p = gPalettes.first; p != nullptr; p = p->Suivante)
+    if (p->Fenetre != nullptr && &p->Fenetre->window == window) return p;
+  return nullptr;
+}
+
+PaletteRecord* GetPaletteDeFenetre(WindowPtr window) {
+  if (window == nullptr || GetMagicWindow(window) != kMagicPalette) return nullptr;
+  return static_cast<PaletteRecord*>(window->refCon);
+}
+
+DialogPtr GetFenetrePalette(PaletteRecord* palette) { return palette != nullptr ? palette->Fenetre : nullptr; }
+
+PortRecord* GetPortPalette(PaletteRecord* palette) {
+  DialogPtr d = GetFenetrePalette(palette);
+  return d != nullptr ? &d->window.port : nullptr;
+}
+
+void SetPortPalette(PaletteRecord* palette) {
+  if (PortRecord* port = GetPortPalette(palette)) SetPort(port);
+}
+
+PaletteRecord* GetListePalettes() { return gPalettes.first; }
+
+bool IsPaletteOuverte(int16_t id) {
+  PaletteRecord* p = TrouvePalette(id);
+  return p != nullptr && p->Ouverte != 0;
+}
+
 int16_t EtatItemPalette(PaletteRecord* palette, int16_t item) {
   if (palette == nullptr) return 0;
-  if (item > palette->visibleItems) return -2;
-  if (item >= 0 && item < 64 && (palette->disabledItems >> item) & 1u) return -1;
-  return palette->etatItem != nullptr ? palette->etatItem(palette, item) : 0;
+  if (palette->Fenetre != nullptr) {
+    if (item < 1 || item > CountDialogItems(palette->Fenetre) || !IsItemVisible(palette->Fenetre, item)) return -2;
+    if (!IsItemActif(palette->Fenetre, item)) return -1;
+  }
+  return palette->ProcEtatItem != nullptr ? palette->ProcEtatItem(item) : 0;
+}
+
+bool PaletteDemandeAttention(int16_t id) {
+  PaletteRecord* p = TrouvePalette(id);
+  return p != nullptr && p->ProcAttention != nullptr && p->ProcAttention(id);
+}
+
+void SetItemCourantPalette(PaletteRecord* palette, int16_t item) {
+  if (palette != nullptr) palette->ItemCourant = item;
+}
+
+bool HasItemCourantPalette(PaletteRecord* palette) { return palette != nullptr && palette->ItemCourant > 1; }
+
+bool IsPaletteUtilisateur(int16_t id) { return id == 6016 || (id >= 7016 && id <= 7023); }
+
+int16_t GetIndexPaletteUtilisateur(int16_t id) { return id < 7016 ? 7 : static_cast<int16_t>(id - 7016); }
+
+int16_t IdModelePalette(int16_t id) { return IsPaletteUtilisateur(id) ? 6016 : id; }
+
+bool GetRectModelePalette(int16_t id, Rect* out) {
+  Handle h = GetResource(FourCC("DLOG"), IdModelePalette(id));
+  if (h == nullptr || *h == nullptr || IxelGetHandleSize(h) < 8) return false;
+  const auto* b = reinterpret_cast<const uint8_t*>(*h);
+  auto mot = [b](int i) { return static_cast<int16_t>((b[2 * i] << 8) | b[2 * i + 1]); };
+  if (out != nullptr) *out = Rect{mot(0), mot(1), mot(2), mot(3)};
+  ReleaseResource(h);
+  return true;
 }
 
 // Least form: a stored number (0 at start); no microtonal palette follows it.
@@ -115,15 +229,30 @@ void DessineModeMicrotonal(const Rect* r, int16_t mode) {
   }
 }
 
-// Least form: a filled circle of a quarter of the rectangle for every kind; the marks' own
-// symbols are missing.
+// The mark drawn without a staff at the rectangle's centre, its symbol size such that the
+// mark's 8-unit body spans half the rectangle.
 void DessineMarque(int16_t kind, const Rect* r, int16_t, int16_t, int16_t, int16_t) {
   if (r == nullptr || kind <= 0) return;
-  int32_t w = r->right - r->left, h = r->bottom - r->top;
-  int32_t d = std::min(w, h) / 4;
-  Rect dot{static_cast<int16_t>(r->top + h / 2 - d), static_cast<int16_t>(r->left + w / 2 - d),
-           static_cast<int16_t>(r->top + h / 2 + d), static_cast<int16_t>(r->left + w / 2 + d)};
-  PaintOval(&dot);
+  const int32_t w = r->right - r->left, h = r->bottom - r->top;
+  MarqueRecord m{};
+  m.Type = kind;
+  const int16_t origine = GetOrigineDefautMarque(kind);
+  m.Origin = origine >= 0 ? static_cast<uint8_t>(origine) : 0;
+  m.AlongStemDirection = 1;
+  m.IsPlayed = 1;
+  if (kind == 110) {
+    m.zone.p.paire[0] = 6;
+    m.zone.p.paire[1] = -4;
+    m.zone.p.valeurs[0] = 12;
+    m.zone.p.SlideThickness = 16;
+  }
+  const int16_t zoom = GetZoomResolution();
+  SetZoomResolution(72);
+  const int32_t taille = std::clamp<int32_t>(std::min(w, h) * 72 / 16, 8, 2000);
+  ChoisitPolice(nullptr, static_cast<int16_t>(taille));
+  const float x = r->left + w / 2.0f, y = r->top + h / 2.0f;
+  DessineMarque(nullptr, 0, nullptr, &m, nullptr, x - w / 4.0f, y + h / 4.0f, x, y, static_cast<int16_t>(taille));
+  SetZoomResolution(zoom);
 }
 
 // Least form: the docked bar's thickness; there is no Dock window to hide.

@@ -6,31 +6,100 @@
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/windows/IxelWindows.h"
 
 struct DockBar;
 
 struct PaletteRecord;
-// The state of an item: -1 disabled, 0 plain, n > 0 selected with value n - 1.
-typedef int16_t (*EtatItemProc)(PaletteRecord* palette, int16_t item);
-typedef void (*ClicItemProc)(WindowPtr window, int16_t item);
+
+// The kind word a palette window's reference value (its record) starts with: 'flot'.
+constexpr uint64_t kMagicPalette = 0x666C6F74;
+
+// The palette's callbacks; each may be null.
+typedef void (*ProcPaletteFenetre)(DialogPtr window);
+typedef void (*ProcPaletteClic)(DialogPtr window, int16_t item);
+typedef void (*ProcPaletteSauve)();
+typedef void (*ProcPaletteLit)(const char* key);
+// (window, flag, phase, zoom) -> 0 stops the framework from placing the items.
+typedef int16_t (*ProcPaletteDisposition)(DialogPtr window, int16_t flag, int16_t phase, int16_t zoom);
+typedef int16_t (*ProcPaletteSurvol)(DialogPtr window, int16_t previous, Point mouse);
+typedef bool (*ProcPaletteAttention)(int16_t id);
+// 0 or less off, k > 0 on (k - 1 a sub-state the Dock draws).
+typedef int16_t (*ProcPaletteEtatItem)(int16_t item);
 
 struct PaletteRecord {
-  int16_t id;
-  WindowPtr window;
-  int16_t visibleItems;    // items above it lie outside the visible area; 0 none
-  uint64_t disabledItems;  // bit n: item n disabled
-  EtatItemProc etatItem;   // null: every item reports 0
-  ClicItemProc clicItem;
-  PaletteRecord* next;
+  uint64_t kind;  // kMagicPalette: the window's reference value is the record
+  int16_t Id;
+  char Nom[128];
+  uint8_t Ouverte;
+  uint8_t OuverteAvantMasquage;
+  uint8_t Sens;
+  Rect Position;     // content rectangle, global
+  Rect RectFenetre;  // content rectangle as last built, zoom 100
+  int16_t NbItems;
+  int16_t ItemCourant;
+  int16_t OuvrirAuChargement;
+  uint8_t PeutPivoter;
+  uint8_t Zoomable;
+  int16_t Zoom;
+  Rect* RectsItems;  // NbItems + 1 rectangles (entry 0 unused), null while closed
+  uint8_t Redimensionnable;
+  uint8_t GlisseVersUtilisateur;
+  uint8_t Evite;
+  uint8_t ActifHorsMode;
+  ProcPaletteFenetre ProcOuvre;
+  ProcPaletteFenetre ProcDessine;
+  ProcPaletteFenetre ProcFerme;
+  ProcPaletteFenetre ProcMetAJour;
+  ProcPaletteClic ProcClic;
+  ProcPaletteClic ProcAide;
+  ProcPaletteSauve ProcSauveEtat;
+  ProcPaletteLit ProcLitEtat;
+  ProcPaletteDisposition ProcDisposition;
+  ProcPaletteSurvol ProcSurvol;
+  ProcPaletteAttention ProcAttention;
+  ProcPaletteEtatItem ProcEtatItem;
+  Handle ListeMolette;
+  PaletteRecord* Suivante;
+  DialogPtr Fenetre;
+  uint8_t creeParListe;  // allocated by CreePalette (freed at a state reset)
 };
 
-// Puts the record at the front of the list / takes it out.
+// Makes a record (zoom 100, the default hover routine) and puts it at the head of the list;
+// null when it cannot be allocated.
+PaletteRecord* CreePalette(int16_t id, const char* name, uint8_t evite, uint8_t peutPivoter, uint8_t redimensionnable,
+                           uint8_t zoomable, uint8_t glisseVersUtilisateur, ProcPaletteFenetre ouvre,
+                           ProcPaletteFenetre dessine, ProcPaletteFenetre ferme, ProcPaletteFenetre metAJour,
+                           ProcPaletteClic clic, ProcPaletteClic aide, ProcPaletteSauve sauve, ProcPaletteLit lit,
+                           ProcPaletteAttention attention, ProcPaletteEtatItem etatItem);
+// Puts the record at the head of the list / takes it out (test fixtures' own records).
 void AjoutePaletteListe(PaletteRecord* palette);
 void RetirePaletteListe(PaletteRecord* palette);
+// The first record of that id in list order (the one registered last).
 PaletteRecord* TrouvePalette(int16_t id);
-// -2 outside the visible area, -1 disabled, else the state callback's value (0 without one).
+PaletteRecord* GetPaletteParId(int16_t id);
+PaletteRecord* TrouvePaletteFenetre(WindowPtr window);
+// The record of a palette window (kind word 'flot'); null for any other window.
+PaletteRecord* GetPaletteDeFenetre(WindowPtr window);
+DialogPtr GetFenetrePalette(PaletteRecord* palette);
+PortRecord* GetPortPalette(PaletteRecord* palette);
+void SetPortPalette(PaletteRecord* palette);
+PaletteRecord* GetListePalettes();
+bool IsPaletteOuverte(int16_t id);
+// With a window: -2 item not visible, -1 disabled; else the callback's answer (0 without).
 int16_t EtatItemPalette(PaletteRecord* palette, int16_t item);
+bool PaletteDemandeAttention(int16_t id);
+void SetItemCourantPalette(PaletteRecord* palette, int16_t item);
+bool HasItemCourantPalette(PaletteRecord* palette);
+// True for 7016..7023 and 6016; the index is id - 7016, 7 below 7016.
+bool IsPaletteUtilisateur(int16_t id);
+int16_t GetIndexPaletteUtilisateur(int16_t id);
+// The template id of a palette (6016 for the user palettes).
+int16_t IdModelePalette(int16_t id);
+// The bounds of the palette's DLOG template; false when it is missing.
+bool GetRectModelePalette(int16_t id, Rect* out);
 int16_t GetEffetMicrotonal();
 void SetEffetMicrotonal(int16_t effect);
 // Recomputes which edit actions are available for the front window.
@@ -39,7 +108,7 @@ void MetAJourEtatsActions(void* window);
 const int16_t* GetMarquesPalette(int16_t paletteId);
 // Six dots at fixed fractions of the rectangle, the mode's in red, the others in blue.
 void DessineModeMicrotonal(const Rect* r, int16_t mode);
-// A mark of that kind centred in the rectangle at the scale (percent), in the current port.
+// A mark of that kind centred in the rectangle through the mark drawing, in the current port.
 void DessineMarque(int16_t kind, const Rect* r, int16_t flag, int16_t h, int16_t v, int16_t scale);
 
 // The docked bar while the palettes are docked, else null.

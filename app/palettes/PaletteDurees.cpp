@@ -15,7 +15,7 @@ void ResetRafraichissementsPalettes() {
 [[maybe_unused]] const bool kRafraichissementsPalettesReset = RegisterStateReset(StateLayer::kUpper, ResetRafraichissementsPalettes);
 }  // namespace
 
-void MetAJourPalettes() { gNbPalettes++; }
+void CompteMetAJourPalettes() { gNbPalettes++; }
 void RafraichitPaletteTemps() { gNbTemps++; }
 void RafraichitPaletteTransport(void*) {}
 void AideMenuPalette(int32_t code) { gAide = code; }

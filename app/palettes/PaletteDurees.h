@@ -13,6 +13,7 @@ void RafraichitPaletteTransport(void* doc);
 void AideMenuPalette(int32_t code);
 // Until the palettes exist: how often they were refreshed.
 int32_t GetNbRafraichissementsPalettes();
+void CompteMetAJourPalettes();
 int32_t GetNbRafraichissementsPaletteTemps();
 int32_t GetDerniereAideMenu();
 // The document's mixer palette shows the score's staves again.

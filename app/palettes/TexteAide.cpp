@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/palettes/PalettesNotes.h"
 #include "app/palettes/ServicesDock.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
@@ -41,8 +42,8 @@ bool OptionVue(DocumentPartition* doc, int16_t option) {
 
 }  // namespace
 
-// Least form: the text is kept for `GetTexteAide`; no help palette or balloon shows it, and the
-//   setters run whatever palettes are open.
+// Least form: the text is kept for `GetTexteAide` and shown in the help palette; no help balloon
+//   shows it.
 void AfficheAideTexte(const char* text, bool raw, bool) {
   std::string t = text != nullptr ? text : "";
   if (!raw && !t.empty()) {
@@ -51,15 +52,17 @@ void AfficheAideTexte(const char* text, bool raw, bool) {
     t = ConvertitChaineInterface(tampon.data());
   }
   if (t.size() > kTailleTexte) t.resize(kTailleTexte);
+  if (t == gAide.texte) return;
   gAide.texte = t;
+  RafraichitPaletteAide();
 }
 
-// Least form: the text is kept for `GetTexteAide`; no help palette or balloon shows it, and the
-//   setters run whatever palettes are open.
+// Least form: the text is kept for `GetTexteAide` and shown in the help palette; no help balloon
+//   shows it.
 void AfficheAideItem(int16_t n) { AfficheAideTexte(Item(n).c_str(), true, false); }
 
-// Least form: the text is kept for `GetTexteAide`; no help palette or balloon shows it, and the
-//   setters run whatever palettes are open.
+// Least form: the text is kept for `GetTexteAide` and shown in the help palette; no help balloon
+//   shows it.
 void AfficheAideItemEtendue(int16_t n) {
   // Appended piece by piece: the release build's overlap warning rejects the chained form.
   std::string t = Item(n);
@@ -69,8 +72,8 @@ void AfficheAideItemEtendue(int16_t n) {
   AfficheAideTexte(t.c_str(), true, false);
 }
 
-// Least form: the text is kept for `GetTexteAide`; no help palette or balloon shows it, and the
-//   setters run whatever palettes are open.
+// Least form: the text is kept for `GetTexteAide` and shown in the help palette; no help balloon
+//   shows it.
 void AfficheAideVue(DocumentPartition* doc, int16_t option, int16_t n, bool withHint) {
   std::string t = Item(n);
   if (OptionVue(doc, option)) {

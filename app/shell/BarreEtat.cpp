@@ -20,7 +20,7 @@ constexpr int16_t kIconeLibelle = 845;
 constexpr int16_t kLargeurPopup = 80;
 constexpr int16_t kHauteurEntreePopup = 12;
 
-int16_t S16(int32_t v) { return static_cast<int16_t>(v); }
+int16_t Vers16(int32_t v) { return static_cast<int16_t>(v); }
 
 void PoliceLibelle() {
   TextFont(GetInterfaceFontNum());
@@ -31,7 +31,7 @@ void PoliceLibelle() {
 void TexteEn(uint16_t gris, int32_t h, int32_t v, const char* text) {
   const RGBColor c{gris, gris, gris};
   RGBForeColor(&c);
-  MoveToDrawCString(S16(h), S16(v), text);
+  MoveToDrawCString(Vers16(h), Vers16(v), text);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ void DessineLibelleGrave(const char* text, const Rect* r, bool engraved, bool wi
   if (engraved) {
     TexteEn(0xFFFF, r->left + 3, r->bottom - 3, text);
     TexteEn(53248, r->left + 1, r->bottom - 5, text);
-    if (withIcon) DessineIcone32(kIconeLibelle, S16(r->right - 3), S16(r->bottom - 7));
+    if (withIcon) DessineIcone32(kIconeLibelle, Vers16(r->right - 3), Vers16(r->bottom - 7));
     TexteEn(16384, r->left + 2, r->bottom - 4, text);
   } else {
     TexteEn(40960, r->left + 2, r->bottom - 4, text);
@@ -52,7 +52,7 @@ void DessineLibelleGrave(const char* text, const Rect* r, bool engraved, bool wi
 
 void DessineCompteurPages(const Rect* r, int32_t number, int32_t total, int16_t boxWidth, bool active) {
   if (r == nullptr) return;
-  Rect boite{r->top, r->left, r->bottom, S16(r->right - boxWidth)};
+  Rect boite{r->top, r->left, r->bottom, Vers16(r->right - boxWidth)};
   InsetRect(&boite, 2, 2);
   PenNormal();
   const RGBColor cadre{32768, 32768, 32768};
@@ -69,7 +69,7 @@ void DessineCompteurPages(const Rect* r, int32_t number, int32_t total, int16_t 
   const int32_t v = (boite.top + boite.bottom + fi.ascent - fi.descent) / 2 + 1;
   TexteEn(active ? 0 : 16384, h, v, texte);
   std::snprintf(texte, sizeof texte, "/%d", total);
-  const Rect partTotal{r->top, S16(r->right - boxWidth), r->bottom, r->right};
+  const Rect partTotal{r->top, Vers16(r->right - boxWidth), r->bottom, r->right};
   DessineLibelleGrave(texte, &partTotal, active, false);
   ForeColor(33);
 }
@@ -78,7 +78,7 @@ void PopupCommandes(Point at, const int16_t* pairs) {
   MetAJourMenus();
   int16_t n = 0;
   while (pairs != nullptr && pairs[2 * n] > 0) n++;
-  const Rect ancre{S16(at.v - kHauteurEntreePopup * n), at.h, at.v, S16(at.h + kLargeurPopup)};
+  const Rect ancre{Vers16(at.v - kHauteurEntreePopup * n), at.h, at.v, Vers16(at.h + kLargeurPopup)};
   MenuRef popup = NewPopupTemp(&ancre, 0);
   if (popup == nullptr) return;
   for (int16_t i = 0; i < n; i++) {

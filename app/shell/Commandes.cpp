@@ -1,4 +1,5 @@
 #include "app/shell/Commandes.h"
+#include "app/shell/MenuBasesSons.h"
 #include "app/shell/InfosDocument.h"
 #include "app/shell/TableCommandes.h"
 
@@ -9,6 +10,8 @@
 #include <initializer_list>
 
 #include "app/palettes/Dock.h"
+#include "app/palettes/EtatPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/APropos.h"
@@ -58,6 +61,8 @@ constexpr uint32_t kAnnulHauteurs = 528;
 constexpr uint32_t kAnnulMesures = static_cast<uint32_t>(-0x40009);
 // A row's last item when it serves every item from its first on.
 constexpr int16_t kJusquAuDernier = 32767;
+// While docked the listed windows start at this item of the Windows menu.
+constexpr int16_t kPremiereFenetreDock = 18;
 // The script menus after the Scripts menu.
 constexpr int16_t kPremierMenuScript = 20000;
 constexpr int16_t kDernierMenuScript = 20099;
@@ -326,13 +331,28 @@ void CommandeHistorique(const ContexteCommande& c) {
   ChooseUndoHistoryItem(c.doc, GetMenuHandle(kMenuHistoriqueAnnulation), c.choix.item);
 }
 
+// The palettes menu (141).
+void CommandePalettes141(const ContexteCommande& c) { CommandeMenuPalettes(c.choix.item); }
+
 // The listed windows (no dock: the palettes take the items before the 44th).
+void CommandeBasesSons(const ContexteCommande& c) { CommandeMenuBaseSon(c.choix.item); }
+
 void CommandeFenetreListee(const ContexteCommande& c) {
-  const int16_t premier = IsDockActive() ? kCmdWindowsWindow18.item : 44;
+  const int16_t premier = IsDockActive() ? kPremiereFenetreDock : 44;
   if (c.choix.item >= premier)
     ActiveFenetreMenu(c.doc, static_cast<int16_t>(c.choix.item - premier));
   else
     CommandeItemScript(c.choix.menu, c.choix.item);
+}
+
+// The palettes of the Windows menu: shown or closed.
+void CommandePaletteFenetres(const ContexteCommande& c) {
+  if (IsDockActive() && c.choix.item >= kPremiereFenetreDock) {
+    CommandeFenetreListee(c);
+    return;
+  }
+  BasculePalette(PaletteDuMenu(c.choix.item));
+  SauveEtatPalettesDefaut();
 }
 
 bool ActifSiDocument(const ContexteMenus& m) { return m.doc != nullptr; }
@@ -452,7 +472,11 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdOptionsLinkedScrolling, CommandeDefilementLie, -825),
 
     Dialogues(R(kCmdWindowsWindow7, nullptr), {1141}),
-    Jusqua(R(kCmdWindowsWindow18, CommandeFenetreListee), kJusquAuDernier),
+    R(kCmdWindowsAccidentals, CommandePaletteFenetres),
+    R(kCmdWindowsClefs, CommandePaletteFenetres),
+    R(kCmdWindowsBarLines, CommandePaletteFenetres),
+    R(kCmdWindowsJumps, CommandePaletteFenetres),
+    Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock + 1}, CommandeFenetreListee), kJusquAuDernier),
 
     Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationSorties), {1031}),
@@ -489,6 +513,11 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdInternetPublishToTheUserSpace, CommandePublieEspace),
 
     Jusqua(R(ItemMenu{kMenuLangues, 1}, CommandeLangue), kJusquAuDernier),
+
+    R(kCmdSoundBankAutomaticChoice, CommandeBasesSons),
+    R(kCmdSoundBankImportASoundFont, nullptr),
+    // The bases and the two commands, added after the separator when the menu is built.
+    Jusqua(R(ItemMenu{kMenuSoundBank, 4}, CommandeBasesSons), kJusquAuDernier),
 
     Dialogues(R(kCmdMeasuresInsertMeasures, CommandeInsereMesuresDialogue), {1047}),
     Dialogues(R(kCmdMeasuresDeleteMeasures, nullptr), {1048}),
@@ -562,11 +591,14 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),
     R(kCmdStaffGroupsOption2, nullptr, -824),
 
-    R(kCmdPalettesOpenAllPalettes, nullptr, -886),
-    R(kCmdPalettesCloseAllPalettes, nullptr, -885),
+    R(kCmdPalettesHideThePalettes, CommandePalettes141),
+    R(kCmdPalettesShowThePalettes, CommandePalettes141),
+    R(kCmdPalettesOpenAllPalettes, CommandePalettes141, -886),
+    R(kCmdPalettesCloseAllPalettes, CommandePalettes141, -885),
     R(kCmdPalettesPaletteSets, nullptr, -884),
-    R(kCmdPalettesLoadPalettes, nullptr, -883),
-    R(kCmdPalettesSavePalettes, nullptr, -882),
+    R(kCmdPalettesLoadPalettes, CommandePalettes141, -883),
+    R(kCmdPalettesSavePalettes, CommandePalettes141, -882),
+    R(kCmdPalettesResetThePalettes, CommandePalettes141, -841),
 
     R(kCmdAudioTrackAddAMarker, CommandeMarqueurs),
     R(kCmdAudioTrackNextMarker, CommandeMarqueurs),
@@ -711,7 +743,7 @@ void DesactiveCommandesEnAttente() {
   // Before the listed windows, the palettes' items and the resource's placeholders: none is
   // served yet, so none is shown; the menu lists only windows that exist.
   MenuRef fenetres = GetMenuHandle(kMenuWindows);
-  const int16_t premier = IsDockActive() ? kCmdWindowsWindow18.item : 44;
+  const int16_t premier = IsDockActive() ? kPremiereFenetreDock : 44;
   for (int16_t item = 1; fenetres != nullptr && item < premier && item <= CountMenuItems(fenetres); item++) {
     const LigneCommande* ligne = LigneDeCommande(kMenuWindows, item);
     if (ligne == nullptr || ligne->execute == nullptr || ligne->execute == CommandeFenetreListee)
@@ -794,7 +826,7 @@ void EffaceCommande() { ExecuteCommandeMenu(kCmdEditClear.menu, kCmdEditClear.it
 
 bool CommandeDeCodeEdition(int16_t code, int16_t* menuId, int16_t* item) {
   if (code == kCodePalettes) {
-    const ItemMenu choix = PalettesMasquees() ? kCmdPalettesHideThePalettes : kCmdPalettesShowThePalettes;
+    const ItemMenu choix = UnePaletteOuverte() ? kCmdPalettesHideThePalettes : kCmdPalettesShowThePalettes;
     *menuId = choix.menu;
     *item = choix.item;
     return true;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/palettes/Dock.h"
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/Reglages.h"
@@ -30,6 +32,9 @@
 #include "app/shell/Sortie.h"
 #include "app/editing/ToucheSensitive.h"
 #include "dialogs/selector/FileSelector.h"
+#include "app/shell/MenuBasesSons.h"
+#include "engine/samples/Samples.h"
+#include "engine/chords/Chords.h"
 #include "engine/editing/Editing.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -156,6 +161,11 @@ void InstalleRappelsDemarrage() {
   langue.quitte = QuitteSansLangue;
   langue.installeMenus = [] { InstalleMenus(); };
   langue.ajustePolicesLangue = ChangeLangueStylesPref;
+  // The bank's names and cache follow the language.
+  langue.reinitBaseSons = [] {
+    ReinitialiseBaseDeSon();
+    MenuBanquesSon();
+  };
   InstalleRappelsLangue(langue);
   RappelsFichiers fichiers = Rappels();
   fichiers.alerte = AlerteFichiers;
@@ -250,6 +260,7 @@ void InitToolkitEtMoteur() {
   char dossier[kIxelPathBufferSize];
   if (GetApplicationFolder(dossier)) ChangeToFolderPath(dossier);
   int16_t etat = InitDossiersInstallation(gDemarrage.messageDossiers, sizeof gDemarrage.messageDossiers);
+  if (etat == kDossiersOK || etat == kIdentifiantInstallationVide) InitCheminDigitUser();
   // A missing install folder is told once the language kit is open; the start goes on.
   if (etat == kDossierInstallationManquant) etat = kDossiersOK;
   else gDemarrage.messageDossiers[0] = 0;
@@ -288,6 +299,7 @@ void InitToolkitEtMoteur() {
   InitPoliceMusicale();
   if (!IsKioskModeOn()) ChargeJeux();
   UseRessourcesLangue();
+  RemplitNomsNotes();
   MesureBarreNavigation();
   VaDossierDepart();
 }
@@ -351,6 +363,7 @@ bool TourDeBoucle(int16_t* item) {
   uint8_t fini = 0;
   DispatchEvent(&event, item, &fini);
   IdleLecture();
+  FinSignalPalette();
   IdleRechercheAide();
   ReapEndedPrograms();
   TacheSaisieClavier();
@@ -359,6 +372,7 @@ bool TourDeBoucle(int16_t* item) {
     ActualiseChampsNavigation(DocumentDeFenetre(FrontNonFloatingWindow()));
     VerifieModificationsDocuments();
     UpdateCurseurSouris(1);
+    SurvolPalettes();
   }
   return fini == 0;
 }
@@ -385,6 +399,8 @@ void DemarreMoteur() {
   InitUndoHistoryPurge();
   if (!InstalleMenus()) Abandonne(kSortieRessources, "the menu bar ('MBAR' 129) is missing; please reinstall the program.");
   LitFichierReglages(kReglagesDigit);
+  ReinitialiseBaseDeSon();
+  MenuBanquesSon();
   LitFichierReglages(kReglagesInputDigit);
   LitFichierReglages(kReglagesPostProcess);
   LitFichierReglages(kReglagesAdvanMidi);
@@ -396,6 +412,7 @@ void DemarreMoteur() {
   MetAJourMenus();
   DrawMenuBar();
   SetCurseurNum(kCurseurFleche);
+  InstallePalettes();
 
   if (EmergencyPresent()) {
     char secours[kIxelPathBufferSize];

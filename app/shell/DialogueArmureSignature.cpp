@@ -63,7 +63,7 @@ int16_t DiesesDuNumeroArmure(int16_t numero) {
 //   popups, colour, option and system-start items, tonic name and custom or microtonal keys are
 //   missing (a clef given alone is confirmed unchanged).
 bool DialogueArmureSignature(ParamsReglageMesure* p) {
-  if (p == nullptr || (p->key == nullptr && p->signature == nullptr)) return false;
+  if (p == nullptr || (p->key == nullptr && p->signature == nullptr && p->clef == nullptr)) return false;
   DialogPtr d = OuvreDialog(kDialogueArmureSignature);
   if (d == nullptr) return false;
   if (p->title > 0) SetWTitleUTF8(&d->window, GetChaineMessage(p->title));

@@ -1,6 +1,7 @@
 #include "app/shell/Evenements.h"
 
 #include "app/palettes/Dock.h"
+#include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/DialoguesApplication.h"
@@ -33,8 +34,6 @@
 namespace {
 
 constexpr uint16_t kCommandeOuOption = 0x0900;
-constexpr uint64_t kMagicPalette = 0x666C6F74;  // 'flot'
-
 bool EstPalette(WindowPtr w) { return GetMagicWindow(w) == kMagicPalette; }
 
 // Brings the window to front unless it is already there.
@@ -56,10 +55,19 @@ void ClicBarreTitre(WindowPtr window, const EventRecord* event) {
       DeplaceFenetreBureau(window, event->where);
     return;
   }
-  if (EstPalette(window)) {
-    IxelSelectWindow(window);
-    DeplaceFenetreBureau(window, event->where);
-  }
+  if (EstPalette(window)) ClicCadrePalette(window, inDrag, event);
+}
+
+// A click in a palette's content: the item under the mouse.
+void ClicContenuPalette(WindowPtr window, const EventRecord* event) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&window->port);
+  Point local = event->where;
+  GlobalToLocal(&local);
+  SetPort(saved);
+  const int16_t item = static_cast<int16_t>(FindDialogItem(reinterpret_cast<DialogPtr>(window), local) + 1);
+  ClicPalette(window, item, true, event);
 }
 
 // A click in the help search window: the window comes forward, the item hit is handled.
@@ -89,6 +97,10 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
                                                  static_cast<uint16_t>(event->where.v))));
       break;
     case inContent:
+      if (EstPalette(window)) {
+        ClicContenuPalette(window, event);
+        break;
+      }
       if (IsFenetreRechercheAide(window)) {
         ClicRechercheAide(window, event);
         break;
@@ -101,24 +113,25 @@ void ClicFenetre(WindowPtr window, int16_t part, EventRecord* event, int16_t* it
       ClicBarreTitre(window, event);
       break;
     case inGrow:
+      if (ClicCadrePalette(window, part, event)) break;
       if (EstDocumentPrincipal(doc)) AgranditFenetreDocument(doc->window, event->where);
       if (IsFenetreRechercheAide(window)) AgranditRechercheAide(event->where);
       break;
     case inGoAway:
+      if (ClicCadrePalette(window, part, event)) break;
       if (!TrackGoAway(window, event->where)) break;
       if (EstDocumentPrincipal(doc)) {
         DemandeFermeture(doc);
         WindowPtr devant = FrontNonFloatingWindow();
         if (EstFenetreDocumentPrincipal(devant)) SelectFenetreEtPalettes(devant);
         MetAJourMenus();
-      } else if (EstPalette(window)) {
-        HideWindow(window);
       } else if (IsFenetreRechercheAide(window)) {
         FermeRechercheAide();
       }
       break;
     case inZoomIn:
     case inZoomOut:
+      if (ClicCadrePalette(window, part, event)) break;
       if (EstDocumentPrincipal(doc) && TrackBox(window, event->where, part)) ZoomFenetreDocument(doc, part);
       break;
     case inWindowMenu:  // the proxy icon
@@ -178,6 +191,14 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
       CompteTempsUtilisation(nullptr);
       WindowPtr window = nullptr;
       int16_t part = FindWindow(event->where, &window);
+      // The frame of a floating palette answers no part: its title strip drags it.
+      if (window == nullptr && part != inMenuBar) {
+        WindowPtr cadre = FindWindowByStructure(event->where);
+        if (EstPalette(cadre)) {
+          window = cadre;
+          part = inDrag;
+        }
+      }
       if (window != nullptr) {
         const bool principale = EstFenetreDocumentPrincipal(window);
         part = HandleTitleBarPart(window, event->where, part, !principale);

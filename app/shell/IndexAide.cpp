@@ -1,4 +1,6 @@
 #include "app/shell/IndexAide.h"
+
+#include "engine/samples/Samples.h"
 #include "app/shell/TableCommandes.h"
 
 #include <cstdarg>
@@ -323,11 +325,26 @@ constexpr ListeIndexee kListes[] = {
     {'s', 1022, 58, 59, 0},    {'a', 1006, 301, 60, 61},  {'a', 1040, 305, 62, 63},  {'a', 1036, 306, 64, 65},
 };
 
-// Least form: write no entries into the help index: no tutorials, shortcut entries or sound bank
-//   exist yet (the menu entries carry their items' shortcuts).
+// Least form: write no entries into the help index: no tutorials or shortcut entries exist yet
+//   (the menu entries carry their items' shortcuts).
 void IndexeTutoriels(int16_t, const char*, const char*) {}
 void IndexeRaccourcis(int16_t, const char*, const char*) {}
-void IndexeSonsBanque(int16_t) {}
+
+// One entry per sound of the loaded base (`ListeSonsBase`): its name, the word "Sound", its
+// program family or drum-kit category.
+void IndexeSonsBanque(int16_t slot) {
+  const std::string mot = GetChaineListe(1082, 13);
+  for (int32_t i = 0; i < GetNbSonsBase(); ++i) {
+    const SoundBaseEntry* e = GetEntreeIndex(i);
+    std::string categorie;
+    if (e->number < 20000) {
+      categorie = GetChaineListe(1033, static_cast<int16_t>(e->number / 800 + 1));
+    } else if (const SoundCategory* c = GetCategorie(SoundIdToBaseIndex(e->number))) {
+      categorie = c->name;
+    }
+    EcritIndexAide(slot, "{A-9997}{T%s}%s %s:%s{E}\r", e->name, mot.c_str(), categorie.c_str(), e->name);
+  }
+}
 
 }  // namespace
 

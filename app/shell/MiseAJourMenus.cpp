@@ -7,6 +7,9 @@
 #include <initializer_list>
 
 #include "app/palettes/Dock.h"
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/ListePalettes.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/Evenements.h"
@@ -305,6 +308,11 @@ void MetAJourChaqueFois(WindowPtr front) {
       Coche(127, j, j - 1 == LangueProgramme);
     }
   Active(1006, 0, true);
+  // The palettes' items are checked while their palette is open.
+  if (!IsDockActive())
+    for (int16_t item = 1; item < 44; item++)
+      if (const int16_t id = PaletteDuMenu(item); id > 0) Coche(1006, item, IsPaletteOuverte(id));
+  Active(141, 2, PalettesMasquees());
   MetAJourListeFenetres(front);
   DrawMenuBar();
 }
@@ -314,7 +322,7 @@ void MetAJourChaqueFois(WindowPtr front) {
 // Least form: the documents carry no display flags, display style, layout choice or score option
 //   word, so menus 150, 151, 152, 162 and items 4 and 5 of menu 139 keep their marks; staff items
 //   10, 16 and 29 of menu 1003, menu 1007 item 9 and menu 1003 item 8 are left as they are; the
-//   user palettes and the palette marks of menu 1006 are not touched (no palettes yet).
+//   user palettes' items are not touched (they hold no shortcuts).
 void MetAJourMenus() {
   if (GetMenuHandle(1000) == nullptr) return;
   PushPath("");

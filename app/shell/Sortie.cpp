@@ -1,5 +1,7 @@
 #include "app/shell/Sortie.h"
 
+#include "app/palettes/InstallationPalettes.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -182,9 +184,10 @@ void SauveInfoGeneralesApplication() {
   PopPath("SauveInfoGeneralesApplication");
 }
 
-// Least form: the script editor settings, the palette positions and the editor's key table are
-//   not saved or released (their subsystems are missing).
+// Least form: the script editor settings and the editor's key table are not saved or released
+//   (their subsystems are missing).
 void ExitApplication() {
+  QuittePalettes();
   SauveInfoGeneralesApplication();
   FermeEntreeMidiSaisie();
   LibereFichiersTemporaires();
@@ -210,6 +213,8 @@ bool FermeToutesFenetres() {
     if (!AutoriseFermetureDocument(doc) || DemandeFermeture(doc) != 1) return false;
     if (IsWindowInList(w)) break;
   }
+  // The palettes save their layout and close their own windows first.
+  QuittePalettes();
   for (int n = 0; n < 10000; ++n) {
     WindowPtr w = FrontWindow();
     if (w == nullptr) break;

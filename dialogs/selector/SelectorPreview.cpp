@@ -80,11 +80,13 @@ void DrawPageButton(const Rect& r, const char* glyph, bool possible) {
   }
 }
 
-void DrawInfoLine(const Rect& image, int32_t* y, const char* label, const char* value, bool active) {
+// A line too long for the pane keeps its label: only the path line keeps its end (the name).
+void DrawInfoLine(const Rect& image, int32_t* y, const char* label, const char* value, bool active,
+                  int16_t truncation = kTruncateKeepStart) {
   char text[kPathSize + 64];
   snprintf(text, sizeof text, "%s : %s", label, value);
   const Rect line = MakeRect(image.left + 8, *y, image.right - 8, *y + 13);
-  DrawTruncatedText(text, &line, 1, active, kJustLeft, false, false, kTruncateKeepEnd, true);
+  DrawTruncatedText(text, &line, 1, active, kJustLeft, false, false, truncation, true);
   *y += 13;
 }
 
@@ -226,7 +228,7 @@ void DrawPreviewPane(bool infoLines, int32_t index, const Rect* rectIn, bool use
         y += 13;
       }
       char value[kPathSize];
-      DrawInfoLine(image, &y, SelectorString(60, "Name"), path, active);
+      DrawInfoLine(image, &y, SelectorString(60, "Name"), path, active, kTruncateKeepEnd);
       entry = EntryAt(gSelector.list, index);
       if (entry->kind != kEntryKindVolume) {
         FormatSize(entry->size, value, sizeof value);

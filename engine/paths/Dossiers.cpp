@@ -217,7 +217,6 @@ namespace {
     RegisterStateReset(StateLayer::kEngine, OublieDossiersInstallation);
 }  // namespace
 
-// Least form: the sound bank's path set-up (`InitCheminDigitUser`) is not run.
 int16_t InitDossiersInstallation(char* message, int32_t size) {
   if (message != nullptr && size > 0) message[0] = 0;
   OublieDossiersInstallation();

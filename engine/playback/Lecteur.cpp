@@ -8,6 +8,7 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
@@ -76,23 +77,15 @@ void AvertitPortee(int16_t message, PorteeHandle staff) {
   Avertissement(nullptr, 0, texte);
 }
 
-// The staff's instrument record from its index in the score's instrument list.
-InstrumentRecord* InstrumentDePortee(PartitionHandle score, PorteeHandle staff) {
-  PorteeRecord* p = *staff;
-  if (p->instrument != nullptr) return p->instrument;
-  if (p->instrumentIndex < 0 || p->instrumentIndex >= (*score)->instrumentCount || (*score)->instruments == nullptr)
-    return nullptr;
-  return &(*score)->instruments[p->instrumentIndex];
-}
-
-// Binds the staff to its instrument and installs its output back end: MIDI for a 'midi'
-// instrument, the silent output for everything else until the synthesizer back end exists.
+// The staff's output: the instrument choice installs it; a staff without an instrument (a
+// made-up staff of a tool) gets the silent output.
 bool ChoisitSortieLecture(PartitionHandle score, PorteeHandle staff) {
   PorteeRecord* p = *staff;
-  p->instrument = InstrumentDePortee(score, staff);
-  if (p->kind == TypePorteeTempo || p->instrument == nullptr) return InstalleSortieMuette(p);
-  if (MidiPortFromTag(p->instrument->source, p->instrument->port) >= 0) return InstalleSortieMidi(p);
-  return InstalleSortieMuette(p);
+  if (p->kind != TypePorteeTempo && p->instrumentIndex < 0) {
+    p->instrument = nullptr;
+    return InstalleSortieMuette(p);
+  }
+  return ChoisitSortiePortee(score, staff);
 }
 
 void LibereSonsPartition(PartitionHandle score) {

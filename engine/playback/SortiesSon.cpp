@@ -23,6 +23,7 @@ bool OuvreVersPilote(PorteeHandle, int16_t port) {
 CrochetsSortieMidi gCrochets{&MessageVersEnvoi, &OuvreVersPilote, nullptr, nullptr, nullptr};
 
 [[maybe_unused]] const bool kSortiesReset = RegisterStateReset(StateLayer::kEngine, ReinitCrochetsSortieMidi);
+
 }  // namespace
 
 bool InstalleSortieMuette(PorteeRecord* bloc) {

@@ -1,6 +1,19 @@
 #include "engine/samples/Echantillons.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <map>
+#include <string>
+
+#include "engine/samples/BaseSons.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/score/Score.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/resources/IxelResources.h"
+#include "engine/paths/Paths.h"
 
 #include "toolkit/memory/IxelMemory.h"
 
@@ -10,24 +23,532 @@ int32_t TailleDonneesEchantillon(Handle sample) {
   return n > 0 ? n : 0;
 }
 
-// Least form: a copy of the sample with the new bits, rate and format flags in its header; the data
-//   are neither converted nor coded.
-Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetFlags) {
-  if (sample == nullptr || IxelGetHandleSize(sample) < static_cast<int32_t>(sizeof(EnteteEchantillon)))
-    return nullptr;
-  Handle copy = IxelHandToHand(sample, FourCC("T020"));
-  if (copy == nullptr) return nullptr;
-  EnteteEchantillon h;
-  std::memcpy(&h, *copy, sizeof h);
-  h.flags = targetFlags ? targetFlags : static_cast<uint16_t>(h.flags & ~kEchantillonCodes);
-  if (bits > 0) h.bits = static_cast<uint16_t>(bits);
-  if (rate > 0) h.rate = rate;
-  std::memcpy(*copy, &h, sizeof h);
-  return copy;
+namespace {
+
+// The hertz of a rate code: 16.16 up to 0xF0000000, else the low 28 bits.
+uint32_t HertzDuCode(uint32_t code) { return code > 0xF0000000u ? (code & 0x0FFFFFFFu) : (code >> 16); }
+
+Handle NouvelEchantillon(const EnteteEchantillon& h, int64_t dataBytes) {
+  if (dataBytes < 0 || dataBytes > 0x7FFFFFFF - 64) return nullptr;
+  Handle out = IxelNewHandleClear(static_cast<int32_t>(sizeof h + dataBytes), FourCC("T020"));
+  if (out != nullptr) std::memcpy(*out, &h, sizeof h);
+  return out;
+}
+EnteteEchantillon EnteteDe(Handle h) {
+  EnteteEchantillon e;
+  std::memcpy(&e, *h, sizeof e);
+  return e;
+}
+uint8_t* DonneesDe(Handle h) { return reinterpret_cast<uint8_t*>(*h) + sizeof(EnteteEchantillon); }
+
+// 16-bit samples with their two bytes exchanged.
+void EchangeOctets(Handle h, int32_t count) {
+  uint8_t* d = DonneesDe(h);
+  for (int32_t i = 0; i < count; ++i) std::swap(d[2 * i], d[2 * i + 1]);
 }
 
-// Least form: false (no sound bank).
-bool ChargeEchantillonsInstrument(InstrumentRecord*) { return false; }
+// The loop adjustment of every result: a loop end at the count (and past its start) is lowered
+// by one with its start.
+void AjusteBoucle(Handle h) {
+  EnteteEchantillon e = EnteteDe(h);
+  const int32_t fin = e.valeurs[1] & 0x00FFFFFF;
+  if (fin > e.valeurs[0] && fin >= e.valeurs[2]) {
+    if (fin > 0) e.valeurs[1] = static_cast<int32_t>((static_cast<uint32_t>(e.valeurs[1]) & 0xFF000000u) | static_cast<uint32_t>(fin - 1));
+    if (e.valeurs[0] > 0) e.valeurs[0]--;
+  }
+  std::memcpy(*h, &e, sizeof e);
+}
+
+}  // namespace
+
+Handle CvtBitsDugit(Handle sample, int16_t bits) {
+  const EnteteEchantillon e = EnteteDe(sample);
+  const int32_t n = e.valeurs[2] > 0 ? e.valeurs[2] : 0;
+  EnteteEchantillon h = e;
+  Handle out = NouvelEchantillon(h, static_cast<int64_t>(std::max<int16_t>(bits, 0)) * n / 8);
+  if (out == nullptr) return nullptr;
+  const uint8_t* in = DonneesDe(sample);
+  uint8_t* o = DonneesDe(out);
+  if (bits == e.bits) {
+    std::memcpy(o, in, static_cast<size_t>(n) * (bits / 8));
+  } else if (bits == 16 && e.bits == 8) {
+    for (int32_t i = 0; i < n; ++i) {
+      const int16_t v = static_cast<int16_t>((in[i] - 128) * 256);
+      std::memcpy(o + 2 * i, &v, 2);
+    }
+  } else if (bits == 8 && e.bits == 16) {
+    for (int32_t i = 0; i < n; ++i) {
+      int16_t v;
+      std::memcpy(&v, in + 2 * i, 2);
+      o[i] = static_cast<uint8_t>((v >> 8) + 128);
+    }
+  } else {
+    EngineBigBadError("SCVTDGIT", 1);
+  }
+  h.bits = static_cast<uint16_t>(bits);
+  std::memcpy(*out, &h, sizeof h);
+  return out;
+}
+
+// Positions in 64 bits (24.8 fixed point): samples of 2^23 and more resample correctly.
+Handle CvtFreqDugit(Handle sample, uint32_t rateCode) {
+  const EnteteEchantillon e = EnteteDe(sample);
+  if (e.bits != 16) {
+    EngineBigBadError("SCVTDGIT", 2);
+    return nullptr;
+  }
+  const uint64_t oldHz = HertzDuCode(e.rate), newHz = HertzDuCode(rateCode);
+  if (oldHz == 0 || newHz == 0) return nullptr;
+  const uint64_t step = (oldHz << 8) / newHz;
+  if (step == 0) return nullptr;
+  const int64_t count = e.valeurs[2] > 0 ? e.valeurs[2] : 0;
+  const int64_t n = (count << 8) / static_cast<int64_t>(step);
+  EnteteEchantillon h = e;
+  h.rate = rateCode;
+  h.valeurs[2] = static_cast<int32_t>(std::min<int64_t>(n, 0x7FFFFFFF));
+  Handle out = NouvelEchantillon(h, 2 * n);
+  if (out == nullptr) return nullptr;
+  const uint8_t* in = DonneesDe(sample);
+  uint8_t* o = DonneesDe(out);
+  auto lu = [&](int64_t p) {
+    int16_t v = 0;
+    if (p < count) std::memcpy(&v, in + 2 * p, 2);  // past the last sample: silence
+    return static_cast<int64_t>(v);
+  };
+  uint64_t acc = 0;
+  for (int64_t i = 0; i < n; ++i, acc += step) {
+    const int64_t p = static_cast<int64_t>(acc >> 8), f = static_cast<int64_t>(acc & 255);
+    const int16_t v = static_cast<int16_t>(((256 - f) * lu(p) + f * lu(p + 1)) >> 8);
+    std::memcpy(o + 2 * i, &v, 2);
+  }
+  const int64_t L = e.valeurs[1] & 0x00FFFFFF, S = e.valeurs[0];
+  const int64_t fin = (L << 8) / static_cast<int64_t>(step);
+  h.valeurs[0] = static_cast<int32_t>(fin - ((L - S) << 8) / static_cast<int64_t>(step));
+  const int64_t fraction = static_cast<int64_t>(static_cast<double>((L - S) << 8) * static_cast<double>(newHz) /
+                                                static_cast<double>(oldHz));
+  h.valeurs[1] = static_cast<int32_t>((static_cast<uint32_t>(fin) & 0x00FFFFFFu) | (static_cast<uint32_t>(fraction & 255) << 24));
+  std::memcpy(*out, &h, sizeof h);
+  return out;
+}
+
+void PositionSelonFrequence(int32_t position, uint32_t fromRate, uint32_t toRate, int32_t* result, int32_t* remainder) {
+  const uint32_t to = HertzDuCode(toRate);
+  const uint32_t step = to ? static_cast<uint32_t>((static_cast<uint64_t>(HertzDuCode(fromRate)) * 256) / to) : 0;
+  const int64_t p = static_cast<int64_t>(position) * 256;
+  *result = step ? static_cast<int32_t>(p / step) : 0;
+  *remainder = step ? static_cast<int32_t>(p % step) : 0;
+}
+
+// Least form: the coded forms (one in two, step table, MPEG, run length, Ogg, packed) are neither
+//   decoded nor coded: a sample or a request that names one gets a copy with the new bits, rate
+//   and format flags in its header.
+Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetFlags) {
+  if (sample == nullptr || IxelGetHandleSize(sample) < static_cast<int32_t>(sizeof(EnteteEchantillon))) {
+    if (sample == nullptr) IxelCollapse("CvtBuffDugit: Sample NULL");
+    return nullptr;
+  }
+  const EnteteEchantillon e = EnteteDe(sample);
+  if (((e.flags | targetFlags) & kEchantillonCodes) != 0 || (e.flags & 0x0003) != 0 || (targetFlags & 0x0003) != 0) {
+    Handle copy = IxelHandToHand(sample, FourCC("T020"));
+    if (copy == nullptr) return nullptr;
+    EnteteEchantillon h = e;
+    h.flags = targetFlags ? targetFlags : static_cast<uint16_t>(h.flags & ~kEchantillonCodes);
+    if (bits > 0) h.bits = static_cast<uint16_t>(bits);
+    if (rate > 0) h.rate = rate;
+    std::memcpy(*copy, &h, sizeof h);
+    return copy;
+  }
+  if (bits <= 0) bits = static_cast<int16_t>(e.bits);
+  if (rate == 0) rate = e.rate;
+  // The count must fit the data before anything is converted.
+  if (e.valeurs[2] < 0 || (e.bits != 8 && e.bits != 16) ||
+      static_cast<int64_t>(e.valeurs[2]) * (e.bits / 8) > TailleDonneesEchantillon(sample)) {
+    IxelCollapse("Digital sound conversion : no more mem (%d).", 6);
+    return nullptr;
+  }
+  if (rate == e.rate && bits == e.bits && e.flags == targetFlags) {
+    Handle copy = IxelHandToHand(sample, FourCC("T020"));
+    if (copy == nullptr) IxelCollapse("Digital sound conversion : no more mem (%d).", 0);
+    else AjusteBoucle(copy);
+    return copy;
+  }
+  Handle work = CvtBitsDugit(sample, static_cast<int16_t>(e.bits));
+  if (work == nullptr) {
+    IxelCollapse("Digital sound conversion : no more mem (%d).", 6);
+    return nullptr;
+  }
+  if (e.flags == kEchantillonPlain && e.bits == 16) EchangeOctets(work, e.valeurs[2]);
+  auto remplace = [&work](Handle next, int code) {
+    IxelDisposeHandle(work);
+    work = next;
+    if (work == nullptr) IxelCollapse("Digital sound conversion : no more mem (%d).", code);
+    return work != nullptr;
+  };
+  if (rate != e.rate) {
+    if (EnteteDe(work).bits != 16 && !remplace(CvtBitsDugit(work, 16), 1)) return nullptr;
+    if (!remplace(CvtFreqDugit(work, rate), 3)) return nullptr;
+  }
+  if (EnteteDe(work).bits != static_cast<uint16_t>(bits) && !remplace(CvtBitsDugit(work, bits), 4)) return nullptr;
+  EnteteEchantillon h = EnteteDe(work);
+  if (targetFlags == kEchantillonPlain && h.bits == 16) EchangeOctets(work, h.valeurs[2]);
+  h.flags = targetFlags;
+  std::memcpy(*work, &h, sizeof h);
+  AjusteBoucle(work);
+  return work;
+}
 
 // Least form: the zones keep their order.
 void TrieEchantillonsInstrument(InstrumentRecord*) {}
+
+namespace {
+uint16_t Be16Ech(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint32_t Be32Ech(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+void PutBe16Ech(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v >> 8);
+  p[1] = static_cast<uint8_t>(v);
+}
+void PutBe32Ech(uint8_t* p, uint32_t v) {
+  PutBe16Ech(p, static_cast<uint16_t>(v >> 16));
+  PutBe16Ech(p + 2, static_cast<uint16_t>(v));
+}
+}  // namespace
+
+void EnteteDepuisGrosBoutiste(const uint8_t* b, EnteteEchantillon* h) {
+  h->flags = Be16Ech(b);
+  h->bits = Be16Ech(b + 2);
+  h->rate = Be32Ech(b + 4);
+  h->octetA = static_cast<int8_t>(b[8]);
+  h->octetB = static_cast<int8_t>(b[9]);
+  for (int i = 0; i < 3; ++i) h->valeurs[i] = static_cast<int32_t>(Be32Ech(b + 10 + 4 * i));
+}
+
+void EnteteVersGrosBoutiste(const EnteteEchantillon& h, uint8_t* b) {
+  PutBe16Ech(b, h.flags);
+  PutBe16Ech(b + 2, h.bits);
+  PutBe32Ech(b + 4, h.rate);
+  b[8] = static_cast<uint8_t>(h.octetA);
+  b[9] = static_cast<uint8_t>(h.octetB);
+  for (int i = 0; i < 3; ++i) PutBe32Ech(b + 10 + 4 * i, static_cast<uint32_t>(h.valeurs[i]));
+}
+
+ZoneTemplate ZoneTemplateVide() {
+  ZoneTemplate z{};
+  z.sampleId = -1;
+  z.AttackSpeed = 9999;
+  return z;
+}
+
+bool TemplateDepuisDgig(const uint8_t* b, int32_t size, SampleTemplate* t) {
+  if (b == nullptr || size < 92) return false;
+  const int16_t n = static_cast<int16_t>(Be16Ech(b + 90));
+  if (n < 0 || n > 256) return false;
+  *t = SampleTemplate{};
+  t->reference = static_cast<int16_t>(Be16Ech(b));
+  for (int i = 0; i < 7; ++i) t->entete[i] = static_cast<int16_t>(Be16Ech(b + 2 + 2 * i));
+  t->rendu = b[16];
+  std::memcpy(t->parametres, b + 17, sizeof t->parametres);
+  t->boucle = b[74];
+  std::memcpy(t->parametres2, b + 75, sizeof t->parametres2);
+  t->NumberOfDigitalSounds = n;
+  for (int i = 0; i < 256; ++i) {
+    ZoneTemplate& z = t->zones[i];
+    const int32_t at = 92 + 18 * i;
+    if (at + 18 > size) {
+      z = ZoneTemplateVide();
+      continue;
+    }
+    const uint8_t* p = b + at;
+    z.sampleId = static_cast<int16_t>(Be16Ech(p));
+    z.AttackSpeed = static_cast<int16_t>(Be16Ech(p + 2));
+    z.DecaySpeed = static_cast<int16_t>(Be16Ech(p + 4));
+    z.ReleaseSpeed = static_cast<int16_t>(Be16Ech(p + 6));
+    z.IsInfiniteLoop = static_cast<int16_t>(Be16Ech(p + 8));
+    z.AttackSize = static_cast<int32_t>(Be32Ech(p + 10));
+    z.Layer = p[14];
+    z.IsDecayWaitForLoop = p[15];
+    z.LogDecayRatio = static_cast<int8_t>(p[16]);
+    z.spare = p[17];
+  }
+  return true;
+}
+
+void TemplateVersDgig(const SampleTemplate& t, uint8_t* b) {
+  std::memset(b, 0, kTailleTemplate);
+  PutBe16Ech(b, static_cast<uint16_t>(t.reference));
+  for (int i = 0; i < 7; ++i) PutBe16Ech(b + 2 + 2 * i, static_cast<uint16_t>(t.entete[i]));
+  b[16] = t.rendu;
+  std::memcpy(b + 17, t.parametres, sizeof t.parametres);
+  b[74] = t.boucle;
+  std::memcpy(b + 75, t.parametres2, sizeof t.parametres2);
+  PutBe16Ech(b + 90, static_cast<uint16_t>(t.NumberOfDigitalSounds));
+  for (int i = 0; i < 256; ++i) {
+    const ZoneTemplate& z = t.zones[i];
+    uint8_t* p = b + 92 + 18 * i;
+    PutBe16Ech(p, static_cast<uint16_t>(z.sampleId));
+    PutBe16Ech(p + 2, static_cast<uint16_t>(z.AttackSpeed));
+    PutBe16Ech(p + 4, static_cast<uint16_t>(z.DecaySpeed));
+    PutBe16Ech(p + 6, static_cast<uint16_t>(z.ReleaseSpeed));
+    PutBe16Ech(p + 8, static_cast<uint16_t>(z.IsInfiniteLoop));
+    PutBe32Ech(p + 10, static_cast<uint32_t>(z.AttackSize));
+    p[14] = z.Layer;
+    p[15] = z.IsDecayWaitForLoop;
+    p[16] = static_cast<uint8_t>(z.LogDecayRatio);
+    p[17] = z.spare;
+  }
+}
+
+// ---- Loading an instrument's samples from the sound base
+
+namespace {
+
+// The position cache of the "%05d.rsd" records: (sound << 16 | record) to (position, length);
+// a position of -1 for a record that is not in the file.
+std::map<uint32_t, std::pair<int64_t, uint32_t>> gPositions;
+
+struct AncienTemplate {
+  int zones;
+  int idAt, decayAt, releaseAt, loopAt;  // byte offsets; a zone's value at + 2i ('Dgit')
+  bool shared;                           // one decay, release and loop for every zone ('DGIT')
+};
+
+bool ConvertitAncienTemplate(const uint8_t* b, int32_t size, bool dgit, SampleTemplate* t) {
+  const AncienTemplate a = dgit ? AncienTemplate{12, 76, 28, 52, 4, false} : AncienTemplate{6, 10, 6, 8, 4, true};
+  if (size < a.idAt + 2 * a.zones) return false;
+  *t = SampleTemplate{};
+  t->reference = -1;
+  t->entete[0] = static_cast<int16_t>(Be16Ech(b));
+  t->entete[1] = static_cast<int16_t>(Be16Ech(b + 2));
+  t->entete[2] = 1000;
+  int last = -1;
+  for (int i = 0; i < 256; ++i) t->zones[i] = ZoneTemplateVide();
+  for (int i = 0; i < a.zones; ++i) {
+    ZoneTemplate& z = t->zones[i];
+    const int step = a.shared ? 0 : 2 * i;
+    z.sampleId = static_cast<int16_t>(Be16Ech(b + a.idAt + 2 * i));
+    z.DecaySpeed = static_cast<int16_t>(Be16Ech(b + a.decayAt + step));
+    z.ReleaseSpeed = static_cast<int16_t>(Be16Ech(b + a.releaseAt + step));
+    z.IsInfiniteLoop = static_cast<int16_t>(Be16Ech(b + a.loopAt + step));
+    if (z.sampleId >= 0) last = i;
+  }
+  t->NumberOfDigitalSounds = static_cast<int16_t>(dgit ? std::max(last + 1, 1) : 6);
+  return true;
+}
+
+// The template resource of a sound in the current file: 'Dgig', else 'Dgit' or 'DGIT'.
+bool LitTemplate(int16_t sound, SampleTemplate* t) {
+  if (Handle h = Get1Resource(FourCC("Dgig"), sound))
+    return TemplateDepuisDgig(reinterpret_cast<const uint8_t*>(*h), IxelGetHandleSize(h), t);
+  if (Handle h = Get1Resource(FourCC("Dgit"), sound))
+    return ConvertitAncienTemplate(reinterpret_cast<const uint8_t*>(*h), IxelGetHandleSize(h), true, t);
+  if (Handle h = Get1Resource(FourCC("DGIT"), sound))
+    return ConvertitAncienTemplate(reinterpret_cast<const uint8_t*>(*h), IxelGetHandleSize(h), false, t);
+  return false;
+}
+
+void CopieTemplate(const SampleTemplate& t, InstrumentRecord* ins) {
+  SonsNumeriques& s = ins->sons;
+  s.nbZones = t.NumberOfDigitalSounds;
+  std::memcpy(s.enteteTemplate, t.entete, sizeof s.enteteTemplate);
+  for (int i = 0; i < kZonesSonsMax; ++i) {
+    const ZoneTemplate z = i < t.NumberOfDigitalSounds ? t.zones[i] : ZoneTemplateVide();
+    ZoneSon& d = s.zones[i];
+    d.valeurs[0] = z.AttackSpeed;
+    d.valeurs[1] = z.DecaySpeed;
+    d.valeurs[2] = z.ReleaseSpeed;
+    d.valeurs[3] = z.IsInfiniteLoop;
+    d.valeur32 = z.AttackSize;
+    d.options[0] = z.Layer;
+    d.options[1] = z.IsDecayWaitForLoop;
+    d.options[2] = static_cast<uint8_t>(z.LogDecayRatio);
+  }
+}
+
+// A sample's header and data size agree: 8 or 16 bits, the count within the bytes.
+bool EchantillonCoherent(const uint8_t* b, int64_t size) {
+  if (size < kTailleEnteteEchantillon) return false;
+  EnteteEchantillon h;
+  EnteteDepuisGrosBoutiste(b, &h);
+  if (h.bits != 8 && h.bits != 16) return false;
+  if (h.valeurs[2] < 0) return false;
+  if ((h.flags & kEchantillonCodes) != 0) return true;  // coded data: its own length
+  return static_cast<int64_t>(h.valeurs[2]) * (h.bits / 8) <= size - kTailleEnteteEchantillon;
+}
+
+// Native header order; a format word 0 becomes the plain form.
+void EnteteEnOrdreNatif(Handle sample) {
+  EnteteEchantillon h;
+  EnteteDepuisGrosBoutiste(reinterpret_cast<const uint8_t*>(*sample), &h);
+  if (h.flags == 0) h.flags = kEchantillonPlain;
+  std::memcpy(*sample, &h, sizeof h);
+}
+
+int16_t ChargeTemplate(int16_t sound, InstrumentRecord* ins, SampleTemplate* t) {
+  if (!BaseDeSonPrete()) return -1;
+  if (ins->sons.IsCustomDigitalSounds) return 0;
+  const int16_t previous = CurResFile();
+  int16_t ref = OuvreFichierSon(sound);
+  if (ref <= 0) return -1;
+  if (!LitTemplate(sound, t)) {
+    if (previous > 0) UseResFile(previous);
+    return 0;
+  }
+  if (t->reference >= 0) {
+    SampleTemplate r;
+    const int16_t rref = OuvreFichierSon(t->reference);
+    if (rref > 0 && Get1Resource(FourCC("Dgig"), t->reference) != nullptr && LitTemplate(t->reference, &r)) {
+      t->NumberOfDigitalSounds = r.NumberOfDigitalSounds;
+      std::memcpy(t->zones, r.zones, sizeof t->zones);
+    }
+    if (rref > 0) ref = rref;
+  }
+  for (int i = std::max<int>(t->NumberOfDigitalSounds, 0); i < 256; ++i) t->zones[i] = ZoneTemplateVide();
+  CopieTemplate(*t, ins);
+  if (previous > 0) UseResFile(previous);
+  return ref;
+}
+
+// Four big-endian 16-bit values of the sound's resource (0 where it is missing or short).
+void ChargeReglage(int16_t sound, ResType type, std::initializer_list<int16_t*> values) {
+  Handle h = Get1Resource(type, sound);
+  int i = 0;
+  for (int16_t* v : values) {
+    *v = h != nullptr && IxelGetHandleSize(h) >= 2 * (i + 1)
+             ? static_cast<int16_t>(Be16Ech(reinterpret_cast<const uint8_t*>(*h) + 2 * i))
+             : 0;
+    ++i;
+  }
+}
+
+bool ChargeTout(int16_t sound, InstrumentRecord* ins) {
+  SampleTemplate t;
+  const int16_t ref = ChargeTemplate(sound, ins, &t);
+  if (ref < 0) return false;
+  bool ok = true;
+  if (ref > 0) {
+    const int16_t previous = CurResFile();
+    UseResFile(ref);
+    const int16_t fichier = t.reference >= 0 ? t.reference : sound;
+    for (int i = 0; i < kZonesSonsMax && ok; ++i) {
+      Handle& slot = ins->sons.echantillons[i];
+      const int16_t id = t.zones[i].sampleId;
+      slot = IxelDisposeHandle(slot);
+      if (id < 0) continue;
+      Handle h = Get1Resource(FourCC(" son"), id);
+      if (h == nullptr || !EchantillonCoherent(reinterpret_cast<const uint8_t*>(*h), IxelGetHandleSize(h))) {
+        EcritJournal("Mauvaise definition de template DGIT %d (snd %d non trouve) Res error %d\n", sound, id,
+                     ResError());
+        ok = false;
+        break;
+      }
+      Handle own = IxelHandToHand(h, FourCC("T020"));
+      ReleaseResource(h);
+      if (own == nullptr) {
+        ok = false;
+        break;
+      }
+      EnteteEchantillon head;
+      EnteteDepuisGrosBoutiste(reinterpret_cast<const uint8_t*>(*own), &head);
+      if (head.valeurs[2] != 0) {
+        CorrigeEchantillon(sound, static_cast<int16_t>(i), own);
+      } else {
+        IxelDisposeHandle(own);
+        own = LitEchantillonFichier(fichier, id);
+      }
+      if (own != nullptr) EnteteEnOrdreNatif(own);
+      slot = own;
+    }
+    if (previous > 0) UseResFile(previous);
+  }
+  const int16_t previous = CurResFile();
+  if (OuvreFichierSon(sound) > 0) {
+    if (!ins->IsCustomVibrato)
+      ChargeReglage(sound, FourCC("Vibr"),
+                    {&ins->VibratoDelay, &ins->VibratoRaiseDuration, &ins->VibratoPeriod, &ins->VibratoDepth});
+    if (!ins->IsCustomTremolo)
+      ChargeReglage(sound, FourCC("Trem"),
+                    {&ins->TremoloDelay, &ins->TremoloRaiseDuration, &ins->TremoloPeriod, &ins->TremoloDepth});
+  }
+  if (previous > 0) UseResFile(previous);
+  return ok;
+}
+
+}  // namespace
+
+void CorrigeEchantillon(int16_t sound, int16_t index, Handle sample) {
+  if (sample == nullptr || IxelGetHandleSize(sample) < kTailleEnteteEchantillon) return;
+  uint8_t* b = reinterpret_cast<uint8_t*>(*sample);
+  if (sound == 3 && index == 8 && b[8] == 47 && Be32Ech(b + 18) == 131830) b[8] = b[9] = 35;
+  if (sound == 1610 && index >= 2 && index <= 11) {
+    static const uint32_t kBoucles[10][2] = {{3020, 3623}, {2898, 3300}, {2937, 3205}, {2353, 3068}, {2956, 3552},
+                                             {2492, 3844}, {3665, 4673}, {3190, 3367}, {3092, 3399}, {1463, 2235}};
+    PutBe32Ech(b + 10, kBoucles[index - 2][0]);
+    PutBe32Ech(b + 14, kBoucles[index - 2][1]);
+  }
+  if (sound == 2483) {
+    b[8] = static_cast<uint8_t>(b[8] - 12);
+    if (b[9] != 127) b[9] = static_cast<uint8_t>(b[9] - 12);
+  }
+}
+
+void OubliePositionsEchantillons() { gPositions.clear(); }
+
+Handle LitEchantillonFichier(int16_t sound, int16_t record) {
+  const std::string path = CheminFichierRsd(sound);
+  return path.empty() ? nullptr : LitEnregistrementRsd(path.c_str(), sound, record);
+}
+
+Handle LitEnregistrementRsd(const char* path, int16_t sound, int16_t record) {
+  FILE* f = OpenFileByPath(path, "rb");
+  if (f == nullptr) return nullptr;
+  const int64_t size = TailleFichier(f);
+  const uint32_t key = (static_cast<uint32_t>(static_cast<uint16_t>(sound)) << 16) | static_cast<uint16_t>(record);
+  auto it = gPositions.find(key);
+  int64_t position = -1;
+  uint32_t length = 0;
+  if (it != gPositions.end()) {
+    position = it->second.first;
+    length = it->second.second;
+  } else {
+    uint8_t head[6];
+    int64_t at = 0;
+    while (at + 6 <= size && std::fread(head, 1, 6, f) == 6) {
+      const int16_t id = static_cast<int16_t>(Be16Ech(head));
+      const uint32_t n = Be32Ech(head + 2);
+      if (at + 6 + static_cast<int64_t>(n) > size) break;  // a record past the end
+      if (id == record) {
+        position = at + 6;
+        length = n;
+        break;
+      }
+      at += 6 + n;
+      if (fseeko(f, static_cast<off_t>(at), SEEK_SET) != 0) break;
+    }
+    gPositions[key] = {position, length};
+  }
+  Handle h = nullptr;
+  if (position >= 0 && position + static_cast<int64_t>(length) <= size && length >= kTailleEnteteEchantillon &&
+      fseeko(f, static_cast<off_t>(position), SEEK_SET) == 0) {
+    h = IxelNewHandle(static_cast<int32_t>(length), FourCC("T020"));
+    if (h != nullptr && (std::fread(*h, 1, length, f) != length ||
+                         !EchantillonCoherent(reinterpret_cast<const uint8_t*>(*h), length)))
+      h = IxelDisposeHandle(h);
+    if (h != nullptr) CorrigeEchantillon(sound, record, h);
+  }
+  std::fclose(f);
+  return h;
+}
+
+bool ChargeEchantillonsInstrument(InstrumentRecord* ins) {
+  if (ins == nullptr) return false;
+  const int16_t sound = static_cast<int16_t>(ins->numero);
+  ins->sonPrepare = sound;
+  if (!BaseDeSonPrete()) return false;
+  if (ChargeTout(sound, ins)) return true;
+  const int16_t other = ChoisitSonBase(sound, false);
+  ins->sonPrepare = other;
+  if (other != sound && ChargeTout(other, ins)) return true;
+  IxelCollapse("Can't locate sound data # %d in the sound base.", other);
+  return false;
+}

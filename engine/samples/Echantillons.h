@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 
 #include "toolkit/core/IxelTypes.h"
 
@@ -28,15 +29,70 @@ struct EnteteEchantillon {
 #pragma pack(pop)
 static_assert(sizeof(EnteteEchantillon) == 22);
 
+// The big-endian sample header of the bank's ' son' resources and "%05d.rsd" records.
+constexpr int32_t kTailleEnteteEchantillon = 22;
+// Reads a big-endian header (at least 22 bytes) into native order.
+void EnteteDepuisGrosBoutiste(const uint8_t* bytes, EnteteEchantillon* header);
+void EnteteVersGrosBoutiste(const EnteteEchantillon& header, uint8_t* bytes);
+
+// A zone of a sampled sound's template.
+#pragma pack(push, 1)
+struct ZoneTemplate {
+  int16_t sampleId;  // -1: no sample
+  int16_t AttackSpeed, DecaySpeed, ReleaseSpeed, IsInfiniteLoop;
+  int32_t AttackSize;
+  uint8_t Layer, IsDecayWaitForLoop;
+  int8_t LogDecayRatio;
+  uint8_t spare;
+};
+// The zones of an instrument's sampled sound, as the bank's 'Dgig' resources hold them.
+struct SampleTemplate {
+  int16_t reference;   // >= 0: zones and samples from that sound
+  int16_t entete[7];   // header values (bytes 2 to 15)
+  uint8_t rendu;       // the synthesizer keeps a rendered copy
+  uint8_t parametres[57];
+  uint8_t boucle;      // loop flag
+  uint8_t parametres2[15];
+  int16_t NumberOfDigitalSounds;  // 0 to 256
+  ZoneTemplate zones[256];
+};
+#pragma pack(pop)
+static_assert(sizeof(ZoneTemplate) == 18);
+static_assert(sizeof(SampleTemplate) == 4700);
+constexpr int32_t kTailleTemplate = 4700;
+// The empty zone: no sample, AttackSpeed 9999, the rest 0.
+ZoneTemplate ZoneTemplateVide();
+// A 'Dgig' resource (big-endian, at least 92 bytes; a shorter zone list is completed with empty
+// zones) into native order; false when too short or its zone count is outside 0 to 256.
+bool TemplateDepuisDgig(const uint8_t* bytes, int32_t size, SampleTemplate* out);
+// The big-endian form of a template (4700 bytes).
+void TemplateVersDgig(const SampleTemplate& tpl, uint8_t* bytes);
+
 // Bytes of sample data in a sample handle (its size less the header), 0 for null.
 int32_t TailleDonneesEchantillon(Handle sample);
 
 // A new sample handle converted to the bits and rate (0 keeps them) and to the target
-// format flags (0: the plain form); null when memory is short.
+// format flags (0: plain host-order samples, 0x4000: 16-bit most significant byte first); null
+// (after the report) when memory is short or the count runs past the data.
 Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetFlags);
+// The same plain sample at another depth (8 or 16; another depth is an internal error and gives
+// silence).
+Handle CvtBitsDugit(Handle sample, int16_t bits);
+// A 16-bit plain sample resampled by linear interpolation to the rate code; null for 8 bits.
+Handle CvtFreqDugit(Handle sample, uint32_t rateCode);
+// A position at one rate carried to another: the position and the remainder of the division.
+void PositionSelonFrequence(int32_t position, uint32_t fromRate, uint32_t toRate, int32_t* result, int32_t* remainder);
 
 // Puts the instrument's zones in order: by layer, then by highest pitch.
 void TrieEchantillonsInstrument(InstrumentRecord* instrument);
 
-// Loads the instrument's samples from the installed sound bank; false when none.
+// Loads the template, samples and settings of the instrument's sound from the sound base, or of
+// the sound the base offers for it; false (after the report) when neither loads.
 bool ChargeEchantillonsInstrument(InstrumentRecord* instrument);
+// One record of a sound's "%05d.rsd" file (big-endian header); null when missing.
+Handle LitEchantillonFichier(int16_t sound, int16_t record);
+// The same from the sample file at path (the position cache keyed by the sound and record).
+Handle LitEnregistrementRsd(const char* path, int16_t sound, int16_t record);
+void OubliePositionsEchantillons();
+// Fix-ups of known sample defects, on the big-endian header.
+void CorrigeEchantillon(int16_t sound, int16_t index, Handle sample);

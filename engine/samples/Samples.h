@@ -10,4 +10,6 @@
 #include "engine/samples/BaseSons.h"
 #include "engine/samples/ConversionEchantillons.h"
 #include "engine/samples/Echantillons.h"
+#include "engine/samples/EcritureBanque.h"
 #include "engine/samples/Markers.h"
+#include "engine/samples/SoundFont.h"

@@ -33,6 +33,8 @@ struct SonsNumeriques {
   uint8_t reserve;
   uint8_t present;      // samples are held (or, in the export variant, embedded)
   int16_t reglages[3];
+  uint8_t IsCustomDigitalSounds;  // the zones and samples are the instrument's own
+  int16_t enteteTemplate[7];      // the header values of the sound's template
   // The digital-sound settings block runs from here to the end of the record.
   int16_t InputVelocityFiltering, MinVelocityFiltering, MaxVelocityFiltering;
   uint8_t IsVelocityFiltering;

@@ -24,7 +24,8 @@ std::vector<std::string> Lignes(const std::string& texte) {
 
 // The first start, from a working folder that holds nothing of the program's: the language
 // chooser comes, a click on English ends it and the program goes on to its score window. It
-// prints only its two start times, and the standard error holds only its journal's start.
+// prints only its two start times, and the standard error holds only its journal's start and
+// the sound base's installation.
 TEST_F(Acceptance, TheFirstStartAsksTheLanguageAndPrintsNoError) {
   Seance s;
   s.p.langue = false;
@@ -50,9 +51,14 @@ TEST_F(Acceptance, TheFirstStartAsksTheLanguageAndPrintsNoError) {
   ASSERT_EQ(sortie.size(), 2u) << s.p.TexteSortie();
   EXPECT_EQ(sortie[0].rfind("*** Ostinel Starting time : ", 0), 0u) << sortie[0];
   EXPECT_EQ(sortie[1].rfind("*** Ostinel Init time : ", 0), 0u) << sortie[1];
+  // The journal's start, then only the sound base's copy and load.
   const std::vector<std::string> erreurs = Lignes(s.p.TexteErreurs());
-  ASSERT_EQ(erreurs.size(), 1u) << s.p.TexteErreurs();
+  ASSERT_GE(erreurs.size(), 1u) << s.p.TexteErreurs();
   EXPECT_NE(erreurs[0].find(" Starting"), std::string::npos) << erreurs[0];
+  for (size_t i = 1; i < erreurs.size(); ++i)
+    EXPECT_TRUE(erreurs[i].find(" InstalleBase : [") != std::string::npos ||
+                erreurs[i].find(" InitBaseDeSon [") != std::string::npos)
+        << erreurs[i];
   s.Quitte();
 }
 

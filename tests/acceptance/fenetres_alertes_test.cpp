@@ -118,7 +118,9 @@ TEST_F(Acceptance, NoMenuItemOffersACommandThatDoesNothing) {
       const int encre = EncreTexte(pane, p);
       const bool offert = encre < 90;
       noirs += offert;
-      const bool attend = menu == kMenuWindows ? p.item < 44 : CommandeEnAttente(ItemMenu{menu, p.item});
+      // Before the listed windows only the palettes built so far are offered.
+      const bool palette = p.item == 18 || p.item == 33 || p.item == 34 || p.item == 35;
+      const bool attend = menu == kMenuWindows ? p.item < 44 && !palette : CommandeEnAttente(ItemMenu{menu, p.item});
       if (attend && offert) {
         ADD_FAILURE() << p.texte << " (" << menu << "/" << p.item << ") waits for its subsystem but is offered";
         garde = true;
@@ -147,8 +149,9 @@ int LignesDeTexte(const Image& image, int x0, int x1, int y0, int y1) {
   return lignes;
 }
 
-// Two new scores, then the Windows menu opened by the mouse: its pane holds the two windows'
-// names and nothing else (no palette or window placeholder of the resources, greyed or not).
+// Two new scores, then the Windows menu opened by the mouse: its pane holds the four palettes
+// built so far and the two windows' names, and nothing else (no window placeholder of the
+// resources, greyed or not).
 TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
@@ -169,8 +172,8 @@ TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
       bas = std::max(bas, y);
     }
   ASSERT_GT(droite, gauche) << "no pane";
-  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 2)
-      << "the pane holds other items than the two windows";
+  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 6)
+      << "the pane holds other items than the four palettes and the two windows";
   if (HasFailure()) s.Garde(pane, "windows-menu");
   s.Change([&] { s.Touche("Escape"); });
   s.Quitte();

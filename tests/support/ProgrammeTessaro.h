@@ -56,6 +56,9 @@ struct Programme {
   std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   bool avecDisplay = true;
   bool langue = true;  // Langue.cfg holds English: the first run's chooser is not shown
+  // False: the user's Palettes.cfg opens no palette (the screen shows the score alone, but the
+  // help palette); true: a first start, the factory layout of the install folder.
+  bool palettesUsine = false;
   std::string chemins = "/usr/bin:/bin";  // PATH: a folder of stand-in programs may come first
   std::string temporaire;  // TMPDIR when set: temporary files no other run clears
   std::string travail;     // the working folder of the run when set, else the test's own
@@ -82,6 +85,11 @@ struct Programme {
     if (langue) {
       const unsigned char anglais[4] = {0x01, 0x02, 0x00, 0x01};
       testsupport::WriteFile(DossierUtilisateur() + "/Langue.cfg", anglais, sizeof anglais);
+    }
+    const std::string palettes = DossierUtilisateur() + "/Palettes.cfg";
+    if (!palettesUsine && !std::filesystem::exists(palettes)) {
+      const char vide[] = "\nDebugPalette \nFinPalette \n";
+      testsupport::WriteFile(palettes, vide, sizeof vide - 1);
     }
   }
 

@@ -255,14 +255,13 @@ TEST_F(DockVue, FastScrollGivesFullVelocityThatDecaysToRest) {
 }
 
 int gClics = 0;
-void Clic(WindowPtr, int16_t) { gClics++; }
+void Clic(DialogPtr, int16_t) { gClics++; }
 
 // A palette in the list whose item clicks are counted in gClics, for the test's length.
 struct PaletteComptee {
   explicit PaletteComptee(int16_t id) {
-    palette.id = id;
-    palette.visibleItems = 20;
-    palette.clicItem = Clic;
+    palette.Id = id;
+    palette.ProcClic = Clic;
     AjoutePaletteListe(&palette);
     gClics = 0;
   }

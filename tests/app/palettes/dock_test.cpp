@@ -13,6 +13,8 @@
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 namespace {
 
@@ -21,9 +23,34 @@ std::map<std::pair<int16_t, int16_t>, int16_t>& Etats() {
   return etats;
 }
 
-int16_t EtatTable(PaletteRecord* p, int16_t item) {
-  auto it = Etats().find({p->id, item});
+template <int16_t Id>
+int16_t EtatTable(int16_t item) {
+  auto it = Etats().find({Id, item});
   return it != Etats().end() ? it->second : 0;
+}
+
+template <int16_t... Ids>
+ProcPaletteEtatItem EtatDe(int16_t id, std::integer_sequence<int16_t, Ids...>) {
+  ProcPaletteEtatItem found = nullptr;
+  ((found = id == Ids ? &EtatTable<Ids> : found), ...);
+  return found;
+}
+
+// A palette window of 64 plain items, so that items can be hidden or disabled.
+DialogPtr FenetreItems(PaletteRecord* p) {
+  constexpr int16_t n = 64;
+  Handle ditl = NewHandleClear(2 + n * 14);
+  auto* b = reinterpret_cast<uint8_t*>(*ditl);
+  b[0] = 0;
+  b[1] = n - 1;
+  for (int16_t i = 0; i < n; ++i) {
+    uint8_t* e = b + 2 + i * 14;
+    e[5] = static_cast<uint8_t>(i);  // top
+    e[9] = static_cast<uint8_t>(i + 1);  // bottom
+    e[11] = 10;  // right
+  }
+  Rect r{0, 0, 100, 100};
+  return NewDialog(nullptr, &r, "", false, 2, kInFront, false, p, ditl);
 }
 
 class Dock : public ::testing::Test {
@@ -32,13 +59,21 @@ class Dock : public ::testing::Test {
     Etats().clear();
     for (int16_t id : {6000, 6001, 6002, 6003, 6004, 6005, 6006, 6009, 6012, 6013, 6014, 6015, 6017, 6018, 6019,
                        6020, 6023, 6026, 6032, 6034}) {
-      palettes_.push_back(PaletteRecord{id, nullptr, 64, 0, EtatTable, nullptr, nullptr});
+      PaletteRecord p{};
+      p.Id = id;
+      p.ProcEtatItem = EtatDe(id, std::integer_sequence<int16_t, 6000, 6001, 6002, 6003, 6004, 6005, 6006, 6009, 6012,
+                                                          6013, 6014, 6015, 6017, 6018, 6019, 6020, 6023, 6026, 6032,
+                                                          6034>{});
+      palettes_.push_back(p);
     }
     for (PaletteRecord& p : palettes_) AjoutePaletteListe(&p);
   }
   void TearDown() override {
     DedockePalettes();
-    for (PaletteRecord& p : palettes_) RetirePaletteListe(&p);
+    for (PaletteRecord& p : palettes_) {
+      if (p.Fenetre != nullptr) DisposeDialog(p.Fenetre);
+      RetirePaletteListe(&p);
+    }
     *DockSelectedPenVariable() = 0;
   }
   PaletteRecord* Palette(int16_t id) { return TrouvePalette(id); }
@@ -95,9 +130,12 @@ TEST_F(Dock, IconStateFollowsThePaletteItem) {
   for (const Cas& c : cas) {
     DockIconDef* icon = DockFindIcon(c.icon);
     PaletteRecord* p = Palette(icon->paletteId != 0 ? icon->paletteId : 6000);
-    Etats()[{p->id, icon->item}] = c.etat;
-    p->disabledItems = c.disabled ? (uint64_t{1} << icon->item) : 0;
-    p->visibleItems = c.outside ? static_cast<int16_t>(icon->item - 1) : 64;
+    Etats()[{p->Id, icon->item}] = c.etat;
+    if ((c.disabled || c.outside) && p->Fenetre == nullptr) p->Fenetre = FenetreItems(p);
+    if (p->Fenetre != nullptr) {
+      ActiveItem(p->Fenetre, icon->item, c.disabled ? 0 : 1);
+      MontreItem(p->Fenetre, icon->item, !c.outside);
+    }
     icon->state = kDockHovered;
     DockRefreshIconState(icon);
     EXPECT_EQ(icon->state, c.state | kDockHovered) << c.icon << " " << c.etat;
@@ -105,7 +143,9 @@ TEST_F(Dock, IconStateFollowsThePaletteItem) {
     icon->state = 0;
   }
   // A palette without state callback: available, never selected.
-  Palette(6000)->etatItem = nullptr;
+  if (Palette(6000)->Fenetre != nullptr) DisposeDialog(Palette(6000)->Fenetre);
+  Palette(6000)->Fenetre = nullptr;
+  Palette(6000)->ProcEtatItem = nullptr;
   Refresh(4);
   EXPECT_EQ(DockFindIcon(4)->state, kDockAvailable);
 }
@@ -240,7 +280,8 @@ TEST_F(Dock, AValueChangeRedrawsCellsAndAnAvailabilityChangeRebuilds) {
   EXPECT_EQ(bar->groups, groups);
 
   // A note head disabled: the bar is rebuilt in place without it.
-  Palette(6012)->disabledItems = uint64_t{1} << 2;
+  Palette(6012)->Fenetre = FenetreItems(Palette(6012));
+  ActiveItem(Palette(6012)->Fenetre, 2, 0);
   DockSyncPalette(6012, false);
   EXPECT_EQ(GetDockWindow(), bar);
   EXPECT_NE(bar->groups, groups);
@@ -259,7 +300,7 @@ TEST_F(Dock, AValueChangeRedrawsCellsAndAnAvailabilityChangeRebuilds) {
 
   // The engine's refresh reaches it once installed.
   InstalleServicesDock();
-  Palette(6012)->disabledItems = 0;
+  ActiveItem(Palette(6012)->Fenetre, 2, 1);
   RafraichitDock(-1, 0);
   EXPECT_TRUE(DockBarHasIcon(bar, 98));
 

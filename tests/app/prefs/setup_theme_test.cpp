@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/Shell.h"
@@ -16,6 +17,7 @@
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/FilesAndPrograms.h"
+#include "support/ScoreHelpers.h"
 #include "support/DossierUtilisateur.h"
 #include "support/TempFolder.h"
 #include "toolkit/themes/IxelThemeFolder.h"
@@ -139,7 +141,9 @@ TEST_F(SetupThemeFichier, SavesWriteTheRecordAndAFailureKeepsTheOldFile) {
 }
 
 TEST_F(SetupThemeFichier, HelpSwitchesSaveEachTime) {
+  RessourcesApplication res;  // the help palette's templates
   InitReglagesGeneraux(1);
+  EnregistrePalettes();
   ReglagesGeneraux().IsLigneAide = 1;
   OuvrePaletteId(6007);
   const int32_t sauvegardes = NbSauvegardesSetupTheme();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/DialoguesApplication.h"
@@ -95,7 +96,9 @@ TEST_F(MenusReglages, HelpLineTwiceClosesAndReopensAndSavesEachTime) {
   InstalleRappelsReglages();
   InitReglagesGeneraux(1);
   ReglagesGeneraux().IsLigneAide = 1;
+  EnregistrePalettes();
   OuvrePaletteId(6007);
+  ASSERT_TRUE(GetPaletteOuverte(6007, 0)) << "the help palette's window from its template";
   const std::string cfg = utilisateur.Fichier("GENERAL.CFG");
   ChoixMenu(Paire(1011, 5));
   EXPECT_FALSE(GetPaletteOuverte(6007, 0));

@@ -1,6 +1,7 @@
 // The command dispatcher: the last command and Repeat, the routes into it (menu choices,
 // key equivalents, edit codes), commands that need a document, and the menu update it runs.
 #include "app/shell/Commandes.h"
+#include "app/palettes/ListePalettes.h"
 
 #include <gtest/gtest.h>
 
@@ -152,13 +153,16 @@ TEST_F(Commandes, EditCodesStandForTheirCommands) {
   EXPECT_FALSE(CommandeDeCodeEdition(-887, &menu, &item));
   EXPECT_FALSE(ExecuteCodeEdition(0));
 
-  // -888 shows hidden palettes and hides shown ones.
-  SetPalettesMasquees(true);
-  EXPECT_TRUE(ExecuteCodeEdition(-888));
-  EXPECT_EQ(GetDerniereCommandeExecutee(), Paire(141, 1));
-  SetPalettesMasquees(false);
+  // -888 hides the palettes while one is open and shows them again otherwise.
   EXPECT_TRUE(ExecuteCodeEdition(-888));
   EXPECT_EQ(GetDerniereCommandeExecutee(), Paire(141, 2));
+  PaletteRecord ouverte{};
+  ouverte.Id = 6003;
+  ouverte.Ouverte = 1;
+  AjoutePaletteListe(&ouverte);
+  EXPECT_TRUE(ExecuteCodeEdition(-888));
+  RetirePaletteListe(&ouverte);
+  EXPECT_EQ(GetDerniereCommandeExecutee(), Paire(141, 1));
 }
 
 TEST_F(Commandes, TransposeItemsMoveTheScoreByHalfTheirNumberRoundedUp) {
@@ -302,7 +306,11 @@ TEST_F(Commandes, ItemsWaitingForTheirSubsystemAreShownDisabled) {
   MenuRef fenetres = GetMenuHandle(kMenuWindows);
   ASSERT_NE(fenetres, nullptr);
   ASSERT_GE(CountMenuItems(fenetres), 44);
-  for (int16_t item = 1; item < 44; item++) EXPECT_FALSE(Actif(kMenuWindows, item)) << "Windows item " << item;
+  // Before the listed windows only the palettes built so far can be chosen.
+  for (int16_t item = 1; item < 44; item++) {
+    const bool palette = item == 18 || item == 33 || item == 34 || item == 35;
+    EXPECT_EQ(Actif(kMenuWindows, item), palette) << "Windows item " << item;
+  }
   EXPECT_TRUE(Actif(kMenuWindows, 44)) << "the score's own window";
 }
 

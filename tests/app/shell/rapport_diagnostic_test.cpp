@@ -52,7 +52,7 @@ TEST(RapportDiagnostic, TheMarkersFrameTheReportAndTheSixteenSlotsAreListed) {
   EXPECT_TRUE(ContientTexte(r, "Logiciel    : Tessaro ")) << r;
   EXPECT_TRUE(ContientTexte(r, " Linux Mail\n")) << r;
   EXPECT_TRUE(ContientTexte(r, "Langue : Anglais\nTemps d'execution :"));
-  EXPECT_TRUE(ContientTexte(r, "Base de son : <Not inited> (Vers 0)\n"));
+  EXPECT_TRUE(ContientTexte(r, "Base de son : <Not inited> (Vers )\n"));
   const size_t cartes = r.find("Audio cards :\n");
   ASSERT_NE(cartes, std::string::npos);
   const std::string slots = r.substr(cartes);
@@ -92,7 +92,7 @@ TEST(RapportDiagnostic, TheSingleDocumentFormLeavesOutItsSections) {
   SetKioskMode(true);
   const std::string r = Rapport("Quiz");
   SetKioskMode(false);
-  EXPECT_TRUE(ContientTexte(r, "Base de son : <Not inited> (Vers 0)\nLogiciel    : Quiz\nDossier     : \nTemps d'execution :"))
+  EXPECT_TRUE(ContientTexte(r, "Base de son : <Not inited> (Vers )\nLogiciel    : Quiz\nDossier     : \nTemps d'execution :"))
       << r;
   for (const char* absent : {"Date        :", "Theme       :", "ID : ", "Langue : ", "**** Preferences generales",
                              "**** Kelvo FS", "**** Export MP4", "**** Digital output", "Audio cards"})

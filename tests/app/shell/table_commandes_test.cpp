@@ -26,6 +26,9 @@ bool MenuSansRessource(int16_t menu) {
   return false;
 }
 
+// The items a menu gets at run time after its fixed ones (the sound bank menu's bases and commands).
+bool ItemAjouteAuMenu(ItemMenu choix) { return choix.menu == kMenuSoundBank && choix.item > 3; }
+
 const ItemMenuNomme* ItemDesRessources(ItemMenu choix) {
   for (const ItemMenuNomme& i : kItemsMenus)
     if (i.item == choix) return &i;
@@ -57,7 +60,7 @@ TEST(TableCommandes, EachChoiceCodeAndDialogLeadsToOneRow) {
   for (int32_t k = 0; k < n; k++) {
     const LigneCommande& l = lignes[k];
     SCOPED_TRACE(std::to_string(l.commande.menu) + "/" + std::to_string(l.commande.item));
-    if (!MenuSansRessource(l.commande.menu)) {
+    if (!MenuSansRessource(l.commande.menu) && !ItemAjouteAuMenu(l.commande)) {
       const ItemMenuNomme* item = ItemDesRessources(l.commande);
       ASSERT_NE(item, nullptr) << "the row names no item of the menus";
       EXPECT_FALSE(item->separateur);
@@ -102,7 +105,7 @@ TEST(TableCommandes, RunsServeTheirItemsOnly) {
       {kCmdTransposeDown11Semitones, kCmdTransposeUp2Semitones},
       {kCmdTransposeDownASemitone, kCmdTransposeDownASemitone},
       {kCmdWindowsWindow17, {0, 0}},
-      {ItemMenu{kMenuWindows, 60}, kCmdWindowsWindow18},
+      {ItemMenu{kMenuWindows, 60}, ItemMenu{kMenuWindows, 19}},
       {kCmdFilePrint, {0, 0}},
   };
   for (const Cas& c : cas) {

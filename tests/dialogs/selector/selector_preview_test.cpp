@@ -8,7 +8,9 @@
 
 #include "dialogs/selector/FileSelector.h"
 #include "dialogs/selector/SelectorPreview.h"
+#include "dialogs/selector/SelectorViews.h"
 #include "support/TempFolder.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelEvents.h"
@@ -102,6 +104,31 @@ TEST(SelectorPreview, LargeFilesShowTheirIconAndOnlyPdfsAreStillDecoded) {
   ASSERT_FALSE(gPreviewCommands.empty());
   EXPECT_EQ(gPreviewCommands.front(), 3);
   EXPECT_EQ(std::count(gPreviewCommands.begin(), gPreviewCommands.end(), 3), 1);
+}
+
+// In the pane's standard width a line too long keeps its label and loses its end; only the
+// path keeps its end, where the file's name is.
+TEST(SelectorPreview, InformationLinesTooLongKeepTheirLabel) {
+  PreviewFixture f({{"a-score-with-a-long-name.vor", 100}});
+  // The application's handler gives the list's dates in their long form.
+  f.state.previewProc = [](int32_t command, const char*, const Rect*, void* record, void*, uint64_t) -> uint8_t {
+    if (command != 14 || record == nullptr) return 0;
+    SelectorDateRequest* request = static_cast<SelectorDateRequest*>(record);
+    snprintf(request->text, sizeof request->text, "%s", "Wednesday 30 December 2026 at 06:43:25");
+    return 1;
+  };
+  gSelector.current = &f.state;
+  const bool trace = DrawLogTraceOn();
+  SetDrawLogTrace(true);
+  IxelDrawLogClear();
+  const Rect pane{0, 0, 300, 300};
+  Rect drawn;
+  DrawPreviewPane(true, f.Index("a-score-with-a-long-name.vor"), &pane, true, &drawn, 1, 0, 0);
+  const std::string log = IxelDrawLogText();
+  SetDrawLogTrace(trace);
+  EXPECT_NE(log.find("Date modified : "), std::string::npos) << log;
+  EXPECT_NE(log.find("Kind : "), std::string::npos) << log;
+  EXPECT_NE(log.find("a-score-with-a-long-name.vor"), std::string::npos) << log;
 }
 
 TEST(SelectorPreview, InformationTextsComeFromTheHandlerOnce) {

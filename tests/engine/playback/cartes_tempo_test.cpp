@@ -16,6 +16,7 @@ namespace {
 // Four 4/4 measures (161280 ticks each) with a tempo table the test fills.
 class CartesTempo : public ScoreFixture {
  protected:
+  ServicesLecture avant = GetServicesLecture();
   void SetUp() override {
     ServicesLecture s{};
     s.tempoAtTemps = GetTempoAtTemps;
@@ -28,7 +29,7 @@ class CartesTempo : public ScoreFixture {
     LibereCartesTempo(score);
     LibereTableTempoPartition(score);
     ScoreFixture::TearDown();
-    ResetServicesLecture();
+    InstalleServicesLecture(avant);
   }
   struct Seg {
     int32_t tick;

@@ -14,11 +14,13 @@
 #include "engine/score/TableMesures.h"
 #include "support/PartitionsGenerees.h"
 #include "support/ScoreHelpers.h"
+#include "support/SortiesLecture.h"
 
 namespace {
 
 TEST(PreparationLecture, RepeatSymbolsPlayFromCopiesRemovedAtTheStop) {
   RessourcesApplication res;
+  testsupport::SortiesLecture sorties;
   PartitionHandle score = NouvellePartition(nullptr);
   SuspendCalculs(score);
   AjouteMesuresFin(score, 4);

@@ -12,6 +12,7 @@
 #include "support/CaptureMidi.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreFixture.h"
+#include "support/SortiesLecture.h"
 #include "support/TempFolder.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -23,6 +24,7 @@ using testsupport::MessageCapture;
 
 class Sequenceur : public ScoreFixture {
  protected:
+  testsupport::SortiesLecture sorties;
   void SetUp() override {
     MakeScore(4);
     (*score)->tempo = 120;

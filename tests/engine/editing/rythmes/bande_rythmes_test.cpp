@@ -21,6 +21,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/selection/CommandesSelection.h"
 #include "support/ScoreFixture.h"
+#include "support/SortiesLecture.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/scrap/IxelScrap.h"
 
@@ -238,6 +239,7 @@ TEST_F(BandeRythmes, MeasureEditsMoveAndCutTheRanges) {
 }
 
 TEST_F(BandeRythmes, ListeningMakesDrumStavesOfTheTracksAndTakesThemAway) {
+  testsupport::SortiesLecture sorties;
   Instrument(score, "Kit");
   const int16_t k = Rythme(score, "Rock", 2, 4, 4, 0);
   (*score)->selectionStart = 7;

@@ -1,0 +1,262 @@
+#include "app/palettes/InstallationPalettes.h"
+
+#include <cstdio>
+#include <set>
+
+#include "app/palettes/Dock.h"
+#include "app/palettes/EtatPalettes.h"
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/ListePalettes.h"
+#include "app/palettes/PalettesNotes.h"
+#include "app/palettes/PlacementPalettes.h"
+#include "app/palettes/TexteAide.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/paths/Paths.h"
+#include "engine/score/Score.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelShapes.h"
+
+namespace {
+
+constexpr const char* kFichier = "Palettes.cfg";
+constexpr int16_t kPaletteAide = 6007;
+
+struct EtatInstallation {
+  bool installees = false;
+  int16_t signal = 0;
+  uint32_t finSignal = 0;
+  std::set<int16_t> manquants;
+};
+EtatInstallation gInstallation;
+void ResetInstallation() { gInstallation = EtatInstallation{}; }
+[[maybe_unused]] const bool kInstallationReset = RegisterStateReset(StateLayer::kUpper, ResetInstallation);
+
+// The palettes registered without callbacks here: id, key, the five options.
+struct PaletteSimple {
+  int16_t id;
+  const char* nom;
+  uint8_t options[5];
+};
+
+void Simple(const PaletteSimple& s) {
+  CreePalette(s.id, s.nom, s.options[0], s.options[1], s.options[2], s.options[3], s.options[4], nullptr, nullptr,
+              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+struct LigneMenu {
+  int16_t item;
+  int16_t id;
+};
+constexpr LigneMenu kMenu1006[] = {
+    {9, 6024},  {10, 6000}, {11, 6001}, {12, 6023}, {13, 6009}, {14, 6028}, {16, 6004}, {17, 6002},
+    {18, 6003}, {19, 6012}, {20, 6013}, {21, 6014}, {22, 6015}, {23, 6019}, {24, 6032}, {25, 6029},
+    {26, 6034}, {28, 6017}, {29, 6020}, {30, 6006}, {31, 6027}, {33, 6018}, {34, 6005}, {35, 6026},
+    {39, 6010}, {40, 6011}, {41, 6025}, {42, 6033},
+};
+
+void RedessineCadre(int16_t id) {
+  PaletteRecord* p = TrouvePalette(id);
+  if (p == nullptr || p->Fenetre == nullptr) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&p->Fenetre->window.port);
+  InvalRect(&p->Fenetre->window.port.portRect);
+  UpdateDialog(p->Fenetre, nullptr);
+  SetPort(saved);
+}
+
+}  // namespace
+
+void EnregistrePalettes() {
+  Simple({6000, "Edite", {1, 1, 0, 1, 1}});
+  Simple({6001, "Joue", {1, 1, 0, 1, 1}});
+  Simple({6002, "Duree", {1, 1, 0, 1, 1}});
+  InstallePaletteAlteration();
+  Simple({6004, "Silence", {1, 1, 0, 1, 1}});
+  InstallePaletteBarLine();
+  InstallePaletteCibleSaut();
+  Simple({6006, "Divers", {1, 1, 0, 1, 1}});
+  InstallePaletteClef();
+  InstallePaletteAide();
+  Simple({6008, "Mixage", {0, 0, 0, 0, 0}});
+  Simple({6022, "MixageComplete", {0, 0, 1, 0, 0}});
+  Simple({6009, "Menu", {1, 1, 0, 1, 1}});
+  Simple({6012, "Aspect", {1, 1, 0, 1, 1}});
+  Simple({6013, "Doigte", {1, 1, 0, 1, 1}});
+  Simple({6014, "Mark2", {1, 1, 0, 1, 1}});
+  Simple({6015, "Mark3", {1, 1, 0, 1, 1}});
+  for (int16_t i = 0; i < 8; ++i) {
+    char nom[16];
+    std::snprintf(nom, sizeof nom, "Custom_%d", i);
+    PaletteRecord* p = CreePalette(static_cast<int16_t>(7016 + i), nom, 0, 0, 1, 1, 1, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (p == nullptr) continue;
+    const int16_t o = static_cast<int16_t>(128 + 16 * i);
+    p->Position = Rect{o, o, static_cast<int16_t>(o + 64), static_cast<int16_t>(o + 120)};
+  }
+  Simple({6017, "Dynamiques", {1, 1, 0, 1, 1}});
+  Simple({6020, "Ottava", {1, 1, 0, 1, 1}});
+  Simple({6019, "Gregorien", {1, 1, 0, 1, 1}});
+  Simple({6023, "Enregistre", {1, 1, 0, 1, 1}});
+  Simple({6028, "TimeSlider", {1, 0, 1, 0, 0}});
+  Simple({6032, "Tablature", {1, 1, 0, 1, 1}});
+  Simple({6031, "Dock", {0, 0, 0, 0, 0}});
+  Simple({6034, "microtonal", {1, 1, 0, 1, 1}});
+  Simple({6029, "Styles", {0, 1, 1, 0, 0}});
+  Simple({6010, "VuMetre", {0, 0, 0, 1, 0}});
+  Simple({6011, "Clavier", {0, 0, 1, 0, 0}});
+  Simple({6025, "Vocalith", {0, 0, 0, 0, 0}});
+  Simple({6027, "ModePage", {1, 0, 1, 0, 0}});
+  if (PaletteRecord* p = TrouvePalette(6027)) p->ActifHorsMode = 1;
+  Simple({6024, "MasterV2", {1, 1, 0, 1, 0}});
+  Simple({6030, "TextStyle", {0, 0, 1, 0, 0}});
+  if (PaletteRecord* p = TrouvePalette(6030)) p->ActifHorsMode = 1;
+}
+
+// Least form: "IsLigneAide" does not open the help palette at start (new documents do not avoid the
+//   palettes yet, and it would cover their lower controls); the first start and the Help line item
+//   open it.
+void InstallePalettes() {
+  EnregistrePalettes();
+  PushPath("InstallePalettes");
+  bool lu = VaDossierUtilisateur() == noErr && ChargeEtatPalettes(kFichier);
+  if (!lu) {
+    if (VaDossierData() == noErr) ChargeEtatPalettes(kFichier);
+    PaletteRecord* aide = TrouvePalette(kPaletteAide);
+    if (aide != nullptr && aide->Ouverte == 0 && PeutFlotter(kPaletteAide)) OuvrePalette(aide, false, true, false);
+    PlaceAideEnBasAGauche(aide);
+  }
+  PopPath("InstallePalettes");
+  SetModePalettes(1);
+  gInstallation.installees = true;
+}
+
+bool PalettesInstallees() { return gInstallation.installees; }
+
+void QuittePalettes() {
+  if (!gInstallation.installees) return;
+  PushPath("QuittePalettes");
+  for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) {
+    if (p->OuverteAvantMasquage == 0) continue;
+    if (!EstFenetreDock(p->Fenetre != nullptr ? &p->Fenetre->window : nullptr) && p->Ouverte == 0 && PeutFlotter(p->Id))
+      OuvrePalette(p, false, true, p->Id == 6022 || p->Id == 6025 || p->Id == 6029);
+    p->OuverteAvantMasquage = 0;
+  }
+  if (VaDossierUtilisateur() == noErr) SauveEtatPalettes(kFichier);
+  PopPath("QuittePalettes");
+  if (IsDockActive()) DesactiveDock(false);
+  for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante)
+    if (p->Ouverte != 0) FermePalette(p, true);
+  gInstallation.installees = false;
+}
+
+int16_t PaletteDuMenu(int16_t item) {
+  for (const LigneMenu& l : kMenu1006)
+    if (l.item == item) return l.id;
+  return -1;
+}
+
+int16_t MenuDePalette(int16_t id) {
+  for (const LigneMenu& l : kMenu1006)
+    if (l.id == id) return l.item;
+  return 0;
+}
+
+void SignalePalette(int16_t id) {
+  if (id <= 0 || id == gInstallation.signal) return;
+  EffaceSignalPalette(gInstallation.signal);
+  PaletteRecord* p = TrouvePalette(id);
+  if (p == nullptr || p->Fenetre == nullptr) {
+    gInstallation.signal = 0;
+    return;
+  }
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&p->Fenetre->window.port);
+  PenSize(4, 4);
+  const RGBColor vert{0, 65535, 20480};
+  RGBForeColor(&vert);
+  FrameRect(&p->Fenetre->window.port.portRect);
+  ForeColor(kBlackColor);
+  PenNormal();
+  SetPort(saved);
+  gInstallation.signal = id;
+  gInstallation.finSignal = TickCount() + 60;
+}
+
+void SignalePaletteMenu(int16_t item) { SignalePalette(PaletteDuMenu(item)); }
+
+void FinSignalPalette() {
+  if (gInstallation.signal == 0 || TickCount() < gInstallation.finSignal) return;
+  RedessineCadre(gInstallation.signal);
+  gInstallation.signal = 0;
+}
+
+void EffaceSignalPalette(int16_t id) {
+  if (id > 0) RedessineCadre(id);
+}
+
+int16_t GetSignalPalette() { return gInstallation.signal; }
+
+void SignaleModeleManquant(int16_t id) {
+  if (gInstallation.manquants.insert(id).second) EcritJournal("Palette %d : modele DLOG/DITL absent", id);
+}
+
+void ReinitialiseChoixPalettes() {
+  ResetPaletteAlteration();
+  ResetPaletteBarLine();
+  ResetPaletteClef();
+  SetModeEditionCourant(-1);
+}
+
+// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
+//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
+//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
+//   closed.
+void UpdateUserPaletteItems(int16_t) {}
+
+// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
+//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
+//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
+//   closed.
+bool EcritPalettesUtilisateur(int16_t) {
+  bool ok = CfgDebutSection("DebutPalettesUser");
+  ok &= CfgFinSection("FinPalettesUser");
+  return ok;
+}
+
+// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
+//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
+//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
+//   closed.
+bool LitClePaletteUtilisateur(const char*, int16_t) { return true; }
+// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
+//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
+//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
+//   closed.
+void VideToutesPalettesUtilisateur() {}
+// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
+//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
+//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
+//   closed.
+void VidePaletteUtilisateur(int16_t) {}
+
+// Least form: the palettes are gathered in the Dock bar and sent back; no "PalettesAfterDock.cfg"
+//   is written or read.
+void ActiveDock(bool) { DockePalettes(); }
+// Least form: the palettes are gathered in the Dock bar and sent back; no "PalettesAfterDock.cfg"
+//   is written or read.
+void DesactiveDock(bool) { DedockePalettes(); }
+
+bool EstFenetreDock(WindowPtr window) {
+  if (window == nullptr || !IsDockActive()) return false;
+  PaletteRecord* p = TrouvePalette(6031);
+  return p != nullptr && p->Fenetre != nullptr && &p->Fenetre->window == window;
+}
+
+// Least form: no help balloon window is made.
+bool EstFenetreBulleAide(WindowPtr) { return false; }

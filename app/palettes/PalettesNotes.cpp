@@ -1,0 +1,577 @@
+#include "app/palettes/PalettesNotes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/ListePalettes.h"
+#include "app/palettes/PalettesSaisie.h"
+#include "app/palettes/TexteAide.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/language/Language.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/paths/Paths.h"
+#include "engine/score/StylesTexte.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "engine/score/Score.h"
+
+namespace {
+
+constexpr int16_t kPoliceTexte = 20;
+
+struct EtatNotes {
+  uint8_t alteration = 2;
+  bool parentheses = false;
+  bool option = false;
+  int16_t typeBarre = 0;
+  int16_t choixBarLine = 0;
+  int16_t choixCibleSaut = 0;
+  bool cle = false, armure = false, chiffrage = false, item5 = false;
+};
+EtatNotes gNotes;
+void ResetEtatNotes() { gNotes = EtatNotes{}; }
+[[maybe_unused]] const bool kNotesReset = RegisterStateReset(StateLayer::kUpper, ResetEtatNotes);
+
+PaletteRecord* Palette(int16_t id) { return TrouvePalette(id); }
+
+void Redessine(int16_t id, int16_t item) {
+  PaletteRecord* p = Palette(id);
+  if (p == nullptr || p->Fenetre == nullptr || item < 2 || item > CountDialogItems(p->Fenetre)) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&p->Fenetre->window.port);
+  RedessineItem(p->Fenetre, item);
+  SetPort(saved);
+}
+
+void RedessinePlage(int16_t id, int16_t first, int16_t last) {
+  for (int16_t i = first; i <= last; ++i) Redessine(id, i);
+}
+
+int16_t ZoomDe(DialogPtr d) {
+  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
+  return p != nullptr ? p->Zoom : 100;
+}
+
+Rect RectItem(DialogPtr d, int16_t item) {
+  Rect r{};
+  GetDialogItemRect(d, item, &r);
+  return r;
+}
+
+void GriseSiInactif(const Rect* r) {
+  if (GetModePalettes() == 0) GriseRect(r);
+}
+
+void InstalleDessin(DialogPtr d, int16_t first, int16_t last, DialogItemProc proc) {
+  for (int16_t i = first; i <= last && i <= CountDialogItems(d); ++i) DefAfficheItemClic(d, i, proc);
+}
+
+void Police(int16_t font, float size) {
+  if (font == 0 || font == kNumeroPoliceMusicale)
+    SetTextFontSize(kNumeroPoliceMusicale, size);
+  else
+    SetTextFontSize(font, size);
+}
+
+// ---- Accidentals
+
+constexpr int16_t kGlyphesAlteration[5] = {35, 98, 110, 220, 186};
+constexpr uint8_t kCodesAlteration[5] = {1, 3, 0, 4, 5};
+constexpr int8_t kDecalagesAlteration[5][2] = {{1, -14}, {2, -12}, {1, -12}, {1, -14}, {2, -12}};
+
+uint8_t CodeItemAlteration(int16_t item) { return item >= 2 && item <= 6 ? kCodesAlteration[item - 2] : 2; }
+
+void DessineItemAlterationFenetre(DialogPtr d, int16_t item) {
+  Rect r = RectItem(d, item);
+  DessineItemAlteration(item, &r, ZoomDe(d));
+}
+
+void OuvrePaletteAlteration(DialogPtr d) { InstalleDessin(d, 2, 7, DessineItemAlterationFenetre); }
+
+void ClicAlteration(DialogPtr, int16_t item) {
+  AnnuleInsertionObjets();
+  PaletteRecord* p = Palette(6003);
+  if (item == 7) {
+    gNotes.parentheses = !gNotes.parentheses;
+    Redessine(6003, 7);
+    SetItemCourantPalette(p, 7);
+  } else if (item >= 2) {
+    const uint8_t v = CodeItemAlteration(item);
+    if (gNotes.alteration == v) {
+      gNotes.alteration = 2;
+      SetItemCourantPalette(p, 0);
+    } else {
+      gNotes.alteration = v;
+      SetItemCourantPalette(p, item);
+    }
+    gNotes.option = false;
+    ResetPaletteMicrotonal();
+    RedessinePlage(6003, 2, 6);
+  }
+  UpdateUserPaletteItems(6003);
+  RedessinePaletteGregorien();
+}
+
+void AideAlteration(DialogPtr, int16_t item) {
+  if (item >= 2 && item <= 6) AfficheAideItem(static_cast<int16_t>(129 + item));
+}
+
+int16_t EtatItemAlteration(int16_t item) {
+  if (item >= 2 && item <= 6) return gNotes.alteration == CodeItemAlteration(item) ? 1 : 0;
+  if (item == 7) return gNotes.parentheses ? 1 : 0;
+  return 0;
+}
+
+bool AttentionAlteration(int16_t) { return gNotes.alteration != 2; }
+
+void SauveEtatAlteration() { CfgEcritEntier("Alteration", GetAlterationPaletteBrute()); }
+
+void LitEtatAlteration(const char* key) {
+  if (std::strcmp(key, "Alteration") != 0) return;
+  const int16_t v = CfgLitShort();
+  gNotes.parentheses = (v & 0x10) != 0;
+  // Only the code's own bits and the option bit are kept: the value goes into a byte.
+  gNotes.alteration = static_cast<uint8_t>(v & 0x0F);
+  if ((gNotes.alteration & 0x07) > 5) gNotes.alteration = 2;
+}
+
+// ---- Bar lines and jumps
+
+struct ItemSymbole {
+  int16_t kind;
+  int16_t code;
+  int16_t font;
+  float dx, dy;  // times the scale
+  float size;    // times the scale
+  int16_t help;
+};
+constexpr int16_t kMus = kNumeroPoliceMusicale;
+constexpr ItemSymbole kBarLine[] = {
+    {1, 210, kMus, 2, -4, 54, 50},    {2, 211, kMus, 2, -4, 54, 51},   {3, 93, kMus, 2, -4, 54, 52},
+    {4, 125, kMus, 2, -4, 54, 53},    {5, 1313, kMus, 0, 2, 54, 127},  {6, 348, kMus, -4, -2, 72, 128},
+    {7, 91, kMus, 2, -4, 54, 129},    {8, 241, kMus, 2, -4, 72, 130},  {21, 92, kMus, -1, -2, 72, 189},
+};
+constexpr ItemSymbole kCibleSaut[] = {
+    {9, 132, kMus, 2, 0, 54, 54},     {10, 131, kMus, 2, 0, 54, 55},  {12, 222, kMus, 4, -2, 108, 57},
+    {13, 2001, kPoliceTexte, 0, 10, 10, 190}, {11, 37, kMus, 0, -4, 54, 191},
+    {15, 2002, kPoliceTexte, 0, 8, 10, 192},  {16, 2003, kPoliceTexte, 0, 8, 10, 193},
+    {17, 2004, kPoliceTexte, 0, 1, 10, 194},  {18, 2005, kPoliceTexte, 0, 1, 10, 195},
+    {19, 2006, kPoliceTexte, 0, 1, 10, 196},  {20, 2007, kPoliceTexte, 0, 1, 10, 197},
+    {14, 2008, kPoliceTexte, 0, 8, 10, 198},
+};
+
+template <size_t N>
+const ItemSymbole* ItemTable(const ItemSymbole (&table)[N], int16_t item) {
+  return item >= 2 && item < static_cast<int16_t>(N) + 2 ? &table[item - 2] : nullptr;
+}
+
+template <size_t N>
+void DessineItemTable(const ItemSymbole (&table)[N], int16_t item, const Rect* r, int16_t zoom) {
+  const ItemSymbole* s = ItemTable(table, item);
+  if (s == nullptr || r == nullptr) return;
+  const float e = zoom / 100.0f;
+  DessineSymboleItem(s->code, gNotes.typeBarre == s->kind, r, s->font, s->dx * e, s->dy * e, s->size * e);
+  GriseSiInactif(r);
+}
+
+void DessineItemBarLineFenetre(DialogPtr d, int16_t item) {
+  Rect r = RectItem(d, item);
+  DessineItemBarLine(item, &r, ZoomDe(d));
+}
+
+void DessineItemCibleSautFenetre(DialogPtr d, int16_t item) {
+  Rect r = RectItem(d, item);
+  DessineItemCibleSaut(item, &r, ZoomDe(d));
+}
+
+void OuvreBarLine(DialogPtr d) { InstalleDessin(d, 2, 10, DessineItemBarLineFenetre); }
+void OuvreCibleSaut(DialogPtr d) { InstalleDessin(d, 2, 13, DessineItemCibleSautFenetre); }
+void FermeRien(DialogPtr) {}
+
+template <size_t N>
+void ClicBarre(const ItemSymbole (&table)[N], int16_t id, int16_t& choix, void (*effaceAutre)(), int16_t item) {
+  const int16_t avant = choix;
+  SetModeEditionCourant(1);
+  ResetOptionsDuree();
+  ResetSelectionSilence();
+  ResetPaletteDivers();
+  ResetPaletteClef();
+  ResetPaletteDynamiques();
+  ResetPaletteOttava();
+  effaceAutre();
+  if (item == avant) {
+    choix = 0;
+    if (avant != 0) {
+      gNotes.typeBarre = 0;
+      Redessine(id, item);
+    }
+  } else {
+    if (const ItemSymbole* s = ItemTable(table, item)) gNotes.typeBarre = s->kind;
+    choix = item;
+    if (avant != 0) Redessine(id, avant);
+    Redessine(id, item);
+  }
+  UpdateUserPaletteItems(id);
+}
+
+// One palette's chosen item cleared with the shared kind.
+void EffaceSelection(int16_t id, int16_t& choix) {
+  if (choix != 0) {
+    const int16_t item = choix;
+    choix = 0;
+    gNotes.typeBarre = 0;
+    Redessine(id, item);
+  }
+  UpdateUserPaletteItems(id);
+}
+
+void ClicBarLine(DialogPtr, int16_t item) { ClicBarre(kBarLine, 6005, gNotes.choixBarLine, EffaceSelectionCibleSaut, item); }
+void ClicCibleSaut(DialogPtr, int16_t item) {
+  ClicBarre(kCibleSaut, 6026, gNotes.choixCibleSaut, EffaceSelectionBarLine, item);
+}
+
+void AideBarLine(DialogPtr, int16_t item) {
+  if (const ItemSymbole* s = ItemTable(kBarLine, item)) AfficheAideItem(s->help);
+}
+void AideCibleSaut(DialogPtr, int16_t item) {
+  if (const ItemSymbole* s = ItemTable(kCibleSaut, item)) AfficheAideItem(s->help);
+}
+int16_t EtatItemBarLine(int16_t item) {
+  const ItemSymbole* s = ItemTable(kBarLine, item);
+  return s != nullptr && s->kind == gNotes.typeBarre ? 1 : 0;
+}
+int16_t EtatItemCibleSaut(int16_t item) {
+  const ItemSymbole* s = ItemTable(kCibleSaut, item);
+  return s != nullptr && s->kind == gNotes.typeBarre ? 1 : 0;
+}
+
+// ---- Clef, key and time signature
+
+bool* ToggleClef(int16_t item) {
+  switch (item) {
+    case 2: return &gNotes.cle;
+    case 3: return &gNotes.armure;
+    case 4: return &gNotes.chiffrage;
+    case 5: return &gNotes.item5;
+    default: return nullptr;
+  }
+}
+
+void DessineItemClefFenetre(DialogPtr d, int16_t item) {
+  Rect r = RectItem(d, item);
+  DessineItemClef(item, &r);
+}
+
+void OuvrePaletteClef(DialogPtr d) { InstalleDessin(d, 2, 5, DessineItemClefFenetre); }
+
+void ClicClef(DialogPtr, int16_t item) {
+  const bool avant[4] = {gNotes.cle, gNotes.armure, gNotes.chiffrage, gNotes.item5};
+  SetModeEditionCourant(1);
+  ResetPaletteBarLine();
+  ResetPaletteDivers();
+  ResetPaletteClef();
+  if (bool* t = ToggleClef(item)) *t = !avant[item - 2];
+  Redessine(6018, item);
+}
+
+void AideClef(DialogPtr, int16_t item) {
+  static constexpr int16_t kAides[4] = {60, 161, 159, 288};
+  if (item >= 2 && item <= 5) AfficheAideItem(kAides[item - 2]);
+}
+
+int16_t EtatItemClef(int16_t item) {
+  const bool* t = ToggleClef(item);
+  return t != nullptr && *t ? 1 : 0;
+}
+
+// ---- Help palette
+
+void DessineTexteAide(DialogPtr d, int16_t item) {
+  Rect r = RectItem(d, item);
+  EraseRect(&r);
+  TextFont(GetInterfaceFontNum());
+  TextSize(10);
+  TextFace(0);
+  // Line by line at the returns, without a text-edit record (the front dialog's own stays
+  // untouched).
+  const std::string texte = GetTexteAide();
+  int16_t v = static_cast<int16_t>(r.top + 12);
+  for (size_t debut = 0; debut <= texte.size() && v < r.bottom; v = static_cast<int16_t>(v + 13)) {
+    const size_t fin = std::min(texte.find('\r', debut), texte.size());
+    const std::string ligne = texte.substr(debut, fin - debut);
+    MoveToDrawCString(static_cast<int16_t>(r.left + 4), v, ligne.c_str());
+    debut = fin + 1;
+  }
+}
+
+void OuvreAide(DialogPtr d) {
+  if (CountDialogItems(d) >= 2) DefAfficheItemClic(d, 2, DessineTexteAide);
+  ReglagesGeneraux().IsLigneAide = 1;
+}
+
+void ClicAide(DialogPtr, int16_t) {}
+void AideAide(DialogPtr, int16_t) {}
+
+}  // namespace
+
+// ---- Shared drawing
+
+void DessineGlypheOmbre(int16_t code, int16_t colour, int16_t x, int16_t y) {
+  auto glyphe = [code](int16_t h, int16_t v) {
+    MoveTo(h, v);
+    if (code >= 256 && code <= 999) {
+      const int16_t c = static_cast<int16_t>(code & 0xFF);
+      const int16_t w = CharWidth(c);
+      IxelDrawChar(c);
+      MoveTo(static_cast<int16_t>(h + w / 2), v);
+      IxelDrawChar(c);
+    } else {
+      IxelDrawChar(code);
+    }
+  };
+  PaletteForeColor(colour);
+  glyphe(x, y);
+  ForeColor(kBlackColor);
+  glyphe(static_cast<int16_t>(x - 1), static_cast<int16_t>(y - 1));
+}
+
+int16_t DessineSymboleItem(int16_t code, bool selected, const Rect* r, int16_t font, float dx, float dy, float size) {
+  if (r == nullptr) return 0;
+  DessineFondBouton(r, selected);
+  const int16_t presse = selected ? 1 : 0;
+  int16_t largeur = 0;
+  if (code <= 999) {
+    Police(font, size);
+    largeur = code >= 256 ? static_cast<int16_t>(CharWidth(static_cast<int16_t>(code & 0xFF)) * 3 / 2)
+                          : CharWidth(code);
+    const int16_t x = static_cast<int16_t>(r->left + (r->right - r->left - largeur) / 2 + std::lround(dx) + presse);
+    const int16_t y = static_cast<int16_t>(r->bottom + std::lround(dy) + presse);
+    DessineGlypheOmbre(code, selected ? 247 : 245, x, y);
+  } else if (code <= 1999) {
+    Rect p = *r;
+    OffsetRect(&p, static_cast<int16_t>(std::lround(dx)), static_cast<int16_t>(std::lround(dy)));
+    // A picture the set does not hold leaves the bare button (the set would paint it black).
+    const int16_t id = static_cast<int16_t>(code - 1000);
+    if (IndexPicture(id, 1) >= 0) DessinePicture(&p, id, true);
+  } else if (code <= 2999) {
+    const char* texte = GetChaineListe(103, static_cast<int16_t>(code - 2000));
+    Police(font, size);
+    TextFace(1);
+    largeur = CStringWidth(texte);
+    const int16_t x = static_cast<int16_t>(r->left + std::max(1, (r->right - r->left - largeur) / 2) + std::lround(dx));
+    const int16_t y = static_cast<int16_t>(r->top + std::lround(dy) + std::lround(size));
+    ForeColor(kBlackColor);
+    MoveToDrawCString(x, y, texte);
+    TextFace(0);
+  } else {
+    char haut[8], bas[8];
+    std::snprintf(haut, sizeof haut, "%d", (code - 3000) / 100);
+    std::snprintf(bas, sizeof bas, "%d", (code - 3000) % 100);
+    Police(font, size);
+    const int16_t milieu = static_cast<int16_t>((r->top + r->bottom) / 2);
+    MoveToDrawCString(static_cast<int16_t>(r->left + std::lround(dx)), static_cast<int16_t>(milieu + std::lround(dy)), haut);
+    MoveToDrawCString(static_cast<int16_t>(r->left + std::lround(dx)), static_cast<int16_t>(r->bottom + std::lround(dy)), bas);
+  }
+  return largeur;
+}
+
+// ---- Accidentals
+
+void InstallePaletteAlteration() {
+  CreePalette(6003, "Alteration", 1, 1, 0, 1, 1, OuvrePaletteAlteration, nullptr, nullptr, nullptr, ClicAlteration,
+              AideAlteration, SauveEtatAlteration, LitEtatAlteration, AttentionAlteration, EtatItemAlteration);
+}
+
+uint8_t GetAlterationPalette() { return IsSelectionSilenceActive() ? 99 : GetAlterationPaletteBrute(); }
+
+uint8_t GetAlterationPaletteBrute() {
+  return static_cast<uint8_t>(gNotes.alteration | (gNotes.parentheses ? 0x10 : 0) | (gNotes.option ? 0x08 : 0));
+}
+
+void SetAlterationPalette(uint8_t code) {
+  gNotes.alteration = code;
+  RedessinePlage(6003, 2, 7);
+  UpdateUserPaletteItems(6003);
+  RedessinePaletteGregorien();
+  ResetPaletteMicrotonal();
+}
+
+void SetOptionAlteration(bool flag) { gNotes.option = flag; }
+
+void ResetPaletteAlteration() {
+  SetItemCourantPalette(Palette(6003), 0);
+  gNotes.alteration = 2;
+  gNotes.parentheses = gNotes.option = false;
+  RedessinePlage(6003, 2, 7);
+}
+
+void DessineItemAlteration(int16_t item, const Rect* r, int16_t zoom) {
+  if (r == nullptr) return;
+  const float e = zoom / 100.0f;
+  if (item >= 2 && item <= 6) {
+    const int16_t i = static_cast<int16_t>(item - 2);
+    DessineSymboleItem(kGlyphesAlteration[i], gNotes.alteration == kCodesAlteration[i], r, kNumeroPoliceMusicale,
+                       kDecalagesAlteration[i][0] * e, kDecalagesAlteration[i][1] * e, 64 * e);
+  } else if (item == 7) {
+    DessineFondBouton(r, gNotes.parentheses);
+    TextFont(kPoliceTexte);
+    TextFace(1);
+    IxelTextSizeF(14 * e);
+    ForeColor(kBlackColor);
+    MoveTo(static_cast<int16_t>(r->left + std::lround(2 * e)), static_cast<int16_t>(r->bottom - std::lround(10 * e)));
+    IxelDrawChar('(');
+    Move(static_cast<int16_t>(std::lround(2 * e)), 0);
+    IxelDrawChar(')');
+    TextFace(0);
+  } else {
+    return;
+  }
+  GriseSiInactif(r);
+}
+
+// ---- Bar lines and jumps
+
+void InstallePaletteBarLine() {
+  CreePalette(6005, "BarLine", 1, 1, 0, 1, 1, OuvreBarLine, nullptr, FermeRien, nullptr, ClicBarLine, AideBarLine,
+              nullptr, nullptr, nullptr, EtatItemBarLine);
+}
+
+void InstallePaletteCibleSaut() {
+  CreePalette(6026, "CibleSaut", 1, 1, 0, 1, 1, OuvreCibleSaut, nullptr, FermeRien, nullptr, ClicCibleSaut,
+              AideCibleSaut, nullptr, nullptr, nullptr, EtatItemCibleSaut);
+}
+
+int16_t GetTypeBarrePalette() { return gNotes.typeBarre; }
+void SetTypeBarrePalette(int16_t kind) { gNotes.typeBarre = kind; }
+
+void EffaceSelectionBarLine() { EffaceSelection(6005, gNotes.choixBarLine); }
+void EffaceSelectionCibleSaut() { EffaceSelection(6026, gNotes.choixCibleSaut); }
+
+void ResetPaletteBarLine() {
+  SetItemCourantPalette(Palette(6005), 0);
+  gNotes.typeBarre = 0;
+  const int16_t item = gNotes.choixBarLine;
+  gNotes.choixBarLine = 0;
+  if (item != 0) Redessine(6005, item);
+  UpdateUserPaletteItems(6005);
+  EffaceSelectionCibleSaut();
+}
+
+void DessineItemBarLine(int16_t item, const Rect* r, int16_t zoom) { DessineItemTable(kBarLine, item, r, zoom); }
+void DessineItemCibleSaut(int16_t item, const Rect* r, int16_t zoom) { DessineItemTable(kCibleSaut, item, r, zoom); }
+
+// ---- Clef, key and time signature
+
+void InstallePaletteClef() {
+  CreePalette(6018, "Clef", 1, 1, 0, 1, 1, OuvrePaletteClef, nullptr, FermeRien, nullptr, ClicClef, AideClef, nullptr,
+              nullptr, nullptr, EtatItemClef);
+}
+
+bool GetInsertionCle() { return gNotes.cle; }
+void SetInsertionCle() { gNotes.cle = true; }
+bool GetInsertionArmure() { return gNotes.armure; }
+void SetInsertionArmure() { gNotes.armure = true; }
+bool GetInsertionChiffrage() { return gNotes.chiffrage; }
+void SetInsertionChiffrage() { gNotes.chiffrage = true; }
+bool GetInsertionClefItem5() { return gNotes.item5; }
+
+void ResetPaletteClef() {
+  SetItemCourantPalette(Palette(6018), 0);
+  for (int16_t item = 2; item <= 5; ++item) {
+    bool* t = ToggleClef(item);
+    if (!*t) continue;
+    *t = false;
+    Redessine(6018, item);
+  }
+  UpdateUserPaletteItems(6018);
+}
+
+void DessineItemClef(int16_t item, const Rect* r) {
+  if (r == nullptr || item < 2 || item > 5) return;
+  const float s = (r->bottom - r->top) / 41.0f;
+  const bool on = *ToggleClef(item);
+  switch (item) {
+    case 2: DessineSymboleItem(38, on, r, kMus, 3 * s, -10 * s, 54 * s); break;
+    case 3:
+    case 4: {
+      const int16_t code = item == 3 ? 35 : 52;
+      const float taille = item == 3 ? 81 * s : 54 * s * 1.2f;
+      DessineSymboleItem(code, on, r, kMus, item == 3 ? -2 * s : 0, item == 3 ? -25 * s : -27 * s, taille);
+      Police(kMus, taille);
+      const int16_t w = CharWidth(code);
+      const int16_t presse = on ? 1 : 0;
+      const int16_t x = static_cast<int16_t>(r->left + (r->right - r->left - w) / 2 + std::lround(4 * s) + presse);
+      const int16_t y = static_cast<int16_t>(r->bottom - std::lround((item == 3 ? 12 : 15) * s) + presse);
+      DessineGlypheOmbre(code, 245, x, y);
+      break;
+    }
+    default: DessineSymboleItem(1193, on, r, 0, s, 4 * s, 54 * s); break;
+  }
+  GriseSiInactif(r);
+}
+
+// ---- Help palette
+
+void InstallePaletteAide() {
+  CreePalette(6007, "Aide", 1, 0, 1, 0, 0, OuvreAide, nullptr, nullptr, nullptr, ClicAide, AideAide, nullptr, nullptr,
+              nullptr, nullptr);
+}
+
+void RafraichitPaletteAide() { Redessine(6007, 2); }
+
+// ---- Stand-ins
+
+void AnnuleInsertionObjets() {
+  const bool toggle = gNotes.cle || gNotes.armure || gNotes.chiffrage || gNotes.item5;
+  ResetPaletteDivers();
+  ResetPaletteClef();
+  ResetPaletteDynamiques();
+  ResetPaletteOttava();
+  ResetPaletteBarLine();
+  if (toggle) SetModeEditionCourant(1);
+}
+
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
+void ResetPaletteDivers() {
+  ChoixPaletteDivers = 0;
+  OptionLigaturePaletteDivers = false;
+}
+
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
+bool IsSelectionSilenceActive() { return false; }
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
+void ResetOptionsDuree() {}
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
+void ResetSelectionSilence() {}
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
+void ResetPaletteDynamiques() {}
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
+void ResetPaletteOttava() {}
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
+void ResetPaletteMicrotonal() {}
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
+void RedessinePaletteGregorien() {}
+// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
+//   choice and link option are cleared, no rest is chosen, the others do nothing.
+void RedessineBoutonLanceur(int16_t) {}

@@ -1,0 +1,144 @@
+// The floating palettes of a first start: the accidentals palette gives the next typed note
+// its sharp and takes it back, the clef palette's toggle and a click in the third bar insert
+// a clef there, and a palette dragged by its title strip keeps its new place in the user's
+// Palettes.cfg.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "acceptance/Seance.h"
+#include "engine/score/Score.h"
+
+namespace acceptance {
+namespace {
+
+// The factory layout (resources/Data/Palettes.cfg): content top-left of the accidentals and
+// clef palettes; items are 36 x 41, the title strip 10 pixels above the content.
+constexpr int kAlterationX = 20, kAlterationY = 380, kClefX = 250, kClefY = 380;
+constexpr int kCase = 36, kHauteurCase = 41;
+
+// The centre of item n (2 the first) of a palette's one row.
+Point Item(int x, int y, int n) {
+  return Point{static_cast<int16_t>(y + kHauteurCase / 2), static_cast<int16_t>(x + (n - 2) * kCase + kCase / 2)};
+}
+
+// The x of each bar line that ends a bar of a staff (dark from its top line to its bottom
+// line, the system's opening line left out), left to right.
+std::vector<int> BarresDe(const Image& image, const PixelStaff& s) {
+  std::vector<int> xs;
+  for (int x = s.left + static_cast<int>(4 * s.space); x <= s.right && x < image.width; ++x) {
+    bool noire = true;
+    for (int y = static_cast<int>(s.Top()); y <= static_cast<int>(s.Bottom()) && noire; ++y) {
+      const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+      noire = ((p >> 16) & 0xFF) < 110 && ((p >> 8) & 0xFF) < 110 && (p & 0xFF) < 110;
+    }
+    if (noire && (xs.empty() || x - xs.back() > 3)) xs.push_back(x);
+  }
+  return xs;
+}
+
+// The value of key `cle` in the section `section` of a palette state file; -99999 when none.
+int ValeurEtat(const std::string& texte, const std::string& section, const std::string& cle) {
+  std::istringstream in(texte);
+  std::string mot;
+  bool dedans = false;
+  while (in >> mot) {
+    if (mot == section) dedans = true;
+    else if (dedans && mot == "FinPalette") return -99999;
+    else if (dedans && mot == cle && in >> mot) return std::atoi(mot.c_str());
+  }
+  return -99999;
+}
+
+// The pixels of the item around pt.
+std::vector<uint32_t> Case(const Image& image, Point pt) {
+  std::vector<uint32_t> out;
+  for (int y = pt.v - 15; y < pt.v + 15; ++y)
+    for (int x = pt.h - 15; x < pt.h + 15; ++x)
+      if (x >= 0 && y >= 0 && x < image.width && y < image.height) out.push_back(image.pixels[static_cast<size_t>(y) * image.width + x]);
+  return out;
+}
+
+// A click on a palette button that waits for the button to be drawn again (pressed or not);
+// a first click that only brought the program's window forward is given again.
+bool CliqueBouton(Seance& s, Point pt) {
+  for (int essai = 0; essai < 2; ++essai) {
+    const std::vector<uint32_t> avant = Case(s.AttendStable(), pt);
+    testsupport::Clique(s.w, pt);
+    if (testsupport::AttendQue([&] { return Case(s.Ecran(), pt) != avant; }, 3000)) {
+      s.AttendStable();
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore) {
+  Seance s;
+  s.p.palettesUsine = true;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const std::string etat = s.p.DossierUtilisateur() + "/Palettes.cfg";
+  EXPECT_FALSE(fs::exists(etat)) << "a first start reads the factory layout";
+
+  // Sharp, C; the sharp again (taken back), D.
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  ASSERT_TRUE(CliqueBouton(s, Item(kAlterationX, kAlterationY, 2))) << "the sharp button did not change";
+  ASSERT_TRUE(s.Noires({"c"}));
+  ASSERT_TRUE(CliqueBouton(s, Item(kAlterationX, kAlterationY, 2)));
+  ASSERT_TRUE(s.Touches({"d"}));
+
+  // The clef toggle, then a click in the third bar of the upper staff and Return.
+  ASSERT_TRUE(CliqueBouton(s, Item(kClefX, kClefY, 2))) << "the clef toggle did not change";
+  const Image avant = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(avant);
+  ASSERT_FALSE(staves.empty());
+  const std::vector<int> barres = BarresDe(avant, staves[0]);
+  ASSERT_GE(barres.size(), 3u) << "the upper staff shows fewer than three bars";
+  const int x = (barres[1] + barres[2]) / 2;
+  ASSERT_TRUE(s.Clic(PointSurPas(staves[0], 4, x))) << "the click in bar 3 opened nothing";
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the clef dialog open";
+  if (HasFailure()) s.Garde(s.AttendStable(), "palettes-clef");
+
+  // The accidentals palette dragged 100 pixels right by its title strip.
+  const Point strip{static_cast<int16_t>(kAlterationY - 5), static_cast<int16_t>(kAlterationX + 60)};
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(strip.h), std::to_string(strip.v)});
+  testsupport::Xdotool({"mousedown", "1"});
+  for (int d = 20; d <= 100; d += 20)
+    testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(strip.h + d), std::to_string(strip.v)});
+  testsupport::Xdotool({"mouseup", "1"});
+  ASSERT_TRUE(testsupport::AttendQue([&] { return fs::exists(etat); }, 5000)) << "the drag wrote no Palettes.cfg";
+  s.AttendStable();
+
+  const std::string chemin = s.SauveSous("Palettes");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    PorteeHandle staff = (*d->currentScore)->staves[0];
+    // The written accidental of the two notes: the palette's sharp (1), then none (2).
+    std::vector<int> ecrites;
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+      if (ev[i].pitch >= 0) ecrites.push_back(ev[i].notation);
+    ASSERT_GE(ecrites.size(), 2u);
+    EXPECT_EQ(ecrites[0], 1) << "the sharp of the palette";
+    EXPECT_EQ(ecrites[1], 2) << "the sharp taken back";
+    std::string entrees;
+    for (int16_t m = 0; m < 8; ++m) entrees += std::to_string(GetIndexReglagePorteeMesure(staff, m)) + " ";
+    EXPECT_GE(GetIndexReglagePorteeMesure(staff, 2), 0) << "bar 3 carries no clef entry (entries by bar: " << entrees << ")";
+    EXPECT_LT(GetIndexReglagePorteeMesure(staff, 1), 0);
+  }));
+  std::ifstream f(etat);
+  const std::string texte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(ValeurEtat(texte, "Alteration", "Open"), 1);
+  const int posx = ValeurEtat(texte, "Alteration", "Posx");
+  EXPECT_GE(posx, kAlterationX + 100 - 6) << texte;
+  EXPECT_LE(posx, kAlterationX + 100 + 6) << texte;
+}
+
+}  // namespace
+}  // namespace acceptance

@@ -1,0 +1,271 @@
+// The sound base: finding, copying, choosing and loading it with its cache, and loading an
+// instrument's samples from it, on a tiny base written by the bank writer.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/paths/FolderFixture.h"
+#include "engine/paths/Paths.h"
+#include "engine/samples/Samples.h"
+#include "engine/score/Score.h"
+#include "support/BanqueMinuscule.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+std::string DossierUtilisateurSons() {
+  PushPath("t");
+  VaDossierDigitUtilisateur();
+  char p[kIxelPathBufferSize];
+  std::string s = GetCurrentDirPath(p, sizeof p) ? p : "";
+  PopPath("t");
+  return s;
+}
+std::string Lit(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void Ecrit(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+class BaseSons : public dialogtest::FakeInstall {
+ protected:
+  void SetUp() override {
+    FakeInstall::SetUp();
+    systeme = dir.MakeFolder("systeme");
+    DefinitDossiersSystemeBase(systeme.c_str(), dir.MakeFolder("systeme2").c_str());
+    installation = app + "/ZOVurev";
+  }
+  void TearDown() override {
+    FermeBaseDeSon();
+    DefinitDossiersSystemeBase(nullptr, nullptr);
+    OubliePositionsEchantillons();
+    FakeInstall::TearDown();
+  }
+  std::string User() { return dir.path + "/config/Vorlane/ZOVurev"; }
+  std::string Cache() { return User() + "/Cache/Lumo-FileCache.dat"; }
+  void Demarre() {
+    ASSERT_EQ(Start(), kDossiersOK);
+    InitCheminDigitUser();
+    ASSERT_TRUE(std::filesystem::is_directory(User()));
+  }
+  InstrumentRecord* Instrument(int32_t sound) {
+    ins = std::make_unique<InstrumentRecord>();
+    *ins = InstrumentRecord{};
+    ins->numero = sound;
+    return ins.get();
+  }
+  void LibereEchantillons() {
+    if (ins)
+      for (Handle& h : ins->sons.echantillons) h = IxelDisposeHandle(h);
+  }
+  ~BaseSons() override { LibereEchantillons(); }
+  std::string systeme, installation;
+  std::unique_ptr<InstrumentRecord> ins;
+};
+
+TEST_F(BaseSons, FirstStartCopiesTheBaseWritesTheCacheAndASecondStartReadsIt) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation, "1.2.3"));
+  Demarre();
+  EXPECT_STREQ(GetSoundBaseName(), "<Not inited>");
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  EXPECT_STREQ(GetSoundBaseName(), "Lumo.sdb");
+  char texte[256];
+  GetSoundBaseDescription(texte);
+  EXPECT_STREQ(texte, "Lumo.sdb (Vers 1.2.3)");
+  EXPECT_TRUE(std::filesystem::exists(User() + "/Lumo.sdb/Melodic.rsl"));
+  EXPECT_TRUE(std::filesystem::exists(User() + "/Lumo.sdb/00800.rsd"));
+  EXPECT_STREQ(CheminDossierBase(), (User() + "/Lumo.sdb").c_str());
+  const std::string cache = Lit(Cache());
+  ASSERT_GE(cache.size(), 16u);
+  EXPECT_EQ(cache.substr(0, 6), std::string("\x70\x09\x01\x10\x00\x4E", 6));
+  // Three bank files, six sounds, ten built-in categories.
+  EXPECT_EQ(cache.size(), 12u + 3 * 272 + 4 + 6 * 78 + 4 + 10 * 134);
+  EXPECT_EQ(GetNbSonsBase(), 6);
+  EXPECT_EQ(GetNbCategories(), 10);
+
+  // A second start reads the cache: the file keeps its bytes and time.
+  const auto avant = std::filesystem::last_write_time(Cache());
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  EXPECT_EQ(Lit(Cache()), cache);
+  EXPECT_EQ(std::filesystem::last_write_time(Cache()), avant);
+  EXPECT_EQ(GetNbSonsBase(), 6);
+}
+
+TEST_F(BaseSons, TheCacheIsRebuiltWhenABankFileComesOrGoesOrTheLanguageChanges) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation));
+  Demarre();
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  const std::string premier = Lit(Cache());
+  // Another bank file in the user's copy.
+  ASSERT_TRUE(EcritFichierRessourcesBanque((User() + "/Lumo.sdb/More.rsl").c_str(),
+                                           {{FourCC("Dgig"), 4000, testsupport::Dgig(-1, {1})},
+                                            {FourCC(" son"), 1, OctetsSon(testsupport::EnteteSinus(4), testsupport::Sinus(4).data(), 4)}}));
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  EXPECT_EQ(GetNbSonsBase(), 7);
+  EXPECT_NE(Lit(Cache()), premier);
+  std::filesystem::remove(User() + "/Lumo.sdb/More.rsl");
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  EXPECT_EQ(GetNbSonsBase(), 6);
+  EXPECT_EQ(Lit(Cache()), premier);
+  // Written under another language: discarded and written again.
+  std::string autre = premier;
+  autre[7] = static_cast<char>(autre[7] + 1);
+  Ecrit(Cache(), autre);
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  EXPECT_EQ(Lit(Cache()), premier);
+  // Damaged: counts past the bytes.
+  Ecrit(Cache(), premier.substr(0, 300));
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  EXPECT_EQ(Lit(Cache()), premier);
+}
+
+TEST_F(BaseSons, AUserCopyIsCopiedAgainOnlyWhenOlderThanTheInstallation) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation, "1.0.1"));
+  Demarre();
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(User(), "1.0.0"));
+  const std::string copie = User() + "/Lumo.sdb/Melodic.rsl";
+  struct utimbuf vieux = {1000000, 1000000};
+  utime(copie.c_str(), &vieux);
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  EXPECT_STREQ(GetSoundBaseVersion(), "1.0.1");
+  struct stat st {};
+  stat(copie.c_str(), &st);
+  EXPECT_GT(st.st_mtime, 1000000);
+  // An equal version is loaded as it is.
+  utime(copie.c_str(), &vieux);
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  stat(copie.c_str(), &st);
+  EXPECT_EQ(st.st_mtime, 1000000);
+}
+
+TEST_F(BaseSons, BasesAreTriedByKindAndListedOnce) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation));
+  for (const char* n : {"RAZOREVU.RSR", "ZEVAZUZO.RSR"})
+    ASSERT_TRUE(EcritFichierRessourcesBanque((installation + "/" + n).c_str(), {}));
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(systeme));
+  Demarre();
+  ListeBasesInstallees();
+  ASSERT_EQ(NbBasesInstallees(), 3);
+  EXPECT_STREQ(GetBaseInstallee(0)->fileName, "Lumo.sdb");
+  EXPECT_STREQ(GetBaseInstallee(1)->fileName, "ZEVAZUZO.RSR");
+  EXPECT_STREQ(GetBaseInstallee(2)->fileName, "RAZOREVU.RSR");
+  EXPECT_EQ(std::string(GetBaseInstallee(0)->path), installation + "/Lumo.sdb");
+  EXPECT_EQ(TypeBase("razorevu.rsr"), 1);
+  EXPECT_EQ(TypeBase("Lumo.sdb"), 7);
+}
+
+TEST_F(BaseSons, AStoredChoiceThatCannotBeUsedIsDroppedAndTheAutomaticChoiceRuns) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation));
+  Demarre();
+  const std::string cfg = dir.path + "/config/Vorlane/SoundBase.cfg";
+  for (const char* nom : {"Missing.sdb", "../../etc.sdb"}) {
+    Ecrit(cfg, nom);
+    ASSERT_TRUE(ReinitialiseBaseDeSon()) << nom;
+    EXPECT_FALSE(std::filesystem::exists(cfg)) << nom;
+    EXPECT_STREQ(GetSoundBaseName(), "Lumo.sdb");
+  }
+}
+
+TEST_F(BaseSons, WithNoBaseTheProgramRunsWithoutSampledSounds) {
+  Demarre();
+  EXPECT_FALSE(ReinitialiseBaseDeSon());
+  EXPECT_STREQ(GetSoundBaseName(), "<Not inited>");
+  char texte[256];
+  GetSoundBaseDescription(texte);
+  EXPECT_STREQ(texte, "<Not inited> (Vers )");
+  EXPECT_FALSE(ChargeEchantillonsInstrument(Instrument(0)));
+}
+
+TEST_F(BaseSons, PathBaseIsWrittenAs781BytesAndReadBack) {
+  Demarre();
+  char path[781];
+  const std::string longue(900, 'a');
+  DecodePathBase(reinterpret_cast<const uint8_t*>(longue.data()), 900, path);
+  EXPECT_EQ(std::strlen(path), 780u);
+  const std::string autre = dir.MakeFolder("ailleurs");
+  std::string bytes = autre + "%s";
+  bytes.resize(781, '\0');
+  Ecrit(dir.path + "/config/Vorlane/PathBase.cfg", bytes);
+  InitCheminDigitUser();
+  EXPECT_EQ(DossierUtilisateurSons(), autre + "/");
+  EcritCheminDigitUser();
+  const std::string ecrit = Lit(dir.path + "/config/Vorlane/PathBase.cfg");
+  ASSERT_EQ(ecrit.size(), 781u);
+  EXPECT_STREQ(ecrit.c_str(), autre.c_str());
+}
+
+TEST_F(BaseSons, ReplacementLinesReachTheIndex) {
+  ReconstruitCategories();
+  for (int16_t n : {20125, 20163, 20249, 20250, 2400})
+    AjouteEntreeBase(0, n, -1, 0, "x", 0, 0);
+  AppliqueTableRemplacement("20125 20250\nbad line\n2400 2500\n");
+  EXPECT_EQ(GetRemplacementSon(20163), 20288);
+  EXPECT_EQ(GetRemplacementSon(20125), 20250);
+  EXPECT_EQ(GetRemplacementSon(20250), 20250);  // kit 2: unchanged
+  EXPECT_EQ(GetRemplacementSon(2400), 2500);
+  LibereIndexBase();
+}
+
+TEST_F(BaseSons, InstrumentSamplesLoadFromTheBase) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation));
+  Demarre();
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  struct Cas {
+    int32_t sound;
+    int16_t prepared;
+    int32_t count;  // samples of zone 0
+  } const cas[] = {{0, 0, 4410}, {100, 100, 4410}, {800, 800, 4410}, {20036, 20036, 4410}};
+  for (const Cas& c : cas) {
+    InstrumentRecord* r = Instrument(c.sound);
+    ASSERT_TRUE(ChargeEchantillonsInstrument(r)) << c.sound;
+    EXPECT_EQ(r->sonPrepare, c.prepared);
+    ASSERT_EQ(r->sons.nbZones, 1) << c.sound;
+    ASSERT_NE(r->sons.echantillons[0], nullptr) << c.sound;
+    EnteteEchantillon h;
+    std::memcpy(&h, *r->sons.echantillons[0], sizeof h);
+    EXPECT_EQ(h.valeurs[2], c.count);
+    EXPECT_EQ(h.bits, 16);
+    EXPECT_EQ(h.octetA, 69);
+    EXPECT_EQ(h.rate, 44100u << 16);
+    EXPECT_EQ(h.flags, kEchantillonPlain);
+    EXPECT_EQ(IxelGetHandleSize(r->sons.echantillons[0]), 22 + 2 * c.count);
+    EXPECT_EQ(r->sons.zones[0].valeurs[2], 50);   // ReleaseSpeed
+    EXPECT_EQ(r->sons.zones[1].valeurs[0], 9999);  // an empty zone
+    LibereEchantillons();
+  }
+  // An old 'Dgit' template: its zone count ends after the last sample.
+  InstrumentRecord* old = Instrument(1200);
+  ASSERT_TRUE(ChargeEchantillonsInstrument(old));
+  EXPECT_EQ(old->sons.nbZones, 4);
+  EXPECT_EQ(old->sons.zones[0].valeurs[2], 40);
+  EXPECT_NE(old->sons.echantillons[3], nullptr);
+  EXPECT_EQ(old->sons.echantillons[2], nullptr);
+  LibereEchantillons();
+  // A missing sample falls back to the sound the base offers (without the language's names no
+  // entry is primary: sound 0).
+  InstrumentRecord* r = Instrument(900);
+  EXPECT_TRUE(ChargeEchantillonsInstrument(r));
+  EXPECT_EQ(r->sonPrepare, 0);
+}
+
+TEST_F(BaseSons, TheSystemFoldersAreNeverWritten) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(systeme));
+  Demarre();
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  EXPECT_STREQ(CheminDossierBase(), (systeme + "/Lumo.sdb").c_str());
+  DesinstalleBase();
+  EXPECT_TRUE(std::filesystem::exists(systeme + "/Lumo.sdb/Lumo.rsr"));
+  EXPECT_TRUE(std::filesystem::exists(systeme + "/Lumo.sdb/Melodic.rsl"));
+}
+
+}  // namespace

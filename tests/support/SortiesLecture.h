@@ -1,0 +1,24 @@
+// The play engine's output installers in the play services, as the engine's wiring installs
+// them at start-up (an engine test program starts with the defaults), for the length of a
+// test.
+#pragma once
+
+#include "engine/hooks/ServicesLecture.h"
+#include "engine/playback/SortiesSon.h"
+
+namespace testsupport {
+
+struct SortiesLecture {
+  SortiesLecture() {
+    ServicesLecture s{};
+    s.installeSortieSynthe = OuvreSortieSynthe;
+    s.installeSortieMidi = InstalleSortieMidi;
+    s.installeSortieSilence = InstalleSortieMuette;
+    InstalleServicesLecture(s);
+  }
+  ~SortiesLecture() { ResetServicesLecture(); }
+  SortiesLecture(const SortiesLecture&) = delete;
+  SortiesLecture& operator=(const SortiesLecture&) = delete;
+};
+
+}  // namespace testsupport
