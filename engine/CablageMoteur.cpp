@@ -16,6 +16,7 @@
 #include "engine/editing/rythmes/BandeRythmes.h"
 #include "engine/language/Language.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/links/dialogs/EditeurLois.h"
 #include "engine/playback/Playback.h"
 #include "engine/audio/Audio.h"
@@ -67,6 +68,7 @@ void CableSymbolesPortee() {
     GetDegreNoteEcrite(staff, note, time, &step, kind);
     return step;
   };
+  symboles.dessineMarques = DessineMarquesEvenement;
   InstalleRappelsSymbolesPortee(symboles);
 }
 

@@ -6,6 +6,9 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/DockIcons.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/layout/Layout.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/cache/IxelBlockCache.h"
 #include "toolkit/core/StateResets.h"
@@ -226,15 +229,30 @@ void DessineModeMicrotonal(const Rect* r, int16_t mode) {
   }
 }
 
-// Least form: a filled circle of a quarter of the rectangle for every kind; the marks' own
-// symbols are missing.
+// The mark drawn without a staff at the rectangle's centre, its symbol size such that the
+// mark's 8-unit body spans half the rectangle.
 void DessineMarque(int16_t kind, const Rect* r, int16_t, int16_t, int16_t, int16_t) {
   if (r == nullptr || kind <= 0) return;
-  int32_t w = r->right - r->left, h = r->bottom - r->top;
-  int32_t d = std::min(w, h) / 4;
-  Rect dot{static_cast<int16_t>(r->top + h / 2 - d), static_cast<int16_t>(r->left + w / 2 - d),
-           static_cast<int16_t>(r->top + h / 2 + d), static_cast<int16_t>(r->left + w / 2 + d)};
-  PaintOval(&dot);
+  const int32_t w = r->right - r->left, h = r->bottom - r->top;
+  MarqueRecord m{};
+  m.Type = kind;
+  const int16_t origine = GetOrigineDefautMarque(kind);
+  m.Origin = origine >= 0 ? static_cast<uint8_t>(origine) : 0;
+  m.AlongStemDirection = 1;
+  m.IsPlayed = 1;
+  if (kind == 110) {
+    m.zone.p.paire[0] = 6;
+    m.zone.p.paire[1] = -4;
+    m.zone.p.valeurs[0] = 12;
+    m.zone.p.SlideThickness = 16;
+  }
+  const int16_t zoom = GetZoomResolution();
+  SetZoomResolution(72);
+  const int32_t taille = std::clamp<int32_t>(std::min(w, h) * 72 / 16, 8, 2000);
+  ChoisitPolice(nullptr, static_cast<int16_t>(taille));
+  const float x = r->left + w / 2.0f, y = r->top + h / 2.0f;
+  DessineMarque(nullptr, 0, nullptr, &m, nullptr, x - w / 4.0f, y + h / 4.0f, x, y, static_cast<int16_t>(taille));
+  SetZoomResolution(zoom);
 }
 
 // Least form: the docked bar's thickness; there is no Dock window to hide.

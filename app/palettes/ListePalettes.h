@@ -108,7 +108,7 @@ void MetAJourEtatsActions(void* window);
 const int16_t* GetMarquesPalette(int16_t paletteId);
 // Six dots at fixed fractions of the rectangle, the mode's in red, the others in blue.
 void DessineModeMicrotonal(const Rect* r, int16_t mode);
-// A mark of that kind centred in the rectangle at the scale (percent), in the current port.
+// A mark of that kind centred in the rectangle through the mark drawing, in the current port.
 void DessineMarque(int16_t kind, const Rect* r, int16_t flag, int16_t h, int16_t v, int16_t scale);
 
 // The docked bar while the palettes are docked, else null.

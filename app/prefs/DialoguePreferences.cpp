@@ -8,6 +8,7 @@
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
+#include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
@@ -103,8 +104,9 @@ void RestaureInstantane(const Instantane& s) {
 }
 
 void ApresOK(const Instantane& s) {
-  RafraichitToutesFenetres();
   const ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  if (r.NoteAmericaine != s.noteAmericaine) RemplitNomsNotes();
+  RafraichitToutesFenetres();
   // The help palette follows a change of the help line only: while new documents do not avoid
   // the palettes, one the user closed is not brought back over them by any OK.
   if (r.IsLigneAide && s.reglages.IsLigneAide == 0) OuvrePaletteId(kPaletteLigneAide);
@@ -196,10 +198,10 @@ void RechargeTheme() {
   SetCurseurNum(kCurseurFleche);
 }
 
-// Least form: the note names, the chord names, the palettes' style, the menu bar, the script
-//   menus and windows are not rebuilt after OK (their builders are missing); the windows are
-//   refreshed and the undo settings, the help line, the follow mode, the icon set and the
-//   saving are done.
+// Least form: the chord names, the palettes' style, the menu bar, the script menus and windows
+//   are not rebuilt after OK (their builders are missing); the note names are refilled, the
+//   windows refreshed and the undo settings, the help line, the follow mode, the icon set and
+//   the saving are done.
 bool DialoguePreferences() {
   RemplitPagesPreferences(gEtat.pages);
   delete gEtat.instantane;

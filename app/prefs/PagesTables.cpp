@@ -275,11 +275,9 @@ void ClicScript(DialogPtr d, int16_t page, int16_t item, Point) {
 
 // ---- Page 24: marks --------------------------------------------------------------------------
 
-// Least form: the default offsets of a mark from its origin and stem of the mark layout are
-//   missing; X and Y return to 0.
+// The default offsets of the mark's kind at its new origin.
 void PlaceMarqueDefaut(PlacementMarque* marque) {
-  marque->MarkX = 0;
-  marque->MarkY = 0;
+  PlaceMarqueDefautType(static_cast<int16_t>(marque - ReglagesGeneraux().Marques), marque);
 }
 
 int16_t PositionMarques() { return gTables.barreMarques != nullptr ? static_cast<int16_t>(GetControlValue(gTables.barreMarques)) : 0; }

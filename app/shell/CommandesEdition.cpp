@@ -334,10 +334,27 @@ int32_t PositionCurseurVoisine(PartitionHandle score, int32_t time, int16_t dire
   return direction > 0 ? s : GetDebutEvenement(staff, avant);
 }
 
+namespace {
+
+// The edit mode a row selects: -925, -924, -923, -922, -919 and -842 give modes 1, 4, 2, 5, 11
+// and 3; 0 for other rows.
+int16_t ModeEditionCommande(int32_t code) {
+  switch (code) {
+    case -925: return 1;
+    case -924: return 4;
+    case -923: return 2;
+    case -922: return 5;
+    case -919: return 11;
+    case -842: return 3;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 // Least form: the rows whose operations are missing do nothing after the protection check: the
 //   palette rows (-960, -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
-//   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), the edit modes (-925 to
-//   -922, -919, -842), following the play position (-932), play/pause (-906), the documentation
+//   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), following the play position (-932), play/pause (-906), the documentation
 //   index (-915), the measure dialogs and marks (-849, -812, -811, -809), recording and audio
 //   (-912 to -907), held-key play (-814, -813), post-processing (-808 to -802) and the report
 //   (-801).
@@ -364,6 +381,9 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
       if (result != 0) s.derniereSaisie = HeureSaisie();
     } else if ((code >= -865 && code <= -856) || code == -851) {
       result = ExecuteCommandeCurseur(doc->currentScore, code, data) ? 1 : 0;
+    } else if (const int16_t mode = ModeEditionCommande(code); mode > 0) {
+      SetModeEditionCourant(mode);
+      result = 1;
     } else if (code >= -1000) {
       result = CommandeTable(doc, code);
     }

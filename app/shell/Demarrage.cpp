@@ -34,6 +34,7 @@
 #include "dialogs/selector/FileSelector.h"
 #include "app/shell/MenuBasesSons.h"
 #include "engine/samples/Samples.h"
+#include "engine/chords/Chords.h"
 #include "engine/editing/Editing.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -298,6 +299,7 @@ void InitToolkitEtMoteur() {
   InitPoliceMusicale();
   if (!IsKioskModeOn()) ChargeJeux();
   UseRessourcesLangue();
+  RemplitNomsNotes();
   MesureBarreNavigation();
   VaDossierDepart();
 }

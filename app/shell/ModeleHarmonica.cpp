@@ -99,7 +99,7 @@ void RemplitDialogueHarmonica(DialogPtr d, const ModeleHarmonica& model) {
       if (colonne == 0) continue;
       char nom[16] = "";
       const int8_t note = NoteHarmonica(m, colonne, k);
-      if (note != 0) NomDeNote(note, 2, sizeof nom, nom);
+      if (note != 0) NomDeNote(note, 2, -1, nom);
       SetTexteItem(d, ItemCellule(k, rang), nom);
     }
 }

@@ -321,13 +321,6 @@ int16_t NbDiagrammes(PorteeHandle staff) {
   return static_cast<int16_t>(std::clamp<int32_t>((*staff)->chordDiagramCount, 0, tenus));
 }
 
-// Marks are not measured yet: they take no room.
-// Least form: marks take no room (0 above and below).
-void GetEtendueMarquesSymbole(PorteeHandle, int32_t, int32_t* top, int32_t* bottom) {
-  if (top) *top = 0;
-  if (bottom) *bottom = 0;
-}
-
 // Least form: the strum and rhythm pattern entries carry no instrument yet: none is used or replaced.
 bool InstrumentUtiliseParMotifs(PartitionHandle, int16_t) { return false; }
 // Least form: the strum and rhythm pattern entries carry no instrument yet: none is used or replaced.

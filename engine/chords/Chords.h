@@ -87,8 +87,7 @@ extern uint8_t SurlignageTablature;
 extern RGBColor CouleurSurlignage;
 // PreserveAncragesDiagrammes, RestaureAncragesDiagrammes: engine/layout/AncragesDiagrammes.h.
 
-// Extent of the marks attached to symbol n, in points: top <= 0, bottom >= 0.
-void GetEtendueMarquesSymbole(PorteeHandle staff, int32_t n, int32_t* top, int32_t* bottom);
+// GetEtendueMarquesSymbole, the extent of a symbol's marks: engine/marks/dessin/DessinMarques.h.
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/chords/CellulesAccords.h"

@@ -6,9 +6,6 @@
 #include "toolkit/digest/IxelDigest.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Least form: always -1; the table of the kinds' default attribute bytes is missing, so marks of
-//   files before 1298 keep the origin they store.
-int16_t ValeurDefautMarque(int16_t) { return -1; }
 
 // Least form: MD5 over the neck, root, accidental, the four quality values, frets, first fret and
 //   fingers of the entry; the field set is not checked against the chord dialogs yet.

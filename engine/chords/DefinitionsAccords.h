@@ -8,8 +8,6 @@
 
 struct AccordRecord;
 
-// The kind's default first attribute byte, -1 when it has none.
-int16_t ValeurDefautMarque(int16_t kind);
 // 32-bit key of a definition's contents.
 int32_t CleAccord(const AccordRecord* chord);
 // Sets the use byte of a neck's definition.

@@ -6,9 +6,8 @@
 #include "engine/score/ValeursAccords.h"
 
 struct ArmureRecord;
-struct ReglagesNomsAccords;
 
-// Parses a chord symbol (root A to G, an optional '#' or 'b', a known quality, an optional
-// "/X" bass) into the chord; false for an empty or unknown name, the chord then untouched.
-bool ParseNomAccord(const char* name, const ArmureRecord* key, const ReglagesNomsAccords* naming,
-                    PartieAccord* out);
+// The chord value of a chord symbol (note-name root, or a roman numeral in the key, C without
+// one), into a chord whose Nom, Manche and Exotique the caller set; flags: the staff's
+// chord-naming flags (mask 0x34). 1, or 0 without a root (RootNote then 255).
+int16_t ParseNomAccord(const char* text, const ArmureRecord* key, int16_t flags, PartieAccord* chord);

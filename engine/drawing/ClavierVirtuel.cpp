@@ -253,7 +253,7 @@ void DessineClavierVirtuel(RgnHandle* regions, const uint8_t* etiquettes, bool c
       // American letters; the key signature's spelling is left to the note-name service.
       (void)nomTonalite;
       char nom[32];
-      NomDeNote(60 + etat->touche % 12, 0, sizeof nom, nom);
+      NomDeNote(60 + etat->touche % 12, 0, -1, nom);
       nom[std::strcspn(nom, "-0123456789")] = 0;  // the letter and its sign, no octave
       RGBForeColor24(0xFFFFFF);
       TextFont(3);

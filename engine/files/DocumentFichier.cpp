@@ -839,6 +839,10 @@ bool LitDocumentLu(DocumentPartition* doc, bool quiet, bool alerts, bool fitWind
 
 }  // namespace
 
+// Least form: the chord-grid heights, the conversions of old files after the score loop (below
+//   1552, 1840, 2128, 2304: `ConvertitAvant1552`, `ConvertitAvant1840`, `ConvertitAvant2128`,
+//   `ConvertitAvant2304`; below 2304 only the dynamics reminders are made), the lyrics question 336
+//   below 1280 and the Shift-key dynamics conversion are missing.
 bool LitDocumentPartition(DocumentPartition* doc, bool quiet, bool alerts, bool fitWindow) {
   if (!alerts) return LitDocumentLu(doc, quiet, alerts, fitWindow);
   const IxelAppHooks avant = IxelHooks();

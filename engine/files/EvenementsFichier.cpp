@@ -578,7 +578,10 @@ void WriteParamEffet(const ObjetPortee* o) {
   EcritOctet(o->IsGraceNoteStemsDown ? 1 : 0);
   WriteShort(o->GraceNotesHorizontalShift);
   WriteShort(o->parametre107);
-  WriteZeros(11);
+  // The marks' wave counts in the first two of the slot's eleven reserved bytes.
+  EcritOctet(o->extensionTrille);
+  EcritOctet(o->longueurArpege);
+  WriteZeros(9);
   WriteShort(o->intervalleTrille);
   WriteShort(o->valeur51_54);
   WriteShort(o->valeur49_50);
@@ -709,7 +712,9 @@ void ReadParamEffet(PorteeHandle staff, ObjetPortee* o) {
     o->IsGraceNoteStemsDown = Octet() ? 1 : 0;
     o->GraceNotesHorizontalShift = ReadShort();
     o->parametre107 = ReadShort();
-    SkipBytes(11);
+    o->extensionTrille = Octet();
+    o->longueurArpege = Octet();
+    SkipBytes(9);
   }
   if (r >= 2336) {
     o->intervalleTrille = ReadShort();

@@ -3,6 +3,7 @@
 
 #include "engine/files/ChainesFichier.h"
 #include "engine/chords/Chords.h"
+#include "engine/marks/Marks.h"
 #include "engine/stream/Stream.h"
 #include "engine/paths/Paths.h"
 #include "engine/text/Text.h"
@@ -46,7 +47,7 @@ void EcritTexteMarque(const char* text, int32_t v) {
 void EcritMarque(const MarqueRecord* source, int32_t v) {
   MarqueRecord m = *source;
   if (!PorteZone(m.Type)) std::memset(&m.zone, 0, sizeof m.zone);
-  // The zone holds 127 text bytes at most and may lack its zero.
+  // The zone holds 511 text bytes at most and may lack its zero.
   char texte[sizeof m.zone.texte + 1] = {};
   if (PorteTexte(m.Type)) std::memcpy(texte, m.zone.texte, sizeof m.zone.texte);
   if (v >= 0x9940)

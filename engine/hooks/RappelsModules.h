@@ -422,6 +422,9 @@ struct RappelsSymbolesPortee {
   // The written diatonic step of a note at the time (C of octave 0 is 0) and the accidental
   // kind it shows. Default: the pitch spelt with sharps, no accidental shown (2).
   int16_t (*degreNoteEcrite)(PorteeHandle staff, const EvenementRecord* note, int32_t time, uint8_t* kind);
+  // The marks of event n's object slot, x, y the head's left edge and centre. Default: none.
+  void (*dessineMarques)(PorteeHandle staff, int32_t n, const EvenementRecord* event, bool onTablature,
+                         int16_t slot, float x, float y);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);

@@ -7,6 +7,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/LiensLigatures.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/links/OstLiaison.h"
 #include "engine/score/Score.h"
 #include "engine/drawing/Drawing.h"

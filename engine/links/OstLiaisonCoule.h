@@ -55,6 +55,9 @@ void SetParamCourbeLiaison(PorteeHandle staff, int32_t n, int16_t pourcent);
 void SetCouleurLiaison(PorteeHandle staff, int32_t n, int16_t couleur);
 int8_t GetValeurLiaisonCoulee(PorteeHandle staff, int32_t n);
 int16_t GetHauteurLiaisonCoulee(PorteeHandle staff, int32_t n);
+// The technique labels of event n's marks at the slur's label point (x, y), drawing units:
+// above the point for a slur curving up, 3 points under it for one curving below.
+void DessineLabelsLiaisonCoulee(PorteeHandle staff, int32_t n, const EvenementRecord* event, float x, float y);
 
 // The process-wide default tie and slur block.
 void GetModeleLiaison(BlocLiaison* out);

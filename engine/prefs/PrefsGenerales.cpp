@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "engine/hooks/Hooks.h"
+#include "engine/marks/Marks.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -38,8 +39,6 @@ struct GroupeMarques {
 
 }  // namespace
 
-// Least form: X and Y stay 0; the placement from origin and stem of subsystem 24
-//   (PlaceMarqueDefaut) is missing.
 void InitMarquesDefaut() {
   static const GroupeMarques kGroupes[] = {
       {0, 0, {16, 17, 18, 110}},
@@ -54,6 +53,18 @@ void InitMarquesDefaut() {
   for (int16_t i = 0; i < kNbMarquesPref; ++i) marques[i] = PlacementMarque{64, 1, 0, 0};
   for (const GroupeMarques& g : kGroupes)
     for (const int16_t n : g.marques) marques[n] = PlacementMarque{g.origine, g.hampe, 0, 0};
+  for (int16_t i = 0; i < kNbMarquesPref; ++i) PlaceMarqueDefautType(i, &marques[i]);
+}
+
+void PlaceMarqueDefautType(int16_t kind, PlacementMarque* placement) {
+  if (placement == nullptr) return;
+  MarqueRecord m{};
+  m.Type = kind;
+  m.Origin = placement->MarkOrigine;
+  m.AlongStemDirection = placement->MarkStem;
+  DecalagesDefautMarque(&m, false);
+  placement->MarkX = m.XOffset;
+  placement->MarkY = m.YOffset;
 }
 
 void InitCouleursScript() {

@@ -69,6 +69,7 @@ struct DocumentPartition {
   uint8_t hideGraphicFrames;     // the user hid the editing frames
   uint8_t showGraphicFrames;     // editing frames are drawn at all (handles on)
   uint8_t picturePlaceholders;   // bitmap pictures drawn as framed placeholders
+  uint8_t showHiddenMarks;       // view mode 1 draws the hidden marks greyed
   Rect printablePage;            // the printable part of a page, in printer dots
   int16_t printResolution;       // printer dots per inch, 0 for 72
   uint8_t protectionUnlocked;     // the right password was given since the load (never stored)

@@ -112,7 +112,10 @@ struct ObjetPortee {
   BlocLiaison liaison;
   BlocLigature ligature;
   int16_t parametre107;         // parameter of mark kind 107
-  uint8_t reserveLigature[11];
+  uint8_t reserveLigature[8];
+  uint8_t extensionTrille;      // wave glyphs after a trill mark
+  uint8_t longueurArpege;       // wave glyphs of an arpeggio mark
+  uint8_t reserveSlot;
   char Tag[128];
 };
 static_assert(sizeof(ObjetPortee) == 456);
@@ -137,7 +140,7 @@ struct MarqueRecord {
   int16_t Rotation;
   // Text of kinds 99, 100 and 112, or the fields below for the others.
   union {
-    char texte[128];
+    char texte[512];
     struct {
       int32_t idObjet;          // kind 106: id of the staff graphic object
       union {
@@ -152,7 +155,7 @@ struct MarqueRecord {
   uint8_t IsFramed;
   char Tag[129];
 };
-static_assert(sizeof(MarqueRecord) == 278);
+static_assert(sizeof(MarqueRecord) == 662);
 
 #pragma pack(pop)
 

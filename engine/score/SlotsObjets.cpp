@@ -66,6 +66,8 @@ void InitMarque(MarqueRecord* m, int16_t kind) {
   m->AlongStemDirection = 1;
   m->IsPlayed = 1;
   if (kind == 110) {
+    m->XOffset = -8;
+    m->YOffset = 4;
     m->zone.p.paire[0] = 6;
     m->zone.p.paire[1] = -4;
     m->zone.p.valeurs[0] = 12;
@@ -538,5 +540,20 @@ void ReporteParametresMarque(PorteeHandle staff, int32_t n, int16_t kind, const 
   AppliqueJeuMarqueEvenement(EvtsOuNul(staff) + n, k);
 }
 
-// Least form: keep the kind and draw nothing; the table of paired kinds is missing.
-void AdapteMarqueHampe(int32_t, MarqueRecord*) {}
+// Twin kinds: the first with the stem up, the second with the stem down.
+void AdapteMarqueHampe(int32_t stemDown, MarqueRecord* mark) {
+  static constexpr int16_t kJumeaux[][2] = {{56, 55}, {65, 66}, {67, 68}, {69, 70}, {71, 72},
+                                           {73, 74}, {75, 76}, {102, 101}, {61, 62}, {63, 64},
+                                           {49, 50}, {45, 46}, {44, 105}};
+  if (mark == nullptr || !mark->AlongStemDirection) return;
+  for (const auto& paire : kJumeaux) {
+    if (stemDown && mark->Type == paire[0]) {
+      mark->Type = paire[1];
+      return;
+    }
+    if (!stemDown && mark->Type == paire[1]) {
+      mark->Type = paire[0];
+      return;
+    }
+  }
+}

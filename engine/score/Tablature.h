@@ -46,6 +46,7 @@ enum : int {
   OpTabZone16 = 22,             // (staff, Rect* out, x)
   OpTabHauteur = 23,            // (staff, first byte, second byte, event offset) -> pitch
   OpTabOctets = 24,             // (staff, n, int8_t* first, int8_t* second)
+  OpTabPlaceMarque = 26,        // (units, staff, event, mark, int32_t* x, int32_t* y): a mark's anchor
   NbOpsTablature = 28,
 };
 

@@ -579,6 +579,8 @@ void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
   if (p.withAttachments && pc.piece == 0 && e.objectSlot >= 0) {
     DessineAttachesSymbole(a.staff, pc.temps, tete.x, p.measureX, tete.alteration != 2, y, k, &e, false,
                            e.objectSlot, false, false);
+    MarquesSymbole(a.staff, k, &e, false, e.objectSlot, tete.x, y);
+    PoliceSymboles(a.staff, TailleMusiquePortee(a.staff));
   }
   champs_evenement::Ecrit16(e, kXTest,
                             a.avecMesureX && std::fabs(tete.x - p.measureX) < 32000

@@ -114,7 +114,7 @@ std::string Description(const NeumeRecord& n) {
 
 std::string NomNote(int32_t pitch) {
   char nom[32];
-  NomDeNote(pitch, 2, sizeof nom, nom);
+  NomDeNote(pitch, 2, -1, nom);
   return nom;
 }
 

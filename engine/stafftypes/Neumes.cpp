@@ -139,7 +139,7 @@ void DecritNeume(const NeumeRecord* neume, uint8_t* text) {
   ajoute("' (");
   for (int32_t i = 0; i < std::min<int16_t>(neume->nbNotes, 4); i++) {
     char nom[32];
-    NomDeNote(neume->notes[i].pitch, 2, sizeof nom, nom);
+    NomDeNote(neume->notes[i].pitch, 2, -1, nom);
     if (i > 0) ajoute(",");
     ajoute(nom);
   }

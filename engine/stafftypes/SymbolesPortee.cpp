@@ -8,6 +8,8 @@
 #include "engine/stafftypes/AccordsPortee.h"
 #include "engine/stafftypes/LigaturesDessin.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ const RappelsSymbolesPortee kDefauts = {
       const int32_t p = note != nullptr && note->pitch >= 0 ? note->pitch : 0;
       return static_cast<int16_t>(p / 12 * 7 + kDieses[p % 12]);
     },
+    [](PorteeHandle, int32_t, const EvenementRecord*, bool, int16_t, float, float) {},
 };
 // Stays across resets: installed once by the shell.
 RappelsSymbolesPortee gRappels = kDefauts;
@@ -54,6 +57,17 @@ void TexteStylePortee(const char* text, int32_t length, const Rect* r, int16_t j
 }
 int16_t DegreNoteEcrite(PorteeHandle staff, const EvenementRecord* note, int32_t time, uint8_t* kind) {
   return gRappels.degreNoteEcrite(staff, note, time, kind);
+}
+void MarquesSymbole(PorteeHandle staff, int32_t n, const EvenementRecord* event, bool onTablature, int16_t slot,
+                    float x, float y) {
+  if (slot < 0) return;
+  PenState plume{};
+  GetPenState(&plume);
+  RGBColor couleur{};
+  GetForeColor(&couleur);
+  gRappels.dessineMarques(staff, n, event, onTablature, slot, x, y);
+  SetPenState(&plume);
+  RGBForeColor(&couleur);
 }
 void SilenceCourtSymbole(int32_t ticks) { gRappels.dessineSilenceCourt(ticks); }
 PortRecord* OffscreenSymboles() { return gRappels.offscreenPartage(); }

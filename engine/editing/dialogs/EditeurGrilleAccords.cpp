@@ -293,7 +293,12 @@ StockageCase StockeTexteCase(PartitionHandle score, int32_t n, const char* text)
     const int32_t len = noms[i].fin - noms[i].debut;
     std::memcpy(nom, text + noms[i].debut, static_cast<size_t>(len < 255 ? len : 255));
     InitAccordGrille(&lus[i]);
-    if (std::strcmp(nom, kPlaceholder) != 0 && !ParseNomAccord(nom, &armure, &(*score)->chordNaming, &lus[i])) {
+    if (std::strcmp(nom, kPlaceholder) != 0) {
+      const size_t n = strnlen(nom, sizeof lus[i].name - 1);
+      std::memcpy(lus[i].name, nom, n);
+      lus[i].name[n] = 0;
+    }
+    if (std::strcmp(nom, kPlaceholder) != 0 && !ParseNomAccord(nom, &armure, (*score)->chordNaming.style, &lus[i])) {
       r.avertissement = 195;
       r.debut = noms[i].debut;
       r.fin = noms[i].fin;

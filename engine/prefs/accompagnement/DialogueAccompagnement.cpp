@@ -243,7 +243,7 @@ void SetRadioSource(DialogPtr d, int16_t chosen) {
 
 void NoteTexte(DialogPtr d, int16_t item, int16_t pitch) {
   char texte[16] = "-";
-  if (pitch > 0) NomDeNote(pitch, 2, 0, texte);
+  if (pitch > 0) NomDeNote(pitch, 2, -1, texte);
   SetTexteItem(d, item, texte);
 }
 

@@ -168,7 +168,7 @@ void PotardCourbe(DialogPtr d, int16_t item) {
 void TexteNoteAccord(int16_t row, char* buffer, size_t size) {
   const Appogiature& a = Notes()[row];
   char nom[32] = "";
-  NomDeNote(E().copie.pitch + a.PitchOffset, 0, sizeof nom, nom);
+  NomDeNote(E().copie.pitch + a.PitchOffset, 0, -1, nom);
   char note[40];
   std::snprintf(note, sizeof note, a.IsParenthesis ? "(%s)" : "%s", nom);
   char premier[16] = "", second[16] = "";
@@ -198,7 +198,7 @@ void AfficheNoteAccord(DialogPtr d) {
   }
   const Appogiature& a = Notes()[gSelection];
   char nom[32] = "";
-  NomDeNote(E().copie.pitch + a.PitchOffset, 0, sizeof nom, nom);
+  NomDeNote(E().copie.pitch + a.PitchOffset, 0, -1, nom);
   SetTexteItem(d, kNom, nom);
   const int32_t premier = static_cast<uint8_t>(a.Velocity);
   if (premier == kSansNombre) SetTexteItem(d, kPremier, "");

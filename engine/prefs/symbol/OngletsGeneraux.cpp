@@ -147,7 +147,7 @@ void RemplitOngletGeneral(DialogPtr d) {
     MontreListe(d, hauteur, {kHauteur, kFlottant, kVelocite, kLongueurJouee, kTete, kDefileurTete, 29, 33});
   }
   char nom[64] = "";
-  if (hauteur) NomDeNote(s.pitch, 0, sizeof nom, nom);
+  if (hauteur) NomDeNote(s.pitch, 0, -1, nom);
   SetTexteItem(d, kHauteur, nom);
   ActiveItem(d, kHauteur, s.pitch > 0 ? 1 : 0);
   SetValTexteItemLong(d, kDuree, s.duration);

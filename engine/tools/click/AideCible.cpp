@@ -46,7 +46,7 @@ std::string NomPortee(PorteeHandle staff) {
 
 std::string NomNote(int32_t pitch) {
   char nom[32];
-  NomDeNote(pitch, 0, sizeof nom, nom);
+  NomDeNote(pitch, 0, -1, nom);
   return nom;
 }
 

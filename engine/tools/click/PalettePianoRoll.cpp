@@ -165,7 +165,7 @@ void AjouteCommandes(MenuRef menu, PorteeHandle piste, bool pastille, Point pt) 
     GetIndString(texte, kListeCommandesPistes, i);
     if (i == 11 && !pastille) {
       char note[32];
-      NomDeNote(HauteurRangee(piste, pt), 0, sizeof note, note);
+      NomDeNote(HauteurRangee(piste, pt), 0, -1, note);
       std::snprintf(texte + std::strlen(texte), sizeof texte - std::strlen(texte), " %s", note);
     }
     InsertMenuItem(menu, texte[0] != 0 ? texte : " ", CountMenuItems(menu));

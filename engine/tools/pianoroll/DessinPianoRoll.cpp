@@ -172,7 +172,7 @@ void DessineTexteDansRect(PorteeHandle, const char* text, const Rect* r, const R
 void DessineNomNoteDansRect(PorteeHandle staff, int32_t pitch, const Rect* r, const RGBColor* couleur,
                             int16_t alignment, float factor) {
   char nom[32];
-  NomDeNote(pitch, 0, sizeof nom - 1, nom);
+  NomDeNote(pitch, 0, -1, nom);
   std::strcat(nom, " ");
   DessineTexteDansRect(staff, nom, r, couleur, alignment, factor);
 }

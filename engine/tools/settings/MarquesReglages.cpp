@@ -7,6 +7,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
@@ -36,9 +37,7 @@ bool EstImage(int16_t kind) { return kind == 99 || kind == 100 || kind == 106; }
 
 int32_t Arrondi(float v) { return static_cast<int32_t>(std::lround(std::clamp(v, -2e9f, 2e9f))); }
 
-// Least form: hidden marks take part in view mode 0 only (the document's hidden-items option
-//   of view mode 1 is not read).
-bool MarquesCacheesMontrees(PartitionHandle score) { return GetVueMode(score) == 0; }
+bool MarquesCacheesMontrees(PartitionHandle score) { return MontreMarquesInvisibles(score); }
 
 // Where a mark of the entry sits in the view, and its three curve points (kind 110).
 struct Placement {
@@ -59,15 +58,15 @@ Placement Place(PartitionHandle score, PorteeHandle staff, int16_t measure, cons
   return p;
 }
 
-// Least form: a mark's rectangle is a box two line spacings wide and high above its anchor (a
-//   curve's holds its three points); the mark drawing code's own rectangles are not used.
-LongRect RectMarque(PartitionHandle score, PorteeHandle staff, const MarqueRecord& m, const Placement& p) {
+// A curve's rectangle holds its three points; the other marks take the mark drawing's rectangle.
+LongRect RectMarque(PartitionHandle, PorteeHandle staff, const MarqueRecord& m, const Placement& p) {
   if (m.Type == 110) {
     return LongRect{std::min({p.debut.x, p.controle.x, p.fin.x}), std::max({p.debut.x, p.controle.x, p.fin.x}),
                     std::min({p.debut.y, p.controle.y, p.fin.y}), std::max({p.debut.y, p.controle.y, p.fin.y})};
   }
-  const int32_t cote = std::max(Arrondi(2 * (*staff)->metriquesVue.echelle), PointsToViewUnits(score, 8));
-  return LongRect{p.x, p.x + cote, p.y - cote, p.y};
+  LongRect r{};
+  GetRectMarque(staff, &m, p.x, p.y, &r, nullptr);
+  return r;
 }
 
 bool Dans(const LongRect& r, PointPartition q) { return q.x >= r.left && q.x <= r.right && q.y >= r.top && q.y <= r.bottom; }
@@ -197,9 +196,9 @@ void SuitMarqueReglage(DocumentPartition* doc, PorteeHandle staff, int16_t measu
     if (poignee && avecPoignee) {
       ObjetPortee* o = objet();
       if (depart.Type == 98 && o != nullptr) {
-        o->arpegePas = static_cast<int16_t>(std::clamp(dy / 7, 0.0f, 32767.0f));
+        o->longueurArpege = static_cast<uint8_t>(std::clamp(dy / 7, 0.0f, 255.0f));
       } else if (depart.Type >= 31 && depart.Type <= 34 && o != nullptr) {
-        o->paramTrille[1] = static_cast<int16_t>(std::clamp(dx * 2 / 13, 0.0f, 32767.0f));
+        o->extensionTrille = static_cast<uint8_t>(std::clamp(dx * 2 / 13, 0.0f, 255.0f));
       } else if (depart.Type == 106) {
         const ObjetGraphique* g = ChercheGraphiqueParId(staff, m->zone.p.idObjet);
         const float hauteur = g != nullptr ? static_cast<float>(g->bottom - g->top) : 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/palettes/PalettesSaisie.h"
 #include "app/shell/CommandesEdition.h"
 #include "support/SaisieClavierFixture.h"
 
@@ -135,6 +136,26 @@ TEST_F(CurseurClavier, TheCaretBandWidensOnlyNarrowRectangles) {
   Rect r{10, 100, 50, 100};
   ElargitRectCurseur(&r);
   EXPECT_EQ(r.left, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The edit-mode rows of the shortcut table select their mode; others leave it.
+TEST_F(CurseurClavier, EditModeRowsSelectTheirMode) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  const int16_t avant = GetModeEditionCourant();
+  struct Cas {
+    int32_t code;
+    int16_t mode;
+  };
+  for (const Cas c : {Cas{-924, 4}, Cas{-925, 1}, Cas{-923, 2}, Cas{-922, 5}, Cas{-919, 11}, Cas{-842, 3}}) {
+    EXPECT_EQ(ExecuteCommandeEdition(d, c.code, "", false, 0), 1) << c.code;
+    EXPECT_EQ(GetModeEditionCourant(), c.mode) << c.code;
+  }
+  SetModeEditionCourant(avant);
 }
 
 }  // namespace

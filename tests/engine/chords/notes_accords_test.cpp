@@ -1,4 +1,9 @@
 #include "engine/chords/NotesAccords.h"
+#include "engine/chords/NomsAccords.h"
+#include "engine/marks/Marks.h"
+#include "engine/score/Armure.h"
+#include "engine/score/Score.h"
+#include "support/ScoreHelpers.h"
 
 #include <cstring>
 #include <vector>
@@ -73,6 +78,164 @@ TEST(NotesAccords, APianoDiagramSoundsItsChord) {
     CalcNotesDiagramme(&d, 0, nullptr, notes);
     EXPECT_EQ(Liste(notes), std::vector<int>{}) << manche;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NomsNotes, NamesOfPitchesBySpelling) {
+  struct Cas {
+    int16_t pitch, kind, omit;
+    const char* nom;
+  };
+  const Cas cas[] = {
+      {127, 2, -1, "Max"}, {5, 2, -1, "5"},    {-1, 2, -1, "-1"},  {61, 2, -1, "C#4"}, {61, 3, -1, "Db4"},
+      {62, 4, -1, "C##4"}, {62, 1, -1, "D4"},  {60, 4, -1, "C4"},  {60, 1, -1, "B#3"}, {59, 3, -1, "Cb4"},
+      {60, 2, 4, "C"},     {72, 2, 4, "C5"},   {70, 2, -3, "Bb"},  {66, 10, -1, "F#4"}, {63, 5, -1, "Fbb4"},
+  };
+  for (const Cas& c : cas) {
+    char nom[9];
+    NomDeNote(c.pitch, c.kind, c.omit, nom);
+    EXPECT_STREQ(nom, c.nom) << c.pitch << " kind " << c.kind;
+  }
+  uint8_t alteration = 0;
+  int16_t octave = 0;
+  EXPECT_EQ(EpelleNote(60, 1, &alteration, &octave), 6);
+  EXPECT_EQ(alteration, 1);
+  EXPECT_EQ(octave, 3);
+  char lettre[4];
+  GetNomNoteDiatonique(lettre, 7);
+  EXPECT_STREQ(lettre, "");
+}
+
+TEST(NomsNotes, ReadingNoteNamesInBothSystems) {
+  struct Cas {
+    const char* texte;
+    int16_t pitch;
+    uint8_t alteration;
+    int16_t lu;
+  };
+  const Cas cas[] = {
+      {"C", 60, 2, 1},    {"c4", 60, 2, 2},   {"Do#", 61, 1, 3},  {"sib3", 58, 3, 4},  {"Fa", 65, 2, 2},
+      {"R\x8E", 62, 2, 2}, {"G9", 127, 2, 2}, {"C10", -1, 2, 3},  {"60", 60, 2, 2},    {"130", -1, 2, 3},
+      {"", -1, 2, 0},     {"max", 127, 2, 3}, {"Fadd9", 65, 2, 1}, {"Ebb4", 62, 5, 4}, {"C##", 62, 4, 3},
+      {"-1", -1, 2, 2},   {"x", -1, 2, 0},    {"Sol 5", 79, 2, 5},
+  };
+  for (const Cas& c : cas) {
+    uint8_t alteration = 0;
+    int16_t lu = -9;
+    EXPECT_EQ(ParseNomDeNote(c.texte, &alteration, &lu), c.pitch) << c.texte;
+    EXPECT_EQ(alteration, c.alteration) << c.texte;
+    if (c.pitch >= 0 || c.lu == 3) {
+      EXPECT_EQ(lu, c.lu) << c.texte;
+    }
+  }
+  char nom[9];
+  NomDeNoteAmericain(60, 2, nom);
+  EXPECT_STREQ(nom, "C4");
+  NomDeNoteAmericain(5, 2, nom);
+  EXPECT_STREQ(nom, "5");
+  EXPECT_EQ(ParseNomDeNoteAmericain("Bb2"), 46);
+}
+
+PartieAccord Symbole(const char* texte, const ArmureRecord* key = nullptr, int16_t* result = nullptr) {
+  PartieAccord c{};
+  const int16_t r = ParseNomAccord(texte, key, 0, &c);
+  if (result != nullptr) *result = r;
+  return c;
+}
+
+TEST(SymbolesAccords, TheGrammarOfChordSymbols) {
+  struct Cas {
+    const char* texte;
+    int racine, alteration, tierce, septieme, cinquieme, neuvieme, renversement, exotique;
+  };
+  const Cas cas[] = {
+      {"Cm7", 0, 2, -1, -1, 0, 2, 0, 0},   {"Cmaj7", 0, 2, 0, 0, 0, 2, 0, 0},  {"Cma7", 0, 2, 0, 0, 0, 2, 0, 0},
+      {"CM7", 0, 2, 0, 0, 0, 2, 0, 0},     {"CMAJ", 0, 2, 0, 0, 0, 2, 0, 0},   {"Cdim7", 0, 2, -1, -2, -1, 2, 0, 0},
+      {"Csus4", 0, 2, 1, 2, 0, 2, 0, 0},   {"C5", 0, 2, 2, 2, 0, 2, 0, 0},     {"Cadd9", 0, 2, 0, 2, 0, 0, 0, 0},
+      {"C9", 0, 2, 0, -1, 0, 0, 0, 0},     {"C2", 0, 2, 0, -1, 0, 0, 0, 0},    {"Caug", 0, 2, 0, 2, 1, 2, 0, 0},
+      {"C+", 0, 2, 0, 2, 1, 2, 0, 0},      {"C7b9", 0, 2, 0, -1, 0, -1, 0, 0}, {"C/E", 0, 2, 0, 2, 0, 2, 5, 0},
+      {"C/F#", 0, 2, 0, 2, 0, 2, 0, 1},    {"Fa7", 3, 2, 0, -1, 0, 2, 0, 0},   {"Fadd9", 3, 2, 0, 2, 0, 0, 0, 0},
+      {"Comit5", 0, 2, 0, 2, 2, 2, 0, 0},  {"F#m7-5", 3, 1, -1, -1, -1, 2, 0, 0}, {"Bb", 6, 3, 0, 2, 0, 2, 0, 0},
+      {"Dm/C", 1, 2, -1, 2, 0, 2, 0, 1},   {"Am7", 5, 2, -1, -1, 0, 2, 0, 0},  {"Gsus", 4, 2, 2, 2, 0, 2, 0, 0},
+      {"Cdim", 0, 2, -1, 2, -1, 2, 0, 0},  {"C6", 0, 2, 0, -2, 0, 2, 0, 0},
+  };
+  for (const Cas& c : cas) {
+    int16_t r = 0;
+    const PartieAccord a = Symbole(c.texte, nullptr, &r);
+    EXPECT_EQ(r, 1) << c.texte;
+    EXPECT_EQ(a.RootNote, c.racine) << c.texte;
+    EXPECT_EQ(a.Accidental, c.alteration) << c.texte;
+    EXPECT_EQ(a.Third, c.tierce) << c.texte;
+    EXPECT_EQ(a.Seventh, c.septieme) << c.texte;
+    EXPECT_EQ(a.Fifth, c.cinquieme) << c.texte;
+    EXPECT_EQ(a.Ninth, c.neuvieme) << c.texte;
+    EXPECT_EQ(a.Inversion, c.renversement) << c.texte;
+    EXPECT_EQ(a.User, c.exotique) << c.texte;
+    EXPECT_EQ(a.Octave, 4) << c.texte;
+  }
+  int16_t r = 1;
+  EXPECT_EQ(Symbole("Hm", nullptr, &r).RootNote, 255);
+  EXPECT_EQ(r, 0);
+}
+
+TEST(SymbolesAccords, RomanNumeralsInAKey) {
+  ArmureRecord doMajeur{};
+  InitArmure(0, ModeMajeur, &doMajeur);
+  ArmureRecord laMineur{};
+  InitArmure(0, ModeMineur, &laMineur);
+  struct Cas {
+    const char* texte;
+    const ArmureRecord* key;
+    int racine, alteration, tierce, septieme;
+  };
+  const Cas cas[] = {
+      {"V7", &doMajeur, 4, 2, 0, -1}, {"ii", &doMajeur, 1, 2, -1, 2}, {"bVII", &doMajeur, 5, 1, 0, 2},
+      {"i", &laMineur, 5, 2, -1, 2},  {"IVmaj7", nullptr, 3, 2, 0, -1}, {"vim", &doMajeur, 5, 2, -1, 2},
+  };
+  for (const Cas& c : cas) {
+    const PartieAccord a = Symbole(c.texte, c.key);
+    EXPECT_EQ(a.RootNote, c.racine) << c.texte;
+    EXPECT_EQ(a.Accidental, c.alteration) << c.texte;
+    EXPECT_EQ(a.Third, c.tierce) << c.texte;
+    EXPECT_EQ(a.Seventh, c.septieme) << c.texte;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// With the program's lists: Latin names when NoteAmericaine is off, letters for the calls that
+// ask for them, and the Latin table back afterwards.
+TEST(NomsNotes, LatinNamesFromTheListsAndLetterNamesOnRequest) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  const uint8_t avant = ReglagesGeneraux().NoteAmericaine;
+  ReglagesGeneraux().NoteAmericaine = 0;
+  RemplitNomsNotes();
+  char nom[9];
+  NomDeNote(62, 2, -1, nom);
+  EXPECT_STREQ(nom, "R\x8E" "4");
+  NomDeNote(67, 2, 4, nom);
+  EXPECT_STREQ(nom, "Sol");
+  char utf8[17];
+  NomDeNoteUTF8(62, 2, -1, utf8);
+  EXPECT_STREQ(utf8, "R\xC3\xA9" "4");
+  NomDeNoteAmericain(60, 2, nom);
+  EXPECT_STREQ(nom, "C4");
+  NomDeNote(60, 2, -1, nom);
+  EXPECT_STREQ(nom, "Do4") << "the Latin table is back";
+  EXPECT_EQ(ParseNomDeNote("Sol4"), 67);
+  char origine[64];
+  GetNomOrigineMarque(128, origine, sizeof origine);
+  EXPECT_STRNE(origine, "");
+  ReglagesGeneraux().NoteAmericaine = avant;
+  RemplitNomsNotes();
+  NomDeNote(62, 2, -1, nom);
+  EXPECT_STREQ(nom, "D4");
 }
 
 }  // namespace

@@ -125,22 +125,20 @@ TEST(GrilleDeplacements, MoveKeysWalkTheRowsAndAddOnePastTheEnd) {
   EXPECT_EQ(NbLignesGrille(0), 1);
 }
 
-TEST(NomsAccords, KnownSymbolsParseAndOthersAreRefused) {
+TEST(NomsAccords, SymbolsWithARootParseAndOthersAreRefused) {
   struct Cas {
     const char* nom;
-    bool ok;
+    int16_t ok;
     uint8_t fondamentale, alteration;
     int16_t tierce;
   };
-  const Cas cas[] = {{"C", true, 0, 0, 0},     {"F#m7", true, 3, 1, 1}, {"Bb/D", true, 6, 3, 0},
-                     {"Esus4", true, 2, 0, 2}, {"", false, 0, 0, 0},    {"H", false, 0, 0, 0},
-                     {"Cxyz", false, 0, 0, 0}, {"C/", false, 0, 0, 0},  {"c", false, 0, 0, 0}};
+  const Cas cas[] = {{"C", 1, 0, 2, 0},     {"F#m7", 1, 3, 1, -1}, {"Bb/D", 1, 6, 3, 0}, {"Esus4", 1, 2, 2, 1},
+                     {"", 0, 255, 2, 0},    {"H", 0, 255, 2, 0},   {"Cxyz", 1, 0, 2, 0}, {"C/", 1, 0, 2, 0}};
   for (const Cas& c : cas) {
     PartieAccord a{};
-    EXPECT_EQ(ParseNomAccord(c.nom, nullptr, nullptr, &a), c.ok) << c.nom;
-    if (!c.ok) continue;
-    EXPECT_STREQ(a.name, c.nom);
+    EXPECT_EQ(ParseNomAccord(c.nom, nullptr, 0, &a), c.ok) << c.nom;
     EXPECT_EQ(a.RootNote, c.fondamentale) << c.nom;
+    if (!c.ok) continue;
     EXPECT_EQ(a.Accidental, c.alteration) << c.nom;
     EXPECT_EQ(a.Third, c.tierce) << c.nom;
   }

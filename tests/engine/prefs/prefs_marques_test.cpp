@@ -24,21 +24,24 @@ MarqueRecord Marque(int16_t type, uint8_t origin, uint8_t stem, int8_t x = 0, in
 
 TEST(PrefsMarques, DefaultPlacementsByGroup) {
   InitMarquesDefaut();
+  // Origin and stem flag by group; the offsets those of the kind at that origin, stem up.
   struct Cas {
     int16_t mark;
     uint8_t origin;
     uint8_t stem;
+    int16_t x, y;
   };
-  const Cas cas[] = {{0, 64, 1},   {16, 0, 0},   {110, 0, 0},  {51, 0, 1},   {54, 0, 1},   {19, 32, 0},
-                     {98, 32, 0},  {1, 96, 0},   {10, 96, 0},  {11, 64, 1},  {29, 128, 0}, {35, 64, 1},
-                     {36, 128, 0}, {109, 128, 0}, {44, 128, 1}, {101, 128, 1}, {14, 192, 1}, {105, 192, 1},
-                     {112, 64, 1}};
+  const Cas cas[] = {{0, 64, 1, 0, 0},    {16, 0, 0, -2, 6},     {110, 0, 0, 0, 0},   {51, 0, 1, 3, -13},
+                     {54, 0, 1, 3, -10},  {19, 32, 0, -5, -5},   {98, 32, 0, -4, 15}, {1, 96, 0, 0, 0},
+                     {10, 96, 0, 0, 0},   {11, 64, 1, 0, 0},     {29, 128, 0, 0, 0},  {35, 64, 1, 0, 1},
+                     {36, 128, 0, 0, 0},  {109, 128, 0, 0, 0},   {44, 128, 1, 0, 0},  {101, 128, 1, 0, 0},
+                     {14, 192, 1, 0, -17}, {105, 192, 1, 0, -14}, {112, 64, 1, 0, -6}};
   for (const Cas& c : cas) {
     const PlacementMarque& p = ReglagesGeneraux().Marques[c.mark];
     EXPECT_EQ(p.MarkOrigine, c.origin) << c.mark;
     EXPECT_EQ(p.MarkStem, c.stem) << c.mark;
-    EXPECT_EQ(p.MarkX, 0) << c.mark;
-    EXPECT_EQ(p.MarkY, 0) << c.mark;
+    EXPECT_EQ(p.MarkX, c.x) << c.mark;
+    EXPECT_EQ(p.MarkY, c.y) << c.mark;
   }
 }
 

@@ -1,0 +1,82 @@
+// Note marks on the staff: initialisation, anchors and automatic placement, rectangles, the
+// drawing of every kind and the text marks.
+//
+// Public headers of engine/marks/dessin/:
+//   DessinMarques.h
+#pragma once
+
+#include <cstdint>
+
+#include "engine/marks/Marks.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/LongRect.h"
+#include "engine/score/PorteeOps.h"
+
+// Units of the anchor computations: the score view's coordinates or the current port's.
+constexpr int32_t kUnitesVue = 0;
+constexpr int32_t kUnitesDessin = 1;
+
+// ---- Defaults of a new mark
+// The defaults with the event's stem direction, YOffset scaled to the staff's line spacing.
+void InitDecalagesMarque(PorteeHandle staff, const EvenementRecord* event, MarqueRecord* mark);
+// A mark newly attached to event n: defaults (or a mark palette's offsets), scaled; locked
+// when its YOffset is not 0, else placed automatically.
+void InitMarque(PorteeHandle staff, const EvenementRecord* event, int32_t n, MarqueRecord* mark);
+
+// ---- Anchors and placement
+// x, y: on entry the note (left edge of the head, centre), on return the mark's anchor.
+void GetPositionMarque(int32_t units, PorteeHandle staff, const EvenementRecord* event, int32_t n,
+                       const MarqueRecord* mark, float* x, float* y);
+// The three points of a line mark (start, control, end) in view units.
+void GetPointsLigneMarque(PartitionHandle score, int32_t x, int32_t y, const MarqueRecord* mark, int32_t out[6]);
+// Anchor of mark m of the slot; false when the mark is not shown there (kind 11, kind 6 on the
+// tablature, slur technique marks under a legato slur); true untouched for slot -1.
+bool PositionMarqueEvenement(int32_t units, PorteeHandle staff, const EvenementRecord* event, int32_t n,
+                             int32_t m, float x, float y, bool onTablature, float* outX, float* outY,
+                             int16_t slot);
+void PlaceMarqueAuto(PorteeHandle staff, const EvenementRecord* event, int32_t n, MarqueRecord* mark);
+void PlaceMarquesEvenement(PorteeHandle staff, int32_t n);
+void AjusteMarquesEvenementSelonTige(PorteeHandle staff, int32_t n);
+// Events min(a, b) up to b (excluded, held to the event count).
+void AjusteMarquesPlageSelonTige(PorteeHandle staff, int32_t a, int32_t b);
+// Shows a mark shared by the notes of event n's chord once.
+void AjusteMarquesDansAccord(PorteeHandle staff, int32_t n);
+// Extent of event n's marks relative to the event, in points: top 0 when none.
+void GetEtendueMarquesEvenement(PorteeHandle staff, int32_t n, int32_t* top, int32_t* bottom);
+// The same under the name the staff layout uses.
+inline void GetEtendueMarquesSymbole(PorteeHandle staff, int32_t n, int32_t* top, int32_t* bottom) {
+  GetEtendueMarquesEvenement(staff, n, top, bottom);
+}
+
+// ---- Rectangles
+// The rectangle of the mark drawn with its anchor at (x, y), view units; slot may be null.
+void GetRectMarque(PorteeHandle staff, const MarqueRecord* mark, int32_t x, int32_t y, LongRect* rect,
+                   const ObjetPortee* slot);
+void GetRectTexteMarque(PorteeHandle staff, const MarqueRecord* mark, int32_t x, int32_t y, LongRect* rect);
+
+// ---- Drawing (current port, current zoom)
+// Every mark of slot `slot` of event n; x, y: the note head's left edge and centre.
+void DessineMarquesEvenement(PorteeHandle staff, int32_t n, const EvenementRecord* event, bool onTablature,
+                             int16_t slot, float x, float y);
+// One mark with its anchor at (x, y); staff, event and slot may be null (previews); size: the
+// symbol size (72 for a normal staff).
+void DessineMarque(PorteeHandle staff, int32_t n, const EvenementRecord* event, const MarqueRecord* mark,
+                   const ObjetPortee* slot, float noteX, float noteY, float x, float y, int16_t size);
+
+// Text marks; each returns the width it measured.
+float DessineTexteMarque(PorteeHandle staff, const char* text, int16_t font, int16_t face, float x, float y,
+                         int16_t size);
+float DessineTexteArcMarque(PorteeHandle staff, const char* text, int16_t font, int16_t face, bool withArch,
+                            float x, float y, int16_t size);
+float DessineTexteCercleMarque(PorteeHandle staff, const char* text, int16_t font, int16_t face, float x,
+                               float y, int16_t size);
+float DessineTexteStyleMarque(PorteeHandle staff, const char* text, int16_t alignment, int16_t font,
+                              int16_t face, int16_t rotation, float x, float y, int16_t size, bool draw);
+// Applies the text marks' font rule to the port; the font's ascent and descent (a quarter of
+// them for the music font).
+void ChoisitTexteMarque(PorteeHandle staff, int16_t font, int16_t face, int16_t size, float* ascent, float* descent);
+// The arch under a technique text: from x1 to x2 at y, thickness by the scale.
+void DessineArcMarque(float x1, float y, float x2, float scale);
+// DessineLabelsLiaisonCoulee, the slur technique labels: engine/links/OstLiaisonCoule.h.
+// The text size a mark's Size gives on the staff (0: the staff's symbol size / 8, at least 4).
+int16_t TailleTexteMarque(PorteeHandle staff, int16_t size);

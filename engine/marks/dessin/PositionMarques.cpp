@@ -1,0 +1,387 @@
+#include "engine/marks/dessin/DessinMarques.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/drawing/Drawing.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
+
+namespace {
+
+bool PorteeValidePos(PorteeHandle staff) { return staff != nullptr && *staff != nullptr; }
+
+PartitionHandle ScorePos(PorteeHandle staff) { return PorteeValidePos(staff) ? (*staff)->score : nullptr; }
+
+EvenementRecord* EvtsPos(PorteeHandle staff) {
+  return PorteeValidePos(staff) && (*staff)->events && *(*staff)->events ? reinterpret_cast<EvenementRecord*>(*(*staff)->events)
+                                                                 : nullptr;
+}
+
+int32_t NbEvtsPos(PorteeHandle staff) { return EvtsPos(staff) != nullptr ? (*staff)->eventCount : 0; }
+
+bool HampeBasPos(const EvenementRecord* ev) { return ev != nullptr && (ev->flags & EvtHampeBas) != 0; }
+
+// Tenths of a point in the chosen units.
+float DixiemesMarque(int32_t units, PartitionHandle score, int32_t v) {
+  if (units == kUnitesVue) {
+    const int32_t u = PointsToViewUnits(score, v) + 5;
+    return static_cast<float>(u >= 0 ? u / 10 : -((-u + 9) / 10));
+  }
+  return (DocToScreenF(static_cast<float>(v)) + 5.0f) * 0.1f;
+}
+
+float LongueurHampeMarque(int32_t units, PorteeHandle staff, const EvenementRecord* ev, int32_t n) {
+  if (ev == nullptr) return 0.0f;
+  return static_cast<float>(units == kUnitesVue ? GetLongueurHampeVue(staff, ev, n)
+                                                : GetLongueurHampeVue2(staff, ev, n, false));
+}
+
+// The staff's line spacing in points at 100 % (6 on a normal staff).
+float InterlignePointsPortee(PorteeHandle staff) {
+  PartitionHandle score = ScorePos(staff);
+  if (score == nullptr) return 6.0f;
+  const int16_t avant = GetZoomResolution();
+  SetZoomFromView(score);
+  const float s = ScreenToDocF(InterligneEcranPortee(staff));
+  SetZoomResolution(avant);
+  return s > 0.0f ? s : 6.0f;
+}
+
+MarqueRecord* MarquesDuSlot(const ObjetPortee* o) {
+  return o != nullptr && !o->libre && o->marques != nullptr && *o->marques != nullptr
+             ? reinterpret_cast<MarqueRecord*>(*o->marques)
+             : nullptr;
+}
+
+// The tablature's anchor of the mark; the anchor unchanged without a tablature record.
+void PlaceMarqueTablatureSlot(int32_t units, PorteeHandle staff, const EvenementRecord* ev, const MarqueRecord* m,
+                          float* x, float* y) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || *part == nullptr || (*part)->ops.slots[OpTabPlaceMarque] == nullptr) return;
+  int32_t ix = static_cast<int32_t>(*x), iy = static_cast<int32_t>(*y);
+  (*part)->ops.slots[OpTabPlaceMarque](units, reinterpret_cast<intptr_t>(staff), reinterpret_cast<intptr_t>(ev),
+                                       reinterpret_cast<intptr_t>(m), reinterpret_cast<intptr_t>(&ix),
+                                       reinterpret_cast<intptr_t>(&iy), 0);
+  *x = static_cast<float>(ix);
+  *y = static_cast<float>(iy);
+}
+
+float YNoteVueMarque(PorteeHandle staff, int32_t n) { return static_cast<float>(GetYSymboleEcran(staff, n)); }
+
+// The anchor's y from (0, yN) in view units, through the tablature on a tablature staff.
+float YAncreMarque(PorteeHandle staff, const EvenementRecord* ev, int32_t n, const MarqueRecord* m, float yN) {
+  float x = 0.0f, y = yN;
+  GetPositionMarque(kUnitesVue, staff, ev, n, m, &x, &y);
+  return y;
+}
+
+}  // namespace
+
+void InitDecalagesMarque(PorteeHandle staff, const EvenementRecord* event, MarqueRecord* mark) {
+  if (mark == nullptr) return;
+  DecalagesDefautMarque(mark, HampeBasPos(event));
+  mark->YOffset = BorneDecalageMarque(static_cast<int32_t>(mark->YOffset * InterlignePointsPortee(staff) / 6.0f));
+}
+
+void InitMarque(PorteeHandle staff, const EvenementRecord* event, int32_t n, MarqueRecord* mark) {
+  if (mark == nullptr) return;
+  if (!AppliqueDecalagesPalettesMarques(mark)) DecalagesDefautMarque(mark, HampeBasPos(event));
+  mark->YOffset = BorneDecalageMarque(static_cast<int32_t>(mark->YOffset * InterlignePointsPortee(staff) / 6.0f));
+  if (mark->YOffset != 0) {
+    mark->LockedPosition = 1;
+    return;
+  }
+  mark->LockedPosition = 0;
+  PlaceMarqueAuto(staff, event, n, mark);
+}
+
+void GetPositionMarque(int32_t units, PorteeHandle staff, const EvenementRecord* ev, int32_t n,
+                       const MarqueRecord* mark, float* x, float* y) {
+  if (!PorteeValidePos(staff) || mark == nullptr || x == nullptr || y == nullptr) return;
+  PartitionHandle score = ScorePos(staff);
+  const float S = InterligneEcranPortee(staff);
+  const float W = LargeurTeteEcranPortee(staff);
+  const float R = static_cast<float>(YBasePortee(staff));
+  const bool bas = HampeBasPos(ev);
+  int32_t g = 10 * mark->XOffset;
+  int32_t h;
+  uint8_t o = mark->Origin;
+  if (!bas) {
+    h = 10 * mark->YOffset + 1;
+  } else if (!mark->AlongStemDirection) {
+    h = 10 * mark->YOffset - 5;
+  } else {
+    h = 5 - 10 * mark->YOffset;
+    g = -g;
+    o = static_cast<uint8_t>(o ^ 0x40);
+  }
+  int32_t l = 0;
+  switch (o) {
+    case kOrigineDessusNote:
+      *x += W / 2;
+      if (!bas) *y -= LongueurHampeMarque(units, staff, ev, n);
+      l = -60 - h;
+      break;
+    case kOrigineDessousNote:
+      *x += W / 2;
+      if (bas) {
+        *y += LongueurHampeMarque(units, staff, ev, n);
+        l = (mark->AlongStemDirection ? 60 : 40) - h;
+      } else {
+        *y += S;
+        l = -h;
+      }
+      break;
+    case kOrigineGauche:
+      g -= 80;
+      if (ev != nullptr && (ev->flags & EvtTeteDecalee)) *x += W;
+      l = -h;
+      break;
+    case kOrigineDroite:
+      g += 60;
+      if (ev == nullptr || !(ev->flags & EvtTeteDecalee)) *x += W;
+      l = -h;
+      break;
+    case kOrigineDessusPortee:
+      *x += W / 2;
+      *y = R - 5 * S - DixiemesMarque(units, score, h);
+      break;
+    case kOrigineDessousPortee:
+      *x += W / 2;
+      *y = R + S - DixiemesMarque(units, score, h);
+      break;
+    default: break;
+  }
+  *x += DixiemesMarque(units, score, g);
+  *y += DixiemesMarque(units, score, l);
+  if (units == kUnitesVue) {
+    *x = std::trunc(*x);
+    *y = std::trunc(*y);
+  }
+}
+
+void GetPointsLigneMarque(PartitionHandle score, int32_t x, int32_t y, const MarqueRecord* mark, int32_t out[6]) {
+  out[0] = x;
+  out[1] = y;
+  out[2] = x + PointsToViewUnits(score, mark != nullptr ? mark->zone.p.paire[0] : 0);
+  out[3] = y + PointsToViewUnits(score, mark != nullptr ? mark->zone.p.paire[1] : 0);
+  out[4] = x + PointsToViewUnits(score, mark != nullptr ? mark->zone.p.valeurs[0] : 0);
+  out[5] = y + PointsToViewUnits(score, mark != nullptr ? mark->zone.p.valeurs[1] : 0);
+}
+
+bool PositionMarqueEvenement(int32_t units, PorteeHandle staff, const EvenementRecord* event, int32_t n,
+                             int32_t m, float x, float y, bool onTablature, float* outX, float* outY,
+                             int16_t slot) {
+  if (slot < 0) return true;
+  const ObjetPortee* o = GetSlotPortee(staff, slot);
+  MarqueRecord* marques = MarquesDuSlot(o);
+  if (marques == nullptr || m < 0 || m >= NbMarques(o->marques)) return false;
+  const MarqueRecord& mk = marques[m];
+  if (mk.Type == 11 || (mk.Type == 6 && onTablature)) return false;
+  if (EstMarqueLiaisonCoulee(mk.Type) && PorteLiaisonCoulee(o)) return false;
+  float ax = x, ay = y;
+  if (onTablature) {
+    PlaceMarqueTablatureSlot(units, staff, event, &mk, &ax, &ay);
+  } else {
+    GetPositionMarque(units, staff, event, n, &mk, &ax, &ay);
+  }
+  if (outX != nullptr) *outX = ax;
+  if (outY != nullptr) *outY = ay;
+  return true;
+}
+
+void PlaceMarqueAuto(PorteeHandle staff, const EvenementRecord* ev, int32_t n, MarqueRecord* mark) {
+  if (!PorteeValidePos(staff) || mark == nullptr || mark->LockedPosition) return;
+  PartitionHandle score = ScorePos(staff);
+  const float S = InterligneEcranPortee(staff);
+  const float R = static_cast<float>(YBasePortee(staff));
+  const bool bas = HampeBasPos(ev);
+  const bool retourne = mark->AlongStemDirection && bas;
+  const float yN = YNoteVueMarque(staff, n);
+  if (EstMarqueEviteLignes(mark->Type) && mark->Origin < 128) {
+    const int32_t h = std::max(1, ViewUnitsToPoints(score, static_cast<int32_t>(S)) / 2);
+    const float y1 = YAncreMarque(staff, ev, n, mark, yN);
+    if (mark->Type == 94) {
+      int32_t w = 0;
+      bool applique = true;
+      if (yN < y1) w = -h;
+      else if (y1 < yN) w = h;
+      else if (retourne) w = 0;
+      else applique = false;
+      if (applique) {
+        if (retourne) w = -w;
+        if (std::abs(mark->YOffset) < std::abs(w)) mark->YOffset = BorneDecalageMarque(w);
+      }
+    }
+    const float y2 = YAncreMarque(staff, ev, n, mark, yN);
+    int32_t decale = yN >= y1 ? h : -h;
+    if (retourne) decale = -decale;
+    bool deplace = false;
+    int32_t basse = 99, haute = -99;
+    for (int32_t i = -5; i <= 10 && !deplace; ++i) {
+      if (!LigneDessineePortee(staff, i)) continue;
+      basse = std::min(basse, i);
+      haute = std::max(haute, i);
+      if (std::fabs(y2 - (R - static_cast<float>(i) * S)) < S / 4) deplace = true;
+    }
+    if (!deplace && basse <= haute) {
+      if (y2 < yN) {
+        for (int32_t i = -5; i < basse && !deplace; ++i)
+          if (std::fabs(y2 - (R - static_cast<float>(i) * S)) < S / 4) deplace = true;
+      } else if (y2 > yN) {
+        for (int32_t i = haute + 1; i <= 10 && !deplace; ++i)
+          if (std::fabs(y2 - (R - static_cast<float>(i) * S)) < S / 4) deplace = true;
+      }
+    }
+    if (deplace) mark->YOffset = BorneDecalageMarque(mark->YOffset + decale);
+    return;
+  }
+  if ((mark->Origin != kOrigineDessusPortee && mark->Origin != kOrigineDessousPortee) ||
+      (*staff)->kind == TypePorteeTablature)
+    return;
+  mark->YOffset = 0;
+  RetourneMarqueSelonTige(bas ? 1 : 0, mark);
+  float x0 = 0.0f, y0 = yN;
+  GetPositionMarque(kUnitesVue, staff, ev, n, mark, &x0, &y0);
+  LongRect r{};
+  GetRectMarque(staff, mark, static_cast<int32_t>(x0), static_cast<int32_t>(y0), &r, GetObjetDeSymbole(staff, ev));
+  const float d1 = static_cast<float>(r.bottom) - y0;
+  const float d2 = y0 - static_cast<float>(r.top);
+  const float L = LongueurHampeMarque(kUnitesVue, staff, ev, n);
+  float v = 0.0f;
+  int32_t signe = 1;
+  if (static_cast<float>(r.top) < R - 2 * S) {
+    if (mark->AlongStemDirection) signe = mark->Origin == kOrigineDessusPortee ? 1 : -1;
+    if (!bas) {
+      if (static_cast<float>(r.bottom) < yN - S - L) return;
+      v = d1 + S + (R - 5 * S - yN) + L;
+    } else {
+      if (static_cast<float>(r.bottom) < yN - S) return;
+      v = d1 + S + (R - 5 * S - yN);
+    }
+  } else {
+    if (mark->AlongStemDirection) signe = mark->Origin != kOrigineDessusPortee ? 1 : -1;
+    if (!bas) {
+      if (yN + S < static_cast<float>(r.top)) return;
+      v = (R - yN) - d2;
+    } else {
+      if (yN + S + L < static_cast<float>(r.top)) return;
+      v = (R - yN) - L - d2;
+    }
+  }
+  mark->YOffset = BorneDecalageMarque(signe * ScreenToDoc(static_cast<int32_t>(std::lround(v))));
+}
+
+void PlaceMarquesEvenement(PorteeHandle staff, int32_t n) {
+  EvenementRecord* ev = EvtsPos(staff);
+  if (ev == nullptr || n < 0 || n >= NbEvtsPos(staff)) return;
+  ObjetPortee* o = GetObjetSymbole(staff, n);
+  if (MarquesDuSlot(o) == nullptr) return;
+  const EvenementRecord e = ev[n];
+  for (int32_t i = 0; i < NbMarques(o->marques); ++i) {
+    o = GetObjetSymbole(staff, n);
+    MarqueRecord* m = o != nullptr ? GetMarqueListe(o->marques, i) : nullptr;
+    if (m != nullptr && !m->LockedPosition) PlaceMarqueAuto(staff, &e, n, m);
+  }
+}
+
+void AjusteMarquesEvenementSelonTige(PorteeHandle staff, int32_t n) {
+  if (!ReglagesGeneraux().AjusteOrnementsSelonSensTige) return;
+  EvenementRecord* ev = EvtsPos(staff);
+  if (ev == nullptr || n < 0 || n >= NbEvtsPos(staff)) return;
+  ObjetPortee* o = GetObjetSymbole(staff, n);
+  if (MarquesDuSlot(o) == nullptr) return;
+  const EvenementRecord e = ev[n];
+  const int32_t nb = NbMarques(o->marques);
+  for (int32_t i = 0; i < nb; ++i) {
+    o = GetObjetSymbole(staff, n);
+    MarqueRecord* m = o != nullptr ? GetMarqueListe(o->marques, i) : nullptr;
+    if (m == nullptr) break;
+    RetourneMarqueSelonTige(HampeBasPos(&e) ? 1 : 0, m);
+    if (!m->LockedPosition) PlaceMarqueAuto(staff, &e, n, m);
+  }
+}
+
+void AjusteMarquesPlageSelonTige(PorteeHandle staff, int32_t a, int32_t b) {
+  const int32_t debut = std::min(a, b);
+  const int32_t fin = std::min(b, NbEvtsPos(staff));
+  if (debut < 0 || debut >= fin) return;
+  for (int32_t n = debut; n < fin; ++n) AjusteMarquesEvenementSelonTige(staff, n);
+}
+
+void AjusteMarquesDansAccord(PorteeHandle staff, int32_t n) {
+  if (!ReglagesGeneraux().AjusteEffetsDansAccord || !PorteeValidePos(staff) || (*staff)->kind == TypePorteeTablature ||
+      (*staff)->objectSlots == nullptr)
+    return;
+  EvenementRecord* ev = EvtsPos(staff);
+  const int32_t count = NbEvtsPos(staff);
+  if (ev == nullptr || n < 0 || n >= count) return;
+  int32_t debut = n;
+  while (debut > 0 && (ev[debut - 1].flags & EvtChaine)) debut--;
+  int32_t fin = n;
+  while (fin < count - 1 && (ev[fin].flags & EvtChaine)) fin++;
+  if (fin == debut) return;
+  for (int32_t k = debut; k <= fin; ++k) {
+    ObjetPortee* o = GetObjetSymbole(staff, k);
+    if (MarquesDuSlot(o) == nullptr) continue;
+    for (int32_t i = 0; i < NbMarques(o->marques); ++i) {
+      const MarqueRecord* m = GetMarqueListe(o->marques, i);
+      if (m == nullptr || (m->Origin & 0x20)) continue;
+      const int16_t kind = m->Type;
+      int32_t plusPetit = INT32_MAX;
+      for (int32_t j = debut; j <= fin; ++j) {
+        const ObjetPortee* oj = GetObjetSymbole(staff, j);
+        if (MarquesDuSlot(oj) == nullptr) continue;
+        for (int32_t q = 0; q < NbMarques(oj->marques); ++q) {
+          const MarqueRecord* mq = GetMarqueListe(oj->marques, q);
+          if (mq != nullptr && mq->Type == kind) plusPetit = std::min<int32_t>(plusPetit, mq->YOffset);
+        }
+      }
+      for (int32_t j = debut; j <= fin; ++j) {
+        ObjetPortee* oj = GetObjetSymbole(staff, j);
+        if (MarquesDuSlot(oj) == nullptr) continue;
+        const bool basJ = HampeBasPos(&ev[k]);
+        for (int32_t q = 0; q < NbMarques(oj->marques); ++q) {
+          MarqueRecord* mq = GetMarqueListe(oj->marques, q);
+          if (mq == nullptr || mq->Type != kind) continue;
+          const bool montre = (j == debut && basJ) || (j == fin && !basJ);
+          mq->IsInvisible = montre ? 0 : 1;
+          if (montre) mq->YOffset = BorneDecalageMarque(plusPetit);
+        }
+      }
+    }
+  }
+}
+
+void GetEtendueMarquesEvenement(PorteeHandle staff, int32_t n, int32_t* top, int32_t* bottom) {
+  int32_t haut = 999, bas = 0;
+  bool vu = false;
+  EvenementRecord* ev = EvtsPos(staff);
+  const ObjetPortee* o = ev != nullptr && n >= 0 && n < NbEvtsPos(staff) ? GetObjetSymbole(staff, n) : nullptr;
+  if (MarquesDuSlot(o) != nullptr) {
+    const EvenementRecord e = ev[n];
+    const float yE = YNoteVueMarque(staff, n);
+    const int32_t nb = NbMarques(o->marques);
+    for (int32_t i = 0; i < nb; ++i) {
+      o = GetObjetSymbole(staff, n);
+      const MarqueRecord* m = o != nullptr ? GetMarqueListe(o->marques, i) : nullptr;
+      if (m == nullptr) break;
+      if (m->IsInvisible || m->Type == 110 || m->Type == 11) continue;
+      if (EstMarqueLiaisonCoulee(m->Type) && PorteLiaisonCoulee(o)) continue;
+      float x = 0.0f, y = yE;
+      GetPositionMarque(kUnitesVue, staff, &e, n, m, &x, &y);
+      LongRect r{};
+      GetRectMarque(staff, m, static_cast<int32_t>(x), static_cast<int32_t>(y), &r, o);
+      haut = std::min<int32_t>(haut, r.top - static_cast<int32_t>(yE));
+      bas = std::max<int32_t>(bas, r.bottom - static_cast<int32_t>(yE));
+      vu = true;
+    }
+  }
+  PartitionHandle score = ScorePos(staff);
+  if (top != nullptr) *top = vu ? ViewUnitsToPoints(score, haut) : 0;
+  if (bottom != nullptr) *bottom = ViewUnitsToPoints(score, bas);
+}

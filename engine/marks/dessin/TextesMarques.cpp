@@ -1,0 +1,191 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/drawing/Drawing.h"
+#include "engine/layout/Layout.h"
+#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/drawing/IxelFloatShapes.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/text/IxelTextEdit.h"
+
+namespace {
+
+constexpr int16_t kStyleTextesMarques = 6;
+
+bool PorteeValideTexte(PorteeHandle staff) { return staff != nullptr && *staff != nullptr; }
+
+float PtTexte(float n) { return DocToScreenF(n); }
+
+struct MetriquesTexteMarque {
+  float ascent, descent, leading;
+};
+
+// The font rule of the text marks: the mark's font, size and face with the staff's default
+// size and the mark text style's font; the whole text style when no size results.
+MetriquesTexteMarque AppliqueTexteMarque(PorteeHandle staff, int16_t font, int16_t face, int16_t size) {
+  const int16_t taille = TailleTexteMarque(staff, size);
+  if (font == 0) font = GetFontStylePref(kStyleTextesMarques);
+  if (taille != 0) {
+    TextFont(font);
+    SetTextSizeScaled(nullptr, taille);
+    TextFace(face);
+  } else {
+    StyleTexte s{};
+    GetStylePref(kStyleTextesMarques, &s);
+    font = s.font;
+    TextFont(s.font);
+    SetTextSizeScaled(nullptr, s.size != 0 ? s.size : 12);
+    TextFace(s.face);
+    const RGBColor c{s.red, s.green, s.blue};
+    RGBForeColor(&c);
+  }
+  TEFontMetrics fm{};
+  FontInfoOfPort(&fm);
+  MetriquesTexteMarque m{fm.ascent, fm.descent, fm.leading};
+  if (font == kNumeroPoliceMusicale) {
+    m.ascent /= 4;
+    m.descent /= 4;
+    m.leading /= 4;
+  }
+  return m;
+}
+
+int16_t LongueurTexteMarque(const char* text) { return static_cast<int16_t>(text != nullptr ? strnlen(text, 511) : 0); }
+
+}  // namespace
+
+void ChoisitTexteMarque(PorteeHandle staff, int16_t font, int16_t face, int16_t size, float* ascent, float* descent) {
+  const MetriquesTexteMarque m = AppliqueTexteMarque(staff, font, face, size);
+  if (ascent != nullptr) *ascent = m.ascent;
+  if (descent != nullptr) *descent = m.descent;
+}
+
+int16_t TailleTexteMarque(PorteeHandle staff, int16_t size) {
+  if (size != 0 || !PorteeValideTexte(staff)) return size;
+  return static_cast<int16_t>(std::max(4, TailleMusiquePortee(staff) / 8));
+}
+
+// The thickness values 5, 10 and 5 are read as tenths of a point: whole points give an arch
+// thicker than the circle it closes.
+void DessineArcMarque(float x1, float y, float x2, float scale) {
+  const float bout = std::max(1.0f, PtTexte(0.5f * scale));
+  const float milieu = std::max(1.0f, PtTexte(1.0f * scale));
+  DessineCourbe(static_cast<int32_t>(x1), static_cast<int32_t>(y + PtTexte(5 * scale)), static_cast<int32_t>((x1 + x2) / 2),
+                static_cast<int32_t>(y + PtTexte(3 * scale)), static_cast<int32_t>(x2), static_cast<int32_t>(y + PtTexte(5 * scale)),
+                static_cast<int32_t>(bout), static_cast<int32_t>(milieu));
+}
+
+float DessineTexteMarque(PorteeHandle staff, const char* text, int16_t font, int16_t face, float x, float y,
+                         int16_t size) {
+  if (text == nullptr) return 0.0f;
+  const MetriquesTexteMarque m = AppliqueTexteMarque(staff, font, face, size);
+  const int16_t n = LongueurTexteMarque(text);
+  const int16_t w = TextWidth(text, 0, n);
+  const int32_t h = static_cast<int32_t>(m.ascent + m.descent);
+  IxelMoveToF(std::trunc(x + PtTexte(2) * SigneDessinMiroir() - w / 2), std::trunc(y + h / 2));
+  IxelDrawText(text, 0, n);
+  return w;
+}
+
+float DessineTexteArcMarque(PorteeHandle staff, const char* text, int16_t font, int16_t face, bool withArch,
+                            float x, float y, int16_t size) {
+  if (text == nullptr) return 0.0f;
+  AppliqueTexteMarque(staff, font, face, size);
+  const int16_t n = LongueurTexteMarque(text);
+  const float w = TextWidth(text, 0, n);
+  IxelMoveToF(x + PtTexte(2), y);
+  IxelDrawText(text, 0, n);
+  // A Size of 0 arches at the text's default size.
+  if (withArch) DessineArcMarque(x, y - PtTexte(2), x + w + PtTexte(4), TailleTexteMarque(staff, size) / 10.0f);
+  return w;
+}
+
+float DessineTexteCercleMarque(PorteeHandle staff, const char* text, int16_t font, int16_t face, float x, float y,
+                               int16_t size) {
+  if (text == nullptr) return 0.0f;
+  const MetriquesTexteMarque m = AppliqueTexteMarque(staff, font, face, size);
+  const int16_t n = LongueurTexteMarque(text);
+  const float h = std::trunc(m.ascent + m.descent);
+  const float w = MeasureUTF8TextWidth(text, 0, n);
+  float r = std::max(h, w) / 2;
+  if (!PorteeValideTexte(staff)) r += 0.15f * size;
+  const float plume = static_cast<float>(GetZoomResolution()) / 72.0f;
+  IxelPenSizeF(plume, plume);
+  RGBColor avant{};
+  GetForeColor(&avant);
+  ForeColor(kWhiteColor);
+  const RectF disque{x - r, y - r, x + r, y + r};
+  IxelPaintOvalF(&disque);
+  RGBForeColor(&avant);
+  const bool descend = std::strpbrk(text, "gjpqy") != nullptr;
+  const float yRef = descend ? y - m.descent : y;
+  const float d = descend ? m.descent : 0.0f;
+  IxelMoveToF(x - w / 2, yRef + (0.7f * m.ascent + d) / 2);
+  IxelDrawText(text, 0, n);
+  IxelFrameOvalF(&disque);
+  return w;
+}
+
+// Least form: the text's style runs are not applied: its plain part is drawn and measured in the
+//   mark's base style, line by line, unaligned and unrotated.
+float DessineTexteStyleMarque(PorteeHandle staff, const char* text, int16_t, int16_t font, int16_t face,
+                              int16_t, float x, float y, int16_t size, bool draw) {
+  if (text == nullptr) return 0.0f;
+  const MetriquesTexteMarque m = AppliqueTexteMarque(staff, font, face, size);
+  const char* plain = StyledTextPlainPart(text);
+  const float pas = std::max(1.0f, std::trunc(m.ascent + m.descent + m.leading));
+  float large = 0.0f, ligne = y;
+  // Line by line from the first baseline at y, without erasing what lies behind.
+  for (const char* debut = plain; *debut != 0;) {
+    const char* fin = std::strchr(debut, '\r');
+    if (fin == nullptr) fin = std::strchr(debut, '\n');
+    const int32_t n = fin != nullptr ? static_cast<int32_t>(fin - debut) : static_cast<int32_t>(strnlen(debut, 511));
+    large = std::max(large, MeasureUTF8TextWidth(debut, 0, n));
+    if (draw) {
+      IxelMoveToF(x + PtTexte(2), ligne);
+      IxelDrawUTF8Text(debut, 0, static_cast<uint32_t>(n));
+    }
+    ligne += pas;
+    if (fin == nullptr) break;
+    debut = fin + 1;
+  }
+  return large;
+}
+
+// Least form: the text's style runs are not applied: its plain part is drawn and measured in the
+//   mark's base style, line by line, unaligned and unrotated.
+void GetRectTexteMarque(PorteeHandle staff, const MarqueRecord* mark, int32_t x, int32_t y, LongRect* rect) {
+  if (rect == nullptr) return;
+  *rect = LongRect{x, x, y, y};
+  if (mark == nullptr) return;
+  PartitionHandle score = PorteeValideTexte(staff) ? (*staff)->score : nullptr;
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  GrafPtr offscreen = GetOffscreenPartage();
+  if (offscreen != nullptr) SetPort(offscreen);
+  const MetriquesTexteMarque m = AppliqueTexteMarque(staff, mark->police, mark->Face, mark->Size);
+  char texte[sizeof mark->zone.texte + 1] = {};
+  std::memcpy(texte, mark->zone.texte, sizeof mark->zone.texte);
+  const char* plain = StyledTextPlainPart(texte);
+  TextStyle style{};
+  style.font = mark->police != 0 ? mark->police : GetFontStylePref(kStyleTextesMarques);
+  const int16_t taille = TailleTexteMarque(staff, mark->Size) != 0 ? TailleTexteMarque(staff, mark->Size) : 12;
+  style.size = static_cast<int16_t>(std::max<int32_t>(1, score != nullptr ? PointsToViewUnits(score, taille) : taille));
+  style.face = static_cast<uint8_t>(mark->Face);
+  int32_t W = 0, H = 0;
+  MesureTexteStyle(plain, static_cast<int32_t>(strnlen(plain, 511)), &style, &W, &H, true);
+  if (avant != nullptr) SetPort(avant);
+  const int32_t ascent = static_cast<int32_t>(m.ascent);
+  rect->left = x;
+  rect->top = y - ascent;
+  rect->right = x + W;
+  rect->bottom = y - ascent + H;
+}
+

@@ -1,0 +1,141 @@
+// A score whose notes carry marks, written with the engine's writer and opened by the real
+// program: each mark drawn beside its note, and the marks unchanged through Ctrl+S.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "acceptance/Seance.h"
+#include "engine/score/Score.h"
+#include "support/PartitionPiano.h"
+
+namespace acceptance {
+namespace {
+
+struct MarqueEcrite {
+  int staff, event;
+  int16_t kind;
+  uint8_t origin;
+  const char* text;
+};
+
+// Quarters of the piano score's bass staff with their marks: a staccato, an accent, a tenuto, a
+// fermata over the staff, a trill of three waves, a fingering "3", a text "dolce" and an
+// arpeggio on the last note.
+const MarqueEcrite kMarques[] = {
+    {1, 0, 60, 64, nullptr}, {1, 1, 94, 64, nullptr}, {1, 2, 59, 64, nullptr}, {1, 3, 49, 128, nullptr},
+    {1, 4, 31, 128, nullptr}, {1, 5, 25, 0, nullptr}, {1, 6, 99, 64, "dolce"}, {1, 15, 98, 32, nullptr},
+};
+
+bool EcritPartitionMarques(const std::string& path) {
+  DocumentPartition* d = testsupport::GenerePartitionPiano(4);
+  if (d == nullptr || d->currentScore == nullptr) return false;
+  PartitionHandle score = d->currentScore;
+  for (const MarqueEcrite& m : kMarques) {
+    PorteeHandle staff = (*score)->staves[m.staff];
+    const int32_t k = AjouteMarqueEvenement(staff, m.event, m.kind, 0, 0, m.origin, false);
+    if (k < 0) return false;
+    ObjetPortee* o = GetObjetSymbole(staff, m.event);
+    MarqueRecord* r = GetMarqueListe(o->marques, k);
+    r->AlongStemDirection = 0;
+    if (m.text != nullptr) std::strcpy(r->zone.texte, m.text);
+    if (m.kind == 31) o->extensionTrille = 3;
+    if (m.kind == 98) o->longueurArpege = 2;
+  }
+  return testsupport::EcritEtLibereDocument(path, d);
+}
+
+// Pixels of a box that two captures of the same size show darker in the first by a clear step.
+int PlusFonces(const Image& a, const Image& b, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  auto lum = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+  for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
+      const size_t i = static_cast<size_t>(y) * a.width + x;
+      if (lum(a.pixels[i]) + 3 * 40 < lum(b.pixels[i])) ++n;
+    }
+  return n;
+}
+
+// The middle one of the three title-bar buttons of the document window under the menu bar,
+// 18 pixels apart, the last 15 pixels from the right edge.
+Point BoutonZoomFenetre(const Image& image) {
+  return Point{32, static_cast<int16_t>(image.width - 15 - 18)};
+}
+
+// The program started on the file, its document window zoomed to the screen; the capture.
+Image OuvreEtAgrandit(Seance& s, const std::string& chemin) {
+  if (!s.Demarre(true, {chemin})) return Image{};
+  const Image ouvert = s.AttendStable();
+  s.Change([&] { testsupport::Clique(s.w, BoutonZoomFenetre(ouvert)); });
+  return s.AttendStable();
+}
+
+TEST_F(Acceptance, MarksOfAScoreFileShowBesideTheirNotesAndSurviveASave) {
+  // The same score without its marks, for the ink of the notes alone.
+  Image nu;
+  {
+    Seance t;
+    const std::string sans = t.travail.path + "/SansMarques.mus";
+    ASSERT_TRUE(testsupport::EcritPartitionPiano(sans, 4));
+    nu = OuvreEtAgrandit(t, sans);
+    ASSERT_GT(nu.width, 0) << t.p.TexteErreurs();
+    t.QuitteSansSauver();
+  }
+  Seance s;
+  const std::string chemin = s.travail.path + "/Marques.mus";
+  ASSERT_TRUE(EcritPartitionMarques(chemin));
+  const Image ecran = OuvreEtAgrandit(s, chemin);
+  ASSERT_GT(ecran.width, 0) << s.p.TexteErreurs();
+  ASSERT_EQ(ecran.width, nu.width);
+  ASSERT_EQ(ecran.height, nu.height);
+  s.Garde(ecran, "marks");
+  // Each marked head of the bass staff (the last staff found) carries more ink in its column
+  // than the same head without its mark.
+  const std::vector<PixelStaff> portees = testsupport::FindPixelStaves(nu);
+  ASSERT_GE(portees.size(), 1u);
+  const int basse = static_cast<int>(portees.size()) - 1;
+  const double espace = portees[basse].space;
+  const int haut = static_cast<int>(portees[basse].Top() - 6 * espace);
+  const int bas = static_cast<int>(portees[basse].Bottom() + 6 * espace);
+  std::vector<PixelHead> tetes;
+  for (const PixelHead& h : testsupport::FindPixelHeads(nu, portees))
+    if (h.staff == basse && h.cy > haut && h.cy < bas) tetes.push_back(h);
+  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  ASSERT_EQ(tetes.size(), 16u);
+  const int large = static_cast<int>(2 * espace);
+  for (const MarqueEcrite& m : kMarques) {
+    const PixelHead& t = tetes[m.event];
+    EXPECT_GT(PlusFonces(ecran, nu, t.left - large, t.right + large, haut, bas), 2)
+        << "no mark of kind " << m.kind << " drawn beside head " << m.event;
+    // Nothing the marks draw makes the staff lighter: no line is wiped out.
+    EXPECT_LT(PlusFonces(nu, ecran, t.left - large, t.right + large, haut, bas), 3) << "head " << m.event;
+  }
+  s.Touche("ctrl+s");
+  s.AttendStable(2000);
+  s.Quitte();
+  std::vector<std::pair<int16_t, uint8_t>> lues;
+  int extension = -1;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    for (const MarqueEcrite& m : kMarques) {
+      PorteeHandle staff = (*d->currentScore)->staves[m.staff];
+      const ObjetPortee* o = GetObjetSymbole(staff, m.event);
+      const MarqueRecord* r = o != nullptr ? GetMarqueListe(o->marques, 0) : nullptr;
+      lues.push_back(r != nullptr ? std::pair{r->Type, r->Origin} : std::pair<int16_t, uint8_t>{0, 0});
+      if (m.kind == 31 && o != nullptr) extension = o->extensionTrille;
+      if (m.text != nullptr && r != nullptr) {
+        EXPECT_STREQ(r->zone.texte, m.text);
+      }
+    }
+  }));
+  for (size_t i = 0; i < lues.size(); ++i) {
+    EXPECT_EQ(lues[i].first, kMarques[i].kind) << "mark " << i;
+    EXPECT_EQ(lues[i].second, kMarques[i].origin) << "mark " << i;
+  }
+  EXPECT_EQ(extension, 3);
+}
+
+}  // namespace
+}  // namespace acceptance

@@ -1,0 +1,397 @@
+// Marks on quarter notes of a treble staff drawn in the scrolled view into an offscreen: each
+// mark's ink read back from the pixels against its note, and the whole row against golden images.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/CablageMoteur.h"
+#include "engine/ObservateursMoteur.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/hooks/RappelsModules.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/layout/Layout.h"
+#include "engine/layout/Zoom.h"
+#include "engine/marks/dessin/DessinMarques.h"
+#include "engine/score/Recalcul.h"
+#include "engine/stafftypes/DessinPortees.h"
+#include "engine/stafftypes/Ligatures.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "support/GoldenImage.h"
+#include "support/PartitionGravee.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+
+namespace {
+
+struct MarqueNote {
+  int pitch;
+  int16_t kind;
+  uint8_t origin;
+};
+
+const EvenementRecord* Evt(PorteeHandle staff, int32_t n) {
+  return &reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n];
+}
+
+MarqueRecord* Marque(PorteeHandle staff, int32_t n, int32_t k = 0) {
+  ObjetPortee* o = GetObjetSymbole(staff, n);
+  return o != nullptr ? GetMarqueListe(o->marques, k) : nullptr;
+}
+
+class DessinMarques : public ::testing::Test {
+ protected:
+  DocumentPartition* doc = nullptr;
+  PorteeHandle staff = nullptr;
+  ObservateursModele avant{};
+  void SetUp() override {
+    avant = Observateurs();
+    ObservateursModele t = avant;
+    RemplitObservateursMoteur(&t);
+    InstalleObservateurs(t);
+    CableSymbolesPortee();
+    CableLigatures();
+    CableDessinPortee();
+  }
+  void TearDown() override {
+    testsupport::LiberePartitionGravee(doc);
+    InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+    InstalleRappelsLigatures(RappelsLigatures{});
+    InstalleRappelsDessinPortee(RappelsDessinPortee{});
+    InstalleObservateurs(avant);
+    SetZoomResolution(72);
+  }
+  // One treble staff of quarter notes, each with its mark initialised as note input does.
+  void Partition(const std::vector<MarqueNote>& notes, int32_t staves = 1) {
+    PartitionHandle score = nullptr;
+    doc = testsupport::NouveauDocumentMesures(static_cast<int16_t>((notes.size() + 3) / 4 + 1), &score);
+    ASSERT_NE(score, nullptr);
+    SetSignatureMesure(score, 0, 4, 4);
+    const size_t parPortee = (notes.size() + staves - 1) / staves;
+    for (int32_t p = 0; p < staves; ++p) {
+      PorteeHandle s = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+      ASSERT_NE(s, nullptr);
+      if (p == 0) staff = s;
+      portees.push_back(s);
+      SetReglagePorteeMesure(s, 0, nullptr, nullptr, ReglageClef | ReglageSignature, 0, -1);
+      std::vector<testsupport::NoteGravee> v;
+      for (size_t i = p * parPortee; i < std::min(notes.size(), (p + 1) * parPortee); ++i)
+        v.push_back({notes[i].pitch, testsupport::kNoire});
+      testsupport::AjouteNotesGravees(s, v);
+    }
+    ReprendCalculs(score);
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    HampesAutoPartition(score);
+    for (size_t i = 0; i < notes.size(); ++i) {
+      PorteeHandle s = portees[i / parPortee];
+      const int32_t k = AjouteMarqueEvenement(s, static_cast<int32_t>(i % parPortee), notes[i].kind, 0, 0,
+                                              notes[i].origin, false);
+      ASSERT_GE(k, 0);
+    }
+  }
+  std::vector<PorteeHandle> portees;
+  void Initialise(int16_t dpi, int16_t w, int16_t h) {
+    testsupport::PrepareVueDefilee(doc, dpi, w, h);
+    HampesAutoPartition(doc->currentScore);
+    for (PorteeHandle s : portees) {
+      EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*s)->events);
+      for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+        ObjetPortee* o = GetObjetSymbole(s, i);
+        if (o == nullptr || !initialise) continue;
+        for (int32_t k = 0; k < NbMarques(o->marques); ++k) InitMarque(s, &ev[i], i, GetMarqueListe(o->marques, k));
+      }
+    }
+    initialise = false;
+  }
+  bool initialise = true;
+  // The first staff's line spacing at 100 %, in points.
+  void InitialiseEspacement(float points) { (*staff)->layoutValues[1] = points; }
+  testsupport::Image Dessine(int16_t dpi, int16_t width = 700, int16_t height = 160, drawingtest::WhitePort* into = nullptr) {
+    const int16_t w = static_cast<int16_t>(width * dpi / 72), h = static_cast<int16_t>(height * dpi / 72);
+    std::unique_ptr<drawingtest::WhitePort> propre;
+    if (into == nullptr) {
+      propre = std::make_unique<drawingtest::WhitePort>(w, h);
+      into = propre.get();
+    }
+    Initialise(dpi, w, h);
+    const Rect tout{0, 0, h, w};
+    DrawScoreView(doc, into->get(), &tout);
+    return testsupport::ImageOf32((*into)->drawBase, w, h, (*into)->rowBytes);
+  }
+};
+
+// Every kind that draws, each on its own note, two microtonal accidentals last, stems both ways.
+TEST_F(DessinMarques, EveryKindOnItsNoteAgainstTheGoldenImages) {
+  std::vector<MarqueNote> notes;
+  for (int16_t k = 1; k <= 112; ++k) {
+    if (k == 11 || k == 47 || k == 48 || (k >= 77 && k <= 82)) continue;
+    const int16_t origine = GetOrigineDefautMarque(k);
+    notes.push_back({(k % 2) != 0 ? 71 : 67, k, static_cast<uint8_t>(origine >= 0 ? origine : 64)});
+  }
+  notes.push_back({67, 1003, 32});
+  notes.push_back({71, 1010, 32});
+  Partition(notes, 7);
+  for (PorteeHandle s : portees) {
+    for (int32_t i = 0; i < (*s)->eventCount; ++i) {
+      MarqueRecord* m = Marque(s, i);
+      if (m == nullptr) continue;
+      if (m->Type == 99 || m->Type == 100) std::strcpy(m->zone.texte, "dolce");
+      if (m->Type == 112) std::strcpy(m->zone.texte, "2");
+      if (m->Type >= 31 && m->Type <= 34) GetObjetSymbole(s, i)->extensionTrille = 2;
+      if (m->Type == 98) GetObjetSymbole(s, i)->longueurArpege = 2;
+    }
+  }
+  for (int16_t dpi : {72, 144}) {
+    const testsupport::Image image = Dessine(dpi, 1300, 760);
+    EXPECT_TRUE(testsupport::MatchesGolden("marks_every_kind_" + std::to_string(dpi), image, 40, dpi / 4));
+  }
+}
+
+TEST_F(DessinMarques, NothingIsDrawnWithoutASlotOrAMarkList) {
+  Partition({{67, 60, 64}});
+  drawingtest::WhitePort port(200, 100);
+  DessineMarquesEvenement(staff, 0, Evt(staff, 0), false, -1, 50, 50);
+  DessineMarquesEvenement(staff, 0, Evt(staff, 0), false, 99, 50, 50);
+  DessineMarquesEvenement(nullptr, 0, nullptr, false, 0, 50, 50);
+  EXPECT_EQ(port.Ink(Rect{0, 0, 100, 200}), 0);
+}
+
+// Pixels that are not white.
+int32_t Teinte(drawingtest::WhitePort& port) {
+  const int w = port->portRect.right - port->portRect.left, h = port->portRect.bottom - port->portRect.top;
+  int32_t n = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(port->drawBase) + y * port->rowBytes + x * 4;
+      if (p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF) ++n;
+    }
+  return n;
+}
+
+TEST_F(DessinMarques, HiddenMarksShowGreyInViewModeZeroOnly) {
+  Partition({{67, 59, 64}});
+  ObjetPortee* o = GetObjetSymbole(staff, 0);
+  ASSERT_NE(o, nullptr);
+  Marque(staff, 0)->IsInvisible = 1;
+  drawingtest::WhitePort port(200, 100);
+  const int16_t slot = Evt(staff, 0)->objectSlot;
+  struct Cas {
+    int32_t mode;
+    bool drawn;
+  };
+  for (const Cas c : {Cas{0, true}, Cas{1, false}, Cas{2, false}}) {
+    port.Clear();
+    (*doc->currentScore)->viewKind = c.mode;
+    // Drawn alone the hidden mark takes colour 247, never black.
+    DessineMarque(staff, 0, Evt(staff, 0), Marque(staff, 0), o, 40, 50, 40, 50, 72);
+    EXPECT_GT(Teinte(port), 0);
+    EXPECT_EQ(port.Ink(Rect{0, 0, 100, 200}), 0);
+    port.Clear();
+    DessineMarquesEvenement(staff, 0, Evt(staff, 0), false, slot, 40, 50);
+    EXPECT_EQ(Teinte(port) > 0, c.drawn) << "view mode " << c.mode;
+  }
+  (*doc->currentScore)->viewKind = 1;
+  doc->showHiddenMarks = 1;
+  EXPECT_TRUE(MontreMarquesInvisibles(doc->currentScore));
+}
+
+TEST_F(DessinMarques, ALegatoSlurLeavesTheHammerOnToItsLabelsAndKeepsThePalmMute) {
+  Partition({{67, 1, 96}, {69, 60, 64}});
+  ASSERT_GE(AjouteMarqueEvenement(staff, 0, 12, 0, 0, 64, false), 0);
+  ObjetPortee* o = GetObjetSymbole(staff, 0);
+  o->liaison.lienSortant = 7;
+  o->liaison.typeLien = 0;
+  float x = 0, y = 0;
+  EXPECT_FALSE(PositionMarqueEvenement(kUnitesDessin, staff, Evt(staff, 0), 0, 0, 40, 50, false, &x, &y,
+                                       Evt(staff, 0)->objectSlot));
+  EXPECT_TRUE(PositionMarqueEvenement(kUnitesDessin, staff, Evt(staff, 0), 0, 1, 40, 50, false, &x, &y,
+                                      Evt(staff, 0)->objectSlot));
+  // A tie is no legato slur: the hammer-on shows.
+  o->liaison.typeLien = 2;
+  EXPECT_TRUE(PositionMarqueEvenement(kUnitesDessin, staff, Evt(staff, 0), 0, 0, 40, 50, false, &x, &y,
+                                      Evt(staff, 0)->objectSlot));
+  o->liaison.lienSortant = 0;
+  // The circle shows on the staff and not on its tablature; the cross never.
+  ASSERT_GE(AjouteMarqueEvenement(staff, 1, 6, 0, 0, 0, false), 0);
+  ASSERT_GE(AjouteMarqueEvenement(staff, 1, 11, 0, 0, 0, false), 0);
+  const int16_t s1 = Evt(staff, 1)->objectSlot;
+  EXPECT_TRUE(PositionMarqueEvenement(kUnitesDessin, staff, Evt(staff, 1), 1, 1, 40, 50, false, &x, &y, s1));
+  EXPECT_FALSE(PositionMarqueEvenement(kUnitesDessin, staff, Evt(staff, 1), 1, 1, 40, 50, true, &x, &y, s1));
+  EXPECT_FALSE(PositionMarqueEvenement(kUnitesDessin, staff, Evt(staff, 1), 1, 2, 40, 50, false, &x, &y, s1));
+  EXPECT_TRUE(PositionMarqueEvenement(kUnitesDessin, staff, Evt(staff, 1), 1, 0, 40, 50, false, &x, &y, -1));
+}
+
+TEST_F(DessinMarques, TrillWavesFollowTheExtensionAndGrowLeftWhenMirrored) {
+  Partition({{67, 31, 128}});
+  ObjetPortee* o = GetObjetSymbole(staff, 0);
+  drawingtest::WhitePort port(400, 100);
+  ChoisitPolice(staff, 72);
+  auto boite = [&](int16_t waves, bool miroir) {
+    port.Clear();
+    GetObjetSymbole(staff, 0)->extensionTrille = static_cast<uint8_t>(waves);
+    const bool avant = SetDessinMiroir(miroir);
+    DessineMarque(staff, 0, Evt(staff, 0), Marque(staff, 0), GetObjetSymbole(staff, 0), 200, 60, 200, 60, 72);
+    SetDessinMiroir(avant);
+    Rect b{};
+    port.Ink(Rect{0, 0, 100, 400}, &b);
+    return b;
+  };
+  ASSERT_NE(o, nullptr);
+  const Rect un = boite(1, false), trois = boite(3, false), miroir = boite(3, true);
+  const float vague = static_cast<float>(LargeurCaractereJeu(78));
+  EXPECT_GT(vague, 2.0f);
+  EXPECT_NEAR(trois.right - un.right, 2 * vague, 3) << "two waves more";
+  EXPECT_EQ(trois.left, un.left);
+  EXPECT_LT(miroir.left, 200 - 2 * vague) << "mirrored, the trill runs to the left of its anchor";
+  EXPECT_LE(miroir.right, 201);
+}
+
+TEST_F(DessinMarques, APictureWithoutItsObjectShowsTheLetterG) {
+  Partition({{67, 106, 64}});
+  Marque(staff, 0)->zone.p.idObjet = 4242;
+  drawingtest::WhitePort port(200, 100);
+  DessineMarque(staff, 0, Evt(staff, 0), Marque(staff, 0), GetObjetSymbole(staff, 0), 100, 50, 100, 50, 72);
+  Rect b{};
+  EXPECT_GT(port.Ink(Rect{0, 0, 100, 200}, &b), 10);
+  EXPECT_LT(b.right - b.left, 20);
+}
+
+TEST_F(DessinMarques, AFramedMarkFarOffThePlaneIsDrawnWithoutItsFrame) {
+  Partition({{67, 60, 64}});
+  Marque(staff, 0)->IsFramed = 1;
+  drawingtest::WhitePort port(200, 100);
+  DessineMarque(staff, 0, Evt(staff, 0), Marque(staff, 0), GetObjetSymbole(staff, 0), 40000, 50, 40000, 50, 72);
+  EXPECT_EQ(port.Ink(Rect{0, 0, 100, 200}), 0);
+  DessineMarque(staff, 0, Evt(staff, 0), Marque(staff, 0), GetObjetSymbole(staff, 0), 100, 50, 100, 50, 72);
+  Rect b{};
+  port.Ink(Rect{0, 0, 100, 200}, &b);
+  EXPECT_GT(b.right - b.left, 3) << "the frame is wider than the dot";
+}
+
+TEST_F(DessinMarques, TextMarkSizesFollowTheStaff) {
+  Partition({{67, 25, 0}});
+  EXPECT_EQ(TailleTexteMarque(staff, 0), 9);
+  EXPECT_EQ(TailleTexteMarque(staff, 14), 14);
+  EXPECT_EQ(TailleTexteMarque(nullptr, 0), 0);
+  (*staff)->fichier.SymbolDefaultSize = 20;
+  EXPECT_EQ(TailleTexteMarque(staff, 0), 4);
+}
+
+TEST_F(DessinMarques, AnchorsByOriginAndStem) {
+  Partition({{67, 60, 0}, {74, 60, 0}});
+  Initialise(72, 700, 160);
+  const float S = InterligneEcranPortee(staff), W = LargeurTeteEcranPortee(staff);
+  const float R = static_cast<float>(YBasePortee(staff));
+  const EvenementRecord* haut = Evt(staff, 0);
+  ASSERT_EQ(haut->flags & EvtHampeBas, 0);
+  ASSERT_NE(Evt(staff, 1)->flags & EvtHampeBas, 0);
+  MarqueRecord m{};
+  m.Type = 60;
+  auto ancre = [&](int32_t n, uint8_t origin, int8_t yOffset, uint8_t along) {
+    m.Origin = origin;
+    m.YOffset = yOffset;
+    m.AlongStemDirection = along;
+    float x = 100, y = 50;
+    GetPositionMarque(kUnitesDessin, staff, Evt(staff, n), n, &m, &x, &y);
+    return std::pair{x, y};
+  };
+  const float L = static_cast<float>(GetLongueurHampeVue2(staff, haut, 0, false));
+  // Above a stem-up note: over the stem end; tenths of a point are rounded up by half a tenth.
+  EXPECT_NEAR(ancre(0, 0, 0, 0).second, 50 - L - 5.6f, 0.01);
+  EXPECT_NEAR(ancre(0, 0, 0, 0).first, 100 + W / 2 + 0.5f, 0.01);
+  // Above a stem-down note: over the head.
+  EXPECT_NEAR(ancre(1, 0, 0, 0).second, 50 - 5.0f, 0.01);
+  // Staff-relative origins do not follow the note.
+  EXPECT_NEAR(ancre(0, 128, 0, 0).second, R - 5 * S - 0.6f + 0.5f, 0.01);
+  EXPECT_NEAR(ancre(1, 192, 0, 0).second, R + S, 0.6);
+  // Below, along the stem, on a stem-down note: above instead, and a positive offset moves down.
+  const float dessus = ancre(1, 64, 0, 1).second;
+  EXPECT_LT(dessus, 50);
+  EXPECT_GT(ancre(1, 64, 4, 1).second, dessus);
+  EXPECT_LT(ancre(0, 64, 4, 1).second, ancre(0, 64, 0, 1).second);
+  // Left and right of the note.
+  EXPECT_NEAR(ancre(0, 32, 0, 0).first, 100 - 7.5f, 0.01);
+  EXPECT_NEAR(ancre(0, 96, 0, 0).first, 100 + W + 6.5f, 0.01);
+}
+
+TEST_F(DessinMarques, AStaccatoMovesOffTheMiddleLineOnce) {
+  Partition({{71, 60, 64}, {67, 60, 64}});
+  Initialise(72, 700, 160);
+  // B4 stem down: the dot above the head, on the middle line's level plus half a space.
+  MarqueRecord* m = Marque(staff, 0);
+  const int8_t apres = m->YOffset;
+  m->LockedPosition = 0;
+  PlaceMarqueAuto(staff, Evt(staff, 0), 0, m);
+  EXPECT_EQ(m->YOffset, apres) << "placed again, it stays";
+  float x = 0, y = static_cast<float>(GetYSymboleEcran(staff, 0));
+  GetPositionMarque(kUnitesVue, staff, Evt(staff, 0), 0, m, &x, &y);
+  const float S = InterligneEcranPortee(staff);
+  const float R = static_cast<float>(YBasePortee(staff));
+  for (int i = 0; i <= 4; ++i) EXPECT_GE(std::fabs(y - (R - i * S)), S / 4) << "line " << i;
+}
+
+TEST_F(DessinMarques, AFermataClearsAHighStemAndSitsOverTheStaffForALowNote) {
+  Partition({{84, 49, 128}, {64, 49, 128}});
+  Initialise(72, 700, 160);
+  // Along-stem marks would turn with the stem; these stay fermatas above.
+  for (int n : {0, 1}) {
+    MarqueRecord* m = Marque(staff, n);
+    m->AlongStemDirection = 0;
+    m->LockedPosition = 0;
+    PlaceMarqueAuto(staff, Evt(staff, n), n, m);
+  }
+  EXPECT_EQ(Marque(staff, 1)->YOffset, 0);
+  EXPECT_GT(Marque(staff, 0)->YOffset, 0) << "raised over the high note";
+  float x = 0, y = static_cast<float>(GetYSymboleEcran(staff, 0));
+  GetPositionMarque(kUnitesVue, staff, Evt(staff, 0), 0, Marque(staff, 0), &x, &y);
+  LongRect r{};
+  GetRectMarque(staff, Marque(staff, 0), static_cast<int32_t>(x), static_cast<int32_t>(y), &r, nullptr);
+  const float yN = static_cast<float>(GetYSymboleEcran(staff, 0));
+  const float bout = (Evt(staff, 0)->flags & EvtHampeBas) ? yN : yN - GetLongueurHampeVue(staff, Evt(staff, 0), 0);
+  EXPECT_LE(r.bottom, bout - InterligneEcranPortee(staff) + 1.5f);
+}
+
+TEST_F(DessinMarques, NewMarksAreLockedOrPlacedAndScaledToTheStaff) {
+  Partition({{67, 94, 0}, {71, 52, 64}});
+  Initialise(72, 700, 160);
+  // An accent above the note: offset 1 on a 6-point staff, locked.
+  MarqueRecord* accent = Marque(staff, 0);
+  EXPECT_EQ(accent->YOffset, 1);
+  EXPECT_EQ(accent->LockedPosition, 1);
+  MarqueRecord* tremolo = Marque(staff, 1);
+  EXPECT_EQ(tremolo->XOffset, -5);
+  EXPECT_EQ(tremolo->YOffset, 13);
+  // On a staff of 9-point spacing the tremolo's offset grows to 19; on 4 points an accent
+  // rounds to 0 and is placed instead.
+  InitialiseEspacement(9.0f);
+  MarqueRecord t{};
+  t.Type = 52;
+  t.Origin = 64;
+  InitDecalagesMarque(staff, Evt(staff, 1), &t);
+  EXPECT_EQ(t.YOffset, 19);
+  InitialiseEspacement(4.0f);
+  MarqueRecord a{};
+  a.Type = 94;
+  InitMarque(staff, Evt(staff, 0), 0, &a);
+  EXPECT_EQ(a.LockedPosition, 0);
+}
+
+TEST_F(DessinMarques, TheMarksExtentIsZeroWithoutMarks) {
+  Partition({{67, 60, 64}, {69, 60, 64}});
+  Initialise(72, 700, 160);
+  SupprimeToutesMarquesSymbole(staff, 1);
+  int32_t haut = 5, bas = 5;
+  GetEtendueMarquesSymbole(staff, 1, &haut, &bas);
+  EXPECT_EQ(haut, 0);
+  EXPECT_EQ(bas, 0);
+  GetEtendueMarquesSymbole(staff, 0, &haut, &bas);
+  EXPECT_GT(bas, 0) << "a staccato below its note";
+}
+
+}  // namespace
