@@ -1,5 +1,7 @@
 #include "app/editing/SaisieNotes.h"
 
+#include <algorithm>
+
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
@@ -30,9 +32,36 @@ bool PorteeSansNotes(PorteeHandle staff) {
 EtatSaisieNotes& SaisieNotes() { return gSaisie; }
 void ResetSaisieNotes() { gSaisie = EtatSaisieNotes{}; }
 
+int16_t HauteurAvecAlteration(PorteeHandle staff, int16_t pitch, uint8_t accidental, int32_t time) {
+  const uint8_t kind = accidental & 7;
+  // 99: a rest is chosen; bits above 0x18 are no palette choice.
+  if (pitch < 0 || (accidental & ~0x1F) != 0 || kind == AltAucune || kind > AltDoubleBemol) return pitch;
+  if (staff == nullptr || !IsPorteeNormale(staff)) return pitch;
+  static constexpr int8_t kLettre[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
+  auto lettre = [](int32_t p) { return p >= 0 ? kLettre[p % 12] : -1; };
+  int32_t step = 0;
+  if (lettre(pitch) >= 0) {
+    step = pitch / 12 * 7 + lettre(pitch);
+  } else if (const int32_t n = pitch - ValeurAlteration(kind); lettre(n) >= 0) {
+    step = n / 12 * 7 + lettre(n);
+  } else {
+    ArmureRecord key{};
+    GetArmureAtTemps(staff, std::max(time, 0), &key);
+    uint8_t acc = AltAucune, shown = AltAucune;
+    int16_t s = 0;
+    EpelleHauteur(&key, pitch, &acc, &shown, &s);
+    step = s;
+  }
+  EvenementRecord out{};
+  CalculeHauteurMidi(staff, step, -1, kind, nullptr, &out);
+  // Beyond the note range the typed pitch stays.
+  return out.notation == kind ? out.pitch : pitch;
+}
+
 bool PrepareNoteSaisie(PorteeHandle staff, int16_t pitch, int32_t duration, int16_t velocity,
                        uint8_t accidental, int32_t time, EvenementRecord* ev, MarqueRecord marks[4]) {
   *ev = EvenementRecord{};
+  pitch = HauteurAvecAlteration(staff, pitch, accidental, time);
   InitSymboleNote(staff, ev, static_cast<int8_t>(pitch), duration);
   ev->velocity = static_cast<uint8_t>(velocity);
   ev->notation = static_cast<int8_t>(accidental);

@@ -20,6 +20,10 @@ void ResetSaisieNotes();
 // The time an entry counts from: the handled key's event time, else the tick count.
 uint32_t HeureSaisie();
 
+// The pitch of a typed note with the chosen accidental (palette code; 2 none): the typed pitch
+// names a written step (a white key its own letter; a black key the letter the accidental
+// spells it with, else the key's spelling) and the accidental alters that step.
+int16_t HauteurAvecAlteration(PorteeHandle staff, int16_t pitch, uint8_t accidental, int32_t time);
 // The record of a note entered at `time`: pitch (-1: rest), duration, velocity and accidental
 // with the note palettes applied (up to four marks out); true when its stem is automatic.
 bool PrepareNoteSaisie(PorteeHandle staff, int16_t pitch, int32_t duration, int16_t velocity,

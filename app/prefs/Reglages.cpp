@@ -1,5 +1,7 @@
 #include "app/prefs/Reglages.h"
 
+#include "engine/devices/Devices.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -144,13 +146,17 @@ void InitPreferencesDefaut() {
   PoseCheminsJeuxIcones();
 }
 
-// Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg and AdvanMidi.cfg are read into their
-//   records; the other settings files are read as key lines and kept as read, no other subsystem
+// Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg, AdvanMidi.cfg and Hardware.cfg are read
+//   into their records; the other settings files are read as key lines and kept as read, no other subsystem
 //   reads its settings from them.
 bool LitFichierReglages(int16_t fichier) {
   if (fichier == kReglagesGeneral) return ChargeReglagesGeneraux();
   if (fichier == kReglagesGraphicSetup) return LitGraphicSetupCfg();
   if (fichier == kReglagesAdvanMidi) return ChargeReglagesMidiAvances();
+  if (fichier == kReglagesHardware) {
+    LitConfigHard(true);
+    return true;
+  }
   if (fichier == kReglagesTheme) {
     ChargeSetupTheme();
     return true;

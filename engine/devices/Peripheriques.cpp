@@ -44,6 +44,7 @@ struct ConfigurationMateriel {
   SlotPeripherique slots[kNbSlotsPeripheriques] = {};
   int32_t retards[13] = {};
   bool toujoursOuvert = false;
+  int16_t retardEntree = 0;
 };
 ConfigurationMateriel gConfig;
 void ResetConfigurationMateriel() { gConfig = ConfigurationMateriel{}; }
@@ -51,7 +52,6 @@ void ResetConfigurationMateriel() { gConfig = ConfigurationMateriel{}; }
     RegisterStateReset(StateLayer::kEngine, ResetConfigurationMateriel);
 }  // namespace
 
-// Least form: the table as set in memory; Hardware.cfg is not read or written.
 void PeripheriquesConfiguration(int16_t slot, SlotPeripherique* out) {
   if (out == nullptr) return;
   *out = slot >= 0 && slot < kNbSlotsPeripheriques ? gConfig.slots[slot] : SlotPeripherique{};
@@ -69,6 +69,8 @@ void SetRetardMidi(int16_t n, int32_t ms) {
   if (n >= 1 && n <= 13) gConfig.retards[n - 1] = ms;
 }
 bool GetMidiAlwaysOpen() { return gConfig.toujoursOuvert; }
+void SetRetardMidiIn(int16_t ms) { gConfig.retardEntree = ms; }
+int16_t GetRetardMidiIn() { return gConfig.retardEntree; }
 void SetMidiAlwaysOpen(bool on) { gConfig.toujoursOuvert = on; }
 
 bool ValideSortieSon(OSType* device, int32_t* port) {

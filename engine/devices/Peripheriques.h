@@ -49,3 +49,22 @@ void SetMidiAlwaysOpen(bool on);
 // Keeps an instrument's output when it is available, else proposes 'obsn' port 0 or the first
 // MIDI output with an address; false when no MIDI output has one and the output is not kept.
 bool ValideSortieSon(OSType* device, int32_t* port);
+void SetRetardMidiIn(int16_t ms);
+int16_t GetRetardMidiIn();
+
+// The devices of a kind (0 PCM outputs, 1 PCM inputs, 3 readable sequencer ports, any other
+// writable ports): name and second text (PCM description or "%d:%d" address, buffers of 256)
+// of device n from 1 (-1 the default); the count walked.
+int32_t GetPeripherique(int32_t n, int16_t kind, char* name, char* second);
+// Resolves the entry's address from its name: the device's position from 1, or -2 (the
+// address then empty; a PCM entry's address is its name whatever is found).
+int32_t TrouvePeripherique(int16_t entry);
+// The names of a machine without configuration.
+void ChoisitPeripheriquesDefaut();
+// Reads Hardware.cfg (read true and the file there) or chooses the defaults, then resolves
+// every entry.
+void LitConfigHard(bool read);
+// The keys of a Hardware.cfg text; false when it holds no "DebugCfgHard" section.
+bool LitTexteConfigHard(const char* text, int32_t size);
+// Writes Hardware.cfg whole (a temporary file renamed over it); false on a failed write.
+bool SauveConfigHard();

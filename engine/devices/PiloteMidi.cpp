@@ -320,6 +320,7 @@ void FermeClientMidi() {
 }
 
 bool IsClientMidiOuvert() { return gMidi.client != nullptr; }
+SeqClient* GetClientMidi() { return gMidi.client; }
 
 bool OuvreSortieMidi(int16_t slot) {
   if (!SlotValide(slot)) return false;
@@ -593,6 +594,8 @@ bool PiloteVrai(PiloteEntree*) { return true; }
 
 }  // namespace
 
+// Least form: operations 6 to 12 answer true without touching the toolkit's millisecond counter; the
+//   recording inputs still take the table of `InstalleEntreeMidi`.
 bool InitPiloteMidi(PiloteEntree* pilote) {
   if (pilote == nullptr) return false;
   pilote->operations[0] = OuvreEntreeMidi;

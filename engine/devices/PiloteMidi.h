@@ -70,6 +70,9 @@ void OuvreClientMidi();
 void FermeClientMidi();
 // True when the client has a handle (after OuvreClientMidi).
 bool IsClientMidiOuvert();
+// The client of the sequencer table in use, null when none is open.
+struct SeqClient;
+SeqClient* GetClientMidi();
 // Opens or reopens a slot (0 to 12); true when the slot has its record.
 bool OuvreSortieMidi(int16_t slot);
 void FermeSortieMidi(int16_t slot);

@@ -118,6 +118,8 @@ int32_t Alimente(int32_t* count) {
 
 }  // namespace
 
+// Least form: 44100 Hz, 16 bits, stereo, 4 periods of 2 blocks of 220 frames and no MIDI lead, kept in
+//   memory; Digit.cfg is not read.
 ReglagesDigit* GetReglagesDigit() { return &gReglages; }
 
 void VerrouilleSon() { AcquireLock(kLockSoundOutput); }

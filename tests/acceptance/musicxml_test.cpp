@@ -47,25 +47,33 @@ std::vector<NoteLue> Triees(std::vector<NoteLue> v) {
   return v;
 }
 
+// The flute's heads on the screen after its staff's header, left to right.
+std::vector<PixelHead> TetesFlute(const Image& ecran) {
+  const std::vector<PixelStaff> staves = Portees(ecran, 300);
+  std::vector<PixelHead> tetes;
+  if (staves.empty()) return tetes;
+  for (const PixelHead& h : testsupport::FindPixelHeads(ecran, staves))
+    if (h.staff == 0 && h.cx > staves[0].left + 6 * staves[0].space) tetes.push_back(h);
+  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  return tetes;
+}
+
 // The flute's first bar on the screen: its staff is the top one and its first four heads
 // stand on G5, A5, B5 and C6.
 void VerifieFlute(const Image& ecran, const char* comment) {
   SCOPED_TRACE(comment);
   const std::vector<PixelStaff> staves = Portees(ecran, 300);
   ASSERT_EQ(staves.size(), 3u) << "the flute, the piano's upper and lower staves";
-  std::vector<PixelHead> tetes;
-  for (const PixelHead& h : testsupport::FindPixelHeads(ecran, staves))
-    if (h.staff == 0 && h.cx > staves[0].left + 6 * staves[0].space) tetes.push_back(h);
-  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  const std::vector<PixelHead> tetes = TetesFlute(ecran);
   ASSERT_GE(tetes.size(), 4u);
   const int pas[] = {PasSolUt('g', 5, false), PasSolUt('a', 5, false), PasSolUt('b', 5, false), PasSolUt('c', 6, false)};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(tetes[static_cast<size_t>(i)].step, pas[i]) << "head " << i;
 }
 
-TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
-  Seance s;
-  const std::string musicxml = s.travail.path + "/piano_flute.musicxml";
-  std::filesystem::copy_file(kFixture, musicxml);
+// The fixture copied beside the program, which starts with no score and opens it through
+// File > Open; `ouvert` gets the settled screen.
+void OuvreParFichierOuvrir(Seance& s, Image* ouvert) {
+  std::filesystem::copy_file(kFixture, s.travail.path + "/piano_flute.musicxml");
   // The program beside the file: the open dialog starts in its folder, and the start opens no
   // new score.
   s.p.CopieDans(s.travail.path);
@@ -74,26 +82,36 @@ TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   testsupport::Xdotool({"type", "--delay", "60", "piano_flute"});
   const Image tape = s.AttendStable();
-  Image ouvert;
-  if (!s.Change([&] { testsupport::Xdotool({"key", "Return"}); }, &ouvert, 15000)) {
+  if (!s.Change([&] { testsupport::Xdotool({"key", "Return"}); }, ouvert, 15000)) {
     s.Garde(tape, "musicxml-open-typed");
-    s.Garde(ouvert, "musicxml-open-return");
+    s.Garde(*ouvert, "musicxml-open-return");
     FAIL() << "Return opened nothing";
   }
-  ouvert = s.AttendStable(15000);
-  VerifieFlute(ouvert, "opened");
-  if (HasFailure()) s.Garde(ouvert, "musicxml-opened");
-  // File > Save as... in the native format.
-  const std::string vor = s.travail.path + "/piano.vor";
-  Image dialogue;
-  ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSous)); }, &dialogue)) << "Save as showed nothing";
+  *ouvert = s.AttendStable(15000);
+}
+
+// File > Save as... in the native format under the name given, in the working folder.
+void EnregistreSousNatif(Seance& s, const std::string& vor) {
+  ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSous)); })) << "Save as showed nothing";
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   testsupport::Xdotool({"key", "ctrl+a"});
-  testsupport::Xdotool({"type", "--delay", "60", "piano.vor"});
+  testsupport::Xdotool({"type", "--delay", "60", fs::path(vor).filename().string()});
   testsupport::Xdotool({"key", "Return"});
   testsupport::AttendQue([&] { return fs::exists(vor); }, 10000);
   if (!fs::exists(vor)) s.Garde(s.AttendStable(), "musicxml-saved");
-  ASSERT_TRUE(fs::exists(vor)) << "Save as wrote no piano.vor";
+  ASSERT_TRUE(fs::exists(vor)) << "Save as wrote no " << vor;
+}
+
+TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
+  Seance s;
+  Image ouvert;
+  OuvreParFichierOuvrir(s, &ouvert);
+  if (HasFatalFailure()) return;
+  VerifieFlute(ouvert, "opened");
+  if (HasFailure()) s.Garde(ouvert, "musicxml-opened");
+  const std::string vor = s.travail.path + "/piano.vor";
+  EnregistreSousNatif(s, vor);
+  if (HasFatalFailure()) return;
   s.Quitte();
   EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
   EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
@@ -114,6 +132,29 @@ TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
   if (HasFailure()) t.Garde(revu, "musicxml-reopened");
   t.Quitte();
   EXPECT_EQ(t.p.status, 0) << t.p.TexteErreurs();
+}
+
+// Disabled until mended: an imported score's page view is spaced at page scale 1, the reopened one at its page setup's 0.7.
+TEST_F(Acceptance, DISABLED_AnImportedScoreKeepsItsSpacingWhenSavedAndOpenedAgain) {
+  Seance s;
+  Image ouvert;
+  OuvreParFichierOuvrir(s, &ouvert);
+  if (HasFatalFailure()) return;
+  const std::string vor = s.travail.path + "/piano.vor";
+  EnregistreSousNatif(s, vor);
+  if (HasFatalFailure()) return;
+  s.Quitte();
+  Seance t;
+  t.p.CopieDans(t.travail.path);
+  ASSERT_TRUE(t.Demarre(true, {vor})) << t.p.TexteErreurs();
+  const Image revu = t.AttendStable(15000);
+  t.Quitte();
+  // The flute's heads stand where they stood after the import.
+  const std::vector<PixelHead> avant = TetesFlute(ouvert), apres = TetesFlute(revu);
+  EXPECT_EQ(apres.size(), avant.size());
+  for (size_t i = 0; i < std::min(avant.size(), apres.size()); ++i)
+    EXPECT_NEAR(apres[i].cx, avant[i].cx, 1) << "head " << i;
+  if (HasFailure()) s.Garde(ouvert, "musicxml-imported"), t.Garde(revu, "musicxml-reopened");
 }
 
 TEST_F(Acceptance, AnMxlNamedOnTheCommandLineOpensThroughItsContainer) {

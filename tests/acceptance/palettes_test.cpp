@@ -119,14 +119,20 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
 
   ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
     PorteeHandle staff = (*d->currentScore)->staves[0];
-    // The written accidental of the two notes: the palette's sharp (1), then none (2).
-    std::vector<int> ecrites;
+    // The written accidental of the two notes: the palette's sharp (1), then none (2); the
+    // sharp raises the C it was typed with to C sharp, the D stays D.
+    std::vector<int> ecrites, classes;
     const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
     for (int32_t i = 0; i < (*staff)->eventCount; ++i)
-      if (ev[i].pitch >= 0) ecrites.push_back(ev[i].notation);
+      if (ev[i].pitch >= 0) {
+        ecrites.push_back(ev[i].notation);
+        classes.push_back(ev[i].pitch % 12);
+      }
     ASSERT_GE(ecrites.size(), 2u);
     EXPECT_EQ(ecrites[0], 1) << "the sharp of the palette";
     EXPECT_EQ(ecrites[1], 2) << "the sharp taken back";
+    EXPECT_EQ(classes[0], 1) << "the C typed with the sharp does not sound as C sharp";
+    EXPECT_EQ(classes[1], 2) << "the D typed after it does not sound as D";
     std::string entrees;
     for (int16_t m = 0; m < 8; ++m) entrees += std::to_string(GetIndexReglagePorteeMesure(staff, m)) + " ";
     EXPECT_GE(GetIndexReglagePorteeMesure(staff, 2), 0) << "bar 3 carries no clef entry (entries by bar: " << entrees << ")";

@@ -357,23 +357,33 @@ inline Point OuvreDialogueMenu(Window w, Point titre, Point item, const Image& f
   Image apres = fond;
   if (!AttendQue([&] { return NbPixelsDifferents(apres = ecran(), fond) > fond.width * fond.height / 20; }))
     return Point{-1, -1};
-  for (int essai = 0; essai < 30; ++essai) {
-    Pause(300);
+  auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
+  // The dialog's top left corner as the picture shows it, from its right edge on row 300 and,
+  // down a column inside it, the first rows that match the background again (a window below
+  // the dialog may change too as it loses the front: its scroll bars grey out).
+  auto coin = [&](const Image& image) {
+    int droite = image.width - 40;
+    while (droite > 0 && px(fond, droite, 300) == px(image, droite, 300)) --droite;
+    const int colonne = droite > 100 ? droite - 100 : 0;
+    int bas = 300;
+    auto pareille = [&](int y) { return y >= image.height || px(fond, colonne, y) == px(image, colonne, y); };
+    while (bas + 1 < image.height && !(pareille(bas + 1) && pareille(bas + 2) && pareille(bas + 3))) ++bas;
+    return Point{static_cast<int16_t>(bas + 1 - hauteur), static_cast<int16_t>(droite + 1 - largeur)};
+  };
+  // Drawn whole: the picture stopped changing and gives the same corner, inside the screen, twice
+  // running (a dialog whose drawing pauses under load looks stable before its items are drawn).
+  Point dernier{-1, -1};
+  for (int essai = 0; essai < 40; ++essai) {
+    Pause(250);
     Image encore = ecran();
     const bool stable = NbPixelsDifferents(encore, apres) < 200;
     apres = encore;
-    if (stable) break;
+    if (!stable) continue;
+    const Point c = coin(apres);
+    if (c.v > 0 && c.h > 0 && c.v == dernier.v && c.h == dernier.h) return c;
+    dernier = c;
   }
-  auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
-  int droite = apres.width - 40;
-  while (droite > 0 && px(fond, droite, 300) == px(apres, droite, 300)) --droite;
-  const int colonne = droite > 100 ? droite - 100 : 0;
-  // Down from row 300 to the first rows that match the background again: a window below
-  // the dialog may change too as it loses the front (its scroll bars grey out).
-  int bas = 300;
-  auto pareille = [&](int y) { return y >= apres.height || px(fond, colonne, y) == px(apres, colonne, y); };
-  while (bas + 1 < apres.height && !(pareille(bas + 1) && pareille(bas + 2) && pareille(bas + 3))) ++bas;
-  return Point{static_cast<int16_t>(bas + 1 - hauteur), static_cast<int16_t>(droite + 1 - largeur)};
+  return coin(apres);
 }
 
 class ProgrammeSousX : public ::testing::Test {

@@ -10,12 +10,17 @@
 namespace {
 namespace pcmalsa {
 
+// The library's own messages on stderr stay quiet: failures reach the program as codes.
+void Silencieux(const char*, int, const char*, int, const char*, ...) {}
+void FaitTaireAlsa() { snd_lib_error_set_handler(Silencieux); }
+
 snd_pcm_t* Pcm(PcmFlux* flux) { return reinterpret_cast<snd_pcm_t*>(flux); }
 
 // The hardware parameters between the steps of one open (main thread only).
 snd_pcm_hw_params_t* gHw = nullptr;
 
 int32_t Ouvre(PcmFlux** out, const char* name) {
+  FaitTaireAlsa();
   snd_pcm_t* pcm = nullptr;
   int err = snd_pcm_open(&pcm, name, SND_PCM_STREAM_PLAYBACK, 0);
   *out = err < 0 ? nullptr : reinterpret_cast<PcmFlux*>(pcm);
@@ -125,9 +130,11 @@ const PcmApi kAlsa = {Ouvre, Ferme, NonBloquant, ParametresMateriel, Tailles, Ap
 
 const PcmApi* AlsaPcmApi() { return &pcmalsa::kAlsa; }
 
-bool PcmNomPeripherique(int32_t n, char* name, int32_t nameSize, char* description, int32_t descriptionSize) {
+bool PcmNomPeripherique(int32_t n, bool input, char* name, int32_t nameSize, char* description,
+                        int32_t descriptionSize) {
   if (name != nullptr && nameSize > 0) name[0] = 0;
   if (description != nullptr && descriptionSize > 0) description[0] = 0;
+  pcmalsa::FaitTaireAlsa();
   void** hints = nullptr;
   if (n < 0 || snd_device_name_hint(-1, "pcm", &hints) < 0 || hints == nullptr) return false;
   bool trouve = false;
@@ -136,8 +143,8 @@ bool PcmNomPeripherique(int32_t n, char* name, int32_t nameSize, char* descripti
     char* nom = snd_device_name_get_hint(*h, "NAME");
     char* desc = snd_device_name_get_hint(*h, "DESC");
     char* io = snd_device_name_get_hint(*h, "IOID");
-    const bool sortie = io == nullptr || std::strcmp(io, "Output") == 0;
-    if (nom != nullptr && sortie && std::strcmp(nom, "null") != 0) {
+    const bool sens = io == nullptr || std::strcmp(io, input ? "Input" : "Output") == 0;
+    if (nom != nullptr && sens && std::strstr(nom, "null") == nullptr) {
       if (k == n) {
         if (name != nullptr) std::snprintf(name, static_cast<size_t>(nameSize), "%s", nom);
         if (description != nullptr)

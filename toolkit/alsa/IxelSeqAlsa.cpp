@@ -10,6 +10,10 @@
 namespace {
 namespace seqalsa {
 
+// The library's own messages on stderr stay quiet: failures reach the program as codes.
+void Silencieux(const char*, int, const char*, int, const char*, ...) {}
+void FaitTaireAlsa() { snd_lib_error_set_handler(Silencieux); }
+
 // The one client; SeqClient* points at it.
 struct ClientAlsa {
   snd_seq_t* seq;
@@ -23,6 +27,7 @@ snd_seq_t* Seq(SeqClient* client) {
 int32_t Ouvre(SeqClient** out) {
   *out = nullptr;
   if (gClient.seq != nullptr) return -EBUSY;
+  FaitTaireAlsa();
   snd_seq_t* seq = nullptr;
   int err = snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, 0);
   if (err < 0) return err;
@@ -232,6 +237,7 @@ int32_t ListePorts(SeqClient* c, SeqInfoPort* out, int32_t max) {
     snd_seq_port_info_set_client(pinfo, client);
     snd_seq_port_info_set_port(pinfo, -1);
     while (n < max && snd_seq_query_next_port(seq, pinfo) >= 0) {
+      if (snd_seq_port_info_get_capability(pinfo) & SND_SEQ_PORT_CAP_NO_EXPORT) continue;
       SeqInfoPort& p = out[n++];
       std::memset(&p, 0, sizeof(p));
       p.adresse = {client, snd_seq_port_info_get_port(pinfo)};

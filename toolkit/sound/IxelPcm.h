@@ -43,6 +43,8 @@ const PcmApi* AlsaPcmApi();
 const PcmApi* GetPcmApi();
 void SetPcmApi(const PcmApi* api);
 
-// The PCM device names the sound library lists for playback (its hints, "null" skipped):
-// name and description of entry n (from 0); false past the last.
-bool PcmNomPeripherique(int32_t n, char* name, int32_t nameSize, char* description, int32_t descriptionSize);
+// The PCM device names the sound library lists for playback (input false) or capture (its
+// hints whose direction is that one or not given; names holding "null" skipped): name and
+// description of entry n (from 0); false past the last.
+bool PcmNomPeripherique(int32_t n, bool input, char* name, int32_t nameSize, char* description,
+                        int32_t descriptionSize);

@@ -12,10 +12,12 @@
 #include "app/shell/Menus.h"
 #include "app/editing/SaisieNotes.h"
 #include "app/shell/Shell.h"
+#include "engine/drawing/Epellation.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/score/Armure.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -240,6 +242,49 @@ TEST_F(CommandesEdition, DotsAndAccidentalsOfTheTypedNotes) {
   }
   EXPECT_EQ(GetCodeRatioCourant(), 0);
   EXPECT_EQ(GetAlterationSaisie(), 2);
+}
+
+TEST_F(CommandesEdition, TheChosenAccidentalAltersTheTypedNotesPitch) {
+  // The typed pitch names the written step (a white key its letter; a black key the letter
+  // the accidental spells it with); the accidental alters that step whatever the key, and the
+  // sign drawn is the one the key does not already give.
+  struct Cas {
+    int16_t key;  // sharps of the key: 0 C major, 2 D major
+    int32_t code;
+    uint8_t accidental;
+    int pitch;
+    int step;  // written step, C of octave 0 being 0
+    int shown;  // accidental drawn (2 none)
+  } const cas[] = {
+      {0, 60, 1, 61, 35, 1}, {0, 60, 3, 59, 35, 3}, {0, 60, 0, 60, 35, 2}, {0, 60, 4, 62, 35, 4},
+      {0, 60, 2, 60, 35, 2}, {2, 60, 1, 61, 35, 2}, {2, 60, 3, 59, 35, 3}, {2, 60, 0, 60, 35, 0},
+      {2, 60, 4, 62, 35, 4}, {2, 60, 2, 60, 35, 0}, {0, 64, 1, 65, 37, 1}, {2, 65, 0, 65, 38, 0},
+      {0, 61, 3, 61, 36, 3}, {0, 61, 1, 61, 35, 1}, {0, 71, 5, 69, 41, 5},
+  };
+  for (const Cas& c : cas) {
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    ArmureRecord key{};
+    InitArmure(c.key, ModeMajeur, &key);
+    SetArmurePartition(d->currentScore, &key, 0);
+    SetDureeCourante(40320);
+    SetAlterationSaisie(c.accidental);
+    PlaceCurseur(d, 0);
+    SaisieNotes().derniereSaisie = 1;
+    const std::string where = std::to_string(c.key) + " sharps, code " + std::to_string(c.code) +
+                              ", accidental " + std::to_string(c.accidental);
+    ASSERT_EQ(ExecuteCommandeEdition(d, c.code, nullptr, false, 0), 1) << where;
+    EXPECT_EQ(Ev(d, 0).pitch, c.pitch) << where;
+    EXPECT_EQ(Ev(d, 0).notation, c.accidental) << where;
+    int16_t step = -1;
+    uint8_t shown = 0;
+    GetDegreNoteEcrite(Portee0(d), &Ev(d, 0), 0, &step, &shown);
+    EXPECT_EQ(step, c.step) << where;
+    EXPECT_EQ(shown, c.shown) << where;
+    FermeDocument(d);
+    docs.clear();
+  }
+  SetAlterationSaisie(2);
 }
 
 TEST_F(CommandesEdition, AnAudioTrackStaffTakesNoNote) {

@@ -10,6 +10,12 @@
 #include <vector>
 
 #include "engine/files/Chargement.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/layout/GeometrieMesures.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Recalcul.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/files/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Armure.h"
@@ -436,6 +442,38 @@ TEST_F(ImportXml, FileNames) {
     EXPECT_FALSE(IsMXLFileName(n)) << n;
     EXPECT_FALSE(IsXMZFileName(n)) << n;
   }
+}
+
+// The x of every bar start and of every note's time in a view kind, laid out afresh.
+std::vector<int32_t> Abscisses(PartitionHandle score, int16_t vue) {
+  (*score)->viewKind = vue;
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  std::vector<int32_t> x;
+  for (int32_t m = 0; m <= (*score)->measureCount; ++m) x.push_back(GetXDebutMesure(score, m));
+  for (int s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) x.push_back(GetXOfTemps(score, GetDebutEvenement(staff, i)));
+  }
+  return x;
+}
+
+// The native file keeps what the layout reads: measure widths, margins, engraver settings.
+TEST_F(ImportXml, AnImportedScoreKeepsItsSpacingThroughTheNativeFile) {
+  SetZoomResolution(72);
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("piano_flute.musicxml"))));
+  const std::vector<int32_t> avant[2] = {Abscisses(Score(), 0), Abscisses(Score(), 1)};
+  const std::string chemin = dir.Sub("piano_flute.vor");
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+  ASSERT_TRUE(WriteNativeScore(doc, false, 0, 0, false, false));
+  CloseFile();
+  DocumentPartition* lu = NewDoc();
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+  const bool ok = LitFichierPartition(lu, true, false, false);
+  CloseFile();
+  ASSERT_TRUE(ok);
+  for (int16_t vue : {0, 1}) EXPECT_EQ(Abscisses(lu->currentScore, vue), avant[vue]) << "view kind " << vue;
+  FreeDoc(lu);
 }
 
 }  // namespace

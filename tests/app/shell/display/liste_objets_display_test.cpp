@@ -91,20 +91,29 @@ TEST_F(ListeObjetsDisplay, RepairAllDeletesTheUselessHairpinAndCancelKeepsEveryt
     Image apres = fond;
     EXPECT_TRUE(testsupport::AttendQue([&] { return testsupport::NbPixelsDifferents(apres = ecran(), fond) > total / 20; }, 5000))
         << "no dialog";
-    for (int essai = 0; essai < 30; ++essai) {
-      Pause(300);
+    auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
+    auto coin = [&](const Image& image) {
+      const int milieu = image.width / 2;
+      int droite = image.width - 40, bas = image.height - 1;
+      while (droite > milieu && px(fond, droite, 300) == px(image, droite, 300)) --droite;
+      while (bas > 300 && px(fond, milieu, bas) == px(image, milieu, bas)) --bas;
+      return Point{static_cast<int16_t>(bas + 1 - kHauteurListeObjets), static_cast<int16_t>(droite + 1 - kLargeurListeObjets)};
+    };
+    // Drawn whole: the picture stopped changing and gives the same corner, inside the screen,
+    // twice running (under load a dialog can pause between its frame and its items).
+    Point dernier{-1, -1};
+    for (int essai = 0; essai < 40; ++essai) {
+      Pause(250);
       Image encore = ecran();
       const bool stable = testsupport::NbPixelsDifferents(encore, apres) < 200;
       apres = encore;
-      if (stable) break;
+      if (!stable) continue;
+      const Point c = coin(apres);
+      if (c.v > 0 && c.h > 0 && c.v == dernier.v && c.h == dernier.h) break;
+      dernier = c;
     }
     ouvert = apres;
-    auto px = [](const Image& i, int x, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
-    const int milieu = apres.width / 2;
-    int droite = apres.width - 40, bas = apres.height - 1;
-    while (droite > milieu && px(fond, droite, 300) == px(apres, droite, 300)) --droite;
-    while (bas > 300 && px(fond, milieu, bas) == px(apres, milieu, bas)) --bas;
-    return Point{static_cast<int16_t>(bas + 1 - kHauteurListeObjets), static_cast<int16_t>(droite + 1 - kLargeurListeObjets)};
+    return coin(apres);
   };
   auto bouton = [&](Point origine, Point b) {
     const Image avant = ecran();

@@ -131,7 +131,8 @@ TEST_F(SaisieX11, DigitsFullStopAndBracketsShapeTheTypedNotes) {
   Xdotool({"key", "--window", std::to_string(w), "ctrl+s"});
   EXPECT_TRUE(testsupport::AttendQue([&] { return fs::last_write_time(chemin) != ecrit; }, 5000)) << "Ctrl+S saved nothing";
   testsupport::QuitteProprement(p, w);
-  // Start, letter's pitch, length and accidental code (2 none, 1 sharp, 3 flat) of each note.
+  // Start, pitch, length and accidental code (2 none, 1 sharp, 3 flat) of each note: the
+  // sharp raises the A, the flat lowers the B.
   struct Note {
     int32_t start;
     int pitch;
@@ -141,7 +142,7 @@ TEST_F(SaisieX11, DigitsFullStopAndBracketsShapeTheTypedNotes) {
   };
   const std::vector<Note> attendues = {
       {0, 65, 161280, 2},     {161280, 60, 40320, 2}, {201600, 67, 60480, 2}, {262080, 62, 20160, 2},
-      {282240, 69, 40320, 1}, {322560, 71, 40320, 3}, {362880, 60, 80640, 2}, {443520, 64, 10080, 2}};
+      {282240, 70, 40320, 1}, {322560, 70, 40320, 3}, {362880, 60, 80640, 2}, {443520, 64, 10080, 2}};
   std::vector<Note> lues;
   ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* doc) {
     PorteeHandle portee = (*doc->currentScore)->staves[0];

@@ -1,0 +1,110 @@
+// The hardware configuration: Hardware.cfg written and read back, the keys that are dropped,
+// the defaults of a machine without configuration, and the resolution of names to addresses,
+// with the recording sequencer standing for the MIDI devices.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/EngineGlobals.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/devices/PiloteMidi.h"
+#include "engine/paths/Paths.h"
+#include "support/DossierUtilisateur.h"
+#include "toolkit/sound/IxelSeqFake.h"
+
+namespace {
+
+std::string Nom(int16_t entry) {
+  SlotPeripherique p{};
+  PeripheriquesConfiguration(entry, &p);
+  return p.displayName;
+}
+std::string Adresse(int16_t entry) {
+  SlotPeripherique p{};
+  PeripheriquesConfiguration(entry, &p);
+  return p.internalName;
+}
+
+class ConfigMateriel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetEngineGlobals();
+    InstalleSeqFake();
+    SeqFakeAjoutePort(0, 1, "System", "Announce", kSeqCapLecture | kSeqCapAbonnementLecture);
+    SeqFakeAjoutePort(14, 0, "Midi Through", "Port-0",
+                      kSeqCapLecture | kSeqCapAbonnementLecture | kSeqCapEcriture | kSeqCapAbonnementEcriture);
+  }
+  void TearDown() override { RetireSeqFake(); }
+};
+
+TEST_F(ConfigMateriel, AWrittenTextReadsBackTheSameTables) {
+  testsupport::DossierUtilisateur dossier;
+  dossier.Installe();
+  SeqFakeAjoutePort(128, 0, "Tessaro Test", "Port 0", kSeqCapEcriture | kSeqCapAbonnementEcriture);
+  SetPeripheriqueConfiguration(0, "tessaro_out", "");
+  SetPeripheriqueConfiguration(4, "Tessaro Test:Port 0", "");
+  SetPeripheriqueConfiguration(6, "Odd \"name\" \\ here", "");
+  SetRetardMidi(1, 100);
+  SetRetardMidi(13, 40);
+  SetRetardMidiIn(7);
+  SetMidiAlwaysOpen(true);
+  ASSERT_TRUE(SauveConfigHard());
+  std::ifstream f(dossier.Fichier("Hardware.cfg"), std::ios::binary);
+  const std::string texte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(texte.compare(0, 3, "\xEF\xBB\xBF"), 0);
+  EXPECT_EQ(texte.find("RetardMidi13"), std::string::npos);
+  EXPECT_EQ(texte.find("MidiAlwaysOpen\" "), std::string::npos);
+
+  ResetEngineGlobals();
+  InstalleSeqFake();
+  SeqFakeAjoutePort(128, 0, "Tessaro Test", "Port 0", kSeqCapEcriture | kSeqCapAbonnementEcriture);
+  LitConfigHard(true);
+  EXPECT_EQ(Nom(0), "tessaro_out");
+  EXPECT_EQ(Adresse(0), "tessaro_out");  // a PCM name is its own address
+  EXPECT_EQ(Nom(4), "Tessaro Test:Port 0");
+  EXPECT_EQ(Adresse(4), "128:0");
+  EXPECT_EQ(Nom(6), "Odd \"name\" \\ here");
+  EXPECT_EQ(Adresse(6), "");  // not on the machine
+  EXPECT_EQ(GetRetardMidi(1), 100);
+  EXPECT_EQ(GetRetardMidi(13), 0);
+  EXPECT_EQ(GetRetardMidiIn(), 7);
+  EXPECT_TRUE(GetMidiAlwaysOpen());
+  dossier.Retire();
+}
+
+TEST_F(ConfigMateriel, OutOfRangeKeysAreReadAndDropped) {
+  const std::string texte =
+      "DebugCfgHard\n\tMidiOut13 \"Thirteen\" \n\tMidiOut0 \"Zero\" \n\tMidiIn \"Keys\" \n"
+      "\tRetardMidi13 40 \n\tRetardMidi0 5 \n\tRetardMidi14 6 \n\tRetardMidiIn 9 \n\tRetardMidi2 20 \nFinCfgHard\n";
+  ASSERT_TRUE(LitTexteConfigHard(texte.data(), static_cast<int32_t>(texte.size())));
+  for (int16_t e = 4; e < 16; ++e) EXPECT_EQ(Nom(e), "") << e;
+  EXPECT_EQ(Nom(3), "Keys");
+  EXPECT_EQ(GetRetardMidi(13), 40);
+  EXPECT_EQ(GetRetardMidi(2), 20);
+  EXPECT_EQ(GetRetardMidi(1), 0);
+  EXPECT_EQ(GetRetardMidiIn(), 9);
+}
+
+TEST_F(ConfigMateriel, WithoutAFileTheMachineGivesTheDefaults) {
+  // Clients 0 and 14 only: no MIDI output, input or through device.
+  ChoisitPeripheriquesDefaut();
+  EXPECT_EQ(Nom(2), "");
+  EXPECT_EQ(Nom(3), "");
+  EXPECT_EQ(Nom(4), "");
+  SeqFakeAjoutePort(20, 0, "Synth", "In", kSeqCapEcriture | kSeqCapAbonnementEcriture);
+  SeqFakeAjoutePort(24, 0, "Keys", "Out", kSeqCapLecture | kSeqCapAbonnementLecture);
+  SeqFakeAjoutePort(25, 0, "Pad", "Out", kSeqCapLecture | kSeqCapAbonnementLecture);
+  ChoisitPeripheriquesDefaut();
+  EXPECT_EQ(Nom(3), "Keys:Out");
+  EXPECT_EQ(Nom(4), "Synth:In");
+  EXPECT_EQ(Nom(2), "Synth:In");
+  EXPECT_EQ(TrouvePeripherique(3), 3);  // after System:Announce and Midi Through
+  EXPECT_EQ(Adresse(3), "24:0");
+  SetPeripheriqueConfiguration(5, "Gone:Port", "9:9");
+  EXPECT_EQ(TrouvePeripherique(5), -2);
+  EXPECT_EQ(Adresse(5), "");
+}
+
+}  // namespace
