@@ -204,6 +204,9 @@ TEHandle AnalyseParoles(PorteeHandle staff, int16_t line, bool exportMode, bool 
   // at a cost that grows with the square of the text. Callers that lay it out turn it on.
   TESetWordWrap(0, te);
   TESetWordWrap(0, temp);
+  // The work record only splits texts into runs: drawn into the current port (an open dialog's
+  // window) each of its selections would cost a redraw.
+  TEInhibitRedraw(temp);
   Assemblage assemble;
 
   const int32_t nbMesures = std::max<int32_t>((*score)->measureCount, 0);

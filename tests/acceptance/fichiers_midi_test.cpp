@@ -82,7 +82,7 @@ TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
   ASSERT_FALSE(midi.empty()) << "csvmidi wrote nothing";
   const std::string chemin = s.travail.path + "/song.mid";
   ASSERT_TRUE(testsupport::WriteFile(chemin, midi.data(), midi.size()));
-  // Named on the command line (the file selector's type-to-select is not driven here).
+  // Named on the command line (the file selector is driven below).
   s.p.CopieDans(s.travail.path);
   ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
   Image ouvert;
@@ -128,6 +128,40 @@ TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
     EXPECT_TRUE((*premiere)->lyricsFlag) << "the piano staff took the lyrics";
   });
   EXPECT_TRUE(lu);
+}
+
+// File > Open on the folder of a MIDI file among others: its name typed, dot and extension
+// included, selects it, and Return opens it.
+TEST_F(Acceptance, AMidiFileNameTypedInTheOpenDialogOpensIt) {
+  Seance s;
+  std::vector<NoteCsv> attendues;
+  testsupport::TempFolder oracle;
+  const std::vector<uint8_t> midi = testsupport::MidiDepuisCsv(oracle, Chanson(&attendues));
+  ASSERT_FALSE(midi.empty()) << "csvmidi wrote nothing";
+  s.p.CopieDans(s.travail.path);
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const std::vector<std::string> dossiers = {s.travail.path, s.p.home.path, s.p.home.path + "/Vorlane Documents"};
+  // Names that share the typed beginning come first in the list.
+  for (const std::string& d : dossiers) {
+    if (!fs::is_directory(d)) continue;
+    for (const char* nom : {"so.mid", "son.mid", "song.mid", "songs.mid", "sonata.mid"})
+      ASSERT_TRUE(testsupport::WriteFile(d + "/" + nom, midi.data(), midi.size()));
+  }
+  ASSERT_TRUE(s.Menu(kMenuFichier, kItemOuvrir)) << "File > Open showed nothing";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  const Image dialogue = s.AttendStable();
+  testsupport::Xdotool({"type", "--delay", "60", "song.mid"});
+  const Image tape = s.AttendStable();
+  testsupport::Xdotool({"key", "Return"});
+  std::vector<PixelStaff> staves;
+  testsupport::AttendQue([&] { return (staves = Portees(s.AttendStable(2000), 300)).size() >= 2; }, 15000);
+  if (staves.size() < 2) {
+    s.Garde(dialogue, "midi-open-dialog");
+    s.Garde(tape, "midi-open-typed");
+    s.Garde(s.Ecran(), "midi-open-return");
+  }
+  ASSERT_GE(staves.size(), 2u) << "the typed name and Return opened no score";
+  s.Quitte();
 }
 
 }  // namespace
