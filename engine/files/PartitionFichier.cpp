@@ -77,7 +77,7 @@ void ParcourtEntete(const Champs& c, PartitionRecord* p, AncienneMetrique* ancie
     ancien->armure = ReadShort();
     ancien->ticksRonde = v < 800 ? ReadShort() * 420 : ReadLong();
   }
-  c.s(f.setting7);
+  c.s(p->tempo);  // base tempo, whole beats per minute; its fraction follows
   if (avant1552) {
     ancien->numerateur = ReadShort();
     ancien->denominateur = ReadShort();
@@ -118,6 +118,7 @@ void ParcourtEntete(const Champs& c, PartitionRecord* p, AncienneMetrique* ancie
   if (!c.ecrit && v >= 2128 && v < 2320) p->displayFlags = Octet() ^ 2;
   if (!c.ecrit) {
     if (f.dpi == 0) f.dpi = 72;
+    if (p->tempo <= 0) p->tempo = kTempoNouvellePartition;
     if (f.viewMode >= 2) f.viewMode = 1;
     p->viewKind = f.viewMode;
     if (f.displayScale == 0) f.displayScale = f.dpi;

@@ -26,8 +26,8 @@ struct ChampsFichierPartition {
   int16_t dpi;                 // CurrentDisplayDpi
   uint8_t viewMode;            // 0 scroll view, 1 page view
   int16_t displayScale;
-  int16_t setting5, setting7;
-  int32_t value8;
+  int16_t setting5;
+  int32_t value8;              // fraction of the base tempo in 65535ths, kept as read
   uint8_t IsMetronomeActive;
   int16_t MetronomeTickAtQuarterNote, MetronomeInstrumentForQuarterNoteTick, MetronomePitchForQuarterNoteTick;
   int16_t MetronomeInstrumentForBarTick, setting15, MetronomePitchForBarTick;

@@ -160,7 +160,7 @@ PartitionHandle NouvellePartition(DocumentPartition* doc) {
   PartitionRecord* p = *h;
   p->playStartMeasure = -1;
   p->playStartPass = -1;
-  p->tempo = 60;
+  p->tempo = kTempoNouvellePartition;
   p->document = doc;
   p->selectionShown = 0;
   (*h)->viewScale = 1.0f;

@@ -147,6 +147,9 @@ struct PartitionRecord {
   uint8_t basseChiffreeRealisee;     // the figured-bass staves are realised; clear: rebuilt at the end of updates
 };
 
+// Base tempo of a new score; a file without one (0) reads it too.
+inline constexpr int16_t kTempoNouvellePartition = 60;
+
 PartitionHandle NouvellePartition(DocumentPartition* doc);
 PartitionHandle NouvellePartitionChargement(DocumentPartition* doc);
 PartitionHandle DupliquePartition(PartitionHandle score, uint32_t mask);

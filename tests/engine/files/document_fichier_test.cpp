@@ -31,6 +31,7 @@
 #include "engine/score/FinPortee.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/stafftypes/TempoPortee.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/score/Partition.h"
@@ -974,6 +975,22 @@ TEST_F(DocumentFichier, ScoreRecordBefore1552) {
     EXPECT_EQ(int16_t{m.Scale}, 200);  // scaled by the old width scale / 10
     EXPECT_EQ(int16_t{m.signature.ActualTimeSignatureNumerator}, i < 2 ? 3 : 2);
     EXPECT_EQ(m.IsDisplayedTimeSignature, i == 0 ? 1 : 0);
+  }
+  EXPECT_EQ((*p)->tempo, kTempoNouvellePartition);  // the record's tempo word is 0
+}
+
+TEST_F(DocumentFichier, BaseTempoComesBackFromTheFile) {
+  struct Cas {
+    int16_t ecrit, relu;
+  } const cas[] = {{90, 90}, {300, 300}, {10, 10}, {0, kTempoNouvellePartition}, {-5, kTempoNouvellePartition}};
+  for (const Cas& c : cas) {
+    DocumentPartition* d = Nouveau();
+    PorteeNotes(d->currentScore, {60});
+    (*d->currentScore)->tempo = c.ecrit;
+    DocumentPartition* lu = Charge(Sauve(d, false));
+    ASSERT_NE(lu, nullptr) << c.ecrit;
+    EXPECT_EQ((*lu->currentScore)->tempo, c.relu) << c.ecrit;
+    EXPECT_FLOAT_EQ(GetTempoPartition(lu->currentScore), c.relu) << c.ecrit;
   }
 }
 
