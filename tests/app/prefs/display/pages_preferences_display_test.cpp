@@ -16,19 +16,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PagesPreferencesDisplay : public testsupport::ProgrammeSousX {};
+// The program started from a copy of its installation, and the place of the menu item that opens
+// the preferences.
+class PagesPreferencesDisplay : public testsupport::ProgrammeSousX {
+ protected:
+  void Lance() {
+    p.Prepare();
+    p.CopieDans(dossier.path);
+    w = testsupport::LanceEtAttend(p, {});
+    ASSERT_NE(w, 0u) << p.TexteErreurs();
+    ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
+    ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), 1009, 1, &titre, &item));
+  }
+  testsupport::Programme p;
+  testsupport::TempFolder dossier;
+  Window w = 0;
+  XWindowAttributes a{};
+  Point titre{}, item{};
+};
 
 TEST_F(PagesPreferencesDisplay, TooManyUndoLevelsAreSavedAsSixtyFour) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier;
-  p.CopieDans(dossier.path);
-  Window w = testsupport::LanceEtAttend(p, {});
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
-  Point titre{}, item{};
-  ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), 1009, 1, &titre, &item));
+  ASSERT_NO_FATAL_FAILURE(Lance());
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
 
   testsupport::Image avant = ecran();
@@ -78,16 +86,7 @@ int LignesDeTexte(const testsupport::Image& image, const Rect& r, bool bleu) {
 // General settings opens on the themes page: its list shows the two installed themes, one row
 // each, and each of the seven interface fonts its role, in blue while it is the theme's own.
 TEST_F(PagesPreferencesDisplay, TheThemesPageListsTheThemesAndNamesTheInterfaceFonts) {
-  testsupport::Programme p;
-  p.Prepare();
-  testsupport::TempFolder dossier;
-  p.CopieDans(dossier.path);
-  Window w = testsupport::LanceEtAttend(p, {});
-  ASSERT_NE(w, 0u) << p.TexteErreurs();
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(testsupport::OutsideDisplay(), w, &a));
-  Point titre{}, item{};
-  ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(a.width), 1009, 1, &titre, &item));
+  ASSERT_NO_FATAL_FAILURE(Lance());
   auto ecran = [&] { return testsupport::Capture(w, 0, 0, a.width, a.height); };
   const testsupport::Image avant = ecran();
   testsupport::Clique(w, titre);
