@@ -47,11 +47,13 @@ void Octets(PisteEcrite& p, int64_t clock, const uint8_t* b, size_t n) {
 }
 
 void Meta(PisteEcrite& p, int64_t clock, uint8_t type, const std::string& donnees) {
-  std::vector<uint8_t> m = {0xFF, type};
   uint8_t v[5];
   const int32_t l = EncodeNombreVariable(static_cast<int32_t>(donnees.size()), v);
-  m.insert(m.end(), v, v + l);
-  m.insert(m.end(), donnees.begin(), donnees.end());
+  std::vector<uint8_t> m(2 + static_cast<size_t>(l) + donnees.size());
+  m[0] = 0xFF;
+  m[1] = type;
+  std::memcpy(m.data() + 2, v, static_cast<size_t>(l));
+  if (!donnees.empty()) std::memcpy(m.data() + 2 + l, donnees.data(), donnees.size());
   Octets(p, clock, m.data(), m.size());
 }
 

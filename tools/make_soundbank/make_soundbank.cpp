@@ -25,7 +25,7 @@ struct FichierBanque {
   std::vector<RessourceBanque> resources;
   // ' son' ids by the sample range and header, shared by the sounds of the file.
   std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int, int, int>, int16_t> sons;
-  std::map<std::vector<uint8_t>, int16_t> zonesVues;  // the zone lists written, for references
+  std::map<std::string, int16_t> zonesVues;  // the zone lists written, for references
   int16_t prochainSon = 1;
 };
 
@@ -104,13 +104,14 @@ bool AjouteSon(const SonConvertiSF& s, FichierBanque* fb, const std::string& bas
   // A melodic sound with the zones of an earlier one borrows them (its samples stay that
   // sound's).
   if (!rsd && !s.percussion) {
-    auto seen = fb->zonesVues.find(cle);
+    const std::string zones(cle.begin(), cle.end());
+    auto seen = fb->zonesVues.find(zones);
     if (seen != fb->zonesVues.end()) {
       tpl.reference = seen->second;
       tpl.NumberOfDigitalSounds = 0;
       for (int i = 0; i < 256; ++i) tpl.zones[i] = ZoneTemplateVide();
     } else {
-      fb->zonesVues[cle] = s.numero;
+      fb->zonesVues[zones] = s.numero;
     }
   }
   std::vector<uint8_t> dgig(kTailleTemplate);
