@@ -163,6 +163,8 @@ TEST_F(SetupThemeFichier, HelpSwitchesSaveEachTime) {
   BasculeBullesAide();
   EXPECT_EQ(ReglagesGeneraux().BulleAideActive, bulles ? 0 : 1);
   EXPECT_EQ(NbSauvegardesSetupTheme(), sauvegardes + 5);
+  // The help palette's window goes before the resets free what it was made from.
+  FermePaletteId(6007, false);
 }
 
 }  // namespace
