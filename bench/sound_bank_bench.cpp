@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "bench/BenchProgram.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/paths/Paths.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"

@@ -166,7 +166,7 @@ bool DecodeMp3Dugit(Handle work) {
   EnteteEchantillon e = EnteteDe(work);
   const int64_t room = OctetsPlein(e);
   std::vector<int16_t> pcm;
-  pcm.reserve(static_cast<size_t>(room / 2));
+  pcm.reserve(static_cast<size_t>(std::min<int64_t>(room / 2, int64_t{1} << 20)));
   struct Etat {
     std::vector<int16_t>* pcm;
     int64_t room;
