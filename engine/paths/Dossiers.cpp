@@ -671,7 +671,9 @@ OSErr VaDossierTypeFichier(OSType kind) {
     if (const EntreeTypeFichier* e = TrouveType(kind)) {
       err = SetCurrentFolderByID(0, e->dossier.id);
     } else if (kind == FourCC("JUKE") || kind == FourCC("MUSJ") || kind == FourCC("DREL")) {
+      // Without a demos folder the documents' music folder, never the folder that was current.
       err = Va(gDossiers.demos);
+      if (err != noErr) err = Va(gDossiers.musique);
     } else {
       err = Va(gDossiers.musique);
     }

@@ -116,6 +116,13 @@ TEST_F(Dossiers, RememberedFoldersRoundTripThroughCheminsCfg) {
   EXPECT_EQ(CurrentFolder(), exports);
   EXPECT_EQ(VaDossierTypeFichier(FourCC("JUNK")), noErr);  // any other kind: Music
   EXPECT_NE(CurrentFolder().find("Vorlane Documents/Music/"), std::string::npos);
+  // Score files start in the demos folder; without one, in Music rather than where the
+  // program happens to stand.
+  for (OSType kind : {FourCC("DREL"), FourCC("JUKE")}) {
+    VaDossierDepart();
+    EXPECT_EQ(VaDossierTypeFichier(kind), noErr) << kind;
+    EXPECT_NE(CurrentFolder().find("Vorlane Documents/Music/"), std::string::npos) << kind;
+  }
 }
 
 TEST_F(Dossiers, RecordOfADeletedFolderTakesTheDocumentsBase) {
