@@ -321,8 +321,9 @@ void InstalleRappelsCommandesFichier() {
       RetireCheminRecent(path);
   };
   r.finaliseOuverture = [](DocumentPartition* doc, bool) {
-    // A window that would lie exactly over another one opens beside it.
-    DecaleNouvelleFenetre(doc);
+    // A window without a place of its own in the file that would lie exactly over another
+    // one opens beside it; a stored place is kept.
+    if (!PrendPlaceDuFichier(doc)) DecaleNouvelleFenetre(doc);
     AfficheNouveauDocument(doc);
     MetAJourMenus();
   };
