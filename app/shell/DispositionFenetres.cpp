@@ -29,7 +29,7 @@ namespace {
 // The document whose window last took the place stored in its file.
 const DocumentPartition* gPlaceDuFichier = nullptr;
 void OubliePlaceDuFichier() { gPlaceDuFichier = nullptr; }
-const bool kPlaceDuFichierReset = RegisterStateReset(StateLayer::kUpper, OubliePlaceDuFichier);
+[[maybe_unused]] const bool kPlaceDuFichierReset = RegisterStateReset(StateLayer::kUpper, OubliePlaceDuFichier);
 
 constexpr int16_t kLargeurMinimale = 360;
 constexpr int16_t kHauteurSeparateurHorizontal = 144;
