@@ -8,9 +8,14 @@
 
 #include "engine/score/MesureRecord.h"
 #include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
 
 struct XMLTree;
 struct XMLNode;
+
+// The named entry (exact case) of an archive open for reading (a minizip unzFile) in a new
+// 'mxla' handle, as ZipReadEntry reads it.
+Handle XMLZipReadOpenEntry(void* archive, const char* entryName);
 
 // Most bars an import makes.
 constexpr int32_t kMaxMesuresImport = 7999;

@@ -187,17 +187,17 @@ TEST_F(ImportXml, AContainerNamingAMissingEntryIsNotImported) {
                              "<container><rootfiles><rootfile full-path=\"../x.xml\"/></rootfiles></container>");
   testsupport::WriteFileText(dir.Sub("pack/X.xml"), "<score-partwise/>");
   ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd \"$0\" && zip -qr ../bad.mxl META-INF X.xml", dir.Sub("pack")}), 0);
-  std::string text;
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(XMLReadMXLContainer(dir.Sub("bad.mxl").c_str(), &text));
+  EXPECT_EQ(XMLReadMXLContainer(dir.Sub("bad.mxl").c_str()), nullptr);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("file ../x.xml not found in the zipfile\n"), std::string::npos);
   // An entry differing only in case is not the one asked for.
   testsupport::WriteFileText(dir.Sub("pack/META-INF/container.xml"),
                              "<container><rootfiles><rootfile full-path=\"x.xml\"/></rootfiles></container>");
   std::filesystem::remove(dir.Sub("bad.mxl"));
   ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd \"$0\" && zip -qr ../bad.mxl META-INF X.xml", dir.Sub("pack")}), 0);
-  EXPECT_FALSE(XMLReadMXLContainer(dir.Sub("bad.mxl").c_str(), &text));
-  EXPECT_TRUE(text.empty());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(XMLReadMXLContainer(dir.Sub("bad.mxl").c_str()), nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("file x.xml not found in the zipfile\n"), std::string::npos);
 }
 
 TEST_F(ImportXml, AMalformedFileImportsNothing) {
