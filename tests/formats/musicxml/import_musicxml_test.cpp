@@ -477,3 +477,58 @@ TEST_F(ImportXml, AnImportedScoreKeepsItsSpacingThroughTheNativeFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A part of `staves` staves holding two voices on each, with its name element as given.
+std::string PartieDeuxVoix(const std::string& nom, int staves) {
+  std::string notes;
+  for (int s = 1; s <= staves; ++s)
+    for (int v = 1; v <= 2; ++v)
+      notes += "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration><voice>" +
+               std::to_string(v) + "</voice><staff>" + std::to_string(s) + "</staff></note><backup><duration>4</duration></backup>";
+  return "<score-partwise><part-list><score-part id=\"P1\">" + nom +
+         "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><staves>" +
+         std::to_string(staves) + "</staves></attributes>" + notes + "</measure></part></score-partwise>";
+}
+
+}  // namespace
+
+TEST_F(ImportXml, StaffNamesAreShownOnceByTheStaffOrByTheGroupOfAPart) {
+  struct Cas {
+    const char* nom;
+    int staves;
+    std::vector<std::string> noms, courts;
+    int16_t montre;                  // the staves' name mode
+    const char *groupe, *groupeCourt;  // null: no group
+  } const cas[] = {
+      {"<part-name>Piano</part-name><part-abbreviation>Pno.</part-abbreviation>", 2,
+       {"Piano", "Piano-2", "Piano", "Piano-2"}, {"Pno.", "Pno.-2", "Pno.", "Pno.-2"}, 0, "Piano", "Pno."},
+      {"<part-name>Flute</part-name>", 1, {"Flute", "Flute-2"}, {" ", " -2"}, 2, nullptr, nullptr},
+      {"<part-name print-object=\"no\">Organ</part-name>", 2, {"Organ", "Organ-2", "Organ", "Organ-2"},
+       {" ", " -2", " ", " -2"}, 0, "", ""},
+      {"<part-name print-object=\"no\">Oboe</part-name>", 1, {"Oboe", "Oboe-2"}, {" ", " -2"}, 0, nullptr, nullptr},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    FreeDoc(doc);
+    doc = NewDoc();
+    ASSERT_TRUE(Import(PartieDeuxVoix(c.nom, c.staves)));
+    PartitionHandle score = Score();
+    ASSERT_EQ((*score)->staffCount, static_cast<int16_t>(c.noms.size()));
+    for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+      const PorteeRecord* p = *(*score)->staves[s];
+      EXPECT_EQ(std::string(GetNomPortee((*score)->staves[s])), c.noms[static_cast<size_t>(s)]) << s;
+      EXPECT_EQ(std::string(p->shortName), c.courts[static_cast<size_t>(s)]) << s;
+      EXPECT_EQ(p->fichier.TitlePrintMode, c.montre) << s;
+    }
+    const GroupePortees* g = GetGroupePortees(score, 0);
+    ASSERT_EQ(g != nullptr, c.groupe != nullptr);
+    if (g != nullptr) {
+      EXPECT_STREQ(g->Title, c.groupe);
+      EXPECT_STREQ(g->ShortTitle, c.groupeCourt);
+      EXPECT_EQ(g->StaffBegin, 0);
+      EXPECT_EQ(g->StaffEnd, 3);
+    }
+  }
+}
