@@ -1,12 +1,14 @@
 #include "engine/layout/MetriquesPages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
+#include "engine/layout/VuePage.h"
 #include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -170,7 +172,10 @@ float PlacePagesMiseEnPage(DocumentPartition* doc) {
   GetRectPapier(doc, &p.papier);
   GetRectPage(doc, &p.imprimable);
   p.vuePage = (*score)->viewKind == 1;
-  p.marge = p.vuePage ? ScreenToDoc(24) : 0;
+  // 24 screen units at the scale the canvas is drawn at: the document scale, which the view
+  // scale holds only once the view was set up, does not change the margin.
+  const float canevas = EchelleCanevasPages(doc);
+  p.marge = !p.vuePage ? 0 : canevas > 0.0f ? static_cast<int32_t>(std::lround(24.0f / canevas)) : ScreenToDoc(24);
   p.colonne = IsPagesEnColonne();
   p.deuxParDeux = doc->fichier.IsRelatePageTwoByTwo != 0;
   p.premiereSeule = doc->fichier.IsKeepFirstPageAside != 0;
