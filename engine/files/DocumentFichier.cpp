@@ -749,8 +749,6 @@ void InitReglagesPageDocument(DocumentPartition* doc) {
   ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
   if (pages == nullptr) return;
   for (int i = 0; i < kNbReglagesPage; ++i) DefautsReglagesPage(&pages[i], kTypesReglagesPage[i]);
-  // The page view scale is the main setup's Scale, as a native file's reading sets it.
-  doc->metriquesPages.echellePage = pages[0].Scale;
   // Title, composer text and remarks: centred, right-aligned, left-aligned.
   struct Defaut {
     int16_t size;

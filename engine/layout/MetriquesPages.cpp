@@ -1,14 +1,12 @@
 #include "engine/layout/MetriquesPages.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "engine/layout/Impression.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/PageLayout.h"
-#include "engine/layout/VuePage.h"
 #include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -172,10 +170,9 @@ float PlacePagesMiseEnPage(DocumentPartition* doc) {
   GetRectPapier(doc, &p.papier);
   GetRectPage(doc, &p.imprimable);
   p.vuePage = (*score)->viewKind == 1;
-  // 24 screen units at the scale the canvas is drawn at: the document scale, which the view
-  // scale holds only once the view was set up, does not change the margin.
-  const float canevas = EchelleCanevasPages(doc);
-  p.marge = !p.vuePage ? 0 : canevas > 0.0f ? static_cast<int32_t>(std::lround(24.0f / canevas)) : ScreenToDoc(24);
+  // 24 points of the canvas, as the gaps between pages: a conversion through the view scale
+  // gave another margin depending on the scale that the last drawing had left.
+  p.marge = p.vuePage ? 24 : 0;
   p.colonne = IsPagesEnColonne();
   p.deuxParDeux = doc->fichier.IsRelatePageTwoByTwo != 0;
   p.premiereSeule = doc->fichier.IsKeepFirstPageAside != 0;

@@ -1126,6 +1126,9 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
   } else {
     for (int t = 0; t < 2; ++t) doc->fichier.titles[t].text[0] = 0;
+    // The page view scale is the main page setup's Scale, as the native reader sets it: the
+    // layout below spaces the bars at it.
+    if (const ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) doc->metriquesPages.echellePage = pages[0].Scale;
     LitIdentification(&im);
     InitReglagesGraveurPartition(im.score);
     (*im.score)->engraverSettings.paroles = 22;
@@ -1145,6 +1148,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     }
     XMLFreeTree(im.tree);
     im.tree = nullptr;
+    XMLFreeLabels();
     GardeNumerosMesures(&im);
     TexteEtapeXML(8);  // "MusicXML: Adjusting bars."
     AjusteNbMesures(im.score, true);
