@@ -1159,3 +1159,8 @@ void DefinitBanqueSons(const char* name, const SonInstrument* sons, int16_t nbSo
   }
   if (entrees != nullptr && nbEntrees > 0) gBase.entrees.assign(entrees, entrees + nbEntrees);
 }
+
+bool EstSonVoix(uint16_t sound) {
+  if (sound >= 5270 && sound <= 5274) return true;
+  return sound == 5201 || (sound >= 5210 && sound <= 5260 && sound % 10 == 0);
+}

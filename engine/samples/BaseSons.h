@@ -159,3 +159,7 @@ const EntreeBanqueSons* GetEntreeBanqueSons(int16_t index);
 void RechargeBanqueSons();
 void DefinitBanqueSons(const char* name, const SonInstrument* sons, int16_t nbSons,
                        const EntreeBanqueSons* entrees, int16_t nbEntrees);
+
+// A voice or choir sound of the sound bank (5201, 5210, 5220 ... 5260 and 5270 to 5274), which
+// the adaptation of instrument sounds to the installed bank leaves as it is.
+bool EstSonVoix(uint16_t sound);

@@ -32,6 +32,7 @@
 #include "engine/layout/GroupesPortees.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/score/TableMesures.h"
+#include "engine/samples/Samples.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "support/FilesAndPrograms.h"
@@ -430,6 +431,27 @@ TEST_F(ImportXml, AccidentalNames) {
       {"flat-1", 308},       {"triple-sharp", 2}, {"natural-sharp", 2},  {"natural", 0}};
   for (const auto& [name, code] : cases) EXPECT_EQ(XMLAccidentalCode(name), code) << name;
   EXPECT_EQ(XMLAccidentalCode(nullptr), 2);
+}
+
+TEST_F(ImportXml, JumpLabelsAreNumberedPerKindInTheOrderFirstSeen) {
+  const std::string longue(120, 'L');
+  struct Cas {
+    const char* kind;
+    std::string label;
+    int32_t ordinal;
+  } const cas[] = {{"SEGN", "A", 0},  {"SEGN", "B", 1},           {"SEGN", "A", 0},
+                   {"CODA", "A", 0},  {"CODA", "coda2", 1},       {"SEGN", "segno3", 2},
+                   {"SEGN", longue, 3}, {"SEGN", longue.substr(0, 99), 3}, {"SEGN", longue.substr(0, 98), 4}};
+  for (const Cas& c : cas) EXPECT_EQ(XMLLabelOrdinal(c.kind, c.label.c_str()), c.ordinal) << c.kind << " " << c.label;
+  // Each import starts afresh.
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("barlines_repeats.musicxml"))));
+  EXPECT_EQ(XMLLabelOrdinal("SEGN", "B"), 0);
+  XMLFreeLabels();
+}
+
+TEST_F(ImportXml, VoiceAndChoirSoundsOfTheBank) {
+  for (uint16_t n : {5201, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5271, 5272, 5273, 5274}) EXPECT_TRUE(EstSonVoix(n)) << n;
+  for (uint16_t n : {0, 5200, 5202, 5211, 5215, 5265, 5269, 5275, 5280, 65535}) EXPECT_FALSE(EstSonVoix(n)) << n;
 }
 
 TEST_F(ImportXml, FileNames) {
