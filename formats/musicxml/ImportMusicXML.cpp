@@ -14,6 +14,7 @@
 #include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/instruments/Instruments.h"
