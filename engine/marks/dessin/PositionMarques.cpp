@@ -289,6 +289,18 @@ void PlaceMarquesEvenement(PorteeHandle staff, int32_t n) {
   }
 }
 
+void PlaceMarquesPartition(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr || (*score)->staves == nullptr) return;
+  const int16_t avant = GetZoomResolution();
+  SetZoomFromView(score);
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (!PorteeValidePos(staff) || (*staff)->objectSlots == nullptr) continue;
+    for (int32_t n = 0; n < NbEvtsPos(staff); ++n) PlaceMarquesEvenement(staff, n);
+  }
+  SetZoomResolution(avant);
+}
+
 void AjusteMarquesEvenementSelonTige(PorteeHandle staff, int32_t n) {
   if (!ReglagesGeneraux().AjusteOrnementsSelonSensTige) return;
   EvenementRecord* ev = EvtsPos(staff);

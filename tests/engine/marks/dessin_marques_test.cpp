@@ -14,16 +14,22 @@
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
 #include "engine/layout/Zoom.h"
 #include "engine/marks/dessin/DessinMarques.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "support/GoldenImage.h"
+#include "toolkit/drawing/IxelFloatPen.h"
 #include "support/PartitionGravee.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 
@@ -33,6 +39,7 @@ struct MarqueNote {
   int pitch;
   int16_t kind;
   uint8_t origin;
+  int8_t alongStem = -1;  // -1: as the score model makes a new mark
 };
 
 const EvenementRecord* Evt(PorteeHandle staff, int32_t n) {
@@ -93,6 +100,9 @@ class DessinMarques : public ::testing::Test {
       const int32_t k = AjouteMarqueEvenement(s, static_cast<int32_t>(i % parPortee), notes[i].kind, 0, 0,
                                               notes[i].origin, false);
       ASSERT_GE(k, 0);
+      if (notes[i].alongStem >= 0)
+        GetMarqueListe(GetObjetSymbole(s, static_cast<int32_t>(i % parPortee))->marques, k)->AlongStemDirection =
+            static_cast<uint8_t>(notes[i].alongStem);
     }
   }
   std::vector<PorteeHandle> portees;
@@ -100,6 +110,8 @@ class DessinMarques : public ::testing::Test {
     testsupport::PrepareVueDefilee(doc, dpi, w, h);
     HampesAutoPartition(doc->currentScore);
     for (PorteeHandle s : portees) {
+      // The stems are known: the marks that follow them take their twin kinds.
+      if (initialise) AjusteMarquesPlageSelonTige(s, 0, (*s)->eventCount);
       EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*s)->events);
       for (int32_t i = 0; i < (*s)->eventCount; ++i) {
         ObjetPortee* o = GetObjetSymbole(s, i);
@@ -126,27 +138,53 @@ class DessinMarques : public ::testing::Test {
   }
 };
 
-// Every kind that draws, each on its own note, two microtonal accidentals last, stems both ways.
+// A kind with a twin for the other stem direction.
+bool AUnJumeau(int16_t kind) {
+  for (int32_t down : {0, 1}) {
+    MarqueRecord m{};
+    m.Type = kind;
+    m.AlongStemDirection = 1;
+    RetourneMarqueSelonTige(down, &m);
+    if (m.Type != kind) return true;
+  }
+  return false;
+}
+
+// Every kind that draws, each on its own note with the origin and stem flag of the default mark
+// table (as the mark palettes give them), two microtonal accidentals last. Odd kinds sit on a
+// stem-down note unless they follow the stem without a twin to turn into (their shape would
+// point the wrong way over the head).
 TEST_F(DessinMarques, EveryKindOnItsNoteAgainstTheGoldenImages) {
+  InitMarquesDefaut();
   std::vector<MarqueNote> notes;
   for (int16_t k = 1; k <= 112; ++k) {
     if (k == 11 || k == 47 || k == 48 || (k >= 77 && k <= 82)) continue;
-    const int16_t origine = GetOrigineDefautMarque(k);
-    notes.push_back({(k % 2) != 0 ? 71 : 67, k, static_cast<uint8_t>(origine >= 0 ? origine : 64)});
+    const PlacementMarque& p = ReglagesGeneraux().Marques[k];
+    const bool bas = (k % 2) != 0 && (p.MarkStem == 0 || AUnJumeau(k));
+    notes.push_back({bas ? 71 : 67, k, p.MarkOrigine, static_cast<int8_t>(p.MarkStem)});
   }
-  notes.push_back({67, 1003, 32});
-  notes.push_back({71, 1010, 32});
+  notes.push_back({67, 1003, 32, 0});
+  notes.push_back({71, 1010, 32, 0});
   Partition(notes, 7);
   for (PorteeHandle s : portees) {
     for (int32_t i = 0; i < (*s)->eventCount; ++i) {
       MarqueRecord* m = Marque(s, i);
       if (m == nullptr) continue;
       if (m->Type == 99 || m->Type == 100) std::strcpy(m->zone.texte, "dolce");
+
       if (m->Type == 112) std::strcpy(m->zone.texte, "2");
       if (m->Type >= 31 && m->Type <= 34) GetObjetSymbole(s, i)->extensionTrille = 2;
       if (m->Type == 98) GetObjetSymbole(s, i)->longueurArpege = 2;
     }
   }
+  Initialise(72, 1300, 760);
+  // The texts are dragged below the staff, as a person places them.
+  for (PorteeHandle s : portees)
+    for (int32_t i = 0; i < (*s)->eventCount; ++i)
+      if (MarqueRecord* m = Marque(s, i); m != nullptr && (m->Type == 99 || m->Type == 100)) {
+        m->YOffset = m->Type == 99 ? -8 : -14;
+        m->LockedPosition = 1;
+      }
   for (int16_t dpi : {72, 144}) {
     const testsupport::Image image = Dessine(dpi, 1300, 760);
     EXPECT_TRUE(testsupport::MatchesGolden("marks_every_kind_" + std::to_string(dpi), image, 40, dpi / 4));
@@ -252,6 +290,35 @@ TEST_F(DessinMarques, TrillWavesFollowTheExtensionAndGrowLeftWhenMirrored) {
   EXPECT_LE(miroir.right, 201);
 }
 
+// Darkness of the pixels of a box, in whole black pixels.
+double Noirceur(drawingtest::WhitePort& port, const Rect& r) {
+  double n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(port->drawBase) + y * port->rowBytes + x * 4;
+      n += (765 - p[0] - p[1] - p[2]) / 765.0;
+    }
+  return n;
+}
+
+// At 100 % and 200 % the staccato carries about as much ink as the music font's augmentation
+// dot (a dot cut to whole pixels has half of it at 100 %).
+TEST_F(DessinMarques, AStaccatoIsAsDarkAsTheAugmentationDot) {
+  Partition({{67, 60, 64}});
+  for (int16_t zoom : {72, 144}) {
+    SetZoomResolution(zoom);
+    drawingtest::WhitePort port(200, 100);
+    ChoisitPolice(staff, 72);
+    DessineMarque(staff, 0, Evt(staff, 0), Marque(staff, 0), GetObjetSymbole(staff, 0), 50, 50, 50, 50, 72);
+    IxelMoveToF(150, 50);
+    DessineCaractereJeu(46);
+    const double point = Noirceur(port, Rect{0, 0, 100, 100});
+    const double augmentation = Noirceur(port, Rect{0, 100, 100, 200});
+    ASSERT_GT(augmentation, 1.0) << "zoom " << zoom;
+    EXPECT_NEAR(point / augmentation, 1.0, 0.3) << "zoom " << zoom << ": " << point << " against " << augmentation;
+  }
+}
+
 TEST_F(DessinMarques, APictureWithoutItsObjectShowsTheLetterG) {
   Partition({{67, 106, 64}});
   Marque(staff, 0)->zone.p.idObjet = 4242;
@@ -334,6 +401,31 @@ TEST_F(DessinMarques, AStaccatoMovesOffTheMiddleLineOnce) {
   const float S = InterligneEcranPortee(staff);
   const float R = static_cast<float>(YBasePortee(staff));
   for (int i = 0; i <= 4; ++i) EXPECT_GE(std::fabs(y - (R - i * S)), S / 4) << "line " << i;
+}
+
+// A score file's unlocked marks are placed when it is read; a locked one keeps its offset.
+TEST_F(DessinMarques, MarksReadFromAFileArePlacedUnlessLocked) {
+  Partition({{71, 60, 0, 0}, {71, 60, 0, 0}, {71, 49, 128}});
+  Marque(staff, 1)->LockedPosition = 1;
+  const std::string chemin = testing::TempDir() + "/marques_lues.mus";
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+  ASSERT_TRUE(WriteNativeScore(doc, false, 0, 0, false, false));
+  CloseFile();
+  DocumentPartition* lu = NouvelEnregistrementDocument();
+  NouvellePartition(lu);
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+  const bool ok = LitFichierPartition(lu, true, false, false);
+  CloseFile();
+  std::remove(chemin.c_str());
+  ASSERT_TRUE(ok);
+  PorteeHandle s = (*lu->currentScore)->staves[0];
+  // B4 stem down: the dot would sit on the fourth line.
+  EXPECT_GT(Marque(s, 0)->YOffset, 0);
+  EXPECT_EQ(Marque(s, 0)->LockedPosition, 0);
+  EXPECT_EQ(Marque(s, 1)->YOffset, 0);
+  // The fermata over the staff takes the twin of the stem-down note.
+  EXPECT_EQ(Marque(s, 2)->Type, 50);
+  testsupport::LiberePartitionGravee(lu);
 }
 
 TEST_F(DessinMarques, AFermataClearsAHighStemAndSitsOverTheStaffForALowNote) {
