@@ -23,6 +23,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/layout/Zoom.h"
 #include "engine/marks/dessin/DessinMarques.h"
+#include "engine/marks/edition/EditionMarques.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/DessinPortees.h"
@@ -484,6 +485,120 @@ TEST_F(DessinMarques, TheMarksExtentIsZeroWithoutMarks) {
   EXPECT_EQ(bas, 0);
   GetEtendueMarquesSymbole(staff, 0, &haut, &bas);
   EXPECT_GT(bas, 0) << "a staccato below its note";
+}
+
+// The centre of the ink that event n's marks add to the drawn view (their notes drawn alone
+// otherwise), in view units of the 72 dpi scrolled view.
+PointPartition CentreEncre(const testsupport::Image& avec, const testsupport::Image& sans) {
+  int64_t sx = 0, sy = 0, n = 0;
+  for (int y = 0; y < avec.height; ++y)
+    for (int x = 0; x < avec.width; ++x)
+      if (avec.At(x, y) != sans.At(x, y)) {
+        sx += x;
+        sy += y;
+        ++n;
+      }
+  return n > 0 ? PointPartition{static_cast<int32_t>(sx / n), static_cast<int32_t>(sy / n)} : PointPartition{-1, -1};
+}
+
+// A click on the ink of each drawn mark finds that mark of that note, and a click beside the
+// staff finds none.
+TEST_F(DessinMarques, TheMarkUnderThePointIsTheOneDrawnThere) {
+  Partition({{71, 60, 0, 0}, {67, 94, 64, 0}, {84, 49, 128, 0}, {67, 31, 128, 0}, {64, 25, 0, 0}});
+  GetObjetSymbole(staff, 3)->extensionTrille = 3;
+  const testsupport::Image tout = Dessine(72);
+  for (int32_t n = 0; n < (*staff)->eventCount; ++n) {
+    const int16_t kind = Marque(staff, n)->Type;
+    Marque(staff, n)->Type = 0;
+    const testsupport::Image sans = Dessine(72);
+    Marque(staff, n)->Type = kind;
+    PointPartition p = CentreEncre(tout, sans);
+    ASSERT_GE(p.x, 0) << "no ink for the mark of note " << n;
+    PointPartition score{};
+    ASSERT_TRUE(WindowXToScoreX(doc, PackePointFenetre(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)), &score));
+    p.x = score.x;
+    int16_t m = -1, poignee = -1;
+    bool tablature = true;
+    EXPECT_EQ(TrouveMarqueAuPoint(nullptr, staff, p, -1, &m, nullptr, nullptr, &poignee, &tablature), n)
+        << "at " << p.x << ", " << p.y;
+    EXPECT_EQ(m, 0);
+    EXPECT_FALSE(tablature);
+  }
+  EXPECT_EQ(TrouveMarqueAuPoint(nullptr, staff, PointPartition{5, 5}, -1, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+}
+
+// A trill of four waves reaches 5 x 6.5 + 14 points right of its anchor; its last 16 points
+// are the extension handle.
+TEST_F(DessinMarques, ATrillsRightBandIsItsExtensionHandle) {
+  Partition({{67, 31, 128, 0}});
+  Initialise(72, 700, 160);
+  GetObjetSymbole(staff, 0)->extensionTrille = 4;
+  const ObjetPortee* o = GetObjetSymbole(staff, 0);
+  LongRect r{};
+  GetRectMarque(staff, Marque(staff, 0), 100, 50, &r, o);
+  EXPECT_NEAR(r.right - 100, PointsToViewUnits(doc->currentScore, 14) + 5 * 6.5, 1);
+  struct Cas {
+    int32_t x;
+    bool hit;
+    int16_t handle;
+  };
+  for (const Cas c : {Cas{r.right - 2, true, 1}, Cas{r.right - 15, true, 1}, Cas{r.left + 2, true, 0},
+                      Cas{r.right + 3, false, 0}}) {
+    int16_t poignee = -1;
+    EXPECT_EQ(TesteClicMarque(nullptr, staff, 0, false, PointPartition{c.x, 46}, o, Marque(staff, 0), 100, 50, nullptr,
+                              nullptr, &poignee),
+              c.hit)
+        << c.x;
+    if (c.hit) {
+      EXPECT_EQ(poignee, c.handle) << c.x;
+    }
+  }
+}
+
+// A mark after a kind-0 mark is never found; a hidden mark only while hidden marks show.
+TEST_F(DessinMarques, MarksAfterAnEmptyKindOrHiddenAreNotFound) {
+  Partition({{67, 60, 64, 0}, {71, 60, 64, 0}});
+  Initialise(72, 700, 160);
+  ASSERT_GE(AjouteMarqueEvenement(staff, 0, 59, 0, 0, 0, false), 1);
+  auto trouve = [&](int32_t n, int16_t k) {
+    float x = static_cast<float>(GetXEvenement(staff, n)), y = static_cast<float>(GetYSymboleEcran(staff, n));
+    GetPositionMarque(kUnitesVue, staff, Evt(staff, n), n, Marque(staff, n, k), &x, &y);
+    int16_t m = -1;
+    const int32_t e = TrouveMarqueAuPoint(nullptr, staff, PointPartition{static_cast<int32_t>(x), static_cast<int32_t>(y)},
+                                          -1, &m, nullptr, nullptr, nullptr, nullptr);
+    return e == n && m == k;
+  };
+  EXPECT_TRUE(trouve(0, 1));
+  Marque(staff, 0, 0)->Type = 0;
+  EXPECT_FALSE(trouve(0, 1)) << "behind a kind-0 mark";
+  Marque(staff, 1)->IsInvisible = 1;
+  (*doc->currentScore)->viewKind = 2;
+  EXPECT_FALSE(trouve(1, 0));
+  (*doc->currentScore)->viewKind = 0;
+  EXPECT_TRUE(trouve(1, 0)) << "hidden marks shown in view mode 0";
+}
+
+TEST_F(DessinMarques, SizeDragsAndTheMarkMenu) {
+  EXPECT_EQ(LongueurArpegeGlissee(-20), 0) << "dragged above its start";
+  EXPECT_EQ(LongueurArpegeGlissee(15), 2);
+  EXPECT_EQ(ExtensionTrilleGlissee(-3), 0);
+  EXPECT_EQ(ExtensionTrilleGlissee(13.5f), 2);
+  EXPECT_FLOAT_EQ(EchelleImageGlissee(0, 30, 1), 1e-8f) << "never 0";
+  EXPECT_FLOAT_EQ(EchelleImageGlissee(90, 30, 1), 2.0f);
+  EXPECT_FLOAT_EQ(EchelleImageGlissee(10, 0, 0.5f), 0.5f) << "a picture of no height keeps its scale";
+  Partition({{67, 99, 64, 0}});
+  struct Cas {
+    int16_t item;
+    int16_t rotation;
+  };
+  for (const Cas c : {Cas{6, -90}, Cas{4, 90}, Cas{5, 180}, Cas{3, 0}}) {
+    EXPECT_TRUE(AppliqueMenuMarque(staff, 0, 0, c.item));
+    EXPECT_EQ(Marque(staff, 0)->Rotation, c.rotation) << "item " << c.item;
+  }
+  EXPECT_TRUE(AppliqueMenuMarque(staff, 0, 0, 8));
+  EXPECT_EQ(Marque(staff, 0)->IsInvisible, 1);
+  EXPECT_FALSE(AppliqueMenuMarque(staff, 0, 0, 7));
+  EXPECT_FALSE(AppliqueMenuMarque(staff, 0, 3, 8)) << "no such mark";
 }
 
 }  // namespace
