@@ -217,7 +217,8 @@ void PlaceMarqueAuto(PorteeHandle staff, const EvenementRecord* ev, int32_t n, M
         if (std::abs(mark->YOffset) < std::abs(w)) mark->YOffset = BorneDecalageMarque(w);
       }
     }
-    const float y2 = YAncreMarque(staff, ev, n, mark, yN);
+    // Only the accent's step moves the anchor between the two.
+    const float y2 = mark->Type == 94 ? YAncreMarque(staff, ev, n, mark, yN) : y1;
     int32_t decale = yN >= y1 ? h : -h;
     if (retourne) decale = -decale;
     bool deplace = false;
