@@ -31,6 +31,8 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "support/GoldenImage.h"
 #include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "engine/utils/EngineUtils.h"
 #include "support/PartitionGravee.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 
@@ -599,6 +601,36 @@ TEST_F(DessinMarques, SizeDragsAndTheMarkMenu) {
   EXPECT_EQ(Marque(staff, 0)->IsInvisible, 1);
   EXPECT_FALSE(AppliqueMenuMarque(staff, 0, 0, 7));
   EXPECT_FALSE(AppliqueMenuMarque(staff, 0, 3, 8)) << "no such mark";
+}
+
+// A press on a mark and a drag: the offsets follow the pointer, in points, up raising the
+// mark (down for an along-stem mark on a stem-down note), held to -127..127; the mark is then
+// locked.
+TEST_F(DessinMarques, ADraggedMarkTakesThePointersMoveAsItsOffsets) {
+  Partition({{67, 60, 64, 0}, {71, 60, 64, 1}, {67, 60, 64, 0}});
+  Initialise(72, 700, 160);
+  struct Cas {
+    int32_t n;
+    int8_t start;
+    int16_t dy;
+    int8_t expected;
+  };
+  for (const Cas c : {Cas{0, 0, -10, 10}, Cas{1, 0, -10, -10}, Cas{2, 120, -20, 127}, Cas{2, -120, 20, -127}}) {
+    MarqueRecord* m = Marque(staff, c.n);
+    m->YOffset = c.start;
+    m->XOffset = 0;
+    m->LockedPosition = 0;
+    Point depart{};
+    int16_t page = 0;
+    if (!ScorePointToWindow(doc, PointPartition{0, 0}, &depart, &page)) GetMouse(&depart);
+    const Point chemin[] = {depart, Point{static_cast<int16_t>(depart.v + c.dy), static_cast<int16_t>(depart.h + 3)}};
+    SetSuiviSouris(chemin, 2);
+    ClicMarque(doc, staff, c.n, 0, PointPartition{0, 0}, 0, false);
+    SetSuiviSouris(nullptr, 0);
+    EXPECT_EQ(Marque(staff, c.n)->YOffset, c.expected) << "note " << c.n;
+    EXPECT_EQ(Marque(staff, c.n)->XOffset, c.n == 1 ? -3 : 3) << "note " << c.n;
+    EXPECT_EQ(Marque(staff, c.n)->LockedPosition, 1);
+  }
 }
 
 }  // namespace
