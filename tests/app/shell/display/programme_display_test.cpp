@@ -1612,11 +1612,23 @@ TEST_F(ProgrammeDisplay, TheAboutBoxOpensFromItsMenuAndEscapeClosesIt) {
     boite = BoiteApparue(avant, Capture(w, 0, kHaut, a.width, hauteur));
     return boite.right - boite.left >= 400 && boite.bottom - boite.top >= 300;
   })) << "no about box\n" << p.TexteSortie() << p.TexteErreurs();
-  AttendCalme(w);
-  boite = BoiteApparue(avant, Capture(w, 0, kHaut, a.width, hauteur));
-  // The title bar, the name, the version, the sound base and the motto: above the times.
-  EXPECT_TRUE(testsupport::MatchesGolden("programme_about_box",
-                                         Capture(w, boite.left, kHaut + boite.top, boite.right - boite.left, 110), 8, 60));
+  // The title bar, the name, the version, the sound base and the motto: above the times. A
+  // loaded machine may pause the box between its frame and its texts: the picture is read
+  // again until it shows them (or the wait ends, and the comparison says what is missing).
+  testsupport::Image attendu;
+  ASSERT_TRUE(testsupport::ReadPng(testsupport::SourceDir() + "/tests/golden/programme_about_box.png", &attendu));
+  auto haut = [&] {
+    boite = BoiteApparue(avant, Capture(w, 0, kHaut, a.width, hauteur));
+    return Capture(w, boite.left, kHaut + boite.top, boite.right - boite.left, 110);
+  };
+  AttendQue([&] {
+    const testsupport::Image i = haut();
+    if (i.width != attendu.width || i.height != attendu.height) return false;
+    int differents = 0;
+    for (size_t k = 0; k < i.pixels.size(); ++k) differents += testsupport::ChannelDifference(i.pixels[k], attendu.pixels[k]) > 8;
+    return differents <= 60;
+  });
+  EXPECT_TRUE(testsupport::MatchesGolden("programme_about_box", haut(), 8, 60));
   ASSERT_TRUE(Touche(w, "Escape"));
   EXPECT_TRUE(AttendQue([&] { return Difference(avant, Capture(w, 0, kHaut, a.width, hauteur)).right == 0; }))
       << "the about box stayed";
