@@ -215,8 +215,8 @@ TEST_F(EntetesPortees, EffectPopupSetsTheModeAndRemovesTheEffect) {
   PorteeHandle staff = Portee(TypePorteeNotation);
   (*staff)->effectCurves = IxelNewHandleClear(2 * sizeof(ParamEffetRecord), FourCC("cour"));
   auto* params = reinterpret_cast<ParamEffetRecord*>(*(*staff)->effectCurves);
-  params[0].code = FourCC("Revb");
-  params[1].code = FourCC("Echo");
+  params[0].Type = FourCC("Revb");
+  params[1].Type = FourCC("Echo");
   (*staff)->currentEffect = FourCC("Revb");
 
   // Modes, a separator, the (empty) effect kinds, a separator, the five commands.
