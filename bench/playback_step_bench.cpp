@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
 #include "tests/support/PartitionsGenerees.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -56,8 +58,8 @@ struct Banc {
       (*staff)->instrumentIndex = i;
       (*staff)->fichier.IsPlayed = 1;
       (*staff)->playbackSwitch2 = 1;
-      for (const char* code : {"Volu", "Mid1"}) {
-        const int32_t c = GetOuCreeCourbe(staff, FourCC(code));
+      for (OSType code : {FourCC("Volu"), FourCC("Mid1")}) {
+        const int32_t c = GetOuCreeCourbe(staff, code);
         Handle h = IxelNewHandleClear(2000 * static_cast<int32_t>(sizeof(PointCourbe)), FourCC("dcor"));
         auto* p = reinterpret_cast<PointCourbe*>(*h);
         for (int32_t k = 0; k < 2000; ++k) p[k] = PointCourbe{static_cast<int32_t>(int64_t{fin} * k / 2000), static_cast<int16_t>(k % 100), 0};
