@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/devices/Devices.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
@@ -158,6 +159,9 @@ bool PrepareLecture(PartitionHandle score, int16_t mode) {
     return false;
   }
   SetPartitionJouee(score, (*score)->document);
+  // Both tempo maps are made here, before the timer thread reads them.
+  TicksEnMillisecondes(score, 0, 0);
+  TicksEnMillisecondes(score, 0, 1);
   SetScoreTimeScale(score, CalculeAvanceMax(score, std::max(0, GetTempsDepartLecture(score))));
   ConstruitEtatsMesures(score);
   ReinitMessagesCourbes(score);
