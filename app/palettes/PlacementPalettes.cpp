@@ -7,16 +7,24 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/score/Score.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 
 namespace {
-constexpr int16_t kPortee = 8;
+constexpr int16_t kAimant = 10;  // the magnet zone around a frame
 constexpr int16_t kAlignement = 10;
 
 Rect Contenu(PaletteRecord* p) {
   Rect r{};
   GetWindowContentRect(&p->Fenetre->window, &r);
+  return r;
+}
+
+Rect Cadre(PaletteRecord* p) {
+  Rect r{};
+  GetWindowStructureBounds(&p->Fenetre->window, &r);
   return r;
 }
 }  // namespace
@@ -33,50 +41,84 @@ Rect GardePaletteDansZone(const Rect* r, const Rect* area) {
   return out;
 }
 
-Rect AimanteRect(const Rect* r, const Rect* others, int32_t count) {
-  Rect out = *r;
-  int16_t dh = 0, dv = 0;
-  int32_t bestH = kPortee + 1, bestV = kPortee + 1;
-  for (int32_t i = 0; i < count; ++i) {
-    const Rect& o = others[i];
-    const bool chevaucheV = r->bottom + kPortee >= o.top && r->top - kPortee <= o.bottom;
-    const bool chevaucheH = r->right + kPortee >= o.left && r->left - kPortee <= o.right;
-    if (chevaucheV) {
-      for (int32_t d : {o.right - r->left, o.left - r->right})
-        if (std::abs(d) < bestH) {
-          bestH = std::abs(d);
-          dh = static_cast<int16_t>(d);
-          const int32_t a = o.top - r->top;
-          dv = std::abs(a) <= kAlignement ? static_cast<int16_t>(a) : dv;
-        }
-    }
-    if (chevaucheH) {
-      for (int32_t d : {o.bottom - r->top, o.top - r->bottom})
-        if (std::abs(d) < bestV) {
-          bestV = std::abs(d);
-          dv = static_cast<int16_t>(d);
-          const int32_t a = o.left - r->left;
-          if (bestH > kPortee && std::abs(a) <= kAlignement) dh = static_cast<int16_t>(a);
-        }
-    }
+bool EstPaletteMagnetique(int16_t id) {
+  switch (id) {
+    case 6007: case 6008: case 6010: case 6011: case 6016: case 6022: case 6025: case 6027: case 6029: case 6030:
+      return false;
+    default:
+      return id < 7016 || id > 7023;
   }
-  OffsetRect(&out, dh, dv);
-  return out;
+}
+
+Rect AimantePosition(const Rect* position, const Rect* frame, const Rect* others, const Rect* othersPos,
+                     int32_t count, const Rect* desktop) {
+  Rect pos = *position;
+  const int16_t w = static_cast<int16_t>(pos.right - pos.left), h = static_cast<int16_t>(pos.bottom - pos.top);
+  const int16_t bt = static_cast<int16_t>(pos.top - frame->top), bl = static_cast<int16_t>(pos.left - frame->left);
+  const int16_t bb = static_cast<int16_t>(frame->bottom - pos.bottom);
+  const int16_t br = static_cast<int16_t>(frame->right - pos.right);
+  Rect f = *frame;
+  Rect z = f;
+  InsetRect(&z, -kAimant, -kAimant);
+  if (desktop != nullptr) {
+    auto decalage = [](int16_t lo, int16_t hi, int16_t dlo, int16_t dhi) {
+      int32_t d = lo < dlo ? dlo - lo : hi > dhi ? dhi - hi : 0;
+      return static_cast<int16_t>(std::max<int32_t>(d, dlo - lo));
+    };
+    OffsetRect(&pos, decalage(f.left, f.right, desktop->left, desktop->right),
+               decalage(f.top, f.bottom, desktop->top, desktop->bottom));
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const Rect& r = others[i];
+    const Rect& q = othersPos[i];
+    Rect inter{};
+    if (!SectRect(&z, &r, &inter)) continue;
+    if (inter.right - inter.left > inter.bottom - inter.top) {
+      if (pos.top < (q.top + q.bottom) / 2)
+        pos.top = static_cast<int16_t>(r.top - h - bb);
+      else
+        pos.top = static_cast<int16_t>(r.bottom + bt);
+      if (std::abs(f.left - r.left) <= kAlignement) pos.left = static_cast<int16_t>(r.left + bl);
+    } else {
+      if (pos.left < (q.left + q.right) / 2)
+        pos.left = static_cast<int16_t>(r.left - w - br);
+      else
+        pos.left = static_cast<int16_t>(r.right + bl);
+      if (std::abs(f.top - r.top) <= kAlignement) pos.top = static_cast<int16_t>(r.top + bt);
+    }
+    pos.bottom = static_cast<int16_t>(pos.top + h);
+    pos.right = static_cast<int16_t>(pos.left + w);
+    f = Rect{static_cast<int16_t>(pos.top - bt), static_cast<int16_t>(pos.left - bl), static_cast<int16_t>(pos.bottom + bb),
+             static_cast<int16_t>(pos.right + br)};
+    z = f;
+    InsetRect(&z, -kAimant, -kAimant);
+  }
+  return pos;
+}
+
+Rect AimanteRect(const Rect* r, const Rect* others, int32_t count) {
+  return AimantePosition(r, r, others, others, count, nullptr);
 }
 
 void AimantePalette(PaletteRecord* p) {
   if (p == nullptr || p->Fenetre == nullptr) return;
+  WindowPtr w = &p->Fenetre->window;
   Rect r = Contenu(p);
-  if (ReglagesGeneraux().PaletteMagnetique != 0) {
-    std::vector<Rect> autres;
-    for (PaletteRecord* q = GetListePalettes(); q != nullptr; q = q->Suivante)
-      if (q != p && q->Fenetre != nullptr && q->Fenetre->window.visible) autres.push_back(Contenu(q));
-    r = AimanteRect(&r, autres.data(), static_cast<int32_t>(autres.size()));
+  if (ReglagesGeneraux().PaletteMagnetique != 0 && EstPaletteMagnetique(p->Id)) {
+    std::vector<Rect> cadres, positions;
+    for (PaletteRecord* q = GetListePalettes(); q != nullptr; q = q->Suivante) {
+      if (q == p || q->Fenetre == nullptr || !q->Fenetre->window.visible || !EstPaletteMagnetique(q->Id)) continue;
+      cadres.push_back(Cadre(q));
+      positions.push_back(Contenu(q));
+    }
+    const Rect cadre = Cadre(p);
+    r = AimantePosition(&r, &cadre, cadres.data(), positions.data(), static_cast<int32_t>(cadres.size()),
+                        IxelGetDesktopRect());
   }
-  // The frame (title strip, shadow) stays on the screen too.
-  GardeRectDansEcran(&p->Fenetre->window, &r, nullptr);
+  // The frame (title strip, shadow) stays on the usable area of its screen.
+  GardeRectDansEcran(w, &r, nullptr);
   Rect avant = Contenu(p);
-  if (r.left != avant.left || r.top != avant.top) IxelMoveWindow(&p->Fenetre->window, r.left, r.top, false);
+  if (r.left != avant.left || r.top != avant.top) IxelMoveWindow(w, r.left, r.top, false);
   p->Position = Contenu(p);
 }
 
