@@ -132,4 +132,6 @@ void PlaceAideEnBasAGauche(PaletteRecord* p) {
   IxelSizeWindow(&p->Fenetre->window, w, h, true);
   IxelMoveWindow(&p->Fenetre->window, zone.left, static_cast<int16_t>(zone.bottom - h), false);
   p->Position = Contenu(p);
+  // Its frame (the strip along its left side) comes onto the screen too.
+  AimantePalette(p);
 }

@@ -15,6 +15,7 @@
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PlacementPalettes.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -201,6 +202,19 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
     EXPECT_LE(r.bottom, 800) << p->Id;
   }
   EXPECT_GE(cadres.size(), 5u);
+  // The help palette in the bottom-left corner of the usable area, its strip on the screen.
+  PaletteRecord* aide = TrouvePalette(6007);
+  ASSERT_NE(aide, nullptr);
+  OuvrePaletteId(6007);
+  ASSERT_NE(aide->Fenetre, nullptr);
+  PlaceAideEnBasAGauche(aide);
+  Rect zone{}, cadreAide{};
+  RectEcranPrincipalUtile(&zone);
+  GetWindowStructureBounds(&aide->Fenetre->window, &cadreAide);
+  EXPECT_GE(cadreAide.left, zone.left);
+  EXPECT_LE(cadreAide.left, zone.left + 4);
+  EXPECT_LE(cadreAide.bottom, zone.bottom);
+  EXPECT_GE(cadreAide.bottom, zone.bottom - 4);
   for (size_t i = 0; i < cadres.size(); ++i)
     for (size_t j = i + 1; j < cadres.size(); ++j) {
       Rect x{};
