@@ -22,3 +22,32 @@ bool EstPaletteMagnetique(int16_t id);
 void AimantePalette(PaletteRecord* palette);
 // The help palette at the bottom-left corner of the main screen's usable area.
 void PlaceAideEnBasAGauche(PaletteRecord* palette);
+
+// The largest rectangle of area free of the avoided palettes' frames (given in list order):
+// frames reaching into the centre quarter of area are ignored; area inset by 20 when no
+// free rectangle is more than 127 pixels each way.
+Rect ZoneSansPalettes(const Rect* area, const Rect* frames, int32_t count);
+// The rectangle a document window of that window's screen opens or zooms into (the main
+// screen without a window): the free zone of the open palettes with "Evite".
+void CalculeZoneSansPalettes(WindowPtr window, Rect* out);
+// The start rectangle with the grabbed edges (bits 1 left, 2 top, 4 right, 8 bottom) moved
+// by the mouse from p0 to p1, kept minWidth x minHeight; with bottomRightOnly only the right
+// and bottom bits are taken, else an edge is grabbed when p0 lies within 3 pixels of it (the
+// left edge from 2 pixels left of it inwards).
+Rect RectRedimensionne(bool bottomRightOnly, const Rect* start, Point p0, Point p1, int16_t edges, int16_t minWidth,
+                       int16_t minHeight);
+void RedimensionneRect(PaletteRecord* palette, bool bottomRightOnly, const Rect* start, Point p0, Point p1,
+                       int16_t edges, int16_t minWidth, int16_t minHeight);
+
+// A row of the avoided-palettes list: the palette id (7016 for the eight user palettes), its
+// menu text and whether it is avoided.
+struct LigneEvite {
+  int16_t id;
+  char texte[256];
+  bool choisie;
+};
+// The rows, ids 6000 to 6034 in order, one for each registered palette with a menu text (the
+// user palettes as one row); their count, at most max.
+int16_t LignesListeEvite(LigneEvite* out, int16_t max);
+// The palette of a row avoided or not (7016: all eight user palettes).
+void AppliqueChoixEvite(int16_t id, bool avoided);

@@ -19,7 +19,9 @@
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "support/DocumentsShell.h"
 #include "support/FilesAndPrograms.h"
+#include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
@@ -181,6 +183,96 @@ TEST(Palettes, GeometryRulesForTurningZoomingAndKeepingOnScreen) {
   EXPECT_FALSE(EstPaletteMagnetique(6007));
   EXPECT_FALSE(EstPaletteMagnetique(7020));
   EXPECT_TRUE(EstPaletteMagnetique(6003));
+}
+
+TEST(Palettes, TheFreeZoneAvoidsEdgePalettesAndEdgeDragsFollowTheGrabbedEdges) {
+  const Rect area{20, 0, 800, 1280};
+  // No palette: the whole area.
+  Rect z = ZoneSansPalettes(&area, nullptr, 0);
+  EXPECT_EQ(z.top, 20);
+  EXPECT_EQ(z.bottom, 800);
+  // A row of palettes along the bottom edge: the zone ends above it; a palette in the centre
+  // quarter is ignored.
+  const Rect bas{700, 0, 800, 600}, centre{300, 500, 400, 700};
+  const Rect deux[] = {centre, bas};
+  z = ZoneSansPalettes(&area, deux, 2);
+  EXPECT_EQ(z.bottom, 700);
+  EXPECT_EQ(z.left, 0);
+  EXPECT_EQ(z.right, 1280);
+  // A palette down the left edge and one along the top: the larger remainder is kept.
+  const Rect gauche{20, 0, 800, 200}, haut{20, 200, 120, 1280};
+  const Rect bords[] = {gauche, haut};
+  z = ZoneSansPalettes(&area, bords, 2);
+  EXPECT_EQ(z.left, 200);
+  EXPECT_EQ(z.top, 120);
+  EXPECT_EQ(z.right, 1280);
+  // Nothing larger than 128 x 128: the area inset by 20.
+  const Rect petite{0, 0, 120, 300};
+  const Rect bande{0, 0, 120, 60};
+  z = ZoneSansPalettes(&petite, &bande, 1);
+  EXPECT_EQ(z.left, 20);
+  EXPECT_EQ(z.top, 20);
+  EXPECT_EQ(z.bottom, 100);
+  EXPECT_EQ(z.right, 280);
+
+  struct Glisse {
+    bool coin;
+    int16_t h0, v0, edges;
+    Rect attendu;
+  } const glisses[] = {
+      {false, 98, 150, 15, {100, 110, 200, 300}},   // 2 left of the left edge: grabbed
+      {false, 150, 104, 15, {100, 100, 200, 300}},  // 4 below the top edge: not grabbed
+      {false, 150, 97, 15, {110, 100, 200, 300}},   // 3 above it: grabbed
+      {false, 301, 202, 15, {100, 100, 210, 310}},  // the bottom-right corner
+      {false, 301, 202, 1, {100, 100, 200, 300}},   // only the left edge may move
+      {true, 150, 150, 15, {100, 100, 210, 310}},   // right and bottom wherever the press
+  };
+  const Rect depart{100, 100, 200, 300};
+  for (const Glisse& g : glisses) {
+    const Point p0{g.v0, g.h0}, p1{static_cast<int16_t>(g.v0 + 10), static_cast<int16_t>(g.h0 + 10)};
+    const Rect r = RectRedimensionne(g.coin, &depart, p0, p1, g.edges, 40, 40);
+    EXPECT_EQ(r.top, g.attendu.top) << g.h0 << "," << g.v0;
+    EXPECT_EQ(r.left, g.attendu.left) << g.h0 << "," << g.v0;
+    EXPECT_EQ(r.bottom, g.attendu.bottom) << g.h0 << "," << g.v0;
+    EXPECT_EQ(r.right, g.attendu.right) << g.h0 << "," << g.v0;
+  }
+  // The minimum size holds the dragged edge.
+  const Rect petit = RectRedimensionne(true, &depart, Point{200, 300}, Point{0, 0}, 12, 40, 40);
+  EXPECT_EQ(petit.right - petit.left, 40);
+  EXPECT_EQ(petit.bottom - petit.top, 40);
+}
+
+TEST(Palettes, TheAvoidedListHasOneRowForTheUserPalettesAndNoneForTheHiddenOnes) {
+  const int16_t langue = testsupport::InstalleShellAnglais();
+  ASSERT_GT(langue, 0);
+  EnregistrePalettes();
+  LigneEvite lignes[40];
+  const int16_t n = LignesListeEvite(lignes, 40);
+  ASSERT_GT(n, 10);
+  int16_t utilisateur = 0, avant = 0;
+  for (int16_t i = 0; i < n; ++i) {
+    const int16_t id = lignes[i].id;
+    EXPECT_NE(id, 6021);
+    EXPECT_NE(id, 6030);
+    EXPECT_NE(id, 6031);
+    EXPECT_NE(lignes[i].texte[0], 0) << id;
+    if (id >= 7016) {
+      ++utilisateur;
+      EXPECT_EQ(id, 7016);
+    } else {
+      EXPECT_GT(id, avant) << "ids in order";
+      avant = id;
+    }
+    EXPECT_EQ(lignes[i].choisie, TrouvePalette(id)->Evite != 0) << id;
+  }
+  EXPECT_EQ(utilisateur, 1);
+  // The user palettes' row sets all eight.
+  AppliqueChoixEvite(7016, true);
+  for (int16_t id = 7016; id <= 7023; ++id) EXPECT_EQ(TrouvePalette(id)->Evite, 1) << id;
+  AppliqueChoixEvite(6003, false);
+  EXPECT_EQ(TrouvePalette(6003)->Evite, 0);
+  testsupport::DefaitMenusEtFenetres();
+  CloseResFile(langue);
 }
 
 // The factory layout opens its palettes side by side: no two frames overlap and each lies
