@@ -310,7 +310,11 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
   for (size_t i = 0; i < cadres.size(); ++i)
     for (size_t j = i + 1; j < cadres.size(); ++j) {
       Rect x{};
-      EXPECT_FALSE(SectRect(&cadres[i].second, &cadres[j].second, &x)) << cadres[i].first << " " << cadres[j].first;
+      const Rect& a = cadres[i].second;
+      const Rect& b = cadres[j].second;
+      EXPECT_FALSE(SectRect(&a, &b, &x)) << cadres[i].first << " (" << a.left << "," << a.top << "," << a.right << ","
+                                         << a.bottom << ") " << cadres[j].first << " (" << b.left << "," << b.top << ","
+                                         << b.right << "," << b.bottom << ")";
     }
 }
 
