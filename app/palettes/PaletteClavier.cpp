@@ -20,6 +20,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 
@@ -74,7 +75,7 @@ Rect RectItemClavier(DialogPtr d, int16_t item) {
 
 void LitReglagesClavier() {
   if (VaDossierUtilisateur() != noErr) return;
-  FILE* f = std::fopen(kNomFichierClavier, "rb");
+  FILE* f = OpenFileExact(kNomFichierClavier, "rb");
   if (f == nullptr) return;
   uint8_t octets[kTailleFichierClavier + 1];
   const size_t n = std::fread(octets, 1, sizeof octets, f);
