@@ -206,6 +206,13 @@ void RafraichitClavierVirtuel(DialogPtr d) {
   SetPort(saved);
 }
 
+// The note entry draws in the front document's window, not in the palette's.
+template <typename F>
+void SurDocument(F entree) {
+  if (WindowPtr w = FrontNonFloatingWindow()) SetPort(&w->port);
+  entree();
+}
+
 void ClicClavier(DialogPtr d, int16_t item) {
   if (d == nullptr) return;
   if (item != 2) {
@@ -228,12 +235,11 @@ void ClicClavier(DialogPtr d, int16_t item) {
       const int16_t n = static_cast<int16_t>(touche + 12 * gPaletteClavier.clavier.premiereOctave);
       if (n != note) {
         if (note >= 0) {
-          RelacheNoteClavierVirtuel(note);
+          SurDocument([note] { RelacheNoteClavierVirtuel(note); });
           NoteOffClavierVirtuel(-1, nullptr, 0, note, false, 0);
         }
         note = n;
-        SetPort(saved);
-        InsereNoteClavierVirtuel(n);
+        SurDocument([n] { InsereNoteClavierVirtuel(n); });
         SetPort(&d->window.port);
         NoteOnClavierVirtuel(gPaletteClavier.cible, nullptr, 0, n, 64, 255, 0, true);
         RafraichitClavierVirtuel(d);
@@ -242,7 +248,8 @@ void ClicClavier(DialogPtr d, int16_t item) {
   } while (Button());
   if (note >= 0) {
     NoteOffClavierVirtuel(-1, nullptr, 0, note, false, 0);
-    RelacheNoteClavierVirtuel(note);
+    SurDocument([note] { RelacheNoteClavierVirtuel(note); });
+    SetPort(&d->window.port);
   }
   RafraichitClavierVirtuel(d);
   SetPort(saved);

@@ -276,7 +276,7 @@ TEST(Palettes, TheAvoidedListHasOneRowForTheUserPalettesAndNoneForTheHiddenOnes)
 }
 
 // The factory layout opens its palettes side by side: no two frames overlap and each lies
-// within a 1280 x 800 screen below its menu bar.
+// within a 960 x 720 screen below its menu bar.
 TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
   RessourcesApplication modeles;
   EnregistrePalettes();
@@ -290,8 +290,8 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
     cadres.push_back({p->Id, r});
     EXPECT_GE(r.left, 0) << p->Id;
     EXPECT_GE(r.top, 20) << p->Id;
-    EXPECT_LE(r.right, 1280) << p->Id;
-    EXPECT_LE(r.bottom, 800) << p->Id;
+    EXPECT_LE(r.right, 960) << p->Id;
+    EXPECT_LE(r.bottom, 720) << p->Id;
   }
   EXPECT_GE(cadres.size(), 5u);
   // The help palette in the bottom-left corner of the usable area, its strip on the screen.
