@@ -213,6 +213,9 @@ void SurDocument(F entree) {
   entree();
 }
 
+// Least form: items 3 to 8 (the range sliders, the instrument pop-up, the key-letter and colour
+//   options) take no click; a pressed key is entered and lit, not previewed nor sent to the MIDI
+//   input.
 void ClicClavier(DialogPtr d, int16_t item) {
   if (d == nullptr) return;
   if (item != 2) {
