@@ -7,6 +7,7 @@
 #include "app/palettes/EtatPalettes.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
@@ -85,7 +86,7 @@ void EnregistrePalettes() {
   Simple({6008, "Mixage", {0, 0, 0, 0, 0}});
   Simple({6022, "MixageComplete", {0, 0, 1, 0, 0}});
   Simple({6009, "Menu", {1, 1, 0, 1, 1}});
-  Simple({6012, "Aspect", {1, 1, 0, 1, 1}});
+  InstallePaletteAspect();
   Simple({6013, "Doigte", {1, 1, 0, 1, 1}});
   Simple({6014, "Mark2", {1, 1, 0, 1, 1}});
   Simple({6015, "Mark3", {1, 1, 0, 1, 1}});
@@ -108,7 +109,7 @@ void EnregistrePalettes() {
   Simple({6034, "microtonal", {1, 1, 0, 1, 1}});
   Simple({6029, "Styles", {0, 1, 1, 0, 0}});
   Simple({6010, "VuMetre", {0, 0, 0, 1, 0}});
-  Simple({6011, "Clavier", {0, 0, 1, 0, 0}});
+  InstallePaletteClavier();
   Simple({6025, "Vocalith", {0, 0, 0, 0, 0}});
   Simple({6027, "ModePage", {1, 0, 1, 0, 0}});
   if (PaletteRecord* p = TrouvePalette(6027)) p->ActifHorsMode = 1;
@@ -210,19 +211,23 @@ void ReinitialiseChoixPalettes() {
   ResetPaletteAlteration();
   ResetPaletteBarLine();
   ResetPaletteClef();
+  ResetPaletteAspect();
   SetModeEditionCourant(-1);
 }
 
 // Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
-//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
-//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
-//   closed.
+//   and their keys are read and dropped. The user palettes (7016 to 7023) are registered without
+//   callbacks or templates and stay closed.
 void UpdateUserPaletteItems(int16_t) {}
 
 // Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
-//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
-//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
-//   closed.
+//   and their keys are read and dropped. The user palettes (7016 to 7023) are registered without
+//   callbacks or templates and stay closed.
+void RedessineRaccourcisItem(int16_t, int16_t) {}
+
+// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
+//   and their keys are read and dropped. The user palettes (7016 to 7023) are registered without
+//   callbacks or templates and stay closed.
 bool EcritPalettesUtilisateur(int16_t) {
   bool ok = CfgDebutSection("DebutPalettesUser");
   ok &= CfgFinSection("FinPalettesUser");
@@ -230,19 +235,16 @@ bool EcritPalettesUtilisateur(int16_t) {
 }
 
 // Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
-//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
-//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
-//   closed.
+//   and their keys are read and dropped. The user palettes (7016 to 7023) are registered without
+//   callbacks or templates and stay closed.
 bool LitClePaletteUtilisateur(const char*, int16_t) { return true; }
 // Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
-//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
-//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
-//   closed.
+//   and their keys are read and dropped. The user palettes (7016 to 7023) are registered without
+//   callbacks or templates and stay closed.
 void VideToutesPalettesUtilisateur() {}
 // Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
-//   and their keys are read and dropped. The user palettes (7016 to 7023), the note aspect palette
-//   (6012) and the keyboard palette (6011) are registered without callbacks or templates and stay
-//   closed.
+//   and their keys are read and dropped. The user palettes (7016 to 7023) are registered without
+//   callbacks or templates and stay closed.
 void VidePaletteUtilisateur(int16_t) {}
 
 // Least form: the palettes are gathered in the Dock bar and sent back; no "PalettesAfterDock.cfg"

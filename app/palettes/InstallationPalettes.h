@@ -32,6 +32,8 @@ void ReinitialiseChoixPalettes();
 // The user palettes (their shortcuts are not built): what the framework and the state file
 // call.
 void UpdateUserPaletteItems(int16_t id);
+// The shortcuts of palette id, item n in every user palette drawn again at once.
+void RedessineRaccourcisItem(int16_t id, int16_t item);
 bool EcritPalettesUtilisateur(int16_t n);
 bool LitClePaletteUtilisateur(const char* word, int16_t n);
 void VideToutesPalettesUtilisateur();

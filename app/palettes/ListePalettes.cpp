@@ -38,8 +38,12 @@ void ResetEtatPalettes() {
   if (gPalettes.dock != nullptr) DedockePalettes();
   for (PaletteRecord* p = gPalettes.first; p != nullptr;) {
     PaletteRecord* next = p->Suivante;
+    // The toolkit keeps its windows across resets: an open palette's window goes here, before
+    // the record it points to.
+    if (p->Fenetre != nullptr && IsWindowInList(&p->Fenetre->window)) DisposeDialog(p->Fenetre);
+    p->Fenetre = nullptr;
+    p->Ouverte = 0;
     if (p->creeParListe != 0) {
-      // The windows go with the toolkit's own reset; the item rectangles are the record's.
       if (p->RectsItems != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(p->RectsItems));
       IxelDisposePtr(reinterpret_cast<Ptr>(p));
     }
@@ -304,3 +308,5 @@ void DedockePalettes() {
   DisposeDockResources(gPalettes.resources);
   gPalettes.resources = nullptr;
 }
+
+void ResetListePalettes() { ResetEtatPalettes(); }

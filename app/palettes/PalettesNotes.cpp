@@ -575,3 +575,11 @@ void RedessinePaletteGregorien() {}
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
 //   choice and link option are cleared, no rest is chosen, the others do nothing.
 void RedessineBoutonLanceur(int16_t) {}
+// Least form: the mark palettes are not built; they hold no mark.
+bool CopieMarqueDoigte(MarqueRecord*) { return false; }
+// Least form: the mark palettes are not built; they hold no mark.
+bool CopieMarqueMark2(MarqueRecord*) { return false; }
+// Least form: the mark palettes are not built; they hold no mark.
+bool CopieMarqueMark3(MarqueRecord*) { return false; }
+// Least form: the mark palettes are not built; they hold no mark.
+bool CopieMarqueMicrotonal(MarqueRecord*) { return false; }

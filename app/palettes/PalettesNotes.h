@@ -7,6 +7,8 @@
 
 #include "toolkit/core/IxelTypes.h"
 
+struct MarqueRecord;
+
 // A palette button: its face (pressed when selected), then the glyph (codes up to 999) of
 // the font at the size, the picture code - 1000, the text code - 2000 of list 103 or the
 // time signature of code - 3000. The glyph's width.
@@ -50,6 +52,29 @@ bool GetInsertionClefItem5();
 void ResetPaletteClef();
 void DessineItemClef(int16_t item, const Rect* r);
 
+// Note aspect ("Aspect", 6012): head kind (-1 none chosen), stem (0 automatic, 1, 2 forced),
+// head on the other side, colour index (0 none) and size in percent (20..200) of new notes.
+void InstallePaletteAspect();
+int16_t GetFormeCorpsPalette();
+int16_t GetSensTigePalette();
+uint8_t GetSensTetePalette();
+int16_t GetCouleurPalette();
+int16_t GetEchelleNotePalette();
+// The setters redraw their item while the palette is open (a kind without an item: none).
+void SetFormeCorpsPalette(int16_t kind);
+void SetSensTigePalette(int16_t v);
+void SetSensTetePalette(uint8_t v);
+void SetCouleurPalette(int16_t v);
+void SetEchelleNotePalette(int16_t v);
+void SetEchelleNoteSansDessin(int16_t v);
+void ResetSensTetePalette();
+void ResetPaletteAspect();
+// The glyph of a head kind (0 for kinds without one).
+int16_t GetGlypheFormeCorps(int16_t kind);
+void DessineItemAspect(int16_t item, const Rect* r, int16_t zoom);
+// The size slider's value for the mouse at mouseH over a bar whose left edge is barLeft.
+int16_t ValeurBarreEchelle(int16_t mouseH, int16_t barLeft);
+
 // The help palette shows the current help text again.
 void RafraichitPaletteAide();
 
@@ -64,3 +89,8 @@ void ResetPaletteOttava();
 void ResetPaletteMicrotonal();
 void RedessinePaletteGregorien();
 void RedessineBoutonLanceur(int16_t id);
+// The mark palettes' chosen mark copied into the record; false when there is none.
+bool CopieMarqueDoigte(MarqueRecord* mark);
+bool CopieMarqueMark2(MarqueRecord* mark);
+bool CopieMarqueMark3(MarqueRecord* mark);
+bool CopieMarqueMicrotonal(MarqueRecord* mark);

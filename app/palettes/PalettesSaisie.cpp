@@ -18,12 +18,6 @@ void ResetModeEdition() { gModeEdition = 1; }
 uint8_t GetAlterationSaisie() { return GetAlterationPalette(); }
 void SetAlterationSaisie(uint8_t code) { SetAlterationPalette(code); }
 
-// Least form: no note palettes; the event keeps its defaults, no mark, automatic stem.
-bool AppliqueReglagesPaletteNote(PorteeHandle, EvenementRecord*, int32_t, MarqueRecord* marks) {
-  if (marks != nullptr) std::memset(marks, 0, 4 * sizeof(MarqueRecord));
-  return true;
-}
-
 // Least form: no Enregistre palette; keyboard recording is off.
 bool EnregistreClavier() { return false; }
 

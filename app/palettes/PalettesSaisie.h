@@ -13,6 +13,8 @@ void SetAlterationSaisie(uint8_t code);
 // Applies the palettes' shape, colour, scale, inverted head and stem type to the event and
 // fills up to four mark records (an empty record ends them); true when the stem is automatic.
 bool AppliqueReglagesPaletteNote(PorteeHandle staff, EvenementRecord* ev, int32_t index, MarqueRecord* marks);
+// The marks alone (steps of AppliqueReglagesPaletteNote that fill the records).
+void AppliqueMarquesPalettes(PorteeHandle staff, EvenementRecord* ev, int32_t index, MarqueRecord* marks);
 // The Enregistre palette's keyboard-recording option is on.
 bool EnregistreClavier();
 // The Edite palette's current edit mode (0: none, 1: note input, 3 applying the palettes,

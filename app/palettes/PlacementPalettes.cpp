@@ -1,22 +1,34 @@
 #include "app/palettes/PlacementPalettes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "app/palettes/InstallationPalettes.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/language/Language.h"
 #include "engine/score/Score.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/windows/IxelWindowTracking.h"
 
 namespace {
-constexpr int16_t kPortee = 8;
+constexpr int16_t kAimant = 10;  // the magnet zone around a frame
 constexpr int16_t kAlignement = 10;
 
 Rect Contenu(PaletteRecord* p) {
   Rect r{};
   GetWindowContentRect(&p->Fenetre->window, &r);
+  return r;
+}
+
+Rect Cadre(PaletteRecord* p) {
+  Rect r{};
+  GetWindowStructureBounds(&p->Fenetre->window, &r);
   return r;
 }
 }  // namespace
@@ -33,50 +45,84 @@ Rect GardePaletteDansZone(const Rect* r, const Rect* area) {
   return out;
 }
 
-Rect AimanteRect(const Rect* r, const Rect* others, int32_t count) {
-  Rect out = *r;
-  int16_t dh = 0, dv = 0;
-  int32_t bestH = kPortee + 1, bestV = kPortee + 1;
-  for (int32_t i = 0; i < count; ++i) {
-    const Rect& o = others[i];
-    const bool chevaucheV = r->bottom + kPortee >= o.top && r->top - kPortee <= o.bottom;
-    const bool chevaucheH = r->right + kPortee >= o.left && r->left - kPortee <= o.right;
-    if (chevaucheV) {
-      for (int32_t d : {o.right - r->left, o.left - r->right})
-        if (std::abs(d) < bestH) {
-          bestH = std::abs(d);
-          dh = static_cast<int16_t>(d);
-          const int32_t a = o.top - r->top;
-          dv = std::abs(a) <= kAlignement ? static_cast<int16_t>(a) : dv;
-        }
-    }
-    if (chevaucheH) {
-      for (int32_t d : {o.bottom - r->top, o.top - r->bottom})
-        if (std::abs(d) < bestV) {
-          bestV = std::abs(d);
-          dv = static_cast<int16_t>(d);
-          const int32_t a = o.left - r->left;
-          if (bestH > kPortee && std::abs(a) <= kAlignement) dh = static_cast<int16_t>(a);
-        }
-    }
+bool EstPaletteMagnetique(int16_t id) {
+  switch (id) {
+    case 6007: case 6008: case 6010: case 6011: case 6016: case 6022: case 6025: case 6027: case 6029: case 6030:
+      return false;
+    default:
+      return id < 7016 || id > 7023;
   }
-  OffsetRect(&out, dh, dv);
-  return out;
+}
+
+Rect AimantePosition(const Rect* position, const Rect* frame, const Rect* others, const Rect* othersPos,
+                     int32_t count, const Rect* desktop) {
+  Rect pos = *position;
+  const int16_t w = static_cast<int16_t>(pos.right - pos.left), h = static_cast<int16_t>(pos.bottom - pos.top);
+  const int16_t bt = static_cast<int16_t>(pos.top - frame->top), bl = static_cast<int16_t>(pos.left - frame->left);
+  const int16_t bb = static_cast<int16_t>(frame->bottom - pos.bottom);
+  const int16_t br = static_cast<int16_t>(frame->right - pos.right);
+  Rect f = *frame;
+  Rect z = f;
+  InsetRect(&z, -kAimant, -kAimant);
+  if (desktop != nullptr) {
+    auto decalage = [](int16_t lo, int16_t hi, int16_t dlo, int16_t dhi) {
+      int32_t d = lo < dlo ? dlo - lo : hi > dhi ? dhi - hi : 0;
+      return static_cast<int16_t>(std::max<int32_t>(d, dlo - lo));
+    };
+    OffsetRect(&pos, decalage(f.left, f.right, desktop->left, desktop->right),
+               decalage(f.top, f.bottom, desktop->top, desktop->bottom));
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const Rect& r = others[i];
+    const Rect& q = othersPos[i];
+    Rect inter{};
+    if (!SectRect(&z, &r, &inter)) continue;
+    if (inter.right - inter.left > inter.bottom - inter.top) {
+      if (pos.top < (q.top + q.bottom) / 2)
+        pos.top = static_cast<int16_t>(r.top - h - bb);
+      else
+        pos.top = static_cast<int16_t>(r.bottom + bt);
+      if (std::abs(f.left - r.left) <= kAlignement) pos.left = static_cast<int16_t>(r.left + bl);
+    } else {
+      if (pos.left < (q.left + q.right) / 2)
+        pos.left = static_cast<int16_t>(r.left - w - br);
+      else
+        pos.left = static_cast<int16_t>(r.right + bl);
+      if (std::abs(f.top - r.top) <= kAlignement) pos.top = static_cast<int16_t>(r.top + bt);
+    }
+    pos.bottom = static_cast<int16_t>(pos.top + h);
+    pos.right = static_cast<int16_t>(pos.left + w);
+    f = Rect{static_cast<int16_t>(pos.top - bt), static_cast<int16_t>(pos.left - bl), static_cast<int16_t>(pos.bottom + bb),
+             static_cast<int16_t>(pos.right + br)};
+    z = f;
+    InsetRect(&z, -kAimant, -kAimant);
+  }
+  return pos;
+}
+
+Rect AimanteRect(const Rect* r, const Rect* others, int32_t count) {
+  return AimantePosition(r, r, others, others, count, nullptr);
 }
 
 void AimantePalette(PaletteRecord* p) {
   if (p == nullptr || p->Fenetre == nullptr) return;
+  WindowPtr w = &p->Fenetre->window;
   Rect r = Contenu(p);
-  if (ReglagesGeneraux().PaletteMagnetique != 0) {
-    std::vector<Rect> autres;
-    for (PaletteRecord* q = GetListePalettes(); q != nullptr; q = q->Suivante)
-      if (q != p && q->Fenetre != nullptr && q->Fenetre->window.visible) autres.push_back(Contenu(q));
-    r = AimanteRect(&r, autres.data(), static_cast<int32_t>(autres.size()));
+  if (ReglagesGeneraux().PaletteMagnetique != 0 && EstPaletteMagnetique(p->Id)) {
+    std::vector<Rect> cadres, positions;
+    for (PaletteRecord* q = GetListePalettes(); q != nullptr; q = q->Suivante) {
+      if (q == p || q->Fenetre == nullptr || !q->Fenetre->window.visible || !EstPaletteMagnetique(q->Id)) continue;
+      cadres.push_back(Cadre(q));
+      positions.push_back(Contenu(q));
+    }
+    const Rect cadre = Cadre(p);
+    r = AimantePosition(&r, &cadre, cadres.data(), positions.data(), static_cast<int32_t>(cadres.size()),
+                        IxelGetDesktopRect());
   }
-  // The frame (title strip, shadow) stays on the screen too.
-  GardeRectDansEcran(&p->Fenetre->window, &r, nullptr);
+  // The frame (title strip, shadow) stays on the usable area of its screen.
+  GardeRectDansEcran(w, &r, nullptr);
   Rect avant = Contenu(p);
-  if (r.left != avant.left || r.top != avant.top) IxelMoveWindow(&p->Fenetre->window, r.left, r.top, false);
+  if (r.left != avant.left || r.top != avant.top) IxelMoveWindow(w, r.left, r.top, false);
   p->Position = Contenu(p);
 }
 
@@ -90,4 +136,122 @@ void PlaceAideEnBasAGauche(PaletteRecord* p) {
   IxelSizeWindow(&p->Fenetre->window, w, h, true);
   IxelMoveWindow(&p->Fenetre->window, zone.left, static_cast<int16_t>(zone.bottom - h), false);
   p->Position = Contenu(p);
+  // Its frame (the strip along its left side) comes onto the screen too.
+  AimantePalette(p);
+}
+
+namespace {
+
+int64_t Aire(const Rect& r) {
+  return r.right > r.left && r.bottom > r.top ? static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top) : 0;
+}
+
+void CherchePlace(const Rect& r, size_t k, const std::vector<Rect>& evites, Rect* meilleure) {
+  if (Aire(r) < Aire(*meilleure)) return;
+  if (k >= evites.size()) {
+    if (Aire(r) > Aire(*meilleure)) *meilleure = r;
+    return;
+  }
+  const Rect& p = evites[k];
+  const Rect candidats[4] = {
+      Rect{r.top, r.left, std::min(r.bottom, p.top), r.right},
+      Rect{std::max(r.top, p.bottom), r.left, r.bottom, r.right},
+      Rect{r.top, r.left, r.bottom, std::min(r.right, p.left)},
+      Rect{r.top, std::max(r.left, p.right), r.bottom, r.right},
+  };
+  for (const Rect& c : candidats)
+    if (c.right - c.left > 128 && c.bottom - c.top > 128) CherchePlace(c, k + 1, evites, meilleure);
+}
+
+}  // namespace
+
+Rect ZoneSansPalettes(const Rect* area, const Rect* frames, int32_t count) {
+  const Rect a = *area;
+  const double w = a.right - a.left, h = a.bottom - a.top;
+  const Rect centre{static_cast<int16_t>(a.top + static_cast<int32_t>(h * 0.25)),
+                    static_cast<int16_t>(a.left + static_cast<int32_t>(w * 0.25)),
+                    static_cast<int16_t>(a.top + static_cast<int32_t>(h * 0.75)),
+                    static_cast<int16_t>(a.left + static_cast<int32_t>(w * 0.75))};
+  std::vector<Rect> evites;
+  for (int32_t i = 0; i < count; ++i) {
+    Rect x{};
+    if (!SectRect(&frames[i], &centre, &x)) evites.push_back(frames[i]);
+  }
+  Rect meilleure{};
+  CherchePlace(a, 0, evites, &meilleure);
+  if (meilleure.right - meilleure.left > 127 && meilleure.bottom - meilleure.top > 127) return meilleure;
+  Rect r = a;
+  InsetRect(&r, 20, 20);
+  return r;
+}
+
+void CalculeZoneSansPalettes(WindowPtr window, Rect* out) {
+  if (out == nullptr) return;
+  Rect a{};
+  if (window != nullptr)
+    GetUsableScreenRect(window, &a);
+  else
+    RectEcranPrincipalUtile(&a);
+  std::vector<Rect> cadres;
+  for (PaletteRecord* q = GetListePalettes(); q != nullptr; q = q->Suivante)
+    if (q->Evite != 0 && q->Fenetre != nullptr && q->Fenetre->window.visible) cadres.push_back(Cadre(q));
+  *out = ZoneSansPalettes(&a, cadres.data(), static_cast<int32_t>(cadres.size()));
+}
+
+Rect RectRedimensionne(bool bottomRightOnly, const Rect* start, Point p0, Point p1, int16_t edges, int16_t minWidth,
+                       int16_t minHeight) {
+  Rect r = *start;
+  int16_t prises = static_cast<int16_t>(edges & (4 | 8));
+  if (!bottomRightOnly) {
+    prises = 0;
+    if ((edges & 1) && p0.h <= start->left + 2) prises |= 1;
+    if ((edges & 2) && std::abs(p0.v - start->top) <= 3) prises |= 2;
+    if ((edges & 4) && std::abs(p0.h - start->right) <= 3) prises |= 4;
+    if ((edges & 8) && std::abs(p0.v - start->bottom) <= 3) prises |= 8;
+  }
+  const int32_t dh = p1.h - p0.h, dv = p1.v - p0.v;
+  if (prises & 1) r.left = static_cast<int16_t>(std::min<int32_t>(start->left + dh, r.right - minWidth));
+  if (prises & 2) r.top = static_cast<int16_t>(std::min<int32_t>(start->top + dv, r.bottom - minHeight));
+  if (prises & 4) r.right = static_cast<int16_t>(std::max<int32_t>(start->right + dh, r.left + minWidth));
+  if (prises & 8) r.bottom = static_cast<int16_t>(std::max<int32_t>(start->bottom + dv, r.top + minHeight));
+  return r;
+}
+
+void RedimensionneRect(PaletteRecord* p, bool bottomRightOnly, const Rect* start, Point p0, Point p1, int16_t edges,
+                       int16_t minWidth, int16_t minHeight) {
+  if (p == nullptr || start == nullptr) return;
+  p->Position = RectRedimensionne(bottomRightOnly, start, p0, p1, edges, minWidth, minHeight);
+}
+
+int16_t LignesListeEvite(LigneEvite* out, int16_t max) {
+  int16_t n = 0;
+  for (int16_t id = 6000; id <= 6034 && n < max; ++id) {
+    const int16_t record = id == 6016 ? 7016 : id;
+    PaletteRecord* p = TrouvePalette(record);
+    if (p == nullptr || id == 6021 || id == 6030 || id == 6031) continue;
+    LigneEvite& l = out[n];
+    l.id = record;
+    l.texte[0] = 0;
+    if (id == 6008 || id == 6022) {
+      if (MenuRef m = GetMenuHandle(143)) GetMenuItemTextUTF8(m, id == 6008 ? 1 : 2, l.texte, sizeof l.texte);
+    } else if (id == 6007) {
+      std::snprintf(l.texte, sizeof l.texte, "%s", GetChaineListe(1017, 11));
+    } else {
+      const int16_t item = id == 6016 ? 37 : MenuDePalette(id);
+      if (MenuRef m = GetMenuHandle(1006); m != nullptr && item > 0) GetMenuItemTextUTF8(m, item, l.texte, sizeof l.texte);
+    }
+    if (l.texte[0] == 0) continue;
+    l.choisie = p->Evite != 0;
+    ++n;
+  }
+  return n;
+}
+
+void AppliqueChoixEvite(int16_t id, bool avoided) {
+  if (id == 7016) {
+    for (int16_t u = 7016; u <= 7023; ++u)
+      if (PaletteRecord* p = TrouvePalette(u)) p->Evite = avoided ? 1 : 0;
+    return;
+  }
+  if (PaletteRecord* p = TrouvePalette(id)) p->Evite = avoided ? 1 : 0;
 }

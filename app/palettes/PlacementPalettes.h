@@ -7,9 +7,47 @@
 
 // The content rectangle r moved into area (aligned on its top-left when larger).
 Rect GardePaletteDansZone(const Rect* r, const Rect* area);
-// r moved to end frame to frame with a neighbour within 8 pixels (tops or lefts aligned
-// within 10); others holds count rectangles.
+// The palette's content rectangle snapped against its magnetic neighbours: frame is its frame
+// rectangle (content and frame), others and othersPos the neighbours' frames and content
+// rectangles in list order; a neighbour within 10 pixels of the frame (or under it) takes
+// it above, below, left or right, edges aligned within 10. With desktop, the frame is first
+// kept on it. The new content rectangle.
+Rect AimantePosition(const Rect* position, const Rect* frame, const Rect* others, const Rect* othersPos,
+                     int32_t count, const Rect* desktop);
+// The same for rectangles without a frame.
 Rect AimanteRect(const Rect* r, const Rect* others, int32_t count);
+// Never snapped nor snapped against: 6007, 6008, 6010, 6011, 6016, 6022, 6025, 6027, 6029,
+// 6030 and the user palettes.
+bool EstPaletteMagnetique(int16_t id);
 void AimantePalette(PaletteRecord* palette);
 // The help palette at the bottom-left corner of the main screen's usable area.
 void PlaceAideEnBasAGauche(PaletteRecord* palette);
+
+// The largest rectangle of area free of the avoided palettes' frames (given in list order):
+// frames reaching into the centre quarter of area are ignored; area inset by 20 when no
+// free rectangle is more than 127 pixels each way.
+Rect ZoneSansPalettes(const Rect* area, const Rect* frames, int32_t count);
+// The rectangle a document window of that window's screen opens or zooms into (the main
+// screen without a window): the free zone of the open palettes with "Evite".
+void CalculeZoneSansPalettes(WindowPtr window, Rect* out);
+// The start rectangle with the grabbed edges (bits 1 left, 2 top, 4 right, 8 bottom) moved
+// by the mouse from p0 to p1, kept minWidth x minHeight; with bottomRightOnly only the right
+// and bottom bits are taken, else an edge is grabbed when p0 lies within 3 pixels of it (the
+// left edge from 2 pixels left of it inwards).
+Rect RectRedimensionne(bool bottomRightOnly, const Rect* start, Point p0, Point p1, int16_t edges, int16_t minWidth,
+                       int16_t minHeight);
+void RedimensionneRect(PaletteRecord* palette, bool bottomRightOnly, const Rect* start, Point p0, Point p1,
+                       int16_t edges, int16_t minWidth, int16_t minHeight);
+
+// A row of the avoided-palettes list: the palette id (7016 for the eight user palettes), its
+// menu text and whether it is avoided.
+struct LigneEvite {
+  int16_t id;
+  char texte[256];
+  bool choisie;
+};
+// The rows, ids 6000 to 6034 in order, one for each registered palette with a menu text (the
+// user palettes as one row); their count, at most max.
+int16_t LignesListeEvite(LigneEvite* out, int16_t max);
+// The palette of a row avoided or not (7016: all eight user palettes).
+void AppliqueChoixEvite(int16_t id, bool avoided);

@@ -2,7 +2,9 @@
 // levels) of the preferences dialog.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "app/palettes/PlacementPalettes.h"
 #include "app/prefs/DialoguePreferences.h"
 #include "app/prefs/LiaisonsPreferences.h"
 #include "app/prefs/ValeursPagesPreferences.h"
@@ -42,6 +44,7 @@ struct EtatPagesTables {
   int16_t marqueChoisie = 0;
   ControlHandle barreMarques = nullptr;
   ListHandle liste = nullptr;  // the palettes' or the dynamics' list
+  std::vector<int16_t> idsEvites;  // the palette of each row of the palettes' list
 };
 EtatPagesTables gTables;
 void ResetPagesTables() { gTables = EtatPagesTables{}; }
@@ -122,9 +125,26 @@ constexpr CasePreference kCasesPalettes[] = {
     {13, &R::AutoDisableTuplet},
 };
 
-// Least form: the palettes' offered flags are missing; the list of palettes stays empty.
-void RemplitListePalettes(ListHandle) {}
-void AppliqueListePalettes(ListHandle) {}
+// One row per palette the user may have new windows avoid.
+void RemplitListePalettes(ListHandle list) {
+  static LigneEvite lignes[40];
+  const int16_t n = LignesListeEvite(lignes, 40);
+  gTables.idsEvites.clear();
+  for (int16_t i = 0; i < n; ++i) {
+    AjouteListeLigne(list, lignes[i].texte);
+    gTables.idsEvites.push_back(lignes[i].id);
+  }
+  for (int16_t i = 0; i < n; ++i)
+    if (lignes[i].choisie) SelectListeCellule(list, i);
+}
+
+void AppliqueListePalettes(ListHandle list) {
+  if (list == nullptr) return;
+  for (int16_t i = 0; i < static_cast<int16_t>(gTables.idsEvites.size()) && i < NbLignesListe(list); ++i) {
+    Cell c{i, 0};
+    AppliqueChoixEvite(gTables.idsEvites[static_cast<size_t>(i)], LGetSelect(false, &c, list));
+  }
+}
 
 void InitPalettes(DialogPtr d, int16_t) {
   MontreCasesPreferences(d, kCasesPalettes);

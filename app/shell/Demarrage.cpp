@@ -366,6 +366,7 @@ bool TourDeBoucle(int16_t* item) {
   DispatchEvent(&event, item, &fini);
   IdleLecture();
   FinSignalPalette();
+  RedessinePalettes();
   IdleRechercheAide();
   ReapEndedPrograms();
   TacheSaisieClavier();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/palettes/PlacementPalettes.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Molette.h"
 #include "app/shell/Panneaux.h"
@@ -87,6 +88,20 @@ Rect RectBureau(DialogPtr window) {
   WindowPtr w = &window->window;
   Rect a{};
   GetUsableScreenRect(w, &a);
+  Rect cadre{};
+  GetWindowStructureWidths(w, &cadre);
+  a.left = S16(a.left + cadre.left);
+  a.top = S16(a.top + cadre.top);
+  a.right = S16(a.right - cadre.right);
+  a.bottom = S16(a.bottom - cadre.bottom);
+  return a;
+}
+
+// The desk less the palettes to avoid, the window's frame inside it.
+Rect ZoneLibreBureau(DialogPtr window) {
+  WindowPtr w = &window->window;
+  Rect a{};
+  CalculeZoneSansPalettes(w, &a);
   Rect cadre{};
   GetWindowStructureWidths(w, &cadre);
   a.left = S16(a.left + cadre.left);
@@ -290,7 +305,7 @@ void RedimensionneFenetreDocument(DialogPtr window, int16_t width, int16_t heigh
 // The zoom box goes between the user's size and the one that fills the desk.
 void ZoomFenetreDocument(DocumentPartition* doc, int16_t) {
   if (doc == nullptr || doc->window == nullptr) return;
-  const Rect ideal = RectBureau(doc->window);
+  const Rect ideal = ZoneLibreBureau(doc->window);
   const Rect k = RectContenu(doc->window);
   if (ideal.right - ideal.left != k.right - k.left || ideal.bottom - ideal.top != k.bottom - k.top) {
     doc->zoomRect = k;

@@ -51,12 +51,12 @@ int32_t TrouveParamEffetPortee(PorteeHandle staff, OSType code) {
   if (code == 0) return -1;
   const int32_t n = NbParams(staff);
   for (int32_t i = 0; i < n; ++i)
-    if (Params(staff)[i].code == code) return i;
+    if (Params(staff)[i].Type == code) return i;
   return -1;
 }
 
 // The bypass byte: 0 while the effect runs.
-bool EstParamEffetActif(const ParamEffetRecord* record) { return record != nullptr && record->octet == 0; }
+bool EstParamEffetActif(const ParamEffetRecord* record) { return record != nullptr && record->desactive == 0; }
 
 void SupprimeParamEffet(PorteeHandle staff, OSType code) {
   const int32_t i = TrouveParamEffetPortee(staff, code);
@@ -70,8 +70,7 @@ void SupprimeParamEffet(PorteeHandle staff, OSType code) {
 
 void ActiveParamsEffetPortee(PorteeHandle staff, bool active) {
   const int32_t n = NbParams(staff);
-  for (int32_t i = 0; i < n; ++i) Params(staff)[i].octet = active ? 0 : 1;
+  for (int32_t i = 0; i < n; ++i) Params(staff)[i].desactive = active ? 0 : 1;
 }
 
-// Least form: the effect table is empty; every entry's code is 0.
-OSType GetCodeEffet(int32_t) { return 0; }
+OSType GetCodeEffet(int32_t n) { return GetCodeParamEffet(n - 1); }

@@ -4,7 +4,8 @@
 // are internal to it.
 //
 // Public headers of engine/drawing/:
-//   BoutonsDialogue.h CadresPortees.h Drawing.h JeuxCaracteres.h ObjetGraphique.h Offscreens.h
+//   BoutonsDialogue.h CadresPortees.h ClavierVirtuel.h Drawing.h JeuxCaracteres.h ObjetGraphique.h
+//   Offscreens.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:

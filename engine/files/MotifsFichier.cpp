@@ -132,8 +132,9 @@ bool ParamEffetsEgaux(PorteeHandle a, PorteeHandle b) {
   for (int32_t k = 0; k < n; ++k) {
     const ParamEffetRecord& x = reinterpret_cast<const ParamEffetRecord*>(*(*a)->effectCurves)[k];
     const ParamEffetRecord& y = reinterpret_cast<const ParamEffetRecord*>(*(*b)->effectCurves)[k];
-    if (x.code != y.code || std::memcmp(x.valeurs, y.valeurs, sizeof x.valeurs) != 0 || x.drapeaux != y.drapeaux ||
-        x.octet != y.octet || std::strncmp(x.nom, y.nom, sizeof x.nom) != 0 || x.nbPoints != y.nbPoints)
+    if (x.Type != y.Type || x.MinValue != y.MinValue || x.MaxValue != y.MaxValue || x.Color != y.Color ||
+        x.IsDiscrete != y.IsDiscrete || x.IsGlobal != y.IsGlobal || x.desactive != y.desactive ||
+        std::strncmp(x.MidiCommand, y.MidiCommand, sizeof x.MidiCommand) != 0 || x.NumberOfValues != y.NumberOfValues)
       return false;
     const int32_t tx = x.points ? IxelGetHandleSize(x.points) : 0;
     const int32_t ty = y.points ? IxelGetHandleSize(y.points) : 0;

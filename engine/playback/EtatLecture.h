@@ -73,9 +73,10 @@ void SetTranspositionLecture(int32_t demiTons);
 // The loop end in clock ticks, 0 none.
 void SetFinBoucle(int32_t fin);
 
-// A staff's events through its output: the plain note with a pending note-off at its end,
-// the due note-offs, and every note cut.
-void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks);
+// A staff's events through its output: the plain note held until the clock reaches its
+// heard start (the lead span after now, moved by its timing offset), then played with a
+// pending note-off at its end; the due note-offs, and every note cut.
+void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, int32_t leadSpan);
 void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau);
 void CoupeNotesPortees(PartitionHandle score);
 

@@ -5,7 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/devices/Devices.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
@@ -16,6 +18,7 @@
 #include "engine/score/Score.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 // The played score and its document are the document's: a reset only forgets them.
@@ -113,6 +116,22 @@ void LibereSonsPartition(PartitionHandle score) {
   }
 }
 
+// The snapshots of the measures a jump of the play order reaches, each once.
+void ConstruitEtatsMesures(PartitionHandle score) {
+  (*score)->etatsMesures = IxelDisposeHandle((*score)->etatsMesures);
+  (*score)->nbEtatsMesures = 0;
+  (*score)->nbPorteesEtats = (*score)->staffCount;
+  (*score)->etatsMesures = IxelNewHandle(0, FourCC("T042"));
+  if ((*score)->etatsMesures == nullptr) return;
+  std::vector<bool> fait(static_cast<size_t>(std::max<int16_t>((*score)->measureCount, 0)), false);
+  for (int32_t i = 1; i < (*score)->playOrderCount; ++i) {
+    const int32_t m = GetMesureOrdreJeu(score, i);
+    if (m < 0 || m >= static_cast<int32_t>(fait.size()) || m == GetMesureOrdreJeu(score, i - 1) + 1 || fait[m]) continue;
+    fait[m] = true;
+    AjouteEtatMesure(score, static_cast<int16_t>(m));
+  }
+}
+
 bool ChargeSonsPartition(PartitionHandle score) {
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle staff = Portee(score, i);
@@ -140,6 +159,12 @@ bool PrepareLecture(PartitionHandle score, int16_t mode) {
     return false;
   }
   SetPartitionJouee(score, (*score)->document);
+  // Both tempo maps are made here, before the timer thread reads them.
+  TicksEnMillisecondes(score, 0, 0);
+  TicksEnMillisecondes(score, 0, 1);
+  SetScoreTimeScale(score, CalculeAvanceMax(score, std::max(0, GetTempsDepartLecture(score))));
+  ConstruitEtatsMesures(score);
+  ReinitMessagesCourbes(score);
   return true;
 }
 
@@ -376,6 +401,8 @@ void FlushMisesAJour(PorteeHandle staff) {
   }
   for (int32_t i = 0; i < p->nbFinsEnAttente; ++i) p->playbackSlots[i] = SlotLecture{-1, -1, 0, 0, 0, 0};
   p->nbFinsEnAttente = 0;
+  for (int32_t i = 0; i < p->nbNotesEnAttente; ++i) p->notesEnAttente[i].indexEvenement = -1;
+  p->nbNotesEnAttente = 0;
 }
 bool OpenStaffOutput(PartitionHandle score, PorteeHandle staff) {
   Note("OpenStaffOutput %d", Index(staff));
@@ -397,6 +424,9 @@ bool OpenStaffOutput(PartitionHandle score, PorteeHandle staff) {
   }
   for (SlotLecture& s : p->playbackSlots) s = SlotLecture{-1, -1, 0, 0, 0, 0};
   p->nbFinsEnAttente = 0;
+  for (NoteEnAttente& n : p->notesEnAttente) n = NoteEnAttente{-1, 0, 0, 0, -1, -1, 0, 0};
+  p->nbNotesEnAttente = 0;
+  InitValeursEffets(&p->valeursEffets);
   p->sortieOuverte = 1;
   return true;
 }
@@ -449,23 +479,31 @@ const char* GetJournalLecteur() { return Journal().c_str(); }
 void VideJournalLecteur() { Journal().clear(); }
 void SetDemarrageLectureReussit(bool succeeds) { gLecteur.demarrageReussit = succeeds; }
 
-// Least form: the heard position of the rings, not reduced by the anticipation lead.
+namespace {
+// The clock runs the lead span ahead of what is heard.
+int32_t MoinsAvance(PartitionHandle score, int32_t t) {
+  return t < 0 ? t : t - TempoScaledDuration(score, t, false);
+}
+}  // namespace
+
 int32_t GetTempsJeuMappe() {
   PartitionHandle score = gJouee.load();
   if (score == nullptr) return 0;
   const int32_t t = GetModeLecture() == 1 ? GetPositionEntendue() : MapTemps(score, GetPositionEntendue());
-  return t < 0 ? -1 : t;
+  const int32_t h = MoinsAvance(score, t);
+  return h < 0 ? -1 : h;
 }
-// Least form: the heard position of the rings, not reduced by the anticipation lead.
-int32_t GetPositionJeuPartition() { return gJouee.load() != nullptr ? GetPositionEntendue() : 0; }
+int32_t GetPositionJeuPartition() {
+  PartitionHandle score = gJouee.load();
+  return score != nullptr ? std::max(0, MoinsAvance(score, GetPositionEntendue())) : 0;
+}
 int32_t GetMesureJouee() {
   const int32_t t = GetTempsJeuMappe();
   return gJouee.load() == nullptr || t < 0 ? -1 : GetMesureAtTemps(gJouee.load(), t);
 }
 
 // Least form: the idle tasks of the other subsystems (jukebox, albums, palettes, scripts, batch
-//   conversion, online search) and the anticipation lead are left out; the digital output's delay
-//   is not counted.
+//   conversion, online search) are left out; the digital output's delay is not counted.
 void IdleLecture() {
   EtatLecture& e = GetEtatLecture();
   if (e.demarrageEnCours.load()) return;
@@ -474,7 +512,8 @@ void IdleLecture() {
     bool fini = e.erreurSortie.load();
     if (!fini) {
       // The end is heard once the largest output delay has passed.
-      const uint32_t l = static_cast<uint32_t>(std::max(0, GetRetardMidiLecture() * 5));
+      const uint32_t l = static_cast<uint32_t>(std::max(0, GetRetardMidiLecture() * 5) +
+                                               std::max(0, GetScoreTimeScale(score)) * 5);
       fini = TickCount() > e.heureFin.load() + l * 60 / 1000 && (GetModeLecture() == 1 || !IsMidiRecording()) &&
              score != nullptr;
     }
@@ -488,6 +527,7 @@ void IdleLecture() {
       e.erreurSortie = false;
     }
   } else if (score != nullptr && gDocumentJoue.load() != nullptr) {
+    SignaleModelesCourbes(score);
     const PortDocument port(gDocumentJoue.load());
     MetAJourCurseurLecture(gDocumentJoue.load());
     SuitLecture();

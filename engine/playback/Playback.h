@@ -2,8 +2,8 @@
 // maps, curves and effects of staves, and the events to refresh.
 //
 // Public headers of engine/playback/:
-//   DialogueEffets.h EcouteNotes.h EtatLecture.h Lecteur.h NomsLecture.h Playback.h SelectionFX.h
-//   SortiesSon.h SuiviLecture.h
+//   Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EtatLecture.h Lecteur.h NomsLecture.h Playback.h SelectionFX.h
+//   SortiesSon.h SuiviLecture.h ValeursCourbes.h
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"
@@ -21,6 +21,8 @@ void LibereFX(PorteeHandle staff);
 void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin);
 
 // Headers of this module that its callers outside reach through this one:
+#include "engine/playback/Anticipation.h"
+#include "engine/playback/CourbesEffets.h"
 #include "engine/playback/DialogueEffets.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/EffetsFX.h"
@@ -31,3 +33,4 @@ void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin
 #include "engine/playback/SortiesSon.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/playback/TableTempo.h"
+#include "engine/playback/ValeursCourbes.h"

@@ -58,10 +58,16 @@ void PositionnePorteeA(PartitionHandle score, PorteeHandle staff, int32_t a) {
   }
   const int32_t m = GetMesureAtTemps(score, a);
   const int32_t debutMesure = GetTempsDebutMesure(score, m);
+  int32_t index = 0, debut = 0;
+  if (a == debutMesure && TrouveEtatMesure(score, m, p->index, &index, &debut)) {
+    p->curseurIndex = index;
+    p->curseurTemps = debut - debutMesure;
+    return;
+  }
   int32_t i = GetEvenementAtTemps(staff, a);
   if (i < 0) i = 0;
   p->curseurIndex = i;
-  const int32_t debut = i < p->eventCount ? GetDebutEvenement(staff, i) : a;
+  debut = i < p->eventCount ? GetDebutEvenement(staff, i) : a;
   p->curseurTemps = debut - debutMesure;
 }
 
@@ -96,23 +102,20 @@ void SautMesureLecture(int32_t m) {
   }
 }
 
-// Schedules the plain note: the output's play slot, and a pending note-off at its end.
-void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks) {
+// Holds the plain note until its heard start: the lead span after now, moved by the event's
+// timing offset (never before now).
+void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, int32_t leadSpan) {
   PorteeRecord* p = *staff;
   EvenementRecord* ev = Evenements(staff);
   if (ev == nullptr || index < 0 || index >= p->eventCount || ev[index].pitch < 0) return;
-  auto joue = SlotSortie<SlotJoueNote>(p, kSlotJoueNote);
-  if (joue == nullptr) return;
-  EtatLecture& e = GetEtatLecture();
-  const int32_t debut = static_cast<int32_t>(e.horlogePas.load());
+  if (SlotSortie<SlotJoueNote>(p, kSlotJoueNote) == nullptr) return;
+  const int32_t maintenant = static_cast<int32_t>(GetEtatLecture().horlogePas.load());
   const double longueur = std::clamp<double>(ev[index].playedLength, 0.0, 1000.0);
   const int32_t duree = std::max<int32_t>(1, static_cast<int32_t>(dureeTicks * longueur / 100.0));
-  const double tempo = std::max(e.tempoCourant.load(), 1.0);
-  const int32_t ms = static_cast<int32_t>(duree / (tempo * kTicksParMsEtTempo));
-  joue(staff, p, &ev[index], index, static_cast<int16_t>(0x8000), static_cast<int16_t>(0x8000), 1, ms);
-  if (p->nbFinsEnAttente >= NbSlotsLecture) return;
-  p->playbackSlots[p->nbFinsEnAttente++] =
-      SlotLecture{static_cast<int16_t>(index), static_cast<int16_t>(index), 1, -1, debut, debut + duree};
+  const double decalage = std::clamp<double>(std::trunc(ev[index].startDelay), -1e6, 1e6);
+  const int32_t avance = static_cast<int32_t>(std::llround(decalage * 40320.0 / 256.0));
+  const int32_t debut = maintenant + std::max(0, leadSpan + avance);
+  AjouteNoteEnAttente(staff, index, debut, debut + duree);
 }
 
 void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau) {
@@ -252,7 +255,7 @@ void JoueEvenements(PartitionHandle score, EtatLecture& e) {
     const bool joue = Joue(p) && p->sortieSon.ops[kSlotJoueNote] != nullptr;
     while (p->curseurIndex >= 0 && p->curseurIndex < p->eventCount && o >= p->curseurTemps) {
       const int32_t k = p->curseurIndex;
-      if (joue) JoueEvenementPortee(staff, k, ev[k].duration);
+      if (joue) JoueEvenementPortee(staff, k, ev[k].duration, TempoScaledDuration(score, GetDebutEvenement(staff, k), true));
       p->curseurIndex = k + 1;
       if (p->curseurIndex >= p->eventCount || (ev[k].flags & 1) == 0) {
         p->curseurTemps += ev[k].duration;
@@ -277,6 +280,7 @@ void PlaySequencerStep() {
   }
   int32_t l = static_cast<int32_t>(pas - e.debutMesure.load());
   if (e.finAtteinte.load()) {
+    JoueNotesEnAttente();
     FinDePas(s);
     return;
   }
@@ -310,6 +314,7 @@ void PlaySequencerStep() {
   // Tempo at the played position.
   const int32_t d = e.modeLecture.load() == 1 ? static_cast<int32_t>(pas) : MapTemps(s, static_cast<int32_t>(pas));
   e.tempoCourant = GetTempoAtTemps(s, std::max(d, 0));
+  CalculeEffets(s, d);
   // Loop end.
   const int32_t finBoucle = e.finBoucle.load();
   if (finBoucle != 0 && (pas < 0 || pas >= finBoucle || e.finAtteinte.load())) {
@@ -340,6 +345,10 @@ void PlaySequencerStep() {
       if (staff == nullptr) continue;
       for (int32_t k = 0; k < (*staff)->nbFinsEnAttente; ++k)
         (*staff)->playbackSlots[k].fin -= static_cast<int32_t>(pas);
+      for (int32_t k = 0; k < (*staff)->nbNotesEnAttente; ++k) {
+        (*staff)->notesEnAttente[k].debutNote -= static_cast<int32_t>(pas);
+        (*staff)->notesEnAttente[k].finNote -= static_cast<int32_t>(pas);
+      }
     }
     e.horlogeExacte = 0.0;
     e.horloge = 0.0;
@@ -349,6 +358,7 @@ void PlaySequencerStep() {
     e.finMesure = GetDureeMesure(s, GetMesureJoueeCourante());
   }
   JoueEvenements(s, e);
+  JoueNotesEnAttente();
   FinDePas(s);
 }
 

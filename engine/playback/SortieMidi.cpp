@@ -232,8 +232,21 @@ bool FinPasMidi(PorteeHandle staff, PorteeRecord* bloc) {
   return true;
 }
 
+// The messages the staff's MIDI curves built this step, one whole message at a time.
+void EnvoieMessagesCourbes(PorteeHandle staff, PorteeRecord* bloc, int16_t port) {
+  const ValeursEffets& r = bloc->valeursEffets;
+  if (!r.present || r.longueurMidi == 0) return;
+  for (int i = 0; i < r.longueurMidi;) {
+    const int n = r.midi[i] >= 0xC0 && r.midi[i] <= 0xDF ? 2 : 3;
+    if (r.midi[i] < 0x80 || r.midi[i] > 0xEF || i + n > r.longueurMidi) return;
+    GetCrochetsSortieMidi().message(staff, port, n, r.midi + i);
+    i += n;
+  }
+}
+
 void SynchroMidi(PorteeHandle staff, PorteeRecord* bloc, int32_t position) {
   const int16_t port = PortDe(bloc);
+  if (port >= 0 && position != -2) EnvoieMessagesCourbes(staff, bloc, port);
   if (port < 0 || !gMidi.horlogePort[port]) return;
   int32_t& m = gMidi.marqueHorloge[port];
   if (position == -2) {

@@ -107,6 +107,8 @@ void DetacheLiens(PartitionRecord* p) {
   p->playOrderCount = 0;
   p->playOrder = nullptr;
   p->playOrderLink = nullptr;
+  p->etatsMesures = nullptr;
+  p->nbEtatsMesures = 0;
   p->staffCount = 0;
   p->staves = nullptr;
   p->properties[0] = nullptr;
@@ -410,6 +412,8 @@ void LibereContenuPartition(PartitionHandle score, uint32_t mask) {
   if (mask & ContenuOrdreLecture) {
     (*score)->playOrder = IxelDisposeHandle((*score)->playOrder);
     (*score)->playOrderCount = 0;
+    (*score)->etatsMesures = IxelDisposeHandle((*score)->etatsMesures);
+    (*score)->nbEtatsMesures = 0;
   }
   if (mask & ContenuCollections) {
     for (Collection& c : (*score)->properties) {

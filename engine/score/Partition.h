@@ -10,6 +10,7 @@
 #include "engine/score/ReglagesAccords.h"
 #include "engine/score/ReglagesMarques.h"
 #include "engine/score/ChampsFichier.h"
+#include "engine/score/SortieSon.h"
 
 struct InstrumentRecord;
 
@@ -145,6 +146,13 @@ struct PartitionRecord {
   uint8_t IsPlaySelectionActive;     // playback plays the selection (the follow keeps it in view)
   uint8_t AffichageSonsReels;        // shown at sounding pitch
   uint8_t basseChiffreeRealisee;     // the figured-bass staves are realised; clear: rebuilt at the end of updates
+  int32_t anticipation;              // lead of the early notes from the play start, 5 ms units
+  // Where every staff stands at the start of some measures ('T042'): per record the measure
+  // (i16), then per staff its event index (i16) and that event's start (i32).
+  Handle etatsMesures;
+  int16_t nbEtatsMesures;
+  int16_t nbPorteesEtats;            // staves each record was sized for
+  ValeursEffets valeursEffets;       // the score-level curves' values
 };
 
 // Base tempo of a new score; a file without one (0) reads it too.

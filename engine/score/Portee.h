@@ -30,6 +30,21 @@ struct SlotLecture {
 };
 static_assert(sizeof(SlotLecture) == 16);
 
+// A note handed to the staff's output ahead of time: it waits until the play clock reaches
+// its start.
+constexpr int NbNotesEnAttente = 1024;
+struct NoteEnAttente {
+  int16_t indexEvenement;  // negative: free
+  int16_t valeur;
+  uint8_t joue;            // handed to the output
+  uint8_t mode;
+  int8_t hauteur;          // negative: the event's pitch
+  int8_t velocite;         // negative: the event's velocity
+  int32_t debutNote;       // clock ticks
+  int32_t finNote;
+};
+static_assert(sizeof(NoteEnAttente) == 16);
+
 // The application-wide display-option block, copied into each staff.
 #pragma pack(push, 1)
 struct OptionsAffichage {
@@ -153,6 +168,9 @@ struct PorteeRecord {
   int16_t nbFinsEnAttente;      // entries of playbackSlots in use
   uint8_t sortieOuverte;        // the output was opened for this play
   uint8_t pedaleBaissee;        // the sustain pedal is down
+  int16_t nbNotesEnAttente;     // entries of notesEnAttente in use
+  ValeursEffets valeursEffets;  // the staff's curves' values at the last step
+  NoteEnAttente notesEnAttente[NbNotesEnAttente];
   // chord-line settings
   uint8_t chordLineA, chordLineB;              // 1, 1
   int16_t chordLineC, chordLineD, chordLineE;  // 2, 4, 8
@@ -263,7 +281,7 @@ struct PorteeRecord {
   uint8_t synthesisUpToDate;
   uint8_t voiceParamsMade;
   Handle voiceParams;           // ParamVoixRecord
-  Handle effectCurves;          // 94-byte ParamEffetRecord entries
+  Handle effectCurves;          // ParamEffetRecord entries (curve list, null when none)
   float floatValue;             // 1.0
   Handle timeCache;             // 24-byte entries, never shared by a copy
   uint8_t modified;

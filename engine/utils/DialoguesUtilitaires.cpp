@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/hooks/Hooks.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
@@ -11,6 +12,7 @@
 #include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelBackEndServices.h"
+#include "toolkit/events/IxelEvents.h"
 
 namespace {
 constexpr int32_t kMaxPositions = 32;
@@ -55,17 +57,29 @@ void TrackUntilRelease(Point* point) {
       return;
     }
     *point = gPositionsScriptees.positions[gPositionsScriptees.position++];
+    EngineIdleLecture();
     return;
   }
+  const Point depart = point != nullptr ? *point : Point{};
+  const bool shift = IsShiftDownOrForced();
   Point p{};
   while (MouseButtonStillDown()) {
-    if (point != nullptr) {
-      GetMouse(&p);
-      if (p.h != point->h || p.v != point->v) break;
-    }
+    GetMouse(&p);
+    EngineIdleLecture();
     MicroSleep(1);
+    if (point != nullptr && (p.h != depart.h || p.v != depart.v)) break;
+    if (IsShiftDownOrForced() != shift) break;
   }
   if (point != nullptr) GetMouse(point);
+}
+
+void WaitMouseRelease() {
+  while (MouseButtonStillDown()) MicroSleep(1);
+}
+
+void WaitTicksOrClick(int16_t ticks) {
+  const uint32_t fin = TickCount() + static_cast<uint16_t>(ticks);
+  while (GetMouseButtons() == 0 && TickCount() < fin) MicroSleep(1);
 }
 
 void SetSuiviSouris(const Point* positions, int32_t count) {
@@ -139,7 +153,7 @@ bool EditeObjetGraphique(PartitionHandle score, int32_t n, int16_t) {
 namespace {
 
 struct ClicsSupplementaires {
-  int16_t extraClicks = 0;
+  int16_t extraClicks = -1;  // set by a test; negative: the click count
 };
 ClicsSupplementaires gClicsSupplementaires;
 void ResetClicsSupplementaires() { gClicsSupplementaires = ClicsSupplementaires{}; }
@@ -148,8 +162,10 @@ void ResetClicsSupplementaires() { gClicsSupplementaires = ClicsSupplementaires{
 
 }  // namespace
 
-// Least form: the value set by `SetExtraClicks`; no click is counted.
-int16_t GetExtraClicks() { return gClicsSupplementaires.extraClicks; }
+int16_t GetExtraClicks() {
+  if (gClicsSupplementaires.extraClicks >= 0) return gClicsSupplementaires.extraClicks;
+  return static_cast<int16_t>(std::max(0, GetClickCount() - 1));
+}
 
 void SetExtraClicks(int16_t extra) { gClicsSupplementaires.extraClicks = extra; }
 

@@ -21,9 +21,14 @@ bool ImportTextFileDialog(const char* text, StyleTexte* style, int16_t a, int16_
 // Sleeps 1 ms, then true while the mouse button is down, with the mouse in the current
 // port's coordinates.
 bool StillDownWait(Point* mouse);
-// Waits while the button is down and the mouse stays at *point (1 ms per turn), then puts
-// the mouse there; with no point, waits for the release.
+// Waits while the button is down, the mouse stays at *point and Shift keeps its state (each
+// turn lets playback go on and sleeps 1 ms), then puts the mouse there; with no point, waits
+// for the release or a change of Shift.
 void TrackUntilRelease(Point* point = nullptr);
+// Sleeps 1 ms at a time while the button is down.
+void WaitMouseRelease();
+// Returns at the first button held or once n ticks (1/60 s) have passed.
+void WaitTicksOrClick(int16_t ticks);
 // For tests: the positions StillDownWait and TrackUntilRelease report in place of the
 // mouse, then the release; none goes back to the mouse.
 void SetSuiviSouris(const Point* positions, int32_t count);
@@ -101,7 +106,7 @@ int16_t GetExtraClicks();
 // The kind of a click on an object: 0 single, 1 double; with the second button (or Shift for a
 // non-zero flag) dialog 1029 asks: 1 its first choice, 0 another, -1 cancelled.
 int16_t AskChoiceOrDefault(int16_t flag);
-// Until clicks are read from the event queue: the answer of GetExtraClicks.
+// For tests: the answer of GetExtraClicks in place of the click count (negative: the count).
 void SetExtraClicks(int16_t extra);
 
 // The one-number dialog with prompt string n of list 1000 on the value; true when confirmed.

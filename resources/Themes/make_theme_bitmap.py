@@ -363,8 +363,12 @@ def build_rows():
         utility = k in (8, 9)
         title = None if k in (5, 6, 7) else ((16 if utility else 24), TITLE_OFF)
         title_on = None if title is None else (title[0], TITLE_ON)
-        put_blocks(35 + 3 * k, [frame_block(4, 8, (DIALOG, DIALOG), FRAME_OFF, False, title),
-                                frame_block(4, 8, (DIALOG, DIALOG), FRAME_ON, False, title_on)])
+        blocks = [frame_block(4, 8, (DIALOG, DIALOG), FRAME_OFF, False, title),
+                  frame_block(4, 8, (DIALOG, DIALOG), FRAME_ON, False, title_on)]
+        if k == 9:
+            # The utility frame whose title strip runs down the left side.
+            blocks = [[[transpose(b[c][r]) for c in range(3)] for r in range(3)] for b in blocks]
+        put_blocks(35 + 3 * k, blocks)
 
     def masks(cap, mid):
         inverted = frame_block(cap, mid, (WHITE, WHITE), WHITE, True, radius=0)

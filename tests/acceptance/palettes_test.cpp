@@ -1,5 +1,5 @@
 // The floating palettes of a first start: the accidentals palette gives the next typed note
-// its sharp and takes it back, the clef palette's toggle and a click in the third bar insert
+// its sharp and takes it back, the aspect palette gives the next one its head shape, the clef palette's toggle and a click in the third bar insert
 // a clef there, and a palette dragged by its title strip keeps its new place in the user's
 // Palettes.cfg.
 #include <gtest/gtest.h>
@@ -17,8 +17,9 @@ namespace acceptance {
 namespace {
 
 // The factory layout (resources/Data/Palettes.cfg): content top-left of the accidentals and
-// clef palettes; items are 36 x 41, the title strip 10 pixels above the content.
-constexpr int kAlterationX = 20, kAlterationY = 380, kClefX = 250, kClefY = 380;
+// clef palettes; items are 36 x 41, the title strip down the left side of the content.
+constexpr int kAlterationX = 20, kAlterationY = 380, kClefX = 276, kClefY = 380;
+constexpr int kAspectX = 460, kAspectY = 380;
 constexpr int kCase = 36, kHauteurCase = 41;
 
 // The centre of item n (2 the first) of a palette's one row.
@@ -90,6 +91,10 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   ASSERT_TRUE(s.Noires({"c"}));
   ASSERT_TRUE(CliqueBouton(s, Item(kAlterationX, kAlterationY, 2)));
   ASSERT_TRUE(s.Touches({"d"}));
+  // The cross head (item 9 of the aspect palette), E, and the head taken back.
+  ASSERT_TRUE(CliqueBouton(s, Item(kAspectX, kAspectY, 9))) << "the head button did not change";
+  ASSERT_TRUE(s.Touches({"e"}));
+  ASSERT_TRUE(CliqueBouton(s, Item(kAspectX, kAspectY, 9)));
 
   // The clef toggle, then a click in the third bar of the upper staff and Return.
   ASSERT_TRUE(CliqueBouton(s, Item(kClefX, kClefY, 2))) << "the clef toggle did not change";
@@ -104,7 +109,7 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   if (HasFailure()) s.Garde(s.AttendStable(), "palettes-clef");
 
   // The accidentals palette dragged 100 pixels right by its title strip.
-  const Point strip{static_cast<int16_t>(kAlterationY - 5), static_cast<int16_t>(kAlterationX + 60)};
+  const Point strip{static_cast<int16_t>(kAlterationY + 8), static_cast<int16_t>(kAlterationX - 8)};
   testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(strip.h), std::to_string(strip.v)});
   testsupport::Xdotool({"mousedown", "1"});
   for (int d = 20; d <= 100; d += 20)
@@ -120,11 +125,19 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
     PorteeHandle staff = (*d->currentScore)->staves[0];
     // The written accidental of the two notes: the palette's sharp (1), then none (2).
-    std::vector<int> ecrites;
+    std::vector<int> ecrites, hauteurs, formes;
     const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
     for (int32_t i = 0; i < (*staff)->eventCount; ++i)
-      if (ev[i].pitch >= 0) ecrites.push_back(ev[i].notation);
-    ASSERT_GE(ecrites.size(), 2u);
+      if (ev[i].pitch >= 0) {
+        ecrites.push_back(ev[i].notation);
+        hauteurs.push_back(ev[i].pitch);
+        formes.push_back(ev[i].style);
+      }
+    ASSERT_GE(ecrites.size(), 3u);
+    EXPECT_EQ(hauteurs[1], 62);
+    EXPECT_EQ(hauteurs[2], 64);
+    EXPECT_EQ(formes[2], 4) << "the aspect palette's cross head";
+    EXPECT_NE(formes[1], 4);
     EXPECT_EQ(ecrites[0], 1) << "the sharp of the palette";
     EXPECT_EQ(ecrites[1], 2) << "the sharp taken back";
     std::string entrees;

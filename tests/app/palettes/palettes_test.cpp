@@ -15,9 +15,17 @@
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PlacementPalettes.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesGeneraux.h"
+#include "support/DocumentsShell.h"
 #include "support/FilesAndPrograms.h"
+#include "support/MenuBarReset.h"
+#include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
+#include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/drawing/IxelRects.h"
 
 namespace {
 
@@ -108,6 +116,25 @@ TEST(Palettes, MetAJourCallsEveryPaletteWithANullWindowWhileClosedAndStopsWhileS
   EXPECT_EQ(vus.size(), 2u);
 }
 
+// The toolkit keeps its windows across resets: the palettes' own reset disposes the open
+// ones before it frees the records their windows point to.
+TEST(Palettes, TheStateResetTakesOpenPaletteWindowsOffTheWindowList) {
+  RessourcesApplication modeles;
+  EnregistrePalettes();
+  OuvrePaletteId(6003);
+  OuvrePaletteId(6018);
+  std::vector<WindowPtr> ouvertes;
+  for (int16_t id : {6003, 6018}) {
+    PaletteRecord* p = TrouvePalette(id);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->Fenetre, nullptr) << id;
+    ouvertes.push_back(&p->Fenetre->window);
+  }
+  ResetListePalettes();
+  EXPECT_EQ(GetListePalettes(), nullptr);
+  for (WindowPtr w : ouvertes) EXPECT_FALSE(IsWindowInList(w));
+}
+
 TEST(Palettes, GeometryRulesForTurningZoomingAndKeepingOnScreen) {
   // Row r, column c goes to row c, column r.
   const Rect cell{41, 72, 82, 108};  // row 1, column 2 of 36 x 41 cells
@@ -140,6 +167,155 @@ TEST(Palettes, GeometryRulesForTurningZoomingAndKeepingOnScreen) {
   EXPECT_EQ(colle.top, 100);
   const Rect loin{106, 340, 147, 484};
   EXPECT_EQ(AimanteRect(&loin, &voisin, 1).left, 340);
+  // A palette dropped over a neighbour ends beside it, frame to frame (a 16-pixel strip on
+  // the left, 4 elsewhere), tops aligned; one below the neighbour's middle goes under it.
+  const Rect cadreVoisin{90, 300, 150, 500}, posVoisin{94, 316, 146, 496};
+  const Rect dessus{100, 116, 141, 332}, cadreDessus{96, 100, 145, 336};
+  const Rect a = AimantePosition(&dessus, &cadreDessus, &cadreVoisin, &posVoisin, 1, nullptr);
+  EXPECT_EQ(a.left + 216 + 4, cadreVoisin.left);
+  EXPECT_EQ(a.top, 94);
+  EXPECT_EQ(a.right - a.left, 216);
+  const Rect sous{140, 330, 181, 546}, cadreSous{136, 314, 185, 550};
+  const Rect b = AimantePosition(&sous, &cadreSous, &cadreVoisin, &posVoisin, 1, nullptr);
+  EXPECT_EQ(b.top - 4, cadreVoisin.bottom);
+  EXPECT_EQ(b.left, 330);
+  // The help palette and the keyboard never snap.
+  EXPECT_FALSE(EstPaletteMagnetique(6007));
+  EXPECT_FALSE(EstPaletteMagnetique(7020));
+  EXPECT_TRUE(EstPaletteMagnetique(6003));
+}
+
+TEST(Palettes, TheFreeZoneAvoidsEdgePalettesAndEdgeDragsFollowTheGrabbedEdges) {
+  const Rect area{20, 0, 800, 1280};
+  // No palette: the whole area.
+  Rect z = ZoneSansPalettes(&area, nullptr, 0);
+  EXPECT_EQ(z.top, 20);
+  EXPECT_EQ(z.bottom, 800);
+  // A row of palettes along the bottom edge: the zone ends above it; a palette in the centre
+  // quarter is ignored.
+  const Rect bas{700, 0, 800, 600}, centre{300, 500, 400, 700};
+  const Rect deux[] = {centre, bas};
+  z = ZoneSansPalettes(&area, deux, 2);
+  EXPECT_EQ(z.bottom, 700);
+  EXPECT_EQ(z.left, 0);
+  EXPECT_EQ(z.right, 1280);
+  // A palette down the left edge and one along the top: the larger remainder is kept.
+  const Rect gauche{20, 0, 800, 200}, haut{20, 200, 120, 1280};
+  const Rect bords[] = {gauche, haut};
+  z = ZoneSansPalettes(&area, bords, 2);
+  EXPECT_EQ(z.left, 200);
+  EXPECT_EQ(z.top, 120);
+  EXPECT_EQ(z.right, 1280);
+  // Nothing larger than 128 x 128: the area inset by 20.
+  const Rect petite{0, 0, 120, 300};
+  const Rect bande{0, 0, 120, 60};
+  z = ZoneSansPalettes(&petite, &bande, 1);
+  EXPECT_EQ(z.left, 20);
+  EXPECT_EQ(z.top, 20);
+  EXPECT_EQ(z.bottom, 100);
+  EXPECT_EQ(z.right, 280);
+
+  struct Glisse {
+    bool coin;
+    int16_t h0, v0, edges;
+    Rect attendu;
+  } const glisses[] = {
+      {false, 98, 150, 15, {100, 110, 200, 300}},   // 2 left of the left edge: grabbed
+      {false, 150, 104, 15, {100, 100, 200, 300}},  // 4 below the top edge: not grabbed
+      {false, 150, 97, 15, {110, 100, 200, 300}},   // 3 above it: grabbed
+      {false, 301, 202, 15, {100, 100, 210, 310}},  // the bottom-right corner
+      {false, 301, 202, 1, {100, 100, 200, 300}},   // only the left edge may move
+      {true, 150, 150, 15, {100, 100, 210, 310}},   // right and bottom wherever the press
+  };
+  const Rect depart{100, 100, 200, 300};
+  for (const Glisse& g : glisses) {
+    const Point p0{g.v0, g.h0}, p1{static_cast<int16_t>(g.v0 + 10), static_cast<int16_t>(g.h0 + 10)};
+    const Rect r = RectRedimensionne(g.coin, &depart, p0, p1, g.edges, 40, 40);
+    EXPECT_EQ(r.top, g.attendu.top) << g.h0 << "," << g.v0;
+    EXPECT_EQ(r.left, g.attendu.left) << g.h0 << "," << g.v0;
+    EXPECT_EQ(r.bottom, g.attendu.bottom) << g.h0 << "," << g.v0;
+    EXPECT_EQ(r.right, g.attendu.right) << g.h0 << "," << g.v0;
+  }
+  // The minimum size holds the dragged edge.
+  const Rect petit = RectRedimensionne(true, &depart, Point{200, 300}, Point{0, 0}, 12, 40, 40);
+  EXPECT_EQ(petit.right - petit.left, 40);
+  EXPECT_EQ(petit.bottom - petit.top, 40);
+}
+
+TEST(Palettes, TheAvoidedListHasOneRowForTheUserPalettesAndNoneForTheHiddenOnes) {
+  const int16_t langue = testsupport::InstalleShellAnglais();
+  ASSERT_GT(langue, 0);
+  EnregistrePalettes();
+  LigneEvite lignes[40];
+  const int16_t n = LignesListeEvite(lignes, 40);
+  ASSERT_GT(n, 10);
+  int16_t utilisateur = 0, avant = 0;
+  for (int16_t i = 0; i < n; ++i) {
+    const int16_t id = lignes[i].id;
+    EXPECT_NE(id, 6021);
+    EXPECT_NE(id, 6030);
+    EXPECT_NE(id, 6031);
+    EXPECT_NE(lignes[i].texte[0], 0) << id;
+    if (id >= 7016) {
+      ++utilisateur;
+      EXPECT_EQ(id, 7016);
+    } else {
+      EXPECT_GT(id, avant) << "ids in order";
+      avant = id;
+    }
+    EXPECT_EQ(lignes[i].choisie, TrouvePalette(id)->Evite != 0) << id;
+  }
+  EXPECT_EQ(utilisateur, 1);
+  // The user palettes' row sets all eight.
+  AppliqueChoixEvite(7016, true);
+  for (int16_t id = 7016; id <= 7023; ++id) EXPECT_EQ(TrouvePalette(id)->Evite, 1) << id;
+  AppliqueChoixEvite(6003, false);
+  EXPECT_EQ(TrouvePalette(6003)->Evite, 0);
+  testsupport::DefaitMenusEtFenetres();
+  CloseResFile(langue);
+}
+
+// The factory layout opens its palettes side by side: no two frames overlap and each lies
+// within a 960 x 720 screen below its menu bar.
+TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
+  RessourcesApplication modeles;
+  EnregistrePalettes();
+  const std::string usine = testsupport::BinaryDir() + "/resources/Data/Palettes.cfg";
+  ASSERT_TRUE(ChargeEtatPalettes(usine.c_str()));
+  std::vector<std::pair<int16_t, Rect>> cadres;
+  for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) {
+    if (p->Fenetre == nullptr || p->Id == 6007) continue;
+    Rect r{};
+    GetWindowStructureBounds(&p->Fenetre->window, &r);
+    cadres.push_back({p->Id, r});
+    EXPECT_GE(r.left, 0) << p->Id;
+    EXPECT_GE(r.top, 20) << p->Id;
+    EXPECT_LE(r.right, 960) << p->Id;
+    EXPECT_LE(r.bottom, 720) << p->Id;
+  }
+  EXPECT_GE(cadres.size(), 5u);
+  // The help palette in the bottom-left corner of the usable area, its strip on the screen.
+  PaletteRecord* aide = TrouvePalette(6007);
+  ASSERT_NE(aide, nullptr);
+  OuvrePaletteId(6007);
+  ASSERT_NE(aide->Fenetre, nullptr);
+  PlaceAideEnBasAGauche(aide);
+  Rect zone{}, cadreAide{};
+  RectEcranPrincipalUtile(&zone);
+  GetWindowStructureBounds(&aide->Fenetre->window, &cadreAide);
+  EXPECT_GE(cadreAide.left, zone.left);
+  EXPECT_LE(cadreAide.left, zone.left + 4);
+  EXPECT_LE(cadreAide.bottom, zone.bottom);
+  EXPECT_GE(cadreAide.bottom, zone.bottom - 4);
+  for (size_t i = 0; i < cadres.size(); ++i)
+    for (size_t j = i + 1; j < cadres.size(); ++j) {
+      Rect x{};
+      const Rect& a = cadres[i].second;
+      const Rect& b = cadres[j].second;
+      EXPECT_FALSE(SectRect(&a, &b, &x)) << cadres[i].first << " (" << a.left << "," << a.top << "," << a.right << ","
+                                         << a.bottom << ") " << cadres[j].first << " (" << b.left << "," << b.top << ","
+                                         << b.right << "," << b.bottom << ")";
+    }
 }
 
 TEST(Palettes, StateFileWordsOrderAndZoomRoundTrip) {
@@ -217,6 +393,129 @@ TEST(Palettes, AccidentalsChooseTakeBackAndKeepTheirFlags) {
   ExecuteItemPalette(6003, 4);  // natural: the option flag goes
   EXPECT_EQ(GetAlterationPaletteBrute(), 0x10 | 0);
   EXPECT_EQ(GetAlterationSaisie(), GetAlterationPalette());
+}
+
+TEST(Palettes, AspectChoicesTakeBackAndAskAttentionOnlyForARealChange) {
+  EnregistrePalettes();
+  PaletteRecord* p = TrouvePalette(6012);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(GetFormeCorpsPalette(), -1);
+  ExecuteItemPalette(6012, 9);  // the cross head, kind 4
+  EXPECT_EQ(GetFormeCorpsPalette(), 4);
+  EXPECT_EQ(EtatItemPalette(p, 9), 1);
+  EXPECT_EQ(p->ItemCourant, 9);
+  EXPECT_TRUE(PaletteDemandeAttention(6012));
+  ExecuteItemPalette(6012, 9);  // again: the notes keep their own head
+  EXPECT_EQ(GetFormeCorpsPalette(), -1);
+  EXPECT_EQ(p->ItemCourant, 0);
+  ExecuteItemPalette(6012, 2);  // the plain head is a choice that asks no attention
+  EXPECT_EQ(GetFormeCorpsPalette(), 0);
+  EXPECT_EQ(EtatItemPalette(p, 2), 1);
+  EXPECT_FALSE(PaletteDemandeAttention(6012));
+  // The stem goes 1, 2, then automatic; the dock reads it as sub-state + 1.
+  for (int16_t attendu : {1, 2, 0}) {
+    ExecuteItemPalette(6012, 20);
+    EXPECT_EQ(GetSensTigePalette(), attendu);
+    EXPECT_EQ(EtatItemPalette(p, 20), attendu + 1);
+  }
+  ExecuteItemPalette(6012, 21);
+  EXPECT_EQ(EtatItemPalette(p, 21), 2);
+  SetFormeCorpsPalette(18);  // no item shows it: stored only
+  EXPECT_EQ(GetFormeCorpsPalette(), 18);
+  for (int16_t item = 2; item <= 19; ++item) EXPECT_EQ(EtatItemPalette(p, item), 0) << item;
+  EXPECT_EQ(GetGlypheFormeCorps(26), 250);
+  EXPECT_EQ(GetGlypheFormeCorps(4), 43);
+  EXPECT_EQ(GetGlypheFormeCorps(18), 0);
+  EXPECT_EQ(GetGlypheFormeCorps(27), 0);
+  ResetPaletteAspect();
+  EXPECT_FALSE(PaletteDemandeAttention(6012));
+  EXPECT_EQ(GetSensTetePalette(), 0);
+
+  // The size slider: the mouse x over the bar plus 20, never outside 20..200.
+  struct Glisse {
+    int16_t souris, gauche, attendu;
+  } glisses[] = {{100, 100, 20}, {99, 100, 20}, {-400, 100, 20}, {180, 100, 100}, {279, 100, 199}, {900, 100, 200}};
+  for (const Glisse& g : glisses) EXPECT_EQ(ValeurBarreEchelle(g.souris, g.gauche), g.attendu) << g.souris;
+}
+
+TEST(Palettes, AspectSettingsGoIntoTheNewEvent) {
+  struct Cas {
+    int16_t forme, tige, couleur, echelle;
+    uint8_t tete;
+    int8_t pitch;
+    int16_t couleurAttendue;
+    uint8_t formeAttendue, drapeaux, hampe;
+    bool automatique;
+  } cas[] = {
+      // Nothing chosen: the event keeps its head and colour, takes the size, automatic stem.
+      {-1, 0, 0, 100, 0, 60, 7, 3, 0x00, 0, true},
+      // Head kind 0 is written; the head side sets bit 0x08 of a note; stem 1 sets 0x04.
+      {0, 1, 12, 150, 1, 60, 12, 0, 0x08 | 0x04, 1, false},
+      // Stem 2 clears 0x04; a rest keeps its 0x08 bit whatever the head side.
+      {4, 2, 0, 20, 1, -1, 7, 4, 0x00, 2, false},
+  };
+  for (const Cas& c : cas) {
+    ResetPaletteAspect();
+    SetFormeCorpsPalette(c.forme);
+    SetSensTigePalette(c.tige);
+    SetSensTetePalette(c.tete);
+    SetCouleurPalette(c.couleur);
+    SetEchelleNoteSansDessin(c.echelle);
+    EvenementRecord ev{};
+    ev.pitch = c.pitch;
+    ev.style = 3;
+    ev.flags = 0x04;
+    ev.volume = 100;
+    SetCouleurEvenement(ev, 7);
+    MarqueRecord marques[4];
+    std::memset(marques, 0x5A, sizeof marques);
+    EXPECT_EQ(AppliqueReglagesPaletteNote(nullptr, &ev, -1, marques), c.automatique) << c.forme;
+    EXPECT_EQ(GetCouleurEvenement(ev), c.couleurAttendue) << c.forme;
+    EXPECT_EQ(ev.style, c.formeAttendue) << c.forme;
+    EXPECT_EQ(ev.volume, c.echelle) << c.forme;
+    EXPECT_EQ(ev.stemOverride, c.hampe) << c.forme;
+    // Stem 0 leaves the event's own stem bit.
+    EXPECT_EQ(ev.flags & 0x0C, c.tige == 0 ? (0x04 | c.drapeaux) : c.drapeaux) << c.forme;
+    for (const MarqueRecord& m : marques) EXPECT_EQ(m.Type, 0) << "the records are cleared";
+  }
+}
+
+TEST(Palettes, AspectStateLinesAreWrittenInOrderAndReadBackWithinTheirRanges) {
+  testsupport::TempFolder dossier;
+  EnregistrePalettes();
+  SetFormeCorpsPalette(4);
+  SetSensTigePalette(2);
+  SetEchelleNoteSansDessin(150);
+  const std::string chemin = dossier.Sub("Palettes.cfg");
+  ASSERT_TRUE(SauveEtatPalettes(chemin.c_str()));
+  const std::string texte = testsupport::ReadFileText(chemin);
+  const size_t debut = texte.find("Aspect \n");
+  ASSERT_NE(debut, std::string::npos);
+  const std::string section = texte.substr(debut, texte.find("FinPalette", debut) - debut);
+  size_t pos = 0;
+  for (const char* cle : {"TypeCorps 4", "TypeTige 2", "SensTete 0", "Couleur 0", "EchelleStd 150"}) {
+    const size_t ici = section.find(cle, pos);
+    EXPECT_NE(ici, std::string::npos) << cle;
+    pos = ici == std::string::npos ? pos : ici;
+  }
+  // Read back: the head kind is not, the others are held to their ranges.
+  ResetPaletteAspect();
+  testsupport::WriteFileText(dossier.Sub("a.cfg"),
+                             "\nDebugPalette\n Aspect\n  Open 0\n  TypeCorps 4\n  TypeTige 7\n  SensTete 3\n"
+                             "  Couleur 999\n  EchelleStd 5000\n FinPalette\nFinPalette\n");
+  ASSERT_TRUE(ChargeEtatPalettes(dossier.Sub("a.cfg").c_str()));
+  EXPECT_EQ(GetFormeCorpsPalette(), -1);
+  EXPECT_EQ(GetSensTigePalette(), 2);
+  EXPECT_EQ(GetSensTetePalette(), 1);
+  EXPECT_EQ(GetCouleurPalette(), 255);
+  EXPECT_EQ(GetEchelleNotePalette(), 200);
+  testsupport::WriteFileText(dossier.Sub("b.cfg"),
+                             "\nDebugPalette\n Aspect\n  TypeTige -4\n  Couleur -9\n  EchelleStd 3\n"
+                             " FinPalette\nFinPalette\n");
+  ASSERT_TRUE(ChargeEtatPalettes(dossier.Sub("b.cfg").c_str()));
+  EXPECT_EQ(GetSensTigePalette(), 0);
+  EXPECT_EQ(GetCouleurPalette(), 0);
+  EXPECT_EQ(GetEchelleNotePalette(), 20);
 }
 
 TEST(Palettes, BarLinesAndJumpsShareOneKindAndClearEachOther) {

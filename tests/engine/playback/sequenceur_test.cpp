@@ -193,3 +193,63 @@ TEST_F(Sequenceur, TheIdleTaskEndsPlayOnceTheDelayHasPassed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sets the timing offset (1/256 quarter) of one event of the fixture's first staff.
+void Decale(PartitionHandle score, int32_t event, float offset) {
+  PorteeHandle staff = (*score)->staves[0];
+  reinterpret_cast<EvenementRecord*>(*(*staff)->events)[event].startDelay = offset;
+}
+
+}  // namespace
+
+// The lead of the early notes from a tick on, and the ticks it spans at 120.
+TEST_F(Sequenceur, EarlyNotesGiveTheLeadAndItsSpan) {
+  const struct {
+    float offset;
+    int32_t from;
+    int32_t lead, span;
+  } cas[] = {
+      {0.0f, 0, 0, 0},            // no early note
+      {-128.0f, 0, 50, 20160},    // half a quarter early: 250 ms
+      {-256.0f, 0, 100, 40320},
+      {64.0f, 0, 0, 0},           // a late note leads nothing
+      {-128.0f, 80640, 0, 0},     // the early note starts before the tick
+  };
+  for (const auto& c : cas) {
+    Decale(score, 1, c.offset);
+    const int32_t lead = CalculeAvanceMax(score, c.from);
+    EXPECT_EQ(lead, c.lead) << c.offset << " " << c.from;
+    SetScoreTimeScale(score, lead);
+    // At a constant tempo both ways span trunc(L x 3.36 x T).
+    EXPECT_EQ(TempoScaledDuration(score, 80640, true), c.span) << c.offset;
+    EXPECT_EQ(TempoScaledDuration(score, 80640, false), c.span) << c.offset;
+  }
+  EXPECT_EQ(GetScoreTimeScale(nullptr), 0);
+  EXPECT_EQ(CalculeAvanceMax(nullptr, 0), 0);
+}
+
+// With an early note the whole play runs the lead later on the clock, so that the early note
+// sounds before its place; every note sounds once, and the end still closes every note.
+TEST_F(Sequenceur, AnEarlyNoteSoundsBeforeItsPlaceAndEveryNoteOnce) {
+  CaptureMidi capture;
+  Decale(score, 1, -128.0f);
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  EXPECT_EQ(GetScoreTimeScale(score), 50);
+  int k = Joue(capture);
+  for (int fin = k + 100; k < fin; ++k) {
+    capture.maintenantMs = k * 5;
+    PlaySequencerStep();
+    AdvancePlayClock();
+  }
+  for (uint8_t ch = 0; ch < 2; ++ch) {
+    const std::vector<MessageCapture> notes = capture.DeStatut(0x90 | ch);
+    ASSERT_EQ(notes.size(), 16u) << +ch;
+    for (size_t i = 0; i < notes.size(); ++i) {
+      const int attendu = 250 + static_cast<int>(i) * 500 - (ch == 0 && i == 1 ? 250 : 0);
+      EXPECT_NEAR(notes[i].ms, attendu, 5) << +ch << " " << i;
+    }
+    EXPECT_EQ(capture.DeStatut(0x80 | ch).size(), 16u) << +ch;
+  }
+}

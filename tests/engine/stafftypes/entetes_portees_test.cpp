@@ -215,22 +215,25 @@ TEST_F(EntetesPortees, EffectPopupSetsTheModeAndRemovesTheEffect) {
   PorteeHandle staff = Portee(TypePorteeNotation);
   (*staff)->effectCurves = IxelNewHandleClear(2 * sizeof(ParamEffetRecord), FourCC("cour"));
   auto* params = reinterpret_cast<ParamEffetRecord*>(*(*staff)->effectCurves);
-  params[0].code = FourCC("Revb");
-  params[1].code = FourCC("Echo");
+  params[0].Type = FourCC("Revb");
+  params[1].Type = FourCC("Echo");
   (*staff)->currentEffect = FourCC("Revb");
 
-  // Modes, a separator, the (empty) effect kinds, a separator, the five commands.
+  // Modes, a separator, the eleven sound-effect curves of list 1140 (the MIDI ones only for a
+  // MIDI staff), a separator, the five commands.
   gChoix = 2;
   EXPECT_TRUE(PopupEffetsPortee(staff, Point{10, 10}));
-  ASSERT_EQ(gTextes.size(), 3u + 1 + 1 + 5);
+  ASSERT_EQ(gTextes.size(), 3u + 1 + 11 + 1 + 5);
   EXPECT_EQ(gTextes[1], "Show velocities");
-  EXPECT_EQ(gTextes[7], "Remove the current effect");
+  EXPECT_EQ(gTextes[4], "Volume");
+  EXPECT_EQ(gTextes[14], "Bass");
+  EXPECT_EQ(gTextes[18], "Remove the current effect");
   EXPECT_EQ((*staff)->outputMode, 1);
   EXPECT_EQ((*staff)->currentEffect, 0u);
 
   // The remove command drops the current effect's record only.
   (*staff)->currentEffect = FourCC("Revb");
-  gChoix = 8;
+  gChoix = 19;
   EXPECT_TRUE(PopupEffetsPortee(staff, Point{10, 10}));
   EXPECT_EQ((*staff)->outputMode, 0);
   EXPECT_EQ(TrouveParamEffetPortee(staff, FourCC("Revb")), -1);

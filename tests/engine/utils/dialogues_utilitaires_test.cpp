@@ -68,3 +68,24 @@ TEST_F(SuiviSouris, SetPositionsStandInForTheMouseUntilCleared) {
 }
 
 }  // namespace
+
+namespace {
+
+// The click count and the timed wait: no double click without clicks, and neither wait
+// lasts once its end or a button has come.
+TEST_F(SuiviSouris, ClickCountsAndTimedWaits) {
+  EXPECT_EQ(GetExtraClicks(), 0);
+  SetExtraClicks(1);
+  EXPECT_EQ(GetExtraClicks(), 1);
+  SetExtraClicks(-1);
+  EXPECT_EQ(GetExtraClicks(), 0);
+  const uint32_t avant = TickCount();
+  WaitTicksOrClick(0);
+  UpdatePlatformInputState(0, Point{0, 0}, 1);
+  WaitTicksOrClick(600);  // 10 s unless the button ends it
+  EXPECT_LE(TickCount() - avant, 60u);
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
+  WaitMouseRelease();
+}
+
+}  // namespace

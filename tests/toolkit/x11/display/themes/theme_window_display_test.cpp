@@ -2,7 +2,9 @@
 // test X server, read back from the display window and compared with a golden image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -103,6 +105,39 @@ TEST_F(ThemeWindow, UtilityAndDialogFramesActiveAndInactive) {
   EXPECT_TRUE(testsupport::MatchesGolden("theme_window_utility_dialog", image, 8, 300));
   DisposeWindow(modal);
   DisposeWindow(floating);
+  ProcessUpdateRects();
+}
+
+// The default theme's utility frames: the title strip down the left side (1073 and up) or
+// across the top (1057 and up) answers the drag region, the close box and the zoom box.
+TEST_F(ThemeWindow, UtilityFrameStripsAnswerTheirParts) {
+  struct Case {
+    int16_t procID;
+    bool side, zoom;
+  } const cases[] = {{1073, true, false}, {1077, true, true}, {1057, false, false}, {1061, false, true}};
+  for (const Case& c : cases) {
+    const Rect bounds{120, 140, 161, 356};
+    WindowPtr w = NewWindow(nullptr, &bounds, "", true, c.procID, kInFront, true, nullptr);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->structureRegion, nullptr);
+    const Rect outer = (*w->structureRegion)->rgnBBox;
+    // The strip is the frame's widest side.
+    const int16_t band = c.side ? static_cast<int16_t>(bounds.left - outer.left) : static_cast<int16_t>(bounds.top - outer.top);
+    EXPECT_GE(band, 8) << c.procID;
+    std::vector<int16_t> parts;
+    for (int16_t at = c.side ? outer.top : outer.left; at < (c.side ? outer.bottom : outer.right); ++at) {
+      const Point pt = c.side ? Point{at, static_cast<int16_t>(outer.left + band / 2)}
+                              : Point{static_cast<int16_t>(outer.top + band / 2), at};
+      WindowPtr hit = nullptr;
+      const int16_t part = FindWindow(pt, &hit);
+      if (parts.empty() || parts.back() != part) parts.push_back(part);
+    }
+    auto has = [&](int16_t part) { return std::find(parts.begin(), parts.end(), part) != parts.end(); };
+    EXPECT_TRUE(has(inDrag)) << c.procID;
+    EXPECT_TRUE(has(inGoAway)) << c.procID;
+    EXPECT_EQ(has(inZoomOut) || has(inZoomIn), c.zoom) << c.procID;
+    DisposeWindow(w);
+  }
   ProcessUpdateRects();
 }
 

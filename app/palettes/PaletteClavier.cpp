@@ -1,0 +1,422 @@
+#include "app/palettes/PaletteClavier.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "app/editing/SaisieNotes.h"
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/ListePalettes.h"
+#include "app/palettes/TexteAide.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/language/Language.h"
+#include "engine/paths/Paths.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/files/IxelSafeFiles.h"
+#include "toolkit/windows/IxelMouseKeys.h"
+
+namespace {
+
+constexpr int16_t kIdClavier = 6011;
+constexpr const char* kNomFichierClavier = "VirtualKeyboardv2.cfg";
+constexpr int32_t kTenuClavier = 2147483647;
+
+struct EtatPaletteClavier {
+  Clavier clavier{};
+  // Read by the note hooks on the playback timer task.
+  std::atomic<int16_t> cible{-1};
+  std::atomic<bool> ouverte{false};
+  std::atomic<bool> suspendu{false};
+};
+EtatPaletteClavier gPaletteClavier;
+// The key slots are written by the note hooks from the playback timer task and by the main
+// thread's refresh and clicks.
+std::mutex gVerrouClavier;
+
+void DefautsClavier(Clavier* c) {
+  RgnHandle* garde = c->regions;
+  *c = Clavier{};
+  c->regions = garde;
+  c->premiereOctave = 3;
+  c->nbOctaves = 5;
+  c->etiquettesTouches = 1;
+  c->nomsNotes = 1;
+  c->couleursVelocite = 0;
+  c->couleurDouce = 0xFF0000;
+  c->couleurForte = 0x0000FF;
+  for (EtatToucheClavier& e : c->etats) e.touche = -1;
+}
+
+void ResetPaletteClavier() {
+  // The palette list's reset has disposed the window (without its closing procedure).
+  std::lock_guard<std::mutex> l(gVerrouClavier);
+  LibereRegionsClavier(&gPaletteClavier.clavier);
+  DefautsClavier(&gPaletteClavier.clavier);
+  gPaletteClavier.cible = -1;
+  gPaletteClavier.ouverte = false;
+  gPaletteClavier.suspendu = false;
+}
+[[maybe_unused]] const bool kPaletteClavierReset = RegisterStateReset(StateLayer::kUpper, ResetPaletteClavier);
+
+Rect RectItemClavier(DialogPtr d, int16_t item) {
+  Rect r{};
+  GetDialogItemRect(d, item, &r);
+  return r;
+}
+
+void LitReglagesClavier() {
+  if (VaDossierUtilisateur() != noErr) return;
+  FILE* f = OpenFileExact(kNomFichierClavier, "rb");
+  if (f == nullptr) return;
+  uint8_t octets[kTailleFichierClavier + 1];
+  const size_t n = std::fread(octets, 1, sizeof octets, f);
+  std::fclose(f);
+  ReglagesClavier r{};
+  if (!DecodeReglagesClavier(octets, n, &r)) return;
+  Clavier& c = gPaletteClavier.clavier;
+  c.premiereOctave = r.premiereOctave;
+  c.nbOctaves = r.nbOctaves;
+  c.etiquettesTouches = r.etiquettes;
+  c.couleursVelocite = r.couleursPropres != 0 ? 1 : 0;
+  c.couleurDouce = r.couleur1;
+  c.couleurForte = r.couleur2;
+}
+
+void EcritReglagesClavier() {
+  if (VaDossierUtilisateur() != noErr) return;
+  const Clavier& c = gPaletteClavier.clavier;
+  const ReglagesClavier r{c.premiereOctave, c.nbOctaves, c.etiquettesTouches, c.couleursVelocite, c.couleurDouce,
+                          c.couleurForte};
+  uint8_t octets[kTailleFichierClavier];
+  CodeReglagesClavier(r, octets);
+  SafeReplace s{};
+  if (!BeginSafeReplace(&s, kNomFichierClavier)) return;
+  const bool ok = std::fwrite(octets, 1, sizeof octets, s.file) == sizeof octets;
+  FinishSafeReplace(&s, ok);
+}
+
+// A key drawn in its slot's state, or at rest.
+void DessineToucheClavier(const Rect& r, const EtatToucheClavier& e) {
+  const Clavier& c = gPaletteClavier.clavier;
+  DessineClavierVirtuel(c.regions, c.etiquettes, c.couleursVelocite != 0, &r, &e, c.couleurDouce, c.couleurForte, 64, 0,
+                        0, false, "");
+}
+
+void DessineClavierItem(DialogPtr d, int16_t item) {
+  const Rect r = RectItemClavier(d, item);
+  const RGBColor fond{8192, 8192, 8192};
+  RGBForeColor(&fond);
+  PaintRect(&r);
+  ForeColor(kBlackColor);
+  std::lock_guard<std::mutex> l(gVerrouClavier);
+  const Clavier& c = gPaletteClavier.clavier;
+  if (c.regions == nullptr) return;
+  for (int16_t i = 0; i < c.nbTouches; ++i) {
+    EtatToucheClavier repos{};
+    repos.touche = i;
+    DessineToucheClavier(r, repos);
+  }
+}
+
+void DisposeFenetreClavier(DialogPtr d, Rect r) {
+  DispositionClavier place{};
+  DisposeClavierRects(&r, IsItemVisible(d, 1), &place);
+  for (int16_t i = 2; i <= 8 && i <= CountDialogItems(d); ++i) {
+    int16_t kind = 0;
+    Handle h = nullptr;
+    Rect ancien{};
+    GetDialogItem(d, i, &kind, &h, &ancien);
+    SetDialogItem(d, i, kind, h, &place.items[i]);
+    if (i >= 6) {
+      if (place.options)
+        ShowDialogItem(d, i);
+      else
+        HideDialogItem(d, i);
+    }
+  }
+  {
+    std::lock_guard<std::mutex> l(gVerrouClavier);
+    LibereRegionsClavier(&gPaletteClavier.clavier);
+    CreeRegionsClavier(&place.items[2], 0, &gPaletteClavier.clavier);
+  }
+  IxelSizeWindow(&d->window, place.largeur, place.hauteur, true);
+  IxelMoveWindow(&d->window, r.left, r.top, false);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window.port);
+  InvalRect(&d->window.port.portRect);
+  SetPort(saved);
+}
+
+void OuvrePaletteClavier(DialogPtr d) {
+  {
+    std::lock_guard<std::mutex> l(gVerrouClavier);
+    RazTouchesClavier(&gPaletteClavier.clavier);
+    DefautsClavier(&gPaletteClavier.clavier);
+    gPaletteClavier.cible = -1;
+  }
+  LitReglagesClavier();
+  gPaletteClavier.ouverte = true;
+  if (CountDialogItems(d) >= 2) DefAfficheItemClic(d, 2, DessineClavierItem);
+  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
+  if (p == nullptr) return;
+  Rect r = p->Position;
+  if (r.right <= r.left || r.bottom <= r.top) {
+    Rect contenu{};
+    GetWindowContentRect(&d->window, &contenu);
+    r = Rect{200, 200, static_cast<int16_t>(200 + contenu.bottom - contenu.top),
+             static_cast<int16_t>(200 + contenu.right - contenu.left)};
+  }
+  DisposeFenetreClavier(d, r);
+  GetWindowContentRect(&d->window, &p->Position);
+}
+
+void FermePaletteClavier(DialogPtr) {
+  gPaletteClavier.ouverte = false;
+  EcritReglagesClavier();
+  std::lock_guard<std::mutex> l(gVerrouClavier);
+  LibereRegionsClavier(&gPaletteClavier.clavier);
+}
+
+void RafraichitClavierVirtuel(DialogPtr d) {
+  if (d == nullptr) return;
+  const Rect r = RectItemClavier(d, 2);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window.port);
+  {
+    std::lock_guard<std::mutex> l(gVerrouClavier);
+    AvanceTouchesClavier(&gPaletteClavier.clavier, kTenuClavier, static_cast<int32_t>(TickCount()));
+    if (gPaletteClavier.clavier.regions != nullptr)
+      for (EtatToucheClavier& e : gPaletteClavier.clavier.etats) {
+        if (e.touche < 0 || e.touche >= gPaletteClavier.clavier.nbTouches) continue;
+        DessineToucheClavier(r, e);
+        if (e.etat == 0 && e.debut == -1) e.touche = -1;
+      }
+  }
+  SetPort(saved);
+}
+
+// The note entry draws in the front document's window, not in the palette's.
+template <typename F>
+void SurDocument(F entree) {
+  if (WindowPtr w = FrontNonFloatingWindow()) SetPort(&w->port);
+  entree();
+}
+
+// Least form: items 3 to 8 (the range sliders, the instrument pop-up, the key-letter and colour
+//   options) take no click; a pressed key is entered and lit, not previewed nor sent to the MIDI
+//   input.
+void ClicClavier(DialogPtr d, int16_t item) {
+  if (d == nullptr) return;
+  if (item != 2) {
+    if (item < 3 || item > 8) DeplacePalette(GetPaletteDeFenetre(&d->window));
+    return;
+  }
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window.port);
+  int16_t note = -1;
+  do {
+    Point ou{};
+    GetMouse(&ou);
+    int16_t touche = -1;
+    {
+      std::lock_guard<std::mutex> l(gVerrouClavier);
+      touche = ChercheToucheClavier(&gPaletteClavier.clavier, ou);
+    }
+    if (touche >= 0) {
+      const int16_t n = static_cast<int16_t>(touche + 12 * gPaletteClavier.clavier.premiereOctave);
+      if (n != note) {
+        if (note >= 0) {
+          SurDocument([note] { RelacheNoteClavierVirtuel(note); });
+          NoteOffClavierVirtuel(-1, nullptr, 0, note, false, 0);
+        }
+        note = n;
+        SurDocument([n] { InsereNoteClavierVirtuel(n); });
+        SetPort(&d->window.port);
+        NoteOnClavierVirtuel(gPaletteClavier.cible, nullptr, 0, n, 64, 255, 0, true);
+        RafraichitClavierVirtuel(d);
+      }
+    }
+  } while (Button());
+  if (note >= 0) {
+    NoteOffClavierVirtuel(-1, nullptr, 0, note, false, 0);
+    SurDocument([note] { RelacheNoteClavierVirtuel(note); });
+    SetPort(&d->window.port);
+  }
+  RafraichitClavierVirtuel(d);
+  SetPort(saved);
+}
+
+void AideClavier(DialogPtr, int16_t item) {
+  if (item >= 2 && item <= 8) AfficheAideTexte(GetChaineListe(1028, static_cast<int16_t>(item - 1)), true, false);
+}
+
+bool CorrespondClavier(int16_t instrument) {
+  const int16_t cible = gPaletteClavier.cible;
+  return gPaletteClavier.ouverte && (cible == -1 || instrument == cible);
+}
+
+}  // namespace
+
+void InstallePaletteClavier() {
+  CreePalette(kIdClavier, "Clavier", 0, 0, 1, 0, 0, OuvrePaletteClavier, RafraichitClavierVirtuel, FermePaletteClavier, nullptr,
+              ClicClavier, AideClavier, nullptr, nullptr, nullptr, nullptr);
+}
+
+void CodeReglagesClavier(const ReglagesClavier& r, uint8_t out[kTailleFichierClavier]) {
+  auto mot = [&](size_t o, int32_t v, size_t n) {
+    for (size_t i = 0; i < n; ++i) out[o + i] = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+  };
+  mot(0, kMagicFichierClavier, 2);
+  mot(2, 1, 2);
+  mot(4, r.premiereOctave, 2);
+  mot(6, r.nbOctaves, 2);
+  mot(8, r.etiquettes, 2);
+  mot(10, r.couleursPropres, 2);
+  mot(12, r.couleur1, 4);
+  mot(16, r.couleur2, 4);
+}
+
+bool DecodeReglagesClavier(const uint8_t* data, size_t size, ReglagesClavier* out) {
+  if (data == nullptr || out == nullptr || size < kTailleFichierClavier) return false;
+  auto lit = [&](size_t o, size_t n) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < n; ++i) v |= static_cast<uint32_t>(data[o + i]) << (8 * i);
+    return v;
+  };
+  if (lit(0, 2) != kMagicFichierClavier || static_cast<int16_t>(lit(2, 2)) > 1) return false;
+  // Held to the ranges that leave the keyboard at least one key.
+  out->premiereOctave = std::clamp<int16_t>(static_cast<int16_t>(lit(4, 2)), 0, 9);
+  out->nbOctaves = std::clamp<int16_t>(static_cast<int16_t>(lit(6, 2)), 1, 10);
+  out->etiquettes = lit(8, 2) != 0 ? 1 : 0;
+  out->couleursPropres = lit(10, 2) != 0 ? 1 : 0;
+  out->couleur1 = static_cast<int32_t>(lit(12, 4) & 0xFFFFFF);
+  out->couleur2 = static_cast<int32_t>(lit(16, 4) & 0xFFFFFF);
+  return true;
+}
+
+void DisposeClavierRects(const Rect* r, bool strip, DispositionClavier* out) {
+  *out = DispositionClavier{};
+  const int16_t hauteur = static_cast<int16_t>(std::clamp(r->bottom - r->top, 70, 180));
+  const int16_t largeur = static_cast<int16_t>(std::max(r->right - r->left, 380));
+  const int16_t x0 = strip ? 10 : 0;
+  out->largeur = largeur;
+  out->hauteur = hauteur;
+  out->options = largeur >= 500;
+  Rect* it = out->items;
+  it[2] = Rect{45, x0, hauteur, static_cast<int16_t>(largeur - x0)};
+  it[3] = Rect{2, static_cast<int16_t>(it[2].left + 8), 40, static_cast<int16_t>(it[2].left + 8 + 120)};
+  const int16_t milieu = static_cast<int16_t>(largeur / 2);
+  it[4] = Rect{2, static_cast<int16_t>(milieu - 60), 40, static_cast<int16_t>(milieu + 60)};
+  int16_t dernier = it[4].right;
+  if (out->options) {
+    it[6] = Rect{static_cast<int16_t>(it[4].top + 4), static_cast<int16_t>(it[4].right + 16),
+                 static_cast<int16_t>(it[4].top + 18), static_cast<int16_t>(it[4].right + 76)};
+    it[7] = Rect{static_cast<int16_t>(it[4].top + 24), static_cast<int16_t>(it[4].right + 16),
+                 static_cast<int16_t>(it[4].top + 38), static_cast<int16_t>(it[4].right + 32)};
+    it[8] = Rect{static_cast<int16_t>(it[4].top + 24), static_cast<int16_t>(it[4].right + 36),
+                 static_cast<int16_t>(it[4].top + 38), static_cast<int16_t>(it[4].right + 68)};
+    dernier = it[6].right;
+  }
+  it[5] = Rect{14, static_cast<int16_t>(dernier + 8), 30, static_cast<int16_t>(std::max<int32_t>(dernier + 8, it[2].right - 8))};
+}
+
+void AvanceTouchesClavier(Clavier* c, int32_t position, int32_t maintenant) {
+  for (EtatToucheClavier& e : c->etats) {
+    if (e.touche < 0 || e.debut > position) continue;
+    switch (e.etat) {
+      case 0:
+        for (EtatToucheClavier& autre : c->etats)
+          if (&autre != &e && autre.touche == e.touche && autre.etat != 0) autre.touche = -1;
+        e.etat = 1;
+        e.debutPhase = maintenant;
+        e.dureePhase = 1;
+        break;
+      case 1:
+        e.etat = 2;
+        e.debutPhase = maintenant;
+        e.dureePhase = 30;
+        break;
+      case 2:
+        if (e.fin <= position || (e.echeance != 0 && maintenant > e.echeance)) {
+          e.etat = 3;
+          e.debutPhase = maintenant;
+          e.dureePhase = 30;
+        }
+        break;
+      default:
+        if (maintenant > e.debutPhase + e.dureePhase) {
+          e.etat = 0;
+          e.debut = -1;
+        }
+        break;
+    }
+  }
+}
+
+int16_t NoteOnClavier(Clavier* c, int16_t pitch, int16_t instrument, uint8_t fingering, int32_t colour, int32_t start,
+                      int32_t timedEnd) {
+  const int16_t touche = static_cast<int16_t>(pitch - 12 * c->premiereOctave);
+  if (touche < 0 || touche >= c->nbTouches) return -1;
+  for (int16_t i = 0; i < kEtatsClavier; ++i) {
+    EtatToucheClavier& e = c->etats[i];
+    if (e.touche >= 0) continue;
+    e = EtatToucheClavier{};
+    e.touche = touche;
+    e.debut = start;
+    e.fin = kTenuClavier;
+    e.echeance = timedEnd;
+    e.doigt = static_cast<int8_t>(fingering == 255 ? -1 : fingering);
+    e.couleur = colour;
+    e.portee = instrument;
+    return i;
+  }
+  std::printf("SetNoteOnClavierVirtuel : sturation\n");
+  std::fflush(stdout);
+  return kEtatsClavier;
+}
+
+void NoteOnClavierVirtuel(int16_t instrument, void*, int16_t, int16_t pitch, int16_t, uint8_t fingering,
+                          int32_t colour, bool flash) {
+  if (gPaletteClavier.suspendu || !CorrespondClavier(instrument)) return;
+  std::lock_guard<std::mutex> l(gVerrouClavier);
+  NoteOnClavier(&gPaletteClavier.clavier, pitch, instrument, fingering, colour, -1,
+                flash ? static_cast<int32_t>(TickCount()) : 0);
+}
+
+void NoteOffClavierVirtuel(int16_t instrument, void*, int16_t, int16_t pitch, bool immediate, int32_t) {
+  if (gPaletteClavier.suspendu || !CorrespondClavier(instrument)) return;
+  std::lock_guard<std::mutex> l(gVerrouClavier);
+  const int16_t touche = static_cast<int16_t>(pitch - 12 * gPaletteClavier.clavier.premiereOctave);
+  for (EtatToucheClavier& e : gPaletteClavier.clavier.etats) {
+    if (e.touche != touche) continue;
+    if (immediate) {
+      e.etat = 3;
+      e.fin = -1;
+    } else if (e.fin == kTenuClavier) {
+      e.fin = -1;
+    }
+  }
+}
+
+void RelacheToutesTouchesClavier(void*, int16_t instrument) {
+  if (!gPaletteClavier.ouverte || (instrument >= 0 && !CorrespondClavier(instrument))) return;
+  std::lock_guard<std::mutex> l(gVerrouClavier);
+  RazTouchesClavier(&gPaletteClavier.clavier);
+}
+
+void SuspendClavierVirtuel() { gPaletteClavier.suspendu = true; }
+void RepriseClavierVirtuel() { gPaletteClavier.suspendu = false; }
+
+Clavier* GetClavierPalette() { return &gPaletteClavier.clavier; }

@@ -1,0 +1,57 @@
+// The keyboard palette ("Clavier", 6011): a piano keyboard whose keys light while their notes
+// sound and enter notes when pressed, its settings file and the note hooks of the sound
+// outputs (safe from the playback timer task).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/drawing/ClavierVirtuel.h"
+#include "toolkit/core/IxelTypes.h"
+
+void InstallePaletteClavier();
+
+// "VirtualKeyboardv2.cfg": 20 bytes, little-endian, magic 5474 and version 1.
+constexpr size_t kTailleFichierClavier = 20;
+constexpr uint16_t kMagicFichierClavier = 5474;
+struct ReglagesClavier {
+  int16_t premiereOctave;
+  int16_t nbOctaves;
+  int16_t etiquettes;
+  int16_t couleursPropres;
+  int32_t couleur1;
+  int32_t couleur2;
+};
+void CodeReglagesClavier(const ReglagesClavier& r, uint8_t out[kTailleFichierClavier]);
+// False for a short file, a foreign magic or a later version; the first octave comes back
+// within 0..9, the octave count at least 1.
+bool DecodeReglagesClavier(const uint8_t* data, size_t size, ReglagesClavier* out);
+
+// The layout of the window for the rectangle r (height 70..180, width at least 380): items 2
+// (the keys) to 8, and whether the option items 6 to 8 are shown (width 500 and up).
+struct DispositionClavier {
+  Rect items[9];
+  int16_t largeur, hauteur;
+  bool options;
+};
+void DisposeClavierRects(const Rect* r, bool strip, DispositionClavier* out);
+
+// One pass of the lit keys at play position `position` and tick `now`: pressed keys light,
+// settle in 30 ticks, fade out in 30 once released (or past their timed end).
+void AvanceTouchesClavier(Clavier* keyboard, int32_t position, int32_t now);
+// Lights the key of pitch from start (timed end 0: until its note-off): the slot, -1 outside
+// the keys, kEtatsClavier when every slot is taken (reported on standard output).
+int16_t NoteOnClavier(Clavier* keyboard, int16_t pitch, int16_t instrument, uint8_t fingering, int32_t colour,
+                      int32_t start, int32_t timedEnd);
+
+// The sound outputs' hooks: they act while the palette is open and the instrument is the
+// keyboard's (or it shows them all).
+void NoteOnClavierVirtuel(int16_t instrument, void* staff, int16_t channel, int16_t pitch, int16_t velocity,
+                          uint8_t fingering, int32_t colour, bool flash);
+void NoteOffClavierVirtuel(int16_t instrument, void* staff, int16_t channel, int16_t pitch, bool immediate,
+                           int32_t time);
+void RelacheToutesTouchesClavier(void* staff, int16_t instrument);
+void SuspendClavierVirtuel();
+void RepriseClavierVirtuel();
+// The palette's keyboard record.
+Clavier* GetClavierPalette();

@@ -1,0 +1,170 @@
+// The lead of early notes, the notes a staff holds until the play clock reaches them, and the
+// snapshots of where every staff stands at a measure start.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/audio/Audio.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
+#include "engine/playback/Playback.h"
+#include "engine/playback/SortiesSon.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Score.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "engine/utils/EngineUtils.h"
+
+namespace {
+
+EvenementRecord* EvenementsPortee(PorteeHandle staff) {
+  return (*staff)->events == nullptr ? nullptr : reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+}
+
+int32_t TailleEtat(int16_t staves) { return staves * 6 + 2; }
+
+}  // namespace
+
+void SetScoreTimeScale(PartitionHandle score, int32_t lead) {
+  if (score != nullptr) (*score)->anticipation = lead;
+}
+
+int32_t GetScoreTimeScale(PartitionHandle score) { return score != nullptr ? (*score)->anticipation : 0; }
+
+int32_t CalculeAvanceMax(PartitionHandle score, int32_t from) {
+  if (score == nullptr || (*score)->staves == nullptr) return 0;
+  double m = 0.0;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (staff == nullptr || (*staff)->kind == 4 || (*staff)->eventCount <= 0) continue;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const int32_t debut = GetDebutEvenement(staff, i);
+      const EvenementRecord* ev = EvenementsPortee(staff);
+      if (ev == nullptr || debut < from) continue;
+      const float o = ev[i].startDelay;
+      if (ev[i].pitch < 0 || !(o < 0.0f)) continue;
+      const int32_t p = GetPositionDansMesure(score, debut, false);
+      const int32_t e = TicksEnMillisecondes(score, p + MulDivRound(static_cast<int32_t>(std::trunc(o)), 40320, 256), 0);
+      const int32_t f = TicksEnMillisecondes(score, p, 0);
+      m = std::min(m, (e - f) * 0.2);
+    }
+  }
+  return m != 0.0 ? static_cast<int32_t>(std::trunc(-m)) : 0;
+}
+
+int32_t TempoScaledDuration(PartitionHandle score, int32_t t, bool forward) {
+  const int32_t lead = GetScoreTimeScale(score);
+  if (score == nullptr || lead <= 0) return 0;
+  const double tempo = GetTempoAtTemps(score, std::max(t, 0));
+  const double d = lead * 40320.0 * tempo / 12000.0;
+  const int32_t di = static_cast<int32_t>(std::trunc(d));
+  const int32_t m = GetMesureAtTemps(score, std::max(t, 0));
+  const int32_t p = GetPositionDansMesure(score, t, false);
+  if (forward) {
+    if (GetTempoAtTemps(score, t + di) == tempo) return di;
+    const int32_t h = MillisecondesEnTicks(score, TicksEnMillisecondes(score, p, 1) + lead * 5, 1);
+    const int32_t l = MapTemps(score, std::max(p, h));
+    const int32_t m2 = GetMesureAtTemps(score, l);
+    if (m2 == m && l >= t) return l - t;
+    return GetTempsDebutMesure(score, m + 1) - t + l - GetTempsDebutMesure(score, m2);
+  }
+  if (t <= di || GetTempoAtTemps(score, t - di) == tempo) return di;
+  const int32_t h = MillisecondesEnTicks(score, TicksEnMillisecondes(score, p, 1) - lead * 5, 1);
+  const int32_t l = MapTemps(score, std::min(p, h));
+  const int32_t m2 = GetMesureAtTemps(score, l);
+  if (m2 == m && t >= l) return t - l;
+  return t - GetTempsDebutMesure(score, m) + GetTempsDebutMesure(score, m2 + 1) - l;
+}
+
+bool AjouteNoteEnAttente(PorteeHandle staff, int32_t index, int32_t debut, int32_t fin) {
+  if (staff == nullptr) return false;
+  PorteeRecord* p = *staff;
+  int32_t i = 0;
+  while (i < p->nbNotesEnAttente && p->notesEnAttente[i].indexEvenement >= 0 && !p->notesEnAttente[i].joue) ++i;
+  if (i >= NbNotesEnAttente) return false;
+  p->notesEnAttente[i] = NoteEnAttente{static_cast<int16_t>(index), static_cast<int16_t>(index), 0, 1, -1, -1, debut, fin};
+  if (i >= p->nbNotesEnAttente) p->nbNotesEnAttente = static_cast<int16_t>(i + 1);
+  return true;
+}
+
+void JoueNotesEnAttente() {
+  PartitionHandle score = GetPartitionJouee();
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  const EtatLecture& e = GetEtatLecture();
+  const double pas = e.horlogePas.load();
+  const double tempo = std::max(e.tempoCourant.load(), 1.0);
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    if (staff == nullptr) continue;
+    PorteeRecord* p = *staff;
+    if (p->nbNotesEnAttente <= 0 || p->fichier.IsPlayed == 0 || p->playbackSwitch2 == 0) continue;
+    auto joue = SlotSortie<SlotJoueNote>(p, kSlotJoueNote);
+    EvenementRecord* ev = EvenementsPortee(staff);
+    if (joue == nullptr || ev == nullptr) continue;
+    for (int32_t i = 0; i < p->nbNotesEnAttente; ++i) {
+      NoteEnAttente& n = p->notesEnAttente[i];
+      if (n.indexEvenement < 0 || n.joue || n.debutNote > pas) continue;
+      if (n.indexEvenement >= p->eventCount) {
+        n.indexEvenement = -1;
+        continue;
+      }
+      const int32_t ms = static_cast<int32_t>((n.finNote - n.debutNote) / (tempo * kTicksParMsEtTempo));
+      if (ms <= 0) continue;
+      const int16_t hauteur = n.hauteur < 0 ? static_cast<int16_t>(0x8000) : n.hauteur;
+      const int16_t velocite = n.velocite < 0 ? static_cast<int16_t>(0x8000) : n.velocite;
+      joue(staff, p, &ev[n.indexEvenement], n.valeur, hauteur, velocite, n.mode, ms);
+      n.joue = 1;
+      if (p->nbFinsEnAttente < NbSlotsLecture)
+        p->playbackSlots[p->nbFinsEnAttente++] =
+            SlotLecture{n.indexEvenement, n.valeur, 1, n.hauteur, n.debutNote, n.finNote};
+    }
+    // Played entries at the end of the table free their places.
+    while (p->nbNotesEnAttente > 0 && p->notesEnAttente[p->nbNotesEnAttente - 1].joue) --p->nbNotesEnAttente;
+  }
+}
+
+bool AjouteEtatMesure(PartitionHandle score, int16_t measure) {
+  if (score == nullptr || (*score)->etatsMesures == nullptr) return false;
+  const int16_t staves = (*score)->nbPorteesEtats;
+  const int32_t taille = TailleEtat(staves);
+  const int32_t n = (*score)->nbEtatsMesures + 1;
+  IxelSetHandleSize((*score)->etatsMesures, n * taille);
+  if (IxelGetHandleSize((*score)->etatsMesures) != n * taille) return false;
+  (*score)->nbEtatsMesures = static_cast<int16_t>(n);
+  uint8_t* r = reinterpret_cast<uint8_t*>(*(*score)->etatsMesures) + (n - 1) * taille;
+  std::memcpy(r, &measure, 2);
+  const int32_t debutMesure = GetTempsDebutMesure(score, measure);
+  for (int16_t s = 0; s < staves; ++s) {
+    PorteeHandle staff = s < (*score)->staffCount ? (*score)->staves[s] : nullptr;
+    int16_t index = 0;
+    int32_t debut = debutMesure;
+    if (staff != nullptr) {
+      index = static_cast<int16_t>(std::max(0, GetEvenementAtTemps(staff, debutMesure)));
+      debut = index < (*staff)->eventCount ? GetDebutEvenementTrouve() : debutMesure;
+    }
+    std::memcpy(r + 2 + s * 6, &index, 2);
+    std::memcpy(r + 4 + s * 6, &debut, 4);
+  }
+  return true;
+}
+
+bool TrouveEtatMesure(PartitionHandle score, int32_t measure, int16_t staff, int32_t* index, int32_t* start) {
+  if (score == nullptr || (*score)->etatsMesures == nullptr || staff < 0 || staff >= (*score)->nbPorteesEtats)
+    return false;
+  const int32_t taille = TailleEtat((*score)->nbPorteesEtats);
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(*(*score)->etatsMesures);
+  for (int16_t k = 0; k < (*score)->nbEtatsMesures; ++k) {
+    const uint8_t* r = b + k * taille;
+    int16_t m = 0;
+    std::memcpy(&m, r, 2);
+    if (m != measure) continue;
+    int16_t i = 0;
+    int32_t d = 0;
+    std::memcpy(&i, r + 2 + staff * 6, 2);
+    std::memcpy(&d, r + 4 + staff * 6, 4);
+    if (index != nullptr) *index = i;
+    if (start != nullptr) *start = d;
+    return true;
+  }
+  return false;
+}

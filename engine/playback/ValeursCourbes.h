@@ -1,0 +1,35 @@
+// The curves' values during playback: each curve evaluated at the play position into the
+// staff's (or the score's) value record, the MIDI curves' messages built from their templates,
+// and the effective value of a parameter for a staff.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+
+struct ValeursEffets;
+
+// Curve n of the staff at the tick; false when it gives no value there.
+bool ValeurCourbe(PorteeHandle staff, int32_t n, int32_t tick, int16_t* value);
+void InitValeursEffets(ValeursEffets* record);
+void SetValeurEffet(ValeursEffets* record, OSType code, int16_t value);
+int16_t GetValeurEffet(const ValeursEffets* record, OSType code);
+// Recomputes the score's and the playing staves' records for the tick.
+void CalculeEffets(PartitionHandle score, int32_t tick);
+// The staff's value, else the score's, else `given`, converted for volume, stereo and pitch;
+// -32768 none.
+int16_t ValeurEffet(PartitionHandle score, PorteeHandle staff, OSType code, int16_t given);
+// Every MIDI curve sends its value again at the next step.
+void ReinitMessagesCourbes(PartitionHandle score);
+// Appends to the buffer the bytes the template gives for the value and channel (negative: no
+// channel nibble); the length reached. Only whole channel messages (status 0x80 to 0xEF and
+// the data bytes it takes, each below 0x80) are kept: anything else appends nothing and
+// answers false.
+bool ConstruitMessageCourbe(const char* modele, int16_t canal, int32_t value, uint8_t* buffer, uint8_t* length);
+// From the main thread: writes in the log, once per curve, the templates the steps found to
+// make no whole message.
+void SignaleModelesCourbes(PartitionHandle score);
+// The audio curves only give values while the digital output's effect switch is on.
+bool IsEffetsDigitActifs();
+void SetEffetsDigitActifs(bool on);

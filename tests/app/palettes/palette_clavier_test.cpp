@@ -1,0 +1,152 @@
+// The keyboard palette: its settings file, the window's layout limits, the lit keys' slots
+// and their fading, and the note hooks called from another thread while the palette redraws.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/ListePalettes.h"
+#include "app/palettes/PaletteClavier.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
+
+namespace {
+
+TEST(PaletteClavier, TheSettingsFileRoundTripsAndForeignOrLaterFilesAreIgnored) {
+  const ReglagesClavier r{2, 4, 1, 1, 0x123456, 0x00ABCD};
+  uint8_t octets[kTailleFichierClavier];
+  CodeReglagesClavier(r, octets);
+  EXPECT_EQ(octets[0], 0x62);
+  EXPECT_EQ(octets[1], 0x15);
+  EXPECT_EQ(octets[2], 1);
+  ReglagesClavier lu{};
+  ASSERT_TRUE(DecodeReglagesClavier(octets, sizeof octets, &lu));
+  EXPECT_EQ(lu.premiereOctave, 2);
+  EXPECT_EQ(lu.nbOctaves, 4);
+  EXPECT_EQ(lu.etiquettes, 1);
+  EXPECT_EQ(lu.couleursPropres, 1);
+  EXPECT_EQ(lu.couleur1, 0x123456);
+  EXPECT_EQ(lu.couleur2, 0x00ABCD);
+
+  struct Cas {
+    size_t octet;
+    uint8_t valeur;
+    size_t taille;
+    bool accepte;
+    int16_t octave, octaves;
+  } const cas[] = {
+      {0, 0x63, 20, false, 0, 0},  // another magic
+      {2, 2, 20, false, 0, 0},     // version 2
+      {2, 1, 19, false, 0, 0},     // short
+      {4, 12, 20, true, 9, 4},     // the first octave held to 9
+      {6, 0, 20, true, 2, 1},      // at least one octave
+      {5, 0x80, 20, true, 0, 4},   // a negative first octave: 0
+  };
+  for (const Cas& c : cas) {
+    uint8_t b[kTailleFichierClavier];
+    std::memcpy(b, octets, sizeof b);
+    b[c.octet] = c.valeur;
+    ReglagesClavier x{};
+    EXPECT_EQ(DecodeReglagesClavier(b, c.taille, &x), c.accepte) << c.octet;
+    if (!c.accepte) continue;
+    EXPECT_EQ(x.premiereOctave, c.octave) << c.octet;
+    EXPECT_EQ(x.nbOctaves, c.octaves) << c.octet;
+  }
+}
+
+TEST(PaletteClavier, TheLayoutKeepsItsLimitsAndHidesTheOptionsWhenNarrow) {
+  struct Cas {
+    Rect r;
+    int16_t largeur, hauteur;
+    bool options;
+  } const cas[] = {
+      {{0, 0, 100, 300}, 380, 100, false}, {{0, 0, 50, 600}, 600, 70, true},
+      {{0, 0, 400, 600}, 600, 180, true},  {{0, 0, 100, 499}, 499, 100, false},
+      {{0, 0, 100, 500}, 500, 100, true},
+  };
+  for (const Cas& c : cas) {
+    DispositionClavier d{};
+    DisposeClavierRects(&c.r, true, &d);
+    EXPECT_EQ(d.largeur, c.largeur) << c.r.right;
+    EXPECT_EQ(d.hauteur, c.hauteur) << c.r.bottom;
+    EXPECT_EQ(d.options, c.options) << c.r.right;
+    EXPECT_EQ(d.items[2].top, 45);
+    EXPECT_EQ(d.items[2].left, 10);
+    EXPECT_EQ(d.items[2].right, c.largeur - 10);
+    EXPECT_EQ(d.items[2].bottom, c.hauteur);
+    EXPECT_GE(d.items[5].right, d.items[5].left);
+  }
+}
+
+TEST(PaletteClavier, KeysLightWithinTheRangeFadeWithoutANoteOffAndSaturateAtAHundred) {
+  Clavier c{};
+  for (EtatToucheClavier& e : c.etats) e.touche = -1;
+  c.premiereOctave = 9;
+  c.nbOctaves = 5;
+  const Rect touches{45, 10, 100, 590};
+  ASSERT_TRUE(CreeRegionsClavier(&touches, 0, &c));
+  EXPECT_EQ(c.nbTouches, 7) << "MIDI 108 to 114";
+  EXPECT_EQ(NoteOnClavier(&c, 107, 0, 255, 0, -1, 0), -1);
+  EXPECT_EQ(NoteOnClavier(&c, 115, 0, 255, 0, -1, 0), -1);
+  EXPECT_EQ(NoteOnClavier(&c, 114, 0, 255, 0, -1, 0), 0);
+  EXPECT_EQ(c.etats[0].touche, 6);
+
+  // Nothing plays: a key lit at tick 1000 with a timed end fades out 30 ticks after it.
+  RazTouchesClavier(&c);
+  for (EtatToucheClavier& e : c.etats) e.touche = -1;
+  const int16_t slot = NoteOnClavier(&c, 110, 0, 255, 0, -1, 1000);
+  ASSERT_EQ(slot, 0);
+  c.etats[slot].debut = 0;
+  constexpr int32_t kRien = 2147483647;
+  struct Pas {
+    int32_t tick, etat;
+  } const pas[] = {{1000, 1}, {1001, 2}, {1002, 3}, {1020, 3}, {1032, 3}, {1033, 0}};
+  for (const Pas& p : pas) {
+    AvanceTouchesClavier(&c, kRien, p.tick);
+    EXPECT_EQ(c.etats[slot].etat, p.etat) << p.tick;
+  }
+  EXPECT_EQ(c.etats[slot].debut, -1) << "faded: the slot is freed by the refresh";
+
+  for (EtatToucheClavier& e : c.etats) e.touche = -1;
+  for (int i = 0; i < kEtatsClavier; ++i) ASSERT_EQ(NoteOnClavier(&c, 108, 0, 255, 0, -1, 0), i);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(NoteOnClavier(&c, 109, 0, 255, 0, -1, 0), kEtatsClavier);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("SetNoteOnClavierVirtuel : sturation"), std::string::npos);
+  LibereRegionsClavier(&c);
+}
+
+// The sound outputs call the note hooks from their timer task: one thread lights and
+// releases keys while this one redraws the open palette.
+TEST(PaletteClavier, NoteHooksFromAnotherThreadWhileThePaletteRedraws) {
+  RessourcesApplication modeles;
+  EnregistrePalettes();
+  OuvrePaletteId(6011);
+  PaletteRecord* p = TrouvePalette(6011);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->Fenetre, nullptr);
+  Rect contenu{};
+  GetWindowContentRect(&p->Fenetre->window, &contenu);
+  EXPECT_GE(contenu.right - contenu.left, 380);
+  EXPECT_GE(GetClavierPalette()->nbTouches, 12);
+  std::atomic<bool> fin{false};
+  std::thread sortie([&] {
+    for (int i = 0; i < 2000 && !fin; ++i) {
+      const int16_t n = static_cast<int16_t>(36 + i % 60);
+      NoteOnClavierVirtuel(-1, nullptr, 0, n, 90, 255, 0, false);
+      NoteOffClavierVirtuel(-1, nullptr, 0, n, i % 3 == 0, 0);
+    }
+  });
+  for (int i = 0; i < 200; ++i) RedessinePalettes();
+  fin = true;
+  sortie.join();
+  RelacheToutesTouchesClavier(nullptr, -1);
+  RedessinePalettes();
+  FermePaletteId(6011, false);
+  EXPECT_EQ(p->Fenetre, nullptr);
+}
+
+}  // namespace
