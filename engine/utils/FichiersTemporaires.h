@@ -39,6 +39,9 @@ void GetNomFichierTemporaire(int16_t slot, char* buffer);  // 782 bytes
 int16_t DupliqueFichierTemporaire(int16_t slot);
 int16_t PartageFichierTemporaire(int16_t slot, bool share, bool close);
 bool RendIndependantFichierTemporaire(int16_t slot);
+// Before the slot's data is written: the slot and every slot standing for its data get files
+// of their own, and no slot takes it as its latest copy any more. False when a copy failed.
+bool DetacheCopiesFichierTemporaire(int16_t slot);
 // Moves every file into the folder (made private), slot numbers kept.
 bool DeplaceFichiersTemporaires(const char* folder);
 bool ChoisitDossierTemporaire();
