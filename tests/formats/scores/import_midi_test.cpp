@@ -8,6 +8,7 @@
 #include "engine/score/Observateurs.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Vues.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
@@ -381,7 +382,10 @@ TEST_F(ImportMidi, ExportOfTwoStavesGivesTheGlobalTrackThenOnePerStaffAndReimpor
   EXPECT_EQ(Lignes(csv, "Time_signature").at(0), "1, 0, Time_signature, 3, 2, 24, 8");
   EXPECT_EQ(Lignes(csv, "Key_signature").at(0), "1, 0, Key_signature, 2, \"major\"");
   EXPECT_EQ(Lignes(csv, "MIDI_port").size(), 2u);
-  EXPECT_EQ(Lignes(csv, "Note_on_c").size(), 3u);
+  // Each note keeps the velocity the file gave it.
+  std::vector<std::string> velocites;
+  for (const std::string& l : Lignes(csv, "Note_on_c")) velocites.push_back(l.substr(l.rfind(',') + 2));
+  EXPECT_EQ(velocites, (std::vector<std::string>{"100", "90", "80"})) << csv;
 
   // Kind 0: one track, no names nor ports.
   const std::string csv0 = ExporteCsv(dir, doc, 0);
@@ -396,6 +400,28 @@ TEST_F(ImportMidi, ExportOfTwoStavesGivesTheGlobalTrackThenOnePerStaffAndReimpor
   const testsupport::Bytes b = testsupport::ReadFile(path);
   ASSERT_TRUE(Importe(Octets(b.begin(), b.end())));
   EXPECT_EQ(NotesDe(Score()), avant);
+}
+
+// The finishing step turns velocities into written dynamics and relative velocities; the
+// export plays them back into the velocities the file had.
+TEST_F(ImportMidi, ExportedVelocitiesComeBackThroughTheWrittenDynamics) {
+  // Eight loud quarter notes, then eight soft ones.
+  std::string corps = "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n2, 0, Start_track\n2, 0, Program_c, 0, 0\n";
+  std::vector<int> fichier;
+  for (int k = 0; k < 16; ++k) {
+    fichier.push_back(k < 8 ? 100 : 40);
+    corps += "2, " + std::to_string(k * 480) + ", Note_on_c, 0, 60, " + std::to_string(fichier.back()) + "\n";
+    corps += "2, " + std::to_string(k * 480 + 480) + ", Note_off_c, 0, 60, 0\n";
+  }
+  corps += "2, 7680, End_track\n";
+  ASSERT_TRUE(Importe(Csv(corps, 1, 2)));
+  PorteeHandle s = (*Score())->staves[0];
+  GenereNuancesDepuisVelocites(Score(), s);
+  ASSERT_GT((*s)->dynamicsCount, 0) << "the velocities gave no written dynamics";
+  std::vector<int> velocites;
+  for (const std::string& l : Lignes(ExporteCsv(dir, doc, 1), "Note_on_c")) velocites.push_back(std::stoi(l.substr(l.rfind(',') + 2)));
+  ASSERT_EQ(velocites.size(), fichier.size());
+  for (size_t i = 0; i < fichier.size(); ++i) EXPECT_NEAR(velocites[i], fichier[i], 2) << i;
 }
 
 // Registered parameter 2 (coarse tuning) moves the following notes; a later file does not
