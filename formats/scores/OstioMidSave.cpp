@@ -100,6 +100,17 @@ struct Message {
 void MessagesPartition(PartitionHandle score, const std::vector<int16_t>& pistes, std::vector<Message>* out) {
   int32_t canalLibre = 0;
   LibereTamponsPortees(score);
+  // The played time of a written time, each measure's played start looked up once.
+  std::vector<int32_t> debutsJoues(static_cast<size_t>(std::max<int32_t>((*score)->measureCount, 0)) + 1, -1);
+  auto TempsJoue = [&](int32_t t) {
+    const int32_t m = GetMesureAtTemps(score, t);
+    if (m < 0 || static_cast<size_t>(m) >= debutsJoues.size()) return GetPositionDansMesure(score, t, false);
+    const int32_t debut = GetTempsDebutMesure(score, m);
+    if (t < debut) return GetPositionDansMesure(score, t, false);
+    int32_t& joue = debutsJoues[static_cast<size_t>(m)];
+    if (joue < 0) joue = GetPositionDansMesure(score, debut, false);
+    return joue + (t - debut);
+  };
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle s = (*score)->staves[i];
     if (PorteeMuette(s)) continue;
@@ -119,7 +130,7 @@ void MessagesPartition(PartitionHandle score, const std::vector<int16_t>& pistes
       if (e[k].pitch >= 0 && e[k].duration > 0) {
         const uint8_t cle = static_cast<uint8_t>(e[k].pitch & 0x7F);
         // The velocity as played: scaled by the written dynamics in force.
-        const int32_t joue = GetPositionDansMesure(score, static_cast<int32_t>(std::min<int64_t>(t, INT32_MAX)), false);
+        const int32_t joue = TempsJoue(static_cast<int32_t>(std::min<int64_t>(t, INT32_MAX)));
         const uint8_t vel = static_cast<uint8_t>(std::clamp<int32_t>(AppliqueNuanceVelocite(s, e[k].velocity, joue), 1, 127));
         out->push_back(Message{t, 2, piste, {static_cast<uint8_t>(0x90 | canal), cle, vel}, 3});
         out->push_back(Message{t + e[k].duration, 1, piste, {static_cast<uint8_t>(0x80 | canal), cle, 0}, 3});
