@@ -32,6 +32,20 @@ Handle Carte(PartitionHandle score, bool ordreJeu) {
   return h;
 }
 
+// The last of the n segments for which debutAvant holds (it holds for a prefix); 0 when none.
+template <typename Predicat>
+int32_t DernierSegment(const SegmentTempo* s, int32_t n, Predicat debutAvant) {
+  int32_t lo = 0, hi = n - 1;
+  while (lo < hi) {
+    const int32_t mid = (lo + hi + 1) / 2;
+    if (debutAvant(s[mid]))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
 }  // namespace
 
 Handle ConstruitCarteTempo(PartitionHandle score, bool ordreJeu) {
@@ -78,14 +92,7 @@ int32_t TicksEnMillisecondes(PartitionHandle score, int32_t ticks, int32_t playe
   if (n == 0) return 0;
   const SegmentTempo* s = Segments(carte);
   // The last segment that starts at or before the tick; the first below it.
-  int32_t lo = 0, hi = n - 1;
-  while (lo < hi) {
-    const int32_t mid = (lo + hi + 1) / 2;
-    if (s[mid].debutTick <= ticks)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
+  const int32_t lo = DernierSegment(s, n, [ticks](const SegmentTempo& g) { return g.debutTick <= ticks; });
   const double x = s[lo].debutMs + (static_cast<double>(ticks) - s[lo].debutTick) * s[lo].msParTick;
   const double r = x < 0 ? x - 0.49999999999999994 : x + 0.49999999999999994;
   return static_cast<int32_t>(std::clamp(r, -2147483647.0, 2147483647.0));
@@ -98,14 +105,7 @@ int32_t MillisecondesEnTicks(PartitionHandle score, int32_t ms, int32_t playedOr
   const SegmentTempo* s = Segments(carte);
   const float f = static_cast<float>(ms);
   if (f < s[0].debutMs) return 0;
-  int32_t lo = 0, hi = n - 1;
-  while (lo < hi) {
-    const int32_t mid = (lo + hi + 1) / 2;
-    if (s[mid].debutMs <= f)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
+  const int32_t lo = DernierSegment(s, n, [f](const SegmentTempo& g) { return g.debutMs <= f; });
   const double t = (ms - static_cast<double>(s[lo].debutMs)) / s[lo].msParTick + s[lo].debutTick;
   return static_cast<int32_t>(std::clamp(t, -2147483647.0, 2147483647.0));
 }

@@ -12,6 +12,7 @@
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/strings/StringUtilities.h"
 #include "toolkit/sound/IxelPcm.h"
 #include "toolkit/sound/IxelSequencer.h"
 
@@ -19,16 +20,6 @@ namespace {
 
 constexpr char kFichierMateriel[] = "Hardware.cfg";
 constexpr int32_t kPortsMax = 256;
-
-bool EgalSansCasse(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
 
 // The sequencer ports of the other clients that the kind takes (3 readable, others writable).
 int32_t PortsSequenceur(int16_t kind, SeqInfoPort* out, int32_t max) {
@@ -55,7 +46,7 @@ int32_t GetPeripherique(int32_t n, int16_t kind, char* name, char* second) {
     int32_t compte = 0;
     for (int32_t i = 0; PcmNomPeripherique(i, kind == 1, nom, sizeof(nom), desc, sizeof(desc)); ++i) {
       ++compte;
-      const bool choisi = n == -1 ? EgalSansCasse(nom, "sysdefault") : compte == n;
+      const bool choisi = n == -1 ? StrEqualNoCaseASCII(nom, "sysdefault") : compte == n;
       if (choisi) {
         if (name != nullptr) std::snprintf(name, 256, "%s", nom);
         if (second != nullptr) std::snprintf(second, 256, "%s", desc);

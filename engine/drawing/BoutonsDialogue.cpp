@@ -7,6 +7,7 @@
 
 #include "engine/drawing/Potards.h"
 #include "engine/drawing/TextesDessin.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControlDefs.h"
@@ -353,6 +354,8 @@ void RepeteClic(ControlHandle c, int16_t part) {
     while (TickCount() - gClicControle.dernierPas < 10) Delay(1, nullptr);
     gClicControle.dernierPas = TickCount();
   }
+  // Playback goes on while the mouse is held.
+  EngineIdleLecture();
 }
 
 Rect RectItem(DialogPtr dialog, int16_t item) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/drawing/RegionsTemps.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/Layout.h"
 #include "toolkit/core/IxelLongRect.h"
@@ -166,19 +167,17 @@ void AfficheCadreSelection(DocumentPartition* pane, const Rect* r, int16_t angle
   RemplaceCadre(pane, nullptr, liste);
 }
 
-// Least form: the object's rectangle from `GetSymbolRect` (also for angle 0); the bars of its time
-//   range (`TimeRangeToRegion`) are missing.
 void AfficheCadreObjet(DocumentPartition* pane, const LongRect* position, TraceCadre trace,
                        const void* data, int32_t dataSize, int16_t angle) {
   if (pane == nullptr || position == nullptr) return;
-  Rect r{};
-  if (!GetSymbolRect(pane, position, &r)) return;
   if (angle != 0) {
-    RemplaceCadre(pane, RegionRectangleTourne(&r, angle), nullptr);
+    Rect r{};
+    if (GetSymbolRect(pane, position, &r)) RemplaceCadre(pane, RegionRectangleTourne(&r, angle), nullptr);
     return;
   }
-  ListeRects liste = NouvelleListeRectsAvec(&r);
-  AfficheListeCadres(pane, liste, trace, data, dataSize);
+  // The bars of the object's time range, one frame each.
+  ListeRects liste = NouvelleListeRects();
+  if (TimeRangeToRegion(pane, position, liste)) AfficheListeCadres(pane, liste, trace, data, dataSize);
   LibereListeRects(liste);
 }
 

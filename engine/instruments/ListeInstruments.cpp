@@ -14,6 +14,7 @@
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/strings/StringUtilities.h"
 
 namespace {
 
@@ -55,16 +56,6 @@ AccordeonRecord* Accompagnements(PartitionHandle score, int16_t* count) {
   const int32_t taille = IxelGetHandleSize((*score)->accompaniments) / static_cast<int32_t>(sizeof(AccordeonRecord));
   *count = (*score)->accompanimentCount < taille ? (*score)->accompanimentCount : static_cast<int16_t>(taille);
   return reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
-}
-
-bool EgalIgnoreCasse(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return *a == *b;
 }
 
 int16_t CanalBatterie() {
@@ -186,7 +177,7 @@ const char* GetNomInstrument(PartitionHandle score, int16_t n) { return GetNomIn
 int16_t FindInstrumentByName(PartitionHandle score, const char* name, int16_t skip) {
   if (score == nullptr || name == nullptr) return -1;
   for (int16_t i = 0; i < (*score)->instrumentCount && (*score)->instruments != nullptr; ++i)
-    if (i != skip && (*score)->instruments[i].enService && EgalIgnoreCasse((*score)->instruments[i].nom, name))
+    if (i != skip && (*score)->instruments[i].enService && StrEqualNoCaseASCII((*score)->instruments[i].nom, name))
       return i;
   return -1;
 }

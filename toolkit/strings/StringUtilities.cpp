@@ -401,6 +401,16 @@ int16_t TextCompareNoCase(const char* a, const char* b, uint16_t lengthA, uint16
                         reinterpret_cast<const unsigned char*>(b), lengthA, lengthB, true);
 }
 
+bool StrEqualNoCaseASCII(const char* a, const char* b) {
+  for (; *a != 0 && *b != 0; ++a, ++b) {
+    char x = *a, y = *b;
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
 Handle ReplaceInHandle(Handle h, const char* pattern, Handle replacement, int32_t start) {
   if (!h || !pattern || !pattern[0]) return h;
   int32_t P = static_cast<int32_t>(strlen(pattern));

@@ -47,6 +47,8 @@ int16_t PStrCompare(ConstStringPtr a, ConstStringPtr b);
 int16_t PStrCompareNoCase(ConstStringPtr a, ConstStringPtr b);
 int16_t TextCompare(const char* a, const char* b, uint16_t lengthA, uint16_t lengthB);
 int16_t TextCompareNoCase(const char* a, const char* b, uint16_t lengthA, uint16_t lengthB);
+// Equal when only the case of the letters A to Z differs.
+bool StrEqualNoCaseASCII(const char* a, const char* b);
 
 // Replacement of every occurrence of a pattern inside a handle, from start.
 Handle ReplaceInHandle(Handle h, const char* pattern, Handle replacement, int32_t start);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/drawing/CadreSelection.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -149,6 +150,24 @@ intptr_t ZoneFenetre(intptr_t staff, intptr_t r, intptr_t, intptr_t, intptr_t, i
   const Rect& f = (*reinterpret_cast<PorteeHandle>(staff))->frame;
   *reinterpret_cast<Rect*>(r) = Rect{static_cast<int16_t>(f.top + 40), f.left, static_cast<int16_t>(f.top + 60), f.right};
   return 0;
+}
+
+// An object's frame follows its time range: one frame on each system it crosses.
+TEST_F(Coordonnees, AnObjectFrameAcrossTheSystemBreakFramesEachSystem) {
+  DeuxSystemes();
+  testsupport::CurrentDrawingPort port(500, 400);
+  doc.portDessin = port.get();
+  static std::vector<Rect> traces;
+  traces.clear();
+  const TraceCadre trace = [](const Rect* r, void*) { traces.push_back(*r); };
+  const LongRect r{100, 500, 0, 60};
+  AfficheCadreObjet(&doc, &r, trace, nullptr, 0, 0);
+  ASSERT_EQ(traces.size(), 2u);
+  EXPECT_EQ(traces[0].top, 100);
+  EXPECT_EQ(traces[1].top, 200);
+  EXPECT_EQ(GetDocumentCadre(), &doc);
+  OublieCadreSelection();
+  doc.portDessin = nullptr;
 }
 
 TEST_F(Coordonnees, PointsInATablatureMapOntoItsOwnDrawing) {

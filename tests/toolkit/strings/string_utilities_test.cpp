@@ -209,6 +209,11 @@ TEST(StringUtilities, CountedCompares) {
   EXPECT_EQ(TextCompareNoCase("a", "B", 1, 1), 1);  // raw bytes decide
   EXPECT_EQ(TextCompareNoCase("@", "`", 1, 1), 0);
   EXPECT_EQ(TextCompare("abc", "abd", 3, 3), -1);
+  // Only the letters fold: unlike the counted compare, '@' and '`' differ.
+  EXPECT_TRUE(StrEqualNoCaseASCII("SysDefault", "sysdefault"));
+  EXPECT_FALSE(StrEqualNoCaseASCII("@", "`"));
+  EXPECT_FALSE(StrEqualNoCaseASCII("abc", "ab"));
+  EXPECT_TRUE(StrEqualNoCaseASCII("", ""));
 }
 
 TEST(StringUtilities, ReplaceInHandle) {
