@@ -12,6 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -46,9 +47,6 @@ int32_t OctetsDe(const EntreeFlux* e) {
 }
 
 uint8_t OctetSilence(const EntreeFlux* e) { return e->bits == 8 ? 128 : 0; }
-
-// The samples held in memory for mode 1: 16,000,000 bytes while virtual memory is allowed.
-int32_t MemoireLibre() { return MemoireVirtuelle() ? 16000000 : 0; }
 
 bool MemoirePossible(int64_t octets) {
   return static_cast<int64_t>(MemoireLibre()) - 10 * static_cast<int64_t>(GetTailleBlocCopie()) > octets;
@@ -229,6 +227,8 @@ int32_t EcritBrut(int16_t n, const void* buffer, int32_t count, const char* erre
 }
 
 }  // namespace
+
+int32_t MemoireLibre() { return MemoireVirtuelle() ? 16000000 : 0; }
 
 int16_t CreeFlux(const char* name, int32_t samples, int16_t mode, int32_t rate, int16_t bits) {
   const int16_t n = PrendSlot();
@@ -650,6 +650,38 @@ void DetacheFluxPartition(PartitionHandle score) {
     const FichierTemporaire* t = GetSlotTemporaire(e->fichier);
     if (t != nullptr && t->aliasDe != 0) RendIndependantFichierTemporaire(e->fichier);
   }
+}
+
+int32_t MesureDebitFlux(bool (*avance)(int32_t done)) {
+  constexpr int32_t kEchantillons = 10485760;
+  const int32_t B = GetTailleBlocCopie();
+  Ptr tampon = IxelNewPtr(B, FourCC("dupf"));
+  if (tampon == nullptr) return -1;
+  for (int32_t i = 0; i < B; ++i) tampon[i] = static_cast<char>(i * 37);
+  const uint32_t debut = TickCount();
+  const int16_t f = CreeFlux("FlxChk", kEchantillons, 1, 44100, 16);
+  bool ok = f != 0, arret = false;
+  int64_t ecrits = 0;
+  while (ok && !arret && ecrits < 2LL * kEchantillons) {
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(B, 2LL * kEchantillons - ecrits)) / 2;
+    ok = WriteFluxNatif(tampon, n, f) == n;
+    ecrits += 2LL * n;
+    arret = avance != nullptr && avance(static_cast<int32_t>(ecrits / 2));
+  }
+  const int16_t d = ok && !arret ? DupliqueFlux(f, 0, 0) : 0;
+  if (ok && !arret) ok = d != 0 && SetPosFlux(f, 0) == 0;
+  for (int64_t lus = 0; ok && !arret && lus < 2LL * kEchantillons;) {
+    const int32_t n = static_cast<int32_t>(std::min<int64_t>(B, 2LL * kEchantillons - lus)) / 2;
+    ReadFlux(tampon, n, f);
+    lus += 2LL * n;
+  }
+  const uint32_t fin = TickCount();
+  LibereFlux(d);
+  LibereFlux(f);
+  IxelDisposePtr(tampon);
+  if (arret) return -2;
+  if (!ok) return -1;
+  return static_cast<int32_t>(fin - debut);
 }
 
 int32_t LitEchantillons32Flux(int16_t stream, int32_t first, int32_t* buffer, int32_t count) {

@@ -60,6 +60,14 @@ int16_t ChangeFormatFlux(int16_t stream, int32_t rate, int16_t bits);
 // Every file-kept stream of the score's staves gets a temporary file of its own.
 void DetacheFluxPartition(PartitionHandle score);
 
+// Bytes of sample data memory streams may hold: 16,000,000 while virtual memory is allowed, else 0.
+int32_t MemoireLibre();
+// The diagnostics' stream speed run: 10,485,760 16-bit samples written into a stream "FlxChk"
+// in pieces of the digital buffer, the stream duplicated and read back, both freed. `avance`
+// (null: none) hears the samples written so far and answers true to stop. The ticks it took;
+// -1 when a buffer or a stream could not be had, -2 when stopped.
+int32_t MesureDebitFlux(bool (*avance)(int32_t done));
+
 int32_t LongueurFluxPiste(PorteeHandle staff);
 // Copies count 32-bit sample frames of the track's stream from `first`; false on failure.
 bool LitEchantillonsPiste(PorteeHandle staff, int32_t first, int32_t* buffer, int32_t count);

@@ -268,6 +268,17 @@ TEST_P(Flux, AnExtractCopiesItsRangeOrIsRefused) {
   }
 }
 
+TEST_P(Flux, TheSpeedRunFreesItsStreamsWhetherStoppedOrNot) {
+  if (GetParam()) GTEST_SKIP() << "the run's stream is too large for memory";
+  EXPECT_EQ(MesureDebitFlux([](int32_t fait) { return fait >= 1000000; }), -2);
+  EXPECT_EQ(CreeFlux("t", 0, 1, 8000, 16), 1);
+  LibereFlux(1);
+  static int32_t dernier = 0;
+  EXPECT_GE(MesureDebitFlux([](int32_t fait) { dernier = fait; return false; }), 0);
+  EXPECT_EQ(dernier, 10485760);
+  EXPECT_EQ(CreeFlux("t", 0, 1, 8000, 16), 1);
+}
+
 // Random edits on a stream and on a plain array model give the same samples at every step.
 TEST_P(Flux, RandomEditsMatchAPlainModel) {
   SetTailleBlocCopie(16384);
