@@ -51,15 +51,16 @@ bool CopieSiTient(char* dst, size_t size, const char* src) {
 }
 
 // The map chooser on a settings triple; true (the triple updated, mode 1) when a map was chosen.
-bool ChoisitCarteMidi(int32_t* ask, uint8_t* user, char* nom, size_t size) {
-  ChoixMidiMap choix{};
-  choix.dossier = *user;
-  CopieSiTient(choix.nom, sizeof choix.nom, nom);
+bool ChoisitCarteReglage(int32_t* ask, uint8_t* user, char* nom, size_t size) {
+  ChoixCarteMidi choix{};
+  choix.kind = 2;
+  choix.inUserFolder = *user;
+  CopieSiTient(choix.name, sizeof choix.name, nom);
   Handle carte = ChoisitMidiMap(&choix);
   if (carte == nullptr) return false;
   IxelDisposeHandle(carte);
-  if (!CopieSiTient(nom, size, choix.nom)) return false;
-  *user = choix.dossier;
+  if (!CopieSiTient(nom, size, choix.name)) return false;
+  *user = choix.inUserFolder;
   *ask = 1;
   return true;
 }
@@ -110,7 +111,7 @@ void DessineCodePageImport(DialogPtr d, int16_t item) {
 
 void ChoisitCarteImport(DialogPtr d) {
   R& r = ReglagesGeneraux();
-  if (ChoisitCarteMidi(&r.MidMapLoadAsk, &r.MidMapLoadUser, r.MidMapLoadNom, sizeof r.MidMapLoadNom)) ChoisitRadioPreferences(d, kRadioCarteImport, 19);
+  if (ChoisitCarteReglage(&r.MidMapLoadAsk, &r.MidMapLoadUser, r.MidMapLoadNom, sizeof r.MidMapLoadNom)) ChoisitRadioPreferences(d, kRadioCarteImport, 19);
   SetTexteItem(d, 20, r.MidMapLoadNom);
 }
 
@@ -174,7 +175,7 @@ void DessineCodePageExport(DialogPtr d, int16_t item) {
 
 void ChoisitCarteExport(DialogPtr d) {
   R& r = ReglagesGeneraux();
-  if (ChoisitCarteMidi(&r.MidMapSavedAsk, &r.MidMapSaveUser, r.MidMapSaveNom, sizeof r.MidMapSaveNom)) {
+  if (ChoisitCarteReglage(&r.MidMapSavedAsk, &r.MidMapSaveUser, r.MidMapSaveNom, sizeof r.MidMapSaveNom)) {
     SetTexteItem(d, 12, r.MidMapSaveNom);
     ChoisitRadioPreferences(d, kRadioCarteExport, 11);
   } else {

@@ -40,11 +40,6 @@ enum : int16_t {
   kDerniereCase = 71,
 };
 
-struct FichierMidiMap {
-  bool utilisateur;
-  char nom[64];
-};
-
 struct EtatMidiAvance {
   ReglagesMidiAvances sorties[kNbSortiesMidi];
   std::vector<FichierMidiMap> fichiers;  // the rows of the dialog's browser
@@ -52,13 +47,7 @@ struct EtatMidiAvance {
 };
 EtatMidiAvance gMidi{};
 
-void LibereMaps() {
-  for (ReglagesMidiAvances& r : gMidi.sorties)
-    if (r.map != nullptr) r.map = IxelDisposeHandle(r.map);
-}
-
 void ResetEtatMidiAvance() {
-  LibereMaps();
   for (ReglagesMidiAvances& r : gMidi.sorties) r = ReglagesMidiAvances{};
   gMidi.fichiers.clear();
   gMidi.liste = nullptr;
@@ -120,10 +109,11 @@ void EcritBloc() {
 }
 
 void RechargeMaps() {
-  for (ReglagesMidiAvances& r : gMidi.sorties) {
-    if (r.map != nullptr) r.map = IxelDisposeHandle(r.map);
-    if (r.nomMap[0] != 0) r.map = ChargeMidiMap(r.nomMap, r.dossierMap);
+  for (int16_t j = 0; j < kNbSortiesMidi; ++j) {
+    const ReglagesMidiAvances& r = gMidi.sorties[j];
+    SetCartePort(j, r.nomMap[0] != 0 ? ChargeCarteMidi(r.nomMap, r.dossierMap != 0) : nullptr);
   }
+  ReinitEnvoiCartesMidi();
 }
 
 bool CheminMap(bool utilisateur, const char* nom, char* out, size_t size) {
@@ -131,6 +121,8 @@ bool CheminMap(bool utilisateur, const char* nom, char* out, size_t size) {
   if (!NomMidiMapValide(nom) || !CheminDossierMidiMap(utilisateur, dossier, sizeof dossier)) return false;
   return static_cast<size_t>(std::snprintf(out, size, "%s%s.map", dossier, nom)) < size;
 }
+
+}  // namespace
 
 std::vector<FichierMidiMap> ListeFichiersMidiMap() {
   std::vector<FichierMidiMap> liste;
@@ -145,6 +137,8 @@ std::vector<FichierMidiMap> ListeFichiersMidiMap() {
   }
   return liste;
 }
+
+namespace {
 
 void DessineListeMaps(DialogPtr d, int16_t) { DessineListe(d, gMidi.liste); }
 
@@ -244,29 +238,6 @@ void BasculeCaseMidiAvancee(ReglagesMidiAvances* r, int16_t item, bool command) 
   else *c = valeur;
 }
 
-// Least form: the installation's folder is "MidiMap/" of the install folder and the user's is
-//   "MidiMap/" of the user's settings folder; the standard map files are not made.
-bool CheminDossierMidiMap(bool utilisateur, char* out, size_t size) {
-  if (out == nullptr || size == 0) return false;
-  out[0] = 0;
-  char dossier[kIxelPathBufferSize] = "";
-  PushPath("CheminDossierMidiMap");
-  bool ok = false;
-  if (utilisateur) {
-    int32_t id = 0;
-    ok = VaDossierReglagesUtilisateur() == noErr && CreeDossier("MidiMap", &id, nullptr) == noErr &&
-         SetCurrentFolderByID(kToolkitVolume, id) == noErr && GetCurrentDirPath(dossier, sizeof dossier) != nullptr;
-  } else {
-    ok = VaDossierMidiMap() == noErr && GetCurrentDirPath(dossier, sizeof dossier) != nullptr;
-  }
-  PopPath("CheminDossierMidiMap");
-  if (!ok || dossier[0] == 0) return false;
-  const size_t n = std::strlen(dossier);
-  const char* separateur = dossier[n - 1] == '/' ? "" : "/";
-  const int ecrit = std::snprintf(out, size, "%s%s", dossier, separateur);
-  return ecrit > 0 && static_cast<size_t>(ecrit) < size;
-}
-
 bool NomMidiMapValide(const char* name) { return NomFichierGraveurValide(name); }
 
 bool FiltreFichierMidiMap(const char* file, uint8_t* entry, char* name) {
@@ -281,19 +252,6 @@ bool FiltreFichierMidiMap(const char* file, uint8_t* entry, char* name) {
     name[n] = 0;
   }
   return true;
-}
-
-// Least form: the map is the file's bytes as read; the MIDI map reader and its use by the MIDI
-//   outputs are missing.
-Handle ChargeMidiMap(const char* name, uint8_t utilisateur) {
-  char chemin[kIxelPathBufferSize];
-  std::string octets;
-  if (!CheminMap(utilisateur != 0, name, chemin, sizeof chemin) || !LitFichierEntier(chemin, &octets) ||
-      octets.size() > static_cast<size_t>(INT32_MAX))
-    return nullptr;
-  Handle h = IxelNewHandle(static_cast<int32_t>(octets.size()), FourCC("mmap"));
-  if (h != nullptr && !octets.empty()) std::memcpy(*h, octets.data(), octets.size());
-  return h;
 }
 
 bool DupliqueMidiMap(bool utilisateur, const char* source, const char* name) {
@@ -316,18 +274,6 @@ bool DupliqueMidiMap(bool utilisateur, const char* source, const char* name) {
   return FinishSafeReplace(&remplace, ok);
 }
 
-// Least form: the map chooser (dialog 1162) is missing: the choice stays and nothing is loaded.
-Handle ChoisitMidiMap(ChoixMidiMap*) { return nullptr; }
-
-// Least form: the map editor (EditeMidiMap of the MIDI maps) is missing: the map is read and
-//   left unchanged.
-static bool EditeMidiMap(bool utilisateur, const char* name) {
-  Handle map = ChargeMidiMap(name, utilisateur ? 1 : 0);
-  if (map == nullptr) return false;
-  IxelDisposeHandle(map);
-  return false;
-}
-
 bool DialogueReglagesMidiAvances(int16_t output) {
   ReglagesMidiAvances* entree = GetReglagesMidiAvances(output);
   if (entree == nullptr) return false;
@@ -339,7 +285,6 @@ bool DialogueReglagesMidiAvances(int16_t output) {
   SetDialogDefaultItem(d, kItemOK);
   SetDialogCancelItem(d, kItemAnnuler);
   ReglagesMidiAvances copie = *entree;
-  copie.map = nullptr;
   AfficheCases(d, &copie);
   gMidi.liste = CreeListeItem(d, kItemListeMaps, DessineListeMaps, nullptr, nullptr, nullptr, nullptr);
   RemplitListe(copie);
@@ -367,7 +312,7 @@ bool DialogueReglagesMidiAvances(int16_t output) {
       GetMouse(&ou);
       ClicListe(gMidi.liste, kItemListeMaps, false, ou);
     } else if (item == kItemEditer && utilisateur) {
-      EditeMidiMap(true, choisie->nom);
+      EditeMidiMap(choisie->nom);
     } else if (item == kItemDupliquer && choisie != nullptr) {
       char nom[kLongueurNomMap + 1] = "";
       const FichierMidiMap source = *choisie;
@@ -391,7 +336,6 @@ bool DialogueReglagesMidiAvances(int16_t output) {
       copie.dossierMap = f->utilisateur ? 1 : 0;
       std::snprintf(copie.nomMap, sizeof copie.nomMap, "%s", f->nom);
     }
-    copie.map = entree->map;
     *entree = copie;
     // Departs: the file is checked; when it cannot be written the values stay in memory (no
     // reload of the old file) and the user is told.

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/devices/Devices.h"
 #include "toolkit/core/IxelTypes.h"
 
 constexpr int16_t kNbSortiesMidi = 12;
@@ -20,16 +22,15 @@ struct ReglagesMidiAvances {
   uint8_t pitchBendChangeOk[16];
   uint8_t GMChangeOk[16];
   uint8_t dossierMap;  // 1: the user's map folder, 0: the installation's
-  char nomMap[64];     // without its extension
-  Handle map;          // the loaded map, rebuilt after every load
+  char nomMap[64];     // without its extension; its loaded map is the port's (SetCartePort)
 };
-static_assert(sizeof(ReglagesMidiAvances) == 144);
 
 // The entry of output 0 to 11; null out of range.
 ReglagesMidiAvances* GetReglagesMidiAvances(int16_t output);
 // Every kind allowed and no time code on every output; map names and folders kept.
 void ResetReglagesMidiAvances();
-// Reset, AdvanMidi.cfg read, then each output's map loaded again (not when the file is missing).
+// Reset, AdvanMidi.cfg read, then each output's map installed on its port again (not when the
+// file is missing).
 bool ChargeReglagesMidiAvances();
 // Reset, then the file's text read into the entries.
 void LitTexteReglagesMidiAvances(const char* text, size_t size);
@@ -46,8 +47,6 @@ void BasculeCaseMidiAvancee(ReglagesMidiAvances* r, int16_t item, bool command);
 // dialog's values in memory and is reported.
 bool DialogueReglagesMidiAvances(int16_t output);
 
-// The map files' folder: the user's or the installation's, with a final '/'.
-bool CheminDossierMidiMap(bool utilisateur, char* out, size_t size);
 // A map file name the user may give: no path part, no "..", no control byte, not empty.
 bool NomMidiMapValide(const char* name);
 // Copies the map to a new name typed by the user ("map" added); an existing file is replaced
@@ -55,16 +54,34 @@ bool NomMidiMapValide(const char* name);
 bool DupliqueMidiMap(bool utilisateur, const char* source, const char* name);
 // The browser's filter: only "map" files; the name without its extension into `name`.
 bool FiltreFichierMidiMap(const char* file, uint8_t* entry, char* name);
-// The loaded map of a map file (null when it cannot be read).
-Handle ChargeMidiMap(const char* name, uint8_t utilisateur);
-
-// The choice of a map (dialog 1162): the folder flag and name, as in the settings.
-struct ChoixMidiMap {
-  uint8_t dossier;
+// The map files of both folders, the installation's first.
+struct FichierMidiMap {
+  bool utilisateur;
   char nom[64];
 };
-// The loaded map of the chosen file, the choice updated; null when cancelled.
-Handle ChoisitMidiMap(ChoixMidiMap* choice);
+std::vector<FichierMidiMap> ListeFichiersMidiMap();
+
+// The map chooser (dialog 1162): the loaded map of the chosen file, the choice's folder flag
+// and name updated; null when cancelled. The program's DialogueChoixCarteProc.
+Handle ChoisitMidiMap(ChoixCarteMidi* choice);
+// The map editor of a map file of the user's folder (dialogs 1160 and 1161): saved and
+// installed again on the ports that use it when confirmed.
+bool EditeMidiMap(const char* name);
+// Dialog 1160 over the map: true when confirmed; cancelled, the map is as it was.
+bool DialogueCarteMidi(Handle map);
+
+// The editor's rows and fields. Rows 0 to 254 are the elements, 255 to 263 the kits.
+constexpr int16_t kNbLignesCarte = kNbElementsCarte + kNbKitsCarte;
+enum ChampCarte : int16_t { kChampNom, kChampProgramme, kChampCase, kChampLsb, kChampMsb, kChampAucun };
+// The field under x, from the row's left edge.
+ChampCarte ChampCarteSous(int16_t x);
+// The edited value stored: the program, or the bank's low 7 bits (LSB) or the bits above (MSB).
+void AppliqueChampCarte(MidiMap* map, int16_t row, ChampCarte field, int16_t value);
+int16_t ValeurChampCarte(const MidiMap* map, int16_t row, ChampCarte field);
+// Where the key that ended an edit goes: the next field for Tab, Return and Enter (program,
+// LSB, MSB, then the next row's program), the same field of the next or previous row for the
+// arrows; false when editing ends.
+bool ChampCarteSuivant(int16_t key, int16_t* row, ChampCarte* field);
 
 // The MIDI options dialog over the option word: bit 0 (item 3), bit 2 (items 4, 5), bits 4 and 5 (items 6,
 // 7, 8); the new word on OK (other bits dropped), the old one otherwise.

@@ -212,7 +212,8 @@ void PrendOptionEntreeMidi(int* argc, char** argv) {
 void PrendOptionSortieMidi(int* argc, char** argv) {
   const char* path = PrendOption(argc, argv, kOptionSortieMidi);
   if (path == nullptr || path[0] == 0) return;
-  InstalleSeqFakeTest();
+  // -entreemidi may have installed the test sequencer already.
+  if (GetSeqApi() == AlsaSeqApi()) InstalleSeqFakeTest();
   SeqFakeSetFichier(path);
   // MIDI output 1 plays to the test port unless the hardware settings name another device.
   SlotPeripherique sortie{};
@@ -230,7 +231,8 @@ bool AfficheAideOptions(int argc, char** argv) {
       "Usage: tessaro [options] [file...]\n"
       "  --help              this text\n"
       "Options for test runs:\n"
-      "  -entreemidi FILE    the MIDI input reads the raw MIDI bytes appended to FILE\n"
+      "  -entreemidi FILE    the raw MIDI bytes appended to FILE come in on the test\n"
+      "                      sequencer's port 128:1, the MIDI input\n"
       "  -sortiemidi FILE    a test sequencer stands in for the MIDI devices (port 128:0,\n"
       "                      \"Tessaro Test:Port 0\"); every event sent is appended to FILE\n");
   return true;

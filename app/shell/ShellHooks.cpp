@@ -37,6 +37,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/prefs/RaccourcisClavier.h"
+#include "app/prefs/ReglagesMidiAvances.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
@@ -287,4 +288,5 @@ void InstallShellHooks() {
   InstalleDialogueNombre();
   InstalleDialogueTexte();
   InstalleDialogueArmureSignature();
+  InstalleDialogueChoixCarte(ChoisitMidiMap);
 }

@@ -1,4 +1,4 @@
-// Sound devices: sound numbers, the device lists, recording and the digital output's format.
+// Sound devices: sound numbers and MIDI maps, the device lists, recording and the digital output's format.
 // Other folders include the public headers listed here; the folder's other headers
 // are internal to it.
 //
@@ -9,7 +9,7 @@
 // Headers of this module that its callers outside reach through this one:
 #include "engine/devices/EntreeMidiScriptee.h"
 #include "engine/devices/EntreesEnregistrement.h"
-#include "engine/devices/NumerosSons.h"
+#include "engine/devices/CartesMidi.h"
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/PiloteMidi.h"
 #include "engine/devices/SortiePcm.h"

@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/devices/Recording.h"
+#include "engine/devices/Peripheriques.h"
+#include "engine/devices/PiloteMidi.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/sound/IxelSeqFake.h"
+#include "toolkit/sound/IxelSequencer.h"
 
 namespace {
 
@@ -44,7 +47,47 @@ void LitSuite() {
     if (AjouteOctetMidi(&s.analyseur, octets[i], s.messages[s.nombre])) s.nombre++;
 }
 
+// Stay across resets: installed by the shell or a test.
+SourceEntreeMidi gSource = nullptr;
+bool gSequenceurTest = false;  // the source put the test sequencer in the ALSA one's place
+
+// The fake's input source: the next message as an event from the test port 128:1.
+bool EvenementSource(SeqEvenement* out) {
+  uint8_t bytes[3] = {0, 0, 0};
+  if (gSource == nullptr || !gSource(bytes)) return false;
+  SeqEvenement ev{};
+  if (!MessageEnEvenementMidi(3, bytes, &ev)) return false;
+  ev.source = {128, 1};
+  *out = ev;
+  return true;
+}
+
 }  // namespace
+
+void SetSourceEntreeMidi(SourceEntreeMidi source) {
+  gSource = source;
+  if (source == nullptr) {
+    SeqFakeSetSourceEntree(nullptr);
+    // The ALSA sequencer comes back once no input uses the test one.
+    if (gSequenceurTest && !IsEntreeMidiOuverte()) {
+      if (GetSeqApi() != AlsaSeqApi()) {
+        ReinitPiloteMidi();
+        RetireSeqFake();
+      }
+      gSequenceurTest = false;
+    }
+    return;
+  }
+  if (GetSeqApi() == AlsaSeqApi()) {
+    ReinitPiloteMidi();
+    InstalleSeqFakeTest();
+    gSequenceurTest = true;
+  }
+  SeqFakeSetSourceEntree(EvenementSource);
+  SlotPeripherique entree{};
+  PeripheriquesConfiguration(3, &entree);
+  if (entree.internalName[0] == 0) SetPeripheriqueConfiguration(3, "Tessaro Test:Port 1", "128:1");
+}
 
 bool AjouteOctetMidi(AnalyseurMidi* a, uint8_t octet, uint8_t message[3]) {
   if (a == nullptr || message == nullptr) return false;

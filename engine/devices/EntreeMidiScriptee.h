@@ -1,5 +1,5 @@
 // The scripted MIDI input of test runs: raw MIDI bytes that another process appends to a
-// file, read as they come and handed to the MIDI driver as its sequencer input's messages.
+// file, read as they come and handed to the MIDI driver as its sequencer input's events.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,12 @@ static_assert(sizeof(AnalyseurMidi) == 6);
 // Takes one byte; true when it completes a channel message, given in message (status and
 // two data bytes, the second 0 for one-byte messages).
 bool AjouteOctetMidi(AnalyseurMidi* analyseur, uint8_t octet, uint8_t message[3]);
+
+// Raw messages (status byte and two data bytes; false when none waits) as the events of the
+// sequencer's input: the test sequencer stands in for the ALSA one when that is in use, and
+// its readable port 128:1 becomes the MIDI input when none is set. Null takes the source away.
+typedef bool (*SourceEntreeMidi)(uint8_t bytes[3]);
+void SetSourceEntreeMidi(SourceEntreeMidi source);
 
 // Installs the file's messages as the sequencer input (SetSourceEntreeMidi), from its first
 // byte on; false when the path is empty or too long.

@@ -60,12 +60,16 @@ TempsSortieDigitProc gTempsSortieDigit = nullptr;
 TimerTask gTache{};
 EnvoisMidi gEnvois{};
 
-void ResetPiloteMidi() {
+}  // namespace
+
+void ReinitPiloteMidi() {
   if (gMidi.tacheInstallee) RmvTime(&gTache);
   if (gMidi.client != nullptr && gMidi.api != nullptr) gMidi.api->ferme(gMidi.client);
   gMidi = EtatPiloteMidi{};
 }
-[[maybe_unused]] const bool kPiloteMidiReset = RegisterStateReset(StateLayer::kEngine, ResetPiloteMidi);
+
+namespace {
+[[maybe_unused]] const bool kPiloteMidiReset = RegisterStateReset(StateLayer::kEngine, ReinitPiloteMidi);
 
 bool DigitInitialisee() {
   return gServices != nullptr && gServices->sortieDigitInitialisee != nullptr &&
@@ -435,6 +439,10 @@ void EnvoieMessageMidi(void*, int16_t slot, int32_t count, const uint8_t* bytes)
   EnvoieAuTemps(slot, now + lead, count, bytes);
 }
 
+bool MessageEnEvenementMidi(int32_t count, const uint8_t* bytes, SeqEvenement* event) {
+  return event != nullptr && Convertit(count, bytes, event);
+}
+
 void SendRawMidiData(int32_t port, int32_t destPort, int32_t destClient, int32_t count,
                      const uint8_t* bytes) {
   if (gMidi.client == nullptr) return;
@@ -594,8 +602,7 @@ bool PiloteVrai(PiloteEntree*) { return true; }
 
 }  // namespace
 
-// Least form: operations 6 to 12 answer true without touching the toolkit's millisecond counter; the
-//   recording inputs still take the table of `InstalleEntreeMidi`.
+// Least form: operations 6 to 12 answer true without touching the toolkit's millisecond counter.
 bool InitPiloteMidi(PiloteEntree* pilote) {
   if (pilote == nullptr) return false;
   pilote->operations[0] = OuvreEntreeMidi;

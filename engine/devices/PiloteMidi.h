@@ -68,6 +68,9 @@ const char* GetErreurMidi();
 
 void OuvreClientMidi();
 void FermeClientMidi();
+// Everything closed and forgotten, so that the next use opens a client of the sequencer
+// table in use (after another table was installed).
+void ReinitPiloteMidi();
 // True when the client has a handle (after OuvreClientMidi).
 bool IsClientMidiOuvert();
 // The client of the sequencer table in use, null when none is open.
@@ -86,6 +89,10 @@ void TacheMidi(TimerTask* task);
 // Schedules one message on a slot; the status byte decides how many bytes are used, and a
 // count below that sends nothing.
 void EnvoieMessageMidi(void* context, int16_t slot, int32_t count, const uint8_t* bytes);
+// The sequencer event of a message (status byte and data); false when count holds fewer bytes
+// than the status needs.
+struct SeqEvenement;
+bool MessageEnEvenementMidi(int32_t count, const uint8_t* bytes, SeqEvenement* event);
 // One message at once from our port to a device.
 void SendRawMidiData(int32_t port, int32_t destPort, int32_t destClient, int32_t count,
                      const uint8_t* bytes);

@@ -12,7 +12,7 @@ void LibereEnregistrementPortee(PorteeHandle staff) {
 }
 
 #include "engine/devices/EntreesEnregistrement.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/devices/PiloteMidi.h"
 #include "toolkit/events/IxelBackEndServices.h"
 
 namespace {
@@ -27,9 +27,6 @@ void ResetCompteursEnregistrement() { gCompteurs = CompteursEnregistrement{}; }
 [[maybe_unused]] const bool kCompteursEnregistrementReset =
     RegisterStateReset(StateLayer::kEngine, ResetCompteursEnregistrement);
 
-// Stays across resets: installed by the shell.
-SourceEntreeMidi gSource = nullptr;
-
 bool OuvreEntree(PiloteEntree*) {
   gCompteurs.nbOuvertures++;
   return gCompteurs.ouvertureReussit;
@@ -39,45 +36,9 @@ bool FermeEntree(PiloteEntree*) {
   gCompteurs.nbFermetures++;
   return true;
 }
-
-bool DemarreEntreeMidi(PiloteEntree*) { return true; }
-
-// The next message of the sequencer input as an input event.
-bool LitSourceEntreeMidi(PiloteEntree*, EvenementEntree* event) {
-  uint8_t bytes[3] = {0, 0, 0};
-  if (gSource == nullptr || !gSource(bytes)) return false;
-  // Outside events are not taken now: the message is dropped.
-  if (!GetEvtOrginAutorise()) return false;
-  const uint8_t status = bytes[0] & 0xF0;
-  event->taken = 1;
-  event->time = static_cast<int64_t>(GetMilliseconds());
-  event->playTime = -1;
-  event->channel = bytes[0] & 0x0F;
-  event->data1 = bytes[1];
-  event->data2 = bytes[2];
-  switch (status) {
-    case 0x90: event->kind = bytes[2] > 0 ? 1 : 2; break;
-    case 0x80: event->kind = 2; break;
-    case 0xA0: case 0xB0: case 0xC0: case 0xD0: case 0xE0: event->kind = status; break;
-    default: event->kind = 0; break;
-  }
-  return true;
-}
 }  // namespace
 
-void SetSourceEntreeMidi(SourceEntreeMidi source) { gSource = source; }
-
-// Least form: open and close only count their calls (no sequencer client is opened); the read
-//   operation takes its messages from the source installed with SetSourceEntreeMidi (none
-//   without the sequencer back end) with no play position; operations 4 and 6 to 12 are missing.
-bool InstalleEntreeMidi(PiloteEntree* pilote) {
-  if (pilote == nullptr) return false;
-  pilote->operations[0] = OuvreEntree;
-  pilote->operations[1] = FermeEntree;
-  SetLecturePilote(pilote, LitSourceEntreeMidi);
-  pilote->operations[kOperationDemarre] = DemarreEntreeMidi;
-  return true;
-}
+bool InstalleEntreeMidi(PiloteEntree* pilote) { return InitPiloteMidi(pilote); }
 
 // Least form: the drivers' open and close only count their calls; operations 3 to 12 are missing.
 bool InstalleEntreeAudio(PiloteEntree* pilote) {

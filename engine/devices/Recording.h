@@ -7,14 +7,11 @@
 void LibereEnregistrementPortee(PorteeHandle staff);
 
 struct PiloteEntree;
-// The sequencer input of the MIDI driver: the next raw message (status byte and two data
-// bytes), false when none waits.
-typedef bool (*SourceEntreeMidi)(uint8_t bytes[3]);
-void SetSourceEntreeMidi(SourceEntreeMidi source);
-// Fill a recording input driver's operations (open, close and the others); always succeed.
+// Fill a recording input driver's operations: the MIDI driver's (InitPiloteMidi), the audio
+// input's; true when filled.
 bool InstalleEntreeMidi(PiloteEntree* pilote);
 bool InstalleEntreeAudio(PiloteEntree* pilote);
-// Until the devices are driven: how the inputs answer, and how often they were opened and closed.
+// Until the audio input is driven: how it answers, and how often it was opened and closed.
 void SetOuvertureEntreesReussit(bool succeeds);
 int32_t GetNbOuverturesEntrees();
 int32_t GetNbFermeturesEntrees();

@@ -295,7 +295,7 @@ void ReadReglagesSonInstrument(InstrumentRecord* ins) {
     ReadShort();
     ins->Chorus = ReadShort();
     ins->numero = ins->batterie ? NumeroInstrumentPercussion(0, ins->noteBatterie)
-                                : SonDepuisProgramme(ins->programme, ins->MidiBankChange);
+                                : NumeroInstrumentProgramme(ins->programme, ins->MidiBankChange);
   } else {
     Avertit();
   }

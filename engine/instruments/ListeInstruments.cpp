@@ -190,9 +190,9 @@ int16_t CreeInstrumentNumero(PartitionHandle score, int32_t number, const char* 
   if (number > 19999) {
     r.batterie = 1;
     r.canal = 9;
-    r.noteBatterie = static_cast<int16_t>((number - 20000) % 125);
   }
   if (source != 0) r.source = source;
+  CalculeProgrammeMidi(&r);
   SetNomInstrument(score, n, name);
   return n;
 }

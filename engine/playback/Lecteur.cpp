@@ -186,6 +186,8 @@ void TermineLecture(int16_t, int16_t) {
   if (doc != nullptr) EffaceCurseurLecture(doc);
   e.enLecture = false;
   ArreteQueuesMidi(true);
+  // The maps' initialisation bytes go again at the next play.
+  ReinitEnvoiCartesMidi();
   e.horloge = -1.0;
   e.horlogePas = -1.0;
   PartitionHandle score = gJouee.load();

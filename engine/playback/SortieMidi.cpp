@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/devices/Devices.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/Score.h"
@@ -132,6 +133,7 @@ bool OuvreSortieMidiPortee(PorteeHandle staff, PorteeRecord* bloc, EvenementReco
   const int16_t port = PortDe(bloc);
   if (port < 0) return false;
   if (GetCrochetsSortieMidi().ouverture != nullptr && !GetCrochetsSortieMidi().ouverture(staff, port)) return false;
+  EnvoieInitCarteMidi(port);
   return true;
 }
 

@@ -158,7 +158,7 @@ int16_t ImportInstrument(ImportXML* im, XMLNode* si, int32_t transposition, int3
     }
     if (iddigit != XML_NO_INT && iddigit != 0) r.numero = iddigit;
     else if (r.canal == 9) r.numero = NumeroInstrumentPercussion(r.programme, r.noteBatterie);
-    else r.numero = SonDepuisProgramme(r.programme, r.IsMidiBankChange ? r.MidiBankChange : 0);
+    else r.numero = NumeroInstrumentProgramme(r.programme, r.IsMidiBankChange ? r.MidiBankChange : 0);
     if (r.numero >= 20000) r.batterie = 1;
     im->instrumentIds.push_back({id, slot});
   } else {

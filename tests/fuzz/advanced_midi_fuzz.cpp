@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!NomMidiMapValide(nom.c_str())) {
     FUZZ_CHECK(!DupliqueMidiMap(true, "GM", nom.c_str()));
     for (int16_t i = 0; i < kNbSortiesMidi; ++i)
-      FUZZ_CHECK(std::memcmp(GetReglagesMidiAvances(i), &avant[i], offsetof(ReglagesMidiAvances, map)) == 0);
+      FUZZ_CHECK(std::memcmp(GetReglagesMidiAvances(i), &avant[i], sizeof(ReglagesMidiAvances)) == 0);
   }
   return 0;
 }

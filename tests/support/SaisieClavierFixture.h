@@ -12,6 +12,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/editing/SaisieClavier.h"
 #include "app/editing/SaisieNotes.h"
+#include "engine/devices/EntreeMidiScriptee.h"
 #include "engine/devices/Recording.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
@@ -81,6 +82,7 @@ class SaisieClavierFixture : public ::testing::Test {
   }
   void TearDown() override {
     FermeEntreeMidiSaisie();
+    SetSourceEntreeMidi(nullptr);
     for (DocumentPartition* d : docs) FermeDocument(d);
     while (DocumentDevant() != nullptr) FermeDocument(DocumentDevant());
     SetDialogScript(nullptr, nullptr);

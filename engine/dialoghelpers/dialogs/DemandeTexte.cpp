@@ -35,3 +35,9 @@ bool AskText(const char* prompt, char* text, int32_t maxLength) {
   FermeDialog(d);
   return item == 1;
 }
+
+// Least form: the one-field text dialog stands for the field over the cell: Return when
+//   confirmed, Escape when cancelled.
+int16_t RunEditFieldDialog(const Rect*, bool, char* text, Point*, int32_t maxLength) {
+  return AskText("", text, maxLength) ? 13 : 27;
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,8 @@
 #include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 
 namespace {
 
@@ -89,7 +92,7 @@ TEST_F(MidiAvance, WrittenSettingsReadBackEqualAndAResetKeepsTheMaps) {
   for (int16_t i = 0; i < kNbSortiesMidi; ++i) {
     SCOPED_TRACE(i);
     const ReglagesMidiAvances* r = GetReglagesMidiAvances(i);
-    EXPECT_EQ(std::memcmp(r, &avant[i], offsetof(ReglagesMidiAvances, map)), 0);
+    EXPECT_EQ(std::memcmp(r, &avant[i], sizeof(ReglagesMidiAvances)), 0);
   }
   const std::string texte = testsupport::ReadFileText(Fichier("AdvanMidi.cfg"));
   EXPECT_LT(texte.find("DebutCfgAvanceeMidi"), 4u) << texte.substr(0, 40);
@@ -170,6 +173,80 @@ TEST_F(MidiAvance, OkKeepsTheValuesAndTellsWhenTheFileCannotBeWritten) {
   EXPECT_EQ(GetReglagesMidiAvances(4)->sync_mtc, 1);
   EXPECT_EQ(GetReglagesMidiAvances(2)->sync_mtc, 1);  // written with the rest, read back
   EXPECT_NE(testsupport::ReadFileText(Fichier("AdvanMidi.cfg")).find("NumMidi 4"), std::string::npos);
+}
+
+// The editor's columns, the value an edit stores, and where the ending key leads.
+TEST(EditeurCarteMidi, ColumnsValuesAndTheFieldAfterAnEdit) {
+  const struct {
+    int16_t x;
+    ChampCarte field;
+  } colonnes[] = {{3, kChampAucun}, {4, kChampNom}, {183, kChampNom}, {184, kChampProgramme}, {222, kChampCase},
+                  {238, kChampLsb}, {270, kChampMsb}, {301, kChampMsb}, {302, kChampAucun}};
+  for (const auto& c : colonnes) EXPECT_EQ(ChampCarteSous(c.x), c.field) << c.x;
+
+  Handle h = NouvelleCarteMidi(FourCC("mmap"));
+  MidiMap* m = CarteDe(h);
+  m->elts[4].Bnk = 5 * 128 + 3;
+  AppliqueChampCarte(m, 4, kChampLsb, 200);  // the low 7 bits only
+  EXPECT_EQ(m->elts[4].Bnk, 5 * 128 + (200 & 0x7F));
+  AppliqueChampCarte(m, 4, kChampMsb, 121);
+  EXPECT_EQ(ValeurChampCarte(m, 4, kChampMsb), 121);
+  EXPECT_EQ(ValeurChampCarte(m, 4, kChampLsb), 200 & 0x7F);
+  AppliqueChampCarte(m, 255 + 8, kChampProgramme, 25);  // the last kit's row
+  EXPECT_EQ(m->sets[8].Prg, 25);
+  AppliqueChampCarte(m, 255, kChampCase, 0);
+  EXPECT_EQ(m->sets[0].IsBnk, 1);
+  AppliqueChampCarte(m, 264, kChampProgramme, 9);  // past the rows: nothing
+  IxelDisposeHandle(h);
+
+  const struct {
+    int16_t key, row;
+    ChampCarte field;
+    bool goesOn;
+    int16_t toRow;
+    ChampCarte toField;
+  } touches[] = {
+      {9, 0, kChampProgramme, true, 0, kChampLsb},  {13, 0, kChampLsb, true, 0, kChampMsb},
+      {3, 0, kChampMsb, true, 1, kChampProgramme},  {125, 7, kChampLsb, true, 8, kChampLsb},
+      {126, 7, kChampMsb, true, 6, kChampMsb},      {126, 0, kChampProgramme, false, 0, kChampProgramme},
+      {27, 3, kChampProgramme, false, 3, kChampProgramme}, {13, 263, kChampMsb, false, 264, kChampProgramme},
+  };
+  for (const auto& t : touches) {
+    int16_t row = t.row;
+    ChampCarte field = t.field;
+    EXPECT_EQ(ChampCarteSuivant(t.key, &row, &field), t.goesOn) << t.key << " " << t.row;
+    EXPECT_EQ(row, t.toRow);
+    EXPECT_EQ(field, t.toField);
+  }
+}
+
+int16_t TexteInitPuis(DialogPtr d, void* user) {
+  SetTexteItem(d, 4, "F0 7E 7F 09 01 F7");
+  return *static_cast<int16_t*>(user);
+}
+
+TEST_F(MidiAvance, TheMapEditorStoresItsTextOnOkAndPutsTheMapBackOnCancel) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  Handle h = NouvelleCarteMidi(FourCC("mmap"));
+  std::snprintf(CarteDe(h)->StrInitMidi, 256, "%s", "F0 F7");
+  // Without the General MIDI list the editor does not open.
+  int16_t fin = 1;
+  SetDialogScript(TexteInitPuis, &fin);
+  EXPECT_FALSE(DialogueCarteMidi(h));
+  EXPECT_STREQ(CarteDe(h)->StrInitMidi, "F0 F7");
+
+  const std::string langue = testsupport::BinaryDir() + "/resources/English.rsr";
+  const int16_t ref = OpenResFile(langue.c_str());
+  ASSERT_GT(ref, 0);
+  fin = 2;
+  EXPECT_FALSE(DialogueCarteMidi(h));
+  EXPECT_STREQ(CarteDe(h)->StrInitMidi, "F0 F7");
+  fin = 1;
+  EXPECT_TRUE(DialogueCarteMidi(h));
+  EXPECT_STREQ(CarteDe(h)->StrInitMidi, "F0 7E 7F 09 01 F7");
+  CloseResFile(ref);
+  IxelDisposeHandle(h);
 }
 
 TEST(OptionsMidi, TheWordKeepsBitsZeroTwoFourAndFiveOnly) {

@@ -213,7 +213,8 @@ TEST_F(SaisieClavier, TheInputDriverConvertsMessagesAndIsSharedWithTheRecording)
     uint8_t channel, data1, data2;
   };
   for (const Cas& c : {Cas{{0x93, 60, 0}, 2, 3, 60, 0}, Cas{{0x80, 61, 64}, 2, 0, 61, 64},
-                       Cas{{0xB2, 7, 100}, 0xB0, 2, 7, 100}, Cas{{0xF8, 0, 0}, 0, 8, 0, 0}}) {
+                       Cas{{0xB2, 7, 100}, 0xB0, 2, 7, 100}, Cas{{0xF8, 0, 0}, 0, 0, 0, 0}}) {
+    // A system message carries no channel.
     MessagesMidi().push_back(c.bytes);
     EvenementEntree ev{};
     ASSERT_TRUE(LitEvenementEntree(p, &ev));

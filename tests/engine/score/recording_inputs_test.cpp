@@ -3,27 +3,43 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/devices/Recording.h"
 #include "engine/devices/EntreesEnregistrement.h"
+#include "engine/devices/EntreeMidiScriptee.h"
+#include "engine/devices/PiloteMidi.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/sound/IxelSeqFake.h"
+
+namespace {
+bool Rien(uint8_t*) { return false; }
+// The MIDI input on the test sequencer's port 128:1 while the test runs.
+struct EntreeTest {
+  EntreeTest() { SetSourceEntreeMidi(Rien); }
+  ~EntreeTest() { SetSourceEntreeMidi(nullptr); }
+};
+}  // namespace
 
 // The counters run for the whole program: each test counts from its own start.
 TEST(RecordingInputs, MidiOpenedTwiceSharesOneDriver) {
-  const int32_t ouvertures = GetNbOuverturesEntrees(), fermetures = GetNbFermeturesEntrees();
+  EntreeTest test;
+  const int32_t ouvertures = GetNbOuverturesEntrees();
   PiloteEntree* a = OuvreEntreeEnregistrement(EntreeMidi, false);
   ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(IsEntreeMidiOuverte());
+  const int32_t ports = SeqFakeNbPorts();
   PiloteEntree* b = OuvreEntreeEnregistrement(EntreeMidi, false);
   EXPECT_EQ(a, b);
   EXPECT_EQ(a->refCount, 2);
-  EXPECT_EQ(GetNbOuverturesEntrees() - ouvertures, 1);
+  EXPECT_EQ(SeqFakeNbPorts(), ports);  // one input port
   PiloteEntree* audio = OuvreEntreeEnregistrement(5, false);
   EXPECT_NE(audio, a);
   EXPECT_EQ(GetPiloteEntree(EntreeAudio), audio);
+  EXPECT_EQ(GetNbOuverturesEntrees() - ouvertures, 1);  // the audio input's
 
   FermeEntreeEnregistrement(b);
   EXPECT_EQ(GetPiloteEntree(EntreeMidi), a);
-  EXPECT_EQ(GetNbFermeturesEntrees() - fermetures, 0);
+  EXPECT_TRUE(IsEntreeMidiOuverte());
   FermeEntreeEnregistrement(a);
   EXPECT_EQ(GetPiloteEntree(EntreeMidi), nullptr);
-  EXPECT_EQ(GetNbFermeturesEntrees() - fermetures, 1);
+  EXPECT_FALSE(IsEntreeMidiOuverte());
   FermeEntreeEnregistrement(nullptr);
   FermeEntreeEnregistrement(audio);
   EXPECT_EQ(GetPiloteEntree(EntreeAudio), nullptr);
@@ -32,7 +48,12 @@ TEST(RecordingInputs, MidiOpenedTwiceSharesOneDriver) {
 TEST(RecordingInputs, FailedOpenWarnsUnlessQuiet) {
   const int32_t avertissements = GetNbAvertissements();
   SetOuvertureEntreesReussit(false);
+  ReinitPiloteMidi();
+  InstalleSeqFake();
+  SeqFakeEchec("ouvre", -19);  // no sequencer
   EXPECT_EQ(OuvreEntreeEnregistrement(EntreeMidi, true), nullptr);
+  RetireSeqFake();
+  ReinitPiloteMidi();
   EXPECT_EQ(GetNbAvertissements() - avertissements, 0);
   EXPECT_EQ(GetPiloteEntree(EntreeMidi), nullptr);
   EXPECT_EQ(OuvreEntreeEnregistrement(EntreeAudio, false), nullptr);
@@ -42,21 +63,23 @@ TEST(RecordingInputs, FailedOpenWarnsUnlessQuiet) {
 }
 
 TEST(RecordingInputs, ForcedCloseKeepsTheDriverForItsUsers) {
-  const int32_t fermetures = GetNbFermeturesEntrees();
+  EntreeTest test;
   ForceFermeEntreeMidi();  // not open: nothing
-  EXPECT_EQ(GetNbFermeturesEntrees() - fermetures, 0);
+  EXPECT_FALSE(IsEntreeMidiOuverte());
   PiloteEntree* a = OuvreEntreeEnregistrement(EntreeMidi, false);
   PiloteEntree* b = OuvreEntreeEnregistrement(EntreeMidi, false);
+  ASSERT_NE(a, nullptr);
   ForceFermeEntreeMidi();
-  EXPECT_EQ(GetNbFermeturesEntrees() - fermetures, 1);
+  EXPECT_FALSE(IsEntreeMidiOuverte());
   EXPECT_EQ(GetPiloteEntree(EntreeMidi), nullptr);
   EXPECT_EQ(a->refCount, 2);  // still readable by its users
   PiloteEntree* c = OuvreEntreeEnregistrement(EntreeMidi, false);
   EXPECT_NE(c, a);
+  EXPECT_TRUE(IsEntreeMidiOuverte());
   FermeEntreeEnregistrement(a);
   FermeEntreeEnregistrement(b);  // frees it without closing it twice
-  EXPECT_EQ(GetNbFermeturesEntrees() - fermetures, 1);
+  EXPECT_TRUE(IsEntreeMidiOuverte());
   EXPECT_EQ(GetPiloteEntree(EntreeMidi), c);
   FermeEntreeEnregistrement(c);
-  EXPECT_EQ(GetNbFermeturesEntrees() - fermetures, 2);
+  EXPECT_FALSE(IsEntreeMidiOuverte());
 }
