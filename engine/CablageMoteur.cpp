@@ -312,6 +312,17 @@ void CableCurseurLecture() {
   curseur.dessineVue = [](DocumentPartition* doc, PortRecord* port, const Rect* area) { DrawScoreView(doc, port, area); };
   curseur.resetDocFlag = ResetDocFlag;
   curseur.tempsDefilement = [](DocumentPartition* doc) { return GetTempsDefilement(doc->currentScore); };
+  curseur.defileHorizontalement = DefileHorizontalement;
+  curseur.defileVerticalement = DefileVerticalement;
+  curseur.deplaceBarreH = [](DocumentPartition* doc, int32_t delta) {
+    return doc->barreDefilementH != nullptr ? ScrollControlBy(doc->barreDefilementH, delta) : 0;
+  };
+  curseur.placeTempsDefilement = SetPositionDefilementH;
+  curseur.defilementAuMaximum = [](DocumentPartition* doc) {
+    return doc->barreDefilementH != nullptr &&
+           GetControlValue(doc->barreDefilementH) >= GetControl32BitMaximum(doc->barreDefilementH);
+  };
+  curseur.modeJoue = GetModeJoue;
   curseur.partitionJouee = GetPartitionJouee;
   curseur.mesureJouee = GetMesureJouee;
   curseur.positionJeu = GetPositionJeuPartition;

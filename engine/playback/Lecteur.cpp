@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/devices/Devices.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
@@ -62,10 +63,24 @@ PorteeHandle Portee(PartitionHandle score, int16_t i) {
   return (*score)->staves == nullptr ? nullptr : (*score)->staves[i];
 }
 
+// The cursor and the follow draw into the played document's window, whatever port the
+// caller left current; the caller's port comes back after.
+struct PortDocument {
+  GrafPtr avant = nullptr;
+  explicit PortDocument(DocumentPartition* doc) {
+    GetPort(&avant);
+    SetPortDocument(doc);
+  }
+  ~PortDocument() { SetPort(avant); }
+  PortDocument(const PortDocument&) = delete;
+  PortDocument& operator=(const PortDocument&) = delete;
+};
+
 // The staff's text name for a message.
 void AvertitPortee(int16_t message, PorteeHandle staff) {
+  // An unnamed staff is shown as the lists show it.
   const char* n = GetNomPortee(staff);
-  const std::string nom = n != nullptr ? n : "";
+  const std::string nom = n != nullptr && n[0] != 0 ? n : "<...>";
   const char* format = GetChaineMessage(message);
   char texte[512];
   // The message text takes the name as its one "%s" argument, and nothing else from it.
@@ -182,8 +197,11 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
 void TermineLecture(int16_t, int16_t) {
   EtatLecture& e = GetEtatLecture();
   SetModeJoue(0);
-  DocumentPartition* doc = gDocumentJoue.load();
-  if (doc != nullptr) EffaceCurseurLecture(doc);
+  if (DocumentPartition* doc = gDocumentJoue.load()) {
+    const PortDocument port(doc);
+    EffaceCurseurLecture(doc);
+    if (gJouee.load() != nullptr) AfficheCompteurLecture(gJouee.load(), -1, -1, true);
+  }
   e.enLecture = false;
   ArreteQueuesMidi(true);
   // The maps' initialisation bytes go again at the next play.
@@ -461,12 +479,16 @@ void IdleLecture() {
              score != nullptr;
     }
     if (fini) {
-      if (gDocumentJoue.load() != nullptr) EffaceCurseurLecture(gDocumentJoue.load());
+      if (DocumentPartition* doc = gDocumentJoue.load()) {
+        const PortDocument port(doc);
+        EffaceCurseurLecture(doc);
+      }
       e.finAtteinte = false;
       StoppeLecture(0, 0);
       e.erreurSortie = false;
     }
   } else if (score != nullptr && gDocumentJoue.load() != nullptr) {
+    const PortDocument port(gDocumentJoue.load());
     MetAJourCurseurLecture(gDocumentJoue.load());
     SuitLecture();
     IdleCompteurLecture();

@@ -1,8 +1,10 @@
 // A score with two MIDI staves played in the real program, heard by the test sequencer of
 // "-sortiemidi": the programs, the pitch-bend ranges, every note at its time, the controllers
-// of the close, and the screen as it was once the play has ended.
+// of the close, the play cursor moving on while it plays, and the screen as it was once the
+// play has ended (but for the play counter).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -87,6 +89,75 @@ std::vector<Evenement> NotesCanal(const std::vector<Evenement>& v, int canal) {
   return n;
 }
 
+// Note-ons of channel 0 heard so far.
+size_t NotesEntendues(const std::string& capture) { return NotesCanal(LitCapture(capture), 0).size(); }
+
+// The middle x of the columns that differ from the still screen over a tall run (the play
+// cursor spans the staves), -1 when none.
+int XCurseur(const Image& fixe, const Image& image) {
+  int somme = 0, n = 0;
+  for (int x = 0; x < image.width; ++x) {
+    int diff = 0;
+    for (int y = 0; y < image.height; ++y) {
+      const size_t i = static_cast<size_t>(y) * image.width + x;
+      if (image.pixels[i] != fixe.pixels[i]) ++diff;
+    }
+    if (diff >= 60) {
+      somme += x;
+      ++n;
+    }
+  }
+  return n > 0 ? somme / n : -1;
+}
+
+// Once the play has ended only the play counter's line may differ from the still screen:
+// the rows that changed span at most one line of its text.
+bool SeulCompteurChange(const Image& fixe, const Image& image) {
+  int haut = image.height, bas = -1;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * image.width + x;
+      if (image.pixels[i] == fixe.pixels[i]) continue;
+      haut = std::min(haut, y);
+      bas = std::max(bas, y);
+    }
+  return bas < 0 || bas - haut < 16;
+}
+
+// While the score plays, the cursor stands further right as the music goes on.
+TEST_F(Acceptance, ThePlayCursorFollowsTheMusicInTheScoreAndPageViews) {
+  Seance s;
+  const std::string fichier = s.travail.path + "/Duo.vor";
+  const std::string capture = s.travail.path + "/capture.txt";
+  ASSERT_TRUE(EcritPartitionMidi(fichier));
+  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture, fichier}));
+  for (int vue = 0; vue < 2; ++vue) {
+    SCOPED_TRACE(vue == 0 ? "score view" : "page view");
+    if (vue == 1) {
+      ASSERT_TRUE(s.Menu(kMenuPartition, kItemModePage)) << "Score > Page view changed nothing";
+    }
+    const Image fixe = s.AttendStable();
+    std::remove(capture.c_str());
+    s.Touche("space");
+    ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture) >= 3; }, 10000));
+    const Image premiere = s.Ecran();
+    ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture) >= 7; }, 10000));
+    const Image seconde = s.Ecran();
+    const int x1 = XCurseur(fixe, premiere), x2 = XCurseur(fixe, seconde);
+    EXPECT_GE(x1, 0) << "no cursor while the third note sounds";
+    EXPECT_GT(x2, x1) << "the cursor did not move on with the music";
+    if (x1 < 0 || x2 <= x1) {
+      s.Garde(premiere, vue == 0 ? "curseur-1" : "curseur-page-1");
+      s.Garde(seconde, vue == 0 ? "curseur-2" : "curseur-page-2");
+    }
+    ASSERT_TRUE(testsupport::AttendQue([&] { return AUnFinDeJeu(capture); }, 15000)) << "the play never ended";
+    const Image apres = s.AttendStable();
+    EXPECT_EQ(XCurseur(fixe, apres), -1) << "the cursor is still there once the play has ended";
+    EXPECT_TRUE(SeulCompteurChange(fixe, apres)) << "more than the play counter changed once the play has ended";
+  }
+  s.QuitteSansSauver();
+}
+
 TEST_F(Acceptance, AMidiScorePlaysFromTheSpaceBarAndFromTheScoreMenu) {
   Seance s;
   const std::string fichier = s.travail.path + "/Duo.vor";
@@ -104,8 +175,8 @@ TEST_F(Acceptance, AMidiScorePlaysFromTheSpaceBarAndFromTheScoreMenu) {
       ASSERT_TRUE(s.Menu(kMenuPartition, kItemJouer));
     ASSERT_TRUE(testsupport::AttendQue([&] { return AUnFinDeJeu(capture); }, 15000)) << "the play never ended";
     const Image apres = s.AttendStable();
-    EXPECT_EQ(apres.pixels, avant.pixels) << "the screen is not as it was once the play has ended";
-    if (apres.pixels != avant.pixels) s.Garde(apres, "lecture-fin");
+    EXPECT_TRUE(SeulCompteurChange(avant, apres)) << "the screen is not as it was once the play has ended";
+    if (!SeulCompteurChange(avant, apres)) s.Garde(apres, "lecture-fin");
 
     const std::vector<Evenement> v = LitCapture(capture);
     auto contient = [&v](std::vector<int> octets) {

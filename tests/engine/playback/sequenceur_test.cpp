@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/devices/Devices.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "support/CaptureMidi.h"
@@ -157,6 +158,23 @@ TEST_F(Sequenceur, AStaffThatCannotOpenItsOutputStopsTheStart) {
   ASSERT_FALSE(DemarreLecturePartition(score, 1));
   EXPECT_EQ(GetPartitionJouee(), nullptr);
   EXPECT_FALSE(GetEtatLecture().enLecture.load());
+}
+
+// The warning names the staff; an unnamed one as the staff lists show it.
+TEST_F(Sequenceur, TheWarningOfAStaffThatCannotOpenNamesIt) {
+  CaptureMidi capture;
+  (*score)->instruments[1].port = 12;
+  const struct {
+    const char* nom;
+    const char* attendu;
+  } cas[] = {{"Bass", "Bass"}, {"", "<...>"}};
+  for (const auto& c : cas) {
+    SetNomPortee((*score)->staves[1], c.nom);
+    const int32_t avant = GetNbAvertissements();
+    ASSERT_FALSE(DemarreLecturePartition(score, 1));
+    ASSERT_EQ(GetNbAvertissements(), avant + 1) << c.nom;
+    EXPECT_NE(std::string(GetDernierAvertissement()).find(c.attendu), std::string::npos) << GetDernierAvertissement();
+  }
 }
 
 TEST_F(Sequenceur, TheIdleTaskEndsPlayOnceTheDelayHasPassed) {
