@@ -128,7 +128,9 @@ void MessagesPartition(PartitionHandle score, const std::vector<int16_t>& pistes
     int64_t t = 0;
     for (int32_t k = 0; e != nullptr && k < (*s)->eventCount; ++k) {
       if (e[k].pitch >= 0 && e[k].duration > 0) {
-        const uint8_t cle = static_cast<uint8_t>(e[k].pitch & 0x7F);
+        // The sounding key: a transposing instrument's written pitch moved by its transposition.
+        const int32_t sonne = r->batterie != 0 ? e[k].pitch : e[k].pitch + r->transposition;
+        const uint8_t cle = static_cast<uint8_t>(std::clamp<int32_t>(sonne, 0, 127));
         // The velocity as played: scaled by the written dynamics in force.
         const int32_t joue = TempsJoue(static_cast<int32_t>(std::min<int64_t>(t, INT32_MAX)));
         const uint8_t vel = static_cast<uint8_t>(std::clamp<int32_t>(AppliqueNuanceVelocite(s, e[k].velocity, joue), 1, 127));

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Dynamiques.h"
+#include "engine/editing/Editing.h"
 #include "engine/score/Observateurs.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Vues.h"
@@ -27,16 +29,18 @@ struct NoteVue {
   bool operator==(const NoteVue&) const = default;
 };
 
-// The notes of every staff with their start times, tied pieces joined.
+// The notes of every staff at their sounding pitch with their start times, tied pieces joined.
 std::vector<NoteVue> NotesDe(PartitionHandle score) {
   std::vector<NoteVue> r;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle s = (*score)->staves[i];
     if ((*s)->events == nullptr) continue;
+    const int16_t n = (*s)->instrumentIndex;
+    const int ecart = n >= 0 && n < (*score)->instrumentCount ? (*score)->instruments[n].transposition : 0;
     auto* e = reinterpret_cast<EvenementRecord*>(*(*s)->events);
     int32_t t = 0;
     for (int32_t k = 0; k < (*s)->eventCount; ++k) {
-      if (e[k].pitch >= 0) r.push_back(NoteVue{i, e[k].pitch, t, e[k].duration});
+      if (e[k].pitch >= 0) r.push_back(NoteVue{i, e[k].pitch + ecart, t, e[k].duration});
       if (!(e[k].flags & EvtChaine)) t += e[k].duration;
     }
   }
@@ -400,6 +404,60 @@ TEST_F(ImportMidi, ExportOfTwoStavesGivesTheGlobalTrackThenOnePerStaffAndReimpor
   const testsupport::Bytes b = testsupport::ReadFile(path);
   ASSERT_TRUE(Importe(Octets(b.begin(), b.end())));
   EXPECT_EQ(NotesDe(Score()), avant);
+}
+
+// With MidiInstrumentsTranspositeurs, transposing instruments are written away from their
+// sound by the table's interval; the export gives the file's keys back.
+TEST_F(ImportMidi, TransposingInstrumentsAreWrittenAtTheirInterval) {
+  struct Cas { int programme, cle, numero, transposition; };
+  const Cas cas[] = {{71, 60, 7100, -2}, {32, 40, 3200, -12}, {9, 84, 900, 24}, {0, 60, 0, 0}};
+  std::string corps = "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n";
+  for (int k = 0; k < 4; ++k) {
+    const std::string t = std::to_string(k + 2), c = std::to_string(k);
+    corps += t + ", 0, Start_track\n" + t + ", 0, Program_c, " + c + ", " + std::to_string(cas[k].programme) + "\n";
+    for (int n = 0; n < 4; ++n)
+      corps += t + ", " + std::to_string(n * 480) + ", Note_on_c, " + c + ", " + std::to_string(cas[k].cle) + ", 90\n" + t + ", " +
+               std::to_string(n * 480 + 480) + ", Note_off_c, " + c + ", " + std::to_string(cas[k].cle) + ", 0\n";
+    corps += t + ", 1920, End_track\n";
+  }
+  for (bool actif : {true, false}) {
+    ReglagesGeneraux().MidiInstrumentsTranspositeurs = actif ? 1 : 0;
+    ASSERT_TRUE(Importe(Csv(corps, 1, 5)));
+    int trouves = 0;
+    for (int16_t i = 0; i < (*Score())->staffCount; ++i) {
+      PorteeHandle s = (*Score())->staves[i];
+      const InstrumentRecord& r = (*Score())->instruments[(*s)->instrumentIndex];
+      auto* e = reinterpret_cast<EvenementRecord*>(*(*s)->events);
+      for (const Cas& c : cas) {
+        if (r.numero != c.numero || (*s)->eventCount == 0) continue;
+        ++trouves;
+        const int attendue = actif ? c.transposition : 0;
+        EXPECT_EQ(r.transposition, attendue) << c.numero;
+        EXPECT_EQ(e[0].pitch + r.transposition, c.cle) << c.numero;
+      }
+    }
+    EXPECT_EQ(trouves, 4);
+    std::vector<int> cles;
+    for (const std::string& l : Lignes(ExporteCsv(dir, doc, 1), "Note_on_c")) {
+      const size_t fin = l.rfind(',');
+      cles.push_back(std::stoi(l.substr(l.rfind(',', fin - 1) + 2, fin)));
+    }
+    std::sort(cles.begin(), cles.end());
+    std::vector<int> attendues;
+    for (const Cas& c : cas) attendues.insert(attendues.end(), 4, c.cle);
+    std::sort(attendues.begin(), attendues.end());
+    EXPECT_EQ(cles, attendues);
+  }
+}
+
+// A transposing instrument's staff is written away from its sound; the file gets the sound.
+TEST_F(ImportMidi, ExportedKeysAreTheSoundingPitchesOfTransposingInstruments) {
+  ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+  const std::vector<std::string> avant = Lignes(ExporteCsv(dir, doc, 1), "Note_on_c");
+  ChangeTranspositionPortee(Score(), (*Score())->staves[0], -2, 1);
+  PorteeHandle piano = (*Score())->staves[0];
+  ASSERT_EQ(reinterpret_cast<EvenementRecord*>(*(*piano)->events)[0].pitch, 74) << "the written notes did not move";
+  EXPECT_EQ(Lignes(ExporteCsv(dir, doc, 1), "Note_on_c"), avant);
 }
 
 // The finishing step turns velocities into written dynamics and relative velocities; the
