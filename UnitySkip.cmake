@@ -38,6 +38,9 @@ set(TESSARO_UNITY_SKIP
   dialogs/printing/Impression.cpp                         # Borne16 is also defined in dialogs/printing/FormatPage.cpp
   dialogs/selector/SelectorRun.cpp                        # S16 is also defined in dialogs/selector/SelectorMouse.cpp
   dialogs/selector/SelectorViews.cpp                      # Clamp16 is also defined in dialogs/selector/SelectorSidebar.cpp
+  engine/audio/Codecs.cpp                                 # new beside the ordinary batches: their files keep their batches
+  engine/files/FichierSonInstrument.cpp                   # new beside the ordinary batches: their files keep their batches
+  engine/samples/CodagesEchantillons.cpp                  # new beside the ordinary batches: their files keep their batches
   engine/CablageMoteur.cpp                                # its headers bring kTicksNoire beside the one of engine/chords/Dynamiques.cpp
   engine/dialoghelpers/Onglets.cpp                        # Sauvegarde is also defined in engine/dialoghelpers/dialogs/LiaisonsObjets.cpp
   engine/dialoghelpers/Progression.cpp                    # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp

@@ -9,6 +9,7 @@
 
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/samples/Samples.h"
 #include "engine/editing/Editing.h"
 #include "engine/stream/Stream.h"
 #include "engine/hooks/Hooks.h"
@@ -167,9 +168,7 @@ void RetirePorteesGenerees(PartitionHandle score) {
     if ((*Portee(score, i))->origin != 0 || (*Portee(score, i))->kind == 4) SupprimePortee(score, i, 0);
 }
 
-// Least form: the instruments are kept as the model file holds them; their sounds are not
-//   checked against the installed sound bank.
-void MetAJourInstrumentsModele(PartitionHandle model) { (void)model; }
+void MetAJourInstrumentsModele(PartitionHandle model) { AdapteSonsPartition(model, false, false); }
 
 bool GetProprieteNomPortee(PorteeHandle staff, OSType tag, char* out) {
   if (out == nullptr) return false;

@@ -162,7 +162,8 @@ bool LitEchantillon(Handle* out) {
   if (brut) SetLZW(lzw);
   if (h == nullptr) return false;
   if (e.flags & kEchantillonCode0) {
-    Handle plain = CvtBuffDugit(h, 0, 0, 0);
+    // Decoded to the plain form that flags 0x4000 name: most significant byte first.
+    Handle plain = CvtBuffDugit(h, 0, 0, kEchantillonPlain);
     IxelDisposeHandle(h);
     if (plain == nullptr) {
       ManqueMemoire();

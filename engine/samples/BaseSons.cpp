@@ -10,6 +10,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFileBasics.h"
@@ -690,7 +691,9 @@ bool VersionFichierSoundBase(const char* name) {
       }
     }
   }
-  EcritJournal("InitBaseDeSon [%s%c%s] %s\n", folder.c_str(), '/', name, ok ? "Success" : "Fail");
+  // A folder base's folder is already named after it.
+  const std::string shown = folder.empty() ? std::string(name) : Extension(name, "sdb") ? folder : Joint(folder, name);
+  EcritJournal("InitBaseDeSon [%s] %s\n", shown.c_str(), ok ? "Success" : "Fail");
   if (!gBase.index.empty()) AjouteEntreesVirtuelles();
   gBase.prete = ok;
   ConstruitListesDialogue();
@@ -1158,4 +1161,36 @@ void DefinitBanqueSons(const char* name, const SonInstrument* sons, int16_t nbSo
     if (gBase.sons) std::memcpy(*gBase.sons, sons, nbSons * sizeof(SonInstrument));
   }
   if (entrees != nullptr && nbEntrees > 0) gBase.entrees.assign(entrees, entrees + nbEntrees);
+}
+
+int32_t SonAdapteBase(int32_t sound, bool primaryOnly, bool force) {
+  if (!gBase.remplacementLu) return sound;
+  if (!force && (sound == 5201 || (sound >= 5210 && sound <= 5260 && sound % 10 == 0) ||
+                 (sound >= 5270 && sound <= 5274)))
+    return sound;
+  const SoundBaseEntry* found = nullptr;
+  const SoundBaseEntry* below = nullptr;
+  for (const SoundBaseEntry& e : gBase.index) {
+    if (primaryOnly && e.kind != 0) continue;
+    if (e.number == sound) {
+      found = &e;
+      break;
+    }
+    if (e.number < sound && (below == nullptr || e.number > below->number)) below = &e;
+  }
+  const SoundBaseEntry* e = found != nullptr ? found : below;
+  return e != nullptr && e->replacement >= 0 ? e->replacement : sound;
+}
+
+void AdapteSonsPartition(PartitionHandle score, bool primaryOnly, bool force) {
+  if (score == nullptr || !gBase.remplacementLu) return;
+  for (int16_t i = 0; i < (*score)->instrumentCount; ++i) {
+    InstrumentRecord& ins = (*score)->instruments[i];
+    if (ins.enService) ins.numero = SonAdapteBase(ins.numero, primaryOnly, force);
+  }
+}
+
+void AdapteSonsInstruments(DocumentPartition* doc, bool primaryOnly, bool force) {
+  if (doc == nullptr || doc->kind > 5) return;
+  for (int16_t i = 0; i < doc->scoreCount; ++i) AdapteSonsPartition(doc->scores[i], primaryOnly, force);
 }

@@ -8,6 +8,9 @@
 
 #include "toolkit/core/IxelTypes.h"
 
+struct DocumentPartition;
+struct PartitionRecord;
+
 // One resource file of the current base, written raw into the cache (272 bytes).
 #pragma pack(push, 1)
 struct SoundBaseFile {
@@ -159,3 +162,12 @@ const EntreeBanqueSons* GetEntreeBanqueSons(int16_t index);
 void RechargeBanqueSons();
 void DefinitBanqueSons(const char* name, const SonInstrument* sons, int16_t nbSons,
                        const EntreeBanqueSons* entrees, int16_t nbEntrees);
+
+// The number a sound takes in the current base when its replacement table was read: the
+// replacement of the entry of that number, else of the greatest number below it (primary
+// entries only with primaryOnly); the fixed list of sounds without adaptation keeps its
+// numbers unless forced.
+int32_t SonAdapteBase(int32_t sound, bool primaryOnly, bool force);
+// Every instrument in use of the score, or of every score of the document, adapted so.
+void AdapteSonsPartition(PartitionRecord** score, bool primaryOnly, bool force);
+void AdapteSonsInstruments(DocumentPartition* doc, bool primaryOnly, bool force);

@@ -6,7 +6,9 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/samples/BaseSons.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
@@ -139,60 +141,199 @@ void PositionSelonFrequence(int32_t position, uint32_t fromRate, uint32_t toRate
   *remainder = step ? static_cast<int32_t>(p % step) : 0;
 }
 
-// Least form: the coded forms (one in two, step table, MPEG, run length, Ogg, packed) are neither
-//   decoded nor coded: a sample or a request that names one gets a copy with the new bits, rate
-//   and format flags in its header.
+namespace {
+
+void ManqueMemoireDugit(int code) { IxelCollapse("Digital sound conversion : no more mem (%d).", code); }
+
+// Bytes a plain sample of the header's count needs.
+int64_t OctetsPlein(const EnteteEchantillon& e) { return static_cast<int64_t>(std::max(int32_t{e.valeurs[2]}, 0)) * (e.bits / 8); }
+
+// The data replaced by count 16-bit host-order samples from pcm (mono, or the left channel of
+// interleaved stereo); false when memory is short.
+bool RemplaceParPcm(Handle work, const int16_t* pcm, int64_t values, bool stereo, int64_t skip) {
+  const int64_t total = stereo ? values / 2 : values;
+  const int64_t count = std::max<int64_t>(total - skip, 0);
+  IxelSetHandleSize(work, static_cast<int32_t>(sizeof(EnteteEchantillon) + 2 * count));
+  if (IxelGetHandleSize(work) != static_cast<int32_t>(sizeof(EnteteEchantillon) + 2 * count)) return false;
+  uint8_t* d = DonneesDe(work);
+  for (int64_t i = 0; i < count; ++i) std::memcpy(d + 2 * i, pcm + (stereo ? 2 * (i + skip) : i + skip), 2);
+  return true;
+}
+
+// The MPEG decoding: the first 1048 samples dropped, the loop points lowered with them and a
+// fade-in over the first 104.
+bool DecodeMp3Dugit(Handle work) {
+  EnteteEchantillon e = EnteteDe(work);
+  const int64_t room = OctetsPlein(e);
+  std::vector<int16_t> pcm;
+  pcm.reserve(static_cast<size_t>(std::min<int64_t>(room / 2, int64_t{1} << 20)));
+  struct Etat {
+    std::vector<int16_t>* pcm;
+    int64_t room;
+  } etat{&pcm, room};
+  int32_t rate = 0;
+  bool stereo = false;
+  auto bloc = [](const int16_t* samples, int32_t values, void* user) {
+    auto* st = static_cast<Etat*>(user);
+    const int64_t left = st->room / 2 - static_cast<int64_t>(st->pcm->size());
+    const int64_t take = std::min<int64_t>(values, std::max<int64_t>(left, 0));
+    st->pcm->insert(st->pcm->end(), samples, samples + take);
+  };
+  if (DecodeMp3Memoire(DonneesDe(work), TailleDonneesEchantillon(work), bloc, &etat, &rate, &stereo) != 0) return false;
+  const int64_t count = stereo ? static_cast<int64_t>(pcm.size()) / 2 : static_cast<int64_t>(pcm.size());
+  if (count < 1048) return false;  // shorter than the coder's lead-in
+  if (!RemplaceParPcm(work, pcm.data(), static_cast<int64_t>(pcm.size()), stereo, 1048)) return false;
+  e.valeurs[2] = static_cast<int32_t>(count - 1048);
+  auto baisse = [](int32_t v) {
+    const int32_t low = std::max((v & 0x00FFFFFF) - 1048, 0);
+    return static_cast<int32_t>((static_cast<uint32_t>(v) & 0xFF000000u) | static_cast<uint32_t>(low));
+  };
+  e.valeurs[0] = baisse(e.valeurs[0]);
+  e.valeurs[1] = baisse(e.valeurs[1]);
+  e.flags = 0;
+  std::memcpy(*work, &e, sizeof e);
+  uint8_t* d = DonneesDe(work);
+  for (int32_t i = 0; i < 104 && i < e.valeurs[2]; ++i) {
+    int16_t v;
+    std::memcpy(&v, d + 2 * i, 2);
+    v = static_cast<int16_t>(v * i / 104);
+    std::memcpy(d + 2 * i, &v, 2);
+  }
+  return true;
+}
+
+bool DecodeOggDugit(Handle work) {
+  const EnteteEchantillon e = EnteteDe(work);
+  int32_t rate = 0;
+  bool stereo = false;
+  // Room for a stereo stream: its left channel fills the count.
+  Handle pcm = DecodeOggMemoire(DonneesDe(work), TailleDonneesEchantillon(work),
+                                static_cast<int32_t>(std::min<int64_t>(OctetsPlein(e) * 2, 0x7FFFFF00)), &rate, &stereo);
+  if (pcm == nullptr) return false;
+  const bool ok = RemplaceParPcm(work, reinterpret_cast<const int16_t*>(*pcm), IxelGetHandleSize(pcm) / 2, stereo, 0);
+  IxelDisposeHandle(pcm);
+  return ok;
+}
+
+// Decodes the working copy to plain host-order samples (format word 0); false after the
+// report when its data cannot be decoded.
+bool DecodeDugit(Handle work) {
+  EnteteEchantillon e = EnteteDe(work);
+  const uint16_t f = e.flags;
+  const bool seize = e.bits == 16;
+  bool ok = true;
+  if (f == kDugitMsbFirst && seize) {
+    if (OctetsPlein(e) > TailleDonneesEchantillon(work)) return false;
+    EchangeOctets(work, e.valeurs[2]);
+  } else if (f & (kDugitMp3 | kDugitOgg | kDugitPacke)) {
+    // These streams hold 16-bit samples; the packed form is not decoded.
+    ok = seize && (f & kDugitMp3 ? DecodeMp3Dugit(work) : f & kDugitOgg ? DecodeOggDugit(work) : false);
+  } else {
+    const int32_t limite = static_cast<int32_t>(std::min<int64_t>(OctetsPlein(e) + 512, 0x7FFFFF00));
+    if (ok && (f & kDugitRle)) ok = DecompacteRLE(work, limite);
+    if (ok && (f & kDugitFibo8Bits)) ok = DecompacteFibo8bits(work);
+    if (ok && (f & kDugitUnSurDeux)) ok = Decompacte1MotSur2(work);
+  }
+  e = EnteteDe(work);
+  if (!ok || OctetsPlein(e) > TailleDonneesEchantillon(work)) return false;
+  e.flags = 0;
+  std::memcpy(*work, &e, sizeof e);
+  // The data past the count is dropped, so that the buffer is plain.
+  IxelSetHandleSize(work, static_cast<int32_t>(sizeof e + OctetsPlein(e)));
+  return true;
+}
+
+// Codes a plain buffer as the format word asks; false when a 16-bit stream is asked of an
+// 8-bit sample. The stored format word names only the codings its data carries.
+bool CodeDugit(Handle work, uint16_t r) {
+  EnteteEchantillon e = EnteteDe(work);
+  if (r == kDugitPacke) r = kDugitMsbFirst | kDugitPacke;
+  if (e.valeurs[2] < 1200) r = static_cast<uint16_t>(r & ~kDugitMp3);
+  constexpr uint16_t kFlux = kDugitMp3 | kDugitOgg | kDugitPacke;
+  constexpr uint16_t kCompacts = kDugitUnSurDeux | kDugitFibo8Bits | kDugitRle;
+  if ((r & kFlux) && e.bits != 16) return false;
+  auto remplace = [&work](Handle coded) {
+    bool ok = coded != nullptr && IxelGetHandleSize(coded) > 0;
+    if (ok) {
+      IxelSetHandleSize(work, static_cast<int32_t>(sizeof(EnteteEchantillon)) + IxelGetHandleSize(coded));
+      ok = IxelGetHandleSize(work) == static_cast<int32_t>(sizeof(EnteteEchantillon)) + IxelGetHandleSize(coded);
+      if (ok) std::memcpy(DonneesDe(work), *coded, static_cast<size_t>(IxelGetHandleSize(coded)));
+    }
+    IxelDisposeHandle(coded);
+    return ok;
+  };
+  const auto* samples = reinterpret_cast<const int16_t*>(DonneesDe(work));
+  const int32_t bytes = static_cast<int32_t>(OctetsPlein(e));
+  const int32_t quality = ReglagesGeneraux().QualiteExportNumerique;
+  if (r & kDugitMp3) {
+    if (!remplace(EncodeMp3Memoire(samples, bytes, 44100, quality))) r = static_cast<uint16_t>(r & ~kDugitMp3);
+    r = static_cast<uint16_t>(r & ~(kDugitOgg | kDugitPacke | kCompacts));
+  } else if (r & kDugitOgg) {
+    if (!remplace(EncodeOggMemoire(samples, bytes, 1, 44100, quality))) r = static_cast<uint16_t>(r & ~kDugitOgg);
+    r = static_cast<uint16_t>(r & ~(kDugitPacke | kCompacts));
+  } else if (r & kDugitPacke) {
+    // The packed coder lies above this module: the data stays plain.
+    r = static_cast<uint16_t>(r & ~(kDugitPacke | kCompacts));
+  } else {
+    if (r & kDugitUnSurDeux) Compacte1MotSur2(work, &r);
+    if (r & kDugitFibo8Bits) CompacteFibo8bits(work, &r);
+    if (r & kDugitRle) CompacteRLE(work, &r);
+  }
+  e = EnteteDe(work);
+  if (r == kDugitMsbFirst && e.bits == 16) EchangeOctets(work, e.valeurs[2]);
+  e.flags = r;
+  std::memcpy(*work, &e, sizeof e);
+  return true;
+}
+
+}  // namespace
+
+// Least form: the packed form is neither coded nor decoded (the packed coder of engine/files is not
+//   reached from the samples): a request for it stores the plain samples most significant byte
+//   first without its bit, and a packed buffer fails with message (6).
 Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetFlags) {
-  if (sample == nullptr || IxelGetHandleSize(sample) < static_cast<int32_t>(sizeof(EnteteEchantillon))) {
-    if (sample == nullptr) IxelCollapse("CvtBuffDugit: Sample NULL");
+  if (sample == nullptr) {
+    IxelCollapse("CvtBuffDugit: Sample NULL");
     return nullptr;
   }
+  if (IxelGetHandleSize(sample) < static_cast<int32_t>(sizeof(EnteteEchantillon))) return nullptr;
   const EnteteEchantillon e = EnteteDe(sample);
-  if (((e.flags | targetFlags) & kEchantillonCodes) != 0 || (e.flags & 0x0003) != 0 || (targetFlags & 0x0003) != 0) {
-    Handle copy = IxelHandToHand(sample, FourCC("T020"));
-    if (copy == nullptr) return nullptr;
-    EnteteEchantillon h = e;
-    h.flags = targetFlags ? targetFlags : static_cast<uint16_t>(h.flags & ~kEchantillonCodes);
-    if (bits > 0) h.bits = static_cast<uint16_t>(bits);
-    if (rate > 0) h.rate = rate;
-    std::memcpy(*copy, &h, sizeof h);
-    return copy;
-  }
   if (bits <= 0) bits = static_cast<int16_t>(e.bits);
   if (rate == 0) rate = e.rate;
   // The count must fit the data before anything is converted.
   if (e.valeurs[2] < 0 || (e.bits != 8 && e.bits != 16) ||
-      static_cast<int64_t>(e.valeurs[2]) * (e.bits / 8) > TailleDonneesEchantillon(sample)) {
-    IxelCollapse("Digital sound conversion : no more mem (%d).", 6);
+      (e.flags == 0 && OctetsPlein(e) > TailleDonneesEchantillon(sample))) {
+    ManqueMemoireDugit(6);
     return nullptr;
   }
   if (rate == e.rate && bits == e.bits && e.flags == targetFlags) {
     Handle copy = IxelHandToHand(sample, FourCC("T020"));
-    if (copy == nullptr) IxelCollapse("Digital sound conversion : no more mem (%d).", 0);
+    if (copy == nullptr) ManqueMemoireDugit(0);
     else AjusteBoucle(copy);
     return copy;
   }
-  Handle work = CvtBitsDugit(sample, static_cast<int16_t>(e.bits));
-  if (work == nullptr) {
-    IxelCollapse("Digital sound conversion : no more mem (%d).", 6);
+  Handle work = IxelHandToHand(sample, FourCC("T020"));
+  if (work == nullptr || (e.flags != 0 && !DecodeDugit(work))) {
+    IxelDisposeHandle(work);
+    ManqueMemoireDugit(6);
     return nullptr;
   }
-  if (e.flags == kEchantillonPlain && e.bits == 16) EchangeOctets(work, e.valeurs[2]);
   auto remplace = [&work](Handle next, int code) {
     IxelDisposeHandle(work);
     work = next;
-    if (work == nullptr) IxelCollapse("Digital sound conversion : no more mem (%d).", code);
+    if (work == nullptr) ManqueMemoireDugit(code);
     return work != nullptr;
   };
   if (rate != e.rate) {
     if (EnteteDe(work).bits != 16 && !remplace(CvtBitsDugit(work, 16), 1)) return nullptr;
-    if (!remplace(CvtFreqDugit(work, rate), 3)) return nullptr;
+    if (!remplace(CvtFreqDugit(work, rate), e.bits == 16 ? 3 : 2)) return nullptr;
   }
   if (EnteteDe(work).bits != static_cast<uint16_t>(bits) && !remplace(CvtBitsDugit(work, bits), 4)) return nullptr;
-  EnteteEchantillon h = EnteteDe(work);
-  if (targetFlags == kEchantillonPlain && h.bits == 16) EchangeOctets(work, h.valeurs[2]);
-  h.flags = targetFlags;
-  std::memcpy(*work, &h, sizeof h);
+  if (targetFlags != 0 && !CodeDugit(work, targetFlags)) {
+    IxelDisposeHandle(work);
+    ManqueMemoireDugit(6);
+    return nullptr;
+  }
   AjusteBoucle(work);
   return work;
 }

@@ -18,6 +18,17 @@ enum : uint16_t {
   kEchantillonPlain = 0x4000,  // plain flags given to a sample that had none
 };
 
+// The codings a format word names.
+enum : uint16_t {
+  kDugitUnSurDeux = 0x0001,  // one sample in two kept
+  kDugitFibo8Bits = 0x0002,  // 8-bit deltas over a step table
+  kDugitMp3 = 0x0004,        // an MPEG audio stream
+  kDugitRle = 0x0008,        // run-length coded
+  kDugitOgg = 0x0010,        // an Ogg Vorbis stream
+  kDugitPacke = 0x0020,      // packed bit stream
+  kDugitMsbFirst = 0x4000,   // 16-bit samples most significant byte first
+};
+
 #pragma pack(push, 1)
 struct EnteteEchantillon {
   uint16_t flags;
@@ -82,6 +93,19 @@ Handle CvtBitsDugit(Handle sample, int16_t bits);
 Handle CvtFreqDugit(Handle sample, uint32_t rateCode);
 // A position at one rate carried to another: the position and the remainder of the division.
 void PositionSelonFrequence(int32_t position, uint32_t fromRate, uint32_t toRate, int32_t* result, int32_t* remainder);
+
+// The compact codings, in place on a buffer whose header stays as it was (the data length is
+// the handle size less the header). A coder that does not apply its coding removes its bit
+// from *format and answers false; a decoder answers false when the data cannot be expanded.
+bool Compacte1MotSur2(Handle sample, uint16_t* format);
+bool Decompacte1MotSur2(Handle sample);
+bool CompacteFibo8bits(Handle sample, uint16_t* format);
+bool DecompacteFibo8bits(Handle sample);
+bool CompacteRLE(Handle sample, uint16_t* format);
+// Refuses a declared length above limit bytes.
+bool DecompacteRLE(Handle sample, int32_t limit);
+// The 128 steps of the step-table coding for a largest step g.
+void TablePasFibo(int32_t g, uint16_t table[128]);
 
 // Puts the instrument's zones in order: by layer, then by highest pitch.
 void TrieEchantillonsInstrument(InstrumentRecord* instrument);

@@ -80,16 +80,16 @@ Bytes Recent(const char* device, int32_t port, int32_t version = kVersionCourant
   return b;
 }
 
-Handle Echantillon(uint16_t flags, std::initializer_list<unsigned char> data) {
-  Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof(EnteteEchantillon) + data.size()), FourCC("T020"));
+// An 8-bit sample of n equal bytes.
+Handle EchantillonUni(uint16_t flags, int32_t n) {
+  Handle h = IxelNewHandle(static_cast<int32_t>(sizeof(EnteteEchantillon)) + n, FourCC("T020"));
   EnteteEchantillon e{};
   e.flags = flags;
   e.bits = 8;
   e.rate = 22050u << 16;
-  e.octetA = -3;
-  e.valeurs[2] = 77;
+  e.valeurs[2] = n;
   std::memcpy(*h, &e, sizeof e);
-  std::memcpy(*h + sizeof e, data.begin(), data.size());
+  std::memset(*h + sizeof e, 100, static_cast<size_t>(n));
   return h;
 }
 
@@ -197,11 +197,12 @@ TEST_F(InstrumentFichier, SamplesOfTheDigitalSoundsBlock) {
     if (z == 0) b.insert(b.end(), {0xEE, 0xEE, 0xEE});
   }
   Put32(b, 0);
-  Put32(b, 3);
+  // A run-length block of three words.
+  Put32(b, 12);
   Put16(b, 0x4008), Put16(b, 16), Put32(b, 44100u << 16), Put16(b, 0xFFFE), Put16(b, 2);
   Put32(b, 1), Put32(b, 2), Put32(b, 3);
   b.insert(b.end(), 16, 0);
-  b.insert(b.end(), {7, 8, 9});
+  b.insert(b.end(), {0, 0, 0, 0, 0, 6, 0, 7, 0, 8, 0, 9});
   Put32(b, 0);
   Lu r = Lire(b, kVersionCourante, ins);
   ASSERT_TRUE(r.ok);
@@ -212,14 +213,15 @@ TEST_F(InstrumentFichier, SamplesOfTheDigitalSoundsBlock) {
   EXPECT_EQ(ins->sons.echantillons[0], nullptr);
   Handle h = ins->sons.echantillons[1];
   ASSERT_NE(h, nullptr);
-  ASSERT_EQ(TailleDonneesEchantillon(h), 3);
+  ASSERT_EQ(TailleDonneesEchantillon(h), 6);
   EnteteEchantillon e;
   std::memcpy(&e, *h, sizeof e);
   EXPECT_EQ(e.flags, 0x4000);  // the coded form turned back into the plain one
   EXPECT_EQ(e.octetA, -2);
   const int32_t third = e.valeurs[2];
   EXPECT_EQ(third, 3);
-  EXPECT_EQ((*h)[sizeof e + 2], 9);
+  EXPECT_EQ((*h)[sizeof e + 4], 0);
+  EXPECT_EQ((*h)[sizeof e + 5], 9);
 }
 
 TEST_F(InstrumentFichier, VelocityFilteringAndLayersKeepTheirPlaceInTheBlock) {
@@ -275,15 +277,20 @@ TEST_F(InstrumentFichier, AudioCodingsOfSavedSamples) {
       {0, 0x4000, 0x4008, 8, 22050u << 16},
       {1, 0x4000, 0x4004, 16, 44100u << 16},
       {2, 0x4000, 0x4010, 16, 44100u << 16},
-      {3, 0x4000, 0x4020, 16, 22050u << 16},
+      {3, 0x4000, 0x4000, 16, 22050u << 16},  // packing is not reached from the samples: plain, in that order
   };
   for (const Cas& c : cas) {
     LibereEchantillonsInstrument(ins);
     ins->sons.nbZones = 1;
-    ins->sons.echantillons[0] = Echantillon(c.flags, {1, 2});
+    ins->sons.echantillons[0] = EchantillonUni(c.flags, 2000);
     Bytes w = Written(kVersionCourante, [&] { WriteInstrument(ins, false, c.coding); });
     // The sample header follows the zone table: length, flags, bits, rate.
-    const size_t at = w.size() - 4 - 2 - 16 - 12 - 2 - 2 - 4 - 2 - 2 - 4;
+    // The sample is the last field: its length reaches the final zero tag.
+    size_t at = 0;
+    while (at + 48 <= w.size() &&
+           static_cast<size_t>(w[at] << 24 | w[at + 1] << 16 | w[at + 2] << 8 | w[at + 3]) != w.size() - at - 48)
+      ++at;
+    ASSERT_LE(at + 48, w.size()) << c.coding;
     EXPECT_EQ((w[at + 4] << 8) | w[at + 5], c.expectedFlags) << c.coding;
     EXPECT_EQ((w[at + 6] << 8) | w[at + 7], c.bits) << c.coding;
     EXPECT_EQ(static_cast<uint32_t>(w[at + 8] << 24 | w[at + 9] << 16 | w[at + 10] << 8 | w[at + 11]), c.rate);

@@ -161,6 +161,8 @@ TEST_F(PorteeFichier, RoundTripsAtTheCurrentVersion) {
          ins->sons.zones[1].options[0] = 1;
          Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof(EnteteEchantillon) + 4), FourCC("T020"));
          reinterpret_cast<EnteteEchantillon*>(*h)->flags = 0x4000;
+         reinterpret_cast<EnteteEchantillon*>(*h)->bits = 16;
+         reinterpret_cast<EnteteEchantillon*>(*h)->valeurs[2] = 2;
          (*h)[sizeof(EnteteEchantillon) + 1] = 9;
          ins->sons.echantillons[1] = h;
          return Written([&] { WriteInstrument(ins, false, 0); });

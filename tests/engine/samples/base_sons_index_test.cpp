@@ -99,6 +99,38 @@ TEST_F(IndexSons, TheBankSoundForAWantedOne) {
   for (const Cas& c : cas) EXPECT_EQ(ChoisitSonBase(c.wanted, c.pitched), c.answer) << c.wanted;
 }
 
+TEST_F(IndexSons, InstrumentSoundsAdaptToTheReplacementTable) {
+  for (int16_t n : {0, 2400, 5201, 5210, 5272, 5300}) AjouteEntreeBase(0, n, -1, 0, "", 0, 0);
+  AjouteEntreeBase(0, 2450, -1, 2, "", 0, 0);
+  TrieIndexBase();
+  AppliqueTableRemplacement("2400 2410\n2450 2460\n5201 100\n5210 110\n5272 120\n5300 130\n");
+  struct Cas {
+    int32_t sound;
+    bool primaryOnly, force;
+    int32_t answer;
+  } const cas[] = {
+      {2400, false, false, 2410},  // its own entry
+      {2405, false, false, 2410},  // the entry below
+      {2455, false, false, 2460},  // below, of another kind
+      {2455, true, false, 2410},   // below, primary only
+      {2450, true, false, 2410},
+      {0, false, false, 0},        // an entry without a replacement keeps the number
+      {5201, false, false, 5201},  // the fixed list keeps its numbers
+      {5210, false, false, 5210},
+      {5272, false, false, 5272},
+      {5275, false, false, 120},   // past the list
+      {5201, false, true, 100},    // unless forced
+      {5272, false, true, 120},
+      {-5, false, false, -5},      // nothing below
+  };
+  // Without a replacement table nothing changes.
+  SetTableRemplacementLue(false);
+  for (const Cas& c : cas) EXPECT_EQ(SonAdapteBase(c.sound, c.primaryOnly, c.force), c.sound) << c.sound;
+  SetTableRemplacementLue(true);
+  for (const Cas& c : cas) EXPECT_EQ(SonAdapteBase(c.sound, c.primaryOnly, c.force), c.answer) << c.sound << " " << c.primaryOnly << c.force;
+  SetTableRemplacementLue(false);
+}
+
 TEST_F(IndexSons, BuiltInCategoriesSortByFirstKitAndBankSetsJoinThem) {
   std::vector<int16_t> kits;
   for (int16_t i = 0; i < GetNbCategories(); ++i) kits.push_back(GetCategorie(i)->firstKit);

@@ -92,6 +92,11 @@ TEST_F(BaseSons, FirstStartCopiesTheBaseWritesTheCacheAndASecondStartReadsIt) {
   EXPECT_EQ(cache.size(), 12u + 3 * 272 + 4 + 6 * 78 + 4 + 10 * 134);
   EXPECT_EQ(GetNbSonsBase(), 6);
   EXPECT_EQ(GetNbCategories(), 10);
+  // The journal names the base's folder once.
+  std::string journal;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path))
+    if (e.path().string().ends_with("-log.txt")) journal = Lit(e.path().string());
+  EXPECT_NE(journal.find("InitBaseDeSon [" + User() + "/Lumo.sdb] Success\n"), std::string::npos) << journal;
 
   // A second start reads the cache: the file keeps its bytes and time.
   const auto avant = std::filesystem::last_write_time(Cache());
