@@ -164,7 +164,7 @@ void OuvreDocumentCommande() {
 void CommandeNouveauDocument(const ContexteCommande&) {
   if (DocumentPartition* nouveau = CreeFenetreDocument(0)) {
     ChargeModeleDansDocument(nouveau);
-    // A file opened keeps its stored place; a new score opens beside the window it would cover.
+    // A new score opens beside the window it would cover.
     DecaleNouvelleFenetre(nouveau);
     AfficheNouveauDocument(nouveau);
   }
@@ -321,6 +321,9 @@ void InstalleRappelsCommandesFichier() {
       RetireCheminRecent(path);
   };
   r.finaliseOuverture = [](DocumentPartition* doc, bool) {
+    // A window without a place of its own in the file that would lie exactly over another
+    // one opens beside it; a stored place is kept.
+    if (!PrendPlaceDuFichier(doc)) DecaleNouvelleFenetre(doc);
     AfficheNouveauDocument(doc);
     MetAJourMenus();
   };

@@ -15,6 +15,7 @@
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -24,6 +25,11 @@
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
+
+// The document whose window last took the place stored in its file.
+const DocumentPartition* gPlaceDuFichier = nullptr;
+void OubliePlaceDuFichier() { gPlaceDuFichier = nullptr; }
+[[maybe_unused]] const bool kPlaceDuFichierReset = RegisterStateReset(StateLayer::kUpper, OubliePlaceDuFichier);
 
 constexpr int16_t kLargeurMinimale = 360;
 constexpr int16_t kHauteurSeparateurHorizontal = 144;
@@ -335,6 +341,7 @@ void AjusteRectFenetreEcran(const Rect* stored, const Rect* frame, const Rect* u
 
 void PlaceFenetreDocument(DocumentPartition* doc, const Rect* stored) {
   if (doc == nullptr || doc->window == nullptr) return;
+  gPlaceDuFichier = stored != nullptr ? doc : nullptr;
   if (stored == nullptr) {
     AjusteFenetreAuContenu(doc);
     return;
@@ -362,6 +369,12 @@ bool CoinOccupe(const DocumentPartition* doc, int32_t haut, int32_t gauche) {
 }
 
 }  // namespace
+
+bool PrendPlaceDuFichier(DocumentPartition* doc) {
+  const bool stockee = doc != nullptr && doc == gPlaceDuFichier;
+  gPlaceDuFichier = nullptr;
+  return stockee;
+}
 
 void DecaleNouvelleFenetre(DocumentPartition* doc) {
   if (doc == nullptr || doc->window == nullptr) return;

@@ -41,6 +41,9 @@ constexpr int16_t kDecalageNouvelleFenetre = 24;
 // until it lies on none, shrunk to stay on the desk (back at the desk's corner when the room
 // left is too small); a window placed elsewhere stays where it is.
 void DecaleNouvelleFenetre(DocumentPartition* doc);
+// True once for the document whose window last took the rectangle stored in its file (that
+// place is kept); the mark goes with the answer.
+bool PrendPlaceDuFichier(DocumentPartition* doc);
 
 // Drawing procedures of the items.
 void DessineZonePartitionItem(DialogPtr window, int16_t item);

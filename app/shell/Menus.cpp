@@ -141,7 +141,13 @@ bool InstalleMenus() {
   if (!PartitionMultiple())
     if (MenuRef partition = GetMenuHandle(1004))
       for (int16_t item = 28; item >= 24; item--) DeleteMenuItem(partition, item);
-  if (MenuRef reglages = GetMenuHandle(1009)) DeleteMenuItem(reglages, 10);
+  if (MenuRef reglages = GetMenuHandle(1009)) {
+    DeleteMenuItem(reglages, 10);
+    // The separator before the script items goes while no script item follows it.
+    char texte[8];
+    GetMenuItemTextUTF8(reglages, CountMenuItems(reglages), texte, sizeof texte);
+    if (std::strcmp(texte, "-") == 0) DeleteMenuItem(reglages, CountMenuItems(reglages));
+  }
   ReordonneMenuFenetres();
   return true;
 }

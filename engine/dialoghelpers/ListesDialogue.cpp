@@ -541,16 +541,24 @@ void DessineCelluleListe(ListHandle list, uint32_t cell, bool selected) {
   Rect r;
   LRect(&r, cell, list);
   const CouleursListe* c = Couleurs(list);
+  // Painted in the row's colour: erasing would take the dialog's theme background pattern,
+  // which hides both the alternate rows and the selection.
+  RGBColor fond{0xFFFF, 0xFFFF, 0xFFFF};
   if (selected) {
-    if (c != nullptr) {
-      RGBBackColor(&c->selection);
-    } else {
-      ApplyListHiliteBackColor();
-    }
-  } else {
-    FondLigneListe(list, UnpackCell(cell).v);
+    if (c != nullptr)
+      fond = c->selection;
+    else
+      GetListHiliteColor(&fond);
+  } else if (c != nullptr) {
+    fond = UnpackCell(cell).v % 2 == 0 ? c->pair : c->impair;
   }
-  EraseRect(&r);
+  FondLigneListe(list, UnpackCell(cell).v);
+  if (selected) RGBBackColor(&fond);
+  RGBColor avant;
+  GetForeColor(&avant);
+  RGBForeColor(&fond);
+  PaintRect(&r);
+  RGBForeColor(&avant);
 }
 
 namespace {

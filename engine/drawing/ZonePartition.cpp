@@ -295,6 +295,7 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
   const int32_t fin = GetTempsOfX(score, xDefile + std::max(0, r.right - r.left)) + 1;
   bool premiere = true;
   ParcourtPortees(doc, a + r.top - DefilementVertical(doc), a, [&](PorteeHandle staff, bool) {
+    CalculeLiensGroupePortee(staff);
     DessinePortee(staff, update, debut, std::max(fin, debut + 1), 0, 1, 1, 1, premiere ? 0 : 1);
     premiere = false;
   });

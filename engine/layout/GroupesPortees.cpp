@@ -218,15 +218,21 @@ int16_t LargeurSignesGroupes(PartitionHandle score, const int16_t* systemStaves,
 //   move them (its height is not known here).
 float PositionLienPortee(PorteeHandle staff, int32_t code) {
   if (staff == nullptr) return 0;
+  // Every y is in the units of the staff's drawn rectangle: its bottom line and line spacing
+  // at the current zoom. Limits both 0 (never set) stand for the staff's own top and bottom lines.
   const PorteeRecord& s = **staff;
-  const float ligneBasse = static_cast<float>(s.frame.top + s.baseLine);
+  const float ligneBasse = static_cast<float>(s.frame.top + s.formesBande.ligneBaseEcran);
+  const float interligne = InterlignePortee(&s);
+  const bool limitesPosees = s.fichier.UpperBarlineLimit != 0 || s.fichier.LowerBarlineLimit != 0;
+  const int32_t haute = limitesPosees ? s.fichier.UpperBarlineLimit : (s.kind == TypePorteePlainChant ? 3 : 4);
+  const int32_t basse = limitesPosees ? s.fichier.LowerBarlineLimit : 0;
   switch (code) {
     case LienHautCadre:
       return s.frame.top;
     case LienLimiteHaute:
-      return ligneBasse - static_cast<float>(s.fichier.UpperBarlineLimit * s.lineSpacing);
+      return ligneBasse - static_cast<float>(haute) * interligne;
     case LienLimiteBasse:
-      return ligneBasse - static_cast<float>(s.fichier.LowerBarlineLimit * s.lineSpacing);
+      return ligneBasse - static_cast<float>(basse) * interligne;
     case LienBasCadre:
       return s.frame.bottom;
     default: {
@@ -235,7 +241,7 @@ float PositionLienPortee(PorteeHandle staff, int32_t code) {
       if (!PorteeListee(staff, &score, &k)) return ligneBasse;
       for (int16_t i = static_cast<int16_t>(k - 1); i >= 0; --i) {
         const PorteeRecord& p = **(*score)->staves[i];
-        if (!RectVide(p.frame)) return static_cast<float>(p.frame.top + p.baseLine);
+        if (!RectVide(p.frame)) return static_cast<float>(p.frame.top + p.formesBande.ligneBaseEcran);
       }
       return ligneBasse;
     }

@@ -818,10 +818,12 @@ int16_t NouvelleVue(DocumentPartition* doc) {
 void MajMenuVues(DocumentPartition* doc) {
   MenuRef menu = GetMenuHandle(kMenuVues);
   if (menu == nullptr) return;
-  while (CountMenuItems(menu) >= kPremierItemVue) DeleteMenuItem(menu, CountMenuItems(menu));
+  // The separator before the view names stands only while there are names after it.
+  while (CountMenuItems(menu) >= kPremierItemVue - 1) DeleteMenuItem(menu, CountMenuItems(menu));
   int16_t courante = doc ? doc->currentView : -1;
   CheckItem(menu, 3, courante < 0);
   int16_t n = CountViews(doc);
+  if (n > 0) AppendMenu(menu, "-");
   for (int16_t i = 0; i < n; ++i) {
     AjouteItem(menu, NomVue(Vues(doc->views) + i).c_str());
     CheckItem(menu, CountMenuItems(menu), i == courante);

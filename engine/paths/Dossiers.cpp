@@ -671,7 +671,10 @@ OSErr VaDossierTypeFichier(OSType kind) {
     if (const EntreeTypeFichier* e = TrouveType(kind)) {
       err = SetCurrentFolderByID(0, e->dossier.id);
     } else if (kind == FourCC("JUKE") || kind == FourCC("MUSJ") || kind == FourCC("DREL")) {
+      // Without a demos folder the folder the last dialog left stays, but never the program's
+      // own folder: the user's documents folder stands for it.
       err = Va(gDossiers.demos);
+      if (err != noErr) err = Courant().id == gDossiers.depart.id ? Va(gDossiers.documents) : OSErr{noErr};
     } else {
       err = Va(gDossiers.musique);
     }

@@ -574,8 +574,15 @@ int32_t DessineDebutMesurePortee(PorteeHandle staff, int32_t n, int32_t x, bool 
     const float base = static_cast<float>(YBasePortee(staff));
     const float w = std::max(1.0f, DocToScreenF(g->BreakSymbolThinLineThickNess * 0.25f));
     CouleurPortee(staff);
-    const RectF r{static_cast<float>(x), base + 0.5f - LigneHautPortee(staff) * ls, static_cast<float>(x) + w,
-                  base + 0.5f};
+    // The ends the staves groups gave the staff (joined to the staves above and below); its own
+    // top and bottom lines while none were computed for its drawn rectangle.
+    float haut = base + 0.5f - LigneHautPortee(staff) * ls, bas = base + 0.5f;
+    const float* liens = (*staff)->liensBarres;
+    if (liens[1] > liens[0]) {
+      haut = liens[0] + 0.5f;
+      bas = liens[1] + 0.5f;
+    }
+    const RectF r{static_cast<float>(x), haut, static_cast<float>(x) + w, bas};
     IxelPaintRectF(&r);
     RGBForeColor(&noir);
     if (OpTablature barres = SlotPartie(staff, OpTabBarres))

@@ -39,6 +39,38 @@ TEST_F(Acceptance, EachNewScoreOpensDownAndRightOfTheOneBefore) {
   s.Quitte();
 }
 
+// Two scores written without a window (the shipped piano staff model, copied twice), opened one
+// after the other through File > Open: the second window opens down and right of the first
+// instead of exactly over it.
+TEST_F(Acceptance, AScoreOpenedWithoutAStoredPlaceOpensBesideTheWindowBefore) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const std::string documents = s.p.home.path + "/Vorlane Documents";
+  ASSERT_TRUE(fs::is_directory(documents));
+  for (const char* nom : {"alpha.mus", "beta.mus"})
+    fs::copy_file(testsupport::BinaryDir() + "/resources/Staves/Keyboards/Piano.mus", documents + "/" + nom);
+  std::vector<PixelStaff> premieres;
+  for (const char* nom : {"alpha.mus", "beta.mus"}) {
+    SCOPED_TRACE(nom);
+    ASSERT_TRUE(s.Menu(kMenuFichier, kItemOuvrir)) << "File > Open showed nothing";
+    testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+    s.AttendStable();
+    testsupport::Xdotool({"type", "--delay", "60", nom});
+    s.AttendStable();
+    const Image avant = s.Ecran();
+    testsupport::Xdotool({"key", "Return"});
+    testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 15000);
+    const Image ouvert = s.AttendStable();
+    const std::vector<PixelStaff> staves = Portees(ouvert);
+    if (staves.size() != 2) s.Garde(ouvert, std::string("opened-") + nom);
+    ASSERT_EQ(staves.size(), 2u) << "the opened window's piano staves, whole in view";
+    premieres.push_back(staves[0]);
+  }
+  EXPECT_GE(premieres[1].left - premieres[0].left, 16) << "the second window is not right of the first";
+  EXPECT_GE(premieres[1].Top() - premieres[0].Top(), 16) << "the second window is not below the first";
+  s.Quitte();
+}
+
 // An item of a menu of the bar as the program lays it out: its window row band, the x where
 // its text starts, whether it is a separator or opens a submenu, and its text.
 struct ItemPose {

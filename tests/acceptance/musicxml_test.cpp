@@ -70,14 +70,12 @@ void VerifieFlute(const Image& ecran, const char* comment) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(tetes[static_cast<size_t>(i)].step, pas[i]) << "head " << i;
 }
 
-// The fixture copied beside the program, which starts with no score and opens it through
-// File > Open; `ouvert` gets the settled screen.
+// The fixture copied into the user's documents folder, where File > Open starts; the program,
+// copied beside the working folder, starts with no score; `ouvert` gets the settled screen.
 void OuvreParFichierOuvrir(Seance& s, Image* ouvert) {
-  std::filesystem::copy_file(kFixture, s.travail.path + "/piano_flute.musicxml");
-  // The program beside the file: the open dialog starts in its folder, and the start opens no
-  // new score.
   s.p.CopieDans(s.travail.path);
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  std::filesystem::copy_file(kFixture, s.p.home.path + "/Vorlane Documents/piano_flute.musicxml");
   ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+o"); })) << "Ctrl+O showed nothing";
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
   testsupport::Xdotool({"type", "--delay", "60", "piano_flute"});
@@ -90,7 +88,7 @@ void OuvreParFichierOuvrir(Seance& s, Image* ouvert) {
   *ouvert = s.AttendStable(15000);
 }
 
-// File > Save as... in the native format under the name given, in the working folder.
+// File > Save as... in the native format under the name given, in the opened file's folder.
 void EnregistreSousNatif(Seance& s, const std::string& vor) {
   ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSous)); })) << "Save as showed nothing";
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
@@ -109,7 +107,7 @@ TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
   if (HasFatalFailure()) return;
   VerifieFlute(ouvert, "opened");
   if (HasFailure()) s.Garde(ouvert, "musicxml-opened");
-  const std::string vor = s.travail.path + "/piano.vor";
+  const std::string vor = s.p.home.path + "/Vorlane Documents/piano.vor";
   EnregistreSousNatif(s, vor);
   if (HasFatalFailure()) return;
   s.Quitte();
@@ -140,7 +138,7 @@ TEST_F(Acceptance, DISABLED_AnImportedScoreKeepsItsSpacingWhenSavedAndOpenedAgai
   Image ouvert;
   OuvreParFichierOuvrir(s, &ouvert);
   if (HasFatalFailure()) return;
-  const std::string vor = s.travail.path + "/piano.vor";
+  const std::string vor = s.p.home.path + "/Vorlane Documents/piano.vor";
   EnregistreSousNatif(s, vor);
   if (HasFatalFailure()) return;
   s.Quitte();

@@ -65,7 +65,8 @@ TEST_F(Menus, TheBarHoldsTheMainMenusWithTheirKeysInBothLanguages) {
     EXPECT_EQ(Touche(1001, 24), 'Q');
     EXPECT_EQ(Touche(1001, 1), 'N');
     EXPECT_EQ(Touche(1002, 1), 'Z');
-    EXPECT_EQ(CountMenuItems(GetMenuHandle(1009)), 9);  // item 10 goes at every build
+    // Item 10 goes at every build, and the separator before it while no script item follows.
+    EXPECT_EQ(CountMenuItems(GetMenuHandle(1009)), 8);
   }
   char title[256];
   TitreMenu(1001, title);

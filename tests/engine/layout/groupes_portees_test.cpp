@@ -130,14 +130,17 @@ TEST(GroupesPortees, BarLineJoinsOfStavesAndSystemLines) {
   for (int i = 0; i < 4; ++i) {
     PorteeRecord* s = *d.Staff(i);
     s->frame = Rect{static_cast<int16_t>(100 * i), 0, static_cast<int16_t>(100 * i + 80), 500};
-    s->baseLine = 60;
-    s->lineSpacing = 10;
+    // The drawn forms count (bottom line 60, spacing 10 at this zoom), not the stored points.
+    s->formesBande.ligneBaseEcran = 60;
+    s->layoutValues[1] = 10;
+    s->baseLine = 30;
+    s->lineSpacing = 5;
     s->fichier.UpperBarlineLimit = 4;
-    s->fichier.LowerBarlineLimit = 0;
+    s->fichier.LowerBarlineLimit = -1;
   }
   AjouteGroupePorteesSansTitre(d.score, SigneCrochet, 1, 0, 2, 0);
   // Codes 0 top, 1 upper limit, 2 lower limit, 3 bottom, 4 previous staff's bottom line.
-  const float attendu[4][4] = {{20, 80, 20, 80}, {100, 180, 100, 180}, {200, 260, 200, 260}, {320, 360, 320, 360}};
+  const float attendu[4][4] = {{20, 80, 20, 80}, {100, 180, 100, 180}, {200, 270, 200, 270}, {320, 370, 320, 370}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_FLOAT_EQ(CalculeLiensGroupePortee(d.Staff(i)), attendu[i][3]);
@@ -160,6 +163,15 @@ TEST(GroupesPortees, BarLineJoinsOfStavesAndSystemLines) {
   CalculeLiensGroupePortee(d.Staff(1));
   EXPECT_FLOAT_EQ((*d.Staff(1))->liensBarres[0], 60);
   EXPECT_FLOAT_EQ((*d.Staff(1))->liensBarres[1], 120);
+  // Limits never set (both 0): the staff's own top and bottom lines, four spaces apart (three
+  // on a plainchant staff).
+  (*d.Staff(3))->fichier.UpperBarlineLimit = (*d.Staff(3))->fichier.LowerBarlineLimit = 0;
+  CalculeLiensGroupePortee(d.Staff(3));
+  EXPECT_FLOAT_EQ((*d.Staff(3))->liensBarres[0], 320);
+  EXPECT_FLOAT_EQ((*d.Staff(3))->liensBarres[1], 360);
+  (*d.Staff(3))->kind = TypePorteePlainChant;
+  CalculeLiensGroupePortee(d.Staff(3));
+  EXPECT_FLOAT_EQ((*d.Staff(3))->liensBarres[0], 330);
   LiensLignesSysteme(d.score, lignes, 4, codes);
   EXPECT_EQ(codes[0].barreHaut, 2);
   EXPECT_EQ(codes[0].barreBas, 3);

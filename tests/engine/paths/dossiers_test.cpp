@@ -116,6 +116,16 @@ TEST_F(Dossiers, RememberedFoldersRoundTripThroughCheminsCfg) {
   EXPECT_EQ(CurrentFolder(), exports);
   EXPECT_EQ(VaDossierTypeFichier(FourCC("JUNK")), noErr);  // any other kind: Music
   EXPECT_NE(CurrentFolder().find("Vorlane Documents/Music/"), std::string::npos);
+  // Score files start in the demos folder; without one, in the folder the last dialog left,
+  // but in the user's documents rather than in the program's own folder.
+  for (OSType kind : {FourCC("DREL"), FourCC("JUKE")}) {
+    VaDossierDepart();
+    EXPECT_EQ(VaDossierTypeFichier(kind), noErr) << kind;
+    EXPECT_TRUE(CurrentFolder().ends_with("/Vorlane Documents/")) << CurrentFolder();
+    ChangeToFolderPath(mine.c_str());
+    EXPECT_EQ(VaDossierTypeFichier(kind), noErr) << kind;
+    EXPECT_EQ(CurrentFolder(), mine + "/") << kind;
+  }
 }
 
 TEST_F(Dossiers, RecordOfADeletedFolderTakesTheDocumentsBase) {

@@ -103,6 +103,15 @@ TEST_F(PagesPreferencesDisplay, TheThemesPageListsTheThemesAndNamesTheInterfaceF
   };
   // The list's rows, left of its scroll bar.
   EXPECT_EQ(LignesDeTexte(page, place(16, 172, 148, 352), false), 2) << "the installed themes";
+  // The rows, 16 pixels high from the list's top, sorted by name: the theme in use (the
+  // second) stands out in the selection colour, the other on the list's white.
+  const Rect liste = place(16, 172, 148, 352);
+  auto fond = [&](int ligne) {
+    return page.pixels[static_cast<size_t>(liste.top + 1 + 16 * ligne + 2) * page.width + liste.left + 3] & 0xFFFFFF;
+  };
+  EXPECT_EQ(fond(0), 0xFFFFFFu) << "the row of the theme not in use";
+  EXPECT_NE(fond(1), 0xFFFFFFu) << "the row of the theme in use is not highlighted";
+  EXPECT_NE(fond(1), fond(2)) << "the row of the theme in use is not highlighted";
   const Rect polices[7] = {place(292, 170, 312, 400), place(292, 410, 312, 640), place(314, 170, 334, 400),
                            place(314, 410, 334, 640), place(336, 170, 356, 400), place(336, 410, 356, 640),
                            place(358, 170, 378, 400)};

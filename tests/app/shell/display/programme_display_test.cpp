@@ -896,9 +896,12 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
 TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
   testsupport::TempFolder dossier;
   Programme p;
-  // The score beside the program: the file selector opens in the start folder.
+  // The score in the user's documents folder, where the file selector opens (never in the
+  // program's own folder).
   p.CopieDans(dossier.path);
-  const std::string chemin = dossier.path + "/Etude.vor";
+  const std::string documents = p.home.path + "/Vorlane Documents";
+  fs::create_directories(documents);
+  const std::string chemin = documents + "/Etude.vor";
   EcritPartitionGraveeFichier(chemin);
   const std::string avant = testsupport::ReadFileText(chemin);
   p.Prepare();
@@ -920,7 +923,10 @@ TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
   Clique(w, kNePasSauver);
   EXPECT_TRUE(AttendDocument(w, false)) << "the window stayed after Don't Save";
   EXPECT_TRUE(testsupport::ReadFileText(chemin) == avant) << "Don't Save changed the file";
-  EXPECT_EQ(NomsDuDossier(dossier.path), (std::vector<std::string>{"Etude.vor", "tessaro"}));
+  std::vector<std::string> fichiers;
+  for (const auto& e : fs::directory_iterator(documents))
+    if (e.is_regular_file()) fichiers.push_back(e.path().filename().string());
+  EXPECT_EQ(fichiers, (std::vector<std::string>{"Etude.vor"}));
 
   Clique(w, menu.titre);
   Clique(w, menu.ouvrir);
