@@ -23,6 +23,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/marks/dessin/DessinMarques.h"
 #include "engine/score/Score.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/clock/IxelClock.h"
@@ -826,6 +827,7 @@ bool LitDocumentLu(DocumentPartition* doc, bool quiet, bool alerts, bool fitWind
     if (v < 2304)
       for (int16_t i = 0; i < doc->scoreCount; ++i) EngineAjouteRappelsNuances(doc->scores[i]);
     AffichePorteeTempo(doc, doc->fichier.tempoStaffShown != 0);
+    for (int16_t i = 0; i < doc->scoreCount; ++i) PlaceMarquesPartition(doc->scores[i]);
     const Rect& w = doc->fichier.window;
     const bool rectangle = w.right > w.left && w.bottom > w.top;
     if (rectangle && IsRestaurePositionsFenetres()) Rappels().placeFenetre(doc, &w);

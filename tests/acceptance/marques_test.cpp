@@ -43,6 +43,12 @@ bool EcritPartitionMarques(const std::string& path) {
     if (m.text != nullptr) std::strcpy(r->zone.texte, m.text);
     if (m.kind == 31) o->extensionTrille = 3;
     if (m.kind == 98) o->longueurArpege = 2;
+    // The text below the staff and the arpeggio from above the chord, where a person puts them.
+    if (m.kind == 99 || m.kind == 98) {
+      r->XOffset = m.kind == 98 ? -4 : 0;
+      r->YOffset = m.kind == 98 ? 15 : -10;
+      r->LockedPosition = 1;
+    }
   }
   return testsupport::EcritEtLibereDocument(path, d);
 }

@@ -107,8 +107,10 @@ void BarreTMarqueDessin(float x, float y, float u) {
   TraitMarque(x, y - e / 2, 0, -e);
 }
 
+// The radius stays fractional: cut to whole pixels, the dot of a normal staff at 100 % would be
+// 2 pixels wide, a third smaller than the music font's augmentation dot beside it.
 void PointMarque(float x, float y, int16_t size) {
-  const float r = std::max(1.0f, std::trunc(size * static_cast<float>(GetZoomResolution()) * TaillePointMarque() / 41472.0f));
+  const float r = std::max(1.0f, size * static_cast<float>(GetZoomResolution()) * TaillePointMarque() / 41472.0f);
   CerclePleinMarque(x, y, r);
 }
 

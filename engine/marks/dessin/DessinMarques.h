@@ -39,6 +39,9 @@ void PlaceMarquesEvenement(PorteeHandle staff, int32_t n);
 void AjusteMarquesEvenementSelonTige(PorteeHandle staff, int32_t n);
 // Events min(a, b) up to b (excluded, held to the event count).
 void AjusteMarquesPlageSelonTige(PorteeHandle staff, int32_t a, int32_t b);
+// Every unlocked mark of every staff placed automatically, at the zoom of the score's view (a
+// score just read: its marks keep the offsets written unless they are unlocked).
+void PlaceMarquesPartition(PartitionHandle score);
 // Shows a mark shared by the notes of event n's chord once.
 void AjusteMarquesDansAccord(PorteeHandle staff, int32_t n);
 // Extent of event n's marks relative to the event, in points: top 0 when none.

@@ -217,7 +217,8 @@ void PlaceMarqueAuto(PorteeHandle staff, const EvenementRecord* ev, int32_t n, M
         if (std::abs(mark->YOffset) < std::abs(w)) mark->YOffset = BorneDecalageMarque(w);
       }
     }
-    const float y2 = YAncreMarque(staff, ev, n, mark, yN);
+    // Only the accent's step moves the anchor between the two.
+    const float y2 = mark->Type == 94 ? YAncreMarque(staff, ev, n, mark, yN) : y1;
     int32_t decale = yN >= y1 ? h : -h;
     if (retourne) decale = -decale;
     bool deplace = false;
@@ -287,6 +288,18 @@ void PlaceMarquesEvenement(PorteeHandle staff, int32_t n) {
     MarqueRecord* m = o != nullptr ? GetMarqueListe(o->marques, i) : nullptr;
     if (m != nullptr && !m->LockedPosition) PlaceMarqueAuto(staff, &e, n, m);
   }
+}
+
+void PlaceMarquesPartition(PartitionHandle score) {
+  if (score == nullptr || *score == nullptr || (*score)->staves == nullptr) return;
+  const int16_t avant = GetZoomResolution();
+  SetZoomFromView(score);
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (!PorteeValidePos(staff) || (*staff)->objectSlots == nullptr) continue;
+    for (int32_t n = 0; n < NbEvtsPos(staff); ++n) PlaceMarquesEvenement(staff, n);
+  }
+  SetZoomResolution(avant);
 }
 
 void AjusteMarquesEvenementSelonTige(PorteeHandle staff, int32_t n) {

@@ -11,6 +11,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/marks/edition/EditionMarques.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -236,6 +237,26 @@ void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle st
       std::memcpy(cible->objectData, &rect, sizeof rect);
       cible->markFlag = option;
       cible->handleKind = poignee;
+    }
+  }
+  // A mark of a symbol: the searches after it are skipped.
+  {
+    int16_t marque = -1, poignee = 0;
+    LongRect rect{};
+    uint8_t option = 0;
+    bool tablature = false;
+    const int32_t n = ChercheMarqueSymbole(doc, staff, PointPartition{sp.h, sp.v},
+                                           GetMesureAtX((*staff)->score, sp.h), &marque, &rect, &option, &poignee,
+                                           &tablature);
+    if (n >= 0) {
+      cible->kind = mode == 4 ? 67 : mode == 5 ? 27 : 68;
+      cible->symbolIndex = n;
+      cible->partIndex = marque;
+      std::memcpy(cible->objectData, &rect, sizeof rect);
+      cible->markFlag = option;
+      cible->handleKind = poignee;
+      cible->chordNoteIndex = tablature ? 1 : 0;
+      return;
     }
   }
   const int32_t hampe = GetIndexBoutHampeAtPoint(doc, staff, sp.h, sp.v, -1);

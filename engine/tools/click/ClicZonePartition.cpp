@@ -10,6 +10,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/marks/edition/EditionMarques.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
@@ -102,6 +103,24 @@ bool ActionReglagesEtPage(Clic& c, DocumentPartition* doc, const CibleClic& t, u
     case 45:
       EngineRememberUndoStepForPart(t.staff, 103);
       SupprimeMarqueReglage(t.staff, t.secondaryIndex, t.partIndex);
+      InvalideZonePartition(doc, 15);
+      EngineActiveDocument(doc, nullptr);
+      return true;
+    case 67:
+      // A double click opens the graphic settings on the mark; a held press follows it.
+      if (GetExtraClicks() > 0) {
+        if (t.staff != nullptr &&
+            GetDialogHooks().reglagesGraphiques(doc, (*t.staff)->index, static_cast<int16_t>(t.symbolIndex), 3, t.partIndex))
+          InvalideZonePartition(doc, 1);
+      } else if (WaitClickOrDoubleClick()) {
+        SuitMarqueSymbole(doc, t.staff, t.symbolIndex, t.partIndex, t.scorePoint, t.handleKind, t.chordNoteIndex != 0);
+      }
+      return true;
+    case 68:
+      EngineRememberUndoStepForPart(t.staff, 103);
+      SupprimeMarqueSymbole(t.staff, t.symbolIndex, t.partIndex);
+      if (AUneTablature(t.staff)) InvalideCalculsPartition((*t.staff)->score, 1);
+      AjusteLiaisonsSymbole(t.staff, t.symbolIndex);
       InvalideZonePartition(doc, 15);
       EngineActiveDocument(doc, nullptr);
       return true;

@@ -14,16 +14,25 @@
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/score/ChampsFichier.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/layout/Layout.h"
 #include "engine/layout/Zoom.h"
 #include "engine/marks/dessin/DessinMarques.h"
+#include "engine/marks/edition/EditionMarques.h"
+#include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "support/GoldenImage.h"
+#include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "engine/utils/EngineUtils.h"
 #include "support/PartitionGravee.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
 
@@ -33,6 +42,7 @@ struct MarqueNote {
   int pitch;
   int16_t kind;
   uint8_t origin;
+  int8_t alongStem = -1;  // -1: as the score model makes a new mark
 };
 
 const EvenementRecord* Evt(PorteeHandle staff, int32_t n) {
@@ -93,6 +103,9 @@ class DessinMarques : public ::testing::Test {
       const int32_t k = AjouteMarqueEvenement(s, static_cast<int32_t>(i % parPortee), notes[i].kind, 0, 0,
                                               notes[i].origin, false);
       ASSERT_GE(k, 0);
+      if (notes[i].alongStem >= 0)
+        GetMarqueListe(GetObjetSymbole(s, static_cast<int32_t>(i % parPortee))->marques, k)->AlongStemDirection =
+            static_cast<uint8_t>(notes[i].alongStem);
     }
   }
   std::vector<PorteeHandle> portees;
@@ -100,6 +113,8 @@ class DessinMarques : public ::testing::Test {
     testsupport::PrepareVueDefilee(doc, dpi, w, h);
     HampesAutoPartition(doc->currentScore);
     for (PorteeHandle s : portees) {
+      // The stems are known: the marks that follow them take their twin kinds.
+      if (initialise) AjusteMarquesPlageSelonTige(s, 0, (*s)->eventCount);
       EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*s)->events);
       for (int32_t i = 0; i < (*s)->eventCount; ++i) {
         ObjetPortee* o = GetObjetSymbole(s, i);
@@ -126,27 +141,53 @@ class DessinMarques : public ::testing::Test {
   }
 };
 
-// Every kind that draws, each on its own note, two microtonal accidentals last, stems both ways.
+// A kind with a twin for the other stem direction.
+bool AUnJumeau(int16_t kind) {
+  for (int32_t down : {0, 1}) {
+    MarqueRecord m{};
+    m.Type = kind;
+    m.AlongStemDirection = 1;
+    RetourneMarqueSelonTige(down, &m);
+    if (m.Type != kind) return true;
+  }
+  return false;
+}
+
+// Every kind that draws, each on its own note with the origin and stem flag of the default mark
+// table (as the mark palettes give them), two microtonal accidentals last. Odd kinds sit on a
+// stem-down note unless they follow the stem without a twin to turn into (their shape would
+// point the wrong way over the head).
 TEST_F(DessinMarques, EveryKindOnItsNoteAgainstTheGoldenImages) {
+  InitMarquesDefaut();
   std::vector<MarqueNote> notes;
   for (int16_t k = 1; k <= 112; ++k) {
     if (k == 11 || k == 47 || k == 48 || (k >= 77 && k <= 82)) continue;
-    const int16_t origine = GetOrigineDefautMarque(k);
-    notes.push_back({(k % 2) != 0 ? 71 : 67, k, static_cast<uint8_t>(origine >= 0 ? origine : 64)});
+    const PlacementMarque& p = ReglagesGeneraux().Marques[k];
+    const bool bas = (k % 2) != 0 && (p.MarkStem == 0 || AUnJumeau(k));
+    notes.push_back({bas ? 71 : 67, k, p.MarkOrigine, static_cast<int8_t>(p.MarkStem)});
   }
-  notes.push_back({67, 1003, 32});
-  notes.push_back({71, 1010, 32});
+  notes.push_back({67, 1003, 32, 0});
+  notes.push_back({71, 1010, 32, 0});
   Partition(notes, 7);
   for (PorteeHandle s : portees) {
     for (int32_t i = 0; i < (*s)->eventCount; ++i) {
       MarqueRecord* m = Marque(s, i);
       if (m == nullptr) continue;
       if (m->Type == 99 || m->Type == 100) std::strcpy(m->zone.texte, "dolce");
+
       if (m->Type == 112) std::strcpy(m->zone.texte, "2");
       if (m->Type >= 31 && m->Type <= 34) GetObjetSymbole(s, i)->extensionTrille = 2;
       if (m->Type == 98) GetObjetSymbole(s, i)->longueurArpege = 2;
     }
   }
+  Initialise(72, 1300, 760);
+  // The texts are dragged below the staff, as a person places them.
+  for (PorteeHandle s : portees)
+    for (int32_t i = 0; i < (*s)->eventCount; ++i)
+      if (MarqueRecord* m = Marque(s, i); m != nullptr && (m->Type == 99 || m->Type == 100)) {
+        m->YOffset = m->Type == 99 ? -8 : -14;
+        m->LockedPosition = 1;
+      }
   for (int16_t dpi : {72, 144}) {
     const testsupport::Image image = Dessine(dpi, 1300, 760);
     EXPECT_TRUE(testsupport::MatchesGolden("marks_every_kind_" + std::to_string(dpi), image, 40, dpi / 4));
@@ -252,6 +293,35 @@ TEST_F(DessinMarques, TrillWavesFollowTheExtensionAndGrowLeftWhenMirrored) {
   EXPECT_LE(miroir.right, 201);
 }
 
+// Darkness of the pixels of a box, in whole black pixels.
+double Noirceur(drawingtest::WhitePort& port, const Rect& r) {
+  double n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(port->drawBase) + y * port->rowBytes + x * 4;
+      n += (765 - p[0] - p[1] - p[2]) / 765.0;
+    }
+  return n;
+}
+
+// At 100 % and 200 % the staccato carries about as much ink as the music font's augmentation
+// dot (a dot cut to whole pixels has half of it at 100 %).
+TEST_F(DessinMarques, AStaccatoIsAsDarkAsTheAugmentationDot) {
+  Partition({{67, 60, 64}});
+  for (int16_t zoom : {72, 144}) {
+    SetZoomResolution(zoom);
+    drawingtest::WhitePort port(200, 100);
+    ChoisitPolice(staff, 72);
+    DessineMarque(staff, 0, Evt(staff, 0), Marque(staff, 0), GetObjetSymbole(staff, 0), 50, 50, 50, 50, 72);
+    IxelMoveToF(150, 50);
+    DessineCaractereJeu(46);
+    const double point = Noirceur(port, Rect{0, 0, 100, 100});
+    const double augmentation = Noirceur(port, Rect{0, 100, 100, 200});
+    ASSERT_GT(augmentation, 1.0) << "zoom " << zoom;
+    EXPECT_NEAR(point / augmentation, 1.0, 0.3) << "zoom " << zoom << ": " << point << " against " << augmentation;
+  }
+}
+
 TEST_F(DessinMarques, APictureWithoutItsObjectShowsTheLetterG) {
   Partition({{67, 106, 64}});
   Marque(staff, 0)->zone.p.idObjet = 4242;
@@ -336,6 +406,31 @@ TEST_F(DessinMarques, AStaccatoMovesOffTheMiddleLineOnce) {
   for (int i = 0; i <= 4; ++i) EXPECT_GE(std::fabs(y - (R - i * S)), S / 4) << "line " << i;
 }
 
+// A score file's unlocked marks are placed when it is read; a locked one keeps its offset.
+TEST_F(DessinMarques, MarksReadFromAFileArePlacedUnlessLocked) {
+  Partition({{71, 60, 0, 0}, {71, 60, 0, 0}, {71, 49, 128}});
+  Marque(staff, 1)->LockedPosition = 1;
+  const std::string chemin = testing::TempDir() + "/marques_lues.mus";
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+  ASSERT_TRUE(WriteNativeScore(doc, false, 0, 0, false, false));
+  CloseFile();
+  DocumentPartition* lu = NouvelEnregistrementDocument();
+  NouvellePartition(lu);
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+  const bool ok = LitFichierPartition(lu, true, false, false);
+  CloseFile();
+  std::remove(chemin.c_str());
+  ASSERT_TRUE(ok);
+  PorteeHandle s = (*lu->currentScore)->staves[0];
+  // B4 stem down: the dot would sit on the fourth line.
+  EXPECT_GT(Marque(s, 0)->YOffset, 0);
+  EXPECT_EQ(Marque(s, 0)->LockedPosition, 0);
+  EXPECT_EQ(Marque(s, 1)->YOffset, 0);
+  // The fermata over the staff takes the twin of the stem-down note.
+  EXPECT_EQ(Marque(s, 2)->Type, 50);
+  testsupport::LiberePartitionGravee(lu);
+}
+
 TEST_F(DessinMarques, AFermataClearsAHighStemAndSitsOverTheStaffForALowNote) {
   Partition({{84, 49, 128}, {64, 49, 128}});
   Initialise(72, 700, 160);
@@ -392,6 +487,150 @@ TEST_F(DessinMarques, TheMarksExtentIsZeroWithoutMarks) {
   EXPECT_EQ(bas, 0);
   GetEtendueMarquesSymbole(staff, 0, &haut, &bas);
   EXPECT_GT(bas, 0) << "a staccato below its note";
+}
+
+// The centre of the ink that event n's marks add to the drawn view (their notes drawn alone
+// otherwise), in view units of the 72 dpi scrolled view.
+PointPartition CentreEncre(const testsupport::Image& avec, const testsupport::Image& sans) {
+  int64_t sx = 0, sy = 0, n = 0;
+  for (int y = 0; y < avec.height; ++y)
+    for (int x = 0; x < avec.width; ++x)
+      if (avec.At(x, y) != sans.At(x, y)) {
+        sx += x;
+        sy += y;
+        ++n;
+      }
+  return n > 0 ? PointPartition{static_cast<int32_t>(sx / n), static_cast<int32_t>(sy / n)} : PointPartition{-1, -1};
+}
+
+// A click on the ink of each drawn mark finds that mark of that note, and a click beside the
+// staff finds none.
+TEST_F(DessinMarques, TheMarkUnderThePointIsTheOneDrawnThere) {
+  Partition({{71, 60, 0, 0}, {67, 94, 64, 0}, {84, 49, 128, 0}, {67, 31, 128, 0}, {64, 25, 0, 0}});
+  GetObjetSymbole(staff, 3)->extensionTrille = 3;
+  const testsupport::Image tout = Dessine(72);
+  for (int32_t n = 0; n < (*staff)->eventCount; ++n) {
+    const int16_t kind = Marque(staff, n)->Type;
+    Marque(staff, n)->Type = 0;
+    const testsupport::Image sans = Dessine(72);
+    Marque(staff, n)->Type = kind;
+    PointPartition p = CentreEncre(tout, sans);
+    ASSERT_GE(p.x, 0) << "no ink for the mark of note " << n;
+    PointPartition score{};
+    ASSERT_TRUE(WindowXToScoreX(doc, PackePointFenetre(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)), &score));
+    p.x = score.x;
+    int16_t m = -1, poignee = -1;
+    bool tablature = true;
+    EXPECT_EQ(TrouveMarqueAuPoint(nullptr, staff, p, -1, &m, nullptr, nullptr, &poignee, &tablature), n)
+        << "at " << p.x << ", " << p.y;
+    EXPECT_EQ(m, 0);
+    EXPECT_FALSE(tablature);
+  }
+  EXPECT_EQ(TrouveMarqueAuPoint(nullptr, staff, PointPartition{5, 5}, -1, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+}
+
+// A trill of four waves reaches 5 x 6.5 + 14 points right of its anchor; its last 16 points
+// are the extension handle.
+TEST_F(DessinMarques, ATrillsRightBandIsItsExtensionHandle) {
+  Partition({{67, 31, 128, 0}});
+  Initialise(72, 700, 160);
+  GetObjetSymbole(staff, 0)->extensionTrille = 4;
+  const ObjetPortee* o = GetObjetSymbole(staff, 0);
+  LongRect r{};
+  GetRectMarque(staff, Marque(staff, 0), 100, 50, &r, o);
+  EXPECT_NEAR(r.right - 100, PointsToViewUnits(doc->currentScore, 14) + 5 * 6.5, 1);
+  struct Cas {
+    int32_t x;
+    bool hit;
+    int16_t handle;
+  };
+  for (const Cas c : {Cas{r.right - 2, true, 1}, Cas{r.right - 15, true, 1}, Cas{r.left + 2, true, 0},
+                      Cas{r.right + 3, false, 0}}) {
+    int16_t poignee = -1;
+    EXPECT_EQ(TesteClicMarque(nullptr, staff, 0, false, PointPartition{c.x, 46}, o, Marque(staff, 0), 100, 50, nullptr,
+                              nullptr, &poignee),
+              c.hit)
+        << c.x;
+    if (c.hit) {
+      EXPECT_EQ(poignee, c.handle) << c.x;
+    }
+  }
+}
+
+// A mark after a kind-0 mark is never found; a hidden mark only while hidden marks show.
+TEST_F(DessinMarques, MarksAfterAnEmptyKindOrHiddenAreNotFound) {
+  Partition({{67, 60, 64, 0}, {71, 60, 64, 0}});
+  Initialise(72, 700, 160);
+  ASSERT_GE(AjouteMarqueEvenement(staff, 0, 59, 0, 0, 0, false), 1);
+  auto trouve = [&](int32_t n, int16_t k) {
+    float x = static_cast<float>(GetXEvenement(staff, n)), y = static_cast<float>(GetYSymboleEcran(staff, n));
+    GetPositionMarque(kUnitesVue, staff, Evt(staff, n), n, Marque(staff, n, k), &x, &y);
+    int16_t m = -1;
+    const int32_t e = TrouveMarqueAuPoint(nullptr, staff, PointPartition{static_cast<int32_t>(x), static_cast<int32_t>(y)},
+                                          -1, &m, nullptr, nullptr, nullptr, nullptr);
+    return e == n && m == k;
+  };
+  EXPECT_TRUE(trouve(0, 1));
+  Marque(staff, 0, 0)->Type = 0;
+  EXPECT_FALSE(trouve(0, 1)) << "behind a kind-0 mark";
+  Marque(staff, 1)->IsInvisible = 1;
+  (*doc->currentScore)->viewKind = 2;
+  EXPECT_FALSE(trouve(1, 0));
+  (*doc->currentScore)->viewKind = 0;
+  EXPECT_TRUE(trouve(1, 0)) << "hidden marks shown in view mode 0";
+}
+
+TEST_F(DessinMarques, SizeDragsAndTheMarkMenu) {
+  EXPECT_EQ(LongueurArpegeGlissee(-20), 0) << "dragged above its start";
+  EXPECT_EQ(LongueurArpegeGlissee(15), 2);
+  EXPECT_EQ(ExtensionTrilleGlissee(-3), 0);
+  EXPECT_EQ(ExtensionTrilleGlissee(13.5f), 2);
+  EXPECT_FLOAT_EQ(EchelleImageGlissee(0, 30, 1), 1e-8f) << "never 0";
+  EXPECT_FLOAT_EQ(EchelleImageGlissee(90, 30, 1), 2.0f);
+  EXPECT_FLOAT_EQ(EchelleImageGlissee(10, 0, 0.5f), 0.5f) << "a picture of no height keeps its scale";
+  Partition({{67, 99, 64, 0}});
+  struct Cas {
+    int16_t item;
+    int16_t rotation;
+  };
+  for (const Cas c : {Cas{6, -90}, Cas{4, 90}, Cas{5, 180}, Cas{3, 0}}) {
+    EXPECT_TRUE(AppliqueMenuMarque(staff, 0, 0, c.item));
+    EXPECT_EQ(Marque(staff, 0)->Rotation, c.rotation) << "item " << c.item;
+  }
+  EXPECT_TRUE(AppliqueMenuMarque(staff, 0, 0, 8));
+  EXPECT_EQ(Marque(staff, 0)->IsInvisible, 1);
+  EXPECT_FALSE(AppliqueMenuMarque(staff, 0, 0, 7));
+  EXPECT_FALSE(AppliqueMenuMarque(staff, 0, 3, 8)) << "no such mark";
+}
+
+// A press on a mark and a drag: the offsets follow the pointer, in points, up raising the
+// mark (down for an along-stem mark on a stem-down note), held to -127..127; the mark is then
+// locked.
+TEST_F(DessinMarques, ADraggedMarkTakesThePointersMoveAsItsOffsets) {
+  Partition({{67, 60, 64, 0}, {71, 60, 64, 1}, {67, 60, 64, 0}});
+  Initialise(72, 700, 160);
+  struct Cas {
+    int32_t n;
+    int8_t start;
+    int16_t dy;
+    int8_t expected;
+  };
+  for (const Cas c : {Cas{0, 0, -10, 10}, Cas{1, 0, -10, -10}, Cas{2, 120, -20, 127}, Cas{2, -120, 20, -127}}) {
+    MarqueRecord* m = Marque(staff, c.n);
+    m->YOffset = c.start;
+    m->XOffset = 0;
+    m->LockedPosition = 0;
+    Point depart{};
+    int16_t page = 0;
+    if (!ScorePointToWindow(doc, PointPartition{0, 0}, &depart, &page)) GetMouse(&depart);
+    const Point chemin[] = {depart, Point{static_cast<int16_t>(depart.v + c.dy), static_cast<int16_t>(depart.h + 3)}};
+    SetSuiviSouris(chemin, 2);
+    ClicMarque(doc, staff, c.n, 0, PointPartition{0, 0}, 0, false);
+    SetSuiviSouris(nullptr, 0);
+    EXPECT_EQ(Marque(staff, c.n)->YOffset, c.expected) << "note " << c.n;
+    EXPECT_EQ(Marque(staff, c.n)->XOffset, c.n == 1 ? -3 : 3) << "note " << c.n;
+    EXPECT_EQ(Marque(staff, c.n)->LockedPosition, 1);
+  }
 }
 
 }  // namespace
