@@ -14,7 +14,7 @@
 
 #include "engine/score/Document.h"
 #include "engine/score/Partition.h"
-#include "formats/archives/ArchivesZip.h"
+#include "formats/musicxml/ConteneurMXL.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -114,14 +114,15 @@ void BM_ImportMxl(benchmark::State& state) {
   if (f == nullptr) return;
   std::fwrite(t.data(), 1, t.size(), f);
   std::fclose(f);
-  if (!WriteMXLContainer(mxl.c_str(), xml.c_str(), "score.xml", nullptr)) return;
+  if (WriteMxlContainer(xml.c_str(), mxl.c_str(), nullptr) != 0) return;
   const long avant = PicKo();
   for (auto _ : state) {
-    std::string lu;
     DocumentPartition* doc = NouvelEnregistrementDocument();
     NouvellePartition(doc);
-    benchmark::DoNotOptimize(XMLReadMXLContainer(mxl.c_str(), &lu) && ImportMusicXML(doc, lu.data(), lu.size()));
+    Handle lu = XMLReadMXLContainer(mxl.c_str());
+    benchmark::DoNotOptimize(lu != nullptr && ImportMusicXML(doc, *lu, static_cast<size_t>(IxelGetHandleSize(lu))));
     state.PauseTiming();
+    ZipFreeEntry(lu);
     Libere(doc);
     state.ResumeTiming();
   }

@@ -334,7 +334,9 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
     if (selection && !doc->selectionBeforeStaves) DessineSelectionSysteme(score, staff, it->firstMeasure, debut, fin);
     Restaure(staff, avant);
     if (couleur != 0) ForeColor(33);
-    DessineNom(staff, it, l, doc);
+    // A staff drawn on the lines of its group's head (a chained voice) has no name of its own
+    // there: it would cover the head's.
+    if (premiere) DessineNom(staff, it, l, doc);
   };
   for (int32_t i = 0; i < n; ++i) {
     const LignePorteeMiseEnPage* l = GetLigneItem(it, i);

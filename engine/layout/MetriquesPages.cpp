@@ -170,7 +170,9 @@ float PlacePagesMiseEnPage(DocumentPartition* doc) {
   GetRectPapier(doc, &p.papier);
   GetRectPage(doc, &p.imprimable);
   p.vuePage = (*score)->viewKind == 1;
-  p.marge = p.vuePage ? ScreenToDoc(24) : 0;
+  // 24 points of the canvas, as the gaps between pages: a conversion through the view scale
+  // gave another margin depending on the scale that the last drawing had left.
+  p.marge = p.vuePage ? 24 : 0;
   p.colonne = IsPagesEnColonne();
   p.deuxParDeux = doc->fichier.IsRelatePageTwoByTwo != 0;
   p.premiereSeule = doc->fichier.IsKeepFirstPageAside != 0;

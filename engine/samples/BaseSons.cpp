@@ -1163,11 +1163,14 @@ void DefinitBanqueSons(const char* name, const SonInstrument* sons, int16_t nbSo
   if (entrees != nullptr && nbEntrees > 0) gBase.entrees.assign(entrees, entrees + nbEntrees);
 }
 
+bool EstSonVoix(uint16_t sound) {
+  if (sound >= 5270 && sound <= 5274) return true;
+  return sound == 5201 || (sound >= 5210 && sound <= 5260 && sound % 10 == 0);
+}
+
 int32_t SonAdapteBase(int32_t sound, bool primaryOnly, bool force) {
   if (!gBase.remplacementLu) return sound;
-  if (!force && (sound == 5201 || (sound >= 5210 && sound <= 5260 && sound % 10 == 0) ||
-                 (sound >= 5270 && sound <= 5274)))
-    return sound;
+  if (!force && sound >= 0 && sound <= 65535 && EstSonVoix(static_cast<uint16_t>(sound))) return sound;
   const SoundBaseEntry* found = nullptr;
   const SoundBaseEntry* below = nullptr;
   for (const SoundBaseEntry& e : gBase.index) {

@@ -163,10 +163,13 @@ void RechargeBanqueSons();
 void DefinitBanqueSons(const char* name, const SonInstrument* sons, int16_t nbSons,
                        const EntreeBanqueSons* entrees, int16_t nbEntrees);
 
+// A voice or choir sound of the sound bank (5201, 5210, 5220 ... 5260 and 5270 to 5274), which
+// the adaptation of instrument sounds to the installed bank leaves as it is.
+bool EstSonVoix(uint16_t sound);
 // The number a sound takes in the current base when its replacement table was read: the
 // replacement of the entry of that number, else of the greatest number below it (primary
-// entries only with primaryOnly); the fixed list of sounds without adaptation keeps its
-// numbers unless forced.
+// entries only with primaryOnly); a voice or choir sound (EstSonVoix) keeps its number unless
+// forced.
 int32_t SonAdapteBase(int32_t sound, bool primaryOnly, bool force);
 // Every instrument in use of the score, or of every score of the document, adapted so.
 void AdapteSonsPartition(PartitionRecord** score, bool primaryOnly, bool force);

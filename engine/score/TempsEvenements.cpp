@@ -69,6 +69,14 @@ Trouve Cherche(PorteeHandle staff, int32_t t) {
     while (k > 0 && ev[k - 1].cachedStart == debut) k--;
     if (debut >= t) return {k, debut};
     marche = {k, debut};
+  } else {
+    // The starts are dropped from an event to the end: the walk starts from the last start
+    // still known before t, not from the lookup's start (each note added at the end of a
+    // long staff walked it whole).
+    int32_t j = k;
+    while (j > depart.index && ev[j].cachedStart == -1) j--;
+    const int32_t debut = ev[j].cachedStart;
+    if (j > depart.index && debut != -1 && debut < t) marche = {j, debut};
   }
   while (marche.temps < t && marche.index < count) {
     marche.temps = Ajoute(marche.temps, Avance(ev[marche.index]));

@@ -13,6 +13,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
+#include "formats/musicxml/ConteneurMXL.h"
 #include "formats/musicxml/ExportMusicXML.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
@@ -43,40 +44,6 @@ std::string NomDeBase(const std::string& chemin) {
 std::string AvecExtension(const std::string& nom, const char* ext) {
   size_t p = nom.rfind('.');
   return (p == std::string::npos || p == 0 ? nom : nom.substr(0, p)) + "." + ext;
-}
-
-// Adds the file under the entry name; 0 on success.
-int ZipAddFile(zipFile z, const char* path, const char* entry) {
-  FILE* f = OpenFileExact(path, "rb");
-  if (f == nullptr) return -1;
-  zip_fileinfo info{};
-  int r = zipOpenNewFileInZip64(z, entry, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, 1);
-  std::vector<char> tampon(kMorceau);
-  while (r == ZIP_OK) {
-    size_t n = std::fread(tampon.data(), 1, tampon.size(), f);
-    if (n == 0) break;
-    r = zipWriteInFileInZip(z, tampon.data(), static_cast<unsigned>(n));
-  }
-  if (std::ferror(f)) r = -1;
-  std::fclose(f);
-  int c = zipCloseFileInZip(z);
-  return r == ZIP_OK && c == ZIP_OK ? 0 : -1;
-}
-
-int ZipAddText(zipFile z, const std::string& texte, const char* entry) {
-  zip_fileinfo info{};
-  int r = zipOpenNewFileInZip64(z, entry, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, 0);
-  if (r == ZIP_OK) r = zipWriteInFileInZip(z, texte.data(), static_cast<unsigned>(texte.size()));
-  int c = zipCloseFileInZip(z);
-  return r == ZIP_OK && c == ZIP_OK ? 0 : -1;
-}
-
-std::string TexteConteneur(const std::string& racine) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<container>\n  <rootfiles>\n    <rootfile full-path=\"" +
-         racine + "\"/>\n  </rootfiles>\n</container>\n";
 }
 
 bool Extension(const std::string& nom, const char* ext) { return HasExtension(nom.c_str(), ext); }
@@ -143,14 +110,14 @@ struct ArchiveZip {
 
 ArchiveZip* CreeArchiveZip(const char* path) {
   if (path == nullptr) return nullptr;
-  zipFile z = zipOpen64(path, APPEND_STATUS_CREATE);
+  zipFile z = zipOpen(path, APPEND_STATUS_CREATE);
   if (z == nullptr) return nullptr;
   return new ArchiveZip{z, true};
 }
 
 bool AjouteFichierArchiveZip(ArchiveZip* archive, const char* path, const char* entry) {
   if (archive == nullptr || path == nullptr || entry == nullptr) return false;
-  if (ZipAddFile(archive->z, path, entry) == 0) return true;
+  if (AddFileToZip(archive->z, path, entry, nullptr, 0) == 0) return true;
   archive->ok = false;
   return false;
 }
@@ -162,52 +129,24 @@ bool FermeArchiveZip(ArchiveZip* archive) {
   return ok;
 }
 
-bool WriteMXLContainer(const char* archivePath, const char* xmlPath, const char* xmlEntry,
-                       const char* imagesFolder) {
-  if (archivePath == nullptr || xmlPath == nullptr || xmlEntry == nullptr) return false;
-  zipFile z = zipOpen64(archivePath, APPEND_STATUS_CREATE);
-  if (z == nullptr) return false;
-  bool ok = ZipAddFile(z, xmlPath, xmlEntry) == 0;
-  ok = ok && ZipAddText(z, TexteConteneur(xmlEntry), "META-INF/container.xml") == 0;
-  if (ok && imagesFolder != nullptr && imagesFolder[0] != 0) {
-    std::string dossier = imagesFolder;
-    if (dossier.back() != '/') dossier += '/';
-    std::vector<std::string> noms;
-    FindFileRec rec{};
-    rec.recordSize = sizeof rec;
-    if (IxelFindFirstFile((dossier + "*").c_str(), &rec)) {
-      do {
-        if (rec.attribute == 0 && !rec.linked) noms.push_back(rec.name);
-      } while (IxelFindNextFile(&rec));
-      IxelFindClose(&rec);
-    }
-    for (const std::string& n : noms) {
-      std::string chemin = dossier + n;
-      if (ZipAddFile(z, chemin.c_str(), ("images/" + n).c_str()) != 0) {
-        ok = false;
-        break;
-      }
-      DeleteFileByPath(chemin.c_str());
-    }
-  }
-  if (zipClose(z, nullptr) != ZIP_OK) ok = false;
-  return ok;
-}
-
 bool SaveCompressedMusicXML(DocumentPartition* doc, const char* target, const char* tempPath) {
   if (doc == nullptr || target == nullptr || tempPath == nullptr) return false;
   char chemin[782];
-  int16_t xml = FichierVide("Xml", chemin);
-  if (xml == 0) return false;
-  std::string images = std::string(GetCheminDossierTemporaire()) + "TessImg" + std::to_string(xml) + "/";
-  bool ok = MakePrivateFolder(images.c_str());
-  FILE* f = ok ? OpenFileExact(chemin, "wb") : nullptr;
+  int16_t slot = FichierVide("Xml", chemin);
+  if (slot == 0) return false;
+  // The export's own private folder: the XML under its entry name, the pictures in images/.
+  const std::string dossier = std::string(GetCheminDossierTemporaire()) + "TessMxl" + std::to_string(slot) + "/";
+  const std::string images = dossier + "images/";
+  const std::string xml = dossier + AvecExtension(NomDeBase(target), "xml");
+  bool ok = MakePrivateFolder(dossier.c_str()) && MakePrivateFolder(images.c_str());
+  FILE* f = ok ? OpenFileExact(xml.c_str(), "wb") : nullptr;
   ok = f != nullptr && ExportMusicXML(doc, f, images.c_str(), true);
   if (f != nullptr && std::fclose(f) != 0) ok = false;
-  std::string entree = AvecExtension(NomDeBase(target), "xml");
-  if (ok) ok = WriteMXLContainer(tempPath, chemin, entree.c_str(), images.c_str());
-  TempDispose(xml);
+  if (ok) ok = WriteMxlContainer(xml.c_str(), tempPath, images.c_str()) == 0;
+  DeleteFileByPath(xml.c_str());
   RemoveFolder(images.c_str());
+  RemoveFolder(dossier.c_str());
+  TempDispose(slot);
   return ok;
 }
 
@@ -230,11 +169,11 @@ bool SaveNativeZipped(DocumentPartition* doc, const char* target, const char* te
   }
   RetablitEtatFlux(&garde);
   if (ok) {
-    zipFile z = zipOpen64(tempPath, APPEND_STATUS_CREATE);
+    zipFile z = zipOpen(tempPath, APPEND_STATUS_CREATE);
     ok = z != nullptr;
     if (ok) {
       std::string entree = AvecExtension(NomDeBase(target), "vor");
-      ok = ZipAddFile(z, chemin, entree.c_str()) == 0;
+      ok = AddFileToZip(z, chemin, entree.c_str(), nullptr, 0) == 0;
       if (zipClose(z, nullptr) != ZIP_OK) ok = false;
     }
   }

@@ -1,5 +1,5 @@
-// Zip archives of scores: the MusicXML container (.mxl), the zipped native file and
-// the reading of a zip archive that holds a score.
+// Zip archives of scores: the compressed MusicXML save (.mxl), the zipped native file and
+// the reading of a zip archive that holds a score. The zip helpers: formats/musicxml/ConteneurMXL.h.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +7,6 @@
 
 struct DocumentPartition;
 
-// A zip archive at archivePath holding the XML file under xmlEntry, "META-INF/container.xml"
-// naming it, and every file of imagesFolder (if any) as "images/<name>", each removed once
-// added. False when the archive could not be written whole.
-bool WriteMXLContainer(const char* archivePath, const char* xmlPath, const char* xmlEntry,
-                       const char* imagesFolder);
 // The document as compressed MusicXML (with its pictures) into a container at tempPath.
 bool SaveCompressedMusicXML(DocumentPartition* doc, const char* target, const char* tempPath);
 // The native file zipped at tempPath, its entry named after the target with ".vor".

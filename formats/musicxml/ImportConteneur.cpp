@@ -11,9 +11,12 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/score/Score.h"
 #include "formats/archives/ArchivesZip.h"
+#include "formats/musicxml/ConteneurMXL.h"
 #include "formats/musicxml/ImportMusicXML.h"
+#include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -24,39 +27,6 @@ bool FinitParExtension(const char* name, const char* ext) {
   if (name == nullptr) return false;
   const size_t n = std::strlen(name), e = std::strlen(ext);
   return n > e && name[n - e - 1] == '.' && strcasecmp(name + n - e, ext) == 0;
-}
-
-// The current entry into out, whole; false on a short read, a bad checksum or an entry
-// producing more than the cap.
-bool LitEntreeCourante(unzFile z, std::string* out) {
-  out->clear();
-  if (unzOpenCurrentFilePassword(z, nullptr) != UNZ_OK) return false;
-  std::vector<char> tampon(65536);
-  bool ok = true;
-  for (;;) {
-    const int n = unzReadCurrentFile(z, tampon.data(), static_cast<unsigned>(tampon.size()));
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    if (out->size() + static_cast<size_t>(n) > GetTailleMaxEntreeZip()) {
-      ok = false;
-      break;
-    }
-    out->append(tampon.data(), static_cast<size_t>(n));
-  }
-  if (unzCloseCurrentFile(z) != UNZ_OK) ok = false;
-  if (!ok) out->clear();
-  return ok;
-}
-
-bool LitEntree(unzFile z, const char* name, std::string* out) {
-  if (unzLocateFile(z, name, 1) != UNZ_OK) {
-    std::printf("file %s not found in the zipfile\n", name);
-    return false;
-  }
-  return LitEntreeCourante(z, out);
 }
 
 std::vector<std::string> NomsEntrees(unzFile z) {
@@ -71,18 +41,17 @@ std::vector<std::string> NomsEntrees(unzFile z) {
   return noms;
 }
 
-// The main entry that container.xml names (its first rootfile), empty when none.
-std::string EntreeRacine(const std::string& container) {
+// The main entry that container.xml names (its first rootfile), empty when none or when
+// the description does not parse.
+std::string EntreeRacine(Handle container) {
   char erreur[256];
-  XMLTree* t = XMLParseTree(container.data(), container.size(), nullptr, erreur, sizeof erreur, true);
+  XMLTree* t = XMLParseTree(*container, static_cast<size_t>(IxelGetHandleSize(container)), nullptr, erreur,
+                            sizeof erreur, true);
   std::string nom;
-  XMLNodeList l = XMLSelect(t, "@rootfile");
-  for (XMLNode* n : l) {
-    const char* p = XMLGetAttr(n, "full-path");
-    if (p != nullptr && p[0] != 0) {
-      nom = p;
-      break;
-    }
+  XMLNodeList l = XMLSelect(t, "container/rootfiles/@rootfile");
+  if (!l.empty()) {
+    const char* p = XMLGetAttr(l.front(), "full-path");
+    if (p != nullptr) nom = p;
   }
   XMLFreeTree(t);
   return nom;
@@ -117,9 +86,11 @@ bool LitMusicXML(DocumentPartition* doc, const char* path, int16_t, bool) {
 }
 
 bool LitConteneurMusicXML(DocumentPartition* doc, const char* path, int16_t, bool) {
-  std::string texte;
-  if (!XMLReadMXLContainer(path, &texte)) return false;
-  return ImportMusicXML(doc, texte.data(), texte.size());
+  Handle h = XMLReadMXLContainer(path);
+  if (h == nullptr) return false;
+  const bool ok = ImportMusicXML(doc, *h, static_cast<size_t>(IxelGetHandleSize(h)));
+  ZipFreeEntry(h);
+  return ok;
 }
 
 }  // namespace
@@ -128,43 +99,38 @@ bool IsMusicXMLFileName(const char* name) { return FinitParExtension(name, "xml"
 bool IsMXLFileName(const char* name) { return FinitParExtension(name, "mxl"); }
 bool IsXMZFileName(const char* name) { return FinitParExtension(name, "xmz"); }
 
-bool XMLReadMXLContainer(const char* path, std::string* out) {
-  if (path == nullptr || out == nullptr) return false;
-  out->clear();
+Handle XMLReadMXLContainer(const char* path) {
+  if (path == nullptr) return nullptr;
   unzFile z = unzOpen64(path);
-  if (z == nullptr) return false;
+  if (z == nullptr) return nullptr;
   unz_global_info64 global{};
-  bool ok = unzGetGlobalInfo64(z, &global) == UNZ_OK && global.number_entry <= kMaxEntreesZip;
-  if (ok) {
-    std::string container;
-    std::string racine;
+  Handle h = nullptr;
+  if (unzGetGlobalInfo64(z, &global) == UNZ_OK && global.number_entry <= kMaxEntreesZip) {
+    // The default entry is the archive's base name with ".xml"; the container's rootfile
+    // replaces it. The name is looked up in the archive only, never used as a path.
+    std::string nom = NomSansExtension(path) + ".xml";
+    bool conteneur = false;
     if (unzLocateFile(z, "META-INF/container.xml", 1) == UNZ_OK) {
-      ok = LitEntreeCourante(z, &container);
-      if (ok) racine = EntreeRacine(container);
-      if (ok && racine.empty()) ok = false;
-      // The entry's name is looked up in the archive only, never used as a path.
-      if (ok) ok = LitEntree(z, racine.c_str(), out);
-    } else {
-      const std::string base = NomSansExtension(path) + ".xml";
-      if (unzLocateFile(z, base.c_str(), 1) == UNZ_OK) {
-        ok = LitEntreeCourante(z, out);
-      } else {
-        std::vector<std::string> candidates;
-        for (const std::string& n : NomsEntrees(z))
-          if (n.compare(0, 9, "META-INF/") != 0 && (FinitParExtension(n.c_str(), "xml") || FinitParExtension(n.c_str(), "musicxml")))
-            candidates.push_back(n);
-        if (candidates.size() == 1) {
-          ok = LitEntree(z, candidates.front().c_str(), out);
-        } else {
-          std::printf("file %s not found in the zipfile\n", base.c_str());
-          ok = false;
-        }
+      conteneur = true;
+      Handle c = XMLZipReadOpenEntry(z, "META-INF/container.xml");
+      if (c != nullptr) {
+        const std::string racine = EntreeRacine(c);
+        if (!racine.empty()) nom = racine;
+        ZipFreeEntry(c);
       }
     }
+    if (!conteneur && unzLocateFile(z, nom.c_str(), 1) != UNZ_OK) {
+      // Without a description: the single MusicXML entry outside META-INF/, if one.
+      std::vector<std::string> candidates;
+      for (const std::string& n : NomsEntrees(z))
+        if (n.compare(0, 9, "META-INF/") != 0 && (FinitParExtension(n.c_str(), "xml") || FinitParExtension(n.c_str(), "musicxml")))
+          candidates.push_back(n);
+      if (candidates.size() == 1) nom = candidates.front();
+    }
+    h = XMLZipReadOpenEntry(z, nom.c_str());
   }
   unzClose(z);
-  if (!ok) out->clear();
-  return ok;
+  return h;
 }
 
 void InstalleLecteursMusicXML() {

@@ -14,6 +14,7 @@
 #include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/instruments/Instruments.h"
@@ -210,6 +211,8 @@ bool ImportParts(ImportXML* im) {
     XMLNode* nomPartie = XMLGetChild(sp, "part-name", 0);
     const char* nom = XMLGetText(nomPartie);
     const bool nomVisible = !EgalXML(XMLGetAttr(nomPartie, "print-object"), "no");
+    const char* abrege = XMLGetText(XMLGetChild(sp, "part-abbreviation", 0));
+    if (abrege == nullptr) abrege = " ";
     // The part's instruments, each with the part's first transposition.
     const int32_t chromatique = XMLGetTextInt(XMLSelectFirst(part, "measure/attributes/transpose/@chromatic"));
     std::vector<int16_t> instruments;
@@ -233,6 +236,10 @@ bool ImportParts(ImportXML* im) {
         std::snprintf(texte, sizeof texte, "%.199s", nom ? nom : "");
         if (k > 0) std::snprintf(texte + std::strlen(texte), 20, "-%d", k + 1);
         SetNomPortee(staff, texte);
+        (*staff)->fichier.TitlePrintMode = nomVisible ? 2 : 0;
+        std::snprintf((*staff)->shortName, sizeof (*staff)->shortName, "%.199s", abrege);
+        if (k > 0 && abrege[0] != 0)
+          std::snprintf((*staff)->shortName + std::strlen((*staff)->shortName), 20, "-%d", k + 1);
         (*staff)->instrumentIndex = instrument;
         im->staffMap.push_back(XMLStaffMapEntry{p, s, k, instrument, staff});
         // The voices of one MusicXML staff are chained staves drawn on one band. The head keeps
@@ -249,8 +256,13 @@ bool ImportParts(ImportXML* im) {
       if (derniere != nullptr) (*derniere)->joinToNext = 0;
     }
     const int16_t derniere = static_cast<int16_t>((*score)->staffCount - 1);
-    if (nbPortees != 1 && derniere > premiere)
-      AjouteGroupePortees(score, 0, 1, premiere, derniere, 0, nomVisible && nom ? nom : "", "");
+    if (nbPortees != 1 && derniere > premiere) {
+      // The group shows the part's name in place of its staves.
+      const PorteeRecord* p0 = *(*score)->staves[premiere];
+      const std::string nomGroupe = nomVisible ? p0->name : "", courtGroupe = nomVisible ? p0->shortName : "";
+      if (AjouteGroupePortees(score, 0, 1, premiere, derniere, 0, nomGroupe.c_str(), courtGroupe.c_str()) >= 0)
+        for (int16_t k = premiere; k <= derniere; ++k) (*(*score)->staves[k])->fichier.TitlePrintMode = 0;
+    }
     ++p;
   }
   // The slots moved as they were added: every staff points into the final array.
@@ -1115,6 +1127,9 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
   } else {
     for (int t = 0; t < 2; ++t) doc->fichier.titles[t].text[0] = 0;
+    // The page view scale is the main page setup's Scale, as the native reader sets it: the
+    // layout below spaces the bars at it.
+    if (const ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) doc->metriquesPages.echellePage = pages[0].Scale;
     LitIdentification(&im);
     InitReglagesGraveurPartition(im.score);
     (*im.score)->engraverSettings.paroles = 22;
@@ -1134,6 +1149,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     }
     XMLFreeTree(im.tree);
     im.tree = nullptr;
+    XMLFreeLabels();
     GardeNumerosMesures(&im);
     TexteEtapeXML(8);  // "MusicXML: Adjusting bars."
     AjusteNbMesures(im.score, true);

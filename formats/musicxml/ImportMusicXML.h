@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "toolkit/core/IxelTypes.h"
+
 struct DocumentPartition;
 struct PartitionRecord;
 typedef PartitionRecord** PartitionHandle;
@@ -19,9 +21,10 @@ bool IsMXLFileName(const char* name);       // .mxl
 bool IsXMZFileName(const char* name);       // .xmz
 
 // The main MusicXML text of the container at path: the entry that "META-INF/container.xml"
-// names, else the archive's base name with ".xml", else its single XML entry; false (with
+// names, else the archive's base name with ".xml", else its single XML entry, in a new handle; null (with
 // "file %s not found in the zipfile\n" printed) when there is none or it cannot be read whole.
-bool XMLReadMXLContainer(const char* path, std::string* out);
+// The handle is freed with ZipFreeEntry.
+Handle XMLReadMXLContainer(const char* path);
 
 // 1 + the ordinal of the imported file's bar-number record n - 1 (the measure numbering of the
 // file), or n itself when the score keeps no such record.

@@ -8,9 +8,14 @@
 
 #include "engine/score/MesureRecord.h"
 #include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
 
 struct XMLTree;
 struct XMLNode;
+
+// The named entry (exact case) of an archive open for reading (a minizip unzFile) in a new
+// 'mxla' handle, as ZipReadEntry reads it.
+Handle XMLZipReadOpenEntry(void* archive, const char* entryName);
 
 // Most bars an import makes.
 constexpr int32_t kMaxMesuresImport = 7999;
@@ -76,3 +81,9 @@ int32_t XMLNoteTypeTicks(const char* type);
 // The time signature of a length in ticks, the preferred denominator first (0: none).
 void XMLSignatureFromLength(int32_t ticks, int32_t preferred, SignatureMesure* out);
 bool XMLCompareEventRecords(const XMLEventRecord& a, const XMLEventRecord& b);
+
+// The ordinal of a jump label among the distinct labels of its kind ("SEGN", "CODA", "CAPO",
+// "FINE") seen in this import, labels cut to 99 characters: 0 for the first, 1 for the next.
+int32_t XMLLabelOrdinal(const char* kind, const char* label);
+// Forgets the labels (at the end of every import).
+void XMLFreeLabels();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/core/StateResets.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -285,12 +286,42 @@ bool Convient(const XMLNode* n, const CheminXML& c) {
   return DescendantsConviennent(n, c, c.cible + 1);
 }
 
+// The parsed form of a path, kept for the paths used again and again (per note, per measure).
+struct CacheChemins {
+  std::unordered_map<std::string, CheminXML> chemins;
+};
+CacheChemins gCacheChemins;
+void ResetCacheChemins() { gCacheChemins = CacheChemins{}; }
+[[maybe_unused]] const bool kCacheCheminsReset = RegisterStateReset(StateLayer::kUpper, ResetCacheChemins);
+
+const CheminXML& Chemin(const char* path) {
+  const std::string cle(path != nullptr ? path : "");
+  auto f = gCacheChemins.chemins.find(cle);
+  if (f != gCacheChemins.chemins.end()) return f->second;
+  // Paths made with ids can be many: the cache starts afresh past a few hundred.
+  if (gCacheChemins.chemins.size() >= 512) gCacheChemins.chemins.clear();
+  return gCacheChemins.chemins.emplace(cle, LitChemin(cle.c_str())).first->second;
+}
+
+// A path that is one element name, with no test, negation or target mark.
+bool NomSeul(const char* path) { return path != nullptr && path[0] != 0 && std::strpbrk(path, "/<[!@*") == nullptr; }
+
+// The first node that Collecte would give, null when none.
+XMLNode* CollectePremier(XMLNode* n, const CheminXML& c);
+
 void Collecte(XMLNode* n, const CheminXML& c, XMLNodeList* out) {
   if (Convient(n, c)) {
     out->push_back(n);
     return;
   }
   for (XMLNode* e : n->children) Collecte(e, c, out);
+}
+
+XMLNode* CollectePremier(XMLNode* n, const CheminXML& c) {
+  if (Convient(n, c)) return n;
+  for (XMLNode* e : n->children)
+    if (XMLNode* t = CollectePremier(e, c)) return t;
+  return nullptr;
 }
 
 const char* DebutNombreXML(const char* s) {
@@ -392,12 +423,12 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
 
 void XMLFreeTree(XMLTree* tree) { delete tree; }
 
-bool XMLMatchPath(const XMLNode* node, const char* path) { return Convient(node, LitChemin(path)); }
+bool XMLMatchPath(const XMLNode* node, const char* path) { return Convient(node, Chemin(path)); }
 
 XMLNodeList XMLSelect(XMLTree* tree, const char* path) {
   XMLNodeList out;
   if (tree == nullptr) return out;
-  CheminXML c = LitChemin(path);
+  const CheminXML& c = Chemin(path);
   const SegmentXML& g = c.segs[c.cible];
   if (g.negName) {
     for (XMLNode* n : tree->nodes)
@@ -417,13 +448,13 @@ XMLNodeList XMLSelect(XMLTree* tree, const char* path) {
 
 XMLNodeList XMLSelectFrom(XMLNode* node, const char* path) {
   XMLNodeList out;
-  if (node != nullptr) Collecte(node, LitChemin(path), &out);
+  if (node != nullptr) Collecte(node, Chemin(path), &out);
   return out;
 }
 
 XMLNodeList XMLSelectFromList(const XMLNodeList& list, const char* path) {
   XMLNodeList out;
-  CheminXML c = LitChemin(path);
+  const CheminXML& c = Chemin(path);
   for (XMLNode* n : list)
     if (n != nullptr) Collecte(n, c, &out);
   return out;
@@ -431,7 +462,7 @@ XMLNodeList XMLSelectFromList(const XMLNodeList& list, const char* path) {
 
 XMLNodeList XMLFilterList(const XMLNodeList& list, const char* path) {
   XMLNodeList out;
-  CheminXML c = LitChemin(path);
+  const CheminXML& c = Chemin(path);
   for (XMLNode* n : list)
     if (Convient(n, c)) out.push_back(n);
   return out;
@@ -452,7 +483,12 @@ XMLNodeList XMLFilterByAttr(const XMLNodeList& list, const char* name, const cha
 
 XMLNode* XMLGetChild(const XMLNode* node, const char* path, int32_t n) {
   if (node == nullptr || node->children.empty()) return nullptr;
-  CheminXML c = LitChemin(path);
+  if (NomSeul(path)) {
+    for (XMLNode* e : node->children)
+      if (e->name == path && n-- == 0) return e;
+    return nullptr;
+  }
+  const CheminXML& c = Chemin(path);
   for (XMLNode* e : node->children)
     if (Convient(e, c) && n-- == 0) return e;
   return nullptr;
@@ -464,8 +500,7 @@ XMLNode* XMLGetNode(const XMLTree* tree, int32_t i) {
 }
 
 XMLNode* XMLSelectFirst(XMLNode* node, const char* path) {
-  XMLNodeList l = XMLSelectFrom(node, path);
-  return l.empty() ? nullptr : l.front();
+  return node != nullptr ? CollectePremier(node, Chemin(path)) : nullptr;
 }
 
 const char* XMLGetAttr(const XMLNode* node, const char* name) {

@@ -132,8 +132,7 @@ TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
   EXPECT_EQ(t.p.status, 0) << t.p.TexteErreurs();
 }
 
-// Disabled until mended: an imported score's page view is spaced at page scale 1, the reopened one at its page setup's 0.7.
-TEST_F(Acceptance, DISABLED_AnImportedScoreKeepsItsSpacingWhenSavedAndOpenedAgain) {
+TEST_F(Acceptance, AnImportedScoreKeepsItsSpacingWhenSavedAndOpenedAgain) {
   Seance s;
   Image ouvert;
   OuvreParFichierOuvrir(s, &ouvert);

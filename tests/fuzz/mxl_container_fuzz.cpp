@@ -6,20 +6,23 @@
 #include "FuzzDocument.h"
 #include "FuzzMusicXML.h"
 #include "formats/archives/ArchivesZip.h"
+#include "formats/musicxml/ConteneurMXL.h"
 #include "formats/musicxml/ImportMusicXML.h"
+#include "toolkit/memory/IxelMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool pret = (SetTailleMaxEntreeZip(1 << 20), true);
   (void)pret;
   const std::string path = fuzzsupport::HomeFile("in.mxl");
   FUZZ_CHECK(fuzzsupport::WriteFile(path, data, size));
-  std::string texte;
-  if (XMLReadMXLContainer(path.c_str(), &texte)) {
-    FUZZ_CHECK(texte.size() <= (1u << 20));
+  if (Handle h = XMLReadMXLContainer(path.c_str())) {
+    const int32_t taille = IxelGetHandleSize(h);
+    FUZZ_CHECK(taille >= 0 && taille <= (1 << 20));
     DocumentPartition* doc = fuzzsupport::NewDocument();
-    const bool lu = ImportMusicXML(doc, texte.data(), texte.size());
+    const bool lu = ImportMusicXML(doc, *h, static_cast<size_t>(taille));
     if (lu) fuzzsupport::CheckMusicXMLScore(doc);
     fuzzsupport::FreeDocument(doc, lu);
+    ZipFreeEntry(h);
   }
   std::filesystem::remove(path);
   return 0;

@@ -13,6 +13,7 @@
 #include "engine/layout/Miroir.h"
 #include "engine/layout/Zoom.h"
 #include "engine/score/Document.h"
+#include "engine/score/PorteeQueries.h"
 #include "support/DrawingPort.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/drawing/IxelPorts.h"
@@ -22,6 +23,7 @@ namespace {
 struct Trace {
   std::vector<int32_t> objets;         // page of each page object drawn
   int32_t portees = 0, blocs = 0;
+  std::vector<std::string> noms;       // staff names drawn
   std::vector<std::pair<int32_t, bool>> silences;  // count, symbol form
   bool protege = false;
 };
@@ -35,6 +37,7 @@ void InstalleTrace() {
   };
   r.portee = [](PorteeHandle, const Rect*, int32_t, int32_t, int16_t, bool, int16_t) { ++gTrace.portees; };
   r.blocsTexte = [](PorteeHandle, const Rect*) { ++gTrace.blocs; };
+  r.nomPortee = [](PorteeHandle, const char* name, const Rect*, bool, int16_t) { gTrace.noms.push_back(name); };
   r.silenceMultiMesures = [](PorteeHandle, int32_t count, int16_t, int16_t, bool symbol) {
     gTrace.silences.push_back({count, symbol});
   };
@@ -210,6 +213,37 @@ TEST_F(DessinPages, DollarOnlyLinesDrawTheirTextBlocksAndTheSystemLines) {
     EXPECT_EQ(gTrace.portees, c.portees);
     EXPECT_EQ(gTrace.blocs, c.blocs);
     EXPECT_TRUE(Encre(port.get(), 50, 140));  // the start line
+  }
+}
+
+TEST_F(DessinPages, AChainedVoiceDrawsNoNameOverItsHeads) {
+  testsupport::CurrentDrawingPort port(500, 300);
+  SetZoomResolution(72);
+  PorteeHandle voix = AddStaff();
+  (*voix)->shown = 1;
+  (*voix)->fichier.SymbolDefaultSize = 24;
+  SetNomPortee(staff, "Flute");
+  SetNomPortee(voix, "Flute-2");
+  struct Cas {
+    uint8_t partage;  // the first line shares its lines with the second
+    std::vector<std::string> noms;
+  } const cas[] = {{1, {"Flute"}}, {0, {"Flute", "Flute-2"}}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(static_cast<int>(c.partage));
+    PageSysteme(0, 2, 2, false);
+    ItemMiseEnPage* it = GetItemPage(score, 0, 0);
+    for (int32_t i = 0; i < 2; ++i) {
+      LignePorteeMiseEnPage* l = GetLigneItem(it, i);
+      l->staff = static_cast<int16_t>(i);
+      l->groupHead = i == 0;
+      l->sharesLine = i == 0 ? c.partage : 0;
+      l->nameArea = Rect{105, 5, 125, 45};
+    }
+    if (c.partage) (*voix)->groupRole = 2;
+    gTrace = Trace{};
+    DessinePage(&doc, 1, 1, 1);
+    EXPECT_EQ(gTrace.noms, c.noms);
+    (*voix)->groupRole = 0;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "formats/archives/ArchivesZip.h"
+#include "formats/musicxml/ConteneurMXL.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 
@@ -90,12 +91,12 @@ class Zip : public ::testing::Test {
 };
 
 TEST_F(Zip, ContainerHoldsTheScoreItsRootAndImages) {
-  testsupport::WriteFileText(dir.Sub("score.xml"), "<score-partwise/>");
+  testsupport::WriteFileText(dir.Sub("Song.xml"), "<score-partwise/>");
   std::string images = dir.MakeFolder("images");
   testsupport::WriteFileText(images + "/a.png", "png-a");
   testsupport::WriteFileText(images + "/b.png", "png-b");
   std::string mxl = dir.Sub("out.mxl");
-  ASSERT_TRUE(WriteMXLContainer(mxl.c_str(), dir.Sub("score.xml").c_str(), "Song.xml", images.c_str()));
+  ASSERT_EQ(WriteMxlContainer(dir.Sub("Song.xml").c_str(), mxl.c_str(), images.c_str()), 0);
   EXPECT_TRUE(UnzipTest(mxl));
   std::string l = Liste(mxl);
   EXPECT_NE(l.find("Song.xml\n"), std::string::npos) << l;

@@ -32,6 +32,7 @@
 #include "engine/layout/GroupesPortees.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/score/TableMesures.h"
+#include "engine/samples/Samples.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "support/FilesAndPrograms.h"
@@ -187,17 +188,17 @@ TEST_F(ImportXml, AContainerNamingAMissingEntryIsNotImported) {
                              "<container><rootfiles><rootfile full-path=\"../x.xml\"/></rootfiles></container>");
   testsupport::WriteFileText(dir.Sub("pack/X.xml"), "<score-partwise/>");
   ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd \"$0\" && zip -qr ../bad.mxl META-INF X.xml", dir.Sub("pack")}), 0);
-  std::string text;
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(XMLReadMXLContainer(dir.Sub("bad.mxl").c_str(), &text));
+  EXPECT_EQ(XMLReadMXLContainer(dir.Sub("bad.mxl").c_str()), nullptr);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("file ../x.xml not found in the zipfile\n"), std::string::npos);
   // An entry differing only in case is not the one asked for.
   testsupport::WriteFileText(dir.Sub("pack/META-INF/container.xml"),
                              "<container><rootfiles><rootfile full-path=\"x.xml\"/></rootfiles></container>");
   std::filesystem::remove(dir.Sub("bad.mxl"));
   ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd \"$0\" && zip -qr ../bad.mxl META-INF X.xml", dir.Sub("pack")}), 0);
-  EXPECT_FALSE(XMLReadMXLContainer(dir.Sub("bad.mxl").c_str(), &text));
-  EXPECT_TRUE(text.empty());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(XMLReadMXLContainer(dir.Sub("bad.mxl").c_str()), nullptr);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("file x.xml not found in the zipfile\n"), std::string::npos);
 }
 
 TEST_F(ImportXml, AMalformedFileImportsNothing) {
@@ -432,6 +433,27 @@ TEST_F(ImportXml, AccidentalNames) {
   EXPECT_EQ(XMLAccidentalCode(nullptr), 2);
 }
 
+TEST_F(ImportXml, JumpLabelsAreNumberedPerKindInTheOrderFirstSeen) {
+  const std::string longue(120, 'L');
+  struct Cas {
+    const char* kind;
+    std::string label;
+    int32_t ordinal;
+  } const cas[] = {{"SEGN", "A", 0},  {"SEGN", "B", 1},           {"SEGN", "A", 0},
+                   {"CODA", "A", 0},  {"CODA", "coda2", 1},       {"SEGN", "segno3", 2},
+                   {"SEGN", longue, 3}, {"SEGN", longue.substr(0, 99), 3}, {"SEGN", longue.substr(0, 98), 4}};
+  for (const Cas& c : cas) EXPECT_EQ(XMLLabelOrdinal(c.kind, c.label.c_str()), c.ordinal) << c.kind << " " << c.label;
+  // Each import starts afresh.
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("barlines_repeats.musicxml"))));
+  EXPECT_EQ(XMLLabelOrdinal("SEGN", "B"), 0);
+  XMLFreeLabels();
+}
+
+TEST_F(ImportXml, VoiceAndChoirSoundsOfTheBank) {
+  for (uint16_t n : {5201, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5271, 5272, 5273, 5274}) EXPECT_TRUE(EstSonVoix(n)) << n;
+  for (uint16_t n : {0, 5200, 5202, 5211, 5215, 5265, 5269, 5275, 5280, 65535}) EXPECT_FALSE(EstSonVoix(n)) << n;
+}
+
 TEST_F(ImportXml, FileNames) {
   EXPECT_TRUE(IsMusicXMLFileName("a.XML"));
   EXPECT_TRUE(IsMusicXMLFileName("b.musicxml"));
@@ -477,3 +499,58 @@ TEST_F(ImportXml, AnImportedScoreKeepsItsSpacingThroughTheNativeFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A part of `staves` staves holding two voices on each, with its name element as given.
+std::string PartieDeuxVoix(const std::string& nom, int staves) {
+  std::string notes;
+  for (int s = 1; s <= staves; ++s)
+    for (int v = 1; v <= 2; ++v)
+      notes += "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration><voice>" +
+               std::to_string(v) + "</voice><staff>" + std::to_string(s) + "</staff></note><backup><duration>4</duration></backup>";
+  return "<score-partwise><part-list><score-part id=\"P1\">" + nom +
+         "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><staves>" +
+         std::to_string(staves) + "</staves></attributes>" + notes + "</measure></part></score-partwise>";
+}
+
+}  // namespace
+
+TEST_F(ImportXml, StaffNamesAreShownOnceByTheStaffOrByTheGroupOfAPart) {
+  struct Cas {
+    const char* nom;
+    int staves;
+    std::vector<std::string> noms, courts;
+    int16_t montre;                  // the staves' name mode
+    const char *groupe, *groupeCourt;  // null: no group
+  } const cas[] = {
+      {"<part-name>Piano</part-name><part-abbreviation>Pno.</part-abbreviation>", 2,
+       {"Piano", "Piano-2", "Piano", "Piano-2"}, {"Pno.", "Pno.-2", "Pno.", "Pno.-2"}, 0, "Piano", "Pno."},
+      {"<part-name>Flute</part-name>", 1, {"Flute", "Flute-2"}, {" ", " -2"}, 2, nullptr, nullptr},
+      {"<part-name print-object=\"no\">Organ</part-name>", 2, {"Organ", "Organ-2", "Organ", "Organ-2"},
+       {" ", " -2", " ", " -2"}, 0, "", ""},
+      {"<part-name print-object=\"no\">Oboe</part-name>", 1, {"Oboe", "Oboe-2"}, {" ", " -2"}, 0, nullptr, nullptr},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    FreeDoc(doc);
+    doc = NewDoc();
+    ASSERT_TRUE(Import(PartieDeuxVoix(c.nom, c.staves)));
+    PartitionHandle score = Score();
+    ASSERT_EQ((*score)->staffCount, static_cast<int16_t>(c.noms.size()));
+    for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+      const PorteeRecord* p = *(*score)->staves[s];
+      EXPECT_EQ(std::string(GetNomPortee((*score)->staves[s])), c.noms[static_cast<size_t>(s)]) << s;
+      EXPECT_EQ(std::string(p->shortName), c.courts[static_cast<size_t>(s)]) << s;
+      EXPECT_EQ(p->fichier.TitlePrintMode, c.montre) << s;
+    }
+    const GroupePortees* g = GetGroupePortees(score, 0);
+    ASSERT_EQ(g != nullptr, c.groupe != nullptr);
+    if (g != nullptr) {
+      EXPECT_STREQ(g->Title, c.groupe);
+      EXPECT_STREQ(g->ShortTitle, c.groupeCourt);
+      EXPECT_EQ(g->StaffBegin, 0);
+      EXPECT_EQ(g->StaffEnd, 3);
+    }
+  }
+}

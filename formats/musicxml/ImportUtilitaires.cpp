@@ -1,0 +1,37 @@
+// Reader utilities: the ordinals of jump labels per kind.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "formats/musicxml/ImportMusicXMLInternal.h"
+#include "toolkit/core/StateResets.h"
+
+namespace {
+
+struct EtiquetteSaut {
+  char kind[10];
+  char label[100];
+};
+
+// The labels of one import, in the order they were first seen.
+std::vector<EtiquetteSaut> gEtiquettes;
+void ResetEtiquettes() { std::vector<EtiquetteSaut>().swap(gEtiquettes); }
+[[maybe_unused]] const bool kEtiquettesReset = RegisterStateReset(StateLayer::kUpper, ResetEtiquettes);
+
+}  // namespace
+
+int32_t XMLLabelOrdinal(const char* kind, const char* label) {
+  EtiquetteSaut e{};
+  std::snprintf(e.kind, sizeof e.kind, "%s", kind != nullptr ? kind : "");
+  std::snprintf(e.label, sizeof e.label, "%s", label != nullptr ? label : "");
+  int32_t autres = 0;
+  for (const EtiquetteSaut& r : gEtiquettes) {
+    if (std::strcmp(r.kind, e.kind) != 0) continue;
+    if (std::strcmp(r.label, e.label) == 0) return autres;
+    ++autres;
+  }
+  gEtiquettes.push_back(e);
+  return autres;
+}
+
+void XMLFreeLabels() { ResetEtiquettes(); }
