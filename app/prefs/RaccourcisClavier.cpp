@@ -54,14 +54,16 @@ bool Ajoute(const ToucheClavier& t) {
 }
 
 // The command of a name of the command list, 0 when no item up to the first empty one has it.
+// The names of every open language's list count, so that a file keeps its keys in any language.
 int32_t CommandeDuNom(const char* nom) {
   if (nom[0] == 0) return 0;
   for (int16_t k = 1; k <= kCommandeNommeeMax + 1001; ++k) {
     const char* item = GetChaineListe(kListeNomsCommandes, k);
-    if (item[0] == 0) return 0;
+    if (item[0] == 0) break;
     if (std::strcmp(item, nom) == 0) return k - 1001;
   }
-  return 0;
+  const int16_t k = ChercheChaineListeToutesLangues(kListeNomsCommandes, nom);
+  return k >= 1 && k <= kCommandeNommeeMax + 1001 ? k - 1001 : 0;
 }
 
 bool LitCleToucheClavier(const char* word, void* context) {
@@ -125,7 +127,9 @@ void EcritEntree(const ToucheClavier& t) {
     CfgEcritChaine("Script", t.script);
   } else {
     const bool nommee = t.commande >= kCommandeNommeeMin && t.commande <= kCommandeNommeeMax;
-    CfgEcritChaine("Commande", nommee ? GetChaineListe(kListeNomsCommandes, static_cast<int16_t>(t.commande + 1001)) : "");
+    // The program's own names, the same in every interface language.
+    CfgEcritChaine("Commande",
+                   nommee ? GetChaineListeProgramme(kListeNomsCommandes, static_cast<int16_t>(t.commande + 1001)) : "");
   }
   CfgEcritEntier("Modifiers", t.modifiers);
   CfgEcritEntier("Midi", t.midi);

@@ -170,6 +170,15 @@ void ZoomCommande(DocumentPartition* doc, int16_t zoom, int16_t pas) {
   InvalideZonePartition(doc, 15);
 }
 
+// The zoom of that percentage (the score's zoom counts 72 for 100 %), around the centre of
+// the score area.
+void ZoomAuCentre(DocumentPartition* doc, int32_t pourcent) {
+  Rect zone{};
+  ZonePartition(doc, 15, &zone);
+  SetZoomAutourPoint(doc, static_cast<int16_t>((pourcent * 72 + 50) / 100), static_cast<int16_t>((zone.left + zone.right) / 2),
+                     static_cast<int16_t>((zone.top + zone.bottom) / 2));
+}
+
 // The first selected measure, -1 when the score has none.
 int16_t PremiereMesureSelectionnee(PartitionHandle score) {
   int16_t premiere = -1;
@@ -184,10 +193,10 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
   switch (code) {
     case -999: FenetreEnArriere(doc); return 0;
     case -934: Joue(doc); return 0;
-    case -931: ZoomCommande(doc, 288, 0); return 0;
-    case -930: ZoomCommande(doc, 144, 0); return 0;
-    case -929: ZoomCommande(doc, 72, 0); return 0;
-    case -928: ZoomCommande(doc, 42, 0); return 0;
+    case -931: ZoomAuCentre(doc, 288); return 0;
+    case -930: ZoomAuCentre(doc, 144); return 0;
+    case -929: ZoomAuCentre(doc, 72); return 0;
+    case -928: ZoomAuCentre(doc, 42); return 0;
     case -927: ZoomCommande(doc, 0, 1); return 0;
     case -926: ZoomCommande(doc, 0, -1); return 0;
     case -918: AllerAMesure(doc); return 0;

@@ -26,10 +26,6 @@ constexpr int16_t kMarqueMax = 5732;
 constexpr char kExtension[] = "data.history";
 constexpr int32_t kTailleLibelle = 64;
 
-struct EtatHistoriqueFichiers {
-  PreferencesHistorique preferences;
-};
-EtatHistoriqueFichiers gEtat;
 // Stays across resets: the exit purge is registered once per process.
 bool gSortieEnregistree = false;
 
@@ -175,8 +171,19 @@ struct FluxGarde {
 
 }  // namespace
 
-void SetPreferencesHistorique(const PreferencesHistorique& p) { gEtat.preferences = p; }
-PreferencesHistorique GetPreferencesHistorique() { return gEtat.preferences; }
+// The preferences' own fields: the behaviour page and the preferences file set them.
+void SetPreferencesHistorique(const PreferencesHistorique& p) {
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  r.ModeSaveUnitsPreserve = p.mode;
+  r.ModeDeleteUnits = p.purge;
+  r.nbDaysBeforeDeleteUnitsPreserve = static_cast<int16_t>(std::clamp<int32_t>(p.jours, INT16_MIN, INT16_MAX));
+}
+
+PreferencesHistorique GetPreferencesHistorique() {
+  const ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  return PreferencesHistorique{static_cast<int16_t>(r.ModeSaveUnitsPreserve), static_cast<int16_t>(r.ModeDeleteUnits),
+                               r.nbDaysBeforeDeleteUnitsPreserve};
+}
 
 bool SauveUnitsPreserve(DocumentPartition* doc) {
   const int32_t version = SetWriteVersion(kVersionCourante);
@@ -350,7 +357,7 @@ bool HasUndoHistoryFiles() {
 }
 
 void InitUndoHistoryPurge() {
-  const PreferencesHistorique& p = gEtat.preferences;
+  const PreferencesHistorique p = GetPreferencesHistorique();
   if (p.purge == kPurgeApresJours) {
     const int64_t limite = static_cast<int64_t>(std::time(nullptr)) - static_cast<int64_t>(p.jours) * 86400;
     DeleteUndoHistoryFilesBefore(limite);
@@ -362,17 +369,16 @@ void InitUndoHistoryPurge() {
 }
 
 void PurgeUndoHistoryAtExit() {
-  if (gEtat.preferences.purge == kPurgeALaSortie) DeleteUndoHistoryFilesBefore(0);
+  if (GetPreferencesHistorique().purge == kPurgeALaSortie) DeleteUndoHistoryFilesBefore(0);
 }
 
 void InstalleRappelsHistoriqueFichiers() {
   RappelsFichiers r = Rappels();
   r.ecritHistorique = SauveUnitsPreserve;
   r.litHistorique = [](DocumentPartition* doc, bool) { return ChargeUnitsPreserve(doc, true); };
-  r.modeHistorique = [] { return gEtat.preferences.mode; };
+  r.modeHistorique = [] { return GetPreferencesHistorique().mode; };
   r.ecritHistoriqueFichier = WriteUndoHistoryFile;
   r.litHistoriqueFichier = [](DocumentPartition* doc) { ReadUndoHistoryFile(doc); };
   InstalleRappelsFichiers(r);
 }
 
-void ResetHistoriqueFichiers() { gEtat = EtatHistoriqueFichiers{}; }

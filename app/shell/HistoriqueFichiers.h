@@ -51,4 +51,3 @@ void PurgeUndoHistoryAtExit();
 
 // The engine's file hooks for the history, installed with the shell's hooks.
 void InstalleRappelsHistoriqueFichiers();
-void ResetHistoriqueFichiers();

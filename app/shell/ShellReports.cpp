@@ -43,7 +43,6 @@ int32_t ResetShellGlobals() {
   ResetThemeSetup();
   ResetAlbumDat();
   ResetSortie();
-  ResetHistoriqueFichiers();
   ResetRechercheAide();
   ResetModeUnique();
   ResetPanneaux();

@@ -1,5 +1,7 @@
 #include "app/shell/Touches.h"
 
+#include <cctype>
+
 #include "app/palettes/FenetresPalettes.h"
 #include "app/shell/CommandesEdition.h"
 #include "app/shell/Evenements.h"
@@ -60,6 +62,10 @@ bool IsToucheF3(const EventRecord* event) { return ToucheFixe(event, kToucheF3);
 
 namespace {
 
+// The key codes of the numeric keypad.
+constexpr uint8_t kPremiereTouchePave = 65;
+constexpr uint8_t kDerniereTouchePave = 92;
+
 // The digit of a key of the digit row by its key code, 0 for another key.
 uint8_t ChiffreDeTouche(uint8_t code) {
   static constexpr uint8_t kCodes[10] = {0x1D, 0x12, 0x13, 0x14, 0x15, 0x17, 0x16, 0x1A, 0x1C, 0x19};
@@ -81,7 +87,17 @@ int32_t ChoixMenuTouche(const EventRecord* event) {
     digit.message = (digit.message & ~static_cast<decltype(digit.message)>(0xFF)) | chiffre;
     if (const int32_t choice = MenuEvent(&digit)) return choice;
   }
-  return MenuEvent(&e);
+  if (const int32_t choice = MenuEvent(&e)) return choice;
+  // A sign that the main keyboard gives with Shift ("+" on many keyboards) is listed without it.
+  const uint8_t c = static_cast<uint8_t>(e.message & 0xFF);
+  const uint8_t code = static_cast<uint8_t>((e.message >> 8) & 0xFF);
+  const bool pave = code >= kPremiereTouchePave && code <= kDerniereTouchePave;
+  if ((e.modifiers & shiftKey) != 0 && !pave && std::ispunct(c) != 0) {
+    EventRecord signe = e;
+    signe.modifiers = static_cast<decltype(signe.modifiers)>(signe.modifiers & ~(shiftKey | rightShiftKey));
+    return MenuEvent(&signe);
+  }
+  return 0;
 }
 
 }  // namespace

@@ -37,6 +37,43 @@ char* ConvertitParCopie(char* text, char* (*convert)(const char*, int32_t, int32
   return text;
 }
 
+// The files of the resource chain that hold list id, top first.
+int32_t FichiersAvecListe(int16_t id, int16_t* refs, int32_t max) {
+  int32_t n = 0;
+  const int16_t garde = CurResFile();
+  for (ResourceMap* m = GetResFileMap(TopResFile()); m != nullptr && n < max; m = m->next) {
+    UseResFile(m->refNum);
+    if (Get1Resource(FourCC("STR#"), id) != nullptr) refs[n++] = m->refNum;
+  }
+  UseResFile(garde);
+  return n;
+}
+
+// Entry index of the list in file ref, converted, into TamponChaine; false when missing.
+bool ChaineDuFichier(int16_t ref, int16_t id, int16_t index) {
+  TamponChaine[0] = 0;
+  const int16_t garde = CurResFile();
+  UseResFile(ref);
+  Handle list = Get1Resource(FourCC("STR#"), id);
+  UseResFile(garde);
+  if (list == nullptr || *list == nullptr || index < 1) return false;
+  const int32_t taille = IxelGetHandleSize(list);
+  const auto* p = reinterpret_cast<const unsigned char*>(*list);
+  if (taille < 2 || index > ((p[0] << 8) | p[1])) return false;
+  int32_t at = 2;
+  for (int16_t i = 1; i < index; ++i) {
+    if (at >= taille) return false;
+    at += 1 + p[at];
+  }
+  if (at >= taille || at + 1 + p[at] > taille) return false;
+  std::memcpy(TamponChaine, p + at + 1, p[at]);
+  TamponChaine[p[at]] = 0;
+  ConvertitChaineInterface(TamponChaine);
+  return true;
+}
+
+constexpr int32_t kFichiersMax = 64;
+
 }  // namespace
 
 char* ConvertitChaineInterface(char* text) {
@@ -91,6 +128,23 @@ int16_t ChercheChaineListe(int16_t id, const char* text, int16_t flags) {
     if (same) return i;
   }
   return 0;
+}
+
+int16_t ChercheChaineListeToutesLangues(int16_t id, const char* text) {
+  if (text == nullptr || text[0] == 0) return 0;
+  int16_t refs[kFichiersMax];
+  const int32_t n = FichiersAvecListe(id, refs, kFichiersMax);
+  for (int32_t f = 0; f < n; ++f)
+    for (int16_t i = 1; ChaineDuFichier(refs[f], id, i); ++i)
+      if (std::strcmp(TamponChaine, text) == 0) return i;
+  return 0;
+}
+
+const char* GetChaineListeProgramme(int16_t id, int16_t index) {
+  int16_t refs[kFichiersMax];
+  const int32_t n = FichiersAvecListe(id, refs, kFichiersMax);
+  if (n == 0 || !ChaineDuFichier(refs[n - 1], id, index)) TamponChaine[0] = 0;
+  return TamponChaine;
 }
 
 const char* GetChaineRessourceC(int16_t id) {

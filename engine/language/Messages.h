@@ -23,6 +23,13 @@ int16_t NbChainesListe(int16_t id);
 enum : int16_t { kChercheDebut = 1, kChercheSansAccents = 2 };
 // The first entry (from 1) that matches text; 0 when none.
 int16_t ChercheChaineListe(int16_t id, const char* text, int16_t flags);
+// The first entry (from 1) whose converted text equals text in any open resource file's copy
+// of the list, the top file's first: a name written in one interface language is found in
+// another. 0 when none.
+int16_t ChercheChaineListeToutesLangues(int16_t id, const char* text);
+// Entry index of the list in the bottom-most open file that holds it (the program's own,
+// language-independent names); "" when missing.
+const char* GetChaineListeProgramme(int16_t id, int16_t index);
 // The 'STRc' resource of that id (512 bytes at most); "" for id 0 or a missing one.
 const char* GetChaineRessourceC(int16_t id);
 

@@ -799,8 +799,8 @@ int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const 
 //   without one (the page metrics' `GetRectPageImprimable` is not asked).
 void CalculePagination(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
-  // Stays across resets: filled on each call; the drawn pages keep pointing at it.
-  static PageSetup principal;
+  // The document's own: its drawn pages keep pointing at it.
+  PageSetup& principal = doc->pagination;
   if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
   InfoPapier papier;
   GetPapierPagination(doc, &principal, &papier);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/score/ReglagesPage.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/VueRecord.h"
 
@@ -104,6 +105,7 @@ struct DocumentPartition {
   uint8_t selectionBeforeStaves; // pages draw the selection highlight under the staves
   uint8_t pageEditIcons;         // small edit icons beside the bands of page systems (off while printing)
   MetriquesPagesDocument metriquesPages;
+  PageSetup pagination;  // the setup of the last pagination, which its pages point at
   int32_t positionLectureTenue;  // held playback position (ticks), 0 none; playback restarts there
   // pane of a split window
   uint8_t panneauActif;          // the group's active pane (set on exactly one)

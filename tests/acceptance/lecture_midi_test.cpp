@@ -158,6 +158,57 @@ TEST_F(Acceptance, ThePlayCursorFollowsTheMusicInTheScoreAndPageViews) {
   s.QuitteSansSauver();
 }
 
+// The columns that differ from the still screen over a tall run: how many, and their middle.
+struct Bande {
+  int x = -1, colonnes = 0;
+};
+Bande BandeChangee(const Image& fixe, const Image& image) {
+  Bande b;
+  int somme = 0;
+  for (int x = 0; x < image.width; ++x) {
+    int diff = 0;
+    for (int y = 0; y < image.height; ++y) {
+      const size_t i = static_cast<size_t>(y) * image.width + x;
+      if (image.pixels[i] != fixe.pixels[i]) ++diff;
+    }
+    if (diff >= 60) {
+      somme += x;
+      ++b.colonnes;
+    }
+  }
+  if (b.colonnes > 0) b.x = somme / b.colonnes;
+  return b;
+}
+
+// The score a new user gets at the start plays what was typed into it: the space bar shows a
+// thin cursor that moves on, and no alert.
+TEST_F(Acceptance, TheNewScoreOfTheStartPlaysWhatWasTyped) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Noires({"c", "d", "e", "f", "g", "a", "b"}));
+  const Image fixe = s.AttendStable();
+  s.Touche("space");
+  Bande premiere, seconde;
+  const bool curseur = testsupport::AttendQue(
+      [&] {
+        premiere = BandeChangee(fixe, s.Ecran());
+        return premiere.colonnes > 0;
+      },
+      5000);
+  ASSERT_TRUE(curseur) << "nothing changed once the space bar was pressed";
+  EXPECT_LE(premiere.colonnes, 8) << "more than a cursor changed: an alert?";
+  const bool avance = testsupport::AttendQue(
+      [&] {
+        seconde = BandeChangee(fixe, s.Ecran());
+        return seconde.x > premiere.x + 20;
+      },
+      5000);
+  EXPECT_TRUE(avance) << "the cursor did not move on";
+  EXPECT_LE(seconde.colonnes, 8) << "more than a cursor changed: an alert?";
+  if (HasFailure()) s.Garde(s.Ecran(), "jeu-depart");
+  s.QuitteSansSauver();
+}
+
 TEST_F(Acceptance, AMidiScorePlaysFromTheSpaceBarAndFromTheScoreMenu) {
   Seance s;
   const std::string fichier = s.travail.path + "/Duo.vor";

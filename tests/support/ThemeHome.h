@@ -53,7 +53,12 @@ class ThemeHome : public ::testing::Test {
   void TearDown() override {
     DisposeCurrentTheme();
   }
-  std::string Themes() const { return home.path + "/.config/IXELPREF/Themes"; }
+  // The preferences folder as the toolkit finds it: under an absolute $XDG_CONFIG_HOME, else
+  // the home's .config.
+  std::string Themes() const {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    return (xdg != nullptr && xdg[0] == '/' ? std::string(xdg) : home.path + "/.config") + "/IXELPREF/Themes";
+  }
   void WriteTheme(const std::string& name, const std::string& text,
                   const std::string& file = "setup.txt") {
     std::filesystem::create_directories(Themes() + "/" + name);

@@ -423,9 +423,12 @@ OSErr PlatformFindFolder(int16_t /*domain*/, OSType folderType, Boolean create,
       }
     }
   } else if (folderType == FourCC("pref")) {
+    // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
     char config[kIxelPathBufferSize];
-    bool haveConfig = CopyFits(config, home, sizeof config) &&
-                      AppendPathPart(config, sizeof config, ".config") &&
+    const char* xdg = getenv("XDG_CONFIG_HOME");
+    const bool fromXdg = xdg != nullptr && xdg[0] == '/' && CopyFits(config, xdg, sizeof config);
+    bool haveConfig = (fromXdg || (CopyFits(config, home, sizeof config) &&
+                                   AppendPathPart(config, sizeof config, ".config"))) &&
                       (IsFolderPath(config) || PlatformMakeFolder(config) == 0);
     if (haveConfig) {
       CopyFits(path, config, sizeof path);

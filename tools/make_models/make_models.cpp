@@ -45,6 +45,13 @@ bool Piano(DocumentPartition* doc) {
   PorteeHandle haut = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefSol);
   PorteeHandle bas = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefFa);
   if (haut == nullptr || bas == nullptr) return false;
+  // Both staves play one piano, so the new score plays.
+  const int16_t piano = CreeInstrumentNumero(score, 1, "Piano", 0);
+  if (piano < 0) return false;
+  for (PorteeHandle staff : {haut, bas}) {
+    (*staff)->instrumentIndex = piano;
+    (*staff)->instrument = &(*score)->instruments[piano];
+  }
   // The brace of the grand staff, its bar lines drawn through both staves.
   return AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0) >= 0;
 }

@@ -10,6 +10,7 @@
 #include "app/prefs/RaccourcisClavier.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Language.h"
 #include "engine/paths/Dossiers.h"
 #include "engine/paths/FolderFixture.h"
 #include "support/FilesAndPrograms.h"
@@ -18,6 +19,7 @@
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 
 namespace {
 
@@ -138,6 +140,23 @@ TEST_F(Raccourcis, TheInstalledSetReadsWhole) {
     for (const Ligne& e : t) trouvee = trouvee || (e.clavier == a.clavier && e.commande == a.commande);
     EXPECT_TRUE(trouvee) << "key " << a.clavier;
   }
+}
+
+// Under the French interface the installed set keeps every key, names written in French still
+// read, and the file is written with the program's own names.
+TEST_F(Raccourcis, TheKeysOfTheInstalledSetHoldInFrench) {
+  const std::string texte = testsupport::ReadFileText(testsupport::SourceDir() + "/resources/Keyboards/default.kbd");
+  ASSERT_TRUE(LitTexte(texte));
+  const std::vector<Ligne> anglais = Table();
+  const int16_t francais = OpenResFile((testsupport::BinaryDir() + "/resources/Francais.rsr").c_str());
+  ASSERT_GT(francais, 0);
+  ASSERT_STREQ(GetChaineListe(200, -933 + 1001), "Silence");
+  EXPECT_TRUE(LitTexte(texte));
+  EXPECT_EQ(Table(), anglais);
+  EXPECT_TRUE(LitTexte(Section(Touche("Commande \"Silence\"", 0, 0, 15))));
+  EXPECT_EQ(Table(), (std::vector<Ligne>{{-933, 15, 0, 0, ""}}));
+  EXPECT_NE(TexteTable().find("Commande \"Rest\""), std::string::npos) << TexteTable();
+  CloseResFile(francais);
 }
 
 // The files in a user data folder of the test's own.

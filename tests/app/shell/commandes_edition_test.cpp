@@ -332,12 +332,16 @@ TEST_F(CommandesEdition, ZoomPlayAndWindowCodesRunOnAProtectedDocumentWithoutAsk
   ASSERT_TRUE(testsupport::ProtegeEdition(d));
   PartitionHandle score = d->currentScore;
   gDialogues = 0;
-  ExecuteCommandeEdition(d, -931, nullptr, false, 0);
-  const int16_t grand = (*score)->resolutionH;
-  ExecuteCommandeEdition(d, -928, nullptr, false, 0);
+  // The four zoom codes are percentages (the score's zoom counts 72 for 100 %).
+  const struct {
+    int32_t code;
+    int16_t zoom;
+  } zooms[] = {{-931, 207}, {-930, 104}, {-929, 52}, {-928, 30}};
+  for (const auto& z : zooms) {
+    ExecuteCommandeEdition(d, z.code, nullptr, false, 0);
+    EXPECT_EQ((*score)->resolutionH, z.zoom) << z.code;
+  }
   const int16_t petit = (*score)->resolutionH;
-  EXPECT_GT(grand, 72);
-  EXPECT_LT(petit, 72);
   ExecuteCommandeEdition(d, -927, nullptr, false, 0);  // one preset step up
   EXPECT_GT((*score)->resolutionH, petit);
   VideJournalLecteur();

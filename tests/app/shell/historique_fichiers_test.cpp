@@ -298,6 +298,20 @@ TEST_F(HistoriqueFichiers, AHistoryThatCannotBeWrittenDoesNotStopTheSave) {
   EXPECT_FALSE(fs::exists(historique + "/Bloque.vor_0001a2b3.data.history"));
 }
 
+// The history follows the preferences' own fields, as the behaviour page and the preferences
+// file leave them.
+TEST_F(HistoriqueFichiers, ThePreferencesFieldsRuleTheHistory) {
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  r.ModeSaveUnitsPreserve = kHistoriqueIntegre;
+  r.ModeDeleteUnits = kPurgeALaSortie;
+  r.nbDaysBeforeDeleteUnitsPreserve = 12;
+  const PreferencesHistorique p = GetPreferencesHistorique();
+  EXPECT_EQ(p.mode, kHistoriqueIntegre);
+  EXPECT_EQ(p.purge, kPurgeALaSortie);
+  EXPECT_EQ(p.jours, 12);
+  EXPECT_EQ(Rappels().modeHistorique(), kHistoriqueIntegre);
+}
+
 // The purge: mode 1 with 0 days deletes every history file at start, but never one whose
 // modification time reads 0 or less; mode 2 deletes them at exit.
 TEST_F(HistoriqueFichiers, ThePurgeDeletesByAgeButNeverAFileOfTimeZero) {

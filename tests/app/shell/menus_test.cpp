@@ -198,6 +198,31 @@ TEST_F(Menus, CtrlShiftDigitsReachTheZoomItemsByTheirKey) {
   }
 }
 
+// A sign that the main keyboard gives with Shift reaches the item listed with the sign alone,
+// as the keypad's key does without Shift; the keypad's key with Shift stays its own.
+TEST_F(Menus, SignsTypedWithShiftReachTheirItems) {
+  ASSERT_TRUE(InstalleMenus());
+  struct Cas {
+    uint8_t code, caractere;
+    uint16_t modifiers;
+    int32_t choix;
+  } const cas[] = {
+      {0x45, '+', cmdKey, (129 << 16) | 1},            // the keypad's +: up a semitone
+      {0x18, '+', cmdKey | shiftKey, (129 << 16) | 1},  // Shift and = on the main keyboard
+      {0x45, '+', cmdKey | shiftKey, 0},
+      {0x18, '+', shiftKey, 0},                         // without the command key nothing
+  };
+  for (const Cas& c : cas) {
+    const int32_t avant = GetDerniereCommandeExecutee();
+    EventRecord event{};
+    event.what = keyDown;
+    event.message = static_cast<uint32_t>(c.code << 8 | c.caractere);
+    event.modifiers = c.modifiers;
+    DispatchEvent(&event, nullptr, nullptr);
+    EXPECT_EQ(GetDerniereCommandeExecutee(), c.choix != 0 ? c.choix : avant) << int(c.code) << " " << c.caractere;
+  }
+}
+
 TEST_F(Menus, ItemsAppendedByTheEngineAreCheckedOnRequest) {
   MenuRef menu = NewMenu(300, "Test");
   AjouteItemMenu(menu, "First", false);

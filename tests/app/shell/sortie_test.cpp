@@ -106,8 +106,9 @@ TEST_F(Sortie, TheUsageFileIsReadByItsSize) {
     uint32_t total = 0, active = 0;
     uint16_t l = 0, k = 0;
     ASSERT_EQ(InfoUtilisation(&total, &active, &l, &k), 1);
+    // The session's seconds, read before, may have ticked once since.
     EXPECT_LE(total - c.total, 1u);
-    EXPECT_EQ(active, c.active);
+    EXPECT_LE(active - c.active, 1u);
     EXPECT_EQ(l, c.lancements);
     EXPECT_EQ(k, c.crashs);
   }

@@ -154,6 +154,23 @@ TEST_F(MiseEnPage, GeneratedScoresKeepTheInvariantsAndPagesDoNotGrowAsTheScaleFa
   }
 }
 
+// Each document's pages point at its own page setup: paginating another document leaves them.
+TEST_F(MiseEnPage, EachDocumentsPagesKeepTheirOwnSetup) {
+  Genere(Generation{});
+  DocumentPartition autre{};
+  PartitionHandle autreScore = testsupport::GenerePartition(Generation{});
+  ASSERT_NE(autreScore, nullptr);
+  autre.currentScore = autreScore;
+  CalculePagination(&doc);
+  CalculePagination(&autre);
+  ASSERT_GT(Pages(), 0);
+  ASSERT_GT(NbEntreesTablePages(autreScore), 0);
+  EXPECT_EQ(GetEntreeMiseEnPage(score, 0)->pageSetup, &doc.pagination);
+  EXPECT_EQ(GetEntreeMiseEnPage(autreScore, 0)->pageSetup, &autre.pagination);
+  LibereMiseEnPage(autreScore);
+  LiberePartition(autreScore);
+}
+
 TEST_F(MiseEnPage, MeasureRangeIsClampedAtBothEnds) {
   Genere({2, 12, 4, 0, 1, {}});
   struct Cas {

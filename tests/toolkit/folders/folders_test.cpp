@@ -289,6 +289,15 @@ TEST(StandardFolders, SpecialFoldersUnderHome) {
   EXPECT_EQ(FindFolder(kUserDomain, FourCC("pref"), 0, &volume, &id), kFolderNotFoundErr);
   EXPECT_EQ(FindFolder(kUserDomain, FourCC("pref"), 1, &volume, &id), 0);
   EXPECT_STREQ(GetFolderPathPtr(id), (home.path + "/.config/IXELPREF/").c_str());
+  // An absolute $XDG_CONFIG_HOME holds the preferences instead; a relative one is ignored.
+  TempFolder config;
+  setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+  EXPECT_EQ(FindFolder(kUserDomain, FourCC("pref"), 1, &volume, &id), 0);
+  EXPECT_STREQ(GetFolderPathPtr(id), (config.path + "/IXELPREF/").c_str());
+  setenv("XDG_CONFIG_HOME", "relative", 1);
+  EXPECT_EQ(FindFolder(kUserDomain, FourCC("pref"), 1, &volume, &id), 0);
+  EXPECT_STREQ(GetFolderPathPtr(id), (home.path + "/.config/IXELPREF/").c_str());
+  unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(FindFolder(kUserDomain, FourCC("zzzz"), 1, &volume, &id), paramErr);
   EXPECT_EQ(Cwd(), home.path);
 

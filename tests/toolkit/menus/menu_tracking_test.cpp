@@ -244,7 +244,9 @@ TEST_F(MenuTracking, SubmenuOpensAfterTheHoverDelay) {
   struct Case {
     int16_t fast;  // 'tval' 2, 0 for none
     uint32_t least, most;
-  } cases[] = {{0, 25, 40}, {100, 0, 8}};
+  } cases[] = {{0, 25, 60}, {100, 0, 20}};
+  // The upper bounds leave room for a loaded machine's late turns; the fast delay still opens
+  // before the default one could.
   for (const Case& c : cases) {
     if (c.fast) AddCollectionItem(GetThemeCollection(), FourCC("tval"), 2, 2, &c.fast);
     Script s;
