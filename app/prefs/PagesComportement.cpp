@@ -229,9 +229,17 @@ void ValideChargement(DialogPtr d, int16_t, bool) {
   r.ForcerEchelleModePage = static_cast<int16_t>(LitRadioPreferences(d, kRadioEchellePage));
 }
 
-// Least form: the output chooser of the instrument adaptation (`ChoisitOrganeSortie`) is missing;
-//   the output stays the one of the preferences.
-void ChoisitOrganeAdaptation(DialogPtr d) { ChoisitRadioPreferences(d, kRadioAdaptation, 10); }
+// The forced device of the adaptation, chosen in the device chooser.
+void ChoisitOrganeAdaptation(DialogPtr d) {
+  ChoisitRadioPreferences(d, kRadioAdaptation, 10);
+  R& r = ReglagesGeneraux();
+  OSType device = r.organeAdaptationTessaroV2;
+  int32_t port = r.subTypeOrganeAdaptationTessaro;
+  if (DialogueChoixSortie(&device, &port)) {
+    r.organeAdaptationTessaroV2 = device;
+    r.subTypeOrganeAdaptationTessaro = static_cast<decltype(r.subTypeOrganeAdaptationTessaro)>(port);
+  }
+}
 
 void ClicChargement(DialogPtr d, int16_t, int16_t item, Point) {
   if (ChoisitRadioPreferences(d, kRadioAdaptation, item)) {

@@ -479,7 +479,7 @@ constexpr LigneCommande kCommandes[] = {
     Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock + 1}, CommandeFenetreListee), kJusquAuDernier),
 
     Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
-    Dialogues(R(kCmdInstrumentsAssignTheInstruments, nullptr), {1031}),
+    Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationInstruments), {1031, 1009}),
     Dialogues(R(kCmdInstrumentsImportInstruments, nullptr), {1150}),
     Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, nullptr), {1098}),
     R(kCmdInstrumentsMIDIPanic, CommandePaniqueMidi),

@@ -284,6 +284,8 @@ void CommandeSortiesMidi(const ContexteCommande& c) { DialogueSortiesMidiPortees
 
 void CommandePaniqueMidi(const ContexteCommande&) { CoupeToutesNotesMidi(); }
 
+void CommandeAssignationInstruments(const ContexteCommande& c) { DialogueAssignationInstruments(c.doc); }
+
 void CadreAffichage(const ContexteCommande& c, ExecuteurCommande execute) {
   if (c.doc == nullptr || c.doc->currentScore == nullptr) return;
   if (!IsVueMode1(c.doc->currentScore)) BasculeVueMode1(c.doc);

@@ -43,6 +43,8 @@ void CadreInstruments(const ContexteCommande& c, ExecuteurCommande execute);
 void CommandeSortiesMidi(const ContexteCommande& c);
 // Every note off on every open MIDI output.
 void CommandePaniqueMidi(const ContexteCommande& c);
+// Instruments > Assign the instruments...: the assignment dialog (1031).
+void CommandeAssignationInstruments(const ContexteCommande& c);
 
 // Display menu: the commands show the page view first.
 void CadreAffichage(const ContexteCommande& c, ExecuteurCommande execute);

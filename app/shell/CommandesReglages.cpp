@@ -7,6 +7,7 @@
 #include "app/prefs/SetupTheme.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/CourrierSupport.h"
+#include "app/shell/DialogueMateriel.h"
 #include "app/shell/EtatMenus.h"
 #include "app/shell/PagesAide.h"
 #include "app/shell/RechercheAide.h"
@@ -27,10 +28,11 @@ namespace {
 constexpr const char* kSiteDefaut = "https://www.tessaro.app/";
 constexpr const char* kEspaceDefaut = "https://space.tessaro.app/";
 
-// Least form: the chord library (3), keyboard (4), hardware (6), digital output (7) and
-//   digital input (8) dialogs are missing: the items go to the script items.
+// Least form: the chord library (3), keyboard (4), digital output (7) and digital input (8)
+//   dialogs are missing: the items go to the script items.
 void DialogueConfiguration(int16_t item) {
   if (item == 1) DialoguePreferences();
+  else if (item == 6) DialogueConfigHard();
   else CommandeItemScript(kMenuReglages, item);
 }
 

@@ -41,6 +41,18 @@ void DessineEchantillonStyle(DialogPtr dialog, int16_t item);
 
 // The staff outputs dialog (1069) on the document's current score.
 void DialogueSortiesMidiPortees(DocumentPartition* doc);
+// The device list's rows: 0 the synthesizer ('obsn'), then "MIDI 1" to "MIDI 12"; false for a
+// row outside them.
+int16_t LigneDeSortie(OSType device, int32_t port);
+bool SortieDeLigne(int16_t row, OSType* device, int32_t* port);
+// The device list in item 3 of the dialog, the row of the device and port selected.
+ListHandle CreeListePeripheriques(DialogPtr dialog, OSType device, int32_t port);
+// The device chooser (1079): true and the chosen device and port on OK; the port is written
+// whenever a row is selected.
+bool DialogueChoixSortie(OSType* device, int32_t* port);
+// The assignment dialog (1031) on the document's current score; true when something was
+// assigned.
+bool DialogueAssignationInstruments(DocumentPartition* doc);
 // The output column of a staff: the port's name, and for a MIDI port its channel, program,
 // bank (when set) and key (when not 0).
 void TexteSortiePortee(PorteeHandle staff, char* out, int32_t size);

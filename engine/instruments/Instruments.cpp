@@ -196,28 +196,11 @@ void InstalleRappelsAccordeon(PorteeHandle) {}
 // Least form: no dialog is shown; nothing changes (false).
 bool DialogueInstrumentPortee(PorteeHandle) { return false; }
 
-// Least form: MIDI ports by number; any other output by its four-letter source code, "Default"
-// for none.
-void NomPortSortie(char* out, int32_t size, OSType source, int32_t port) {
-  if (out == nullptr || size <= 0) return;
-  if (source == FourCC("midi")) {
-    std::snprintf(out, static_cast<size_t>(size), "MIDI %d", port + 1);
-  } else if (source == 0) {
-    std::snprintf(out, static_cast<size_t>(size), "Default");
-  } else {
-    std::snprintf(out, static_cast<size_t>(size), "%c%c%c%c", static_cast<char>(source >> 24),
-                  static_cast<char>(source >> 16), static_cast<char>(source >> 8), static_cast<char>(source));
-  }
-}
-
 // Least form: answers as cancelled; the dialog is not shown.
 bool InstrumentDialog(DocumentPartition*, PorteeHandle, int32_t, int32_t, const Rect*) { return false; }
 
 // Least form: answers as cancelled; the dialog is not shown.
 bool DemandeNomInstrument(PartitionHandle, char*) { return false; }
-
-// Least form: does nothing; the dialog is not shown.
-void DialogueAssignationSorties(DocumentPartition*) {}
 
 // Least form: no dialog; nothing changes (false).
 bool DialogueImage(PartitionHandle, PorteeHandle, int16_t, float, float) { return false; }

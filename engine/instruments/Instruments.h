@@ -142,15 +142,25 @@ void InstalleRappelsAccordeon(PorteeHandle staff);
 bool DialogueInstrumentPortee(PorteeHandle staff);
 
 // Outputs and the instrument dialogs of the staff outputs dialog.
-// The display name of an output port ("MIDI %d" from 1 for MIDI ports) into out (size bytes).
+// The display name of an output device: list 1007's names, "MIDI %d" from 1 for a MIDI port,
+// "SoftSynth" for 'quic', "<unknown>" for another code (size bytes).
 void NomPortSortie(char* out, int32_t size, OSType source, int32_t port);
+// The same for an instrument; a 'quic' one adds the file name of its software synthesizer.
+void NomSortieInstrument(char* out, int32_t size, const InstrumentRecord* instrument);
+// Gives a used instrument a device and port: a new device makes it a standard sound without
+// samples; a MIDI port recomputes its program through the port's map.
+void AssigneSortieInstrument(PartitionHandle score, int16_t slot, OSType device, int32_t port);
+// Every used instrument not on the synthesizer ('vors', 'obsn', 'exmo') gets 'obsn' port 0.
+void ForceSynthetiseurInterne(PartitionHandle score);
+// Device and port of every slot ('torg'); the restore gives them back to the used slots that
+// the handle records and frees it.
+Handle SauveSortiesInstruments(PartitionHandle score);
+void RestaureSortiesInstruments(PartitionHandle score, Handle saved);
 // The instrument selection dialog; true when confirmed.
 bool InstrumentDialog(DocumentPartition* doc, PorteeHandle staff, int32_t flags, int32_t flags2, const Rect* rect);
 // Asks a new instrument name (at most 80 characters, not empty, not used in the score);
 // false when cancelled.
 bool DemandeNomInstrument(PartitionHandle score, char* name);
-// The instrument-to-output assignment dialog (1031).
-void DialogueAssignationSorties(DocumentPartition* doc);
 
 // The picture dialog of picture graphic object n of the staff at the given scales; true on OK.
 bool DialogueImage(PartitionHandle score, PorteeHandle staff, int16_t n, float scaleH, float scaleV);

@@ -25,6 +25,7 @@
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -1039,6 +1040,18 @@ void FinImport(ImportXML* im) {
   RecalculePartition(score, 7);
 }
 
+// The `played-measures` text ("1-8,5-12", shown bar numbers) as the score's explicit play
+// order, in bar indices.
+void OrdreJoueXML(PartitionHandle score, const std::string& texte) {
+  if (!SetOrdreJeuTexte(score, texte.data(), static_cast<int32_t>(texte.size()), nullptr)) return;
+  Handle indices = OrdreJeuDepuisNumeros(score, (*score)->playOrder);
+  if (indices == nullptr) return;
+  IxelDisposeHandle((*score)->playOrder);
+  (*score)->playOrder = indices;
+  (*score)->playOrderCount = static_cast<int16_t>(IxelGetHandleSize(indices) / static_cast<int32_t>(sizeof(EntreeOrdreJeu)));
+  (*score)->playOrderValue = 1;
+}
+
 DureesImportXML gDurees{};
 
 // Seconds since the last call (the first call starts the clock).
@@ -1147,6 +1160,9 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       AjouteNotes(&im);
       gDurees.notes = Tour();
     }
+    // The program's own explicit play order, applied once the bars are final.
+    XMLNode* joues = XMLSelectFirst(&im.tree->document, "@played-measures");
+    const std::string ordre = XMLGetText(joues) != nullptr ? XMLGetText(joues) : "";
     XMLFreeTree(im.tree);
     im.tree = nullptr;
     XMLFreeLabels();
@@ -1155,6 +1171,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     AjusteNbMesures(im.score, true);
     InvalideCalculsPartition(im.score, 7);
     RecalculePartition(im.score, 7);
+    CalculeOrdreLecture(im.score);
+    if (!ordre.empty()) OrdreJoueXML(im.score, ordre);
   }
   FinProgression(0);
   FinImport(&im);

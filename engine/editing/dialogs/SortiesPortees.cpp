@@ -292,7 +292,7 @@ void DialogueSortiesMidiPortees(DocumentPartition* doc) {
         }
         break;
       case kItemAssignation:
-        DialogueAssignationSorties(doc);
+        DialogueAssignationInstruments(doc);
         change = true;
         break;
       case kItemAttribuer:

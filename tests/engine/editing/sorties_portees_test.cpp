@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/devices/Devices.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/ChampsFichier.h"
@@ -66,7 +67,7 @@ TEST_F(SortiesPortees, OutputColumnShowsTheMidiPartsThatAreSet) {
   const std::vector<Cas> cas = {
       {FourCC("midi"), 9, 0, 1, 3, 0, "MIDI 1 Ch:10 (Prg:0 Bnk:3)"},
       {FourCC("midi"), 0, 24, 0, 3, 36, "MIDI 1 Ch:1 (Prg:24 Key:36)"},
-      {FourCC("vors"), 9, 5, 1, 3, 36, "vors"},
+      {FourCC("vors"), 9, 5, 1, 3, 36, "Synthesizer (old)"},  // list 1007's name
   };
   for (const Cas& c : cas) {
     InstrumentRecord& ins = Instrument(p);
@@ -154,4 +155,61 @@ TEST_F(SortiesPortees, GrowBoxChangesTheHeightOnlyAndIsRemembered) {
   EXPECT_EQ(largeurs[1], largeurs[0]);
   EXPECT_EQ(largeurs[2], largeurs[0]);
   SetSuiviSouris(nullptr, 0);
+}
+
+// Dialog 1031: every row selected, the available device (MIDI 1 when only MIDI output 1 has an
+// address), assign, OK; the chooser gives the device of its selected row on OK only.
+TEST_F(SortiesPortees, TheAssignmentDialogGivesTheAvailableDeviceToEverySelectedInstrument) {
+  PorteeHandle a = Portee(0);
+  PorteeHandle b = Portee(0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  Instrument(a).source = FourCC("obsn");
+  Instrument(b).source = FourCC("obsn");
+  SlotPeripherique avant[2];
+  PeripheriquesConfiguration(0, &avant[0]);
+  PeripheriquesConfiguration(4, &avant[1]);
+  SetPeripheriqueConfiguration(0, "", "");
+  SetPeripheriqueConfiguration(4, "Synth:In", "20:0");
+  testsupport::ScriptDialogue script{{{7, nullptr}, {4, nullptr}, {1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_TRUE(DialogueAssignationInstruments(doc));
+  for (PorteeHandle p : {a, b}) {
+    EXPECT_EQ(Instrument(p).source, FourCC("midi"));
+    EXPECT_EQ(Instrument(p).port, 0);
+  }
+  // Cancel assigns nothing.
+  testsupport::ScriptDialogue annule{{{2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  EXPECT_FALSE(DialogueAssignationInstruments(doc));
+
+  OSType device = FourCC("midi");
+  int32_t port = 6;
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  annule.pos = 0;
+  EXPECT_FALSE(DialogueChoixSortie(&device, &port));
+  EXPECT_EQ(device, FourCC("midi"));
+  EXPECT_EQ(port, 6);
+  testsupport::ScriptDialogue ok{{{1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &ok);
+  EXPECT_TRUE(DialogueChoixSortie(&device, &port));
+  EXPECT_EQ(port, 6);  // the row shown at the start
+  const struct {
+    int16_t row;
+    OSType device;
+    int32_t port;
+  } lignes[] = {{0, FourCC("obsn"), 0}, {1, FourCC("midi"), 0}, {12, FourCC("midi"), 11}};
+  for (const auto& l : lignes) {
+    OSType dv = 0;
+    int32_t pt = -1;
+    ASSERT_TRUE(SortieDeLigne(l.row, &dv, &pt));
+    EXPECT_EQ(dv, l.device);
+    EXPECT_EQ(pt, l.port);
+    EXPECT_EQ(LigneDeSortie(dv, pt), l.row);
+  }
+  OSType dv = 0;
+  int32_t pt = 0;
+  EXPECT_FALSE(SortieDeLigne(13, &dv, &pt));
+  SetPeripheriqueConfiguration(0, avant[0].displayName, avant[0].internalName);
+  SetPeripheriqueConfiguration(4, avant[1].displayName, avant[1].internalName);
 }

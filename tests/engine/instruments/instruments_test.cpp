@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,69 @@ TEST_F(Instruments, AMetronomeSlotZeroStaysWhenDeletedAndIsMadeAgain) {
   ASSERT_TRUE(PrepareMetronome(score));
   EXPECT_NE((*score)->instrumentClic, 0);
   EXPECT_EQ(Ins((*score)->instrumentClic).numero, 20033);
+}
+
+TEST_F(Instruments, DevicesAreNamedAndANewDeviceMakesAStandardSound) {
+  const struct {
+    OSType device;
+    int32_t port;
+    const char* name;
+  } noms[] = {{FourCC("obsn"), 0, "Synthesizer"}, {FourCC("midi"), 2, "MIDI 3"}, {FourCC("midi"), -1, "MIDI"},
+              {FourCC("quic"), 0, "SoftSynth"}, {FourCC("abcd"), 0, "<unknown>"}};
+  for (const auto& n : noms) {
+    char nom[64];
+    NomPortSortie(nom, sizeof nom, n.device, n.port);
+    EXPECT_STREQ(nom, n.name);
+  }
+  ASSERT_EQ(AllocInstrumentSlot(score), 1);
+  InstrumentRecord& r = Ins(1);
+  r.source = FourCC("quic");
+  std::snprintf(r.nomPilote, sizeof r.nomPilote, "/opt/synths/Soft One.so");
+  char nom[128];
+  NomSortieInstrument(nom, sizeof nom, &r);
+  EXPECT_STREQ(nom, "SoftSynth Soft One.so");
+
+  r.source = FourCC("obsn");
+  r.numero = 2510;
+  r.IsCustomInstrument = 1;
+  r.sons.IsCustomDigitalSounds = 1;
+  r.sons.echantillons[3] = IxelNewHandle(16, FourCC("T020"));
+  AssigneSortieInstrument(score, 1, FourCC("midi"), 2);
+  EXPECT_EQ(r.source, FourCC("midi"));
+  EXPECT_EQ(r.port, 2);
+  EXPECT_EQ(r.IsCustomInstrument, 0);
+  EXPECT_EQ(r.sons.IsCustomDigitalSounds, 0);
+  EXPECT_EQ(r.sons.echantillons[3], nullptr);
+  EXPECT_EQ(r.programme, 25);  // the port's translation
+  EXPECT_EQ(r.MidiBankChange, 128);
+  // The same device again: only the port.
+  r.IsCustomInstrument = 1;
+  AssigneSortieInstrument(score, 1, FourCC("midi"), 5);
+  EXPECT_EQ(r.port, 5);
+  EXPECT_EQ(r.IsCustomInstrument, 1);
+  AssigneSortieInstrument(score, 9, FourCC("obsn"), 0);  // a free slot: nothing
+}
+
+TEST_F(Instruments, ARestoredAssignmentTouchesOnlyTheSlotsItRecorded) {
+  for (int16_t k = 1; k < 16; ++k) ASSERT_EQ(AllocInstrumentSlot(score), k);
+  Ins(1).source = FourCC("midi");
+  Ins(1).port = 4;
+  Handle saved = SauveSortiesInstruments(score);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(AllocInstrumentSlot(score), 16);  // the array grows past what was saved
+  Ins(16).source = FourCC("midi");
+  Ins(16).port = 7;
+  ForceSynthetiseurInterne(score);
+  EXPECT_EQ(Ins(1).source, FourCC("obsn"));
+  EXPECT_EQ(Ins(16).source, FourCC("obsn"));
+  EXPECT_EQ(Ins(16).port, 0);
+  Ins(16).source = FourCC("midi");
+  Ins(16).port = 7;
+  RestaureSortiesInstruments(score, saved);
+  EXPECT_EQ(Ins(1).source, FourCC("midi"));
+  EXPECT_EQ(Ins(1).port, 4);
+  EXPECT_EQ(Ins(16).port, 7);  // not recorded: left alone
+  RestaureSortiesInstruments(score, nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/InstrumentRecord.h"
+#include "engine/score/OrdreJeu.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/PorteeQueries.h"
@@ -552,5 +553,39 @@ TEST_F(ImportXml, StaffNamesAreShownOnceByTheStaffOrByTheGroupOfAPart) {
       EXPECT_EQ(g->StaffBegin, 0);
       EXPECT_EQ(g->StaffEnd, 3);
     }
+  }
+}
+
+TEST_F(ImportXml, PlayedMeasuresGiveTheExplicitPlayOrder) {
+  auto texte = [](const std::string& joues) {
+    std::string m;
+    for (int i = 1; i <= 12; ++i)
+      m += "<measure number=\"" + std::to_string(i) + "\">" + (i == 1 ? "<attributes><divisions>1</divisions></attributes>" : "") +
+           "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note></measure>";
+    return "<score-partwise>" + joues +
+           "<part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list><part id=\"P1\">" + m +
+           "</part></score-partwise>";
+  };
+  struct Cas {
+    const char* joues;
+    std::vector<int32_t> ordre;  // empty: no explicit order
+  } const cas[] = {
+      {"<played-measures>1-8,5-12</played-measures>", {0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"<played-measures>3,1-2</played-measures>", {2, 0, 1}},
+      {"<played-measures>x-3</played-measures>", {}},
+      {"", {}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.joues);
+    FreeDoc(doc);
+    doc = NewDoc();
+    ASSERT_TRUE(Import(texte(c.joues)));
+    PartitionHandle score = Score();
+    ASSERT_EQ((*score)->measureCount, 12);
+    EXPECT_EQ((*score)->playOrderValue != 0, !c.ordre.empty());
+    if (c.ordre.empty()) continue;
+    ASSERT_EQ((*score)->playOrderCount, static_cast<int16_t>(c.ordre.size()));
+    for (size_t i = 0; i < c.ordre.size(); ++i)
+      EXPECT_EQ(reinterpret_cast<const EntreeOrdreJeu*>(*(*score)->playOrder)[i].mesure, c.ordre[i]) << i;
   }
 }

@@ -1,0 +1,132 @@
+// The hardware dialog: the devices' menu texts, the choices set on the device table, OK writing
+// Hardware.cfg and Cancel writing nothing while the choices stay, and the row test's notes.
+#include "app/shell/DialogueMateriel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/EngineGlobals.h"
+#include "engine/devices/Devices.h"
+#include "support/DialogScript.h"
+#include "support/DossierUtilisateur.h"
+#include "support/FilesAndPrograms.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/sound/IxelSeqFake.h"
+
+namespace {
+
+std::string Nom(int16_t entry) {
+  SlotPeripherique p{};
+  PeripheriquesConfiguration(entry, &p);
+  return p.displayName;
+}
+std::string Adresse(int16_t entry) {
+  SlotPeripherique p{};
+  PeripheriquesConfiguration(entry, &p);
+  return p.internalName;
+}
+
+TEST(TexteItemPeripherique, NameToItsColonAndTheSecondTextToItsComma) {
+  const struct {
+    const char* name;
+    const char* second;
+    const char* item;
+  } cas[] = {
+      {"tessaro_out", "Tessaro test output\nsecond line", "tessaro_out (Tessaro test output)"},
+      {"Tessaro Test:Port 0", "128:0", "Tessaro Test (128:0)"},
+      {"hw:CARD=PCH,DEV=0", "HDA Intel PCH, ALC892 Analog", "hw (HDA Intel PCH)"},
+      {"", "", " ()"},
+  };
+  for (const auto& c : cas) {
+    char out[300];
+    TexteItemPeripherique(c.name, c.second, out, sizeof out);
+    EXPECT_STREQ(out, c.item) << c.name;
+  }
+}
+
+class DialogueMateriel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetEngineGlobals();
+    dossier.Installe();
+    InstalleSeqFake();
+    SeqFakeAjoutePort(20, 0, "Synth", "In", kSeqCapEcriture | kSeqCapAbonnementEcriture);
+    SeqFakeAjoutePort(128, 0, "Tessaro Test", "Port 0", kSeqCapEcriture | kSeqCapAbonnementEcriture);
+    SeqFakeAjoutePort(128, 1, "Tessaro Test", "Port 1", kSeqCapLecture | kSeqCapAbonnementLecture);
+    SetPeripheriqueConfiguration(4, "Synth:In", "");
+    ASSERT_GT(res.ref, 0);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    SetPopUpMenuScript(nullptr, nullptr);
+    RetireSeqFake();
+    ResetEngineGlobals();
+    dossier.Retire();
+  }
+  testsupport::DossierUtilisateur dossier;
+  RessourcesApplication res;
+};
+
+// The writable ports' menu: "None", then 20:0 and 128:0.
+int16_t DeuxiemePort(MenuRef, void*) { return 3; }
+
+TEST_F(DialogueMateriel, ChoicesSetTheEntriesAndOnlyOkWritesTheFile) {
+  int16_t choix[16];
+  ChoixPeripheriquesActuels(choix);
+  EXPECT_EQ(choix[4], 2);  // found first
+  EXPECT_EQ(choix[5], 1);  // nothing named
+  EXPECT_EQ(Adresse(4), "20:0");
+  choix[5] = 3;
+  choix[3] = 2;
+  AppliqueChoixPeripheriques(choix);
+  EXPECT_EQ(Nom(5), "Tessaro Test:Port 0");
+  EXPECT_EQ(Adresse(5), "128:0");
+  EXPECT_EQ(Nom(3), "Tessaro Test:Port 1");
+  EXPECT_EQ(Nom(6), "None");
+  EXPECT_EQ(Adresse(6), "");
+
+  // Cancel: nothing written, the choice made in the dialog stays.
+  SetPopUpMenuScript(DeuxiemePort, nullptr);
+  testsupport::ScriptDialogue annule{{{5, nullptr}, {2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  EXPECT_FALSE(DialogueConfigHard());
+  EXPECT_FALSE(std::filesystem::exists(dossier.Fichier("Hardware.cfg")));
+  EXPECT_EQ(Nom(4), "Tessaro Test:Port 0");
+
+  testsupport::ScriptDialogue ok{{{1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &ok);
+  EXPECT_TRUE(DialogueConfigHard());
+  const std::string texte = testsupport::ReadFileText(dossier.Fichier("Hardware.cfg"));
+  EXPECT_NE(texte.find("MidiOut1 \"Tessaro Test:Port 0\""), std::string::npos) << texte;
+  EXPECT_NE(texte.find("MidiOut3 \"None\""), std::string::npos);
+  LitConfigHard(true);
+  EXPECT_EQ(Adresse(4), "128:0");
+  EXPECT_EQ(Adresse(6), "");  // "None" is no device
+}
+
+TEST_F(DialogueMateriel, TheRowTestPlaysTwelveNotesAndPutsTheTablesBack) {
+  int16_t choix[16];
+  ChoixPeripheriquesActuels(choix);
+  choix[4] = 3;  // the test port, for the test only
+  TesteSortieMidi(0, choix);
+  std::vector<int> notes;
+  SeqEnvoiEnregistre e{};
+  for (int32_t i = 0; SeqFakeEnvoi(i, &e); ++i) {
+    uint8_t o[3];
+    if (SeqOctetsEvenement(e.evenement, o) != 3 || (o[0] & 0xF0) != 0x90) continue;
+    EXPECT_EQ(o[2], 64);
+    EXPECT_EQ(e.evenement.dest.client, 128);
+    notes.push_back(o[1]);
+  }
+  std::vector<int> attendues;
+  for (int n = 60; n <= 71; ++n) attendues.push_back(n);
+  EXPECT_EQ(notes, attendues);
+  EXPECT_EQ(Nom(4), "Synth:In");
+  EXPECT_FALSE(IsSortieMidiOuverte(0));
+}
+
+}  // namespace
