@@ -126,9 +126,14 @@ TEST_F(Acceptance, TheHelpSearchDrawsEveryRowAndWaitsForItsOpener) {
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   ASSERT_TRUE(s.Menu(kMenuAideBarre, kItemChercheAide)) << "Help > Search the help changed nothing";
   testsupport::Xdotool({"type", "--window", std::to_string(s.w), "--delay", "60", "staff"});
-  const Image liste = s.AttendStable();
-  int selection = -1;
-  const int lignes = LignesEcrites(liste, &selection);
+  // The search runs in idle time: on a busy machine its rows come later than the screen settles.
+  Image liste;
+  int selection = -1, lignes = 0;
+  testsupport::AttendQue([&] {
+    liste = s.AttendStable();
+    lignes = LignesEcrites(liste, &selection);
+    return selection >= 0 && lignes >= 2;
+  }, 30000);
   EXPECT_GE(selection, 0) << "no row is selected";
   EXPECT_GE(lignes, 2) << "the rows after the first are not drawn";
   if (HasFailure()) s.Garde(liste, "help-search");

@@ -36,6 +36,15 @@ void Libere(DocumentPartition* doc) {
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
 }
 
+// Bar numbers over the first staff only, right of the clef, key and time signature.
+void NumerosAuDessus(PartitionHandle score) {
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    ReglagesNumerotationMesures& n = (*(*score)->staves[i])->barNumbering;
+    if (i > 0) n.type = 0;
+    n.afterKey = 1;
+  }
+}
+
 // A treble and a bass staff under a brace, in 4/4. The two stay separate staves, each on its own
 // lines: a joined group would lay the bass over the treble.
 bool Piano(DocumentPartition* doc) {
@@ -45,6 +54,7 @@ bool Piano(DocumentPartition* doc) {
   PorteeHandle haut = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefSol);
   PorteeHandle bas = AjoutePorteeAvecClef(score, TypePorteeNotation, ClefFa);
   if (haut == nullptr || bas == nullptr) return false;
+  NumerosAuDessus(score);
   // Both staves play one piano, so the new score plays.
   const int16_t piano = CreeInstrumentNumero(score, 1, "Piano", 0);
   if (piano < 0) return false;
@@ -102,6 +112,7 @@ bool ModelesPortees(const std::string& dossier) {
     if (doc == nullptr || NouvellePartition(doc) == nullptr) return false;
     bool ok = Modele(doc, f.titre, f.portees);
     if (ok && f.accolade) ok = AjouteGroupePorteesSansTitre(doc->currentScore, SigneAccolade, 1, 0, 1, 0) >= 0;
+    if (ok) NumerosAuDessus(doc->currentScore);
     ok = ok && Ecrit(doc, (dossier + "/" + f.chemin).c_str());
     Libere(doc);
     if (!ok) {
