@@ -644,6 +644,8 @@ void CableLecture() {
 }
 
 void InstalleHooksMoteur() {
+  // The samples' packed form goes through the native files' coder.
+  InstalleRappelsEchantillonsPackes({CompresseOctetsPackes, DecompresseOctetsPackes});
   CableLecture();
   CableSymbolesPortee();
   CablePorteeNotes();

@@ -178,7 +178,7 @@ ENGINE_ORDER = ("score", "hooks", "stream", "paths", "language", "marks", "prefs
                 "devices", "instruments", "layout", "stafftypes", "drawing", "marks/dessin", "text", "dialoghelpers", "links",
                 "playback", "files", "editing", "tools/lyrics", "selection", "editing/measures",
                 "editing/rythmes", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
-                "tools/settings", "marks/edition", "tools/accompaniment", "tools/fit", "tools/interpretation", "tools/page",
+                "tools/settings", "marks/edition", "dynamics", "tools/accompaniment", "tools/fit", "tools/interpretation", "tools/page",
                 "tools/click", "dialoghelpers/dialogs", "prefs/symbol", "prefs/accompagnement", "tools/dialogs", "drawing/dialogs",
                 "editing/dialogs", "links/dialogs", "text/dialogs")
 # Subfolders that are places of their own in ENGINE_ORDER.
@@ -195,7 +195,7 @@ ENGINE_SUBSYSTEMS = {
     "layout": "13 page layout", "stafftypes": "14 staff types", "prefs": "16 preferences",
     "editing": "17 editing commands", "tools": "18 score tools", "utils": "19 engine utilities",
     "playback": "20 playback", "devices": "21 sound devices", "samples": "22 samples",
-    "instruments": "23 instruments", "chords": "24 chords", "marks": "24 marks", "marks/dessin": "24 marks", "marks/edition": "24 marks", "audio": "28 audio files",
+    "instruments": "23 instruments", "chords": "24 chords", "marks": "24 marks", "marks/dessin": "24 marks", "marks/edition": "24 marks", "dynamics": "24 dynamics", "audio": "28 audio files",
     "hooks": "15 application shell", "tools/click": "18 score tools", "tools/pianoroll": "18 score tools",
     "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "editing/pitch": "17 editing commands", "editing/measures": "17 editing commands",
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
@@ -319,7 +319,7 @@ def interface_faults(root):
 # folders may include. The folder's other headers are internal to it: a caller outside
 # includes the main header, which includes at its end the headers it offers.
 ENGINE_MAIN_HEADERS = {
-    "audio": "Audio.h", "chords": "Chords.h", "marks": "Marks.h", "marks/dessin": "DessinMarques.h", "marks/edition": "EditionMarques.h", "devices": "Devices.h",
+    "audio": "Audio.h", "chords": "Chords.h", "marks": "Marks.h", "marks/dessin": "DessinMarques.h", "marks/edition": "EditionMarques.h", "dynamics": "Dynamics.h", "devices": "Devices.h",
     "dialoghelpers": "DialogHelpers.h", "drawing": "Drawing.h", "editing": "Editing.h",
     "files": "ScoreFiles.h", "hooks": "Hooks.h", "instruments": "Instruments.h",
     "language": "Language.h", "layout": "Layout.h", "links": "ScoreLinks.h", "paths": "Paths.h",

@@ -13,6 +13,7 @@
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "toolkit/compress/IxelCompress.h"
 #include "toolkit/files/IxelFiles.h"
@@ -108,7 +109,7 @@ int32_t TypeDeFichier(const char* path) {
 
 // Least form: detection, the open dialog (every kind offered), the native reader
 //   (engine/files/DocumentFichier.h), the readers installed with `InstalleLecteurFormat` and the
-//   recent-files list; instruments and sounds, the engraver and measure-count steps, the script
+//   recent-files list; the instruments' outputs, the engraver and measure-count steps, the script
 //   hook "OnLoad", the staff-file reader (kind 25) and the audio and script imports are missing.
 //   `ChargeDocumentSansPrefs` and `RechargeSonsManquants` are not written.
 bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive, int32_t kind,
@@ -175,6 +176,8 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   }
   if (ouvert) CloseFile();
   RetablitEtatFlux(&garde);
+  // The instruments take the sounds of the installed bank; MIDI files' as MIDI programs.
+  if (ok) AdapteSonsInstruments(doc, kind == 4 || kind == 5 || kind == 7, false);
   const bool natif = kind == kFichierPartition || kind == kFichierExport || kind == kFichierSauvegarde;
   if (ok && natif && doc->fichier.undoMode == 2) Rappels().litHistoriqueFichier(doc);
   if (doc->currentScore != nullptr) RecalculePorteesLiaisons(doc->currentScore);

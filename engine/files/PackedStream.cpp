@@ -417,3 +417,22 @@ bool DecompresseFluxRappel(PackedStream* source, PackedStream* destination) {
   uint32_t attendu = bits.LitN(32);
   return !bits.erreur && attendu == somme;
 }
+
+namespace {
+Handle TransformeOctetsPackes(const void* data, int32_t size, bool packing) {
+  if (data == nullptr || size < 0) return nullptr;
+  Handle out = IxelNewHandle(0, FourCC("T020"));
+  if (out == nullptr) return nullptr;
+  PackedStream* in = NouveauCodeurPtr(const_cast<void*>(data), size, 0, false);
+  PackedStream* w = NouveauCodeurHandle(out, 0, true);
+  bool ok = in != nullptr && w != nullptr;
+  if (ok) ok = packing ? CompresseFluxRappel(in, size, w) : DecompresseFluxRappel(in, w);
+  LibereAvecFermeture(in);
+  LibereAvecFermeture(w);
+  if (!ok) out = IxelDisposeHandle(out);
+  return out;
+}
+}  // namespace
+
+Handle CompresseOctetsPackes(const void* data, int32_t size) { return TransformeOctetsPackes(data, size, true); }
+Handle DecompresseOctetsPackes(const void* data, int32_t size) { return TransformeOctetsPackes(data, size, false); }

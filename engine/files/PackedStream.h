@@ -56,3 +56,8 @@ bool CompresseFluxRappel(PackedStream* source, int32_t n, PackedStream* destinat
 // Expands a packed stream; true when the header was valid, no transfer failed and the
 // checksum matched (an empty stream included).
 bool DecompresseFluxRappel(PackedStream* source, PackedStream* destination);
+
+// The packed form of size bytes in a new handle, and the bytes of a packed block; null on
+// failure (a damaged block included).
+Handle CompresseOctetsPackes(const void* data, int32_t size);
+Handle DecompresseOctetsPackes(const void* data, int32_t size);

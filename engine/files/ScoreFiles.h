@@ -38,6 +38,7 @@ void ReadSignatureMesure(SignatureMesure* s);
 #include "engine/files/ModeRecherche.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/files/OrdreLecture.h"
+#include "engine/files/PackedStream.h"
 #include "engine/files/PagesSVG.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/ProtectionDocument.h"

@@ -26,6 +26,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsAutoload(),
       TableRappelsImport(),
       TableRappelsImages(),
+      TableRappelsEchantillonsPackes(),
       TableRappelsEditeurJeu(),
       TableRappelsFichiersDonnees(),
       TableRappelsNombrePages(),

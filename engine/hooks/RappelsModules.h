@@ -217,6 +217,17 @@ struct RappelsImport {
 void InstalleRappelsImport(const RappelsImport& r);
 TableHooks TableRappelsImport();
 
+// ---- The packed form of sample buffers (engine/samples/Echantillons)
+// The packed bit-stream coder of the native files (engine/files), above the samples: a new
+// handle of the packed or unpacked bytes, null on failure. Defaults: null (nothing packed).
+struct RappelsEchantillonsPackes {
+  Handle (*compresse)(const void* data, int32_t size);
+  Handle (*decompresse)(const void* data, int32_t size);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsEchantillonsPackes(const RappelsEchantillonsPackes& rappels);
+TableHooks TableRappelsEchantillonsPackes();
+
 // ---- Image export (engine/drawing/FichiersImages)
 // The PNG encoder of the image export and the shell's services. Defaults: no encoder
 // (nothing is written), themed palettes, palette mode 1.

@@ -143,6 +143,12 @@ void PositionSelonFrequence(int32_t position, uint32_t fromRate, uint32_t toRate
 
 namespace {
 
+const RappelsEchantillonsPackes kDefautsPackes = {
+    .compresse = [](const void*, int32_t) -> Handle { return nullptr; },
+    .decompresse = [](const void*, int32_t) -> Handle { return nullptr; },
+};
+RappelsEchantillonsPackes gRappelsPackes = kDefautsPackes;
+
 void ManqueMemoireDugit(int code) { IxelCollapse("Digital sound conversion : no more mem (%d).", code); }
 
 // Bytes a plain sample of the header's count needs.
@@ -215,6 +221,25 @@ bool DecodeOggDugit(Handle work) {
   return ok;
 }
 
+// The packed form: the data becomes the first count samples of the unpacked stream, swapped
+// back when they were stored most significant byte first.
+bool DecodePackeDugit(Handle work) {
+  const EnteteEchantillon e = EnteteDe(work);
+  Handle plain = gRappelsPackes.decompresse(DonneesDe(work), TailleDonneesEchantillon(work));
+  const bool ok = plain != nullptr && IxelGetHandleSize(plain) >= OctetsPlein(e);
+  if (ok) {
+    IxelSetHandleSize(work, static_cast<int32_t>(sizeof e + OctetsPlein(e)));
+    if (IxelGetHandleSize(work) != static_cast<int32_t>(sizeof e + OctetsPlein(e))) {
+      IxelDisposeHandle(plain);
+      return false;
+    }
+    std::memcpy(DonneesDe(work), *plain, static_cast<size_t>(OctetsPlein(e)));
+    if (e.flags & kDugitMsbFirst) EchangeOctets(work, e.valeurs[2]);
+  }
+  IxelDisposeHandle(plain);
+  return ok;
+}
+
 // Decodes the working copy to plain host-order samples (format word 0); false after the
 // report when its data cannot be decoded.
 bool DecodeDugit(Handle work) {
@@ -226,8 +251,8 @@ bool DecodeDugit(Handle work) {
     if (OctetsPlein(e) > TailleDonneesEchantillon(work)) return false;
     EchangeOctets(work, e.valeurs[2]);
   } else if (f & (kDugitMp3 | kDugitOgg | kDugitPacke)) {
-    // These streams hold 16-bit samples; the packed form is not decoded.
-    ok = seize && (f & kDugitMp3 ? DecodeMp3Dugit(work) : f & kDugitOgg ? DecodeOggDugit(work) : false);
+    // These streams hold 16-bit samples.
+    ok = seize && (f & kDugitMp3 ? DecodeMp3Dugit(work) : f & kDugitOgg ? DecodeOggDugit(work) : DecodePackeDugit(work));
   } else {
     const int32_t limite = static_cast<int32_t>(std::min<int64_t>(OctetsPlein(e) + 512, 0x7FFFFF00));
     if (ok && (f & kDugitRle)) ok = DecompacteRLE(work, limite);
@@ -272,8 +297,19 @@ bool CodeDugit(Handle work, uint16_t r) {
     if (!remplace(EncodeOggMemoire(samples, bytes, 1, 44100, quality))) r = static_cast<uint16_t>(r & ~kDugitOgg);
     r = static_cast<uint16_t>(r & ~(kDugitPacke | kCompacts));
   } else if (r & kDugitPacke) {
-    // The packed coder lies above this module: the data stays plain.
-    r = static_cast<uint16_t>(r & ~(kDugitPacke | kCompacts));
+    if (r & kDugitMsbFirst) EchangeOctets(work, e.valeurs[2]);
+    if (!remplace(gRappelsPackes.compresse(samples, bytes))) {
+      // Left plain: in the order the format word names.
+      r = static_cast<uint16_t>(r & ~kDugitPacke);
+      if ((r & kDugitMsbFirst) && r != kDugitMsbFirst) EchangeOctets(work, e.valeurs[2]);
+    }
+    r = static_cast<uint16_t>(r & ~kCompacts);
+    if (r == kDugitMsbFirst) {
+      e = EnteteDe(work);
+      e.flags = r;
+      std::memcpy(*work, &e, sizeof e);
+      return true;  // already most significant byte first
+    }
   } else {
     if (r & kDugitUnSurDeux) Compacte1MotSur2(work, &r);
     if (r & kDugitFibo8Bits) CompacteFibo8bits(work, &r);
@@ -288,9 +324,6 @@ bool CodeDugit(Handle work, uint16_t r) {
 
 }  // namespace
 
-// Least form: the packed form is neither coded nor decoded (the packed coder of engine/files is not
-//   reached from the samples): a request for it stores the plain samples most significant byte
-//   first without its bit, and a packed buffer fails with message (6).
 Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetFlags) {
   if (sample == nullptr) {
     IxelCollapse("CvtBuffDugit: Sample NULL");
@@ -692,4 +725,11 @@ bool ChargeEchantillonsInstrument(InstrumentRecord* ins) {
   if (other != sound && ChargeTout(other, ins)) return true;
   IxelCollapse("Can't locate sound data # %d in the sound base.", other);
   return false;
+}
+
+void InstalleRappelsEchantillonsPackes(const RappelsEchantillonsPackes& table) {
+  InstalleTableHooks(gRappelsPackes, table, kDefautsPackes);
+}
+TableHooks TableRappelsEchantillonsPackes() {
+  return {"RappelsEchantillonsPackes", &gRappelsPackes, &kDefautsPackes, sizeof(RappelsEchantillonsPackes)};
 }

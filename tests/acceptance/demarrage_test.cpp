@@ -55,10 +55,13 @@ TEST_F(Acceptance, TheFirstStartAsksTheLanguageAndPrintsNoError) {
   const std::vector<std::string> erreurs = Lignes(s.p.TexteErreurs());
   ASSERT_GE(erreurs.size(), 1u) << s.p.TexteErreurs();
   EXPECT_NE(erreurs[0].find(" Starting"), std::string::npos) << erreurs[0];
-  for (size_t i = 1; i < erreurs.size(); ++i)
+  for (size_t i = 1; i < erreurs.size(); ++i) {
     EXPECT_TRUE(erreurs[i].find(" InstalleBase : [") != std::string::npos ||
                 erreurs[i].find(" InitBaseDeSon [") != std::string::npos)
         << erreurs[i];
+    // A folder base is named once, by its folder.
+    EXPECT_EQ(erreurs[i].find("Lumo.sdb/Lumo.sdb"), std::string::npos) << erreurs[i];
+  }
   s.Quitte();
 }
 

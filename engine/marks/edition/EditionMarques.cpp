@@ -16,6 +16,8 @@
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 

@@ -14,7 +14,9 @@
 #include "toolkit/compress/IxelCompress.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/prefs/PrefsFichiers.h"
+#include "engine/samples/Samples.h"
 #include "engine/score/Document.h"
+#include "engine/score/Score.h"
 #include "support/TempFolder.h"
 #include "support/PartitionAuxLimites.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -75,6 +77,40 @@ TEST(TypeFichier, OnLoadDispatchesNativeFiles) {
   EXPECT_FALSE(doc.loading);
   EXPECT_FALSE(OnLoadSimple(&doc, d.Sub("missing.vor").c_str(), false, -1, nullptr, true));
   SetLecteurPartition(nullptr);
+}
+
+// A loaded document's instruments take the sounds the base's replacement table gives.
+InstrumentRecord gInstrumentLu{};
+PartitionRecord gPartitionLue{};
+PartitionRecord* gPartitionLuePtr = &gPartitionLue;
+PartitionHandle gPartitionsLues[1] = {&gPartitionLuePtr};
+bool LecteurUnInstrument(DocumentPartition* doc, FILE*) {
+  gInstrumentLu = InstrumentRecord{};
+  gInstrumentLu.enService = 1;
+  gInstrumentLu.numero = 2405;
+  gPartitionLue.instrumentCount = 1;
+  gPartitionLue.instruments = &gInstrumentLu;
+  doc->scores = gPartitionsLues;
+  doc->scoreCount = 1;
+  return true;
+}
+
+TEST(TypeFichier, LoadedInstrumentsTakeTheBanksReplacementSounds) {
+  testsupport::TempFolder d;
+  d.MakeFile("x.vor", "OSTI\x99\x60rest");
+  AjouteEntreeBase(0, 2400, -1, 0, "", 0, 0);
+  TrieIndexBase();
+  AppliqueTableRemplacement("2400 2410\n");
+  SetLecteurPartition(LecteurUnInstrument);
+  for (bool table : {false, true}) {
+    SetTableRemplacementLue(table);
+    DocumentPartition doc{};
+    EXPECT_TRUE(OnLoadSimple(&doc, d.Sub("x.vor").c_str(), false, -1, nullptr, true));
+    EXPECT_EQ(gInstrumentLu.numero, table ? 2410 : 2405);
+  }
+  SetLecteurPartition(nullptr);
+  SetTableRemplacementLue(false);
+  LibereIndexBase();
 }
 
 std::vector<std::pair<int16_t, std::string>> gAlertesChargement;

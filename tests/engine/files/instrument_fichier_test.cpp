@@ -277,8 +277,9 @@ TEST_F(InstrumentFichier, AudioCodingsOfSavedSamples) {
       {0, 0x4000, 0x4008, 8, 22050u << 16},
       {1, 0x4000, 0x4004, 16, 44100u << 16},
       {2, 0x4000, 0x4010, 16, 44100u << 16},
-      {3, 0x4000, 0x4000, 16, 22050u << 16},  // packing is not reached from the samples: plain, in that order
+      {3, 0x4000, 0x4020, 16, 22050u << 16},
   };
+  InstalleRappelsEchantillonsPackes({CompresseOctetsPackes, DecompresseOctetsPackes});
   for (const Cas& c : cas) {
     LibereEchantillonsInstrument(ins);
     ins->sons.nbZones = 1;
@@ -295,6 +296,7 @@ TEST_F(InstrumentFichier, AudioCodingsOfSavedSamples) {
     EXPECT_EQ((w[at + 6] << 8) | w[at + 7], c.bits) << c.coding;
     EXPECT_EQ(static_cast<uint32_t>(w[at + 8] << 24 | w[at + 9] << 16 | w[at + 10] << 8 | w[at + 11]), c.rate);
   }
+  InstalleRappelsEchantillonsPackes({});
   // Samples marked but none loaded: a zone count of 0.
   LibereEchantillonsInstrument(ins);
   ins->sons.nbZones = 3;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/samples/Samples.h"
 #include "support/FilesAndPrograms.h"
@@ -300,7 +301,10 @@ TEST_F(Codages, CodedFormsRoundTrip) {
       {8, kDugitRle, kDugitRle, 0},
       {8, kDugitFibo8Bits | kDugitRle, kDugitRle, 0},
       {16, kDugitMsbFirst, kDugitMsbFirst, 0},
+      {16, kDugitPacke, kDugitMsbFirst | kDugitPacke, 0},
+      {16, kDugitPacke | kDugitRle, kDugitPacke, 0},
   };
+  InstalleRappelsEchantillonsPackes({CompresseOctetsPackes, DecompresseOctetsPackes});
   for (const CasCode& c : cas) {
     Handle plain = SeizeCode(sine);
     if (c.bits == 8) {
@@ -313,7 +317,7 @@ TEST_F(Codages, CodedFormsRoundTrip) {
     ASSERT_NE(coded, nullptr);
     EXPECT_EQ(EnteteCode(coded).flags, c.stored) << c.ask;
     EXPECT_EQ(EnteteCode(coded).valeurs[2], 3000);
-    if (c.stored & (kDugitRle | kDugitFibo8Bits | kDugitUnSurDeux)) {
+    if (c.stored & (kDugitRle | kDugitFibo8Bits | kDugitUnSurDeux | kDugitPacke)) {
       EXPECT_LT(IxelGetHandleSize(coded), IxelGetHandleSize(plain));
     }
     Handle back = CvtBuffDugit(coded, static_cast<int16_t>(c.bits), 0, 0);
@@ -342,6 +346,7 @@ TEST_F(Codages, CodedFormsRoundTrip) {
     IxelDisposeHandle(coded);
     IxelDisposeHandle(plain);
   }
+  InstalleRappelsEchantillonsPackes({});
 }
 
 TEST_F(Codages, HostileCodedBuffersFailWithMessageSix) {
@@ -357,7 +362,9 @@ TEST_F(Codages, HostileCodedBuffersFailWithMessageSix) {
       {"an MPEG stream of an 8-bit sample", 8, kDugitMp3, 4, {1, 2, 3, 4}},
       {"an MPEG stream of noise", 16, kDugitMp3, 2000, std::vector<uint8_t>(400, 0x55)},
       {"an Ogg stream of noise", 16, kDugitOgg, 2000, std::vector<uint8_t>(400, 0x55)},
+      {"a packed stream of noise", 16, kDugitPacke, 2000, std::vector<uint8_t>(400, 0x55)},
   };
+  InstalleRappelsEchantillonsPackes({CompresseOctetsPackes, DecompresseOctetsPackes});
   for (const CasCode& c : cas) {
     Handle h = TamponCode(c.bits, c.count, c.data, c.flags);
     const std::vector<uint8_t> before = DonneesCode(h);
@@ -367,6 +374,7 @@ TEST_F(Codages, HostileCodedBuffersFailWithMessageSix) {
     EXPECT_EQ(DonneesCode(h), before) << c.what;
     IxelDisposeHandle(h);
   }
+  InstalleRappelsEchantillonsPackes({});
 }
 
 TEST_F(Codages, AnEightBitSampleAskedAsAStreamFails) {
@@ -438,8 +446,8 @@ TEST_F(Codages, OggCodedBuffersKeepTheirCount) {
   IxelDisposeHandle(h);
 }
 
-TEST_F(Codages, APackedRequestIsStoredMostSignificantByteFirst) {
-  // The packed coder is not reached from here: the data stays plain and says so.
+TEST_F(Codages, APackedRequestWithoutItsCoderStaysPlain) {
+  // Without the packed coder installed the data stays plain and says so.
   Handle h = SeizeCode({0x0102, 0x0304});
   Handle out = CvtBuffDugit(h, 16, 0, kDugitPacke);
   ASSERT_NE(out, nullptr);

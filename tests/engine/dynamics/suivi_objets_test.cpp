@@ -1,0 +1,151 @@
+// The drags of free staff objects: the rectangle rules of a move or a resize, and the objects
+// that land on another staff after a drag.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "engine/CablageMoteur.h"
+#include "engine/ObservateursMoteur.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/layout/Layout.h"
+#include "engine/layout/RectsPortees.h"
+#include "engine/score/Recalcul.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "support/PartitionGravee.h"
+
+namespace {
+
+bool operator==(const LongRect& a, const LongRect& b) {
+  return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
+}
+
+TEST(SuiviObjets, MovesAndResizesKeepOneUnitBetweenOppositeEdges) {
+  const LongRect r{100, 140, 50, 60};  // left, right, top, bottom
+  struct Cas {
+    int32_t edges, dx, dy;
+    LongRect expected;
+  };
+  for (const Cas& c : {Cas{0, 7, -3, LongRect{107, 147, 47, 57}},
+                       Cas{kBordDroit, -100, 0, LongRect{100, 101, 50, 60}},
+                       Cas{kBordGauche, 90, 0, LongRect{139, 140, 50, 60}},
+                       Cas{kBordHaut, 0, 30, LongRect{100, 140, 59, 60}},
+                       Cas{kBordBas, 0, -30, LongRect{100, 140, 50, 51}},
+                       Cas{kBordDroit | kBordBas, 5, 6, LongRect{100, 145, 50, 66}},
+                       Cas{kBordGauche | kBordHaut, -5, -6, LongRect{95, 140, 44, 60}}}) {
+    EXPECT_TRUE(RectObjetSuivi(r, c.edges, c.dx, c.dy) == c.expected) << "edges " << c.edges;
+  }
+}
+
+// Objects of a test kind: a rectangle list per staff.
+std::map<PorteeHandle, std::vector<LongRect>>& Listes() {
+  static std::map<PorteeHandle, std::vector<LongRect>> listes;
+  return listes;
+}
+std::vector<bool>& Choisis() {
+  static std::vector<bool> choisis;
+  return choisis;
+}
+
+const OpsObjetsSuivis kOps{
+    [](PorteeHandle, int32_t i, bool v) {
+      if (i >= static_cast<int32_t>(Choisis().size())) Choisis().resize(static_cast<size_t>(i) + 1);
+      Choisis()[static_cast<size_t>(i)] = v;
+    },
+    [](PorteeHandle s, int32_t i, LongRect* out) { *out = Listes()[s][static_cast<size_t>(i)]; },
+    [](PorteeHandle s, PorteeHandle t, int32_t i, const LongRect* r) -> int32_t {
+      if (s == t) {
+        Listes()[s][static_cast<size_t>(i)] = *r;
+        return i;
+      }
+      Listes()[s].erase(Listes()[s].begin() + i);
+      Listes()[t].push_back(*r);
+      return static_cast<int32_t>(Listes()[t].size()) - 1;
+    },
+    nullptr,
+    [](PorteeHandle s, int32_t i, bool* selected) {
+      if (i < 0 || i >= static_cast<int32_t>(Listes()[s].size())) return false;
+      *selected = i < static_cast<int32_t>(Choisis().size()) && Choisis()[static_cast<size_t>(i)];
+      return true;
+    },
+    [](PorteeHandle s) { return static_cast<int32_t>(Listes()[s].size()); },
+};
+
+class SuiviObjetsPortees : public ::testing::Test {
+ protected:
+  DocumentPartition* doc = nullptr;
+  PorteeHandle haut = nullptr, bas = nullptr;
+  ObservateursModele avant{};
+  void SetUp() override {
+    avant = Observateurs();
+    ObservateursModele t = avant;
+    RemplitObservateursMoteur(&t);
+    InstalleObservateurs(t);
+    CableSymbolesPortee();
+    PartitionHandle score = nullptr;
+    doc = testsupport::NouveauDocumentMesures(2, &score);
+    ASSERT_NE(score, nullptr);
+    haut = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    bas = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+    for (PorteeHandle s : {haut, bas}) {
+      SetReglagePorteeMesure(s, 0, nullptr, nullptr, ReglageClef | ReglageSignature, 0, -1);
+      testsupport::AjouteNotesGravees(s, {{67, testsupport::kNoire}, {71, testsupport::kNoire}});
+    }
+    ReprendCalculs(score);
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    testsupport::PrepareVueDefilee(doc, 72, 600, 300);
+    RecalculePartition(score, 7);
+    Listes().clear();
+    Choisis().clear();
+  }
+  void TearDown() override {
+    SetSuiviSouris(nullptr, 0);
+    Listes().clear();
+    Choisis().clear();
+    testsupport::LiberePartitionGravee(doc);
+    InstalleRappelsSymbolesPortee(RappelsSymbolesPortee{});
+    InstalleObservateurs(avant);
+  }
+  LongRect Portee(PorteeHandle s) {
+    LongRect r{};
+    GetRectPorteeOuVoisine(doc, (*s)->index, &r);
+    return r;
+  }
+};
+
+// An object dragged wholly onto the next staff joins that staff's list; one still meeting its
+// own staff stays.
+TEST_F(SuiviObjetsPortees, AnObjectLeftOnTheNextStaffMovesIntoItsList) {
+  const LongRect h = Portee(haut), b = Portee(bas);
+  ASSERT_LE(h.bottom, b.top);
+  const LongRect dessous{h.left + 40, h.left + 60, b.top + 2, b.top + 10};
+  const LongRect touche{h.left + 80, h.left + 100, h.bottom - 2, h.bottom + 6};
+  Listes()[haut] = {dessous, touche};
+  EXPECT_EQ(RangeObjetsSousPortees(doc, haut, kOps), 1);
+  ASSERT_EQ(Listes()[haut].size(), 1u);
+  EXPECT_TRUE(Listes()[haut][0] == touche);
+  ASSERT_EQ(Listes()[bas].size(), 1u);
+  EXPECT_TRUE(Listes()[bas][0] == dessous);
+}
+
+// A drag moves the selected objects by the pointer's move; the right edge's drag of a resize
+// never makes the object narrower than one unit.
+TEST_F(SuiviObjetsPortees, TheDragMovesTheSelectionAndTheResizeKeepsOneUnit) {
+  const LongRect h = Portee(haut);
+  const LongRect a{h.left + 40, h.left + 60, h.top + 2, h.top + 10};
+  Listes()[haut] = {a, LongRect{h.left + 100, h.left + 120, h.top + 2, h.top + 10}};
+  Point depart{};
+  GetMouse(&depart);
+  const Point chemin[] = {Point{depart.v, static_cast<int16_t>(depart.h + 15)}};
+  SetSuiviSouris(chemin, 1);
+  EXPECT_TRUE(SuitDeplacementObjets(doc, 0, 0, haut, 0, 31, kOps));
+  EXPECT_EQ(Listes()[haut][0].left, a.left + 15);
+  EXPECT_EQ(Listes()[haut][1].left, h.left + 100) << "not selected";
+  const Point gauche[] = {Point{depart.v, static_cast<int16_t>(depart.h - 200)}};
+  SetSuiviSouris(gauche, 1);
+  EXPECT_TRUE(SuitDeplacementObjets(doc, kBordDroit, 0, haut, 0, 31, kOps));
+  EXPECT_EQ(Listes()[haut][0].right, Listes()[haut][0].left + 1);
+}
+
+}  // namespace
