@@ -17,7 +17,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/RechercheAide.h"
 #include "app/shell/Shell.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"

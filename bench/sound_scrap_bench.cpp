@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Flux.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/audio/Audio.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/selection/ScrapSon.h"
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/shell/ApplicationIdentity.h"
+#include "app/shell/Demarrage.h"
 #include "app/shell/VisualiseurTexte.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/stream/Stream.h"
 #include "engine/files/ScoreFiles.h"
@@ -429,8 +431,38 @@ void CommandeMenuInfos(DocumentPartition* doc, int16_t item) {
   else if (item >= 3 && item <= 9) AfficheInfosDocument(doc, static_cast<int16_t>(item - 3));
 }
 
-// Least form: the temporary-folder speed test alone, which reports through its alerts; the
-// sample-stream speed test is missing.
+namespace {
+
+// Message n of the application's list with its argument, as one line of the report.
+void LigneMessageRapport(int16_t n, const char* argument) {
+  char texte[512];
+  ComposeTexteMessage(GetChaineMessage(n), argument, texte, sizeof texte);
+  AjouteLigneRapport("%s", texte);
+}
+
+constexpr int16_t kTexteProgressionFlux = 26;
+
+}  // namespace
+
+void TestDebitFlux() {
+  DebutProgression(kTexteProgressionFlux, 10485760, 0);
+  AfficheProgression();
+  const int32_t ticks = MesureDebitFlux([](int32_t fait) { return AvanceProgression(fait, 0); });
+  FinProgression(0);
+  if (ticks == -2) AjouteLigneRapport("%s", "Arret utilisateur");
+  if (ticks < 0) return;
+  const int32_t t = ticks > 0 ? ticks : 1;
+  char valeur[32];
+  std::snprintf(valeur, sizeof valeur, "%.2f", t / 60.0);
+  LigneMessageRapport(413, valeur);
+  const int32_t indice = 30000 / t;
+  std::snprintf(valeur, sizeof valeur, "%d", static_cast<int>(indice));
+  LigneMessageRapport(415, valeur);
+  LigneMessageRapport(indice > 99 ? 417 : indice > 49 ? 418 : 419, nullptr);
+  std::snprintf(valeur, sizeof valeur, "%d", static_cast<int>(MemoireLibre() / 1024));
+  LigneMessageRapport(414, valeur);
+}
+
 void DialogueDiagnostics() {
   if (GetCurrentKeyModifiers() & cmdKey) {
     TestVitesseDessin();
@@ -438,6 +470,7 @@ void DialogueDiagnostics() {
   }
   DebutRapport();
   TestVitesseDossierTemporaire();
+  TestDebitFlux();
   TEHandle te = FinRapport();
   if (te == nullptr) return;
   AfficheTexteVisualiseur(te, "", 65000);

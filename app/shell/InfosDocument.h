@@ -41,4 +41,6 @@ void CommandeMenuInfos(DocumentPartition* doc, int16_t item);
 // The diagnostics window: the speed tests of the temporary files and the sample stream, or
 // with the Command key down the drawing benchmark.
 void DialogueDiagnostics();
+// The sample streams' speed run, its figures appended to the report being built.
+void TestDebitFlux();
 void TestVitesseDessin();

@@ -11,4 +11,5 @@
 #include "engine/audio/EchantillonsPCM.h"
 #include "engine/audio/ExportVideo.h"
 #include "engine/audio/Flux.h"
+#include "engine/audio/NomsFlux.h"
 #include "engine/audio/TempsLecture.h"

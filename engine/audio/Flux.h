@@ -1,50 +1,84 @@
-// Sample streams, known by their numbers (0 is no stream).
+// Sample streams: numbered slots (0 is no stream), each one channel of samples of one width
+// and rate, kept in a memory block or a temporary file, with a read/write position.
+// Counts and positions are in samples; samples are little-endian with no header, 8-bit ones
+// unsigned (128 is silence). Main thread, or the caller holds lock 257.
 #pragma once
 
 #include <cstdint>
 #include "engine/score/PorteeOps.h"
 
-// A new stream (0 on failure); `length` is a size hint, the stream starts empty.
-int16_t CreeFlux(const char* name, int32_t length, int16_t channels, int32_t rate, int16_t bits);
-int16_t DupliqueFlux(int16_t stream, int16_t flag, int16_t option);
+// A new stream: mode 1 keeps it in memory when the memory rule allows (length = samples,
+// zeros), else (and for every other mode) in a temporary file, empty. 0 on failure.
+int16_t CreeFlux(const char* name, int32_t samples, int16_t mode, int32_t rate, int16_t bits);
+// Frees the stream's storage and its slot; slot 0 is accepted. Returns 1.
+int16_t LibereFlux(int16_t stream);
+int32_t LongueurFlux(int16_t stream);
 int32_t FrequenceFlux(int16_t stream);
 int16_t BitsFlux(int16_t stream);
-int32_t LongueurFlux(int16_t stream);
-void LibereFlux(int16_t stream);
+int16_t OctetsParEchantillonFlux(int16_t stream);
+int32_t PositionFlux(int16_t stream);
+int32_t EstEnMemoireFlux(int16_t stream);
+int16_t FichierTemporaireFlux(int16_t stream);
+// 0, or the temporary-file layer's error (the position then unchanged).
+int32_t SetPosFlux(int16_t stream, int32_t position);
+int16_t AssureFluxOuvert(int16_t stream);
+int16_t FermeFlux(int16_t stream);
+// Sets the length, resizing the storage; 0 when it cannot be resized.
+int16_t SetLongueurFlux(int16_t stream, int32_t length);
+
+// Reads count samples from the position (zeros past the length); the position advances by
+// count. ReadFlux gives the stream's own width, ReadFlux32 32-bit full-range values (the
+// buffer holds count x 4 bytes). Return count, 0 for a bad stream.
+int32_t ReadFlux(void* buffer, int32_t count, int16_t stream);
+int32_t ReadFlux32(int32_t* buffer, int32_t count, int16_t stream);
+int32_t ReadFluxPos(int16_t stream, int32_t position, void* buffer, int32_t count);
+int32_t ReadFlux32Pos(int16_t stream, int32_t position, int32_t* buffer, int32_t count);
+// Writes count samples at the position, lengthening the stream when needed; the number
+// written (count unless the storage failed).
+int32_t WriteFluxNatif(const void* buffer, int32_t count, int16_t stream);
+int32_t WriteFluxNatifPos(int16_t stream, int32_t position, const void* buffer, int32_t count);
+int32_t WriteFlux32b(const int32_t* buffer, int32_t count, int16_t stream);
+int32_t WriteFlux32bPos(int16_t stream, int32_t position, const int32_t* buffer, int32_t count);
+// count silent samples at the position (or `position`); 1, or 0 on failure.
+int16_t AjouteSilenceFlux(int16_t stream, int32_t count);
+int16_t EcritSilenceFluxPos(int16_t stream, int32_t position, int32_t count);
+// Copies count samples from `from` to `to` as memmove does; 1, or 0 on failure.
+int16_t DeplaceBlocFlux(int16_t stream, int32_t from, int32_t to, int32_t count);
+// count silent samples put in at position (0..length), the rest moved later; 1 or 0.
+int16_t InsereSilenceFlux(int16_t stream, int32_t position, int32_t count);
+// Removes the samples of [position, position + count) the stream holds; 1 or 0.
+int16_t SupprimeBlocFlux(int16_t stream, int32_t position, int32_t count);
+// A new stream of count samples from start (silence past the source's end); 0 on failure.
+int16_t CopieExtraitFlux(int16_t stream, int32_t start, int32_t count);
+// A copy of the whole stream; with share, a file-kept copy may use the source's file until
+// one of them is written; with close, the copy's file is closed. 0 on failure.
+int16_t DupliqueFlux(int16_t stream, int16_t share, int16_t close);
+// A new stream holding the samples at another rate and width; 0 on failure.
+int16_t CvtFluxSR(int16_t stream, int32_t rate, int16_t bits);
+// Converts in place, the slot kept; 1, or 0 on failure.
+int16_t ChangeFormatFlux(int16_t stream, int32_t rate, int16_t bits);
+// Every file-kept stream of the score's staves gets a temporary file of its own.
+void DetacheFluxPartition(PartitionHandle score);
+
+// Bytes of sample data memory streams may hold: 16,000,000 while virtual memory is allowed, else 0.
+int32_t MemoireLibre();
+// The diagnostics' stream speed run: 10,485,760 16-bit samples written into a stream "FlxChk"
+// in pieces of the digital buffer, the stream duplicated and read back, both freed. `avance`
+// (null: none) hears the samples written so far and answers true to stop. The ticks it took;
+// -1 when a buffer or a stream could not be had, -2 when stopped.
+int32_t MesureDebitFlux(bool (*avance)(int32_t done));
+
 int32_t LongueurFluxPiste(PorteeHandle staff);
 // Copies count 32-bit sample frames of the track's stream from `first`; false on failure.
 bool LitEchantillonsPiste(PorteeHandle staff, int32_t first, int32_t* buffer, int32_t count);
-// Number of samples of the stream; a stand-in for the recorder and importers.
-void SetLongueurFlux(int16_t stream, int32_t length);
 
-// Read position of the stream (samples).
-void SetPosFlux(int16_t stream, int32_t position);
-// Reads count samples from the position in the common 32-bit form; zeros past the end.
-// Returns the number of samples given (count, or 0 for a bad stream).
-int32_t ReadFlux(int32_t* buffer, int32_t count, int16_t stream);
-// Appends count samples stored in the stream's own width (16 bits in host order).
-bool WriteFluxNatif(const void* buffer, int32_t count, int16_t stream);
-// Appends count samples of the common 32-bit form, kept at the stream's width.
-bool WriteFlux32b(const int32_t* buffer, int32_t count, int16_t stream);
-// Random access in samples. Native data is in the stream's own width (as LitEchantillon32
-// reads it in host order); positions outside the stream read as silence.
-int32_t LitEchantillonsFlux(int16_t stream, int32_t first, void* buffer, int32_t count);
-int32_t LitEchantillons32Flux(int16_t stream, int32_t first, int32_t* buffer, int32_t count);
-// Overwrite count samples from `first`, lengthening the stream when they run past its end.
-bool EcritEchantillonsFlux(int16_t stream, int32_t first, const void* data, int32_t count);
-bool EcritEchantillons32Flux(int16_t stream, int32_t first, const int32_t* values, int32_t count);
-// count samples of silence put in at `position` (at most the length); false on failure.
-bool InsereEchantillonsFlux(int16_t stream, int32_t position, int32_t count);
-// Removes the samples of [position, position + count) that the stream holds.
-bool SupprimeEchantillonsFlux(int16_t stream, int32_t position, int32_t count);
+// Converts the stream's samples to a rate and width (0 keeps the stream's); true when done.
+bool ConvertitFormatFlux(int16_t stream, int32_t rate, int16_t bits);
 
-// The same on the sample stream of an audio-track staff; the staff is marked modified.
+// The same edits on the sample stream of an audio-track staff; the staff is marked modified.
 bool InsereEspacePisteNumerique(PorteeHandle staff, int32_t position, int32_t count, int16_t flag);
 bool SupprimeDataPisteNumerique(PorteeHandle staff, int32_t position, int32_t count);
 bool WriteDataNatifPisteNumerique(PorteeHandle staff, int32_t position, const void* data, int32_t count);
-
-// Converts the stream's samples to a rate and width; true when done or nothing to do.
-bool ConvertitFormatFlux(int16_t stream, int32_t rate, int16_t bits);
 
 // The audio-track staff's dialog (1125); true when confirmed.
 struct PorteeRecord;

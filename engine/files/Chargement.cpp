@@ -10,7 +10,7 @@
 #include "engine/files/DocumentFichier.h"
 #include "engine/stream/Stream.h"
 #include "engine/paths/Paths.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/samples/Samples.h"

@@ -30,7 +30,7 @@ void ReadSignatureMesure(SignatureMesure* s);
 #include "engine/files/FenetresAutoload.h"
 #include "engine/files/FichiersGraveur.h"
 #include "engine/files/FichierSonInstrument.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/files/GraphicSetupFichier.h"
 #include "engine/files/ImportInstruments.h"
 #include "engine/files/InstrumentFichier.h"

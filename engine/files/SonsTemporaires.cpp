@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/audio/Audio.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/samples/Samples.h"
@@ -61,10 +61,10 @@ int16_t ConvertitTemporaireEnFlux(int16_t tempFile, int32_t inRate, int16_t inWi
             ok = false;
             break;
           }
-          ok = WriteFluxNatif(p, n, flux);
+          ok = WriteFluxNatif(p, n, flux) == n;
           IxelDisposePtr(p);
         } else {
-          ok = WriteFluxNatif(tampon, lus, flux);
+          ok = WriteFluxNatif(tampon, lus, flux) == lus;
         }
         if (UserAbortRequested()) ok = false;
       }

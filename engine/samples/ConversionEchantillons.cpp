@@ -37,7 +37,7 @@ bool EcritSonReechantillonne(const void* data, int32_t count, int32_t inRate, in
   Ptr p = ReechantillonneSon(data, count, inRate, inWidth, isSigned, FrequenceFlux(stream),
                              BitsFlux(stream), &n);
   if (p == nullptr) return false;
-  bool ok = WriteFluxNatif(p, n, stream);
+  bool ok = WriteFluxNatif(p, n, stream) == n;
   IxelDisposePtr(p);
   return ok;
 }
@@ -87,15 +87,15 @@ int16_t CreeFluxKaraoke(int16_t streamA, int16_t streamB, int16_t mode) {
     SetPosFlux(streamB, 0);
     for (int64_t fait = 0; ok && fait < longueur;) {
       int32_t k = static_cast<int32_t>(longueur - fait < n ? longueur - fait : n);
-      ReadFlux(a, k, streamA);
-      ReadFlux(b, k, streamB);
+      ReadFlux32(a, k, streamA);
+      ReadFlux32(b, k, streamB);
       for (int32_t i = 0; i < k; ++i) {
         if (mode == 2)
           c[i] = SatureEchantillon(static_cast<int64_t>(b[i]) - a[i]);
         else
           c[i] = static_cast<int32_t>((static_cast<double>(a[i]) + b[i]) / 2.0);
       }
-      ok = WriteFlux32b(c, k, flux);
+      ok = WriteFlux32b(c, k, flux) == k;
       fait += k;
       if (UserAbortRequested()) ok = false;
     }

@@ -35,6 +35,9 @@ struct Trouve {
 // Steps shared by both lookups: the first event whose start is at or after t.
 Trouve Cherche(PorteeHandle staff, int32_t t) {
   int32_t count = Nb(staff);
+  // The starts are known up to the end, so the search below never walks from the start: the
+  // invalid entries are a tail, filled from the last known one.
+  if (count > 0 && Evts(staff)[count - 1].cachedStart == -1) GetDebutEvenement(staff, count - 1);
   PorteeRecord* p = *staff;
   Trouve depart{p->lookupCacheIndex, p->lookupCacheTime};
   if (depart.temps > t || depart.index > count || depart.index < 0) depart = {0, 0};

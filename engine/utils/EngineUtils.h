@@ -3,7 +3,7 @@
 // dialog items.
 //
 // Public headers of engine/utils/:
-//   EngineUtils.h BaseItemsDialogue.h
+//   EngineUtils.h BaseItemsDialogue.h FichiersTemporaires.h
 #pragma once
 
 #include <cstddef>

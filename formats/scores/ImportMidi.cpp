@@ -103,6 +103,30 @@ void ReglagesInstruments(PartitionHandle score) {
   }
 }
 
+// Staves of transposing instruments take their writing transposition: written away from the
+// sound, the clef fitted to the written notes. The import selects every staff for its
+// finishing step, so no staff counts as kept at its pitch by a selection of the user's.
+void TranspositeursInstruments(PartitionHandle score) {
+  // Staves that share an instrument each move from the instrument's first transposition.
+  std::vector<int16_t> avant(static_cast<size_t>(std::max<int16_t>((*score)->instrumentCount, 0)));
+  for (size_t k = 0; k < avant.size(); ++k) avant[k] = (*score)->instruments[k].transposition;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    const int16_t n = (*s)->instrumentIndex;
+    if ((*s)->kind != TypePorteeNotation || n < 0 || n >= (*score)->instrumentCount) continue;
+    int16_t mode = 0;
+    const int32_t demiTons = TranspositionInstrument((*score)->instruments[n].numero, &mode, nullptr);
+    if (demiTons == 0) continue;
+    (*score)->instruments[n].transposition = avant[static_cast<size_t>(n)];
+    ChangeTranspositionPortee(score, s, static_cast<int16_t>(demiTons), mode);
+    ClefRecord clef{};
+    CalcPositionClef(ClefSol, &clef);
+    ChangeClefPorteeEntiere(score, s, &clef);
+    ChoisitClefPortee(s);
+    AjusteHauteurPorteeAuContenu(s, true, true);
+  }
+}
+
 void TitreDepuisChamps(DocumentPartition* doc, const char* path) {
   const ChampsMidi& c = ChampsLecture();
   std::string titre = c.titre;
@@ -196,6 +220,7 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
     ReglagesInstruments(score);
     RemoveUnusedInstruments(score);
     PlaceParolesSurPortees(score, style);
+    if (ReglagesGeneraux().MidiInstrumentsTranspositeurs) TranspositeursInstruments(score);
     if (interactive) TitreDepuisChamps(doc, nom);
     SupprimePorteesVides(score, false, false);
     if ((*score)->staffCount == 0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
@@ -98,6 +99,18 @@ struct Message {
 // instrument at the start, then each note as a note-on and a note-off on its channel.
 void MessagesPartition(PartitionHandle score, const std::vector<int16_t>& pistes, std::vector<Message>* out) {
   int32_t canalLibre = 0;
+  LibereTamponsPortees(score);
+  // The played time of a written time, each measure's played start looked up once.
+  std::vector<int32_t> debutsJoues(static_cast<size_t>(std::max<int32_t>((*score)->measureCount, 0)) + 1, -1);
+  auto TempsJoue = [&](int32_t t) {
+    const int32_t m = GetMesureAtTemps(score, t);
+    if (m < 0 || static_cast<size_t>(m) >= debutsJoues.size()) return GetPositionDansMesure(score, t, false);
+    const int32_t debut = GetTempsDebutMesure(score, m);
+    if (t < debut) return GetPositionDansMesure(score, t, false);
+    int32_t& joue = debutsJoues[static_cast<size_t>(m)];
+    if (joue < 0) joue = GetPositionDansMesure(score, debut, false);
+    return joue + (t - debut);
+  };
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle s = (*score)->staves[i];
     if (PorteeMuette(s)) continue;
@@ -115,8 +128,12 @@ void MessagesPartition(PartitionHandle score, const std::vector<int16_t>& pistes
     int64_t t = 0;
     for (int32_t k = 0; e != nullptr && k < (*s)->eventCount; ++k) {
       if (e[k].pitch >= 0 && e[k].duration > 0) {
-        const uint8_t cle = static_cast<uint8_t>(e[k].pitch & 0x7F);
-        const uint8_t vel = static_cast<uint8_t>(std::clamp<int32_t>(e[k].velocity, 1, 127));
+        // The sounding key: a transposing instrument's written pitch moved by its transposition.
+        const int32_t sonne = r->batterie != 0 ? e[k].pitch : e[k].pitch + r->transposition;
+        const uint8_t cle = static_cast<uint8_t>(std::clamp<int32_t>(sonne, 0, 127));
+        // The velocity as played: scaled by the written dynamics in force.
+        const int32_t joue = TempsJoue(static_cast<int32_t>(std::min<int64_t>(t, INT32_MAX)));
+        const uint8_t vel = static_cast<uint8_t>(std::clamp<int32_t>(AppliqueNuanceVelocite(s, e[k].velocity, joue), 1, 127));
         out->push_back(Message{t, 2, piste, {static_cast<uint8_t>(0x90 | canal), cle, vel}, 3});
         out->push_back(Message{t + e[k].duration, 1, piste, {static_cast<uint8_t>(0x80 | canal), cle, 0}, 3});
       }
@@ -274,9 +291,9 @@ int16_t PisteDePortee(PartitionHandle score, int16_t index) {
 }
 
 // Least form: waits for the offline play of the playback engine (`DemarreLectureRendu` and its
-//   step, the capture hooks of `CrochetsSortieMidi`): the messages come from the score's notes (no
-//   repeats unfolded, no dynamics, articulations, curves or controllers, each note its written
-//   length); one score only; no lyric or karaoke tracks, no meta 0x10 and 0x11, no controller-rate
+//   step, the capture hooks of `CrochetsSortieMidi`): the messages come from the score's notes, each
+//   velocity scaled by the written dynamics (no repeats unfolded, no articulations, curves or
+//   controllers, each note its written length); one score only; no lyric or karaoke tracks, no meta 0x10 and 0x11, no controller-rate
 //   hook and no "OnStartPlay" refusal.
 int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntetes, bool parolesVoulues) {
   (void)parolesVoulues;

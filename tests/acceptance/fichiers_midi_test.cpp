@@ -53,12 +53,21 @@ std::string Chanson(std::vector<NoteCsv>* notes) {
   return c.str();
 }
 
-// Every note of every staff of the native score, tied pieces not joined.
+// Every note of every staff of the native score at its sounding pitch (a transposing
+// instrument's staff is written away from it), tied pieces not joined.
 std::vector<NoteCsv> NotesDuFichier(const std::string& vor) {
   std::vector<NoteCsv> r;
-  for (int i = 0; i < 8; ++i)
-    for (const NoteLue& n : testsupport::NotesPortee(vor, i))
-      if (n.pitch >= 0) r.push_back({n.start, n.pitch, n.duration});
+  testsupport::AvecDocumentDuFichier(vor, [&](DocumentPartition* d) {
+    PartitionHandle score = d->currentScore;
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+      PorteeHandle staff = (*score)->staves[i];
+      const int16_t k = (*staff)->instrumentIndex;
+      const int ecart = k >= 0 && k < (*score)->instrumentCount ? (*score)->instruments[k].transposition : 0;
+      const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+      for (int32_t j = 0; j < (*staff)->eventCount; ++j)
+        if (ev[j].pitch >= 0) r.push_back({GetDebutEvenement(staff, j), ev[j].pitch + ecart, ev[j].duration});
+    }
+  });
   std::sort(r.begin(), r.end());
   return r;
 }

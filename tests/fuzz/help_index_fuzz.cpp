@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/shell/RechercheAide.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

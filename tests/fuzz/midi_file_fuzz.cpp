@@ -1,13 +1,16 @@
 // MIDI files: the first byte chooses the file name's extension (low two bits: mid, kar,
 // sty) and the mode (bit 2: the single-track body reading of outside readers, bits 3-7 its
 // division); the rest is the file. The whole import runs non-interactively. A refused file
-// leaves the document's score as it was.
+// leaves the document's score as it was; a score read is exported as a MIDI file, which the
+// import reads again.
 #include "FuzzSupport.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "FuzzDocument.h"
+#include "engine/stream/FluxMemoire.h"
 #include "engine/stream/Stream.h"
 #include "formats/scores/FichiersMidi.h"
 
@@ -37,6 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lu = doc->currentScore != nullptr;
   }
   RestaureFlux();
+  if (lu && !(choix & 4)) {
+    Handle h = IxelNewHandle(0, FourCC("fuzz"));
+    OuvreFluxMemoire(h);
+    const bool ecrit = ExporteFichierMidi(doc, 1);
+    const int32_t n = FermeFluxMemoire();
+    if (ecrit && n > 0) {
+      std::vector<uint8_t> octets(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + n);
+      DocumentPartition* encore = fuzzsupport::NewDocument();
+      std::snprintf(encore->path, sizeof encore->path, "%s", fuzzsupport::HomeFile("again.mid").c_str());
+      OuvreFluxTampon(octets.data(), n);
+      FUZZ_CHECK(LitFichierMidi(encore, false, nullptr, false, false));
+      RestaureFlux();
+      fuzzsupport::FreeDocument(encore, true);
+    }
+    IxelDisposeHandle(h);
+  }
   fuzzsupport::FreeDocument(doc, lu);
   return 0;
 }

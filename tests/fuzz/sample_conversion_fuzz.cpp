@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/audio/EchantillonsPCM.h"
-#include "engine/audio/Flux.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/audio/Audio.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/files/SonsTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/samples/ConversionEchantillons.h"

@@ -6,7 +6,7 @@
 #include "FuzzDocument.h"
 #include "FuzzMusicXML.h"
 #include "engine/files/Chargement.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "formats/musicxml/ImportMusicXML.h"
 

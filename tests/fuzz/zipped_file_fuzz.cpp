@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "engine/files/Chargement.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Document.h"
 #include "formats/archives/ArchivesZip.h"

@@ -10,7 +10,7 @@
 
 #include "app/shell/FenetresDocuments.h"
 #include "engine/files/Chargement.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/HookTables.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/shell/IndexAide.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "formats/export/PageImprimable.h"
 #include "online/web/EntitesHTML.h"
 #include "support/FilesAndPrograms.h"

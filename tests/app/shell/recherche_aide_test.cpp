@@ -9,7 +9,7 @@
 #include "engine/language/Messages.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "engine/paths/FichiersApplication.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
 #include "tests/engine/paths/FolderFixture.h"

@@ -9,7 +9,7 @@
 
 #include "engine/devices/Recording.h"
 #include "engine/editing/EnregistrementMidi.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/audio/Flux.h"
+#include "engine/audio/Audio.h"
 #include "engine/drawing/TempsAudio.h"
 #include "engine/editing/SuppressionMesures.h"
 #include "engine/stream/EnregistrementsNatifs.h"

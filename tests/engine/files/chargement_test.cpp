@@ -9,7 +9,7 @@
 #include "engine/files/Chargement.h"
 #include "engine/files/DocumentFichier.h"
 #include "engine/files/EcritureNative.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "toolkit/compress/IxelCompress.h"
 #include "engine/stream/FluxMemoire.h"

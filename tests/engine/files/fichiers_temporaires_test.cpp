@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "support/TempFolder.h"
 #include "toolkit/core/IxelHooks.h"

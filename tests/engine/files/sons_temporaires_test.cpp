@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/audio/Flux.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/files/SonsTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "support/TempFolder.h"
@@ -14,7 +14,7 @@ namespace {
 std::vector<int32_t> Lit(int16_t flux) {
   std::vector<int32_t> v(static_cast<size_t>(LongueurFlux(flux)));
   SetPosFlux(flux, 0);
-  ReadFlux(v.data(), static_cast<int32_t>(v.size()), flux);
+  ReadFlux32(v.data(), static_cast<int32_t>(v.size()), flux);
   return v;
 }
 

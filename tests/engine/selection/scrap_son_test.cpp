@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/Flux.h"
+#include "engine/audio/Audio.h"
 #include "engine/drawing/TempsAudio.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/samples/ConversionEchantillons.h"
 #include "engine/score/OrdreJeu.h"
@@ -315,7 +315,7 @@ TEST_F(ScrapSon, SoxFilesGoThroughCopyConversionAndMix) {
     ASSERT_EQ(rate, f.rate);
     ASSERT_EQ(bits, f.bits);
     PorteeHandle p = Piste(rate, bits, {});
-    ASSERT_TRUE(WriteFluxNatif(donnees, taille / (bits / 8), (*p)->streamNumber));
+    ASSERT_EQ(WriteFluxNatif(donnees, taille / (bits / 8), (*p)->streamNumber), taille / (bits / 8));
     pistes.push_back(p);
   }
   const std::vector<int32_t> s8 = Lit((*pistes[0])->streamNumber);

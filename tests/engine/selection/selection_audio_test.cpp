@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/audio/Flux.h"
+#include "engine/audio/Audio.h"
 #include "engine/drawing/TempsAudio.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/selection/Selection.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/files/Chargement.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/files/Sauvegarde.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/musicxml/ConteneurMXL.h"

@@ -16,7 +16,7 @@
 #include "engine/layout/Zoom.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stream/FluxMemoire.h"
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Armure.h"
 #include "engine/score/Clef.h"

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Dynamiques.h"
+#include "engine/editing/Editing.h"
 #include "engine/score/Observateurs.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Vues.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/Stream.h"
@@ -26,16 +29,18 @@ struct NoteVue {
   bool operator==(const NoteVue&) const = default;
 };
 
-// The notes of every staff with their start times, tied pieces joined.
+// The notes of every staff at their sounding pitch with their start times, tied pieces joined.
 std::vector<NoteVue> NotesDe(PartitionHandle score) {
   std::vector<NoteVue> r;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle s = (*score)->staves[i];
     if ((*s)->events == nullptr) continue;
+    const int16_t n = (*s)->instrumentIndex;
+    const int ecart = n >= 0 && n < (*score)->instrumentCount ? (*score)->instruments[n].transposition : 0;
     auto* e = reinterpret_cast<EvenementRecord*>(*(*s)->events);
     int32_t t = 0;
     for (int32_t k = 0; k < (*s)->eventCount; ++k) {
-      if (e[k].pitch >= 0) r.push_back(NoteVue{i, e[k].pitch, t, e[k].duration});
+      if (e[k].pitch >= 0) r.push_back(NoteVue{i, e[k].pitch + ecart, t, e[k].duration});
       if (!(e[k].flags & EvtChaine)) t += e[k].duration;
     }
   }
@@ -381,7 +386,10 @@ TEST_F(ImportMidi, ExportOfTwoStavesGivesTheGlobalTrackThenOnePerStaffAndReimpor
   EXPECT_EQ(Lignes(csv, "Time_signature").at(0), "1, 0, Time_signature, 3, 2, 24, 8");
   EXPECT_EQ(Lignes(csv, "Key_signature").at(0), "1, 0, Key_signature, 2, \"major\"");
   EXPECT_EQ(Lignes(csv, "MIDI_port").size(), 2u);
-  EXPECT_EQ(Lignes(csv, "Note_on_c").size(), 3u);
+  // Each note keeps the velocity the file gave it.
+  std::vector<std::string> velocites;
+  for (const std::string& l : Lignes(csv, "Note_on_c")) velocites.push_back(l.substr(l.rfind(',') + 2));
+  EXPECT_EQ(velocites, (std::vector<std::string>{"100", "90", "80"})) << csv;
 
   // Kind 0: one track, no names nor ports.
   const std::string csv0 = ExporteCsv(dir, doc, 0);
@@ -396,6 +404,82 @@ TEST_F(ImportMidi, ExportOfTwoStavesGivesTheGlobalTrackThenOnePerStaffAndReimpor
   const testsupport::Bytes b = testsupport::ReadFile(path);
   ASSERT_TRUE(Importe(Octets(b.begin(), b.end())));
   EXPECT_EQ(NotesDe(Score()), avant);
+}
+
+// With MidiInstrumentsTranspositeurs, transposing instruments are written away from their
+// sound by the table's interval; the export gives the file's keys back.
+TEST_F(ImportMidi, TransposingInstrumentsAreWrittenAtTheirInterval) {
+  struct Cas { int programme, cle, numero, transposition; };
+  const Cas cas[] = {{71, 60, 7100, -2}, {32, 40, 3200, -12}, {9, 84, 900, 24}, {0, 60, 0, 0}};
+  std::string corps = "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n";
+  for (int k = 0; k < 4; ++k) {
+    const std::string t = std::to_string(k + 2), c = std::to_string(k);
+    corps += t + ", 0, Start_track\n" + t + ", 0, Program_c, " + c + ", " + std::to_string(cas[k].programme) + "\n";
+    for (int n = 0; n < 4; ++n)
+      corps += t + ", " + std::to_string(n * 480) + ", Note_on_c, " + c + ", " + std::to_string(cas[k].cle) + ", 90\n" + t + ", " +
+               std::to_string(n * 480 + 480) + ", Note_off_c, " + c + ", " + std::to_string(cas[k].cle) + ", 0\n";
+    corps += t + ", 1920, End_track\n";
+  }
+  for (bool actif : {true, false}) {
+    ReglagesGeneraux().MidiInstrumentsTranspositeurs = actif ? 1 : 0;
+    ASSERT_TRUE(Importe(Csv(corps, 1, 5)));
+    int trouves = 0;
+    for (int16_t i = 0; i < (*Score())->staffCount; ++i) {
+      PorteeHandle s = (*Score())->staves[i];
+      const InstrumentRecord& r = (*Score())->instruments[(*s)->instrumentIndex];
+      auto* e = reinterpret_cast<EvenementRecord*>(*(*s)->events);
+      for (const Cas& c : cas) {
+        if (r.numero != c.numero || (*s)->eventCount == 0) continue;
+        ++trouves;
+        const int attendue = actif ? c.transposition : 0;
+        EXPECT_EQ(r.transposition, attendue) << c.numero;
+        EXPECT_EQ(e[0].pitch + r.transposition, c.cle) << c.numero;
+      }
+    }
+    EXPECT_EQ(trouves, 4);
+    std::vector<int> cles;
+    for (const std::string& l : Lignes(ExporteCsv(dir, doc, 1), "Note_on_c")) {
+      const size_t fin = l.rfind(',');
+      cles.push_back(std::stoi(l.substr(l.rfind(',', fin - 1) + 2, fin)));
+    }
+    std::sort(cles.begin(), cles.end());
+    std::vector<int> attendues;
+    for (const Cas& c : cas) attendues.insert(attendues.end(), 4, c.cle);
+    std::sort(attendues.begin(), attendues.end());
+    EXPECT_EQ(cles, attendues);
+  }
+}
+
+// A transposing instrument's staff is written away from its sound; the file gets the sound.
+TEST_F(ImportMidi, ExportedKeysAreTheSoundingPitchesOfTransposingInstruments) {
+  ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+  const std::vector<std::string> avant = Lignes(ExporteCsv(dir, doc, 1), "Note_on_c");
+  ChangeTranspositionPortee(Score(), (*Score())->staves[0], -2, 1);
+  PorteeHandle piano = (*Score())->staves[0];
+  ASSERT_EQ(reinterpret_cast<EvenementRecord*>(*(*piano)->events)[0].pitch, 74) << "the written notes did not move";
+  EXPECT_EQ(Lignes(ExporteCsv(dir, doc, 1), "Note_on_c"), avant);
+}
+
+// The finishing step turns velocities into written dynamics and relative velocities; the
+// export plays them back into the velocities the file had.
+TEST_F(ImportMidi, ExportedVelocitiesComeBackThroughTheWrittenDynamics) {
+  // Eight loud quarter notes, then eight soft ones.
+  std::string corps = "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n2, 0, Start_track\n2, 0, Program_c, 0, 0\n";
+  std::vector<int> fichier;
+  for (int k = 0; k < 16; ++k) {
+    fichier.push_back(k < 8 ? 100 : 40);
+    corps += "2, " + std::to_string(k * 480) + ", Note_on_c, 0, 60, " + std::to_string(fichier.back()) + "\n";
+    corps += "2, " + std::to_string(k * 480 + 480) + ", Note_off_c, 0, 60, 0\n";
+  }
+  corps += "2, 7680, End_track\n";
+  ASSERT_TRUE(Importe(Csv(corps, 1, 2)));
+  PorteeHandle s = (*Score())->staves[0];
+  GenereNuancesDepuisVelocites(Score(), s);
+  ASSERT_GT((*s)->dynamicsCount, 0) << "the velocities gave no written dynamics";
+  std::vector<int> velocites;
+  for (const std::string& l : Lignes(ExporteCsv(dir, doc, 1), "Note_on_c")) velocites.push_back(std::stoi(l.substr(l.rfind(',') + 2)));
+  ASSERT_EQ(velocites.size(), fichier.size());
+  for (size_t i = 0; i < fichier.size(); ++i) EXPECT_NEAR(velocites[i], fichier[i], 2) << i;
 }
 
 // Registered parameter 2 (coarse tuning) moves the following notes; a later file does not

@@ -1,4 +1,4 @@
-#include "engine/files/FichiersTemporaires.h"
+#include "engine/utils/FichiersTemporaires.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +8,6 @@
 
 #include "engine/paths/Paths.h"
 #include "engine/hooks/Hooks.h"
-#include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -479,12 +478,26 @@ bool RendIndependantFichierTemporaire(int16_t b) {
   return true;
 }
 
+bool DetacheCopiesFichierTemporaire(int16_t slot) {
+  if (!EnService(slot)) return false;
+  bool ok = Slot(slot)->aliasDe == 0 || RendIndependantFichierTemporaire(slot);
+  for (int16_t i = 1; i < gTemp.nbSlots; ++i) {
+    if (i == slot || !Slots()[i].enService) continue;
+    if (Slots()[i].aliasDe != 0 && Proprietaire(i) == slot && !RendIndependantFichierTemporaire(i)) ok = false;
+    if (Slots()[i].derniereCopie == slot) {
+      Slots()[i].derniereCopie = 0;
+      Slots()[i].modifie = 1;
+    }
+  }
+  return ok;
+}
+
 bool DeplaceFichiersTemporaires(const char* folder) {
   if (folder == nullptr) return false;
   std::string prive, nouveau;
   if (!DossierPrive(folder, &prive) || !DossierDuProcessus(prive, &nouveau)) return false;
   if (nouveau == gTemp.dossier) return false;
-  StoppeLecture(0, 0);
+  GetServicesLecture().stoppeLecture(0, 0);
   std::string ancien = gTemp.dossier;
   gTemp.dossier = nouveau;
   bool ok = true;
