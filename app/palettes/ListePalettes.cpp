@@ -130,6 +130,16 @@ PaletteRecord* TrouvePalette(int16_t id) {
 
 PaletteRecord* GetPaletteParId(int16_t id) { return TrouvePalette(id); }
 
+void RedessineItemPalette(int16_t id, int16_t item) {
+  PaletteRecord* p = TrouvePalette(id);
+  if (p == nullptr || p->Fenetre == nullptr || item < 2 || item > CountDialogItems(p->Fenetre)) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&p->Fenetre->window.port);
+  RedessineItem(p->Fenetre, item);
+  SetPort(saved);
+}
+
 PaletteRecord* TrouvePaletteFenetre(WindowPtr window) {
   if (window == nullptr) return nullptr;
   for (PaletteRecord* p = gPalettes.first; p != nullptr; p = p->Suivante)

@@ -79,6 +79,8 @@ void AjoutePaletteListe(PaletteRecord* palette);
 void RetirePaletteListe(PaletteRecord* palette);
 // The first record of that id in list order (the one registered last).
 PaletteRecord* TrouvePalette(int16_t id);
+// Redraws item (from 2) of the open palette of that id at once, in its own port.
+void RedessineItemPalette(int16_t id, int16_t item);
 PaletteRecord* GetPaletteParId(int16_t id);
 PaletteRecord* TrouvePaletteFenetre(WindowPtr window);
 // The record of a palette window (kind word 'flot'); null for any other window.

@@ -62,15 +62,7 @@ int16_t ItemDeForme(int16_t kind) {
   return 0;
 }
 
-void Redessine(int16_t item) {
-  PaletteRecord* p = TrouvePalette(kId);
-  if (p == nullptr || p->Fenetre == nullptr || item < 2 || item > CountDialogItems(p->Fenetre)) return;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(&p->Fenetre->window.port);
-  RedessineItem(p->Fenetre, item);
-  SetPort(saved);
-}
+void Redessine(int16_t item) { RedessineItemPalette(kId, item); }
 
 void DessineItemAspectFenetre(DialogPtr d, int16_t item) {
   Rect r{};

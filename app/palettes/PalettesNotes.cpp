@@ -46,15 +46,7 @@ void ResetEtatNotes() { gNotes = EtatNotes{}; }
 
 PaletteRecord* Palette(int16_t id) { return TrouvePalette(id); }
 
-void Redessine(int16_t id, int16_t item) {
-  PaletteRecord* p = Palette(id);
-  if (p == nullptr || p->Fenetre == nullptr || item < 2 || item > CountDialogItems(p->Fenetre)) return;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(&p->Fenetre->window.port);
-  RedessineItem(p->Fenetre, item);
-  SetPort(saved);
-}
+void Redessine(int16_t id, int16_t item) { RedessineItemPalette(id, item); }
 
 void RedessinePlage(int16_t id, int16_t first, int16_t last) {
   for (int16_t i = first; i <= last; ++i) Redessine(id, i);

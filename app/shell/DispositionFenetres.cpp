@@ -83,11 +83,8 @@ void PlaceFenetre(DocumentPartition* doc) {
   }
 }
 
-// The content rectangle that fills the usable screen, the window's frame around it.
-Rect RectBureau(DialogPtr window) {
-  WindowPtr w = &window->window;
-  Rect a{};
-  GetUsableScreenRect(w, &a);
+// The content rectangle inside a, the window's frame around it.
+Rect ContenuDans(WindowPtr w, Rect a) {
   Rect cadre{};
   GetWindowStructureWidths(w, &cadre);
   a.left = S16(a.left + cadre.left);
@@ -97,18 +94,18 @@ Rect RectBureau(DialogPtr window) {
   return a;
 }
 
+// The content rectangle that fills the usable screen, the window's frame around it.
+Rect RectBureau(DialogPtr window) {
+  Rect a{};
+  GetUsableScreenRect(&window->window, &a);
+  return ContenuDans(&window->window, a);
+}
+
 // The desk less the palettes to avoid, the window's frame inside it.
 Rect ZoneLibreBureau(DialogPtr window) {
-  WindowPtr w = &window->window;
   Rect a{};
-  CalculeZoneSansPalettes(w, &a);
-  Rect cadre{};
-  GetWindowStructureWidths(w, &cadre);
-  a.left = S16(a.left + cadre.left);
-  a.top = S16(a.top + cadre.top);
-  a.right = S16(a.right - cadre.right);
-  a.bottom = S16(a.bottom - cadre.bottom);
-  return a;
+  CalculeZoneSansPalettes(&window->window, &a);
+  return ContenuDans(&window->window, a);
 }
 
 void AnnuleZoom(DialogPtr window) {
