@@ -92,10 +92,13 @@ std::vector<Evenement> NotesCanal(const std::vector<Evenement>& v, int canal) {
 // Note-ons of channel 0 heard so far.
 size_t NotesEntendues(const std::string& capture) { return NotesCanal(LitCapture(capture), 0).size(); }
 
-// The middle x of the columns that differ from the still screen over a tall run (the play
-// cursor spans the staves), -1 when none.
-int XCurseur(const Image& fixe, const Image& image) {
-  int somme = 0, n = 0;
+// The columns that differ from the still screen over a tall run: how many, and their middle.
+struct Bande {
+  int x = -1, colonnes = 0;
+};
+Bande BandeChangee(const Image& fixe, const Image& image) {
+  Bande b;
+  int somme = 0;
   for (int x = 0; x < image.width; ++x) {
     int diff = 0;
     for (int y = 0; y < image.height; ++y) {
@@ -104,11 +107,15 @@ int XCurseur(const Image& fixe, const Image& image) {
     }
     if (diff >= 60) {
       somme += x;
-      ++n;
+      ++b.colonnes;
     }
   }
-  return n > 0 ? somme / n : -1;
+  if (b.colonnes > 0) b.x = somme / b.colonnes;
+  return b;
 }
+
+// The middle x of the play cursor's columns, -1 when none.
+int XCurseur(const Image& fixe, const Image& image) { return BandeChangee(fixe, image).x; }
 
 // Once the play has ended only the play counter's line may differ from the still screen:
 // the rows that changed span at most one line of its text.
@@ -156,28 +163,6 @@ TEST_F(Acceptance, ThePlayCursorFollowsTheMusicInTheScoreAndPageViews) {
     EXPECT_TRUE(SeulCompteurChange(fixe, apres)) << "more than the play counter changed once the play has ended";
   }
   s.QuitteSansSauver();
-}
-
-// The columns that differ from the still screen over a tall run: how many, and their middle.
-struct Bande {
-  int x = -1, colonnes = 0;
-};
-Bande BandeChangee(const Image& fixe, const Image& image) {
-  Bande b;
-  int somme = 0;
-  for (int x = 0; x < image.width; ++x) {
-    int diff = 0;
-    for (int y = 0; y < image.height; ++y) {
-      const size_t i = static_cast<size_t>(y) * image.width + x;
-      if (image.pixels[i] != fixe.pixels[i]) ++diff;
-    }
-    if (diff >= 60) {
-      somme += x;
-      ++b.colonnes;
-    }
-  }
-  if (b.colonnes > 0) b.x = somme / b.colonnes;
-  return b;
 }
 
 // The score a new user gets at the start plays what was typed into it: the space bar shows a

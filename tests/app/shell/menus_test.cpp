@@ -169,25 +169,16 @@ TEST_F(Menus, AKeyEquivalentReachesTheCommandDispatcher) {
   EXPECT_EQ(GetDerniereCommandeExecutee(), (1001 << 16) | 1);
 }
 
-// Ctrl+Shift and a digit of the digit row: the key gives a sign or the digit itself depending
-// on the keyboard; the zoom item listed with the digit answers either way.
-TEST_F(Menus, CtrlShiftDigitsReachTheZoomItemsByTheirKey) {
-  SetRaccourcisEtendus(true);
-  ASSERT_TRUE(InstalleMenus());
-  struct Cas {
-    uint8_t code, caractere;
-    uint16_t modifiers;
-    int32_t choix;
-  } const cas[] = {
-      {0x14, '#', cmdKey | shiftKey, (134 << 16) | 7},       // 3: 100 %
-      {0x14, '3', cmdKey | shiftKey, (134 << 16) | 7},       // a keyboard whose digits need Shift
-      {0x1C, '*', cmdKey | rightShiftKey, (134 << 16) | 1},  // 8: 800 %
-      {0x1D, ')', cmdKey | shiftKey, (134 << 16) | 12},      // 0: 20 %
-      {0x14, '#', cmdKey, 0},                                // without Shift no zoom item
-      {0x0E, '#', cmdKey | shiftKey, 0},                     // a key off the digit row
-      {0x13, '@', cmdKey | shiftKey, (134 << 16) | 8},       // 2: 88 %
-  };
-  for (const Cas& c : cas) {
+// A key pressed by its key code, character and modifiers, and the menu item it reaches (0:
+// none, the last command stays).
+struct CasTouche {
+  uint8_t code, caractere;
+  uint16_t modifiers;
+  int32_t choix;
+};
+template <size_t N>
+void VerifieTouches(const CasTouche (&cas)[N]) {
+  for (const CasTouche& c : cas) {
     const int32_t avant = GetDerniereCommandeExecutee();
     EventRecord event{};
     event.what = keyDown;
@@ -198,29 +189,34 @@ TEST_F(Menus, CtrlShiftDigitsReachTheZoomItemsByTheirKey) {
   }
 }
 
+// Ctrl+Shift and a digit of the digit row: the key gives a sign or the digit itself depending
+// on the keyboard; the zoom item listed with the digit answers either way.
+TEST_F(Menus, CtrlShiftDigitsReachTheZoomItemsByTheirKey) {
+  SetRaccourcisEtendus(true);
+  ASSERT_TRUE(InstalleMenus());
+  const CasTouche cas[] = {
+      {0x14, '#', cmdKey | shiftKey, (134 << 16) | 7},       // 3: 100 %
+      {0x14, '3', cmdKey | shiftKey, (134 << 16) | 7},       // a keyboard whose digits need Shift
+      {0x1C, '*', cmdKey | rightShiftKey, (134 << 16) | 1},  // 8: 800 %
+      {0x1D, ')', cmdKey | shiftKey, (134 << 16) | 12},      // 0: 20 %
+      {0x14, '#', cmdKey, 0},                                // without Shift no zoom item
+      {0x0E, '#', cmdKey | shiftKey, 0},                     // a key off the digit row
+      {0x13, '@', cmdKey | shiftKey, (134 << 16) | 8},       // 2: 88 %
+  };
+  VerifieTouches(cas);
+}
+
 // A sign that the main keyboard gives with Shift reaches the item listed with the sign alone,
 // as the keypad's key does without Shift; the keypad's key with Shift stays its own.
 TEST_F(Menus, SignsTypedWithShiftReachTheirItems) {
   ASSERT_TRUE(InstalleMenus());
-  struct Cas {
-    uint8_t code, caractere;
-    uint16_t modifiers;
-    int32_t choix;
-  } const cas[] = {
+  const CasTouche cas[] = {
       {0x45, '+', cmdKey, (129 << 16) | 1},            // the keypad's +: up a semitone
       {0x18, '+', cmdKey | shiftKey, (129 << 16) | 1},  // Shift and = on the main keyboard
       {0x45, '+', cmdKey | shiftKey, 0},
       {0x18, '+', shiftKey, 0},                         // without the command key nothing
   };
-  for (const Cas& c : cas) {
-    const int32_t avant = GetDerniereCommandeExecutee();
-    EventRecord event{};
-    event.what = keyDown;
-    event.message = static_cast<uint32_t>(c.code << 8 | c.caractere);
-    event.modifiers = c.modifiers;
-    DispatchEvent(&event, nullptr, nullptr);
-    EXPECT_EQ(GetDerniereCommandeExecutee(), c.choix != 0 ? c.choix : avant) << int(c.code) << " " << c.caractere;
-  }
+  VerifieTouches(cas);
 }
 
 TEST_F(Menus, ItemsAppendedByTheEngineAreCheckedOnRequest) {
