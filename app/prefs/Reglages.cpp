@@ -138,7 +138,7 @@ void InitPreferencesDefaut() {
   e.impressionLue = impressionLue;
   e.impression = std::move(impression);
   ResetReglagesGraveurDefaut();
-  ResetGraphicSetupDefaut();
+  ResetGraphicSetup();
   ResetReglagesMidiAvances();
   InitReglagesGeneraux(LangueProgramme);
   InitEnteteOuPied(&ReglagesGeneraux().enTeteDePageDefaut, false);

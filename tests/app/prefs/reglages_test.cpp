@@ -8,6 +8,8 @@
 
 #include "app/prefs/Reglages.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 
@@ -39,6 +41,16 @@ TEST(Reglages, UnknownKeysAreKeptAsReadAndTheStartsKeysAreTaken) {
   InitPreferencesDefaut();
   EXPECT_EQ(NbClesReglages(kReglagesGeneral), 0);
   EXPECT_TRUE(IsCreeDocumentVide());
+}
+
+// The start reads its defaults once the font table is made (the graphic setup looks its fonts
+// up there): the current graphic setup is made again then, not kept from before.
+TEST(Reglages, TheDefaultsRemakeTheCurrentGraphicSetup) {
+  *GetGraphicSetupCourant() = GraphicSetup{};
+  InitPreferencesDefaut();
+  EXPECT_EQ(GetGraphicSetupCourant()->IsInitialised, 1);
+  EXPECT_EQ(GetGraphicSetupCourant()->StaffLineThickNess, GetGraphicSetupDefaut()->StaffLineThickNess);
+  EXPECT_GT(GetGraphicSetupCourant()->StaffLineThickNess, 0);
 }
 
 TEST(Reglages, TheFilesHaveTheirNamesInTheOrderOfTheStart) {
