@@ -1,6 +1,7 @@
 // The settings files of the start: every key kept as read, the start's own keys taken.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include "engine/paths/Dossiers.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
+#include "engine/files/ScoreFiles.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 
@@ -51,6 +54,29 @@ TEST(Reglages, TheDefaultsRemakeTheCurrentGraphicSetup) {
   EXPECT_EQ(GetGraphicSetupCourant()->IsInitialised, 1);
   EXPECT_EQ(GetGraphicSetupCourant()->StaffLineThickNess, GetGraphicSetupDefaut()->StaffLineThickNess);
   EXPECT_GT(GetGraphicSetupCourant()->StaffLineThickNess, 0);
+}
+
+// A new document takes the footer and header of the preferences, with the owner's name.
+TEST(Reglages, NewDocumentsTakeTheDefaultFooterAndHeader) {
+  InitPreferencesDefaut();
+  SetNomProprietaire("Clara");
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  std::snprintf(r.piedDePageDefaut.LeftTextString, sizeof r.piedDePageDefaut.LeftTextString, "%s", "by <name>");
+  std::snprintf(r.enTeteDePageDefaut.MiddleTextString, sizeof r.enTeteDePageDefaut.MiddleTextString, "%s", "$T");
+  DocumentPartition doc{};
+  InitReglagesPageDocument(&doc);
+  CopieEntetesDefaut(&doc);
+  PageSetup p{};
+  ASSERT_TRUE(GetPageSetupDocument(&doc, 0, &p));
+  EXPECT_STREQ(p.BottomPageHeader.LeftTextString, "by Clara");
+  EXPECT_STREQ(p.BottomPageHeader.RightTextString, "$Q");
+  EXPECT_STREQ(p.TopPageHeader.MiddleTextString, "$T");
+  // The other setups keep their own defaults.
+  ASSERT_TRUE(GetPageSetupDocument(&doc, 1, &p));
+  EXPECT_STREQ(p.TopPageHeader.MiddleTextString, "");
+  IxelDisposeHandle(doc.fichier.pageSetups);
+  SetNomProprietaire("");
+  InitPreferencesDefaut();
 }
 
 TEST(Reglages, TheFilesHaveTheirNamesInTheOrderOfTheStart) {
