@@ -646,6 +646,8 @@ void CableLecture() {
 void InstalleHooksMoteur() {
   // The samples' packed form goes through the native files' coder.
   InstalleRappelsEchantillonsPackes({CompresseOctetsPackes, DecompresseOctetsPackes});
+  // A sound base's copy shows the program's progress indicator.
+  InstalleRappelsCopieBase({DebutProgression, AfficheProgression, AvanceProgression, FinProgression});
   CableLecture();
   CableSymbolesPortee();
   CablePorteeNotes();

@@ -27,6 +27,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsImport(),
       TableRappelsImages(),
       TableRappelsEchantillonsPackes(),
+      TableRappelsCopieBase(),
       TableRappelsEditeurJeu(),
       TableRappelsFichiersDonnees(),
       TableRappelsNombrePages(),

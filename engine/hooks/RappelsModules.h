@@ -228,6 +228,19 @@ struct RappelsEchantillonsPackes {
 void InstalleRappelsEchantillonsPackes(const RappelsEchantillonsPackes& rappels);
 TableHooks TableRappelsEchantillonsPackes();
 
+// ---- The progress shown while a sound base is copied (engine/samples/BaseSons)
+// The program's progress indicator (engine/dialoghelpers), above the samples. Defaults do
+// nothing (no stop request).
+struct RappelsCopieBase {
+  void (*debutProgression)(int16_t message, int32_t maximum, int32_t owner);
+  void (*afficheProgression)();
+  bool (*avanceProgression)(int32_t value, int32_t owner);
+  void (*finProgression)(int32_t owner);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsCopieBase(const RappelsCopieBase& rappels);
+TableHooks TableRappelsCopieBase();
+
 // ---- Image export (engine/drawing/FichiersImages)
 // The PNG encoder of the image export and the shell's services. Defaults: no encoder
 // (nothing is written), themed palettes, palette mode 1.

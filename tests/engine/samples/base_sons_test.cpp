@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/Hooks.h"
 #include "engine/paths/FolderFixture.h"
 #include "engine/paths/Paths.h"
 #include "engine/samples/Samples.h"
@@ -49,6 +50,7 @@ class BaseSons : public dialogtest::FakeInstall {
     FermeBaseDeSon();
     DefinitDossiersSystemeBase(nullptr, nullptr);
     OubliePositionsEchantillons();
+    InstalleRappelsCopieBase({});
     FakeInstall::TearDown();
   }
   std::string User() { return dir.path + "/config/Vorlane/ZOVurev"; }
@@ -104,6 +106,42 @@ TEST_F(BaseSons, FirstStartCopiesTheBaseWritesTheCacheAndASecondStartReadsIt) {
   EXPECT_EQ(Lit(Cache()), cache);
   EXPECT_EQ(std::filesystem::last_write_time(Cache()), avant);
   EXPECT_EQ(GetNbSonsBase(), 6);
+}
+
+std::vector<std::string> gProgression;
+std::string gDossierCopie;
+
+TEST_F(BaseSons, ACopyShowsItsProgressOneStepPerFileAndALoadedCopyShowsNone) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation));
+  int32_t fichiers = 0;
+  for (const auto& e : std::filesystem::directory_iterator(installation + "/Lumo.sdb"))
+    fichiers += e.path().extension() == ".rsr" || e.path().extension() == ".rsl" || e.path().extension() == ".rsd";
+  ASSERT_GE(fichiers, 3);
+  gProgression.clear();
+  InstalleRappelsCopieBase({
+      [](int16_t m, int32_t max, int32_t o) { gProgression.push_back("debut " + std::to_string(m) + " " + std::to_string(max) + " " + std::to_string(o)); },
+      [] { gProgression.push_back("affiche"); },
+      [](int32_t v, int32_t o) {
+        // Each step comes after the file it counts is in the user's copy.
+        int32_t copies = 0;
+        for (const auto& e : std::filesystem::directory_iterator(gDossierCopie))
+          copies += !e.is_directory();
+        gProgression.push_back("avance " + std::to_string(v) + " " + std::to_string(o) + (copies >= v ? "" : " early"));
+        return false;
+      },
+      [](int32_t o) { gProgression.push_back("fin " + std::to_string(o)); },
+  });
+  gDossierCopie = User() + "/Lumo.sdb";
+  Demarre();
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  std::vector<std::string> attendu = {"debut 0 " + std::to_string(fichiers) + " 40", "affiche"};
+  for (int32_t i = 1; i <= fichiers; ++i) attendu.push_back("avance " + std::to_string(i) + " 40");
+  attendu.push_back("fin 40");
+  EXPECT_EQ(gProgression, attendu);
+  // A second start finds its copy current: no copy, no progress.
+  gProgression.clear();
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  EXPECT_TRUE(gProgression.empty());
 }
 
 TEST_F(BaseSons, TheCacheIsRebuiltWhenABankFileComesOrGoesOrTheLanguageChanges) {
