@@ -646,8 +646,10 @@ void CableLecture() {
 void InstalleHooksMoteur() {
   // The samples' packed form goes through the native files' coder.
   InstalleRappelsEchantillonsPackes({CompresseOctetsPackes, DecompresseOctetsPackes});
-  // A sound base's copy shows the program's progress indicator.
-  InstalleRappelsCopieBase({DebutProgression, AfficheProgression, AvanceProgression, FinProgression});
+  // A sound base's copy shows the program's progress indicator; a loaded sound resets and reads
+  // the instrument's effect block.
+  InstalleRappelsBaseSons({DebutProgression, AfficheProgression, AvanceProgression, FinProgression,
+                           InitialiseBlocEffets, LitParamFx});
   CableLecture();
   CableSymbolesPortee();
   CablePorteeNotes();

@@ -27,7 +27,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsImport(),
       TableRappelsImages(),
       TableRappelsEchantillonsPackes(),
-      TableRappelsCopieBase(),
+      TableRappelsBaseSons(),
       TableRappelsEditeurJeu(),
       TableRappelsFichiersDonnees(),
       TableRappelsNombrePages(),

@@ -584,21 +584,25 @@ namespace {
 bool CopieBase(const char* name, bool force);
 
 constexpr int32_t kOwnerCopieBase = 40;
-const RappelsCopieBase kDefautsCopieBase = {
+const RappelsBaseSons kDefautsBaseSons = {
     .debutProgression = [](int16_t, int32_t, int32_t) {},
     .afficheProgression = [] {},
     .avanceProgression = [](int32_t, int32_t) { return false; },
     .finProgression = [](int32_t) {},
+    .initialiseBlocEffets = [](ProcesseurFX* block) { *block = ProcesseurFX{}; },
+    .litParamFx = [](Handle, ProcesseurFX*) {},
 };
-RappelsCopieBase gRappelsCopie = kDefautsCopieBase;
+RappelsBaseSons gRappelsBase = kDefautsBaseSons;
 }  // namespace
 
-void InstalleRappelsCopieBase(const RappelsCopieBase& table) {
-  InstalleTableHooks(gRappelsCopie, table, kDefautsCopieBase);
+void InstalleRappelsBaseSons(const RappelsBaseSons& table) {
+  InstalleTableHooks(gRappelsBase, table, kDefautsBaseSons);
 }
-TableHooks TableRappelsCopieBase() {
-  return {"RappelsCopieBase", &gRappelsCopie, &kDefautsCopieBase, sizeof(RappelsCopieBase)};
+TableHooks TableRappelsBaseSons() {
+  return {"RappelsBaseSons", &gRappelsBase, &kDefautsBaseSons, sizeof(RappelsBaseSons)};
 }
+
+const RappelsBaseSons& GetRappelsBaseSons() { return gRappelsBase; }
 
 bool CopieListeBase(const char* name) { return CopieBase(name, false); }
 
@@ -617,8 +621,8 @@ bool CopieBase(const char* name, bool force) {
   int32_t count = 0;
   for (const EntreeDossier& e : entries)
     if (!e.folder && (Motif(e.name, "rsr") || Motif(e.name, "rsl") || Motif(e.name, "rsd"))) ++count;
-  gRappelsCopie.debutProgression(0, count, kOwnerCopieBase);
-  gRappelsCopie.afficheProgression();
+  gRappelsBase.debutProgression(0, count, kOwnerCopieBase);
+  gRappelsBase.afficheProgression();
   bool ok = true;
   int32_t done = 0;
   for (const char* ext : {"rsr", "rsl", "rsd"}) {
@@ -627,10 +631,10 @@ bool CopieBase(const char* name, bool force) {
       const std::string dest = Joint(to, e.name.c_str());
       if (force || !FileExists(dest.c_str()) || GetFileModDate(dest.c_str()) < e.time)
         ok = CopieFichier(Joint(from, e.name.c_str()).c_str(), dest.c_str());
-      gRappelsCopie.avanceProgression(++done, kOwnerCopieBase);
+      gRappelsBase.avanceProgression(++done, kOwnerCopieBase);
     }
   }
-  gRappelsCopie.finProgression(kOwnerCopieBase);
+  gRappelsBase.finProgression(kOwnerCopieBase);
   return ok && done == count;
 }
 }  // namespace
