@@ -371,7 +371,11 @@ bool ReadEchantillonInstrument(InstrumentRecord* ins) {
     s.modele.NumberOfDigitalSounds = n;
     for (int32_t i = 0; i < n; ++i) {
       ZoneTemplate& z = s.modele.zones[i];
-      for (int16_t* v : {&z.AttackSpeed, &z.DecaySpeed, &z.ReleaseSpeed, &z.IsInfiniteLoop}) *v = ReadShort();
+      // The zone is packed: its fields are set one by one, never through pointers.
+      z.AttackSpeed = ReadShort();
+      z.DecaySpeed = ReadShort();
+      z.ReleaseSpeed = ReadShort();
+      z.IsInfiniteLoop = ReadShort();
       z.AttackSize = ReadShort();
       if (version == 1024) {
         uint8_t options[3] = {};

@@ -64,8 +64,11 @@ int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n) {
       if (ins[i].enService && strcasecmp(ins[i].nom, nom.c_str()) == 0) pris = true;
     if (!pris) break;
   }
-  ins[libre] = ins[n];
-  ins[libre].son = nullptr;  // the copy loads its own samples
+  // The copy holds samples of its own (a shared handle would be freed twice) and keeps its
+  // slot's index.
+  const int16_t slot = ins[libre].indexSlot;
+  if (!CopieInstrument(&ins[n], &ins[libre], false)) return -1;
+  ins[libre].indexSlot = slot;
   std::memset(ins[libre].nom, 0, sizeof ins[libre].nom);
   std::memcpy(ins[libre].nom, nom.data(), nom.size());
   return libre;
