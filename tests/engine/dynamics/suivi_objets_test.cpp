@@ -1,5 +1,5 @@
 // The drags of free staff objects: the rectangle rules of a move or a resize, and the objects
-// that land on another staff after a drag.
+// that land on another staff after a drag; the hit test of a turned dynamics object.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +7,10 @@
 
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
+#include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/Layout.h"
 #include "engine/layout/RectsPortees.h"
 #include "engine/score/Recalcul.h"
@@ -146,6 +149,35 @@ TEST_F(SuiviObjetsPortees, TheDragMovesTheSelectionAndTheResizeKeepsOneUnit) {
   SetSuiviSouris(gauche, 1);
   EXPECT_TRUE(SuitDeplacementObjets(doc, kBordDroit, 0, haut, 0, 31, kOps));
   EXPECT_EQ(Listes()[haut][0].right, Listes()[haut][0].left + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A turned dynamics object is hit where its turned outline lies, not its upright rectangle.
+TEST_F(SuiviObjetsPortees, ATurnedDynamicIsHitOnItsTurnedOutline) {
+  const int16_t k = AjouteNuance(haut);
+  ASSERT_GE(k, 0);
+  NuanceRecord* d = GetNuance(haut, k);
+  InitNuance(d, 7);
+  d->AreaLeft = 0;
+  d->AreaRight = 4 * testsupport::kNoire;
+  d->AreaTop = 0;
+  d->AreaBottom = 8;
+  LongRect r{};
+  GetRectNuance(doc, haut, k, &r);
+  ASSERT_GT(r.right - r.left, 4 * (r.bottom - r.top));
+  const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  const int32_t w = (r.right - r.left) / 2;
+  int32_t edges = -1;
+  EXPECT_EQ(NuanceAuPoint(doc, haut, r.left + 2, cy, &edges), k);
+  EXPECT_EQ(edges, kBordGauche);
+  EXPECT_EQ(NuanceAuPoint(doc, haut, cx, cy - w + 4, nullptr), -1);
+  GetNuance(haut, k)->Rotation = 90;
+  EXPECT_EQ(NuanceAuPoint(doc, haut, r.left + 2, cy, nullptr), -1);
+  EXPECT_EQ(NuanceAuPoint(doc, haut, cx, cy - w + 4, nullptr), k);
+  LibereNuances(haut);
 }
 
 }  // namespace
