@@ -29,6 +29,9 @@ constexpr int32_t kEnteteNu = 10;  // count, magic, version
 // Least bytes of one record: staff offset, kind, empty text, style, the fixed fields, selected.
 constexpr int32_t kEntreeMinNu = 2 + 2 + 1 + 13 + 2 + 16 + 6 + 4 + 2 + 2 + 1;
 
+// The y the records' tops and bottoms count from: the staff's bottom line.
+int32_t OrigineNuances(PorteeHandle staff) { return (*staff)->frame.bottom; }
+
 NuanceRecord* ListeNu(PorteeHandle staff) { return reinterpret_cast<NuanceRecord*>(*(*staff)->dynamics); }
 
 int32_t Court32Nu(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -99,7 +102,7 @@ void GetRectNuance(DocumentPartition*, PorteeHandle staff, int32_t n, LongRect* 
   const NuanceRecord* d = GetNuance(staff, n);
   if (d == nullptr) return;
   PartitionHandle score = (*staff)->score;
-  const int32_t haut = (*staff)->frame.top;
+  const int32_t haut = OrigineNuances(staff);
   out->left = Court32Nu(int64_t{TimeToPixel(score, d->AreaLeft)} + PointsToViewUnits(score, d->LeftPixelOffset));
   out->right = Court32Nu(int64_t{TimeToPixel(score, d->AreaRight)} + PointsToViewUnits(score, d->RightPixelOffset));
   out->top = Court32Nu(int64_t{haut} + PointsToViewUnits(score, d->AreaTop));
@@ -112,7 +115,7 @@ void SetRectNuance(PorteeHandle staff, int32_t n, const LongRect* rect) {
   NuanceRecord* d = GetNuance(staff, n);
   if (d == nullptr || rect == nullptr) return;
   PartitionHandle score = (*staff)->score;
-  const int32_t haut = (*staff)->frame.top;
+  const int32_t haut = OrigineNuances(staff);
   const int32_t debut = std::max(PixelToTime(score, rect->left), 0);
   int32_t fin = PixelToTime(score, rect->right);
   const bool elargi = int64_t{fin} < int64_t{debut} + kDureeMinNuance;

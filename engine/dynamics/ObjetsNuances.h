@@ -28,7 +28,8 @@ enum ResultatSuppressionNuance : int32_t {
 ResultatSuppressionNuance SupprimeNuance(PorteeHandle staff, int32_t n, bool update);
 inline void DeleteNuance(PorteeHandle staff, int32_t n, int16_t flag) { SupprimeNuance(staff, n, flag != 0); }
 
-// The view rectangle (ticks across, points below the staff's top down), at least as wide as high.
+// The view rectangle (ticks across, points below the staff's bottom line down), at least as wide
+// as high.
 void GetRectNuance(DocumentPartition* doc, PorteeHandle staff, int32_t n, LongRect* out);
 // The inverse: at least 10080 ticks long and 8 points high; the adjustments keep the remainders.
 void SetRectNuance(PorteeHandle staff, int32_t n, const LongRect* rect);
@@ -84,3 +85,23 @@ void NiveauxSouffletApres(NuanceRecord* hairpin, int32_t level);
 
 // The editor of object n (dialog 1099, or the tempo-mark dialog for kind 22); true when accepted.
 bool EditeNuance(PartitionHandle score, PorteeHandle staff, int32_t n, int16_t fromTool);
+
+// The Dynamics palette's kind (0 none) and colour.
+int32_t GetChoixPaletteNuances();
+void SetChoixPaletteNuances(int32_t kind);
+int16_t GetCouleurPaletteNuances();
+// The tool's template: the record copied, and its scope remembered (kinds 23-24 apart).
+void MemoriseModeleNuance(const NuanceRecord* record);
+// A new record of the palette's kind at the click (window point): template, size, start time,
+// hairpin levels after the level in force, aligned top without Shift, remembered scope, least
+// length; false without a kind chosen.
+bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, bool shift, NuanceRecord* out);
+// The dynamics tool on a click: an object under it is dragged (double click or menu: its
+// dialog), else a new object of the palette's kind is placed unless `hitsOnly`.
+bool OutilNuance(DocumentPartition* doc, PorteeHandle staff, Point click, bool secondButton, bool hitsOnly);
+// The object's context menu (lists 1115 and 1117); true when it changed the object.
+bool MenuNuance(DocumentPartition* doc, PorteeHandle staff, Point click);
+// Items 3 to 7 of those menus applied to object n; false for another item.
+bool AppliqueMenuNuance(PartitionHandle score, PorteeHandle staff, int32_t n, int16_t item);
+// Drags the rotation of the object under the click (0-359 degrees).
+bool TourneNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click);

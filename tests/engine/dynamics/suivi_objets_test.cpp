@@ -181,3 +181,56 @@ TEST_F(SuiviObjetsPortees, ATurnedDynamicIsHitOnItsTurnedOutline) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new hairpin placed after an "mf" of level 100 starts at 100 and ends at 125; it lasts at
+// least a sixteenth note and starts at the time under the click.
+TEST_F(SuiviObjetsPortees, ANewHairpinStartsAtTheLevelOfTheMarkBefore) {
+  const int16_t k = AjouteNuance(haut);
+  ASSERT_GE(k, 0);
+  InitNuance(GetNuance(haut, k), 7);
+  GetNuance(haut, k)->AreaRight = testsupport::kNoire;
+  ASSERT_EQ(GetNuance(haut, k)->StartValue, 100);
+  PartitionHandle score = doc->currentScore;
+  const int32_t x = TimeToPixel(score, testsupport::kNoire);
+  const Point clic{static_cast<int16_t>((*haut)->frame.bottom + 4), static_cast<int16_t>(x)};
+  NuanceRecord r{};
+  EXPECT_FALSE(NouvelleNuanceAuPoint(doc, haut, clic, true, &r));  // no kind chosen
+  SetChoixPaletteNuances(1);
+  ASSERT_TRUE(NouvelleNuanceAuPoint(doc, haut, clic, true, &r));
+  SetChoixPaletteNuances(0);
+  EXPECT_EQ(r.Type, 1);
+  EXPECT_EQ(r.StartValue, 100);
+  EXPECT_EQ(r.EndValue, 125);
+  EXPECT_EQ(r.AreaLeft, PixelToTime(score, x));
+  EXPECT_GE(r.AreaRight - r.AreaLeft, kDureeMinNuance);
+  LibereNuances(haut);
+}
+
+// The context menu's items: 3 the played flag, 4 the second flag of a mark or the visible flag
+// of a span, 5 to 7 the states 3, 2 and 1 toggled back to 0.
+TEST_F(SuiviObjetsPortees, TheContextMenuItemsToggleTheirFlagsAndStates) {
+  for (int32_t kind : {7, 19}) {
+    const int16_t k = AjouteNuance(haut);
+    InitNuance(GetNuance(haut, k), kind);
+  }
+  PartitionHandle score = doc->currentScore;
+  ASSERT_TRUE(AppliqueMenuNuance(score, haut, 0, 3));
+  EXPECT_EQ(GetNuance(haut, 0)->IsPlayed, 0);
+  ASSERT_TRUE(AppliqueMenuNuance(score, haut, 0, 4));
+  EXPECT_EQ(GetNuance(haut, 0)->IsCumulative, 1);
+  ASSERT_TRUE(AppliqueMenuNuance(score, haut, 0, 6));
+  EXPECT_EQ(GetNuance(haut, 0)->Etat, 2);
+  ASSERT_TRUE(AppliqueMenuNuance(score, haut, 0, 7));
+  EXPECT_EQ(GetNuance(haut, 0)->Etat, 1);
+  ASSERT_TRUE(AppliqueMenuNuance(score, haut, 0, 7));
+  EXPECT_EQ(GetNuance(haut, 0)->Etat, 0);
+  ASSERT_TRUE(AppliqueMenuNuance(score, haut, 1, 4));
+  EXPECT_EQ(GetNuance(haut, 1)->IsPrinted, 0);
+  EXPECT_FALSE(AppliqueMenuNuance(score, haut, 1, 6));  // spans have no states
+  EXPECT_FALSE(AppliqueMenuNuance(score, haut, 5, 3));
+  LibereNuances(haut);
+}
+
+}  // namespace
