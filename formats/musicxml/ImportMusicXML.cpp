@@ -32,14 +32,9 @@ namespace {
 constexpr int32_t kTicksNoire = 40320;
 constexpr int32_t kTicksRondeXML = 161280;
 constexpr int32_t kMaxPorteesImport = 1024;
-constexpr int32_t kMaxPorteesPartie = 64;
-constexpr int32_t kMaxVoix = 16;
 constexpr int16_t kListeEtapesXML = 1210;
 
-bool EgalXML(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
-bool EgalCasseXML(const char* a, const char* b) { return a != nullptr && strcasecmp(a, b) == 0; }
 
-int32_t BorneXML(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, lo), hi); }
 
 // A MusicXML duration under the divisions, in ticks (rounded, computed wide).
 int32_t TicksXML(int32_t duree, int32_t divisions) {
@@ -56,7 +51,6 @@ std::string CheminAvecId(const char* format, const char* id) {
   return s;
 }
 
-int32_t TexteEntierEnfant(XMLNode* n, const char* nom) { return XMLGetTextInt(XMLGetChild(n, nom, 0)); }
 
 // The import phase's text of list 1210 in the progress window.
 void TexteEtapeXML(int16_t n) { SetTexteProgression(GetChaineListe(kListeEtapesXML, n), 0); }
@@ -529,11 +523,7 @@ void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
 int32_t IndexMesure(const ImportXML* im, XMLNode* mesure, int32_t m) {
   const char* numero = XMLGetAttr(mesure, "number");
   if (numero == nullptr) return im->barNumbers.empty() ? -1 : 0;
-  const int32_t n = static_cast<int32_t>(im->barNumbers.size());
-  if (m >= 0 && m < n && std::strcmp(im->barNumbers[static_cast<size_t>(m)].number, numero) == 0) return m;
-  for (int32_t i = 0; i < n; ++i)
-    if (std::strcmp(im->barNumbers[static_cast<size_t>(i)].number, numero) == 0) return i;
-  return -1;
+  return XMLFindMeasureIndex(im->barNumbers, m, numero);
 }
 
 void DureesNote(XMLNode* note, int32_t divisions, int32_t* K, int32_t* dernier, BarNumberRecord* entree) {
@@ -785,213 +775,6 @@ void AppliqueEvenements(ImportXML* im) {
   }
 }
 
-// ---- Notes and rests ------------------------------------------------------------------
-
-PorteeHandle TrouvePortee(const ImportXML* im, int32_t part, int32_t staff, int32_t voice, int32_t instrument = -1) {
-  for (const XMLStaffMapEntry& e : im->staffMap)
-    if (e.part == part && e.index == staff && e.voice == voice && (instrument < 0 || e.instrument == instrument))
-      return e.staff;
-  return nullptr;
-}
-
-// The slot recorded for the instrument id; 0 when none.
-int32_t XMLFindInstrumentId(const ImportXML* im, const char* id) {
-  if (id == nullptr) return 0;
-  for (const auto& [nom, slot] : im->instrumentIds)
-    if (nom == id) return slot;
-  return 0;
-}
-
-uint8_t RatioTuplet(int32_t tstuplet) {
-  int32_t a = tstuplet / 100, n = tstuplet % 100;
-  if (a <= 0 || n <= 0) return 0x11;
-  if (a > 15 || n > 15) {
-    while (a % 2 == 0 && n % 2 == 0) {
-      a /= 2;
-      n /= 2;
-    }
-    while (a % 3 == 0 && n % 3 == 0) {
-      a /= 3;
-      n /= 3;
-    }
-    while (a > 15 || n > 15) {
-      a /= 2;
-      n /= 2;
-    }
-  }
-  a = BorneXML(a, 1, 15);
-  n = BorneXML(n, 1, 15);
-  return static_cast<uint8_t>(a | (n << 4));
-}
-
-int32_t DemiTon(const char* step) {
-  static const int8_t d[7] = {9, 11, 0, 2, 4, 5, 7};
-  return step != nullptr && step[0] >= 'A' && step[0] <= 'G' && step[1] == 0 ? d[step[0] - 'A'] : 0;
-}
-
-void AjouteNote(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t tick, int32_t duree) {
-  int32_t pitch = 0;
-  int32_t alteration = 2;
-  XMLNode* unpitched = XMLGetChild(note, "unpitched", 0);
-  if (unpitched != nullptr) {
-    const int32_t o = TexteEntierEnfant(unpitched, "display-octave");
-    pitch = DemiTon(XMLGetText(XMLGetChild(unpitched, "display-step", 0))) + (o == XML_NO_INT ? 48 : 12 * o + 12);
-  } else {
-    XMLNode* p = XMLGetChild(note, "pitch", 0);
-    const int32_t o = TexteEntierEnfant(p, "octave");
-    const int32_t a = TexteEntierEnfant(p, "alter");
-    int32_t semi = 0;
-    if (a == -1) {
-      alteration = 3;
-      semi = -1;
-    } else if (a == -2) {
-      alteration = 5;
-      semi = -2;
-    } else if (a == 1) {
-      alteration = 1;
-      semi = 1;
-    } else if (a == 2) {
-      alteration = 4;
-      semi = 2;
-    } else if (a != XML_NO_INT) {
-      semi = BorneXML(a, -24, 24);
-    }
-    pitch = DemiTon(XMLGetText(XMLGetChild(p, "step", 0))) + semi +
-            (o == XML_NO_INT ? 48 : static_cast<int32_t>(std::clamp<int64_t>(12 * static_cast<int64_t>(o) + 12, -1000, 1000)));
-  }
-  // Outside 1..127 the byte would collide with a rest or the repeat codes.
-  if (pitch < 1 || pitch > 127) return;
-  EvenementRecord ev;
-  InitSymbole(&ev, pitch, duree);
-  const int32_t tstuplet = XMLGetAttrInt(note, "tstuplet");
-  if (tstuplet != XML_NO_INT) ev.ratio = RatioTuplet(tstuplet);
-  ev.notation = static_cast<int8_t>(alteration);
-  const float dyn = XMLGetAttrFloat(note, "dynamics");
-  if (dyn < 1e20f) ev.velocity = static_cast<uint8_t>(std::clamp<long>(std::lround(dyn * 1.27f), 0, 127));
-  XMLNode* acc = XMLGetChild(note, "accidental", 0);
-  if (acc != nullptr) {
-    int32_t code = XMLAccidentalCode(XMLGetText(acc));
-    if (code < 50) {
-      if (EgalCasseXML(XMLGetAttr(acc, "editorial"), "yes") || EgalCasseXML(XMLGetAttr(acc, "parentheses"), "yes"))
-        code += 16;
-      if (code != 2) ev.notation = static_cast<int8_t>(code);
-    }
-  }
-  XMLNode* tige = XMLGetChild(note, "stem", 0);
-  const char* stem = XMLGetText(tige);
-  int32_t i = AjouteNoteAuTemps(staff, &ev, tick, true);
-  if (i < 0) return;
-  // The written stem, on the inserted note: down, or up (a double stem's note keeps up).
-  EvenementRecord* insere = reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i;
-  if (EgalXML(stem, "down")) {
-    insere->flags |= EvtHampeBas;
-    insere->stemOverride = 1;
-  } else if (EgalXML(stem, "up") || EgalXML(stem, "double")) {
-    insere->flags &= static_cast<uint8_t>(~EvtHampeBas);
-    insere->stemOverride = 2;
-  }
-  if (tige != nullptr && XMLGetAttrFloat(tige, "default-y") < 1e20f) im->flags |= 0x20;
-  for (XMLNode* c : note->children)
-    if (c->name == "beam") im->flags |= 0x40;
-}
-
-void AjouteSilence(XMLNode* note, PorteeHandle staff, int32_t tick, int32_t duree) {
-  EvenementRecord ev;
-  InitSymbole(&ev, HauteurSilence, duree);
-  const int32_t tstuplet = XMLGetAttrInt(note, "tstuplet");
-  if (tstuplet != XML_NO_INT) ev.ratio = RatioTuplet(tstuplet);
-  InsereSymboleAuTemps(staff, &ev, tick, false, true, 1);
-}
-
-// The last staff of part p (the score's last when the part has none).
-int16_t DernierePorteePartie(const ImportXML* im, int32_t p) {
-  int32_t n = -1;
-  for (const XMLStaffMapEntry& e : im->staffMap)
-    if (e.part == p && e.index > n) n = e.index;
-  PorteeHandle staff = n >= 0 ? TrouvePortee(im, p, n, 0) : nullptr;
-  // The chained voices of that staff end the part.
-  int16_t i = staff != nullptr ? (*staff)->index : static_cast<int16_t>((*im->score)->staffCount - 1);
-  while (staff != nullptr && i + 1 < (*im->score)->staffCount && (*(*im->score)->staves[i])->joinToNext) ++i;
-  return i;
-}
-
-// A `part-group` of the part list, before the part of ordinal p.
-void GroupePartie(ImportXML* im, XMLNode* g, int32_t p) {
-  PartitionHandle score = im->score;
-  const int32_t numero = XMLGetAttrInt(g, "number");
-  const char* type = XMLGetAttr(g, "type");
-  if (EgalCasseXML(type, "start")) {
-    XMLNode* signe = XMLGetChild(g, "group-symbol", 0);
-    if (signe == nullptr) return;
-    const char* ts = XMLGetText(signe);
-    const int32_t kind = EgalCasseXML(ts, "bracket") ? 1 : EgalCasseXML(ts, "brace") ? 0 : EgalCasseXML(ts, "line") ? 4 : 5;
-    const char* barre = XMLGetText(XMLGetChild(g, "group-barline", 0));
-    const int32_t join = EgalCasseXML(barre, "yes") ? 1 : EgalCasseXML(barre, "mensurstrich") ? 2 : 0;
-    const char* nom = XMLGetText(XMLGetChild(g, "group-name", 0));
-    const char* abrege = XMLGetText(XMLGetChild(g, "group-abbreviation", 0));
-    PorteeHandle premiere = TrouvePortee(im, p, 0, 0);
-    if (premiere == nullptr) return;
-    PorteeHandle tete = GetTeteGroupePortee(premiere);
-    const int16_t debut = (*(tete ? tete : premiere))->index;
-    const int16_t i = AjouteGroupePortees(score, kind, join, debut, debut, 0, nom ? nom : "", abrege ? abrege : "");
-    if (i >= 0) im->groupesOuverts.push_back({i, numero});
-  } else if (EgalCasseXML(type, "stop")) {
-    for (auto& [index, ouvert] : im->groupesOuverts) {
-      if (ouvert != numero || ouvert == -1) continue;
-      GroupePortees* gr = GetGroupePortees(score, index);
-      ouvert = -1;
-      if (gr == nullptr) continue;
-      gr->StaffEnd = std::max(gr->StaffBegin, DernierePorteePartie(im, p - 1));
-      // Braces inside a closed group stand to the right of its sign.
-      for (int16_t k = 0; GetGroupePortees(score, k) != nullptr; ++k) {
-        GroupePortees* b = GetGroupePortees(score, k);
-        GroupePortees* fermee = GetGroupePortees(score, index);
-        if (b->Symbol == SigneAccolade && b->StaffBegin >= fermee->StaffBegin && b->StaffBegin <= fermee->StaffEnd)
-          b->HorizontalOffset = static_cast<int16_t>(std::min(fermee->HorizontalOffset + 6, 32000));
-      }
-    }
-  }
-}
-
-void AjouteNotes(ImportXML* im) {
-  TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
-  XMLNodeList listes = XMLSelect(im->tree, "part-list");
-  if (!listes.empty()) {
-    int32_t p = 0;
-    for (XMLNode* c : listes.front()->children) {
-      if (EgalCasseXML(c->name.c_str(), "part-group")) GroupePartie(im, c, p);
-      if (EgalCasseXML(c->name.c_str(), "score-part")) ++p;
-    }
-  }
-  const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
-  for (const auto& [p, part] : im->partNodes) {
-    XMLNodeList mesures = XMLSelectFrom(part, "@measure");
-    for (size_t m = 0; m < mesures.size(); ++m) {
-      const int32_t idx = IndexMesure(im, mesures[m], static_cast<int32_t>(m));
-      if (idx < 0 || idx >= limite) continue;
-      const int32_t debut = im->barNumbers[static_cast<size_t>(idx)].startTick;
-      for (XMLNode* note : XMLSelectFrom(mesures[m], "@note")) {
-        const int32_t s = TexteEntierEnfant(note, "staff");
-        const int32_t v = TexteEntierEnfant(note, "voice");
-        const int32_t si = s == XML_NO_INT ? 0 : BorneXML(s, 1, kMaxPorteesPartie) - 1;
-        const int32_t vi = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
-        const int32_t duree = XMLGetAttrInt(note, "tsdur");
-        if (duree == XML_NO_INT) continue;
-        const char* idInstrument = XMLGetAttr(XMLGetChild(note, "instrument", 0), "id");
-        PorteeHandle staff = TrouvePortee(im, p, si, vi, idInstrument ? XMLFindInstrumentId(im, idInstrument) : -1);
-        if (staff == nullptr) staff = TrouvePortee(im, p, 0, 0);
-        if (staff == nullptr) continue;
-        const int32_t tick = debut + std::max(XMLGetAttrInt(note, "tspos"), 0);
-        if (XMLGetChild(note, "rest", 0) != nullptr) {
-          if (duree > 0) AjouteSilence(note, staff, tick, duree);
-        } else if (duree > 0) {
-          AjouteNote(im, note, staff, tick, duree);
-        }
-      }
-    }
-  }
-}
-
 // The bar-number records, kept by the score as its collection's 'bnum' items 0, 1, ...
 void GardeNumerosMesures(ImportXML* im) {
   PartitionRecord* p = *im->score;
@@ -1157,7 +940,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       InvalideCalculsPartition(im.score, RecalculTemps);
       RecalculePartition(im.score, RecalculTemps);
       gDurees.squelette = Tour();
-      AjouteNotes(&im);
+      TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
+      XMLAddNotesAndLyrics(&im);
       gDurees.notes = Tour();
     }
     // The program's own explicit play order, applied once the bars are final.
@@ -1176,6 +960,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   }
   FinProgression(0);
   FinImport(&im);
+  XMLFreeStaffMap(&im);
   gDurees.fin = Tour();
   return ok;
 }

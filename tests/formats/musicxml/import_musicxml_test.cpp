@@ -19,6 +19,7 @@
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Armure.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
@@ -411,7 +412,8 @@ TEST_F(ImportXml, NotesTakeTheirPitchAlterationAndTuplet) {
   ASSERT_GE(got.size(), 4u);
   EXPECT_EQ(got[0], std::make_tuple(60, 2, 0x11));  // lower-case step: C
   EXPECT_EQ(got[1], std::make_tuple(62, 2, 0x11));  // alter 0.5 counts 0
-  EXPECT_EQ(got[2], std::make_tuple(61, 3, 0x23));  // flat under a triplet
+  // A flat under a triplet, no accidental written: the one it needs is hidden.
+  EXPECT_EQ(got[2], std::make_tuple(61, 3 | 0x20, 0x23));
   EXPECT_TRUE(ev[0].flags & EvtHampeBas);
   // The note forty octaves up and the grace note are left out; the rest stays.
   int rests = 0;
@@ -588,4 +590,191 @@ TEST_F(ImportXml, PlayedMeasuresGiveTheExplicitPlayOrder) {
     for (size_t i = 0; i < c.ordre.size(); ++i)
       EXPECT_EQ(reinterpret_cast<const EntreeOrdreJeu*>(*(*score)->playOrder)[i].mesure, c.ordre[i]) << i;
   }
+}
+
+namespace {
+
+// A one-part score in 4/4 (divisions 1) of the measures given, numbered from 1.
+std::string UnePartie(const std::vector<std::string>& mesures, const std::string& attributs = "") {
+  std::string m;
+  for (size_t i = 0; i < mesures.size(); ++i)
+    m += "<measure number=\"" + std::to_string(i + 1) + "\">" +
+         (i == 0 ? "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>" + attributs +
+                       "</attributes>"
+                 : "") +
+         mesures[i] + "</measure>";
+  return "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+         "<part id=\"P1\">" + m + "</part></score-partwise>";
+}
+
+std::string Noire(const std::string& step = "C", int octave = 4, const std::string& extra = "", const std::string& attrs = "") {
+  return "<note" + attrs + "><pitch><step>" + step + "</step><octave>" + std::to_string(octave) +
+         "</octave></pitch><duration>1</duration>" + extra + "</note>";
+}
+
+std::string Mesure4(const std::string& step = "C") { return Noire(step) + Noire(step) + Noire(step) + Noire(step); }
+
+}  // namespace
+
+TEST_F(ImportXml, NotesTakeTheirPlayingAttributesHeadsAndStems) {
+  const std::string m = Noire("C", 4, "<cue/>", " dynamics=\"110\" relative-x=\"2.6\"") +
+                        Noire("D", 4, "<notehead>cross</notehead>", " dynamics=\"50\"") +
+                        Noire("E", 4, "<notehead>diamond</notehead><stem>double</stem>") +
+                        Noire("F", 4, "<notehead>wedge</notehead><stem relative-y=\"10\">down</stem>");
+  ASSERT_TRUE(Import(UnePartie({m})));
+  PorteeHandle staff = (*Score())->staves[0];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  ASSERT_EQ((*staff)->eventCount, 5);
+  // velocity 110 x 1.27 capped, 50 x 1.27 rounded up; a cue note at volume 70.
+  EXPECT_EQ(ev[0].velocity, 127);
+  EXPECT_EQ(ev[0].volume, 70);
+  EXPECT_EQ(ev[0].shift, 10);  // relative-x 2.6 x 4, rounded
+  EXPECT_EQ(ev[1].velocity, 64);
+  EXPECT_EQ(ev[1].style, 4);
+  // A double stem: the note stem up, a silent twin at its tick with the stem down.
+  EXPECT_EQ(ev[2].pitch, 64);
+  EXPECT_EQ(ev[3].pitch, 64);
+  EXPECT_EQ(GetDebutEvenement(staff, 2), GetDebutEvenement(staff, 3));
+  EXPECT_EQ(ev[2].style, 2);
+  EXPECT_EQ(ev[2].stemOverride, 2);
+  EXPECT_FALSE(ev[2].flags & EvtHampeBas);
+  EXPECT_NE(ev[2].velocity, 0);
+  EXPECT_EQ(ev[3].stemOverride, 1);
+  EXPECT_TRUE(ev[3].flags & EvtHampeBas);
+  EXPECT_EQ(ev[3].velocity, 0);
+  // An unknown head keeps the default; a stem's relative-y gives its length.
+  EXPECT_EQ(ev[4].style, ev[0].style);
+  EXPECT_EQ(static_cast<int8_t>(ev[4].rest[champs_evenement::kHauteurHampe]), 25);  // 10 x 0.7 + 18
+  EXPECT_EQ(ev[4].stemOverride, 1);
+  EXPECT_EQ(GetDebutEvenement(staff, 4), 3 * 40320);
+}
+
+TEST_F(ImportXml, ShapeNoteHeadsSwitchTheStaffToShapeNotes) {
+  ASSERT_TRUE(Import(UnePartie({Noire("C", 4, "<notehead>fa</notehead>") + Noire() + Noire() + Noire()})));
+  PorteeHandle staff = (*Score())->staves[0];
+  EXPECT_EQ((*staff)->fichier.ShapeNoteType, 2);
+  EXPECT_EQ(reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[0].style, 8);
+}
+
+TEST_F(ImportXml, TupletRatios) {
+  const std::pair<int32_t, uint8_t> cases[] = {{302, 0x23}, {1608, 0x12}, {2012, 0x35}, {3322, 0x58}, {0, 0x11}};
+  for (const auto& [ts, byte] : cases) EXPECT_EQ(XMLTupletRatio(ts), byte) << ts;
+}
+
+TEST_F(ImportXml, ARestTakesItsDisplayPositionAndNothingElse) {
+  const std::string rest =
+      "<note><rest><display-step>E</display-step><display-octave>5</display-octave></rest><duration>2</duration>"
+      "<lyric><text>la</text></lyric><beam number=\"1\">begin</beam></note>";
+  const std::string plain = "<note><rest/><duration>2</duration></note>";
+  ASSERT_TRUE(Import(UnePartie({rest + plain})));
+  PorteeHandle staff = (*Score())->staves[0];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  ASSERT_EQ((*staff)->eventCount, 2);
+  // Treble clef: bottom line E4 is diatonic 30 (+7 = 37); E5 is 37: three steps of 3 up from it.
+  ClefRecord clef;
+  GetClefPortee(staff, 0, &clef);
+  const int32_t dClef = (clef.baseNote / 12 - 1) * 7 + std::array<int, 12>{0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6}[clef.baseNote % 12];
+  EXPECT_EQ(static_cast<int8_t>(ev[0].rest[champs_evenement::kAlteration]), 3 * ((2 + 7 * 5) - (dClef + 7)));
+  EXPECT_EQ(static_cast<int8_t>(ev[1].rest[champs_evenement::kAlteration]), 0);
+  // Both rests come from the file: neither is a filler; no lyric or beam reached them.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(ev[i].pitch, HauteurSilence);
+    EXPECT_FALSE(ev[i].flags & 0x08) << i;
+    EXPECT_EQ(ev[i].marks & 0x08, 0) << i;
+  }
+}
+
+TEST_F(ImportXml, SlashNotationLeavesTheNotesOutAndFillsBeatSlashes) {
+  struct Cas {
+    const char* style;
+    int slashes;  // events of staff 1 in bar 2, all slashes
+  } const cas[] = {
+      {"<measure-style><slash type=\"start\"/></measure-style>", 4},
+      {"<measure-style number=\"1\"><slash type=\"start\"/></measure-style>", 4},
+      {"<measure-style number=\"2\"><slash type=\"start\"/></measure-style>", -1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.style);
+    FreeDoc(doc);
+    doc = NewDoc();
+    const std::string m2 = std::string("<attributes>") + c.style + "</attributes>" + Mesure4("G");
+    ASSERT_TRUE(Import(UnePartie({Mesure4("C"), m2, "<attributes><measure-style><slash type=\"stop\"/></measure-style></attributes>" + Mesure4("D")})));
+    PorteeHandle staff = (*Score())->staves[0];
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+    std::vector<int> bar2;  // pitch of each event of bar 2
+    int slashHeads = 0;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const int32_t t = GetDebutEvenement(staff, i);
+      if (t < 4 * 40320 || t >= 8 * 40320) continue;
+      bar2.push_back(ev[i].pitch);
+      if (ev[i].style == 6 && ev[i].velocity == 0) ++slashHeads;
+    }
+    if (c.slashes < 0) {
+      EXPECT_EQ(bar2, std::vector<int>(4, 67));
+      continue;
+    }
+    // The G quarters are gone; four slashes on the middle line (B4) stand for the beats.
+    EXPECT_EQ(slashHeads, c.slashes);
+    EXPECT_EQ(bar2, std::vector<int>(4, 71));
+  }
+  // Bar 3 after the stop is read again.
+  const std::vector<Note> notes = Notes(Score());
+  EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](const Note& n) { return std::get<3>(n) == 62; }), 4);
+}
+
+TEST_F(ImportXml, MeasureRepeatsPlaceTheirSymbolsAndSkipTheRepeatedNotes) {
+  // A two-bar repeat from bar 2 to bar 6, whose "stop" bar 7 holds notes again.
+  std::vector<std::string> m;
+  m.push_back(Mesure4("C"));
+  m.push_back("<attributes><measure-style><measure-repeat type=\"start\">2</measure-repeat></measure-style></attributes>" + Mesure4("D"));
+  for (int i = 0; i < 4; ++i) m.push_back(Mesure4("E"));
+  m.push_back("<attributes><measure-style><measure-repeat type=\"stop\"/></measure-style></attributes>" + Mesure4("F"));
+  ASSERT_TRUE(Import(UnePartie(m)));
+  PorteeHandle staff = (*Score())->staves[0];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  std::vector<std::pair<int32_t, int>> symbols;  // bar, pitch
+  std::map<int, int> pitches;
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    if (ev[i].pitch < -2) symbols.emplace_back(GetDebutEvenement(staff, i) / (4 * 40320), ev[i].pitch);
+    else ++pitches[ev[i].pitch];
+  }
+  const std::vector<std::pair<int32_t, int>> expected = {{1, -4}, {3, -4}, {5, -4}};
+  EXPECT_EQ(symbols, expected);
+  EXPECT_EQ(pitches[60], 4);
+  EXPECT_EQ(pitches[62], 0);
+  EXPECT_EQ(pitches[64], 0);
+  EXPECT_EQ(pitches[65], 4);
+}
+
+TEST_F(ImportXml, OneBarRepeatsStandOnEveryRepeatedBar) {
+  std::vector<std::string> m = {Mesure4("C"),
+                                "<attributes><measure-style><measure-repeat type=\"start\">1</measure-repeat></measure-style></attributes>" + Mesure4("D"),
+                                Mesure4("E"),
+                                "<attributes><measure-style><measure-repeat type=\"stop\"/></measure-style></attributes>" + Mesure4("F")};
+  ASSERT_TRUE(Import(UnePartie(m)));
+  PorteeHandle staff = (*Score())->staves[0];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  std::vector<std::pair<int32_t, int>> symbols;
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+    if (ev[i].pitch < -2) symbols.emplace_back(GetDebutEvenement(staff, i) / (4 * 40320), ev[i].pitch);
+  const std::vector<std::pair<int32_t, int>> expected = {{1, -3}, {2, -3}};
+  EXPECT_EQ(symbols, expected);
+}
+
+TEST_F(ImportXml, WrittenAccidentalsAgainstTheOnesInForce) {
+  // Key of G: F sharp needs nothing; a written sharp on it is shown (0x08); an F natural
+  // without a written natural hides the one it would need (0x20); a C sharp with its sharp
+  // written shows it plainly.
+  const std::string fis = "<note><pitch><step>F</step><alter>1</alter><octave>4</octave></pitch><duration>1</duration></note>";
+  const std::string fisEcrit = "<note><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><duration>1</duration><accidental>sharp</accidental></note>";
+  const std::string fa = "<note><pitch><step>F</step><octave>4</octave></pitch><duration>1</duration></note>";
+  const std::string cis = "<note><pitch><step>C</step><alter>1</alter><octave>5</octave></pitch><duration>1</duration><accidental>sharp</accidental></note>";
+  ASSERT_TRUE(Import(UnePartie({fis + fisEcrit + fa + cis}, "<key><fifths>1</fifths></key>")));
+  PorteeHandle staff = (*Score())->staves[0];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  ASSERT_EQ((*staff)->eventCount, 4);
+  EXPECT_EQ(static_cast<uint8_t>(ev[0].notation), 1);
+  EXPECT_EQ(static_cast<uint8_t>(ev[1].notation), 1 | 0x08);
+  EXPECT_EQ(static_cast<uint8_t>(ev[2].notation), 2 | 0x20);
+  EXPECT_EQ(static_cast<uint8_t>(ev[3].notation), 1);
 }
