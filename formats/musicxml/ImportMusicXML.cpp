@@ -55,30 +55,6 @@ std::string CheminAvecId(const char* format, const char* id) {
 // The import phase's text of list 1210 in the progress window.
 void TexteEtapeXML(int16_t n) { SetTexteProgression(GetChaineListe(kListeEtapesXML, n), 0); }
 
-// ---- Identification -------------------------------------------------------------------
-
-// The title (`work-title`, else the first `movement-title`) and the composer (a `creator` of
-// type "composer" or without type), the last one given winning.
-void LitIdentification(ImportXML* im) {
-  TitreDocument* titres = im->doc->fichier.titles;
-  auto pose = [](TitreDocument* t, const char* texte) { std::snprintf(t->text, sizeof t->text, "%.1023s", texte); };
-  XMLNodeList works = XMLSelect(im->tree, "@work");
-  if (!works.empty())
-    for (XMLNode* c : works.front()->children)
-      if (c->name == "work-title" && XMLGetText(c) != nullptr) pose(&titres[0], XMLGetText(c));
-  if (titres[0].text[0] == 0) {
-    XMLNodeList mt = XMLSelect(im->tree, "@movement-title");
-    if (!mt.empty() && XMLGetText(mt.front()) != nullptr) pose(&titres[0], XMLGetText(mt.front()));
-  }
-  XMLNodeList ids = XMLSelect(im->tree, "@identification");
-  if (!ids.empty())
-    for (XMLNode* c : ids.front()->children) {
-      const char* type = XMLGetAttr(c, "type");
-      if (c->name == "creator" && XMLGetText(c) != nullptr && (type == nullptr || EgalXML(type, "composer")))
-        pose(&titres[1], XMLGetText(c));
-    }
-}
-
 // ---- Parts ----------------------------------------------------------------------------
 
 // Appends a bar-number record by the rule of the first part and the later ones.
@@ -255,7 +231,7 @@ bool ImportParts(ImportXML* im) {
       // The group shows the part's name in place of its staves.
       const PorteeRecord* p0 = *(*score)->staves[premiere];
       const std::string nomGroupe = nomVisible ? p0->name : "", courtGroupe = nomVisible ? p0->shortName : "";
-      if (AjouteGroupePortees(score, 0, 1, premiere, derniere, 0, nomGroupe.c_str(), courtGroupe.c_str()) >= 0)
+      if (AjouteGroupePortees(score, 0, 1, premiere, derniere, NiveauGroupePortees(score, nullptr, premiere, derniere), nomGroupe.c_str(), courtGroupe.c_str()) >= 0)
         for (int16_t k = premiere; k <= derniere; ++k) (*(*score)->staves[k])->fichier.TitlePrintMode = 0;
     }
     ++p;
@@ -582,6 +558,9 @@ void CreeCadres(ImportXML* im) {
       if (idx < 0) continue;
       BarNumberRecord& e = im->barNumbers[static_cast<size_t>(idx)];
       int32_t K = 0, dernier = 0, nbTime = 0;
+      const float largeur = XMLGetAttrFloat(mesure, "width");
+      if (largeur < kNonDefiniXML) im->flags |= 0x01;
+      SetLargeurMesureXML(im, idx, largeur);
       for (XMLNode* c : mesure->children) {
         const std::string& n = c->name;
         if (n == "attributes") {
@@ -768,6 +747,8 @@ void AppliqueEvenements(ImportXML* im) {
       AppliqueAttributs(im, ev);
     } else if (ev.kind == 6) {
       AppliqueBarre(im, ev);
+    } else if (ev.kind == 4) {
+      XMLApplyPrint(im, ev);
     } else if (ev.kind == 5 && tick == 0) {
       const float tempo = XMLGetAttrFloat(ev.element, "tempo");
       if (tempo < 1e20f && tempo >= 10) (*im->score)->tempo = static_cast<int16_t>(std::min(tempo, 300.0f));
@@ -926,10 +907,13 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     // The page view scale is the main page setup's Scale, as the native reader sets it: the
     // layout below spaces the bars at it.
     if (const ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) doc->metriquesPages.echellePage = pages[0].Scale;
-    LitIdentification(&im);
+    XMLResetAppearance(&im);
+    XMLResetLayoutState(&im, true);
     InitReglagesGraveurPartition(im.score);
     (*im.score)->engraverSettings.paroles = 22;
     (*im.score)->engraverSettings.adapteEchelle = 1;
+    XMLReadIdentification(&im);
+    XMLReadDefaults(&im);
     ok = ImportParts(&im);
     gDurees.parties = Tour();
     if (ok) {
@@ -939,6 +923,9 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       AppliqueEvenements(&im);
       InvalideCalculsPartition(im.score, RecalculTemps);
       RecalculePartition(im.score, RecalculTemps);
+      XMLPageSetup(&im);
+      if (im.reservedPages > 0)
+        if (ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) pages[0].ReservedPages = static_cast<uint8_t>(im.reservedPages);
       gDurees.squelette = Tour();
       TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
       XMLAddNotesAndLyrics(&im);
@@ -955,6 +942,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     AjusteNbMesures(im.score, true);
     InvalideCalculsPartition(im.score, 7);
     RecalculePartition(im.score, 7);
+    XMLResetLayoutState(&im, false);
+    XMLApplyAppearance(&im);
     CalculeOrdreLecture(im.score);
     if (!ordre.empty()) OrdreJoueXML(im.score, ordre);
   }

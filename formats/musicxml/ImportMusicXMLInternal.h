@@ -85,6 +85,66 @@ struct XMLLyricRequest {
   XMLNode* lyric;
 };
 
+// ---- The layout model of the import (millimetres; 1e20 or more unset) ----
+constexpr float kNonDefiniXML = 1e20f;
+constexpr int32_t kPageSansNumero = 0x7FFFFFFF;
+
+struct MargesXML {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct EcartPorteeXMLRecord {
+  int32_t part = 0;
+  int32_t staff = 1;  // from 1
+  float rect[4] = {};
+  float adjusted[4] = {};
+  float distance = kNonDefiniXML;
+};
+
+struct SystemeXMLRecord {
+  int32_t firstMeasure = 0;
+  int32_t lastMeasure = 0;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  MargesXML margins;
+  float systemDistance = 0;
+  float topSystemDistance = 0;
+  std::vector<EcartPorteeXMLRecord> staves;
+  bool hasStaves = false;
+};
+
+struct PageXMLRecord {
+  int32_t number = kPageSansNumero;
+  float pageLeft = 0, pageTop = 0, pageRight = 0, pageBottom = 0;
+  float contentLeft = 0, contentTop = 0, contentRight = 0, contentBottom = 0;
+  MargesXML evenMargins, oddMargins;
+  float further[2] = {};
+  std::vector<SystemeXMLRecord> systems;
+  bool hasSystems = false;
+};
+
+struct PoliceXML {
+  uint16_t font = 20, style = 128;
+  int16_t size = 8;
+};
+
+// The appearance values of `defaults` (tenths; 0 not given) and the program's flags.
+struct ApparenceXML {
+  float stem = 0, staff = 0, lightBarline = 0, heavyBarline = 0, leger = 0, enclosure = 0, beam = 0, grace = 0;
+  uint8_t rightToLeft = 0, allOctaves = 0, ancientRest = 0, ancientNatural = 0;
+};
+
+struct ModeleMiseEnPageXML {
+  float layoutTenthsScale = 0.1f;
+  std::vector<PageXMLRecord> pages;
+  PageXMLRecord pageDefaut;
+  SystemeXMLRecord systemeDefaut;
+  int32_t page = 0, systeme = 0;  // the current ones
+  std::vector<float> largeurs;    // per bar-number record
+  std::vector<EcartPorteeXMLRecord> hauteurs;
+  float ecartDefaut = 0;
+  int32_t minMultipleRest = 0;
+};
+
 struct ImportXML {
   DocumentPartition* doc = nullptr;
   PartitionHandle score = nullptr;
@@ -98,7 +158,39 @@ struct ImportXML {
   std::vector<std::pair<std::string, int16_t>> instrumentIds;  // instrument id, its slot
   std::vector<XMLLyricRequest> lyricRequests;
   float tenthsScale = 0.15f;  // millimetres per tenth
+  ModeleMiseEnPageXML layout;
+  ApparenceXML appearance;
+  PoliceXML wordFont, lyricFont;
+  int16_t reservedPages = 0;  // a blank-page of the first measure
 };
+
+// ---- Header: identification, defaults and appearance ----
+void XMLResetLayoutState(ImportXML* im, bool withDocument);
+void XMLResetAppearance(ImportXML* im);
+void XMLReadDefaults(ImportXML* im);
+void XMLReadPageLayout(ImportXML* im, XMLNode* node, PageXMLRecord* page);
+void XMLReadMargins(ImportXML* im, XMLNode* node, MargesXML* margins);
+void XMLReadIdentification(ImportXML* im);
+void XMLApplyAppearance(ImportXML* im);
+// A line width in tenths as the score keeps it, for a mean line spacing d.
+int16_t XMLLineWidth(float tenths, float d);
+// The text format of an element (font, size, style); the defaults for none.
+void XMLReadTextFormat(XMLNode* element, PoliceXML* out);
+
+// ---- The layout model ----
+void SetLargeurMesureXML(ImportXML* im, int32_t index, float tenths);
+void SetEcartPorteeDefautXML(ImportXML* im, float tenths);
+void NouveauSystemeXML(ImportXML* im, int32_t measure);
+void NouvellePageXML(ImportXML* im, int32_t measure, int32_t number);
+// A `print` event at bar-number record k.
+void XMLApplyPrint(ImportXML* im, const XMLEventRecord& ev);
+void XMLStaffLayout(ImportXML* im, int32_t part, int32_t staff, XMLNode* element);
+// Page n's size and margins (odd or even by its running number); any output may be null.
+void XMLPageGeometry(const ImportXML* im, int32_t n, float* width, float* height, MargesXML* margins);
+// A position of the page from its default-x and default-y, in millimetres from the top left.
+void XMLPagePosition(const ImportXML* im, int32_t page, XMLNode* element, float* x, float* y);
+// The layout model into the document's pages and the score's breaks.
+void XMLPageSetup(ImportXML* im);
 
 // ---- The notes phase ----
 // Every rest and note of every part onto its program staff, the part list's staff groups,

@@ -48,3 +48,6 @@ void XMLFreeFiguredBass(ImportXML*) {}
 
 // Least form: no octave-shift line is read, so no note is moved.
 void XMLApplyOctaveShifts(ImportXML*) {}
+
+// Least form: every element gives the defaults (font 20, size 8, style 128).
+void XMLReadTextFormat(XMLNode*, PoliceXML* out) { *out = PoliceXML{}; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -37,6 +38,7 @@
 #include "engine/samples/Samples.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
+#include "formats/musicxml/XMLTree.h"
 #include "support/FilesAndPrograms.h"
 // Documents are freed with their instruments, as the program frees them.
 #include "support/ModelObservers.h"
@@ -329,8 +331,11 @@ TEST_F(ImportXml, TitleAndComposer) {
     const char* header;
     const char* title;
     const char* composer;
+    const char* poet = "";
   };
   const Case cases[] = {
+      {"<identification><creator type=\"poet\">Goethe</creator><creator type=\"composer\">Schubert</creator></identification>",
+       "", "Schubert", "Goethe"},
       {"<work><work-title>Sonata</work-title></work><movement-title>Allegro</movement-title>", "Sonata", ""},
       {"<movement-title>Allegro</movement-title>", "Allegro", ""},
       {"<identification><creator>Anon</creator><creator type=\"lyricist\">Poet</creator></identification>", "", "Anon"},
@@ -342,6 +347,7 @@ TEST_F(ImportXml, TitleAndComposer) {
     EXPECT_TRUE(ImportMusicXML(d, text.data(), text.size())) << c.header;
     EXPECT_STREQ(d->fichier.titles[0].text, c.title) << c.header;
     EXPECT_STREQ(d->fichier.titles[1].text, c.composer) << c.header;
+    EXPECT_STREQ(d->fichier.titles[2].text, c.poet) << c.header;
     FreeDoc(d);
   }
 }
@@ -777,4 +783,178 @@ TEST_F(ImportXml, WrittenAccidentalsAgainstTheOnesInForce) {
   EXPECT_EQ(static_cast<uint8_t>(ev[1].notation), 1 | 0x08);
   EXPECT_EQ(static_cast<uint8_t>(ev[2].notation), 2 | 0x20);
   EXPECT_EQ(static_cast<uint8_t>(ev[3].notation), 1);
+}
+
+namespace {
+
+// The import state over a parsed header, as the driver sets it up before the parts.
+struct EtatEntete {
+  ImportXML im;
+  explicit EtatEntete(const std::string& xml) {
+    char erreur[200];
+    im.tree = XMLParseTree(xml.data(), xml.size(), nullptr, erreur, sizeof erreur, true);
+    XMLResetAppearance(&im);
+    XMLResetLayoutState(&im, true);
+    if (im.tree != nullptr) XMLReadDefaults(&im);
+  }
+  ~EtatEntete() { XMLFreeTree(im.tree); }
+};
+
+}  // namespace
+
+TEST_F(ImportXml, DefaultsGiveTheScalesPageMarginsLineWidthsAndStaffDistance) {
+  EtatEntete e(
+      "<score-partwise><defaults><scaling><millimeters>7.2</millimeters><tenths>40</tenths></scaling>"
+      "<page-layout><page-width>1190</page-width><page-height>1683</page-height>"
+      "<page-margins type=\"odd\"><left-margin>100</left-margin><top-margin>50</top-margin></page-margins></page-layout>"
+      "<system-layout><system-distance>100</system-distance></system-layout>"
+      "<staff-layout><staff-distance>80</staff-distance></staff-layout>"
+      "<appearance><line-width type=\"stem\">12</line-width><line-width type=\"Heavy Barline\">2</line-width>"
+      "<line-width type=\"beam\">5</line-width><line-width>3</line-width><note-size type=\"grace\">60</note-size>"
+      "<other-appearance type=\"vorlane: right to left notation\"/></appearance></defaults><part-list/></score-partwise>");
+  ASSERT_NE(e.im.tree, nullptr);
+  EXPECT_FLOAT_EQ(e.im.tenthsScale, 0.18f);
+  EXPECT_FLOAT_EQ(e.im.layout.layoutTenthsScale, 0.18f);
+  const PageXMLRecord& p = e.im.layout.pageDefaut;
+  EXPECT_NEAR(p.pageRight - p.pageLeft, 214.2f, 1e-3);
+  EXPECT_NEAR(p.pageBottom - p.pageTop, 302.94f, 1e-3);
+  // "odd" changes the odd margins only; the even ones keep the reset's 5 mm.
+  EXPECT_NEAR(p.oddMargins.left, 18.0f, 1e-4);
+  EXPECT_NEAR(p.oddMargins.top, 9.0f, 1e-4);
+  EXPECT_FLOAT_EQ(p.oddMargins.right, 5.0f);
+  EXPECT_FLOAT_EQ(p.evenMargins.left, 5.0f);
+  EXPECT_NEAR(e.im.layout.systemeDefaut.systemDistance, 18.0f, 1e-4);
+  EXPECT_FLOAT_EQ(e.im.layout.systemeDefaut.topSystemDistance, 20.0f);
+  EXPECT_NEAR(e.im.layout.ecartDefaut, 14.4f, 1e-4);
+  EXPECT_TRUE(e.im.flags & 0x02);
+  // Stem widths stay in 1..8, heavy bar lines in 5..25; a width without type is ignored.
+  EXPECT_FLOAT_EQ(e.im.appearance.stem, 8.0f);
+  EXPECT_FLOAT_EQ(e.im.appearance.heavyBarline, 5.0f);
+  EXPECT_FLOAT_EQ(e.im.appearance.staff, 0.0f);
+  EXPECT_FLOAT_EQ(e.im.appearance.beam, 5.0f);
+  EXPECT_FLOAT_EQ(e.im.appearance.grace, 60.0f);
+  EXPECT_EQ(e.im.appearance.rightToLeft, 1);
+  EXPECT_EQ(e.im.appearance.allOctaves, 0);
+  // A line spacing of 7.6: one tenth is 4 of the score's units.
+  EXPECT_EQ(XMLLineWidth(1, 7.6f), 4);
+  EXPECT_EQ(XMLLineWidth(8, 7.6f), 33);
+}
+
+TEST_F(ImportXml, DefaultsLeftOutOrNotNumbersKeepTheResetValues) {
+  const std::pair<const char*, float> cases[] = {
+      {"", 0.15f},
+      {"<defaults><scaling><millimeters>x</millimeters><tenths>40</tenths></scaling></defaults>", 0.15f},
+      {"<defaults><scaling><millimeters>7</millimeters><tenths>0</tenths></scaling></defaults>", 0.15f},
+  };
+  for (const auto& [d, scale] : cases) {
+    EtatEntete e(std::string("<score-partwise>") + d + "<part-list/></score-partwise>");
+    ASSERT_NE(e.im.tree, nullptr);
+    EXPECT_FLOAT_EQ(e.im.tenthsScale, scale) << d;
+    EXPECT_FLOAT_EQ(e.im.layout.pageDefaut.pageRight, 210.0f) << d;
+    EXPECT_FLOAT_EQ(e.im.layout.pageDefaut.evenMargins.bottom, 5.0f) << d;
+  }
+  // Margins without type set both pages alike.
+  EtatEntete b("<score-partwise><defaults><page-layout><page-margins><left-margin>200</left-margin></page-margins>"
+               "</page-layout></defaults></score-partwise>");
+  EXPECT_FLOAT_EQ(b.im.layout.pageDefaut.evenMargins.left, 30.0f);
+  EXPECT_FLOAT_EQ(b.im.layout.pageDefaut.oddMargins.left, 30.0f);
+}
+
+TEST_F(ImportXml, TheLayoutModelOfPagesSystemsAndStaffDistances) {
+  EtatEntete e("<score-partwise/>");
+  ImportXML& im = e.im;
+  // The first new system at measure 8 on a fresh first page also makes one at measure 0.
+  NouveauSystemeXML(&im, 8);
+  ASSERT_EQ(im.layout.pages.size(), 1u);
+  ASSERT_EQ(im.layout.pages[0].systems.size(), 2u);
+  EXPECT_EQ(im.layout.pages[0].systems[0].firstMeasure, 0);
+  EXPECT_EQ(im.layout.pages[0].systems[1].firstMeasure, 8);
+  EXPECT_FLOAT_EQ(im.layout.pages[0].systems[1].topSystemDistance, 20.0f);
+  // A system that exists is found again, not doubled.
+  NouveauSystemeXML(&im, 0);
+  EXPECT_EQ(im.layout.pages[0].systems.size(), 2u);
+  EXPECT_EQ(im.layout.systeme, 0);
+  // A staff layout for part 2, staff 1 in a system without entries: (0, 1, unset) first.
+  NouveauSystemeXML(&im, 8);
+  XMLNode* sl = nullptr;
+  EtatEntete s("<staff-layout number=\"1\"><staff-distance>100</staff-distance></staff-layout>");
+  sl = XMLSelectFirst(&s.im.tree->document, "@staff-layout");
+  ASSERT_NE(sl, nullptr);
+  XMLStaffLayout(&im, 2, 1, sl);
+  const std::vector<EcartPorteeXMLRecord>& st = im.layout.pages[0].systems[1].staves;
+  ASSERT_EQ(st.size(), 2u);
+  EXPECT_EQ(std::make_pair(st[0].part, st[0].staff), std::make_pair(0, 1));
+  EXPECT_GE(st[0].distance, kNonDefiniXML);
+  EXPECT_EQ(std::make_pair(st[1].part, st[1].staff), std::make_pair(2, 1));
+  EXPECT_NEAR(st[1].distance, 15.0f, 1e-4);
+  // A new page where no system starts: a page of its own, numbered by its place.
+  NouvellePageXML(&im, 12, 5);
+  ASSERT_EQ(im.layout.pages.size(), 2u);
+  EXPECT_EQ(im.layout.pages[1].number, kPageSansNumero);
+  ASSERT_EQ(im.layout.pages[1].systems.size(), 1u);
+  EXPECT_EQ(im.layout.pages[1].systems[0].firstMeasure, 12);
+  // Page 2 of two unnumbered pages gives the even margins.
+  im.layout.pages[1].evenMargins.left = 11;
+  im.layout.pages[1].oddMargins.left = 22;
+  MargesXML m;
+  float w = 0, h = 0;
+  XMLPageGeometry(&im, 2, &w, &h, &m);
+  EXPECT_FLOAT_EQ(m.left, 11.0f);
+  EXPECT_FLOAT_EQ(w, 210.0f);
+  // default-y 1500 tenths on A4 at 0.15 mm a tenth: 72 mm from the top.
+  EtatEntete c("<credit default-x=\"100\" default-y=\"1500\"/>");
+  float x = 0, y = 0;
+  XMLPagePosition(&im, 1, XMLSelectFirst(&c.im.tree->document, "@credit"), &x, &y);
+  EXPECT_NEAR(y, 72.0f, 1e-3);
+  EXPECT_NEAR(x, 15.0f, 1e-4);
+}
+
+TEST_F(ImportXml, SystemAndPageBreaksOfThePrintElements) {
+  struct Cas {
+    std::vector<int> nouveauSysteme, nouvellePage;  // measures (from 0) whose print asks for them
+    std::vector<int> finsLigne, finsPage;           // bars that end a system, a page
+    bool largeurs1000;
+  } const cas[] = {
+      {{}, {}, {}, {}, true},
+      {{3, 6}, {}, {2, 5}, {}, false},
+      {{3}, {6}, {2}, {5}, false},
+  };
+  for (const Cas& c : cas) {
+    FreeDoc(doc);
+    doc = NewDoc();
+    std::vector<std::string> m;
+    for (int i = 0; i < 8; ++i) {
+      std::string p;
+      if (std::find(c.nouvellePage.begin(), c.nouvellePage.end(), i) != c.nouvellePage.end()) p = "<print new-page=\"yes\"/>";
+      else if (std::find(c.nouveauSysteme.begin(), c.nouveauSysteme.end(), i) != c.nouveauSysteme.end()) p = "<print new-system=\"yes\"/>";
+      m.push_back(p + Mesure4("C"));
+    }
+    ASSERT_TRUE(Import(UnePartie(m)));
+    PartitionHandle score = Score();
+    ASSERT_EQ((*score)->measureCount, 8);
+    std::vector<int> lignes, pages;
+    for (int16_t b = 0; b < 8; ++b) {
+      const MesureRecord* r = SetLargeurMesure(score, b, GetLargeurMesureStockee(score, b));
+      if (r->IsEndOfLine) lignes.push_back(b);
+      if (r->IsEndOfPage) pages.push_back(b);
+      if (c.largeurs1000) {
+        EXPECT_EQ(GetLargeurMesureStockee(score, b), 1000) << b;
+      }
+    }
+    EXPECT_EQ(lignes, c.finsLigne);
+    EXPECT_EQ(pages, c.finsPage);
+  }
+}
+
+TEST_F(ImportXml, AppearanceReachesTheScore) {
+  ASSERT_TRUE(Import(
+      "<score-partwise><defaults><appearance><line-width type=\"stem\">1</line-width><line-width type=\"beam\">5</line-width>"
+      "<other-appearance type=\"Vorlane: ancient natural cancels\"/></appearance></defaults>"
+      "<part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\">"
+      "<attributes><divisions>1</divisions></attributes><note><rest/><duration>4</duration></note></measure></part></score-partwise>"));
+  PartitionHandle score = Score();
+  const float d = (*(*score)->staves[0])->metriquesVue.echelle > 0 ? (*(*score)->staves[0])->metriquesVue.echelle : 7.6f;
+  EXPECT_EQ((*score)->graphicSetup.StemLineThickNess, static_cast<int16_t>(std::floor(d * 0.54 + 0.5)));
+  EXPECT_EQ((*score)->graphicSetup.OldAccidentalCancellation, 1);
+  EXPECT_EQ((*(*score)->staves[0])->fichier.BeamThickness, std::min(31, static_cast<int>(std::floor(5 * d * 0.54 + 0.5))));
 }
