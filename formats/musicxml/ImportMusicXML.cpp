@@ -424,6 +424,12 @@ int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
   AppliqueAuxPortees(score, nullptr, b, 0, 7);
   AjouteActionMesureType(score, 5, b, true, false);
   SetMesureNonComptee(score, b, 1);
+  // The two parts stay on one system.
+  if (MesureRecord* r = SetLargeurMesure(score, static_cast<int16_t>(m), GetLargeurMesureStockee(score, static_cast<int16_t>(m)))) {
+    r->IsEndOfLine = 0;
+    r->DontBreakLine = 1;
+    r->IsEndOfPage = 0;
+  }
   SetEspaceFinMesure(score, static_cast<int16_t>(m), 0);
   SetDecalageNotesMesure(score, b, 0);
   courante.ActualTimeSignatureNumerator = premiere.ActualTimeSignatureNumerator;
@@ -435,6 +441,37 @@ int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
   RecalculePartition(score, RecalculTemps);
   return b;
 }
+
+}  // namespace
+
+void XMLMarkSettingChanges(PartitionHandle score, PorteeHandle staff, int16_t bar, int32_t which) {
+  if (bar <= 0) return;
+  const int16_t avant = static_cast<int16_t>(bar - 1);
+  if ((which & 1) && staff != nullptr) {
+    ClefRecord a, b;
+    GetClefPortee(staff, avant, &a);
+    GetClefPortee(staff, bar, &b);
+    if (!EgaliteClefs(&a, &b)) SetParamReglageMesure(score, staff, bar, 1, 1);
+  }
+  if ((which & 2) && staff != nullptr) {
+    ArmureRecord a, b;
+    GetArmurePortee(staff, avant, &a);
+    GetArmurePortee(staff, bar, &b);
+    if (!EgaliteArmures(&a, &b)) SetParamReglageMesure(score, staff, bar, 2, 2);
+  }
+  if (which & 4) {
+    SignatureMesure a, b;
+    GetSignatureMesure(score, avant, &a);
+    GetSignatureMesure(score, bar, &b);
+    if (a.DisplayedTimeSignatureNumerator != b.DisplayedTimeSignatureNumerator ||
+        a.DisplayedTimeSignatureNumerator2 != b.DisplayedTimeSignatureNumerator2 ||
+        a.DisplayedTimeSignatureDenominator != b.DisplayedTimeSignatureDenominator ||
+        a.IsAbbreviatedTimeSignature != b.IsAbbreviatedTimeSignature)
+      SetParamReglageMesure(score, staff, bar, 4, 4);
+  }
+}
+
+namespace {
 
 void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
   PartitionHandle score = im->score;
@@ -449,6 +486,7 @@ void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
         if (e.part == ev.part) {
           AppliqueAuxPortees(score, e.staff, bar, 2, 2);
           ChangeArmurePortee(score, e.staff, bar, &key, 0);
+          XMLMarkSettingChanges(score, e.staff, bar, 2);
         }
     } else if (c->name == "clef") {
       if (XMLGetChild(c, "sign", 0) == nullptr) continue;
@@ -462,6 +500,7 @@ void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
         if (e.part == ev.part && e.index == s) {
           ChangeClefPortee(score, e.staff, bar, &clef, 0);
           AppliqueAuxPortees(score, e.staff, bar, 1, 1);
+          XMLMarkSettingChanges(score, e.staff, bar, 1);
         }
     } else if (c->name == "transpose") {
       const int32_t chromatic = TexteEntierEnfant(c, "chromatic"), octave = TexteEntierEnfant(c, "octave-change");
@@ -490,6 +529,7 @@ void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
       courante.IsAbbreviatedTimeSignature = t.IsAbbreviatedTimeSignature;
       ChangeSignatureMesure(score, bar, &courante, 1, false);
       AppliqueAuxPortees(score, nullptr, bar, 4, 4);
+      XMLMarkSettingChanges(score, nullptr, bar, 4);
     }
   }
 }

@@ -235,6 +235,9 @@ void XMLFreeFiguredBass(ImportXML* im);
 void XMLApplyOctaveShifts(ImportXML* im);
 
 int32_t XMLNoteTypeTicks(const char* type);
+// Marks the staff's setting at the bar where its clef (bit 1), key (2) or shown time
+// signature (4, every staff when none) differs from the bar before.
+void XMLMarkSettingChanges(PartitionHandle score, PorteeHandle staff, int16_t bar, int32_t which);
 // The time signature of a length in ticks, the preferred denominator first (0: none).
 void XMLSignatureFromLength(int32_t ticks, int32_t preferred, SignatureMesure* out);
 bool XMLCompareEventRecords(const XMLEventRecord& a, const XMLEventRecord& b);

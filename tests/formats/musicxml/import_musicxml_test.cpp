@@ -34,6 +34,7 @@
 #include "engine/layout/Vues.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/editing/ActionsMesure.h"
+#include "engine/score/ReglagesMesures.h"
 #include "engine/score/TableMesures.h"
 #include "engine/samples/Samples.h"
 #include "formats/musicxml/ImportMusicXML.h"
@@ -393,6 +394,11 @@ TEST_F(ImportXml, AClefInsideABarSplitsIt) {
   EXPECT_EQ(clef.scale, 75);
   GetClefPortee(staff, 2, &clef);
   EXPECT_EQ(clef.type, ClefUt);
+  // The two parts of the split bar stay on one system; the clef change is marked where it
+  // starts, not at the bar that goes on with it.
+  EXPECT_TRUE(SetLargeurMesure(score, 0, GetLargeurMesureStockee(score, 0))->DontBreakLine);
+  EXPECT_EQ(GetParamReglageMesure(staff, 1) & 1, 1);
+  EXPECT_EQ(GetParamReglageMesure(staff, 2) & 1, 0);
 }
 
 TEST_F(ImportXml, SignaturesFromLengths) {
