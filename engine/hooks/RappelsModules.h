@@ -542,7 +542,7 @@ TableHooks TableRappelsLigatures();
 enum : int16_t {
   CouchePorteeGraphiquesDessous = 0,  // graphic objects behind everything (layer -1)
   CouchePorteeGraphiques,             // graphic objects of layer 0
-  CouchePorteeNuances,                // dynamics
+  CouchePorteeNuances,                // dynamics (value: view x to drawn x)
   CouchePorteeEffets,                 // effect objects
   CouchePorteeLignesGuide,            // guide lines of the lyric and chord-name bands
   CouchePorteeCrochetsReprise,        // volta brackets (value: the header width before the bars)
