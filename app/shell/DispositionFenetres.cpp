@@ -431,7 +431,7 @@ void DessineCoinPane(DialogPtr window, int16_t item) {
   }
   Rect r{};
   GetItemRect(window, item, &r);
-  DessineBouton(&r, 381, false, true);
+  DessineBouton(&r, doc->separationLaterale ? 380 : 381, false, true);
 }
 
 void DessineSeparateurVertical(DialogPtr window, int16_t item) { DessineSeparateur(window, item, true); }

@@ -2,7 +2,7 @@
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the marks
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
-systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the file browser's marks 82, 92 and 93, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
+systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import os
@@ -131,6 +131,16 @@ def strip_icon(kind):
         else:
             hit = (x == 4 and 1 <= y <= 14) or (5 <= x <= 12 and 2 <= y <= 7 and x - 5 <= 7 - abs(y - 4.5) * 1.4)
         return INK if hit else CLEAR
+    return fn
+
+
+def split_icon(kind):
+    # 12 x 12 icons of the split score window's corner box: 381 two panes one above the other,
+    # 380 (the panes split the other way) two panes side by side.
+    def fn(x, y):
+        frame = (x in (1, 10) and 1 <= y <= 10) or (y in (1, 10) and 1 <= x <= 10)
+        divider = (y in (5, 6) and 1 <= x <= 10) if kind == 381 else (x in (5, 6) and 1 <= y <= 10)
+        return INK if frame or divider else CLEAR
     return fn
 
 
@@ -282,6 +292,8 @@ def main():
         save(common, "%d.png" % n, 16, 16, browser_icon(n))
     for n in (324, 325, 824):
         save(common, "%d.png" % n, 16, 16, strip_icon(n))
+    for n in (380, 381):
+        save(common, "%d.png" % n, 12, 12, split_icon(n))
     for n in range(11000, 11005):
         save(common, "%d.png" % n, 32, 32, editor_icon(n))
     for n in list(ORIGINS) + [269, 270]:
