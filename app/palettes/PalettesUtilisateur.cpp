@@ -997,9 +997,23 @@ void GlisseItemVersPaletteUtilisateur(PaletteRecord* palette, int16_t item) {
   if (copie != nullptr) {
     IxelSetWindowClass(copie, 103);
     copie->transitionsOff = 1;
+    // The copy shows the button as its own palette draws it.
     const Rect dst{0, 0, static_cast<int16_t>(depart.bottom - depart.top), static_cast<int16_t>(depart.right - depart.left)};
-    CopyBits(GetPortBitMapForCopyBits(&palette->Fenetre->window.port), GetPortBitMapForCopyBits(&copie->port), &local,
-             &dst, kCopyMode, nullptr);
+    RaccourciRecord objet{};
+    if (s >= 0) {
+      objet = Raccourcis(s)[shortcut];
+    } else {
+      objet.FenCible = palette->Id;
+      objet.ItemCible = item;
+    }
+    {
+      GrafPtr saved = nullptr;
+      GetPort(&saved);
+      SetPort(&copie->port);
+      EraseRect(&dst);
+      DessineSelonSource(objet, &dst, s >= 0 ? ZoomPalette(s) : palette->Zoom);
+      SetPort(saved);
+    }
     while (Button()) {
       Point m{};
       GetMousePosition(&m);

@@ -486,11 +486,16 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdOptionsLinkedScrolling, CommandeDefilementLie, -825),
 
     Dialogues(R(kCmdWindowsWindow7, nullptr), {1141}),
-    R(kCmdWindowsAccidentals, CommandePaletteFenetres),
-    R(kCmdWindowsClefs, CommandePaletteFenetres),
-    R(kCmdWindowsBarLines, CommandePaletteFenetres),
-    R(kCmdWindowsJumps, CommandePaletteFenetres),
-    Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock + 1}, CommandeFenetreListee), kJusquAuDernier),
+    // The Windows menu's items as the start orders them (the resource holds them in another
+    // order): accidentals, note aspect, clefs, bar lines, jumps, keyboard.
+    R(ItemMenu{kMenuWindows, 18}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 19}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 33}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 34}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 35}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 40}, CommandePaletteFenetres),
+    // Docked, the windows are listed from item 18: the palettes' rows hand them on.
+    Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock + 2}, CommandeFenetreListee), kJusquAuDernier),
 
     Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationInstruments), {1031, 1009}),
