@@ -169,9 +169,14 @@ void DessineTexteEntete(const char* text, const TextStyle* style, const Rect* bo
   IxelTextSizeF(DocToScreenF(style->size > 0 ? style->size : 12));
   TextFace(style->face);
   RGBForeColor(&style->color);
+  // The texts are UTF-8 ("\xC2\xA9 $Y <name>"); the port draws the program's bytes.
   const char* plain = StyledTextPlainPart(text);
-  const size_t n = std::min<size_t>(std::strlen(plain), INT16_MAX);
-  DessineTexteRect(plain, static_cast<int16_t>(n), box, justification, 0);
+  int32_t n = 0;
+  char* roman = UTF8TextToMacRoman(plain, 0, static_cast<int32_t>(std::strlen(plain)), &n);
+  const char* t = roman != nullptr ? roman : plain;
+  if (roman == nullptr) n = static_cast<int32_t>(std::strlen(plain));
+  DessineTexteRect(t, static_cast<int16_t>(std::min<int32_t>(n, INT16_MAX)), box, justification, 0);
+  ReleaseConvertedString(roman);
 }
 
 }  // namespace

@@ -198,6 +198,16 @@ TEST(EntetesPages, DrawingFollowsTheFirstPageAndSideOptions) {
   EXPECT_EQ(XOf(TextsDrawn(h, 0, 3), "Left"), leftOnOdd);
 }
 
+// The footer's UTF-8 copyright sign is drawn as the one character it is.
+TEST(EntetesPages, TheFootersCopyrightSignIsDrawnAsOneCharacter) {
+  testsupport::CurrentDrawingPort port;
+  PageHeader h{};
+  std::snprintf(h.MiddleTextString, sizeof h.MiddleTextString, "%s", "\xC2\xA9 Clara");
+  const auto drawn = TextsDrawn(h, 0, 1);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].first, "\xA9 Clara");
+}
+
 TEST(EntetesPages, DefaultsOfHeaderAndFooter) {
   SetNomProprietaire("Ren\x8E");  // MacRoman e acute
   PageHeader footer{}, header{};
