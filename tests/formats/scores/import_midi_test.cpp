@@ -564,3 +564,90 @@ TEST_F(ImportMidi, ExportResolutionAndVariableLengthNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tempo track, then one track whose program changes between notes (two staves), then a
+// track of its own.
+const char* kPisteDeuxProgrammes =
+    "1, 0, Start_track\n"
+    "1, 0, Tempo, 500000\n"
+    "1, 0, End_track\n"
+    "2, 0, Start_track\n"
+    "2, 0, Program_c, 0, 0\n"
+    "2, 0, Note_on_c, 0, 72, 100\n"
+    "2, 480, Note_off_c, 0, 72, 0\n"
+    "2, 480, Program_c, 0, 40\n"
+    "2, 480, Note_on_c, 0, 43, 100\n"
+    "2, 960, Note_off_c, 0, 43, 0\n"
+    "2, 960, End_track\n"
+    "3, 0, Start_track\n"
+    "3, 0, Program_c, 1, 32\n"
+    "3, 0, Note_on_c, 1, 40, 80\n"
+    "3, 960, Note_off_c, 1, 40, 0\n"
+    "3, 960, End_track\n";
+
+struct VuePortee {
+  int kind, role, joined;
+  bool operator==(const VuePortee&) const = default;
+};
+
+std::vector<VuePortee> Portees(PartitionHandle s, bool withTempo = false) {
+  std::vector<VuePortee> r;
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) {
+    PorteeHandle p = (*s)->staves[i];
+    if (!withTempo && (*p)->kind == TypePorteeTempo) continue;
+    r.push_back({static_cast<int>((*p)->kind), static_cast<int>((*p)->groupRole), static_cast<int>((*p)->joinToNext)});
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST_F(ImportMidi, StavesOfOneTrackBecomeOnePartOrOnePianoRollGroup) {
+  const Octets fichier = Csv(kPisteDeuxProgrammes, 1, 3);
+  ReglagesGeneraux().IsCreatePianoRollMidiImport = 0;
+  ReglagesGeneraux().MIDIImportMergeMultiVoix = 0;
+  ASSERT_TRUE(Importe(fichier));
+  EXPECT_EQ(Portees(Score()), (std::vector<VuePortee>{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+
+  // Joined: the two staves of the second track, in track order, the bass after them; each
+  // staff keeps its notes and a clef that holds them.
+  ReglagesGeneraux().MIDIImportMergeMultiVoix = 1;
+  ASSERT_TRUE(Importe(fichier));
+  PartitionHandle s = Score();
+  EXPECT_EQ(Portees(s), (std::vector<VuePortee>{{0, 2, 1}, {0, 2, 0}, {0, 0, 0}}));
+  const std::vector<NoteVue> attendu = {{0, 72, 0, 40320}, {1, 43, 40320, 40320}, {2, 40, 0, 2 * 40320}};
+  std::vector<NoteVue> notes = NotesDe(s);
+  std::erase_if(notes, [](const NoteVue& n) { return n.pitch < 0; });
+  EXPECT_EQ(notes, attendu);
+  ASSERT_NE((*(*s)->staves[1])->settings, nullptr);
+  EXPECT_NE((*(*s)->staves[1])->settings, (*(*s)->staves[0])->settings);
+  ClefRecord cle{};
+  GetClefPortee((*s)->staves[1], 0, &cle);
+  EXPECT_EQ(cle.type, ClefFa) << "the low staff of the part keeps a clef for its notes";
+
+  // A format 0 file is never joined: its staves come from channels, not tracks.
+  const std::string zero =
+      "1, 0, Start_track\n"
+      "1, 0, Program_c, 0, 0\n"
+      "1, 0, Note_on_c, 0, 72, 100\n"
+      "1, 480, Note_off_c, 0, 72, 0\n"
+      "1, 480, Program_c, 0, 40\n"
+      "1, 480, Note_on_c, 0, 76, 100\n"
+      "1, 960, Note_off_c, 0, 76, 0\n"
+      "1, 960, End_track\n";
+  ASSERT_TRUE(Importe(Csv(zero, 0, 1)));
+  EXPECT_EQ(Portees(Score()), (std::vector<VuePortee>{{0, 0, 0}, {0, 0, 0}}));
+
+  // The piano roll: every staff a track of one group headed by the first.
+  ReglagesGeneraux().IsCreatePianoRollMidiImport = 1;
+  ASSERT_TRUE(Importe(fichier));
+  s = Score();
+  EXPECT_EQ(Portees(s), (std::vector<VuePortee>{{11, 2, 1}, {11, 2, 1}, {11, 2, 0}}));
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) {
+    if ((*(*s)->staves[i])->kind == TypePorteePianoRoll) {
+      EXPECT_EQ(GetTeteGroupePortee((*s)->staves[i]), (*s)->staves[0]);
+    }
+  }
+}
