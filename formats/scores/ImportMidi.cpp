@@ -256,6 +256,8 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
   PrepareLecture(score, nullptr);
   int16_t page = -1;
   bool ok = LitPistesOctets(score, octets.data(), octets.size(), &entete, typeParoles, &page) == 0;
+  std::vector<SegmentCasm> casm;
+  if (ok && style) casm = LitCasm(octets.data(), octets.size(), entete);
   octets.clear();
   octets.shrink_to_fit();
   if (ok) {
@@ -279,6 +281,7 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
         if (s != nullptr) (*s)->instrumentIndex = slot;
       }
     }
+    if (style) ConvertitStyleMidi(doc, score, casm, nom);
     if (ReglagesGeneraux().IsCreatePianoRollMidiImport)
       PorteesEnPianoRoll(doc, score);
     else if (entete.format != 0 && ReglagesGeneraux().MIDIImportMergeMultiVoix)
