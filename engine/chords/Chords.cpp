@@ -58,12 +58,18 @@ int16_t AjouteRythme(PartitionHandle score, int16_t) {
   return n;
 }
 
+// Least form: the entry holds one track, a copy of the staff's events without their attached
+//   objects, and its bars and time signature; the pattern's variants and track instruments are not
+//   made.
 int16_t AjouteMotifRythme(PartitionHandle score, const char* name) {
   const int16_t n = AjouteRythme(score, 0);
   if (n >= 0) std::snprintf(GetRythme(score, n)->name, sizeof MotifRythme::name, "%s", name != nullptr ? name : "");
   return n;
 }
 
+// Least form: the entry holds one track, a copy of the staff's events without their attached
+//   objects, and its bars and time signature; the pattern's variants and track instruments are not
+//   made.
 bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, int16_t measures, int16_t num,
                         int16_t den) {
   if (GetRythme(score, n) == nullptr || staff == nullptr) return false;

@@ -18,6 +18,7 @@
 #include "engine/prefs/accompagnement/BibliothequeMotifs.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/tools/accompaniment/MotifsAccompagnement.h"
 #include "engine/tools/fit/AjustementContenu.h"
@@ -263,7 +264,13 @@ void SauveMotif(Conversion& c, OSErr (*va)(), MotifAccompagnement* m, const std:
   std::string dossier;
   const std::string fichier = NomFichierStyle(nom);
   if (fichier.empty() || !DossierStyle(c, RacineDossier(va), &dossier)) return;
+  // The file being imported may still hold the stream: the save takes a stream of its own.
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
   SauveMotifBibliotheque(m, nom.c_str(), fichier.c_str(), dossier.c_str(), c.score, instrument);
+  RetablitEtatFlux(&garde);
 }
 
 void SectionBatterie(Conversion& c, PorteeHandle staff, const Section& sec, int32_t rang) {
