@@ -276,7 +276,10 @@ void SauveMotif(Conversion& c, OSErr (*va)(), MotifAccompagnement* m, const std:
 void SectionBatterie(Conversion& c, PorteeHandle staff, const Section& sec, int32_t rang) {
   PartitionHandle score = c.score;
   std::string nom = sec.nom.substr(0, 56);
-  if (rang > 0) nom += " " + std::to_string(rang);
+  if (rang > 0) {
+    nom += ' ';
+    nom += std::to_string(rang);
+  }
   PorteeHandle copie = CopieSection(score, staff, sec, nullptr, 0);
   if (copie == nullptr) return;
   MotifAccompagnement m{};
@@ -327,7 +330,10 @@ void SectionHauteurs(Conversion& c, PorteeHandle staff, const Section& sec) {
       return;
     }
   }
-  if (pareils > 0) nom += " " + std::to_string(pareils + 1);
+  if (pareils > 0) {
+    nom += ' ';
+    nom += std::to_string(pareils + 1);
+  }
   StrCopyN(m.name, nom.c_str(), sizeof m.name);
   const int16_t n = AjouteAccordeon(score, nom.c_str(), 3, (*staff)->instrumentIndex, &m);
   if (n >= 0) {
