@@ -439,6 +439,10 @@ void ConvertitStyleMidi(DocumentPartition* doc, PartitionHandle score, const std
   const int16_t slot = AllocInstrumentSlot(score);
   if (PorteeHandle s = CreePorteeAvecClef(score, TypePorteeNotation, 1, false); s != nullptr && slot >= 0)
     (*s)->instrumentIndex = slot;
+  // The document shows what the import made: the chord grid and both range bands.
+  doc->fichier.IsChordGridDisplayed = 1;
+  doc->fichier.IsAccompaniementsMatrixDisplayed = 1;
+  doc->fichier.IsRythmMatrixDisplayed = 1;
   NettoieListePlages((*score)->rangeList0);
   NettoieListePlages((*score)->rangeList1);
   RecalculeHauteurPlages((*score)->rangeList0);

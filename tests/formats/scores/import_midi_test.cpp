@@ -783,6 +783,7 @@ TEST_F(ImportMidi, StyleFilesBecomeAccompanimentPartsRhythmPatternsAndRanges) {
   EXPECT_EQ((*s)->chordGridCount, 3);
   ASSERT_EQ((*s)->staffCount, 1);
   EXPECT_EQ((*(*s)->staves[0])->eventCount == 0 || NotesDe(s).empty(), true);
+  EXPECT_TRUE(doc->fichier.IsAccompaniementsMatrixDisplayed && doc->fichier.IsChordGridDisplayed);
 
   // A "Ctab" entry of the section's segment for the bass channel with root D moves the map
   // down two semitones: E becomes D, C sharp B.
