@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
@@ -212,6 +213,8 @@ void EcritPiste(const PisteEcrite& p) {
   WriteBlock(fin, 4);
 }
 
+constexpr int16_t kMessageEcritureMidi = 41;
+
 int32_t EcritFluxMidi(DocumentPartition* doc, int32_t fileKind) {
   int32_t kind = -1;
   switch (fileKind) {
@@ -221,7 +224,12 @@ int32_t EcritFluxMidi(DocumentPartition* doc, int32_t fileKind) {
     case 7: kind = 4; break;
     default: return -1;
   }
-  return ExporteFichierMidi(doc, kind) ? 1 : 0;
+  // The save dispatcher writes for the user: the progress shows at once.
+  DebutProgression(kMessageEcritureMidi, 0, 0);
+  AfficheProgression();
+  const bool ok = ExporteFichierMidi(doc, kind);
+  FinProgression(0);
+  return ok ? 1 : 0;
 }
 
 }  // namespace
