@@ -32,7 +32,7 @@ namespace midifichier {
 
 namespace {
 
-uint32_t Long(const uint8_t* p) {
+uint32_t LongCasm(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
@@ -44,7 +44,7 @@ bool Marque(const uint8_t* data, size_t size, size_t pos, const char* id) {
 // not fit.
 bool Bloc(const uint8_t* data, size_t limit, size_t pos, const char* id, size_t* debut, size_t* fin) {
   if (!Marque(data, limit, pos, id)) return false;
-  const uint64_t n = Long(data + pos + 4);
+  const uint64_t n = LongCasm(data + pos + 4);
   *debut = pos + 8;
   *fin = static_cast<size_t>(std::min<uint64_t>(*debut + n, limit));
   return true;
@@ -92,7 +92,7 @@ std::vector<SegmentCasm> LitCasm(const uint8_t* data, size_t size, const EnteteM
   // Other chunks may stand between the tracks and the CASM chunk.
   size_t b = 0, e = 0;
   while (pos + 8 <= size && !Marque(data, size, pos, "CASM")) {
-    const uint64_t n = Long(data + pos + 4);
+    const uint64_t n = LongCasm(data + pos + 4);
     if (pos + 8 + n > size) return r;
     pos += 8 + static_cast<size_t>(n);
   }
@@ -171,7 +171,7 @@ struct Conversion {
   std::vector<Placee> placees;
 };
 
-InstrumentRecord* InstrumentDe(PartitionHandle score, PorteeHandle s) {
+InstrumentRecord* InstrumentStyle(PartitionHandle score, PorteeHandle s) {
   const int16_t n = (*s)->instrumentIndex;
   return n >= 0 && n < (*score)->instrumentCount ? &(*score)->instruments[n] : nullptr;
 }
@@ -186,7 +186,7 @@ std::string TexteBloc(const BlocTexte* b) {
 }
 
 // The drum staves: the kind the drum rules give, and the drum-kit kind.
-bool EstBatterie(PorteeHandle s) { return (*s)->kind == TypePorteeSansArmure || (*s)->kind == TypePorteeBatterie; }
+bool EstBatterieStyle(PorteeHandle s) { return (*s)->kind == TypePorteeSansArmure || (*s)->kind == TypePorteeBatterie; }
 
 bool NoteDans(PorteeHandle s, int32_t debut, int32_t fin) {
   const auto* e = reinterpret_cast<const EvenementRecord*>(*(*s)->events);
@@ -220,7 +220,7 @@ PorteeHandle CopieSection(PartitionHandle score, PorteeHandle source, const Sect
     if (carte != nullptr) rec.pitch = AppliqueCarteNote(e.pitch, carte, decalage);
     AjouteNoteAuTemps(s, &rec, t - sec.debut, false);
   }
-  if (EstBatterie(source)) SetTypePortee(s, (*source)->kind);
+  if (EstBatterieStyle(source)) SetTypePortee(s, (*source)->kind);
   return s;
 }
 
@@ -298,7 +298,7 @@ void SectionBatterie(Conversion& c, PorteeHandle staff, const Section& sec, int3
 
 void SectionHauteurs(Conversion& c, PorteeHandle staff, const Section& sec) {
   PartitionHandle score = c.score;
-  const InstrumentRecord* r = InstrumentDe(score, staff);
+  const InstrumentRecord* r = InstrumentStyle(score, staff);
   char son[256] = {};
   std::string nom = r != nullptr && FindNearestSoundBaseEntry(r->numero, son) ? std::string(son) + "-" + sec.nom
                                                                                : sec.nom + "-????";
@@ -394,7 +394,7 @@ void ConvertitStyleMidi(DocumentPartition* doc, PartitionHandle score, const std
   // Drum kits and the drum channels become drum staves.
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle s = (*score)->staves[i];
-    const InstrumentRecord* r = InstrumentDe(score, s);
+    const InstrumentRecord* r = InstrumentStyle(score, s);
     if ((*s)->kind != TypePorteeNotation || r == nullptr) continue;
     if (r->numero >= kNumeroBatterie || r->canal == 8 || r->canal == 9) ConvertitPorteeBatterieStandard(score, s);
   }
@@ -411,12 +411,12 @@ void ConvertitStyleMidi(DocumentPartition* doc, PartitionHandle score, const std
   std::vector<PorteeHandle> portees;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle s = (*score)->staves[i];
-    if (s != textes && ((*s)->kind == TypePorteeNotation || EstBatterie(s))) portees.push_back(s);
+    if (s != textes && ((*s)->kind == TypePorteeNotation || EstBatterieStyle(s))) portees.push_back(s);
   }
   for (const Section& sec : sections) {
     int32_t batteries = 0;
     for (PorteeHandle s : portees) {
-      const bool batterie = EstBatterie(s);
+      const bool batterie = EstBatterieStyle(s);
       if (NoteDans(s, sec.debut, sec.fin)) {
         if (batterie)
           SectionBatterie(c, s, sec, batteries);
