@@ -879,3 +879,74 @@ TEST_F(ImportMidi, NotesFarOutInTimeStayWithinTheScoresTimeRange) {
   EXPECT_LE(fin, INT32_MAX / 2);
   for (int16_t i = 0; i < (*s)->staffCount; ++i) EXPECT_GE(GetTempsFinPortee((*s)->staves[i], 0), 0);
 }
+
+namespace {
+// The lines of track n of a midicsv text.
+std::vector<std::string> Piste(const std::string& csv, int n) {
+  std::vector<std::string> r;
+  const std::string debut = std::to_string(n) + ", ";
+  for (const std::string& l : Lignes(csv, ", ")) if (l.rfind(debut, 0) == 0) r.push_back(l);
+  return r;
+}
+}  // namespace
+
+// A selected staff with lyrics exported as a karaoke file: the global track, the karaoke
+// track, the lyric track with the staff's syllables as text events (the first one opening its
+// line), then the part tracks; as a plain MIDI file without a selected staff, no lyrics.
+TEST_F(ImportMidi, KaraokeExportWritesTheKaraokeAndLyricTracksOfTheSelectedStaff) {
+  const std::string body =
+      "1, 0, Start_track\n"
+      "1, 0, Tempo, 500000\n"
+      "1, 0, End_track\n"
+      "2, 0, Start_track\n"
+      "2, 0, Program_c, 0, 0\n"
+      "2, 0, Note_on_c, 0, 72, 100\n"
+      "2, 0, Lyric_t, \"la \"\n"
+      "2, 480, Note_off_c, 0, 72, 0\n"
+      "2, 480, Note_on_c, 0, 74, 100\n"
+      "2, 480, Lyric_t, \"li \"\n"
+      "2, 960, Note_off_c, 0, 74, 0\n"
+      "2, 960, Note_on_c, 0, 76, 100\n"
+      "2, 960, Lyric_t, \"lo \"\n"
+      "2, 1440, Note_off_c, 0, 76, 0\n"
+      "2, 1440, End_track\n"
+      "3, 0, Start_track\n"
+      "3, 0, Program_c, 1, 32\n"
+      "3, 0, Note_on_c, 1, 40, 80\n"
+      "3, 1440, Note_off_c, 1, 40, 0\n"
+      "3, 1440, End_track\n";
+  ASSERT_TRUE(Importe(Csv(body, 1, 3)));
+  PartitionHandle s = Score();
+  std::snprintf(doc->title, sizeof doc->title, "Song");
+  int16_t avecParoles = -1;
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) {
+    (*(*s)->staves[i])->selected = 0;
+    if (NbBlocsTexteDeType((*s)->staves[i], BlocTexteParoles) > 0) avecParoles = i;
+  }
+  ASSERT_GE(avecParoles, 0) << "the lyrics went onto a note staff";
+  (*(*s)->staves[avecParoles])->selected = 1;
+  const std::string csv = ExporteCsv(dir, doc, 3);
+  ASSERT_FALSE(csv.empty());
+  EXPECT_EQ(Lignes(csv, "Header").at(0), "0, 0, Header, 1, 5, 192") << csv;
+  EXPECT_EQ(Lignes(csv, "Title_t").at(0), "1, 0, Title_t, \"Song\"");
+  EXPECT_EQ(Piste(csv, 2), (std::vector<std::string>{"2, 0, Start_track", "2, 0, Title_t, \"Vorlane Karaoke\"",
+                                                           "2, 0, Text_t, \"@KMIDI KARAOKE FILE\"", "2, 0, Text_t, \"@V0100\"",
+                                                           "2, 0, End_track"}));
+  EXPECT_EQ(Piste(csv, 3), (std::vector<std::string>{"3, 0, Start_track", "3, 0, Title_t, \"Words\"",
+                                                           "3, 0, Text_t, \"@LENGL\"", "3, 0, Text_t, \"@TSong\"",
+                                                           "3, 0, Text_t, \"\\\\la\"", "3, 192, Text_t, \"li\"",
+                                                           "3, 384, Text_t, \"lo\"", "3, 384, End_track"}));
+  EXPECT_EQ(Lignes(csv, "Note_on_c").size(), 4u);
+  EXPECT_EQ(Piste(csv, 4).size() + Piste(csv, 5).size() > 0, true);
+  for (const std::string& l : Lignes(csv, "Note_on_c")) EXPECT_TRUE(l.rfind("4, ", 0) == 0 || l.rfind("5, ", 0) == 0) << l;
+
+  // Kind 1 keeping lyrics: plain lyric events and no karaoke texts; no staff selected: none.
+  ReglagesGeneraux().ConserveParoleMidi = 1;
+  const std::string csv1 = ExporteCsv(dir, doc, 1);
+  EXPECT_EQ(Lignes(csv1, "Lyric_t").size(), 3u) << csv1;
+  EXPECT_TRUE(Lignes(csv1, "KARAOKE").empty());
+  (*(*s)->staves[avecParoles])->selected = 0;
+  const std::string sans = ExporteCsv(dir, doc, 1);
+  EXPECT_TRUE(Lignes(sans, "Lyric_t").empty());
+  EXPECT_EQ(Lignes(sans, "Header").at(0), "0, 0, Header, 1, 3, 192");
+}
