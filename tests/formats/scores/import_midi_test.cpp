@@ -8,6 +8,7 @@
 #include "engine/chords/Dynamiques.h"
 #include "engine/editing/Editing.h"
 #include "engine/score/Observateurs.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/ScoreLinks.h"
@@ -949,4 +950,44 @@ TEST_F(ImportMidi, KaraokeExportWritesTheKaraokeAndLyricTracksOfTheSelectedStaff
   const std::string sans = ExporteCsv(dir, doc, 1);
   EXPECT_TRUE(Lignes(sans, "Lyric_t").empty());
   EXPECT_EQ(Lignes(sans, "Header").at(0), "0, 0, Header, 1, 3, 192");
+}
+
+namespace {
+int32_t gErreursInternes = 0;
+}  // namespace
+
+// A style opened from its file, as the load dispatcher opens it: its patterns are saved while
+// the file is still open, and nothing of the stream it is read from breaks.
+TEST_F(ImportMidi, AStyleReadFromItsOwnFileSavesItsPatterns) {
+  testsupport::DossierUtilisateur utilisateur;
+  utilisateur.Installe();
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  InitDossiersUtilisateur();
+  ReglagesGeneraux().IsCreatePianoRollMidiImport = 0;
+  const Octets fichier = Csv(Style(true), 1, 4);
+  const std::string chemin = dir.Sub("Rock.sty");
+  ASSERT_TRUE(testsupport::WriteFileText(chemin, std::string(fichier.begin(), fichier.end())));
+  gErreursInternes = 0;
+  EngineHooks h{};
+  h.bigBadError = [](const char*, int32_t) { ++gErreursInternes; };
+  InstallEngineHooks(h);
+  std::snprintf(doc->path, sizeof doc->path, "%s", chemin.c_str());
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+  EXPECT_TRUE(LitFichierMidi(doc, false, nullptr, false, false));
+  CloseFile();
+  RetablitEtatFlux(&garde);
+  InstallEngineHooks(EngineHooks{});
+  EXPECT_EQ(gErreursInternes, 0);
+  char dossier[kIxelPathBufferSize] = {};
+  PushPath("test");
+  ASSERT_EQ(VaDossierRythmesUtilisateur(), noErr);
+  GetCurrentFolderPath(dossier);
+  PopPath("test");
+  EXPECT_TRUE(fs::exists(std::string(dossier) + "/Yamaha/Rock/Main_A.vor"));
+  EXPECT_EQ(NbRythmes(Score()), 2);
+  utilisateur.Retire();
 }
