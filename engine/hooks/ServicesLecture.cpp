@@ -16,6 +16,7 @@ const ServicesLecture kDefauts = {
     .tempoAtTemps = [](PartitionHandle score, int32_t) {
       return score != nullptr && (*score)->tempo > 0 ? static_cast<float>((*score)->tempo) : 120.0f;
     },
+    .tempoLecture = [] { return 120.0; },
     .resetControleursFinLecture = [] { return true; },
     .setResetControleursFinLecture = [](bool) {},
 };
