@@ -4,7 +4,7 @@
 
 namespace {
 
-const ServicesLecture kDefauts = {
+const ServicesLecture kDefautsLecture = {
     .partitionJouee = []() -> PartitionHandle { return nullptr; },
     .setErreurSortie = [](bool) {},
     .setSortieDigitOuverte = [](bool) {},
@@ -20,11 +20,11 @@ const ServicesLecture kDefauts = {
     .resetControleursFinLecture = [] { return true; },
     .setResetControleursFinLecture = [](bool) {},
 };
-ServicesLecture gServices = kDefauts;
+ServicesLecture gServicesLecture = kDefautsLecture;
 
 }  // namespace
 
-void InstalleServicesLecture(const ServicesLecture& table) { InstalleTableHooks(gServices, table, gServices); }
-void ResetServicesLecture() { gServices = kDefauts; }
-const ServicesLecture& GetServicesLecture() { return gServices; }
-TableHooks TableServicesLecture() { return {"ServicesLecture", &gServices, &kDefauts, sizeof(ServicesLecture)}; }
+void InstalleServicesLecture(const ServicesLecture& table) { InstalleTableHooks(gServicesLecture, table, gServicesLecture); }
+void ResetServicesLecture() { gServicesLecture = kDefautsLecture; }
+const ServicesLecture& GetServicesLecture() { return gServicesLecture; }
+TableHooks TableServicesLecture() { return {"ServicesLecture", &gServicesLecture, &kDefautsLecture, sizeof(ServicesLecture)}; }
