@@ -67,7 +67,6 @@ void Redessine(DocumentPartition* doc) {
 
 }  // namespace
 
-// Least form: a new staff gets no instrument.
 void AjoutePorteeCommande(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
@@ -83,10 +82,21 @@ void AjoutePorteeCommande(DocumentPartition* doc) {
   PorteeHandle nouvelle = nullptr;
   if (doc->kind == 1 || doc->kind == 2) {
     nouvelle = CreePorteeAvecClef(score, 2, 1, true);
-    if (nouvelle != nullptr) MontreNouvellePortee(doc);
+    // Without an instrument the staff could not sound: it goes again.
+    if (nouvelle != nullptr && ReglagesGeneraux().IsCreationAutomatiqueInstrument && NouvelInstrument(nouvelle) == 0) {
+      SupprimePortee(score, (*nouvelle)->index, 0);
+      nouvelle = nullptr;
+    } else if (nouvelle != nullptr) {
+      MontreNouvellePortee(doc);
+    }
   } else {
     RememberUndoStep(doc, kAnnulTout, 32, 1);
     nouvelle = CreePorteeAvecClef(score, 0, 1, true);
+    if (nouvelle != nullptr) {
+      NouvelInstrument(nouvelle);
+      const int16_t vue = GetCurrentViewIndex(doc);
+      if (vue >= 0 && vue < CountViews(doc)) AjouteEntreePorteeVue(doc, vue, nouvelle);
+    }
   }
   if (nouvelle != nullptr) {
     if (courante >= 0 && courante < (*score)->staffCount - 2)
