@@ -481,6 +481,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationInstruments), {1031, 1009}),
     Dialogues(R(kCmdInstrumentsImportInstruments, nullptr), {1150}),
+    R(kCmdInstrumentsRemoveUnusedInstruments, CommandePurgeInstruments),
     Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, nullptr), {1098}),
     R(kCmdInstrumentsMIDIPanic, CommandePaniqueMidi),
 

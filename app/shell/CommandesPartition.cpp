@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "app/prefs/DialogueGraphicSetup.h"
 #include "app/prefs/DialogueModelesPortees.h"
@@ -294,7 +295,29 @@ void CommandeSortiesMidi(const ContexteCommande& c) { DialogueSortiesMidiPortees
 
 void CommandePaniqueMidi(const ContexteCommande&) { CoupeToutesNotesMidi(); }
 
-void CommandeAssignationInstruments(const ContexteCommande& c) { DialogueAssignationInstruments(c.doc); }
+void CommandeAssignationInstruments(const ContexteCommande& c) {
+  RememberUndoStep(c.doc, kAnnulPortees, 34, 1);
+  if (!DialogueAssignationInstruments(c.doc)) return;
+  ActualiseSonPorteeEnLecture(c.doc->currentScore, nullptr);
+  ActiveDocument(c.doc, nullptr);
+}
+
+void CommandePurgeInstruments(const ContexteCommande& c) {
+  PartitionHandle score = c.doc->currentScore;
+  if (score == nullptr) return;
+  RememberUndoStep(c.doc, kAnnulPortees, 42, 1);
+  char noms[256] = "";
+  const int16_t n = PurgeInstruments(score, noms);
+  if (n > 0) {
+    // The message's number, then the names between parentheses.
+    std::string t = GetChaineMessage(228);
+    const size_t at = t.find("%d");
+    if (at != std::string::npos) t.replace(at, 2, std::to_string(n));
+    t += noms;
+    Avertissement(nullptr, 1, t.c_str());
+  }
+  ActiveDocument(c.doc, nullptr);
+}
 
 void CadreAffichage(const ContexteCommande& c, ExecuteurCommande execute) {
   if (c.doc == nullptr || c.doc->currentScore == nullptr) return;

@@ -12,6 +12,7 @@
 #include "engine/paths/Paths.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
@@ -115,7 +116,6 @@ int32_t TypeDeFichier(const char* path) {
 bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive, int32_t kind,
             void* scriptData, bool keepInstrumentOutputs, bool fitWindow) {
   (void)scriptData;
-  (void)keepInstrumentOutputs;
   if (doc == nullptr) return false;
   doc->loading = 1;
   NoteDocumentSauve(doc);
@@ -176,7 +176,9 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   }
   if (ouvert) CloseFile();
   RetablitEtatFlux(&garde);
-  // The instruments take the sounds of the installed bank; MIDI files' as MIDI programs.
+  // The instruments take the outputs present here, then the sounds of the installed bank
+  // (MIDI files' as MIDI programs).
+  if (ok && !keepInstrumentOutputs) AppliqueInstruments(doc, !interactive);
   if (ok) AdapteSonsInstruments(doc, kind == 4 || kind == 5 || kind == 7, false);
   const bool natif = kind == kFichierPartition || kind == kFichierExport || kind == kFichierSauvegarde;
   if (ok && natif && doc->fichier.undoMode == 2) Rappels().litHistoriqueFichier(doc);

@@ -21,6 +21,7 @@
 #include "engine/editing/Metrique.h"
 #include "engine/editing/Panes.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPage.h"
@@ -307,6 +308,27 @@ TEST_F(CommandesPartition, AStaffAddedToAnAuxiliaryDocumentIsADrumStaffWithItsIn
       EXPECT_EQ(r.numero, 20035);
     }
   }
+}
+
+TEST_F(CommandesPartition, RemovingUnusedInstrumentsTellsTheirNamesAsOneUndoStep) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle s = d->currentScore;
+  const int16_t a = AllocInstrumentSlot(s), b = AllocInstrumentSlot(s);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  SetNomInstrument(s, a, "Spare horn");
+  SetNomInstrument(s, b, "Spare harp");
+  const int32_t avant = GetNbAvertissements();
+  ExecuteCommandeMenu(1007, 6);
+  EXPECT_EQ(GetLastUndoStepKind(d), 42);
+  EXPECT_FALSE((*s)->instruments[a].enService);
+  EXPECT_FALSE((*s)->instruments[b].enService);
+  ASSERT_EQ(GetNbAvertissements(), avant + 1);
+  EXPECT_STREQ(GetDernierAvertissement(), "Unused instruments removed: 2 (Spare horn, Spare harp.)");
+  // Nothing left to remove: nothing is told.
+  ExecuteCommandeMenu(1007, 6);
+  EXPECT_EQ(GetNbAvertissements(), avant + 1);
 }
 
 TEST_F(CommandesPartition, PlayItemStopsInLivePlayModeAndStartsOtherwise) {
