@@ -110,8 +110,7 @@ int32_t TypeDeFichier(const char* path) {
 
 // Least form: detection, the open dialog (every kind offered), the native reader
 //   (engine/files/DocumentFichier.h), the readers installed with `InstalleLecteurFormat` and the
-//   recent-files list; the instruments' outputs, the engraver and measure-count steps, the script
-//   hook "OnLoad", the staff-file reader (kind 25) and the audio and script imports are missing.
+//   recent-files list; the engraver and measure-count steps, the script hook "OnLoad", the staff-file reader (kind 25) and the audio and script imports are missing.
 //   `ChargeDocumentSansPrefs` and `RechargeSonsManquants` are not written.
 bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive, int32_t kind,
             void* scriptData, bool keepInstrumentOutputs, bool fitWindow) {

@@ -9,7 +9,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/devices/Devices.h"
 #include "engine/hooks/EngineHooks.h"
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/language/Language.h"
 #include "engine/score/Score.h"
