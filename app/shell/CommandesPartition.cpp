@@ -302,6 +302,8 @@ void CommandeAssignationInstruments(const ContexteCommande& c) {
   ActiveDocument(c.doc, nullptr);
 }
 
+void CommandeMetronome(const ContexteCommande& c) { DialogueMetronome(c.doc); }
+
 void CommandePurgeInstruments(const ContexteCommande& c) {
   PartitionHandle score = c.doc->currentScore;
   if (score == nullptr) return;

@@ -191,7 +191,8 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
 
 bool OuvreDocumentFichier(DocumentPartition* doc, const char* path) {
   if (doc == nullptr) return false;
-  if (!OnLoad(doc, path, -1, true, kFichierInconnu, nullptr, false, true)) return false;
+  // An opened score keeps its instruments' outputs.
+  if (!OnLoad(doc, path, -1, true, kFichierInconnu, nullptr, true, true)) return false;
   FinaliseOuvertureDocument(doc, true, 0, false);
   return true;
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-const ServicesLecture kDefauts = {
+const ServicesLecture kDefautsLecture = {
     .partitionJouee = []() -> PartitionHandle { return nullptr; },
     .setErreurSortie = [](bool) {},
     .setSortieDigitOuverte = [](bool) {},
@@ -19,11 +19,11 @@ const ServicesLecture kDefauts = {
     .resetControleursFinLecture = [] { return true; },
     .setResetControleursFinLecture = [](bool) {},
 };
-ServicesLecture gServices = kDefauts;
+ServicesLecture gServices = kDefautsLecture;
 
 }  // namespace
 
 void InstalleServicesLecture(const ServicesLecture& table) { InstalleTableHooks(gServices, table, gServices); }
-void ResetServicesLecture() { gServices = kDefauts; }
+void ResetServicesLecture() { gServices = kDefautsLecture; }
 const ServicesLecture& GetServicesLecture() { return gServices; }
-TableHooks TableServicesLecture() { return {"ServicesLecture", &gServices, &kDefauts, sizeof(ServicesLecture)}; }
+TableHooks TableServicesLecture() { return {"ServicesLecture", &gServices, &kDefautsLecture, sizeof(ServicesLecture)}; }
