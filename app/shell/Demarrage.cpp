@@ -487,6 +487,7 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
   if (VaDossierModeles() == noErr) charge = OuvreModeleDocument(doc, nom);
   PopPath("");
   if (!charge && VaDossierDepart() == noErr) charge = OuvreModeleDocument(doc, "Piano.vor");
+  if (charge) CopieEntetesDefaut(doc);
   return charge;
 }
 

@@ -253,35 +253,31 @@ int16_t LibereFlux(int16_t stream) {
   return 1;
 }
 
-int32_t LongueurFlux(int16_t stream) {
-  EntreeFlux* e = E(stream);
-  return e ? e->longueur : 0;
+namespace {
+
+// A field of a stream, 0 for a stream that is not open.
+template <class T>
+T ChampFlux(int16_t stream, T EntreeFlux::*champ) {
+  const EntreeFlux* e = E(stream);
+  return e ? e->*champ : T{};
 }
 
-int32_t FrequenceFlux(int16_t stream) {
-  EntreeFlux* e = E(stream);
-  return e ? e->frequence : 0;
-}
+}  // namespace
 
-int16_t BitsFlux(int16_t stream) {
-  EntreeFlux* e = E(stream);
-  return e ? e->bits : 0;
-}
+int32_t LongueurFlux(int16_t stream) { return ChampFlux(stream, &EntreeFlux::longueur); }
+
+int32_t FrequenceFlux(int16_t stream) { return ChampFlux(stream, &EntreeFlux::frequence); }
+
+int16_t BitsFlux(int16_t stream) { return ChampFlux(stream, &EntreeFlux::bits); }
 
 int16_t OctetsParEchantillonFlux(int16_t stream) {
   EntreeFlux* e = E(stream);
   return e ? static_cast<int16_t>(e->bits / 8) : 0;
 }
 
-int32_t PositionFlux(int16_t stream) {
-  EntreeFlux* e = E(stream);
-  return e ? e->position : 0;
-}
+int32_t PositionFlux(int16_t stream) { return ChampFlux(stream, &EntreeFlux::position); }
 
-int32_t EstEnMemoireFlux(int16_t stream) {
-  EntreeFlux* e = E(stream);
-  return e ? e->memoire : 0;
-}
+int32_t EstEnMemoireFlux(int16_t stream) { return ChampFlux(stream, &EntreeFlux::memoire); }
 
 int16_t FichierTemporaireFlux(int16_t stream) {
   EntreeFlux* e = E(stream);

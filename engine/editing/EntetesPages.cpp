@@ -380,38 +380,6 @@ void DessineEnteteOuPied(DocumentPartition* doc, const PageHeader* record, int16
   }
 }
 
-void InitEnteteOuPied(PageHeader* record, bool isFooter) {
-  if (record == nullptr) return;
-  record->kind = isFooter ? 1 : 0;
-  int16_t times = 0;
-  GetIDFontSelonNom("Times", &times, nullptr);
-  record->LeftTextStyle = record->RightTextStyle = TextStyle{times, 3, 10, RGBColor{0, 0, 0}, 0};
-  record->MiddleTextStyle = TextStyle{times, 0, 12, RGBColor{0, 0, 0}, 0};
-  record->LeftMargin = record->RightMargin = record->VerticalMargin = 60;
-  if (!isFooter) {
-    record->DontPrintOnFirstPage = 1;
-    return;
-  }
-  std::snprintf(record->MiddleTextString, sizeof record->MiddleTextString, "%s", "\xC2\xA9 $Y <name>");
-  RemplaceNomUtilisateur(record->MiddleTextString, sizeof record->MiddleTextString);
-  std::snprintf(record->RightTextString, sizeof record->RightTextString, "%s", "$Q");
-  record->AlternateOddEven = 1;
-}
-
-void RemplaceNomUtilisateur(char* text, int32_t size) {
-  if (text == nullptr || size <= 0 || std::strstr(text, "<name") == nullptr) return;
-  char nom[256 * 3 + 1];
-  std::snprintf(nom, sizeof nom, "%s", GetNomProprietaire());
-  MacRomanToUTF8InPlace(nom);
-  // Replaced into a copy and cut to the text's room (the name can be longer than "<name>").
-  std::string t(text, strnlen(text, static_cast<size_t>(size)));
-  for (size_t at = t.find("<name>"); at != std::string::npos; at = t.find("<name>", at + std::strlen(nom)))
-    t.replace(at, 6, nom);
-  const size_t n = std::min(t.size(), static_cast<size_t>(size) - 1);
-  std::memcpy(text, t.data(), n);
-  text[n] = 0;
-}
-
 namespace {
 
 const char* const kClesTextes[3] = {"CommandeGauche", "CommandeCentre", "CommandeDroite"};

@@ -569,6 +569,7 @@ bool LitPartitions(DocumentPartition* doc, int16_t n) {
     ReadPartition(doc, score, graphiques);
     InvalideCalculsPartition(score, 0xFFFF);
     if (GetReadVersion() < 768) ConvertitAvant768(score);
+    ConvertitPorteeTempoAncienne(score);
     LibereTableTempoPartition(score);
     ConstruitTableTempo(score);
     RecalculePartition(score, 0xFFFF);

@@ -497,6 +497,8 @@ void LitApparence(PorteeHandle staff, int32_t v) {
     f.ShapeNoteType = Octet();
   }
   f.DefaultDrumDivision = ReadShort();
+  // The grid's copy of the staff's subdivision (0: not chosen, the grid keeps its own).
+  if (f.DefaultDrumDivision > 0 && f.DefaultDrumDivision <= 64) (*staff)->gridSubdivision = f.DefaultDrumDivision;
   const int16_t hauteur = BorneHauteurPortee(ReadShort());
   int16_t base = (*staff)->baseLine;
   if (v >= 769) {

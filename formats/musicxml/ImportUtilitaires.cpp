@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/musicxml/ImportMusicXMLInternal.h"
+#include "formats/musicxml/XMLTree.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -35,3 +36,5 @@ int32_t XMLLabelOrdinal(const char* kind, const char* label) {
 }
 
 void XMLFreeLabels() { ResetEtiquettes(); }
+
+int32_t TexteEntierEnfant(XMLNode* n, const char* nom) { return XMLGetTextInt(XMLGetChild(n, nom, 0)); }

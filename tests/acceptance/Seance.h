@@ -60,6 +60,30 @@ inline Point CentreBoutonParDefaut(const Image& image) {
   return Point{static_cast<int16_t>((haut + bas) / 2), static_cast<int16_t>((gauche + droite) / 2)};
 }
 
+// The centre of the lowest orange-framed button, the frame taken within `bande` pixels above
+// its lowest orange row (a dialog's default button sits below the other orange marks of the
+// screen, such as a window's close box or a chosen radio button's dot); {-1, -1} when none.
+inline Point CentreBoutonParDefautBas(const Image& image, int bande) {
+  auto orange = [&image](int x, int y) {
+    const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+    return ((p >> 16) & 0xFF) >= 180 && ((p >> 8) & 0xFF) <= 130 && (p & 0xFF) <= 110;
+  };
+  int bas = -1;
+  for (int y = 46; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (orange(x, y)) bas = y;
+  if (bas < 0) return Point{-1, -1};
+  int gauche = image.width, droite = -1, haut = bas;
+  for (int y = std::max(46, bas - bande); y <= bas; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (orange(x, y)) {
+        gauche = std::min(gauche, x);
+        droite = std::max(droite, x);
+        haut = std::min(haut, y);
+      }
+  return Point{static_cast<int16_t>((haut + bas) / 2), static_cast<int16_t>((gauche + droite) / 2)};
+}
+
 // The run of the program, its window and its working folder.
 struct Seance {
   testsupport::Programme p;

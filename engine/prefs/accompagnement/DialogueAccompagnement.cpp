@@ -498,6 +498,8 @@ void ChoixSourceAccords(DialogPtr d, int16_t item) {
   Rect anchor;
   GetItemRect(d, item, &anchor);
   if (item == 9) {
+    // The staff radio goes on with or without a choice: the stored source follows it.
+    if (r.source < 0) r.source = 0;
     MenuRef menu = NewPopupTemp(&anchor, 302);
     if (menu == nullptr) return;
     int16_t indices[256];
@@ -516,6 +518,7 @@ void ChoixSourceAccords(DialogPtr d, int16_t item) {
     if (choix >= 1 && choix <= n) r.source = indices[choix - 1];
     SetRadioSource(d, 8);
   } else {
+    if (r.source >= -1) r.source = -2;
     const int16_t courant = r.source <= -2 ? static_cast<int16_t>(-1 - r.source) : 0;
     const int16_t choix = PopupListeChaines(kListeRacines, courant);
     if (choix >= 1 && choix <= 12) r.source = static_cast<int16_t>(-2 - (choix - 1));

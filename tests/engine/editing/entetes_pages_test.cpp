@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout/MiseEnPage.h"
 #include "engine/paths/FichiersCfg.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Document.h"

@@ -435,6 +435,9 @@ TEST_F(DocumentFichier, NewDocumentsGetThePageAndTitleDefaults) {
     EXPECT_EQ(p.JustifyBars, 1) << kind;
     EXPECT_EQ(p.DontCutStaffGroup, 1) << kind;
     EXPECT_EQ(p.BottomPageHeader.MiddleTextStyle.face, 1) << kind;
+    // The footer carries the copyright line and the page number.
+    EXPECT_EQ(std::string(p.BottomPageHeader.MiddleTextString).rfind("\xC2\xA9 $Y", 0), 0u) << kind;
+    EXPECT_STREQ(p.BottomPageHeader.RightTextString, "$Q") << kind;
   }
   EXPECT_EQ(GetReglagesPageDocument(d)[4].NumberOfColumns, 3);
   struct Cas {
@@ -697,6 +700,29 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(second.size(), premier.size());
     EXPECT_EQ(second, premier);
   }
+}
+
+// A tempo staff's notes that old files flagged (velocity 1) are read back as rests.
+TEST_F(DocumentFichier, FlaggedNotesOfAnOldTempoStaffReadBackAsRests) {
+  DocumentPartition* d = Nouveau();
+  PorteeNotes(d->currentScore, {60});
+  PorteeHandle tempo = CreePorteeAvecClef(d->currentScore, TypePorteeTempo, 0, false);
+  ASSERT_NE(tempo, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(InsereEvenement(tempo, i));
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*tempo)->events) + i, static_cast<int8_t>(62 + i), 40320);
+  }
+  reinterpret_cast<EvenementRecord*>(*(*tempo)->events)[1].velocity = 1;
+  DocumentPartition* lu = Charge(Sauve(d, false));
+  ASSERT_NE(lu, nullptr);
+  PorteeHandle t = GetPorteeTempo(lu->currentScore);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ((*t)->eventCount, 3);
+  const EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*t)->events);
+  EXPECT_EQ(ev[0].pitch, 62);
+  EXPECT_LT(ev[1].pitch, 0);
+  EXPECT_EQ(ev[1].velocity, 64);
+  EXPECT_EQ(ev[2].pitch, 64);
 }
 
 // Each score's graphic setup goes into the file and comes back over the user's default.
