@@ -644,6 +644,7 @@ void CableLecture() {
   lecture.idleLecture = IdleLecture;
   lecture.stoppeLecture = StoppeLecture;
   lecture.tempoAtTemps = GetTempoAtTemps;
+  lecture.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
   lecture.resetControleursFinLecture = ResetControleursFinLecture;
   lecture.setResetControleursFinLecture = SetResetControleursFinLecture;
   InstalleServicesLecture(lecture);
