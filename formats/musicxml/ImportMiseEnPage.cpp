@@ -372,6 +372,34 @@ void XMLApplyPrint(ImportXML* im, const XMLEventRecord& ev) {
   SetEcartPorteeDefautXML(im, XMLGetAttrFloat(print, "staff-spacing"));
 }
 
+float XMLStaffHeightOf(int32_t lines, float size) {
+  return lines < 2 ? size * 0.4f : static_cast<float>(lines - 1) * size * 0.1f;
+}
+
+void XMLSetStaffHeight(ImportXML* im, int32_t part, int32_t staff, float height) {
+  for (EcartPorteeXMLRecord& e : im->layout.hauteurs)
+    if (e.part == part && e.staff == staff) {
+      e.distance = height;
+      return;
+    }
+  EcartPorteeXMLRecord e;
+  e.part = part;
+  e.staff = staff;
+  e.distance = height;
+  im->layout.hauteurs.push_back(e);
+}
+
+float XMLStaffScale(const ImportXML* im, PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->collection == nullptr) return 1;
+  int32_t p = 0, s = 0, taille = 4;
+  if (GetCollectionItem((*staff)->collection, FourCC("XML "), static_cast<int32_t>(FourCC("part")), &taille, &p) != noErr) return 1;
+  taille = 4;
+  if (GetCollectionItem((*staff)->collection, FourCC("XML "), static_cast<int32_t>(FourCC("staf")), &taille, &s) != noErr) return 1;
+  for (const EcartPorteeXMLRecord& e : im->layout.hauteurs)
+    if (e.part == p && e.staff == s + 1) return e.distance * 0.19685039375f;
+  return 1;
+}
+
 void XMLPageGeometry(const ImportXML* im, int32_t n, float* width, float* height, MargesXML* margins) {
   const ModeleMiseEnPageXML& m = im->layout;
   const PageXMLRecord* trouvee = nullptr;

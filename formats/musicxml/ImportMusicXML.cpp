@@ -20,6 +20,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
@@ -62,7 +63,9 @@ void NoteNumeroMesure(ImportXML* im, XMLNode* mesure, int32_t j) {
   const char* numero = XMLGetAttr(mesure, "number");
   const bool implicite = EgalCasseXML(XMLGetAttr(mesure, "implicit"), "yes");
   XMLNode* mr = XMLSelectFirst(mesure, "attributes/measure-style/@multiple-rest");
-  const int32_t rest = mr ? XMLGetTextInt(mr) : 0;
+  const int32_t rest = mr ? static_cast<int16_t>(XMLGetTextInt(mr)) : 0;
+  if (mr != nullptr && rest > 0 && (im->layout.minMultipleRest == 0 || rest < im->layout.minMultipleRest))
+    im->layout.minMultipleRest = rest;
   std::vector<BarNumberRecord>& t = im->barNumbers;
   const int32_t n = static_cast<int32_t>(t.size());
   if (numero != nullptr && std::strlen(numero) > 19) return;  // cannot be kept: skipped
@@ -191,6 +194,19 @@ bool ImportParts(ImportXML* im) {
       if (si->name == "score-instrument")
         instruments.push_back(ImportInstrument(im, si, chromatique == XML_NO_INT ? 0 : chromatique, 0));
     if (instruments.empty()) instruments.push_back(ImportInstrument(im, nullptr, 0, static_cast<int32_t>(i)));
+    // Staff kind from the first clef; lines and size from the first measure's staff details.
+    const char* signe = XMLGetText(XMLSelectFirst(part, "measure/attributes/clef/@sign"));
+    const int32_t kind = EgalCasseXML(signe, "TAB")          ? TypePorteeTablature
+                         : EgalCasseXML(signe, "Percussion") ? TypePorteeSansArmure
+                                                             : TypePorteeNotation;
+    int32_t lignes = 5;
+    float taille = 100;
+    if (XMLNode* details = mesures.empty() ? nullptr : XMLSelectFirst(mesures.front(), "attributes/@staff-details")) {
+      const int32_t l = TexteEntierEnfant(details, "staff-lines");
+      if (l != XML_NO_INT) lignes = BorneXML(l, 0, 16);
+      const float t = XMLGetTextFloat(XMLGetChild(details, "staff-size", 0));
+      if (t < kNonDefiniXML && t > 0) taille = std::min(t, 1000.0f);
+    }
     const int16_t premiere = (*score)->staffCount;
     for (int32_t s = 0; s < nbPortees; ++s) {
       PorteeHandle tete = nullptr, derniere = nullptr;
@@ -201,8 +217,28 @@ bool ImportParts(ImportXML* im) {
           avertie = true;
           break;
         }
-        PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+        PorteeHandle staff = CreePorteeAvecClef(score, kind, ClefSol, false);
         if (staff == nullptr) break;
+        // The part, staff and voice the staff stands for.
+        if ((*staff)->collection == nullptr) (*staff)->collection = NewCollection();
+        if ((*staff)->collection != nullptr) {
+          const int32_t ids[3] = {p, s, k};
+          const OSType noms[3] = {FourCC("part"), FourCC("staf"), FourCC("voic")};
+          for (int t = 0; t < 3; ++t) AddCollectionItem((*staff)->collection, FourCC("XML "), static_cast<int32_t>(noms[t]), 4, &ids[t]);
+        }
+        // Lines and height in tenths.
+        if (lignes < 2) {
+          XMLSetStaffHeight(im, p, s + 1, XMLStaffHeightOf(lignes, taille));
+          for (int16_t l = -5; l <= 10; ++l) SetLigneVisiblePortee(staff, l, l == 2 && lignes == 1);
+          if (lignes == 1) (*staff)->fichier.LowerBarlineLimit = (*staff)->fichier.UpperBarlineLimit = 2;
+        } else {
+          XMLSetStaffHeight(im, p, s + 1, XMLStaffHeightOf(lignes, taille));
+          for (int16_t l = -5; l <= 10; ++l) SetLigneVisiblePortee(staff, l, l >= 0 && l < lignes);
+          if (lignes != 5) {
+            (*staff)->fichier.LowerBarlineLimit = 0;
+            (*staff)->fichier.UpperBarlineLimit = static_cast<int16_t>(lignes - 1);
+          }
+        }
         char texte[220];
         std::snprintf(texte, sizeof texte, "%.199s", nom ? nom : "");
         if (k > 0) std::snprintf(texte + std::strlen(texte), 20, "-%d", k + 1);
@@ -212,6 +248,11 @@ bool ImportParts(ImportXML* im) {
         if (k > 0 && abrege[0] != 0)
           std::snprintf((*staff)->shortName + std::strlen((*staff)->shortName), 20, "-%d", k + 1);
         (*staff)->instrumentIndex = instrument;
+        if (instrument >= 0 && instrument < (*score)->instrumentCount) {
+          const InstrumentRecord& ir = (*score)->instruments[instrument];
+          if (ir.IsVolume) (*staff)->volume = ir.Volume;
+          if (ir.IsPanning) (*staff)->pan = ir.Panning;
+        }
         im->staffMap.push_back(XMLStaffMapEntry{p, s, k, instrument, staff});
         // The voices of one MusicXML staff are chained staves drawn on one band. The head keeps
         // role 0 (a head of role 2 is drawn without its notes); the others are active members.
@@ -776,6 +817,59 @@ void AppliqueBarre(ImportXML* im, const XMLEventRecord& ev) {
   }
 }
 
+}  // namespace
+
+void XMLCollectFiguredBass(ImportXML* im, const XMLEventRecord& ev, int32_t tick) {
+  XMLFiguredBassRecord r{};
+  r.part = ev.part;
+  const int32_t s = TexteEntierEnfant(ev.element, "staff"), v = TexteEntierEnfant(ev.element, "voice");
+  r.staff = s == XML_NO_INT ? 0 : BorneXML(s, 1, kMaxPorteesPartie) - 1;
+  r.voice = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
+  r.time = tick;
+  r.fontSize = 12;
+  if (const char* fs = XMLGetAttr(ev.element, "font-size")) {
+    bool ok;
+    const int32_t n = XMLLitEntier(fs, &ok);
+    r.fontSize = static_cast<int32_t>(BorneXML(ok ? n : 12, 0, 10000) * 1.33);
+  }
+  r.above = EgalCasseXML(XMLGetAttr(ev.element, "placement"), "above") ? 1 : 0;
+  std::string texte;
+  for (XMLNode* f : ev.element->children) {
+    if (f->name != "figure") continue;
+    const char* prefixe = "";
+    const char* nombre = "";
+    bool suite = false;
+    for (XMLNode* c : f->children) {
+      const char* tx = XMLGetText(c);
+      if (c->name == "prefix") {
+        if (EgalCasseXML(tx, "flat")) prefixe = "b";
+        else if (EgalCasseXML(tx, "sharp")) prefixe = "#";
+        else if (EgalCasseXML(tx, "natural")) prefixe = "n";
+        else std::printf("ProcessFiguredBass: unknown prefix [%s]\n", tx ? tx : "");
+      } else if (c->name == "figure-number") {
+        nombre = tx ? tx : "";
+      } else if (c->name == "extend") {
+        const char* type = XMLGetAttr(c, "type");
+        if (EgalCasseXML(type, "continue")) suite = true;
+        else if (EgalCasseXML(type, "start") || EgalCasseXML(type, "stop")) suite = false;
+      } else {
+        std::printf("ProcessFiguredBass: unknown kind [%s]\n", c->name.c_str());
+      }
+    }
+    if (suite) {
+      texte = "_";
+      break;
+    }
+    if (!texte.empty()) texte += "\n";
+    const std::string ajout = std::string(prefixe) + nombre;
+    if (texte.size() + ajout.size() <= 253) texte += ajout;
+  }
+  std::snprintf(r.text, sizeof r.text, "%.255s", texte.c_str());
+  im->figuredBass.push_back(r);
+}
+
+namespace {
+
 void AppliqueEvenements(ImportXML* im) {
   std::stable_sort(im->events.begin(), im->events.end(), XMLCompareEventRecords);
   TexteEtapeXML(6);  // "MusicXML: Applying events."
@@ -789,6 +883,8 @@ void AppliqueEvenements(ImportXML* im) {
       AppliqueBarre(im, ev);
     } else if (ev.kind == 4) {
       XMLApplyPrint(im, ev);
+    } else if (ev.kind == 3) {
+      XMLCollectFiguredBass(im, ev, tick);
     } else if (ev.kind == 5 && tick == 0) {
       const float tempo = XMLGetAttrFloat(ev.element, "tempo");
       if (tempo < 1e20f && tempo >= 10) (*im->score)->tempo = static_cast<int16_t>(std::min(tempo, 300.0f));
