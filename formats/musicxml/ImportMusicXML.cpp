@@ -17,6 +17,8 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/text/Text.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
@@ -952,6 +954,24 @@ void OrdreJoueXML(PartitionHandle score, const std::string& texte) {
   (*score)->playOrderValue = 1;
 }
 
+// The pages the file asks for: 1 + its page breaks + its blank pages; when that is more than
+// one and the layout gives another count, the document scale that gives it is searched.
+void AjustePagesDemandees(ImportXML* im) {
+  PartitionHandle score = im->score;
+  int32_t voulues = 1 + im->reservedPages;
+  for (int16_t m = 0; m < (*score)->measureCount; ++m)
+    if (const MesureRecord* r = SetLargeurMesure(score, m, GetLargeurMesureStockee(score, m)); r != nullptr && r->IsEndOfPage)
+      ++voulues;
+  TexteEtapeXML(13);  // "MusicXML: Computing document scale."
+  if (voulues <= 1 || voulues == NbEntreesMiseEnPage(score)) return;
+  PageSetup ps;
+  ReglagesPageDocument* pages = GetReglagesPageDocument(im->doc);
+  if (pages == nullptr || !GetPageSetupDocument(im->doc, 0, &ps)) return;
+  AjusteEchellePages(im->doc, false, &ps, voulues);
+  pages[0].Scale = ps.Scale;
+  im->doc->metriquesPages.echellePage = ps.Scale;
+}
+
 DureesImportXML gDurees{};
 
 // Seconds since the last call (the first call starts the clock).
@@ -1028,6 +1048,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   im.doc = doc;
   im.score = doc->currentScore;
   (*im.score)->tempo = 80;
+  const bool preservation = SetPreservationObjets(false);
   DebutProgression(0, 0, 0);
   TexteEtapeXML(1);  // "Browsing MusicXML tree."
   char erreur[520];
@@ -1039,7 +1060,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   if (!ok) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
   } else {
-    for (int t = 0; t < 2; ++t) doc->fichier.titles[t].text[0] = 0;
+    for (int t = 0; t < 3; ++t) doc->fichier.titles[t].text[0] = 0;
     // The page view scale is the main page setup's Scale, as the native reader sets it: the
     // layout below spaces the bars at it.
     if (const ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) doc->metriquesPages.echellePage = pages[0].Scale;
@@ -1065,6 +1086,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       gDurees.squelette = Tour();
       TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
       XMLAddNotesAndLyrics(&im);
+      for (int16_t i = 0; i < (*im.score)->staffCount; ++i) RecalculeArpegesPortee((*im.score)->staves[i]);
       gDurees.notes = Tour();
     }
     // The program's own explicit play order, applied once the bars are final.
@@ -1080,9 +1102,17 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     RecalculePartition(im.score, 7);
     XMLResetLayoutState(&im, false);
     XMLApplyAppearance(&im);
+    RecalculeMesures(im.score);
+    TexteEtapeXML(11);  // "MusicXML: Adjusting slurs."
+    AjusteLiaisonsAutomatiques(im.score);
+    TexteEtapeXML(12);  // "MusicXML: Adjusting dynamics."
+    LibereTamponsPortees(im.score);
+    MajPassagesTextesPartition(im.score);
     CalculeOrdreLecture(im.score);
     if (!ordre.empty()) OrdreJoueXML(im.score, ordre);
+    AjustePagesDemandees(&im);
   }
+  SetPreservationObjets(preservation);
   FinProgression(0);
   FinImport(&im);
   XMLFreeStaffMap(&im);

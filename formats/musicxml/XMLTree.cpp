@@ -128,7 +128,11 @@ void XMLCALL FinElement(void* data, const XML_Char*) {
   if (e->pile.size() <= 1) return;
   XMLNode* n = e->pile.back();
   e->pile.pop_back();
-  if (n->hasText && !n->text.empty()) n->text = NormaliseFinsLignes(DecodeEntites(n->text));
+  // Most texts hold neither an entity nor a line end: they stay as they are.
+  if (n->hasText && !n->text.empty()) {
+    if (n->text.find('&') != std::string::npos) n->text = DecodeEntites(n->text);
+    if (n->text.find_first_of("\r\n") != std::string::npos) n->text = NormaliseFinsLignes(n->text);
+  }
   n->children.shrink_to_fit();
 }
 

@@ -36,6 +36,8 @@
 #include "engine/editing/ActionsMesure.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TableMesures.h"
+#include "engine/score/PreserveObjets.h"
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/samples/Samples.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
@@ -967,6 +969,10 @@ TEST_F(ImportXml, SystemAndPageBreaksOfThePrintElements) {
     }
     EXPECT_EQ(lignes, c.finsLigne);
     EXPECT_EQ(pages, c.finsPage);
+    // The laid-out score has the pages the file asks for; the import switched the objects'
+    // preservation back on.
+    EXPECT_EQ(NbEntreesMiseEnPage(score), static_cast<int32_t>(1 + c.finsPage.size()));
+    EXPECT_EQ(GetPreserveObjetsActif(), 1);
   }
 }
 
@@ -1112,4 +1118,29 @@ TEST_F(ImportXml, StaffDetailsGiveTheLinesKindAndHeight) {
   // One line: size x 0.4 tenths; more: the gaps between the lines at a tenth of the size.
   const std::tuple<int32_t, float, float> hauteurs[] = {{1, 100, 40}, {0, 50, 20}, {5, 80, 32}, {5, 100, 40}, {3, 100, 20}};
   for (const auto& [l, t, h] : hauteurs) EXPECT_FLOAT_EQ(XMLStaffHeightOf(l, t), h) << l << " " << t;
+}
+
+TEST_F(ImportXml, ATablaturePartAndADrumPartKeepTheirNotes) {
+  const std::string tab =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>Guitar</part-name></score-part>"
+      "<score-part id=\"P2\"><part-name>Drums</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+      "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>" +
+      Noire("E", 2) + Noire("A", 2) + Noire("D", 3) + Noire("G", 3) +
+      "</measure></part><part id=\"P2\"><measure number=\"1\"><attributes><divisions>1</divisions><clef><sign>percussion</sign>"
+      "</clef></attributes><note><unpitched><display-step>C</display-step><display-octave>5</display-octave></unpitched>"
+      "<duration>2</duration><notehead>x</notehead></note><note><rest/><duration>2</duration></note></measure></part></score-partwise>";
+  ASSERT_TRUE(Import(tab));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->staffCount, 2);
+  EXPECT_EQ((*(*score)->staves[0])->kind, TypePorteeTablature);
+  EXPECT_EQ((*(*score)->staves[1])->kind, TypePorteeSansArmure);
+  std::vector<int> lignes;
+  for (int l = -5; l <= 10; ++l)
+    if ((*(*score)->staves[0])->lineVisible[l + 5]) lignes.push_back(l);
+  EXPECT_EQ(lignes, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  const std::vector<Note> expected = {{0, 0, 40320, 40}, {0, 40320, 40320, 45}, {0, 80640, 40320, 50}, {0, 120960, 40320, 55},
+                                      {1, 0, 80640, 72}};
+  EXPECT_EQ(Notes(score), expected);
+  EXPECT_EQ(reinterpret_cast<const EvenementRecord*>(*(*(*score)->staves[1])->events)[0].style, 3);
 }
