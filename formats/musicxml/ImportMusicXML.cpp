@@ -64,7 +64,7 @@ void TexteEtapeXML(int16_t n) { SetTexteProgression(GetChaineListe(kListeEtapesX
 void NoteNumeroMesure(ImportXML* im, XMLNode* mesure, int32_t j) {
   const char* numero = XMLGetAttr(mesure, "number");
   const bool implicite = EgalCasseXML(XMLGetAttr(mesure, "implicit"), "yes");
-  XMLNode* mr = XMLSelectFirst(mesure, "attributes/measure-style/@multiple-rest");
+  XMLNode* mr = XMLMeasureAttribute(mesure, "measure-style", "multiple-rest");
   const int32_t rest = mr ? static_cast<int16_t>(XMLGetTextInt(mr)) : 0;
   if (mr != nullptr && rest > 0 && (im->layout.minMultipleRest == 0 || rest < im->layout.minMultipleRest))
     im->layout.minMultipleRest = rest;
@@ -170,7 +170,7 @@ bool ImportParts(ImportXML* im) {
     int32_t nbPortees = 1;
     for (size_t j = 0; j < mesures.size(); ++j) {
       NoteNumeroMesure(im, mesures[j], static_cast<int32_t>(j));
-      XMLNode* st = XMLSelectFirst(mesures[j], "attributes/@staves");
+      XMLNode* st = XMLMeasureAttribute(mesures[j], nullptr, "staves");
       const int32_t v = XMLGetTextInt(st);
       if (v != XML_NO_INT) nbPortees = std::max(nbPortees, v);
     }
@@ -203,7 +203,7 @@ bool ImportParts(ImportXML* im) {
                                                              : TypePorteeNotation;
     int32_t lignes = 5;
     float taille = 100;
-    if (XMLNode* details = mesures.empty() ? nullptr : XMLSelectFirst(mesures.front(), "attributes/@staff-details")) {
+    if (XMLNode* details = mesures.empty() ? nullptr : XMLMeasureAttribute(mesures.front(), nullptr, "staff-details")) {
       const int32_t l = TexteEntierEnfant(details, "staff-lines");
       if (l != XML_NO_INT) lignes = BorneXML(l, 0, 16);
       const float t = XMLGetTextFloat(XMLGetChild(details, "staff-size", 0));

@@ -31,6 +31,10 @@ inline int32_t BorneXML(int64_t v, int32_t lo, int32_t hi) { return static_cast<
 // The integer text of the first child of that name.
 int32_t TexteEntierEnfant(XMLNode* n, const char* nom);
 
+// The first grandchild `name` of a child `middle` of a child `attributes` of the measure: what
+// "attributes/middle/@name" selects from a measure, where MusicXML puts it (null: none).
+XMLNode* XMLMeasureAttribute(XMLNode* measure, const char* middle, const char* name);
+
 // Most bars an import makes.
 constexpr int32_t kMaxMesuresImport = 7999;
 
