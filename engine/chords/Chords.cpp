@@ -251,32 +251,16 @@ int16_t AjouteNuance(PorteeHandle staff) {
                            static_cast<int32_t>(sizeof(NuanceRecord)), FourCC("T172"));
 }
 
-// Least form: the entry is taken out of the list; its selection, the redraw and the flag's
-//   undo and envelope updates are left to the callers.
-void DeleteNuance(PorteeHandle staff, int16_t n, int16_t) {
-  if (staff == nullptr || *staff == nullptr || (*staff)->dynamics == nullptr) return;
-  const int16_t count = (*staff)->dynamicsCount;
-  const int32_t taille = static_cast<int32_t>(sizeof(NuanceRecord));
-  if (n < 0 || n >= count || IxelGetHandleSize((*staff)->dynamics) < count * taille) return;
-  NuanceRecord* d = reinterpret_cast<NuanceRecord*>(*(*staff)->dynamics);
-  std::memmove(d + n, d + n + 1, static_cast<size_t>(count - n - 1) * sizeof(NuanceRecord));
-  (*staff)->dynamicsCount = static_cast<int16_t>(count - 1);
-  if ((*staff)->dynamicsCount == 0) (*staff)->dynamics = IxelDisposeHandle((*staff)->dynamics);
-  else IxelSetHandleSize((*staff)->dynamics, (count - 1) * taille);
-}
-
 // Least form: do nothing.
 void NettoieAccordsPortee(PorteeHandle) {}
 // Least form: do nothing.
 bool RelieDiagrammesPortee(PorteeHandle) { return false; }
 void MajLigneAccordsPortee(PorteeHandle staff) { EngineMajLigneAccordsPortee(staff); }
 
-// Least form: plain block copies and frees; generation and refresh do nothing.
 Handle DupliqueNuances(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->dynamics, FourCC("ddyn")) : nullptr;
 }
 
-// Least form: plain block copies and frees; generation and refresh do nothing.
 void LibereNuances(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->dynamics = IxelDisposeHandle((*staff)->dynamics);

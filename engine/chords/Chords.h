@@ -59,8 +59,6 @@ int16_t AjouteDiagramme(PorteeHandle staff);
 // The staff's diagram count, bounded by the room of its block; 0 without one.
 int16_t NbDiagrammes(PorteeHandle staff);
 int16_t AjouteNuance(PorteeHandle staff);
-// Removes dynamic n from the staff's list; the list freed when it empties.
-void DeleteNuance(PorteeHandle staff, int16_t n, int16_t flag);
 // Sorts the staff's diagrams by AreaLeft, then AreaTop, then AreaBottom.
 void TrieDiagrammes(PorteeHandle staff);
 // Removes the staff's chord definitions marked as no longer in use.

@@ -27,6 +27,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsImport(),
       TableRappelsImages(),
       TableRappelsEchantillonsPackes(),
+      TableRappelsBaseSons(),
       TableRappelsEditeurJeu(),
       TableRappelsFichiersDonnees(),
       TableRappelsNombrePages(),

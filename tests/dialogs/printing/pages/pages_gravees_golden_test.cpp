@@ -6,6 +6,7 @@
 // against engraved_print_72.png at a looser tolerance. TESSARO_KEEP_PAGE=<file> keeps the
 // rendered page as a PNG. Read from the rendered page's pixels: the lyrics of the first two
 // systems stand under the voice staff, each word under a note and within its system.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -117,6 +118,69 @@ TEST_F(PagesGravees, LyricsStandUnderTheirNotesWithinTheirSystems) {
       EXPECT_LE(proche, 1.6 * voix.space) << "word at x " << m.left;
       EXPECT_LT(m.right, voix.right) << "word at x " << m.left;
     }
+  }
+}
+
+// Whether the column x is dark from y0 to y1, one pixel either side allowed.
+bool ColonneSombre(const testsupport::Image& image, int x, int y0, int y1) {
+  for (int y = y0; y <= y1; ++y) {
+    bool sombre = false;
+    for (int dx = -1; dx <= 1 && !sombre; ++dx)
+      sombre = testsupport::IsDarkPixel(image.pixels[static_cast<size_t>(y) * image.width + x + dx]);
+    if (!sombre) return false;
+  }
+  return true;
+}
+
+// The bar lines of a staff: columns dark from its top to its bottom line, right of its
+// clef, key and time signatures (which fill the staff's height).
+std::vector<int> BarresPortee(const testsupport::Image& image, const testsupport::PixelStaff& p) {
+  std::vector<int> barres;
+  const int y0 = static_cast<int>(std::lround(p.Top())), y1 = static_cast<int>(std::lround(p.Bottom()));
+  for (int x = p.left + static_cast<int>(12 * p.space); x < p.right - 2; ++x)
+    if (ColonneSombre(image, x, y0, y1) && (barres.empty() || x - barres.back() > 3)) barres.push_back(x);
+  return barres;
+}
+
+// The columns that cross both staves: their bar lines (a stem crosses only one).
+std::vector<int> BarresCommunes(const testsupport::Image& image, const testsupport::PixelStaff& a,
+                                const testsupport::PixelStaff& b) {
+  std::vector<int> communes;
+  const std::vector<int> dessous = BarresPortee(image, b);
+  for (int x : BarresPortee(image, a))
+    for (int y : dessous)
+      if (std::abs(x - y) <= 1) communes.push_back(x);
+  return communes;
+}
+
+int Arrondi(double v) { return static_cast<int>(std::lround(v)); }
+
+// In the page view the piano's bar lines run from the treble staff's top line through the
+// bass staff's bottom line; the voice above is not in the brace: its bar lines stop at its
+// own staff.
+TEST_F(PagesGravees, PageViewJoinsTheGrandStaffBarLinesAndOnlyThem) {
+  SetDpiEcran(72);
+  doc->rectVue = Rect{0, 0, 560, 720};
+  doc->peindreFondBureau = 1;
+  Dispose(1);
+  drawingtest::WhitePort port(720, 560);
+  DessineVuePage(doc);
+  const testsupport::Image image = testsupport::ImageOf32(port->drawBase, 720, 560, port->rowBytes);
+  const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(image, 300);
+  ASSERT_EQ(staves.size(), 6u) << "two systems of a voice and a grand staff";
+  for (size_t systeme : {0u, 3u}) {
+    SCOPED_TRACE(systeme / 3);
+    const testsupport::PixelStaff &voix = staves[systeme], &haut = staves[systeme + 1], &bas = staves[systeme + 2];
+    const std::vector<int> piano = BarresCommunes(image, haut, bas);
+    ASSERT_FALSE(piano.empty()) << "no bar line found on the piano's staves";
+    for (int x : piano)
+      EXPECT_TRUE(ColonneSombre(image, x, Arrondi(haut.Top()), Arrondi(bas.Bottom())))
+          << "the bar line at x " << x << " stops between the piano's staves";
+    const std::vector<int> dessus = BarresCommunes(image, voix, haut);
+    ASSERT_FALSE(dessus.empty()) << "no bar line found on the voice's staff";
+    for (int x : dessus)
+      EXPECT_FALSE(ColonneSombre(image, x, Arrondi(voix.Top()), Arrondi(haut.Top())))
+          << "the voice's bar line at x " << x << " runs into the piano";
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/editing/RectsObjets.h"
 #include "engine/stream/EnregistrementsNatifs.h"
@@ -51,8 +52,9 @@ class ListeObjets : public ::testing::Test {
     InitNuance(o, kind);
     o->AreaLeft = tick;
     o->AreaRight = tick + 40320;
-    o->AreaTop = 10;
-    o->AreaBottom = 30;
+    // Counted from the staff's bottom line: up inside the frame.
+    o->AreaTop = -90;
+    o->AreaBottom = -70;
     o->StartValue = start;
     o->EndValue = end;
     return n;
