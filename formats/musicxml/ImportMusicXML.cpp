@@ -1074,6 +1074,10 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     ok = ImportParts(&im);
     gDurees.parties = Tour();
     if (ok) {
+      // The program's own count of blank pages before the music.
+      const XMLNodeList rp = XMLSelect(im.tree, "@reserved-pages");
+      const int32_t reservees = rp.empty() ? XML_NO_INT : XMLGetTextInt(rp.front());
+      if (reservees != XML_NO_INT) im.reservedPages = static_cast<int16_t>(BorneXML(reservees, 0, 99));
       CreeCadres(&im);
       NormaliseMesures(&im);
       CreeMesures(&im);
@@ -1090,7 +1094,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       gDurees.notes = Tour();
     }
     // The program's own explicit play order, applied once the bars are final.
-    XMLNode* joues = XMLSelectFirst(&im.tree->document, "@played-measures");
+    const XMLNodeList pm = XMLSelect(im.tree, "@played-measures");
+    XMLNode* joues = pm.empty() ? nullptr : pm.front();
     const std::string ordre = XMLGetText(joues) != nullptr ? XMLGetText(joues) : "";
     XMLFreeTree(im.tree);
     im.tree = nullptr;

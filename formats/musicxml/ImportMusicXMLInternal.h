@@ -191,6 +191,13 @@ int16_t XMLLineWidth(float tenths, float d);
 // The text format of an element (font, size, style); the defaults for none.
 void XMLReadTextFormat(XMLNode* element, PoliceXML* out);
 
+// A page text object of a credit as one of the document's title blocks: its text, style and
+// alignment, and its offsets from the page's top margin and from its left margin, right edge
+// or centre by its alignment (tenths of a millimetre); the horizontal offset is returned.
+struct ObjetGraphiquePage;
+struct TitreDocument;
+float XMLTextObjectToTitle(DocumentPartition* doc, const ObjetGraphiquePage* object, TitreDocument* out);
+
 // ---- The layout model ----
 // The height in tenths of a staff of that many lines at that size (percent).
 float XMLStaffHeightOf(int32_t lines, float size);

@@ -38,6 +38,8 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/PreserveObjets.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/samples/Samples.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
@@ -1143,4 +1145,62 @@ TEST_F(ImportXml, ATablaturePartAndADrumPartKeepTheirNotes) {
                                       {1, 0, 80640, 72}};
   EXPECT_EQ(Notes(score), expected);
   EXPECT_EQ(reinterpret_cast<const EvenementRecord*>(*(*(*score)->staves[1])->events)[0].style, 3);
+}
+
+TEST_F(ImportXml, ACreditTextObjectBecomesATitleBlock) {
+  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  ASSERT_NE(pages, nullptr);
+  pages[0].TopMargin = 100;
+  pages[0].LeftMargin = 150;
+  doc->fichier.PaperMode = 1;
+  doc->fichier.paper[0] = Rect{0, 0, 842, 595};  // A4 in points
+  Rect papier;
+  GetRectPapier(doc, &papier);
+  const float W = static_cast<float>(papier.right - papier.left) * 254.0f / 72.0f;  // tenths of a mm
+  ASSERT_GT(W, 1000.0f);
+  ObjetGraphiquePage o{};
+  const char texte[] = "Sonata in C";
+  o.data = IxelNewHandle(sizeof texte, FourCC("TEXT"));
+  std::memcpy(*o.data, texte, sizeof texte);
+  o.frame = Rect{130, 400, 230, 1200};  // top, left, bottom, right
+  o.textStyle.size = 24;
+  struct Cas {
+    uint8_t alignment;
+    float h;
+  } const cas[] = {{0, 400 - 150}, {255, 1200 - W}, {128, 800 - W / 2}};
+  for (const Cas& c : cas) {
+    o.alignment = c.alignment;
+    TitreDocument t{};
+    EXPECT_NEAR(XMLTextObjectToTitle(doc, &o, &t), c.h, 0.01) << int(c.alignment);
+    EXPECT_STREQ(t.text, "Sonata in C");
+    EXPECT_EQ(t.style.size, 24);
+    EXPECT_EQ(static_cast<uint8_t>(t.placement), c.alignment);
+    EXPECT_EQ(t.layout[0], static_cast<int16_t>(c.h));
+    EXPECT_EQ(t.layout[2], static_cast<int16_t>(c.h));
+    // Below the top margin by 30, at most 50.
+    EXPECT_EQ(t.layout[1], 30);
+    EXPECT_EQ(t.layout[3], 30);
+  }
+  o.frame.top = 400;
+  TitreDocument t{};
+  XMLTextObjectToTitle(doc, &o, &t);
+  EXPECT_EQ(t.layout[1], 50);
+  IxelDisposeHandle(o.data);
+}
+
+TEST_F(ImportXml, BlankPagesBeforeTheMusic) {
+  struct Cas {
+    const char* debut;  // before the part list
+    const char* print;  // in the first measure
+    int pages;
+  } const cas[] = {{"<reserved-pages>2</reserved-pages>", "", 2}, {"", "<print blank-page=\"1\"/>", 1}, {"", "", 0}};
+  for (const Cas& c : cas) {
+    FreeDoc(doc);
+    doc = NewDoc();
+    std::string texte = UnePartie({std::string(c.print) + Mesure4("C"), "<print blank-page=\"3\"/>" + Mesure4("D")});
+    texte.insert(texte.find("<part-list>"), c.debut);
+    ASSERT_TRUE(Import(texte));
+    // A blank-page after the first measure is left out.
+    EXPECT_EQ(GetReglagesPageDocument(doc)[0].ReservedPages, c.pages) << c.debut << c.print;
+  }
 }
