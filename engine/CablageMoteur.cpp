@@ -455,6 +455,9 @@ void CableDialoguesOutils() {
   dialogues.dialogueActionsMesure = DialogueActionsMesure;
   dialogues.editeGrilleAccords = EditeGrilleAccords;
   InstalleServicesDialogues(dialogues);
+  DialogHooks h = GetDialogHooks();
+  h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
+  InstallDialogHooks(h);
 }
 
 void CableAlertesModules() {
