@@ -28,8 +28,10 @@ enum ResultatSuppressionNuance : int32_t {
 ResultatSuppressionNuance SupprimeNuance(PorteeHandle staff, int32_t n, bool update);
 inline void DeleteNuance(PorteeHandle staff, int32_t n, int16_t flag) { SupprimeNuance(staff, n, flag != 0); }
 
-// The view rectangle (ticks across, points below the staff's bottom line down), at least as wide
-// as high.
+// The window y the records' tops and bottoms count from: the staff's base line.
+int32_t OrigineNuances(PorteeHandle staff);
+// The view rectangle (the x of its times, points below the base line down), at least as wide as
+// high.
 void GetRectNuance(DocumentPartition* doc, PorteeHandle staff, int32_t n, LongRect* out);
 // The inverse: at least 10080 ticks long and 8 points high; the adjustments keep the remainders.
 void SetRectNuance(PorteeHandle staff, int32_t n, const LongRect* rect);
