@@ -470,6 +470,14 @@ void CableAlertesModules() {
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;
   InstalleRappelsProgression(progression);
+  RappelsProgressionFlux progressionFlux{};
+  progressionFlux.debut = [](int16_t message, int32_t maximum) {
+    DebutProgression(message, maximum, 0);
+    AfficheProgression();
+  };
+  progressionFlux.avance = [](int32_t value) { return AvanceProgression(value, 0); };
+  progressionFlux.fin = [] { FinProgression(0); };
+  InstalleRappelsProgressionFlux(progressionFlux);
   RappelsImport import = MembresInstalles<RappelsImport>(TableRappelsImport());
   import.confirme = ConfirmeMessage;
   InstalleRappelsImport(import);
@@ -646,6 +654,7 @@ void CableLecture() {
   lecture.idleLecture = IdleLecture;
   lecture.stoppeLecture = StoppeLecture;
   lecture.tempoAtTemps = GetTempoAtTemps;
+  lecture.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
   lecture.resetControleursFinLecture = ResetControleursFinLecture;
   lecture.setResetControleursFinLecture = SetResetControleursFinLecture;
   InstalleServicesLecture(lecture);
@@ -654,6 +663,10 @@ void CableLecture() {
 void InstalleHooksMoteur() {
   // The samples' packed form goes through the native files' coder.
   InstalleRappelsEchantillonsPackes({CompresseOctetsPackes, DecompresseOctetsPackes});
+  // A sound base's copy shows the program's progress indicator; a loaded sound resets and reads
+  // the instrument's effect block.
+  InstalleRappelsBaseSons({DebutProgression, AfficheProgression, AvanceProgression, FinProgression,
+                           InitialiseBlocEffets, LitParamFx});
   CableLecture();
   CableSymbolesPortee();
   CablePorteeNotes();
