@@ -185,5 +185,25 @@ bool ChooseStavesDialog(DocumentPartition* doc, bool, FiltrePortee filter, Porte
   return true;
 }
 
+// Least form: no chooser dialog and no scoring: the first plain staff with notes and without text
+//   blocks that passes the filter.
+PorteeHandle MeilleurePorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter) {
+  if (score == nullptr || (*score)->staves == nullptr) return nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (s == nullptr || s == lyrics || (*s)->kind != TypePorteeNotation || (*s)->textBlockCount > 0 ||
+        (*s)->eventCount <= 0)
+      continue;
+    if (filter == nullptr || filter(s)) return s;
+  }
+  return nullptr;
+}
+
+// Least form: no chooser dialog and no scoring: the first plain staff with notes and without text
+//   blocks that passes the filter.
+PorteeHandle ChoisitPorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter) {
+  return MeilleurePorteeParoles(score, lyrics, filter);
+}
+
 // Least form: no dialog; nothing changes (false).
 bool DialogueForme(PartitionHandle, PorteeHandle, int16_t) { return false; }
