@@ -455,6 +455,9 @@ void CableDialoguesOutils() {
   dialogues.dialogueActionsMesure = DialogueActionsMesure;
   dialogues.editeGrilleAccords = EditeGrilleAccords;
   InstalleServicesDialogues(dialogues);
+  DialogHooks h = GetDialogHooks();
+  h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
+  InstallDialogHooks(h);
 }
 
 void CableAlertesModules() {
@@ -637,6 +640,7 @@ void CableListeInstruments() {
       if (loi != nullptr && loi->AppliedInstrument == ancien && !loi->IsDefaultInstrument) loi->AppliedInstrument = remplace;
     }
   };
+  rappels.supprimePorteesGenerees = SupprimePorteesGenerees;
   InstalleRappelsListeInstruments(rappels);
 }
 
