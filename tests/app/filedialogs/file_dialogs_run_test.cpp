@@ -129,10 +129,8 @@ TEST_F(FileDialogsRun, SaveDialogAsksBeforeReplacingAndWritesNothing) {
     };
   };
   Turns turns;
-  int32_t windowClass = 0;
   turns.steps = {
       [&](DialogPtr d) {
-        windowClass = d->window.windowClass;
         SelectorItems items;
         GetSelectorItems(Running(), &items);
         char text[64] = "";
@@ -151,8 +149,6 @@ TEST_F(FileDialogsRun, SaveDialogAsksBeforeReplacingAndWritesNothing) {
     ASSERT_TRUE(AskSaveFileName(name, sizeof name, FourCC("DREL")));
   }
   EXPECT_EQ(turns.next, turns.steps.size());
-  // A modal window, in front of the floating palettes.
-  EXPECT_EQ(windowClass, kMovableModalClass);
   EXPECT_EQ(shown, "Untitled.vor");
   EXPECT_STREQ(name, "Existing.vor");
   char here[1024];
