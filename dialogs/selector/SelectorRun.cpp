@@ -802,11 +802,6 @@ int16_t RunFileSelector(SelectorState* state, FileFilterProc filter) {
     return 0;
   }
   state->window = d;
-  // A modal window: in front of the floating palettes and of the modal dialog that opened it,
-  // with the background it was made with.
-  const int16_t fond = d->window.backgroundBrush;
-  IxelSetWindowClass(&d->window, kMovableModalClass);
-  d->window.backgroundBrush = fond;
   if (state->previewProc) {
     // The handler answers commands 0 and 1 through a record: a byte result cannot carry a
     // pane size limit of 256 KB or more.
