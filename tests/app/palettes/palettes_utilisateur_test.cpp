@@ -17,6 +17,7 @@
 #include "support/DialogScript.h"
 #include "support/MenuBarReset.h"
 #include "support/DossierUtilisateur.h"
+#include "engine/score/ReglagesGeneraux.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
@@ -402,6 +403,26 @@ TEST(PalettesUtilisateur, SnappingPrefersTheAreaEdgesAndSkipsTheDraggedShortcut)
   DecalageAimantRaccourci(&f, 300, 200, liste, 2, -1, &dh, &dv);
   EXPECT_EQ(dh, -2);
   EXPECT_EQ(dv, -1);
+}
+
+// A user layout that opens nothing shows nothing but the help palette while the help line is on.
+TEST(PalettesUtilisateur, AStartWithTheHelpLineOnOpensTheHelpPaletteAlone) {
+  testsupport::DossierUtilisateur dossier;
+  dossier.Installe();
+  RessourcesApplication modeles;
+  testsupport::WriteFileText(dossier.Fichier("Palettes.cfg"),
+                             "\nDebugPalette\n Alteration\n  Open 0\n FinPalette\nFinPalette\n");
+  for (uint8_t ligne : {0, 1}) {
+    ReglagesGeneraux().IsLigneAide = ligne;
+    InstallePalettes();
+    int16_t ouvertes = 0;
+    for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) ouvertes += p->Ouverte != 0;
+    EXPECT_EQ(ouvertes, ligne) << "help line " << int{ligne};
+    EXPECT_EQ(IsPaletteOuverte(6007), ligne != 0);
+    QuittePalettes();
+    ResetListePalettes();
+  }
+  dossier.Retire();
 }
 
 }  // namespace
