@@ -111,6 +111,8 @@ void EnregistrePalettes() {
   if (PaletteRecord* p = TrouvePalette(6030)) p->ActifHorsMode = 1;
 }
 
+// Least form: "IsLigneAide" does not open the help palette at a later start; the first start and the
+//   Help line item open it.
 void InstallePalettes() {
   EnregistrePalettes();
   PushPath("InstallePalettes");
@@ -120,8 +122,6 @@ void InstallePalettes() {
     PaletteRecord* aide = TrouvePalette(kPaletteAide);
     if (aide != nullptr && aide->Ouverte == 0 && PeutFlotter(kPaletteAide)) OuvrePalette(aide, false, true, false);
     PlaceAideEnBasAGauche(aide);
-  } else if (ReglagesGeneraux().IsLigneAide != 0) {
-    OuvrePaletteId(kPaletteAide, true);
   }
   PopPath("InstallePalettes");
   SetModePalettes(1);

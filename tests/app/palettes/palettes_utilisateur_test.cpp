@@ -17,7 +17,6 @@
 #include "support/DialogScript.h"
 #include "support/MenuBarReset.h"
 #include "support/DossierUtilisateur.h"
-#include "engine/score/ReglagesGeneraux.h"
 #include "support/FilesAndPrograms.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
@@ -405,24 +404,5 @@ TEST(PalettesUtilisateur, SnappingPrefersTheAreaEdgesAndSkipsTheDraggedShortcut)
   EXPECT_EQ(dv, -1);
 }
 
-// A user layout that opens nothing shows nothing but the help palette while the help line is on.
-TEST(PalettesUtilisateur, AStartWithTheHelpLineOnOpensTheHelpPaletteAlone) {
-  testsupport::DossierUtilisateur dossier;
-  dossier.Installe();
-  RessourcesApplication modeles;
-  testsupport::WriteFileText(dossier.Fichier("Palettes.cfg"),
-                             "\nDebugPalette\n Alteration\n  Open 0\n FinPalette\nFinPalette\n");
-  for (uint8_t ligne : {0, 1}) {
-    ReglagesGeneraux().IsLigneAide = ligne;
-    InstallePalettes();
-    int16_t ouvertes = 0;
-    for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) ouvertes += p->Ouverte != 0;
-    EXPECT_EQ(ouvertes, ligne) << "help line " << int{ligne};
-    EXPECT_EQ(IsPaletteOuverte(6007), ligne != 0);
-    QuittePalettes();
-    ResetListePalettes();
-  }
-  dossier.Retire();
-}
 
 }  // namespace
