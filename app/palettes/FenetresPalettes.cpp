@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/EtatPalettes.h"
@@ -54,6 +55,7 @@ struct EtatFenetres {
   int16_t aideItem = 0;
   bool fenetresPermises = true;
   std::string aideDock;
+  std::vector<int16_t> cacheesModal;  // the palettes a file dialog hides
 };
 EtatFenetres gFenetres;
 
@@ -767,7 +769,20 @@ void DesactiveFenetreDevant() { DesactiveFenetre(FrontNonFloatingWindow()); }
 //   is done.
 void RemontePalettes() {}
 
-void MontrePalettes(bool) {}
+void MontrePalettes(bool show) {
+  if (!show) {
+    for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) {
+      WindowPtr w = Fenetre(p);
+      if (w == nullptr || !w->visible || EstFenetreDock(w)) continue;
+      HideWindow(w);
+      gFenetres.cacheesModal.push_back(p->Id);
+    }
+    return;
+  }
+  for (int16_t id : gFenetres.cacheesModal)
+    if (WindowPtr w = Fenetre(TrouvePalette(id))) IxelShowWindow(w);
+  gFenetres.cacheesModal.clear();
+}
 
 const char* GetAideItemPalette(int16_t id, int16_t item) {
   AfficheAideTexte("", true, false);

@@ -404,4 +404,23 @@ TEST(PalettesUtilisateur, SnappingPrefersTheAreaEdgesAndSkipsTheDraggedShortcut)
   EXPECT_EQ(dv, -1);
 }
 
+
+// While a file dialog runs the palettes shown are hidden, and only those come back after it.
+TEST(PalettesUtilisateur, TheFileDialogsHideTheShownPalettesAndShowThemAgain) {
+  RessourcesApplication modeles;
+  EnregistrePalettes();
+  OuvrePaletteId(6003);
+  OuvrePaletteId(6018);
+  PaletteRecord* alteration = TrouvePalette(6003);
+  PaletteRecord* clef = TrouvePalette(6018);
+  ASSERT_NE(alteration->Fenetre, nullptr);
+  ASSERT_NE(clef->Fenetre, nullptr);
+  HideWindow(&clef->Fenetre->window);
+  MontrePalettes(false);
+  EXPECT_FALSE(alteration->Fenetre->window.visible);
+  MontrePalettes(true);
+  EXPECT_TRUE(alteration->Fenetre->window.visible);
+  EXPECT_FALSE(clef->Fenetre->window.visible) << "a palette hidden before stays hidden";
+}
+
 }  // namespace
