@@ -487,8 +487,8 @@ TEST_F(ImportXml, JumpLabelsAreNumberedPerKindInTheOrderFirstSeen) {
 }
 
 TEST_F(ImportXml, VoiceAndChoirSoundsOfTheBank) {
-  for (uint16_t n : {5201, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5271, 5272, 5273, 5274}) EXPECT_TRUE(EstSonVoix(n)) << n;
-  for (uint16_t n : {0, 5200, 5202, 5211, 5215, 5265, 5269, 5275, 5280, 65535}) EXPECT_FALSE(EstSonVoix(n)) << n;
+  for (uint16_t n : {5201, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5271, 5272, 5273, 5274}) EXPECT_TRUE(SonSansAdaptation(n)) << n;
+  for (uint16_t n : {0, 5200, 5202, 5211, 5215, 5265, 5269, 5275, 5280, 65535}) EXPECT_FALSE(SonSansAdaptation(n)) << n;
 }
 
 TEST_F(ImportXml, FileNames) {
