@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
@@ -225,7 +226,6 @@ int32_t TranspositionInstrument(int32_t number, int16_t* mode, bool* notWhenSele
 }
 
 bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte, bool separePiano, bool ornements) {
-  (void)carte;
   if (doc == nullptr) return false;
   std::vector<uint8_t> octets = OctetsFlux();
   if (interactive) {
@@ -256,7 +256,7 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
   LibereInstrumentsSon(score);
   doc->fileKind = entete.format == 0 ? kMidiFormat0 : kMidiFormat1;
 
-  PrepareLecture(score, nullptr);
+  PrepareLecture(score, nullptr, static_cast<Handle>(const_cast<void*>(carte)));
   int16_t page = -1;
   bool ok = LitPistesOctets(score, octets.data(), octets.size(), &entete, typeParoles, &page) == 0;
   std::vector<SegmentCasm> casm;
@@ -316,8 +316,13 @@ bool LecteurMidi(DocumentPartition* doc, const char* path, int16_t, bool interac
     return false;
   }
   const ReglagesGenerauxRecord& g = ReglagesGeneraux();
-  const bool ok = LitFichierMidi(doc, interactive, nullptr, g.MIDIImportSplitStaves != 0,
+  // The import instrument map of the MIDI settings.
+  ChoixCarteMidi choix{g.MidMapLoadAsk, g.MidMapLoadUser, {}};
+  std::snprintf(choix.name, sizeof choix.name, "%s", g.MidMapLoadNom);
+  Handle carte = ChoisitCarteMidi(&choix);
+  const bool ok = LitFichierMidi(doc, interactive, carte, g.MIDIImportSplitStaves != 0,
                                  g.MIDIImportComputeOrnaments != 0);
+  LibereCarteMidi(carte);
   CloseFile();
   RetablitEtatFlux(&garde);
   return ok;

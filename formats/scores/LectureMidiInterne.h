@@ -102,7 +102,8 @@ ChampsMidi& ChampsLecture();
 const CanalMidiLu* CanauxLecture();
 // The code page chosen for the logged texts (line ends and the bonuses decide).
 int32_t ChoisitCodePage(const std::string& journal);
-void PrepareLecture(PartitionHandle score, CrochetInstrumentMidi crochet);
+// map: the import instrument map the instruments' numbers come from (null: none).
+void PrepareLecture(PartitionHandle score, CrochetInstrumentMidi crochet, Handle map = nullptr);
 void TermineLecture();
 // Reads the tracks the header found (null: one body of the whole bytes at the external
 // division) into the score; 1 on a stop through the progress display.

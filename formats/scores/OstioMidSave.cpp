@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
 #include "engine/text/OSTTEXT.h"
@@ -448,9 +450,8 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   return ecrites;
 }
 
-bool ExporteFichierMidi(DocumentPartition* doc, int32_t kind) {
-  if (doc == nullptr || doc->currentScore == nullptr) return false;
-  CalculeResolutionMidi(doc->currentScore);
+namespace {
+bool EcritFichierMidi(DocumentPartition* doc, int32_t kind) {
   gE.decalage = 0;
   const int32_t debut = GetPosWrite();
   if (!WriteBlock("MThd", 4)) return false;
@@ -469,6 +470,22 @@ bool ExporteFichierMidi(DocumentPartition* doc, int32_t kind) {
   }
   gE.decalage = 0;
   return !GetErreurFlux();
+}
+}  // namespace
+
+bool ExporteFichierMidi(DocumentPartition* doc, int32_t kind) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  CalculeResolutionMidi(doc->currentScore);
+  const ReglagesGenerauxRecord& g = ReglagesGeneraux();
+  if (g.ResoudConflitsMidi) ReattribueCanauxMidi(doc, true);
+  // Output port 0 takes the export instrument map of the MIDI settings while the file is written.
+  Handle garde = CopieCartePort(0);
+  ChoixCarteMidi choix{g.MidMapSavedAsk, g.MidMapSaveUser, {}};
+  std::snprintf(choix.name, sizeof choix.name, "%s", g.MidMapSaveNom);
+  SetCartePort(0, ChoisitCarteMidi(&choix));
+  const bool ok = EcritFichierMidi(doc, kind);
+  SetCartePort(0, garde);
+  return ok;
 }
 
 void midifichier::InstalleEcrivainMidi() {

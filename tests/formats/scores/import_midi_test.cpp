@@ -6,6 +6,7 @@
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Dynamiques.h"
+#include "engine/devices/Devices.h"
 #include "engine/editing/Editing.h"
 #include "engine/score/Observateurs.h"
 #include "engine/hooks/Hooks.h"
@@ -414,6 +415,53 @@ TEST_F(ImportMidi, ExportOfTwoStavesGivesTheGlobalTrackThenOnePerStaffAndReimpor
   const testsupport::Bytes b = testsupport::ReadFile(path);
   ASSERT_TRUE(Importe(Octets(b.begin(), b.end())));
   EXPECT_EQ(NotesDe(Score()), avant);
+}
+
+// The import instrument map gives the instruments' numbers: a listed program takes its element's
+// number, an unlisted one the number of its program.
+TEST_F(ImportMidi, TheImportMapGivesTheInstrumentsTheirNumbers) {
+  Handle carte = NouvelleCarteMidi(FourCC("mmap"));
+  ASSERT_NE(carte, nullptr);
+  CarteDe(carte)->elts[0] = MidiMapElt{3310, 32, 0, 0};
+  for (const bool avecCarte : {false, true}) {
+    const Octets b = Csv(kDeuxPistes, 1, 3);
+    std::snprintf(doc->path, sizeof doc->path, "%s/song.mid", dir.path.c_str());
+    OuvreFluxTampon(b.data(), static_cast<int32_t>(b.size()));
+    ASSERT_TRUE(LitFichierMidi(doc, false, avecCarte ? carte : nullptr, false, false));
+    RestaureFlux();
+    PartitionHandle s = Score();
+    ASSERT_EQ((*s)->staffCount, 2);
+    auto numero = [&](int16_t staff) { return (*s)->instruments[(*(*s)->staves[staff])->instrumentIndex].numero; };
+    EXPECT_EQ(numero(0), 0) << avecCarte;
+    EXPECT_EQ(numero(1), avecCarte ? 3310 : 3200) << avecCarte;
+  }
+  LibereCarteMidi(carte);
+}
+
+// The export settles shared channels first (with the setting) and writes with the export map on
+// port 0, whose own map comes back afterwards.
+TEST_F(ImportMidi, TheExportSettlesSharedChannelsAndGivesPortZeroItsMapBack) {
+  ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+  PartitionHandle s = Score();
+  auto canal = [&](int16_t staff) -> int16_t& {
+    return (*s)->instruments[(*(*s)->staves[staff])->instrumentIndex].canal;
+  };
+  Handle propre = NouvelleCarteMidi(FourCC("mmap"));
+  ASSERT_NE(propre, nullptr);
+  CarteDe(propre)->elts[0] = MidiMapElt{4100, 41, 0, 0};
+  SetCartePort(0, propre);
+  ReglagesGeneraux().MidMapSavedAsk = 0;
+  for (const uint8_t resout : {uint8_t{0}, uint8_t{1}}) {
+    ReglagesGeneraux().ResoudConflitsMidi = resout;
+    canal(0) = 2;
+    canal(1) = 2;
+    ASSERT_FALSE(ExporteCsv(dir, doc, 1).empty());
+    EXPECT_EQ(canal(0), 2) << int{resout};
+    EXPECT_EQ(canal(1) != 2, resout == 1) << int{resout};
+    ASSERT_NE(GetCartePort(0), nullptr);
+    EXPECT_EQ(GetCartePort(0)->elts[0].Id, 4100);
+  }
+  SetCartePort(0, nullptr);
 }
 
 // With MidiInstrumentsTranspositeurs, transposing instruments are written away from their
