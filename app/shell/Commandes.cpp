@@ -472,10 +472,12 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdOptionsLinkedScrolling, CommandeDefilementLie, -825),
 
     Dialogues(R(kCmdWindowsWindow7, nullptr), {1141}),
-    R(kCmdWindowsAccidentals, CommandePaletteFenetres),
-    R(kCmdWindowsClefs, CommandePaletteFenetres),
-    R(kCmdWindowsBarLines, CommandePaletteFenetres),
-    R(kCmdWindowsJumps, CommandePaletteFenetres),
+    // The palettes' items where the start lays the menu out, named by the resource's items they
+    // come from (Accidentals, Clefs, Bar lines, Jumps).
+    R(ItemMenu{kMenuWindows, 18}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 33}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 34}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 35}, CommandePaletteFenetres),
     Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock + 1}, CommandeFenetreListee), kJusquAuDernier),
 
     Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
