@@ -9,6 +9,7 @@
 #include "app/prefs/ReglagesMidiAvances.h"
 #include "app/prefs/ValeursPagesPreferences.h"
 #include "app/shell/Alertes.h"
+#include "app/shell/InfosDocument.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"
@@ -280,9 +281,9 @@ void ClicImports(DialogPtr d, int16_t, int16_t item, Point) {
 
 // ---- Page 17: digital tracks ---------------------------------------------------------------
 
-// Least form: the disk speed test with the page's buffer and a report window is missing; the
-//   temporary folder's speed test runs with the stored buffer size.
-void TestVitesseDisque() { TestVitesseDossierTemporaire(); }
+// The diagnostics report: the temporary folder's speed test with the buffer just stored and
+// the sample streams' speed test, shown in the text viewer.
+void TestVitesseDisque() { DialogueDiagnostics(); }
 
 void InitNumerique(DialogPtr d, int16_t) {
   const R& r = ReglagesGeneraux();

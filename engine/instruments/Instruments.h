@@ -81,15 +81,19 @@ inline int16_t ChercheInstrumentParSon(PartitionHandle score, int32_t number) {
   return ChercheInstrumentNumero(score, number);
 }
 
-// Copies an instrument record into target with its own copies of the samples (the loaded
-// sound is not copied); false when memory is short, target then without samples.
-bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target);
+// Copies an instrument record into target with its own copies of the stored samples, and of
+// the three other sample banks with allBanks (else they are left empty; the loaded sound is not
+// copied); false when memory is short, target then without samples.
+bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target, bool allBanks);
 // Index of a new instrument copying instrument n under the name "base-k"; -1 when none.
 int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n);
 // Releases the instrument's loaded sound and samples.
 void ResetInstrumentSon(InstrumentRecord* instrument);
-// Releases the instrument's samples (every zone's handle) and clears their count.
+// Releases the instrument's samples (every zone's handle of the four banks) and clears their
+// count.
 void LibereEchantillonsInstrument(InstrumentRecord* instrument);
+// Releases the handles of the four sample banks only.
+void LibereBanquesEchantillons(InstrumentRecord* instrument);
 
 // Velocity layers of a sampled instrument (0 to 3). The number of layers: one more than
 // the highest layer of its zones, at most 4; 0 without zones.

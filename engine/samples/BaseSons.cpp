@@ -582,10 +582,28 @@ const InstalledBase* BaseListee(const char* name) {
 
 namespace {
 bool CopieBase(const char* name, bool force);
+
+constexpr int32_t kOwnerCopieBase = 40;
+const RappelsBaseSons kDefautsBaseSons = {
+    .debutProgression = [](int16_t, int32_t, int32_t) {},
+    .afficheProgression = [] {},
+    .avanceProgression = [](int32_t, int32_t) { return false; },
+    .finProgression = [](int32_t) {},
+    .initialiseBlocEffets = [](ProcesseurFX* block) { *block = ProcesseurFX{}; },
+    .litParamFx = [](Handle, ProcesseurFX*) {},
+};
+RappelsBaseSons gRappelsBase = kDefautsBaseSons;
 }  // namespace
 
-// Least form: no progress display while a base is copied (the progress indicator lies above the
-//   sound base).
+void InstalleRappelsBaseSons(const RappelsBaseSons& table) {
+  InstalleTableHooks(gRappelsBase, table, kDefautsBaseSons);
+}
+TableHooks TableRappelsBaseSons() {
+  return {"RappelsBaseSons", &gRappelsBase, &kDefautsBaseSons, sizeof(RappelsBaseSons)};
+}
+
+const RappelsBaseSons& GetRappelsBaseSons() { return gRappelsBase; }
+
 bool CopieListeBase(const char* name) { return CopieBase(name, false); }
 
 namespace {
@@ -603,7 +621,8 @@ bool CopieBase(const char* name, bool force) {
   int32_t count = 0;
   for (const EntreeDossier& e : entries)
     if (!e.folder && (Motif(e.name, "rsr") || Motif(e.name, "rsl") || Motif(e.name, "rsd"))) ++count;
-  // No progress display: the progress indicator lies above this module.
+  gRappelsBase.debutProgression(0, count, kOwnerCopieBase);
+  gRappelsBase.afficheProgression();
   bool ok = true;
   int32_t done = 0;
   for (const char* ext : {"rsr", "rsl", "rsd"}) {
@@ -612,9 +631,10 @@ bool CopieBase(const char* name, bool force) {
       const std::string dest = Joint(to, e.name.c_str());
       if (force || !FileExists(dest.c_str()) || GetFileModDate(dest.c_str()) < e.time)
         ok = CopieFichier(Joint(from, e.name.c_str()).c_str(), dest.c_str());
-      ++done;
+      gRappelsBase.avanceProgression(++done, kOwnerCopieBase);
     }
   }
+  gRappelsBase.finProgression(kOwnerCopieBase);
   return ok && done == count;
 }
 }  // namespace

@@ -10,6 +10,7 @@
 
 struct DocumentPartition;
 struct PartitionRecord;
+struct RappelsBaseSons;
 
 // One resource file of the current base, written raw into the cache (272 bytes).
 #pragma pack(push, 1)
@@ -70,6 +71,8 @@ void FermeBaseDeSon();
 bool ChoisitBaseDeSon();
 bool InstalleBase(const char* name);
 bool CopieListeBase(const char* name);
+// The installed calls above the sound base (progress, effect blocks).
+const RappelsBaseSons& GetRappelsBaseSons();
 bool VersionFichierSoundBase(const char* name);
 void ListeBasesInstallees();
 int16_t NbBasesInstallees();

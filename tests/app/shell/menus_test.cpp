@@ -128,8 +128,10 @@ TEST_F(Menus, TheWindowsMenuIsReordered) {
 // After the start lays the Windows menu out and hides what waits for its subsystem, the items
 // before the listed windows are the built palettes, each by its name, in both languages.
 TEST_F(Menus, TheWindowsMenuShowsThePalettesByTheirNames) {
-  const std::vector<std::vector<std::string>> attendus = {{"Accidentals", "Clefs", "Bar lines", "Jumps"},
-                                                          {"Alt\xC3\xA9rations", "Cl\xC3\xA9s", "Barres de mesure", "Sauts"}};
+  const std::vector<std::vector<std::string>> attendus = {
+      {"Accidentals", "Note aspect", "Clefs", "Bar lines", "Jumps", "User palettes", "Keyboard"},
+      {"Alt\xC3\xA9rations", "Aspect des notes", "Cl\xC3\xA9s", "Barres de mesure", "Sauts", "Palettes personnelles",
+       "Clavier"}};
   for (size_t language = 0; language < refs_.size(); language++) {
     SCOPED_TRACE(language);
     UseResFile(refs_[language]);

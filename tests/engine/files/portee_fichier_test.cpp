@@ -158,8 +158,8 @@ TEST_F(PorteeFichier, RoundTripsAtTheCurrentVersion) {
          ins->IsCustomFXProcessor = 1, ins->FXProcessor.valeurs[2] = 5;
          ins->IsMidiBankChange = 1, ins->MidiBankChange = 0x1F05;
          ins->sons.present = 1;
-         ins->sons.nbZones = 2;
-         ins->sons.zones[1].options[0] = 1;
+         ins->sons.modele.NumberOfDigitalSounds = 2;
+         ins->sons.modele.zones[1].Layer = 1;
          Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof(EnteteEchantillon) + 4), FourCC("T020"));
          reinterpret_cast<EnteteEchantillon*>(*h)->flags = 0x4000;
          reinterpret_cast<EnteteEchantillon*>(*h)->bits = 16;

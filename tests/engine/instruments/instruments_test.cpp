@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -357,6 +360,53 @@ TEST_F(Instruments, ARestoredAssignmentTouchesOnlyTheSlotsItRecorded) {
   EXPECT_EQ(Ins(1).port, 4);
   EXPECT_EQ(Ins(16).port, 7);  // not recorded: left alone
   RestaureSortiesInstruments(score, nullptr);
+}
+
+TEST(InstrumentSamples, ACopyDuplicatesTheStoredBankAlwaysAndTheOthersOnRequest) {
+  auto source = std::make_unique<InstrumentRecord>();
+  *source = InstrumentRecord{};
+  auto sample = [](uint8_t v) {
+    Handle h = IxelNewHandle(30, FourCC("T020"));
+    std::memset(*h, v, 30);
+    return h;
+  };
+  SonsNumeriques& s = source->sons;
+  s.modele.NumberOfDigitalSounds = 3;
+  s.echantillons[0] = sample(1);
+  s.echantillons[2] = sample(2);
+  s.travail[1] = sample(3);
+  s.derives[0][0] = sample(4);
+  s.derives[1][255] = sample(5);
+  for (bool all : {false, true}) {
+    auto copy = std::make_unique<InstrumentRecord>();
+    ASSERT_TRUE(CopieInstrument(source.get(), copy.get(), all)) << all;
+    const SonsNumeriques& c = copy->sons;
+    EXPECT_EQ(c.modele.NumberOfDigitalSounds, 3);
+    const std::pair<Handle, Handle> banks[] = {{s.echantillons[0], c.echantillons[0]},
+                                               {s.echantillons[2], c.echantillons[2]},
+                                               {s.travail[1], c.travail[1]},
+                                               {s.derives[0][0], c.derives[0][0]},
+                                               {s.derives[1][255], c.derives[1][255]}};
+    for (size_t k = 0; k < std::size(banks); ++k) {
+      const auto& [from, to] = banks[k];
+      if (k >= 2 && !all) {
+        EXPECT_EQ(to, nullptr) << k;
+        continue;
+      }
+      ASSERT_NE(to, nullptr) << k;
+      EXPECT_NE(to, from) << k << ": a copy of its own";
+      EXPECT_EQ(IxelGetHandleSize(to), 30);
+      EXPECT_EQ(std::memcmp(*to, *from, 30), 0) << k;
+    }
+    // Every bank of the copy is released (the sanitizer reports a handle left behind).
+    LibereEchantillonsInstrument(copy.get());
+    for (Handle h : c.travail) EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(c.derives[1][255], nullptr);
+    EXPECT_EQ(c.echantillons[0], nullptr);
+  }
+  ResetInstrumentSon(source.get());
+  EXPECT_EQ(s.derives[0][0], nullptr);
+  EXPECT_EQ(s.echantillons[2], nullptr);
 }
 
 }  // namespace
