@@ -640,6 +640,7 @@ void CableListeInstruments() {
       if (loi != nullptr && loi->AppliedInstrument == ancien && !loi->IsDefaultInstrument) loi->AppliedInstrument = remplace;
     }
   };
+  rappels.supprimePorteesGenerees = SupprimePorteesGenerees;
   InstalleRappelsListeInstruments(rappels);
 }
 

@@ -205,5 +205,25 @@ PorteeHandle ChoisitPorteeParoles(PartitionHandle score, PorteeHandle lyrics, Fi
   return MeilleurePorteeParoles(score, lyrics, filter);
 }
 
+int16_t CountSelectedStaves(PartitionHandle score) {
+  int16_t n = 0;
+  for (int16_t i = 0; score != nullptr && (*score)->staves != nullptr && i < (*score)->staffCount; ++i)
+    if ((*(*score)->staves[i])->selected) ++n;
+  return n;
+}
+
+// Least form: dialog 1082 is not shown: among several selected staves the first that passes the
+//   filter is taken.
+int16_t GetSelectedStaff(PartitionHandle score, FiltrePortee filter, bool all) {
+  int16_t premier = -2, n = 0;
+  for (int16_t i = 0; score != nullptr && (*score)->staves != nullptr && i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (!(*s)->selected || (filter != nullptr && !filter(s))) continue;
+    if (premier < 0) premier = i;
+    ++n;
+  }
+  return n > 1 && all ? -1 : premier;
+}
+
 // Least form: no dialog; nothing changes (false).
 bool DialogueForme(PartitionHandle, PorteeHandle, int16_t) { return false; }

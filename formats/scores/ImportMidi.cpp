@@ -65,6 +65,9 @@ void PlaceParolesSurPortees(PartitionHandle score, bool style, bool interactive)
     if (!style)
       cible = interactive ? ChoisitPorteeParoles(score, s, nullptr) : MeilleurePorteeParoles(score, s, nullptr);
     if (cible != nullptr && ConvertitTextesEnParoles(s, cible) != 0) {
+      // Imported lyrics take the interface font, plain, at size 9.
+      const TextStyleRecord style{GetInterfaceFontNum(), 0, 9, 0, 0, 0, 0};
+      AppliqueStyleLigneParoles(cible, BlocTexteParoles, &style);
       i = 0;  // the lyric staff is gone: look again from the start
       continue;
     }

@@ -17,6 +17,7 @@
 #include "engine/text/OSTTEXT.h"
 #include "engine/text/TexteStyle.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/utils/EngineUtils.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/scores/LectureMidiInterne.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
@@ -207,13 +208,13 @@ std::vector<MetaDatee> MetasGlobales(DocumentPartition* doc, PartitionHandle sco
   return metas;
 }
 
-// The lyric staff of an export: the selected staff with lyrics (the first of several).
+// The lyric staff of an export: the selected staff with lyrics, the user's choice among
+// several.
 PorteeHandle PorteeParolesExport(PartitionHandle score) {
-  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-    PorteeHandle s = (*score)->staves[i];
-    if ((*s)->selected && (*s)->kind != TypePorteeTempo && NbBlocsTexteDeType(s, BlocTexteParoles) > 0) return s;
-  }
-  return nullptr;
+  const int16_t i = GetSelectedStaff(
+      score, [](PorteeHandle s) { return (*s)->kind != TypePorteeTempo && NbBlocsTexteDeType(s, BlocTexteParoles) > 0; },
+      false);
+  return i >= 0 ? (*score)->staves[i] : nullptr;
 }
 
 // The syllables of the staff as the file writes them: one at the start of each note that
@@ -351,12 +352,12 @@ int16_t PisteDePortee(PartitionHandle score, int16_t index) {
   return k;
 }
 
-// Least form: waits for the offline play of the playback engine (`DemarreLectureRendu` and its
-//   step, the capture hooks of `CrochetsSortieMidi`): the messages come from the score's notes, each
-//   velocity scaled by the written dynamics (no repeats unfolded, no articulations, curves or
-//   controllers, each note its written length); one score only; one lyric track, of the first
-//   selected staff with lyrics, its syllables at its notes' written starts; no meta 0x10 and 0x11, no
-//   controller-rate hook and no "OnStartPlay" refusal.
+// Least form: does not capture through the offline play of the playback engine
+//   (`DemarreLectureRendu` and its step, the hooks of `CrochetsSortieMidi`) yet: the messages come
+//   from the score's notes, each velocity scaled by the written dynamics (no repeats unfolded, no
+//   articulations, curves or controllers, each note its written length); one score only; one lyric
+//   track, of the first selected staff with lyrics, its syllables at its notes' written starts; no
+//   meta 0x10 and 0x11, no controller-rate hook and no "OnStartPlay" refusal.
 int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntetes, bool parolesVoulues) {
   (void)parolesVoulues;
   PartitionHandle score = doc->currentScore;

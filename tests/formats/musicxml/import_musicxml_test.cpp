@@ -487,8 +487,8 @@ TEST_F(ImportXml, JumpLabelsAreNumberedPerKindInTheOrderFirstSeen) {
 }
 
 TEST_F(ImportXml, VoiceAndChoirSoundsOfTheBank) {
-  for (uint16_t n : {5201, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5271, 5272, 5273, 5274}) EXPECT_TRUE(EstSonVoix(n)) << n;
-  for (uint16_t n : {0, 5200, 5202, 5211, 5215, 5265, 5269, 5275, 5280, 65535}) EXPECT_FALSE(EstSonVoix(n)) << n;
+  for (uint16_t n : {5201, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5271, 5272, 5273, 5274}) EXPECT_TRUE(SonSansAdaptation(n)) << n;
+  for (uint16_t n : {0, 5200, 5202, 5211, 5215, 5265, 5269, 5275, 5280, 65535}) EXPECT_FALSE(SonSansAdaptation(n)) << n;
 }
 
 TEST_F(ImportXml, FileNames) {
@@ -1203,4 +1203,21 @@ TEST_F(ImportXml, BlankPagesBeforeTheMusic) {
     // A blank-page after the first measure is left out.
     EXPECT_EQ(GetReglagesPageDocument(doc)[0].ReservedPages, c.pages) << c.debut << c.print;
   }
+}
+
+TEST_F(ImportXml, APartsFiguredBassSettingsGoToItsStaves) {
+  std::string texte = UnePartie({Mesure4("C")});
+  texte.replace(texte.find("<part-name>A</part-name>"), 24,
+                "<part-name>A</part-name><figured_bass_play_mode>3</figured_bass_play_mode>"
+                "<figured_bass_arpeggio_speed>12</figured_bass_arpeggio_speed>");
+  ASSERT_TRUE(Import(texte));
+  const ReglagesBasseChiffree& b = (*(*Score())->staves[0])->basseChiffree;
+  EXPECT_EQ(b.propres, 1);
+  EXPECT_EQ(b.style, 3);
+  EXPECT_EQ(b.vitesseArpege, 12);
+  // Without them the staff keeps the program's settings.
+  FreeDoc(doc);
+  doc = NewDoc();
+  ASSERT_TRUE(Import(UnePartie({Mesure4("C")})));
+  EXPECT_EQ((*(*Score())->staves[0])->basseChiffree.propres, 0);
 }

@@ -18,6 +18,7 @@
 #include "engine/text/OSTTEXT.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/scores/LectureMidiInterne.h"
+#include "engine/utils/EngineUtils.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FichiersMidiCsv.h"
 #include "engine/chords/Chords.h"
@@ -925,7 +926,13 @@ TEST_F(ImportMidi, KaraokeExportWritesTheKaraokeAndLyricTracksOfTheSelectedStaff
     if (NbBlocsTexteDeType((*s)->staves[i], BlocTexteParoles) > 0) avecParoles = i;
   }
   ASSERT_GE(avecParoles, 0) << "the lyrics went onto a note staff";
-  (*(*s)->staves[avecParoles])->selected = 1;
+  const LigneTextePortee* ligne = GetSousRecordPortee((*s)->staves[avecParoles], BlocTexteParoles);
+  ASSERT_NE(ligne, nullptr);
+  EXPECT_EQ(ligne->style.size, 9);
+  EXPECT_EQ(ligne->style.face, 0);
+  // Both staves selected: the one with lyrics gives them.
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) (*(*s)->staves[i])->selected = 1;
+  EXPECT_EQ(CountSelectedStaves(s), (*s)->staffCount);
   const std::string csv = ExporteCsv(dir, doc, 3);
   ASSERT_FALSE(csv.empty());
   EXPECT_EQ(Lignes(csv, "Header").at(0), "0, 0, Header, 1, 5, 192") << csv;
