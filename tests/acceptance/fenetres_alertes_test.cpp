@@ -71,6 +71,32 @@ TEST_F(Acceptance, AScoreOpenedWithoutAStoredPlaceOpensBesideTheWindowBefore) {
   s.Quitte();
 }
 
+// Ctrl+Q on a changed score asks first; its Cancel button, clicked with the mouse over the score
+// area, closes the question and the click goes nowhere else: the score behind it gets no note, and
+// the program runs on.
+TEST_F(Acceptance, AQuestionClosedByAClickKeepsTheClickToItself) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image vide = s.AttendStable();
+  s.Noires({"g"});
+  const Image avant = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(avant);
+  ASSERT_EQ(staves.size(), 2u);
+  ASSERT_EQ(NouvellesTetes(vide, avant, staves).size(), 1u) << "the typed note";
+  Image question;
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+q"); }, &question)) << "Ctrl+Q asked nothing";
+  // Cancel stands 76 pixels left of Save, the default button.
+  const Point save = CentreBoutonParDefaut(question);
+  ASSERT_GT(save.h, 76) << "no default button in the question";
+  const Point annule{save.v, static_cast<int16_t>(save.h - 76)};
+  Image apres;
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, annule); }, &apres)) << "Cancel closed nothing";
+  EXPECT_FALSE(s.p.Attend(300)) << "Cancel ended the program";
+  EXPECT_EQ(NouvellesTetes(vide, apres, staves).size(), 1u) << "the click went on into the score";
+  if (HasFailure()) s.Garde(question, "question"), s.Garde(apres, "question-cancelled");
+  s.QuitteSansSauver();
+}
+
 // An item of a menu of the bar as the program lays it out: its window row band, the x where
 // its text starts, whether it is a separator or opens a submenu, and its text.
 struct ItemPose {
