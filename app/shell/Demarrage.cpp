@@ -497,7 +497,8 @@ void OuvertureNormale() {
     SetRecentsActifs(false);
     ReopenAutoloadWindows();
     SetRecentsActifs(true);
-    if (FrontNonFloatingWindow() == nullptr && IsCreeDocumentVide()) {
+    // A file given to open (the command line, another start) takes the empty score's place.
+    if (FrontNonFloatingWindow() == nullptr && IsCreeDocumentVide() && !IsOpenDocumentPending()) {
       DocumentPartition* doc = CreeFenetreDocument(0);
       if (doc != nullptr) {
         if (ChargeModeleDansDocument(doc)) {
