@@ -325,8 +325,6 @@ int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, i
   }
   SetPartitionJouee(doc->currentScore, doc);
   StoppeLectureAuCurseur();
-  // The first play option is the follow of the music.
-  SetEtatDefilement(doc, optionA != 0 ? 1 : 0);
   return 1;
 }
 
