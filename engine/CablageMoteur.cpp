@@ -455,6 +455,9 @@ void CableDialoguesOutils() {
   dialogues.dialogueActionsMesure = DialogueActionsMesure;
   dialogues.editeGrilleAccords = EditeGrilleAccords;
   InstalleServicesDialogues(dialogues);
+  DialogHooks h = GetDialogHooks();
+  h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
+  InstallDialogHooks(h);
 }
 
 void CableAlertesModules() {
@@ -467,6 +470,14 @@ void CableAlertesModules() {
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;
   InstalleRappelsProgression(progression);
+  RappelsProgressionFlux progressionFlux{};
+  progressionFlux.debut = [](int16_t message, int32_t maximum) {
+    DebutProgression(message, maximum, 0);
+    AfficheProgression();
+  };
+  progressionFlux.avance = [](int32_t value) { return AvanceProgression(value, 0); };
+  progressionFlux.fin = [] { FinProgression(0); };
+  InstalleRappelsProgressionFlux(progressionFlux);
   RappelsImport import = MembresInstalles<RappelsImport>(TableRappelsImport());
   import.confirme = ConfirmeMessage;
   InstalleRappelsImport(import);
@@ -629,6 +640,7 @@ void CableListeInstruments() {
       if (loi != nullptr && loi->AppliedInstrument == ancien && !loi->IsDefaultInstrument) loi->AppliedInstrument = remplace;
     }
   };
+  rappels.supprimePorteesGenerees = SupprimePorteesGenerees;
   InstalleRappelsListeInstruments(rappels);
 }
 

@@ -469,7 +469,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdScoreScoreSettings, CommandeReglagesPartition), {1145}),
     R(kCmdScoreChordGrid, CommandeGrilleAccords),
     Dialogues(R(kCmdScorePostProcessing, nullptr), {1080}),
-    Dialogues(R(kCmdScoreMetronome, nullptr), {1030}),
+    Dialogues(R(kCmdScoreMetronome, CommandeMetronome), {1030}),
     Dialogues(R(kCmdScorePlay, CommandeLecture), {1033}),
     R(kCmdScoreFollowPlayback, CommandeLecture),
     R(kCmdScorePlayOrStop, CommandeLecture),
@@ -500,6 +500,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationInstruments), {1031, 1009}),
     Dialogues(R(kCmdInstrumentsImportInstruments, nullptr), {1150}),
+    R(kCmdInstrumentsRemoveUnusedInstruments, CommandePurgeInstruments),
     Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, nullptr), {1098}),
     R(kCmdInstrumentsMIDIPanic, CommandePaniqueMidi),
 

@@ -58,6 +58,47 @@ int16_t AjouteRythme(PartitionHandle score, int16_t) {
   return n;
 }
 
+// Least form: the entry holds one track, a copy of the staff's events without their attached
+//   objects, and its bars and time signature; the pattern's variants and track instruments are not
+//   made.
+int16_t AjouteMotifRythme(PartitionHandle score, const char* name) {
+  const int16_t n = AjouteRythme(score, 0);
+  if (n >= 0) std::snprintf(GetRythme(score, n)->name, sizeof MotifRythme::name, "%s", name != nullptr ? name : "");
+  return n;
+}
+
+// Least form: the entry holds one track, a copy of the staff's events without their attached
+//   objects, and its bars and time signature; the pattern's variants and track instruments are not
+//   made.
+bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, int16_t measures, int16_t num,
+                        int16_t den) {
+  if (GetRythme(score, n) == nullptr || staff == nullptr) return false;
+  Handle evenements = nullptr;
+  if ((*staff)->events != nullptr && (*staff)->eventCount > 0) {
+    evenements = IxelHandToHand((*staff)->events, FourCC("T021"));
+    if (evenements == nullptr) return false;
+  }
+  Handle pistes = IxelNewHandleClear(static_cast<int32_t>(sizeof(VarianteMotif)), FourCC("Vari"));
+  if (pistes == nullptr) {
+    IxelDisposeHandle(evenements);
+    return false;
+  }
+  VarianteMotif& v = *reinterpret_cast<VarianteMotif*>(*pistes);
+  MotifRythme* r = GetRythme(score, n);
+  std::snprintf(v.name, sizeof v.name, "%s", r->name);
+  v.eventCount = evenements != nullptr ? (*staff)->eventCount : 0;
+  v.events = evenements;
+  // The staff's object table stays with the staff: the copies name no slot of it.
+  for (int32_t i = 0; i < v.eventCount; ++i) reinterpret_cast<EvenementRecord*>(*evenements)[i].objectSlot = -1;
+  LibereRythme(r);
+  r->variants = pistes;
+  r->variantCount = 1;
+  r->values[0] = measures;
+  r->values[1] = num;
+  r->values[2] = den;
+  return true;
+}
+
 int16_t ChercheRythme(PartitionHandle score, const char* name) {
   if (name == nullptr) return -1;
   for (int16_t i = 0; i < NbRythmes(score); ++i)

@@ -20,6 +20,12 @@ int16_t NbRythmes(PartitionHandle score);
 MotifRythme* GetRythme(PartitionHandle score, int32_t n);
 // Appends a record of one 4/4 bar without a name or tracks; its index, -1 on failure.
 int16_t AjouteRythme(PartitionHandle score, int16_t option);
+// A new entry of the score's rhythm patterns with that name; its index, -1 on failure.
+int16_t AjouteMotifRythme(PartitionHandle score, const char* name);
+// Entry n takes the staff's events as its content, `measures` bars of num/den; false when
+// memory runs out (the entry then stays empty).
+bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, int16_t measures, int16_t num,
+                        int16_t den);
 // Index of the rhythm with that name, -1 when none.
 int16_t ChercheRythme(PartitionHandle score, const char* name);
 // Target gets the source with copies of its tracks, events and their objects; false (target

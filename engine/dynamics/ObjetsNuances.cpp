@@ -29,9 +29,6 @@ constexpr int32_t kEnteteNu = 10;  // count, magic, version
 // Least bytes of one record: staff offset, kind, empty text, style, the fixed fields, selected.
 constexpr int32_t kEntreeMinNu = 2 + 2 + 1 + 13 + 2 + 16 + 6 + 4 + 2 + 2 + 1;
 
-// The y the records' tops and bottoms count from: the staff's bottom line.
-int32_t OrigineNuances(PorteeHandle staff) { return (*staff)->frame.bottom; }
-
 NuanceRecord* ListeNu(PorteeHandle staff) { return reinterpret_cast<NuanceRecord*>(*(*staff)->dynamics); }
 
 int32_t Court32Nu(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -68,6 +65,8 @@ struct LecteurNu {
 
 }  // namespace
 
+int32_t OrigineNuances(PorteeHandle staff) { return (*staff)->frame.top + (*staff)->formesBande.ligneBaseEcran; }
+
 NuanceRecord* GetNuance(PorteeHandle staff, int32_t n) {
   if (staff == nullptr || *staff == nullptr || (*staff)->dynamics == nullptr) return nullptr;
   if (n < 0 || n >= NbNuances(staff)) return nullptr;
@@ -103,8 +102,8 @@ void GetRectNuance(DocumentPartition*, PorteeHandle staff, int32_t n, LongRect* 
   if (d == nullptr) return;
   PartitionHandle score = (*staff)->score;
   const int32_t haut = OrigineNuances(staff);
-  out->left = Court32Nu(int64_t{TimeToPixel(score, d->AreaLeft)} + PointsToViewUnits(score, d->LeftPixelOffset));
-  out->right = Court32Nu(int64_t{TimeToPixel(score, d->AreaRight)} + PointsToViewUnits(score, d->RightPixelOffset));
+  out->left = Court32Nu(int64_t{GetXOfTemps(score, d->AreaLeft)} + PointsToViewUnits(score, d->LeftPixelOffset));
+  out->right = Court32Nu(int64_t{GetXOfTemps(score, d->AreaRight)} + PointsToViewUnits(score, d->RightPixelOffset));
   out->top = Court32Nu(int64_t{haut} + PointsToViewUnits(score, d->AreaTop));
   out->bottom = Court32Nu(int64_t{haut} + PointsToViewUnits(score, d->AreaBottom));
   const int64_t h = int64_t{out->bottom} - out->top;
@@ -116,8 +115,8 @@ void SetRectNuance(PorteeHandle staff, int32_t n, const LongRect* rect) {
   if (d == nullptr || rect == nullptr) return;
   PartitionHandle score = (*staff)->score;
   const int32_t haut = OrigineNuances(staff);
-  const int32_t debut = std::max(PixelToTime(score, rect->left), 0);
-  int32_t fin = PixelToTime(score, rect->right);
+  const int32_t debut = std::max(GetTempsOfX(score, rect->left), 0);
+  int32_t fin = GetTempsOfX(score, rect->right);
   const bool elargi = int64_t{fin} < int64_t{debut} + kDureeMinNuance;
   if (elargi) fin = Court32Nu(int64_t{debut} + kDureeMinNuance);
   const int32_t top = ViewUnitsToPoints(score, Court32Nu(int64_t{rect->top} - haut));
@@ -127,9 +126,9 @@ void SetRectNuance(PorteeHandle staff, int32_t n, const LongRect* rect) {
   d->AreaRight = fin;
   d->AreaTop = top;
   d->AreaBottom = bottom;
-  d->LeftPixelOffset = Court16Nu(ViewUnitsToPoints(score, Court32Nu(int64_t{rect->left} - TimeToPixel(score, debut))));
+  d->LeftPixelOffset = Court16Nu(ViewUnitsToPoints(score, Court32Nu(int64_t{rect->left} - GetXOfTemps(score, debut))));
   d->RightPixelOffset =
-      elargi ? int16_t{0} : Court16Nu(ViewUnitsToPoints(score, Court32Nu(int64_t{rect->right} - TimeToPixel(score, fin))));
+      elargi ? int16_t{0} : Court16Nu(ViewUnitsToPoints(score, Court32Nu(int64_t{rect->right} - GetXOfTemps(score, fin))));
 }
 
 int32_t DeplaceNuance(PorteeHandle staff, PorteeHandle target, int32_t n, const LongRect* rect) {
@@ -151,7 +150,7 @@ int32_t DeplaceNuance(PorteeHandle staff, PorteeHandle target, int32_t n, const 
     SetRectNuance(staff, n, rect);
     d = GetNuance(staff, n);
     PartitionHandle score = (*staff)->score;
-    const int32_t t = PixelToTime(score, Court32Nu(int64_t{rect->left} + PointsToViewUnits(score, 8)));
+    const int32_t t = GetTempsOfX(score, Court32Nu(int64_t{rect->left} + PointsToViewUnits(score, 8)));
     if (d->AreaRight < t) d->AreaRight = t;
     if (int64_t{d->AreaRight} < int64_t{d->AreaLeft} + kDureeMinNuance) d->AreaRight = Court32Nu(int64_t{d->AreaLeft} + kDureeMinNuance);
   }

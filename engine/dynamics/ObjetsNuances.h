@@ -28,8 +28,10 @@ enum ResultatSuppressionNuance : int32_t {
 ResultatSuppressionNuance SupprimeNuance(PorteeHandle staff, int32_t n, bool update);
 inline void DeleteNuance(PorteeHandle staff, int32_t n, int16_t flag) { SupprimeNuance(staff, n, flag != 0); }
 
-// The view rectangle (ticks across, points below the staff's bottom line down), at least as wide
-// as high.
+// The window y the records' tops and bottoms count from: the staff's base line.
+int32_t OrigineNuances(PorteeHandle staff);
+// The view rectangle (the x of its times, points below the base line down), at least as wide as
+// high.
 void GetRectNuance(DocumentPartition* doc, PorteeHandle staff, int32_t n, LongRect* out);
 // The inverse: at least 10080 ticks long and 8 points high; the adjustments keep the remainders.
 void SetRectNuance(PorteeHandle staff, int32_t n, const LongRect* rect);
@@ -83,8 +85,22 @@ int32_t NiveauEnVigueur(PorteeHandle staff, int32_t time);
 // A new hairpin's levels after that level: start at it, end at x1.25 (crescendo) or x0.8.
 void NiveauxSouffletApres(NuanceRecord* hairpin, int32_t level);
 
-// The editor of object n (dialog 1099, or the tempo-mark dialog for kind 22); true when accepted.
+// The editor of object n (dialog 1099, or the tempo-mark dialog for kind 22): stored, redrawn
+// and the layout marked when accepted (true).
 bool EditeNuance(PartitionHandle score, PorteeHandle staff, int32_t n, int16_t fromTool);
+// Dialog 1099 on a record: written on OK (true), left on Cancel.
+bool DialogueNuance(PartitionHandle score, PorteeHandle staff, NuanceRecord* record);
+// The fixed-level marks' names ("??" for another kind) and the kind pop-up's order.
+const char* NomNuance(int32_t kind);
+constexpr int16_t kNbTypesMenuNuance = 24;
+extern const int32_t kOrdreMenuNuances[kNbTypesMenuNuance];
+// The dialog's angle: 0-359, 91 to 179 held at 90 and 181 to 269 at 270; one step of the arrow
+// keys stops at 90 going up and at 270 going down.
+int16_t NormaliseAngleNuance(int32_t angle);
+int16_t PasAngleNuance(int16_t angle, int16_t step);
+// A hairpin's levels from the dialog: a crescendo ending below its start becomes a decrescendo
+// and the other way round.
+void ValideNiveauxSoufflet(NuanceRecord* hairpin, int16_t start, int16_t end);
 
 // The Dynamics palette's kind (0 none) and colour.
 int32_t GetChoixPaletteNuances();

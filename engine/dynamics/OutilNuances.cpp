@@ -58,7 +58,7 @@ void AjusteFin(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
   LongRect r{};
   GetRectNuance(doc, staff, n, &r);
   PartitionHandle score = (*staff)->score;
-  const int32_t t = PixelToTime(score, Borne32(int64_t{r.left} + PointsToViewUnits(score, 8)));
+  const int32_t t = GetTempsOfX(score, Borne32(int64_t{r.left} + PointsToViewUnits(score, 8)));
   if (d->AreaRight < t) d->AreaRight = t;
   if (int64_t{d->AreaRight} < int64_t{d->AreaLeft} + kDureeMinNuance) d->AreaRight = Borne32(int64_t{d->AreaLeft} + kDureeMinNuance);
 }
@@ -114,14 +114,14 @@ bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point cli
   r.Etat = 0;
   Rect taille{};
   TailleNuance(staff, &r, &taille);
-  const int32_t debut = std::max(PixelToTime(score, click.h), 0);
+  const int32_t debut = std::max(GetTempsOfX(score, click.h), 0);
   r.AreaLeft = debut;
   const int32_t hauteur = std::max<int32_t>(taille.bottom - taille.top, kHauteurMinNuance);
-  int32_t haut = ViewUnitsToPoints(score, click.v - (*staff)->frame.bottom) - hauteur / 2;
+  int32_t haut = ViewUnitsToPoints(score, click.v - OrigineNuances(staff)) - hauteur / 2;
   if (!shift) haut = HautAligne(staff, kind, debut, haut);
-  // Within the staff's band: from a space above the staff to a space below it.
-  const int32_t portee = ViewUnitsToPoints(score, (*staff)->frame.bottom - (*staff)->frame.top);
-  haut = std::clamp(haut, -2 * portee, portee);
+  // Within the staff's band: from its top to its bottom.
+  haut = std::clamp(haut, ViewUnitsToPoints(score, (*staff)->frame.top - OrigineNuances(staff)),
+                    ViewUnitsToPoints(score, (*staff)->frame.bottom - OrigineNuances(staff)) - hauteur);
   r.AreaTop = haut;
   r.AreaBottom = haut + hauteur;
   r.AppliedTo = (kind == 23 || kind == 24) ? gOutil.porteeEtendues : gOutil.porteeAutres;
@@ -129,7 +129,7 @@ bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point cli
   if (kind == 22) SetTempoCentiemes(&r, GetTempoAtTemps(score, debut));
   const float facteur = static_cast<float>((*staff)->staffHeight) / 72.0f * ((*staff)->kind == 11 ? 0.3f : 1.0f);
   const int32_t duree = std::max<int32_t>(kDureeMinNuance, static_cast<int32_t>(std::lround(kDureeMinNuance * facteur)));
-  const int32_t largeur = PixelToTime(score, click.h + std::max<int32_t>(taille.right - taille.left, 1)) - debut;
+  const int32_t largeur = GetTempsOfX(score, click.h + std::max<int32_t>(taille.right - taille.left, 1)) - debut;
   r.AreaRight = Borne32(int64_t{debut} + std::max(duree, largeur));
   *out = r;
   return true;

@@ -20,6 +20,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableServicesLecture(),
       TableRappelsAnnulation(),
       TableRappelsProgression(),
+      TableRappelsProgressionFlux(),
       TableRappelsLangue(),
       TableRappelsRapport(),
       TableRappelsClavierVirtuel(),

@@ -133,6 +133,17 @@ struct RappelsProgression {
 void InstalleRappelsProgression(const RappelsProgression& rappels);
 TableHooks TableRappelsProgression();
 
+// ---- The progress of the sample streams' long operations (engine/audio/Flux)
+// The progress indicator as the streams reach it (defaults: nothing shown, never stopped).
+struct RappelsProgressionFlux {
+  void (*debut)(int16_t message, int32_t maximum);
+  bool (*avance)(int32_t value);  // true when the user asked to stop
+  void (*fin)();
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsProgressionFlux(const RappelsProgressionFlux& rappels);
+TableHooks TableRappelsProgressionFlux();
+
 // ---- The interface language (engine/language/Langue)
 // Calls into the application shell. Defaults do nothing unless said.
 struct RappelsLangue {

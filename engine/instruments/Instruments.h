@@ -55,12 +55,25 @@ void ChoisitCanalMidi(PartitionHandle score, int16_t kind, int16_t kind2, Instru
 int16_t CanalMidiLibre(PartitionHandle score, int32_t port, int16_t start, bool drumAllowed);
 // The first used slot other than skip with the same sound settings, -1 none.
 int16_t ChercheInstrumentEgal(PartitionHandle score, const InstrumentRecord* record, int16_t skip);
+// Gives every used instrument a channel no other instrument of its MIDI port uses (drum
+// instruments the drum channel); unless quiet, tells how many changed (message 439, or 440
+// when none did). The number changed.
+int16_t ReattribueCanauxMidi(DocumentPartition* doc, bool quiet);
+// Adapts the instruments of the document's score to the outputs present, by the adaptation
+// mode preference (question 174 once in mode 0 unless told not to ask); then, unless the
+// score plays, deletes its generated and metronome staves. The number of instruments changed,
+// -1 when the question was refused.
+int16_t AppliqueInstruments(DocumentPartition* doc, bool doNotAsk);
+// When the instrument is in use, asks question 114 (with its name); true to delete it.
+bool ConfirmeSuppressionInstrument(PartitionHandle score, int16_t n);
 
 // What the list reaches in the staves' rules (installed at start-up): the rules of a staff
 // applying instrument n (with or without the default-instrument ones), and their replacement.
 struct RappelsListeInstruments {
   int32_t (*compteLois)(PorteeHandle staff, int16_t n, bool withDefault);
   void (*remplaceLois)(PorteeHandle staff, int16_t old, int16_t replacement);
+  // Deletes the staves that features generated (accompaniments, rhythms, tunings...).
+  int32_t (*supprimePorteesGenerees)(PartitionHandle score);
 };
 void InstalleRappelsListeInstruments(const RappelsListeInstruments& rappels);
 void LibereInstrumentsSon(PartitionHandle score);

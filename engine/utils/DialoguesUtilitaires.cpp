@@ -185,5 +185,45 @@ bool ChooseStavesDialog(DocumentPartition* doc, bool, FiltrePortee filter, Porte
   return true;
 }
 
+// Least form: no chooser dialog and no scoring: the first plain staff with notes and without text
+//   blocks that passes the filter.
+PorteeHandle MeilleurePorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter) {
+  if (score == nullptr || (*score)->staves == nullptr) return nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (s == nullptr || s == lyrics || (*s)->kind != TypePorteeNotation || (*s)->textBlockCount > 0 ||
+        (*s)->eventCount <= 0)
+      continue;
+    if (filter == nullptr || filter(s)) return s;
+  }
+  return nullptr;
+}
+
+// Least form: no chooser dialog and no scoring: the first plain staff with notes and without text
+//   blocks that passes the filter.
+PorteeHandle ChoisitPorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter) {
+  return MeilleurePorteeParoles(score, lyrics, filter);
+}
+
+int16_t CountSelectedStaves(PartitionHandle score) {
+  int16_t n = 0;
+  for (int16_t i = 0; score != nullptr && (*score)->staves != nullptr && i < (*score)->staffCount; ++i)
+    if ((*(*score)->staves[i])->selected) ++n;
+  return n;
+}
+
+// Least form: dialog 1082 is not shown: among several selected staves the first that passes the
+//   filter is taken.
+int16_t GetSelectedStaff(PartitionHandle score, FiltrePortee filter, bool all) {
+  int16_t premier = -2, n = 0;
+  for (int16_t i = 0; score != nullptr && (*score)->staves != nullptr && i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (!(*s)->selected || (filter != nullptr && !filter(s))) continue;
+    if (premier < 0) premier = i;
+    ++n;
+  }
+  return n > 1 && all ? -1 : premier;
+}
+
 // Least form: no dialog; nothing changes (false).
 bool DialogueForme(PartitionHandle, PorteeHandle, int16_t) { return false; }

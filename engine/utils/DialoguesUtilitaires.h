@@ -129,5 +129,16 @@ typedef bool (*FiltrePortee)(PorteeHandle staff);
 bool ChooseStavesDialog(DocumentPartition* doc, bool several, FiltrePortee filter, PorteeHandle preselected,
                         PorteeHandle* chosen);
 
+// The note staff that takes the lyric staff's text: chosen by the user, or the best one for
+// it; only plain staves with notes and without text blocks that pass the filter qualify.
+// Null when none does.
+PorteeHandle ChoisitPorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter);
+PorteeHandle MeilleurePorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter);
+// The number of selected staves of the score; the selected staff that passes the filter
+// (null: every staff), or among several the one chosen in dialog 1082 (-1 when `all` is
+// asked); -2 when none.
+int16_t CountSelectedStaves(PartitionHandle score);
+int16_t GetSelectedStaff(PartitionHandle score, FiltrePortee filter, bool all);
+
 // Dialog 1169 on shape graphic object n of the staff; true on OK.
 bool DialogueForme(PartitionHandle score, PorteeHandle staff, int16_t n);

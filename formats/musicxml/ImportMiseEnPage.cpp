@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/files/ScoreFiles.h"
+#include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -372,6 +375,34 @@ void XMLApplyPrint(ImportXML* im, const XMLEventRecord& ev) {
   SetEcartPorteeDefautXML(im, XMLGetAttrFloat(print, "staff-spacing"));
 }
 
+float XMLStaffHeightOf(int32_t lines, float size) {
+  return lines < 2 ? size * 0.4f : static_cast<float>(lines - 1) * size * 0.1f;
+}
+
+void XMLSetStaffHeight(ImportXML* im, int32_t part, int32_t staff, float height) {
+  for (EcartPorteeXMLRecord& e : im->layout.hauteurs)
+    if (e.part == part && e.staff == staff) {
+      e.distance = height;
+      return;
+    }
+  EcartPorteeXMLRecord e;
+  e.part = part;
+  e.staff = staff;
+  e.distance = height;
+  im->layout.hauteurs.push_back(e);
+}
+
+float XMLStaffScale(const ImportXML* im, PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->collection == nullptr) return 1;
+  int32_t p = 0, s = 0, taille = 4;
+  if (GetCollectionItem((*staff)->collection, FourCC("XML "), static_cast<int32_t>(FourCC("part")), &taille, &p) != noErr) return 1;
+  taille = 4;
+  if (GetCollectionItem((*staff)->collection, FourCC("XML "), static_cast<int32_t>(FourCC("staf")), &taille, &s) != noErr) return 1;
+  for (const EcartPorteeXMLRecord& e : im->layout.hauteurs)
+    if (e.part == p && e.staff == s + 1) return e.distance * 0.19685039375f;
+  return 1;
+}
+
 void XMLPageGeometry(const ImportXML* im, int32_t n, float* width, float* height, MargesXML* margins) {
   const ModeleMiseEnPageXML& m = im->layout;
   const PageXMLRecord* trouvee = nullptr;
@@ -424,4 +455,31 @@ void XMLPageSetup(ImportXML* im) {
     if (!sy.empty() && p + 1 < m.pages.size() && !m.pages[p + 1].systems.empty())
       pose(m.pages[p + 1].systems.front().firstMeasure, true);
   }
+}
+
+float XMLTextObjectToTitle(DocumentPartition* doc, const ObjetGraphiquePage* o, TitreDocument* out) {
+  if (doc == nullptr || o == nullptr || out == nullptr) return 0;
+  const char* texte = o->data != nullptr ? reinterpret_cast<const char*>(*o->data) : "";
+  const size_t taille = o->data != nullptr ? static_cast<size_t>(IxelGetHandleSize(o->data)) : 0;
+  std::snprintf(out->text, sizeof out->text, "%.*s", static_cast<int>(std::min<size_t>(strnlen(texte, taille), 1023)), texte);
+  out->style = o->textStyle;
+  out->placement = static_cast<int8_t>(o->alignment);
+  int16_t margeHaut = 0, margeGauche = 0;
+  if (const ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) {
+    margeHaut = pages[0].TopMargin;
+    margeGauche = pages[0].LeftMargin;
+  }
+  const int16_t v = static_cast<int16_t>(std::min(o->frame.top - margeHaut, 50));
+  out->layout[1] = out->layout[3] = v;
+  // The paper's width in tenths of a millimetre (from points).
+  Rect papier;
+  GetRectPapier(doc, &papier);
+  const float W = static_cast<float>(papier.right - papier.left) * 100.0f / (72.0f * 0.39370078740157477f);
+  const float L = o->frame.left, R = o->frame.right;
+  float h;
+  if (o->alignment == 0) h = L - margeGauche;
+  else if (o->alignment == 255) h = R - W;
+  else h = (L + R) / 2 - W / 2;
+  out->layout[0] = out->layout[2] = static_cast<int16_t>(std::clamp(h, -32768.0f, 32767.0f));
+  return h;
 }

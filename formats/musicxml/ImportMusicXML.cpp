@@ -17,9 +17,12 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/text/Text.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
@@ -61,8 +64,10 @@ void TexteEtapeXML(int16_t n) { SetTexteProgression(GetChaineListe(kListeEtapesX
 void NoteNumeroMesure(ImportXML* im, XMLNode* mesure, int32_t j) {
   const char* numero = XMLGetAttr(mesure, "number");
   const bool implicite = EgalCasseXML(XMLGetAttr(mesure, "implicit"), "yes");
-  XMLNode* mr = XMLSelectFirst(mesure, "attributes/measure-style/@multiple-rest");
-  const int32_t rest = mr ? XMLGetTextInt(mr) : 0;
+  XMLNode* mr = XMLMeasureAttribute(mesure, "measure-style", "multiple-rest");
+  const int32_t rest = mr ? static_cast<int16_t>(XMLGetTextInt(mr)) : 0;
+  if (mr != nullptr && rest > 0 && (im->layout.minMultipleRest == 0 || rest < im->layout.minMultipleRest))
+    im->layout.minMultipleRest = rest;
   std::vector<BarNumberRecord>& t = im->barNumbers;
   const int32_t n = static_cast<int32_t>(t.size());
   if (numero != nullptr && std::strlen(numero) > 19) return;  // cannot be kept: skipped
@@ -165,7 +170,7 @@ bool ImportParts(ImportXML* im) {
     int32_t nbPortees = 1;
     for (size_t j = 0; j < mesures.size(); ++j) {
       NoteNumeroMesure(im, mesures[j], static_cast<int32_t>(j));
-      XMLNode* st = XMLSelectFirst(mesures[j], "attributes/@staves");
+      XMLNode* st = XMLMeasureAttribute(mesures[j], nullptr, "staves");
       const int32_t v = XMLGetTextInt(st);
       if (v != XML_NO_INT) nbPortees = std::max(nbPortees, v);
     }
@@ -191,6 +196,19 @@ bool ImportParts(ImportXML* im) {
       if (si->name == "score-instrument")
         instruments.push_back(ImportInstrument(im, si, chromatique == XML_NO_INT ? 0 : chromatique, 0));
     if (instruments.empty()) instruments.push_back(ImportInstrument(im, nullptr, 0, static_cast<int32_t>(i)));
+    // Staff kind from the first clef; lines and size from the first measure's staff details.
+    const char* signe = XMLGetText(XMLSelectFirst(part, "measure/attributes/clef/@sign"));
+    const int32_t kind = EgalCasseXML(signe, "TAB")          ? TypePorteeTablature
+                         : EgalCasseXML(signe, "Percussion") ? TypePorteeSansArmure
+                                                             : TypePorteeNotation;
+    int32_t lignes = 5;
+    float taille = 100;
+    if (XMLNode* details = mesures.empty() ? nullptr : XMLMeasureAttribute(mesures.front(), nullptr, "staff-details")) {
+      const int32_t l = TexteEntierEnfant(details, "staff-lines");
+      if (l != XML_NO_INT) lignes = BorneXML(l, 0, 16);
+      const float t = XMLGetTextFloat(XMLGetChild(details, "staff-size", 0));
+      if (t < kNonDefiniXML && t > 0) taille = std::min(t, 1000.0f);
+    }
     const int16_t premiere = (*score)->staffCount;
     for (int32_t s = 0; s < nbPortees; ++s) {
       PorteeHandle tete = nullptr, derniere = nullptr;
@@ -201,8 +219,28 @@ bool ImportParts(ImportXML* im) {
           avertie = true;
           break;
         }
-        PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+        PorteeHandle staff = CreePorteeAvecClef(score, kind, ClefSol, false);
         if (staff == nullptr) break;
+        // The part, staff and voice the staff stands for.
+        if ((*staff)->collection == nullptr) (*staff)->collection = NewCollection();
+        if ((*staff)->collection != nullptr) {
+          const int32_t ids[3] = {p, s, k};
+          const OSType noms[3] = {FourCC("part"), FourCC("staf"), FourCC("voic")};
+          for (int t = 0; t < 3; ++t) AddCollectionItem((*staff)->collection, FourCC("XML "), static_cast<int32_t>(noms[t]), 4, &ids[t]);
+        }
+        // Lines and height in tenths.
+        if (lignes < 2) {
+          XMLSetStaffHeight(im, p, s + 1, XMLStaffHeightOf(lignes, taille));
+          for (int16_t l = -5; l <= 10; ++l) SetLigneVisiblePortee(staff, l, l == 2 && lignes == 1);
+          if (lignes == 1) (*staff)->fichier.LowerBarlineLimit = (*staff)->fichier.UpperBarlineLimit = 2;
+        } else {
+          XMLSetStaffHeight(im, p, s + 1, XMLStaffHeightOf(lignes, taille));
+          for (int16_t l = -5; l <= 10; ++l) SetLigneVisiblePortee(staff, l, l >= 0 && l < lignes);
+          if (lignes != 5) {
+            (*staff)->fichier.LowerBarlineLimit = 0;
+            (*staff)->fichier.UpperBarlineLimit = static_cast<int16_t>(lignes - 1);
+          }
+        }
         char texte[220];
         std::snprintf(texte, sizeof texte, "%.199s", nom ? nom : "");
         if (k > 0) std::snprintf(texte + std::strlen(texte), 20, "-%d", k + 1);
@@ -212,6 +250,11 @@ bool ImportParts(ImportXML* im) {
         if (k > 0 && abrege[0] != 0)
           std::snprintf((*staff)->shortName + std::strlen((*staff)->shortName), 20, "-%d", k + 1);
         (*staff)->instrumentIndex = instrument;
+        if (instrument >= 0 && instrument < (*score)->instrumentCount) {
+          const InstrumentRecord& ir = (*score)->instruments[instrument];
+          if (ir.IsVolume) (*staff)->volume = ir.Volume;
+          if (ir.IsPanning) (*staff)->pan = ir.Panning;
+        }
         im->staffMap.push_back(XMLStaffMapEntry{p, s, k, instrument, staff});
         // The voices of one MusicXML staff are chained staves drawn on one band. The head keeps
         // role 0 (a head of role 2 is drawn without its notes); the others are active members.
@@ -776,6 +819,59 @@ void AppliqueBarre(ImportXML* im, const XMLEventRecord& ev) {
   }
 }
 
+}  // namespace
+
+void XMLCollectFiguredBass(ImportXML* im, const XMLEventRecord& ev, int32_t tick) {
+  XMLFiguredBassRecord r{};
+  r.part = ev.part;
+  const int32_t s = TexteEntierEnfant(ev.element, "staff"), v = TexteEntierEnfant(ev.element, "voice");
+  r.staff = s == XML_NO_INT ? 0 : BorneXML(s, 1, kMaxPorteesPartie) - 1;
+  r.voice = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
+  r.time = tick;
+  r.fontSize = 12;
+  if (const char* fs = XMLGetAttr(ev.element, "font-size")) {
+    bool ok;
+    const int32_t n = XMLLitEntier(fs, &ok);
+    r.fontSize = static_cast<int32_t>(BorneXML(ok ? n : 12, 0, 10000) * 1.33);
+  }
+  r.above = EgalCasseXML(XMLGetAttr(ev.element, "placement"), "above") ? 1 : 0;
+  std::string texte;
+  for (XMLNode* f : ev.element->children) {
+    if (f->name != "figure") continue;
+    const char* prefixe = "";
+    const char* nombre = "";
+    bool suite = false;
+    for (XMLNode* c : f->children) {
+      const char* tx = XMLGetText(c);
+      if (c->name == "prefix") {
+        if (EgalCasseXML(tx, "flat")) prefixe = "b";
+        else if (EgalCasseXML(tx, "sharp")) prefixe = "#";
+        else if (EgalCasseXML(tx, "natural")) prefixe = "n";
+        else std::printf("ProcessFiguredBass: unknown prefix [%s]\n", tx ? tx : "");
+      } else if (c->name == "figure-number") {
+        nombre = tx ? tx : "";
+      } else if (c->name == "extend") {
+        const char* type = XMLGetAttr(c, "type");
+        if (EgalCasseXML(type, "continue")) suite = true;
+        else if (EgalCasseXML(type, "start") || EgalCasseXML(type, "stop")) suite = false;
+      } else {
+        std::printf("ProcessFiguredBass: unknown kind [%s]\n", c->name.c_str());
+      }
+    }
+    if (suite) {
+      texte = "_";
+      break;
+    }
+    if (!texte.empty()) texte += "\n";
+    const std::string ajout = std::string(prefixe) + nombre;
+    if (texte.size() + ajout.size() <= 253) texte += ajout;
+  }
+  std::snprintf(r.text, sizeof r.text, "%.255s", texte.c_str());
+  im->figuredBass.push_back(r);
+}
+
+namespace {
+
 void AppliqueEvenements(ImportXML* im) {
   std::stable_sort(im->events.begin(), im->events.end(), XMLCompareEventRecords);
   TexteEtapeXML(6);  // "MusicXML: Applying events."
@@ -789,6 +885,8 @@ void AppliqueEvenements(ImportXML* im) {
       AppliqueBarre(im, ev);
     } else if (ev.kind == 4) {
       XMLApplyPrint(im, ev);
+    } else if (ev.kind == 3) {
+      XMLCollectFiguredBass(im, ev, tick);
     } else if (ev.kind == 5 && tick == 0) {
       const float tempo = XMLGetAttrFloat(ev.element, "tempo");
       if (tempo < 1e20f && tempo >= 10) (*im->score)->tempo = static_cast<int16_t>(std::min(tempo, 300.0f));
@@ -854,6 +952,24 @@ void OrdreJoueXML(PartitionHandle score, const std::string& texte) {
   (*score)->playOrder = indices;
   (*score)->playOrderCount = static_cast<int16_t>(IxelGetHandleSize(indices) / static_cast<int32_t>(sizeof(EntreeOrdreJeu)));
   (*score)->playOrderValue = 1;
+}
+
+// The pages the file asks for: 1 + its page breaks + its blank pages; when that is more than
+// one and the layout gives another count, the document scale that gives it is searched.
+void AjustePagesDemandees(ImportXML* im) {
+  PartitionHandle score = im->score;
+  int32_t voulues = 1 + im->reservedPages;
+  for (int16_t m = 0; m < (*score)->measureCount; ++m)
+    if (const MesureRecord* r = SetLargeurMesure(score, m, GetLargeurMesureStockee(score, m)); r != nullptr && r->IsEndOfPage)
+      ++voulues;
+  TexteEtapeXML(13);  // "MusicXML: Computing document scale."
+  if (voulues <= 1 || voulues == NbEntreesMiseEnPage(score)) return;
+  PageSetup ps;
+  ReglagesPageDocument* pages = GetReglagesPageDocument(im->doc);
+  if (pages == nullptr || !GetPageSetupDocument(im->doc, 0, &ps)) return;
+  AjusteEchellePages(im->doc, false, &ps, voulues);
+  pages[0].Scale = ps.Scale;
+  im->doc->metriquesPages.echellePage = ps.Scale;
 }
 
 DureesImportXML gDurees{};
@@ -932,6 +1048,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   im.doc = doc;
   im.score = doc->currentScore;
   (*im.score)->tempo = 80;
+  const bool preservation = SetPreservationObjets(false);
   DebutProgression(0, 0, 0);
   TexteEtapeXML(1);  // "Browsing MusicXML tree."
   char erreur[520];
@@ -943,7 +1060,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   if (!ok) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
   } else {
-    for (int t = 0; t < 2; ++t) doc->fichier.titles[t].text[0] = 0;
+    for (int t = 0; t < 3; ++t) doc->fichier.titles[t].text[0] = 0;
     // The page view scale is the main page setup's Scale, as the native reader sets it: the
     // layout below spaces the bars at it.
     if (const ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) doc->metriquesPages.echellePage = pages[0].Scale;
@@ -957,6 +1074,10 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     ok = ImportParts(&im);
     gDurees.parties = Tour();
     if (ok) {
+      // The program's own count of blank pages before the music.
+      const XMLNodeList rp = XMLSelect(im.tree, "@reserved-pages");
+      const int32_t reservees = rp.empty() ? XML_NO_INT : XMLGetTextInt(rp.front());
+      if (reservees != XML_NO_INT) im.reservedPages = static_cast<int16_t>(BorneXML(reservees, 0, 99));
       CreeCadres(&im);
       NormaliseMesures(&im);
       CreeMesures(&im);
@@ -969,10 +1090,12 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       gDurees.squelette = Tour();
       TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
       XMLAddNotesAndLyrics(&im);
+      for (int16_t i = 0; i < (*im.score)->staffCount; ++i) RecalculeArpegesPortee((*im.score)->staves[i]);
       gDurees.notes = Tour();
     }
     // The program's own explicit play order, applied once the bars are final.
-    XMLNode* joues = XMLSelectFirst(&im.tree->document, "@played-measures");
+    const XMLNodeList pm = XMLSelect(im.tree, "@played-measures");
+    XMLNode* joues = pm.empty() ? nullptr : pm.front();
     const std::string ordre = XMLGetText(joues) != nullptr ? XMLGetText(joues) : "";
     XMLFreeTree(im.tree);
     im.tree = nullptr;
@@ -984,9 +1107,17 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     RecalculePartition(im.score, 7);
     XMLResetLayoutState(&im, false);
     XMLApplyAppearance(&im);
+    RecalculeMesures(im.score);
+    TexteEtapeXML(11);  // "MusicXML: Adjusting slurs."
+    AjusteLiaisonsAutomatiques(im.score);
+    TexteEtapeXML(12);  // "MusicXML: Adjusting dynamics."
+    LibereTamponsPortees(im.score);
+    MajPassagesTextesPartition(im.score);
     CalculeOrdreLecture(im.score);
     if (!ordre.empty()) OrdreJoueXML(im.score, ordre);
+    AjustePagesDemandees(&im);
   }
+  SetPreservationObjets(preservation);
   FinProgression(0);
   FinImport(&im);
   XMLFreeStaffMap(&im);

@@ -31,6 +31,10 @@ inline int32_t BorneXML(int64_t v, int32_t lo, int32_t hi) { return static_cast<
 // The integer text of the first child of that name.
 int32_t TexteEntierEnfant(XMLNode* n, const char* nom);
 
+// The first grandchild `name` of a child `middle` of a child `attributes` of the measure: what
+// "attributes/middle/@name" selects from a measure, where MusicXML puts it (null: none).
+XMLNode* XMLMeasureAttribute(XMLNode* measure, const char* middle, const char* name);
+
 // Most bars an import makes.
 constexpr int32_t kMaxMesuresImport = 7999;
 
@@ -76,6 +80,15 @@ struct XMLEventRecord {
   int32_t position;
   int32_t divisions;
   XMLNode* element;
+};
+
+// The figures of one `figured-bass` element, for the figured-bass reader.
+struct XMLFiguredBassRecord {
+  int32_t part, staff, voice;
+  int32_t time;     // absolute tick
+  char text[256];   // one line per figure
+  int32_t fontSize;
+  uint8_t above;
 };
 
 // A lyric of an imported note, for the lyrics reader.
@@ -157,6 +170,7 @@ struct ImportXML {
   std::vector<std::pair<int16_t, int32_t>> groupesOuverts;  // staff group, MusicXML number (-1 closed)
   std::vector<std::pair<std::string, int16_t>> instrumentIds;  // instrument id, its slot
   std::vector<XMLLyricRequest> lyricRequests;
+  std::vector<XMLFiguredBassRecord> figuredBass;
   float tenthsScale = 0.15f;  // millimetres per tenth
   ModeleMiseEnPageXML layout;
   ApparenceXML appearance;
@@ -177,7 +191,20 @@ int16_t XMLLineWidth(float tenths, float d);
 // The text format of an element (font, size, style); the defaults for none.
 void XMLReadTextFormat(XMLNode* element, PoliceXML* out);
 
+// A page text object of a credit as one of the document's title blocks: its text, style and
+// alignment, and its offsets from the page's top margin and from its left margin, right edge
+// or centre by its alignment (tenths of a millimetre); the horizontal offset is returned.
+struct ObjetGraphiquePage;
+struct TitreDocument;
+float XMLTextObjectToTitle(DocumentPartition* doc, const ObjetGraphiquePage* object, TitreDocument* out);
+
 // ---- The layout model ----
+// The height in tenths of a staff of that many lines at that size (percent).
+float XMLStaffHeightOf(int32_t lines, float size);
+// The height (tenths) of MusicXML staff s (from 1) of part p; the later value wins.
+void XMLSetStaffHeight(ImportXML* im, int32_t part, int32_t staff, float height);
+// The staff's scale from the height of the MusicXML staff it stands for; 1 when unknown.
+float XMLStaffScale(const ImportXML* im, PorteeHandle staff);
 void SetLargeurMesureXML(ImportXML* im, int32_t index, float tenths);
 void SetEcartPorteeDefautXML(ImportXML* im, float tenths);
 void NouveauSystemeXML(ImportXML* im, int32_t measure);
@@ -237,6 +264,8 @@ void XMLApplyOctaveShifts(ImportXML* im);
 int32_t XMLNoteTypeTicks(const char* type);
 // Marks the staff's setting at the bar where its clef (bit 1), key (2) or shown time
 // signature (4, every staff when none) differs from the bar before.
+// The record of a `figured-bass` event at the tick, appended to the figured-bass list.
+void XMLCollectFiguredBass(ImportXML* im, const XMLEventRecord& ev, int32_t tick);
 void XMLMarkSettingChanges(PartitionHandle score, PorteeHandle staff, int16_t bar, int32_t which);
 // The time signature of a length in ticks, the preferred denominator first (0: none).
 void XMLSignatureFromLength(int32_t ticks, int32_t preferred, SignatureMesure* out);

@@ -43,8 +43,7 @@ void XMLImportLyrics(ImportXML*) {}
 // Least form: no figure is placed.
 void XMLApplyFiguredBass(ImportXML*, int32_t, bool) {}
 
-// Least form: there is no figured-bass list to free.
-void XMLFreeFiguredBass(ImportXML*) {}
+void XMLFreeFiguredBass(ImportXML* im) { im->figuredBass.clear(); }
 
 // Least form: no octave-shift line is read, so no note is moved.
 void XMLApplyOctaveShifts(ImportXML*) {}

@@ -120,7 +120,7 @@ void RemplitSlashes(ImportXML* im, const EtatPartie& e, int32_t idx) {
 
 // The slash and measure-repeat styles of the measure; true when its notes are read.
 bool StylesMesure(ImportXML* im, EtatPartie& e, XMLNode* mesure, int32_t idx) {
-  XMLNode* slash = XMLSelectFirst(mesure, "attributes/measure-style/@slash");
+  XMLNode* slash = XMLMeasureAttribute(mesure, "measure-style", "slash");
   if (slash != nullptr) {
     const int32_t n = XMLGetAttrInt(slash->parent, "number");
     uint16_t bit = 0;
@@ -129,7 +129,7 @@ bool StylesMesure(ImportXML* im, EtatPartie& e, XMLNode* mesure, int32_t idx) {
     if (EgalXML(XMLGetAttr(slash, "type"), "start")) e.masqueSlash |= bit;
     else e.masqueSlash &= static_cast<uint16_t>(~bit);
   }
-  XMLNode* rep = XMLSelectFirst(mesure, "attributes/measure-style/@measure-repeat");
+  XMLNode* rep = XMLMeasureAttribute(mesure, "measure-style", "measure-repeat");
   const char* type = XMLGetAttr(rep, "type");
   if (rep != nullptr && EgalXML(type, "start")) {
     const int32_t n = XMLGetTextInt(rep);

@@ -35,6 +35,9 @@ constexpr int32_t kMaxTexte = 254;
 constexpr int32_t kMaxChamp = 1021;
 constexpr int32_t kDureeMinimale = 2520;  // a sixty-fourth
 constexpr int32_t kDureeMaxEvenement = 1000000000;
+// Notes end before this score time, so that a staff's summed durations and the rests that
+// complete its last measure stay within 32 bits.
+constexpr int64_t kFinMaxPartition = INT32_MAX / 2;
 
 struct PisteLue {
   int16_t index = 0;
@@ -231,6 +234,8 @@ bool CreeNoteMidi(PartitionHandle score, const NoteAttente& n) {
   int64_t duree = VersTicksPartition(n.fin - n.debut, gL.division);
   if (duree < 1) duree = kDureeMinimale;
   int64_t debut = VersTicksPartition(n.debut, gL.division);
+  if (debut >= kFinMaxPartition) return true;
+  duree = std::min<int64_t>(duree, kFinMaxPartition - debut);
   while (duree > 0) {
     const int32_t d = static_cast<int32_t>(std::min<int64_t>(duree, kDureeMaxEvenement));
     EvenementRecord rec{};

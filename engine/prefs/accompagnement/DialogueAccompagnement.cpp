@@ -105,6 +105,43 @@ AccompagnementFichier* Ligne(PartitionHandle score, int16_t n) {
   return reinterpret_cast<AccompagnementFichier*>(*h) + n;
 }
 
+}  // namespace
+
+int16_t NbAccordeons(PartitionHandle score) {
+  Handle h = score ? (*score)->fichier.accompaniments : nullptr;
+  return h == nullptr ? 0 : static_cast<int16_t>(std::min<int32_t>(IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(AccompagnementFichier)), 32767));
+}
+
+int16_t AjouteAccordeon(PartitionHandle score, const char* name, int16_t mode, int16_t instrument,
+                        const MotifAccompagnement* pattern) {
+  if (score == nullptr) return -1;
+  const int16_t n = NbAccordeons(score);
+  if (n >= 32767) return -1;
+  Handle& h = (*score)->fichier.accompaniments;
+  const int32_t taille = (n + 1) * static_cast<int32_t>(sizeof(AccompagnementFichier));
+  if (h == nullptr) {
+    h = IxelNewHandleClear(taille, FourCC("Acc "));
+    if (h == nullptr) return -1;
+  } else {
+    IxelSetHandleSize(h, taille);
+    if (MemError() != noErr) return -1;
+    std::memset(reinterpret_cast<AccompagnementFichier*>(*h) + n, 0, sizeof(AccompagnementFichier));
+  }
+  ReglagesAccompagnement r{};
+  StrCopyN(r.name, name != nullptr ? name : "", sizeof r.name);
+  r.source = -1;
+  r.instrument = instrument;
+  r.mode = mode;
+  r.pattern = const_cast<MotifAccompagnement*>(pattern);
+  if (!EcritReglagesAccompagnement(score, n, &r)) {
+    IxelSetHandleSize(h, n * static_cast<int32_t>(sizeof(AccompagnementFichier)));
+    return -1;
+  }
+  return n;
+}
+
+namespace {
+
 std::string Racine() {
   if (!gEtat.racine.empty()) return gEtat.racine;
   char chemin[kIxelPathBufferSize] = {};

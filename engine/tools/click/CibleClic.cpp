@@ -469,7 +469,8 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
   }
   if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 8 || mode == 9)) {
     int32_t bords = 0;
-    const int32_t nuance = NuanceAuPoint(doc, staff, local.h, local.v, &bords);
+    // Score x, window y: the rectangles' own coordinates.
+    const int32_t nuance = NuanceAuPoint(doc, staff, sp.h, local.v, &bords);
     if (nuance >= 0) {
       cible->objectIndex = static_cast<int16_t>(nuance);
       cible->objectPart = static_cast<uint32_t>(bords);

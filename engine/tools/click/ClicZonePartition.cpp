@@ -251,14 +251,17 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       return true;
     case 139:
     case 140:
-    case 141:
+    case 141: {
+      // The dynamics' rectangles: score x, window y.
+      const Point p{c.local().v, static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))};
       if (kind != 139 && c.secondButton()) {
-        MenuNuance(doc, t.staff, c.local());
+        MenuNuance(doc, t.staff, p);
         return true;
       }
       GesteObjet(Geste(c));
-      OutilNuance(doc, t.staff, c.local(), c.secondButton(), false);
+      OutilNuance(doc, t.staff, p, c.secondButton(), false);
       return true;
+    }
     case 142:
       EngineRememberUndoStepForPart(t.staff, 218);
       DeleteNuance(t.staff, t.objectIndex, 1);
@@ -268,7 +271,7 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       RedessinePartition(doc, 15);
       return true;
     case 143:
-      TourneNuanceAuPoint(doc, t.staff, c.local());
+      TourneNuanceAuPoint(doc, t.staff, Point{c.local().v, static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
       return true;
     case 148:
       if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);

@@ -193,8 +193,8 @@ TEST_F(SuiviObjetsPortees, ANewHairpinStartsAtTheLevelOfTheMarkBefore) {
   GetNuance(haut, k)->AreaRight = testsupport::kNoire;
   ASSERT_EQ(GetNuance(haut, k)->StartValue, 100);
   PartitionHandle score = doc->currentScore;
-  const int32_t x = TimeToPixel(score, testsupport::kNoire);
-  const Point clic{static_cast<int16_t>((*haut)->frame.bottom + 4), static_cast<int16_t>(x)};
+  const int32_t x = GetXOfTemps(score, testsupport::kNoire);
+  const Point clic{static_cast<int16_t>(OrigineNuances(haut) + 4), static_cast<int16_t>(x)};
   NuanceRecord r{};
   EXPECT_FALSE(NouvelleNuanceAuPoint(doc, haut, clic, true, &r));  // no kind chosen
   SetChoixPaletteNuances(1);
@@ -203,7 +203,7 @@ TEST_F(SuiviObjetsPortees, ANewHairpinStartsAtTheLevelOfTheMarkBefore) {
   EXPECT_EQ(r.Type, 1);
   EXPECT_EQ(r.StartValue, 100);
   EXPECT_EQ(r.EndValue, 125);
-  EXPECT_EQ(r.AreaLeft, PixelToTime(score, x));
+  EXPECT_EQ(r.AreaLeft, GetTempsOfX(score, x));
   EXPECT_GE(r.AreaRight - r.AreaLeft, kDureeMinNuance);
   LibereNuances(haut);
 }

@@ -36,6 +36,10 @@
 #include "engine/editing/ActionsMesure.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TableMesures.h"
+#include "engine/score/PreserveObjets.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/samples/Samples.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
@@ -327,6 +331,24 @@ TEST_F(ImportXml, InstrumentsAndTheirMidiSettings) {
   EXPECT_EQ(std::get<1>(notes[2]), 80640);
 }
 
+TEST_F(ImportXml, StavesTakeTheirInstrumentsVolumeAndPanAndKnowTheirPartStaffAndVoice) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("instruments.xml"))));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->staffCount, 4);
+  const PorteeRecord* clarinette = *(*score)->staves[0];
+  EXPECT_EQ(clarinette->volume, 100);
+  EXPECT_EQ(clarinette->pan, 0);
+  EXPECT_EQ((*(*score)->staves[2])->pan, 126);
+  // The organ, part 2 of the file: its staff carries (2, 0, 0).
+  const int32_t attendu[3] = {2, 0, 0};
+  const OSType noms[3] = {FourCC("part"), FourCC("staf"), FourCC("voic")};
+  for (int t = 0; t < 3; ++t) {
+    int32_t v = -1, taille = 4;
+    ASSERT_EQ(GetCollectionItem((*(*score)->staves[3])->collection, FourCC("XML "), static_cast<int32_t>(noms[t]), &taille, &v), noErr);
+    EXPECT_EQ(v, attendu[t]) << t;
+  }
+}
+
 TEST_F(ImportXml, TitleAndComposer) {
   struct Case {
     const char* header;
@@ -465,8 +487,8 @@ TEST_F(ImportXml, JumpLabelsAreNumberedPerKindInTheOrderFirstSeen) {
 }
 
 TEST_F(ImportXml, VoiceAndChoirSoundsOfTheBank) {
-  for (uint16_t n : {5201, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5271, 5272, 5273, 5274}) EXPECT_TRUE(EstSonVoix(n)) << n;
-  for (uint16_t n : {0, 5200, 5202, 5211, 5215, 5265, 5269, 5275, 5280, 65535}) EXPECT_FALSE(EstSonVoix(n)) << n;
+  for (uint16_t n : {5201, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5271, 5272, 5273, 5274}) EXPECT_TRUE(SonSansAdaptation(n)) << n;
+  for (uint16_t n : {0, 5200, 5202, 5211, 5215, 5265, 5269, 5275, 5280, 65535}) EXPECT_FALSE(SonSansAdaptation(n)) << n;
 }
 
 TEST_F(ImportXml, FileNames) {
@@ -949,6 +971,10 @@ TEST_F(ImportXml, SystemAndPageBreaksOfThePrintElements) {
     }
     EXPECT_EQ(lignes, c.finsLigne);
     EXPECT_EQ(pages, c.finsPage);
+    // The laid-out score has the pages the file asks for; the import switched the objects'
+    // preservation back on.
+    EXPECT_EQ(NbEntreesMiseEnPage(score), static_cast<int32_t>(1 + c.finsPage.size()));
+    EXPECT_EQ(GetPreserveObjetsActif(), 1);
   }
 }
 
@@ -963,4 +989,218 @@ TEST_F(ImportXml, AppearanceReachesTheScore) {
   EXPECT_EQ((*score)->graphicSetup.StemLineThickNess, static_cast<int16_t>(std::floor(d * 0.54 + 0.5)));
   EXPECT_EQ((*score)->graphicSetup.OldAccidentalCancellation, 1);
   EXPECT_EQ((*(*score)->staves[0])->fichier.BeamThickness, std::min(31, static_cast<int>(std::floor(5 * d * 0.54 + 0.5))));
+}
+
+TEST_F(ImportXml, FiguredBassElementsGiveTheirFigureTexts) {
+  struct Cas {
+    const char* figures;
+    const char* texte;
+    int32_t taille;
+    uint8_t dessus;
+  } const cas[] = {
+      {"<figured-bass><figure><prefix>flat</prefix><figure-number>6</figure-number></figure></figured-bass>", "b6", 12, 0},
+      {"<figured-bass placement=\"Above\" font-size=\"10.5\"><figure><figure-number>6</figure-number></figure>"
+       "<figure><figure-number>4</figure-number></figure></figured-bass>", "6\n4", 13, 1},
+      {"<figured-bass><figure><figure-number>5</figure-number></figure><figure><extend type=\"continue\"/></figure>"
+       "</figured-bass>", "_", 12, 0},
+      {"<figured-bass><figure><prefix>sharp</prefix></figure><figure/><figure><prefix>natural</prefix>"
+       "<figure-number>3</figure-number><suffix>x</suffix></figure></figured-bass>", "#\n\nn3", 12, 0},
+  };
+  for (const Cas& c : cas) {
+    EtatEntete e(c.figures);
+    ASSERT_NE(e.im.tree, nullptr) << c.figures;
+    XMLNode* fb = XMLSelectFirst(&e.im.tree->document, "@figured-bass");
+    XMLCollectFiguredBass(&e.im, XMLEventRecord{3, 1, 0, 0, 1, fb}, 4321);
+    ASSERT_EQ(e.im.figuredBass.size(), 1u);
+    const XMLFiguredBassRecord& r = e.im.figuredBass[0];
+    EXPECT_STREQ(r.text, c.texte) << c.figures;
+    EXPECT_EQ(r.fontSize, c.taille) << c.figures;
+    EXPECT_EQ(r.above, c.dessus) << c.figures;
+    EXPECT_EQ(r.time, 4321);
+    EXPECT_EQ(r.part, 1);
+  }
+  // A text stops at its 255 characters.
+  std::string longue = "<figured-bass>";
+  for (int i = 0; i < 200; ++i) longue += "<figure><figure-number>12</figure-number></figure>";
+  EtatEntete e(longue + "</figured-bass>");
+  XMLCollectFiguredBass(&e.im, XMLEventRecord{3, 0, 0, 0, 1, XMLSelectFirst(&e.im.tree->document, "@figured-bass")}, 0);
+  EXPECT_LE(std::strlen(e.im.figuredBass[0].text), 255u);
+  EXPECT_GT(std::strlen(e.im.figuredBass[0].text), 240u);
+}
+
+TEST_F(ImportXml, KeysClefsTimesAndTranspositionOfTheMeasureAttributes) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("keys_clefs.musicxml"))));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->staffCount, 2);
+  ASSERT_EQ((*score)->measureCount, 3);
+  PorteeHandle tenor = (*score)->staves[0], alto = (*score)->staves[1];
+  struct Cle {
+    int bar, mode, tonique, alteration;
+  } const cles[] = {{0, ModeMineur, 0, 0}, {1, ModeMicrotonal, 2, 3}};
+  for (const Cle& c : cles) {
+    ArmureRecord a;
+    GetArmurePortee(tenor, static_cast<int16_t>(c.bar), &a);
+    EXPECT_EQ(a.mode, c.mode) << c.bar;
+    EXPECT_EQ(a.toniqueDegre, c.tonique) << c.bar;
+    EXPECT_EQ(a.toniqueAlteration, c.alteration) << c.bar;
+    // Three flats: B, E and A.
+    EXPECT_EQ(a.degres[6], 3) << c.bar;
+    EXPECT_EQ(a.degres[2], 3) << c.bar;
+    EXPECT_EQ(a.degres[5], 3) << c.bar;
+  }
+  ArmureRecord d;
+  GetArmurePortee(tenor, 1, &d);
+  EXPECT_STREQ(d.nom, "dorian");
+  // F sharp and a quarter-flat B (code 217, -50 hundredths); the other steps plain.
+  ArmureRecord n;
+  GetArmurePortee(tenor, 2, &n);
+  EXPECT_EQ(n.degres[3], 1);
+  EXPECT_EQ(n.degres[6], DegreExplicite);
+  EXPECT_EQ(n.explicites[6].symbole, 217);
+  EXPECT_EQ(n.explicites[6].cents, -50);
+  EXPECT_EQ(n.degres[0], 0);
+  // The key goes to every staff of its part only.
+  ArmureRecord v;
+  GetArmurePortee(alto, 2, &v);
+  EXPECT_EQ(v.mode, ModeMineur);
+  // Single-number 3/4, then cut time.
+  SignatureMesure s;
+  GetSignatureMesure(score, 0, &s);
+  EXPECT_EQ(std::make_tuple(s.ActualTimeSignatureNumerator, s.ActualTimeSignatureDenominator, s.DisplayedTimeSignatureDenominator),
+            std::make_tuple(3, 4, -1));
+  GetSignatureMesure(score, 1, &s);
+  EXPECT_EQ(std::make_tuple(s.ActualTimeSignatureNumerator, s.ActualTimeSignatureDenominator, s.IsAbbreviatedTimeSignature),
+            std::make_tuple(2, 2, 1));
+  // Clefs: treble an octave down, bass from bar 3; alto, then tenor in bar 3.
+  ClefRecord c;
+  GetClefPortee(tenor, 0, &c);
+  EXPECT_EQ(std::make_tuple(c.type, c.lineOffset, c.octaveOffset), std::make_tuple(ClefSol, 0, -1));
+  GetClefPortee(tenor, 2, &c);
+  EXPECT_EQ(std::make_tuple(c.type, c.lineOffset, c.scale), std::make_tuple(ClefFa, 0, 100));
+  GetClefPortee(alto, 0, &c);
+  EXPECT_EQ(std::make_tuple(c.type, c.lineOffset), std::make_tuple(ClefUt, 0));
+  GetClefPortee(alto, 2, &c);
+  EXPECT_EQ(std::make_tuple(c.type, c.lineOffset), std::make_tuple(ClefUt, 1));
+  EXPECT_EQ(GetParamReglageMesure(alto, 2) & 1, 1);
+  EXPECT_EQ(GetParamReglageMesure(tenor, 1) & 2, 2);
+  // The viola's instrument transposed by -14.
+  EXPECT_EQ((*score)->instruments[(*alto)->instrumentIndex].transposition, -14);
+}
+
+TEST_F(ImportXml, StaffDetailsGiveTheLinesKindAndHeight) {
+  struct Cas {
+    const char* attributs;
+    int32_t kind;
+    std::vector<int> lignes;  // shown lines
+  } const cas[] = {
+      {"<clef><sign>G</sign><line>2</line></clef>", TypePorteeNotation, {0, 1, 2, 3, 4}},
+      {"<clef><sign>percussion</sign></clef><staff-details><staff-lines>1</staff-lines></staff-details>",
+       TypePorteeSansArmure, {2}},
+      {"<staff-details><staff-lines>5</staff-lines><staff-size>80</staff-size></staff-details>", TypePorteeNotation,
+       {0, 1, 2, 3, 4}},
+      {"<staff-details><staff-lines>3</staff-lines></staff-details>", TypePorteeNotation, {0, 1, 2}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.attributs);
+    FreeDoc(doc);
+    doc = NewDoc();
+    ASSERT_TRUE(Import(UnePartie({Mesure4("C")}, c.attributs)));
+    PorteeHandle staff = (*Score())->staves[0];
+    EXPECT_EQ((*staff)->kind, c.kind);
+    std::vector<int> vues;
+    for (int l = -5; l <= 10; ++l)
+      if ((*staff)->lineVisible[l + 5]) vues.push_back(l);
+    EXPECT_EQ(vues, c.lignes);
+    // The staff of part 0, staff 1 takes its scale from the height kept for it.
+    ImportXML im;
+    EXPECT_FLOAT_EQ(XMLStaffScale(&im, staff), 1.0f);
+    XMLSetStaffHeight(&im, 0, 1, 40);
+    EXPECT_NEAR(XMLStaffScale(&im, staff), 40 * 0.19685039375f, 1e-5);
+  }
+  // One line: size x 0.4 tenths; more: the gaps between the lines at a tenth of the size.
+  const std::tuple<int32_t, float, float> hauteurs[] = {{1, 100, 40}, {0, 50, 20}, {5, 80, 32}, {5, 100, 40}, {3, 100, 20}};
+  for (const auto& [l, t, h] : hauteurs) EXPECT_FLOAT_EQ(XMLStaffHeightOf(l, t), h) << l << " " << t;
+}
+
+TEST_F(ImportXml, ATablaturePartAndADrumPartKeepTheirNotes) {
+  const std::string tab =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>Guitar</part-name></score-part>"
+      "<score-part id=\"P2\"><part-name>Drums</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+      "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>" +
+      Noire("E", 2) + Noire("A", 2) + Noire("D", 3) + Noire("G", 3) +
+      "</measure></part><part id=\"P2\"><measure number=\"1\"><attributes><divisions>1</divisions><clef><sign>percussion</sign>"
+      "</clef></attributes><note><unpitched><display-step>C</display-step><display-octave>5</display-octave></unpitched>"
+      "<duration>2</duration><notehead>x</notehead></note><note><rest/><duration>2</duration></note></measure></part></score-partwise>";
+  ASSERT_TRUE(Import(tab));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->staffCount, 2);
+  EXPECT_EQ((*(*score)->staves[0])->kind, TypePorteeTablature);
+  EXPECT_EQ((*(*score)->staves[1])->kind, TypePorteeSansArmure);
+  std::vector<int> lignes;
+  for (int l = -5; l <= 10; ++l)
+    if ((*(*score)->staves[0])->lineVisible[l + 5]) lignes.push_back(l);
+  EXPECT_EQ(lignes, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  const std::vector<Note> expected = {{0, 0, 40320, 40}, {0, 40320, 40320, 45}, {0, 80640, 40320, 50}, {0, 120960, 40320, 55},
+                                      {1, 0, 80640, 72}};
+  EXPECT_EQ(Notes(score), expected);
+  EXPECT_EQ(reinterpret_cast<const EvenementRecord*>(*(*(*score)->staves[1])->events)[0].style, 3);
+}
+
+TEST_F(ImportXml, ACreditTextObjectBecomesATitleBlock) {
+  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  ASSERT_NE(pages, nullptr);
+  pages[0].TopMargin = 100;
+  pages[0].LeftMargin = 150;
+  doc->fichier.PaperMode = 1;
+  doc->fichier.paper[0] = Rect{0, 0, 842, 595};  // A4 in points
+  Rect papier;
+  GetRectPapier(doc, &papier);
+  const float W = static_cast<float>(papier.right - papier.left) * 254.0f / 72.0f;  // tenths of a mm
+  ASSERT_GT(W, 1000.0f);
+  ObjetGraphiquePage o{};
+  const char texte[] = "Sonata in C";
+  o.data = IxelNewHandle(sizeof texte, FourCC("TEXT"));
+  std::memcpy(*o.data, texte, sizeof texte);
+  o.frame = Rect{130, 400, 230, 1200};  // top, left, bottom, right
+  o.textStyle.size = 24;
+  struct Cas {
+    uint8_t alignment;
+    float h;
+  } const cas[] = {{0, 400 - 150}, {255, 1200 - W}, {128, 800 - W / 2}};
+  for (const Cas& c : cas) {
+    o.alignment = c.alignment;
+    TitreDocument t{};
+    EXPECT_NEAR(XMLTextObjectToTitle(doc, &o, &t), c.h, 0.01) << int(c.alignment);
+    EXPECT_STREQ(t.text, "Sonata in C");
+    EXPECT_EQ(t.style.size, 24);
+    EXPECT_EQ(static_cast<uint8_t>(t.placement), c.alignment);
+    EXPECT_EQ(t.layout[0], static_cast<int16_t>(c.h));
+    EXPECT_EQ(t.layout[2], static_cast<int16_t>(c.h));
+    // Below the top margin by 30, at most 50.
+    EXPECT_EQ(t.layout[1], 30);
+    EXPECT_EQ(t.layout[3], 30);
+  }
+  o.frame.top = 400;
+  TitreDocument t{};
+  XMLTextObjectToTitle(doc, &o, &t);
+  EXPECT_EQ(t.layout[1], 50);
+  IxelDisposeHandle(o.data);
+}
+
+TEST_F(ImportXml, BlankPagesBeforeTheMusic) {
+  struct Cas {
+    const char* debut;  // before the part list
+    const char* print;  // in the first measure
+    int pages;
+  } const cas[] = {{"<reserved-pages>2</reserved-pages>", "", 2}, {"", "<print blank-page=\"1\"/>", 1}, {"", "", 0}};
+  for (const Cas& c : cas) {
+    FreeDoc(doc);
+    doc = NewDoc();
+    std::string texte = UnePartie({std::string(c.print) + Mesure4("C"), "<print blank-page=\"3\"/>" + Mesure4("D")});
+    texte.insert(texte.find("<part-list>"), c.debut);
+    ASSERT_TRUE(Import(texte));
+    // A blank-page after the first measure is left out.
+    EXPECT_EQ(GetReglagesPageDocument(doc)[0].ReservedPages, c.pages) << c.debut << c.print;
+  }
 }

@@ -52,9 +52,8 @@ class ListeObjets : public ::testing::Test {
     InitNuance(o, kind);
     o->AreaLeft = tick;
     o->AreaRight = tick + 40320;
-    // Counted from the staff's bottom line: up inside the frame.
-    o->AreaTop = -90;
-    o->AreaBottom = -70;
+    o->AreaTop = 10;
+    o->AreaBottom = 30;
     o->StartValue = start;
     o->EndValue = end;
     return n;
