@@ -449,6 +449,7 @@ void DemarreMoteur() {
     OuvertureNormale();
   }
   TraiteEvenementsEnAttente();
+  OuvreDocumentVideSiRienOuvert();
   VerifieCommandeReconnaissance();
   SetEventMask(everyEvent);
   FinDemarrage();
@@ -491,26 +492,46 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
   return charge;
 }
 
+namespace {
+
+// The empty score of the start, when the settings ask for one and no window is open.
+void OuvreDocumentVideDemarrage() {
+  if (FrontNonFloatingWindow() != nullptr || !IsCreeDocumentVide()) return;
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  if (doc == nullptr) return;
+  if (ChargeModeleDansDocument(doc)) {
+    AfficheNouveauDocument(doc);
+    MetAJourMenus();
+  } else {
+    FermeDocumentCache(doc);
+  }
+}
+
+// The files given to open at the start come first: the empty score waits for them.
+bool gDocumentVideEnAttente = false;
+
+}  // namespace
+
 void OuvertureNormale() {
   PumpPendingInput();
+  gDocumentVideEnAttente = false;
   if (FrontNonFloatingWindow() == nullptr && !IsShiftHeldOnDisplay()) {
     SetRecentsActifs(false);
     ReopenAutoloadWindows();
     SetRecentsActifs(true);
-    if (FrontNonFloatingWindow() == nullptr && IsCreeDocumentVide()) {
-      DocumentPartition* doc = CreeFenetreDocument(0);
-      if (doc != nullptr) {
-        if (ChargeModeleDansDocument(doc)) {
-          AfficheNouveauDocument(doc);
-          MetAJourMenus();
-        } else {
-          FermeDocumentCache(doc);
-        }
-      }
-    }
+    if (IsOpenDocumentPending()) gDocumentVideEnAttente = true;
+    else OuvreDocumentVideDemarrage();
   }
   MetAJourPalettes();
   VaDossierDepart();
+}
+
+void OuvreDocumentVideSiRienOuvert() {
+  if (!gDocumentVideEnAttente) return;
+  gDocumentVideEnAttente = false;
+  // None of the files opened: the start's empty score after all.
+  OuvreDocumentVideDemarrage();
+  MetAJourPalettes();
 }
 
 const char* GetNomPeripheriquePCM() { return GetSoundOutputDeviceName(); }
