@@ -3,6 +3,7 @@
 // interface, and one with fewer items would show English or nothing for the rest.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -159,4 +160,15 @@ TEST(LanguesRessources, TheCountsReadTheCompiledLayouts) {
   ASSERT_TRUE(anglais.count({"MENU", 1002}));
   EXPECT_GT(Compte("MENU", anglais.at({"MENU", 1002}).octets), 5);
   EXPECT_EQ("dsd", Conversions("%d%% of %-3s, %02ld"));
+}
+
+// Every English help page has its French page, which the help opens in a French interface.
+TEST(LanguesRessources, EveryEnglishHelpPageHasItsFrenchPage) {
+  const std::filesystem::path docs = testsupport::SourceDir() + "/resources/docs";
+  int32_t pages = 0;
+  for (const auto& e : std::filesystem::directory_iterator(docs / "English")) {
+    EXPECT_TRUE(std::filesystem::exists(docs / "Francais" / e.path().filename())) << e.path().filename();
+    ++pages;
+  }
+  EXPECT_GT(pages, 10);
 }
