@@ -111,9 +111,8 @@ void EnregistrePalettes() {
   if (PaletteRecord* p = TrouvePalette(6030)) p->ActifHorsMode = 1;
 }
 
-// Least form: "IsLigneAide" does not open the help palette at start (new documents do not avoid the
-//   palettes yet, and it would cover their lower controls); the first start and the Help line item
-//   open it.
+// Least form: "IsLigneAide" does not open the help palette at a later start; the first start and the
+//   Help line item open it.
 void InstallePalettes() {
   EnregistrePalettes();
   PushPath("InstallePalettes");

@@ -404,4 +404,5 @@ TEST(PalettesUtilisateur, SnappingPrefersTheAreaEdgesAndSkipsTheDraggedShortcut)
   EXPECT_EQ(dv, -1);
 }
 
+
 }  // namespace
