@@ -209,6 +209,17 @@ bool ImportParts(ImportXML* im) {
       const float t = XMLGetTextFloat(XMLGetChild(details, "staff-size", 0));
       if (t < kNonDefiniXML && t > 0) taille = std::min(t, 1000.0f);
     }
+    // The program's own figured-bass settings of the part, each replacing the staff's default.
+    int32_t reglagesBasse[4];
+    bool basseDonnee = false;
+    {
+      const char* noms[4] = {"figured_bass_play_mode", "figured_bass_nohole_mode", "figured_bass_arpeggio_speed",
+                             "figured_bass_start_delay"};
+      for (int t = 0; t < 4; ++t) {
+        reglagesBasse[t] = TexteEntierEnfant(sp, noms[t]);
+        if (reglagesBasse[t] != XML_NO_INT) basseDonnee = true;
+      }
+    }
     const int16_t premiere = (*score)->staffCount;
     for (int32_t s = 0; s < nbPortees; ++s) {
       PorteeHandle tete = nullptr, derniere = nullptr;
@@ -249,6 +260,13 @@ bool ImportParts(ImportXML* im) {
         std::snprintf((*staff)->shortName, sizeof (*staff)->shortName, "%.199s", abrege);
         if (k > 0 && abrege[0] != 0)
           std::snprintf((*staff)->shortName + std::strlen((*staff)->shortName), 20, "-%d", k + 1);
+        if (basseDonnee) {
+          ReglagesBasseChiffree& b = (*staff)->basseChiffree;
+          int16_t* champs[4] = {&b.style, &b.retourBasse, &b.vitesseArpege, &b.delaiDebut};
+          for (int t = 0; t < 4; ++t)
+            if (reglagesBasse[t] != XML_NO_INT) *champs[t] = static_cast<int16_t>(BorneXML(reglagesBasse[t], -32768, 32767));
+          b.propres = 1;
+        }
         (*staff)->instrumentIndex = instrument;
         if (instrument >= 0 && instrument < (*score)->instrumentCount) {
           const InstrumentRecord& ir = (*score)->instruments[instrument];

@@ -1204,3 +1204,20 @@ TEST_F(ImportXml, BlankPagesBeforeTheMusic) {
     EXPECT_EQ(GetReglagesPageDocument(doc)[0].ReservedPages, c.pages) << c.debut << c.print;
   }
 }
+
+TEST_F(ImportXml, APartsFiguredBassSettingsGoToItsStaves) {
+  std::string texte = UnePartie({Mesure4("C")});
+  texte.replace(texte.find("<part-name>A</part-name>"), 24,
+                "<part-name>A</part-name><figured_bass_play_mode>3</figured_bass_play_mode>"
+                "<figured_bass_arpeggio_speed>12</figured_bass_arpeggio_speed>");
+  ASSERT_TRUE(Import(texte));
+  const ReglagesBasseChiffree& b = (*(*Score())->staves[0])->basseChiffree;
+  EXPECT_EQ(b.propres, 1);
+  EXPECT_EQ(b.style, 3);
+  EXPECT_EQ(b.vitesseArpege, 12);
+  // Without them the staff keeps the program's settings.
+  FreeDoc(doc);
+  doc = NewDoc();
+  ASSERT_TRUE(Import(UnePartie({Mesure4("C")})));
+  EXPECT_EQ((*(*Score())->staves[0])->basseChiffree.propres, 0);
+}
