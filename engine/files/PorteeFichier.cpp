@@ -142,7 +142,9 @@ void EcritEntete(PorteeHandle staff, int32_t v) {
   }
   EcritOctet(s->barNumbering.type);
   EcritOctet(s->fichier.InChordGrid);
-  EcritOctet(s->fichier.AutoChordNumberOfNotes);
+  // Written as the reader takes it: fewer than three notes count as three.
+  const uint8_t notes = s->fichier.AutoChordNumberOfNotes;
+  EcritOctet(notes <= 2 || notes > 127 ? 3 : notes);
 }
 
 void EcritAccords(const ReglagesFichierPortee& f, int32_t v) {

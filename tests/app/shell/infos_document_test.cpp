@@ -74,6 +74,7 @@ TEST_F(InfosDocument, AScoreReadFromItsFileIsTimedAtItsTempo) {
   testsupport::TempFolder dossier;
   DocumentPartition* d = NouvelEnregistrementDocument();
   PartitionHandle s = NouvellePartition(d);
+  (*s)->tempo = 120;  // a new score's own tempo is 60
   PorteeHandle p = CreePorteeAvecClef(s, TypePorteeNotation, 1, false);
   for (int i = 0; i < 8; ++i) {
     ASSERT_TRUE(InsereEvenement(p, i));

@@ -1344,3 +1344,37 @@ TEST_F(DocumentFichier, LongStavesComeBackWithTheirStarts) {
     EXPECT_EQ(finLue, GetTempsFinPortee(s, 0));
   }
 }
+
+// A new document as the shell makes it, with notes past its first measure: the first save
+// already holds the measures and staff numbers that every later load and save keeps.
+TEST_F(DocumentFichier, NewScoreIsByteIdenticalFromItsFirstSave) {
+  SetFixedDateTime(3786000000u);
+  DocumentPartition* d = Nouveau();
+  InitVueGenerale(d);
+  PorteeNotes(d->currentScore, {60, 62, 64, 65, 67, 69, 71, 72, 74});
+  InvalideCalculsPartition(d->currentScore, 0xFFFF);
+  RecalculePartition(d->currentScore, 0xFFFF);
+  EXPECT_EQ((*d->currentScore)->measureCount, 3);  // nine quarters in 4/4
+  d->fichier.openCount = 3;
+  Bytes premier, second;
+  DocumentPartition* lu = nullptr;
+  for (int essai = 0; essai < 3; ++essai) {
+    premier = Sauve(d, false);
+    lu = Charge(premier);
+    ASSERT_NE(lu, nullptr);
+    const uint32_t date = lu->fichier.ModificationDate;
+    lu->fichier.openCount = 3;
+    lu->fichier.usageClockMs = 0;
+    second = Sauve(lu, false);
+    if (lu->fichier.ModificationDate == date) break;
+  }
+  EXPECT_EQ((*(*lu->currentScore)->staves[0])->eventCount, 9);
+  EXPECT_EQ((*lu->currentScore)->measureCount, 3);
+  EXPECT_EQ(lu->idCounter, d->idCounter);
+  EXPECT_EQ(second.size(), premier.size());
+  size_t k = 0;
+  while (k < std::min(premier.size(), second.size()) && premier[k] == second[k]) ++k;
+  EXPECT_EQ(k, premier.size()) << "first difference at byte " << k;
+  std::ofstream("/tmp/u3b_a.bin", std::ios::binary).write(reinterpret_cast<const char*>(premier.data()), premier.size());
+  std::ofstream("/tmp/u3b_b.bin", std::ios::binary).write(reinterpret_cast<const char*>(second.data()), second.size());
+}
