@@ -58,10 +58,8 @@ uint32_t GroupeNuanceNu(int32_t kind) {
   return 0;
 }
 
-struct LecteurNu {
-  Handle data = nullptr;
-  int32_t taille = 0, position = 0, count = 0, lus = 0, version = 0;
-} gLecteurNu;
+using LecteurNu = presse_papiers_flux::LecteurEntrees;
+LecteurNu gLecteurNu;
 
 }  // namespace
 
@@ -364,28 +362,9 @@ namespace {
 
 int32_t OuvreNuancesPressePapiers() {
   FermeNuancesPressePapiers();
-  int32_t taille = 0;
-  Handle h = presse_papiers_flux::LitPressePapiers(kTypeDynaNu, &taille);
-  if (h == nullptr) return 0;
-  if (taille < kEnteteNu + kEntreeMinNu) {
-    IxelDisposeHandle(h);
-    return 0;
-  }
-  OuvreFluxTampon(*h, taille);
-  const int32_t annonce = ReadLong();
-  const int32_t marqueur = ReadLong();
-  const int32_t version = static_cast<uint16_t>(ReadShort());
-  RestaureFlux();
-  if (marqueur != kMarqueurNu || annonce < 1) {
-    IxelDisposeHandle(h);
-    return 0;
-  }
-  gLecteurNu.data = h;
-  gLecteurNu.taille = taille;
-  gLecteurNu.position = kEnteteNu;
-  gLecteurNu.version = version;
-  gLecteurNu.count = presse_papiers_flux::BorneEntrees(annonce, taille, kEnteteNu, kEntreeMinNu);
-  if (gLecteurNu.count == 0) FermeNuancesPressePapiers();
+  if (presse_papiers_flux::OuvreLecteurEntrees(&gLecteurNu, kTypeDynaNu, kEnteteNu + kEntreeMinNu, kEnteteNu,
+                                               kEntreeMinNu, kMarqueurNu, true) == 0)
+    FermeNuancesPressePapiers();
   return gLecteurNu.count;
 }
 
