@@ -15,6 +15,7 @@
 
 #include "support/GoldenImage.h"
 #include "support/MenusProgramme.h"
+#include "support/PartitionPiano.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/ScorePixels.h"
 
@@ -250,5 +251,27 @@ inline Point PointSurPas(const PixelStaff& s, int pas, int x) {
 }
 
 class Acceptance : public testsupport::ProgrammeSousX {};
+
+// The program started on the file, its document window zoomed to the screen (the middle one
+// of the three title-bar buttons, 18 pixels apart, the last 15 pixels from the right edge);
+// the capture, empty when the program did not start.
+inline Image OuvreEtAgrandit(Seance& s, const std::string& chemin) {
+  if (!s.Demarre(true, {chemin})) return Image{};
+  const Image ouvert = s.AttendStable();
+  s.Change([&] { testsupport::Clique(s.w, Point{32, static_cast<int16_t>(ouvert.width - 15 - 18)}); });
+  return s.AttendStable();
+}
+
+// The four-bar piano score alone, opened and zoomed like a marked copy of it: the ink of its
+// notes without what the copy adds. Empty when the program did not start.
+inline Image PianoSeulAgrandi(const char* nom) {
+  Seance t;
+  const std::string chemin = t.travail.path + "/" + nom;
+  if (!testsupport::EcritPartitionPiano(chemin, 4)) return Image{};
+  const Image image = OuvreEtAgrandit(t, chemin);
+  EXPECT_GT(image.width, 0) << t.p.TexteErreurs();
+  t.QuitteSansSauver();
+  return image;
+}
 
 }  // namespace acceptance

@@ -65,31 +65,10 @@ int PlusFonces(const Image& a, const Image& b, int x0, int x1, int y0, int y1) {
   return n;
 }
 
-// The middle one of the three title-bar buttons of the document window under the menu bar,
-// 18 pixels apart, the last 15 pixels from the right edge.
-Point BoutonZoomFenetre(const Image& image) {
-  return Point{32, static_cast<int16_t>(image.width - 15 - 18)};
-}
-
-// The program started on the file, its document window zoomed to the screen; the capture.
-Image OuvreEtAgrandit(Seance& s, const std::string& chemin) {
-  if (!s.Demarre(true, {chemin})) return Image{};
-  const Image ouvert = s.AttendStable();
-  s.Change([&] { testsupport::Clique(s.w, BoutonZoomFenetre(ouvert)); });
-  return s.AttendStable();
-}
-
 TEST_F(Acceptance, MarksOfAScoreFileShowBesideTheirNotesAndSurviveASave) {
   // The same score without its marks, for the ink of the notes alone.
-  Image nu;
-  {
-    Seance t;
-    const std::string sans = t.travail.path + "/SansMarques.mus";
-    ASSERT_TRUE(testsupport::EcritPartitionPiano(sans, 4));
-    nu = OuvreEtAgrandit(t, sans);
-    ASSERT_GT(nu.width, 0) << t.p.TexteErreurs();
-    t.QuitteSansSauver();
-  }
+  const Image nu = PianoSeulAgrandi("SansMarques.mus");
+  ASSERT_GT(nu.width, 0);
   Seance s;
   const std::string chemin = s.travail.path + "/Marques.mus";
   ASSERT_TRUE(EcritPartitionMarques(chemin));

@@ -56,27 +56,13 @@ int EncreEnPlus(const Image& a, const Image& b, int x0, int x1, int y0, int y1) 
   return n;
 }
 
-Image OuvreAgrandie(Seance& s, const std::string& chemin) {
-  if (!s.Demarre(true, {chemin})) return Image{};
-  const Image ouvert = s.AttendStable();
-  s.Change([&] { testsupport::Clique(s.w, Point{32, static_cast<int16_t>(ouvert.width - 15 - 18)}); });
-  return s.AttendStable();
-}
-
 TEST_F(Acceptance, DynamicsOfAScoreFileShowUnderTheirNotesAndSurviveASave) {
-  Image nu;
-  {
-    Seance t;
-    const std::string sans = t.travail.path + "/SansNuances.mus";
-    ASSERT_TRUE(testsupport::EcritPartitionPiano(sans, 4));
-    nu = OuvreAgrandie(t, sans);
-    ASSERT_GT(nu.width, 0) << t.p.TexteErreurs();
-    t.QuitteSansSauver();
-  }
+  const Image nu = PianoSeulAgrandi("SansNuances.mus");
+  ASSERT_GT(nu.width, 0);
   Seance s;
   const std::string chemin = s.travail.path + "/Nuances.mus";
   ASSERT_TRUE(EcritPartitionNuances(chemin));
-  const Image ecran = OuvreAgrandie(s, chemin);
+  const Image ecran = OuvreEtAgrandit(s, chemin);
   ASSERT_GT(ecran.width, 0) << s.p.TexteErreurs();
   ASSERT_EQ(ecran.width, nu.width);
   ASSERT_EQ(ecran.height, nu.height);
