@@ -252,6 +252,18 @@ inline Point PointSurPas(const PixelStaff& s, int pas, int x) {
 
 class Acceptance : public testsupport::ProgrammeSousX {};
 
+// Pixels of a box that two captures of the same size show darker in the first by a clear step.
+inline int PlusFonces(const Image& a, const Image& b, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  auto lum = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+  for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
+      const size_t i = static_cast<size_t>(y) * a.width + x;
+      if (lum(a.pixels[i]) + 3 * 40 < lum(b.pixels[i])) ++n;
+    }
+  return n;
+}
+
 // The program started on the file, its document window zoomed to the screen (the middle one
 // of the three title-bar buttons, 18 pixels apart, the last 15 pixels from the right edge);
 // the capture, empty when the program did not start.

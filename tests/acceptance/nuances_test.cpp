@@ -44,18 +44,6 @@ bool EcritPartitionNuances(const std::string& path) {
   return testsupport::EcritEtLibereDocument(path, d);
 }
 
-// Pixels of a box darker in the first capture than in the second by a clear step.
-int EncreEnPlus(const Image& a, const Image& b, int x0, int x1, int y0, int y1) {
-  int n = 0;
-  auto lum = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
-  for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
-    for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
-      const size_t i = static_cast<size_t>(y) * a.width + x;
-      if (lum(a.pixels[i]) + 3 * 40 < lum(b.pixels[i])) ++n;
-    }
-  return n;
-}
-
 TEST_F(Acceptance, DynamicsOfAScoreFileShowUnderTheirNotesAndSurviveASave) {
   const Image nu = PianoSeulAgrandi("SansNuances.mus");
   ASSERT_GT(nu.width, 0);
@@ -81,11 +69,11 @@ TEST_F(Acceptance, DynamicsOfAScoreFileShowUnderTheirNotesAndSurviveASave) {
   const int dessous = static_cast<int>(haut.Bottom()) + espace / 2;
   const int loin = static_cast<int>((haut.Bottom() + portees[1].Top()) / 2);
   // The "mf" under the first head, the crescendo under the fifth to the eighth heads.
-  EXPECT_GT(EncreEnPlus(ecran, nu, tetes[0].left - espace, tetes[0].right + 3 * espace, dessous, loin), 20);
-  EXPECT_GT(EncreEnPlus(ecran, nu, tetes[4].left, tetes[6].right, dessous, loin), 20);
+  EXPECT_GT(PlusFonces(ecran, nu, tetes[0].left - espace, tetes[0].right + 3 * espace, dessous, loin), 20);
+  EXPECT_GT(PlusFonces(ecran, nu, tetes[4].left, tetes[6].right, dessous, loin), 20);
   // Under the third and fourth heads and over the staff nothing is added.
-  EXPECT_LT(EncreEnPlus(ecran, nu, tetes[2].left, tetes[3].right, dessous, loin), 3);
-  EXPECT_LT(EncreEnPlus(ecran, nu, haut.left, haut.right, static_cast<int>(haut.Top()) - 4 * espace,
+  EXPECT_LT(PlusFonces(ecran, nu, tetes[2].left, tetes[3].right, dessous, loin), 3);
+  EXPECT_LT(PlusFonces(ecran, nu, haut.left, haut.right, static_cast<int>(haut.Top()) - 4 * espace,
                         static_cast<int>(haut.Top()) - espace),
             3);
   s.Touche("ctrl+s");
