@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "engine/devices/Devices.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
@@ -953,8 +957,11 @@ void FinImport(ImportXML* im) {
     else if (beams == 0x40) LigatureAutoSelection(score, 1);
     SetScoreSelection(im->doc, 1, 0, 0, 0, 0, 0);
   }
-  if (!(im->flags & 0x04))
+  if (!(im->flags & 0x04)) {
+    for (const char lettre : {'H', 'B', 'A', 'T', 'P', 'L', 'N', 'M', 'G', 'D'}) EffaceValeursItemsMesure(score, lettre);
+    CalculeLargeurNomsPortees(im->doc);
     for (int16_t i = 0; i < (*score)->staffCount; ++i) AjusteHauteurPorteeAuContenu((*score)->staves[i], true, true);
+  }
   // The widths changed above: the layout follows them before the score is shown.
   InvalideCalculsPartition(score, 7);
   RecalculePartition(score, 7);
@@ -1065,8 +1072,27 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   ImportXML im;
   im.doc = doc;
   im.score = doc->currentScore;
-  (*im.score)->tempo = 80;
   const bool preservation = SetPreservationObjets(false);
+  const bool couleAuto = GetAjusteCouleAutomatiques();
+  SetAjusteCouleAutomatiques(true);
+  uint32_t maintenant = 0;
+  GetDateTime(&maintenant);
+  doc->fichier.CreationDate = doc->fichier.ModificationDate = maintenant;
+  doc->currentView = -1;
+  for (int t = 0; t < 3; ++t) doc->fichier.titles[t].text[0] = 0;
+  GrafPtr portAvant = nullptr;
+  GetPort(&portAvant);
+  if (GrafPtr partage = GetOffscreenPartage()) SetPort(partage);
+  // The new score's instrument slots are freed, last first, before the metronome's are made.
+  for (int16_t s = static_cast<int16_t>((*im.score)->instrumentCount - 1); s >= 0 && (*im.score)->instruments != nullptr; --s) {
+    InstrumentRecord& r = (*im.score)->instruments[s];
+    if (!r.enService) continue;
+    ResetInstrumentSon(&r);
+    r.enService = 0;
+  }
+  AddMetronomeInstrument(im.score);
+  (*im.score)->tempo = 80;
+  SetVueMode(im.score, 0);
   DebutProgression(0, 0, 0);
   TexteEtapeXML(1);  // "Browsing MusicXML tree."
   char erreur[520];
@@ -1078,7 +1104,6 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   if (!ok) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
   } else {
-    for (int t = 0; t < 3; ++t) doc->fichier.titles[t].text[0] = 0;
     // The page view scale is the main page setup's Scale, as the native reader sets it: the
     // layout below spaces the bars at it.
     if (const ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) doc->metriquesPages.echellePage = pages[0].Scale;
@@ -1108,6 +1133,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       gDurees.squelette = Tour();
       TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
       XMLAddNotesAndLyrics(&im);
+      AppliqueTranspositionVoix(doc);
       for (int16_t i = 0; i < (*im.score)->staffCount; ++i) RecalculeArpegesPortee((*im.score)->staves[i]);
       gDurees.notes = Tour();
     }
@@ -1124,8 +1150,14 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     InvalideCalculsPartition(im.score, 7);
     RecalculePartition(im.score, 7);
     XMLResetLayoutState(&im, false);
+    TexteEtapeXML(9);  // "MusicXML: Processing lyrics."
+    XMLCompleteLyrics(doc);
+    TexteEtapeXML(10);  // "MusicXML: Processing dynamics."
+    XMLPlaceDynamics(doc);
     XMLApplyAppearance(&im);
     RecalculeMesures(im.score);
+    XMLFitStaffTexts(doc);
+    XMLPlaceChordDiagrams(doc);
     TexteEtapeXML(11);  // "MusicXML: Adjusting slurs."
     AjusteLiaisonsAutomatiques(im.score);
     TexteEtapeXML(12);  // "MusicXML: Adjusting dynamics."
@@ -1135,6 +1167,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     if (!ordre.empty()) OrdreJoueXML(im.score, ordre);
     AjustePagesDemandees(&im);
   }
+  SetPort(portAvant);
+  SetAjusteCouleAutomatiques(couleAuto);
   SetPreservationObjets(preservation);
   FinProgression(0);
   FinImport(&im);

@@ -242,6 +242,16 @@ int32_t XMLAddSilentTwin(PorteeHandle staff, int32_t n, bool oppositeStem);
 int32_t XMLNoteStaffStep(PorteeHandle staff, int32_t n);
 inline float XMLGetTenthsScale(const ImportXML* im) { return im->tenthsScale; }
 
+// ---- Finishing steps ----
+// Fills the lyric lines' gaps under the notes of the singing staves.
+void XMLCompleteLyrics(DocumentPartition* doc);
+// Every dynamic with its staff (placement 1); in a brace group between the staves (2) when it
+// lies below the first staff's middle, above the last one's, or on a staff between them.
+void XMLPlaceDynamics(DocumentPartition* doc);
+// Each free text block of the staves ends where its measured text does, 8 units on.
+void XMLFitStaffTexts(DocumentPartition* doc);
+void XMLPlaceChordDiagrams(DocumentPartition* doc);
+
 // ---- Readers the notes phase hands to ----
 // The reporting hook of the reader: malformed input is reported to it, without effect.
 void XMLWarn(const char* message, XMLNode* element);
