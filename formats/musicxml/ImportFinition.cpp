@@ -65,6 +65,8 @@ void AppliqueTranspositionVoix(DocumentPartition* doc) {
 // Least form: no syllable is imported yet, so no line has a gap to fill.
 void XMLCompleteLyrics(DocumentPartition*) {}
 
+// Least form: the placement is kept in memory only; the native file and the drawing of dynamics do
+//   not read it yet.
 void XMLPlaceDynamics(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;

@@ -652,9 +652,13 @@ void DureesNote(XMLNode* note, int32_t divisions, int32_t* K, int32_t* dernier, 
   XMLSetAttrInt(note, "curdiv", divisions);
 }
 
-void CreeCadres(ImportXML* im) {
+// False when the user stops the import.
+bool CreeCadres(ImportXML* im) {
   TexteEtapeXML(3);  // "MusicXML: Creating frames."
+  SetMaxProgression(static_cast<int32_t>(im->partNodes.size()), 0);
+  int32_t k = 0;
   for (const auto& [p, part] : im->partNodes) {
+    if (AvanceProgression(k++, 0)) return false;
     int32_t divisions = 16;
     XMLNodeList mesures = XMLSelectFrom(part, "@measure");
     for (size_t m = 0; m < mesures.size(); ++m) {
@@ -706,6 +710,7 @@ void CreeCadres(ImportXML* im) {
       }
     }
   }
+  return true;
 }
 
 void NormaliseMesures(ImportXML* im) {
@@ -732,7 +737,8 @@ void NormaliseMesures(ImportXML* im) {
   }
 }
 
-void CreeMesures(ImportXML* im) {
+// False when the user stops the import.
+bool CreeMesures(ImportXML* im) {
   PartitionHandle score = im->score;
   ArmureRecord cle;
   InitArmureDefaut(&cle);
@@ -741,12 +747,15 @@ void CreeMesures(ImportXML* im) {
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
   if (limite == 0) {
     TexteEtapeXML(5);  // "MusicXML: Set invisible bars."
-    return;
+    SetMaxProgression(0, 0);
+    if ((*score)->measureCount > 0) SupprimeEntreesMesures(score, 0, 1);
+    return true;
   }
   TexteEtapeXML(4);  // "MusicXML: Creating bars."
   SetMaxProgression(limite, 0);
   int32_t L = 0;
   for (int32_t j = 1; j <= limite; ++j) {
+    if (j % 100 == 0 && AvanceProgression(j, 0)) return false;
     if (j < limite && im->barNumbers[static_cast<size_t>(j)].length == im->barNumbers[static_cast<size_t>(L)].length)
       continue;
     SignatureMesure sig;
@@ -758,10 +767,19 @@ void CreeMesures(ImportXML* im) {
       if (im->barNumbers[static_cast<size_t>(b)].implicit) SetMesureNonComptee(score, static_cast<int16_t>(b), 1);
     L = j;
   }
+  InvalideCalculsPartition(score, RecalculTemps);
+  RecalculePartition(score, RecalculTemps);
+  TexteEtapeXML(5);  // "MusicXML: Set invisible bars."
+  SetMaxProgression(limite, 0);
+  for (int32_t j = 0; j < limite; ++j) {
+    if (j % 100 == 0 && AvanceProgression(j, 0)) return false;
+    AppliqueAuxPortees(score, nullptr, static_cast<int16_t>(j), 0, 7);
+  }
   // The bar left from the emptied table.
   if ((*score)->measureCount > limite) SupprimeEntreesMesures(score, static_cast<int16_t>(limite), 1);
   InvalideCalculsPartition(score, RecalculTemps);
   RecalculePartition(score, RecalculTemps);
+  return true;
 }
 
 // The bar actions of a `barline`.
@@ -894,14 +912,24 @@ void XMLCollectFiguredBass(ImportXML* im, const XMLEventRecord& ev, int32_t tick
 
 namespace {
 
-void AppliqueEvenements(ImportXML* im) {
+// False when the user stops the import (the event at hand is still applied).
+bool AppliqueEvenements(ImportXML* im) {
   std::stable_sort(im->events.begin(), im->events.end(), XMLCompareEventRecords);
+  SetMasqueRecalculs(im->score, 3);
   TexteEtapeXML(6);  // "MusicXML: Applying events."
+  SetMaxProgression(static_cast<int32_t>(im->events.size()), 0);
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
-  for (const XMLEventRecord& ev : im->events) {
+  bool arret = false;
+  for (size_t i = 0; i < im->events.size() && !arret; ++i) {
+    const XMLEventRecord& ev = im->events[i];
+    if (i % 100 == 0) arret = AvanceProgression(static_cast<int32_t>(i), 0);
     if (ev.measure >= limite) continue;
     const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
-    if (ev.kind == 1) {
+    if (ev.kind == 0) {
+      XMLApplyDirection(im, ev);
+    } else if (ev.kind == 2) {
+      XMLApplyChordSymbol(im, ev);
+    } else if (ev.kind == 1) {
       AppliqueAttributs(im, ev);
     } else if (ev.kind == 6) {
       AppliqueBarre(im, ev);
@@ -914,6 +942,8 @@ void AppliqueEvenements(ImportXML* im) {
       if (tempo < 1e20f && tempo >= 10) (*im->score)->tempo = static_cast<int16_t>(std::min(tempo, 300.0f));
     }
   }
+  SetMasqueRecalculs(im->score, 0);
+  return !arret;
 }
 
 // The bar-number records, kept by the score as its collection's 'bnum' items 0, 1, ...
@@ -1101,6 +1131,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   im.tree = XMLParseTree(bytes != nullptr ? bytes : "", size, nullptr, erreur, sizeof erreur, true);
   gDurees.parse = Tour();
   bool ok = im.tree != nullptr;
+  std::string ordre;
   if (!ok) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
   } else {
@@ -1121,13 +1152,21 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       const XMLNodeList rp = XMLSelect(im.tree, "@reserved-pages");
       const int32_t reservees = rp.empty() ? XML_NO_INT : XMLGetTextInt(rp.front());
       if (reservees != XML_NO_INT) im.reservedPages = static_cast<int16_t>(BorneXML(reservees, 0, 99));
-      CreeCadres(&im);
-      NormaliseMesures(&im);
-      CreeMesures(&im);
-      AppliqueEvenements(&im);
+      ok = CreeCadres(&im);
+      if (ok) NormaliseMesures(&im);
+      ok = ok && CreeMesures(&im) && AppliqueEvenements(&im);
+    }
+    if (ok) {
+      im.events.clear();
+      im.events.shrink_to_fit();
+      XMLCredits(&im);
       InvalideCalculsPartition(im.score, RecalculTemps);
       RecalculePartition(im.score, RecalculTemps);
       XMLPageSetup(&im);
+      XMLCreditsToTitles(&im);
+      XMLPageSetup(&im);
+      XMLImportPictures(&im);
+      XMLImportPageGraphics(&im);
       if (im.reservedPages > 0)
         if (ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) pages[0].ReservedPages = static_cast<uint8_t>(im.reservedPages);
       gDurees.squelette = Tour();
@@ -1140,10 +1179,13 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     // The program's own explicit play order, applied once the bars are final.
     const XMLNodeList pm = XMLSelect(im.tree, "@played-measures");
     XMLNode* joues = pm.empty() ? nullptr : pm.front();
-    const std::string ordre = XMLGetText(joues) != nullptr ? XMLGetText(joues) : "";
+    if (XMLGetText(joues) != nullptr) ordre = XMLGetText(joues);
     XMLFreeTree(im.tree);
     im.tree = nullptr;
     XMLFreeLabels();
+  }
+  // A stopped import keeps what was built, without the finishing steps.
+  if (ok) {
     GardeNumerosMesures(&im);
     TexteEtapeXML(8);  // "MusicXML: Adjusting bars."
     AjusteNbMesures(im.score, true);

@@ -270,6 +270,15 @@ void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics);
 void XMLFreeFiguredBass(ImportXML* im);
 // The octave-shift lines of the directions applied to the notes under them.
 void XMLApplyOctaveShifts(ImportXML* im);
+// The measure-level readers of the skeleton phase's events.
+void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev);
+void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev);
+// The `credit` elements as page texts, then the credit titles into the document's header.
+void XMLCredits(ImportXML* im);
+void XMLCreditsToTitles(ImportXML* im);
+// The tree's `image` and `picture` elements, then its graphic lines and frames.
+void XMLImportPictures(ImportXML* im);
+void XMLImportPageGraphics(ImportXML* im);
 
 int32_t XMLNoteTypeTicks(const char* type);
 // Marks the staff's setting at the bar where its clef (bit 1), key (2) or shown time
