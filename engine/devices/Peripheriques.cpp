@@ -49,8 +49,8 @@ void GetSortieMidiActive(char* buffer) { NomEntree(kEntreePremiereSortieMidi, bu
 void GetEntreeMidiActive(char* buffer) { NomEntree(kEntreeMidiIn, buffer); }
 
 // The digital output's format from the settings in use; the audio device is allowed when the
-// hardware configuration names a digital output. Least form: no speaker mask and no voices
-//   allocated (the synthesizer's settings are missing).
+// hardware configuration names a digital output.
+// Least form: no speaker mask and no voices allocated: the synthesizer's settings are missing.
 void ReglagesSortieNumerique(ReglagesSortieNumeriqueRecord* out) {
   if (out == nullptr) return;
   *out = ReglagesSortieNumeriqueRecord{};
