@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "toolkit/core/StateResets.h"
+#include "toolkit/sound/IxelSound.h"
 #include "toolkit/files/IxelPrograms.h"
 
 void GetInfosSysteme(char* buffer) {
@@ -70,7 +71,10 @@ struct ConfigurationMateriel {
   int16_t retardEntree = 0;
 };
 ConfigurationMateriel gConfig;
-void ResetConfigurationMateriel() { gConfig = ConfigurationMateriel{}; }
+void ResetConfigurationMateriel() {
+  gConfig = ConfigurationMateriel{};
+  SetSoundOutputDeviceName(nullptr);
+}
 [[maybe_unused]] const bool kConfigurationMaterielReset =
     RegisterStateReset(StateLayer::kEngine, ResetConfigurationMateriel);
 }  // namespace
@@ -85,6 +89,8 @@ void SetPeripheriqueConfiguration(int16_t slot, const char* displayName, const c
   SlotPeripherique& p = gConfig.slots[slot];
   std::snprintf(p.displayName, sizeof(p.displayName), "%s", displayName != nullptr ? displayName : "");
   std::snprintf(p.internalName, sizeof(p.internalName), "%s", internalName != nullptr ? internalName : "");
+  // Short sounds and the beep play on the configured digital output ("default" without one).
+  if (slot == 0) SetSoundOutputDeviceName(std::strcmp(p.displayName, "None") == 0 ? nullptr : p.internalName);
 }
 
 int32_t GetRetardMidi(int16_t n) { return n >= 1 && n <= 13 ? gConfig.retards[n - 1] : 0; }

@@ -15,6 +15,7 @@
 #include "engine/paths/Paths.h"
 #include "support/DossierUtilisateur.h"
 #include "toolkit/sound/IxelSeqFake.h"
+#include "toolkit/sound/IxelSound.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ TEST_F(ConfigMateriel, TheDevicesInUseAreTheConfiguredOnes) {
   EXPECT_EQ(r.channelCode, 1);
   EXPECT_EQ(r.allowAudioDevice, 1);
   EXPECT_TRUE(IsMidiThruActif());
+  EXPECT_STREQ(GetSoundOutputDeviceName(), "tessaro_out") << "short sounds play on the digital output";
 
   SetPeripheriqueConfiguration(0, "None", "");
   SetPeripheriqueConfiguration(2, "Gone:Port", "");
@@ -82,6 +84,7 @@ TEST_F(ConfigMateriel, TheDevicesInUseAreTheConfiguredOnes) {
   GetPeripheriqueAudioActif(n);
   EXPECT_STREQ(n, "");
   EXPECT_FALSE(IsMidiThruActif()) << "a through device that is not present";
+  EXPECT_STREQ(GetSoundOutputDeviceName(), "default");
 }
 
 TEST_F(ConfigMateriel, AWrittenTextReadsBackTheSameTables) {
