@@ -1020,6 +1020,29 @@ TEST_F(DocumentFichier, BaseTempoComesBackFromTheFile) {
   }
 }
 
+// The keyboard palette's first octave and instrument follow the document; a stored first
+// octave of 0 stands for a document that never set them.
+TEST_F(DocumentFichier, TheKeyboardPlaceComesBackFromTheFile) {
+  EXPECT_EQ(Nouveau()->fichier.clavierPremiereOctave, 3);
+  EXPECT_EQ(Nouveau()->fichier.clavierCible, -1);
+  struct Cas {
+    uint8_t octave;
+    int16_t cible;
+    uint8_t octaveLue;
+    int16_t cibleLue;
+  } const cas[] = {{5, 2, 5, 2}, {1, -1, 1, -1}, {0, 4, 3, -1}};
+  for (const Cas& c : cas) {
+    DocumentPartition* d = Nouveau();
+    PorteeNotes(d->currentScore, {60});
+    d->fichier.clavierPremiereOctave = c.octave;
+    d->fichier.clavierCible = c.cible;
+    DocumentPartition* lu = Charge(Sauve(d, false));
+    ASSERT_NE(lu, nullptr) << int{c.octave};
+    EXPECT_EQ(lu->fichier.clavierPremiereOctave, c.octaveLue) << int{c.octave};
+    EXPECT_EQ(lu->fichier.clavierCible, c.cibleLue) << int{c.octave};
+  }
+}
+
 TEST_F(DocumentFichier, EngraverBlockByVersion) {
   struct Cas {
     int32_t version;
