@@ -283,6 +283,7 @@ struct PorteeRecord {
   uint8_t synthesisUpToDate;
   uint8_t voiceParamsMade;
   Handle voiceParams;           // ParamVoixRecord
+  int16_t renduChant;           // 256: the sung audio is to be rendered again
   Handle effectCurves;          // ParamEffetRecord entries (curve list, null when none)
   float floatValue;             // 1.0
   Handle timeCache;             // 24-byte entries, never shared by a copy

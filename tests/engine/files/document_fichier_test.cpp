@@ -1398,6 +1398,4 @@ TEST_F(DocumentFichier, NewScoreIsByteIdenticalFromItsFirstSave) {
   size_t k = 0;
   while (k < std::min(premier.size(), second.size()) && premier[k] == second[k]) ++k;
   EXPECT_EQ(k, premier.size()) << "first difference at byte " << k;
-  std::ofstream("/tmp/u3b_a.bin", std::ios::binary).write(reinterpret_cast<const char*>(premier.data()), premier.size());
-  std::ofstream("/tmp/u3b_b.bin", std::ios::binary).write(reinterpret_cast<const char*>(second.data()), second.size());
 }
