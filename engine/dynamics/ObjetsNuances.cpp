@@ -14,8 +14,11 @@
 #include "engine/selection/Selection.h"
 #include "engine/stream/Stream.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
 
