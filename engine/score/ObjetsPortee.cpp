@@ -111,10 +111,22 @@ int16_t AjouteSlotObjetFin(Handle* table, int16_t* count) {
 int16_t AjouteObjetPortee(PorteeHandle staff) {
   if (staff == nullptr) return -1;
   Handle table = (*staff)->objectSlots;
-  int16_t count = (*staff)->objectSlotCount;
-  int16_t i = AlloueSlotObjet(&table, &count);
+  int16_t count = table ? (*staff)->objectSlotCount : 0;
+  // The search starts where the last one ended: giving slots to n events is linear. A slot
+  // freed below that point is found again by the full search when the table is full.
+  int16_t i = -1;
+  for (int16_t k = std::clamp<int16_t>((*staff)->slotLibreDepuis, 0, count); k < count; ++k) {
+    ObjetPortee* o = Slots(table) + k;
+    if (o->libre) {
+      Defauts(o, 12, 6);
+      i = k;
+      break;
+    }
+  }
+  if (i < 0) i = count < INT16_MAX ? AjouteSlotObjetFin(&table, &count) : AlloueSlotObjet(&table, &count);
   (*staff)->objectSlots = table;
   (*staff)->objectSlotCount = table ? count : 0;
+  if (i >= 0) (*staff)->slotLibreDepuis = static_cast<int16_t>(i + 1);
   return i;
 }
 
@@ -171,6 +183,7 @@ void MarqueObjetLibre(PorteeHandle staff, int32_t i) {
   if (o == nullptr) return;
   o->marques = IxelDisposeHandle(o->marques);
   o->libre = 1;
+  if (i < (*staff)->slotLibreDepuis) (*staff)->slotLibreDepuis = static_cast<int16_t>(i);
 }
 
 int16_t LibereObjetSiVide(PorteeHandle staff, int32_t i) {
