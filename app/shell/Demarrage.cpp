@@ -1,4 +1,6 @@
 #include "app/shell/Demarrage.h"
+#include "app/shell/DispositionFenetres.h"
+#include "app/shell/CommandesMesures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -465,6 +467,8 @@ bool OuvreModeleDocument(DocumentPartition* doc, const char* nom) {
   bool ok = LitFichierPartition(doc, true, false, true);
   CloseFile();
   doc->path[0] = 0;
+  // A model opens in the view the preference gives to every score read from a file.
+  if (ok) AppliqueModeVueForce(doc);
   // The score made from it is new: created now, opened once, never edited, with no history.
   ChampsFichierDocument& f = doc->fichier;
   uint32_t maintenant = 0;
@@ -490,6 +494,14 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
   return charge;
 }
 
+void AfficheDocumentModele(DocumentPartition* doc) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  RedimensionneFenetreDocument(doc->window, kLargeurFenetreModele, kHauteurFenetreModele);
+  DecaleNouvelleFenetre(doc);
+  AfficheNouveauDocument(doc);
+  if (doc->currentScore != nullptr && IsVueMode1(doc->currentScore)) AjusteZoomFenetre(doc, true, 80, 150);
+}
+
 void OuvertureNormale() {
   PumpPendingInput();
   if (FrontNonFloatingWindow() == nullptr && !IsShiftHeldOnDisplay()) {
@@ -500,7 +512,7 @@ void OuvertureNormale() {
       DocumentPartition* doc = CreeFenetreDocument(0);
       if (doc != nullptr) {
         if (ChargeModeleDansDocument(doc)) {
-          AfficheNouveauDocument(doc);
+          AfficheDocumentModele(doc);
           MetAJourMenus();
         } else {
           FermeDocumentCache(doc);

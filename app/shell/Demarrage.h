@@ -40,6 +40,12 @@ void OuvertureNormale();
 // Reads the last model of the user's models folder, else "Piano.vor" of the start folder, into
 // the document; false when neither loads.
 bool ChargeModeleDansDocument(DocumentPartition* doc);
+// The size of a new score's window, in pixels of its content.
+constexpr int16_t kLargeurFenetreModele = 600;
+constexpr int16_t kHauteurFenetreModele = 400;
+// A new score made from a model: its window sized, placed beside the one it would cover and
+// shown in front, the page view zoomed to show the whole page (between 80 and 150 per cent).
+void AfficheDocumentModele(DocumentPartition* doc);
 // One turn of the loop for modal code; false when the click handler reported that item 5
 // or 6 of an auxiliary score window was hit.
 bool RunEventLoopOnce(int16_t* item);
