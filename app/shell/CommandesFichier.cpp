@@ -165,7 +165,7 @@ void OuvreDocumentCommande() {
 void CommandeNouveauDocument(const ContexteCommande&) {
   if (DocumentPartition* nouveau = CreeFenetreDocument(0)) {
     ChargeModeleDansDocument(nouveau);
-    AfficheDocumentModele(nouveau);
+    AfficheDocumentModele(nouveau, true);
   }
   MetAJourMenus();
 }

@@ -467,8 +467,6 @@ bool OuvreModeleDocument(DocumentPartition* doc, const char* nom) {
   bool ok = LitFichierPartition(doc, true, false, true);
   CloseFile();
   doc->path[0] = 0;
-  // A model opens in the view the preference gives to every score read from a file.
-  if (ok) AppliqueModeVueForce(doc);
   // The score made from it is new: created now, opened once, never edited, with no history.
   ChampsFichierDocument& f = doc->fichier;
   uint32_t maintenant = 0;
@@ -494,12 +492,15 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
   return charge;
 }
 
-void AfficheDocumentModele(DocumentPartition* doc) {
+void AfficheDocumentModele(DocumentPartition* doc, bool sized) {
   if (doc == nullptr || doc->window == nullptr) return;
-  RedimensionneFenetreDocument(doc->window, kLargeurFenetreModele, kHauteurFenetreModele);
-  DecaleNouvelleFenetre(doc);
+  if (sized) {
+    RedimensionneFenetreDocument(doc->window, kLargeurFenetreModele, kHauteurFenetreModele);
+    DecaleNouvelleFenetre(doc);
+  }
   AfficheNouveauDocument(doc);
-  if (doc->currentScore != nullptr && IsVueMode1(doc->currentScore)) AjusteZoomFenetre(doc, true, 80, 150);
+  // A model kept in the page view: its page's width fills the window.
+  if (doc->currentScore != nullptr && IsVueMode1(doc->currentScore)) AjusteZoomFenetre(doc, false, 80, 150);
 }
 
 void OuvertureNormale() {
@@ -512,7 +513,7 @@ void OuvertureNormale() {
       DocumentPartition* doc = CreeFenetreDocument(0);
       if (doc != nullptr) {
         if (ChargeModeleDansDocument(doc)) {
-          AfficheDocumentModele(doc);
+          AfficheDocumentModele(doc, false);
           MetAJourMenus();
         } else {
           FermeDocumentCache(doc);
