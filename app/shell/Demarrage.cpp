@@ -492,12 +492,9 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
   return charge;
 }
 
-void AfficheDocumentModele(DocumentPartition* doc, bool sized) {
+void AfficheDocumentModele(DocumentPartition* doc, bool beside) {
   if (doc == nullptr || doc->window == nullptr) return;
-  if (sized) {
-    RedimensionneFenetreDocument(doc->window, kLargeurFenetreModele, kHauteurFenetreModele);
-    DecaleNouvelleFenetre(doc);
-  }
+  if (beside) DecaleNouvelleFenetre(doc);
   AfficheNouveauDocument(doc);
   // A model kept in the page view: its page's width fills the window.
   if (doc->currentScore != nullptr && IsVueMode1(doc->currentScore)) AjusteZoomFenetre(doc, false, 80, 150);
