@@ -143,6 +143,13 @@ struct Seance {
     return Change([&] { testsupport::Clique(w, titre); }) && Change([&] { testsupport::Clique(w, point); });
   }
 
+  // A score file opens in the page view (the shipped view of opened files): Score > Page view
+  // shows it in the score view. The settled screen; an empty image when nothing changed.
+  Image VueDefilee() {
+    if (!Menu(kMenuPartition, kItemModePage)) return Image{};
+    return AttendStable();
+  }
+
   // Ctrl+S on a new score: the name typed into the dialog that asks it; the saved file's path,
   // empty when none was written.
   std::string SauveSous(const std::string& nom) {

@@ -60,7 +60,8 @@ TEST_F(Acceptance, AScoreOpenedWithoutAStoredPlaceOpensBesideTheWindowBefore) {
     const Image avant = s.Ecran();
     testsupport::Xdotool({"key", "Return"});
     testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 15000);
-    const Image ouvert = s.AttendStable();
+    s.AttendStable();
+    const Image ouvert = s.VueDefilee();
     const std::vector<PixelStaff> staves = Portees(ouvert);
     if (staves.size() != 2) s.Garde(ouvert, std::string("opened-") + nom);
     ASSERT_EQ(staves.size(), 2u) << "the opened window's piano staves, whole in view";

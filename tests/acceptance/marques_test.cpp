@@ -74,7 +74,9 @@ Point BoutonZoomFenetre(const Image& image) {
 // The program started on the file, its document window zoomed to the screen; the capture.
 Image OuvreEtAgrandit(Seance& s, const std::string& chemin) {
   if (!s.Demarre(true, {chemin})) return Image{};
-  const Image ouvert = s.AttendStable();
+  s.AttendStable();
+  const Image ouvert = s.VueDefilee();
+  if (ouvert.pixels.empty()) return Image{};
   s.Change([&] { testsupport::Clique(s.w, BoutonZoomFenetre(ouvert)); });
   return s.AttendStable();
 }

@@ -42,6 +42,29 @@ TEST_F(Acceptance, ThePageViewShowsBothStavesOnEverySystem) {
   s.QuitteSansSauver();
 }
 
+// A score saved from the score view opens again in the page view, the view the program gives
+// every score it opens: its staves stand on a page, far narrower than the window they crossed.
+TEST_F(Acceptance, AScoreSavedInTheScoreViewOpensInThePageView) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const std::vector<PixelStaff> defilees = Portees(s.AttendStable());
+  ASSERT_EQ(defilees.size(), 2u) << "the new score in the score view";
+  s.Noires({"c", "d", "e"});
+  const std::string chemin = s.SauveSous("vues");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  Seance t;
+  t.p.CopieDans(t.travail.path);
+  ASSERT_TRUE(t.Demarre(true, {chemin})) << t.p.TexteErreurs();
+  const Image page = t.AttendStable(15000);
+  const std::vector<PixelStaff> staves = Portees(page, page.width / 10);
+  ASSERT_GE(staves.size(), 2u) << "the opened score's staves";
+  for (const PixelStaff& p : staves)
+    EXPECT_LT(p.right - p.left, 0.75 * (defilees[0].right - defilees[0].left)) << "a staff across the window";
+  if (HasFailure()) t.Garde(page, "opened-in-page-view");
+  t.Quitte();
+}
+
 // The same score in the print preview, enlarged by its zoom key (each press adds 5 % of the
 // page fitted into the preview) until its staff spaces can be read.
 TEST_F(Acceptance, ThePrintPreviewShowsBothStavesOnEverySystem) {
