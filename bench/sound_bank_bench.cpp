@@ -113,7 +113,7 @@ void BM_LoadScoreSamples(benchmark::State& state) {
       *ins = InstrumentRecord{};
       ins->numero = s;
       if (!ChargeEchantillonsInstrument(ins.get())) return state.SkipWithError("a sound did not load");
-      zones += ins->sons.nbZones;
+      zones += ins->sons.modele.NumberOfDigitalSounds;
       LibereEchantillonsInstrument(ins.get());
     }
   }

@@ -7,6 +7,7 @@
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/dialogs/DialogueActionsMesure.h"
 #include "engine/editing/pitch/Pitch.h"
@@ -174,6 +175,7 @@ void CableDessinPortee() {
   dessin.couche = [](PorteeHandle staff, int16_t layer, const Rect* clip, int32_t x0, int32_t from, int32_t to,
                      int32_t value) {
     if (layer == CouchePorteeCrochetsReprise) DessineVoltasPortee(staff, clip, x0, value, from, to);
+    if (layer == CouchePorteeNuances) DessineNuancesPortee(staff, clip, value, from, to);
   };
   dessin.interpretation = DessineInterpretationPortee;
   InstalleRappelsDessinPortee(dessin);
@@ -439,6 +441,9 @@ void CableEngineHooks() {
   engine.ajouteRappelsNuances = AjouteRappelsNuances;
   engine.supprimeChangementsSelection = SupprimeChangementsSelection;
   engine.copieReglagesSelection = CopieReglagesSelection;
+  engine.copieNuances = CopieNuances;
+  engine.colleNuances = ColleNuances;
+  engine.supprimeNuancesSelection = SupprimeNuancesSelection;
   engine.colleReglages = ColleReglages;
   engine.dialogueEffetPlage = DialogueEffetFX;
   engine.idleLecture = IdleLecture;
@@ -450,6 +455,9 @@ void CableDialoguesOutils() {
   dialogues.dialogueActionsMesure = DialogueActionsMesure;
   dialogues.editeGrilleAccords = EditeGrilleAccords;
   InstalleServicesDialogues(dialogues);
+  DialogHooks h = GetDialogHooks();
+  h.marqueTempo = [](PartitionHandle score, NuanceRecord* mark) { return DialogueMarqueTempo(score, mark, 1, 1); };
+  InstallDialogHooks(h);
 }
 
 void CableAlertesModules() {
@@ -462,6 +470,14 @@ void CableAlertesModules() {
   progression.applicationActive = EstApplicationActive;
   progression.confirmeMessage = ConfirmeMessage;
   InstalleRappelsProgression(progression);
+  RappelsProgressionFlux progressionFlux{};
+  progressionFlux.debut = [](int16_t message, int32_t maximum) {
+    DebutProgression(message, maximum, 0);
+    AfficheProgression();
+  };
+  progressionFlux.avance = [](int32_t value) { return AvanceProgression(value, 0); };
+  progressionFlux.fin = [] { FinProgression(0); };
+  InstalleRappelsProgressionFlux(progressionFlux);
   RappelsImport import = MembresInstalles<RappelsImport>(TableRappelsImport());
   import.confirme = ConfirmeMessage;
   InstalleRappelsImport(import);
@@ -624,6 +640,7 @@ void CableListeInstruments() {
       if (loi != nullptr && loi->AppliedInstrument == ancien && !loi->IsDefaultInstrument) loi->AppliedInstrument = remplace;
     }
   };
+  rappels.supprimePorteesGenerees = SupprimePorteesGenerees;
   InstalleRappelsListeInstruments(rappels);
 }
 
@@ -638,6 +655,7 @@ void CableLecture() {
   lecture.idleLecture = IdleLecture;
   lecture.stoppeLecture = StoppeLecture;
   lecture.tempoAtTemps = GetTempoAtTemps;
+  lecture.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
   lecture.resetControleursFinLecture = ResetControleursFinLecture;
   lecture.setResetControleursFinLecture = SetResetControleursFinLecture;
   InstalleServicesLecture(lecture);
@@ -646,6 +664,10 @@ void CableLecture() {
 void InstalleHooksMoteur() {
   // The samples' packed form goes through the native files' coder.
   InstalleRappelsEchantillonsPackes({CompresseOctetsPackes, DecompresseOctetsPackes});
+  // A sound base's copy shows the program's progress indicator; a loaded sound resets and reads
+  // the instrument's effect block.
+  InstalleRappelsBaseSons({DebutProgression, AfficheProgression, AvanceProgression, FinProgression,
+                           InitialiseBlocEffets, LitParamFx});
   CableLecture();
   CableSymbolesPortee();
   CablePorteeNotes();

@@ -13,7 +13,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-freefont-ttf fonts-ipafont-gothic
   python3-fonttools libxml2-utils lilypond-fonts imagemagick ghostscript
   libpixman-1-dev libcairo2-dev libcurl4-openssl-dev openssl midicsv
-  libmpg123-dev libmp3lame-dev libvorbis-dev mpg123 vorbis-tools
+  libmpg123-dev libmp3lame-dev libvorbis-dev mpg123 vorbis-tools ffmpeg
   clang-14 libclang-rt-14-dev lld
   "$@"
 )

@@ -65,10 +65,13 @@ DialogFrame BeginDialog() {
   FermeBulleAide();
   DialogFrame frame{GetModePalettes()};
   SetModePalettes(0);
+  // The file selector is a document-class window: the floating palettes would cover it.
+  MontrePalettes(false);
   return frame;
 }
 
 void EndDialog(const DialogFrame& frame) {
+  MontrePalettes(true);
   SetModePalettes(frame.paletteMode);
   TraiteEvenementsDialogues();
 }

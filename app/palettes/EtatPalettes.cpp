@@ -67,7 +67,8 @@ bool LitLignePalette(const char* key) {
 
 bool SauteMot(const char*) { return true; }
 
-bool LitCleUtilisateurSansContexte(const char* word) { return LitClePaletteUtilisateur(word, -1); }
+// "custom" stands for the first user palette.
+bool LitCleUtilisateurSansContexte(const char* word) { return LitClePaletteUtilisateur(word, 0); }
 
 // One word between "DebugPalette" and the closing "FinPalette".
 bool LitSectionPalette(const char* word) {

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/palettes/Dock.h"
 #include "app/palettes/EtatPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
+#include "app/palettes/PalettesUtilisateur.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
 #include "app/shell/FenetresDocuments.h"
@@ -53,6 +55,7 @@ struct EtatFenetres {
   int16_t aideItem = 0;
   bool fenetresPermises = true;
   std::string aideDock;
+  std::vector<int16_t> cacheesModal;  // the palettes a file dialog hides
 };
 EtatFenetres gFenetres;
 
@@ -408,6 +411,8 @@ void PivotePaletteFenetre(WindowPtr window) {
 
 void DisposeItemsZoom(PaletteRecord* p) {
   if (p == nullptr || p->Fenetre == nullptr || p->RectsItems == nullptr) return;
+  // A user palette lays its own items out to its window.
+  if (IsPaletteUtilisateur(p->Id)) return;
   if (p->ProcDisposition != nullptr) {
     PortPalette port(p);
     if (p->ProcDisposition(p->Fenetre, p->Sens, 1, 100) == 0) return;
@@ -446,6 +451,10 @@ void SetZoomPalette(PaletteRecord* p, int16_t percent) {
   int16_t hauteur = static_cast<int16_t>(p->RectFenetre.bottom - p->RectFenetre.top);
   if (p->Sens == 1 && largeur < hauteur) std::swap(largeur, hauteur);
   IxelSizeWindow(w, static_cast<int16_t>(largeur * p->Zoom / 100), static_cast<int16_t>(hauteur * p->Zoom / 100), true);
+  if (IsPaletteUtilisateur(p->Id)) {
+    const Rect r = ContenuGlobal(w);
+    DisposePaletteUtilisateur(p->Fenetre, &r);
+  }
   IxelShowWindow(w);
   DessineControlesPalette(p);
   p->Position = ContenuGlobal(w);
@@ -512,6 +521,10 @@ void ClicPalette(WindowPtr window, int16_t item, bool selectFirst, const EventRe
     const bool permis = gFenetres.mode != 0 || p->ActifHorsMode != 0 || p->Id == kIdAide;
     if (p->ProcClic == nullptr || !permis) return;
     if (selectFirst) IxelSelectWindow(window);
+    if (event != nullptr && (event->modifiers & kControl) != 0 && p->GlisseVersUtilisateur != 0) {
+      GlisseItemVersPaletteUtilisateur(p, item);
+      return;
+    }
     {
       PortPalette port(p);
       p->ProcClic(p->Fenetre, item);
@@ -592,16 +605,20 @@ void SurvolPalettes() {
   WindowPtr w = nullptr;
   const int16_t part = FindWindow(ou, &w);
   PaletteRecord* p = GetPaletteDeFenetre(w);
-  int16_t item = 0;
+  int16_t item = 0, cle = 0;
   if (p != nullptr && p->Fenetre != nullptr && part == inContent) {
     Point local = ou;
     GlobalToLocalInPort(&w->port, &local);
     item = static_cast<int16_t>(FindDialogItem(p->Fenetre, local) + 1);
+    // Over a user palette's area each shortcut has its own help.
+    if (item == 3 && IsPaletteUtilisateur(p->Id))
+      cle = static_cast<int16_t>(1000 + TrouveRaccourci(p->Fenetre, local));
   }
   const int16_t id = p != nullptr ? p->Id : 0;
-  if (id == gFenetres.aideId && item == gFenetres.aideItem) return;
+  if (cle == 0) cle = item;
+  if (id == gFenetres.aideId && cle == gFenetres.aideItem) return;
   gFenetres.aideId = id;
-  gFenetres.aideItem = item;
+  gFenetres.aideItem = cle;
   if (p != nullptr) AideSurvolPalette(w, item >= 2 ? item : 1);
 }
 
@@ -752,7 +769,20 @@ void DesactiveFenetreDevant() { DesactiveFenetre(FrontNonFloatingWindow()); }
 //   is done.
 void RemontePalettes() {}
 
-void MontrePalettes(bool) {}
+void MontrePalettes(bool show) {
+  if (!show) {
+    for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante) {
+      WindowPtr w = Fenetre(p);
+      if (w == nullptr || !w->visible || EstFenetreDock(w)) continue;
+      HideWindow(w);
+      gFenetres.cacheesModal.push_back(p->Id);
+    }
+    return;
+  }
+  for (int16_t id : gFenetres.cacheesModal)
+    if (WindowPtr w = Fenetre(TrouvePalette(id))) IxelShowWindow(w);
+  gFenetres.cacheesModal.clear();
+}
 
 const char* GetAideItemPalette(int16_t id, int16_t item) {
   AfficheAideTexte("", true, false);

@@ -97,6 +97,7 @@ void DesactiveFenetre(WindowPtr window);
 // Unhighlights the front non-floating window.
 void DesactiveFenetreDevant();
 void RemontePalettes();
+// Hides the shown palettes (false) / shows again those it hid (true).
 void MontrePalettes(bool show);
 // True unless the old look is set and the Dock is not active.
 bool IsStyleModernePalettes();

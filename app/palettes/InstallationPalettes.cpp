@@ -9,6 +9,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PalettesNotes.h"
+#include "app/palettes/PalettesUtilisateur.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/drawing/Drawing.h"
@@ -90,15 +91,7 @@ void EnregistrePalettes() {
   Simple({6013, "Doigte", {1, 1, 0, 1, 1}});
   Simple({6014, "Mark2", {1, 1, 0, 1, 1}});
   Simple({6015, "Mark3", {1, 1, 0, 1, 1}});
-  for (int16_t i = 0; i < 8; ++i) {
-    char nom[16];
-    std::snprintf(nom, sizeof nom, "Custom_%d", i);
-    PaletteRecord* p = CreePalette(static_cast<int16_t>(7016 + i), nom, 0, 0, 1, 1, 1, nullptr, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (p == nullptr) continue;
-    const int16_t o = static_cast<int16_t>(128 + 16 * i);
-    p->Position = Rect{o, o, static_cast<int16_t>(o + 64), static_cast<int16_t>(o + 120)};
-  }
+  InstallePalettesUtilisateur();
   Simple({6017, "Dynamiques", {1, 1, 0, 1, 1}});
   Simple({6020, "Ottava", {1, 1, 0, 1, 1}});
   Simple({6019, "Gregorien", {1, 1, 0, 1, 1}});
@@ -118,9 +111,8 @@ void EnregistrePalettes() {
   if (PaletteRecord* p = TrouvePalette(6030)) p->ActifHorsMode = 1;
 }
 
-// Least form: "IsLigneAide" does not open the help palette at start (new documents do not avoid the
-//   palettes yet, and it would cover their lower controls); the first start and the Help line item
-//   open it.
+// Least form: "IsLigneAide" does not open the help palette at a later start; the first start and the
+//   Help line item open it.
 void InstallePalettes() {
   EnregistrePalettes();
   PushPath("InstallePalettes");
@@ -214,38 +206,6 @@ void ReinitialiseChoixPalettes() {
   ResetPaletteAspect();
   SetModeEditionCourant(-1);
 }
-
-// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
-//   and their keys are read and dropped. The user palettes (7016 to 7023) are registered without
-//   callbacks or templates and stay closed.
-void UpdateUserPaletteItems(int16_t) {}
-
-// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
-//   and their keys are read and dropped. The user palettes (7016 to 7023) are registered without
-//   callbacks or templates and stay closed.
-void RedessineRaccourcisItem(int16_t, int16_t) {}
-
-// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
-//   and their keys are read and dropped. The user palettes (7016 to 7023) are registered without
-//   callbacks or templates and stay closed.
-bool EcritPalettesUtilisateur(int16_t) {
-  bool ok = CfgDebutSection("DebutPalettesUser");
-  ok &= CfgFinSection("FinPalettesUser");
-  return ok;
-}
-
-// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
-//   and their keys are read and dropped. The user palettes (7016 to 7023) are registered without
-//   callbacks or templates and stay closed.
-bool LitClePaletteUtilisateur(const char*, int16_t) { return true; }
-// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
-//   and their keys are read and dropped. The user palettes (7016 to 7023) are registered without
-//   callbacks or templates and stay closed.
-void VideToutesPalettesUtilisateur() {}
-// Least form: the user palettes hold no shortcuts; nothing is refreshed, the block is written empty
-//   and their keys are read and dropped. The user palettes (7016 to 7023) are registered without
-//   callbacks or templates and stay closed.
-void VidePaletteUtilisateur(int16_t) {}
 
 // Least form: the palettes are gathered in the Dock bar and sent back; no "PalettesAfterDock.cfg"
 //   is written or read.

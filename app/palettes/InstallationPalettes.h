@@ -29,8 +29,8 @@ void SignaleModeleManquant(int16_t id);
 // Clears the choices of every palette that keeps one.
 void ReinitialiseChoixPalettes();
 
-// The user palettes (their shortcuts are not built): what the framework and the state file
-// call.
+// The user palettes (app/palettes/PalettesUtilisateur.h): what the framework and the state
+// file call.
 void UpdateUserPaletteItems(int16_t id);
 // The shortcuts of palette id, item n in every user palette drawn again at once.
 void RedessineRaccourcisItem(int16_t id, int16_t item);

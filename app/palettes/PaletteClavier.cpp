@@ -1,6 +1,7 @@
 #include "app/palettes/PaletteClavier.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +10,10 @@
 #include "app/editing/SaisieNotes.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/clock/IxelClock.h"
@@ -20,6 +23,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/events/IxelInputState.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
 #include "toolkit/windows/IxelMouseKeys.h"
@@ -111,6 +115,8 @@ void DessineToucheClavier(const Rect& r, const EtatToucheClavier& e) {
                         0, false, "");
 }
 
+void DessineCouleursClavier(DialogPtr d, int16_t item);
+
 void DessineClavierItem(DialogPtr d, int16_t item) {
   const Rect r = RectItemClavier(d, item);
   const RGBColor fond{8192, 8192, 8192};
@@ -167,6 +173,7 @@ void OuvrePaletteClavier(DialogPtr d) {
   LitReglagesClavier();
   gPaletteClavier.ouverte = true;
   if (CountDialogItems(d) >= 2) DefAfficheItemClic(d, 2, DessineClavierItem);
+  if (CountDialogItems(d) >= 8) DefAfficheItemClic(d, 8, DessineCouleursClavier);
   PaletteRecord* p = GetPaletteDeFenetre(&d->window);
   if (p == nullptr) return;
   Rect r = p->Position;
@@ -213,11 +220,72 @@ void SurDocument(F entree) {
   entree();
 }
 
-// Least form: items 3 to 8 (the range sliders, the instrument pop-up, the key-letter and colour
-//   options) take no click; a pressed key is entered and lit, not previewed nor sent to the MIDI
-//   input.
+// The two colours of the lit keys side by side (white and black while the own colours are off).
+void DessineCouleursClavier(DialogPtr d, int16_t item) {
+  const Rect r = RectItemClavier(d, item);
+  const Clavier& c = gPaletteClavier.clavier;
+  const int32_t gauche = c.couleursVelocite != 0 ? c.couleurDouce : 0xFFFFFF;
+  const int32_t droite = c.couleursVelocite != 0 ? c.couleurForte : 0x000000;
+  const int16_t milieu = static_cast<int16_t>((r.left + r.right) / 2);
+  const Rect a{r.top, r.left, r.bottom, milieu}, b{r.top, milieu, r.bottom, r.right};
+  auto peint = [](const Rect& x, int32_t v) {
+    const RGBColor col{static_cast<uint16_t>(((v >> 16) & 0xFF) * 257), static_cast<uint16_t>(((v >> 8) & 0xFF) * 257),
+                       static_cast<uint16_t>((v & 0xFF) * 257)};
+    RGBForeColor(&col);
+    PaintRect(&x);
+  };
+  peint(a, gauche);
+  peint(b, droite);
+  const RGBColor gris{0x8000, 0x8000, 0x8000};
+  RGBForeColor(&gris);
+  FrameRect(&r);
+  ForeColor(kBlackColor);
+}
+
+// The grow box: the palette's rectangle follows the mouse, the layout limits the size.
+void RedimensionneClavier(DialogPtr d) {
+  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
+  if (p == nullptr) return;
+  Point p0{};
+  GetMousePosition(&p0);
+  const Rect depart = p->Position;
+  const bool coin = std::abs(depart.right - p0.h) <= 15 && std::abs(depart.bottom - p0.v) <= 15;
+  do {
+    Point p1{};
+    GetMousePosition(&p1);
+    RedimensionneRect(p, coin, &depart, p0, p1, 15, 0, 0);
+    DisposeFenetreClavier(d, p->Position);
+    GetWindowContentRect(&d->window, &p->Position);
+  } while (Button());
+}
+
+// Least form: items 3 to 7 (the range sliders, the instrument pop-up, the key-letter and colour
+//   check boxes) take no click; a pressed key is entered and lit, not previewed nor sent to the
+//   MIDI input.
 void ClicClavier(DialogPtr d, int16_t item) {
   if (d == nullptr) return;
+  if (item == -8) {
+    RedimensionneClavier(d);
+    return;
+  }
+  if (item == 8) {
+    Clavier& c = gPaletteClavier.clavier;
+    c.couleursVelocite = 1;
+    Point ou{};
+    GetMouse(&ou);
+    const Rect r = RectItemClavier(d, 8);
+    uint32_t couleur = static_cast<uint32_t>(ou.h > (r.left + r.right) / 2 ? c.couleurForte : c.couleurDouce);
+    if (ChoisitCouleurPaletteCompacte(&couleur)) {
+      std::lock_guard<std::mutex> l(gVerrouClavier);
+      (ou.h > (r.left + r.right) / 2 ? c.couleurForte : c.couleurDouce) = static_cast<int32_t>(couleur & 0xFFFFFF);
+    }
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(&d->window.port);
+    DessineCouleursClavier(d, 8);
+    SetPort(saved);
+    return;
+  }
   if (item != 2) {
     if (item < 3 || item > 8) DeplacePalette(GetPaletteDeFenetre(&d->window));
     return;

@@ -2,6 +2,7 @@
 
 #include "app/palettes/TexteAide.h"
 #include "app/prefs/DialoguePreferences.h"
+#include "engine/editing/Editing.h"
 
 #include "toolkit/core/StateResets.h"
 
@@ -35,10 +36,9 @@ int16_t GetTailleNotes() { return gServices.tailleNotes; }
 // Least form: the note size is a stored value, 100 at start.
 void SetTailleNotes(int16_t size) { gServices.tailleNotes = size; }
 
-// Least form: the metronome and tuplet dialogs are missing; nothing opens.
-void OuvreReglagesMetronome(DocumentPartition*) {}
+void OuvreReglagesMetronome(DocumentPartition* doc) { DialogueMetronome(doc); }
 
-// Least form: the metronome and tuplet dialogs are missing; nothing opens.
+// Least form: the tuplet dialog is missing; nothing opens.
 void OuvreReglagesNolet() {}
 
 // Least form: no online search window, false.

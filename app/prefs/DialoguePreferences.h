@@ -39,6 +39,11 @@ void AjoutePagesComportement(PagePreferences* pages);  // 3, 4, 5, 8, 9, 10, 11,
 void AjoutePagesEchanges(PagePreferences* pages);      // 13, 14, 15, 16, 17, 22, 25
 void AjoutePagesTables(PagePreferences* pages);        // 18, 19, 23, 24, 26
 
+// The folders page's set-up on validation: PathBase.cfg and PathUser.cfg written (deleted for
+// an empty path), the sound base closed and opened again from its folder when that folder
+// changed, the user's folders set up again.
+void AppliqueChemins();
+
 // Runs the dialog on the current page; true after OK.
 bool DialoguePreferences();
 // Opens the dialog on the page of that name ("Themes", "Midi Import" ...: exact, case

@@ -53,8 +53,18 @@ bool EgalSansCasse(const std::string& a, const char* lower) {
   return true;
 }
 
-// Least form: the instrument families are not named; an empty name.
-std::string NomFamilleInstrument(PorteeHandle) { return {}; }
+// The program family of list 1033 for a pitched sound, the kit's category for a drum sound;
+// empty without an instrument.
+std::string NomFamilleInstrument(PorteeHandle staff) {
+  const InstrumentRecord* ins = staff != nullptr ? (*staff)->instrument : nullptr;
+  if (ins == nullptr || !ins->enService || ins->numero < 0) return {};
+  if (ins->numero < kPremierSonBanque) {
+    const char* famille = GetChaineListe(1033, static_cast<int16_t>(ins->numero / 800 + 1));
+    return famille != nullptr ? famille : "";
+  }
+  const SoundCategory* c = GetCategorie(SoundIdToBaseIndex(ins->numero));
+  return c != nullptr ? c->name : "";
+}
 
 void RefaitNomAbrege(PorteeHandle staff) {
   char plain[256];

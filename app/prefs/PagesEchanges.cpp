@@ -9,6 +9,7 @@
 #include "app/prefs/ReglagesMidiAvances.h"
 #include "app/prefs/ValeursPagesPreferences.h"
 #include "app/shell/Alertes.h"
+#include "app/shell/InfosDocument.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"
@@ -22,6 +23,21 @@
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
+void AppliqueChemins() {
+  const std::string avant = CheminDossierDigitUser();
+  EcritCheminDigitUser();
+  EcritPathUser();
+  InitCheminDigitUser();
+  // The base is opened again from its new folder; an unchanged folder keeps the base as it is
+  // (a missing base is not announced again on every validation), and a program that has not
+  // set up its sound folder yet does not open the base here.
+  if (!avant.empty() && CheminDossierDigitUser() != avant) {
+    FermeBaseDeSon();
+    ReinitialiseBaseDeSon();
+  }
+  InitDossiersUtilisateur();
+}
+
 namespace {
 
 using R = ReglagesGenerauxRecord;
@@ -33,14 +49,6 @@ constexpr int16_t kMessageReinitChemins = 494;
 constexpr int16_t kListeAutorisationsImport = 1146;
 constexpr int32_t kInstrumentsAbc[] = {0,    600,  1600, 2400, 3200, 4000, 4600, 5600,  6500,
                                        6800, 7100, 7300, 7400, 7500, 7900, 10400, 10500, 10900};
-
-// The sound-bank folder chosen on the folders page (kept until PathBase.cfg is written).
-struct EtatPagesEchanges {
-  char cheminBaseSons[781] = "";
-};
-EtatPagesEchanges gEchanges;
-void ResetPagesEchanges() { gEchanges = EtatPagesEchanges{}; }
-const bool kPagesEchangesReset = RegisterStateReset(StateLayer::kUpper, ResetPagesEchanges);
 
 // Copies the text when it fits whole; false (dst unchanged) otherwise.
 bool CopieSiTient(char* dst, size_t size, const char* src) {
@@ -280,9 +288,9 @@ void ClicImports(DialogPtr d, int16_t, int16_t item, Point) {
 
 // ---- Page 17: digital tracks ---------------------------------------------------------------
 
-// Least form: the disk speed test with the page's buffer and a report window is missing; the
-//   temporary folder's speed test runs with the stored buffer size.
-void TestVitesseDisque() { TestVitesseDossierTemporaire(); }
+// The diagnostics report: the temporary folder's speed test with the buffer just stored and
+// the sample streams' speed test, shown in the text viewer.
+void TestVitesseDisque() { DialogueDiagnostics(); }
 
 void InitNumerique(DialogPtr d, int16_t) {
   const R& r = ReglagesGeneraux();
@@ -319,7 +327,8 @@ void AffichePageChemins(DialogPtr d) {
     GetCurrentDirPath(chemin, sizeof chemin);
   }
   SetTexteItem(d, 7, chemin);
-  SetTexteItem(d, 9, gEchanges.cheminBaseSons);
+  const std::string sons = CheminDigitUser()[0] != 0 ? std::string(CheminDigitUser()) : CheminDossierDigitUser();
+  SetTexteItem(d, 9, sons.c_str());
   SetTexteItem(d, 11, r.PathToFfmpeg);
   MontreRadioPreferences(d, kRadioTemporaire, r.dossierTmpStd != 0 ? 0 : 1);
   SetTexteItem(d, 15, r.nomDossierTemp);
@@ -344,13 +353,6 @@ void ChoisitTemporaireStandard(DialogPtr d) {
   else r.dossierTmpStd = 0;
 }
 
-// Least form: PathBase.cfg (`EcritPathBase`) and the reopening of the sound bank from the chosen
-//   folder (`FermeBaseSons`, `OuvreBaseSons`) are missing; the chosen sound-bank folder is kept for
-//   the page only. PathUser.cfg is written and the documents tree rebuilt.
-void AppliqueChemins() {
-  EcritPathUser();
-  InitDossiersUtilisateur();
-}
 
 void InitChemins(DialogPtr d, int16_t) { AffichePageChemins(d); }
 
@@ -388,7 +390,7 @@ void ClicChemins(DialogPtr d, int16_t, int16_t item, Point) {
     case 6:
       if (AlerteQuestion(GetChaineMessage(kMessageReinitChemins)) != 1) return;
       CheminDocumentsUtilisateur()[0] = 0;
-      gEchanges.cheminBaseSons[0] = 0;
+      CheminDigitUser()[0] = 0;
       ChoisitTemporaireStandard(d);
       AppliqueChemins();
       r.dossierTmpStd = GetValItem(d, 13) > 0 ? 1 : 0;
@@ -401,8 +403,8 @@ void ClicChemins(DialogPtr d, int16_t, int16_t item, Point) {
     }
     case 10: {
       char chemin[kIxelPathBufferSize] = "";
-      std::snprintf(chemin, sizeof chemin, "%s", gEchanges.cheminBaseSons);
-      if (AskFolderName(chemin, sizeof chemin)) CopieSiTient(gEchanges.cheminBaseSons, sizeof gEchanges.cheminBaseSons, chemin);
+      std::snprintf(chemin, sizeof chemin, "%s", CheminDigitUser()[0] != 0 ? CheminDigitUser() : CheminDossierDigitUser().c_str());
+      if (AskFolderName(chemin, sizeof chemin)) CopieSiTient(CheminDigitUser(), kTailleCheminDigitUser, chemin);
       break;
     }
     case 12:

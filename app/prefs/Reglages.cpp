@@ -19,6 +19,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
@@ -138,12 +139,23 @@ void InitPreferencesDefaut() {
   e.impressionLue = impressionLue;
   e.impression = std::move(impression);
   ResetReglagesGraveurDefaut();
-  ResetGraphicSetupDefaut();
+  ResetGraphicSetup();
   ResetReglagesMidiAvances();
   InitReglagesGeneraux(LangueProgramme);
   InitEnteteOuPied(&ReglagesGeneraux().enTeteDePageDefaut, false);
   InitEnteteOuPied(&ReglagesGeneraux().piedDePageDefaut, true);
   PoseCheminsJeuxIcones();
+}
+
+void CopieEntetesDefaut(DocumentPartition* doc) {
+  PageSetup p;
+  if (doc == nullptr || !GetPageSetupDocument(doc, 0, &p)) return;
+  p.BottomPageHeader = ReglagesGeneraux().piedDePageDefaut;
+  p.TopPageHeader = ReglagesGeneraux().enTeteDePageDefaut;
+  for (PageHeader* h : {&p.BottomPageHeader, &p.TopPageHeader})
+    for (char* t : {h->LeftTextString, h->MiddleTextString, h->RightTextString})
+      RemplaceNomUtilisateur(t, static_cast<int32_t>(sizeof h->LeftTextString));
+  SetPageSetupDocument(doc, 0, &p);
 }
 
 // Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg, AdvanMidi.cfg and Hardware.cfg are read

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct DocumentPartition;
+
 // The settings files the start reads, in its order.
 enum : int16_t {
   kReglagesHardware,
@@ -26,6 +28,9 @@ const char* NomFichierReglages(int16_t fichier);
 // Sets the preferences the start reads to their defaults and forgets every kept key but the
 // theme file's, which the start reads before the preferences.
 void InitPreferencesDefaut();
+// The preferences' default footer and header into the document's main page setup, each
+// "<name>" of their texts made the owner's name.
+void CopieEntetesDefaut(DocumentPartition* doc);
 // Reads the file of the user's preferences folder; false when it is missing (the defaults
 // stay). A file already read is read again.
 bool LitFichierReglages(int16_t fichier);

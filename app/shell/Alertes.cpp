@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/palettes/FenetresPalettes.h"
@@ -299,8 +300,11 @@ int16_t DemandeSauvegarde(WindowPtr window, const char* name) {
   return item;
 }
 
-int16_t AlerteStandard(WindowPtr window, int16_t kind, int16_t list, const char* text, bool convert) {
-  if (text == nullptr) text = "";
+int16_t AlerteStandard(WindowPtr window, int16_t kind, int16_t list, const char* given, bool convert) {
+  // A copy: a message string of the lists lives in the buffer that reading the alert's own
+  // texts overwrites.
+  const std::string copie = given != nullptr ? given : "";
+  const char* text = copie.c_str();
   const size_t taille = 3 * std::strlen(text) + 256;
   Ptr message = IxelNewPtr(static_cast<int32_t>(taille), FourCC("stal"));
   if (message == nullptr) return 0;

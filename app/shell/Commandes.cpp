@@ -14,6 +14,7 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PalettesUtilisateur.h"
 #include "app/shell/APropos.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/CommandesFichier.h"
@@ -345,6 +346,19 @@ void CommandeFenetreListee(const ContexteCommande& c) {
     CommandeItemScript(c.choix.menu, c.choix.item);
 }
 
+// The user palettes' menus: shown (155), emptied (156), imported (157), exported (158), their
+// background (140).
+void CommandePalettesUtilisateur(const ContexteCommande& c) {
+  switch (c.choix.menu) {
+    case kMenuUserPalettes: CommandeAffichePaletteUtilisateur(c.choix.item); break;
+    case kMenuEmptyAUserPalette: CommandeVidePaletteUtilisateur(c.choix.item); break;
+    case kMenuImportAUserPalette: CommandeChargePaletteUtilisateur(c.choix.item); break;
+    case kMenuExportAUserPalette: CommandeExportePaletteUtilisateur(c.choix.item); break;
+    case kMenuUserPaletteBackground: CommandeFondPalettesUtilisateur(c.choix.item); break;
+    default: break;
+  }
+}
+
 // The palettes of the Windows menu: shown or closed.
 void CommandePaletteFenetres(const ContexteCommande& c) {
   if (IsDockActive() && c.choix.item >= kPremiereFenetreDock) {
@@ -455,7 +469,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdScoreScoreSettings, CommandeReglagesPartition), {1145}),
     R(kCmdScoreChordGrid, CommandeGrilleAccords),
     Dialogues(R(kCmdScorePostProcessing, nullptr), {1080}),
-    Dialogues(R(kCmdScoreMetronome, nullptr), {1030}),
+    Dialogues(R(kCmdScoreMetronome, CommandeMetronome), {1030}),
     Dialogues(R(kCmdScorePlay, CommandeLecture), {1033}),
     R(kCmdScoreFollowPlayback, CommandeLecture),
     R(kCmdScorePlayOrStop, CommandeLecture),
@@ -472,15 +486,21 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdOptionsLinkedScrolling, CommandeDefilementLie, -825),
 
     Dialogues(R(kCmdWindowsWindow7, nullptr), {1141}),
-    R(kCmdWindowsAccidentals, CommandePaletteFenetres),
-    R(kCmdWindowsClefs, CommandePaletteFenetres),
-    R(kCmdWindowsBarLines, CommandePaletteFenetres),
-    R(kCmdWindowsJumps, CommandePaletteFenetres),
-    Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock + 1}, CommandeFenetreListee), kJusquAuDernier),
+    // The Windows menu's items as the start orders them (the resource holds them in another
+    // order): accidentals, note aspect, clefs, bar lines, jumps, keyboard.
+    R(ItemMenu{kMenuWindows, 18}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 19}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 33}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 34}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 35}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 40}, CommandePaletteFenetres),
+    // Docked, the windows are listed from item 18: the palettes' rows hand them on.
+    Jusqua(R(ItemMenu{kMenuWindows, kPremiereFenetreDock + 2}, CommandeFenetreListee), kJusquAuDernier),
 
     Dialogues(R(kCmdInstrumentsStaffOutputs, CommandeSortiesMidi), {1069}),
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationInstruments), {1031, 1009}),
     Dialogues(R(kCmdInstrumentsImportInstruments, nullptr), {1150}),
+    R(kCmdInstrumentsRemoveUnusedInstruments, CommandePurgeInstruments),
     Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, nullptr), {1098}),
     R(kCmdInstrumentsMIDIPanic, CommandePaniqueMidi),
 
@@ -599,6 +619,17 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdPalettesLoadPalettes, CommandePalettes141, -883),
     R(kCmdPalettesSavePalettes, CommandePalettes141, -882),
     R(kCmdPalettesResetThePalettes, CommandePalettes141, -841),
+
+    Jusqua(R(kCmdUserPalettesPalette1, CommandePalettesUtilisateur), kCmdUserPalettesPalette8.item),
+    R(kCmdUserPalettesOpenAll, CommandePalettesUtilisateur),
+    R(kCmdUserPalettesCloseAll, CommandePalettesUtilisateur),
+    Jusqua(R(kCmdEmptyAUserPalettePalette1, CommandePalettesUtilisateur), kCmdEmptyAUserPalettePalette8.item),
+    R(kCmdEmptyAUserPaletteAllTheUserPalettes, CommandePalettesUtilisateur),
+    Jusqua(R(kCmdImportAUserPalettePalette1, CommandePalettesUtilisateur), kCmdImportAUserPalettePalette8.item),
+    R(kCmdImportAUserPaletteAllTheUserPalettes, CommandePalettesUtilisateur),
+    Jusqua(R(kCmdExportAUserPalettePalette1, CommandePalettesUtilisateur), kCmdExportAUserPalettePalette8.item),
+    R(kCmdExportAUserPaletteAllTheUserPalettes, CommandePalettesUtilisateur),
+    Jusqua(R(kCmdUserPaletteBackgroundScript1, CommandePalettesUtilisateur), kCmdUserPaletteBackgroundNoPicture.item),
 
     R(kCmdAudioTrackAddAMarker, CommandeMarqueurs),
     R(kCmdAudioTrackNextMarker, CommandeMarqueurs),
@@ -746,6 +777,9 @@ void DesactiveCommandesEnAttente() {
   const int16_t premier = IsDockActive() ? kPremiereFenetreDock : 44;
   for (int16_t item = 1; fenetres != nullptr && item < premier && item <= CountMenuItems(fenetres); item++) {
     const LigneCommande* ligne = LigneDeCommande(kMenuWindows, item);
+    int16_t touche = 0;
+    GetItemCmd(fenetres, item, &touche);
+    if (touche == 0x1B) continue;  // a submenu's item: the submenu serves it
     if (ligne == nullptr || ligne->execute == nullptr || ligne->execute == CommandeFenetreListee)
       HideMenuItem(fenetres, item);
   }

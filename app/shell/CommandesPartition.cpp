@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "app/prefs/DialogueGraphicSetup.h"
 #include "app/prefs/DialogueModelesPortees.h"
@@ -67,7 +68,6 @@ void Redessine(DocumentPartition* doc) {
 
 }  // namespace
 
-// Least form: a new staff gets no instrument.
 void AjoutePorteeCommande(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
@@ -83,10 +83,21 @@ void AjoutePorteeCommande(DocumentPartition* doc) {
   PorteeHandle nouvelle = nullptr;
   if (doc->kind == 1 || doc->kind == 2) {
     nouvelle = CreePorteeAvecClef(score, 2, 1, true);
-    if (nouvelle != nullptr) MontreNouvellePortee(doc);
+    // Without an instrument the staff could not sound: it goes again.
+    if (nouvelle != nullptr && ReglagesGeneraux().IsCreationAutomatiqueInstrument && NouvelInstrument(nouvelle) == 0) {
+      SupprimePortee(score, (*nouvelle)->index, 0);
+      nouvelle = nullptr;
+    } else if (nouvelle != nullptr) {
+      MontreNouvellePortee(doc);
+    }
   } else {
     RememberUndoStep(doc, kAnnulTout, 32, 1);
     nouvelle = CreePorteeAvecClef(score, 0, 1, true);
+    if (nouvelle != nullptr) {
+      NouvelInstrument(nouvelle);
+      const int16_t vue = GetCurrentViewIndex(doc);
+      if (vue >= 0 && vue < CountViews(doc)) AjouteEntreePorteeVue(doc, vue, nouvelle);
+    }
   }
   if (nouvelle != nullptr) {
     if (courante >= 0 && courante < (*score)->staffCount - 2)
@@ -284,7 +295,31 @@ void CommandeSortiesMidi(const ContexteCommande& c) { DialogueSortiesMidiPortees
 
 void CommandePaniqueMidi(const ContexteCommande&) { CoupeToutesNotesMidi(); }
 
-void CommandeAssignationInstruments(const ContexteCommande& c) { DialogueAssignationInstruments(c.doc); }
+void CommandeAssignationInstruments(const ContexteCommande& c) {
+  RememberUndoStep(c.doc, kAnnulPortees, 34, 1);
+  if (!DialogueAssignationInstruments(c.doc)) return;
+  ActualiseSonPorteeEnLecture(c.doc->currentScore, nullptr);
+  ActiveDocument(c.doc, nullptr);
+}
+
+void CommandeMetronome(const ContexteCommande& c) { DialogueMetronome(c.doc); }
+
+void CommandePurgeInstruments(const ContexteCommande& c) {
+  PartitionHandle score = c.doc->currentScore;
+  if (score == nullptr) return;
+  RememberUndoStep(c.doc, kAnnulPortees, 42, 1);
+  char noms[256] = "";
+  const int16_t n = PurgeInstruments(score, noms);
+  if (n > 0) {
+    // The message's number, then the names between parentheses.
+    std::string t = GetChaineMessage(228);
+    const size_t at = t.find("%d");
+    if (at != std::string::npos) t.replace(at, 2, std::to_string(n));
+    t += noms;
+    Avertissement(nullptr, 1, t.c_str());
+  }
+  ActiveDocument(c.doc, nullptr);
+}
 
 void CadreAffichage(const ContexteCommande& c, ExecuteurCommande execute) {
   if (c.doc == nullptr || c.doc->currentScore == nullptr) return;

@@ -45,6 +45,10 @@ void CommandeSortiesMidi(const ContexteCommande& c);
 void CommandePaniqueMidi(const ContexteCommande& c);
 // Instruments > Assign the instruments...: the assignment dialog (1031).
 void CommandeAssignationInstruments(const ContexteCommande& c);
+// Instruments > Remove unused instruments: the purge, telling the names removed (message 228).
+void CommandePurgeInstruments(const ContexteCommande& c);
+// Score > Metronome...: the metronome dialog (1030).
+void CommandeMetronome(const ContexteCommande& c);
 
 // Display menu: the commands show the page view first.
 void CadreAffichage(const ContexteCommande& c, ExecuteurCommande execute);

@@ -451,6 +451,7 @@ void DemarreMoteur() {
     OuvertureNormale();
   }
   TraiteEvenementsEnAttente();
+  OuvreDocumentVideSiRienOuvert();
   VerifieCommandeReconnaissance();
   SetEventMask(everyEvent);
   FinDemarrage();
@@ -489,6 +490,7 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
   if (VaDossierModeles() == noErr) charge = OuvreModeleDocument(doc, nom);
   PopPath("");
   if (!charge && VaDossierDepart() == noErr) charge = OuvreModeleDocument(doc, "Piano.vor");
+  if (charge) CopieEntetesDefaut(doc);
   return charge;
 }
 
@@ -500,26 +502,46 @@ void AfficheDocumentModele(DocumentPartition* doc, bool beside) {
   if (doc->currentScore != nullptr && IsVueMode1(doc->currentScore)) AjusteZoomFenetre(doc, false, 80, 150);
 }
 
+namespace {
+
+// The empty score of the start, when the settings ask for one and no window is open.
+void OuvreDocumentVideDemarrage() {
+  if (FrontNonFloatingWindow() != nullptr || !IsCreeDocumentVide()) return;
+  DocumentPartition* doc = CreeFenetreDocument(0);
+  if (doc == nullptr) return;
+  if (ChargeModeleDansDocument(doc)) {
+    AfficheDocumentModele(doc, false);
+    MetAJourMenus();
+  } else {
+    FermeDocumentCache(doc);
+  }
+}
+
+// The files given to open at the start come first: the empty score waits for them.
+bool gDocumentVideEnAttente = false;
+
+}  // namespace
+
 void OuvertureNormale() {
   PumpPendingInput();
+  gDocumentVideEnAttente = false;
   if (FrontNonFloatingWindow() == nullptr && !IsShiftHeldOnDisplay()) {
     SetRecentsActifs(false);
     ReopenAutoloadWindows();
     SetRecentsActifs(true);
-    if (FrontNonFloatingWindow() == nullptr && IsCreeDocumentVide()) {
-      DocumentPartition* doc = CreeFenetreDocument(0);
-      if (doc != nullptr) {
-        if (ChargeModeleDansDocument(doc)) {
-          AfficheDocumentModele(doc, false);
-          MetAJourMenus();
-        } else {
-          FermeDocumentCache(doc);
-        }
-      }
-    }
+    if (IsOpenDocumentPending()) gDocumentVideEnAttente = true;
+    else OuvreDocumentVideDemarrage();
   }
   MetAJourPalettes();
   VaDossierDepart();
+}
+
+void OuvreDocumentVideSiRienOuvert() {
+  if (!gDocumentVideEnAttente) return;
+  gDocumentVideEnAttente = false;
+  // None of the files opened: the start's empty score after all.
+  OuvreDocumentVideDemarrage();
+  MetAJourPalettes();
 }
 
 const char* GetNomPeripheriquePCM() { return GetSoundOutputDeviceName(); }

@@ -37,6 +37,8 @@ void SetFileSelectorSetupPath();
 [[noreturn]] void DemarreMoteur();
 // The windows of the last run, else a new document from the last model.
 void OuvertureNormale();
+// After the files given at the start were opened: the empty score when none of them opened.
+void OuvreDocumentVideSiRienOuvert();
 // Reads the last model of the user's models folder, else "Piano.vor" of the start folder, into
 // the document; false when neither loads.
 bool ChargeModeleDansDocument(DocumentPartition* doc);

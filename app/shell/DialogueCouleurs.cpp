@@ -9,6 +9,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
 #include "engine/paths/Paths.h"
 #include "engine/hooks/Hooks.h"
@@ -147,6 +148,7 @@ bool Applique(DocumentPartition* doc, DialogPtr d, bool* applique) {
   ReglagesCouleurs& r = R();
   if (r.textes && SelectionContientTextes(score)) ChangeCouleurTextesSelection(score, r.couleurTextes);
   if (r.graphiques && AvecObjets(UnionSelectionGraphiques, score)) SetCouleurGraphiquesSelection(score, r.couleurGraphiques);
+  if (r.nuances && NuancesSelectionnees(score)) SetCouleurNuancesSelection(score, r.couleurNuances);
   const bool symboles = SelectionNonVide(score);
   bool ok = true;
   if (symboles) {

@@ -10,14 +10,19 @@
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
 
@@ -207,6 +212,85 @@ void TesteSortieMidi(int16_t slot, const int16_t choices[16]) {
   SetMidiAlwaysOpen(toujours);
 }
 
+struct LecteurTest {
+  DocumentPartition* doc;
+  PartitionHandle score;
+  PorteeHandle staff;
+};
+
+LecteurTest* CreeLecteurTest() {
+  DocumentPartition* doc = NouvelEnregistrementDocument();
+  if (doc == nullptr) return nullptr;
+  PartitionHandle score = NouvellePartition(doc);
+  PorteeHandle staff = score != nullptr ? CreePorteeAvecClef(score, TypePorteeNotation, 1, false) : nullptr;
+  if (staff == nullptr || NouvelInstrument(staff) == 0) {
+    LecteurTest temp{doc, score, nullptr};
+    LibereLecteurTest(new LecteurTest(temp));
+    return nullptr;
+  }
+  InstrumentRecord& r = (*score)->instruments[(*staff)->instrumentIndex];
+  r.source = FourCC("obsn");
+  r.port = 0;
+  doc->currentScore = score;
+  return new LecteurTest{doc, score, staff};
+}
+
+bool AjouteNoteLecteurTest(LecteurTest* player, int16_t pitch, int32_t duration, uint8_t velocity) {
+  if (player == nullptr || player->staff == nullptr || pitch < 0 || pitch > 127 || duration <= 0) return false;
+  PorteeHandle staff = player->staff;
+  const int32_t i = (*staff)->eventCount;
+  if (!InsereEvenement(staff, i)) return false;
+  EvenementRecord* e = reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i;
+  InitSymbole(e, pitch, duration);
+  e->velocity = velocity;
+  // The score holds whole 4/4 measures of the notes.
+  int32_t total = 0;
+  for (int32_t k = 0; k <= i; ++k) total += reinterpret_cast<EvenementRecord*>(*(*staff)->events)[k].duration;
+  const int16_t mesures = static_cast<int16_t>((total + 161279) / 161280);
+  if ((*player->score)->measureCount < mesures) {
+    AjouteMesuresFin(player->score, static_cast<int16_t>(mesures - (*player->score)->measureCount));
+    (*player->score)->measureCount = mesures;
+  }
+  return true;
+}
+
+PartitionHandle PartitionLecteurTest(LecteurTest* player) { return player != nullptr ? player->score : nullptr; }
+
+bool JoueLecteurTest(LecteurTest* player) { return player != nullptr && DemarreLecture(player->doc); }
+
+bool LecteurTestFini(LecteurTest* player) {
+  return player == nullptr || GetPartitionJouee() != player->score || GetEtatLecture().finAtteinte.load();
+}
+
+void LibereLecteurTest(LecteurTest* player) {
+  if (player == nullptr) return;
+  DocumentPartition* doc = player->doc;
+  if (player->score != nullptr && GetPartitionJouee() == player->score) StoppeLecture(0, 0);
+  delete player;
+  if (doc == nullptr) return;
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+}
+
+void TesteSortieDigit(const int16_t choices[16]) {
+  const TablesMateriel avant = SauveTablesMateriel();
+  AppliqueChoixPeripheriques(choices);
+  if (LecteurTest* lecteur = CreeLecteurTest()) {
+    bool pret = true;
+    for (int16_t note = 48; note <= 59 && pret; ++note) pret = AjouteNoteLecteurTest(lecteur, note, 20160, 64);
+    // Until the last note has played or a mouse button goes down; an output that stalls ends
+    // the test once the notes' time and five seconds have passed.
+    const uint32_t limite = TickCount() + static_cast<uint32_t>(12 * 250 * 60 / 1000 + 5 * 60);
+    if (pret && JoueLecteurTest(lecteur))
+      while (!LecteurTestFini(lecteur) && !Button() && TickCount() < limite) MicroSleep(60);
+    LibereLecteurTest(lecteur);
+  }
+  RestaureTablesMateriel(avant);
+}
+
+// Least form: the MIDI input's Test button is dimmed: the note-input dialog (1054) that it runs is
+//   missing.
 bool DialogueConfigHard() {
   ForceFermeSortiesMidi();
   DialogPtr d = OuvreDialog(kDialogueMateriel);
@@ -219,9 +303,7 @@ bool DialogueConfigHard() {
   MontreItem(d, kMatCache, false);
   SetValItem(d, kMatToujoursOuvert, GetMidiAlwaysOpen() ? 1 : 0);
   SetValItem(d, kMatResetControleurs, ResetControleursFinLecture() ? 1 : 0);
-  // The note-input dialog of the MIDI input's test is not built.
   ActiveItem(d, kMatTestEntree, 0);
-  ActiveItem(d, kMatTestDigit, 0);
   ChoixPeripheriquesActuels(gMat.choix);
   for (int16_t item : {int16_t(kMatSortieDigit), int16_t(kMatEntreeDigit), int16_t(kMatEntreeMidi), int16_t(kMatThru), int16_t(5), int16_t(6), int16_t(7)})
     DefAfficheItem(d, item, DessinePopupMateriel);
@@ -245,6 +327,8 @@ bool DialogueConfigHard() {
       SetRetardMidiIn(GetShortPotardItem(d, item));
     } else if (item >= kMatTest && item < kMatTest + kNbRangeesMateriel) {
       TesteSortieMidi(static_cast<int16_t>(gMat.premiere + item - kMatTest), gMat.choix);
+    } else if (item == kMatTestDigit) {
+      TesteSortieDigit(gMat.choix);
     } else if (item >= kMatAvance && item < kMatAvance + kNbRangeesMateriel) {
       DialogueReglagesMidiAvances(static_cast<int16_t>(gMat.premiere + item - kMatAvance));
     } else if (item == kMatToujoursOuvert || item == kMatResetControleurs) {

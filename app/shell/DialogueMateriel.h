@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/score/PorteeOps.h"
+
 // The kind of device list an entry of the device table chooses from (0 PCM outputs, 1 PCM
 // inputs, 3 readable ports, 2 writable ports).
 int16_t GenrePeripherique(int16_t entry);
@@ -20,3 +22,21 @@ void ChoixPeripheriquesActuels(int16_t choices[16]);
 bool DialogueConfigHard();
 // The row test: notes 60 to 71 on MIDI output slot (0 to 11) as its entry is chosen.
 void TesteSortieMidi(int16_t slot, const int16_t choices[16]);
+
+// The test player: a hidden one-staff score of the notes added, played through the score's
+// own play start (its staff's instrument on the synthesizer).
+struct LecteurTest;
+LecteurTest* CreeLecteurTest();
+// Appends a note (pitch, length in ticks, velocity); false when it could not be added.
+bool AjouteNoteLecteurTest(LecteurTest* player, int16_t pitch, int32_t duration, uint8_t velocity);
+// The player's hidden score.
+PartitionHandle PartitionLecteurTest(LecteurTest* player);
+// Starts the play; false when it does not start.
+bool JoueLecteurTest(LecteurTest* player);
+// The play has reached its end (or stopped).
+bool LecteurTestFini(LecteurTest* player);
+// Stops the play and frees the score.
+void LibereLecteurTest(LecteurTest* player);
+// The PCM output test: the twelve eighths 48 to 59 at velocity 64 on the output the choices
+// name, until their end or a mouse press; the tables are given back after.
+void TesteSortieDigit(const int16_t choices[16]);

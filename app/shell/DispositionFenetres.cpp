@@ -235,7 +235,8 @@ void PlaceElementsFenetreDocument(DocumentPartition* doc, const Rect* rIn, bool 
 
 bool RectIdealFenetreDocument(DocumentPartition* doc, Rect* out) {
   if (doc == nullptr || doc->window == nullptr || out == nullptr) return false;
-  const Rect a = RectBureau(doc->window);
+  // The desk less the palettes new windows avoid.
+  const Rect a = ZoneLibreBureau(doc->window);
   *out = a;
   if (NombrePanneaux(doc) > 1) return false;
   PartitionHandle score = doc->currentScore;
@@ -431,7 +432,7 @@ void DessineCoinPane(DialogPtr window, int16_t item) {
   }
   Rect r{};
   GetItemRect(window, item, &r);
-  DessineBouton(&r, 381, false, true);
+  DessineBouton(&r, doc->separationLaterale ? 380 : 381, false, true);
 }
 
 void DessineSeparateurVertical(DialogPtr window, int16_t item) { DessineSeparateur(window, item, true); }

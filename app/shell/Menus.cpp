@@ -119,6 +119,20 @@ bool EstFenetreListee(WindowPtr w) { return w->visible && GetMagicWindow(w) == k
 
 const RaccourciMenu* TableRaccourcis() { return kRaccourcis; }
 
+int16_t ItemFenetresOrdonne(int16_t n) {
+  if (n < 1 || n > 39) return n;
+  for (const auto& pair : kOrdreFenetres)
+    if (pair[0] == n) return pair[1];
+  return 0;
+}
+
+int16_t ItemFenetresRessource(int16_t item) {
+  if (item < 1 || item > 43) return item;
+  for (const auto& pair : kOrdreFenetres)
+    if (pair[1] == item && pair[0] != 0) return pair[0];
+  return 0;
+}
+
 void AjouteItemMenuApplication(MenuRecord* menu, const char* text, bool checked) {
   if (menu == nullptr || text == nullptr) return;
   AppendMenuItemTextUTF8(menu, text);

@@ -27,6 +27,12 @@ constexpr int16_t kNbRaccourcis = 95;
 
 typedef void (*RappelMenuProc)(int32_t choice);
 
+// The Windows menu's item, as the start orders it, of its resource item n (1 to 39): 0 for a
+// resource item that takes no place; other items keep their number.
+int16_t ItemFenetresOrdonne(int16_t n);
+// The resource item of an ordered Windows menu item (0 when none).
+int16_t ItemFenetresRessource(int16_t item);
+
 // Builds the menu bar from 'MBAR' 129; false when it is missing.
 bool InstalleMenus();
 // "Ctrl+" and the row's modifiers and key in text (32 bytes), its item's text in itemText (256

@@ -10,6 +10,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/palettes/PalettesUtilisateur.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/Commandes.h"
 #include "app/shell/Evenements.h"
@@ -313,6 +314,7 @@ void MetAJourChaqueFois(WindowPtr front) {
     for (int16_t item = 1; item < 44; item++)
       if (const int16_t id = PaletteDuMenu(item); id > 0) Coche(1006, item, IsPaletteOuverte(id));
   Active(141, 2, PalettesMasquees());
+  MetAJourMenusPalettesUtilisateur();
   MetAJourListeFenetres(front);
   DrawMenuBar();
 }
@@ -321,8 +323,7 @@ void MetAJourChaqueFois(WindowPtr front) {
 
 // Least form: the documents carry no display flags, display style, layout choice or score option
 //   word, so menus 150, 151, 152, 162 and items 4 and 5 of menu 139 keep their marks; staff items
-//   10, 16 and 29 of menu 1003, menu 1007 item 9 and menu 1003 item 8 are left as they are; the
-//   user palettes' items are not touched (they hold no shortcuts).
+//   10, 16 and 29 of menu 1003, menu 1007 item 9 and menu 1003 item 8 are left as they are.
 void MetAJourMenus() {
   if (GetMenuHandle(1000) == nullptr) return;
   PushPath("");

@@ -124,6 +124,30 @@ bool PapierEnregistrementImpression(Rect* paper, Rect* page) {
   return true;
 }
 
+// The file selector is a document-class window: the floating palettes are hidden while it runs.
+int16_t SelecteurOuverture(Point where, const char* prompt, const OSType* types, int16_t typeCount,
+                           StandardFileReply* reply, FileFilterProc filter, void* data) {
+  MontrePalettes(false);
+  const int16_t r = RunPlatformFileSelector(where, prompt, types, typeCount, reply, filter, data);
+  MontrePalettes(true);
+  return r;
+}
+
+int16_t SelecteurEnregistrement(Point where, const char* prompt, const char* defaultName, StandardFileReply* reply,
+                                FileFilterProc hook, void* data) {
+  MontrePalettes(false);
+  const int16_t r = FileSelectorSave(where, prompt, defaultName, reply, hook, data);
+  MontrePalettes(true);
+  return r;
+}
+
+int16_t SelecteurDossier(Point where, const char* prompt, StandardFileReply* reply, FileFilterProc hook, void* data) {
+  MontrePalettes(false);
+  const int16_t r = FileSelectorChooseFolder(where, prompt, reply, hook, data);
+  MontrePalettes(true);
+  return r;
+}
+
 // The toolkit's hooks and the file, settings and score-tool services.
 void InstalleHooksFichiersShell() {
   IxelAppHooks hooks{};
@@ -132,9 +156,9 @@ void InstalleHooksFichiersShell() {
   hooks.fillPrintablePage = FillPrintablePage;
   hooks.decodeImage = DecodePNGToOffscreen;
   hooks.virtualMemory = MemoireVirtuelle;
-  hooks.openFileDialog = RunPlatformFileSelector;
-  hooks.saveFileDialog = FileSelectorSave;
-  hooks.chooseFolderDialog = FileSelectorChooseFolder;
+  hooks.openFileDialog = SelecteurOuverture;
+  hooks.saveFileDialog = SelecteurEnregistrement;
+  hooks.chooseFolderDialog = SelecteurDossier;
   hooks.openFileTyped = FileSelectorOpenTyped;
   hooks.openFilesTyped = SelectorOpenFiles;
   hooks.saveFileTyped = SelectorSaveFile;

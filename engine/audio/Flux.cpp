@@ -253,35 +253,31 @@ int16_t LibereFlux(int16_t stream) {
   return 1;
 }
 
-int32_t LongueurFlux(int16_t stream) {
-  EntreeFlux* e = E(stream);
-  return e ? e->longueur : 0;
+namespace {
+
+// A field of a stream, 0 for a stream that is not open.
+template <class T>
+T ChampFlux(int16_t stream, T EntreeFlux::*champ) {
+  const EntreeFlux* e = E(stream);
+  return e ? e->*champ : T{};
 }
 
-int32_t FrequenceFlux(int16_t stream) {
-  EntreeFlux* e = E(stream);
-  return e ? e->frequence : 0;
-}
+}  // namespace
 
-int16_t BitsFlux(int16_t stream) {
-  EntreeFlux* e = E(stream);
-  return e ? e->bits : 0;
-}
+int32_t LongueurFlux(int16_t stream) { return ChampFlux(stream, &EntreeFlux::longueur); }
+
+int32_t FrequenceFlux(int16_t stream) { return ChampFlux(stream, &EntreeFlux::frequence); }
+
+int16_t BitsFlux(int16_t stream) { return ChampFlux(stream, &EntreeFlux::bits); }
 
 int16_t OctetsParEchantillonFlux(int16_t stream) {
   EntreeFlux* e = E(stream);
   return e ? static_cast<int16_t>(e->bits / 8) : 0;
 }
 
-int32_t PositionFlux(int16_t stream) {
-  EntreeFlux* e = E(stream);
-  return e ? e->position : 0;
-}
+int32_t PositionFlux(int16_t stream) { return ChampFlux(stream, &EntreeFlux::position); }
 
-int32_t EstEnMemoireFlux(int16_t stream) {
-  EntreeFlux* e = E(stream);
-  return e ? e->memoire : 0;
-}
+int32_t EstEnMemoireFlux(int16_t stream) { return ChampFlux(stream, &EntreeFlux::memoire); }
 
 int16_t FichierTemporaireFlux(int16_t stream) {
   EntreeFlux* e = E(stream);
@@ -565,6 +561,24 @@ int16_t DupliqueFlux(int16_t stream, int16_t share, int16_t close) {
 }
 
 // Least form: no progress display and no cancel; the stream is converted in one piece.
+namespace {
+
+constexpr int16_t kProgressionConversion = 9;
+constexpr int32_t kTailleTamponConversion = 4096;
+
+const RappelsProgressionFlux kDefautsProgression{
+    .debut = [](int16_t, int32_t) {}, .avance = [](int32_t) { return false; }, .fin = [] {}};
+RappelsProgressionFlux gProgression = kDefautsProgression;
+
+}  // namespace
+
+void InstalleRappelsProgressionFlux(const RappelsProgressionFlux& r) {
+  InstalleTableHooks(gProgression, r, kDefautsProgression);
+}
+TableHooks TableRappelsProgressionFlux() {
+  return {"RappelsProgressionFlux", &gProgression, &kDefautsProgression, sizeof(RappelsProgressionFlux)};
+}
+
 int16_t CvtFluxSR(int16_t stream, int32_t rate, int16_t bits) {
   EntreeFlux* s = E(stream);
   if (s == nullptr || OctetsDe(s) == 0 || rate <= 0 || (bits != 8 && bits != 16 && bits != 24 && bits != 32)) return 0;
@@ -572,36 +586,42 @@ int16_t CvtFluxSR(int16_t stream, int32_t rate, int16_t bits) {
   const int32_t ancienne = s->frequence > 0 ? s->frequence : rate;
   const int32_t longueur = s->longueur;
   const int32_t nouvelle = MulDivRound(longueur, rate, ancienne);
+  const int32_t morceau = std::max<int32_t>(1, kTailleTamponConversion / OctetsDe(s));
   const int16_t n = CreeFlux("CvtFluxSR", nouvelle, 1, rate, bits);
   if (n == 0) return 0;
   VerrouilleSon2();
-  bool ok = true;
-  std::vector<int32_t> valeurs;
-  try {
-    valeurs.resize(static_cast<size_t>(longueur));
-  } catch (...) {
-    ok = false;
-  }
+  gProgression.debut(kProgressionConversion, longueur);
+  bool ok = true, arret = false;
   const int32_t garde = E(stream)->position;
-  if (ok && longueur > 0) ok = ReadFlux32Pos(stream, 0, valeurs.data(), longueur) == longueur;
-  SetPosFlux(stream, garde);
-  if (ok && longueur > 0) {
-    if (rate != ancienne) {
-      int32_t k = 0;
-      Ptr p = ReechantillonneSon(valeurs.data(), longueur, ancienne, 32, true, rate, 32, &k);
+  std::vector<int32_t> valeurs(static_cast<size_t>(morceau));
+  // Chunk by chunk: each is resampled on its own and lands where the samples before it end.
+  int64_t ecrits = 0;
+  for (int32_t lus = 0; ok && !arret && lus < longueur;) {
+    const int32_t k = std::min(morceau, longueur - lus);
+    ok = ReadFlux32Pos(stream, lus, valeurs.data(), k) == k;
+    const int64_t cible = static_cast<int64_t>(MulDivRound(lus + k, rate, ancienne)) - ecrits;
+    if (ok && rate != ancienne) {
+      int32_t sortis = 0;
+      Ptr p = ReechantillonneSon(valeurs.data(), k, ancienne, 32, true, rate, 32, &sortis);
       ok = p != nullptr;
       if (ok) {
-        const int32_t w = std::min(k, nouvelle);
-        ok = WriteFlux32bPos(n, 0, reinterpret_cast<const int32_t*>(p), w) == w;
+        const int32_t w = static_cast<int32_t>(std::clamp<int64_t>(std::min<int64_t>(sortis, cible), 0, nouvelle - ecrits));
+        ok = WriteFlux32bPos(n, static_cast<int32_t>(ecrits), reinterpret_cast<const int32_t*>(p), w) == w;
+        ecrits += w;
         IxelDisposePtr(p);
       }
-    } else {
-      ok = WriteFlux32bPos(n, 0, valeurs.data(), longueur) == longueur;
+    } else if (ok) {
+      ok = WriteFlux32bPos(n, static_cast<int32_t>(ecrits), valeurs.data(), k) == k;
+      ecrits += k;
     }
+    lus += k;
+    arret = gProgression.avance(lus);
   }
-  if (ok) ok = Redimensionne(n, nouvelle) && SetPosFlux(n, 0) == 0;
+  SetPosFlux(stream, garde);
+  if (ok && !arret) ok = Redimensionne(n, nouvelle) && SetPosFlux(n, 0) == 0;
+  gProgression.fin();
   DeverrouilleSon2();
-  if (!ok) {
+  if (!ok || arret) {
     LibereFlux(n);
     return 0;
   }
@@ -644,7 +664,8 @@ void DetacheFluxPartition(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle staff = (*score)->staves[i];
-    if (staff == nullptr) continue;
+    // A sung staff's stream is the singing engine's while it runs.
+    if (staff == nullptr || ((*staff)->sung && ChantActif)) continue;
     EntreeFlux* e = E((*staff)->streamNumber);
     if (e == nullptr || e->memoire || e->fichier == 0) continue;
     const FichierTemporaire* t = GetSlotTemporaire(e->fichier);

@@ -58,6 +58,47 @@ int16_t AjouteRythme(PartitionHandle score, int16_t) {
   return n;
 }
 
+// Least form: the entry holds one track, a copy of the staff's events without their attached
+//   objects, and its bars and time signature; the pattern's variants and track instruments are not
+//   made.
+int16_t AjouteMotifRythme(PartitionHandle score, const char* name) {
+  const int16_t n = AjouteRythme(score, 0);
+  if (n >= 0) std::snprintf(GetRythme(score, n)->name, sizeof MotifRythme::name, "%s", name != nullptr ? name : "");
+  return n;
+}
+
+// Least form: the entry holds one track, a copy of the staff's events without their attached
+//   objects, and its bars and time signature; the pattern's variants and track instruments are not
+//   made.
+bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, int16_t measures, int16_t num,
+                        int16_t den) {
+  if (GetRythme(score, n) == nullptr || staff == nullptr) return false;
+  Handle evenements = nullptr;
+  if ((*staff)->events != nullptr && (*staff)->eventCount > 0) {
+    evenements = IxelHandToHand((*staff)->events, FourCC("T021"));
+    if (evenements == nullptr) return false;
+  }
+  Handle pistes = IxelNewHandleClear(static_cast<int32_t>(sizeof(VarianteMotif)), FourCC("Vari"));
+  if (pistes == nullptr) {
+    IxelDisposeHandle(evenements);
+    return false;
+  }
+  VarianteMotif& v = *reinterpret_cast<VarianteMotif*>(*pistes);
+  MotifRythme* r = GetRythme(score, n);
+  std::snprintf(v.name, sizeof v.name, "%s", r->name);
+  v.eventCount = evenements != nullptr ? (*staff)->eventCount : 0;
+  v.events = evenements;
+  // The staff's object table stays with the staff: the copies name no slot of it.
+  for (int32_t i = 0; i < v.eventCount; ++i) reinterpret_cast<EvenementRecord*>(*evenements)[i].objectSlot = -1;
+  LibereRythme(r);
+  r->variants = pistes;
+  r->variantCount = 1;
+  r->values[0] = measures;
+  r->values[1] = num;
+  r->values[2] = den;
+  return true;
+}
+
 int16_t ChercheRythme(PartitionHandle score, const char* name) {
   if (name == nullptr) return -1;
   for (int16_t i = 0; i < NbRythmes(score); ++i)
@@ -251,32 +292,16 @@ int16_t AjouteNuance(PorteeHandle staff) {
                            static_cast<int32_t>(sizeof(NuanceRecord)), FourCC("T172"));
 }
 
-// Least form: the entry is taken out of the list; its selection, the redraw and the flag's
-//   undo and envelope updates are left to the callers.
-void DeleteNuance(PorteeHandle staff, int16_t n, int16_t) {
-  if (staff == nullptr || *staff == nullptr || (*staff)->dynamics == nullptr) return;
-  const int16_t count = (*staff)->dynamicsCount;
-  const int32_t taille = static_cast<int32_t>(sizeof(NuanceRecord));
-  if (n < 0 || n >= count || IxelGetHandleSize((*staff)->dynamics) < count * taille) return;
-  NuanceRecord* d = reinterpret_cast<NuanceRecord*>(*(*staff)->dynamics);
-  std::memmove(d + n, d + n + 1, static_cast<size_t>(count - n - 1) * sizeof(NuanceRecord));
-  (*staff)->dynamicsCount = static_cast<int16_t>(count - 1);
-  if ((*staff)->dynamicsCount == 0) (*staff)->dynamics = IxelDisposeHandle((*staff)->dynamics);
-  else IxelSetHandleSize((*staff)->dynamics, (count - 1) * taille);
-}
-
 // Least form: do nothing.
 void NettoieAccordsPortee(PorteeHandle) {}
 // Least form: do nothing.
 bool RelieDiagrammesPortee(PorteeHandle) { return false; }
 void MajLigneAccordsPortee(PorteeHandle staff) { EngineMajLigneAccordsPortee(staff); }
 
-// Least form: plain block copies and frees; generation and refresh do nothing.
 Handle DupliqueNuances(PorteeHandle staff) {
   return staff ? IxelHandToHand((*staff)->dynamics, FourCC("ddyn")) : nullptr;
 }
 
-// Least form: plain block copies and frees; generation and refresh do nothing.
 void LibereNuances(PorteeHandle staff) {
   if (staff == nullptr) return;
   (*staff)->dynamics = IxelDisposeHandle((*staff)->dynamics);

@@ -20,6 +20,12 @@ int16_t NbRythmes(PartitionHandle score);
 MotifRythme* GetRythme(PartitionHandle score, int32_t n);
 // Appends a record of one 4/4 bar without a name or tracks; its index, -1 on failure.
 int16_t AjouteRythme(PartitionHandle score, int16_t option);
+// A new entry of the score's rhythm patterns with that name; its index, -1 on failure.
+int16_t AjouteMotifRythme(PartitionHandle score, const char* name);
+// Entry n takes the staff's events as its content, `measures` bars of num/den; false when
+// memory runs out (the entry then stays empty).
+bool RemplitMotifRythme(PartitionHandle score, int16_t n, PorteeHandle staff, int16_t measures, int16_t num,
+                        int16_t den);
 // Index of the rhythm with that name, -1 when none.
 int16_t ChercheRythme(PartitionHandle score, const char* name);
 // Target gets the source with copies of its tracks, events and their objects; false (target
@@ -59,8 +65,6 @@ int16_t AjouteDiagramme(PorteeHandle staff);
 // The staff's diagram count, bounded by the room of its block; 0 without one.
 int16_t NbDiagrammes(PorteeHandle staff);
 int16_t AjouteNuance(PorteeHandle staff);
-// Removes dynamic n from the staff's list; the list freed when it empties.
-void DeleteNuance(PorteeHandle staff, int16_t n, int16_t flag);
 // Sorts the staff's diagrams by AreaLeft, then AreaTop, then AreaBottom.
 void TrieDiagrammes(PorteeHandle staff);
 // Removes the staff's chord definitions marked as no longer in use.

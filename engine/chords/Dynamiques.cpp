@@ -65,9 +65,6 @@ float GetTempoCentiemes(PorteeHandle staff, int16_t i) { return GetTempoCentieme
 
 void SetTempoCentiemes(PorteeHandle staff, int16_t i, float tempo) { SetTempoCentiemes(MarqueTempo(staff, i), tempo); }
 
-// Least form: does nothing; the dynamics keep their positions.
-void EchelleDynamiquesPortee(PorteeHandle, float) {}
-
 int32_t CategorieNuance(int32_t kind) {
   if (kind == 0) return 0;
   if (kind <= 2) return 2;

@@ -30,5 +30,3 @@ void SetTempoCentiemes(PorteeHandle staff, int16_t i, float tempo);
 // 3 octave shifts (18-21), 4 tempo marks (22), 5 kinds 23 and 24.
 int32_t CategorieNuance(int32_t kind);
 
-// Multiplies the positions of the staff's dynamics by the factor.
-void EchelleDynamiquesPortee(PorteeHandle staff, float factor);

@@ -1,8 +1,33 @@
 #include "engine/chords/SelectionObjets.h"
 
-// Least form: add nothing (dynamics keep no selection flag; the diagrams' selected flag of
-//   `SetDiagrammeSelectionne` is not read).
-void UnionSelectionNuances(PartitionHandle, LongRect*) {}
-// Least form: add nothing (dynamics keep no selection flag; the diagrams' selected flag of
-//   `SetDiagrammeSelectionne` is not read).
+#include <algorithm>
+
+#include "engine/stream/Stream.h"
+#include "engine/score/Score.h"
+#include "toolkit/memory/IxelMemory.h"
+
+void UnionSelectionNuances(PartitionHandle score, LongRect* rect) {
+  if (score == nullptr || rect == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle s = (*score)->staves[k];
+    if ((*s)->dynamics == nullptr) continue;
+    const int32_t tenus = IxelGetHandleSize((*s)->dynamics) / static_cast<int32_t>(sizeof(NuanceRecord));
+    const int32_t n = std::clamp<int32_t>((*s)->dynamicsCount, 0, tenus);
+    const auto* d = reinterpret_cast<const NuanceRecord*>(*(*s)->dynamics);
+    for (int32_t i = 0; i < n; ++i) {
+      if (!d[i].IsSelected || d[i].Etat == 1) continue;
+      const int32_t debut = d[i].AreaLeft, fin = d[i].AreaRight;
+      if (rect->left > rect->right) {
+        *rect = LongRect{debut, fin, k, k};
+        continue;
+      }
+      rect->left = std::min(rect->left, debut);
+      rect->right = std::max(rect->right, fin);
+      rect->top = std::min<int32_t>(rect->top, k);
+      rect->bottom = std::max<int32_t>(rect->bottom, k);
+    }
+  }
+}
+
+// Least form: adds nothing (the diagrams' selected flag of `SetDiagrammeSelectionne` is not read).
 void UnionSelectionDiagrammes(PartitionHandle, LongRect*) {}

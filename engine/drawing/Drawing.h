@@ -50,4 +50,5 @@
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/drawing/TempsAudio.h"
 #include "engine/drawing/TextesDessin.h"
+#include "engine/drawing/ChoixSouris.h"
 #include "engine/drawing/ZonePartition.h"

@@ -2,6 +2,7 @@
 //
 // Public headers of engine/dynamics/:
 //   Dynamics.h
+//   ObjetsNuances.h
 #pragma once
 
 #include <cstdint>
@@ -41,3 +42,5 @@ bool SuitDeplacementObjets(DocumentPartition* doc, int32_t edges, int16_t angle,
 // Each object of the staff whose rectangle no longer meets the staff's goes to the staff under
 // its rectangle's top-left corner, until none moves; the number of moves.
 int32_t RangeObjetsSousPortees(DocumentPartition* doc, PorteeHandle staff, const OpsObjetsSuivis& ops);
+
+#include "engine/dynamics/ObjetsNuances.h"

@@ -306,7 +306,9 @@ int32_t ChercheActionMesure(PartitionHandle score, int32_t from, int32_t bar) {
   if (score == nullptr) return -1;
   for (int32_t i = std::max(from, 0); i < NbActions(score); ++i) {
     const ActionMesure& a = Liste(score)[i];
-    if (a.Bar == bar || (a.Bar == bar - 1 && a.BarlinePosition == 3)) return i;
+    // The bar's own actions at its start (positions 0 to 2), the previous bar's at its end.
+    const bool debut = a.Bar == bar && a.BarlinePosition >= 0 && a.BarlinePosition <= 2;
+    if (debut || (a.Bar == bar - 1 && a.BarlinePosition == 3)) return i;
   }
   return -1;
 }

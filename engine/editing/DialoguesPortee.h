@@ -53,6 +53,9 @@ bool DialogueChoixSortie(OSType* device, int32_t* port);
 // The assignment dialog (1031) on the document's current score; true when something was
 // assigned.
 bool DialogueAssignationInstruments(DocumentPartition* doc);
+// The metronome dialog (1030) on the document's current score: on/off, the click mode, the
+// bell and click notes, and their instruments through the instrument dialog; true on OK.
+bool DialogueMetronome(DocumentPartition* doc);
 // The output column of a staff: the port's name, and for a MIDI port its channel, program,
 // bank (when set) and key (when not 0).
 void TexteSortiePortee(PorteeHandle staff, char* out, int32_t size);

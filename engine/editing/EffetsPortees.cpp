@@ -207,3 +207,9 @@ void RestaureAncragesFX(PartitionHandle score, int16_t mode) {
     }
   }
 }
+
+// Least form: clears the kind and the sixteen values of the effect-processor block (the effect
+//   processor's own record is missing).
+void InitialiseBlocEffets(ProcesseurFX* block) {
+  if (block != nullptr) *block = ProcesseurFX{};
+}

@@ -169,9 +169,14 @@ void DessineTexteEntete(const char* text, const TextStyle* style, const Rect* bo
   IxelTextSizeF(DocToScreenF(style->size > 0 ? style->size : 12));
   TextFace(style->face);
   RGBForeColor(&style->color);
+  // The texts are UTF-8 ("\xC2\xA9 $Y <name>"); the port draws the program's bytes.
   const char* plain = StyledTextPlainPart(text);
-  const size_t n = std::min<size_t>(std::strlen(plain), INT16_MAX);
-  DessineTexteRect(plain, static_cast<int16_t>(n), box, justification, 0);
+  int32_t n = 0;
+  char* roman = UTF8TextToMacRoman(plain, 0, static_cast<int32_t>(std::strlen(plain)), &n);
+  const char* t = roman != nullptr ? roman : plain;
+  if (roman == nullptr) n = static_cast<int32_t>(std::strlen(plain));
+  DessineTexteRect(t, static_cast<int16_t>(std::min<int32_t>(n, INT16_MAX)), box, justification, 0);
+  ReleaseConvertedString(roman);
 }
 
 }  // namespace
@@ -378,38 +383,6 @@ void DessineEnteteOuPied(DocumentPartition* doc, const PageHeader* record, int16
                                                                INT16_MAX)));
     Line(largeur, 0);
   }
-}
-
-void InitEnteteOuPied(PageHeader* record, bool isFooter) {
-  if (record == nullptr) return;
-  record->kind = isFooter ? 1 : 0;
-  int16_t times = 0;
-  GetIDFontSelonNom("Times", &times, nullptr);
-  record->LeftTextStyle = record->RightTextStyle = TextStyle{times, 3, 10, RGBColor{0, 0, 0}, 0};
-  record->MiddleTextStyle = TextStyle{times, 0, 12, RGBColor{0, 0, 0}, 0};
-  record->LeftMargin = record->RightMargin = record->VerticalMargin = 60;
-  if (!isFooter) {
-    record->DontPrintOnFirstPage = 1;
-    return;
-  }
-  std::snprintf(record->MiddleTextString, sizeof record->MiddleTextString, "%s", "\xC2\xA9 $Y <name>");
-  RemplaceNomUtilisateur(record->MiddleTextString, sizeof record->MiddleTextString);
-  std::snprintf(record->RightTextString, sizeof record->RightTextString, "%s", "$Q");
-  record->AlternateOddEven = 1;
-}
-
-void RemplaceNomUtilisateur(char* text, int32_t size) {
-  if (text == nullptr || size <= 0 || std::strstr(text, "<name") == nullptr) return;
-  char nom[256 * 3 + 1];
-  std::snprintf(nom, sizeof nom, "%s", GetNomProprietaire());
-  MacRomanToUTF8InPlace(nom);
-  // Replaced into a copy and cut to the text's room (the name can be longer than "<name>").
-  std::string t(text, strnlen(text, static_cast<size_t>(size)));
-  for (size_t at = t.find("<name>"); at != std::string::npos; at = t.find("<name>", at + std::strlen(nom)))
-    t.replace(at, 6, nom);
-  const size_t n = std::min(t.size(), static_cast<size_t>(size) - 1);
-  std::memcpy(text, t.data(), n);
-  text[n] = 0;
 }
 
 namespace {

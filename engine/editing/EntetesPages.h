@@ -19,11 +19,6 @@ char* RemplaceCodesEntete(DocumentPartition* doc, const char* text, int16_t firs
 void DessineEnteteOuPied(DocumentPartition* doc, const PageHeader* record, int16_t first, int16_t page,
                          int16_t pageCount, int16_t viewPage, int16_t viewPageCount, const Rect* box);
 
-// The defaults of a header or footer; the texts a default does not name are left as they are.
-void InitEnteteOuPied(PageHeader* record, bool isFooter);
-// Every "<name>" of the text (at most `size` bytes with its zero) becomes the owner name in
-// UTF-8; what would not fit is cut.
-void RemplaceNomUtilisateur(char* text, int32_t size);
 
 // The record as a block of the settings file being written, opened by the section key.
 bool EcritEnteteOuPied(const char* sectionKey, const PageHeader* record);

@@ -154,7 +154,7 @@ int32_t RecalculeApresChangementSignature(PartitionHandle score, int16_t, const 
     int32_t courante = (*staff)->gridSubdivision;
     int32_t s = CalculeSubdivisionPortee(staff, courante);
     if (s > 0 && courante % s != 0) {
-      (*staff)->gridSubdivision = static_cast<int16_t>(s);
+      (*staff)->gridSubdivision = (*staff)->fichier.DefaultDrumDivision = static_cast<int16_t>(s);
       ReconstruitEvenements(staff, TypePorteeBatterie);
       change = true;
     }

@@ -34,6 +34,10 @@ void PrepareVisite(PorteeHandle staff, int32_t first, int32_t end, bool selectio
   }
 }
 
+void EffaceVisite(PorteeHandle staff) {
+  for (int32_t i = 0; i < Nb(staff); ++i) Evts(staff)[i].marks = static_cast<uint8_t>(Evts(staff)[i].marks & ~MarqueVisite);
+}
+
 // With selectionSeule, symbols a callback inserted (never selected) are not visited.
 int32_t ProchainNonVisite(PorteeHandle staff, int32_t from, bool selectionSeule = false) {
   for (int32_t i = std::max(from, 0); i < Nb(staff); ++i) {
@@ -69,6 +73,7 @@ bool ForEachSelectedSymbolOfScore(PartitionHandle score, ActionSymbole action, F
         Appelle(i);
         if (Nb(staff) < 1) break;
       }
+      EffaceVisite(staff);
     } else {
       for (int32_t i = 0; i < Nb(staff); ++i)
         if (SymboleMarqueSelection(staff, i)) Appelle(i);
@@ -109,6 +114,7 @@ bool ForEachSelectedSymbol(PartitionHandle score, ActionSymbole action, FinActio
         while (h > 0 && (h >= Nb(staff) || (Evts(staff)[h].flags & EvtChaine))) --h;
         h = std::max(h, 0);
       }
+      EffaceVisite(staff);
     } else {
       // First symbol first: the reading callbacks keep the first value they meet.
       for (int32_t n = first; n < end && n < Nb(staff); ++n) {

@@ -11,12 +11,6 @@
 
 namespace {
 
-NuanceRecord* Nuance(PorteeHandle staff, int16_t n) {
-  if (staff == nullptr || (*staff)->dynamics == nullptr || n < 0 || n >= (*staff)->dynamicsCount) return nullptr;
-  if (IxelGetHandleSize((*staff)->dynamics) < (n + 1) * static_cast<int32_t>(sizeof(NuanceRecord))) return nullptr;
-  return reinterpret_cast<NuanceRecord*>(*(*staff)->dynamics) + n;
-}
-
 DiagrammePortee* Diagramme(PorteeHandle staff, int16_t n) {
   if (n < 0 || n >= NbDiagrammes(staff)) return nullptr;
   return reinterpret_cast<DiagrammePortee*>(*(*staff)->chordDiagrams) + n;
@@ -65,22 +59,6 @@ void SetAire(PorteeHandle staff, T* d, const LongRect* rect) {
 }
 
 }  // namespace
-
-// Least form: the area fields as they stand, like the effect objects; the extent of the drawn
-//   glyphs and text is not measured.
-void GetRectNuance(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out) {
-  RectAire(staff, Nuance(staff, n), out);
-}
-
-void SetRectNuance(PorteeHandle staff, int16_t n, const LongRect* rect) {
-  SetAire(staff, Nuance(staff, n), rect);
-}
-
-// Least form: does nothing; dynamics keep no selection flag.
-void SetEtatSelectNuance(PorteeHandle, int16_t, uint8_t) {}
-
-// Least form: no editor; nothing changes (false).
-bool EditeNuance(PartitionHandle, PorteeHandle, int16_t, int16_t) { return false; }
 
 // Least form: the area fields as they stand, like the effect objects; the extent of the drawn
 //   glyphs and text is not measured.

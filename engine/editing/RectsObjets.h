@@ -1,5 +1,5 @@
-// Dynamics and chord diagrams of a staff as free-standing objects: their rectangles in the
-// view, their selection, deletion and editors, and the names of the loaded chord table.
+// Chord diagrams of a staff as free-standing objects: their rectangles in the view, their
+// deletion and editor, and the names of the loaded chord table.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,6 @@
 #include "engine/score/PorteeOps.h"
 
 // Ticks across, points from the staff frame's top down; empty outside the list.
-void GetRectNuance(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out);
-void SetRectNuance(PorteeHandle staff, int16_t n, const LongRect* rect);
-void SetEtatSelectNuance(PorteeHandle staff, int16_t n, uint8_t state);
-// The editor of dynamics n; true when it changed it.
-bool EditeNuance(PartitionHandle score, PorteeHandle staff, int16_t n, int16_t option);
-
 void GetRectDiagramme(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out);
 void SetRectDiagramme(PorteeHandle staff, int16_t n, const LongRect* rect);
 // Removes diagram n from the staff's list; the list freed when it empties.

@@ -206,7 +206,8 @@ bool Parcourt(DocumentPartition* doc, const Transformation& t) {
     // Tidy the staff, also after a failure.
     if ((*staff)->kind == TypePorteeBatterie || (*staff)->kind == TypePorteePianoRoll) {
       int32_t subdivision = CalculeSubdivisionPortee(staff, (*staff)->gridSubdivision);
-      if (subdivision > 0) (*staff)->gridSubdivision = static_cast<int16_t>(subdivision);
+      if (subdivision > 0)
+        (*staff)->gridSubdivision = (*staff)->fichier.DefaultDrumDivision = static_cast<int16_t>(subdivision);
     }
     AjusteSilencesMesure(staff, nullptr);
     if (premier >= 0) {

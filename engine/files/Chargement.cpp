@@ -12,6 +12,7 @@
 #include "engine/paths/Paths.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/samples/Samples.h"
@@ -110,13 +111,11 @@ int32_t TypeDeFichier(const char* path) {
 
 // Least form: detection, the open dialog (every kind offered), the native reader
 //   (engine/files/DocumentFichier.h), the readers installed with `InstalleLecteurFormat` and the
-//   recent-files list; the instruments' outputs, the engraver and measure-count steps, the script
-//   hook "OnLoad", the staff-file reader (kind 25) and the audio and script imports are missing.
+//   recent-files list; the engraver and measure-count steps, the script hook "OnLoad", the staff-file reader (kind 25) and the audio and script imports are missing.
 //   `ChargeDocumentSansPrefs` and `RechargeSonsManquants` are not written.
 bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool interactive, int32_t kind,
             void* scriptData, bool keepInstrumentOutputs, bool fitWindow) {
   (void)scriptData;
-  (void)keepInstrumentOutputs;
   if (doc == nullptr) return false;
   doc->loading = 1;
   NoteDocumentSauve(doc);
@@ -177,7 +176,9 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   }
   if (ouvert) CloseFile();
   RetablitEtatFlux(&garde);
-  // The instruments take the sounds of the installed bank; MIDI files' as MIDI programs.
+  // The instruments take the outputs present here, then the sounds of the installed bank
+  // (MIDI files' as MIDI programs).
+  if (ok && !keepInstrumentOutputs) AppliqueInstruments(doc, !interactive);
   if (ok) AdapteSonsInstruments(doc, kind == 4 || kind == 5 || kind == 7, false);
   const bool natif = kind == kFichierPartition || kind == kFichierExport || kind == kFichierSauvegarde;
   if (ok && natif && doc->fichier.undoMode == 2) Rappels().litHistoriqueFichier(doc);
@@ -193,7 +194,8 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
 
 bool OuvreDocumentFichier(DocumentPartition* doc, const char* path) {
   if (doc == nullptr) return false;
-  if (!OnLoad(doc, path, -1, true, kFichierInconnu, nullptr, false, true)) return false;
+  // An opened score keeps its instruments' outputs.
+  if (!OnLoad(doc, path, -1, true, kFichierInconnu, nullptr, true, true)) return false;
   FinaliseOuvertureDocument(doc, ReglagesGeneraux().IsAutoSizeWindow != 0, 0, false);
   AppliqueModeVueForce(doc);
   return true;

@@ -569,6 +569,7 @@ bool LitPartitions(DocumentPartition* doc, int16_t n) {
     ReadPartition(doc, score, graphiques);
     InvalideCalculsPartition(score, 0xFFFF);
     if (GetReadVersion() < 768) ConvertitAvant768(score);
+    ConvertitPorteeTempoAncienne(score);
     LibereTableTempoPartition(score);
     ConstruitTableTempo(score);
     RecalculePartition(score, 0xFFFF);
@@ -903,6 +904,13 @@ bool WriteNativeScore(DocumentPartition* doc, bool exportVariant, int16_t audioC
     if (!Rappels().question(659, nullptr)) return false;
     doc->fichier.olderVersionAccepted = 1;
   }
+  // Staves are numbered as a load numbers them, so that the file reads back as written.
+  PartitionHandle courante = doc->currentScore;
+  for (int16_t i = 0; i < doc->scoreCount; ++i) {
+    doc->currentScore = doc->scores[i];
+    RenumeroteIdsPortees(doc);
+  }
+  doc->currentScore = courante;
   // Unreferenced linked graphic objects go; references become list positions.
   RenumeroteGraphiquesPartition(doc->currentScore, true);
   const int32_t avant = SetWriteVersion(version);

@@ -57,7 +57,7 @@ bool EcritContenu(InstrumentRecord* ins, const char* description, int32_t coding
   enregistrements::EcritOctet(ins->IsCustomFXProcessor);
   if (ins->IsCustomFXProcessor) WriteProcesseurFX(&ins->FXProcessor);
   EcritReglagesSon(ins);
-  const bool zones = ins->sons.nbZones > 0;
+  const bool zones = ins->sons.modele.NumberOfDigitalSounds > 0;
   enregistrements::EcritOctet(zones ? 1 : 0);
   if (!zones) return true;
   const uint8_t present = ins->sons.present;

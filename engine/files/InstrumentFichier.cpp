@@ -53,7 +53,7 @@ bool DecalageAncien(int32_t version, const InstrumentRecord* ins) {
 }
 
 bool AEchantillons(const InstrumentRecord* ins) {
-  for (int32_t i = 0; i < ins->sons.nbZones && i < kZonesSonsMax; ++i)
+  for (int32_t i = 0; i < ins->sons.modele.NumberOfDigitalSounds && i < kZonesSonsMax; ++i)
     if (ins->sons.echantillons[i] != nullptr) return true;
   return false;
 }
@@ -304,10 +304,10 @@ void ReadReglagesSonInstrument(InstrumentRecord* ins) {
 
 bool WriteEchantillonInstrument(const InstrumentRecord* ins, bool exportVariant, int32_t coding) {
   const SonsNumeriques& s = ins->sons;
-  const int32_t zones = std::clamp<int32_t>(s.nbZones, 0, kZonesSonsMax);
+  const int32_t zones = std::clamp<int32_t>(s.modele.NumberOfDigitalSounds, 0, kZonesSonsMax);
   bool options = s.LayerType != 0 || zones >= 64;
   for (int32_t i = 0; i < zones && !options; ++i)
-    options = s.zones[i].options[0] || s.zones[i].options[1] || s.zones[i].options[2];
+    options = s.modele.zones[i].Layer || s.modele.zones[i].IsDecayWaitForLoop || s.modele.zones[i].LogDecayRatio;
   const int16_t version = options ? 1024 : 768;
   const bool present = exportVariant || s.present;
   const int32_t n = (present && !exportVariant && !AEchantillons(ins)) ? 0 : zones;
@@ -326,11 +326,12 @@ bool WriteEchantillonInstrument(const InstrumentRecord* ins, bool exportVariant,
   if (version == 1024) WriteBlock(&s.LayerType, kOctetsCouches);
   WriteShort(static_cast<int16_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    const ZoneSon& z = s.zones[i];
-    for (int16_t v : z.valeurs) WriteShort(v);
-    WriteShort(static_cast<int16_t>(z.valeur32));
+    const ZoneTemplate& z = s.modele.zones[i];
+    for (int16_t v : {z.AttackSpeed, z.DecaySpeed, z.ReleaseSpeed, z.IsInfiniteLoop}) WriteShort(v);
+    WriteShort(static_cast<int16_t>(z.AttackSize));
     if (version == 1024) {
-      WriteBlock(z.options, sizeof z.options);
+      const uint8_t options[3] = {z.Layer, z.IsDecayWaitForLoop, static_cast<uint8_t>(z.LogDecayRatio)};
+      WriteBlock(options, sizeof options);
       EcritOctet(0);
     }
   }
@@ -344,6 +345,8 @@ bool ReadEchantillonInstrument(InstrumentRecord* ins) {
   SonsNumeriques& s = ins->sons;
   LibereEchantillonsInstrument(ins);
   s = SonsNumeriques{};
+  s.modele.reference = -1;
+  for (ZoneTemplate& z : s.modele.zones) z = ZoneTemplateVide();
   int16_t version = ReadShort();
   if (version != 257 && version != 512 && version != 768 && version != 1024) {
     IxelCollapse("ReadEchantillonInstrument : unknown sample block version %d", version);
@@ -365,32 +368,44 @@ bool ReadEchantillonInstrument(InstrumentRecord* ins) {
     if (version == 1024) ReadBlock(&s.LayerType, kOctetsCouches);
     int16_t n = ReadShort();
     if (!CompteAccepte(n, kZonesSonsMax, version == 1024 ? 14 : 10, kLecteur)) return false;
-    s.nbZones = n;
+    s.modele.NumberOfDigitalSounds = n;
     for (int32_t i = 0; i < n; ++i) {
-      ZoneSon& z = s.zones[i];
-      for (int16_t& v : z.valeurs) v = ReadShort();
-      z.valeur32 = ReadShort();
+      ZoneTemplate& z = s.modele.zones[i];
+      // The zone is packed: its fields are set one by one, never through pointers.
+      z.AttackSpeed = ReadShort();
+      z.DecaySpeed = ReadShort();
+      z.ReleaseSpeed = ReadShort();
+      z.IsInfiniteLoop = ReadShort();
+      z.AttackSize = ReadShort();
       if (version == 1024) {
-        ReadBlock(z.options, sizeof z.options);
+        uint8_t options[3] = {};
+        ReadBlock(options, sizeof options);
+        z.Layer = options[0];
+        z.IsDecayWaitForLoop = options[1];
+        z.LogDecayRatio = static_cast<int8_t>(options[2]);
         SkipBytes(Octet());
       }
     }
   } else {
     const int32_t n = version == 257 ? 6 : 12;
-    s.nbZones = static_cast<int16_t>(n);
+    s.modele.NumberOfDigitalSounds = static_cast<int16_t>(n);
     int16_t commun[3] = {};
     if (version == 257) {
       for (int16_t& v : commun) v = ReadShort();
       SkipBytes(32);
     }
     for (int32_t i = 0; i < n; ++i) {
-      ZoneSon& z = s.zones[i];
-      z.valeurs[0] = 9999;
-      for (int k = 0; k < 3; ++k) z.valeurs[k + 1] = version == 257 ? commun[k] : ReadShort();
+      ZoneTemplate& z = s.modele.zones[i];
+      z.AttackSpeed = 9999;
+      int16_t v[3];
+      for (int k = 0; k < 3; ++k) v[k] = version == 257 ? commun[k] : ReadShort();
+      z.DecaySpeed = v[0];
+      z.ReleaseSpeed = v[1];
+      z.IsInfiniteLoop = v[2];
     }
   }
   if (!s.present) return true;
-  for (int32_t i = 0; i < s.nbZones; ++i)
+  for (int32_t i = 0; i < s.modele.NumberOfDigitalSounds; ++i)
     if (!LitEchantillon(&s.echantillons[i])) return false;
   return true;
 }

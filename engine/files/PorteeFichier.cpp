@@ -142,7 +142,9 @@ void EcritEntete(PorteeHandle staff, int32_t v) {
   }
   EcritOctet(s->barNumbering.type);
   EcritOctet(s->fichier.InChordGrid);
-  EcritOctet(s->fichier.AutoChordNumberOfNotes);
+  // Written as the reader takes it: fewer than three notes count as three.
+  const uint8_t notes = s->fichier.AutoChordNumberOfNotes;
+  EcritOctet(notes <= 2 || notes > 127 ? 3 : notes);
 }
 
 void EcritAccords(const ReglagesFichierPortee& f, int32_t v) {
@@ -497,6 +499,8 @@ void LitApparence(PorteeHandle staff, int32_t v) {
     f.ShapeNoteType = Octet();
   }
   f.DefaultDrumDivision = ReadShort();
+  // The grid's copy of the staff's subdivision (0: not chosen, the grid keeps its own).
+  if (f.DefaultDrumDivision > 0 && f.DefaultDrumDivision <= 64) (*staff)->gridSubdivision = f.DefaultDrumDivision;
   const int16_t hauteur = BorneHauteurPortee(ReadShort());
   int16_t base = (*staff)->baseLine;
   if (v >= 769) {

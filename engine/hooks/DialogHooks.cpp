@@ -12,6 +12,7 @@ bool SansTitres(DocumentPartition*, int16_t) { return false; }
 bool SansEffetsPortee(PartitionHandle, PorteeHandle, int16_t) { return false; }
 bool SansReglage(ParamsReglageMesure*) { return false; }
 bool SansGraphisme(DocumentPartition*, int16_t, int16_t, int16_t, int16_t) { return false; }
+bool SansMarqueTempo(PartitionHandle, NuanceRecord*) { return false; }
 
 const DialogHooks kDefauts = {
     .styleTexte = SansStyle,
@@ -24,6 +25,7 @@ const DialogHooks kDefauts = {
     .titresGroupe = SansTitres,
     .reglageMesure = SansReglage,
     .reglagesGraphiques = SansGraphisme,
+    .marqueTempo = SansMarqueTempo,
 };
 
 // Stays across resets: installed once by the shell.

@@ -13,6 +13,7 @@ struct OptionsTexteDialogue;
 struct DialogueTexteStyle;
 struct TERec;
 struct ParamsReglageMesure;
+struct NuanceRecord;
 
 // Members left out of an initialiser are null (the default).
 struct DialogHooks {
@@ -39,6 +40,9 @@ struct DialogHooks {
   // (mark: the mark shown, -1 none); true when confirmed.
   bool (*reglagesGraphiques)(DocumentPartition* doc, int16_t staffIndex, int16_t entry, int16_t tab,
                              int16_t mark) = nullptr;
+  // The tempo-mark dialog on a record (with the progressive change, the extent fitted to the
+  // text); true when confirmed.
+  bool (*marqueTempo)(PartitionHandle score, NuanceRecord* mark) = nullptr;
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

@@ -114,6 +114,9 @@ const EngineHooks kDefauts = {
     .supprimeChangementsSelection = [](PartitionHandle) {},
     .copieReglagesSelection = [](PartitionHandle) {},
     .colleReglages = [](PartitionHandle) -> int32_t { return 0; },
+    .copieNuances = [](PartitionHandle) {},
+    .colleNuances = [](PartitionHandle) -> int32_t { return 0; },
+    .supprimeNuancesSelection = [](PartitionHandle) {},
     .ajouteRappelsNuances = [](PartitionHandle) {},
     .dialogueEffetPlage = [](PartitionHandle score, Handle list, int32_t n) {
       return GetDialogHooks().effetFX(score, list, n);
@@ -189,6 +192,9 @@ void EngineOuvrePageAide(const char* page) { gHooks.ouvrePageAide(page); }
 void EngineSupprimeChangementsSelection(PartitionHandle score) { gHooks.supprimeChangementsSelection(score); }
 void EngineCopieReglagesSelection(PartitionHandle score) { gHooks.copieReglagesSelection(score); }
 int32_t EngineColleReglages(PartitionHandle score) { return gHooks.colleReglages(score); }
+void EngineCopieNuances(PartitionHandle score) { gHooks.copieNuances(score); }
+int32_t EngineColleNuances(PartitionHandle score) { return gHooks.colleNuances(score); }
+void EngineSupprimeNuancesSelection(PartitionHandle score) { gHooks.supprimeNuancesSelection(score); }
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail) { gHooks.setDetailEtape(doc, detail); }
 // Least form: through the engine hooks, which the script layer does not fill yet (no script is
 //   stopped).

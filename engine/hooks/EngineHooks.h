@@ -139,6 +139,11 @@ struct EngineHooks {
   void (*supprimeChangementsSelection)(PartitionHandle score);
   void (*copieReglagesSelection)(PartitionHandle score);
   int32_t (*colleReglages)(PartitionHandle score);
+  // The dynamics of the selection (their clipboard entry): put on the scrap, pasted (the count
+  // pasted), deleted. Defaults: nothing done, 0.
+  void (*copieNuances)(PartitionHandle score);
+  int32_t (*colleNuances)(PartitionHandle score);
+  void (*supprimeNuancesSelection)(PartitionHandle score);
   // A score read from a file older than version 2304: after each jump of its played order
   // the level in force is restated by a mark. Default: nothing.
   void (*ajouteRappelsNuances)(PartitionHandle score);
@@ -186,6 +191,9 @@ void EngineOuvrePageAide(const char* page);
 void EngineSupprimeChangementsSelection(PartitionHandle score);
 void EngineCopieReglagesSelection(PartitionHandle score);
 int32_t EngineColleReglages(PartitionHandle score);
+void EngineCopieNuances(PartitionHandle score);
+int32_t EngineColleNuances(PartitionHandle score);
+void EngineSupprimeNuancesSelection(PartitionHandle score);
 void EngineSetDetailEtape(DocumentPartition* doc, const char* detail);
 void KillScriptOnScoreChange();
 void EngineEnvoiePedale(PorteeHandle staff, int16_t level);

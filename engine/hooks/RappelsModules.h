@@ -15,6 +15,7 @@ struct ItemMiseEnPage;
 struct PageHeader;
 struct PageSetup;
 struct PortRecord;
+struct ProcesseurFX;
 
 // ---- Undo steps (engine/editing/EtapesAnnulation)
 // What the steps need of playback, singing, views and redrawing. Defaults do nothing
@@ -132,6 +133,17 @@ struct RappelsProgression {
 void InstalleRappelsProgression(const RappelsProgression& rappels);
 TableHooks TableRappelsProgression();
 
+// ---- The progress of the sample streams' long operations (engine/audio/Flux)
+// The progress indicator as the streams reach it (defaults: nothing shown, never stopped).
+struct RappelsProgressionFlux {
+  void (*debut)(int16_t message, int32_t maximum);
+  bool (*avance)(int32_t value);  // true when the user asked to stop
+  void (*fin)();
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsProgressionFlux(const RappelsProgressionFlux& rappels);
+TableHooks TableRappelsProgressionFlux();
+
 // ---- The interface language (engine/language/Langue)
 // Calls into the application shell. Defaults do nothing unless said.
 struct RappelsLangue {
@@ -227,6 +239,23 @@ struct RappelsEchantillonsPackes {
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsEchantillonsPackes(const RappelsEchantillonsPackes& rappels);
 TableHooks TableRappelsEchantillonsPackes();
+
+// ---- The sound base's calls above it (engine/samples)
+// The program's progress indicator (engine/dialoghelpers) while a base is copied, and the
+// reset and reader of an instrument's effect-processor block (engine/editing,
+// engine/playback) while a sound is loaded. Defaults do nothing (no stop request; the block
+// is cleared; the reader reads nothing).
+struct RappelsBaseSons {
+  void (*debutProgression)(int16_t message, int32_t maximum, int32_t owner);
+  void (*afficheProgression)();
+  bool (*avanceProgression)(int32_t value, int32_t owner);
+  void (*finProgression)(int32_t owner);
+  void (*initialiseBlocEffets)(ProcesseurFX* block);
+  void (*litParamFx)(Handle settings, ProcesseurFX* block);
+};
+// Null members keep the default; an empty table restores the defaults.
+void InstalleRappelsBaseSons(const RappelsBaseSons& rappels);
+TableHooks TableRappelsBaseSons();
 
 // ---- Image export (engine/drawing/FichiersImages)
 // The PNG encoder of the image export and the shell's services. Defaults: no encoder
@@ -524,7 +553,7 @@ TableHooks TableRappelsLigatures();
 enum : int16_t {
   CouchePorteeGraphiquesDessous = 0,  // graphic objects behind everything (layer -1)
   CouchePorteeGraphiques,             // graphic objects of layer 0
-  CouchePorteeNuances,                // dynamics
+  CouchePorteeNuances,                // dynamics (value: view x to drawn x)
   CouchePorteeEffets,                 // effect objects
   CouchePorteeLignesGuide,            // guide lines of the lyric and chord-name bands
   CouchePorteeCrochetsReprise,        // volta brackets (value: the header width before the bars)

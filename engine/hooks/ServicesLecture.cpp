@@ -4,7 +4,7 @@
 
 namespace {
 
-const ServicesLecture kDefauts = {
+const ServicesLecture kDefautsLecture = {
     .partitionJouee = []() -> PartitionHandle { return nullptr; },
     .setErreurSortie = [](bool) {},
     .setSortieDigitOuverte = [](bool) {},
@@ -16,14 +16,15 @@ const ServicesLecture kDefauts = {
     .tempoAtTemps = [](PartitionHandle score, int32_t) {
       return score != nullptr && (*score)->tempo > 0 ? static_cast<float>((*score)->tempo) : 120.0f;
     },
+    .tempoLecture = [] { return 120.0; },
     .resetControleursFinLecture = [] { return true; },
     .setResetControleursFinLecture = [](bool) {},
 };
-ServicesLecture gServices = kDefauts;
+ServicesLecture gServicesLecture = kDefautsLecture;
 
 }  // namespace
 
-void InstalleServicesLecture(const ServicesLecture& table) { InstalleTableHooks(gServices, table, gServices); }
-void ResetServicesLecture() { gServices = kDefauts; }
-const ServicesLecture& GetServicesLecture() { return gServices; }
-TableHooks TableServicesLecture() { return {"ServicesLecture", &gServices, &kDefauts, sizeof(ServicesLecture)}; }
+void InstalleServicesLecture(const ServicesLecture& table) { InstalleTableHooks(gServicesLecture, table, gServicesLecture); }
+void ResetServicesLecture() { gServicesLecture = kDefautsLecture; }
+const ServicesLecture& GetServicesLecture() { return gServicesLecture; }
+TableHooks TableServicesLecture() { return {"ServicesLecture", &gServicesLecture, &kDefautsLecture, sizeof(ServicesLecture)}; }

@@ -24,6 +24,8 @@ struct ServicesLecture {
   void (*stoppeLecture)(int16_t fermeSortie, int16_t enregistrement);
   // The tempo in quarter notes per minute at a tick of the score.
   float (*tempoAtTemps)(PartitionHandle score, int32_t tick);
+  // The play tempo now, in quarter notes per minute.
+  double (*tempoLecture)();
   // The hardware setting that resets the controllers after playing.
   bool (*resetControleursFinLecture)();
   void (*setResetControleursFinLecture)(bool on);

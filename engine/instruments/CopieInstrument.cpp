@@ -9,16 +9,28 @@
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
-bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target) {
+namespace {
+// The bank's handles replaced by copies of their own (null where the copy fails); false when one
+// fails.
+bool DupliqueBanque(Handle* bank, bool copy) {
+  bool ok = true;
+  for (int32_t i = 0; i < kZonesSonsMax; ++i) {
+    if (bank[i] == nullptr) continue;
+    bank[i] = copy ? IxelHandToHand(bank[i], FourCC("T020")) : nullptr;
+    ok = ok && (!copy || bank[i] != nullptr);
+  }
+  return ok;
+}
+}  // namespace
+
+bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target, bool allBanks) {
   if (source == nullptr || target == nullptr || source == target) return false;
   *target = *source;
   target->son = nullptr;
-  bool ok = true;
-  for (Handle& h : target->sons.echantillons) {
-    if (h == nullptr) continue;
-    h = IxelHandToHand(h, FourCC("T020"));
-    ok = ok && h != nullptr;
-  }
+  SonsNumeriques& s = target->sons;
+  bool ok = DupliqueBanque(s.echantillons, true);
+  ok = DupliqueBanque(s.travail, allBanks) && ok;
+  for (Handle* bank : s.derives) ok = DupliqueBanque(bank, allBanks) && ok;
   if (!ok) ResetInstrumentSon(target);
   return ok;
 }
@@ -26,7 +38,7 @@ bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target) {
 void ResetInstrumentSon(InstrumentRecord* instrument) {
   if (instrument == nullptr) return;
   instrument->son = IxelDisposeHandle(instrument->son);
-  for (Handle& h : instrument->sons.echantillons) h = IxelDisposeHandle(h);
+  LibereBanquesEchantillons(instrument);
 }
 
 int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n) {
@@ -52,8 +64,11 @@ int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n) {
       if (ins[i].enService && strcasecmp(ins[i].nom, nom.c_str()) == 0) pris = true;
     if (!pris) break;
   }
-  ins[libre] = ins[n];
-  ins[libre].son = nullptr;  // the copy loads its own samples
+  // The copy holds samples of its own (a shared handle would be freed twice) and keeps its
+  // slot's index.
+  const int16_t slot = ins[libre].indexSlot;
+  if (!CopieInstrument(&ins[n], &ins[libre], false)) return -1;
+  ins[libre].indexSlot = slot;
   std::memset(ins[libre].nom, 0, sizeof ins[libre].nom);
   std::memcpy(ins[libre].nom, nom.data(), nom.size());
   return libre;

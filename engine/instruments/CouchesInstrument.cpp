@@ -27,9 +27,9 @@ OctetsCouche Octets(SonsNumeriques& s, int16_t n) {
 int16_t NbCouchesInstrument(const InstrumentRecord* instrument) {
   if (instrument == nullptr) return 0;
   const SonsNumeriques& s = instrument->sons;
-  const int32_t zones = std::clamp<int32_t>(s.nbZones, 0, kZonesSonsMax);
+  const int32_t zones = std::clamp<int32_t>(s.modele.NumberOfDigitalSounds, 0, kZonesSonsMax);
   int32_t haute = -1;
-  for (int32_t i = 0; i < zones; ++i) haute = std::max<int32_t>(haute, s.zones[i].options[0]);
+  for (int32_t i = 0; i < zones; ++i) haute = std::max<int32_t>(haute, s.modele.zones[i].Layer);
   // A layer byte above 3 (from a file) would index past the four layers.
   return static_cast<int16_t>(std::min<int32_t>(haute + 1, kCouchesMax));
 }

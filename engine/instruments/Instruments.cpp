@@ -205,8 +205,17 @@ bool DemandeNomInstrument(PartitionHandle, char*) { return false; }
 // Least form: no dialog; nothing changes (false).
 bool DialogueImage(PartitionHandle, PorteeHandle, int16_t, float, float) { return false; }
 
+void LibereBanquesEchantillons(InstrumentRecord* instrument) {
+  if (instrument == nullptr) return;
+  SonsNumeriques& s = instrument->sons;
+  for (Handle& h : s.echantillons) h = IxelDisposeHandle(h);
+  for (Handle& h : s.travail) h = IxelDisposeHandle(h);
+  for (Handle* bank : s.derives)
+    for (int32_t i = 0; i < kZonesSonsMax; ++i) bank[i] = IxelDisposeHandle(bank[i]);
+}
+
 void LibereEchantillonsInstrument(InstrumentRecord* instrument) {
   if (instrument == nullptr) return;
-  for (Handle& h : instrument->sons.echantillons) h = IxelDisposeHandle(h);
-  instrument->sons.nbZones = 0;
+  LibereBanquesEchantillons(instrument);
+  instrument->sons.modele.NumberOfDigitalSounds = 0;
 }

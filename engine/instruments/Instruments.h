@@ -55,12 +55,25 @@ void ChoisitCanalMidi(PartitionHandle score, int16_t kind, int16_t kind2, Instru
 int16_t CanalMidiLibre(PartitionHandle score, int32_t port, int16_t start, bool drumAllowed);
 // The first used slot other than skip with the same sound settings, -1 none.
 int16_t ChercheInstrumentEgal(PartitionHandle score, const InstrumentRecord* record, int16_t skip);
+// Gives every used instrument a channel no other instrument of its MIDI port uses (drum
+// instruments the drum channel); unless quiet, tells how many changed (message 439, or 440
+// when none did). The number changed.
+int16_t ReattribueCanauxMidi(DocumentPartition* doc, bool quiet);
+// Adapts the instruments of the document's score to the outputs present, by the adaptation
+// mode preference (question 174 once in mode 0 unless told not to ask); then, unless the
+// score plays, deletes its generated and metronome staves. The number of instruments changed,
+// -1 when the question was refused.
+int16_t AppliqueInstruments(DocumentPartition* doc, bool doNotAsk);
+// When the instrument is in use, asks question 114 (with its name); true to delete it.
+bool ConfirmeSuppressionInstrument(PartitionHandle score, int16_t n);
 
 // What the list reaches in the staves' rules (installed at start-up): the rules of a staff
 // applying instrument n (with or without the default-instrument ones), and their replacement.
 struct RappelsListeInstruments {
   int32_t (*compteLois)(PorteeHandle staff, int16_t n, bool withDefault);
   void (*remplaceLois)(PorteeHandle staff, int16_t old, int16_t replacement);
+  // Deletes the staves that features generated (accompaniments, rhythms, tunings...).
+  int32_t (*supprimePorteesGenerees)(PartitionHandle score);
 };
 void InstalleRappelsListeInstruments(const RappelsListeInstruments& rappels);
 void LibereInstrumentsSon(PartitionHandle score);
@@ -81,15 +94,19 @@ inline int16_t ChercheInstrumentParSon(PartitionHandle score, int32_t number) {
   return ChercheInstrumentNumero(score, number);
 }
 
-// Copies an instrument record into target with its own copies of the samples (the loaded
-// sound is not copied); false when memory is short, target then without samples.
-bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target);
+// Copies an instrument record into target with its own copies of the stored samples, and of
+// the three other sample banks with allBanks (else they are left empty; the loaded sound is not
+// copied); false when memory is short, target then without samples.
+bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target, bool allBanks);
 // Index of a new instrument copying instrument n under the name "base-k"; -1 when none.
 int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n);
 // Releases the instrument's loaded sound and samples.
 void ResetInstrumentSon(InstrumentRecord* instrument);
-// Releases the instrument's samples (every zone's handle) and clears their count.
+// Releases the instrument's samples (every zone's handle of the four banks) and clears their
+// count.
 void LibereEchantillonsInstrument(InstrumentRecord* instrument);
+// Releases the handles of the four sample banks only.
+void LibereBanquesEchantillons(InstrumentRecord* instrument);
 
 // Velocity layers of a sampled instrument (0 to 3). The number of layers: one more than
 // the highest layer of its zones, at most 4; 0 without zones.

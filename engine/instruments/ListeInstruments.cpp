@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/chords/Chords.h"
 #include "engine/devices/Devices.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/hooks/ServicesLecture.h"
+#include "engine/language/Language.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
@@ -461,3 +464,94 @@ int32_t GetNbNettoyagesInstruments() { return gListe.nbNettoyages; }
 
 void CompteMetronome() { ++gListe.nbMetronome; }
 int32_t GetNbPreparationsMetronome() { return gListe.nbMetronome; }
+
+namespace {
+// A message with its first "%d" replaced by the number (the text is never a format).
+std::string MessageNombre(int16_t message, int32_t n) {
+  std::string t = GetChaineMessage(message);
+  const size_t at = t.find("%d");
+  if (at != std::string::npos) t.replace(at, 2, std::to_string(n));
+  return t;
+}
+}  // namespace
+
+int16_t ReattribueCanauxMidi(DocumentPartition* doc, bool quiet) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  const int16_t pref = ReglagesGeneraux().CanalMIDIBatterie;
+  bool pris[12][16] = {};
+  auto marqueBatterie = [&](int32_t port) {
+    if (pref > 0 && pref <= 16) pris[port][pref - 1] = true;
+  };
+  for (int32_t p = 0; p < 12; ++p) marqueBatterie(p);
+  int16_t changes = 0;
+  DebutBlocageMaj(score);
+  for (int16_t i = 0; (*score)->instruments != nullptr && i < (*score)->instrumentCount; ++i) {
+    InstrumentRecord& r = (*score)->instruments[i];
+    if (!r.enService) continue;
+    if (r.batterie) {
+      r.canal = CanalBatterie();
+      continue;
+    }
+    int32_t port = MidiPortFromTag(r.source, r.port);
+    if (port < 0 || port > 11) port = 0;
+    if (r.canal >= 0 && r.canal < 16 && !pris[port][r.canal]) {
+      pris[port][r.canal] = true;
+      continue;
+    }
+    int16_t c = 0;
+    while (c < 16 && pris[port][c]) ++c;
+    if (c == 16) {
+      for (bool& b : pris[port]) b = false;
+      marqueBatterie(port);
+      c = 0;
+    }
+    r.canal = c;
+    pris[port][c] = true;
+    ++changes;
+  }
+  FinBlocageMaj(score);
+  if (!quiet) {
+    if (changes > 0) Avertissement(nullptr, 1, MessageNombre(439, changes).c_str());
+    else Avertissement(nullptr, 1, GetChaineMessage(440));
+  }
+  EngineActiveDocument(doc, nullptr);
+  return changes;
+}
+
+int16_t AppliqueInstruments(DocumentPartition* doc, bool doNotAsk) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  const int32_t mode = ReglagesGeneraux().ModeAdaptationInstrument;
+  bool accepte = false;
+  int16_t changes = 0;
+  for (int16_t i = 0; (*score)->instruments != nullptr && i < (*score)->instrumentCount; ++i) {
+    InstrumentRecord* r = &(*score)->instruments[i];
+    if (!r->enService) continue;
+    OSType device = static_cast<OSType>(ReglagesGeneraux().organeAdaptationTessaroV2);
+    if (mode != 2) {
+      device = r->source;
+      int32_t port = 0;
+      ValideSortieSon(&device, &port);
+      if (device == r->source) continue;
+      if (mode == 0 && !doNotAsk && !accepte) {
+        if (!ConfirmeMessage(174)) return -1;
+        accepte = true;
+      }
+    }
+    if (r->source != device) ++changes;
+    r->source = device;
+    if (!r->IsCustomInstrument && MidiPortFromTag(r->source, r->port) >= 0) CalculeProgrammeMidi(r);
+    SetSortieParDefaut(device);
+  }
+  const ServicesLecture& lecture = GetServicesLecture();
+  if (lecture.partitionJouee == nullptr || lecture.partitionJouee() != score) {
+    if (gRappels.supprimePorteesGenerees != nullptr) gRappels.supprimePorteesGenerees(score);
+    SupprimePorteesMetronome(score);
+  }
+  return changes;
+}
+
+bool ConfirmeSuppressionInstrument(PartitionHandle score, int16_t n) {
+  return !EstInstrumentUtilise(score, n) || ConfirmeMessage(114);
+}

@@ -83,6 +83,9 @@ bool SupprimePorteesMetronome(PartitionHandle score) {
 bool PrepareMetronome(PartitionHandle score) {
   if (score == nullptr) return false;
   CompteMetronome();
+  // The staves go: the metronome lets them go first.
+  SetMetronomeActive(score, false);
+  ResetMetronome();
   SupprimePorteesMetronome(score);
   if (!EstSlotUtilise(score, (*score)->instrumentCloche) || !EstSlotUtilise(score, (*score)->instrumentClic))
     AddMetronomeInstrument(score);
@@ -91,9 +94,9 @@ bool PrepareMetronome(PartitionHandle score) {
   PorteeHandle cloche = PorteeMetronome(score, (*score)->instrumentCloche);
   PorteeHandle clic = cloche != nullptr ? PorteeMetronome(score, (*score)->instrumentClic) : nullptr;
   if (clic == nullptr) return false;
-  const bool actif = (*score)->metronomeActif != 0;
-  (*cloche)->fichier.IsPlayed = actif ? 1 : 0;
-  (*clic)->fichier.IsPlayed = actif && (*score)->metronomeMode != 0 ? 1 : 0;
+  SetMetronomeStaves(score, clic, cloche);
+  SetMetronomeActive(score, (*score)->metronomeActif != 0);
+  UpdateMetronomeStaves(score);
   return true;
 }
 

@@ -295,9 +295,17 @@ int16_t EffaceCurseurLecture(DocumentPartition* doc) {
 
 void EffaceCurseurLectureDoc(DocumentPartition* doc) {
   if (doc == nullptr) return;
-  if (!SuiviContinuActif(doc) && gEtat.tempsCurseur >= 0 && gRappels.fenetreVisible(doc)) {
-    InverseCurseur(doc, gEtat.tempsCurseur, nullptr);
-    EffaceNotes(doc);
+  if (gEtat.tempsCurseur >= 0 && gRappels.fenetreVisible(doc)) {
+    if (!SuiviContinuActif(doc)) {
+      InverseCurseur(doc, gEtat.tempsCurseur, nullptr);
+      EffaceNotes(doc);
+    } else {
+      // The continuous follow drew the cursor with the view: no later step redraws it away
+      // when the play ends, so the area is drawn again without it (the redraw puts back a
+      // cursor still recorded).
+      gEtat.tempsCurseur = -1;
+      gRappels.redessinePartition(doc, 15);
+    }
   }
   gEtat.tempsCurseur = -1;
 }

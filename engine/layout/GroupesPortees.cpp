@@ -214,6 +214,10 @@ int16_t LargeurSignesGroupes(PartitionHandle score, const int16_t* systemStaves,
   return largeur;
 }
 
+int16_t NiveauGroupePortees(PartitionHandle score, const int16_t* systemStaves, int16_t first, int16_t last) {
+  return LargeurSignesGroupes(score, systemStaves, 0, first, last);
+}
+
 // Least form: codes 1 and 2 take the bar-line limits only; a staff's tablature part does not
 //   move them (its height is not known here).
 float PositionLienPortee(PorteeHandle staff, int32_t code) {

@@ -83,6 +83,9 @@ void ConvertitGroupesAnciens(PartitionHandle score);
 // its staves are in it, or when it allows a single staff.
 int16_t LargeurSignesGroupes(PartitionHandle score, const int16_t* systemStaves, int16_t lineCount,
                              int16_t first, int16_t last);
+// The offset a new group over staves first..last takes by default: the signs' width there
+// (2 when no group covers them); the system is none for the whole score.
+int16_t NiveauGroupePortees(PartitionHandle score, const int16_t* systemStaves, int16_t first, int16_t last);
 
 // Bar-line joins. Codes: 0 top of the staff rectangle, 1 upper bar-line limit, 2 lower
 // bar-line limit, 3 bottom of the rectangle, 4 bottom line of the nearest earlier staff with

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/hooks/Hooks.h"
@@ -15,6 +17,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/encodings/IxelEncodings.h"
+#include "toolkit/text/IxelFontNames.h"
 #include "toolkit/memory/IxelMemory.h"
 
 bool IsEngraverActif(PartitionHandle score, PorteeHandle staff) {
@@ -843,14 +847,11 @@ void InitReglagesPage(PageSetup* setup, uint32_t kind) {
   setup->RightMargin = 100;
   setup->BottomMargin = 150;
   setup->FirstGroupOffset = 100;
-  for (PageHeader* h : {&setup->BottomPageHeader, &setup->TopPageHeader}) {
-    for (TextStyle* st : {&h->LeftTextStyle, &h->MiddleTextStyle, &h->RightTextStyle}) *st = TextStyle{0, 0, 10, {}, 0};
-    h->LeftMargin = h->RightMargin = 100;
-    h->VerticalMargin = 50;
-  }
-  setup->BottomPageHeader.kind = 1;
+  InitEnteteOuPied(&setup->BottomPageHeader, true);
+  InitEnteteOuPied(&setup->TopPageHeader, false);
   setup->BottomPageHeader.LeftTextStyle.face = setup->BottomPageHeader.RightTextStyle.face = 2;
   setup->BottomPageHeader.MiddleTextStyle.face = 1;
+  setup->TopPageHeader.LineBelow = 0;
   setup->FirstBar = 1;
   setup->LastBar = 9999;
   setup->InfosOnFirstPage = 1;
@@ -859,6 +860,38 @@ void InitReglagesPage(PageSetup* setup, uint32_t kind) {
   setup->NumberOfMultiRestBar = 2;
   setup->RepeatClef = 1;
   setup->JustifyGroup = 1;
+}
+
+void InitEnteteOuPied(PageHeader* record, bool isFooter) {
+  if (record == nullptr) return;
+  record->kind = isFooter ? 1 : 0;
+  int16_t times = 0;
+  GetIDFontSelonNom("Times", &times, nullptr);
+  record->LeftTextStyle = record->RightTextStyle = TextStyle{times, 3, 10, RGBColor{0, 0, 0}, 0};
+  record->MiddleTextStyle = TextStyle{times, 0, 12, RGBColor{0, 0, 0}, 0};
+  record->LeftMargin = record->RightMargin = record->VerticalMargin = 60;
+  if (!isFooter) {
+    record->DontPrintOnFirstPage = 1;
+    return;
+  }
+  std::snprintf(record->MiddleTextString, sizeof record->MiddleTextString, "%s", "\xC2\xA9 $Y <name>");
+  RemplaceNomUtilisateur(record->MiddleTextString, sizeof record->MiddleTextString);
+  std::snprintf(record->RightTextString, sizeof record->RightTextString, "%s", "$Q");
+  record->AlternateOddEven = 1;
+}
+
+void RemplaceNomUtilisateur(char* text, int32_t size) {
+  if (text == nullptr || size <= 0 || std::strstr(text, "<name") == nullptr) return;
+  char nom[256 * 3 + 1];
+  std::snprintf(nom, sizeof nom, "%s", GetNomProprietaire());
+  MacRomanToUTF8InPlace(nom);
+  // Replaced into a copy and cut to the text's room (the name can be longer than "<name>").
+  std::string t(text, strnlen(text, static_cast<size_t>(size)));
+  for (size_t at = t.find("<name>"); at != std::string::npos; at = t.find("<name>", at + std::strlen(nom)))
+    t.replace(at, 6, nom);
+  const size_t n = std::min(t.size(), static_cast<size_t>(size) - 1);
+  std::memcpy(text, t.data(), n);
+  text[n] = 0;
 }
 
 int32_t RetraitPremierSysteme(PageSetup* setup, bool flag) {

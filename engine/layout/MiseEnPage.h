@@ -43,6 +43,11 @@ void InvalideMiseEnPage(DocumentPartition* doc);
 
 // Defaults of a page setup of that kind.
 void InitReglagesPage(PageSetup* setup, uint32_t kind);
+// The defaults of a header or footer; the texts a default does not name are left as they are.
+void InitEnteteOuPied(PageHeader* record, bool isFooter);
+// Every "<name>" of the text (at most `size` bytes with its zero) becomes the owner name in
+// UTF-8; what would not fit is cut.
+void RemplaceNomUtilisateur(char* text, int32_t size);
 // FirstGroupOffset in dots at the zoom resolution; 0 when the flag is false or there is no
 // setup. A Scale below 0.1 is set to 1.0 in the record first.
 int32_t RetraitPremierSysteme(PageSetup* setup, bool flag);

@@ -454,6 +454,7 @@ OSErr VaDossierSons() { return Va(gDossiers.sons); }
 OSErr VaDossierHistorique() { return VaReglages("History"); }
 OSErr VaDossierFontsUtilisateur() { return VaReglages("Fonts"); }
 OSErr VaDossierMotifsUtilisateur() { return VaReglages("Pattern Bank"); }
+OSErr VaDossierRythmesUtilisateur() { return VaReglages("Rhythm Bank"); }
 OSErr VaDossierPorteesUtilisateur() { return VaReglages("Staves"); }
 OSErr VaDossierManchesUtilisateur() { return VaReglages("Necks"); }
 OSErr VaDossierGraveurUtilisateur() { return VaReglages("Engraver"); }

@@ -84,6 +84,8 @@ OSErr VaDossierSons();
 OSErr VaDossierHistorique();
 OSErr VaDossierFontsUtilisateur();
 OSErr VaDossierMotifsUtilisateur();
+// The user's rhythm patterns, "Rhythm Bank/" of the settings folder.
+OSErr VaDossierRythmesUtilisateur();
 // The user's "Staves/" of the settings folder, made when missing.
 OSErr VaDossierPorteesUtilisateur();
 OSErr VaDossierManchesUtilisateur();

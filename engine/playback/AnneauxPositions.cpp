@@ -69,9 +69,10 @@ int32_t MulDivArrondi(int32_t a, int32_t b, int32_t c) { return c == 0 ? 0 : Mul
 void Publie(EntreeAnneau& e, const int32_t x[4], uint32_t heure) {
   const uint32_t s = e.sequence.load(std::memory_order_relaxed);
   e.sequence.store(s + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  for (int k = 0; k < 4; ++k) e.x[k].store(x[k], std::memory_order_relaxed);
-  e.heure.store(heure, std::memory_order_relaxed);
+  // Release stores: a reader that sees a new value sees the odd count before it (no fences,
+  // which the thread checker cannot follow).
+  for (int k = 0; k < 4; ++k) e.x[k].store(x[k], std::memory_order_release);
+  e.heure.store(heure, std::memory_order_release);
   e.sequence.store(s + 2, std::memory_order_release);
 }
 
@@ -80,9 +81,9 @@ bool Lit(const EntreeAnneau& e, int32_t x[4], uint32_t* heure) {
   for (int essai = 0; essai < 8; ++essai) {
     const uint32_t s1 = e.sequence.load(std::memory_order_acquire);
     if (s1 & 1) continue;
-    for (int k = 0; k < 4; ++k) x[k] = e.x[k].load(std::memory_order_relaxed);
-    *heure = e.heure.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    // Acquire loads keep the second reading of the count after them.
+    for (int k = 0; k < 4; ++k) x[k] = e.x[k].load(std::memory_order_acquire);
+    *heure = e.heure.load(std::memory_order_acquire);
     if (e.sequence.load(std::memory_order_relaxed) == s1) return true;
   }
   return false;

@@ -113,7 +113,7 @@ void LibereCopieInstrument() {
 }
 
 bool MemesEchantillons(const InstrumentRecord& a, const InstrumentRecord& b) {
-  if (a.sons.nbZones != b.sons.nbZones) return false;
+  if (a.sons.modele.NumberOfDigitalSounds != b.sons.modele.NumberOfDigitalSounds) return false;
   for (int32_t z = 0; z < kZonesSonsMax; ++z) {
     Handle x = a.sons.echantillons[z], y = b.sons.echantillons[z];
     int32_t n = IxelGetHandleSize(x);

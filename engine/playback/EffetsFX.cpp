@@ -9,6 +9,10 @@
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/memory/IxelMemory.h"
 
+// Least form: reads nothing: the instrument's effect-processor block is a kind and sixteen values,
+//   which hold no effect settings yet, so a sound's 'FXpr' resource is not read.
+void LitParamFx(Handle, ProcesseurFX*) {}
+
 // Least form: a kind and sixteen values; the effect processor's own record is missing.
 void WriteProcesseurFX(const ProcesseurFX* record) {
   WriteLong(record->kind);

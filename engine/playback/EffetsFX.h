@@ -12,6 +12,9 @@
 // Every section off, each with its default values.
 void InitParamFx(ParamFx* settings);
 
+// A "DebutParamFx" settings text (the sound bank's 'FXpr' resources) into an instrument's
+// effect-processor block.
+void LitParamFx(Handle settings, ProcesseurFX* block);
 // An instrument's effect-processor record on the current stream.
 void WriteProcesseurFX(const ProcesseurFX* record);
 void ReadProcesseurFX(ProcesseurFX* record);

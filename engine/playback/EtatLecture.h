@@ -72,6 +72,9 @@ int32_t GetTranspositionJeu();
 void SetTranspositionLecture(int32_t demiTons);
 // The loop end in clock ticks, 0 none.
 void SetFinBoucle(int32_t fin);
+// The count-in measures of the play start, given again at each loop or next score.
+void SetReglageDecompte(int16_t mesures);
+int16_t GetReglageDecompte();
 
 // A staff's events through its output: the plain note held until the clock reaches its
 // heard start (the lead span after now, moved by its timing offset), then played with a

@@ -16,6 +16,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -26,6 +27,8 @@ struct EtatLecteur {
   int32_t positionRendu = 0;
   bool boucle = false;
   bool demarrageReussit = true;
+  // The play made the metronome staves; the stop takes them off.
+  bool metronomePrepare = false;
   std::string journal;
 };
 EtatLecteur gLecteur;
@@ -254,14 +257,21 @@ bool EstPartitionJouee(PartitionHandle score) {
 
 void StoppeLecture(int16_t a, int16_t b) {
   Note("StoppeLecture %d %d", a, b);
+  SetProgressCount(0);
   if (GetModeJoue() != 0) TermineLecture(a, b);
 }
 
-// Least form: the bar repeat symbols are written out into play copies; the instruments are not
-//   set up.
+// Least form: the bar repeat symbols are written out into play copies, and the metronome
+//   staves are made when the metronome or a count-in plays; the instruments are not set up.
 bool PrepareLecturePartition(PartitionHandle score) {
   if (score == nullptr) return false;
-  return DeveloppeRepetitionsPartition(score);
+  if (!DeveloppeRepetitionsPartition(score)) return false;
+  if ((*score)->metronomeActif != 0 || IsCountInPending()) {
+    // Without its staves the metronome stays silent; the music plays all the same.
+    gLecteur.metronomePrepare = true;
+    if (!PrepareMetronome(score)) SetProgressCount(0);
+  }
+  return true;
 }
 
 void NettoiePorteesLecture(PartitionHandle score) {
@@ -274,6 +284,12 @@ void NettoiePorteesLecture(PartitionHandle score) {
   }
   SupprimePorteesDeveloppees(score);
   SupprimePorteesParOrigine(score, kOriginePorteeLecture);
+  if (gLecteur.metronomePrepare) {
+    gLecteur.metronomePrepare = false;
+    SetMetronomeActive(score, false);
+    ResetMetronome();
+    SupprimePorteesMetronome(score);
+  }
 }
 
 PartitionHandle GetPartitionJouee() { return gJouee.load(); }
@@ -301,7 +317,12 @@ bool DemarreLecture(DocumentPartition* doc) {
 int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, int16_t optionB,
                      int16_t mesuresDecompte, int16_t couleurJouee) {
   Note("LanceLecture %d %d %d %d %d", karaoke, optionA, optionB, mesuresDecompte, couleurJouee);
-  if (doc == nullptr || !DemarreLecturePartition(doc->currentScore, 1)) return 0;
+  SetProgressCount(mesuresDecompte);
+  SetReglageDecompte(mesuresDecompte);
+  if (doc == nullptr || !DemarreLecturePartition(doc->currentScore, 1)) {
+    SetProgressCount(0);
+    return 0;
+  }
   SetPartitionJouee(doc->currentScore, doc);
   StoppeLectureAuCurseur();
   return 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/Audio.h"
+#include "engine/devices/Devices.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
@@ -11,6 +12,7 @@
 #include "engine/playback/TableTempo.h"
 #include "engine/score/OrdreJeu.h"
 #include "engine/score/Score.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
 
@@ -19,11 +21,13 @@ namespace {
 struct Lecteur038 {
   std::atomic<int16_t> mesureCourante{0};
   std::atomic<int32_t> transposition{0};
+  std::atomic<int16_t> reglageDecompte{0};
 };
 Lecteur038 gLecteur038;
 void ResetLecteur038() {
   gLecteur038.mesureCourante = 0;
   gLecteur038.transposition = 0;
+  gLecteur038.reglageDecompte = 0;
 }
 [[maybe_unused]] const bool kLecteur038Reset = RegisterStateReset(StateLayer::kEngine, ResetLecteur038);
 
@@ -89,6 +93,8 @@ void SetModeLecture(int16_t mode) { GetEtatLecture().modeLecture = mode; }
 int32_t GetTranspositionJeu() { return gLecteur038.transposition.load(); }
 void SetTranspositionLecture(int32_t demiTons) { gLecteur038.transposition = demiTons; }
 void SetFinBoucle(int32_t fin) { GetEtatLecture().finBoucle = fin; }
+void SetReglageDecompte(int16_t mesures) { gLecteur038.reglageDecompte = std::max<int16_t>(0, mesures); }
+int16_t GetReglageDecompte() { return gLecteur038.reglageDecompte.load(); }
 
 void SautMesureLecture(int32_t m) {
   PartitionHandle score = GetPartitionJouee();
@@ -265,12 +271,38 @@ void JoueEvenements(PartitionHandle score, EtatLecture& e) {
   }
 }
 
+// The count-in: the clicks only, the clock held at its start until the count-in has played.
+void PasDecompte(PartitionHandle s, EtatLecture& e) {
+  for (int16_t i = 0; i < NbPortees(s); ++i) {
+    PorteeHandle staff = PorteeJouee(s, i);
+    if (staff != nullptr && (*staff)->nbFinsEnAttente > 0) JoueFinsDeNotes(staff, 0);
+  }
+  const double horloge = e.horloge.load(), pas = e.horlogePas.load();
+  PrepareMetronomeMeasure(s, static_cast<int16_t>(GetMesureJoueeCourante()), static_cast<int32_t>(horloge), true);
+  if (!PlayMetronomeStep(s, static_cast<int32_t>(horloge - pas), false)) {
+    SetProgressCount(0);
+    e.horlogeExacte = pas;
+    e.horloge = pas;
+  }
+  JoueNotesEnAttente();
+  FinDePas(s);
+}
+
+// A loop or the next score plays its count-in again.
+void RelanceDecompte() {
+  if (GetReglageDecompte() > 0) SetProgressCount(GetReglageDecompte());
+}
+
 }  // namespace
 
 void PlaySequencerStep() {
   PartitionHandle s = GetPartitionJouee();
   if (s == nullptr) return;
   EtatLecture& e = GetEtatLecture();
+  if (IsCountInPending()) {
+    PasDecompte(s, e);
+    return;
+  }
   e.horlogePas = e.horloge.load();
   const double pas = e.horlogePas.load();
   e.positionPartition = static_cast<int32_t>(e.basePosition.load() + pas - e.debutMesure.load());
@@ -280,6 +312,7 @@ void PlaySequencerStep() {
   }
   int32_t l = static_cast<int32_t>(pas - e.debutMesure.load());
   if (e.finAtteinte.load()) {
+    if (IsMidiRecording()) PlayMetronomeStep(s, l, true);
     JoueNotesEnAttente();
     FinDePas(s);
     return;
@@ -311,6 +344,13 @@ void PlaySequencerStep() {
       }
     }
   }
+  // Past the end no bell starts that nothing would end.
+  if (!e.finAtteinte.load()) {
+    const int32_t courante = GetMesureJoueeCourante();
+    const int16_t a = static_cast<int16_t>(courante < 0 ? 1 : courante);
+    PrepareMetronomeMeasure(s, a, l, false);
+    PlayMetronomeStep(s, l, true);
+  }
   // Tempo at the played position.
   const int32_t d = e.modeLecture.load() == 1 ? static_cast<int32_t>(pas) : MapTemps(s, static_cast<int32_t>(pas));
   e.tempoCourant = GetTempoAtTemps(s, std::max(d, 0));
@@ -327,6 +367,7 @@ void PlaySequencerStep() {
       e.ticksCumules = e.ticksCumules.load() - static_cast<int32_t>(e.horlogePas.load());
       e.msCumulees = e.msCumulees.load() - TicksEnMillisecondes(s, static_cast<int32_t>(e.horlogePas.load()), 0);
       e.finAtteinte = false;
+      RelanceDecompte();
     } else {
       FinAtteinte(e);
     }
@@ -356,6 +397,11 @@ void PlaySequencerStep() {
     e.basePosition = 0;
     e.debutMesure = 0;
     e.finMesure = GetDureeMesure(s, GetMesureJoueeCourante());
+    RelanceDecompte();
+  }
+  if (IsCountInPending()) {
+    FinDePas(s);
+    return;
   }
   JoueEvenements(s, e);
   JoueNotesEnAttente();

@@ -7,19 +7,26 @@
 
 namespace {
 
-GraphicSetup gCourant = [] {
-  GraphicSetup r;
-  InitGraphicSetup(&r);
-  return r;
-}();
+// Made at first use and again by ResetGraphicSetup, which the start calls once the font table
+// exists (the setup looks its fonts up).
+GraphicSetup gCourant;
+bool gCourantPret = false;
+
+GraphicSetup& Courant() {
+  if (!gCourantPret) {
+    InitGraphicSetup(&gCourant);
+    gCourantPret = true;
+  }
+  return gCourant;
+}
 
 }  // namespace
 
-GraphicSetup* GetGraphicSetupCourant() { return &gCourant; }
+GraphicSetup* GetGraphicSetupCourant() { return &Courant(); }
 
 void AppliqueEpaisseursMinimales() {
   const ReglagesGenerauxRecord& p = ReglagesGeneraux();
-  GraphicSetup& g = gCourant;
+  GraphicSetup& g = Courant();
   const int16_t vertical = p.EpaisseurMinimaleLignesPrintVert;
   const int16_t horizontal = p.EpaisseurMinimaleLignesPrintHoriz;
   for (int16_t* f : {&g.StemLineThickNess, &g.BreakSymbolThinLineThickNess}) *f = std::max(*f, vertical);
@@ -34,10 +41,12 @@ void AppliqueEpaisseursMinimales() {
 void ActiveGraphicSetup(PartitionHandle score) {
   if (score == nullptr || *score == nullptr) return;
   gCourant = (*score)->graphicSetup;
+  gCourantPret = true;
   if (IsPartitionVueModePage(score)) AppliqueEpaisseursMinimales();
 }
 
 void ResetGraphicSetup() {
   InitGraphicSetup(&gCourant);
+  gCourantPret = true;
   ResetGraphicSetupDefaut();
 }

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr const char* kPasInitialisee = "<Not inited>";
-constexpr int32_t kTaillePathBase = 781;
+constexpr int32_t kTaillePathBase = kTailleCheminDigitUser;
 constexpr int16_t kListeNomsGM = 1018;
 constexpr int16_t kListeCategoriesKits = 1014;
 
@@ -506,6 +506,10 @@ void InitCheminDigitUser() {
   PopPath("digit");
 }
 
+char* CheminDigitUser() { return gBase.cheminUtilisateur; }
+
+std::string CheminDossierDigitUser() { return DossierUtilisateur(); }
+
 void EcritCheminDigitUser() {
   PushPath("digit");
   if (gBase.cheminUtilisateur[0] == 0) {
@@ -582,10 +586,28 @@ const InstalledBase* BaseListee(const char* name) {
 
 namespace {
 bool CopieBase(const char* name, bool force);
+
+constexpr int32_t kOwnerCopieBase = 40;
+const RappelsBaseSons kDefautsBaseSons = {
+    .debutProgression = [](int16_t, int32_t, int32_t) {},
+    .afficheProgression = [] {},
+    .avanceProgression = [](int32_t, int32_t) { return false; },
+    .finProgression = [](int32_t) {},
+    .initialiseBlocEffets = [](ProcesseurFX* block) { *block = ProcesseurFX{}; },
+    .litParamFx = [](Handle, ProcesseurFX*) {},
+};
+RappelsBaseSons gRappelsBase = kDefautsBaseSons;
 }  // namespace
 
-// Least form: no progress display while a base is copied (the progress indicator lies above the
-//   sound base).
+void InstalleRappelsBaseSons(const RappelsBaseSons& table) {
+  InstalleTableHooks(gRappelsBase, table, kDefautsBaseSons);
+}
+TableHooks TableRappelsBaseSons() {
+  return {"RappelsBaseSons", &gRappelsBase, &kDefautsBaseSons, sizeof(RappelsBaseSons)};
+}
+
+const RappelsBaseSons& GetRappelsBaseSons() { return gRappelsBase; }
+
 bool CopieListeBase(const char* name) { return CopieBase(name, false); }
 
 namespace {
@@ -603,7 +625,8 @@ bool CopieBase(const char* name, bool force) {
   int32_t count = 0;
   for (const EntreeDossier& e : entries)
     if (!e.folder && (Motif(e.name, "rsr") || Motif(e.name, "rsl") || Motif(e.name, "rsd"))) ++count;
-  // No progress display: the progress indicator lies above this module.
+  gRappelsBase.debutProgression(0, count, kOwnerCopieBase);
+  gRappelsBase.afficheProgression();
   bool ok = true;
   int32_t done = 0;
   for (const char* ext : {"rsr", "rsl", "rsd"}) {
@@ -612,9 +635,10 @@ bool CopieBase(const char* name, bool force) {
       const std::string dest = Joint(to, e.name.c_str());
       if (force || !FileExists(dest.c_str()) || GetFileModDate(dest.c_str()) < e.time)
         ok = CopieFichier(Joint(from, e.name.c_str()).c_str(), dest.c_str());
-      ++done;
+      gRappelsBase.avanceProgression(++done, kOwnerCopieBase);
     }
   }
+  gRappelsBase.finProgression(kOwnerCopieBase);
   return ok && done == count;
 }
 }  // namespace
@@ -1163,14 +1187,16 @@ void DefinitBanqueSons(const char* name, const SonInstrument* sons, int16_t nbSo
   if (entrees != nullptr && nbEntrees > 0) gBase.entrees.assign(entrees, entrees + nbEntrees);
 }
 
-bool EstSonVoix(uint16_t sound) {
+// Least form: the fixed list of voice and choir sounds (5201, 5210 to 5260 in steps of 10, 5270 to
+//   5274), standing for the MusicXML subsystem's answer.
+bool SonSansAdaptation(uint16_t sound) {
   if (sound >= 5270 && sound <= 5274) return true;
   return sound == 5201 || (sound >= 5210 && sound <= 5260 && sound % 10 == 0);
 }
 
 int32_t SonAdapteBase(int32_t sound, bool primaryOnly, bool force) {
   if (!gBase.remplacementLu) return sound;
-  if (!force && sound >= 0 && sound <= 65535 && EstSonVoix(static_cast<uint16_t>(sound))) return sound;
+  if (!force && sound >= 0 && sound <= 65535 && SonSansAdaptation(static_cast<uint16_t>(sound))) return sound;
   const SoundBaseEntry* found = nullptr;
   const SoundBaseEntry* below = nullptr;
   for (const SoundBaseEntry& e : gBase.index) {

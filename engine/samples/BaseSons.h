@@ -10,6 +10,7 @@
 
 struct DocumentPartition;
 struct PartitionRecord;
+struct RappelsBaseSons;
 
 // One resource file of the current base, written raw into the cache (272 bytes).
 #pragma pack(push, 1)
@@ -56,8 +57,14 @@ struct InstalledBase {
 };
 
 // Folders and settings files.
+constexpr int32_t kTailleCheminDigitUser = 781;
 void InitCheminDigitUser();
 void EcritCheminDigitUser();
+// The sound-bank folder the user chose (kTailleCheminDigitUser bytes, zero-terminated): the path
+// PathBase.cfg keeps, "" for the folder inside the settings folder.
+char* CheminDigitUser();
+// The sound-bank folder in use, "" before InitCheminDigitUser found one.
+std::string CheminDossierDigitUser();
 // "PathBase.cfg" bytes (781, zero-terminated; cut at 780 without a terminator) into path.
 void DecodePathBase(const uint8_t* data, int32_t size, char* path);
 // The fixed system folders of the base "Lumo.sdb" ("/usr/share/ZOVurev", "/usr/bin/ZOVurev"
@@ -70,6 +77,8 @@ void FermeBaseDeSon();
 bool ChoisitBaseDeSon();
 bool InstalleBase(const char* name);
 bool CopieListeBase(const char* name);
+// The installed calls above the sound base (progress, effect blocks).
+const RappelsBaseSons& GetRappelsBaseSons();
 bool VersionFichierSoundBase(const char* name);
 void ListeBasesInstallees();
 int16_t NbBasesInstallees();
@@ -165,10 +174,10 @@ void DefinitBanqueSons(const char* name, const SonInstrument* sons, int16_t nbSo
 
 // A voice or choir sound of the sound bank (5201, 5210, 5220 ... 5260 and 5270 to 5274), which
 // the adaptation of instrument sounds to the installed bank leaves as it is.
-bool EstSonVoix(uint16_t sound);
+bool SonSansAdaptation(uint16_t sound);
 // The number a sound takes in the current base when its replacement table was read: the
 // replacement of the entry of that number, else of the greatest number below it (primary
-// entries only with primaryOnly); a voice or choir sound (EstSonVoix) keeps its number unless
+// entries only with primaryOnly); a voice or choir sound (SonSansAdaptation) keeps its number unless
 // forced.
 int32_t SonAdapteBase(int32_t sound, bool primaryOnly, bool force);
 // Every instrument in use of the score, or of every score of the document, adapted so.

@@ -522,21 +522,8 @@ bool LitTemplate(int16_t sound, SampleTemplate* t) {
 }
 
 void CopieTemplate(const SampleTemplate& t, InstrumentRecord* ins) {
-  SonsNumeriques& s = ins->sons;
-  s.nbZones = t.NumberOfDigitalSounds;
-  std::memcpy(s.enteteTemplate, t.entete, sizeof s.enteteTemplate);
-  for (int i = 0; i < kZonesSonsMax; ++i) {
-    const ZoneTemplate z = i < t.NumberOfDigitalSounds ? t.zones[i] : ZoneTemplateVide();
-    ZoneSon& d = s.zones[i];
-    d.valeurs[0] = z.AttackSpeed;
-    d.valeurs[1] = z.DecaySpeed;
-    d.valeurs[2] = z.ReleaseSpeed;
-    d.valeurs[3] = z.IsInfiniteLoop;
-    d.valeur32 = z.AttackSize;
-    d.options[0] = z.Layer;
-    d.options[1] = z.IsDecayWaitForLoop;
-    d.options[2] = static_cast<uint8_t>(z.LogDecayRatio);
-  }
+  ins->sons.modele = t;
+  for (int i = std::max<int>(t.NumberOfDigitalSounds, 0); i < kZonesSonsMax; ++i) ins->sons.modele.zones[i] = ZoneTemplateVide();
 }
 
 // A sample's header and data size agree: 8 or 16 bits, the count within the bytes.
@@ -643,6 +630,11 @@ bool ChargeTout(int16_t sound, InstrumentRecord* ins) {
     if (!ins->IsCustomTremolo)
       ChargeReglage(sound, FourCC("Trem"),
                     {&ins->TremoloDelay, &ins->TremoloRaiseDuration, &ins->TremoloPeriod, &ins->TremoloDepth});
+    if (!ins->IsCustomFXProcessor) {
+      const RappelsBaseSons& r = GetRappelsBaseSons();
+      r.initialiseBlocEffets(&ins->FXProcessor);
+      if (Handle fx = Get1Resource(FourCC("FXpr"), sound)) r.litParamFx(fx, &ins->FXProcessor);
+    }
   }
   if (previous > 0) UseResFile(previous);
   return ok;

@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <cstddef>
 
+#include "engine/score/InstrumentRecord.h"
 #include "toolkit/core/IxelTypes.h"
-
-struct InstrumentRecord;
 
 // Format flag bits.
 enum : uint16_t {
@@ -46,30 +45,6 @@ constexpr int32_t kTailleEnteteEchantillon = 22;
 void EnteteDepuisGrosBoutiste(const uint8_t* bytes, EnteteEchantillon* header);
 void EnteteVersGrosBoutiste(const EnteteEchantillon& header, uint8_t* bytes);
 
-// A zone of a sampled sound's template.
-#pragma pack(push, 1)
-struct ZoneTemplate {
-  int16_t sampleId;  // -1: no sample
-  int16_t AttackSpeed, DecaySpeed, ReleaseSpeed, IsInfiniteLoop;
-  int32_t AttackSize;
-  uint8_t Layer, IsDecayWaitForLoop;
-  int8_t LogDecayRatio;
-  uint8_t spare;
-};
-// The zones of an instrument's sampled sound, as the bank's 'Dgig' resources hold them.
-struct SampleTemplate {
-  int16_t reference;   // >= 0: zones and samples from that sound
-  int16_t entete[7];   // header values (bytes 2 to 15)
-  uint8_t rendu;       // the synthesizer keeps a rendered copy
-  uint8_t parametres[57];
-  uint8_t boucle;      // loop flag
-  uint8_t parametres2[15];
-  int16_t NumberOfDigitalSounds;  // 0 to 256
-  ZoneTemplate zones[256];
-};
-#pragma pack(pop)
-static_assert(sizeof(ZoneTemplate) == 18);
-static_assert(sizeof(SampleTemplate) == 4700);
 constexpr int32_t kTailleTemplate = 4700;
 // The empty zone: no sample, AttackSpeed 9999, the rest 0.
 ZoneTemplate ZoneTemplateVide();

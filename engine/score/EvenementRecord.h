@@ -13,7 +13,7 @@ enum : uint8_t {
   EvtLigature = 0x02,      // beamed to the next event
   EvtHampeBas = 0x04,      // stem down
   EvtTeteDecalee = 0x08,   // head one head width to the side; rests made in automatic mode 0
-  EvtPorteurHampe = 0x10,  // stem carrier of a chord with several durations
+  EvtLiaisonInversee = 0x10,  // tie on the other side (kept in files)
 };
 
 // Event marks.
@@ -46,7 +46,8 @@ struct EvenementRecord {
   uint8_t volume;        // 100
   uint8_t changed;       // touched by an edit
   int32_t eventId;       // numbering that anchors of placed objects name
-  uint8_t rest[61];      // zero at creation, copied with the record
+  uint8_t rest[60];      // zero at creation, copied with the record
+  uint8_t stemCarrier;   // 1: carries the stem of a chord with several durations (set in memory only)
 };
 #pragma pack(pop)
 

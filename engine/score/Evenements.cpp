@@ -884,14 +884,14 @@ void MarqueHampeAccord(PorteeHandle staff, int32_t n) {
   EvenementRecord* ev = Evts(staff);
   bool mixte = false;
   for (int32_t i = d; i <= l; i++) {
-    ev[i].flags &= static_cast<uint8_t>(~EvtPorteurHampe);
+    ev[i].stemCarrier = 0;
     mixte = mixte || ev[i].duration != ev[d].duration;
   }
   if (!mixte) return;
   if (ev[d].flags & EvtHampeBas) {
-    ev[l].flags |= EvtPorteurHampe;
+    ev[l].stemCarrier = 1;
   } else {
-    ev[d].flags |= EvtPorteurHampe;
+    ev[d].stemCarrier = 1;
   }
 }
 

@@ -13,12 +13,30 @@ struct ProcesseurFX {
 
 enum : int32_t { kZonesSonsMax = 256 };
 
-// A key zone of an instrument's own sampled sounds.
-struct ZoneSon {
-  int16_t valeurs[4];  // the first is 9999 for zones of old blocks
-  int32_t valeur32;
-  uint8_t options[3];  // the first is the zone's velocity layer
+// A key zone of a sampled sound's template.
+#pragma pack(push, 1)
+struct ZoneTemplate {
+  int16_t sampleId;  // -1: no sample
+  int16_t AttackSpeed, DecaySpeed, ReleaseSpeed, IsInfiniteLoop;
+  int32_t AttackSize;
+  uint8_t Layer, IsDecayWaitForLoop;
+  int8_t LogDecayRatio;
+  uint8_t spare;
 };
+// The zones of a sampled sound, as the sound bank's 'Dgig' resources hold them.
+struct SampleTemplate {
+  int16_t reference;   // >= 0: zones and samples from that sound
+  int16_t entete[7];   // header values (bytes 2 to 15)
+  uint8_t rendu;       // the synthesizer keeps a rendered copy
+  uint8_t parametres[57];
+  uint8_t boucle;      // loop flag
+  uint8_t parametres2[15];
+  int16_t NumberOfDigitalSounds;  // 0 to 256
+  ZoneTemplate zones[kZonesSonsMax];
+};
+#pragma pack(pop)
+static_assert(sizeof(ZoneTemplate) == 18);
+static_assert(sizeof(SampleTemplate) == 4700);
 
 // A velocity filter: one low-pass or high-pass stage.
 struct FiltreVelocite {
@@ -34,7 +52,6 @@ struct SonsNumeriques {
   uint8_t present;      // samples are held (or, in the export variant, embedded)
   int16_t reglages[3];
   uint8_t IsCustomDigitalSounds;  // the zones and samples are the instrument's own
-  int16_t enteteTemplate[7];      // the header values of the sound's template
   // The digital-sound settings block runs from here to the end of the record.
   int16_t InputVelocityFiltering, MinVelocityFiltering, MaxVelocityFiltering;
   uint8_t IsVelocityFiltering;
@@ -47,9 +64,12 @@ struct SonsNumeriques {
   int8_t Layer2MinInputValue, Layer2MaxInputValue, Layer2MinOutputPower, Layer2MaxOutputPower;
   int8_t Layer3MinInputValue, Layer3MaxInputValue, Layer3MinOutputPower, Layer3MaxOutputPower;
   int8_t Layer4MinInputValue, Layer4MinOutputPower, Layer4MaxOutputPower;
-  int16_t nbZones;      // 0..kZonesSonsMax
-  ZoneSon zones[kZonesSonsMax];
-  Handle echantillons[kZonesSonsMax];  // 'T020': EnteteEchantillon then the data; null none
+  SampleTemplate modele;  // its zone count is NumberOfDigitalSounds
+  // Four banks of one sample per zone ('T020': EnteteEchantillon then the data; null none):
+  // the stored samples, the working copies the synthesizer plays, two banks derived from them.
+  Handle echantillons[kZonesSonsMax];
+  Handle travail[kZonesSonsMax];
+  Handle derives[2][kZonesSonsMax];
 };
 static_assert(offsetof(SonsNumeriques, Layer4MaxOutputPower) - offsetof(SonsNumeriques, LayerType) == 14);
 

@@ -15,6 +15,7 @@
 #include "engine/score/LigneTextePortee.h"
 
 struct InstrumentRecord;
+struct EvenementRecord;
 
 constexpr int16_t SignaturePortee = 0x1234;
 constexpr int NbSlotsLecture = 1024;
@@ -338,6 +339,41 @@ struct PorteeRecord {
 };
 
 PorteeHandle NouvelEnregistrementPortee();
+// The slots of a staff's sound output (`SortieSonOps`) and their types.
+// The block argument is the staff's record, whose playback block the back end uses.
+typedef bool (*SlotOuvreSortie)(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* evenements,
+                                int32_t nbEvenements);
+// Pitch and velocity with bit 15 set take the event's own.
+typedef void (*SlotJoueNote)(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* evenement, int32_t cle,
+                             int16_t hauteur, int16_t velocite, uint8_t nouvelleNote, int32_t dureeMs);
+typedef void (*SlotArreteNote)(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* evenement,
+                               int32_t cle, uint8_t force, int32_t heureFin);
+typedef bool (*SlotFinPas)(PorteeHandle staff, PorteeRecord* bloc);
+typedef bool (*SlotFermeSortie)(PorteeHandle staff, PorteeRecord* bloc);
+typedef void (*SlotParPas)(PorteeHandle staff, PorteeRecord* bloc, int32_t positionPartition);
+typedef void (*SlotPedale)(PorteeHandle staff, PorteeRecord* bloc, int16_t pourcent);
+typedef void (*SlotReserve)(PorteeHandle staff, PorteeRecord* bloc);
+
+enum : int {
+  kSlotOuvre = 0,
+  kSlotJoueNote = 1,
+  kSlotArreteNote = 2,
+  kSlotFinPas = 3,
+  kSlotFerme = 4,
+  kSlotParPas = 5,
+  kSlotPedale = 6,
+};
+
+// The staff's slot n as its type; null when the slot is empty.
+template <typename T>
+T SlotSortie(const PorteeRecord* bloc, int n) {
+  return bloc == nullptr ? nullptr : reinterpret_cast<T>(bloc->sortieSon.ops[n]);
+}
+template <typename T>
+void SetSlotSortie(PorteeRecord* bloc, int n, T proc) {
+  bloc->sortieSon.ops[n] = reinterpret_cast<void (*)(void)>(proc);
+}
+
 // The figured-bass option of the staff's group (held by its first staff); 0 for no staff.
 uint8_t GetBasseChiffreePortee(PorteeHandle staff);
 // Sets the option on every staff of the group; nothing when the first staff already has it.

@@ -12,9 +12,11 @@ bool SetTypePortee(PorteeHandle staff, int32_t kind) {
   if (staff == nullptr) return false;
   int32_t old = (*staff)->kind;
   Observateurs().typePorteeChoisi(staff, kind);
+  // A staff without the part record a tablature needs keeps its kind.
+  const bool refuse = kind == TypePorteeTablature && (*staff)->kind != kind;
   if ((*staff)->ops.calculeMetriques) (*staff)->ops.calculeMetriques(staff);
   if ((*staff)->kind != old) RafraichitDockSiActif();
-  return true;
+  return !refuse;
 }
 
 void RafraichitDockSiActif() { Observateurs().typesPorteesChanges(); }

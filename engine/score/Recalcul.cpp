@@ -157,6 +157,13 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
     int32_t derniere = GetMesureAtTemps(score, fin - 2);
     n = std::max(n, std::min(derniere + 1, kMaxMesures));
     AjusteTailleTable(score, n);
+    // An empty table placed the content's end in its first measure: place it again.
+    if (entreesAvant == 0 && NbEntreesTableMesures(score) > 0) {
+      PasseDebutsMesures(score);
+      derniere = GetMesureAtTemps(score, fin - 2);
+      n = std::max(n, std::min(derniere + 1, kMaxMesures));
+      AjusteTailleTable(score, n);
+    }
     n = (*score)->measureTableCount;
     if ((*score)->targetsChanged) MarqueMesuresCibles(score);
     // The starts summed above still hold unless the table changed size.

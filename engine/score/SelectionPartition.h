@@ -10,7 +10,7 @@
 enum : uint8_t { SelectionPlage = 0, SelectionEvenements = 1 };
 // Selected bit of an event's marks, the mark of events already handled by a walk, and the
 // visit mark of the safe walks over the selection.
-enum : uint8_t { MarqueSelection = 0x04, MarqueTraite = 0x08, MarqueVisite = 0x10 };
+enum : uint8_t { MarqueSelection = 0x04, MarqueTraite = 0x08, MarqueVisite = 0x40 };
 
 // Symbols are selected one by one (some staff carries selected symbols).
 bool EstSelectionEvenements(PartitionHandle score);

@@ -9,6 +9,7 @@
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesMesures.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 using acces_evenements::Sature;
@@ -53,8 +54,19 @@ int32_t DebutStocke(PartitionHandle score, int32_t i) {
   return Entree((*score)->measureTables[0], i)->tempsDebut;
 }
 
+// The measure the last search found: readers walk a score in time order, so the next search
+// mostly lands in it or the one after it. A hint only, checked against the table each time.
+int32_t gDerniereMesure = 0;
+[[maybe_unused]] const bool kResetDerniereMesure =
+    RegisterStateReset(StateLayer::kEngine, [] { gDerniereMesure = 0; });
+
 // Last measure whose stored start is at most u, extrapolated past the end.
 int32_t ChercheMesure(PartitionHandle score, int32_t c, int64_t u) {
+  for (int32_t g = gDerniereMesure; g <= gDerniereMesure + 1; ++g)
+    if (g >= 0 && g + 1 < c && DebutStocke(score, g) <= u && DebutStocke(score, g + 1) > u) {
+      gDerniereMesure = g;
+      return g;
+    }
   int32_t candidat;
   if (c == 1) {
     candidat = 0;
@@ -79,7 +91,10 @@ int32_t ChercheMesure(PartitionHandle score, int32_t c, int64_t u) {
     }
   }
   for (int32_t m = candidat; m < c; m++) {
-    if (DebutStocke(score, m) > u) return m - 1;
+    if (DebutStocke(score, m) > u) {
+      gDerniereMesure = std::max(m - 1, 0);
+      return m - 1;
+    }
   }
   int32_t dernier = c - 1;
   int64_t duree = GetDureeEltMesure(Entree((*score)->measureTables[0], dernier));

@@ -493,7 +493,7 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 // ---- Copy and cut -------------------------------------------------------------------
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, dynamics, effects, curves, key signatures, chord grid,
+//   diagrams, staff graphic objects, effects, curves, key signatures, chord grid,
 //   rhythms, accompaniment, album description); the instrument-offset option, adapting to
 //   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
@@ -504,6 +504,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   int32_t versionAvant = SetWriteVersion(0);
   if (!EstSelectionActive(score)) {
     if (EstSelectionEvenements(score) && MasqueSymboles()) CopieSymbolesSelectionnes(score);
+    if (FiltreContenuPressePapiers & 0x0040) EngineCopieNuances(score);
     SetWriteVersion(versionAvant);
     return 1;
   }
@@ -525,6 +526,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (masque & 0x0800) EngineCopieReglagesSelection(score);
   if (masque & 0x0200) CopieActionsMesurePressePapiers(score);
   if (masque & 0x0100) CopiePropMesuresPressePapiers(score);
+  if (masque & 0x0040) EngineCopieNuances(score);
   SetWriteVersion(versionAvant);
   return 1;
 }
@@ -843,7 +845,7 @@ void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t trac
 }
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, dynamics, effects, curves, key signatures, chord grid,
+//   diagrams, staff graphic objects, effects, curves, key signatures, chord grid,
 //   rhythms, accompaniment, album description); the instrument-offset option, adapting to
 //   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t CollePressePapiers(PartitionHandle score) {
@@ -924,6 +926,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
   if (masque & 0x0400) ColleSignatures(score);
   if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
+  if (masque & 0x0040) EngineColleNuances(score);
   FinBlocageMaj(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) SelectionneApresCollage(score, debut, fin);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);
@@ -931,7 +934,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
 }
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, dynamics, effects, curves, key signatures, chord grid,
+//   diagrams, staff graphic objects, effects, curves, key signatures, chord grid,
 //   rhythms, accompaniment, album description); the instrument-offset option, adapting to
 //   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t AjoutePressePapiers(PartitionHandle score) {
@@ -964,6 +967,7 @@ int32_t AjoutePressePapiers(PartitionHandle score) {
   if (masque & 0x0400) ColleSignatures(score);
   if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
+  if (masque & 0x0040) EngineColleNuances(score);
   FinBlocageMaj(score);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);
   return 1;

@@ -148,6 +148,7 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
     if (doc) InvalideZonePartition(doc, 0);
     return 1;
   }
+  if (masque & 0x0040) EngineSupprimeNuancesSelection(score);
   if (masque & 0x0200) SupprimeActionsMesureSelection(score);
   if (doc) InvalideZonePartition(doc, 0);
   return 1;

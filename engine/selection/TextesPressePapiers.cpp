@@ -75,14 +75,8 @@ int16_t MesureDe(PorteeHandle staff, int32_t t) {
 }
 
 // The reader of the clipboard's blocks.
-struct Lecteur {
-  Handle data = nullptr;
-  int32_t taille = 0;
-  int32_t position = 0;
-  int32_t count = 0;
-  int32_t lus = 0;
-  int32_t version = 0;
-} gLecteur;
+using Lecteur = presse_papiers_flux::LecteurEntrees;
+Lecteur gLecteur;
 
 }  // namespace
 
@@ -172,28 +166,9 @@ namespace {
 
 int32_t OuvreLectureTextesPressePapiers() {
   FermeLectureTextesPressePapiers();
-  int32_t taille = 0;
-  Handle h = presse_papiers_flux::LitPressePapiers(kTypeTextes, &taille);
-  if (h == nullptr) return 0;
-  if (taille < kEntete) {
-    IxelDisposeHandle(h);
-    return 0;
-  }
-  OuvreFluxTampon(*h, taille);
-  const int32_t annonce = ReadLong();
-  const int32_t marqueur = ReadLong();
-  const int32_t version = static_cast<uint16_t>(ReadShort());
-  RestaureFlux();
-  if (marqueur != kMarqueur) {
-    IxelDisposeHandle(h);
-    return 0;
-  }
-  gLecteur.data = h;
-  gLecteur.taille = taille;
-  gLecteur.position = kEntete;
-  gLecteur.version = version;
-  gLecteur.count = presse_papiers_flux::BorneEntrees(annonce, taille, kEntete, kBlocMin);
-  if (gLecteur.count == 0) FermeLectureTextesPressePapiers();
+  if (presse_papiers_flux::OuvreLecteurEntrees(&gLecteur, kTypeTextes, kEntete, kEntete, kBlocMin, kMarqueur, false) ==
+      0)
+    FermeLectureTextesPressePapiers();
   return gLecteur.count;
 }
 

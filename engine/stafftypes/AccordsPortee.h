@@ -39,7 +39,7 @@ void DessineArcLiaison(float x1, float x2, float y, bool below, float lineSpacin
 // Symbol fields the chord drawing reads and writes.
 constexpr uint8_t kTeteDecaleeAffichee = 0x01;  // fourth byte: the head was drawn on the other side
 constexpr uint8_t kSymboleSelectionne = 0x04;
-constexpr uint8_t kLiaisonInversee = 0x20;      // flag byte
+constexpr uint8_t kLiaisonInversee = EvtLiaisonInversee;  // flag byte
 constexpr uint8_t kAlterationCachee = 0x20;     // accidental byte: the accidental is not shown
 // The head x, the head x from the measure x and the hit-test x from the measure x (32000
 // out of range), cached by the drawing.

@@ -94,6 +94,7 @@ void EcritChaine(const char* text, int32_t size) {
 }
 
 void EcritTailleStyle(int16_t size, int32_t version) {
+  if (size == 0) size = 12;  // the size a 0 means, which the reader gives back
   if (version >= 39169)
     WriteFloat(static_cast<float>(size));
   else

@@ -207,6 +207,9 @@ struct NuanceRecord {
   uint8_t IsCumulative;
   int16_t TempoCurvePoint1, TempoCurvePoint2;
   int16_t Rotation;
+  // Kept in memory only.
+  uint8_t IsSelected;
+  int32_t Etat;  // 0 normal; 1, 2, 3 the context menu's three states
 };
 
 #pragma pack(pop)

@@ -53,6 +53,43 @@ inline int32_t BorneEntrees(int32_t annonce, int32_t taille, int32_t entete, int
   return std::clamp(annonce, 0, possibles);
 }
 
+// A clipboard block read one entry at a time.
+struct LecteurEntrees {
+  Handle data = nullptr;
+  int32_t taille = 0, position = 0, count = 0, lus = 0, version = 0;
+};
+
+// Opens the clipboard's data of a type into an empty reader: the header (count, marker,
+// version; the entries start at `entete`), the count bounded by what the data can hold. 0,
+// the reader left empty, when there is no such data, it is shorter than `tailleMin`, its
+// marker is not `marqueur` or, with `unAuMoins`, it announces no entry; else the count, which
+// may be 0 with the data held.
+inline int32_t OuvreLecteurEntrees(LecteurEntrees* lecteur, OSType type, int32_t tailleMin, int32_t entete,
+                                   int32_t entree, int32_t marqueur, bool unAuMoins) {
+  int32_t taille = 0;
+  Handle h = LitPressePapiers(type, &taille);
+  if (h == nullptr) return 0;
+  if (taille < tailleMin) {
+    IxelDisposeHandle(h);
+    return 0;
+  }
+  OuvreFluxTampon(*h, taille);
+  const int32_t annonce = ReadLong();
+  const int32_t lu = ReadLong();
+  const int32_t version = static_cast<uint16_t>(ReadShort());
+  RestaureFlux();
+  if (lu != marqueur || (unAuMoins && annonce < 1)) {
+    IxelDisposeHandle(h);
+    return 0;
+  }
+  lecteur->data = h;
+  lecteur->taille = taille;
+  lecteur->position = entete;
+  lecteur->version = version;
+  lecteur->count = BorneEntrees(annonce, taille, entete, entree);
+  return lecteur->count;
+}
+
 // Reads the clipboard's entries of a type: the header (count, selection length, version made
 // the read version while the entries are read), then `lit` once per entry, the count bounded
 // by what the data can hold. False when the clipboard holds no such data; `taille` receives

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int16_t kMenuTexte = 1100;
+constexpr int16_t kMenuTexte = 0;  // the object popup
 constexpr int16_t kEtapeEdition = 38;
 constexpr int16_t kEtapeAjout = 209;
 constexpr int32_t kLongueurMax = 32000;

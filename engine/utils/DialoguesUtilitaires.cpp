@@ -107,37 +107,6 @@ int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int1
   return GetDialogHooks().editionTexte(params, te, alignment);
 }
 
-namespace {
-
-struct ReponsesClic {
-  std::vector<int16_t> reponsesClic;
-};
-ReponsesClic gReponses;
-void ResetReponsesClic() { gReponses = ReponsesClic{}; }
-[[maybe_unused]] const bool kReponsesClicReset =
-    RegisterStateReset(StateLayer::kEngine, ResetReponsesClic);
-
-// The next set answer, taken off the list; sansReponse once the list is empty.
-int16_t ProchaineReponse(int16_t sansReponse) {
-  if (gReponses.reponsesClic.empty()) return sansReponse;
-  int16_t k = gReponses.reponsesClic.front();
-  gReponses.reponsesClic.erase(gReponses.reponsesClic.begin());
-  return k;
-}
-}  // namespace
-
-// Least form: the answers set by `SetReponsesPopup`, then 0 and -1; no click is read and no popup
-//   shown.
-int16_t AskYesNoPopup(int16_t) { return ProchaineReponse(0); }
-
-// Least form: the answers set by `SetReponsesPopup`, then 0 and -1; no click is read and no popup
-//   shown.
-int16_t PopupChaines(int16_t, Point, const uint8_t*, int16_t) { return ProchaineReponse(-1); }
-
-void SetReponsesPopup(const int16_t* kinds, int32_t count) {
-  gReponses.reponsesClic.assign(kinds, kinds + (kinds != nullptr && count > 0 ? count : 0));
-}
-
 // Least form: no dialog; the dialog hooks' `objetGraphique` routine stands for the user (none:
 //   cancelled).
 bool ScoreSettingsDialog(DocumentPartition* doc, int32_t n, bool) {
@@ -169,9 +138,14 @@ int16_t GetExtraClicks() {
 
 void SetExtraClicks(int16_t extra) { gClicsSupplementaires.extraClicks = extra; }
 
-// Least form: the answers set by `SetReponsesPopup`, then the extra click count; dialog 1029 is
-//   never shown.
-int16_t AskChoiceOrDefault(int16_t) { return ProchaineReponse(std::min<int16_t>(GetExtraClicks(), 1)); }
+int16_t GetMouseButtonState() { return GetMouseButtons(); }
+bool IsSecondButtonDown() { return (GetMouseButtons() & 2) != 0; }
+void NoOperation() {}
+
+bool IsOptionPlacementActive() {
+  if (EditePositionnementAuto()) return false;
+  return IsOptionDown() && (RappelsSouris().modeEdition() & ~4) != 1;
+}
 
 // Least form: the dialog is not shown; the hooks' `reglageMesure` routine answers for it
 //   (none: cancelled).
@@ -209,6 +183,46 @@ bool ChooseStavesDialog(DocumentPartition* doc, bool, FiltrePortee filter, Porte
   if (choix == nullptr) return false;
   *chosen = choix;
   return true;
+}
+
+// Least form: no chooser dialog and no scoring: the first plain staff with notes and without text
+//   blocks that passes the filter.
+PorteeHandle MeilleurePorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter) {
+  if (score == nullptr || (*score)->staves == nullptr) return nullptr;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (s == nullptr || s == lyrics || (*s)->kind != TypePorteeNotation || (*s)->textBlockCount > 0 ||
+        (*s)->eventCount <= 0)
+      continue;
+    if (filter == nullptr || filter(s)) return s;
+  }
+  return nullptr;
+}
+
+// Least form: no chooser dialog and no scoring: the first plain staff with notes and without text
+//   blocks that passes the filter.
+PorteeHandle ChoisitPorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter) {
+  return MeilleurePorteeParoles(score, lyrics, filter);
+}
+
+int16_t CountSelectedStaves(PartitionHandle score) {
+  int16_t n = 0;
+  for (int16_t i = 0; score != nullptr && (*score)->staves != nullptr && i < (*score)->staffCount; ++i)
+    if ((*(*score)->staves[i])->selected) ++n;
+  return n;
+}
+
+// Least form: dialog 1082 is not shown: among several selected staves the first that passes the
+//   filter is taken.
+int16_t GetSelectedStaff(PartitionHandle score, FiltrePortee filter, bool all) {
+  int16_t premier = -2, n = 0;
+  for (int16_t i = 0; score != nullptr && (*score)->staves != nullptr && i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (!(*s)->selected || (filter != nullptr && !filter(s))) continue;
+    if (premier < 0) premier = i;
+    ++n;
+  }
+  return n > 1 && all ? -1 : premier;
 }
 
 // Least form: no dialog; nothing changes (false).

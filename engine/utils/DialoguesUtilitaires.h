@@ -86,15 +86,26 @@ struct DialogueTexteStyle {
 };
 int16_t DialogueEditionTexte(const DialogueTexteStyle* params, TEHandle te, int16_t* alignment);
 
-// The kind of a click on a text: 0 single, 1 double, in contextual mode the item chosen in
-// popup menu n, -1 none.
+// The kind of a click on an object: 0 single, 1 double; with the second button held, the
+// item chosen in the popup of string list n (the object popup, list 1103, when n is 0), -1 when
+// none. Outside the wide-text mode, AskChoiceOrDefault (1).
 int16_t AskYesNoPopup(int16_t menu);
-// The item chosen in a popup of the string list's texts (checked: a byte per item, or
-// null), -1 when none.
+// The item chosen in a popup of the string list's texts at the window point (checked: a byte
+// per item, or null), -1 when none.
 int16_t PopupChaines(int16_t list, Point where, const uint8_t* checked, int16_t count);
-// Until clicks and popups are read from the event queue: what the next calls of both
-// answer (0 and -1 after them).
+// For tests: what the next calls of the click choices answer, before the clicks and popups.
 void SetReponsesPopup(const int16_t* kinds, int32_t count);
+// Without the second button: 1 for a double click, else 0. With it: the item chosen in popup
+// 1029 holding list 1029 then list n (item `checked` checked when not 0), -1 when none.
+int16_t AskChoicePopupList(int16_t list, int16_t checked);
+// The mouse buttons (1 the first, 2 the second or third); the second one is held.
+int16_t GetMouseButtonState();
+bool IsSecondButtonDown();
+// Does nothing (an empty default callback).
+void NoOperation();
+// Option placement: the Option key with an edit mode other than insertion, unless automatic
+// placement is on.
+bool IsOptionPlacementActive();
 
 // The graphic-object dialog on object n of the current score (insertion: a new object);
 // false when cancelled. The editing dialog of a text or picture object.
@@ -117,6 +128,17 @@ bool AskShortValue(int16_t prompt, int16_t* value);
 typedef bool (*FiltrePortee)(PorteeHandle staff);
 bool ChooseStavesDialog(DocumentPartition* doc, bool several, FiltrePortee filter, PorteeHandle preselected,
                         PorteeHandle* chosen);
+
+// The note staff that takes the lyric staff's text: chosen by the user, or the best one for
+// it; only plain staves with notes and without text blocks that pass the filter qualify.
+// Null when none does.
+PorteeHandle ChoisitPorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter);
+PorteeHandle MeilleurePorteeParoles(PartitionHandle score, PorteeHandle lyrics, FiltrePortee filter);
+// The number of selected staves of the score; the selected staff that passes the filter
+// (null: every staff), or among several the one chosen in dialog 1082 (-1 when `all` is
+// asked); -2 when none.
+int16_t CountSelectedStaves(PartitionHandle score);
+int16_t GetSelectedStaff(PartitionHandle score, FiltrePortee filter, bool all);
 
 // Dialog 1169 on shape graphic object n of the staff; true on OK.
 bool DialogueForme(PartitionHandle score, PorteeHandle staff, int16_t n);

@@ -104,3 +104,4 @@ void ResetOptionEditeurTexte();
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/BlocageMaj.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/MetronomeDecompte.h"

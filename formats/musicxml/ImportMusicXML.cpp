@@ -17,9 +17,12 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/text/Text.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/tools/fit/AjustementContenu.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
@@ -32,14 +35,9 @@ namespace {
 constexpr int32_t kTicksNoire = 40320;
 constexpr int32_t kTicksRondeXML = 161280;
 constexpr int32_t kMaxPorteesImport = 1024;
-constexpr int32_t kMaxPorteesPartie = 64;
-constexpr int32_t kMaxVoix = 16;
 constexpr int16_t kListeEtapesXML = 1210;
 
-bool EgalXML(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
-bool EgalCasseXML(const char* a, const char* b) { return a != nullptr && strcasecmp(a, b) == 0; }
 
-int32_t BorneXML(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, lo), hi); }
 
 // A MusicXML duration under the divisions, in ticks (rounded, computed wide).
 int32_t TicksXML(int32_t duree, int32_t divisions) {
@@ -56,34 +54,9 @@ std::string CheminAvecId(const char* format, const char* id) {
   return s;
 }
 
-int32_t TexteEntierEnfant(XMLNode* n, const char* nom) { return XMLGetTextInt(XMLGetChild(n, nom, 0)); }
 
 // The import phase's text of list 1210 in the progress window.
 void TexteEtapeXML(int16_t n) { SetTexteProgression(GetChaineListe(kListeEtapesXML, n), 0); }
-
-// ---- Identification -------------------------------------------------------------------
-
-// The title (`work-title`, else the first `movement-title`) and the composer (a `creator` of
-// type "composer" or without type), the last one given winning.
-void LitIdentification(ImportXML* im) {
-  TitreDocument* titres = im->doc->fichier.titles;
-  auto pose = [](TitreDocument* t, const char* texte) { std::snprintf(t->text, sizeof t->text, "%.1023s", texte); };
-  XMLNodeList works = XMLSelect(im->tree, "@work");
-  if (!works.empty())
-    for (XMLNode* c : works.front()->children)
-      if (c->name == "work-title" && XMLGetText(c) != nullptr) pose(&titres[0], XMLGetText(c));
-  if (titres[0].text[0] == 0) {
-    XMLNodeList mt = XMLSelect(im->tree, "@movement-title");
-    if (!mt.empty() && XMLGetText(mt.front()) != nullptr) pose(&titres[0], XMLGetText(mt.front()));
-  }
-  XMLNodeList ids = XMLSelect(im->tree, "@identification");
-  if (!ids.empty())
-    for (XMLNode* c : ids.front()->children) {
-      const char* type = XMLGetAttr(c, "type");
-      if (c->name == "creator" && XMLGetText(c) != nullptr && (type == nullptr || EgalXML(type, "composer")))
-        pose(&titres[1], XMLGetText(c));
-    }
-}
 
 // ---- Parts ----------------------------------------------------------------------------
 
@@ -91,8 +64,10 @@ void LitIdentification(ImportXML* im) {
 void NoteNumeroMesure(ImportXML* im, XMLNode* mesure, int32_t j) {
   const char* numero = XMLGetAttr(mesure, "number");
   const bool implicite = EgalCasseXML(XMLGetAttr(mesure, "implicit"), "yes");
-  XMLNode* mr = XMLSelectFirst(mesure, "attributes/measure-style/@multiple-rest");
-  const int32_t rest = mr ? XMLGetTextInt(mr) : 0;
+  XMLNode* mr = XMLMeasureAttribute(mesure, "measure-style", "multiple-rest");
+  const int32_t rest = mr ? static_cast<int16_t>(XMLGetTextInt(mr)) : 0;
+  if (mr != nullptr && rest > 0 && (im->layout.minMultipleRest == 0 || rest < im->layout.minMultipleRest))
+    im->layout.minMultipleRest = rest;
   std::vector<BarNumberRecord>& t = im->barNumbers;
   const int32_t n = static_cast<int32_t>(t.size());
   if (numero != nullptr && std::strlen(numero) > 19) return;  // cannot be kept: skipped
@@ -195,7 +170,7 @@ bool ImportParts(ImportXML* im) {
     int32_t nbPortees = 1;
     for (size_t j = 0; j < mesures.size(); ++j) {
       NoteNumeroMesure(im, mesures[j], static_cast<int32_t>(j));
-      XMLNode* st = XMLSelectFirst(mesures[j], "attributes/@staves");
+      XMLNode* st = XMLMeasureAttribute(mesures[j], nullptr, "staves");
       const int32_t v = XMLGetTextInt(st);
       if (v != XML_NO_INT) nbPortees = std::max(nbPortees, v);
     }
@@ -221,6 +196,30 @@ bool ImportParts(ImportXML* im) {
       if (si->name == "score-instrument")
         instruments.push_back(ImportInstrument(im, si, chromatique == XML_NO_INT ? 0 : chromatique, 0));
     if (instruments.empty()) instruments.push_back(ImportInstrument(im, nullptr, 0, static_cast<int32_t>(i)));
+    // Staff kind from the first clef; lines and size from the first measure's staff details.
+    const char* signe = XMLGetText(XMLSelectFirst(part, "measure/attributes/clef/@sign"));
+    const int32_t kind = EgalCasseXML(signe, "TAB")          ? TypePorteeTablature
+                         : EgalCasseXML(signe, "Percussion") ? TypePorteeSansArmure
+                                                             : TypePorteeNotation;
+    int32_t lignes = 5;
+    float taille = 100;
+    if (XMLNode* details = mesures.empty() ? nullptr : XMLMeasureAttribute(mesures.front(), nullptr, "staff-details")) {
+      const int32_t l = TexteEntierEnfant(details, "staff-lines");
+      if (l != XML_NO_INT) lignes = BorneXML(l, 0, 16);
+      const float t = XMLGetTextFloat(XMLGetChild(details, "staff-size", 0));
+      if (t < kNonDefiniXML && t > 0) taille = std::min(t, 1000.0f);
+    }
+    // The program's own figured-bass settings of the part, each replacing the staff's default.
+    int32_t reglagesBasse[4];
+    bool basseDonnee = false;
+    {
+      const char* noms[4] = {"figured_bass_play_mode", "figured_bass_nohole_mode", "figured_bass_arpeggio_speed",
+                             "figured_bass_start_delay"};
+      for (int t = 0; t < 4; ++t) {
+        reglagesBasse[t] = TexteEntierEnfant(sp, noms[t]);
+        if (reglagesBasse[t] != XML_NO_INT) basseDonnee = true;
+      }
+    }
     const int16_t premiere = (*score)->staffCount;
     for (int32_t s = 0; s < nbPortees; ++s) {
       PorteeHandle tete = nullptr, derniere = nullptr;
@@ -231,8 +230,28 @@ bool ImportParts(ImportXML* im) {
           avertie = true;
           break;
         }
-        PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+        PorteeHandle staff = CreePorteeAvecClef(score, kind, ClefSol, false);
         if (staff == nullptr) break;
+        // The part, staff and voice the staff stands for.
+        if ((*staff)->collection == nullptr) (*staff)->collection = NewCollection();
+        if ((*staff)->collection != nullptr) {
+          const int32_t ids[3] = {p, s, k};
+          const OSType noms[3] = {FourCC("part"), FourCC("staf"), FourCC("voic")};
+          for (int t = 0; t < 3; ++t) AddCollectionItem((*staff)->collection, FourCC("XML "), static_cast<int32_t>(noms[t]), 4, &ids[t]);
+        }
+        // Lines and height in tenths.
+        if (lignes < 2) {
+          XMLSetStaffHeight(im, p, s + 1, XMLStaffHeightOf(lignes, taille));
+          for (int16_t l = -5; l <= 10; ++l) SetLigneVisiblePortee(staff, l, l == 2 && lignes == 1);
+          if (lignes == 1) (*staff)->fichier.LowerBarlineLimit = (*staff)->fichier.UpperBarlineLimit = 2;
+        } else {
+          XMLSetStaffHeight(im, p, s + 1, XMLStaffHeightOf(lignes, taille));
+          for (int16_t l = -5; l <= 10; ++l) SetLigneVisiblePortee(staff, l, l >= 0 && l < lignes);
+          if (lignes != 5) {
+            (*staff)->fichier.LowerBarlineLimit = 0;
+            (*staff)->fichier.UpperBarlineLimit = static_cast<int16_t>(lignes - 1);
+          }
+        }
         char texte[220];
         std::snprintf(texte, sizeof texte, "%.199s", nom ? nom : "");
         if (k > 0) std::snprintf(texte + std::strlen(texte), 20, "-%d", k + 1);
@@ -241,7 +260,19 @@ bool ImportParts(ImportXML* im) {
         std::snprintf((*staff)->shortName, sizeof (*staff)->shortName, "%.199s", abrege);
         if (k > 0 && abrege[0] != 0)
           std::snprintf((*staff)->shortName + std::strlen((*staff)->shortName), 20, "-%d", k + 1);
+        if (basseDonnee) {
+          ReglagesBasseChiffree& b = (*staff)->basseChiffree;
+          int16_t* champs[4] = {&b.style, &b.retourBasse, &b.vitesseArpege, &b.delaiDebut};
+          for (int t = 0; t < 4; ++t)
+            if (reglagesBasse[t] != XML_NO_INT) *champs[t] = static_cast<int16_t>(BorneXML(reglagesBasse[t], -32768, 32767));
+          b.propres = 1;
+        }
         (*staff)->instrumentIndex = instrument;
+        if (instrument >= 0 && instrument < (*score)->instrumentCount) {
+          const InstrumentRecord& ir = (*score)->instruments[instrument];
+          if (ir.IsVolume) (*staff)->volume = ir.Volume;
+          if (ir.IsPanning) (*staff)->pan = ir.Panning;
+        }
         im->staffMap.push_back(XMLStaffMapEntry{p, s, k, instrument, staff});
         // The voices of one MusicXML staff are chained staves drawn on one band. The head keeps
         // role 0 (a head of role 2 is drawn without its notes); the others are active members.
@@ -261,7 +292,7 @@ bool ImportParts(ImportXML* im) {
       // The group shows the part's name in place of its staves.
       const PorteeRecord* p0 = *(*score)->staves[premiere];
       const std::string nomGroupe = nomVisible ? p0->name : "", courtGroupe = nomVisible ? p0->shortName : "";
-      if (AjouteGroupePortees(score, 0, 1, premiere, derniere, 0, nomGroupe.c_str(), courtGroupe.c_str()) >= 0)
+      if (AjouteGroupePortees(score, 0, 1, premiere, derniere, NiveauGroupePortees(score, nullptr, premiere, derniere), nomGroupe.c_str(), courtGroupe.c_str()) >= 0)
         for (int16_t k = premiere; k <= derniere; ++k) (*(*score)->staves[k])->fichier.TitlePrintMode = 0;
     }
     ++p;
@@ -454,6 +485,12 @@ int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
   AppliqueAuxPortees(score, nullptr, b, 0, 7);
   AjouteActionMesureType(score, 5, b, true, false);
   SetMesureNonComptee(score, b, 1);
+  // The two parts stay on one system.
+  if (MesureRecord* r = SetLargeurMesure(score, static_cast<int16_t>(m), GetLargeurMesureStockee(score, static_cast<int16_t>(m)))) {
+    r->IsEndOfLine = 0;
+    r->DontBreakLine = 1;
+    r->IsEndOfPage = 0;
+  }
   SetEspaceFinMesure(score, static_cast<int16_t>(m), 0);
   SetDecalageNotesMesure(score, b, 0);
   courante.ActualTimeSignatureNumerator = premiere.ActualTimeSignatureNumerator;
@@ -465,6 +502,37 @@ int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
   RecalculePartition(score, RecalculTemps);
   return b;
 }
+
+}  // namespace
+
+void XMLMarkSettingChanges(PartitionHandle score, PorteeHandle staff, int16_t bar, int32_t which) {
+  if (bar <= 0) return;
+  const int16_t avant = static_cast<int16_t>(bar - 1);
+  if ((which & 1) && staff != nullptr) {
+    ClefRecord a, b;
+    GetClefPortee(staff, avant, &a);
+    GetClefPortee(staff, bar, &b);
+    if (!EgaliteClefs(&a, &b)) SetParamReglageMesure(score, staff, bar, 1, 1);
+  }
+  if ((which & 2) && staff != nullptr) {
+    ArmureRecord a, b;
+    GetArmurePortee(staff, avant, &a);
+    GetArmurePortee(staff, bar, &b);
+    if (!EgaliteArmures(&a, &b)) SetParamReglageMesure(score, staff, bar, 2, 2);
+  }
+  if (which & 4) {
+    SignatureMesure a, b;
+    GetSignatureMesure(score, avant, &a);
+    GetSignatureMesure(score, bar, &b);
+    if (a.DisplayedTimeSignatureNumerator != b.DisplayedTimeSignatureNumerator ||
+        a.DisplayedTimeSignatureNumerator2 != b.DisplayedTimeSignatureNumerator2 ||
+        a.DisplayedTimeSignatureDenominator != b.DisplayedTimeSignatureDenominator ||
+        a.IsAbbreviatedTimeSignature != b.IsAbbreviatedTimeSignature)
+      SetParamReglageMesure(score, staff, bar, 4, 4);
+  }
+}
+
+namespace {
 
 void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
   PartitionHandle score = im->score;
@@ -479,6 +547,7 @@ void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
         if (e.part == ev.part) {
           AppliqueAuxPortees(score, e.staff, bar, 2, 2);
           ChangeArmurePortee(score, e.staff, bar, &key, 0);
+          XMLMarkSettingChanges(score, e.staff, bar, 2);
         }
     } else if (c->name == "clef") {
       if (XMLGetChild(c, "sign", 0) == nullptr) continue;
@@ -492,6 +561,7 @@ void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
         if (e.part == ev.part && e.index == s) {
           ChangeClefPortee(score, e.staff, bar, &clef, 0);
           AppliqueAuxPortees(score, e.staff, bar, 1, 1);
+          XMLMarkSettingChanges(score, e.staff, bar, 1);
         }
     } else if (c->name == "transpose") {
       const int32_t chromatic = TexteEntierEnfant(c, "chromatic"), octave = TexteEntierEnfant(c, "octave-change");
@@ -520,6 +590,7 @@ void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
       courante.IsAbbreviatedTimeSignature = t.IsAbbreviatedTimeSignature;
       ChangeSignatureMesure(score, bar, &courante, 1, false);
       AppliqueAuxPortees(score, nullptr, bar, 4, 4);
+      XMLMarkSettingChanges(score, nullptr, bar, 4);
     }
   }
 }
@@ -529,11 +600,7 @@ void AppliqueAttributs(ImportXML* im, const XMLEventRecord& ev) {
 int32_t IndexMesure(const ImportXML* im, XMLNode* mesure, int32_t m) {
   const char* numero = XMLGetAttr(mesure, "number");
   if (numero == nullptr) return im->barNumbers.empty() ? -1 : 0;
-  const int32_t n = static_cast<int32_t>(im->barNumbers.size());
-  if (m >= 0 && m < n && std::strcmp(im->barNumbers[static_cast<size_t>(m)].number, numero) == 0) return m;
-  for (int32_t i = 0; i < n; ++i)
-    if (std::strcmp(im->barNumbers[static_cast<size_t>(i)].number, numero) == 0) return i;
-  return -1;
+  return XMLFindMeasureIndex(im->barNumbers, m, numero);
 }
 
 void DureesNote(XMLNode* note, int32_t divisions, int32_t* K, int32_t* dernier, BarNumberRecord* entree) {
@@ -592,6 +659,9 @@ void CreeCadres(ImportXML* im) {
       if (idx < 0) continue;
       BarNumberRecord& e = im->barNumbers[static_cast<size_t>(idx)];
       int32_t K = 0, dernier = 0, nbTime = 0;
+      const float largeur = XMLGetAttrFloat(mesure, "width");
+      if (largeur < kNonDefiniXML) im->flags |= 0x01;
+      SetLargeurMesureXML(im, idx, largeur);
       for (XMLNode* c : mesure->children) {
         const std::string& n = c->name;
         if (n == "attributes") {
@@ -767,6 +837,59 @@ void AppliqueBarre(ImportXML* im, const XMLEventRecord& ev) {
   }
 }
 
+}  // namespace
+
+void XMLCollectFiguredBass(ImportXML* im, const XMLEventRecord& ev, int32_t tick) {
+  XMLFiguredBassRecord r{};
+  r.part = ev.part;
+  const int32_t s = TexteEntierEnfant(ev.element, "staff"), v = TexteEntierEnfant(ev.element, "voice");
+  r.staff = s == XML_NO_INT ? 0 : BorneXML(s, 1, kMaxPorteesPartie) - 1;
+  r.voice = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
+  r.time = tick;
+  r.fontSize = 12;
+  if (const char* fs = XMLGetAttr(ev.element, "font-size")) {
+    bool ok;
+    const int32_t n = XMLLitEntier(fs, &ok);
+    r.fontSize = static_cast<int32_t>(BorneXML(ok ? n : 12, 0, 10000) * 1.33);
+  }
+  r.above = EgalCasseXML(XMLGetAttr(ev.element, "placement"), "above") ? 1 : 0;
+  std::string texte;
+  for (XMLNode* f : ev.element->children) {
+    if (f->name != "figure") continue;
+    const char* prefixe = "";
+    const char* nombre = "";
+    bool suite = false;
+    for (XMLNode* c : f->children) {
+      const char* tx = XMLGetText(c);
+      if (c->name == "prefix") {
+        if (EgalCasseXML(tx, "flat")) prefixe = "b";
+        else if (EgalCasseXML(tx, "sharp")) prefixe = "#";
+        else if (EgalCasseXML(tx, "natural")) prefixe = "n";
+        else std::printf("ProcessFiguredBass: unknown prefix [%s]\n", tx ? tx : "");
+      } else if (c->name == "figure-number") {
+        nombre = tx ? tx : "";
+      } else if (c->name == "extend") {
+        const char* type = XMLGetAttr(c, "type");
+        if (EgalCasseXML(type, "continue")) suite = true;
+        else if (EgalCasseXML(type, "start") || EgalCasseXML(type, "stop")) suite = false;
+      } else {
+        std::printf("ProcessFiguredBass: unknown kind [%s]\n", c->name.c_str());
+      }
+    }
+    if (suite) {
+      texte = "_";
+      break;
+    }
+    if (!texte.empty()) texte += "\n";
+    const std::string ajout = std::string(prefixe) + nombre;
+    if (texte.size() + ajout.size() <= 253) texte += ajout;
+  }
+  std::snprintf(r.text, sizeof r.text, "%.255s", texte.c_str());
+  im->figuredBass.push_back(r);
+}
+
+namespace {
+
 void AppliqueEvenements(ImportXML* im) {
   std::stable_sort(im->events.begin(), im->events.end(), XMLCompareEventRecords);
   TexteEtapeXML(6);  // "MusicXML: Applying events."
@@ -778,216 +901,13 @@ void AppliqueEvenements(ImportXML* im) {
       AppliqueAttributs(im, ev);
     } else if (ev.kind == 6) {
       AppliqueBarre(im, ev);
+    } else if (ev.kind == 4) {
+      XMLApplyPrint(im, ev);
+    } else if (ev.kind == 3) {
+      XMLCollectFiguredBass(im, ev, tick);
     } else if (ev.kind == 5 && tick == 0) {
       const float tempo = XMLGetAttrFloat(ev.element, "tempo");
       if (tempo < 1e20f && tempo >= 10) (*im->score)->tempo = static_cast<int16_t>(std::min(tempo, 300.0f));
-    }
-  }
-}
-
-// ---- Notes and rests ------------------------------------------------------------------
-
-PorteeHandle TrouvePortee(const ImportXML* im, int32_t part, int32_t staff, int32_t voice, int32_t instrument = -1) {
-  for (const XMLStaffMapEntry& e : im->staffMap)
-    if (e.part == part && e.index == staff && e.voice == voice && (instrument < 0 || e.instrument == instrument))
-      return e.staff;
-  return nullptr;
-}
-
-// The slot recorded for the instrument id; 0 when none.
-int32_t XMLFindInstrumentId(const ImportXML* im, const char* id) {
-  if (id == nullptr) return 0;
-  for (const auto& [nom, slot] : im->instrumentIds)
-    if (nom == id) return slot;
-  return 0;
-}
-
-uint8_t RatioTuplet(int32_t tstuplet) {
-  int32_t a = tstuplet / 100, n = tstuplet % 100;
-  if (a <= 0 || n <= 0) return 0x11;
-  if (a > 15 || n > 15) {
-    while (a % 2 == 0 && n % 2 == 0) {
-      a /= 2;
-      n /= 2;
-    }
-    while (a % 3 == 0 && n % 3 == 0) {
-      a /= 3;
-      n /= 3;
-    }
-    while (a > 15 || n > 15) {
-      a /= 2;
-      n /= 2;
-    }
-  }
-  a = BorneXML(a, 1, 15);
-  n = BorneXML(n, 1, 15);
-  return static_cast<uint8_t>(a | (n << 4));
-}
-
-int32_t DemiTon(const char* step) {
-  static const int8_t d[7] = {9, 11, 0, 2, 4, 5, 7};
-  return step != nullptr && step[0] >= 'A' && step[0] <= 'G' && step[1] == 0 ? d[step[0] - 'A'] : 0;
-}
-
-void AjouteNote(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t tick, int32_t duree) {
-  int32_t pitch = 0;
-  int32_t alteration = 2;
-  XMLNode* unpitched = XMLGetChild(note, "unpitched", 0);
-  if (unpitched != nullptr) {
-    const int32_t o = TexteEntierEnfant(unpitched, "display-octave");
-    pitch = DemiTon(XMLGetText(XMLGetChild(unpitched, "display-step", 0))) + (o == XML_NO_INT ? 48 : 12 * o + 12);
-  } else {
-    XMLNode* p = XMLGetChild(note, "pitch", 0);
-    const int32_t o = TexteEntierEnfant(p, "octave");
-    const int32_t a = TexteEntierEnfant(p, "alter");
-    int32_t semi = 0;
-    if (a == -1) {
-      alteration = 3;
-      semi = -1;
-    } else if (a == -2) {
-      alteration = 5;
-      semi = -2;
-    } else if (a == 1) {
-      alteration = 1;
-      semi = 1;
-    } else if (a == 2) {
-      alteration = 4;
-      semi = 2;
-    } else if (a != XML_NO_INT) {
-      semi = BorneXML(a, -24, 24);
-    }
-    pitch = DemiTon(XMLGetText(XMLGetChild(p, "step", 0))) + semi +
-            (o == XML_NO_INT ? 48 : static_cast<int32_t>(std::clamp<int64_t>(12 * static_cast<int64_t>(o) + 12, -1000, 1000)));
-  }
-  // Outside 1..127 the byte would collide with a rest or the repeat codes.
-  if (pitch < 1 || pitch > 127) return;
-  EvenementRecord ev;
-  InitSymbole(&ev, pitch, duree);
-  const int32_t tstuplet = XMLGetAttrInt(note, "tstuplet");
-  if (tstuplet != XML_NO_INT) ev.ratio = RatioTuplet(tstuplet);
-  ev.notation = static_cast<int8_t>(alteration);
-  const float dyn = XMLGetAttrFloat(note, "dynamics");
-  if (dyn < 1e20f) ev.velocity = static_cast<uint8_t>(std::clamp<long>(std::lround(dyn * 1.27f), 0, 127));
-  XMLNode* acc = XMLGetChild(note, "accidental", 0);
-  if (acc != nullptr) {
-    int32_t code = XMLAccidentalCode(XMLGetText(acc));
-    if (code < 50) {
-      if (EgalCasseXML(XMLGetAttr(acc, "editorial"), "yes") || EgalCasseXML(XMLGetAttr(acc, "parentheses"), "yes"))
-        code += 16;
-      if (code != 2) ev.notation = static_cast<int8_t>(code);
-    }
-  }
-  XMLNode* tige = XMLGetChild(note, "stem", 0);
-  const char* stem = XMLGetText(tige);
-  int32_t i = AjouteNoteAuTemps(staff, &ev, tick, true);
-  if (i < 0) return;
-  // The written stem, on the inserted note: down, or up (a double stem's note keeps up).
-  EvenementRecord* insere = reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i;
-  if (EgalXML(stem, "down")) {
-    insere->flags |= EvtHampeBas;
-    insere->stemOverride = 1;
-  } else if (EgalXML(stem, "up") || EgalXML(stem, "double")) {
-    insere->flags &= static_cast<uint8_t>(~EvtHampeBas);
-    insere->stemOverride = 2;
-  }
-  if (tige != nullptr && XMLGetAttrFloat(tige, "default-y") < 1e20f) im->flags |= 0x20;
-  for (XMLNode* c : note->children)
-    if (c->name == "beam") im->flags |= 0x40;
-}
-
-void AjouteSilence(XMLNode* note, PorteeHandle staff, int32_t tick, int32_t duree) {
-  EvenementRecord ev;
-  InitSymbole(&ev, HauteurSilence, duree);
-  const int32_t tstuplet = XMLGetAttrInt(note, "tstuplet");
-  if (tstuplet != XML_NO_INT) ev.ratio = RatioTuplet(tstuplet);
-  InsereSymboleAuTemps(staff, &ev, tick, false, true, 1);
-}
-
-// The last staff of part p (the score's last when the part has none).
-int16_t DernierePorteePartie(const ImportXML* im, int32_t p) {
-  int32_t n = -1;
-  for (const XMLStaffMapEntry& e : im->staffMap)
-    if (e.part == p && e.index > n) n = e.index;
-  PorteeHandle staff = n >= 0 ? TrouvePortee(im, p, n, 0) : nullptr;
-  // The chained voices of that staff end the part.
-  int16_t i = staff != nullptr ? (*staff)->index : static_cast<int16_t>((*im->score)->staffCount - 1);
-  while (staff != nullptr && i + 1 < (*im->score)->staffCount && (*(*im->score)->staves[i])->joinToNext) ++i;
-  return i;
-}
-
-// A `part-group` of the part list, before the part of ordinal p.
-void GroupePartie(ImportXML* im, XMLNode* g, int32_t p) {
-  PartitionHandle score = im->score;
-  const int32_t numero = XMLGetAttrInt(g, "number");
-  const char* type = XMLGetAttr(g, "type");
-  if (EgalCasseXML(type, "start")) {
-    XMLNode* signe = XMLGetChild(g, "group-symbol", 0);
-    if (signe == nullptr) return;
-    const char* ts = XMLGetText(signe);
-    const int32_t kind = EgalCasseXML(ts, "bracket") ? 1 : EgalCasseXML(ts, "brace") ? 0 : EgalCasseXML(ts, "line") ? 4 : 5;
-    const char* barre = XMLGetText(XMLGetChild(g, "group-barline", 0));
-    const int32_t join = EgalCasseXML(barre, "yes") ? 1 : EgalCasseXML(barre, "mensurstrich") ? 2 : 0;
-    const char* nom = XMLGetText(XMLGetChild(g, "group-name", 0));
-    const char* abrege = XMLGetText(XMLGetChild(g, "group-abbreviation", 0));
-    PorteeHandle premiere = TrouvePortee(im, p, 0, 0);
-    if (premiere == nullptr) return;
-    PorteeHandle tete = GetTeteGroupePortee(premiere);
-    const int16_t debut = (*(tete ? tete : premiere))->index;
-    const int16_t i = AjouteGroupePortees(score, kind, join, debut, debut, 0, nom ? nom : "", abrege ? abrege : "");
-    if (i >= 0) im->groupesOuverts.push_back({i, numero});
-  } else if (EgalCasseXML(type, "stop")) {
-    for (auto& [index, ouvert] : im->groupesOuverts) {
-      if (ouvert != numero || ouvert == -1) continue;
-      GroupePortees* gr = GetGroupePortees(score, index);
-      ouvert = -1;
-      if (gr == nullptr) continue;
-      gr->StaffEnd = std::max(gr->StaffBegin, DernierePorteePartie(im, p - 1));
-      // Braces inside a closed group stand to the right of its sign.
-      for (int16_t k = 0; GetGroupePortees(score, k) != nullptr; ++k) {
-        GroupePortees* b = GetGroupePortees(score, k);
-        GroupePortees* fermee = GetGroupePortees(score, index);
-        if (b->Symbol == SigneAccolade && b->StaffBegin >= fermee->StaffBegin && b->StaffBegin <= fermee->StaffEnd)
-          b->HorizontalOffset = static_cast<int16_t>(std::min(fermee->HorizontalOffset + 6, 32000));
-      }
-    }
-  }
-}
-
-void AjouteNotes(ImportXML* im) {
-  TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
-  XMLNodeList listes = XMLSelect(im->tree, "part-list");
-  if (!listes.empty()) {
-    int32_t p = 0;
-    for (XMLNode* c : listes.front()->children) {
-      if (EgalCasseXML(c->name.c_str(), "part-group")) GroupePartie(im, c, p);
-      if (EgalCasseXML(c->name.c_str(), "score-part")) ++p;
-    }
-  }
-  const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
-  for (const auto& [p, part] : im->partNodes) {
-    XMLNodeList mesures = XMLSelectFrom(part, "@measure");
-    for (size_t m = 0; m < mesures.size(); ++m) {
-      const int32_t idx = IndexMesure(im, mesures[m], static_cast<int32_t>(m));
-      if (idx < 0 || idx >= limite) continue;
-      const int32_t debut = im->barNumbers[static_cast<size_t>(idx)].startTick;
-      for (XMLNode* note : XMLSelectFrom(mesures[m], "@note")) {
-        const int32_t s = TexteEntierEnfant(note, "staff");
-        const int32_t v = TexteEntierEnfant(note, "voice");
-        const int32_t si = s == XML_NO_INT ? 0 : BorneXML(s, 1, kMaxPorteesPartie) - 1;
-        const int32_t vi = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
-        const int32_t duree = XMLGetAttrInt(note, "tsdur");
-        if (duree == XML_NO_INT) continue;
-        const char* idInstrument = XMLGetAttr(XMLGetChild(note, "instrument", 0), "id");
-        PorteeHandle staff = TrouvePortee(im, p, si, vi, idInstrument ? XMLFindInstrumentId(im, idInstrument) : -1);
-        if (staff == nullptr) staff = TrouvePortee(im, p, 0, 0);
-        if (staff == nullptr) continue;
-        const int32_t tick = debut + std::max(XMLGetAttrInt(note, "tspos"), 0);
-        if (XMLGetChild(note, "rest", 0) != nullptr) {
-          if (duree > 0) AjouteSilence(note, staff, tick, duree);
-        } else if (duree > 0) {
-          AjouteNote(im, note, staff, tick, duree);
-        }
-      }
     }
   }
 }
@@ -1050,6 +970,24 @@ void OrdreJoueXML(PartitionHandle score, const std::string& texte) {
   (*score)->playOrder = indices;
   (*score)->playOrderCount = static_cast<int16_t>(IxelGetHandleSize(indices) / static_cast<int32_t>(sizeof(EntreeOrdreJeu)));
   (*score)->playOrderValue = 1;
+}
+
+// The pages the file asks for: 1 + its page breaks + its blank pages; when that is more than
+// one and the layout gives another count, the document scale that gives it is searched.
+void AjustePagesDemandees(ImportXML* im) {
+  PartitionHandle score = im->score;
+  int32_t voulues = 1 + im->reservedPages;
+  for (int16_t m = 0; m < (*score)->measureCount; ++m)
+    if (const MesureRecord* r = SetLargeurMesure(score, m, GetLargeurMesureStockee(score, m)); r != nullptr && r->IsEndOfPage)
+      ++voulues;
+  TexteEtapeXML(13);  // "MusicXML: Computing document scale."
+  if (voulues <= 1 || voulues == NbEntreesMiseEnPage(score)) return;
+  PageSetup ps;
+  ReglagesPageDocument* pages = GetReglagesPageDocument(im->doc);
+  if (pages == nullptr || !GetPageSetupDocument(im->doc, 0, &ps)) return;
+  AjusteEchellePages(im->doc, false, &ps, voulues);
+  pages[0].Scale = ps.Scale;
+  im->doc->metriquesPages.echellePage = ps.Scale;
 }
 
 DureesImportXML gDurees{};
@@ -1128,6 +1066,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   im.doc = doc;
   im.score = doc->currentScore;
   (*im.score)->tempo = 80;
+  const bool preservation = SetPreservationObjets(false);
   DebutProgression(0, 0, 0);
   TexteEtapeXML(1);  // "Browsing MusicXML tree."
   char erreur[520];
@@ -1139,29 +1078,42 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   if (!ok) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
   } else {
-    for (int t = 0; t < 2; ++t) doc->fichier.titles[t].text[0] = 0;
+    for (int t = 0; t < 3; ++t) doc->fichier.titles[t].text[0] = 0;
     // The page view scale is the main page setup's Scale, as the native reader sets it: the
     // layout below spaces the bars at it.
     if (const ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) doc->metriquesPages.echellePage = pages[0].Scale;
-    LitIdentification(&im);
+    XMLResetAppearance(&im);
+    XMLResetLayoutState(&im, true);
     InitReglagesGraveurPartition(im.score);
     (*im.score)->engraverSettings.paroles = 22;
     (*im.score)->engraverSettings.adapteEchelle = 1;
+    XMLReadIdentification(&im);
+    XMLReadDefaults(&im);
     ok = ImportParts(&im);
     gDurees.parties = Tour();
     if (ok) {
+      // The program's own count of blank pages before the music.
+      const XMLNodeList rp = XMLSelect(im.tree, "@reserved-pages");
+      const int32_t reservees = rp.empty() ? XML_NO_INT : XMLGetTextInt(rp.front());
+      if (reservees != XML_NO_INT) im.reservedPages = static_cast<int16_t>(BorneXML(reservees, 0, 99));
       CreeCadres(&im);
       NormaliseMesures(&im);
       CreeMesures(&im);
       AppliqueEvenements(&im);
       InvalideCalculsPartition(im.score, RecalculTemps);
       RecalculePartition(im.score, RecalculTemps);
+      XMLPageSetup(&im);
+      if (im.reservedPages > 0)
+        if (ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) pages[0].ReservedPages = static_cast<uint8_t>(im.reservedPages);
       gDurees.squelette = Tour();
-      AjouteNotes(&im);
+      TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
+      XMLAddNotesAndLyrics(&im);
+      for (int16_t i = 0; i < (*im.score)->staffCount; ++i) RecalculeArpegesPortee((*im.score)->staves[i]);
       gDurees.notes = Tour();
     }
     // The program's own explicit play order, applied once the bars are final.
-    XMLNode* joues = XMLSelectFirst(&im.tree->document, "@played-measures");
+    const XMLNodeList pm = XMLSelect(im.tree, "@played-measures");
+    XMLNode* joues = pm.empty() ? nullptr : pm.front();
     const std::string ordre = XMLGetText(joues) != nullptr ? XMLGetText(joues) : "";
     XMLFreeTree(im.tree);
     im.tree = nullptr;
@@ -1171,11 +1123,22 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     AjusteNbMesures(im.score, true);
     InvalideCalculsPartition(im.score, 7);
     RecalculePartition(im.score, 7);
+    XMLResetLayoutState(&im, false);
+    XMLApplyAppearance(&im);
+    RecalculeMesures(im.score);
+    TexteEtapeXML(11);  // "MusicXML: Adjusting slurs."
+    AjusteLiaisonsAutomatiques(im.score);
+    TexteEtapeXML(12);  // "MusicXML: Adjusting dynamics."
+    LibereTamponsPortees(im.score);
+    MajPassagesTextesPartition(im.score);
     CalculeOrdreLecture(im.score);
     if (!ordre.empty()) OrdreJoueXML(im.score, ordre);
+    AjustePagesDemandees(&im);
   }
+  SetPreservationObjets(preservation);
   FinProgression(0);
   FinImport(&im);
+  XMLFreeStaffMap(&im);
   gDurees.fin = Tour();
   return ok;
 }

@@ -1,11 +1,15 @@
 // Not for use outside formats/musicxml/: the state that the phases of one import share.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <strings.h>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/score/EvenementRecord.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
@@ -16,6 +20,20 @@ struct XMLNode;
 // The named entry (exact case) of an archive open for reading (a minizip unzFile) in a new
 // 'mxla' handle, as ZipReadEntry reads it.
 Handle XMLZipReadOpenEntry(void* archive, const char* entryName);
+
+// Most staves of one part, voices of one staff.
+constexpr int32_t kMaxPorteesPartie = 64;
+constexpr int32_t kMaxVoix = 16;
+
+inline bool EgalXML(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+inline bool EgalCasseXML(const char* a, const char* b) { return a != nullptr && b != nullptr && strcasecmp(a, b) == 0; }
+inline int32_t BorneXML(int64_t v, int32_t lo, int32_t hi) { return static_cast<int32_t>(std::clamp<int64_t>(v, lo, hi)); }
+// The integer text of the first child of that name.
+int32_t TexteEntierEnfant(XMLNode* n, const char* nom);
+
+// The first grandchild `name` of a child `middle` of a child `attributes` of the measure: what
+// "attributes/middle/@name" selects from a measure, where MusicXML puts it (null: none).
+XMLNode* XMLMeasureAttribute(XMLNode* measure, const char* middle, const char* name);
 
 // Most bars an import makes.
 constexpr int32_t kMaxMesuresImport = 7999;
@@ -64,6 +82,82 @@ struct XMLEventRecord {
   XMLNode* element;
 };
 
+// The figures of one `figured-bass` element, for the figured-bass reader.
+struct XMLFiguredBassRecord {
+  int32_t part, staff, voice;
+  int32_t time;     // absolute tick
+  char text[256];   // one line per figure
+  int32_t fontSize;
+  uint8_t above;
+};
+
+// A lyric of an imported note, for the lyrics reader.
+struct XMLLyricRequest {
+  PorteeHandle staff;
+  int32_t tick;
+  XMLNode* lyric;
+};
+
+// ---- The layout model of the import (millimetres; 1e20 or more unset) ----
+constexpr float kNonDefiniXML = 1e20f;
+constexpr int32_t kPageSansNumero = 0x7FFFFFFF;
+
+struct MargesXML {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct EcartPorteeXMLRecord {
+  int32_t part = 0;
+  int32_t staff = 1;  // from 1
+  float rect[4] = {};
+  float adjusted[4] = {};
+  float distance = kNonDefiniXML;
+};
+
+struct SystemeXMLRecord {
+  int32_t firstMeasure = 0;
+  int32_t lastMeasure = 0;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  MargesXML margins;
+  float systemDistance = 0;
+  float topSystemDistance = 0;
+  std::vector<EcartPorteeXMLRecord> staves;
+  bool hasStaves = false;
+};
+
+struct PageXMLRecord {
+  int32_t number = kPageSansNumero;
+  float pageLeft = 0, pageTop = 0, pageRight = 0, pageBottom = 0;
+  float contentLeft = 0, contentTop = 0, contentRight = 0, contentBottom = 0;
+  MargesXML evenMargins, oddMargins;
+  float further[2] = {};
+  std::vector<SystemeXMLRecord> systems;
+  bool hasSystems = false;
+};
+
+struct PoliceXML {
+  uint16_t font = 20, style = 128;
+  int16_t size = 8;
+};
+
+// The appearance values of `defaults` (tenths; 0 not given) and the program's flags.
+struct ApparenceXML {
+  float stem = 0, staff = 0, lightBarline = 0, heavyBarline = 0, leger = 0, enclosure = 0, beam = 0, grace = 0;
+  uint8_t rightToLeft = 0, allOctaves = 0, ancientRest = 0, ancientNatural = 0;
+};
+
+struct ModeleMiseEnPageXML {
+  float layoutTenthsScale = 0.1f;
+  std::vector<PageXMLRecord> pages;
+  PageXMLRecord pageDefaut;
+  SystemeXMLRecord systemeDefaut;
+  int32_t page = 0, systeme = 0;  // the current ones
+  std::vector<float> largeurs;    // per bar-number record
+  std::vector<EcartPorteeXMLRecord> hauteurs;
+  float ecartDefaut = 0;
+  int32_t minMultipleRest = 0;
+};
+
 struct ImportXML {
   DocumentPartition* doc = nullptr;
   PartitionHandle score = nullptr;
@@ -73,11 +167,106 @@ struct ImportXML {
   std::vector<XMLStaffMapEntry> staffMap;
   std::vector<XMLEventRecord> events;
   std::vector<std::pair<int32_t, XMLNode*>> partNodes;  // part ordinal, its `part` element
-  std::vector<std::pair<int16_t, int32_t>> groupesOuverts;
-  std::vector<std::pair<std::string, int16_t>> instrumentIds;  // instrument id, its slot  // staff group, MusicXML number (-1 closed)
+  std::vector<std::pair<int16_t, int32_t>> groupesOuverts;  // staff group, MusicXML number (-1 closed)
+  std::vector<std::pair<std::string, int16_t>> instrumentIds;  // instrument id, its slot
+  std::vector<XMLLyricRequest> lyricRequests;
+  std::vector<XMLFiguredBassRecord> figuredBass;
+  float tenthsScale = 0.15f;  // millimetres per tenth
+  ModeleMiseEnPageXML layout;
+  ApparenceXML appearance;
+  PoliceXML wordFont, lyricFont;
+  int16_t reservedPages = 0;  // a blank-page of the first measure
 };
 
+// ---- Header: identification, defaults and appearance ----
+void XMLResetLayoutState(ImportXML* im, bool withDocument);
+void XMLResetAppearance(ImportXML* im);
+void XMLReadDefaults(ImportXML* im);
+void XMLReadPageLayout(ImportXML* im, XMLNode* node, PageXMLRecord* page);
+void XMLReadMargins(ImportXML* im, XMLNode* node, MargesXML* margins);
+void XMLReadIdentification(ImportXML* im);
+void XMLApplyAppearance(ImportXML* im);
+// A line width in tenths as the score keeps it, for a mean line spacing d.
+int16_t XMLLineWidth(float tenths, float d);
+// The text format of an element (font, size, style); the defaults for none.
+void XMLReadTextFormat(XMLNode* element, PoliceXML* out);
+
+// A page text object of a credit as one of the document's title blocks: its text, style and
+// alignment, and its offsets from the page's top margin and from its left margin, right edge
+// or centre by its alignment (tenths of a millimetre); the horizontal offset is returned.
+struct ObjetGraphiquePage;
+struct TitreDocument;
+float XMLTextObjectToTitle(DocumentPartition* doc, const ObjetGraphiquePage* object, TitreDocument* out);
+
+// ---- The layout model ----
+// The height in tenths of a staff of that many lines at that size (percent).
+float XMLStaffHeightOf(int32_t lines, float size);
+// The height (tenths) of MusicXML staff s (from 1) of part p; the later value wins.
+void XMLSetStaffHeight(ImportXML* im, int32_t part, int32_t staff, float height);
+// The staff's scale from the height of the MusicXML staff it stands for; 1 when unknown.
+float XMLStaffScale(const ImportXML* im, PorteeHandle staff);
+void SetLargeurMesureXML(ImportXML* im, int32_t index, float tenths);
+void SetEcartPorteeDefautXML(ImportXML* im, float tenths);
+void NouveauSystemeXML(ImportXML* im, int32_t measure);
+void NouvellePageXML(ImportXML* im, int32_t measure, int32_t number);
+// A `print` event at bar-number record k.
+void XMLApplyPrint(ImportXML* im, const XMLEventRecord& ev);
+void XMLStaffLayout(ImportXML* im, int32_t part, int32_t staff, XMLNode* element);
+// Page n's size and margins (odd or even by its running number); any output may be null.
+void XMLPageGeometry(const ImportXML* im, int32_t n, float* width, float* height, MargesXML* margins);
+// A position of the page from its default-x and default-y, in millimetres from the top left.
+void XMLPagePosition(const ImportXML* im, int32_t page, XMLNode* element, float* x, float* y);
+// The layout model into the document's pages and the score's breaks.
+void XMLPageSetup(ImportXML* im);
+
+// ---- The notes phase ----
+// Every rest and note of every part onto its program staff, the part list's staff groups,
+// then the closing passes.
+void XMLAddNotesAndLyrics(ImportXML* im);
+// The staff of the first staff-map entry of that part, staff index and voice index (and
+// instrument slot, when 0 or more); null when none.
+PorteeHandle XMLFindStaff(const ImportXML* im, int32_t part, int32_t staff, int32_t voice, int32_t instrument);
+// 1 + the highest staff index of the part's entries (1 when it has none).
+int32_t XMLPartStaffCount(const ImportXML* im, int32_t part);
+void XMLFreeStaffMap(ImportXML* im);
+// The record whose number is the text: the hint tried first, then all from the first; -1.
+int32_t XMLFindMeasureIndex(const std::vector<BarNumberRecord>& barNumbers, int32_t hint, const char* number);
+// The slot recorded for an instrument id; 0 when none.
+int32_t XMLFindInstrumentId(const ImportXML* im, const char* id);
+// The tuplet ratio byte of `tstuplet` (normal + 100 x actual): actual low, normal high.
+uint8_t XMLTupletRatio(int32_t tstuplet);
+// A copy of event n with velocity 0 and no links at its start, placed after it; with the
+// opposite stem, else silent (volume 0). Its index, negative when the staff refuses it.
+int32_t XMLAddSilentTwin(PorteeHandle staff, int32_t n, bool oppositeStem);
+// The note's step on the staff, from the staff's reference note at its start.
+int32_t XMLNoteStaffStep(PorteeHandle staff, int32_t n);
+inline float XMLGetTenthsScale(const ImportXML* im) { return im->tenthsScale; }
+
+// ---- Readers the notes phase hands to ----
+// The reporting hook of the reader: malformed input is reported to it, without effect.
+void XMLWarn(const char* message, XMLNode* element);
+// A `notations` element of note n: marks, fermatas, tuplets (the tuplet-open flag), spans.
+void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, bool* tupletOpen);
+void XMLAddFermata(XMLNode* fermata, PorteeHandle staff, int32_t n);
+// A `beam` of note n, to the beam lists; sets the import flag 0x40.
+void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, PorteeHandle staff, int32_t n);
+void XMLResolveChainedTies(ImportXML* im);
+void XMLFreePendingLists(ImportXML* im);
+// A note of duration 0, filled but not inserted, to the grace-note list.
+void XMLAddGraceNote(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t tick, const EvenementRecord* ev);
+void XMLAttachGraceNotes(ImportXML* im);
+void XMLImportLyrics(ImportXML* im);
+void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics);
+void XMLFreeFiguredBass(ImportXML* im);
+// The octave-shift lines of the directions applied to the notes under them.
+void XMLApplyOctaveShifts(ImportXML* im);
+
 int32_t XMLNoteTypeTicks(const char* type);
+// Marks the staff's setting at the bar where its clef (bit 1), key (2) or shown time
+// signature (4, every staff when none) differs from the bar before.
+// The record of a `figured-bass` event at the tick, appended to the figured-bass list.
+void XMLCollectFiguredBass(ImportXML* im, const XMLEventRecord& ev, int32_t tick);
+void XMLMarkSettingChanges(PartitionHandle score, PorteeHandle staff, int16_t bar, int32_t which);
 // The time signature of a length in ticks, the preferred denominator first (0: none).
 void XMLSignatureFromLength(int32_t ticks, int32_t preferred, SignatureMesure* out);
 bool XMLCompareEventRecords(const XMLEventRecord& a, const XMLEventRecord& b);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/musicxml/ImportMusicXMLInternal.h"
+#include "formats/musicxml/XMLTree.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -35,3 +36,20 @@ int32_t XMLLabelOrdinal(const char* kind, const char* label) {
 }
 
 void XMLFreeLabels() { ResetEtiquettes(); }
+
+int32_t TexteEntierEnfant(XMLNode* n, const char* nom) { return XMLGetTextInt(XMLGetChild(n, nom, 0)); }
+
+XMLNode* XMLMeasureAttribute(XMLNode* measure, const char* middle, const char* name) {
+  if (measure == nullptr) return nullptr;
+  for (XMLNode* a : measure->children) {
+    if (a->name != "attributes") continue;
+    if (middle == nullptr) {
+      if (XMLNode* n = XMLGetChild(a, name, 0)) return n;
+      continue;
+    }
+    for (XMLNode* m : a->children)
+      if (m->name == middle)
+        if (XMLNode* n = XMLGetChild(m, name, 0)) return n;
+  }
+  return nullptr;
+}

@@ -112,7 +112,10 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
   n->index = static_cast<uint32_t>(t->nodes.size());
   t->nodes.push_back(n);
   n->name = name;
-  for (int i = 0; atts[i] != nullptr; i += 2) n->attrs.push_back(XMLAttr{atts[i], atts[i + 1]});
+  int nb = 0;
+  while (atts[nb] != nullptr) nb += 2;
+  if (nb > 0) n->attrs.reserve(static_cast<size_t>(nb / 2));
+  for (int i = 0; i < nb; i += 2) n->attrs.push_back(XMLAttr{atts[i], atts[i + 1]});
   XMLNode* parent = e->pile.back();
   n->parent = parent;
   parent->children.push_back(n);
@@ -128,7 +131,11 @@ void XMLCALL FinElement(void* data, const XML_Char*) {
   if (e->pile.size() <= 1) return;
   XMLNode* n = e->pile.back();
   e->pile.pop_back();
-  if (n->hasText && !n->text.empty()) n->text = NormaliseFinsLignes(DecodeEntites(n->text));
+  // Most texts hold neither an entity nor a line end: they stay as they are.
+  if (n->hasText && !n->text.empty()) {
+    if (n->text.find('&') != std::string::npos) n->text = DecodeEntites(n->text);
+    if (n->text.find_first_of("\r\n") != std::string::npos) n->text = NormaliseFinsLignes(n->text);
+  }
   n->children.shrink_to_fit();
 }
 
@@ -484,8 +491,9 @@ XMLNodeList XMLFilterByAttr(const XMLNodeList& list, const char* name, const cha
 XMLNode* XMLGetChild(const XMLNode* node, const char* path, int32_t n) {
   if (node == nullptr || node->children.empty()) return nullptr;
   if (NomSeul(path)) {
+    const size_t l = std::strlen(path);
     for (XMLNode* e : node->children)
-      if (e->name == path && n-- == 0) return e;
+      if (e->name.size() == l && std::memcmp(e->name.data(), path, l) == 0 && n-- == 0) return e;
     return nullptr;
   }
   const CheminXML& c = Chemin(path);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
@@ -16,6 +17,10 @@
 #include "engine/stream/Stream.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/tools/fit/AjustementContenu.h"
+#include "engine/tools/pianoroll/DessinPianoRoll.h"
+#include "engine/utils/EngineUtils.h"
+#include "engine/layout/Layout.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/scores/LectureMidiInterne.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
@@ -46,16 +51,7 @@ std::vector<uint8_t> OctetsFlux() {
   return octets;
 }
 
-// The first plain staff without text blocks takes the lyrics.
-PorteeHandle PorteePourParoles(PartitionHandle score) {
-  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-    PorteeHandle s = (*score)->staves[i];
-    if ((*s)->kind == TypePorteeNotation && NbBlocsTexte(s) == 0 && (*s)->eventCount > 0) return s;
-  }
-  return nullptr;
-}
-
-void PlaceParolesSurPortees(PartitionHandle score, bool style) {
+void PlaceParolesSurPortees(PartitionHandle score, bool style, bool interactive) {
   for (int16_t i = 0; i < (*score)->staffCount;) {
     PorteeHandle s = (*score)->staves[i];
     if ((*s)->kind != TypePorteeType3) {
@@ -66,13 +62,67 @@ void PlaceParolesSurPortees(PartitionHandle score, bool style) {
       SupprimePortee(score, i, 0);
       continue;
     }
-    PorteeHandle cible = style ? nullptr : PorteePourParoles(score);
+    PorteeHandle cible = nullptr;
+    if (!style)
+      cible = interactive ? ChoisitPorteeParoles(score, s, nullptr) : MeilleurePorteeParoles(score, s, nullptr);
     if (cible != nullptr && ConvertitTextesEnParoles(s, cible) != 0) {
+      // Imported lyrics take the interface font, plain, at size 9.
+      const TextStyleRecord style{GetInterfaceFontNum(), 0, 9, 0, 0, 0, 0};
+      AppliqueStyleLigneParoles(cible, BlocTexteParoles, &style);
       i = 0;  // the lyric staff is gone: look again from the start
       continue;
     }
     ++i;
   }
+}
+
+// Track index, then kind, then the order they had.
+void TriePorteesParPiste(PartitionHandle score) {
+  auto avant = [](PorteeHandle a, PorteeHandle b) {
+    return (*a)->cleImport != (*b)->cleImport ? (*a)->cleImport < (*b)->cleImport : (*a)->kind < (*b)->kind;
+  };
+  for (int16_t i = 1; i < (*score)->staffCount; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    int16_t j = i;
+    while (j > 0 && avant(s, (*score)->staves[j - 1])) --j;
+    if (j != i) DeplacePortee(score, s, j);
+  }
+}
+
+// Consecutive staves of one track, the first a plain staff, become one part.
+void JointPorteesDesPistes(PartitionHandle score) {
+  TriePorteesParPiste(score);
+  for (int16_t i = 0; i + 1 < (*score)->staffCount; ++i) {
+    PorteeHandle a = (*score)->staves[i], b = (*score)->staves[i + 1];
+    if ((*a)->kind != TypePorteeNotation || (*a)->cleImport != (*b)->cleImport || (*b)->kind == TypePorteeTempo)
+      continue;
+    (*a)->groupRole = RoleGroupeActif;
+    (*b)->groupRole = RoleGroupeActif;
+    (*a)->joinToNext = 1;
+    Handle copie = DupliqueReglagesPortee(a, 0);
+    if (copie != nullptr) {
+      const int16_t n = (*a)->settingsCount;
+      LibereReglagesPortee(b);
+      (*b)->settings = copie;
+      (*b)->settingsCount = n;
+      // The shared description carries the first staff's clef: the second keeps one for its notes.
+      ChoisitClefPortee(b);
+    }
+  }
+  RenumerotePortees(score);
+  MajGroupesPortees(score);
+}
+
+// The staves become one group of piano-roll tracks headed by the first staff.
+void PorteesEnPianoRoll(DocumentPartition* doc, PartitionHandle score) {
+  if ((*score)->staffCount <= 0) return;
+  PorteeHandle tete = (*score)->staves[0];
+  SetTypePortee(tete, TypePorteePianoRoll);
+  (*score)->firstSelectedStaff = 0;
+  (*score)->lastSelectedStaff = static_cast<int16_t>((*score)->staffCount - 1);
+  GroupePorteesSelection(doc, false);
+  CopieReglagesPianoRollGroupe(tete);
+  MiseEnPagePianoRoll(doc);
 }
 
 // Volume, pan, reverb and chorus of each channel's instrument.
@@ -176,10 +226,12 @@ int32_t TranspositionInstrument(int32_t number, int16_t* mode, bool* notWhenSele
 }
 
 bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte, bool separePiano, bool ornements) {
-  (void)carte;
   if (doc == nullptr) return false;
   std::vector<uint8_t> octets = OctetsFlux();
-  if (interactive) DebutProgression(kMessageLectureMidi, static_cast<int32_t>(std::max<size_t>(octets.size(), 1)), 0);
+  if (interactive) {
+    DebutProgression(kMessageLectureMidi, static_cast<int32_t>(std::max<size_t>(octets.size(), 1)), 0);
+    AfficheProgression();
+  }
   // The header is checked before the document changes: a refused file leaves it as it was.
   EnteteMidi entete;
   if (AnalyseEnteteMidi(octets.data(), octets.size(), &entete) != kEnteteOk) {
@@ -204,9 +256,11 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
   LibereInstrumentsSon(score);
   doc->fileKind = entete.format == 0 ? kMidiFormat0 : kMidiFormat1;
 
-  PrepareLecture(score, nullptr);
+  PrepareLecture(score, nullptr, static_cast<Handle>(const_cast<void*>(carte)));
   int16_t page = -1;
   bool ok = LitPistesOctets(score, octets.data(), octets.size(), &entete, typeParoles, &page) == 0;
+  std::vector<SegmentCasm> casm;
+  if (ok && style) casm = LitCasm(octets.data(), octets.size(), entete);
   octets.clear();
   octets.shrink_to_fit();
   if (ok) {
@@ -219,7 +273,7 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
   if (ok) {
     ReglagesInstruments(score);
     RemoveUnusedInstruments(score);
-    PlaceParolesSurPortees(score, style);
+    PlaceParolesSurPortees(score, style, interactive);
     if (ReglagesGeneraux().MidiInstrumentsTranspositeurs) TranspositeursInstruments(score);
     if (interactive) TitreDepuisChamps(doc, nom);
     SupprimePorteesVides(score, false, false);
@@ -230,6 +284,11 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
         if (s != nullptr) (*s)->instrumentIndex = slot;
       }
     }
+    if (style) ConvertitStyleMidi(doc, score, casm, nom);
+    if (ReglagesGeneraux().IsCreatePianoRollMidiImport)
+      PorteesEnPianoRoll(doc, score);
+    else if (entete.format != 0 && ReglagesGeneraux().MIDIImportMergeMultiVoix)
+      JointPorteesDesPistes(score);
     RecalculePortees(score);
     AjusteNbMesures(score, true);
   } else {
@@ -257,8 +316,13 @@ bool LecteurMidi(DocumentPartition* doc, const char* path, int16_t, bool interac
     return false;
   }
   const ReglagesGenerauxRecord& g = ReglagesGeneraux();
-  const bool ok = LitFichierMidi(doc, interactive, nullptr, g.MIDIImportSplitStaves != 0,
+  // The import instrument map of the MIDI settings.
+  ChoixCarteMidi choix{g.MidMapLoadAsk, g.MidMapLoadUser, {}};
+  std::snprintf(choix.name, sizeof choix.name, "%s", g.MidMapLoadNom);
+  Handle carte = ChoisitCarteMidi(&choix);
+  const bool ok = LitFichierMidi(doc, interactive, carte, g.MIDIImportSplitStaves != 0,
                                  g.MIDIImportComputeOrnaments != 0);
+  LibereCarteMidi(carte);
   CloseFile();
   RetablitEtatFlux(&garde);
   return ok;

@@ -102,13 +102,41 @@ ChampsMidi& ChampsLecture();
 const CanalMidiLu* CanauxLecture();
 // The code page chosen for the logged texts (line ends and the bonuses decide).
 int32_t ChoisitCodePage(const std::string& journal);
-void PrepareLecture(PartitionHandle score, CrochetInstrumentMidi crochet);
+// map: the import instrument map the instruments' numbers come from (null: none).
+void PrepareLecture(PartitionHandle score, CrochetInstrumentMidi crochet, Handle map = nullptr);
 void TermineLecture();
 // Reads the tracks the header found (null: one body of the whole bytes at the external
 // division) into the score; 1 on a stop through the progress display.
 int32_t LitPistesOctets(PartitionHandle score, const uint8_t* data, size_t size, const EnteteMidi* entete,
                         int32_t typeParoles, int16_t* codePage);
 void SetDivisionExterne(int32_t division);
+// The "CASM" chunk of a style file: per segment, its section names (comma-separated) and
+// its "Ctab" entries (the source channel, the name and the 17 bytes after it).
+struct EntreeCtab {
+  uint8_t canalSource = 0;
+  char nom[8] = {};
+  uint8_t octets[17] = {};  // [9] source chord root, [10] source chord type
+};
+struct SegmentCasm {
+  std::string sections;
+  std::vector<EntreeCtab> tables;
+};
+// The segments of the "CASM" chunk after the track chunks; none without one. Every length
+// is bounded by the chunk that holds it.
+std::vector<SegmentCasm> LitCasm(const uint8_t* data, size_t size, const EnteteMidi& entete);
+// The note map of a section for a staff on channel canal (0-based): the twelve pitch-class
+// targets and the shift in semitones a "Ctab" entry of the section gives.
+void CarteNotesSection(const std::string& section, const std::vector<SegmentCasm>& casm, int32_t canal,
+                       int16_t carte[12], int16_t* decalage);
+int16_t AppliqueCarteNote(int16_t pitch, const int16_t carte[12], int16_t decalage);
+// A name from the file as one path component: letters, digits and ".-()_~" kept, others
+// "_"; empty for "", "." and "..".
+std::string NomFichierStyle(const std::string& nom);
+// Turns the imported staves of a style file into accompaniment parts and rhythm patterns
+// laid out by sections, each saved in the user's folders, and leaves one empty staff.
+void ConvertitStyleMidi(DocumentPartition* doc, PartitionHandle score, const std::vector<SegmentCasm>& casm,
+                        const char* path);
+
 // Installs the MIDI writer in the save dispatcher.
 void InstalleEcrivainMidi();
 

@@ -8,11 +8,18 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/devices/Devices.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/text/TexteStyle.h"
+#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/utils/EngineUtils.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/scores/LectureMidiInterne.h"
 #include "toolkit/encodings/IxelEncodingCodes.h"
@@ -203,6 +210,56 @@ std::vector<MetaDatee> MetasGlobales(DocumentPartition* doc, PartitionHandle sco
   return metas;
 }
 
+// The lyric staff of an export: the selected staff with lyrics, the user's choice among
+// several.
+PorteeHandle PorteeParolesExport(PartitionHandle score) {
+  const int16_t i = GetSelectedStaff(
+      score, [](PorteeHandle s) { return (*s)->kind != TypePorteeTempo && NbBlocsTexteDeType(s, BlocTexteParoles) > 0; },
+      false);
+  return i >= 0 ? (*score)->staves[i] : nullptr;
+}
+
+// The syllables of the staff as the file writes them: one at the start of each note that
+// has one, in the file's text form.
+void EcritSyllabes(PisteEcrite& p, PorteeHandle s, bool karaoke) {
+  const EvenementRecord* e = Evts(s);
+  int64_t t = 0, dernier = -1;
+  bool premiere = true;
+  for (int32_t k = 0; e != nullptr && k < (*s)->eventCount; ++k) {
+    if (e[k].pitch >= 0 && t != dernier && t <= INT32_MAX) {
+      dernier = t;
+      if (char* brut = SyllabeAuTemps(s, static_cast<int32_t>(t), 0, 1)) {
+        std::string syl = StyledTextPlainPart(brut);
+        DisposeTextPtr(brut);
+        // The lyric syntax as plain text: "_" and "^" are blanks, "=" a hyphen; the separator
+        // after the syllable goes.
+        for (char& ch : syl) ch = ch == '^' || ch == '_' ? ' ' : ch == '=' ? '-' : ch;
+        while (!syl.empty() && (syl.back() == ' ' || syl.back() == '-')) syl.pop_back();
+        if (!syl.empty()) {
+          if (karaoke) {
+            if (syl.rfind("\r\r", 0) == 0) {
+              syl.replace(0, 2, 1, '\\');
+            } else if (premiere) {
+              syl.insert(0, 1, '\\');
+            } else {
+              const auto c = std::find_if(syl.begin(), syl.end(), [](char ch) { return static_cast<unsigned char>(ch) < 32; });
+              if (c != syl.end()) {
+                syl.erase(c);
+                syl.insert(0, 1, '/');
+              }
+            }
+          } else if (ReglagesGeneraux().PurgeRetourChariotMidi) {
+            std::replace(syl.begin(), syl.end(), '\r', ' ');
+          }
+          premiere = false;
+          Meta(p, t, karaoke ? 0x01 : 0x05, VersCodePage(syl.c_str()));
+        }
+      }
+    }
+    if (!(e[k].flags & EvtChaine)) t += std::max<int32_t>(0, int32_t{e[k].duration});
+  }
+}
+
 void EcritPiste(const PisteEcrite& p) {
   if (p.corps.empty()) return;
   WriteBlock("MTrk", 4);
@@ -211,6 +268,8 @@ void EcritPiste(const PisteEcrite& p) {
   const uint8_t fin[4] = {0x00, 0xFF, 0x2F, 0x00};
   WriteBlock(fin, 4);
 }
+
+constexpr int16_t kMessageEcritureMidi = 41;
 
 int32_t EcritFluxMidi(DocumentPartition* doc, int32_t fileKind) {
   int32_t kind = -1;
@@ -221,7 +280,12 @@ int32_t EcritFluxMidi(DocumentPartition* doc, int32_t fileKind) {
     case 7: kind = 4; break;
     default: return -1;
   }
-  return ExporteFichierMidi(doc, kind) ? 1 : 0;
+  // The save dispatcher writes for the user: the progress shows at once.
+  DebutProgression(kMessageEcritureMidi, 0, 0);
+  AfficheProgression();
+  const bool ok = ExporteFichierMidi(doc, kind);
+  FinProgression(0);
+  return ok ? 1 : 0;
 }
 
 }  // namespace
@@ -290,11 +354,12 @@ int16_t PisteDePortee(PartitionHandle score, int16_t index) {
   return k;
 }
 
-// Least form: waits for the offline play of the playback engine (`DemarreLectureRendu` and its
-//   step, the capture hooks of `CrochetsSortieMidi`): the messages come from the score's notes, each
-//   velocity scaled by the written dynamics (no repeats unfolded, no articulations, curves or
-//   controllers, each note its written length); one score only; no lyric or karaoke tracks, no meta 0x10 and 0x11, no controller-rate
-//   hook and no "OnStartPlay" refusal.
+// Least form: does not capture through the offline play of the playback engine
+//   (`DemarreLectureRendu` and its step, the hooks of `CrochetsSortieMidi`) yet: the messages come
+//   from the score's notes, each velocity scaled by the written dynamics (no repeats unfolded, no
+//   articulations, curves or controllers, each note its written length); one score only; one lyric
+//   track, of the first selected staff with lyrics, its syllables at its notes' written starts; no
+//   meta 0x10 and 0x11, no controller-rate hook and no "OnStartPlay" refusal.
 int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntetes, bool parolesVoulues) {
   (void)parolesVoulues;
   PartitionHandle score = doc->currentScore;
@@ -353,6 +418,29 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
     for (const MetaDatee& m : metas) Meta(globale, m.temps, m.type, m.donnees);
     EcritPiste(globale);
     ecrites += globale.corps.empty() ? 0 : 1;
+    // Lyrics, when wanted and a selected staff has them: the karaoke texts, then the staff's
+    // syllables in a track of their own.
+    PorteeHandle paroles = kind == 3 || parolesVoulues ? PorteeParolesExport(score) : nullptr;
+    if (paroles != nullptr) {
+      PisteEcrite pisteKaraoke, pisteParoles;
+      if (kind == 3 || kind == 4) {
+        Meta(pisteKaraoke, 0, 0x03, "Vorlane Karaoke");
+        Meta(pisteKaraoke, 0, 0x01, "@KMIDI KARAOKE FILE");
+        Meta(pisteKaraoke, 0, 0x01, "@V0100");
+        Meta(pisteParoles, 0, 0x03, "Words");
+        Meta(pisteParoles, 0, 0x01, "@LENGL");
+        if (doc->title[0] != 0) {
+          std::string titre = "@T";
+          titre += VersCodePage(doc->title);
+          Meta(pisteParoles, 0, 0x01, titre);
+        }
+      }
+      EcritSyllabes(pisteParoles, paroles, kind == 3);
+      for (const PisteEcrite* p : {&pisteKaraoke, &pisteParoles}) {
+        EcritPiste(*p);
+        ecrites += p->corps.empty() ? 0 : 1;
+      }
+    }
     for (const PisteEcrite& p : parties) {
       EcritPiste(p);
       ecrites += p.corps.empty() ? 0 : 1;
@@ -362,9 +450,8 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   return ecrites;
 }
 
-bool ExporteFichierMidi(DocumentPartition* doc, int32_t kind) {
-  if (doc == nullptr || doc->currentScore == nullptr) return false;
-  CalculeResolutionMidi(doc->currentScore);
+namespace {
+bool EcritFichierMidi(DocumentPartition* doc, int32_t kind) {
   gE.decalage = 0;
   const int32_t debut = GetPosWrite();
   if (!WriteBlock("MThd", 4)) return false;
@@ -383,6 +470,22 @@ bool ExporteFichierMidi(DocumentPartition* doc, int32_t kind) {
   }
   gE.decalage = 0;
   return !GetErreurFlux();
+}
+}  // namespace
+
+bool ExporteFichierMidi(DocumentPartition* doc, int32_t kind) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  CalculeResolutionMidi(doc->currentScore);
+  const ReglagesGenerauxRecord& g = ReglagesGeneraux();
+  if (g.ResoudConflitsMidi) ReattribueCanauxMidi(doc, true);
+  // Output port 0 takes the export instrument map of the MIDI settings while the file is written.
+  Handle garde = CopieCartePort(0);
+  ChoixCarteMidi choix{g.MidMapSavedAsk, g.MidMapSaveUser, {}};
+  std::snprintf(choix.name, sizeof choix.name, "%s", g.MidMapSaveNom);
+  SetCartePort(0, ChoisitCarteMidi(&choix));
+  const bool ok = EcritFichierMidi(doc, kind);
+  SetCartePort(0, garde);
+  return ok;
 }
 
 void midifichier::InstalleEcrivainMidi() {

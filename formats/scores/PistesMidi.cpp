@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/devices/Devices.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
@@ -35,6 +36,9 @@ constexpr int32_t kMaxTexte = 254;
 constexpr int32_t kMaxChamp = 1021;
 constexpr int32_t kDureeMinimale = 2520;  // a sixty-fourth
 constexpr int32_t kDureeMaxEvenement = 1000000000;
+// Notes end before this score time, so that a staff's summed durations and the rests that
+// complete its last measure stay within 32 bits.
+constexpr int64_t kFinMaxPartition = INT32_MAX / 2;
 
 struct PisteLue {
   int16_t index = 0;
@@ -96,6 +100,7 @@ struct Lecture {
   bool instrumentRefuse = false;
   std::string journal;
   CrochetInstrumentMidi crochet = nullptr;
+  Handle carte = nullptr;  // the import instrument map, not owned
   // Text blocks wait for the code page of the file's texts, chosen once all are read.
   struct BlocAttente {
     PorteeHandle staff;
@@ -152,6 +157,8 @@ void InitInstrumentCanal(PartitionHandle score, int16_t slot, int16_t port, int1
     r.programme = gL.crochet(score, slot, canal, programme, static_cast<int16_t>(banque < 0 ? 0 : banque), banque);
   r.numero = NumeroInstrumentDefaut(programme, banque, r.batterie != 0);
   r.noteBatterie = 0;
+  // The import instrument map, when the settings name one, gives the number.
+  if (gL.carte != nullptr) CalculeNumeroInstrumentMidi(gL.carte, &r);
 }
 
 void RattacheInstruments(PartitionHandle score) {
@@ -231,6 +238,8 @@ bool CreeNoteMidi(PartitionHandle score, const NoteAttente& n) {
   int64_t duree = VersTicksPartition(n.fin - n.debut, gL.division);
   if (duree < 1) duree = kDureeMinimale;
   int64_t debut = VersTicksPartition(n.debut, gL.division);
+  if (debut >= kFinMaxPartition) return true;
+  duree = std::min<int64_t>(duree, kFinMaxPartition - debut);
   while (duree > 0) {
     const int32_t d = static_cast<int32_t>(std::min<int64_t>(duree, kDureeMaxEvenement));
     EvenementRecord rec{};
@@ -721,16 +730,18 @@ int32_t ChoisitCodePage(const std::string& journal) {
   return meilleur;
 }
 
-void PrepareLecture(PartitionHandle score, CrochetInstrumentMidi crochet) {
+void PrepareLecture(PartitionHandle score, CrochetInstrumentMidi crochet, Handle map) {
   gChamps = ChampsMidi{};
   for (CanalMidiLu& c : gL.canaux) c = CanalMidiLu{};
   gL.crochet = crochet;
+  gL.carte = map;
   gL.score = score;
 }
 
 void TermineLecture() {
   gChamps = ChampsMidi{};
   gL.crochet = nullptr;
+  gL.carte = nullptr;
   gL.score = nullptr;
 }
 

@@ -2,8 +2,8 @@
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the marks
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
-systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the file browser's marks 82, 92 and 93, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
-editor's buttons 11000 to 11004) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
+editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import os
 import struct
@@ -134,6 +134,16 @@ def strip_icon(kind):
     return fn
 
 
+def split_icon(kind):
+    # 12 x 12 icons of the split score window's corner box: 381 two panes one above the other,
+    # 380 (the panes split the other way) two panes side by side.
+    def fn(x, y):
+        frame = (x in (1, 10) and 1 <= y <= 10) or (y in (1, 10) and 1 <= x <= 10)
+        divider = (y in (5, 6) and 1 <= x <= 10) if kind == 381 else (x in (5, 6) and 1 <= y <= 10)
+        return INK if frame or divider else CLEAR
+    return fn
+
+
 def list_icon(kind):
     # The object list: 350 and 351 the ascending and descending sort marks (8 x 8), 900 the
     # mark of a row with a problem (12 x 12, a red triangle with an exclamation mark).
@@ -231,6 +241,30 @@ def mark_icon(kind):
     return fn
 
 
+# The note aspect palette's pictures, 36 x 41 like its buttons: head shapes 24 (330, a cross
+# of two diagonals), 25 (331, the lower half of a head) and 23 (332, an open square), and the
+# head on the other side of its stem (339).
+def aspect_icon(kind):
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        if kind == 330:
+            inside = 12 <= px <= 24 and 12 <= py <= 24
+            return INK if inside and (abs((px - 12) - (py - 12)) <= 1.2 or abs((px - 12) + (py - 12) - 12) <= 1.2) else CLEAR
+        if kind == 331:
+            head = (px - 18) ** 2 / 49.0 + (py - 18) ** 2 / 25.0 <= 1.0
+            return INK if head and py >= 18 else CLEAR
+        if kind == 332:
+            inside = 12 <= px <= 24 and 12 <= py <= 24
+            edge = px <= 14 or px >= 22 or py <= 14 or py >= 22
+            return INK if inside and edge else CLEAR
+        # 339: the stem at x 15, the head to its right.
+        if 15 <= px <= 16.5 and 5 <= py <= 26:
+            return INK
+        head = (px - 22) ** 2 / 36.0 + (py - 27) ** 2 / 16.0 <= 1.0
+        return INK if head else CLEAR
+    return fn
+
+
 def browser_icon(kind):
     # The file browser's rows: 82 the mark of the user's own files and folders (12 x 12, a
     # head and shoulders), 92 a closed folder and 93 an open one (16 x 16).
@@ -282,8 +316,12 @@ def main():
         save(common, "%d.png" % n, 16, 16, browser_icon(n))
     for n in (324, 325, 824):
         save(common, "%d.png" % n, 16, 16, strip_icon(n))
+    for n in (380, 381):
+        save(common, "%d.png" % n, 12, 12, split_icon(n))
     for n in range(11000, 11005):
         save(common, "%d.png" % n, 32, 32, editor_icon(n))
+    for n in (330, 331, 332, 339):
+        save(common, "%d.png" % n, 36, 41, aspect_icon(n))
     for n in list(ORIGINS) + [269, 270]:
         save(common, "%d.png" % n, 20, 20, mark_icon(n))
     for n, (size, colour, shape) in HANDLES.items():

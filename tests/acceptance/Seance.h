@@ -15,6 +15,7 @@
 
 #include "support/GoldenImage.h"
 #include "support/MenusProgramme.h"
+#include "support/PartitionPiano.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/ScorePixels.h"
 
@@ -57,6 +58,30 @@ inline Point CentreBoutonParDefaut(const Image& image) {
       bas = std::max(bas, y);
     }
   if (droite < 0) return Point{-1, -1};
+  return Point{static_cast<int16_t>((haut + bas) / 2), static_cast<int16_t>((gauche + droite) / 2)};
+}
+
+// The centre of the lowest orange-framed button, the frame taken within `bande` pixels above
+// its lowest orange row (a dialog's default button sits below the other orange marks of the
+// screen, such as a window's close box or a chosen radio button's dot); {-1, -1} when none.
+inline Point CentreBoutonParDefautBas(const Image& image, int bande) {
+  auto orange = [&image](int x, int y) {
+    const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+    return ((p >> 16) & 0xFF) >= 180 && ((p >> 8) & 0xFF) <= 130 && (p & 0xFF) <= 110;
+  };
+  int bas = -1;
+  for (int y = 46; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (orange(x, y)) bas = y;
+  if (bas < 0) return Point{-1, -1};
+  int gauche = image.width, droite = -1, haut = bas;
+  for (int y = std::max(46, bas - bande); y <= bas; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (orange(x, y)) {
+        gauche = std::min(gauche, x);
+        droite = std::max(droite, x);
+        haut = std::min(haut, y);
+      }
   return Point{static_cast<int16_t>((haut + bas) / 2), static_cast<int16_t>((gauche + droite) / 2)};
 }
 
@@ -233,5 +258,41 @@ inline Point PointSurPas(const PixelStaff& s, int pas, int x) {
 }
 
 class Acceptance : public testsupport::ProgrammeSousX {};
+
+// Pixels of a box that two captures of the same size show darker in the first by a clear step.
+inline int PlusFonces(const Image& a, const Image& b, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  auto lum = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+  for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
+      const size_t i = static_cast<size_t>(y) * a.width + x;
+      if (lum(a.pixels[i]) + 3 * 40 < lum(b.pixels[i])) ++n;
+    }
+  return n;
+}
+
+// The program started on the file, shown in the score view, its document window zoomed to the
+// screen (the middle one of the three title-bar buttons, 18 pixels apart, the last 15 pixels
+// from the right edge); the capture, empty when the program did not start.
+inline Image OuvreEtAgrandit(Seance& s, const std::string& chemin) {
+  if (!s.Demarre(true, {chemin})) return Image{};
+  s.AttendStable();
+  const Image ouvert = s.VueDefilee();
+  if (ouvert.pixels.empty()) return Image{};
+  s.Change([&] { testsupport::Clique(s.w, Point{32, static_cast<int16_t>(ouvert.width - 15 - 18)}); });
+  return s.AttendStable();
+}
+
+// The four-bar piano score alone, opened and zoomed like a marked copy of it: the ink of its
+// notes without what the copy adds. Empty when the program did not start.
+inline Image PianoSeulAgrandi(const char* nom) {
+  Seance t;
+  const std::string chemin = t.travail.path + "/" + nom;
+  if (!testsupport::EcritPartitionPiano(chemin, 4)) return Image{};
+  const Image image = OuvreEtAgrandit(t, chemin);
+  EXPECT_GT(image.width, 0) << t.p.TexteErreurs();
+  t.QuitteSansSauver();
+  return image;
+}
 
 }  // namespace acceptance

@@ -18,29 +18,6 @@ constexpr int16_t kItemArmure = 7;
 // sharp more at (46, 287), the numerator at (106, 140)).
 constexpr Point kDecalageDiese{-100, -18}, kDecalageNumerateur{-40, -165};
 
-// The centre of the OK button: the orange frame lowest in the dialog (the chosen radio button's
-// dot is orange too, higher up).
-Point CentreOK(const Image& image) {
-  auto orange = [&](int x, int y) {
-    const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
-    return ((p >> 16) & 0xFF) >= 180 && ((p >> 8) & 0xFF) <= 130 && (p & 0xFF) <= 110;
-  };
-  int bas = -1;
-  for (int y = 46; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (orange(x, y)) bas = y;
-  if (bas < 0) return Point{-1, -1};
-  int gauche = image.width, droite = -1, haut = bas;
-  for (int y = std::max(46, bas - 30); y <= bas; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (orange(x, y)) {
-        gauche = std::min(gauche, x);
-        droite = std::max(droite, x);
-        haut = std::min(haut, y);
-      }
-  return Point{static_cast<int16_t>((haut + bas) / 2), static_cast<int16_t>((gauche + droite) / 2)};
-}
-
 // Five quarters leave the caret at the start of the second measure; Score > Key signature...
 // there with two sharps more and a numerator of 3 gives D major in 3/4 from that measure on,
 // the first measure and the notes as they were.
@@ -51,7 +28,7 @@ TEST_F(Acceptance, TheScoreMenuSetsTheKeyAndTimeSignatureFromTheCaretsMeasureOn)
   const Image notes = s.AttendStable();
   ASSERT_TRUE(s.Menu(kMenuPartition, kItemArmure)) << "Score > Key signature... opened nothing";
   const Image dialogue = s.AttendStable();
-  const Point ok = CentreOK(dialogue);
+  const Point ok = CentreBoutonParDefautBas(dialogue, 30);
   ASSERT_GE(ok.h, 0) << "the dialog shows no OK button";
   EXPECT_TRUE(s.Clic(Decale(ok, kDecalageDiese))) << "the first sharp changed nothing";
   EXPECT_TRUE(s.Clic(Decale(ok, kDecalageDiese))) << "the second sharp changed nothing";

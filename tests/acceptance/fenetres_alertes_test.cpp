@@ -72,6 +72,32 @@ TEST_F(Acceptance, AScoreOpenedWithoutAStoredPlaceOpensBesideTheWindowBefore) {
   s.Quitte();
 }
 
+// Ctrl+Q on a changed score asks first; its Cancel button, clicked with the mouse over the score
+// area, closes the question and the click goes nowhere else: the score behind it gets no note, and
+// the program runs on.
+TEST_F(Acceptance, AQuestionClosedByAClickKeepsTheClickToItself) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const Image vide = s.AttendStable();
+  s.Noires({"g"});
+  const Image avant = s.AttendStable();
+  const std::vector<PixelStaff> staves = Portees(avant);
+  ASSERT_EQ(staves.size(), 2u);
+  ASSERT_EQ(NouvellesTetes(vide, avant, staves).size(), 1u) << "the typed note";
+  Image question;
+  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+q"); }, &question)) << "Ctrl+Q asked nothing";
+  // Cancel stands 76 pixels left of Save, the default button.
+  const Point save = CentreBoutonParDefaut(question);
+  ASSERT_GT(save.h, 76) << "no default button in the question";
+  const Point annule{save.v, static_cast<int16_t>(save.h - 76)};
+  Image apres;
+  ASSERT_TRUE(s.Change([&] { testsupport::Clique(s.w, annule); }, &apres)) << "Cancel closed nothing";
+  EXPECT_FALSE(s.p.Attend(300)) << "Cancel ended the program";
+  EXPECT_EQ(NouvellesTetes(vide, apres, staves).size(), 1u) << "the click went on into the score";
+  if (HasFailure()) s.Garde(question, "question"), s.Garde(apres, "question-cancelled");
+  s.QuitteSansSauver();
+}
+
 // An item of a menu of the bar as the program lays it out: its window row band, the x where
 // its text starts, whether it is a separator or opens a submenu, and its text.
 struct ItemPose {
@@ -152,7 +178,7 @@ TEST_F(Acceptance, NoMenuItemOffersACommandThatDoesNothing) {
       const bool offert = encre < 90;
       noirs += offert;
       // Before the listed windows only the palettes built so far are offered.
-      const bool palette = p.item == 18 || p.item == 33 || p.item == 34 || p.item == 35;
+      const bool palette = p.item == 18 || p.item == 19 || p.item == 33 || p.item == 34 || p.item == 35 || p.item == 40;
       const bool attend = menu == kMenuWindows ? p.item < 44 && !palette : CommandeEnAttente(ItemMenu{menu, p.item});
       if (attend && offert) {
         ADD_FAILURE() << p.texte << " (" << menu << "/" << p.item << ") waits for its subsystem but is offered";
@@ -182,8 +208,8 @@ int LignesDeTexte(const Image& image, int x0, int x1, int y0, int y1) {
   return lignes;
 }
 
-// Two new scores, then the Windows menu opened by the mouse: its pane holds the four palettes
-// built so far and the two windows' names, and nothing else (no window placeholder of the
+// Two new scores, then the Windows menu opened by the mouse: its pane holds the six palettes
+// built so far, the user palettes' submenu and the two windows' names, and nothing else (no window placeholder of the
 // resources, greyed or not).
 TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
   Seance s;
@@ -205,8 +231,8 @@ TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
       bas = std::max(bas, y);
     }
   ASSERT_GT(droite, gauche) << "no pane";
-  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 6)
-      << "the pane holds other items than the four palettes and the two windows";
+  EXPECT_EQ(LignesDeTexte(pane, gauche + 4, droite - 4, GetMBarHeight() + 2, bas - 2), 9)
+      << "the pane holds other items than the six palettes, the user palettes and the two windows";
   if (HasFailure()) s.Garde(pane, "windows-menu");
   s.Change([&] { s.Touche("Escape"); });
   s.Quitte();

@@ -53,45 +53,10 @@ bool EcritPartitionMarques(const std::string& path) {
   return testsupport::EcritEtLibereDocument(path, d);
 }
 
-// Pixels of a box that two captures of the same size show darker in the first by a clear step.
-int PlusFonces(const Image& a, const Image& b, int x0, int x1, int y0, int y1) {
-  int n = 0;
-  auto lum = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
-  for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
-    for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
-      const size_t i = static_cast<size_t>(y) * a.width + x;
-      if (lum(a.pixels[i]) + 3 * 40 < lum(b.pixels[i])) ++n;
-    }
-  return n;
-}
-
-// The middle one of the three title-bar buttons of the document window under the menu bar,
-// 18 pixels apart, the last 15 pixels from the right edge.
-Point BoutonZoomFenetre(const Image& image) {
-  return Point{32, static_cast<int16_t>(image.width - 15 - 18)};
-}
-
-// The program started on the file, its document window zoomed to the screen; the capture.
-Image OuvreEtAgrandit(Seance& s, const std::string& chemin) {
-  if (!s.Demarre(true, {chemin})) return Image{};
-  s.AttendStable();
-  const Image ouvert = s.VueDefilee();
-  if (ouvert.pixels.empty()) return Image{};
-  s.Change([&] { testsupport::Clique(s.w, BoutonZoomFenetre(ouvert)); });
-  return s.AttendStable();
-}
-
 TEST_F(Acceptance, MarksOfAScoreFileShowBesideTheirNotesAndSurviveASave) {
   // The same score without its marks, for the ink of the notes alone.
-  Image nu;
-  {
-    Seance t;
-    const std::string sans = t.travail.path + "/SansMarques.mus";
-    ASSERT_TRUE(testsupport::EcritPartitionPiano(sans, 4));
-    nu = OuvreEtAgrandit(t, sans);
-    ASSERT_GT(nu.width, 0) << t.p.TexteErreurs();
-    t.QuitteSansSauver();
-  }
+  const Image nu = PianoSeulAgrandi("SansMarques.mus");
+  ASSERT_GT(nu.width, 0);
   Seance s;
   const std::string chemin = s.travail.path + "/Marques.mus";
   ASSERT_TRUE(EcritPartitionMarques(chemin));

@@ -51,30 +51,6 @@ std::vector<std::vector<int>> Octets(const std::string& capture) {
   return v;
 }
 
-// The centre of the lowest orange-framed button (a dialog's default button sits below the
-// other orange marks of the screen, such as a window's close button); {-1, -1} when none.
-Point CentreBoutonDefautBas(const Image& image) {
-  auto orange = [&image](int x, int y) {
-    const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
-    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    return r >= 180 && g <= 130 && b <= 110;
-  };
-  int bas = -1;
-  for (int y = 46; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (orange(x, y)) bas = y;
-  if (bas < 0) return Point{-1, -1};
-  int gauche = image.width, droite = -1, haut = bas;
-  for (int y = std::max(46, bas - 40); y <= bas; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (orange(x, y)) {
-        gauche = std::min(gauche, x);
-        droite = std::max(droite, x);
-        haut = std::min(haut, y);
-      }
-  return Point{static_cast<int16_t>((haut + bas) / 2), static_cast<int16_t>((gauche + droite) / 2)};
-}
-
 size_t NotesOn(const std::string& capture) {
   size_t n = 0;
   for (const auto& o : Octets(capture)) n += o.size() == 3 && (o[0] & 0xF0) == 0x90 && o[2] > 0 ? 1 : 0;
@@ -107,7 +83,7 @@ TEST_F(Acceptance, AnInstrumentAssignedToMidiOnePlaysThere) {
   ASSERT_TRUE(s.Menu(kMenuInstruments, kItemAssigner)) << "Instruments > Assign the instruments... opened nothing";
   // Every row is selected; "Available device" (40 above and 70 left of OK) picks MIDI 1,
   // Assign (190 above and 215 left of OK) gives it to them.
-  const Point ok = CentreBoutonDefautBas(s.AttendStable());
+  const Point ok = CentreBoutonParDefautBas(s.AttendStable(), 40);
   ASSERT_GE(ok.h, 0);
   s.Clic(Decale(ok, Point{-40, -70}));
   s.Clic(Decale(ok, Point{-190, -215}));

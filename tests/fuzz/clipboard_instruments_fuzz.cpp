@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(n > 0 && static_cast<size_t>(n) <= size / 2);
     for (int32_t i = 0; i < n; ++i) {
       const InstrumentRecord& r = reinterpret_cast<const InstrumentRecord*>(*h)[i];
-      FUZZ_CHECK(r.sons.nbZones >= 0 && r.sons.nbZones <= kZonesSonsMax);
+      FUZZ_CHECK(r.sons.modele.NumberOfDigitalSounds >= 0 && r.sons.modele.NumberOfDigitalSounds <= kZonesSonsMax);
     }
   }
   LibereInstrumentsPressePapiers(h);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FuzzDocument.h"
+#include "engine/layout/MiseEnPage.h"
 #include "engine/editing/EntetesPages.h"
 #include "engine/paths/FichiersCfg.h"
 #include "engine/score/PrefixeTexteStyle.h"

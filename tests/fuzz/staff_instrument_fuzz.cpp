@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* ins = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(sizeof(InstrumentRecord), FourCC("fuzz")));
     FUZZ_CHECK(ins != nullptr);
     ReadInstrument(ins);
-    FUZZ_CHECK(ins->sons.nbZones >= 0 && ins->sons.nbZones <= kZonesSonsMax);
+    FUZZ_CHECK(ins->sons.modele.NumberOfDigitalSounds >= 0 && ins->sons.modele.NumberOfDigitalSounds <= kZonesSonsMax);
     FUZZ_CHECK(std::memchr(ins->nom, 0, sizeof ins->nom) != nullptr);
     LibereEchantillonsInstrument(ins);
     IxelDisposeHandle(ins->son);

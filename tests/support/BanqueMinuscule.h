@@ -47,6 +47,12 @@ inline std::vector<uint8_t> Dgig(int16_t reference, std::vector<int16_t> ids) {
   return b;
 }
 
+// The effect settings text of sound 0.
+inline std::vector<uint8_t> TexteFx() {
+  const std::string t = "DebutParamFx\nReverbPower 60\nDebutFinParamFx\n";
+  return std::vector<uint8_t>(t.begin(), t.end());
+}
+
 // Writes "<folder>/Lumo.sdb" (version text `version`) and "<folder>/DIZezaru.rsr".
 inline bool EcritBanqueMinuscule(const std::string& folder, const char* version = "1.0.0") {
   const std::string base = folder + "/Lumo.sdb";
@@ -59,6 +65,9 @@ inline bool EcritBanqueMinuscule(const std::string& folder, const char* version 
                  {{FourCC("Dgig"), 0, Dgig(-1, {1})},
                   {FourCC(" son"), 1, OctetsSon(EnteteSinus(n), sinus.data(), n)},
                   {FourCC("STRc"), 0, OctetsChaine("Sine")},
+                  {FourCC("Vibr"), 0, {0, 1, 0, 2, 0, 3, 0, 4}},
+                  {FourCC("Trem"), 0, {0, 5, 0, 6, 0, 7, 0, 8}},
+                  {FourCC("FXpr"), 0, TexteFx()},
                   {FourCC("Dgig"), 100, Dgig(0, {})},
                   {FourCC("Dgig"), 800, Dgig(-1, {7})},
                   {FourCC(" son"), 7, OctetsSon(EnteteSinus(0), nullptr, 0)},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/hooks/ServicesLecture.h"
+#include "engine/playback/EtatLecture.h"
 #include "engine/playback/SortiesSon.h"
 
 namespace testsupport {
@@ -14,6 +15,7 @@ struct SortiesLecture {
     s.installeSortieSynthe = OuvreSortieSynthe;
     s.installeSortieMidi = InstalleSortieMidi;
     s.installeSortieSilence = InstalleSortieMuette;
+    s.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
     InstalleServicesLecture(s);
   }
   ~SortiesLecture() { ResetServicesLecture(); }

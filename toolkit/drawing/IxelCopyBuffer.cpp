@@ -397,8 +397,10 @@ const uint8_t* SourceRow(const Reader& in, int32_t y, int32_t lo, int32_t hi, ui
   return line;
 }
 
-// The two loops that carry the work, also built for AVX2 where the processor has it.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__SANITIZE_ADDRESS__)
+// The two loops that carry the work, also built for AVX2 where the processor has it (not
+// under the sanitizers, whose runtimes are not ready when the clones are chosen).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
 #define TESSARO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TESSARO_VECTOR_CLONES

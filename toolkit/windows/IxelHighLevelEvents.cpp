@@ -197,6 +197,17 @@ bool TakeOpenDocumentPath(char* buffer, size_t size) {
   }
 }
 
+bool IsOpenDocumentPending() {
+  for (EvQEl* e = GetEvQHdr()->qHead; e; e = e->qLink) {
+    if (e->evt.what != kHighLevelEvent) continue;
+    Handle descriptor = reinterpret_cast<Handle>(e->evt.message);
+    if (!descriptor || !*descriptor) continue;
+    const AEEventData* data = EventData(descriptor);
+    if (data->code == kAEOpenDocumentsCode && data->files) return true;
+  }
+  return false;
+}
+
 // Least form: the platform window is not told whether it accepts drops (toolkit windows have no X
 //   window of their own).
 void SetWindowFileDropHandler(WindowPtr window, WindowDropHandler handler) {

@@ -65,6 +65,8 @@ bool AEFileRecordPath(const AEFileRecord* record, char* buffer, size_t size);
 // Takes the oldest queued open-documents event off the event queue, copies its path
 // into buffer and frees the event; false when none waits.
 bool TakeOpenDocumentPath(char* buffer, size_t size);
+// An open-documents event with a file waits in the event queue (it stays there).
+bool IsOpenDocumentPending();
 
 // The window's file-drop handler (null: none).
 void SetWindowFileDropHandler(WindowPtr window, WindowDropHandler handler);

@@ -199,7 +199,7 @@ void AfficheSymboles(DialogPtr d) {
   SetRadioGroupe(d, 10, 12, m.stemOverride == 1 ? 10 : (m.stemOverride == 2 ? 11 : 12));
   Oui(d, 14, (m.flags & 0x08) != 0);
   Oui(d, 44, r.silenceInvisible != 0);
-  Oui(d, 47, (m.flags & 0x10) != 0);
+  Oui(d, 47, (m.flags & EvtLiaisonInversee) != 0);
   int16_t choix = 17;
   for (int16_t k = 0; k < 6; k++)
     if (kCodesAlteration[k] == (m.notation & 7)) choix = static_cast<int16_t>(17 + k);
@@ -223,7 +223,7 @@ void LitSymboles(DialogPtr d) {
   m.stemOverride = GetValItem(d, 10) == 1 ? 1 : (GetValItem(d, 11) == 1 ? 2 : 0);
   m.flags = Bit(m.flags, 0x08, LitOui(d, 14));
   r.silenceInvisible = LitOui(d, 44) ? 1 : 0;
-  m.flags = Bit(m.flags, 0x10, LitOui(d, 47));
+  m.flags = Bit(m.flags, EvtLiaisonInversee, LitOui(d, 47));
   uint8_t a = static_cast<uint8_t>(m.notation & ~7);
   for (int16_t k = 0; k < 6; k++)
     if (GetValItem(d, static_cast<int16_t>(17 + k)) == 1) a = static_cast<uint8_t>(a | kCodesAlteration[k]);

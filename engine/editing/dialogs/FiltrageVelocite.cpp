@@ -57,7 +57,7 @@ void Enfonce(DialogPtr d, int16_t item, bool pressed) {
 void NoteTest(DialogPtr d, const InstrumentRecord* instrument, int16_t item) {
   Enfonce(d, item, true);
   auto copie = std::make_unique<InstrumentRecord>();
-  if (CopieInstrument(instrument, copie.get())) {
+  if (CopieInstrument(instrument, copie.get(), false)) {
     LitDialogueFiltrageVelocite(d, copie.get());
     SonsNumeriques& s = copie->sons;
     const bool fort = item == kItemFort;

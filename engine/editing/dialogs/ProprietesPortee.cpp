@@ -9,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/chords/Chords.h"
 #include "engine/drawing/dialogs/EditeurJeu.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/editing/dialogs/ChampsNomPortee.h"
 #include "engine/editing/dialogs/LignesPortee.h"
 #include "engine/hooks/Hooks.h"

@@ -17,7 +17,9 @@
 #include "engine/score/Score.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPenText.h"
@@ -47,8 +49,11 @@ struct EtatSorties {
   int16_t hauteur = 0;
   PartitionHandle score = nullptr;
   std::vector<LigneSortie> lignes;
+  ListHandle liste = nullptr;  // the open dialog's list, for its item's drawing
 };
 EtatSorties gSorties;
+
+void DessineListeSorties(DialogPtr d, int16_t) { DessineListe(d, gSorties.liste); }
 
 std::string TexteSon(PartitionHandle score, PorteeHandle staff) {
   const int16_t n = (*staff)->instrumentIndex;
@@ -118,10 +123,12 @@ void MarqueLignesSonnantes(ListHandle liste) {
 }
 
 ListHandle NouvelleListe(DialogPtr d) {
-  ListHandle liste = CreeListeItem(d, kItemListe, nullptr, DessineLigneSorties, nullptr, nullptr, nullptr);
+  ListHandle liste = CreeListeItem(d, kItemListe, DessineListeSorties, DessineLigneSorties, nullptr, nullptr, nullptr);
+  gSorties.liste = liste;
   if (liste == nullptr) return nullptr;
   LCellSize(Point{kHauteurCellule, (*liste)->cellSize.h}, liste);
   for (const LigneSortie& r : gSorties.lignes) AjouteListeLigne(liste, r.colonnes[0].c_str());
+  LSetDrawingMode(true, liste);
   return liste;
 }
 
@@ -207,6 +214,8 @@ void DessineLigneSorties(int16_t message, Boolean selected, Rect* rect, uint32_t
   if (row < 0 || row >= static_cast<int16_t>(gSorties.lignes.size())) return;
   const LigneSortie& l = gSorties.lignes[static_cast<size_t>(row)];
   EraseRect(rect);
+  RgnHandle ancien = NewRgn();
+  if (ancien != nullptr) GetClip(ancien);
   const int16_t largeur = static_cast<int16_t>((rect->right - rect->left) / 4);
   for (int16_t c = 0; c < 4; ++c) {
     const int16_t gauche = static_cast<int16_t>(rect->left + c * largeur);
@@ -221,8 +230,17 @@ void DessineLigneSorties(int16_t message, Boolean selected, Rect* rect, uint32_t
     }
     MoveTo(static_cast<int16_t>(r.left + (c == 0 ? 16 : 4)), static_cast<int16_t>(r.bottom - 3));
     const std::string& t = l.colonnes[c];
+    // A long text stops at its column's edge.
+    Rect coupe = r;
+    coupe.right = static_cast<int16_t>(coupe.right - 2);
+    if (ancien != nullptr) {
+      ClipRect(&coupe);
+      SectRgn(ancien, CurrentPort()->clipRgn, CurrentPort()->clipRgn);
+    }
     IxelDrawText(t.c_str(), 0, static_cast<int16_t>(t.size()));
+    if (ancien != nullptr) SetClip(ancien);
   }
+  if (ancien != nullptr) DisposeRgn(ancien);
   if (selected) InvertRect(rect);
 }
 
@@ -234,6 +252,8 @@ void DialogueSortiesMidiPortees(DocumentPartition* doc) {
   DialogPtr d = OuvreDialog(1069);
   if (d == nullptr) return;
   gSorties.score = doc->currentScore;
+  // Escape closes the dialog, as its Close button does.
+  SetDialogCancelItem(d, kItemFermer);
   SetValItem(d, kItemGenerees, gSorties.generees);
   ActiveItem(d, kItemGenerees, UtiliseLois(gSorties.score) ? 1 : 0);
   DefAfficheItem(d, kItemTaille, ProcItemGrowBox);
@@ -339,5 +359,6 @@ void DialogueSortiesMidiPortees(DocumentPartition* doc) {
   InvalideZonePartition(doc, 15);
   FinBlocageMaj(gSorties.score);
   gSorties.score = nullptr;
+  gSorties.liste = nullptr;
   gSorties.lignes.clear();
 }

@@ -75,7 +75,7 @@ void ModifieSymbole(EvenementRecord& e) {
   }
   if (Applique(ModTeteInversee) && note) e.flags = Bit(e.flags, 0x08, (m.flags & 0x08) != 0);
   if (Applique(ModSilenceInvisible) && e.pitch == HauteurSilence) e.flags = Bit(e.flags, 0x08, r.silenceInvisible != 0);
-  if (Applique(ModLiaisonInversee)) e.flags = Bit(e.flags, 0x10, (m.flags & 0x10) != 0);
+  if (Applique(ModLiaisonInversee)) e.flags = Bit(e.flags, EvtLiaisonInversee, (m.flags & EvtLiaisonInversee) != 0);
   if (Applique(ModNolet)) {
     uint8_t& d = e.rest[ce::kTupletDrapeaux];
     d = static_cast<uint8_t>((d & 0xC0) | (r.noletDrapeaux & 0x3F));

@@ -105,6 +105,43 @@ AccompagnementFichier* Ligne(PartitionHandle score, int16_t n) {
   return reinterpret_cast<AccompagnementFichier*>(*h) + n;
 }
 
+}  // namespace
+
+int16_t NbAccordeons(PartitionHandle score) {
+  Handle h = score ? (*score)->fichier.accompaniments : nullptr;
+  return h == nullptr ? 0 : static_cast<int16_t>(std::min<int32_t>(IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(AccompagnementFichier)), 32767));
+}
+
+int16_t AjouteAccordeon(PartitionHandle score, const char* name, int16_t mode, int16_t instrument,
+                        const MotifAccompagnement* pattern) {
+  if (score == nullptr) return -1;
+  const int16_t n = NbAccordeons(score);
+  if (n >= 32767) return -1;
+  Handle& h = (*score)->fichier.accompaniments;
+  const int32_t taille = (n + 1) * static_cast<int32_t>(sizeof(AccompagnementFichier));
+  if (h == nullptr) {
+    h = IxelNewHandleClear(taille, FourCC("Acc "));
+    if (h == nullptr) return -1;
+  } else {
+    IxelSetHandleSize(h, taille);
+    if (MemError() != noErr) return -1;
+    std::memset(reinterpret_cast<AccompagnementFichier*>(*h) + n, 0, sizeof(AccompagnementFichier));
+  }
+  ReglagesAccompagnement r{};
+  StrCopyN(r.name, name != nullptr ? name : "", sizeof r.name);
+  r.source = -1;
+  r.instrument = instrument;
+  r.mode = mode;
+  r.pattern = const_cast<MotifAccompagnement*>(pattern);
+  if (!EcritReglagesAccompagnement(score, n, &r)) {
+    IxelSetHandleSize(h, n * static_cast<int32_t>(sizeof(AccompagnementFichier)));
+    return -1;
+  }
+  return n;
+}
+
+namespace {
+
 std::string Racine() {
   if (!gEtat.racine.empty()) return gEtat.racine;
   char chemin[kIxelPathBufferSize] = {};
@@ -498,6 +535,8 @@ void ChoixSourceAccords(DialogPtr d, int16_t item) {
   Rect anchor;
   GetItemRect(d, item, &anchor);
   if (item == 9) {
+    // The staff radio goes on with or without a choice: the stored source follows it.
+    if (r.source < 0) r.source = 0;
     MenuRef menu = NewPopupTemp(&anchor, 302);
     if (menu == nullptr) return;
     int16_t indices[256];
@@ -516,6 +555,7 @@ void ChoixSourceAccords(DialogPtr d, int16_t item) {
     if (choix >= 1 && choix <= n) r.source = indices[choix - 1];
     SetRadioSource(d, 8);
   } else {
+    if (r.source >= -1) r.source = -2;
     const int16_t courant = r.source <= -2 ? static_cast<int16_t>(-1 - r.source) : 0;
     const int16_t choix = PopupListeChaines(kListeRacines, courant);
     if (choix >= 1 && choix <= 12) r.source = static_cast<int16_t>(-2 - (choix - 1));

@@ -29,6 +29,12 @@ bool LitReglagesAccompagnement(PartitionHandle score, int16_t n, ReglagesAccompa
 // r into line n (its pattern copied); false without line n or when memory runs out.
 bool EcritReglagesAccompagnement(PartitionHandle score, int16_t n, const ReglagesAccompagnement* r);
 void LibereReglagesAccompagnement(ReglagesAccompagnement* r);
+// Appends a line to the score's list: the name, the mode (3: the pattern) and the instrument,
+// with a copy of the pattern (may be null); its index, -1 when memory runs out.
+int16_t AjouteAccordeon(PartitionHandle score, const char* name, int16_t mode, int16_t instrument,
+                        const MotifAccompagnement* pattern);
+// The number of lines of the score's list.
+int16_t NbAccordeons(PartitionHandle score);
 
 // The option tab's note texts: empty or beginning with "-" is 0 (free); a highest note
 // given below the lowest plus an octave becomes the lowest plus an octave.

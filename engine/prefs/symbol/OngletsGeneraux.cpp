@@ -32,7 +32,7 @@ enum : int16_t {
   kDecalageAccord = 16, kLigature = 17, kHampe0 = 18, kHampe2 = 20, kTeteDecalee = 21, kCouleur = 22,
   kTete = 23, kDefileurTete = 24, kChoixValeur = 25, kDefileurValeur = 26, kInsertion = 27, kFige = 28,
   kNature = 37, kFixeFlottant = 38, kFixeVelocite = 39, kFixeLongueur = 40, kVolume = 41, kEtiquetteLoi = 42,
-  kLoi = 43, kPorteurHampe = 44, kCentre = 45,
+  kLoi = 43, kLiaisonInversee = 44, kCentre = 45,
 };
 // Tab 1 items.
 enum : int16_t { kDecalageAlteration = 9, kAlteration0 = 10, kAlteration5 = 15, kAlterationBit3 = 16 };
@@ -158,7 +158,7 @@ void RemplitOngletGeneral(DialogPtr d) {
   SetValItem(d, kLigature, (s.flags & 0x02) != 0);
   SetValItem(d, kTeteDecalee, (s.flags & 0x08) != 0);
   SetValItem(d, kFige, (s.marks & 0x20) != 0);
-  SetValItem(d, kPorteurHampe, (s.flags & 0x10) != 0);
+  SetValItem(d, kLiaisonInversee, (s.flags & EvtLiaisonInversee) != 0);
   SetRadioGroupe(d, kHampe0, kHampe2, static_cast<int16_t>(kHampe0 + (s.stemOverride <= 2 ? s.stemOverride : 0)));
   const bool silence = s.pitch <= 0;
   SetValTexteItem(d, kValeurA, static_cast<int8_t>(Champ(silence ? ce::kAlteration : ce::kHauteurHampe)));
@@ -198,7 +198,7 @@ void RemplitOngletGeneral(DialogPtr d) {
 void ItemOngletGeneral(DialogPtr d, int16_t item, Point) {
   EtatReglagesSymbole& e = E();
   switch (item) {
-    case kLigature: case kTeteDecalee: case kFige: case kPorteurHampe: case kCentre:
+    case kLigature: case kTeteDecalee: case kFige: case kLiaisonInversee: case kCentre:
       InverseValItem(d, item);
       break;
     case 18: case 19: case 20:
@@ -273,7 +273,7 @@ int16_t LitOngletGeneral(DialogPtr d) {
   s.playedLength = fixes[2] ? static_cast<float>(GetShortPotardItem(d, kLongueurJouee)) : kLongueurInchangee;
   if (!PorteePianoRoll()) {
     s.volume = static_cast<uint8_t>(GetShortPotardItem(d, kVolume));
-    Bit(s.flags, 0x10, GetValItem(d, kPorteurHampe) != 0);
+    Bit(s.flags, EvtLiaisonInversee, GetValItem(d, kLiaisonInversee) != 0);
   }
   if (s.pitch <= 0) {
     uint8_t notation = static_cast<uint8_t>(s.notation);

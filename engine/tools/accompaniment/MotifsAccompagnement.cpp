@@ -57,7 +57,7 @@ int16_t AjouteCopieInstrument(PartitionHandle score, const InstrumentRecord& sou
   if (n < 0) n = CreeInstrumentNumero(score, copie.numero, name, copie.source);
   if (n < 0) return -1;
   InstrumentRecord& r = (*score)->instruments[n];
-  CopieInstrument(&copie, &r);
+  CopieInstrument(&copie, &r, false);
   r.enService = 1;
   SetNomInstrument(score, n, name);
   for (int16_t i = 0; i < (*score)->staffCount; ++i)

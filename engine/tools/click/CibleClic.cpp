@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
@@ -334,6 +335,8 @@ bool CibleOutil(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, co
       cible->kind = 24;
     } else if (EstAudio(staff)) {
       cible->kind = 32;
+    } else if (GetChoixPaletteNuances() > 0) {
+      cible->kind = 139;
     } else if (GetDureeCourante() < 1) {
       LongRect rect{};
       cible->symbolIndex = GetSymboleEtRectAtPoint(doc, staff, sp.h, sp.v, -1, &rect);
@@ -462,6 +465,20 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
         return;
       }
       cible->kind = part != 0 ? 125 : IsOptionDownIfEnabled() ? 128 : 126;
+    }
+  }
+  if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 8 || mode == 9)) {
+    int32_t bords = 0;
+    // Score x, window y: the rectangles' own coordinates.
+    const int32_t nuance = NuanceAuPoint(doc, staff, sp.h, local.v, &bords);
+    if (nuance >= 0) {
+      cible->objectIndex = static_cast<int16_t>(nuance);
+      cible->objectPart = static_cast<uint32_t>(bords);
+      if (mode == 2) {
+        cible->kind = 142;
+        return;
+      }
+      cible->kind = bords != 0 ? 140 : IsOptionDownIfEnabled() ? 143 : 141;
     }
   }
   if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 15)) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
 #include "engine/files/ScoreFiles.h"
@@ -247,6 +248,30 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       return true;
     case 147:
       SupprimeFXClic(doc, t.staff, static_cast<int16_t>(t.objectIndex));
+      return true;
+    case 139:
+    case 140:
+    case 141: {
+      // The dynamics' rectangles: score x, window y.
+      const Point p{c.local().v, static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))};
+      if (kind != 139 && c.secondButton()) {
+        MenuNuance(doc, t.staff, p);
+        return true;
+      }
+      GesteObjet(Geste(c));
+      OutilNuance(doc, t.staff, p, c.secondButton(), false);
+      return true;
+    }
+    case 142:
+      EngineRememberUndoStepForPart(t.staff, 218);
+      DeleteNuance(t.staff, t.objectIndex, 1);
+      InvalideCalculsPartition(doc->currentScore, 5);
+      EngineMarkAllPartsSungDirty(doc->currentScore);
+      EngineActiveDocument(doc, nullptr);
+      RedessinePartition(doc, 15);
+      return true;
+    case 143:
+      TourneNuanceAuPoint(doc, t.staff, Point{c.local().v, static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
       return true;
     case 148:
       if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);

@@ -9,6 +9,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/stream/Stream.h"
 #include "engine/playback/Playback.h"
 #include "engine/hooks/Hooks.h"
@@ -91,11 +92,6 @@ const NuanceRecord* Nuances(PorteeHandle staff) {
   return (*staff)->dynamics ? reinterpret_cast<const NuanceRecord*>(*(*staff)->dynamics) : nullptr;
 }
 
-int16_t NbNuances(PorteeHandle staff) {
-  if ((*staff)->dynamics == nullptr) return 0;
-  return static_cast<int16_t>(std::clamp<int32_t>((*staff)->dynamicsCount, 0,
-                                                  IxelGetHandleSize((*staff)->dynamics) / static_cast<int32_t>(sizeof(NuanceRecord))));
-}
 
 int16_t NbBlocs(PorteeHandle staff) {
   if ((*staff)->textBlocks == nullptr) return 0;

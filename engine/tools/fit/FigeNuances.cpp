@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
 #include "engine/stream/Stream.h"
 #include "engine/links/ScoreLinks.h"

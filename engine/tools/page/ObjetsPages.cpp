@@ -472,7 +472,7 @@ void ClicObjetGraphique(DocumentPartition* doc, int32_t flags, const ItemMiseEnP
   const bool texteOuImage = EstTexteOuImage(o);
   int32_t commande = 0;
   if (texteOuImage) {
-    commande = AskYesNoPopup(1100);
+    commande = AskYesNoPopup(0);
   } else if (modifiers & shiftKey) {
     commande = PopupChaines(1029, click, nullptr, 0) == 1 ? 1 : -1;
   } else {

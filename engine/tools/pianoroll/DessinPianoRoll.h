@@ -10,6 +10,8 @@
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
+// The piano-roll layout of a document and its groups.
+#include "engine/tools/pianoroll/MiseEnPagePianoRoll.h"
 #include "toolkit/drawing/IxelFloatGeometry.h"
 
 // A width in quarter points at the zoom (72 = 100 %) in pixels: at least 0.5, 0 for 0.

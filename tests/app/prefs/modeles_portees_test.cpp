@@ -10,6 +10,7 @@
 
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/GroupesPortees.h"
+#include "engine/samples/Samples.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -145,6 +146,34 @@ TEST_F(Naming, ModelInstrumentsTakeFreeNames) {
   for (int16_t i = 1; i <= 4; ++i) names.push_back((*model)->instruments[i].nom);
   EXPECT_EQ(names, (std::vector<std::string>{"Piano-3", "Harp", "Oboe-2", "Oboe"}));
   LiberePartition(model);
+}
+
+TEST_F(Naming, AStarNameBecomesTheFamilyOfTheStaffsInstrument) {
+  const int16_t langue = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
+  ASSERT_GT(langue, 0);
+  ReconstruitCategories();
+  struct Cas {
+    int32_t sound;
+    const char* name;
+  } const cas[] = {{0, "Piano"},
+                   {4100, "Strings"},        // program 42: family 5
+                   {12700, "Sound effects"},  // the last family
+                   {20036, "Standard kit"},
+                   {20000 + 125 * 40 + 38, "Brush kit"}};
+  for (const Cas& c : cas) {
+    const int16_t n = CreeInstrumentNumero(score, c.sound, "x", 0);
+    ASSERT_GE(n, 0);
+    PorteeHandle s = Ajoute("*");
+    (*s)->instrument = &(*score)->instruments[n];
+    NommePorteeModele(score, s);
+    EXPECT_EQ(Nom(s), c.name) << c.sound;
+  }
+  // Without an instrument there is no family: the name stays.
+  PorteeHandle seule = Ajoute("*");
+  (*seule)->instrument = nullptr;
+  NommePorteeModele(score, seule);
+  EXPECT_EQ(Nom(seule), "*");
+  CloseResFile(langue);
 }
 
 TEST_F(Naming, TitleModesBecomeUniform) {

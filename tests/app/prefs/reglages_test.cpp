@@ -1,6 +1,7 @@
 // The settings files of the start: every key kept as read, the start's own keys taken.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,10 @@
 
 #include "app/prefs/Reglages.h"
 #include "engine/paths/Dossiers.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
+#include "engine/files/ScoreFiles.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
 
@@ -39,6 +44,39 @@ TEST(Reglages, UnknownKeysAreKeptAsReadAndTheStartsKeysAreTaken) {
   InitPreferencesDefaut();
   EXPECT_EQ(NbClesReglages(kReglagesGeneral), 0);
   EXPECT_TRUE(IsCreeDocumentVide());
+}
+
+// The start reads its defaults once the font table is made (the graphic setup looks its fonts
+// up there): the current graphic setup is made again then, not kept from before.
+TEST(Reglages, TheDefaultsRemakeTheCurrentGraphicSetup) {
+  *GetGraphicSetupCourant() = GraphicSetup{};
+  InitPreferencesDefaut();
+  EXPECT_EQ(GetGraphicSetupCourant()->IsInitialised, 1);
+  EXPECT_EQ(GetGraphicSetupCourant()->StaffLineThickNess, GetGraphicSetupDefaut()->StaffLineThickNess);
+  EXPECT_GT(GetGraphicSetupCourant()->StaffLineThickNess, 0);
+}
+
+// A new document takes the footer and header of the preferences, with the owner's name.
+TEST(Reglages, NewDocumentsTakeTheDefaultFooterAndHeader) {
+  InitPreferencesDefaut();
+  SetNomProprietaire("Clara");
+  ReglagesGenerauxRecord& r = ReglagesGeneraux();
+  std::snprintf(r.piedDePageDefaut.LeftTextString, sizeof r.piedDePageDefaut.LeftTextString, "%s", "by <name>");
+  std::snprintf(r.enTeteDePageDefaut.MiddleTextString, sizeof r.enTeteDePageDefaut.MiddleTextString, "%s", "$T");
+  DocumentPartition doc{};
+  InitReglagesPageDocument(&doc);
+  CopieEntetesDefaut(&doc);
+  PageSetup p{};
+  ASSERT_TRUE(GetPageSetupDocument(&doc, 0, &p));
+  EXPECT_STREQ(p.BottomPageHeader.LeftTextString, "by Clara");
+  EXPECT_STREQ(p.BottomPageHeader.RightTextString, "$Q");
+  EXPECT_STREQ(p.TopPageHeader.MiddleTextString, "$T");
+  // The other setups keep their own defaults.
+  ASSERT_TRUE(GetPageSetupDocument(&doc, 1, &p));
+  EXPECT_STREQ(p.TopPageHeader.MiddleTextString, "");
+  IxelDisposeHandle(doc.fichier.pageSetups);
+  SetNomProprietaire("");
+  InitPreferencesDefaut();
 }
 
 TEST(Reglages, TheFilesHaveTheirNamesInTheOrderOfTheStart) {

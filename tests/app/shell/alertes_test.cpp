@@ -16,6 +16,8 @@
 #include "engine/files/ModeRecherche.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
+#include "toolkit/dialogs/IxelStandardAlert.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "engine/playback/Lecteur.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
@@ -160,6 +162,34 @@ TEST_F(Alertes, AfterTheLanguageIsKnownTheStandardAlertsAnswer) {
   EXPECT_STREQ(GetDernierAvertissement(), "Careful: 100%s %n");
   EXPECT_EQ(script.vues.size(), 2u);
   EXPECT_EQ(AlerteQuestion("Which?"), 1);
+}
+
+// The message item of the standard alert, as drawn.
+std::string gMessageDessine;
+int16_t DessineMessage(DialogPtr d, void*) {
+  for (int16_t i = 1; i <= CountDialogItems(d); i++) {
+    Handle h = nullptr;
+    GetDialogItem(d, i, nullptr, &h, nullptr);
+    if (h != reinterpret_cast<Handle>(DrawAlertMessageItem)) continue;
+    IxelDrawLogClear();
+    SetDrawLogTrace(true);
+    DrawAlertMessageItem(&d->window, i);
+    SetDrawLogTrace(false);
+    gMessageDessine += IxelDrawLogText();
+  }
+  return 1;
+}
+
+// A question whose text is a message string of the language lists shows that text (the alert's
+// own button texts come from the same lists).
+TEST_F(Alertes, AQuestionKeepsAMessageStringOfTheLists) {
+  Langue langue(1);
+  const std::string attendu = GetChaineMessage(494);
+  ASSERT_FALSE(attendu.empty());
+  gMessageDessine.clear();
+  SetDialogScript(DessineMessage, nullptr);
+  EXPECT_EQ(AlerteQuestion(GetChaineMessage(494)), 1);
+  EXPECT_NE(gMessageDessine.find(attendu.substr(0, 20)), std::string::npos) << gMessageDessine;
 }
 
 TEST_F(Alertes, AnEmptyMessageStringIsReportedByNumber) {

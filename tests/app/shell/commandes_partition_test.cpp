@@ -17,9 +17,11 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/files/DocumentFichier.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/editing/Metrique.h"
 #include "engine/editing/Panes.h"
 #include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPage.h"
@@ -268,6 +270,65 @@ TEST_F(CommandesPartition, QuickStaffCreationAddsAPlainStaffAfterTheCurrentOne) 
   EXPECT_EQ((*(*s)->staves[1])->kind, 0);
   EXPECT_EQ((*s)->staves[3], derniere);
   EXPECT_EQ(GetLastUndoStepKind(d), 32);
+  // The new staff has an instrument of its own, named after it, on a free channel.
+  const int16_t n = (*(*s)->staves[1])->instrumentIndex;
+  ASSERT_GE(n, 0);
+  ASSERT_LT(n, (*s)->instrumentCount);
+  const InstrumentRecord& r = (*s)->instruments[n];
+  EXPECT_TRUE(r.enService);
+  for (int i = 0; i < 4; ++i) {
+    if (i == 1) continue;
+    EXPECT_NE((*(*s)->staves[i])->instrumentIndex, n) << i;
+  }
+  EXPECT_GE(r.canal, 1);
+  EXPECT_TRUE(ChoisitSortiePortee(s, (*s)->staves[1]));
+  LibereSortiePortee(s, (*s)->staves[1]);
+}
+
+TEST_F(CommandesPartition, AStaffAddedToAnAuxiliaryDocumentIsADrumStaffWithItsInstrumentWhenThePreferenceAsks) {
+  for (const uint8_t automatique : {uint8_t{1}, uint8_t{0}}) {
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    d->kind = 1;
+    PartitionHandle s = d->currentScore;
+    const int16_t avant = (*s)->staffCount;
+    const int16_t utilises = CompteInstrumentsUtilises(s);
+    ReglagesGeneraux().IsCreationAutomatiqueInstrument = automatique;
+    ExecuteCommandeMenu(1003, 1);
+    ReglagesGeneraux().IsCreationAutomatiqueInstrument = 1;
+    d->kind = 0;
+    ASSERT_EQ((*s)->staffCount, avant + 1) << int{automatique};
+    PorteeHandle p = (*s)->staves[avant];
+    EXPECT_EQ((*p)->kind, 2);
+    EXPECT_EQ(CompteInstrumentsUtilises(s), utilises + automatique);
+    if (automatique) {
+      const InstrumentRecord& r = (*s)->instruments[(*p)->instrumentIndex];
+      EXPECT_TRUE(r.batterie);
+      EXPECT_EQ(r.canal, 9);
+      EXPECT_EQ(r.numero, 20035);
+    }
+  }
+}
+
+TEST_F(CommandesPartition, RemovingUnusedInstrumentsTellsTheirNamesAsOneUndoStep) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle s = d->currentScore;
+  const int16_t a = AllocInstrumentSlot(s), b = AllocInstrumentSlot(s);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  SetNomInstrument(s, a, "Spare horn");
+  SetNomInstrument(s, b, "Spare harp");
+  const int32_t avant = GetNbAvertissements();
+  ExecuteCommandeMenu(1007, 6);
+  EXPECT_EQ(GetLastUndoStepKind(d), 42);
+  EXPECT_FALSE((*s)->instruments[a].enService);
+  EXPECT_FALSE((*s)->instruments[b].enService);
+  ASSERT_EQ(GetNbAvertissements(), avant + 1);
+  EXPECT_STREQ(GetDernierAvertissement(), "Unused instruments removed: 2 (Spare horn, Spare harp.)");
+  // Nothing left to remove: nothing is told.
+  ExecuteCommandeMenu(1007, 6);
+  EXPECT_EQ(GetNbAvertissements(), avant + 1);
 }
 
 TEST_F(CommandesPartition, PlayItemStopsInLivePlayModeAndStartsOtherwise) {

@@ -10,6 +10,7 @@
 
 #include "engine/EngineGlobals.h"
 #include "engine/devices/Devices.h"
+#include "engine/score/Score.h"
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
@@ -127,6 +128,42 @@ TEST_F(DialogueMateriel, TheRowTestPlaysTwelveNotesAndPutsTheTablesBack) {
   EXPECT_EQ(notes, attendues);
   EXPECT_EQ(Nom(4), "Synth:In");
   EXPECT_FALSE(IsSortieMidiOuverte(0));
+}
+
+TEST_F(DialogueMateriel, TheTestPlayersScoreHoldsItsNotesInWholeMeasures) {
+  LecteurTest* l = CreeLecteurTest();
+  ASSERT_NE(l, nullptr);
+  for (int16_t n = 48; n <= 59; ++n) ASSERT_TRUE(AjouteNoteLecteurTest(l, n, 20160, 64)) << n;
+  EXPECT_FALSE(AjouteNoteLecteurTest(l, 128, 20160, 64));
+  EXPECT_FALSE(AjouteNoteLecteurTest(l, 60, 0, 64));
+  PartitionHandle score = PartitionLecteurTest(l);
+  ASSERT_NE(score, nullptr);
+  ASSERT_EQ((*score)->staffCount, 1);
+  PorteeHandle staff = (*score)->staves[0];
+  ASSERT_EQ((*staff)->eventCount, 12);
+  const EvenementRecord* e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  for (int k = 0; k < 12; ++k) {
+    EXPECT_EQ(e[k].pitch, 48 + k);
+    EXPECT_EQ(e[k].duration, 20160);
+    EXPECT_EQ(e[k].velocity, 64);
+  }
+  EXPECT_GE((*score)->measureCount, 2);  // twelve eighths fill one 4/4 measure and a half
+  const InstrumentRecord& r = (*score)->instruments[(*staff)->instrumentIndex];
+  EXPECT_TRUE(r.enService);
+  EXPECT_EQ(r.source, FourCC("obsn"));
+  LibereLecteurTest(l);
+  LibereLecteurTest(nullptr);
+}
+
+TEST_F(DialogueMateriel, ThePcmTestPutsTheTablesBack) {
+  SetPeripheriqueConfiguration(0, "tessaro_out", "tessaro_out");
+  int16_t choix[16];
+  ChoixPeripheriquesActuels(choix);
+  choix[0] = 1;  // "None" for the test only
+  TesteSortieDigit(choix);
+  EXPECT_EQ(Nom(0), "tessaro_out");
+  EXPECT_EQ(Adresse(0), "tessaro_out");
+  EXPECT_EQ(Nom(4), "Synth:In");
 }
 
 }  // namespace

@@ -13,6 +13,13 @@
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/text/IxelTEStyle.h"
+#include "engine/files/DocumentFichier.h"
+#include "engine/files/EcritureNative.h"
+#include "engine/stream/FluxMemoire.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/Partition.h"
+#include "engine/score/PorteeList.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -61,6 +68,40 @@ class InfosDocument : public ScoreFixture {
 };
 
 bool Contient(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+// A score read back from its file is named and timed at its tempo (8 quarters at 120: 4 s).
+TEST_F(InfosDocument, AScoreReadFromItsFileIsTimedAtItsTempo) {
+  testsupport::TempFolder dossier;
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  PartitionHandle s = NouvellePartition(d);
+  (*s)->tempo = 120;  // a new score's own tempo is 60
+  PorteeHandle p = CreePorteeAvecClef(s, TypePorteeNotation, 1, false);
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(InsereEvenement(p, i));
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*p)->events) + i, static_cast<int8_t>(60 + i), 40320);
+  }
+  const std::string chemin = dossier.File("lu.vor");
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "wb"));
+  ASSERT_TRUE(WriteNativeScore(d, false, 0, 0, false, false));
+  CloseFile();
+  DocumentPartition* lu = NouvelEnregistrementDocument();
+  NouvellePartition(lu);
+  std::snprintf(lu->title, sizeof lu->title, "lu.vor");
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+  ASSERT_TRUE(LitFichierPartition(lu, true, false, false));
+  CloseFile();
+  DocumentPartition* garde = doc;
+  doc = lu;
+  const std::string r = Rapport(0);
+  doc = garde;
+  EXPECT_TRUE(Contient(r, "Document: lu.vor")) << r;
+  EXPECT_TRUE(Contient(r, "Length: 0 min 04 s")) << r;
+  for (DocumentPartition* x : {d, lu}) {
+    while (x->scoreCount > 0) SupprimePartitionDuDocument(x, x->scores[0]);
+    LibereChampsFichierDocument(&x->fichier);
+    IxelDisposePtr(reinterpret_cast<Ptr>(x));
+  }
+}
 
 // Selector 6: the memory heading alone, in the heading style, and not a figure after it.
 TEST_F(InfosDocument, TheMemorySelectorGivesOneHeadingAndNoFigures) {

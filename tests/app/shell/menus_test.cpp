@@ -9,6 +9,7 @@
 #include "app/shell/Evenements.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
+#include "app/shell/TableCommandes.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/prefs/PrefsGenerales.h"
@@ -122,6 +123,28 @@ TEST_F(Menus, TheWindowsMenuIsReordered) {
   EXPECT_STREQ(TexteItemMenu(1006, 13, text), "Window 10");
   EXPECT_STREQ(TexteItemMenu(1006, 15, text), "-");  // no pair fills it
   EXPECT_EQ(Touche(1006, 5), '0');
+}
+
+// After the start lays the Windows menu out and hides what waits for its subsystem, the items
+// before the listed windows are the built palettes, each by its name, in both languages.
+TEST_F(Menus, TheWindowsMenuShowsThePalettesByTheirNames) {
+  const std::vector<std::vector<std::string>> attendus = {
+      {"Accidentals", "Note aspect", "Clefs", "Bar lines", "Jumps", "User palettes", "Keyboard"},
+      {"Alt\xC3\xA9rations", "Aspect des notes", "Cl\xC3\xA9s", "Barres de mesure", "Sauts", "Palettes personnelles",
+       "Clavier"}};
+  for (size_t language = 0; language < refs_.size(); language++) {
+    SCOPED_TRACE(language);
+    UseResFile(refs_[language]);
+    ASSERT_TRUE(InstalleMenus());
+    DesactiveCommandesEnAttente();
+    MenuRef fenetres = GetMenuHandle(1006);
+    std::vector<std::string> montres;
+    char text[256];
+    for (int16_t item = 1; item < 44; item++)
+      if (!IsMenuItemHidden(fenetres, item) && std::string(TexteItemMenu(1006, item, text)) != "-")
+        montres.push_back(text);
+    EXPECT_EQ(montres, attendus[language]);
+  }
 }
 
 TEST_F(Menus, NineScoreWindowsTakeEveryDigit) {

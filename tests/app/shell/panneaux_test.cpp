@@ -24,6 +24,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -226,6 +227,11 @@ TEST_F(Panneaux, SplittingNeedsMoreThan360By144Pixels) {
     if (!c.coupe) continue;
     DocumentPartition* n = doc->nextInGroup;
     EXPECT_EQ(n->separationLaterale, c.cote ? 1 : 0);
+    // The corner box shows how the pane is split.
+    IxelDrawLogClear();
+    DessineCoinPane(Fenetre(), static_cast<int16_t>(n->itemBase + 4));
+    EXPECT_NE(std::string(IxelDrawLogText()).find(c.cote ? "DessineBouton 380 " : "DessineBouton 381 "), std::string::npos)
+        << IxelDrawLogText();
     EXPECT_EQ(GetDocumentRacine(doc), n);
     FermePanneauCourant(n);
     EXPECT_EQ(NombrePanneaux(doc), 1);

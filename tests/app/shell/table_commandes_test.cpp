@@ -29,7 +29,14 @@ bool MenuSansRessource(int16_t menu) {
 // The items a menu gets at run time after its fixed ones (the sound bank menu's bases and commands).
 bool ItemAjouteAuMenu(ItemMenu choix) { return choix.menu == kMenuSoundBank && choix.item > 3; }
 
+// The Windows menu's first items are put in another order at start: a row names the ordered item.
+ItemMenu ItemOrdonne(ItemMenu ressource) {
+  if (ressource.menu == kMenuWindows) ressource.item = ItemFenetresOrdonne(ressource.item);
+  return ressource;
+}
+
 const ItemMenuNomme* ItemDesRessources(ItemMenu choix) {
+  if (choix.menu == kMenuWindows) choix.item = ItemFenetresRessource(choix.item);
   for (const ItemMenuNomme& i : kItemsMenus)
     if (i.item == choix) return &i;
   return nullptr;
@@ -41,7 +48,8 @@ TEST(TableCommandes, EveryCommandItemHasAHandlerOrWaitsInPending) {
   int handled = 0;
   for (const ItemMenuNomme& i : kItemsMenus) {
     if (i.separateur || i.sousMenu != 0 || MenuDeDialogue(i.item.menu)) continue;
-    const LigneCommande* ligne = LigneDeCommande(i.item.menu, i.item.item);
+    const ItemMenu item = ItemOrdonne(i.item);
+    const LigneCommande* ligne = LigneDeCommande(item.menu, item.item);
     if (ligne != nullptr && ligne->execute != nullptr) {
       handled++;
       continue;
@@ -105,7 +113,7 @@ TEST(TableCommandes, RunsServeTheirItemsOnly) {
       {kCmdTransposeDown11Semitones, kCmdTransposeUp2Semitones},
       {kCmdTransposeDownASemitone, kCmdTransposeDownASemitone},
       {kCmdWindowsWindow17, {0, 0}},
-      {ItemMenu{kMenuWindows, 60}, ItemMenu{kMenuWindows, 19}},
+      {ItemMenu{kMenuWindows, 60}, ItemMenu{kMenuWindows, 20}},
       {kCmdFilePrint, {0, 0}},
   };
   for (const Cas& c : cas) {

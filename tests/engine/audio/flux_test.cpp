@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/score/ParamVoix.h"
 #include "engine/score/Portee.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "support/ScoreFixture.h"
@@ -197,6 +200,61 @@ TEST_P(Flux, ConversionsSizeTheirStreamAndKeepTheSlot) {
   EXPECT_EQ(ChangeFormatFlux(f, 22050, 12), 0);
 }
 
+namespace {
+struct SuiviConversion {
+  int16_t message = 0;
+  int32_t maximum = 0, dernier = 0, appels = 0, arretA = -1;
+  bool fini = false;
+};
+SuiviConversion gSuivi;
+}  // namespace
+
+TEST_P(Flux, ARateConversionShowsItsProgressAndACancelLeavesNoStream) {
+  const int16_t f = CreeFlux("t", 0, 1, 44100, 16);
+  std::vector<int16_t> v(44100);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<int16_t>((i % 100) * 100);
+  WriteFluxNatif(v.data(), 44100, f);
+  RappelsProgressionFlux r{};
+  r.debut = [](int16_t message, int32_t maximum) {
+    gSuivi.message = message;
+    gSuivi.maximum = maximum;
+  };
+  r.avance = [](int32_t value) {
+    gSuivi.dernier = value;
+    return ++gSuivi.appels == gSuivi.arretA;
+  };
+  r.fin = [] { gSuivi.fini = true; };
+  InstalleRappelsProgressionFlux(r);
+
+  // Run to the end: the progress goes up to the source's length in chunks, and the copy at
+  // half the rate equals a plain half-rate reading of a slow ramp.
+  gSuivi = {};
+  const int16_t c = CvtFluxSR(f, 22050, 16);
+  ASSERT_NE(c, 0);
+  EXPECT_EQ(gSuivi.message, 9);
+  EXPECT_EQ(gSuivi.maximum, 44100);
+  EXPECT_EQ(gSuivi.dernier, 44100);
+  EXPECT_GT(gSuivi.appels, 1);
+  EXPECT_TRUE(gSuivi.fini);
+  EXPECT_EQ(LongueurFlux(c), 22050);
+  const std::vector<int16_t> moitie = Samples16(c);
+  ASSERT_EQ(moitie.size(), 22050u);
+  int32_t ecarts = 0;
+  for (size_t i = 1; i + 1 < moitie.size(); ++i)
+    if ((i * 2) % 100 != 0 && (i * 2) % 100 != 98 && std::abs(moitie[i] - v[i * 2]) > 200) ++ecarts;
+  EXPECT_EQ(ecarts, 0);
+
+  // A stop at the third chunk: no stream is handed out and its slot is free again.
+  gSuivi = {};
+  gSuivi.arretA = 3;
+  EXPECT_EQ(CvtFluxSR(f, 22050, 16), 0);
+  EXPECT_TRUE(gSuivi.fini);
+  EXPECT_EQ(gSuivi.appels, 3);
+  const int16_t libre = CreeFlux("x", 0, 1, 8000, 16);
+  EXPECT_EQ(libre, c + 1);
+  InstalleRappelsProgressionFlux(RappelsProgressionFlux{});
+}
+
 TEST_P(Flux, ABlockThatCannotGrowMovesToAFileWithEverySample) {
   if (!GetParam()) GTEST_SKIP() << "memory streams only";
   std::vector<int16_t> v(1000);
@@ -248,6 +306,28 @@ TEST_P(Flux, ASharedCopyKeepsItsSamplesWhenEitherIsWritten) {
   }
   EXPECT_EQ(Samples16(c), Samples16(d));
   (*staff)->streamNumber = 0;
+
+  // A sung staff's stream stays as the singing engine holds it while singing is on, and
+  // gets its own file once it is off.
+  DupliqueFlux(f, 1, 1);
+  const int16_t e = DupliqueFlux(f, 1, 1);
+  (*staff)->streamNumber = e;
+  (*staff)->sung = 1;
+  const uint8_t chant = ChantActif;
+  ChantActif = 1;
+  DetacheFluxPartition(score);
+  if (!GetParam()) {
+    EXPECT_NE(GetSlotTemporaire(FichierTemporaireFlux(e))->aliasDe, 0);
+  }
+  ChantActif = 0;
+  DetacheFluxPartition(score);
+  if (!GetParam()) {
+    EXPECT_EQ(GetSlotTemporaire(FichierTemporaireFlux(e))->aliasDe, 0);
+  }
+  ChantActif = chant;
+  EXPECT_EQ(Samples16(e), Samples16(f));
+  (*staff)->streamNumber = 0;
+  (*staff)->sung = 0;
 }
 
 TEST_P(Flux, AnExtractCopiesItsRangeOrIsRefused) {

@@ -252,6 +252,9 @@ TEST_F(JeuPicturesTest, TheInstalledSetsGiveTheCommonIconsAndButtonFaces) {
   InstallePictures(ChargeJeuPictures("", ""));
   EXPECT_GE(IndexPicture(120, 1), 0) << "Icons/Common is missing from the install folder";
   EXPECT_GE(IndexPicture(203, 1), 0);
+  // The split score window's corner box.
+  EXPECT_GE(IndexPicture(380, 1), 0);
+  EXPECT_GE(IndexPicture(381, 1), 0);
   EXPECT_FALSE(FondsBoutonsDisponibles());  // Common holds no backgrounds
   Handle fonds = ListeDossiersPictures(1);
   std::string relief;

@@ -1,5 +1,5 @@
 // The drags of free staff objects: the rectangle rules of a move or a resize, and the objects
-// that land on another staff after a drag.
+// that land on another staff after a drag; the hit test of a turned dynamics object.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +7,10 @@
 
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
+#include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/layout/Layout.h"
 #include "engine/layout/RectsPortees.h"
 #include "engine/score/Recalcul.h"
@@ -146,6 +149,88 @@ TEST_F(SuiviObjetsPortees, TheDragMovesTheSelectionAndTheResizeKeepsOneUnit) {
   SetSuiviSouris(gauche, 1);
   EXPECT_TRUE(SuitDeplacementObjets(doc, kBordDroit, 0, haut, 0, 31, kOps));
   EXPECT_EQ(Listes()[haut][0].right, Listes()[haut][0].left + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A turned dynamics object is hit where its turned outline lies, not its upright rectangle.
+TEST_F(SuiviObjetsPortees, ATurnedDynamicIsHitOnItsTurnedOutline) {
+  const int16_t k = AjouteNuance(haut);
+  ASSERT_GE(k, 0);
+  NuanceRecord* d = GetNuance(haut, k);
+  InitNuance(d, 7);
+  d->AreaLeft = 0;
+  d->AreaRight = 4 * testsupport::kNoire;
+  d->AreaTop = 0;
+  d->AreaBottom = 8;
+  LongRect r{};
+  GetRectNuance(doc, haut, k, &r);
+  ASSERT_GT(r.right - r.left, 4 * (r.bottom - r.top));
+  const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  const int32_t w = (r.right - r.left) / 2;
+  int32_t edges = -1;
+  EXPECT_EQ(NuanceAuPoint(doc, haut, r.left + 2, cy, &edges), k);
+  EXPECT_EQ(edges, kBordGauche);
+  EXPECT_EQ(NuanceAuPoint(doc, haut, cx, cy - w + 4, nullptr), -1);
+  GetNuance(haut, k)->Rotation = 90;
+  EXPECT_EQ(NuanceAuPoint(doc, haut, r.left + 2, cy, nullptr), -1);
+  EXPECT_EQ(NuanceAuPoint(doc, haut, cx, cy - w + 4, nullptr), k);
+  LibereNuances(haut);
+}
+
+}  // namespace
+
+namespace {
+
+// A new hairpin placed after an "mf" of level 100 starts at 100 and ends at 125; it lasts at
+// least a sixteenth note and starts at the time under the click.
+TEST_F(SuiviObjetsPortees, ANewHairpinStartsAtTheLevelOfTheMarkBefore) {
+  const int16_t k = AjouteNuance(haut);
+  ASSERT_GE(k, 0);
+  InitNuance(GetNuance(haut, k), 7);
+  GetNuance(haut, k)->AreaRight = testsupport::kNoire;
+  ASSERT_EQ(GetNuance(haut, k)->StartValue, 100);
+  PartitionHandle score = doc->currentScore;
+  const int32_t x = GetXOfTemps(score, testsupport::kNoire);
+  const Point clic{static_cast<int16_t>(OrigineNuances(haut) + 4), static_cast<int16_t>(x)};
+  NuanceRecord r{};
+  EXPECT_FALSE(NouvelleNuanceAuPoint(doc, haut, clic, true, &r));  // no kind chosen
+  SetChoixPaletteNuances(1);
+  ASSERT_TRUE(NouvelleNuanceAuPoint(doc, haut, clic, true, &r));
+  SetChoixPaletteNuances(0);
+  EXPECT_EQ(r.Type, 1);
+  EXPECT_EQ(r.StartValue, 100);
+  EXPECT_EQ(r.EndValue, 125);
+  EXPECT_EQ(r.AreaLeft, GetTempsOfX(score, x));
+  EXPECT_GE(r.AreaRight - r.AreaLeft, kDureeMinNuance);
+  LibereNuances(haut);
+}
+
+// The context menu's items: 3 the played flag, 4 the second flag of a mark or the visible flag
+// of a span, 5 to 7 the states 3, 2 and 1 toggled back to 0.
+TEST_F(SuiviObjetsPortees, TheContextMenuItemsToggleTheirFlagsAndStates) {
+  for (int32_t kind : {7, 19}) {
+    const int16_t k = AjouteNuance(haut);
+    InitNuance(GetNuance(haut, k), kind);
+  }
+  PartitionHandle score = doc->currentScore;
+  ASSERT_TRUE(AppliqueMenuNuance(score, haut, 0, 3));
+  EXPECT_EQ(GetNuance(haut, 0)->IsPlayed, 0);
+  ASSERT_TRUE(AppliqueMenuNuance(score, haut, 0, 4));
+  EXPECT_EQ(GetNuance(haut, 0)->IsCumulative, 1);
+  ASSERT_TRUE(AppliqueMenuNuance(score, haut, 0, 6));
+  EXPECT_EQ(GetNuance(haut, 0)->Etat, 2);
+  ASSERT_TRUE(AppliqueMenuNuance(score, haut, 0, 7));
+  EXPECT_EQ(GetNuance(haut, 0)->Etat, 1);
+  ASSERT_TRUE(AppliqueMenuNuance(score, haut, 0, 7));
+  EXPECT_EQ(GetNuance(haut, 0)->Etat, 0);
+  ASSERT_TRUE(AppliqueMenuNuance(score, haut, 1, 4));
+  EXPECT_EQ(GetNuance(haut, 1)->IsPrinted, 0);
+  EXPECT_FALSE(AppliqueMenuNuance(score, haut, 1, 6));  // spans have no states
+  EXPECT_FALSE(AppliqueMenuNuance(score, haut, 5, 3));
+  LibereNuances(haut);
 }
 
 }  // namespace

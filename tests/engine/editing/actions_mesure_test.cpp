@@ -141,6 +141,13 @@ TEST_F(ActionsMesureTypes, SearchesByBoundaryClassAndPosition) {
   EXPECT_EQ(code(first), 10);
   EXPECT_EQ(A(ChercheActionMesure(score, first + 1, 3)).Type, 1);
   EXPECT_EQ(ChercheActionMesure(score, 0, 5), -1);
+  // Bar 3's Da Capo stands at its end: the boundary of bar 4, not of bar 3.
+  for (int32_t i = ChercheActionMesure(score, 0, 3); i >= 0; i = ChercheActionMesure(score, i + 1, 3))
+    EXPECT_FALSE(A(i).Bar == 3 && A(i).BarlinePosition == 3) << "action " << i;
+  const int32_t fin = ChercheActionMesure(score, 0, 4);
+  ASSERT_GE(fin, 0);
+  EXPECT_EQ(A(fin).Bar, 3);
+  EXPECT_EQ(A(fin).BarlinePosition, 3);
   EXPECT_EQ(code(ChercheBarreMesure(score, 3)), 10);
   // A single barline is passed over.
   AjouteActionMesureType(score, 5, 5, true, false);

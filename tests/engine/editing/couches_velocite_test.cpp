@@ -19,9 +19,9 @@ namespace {
 std::unique_ptr<InstrumentRecord> Instrument(int16_t n) {
   auto ins = std::make_unique<InstrumentRecord>();
   std::memset(ins.get(), 0, sizeof *ins);
-  ins->sons.nbZones = n;
+  ins->sons.modele.NumberOfDigitalSounds = n;
   for (int16_t j = 0; j < n; ++j) {
-    ins->sons.zones[j].options[0] = static_cast<uint8_t>(j);
+    ins->sons.modele.zones[j].Layer = static_cast<uint8_t>(j);
     SetParamLayer(ins.get(), j, static_cast<int16_t>(32 * j), static_cast<int16_t>(10 * j + 20),
                   static_cast<int16_t>(32 * j + 31), static_cast<int16_t>(10 * j + 60));
   }
@@ -45,9 +45,9 @@ TEST(CouchesVelocite, LayerCountAndParametersOfTheZones) {
   };
   for (const Cas& c : {Cas{{}, 0}, Cas{{0, 0}, 1}, Cas{{0, 2, 1}, 3}, Cas{{0, 9}, 4}}) {
     auto ins = Instrument(0);
-    ins->sons.nbZones = static_cast<int16_t>(c.couches.size());
-    for (size_t i = 0; i < c.couches.size(); ++i) ins->sons.zones[i].options[0] = c.couches[i];
-    ins->sons.zones[c.couches.size()].options[0] = 3;  // past the count: not counted
+    ins->sons.modele.NumberOfDigitalSounds = static_cast<int16_t>(c.couches.size());
+    for (size_t i = 0; i < c.couches.size(); ++i) ins->sons.modele.zones[i].Layer = c.couches[i];
+    ins->sons.modele.zones[c.couches.size()].Layer = 3;  // past the count: not counted
     EXPECT_EQ(NbCouchesInstrument(ins.get()), c.nb) << c.couches.size();
   }
   // Layer 0 starts at 0 and layer 3 ends at 127 whatever is stored; another layer leaves

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout/MiseEnPage.h"
 #include "engine/paths/FichiersCfg.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "engine/score/Document.h"
@@ -195,6 +196,16 @@ TEST(EntetesPages, DrawingFollowsTheFirstPageAndSideOptions) {
   auto even = TextsDrawn(h, 0, 2);
   EXPECT_GT(XOf(even, "Left"), XOf(even, "Right"));
   EXPECT_EQ(XOf(TextsDrawn(h, 0, 3), "Left"), leftOnOdd);
+}
+
+// The footer's UTF-8 copyright sign is drawn as the one character it is.
+TEST(EntetesPages, TheFootersCopyrightSignIsDrawnAsOneCharacter) {
+  testsupport::CurrentDrawingPort port;
+  PageHeader h{};
+  std::snprintf(h.MiddleTextString, sizeof h.MiddleTextString, "%s", "\xC2\xA9 Clara");
+  const auto drawn = TextsDrawn(h, 0, 1);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].first, "\xA9 Clara");
 }
 
 TEST(EntetesPages, DefaultsOfHeaderAndFooter) {

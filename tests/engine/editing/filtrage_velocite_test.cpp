@@ -24,7 +24,7 @@ class FiltrageVelocite : public ::testing::Test {
     s.InputVelocityFiltering = 64, s.MinVelocityFiltering = 20, s.MaxVelocityFiltering = 110;
     s.filtres[0] = FiltreVelocite{0, 50.0f, 1.0f, 10.0f};
     s.filtres[1] = FiltreVelocite{1, 80.0f, 2.5f, 30.0f};
-    s.nbZones = 1;
+    s.modele.NumberOfDigitalSounds = 1;
     s.echantillons[0] = IxelNewHandle(40, FourCC("T020"));
     std::memset(*s.echantillons[0], 7, 40);
   }

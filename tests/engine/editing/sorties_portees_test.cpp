@@ -213,3 +213,32 @@ TEST_F(SortiesPortees, TheAssignmentDialogGivesTheAvailableDeviceToEverySelected
   SetPeripheriqueConfiguration(0, avant[0].displayName, avant[0].internalName);
   SetPeripheriqueConfiguration(4, avant[1].displayName, avant[1].internalName);
 }
+
+namespace {
+struct EtatEchap {
+  int appels = 0;
+  std::string dessin;
+};
+// First wait: draws the dialog and presses Escape; any later wait clicks Close.
+int16_t DessineEtEchap(DialogPtr d, void* user) {
+  EtatEchap* e = static_cast<EtatEchap*>(user);
+  if (e->appels++ > 0) return 1;
+  IxelDrawLogClear();
+  SetDrawLogTrace(true);
+  UpdateDialog(d, nullptr);
+  SetDrawLogTrace(false);
+  e->dessin = IxelDrawLogText();
+  return 0;
+}
+}  // namespace
+
+TEST_F(SortiesPortees, TheListShowsEachStaffsInstrumentAndEscapeClosesTheDialog) {
+  PorteeHandle p = Portee(0);
+  ASSERT_NE(p, nullptr);
+  SetNomInstrument(score, (*p)->instrumentIndex, "Hautbois Z");
+  EtatEchap e;
+  SetDialogScript(DessineEtEchap, &e);
+  DialogueSortiesMidiPortees(doc);
+  EXPECT_EQ(e.appels, 1);
+  EXPECT_NE(e.dessin.find("\"Hautbois Z\""), std::string::npos) << e.dessin;
+}

@@ -435,6 +435,9 @@ TEST_F(DocumentFichier, NewDocumentsGetThePageAndTitleDefaults) {
     EXPECT_EQ(p.JustifyBars, 1) << kind;
     EXPECT_EQ(p.DontCutStaffGroup, 1) << kind;
     EXPECT_EQ(p.BottomPageHeader.MiddleTextStyle.face, 1) << kind;
+    // The footer carries the copyright line and the page number.
+    EXPECT_EQ(std::string(p.BottomPageHeader.MiddleTextString).rfind("\xC2\xA9 $Y", 0), 0u) << kind;
+    EXPECT_STREQ(p.BottomPageHeader.RightTextString, "$Q") << kind;
   }
   EXPECT_EQ(GetReglagesPageDocument(d)[4].NumberOfColumns, 3);
   struct Cas {
@@ -697,6 +700,29 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(second.size(), premier.size());
     EXPECT_EQ(second, premier);
   }
+}
+
+// A tempo staff's notes that old files flagged (velocity 1) are read back as rests.
+TEST_F(DocumentFichier, FlaggedNotesOfAnOldTempoStaffReadBackAsRests) {
+  DocumentPartition* d = Nouveau();
+  PorteeNotes(d->currentScore, {60});
+  PorteeHandle tempo = CreePorteeAvecClef(d->currentScore, TypePorteeTempo, 0, false);
+  ASSERT_NE(tempo, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(InsereEvenement(tempo, i));
+    InitSymbole(reinterpret_cast<EvenementRecord*>(*(*tempo)->events) + i, static_cast<int8_t>(62 + i), 40320);
+  }
+  reinterpret_cast<EvenementRecord*>(*(*tempo)->events)[1].velocity = 1;
+  DocumentPartition* lu = Charge(Sauve(d, false));
+  ASSERT_NE(lu, nullptr);
+  PorteeHandle t = GetPorteeTempo(lu->currentScore);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ((*t)->eventCount, 3);
+  const EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*t)->events);
+  EXPECT_EQ(ev[0].pitch, 62);
+  EXPECT_LT(ev[1].pitch, 0);
+  EXPECT_EQ(ev[1].velocity, 64);
+  EXPECT_EQ(ev[2].pitch, 64);
 }
 
 // Each score's graphic setup goes into the file and comes back over the user's default.
@@ -1317,4 +1343,38 @@ TEST_F(DocumentFichier, LongStavesComeBackWithTheirStarts) {
     for (int32_t i = 0; i < n; ++i) ASSERT_EQ(lus[static_cast<size_t>(i)], GetDebutEvenement(s, i)) << i;
     EXPECT_EQ(finLue, GetTempsFinPortee(s, 0));
   }
+}
+
+// A new document as the shell makes it, with notes past its first measure: the first save
+// already holds the measures and staff numbers that every later load and save keeps.
+TEST_F(DocumentFichier, NewScoreIsByteIdenticalFromItsFirstSave) {
+  SetFixedDateTime(3786000000u);
+  DocumentPartition* d = Nouveau();
+  InitVueGenerale(d);
+  PorteeNotes(d->currentScore, {60, 62, 64, 65, 67, 69, 71, 72, 74});
+  InvalideCalculsPartition(d->currentScore, 0xFFFF);
+  RecalculePartition(d->currentScore, 0xFFFF);
+  EXPECT_EQ((*d->currentScore)->measureCount, 3);  // nine quarters in 4/4
+  d->fichier.openCount = 3;
+  Bytes premier, second;
+  DocumentPartition* lu = nullptr;
+  for (int essai = 0; essai < 3; ++essai) {
+    premier = Sauve(d, false);
+    lu = Charge(premier);
+    ASSERT_NE(lu, nullptr);
+    const uint32_t date = lu->fichier.ModificationDate;
+    lu->fichier.openCount = 3;
+    lu->fichier.usageClockMs = 0;
+    second = Sauve(lu, false);
+    if (lu->fichier.ModificationDate == date) break;
+  }
+  EXPECT_EQ((*(*lu->currentScore)->staves[0])->eventCount, 9);
+  EXPECT_EQ((*lu->currentScore)->measureCount, 3);
+  EXPECT_EQ(lu->idCounter, d->idCounter);
+  EXPECT_EQ(second.size(), premier.size());
+  size_t k = 0;
+  while (k < std::min(premier.size(), second.size()) && premier[k] == second[k]) ++k;
+  EXPECT_EQ(k, premier.size()) << "first difference at byte " << k;
+  std::ofstream("/tmp/u3b_a.bin", std::ios::binary).write(reinterpret_cast<const char*>(premier.data()), premier.size());
+  std::ofstream("/tmp/u3b_b.bin", std::ios::binary).write(reinterpret_cast<const char*>(second.data()), second.size());
 }

@@ -67,12 +67,12 @@ class FichierSon : public ::testing::Test {
     ins->IsVolume = 1;
     ins->Volume = 90;
     SonsNumeriques& s = ins->sons;
-    s.nbZones = 2;
+    s.modele.NumberOfDigitalSounds = 2;
     s.present = 1;
     s.IsCustomDigitalSounds = 1;
-    s.zones[0].valeurs[0] = 9999;
-    s.zones[1].valeurs[2] = 300;
-    s.zones[1].options[0] = 1;  // second layer
+    s.modele.zones[0].AttackSpeed = 9999;
+    s.modele.zones[1].ReleaseSpeed = 300;
+    s.modele.zones[1].Layer = 1;  // second layer
     s.echantillons[0] = SinusMui(3000, 440, 69);
     s.echantillons[1] = SinusMui(2000, 880, 81);
     return ins;
@@ -110,9 +110,9 @@ TEST_F(FichierSon, WritesAndReadsBackTheSound) {
   EXPECT_STREQ(lu->nom, "Other");
   EXPECT_EQ(lu->VibratoDelay, 120);
   EXPECT_EQ(lu->Volume, 90);
-  EXPECT_EQ(lu->sons.nbZones, 2);
-  EXPECT_EQ(lu->sons.zones[1].valeurs[2], 300);
-  EXPECT_EQ(lu->sons.zones[1].options[0], 1);
+  EXPECT_EQ(lu->sons.modele.NumberOfDigitalSounds, 2);
+  EXPECT_EQ(lu->sons.modele.zones[1].ReleaseSpeed, 300);
+  EXPECT_EQ(lu->sons.modele.zones[1].Layer, 1);
   for (int i = 0; i < 2; ++i) {
     ASSERT_NE(lu->sons.echantillons[i], nullptr);
     EXPECT_EQ(DonneesPleinMui(lu->sons.echantillons[i]), DonneesPleinMui(a->sons.echantillons[i])) << i;
@@ -151,10 +151,10 @@ TEST_F(FichierSon, OlderVersionsReadAndOthersAreRefused) {
     EXPECT_EQ(LitFichierSon(path.c_str(), lu.get(), description), c.ok) << c.what;
     if (c.ok) {
       EXPECT_STREQ(description, "Old") << c.what;
-      EXPECT_EQ(lu->sons.nbZones, 2) << c.what;
+      EXPECT_EQ(lu->sons.modele.NumberOfDigitalSounds, 2) << c.what;
       EXPECT_EQ(DonneesPleinMui(lu->sons.echantillons[1]), DonneesPleinMui(a->sons.echantillons[1])) << c.what;
     } else {
-      EXPECT_EQ(lu->sons.nbZones, 0) << c.what << ": the sound part is cleared";
+      EXPECT_EQ(lu->sons.modele.NumberOfDigitalSounds, 0) << c.what << ": the sound part is cleared";
       EXPECT_EQ(lu->sons.echantillons[0], nullptr) << c.what;
       EXPECT_FALSE(InfosFichierSon(path.c_str(), nullptr, nullptr) && c.bytes.size() == v3.size()) << c.what;
     }
@@ -175,7 +175,7 @@ TEST_F(FichierSon, TheDigestLeavesTheNameOutAndFollowsTheSound) {
   };
   const Cas cas[] = {
       {"a sample value", [](InstrumentRecord* i) { (*i->sons.echantillons[1])[sizeof(EnteteEchantillon) + 11] ^= 1; }},
-      {"a zone setting", [](InstrumentRecord* i) { i->sons.zones[0].valeurs[1] = 5; }},
+      {"a zone setting", [](InstrumentRecord* i) { i->sons.modele.zones[0].DecaySpeed = 5; }},
       {"the vibrato", [](InstrumentRecord* i) { i->VibratoDepth = 8; }},
   };
   for (const Cas& c : cas) {

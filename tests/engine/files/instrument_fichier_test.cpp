@@ -207,9 +207,9 @@ TEST_F(InstrumentFichier, SamplesOfTheDigitalSoundsBlock) {
   Lu r = Lire(b, kVersionCourante, ins);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.left, 0);
-  ASSERT_EQ(ins->sons.nbZones, 2);
-  EXPECT_EQ(ins->sons.zones[1].valeur32, -1);
-  EXPECT_EQ(ins->sons.zones[1].options[2], 1);
+  ASSERT_EQ(ins->sons.modele.NumberOfDigitalSounds, 2);
+  EXPECT_EQ(ins->sons.modele.zones[1].AttackSize, -1);
+  EXPECT_EQ(ins->sons.modele.zones[1].LogDecayRatio, 1);
   EXPECT_EQ(ins->sons.echantillons[0], nullptr);
   Handle h = ins->sons.echantillons[1];
   ASSERT_NE(h, nullptr);
@@ -267,7 +267,7 @@ TEST_F(InstrumentFichier, VelocityFilteringAndLayersKeepTheirPlaceInTheBlock) {
 TEST_F(InstrumentFichier, AudioCodingsOfSavedSamples) {
   ins->enService = 1;
   ins->sons.present = 1;
-  ins->sons.nbZones = 1;
+  ins->sons.modele.NumberOfDigitalSounds = 1;
   struct Cas {
     int32_t coding;
     uint16_t flags, expectedFlags, bits;
@@ -282,7 +282,7 @@ TEST_F(InstrumentFichier, AudioCodingsOfSavedSamples) {
   InstalleRappelsEchantillonsPackes({CompresseOctetsPackes, DecompresseOctetsPackes});
   for (const Cas& c : cas) {
     LibereEchantillonsInstrument(ins);
-    ins->sons.nbZones = 1;
+    ins->sons.modele.NumberOfDigitalSounds = 1;
     ins->sons.echantillons[0] = EchantillonUni(c.flags, 2000);
     Bytes w = Written(kVersionCourante, [&] { WriteInstrument(ins, false, c.coding); });
     // The sample header follows the zone table: length, flags, bits, rate.
@@ -299,7 +299,7 @@ TEST_F(InstrumentFichier, AudioCodingsOfSavedSamples) {
   InstalleRappelsEchantillonsPackes({});
   // Samples marked but none loaded: a zone count of 0.
   LibereEchantillonsInstrument(ins);
-  ins->sons.nbZones = 3;
+  ins->sons.modele.NumberOfDigitalSounds = 3;
   Bytes w = Written(kVersionCourante, [&] { WriteInstrument(ins, false, 0); });
   EXPECT_EQ(w[w.size() - 6], 0);
   EXPECT_EQ(w[w.size() - 5], 0);

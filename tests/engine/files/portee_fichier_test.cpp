@@ -23,6 +23,7 @@
 #include "engine/score/PorteeKinds.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/score/Tablature.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "support/Bytes.h"
 #include "support/FluxBytes.h"
 #include "support/ScoreRecords.h"
@@ -157,8 +158,8 @@ TEST_F(PorteeFichier, RoundTripsAtTheCurrentVersion) {
          ins->IsCustomFXProcessor = 1, ins->FXProcessor.valeurs[2] = 5;
          ins->IsMidiBankChange = 1, ins->MidiBankChange = 0x1F05;
          ins->sons.present = 1;
-         ins->sons.nbZones = 2;
-         ins->sons.zones[1].options[0] = 1;
+         ins->sons.modele.NumberOfDigitalSounds = 2;
+         ins->sons.modele.zones[1].Layer = 1;
          Handle h = IxelNewHandleClear(static_cast<int32_t>(sizeof(EnteteEchantillon) + 4), FourCC("T020"));
          reinterpret_cast<EnteteEchantillon*>(*h)->flags = 0x4000;
          reinterpret_cast<EnteteEchantillon*>(*h)->bits = 16;
@@ -218,6 +219,17 @@ TEST_F(PorteeFichier, RoundTripsAtTheCurrentVersion) {
   IxelDisposePtr(reinterpret_cast<Ptr>(ins));
   LibereObjetsGraphiques(score);
   IxelDisposeHandle(reinterpret_cast<Handle>(score));
+}
+
+// A drum or piano-roll staff's grid comes back with the subdivision it was saved with.
+TEST_F(PorteeFichier, TheGridSubdivisionComesBackFromTheFile) {
+  PorteeHandle s = Garde(Portee(0, {{60, 40320, 0}}));
+  (*s)->fichier.DefaultDrumDivision = (*s)->gridSubdivision = 8;
+  const Bytes b = Written([&] { EXPECT_TRUE(WritePortee(s, 1)); });
+  PorteeHandle lue = Garde(Relue(b, kVersionCourante));
+  ASSERT_NE(lue, nullptr);
+  EXPECT_EQ((*lue)->gridSubdivision, 8);
+  EXPECT_EQ(GetSubdivisionMesure(lue, 0), 8);
 }
 
 // A staff record of version 1551 written from the field tables: kind 5 stands for a plain

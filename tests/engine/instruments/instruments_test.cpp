@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/devices/Devices.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesLecture.h"
+#include "engine/language/Language.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
@@ -357,6 +362,162 @@ TEST_F(Instruments, ARestoredAssignmentTouchesOnlyTheSlotsItRecorded) {
   EXPECT_EQ(Ins(1).port, 4);
   EXPECT_EQ(Ins(16).port, 7);  // not recorded: left alone
   RestaureSortiesInstruments(score, nullptr);
+}
+
+TEST_F(Instruments, ChannelsSharedOnOnePortAreMovedAndTold) {
+  ResetServicesDialogues();
+  for (int16_t k = 1; k <= 4; ++k) ASSERT_EQ(AllocInstrumentSlot(score), k);
+  Ins(0).canal = 0;
+  Ins(1).canal = 3;
+  Ins(2).canal = 3;  // same port (the synthesizer counts as port 0): moves
+  Ins(3).source = FourCC("midi");
+  Ins(3).port = 2;
+  Ins(3).canal = 3;  // another port: stays
+  Ins(4).batterie = 1;
+  Ins(4).canal = 5;  // drums go to the drum channel, uncounted
+  EXPECT_EQ(ReattribueCanauxMidi(d.doc, false), 1);
+  EXPECT_EQ(Ins(1).canal, 3);
+  EXPECT_EQ(Ins(2).canal, 1);  // 0 taken, 9 kept for drums (preference 10)
+  EXPECT_EQ(Ins(3).canal, 3);
+  EXPECT_EQ(Ins(4).canal, 9);
+  EXPECT_NE(std::string(GetDernierAvertissement()).find(" 1 "), std::string::npos) << GetDernierAvertissement();
+  const int32_t avant = GetNbAvertissements();
+  EXPECT_EQ(ReattribueCanauxMidi(d.doc, false), 0);
+  EXPECT_EQ(GetNbAvertissements(), avant + 1);
+  EXPECT_STREQ(GetDernierAvertissement(), GetChaineMessage(440));
+  EXPECT_EQ(ReattribueCanauxMidi(d.doc, true), 0);
+  EXPECT_EQ(GetNbAvertissements(), avant + 1);
+}
+
+TEST_F(Instruments, AFullPortStartsAgainFromChannelZero) {
+  for (int16_t k = 1; k < 16; ++k) ASSERT_EQ(AllocInstrumentSlot(score), k);
+  // Slots 0 to 14 take every channel but the drum one; slot 15 sits on the drum channel.
+  for (int16_t k = 0; k < 15; ++k) Ins(k).canal = static_cast<int16_t>(k < 9 ? k : k + 1);
+  Ins(15).canal = 9;
+  Ins(15).port = 0;
+  EXPECT_EQ(ReattribueCanauxMidi(d.doc, true), 1);
+  EXPECT_EQ(Ins(15).canal, 0);
+  for (int16_t k = 0; k < 15; ++k) EXPECT_EQ(Ins(k).canal, k < 9 ? k : k + 1) << k;
+  Ins(15).canal = -1;  // a channel outside 0..15 is given one
+  Ins(14).canal = 99;
+  EXPECT_EQ(ReattribueCanauxMidi(d.doc, true), 2);
+  EXPECT_GE(Ins(14).canal, 0);
+  EXPECT_LT(Ins(14).canal, 16);
+}
+
+namespace {
+int gQuestions = 0;
+bool gReponse = true;
+}  // namespace
+
+TEST_F(Instruments, OutputsMissingHereAreAdaptedByTheMode) {
+  ServicesDialogues dialogues{};
+  dialogues.confirmeMessage = [](int16_t m) {
+    gErreurs.push_back("question " + std::to_string(m));
+    ++gQuestions;
+    return gReponse;
+  };
+  InstalleServicesDialogues(dialogues);
+  SetPeripheriqueConfiguration(0, "out", "tessaro_out");  // a PCM output, no MIDI output
+  auto prepare = [&] {
+    while (CompteInstrumentsUtilises(score) < 4) AllocInstrumentSlot(score);
+    for (int16_t k = 1; k <= 2; ++k) {
+      Ins(k).source = FourCC("midi");
+      Ins(k).port = 3;
+    }
+    Ins(3).source = FourCC("obsn");
+    gQuestions = 0;
+  };
+  const int32_t modeAvant = ReglagesGeneraux().ModeAdaptationInstrument;
+
+  ReglagesGeneraux().ModeAdaptationInstrument = 0;
+  prepare();
+  gReponse = false;
+  EXPECT_EQ(AppliqueInstruments(d.doc, false), -1);
+  EXPECT_EQ(gQuestions, 1);
+  EXPECT_EQ(Ins(1).source, FourCC("midi"));
+
+  prepare();
+  gReponse = true;
+  EXPECT_EQ(AppliqueInstruments(d.doc, false), 2);
+  EXPECT_EQ(gQuestions, 1);  // asked once for both
+  for (int16_t k = 1; k <= 2; ++k) {
+    EXPECT_EQ(Ins(k).source, FourCC("obsn")) << k;
+    EXPECT_EQ(Ins(k).port, 3) << k;  // the port number stays
+  }
+  EXPECT_EQ(GetSortieParDefaut(), static_cast<int64_t>(FourCC("obsn")));
+
+  prepare();
+  EXPECT_EQ(AppliqueInstruments(d.doc, true), 2);  // told not to ask
+  EXPECT_EQ(gQuestions, 0);
+
+  // Mode 2 forces the device even where the instrument's own is present.
+  SetPeripheriqueConfiguration(4 + 3, "MIDI 4", "128:0");
+  ReglagesGeneraux().ModeAdaptationInstrument = 1;
+  prepare();
+  EXPECT_EQ(AppliqueInstruments(d.doc, false), 0);
+  EXPECT_EQ(Ins(1).source, FourCC("midi"));
+  ReglagesGeneraux().ModeAdaptationInstrument = 2;
+  EXPECT_EQ(AppliqueInstruments(d.doc, false), 2);
+  EXPECT_EQ(Ins(1).source, FourCC("obsn"));
+  EXPECT_EQ(gQuestions, 0);
+
+  // The metronome staves go.
+  ASSERT_TRUE(PrepareMetronome(score));
+  AppliqueInstruments(d.doc, true);
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) EXPECT_NE((*(*score)->staves[i])->kind, -1) << i;
+
+  ReglagesGeneraux().ModeAdaptationInstrument = modeAvant;
+  SetPeripheriqueConfiguration(4 + 3, "", "");
+  SetPeripheriqueConfiguration(0, "", "");
+  InstalleServicesDialogues(ServicesDialogues{});
+}
+
+TEST(InstrumentSamples, ACopyDuplicatesTheStoredBankAlwaysAndTheOthersOnRequest) {
+  auto source = std::make_unique<InstrumentRecord>();
+  *source = InstrumentRecord{};
+  auto sample = [](uint8_t v) {
+    Handle h = IxelNewHandle(30, FourCC("T020"));
+    std::memset(*h, v, 30);
+    return h;
+  };
+  SonsNumeriques& s = source->sons;
+  s.modele.NumberOfDigitalSounds = 3;
+  s.echantillons[0] = sample(1);
+  s.echantillons[2] = sample(2);
+  s.travail[1] = sample(3);
+  s.derives[0][0] = sample(4);
+  s.derives[1][255] = sample(5);
+  for (bool all : {false, true}) {
+    auto copy = std::make_unique<InstrumentRecord>();
+    ASSERT_TRUE(CopieInstrument(source.get(), copy.get(), all)) << all;
+    const SonsNumeriques& c = copy->sons;
+    EXPECT_EQ(c.modele.NumberOfDigitalSounds, 3);
+    const std::pair<Handle, Handle> banks[] = {{s.echantillons[0], c.echantillons[0]},
+                                               {s.echantillons[2], c.echantillons[2]},
+                                               {s.travail[1], c.travail[1]},
+                                               {s.derives[0][0], c.derives[0][0]},
+                                               {s.derives[1][255], c.derives[1][255]}};
+    for (size_t k = 0; k < std::size(banks); ++k) {
+      const auto& [from, to] = banks[k];
+      if (k >= 2 && !all) {
+        EXPECT_EQ(to, nullptr) << k;
+        continue;
+      }
+      ASSERT_NE(to, nullptr) << k;
+      EXPECT_NE(to, from) << k << ": a copy of its own";
+      EXPECT_EQ(IxelGetHandleSize(to), 30);
+      EXPECT_EQ(std::memcmp(*to, *from, 30), 0) << k;
+    }
+    // Every bank of the copy is released (the sanitizer reports a handle left behind).
+    LibereEchantillonsInstrument(copy.get());
+    for (Handle h : c.travail) EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(c.derives[1][255], nullptr);
+    EXPECT_EQ(c.echantillons[0], nullptr);
+  }
+  ResetInstrumentSon(source.get());
+  EXPECT_EQ(s.derives[0][0], nullptr);
+  EXPECT_EQ(s.echantillons[2], nullptr);
 }
 
 }  // namespace

@@ -72,9 +72,9 @@ class BanqueConvertie : public dialogtest::FakeInstall {
 
 // Every key of every layer falls in a zone: in each layer the zones' top keys reach 127.
 void VerifieCouverture(const InstrumentRecord* r, int32_t sound) {
-  ASSERT_GT(r->sons.nbZones, 0) << sound;
+  ASSERT_GT(r->sons.modele.NumberOfDigitalSounds, 0) << sound;
   std::map<int, int> haut;
-  for (int z = 0; z < r->sons.nbZones; ++z) {
+  for (int z = 0; z < r->sons.modele.NumberOfDigitalSounds; ++z) {
     Handle h = r->sons.echantillons[z];
     ASSERT_NE(h, nullptr) << sound << " zone " << z;
     EnteteEchantillon e{};
@@ -82,7 +82,7 @@ void VerifieCouverture(const InstrumentRecord* r, int32_t sound) {
     EXPECT_EQ(e.bits, 16);
     EXPECT_GT(e.valeurs[2], 0);
     EXPECT_EQ(IxelGetHandleSize(h), 22 + 2 * e.valeurs[2]);
-    const int layer = r->sons.zones[z].options[0];
+    const int layer = r->sons.modele.zones[z].Layer;
     haut[layer] = std::max(haut[layer], static_cast<int>(static_cast<uint8_t>(e.octetB)));
   }
   for (const auto& [layer, top] : haut) EXPECT_EQ(top, 127) << sound << " layer " << layer;
@@ -182,8 +182,8 @@ TEST_F(BanqueConvertie, AubioHearsTheRecordedPitchOfKey60) {
     InstrumentRecord* r = Charge(program * 100);
     ASSERT_NE(r, nullptr);
     int zone = -1;
-    for (int z = 0; z < r->sons.nbZones && zone < 0; ++z)
-      if (r->sons.zones[z].options[0] == 0 && static_cast<uint8_t>(Entete(r->sons.echantillons[z]).octetB) >= 60)
+    for (int z = 0; z < r->sons.modele.NumberOfDigitalSounds && zone < 0; ++z)
+      if (r->sons.modele.zones[z].Layer == 0 && static_cast<uint8_t>(Entete(r->sons.echantillons[z]).octetB) >= 60)
         zone = z;
     ASSERT_GE(zone, 0) << program;
     const EnteteEchantillon e = Entete(r->sons.echantillons[zone]);

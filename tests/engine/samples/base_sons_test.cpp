@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hooks/Hooks.h"
 #include "engine/paths/FolderFixture.h"
 #include "engine/paths/Paths.h"
 #include "engine/samples/Samples.h"
@@ -49,6 +50,7 @@ class BaseSons : public dialogtest::FakeInstall {
     FermeBaseDeSon();
     DefinitDossiersSystemeBase(nullptr, nullptr);
     OubliePositionsEchantillons();
+    InstalleRappelsBaseSons({});
     FakeInstall::TearDown();
   }
   std::string User() { return dir.path + "/config/Vorlane/ZOVurev"; }
@@ -104,6 +106,44 @@ TEST_F(BaseSons, FirstStartCopiesTheBaseWritesTheCacheAndASecondStartReadsIt) {
   EXPECT_EQ(Lit(Cache()), cache);
   EXPECT_EQ(std::filesystem::last_write_time(Cache()), avant);
   EXPECT_EQ(GetNbSonsBase(), 6);
+}
+
+std::vector<std::string> gProgression;
+std::string gDossierCopie;
+
+TEST_F(BaseSons, ACopyShowsItsProgressOneStepPerFileAndALoadedCopyShowsNone) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation));
+  int32_t fichiers = 0;
+  for (const auto& e : std::filesystem::directory_iterator(installation + "/Lumo.sdb"))
+    fichiers += e.path().extension() == ".rsr" || e.path().extension() == ".rsl" || e.path().extension() == ".rsd";
+  ASSERT_GE(fichiers, 3);
+  gProgression.clear();
+  InstalleRappelsBaseSons({
+      [](int16_t m, int32_t max, int32_t o) { gProgression.push_back("debut " + std::to_string(m) + " " + std::to_string(max) + " " + std::to_string(o)); },
+      [] { gProgression.push_back("affiche"); },
+      [](int32_t v, int32_t o) {
+        // Each step comes after the file it counts is in the user's copy.
+        int32_t copies = 0;
+        for (const auto& e : std::filesystem::directory_iterator(gDossierCopie))
+          copies += !e.is_directory();
+        gProgression.push_back("avance " + std::to_string(v) + " " + std::to_string(o) + (copies >= v ? "" : " early"));
+        return false;
+      },
+      [](int32_t o) { gProgression.push_back("fin " + std::to_string(o)); },
+      nullptr,
+      nullptr,
+  });
+  gDossierCopie = User() + "/Lumo.sdb";
+  Demarre();
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  std::vector<std::string> attendu = {"debut 0 " + std::to_string(fichiers) + " 40", "affiche"};
+  for (int32_t i = 1; i <= fichiers; ++i) attendu.push_back("avance " + std::to_string(i) + " 40");
+  attendu.push_back("fin 40");
+  EXPECT_EQ(gProgression, attendu);
+  // A second start finds its copy current: no copy, no progress.
+  gProgression.clear();
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  EXPECT_TRUE(gProgression.empty());
 }
 
 TEST_F(BaseSons, TheCacheIsRebuiltWhenABankFileComesOrGoesOrTheLanguageChanges) {
@@ -234,7 +274,7 @@ TEST_F(BaseSons, InstrumentSamplesLoadFromTheBase) {
     InstrumentRecord* r = Instrument(c.sound);
     ASSERT_TRUE(ChargeEchantillonsInstrument(r)) << c.sound;
     EXPECT_EQ(r->sonPrepare, c.prepared);
-    ASSERT_EQ(r->sons.nbZones, 1) << c.sound;
+    ASSERT_EQ(r->sons.modele.NumberOfDigitalSounds, 1) << c.sound;
     ASSERT_NE(r->sons.echantillons[0], nullptr) << c.sound;
     EnteteEchantillon h;
     std::memcpy(&h, *r->sons.echantillons[0], sizeof h);
@@ -244,15 +284,15 @@ TEST_F(BaseSons, InstrumentSamplesLoadFromTheBase) {
     EXPECT_EQ(h.rate, 44100u << 16);
     EXPECT_EQ(h.flags, kEchantillonPlain);
     EXPECT_EQ(IxelGetHandleSize(r->sons.echantillons[0]), 22 + 2 * c.count);
-    EXPECT_EQ(r->sons.zones[0].valeurs[2], 50);   // ReleaseSpeed
-    EXPECT_EQ(r->sons.zones[1].valeurs[0], 9999);  // an empty zone
+    EXPECT_EQ(r->sons.modele.zones[0].ReleaseSpeed, 50);
+    EXPECT_EQ(r->sons.modele.zones[1].AttackSpeed, 9999);  // an empty zone
     LibereEchantillons();
   }
   // An old 'Dgit' template: its zone count ends after the last sample.
   InstrumentRecord* old = Instrument(1200);
   ASSERT_TRUE(ChargeEchantillonsInstrument(old));
-  EXPECT_EQ(old->sons.nbZones, 4);
-  EXPECT_EQ(old->sons.zones[0].valeurs[2], 40);
+  EXPECT_EQ(old->sons.modele.NumberOfDigitalSounds, 4);
+  EXPECT_EQ(old->sons.modele.zones[0].ReleaseSpeed, 40);
   EXPECT_NE(old->sons.echantillons[3], nullptr);
   EXPECT_EQ(old->sons.echantillons[2], nullptr);
   LibereEchantillons();
@@ -261,6 +301,50 @@ TEST_F(BaseSons, InstrumentSamplesLoadFromTheBase) {
   InstrumentRecord* r = Instrument(900);
   EXPECT_TRUE(ChargeEchantillonsInstrument(r));
   EXPECT_EQ(r->sonPrepare, 0);
+}
+
+std::vector<std::string> gEffets;
+
+TEST_F(BaseSons, ASoundBringsItsVibratoTremoloAndEffectsUnlessTheInstrumentHasItsOwn) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation));
+  Demarre();
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  gEffets.clear();
+  InstalleRappelsBaseSons({nullptr, nullptr, nullptr, nullptr,
+                           [](ProcesseurFX* b) {
+                             gEffets.push_back("reset");
+                             *b = ProcesseurFX{};
+                           },
+                           [](Handle h, ProcesseurFX* b) {
+                             gEffets.push_back(std::string(*h, static_cast<size_t>(IxelGetHandleSize(h))));
+                             b->kind = 42;
+                           }});
+  struct Cas {
+    int32_t sound;
+    bool custom;
+    int16_t vibrato, tremolo;  // the first value after the load
+    int32_t kind;
+    std::vector<std::string> calls;
+  } const cas[] = {
+      {0, false, 1, 5, 42, {"reset", "DebutParamFx\nReverbPower 60\nDebutFinParamFx\n"}},
+      {100, false, 0, 0, 0, {"reset"}},  // no settings of its own: cleared
+      {0, true, -9, -9, -9, {}},         // the instrument's own settings stay
+  };
+  for (const Cas& c : cas) {
+    InstrumentRecord* r = Instrument(c.sound);
+    r->IsCustomVibrato = r->IsCustomTremolo = r->IsCustomFXProcessor = c.custom;
+    r->VibratoDelay = r->TremoloDelay = -9;
+    r->VibratoDepth = -9;
+    r->FXProcessor.kind = -9;
+    gEffets.clear();
+    ASSERT_TRUE(ChargeEchantillonsInstrument(r)) << c.sound;
+    EXPECT_EQ(r->VibratoDelay, c.vibrato) << c.sound;
+    EXPECT_EQ(r->VibratoDepth, c.custom ? -9 : c.vibrato ? 4 : 0) << c.sound;
+    EXPECT_EQ(r->TremoloDelay, c.tremolo) << c.sound;
+    EXPECT_EQ(r->FXProcessor.kind, c.kind) << c.sound;
+    EXPECT_EQ(gEffets, c.calls) << c.sound;
+    LibereEchantillons();
+  }
 }
 
 TEST_F(BaseSons, TheSystemFoldersAreNeverWritten) {

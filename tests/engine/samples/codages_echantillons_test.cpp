@@ -490,4 +490,29 @@ TEST_F(Codages, CodedStreamsPassOutsideReaders) {
   }
 }
 
+// A second outside reader of the MPEG stream reads its rate and channel count.
+TEST_F(Codages, TheMpegStreamReadsAs44100HzMonoElsewhereToo) {
+  if (!std::filesystem::exists("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe missing (install ffmpeg)";
+  std::vector<int16_t> tone(44100);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / 44100));
+  testsupport::TempFolder dir;
+  Handle h = SeizeCode(tone);
+  Handle coded = CvtBuffDugit(h, 16, 0, kDugitMp3);
+  ASSERT_NE(coded, nullptr);
+  const std::string path = dir.File("coded.mp3"), out = dir.File("out.txt"), err = dir.File("err.txt");
+  const std::vector<uint8_t> data = DonneesCode(coded);
+  ASSERT_TRUE(testsupport::WriteFile(path, data.data(), data.size()));
+  EXPECT_EQ(testsupport::RunProgram({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,sample_rate,channels",
+                                     "-of", "default=noprint_wrappers=1", path},
+                                    out, err),
+            0)
+      << testsupport::ReadFileText(err);
+  const std::string said = testsupport::ReadFileText(out);
+  EXPECT_NE(said.find("codec_name=mp3"), std::string::npos) << said;
+  EXPECT_NE(said.find("sample_rate=44100"), std::string::npos) << said;
+  EXPECT_NE(said.find("channels=1"), std::string::npos) << said;
+  IxelDisposeHandle(coded);
+  IxelDisposeHandle(h);
+}
+
 }  // namespace

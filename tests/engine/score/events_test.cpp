@@ -178,14 +178,18 @@ TEST_F(Evenements, SortingAChordKeepsTheChainPositions) {
 
 TEST_F(Evenements, StemsOfMixedChords) {
   MakeScore(1);
-  PorteeHandle st = AddStaff({{72, 80640, EvtChaine}, {60, 40320, EvtChaine}, {55, 40320}});
+  // The tie bits the chord's members carry are theirs: choosing the stem carrier keeps them.
+  PorteeHandle st = AddStaff({{72, 80640, EvtChaine}, {60, 40320, EvtChaine | EvtLiaisonInversee}, {55, 40320}});
   CalculeHampesAccord(st, 0, 0);
   EXPECT_FALSE(Ev(st, 0).flags & EvtHampeBas);
   EXPECT_TRUE(Ev(st, 1).flags & EvtHampeBas);
   EXPECT_TRUE(Ev(st, 2).flags & EvtHampeBas);
   MarqueHampeAccord(st, 2);
-  EXPECT_TRUE(Ev(st, 0).flags & EvtPorteurHampe);
-  EXPECT_FALSE(Ev(st, 2).flags & EvtPorteurHampe);
+  EXPECT_EQ(Ev(st, 0).stemCarrier, 1);
+  EXPECT_EQ(Ev(st, 2).stemCarrier, 0);
+  EXPECT_FALSE(Ev(st, 0).flags & EvtLiaisonInversee);
+  EXPECT_TRUE(Ev(st, 1).flags & EvtLiaisonInversee);
+  EXPECT_FALSE(Ev(st, 2).flags & EvtLiaisonInversee);
 
   PorteeHandle un = AddStaff({{60, 40320, EvtChaine}, {64, 40320}});
   Ev(un, 1).stemOverride = 2;
@@ -196,7 +200,7 @@ TEST_F(Evenements, StemsOfMixedChords) {
   CalculeHampesAccord(un, 0, 0);
   EXPECT_FALSE(Ev(un, 0).flags & EvtHampeBas);
   MarqueHampeAccord(un, 0);
-  EXPECT_FALSE(Ev(un, 0).flags & EvtPorteurHampe);
+  EXPECT_EQ(Ev(un, 0).stemCarrier, 0);
 }
 
 TEST_F(Evenements, MeasureRestsAndRestsInserted) {

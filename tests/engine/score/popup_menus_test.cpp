@@ -11,15 +11,19 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/MenusTemporaires.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/selection/Selection.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "support/DialogScript.h"
 #include "support/TempFolder.h"
 #include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelScreen.h"
 #include "toolkit/platform/PlatformInput.h"
 
@@ -247,3 +251,98 @@ TEST(MenuHandlers, HelpPaletteHearsOpeningAndHover) {
   DisposeMenu(m);
   InstallEngineHooks(EngineHooks{});
 }
+
+namespace {
+
+// The click choices over lists of their own: the second button (or Shift) opens them, a
+// dismissed popup gives -1, and without either the click count answers.
+class ChoixClic : public PopupMenus {
+ protected:
+  void SetUp() override {
+    PopupMenus::SetUp();
+    Chaines(1029, {"Edit", "Select"});
+    Chaines(1103, {"Edit object", "-", "No rotation", "Rotate 90"});
+    avantTexte = IsUnicodeTextMode();
+    SetUnicodeTextMode(true);
+  }
+  void TearDown() override {
+    SetUnicodeTextMode(avantTexte);
+    SetExtraClicks(-1);
+    SetKeyCodeDown(kToucheShift, false);
+    UpdatePlatformInputState(0, Point{0, 0}, 0);
+    PopupMenus::TearDown();
+  }
+  bool avantTexte = false;
+};
+
+TEST_F(ChoixClic, TheSecondButtonPopsUpTheChoicesAndADismissalGivesMinusOne) {
+  Suivi s;
+  SetPopupScript(Regarde, &s);
+  UpdatePlatformInputState(0, Point{100, 200}, 2);
+  const struct {
+    const char* nom;
+    int16_t (*choix)();
+    int16_t menu, item, attendu;
+    int16_t nbItems;
+  } cas[] = {
+      {"choice, first", [] { return AskChoiceOrDefault(0); }, 1029, 1, 1, 2},
+      {"choice, other", [] { return AskChoiceOrDefault(0); }, 1029, 2, 0, 2},
+      {"choice, none", [] { return AskChoiceOrDefault(0); }, 1029, 0, -1, 2},
+      {"list, an item of the list", [] { return AskChoicePopupList(kListe, 3); }, 1029, 5, 5, 12},
+      {"list, none", [] { return AskChoicePopupList(kListe, 3); }, 1029, 0, -1, 12},
+      {"object", [] { return AskYesNoPopup(0); }, 1103, 3, 3, 4},
+      {"object, none", [] { return AskYesNoPopup(0); }, 1103, 0, -1, 4},
+      {"object, the caller's list", [] { return AskYesNoPopup(kListe); }, kListe, 7, 7, 10},
+  };
+  for (const auto& c : cas) {
+    // A tracked popup lets the buttons go.
+    UpdatePlatformInputState(0, Point{100, 200}, 2);
+    s.nb = 0;
+    s.reponse = c.item == 0 ? 0 : (c.menu << 16) | c.item;
+    EXPECT_EQ(c.choix(), c.attendu) << c.nom;
+    EXPECT_EQ(s.nb, c.nbItems) << c.nom;
+  }
+  // The given item of the choice list is checked, counted from the top of the popup.
+  UpdatePlatformInputState(0, Point{100, 200}, 2);
+  AskChoicePopupList(kListe, 3);
+  EXPECT_EQ(s.coches, (std::vector<bool>{false, false, true, false, false, false, false, false, false, false, false,
+                                         false}));
+  // A popup of a list at a point, with its checks.
+  const uint8_t coches[4] = {0, 1, 0, 1};
+  s.reponse = (kListe << 16) | 4;
+  EXPECT_EQ(PopupChaines(kListe, Point{10, 20}, coches, 4), 4);
+  EXPECT_EQ(s.coches, (std::vector<bool>{false, true, false, true, false, false, false, false, false, false}));
+  s.reponse = 0;
+  EXPECT_EQ(PopupChaines(kListe, Point{10, 20}, nullptr, 0), -1);
+}
+
+TEST_F(ChoixClic, WithoutTheSecondButtonTheClickCountAnswersAndShiftOnlyWithTheFlag) {
+  Suivi s;
+  s.reponse = (1029 << 16) | 1;
+  SetPopupScript(Regarde, &s);
+  UpdatePlatformInputState(0, Point{100, 200}, 1);
+  for (int16_t extra : {0, 1, 2}) {
+    SetExtraClicks(extra);
+    const int16_t attendu = extra > 0 ? 1 : 0;
+    EXPECT_EQ(AskChoiceOrDefault(1), attendu) << extra;
+    EXPECT_EQ(AskChoicePopupList(kListe, 0), attendu) << extra;
+    EXPECT_EQ(AskYesNoPopup(kListe), attendu) << extra;
+  }
+  EXPECT_EQ(s.nb, 0);
+  // Shift opens the choice only when the caller asks for it.
+  SetExtraClicks(0);
+  SetKeyCodeDown(kToucheShift, true);
+  EXPECT_EQ(AskChoiceOrDefault(0), 0);
+  EXPECT_EQ(s.nb, 0);
+  EXPECT_EQ(AskChoiceOrDefault(1), 1);
+  EXPECT_EQ(s.nb, 2);
+  EXPECT_EQ(GetMenuHandle(1029), nullptr);  // taken out of the menu list
+  // Outside the wide-text mode the object popup is the choice with Shift.
+  SetUnicodeTextMode(false);
+  SetKeyCodeDown(kToucheShift, true);
+  s.nb = 0;
+  EXPECT_EQ(AskYesNoPopup(kListe), 1);
+  EXPECT_EQ(s.nb, 2);
+}
+
+}  // namespace

@@ -34,6 +34,18 @@ TEST(PorteeKinds, KindWithoutInstallerKeepsTheTableAndStillRecomputes) {
   LiberePartition(score);
 }
 
+TEST(PorteeKinds, ATablatureWithoutItsPartRecordIsRefused) {
+  RessourcesApplication res;
+  PartitionHandle score = NouvellePartition(nullptr);
+  PorteeHandle staff = CreePortee(score, 0);
+  ASSERT_EQ(GetPartStaffRecord(staff), nullptr);
+  EXPECT_FALSE(SetTypePortee(staff, TypePorteeTablature));
+  EXPECT_EQ((*staff)->kind, 0);
+  EXPECT_TRUE(SetTypePortee(staff, TypePorteeBatterie));
+  EXPECT_EQ((*staff)->kind, TypePorteeBatterie);
+  LiberePartition(score);
+}
+
 void AjouteEvenements(PorteeHandle staff, std::vector<int8_t> pitches) {
   IxelSetHandleSize((*staff)->events, static_cast<int32_t>(sizeof(EvenementRecord) * pitches.size()));
   for (size_t i = 0; i < pitches.size(); ++i)

@@ -200,3 +200,28 @@ TEST_F(TimeModel, SignatureBlockAndDisplayFlag) {
   EXPECT_EQ(EstSignatureAfficheeMesure(score, 9), 1);
   EXPECT_EQ(EstSignatureAfficheeMesure(score, 0), 0);
 }
+
+// The measure search keeps the last measure found as a hint: times asked in any order, and
+// after the measures' lengths changed under it, give what the starts themselves say.
+TEST_F(TimeModel, MeasureSearchInAnyOrderAndAfterTheLengthsChange) {
+  MakeScore(40);
+  auto reference = [&](int32_t t) {
+    int32_t m = -1;
+    while (m + 1 < 60 && GetTempsDebutMesure(score, m + 1) <= static_cast<int64_t>(t) + 1) ++m;
+    return m;
+  };
+  std::vector<int32_t> temps;
+  for (int32_t m = 0; m < 45; ++m)
+    for (int32_t d : {-2, -1, 0, 1, 80000}) temps.push_back(m * 161280 + d);
+  uint32_t x = 12345;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = temps.size(); i > 1; --i) {
+      x = x * 1103515245u + 12345u;
+      std::swap(temps[i - 1], temps[(x >> 8) % i]);
+    }
+    for (int32_t t : temps) ASSERT_EQ(GetMesureAtTemps(score, t), reference(t)) << round << " " << t;
+    // Measures 5 to 20 become 3/4: every start after measure 5 moves.
+    for (int32_t m = 5; m <= 20; ++m) Mesure(score, m).signature.ActualTimeSignatureNumerator = round == 0 ? 3 : 4;
+    InvalideCalculsPartition(score, RecalculTemps);
+  }
+}

@@ -53,6 +53,27 @@ TEST_F(CommandesSelection, InstrumentCopiesTakeTheNextFreeNumber) {
   EXPECT_EQ(CopieInstrumentCopie(score, 0), -1);  // no free slot
 }
 
+TEST_F(CommandesSelection, AnInstrumentCopyHasSamplesOfItsOwnAndKeepsItsSlot) {
+  (*score)->instrumentCount = 2;
+  (*score)->instruments = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(2 * sizeof(InstrumentRecord), FourCC("test")));
+  InstrumentRecord* ins = (*score)->instruments;
+  ins[0].enService = 1;
+  ins[1].indexSlot = 1;
+  std::strcpy(ins[0].nom, "Harp");
+  ins[0].sons.modele.NumberOfDigitalSounds = 1;
+  ins[0].sons.echantillons[0] = IxelNewHandle(40, FourCC("T020"));
+  std::memset(*ins[0].sons.echantillons[0], 9, 40);
+  ASSERT_EQ(CopieInstrumentCopie(score, 0), 1);
+  ins = (*score)->instruments;
+  EXPECT_EQ(ins[1].indexSlot, 1);
+  ASSERT_NE(ins[1].sons.echantillons[0], nullptr);
+  EXPECT_NE(ins[1].sons.echantillons[0], ins[0].sons.echantillons[0]);
+  EXPECT_EQ((*ins[1].sons.echantillons[0])[39], 9);
+  // Each slot frees its own samples (a shared handle would be freed twice).
+  LibereEchantillonsInstrument(&ins[0]);
+  LibereEchantillonsInstrument(&ins[1]);
+}
+
 TEST_F(CommandesSelection, InstrumentsTravelThroughTheClipboard) {
   (*score)->instrumentCount = 2;
   (*score)->instruments = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(2 * sizeof(InstrumentRecord), FourCC("test")));

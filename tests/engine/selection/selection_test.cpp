@@ -205,6 +205,34 @@ TEST_F(SelectionPartition, SafeWalkVisitsEachSelectedSymbolOnceWhileDeleting) {
   EXPECT_EQ(Placed(staves[0]), (Placements{{62, kQ, 0}, {67, kW, kQ}}));
 }
 
+int32_t LitVisite(PorteeHandle staff, int32_t n, void* value, uint8_t*) {
+  static_cast<std::vector<int>*>(value)->push_back(reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n].pitch);
+  return 0;
+}
+
+// A safe walk leaves no mark behind, and keeps the re-beam marks the events carried.
+TEST_F(SelectionPartition, SafeWalkLeavesTheMarksBytesAsItFoundThem) {
+  for (const bool parSymbole : {false, true}) {
+    Reset();
+    Staves(1);
+    if (parSymbole) {
+      for (int i : {0, 2, 3}) Ev(staves[0], i).marks |= MarqueSelection;
+      UpdateSymbolSelectionFlags(score);
+    } else {
+      SetScoreSelection(&doc, 0, kQ, 3 * kQ, 0, 0);
+    }
+    for (int i : {1, 4}) Ev(staves[0], i).marks |= MarqueReligature;
+    std::vector<uint8_t> avant;
+    for (int i = 0; i < (*staves[0])->eventCount; i++) avant.push_back(Ev(staves[0], i).marks);
+    std::vector<int> vus;
+    ForEachSelectedSymbol(score, LitVisite, nullptr, &vus, 1, nullptr);
+    EXPECT_EQ(vus, parSymbole ? (std::vector<int>{60, 64, 65}) : (std::vector<int>{62, 64})) << parSymbole;
+    std::vector<uint8_t> apres;
+    for (int i = 0; i < (*staves[0])->eventCount; i++) apres.push_back(Ev(staves[0], i).marks);
+    EXPECT_EQ(apres, avant) << parSymbole;
+  }
+}
+
 TEST_F(SelectionPartition, ScrollingToTheStartAndToAStaffBelowTheView) {
   for (int16_t h : {17000, 17000, 60}) {
     PorteeHandle s = Shown({{60, kQ}});

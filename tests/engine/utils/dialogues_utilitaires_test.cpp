@@ -1,9 +1,12 @@
 // Mouse tracking while the button is held, over the platform's mouse state.
 #include <gtest/gtest.h>
 
+#include "engine/hooks/Hooks.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/SourisMinutee.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/windows/IxelKeyMap.h"
 
 using namespace testsupport;
 
@@ -86,6 +89,37 @@ TEST_F(SuiviSouris, ClickCountsAndTimedWaits) {
   EXPECT_LE(TickCount() - avant, 60u);
   UpdatePlatformInputState(0, Point{0, 0}, 0);
   WaitMouseRelease();
+}
+
+}  // namespace
+
+namespace {
+
+int16_t gModeEdition = 1;
+
+// Option placement follows the Option key and the edit mode, and automatic placement turns it off.
+TEST_F(SuiviSouris, OptionPlacementNeedsTheOptionKeyOutsideInsertion) {
+  RappelsOutilsSouris r{};
+  r.modeEdition = [] { return gModeEdition; };
+  InstalleRappelsOutilsSouris(r);
+  const bool avant = EditePositionnementAuto();
+  const struct {
+    bool automatique, option;
+    int16_t mode;
+    bool attendu;
+  } cas[] = {
+      {false, true, 4, true},  {false, true, 1, false}, {false, true, 5, false},  // 5 is insertion with bit 4
+      {false, false, 4, false}, {true, true, 4, false},  {false, true, 2, true},
+  };
+  for (const auto& c : cas) {
+    SetEditePositionnementAuto(c.automatique);
+    SetKeyCodeDown(kToucheOption, c.option);
+    gModeEdition = c.mode;
+    EXPECT_EQ(IsOptionPlacementActive(), c.attendu) << c.automatique << c.option << c.mode;
+  }
+  SetKeyCodeDown(kToucheOption, false);
+  SetEditePositionnementAuto(avant);
+  InstalleRappelsOutilsSouris(RappelsOutilsSouris{});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Armure.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
@@ -32,10 +34,16 @@
 #include "engine/layout/Vues.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/editing/ActionsMesure.h"
+#include "engine/score/ReglagesMesures.h"
 #include "engine/score/TableMesures.h"
+#include "engine/score/PreserveObjets.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/MetriquesPages.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/samples/Samples.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
+#include "formats/musicxml/XMLTree.h"
 #include "support/FilesAndPrograms.h"
 // Documents are freed with their instruments, as the program frees them.
 #include "support/ModelObservers.h"
@@ -323,13 +331,34 @@ TEST_F(ImportXml, InstrumentsAndTheirMidiSettings) {
   EXPECT_EQ(std::get<1>(notes[2]), 80640);
 }
 
+TEST_F(ImportXml, StavesTakeTheirInstrumentsVolumeAndPanAndKnowTheirPartStaffAndVoice) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("instruments.xml"))));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->staffCount, 4);
+  const PorteeRecord* clarinette = *(*score)->staves[0];
+  EXPECT_EQ(clarinette->volume, 100);
+  EXPECT_EQ(clarinette->pan, 0);
+  EXPECT_EQ((*(*score)->staves[2])->pan, 126);
+  // The organ, part 2 of the file: its staff carries (2, 0, 0).
+  const int32_t attendu[3] = {2, 0, 0};
+  const OSType noms[3] = {FourCC("part"), FourCC("staf"), FourCC("voic")};
+  for (int t = 0; t < 3; ++t) {
+    int32_t v = -1, taille = 4;
+    ASSERT_EQ(GetCollectionItem((*(*score)->staves[3])->collection, FourCC("XML "), static_cast<int32_t>(noms[t]), &taille, &v), noErr);
+    EXPECT_EQ(v, attendu[t]) << t;
+  }
+}
+
 TEST_F(ImportXml, TitleAndComposer) {
   struct Case {
     const char* header;
     const char* title;
     const char* composer;
+    const char* poet = "";
   };
   const Case cases[] = {
+      {"<identification><creator type=\"poet\">Goethe</creator><creator type=\"composer\">Schubert</creator></identification>",
+       "", "Schubert", "Goethe"},
       {"<work><work-title>Sonata</work-title></work><movement-title>Allegro</movement-title>", "Sonata", ""},
       {"<movement-title>Allegro</movement-title>", "Allegro", ""},
       {"<identification><creator>Anon</creator><creator type=\"lyricist\">Poet</creator></identification>", "", "Anon"},
@@ -341,6 +370,7 @@ TEST_F(ImportXml, TitleAndComposer) {
     EXPECT_TRUE(ImportMusicXML(d, text.data(), text.size())) << c.header;
     EXPECT_STREQ(d->fichier.titles[0].text, c.title) << c.header;
     EXPECT_STREQ(d->fichier.titles[1].text, c.composer) << c.header;
+    EXPECT_STREQ(d->fichier.titles[2].text, c.poet) << c.header;
     FreeDoc(d);
   }
 }
@@ -386,6 +416,11 @@ TEST_F(ImportXml, AClefInsideABarSplitsIt) {
   EXPECT_EQ(clef.scale, 75);
   GetClefPortee(staff, 2, &clef);
   EXPECT_EQ(clef.type, ClefUt);
+  // The two parts of the split bar stay on one system; the clef change is marked where it
+  // starts, not at the bar that goes on with it.
+  EXPECT_TRUE(SetLargeurMesure(score, 0, GetLargeurMesureStockee(score, 0))->DontBreakLine);
+  EXPECT_EQ(GetParamReglageMesure(staff, 1) & 1, 1);
+  EXPECT_EQ(GetParamReglageMesure(staff, 2) & 1, 0);
 }
 
 TEST_F(ImportXml, SignaturesFromLengths) {
@@ -411,7 +446,8 @@ TEST_F(ImportXml, NotesTakeTheirPitchAlterationAndTuplet) {
   ASSERT_GE(got.size(), 4u);
   EXPECT_EQ(got[0], std::make_tuple(60, 2, 0x11));  // lower-case step: C
   EXPECT_EQ(got[1], std::make_tuple(62, 2, 0x11));  // alter 0.5 counts 0
-  EXPECT_EQ(got[2], std::make_tuple(61, 3, 0x23));  // flat under a triplet
+  // A flat under a triplet, no accidental written: the one it needs is hidden.
+  EXPECT_EQ(got[2], std::make_tuple(61, 3 | 0x20, 0x23));
   EXPECT_TRUE(ev[0].flags & EvtHampeBas);
   // The note forty octaves up and the grace note are left out; the rest stays.
   int rests = 0;
@@ -451,8 +487,8 @@ TEST_F(ImportXml, JumpLabelsAreNumberedPerKindInTheOrderFirstSeen) {
 }
 
 TEST_F(ImportXml, VoiceAndChoirSoundsOfTheBank) {
-  for (uint16_t n : {5201, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5271, 5272, 5273, 5274}) EXPECT_TRUE(EstSonVoix(n)) << n;
-  for (uint16_t n : {0, 5200, 5202, 5211, 5215, 5265, 5269, 5275, 5280, 65535}) EXPECT_FALSE(EstSonVoix(n)) << n;
+  for (uint16_t n : {5201, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5271, 5272, 5273, 5274}) EXPECT_TRUE(SonSansAdaptation(n)) << n;
+  for (uint16_t n : {0, 5200, 5202, 5211, 5215, 5265, 5269, 5275, 5280, 65535}) EXPECT_FALSE(SonSansAdaptation(n)) << n;
 }
 
 TEST_F(ImportXml, FileNames) {
@@ -588,4 +624,600 @@ TEST_F(ImportXml, PlayedMeasuresGiveTheExplicitPlayOrder) {
     for (size_t i = 0; i < c.ordre.size(); ++i)
       EXPECT_EQ(reinterpret_cast<const EntreeOrdreJeu*>(*(*score)->playOrder)[i].mesure, c.ordre[i]) << i;
   }
+}
+
+namespace {
+
+// A one-part score in 4/4 (divisions 1) of the measures given, numbered from 1.
+std::string UnePartie(const std::vector<std::string>& mesures, const std::string& attributs = "") {
+  std::string m;
+  for (size_t i = 0; i < mesures.size(); ++i)
+    m += "<measure number=\"" + std::to_string(i + 1) + "\">" +
+         (i == 0 ? "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>" + attributs +
+                       "</attributes>"
+                 : "") +
+         mesures[i] + "</measure>";
+  return "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+         "<part id=\"P1\">" + m + "</part></score-partwise>";
+}
+
+std::string Noire(const std::string& step = "C", int octave = 4, const std::string& extra = "", const std::string& attrs = "") {
+  return "<note" + attrs + "><pitch><step>" + step + "</step><octave>" + std::to_string(octave) +
+         "</octave></pitch><duration>1</duration>" + extra + "</note>";
+}
+
+std::string Mesure4(const std::string& step = "C") { return Noire(step) + Noire(step) + Noire(step) + Noire(step); }
+
+}  // namespace
+
+TEST_F(ImportXml, NotesTakeTheirPlayingAttributesHeadsAndStems) {
+  const std::string m = Noire("C", 4, "<cue/>", " dynamics=\"110\" relative-x=\"2.6\"") +
+                        Noire("D", 4, "<notehead>cross</notehead>", " dynamics=\"50\"") +
+                        Noire("E", 4, "<notehead>diamond</notehead><stem>double</stem>") +
+                        Noire("F", 4, "<notehead>wedge</notehead><stem relative-y=\"10\">down</stem>");
+  ASSERT_TRUE(Import(UnePartie({m})));
+  PorteeHandle staff = (*Score())->staves[0];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  ASSERT_EQ((*staff)->eventCount, 5);
+  // velocity 110 x 1.27 capped, 50 x 1.27 rounded up; a cue note at volume 70.
+  EXPECT_EQ(ev[0].velocity, 127);
+  EXPECT_EQ(ev[0].volume, 70);
+  EXPECT_EQ(ev[0].shift, 10);  // relative-x 2.6 x 4, rounded
+  EXPECT_EQ(ev[1].velocity, 64);
+  EXPECT_EQ(ev[1].style, 4);
+  // A double stem: the note stem up, a silent twin at its tick with the stem down.
+  EXPECT_EQ(ev[2].pitch, 64);
+  EXPECT_EQ(ev[3].pitch, 64);
+  EXPECT_EQ(GetDebutEvenement(staff, 2), GetDebutEvenement(staff, 3));
+  EXPECT_EQ(ev[2].style, 2);
+  EXPECT_EQ(ev[2].stemOverride, 2);
+  EXPECT_FALSE(ev[2].flags & EvtHampeBas);
+  EXPECT_NE(ev[2].velocity, 0);
+  EXPECT_EQ(ev[3].stemOverride, 1);
+  EXPECT_TRUE(ev[3].flags & EvtHampeBas);
+  EXPECT_EQ(ev[3].velocity, 0);
+  // An unknown head keeps the default; a stem's relative-y gives its length.
+  EXPECT_EQ(ev[4].style, ev[0].style);
+  EXPECT_EQ(static_cast<int8_t>(ev[4].rest[champs_evenement::kHauteurHampe]), 25);  // 10 x 0.7 + 18
+  EXPECT_EQ(ev[4].stemOverride, 1);
+  EXPECT_EQ(GetDebutEvenement(staff, 4), 3 * 40320);
+}
+
+TEST_F(ImportXml, ShapeNoteHeadsSwitchTheStaffToShapeNotes) {
+  ASSERT_TRUE(Import(UnePartie({Noire("C", 4, "<notehead>fa</notehead>") + Noire() + Noire() + Noire()})));
+  PorteeHandle staff = (*Score())->staves[0];
+  EXPECT_EQ((*staff)->fichier.ShapeNoteType, 2);
+  EXPECT_EQ(reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[0].style, 8);
+}
+
+TEST_F(ImportXml, TupletRatios) {
+  const std::pair<int32_t, uint8_t> cases[] = {{302, 0x23}, {1608, 0x12}, {2012, 0x35}, {3322, 0x58}, {0, 0x11}};
+  for (const auto& [ts, byte] : cases) EXPECT_EQ(XMLTupletRatio(ts), byte) << ts;
+}
+
+TEST_F(ImportXml, ARestTakesItsDisplayPositionAndNothingElse) {
+  const std::string rest =
+      "<note><rest><display-step>E</display-step><display-octave>5</display-octave></rest><duration>2</duration>"
+      "<lyric><text>la</text></lyric><beam number=\"1\">begin</beam></note>";
+  const std::string plain = "<note><rest/><duration>2</duration></note>";
+  ASSERT_TRUE(Import(UnePartie({rest + plain})));
+  PorteeHandle staff = (*Score())->staves[0];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  ASSERT_EQ((*staff)->eventCount, 2);
+  // Treble clef: bottom line E4 is diatonic 30 (+7 = 37); E5 is 37: three steps of 3 up from it.
+  ClefRecord clef;
+  GetClefPortee(staff, 0, &clef);
+  const int32_t dClef = (clef.baseNote / 12 - 1) * 7 + std::array<int, 12>{0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6}[clef.baseNote % 12];
+  EXPECT_EQ(static_cast<int8_t>(ev[0].rest[champs_evenement::kAlteration]), 3 * ((2 + 7 * 5) - (dClef + 7)));
+  EXPECT_EQ(static_cast<int8_t>(ev[1].rest[champs_evenement::kAlteration]), 0);
+  // Both rests come from the file: neither is a filler; no lyric or beam reached them.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(ev[i].pitch, HauteurSilence);
+    EXPECT_FALSE(ev[i].flags & 0x08) << i;
+    EXPECT_EQ(ev[i].marks & 0x08, 0) << i;
+  }
+}
+
+TEST_F(ImportXml, SlashNotationLeavesTheNotesOutAndFillsBeatSlashes) {
+  struct Cas {
+    const char* style;
+    int slashes;  // events of staff 1 in bar 2, all slashes
+  } const cas[] = {
+      {"<measure-style><slash type=\"start\"/></measure-style>", 4},
+      {"<measure-style number=\"1\"><slash type=\"start\"/></measure-style>", 4},
+      {"<measure-style number=\"2\"><slash type=\"start\"/></measure-style>", -1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.style);
+    FreeDoc(doc);
+    doc = NewDoc();
+    const std::string m2 = std::string("<attributes>") + c.style + "</attributes>" + Mesure4("G");
+    ASSERT_TRUE(Import(UnePartie({Mesure4("C"), m2, "<attributes><measure-style><slash type=\"stop\"/></measure-style></attributes>" + Mesure4("D")})));
+    PorteeHandle staff = (*Score())->staves[0];
+    const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+    std::vector<int> bar2;  // pitch of each event of bar 2
+    int slashHeads = 0;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const int32_t t = GetDebutEvenement(staff, i);
+      if (t < 4 * 40320 || t >= 8 * 40320) continue;
+      bar2.push_back(ev[i].pitch);
+      if (ev[i].style == 6 && ev[i].velocity == 0) ++slashHeads;
+    }
+    if (c.slashes < 0) {
+      EXPECT_EQ(bar2, std::vector<int>(4, 67));
+      continue;
+    }
+    // The G quarters are gone; four slashes on the middle line (B4) stand for the beats.
+    EXPECT_EQ(slashHeads, c.slashes);
+    EXPECT_EQ(bar2, std::vector<int>(4, 71));
+  }
+  // Bar 3 after the stop is read again.
+  const std::vector<Note> notes = Notes(Score());
+  EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](const Note& n) { return std::get<3>(n) == 62; }), 4);
+}
+
+TEST_F(ImportXml, MeasureRepeatsPlaceTheirSymbolsAndSkipTheRepeatedNotes) {
+  // A two-bar repeat from bar 2 to bar 6, whose "stop" bar 7 holds notes again.
+  std::vector<std::string> m;
+  m.push_back(Mesure4("C"));
+  m.push_back("<attributes><measure-style><measure-repeat type=\"start\">2</measure-repeat></measure-style></attributes>" + Mesure4("D"));
+  for (int i = 0; i < 4; ++i) m.push_back(Mesure4("E"));
+  m.push_back("<attributes><measure-style><measure-repeat type=\"stop\"/></measure-style></attributes>" + Mesure4("F"));
+  ASSERT_TRUE(Import(UnePartie(m)));
+  PorteeHandle staff = (*Score())->staves[0];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  std::vector<std::pair<int32_t, int>> symbols;  // bar, pitch
+  std::map<int, int> pitches;
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+    if (ev[i].pitch < -2) symbols.emplace_back(GetDebutEvenement(staff, i) / (4 * 40320), ev[i].pitch);
+    else ++pitches[ev[i].pitch];
+  }
+  const std::vector<std::pair<int32_t, int>> expected = {{1, -4}, {3, -4}, {5, -4}};
+  EXPECT_EQ(symbols, expected);
+  EXPECT_EQ(pitches[60], 4);
+  EXPECT_EQ(pitches[62], 0);
+  EXPECT_EQ(pitches[64], 0);
+  EXPECT_EQ(pitches[65], 4);
+}
+
+TEST_F(ImportXml, OneBarRepeatsStandOnEveryRepeatedBar) {
+  std::vector<std::string> m = {Mesure4("C"),
+                                "<attributes><measure-style><measure-repeat type=\"start\">1</measure-repeat></measure-style></attributes>" + Mesure4("D"),
+                                Mesure4("E"),
+                                "<attributes><measure-style><measure-repeat type=\"stop\"/></measure-style></attributes>" + Mesure4("F")};
+  ASSERT_TRUE(Import(UnePartie(m)));
+  PorteeHandle staff = (*Score())->staves[0];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  std::vector<std::pair<int32_t, int>> symbols;
+  for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+    if (ev[i].pitch < -2) symbols.emplace_back(GetDebutEvenement(staff, i) / (4 * 40320), ev[i].pitch);
+  const std::vector<std::pair<int32_t, int>> expected = {{1, -3}, {2, -3}};
+  EXPECT_EQ(symbols, expected);
+}
+
+TEST_F(ImportXml, WrittenAccidentalsAgainstTheOnesInForce) {
+  // Key of G: F sharp needs nothing; a written sharp on it is shown (0x08); an F natural
+  // without a written natural hides the one it would need (0x20); a C sharp with its sharp
+  // written shows it plainly.
+  const std::string fis = "<note><pitch><step>F</step><alter>1</alter><octave>4</octave></pitch><duration>1</duration></note>";
+  const std::string fisEcrit = "<note><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><duration>1</duration><accidental>sharp</accidental></note>";
+  const std::string fa = "<note><pitch><step>F</step><octave>4</octave></pitch><duration>1</duration></note>";
+  const std::string cis = "<note><pitch><step>C</step><alter>1</alter><octave>5</octave></pitch><duration>1</duration><accidental>sharp</accidental></note>";
+  ASSERT_TRUE(Import(UnePartie({fis + fisEcrit + fa + cis}, "<key><fifths>1</fifths></key>")));
+  PorteeHandle staff = (*Score())->staves[0];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  ASSERT_EQ((*staff)->eventCount, 4);
+  EXPECT_EQ(static_cast<uint8_t>(ev[0].notation), 1);
+  EXPECT_EQ(static_cast<uint8_t>(ev[1].notation), 1 | 0x08);
+  EXPECT_EQ(static_cast<uint8_t>(ev[2].notation), 2 | 0x20);
+  EXPECT_EQ(static_cast<uint8_t>(ev[3].notation), 1);
+}
+
+namespace {
+
+// The import state over a parsed header, as the driver sets it up before the parts.
+struct EtatEntete {
+  ImportXML im;
+  explicit EtatEntete(const std::string& xml) {
+    char erreur[200];
+    im.tree = XMLParseTree(xml.data(), xml.size(), nullptr, erreur, sizeof erreur, true);
+    XMLResetAppearance(&im);
+    XMLResetLayoutState(&im, true);
+    if (im.tree != nullptr) XMLReadDefaults(&im);
+  }
+  ~EtatEntete() { XMLFreeTree(im.tree); }
+};
+
+}  // namespace
+
+TEST_F(ImportXml, DefaultsGiveTheScalesPageMarginsLineWidthsAndStaffDistance) {
+  EtatEntete e(
+      "<score-partwise><defaults><scaling><millimeters>7.2</millimeters><tenths>40</tenths></scaling>"
+      "<page-layout><page-width>1190</page-width><page-height>1683</page-height>"
+      "<page-margins type=\"odd\"><left-margin>100</left-margin><top-margin>50</top-margin></page-margins></page-layout>"
+      "<system-layout><system-distance>100</system-distance></system-layout>"
+      "<staff-layout><staff-distance>80</staff-distance></staff-layout>"
+      "<appearance><line-width type=\"stem\">12</line-width><line-width type=\"Heavy Barline\">2</line-width>"
+      "<line-width type=\"beam\">5</line-width><line-width>3</line-width><note-size type=\"grace\">60</note-size>"
+      "<other-appearance type=\"vorlane: right to left notation\"/></appearance></defaults><part-list/></score-partwise>");
+  ASSERT_NE(e.im.tree, nullptr);
+  EXPECT_FLOAT_EQ(e.im.tenthsScale, 0.18f);
+  EXPECT_FLOAT_EQ(e.im.layout.layoutTenthsScale, 0.18f);
+  const PageXMLRecord& p = e.im.layout.pageDefaut;
+  EXPECT_NEAR(p.pageRight - p.pageLeft, 214.2f, 1e-3);
+  EXPECT_NEAR(p.pageBottom - p.pageTop, 302.94f, 1e-3);
+  // "odd" changes the odd margins only; the even ones keep the reset's 5 mm.
+  EXPECT_NEAR(p.oddMargins.left, 18.0f, 1e-4);
+  EXPECT_NEAR(p.oddMargins.top, 9.0f, 1e-4);
+  EXPECT_FLOAT_EQ(p.oddMargins.right, 5.0f);
+  EXPECT_FLOAT_EQ(p.evenMargins.left, 5.0f);
+  EXPECT_NEAR(e.im.layout.systemeDefaut.systemDistance, 18.0f, 1e-4);
+  EXPECT_FLOAT_EQ(e.im.layout.systemeDefaut.topSystemDistance, 20.0f);
+  EXPECT_NEAR(e.im.layout.ecartDefaut, 14.4f, 1e-4);
+  EXPECT_TRUE(e.im.flags & 0x02);
+  // Stem widths stay in 1..8, heavy bar lines in 5..25; a width without type is ignored.
+  EXPECT_FLOAT_EQ(e.im.appearance.stem, 8.0f);
+  EXPECT_FLOAT_EQ(e.im.appearance.heavyBarline, 5.0f);
+  EXPECT_FLOAT_EQ(e.im.appearance.staff, 0.0f);
+  EXPECT_FLOAT_EQ(e.im.appearance.beam, 5.0f);
+  EXPECT_FLOAT_EQ(e.im.appearance.grace, 60.0f);
+  EXPECT_EQ(e.im.appearance.rightToLeft, 1);
+  EXPECT_EQ(e.im.appearance.allOctaves, 0);
+  // A line spacing of 7.6: one tenth is 4 of the score's units.
+  EXPECT_EQ(XMLLineWidth(1, 7.6f), 4);
+  EXPECT_EQ(XMLLineWidth(8, 7.6f), 33);
+}
+
+TEST_F(ImportXml, DefaultsLeftOutOrNotNumbersKeepTheResetValues) {
+  const std::pair<const char*, float> cases[] = {
+      {"", 0.15f},
+      {"<defaults><scaling><millimeters>x</millimeters><tenths>40</tenths></scaling></defaults>", 0.15f},
+      {"<defaults><scaling><millimeters>7</millimeters><tenths>0</tenths></scaling></defaults>", 0.15f},
+  };
+  for (const auto& [d, scale] : cases) {
+    EtatEntete e(std::string("<score-partwise>") + d + "<part-list/></score-partwise>");
+    ASSERT_NE(e.im.tree, nullptr);
+    EXPECT_FLOAT_EQ(e.im.tenthsScale, scale) << d;
+    EXPECT_FLOAT_EQ(e.im.layout.pageDefaut.pageRight, 210.0f) << d;
+    EXPECT_FLOAT_EQ(e.im.layout.pageDefaut.evenMargins.bottom, 5.0f) << d;
+  }
+  // Margins without type set both pages alike.
+  EtatEntete b("<score-partwise><defaults><page-layout><page-margins><left-margin>200</left-margin></page-margins>"
+               "</page-layout></defaults></score-partwise>");
+  EXPECT_FLOAT_EQ(b.im.layout.pageDefaut.evenMargins.left, 30.0f);
+  EXPECT_FLOAT_EQ(b.im.layout.pageDefaut.oddMargins.left, 30.0f);
+}
+
+TEST_F(ImportXml, TheLayoutModelOfPagesSystemsAndStaffDistances) {
+  EtatEntete e("<score-partwise/>");
+  ImportXML& im = e.im;
+  // The first new system at measure 8 on a fresh first page also makes one at measure 0.
+  NouveauSystemeXML(&im, 8);
+  ASSERT_EQ(im.layout.pages.size(), 1u);
+  ASSERT_EQ(im.layout.pages[0].systems.size(), 2u);
+  EXPECT_EQ(im.layout.pages[0].systems[0].firstMeasure, 0);
+  EXPECT_EQ(im.layout.pages[0].systems[1].firstMeasure, 8);
+  EXPECT_FLOAT_EQ(im.layout.pages[0].systems[1].topSystemDistance, 20.0f);
+  // A system that exists is found again, not doubled.
+  NouveauSystemeXML(&im, 0);
+  EXPECT_EQ(im.layout.pages[0].systems.size(), 2u);
+  EXPECT_EQ(im.layout.systeme, 0);
+  // A staff layout for part 2, staff 1 in a system without entries: (0, 1, unset) first.
+  NouveauSystemeXML(&im, 8);
+  XMLNode* sl = nullptr;
+  EtatEntete s("<staff-layout number=\"1\"><staff-distance>100</staff-distance></staff-layout>");
+  sl = XMLSelectFirst(&s.im.tree->document, "@staff-layout");
+  ASSERT_NE(sl, nullptr);
+  XMLStaffLayout(&im, 2, 1, sl);
+  const std::vector<EcartPorteeXMLRecord>& st = im.layout.pages[0].systems[1].staves;
+  ASSERT_EQ(st.size(), 2u);
+  EXPECT_EQ(std::make_pair(st[0].part, st[0].staff), std::make_pair(0, 1));
+  EXPECT_GE(st[0].distance, kNonDefiniXML);
+  EXPECT_EQ(std::make_pair(st[1].part, st[1].staff), std::make_pair(2, 1));
+  EXPECT_NEAR(st[1].distance, 15.0f, 1e-4);
+  // A new page where no system starts: a page of its own, numbered by its place.
+  NouvellePageXML(&im, 12, 5);
+  ASSERT_EQ(im.layout.pages.size(), 2u);
+  EXPECT_EQ(im.layout.pages[1].number, kPageSansNumero);
+  ASSERT_EQ(im.layout.pages[1].systems.size(), 1u);
+  EXPECT_EQ(im.layout.pages[1].systems[0].firstMeasure, 12);
+  // Page 2 of two unnumbered pages gives the even margins.
+  im.layout.pages[1].evenMargins.left = 11;
+  im.layout.pages[1].oddMargins.left = 22;
+  MargesXML m;
+  float w = 0, h = 0;
+  XMLPageGeometry(&im, 2, &w, &h, &m);
+  EXPECT_FLOAT_EQ(m.left, 11.0f);
+  EXPECT_FLOAT_EQ(w, 210.0f);
+  // default-y 1500 tenths on A4 at 0.15 mm a tenth: 72 mm from the top.
+  EtatEntete c("<credit default-x=\"100\" default-y=\"1500\"/>");
+  float x = 0, y = 0;
+  XMLPagePosition(&im, 1, XMLSelectFirst(&c.im.tree->document, "@credit"), &x, &y);
+  EXPECT_NEAR(y, 72.0f, 1e-3);
+  EXPECT_NEAR(x, 15.0f, 1e-4);
+}
+
+TEST_F(ImportXml, SystemAndPageBreaksOfThePrintElements) {
+  struct Cas {
+    std::vector<int> nouveauSysteme, nouvellePage;  // measures (from 0) whose print asks for them
+    std::vector<int> finsLigne, finsPage;           // bars that end a system, a page
+    bool largeurs1000;
+  } const cas[] = {
+      {{}, {}, {}, {}, true},
+      {{3, 6}, {}, {2, 5}, {}, false},
+      {{3}, {6}, {2}, {5}, false},
+  };
+  for (const Cas& c : cas) {
+    FreeDoc(doc);
+    doc = NewDoc();
+    std::vector<std::string> m;
+    for (int i = 0; i < 8; ++i) {
+      std::string p;
+      if (std::find(c.nouvellePage.begin(), c.nouvellePage.end(), i) != c.nouvellePage.end()) p = "<print new-page=\"yes\"/>";
+      else if (std::find(c.nouveauSysteme.begin(), c.nouveauSysteme.end(), i) != c.nouveauSysteme.end()) p = "<print new-system=\"yes\"/>";
+      m.push_back(p + Mesure4("C"));
+    }
+    ASSERT_TRUE(Import(UnePartie(m)));
+    PartitionHandle score = Score();
+    ASSERT_EQ((*score)->measureCount, 8);
+    std::vector<int> lignes, pages;
+    for (int16_t b = 0; b < 8; ++b) {
+      const MesureRecord* r = SetLargeurMesure(score, b, GetLargeurMesureStockee(score, b));
+      if (r->IsEndOfLine) lignes.push_back(b);
+      if (r->IsEndOfPage) pages.push_back(b);
+      if (c.largeurs1000) {
+        EXPECT_EQ(GetLargeurMesureStockee(score, b), 1000) << b;
+      }
+    }
+    EXPECT_EQ(lignes, c.finsLigne);
+    EXPECT_EQ(pages, c.finsPage);
+    // The laid-out score has the pages the file asks for; the import switched the objects'
+    // preservation back on.
+    EXPECT_EQ(NbEntreesMiseEnPage(score), static_cast<int32_t>(1 + c.finsPage.size()));
+    EXPECT_EQ(GetPreserveObjetsActif(), 1);
+  }
+}
+
+TEST_F(ImportXml, AppearanceReachesTheScore) {
+  ASSERT_TRUE(Import(
+      "<score-partwise><defaults><appearance><line-width type=\"stem\">1</line-width><line-width type=\"beam\">5</line-width>"
+      "<other-appearance type=\"Vorlane: ancient natural cancels\"/></appearance></defaults>"
+      "<part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\">"
+      "<attributes><divisions>1</divisions></attributes><note><rest/><duration>4</duration></note></measure></part></score-partwise>"));
+  PartitionHandle score = Score();
+  const float d = (*(*score)->staves[0])->metriquesVue.echelle > 0 ? (*(*score)->staves[0])->metriquesVue.echelle : 7.6f;
+  EXPECT_EQ((*score)->graphicSetup.StemLineThickNess, static_cast<int16_t>(std::floor(d * 0.54 + 0.5)));
+  EXPECT_EQ((*score)->graphicSetup.OldAccidentalCancellation, 1);
+  EXPECT_EQ((*(*score)->staves[0])->fichier.BeamThickness, std::min(31, static_cast<int>(std::floor(5 * d * 0.54 + 0.5))));
+}
+
+TEST_F(ImportXml, FiguredBassElementsGiveTheirFigureTexts) {
+  struct Cas {
+    const char* figures;
+    const char* texte;
+    int32_t taille;
+    uint8_t dessus;
+  } const cas[] = {
+      {"<figured-bass><figure><prefix>flat</prefix><figure-number>6</figure-number></figure></figured-bass>", "b6", 12, 0},
+      {"<figured-bass placement=\"Above\" font-size=\"10.5\"><figure><figure-number>6</figure-number></figure>"
+       "<figure><figure-number>4</figure-number></figure></figured-bass>", "6\n4", 13, 1},
+      {"<figured-bass><figure><figure-number>5</figure-number></figure><figure><extend type=\"continue\"/></figure>"
+       "</figured-bass>", "_", 12, 0},
+      {"<figured-bass><figure><prefix>sharp</prefix></figure><figure/><figure><prefix>natural</prefix>"
+       "<figure-number>3</figure-number><suffix>x</suffix></figure></figured-bass>", "#\n\nn3", 12, 0},
+  };
+  for (const Cas& c : cas) {
+    EtatEntete e(c.figures);
+    ASSERT_NE(e.im.tree, nullptr) << c.figures;
+    XMLNode* fb = XMLSelectFirst(&e.im.tree->document, "@figured-bass");
+    XMLCollectFiguredBass(&e.im, XMLEventRecord{3, 1, 0, 0, 1, fb}, 4321);
+    ASSERT_EQ(e.im.figuredBass.size(), 1u);
+    const XMLFiguredBassRecord& r = e.im.figuredBass[0];
+    EXPECT_STREQ(r.text, c.texte) << c.figures;
+    EXPECT_EQ(r.fontSize, c.taille) << c.figures;
+    EXPECT_EQ(r.above, c.dessus) << c.figures;
+    EXPECT_EQ(r.time, 4321);
+    EXPECT_EQ(r.part, 1);
+  }
+  // A text stops at its 255 characters.
+  std::string longue = "<figured-bass>";
+  for (int i = 0; i < 200; ++i) longue += "<figure><figure-number>12</figure-number></figure>";
+  EtatEntete e(longue + "</figured-bass>");
+  XMLCollectFiguredBass(&e.im, XMLEventRecord{3, 0, 0, 0, 1, XMLSelectFirst(&e.im.tree->document, "@figured-bass")}, 0);
+  EXPECT_LE(std::strlen(e.im.figuredBass[0].text), 255u);
+  EXPECT_GT(std::strlen(e.im.figuredBass[0].text), 240u);
+}
+
+TEST_F(ImportXml, KeysClefsTimesAndTranspositionOfTheMeasureAttributes) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("keys_clefs.musicxml"))));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->staffCount, 2);
+  ASSERT_EQ((*score)->measureCount, 3);
+  PorteeHandle tenor = (*score)->staves[0], alto = (*score)->staves[1];
+  struct Cle {
+    int bar, mode, tonique, alteration;
+  } const cles[] = {{0, ModeMineur, 0, 0}, {1, ModeMicrotonal, 2, 3}};
+  for (const Cle& c : cles) {
+    ArmureRecord a;
+    GetArmurePortee(tenor, static_cast<int16_t>(c.bar), &a);
+    EXPECT_EQ(a.mode, c.mode) << c.bar;
+    EXPECT_EQ(a.toniqueDegre, c.tonique) << c.bar;
+    EXPECT_EQ(a.toniqueAlteration, c.alteration) << c.bar;
+    // Three flats: B, E and A.
+    EXPECT_EQ(a.degres[6], 3) << c.bar;
+    EXPECT_EQ(a.degres[2], 3) << c.bar;
+    EXPECT_EQ(a.degres[5], 3) << c.bar;
+  }
+  ArmureRecord d;
+  GetArmurePortee(tenor, 1, &d);
+  EXPECT_STREQ(d.nom, "dorian");
+  // F sharp and a quarter-flat B (code 217, -50 hundredths); the other steps plain.
+  ArmureRecord n;
+  GetArmurePortee(tenor, 2, &n);
+  EXPECT_EQ(n.degres[3], 1);
+  EXPECT_EQ(n.degres[6], DegreExplicite);
+  EXPECT_EQ(n.explicites[6].symbole, 217);
+  EXPECT_EQ(n.explicites[6].cents, -50);
+  EXPECT_EQ(n.degres[0], 0);
+  // The key goes to every staff of its part only.
+  ArmureRecord v;
+  GetArmurePortee(alto, 2, &v);
+  EXPECT_EQ(v.mode, ModeMineur);
+  // Single-number 3/4, then cut time.
+  SignatureMesure s;
+  GetSignatureMesure(score, 0, &s);
+  EXPECT_EQ(std::make_tuple(s.ActualTimeSignatureNumerator, s.ActualTimeSignatureDenominator, s.DisplayedTimeSignatureDenominator),
+            std::make_tuple(3, 4, -1));
+  GetSignatureMesure(score, 1, &s);
+  EXPECT_EQ(std::make_tuple(s.ActualTimeSignatureNumerator, s.ActualTimeSignatureDenominator, s.IsAbbreviatedTimeSignature),
+            std::make_tuple(2, 2, 1));
+  // Clefs: treble an octave down, bass from bar 3; alto, then tenor in bar 3.
+  ClefRecord c;
+  GetClefPortee(tenor, 0, &c);
+  EXPECT_EQ(std::make_tuple(c.type, c.lineOffset, c.octaveOffset), std::make_tuple(ClefSol, 0, -1));
+  GetClefPortee(tenor, 2, &c);
+  EXPECT_EQ(std::make_tuple(c.type, c.lineOffset, c.scale), std::make_tuple(ClefFa, 0, 100));
+  GetClefPortee(alto, 0, &c);
+  EXPECT_EQ(std::make_tuple(c.type, c.lineOffset), std::make_tuple(ClefUt, 0));
+  GetClefPortee(alto, 2, &c);
+  EXPECT_EQ(std::make_tuple(c.type, c.lineOffset), std::make_tuple(ClefUt, 1));
+  EXPECT_EQ(GetParamReglageMesure(alto, 2) & 1, 1);
+  EXPECT_EQ(GetParamReglageMesure(tenor, 1) & 2, 2);
+  // The viola's instrument transposed by -14.
+  EXPECT_EQ((*score)->instruments[(*alto)->instrumentIndex].transposition, -14);
+}
+
+TEST_F(ImportXml, StaffDetailsGiveTheLinesKindAndHeight) {
+  struct Cas {
+    const char* attributs;
+    int32_t kind;
+    std::vector<int> lignes;  // shown lines
+  } const cas[] = {
+      {"<clef><sign>G</sign><line>2</line></clef>", TypePorteeNotation, {0, 1, 2, 3, 4}},
+      {"<clef><sign>percussion</sign></clef><staff-details><staff-lines>1</staff-lines></staff-details>",
+       TypePorteeSansArmure, {2}},
+      {"<staff-details><staff-lines>5</staff-lines><staff-size>80</staff-size></staff-details>", TypePorteeNotation,
+       {0, 1, 2, 3, 4}},
+      {"<staff-details><staff-lines>3</staff-lines></staff-details>", TypePorteeNotation, {0, 1, 2}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.attributs);
+    FreeDoc(doc);
+    doc = NewDoc();
+    ASSERT_TRUE(Import(UnePartie({Mesure4("C")}, c.attributs)));
+    PorteeHandle staff = (*Score())->staves[0];
+    EXPECT_EQ((*staff)->kind, c.kind);
+    std::vector<int> vues;
+    for (int l = -5; l <= 10; ++l)
+      if ((*staff)->lineVisible[l + 5]) vues.push_back(l);
+    EXPECT_EQ(vues, c.lignes);
+    // The staff of part 0, staff 1 takes its scale from the height kept for it.
+    ImportXML im;
+    EXPECT_FLOAT_EQ(XMLStaffScale(&im, staff), 1.0f);
+    XMLSetStaffHeight(&im, 0, 1, 40);
+    EXPECT_NEAR(XMLStaffScale(&im, staff), 40 * 0.19685039375f, 1e-5);
+  }
+  // One line: size x 0.4 tenths; more: the gaps between the lines at a tenth of the size.
+  const std::tuple<int32_t, float, float> hauteurs[] = {{1, 100, 40}, {0, 50, 20}, {5, 80, 32}, {5, 100, 40}, {3, 100, 20}};
+  for (const auto& [l, t, h] : hauteurs) EXPECT_FLOAT_EQ(XMLStaffHeightOf(l, t), h) << l << " " << t;
+}
+
+TEST_F(ImportXml, ATablaturePartAndADrumPartKeepTheirNotes) {
+  const std::string tab =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>Guitar</part-name></score-part>"
+      "<score-part id=\"P2\"><part-name>Drums</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+      "<staff-details><staff-lines>6</staff-lines></staff-details></attributes>" +
+      Noire("E", 2) + Noire("A", 2) + Noire("D", 3) + Noire("G", 3) +
+      "</measure></part><part id=\"P2\"><measure number=\"1\"><attributes><divisions>1</divisions><clef><sign>percussion</sign>"
+      "</clef></attributes><note><unpitched><display-step>C</display-step><display-octave>5</display-octave></unpitched>"
+      "<duration>2</duration><notehead>x</notehead></note><note><rest/><duration>2</duration></note></measure></part></score-partwise>";
+  ASSERT_TRUE(Import(tab));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->staffCount, 2);
+  EXPECT_EQ((*(*score)->staves[0])->kind, TypePorteeTablature);
+  EXPECT_EQ((*(*score)->staves[1])->kind, TypePorteeSansArmure);
+  std::vector<int> lignes;
+  for (int l = -5; l <= 10; ++l)
+    if ((*(*score)->staves[0])->lineVisible[l + 5]) lignes.push_back(l);
+  EXPECT_EQ(lignes, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  const std::vector<Note> expected = {{0, 0, 40320, 40}, {0, 40320, 40320, 45}, {0, 80640, 40320, 50}, {0, 120960, 40320, 55},
+                                      {1, 0, 80640, 72}};
+  EXPECT_EQ(Notes(score), expected);
+  EXPECT_EQ(reinterpret_cast<const EvenementRecord*>(*(*(*score)->staves[1])->events)[0].style, 3);
+}
+
+TEST_F(ImportXml, ACreditTextObjectBecomesATitleBlock) {
+  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  ASSERT_NE(pages, nullptr);
+  pages[0].TopMargin = 100;
+  pages[0].LeftMargin = 150;
+  doc->fichier.PaperMode = 1;
+  doc->fichier.paper[0] = Rect{0, 0, 842, 595};  // A4 in points
+  Rect papier;
+  GetRectPapier(doc, &papier);
+  const float W = static_cast<float>(papier.right - papier.left) * 254.0f / 72.0f;  // tenths of a mm
+  ASSERT_GT(W, 1000.0f);
+  ObjetGraphiquePage o{};
+  const char texte[] = "Sonata in C";
+  o.data = IxelNewHandle(sizeof texte, FourCC("TEXT"));
+  std::memcpy(*o.data, texte, sizeof texte);
+  o.frame = Rect{130, 400, 230, 1200};  // top, left, bottom, right
+  o.textStyle.size = 24;
+  struct Cas {
+    uint8_t alignment;
+    float h;
+  } const cas[] = {{0, 400 - 150}, {255, 1200 - W}, {128, 800 - W / 2}};
+  for (const Cas& c : cas) {
+    o.alignment = c.alignment;
+    TitreDocument t{};
+    EXPECT_NEAR(XMLTextObjectToTitle(doc, &o, &t), c.h, 0.01) << int(c.alignment);
+    EXPECT_STREQ(t.text, "Sonata in C");
+    EXPECT_EQ(t.style.size, 24);
+    EXPECT_EQ(static_cast<uint8_t>(t.placement), c.alignment);
+    EXPECT_EQ(t.layout[0], static_cast<int16_t>(c.h));
+    EXPECT_EQ(t.layout[2], static_cast<int16_t>(c.h));
+    // Below the top margin by 30, at most 50.
+    EXPECT_EQ(t.layout[1], 30);
+    EXPECT_EQ(t.layout[3], 30);
+  }
+  o.frame.top = 400;
+  TitreDocument t{};
+  XMLTextObjectToTitle(doc, &o, &t);
+  EXPECT_EQ(t.layout[1], 50);
+  IxelDisposeHandle(o.data);
+}
+
+TEST_F(ImportXml, BlankPagesBeforeTheMusic) {
+  struct Cas {
+    const char* debut;  // before the part list
+    const char* print;  // in the first measure
+    int pages;
+  } const cas[] = {{"<reserved-pages>2</reserved-pages>", "", 2}, {"", "<print blank-page=\"1\"/>", 1}, {"", "", 0}};
+  for (const Cas& c : cas) {
+    FreeDoc(doc);
+    doc = NewDoc();
+    std::string texte = UnePartie({std::string(c.print) + Mesure4("C"), "<print blank-page=\"3\"/>" + Mesure4("D")});
+    texte.insert(texte.find("<part-list>"), c.debut);
+    ASSERT_TRUE(Import(texte));
+    // A blank-page after the first measure is left out.
+    EXPECT_EQ(GetReglagesPageDocument(doc)[0].ReservedPages, c.pages) << c.debut << c.print;
+  }
+}
+
+TEST_F(ImportXml, APartsFiguredBassSettingsGoToItsStaves) {
+  std::string texte = UnePartie({Mesure4("C")});
+  texte.replace(texte.find("<part-name>A</part-name>"), 24,
+                "<part-name>A</part-name><figured_bass_play_mode>3</figured_bass_play_mode>"
+                "<figured_bass_arpeggio_speed>12</figured_bass_arpeggio_speed>");
+  ASSERT_TRUE(Import(texte));
+  const ReglagesBasseChiffree& b = (*(*Score())->staves[0])->basseChiffree;
+  EXPECT_EQ(b.propres, 1);
+  EXPECT_EQ(b.style, 3);
+  EXPECT_EQ(b.vitesseArpege, 12);
+  // Without them the staff keeps the program's settings.
+  FreeDoc(doc);
+  doc = NewDoc();
+  ASSERT_TRUE(Import(UnePartie({Mesure4("C")})));
+  EXPECT_EQ((*(*Score())->staves[0])->basseChiffree.propres, 0);
 }

@@ -6,8 +6,10 @@
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Dynamiques.h"
+#include "engine/devices/Devices.h"
 #include "engine/editing/Editing.h"
 #include "engine/score/Observateurs.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/ScoreLinks.h"
@@ -17,11 +19,20 @@
 #include "engine/text/OSTTEXT.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/scores/LectureMidiInterne.h"
+#include "engine/utils/EngineUtils.h"
+#include "support/DossierUtilisateur.h"
 #include "support/FichiersMidiCsv.h"
+#include "engine/chords/Chords.h"
+#include "engine/paths/Paths.h"
+#include "engine/prefs/accompagnement/BibliothequeMotifs.h"
+#include "engine/samples/Samples.h"
+#include "toolkit/folders/IxelFolders.h"
+#include <filesystem>
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Octets = std::vector<uint8_t>;
 
 struct NoteVue {
@@ -406,6 +417,53 @@ TEST_F(ImportMidi, ExportOfTwoStavesGivesTheGlobalTrackThenOnePerStaffAndReimpor
   EXPECT_EQ(NotesDe(Score()), avant);
 }
 
+// The import instrument map gives the instruments' numbers: a listed program takes its element's
+// number, an unlisted one the number of its program.
+TEST_F(ImportMidi, TheImportMapGivesTheInstrumentsTheirNumbers) {
+  Handle carte = NouvelleCarteMidi(FourCC("mmap"));
+  ASSERT_NE(carte, nullptr);
+  CarteDe(carte)->elts[0] = MidiMapElt{3310, 32, 0, 0};
+  for (const bool avecCarte : {false, true}) {
+    const Octets b = Csv(kDeuxPistes, 1, 3);
+    std::snprintf(doc->path, sizeof doc->path, "%s/song.mid", dir.path.c_str());
+    OuvreFluxTampon(b.data(), static_cast<int32_t>(b.size()));
+    ASSERT_TRUE(LitFichierMidi(doc, false, avecCarte ? carte : nullptr, false, false));
+    RestaureFlux();
+    PartitionHandle s = Score();
+    ASSERT_EQ((*s)->staffCount, 2);
+    auto numero = [&](int16_t staff) { return (*s)->instruments[(*(*s)->staves[staff])->instrumentIndex].numero; };
+    EXPECT_EQ(numero(0), 0) << avecCarte;
+    EXPECT_EQ(numero(1), avecCarte ? 3310 : 3200) << avecCarte;
+  }
+  LibereCarteMidi(carte);
+}
+
+// The export settles shared channels first (with the setting) and writes with the export map on
+// port 0, whose own map comes back afterwards.
+TEST_F(ImportMidi, TheExportSettlesSharedChannelsAndGivesPortZeroItsMapBack) {
+  ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+  PartitionHandle s = Score();
+  auto canal = [&](int16_t staff) -> int16_t& {
+    return (*s)->instruments[(*(*s)->staves[staff])->instrumentIndex].canal;
+  };
+  Handle propre = NouvelleCarteMidi(FourCC("mmap"));
+  ASSERT_NE(propre, nullptr);
+  CarteDe(propre)->elts[0] = MidiMapElt{4100, 41, 0, 0};
+  SetCartePort(0, propre);
+  ReglagesGeneraux().MidMapSavedAsk = 0;
+  for (const uint8_t resout : {uint8_t{0}, uint8_t{1}}) {
+    ReglagesGeneraux().ResoudConflitsMidi = resout;
+    canal(0) = 2;
+    canal(1) = 2;
+    ASSERT_FALSE(ExporteCsv(dir, doc, 1).empty());
+    EXPECT_EQ(canal(0), 2) << int{resout};
+    EXPECT_EQ(canal(1) != 2, resout == 1) << int{resout};
+    ASSERT_NE(GetCartePort(0), nullptr);
+    EXPECT_EQ(GetCartePort(0)->elts[0].Id, 4100);
+  }
+  SetCartePort(0, nullptr);
+}
+
 // With MidiInstrumentsTranspositeurs, transposing instruments are written away from their
 // sound by the table's interval; the export gives the file's keys back.
 TEST_F(ImportMidi, TransposingInstrumentsAreWrittenAtTheirInterval) {
@@ -564,3 +622,427 @@ TEST_F(ImportMidi, ExportResolutionAndVariableLengthNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tempo track, then one track whose program changes between notes (two staves), then a
+// track of its own.
+const char* kPisteDeuxProgrammes =
+    "1, 0, Start_track\n"
+    "1, 0, Tempo, 500000\n"
+    "1, 0, End_track\n"
+    "2, 0, Start_track\n"
+    "2, 0, Program_c, 0, 0\n"
+    "2, 0, Note_on_c, 0, 72, 100\n"
+    "2, 480, Note_off_c, 0, 72, 0\n"
+    "2, 480, Program_c, 0, 40\n"
+    "2, 480, Note_on_c, 0, 43, 100\n"
+    "2, 960, Note_off_c, 0, 43, 0\n"
+    "2, 960, End_track\n"
+    "3, 0, Start_track\n"
+    "3, 0, Program_c, 1, 32\n"
+    "3, 0, Note_on_c, 1, 40, 80\n"
+    "3, 960, Note_off_c, 1, 40, 0\n"
+    "3, 960, End_track\n";
+
+struct VuePortee {
+  int kind, role, joined;
+  bool operator==(const VuePortee&) const = default;
+};
+
+std::vector<VuePortee> Portees(PartitionHandle s, bool withTempo = false) {
+  std::vector<VuePortee> r;
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) {
+    PorteeHandle p = (*s)->staves[i];
+    if (!withTempo && (*p)->kind == TypePorteeTempo) continue;
+    r.push_back({static_cast<int>((*p)->kind), static_cast<int>((*p)->groupRole), static_cast<int>((*p)->joinToNext)});
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST_F(ImportMidi, StavesOfOneTrackBecomeOnePartOrOnePianoRollGroup) {
+  const Octets fichier = Csv(kPisteDeuxProgrammes, 1, 3);
+  ReglagesGeneraux().IsCreatePianoRollMidiImport = 0;
+  ReglagesGeneraux().MIDIImportMergeMultiVoix = 0;
+  ASSERT_TRUE(Importe(fichier));
+  EXPECT_EQ(Portees(Score()), (std::vector<VuePortee>{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+
+  // Joined: the two staves of the second track, in track order, the bass after them; each
+  // staff keeps its notes and a clef that holds them.
+  ReglagesGeneraux().MIDIImportMergeMultiVoix = 1;
+  ASSERT_TRUE(Importe(fichier));
+  PartitionHandle s = Score();
+  EXPECT_EQ(Portees(s), (std::vector<VuePortee>{{0, 2, 1}, {0, 2, 0}, {0, 0, 0}}));
+  const std::vector<NoteVue> attendu = {{0, 72, 0, 40320}, {1, 43, 40320, 40320}, {2, 40, 0, 2 * 40320}};
+  std::vector<NoteVue> notes = NotesDe(s);
+  std::erase_if(notes, [](const NoteVue& n) { return n.pitch < 0; });
+  EXPECT_EQ(notes, attendu);
+  ASSERT_NE((*(*s)->staves[1])->settings, nullptr);
+  EXPECT_NE((*(*s)->staves[1])->settings, (*(*s)->staves[0])->settings);
+  ClefRecord cle{};
+  GetClefPortee((*s)->staves[1], 0, &cle);
+  EXPECT_EQ(cle.type, ClefFa) << "the low staff of the part keeps a clef for its notes";
+
+  // A format 0 file is never joined: its staves come from channels, not tracks.
+  const std::string zero =
+      "1, 0, Start_track\n"
+      "1, 0, Program_c, 0, 0\n"
+      "1, 0, Note_on_c, 0, 72, 100\n"
+      "1, 480, Note_off_c, 0, 72, 0\n"
+      "1, 480, Program_c, 0, 40\n"
+      "1, 480, Note_on_c, 0, 76, 100\n"
+      "1, 960, Note_off_c, 0, 76, 0\n"
+      "1, 960, End_track\n";
+  ASSERT_TRUE(Importe(Csv(zero, 0, 1)));
+  EXPECT_EQ(Portees(Score()), (std::vector<VuePortee>{{0, 0, 0}, {0, 0, 0}}));
+
+  // The piano roll: every staff a track of one group headed by the first.
+  ReglagesGeneraux().IsCreatePianoRollMidiImport = 1;
+  ASSERT_TRUE(Importe(fichier));
+  s = Score();
+  EXPECT_EQ(Portees(s), (std::vector<VuePortee>{{11, 2, 1}, {11, 2, 1}, {11, 2, 0}}));
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) {
+    if ((*(*s)->staves[i])->kind == TypePorteePianoRoll) {
+      EXPECT_EQ(GetTeteGroupePortee((*s)->staves[i]), (*s)->staves[0]);
+    }
+  }
+}
+
+namespace {
+
+void Be32(Octets& v, uint32_t x) {
+  for (int i = 3; i >= 0; --i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+}
+
+void Bloc(Octets& v, const char* id, const Octets& corps) {
+  v.insert(v.end(), id, id + 4);
+  Be32(v, static_cast<uint32_t>(corps.size()));
+  v.insert(v.end(), corps.begin(), corps.end());
+}
+
+// A "Ctab" entry: source channel, name, the 17 bytes (root at [9], chord type at [10]), no
+// special feature.
+Octets Ctab(uint8_t canal, uint8_t racine, uint8_t type) {
+  Octets c = {canal};
+  for (char ch : std::string("Bass    ")) c.push_back(static_cast<uint8_t>(ch));
+  Octets dix7(17, 0);
+  dix7[9] = racine;
+  dix7[10] = type;
+  c.insert(c.end(), dix7.begin(), dix7.end());
+  c.push_back(0);
+  return c;
+}
+
+// The "CASM" chunk of one segment naming the sections, with its entries.
+Octets Casm(const std::string& sections, const std::vector<Octets>& tables) {
+  Octets seg;
+  Bloc(seg, "Sdec", Octets(sections.begin(), sections.end()));
+  for (const Octets& t : tables) Bloc(seg, "Ctab", t);
+  Octets cseg;
+  Bloc(cseg, "CSEG", seg);
+  Octets casm;
+  Bloc(casm, "CASM", cseg);
+  return casm;
+}
+
+// Markers Intro A, Main A and Ending A a bar each (4/4 at 480), a bass track on channel 2
+// and, with drums, a kit on channel 10 and one on channel 9 playing in Main A.
+std::string Style(bool drums) {
+  std::string c =
+      "1, 0, Start_track\n"
+      "1, 0, Time_signature, 4, 2, 24, 8\n"
+      "1, 0, Tempo, 500000\n"
+      "1, 0, Marker_t, \"Intro A\"\n"
+      "1, 1920, Marker_t, \"Main A\"\n"
+      "1, 3840, Marker_t, \"Ending A\"\n"
+      "1, 5760, End_track\n"
+      "2, 0, Start_track\n"
+      "2, 0, Program_c, 1, 32\n"
+      "2, 0, Note_on_c, 1, 49, 100\n"
+      "2, 960, Note_off_c, 1, 49, 0\n"
+      "2, 1920, Note_on_c, 1, 52, 100\n"
+      "2, 2880, Note_off_c, 1, 52, 0\n"
+      "2, 2880, Note_on_c, 1, 49, 100\n"
+      "2, 3840, Note_off_c, 1, 49, 0\n"
+      "2, 3840, Note_on_c, 1, 45, 100\n"
+      "2, 5760, Note_off_c, 1, 45, 0\n"
+      "2, 5760, End_track\n";
+  if (drums)
+    c += "3, 0, Start_track\n"
+         "3, 1920, Note_on_c, 9, 36, 100\n"
+         "3, 2400, Note_off_c, 9, 36, 0\n"
+         "3, 2400, End_track\n"
+         "4, 0, Start_track\n"
+         "4, 1920, Note_on_c, 8, 42, 100\n"
+         "4, 2400, Note_off_c, 8, 42, 0\n"
+         "4, 2400, End_track\n";
+  return c;
+}
+
+struct PlageVue {
+  int first, last, key;
+  bool operator==(const PlageVue&) const = default;
+};
+
+std::vector<PlageVue> PlagesVues(Handle list) {
+  std::vector<PlageVue> r;
+  for (int32_t i = 0; list != nullptr && i < NbPlages(list); ++i)
+    r.push_back({PlagesDe(list)[i].first, PlagesDe(list)[i].last, PlagesDe(list)[i].key});
+  return r;
+}
+
+}  // namespace
+
+TEST_F(ImportMidi, StyleFilesBecomeAccompanimentPartsRhythmPatternsAndRanges) {
+  ReglagesGeneraux().IsCreatePianoRollMidiImport = 0;
+  ReglagesGeneraux().MidiInstrumentsTranspositeurs = 0;
+  Octets fichier = Csv(Style(false), 1, 2);
+  const Octets casm = Casm("Main A,Main B", {Ctab(2, 0, 5)});
+  Octets avecCasm = fichier;
+  avecCasm.insert(avecCasm.end(), casm.begin(), casm.end());
+  ASSERT_TRUE(Importe(avecCasm, "Pop.sty"));
+  PartitionHandle s = Score();
+  char son[256] = {};
+  const std::string base = FindNearestSoundBaseEntry(3200, son) ? std::string(son) + "-" : "";
+  auto nom = [&](const char* section) { return base.empty() ? std::string(section) + "-????" : base + section; };
+  ASSERT_EQ(NbAccordeons(s), 3);
+  std::vector<std::string> noms;
+  std::vector<std::vector<int>> hauteurs;
+  for (int16_t i = 0; i < 3; ++i) {
+    ReglagesAccompagnement a{};
+    ASSERT_TRUE(LitReglagesAccompagnement(s, i, &a));
+    noms.push_back(a.name);
+    EXPECT_EQ(a.mode, 3);
+    std::vector<int> h;
+    ASSERT_NE(a.pattern, nullptr);
+    PorteeHandle p = a.pattern->staff;
+    for (int32_t k = 0; p != nullptr && k < (*p)->eventCount; ++k)
+      if (int pitch = reinterpret_cast<EvenementRecord*>(*(*p)->events)[k].pitch; pitch >= 0) h.push_back(pitch);
+    hauteurs.push_back(h);
+    LibereReglagesAccompagnement(&a);
+  }
+  EXPECT_EQ(noms, (std::vector<std::string>{nom("Intro A"), nom("Main A"), nom("Ending A")}));
+  // Intro and ending keep their notes; Main A moves C sharp onto C and keeps E.
+  EXPECT_EQ(hauteurs, (std::vector<std::vector<int>>{{49}, {52, 48}, {45}}));
+  // Intro A at bar 0, Main A after it (the fills have no parts, so it is not placed twice),
+  // Ending A after that; one chord cell a bar, nothing after, one empty staff.
+  EXPECT_EQ(PlagesVues((*s)->rangeList0), (std::vector<PlageVue>{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}));
+  EXPECT_EQ((*s)->measureCount, 3);
+  EXPECT_EQ((*s)->chordGridCount, 3);
+  ASSERT_EQ((*s)->staffCount, 1);
+  EXPECT_EQ((*(*s)->staves[0])->eventCount == 0 || NotesDe(s).empty(), true);
+  EXPECT_TRUE(doc->fichier.IsAccompaniementsMatrixDisplayed && doc->fichier.IsChordGridDisplayed);
+
+  // A "Ctab" entry of the section's segment for the bass channel with root D moves the map
+  // down two semitones: E becomes D, C sharp B.
+  const Octets casmD = Casm("Main A,Main B", {Ctab(2, 2, 5)});
+  avecCasm = fichier;
+  avecCasm.insert(avecCasm.end(), casmD.begin(), casmD.end());
+  ASSERT_TRUE(Importe(avecCasm, "Pop.sty"));
+  ReglagesAccompagnement a{};
+  ASSERT_TRUE(LitReglagesAccompagnement(Score(), 1, &a));
+  ASSERT_NE(a.pattern, nullptr);
+  std::vector<int> h;
+  for (int32_t k = 0; k < (*a.pattern->staff)->eventCount; ++k)
+    if (int pitch = reinterpret_cast<EvenementRecord*>(*(*a.pattern->staff)->events)[k].pitch; pitch >= 0)
+      h.push_back(pitch);
+  LibereReglagesAccompagnement(&a);
+  EXPECT_EQ(h, (std::vector<int>{50, 46}));
+
+  // Without a "CASM" chunk the plain maps apply.
+  ASSERT_TRUE(Importe(fichier, "Pop.sty"));
+  EXPECT_EQ(NbAccordeons(Score()), 3);
+}
+
+TEST_F(ImportMidi, StyleDrumStavesGivePatternsSavedOnceTheFolderIsConfirmed) {
+  testsupport::DossierUtilisateur utilisateur;
+  utilisateur.Installe();
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  InitDossiersUtilisateur();
+  ReglagesGeneraux().IsCreatePianoRollMidiImport = 0;
+  const Octets fichier = Csv(Style(true), 1, 4);
+  ASSERT_TRUE(Importe(fichier, "Pop.sty"));
+  PartitionHandle s = Score();
+  ASSERT_EQ(NbRythmes(s), 2);
+  EXPECT_STREQ(GetRythme(s, 0)->name, "Main A");
+  EXPECT_STREQ(GetRythme(s, 1)->name, "Main A 1");
+  // Both patterns lie beside the bass part of Main A.
+  EXPECT_EQ(PlagesVues((*s)->rangeList1), (std::vector<PlageVue>{{1, 1, 0}, {1, 1, 1}}));
+
+  char dossier[kIxelPathBufferSize] = {};
+  PushPath("test");
+  ASSERT_EQ(VaDossierRythmesUtilisateur(), noErr);
+  GetCurrentFolderPath(dossier);
+  PopPath("test");
+  const std::string styles = std::string(dossier) + "/Yamaha/Pop";
+  EXPECT_TRUE(fs::exists(styles + "/Main_A.vor"));
+  EXPECT_TRUE(fs::exists(styles + "/Main_A_1.vor"));
+
+  // The folder exists now: question 538 is asked once, a refusal stops the saving but not
+  // the import.
+  fs::remove(styles + "/Main_A.vor");
+  fs::remove(styles + "/Main_A_1.vor");
+  SetReponseConfirmation(false);
+  ASSERT_TRUE(Importe(fichier, "Pop.sty"));
+  EXPECT_EQ(GetDernierMessageConfirme(), 538);
+  EXPECT_EQ(NbRythmes(Score()), 2);
+  EXPECT_FALSE(fs::exists(styles + "/Main_A.vor"));
+  SetReponseConfirmation(true);
+  utilisateur.Retire();
+}
+
+TEST(StyleMidi, NamesFromTheFileBecomeOnePathComponent) {
+  using midifichier::NomFichierStyle;
+  EXPECT_EQ(NomFichierStyle("Main A"), "Main_A");
+  EXPECT_EQ(NomFichierStyle("../x/y"), ".._x_y");
+  EXPECT_EQ(NomFichierStyle(".."), "");
+  EXPECT_EQ(NomFichierStyle(""), "");
+  EXPECT_EQ(NomFichierStyle("Fill(1)-~_.x"), "Fill(1)-~_.x");
+}
+
+TEST_F(ImportMidi, NotesFarOutInTimeStayWithinTheScoresTimeRange) {
+  // At division 1 a quarter is 40320 score ticks: notes 30,000 and 60,000 quarters out
+  // would take a staff's summed durations past 32 bits. The first is shortened to end at
+  // the limit, the second is left out; the notes before stay as they were.
+  const std::string body =
+      "1, 0, Start_track\n"
+      "1, 0, Note_on_c, 0, 60, 100\n"
+      "1, 1, Note_off_c, 0, 60, 0\n"
+      "1, 26000, Note_on_c, 0, 62, 100\n"
+      "1, 30000, Note_off_c, 0, 62, 0\n"
+      "1, 60000, Note_on_c, 0, 64, 100\n"
+      "1, 60001, Note_off_c, 0, 64, 0\n"
+      "1, 60001, End_track\n";
+  ASSERT_TRUE(Importe(Csv(body, 0, 1, 1)));
+  PartitionHandle s = Score();
+  int premieres = 0, hors = 0;
+  int64_t fin = 0;
+  for (const NoteVue& n : NotesDe(s)) {
+    if (n.pitch == 60 && n.start == 0 && n.duration == 40320) ++premieres;
+    if (n.pitch == 64) ++hors;
+    fin = std::max<int64_t>(fin, static_cast<int64_t>(n.start) + n.duration);
+  }
+  EXPECT_EQ(premieres, 1);
+  EXPECT_EQ(hors, 0);
+  EXPECT_LE(fin, INT32_MAX / 2);
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) EXPECT_GE(GetTempsFinPortee((*s)->staves[i], 0), 0);
+}
+
+namespace {
+// The lines of track n of a midicsv text.
+std::vector<std::string> Piste(const std::string& csv, int n) {
+  std::vector<std::string> r;
+  const std::string debut = std::to_string(n) + ", ";
+  for (const std::string& l : Lignes(csv, ", ")) if (l.rfind(debut, 0) == 0) r.push_back(l);
+  return r;
+}
+}  // namespace
+
+// A selected staff with lyrics exported as a karaoke file: the global track, the karaoke
+// track, the lyric track with the staff's syllables as text events (the first one opening its
+// line), then the part tracks; as a plain MIDI file without a selected staff, no lyrics.
+TEST_F(ImportMidi, KaraokeExportWritesTheKaraokeAndLyricTracksOfTheSelectedStaff) {
+  const std::string body =
+      "1, 0, Start_track\n"
+      "1, 0, Tempo, 500000\n"
+      "1, 0, End_track\n"
+      "2, 0, Start_track\n"
+      "2, 0, Program_c, 0, 0\n"
+      "2, 0, Note_on_c, 0, 72, 100\n"
+      "2, 0, Lyric_t, \"la \"\n"
+      "2, 480, Note_off_c, 0, 72, 0\n"
+      "2, 480, Note_on_c, 0, 74, 100\n"
+      "2, 480, Lyric_t, \"li \"\n"
+      "2, 960, Note_off_c, 0, 74, 0\n"
+      "2, 960, Note_on_c, 0, 76, 100\n"
+      "2, 960, Lyric_t, \"lo \"\n"
+      "2, 1440, Note_off_c, 0, 76, 0\n"
+      "2, 1440, End_track\n"
+      "3, 0, Start_track\n"
+      "3, 0, Program_c, 1, 32\n"
+      "3, 0, Note_on_c, 1, 40, 80\n"
+      "3, 1440, Note_off_c, 1, 40, 0\n"
+      "3, 1440, End_track\n";
+  ASSERT_TRUE(Importe(Csv(body, 1, 3)));
+  PartitionHandle s = Score();
+  std::snprintf(doc->title, sizeof doc->title, "Song");
+  int16_t avecParoles = -1;
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) {
+    (*(*s)->staves[i])->selected = 0;
+    if (NbBlocsTexteDeType((*s)->staves[i], BlocTexteParoles) > 0) avecParoles = i;
+  }
+  ASSERT_GE(avecParoles, 0) << "the lyrics went onto a note staff";
+  const LigneTextePortee* ligne = GetSousRecordPortee((*s)->staves[avecParoles], BlocTexteParoles);
+  ASSERT_NE(ligne, nullptr);
+  EXPECT_EQ(ligne->style.size, 9);
+  EXPECT_EQ(ligne->style.face, 0);
+  // Both staves selected: the one with lyrics gives them.
+  for (int16_t i = 0; i < (*s)->staffCount; ++i) (*(*s)->staves[i])->selected = 1;
+  EXPECT_EQ(CountSelectedStaves(s), (*s)->staffCount);
+  const std::string csv = ExporteCsv(dir, doc, 3);
+  ASSERT_FALSE(csv.empty());
+  EXPECT_EQ(Lignes(csv, "Header").at(0), "0, 0, Header, 1, 5, 192") << csv;
+  EXPECT_EQ(Lignes(csv, "Title_t").at(0), "1, 0, Title_t, \"Song\"");
+  EXPECT_EQ(Piste(csv, 2), (std::vector<std::string>{"2, 0, Start_track", "2, 0, Title_t, \"Vorlane Karaoke\"",
+                                                           "2, 0, Text_t, \"@KMIDI KARAOKE FILE\"", "2, 0, Text_t, \"@V0100\"",
+                                                           "2, 0, End_track"}));
+  EXPECT_EQ(Piste(csv, 3), (std::vector<std::string>{"3, 0, Start_track", "3, 0, Title_t, \"Words\"",
+                                                           "3, 0, Text_t, \"@LENGL\"", "3, 0, Text_t, \"@TSong\"",
+                                                           "3, 0, Text_t, \"\\\\la\"", "3, 192, Text_t, \"li\"",
+                                                           "3, 384, Text_t, \"lo\"", "3, 384, End_track"}));
+  EXPECT_EQ(Lignes(csv, "Note_on_c").size(), 4u);
+  EXPECT_EQ(Piste(csv, 4).size() + Piste(csv, 5).size() > 0, true);
+  for (const std::string& l : Lignes(csv, "Note_on_c")) EXPECT_TRUE(l.rfind("4, ", 0) == 0 || l.rfind("5, ", 0) == 0) << l;
+
+  // Kind 1 keeping lyrics: plain lyric events and no karaoke texts; no staff selected: none.
+  ReglagesGeneraux().ConserveParoleMidi = 1;
+  const std::string csv1 = ExporteCsv(dir, doc, 1);
+  EXPECT_EQ(Lignes(csv1, "Lyric_t").size(), 3u) << csv1;
+  EXPECT_TRUE(Lignes(csv1, "KARAOKE").empty());
+  (*(*s)->staves[avecParoles])->selected = 0;
+  const std::string sans = ExporteCsv(dir, doc, 1);
+  EXPECT_TRUE(Lignes(sans, "Lyric_t").empty());
+  EXPECT_EQ(Lignes(sans, "Header").at(0), "0, 0, Header, 1, 3, 192");
+}
+
+namespace {
+int32_t gErreursInternes = 0;
+}  // namespace
+
+// A style opened from its file, as the load dispatcher opens it: its patterns are saved while
+// the file is still open, and nothing of the stream it is read from breaks.
+TEST_F(ImportMidi, AStyleReadFromItsOwnFileSavesItsPatterns) {
+  testsupport::DossierUtilisateur utilisateur;
+  utilisateur.Installe();
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  InitDossiersUtilisateur();
+  ReglagesGeneraux().IsCreatePianoRollMidiImport = 0;
+  const Octets fichier = Csv(Style(true), 1, 4);
+  const std::string chemin = dir.Sub("Rock.sty");
+  ASSERT_TRUE(testsupport::WriteFileText(chemin, std::string(fichier.begin(), fichier.end())));
+  gErreursInternes = 0;
+  EngineHooks h{};
+  h.bigBadError = [](const char*, int32_t) { ++gErreursInternes; };
+  InstallEngineHooks(h);
+  std::snprintf(doc->path, sizeof doc->path, "%s", chemin.c_str());
+  EtatFlux garde;
+  CopieEtatFlux(&garde);
+  EtatFlux vide{};
+  RetablitEtatFlux(&vide);
+  ASSERT_TRUE(OuvreFichier(chemin.c_str(), "rb"));
+  EXPECT_TRUE(LitFichierMidi(doc, false, nullptr, false, false));
+  CloseFile();
+  RetablitEtatFlux(&garde);
+  InstallEngineHooks(EngineHooks{});
+  EXPECT_EQ(gErreursInternes, 0);
+  char dossier[kIxelPathBufferSize] = {};
+  PushPath("test");
+  ASSERT_EQ(VaDossierRythmesUtilisateur(), noErr);
+  GetCurrentFolderPath(dossier);
+  PopPath("test");
+  EXPECT_TRUE(fs::exists(std::string(dossier) + "/Yamaha/Rock/Main_A.vor"));
+  EXPECT_EQ(NbRythmes(Score()), 2);
+  utilisateur.Retire();
+}

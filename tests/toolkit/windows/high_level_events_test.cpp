@@ -131,6 +131,22 @@ TEST_F(HighLevelEvents, TakeOpenDocumentPathKeepsOrder) {
   EXPECT_FALSE(TakeOpenDocumentPath(path, sizeof path));
 }
 
+// A file waiting to open is seen without being taken; a quit event or an open without a file
+// is not one.
+TEST_F(HighLevelEvents, AWaitingFileToOpenIsSeenAndStays) {
+  EXPECT_FALSE(IsOpenDocumentPending());
+  ASSERT_TRUE(PostOpenDocumentEvent(nullptr, kAEQuitCode));
+  ASSERT_TRUE(PostOpenDocumentEvent(nullptr));
+  EXPECT_FALSE(IsOpenDocumentPending());
+  ASSERT_TRUE(PostOpenDocumentEvent("/tmp/one.mus"));
+  EXPECT_TRUE(IsOpenDocumentPending());
+  EXPECT_TRUE(IsOpenDocumentPending());
+  char path[64];
+  ASSERT_TRUE(TakeOpenDocumentPath(path, sizeof path));
+  EXPECT_STREQ(path, "/tmp/one.mus");
+  EXPECT_FALSE(IsOpenDocumentPending());
+}
+
 }  // namespace
 
 namespace {

@@ -151,6 +151,22 @@ TEST_F(DialogueAcc, MissingSourceStaffIsStoredAsNoneAndCancelKeepsTheLine) {
   EXPECT_EQ(gJournal.undo, 1);
 }
 
+// A source pop-up closed without a choice still turns its radio on: the stored source follows
+// it (the first staff, or the first fixed chord), never the source the other radio stands for.
+TEST_F(DialogueAcc, ASourcePopupClosedWithoutAChoiceStoresWhatItsRadioShows) {
+  struct Cas {
+    int16_t item;
+    int16_t avant, apres;
+  } cas[] = {{9, -1, 0}, {9, -3, 0}, {11, -1, -2}, {11, 0, -2}, {11, -5, -5}};
+  for (const Cas& c : cas) {
+    Ligne().values[0] = c.avant;
+    script = {};
+    script.pas = {{c.item, nullptr}, {1, nullptr}};
+    EXPECT_TRUE(Lance(0));
+    EXPECT_EQ(Ligne().values[0], c.apres) << c.item << " from " << c.avant;
+  }
+}
+
 TEST_F(DialogueAcc, OptionNotesKeepAnOctaveApart) {
   struct Cas {
     const char *low, *high;

@@ -8,6 +8,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/chords/Dynamiques.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/editing/RectsObjets.h"
 #include "engine/stream/EnregistrementsNatifs.h"

@@ -1,0 +1,469 @@
+#include "engine/dynamics/Dynamics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/chords/Chords.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
+#include "engine/stream/Stream.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+constexpr const char* kSourceNu = "OSTDYNAMICS";
+constexpr int32_t kTypeTempoNu = 22;
+constexpr OSType kTypeDynaNu = FourCC("DYNA");
+constexpr int32_t kMarqueurNu = static_cast<int32_t>(0xCAFEDECA);
+constexpr int32_t kEnteteNu = 10;  // count, magic, version
+// Least bytes of one record: staff offset, kind, empty text, style, the fixed fields, selected.
+constexpr int32_t kEntreeMinNu = 2 + 2 + 1 + 13 + 2 + 16 + 6 + 4 + 2 + 2 + 1;
+
+NuanceRecord* ListeNu(PorteeHandle staff) { return reinterpret_cast<NuanceRecord*>(*(*staff)->dynamics); }
+
+int32_t Court32Nu(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int16_t Court16Nu(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+bool SelectionTempsNu(PartitionHandle score) {
+  return (*score)->selectionStart < (*score)->selectionEnd && (*score)->firstSelectedStaff >= 0;
+}
+
+bool PorteeSelectionneeNu(PartitionHandle score, int32_t k) {
+  return k >= (*score)->firstSelectedStaff && k <= std::max((*score)->lastSelectedStaff, (*score)->firstSelectedStaff);
+}
+
+int32_t IndexDeNu(PartitionHandle score, PorteeHandle staff) {
+  if (score == nullptr || (*score)->staves == nullptr) return -1;
+  for (int32_t k = 0; k < (*score)->staffCount; ++k)
+    if ((*score)->staves[k] == staff) return k;
+  return -1;
+}
+
+// The groups of SelectionneNuances.
+uint32_t GroupeNuanceNu(int32_t kind) {
+  if (kind >= 0 && kind <= 10) return 1;
+  if (kind >= 18 && kind <= 21) return 2;
+  if (kind == kTypeTempoNu) return 4;
+  if (kind == 23 || kind == 24) return 8;
+  return 0;
+}
+
+using LecteurNu = presse_papiers_flux::LecteurEntrees;
+LecteurNu gLecteurNu;
+
+}  // namespace
+
+int32_t OrigineNuances(PorteeHandle staff) { return (*staff)->frame.top + (*staff)->formesBande.ligneBaseEcran; }
+
+NuanceRecord* GetNuance(PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->dynamics == nullptr) return nullptr;
+  if (n < 0 || n >= NbNuances(staff)) return nullptr;
+  return ListeNu(staff) + n;
+}
+
+int32_t NbNuances(PorteeHandle staff) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->dynamics == nullptr) return 0;
+  const int32_t tenus = IxelGetHandleSize((*staff)->dynamics) / static_cast<int32_t>(sizeof(NuanceRecord));
+  return std::clamp<int32_t>((*staff)->dynamicsCount, 0, tenus);
+}
+
+ResultatSuppressionNuance SupprimeNuance(PorteeHandle staff, int32_t n, bool update) {
+  NuanceRecord* d = GetNuance(staff, n);
+  if (d == nullptr) {
+    EngineBigBadError(kSourceNu, n);
+    return kIndexNuanceInvalide;
+  }
+  const bool tempo = d->Type == kTypeTempoNu;
+  const int32_t count = NbNuances(staff);
+  std::memmove(d, d + 1, static_cast<size_t>(count - n - 1) * sizeof(NuanceRecord));
+  (*staff)->dynamicsCount = static_cast<int16_t>(count - 1);
+  if (count == 1) (*staff)->dynamics = IxelDisposeHandle((*staff)->dynamics);
+  else IxelSetHandleSize((*staff)->dynamics, (count - 1) * static_cast<int32_t>(sizeof(NuanceRecord)));
+  if (tempo && update && (*staff)->score != nullptr) MajCartesTempo((*staff)->score);
+  return tempo ? kTempoSupprime : kNuanceSupprimee;
+}
+
+void GetRectNuance(DocumentPartition*, PorteeHandle staff, int32_t n, LongRect* out) {
+  if (out == nullptr) return;
+  *out = LongRect{0, 0, 0, 0};
+  const NuanceRecord* d = GetNuance(staff, n);
+  if (d == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  const int32_t haut = OrigineNuances(staff);
+  out->left = Court32Nu(int64_t{GetXOfTemps(score, d->AreaLeft)} + PointsToViewUnits(score, d->LeftPixelOffset));
+  out->right = Court32Nu(int64_t{GetXOfTemps(score, d->AreaRight)} + PointsToViewUnits(score, d->RightPixelOffset));
+  out->top = Court32Nu(int64_t{haut} + PointsToViewUnits(score, d->AreaTop));
+  out->bottom = Court32Nu(int64_t{haut} + PointsToViewUnits(score, d->AreaBottom));
+  const int64_t h = int64_t{out->bottom} - out->top;
+  if (int64_t{out->right} - out->left < h) out->right = Court32Nu(out->left + h);
+}
+
+void SetRectNuance(PorteeHandle staff, int32_t n, const LongRect* rect) {
+  NuanceRecord* d = GetNuance(staff, n);
+  if (d == nullptr || rect == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  const int32_t haut = OrigineNuances(staff);
+  const int32_t debut = std::max(GetTempsOfX(score, rect->left), 0);
+  int32_t fin = GetTempsOfX(score, rect->right);
+  const bool elargi = int64_t{fin} < int64_t{debut} + kDureeMinNuance;
+  if (elargi) fin = Court32Nu(int64_t{debut} + kDureeMinNuance);
+  const int32_t top = ViewUnitsToPoints(score, Court32Nu(int64_t{rect->top} - haut));
+  int32_t bottom = ViewUnitsToPoints(score, Court32Nu(int64_t{rect->bottom} - haut));
+  if (int64_t{bottom} < int64_t{top} + kHauteurMinNuance) bottom = Court32Nu(int64_t{top} + kHauteurMinNuance);
+  d->AreaLeft = debut;
+  d->AreaRight = fin;
+  d->AreaTop = top;
+  d->AreaBottom = bottom;
+  d->LeftPixelOffset = Court16Nu(ViewUnitsToPoints(score, Court32Nu(int64_t{rect->left} - GetXOfTemps(score, debut))));
+  d->RightPixelOffset =
+      elargi ? int16_t{0} : Court16Nu(ViewUnitsToPoints(score, Court32Nu(int64_t{rect->right} - GetXOfTemps(score, fin))));
+}
+
+int32_t DeplaceNuance(PorteeHandle staff, PorteeHandle target, int32_t n, const LongRect* rect) {
+  NuanceRecord* d = GetNuance(staff, n);
+  if (d == nullptr) {
+    EngineBigBadError(kSourceNu, n);
+    return -1;
+  }
+  if (target != nullptr && target != staff) {
+    const NuanceRecord copie = *d;
+    const int16_t k = AjouteNuance(target);
+    if (k < 0) return n;
+    ListeNu(target)[k] = copie;
+    SupprimeNuance(staff, n, false);
+    staff = target;
+    n = k;
+  }
+  if (rect != nullptr) {
+    SetRectNuance(staff, n, rect);
+    d = GetNuance(staff, n);
+    PartitionHandle score = (*staff)->score;
+    const int32_t t = GetTempsOfX(score, Court32Nu(int64_t{rect->left} + PointsToViewUnits(score, 8)));
+    if (d->AreaRight < t) d->AreaRight = t;
+    if (int64_t{d->AreaRight} < int64_t{d->AreaLeft} + kDureeMinNuance) d->AreaRight = Court32Nu(int64_t{d->AreaLeft} + kDureeMinNuance);
+  }
+  return n;
+}
+
+void EchelleNuances(PorteeHandle staff, float factor) {
+  const int32_t n = NbNuances(staff);
+  for (int32_t i = 0; i < n; ++i) {
+    NuanceRecord* d = ListeNu(staff) + i;
+    d->AreaTop = Court32Nu(std::llround(static_cast<double>(d->AreaTop) * factor));
+    d->AreaBottom = Court32Nu(std::llround(static_cast<double>(d->AreaBottom) * factor));
+  }
+}
+
+void DecaleNuancesTemps(PorteeHandle staff, int32_t time, int32_t shift) {
+  const int32_t n = NbNuances(staff);
+  for (int32_t i = 0; i < n; ++i) {
+    NuanceRecord* d = ListeNu(staff) + i;
+    if (d->AreaLeft >= time) d->AreaLeft = std::max(Court32Nu(int64_t{d->AreaLeft} + shift), 0);
+    if (d->AreaRight >= time) d->AreaRight = Court32Nu(std::max(int64_t{d->AreaRight} + shift, int64_t{d->AreaLeft}));
+  }
+}
+
+bool CoupeNuancesTemps(PorteeHandle staff, int32_t a, int32_t b, bool versDebut) {
+  if (staff == nullptr || b <= a) return false;
+  const int64_t ecart = int64_t{b} - a;
+  for (int32_t i = 0; i < NbNuances(staff); ++i) {
+    NuanceRecord* d = ListeNu(staff) + i;
+    const int32_t s = d->AreaLeft, e = d->AreaRight;
+    if (s >= b) {
+      d->AreaLeft = Court32Nu(s - ecart);
+      d->AreaRight = Court32Nu(e - ecart);
+    } else if (s >= a) {
+      if (e <= b) {
+        d->AreaLeft = a;
+        d->AreaRight = versDebut ? Court32Nu(int64_t{a} + kDureeMinNuance) : a;
+      } else {
+        if ((d->Type == 1 || d->Type == 2) && e > s)
+          d->StartValue = Court16Nu(d->StartValue + (int64_t{d->EndValue} - d->StartValue) * (int64_t{b} - s) / (int64_t{e} - s));
+        d->AreaLeft = a;
+        d->AreaRight = Court32Nu(e - ecart);
+      }
+    } else if (e > a) {
+      d->AreaRight = a;
+    }
+  }
+  bool tempo = false;
+  for (int32_t i = NbNuances(staff) - 1; i >= 0; --i) {
+    const NuanceRecord* d = ListeNu(staff) + i;
+    if (d->AreaLeft < d->AreaRight) continue;
+    tempo = SupprimeNuance(staff, i, false) == kTempoSupprime || tempo;
+  }
+  if (tempo && (*staff)->score != nullptr) MajCartesTempo((*staff)->score);
+  return tempo;
+}
+
+bool NuanceDansIntervalle(const NuanceRecord* d, int32_t first, int32_t last) {
+  if (d == nullptr) return false;
+  return d->AreaLeft <= last && d->AreaRight >= first;
+}
+
+void TournePointNuance(int32_t* x, int32_t* y, const LongRect& r, int16_t angle) {
+  if (angle % 360 == 0 || x == nullptr || y == nullptr) return;
+  const double a = -angle * 3.14159265358979323846 / 180.0;
+  const double cx = (static_cast<double>(r.left) + r.right) / 2.0, cy = (static_cast<double>(r.top) + r.bottom) / 2.0;
+  const double dx = *x - cx, dy = *y - cy;
+  *x = Court32Nu(std::llround(cx + dx * std::cos(a) - dy * std::sin(a)));
+  *y = Court32Nu(std::llround(cy + dx * std::sin(a) + dy * std::cos(a)));
+}
+
+int32_t CodeBordRect(int32_t x, int32_t y, const LongRect& r, int16_t angle, int32_t tolerance) {
+  TournePointNuance(&x, &y, r, angle);
+  auto pres = [&](int32_t v, int32_t bord) { return std::llabs(int64_t{v} - bord) <= tolerance; };
+  int32_t code = 0;
+  if (pres(x, r.right)) code |= 1;
+  if (pres(y, r.bottom)) code |= 2;
+  if (pres(x, r.left)) code |= 4;
+  if (pres(y, r.top)) code |= 8;
+  return code;
+}
+
+int32_t NuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int32_t* outEdges) {
+  if (outEdges != nullptr) *outEdges = 0;
+  const int32_t n = NbNuances(staff);
+  for (int32_t i = 0; i < n; ++i) {
+    const NuanceRecord* d = ListeNu(staff) + i;
+    LongRect r{};
+    GetRectNuance(doc, staff, i, &r);
+    int32_t px = x, py = y;
+    TournePointNuance(&px, &py, r, d->Rotation);
+    auto borne = [](int32_t v) { return std::clamp(v, -32000, 32000); };
+    const int32_t l = borne(r.left), rt = borne(r.right), t = borne(r.top), b = borne(r.bottom);
+    if (px < l || px > rt || py < t || py > b) continue;
+    if (outEdges != nullptr) {
+      int32_t code = CodeBordRect(x, y, r, d->Rotation, 3);
+      if (d->Type >= 18 && d->Type <= 24 && d->Type != kTypeTempoNu) code &= ~(2 | 8);
+      *outEdges = code;
+    }
+    return i;
+  }
+  return -1;
+}
+
+void DessineNuancesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to) {
+  const int32_t n = NbNuances(staff);
+  if (n == 0) return;
+  PartitionHandle score = (*staff)->score;
+  DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+  const bool poignees = IsPoigneesAffichees(score);
+  for (int32_t i = 0; i < n; ++i) {
+    const NuanceRecord d = ListeNu(staff)[i];
+    if (d.Etat != 0 || !NuanceDansIntervalle(&d, from, to)) continue;
+    LongRect lr{};
+    GetRectNuance(doc, staff, i, &lr);
+    Rect r{Court16Nu(lr.top), Court16Nu(int64_t{lr.left} + xOffset), Court16Nu(lr.bottom), Court16Nu(int64_t{lr.right} + xOffset)};
+    Rect dedans{};
+    if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;
+    if (!d.IsPrinted && !poignees) continue;
+    DessineNuance(staff, &d, &r);
+    if (score != nullptr && NuanceSelectionnee(score, staff, i) && d.Etat != 2) {
+      PenNormal();
+      PaletteForeColor(2);
+      FrameRect(&r);
+      for (int16_t cx : {r.left, r.right})
+        for (int16_t cy : {r.top, r.bottom}) {
+          Rect p{static_cast<int16_t>(cy - 2), static_cast<int16_t>(cx - 2), static_cast<int16_t>(cy + 2),
+                 static_cast<int16_t>(cx + 2)};
+          PaintRect(&p);
+        }
+      PaletteForeColor(1);
+    }
+  }
+}
+
+void SetSelectionNuance(PorteeHandle staff, int32_t n, bool value) {
+  if (NuanceRecord* d = GetNuance(staff, n)) d->IsSelected = value ? 1 : 0;
+}
+
+bool NuanceSelectionnee(PartitionHandle score, PorteeHandle staff, int32_t n) {
+  const NuanceRecord* d = GetNuance(staff, n);
+  if (d == nullptr || d->Etat == 1) return false;
+  if (d->IsSelected) return true;
+  if (score == nullptr || !SelectionTempsNu(score)) return false;
+  return PorteeSelectionneeNu(score, IndexDeNu(score, staff)) &&
+         NuanceDansIntervalle(d, (*score)->selectionStart, (*score)->selectionEnd - 1);
+}
+
+void SelectionneNuances(PartitionHandle score, uint32_t mask, bool select, bool onlyInRange) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int32_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    for (int32_t i = 0; i < NbNuances(staff); ++i) {
+      NuanceRecord* d = ListeNu(staff) + i;
+      if (mask != 0xFF && (GroupeNuanceNu(d->Type) & mask) == 0) continue;
+      if (onlyInRange && !(SelectionTempsNu(score) && PorteeSelectionneeNu(score, k) &&
+                           NuanceDansIntervalle(d, (*score)->selectionStart, (*score)->selectionEnd - 1)))
+        continue;
+      d->IsSelected = select ? 1 : 0;
+    }
+  }
+}
+
+bool NuancesSelectionnees(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return false;
+  for (int32_t k = 0; k < (*score)->staffCount; ++k)
+    for (int32_t i = 0; i < NbNuances((*score)->staves[k]); ++i)
+      if (NuanceSelectionnee(score, (*score)->staves[k], i)) return true;
+  return false;
+}
+
+// ---- Clipboard ----
+
+void CopieNuances(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  int16_t origine = 0;
+  int32_t temps = 0;
+  GetDebutSelectionObjets(score, &origine, &temps);
+  presse_papiers_flux::CopieVersPressePapiers(
+      kTypeDynaNu,
+      [&] {
+        WriteLong(kMarqueurNu);
+        WriteShort(static_cast<int16_t>(GetWriteVersion()));
+      },
+      [&] {
+        int32_t n = 0;
+        for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+          PorteeHandle staff = (*score)->staves[k];
+          for (int32_t i = 0; i < NbNuances(staff); ++i) {
+            if (!NuanceSelectionnee(score, staff, i)) continue;
+            NuanceRecord copie = ListeNu(staff)[i];
+            copie.AreaLeft = Court32Nu(int64_t{copie.AreaLeft} - temps);
+            copie.AreaRight = Court32Nu(int64_t{copie.AreaRight} - temps);
+            WriteShort(k >= origine ? NbPorteesAffichees(score, origine, k) : 0);
+            WriteNuance(&copie);
+            WriteCar(copie.IsSelected);
+            ++n;
+          }
+        }
+        return n;
+      });
+}
+
+void FermeNuancesPressePapiers() {
+  gLecteurNu.data = IxelDisposeHandle(gLecteurNu.data);
+  gLecteurNu = LecteurNu{};
+}
+namespace {
+[[maybe_unused]] const bool kLecteurNuancesResetNu = RegisterStateReset(StateLayer::kEngine, FermeNuancesPressePapiers);
+}  // namespace
+
+int32_t OuvreNuancesPressePapiers() {
+  FermeNuancesPressePapiers();
+  if (presse_papiers_flux::OuvreLecteurEntrees(&gLecteurNu, kTypeDynaNu, kEnteteNu + kEntreeMinNu, kEnteteNu,
+                                               kEntreeMinNu, kMarqueurNu, true) == 0)
+    FermeNuancesPressePapiers();
+  return gLecteurNu.count;
+}
+
+bool LitNuancePressePapiers(int16_t* staffOffset, NuanceRecord* record) {
+  if (gLecteurNu.data == nullptr || record == nullptr) return false;
+  if (gLecteurNu.lus >= gLecteurNu.count || gLecteurNu.position >= gLecteurNu.taille) {
+    FermeNuancesPressePapiers();
+    return false;
+  }
+  const int32_t versionAvant = GetReadVersion();
+  SetReadVersion(gLecteurNu.version);
+  OuvreFluxTampon(*gLecteurNu.data + gLecteurNu.position, gLecteurNu.taille - gLecteurNu.position);
+  const int16_t portee = ReadShort();
+  NuanceRecord r{};
+  ReadNuance(&r);
+  // A record cut short leaves less than its selected byte.
+  const bool complet = !ErreurFlux() && OctetsRestantsFlux() >= 1;
+  const int c = complet ? ReadCar() : 0;
+  const int32_t lu = GetPos();
+  RestaureFlux();
+  SetReadVersion(versionAvant);
+  if (!complet) {
+    FermeNuancesPressePapiers();
+    return false;
+  }
+  r.IsSelected = c != 0 ? 1 : 0;
+  *record = r;
+  if (staffOffset != nullptr) *staffOffset = portee;
+  gLecteurNu.position += lu;
+  ++gLecteurNu.lus;
+  return true;
+}
+
+int32_t ColleNuances(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return 0;
+  if (OuvreNuancesPressePapiers() <= 0) return 0;
+  int16_t portee = 0;
+  int32_t temps = 0;
+  GetPositionDepart(score, &portee, &temps);
+  int16_t decalage = 0;
+  NuanceRecord r{};
+  int32_t colles = 0;
+  while (LitNuancePressePapiers(&decalage, &r)) {
+    const int16_t k = decalage >= 0 ? GetIndexNiemePorteeAffichee(score, portee, decalage) : -1;
+    if (k < 0 || k >= (*score)->staffCount) break;
+    PorteeHandle staff = (*score)->staves[k];
+    r.AreaLeft = Court32Nu(std::max<int64_t>(int64_t{r.AreaLeft} + temps, 0));
+    r.AreaRight = Court32Nu(std::max<int64_t>(int64_t{r.AreaRight} + temps, int64_t{r.AreaLeft}));
+    const int16_t n = AjouteNuance(staff);
+    if (n < 0) break;
+    ListeNu(staff)[n] = r;
+    ++colles;
+  }
+  FermeNuancesPressePapiers();
+  MajCartesTempo(score);
+  if (colles > 0 && (*score)->document != nullptr) InvalideZonePartition((*score)->document, 15);
+  return colles;
+}
+
+void SupprimeNuancesSelection(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  bool tempo = false;
+  for (int32_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    bool change = false;
+    for (int32_t i = NbNuances(staff) - 1; i >= 0; --i) {
+      if (!NuanceSelectionnee(score, staff, i)) continue;
+      tempo = SupprimeNuance(staff, i, false) == kTempoSupprime || tempo;
+      change = true;
+    }
+    if (change) EngineMarkPartSungDirty(staff);
+  }
+  if (tempo) MajCartesTempo(score);
+  if ((*score)->document != nullptr) InvalideZonePartition((*score)->document, 15);
+}
+
+void SetCouleurNuancesSelection(PartitionHandle score, int16_t colour) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int32_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    for (int32_t i = 0; i < NbNuances(staff); ++i)
+      if (NuanceSelectionnee(score, staff, i)) ListeNu(staff)[i].Color = colour;
+  }
+  if ((*score)->document != nullptr) InvalideZonePartition((*score)->document, 15);
+}
+
+int32_t NiveauEnVigueur(PorteeHandle staff, int32_t time) {
+  int32_t niveau = -1, debut = INT32_MIN;
+  for (int32_t i = 0; i < NbNuances(staff); ++i) {
+    const NuanceRecord* d = ListeNu(staff) + i;
+    if (!d->IsPlayed || d->Type < 1 || d->Type > 17 || d->AreaLeft > time || d->AreaLeft < debut) continue;
+    debut = d->AreaLeft;
+    niveau = (d->Type == 1 || d->Type == 2) ? d->EndValue : d->StartValue;
+  }
+  return niveau;
+}
+
+void NiveauxSouffletApres(NuanceRecord* hairpin, int32_t level) {
+  if (hairpin == nullptr || level < 0) return;
+  hairpin->StartValue = Court16Nu(level);
+  hairpin->EndValue = Court16Nu(std::lround(level * (hairpin->Type == 1 ? 1.25 : 0.8)));
+}

@@ -1,0 +1,242 @@
+#include "engine/dynamics/Dynamics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/chords/Chords.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/playback/Playback.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+
+namespace {
+
+constexpr int16_t kAnnulDeplaceNuance = 217;
+constexpr int16_t kAnnulNouvelleNuance = 216;
+constexpr int16_t kAnnulMenuNuance = 77;
+constexpr int16_t kMenuMarqueNuance = 1115;
+constexpr int16_t kMenuEtendueNuance = 1117;
+constexpr int16_t kMenuObjet = 1029;
+
+struct EtatOutilNuance {
+  int32_t typePalette = 0;
+  int16_t couleurPalette = 1;
+  bool modele = false;
+  NuanceRecord gabarit{};
+  int32_t porteeEtendues = 2;  // the scope remembered for kinds 23 and 24
+  int32_t porteeAutres = 1;    // and for the others
+} gOutil;
+
+void ResetOutilNuances() { gOutil = EtatOutilNuance{}; }
+[[maybe_unused]] const bool kOutilNuancesReset = RegisterStateReset(StateLayer::kEngine, ResetOutilNuances);
+
+int32_t Borne32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+void SelectionneObjet(PorteeHandle staff, int32_t i, bool v) { SetSelectionNuance(staff, i, v); }
+void RectObjet(PorteeHandle staff, int32_t i, LongRect* out) { GetRectNuance(nullptr, staff, i, out); }
+int32_t DeplaceObjet(PorteeHandle staff, PorteeHandle target, int32_t i, const LongRect* r) {
+  return DeplaceNuance(staff, target, i, r);
+}
+bool ObjetChoisi(PorteeHandle staff, int32_t i, bool* selected) {
+  if (GetNuance(staff, i) == nullptr) return false;
+  *selected = NuanceSelectionnee((*staff)->score, staff, i);
+  return true;
+}
+const OpsObjetsSuivis kOpsNuances{SelectionneObjet, RectObjet, DeplaceObjet, nullptr, ObjetChoisi, NbNuances};
+
+// The end raised to the time under left + 8 points, then to start + 10080.
+void AjusteFin(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
+  NuanceRecord* d = GetNuance(staff, n);
+  if (d == nullptr) return;
+  LongRect r{};
+  GetRectNuance(doc, staff, n, &r);
+  PartitionHandle score = (*staff)->score;
+  const int32_t t = GetTempsOfX(score, Borne32(int64_t{r.left} + PointsToViewUnits(score, 8)));
+  if (d->AreaRight < t) d->AreaRight = t;
+  if (int64_t{d->AreaRight} < int64_t{d->AreaLeft} + kDureeMinNuance) d->AreaRight = Borne32(int64_t{d->AreaLeft} + kDureeMinNuance);
+}
+
+// The dialog on a copy of object n; stored when accepted.
+bool EditeCopie(DocumentPartition* doc, PorteeHandle staff, int32_t n) {
+  if (GetNuance(staff, n) == nullptr) return false;
+  if (!EditeNuance(doc->currentScore, staff, n, 1)) return false;
+  EngineMarkPartSungDirty(staff);
+  AjusteFin(doc, staff, n);
+  return true;
+}
+
+// The top of the nearest object of the same category starting before `time`, or `top`.
+int32_t HautAligne(PorteeHandle staff, int32_t kind, int32_t time, int32_t top) {
+  int32_t meilleur = INT32_MIN;
+  for (int32_t i = 0; i < NbNuances(staff); ++i) {
+    const NuanceRecord* d = GetNuance(staff, i);
+    if (CategorieNuance(d->Type) != CategorieNuance(kind) || d->AreaLeft >= time || d->AreaLeft < meilleur) continue;
+    meilleur = d->AreaLeft;
+    top = d->AreaTop;
+  }
+  return top;
+}
+
+}  // namespace
+
+// Least form: a stored value (the Dynamics palette does not set it yet).
+int32_t GetChoixPaletteNuances() { return gOutil.typePalette; }
+void SetChoixPaletteNuances(int32_t kind) { gOutil.typePalette = std::max(kind, 0); }
+// Least form: a stored value (the Dynamics palette does not set it yet).
+int16_t GetCouleurPaletteNuances() { return gOutil.couleurPalette; }
+
+void MemoriseModeleNuance(const NuanceRecord* record) {
+  if (record == nullptr) return;
+  gOutil.gabarit = *record;
+  gOutil.modele = true;
+  if (record->Type == 23 || record->Type == 24) gOutil.porteeEtendues = record->AppliedTo;
+  else gOutil.porteeAutres = record->AppliedTo;
+}
+
+bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click, bool shift, NuanceRecord* out) {
+  if (doc == nullptr || staff == nullptr || out == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  const int32_t kind = gOutil.typePalette;
+  if (kind <= 0) return false;
+  if (!gOutil.modele || gOutil.gabarit.Type != kind) {
+    InitNuance(&gOutil.gabarit, kind);
+    gOutil.modele = true;
+  }
+  NuanceRecord r = gOutil.gabarit;
+  r.IsSelected = 0;
+  r.Etat = 0;
+  Rect taille{};
+  TailleNuance(staff, &r, &taille);
+  const int32_t debut = std::max(GetTempsOfX(score, click.h), 0);
+  r.AreaLeft = debut;
+  const int32_t hauteur = std::max<int32_t>(taille.bottom - taille.top, kHauteurMinNuance);
+  int32_t haut = ViewUnitsToPoints(score, click.v - OrigineNuances(staff)) - hauteur / 2;
+  if (!shift) haut = HautAligne(staff, kind, debut, haut);
+  // Within the staff's band: from its top to its bottom.
+  haut = std::clamp(haut, ViewUnitsToPoints(score, (*staff)->frame.top - OrigineNuances(staff)),
+                    ViewUnitsToPoints(score, (*staff)->frame.bottom - OrigineNuances(staff)) - hauteur);
+  r.AreaTop = haut;
+  r.AreaBottom = haut + hauteur;
+  r.AppliedTo = (kind == 23 || kind == 24) ? gOutil.porteeEtendues : gOutil.porteeAutres;
+  if (kind == 1 || kind == 2) NiveauxSouffletApres(&r, NiveauEnVigueur(staff, debut));
+  if (kind == 22) SetTempoCentiemes(&r, GetTempoAtTemps(score, debut));
+  const float facteur = static_cast<float>((*staff)->staffHeight) / 72.0f * ((*staff)->kind == 11 ? 0.3f : 1.0f);
+  const int32_t duree = std::max<int32_t>(kDureeMinNuance, static_cast<int32_t>(std::lround(kDureeMinNuance * facteur)));
+  const int32_t largeur = GetTempsOfX(score, click.h + std::max<int32_t>(taille.right - taille.left, 1)) - debut;
+  r.AreaRight = Borne32(int64_t{debut} + std::max(duree, largeur));
+  *out = r;
+  return true;
+}
+
+bool OutilNuance(DocumentPartition* doc, PorteeHandle staff, Point click, bool secondButton, bool hitsOnly) {
+  if (doc == nullptr || staff == nullptr || doc->currentScore == nullptr) return false;
+  int32_t bords = 0;
+  const int32_t n = NuanceAuPoint(doc, staff, click.h, click.v, &bords);
+  if (n >= 0) {
+    (*staff)->fichier.IsHideDynamic = 0;
+    bool glisse = GetExtraClicks() == 0;
+    if (secondButton) glisse = PopupListeChaines(kMenuObjet, 0) == 2;
+    if (!glisse) {
+      EngineRememberUndoStepForPart(staff, kAnnulDeplaceNuance);
+      const bool ok = EditeCopie(doc, staff, n);
+      InvalideZonePartition(doc, 15);
+      return ok;
+    }
+    for (int32_t i = 0; i < NbNuances(staff); ++i) SetSelectionNuance(staff, i, i == n);
+    return SuitDeplacementObjets(doc, bords, GetNuance(staff, n)->Rotation, staff, n, kAnnulDeplaceNuance, kOpsNuances);
+  }
+  if (hitsOnly) return false;
+  NuanceRecord r{};
+  if (!NouvelleNuanceAuPoint(doc, staff, click, IsShiftDown(), &r)) return false;
+  (*staff)->fichier.IsHideDynamic = 0;
+  EngineRememberUndoStepForPart(staff, kAnnulNouvelleNuance);
+  const int32_t k = AjouteNuance(staff);
+  if (k < 0) return false;
+  *GetNuance(staff, k) = r;
+  if (r.Type == 22 && !EditeNuance(doc->currentScore, staff, k, 1)) {
+    SupprimeNuance(staff, k, false);
+    return false;
+  }
+  EngineMarkPartSungDirty(staff);
+  MemoriseModeleNuance(GetNuance(staff, k));
+  if (r.Type == 22) MajCartesTempo(doc->currentScore);
+  InvalideZonePartition(doc, 15);
+  EngineActiveDocument(doc, staff);
+  return true;
+}
+
+bool AppliqueMenuNuance(PartitionHandle score, PorteeHandle staff, int32_t n, int16_t item) {
+  NuanceRecord* d = GetNuance(staff, n);
+  if (d == nullptr || item <= 0) return false;
+  const int32_t categorie = CategorieNuance(d->Type);
+  const bool marque = categorie == 1 || categorie == 2 || d->Type > 24;
+  auto etat = [&](int32_t e) { d->Etat = d->Etat == e ? 0 : e; };
+  if (item == 3) {
+    d->IsPlayed = d->IsPlayed ? 0 : 1;
+  } else if (item == 4 && marque) {
+    d->IsCumulative = d->IsCumulative ? 0 : 1;
+  } else if (item == 4) {
+    d->IsPrinted = d->IsPrinted ? 0 : 1;
+  } else if (marque && item >= 5 && item <= 7) {
+    etat(8 - item);
+  } else {
+    return false;
+  }
+  if (score != nullptr) EngineMarkPartSungDirty(staff);
+  return true;
+}
+
+bool MenuNuance(DocumentPartition* doc, PorteeHandle staff, Point click) {
+  if (doc == nullptr || staff == nullptr) return false;
+  const int32_t n = NuanceAuPoint(doc, staff, click.h, click.v, nullptr);
+  const NuanceRecord* d = GetNuance(staff, n);
+  if (d == nullptr) return false;
+  const int32_t categorie = CategorieNuance(d->Type);
+  int16_t item = 1;
+  if (categorie == 1 || categorie == 2 || d->Type > 24) item = PopupListeChaines(kMenuMarqueNuance, 0);
+  else if (categorie == 3 || categorie == 5) item = PopupListeChaines(kMenuEtendueNuance, 0);
+  if (item <= 0) return false;
+  if (item == 9 && (categorie == 1 || categorie == 2 || d->Type > 24)) {
+    EngineOuvrePageAide("dynamics.htm");
+    return false;
+  }
+  EngineRememberUndoStepForPart(staff, kAnnulMenuNuance);
+  bool change = false;
+  if (item == 1) change = EditeCopie(doc, staff, n);
+  else change = AppliqueMenuNuance(doc->currentScore, staff, n, item);
+  if (change) InvalideZonePartition(doc, 15);
+  return change;
+}
+
+bool TourneNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point click) {
+  const int32_t n = NuanceAuPoint(doc, staff, click.h, click.v, nullptr);
+  if (n < 0) return false;
+  LongRect r{};
+  GetRectNuance(doc, staff, n, &r);
+  const double cx = (static_cast<double>(r.left) + r.right) / 2.0, cy = (static_cast<double>(r.top) + r.bottom) / 2.0;
+  const double depart = std::atan2(click.v - cy, click.h - cx);
+  const int16_t angle0 = GetNuance(staff, n)->Rotation;
+  EngineRememberUndoStepForPart(staff, kAnnulDeplaceNuance);
+  Point p{};
+  bool tourne = false;
+  while (StillDownWait(&p)) {
+    const double a = std::atan2(p.v - cy, p.h - cx);
+    int32_t deg = static_cast<int32_t>(std::lround(angle0 + (a - depart) * 180.0 / 3.14159265358979323846)) % 360;
+    if (deg < 0) deg += 360;
+    NuanceRecord* d = GetNuance(staff, n);
+    if (d == nullptr || d->Rotation == deg) continue;
+    d->Rotation = static_cast<int16_t>(deg);
+    tourne = true;
+    InvalideZonePartition(doc, 15);
+    RedessinePartition(doc, 15);
+  }
+  if (tourne) EngineActiveDocument(doc, staff);
+  return tourne;
+}

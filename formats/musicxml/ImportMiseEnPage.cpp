@@ -1,0 +1,485 @@
+// The MusicXML reader's header and layout: identification, defaults, appearance, and the
+// layout model of pages, systems and staff distances that the `print` elements fill.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/files/ScoreFiles.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "formats/musicxml/ImportMusicXMLInternal.h"
+#include "formats/musicxml/XMLTree.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+// The number of the element's text; false (value untouched) when it holds none.
+bool NombreTexte(XMLNode* n, float* out) {
+  const char* t = XMLGetText(n);
+  if (t == nullptr) return false;
+  bool ok;
+  const float v = XMLLitReel(t, &ok);
+  if (!ok || !std::isfinite(v)) return false;
+  *out = v;
+  return true;
+}
+
+void PoseTexte(TitreDocument* t, const char* texte) { std::snprintf(t->text, sizeof t->text, "%.1023s", texte); }
+
+bool Defini(float v) { return v < kNonDefiniXML; }
+
+}  // namespace
+
+// ---- Header ----
+
+void XMLResetLayoutState(ImportXML* im, bool withDocument) {
+  ModeleMiseEnPageXML& m = im->layout;
+  m = ModeleMiseEnPageXML{};
+  m.pageDefaut.number = kPageSansNumero;
+  if (!withDocument) return;
+  m.pageDefaut.pageRight = 210;
+  m.pageDefaut.pageBottom = 297;
+  m.pageDefaut.evenMargins = m.pageDefaut.oddMargins = MargesXML{5, 5, 5, 5};
+  m.systemeDefaut.margins = MargesXML{5, 0, 0, 0};
+  m.systemeDefaut.systemDistance = 10;
+  m.systemeDefaut.topSystemDistance = 20;
+}
+
+void XMLResetAppearance(ImportXML* im) { im->appearance = ApparenceXML{}; }
+
+void XMLReadMargins(ImportXML* im, XMLNode* node, MargesXML* margins) {
+  if (node == nullptr) return;
+  const float s = im->layout.layoutTenthsScale;
+  for (XMLNode* c : node->children) {
+    float v;
+    if (!NombreTexte(c, &v)) continue;
+    if (c->name == "left-margin") margins->left = v * s;
+    else if (c->name == "top-margin") margins->top = v * s;
+    else if (c->name == "right-margin") margins->right = v * s;
+    else if (c->name == "bottom-margin") margins->bottom = v * s;
+  }
+}
+
+void XMLReadPageLayout(ImportXML* im, XMLNode* node, PageXMLRecord* page) {
+  if (node == nullptr) return;
+  page->further[0] = page->further[1] = 0;
+  const float s = im->layout.layoutTenthsScale;
+  for (XMLNode* c : node->children) {
+    float v;
+    if (c->name == "page-width" && NombreTexte(c, &v)) {
+      page->pageLeft = 0;
+      page->pageRight = v * s;
+    } else if (c->name == "page-height" && NombreTexte(c, &v)) {
+      page->pageTop = 0;
+      page->pageBottom = v * s;
+    } else if (c->name == "page-margins") {
+      const char* type = XMLGetAttr(c, "type");
+      if (type == nullptr || EgalXML(type, "both")) {
+        XMLReadMargins(im, c, &page->evenMargins);
+        page->oddMargins = page->evenMargins;
+      } else if (EgalXML(type, "even")) {
+        XMLReadMargins(im, c, &page->evenMargins);
+      } else if (EgalXML(type, "odd")) {
+        XMLReadMargins(im, c, &page->oddMargins);
+      }
+    }
+  }
+}
+
+void XMLReadDefaults(ImportXML* im) {
+  im->tenthsScale = im->layout.layoutTenthsScale = 0.15f;
+  XMLReadTextFormat(nullptr, &im->wordFont);
+  XMLReadTextFormat(nullptr, &im->lyricFont);
+  XMLNodeList defaults = XMLSelect(im->tree, "@defaults");
+  if (defaults.empty()) return;
+  if (defaults.size() > 1) XMLWarn("Multiple defaults", defaults[1]);
+  ModeleMiseEnPageXML& m = im->layout;
+  for (XMLNode* c : defaults.front()->children) {
+    if (c->name == "scaling") {
+      float mm, tenths;
+      if (NombreTexte(XMLGetChild(c, "millimeters", 0), &mm) && NombreTexte(XMLGetChild(c, "tenths", 0), &tenths) &&
+          tenths != 0 && std::isfinite(mm / tenths))
+        im->tenthsScale = m.layoutTenthsScale = mm / tenths;
+    } else if (c->name == "page-layout") {
+      XMLReadPageLayout(im, c, &m.pageDefaut);
+      im->flags |= 0x02;
+    } else if (c->name == "system-layout") {
+      for (XMLNode* s : c->children) {
+        float v;
+        if (s->name == "system-margins") XMLReadMargins(im, s, &m.systemeDefaut.margins);
+        else if (s->name == "system-distance" && NombreTexte(s, &v)) m.systemeDefaut.systemDistance = v * m.layoutTenthsScale;
+        else if (s->name == "top-system-distance" && NombreTexte(s, &v)) m.systemeDefaut.topSystemDistance = v * m.layoutTenthsScale;
+      }
+    } else if (c->name == "staff-layout") {
+      float v = 60;
+      NombreTexte(XMLGetChild(c, "staff-distance", 0), &v);
+      m.ecartDefaut = v * m.layoutTenthsScale;
+    } else if (c->name == "appearance") {
+      ApparenceXML& a = im->appearance;
+      for (XMLNode* x : c->children) {
+        const char* type = XMLGetAttr(x, "type");
+        if (type == nullptr) continue;
+        float v = 0;
+        if (x->name == "line-width" && NombreTexte(x, &v)) {
+          if (EgalCasseXML(type, "stem")) a.stem = std::clamp(v, 1.0f, 8.0f);
+          else if (EgalCasseXML(type, "staff")) a.staff = v;
+          else if (EgalCasseXML(type, "beam")) a.beam = v;
+          else if (EgalCasseXML(type, "light barline")) a.lightBarline = std::clamp(v, 1.0f, 8.0f);
+          else if (EgalCasseXML(type, "heavy barline")) a.heavyBarline = std::clamp(v, 5.0f, 25.0f);
+          else if (EgalCasseXML(type, "leger")) a.leger = v;
+          else if (EgalCasseXML(type, "enclosure")) a.enclosure = v;
+        } else if (x->name == "note-size" && NombreTexte(x, &v)) {
+          if (EgalCasseXML(type, "grace")) a.grace = v;
+        } else if (x->name == "other-appearance") {
+          if (EgalCasseXML(type, "vorlane: right to left notation")) a.rightToLeft = 1;
+          else if (EgalCasseXML(type, "vorlane: accidental applies to all octaves")) a.allOctaves = 1;
+          else if (EgalCasseXML(type, "vorlane: ancient crochet rest")) a.ancientRest = 1;
+          else if (EgalCasseXML(type, "vorlane: ancient natural cancels")) a.ancientNatural = 1;
+        }
+      }
+    } else if (c->name == "word-font") {
+      XMLReadTextFormat(c, &im->wordFont);
+    } else if (c->name == "lyric-font") {
+      XMLReadTextFormat(c, &im->lyricFont);
+    }
+  }
+}
+
+void XMLReadIdentification(ImportXML* im) {
+  TitreDocument* titres = im->doc->fichier.titles;
+  XMLNodeList works = XMLSelect(im->tree, "@work");
+  if (!works.empty())
+    for (XMLNode* c : works.front()->children)
+      if (c->name == "work-title" && XMLGetText(c) != nullptr) PoseTexte(&titres[0], XMLGetText(c));
+  if (titres[0].text[0] == 0) {
+    XMLNodeList mt = XMLSelect(im->tree, "@movement-title");
+    if (!mt.empty() && XMLGetText(mt.front()) != nullptr) PoseTexte(&titres[0], XMLGetText(mt.front()));
+  }
+  XMLNodeList ids = XMLSelect(im->tree, "@identification");
+  if (ids.empty()) return;
+  for (XMLNode* c : ids.front()->children) {
+    if (c->name != "creator" || XMLGetText(c) == nullptr) continue;
+    const char* type = XMLGetAttr(c, "type");
+    if (type == nullptr || EgalXML(type, "composer")) PoseTexte(&titres[1], XMLGetText(c));
+    else if (EgalXML(type, "poet")) PoseTexte(&titres[2], XMLGetText(c));
+  }
+}
+
+int16_t XMLLineWidth(float tenths, float d) {
+  return static_cast<int16_t>(BorneXML(static_cast<int64_t>(std::floor(tenths * d * 0.54 + 0.5)), -32768, 32767));
+}
+
+// Least form: the bar actions' sizes and the slots' beam and slur shape sizes are not
+//   scaled to the staves' line spacing.
+void XMLApplyAppearance(ImportXML* im) {
+  PartitionHandle score = im->score;
+  double somme = 0;
+  int32_t n = 0;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    const float e = (*(*score)->staves[i])->metriquesVue.echelle;
+    if (e > 0) {
+      somme += e;
+      ++n;
+    }
+  }
+  const float d = n > 0 ? static_cast<float>(somme / n) : 7.6f;
+  const ApparenceXML& a = im->appearance;
+  GraphicSetup& g = (*score)->graphicSetup;
+  if (a.stem != 0) g.StemLineThickNess = XMLLineWidth(a.stem, d);
+  if (a.staff != 0) g.StaffLineThickNess = XMLLineWidth(a.staff, d);
+  if (a.lightBarline != 0) g.BreakSymbolThinLineThickNess = XMLLineWidth(a.lightBarline, d);
+  if (a.heavyBarline != 0) g.BreakSymbolHeavyLineThickNess = XMLLineWidth(a.heavyBarline, d);
+  if (a.leger != 0) g.LedgerLineThickNess = XMLLineWidth(a.leger, d);
+  if (a.enclosure != 0) g.TextFrameThickness = XMLLineWidth(a.enclosure, d);
+  if (a.grace != 0) g.GraceNoteSize = static_cast<int16_t>(BorneXML(static_cast<int64_t>(a.grace * 0.8333333333333334), -32768, 32767));
+  if (a.rightToLeft) g.HorizontalMirror = 1;
+  if (a.allOctaves) g.AccidentalAppliesToAllOctaves = 1;
+  if (a.ancientRest) g.OldQuarterRest = 1;
+  if (a.ancientNatural) g.OldAccidentalCancellation = 1;
+  if (a.beam != 0) {
+    const uint8_t b = static_cast<uint8_t>(std::clamp<int32_t>(XMLLineWidth(a.beam, d), 0, 31));
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) (*(*score)->staves[i])->fichier.BeamThickness = b;
+  }
+}
+
+// ---- The layout model ----
+
+void SetLargeurMesureXML(ImportXML* im, int32_t index, float tenths) {
+  if (index < 0 || index >= kMaxMesuresImport * 2) return;
+  std::vector<float>& l = im->layout.largeurs;
+  const float w = Defini(tenths) ? tenths * im->layout.layoutTenthsScale : kNonDefiniXML;
+  if (static_cast<size_t>(index) >= l.size()) {
+    l.resize(static_cast<size_t>(index) + 1, kNonDefiniXML);
+    l[static_cast<size_t>(index)] = w;
+  } else if (Defini(w)) {
+    l[static_cast<size_t>(index)] = w;
+  }
+}
+
+void SetEcartPorteeDefautXML(ImportXML* im, float tenths) {
+  im->layout.ecartDefaut = (Defini(tenths) ? tenths : 60.0f) * im->layout.layoutTenthsScale;
+}
+
+namespace {
+
+void PremierePage(ModeleMiseEnPageXML& m) {
+  if (!m.pages.empty()) return;
+  PageXMLRecord p = m.pageDefaut;
+  p.number = kPageSansNumero;
+  p.systems.clear();
+  p.hasSystems = false;
+  m.pages.push_back(p);
+  m.page = 0;
+  m.systeme = 0;
+}
+
+// The page and system that start at the measure; false when none does.
+bool SystemeDeMesure(const ModeleMiseEnPageXML& m, int32_t mesure, int32_t* page, int32_t* systeme) {
+  for (size_t p = 0; p < m.pages.size(); ++p)
+    for (size_t s = 0; s < m.pages[p].systems.size(); ++s) {
+      const int32_t f = m.pages[p].systems[s].firstMeasure;
+      if (f == mesure) {
+        *page = static_cast<int32_t>(p);
+        *systeme = static_cast<int32_t>(s);
+        return true;
+      }
+      if (f > mesure) break;
+    }
+  return false;
+}
+
+SystemeXMLRecord* SystemeCourant(ModeleMiseEnPageXML& m) {
+  if (m.page < 0 || static_cast<size_t>(m.page) >= m.pages.size()) return nullptr;
+  PageXMLRecord& p = m.pages[static_cast<size_t>(m.page)];
+  if (m.systeme < 0 || static_cast<size_t>(m.systeme) >= p.systems.size()) return nullptr;
+  return &p.systems[static_cast<size_t>(m.systeme)];
+}
+
+}  // namespace
+
+void NouveauSystemeXML(ImportXML* im, int32_t measure) {
+  ModeleMiseEnPageXML& m = im->layout;
+  PremierePage(m);
+  int32_t p, s;
+  if (SystemeDeMesure(m, measure, &p, &s)) {
+    m.page = p;
+    m.systeme = s;
+    return;
+  }
+  PageXMLRecord& page = m.pages[static_cast<size_t>(m.page)];
+  if (!page.hasSystems && m.page == 0 && measure > 0) {
+    SystemeXMLRecord zero = m.systemeDefaut;
+    zero.firstMeasure = 0;
+    page.systems.push_back(zero);
+  }
+  page.hasSystems = true;
+  SystemeXMLRecord sys = m.systemeDefaut;
+  sys.firstMeasure = measure;
+  page.systems.push_back(sys);
+  m.systeme = static_cast<int32_t>(page.systems.size()) - 1;
+}
+
+void NouvellePageXML(ImportXML* im, int32_t measure, int32_t number) {
+  ModeleMiseEnPageXML& m = im->layout;
+  int32_t p, s;
+  if (SystemeDeMesure(m, measure, &p, &s)) {
+    PageXMLRecord& page = m.pages[static_cast<size_t>(p)];
+    if (number != -1) {
+      if (page.number != number) std::printf("Inconsistency in page numbers");
+      page.number = number;
+    }
+    m.page = p;
+    m.systeme = 0;
+    return;
+  }
+  PageXMLRecord page = m.pageDefaut;
+  page.number = kPageSansNumero;
+  page.systems.clear();
+  page.hasSystems = false;
+  m.pages.push_back(page);
+  m.page = static_cast<int32_t>(m.pages.size()) - 1;
+  m.systeme = 0;
+  NouveauSystemeXML(im, measure);
+}
+
+void XMLStaffLayout(ImportXML* im, int32_t part, int32_t staff, XMLNode* element) {
+  ModeleMiseEnPageXML& m = im->layout;
+  float d = kNonDefiniXML;
+  if (element != nullptr) {
+    d = m.ecartDefaut;
+    float v;
+    if (NombreTexte(XMLGetChild(element, "staff-distance", 0), &v)) d = v * m.layoutTenthsScale;
+  }
+  PremierePage(m);
+  if (m.pages[static_cast<size_t>(m.page)].systems.empty()) NouveauSystemeXML(im, 0);
+  SystemeXMLRecord* sys = SystemeCourant(m);
+  if (sys == nullptr) return;
+  const int32_t s = staff == XML_NO_INT ? 1 : staff;
+  sys->hasStaves = true;
+  if (!sys->staves.empty()) {
+    for (EcartPorteeXMLRecord& e : sys->staves)
+      if (e.part == part && e.staff == s) {
+        if (Defini(e.distance) && e.distance != d) std::printf("Inconsistency in staff top dist ");
+        e.distance = d;
+        return;
+      }
+  } else if (!(part == 0 && s == 1)) {
+    EcartPorteeXMLRecord zero;
+    zero.part = 0;
+    zero.staff = 1;
+    sys->staves.push_back(zero);
+  }
+  EcartPorteeXMLRecord e;
+  e.part = part;
+  e.staff = s;
+  e.distance = d;
+  sys->staves.push_back(e);
+}
+
+void XMLApplyPrint(ImportXML* im, const XMLEventRecord& ev) {
+  XMLNode* print = ev.element;
+  ModeleMiseEnPageXML& m = im->layout;
+  const int32_t blank = XMLGetAttrInt(print, "blank-page");
+  if (blank != XML_NO_INT) {
+    if (ev.measure == 0) im->reservedPages = static_cast<int16_t>(BorneXML(blank, 0, 99));
+    else XMLWarn("Import of blank-page attribute not managed outside bar#1", print);
+  }
+  if (EgalCasseXML(XMLGetAttr(print, "new-page"), "yes")) {
+    const int32_t n = XMLGetAttrInt(print, "page-number");
+    NouvellePageXML(im, ev.measure, n == XML_NO_INT ? -1 : n);
+    im->flags |= 0x08;
+  }
+  if (EgalCasseXML(XMLGetAttr(print, "new-system"), "yes")) {
+    NouveauSystemeXML(im, ev.measure);
+    im->flags |= 0x10;
+  }
+  if (XMLNode* pl = XMLGetChild(print, "page-layout", 0)) {
+    if (m.pages.empty()) NouvellePageXML(im, 0, 0);
+    XMLReadPageLayout(im, pl, &m.pages[static_cast<size_t>(m.page)]);
+    im->flags |= 0x02;
+  }
+  if (XMLNode* sl = XMLGetChild(print, "system-layout", 0)) {
+    if (m.pages.empty()) NouvellePageXML(im, 0, 0);
+    if (SystemeXMLRecord* sys = SystemeCourant(m)) {
+      for (XMLNode* c : sl->children) {
+        float v;
+        if (c->name == "system-margins") XMLReadMargins(im, c, &sys->margins);
+        else if (c->name == "system-distance" && NombreTexte(c, &v)) sys->systemDistance = v * m.layoutTenthsScale;
+        else if (c->name == "top-system-distance" && NombreTexte(c, &v)) sys->topSystemDistance = v * m.layoutTenthsScale;
+      }
+    }
+    im->flags |= 0x04;
+  }
+  for (XMLNode* c : print->children)
+    if (c->name == "staff-layout") XMLStaffLayout(im, ev.part, XMLGetAttrInt(c, "number"), c);
+  SetEcartPorteeDefautXML(im, XMLGetAttrFloat(print, "staff-spacing"));
+}
+
+float XMLStaffHeightOf(int32_t lines, float size) {
+  return lines < 2 ? size * 0.4f : static_cast<float>(lines - 1) * size * 0.1f;
+}
+
+void XMLSetStaffHeight(ImportXML* im, int32_t part, int32_t staff, float height) {
+  for (EcartPorteeXMLRecord& e : im->layout.hauteurs)
+    if (e.part == part && e.staff == staff) {
+      e.distance = height;
+      return;
+    }
+  EcartPorteeXMLRecord e;
+  e.part = part;
+  e.staff = staff;
+  e.distance = height;
+  im->layout.hauteurs.push_back(e);
+}
+
+float XMLStaffScale(const ImportXML* im, PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->collection == nullptr) return 1;
+  int32_t p = 0, s = 0, taille = 4;
+  if (GetCollectionItem((*staff)->collection, FourCC("XML "), static_cast<int32_t>(FourCC("part")), &taille, &p) != noErr) return 1;
+  taille = 4;
+  if (GetCollectionItem((*staff)->collection, FourCC("XML "), static_cast<int32_t>(FourCC("staf")), &taille, &s) != noErr) return 1;
+  for (const EcartPorteeXMLRecord& e : im->layout.hauteurs)
+    if (e.part == p && e.staff == s + 1) return e.distance * 0.19685039375f;
+  return 1;
+}
+
+void XMLPageGeometry(const ImportXML* im, int32_t n, float* width, float* height, MargesXML* margins) {
+  const ModeleMiseEnPageXML& m = im->layout;
+  const PageXMLRecord* trouvee = nullptr;
+  int32_t numero = 0;
+  for (const PageXMLRecord& p : m.pages) {
+    numero = p.number != kPageSansNumero ? p.number : numero + 1;
+    if (numero == n) {
+      trouvee = &p;
+      break;
+    }
+  }
+  if (trouvee == nullptr) {
+    trouvee = &m.pageDefaut;
+    numero = n;
+  }
+  if (width != nullptr) *width = trouvee->pageRight - trouvee->pageLeft;
+  if (height != nullptr) *height = trouvee->pageBottom - trouvee->pageTop;
+  if (margins != nullptr) *margins = (numero % 2 != 0) ? trouvee->oddMargins : trouvee->evenMargins;
+}
+
+void XMLPagePosition(const ImportXML* im, int32_t page, XMLNode* element, float* x, float* y) {
+  float h = 0;
+  XMLPageGeometry(im, page, nullptr, &h, nullptr);
+  const float dx = XMLGetAttrFloat(element, "default-x"), dy = XMLGetAttrFloat(element, "default-y");
+  if (x != nullptr) *x = Defini(dx) ? dx * im->tenthsScale : 0;
+  if (y != nullptr) *y = Defini(dy) ? h - dy * im->tenthsScale : h;
+}
+
+// Least form: only the breaks are set (a system break after each system but a page's last,
+//   a page break after a page's last system but the last page's); the document keeps its
+//   default page, margins, staff sizes, bar widths and staff spacing.
+void XMLPageSetup(ImportXML* im) {
+  PartitionHandle score = im->score;
+  const ModeleMiseEnPageXML& m = im->layout;
+  const int32_t nb = static_cast<int32_t>(im->barNumbers.size());
+  // The bar before the one that starts the next system.
+  auto pose = [&](int32_t suivante, bool page) {
+    if (suivante <= 0 || suivante >= nb) return;
+    const int32_t barre = im->barNumbers[static_cast<size_t>(suivante)].ordinal - 1;
+    if (barre < 0 || barre >= (*score)->measureCount) return;
+    MesureRecord* r = SetLargeurMesure(score, static_cast<int16_t>(barre), GetLargeurMesureStockee(score, static_cast<int16_t>(barre)));
+    if (r == nullptr) return;
+    if (page) r->IsEndOfPage = 1;
+    else r->IsEndOfLine = 1;
+    r->DontBreakLine = 0;
+  };
+  for (size_t p = 0; p < m.pages.size(); ++p) {
+    const std::vector<SystemeXMLRecord>& sy = m.pages[p].systems;
+    for (size_t s = 0; s + 1 < sy.size(); ++s) pose(sy[s + 1].firstMeasure, false);
+    if (!sy.empty() && p + 1 < m.pages.size() && !m.pages[p + 1].systems.empty())
+      pose(m.pages[p + 1].systems.front().firstMeasure, true);
+  }
+}
+
+float XMLTextObjectToTitle(DocumentPartition* doc, const ObjetGraphiquePage* o, TitreDocument* out) {
+  if (doc == nullptr || o == nullptr || out == nullptr) return 0;
+  const char* texte = o->data != nullptr ? reinterpret_cast<const char*>(*o->data) : "";
+  const size_t taille = o->data != nullptr ? static_cast<size_t>(IxelGetHandleSize(o->data)) : 0;
+  std::snprintf(out->text, sizeof out->text, "%.*s", static_cast<int>(std::min<size_t>(strnlen(texte, taille), 1023)), texte);
+  out->style = o->textStyle;
+  out->placement = static_cast<int8_t>(o->alignment);
+  int16_t margeHaut = 0, margeGauche = 0;
+  if (const ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) {
+    margeHaut = pages[0].TopMargin;
+    margeGauche = pages[0].LeftMargin;
+  }
+  const int16_t v = static_cast<int16_t>(std::min(o->frame.top - margeHaut, 50));
+  out->layout[1] = out->layout[3] = v;
+  // The paper's width in tenths of a millimetre (from points).
+  Rect papier;
+  GetRectPapier(doc, &papier);
+  const float W = static_cast<float>(papier.right - papier.left) * 100.0f / (72.0f * 0.39370078740157477f);
+  const float L = o->frame.left, R = o->frame.right;
+  float h;
+  if (o->alignment == 0) h = L - margeGauche;
+  else if (o->alignment == 255) h = R - W;
+  else h = (L + R) / 2 - W / 2;
+  out->layout[0] = out->layout[2] = static_cast<int16_t>(std::clamp(h, -32768.0f, 32767.0f));
+  return h;
+}

@@ -1,0 +1,100 @@
+// A score whose first staff carries an "mf" and a crescendo, written with the engine's writer
+// and opened by the real program: both drawn under the staff at their notes, and kept through
+// Ctrl+S.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "acceptance/Seance.h"
+#include "engine/chords/Chords.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/score/Score.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "support/PartitionPiano.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int32_t kNoireNuances = 40320;
+
+struct NuanceEcrite {
+  int32_t kind, start, end, top, bottom;
+};
+// The "mf" at the first note, the crescendo over the second bar; points below the base line.
+const NuanceEcrite kNuancesEcrites[] = {{7, 0, kNoireNuances, 6, 26}, {1, 4 * kNoireNuances, 7 * kNoireNuances, 10, 20}};
+
+bool EcritPartitionNuances(const std::string& path) {
+  DocumentPartition* d = testsupport::GenerePartitionPiano(4);
+  if (d == nullptr || d->currentScore == nullptr) return false;
+  PorteeHandle staff = (*d->currentScore)->staves[0];
+  for (const NuanceEcrite& n : kNuancesEcrites) {
+    const int16_t k = AjouteNuance(staff);
+    if (k < 0) return false;
+    NuanceRecord* r = GetNuance(staff, k);
+    InitNuance(r, n.kind);
+    r->AreaLeft = n.start;
+    r->AreaRight = n.end;
+    r->AreaTop = n.top;
+    r->AreaBottom = n.bottom;
+    r->Color = 1;
+  }
+  return testsupport::EcritEtLibereDocument(path, d);
+}
+
+TEST_F(Acceptance, DynamicsOfAScoreFileShowUnderTheirNotesAndSurviveASave) {
+  const Image nu = PianoSeulAgrandi("SansNuances.mus");
+  ASSERT_GT(nu.width, 0);
+  Seance s;
+  const std::string chemin = s.travail.path + "/Nuances.mus";
+  ASSERT_TRUE(EcritPartitionNuances(chemin));
+  const Image ecran = OuvreEtAgrandit(s, chemin);
+  ASSERT_GT(ecran.width, 0) << s.p.TexteErreurs();
+  ASSERT_EQ(ecran.width, nu.width);
+  ASSERT_EQ(ecran.height, nu.height);
+  s.Garde(ecran, "dynamics");
+  const std::vector<PixelStaff> portees = testsupport::FindPixelStaves(nu);
+  ASSERT_GE(portees.size(), 2u);
+  const PixelStaff& haut = portees[0];
+  std::vector<PixelHead> tetes;
+  for (const PixelHead& h : testsupport::FindPixelHeads(nu, portees))
+    if (h.staff == 0) tetes.push_back(h);
+  std::sort(tetes.begin(), tetes.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx < b.cx; });
+  // The clef's or time signature's blobs come first: the notes are the last 16.
+  ASSERT_GE(tetes.size(), 16u);
+  tetes.erase(tetes.begin(), tetes.end() - 16);
+  const int espace = static_cast<int>(haut.space);
+  const int dessous = static_cast<int>(haut.Bottom()) + espace / 2;
+  const int loin = static_cast<int>((haut.Bottom() + portees[1].Top()) / 2);
+  // The "mf" under the first head, the crescendo under the fifth to the eighth heads.
+  EXPECT_GT(PlusFonces(ecran, nu, tetes[0].left - espace, tetes[0].right + 3 * espace, dessous, loin), 20);
+  EXPECT_GT(PlusFonces(ecran, nu, tetes[4].left, tetes[6].right, dessous, loin), 20);
+  // Under the third and fourth heads and over the staff nothing is added.
+  EXPECT_LT(PlusFonces(ecran, nu, tetes[2].left, tetes[3].right, dessous, loin), 3);
+  EXPECT_LT(PlusFonces(ecran, nu, haut.left, haut.right, static_cast<int>(haut.Top()) - 4 * espace,
+                        static_cast<int>(haut.Top()) - espace),
+            3);
+  s.Touche("ctrl+s");
+  s.AttendStable(2000);
+  s.Quitte();
+  std::vector<NuanceEcrite> lues;
+  ASSERT_TRUE(testsupport::AvecDocumentDuFichier(chemin, [&](DocumentPartition* d) {
+    PorteeHandle staff = (*d->currentScore)->staves[0];
+    for (int32_t i = 0; i < NbNuances(staff); ++i) {
+      const NuanceRecord* r = GetNuance(staff, i);
+      lues.push_back({r->Type, r->AreaLeft, r->AreaRight, r->AreaTop, r->AreaBottom});
+    }
+  }));
+  ASSERT_EQ(lues.size(), 2u);
+  for (size_t i = 0; i < lues.size(); ++i) {
+    EXPECT_EQ(lues[i].kind, kNuancesEcrites[i].kind) << i;
+    EXPECT_EQ(lues[i].start, kNuancesEcrites[i].start) << i;
+    EXPECT_EQ(lues[i].end, kNuancesEcrites[i].end) << i;
+    EXPECT_EQ(lues[i].top, kNuancesEcrites[i].top) << i;
+  }
+}
+
+}  // namespace
+}  // namespace acceptance

@@ -1,0 +1,131 @@
+// The dynamics dialog: the mark names and the kind pop-up's order, the angle's stops, and the
+// dialog driven as a user would (a hairpin whose levels cross changes direction, the played
+// box dims what follows it and keeps the values).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/chords/Chords.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/score/Score.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
+
+namespace {
+
+TEST(NomsNuances, ThePopUpListsTheTwentyFourNamesInItsOrder) {
+  std::vector<std::string> noms;
+  for (int32_t kind : kOrdreMenuNuances) noms.emplace_back(NomNuance(kind));
+  EXPECT_EQ(noms, (std::vector<std::string>{"p", "pp", "ppp", "pppp", "ppppp", "pppppp", "f", "ff", "fff", "ffff",
+                                             "fffff", "ffffff", "mp", "mf", "sf", "sfp", "sfpp", "fp", "fpp", "rf",
+                                             "rfz", "sfz", "sffz", "fz"}));
+  for (int32_t kind : {0, 1, 2, 18, 22, 24, 34, -1}) EXPECT_STREQ(NomNuance(kind), "??") << kind;
+}
+
+TEST(NomsNuances, TheAngleStopsAtNinetyGoingUpAndAtTwoSeventyGoingDown) {
+  struct Cas {
+    int32_t in;
+    int16_t out;
+  };
+  for (const Cas& c : {Cas{0, 0}, Cas{90, 90}, Cas{91, 90}, Cas{179, 90}, Cas{180, 180}, Cas{181, 270},
+                       Cas{269, 270}, Cas{270, 270}, Cas{359, 359}, Cas{360, 0}, Cas{-10, 350}, Cas{725, 5}})
+    EXPECT_EQ(NormaliseAngleNuance(c.in), c.out) << c.in;
+  EXPECT_EQ(PasAngleNuance(90, 5), 90);
+  EXPECT_EQ(PasAngleNuance(270, -5), 270);
+  EXPECT_EQ(PasAngleNuance(180, -5), 90);
+  EXPECT_EQ(PasAngleNuance(355, 10), 5);
+}
+
+TEST(NomsNuances, AHairpinWhoseLevelsCrossChangesDirection) {
+  struct Cas {
+    int32_t kind;
+    int16_t start, end;
+    int32_t expected;
+  };
+  for (const Cas& c : {Cas{1, 100, 60, 2}, Cas{1, 60, 100, 1}, Cas{2, 60, 100, 1}, Cas{2, 100, 60, 2}, Cas{1, 80, 80, 1}}) {
+    NuanceRecord r{};
+    InitNuance(&r, c.kind);
+    ValideNiveauxSoufflet(&r, c.start, c.end);
+    EXPECT_EQ(r.Type, c.expected) << c.kind << " " << c.start << " " << c.end;
+    EXPECT_EQ(r.StartValue, c.start);
+    EXPECT_EQ(r.EndValue, c.end);
+  }
+}
+
+class DialogueNuanceTest : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  PartitionHandle score = nullptr;
+  PorteeHandle staff = nullptr;
+  NuanceRecord record{};
+  void SetUp() override {
+    score = NouvellePartition(nullptr);
+    ASSERT_NE(score, nullptr);
+    staff = CreePorteeAvecClef(score, 0, 1, true);
+    ASSERT_NE(staff, nullptr);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    LiberePartition(score);
+  }
+  bool Lance(testsupport::ScriptDialogue& s) {
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    return DialogueNuance(score, staff, &record);
+  }
+};
+
+TEST_F(DialogueNuanceTest, ACrescendoEditedToOneHundredThenSixtyLeavesAsADecrescendo) {
+  InitNuance(&record, 1);
+  testsupport::ScriptDialogue s;
+  s.pas = {{1, [](DialogPtr d) {
+              TournePotard(d, 5, 100);
+              TournePotard(d, 6, 60);
+            }}};
+  ASSERT_TRUE(Lance(s));
+  EXPECT_EQ(record.Type, 2);
+  EXPECT_EQ(record.StartValue, 100);
+  EXPECT_EQ(record.EndValue, 60);
+  // Cancel leaves the record.
+  const NuanceRecord avant = record;
+  s = testsupport::ScriptDialogue{};
+  s.pas = {{2, [](DialogPtr d) { TournePotard(d, 5, 20); }}};
+  EXPECT_FALSE(Lance(s));
+  EXPECT_EQ(std::memcmp(&record, &avant, sizeof record), 0);
+}
+
+TEST_F(DialogueNuanceTest, UncheckingPlayedDimsTheKnobsScopeAndPassesButKeepsTheirValues) {
+  InitNuance(&record, 7);
+  record.StartValue = 90;
+  record.ValeurNuance32 = 0x5;
+  record.AppliedTo = 3;
+  struct Vu {
+    bool avant[4], apres[4];
+  } vu{};
+  testsupport::ScriptDialogue s;
+  s.pas = {{3,
+            [&](DialogPtr d) {
+              int k = 0;
+              for (int16_t item : {4, 5, 9, 13}) vu.avant[k++] = IsItemActif(d, item);
+            }},
+           {1, [&](DialogPtr d) {
+              int k = 0;
+              for (int16_t item : {4, 5, 9, 13}) vu.apres[k++] = IsItemActif(d, item);
+            }}};
+  ASSERT_TRUE(Lance(s));
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_TRUE(vu.avant[k]) << k;
+    EXPECT_FALSE(vu.apres[k]) << k;
+  }
+  EXPECT_EQ(record.IsPlayed, 0);
+  EXPECT_EQ(record.StartValue, 90);
+  EXPECT_EQ(record.ValeurNuance32, 0x5);
+  EXPECT_EQ(record.AppliedTo, 3);
+  EXPECT_EQ(record.Type, 7);
+}
+
+}  // namespace
