@@ -331,12 +331,16 @@ void InstalleRappelsCommandesFichier() {
       RetireCheminRecent(path);
   };
   r.finaliseOuverture = [](DocumentPartition* doc, bool autoSize) {
-    // A window without a place of its own in the file takes the size of its content and,
-    // when it would lie exactly over another one, opens beside it; a stored place is kept.
-    if (!PrendPlaceDuFichier(doc)) {
-      if (autoSize) AjusteFenetreAuContenu(doc);
-      DecaleNouvelleFenetre(doc);
+    // The window takes the size of its content; a place stored in the file keeps its corner,
+    // a window without one opens beside the window it would lie exactly over.
+    const bool placee = PrendPlaceDuFichier(doc);
+    if (autoSize) {
+      if (placee)
+        AjusteTailleFenetreAuContenu(doc);
+      else
+        AjusteFenetreAuContenu(doc);
     }
+    if (!placee) DecaleNouvelleFenetre(doc);
     AfficheNouveauDocument(doc);
     ZoomPageDocument(doc);
     MetAJourMenus();

@@ -202,18 +202,19 @@ struct Seance {
 
   void Quitte() { testsupport::QuitteProprement(p, w); }
 
-  // Ctrl+Q, answering Don't Save (241 pixels left of Save, the default button) when the
-  // program asks about changes; the program ends with status 0 and no sanitizer report.
+  // Ctrl+Q, answering Don't Save (241 pixels left of Save, the default button) each time the
+  // program asks about a changed score; the program ends with status 0 and no sanitizer report.
   void QuitteSansSauver() {
-    const Image avant = AttendStable();
+    Image avant = AttendStable();
     Touche("ctrl+q");
-    if (!p.Attend(1500)) {
+    for (int question = 0; question < 8 && !p.Attend(1500); ++question) {
       testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, 3000);
-      const Point save = CentreBoutonParDefaut(AttendStable());
+      avant = AttendStable();
+      const Point save = CentreBoutonParDefaut(avant);
       ASSERT_GT(save.h, 241) << "Ctrl+Q neither quit nor asked";
       testsupport::Clique(w, Point{save.v, static_cast<int16_t>(save.h - 241)});
-      ASSERT_TRUE(p.Attend(5000)) << "Don't Save did not quit\n" << p.TexteErreurs();
     }
+    ASSERT_TRUE(p.Attend(5000)) << "Don't Save did not quit\n" << p.TexteErreurs();
     EXPECT_EQ(p.status, 0) << p.TexteErreurs();
     EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
   }

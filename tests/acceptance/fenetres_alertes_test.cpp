@@ -69,7 +69,7 @@ TEST_F(Acceptance, AScoreOpenedWithoutAStoredPlaceOpensBesideTheWindowBefore) {
   }
   EXPECT_GE(premieres[1].left - premieres[0].left, 16) << "the second window is not right of the first";
   EXPECT_GE(premieres[1].Top() - premieres[0].Top(), 16) << "the second window is not below the first";
-  s.Quitte();
+  s.QuitteSansSauver();
 }
 
 // Ctrl+Q on a changed score asks first; its Cancel button, clicked with the mouse over the score

@@ -134,9 +134,11 @@ TEST_F(Acceptance, ASavedScoreReopensFromOpenAndRecentAsItWasLeft) {
   if (TetesDe(tetes, 0).size() != 3u) s.Garde(laisse, "reopen-left");
   ASSERT_EQ(TetesDe(tetes, 0).size(), 3u);
 
+  // The score opens in the page view; the score view shows it as it was left.
   auto compare = [&](const char* comment) {
     SCOPED_TRACE(comment);
-    const Image ecran = s.AttendStable();
+    s.AttendStable();
+    const Image ecran = s.VueDefilee();
     const bool avant = HasFailure();
     const std::vector<PixelStaff> revues = Portees(ecran);
     const std::vector<PixelHead> revuesTetes = NouvellesTetes(vide, ecran, revues);
@@ -155,8 +157,13 @@ TEST_F(Acceptance, ASavedScoreReopensFromOpenAndRecentAsItWasLeft) {
       s.Garde(ecran, std::string("reopened-") + comment);
     }
   };
+  // The view's toggle marks the score changed: Ctrl+W asks, answered by Don't Save (241 pixels
+  // left of Save, the default button).
   auto ferme = [&] {
-    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+w"); })) << "Ctrl+W closed nothing";
+    Image question;
+    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+w"); }, &question)) << "Ctrl+W closed nothing";
+    const Point save = CentreBoutonParDefaut(question);
+    if (save.h > 241) s.Change([&] { testsupport::Clique(s.w, Point{save.v, static_cast<int16_t>(save.h - 241)}); });
     EXPECT_TRUE(Portees(s.AttendStable()).empty()) << "a staff is left after closing";
   };
 
@@ -177,7 +184,7 @@ TEST_F(Acceptance, ASavedScoreReopensFromOpenAndRecentAsItWasLeft) {
   ferme();
   ASSERT_TRUE(ClicPremierSousMenu(s, kMenuFichier, kItemRecents)) << "File > Recent files opened nothing";
   compare("recent");
-  s.Quitte();
+  s.QuitteSansSauver();
   EXPECT_EQ(testsupport::NotesPortee(chemin, 0),
             (std::vector<NoteLue>{{0, 64, kNoire}, {kNoire, 67, kNoire}, {2 * kNoire, 60, kNoire}}));
 }
