@@ -802,6 +802,8 @@ int16_t RunFileSelector(SelectorState* state, FileFilterProc filter) {
     return 0;
   }
   state->window = d;
+  // A modal window: in front of the dialog that asked for it (a preferences page, say).
+  IxelSetWindowClass(&d->window, kMovableModalClass);
   if (state->previewProc) {
     // The handler answers commands 0 and 1 through a record: a byte result cannot carry a
     // pane size limit of 256 KB or more.
