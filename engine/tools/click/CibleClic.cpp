@@ -250,7 +250,8 @@ void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle st
                                            GetMesureAtX((*staff)->score, sp.h), &marque, &rect, &option, &poignee,
                                            &tablature);
     if (n >= 0) {
-      cible->kind = mode == 4 ? 67 : mode == 5 ? 27 : 68;
+      // In mode 4 an Option click on a text or picture mark takes its rotation handle.
+      cible->kind = mode == 4 ? (option != 0 ? 69 : 67) : mode == 5 ? 27 : 68;
       cible->symbolIndex = n;
       cible->partIndex = marque;
       std::memcpy(cible->objectData, &rect, sizeof rect);

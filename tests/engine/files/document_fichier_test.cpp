@@ -1020,6 +1020,29 @@ TEST_F(DocumentFichier, BaseTempoComesBackFromTheFile) {
   }
 }
 
+// The keyboard palette's first octave and instrument follow the document; a stored first
+// octave of 0 stands for a document that never set them.
+TEST_F(DocumentFichier, TheKeyboardPlaceComesBackFromTheFile) {
+  EXPECT_EQ(Nouveau()->fichier.clavierPremiereOctave, 3);
+  EXPECT_EQ(Nouveau()->fichier.clavierCible, -1);
+  struct Cas {
+    uint8_t octave;
+    int16_t cible;
+    uint8_t octaveLue;
+    int16_t cibleLue;
+  } const cas[] = {{5, 2, 5, 2}, {1, -1, 1, -1}, {0, 4, 3, -1}};
+  for (const Cas& c : cas) {
+    DocumentPartition* d = Nouveau();
+    PorteeNotes(d->currentScore, {60});
+    d->fichier.clavierPremiereOctave = c.octave;
+    d->fichier.clavierCible = c.cible;
+    DocumentPartition* lu = Charge(Sauve(d, false));
+    ASSERT_NE(lu, nullptr) << int{c.octave};
+    EXPECT_EQ(lu->fichier.clavierPremiereOctave, c.octaveLue) << int{c.octave};
+    EXPECT_EQ(lu->fichier.clavierCible, c.cibleLue) << int{c.octave};
+  }
+}
+
 TEST_F(DocumentFichier, EngraverBlockByVersion) {
   struct Cas {
     int32_t version;
@@ -1375,6 +1398,4 @@ TEST_F(DocumentFichier, NewScoreIsByteIdenticalFromItsFirstSave) {
   size_t k = 0;
   while (k < std::min(premier.size(), second.size()) && premier[k] == second[k]) ++k;
   EXPECT_EQ(k, premier.size()) << "first difference at byte " << k;
-  std::ofstream("/tmp/u3b_a.bin", std::ios::binary).write(reinterpret_cast<const char*>(premier.data()), premier.size());
-  std::ofstream("/tmp/u3b_b.bin", std::ios::binary).write(reinterpret_cast<const char*>(second.data()), second.size());
 }
