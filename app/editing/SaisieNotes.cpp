@@ -59,7 +59,8 @@ void ConclutNoteSaisie(PorteeHandle staff, int32_t index, const MarqueRecord mar
   if (select && doc != nullptr)
     SelectStaffRange(doc, GetDebutEvenement(staff, index) + 1, GetIndexPortee(score, staff), 1, 1);
   CallScriptEvent(doc, "OnInsertSymbol", kTypeScriptSymbole, index, 0, 0, 0, 0, 0, 0);
-  InvalideCalculsPartition(score, 5);
+  // The note took its time from rests or joined a chord: only its measures changed.
+  InvalideCalculsEvenement(staff, index, RecalculHorizontal | RecalculTemps);
   if (ReglagesGeneraux().AccrocheAuto != 0) ActualiseVoixPortee(staff, automaticStem ? 1 : 0);
   if (doc != nullptr) RedessinePartition(doc, 15);
 }

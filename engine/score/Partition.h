@@ -60,6 +60,10 @@ struct PartitionRecord {
   uint16_t recalcCounter;            // suspension counter
   uint16_t recalcDisabled;
   uint16_t recalcPending;
+  // While bits 1 or 2 are pending: the measures an edit changed (recalcRange set), or all of
+  // them (clear).
+  uint8_t recalcRange;
+  int32_t recalcFirstMeasure, recalcLastMeasure;
   int32_t viewKind;                  // 0 to 3
   ReglagesGraveur engraverSettings;
   ReglagesGraphiques tieSlurSettings;  // tie and slur values

@@ -5,6 +5,7 @@
 
 #include "engine/score/CiblesSaut.h"
 #include "engine/score/Document.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
@@ -111,7 +112,49 @@ bool IsQuietUpdate() { return gMajSilencieuse; }
 void InvalideCalculsPartition(PartitionHandle score, uint16_t bits) {
   if (score == nullptr || *score == nullptr) return;
   PartitionRecord* p = *score;
-  if (p->recalcCounter == 0) p->recalcPending |= bits & ~p->recalcDisabled;
+  if (p->recalcCounter != 0) return;
+  const uint16_t pris = bits & ~p->recalcDisabled;
+  if (pris & (RecalculHorizontal | RecalculPages)) p->recalcRange = 0;
+  p->recalcPending |= pris;
+}
+
+void InvalideCalculsMesures(PartitionHandle score, uint16_t bits, int32_t first, int32_t last) {
+  if (score == nullptr || *score == nullptr) return;
+  PartitionRecord* p = *score;
+  if (p->recalcCounter != 0) return;
+  const uint16_t pris = bits & ~p->recalcDisabled;
+  constexpr uint16_t kMise = RecalculHorizontal | RecalculPages;
+  if (pris & kMise) {
+    first = std::max(first, 0);
+    last = std::max(last, first);
+    if (!(p->recalcPending & kMise)) {
+      p->recalcRange = 1;
+      p->recalcFirstMeasure = first;
+      p->recalcLastMeasure = last;
+    } else if (p->recalcRange) {
+      p->recalcFirstMeasure = std::min(p->recalcFirstMeasure, first);
+      p->recalcLastMeasure = std::max(p->recalcLastMeasure, last);
+    }
+  }
+  p->recalcPending |= pris;
+}
+
+void InvalideCalculsTemps(PartitionHandle score, uint16_t bits, int32_t first, int32_t last) {
+  if (score == nullptr || *score == nullptr) return;
+  InvalideCalculsMesures(score, bits, GetMesureAtTemps(score, std::max(first, 0)),
+                         GetMesureAtTemps(score, std::max(last, first)));
+}
+
+void InvalideCalculsEvenement(PorteeHandle staff, int32_t index, uint16_t bits) {
+  if (staff == nullptr || *staff == nullptr) return;
+  PartitionHandle score = (*staff)->score;
+  if (index < 0 || index >= (*staff)->eventCount) {
+    InvalideCalculsPartition(score, bits);
+    return;
+  }
+  const int32_t debut = GetDebutEvenement(staff, index);
+  const int32_t duree = acces_evenements::Evts(staff)[index].duration;
+  InvalideCalculsTemps(score, bits, debut, debut + std::max<int32_t>(duree, 0));
 }
 
 void SuspendCalculs(PartitionHandle score) {
@@ -142,7 +185,14 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
 
   Observateurs().avantRecalcul(score);
 
+  // The measures the edits changed, when they said; all of them otherwise.
+  int32_t depuis = 0, jusqua = std::numeric_limits<int32_t>::max();
+  if ((*score)->recalcRange) {
+    depuis = (*score)->recalcFirstMeasure;
+    jusqua = (*score)->recalcLastMeasure;
+  }
   (*score)->recalcPending &= static_cast<uint16_t>(~mask);
+  if (!((*score)->recalcPending & (RecalculHorizontal | RecalculPages))) (*score)->recalcRange = 0;
   (*score)->recalcCounter++;
   DocumentPartition* doc = (*score)->document;
   bool versFin = false;
@@ -169,6 +219,9 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
     // The starts summed above still hold unless the table changed size.
     const bool tableChangee =
         NbEntreesTableMesures(score) != entreesAvant || (*score)->measureCount != mesuresAvant;
+    if (tableChangee) depuis = 0, jusqua = std::numeric_limits<int32_t>::max();
+    // The horizontal layout goes on from the first changed measure: the ones before keep theirs.
+    const int32_t premiere = std::min(depuis, n);
     if (bits & RecalculHorizontal) {
       // The engraver reads the measure starts and sets the raw widths the layout then uses.
       if (graveur && doc != nullptr) {
@@ -177,7 +230,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
       }
       const void* format = nullptr;
       if (VuePage(score) && doc != nullptr) format = Observateurs().formatPageDocument(doc);
-      Observateurs().miseEnPageMesures(score, format, (*score)->measureTables[0], 0, n,
+      Observateurs().miseEnPageMesures(score, format, (*score)->measureTables[0], premiere, n,
                                        (*score)->resolutionH, -1);
       Observateurs().metriquesPortees(score);
       if (VuePage(score) || graveur) bits |= RecalculPages;
@@ -196,7 +249,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   if (!versFin) {
     if ((bits & RecalculPages) && doc->currentScore != nullptr) {
       PartitionHandle courante = doc->currentScore;
-      Observateurs().pagination(doc);
+      Observateurs().paginationMesures(doc, depuis, jusqua);
       int32_t vue = (*courante)->viewKind;
       if (vue == 1) {
         CopieTablePage(doc, courante, 1, FourCC("Utm2"));
