@@ -60,10 +60,6 @@ struct PartitionRecord {
   uint16_t recalcCounter;            // suspension counter
   uint16_t recalcDisabled;
   uint16_t recalcPending;
-  // While bits 1 or 2 are pending: the measures an edit changed (recalcRange set), or all of
-  // them (clear).
-  uint8_t recalcRange;
-  int32_t recalcFirstMeasure, recalcLastMeasure;
   int32_t viewKind;                  // 0 to 3
   ReglagesGraveur engraverSettings;
   ReglagesGraphiques tieSlurSettings;  // tie and slur values
@@ -157,6 +153,10 @@ struct PartitionRecord {
   int16_t nbEtatsMesures;
   int16_t nbPorteesEtats;            // staves each record was sized for
   ValeursEffets valeursEffets;       // the score-level curves' values
+  // While bits 1 or 2 are pending: the ticks an edit changed (recalcRange set), or all of
+  // them (clear).
+  uint8_t recalcRange;
+  int32_t recalcFirstTime, recalcLastTime;
 };
 
 // Base tempo of a new score; a file without one (0) reads it too.

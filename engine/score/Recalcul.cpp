@@ -5,7 +5,6 @@
 
 #include "engine/score/CiblesSaut.h"
 #include "engine/score/Document.h"
-#include "engine/score/AccesEvenements.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Partition.h"
@@ -118,7 +117,7 @@ void InvalideCalculsPartition(PartitionHandle score, uint16_t bits) {
   p->recalcPending |= pris;
 }
 
-void InvalideCalculsMesures(PartitionHandle score, uint16_t bits, int32_t first, int32_t last) {
+void InvalideCalculsTemps(PartitionHandle score, uint16_t bits, int32_t first, int32_t last) {
   if (score == nullptr || *score == nullptr) return;
   PartitionRecord* p = *score;
   if (p->recalcCounter != 0) return;
@@ -129,32 +128,14 @@ void InvalideCalculsMesures(PartitionHandle score, uint16_t bits, int32_t first,
     last = std::max(last, first);
     if (!(p->recalcPending & kMise)) {
       p->recalcRange = 1;
-      p->recalcFirstMeasure = first;
-      p->recalcLastMeasure = last;
+      p->recalcFirstTime = first;
+      p->recalcLastTime = last;
     } else if (p->recalcRange) {
-      p->recalcFirstMeasure = std::min(p->recalcFirstMeasure, first);
-      p->recalcLastMeasure = std::max(p->recalcLastMeasure, last);
+      p->recalcFirstTime = std::min(p->recalcFirstTime, first);
+      p->recalcLastTime = std::max(p->recalcLastTime, last);
     }
   }
   p->recalcPending |= pris;
-}
-
-void InvalideCalculsTemps(PartitionHandle score, uint16_t bits, int32_t first, int32_t last) {
-  if (score == nullptr || *score == nullptr) return;
-  InvalideCalculsMesures(score, bits, GetMesureAtTemps(score, std::max(first, 0)),
-                         GetMesureAtTemps(score, std::max(last, first)));
-}
-
-void InvalideCalculsEvenement(PorteeHandle staff, int32_t index, uint16_t bits) {
-  if (staff == nullptr || *staff == nullptr) return;
-  PartitionHandle score = (*staff)->score;
-  if (index < 0 || index >= (*staff)->eventCount) {
-    InvalideCalculsPartition(score, bits);
-    return;
-  }
-  const int32_t debut = GetDebutEvenement(staff, index);
-  const int32_t duree = acces_evenements::Evts(staff)[index].duration;
-  InvalideCalculsTemps(score, bits, debut, debut + std::max<int32_t>(duree, 0));
 }
 
 void SuspendCalculs(PartitionHandle score) {
@@ -185,12 +166,12 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
 
   Observateurs().avantRecalcul(score);
 
-  // The measures the edits changed, when they said; all of them otherwise.
-  int32_t depuis = 0, jusqua = std::numeric_limits<int32_t>::max();
-  if ((*score)->recalcRange) {
-    depuis = (*score)->recalcFirstMeasure;
-    jusqua = (*score)->recalcLastMeasure;
-  }
+  // The ticks the edits changed, when they said; all of them otherwise. They become measures
+  // once the start ticks are up to date.
+  constexpr int32_t kFin = std::numeric_limits<int32_t>::max();
+  const bool plage = (*score)->recalcRange != 0;
+  const int32_t tempsDebut = (*score)->recalcFirstTime, tempsFin = (*score)->recalcLastTime;
+  int32_t depuis = 0, jusqua = kFin;
   (*score)->recalcPending &= static_cast<uint16_t>(~mask);
   if (!((*score)->recalcPending & (RecalculHorizontal | RecalculPages))) (*score)->recalcRange = 0;
   (*score)->recalcCounter++;
@@ -219,7 +200,10 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
     // The starts summed above still hold unless the table changed size.
     const bool tableChangee =
         NbEntreesTableMesures(score) != entreesAvant || (*score)->measureCount != mesuresAvant;
-    if (tableChangee) depuis = 0, jusqua = std::numeric_limits<int32_t>::max();
+    if (plage && !tableChangee) {
+      depuis = GetMesureAtTemps(score, tempsDebut);
+      jusqua = tempsFin == kFin ? kFin : std::max(GetMesureAtTemps(score, tempsFin), depuis);
+    }
     // The horizontal layout goes on from the first changed measure: the ones before keep theirs.
     const int32_t premiere = std::min(depuis, n);
     if (bits & RecalculHorizontal) {
