@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,10 +18,47 @@ namespace {
 struct EtatAnalyse {
   XMLTree* tree = nullptr;
   std::vector<XMLNode*> pile;
+  // The children of the open elements, ended ones only: those of pile[k] from debuts[k] on.
+  std::vector<XMLNode*> enfants;
+  std::vector<size_t> debuts;
   bool dropBlank = true;
   bool tropProfond = false;
   XML_Parser parser = nullptr;
 };
+
+// The name's one copy in the tree.
+NomXML NomInterne(XMLTree* t, const char* name) {
+  const std::string_view v(name);
+  auto f = t->names.find(v);
+  if (f != t->names.end()) return NomXML(f->second);
+  const std::string* s = &t->nameStore.emplace_back(v);
+  t->names.emplace(std::string_view(*s), s);
+  return NomXML(s);
+}
+
+// The ended children of the innermost open element into a run of the tree's child table.
+void FermeEnfants(EtatAnalyse* e, XMLNode* n) {
+  const size_t debut = e->debuts.back();
+  e->debuts.pop_back();
+  const size_t nb = e->enfants.size() - debut;
+  if (nb == 0) return;
+  XMLTree* t = e->tree;
+  if (t->childLeft < nb) {
+    const size_t taille = std::max<size_t>(nb, 1u << 16);
+    t->childBlocks.emplace_back(new XMLNode*[taille]);
+    t->childFree = t->childBlocks.back().get();
+    t->childLeft = taille;
+  }
+  std::memcpy(t->childFree, e->enfants.data() + debut, nb * sizeof(XMLNode*));
+  n->children.first = t->childFree;
+  n->children.count = static_cast<uint32_t>(nb);
+  t->childFree += nb;
+  t->childLeft -= nb;
+  e->enfants.resize(debut);
+}
+
+// Children the open element has so far.
+bool AEnfants(const EtatAnalyse* e) { return e->enfants.size() > e->debuts.back(); }
 bool EstBlancXML(const char* s, size_t n) {
   for (size_t i = 0; i < n; ++i)
     if (static_cast<unsigned char>(s[i]) > 0x20 || s[i] == 0) return false;
@@ -111,19 +149,20 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
   XMLNode* n = &t->storage.back();
   n->index = static_cast<uint32_t>(t->nodes.size());
   t->nodes.push_back(n);
-  n->name = name;
+  n->name = NomInterne(t, name);
   int nb = 0;
   while (atts[nb] != nullptr) nb += 2;
   if (nb > 0) n->attrs.reserve(static_cast<size_t>(nb / 2));
   for (int i = 0; i < nb; i += 2) n->attrs.push_back(XMLAttr{atts[i], atts[i + 1]});
   XMLNode* parent = e->pile.back();
   n->parent = parent;
-  parent->children.push_back(n);
   if (e->dropBlank && parent->hasText && EstBlancXML(parent->text.data(), parent->text.size())) {
     parent->text.clear();
+    parent->text.shrink_to_fit();
     parent->hasText = false;
   }
   e->pile.push_back(n);
+  e->debuts.push_back(e->enfants.size());
 }
 
 void XMLCALL FinElement(void* data, const XML_Char*) {
@@ -131,12 +170,13 @@ void XMLCALL FinElement(void* data, const XML_Char*) {
   if (e->pile.size() <= 1) return;
   XMLNode* n = e->pile.back();
   e->pile.pop_back();
+  FermeEnfants(e, n);
+  e->enfants.push_back(n);
   // Most texts hold neither an entity nor a line end: they stay as they are.
   if (n->hasText && !n->text.empty()) {
     if (n->text.find('&') != std::string::npos) n->text = DecodeEntites(n->text);
     if (n->text.find_first_of("\r\n") != std::string::npos) n->text = NormaliseFinsLignes(n->text);
   }
-  n->children.shrink_to_fit();
 }
 
 void XMLCALL Caracteres(void* data, const XML_Char* s, int len) {
@@ -144,7 +184,7 @@ void XMLCALL Caracteres(void* data, const XML_Char* s, int len) {
   XMLNode* n = e->pile.back();
   if (n == &e->tree->document) return;
   const size_t l = static_cast<size_t>(len);
-  if (e->dropBlank && !n->children.empty() && EstBlancXML(s, l)) return;
+  if (e->dropBlank && AEnfants(e) && EstBlancXML(s, l)) return;
   n->text.append(s, l);
   n->hasText = true;
 }
@@ -386,6 +426,7 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
   etat.tree = new XMLTree();
   etat.dropBlank = dropBlank;
   etat.pile.push_back(&etat.tree->document);
+  etat.debuts.push_back(0);
   XML_Parser p = XML_ParserCreate(nullptr);
   if (p == nullptr) {
     delete etat.tree;
@@ -424,6 +465,7 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
     return nullptr;
   }
   XML_ParserFree(p);
+  FermeEnfants(&etat, &etat.tree->document);
   etat.tree->nodes.shrink_to_fit();
   return etat.tree;
 }
@@ -442,12 +484,16 @@ XMLNodeList XMLSelect(XMLTree* tree, const char* path) {
       if (Convient(n, c)) out.push_back(n);
     return out;
   }
-  if (!tree->indexed) {
-    for (XMLNode* n : tree->nodes) tree->byName[n->name].push_back(n);
-    tree->indexed = true;
+  // Only the elements of the target's name are tried, listed once per name.
+  auto nom = tree->names.find(std::string_view(g.name));
+  if (nom == tree->names.end()) return out;
+  auto f = tree->byName.find(nom->second);
+  if (f == tree->byName.end()) {
+    std::vector<XMLNode*> liste;
+    for (XMLNode* n : tree->nodes)
+      if (n->name.id() == nom->second) liste.push_back(n);
+    f = tree->byName.emplace(nom->second, std::move(liste)).first;
   }
-  auto f = tree->byName.find(g.name);
-  if (f == tree->byName.end()) return out;
   for (XMLNode* n : f->second)
     if (Convient(n, c)) out.push_back(n);
   return out;
@@ -558,6 +604,8 @@ void XMLSetAttr(XMLNode* node, const char* name, const char* value) {
       a.value = value;
       return;
     }
+  // The reader adds a few to every note: room for them at once.
+  if (node->added.empty()) node->added.reserve(6);
   node->added.push_back(XMLAttr{name, value});
 }
 
