@@ -21,6 +21,9 @@ struct EtatAnalyse {
   // The children of the open elements, ended ones only: those of pile[k] from debuts[k] on.
   std::vector<XMLNode*> enfants;
   std::vector<size_t> debuts;
+  // The text of pile[k] so far, and whether it has any.
+  std::vector<std::string> textes;
+  std::vector<uint8_t> avecTexte;
   bool dropBlank = true;
   bool tropProfond = false;
   XML_Parser parser = nullptr;
@@ -42,19 +45,28 @@ void FermeEnfants(EtatAnalyse* e, XMLNode* n) {
   e->debuts.pop_back();
   const size_t nb = e->enfants.size() - debut;
   if (nb == 0) return;
-  XMLTree* t = e->tree;
-  if (t->childLeft < nb) {
-    const size_t taille = std::max<size_t>(nb, 1u << 16);
-    t->childBlocks.emplace_back(new XMLNode*[taille]);
-    t->childFree = t->childBlocks.back().get();
-    t->childLeft = taille;
-  }
-  std::memcpy(t->childFree, e->enfants.data() + debut, nb * sizeof(XMLNode*));
-  n->children.first = t->childFree;
+  XMLNode** run = e->tree->childTable.Take(nb);
+  std::memcpy(run, e->enfants.data() + debut, nb * sizeof(XMLNode*));
+  n->children.first = run;
   n->children.count = static_cast<uint32_t>(nb);
-  t->childFree += nb;
-  t->childLeft -= nb;
   e->enfants.resize(debut);
+}
+
+// A zero-terminated copy in the tree's text table.
+const char* CopieTexte(XMLTree* t, const char* s, size_t n) {
+  char* c = t->textTable.Take(n + 1);
+  std::memcpy(c, s, n);
+  c[n] = 0;
+  return c;
+}
+
+// The text of the open element at depth k, ready for the next one there.
+std::string& TexteOuvert(EtatAnalyse* e, size_t k) {
+  if (e->textes.size() <= k) {
+    e->textes.resize(k + 1);
+    e->avecTexte.resize(k + 1, 0);
+  }
+  return e->textes[k];
 }
 
 // Children the open element has so far.
@@ -152,31 +164,45 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
   n->name = NomInterne(t, name);
   int nb = 0;
   while (atts[nb] != nullptr) nb += 2;
-  if (nb > 0) n->attrs.reserve(static_cast<size_t>(nb / 2));
-  for (int i = 0; i < nb; i += 2) n->attrs.push_back(XMLAttr{atts[i], atts[i + 1]});
+  if (nb > 0) {
+    XMLAttrLu* a = t->attrTable.Take(static_cast<size_t>(nb / 2));
+    for (int i = 0; i < nb; i += 2)
+      a[i / 2] = XMLAttrLu{NomInterne(t, atts[i]).c_str(), CopieTexte(t, atts[i + 1], std::strlen(atts[i + 1]))};
+    n->attrs = a;
+    n->attrCount = static_cast<uint32_t>(nb / 2);
+  }
   XMLNode* parent = e->pile.back();
   n->parent = parent;
-  if (e->dropBlank && parent->hasText && EstBlancXML(parent->text.data(), parent->text.size())) {
-    parent->text.clear();
-    parent->text.shrink_to_fit();
-    parent->hasText = false;
+  const size_t p = e->pile.size() - 1;
+  std::string& tp = TexteOuvert(e, p);
+  if (e->dropBlank && e->avecTexte[p] && EstBlancXML(tp.data(), tp.size())) {
+    tp.clear();
+    e->avecTexte[p] = 0;
   }
   e->pile.push_back(n);
   e->debuts.push_back(e->enfants.size());
+  TexteOuvert(e, p + 1).clear();
+  e->avecTexte[p + 1] = 0;
 }
 
 void XMLCALL FinElement(void* data, const XML_Char*) {
   EtatAnalyse* e = static_cast<EtatAnalyse*>(data);
   if (e->pile.size() <= 1) return;
+  const size_t k = e->pile.size() - 1;
   XMLNode* n = e->pile.back();
   e->pile.pop_back();
   FermeEnfants(e, n);
   e->enfants.push_back(n);
-  // Most texts hold neither an entity nor a line end: they stay as they are.
-  if (n->hasText && !n->text.empty()) {
-    if (n->text.find('&') != std::string::npos) n->text = DecodeEntites(n->text);
-    if (n->text.find_first_of("\r\n") != std::string::npos) n->text = NormaliseFinsLignes(n->text);
+  std::string& texte = TexteOuvert(e, k);
+  if (e->avecTexte[k]) {
+    // Most texts hold neither an entity nor a line end: they are copied as they are.
+    if (texte.find('&') != std::string::npos) texte = DecodeEntites(texte);
+    if (texte.find_first_of("\r\n") != std::string::npos) texte = NormaliseFinsLignes(texte);
+    n->text = CopieTexte(e->tree, texte.data(), texte.size());
+    n->textLength = static_cast<uint32_t>(texte.size());
   }
+  texte.clear();
+  e->avecTexte[k] = 0;
 }
 
 void XMLCALL Caracteres(void* data, const XML_Char* s, int len) {
@@ -185,8 +211,9 @@ void XMLCALL Caracteres(void* data, const XML_Char* s, int len) {
   if (n == &e->tree->document) return;
   const size_t l = static_cast<size_t>(len);
   if (e->dropBlank && AEnfants(e) && EstBlancXML(s, l)) return;
-  n->text.append(s, l);
-  n->hasText = true;
+  const size_t k = e->pile.size() - 1;
+  TexteOuvert(e, k).append(s, l);
+  e->avecTexte[k] = 1;
 }
 
 void XMLCALL InstructionPrivee(void* data, const XML_Char* target, const XML_Char* content) {
@@ -281,8 +308,8 @@ CheminXML LitChemin(const char* path) {
 }
 
 bool TexteConvient(const XMLNode* n, const std::string& motif) {
-  if (!n->hasText) return false;
-  const std::string& t = n->text;
+  if (n->text == nullptr) return false;
+  const std::string_view t(n->text, n->textLength);
   const bool avant = !motif.empty() && motif.front() == '*';
   const bool apres = motif.size() > (avant ? 1u : 0u) && motif.back() == '*';
   std::string m = motif.substr(avant ? 1 : 0);
@@ -293,18 +320,25 @@ bool TexteConvient(const XMLNode* n, const std::string& motif) {
   return t == m;
 }
 
-bool AttributConvient(const std::vector<XMLAttr>& attrs, const SegmentXML& g) {
-  for (const XMLAttr& a : attrs)
-    if (a.name == g.attr && (!g.hasValue || a.value == g.value)) return true;
-  return false;
+// The attribute's value, the reader's own first; null when the node has none of that name.
+const char* ValeurAttribut(const XMLNode* n, const char* name) {
+  for (const XMLAttr& a : n->added)
+    if (a.name == name) return a.value.c_str();
+  for (uint32_t i = 0; i < n->attrCount; ++i)
+    if (std::strcmp(n->attrs[i].name, name) == 0) return n->attrs[i].value;
+  return nullptr;
+}
+
+bool AttributConvient(const XMLNode* n, const SegmentXML& g) {
+  const char* v = ValeurAttribut(n, g.attr.c_str());
+  return v != nullptr && (!g.hasValue || g.value == v);
 }
 
 bool SegmentConvient(const XMLNode* n, const SegmentXML& g) {
   if (n->parent == nullptr) return false;  // the document node
   if ((n->name == g.name) == g.negName) return false;
   if (g.test == '<') {
-    bool ok = AttributConvient(n->attrs, g) || AttributConvient(n->added, g);
-    return ok != g.negTest;
+    return AttributConvient(n, g) != g.negTest;
   }
   if (g.test == '[') return TexteConvient(n, g.value) != g.negTest;
   return true;
@@ -524,12 +558,9 @@ XMLNodeList XMLFilterList(const XMLNodeList& list, const char* path) {
 XMLNodeList XMLFilterByAttr(const XMLNodeList& list, const char* name, const char* value) {
   XMLNodeList out;
   for (XMLNode* n : list) {
-    if (n == nullptr) continue;
-    for (const XMLAttr& a : n->attrs)
-      if (a.name == name) {
-        if (a.value == value) out.push_back(n);
-        break;
-      }
+    if (n == nullptr || name == nullptr || value == nullptr) continue;
+    const char* v = ValeurAttribut(n, name);
+    if (v != nullptr && std::strcmp(v, value) == 0) out.push_back(n);
   }
   return out;
 }
@@ -558,12 +589,8 @@ XMLNode* XMLSelectFirst(XMLNode* node, const char* path) {
 }
 
 const char* XMLGetAttr(const XMLNode* node, const char* name) {
-  if (node == nullptr) return nullptr;
-  for (const XMLAttr& a : node->attrs)
-    if (a.name == name) return a.value.c_str();
-  for (const XMLAttr& a : node->added)
-    if (a.name == name) return a.value.c_str();
-  return nullptr;
+  if (node == nullptr || name == nullptr) return nullptr;
+  return ValeurAttribut(node, name);
 }
 
 int32_t XMLGetAttrInt(const XMLNode* node, const char* name) {
@@ -578,9 +605,7 @@ float XMLGetAttrFloat(const XMLNode* node, const char* name) {
   return XMLLitReel(XMLGetAttr(node, name), &ok);
 }
 
-const char* XMLGetText(const XMLNode* node) {
-  return node != nullptr && node->hasText ? node->text.c_str() : nullptr;
-}
+const char* XMLGetText(const XMLNode* node) { return node != nullptr ? node->text : nullptr; }
 
 int32_t XMLGetTextInt(const XMLNode* node) {
   bool ok;
@@ -594,17 +619,13 @@ float XMLGetTextFloat(const XMLNode* node) {
 
 void XMLSetAttr(XMLNode* node, const char* name, const char* value) {
   if (node == nullptr || name == nullptr || value == nullptr) return;
-  for (XMLAttr& a : node->attrs)
-    if (a.name == name) {
-      a.value = value;
-      return;
-    }
   for (XMLAttr& a : node->added)
     if (a.name == name) {
       a.value = value;
       return;
     }
-  // The reader adds a few to every note: room for them at once.
+  // The reader adds a few to every note: room for them at once. A file attribute of the
+  // same name is read through this one from now on.
   if (node->added.empty()) node->added.reserve(6);
   node->added.push_back(XMLAttr{name, value});
 }

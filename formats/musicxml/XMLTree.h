@@ -17,9 +17,16 @@ constexpr float XML_NO_FLOAT = 1.0e30f;
 // Deepest nesting of elements a parse accepts.
 constexpr int32_t kXMLProfondeurMax = 256;
 
+// An attribute the reader added or changed.
 struct XMLAttr {
   std::string name;
   std::string value;
+};
+
+// An attribute of the file, its texts in the tree's text table.
+struct XMLAttrLu {
+  const char* name;
+  const char* value;
 };
 
 // An element's name, kept once per tree.
@@ -61,13 +68,34 @@ struct EnfantsXML {
 
 struct XMLNode {
   uint32_t index = 0;
+  uint32_t textLength = 0;
   NomXML name;
-  bool hasText = false;  // false: the node's text is null
-  std::string text;
+  const char* text = nullptr;  // null: the node has no text
   XMLNode* parent = nullptr;
-  std::vector<XMLAttr> attrs;
-  std::vector<XMLAttr> added;
+  const XMLAttrLu* attrs = nullptr;
+  uint32_t attrCount = 0;
+  std::vector<XMLAttr> added;  // read before the file's attributes of the same name
   EnfantsXML children;
+};
+
+// Blocks of records that live as long as their tree.
+template <typename T>
+struct BlocsXML {
+  std::vector<std::unique_ptr<T[]>> blocks;
+  T* free = nullptr;
+  size_t left = 0;
+  T* Take(size_t n) {
+    if (left < n) {
+      const size_t size = n > (1u << 16) ? n : (1u << 16);
+      blocks.emplace_back(new T[size]);
+      free = blocks.back().get();
+      left = size;
+    }
+    T* r = free;
+    free += n;
+    left -= n;
+    return r;
+  }
 };
 
 using XMLNodeList = std::vector<XMLNode*>;
@@ -79,10 +107,11 @@ struct XMLTree {
   // The element names, each once, by their text.
   std::deque<std::string> nameStore;
   std::unordered_map<std::string_view, const std::string*> names;
-  // The child table, in blocks: each element's children are one run of a block.
-  std::vector<std::unique_ptr<XMLNode*[]>> childBlocks;
-  XMLNode** childFree = nullptr;
-  size_t childLeft = 0;
+  // Each element's children are one run of the child table, its attributes one run of the
+  // attribute table, its text and attribute values zero-terminated runs of the text table.
+  BlocsXML<XMLNode*> childTable;
+  BlocsXML<XMLAttrLu> attrTable;
+  BlocsXML<char> textTable;
   // Elements by name, listed on the first select that names its target.
   std::unordered_map<const std::string*, std::vector<XMLNode*>> byName;
 };
