@@ -268,9 +268,11 @@ void StoppeLecture(int16_t a, int16_t b) {
 bool PrepareLecturePartition(PartitionHandle score) {
   if (score == nullptr) return false;
   if (!DeveloppeRepetitionsPartition(score)) return false;
+  // The stop takes off the metronome staves, also those that switching it on while the score
+  // plays makes.
+  gLecteur.metronomePrepare = true;
   if ((*score)->metronomeActif != 0 || IsCountInPending()) {
     // Without its staves the metronome stays silent; the music plays all the same.
-    gLecteur.metronomePrepare = true;
     if (!PrepareMetronome(score)) SetProgressCount(0);
   }
   return true;

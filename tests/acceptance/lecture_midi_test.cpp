@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "Seance.h"
@@ -179,6 +180,19 @@ TEST_F(Acceptance, ThePlayCursorFollowsTheMusicInTheScoreAndPageViews) {
     // The score area's rows in the score view; the whole window in the page view.
     const int haut = 45, bas = vue == 0 ? 215 : 715, seuil = vue == 0 ? 120 : 70;
     EXPECT_GT(ColonnesCurseur(fixe, premiere, haut, bas, seuil), 0) << "no bar over the score area while it plays";
+    if (vue == 0) {
+      // In the last bar the view scrolls with the music, drawn apart and copied in: the area
+      // keeps the colour it has when still (the row between the two staves).
+      ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture) >= 14; }, 10000));
+      const Image defile = s.Ecran();
+      std::set<uint32_t> fond;
+      for (int x = 300; x < 1200; ++x) fond.insert(fixe.At(x, 110));
+      int autres = 0;
+      for (int x = 300; x < 1200; ++x)
+        if (fond.count(defile.At(x, 110)) == 0) ++autres;
+      EXPECT_LT(autres, 20) << "the score area changed colour while it scrolled with the music";
+      if (autres >= 20) s.Garde(defile, "curseur-defile");
+    }
     ASSERT_TRUE(testsupport::AttendQue([&] { return AUnFinDeJeu(capture); }, 15000)) << "the play never ended";
     const Image apres = s.AttendStable();
     EXPECT_EQ(ColonnesCurseur(fixe, apres, haut, bas, seuil), 0) << "the cursor is still there once the play has ended";
