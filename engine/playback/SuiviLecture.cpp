@@ -109,6 +109,11 @@ void ActualiseMetronomeEnLecture(PartitionHandle score) {
   if (!EstPartitionJouee(score)) return;
   DebutBlocageMaj(score);
   PrepareMetronome(score);
+  // The staves it made now have not been opened by the play start.
+  for (int16_t i = 0; i < (*score)->staffCount; i++) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff != nullptr && !(*staff)->sortieOuverte) OpenStaffOutput(score, staff);
+  }
   FinBlocageMaj(score);
 }
 
