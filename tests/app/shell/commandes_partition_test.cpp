@@ -364,6 +364,10 @@ TEST_F(CommandesPartition, PlayFollowsTheMusicAsThePreferenceSaysUntilTheStop) {
     ExecuteCommandeMenu(1004, 17);
     ASSERT_TRUE(EstPartitionJouee(d->currentScore)) << suivre;
     EXPECT_EQ(GetEtatDefilement(), suivre ? 1 : 0);
+    // A setting that starts the play again where it is keeps the following.
+    RelanceLecture(d->currentScore);
+    ASSERT_TRUE(EstPartitionJouee(d->currentScore)) << suivre;
+    EXPECT_EQ(GetEtatDefilement(), suivre ? 1 : 0);
     StoppeLecture(1, 0);
     EXPECT_EQ(GetEtatDefilement(), 0) << suivre;
     EXPECT_EQ(GetTempsCurseurLecture(), -1) << suivre;

@@ -315,8 +315,8 @@ TEST_F(Metronome, ACountInPlaysBeforeTheMusicAndTheLeadDelaysTheClicksLikeTheNot
   EXPECT_FALSE(IsCountInPending());
 }
 
-// Switched on while the score plays (as the metronome dialog's OK does), the metronome sounds
-// from the next beat, and the stop takes its staves off as if it had been on at the start.
+// Switched on while the score plays (as the metronome dialog's OK does), the play goes on with
+// the metronome from where it was, and the stop takes its staves off as after any start.
 TEST_F(Metronome, SwitchedOnDuringThePlayItClicksAndTheStopTakesItsStavesOff) {
   DocumentPartition doc{};
   doc.currentScore = score;
@@ -335,10 +335,10 @@ TEST_F(Metronome, SwitchedOnDuringThePlayItClicksAndTheStopTakesItsStavesOff) {
     PlaySequencerStep();
     AdvancePlayClock();
   }
-  // The bells of bars 2 to 4, the first on time.
+  // The bells of bars 2 to 4, the first on time but for the two steps the restart takes.
   const std::vector<int32_t> cloches = Temps(capture.DeStatut(0x99), 34);
   ASSERT_EQ(cloches.size(), 3u);
-  EXPECT_NEAR(cloches[0], 2000, 5);
+  EXPECT_NEAR(cloches[0], 2000, 10);
   EXPECT_FALSE(Temps(capture.DeStatut(0x99), 33).empty());
   StoppeLecture(0, 0);
   EXPECT_EQ((*score)->staffCount, 1);
