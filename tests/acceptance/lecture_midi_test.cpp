@@ -138,6 +138,15 @@ int ColonnesCurseur(const Image& fixe, const Image& image, int haut, int bas, in
   return n;
 }
 
+// The page view has a blank page top where the score view has its staves.
+bool EstVuePage(const Image& image) {
+  int sombres = 0;
+  for (int y = 60; y < 205; ++y)
+    for (int x = 300; x < 600; ++x)
+      if (Sombre(image.At(x, y))) ++sombres;
+  return sombres < 500;
+}
+
 // The horizontal scroll from the still screen to an image, in pixels (0..600): the shift that
 // makes the rows of the staves agree best right of the staff headers; -1 when none agrees.
 int DefilementHorizontal(const Image& fixe, const Image& image, int haut, int bas) {
@@ -162,12 +171,16 @@ TEST_F(Acceptance, ThePlayCursorFollowsTheMusicInTheScoreAndPageViews) {
   const std::string capture = s.travail.path + "/capture.txt";
   ASSERT_TRUE(EcritPartitionMidi(fichier));
   ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture, fichier}));
-  for (int vue = 0; vue < 2; ++vue) {
-    SCOPED_TRACE(vue == 0 ? "score view" : "page view");
-    if (vue == 1) {
+  // Both views, starting with the one the score opens in.
+  bool vues[2] = {false, false};
+  for (int fois = 0; fois < 2; ++fois) {
+    if (fois == 1) {
       ASSERT_TRUE(s.Menu(kMenuPartition, kItemModePage)) << "Score > Page view changed nothing";
     }
     const Image fixe = s.AttendStable();
+    const int vue = EstVuePage(fixe) ? 1 : 0;
+    vues[vue] = true;
+    SCOPED_TRACE(vue == 0 ? "score view" : "page view");
     std::remove(capture.c_str());
     s.Touche("space");
     ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture) >= 3; }, 10000));
@@ -207,6 +220,7 @@ TEST_F(Acceptance, ThePlayCursorFollowsTheMusicInTheScoreAndPageViews) {
       s.Garde(apres, vue == 0 ? "curseur-fin" : "curseur-page-fin");
     }
   }
+  EXPECT_TRUE(vues[0] && vues[1]) << "not played in both views";
   s.QuitteSansSauver();
 }
 
@@ -256,7 +270,7 @@ TEST_F(Acceptance, AMidiScorePlaysFromTheSpaceBarAndFromTheScoreMenu) {
       ASSERT_TRUE(s.Menu(kMenuPartition, kItemJouer));
     ASSERT_TRUE(testsupport::AttendQue([&] { return AUnFinDeJeu(capture); }, 15000)) << "the play never ended";
     const Image apres = s.AttendStable();
-    EXPECT_EQ(ColonnesCurseur(avant, apres, 45, 215, 120), 0) << "the cursor is still there once the play has ended";
+    EXPECT_EQ(ColonnesCurseur(avant, apres, 45, 715, 70), 0) << "the cursor is still there once the play has ended";
     if (HasFailure()) s.Garde(apres, "lecture-fin");
 
     const std::vector<Evenement> v = LitCapture(capture);
