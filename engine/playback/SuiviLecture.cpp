@@ -21,10 +21,14 @@ void Relance() {
   PartitionHandle p = GetPartitionJouee();
   if (p == nullptr) return;
   int32_t position = GetPositionLecture();
+  // The stop lets go of the following; the play that goes on keeps it.
+  DocumentPartition* doc = GetDocumentJoue();
+  const uint8_t suivi = GetEtatDefilement();
   SetCurseurNum(kCurseurAttente);
   StoppeLecture(1, 0);
   if (DemarreLecturePartition(p, 1)) {
     SetPositionSiLecture(position);
+    if (doc != nullptr && GetDocumentJoue() == doc) SetEtatDefilement(doc, suivi);
     StoppeLectureAuCurseur();
   }
   SetCurseurNum(kCurseurNormal);
@@ -105,12 +109,10 @@ void RafraichitLecture(PartitionHandle score) {
   FinBlocageMaj(score);
 }
 
-void ActualiseMetronomeEnLecture(PartitionHandle score) {
-  if (!EstPartitionJouee(score)) return;
-  DebutBlocageMaj(score);
-  PrepareMetronome(score);
-  FinBlocageMaj(score);
-}
+// Departs from preparing the metronome in an update block while the timer thread steps the
+// staves: the play starts again from where it is, and its start makes or takes off the
+// metronome staves and opens their outputs before the thread reads them.
+void ActualiseMetronomeEnLecture(PartitionHandle score) { RelanceLecture(score); }
 
 void ActualiseSonPorteeEnLecture(PartitionHandle score, PorteeHandle staff) {
   if (staff == nullptr || !EstPartitionJouee(score)) return;

@@ -218,9 +218,12 @@ TEST_F(PlaybackFollow, LoopMetronomeAndCurrentScore) {
   Joue();
   MajBoucleLecture(score);
   EXPECT_TRUE(GetBoucleLecture());
-  int32_t metronome = GetNbPreparationsMetronome();
+  // The metronome's settings changed while playing: the play starts again where it is (its
+  // start prepares the metronome).
+  VideJournalLecteur();
   ActualiseMetronomeEnLecture(score);
-  EXPECT_EQ(GetNbPreparationsMetronome(), metronome + 1);
+  EXPECT_EQ(Journal(), kRelance);
+  EXPECT_TRUE(EstPartitionJouee(score));
 
   // The windows carry their documents.
   const Rect bounds{10, 10, 50, 50};
