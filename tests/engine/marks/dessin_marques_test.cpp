@@ -453,6 +453,47 @@ TEST_F(DessinMarques, AFermataClearsAHighStemAndSitsOverTheStaffForALowNote) {
   EXPECT_LE(r.bottom, bout - InterligneEcranPortee(staff) + 1.5f);
 }
 
+// Marks that follow the stem without a twin, and the marks placed below or above the staff, as
+// the default mark table gives them, on stem-up and stem-down notes of two staves: each one's
+// placed rectangle lies inside its own staff's band, and a mark turned above a stem-down note
+// clears the head.
+TEST_F(DessinMarques, MarksStayInTheirStaffAndClearAStemDownHead) {
+  InitMarquesDefaut();
+  std::vector<MarqueNote> notes;
+  for (int16_t k = 1; k <= 112; ++k) {
+    if (k == 11 || k == 47 || k == 48 || (k >= 77 && k <= 82) || EstMarqueTexteOuGraphique(k) || k == 110) continue;
+    const PlacementMarque& p = ReglagesGeneraux().Marques[k];
+    if (!((p.MarkStem != 0 && !AUnJumeau(k)) || (p.MarkOrigine & 0x80) != 0)) continue;
+    for (int pitch : {67, 71}) notes.push_back({pitch, k, p.MarkOrigine, static_cast<int8_t>(p.MarkStem)});
+  }
+  ASSERT_GT(notes.size(), 8u);
+  const size_t parPortee = notes.size();
+  notes.insert(notes.end(), notes.begin(), notes.end());
+  Partition(notes, 2);
+  Initialise(72, 1300, 400);
+  int bas = 0;
+  for (PorteeHandle s : portees) {
+    const float S = InterligneEcranPortee(s);
+    for (int32_t i = 0; i < static_cast<int32_t>(parPortee); ++i) {
+      const MarqueRecord* m = Marque(s, i);
+      ASSERT_NE(m, nullptr);
+      float x = static_cast<float>(GetXEvenement(s, i)), y = static_cast<float>(GetYSymboleEcran(s, i));
+      const float yN = y;
+      GetPositionMarque(kUnitesVue, s, Evt(s, i), i, m, &x, &y);
+      LongRect r{};
+      GetRectMarque(s, m, static_cast<int32_t>(x), static_cast<int32_t>(y), &r, nullptr);
+      const bool hampeBas = (Evt(s, i)->flags & EvtHampeBas) != 0;
+      bas += hampeBas;
+      EXPECT_GE(r.top, (*s)->frame.top) << "kind " << m->Type << " origin " << int(m->Origin) << " stem down " << hampeBas;
+      EXPECT_LE(r.bottom, (*s)->frame.bottom) << "kind " << m->Type << " origin " << int(m->Origin) << " stem down " << hampeBas;
+      if (hampeBas && m->AlongStemDirection && m->Origin == 64) {
+        EXPECT_LE(r.bottom, yN - S / 2) << "kind " << m->Type << " over the head";
+      }
+    }
+  }
+  EXPECT_GT(bas, 4) << "stem-down notes are in the table";
+}
+
 TEST_F(DessinMarques, NewMarksAreLockedOrPlacedAndScaledToTheStaff) {
   Partition({{67, 94, 0}, {71, 52, 64}});
   Initialise(72, 700, 160);
