@@ -345,6 +345,67 @@ TEST_F(DessinMarques, AFramedMarkFarOffThePlaneIsDrawnWithoutItsFrame) {
   EXPECT_GT(b.right - b.left, 3) << "the frame is wider than the dot";
 }
 
+// A text mark turned by its rotation draws turned about the centre of its box, counter-clockwise
+// as its rotation handle turns it: a heavy start and light dots show which way it reads.
+TEST_F(DessinMarques, ATurnedTextMarkDrawsTurnedAboutItsCentre) {
+  Partition({{67, 99, 64}});
+  MarqueRecord* m = Marque(staff, 0);
+  std::strcpy(m->zone.texte, "MMM.......");
+  struct Encre {
+    Rect b;
+    double cx, cy;
+  };
+  auto dessine = [&](int16_t rotation) {
+    m->Rotation = rotation;
+    drawingtest::WhitePort port(300, 300);
+    DessineMarque(staff, 0, Evt(staff, 0), m, GetObjetSymbole(staff, 0), 150, 150, 150, 150, 72);
+    Encre e{};
+    port.Ink(Rect{0, 0, 300, 300}, &e.b);
+    double n = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(port->drawBase) + y * port->rowBytes + x * 4;
+        const double d = (765 - p[0] - p[1] - p[2]) / 765.0;
+        n += d;
+        e.cx += d * x;
+        e.cy += d * y;
+      }
+    if (n > 0) {
+      e.cx /= n;
+      e.cy /= n;
+    }
+    return e;
+  };
+  const Encre droit = dessine(0);
+  const int large = droit.b.right - droit.b.left, haut = droit.b.bottom - droit.b.top;
+  ASSERT_GT(large, 2 * haut);
+  const double mx = (droit.b.left + droit.b.right) / 2.0, my = (droit.b.top + droit.b.bottom) / 2.0;
+  EXPECT_LT(droit.cx, mx) << "the heavy start on the left";
+  struct Cas {
+    int16_t rotation;
+    int sx, sy;  // where the heavy start lies from the centre
+  };
+  for (const Cas& c : {Cas{90, 0, 1}, Cas{-90, 0, -1}, Cas{180, 1, 0}}) {
+    const Encre e = dessine(c.rotation);
+    const int w = e.b.right - e.b.left, h = e.b.bottom - e.b.top;
+    const double ex = (e.b.left + e.b.right) / 2.0, ey = (e.b.top + e.b.bottom) / 2.0;
+    if (c.sx == 0) {
+      EXPECT_GT(h, 2 * w) << c.rotation;
+      EXPECT_NEAR(h, large, 3) << c.rotation;
+    } else {
+      EXPECT_GT(w, 2 * h) << c.rotation;
+    }
+    EXPECT_NEAR(ex, mx, 3) << c.rotation << ": turned about the box's centre";
+    EXPECT_NEAR(ey, my, 3) << c.rotation;
+    if (c.sx != 0) {
+      EXPECT_EQ(e.cx > ex, c.sx > 0) << c.rotation;
+    }
+    if (c.sy != 0) {
+      EXPECT_EQ(e.cy > ey, c.sy > 0) << c.rotation;
+    }
+  }
+}
+
 TEST_F(DessinMarques, TextMarkSizesFollowTheStaff) {
   Partition({{67, 25, 0}});
   EXPECT_EQ(TailleTexteMarque(staff, 0), 9);
