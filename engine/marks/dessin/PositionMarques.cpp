@@ -79,18 +79,6 @@ float YAncreMarque(PorteeHandle staff, const EvenementRecord* ev, int32_t n, con
   return y;
 }
 
-// A kind whose twin is drawn for the other stem direction.
-bool AJumeauMarque(int16_t kind) {
-  for (int32_t bas : {0, 1}) {
-    MarqueRecord m{};
-    m.Type = kind;
-    m.AlongStemDirection = 1;
-    AdapteMarqueHampe(bas, &m);
-    if (m.Type != kind) return true;
-  }
-  return false;
-}
-
 // The mark's top and bottom relative to its anchor, in the chosen units.
 void EtendueVerticaleMarque(int32_t units, PorteeHandle staff, const MarqueRecord* mark, float* haut, float* bas) {
   LongRect r{};
@@ -138,7 +126,7 @@ void GetPositionMarque(int32_t units, PorteeHandle staff, const EvenementRecord*
   const bool relativePortee = (o & 0x80) != 0;
   // A mark without a twin keeps its shape when it changes side with the stem: a staff-relative
   // one stays on its side of the staff, a note-relative one is turned about its anchor.
-  const bool jumeau = bas && mark->AlongStemDirection && AJumeauMarque(mark->Type);
+  const bool jumeau = bas && mark->AlongStemDirection && EstMarqueAvecJumeau(mark->Type);
   bool retourneSansJumeau = false;
   if (!bas) {
     h = 10 * mark->YOffset + 1;

@@ -142,18 +142,6 @@ class DessinMarques : public ::testing::Test {
   }
 };
 
-// A kind with a twin for the other stem direction.
-bool AUnJumeau(int16_t kind) {
-  for (int32_t down : {0, 1}) {
-    MarqueRecord m{};
-    m.Type = kind;
-    m.AlongStemDirection = 1;
-    RetourneMarqueSelonTige(down, &m);
-    if (m.Type != kind) return true;
-  }
-  return false;
-}
-
 // Every kind that draws, each on its own note with the origin and stem flag of the default mark
 // table (as the mark palettes give them), two microtonal accidentals last. Odd kinds sit on a
 // stem-down note unless they follow the stem without a twin to turn into (their shape would
@@ -164,7 +152,7 @@ TEST_F(DessinMarques, EveryKindOnItsNoteAgainstTheGoldenImages) {
   for (int16_t k = 1; k <= 112; ++k) {
     if (k == 11 || k == 47 || k == 48 || (k >= 77 && k <= 82)) continue;
     const PlacementMarque& p = ReglagesGeneraux().Marques[k];
-    const bool bas = (k % 2) != 0 && (p.MarkStem == 0 || AUnJumeau(k));
+    const bool bas = (k % 2) != 0 && (p.MarkStem == 0 || EstMarqueAvecJumeau(k));
     notes.push_back({bas ? 71 : 67, k, p.MarkOrigine, static_cast<int8_t>(p.MarkStem)});
   }
   notes.push_back({67, 1003, 32, 0});
@@ -524,7 +512,7 @@ TEST_F(DessinMarques, MarksStayInTheirStaffAndClearAStemDownHead) {
   for (int16_t k = 1; k <= 112; ++k) {
     if (k == 11 || k == 47 || k == 48 || (k >= 77 && k <= 82) || EstMarqueTexteOuGraphique(k) || k == 110) continue;
     const PlacementMarque& p = ReglagesGeneraux().Marques[k];
-    if (!((p.MarkStem != 0 && !AUnJumeau(k)) || (p.MarkOrigine & 0x80) != 0)) continue;
+    if (!((p.MarkStem != 0 && !EstMarqueAvecJumeau(k)) || (p.MarkOrigine & 0x80) != 0)) continue;
     for (int pitch : {67, 71}) notes.push_back({pitch, k, p.MarkOrigine, static_cast<int8_t>(p.MarkStem)});
   }
   ASSERT_GT(notes.size(), 8u);
