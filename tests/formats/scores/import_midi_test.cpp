@@ -22,8 +22,10 @@
 #include "engine/utils/EngineUtils.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FichiersMidiCsv.h"
+#include "support/SortiesLecture.h"
 #include "engine/chords/Chords.h"
 #include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/accompagnement/BibliothequeMotifs.h"
 #include "engine/samples/Samples.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -61,6 +63,7 @@ std::vector<NoteVue> NotesDe(PartitionHandle score) {
 class ImportMidi : public ::testing::Test {
  protected:
   testsupport::TempFolder dir;
+  testsupport::SortiesLecture sorties;
   DocumentPartition* doc = nullptr;
   ReglagesGenerauxRecord garde{};
   ObservateursModele observateurs{};
@@ -1045,4 +1048,65 @@ TEST_F(ImportMidi, AStyleReadFromItsOwnFileSavesItsPatterns) {
   EXPECT_TRUE(fs::exists(std::string(dossier) + "/Yamaha/Rock/Main_A.vor"));
   EXPECT_EQ(NbRythmes(Score()), 2);
   utilisateur.Retire();
+}
+
+// The export plays the score offline: a tempo change lands at its played time in the global
+// track, the channel set-up the back end sends reaches the part tracks, and a document whose
+// scores play one after the other gives every score's tracks, the second after the first.
+TEST_F(ImportMidi, TheExportCapturesTheOfflinePlayOfEveryChainedScore) {
+  const std::string corps =
+      "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 960, Tempo, 400000\n1, 960, End_track\n"
+      "2, 0, Start_track\n2, 0, Program_c, 0, 5\n"
+      "2, 0, Note_on_c, 0, 60, 100\n2, 480, Note_off_c, 0, 60, 0\n"
+      "2, 1440, Note_on_c, 0, 62, 100\n2, 1920, Note_off_c, 0, 62, 0\n2, 1920, End_track\n";
+  ASSERT_TRUE(Importe(Csv(corps, 1, 2)));
+  const std::string csv = ExporteCsv(dir, doc, 1);
+  EXPECT_EQ(Lignes(csv, "Tempo"), (std::vector<std::string>{"1, 0, Tempo, 500000", "1, 384, Tempo, 400000"})) << csv;
+  EXPECT_EQ(Lignes(csv, "Program_c"), (std::vector<std::string>{"2, 0, Program_c, 0, 5"}));
+  // The bend range the back end sets before the first note.
+  EXPECT_EQ(Lignes(csv, "Control_c, 0, 6, 24").size(), 1u) << csv;
+  std::vector<std::string> notes;
+  for (const std::string& l : Lignes(csv, "Note_on_c")) notes.push_back(l);
+  EXPECT_EQ(notes, (std::vector<std::string>{"2, 0, Note_on_c, 0, 60, 100", "2, 576, Note_on_c, 0, 62, 100"}));
+
+  // A second score in the document, chained by the play option: twice the tracks.
+  PartitionHandle premiere = Score();
+  PartitionHandle seconde = NouvellePartition(doc);
+  ASSERT_NE(seconde, nullptr);
+  // The copy brings the first score's instruments in place of the new score's own.
+  IxelDisposePtr(reinterpret_cast<Ptr>((*seconde)->instruments));
+  (*seconde)->instruments = nullptr;
+  (*seconde)->instrumentCount = 0;
+  ASSERT_TRUE(CopieContenuPartition(premiere, seconde, ContenuTout));
+  doc->currentScore = premiere;
+  (*premiere)->playbackOptions[OptionModePlageLecture] = 2;
+  const std::string deux = ExporteCsv(dir, doc, 1);
+  EXPECT_EQ(Lignes(deux, "Header").at(0), "0, 0, Header, 1, 4, 192") << deux;
+  std::vector<int> debuts;
+  for (const std::string& l : Lignes(deux, "Note_on_c")) debuts.push_back(std::stoi(l.substr(l.find(", ") + 2)));
+  ASSERT_EQ(debuts.size(), 4u) << deux;
+  EXPECT_EQ(debuts[0], 0);
+  EXPECT_EQ(debuts[1], 576);
+  // The second score starts where the first ended (its four bars of 4/4).
+  EXPECT_EQ(debuts[2], 768);
+  EXPECT_EQ(debuts[3] - debuts[2], 576);
+  EXPECT_EQ((*premiere)->playbackOptions[OptionModePlageLecture], 2) << "the play option came back";
+  EXPECT_EQ(doc->currentScore, premiere);
+  EXPECT_EQ(GetPartitionJouee(), nullptr);
+}
+
+// Kind 4 writes meta 0x11 before each note with the note's string and the code of its first
+// coded mark; no other kind writes it.
+TEST_F(ImportMidi, TablatureKindWritesEachNotesStringAndEffect) {
+  ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+  PorteeHandle piano = (*Score())->staves[0];
+  ASSERT_GE(AjouteMarqueEvenement(piano, 0, 11, 0, 0, 0, false), 0);
+  const std::string csv = ExporteCsv(dir, doc, 4);
+  std::vector<std::string> metas;
+  for (const std::string& l : Lignes(csv, "Unknown_meta_event, 17")) metas.push_back(l);
+  EXPECT_EQ(metas, (std::vector<std::string>{"2, 0, Unknown_meta_event, 17, 2, 255, 13",
+                                              "2, 192, Unknown_meta_event, 17, 1, 255",
+                                              "3, 0, Unknown_meta_event, 17, 1, 255"}))
+      << csv;
+  EXPECT_TRUE(Lignes(ExporteCsv(dir, doc, 1), "Unknown_meta_event").empty());
 }
