@@ -658,7 +658,6 @@ void CableLecture() {
   lecture.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
   lecture.resetControleursFinLecture = ResetControleursFinLecture;
   lecture.setResetControleursFinLecture = SetResetControleursFinLecture;
-  lecture.velociteNuancee = AppliqueNuanceVelocite;
   InstalleServicesLecture(lecture);
 }
 

@@ -522,6 +522,12 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   // The offline play advances by the render step: every event falls on one.
   const int32_t pasGarde = GetPasExportMidi();
   SetPasExportMidi(gE.pas);
+  // Written dynamics scale the velocities; their envelopes are made here, on the main thread.
+  const ServicesLecture servicesGarde = GetServicesLecture();
+  ServicesLecture services = servicesGarde;
+  services.velociteNuancee = AppliqueNuanceVelocite;
+  InstalleServicesLecture(services);
+  LibereTamponsPortees(score);
   PrepareLecturePartition(score);
   const bool demarre = DemarreLecturePartition(score, 2);
   Signatures sig;
@@ -562,6 +568,7 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   h = garde.crochets;
   gC = nullptr;
   SetPasExportMidi(pasGarde);
+  InstalleServicesLecture(servicesGarde);
   (*score)->playbackOptions[OptionModePlageLecture] = garde.optionJeu;
   for (size_t i = 0; i < garde.sources.size() && i < static_cast<size_t>((*score)->instrumentCount); ++i) {
     (*score)->instruments[i].source = garde.sources[i].first;

@@ -3,7 +3,6 @@
 // test.
 #pragma once
 
-#include "engine/editing/Editing.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/SortiesSon.h"
@@ -17,7 +16,6 @@ struct SortiesLecture {
     s.installeSortieMidi = InstalleSortieMidi;
     s.installeSortieSilence = InstalleSortieMuette;
     s.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
-    s.velociteNuancee = AppliqueNuanceVelocite;
     InstalleServicesLecture(s);
   }
   ~SortiesLecture() { ResetServicesLecture(); }
