@@ -516,7 +516,9 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
       PisteEcrite& p = c.pistes[static_cast<size_t>(l.piste)];
       Meta(p, 0, 0x03, "Words");
       Meta(p, 0, 0x01, "@LENGL");
-      if (doc->title[0] != 0) Meta(p, 0, 0x01, "@T" + VersCodePage(doc->title));
+      for (const char* texte : {static_cast<const char*>(doc->title), static_cast<const char*>(doc->fichier.titles[1].text),
+                                 static_cast<const char*>(doc->fichier.titles[2].text)})
+        if (texte[0] != 0) Meta(p, 0, 0x01, "@T" + VersCodePage(texte));
     }
   }
   // The offline play advances by the render step: every event falls on one.
@@ -541,6 +543,8 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
     PisteEcrite& g = c.pistes[static_cast<size_t>(c.pisteGlobale)];
     const int64_t h0 = static_cast<int64_t>(c.horloge);
     if (kind != 0 && doc->title[0] != 0) Meta(g, h0, 0x03, VersCodePage(doc->title));
+    if (kind != 0 && doc->fichier.titles[1].text[0] != 0) Meta(g, h0, 0x02, VersCodePage(doc->fichier.titles[1].text));
+    if (kind != 0 && doc->fichier.titles[2].text[0] != 0) Meta(g, h0, 0x01, VersCodePage(doc->fichier.titles[2].text));
     double tempo = e.tempoCourant.load();
     if (tempo > 0) EcritTempo(g, h0, tempo);
     EcritSignatureMidi(g, h0, score, GetMesureJoueeCourante(), &sig);
