@@ -108,7 +108,10 @@ int16_t InsereNoteClavier(DocumentPartition* doc, int16_t pitch, int16_t velocit
     if (!autoRepeat) EnfonceToucheSensitive(doc, staff, pitch, velocity, cursor, listen);
     return 0;
   }
-  const int32_t time = gSaisie.derniereSaisie == 0 ? cursor - 1 : cursor;
+  // One tick back finds the event the cursor follows; past the staff's end there is none, and
+  // the note goes at the cursor itself (after a measure appended to an empty staff, say).
+  const int32_t fin = GetDebutEvenement(staff, (*staff)->eventCount);
+  const int32_t time = gSaisie.derniereSaisie == 0 && cursor <= fin ? cursor - 1 : cursor;
   const int32_t index = InsereNoteAuTemps(staff, pitch, velocity, GetAlterationSaisie(), time, false, listen);
   if (index < 0) return 0;
   const int32_t start = GetDebutEvenement(staff, index);

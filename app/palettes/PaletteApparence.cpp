@@ -19,6 +19,7 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/Score.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -27,6 +28,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/events/IxelInputState.h"
 
 namespace {
@@ -159,6 +161,14 @@ void ClicAspect(DialogPtr d, int16_t item) {
     if (PopupGrilleChoix(IsShiftDown() ? kGrillePaletteCourte : kGrillePalette, &c))
       gAspect.couleur = static_cast<int16_t>(std::clamp<int16_t>(c, 0, 255));
     Redessine(22);
+  } else if (item == 23 && d != nullptr && GetClickCount() >= 2) {
+    Rect r{};
+    GetDialogItemRect(d, 23, &r);
+    const Rect boite{static_cast<int16_t>(r.top + 8), static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.top + 22),
+                     static_cast<int16_t>(r.right - 1)};
+    gAspect.echelle = SaisitEchelleNote(&boite, gAspect.echelle);
+    Redessine(23);
+    RedessineRaccourcisItem(kId, 23);
   } else if (item == 23) {
     GlisseEchelle(d);
   }
@@ -226,8 +236,43 @@ void Hampe(float x, float y, float longueur, float s) {
 }  // namespace
 
 void InstallePaletteAspect() {
-  CreePalette(kId, "Aspect", 1, 1, 0, 1, 1, OuvrePaletteAspect, nullptr, nullptr, nullptr, ClicAspect, AideAspect,
-              SauveEtatAspect, LitEtatAspect, AttentionAspect, EtatItemAspect);
+  PaletteRecord* p = CreePalette(kId, "Aspect", 1, 1, 0, 1, 1, OuvrePaletteAspect, nullptr, nullptr, nullptr, ClicAspect,
+                                 AideAspect, SauveEtatAspect, LitEtatAspect, AttentionAspect, EtatItemAspect);
+  if (p != nullptr) p->ProcDisposition = DispositionAspect;
+}
+
+int16_t SaisitEchelleNote(const Rect* r, int16_t value) {
+  if (r == nullptr) return value;
+  FrameRect(r);
+  Rect dedans = *r;
+  InsetRect(&dedans, 1, 1);
+  char touche = 0;
+  return std::clamp<int16_t>(SaisitEntierRect(&dedans, 0, value, &touche, nullptr), 20, 200);
+}
+
+int16_t DispositionAspect(DialogPtr d, int16_t flag, int16_t phase, int16_t) {
+  if (phase != 0 || d == nullptr) return 1;
+  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
+  Rect* rects = p != nullptr && p->RectsItems != nullptr && p->NbItems >= 23 ? p->RectsItems : nullptr;
+  if (rects == nullptr && flag == 0) return 1;
+  Rect r{};
+  if (rects != nullptr)
+    r = rects[22];
+  else
+    GetDialogItemRect(d, 22, &r);
+  // One cell of the template (its cells are wider than the 16 x 32 the move was made for, so
+  // a move by pixels would lay item 23 over item 22).
+  if (flag != 0)
+    OffsetRect(&r, static_cast<int16_t>(r.right - r.left), 0);
+  else
+    OffsetRect(&r, 0, static_cast<int16_t>(r.bottom - r.top));
+  int16_t kind = 0;
+  Handle h = nullptr;
+  Rect ancien{};
+  GetDialogItem(d, 23, &kind, &h, &ancien);
+  SetDialogItem(d, 23, kind, h, &r);
+  if (rects != nullptr) rects[23] = r;
+  return 1;
 }
 
 int16_t GetGlypheFormeCorps(int16_t kind) {

@@ -33,9 +33,21 @@ namespace {
 constexpr int16_t kIdClavier = 6011;
 constexpr const char* kNomFichierClavier = "VirtualKeyboardv2.cfg";
 constexpr int32_t kTenuClavier = 2147483647;
+constexpr int16_t kMenuCibleClavier = 310;
+
+// The cursor place whose chord was last shown.
+struct CurseurClavier {
+  DocumentPartition* doc;
+  PorteeHandle portee;
+  int32_t temps;
+};
 
 struct EtatPaletteClavier {
   Clavier clavier{};
+  DocumentPartition* suivi = nullptr;  // the document followed
+  CurseurClavier curseur{};
+  std::atomic<bool> voyant{false};
+  std::atomic<bool> voyantARedessiner{false};
   // Read by the note hooks on the playback timer task.
   std::atomic<int16_t> cible{-1};
   std::atomic<bool> ouverte{false};
@@ -68,6 +80,10 @@ void ResetPaletteClavier() {
   gPaletteClavier.cible = -1;
   gPaletteClavier.ouverte = false;
   gPaletteClavier.suspendu = false;
+  gPaletteClavier.suivi = nullptr;
+  gPaletteClavier.curseur = CurseurClavier{};
+  gPaletteClavier.voyant = false;
+  gPaletteClavier.voyantARedessiner = false;
 }
 [[maybe_unused]] const bool kPaletteClavierReset = RegisterStateReset(StateLayer::kUpper, ResetPaletteClavier);
 
@@ -163,6 +179,32 @@ void DisposeFenetreClavier(DialogPtr d, Rect r) {
   SetPort(saved);
 }
 
+ControlHandle ControleClavier(DialogPtr d, int16_t item) {
+  ControlHandle c = nullptr;
+  if (d == nullptr || item > CountDialogItems(d) || GetDialogItemAsControl(d, item, &c) != noErr) return nullptr;
+  return c;
+}
+
+void MetCaseClavier(DialogPtr d, int16_t item, int16_t value) {
+  if (ControlHandle c = ControleClavier(d, item)) SetControlValue(c, value != 0 ? 1 : 0);
+}
+
+// The name of the instrument shown: "All", the target's, or nothing while no document is followed.
+void DessineNomCibleClavier(DialogPtr d, int16_t item) {
+  const Rect r = RectItemClavier(d, item);
+  EraseRect(&r);
+  DocumentPartition* doc = gPaletteClavier.suivi;
+  if (doc == nullptr) return;
+  const int16_t cible = gPaletteClavier.cible;
+  const char* nom = cible < 0 ? GetChaineListe(1028, 8) : GetNomInstrument(doc->currentScore, cible);
+  if (nom == nullptr) return;
+  TextFont(GetInterfaceFontNum());
+  TextFace(0);
+  IxelTextSizeF(11);
+  ForeColor(kBlackColor);
+  MoveToDrawCString(static_cast<int16_t>(r.left + 2), static_cast<int16_t>(r.bottom - 4), nom);
+}
+
 void OuvrePaletteClavier(DialogPtr d) {
   {
     std::lock_guard<std::mutex> l(gVerrouClavier);
@@ -170,9 +212,19 @@ void OuvrePaletteClavier(DialogPtr d) {
     DefautsClavier(&gPaletteClavier.clavier);
     gPaletteClavier.cible = -1;
   }
+  gPaletteClavier.suivi = nullptr;
+  gPaletteClavier.curseur = CurseurClavier{};
   LitReglagesClavier();
   gPaletteClavier.ouverte = true;
+  const Clavier& c = gPaletteClavier.clavier;
   if (CountDialogItems(d) >= 2) DefAfficheItemClic(d, 2, DessineClavierItem);
+  if (CountDialogItems(d) >= 4) {
+    CreePotardItemBornes(d, 3, c.premiereOctave, 0, 9);
+    CreePotardItemBornes(d, 4, c.nbOctaves, 1, 10);
+  }
+  if (CountDialogItems(d) >= 5) DefAfficheItemClic(d, 5, DessineNomCibleClavier);
+  MetCaseClavier(d, 6, c.etiquettesTouches);
+  MetCaseClavier(d, 7, c.couleursVelocite);
   if (CountDialogItems(d) >= 8) DefAfficheItemClic(d, 8, DessineCouleursClavier);
   PaletteRecord* p = GetPaletteDeFenetre(&d->window);
   if (p == nullptr) return;
@@ -189,26 +241,104 @@ void OuvrePaletteClavier(DialogPtr d) {
 
 void FermePaletteClavier(DialogPtr) {
   gPaletteClavier.ouverte = false;
+  gPaletteClavier.suivi = nullptr;
   EcritReglagesClavier();
   std::lock_guard<std::mutex> l(gVerrouClavier);
   LibereRegionsClavier(&gPaletteClavier.clavier);
 }
 
+// The layout again for the window's own place (after a range or label change).
+void RedisposeFenetreClavier(DialogPtr d) {
+  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
+  Rect r{};
+  GetWindowContentRect(&d->window, &r);
+  DisposeFenetreClavier(d, p != nullptr ? p->Position : r);
+  if (p != nullptr) GetWindowContentRect(&d->window, &p->Position);
+}
+
+// The document followed: the one being played, else the front one. A new one gives its
+// target and first octave to the keyboard.
+void SuitDocumentClavier(DialogPtr d) {
+  DocumentPartition* doc = GetDocumentJoue();
+  if (doc == nullptr) doc = GetDocumentDevant();
+  if (doc == gPaletteClavier.suivi) return;
+  gPaletteClavier.suivi = doc;
+  gPaletteClavier.curseur = CurseurClavier{};
+  int16_t octave = gPaletteClavier.clavier.premiereOctave;
+  if (doc != nullptr) {
+    const int16_t nb = doc->currentScore != nullptr ? (*doc->currentScore)->instrumentCount : 0;
+    const int16_t cible = doc->fichier.clavierCible;
+    gPaletteClavier.cible = cible >= 0 && cible < nb ? cible : -1;
+    octave = std::clamp<int16_t>(doc->fichier.clavierPremiereOctave, 0, 9);
+  }
+  const bool change = octave != gPaletteClavier.clavier.premiereOctave;
+  {
+    std::lock_guard<std::mutex> l(gVerrouClavier);
+    gPaletteClavier.clavier.premiereOctave = octave;
+    RazTouchesClavier(&gPaletteClavier.clavier);
+  }
+  SetValeurControleItem(d, 3, octave);
+  if (change) RedisposeFenetreClavier(d);
+  RedessineItem(d, 5);
+}
+
+// While nothing plays, the chord sounding just before a one-tick cursor is shown (once per
+// cursor place).
+void MontreAccordCurseur() {
+  DocumentPartition* doc = gPaletteClavier.suivi;
+  if (doc == nullptr || gPaletteClavier.suspendu || !IsSelectionOneUnit(doc)) return;
+  PartitionHandle score = doc->currentScore;
+  const int16_t n = (*score)->firstSelectedStaff;
+  if (n < 0 || n >= (*score)->staffCount || (*score)->staves == nullptr) return;
+  PorteeHandle staff = (*score)->staves[n];
+  const CurseurClavier ici{doc, staff, static_cast<int32_t>((*score)->selectionStart)};
+  if (ici.doc == gPaletteClavier.curseur.doc && ici.portee == gPaletteClavier.curseur.portee &&
+      ici.temps == gPaletteClavier.curseur.temps)
+    return;
+  gPaletteClavier.curseur = ici;
+  int16_t hauteurs[kEtatsClavier];
+  const int16_t nb = HauteursAccordAvant(staff, ici.temps - 2519, hauteurs, kEtatsClavier);
+  if (nb <= 0) return;
+  {
+    std::lock_guard<std::mutex> l(gVerrouClavier);
+    RazTouchesClavier(&gPaletteClavier.clavier);
+    for (int16_t i = 0; i < nb; ++i)
+      NoteOnClavier(&gPaletteClavier.clavier, hauteurs[i], gPaletteClavier.cible, 255, 0, -1,
+                    static_cast<int32_t>(TickCount()));
+  }
+  for (int16_t i = 0; i < nb; ++i) NoteOnClavierJukebox(hauteurs[i], 127);
+}
+
 void RafraichitClavierVirtuel(DialogPtr d) {
   if (d == nullptr) return;
+  SuitDocumentClavier(d);
+  const bool joue = GetPartitionJouee() != nullptr;
+  const int32_t position = joue ? GetPositionJeuPartition() : kTenuClavier;
+  if (!joue) MontreAccordCurseur();
   const Rect r = RectItemClavier(d, 2);
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(&d->window.port);
   {
     std::lock_guard<std::mutex> l(gVerrouClavier);
-    AvanceTouchesClavier(&gPaletteClavier.clavier, kTenuClavier, static_cast<int32_t>(TickCount()));
+    AvanceTouchesClavier(&gPaletteClavier.clavier, position, static_cast<int32_t>(TickCount()));
     if (gPaletteClavier.clavier.regions != nullptr)
       for (EtatToucheClavier& e : gPaletteClavier.clavier.etats) {
         if (e.touche < 0 || e.touche >= gPaletteClavier.clavier.nbTouches) continue;
         DessineToucheClavier(r, e);
         if (e.etat == 0 && e.debut == -1) e.touche = -1;
       }
+  }
+  if (gPaletteClavier.voyantARedessiner.exchange(false)) {
+    const Rect v{static_cast<int16_t>(r.top - 10), static_cast<int16_t>(r.right - 10), static_cast<int16_t>(r.top - 2),
+                 static_cast<int16_t>(r.right - 2)};
+    if (gPaletteClavier.voyant)
+      ForeColor(kGreenColor);
+    else
+      ForeColor(kWhiteColor);
+    PaintOval(&v);
+    ForeColor(kBlackColor);
+    FrameOval(&v);
   }
   SetPort(saved);
 }
@@ -259,42 +389,37 @@ void RedimensionneClavier(DialogPtr d) {
   } while (Button());
 }
 
-// Least form: items 3 to 7 (the range sliders, the instrument pop-up, the key-letter and colour
-//   check boxes) take no click; a pressed key is entered and lit, not previewed nor sent to the
-//   MIDI input.
-void ClicClavier(DialogPtr d, int16_t item) {
-  if (d == nullptr) return;
-  if (item == -8) {
-    RedimensionneClavier(d);
-    return;
-  }
-  if (item == 8) {
-    Clavier& c = gPaletteClavier.clavier;
-    c.couleursVelocite = 1;
-    Point ou{};
-    GetMouse(&ou);
-    const Rect r = RectItemClavier(d, 8);
-    uint32_t couleur = static_cast<uint32_t>(ou.h > (r.left + r.right) / 2 ? c.couleurForte : c.couleurDouce);
-    if (ChoisitCouleurPaletteCompacte(&couleur)) {
-      std::lock_guard<std::mutex> l(gVerrouClavier);
-      (ou.h > (r.left + r.right) / 2 ? c.couleurForte : c.couleurDouce) = static_cast<int32_t>(couleur & 0xFFFFFF);
+// The staff a pressed key is heard on: the first playing the target, else the front playable
+// score's first playable staff.
+PorteeHandle PorteeEcouteClavier() {
+  DocumentPartition* doc = gPaletteClavier.suivi;
+  const int16_t cible = gPaletteClavier.cible;
+  if (doc != nullptr && doc->currentScore != nullptr && cible >= 0) {
+    PartitionHandle score = doc->currentScore;
+    for (int16_t i = 0; i < (*score)->staffCount && (*score)->staves != nullptr; ++i) {
+      PorteeHandle p = (*score)->staves[i];
+      if (p != nullptr && (*p)->instrumentIndex == cible && (*p)->playbackSwitch1 != 0) return p;
     }
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(&d->window.port);
-    DessineCouleursClavier(d, 8);
-    SetPort(saved);
-    return;
   }
-  if (item != 2) {
-    if (item < 3 || item > 8) DeplacePalette(GetPaletteDeFenetre(&d->window));
-    return;
-  }
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(&d->window.port);
+  PartitionHandle devant = GetPartitionJouableDevant();
+  return devant != nullptr ? GetPremierePorteeJouable(devant) : nullptr;
+}
+
+int16_t CanalClavier(PorteeHandle staff) {
+  if (gPaletteClavier.cible < 0 || staff == nullptr || (*staff)->instrument == nullptr) return 0;
+  return (*staff)->instrument->canal;
+}
+
+// Playing: each new key under the pressed mouse ends the previous note and enters, previews
+// and sends the new one; off the keys the note goes on.
+void JoueClavier(DialogPtr d) {
+  PorteeHandle ecoute = PorteeEcouteClavier();
+  const int16_t canal = CanalClavier(ecoute);
+  const uint8_t echo = ReglagesGeneraux().EchoNotePosee;
+  ReglagesGeneraux().EchoNotePosee = 0;
   int16_t note = -1;
   do {
+    SetPort(&d->window.port);
     Point ou{};
     GetMouse(&ou);
     int16_t touche = -1;
@@ -307,22 +432,143 @@ void ClicClavier(DialogPtr d, int16_t item) {
       if (n != note) {
         if (note >= 0) {
           SurDocument([note] { RelacheNoteClavierVirtuel(note); });
-          NoteOffClavierVirtuel(-1, nullptr, 0, note, false, 0);
+          NoteOffClavierVirtuel(-1, nullptr, canal, note, false, 0);
         }
-        note = n;
         SurDocument([n] { InsereNoteClavierVirtuel(n); });
-        SetPort(&d->window.port);
-        NoteOnClavierVirtuel(gPaletteClavier.cible, nullptr, 0, n, 64, 255, 0, true);
+        if (ecoute != nullptr) {
+          EvenementRecord e{};
+          InitSymbole(&e, n, 161280);
+          EcouteSymbole(ecoute, -1, &e, nullptr);
+        }
+        if (note >= 0) TraiteEvenementMidiEntrant(static_cast<uint8_t>(0x80 | canal), static_cast<uint8_t>(note), 0, 2);
+        TraiteEvenementMidiEntrant(static_cast<uint8_t>(0x90 | canal), static_cast<uint8_t>(n), 64, 2);
+        note = n;
+        NoteOnClavierVirtuel(gPaletteClavier.cible, ecoute, canal, n, 64, 255, 0, true);
         RafraichitClavierVirtuel(d);
       }
     }
+    IdleEcouteNotes();
   } while (Button());
   if (note >= 0) {
-    NoteOffClavierVirtuel(-1, nullptr, 0, note, false, 0);
-    SurDocument([note] { RelacheNoteClavierVirtuel(note); });
-    SetPort(&d->window.port);
+    TraiteEvenementMidiEntrant(static_cast<uint8_t>(0x80 | canal), static_cast<uint8_t>(note), 0, 2);
+    NoteOffClavierVirtuel(-1, ecoute, canal, note, false, 0);
   }
+  StoppeEcouteNotes(false);
+  ReglagesGeneraux().EchoNotePosee = echo;
+  if (note >= 0) SurDocument([note] { RelacheNoteClavierVirtuel(note); });
+  SetPort(&d->window.port);
   RafraichitClavierVirtuel(d);
+}
+
+// The slider of item (3 first octave, 4 octave count) followed with the mouse; its value.
+int16_t SuitCurseurClavier(DialogPtr d, int16_t item) {
+  ControlHandle c = ControleClavier(d, item);
+  if (c == nullptr) return -1;
+  Point ou{};
+  GetMouse(&ou);
+  IxelTrackControl(c, ou, nullptr);
+  return GetShortPotardItem(d, item);
+}
+
+// The popup of the instruments shown: "All" and every played instrument of the score.
+void ChoisitCibleClavier(DialogPtr d) {
+  DocumentPartition* doc = gPaletteClavier.suivi;
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  int16_t instruments[256];
+  const int16_t nb = InstrumentsJouesClavier(doc->currentScore, instruments, 256);
+  MenuRef menu = NewMenu(kMenuCibleClavier, "");
+  if (menu == nullptr) return;
+  AppendMenuItemTextUTF8(menu, GetChaineListe(1028, 8));
+  int16_t coche = 1;
+  for (int16_t i = 0; i < nb; ++i) {
+    char nom[96];
+    NomMenuInstrumentClavier(GetNomInstrument(doc->currentScore, instruments[i]), nom, sizeof nom);
+    AppendMenuItemTextUTF8(menu, nom);
+    if (instruments[i] == gPaletteClavier.cible) coche = static_cast<int16_t>(i + 2);
+  }
+  CheckItem(menu, coche, true);
+  Rect r = RectItemClavier(d, 5);
+  r.right = static_cast<int16_t>(r.right + 96);
+  Point haut{r.top, r.left};
+  LocalToGlobal(&haut);
+  InsertMenu(menu, -1);
+  const int32_t choix = PopUpMenuSelect(menu, haut.v, haut.h, coche);
+  DeleteMenu(kMenuCibleClavier);
+  DisposeMenu(menu);
+  const int16_t ligne = static_cast<int16_t>(choix & 0xFFFF);
+  if (choix == 0 || ligne < 1 || ligne > nb + 1) return;
+  const int16_t cible = ligne == 1 ? int16_t{-1} : instruments[ligne - 2];
+  gPaletteClavier.cible = cible;
+  doc->fichier.clavierCible = cible;
+  RedessineItem(d, 5);
+  std::lock_guard<std::mutex> l(gVerrouClavier);
+  RazTouchesClavier(&gPaletteClavier.clavier);
+}
+
+void ClicClavier(DialogPtr d, int16_t item) {
+  if (d == nullptr) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window.port);
+  Clavier& c = gPaletteClavier.clavier;
+  switch (item) {
+    case -8: RedimensionneClavier(d); break;
+    case 2: JoueClavier(d); break;
+    case 3:
+    case 4: {
+      const int16_t v = SuitCurseurClavier(d, item);
+      if (item == 3 && gPaletteClavier.suivi != nullptr && v >= 0)
+        gPaletteClavier.suivi->fichier.clavierPremiereOctave = static_cast<uint8_t>(std::clamp<int16_t>(v, 0, 9));
+      int16_t& champ = item == 3 ? c.premiereOctave : c.nbOctaves;
+      const int16_t borne = item == 3 ? std::clamp<int16_t>(v, 0, 9) : std::clamp<int16_t>(v, 1, 10);
+      if (v >= 0 && borne != champ) {
+        {
+          std::lock_guard<std::mutex> l(gVerrouClavier);
+          champ = borne;
+          RazTouchesClavier(&c);
+        }
+        RedisposeFenetreClavier(d);
+      }
+      break;
+    }
+    case 5: ChoisitCibleClavier(d); break;
+    case 6:
+    case 7: {
+      ControlHandle h = ControleClavier(d, item);
+      if (h == nullptr) break;
+      Point ou{};
+      GetMouse(&ou);
+      if (IxelTrackControl(h, ou, nullptr) == 0) break;
+      const int16_t v = GetControlValue(h) != 0 ? 0 : 1;
+      SetControlValue(h, v);
+      if (item == 6) {
+        c.etiquettesTouches = v;
+        RedisposeFenetreClavier(d);
+      } else {
+        c.couleursVelocite = v;
+        RedessineItem(d, 8);
+      }
+      break;
+    }
+    case 8: {
+      c.couleursVelocite = 1;
+      MetCaseClavier(d, 7, 1);
+      Point ou{};
+      GetMouse(&ou);
+      const Rect r = RectItemClavier(d, 8);
+      const bool droite = ou.h > (r.left + r.right) / 2;
+      uint32_t couleur = static_cast<uint32_t>(droite ? c.couleurForte : c.couleurDouce);
+      if (ChoisitCouleurPaletteCompacte(&couleur)) {
+        std::lock_guard<std::mutex> l(gVerrouClavier);
+        (droite ? c.couleurForte : c.couleurDouce) = static_cast<int32_t>(couleur & 0xFFFFFF);
+      }
+      SetPort(&d->window.port);
+      RedisposeFenetreClavier(d);
+      DessineCouleursClavier(d, 8);
+      break;
+    }
+    default: DeplacePalette(GetPaletteDeFenetre(&d->window)); break;
+  }
   SetPort(saved);
 }
 
@@ -455,36 +701,102 @@ int16_t NoteOnClavier(Clavier* c, int16_t pitch, int16_t instrument, uint8_t fin
   return kEtatsClavier;
 }
 
-void NoteOnClavierVirtuel(int16_t instrument, void*, int16_t, int16_t pitch, int16_t, uint8_t fingering,
+void NoteOnClavierVirtuel(int16_t instrument, void* staff, int16_t, int16_t pitch, int16_t velocity, uint8_t fingering,
                           int32_t colour, bool flash) {
-  if (gPaletteClavier.suspendu || !CorrespondClavier(instrument)) return;
-  std::lock_guard<std::mutex> l(gVerrouClavier);
-  NoteOnClavier(&gPaletteClavier.clavier, pitch, instrument, fingering, colour, -1,
-                flash ? static_cast<int32_t>(TickCount()) : 0);
+  if (gPaletteClavier.suspendu) return;
+  if (CorrespondClavier(instrument)) {
+    std::lock_guard<std::mutex> l(gVerrouClavier);
+    NoteOnClavier(&gPaletteClavier.clavier, pitch, instrument, fingering, colour, -1,
+                  flash ? static_cast<int32_t>(TickCount()) : 0);
+  }
+  NoteOnClavierJukebox(pitch, velocity);
+  if (staff != nullptr) PianoRollNoteOn(static_cast<PorteeHandle>(staff), pitch);
 }
 
-void NoteOffClavierVirtuel(int16_t instrument, void*, int16_t, int16_t pitch, bool immediate, int32_t) {
-  if (gPaletteClavier.suspendu || !CorrespondClavier(instrument)) return;
-  std::lock_guard<std::mutex> l(gVerrouClavier);
-  const int16_t touche = static_cast<int16_t>(pitch - 12 * gPaletteClavier.clavier.premiereOctave);
-  for (EtatToucheClavier& e : gPaletteClavier.clavier.etats) {
-    if (e.touche != touche) continue;
-    if (immediate) {
-      e.etat = 3;
-      e.fin = -1;
-    } else if (e.fin == kTenuClavier) {
-      e.fin = -1;
+void NoteOffClavierVirtuel(int16_t instrument, void* staff, int16_t, int16_t pitch, bool immediate, int32_t) {
+  if (gPaletteClavier.suspendu) return;
+  if (CorrespondClavier(instrument)) {
+    std::lock_guard<std::mutex> l(gVerrouClavier);
+    const int16_t touche = static_cast<int16_t>(pitch - 12 * gPaletteClavier.clavier.premiereOctave);
+    for (EtatToucheClavier& e : gPaletteClavier.clavier.etats) {
+      if (e.touche != touche) continue;
+      if (immediate) {
+        e.etat = 3;
+        e.fin = -1;
+      } else if (e.fin == kTenuClavier) {
+        e.fin = -1;
+      }
     }
+  }
+  NoteOffClavierJukebox(pitch);
+  if (staff != nullptr) SignaleNoteOffPianoRoll(static_cast<PorteeHandle>(staff), pitch);
+}
+
+void SetVoyantClavierVirtuel(int16_t instrument, void*, bool on) {
+  if (gPaletteClavier.suspendu) return;
+  const int16_t cible = gPaletteClavier.cible;
+  if (gPaletteClavier.ouverte && (instrument < 0 || cible == -1 || instrument == cible)) {
+    gPaletteClavier.voyant = on;
+    gPaletteClavier.voyantARedessiner = true;
   }
 }
 
 void RelacheToutesTouchesClavier(void*, int16_t instrument) {
   if (!gPaletteClavier.ouverte || (instrument >= 0 && !CorrespondClavier(instrument))) return;
-  std::lock_guard<std::mutex> l(gVerrouClavier);
-  RazTouchesClavier(&gPaletteClavier.clavier);
+  {
+    std::lock_guard<std::mutex> l(gVerrouClavier);
+    RazTouchesClavier(&gPaletteClavier.clavier);
+  }
+  gPaletteClavier.voyant = false;
+  gPaletteClavier.voyantARedessiner = true;
 }
 
 void SuspendClavierVirtuel() { gPaletteClavier.suspendu = true; }
 void RepriseClavierVirtuel() { gPaletteClavier.suspendu = false; }
 
 Clavier* GetClavierPalette() { return &gPaletteClavier.clavier; }
+
+int16_t HauteursAccordAvant(PorteeHandle staff, int32_t time, int16_t* pitches, int16_t max) {
+  if (staff == nullptr || (*staff)->events == nullptr || time < 0) return 0;
+  const int32_t nb = (*staff)->eventCount;
+  // The last event started at or before the time that still sounds there.
+  int32_t i = -1;
+  for (int32_t k = 0; k < nb; ++k) {
+    const int32_t debut = GetDebutEvenement(staff, k);
+    if (debut > time) break;
+    if (debut + Ev(staff, k).duration > time) i = k;
+  }
+  if (i < 0) return 0;
+  while (i > 0 && !EvtAvanceTemps(Ev(staff, i - 1))) --i;
+  int16_t n = 0;
+  for (; i < nb && n < max; ++i) {
+    const EvenementRecord e = Ev(staff, i);
+    if (e.pitch >= 0) pitches[n++] = e.pitch;
+    if (EvtAvanceTemps(e)) break;
+  }
+  return n;
+}
+
+int16_t InstrumentsJouesClavier(PartitionHandle score, int16_t* out, int16_t max) {
+  if (score == nullptr || (*score)->instruments == nullptr) return 0;
+  int16_t n = 0;
+  for (int16_t i = 0; i < (*score)->instrumentCount && n < max; ++i) {
+    if ((*score)->instruments[i].batterie != 0) continue;
+    bool joue = false;
+    for (int16_t k = 0; k < (*score)->staffCount && (*score)->staves != nullptr && !joue; ++k) {
+      PorteeHandle p = (*score)->staves[k];
+      joue = p != nullptr && (*p)->instrumentIndex == i && (*p)->playbackSwitch1 != 0;
+    }
+    if (joue) out[n++] = i;
+  }
+  return n;
+}
+
+void NomMenuInstrumentClavier(const char* name, char* out, size_t size) {
+  if (out == nullptr || size == 0) return;
+  std::snprintf(out, size, "%s", name != nullptr && name[0] != 0 ? name : "???");
+  for (char* c = out; *c != 0; ++c)
+    if (std::strchr("!(-/;<>", *c) != nullptr) *c = ' ';
+}
+
+int16_t GetCibleClavier() { return gPaletteClavier.cible; }

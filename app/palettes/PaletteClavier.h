@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/drawing/ClavierVirtuel.h"
+#include "engine/score/Score.h"
 #include "toolkit/core/IxelTypes.h"
 
 void InstallePaletteClavier();
@@ -50,8 +51,20 @@ void NoteOnClavierVirtuel(int16_t instrument, void* staff, int16_t channel, int1
                           uint8_t fingering, int32_t colour, bool flash);
 void NoteOffClavierVirtuel(int16_t instrument, void* staff, int16_t channel, int16_t pitch, bool immediate,
                            int32_t time);
+// The playing indicator, for the target (or a negative instrument).
+void SetVoyantClavierVirtuel(int16_t instrument, void* staff, bool on);
 void RelacheToutesTouchesClavier(void* staff, int16_t instrument);
 void SuspendClavierVirtuel();
 void RepriseClavierVirtuel();
 // The palette's keyboard record.
 Clavier* GetClavierPalette();
+// The instrument shown (-1 all).
+int16_t GetCibleClavier();
+
+// The pitches of the chord sounding at the time on the staff (from its first note, rests
+// left out); their count.
+int16_t HauteursAccordAvant(PorteeHandle staff, int32_t time, int16_t* pitches, int16_t max);
+// The instruments the target popup offers: not drum kits and played by a staff, in order.
+int16_t InstrumentsJouesClavier(PartitionHandle score, int16_t* out, int16_t max);
+// An instrument's popup line: "???" for an empty name, the menu's special characters blanked.
+void NomMenuInstrumentClavier(const char* name, char* out, size_t size);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/core/IxelTypes.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 struct MarqueRecord;
 
@@ -72,6 +73,11 @@ void ResetPaletteAspect();
 // The glyph of a head kind (0 for kinds without one).
 int16_t GetGlypheFormeCorps(int16_t kind);
 void DessineItemAspect(int16_t item, const Rect* r, int16_t zoom);
+// Lets the user type the size in the framed rectangle: 20..200.
+int16_t SaisitEchelleNote(const Rect* r, int16_t value);
+// After the palette is turned (phase 0): item 23 takes item 22's rectangle moved one cell
+// right (flag set) or one cell down. Always 1.
+int16_t DispositionAspect(DialogPtr window, int16_t flag, int16_t phase, int16_t zoom);
 // The size slider's value for the mouse at mouseH over a bar whose left edge is barLeft.
 int16_t ValeurBarreEchelle(int16_t mouseH, int16_t barLeft);
 

@@ -1,5 +1,7 @@
 #include "app/palettes/ServicesDock.h"
 
+#include <mutex>
+
 #include "app/palettes/TexteAide.h"
 #include "app/prefs/DialoguePreferences.h"
 #include "engine/editing/Editing.h"
@@ -43,3 +45,43 @@ void OuvreReglagesNolet() {}
 
 // Least form: no online search window, false.
 bool EstFenetreRecherche(WindowPtr) { return false; }
+
+namespace {
+std::mutex gVerrouEntreeNotes;
+AppelsEntreeNotes gAppelsEntreeNotes;
+void ResetAppelsEntreeNotes() {
+  std::lock_guard<std::mutex> l(gVerrouEntreeNotes);
+  gAppelsEntreeNotes = AppelsEntreeNotes{};
+}
+[[maybe_unused]] const bool kAppelsEntreeNotesReset = RegisterStateReset(StateLayer::kUpper, ResetAppelsEntreeNotes);
+}  // namespace
+
+// Least form: there is no jukebox: its keyboard records the notes it is given.
+void NoteOnClavierJukebox(int16_t pitch, int16_t velocity) {
+  std::lock_guard<std::mutex> l(gVerrouEntreeNotes);
+  ++gAppelsEntreeNotes.notesOnJukebox;
+  gAppelsEntreeNotes.derniereHauteurJukebox = pitch;
+  gAppelsEntreeNotes.derniereVelociteJukebox = velocity;
+}
+
+// Least form: there is no jukebox: its keyboard records the notes it is given.
+void NoteOffClavierJukebox(int16_t pitch) {
+  std::lock_guard<std::mutex> l(gVerrouEntreeNotes);
+  ++gAppelsEntreeNotes.notesOffJukebox;
+  gAppelsEntreeNotes.derniereHauteurJukebox = pitch;
+}
+
+// Least form: no MIDI input path takes the palettes' notes yet: the events are recorded.
+void TraiteEvenementMidiEntrant(uint8_t status, uint8_t data1, uint8_t data2, int16_t source) {
+  std::lock_guard<std::mutex> l(gVerrouEntreeNotes);
+  ++gAppelsEntreeNotes.evenementsMidi;
+  gAppelsEntreeNotes.dernierStatut = status;
+  gAppelsEntreeNotes.derniereDonnee1 = data1;
+  gAppelsEntreeNotes.derniereDonnee2 = data2;
+  gAppelsEntreeNotes.derniereSource = source;
+}
+
+AppelsEntreeNotes GetAppelsEntreeNotes() {
+  std::lock_guard<std::mutex> l(gVerrouEntreeNotes);
+  return gAppelsEntreeNotes;
+}

@@ -17,6 +17,7 @@
 #include "engine/language/Language.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/score/Score.h"
+#include "engine/selection/Selection.h"
 #include "script/MenusScripts.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
@@ -283,9 +284,12 @@ void AjouteMesureFin(DocumentPartition* doc) {
   DebutBlocageMaj(score);
   InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
   FinBlocageMaj(score);
-  // The cursor goes to the start of the new last measure, over the selected staves.
+  // The cursor goes to the start of the new last measure, over the selected staves, shown
+  // and in view.
   const int32_t debut = GetTempsDebutMesure(score, DerniereMesure(score));
-  (*score)->selectionStart = (*score)->selectionEnd = debut;
+  if ((*score)->firstSelectedStaff < 0 || (*score)->firstSelectedStaff >= (*score)->staffCount)
+    (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 0;
+  MoveSelectionToTime(doc, debut, 1, 1);
   InvalideZonePartition(doc, 15);
   RecalculeDocument(doc);
   ActiveDocument(doc, nullptr);

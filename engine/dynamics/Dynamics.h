@@ -9,6 +9,7 @@
 
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
 
@@ -42,5 +43,42 @@ bool SuitDeplacementObjets(DocumentPartition* doc, int32_t edges, int16_t angle,
 // Each object of the staff whose rectangle no longer meets the staff's goes to the staff under
 // its rectangle's top-left corner, until none moves; the number of moves.
 int32_t RangeObjetsSousPortees(DocumentPartition* doc, PorteeHandle staff, const OpsObjetsSuivis& ops);
+
+// The preview of an outline drag: the object drawn at the rectangle the pointer gives.
+typedef void (*ApercuRectSuivi)(void* data, const Rect* rect);
+// Follows the pointer with the outline of `rect` (window units, drawn inverted) until the
+// button is released: the drag starts once the pointer leaves the press point, or after 30
+// ticks held; the view scrolls when the pointer leaves the score area on an allowed axis.
+// True when the rectangle ended elsewhere; `rect` holds where.
+bool SuitPoigneeRect(DocumentPartition* doc, Rect* rect, bool pageZoom, ApercuRectSuivi preview, void* data,
+                     bool scrollHorizontal, bool scrollVertical, const Rect* clip);
+
+// What `AppliqueRectObjets` asks of a kind of object.
+struct OpsRectObjets {
+  void (*getRect)(PorteeHandle staff, int32_t index, LongRect* out);
+  void (*setRect)(PorteeHandle staff, int32_t index, const LongRect* rect);
+  // False past the staff's last object; `selected` tells whether this one is.
+  bool (*iteration)(PorteeHandle staff, int32_t index, bool* selected);
+};
+// The scale flag of `AppliqueRectObjets`: the edges named are scaled by the factors.
+constexpr int32_t kEchelleRectObjets = 0x80;
+// Every selected object of every staff: without edge flags its rectangle is moved by (-dx,
+// -dy); with kEchelleRectObjets the named edges are scaled by the factors (the opposite edge
+// stays); otherwise the named edges move by dx, dy. True when an object changed.
+bool AppliqueRectObjets(int32_t mode, DocumentPartition* doc, int32_t dx, int32_t dy, const OpsRectObjets& ops,
+                        float xFactor, float yFactor);
+// One edge or corner of `rect` follows the pointer (the edges of `edges` on the allowed axes),
+// each edge kept 3 units from the opposite one; the preview is the caller's, else every
+// selected object of `ops` shown scaled alike. True when the rectangle changed.
+bool SuitPoigneeObjets(DocumentPartition* doc, Rect* rect, int32_t edges, bool horizontal, bool vertical,
+                       ApercuRectSuivi preview, void* data, const OpsRectObjets* ops);
+// The name the piano-roll tools use.
+inline bool SuitBordRect(DocumentPartition* doc, Rect* rect, int32_t edges, ApercuRectSuivi preview, void* data,
+                         const OpsRectObjets* ops) {
+  return SuitPoigneeObjets(doc, rect, edges & 0x0F, true, false, preview, data, ops);
+}
+
+// The tick clock of the drags (TickCount unless a test installs its own); null restores it.
+void InstalleHorlogeSuivi(uint32_t (*ticks)());
 
 #include "engine/dynamics/ObjetsNuances.h"

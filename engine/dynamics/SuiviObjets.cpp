@@ -9,7 +9,12 @@
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -34,7 +39,199 @@ PointPartition PointSouris(DocumentPartition* doc, Point souris, int16_t angle, 
   return p;
 }
 
+uint32_t (*gHorloge)() = nullptr;
+uint32_t Ticks() { return gHorloge != nullptr ? gHorloge() : TickCount(); }
+void ResetHorlogeSuivi() { gHorloge = nullptr; }
+[[maybe_unused]] const bool kHorlogeSuiviReset = RegisterStateReset(StateLayer::kEngine, ResetHorlogeSuivi);
+
+// The outline drawn inverted: drawn twice it is gone.
+void InverseContour(const Rect& r) {
+  PenNormal();
+  PenMode(kModePatXor);
+  FrameRect(&r);
+  PenNormal();
+}
+
+int16_t Borne16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+// The preview drawn at the page zoom in page view when asked, the zoom restored afterwards.
+void Apercu(DocumentPartition* doc, bool pageZoom, ApercuRectSuivi preview, void* data, const Rect& r) {
+  if (preview == nullptr) return;
+  const bool page = pageZoom && doc != nullptr && doc->currentScore != nullptr && IsVueMode1(doc->currentScore);
+  const int16_t avant = page ? SetZoomResolution(static_cast<int16_t>(std::lround(GetEchelleDocument(doc) * 72))) : 0;
+  preview(data, &r);
+  if (page) SetZoomResolution(avant);
+}
+
+// Waits for the drag to start: the pointer off the press point, or 30 ticks held. False when
+// the button went up first.
+bool AttendDebutSuivi(Point depart, Point* souris) {
+  const uint32_t t0 = Ticks();
+  while (StillDownWait(souris)) {
+    if (souris->h != depart.h || souris->v != depart.v) return true;
+    if (Ticks() - t0 >= 30) return true;
+  }
+  return false;
+}
+
+struct ApercuObjets {
+  const OpsRectObjets* ops;
+  float fx, fy;
+  int32_t edges;
+};
+
 }  // namespace
+
+void InstalleHorlogeSuivi(uint32_t (*ticks)()) { gHorloge = ticks; }
+
+bool SuitPoigneeRect(DocumentPartition* doc, Rect* rect, bool pageZoom, ApercuRectSuivi preview, void* data,
+                     bool scrollHorizontal, bool scrollVertical, const Rect* clip) {
+  if (doc == nullptr || rect == nullptr) return false;
+  SetCurseurNum(7);
+  Point depart{};
+  GetMouse(&depart);
+  Point souris = depart;
+  const Rect debut = *rect;
+  if (!AttendDebutSuivi(depart, &souris)) return false;
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  Rect limite = zone;
+  if (clip != nullptr) SectRect(&zone, clip, &limite);
+  Rect r = debut;
+  Point avant = depart;
+  bool montre = false;
+  auto pas = [&](Point p) {
+    if (montre) InverseContour(r);
+    montre = false;
+    if (PtInRect(p, &limite) ||
+        DefilementAutomatique(doc, PackePointFenetre(p.h, p.v), scrollHorizontal ? 1 : 0, scrollVertical ? 1 : 0) == 0) {
+      OffsetRect(&r, static_cast<int16_t>(p.h - avant.h), static_cast<int16_t>(p.v - avant.v));
+      avant = p;
+    }
+    if (preview != nullptr) {
+      RedrawScoreArea(doc, &zone);
+      Apercu(doc, pageZoom, preview, data, r);
+    }
+    InverseContour(r);
+    montre = true;
+    EngineIdleLecture();
+  };
+  pas(souris);
+  while (StillDownWait(&souris)) {
+    if (souris.h == avant.h && souris.v == avant.v) continue;
+    pas(souris);
+  }
+  if (montre) InverseContour(r);
+  *rect = r;
+  return r.left != debut.left || r.top != debut.top;
+}
+
+bool AppliqueRectObjets(int32_t mode, DocumentPartition* doc, int32_t dx, int32_t dy, const OpsRectObjets& ops,
+                        float xFactor, float yFactor) {
+  if (doc == nullptr || doc->currentScore == nullptr || ops.getRect == nullptr || ops.setRect == nullptr ||
+      ops.iteration == nullptr)
+    return false;
+  PartitionHandle score = doc->currentScore;
+  const int32_t bords = mode & 0x0F;
+  bool change = false;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    bool choisi = false;
+    for (int32_t i = 0; ops.iteration(staff, i, &choisi); ++i) {
+      if (!choisi) continue;
+      LongRect r{};
+      ops.getRect(staff, i, &r);
+      const LongRect avant = r;
+      if (bords == 0) {
+        r.left -= dx;
+        r.right -= dx;
+        r.top -= dy;
+        r.bottom -= dy;
+      } else if ((mode & kEchelleRectObjets) != 0) {
+        const double w = static_cast<double>(r.right) - r.left, h = static_cast<double>(r.bottom) - r.top;
+        if (bords & kBordDroit) r.right = r.left + static_cast<int32_t>(std::lround(w * xFactor));
+        else if (bords & kBordGauche) r.left = r.right - static_cast<int32_t>(std::lround(w * xFactor));
+        if (bords & kBordBas) r.bottom = r.top + static_cast<int32_t>(std::lround(h * yFactor));
+        else if (bords & kBordHaut) r.top = r.bottom - static_cast<int32_t>(std::lround(h * yFactor));
+      } else {
+        if (bords & kBordDroit) r.right += dx;
+        if (bords & kBordGauche) r.left += dx;
+        if (bords & kBordBas) r.bottom += dy;
+        if (bords & kBordHaut) r.top += dy;
+      }
+      if (r.left == avant.left && r.right == avant.right && r.top == avant.top && r.bottom == avant.bottom) continue;
+      const bool page = IsVueMode1(score);
+      const int16_t zoom = page ? SetZoomResolution(static_cast<int16_t>(std::lround(GetEchelleDocument(doc) * 72))) : 0;
+      ops.setRect(staff, i, &r);
+      if (page) SetZoomResolution(zoom);
+      change = true;
+    }
+  }
+  return change;
+}
+
+namespace {
+
+// The selected objects shown as outlines scaled as the dragged rectangle is.
+void ContourObjet(PorteeHandle staff, int32_t, const LongRect* r) {
+  if (r == nullptr || staff == nullptr || *staff == nullptr || (*staff)->score == nullptr) return;
+  Rect c{};
+  if (GetSymbolRectOnStaff((*(*staff)->score)->document, staff, r, &c)) InverseContour(c);
+}
+
+}  // namespace
+
+bool SuitPoigneeObjets(DocumentPartition* doc, Rect* rect, int32_t edges, bool horizontal, bool vertical,
+                       ApercuRectSuivi preview, void* data, const OpsRectObjets* ops) {
+  if (doc == nullptr || rect == nullptr) return false;
+  SetCurseurNum(CurseurPoignee(static_cast<int16_t>(edges)));
+  Point depart{};
+  GetMouse(&depart);
+  Point souris = depart;
+  const Rect debut = *rect;
+  if (!AttendDebutSuivi(depart, &souris)) return false;
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  Rect r = debut;
+  bool montre = false;
+  auto place = [&](Point p) {
+    const int32_t dh = horizontal ? p.h - depart.h : 0, dv = vertical ? p.v - depart.v : 0;
+    Rect n = debut;
+    if (edges & kBordGauche) n.left = Borne16(std::min<int32_t>(debut.left + dh, debut.right - 3));
+    else if (edges & kBordDroit) n.right = Borne16(std::max<int32_t>(debut.right + dh, debut.left + 3));
+    if (edges & kBordHaut) n.top = Borne16(std::min<int32_t>(debut.top + dv, debut.bottom - 3));
+    else if (edges & kBordBas) n.bottom = Borne16(std::max<int32_t>(debut.bottom + dv, debut.top + 3));
+    return n;
+  };
+  auto montreObjets = [&](const Rect& n) {
+    if (preview != nullptr) {
+      preview(data, &n);
+      return;
+    }
+    if (ops == nullptr || ops->getRect == nullptr || ops->iteration == nullptr) return;
+    // Each selected object drawn scaled as the rectangle is, its record left alone.
+    const float fx = static_cast<float>(n.right - n.left) / static_cast<float>(std::max(1, debut.right - debut.left));
+    const float fy = static_cast<float>(n.bottom - n.top) / static_cast<float>(std::max(1, debut.bottom - debut.top));
+    const OpsRectObjets contours{ops->getRect, ContourObjet, ops->iteration};
+    AppliqueRectObjets(kEchelleRectObjets | (edges & 0x0F), doc, 0, 0, contours, fx, fy);
+  };
+  auto pas = [&](Point p) {
+    const Rect n = place(p);
+    if (montre && n.left == r.left && n.right == r.right && n.top == r.top && n.bottom == r.bottom) return;
+    if (montre) InverseContour(r);
+    RedrawScoreArea(doc, &zone);
+    r = n;
+    montreObjets(r);
+    InverseContour(r);
+    montre = true;
+    EngineIdleLecture();
+  };
+  pas(souris);
+  while (StillDownWait(&souris)) pas(souris);
+  if (montre) InverseContour(r);
+  *rect = r;
+  return r.left != debut.left || r.right != debut.right || r.top != debut.top || r.bottom != debut.bottom;
+}
 
 LongRect RectObjetSuivi(const LongRect& start, int32_t edges, int32_t dx, int32_t dy) {
   LongRect r = start;

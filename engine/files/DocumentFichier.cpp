@@ -265,8 +265,8 @@ void EcritDocumentDebut(DocumentPartition* doc) {
   c.rect(f.window);
   c.b(f.graphicFramesHidden);
   EcritOctet(f.graphicMode);
-  c.b(f.paletteCode);
-  c.s(f.paletteSlot);
+  c.b(f.clavierPremiereOctave);
+  c.s(f.clavierCible);
   doc->writerVersion = GetVersionApplicationCode();
   WriteShort(static_cast<int16_t>(doc->writerVersion));
   c.b(f.IsAccompaniementsMatrixDisplayed);
@@ -404,11 +404,11 @@ bool LitDocumentDebut(DocumentPartition* doc, bool alerts, int16_t* nbPartitions
   if (v >= 1920) {
     c.b(f.graphicFramesHidden);
     f.graphicMode = Octet();
-    c.b(f.paletteCode);
-    c.s(f.paletteSlot);
-    if (f.paletteCode == 0) {
-      f.paletteCode = 3;
-      f.paletteSlot = -1;
+    c.b(f.clavierPremiereOctave);
+    c.s(f.clavierCible);
+    if (f.clavierPremiereOctave == 0) {
+      f.clavierPremiereOctave = 3;
+      f.clavierCible = -1;
     }
     doc->writerVersion = static_cast<uint16_t>(ReadShort());
     c.b(f.IsAccompaniementsMatrixDisplayed);

@@ -340,7 +340,7 @@ bool EcritFin(PorteeHandle staff, int32_t v, int32_t audioMode) {
     uint8_t repos = f.IsDisplayWholeRests ? 1 : 0;
     if (v >= 2401) {
       repos |= (f.AutoSizeLyrics ? 4 : 0) | (f.BeamFlag ? 8 : 0) | (f.IsRestCentered ? 16 : 0) |
-               (f.FiguredBass ? 32 : 0);
+               (f.FiguredBass ? 32 : 0) | (f.IsLyricsFrame ? 64 : 0);
     } else if (v >= 2128) {
       repos |= (f.GhostRestsDisplayMode == 2 ? 2 : 0) | (f.AutoSizeLyrics ? 4 : 0) | (f.BeamFlag ? 8 : 0);
     }
@@ -795,6 +795,7 @@ bool LitFin(PorteeHandle staff, int32_t v) {
     if (v >= 2401) {
       f.IsRestCentered = (r >> 4) & 1;
       f.FiguredBass = (r >> 5) & 1;
+      f.IsLyricsFrame = (r >> 6) & 1;
     } else if (v >= 2128) {
       if (r & 2) f.GhostRestsDisplayMode = 2;
     } else {
@@ -911,6 +912,54 @@ PorteeHandle CreePorteeLue(PartitionHandle score, int32_t kind, int32_t v) {
   return staff;
 }
 
+// The piano-roll rows and display settings travel in the record's piano-roll items: the
+// range, the velocity view, the five switches, the row background, the line widths (raw
+// float bits), the track colours, and the automatic colours and free time as bits 0 and 1.
+ReglagesFichierPortee AffichageAEcrire(PorteeHandle staff) {
+  ReglagesFichierPortee f = (*staff)->fichier;
+  const ReglagesPianoRoll& r = (*staff)->pianoRoll;
+  f.PianoRollActif = static_cast<uint8_t>((*staff)->valueView != 0);
+  f.PianoRollNoteBasse = (*staff)->pitchLow;
+  f.PianoRollNoteHaute = (*staff)->pitchHigh;
+  f.PianoRollOption1 = r.rollShowPalette;
+  f.PianoRollOption2 = r.rollStillWhilePlaying;
+  f.PianoRollOption4 = r.rollPlainWhilePlaying;
+  f.PianoRollOption5 = r.rollShowKeyboard;
+  f.PianoRollOption6 = r.rollFollowLeft;
+  f.PianoRollMode = r.rollBackground;
+  for (int i = 0; i < 5; ++i) std::memcpy(&f.PianoRollValeurs[i], &r.rollLineWidths[i], sizeof(float));
+  f.PianoRollCouleur1 = r.trackColour;
+  f.PianoRollCouleur2 = r.trackTextColour;
+  f.PianoRollOption3 = static_cast<uint8_t>((r.rollAutoColours ? 1 : 0) | (r.rollFreeTime ? 2 : 0));
+  return f;
+}
+
+void AppliqueAffichageLu(PorteeHandle staff) {
+  const ReglagesFichierPortee& f = (*staff)->fichier;
+  ReglagesPianoRoll& r = (*staff)->pianoRoll;
+  if (f.PianoRollNoteHaute == 0) return;  // written before the items were kept: defaults stay
+  (*staff)->valueView = f.PianoRollActif ? 1 : 0;
+  if (f.PianoRollNoteBasse <= f.PianoRollNoteHaute && f.PianoRollNoteHaute <= 127) {
+    (*staff)->pitchLow = f.PianoRollNoteBasse;
+    (*staff)->pitchHigh = f.PianoRollNoteHaute;
+  }
+  r.rollShowPalette = f.PianoRollOption1;
+  r.rollStillWhilePlaying = f.PianoRollOption2;
+  r.rollPlainWhilePlaying = f.PianoRollOption4;
+  r.rollShowKeyboard = f.PianoRollOption5;
+  r.rollFollowLeft = f.PianoRollOption6;
+  if (f.PianoRollMode >= 0 && f.PianoRollMode <= 2) r.rollBackground = f.PianoRollMode;
+  for (int i = 0; i < 5; ++i) {
+    float w;
+    std::memcpy(&w, &f.PianoRollValeurs[i], sizeof(float));
+    if (std::isfinite(w) && w >= 0.0f && w <= 64.0f) r.rollLineWidths[i] = w;
+  }
+  r.trackColour = f.PianoRollCouleur1;
+  r.trackTextColour = f.PianoRollCouleur2;
+  r.rollAutoColours = (f.PianoRollOption3 & 1) ? 1 : 0;
+  r.rollFreeTime = (f.PianoRollOption3 & 2) ? 1 : 0;
+}
+
 }  // namespace
 
 bool WritePortee(PorteeHandle staff, int32_t audioMode) {
@@ -921,7 +970,7 @@ bool WritePortee(PorteeHandle staff, int32_t audioMode) {
   EcritAccords((*staff)->fichier, v);
   EcritApparence(staff, v);
   EcritEvenements(staff);
-  EcritAffichage((*staff)->fichier, v);
+  EcritAffichage(AffichageAEcrire(staff), v);
   EcritListes(staff, v);
   if (v < 1280) return true;
   EcritParoles(staff, v);
@@ -952,6 +1001,7 @@ PorteeHandle ReadPortee(PartitionHandle score, bool readGraphics, int32_t refere
       if (ev[i].pitch == HauteurSilenceMesure) ev[i].pitch = HauteurSilence;
   }
   LitAffichage(&(*staff)->fichier, v);
+  if (v >= 39216) AppliqueAffichageLu(staff);
   bool ok = LitListes(staff, readGraphics);
   if (ok && v >= 1280) ok = LitParoles(staff, v) && LitFin(staff, v);
   if (ok && v < 1280) (*staff)->fichier.LyricsYPosition = static_cast<int16_t>((*staff)->baseLine + 24);

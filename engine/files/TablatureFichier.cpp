@@ -100,7 +100,7 @@ bool LitAccordeon(AccordeonTablature* a, int32_t r) {
 
 // ---- Tablature ----
 
-// Least form: a staff's part record keeps only its kind and three text styles, so the strings,
+// Least form: a staff's part record keeps only its kind, its three text styles and the tablature dialog's display settings, so the strings,
 //   penalties, tuning and accordion data of its body write as the defaults (six strings E A D G B
 //   E, sizes 12) rather than the preferences' default tablature.
 void InitCorpsTablature(CorpsTablature* t) {
@@ -113,23 +113,48 @@ void InitCorpsTablature(CorpsTablature* t) {
   t->accordage.NumeroAccordage = 0;
 }
 
-// Least form: a staff's part record keeps only its kind and three text styles, so the strings,
+// Least form: a staff's part record keeps only its kind, its three text styles and the tablature dialog's display settings, so the strings,
 //   penalties, tuning and accordion data of its body write as the defaults (six strings E A D G B
 //   E, sizes 12) rather than the preferences' default tablature.
 void CorpsTablatureDePortee(PorteeHandle staff, CorpsTablature* out) {
   InitCorpsTablature(out);
   TablatureRecord** r = staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
   if (r == nullptr) return;
-  out->kind = (*r)->partKind;
-  for (int i = 0; i < 3; ++i) StyleVersTexte((*r)->styles[i], &out->styles[i]);
+  const TablatureRecord& p = **r;
+  out->kind = p.partKind;
+  for (int i = 0; i < 3; ++i) StyleVersTexte(p.styles[i], &out->styles[i]);
+  // The display settings the tablature dialog edits travel in the body's option bytes.
+  out->TablatureOption1 = p.flags;
+  out->TablatureOption2 = p.stemCentred;
+  out->TablatureDrapeau1 = p.stemHalfLeft;
+  out->TablatureOptions3a8[0] = p.affichage.capo;
+  out->TablatureOptions3a8[1] = p.affichage.ornaments;
+  out->TablatureOptions3a8[2] = p.affichage.slurs;
+  out->TablatureOptions3a8[3] = p.affichage.eraseBackground;
+  out->TablatureOptions3a8[4] = static_cast<uint8_t>(p.affichage.symbolOffset);
+  out->TablatureOptions3a8[5] = static_cast<uint8_t>(static_cast<int8_t>(p.stemOffset));
+  out->CouleurTablature = OptionCouleur{p.affichage.lineColor.enabled, p.affichage.lineColor.color};
 }
 
 void CorpsTablatureVersPartie(const CorpsTablature* body, TablatureRecord* record) {
   record->partKind = body->kind;
   for (int i = 0; i < 3; ++i) TexteVersStyle(body->styles[i], &record->styles[i]);
+  // A part record always carries its notation flag: a body without it was written before
+  // the display settings were kept, and the record's own defaults stay.
+  if (body->TablatureOption1 == 0) return;
+  record->flags = body->TablatureOption1;
+  record->stemCentred = body->TablatureOption2;
+  record->stemHalfLeft = body->TablatureDrapeau1;
+  record->affichage.capo = body->TablatureOptions3a8[0];
+  record->affichage.ornaments = body->TablatureOptions3a8[1];
+  record->affichage.slurs = body->TablatureOptions3a8[2];
+  record->affichage.eraseBackground = body->TablatureOptions3a8[3];
+  record->affichage.symbolOffset = static_cast<int8_t>(body->TablatureOptions3a8[4]);
+  record->stemOffset = static_cast<int8_t>(body->TablatureOptions3a8[5]);
+  record->affichage.lineColor = CouleurOptionPortee{body->CouleurTablature.enabled, body->CouleurTablature.color};
 }
 
-// Least form: a staff's part record keeps only its kind and three text styles, so the strings,
+// Least form: a staff's part record keeps only its kind, its three text styles and the tablature dialog's display settings, so the strings,
 //   penalties, tuning and accordion data of its body write as the defaults (six strings E A D G B
 //   E, sizes 12) rather than the preferences' default tablature.
 void WriteTablaturePortee(PorteeHandle staff) {

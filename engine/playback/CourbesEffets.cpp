@@ -149,3 +149,57 @@ void SupprimeCourbesSelection(DocumentPartition* doc) {
   EngineActiveDocument(doc, nullptr);
   InvalideZonePartition(doc, 15);
 }
+
+int32_t AjoutePointCourbe(PorteeHandle staff, int32_t n, int32_t tick, int16_t value, uint8_t rupture) {
+  if (n < 0 || n >= NbCourbesPortee(staff)) return -1;
+  ParamEffetRecord* c = &Liste((*staff)->effectCurves)[n];
+  if (value < c->MinValue) value = c->MinValue;
+  if (value > c->MaxValue) value = c->MaxValue;
+  if (c->points == nullptr) {
+    c->points = IxelNewHandle(0, FourCC("dcor"));
+    c->NumberOfValues = 0;
+    if (c->points == nullptr) return -1;
+  }
+  const int32_t nb = NbPoints(*c);
+  int32_t k = 0;
+  while (k < nb && reinterpret_cast<PointCourbe*>(*c->points)[k].temps < tick) ++k;
+  if (k < nb && reinterpret_cast<PointCourbe*>(*c->points)[k].temps == tick) {
+    reinterpret_cast<PointCourbe*>(*c->points)[k].valeur = value;
+    return k;
+  }
+  IxelSetHandleSize(c->points, (nb + 1) * static_cast<int32_t>(sizeof(PointCourbe)));
+  if (IxelGetHandleSize(c->points) < (nb + 1) * static_cast<int32_t>(sizeof(PointCourbe))) return -1;
+  PointCourbe* p = reinterpret_cast<PointCourbe*>(*c->points);
+  std::memmove(p + k + 1, p + k, static_cast<size_t>(nb - k) * sizeof(PointCourbe));
+  p[k] = PointCourbe{tick, value, rupture};
+  c->NumberOfValues = nb + 1;
+  return k;
+}
+
+void SupprimePointsCourbe(PorteeHandle staff, OSType code, int32_t from, int32_t to, uint8_t rupture) {
+  const int32_t n = FindParamEffet(staff, code);
+  if (n < 0) return;
+  ParamEffetRecord* c = &Liste((*staff)->effectCurves)[n];
+  const int32_t nb = NbPoints(*c);
+  if (nb <= 0) return;
+  const PointCourbe* p = reinterpret_cast<const PointCourbe*>(*c->points);
+  int32_t j = 0;
+  while (j < nb && p[j].temps < from) ++j;
+  int32_t k = j;
+  while (k < nb && p[k].temps < to) ++k;
+  if (j >= k) return;
+  int16_t valeurDebut = 0, valeurFin = 0;
+  const bool aFin = ValeurCourbe(staff, n, to, &valeurFin);
+  const bool aDebut = from >= 1 && from >= p[0].temps && ValeurCourbe(staff, n, from, &valeurDebut);
+  PointCourbe* q = reinterpret_cast<PointCourbe*>(*c->points);
+  std::memmove(q + j, q + k, static_cast<size_t>(nb - k) * sizeof(PointCourbe));
+  c->NumberOfValues = nb - (k - j);
+  IxelSetHandleSize(c->points, c->NumberOfValues * static_cast<int32_t>(sizeof(PointCourbe)));
+  if (aDebut) AjoutePointCourbe(staff, n, from, valeurDebut, rupture);
+  if (aFin) AjoutePointCourbe(staff, n, to, valeurFin, 0);
+}
+
+void EcritPointCourbe(PorteeHandle staff, OSType code, int32_t tick, int16_t value) {
+  const int32_t n = GetOuCreeCourbe(staff, code);
+  if (n >= 0) AjoutePointCourbe(staff, n, tick, value, 0);
+}

@@ -21,6 +21,13 @@ void ActiveCourbesPortee(PorteeHandle staff, bool on);
 bool CourbeAPoints(PorteeHandle staff, OSType code);
 bool CourbeActive(PorteeHandle staff, OSType code);
 bool PorteeACourbes(PorteeHandle staff);
+// The point of curve n at the tick (value held to the curve's range): a point of that tick
+// takes the value, else one is inserted in time order; its index, -1 for no such curve.
+int32_t AjoutePointCourbe(PorteeHandle staff, int32_t n, int32_t tick, int16_t value, uint8_t rupture);
+// Removes the points of the code's curve in [from, to), keeping the curve's values at both ends.
+void SupprimePointsCourbe(PorteeHandle staff, OSType code, int32_t from, int32_t to, uint8_t rupture);
+// Writes the value at the tick into the staff's curve of the code, made when missing.
+void EcritPointCourbe(PorteeHandle staff, OSType code, int32_t tick, int16_t value);
 // The display name of the code into the buffer (empty for an unknown code).
 void GetNomParamEffet(OSType code, char* buffer, int32_t size);
 // The first staff holding a score-level curve of the code, with its index; false when none.

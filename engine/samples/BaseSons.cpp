@@ -1187,16 +1187,14 @@ void DefinitBanqueSons(const char* name, const SonInstrument* sons, int16_t nbSo
   if (entrees != nullptr && nbEntrees > 0) gBase.entrees.assign(entrees, entrees + nbEntrees);
 }
 
-// Least form: the fixed list of voice and choir sounds (5201, 5210 to 5260 in steps of 10, 5270 to
-//   5274), standing for the MusicXML subsystem's answer.
-bool SonSansAdaptation(uint16_t sound) {
+bool EstSonVoix(uint16_t sound) {
   if (sound >= 5270 && sound <= 5274) return true;
   return sound == 5201 || (sound >= 5210 && sound <= 5260 && sound % 10 == 0);
 }
 
 int32_t SonAdapteBase(int32_t sound, bool primaryOnly, bool force) {
   if (!gBase.remplacementLu) return sound;
-  if (!force && sound >= 0 && sound <= 65535 && SonSansAdaptation(static_cast<uint16_t>(sound))) return sound;
+  if (!force && sound >= 0 && sound <= 65535 && EstSonVoix(static_cast<uint16_t>(sound))) return sound;
   const SoundBaseEntry* found = nullptr;
   const SoundBaseEntry* below = nullptr;
   for (const SoundBaseEntry& e : gBase.index) {

@@ -174,10 +174,10 @@ void DefinitBanqueSons(const char* name, const SonInstrument* sons, int16_t nbSo
 
 // A voice or choir sound of the sound bank (5201, 5210, 5220 ... 5260 and 5270 to 5274), which
 // the adaptation of instrument sounds to the installed bank leaves as it is.
-bool SonSansAdaptation(uint16_t sound);
+bool EstSonVoix(uint16_t sound);
 // The number a sound takes in the current base when its replacement table was read: the
 // replacement of the entry of that number, else of the greatest number below it (primary
-// entries only with primaryOnly); a voice or choir sound (SonSansAdaptation) keeps its number unless
+// entries only with primaryOnly); a voice or choir sound (EstSonVoix) keeps its number unless
 // forced.
 int32_t SonAdapteBase(int32_t sound, bool primaryOnly, bool force);
 // Every instrument in use of the score, or of every score of the document, adapted so.

@@ -25,8 +25,8 @@ void InitChampsFichierDocument(ChampsFichierDocument* f) {
   for (TitreDocument& t : f->titles) t.style.size = 12;
   for (int32_t& v : f->values) v = -1;  // no classification
   f->soundBank = -1;
-  f->paletteCode = 3;
-  f->paletteSlot = -1;
+  f->clavierPremiereOctave = 3;
+  f->clavierCible = -1;
   f->openCount = 1;
   f->viewIndex = -1;
 }

@@ -82,8 +82,8 @@ struct ChampsFichierDocument {
   Rect window;
   uint8_t graphicFramesHidden;
   int32_t graphicMode;
-  uint8_t paletteCode;
-  int16_t paletteSlot;
+  uint8_t clavierPremiereOctave;  // the keyboard palette's first octave (3; a stored 0 reads as 3)
+  int16_t clavierCible;           // its instrument shown, -1 all
   uint8_t IsAccompaniementsMatrixDisplayed;
   uint8_t IsDisplayComments;
   uint32_t CreationDate, ModificationDate;

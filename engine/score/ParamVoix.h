@@ -19,6 +19,8 @@ struct ParamVoixRecord {
   int16_t transposition;  // copy of the instrument transposition
   int16_t nbFragments;
   Handle fragments;       // FragmentVoix entries
+  int16_t octave;         // octaves the voice sings away from the written notes
+  int16_t demiTon;        // semitones added to that (-11 to 11)
 };
 
 // The singing engine's global on-switch.

@@ -177,6 +177,7 @@ struct PorteeRecord {
   int16_t chordLineC, chordLineD, chordLineE;  // 2, 4, 8
   uint8_t chordLineF, chordLineG;              // 3, 1
   uint8_t editingState;
+  uint8_t mixerSelection;       // the staff's strip is selected in the mixing console
   uint8_t strictExempt;         // exempt from strict measure editing
   Handle staffChords;           // AccordRecord list
   Handle chordCache;            // CelluleAccord cells of the chord-name line
@@ -282,6 +283,7 @@ struct PorteeRecord {
   uint8_t synthesisUpToDate;
   uint8_t voiceParamsMade;
   Handle voiceParams;           // ParamVoixRecord
+  int16_t renduChant;           // 256: the sung audio is to be rendered again
   Handle effectCurves;          // ParamEffetRecord entries (curve list, null when none)
   float floatValue;             // 1.0
   Handle timeCache;             // 24-byte entries, never shared by a copy

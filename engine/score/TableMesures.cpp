@@ -276,11 +276,14 @@ void SupprimeEntreesMesures(PartitionHandle score, int16_t a, int16_t n) {
     SupprimeDansTable(score, a, nb);
     RenumeroteMesures(score);
   });
+  const int16_t avant = (*score)->measureCount;
   (*score)->measureCount = static_cast<int16_t>(std::max<int32_t>((*score)->measureCount - nb, 1));
   InvalideCalculsPartition(score, RecalculTemps);
   RecalculePartition(score, RecalculTemps);
   AjusteNbMesures(score, true);
   CheckNbMesures(score);
+  // The scroll bars follow the shorter score.
+  if ((*score)->measureCount != avant) Observateurs().defilementHorizontal(score);
 }
 
 void AjusteNbMesures(PartitionHandle score, bool recalcul) {

@@ -210,6 +210,7 @@ struct NuanceRecord {
   // Kept in memory only.
   uint8_t IsSelected;
   int32_t Etat;  // 0 normal; 1, 2, 3 the context menu's three states
+  uint8_t Placement;  // 0 free, 1 with its staff, 2 between the staves of its group
 };
 
 #pragma pack(pop)

@@ -25,6 +25,26 @@ int32_t FinEvenements(PorteeHandle staff) { return GetDebutEvenement(staff, Nb(s
 
 // Largest end over the other staves of the staff's group, tempo staves left out;
 // -1 when the staff is alone.
+// A click inside a measure rest, past its start: the beat under the click, where the symbol
+// goes; -1 elsewhere.
+int32_t BattueDansSilenceMesure(PorteeHandle staff, int32_t x) {
+  PartitionHandle score = (*staff)->score;
+  if ((*staff)->kind == TypePorteeBatterie || (*staff)->kind == TypePorteePianoRoll) return -1;
+  const int32_t t = PixelToTime(score, x);
+  if (t <= 0 || t >= FinEvenements(staff)) return -1;
+  const int32_t e = GetEvenementAtTemps(staff, t);
+  if (e < 0 || e >= Nb(staff) || Evts(staff)[e].pitch != HauteurSilenceMesure) return -1;
+  const int32_t debut = GetDebutEvenement(staff, e);
+  const int32_t m = GetMesureAtTemps(score, t);
+  SignatureMesure sig{};
+  GetSignatureMesure(score, m, &sig);
+  const int32_t temps = sig.ActualTimeSignatureDenominator > 0 ? kTicksRonde / sig.ActualTimeSignatureDenominator : 0;
+  if (temps <= 0) return -1;
+  const int32_t mesure = GetTempsDebutMesure(score, m);
+  const int32_t battue = mesure + (t - mesure) / temps * temps;
+  return battue > debut && battue < debut + Evts(staff)[e].duration ? battue : -1;
+}
+
 int32_t FinAutresPorteesGroupe(PorteeHandle staff) {
   int32_t fin = -1;
   for (int16_t k = 0;; ++k) {
@@ -56,6 +76,8 @@ int32_t InsereSymboleAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t
   }
   int32_t t = GetTempsClicPortee(doc, staff, x, y, nullptr);
   if (t < -9998) return echec();
+  const int32_t battue = BattueDansSilenceMesure(staff, x);
+  if (battue > 0) t = battue;
   int32_t duree = c.duration;
   int64_t fin = static_cast<int64_t>(std::max(t, 0)) + std::max(duree, 0);
   // A symbol may end at the end of measure 7998 at the latest.
@@ -74,8 +96,9 @@ int32_t InsereSymboleAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t
 
   DebutBlocageMaj(score);
   int32_t idx;
-  if (t >= FinEvenements(staff) && t < FinAutresPorteesGroupe(staff)) {
-    // The other staves of the group already reach that far: the symbol goes at the time.
+  if (battue > 0 || (t >= FinEvenements(staff) && t < FinAutresPorteesGroupe(staff))) {
+    // Inside a measure rest the symbol goes at its beat; beyond the staff's end, when the
+    // other staves of the group already reach that far, at the time.
     idx = InsereEvenementAuTemps(staff, &c, t, false, GetOptionSilencesAuto() ? 1 : 0);
   } else {
     idx = InsereSymboleAuTemps(staff, &c, t, remplace, true, (*staff)->kind11Option);

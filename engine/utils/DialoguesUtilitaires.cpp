@@ -1,6 +1,9 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/hooks/Hooks.h"
@@ -13,6 +16,11 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelEvents.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
 
 namespace {
 constexpr int32_t kMaxPositions = 32;
@@ -227,3 +235,63 @@ int16_t GetSelectedStaff(PartitionHandle score, FiltrePortee filter, bool all) {
 
 // Least form: no dialog; nothing changes (false).
 bool DialogueForme(PartitionHandle, PorteeHandle, int16_t) { return false; }
+
+namespace {
+
+void DessineSaisieEntier(const Rect* r, const char* texte) {
+  EraseRect(r);
+  FrameRect(r);
+  const int16_t h = static_cast<int16_t>(r->bottom - r->top);
+  IxelTextSizeF(static_cast<float>(std::max(6, h - 4)));
+  MoveToDrawCString(static_cast<int16_t>(r->left + 2), static_cast<int16_t>(r->bottom - 3), texte);
+  // The caret after the text.
+  const int16_t x = static_cast<int16_t>(r->left + 3 + CStringWidth(texte));
+  MoveTo(x, static_cast<int16_t>(r->top + 2));
+  LineTo(x, static_cast<int16_t>(r->bottom - 3));
+}
+
+}  // namespace
+
+int16_t SaisitEntierRect(const Rect* rect, int16_t, int16_t value, char* key, void (*callback)()) {
+  if (key != nullptr) *key = 0;
+  if (rect == nullptr) return value;
+  char texte[8] = {0};
+  std::snprintf(texte, sizeof texte, "%d", value);
+  size_t n = std::strlen(texte);
+  bool neuf = true;  // the first digit typed replaces the shown value
+  DessineSaisieEntier(rect, texte);
+  for (;;) {
+    if (callback != nullptr) callback();
+    EventRecord e{};
+    if (!GetNextEvent(EventKindMask(keyDown) | EventKindMask(autoKey) | EventKindMask(mouseDown), &e, 1)) continue;
+    if (e.what == mouseDown) {
+      Point p = e.where;
+      GlobalToLocal(&p);
+      if (!PtInRect(p, rect)) break;
+      continue;
+    }
+    const char c = static_cast<char>(e.message & 0xFF);
+    if (c == 27) {
+      if (key != nullptr) *key = c;
+      return value;
+    }
+    if (c == 13 || c == 3 || c == 9) {
+      if (key != nullptr) *key = c;
+      break;
+    }
+    if (c == 8 && n > 0) {
+      texte[--n] = 0;
+      neuf = false;
+    } else if ((c >= '0' && c <= '9') || (c == '-' && (neuf || n == 0))) {
+      if (neuf) n = 0;
+      neuf = false;
+      if (n + 1 < 7) {
+        texte[n++] = c;
+        texte[n] = 0;
+      }
+    }
+    DessineSaisieEntier(rect, texte);
+  }
+  if (n == 0 || (n == 1 && texte[0] == '-')) return value;
+  return static_cast<int16_t>(std::clamp(std::atol(texte), -32768L, 32767L));
+}

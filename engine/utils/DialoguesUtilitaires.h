@@ -21,6 +21,11 @@ bool ImportTextFileDialog(const char* text, StyleTexte* style, int16_t a, int16_
 // Sleeps 1 ms, then true while the mouse button is down, with the mouse in the current
 // port's coordinates.
 bool StillDownWait(Point* mouse);
+// Lets the user type a 16-bit integer in a box drawn in the rectangle (text size from its
+// height), the callback run at every pass: Return, Enter, Tab or a click outside the box end
+// the entry with the typed number, Escape with the given value (an empty entry too). *key gets
+// the key that ended it (0 for a click).
+int16_t SaisitEntierRect(const Rect* rect, int16_t unused, int16_t value, char* key, void (*callback)());
 // Waits while the button is down, the mouse stays at *point and Shift keeps its state (each
 // turn lets playback go on and sleeps 1 ms), then puts the mouse there; with no point, waits
 // for the release or a change of Shift.

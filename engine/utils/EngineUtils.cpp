@@ -132,6 +132,17 @@ bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int
   return true;
 }
 
+void EffaceValeursItemsMesure(PartitionHandle score, int16_t letter) {
+  if (score == nullptr || *score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr || *staff == nullptr || (*staff)->staffEventsIndex == nullptr) continue;
+    const int32_t n = NbEvenementsMesure(staff);
+    for (int32_t k = 0; k < n; ++k)
+      if (EvenementsMesure(staff)[k].letter == letter) EvenementsMesure(staff)[k].value = 0;
+  }
+}
+
 void ReinitialiseEvenementsPortees(PartitionHandle score) {
   if (score == nullptr || *score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {

@@ -89,6 +89,8 @@ int32_t GetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, 
 // Sets the letter's value on each measure of first..last (the range's other entries of the
 // letter replaced). False when memory runs out.
 bool SetMeasureEventValue(PorteeHandle staff, int16_t letter, int16_t first, int16_t last, int32_t value);
+// Every entry of the letter on every staff of the score gets the value 0.
+void EffaceValeursItemsMesure(PartitionHandle score, int16_t letter);
 // A new staff after the staff carrying a copy of its text line of the kind (1 lyrics, 2 the
 // chord names); null when none was made.
 PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle staff, int16_t kind, int16_t flag);

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "engine/devices/Devices.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
@@ -648,9 +652,13 @@ void DureesNote(XMLNode* note, int32_t divisions, int32_t* K, int32_t* dernier, 
   XMLSetAttrInt(note, "curdiv", divisions);
 }
 
-void CreeCadres(ImportXML* im) {
+// False when the user stops the import.
+bool CreeCadres(ImportXML* im) {
   TexteEtapeXML(3);  // "MusicXML: Creating frames."
+  SetMaxProgression(static_cast<int32_t>(im->partNodes.size()), 0);
+  int32_t k = 0;
   for (const auto& [p, part] : im->partNodes) {
+    if (AvanceProgression(k++, 0)) return false;
     int32_t divisions = 16;
     XMLNodeList mesures = XMLSelectFrom(part, "@measure");
     for (size_t m = 0; m < mesures.size(); ++m) {
@@ -702,6 +710,7 @@ void CreeCadres(ImportXML* im) {
       }
     }
   }
+  return true;
 }
 
 void NormaliseMesures(ImportXML* im) {
@@ -728,7 +737,8 @@ void NormaliseMesures(ImportXML* im) {
   }
 }
 
-void CreeMesures(ImportXML* im) {
+// False when the user stops the import.
+bool CreeMesures(ImportXML* im) {
   PartitionHandle score = im->score;
   ArmureRecord cle;
   InitArmureDefaut(&cle);
@@ -737,12 +747,15 @@ void CreeMesures(ImportXML* im) {
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
   if (limite == 0) {
     TexteEtapeXML(5);  // "MusicXML: Set invisible bars."
-    return;
+    SetMaxProgression(0, 0);
+    if ((*score)->measureCount > 0) SupprimeEntreesMesures(score, 0, 1);
+    return true;
   }
   TexteEtapeXML(4);  // "MusicXML: Creating bars."
   SetMaxProgression(limite, 0);
   int32_t L = 0;
   for (int32_t j = 1; j <= limite; ++j) {
+    if (j % 100 == 0 && AvanceProgression(j, 0)) return false;
     if (j < limite && im->barNumbers[static_cast<size_t>(j)].length == im->barNumbers[static_cast<size_t>(L)].length)
       continue;
     SignatureMesure sig;
@@ -754,10 +767,19 @@ void CreeMesures(ImportXML* im) {
       if (im->barNumbers[static_cast<size_t>(b)].implicit) SetMesureNonComptee(score, static_cast<int16_t>(b), 1);
     L = j;
   }
+  InvalideCalculsPartition(score, RecalculTemps);
+  RecalculePartition(score, RecalculTemps);
+  TexteEtapeXML(5);  // "MusicXML: Set invisible bars."
+  SetMaxProgression(limite, 0);
+  for (int32_t j = 0; j < limite; ++j) {
+    if (j % 100 == 0 && AvanceProgression(j, 0)) return false;
+    AppliqueAuxPortees(score, nullptr, static_cast<int16_t>(j), 0, 7);
+  }
   // The bar left from the emptied table.
   if ((*score)->measureCount > limite) SupprimeEntreesMesures(score, static_cast<int16_t>(limite), 1);
   InvalideCalculsPartition(score, RecalculTemps);
   RecalculePartition(score, RecalculTemps);
+  return true;
 }
 
 // The bar actions of a `barline`.
@@ -890,14 +912,24 @@ void XMLCollectFiguredBass(ImportXML* im, const XMLEventRecord& ev, int32_t tick
 
 namespace {
 
-void AppliqueEvenements(ImportXML* im) {
+// False when the user stops the import (the event at hand is still applied).
+bool AppliqueEvenements(ImportXML* im) {
   std::stable_sort(im->events.begin(), im->events.end(), XMLCompareEventRecords);
+  SetMasqueRecalculs(im->score, 3);
   TexteEtapeXML(6);  // "MusicXML: Applying events."
+  SetMaxProgression(static_cast<int32_t>(im->events.size()), 0);
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
-  for (const XMLEventRecord& ev : im->events) {
+  bool arret = false;
+  for (size_t i = 0; i < im->events.size() && !arret; ++i) {
+    const XMLEventRecord& ev = im->events[i];
+    if (i % 100 == 0) arret = AvanceProgression(static_cast<int32_t>(i), 0);
     if (ev.measure >= limite) continue;
     const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
-    if (ev.kind == 1) {
+    if (ev.kind == 0) {
+      XMLApplyDirection(im, ev);
+    } else if (ev.kind == 2) {
+      XMLApplyChordSymbol(im, ev);
+    } else if (ev.kind == 1) {
       AppliqueAttributs(im, ev);
     } else if (ev.kind == 6) {
       AppliqueBarre(im, ev);
@@ -910,6 +942,8 @@ void AppliqueEvenements(ImportXML* im) {
       if (tempo < 1e20f && tempo >= 10) (*im->score)->tempo = static_cast<int16_t>(std::min(tempo, 300.0f));
     }
   }
+  SetMasqueRecalculs(im->score, 0);
+  return !arret;
 }
 
 // The bar-number records, kept by the score as its collection's 'bnum' items 0, 1, ...
@@ -953,8 +987,11 @@ void FinImport(ImportXML* im) {
     else if (beams == 0x40) LigatureAutoSelection(score, 1);
     SetScoreSelection(im->doc, 1, 0, 0, 0, 0, 0);
   }
-  if (!(im->flags & 0x04))
+  if (!(im->flags & 0x04)) {
+    for (const char lettre : {'H', 'B', 'A', 'T', 'P', 'L', 'N', 'M', 'G', 'D'}) EffaceValeursItemsMesure(score, lettre);
+    CalculeLargeurNomsPortees(im->doc);
     for (int16_t i = 0; i < (*score)->staffCount; ++i) AjusteHauteurPorteeAuContenu((*score)->staves[i], true, true);
+  }
   // The widths changed above: the layout follows them before the score is shown.
   InvalideCalculsPartition(score, 7);
   RecalculePartition(score, 7);
@@ -1065,8 +1102,27 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   ImportXML im;
   im.doc = doc;
   im.score = doc->currentScore;
-  (*im.score)->tempo = 80;
   const bool preservation = SetPreservationObjets(false);
+  const bool couleAuto = GetAjusteCouleAutomatiques();
+  SetAjusteCouleAutomatiques(true);
+  uint32_t maintenant = 0;
+  GetDateTime(&maintenant);
+  doc->fichier.CreationDate = doc->fichier.ModificationDate = maintenant;
+  doc->currentView = -1;
+  for (int t = 0; t < 3; ++t) doc->fichier.titles[t].text[0] = 0;
+  GrafPtr portAvant = nullptr;
+  GetPort(&portAvant);
+  if (GrafPtr partage = GetOffscreenPartage()) SetPort(partage);
+  // The new score's instrument slots are freed, last first, before the metronome's are made.
+  for (int16_t s = static_cast<int16_t>((*im.score)->instrumentCount - 1); s >= 0 && (*im.score)->instruments != nullptr; --s) {
+    InstrumentRecord& r = (*im.score)->instruments[s];
+    if (!r.enService) continue;
+    ResetInstrumentSon(&r);
+    r.enService = 0;
+  }
+  AddMetronomeInstrument(im.score);
+  (*im.score)->tempo = 80;
+  SetVueMode(im.score, 0);
   DebutProgression(0, 0, 0);
   TexteEtapeXML(1);  // "Browsing MusicXML tree."
   char erreur[520];
@@ -1075,10 +1131,10 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   im.tree = XMLParseTree(bytes != nullptr ? bytes : "", size, nullptr, erreur, sizeof erreur, true);
   gDurees.parse = Tour();
   bool ok = im.tree != nullptr;
+  std::string ordre;
   if (!ok) {
     if (erreur[0] != 0) IxelCollapse("%s", erreur);
   } else {
-    for (int t = 0; t < 3; ++t) doc->fichier.titles[t].text[0] = 0;
     // The page view scale is the main page setup's Scale, as the native reader sets it: the
     // layout below spaces the bars at it.
     if (const ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) doc->metriquesPages.echellePage = pages[0].Scale;
@@ -1096,36 +1152,54 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       const XMLNodeList rp = XMLSelect(im.tree, "@reserved-pages");
       const int32_t reservees = rp.empty() ? XML_NO_INT : XMLGetTextInt(rp.front());
       if (reservees != XML_NO_INT) im.reservedPages = static_cast<int16_t>(BorneXML(reservees, 0, 99));
-      CreeCadres(&im);
-      NormaliseMesures(&im);
-      CreeMesures(&im);
-      AppliqueEvenements(&im);
+      ok = CreeCadres(&im);
+      if (ok) NormaliseMesures(&im);
+      ok = ok && CreeMesures(&im) && AppliqueEvenements(&im);
+    }
+    if (ok) {
+      im.events.clear();
+      im.events.shrink_to_fit();
+      XMLCredits(&im);
       InvalideCalculsPartition(im.score, RecalculTemps);
       RecalculePartition(im.score, RecalculTemps);
       XMLPageSetup(&im);
+      XMLCreditsToTitles(&im);
+      XMLPageSetup(&im);
+      XMLImportPictures(&im);
+      XMLImportPageGraphics(&im);
       if (im.reservedPages > 0)
         if (ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) pages[0].ReservedPages = static_cast<uint8_t>(im.reservedPages);
       gDurees.squelette = Tour();
       TexteEtapeXML(7);  // "MusicXML: Adding notes and lyrics."
       XMLAddNotesAndLyrics(&im);
+      AppliqueTranspositionVoix(doc);
       for (int16_t i = 0; i < (*im.score)->staffCount; ++i) RecalculeArpegesPortee((*im.score)->staves[i]);
       gDurees.notes = Tour();
     }
     // The program's own explicit play order, applied once the bars are final.
     const XMLNodeList pm = XMLSelect(im.tree, "@played-measures");
     XMLNode* joues = pm.empty() ? nullptr : pm.front();
-    const std::string ordre = XMLGetText(joues) != nullptr ? XMLGetText(joues) : "";
+    if (XMLGetText(joues) != nullptr) ordre = XMLGetText(joues);
     XMLFreeTree(im.tree);
     im.tree = nullptr;
     XMLFreeLabels();
+  }
+  // A stopped import keeps what was built, without the finishing steps.
+  if (ok) {
     GardeNumerosMesures(&im);
     TexteEtapeXML(8);  // "MusicXML: Adjusting bars."
     AjusteNbMesures(im.score, true);
     InvalideCalculsPartition(im.score, 7);
     RecalculePartition(im.score, 7);
     XMLResetLayoutState(&im, false);
+    TexteEtapeXML(9);  // "MusicXML: Processing lyrics."
+    XMLCompleteLyrics(doc);
+    TexteEtapeXML(10);  // "MusicXML: Processing dynamics."
+    XMLPlaceDynamics(doc);
     XMLApplyAppearance(&im);
     RecalculeMesures(im.score);
+    XMLFitStaffTexts(doc);
+    XMLPlaceChordDiagrams(doc);
     TexteEtapeXML(11);  // "MusicXML: Adjusting slurs."
     AjusteLiaisonsAutomatiques(im.score);
     TexteEtapeXML(12);  // "MusicXML: Adjusting dynamics."
@@ -1135,6 +1209,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     if (!ordre.empty()) OrdreJoueXML(im.score, ordre);
     AjustePagesDemandees(&im);
   }
+  SetPort(portAvant);
+  SetAjusteCouleAutomatiques(couleAuto);
   SetPreservationObjets(preservation);
   FinProgression(0);
   FinImport(&im);

@@ -26,6 +26,10 @@ bool IsXMZFileName(const char* name);       // .xmz
 // The handle is freed with ZipFreeEntry.
 Handle XMLReadMXLContainer(const char* path);
 
+// The sung staves of the current score sing at their instruments' transposition: its whole
+// octaves go to the voice's octave setting, the rest to its semitone setting.
+void AppliqueTranspositionVoix(DocumentPartition* doc);
+
 // 1 + the ordinal of the imported file's bar-number record n - 1 (the measure numbering of the
 // file), or n itself when the score keeps no such record.
 int16_t GetOrdinalMesureFichier(PartitionHandle score, int16_t n);

@@ -242,6 +242,16 @@ int32_t XMLAddSilentTwin(PorteeHandle staff, int32_t n, bool oppositeStem);
 int32_t XMLNoteStaffStep(PorteeHandle staff, int32_t n);
 inline float XMLGetTenthsScale(const ImportXML* im) { return im->tenthsScale; }
 
+// ---- Finishing steps ----
+// Fills the lyric lines' gaps under the notes of the singing staves.
+void XMLCompleteLyrics(DocumentPartition* doc);
+// Every dynamic with its staff (placement 1); in a brace group between the staves (2) when it
+// lies below the first staff's middle, above the last one's, or on a staff between them.
+void XMLPlaceDynamics(DocumentPartition* doc);
+// Each free text block of the staves ends where its measured text does, 8 units on.
+void XMLFitStaffTexts(DocumentPartition* doc);
+void XMLPlaceChordDiagrams(DocumentPartition* doc);
+
 // ---- Readers the notes phase hands to ----
 // The reporting hook of the reader: malformed input is reported to it, without effect.
 void XMLWarn(const char* message, XMLNode* element);
@@ -260,6 +270,15 @@ void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics);
 void XMLFreeFiguredBass(ImportXML* im);
 // The octave-shift lines of the directions applied to the notes under them.
 void XMLApplyOctaveShifts(ImportXML* im);
+// The measure-level readers of the skeleton phase's events.
+void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev);
+void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev);
+// The `credit` elements as page texts, then the credit titles into the document's header.
+void XMLCredits(ImportXML* im);
+void XMLCreditsToTitles(ImportXML* im);
+// The tree's `image` and `picture` elements, then its graphic lines and frames.
+void XMLImportPictures(ImportXML* im);
+void XMLImportPageGraphics(ImportXML* im);
 
 int32_t XMLNoteTypeTicks(const char* type);
 // Marks the staff's setting at the bar where its clef (bit 1), key (2) or shown time

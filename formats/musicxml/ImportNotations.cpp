@@ -50,3 +50,22 @@ void XMLApplyOctaveShifts(ImportXML*) {}
 
 // Least form: every element gives the defaults (font 20, size 8, style 128).
 void XMLReadTextFormat(XMLNode*, PoliceXML* out) { *out = PoliceXML{}; }
+
+// Least form: no direction is imported (words, dynamics, wedges, pedals, rehearsals, tempo
+//   and jump marks, octave-shift lines).
+void XMLApplyDirection(ImportXML*, const XMLEventRecord&) {}
+
+// Least form: no chord symbol or chord frame is imported.
+void XMLApplyChordSymbol(ImportXML*, const XMLEventRecord&) {}
+
+// Least form: the credits are not read, so no page text or title block is made from them.
+void XMLCredits(ImportXML*) {}
+
+// Least form: the titles stay as the identification gave them.
+void XMLCreditsToTitles(ImportXML*) {}
+
+// Least form: no picture is imported.
+void XMLImportPictures(ImportXML*) {}
+
+// Least form: no graphic line or frame is imported.
+void XMLImportPageGraphics(ImportXML*) {}

@@ -115,6 +115,16 @@ const InstrumentRecord* InstrumentDe(PorteeHandle s) {
   return &(*score)->instruments[n];
 }
 
+// What the instrument's MIDI output sends in the export, where every instrument plays on a MIDI
+// port (its own port kept): a standard sound's program and bank through that port's map (port
+// 0 holds the export map), a custom sound's as the user set them.
+ProgrammeMidi ProgrammeExporte(const InstrumentRecord& r) {
+  if (r.IsCustomInstrument != 0)
+    return ProgrammeMidi{r.programme, r.IsMidiBankChange, static_cast<int16_t>(r.IsMidiBankChange != 0 ? r.MidiBankChange : -1), r.noteBatterie};
+  const int32_t port = r.port >= 0 && r.port < 12 ? r.port : -1;
+  return CalculeProgrammeMidiNumero(port, r.numero);
+}
+
 // Kinds of note marks and the codes of meta 0x11 that write them.
 constexpr std::pair<int16_t, uint8_t> kCodesEffets[] = {
     {1, 1},   {2, 2},   {4, 3},   {5, 4},   {19, 7},  {20, 8},  {35, 9},  {21, 10}, {31, 11},
@@ -423,6 +433,7 @@ struct Restauration {
   CrochetsSortieMidi crochets{};
   int16_t optionJeu = 0;
   std::vector<std::pair<OSType, int32_t>> sources;
+  std::vector<ProgrammeMidi> programmes;
   std::vector<std::pair<int16_t, uint8_t>> pans;
 };
 
@@ -488,6 +499,12 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
     garde.sources.emplace_back(r.source, r.port);
     if (r.source != FourCC("midi") || kind == 0) r.source = FourCC("midi");
     if (r.port < 0 || r.port > 11) r.port = 0;
+    garde.programmes.push_back(ProgrammeMidi{r.programme, r.IsMidiBankChange, r.MidiBankChange, r.noteBatterie});
+    const ProgrammeMidi p = ProgrammeExporte(r);
+    r.programme = p.programme;
+    r.IsMidiBankChange = p.drapeauBanque != 0 && p.banque >= 0 ? 1 : 0;
+    r.MidiBankChange = p.banque >= 0 ? p.banque : 0;
+    if (r.batterie) r.noteBatterie = p.note;
   }
   if (paroles.size() == 1) {
     const int16_t ni = (*paroles[0])->instrumentIndex;
@@ -575,8 +592,13 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   InstalleServicesLecture(servicesGarde);
   (*score)->playbackOptions[OptionModePlageLecture] = garde.optionJeu;
   for (size_t i = 0; i < garde.sources.size() && i < static_cast<size_t>((*score)->instrumentCount); ++i) {
-    (*score)->instruments[i].source = garde.sources[i].first;
-    (*score)->instruments[i].port = garde.sources[i].second;
+    InstrumentRecord& r = (*score)->instruments[i];
+    r.source = garde.sources[i].first;
+    r.port = garde.sources[i].second;
+    r.programme = garde.programmes[i].programme;
+    r.IsMidiBankChange = garde.programmes[i].drapeauBanque;
+    r.MidiBankChange = garde.programmes[i].banque;
+    r.noteBatterie = garde.programmes[i].note;
   }
   if (!garde.pans.empty()) {
     InstrumentRecord& r = (*score)->instruments[(*paroles[0])->instrumentIndex];

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,11 @@ inline std::string SourceDir() {
 }
 inline std::string BinaryDir() {
   const char* d = getenv("TESSARO_BINARY_DIR");
-  return d && *d ? d : ".";
+  if (d && *d) return d;
+  // Absolute: a test that moves to another folder still finds the build's resources.
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : here.string();
 }
 
 // Before the first test, WIXEL names the build tree's compiled resources as the program's

@@ -188,6 +188,15 @@ std::string Resolved(const char* path) {
   return realpath(path, real) ? std::string(real) : std::string(path);
 }
 
+// A relative path from the current folder: the running instance, which may be another
+// process or have moved to another folder, opens the same file.
+std::string FromCurrentFolder(const char* path) {
+  if (path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+  return std::string(cwd) + (cwd[1] != 0 ? "/" : "") + path;
+}
+
 uint64_t Fnv1a(const std::string& text) {
   uint64_t h = 14695981039346656037ull;
   for (unsigned char c : text) {
@@ -252,7 +261,7 @@ void StartSingleInstance(int argc, char** argv, char* outPath) {
   if (!ReadExeLink("/proc/self/exe", selfExe, sizeof selfExe)) selfExe[0] = 0;
   std::vector<std::string> args;
   for (int i = 1; i < argc; i++)
-    if (argv[i] && *argv[i]) args.emplace_back(argv[i]);
+    if (argv[i] && *argv[i]) args.emplace_back(FromCurrentFolder(argv[i]));
 
   char session[3 * kIxelPathBufferSize];
   InstanceSession(session, sizeof session);

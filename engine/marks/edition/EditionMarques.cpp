@@ -173,6 +173,40 @@ int32_t TrouveMarqueAuPoint(DocumentPartition* doc, PorteeHandle staff, PointPar
   return -1;
 }
 
+namespace {
+
+struct RotationMarque {
+  PorteeHandle staff;
+  int32_t n;
+  int16_t m;
+};
+
+void EcritRotationMarque(void* data, int16_t angle) {
+  const RotationMarque* r = static_cast<const RotationMarque*>(data);
+  if (MarqueRecord* mk = MarqueEdition(r->staff, r->n, r->m)) mk->Rotation = angle;
+}
+
+}  // namespace
+
+void TourneMarque(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t m, bool onTablature) {
+  if (doc == nullptr || MarqueEdition(staff, n, m) == nullptr) return;
+  EngineRememberUndoStepForPart(staff, 31);
+  const MarqueRecord depart = *MarqueEdition(staff, n, m);
+  int32_t ax = 0, ay = 0;
+  if (!AncreMarque(staff, n, m, onTablature, &ax, &ay)) PointEvenement(staff, n, &ax, &ay);
+  LongRect r{};
+  GetRectMarque(staff, &depart, ax, ay, &r, GetObjetSymbole(staff, n));
+  Rect cadre{};
+  if (!GetSymbolRect(doc, &r, &cadre)) return;
+  int16_t angle = depart.Rotation;
+  RotationMarque cible{staff, n, m};
+  if (DeplacePoignee(doc, &cadre, &angle, EcritRotationMarque, &cible, 360)) {
+    if (MarqueRecord* mk = MarqueEdition(staff, n, m)) mk->Rotation = angle;
+    EngineActiveDocument(doc, nullptr);
+  }
+  InvalideZonePartition(doc, 15);
+}
+
 bool AppliqueMenuMarque(PorteeHandle staff, int32_t n, int16_t m, int16_t item) {
   MarqueRecord* mk = MarqueEdition(staff, n, m);
   if (mk == nullptr) return false;

@@ -35,6 +35,9 @@ int32_t TrouveMarqueAuPoint(DocumentPartition* doc, PorteeHandle staff, PointPar
 // the mouse while its button is down.
 void ClicMarque(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t m, PointPartition point, int16_t handle,
                 bool onTablature);
+// Turns mark m of event n with the mouse: its rotation handle follows the pointer around the
+// mark's rectangle until the button is released; the angle is written into `Rotation`.
+void TourneMarque(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t m, bool onTablature);
 // A menu item of the mark menu applied to mark m of event n (3 to 6: the rotations 0, 90,
 // 180 and -90; 8, 9, 10: hidden, along the stem, played toggled); false for another item.
 bool AppliqueMenuMarque(PorteeHandle staff, int32_t n, int16_t m, int16_t item);
@@ -54,4 +57,8 @@ inline int32_t ChercheMarqueSymbole(DocumentPartition* doc, PorteeHandle staff, 
 inline void SuitMarqueSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t m, PointPartition point,
                               int16_t handle, bool onTablature) {
   ClicMarque(doc, staff, n, m, point, handle, onTablature);
+}
+inline void DeplacePoigneeMarqueSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t m,
+                                        bool onTablature) {
+  TourneMarque(doc, staff, n, m, onTablature);
 }

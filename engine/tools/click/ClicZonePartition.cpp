@@ -117,6 +117,9 @@ bool ActionReglagesEtPage(Clic& c, DocumentPartition* doc, const CibleClic& t, u
         SuitMarqueSymbole(doc, t.staff, t.symbolIndex, t.partIndex, t.scorePoint, t.handleKind, t.chordNoteIndex != 0);
       }
       return true;
+    case 69:
+      DeplacePoigneeMarqueSymbole(doc, t.staff, t.symbolIndex, t.partIndex, t.chordNoteIndex != 0);
+      return true;
     case 68:
       EngineRememberUndoStepForPart(t.staff, 103);
       SupprimeMarqueSymbole(t.staff, t.symbolIndex, t.partIndex);

@@ -32,6 +32,14 @@
 
 namespace {
 
+// Whether the object's rectangle meets its staff's. A rectangle with no width or no height
+// (a line or a point) meets it when it lies within the staff's edges.
+bool RectDansPortee(const LongRect& r, const LongRect& portee) {
+  if (r.left < r.right && r.top < r.bottom) return SectLongRect(&r, &portee, nullptr);
+  if (r.right < r.left || r.bottom < r.top) return false;
+  return r.right >= portee.left && r.left <= portee.right && r.bottom >= portee.top && r.top <= portee.bottom;
+}
+
 enum : int16_t {
   kDialogue = 1187,
   kOK = 1,
@@ -362,7 +370,7 @@ void CollecteObjetsPartition(DocumentPartition* doc) {
         e.index = j;
         e.anchoring = 2;
         if (!RemplitEntree(doc, staff, &e)) continue;
-        if (!SectLongRect(&e.rect, &rectPortee, nullptr)) e.problems |= kProblemeHorsPortee;
+        if (!RectDansPortee(e.rect, rectPortee)) e.problems |= kProblemeHorsPortee;
         if (e.problems != 0) gListe.nbProblemes++;
         if (!AjouteEntree(e)) return;
       }

@@ -99,6 +99,10 @@ bool CoupeMesureAuTemps(DocumentPartition* doc, PorteeHandle staff, int32_t temp
     const int32_t debut = GetTempsDebutMesure(score, m);
     const int32_t longueur = GetTempsDebutMesure(score, m + 1) - debut;
     int32_t e = GetEvenementAtTemps(staff, temps);
+    // A click inside an event splits at that event, not at the next one.
+    if (e > 0 && e < (*staff)->eventCount && GetDebutEvenement(staff, e) > temps &&
+        GetDebutEvenement(staff, e - 1) <= temps)
+      --e;
     int32_t pos = e >= 0 && e < (*staff)->eventCount ? GetDebutEvenement(staff, e) : temps;
     if (EstSilenceMesure(staff, e)) {
       int32_t d = Evts(staff)[e].duration;

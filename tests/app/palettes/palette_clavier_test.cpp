@@ -6,11 +6,15 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteClavier.h"
+#include "app/palettes/ServicesDock.h"
+#include "engine/score/ChampsEvenement.h"
+#include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 
@@ -147,6 +151,71 @@ TEST(PaletteClavier, NoteHooksFromAnotherThreadWhileThePaletteRedraws) {
   RedessinePalettes();
   FermePaletteId(6011, false);
   EXPECT_EQ(p->Fenetre, nullptr);
+}
+
+// A note outside the keys lights nothing but still reaches the jukebox's keyboard.
+TEST(PaletteClavier, ANoteOutsideTheKeysStillReachesTheJukebox) {
+  RessourcesApplication modeles;
+  EnregistrePalettes();
+  OuvrePaletteId(6011);
+  ASSERT_NE(TrouvePalette(6011)->Fenetre, nullptr);
+  const Clavier* c = GetClavierPalette();
+  ASSERT_EQ(c->premiereOctave, 3);
+  const int32_t avant = GetAppelsEntreeNotes().notesOnJukebox;
+  NoteOnClavierVirtuel(-1, nullptr, 0, 20, 100, 255, 0, false);
+  for (const EtatToucheClavier& e : c->etats) EXPECT_EQ(e.touche, -1);
+  AppelsEntreeNotes a = GetAppelsEntreeNotes();
+  EXPECT_EQ(a.notesOnJukebox, avant + 1);
+  EXPECT_EQ(a.derniereHauteurJukebox, 20);
+  EXPECT_EQ(a.derniereVelociteJukebox, 100);
+  NoteOnClavierVirtuel(-1, nullptr, 0, 36, 100, 255, 0, false);
+  int allumees = 0;
+  for (const EtatToucheClavier& e : c->etats) allumees += e.touche == 0 ? 1 : 0;
+  EXPECT_EQ(allumees, 1) << "MIDI 36 is the first key";
+  SuspendClavierVirtuel();
+  NoteOnClavierVirtuel(-1, nullptr, 0, 40, 100, 255, 0, false);
+  RepriseClavierVirtuel();
+  EXPECT_EQ(GetAppelsEntreeNotes().notesOnJukebox, avant + 2) << "nothing while suspended";
+  FermePaletteId(6011, false);
+}
+
+class AccordClavier : public ScoreFixture {};
+
+// The chord sounding at a time: from its first note, rests left out.
+TEST_F(AccordClavier, TheChordBeforeTheCursorIsFoundFromItsFirstNote) {
+  MakeScore(2);
+  MesuresRegulieres(2);
+  constexpr int32_t q = 40320;
+  PorteeHandle staff = AddStaff({{60, q}, {64, q, EvtChaine}, {67, q}, {HauteurSilence, q}, {62, q}});
+  struct Cas {
+    int32_t temps;
+    std::vector<int16_t> hauteurs;
+  } const cas[] = {
+      {q - 2519, {60}},           // the end of the first note
+      {q, {64, 67}},              // the chord's start
+      {2 * q - 2519, {64, 67}},   // just before the cursor after the chord
+      {3 * q - 1, {}},            // a rest lights nothing
+      {3 * q, {62}},
+      {9 * q, {}},                // past the last event
+      {-1, {}},
+  };
+  for (const Cas& c : cas) {
+    int16_t h[kEtatsClavier];
+    const int16_t n = HauteursAccordAvant(staff, c.temps, h, kEtatsClavier);
+    EXPECT_EQ(std::vector<int16_t>(h, h + n), c.hauteurs) << c.temps;
+  }
+}
+
+TEST(PaletteClavier, TheInstrumentPopupNamesAreCleanedAndEmptyNamesShown) {
+  struct Cas {
+    const char* nom;
+    const char* ligne;
+  } const cas[] = {{"Piano", "Piano"}, {"", "???"}, {nullptr, "???"}, {"A!(b-c/d;e<f>g", "A  b c d e f g"}};
+  for (const Cas& c : cas) {
+    char out[64];
+    NomMenuInstrumentClavier(c.nom, out, sizeof out);
+    EXPECT_STREQ(out, c.ligne);
+  }
 }
 
 }  // namespace

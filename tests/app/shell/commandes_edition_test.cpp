@@ -12,6 +12,7 @@
 #include "app/shell/Menus.h"
 #include "app/editing/SaisieNotes.h"
 #include "app/shell/Shell.h"
+#include "engine/editing/measures/InsertionMesures.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/hooks/ServicesDocuments.h"
@@ -322,6 +323,28 @@ TEST_F(CommandesEdition, TheOnScreenKeyboardEntersIntoTheFrontScoreWhenAllowed) 
   for (bool repeat : {false, true}) EXPECT_EQ(InsereNoteClavier(d, 62, 64, false, repeat), 0);
   ReglagesGeneraux().ClavierSensitif = 0;
   EXPECT_EQ(gHooks.size(), 1u);
+}
+
+// With the cursor past the staff's end (a measure appended to an empty staff), the typed
+// note goes at the cursor, the measures before it filled with rests.
+TEST_F(CommandesEdition, ANoteTypedPastTheStaffsEndGoesAtTheCursor) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PorteeHandle s = Portee0(d);
+  ASSERT_LE(GetDebutEvenement(s, (*s)->eventCount), 161280);
+  InsereMesures(d->currentScore, 9999, 1, false, nullptr, true, true, InsertionTout, true);
+  const int32_t deuxieme = GetTempsDebutMesure(d->currentScore, 1);
+  ASSERT_EQ(deuxieme, 161280);
+  PlaceCurseur(d, deuxieme);
+  (*d->currentScore)->selectionEnd = deuxieme + 1;
+  SetDureeCourante(40320);
+  SaisieNotes().derniereSaisie = 0;
+  ASSERT_EQ(InsereNoteClavier(d, 60, 64, false, false), 1);
+  int32_t note = -1;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i)
+    if (Ev(d, i).pitch == 60) note = i;
+  ASSERT_GE(note, 0);
+  EXPECT_EQ(GetDebutEvenement(s, note), deuxieme);
 }
 
 TEST_F(CommandesEdition, ZoomPlayAndWindowCodesRunOnAProtectedDocumentWithoutAsking) {

@@ -179,6 +179,21 @@ TEST_F(CommandesPartition, AScoreWithoutMeasuresInsertsAtTheFirst) {
   EXPECT_EQ(index, 0);
 }
 
+// Append a measure: the score grows by one and the cursor waits at the new measure's start,
+// from one measure as from several.
+TEST_F(CommandesPartition, AppendAMeasurePutsTheCursorAtTheNewLastMeasure) {
+  for (int16_t mesures : {1, 4}) {
+    DocumentPartition* d = Document(mesures);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ((*d->currentScore)->measureCount, mesures);
+    AjouteMesureFin(d);
+    EXPECT_EQ((*d->currentScore)->measureCount, mesures + 1);
+    EXPECT_EQ((*d->currentScore)->selectionStart, GetTempsDebutMesure(d->currentScore, mesures)) << mesures;
+    EXPECT_EQ((*d->currentScore)->selectionEnd, (*d->currentScore)->selectionStart + 1);  // the insertion point
+    EXPECT_EQ((*d->currentScore)->selectionShown, 1);
+  }
+}
+
 TEST_F(CommandesPartition, GoToMeasureStopsAtTheLastMeasure) {
   DocumentPartition* d = Document(6);
   ASSERT_NE(d, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Chords.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/stream/EnregistrementsNatifs.h"
@@ -16,6 +17,8 @@
 #include "engine/score/Recalcul.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/PartitionGravee.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/platform/PlatformInput.h"
 
 namespace {
 
@@ -149,6 +152,97 @@ TEST_F(SuiviObjetsPortees, TheDragMovesTheSelectionAndTheResizeKeepsOneUnit) {
   SetSuiviSouris(gauche, 1);
   EXPECT_TRUE(SuitDeplacementObjets(doc, kBordDroit, 0, haut, 0, 31, kOps));
   EXPECT_EQ(Listes()[haut][0].right, Listes()[haut][0].left + 1);
+}
+
+// The outline drag: a press held still for less than 30 ticks starts nothing; held longer the
+// drag starts (the preview shows) though the outline stays; a move carries it by the pointer's.
+uint32_t gTicks = 0;
+uint32_t TicksDeDix() { return gTicks += 10; }
+int32_t gApercus = 0;
+void CompteApercu(void*, const Rect*) { ++gApercus; }
+
+TEST_F(SuiviObjetsPortees, AnOutlineDragStartsOnAMoveOrAfterThirtyTicks) {
+  InstalleHorlogeSuivi(TicksDeDix);
+  // Pressed in the middle of the score area, where the outline moves without scrolling.
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  Point p{static_cast<int16_t>((zone.top + zone.bottom) / 2), static_cast<int16_t>((zone.left + zone.right) / 2)};
+  Point global = p;
+  LocalToGlobal(&global);
+  UpdatePlatformInputState(0, global, 1);
+  GetMouse(&p);
+  const Rect r0{20, 30, 40, 70};
+  struct Cas {
+    int32_t held;  // scripted positions at the press point
+    int16_t dh, dv;
+    bool started, moved;
+  };
+  for (const Cas& c : {Cas{2, 0, 0, false, false}, Cas{5, 0, 0, true, false}, Cas{1, 5, 3, true, true}}) {
+    std::vector<Point> chemin(static_cast<size_t>(c.held), p);
+    if (c.dh != 0 || c.dv != 0) chemin.push_back(Point{static_cast<int16_t>(p.v + c.dv), static_cast<int16_t>(p.h + c.dh)});
+    SetSuiviSouris(chemin.data(), static_cast<int32_t>(chemin.size()));
+    gTicks = 0;
+    gApercus = 0;
+    Rect r = r0;
+    EXPECT_EQ(SuitPoigneeRect(doc, &r, false, CompteApercu, nullptr, true, true, nullptr), c.moved) << c.held;
+    EXPECT_EQ(gApercus > 0, c.started) << c.held;
+    EXPECT_EQ(r.left, r0.left + c.dh);
+    EXPECT_EQ(r.top, r0.top + c.dv);
+    EXPECT_EQ(r.right - r.left, r0.right - r0.left);
+  }
+  InstalleHorlogeSuivi(nullptr);
+  UpdatePlatformInputState(0, Point{}, 0);
+}
+
+// The rectangles of every selected object moved, edge-moved or scaled; the resize handle keeps
+// an edge 3 units from the other and leaves the axis it may not move.
+const OpsRectObjets kOpsRect{
+    [](PorteeHandle s, int32_t i, LongRect* out) { *out = Listes()[s][static_cast<size_t>(i)]; },
+    [](PorteeHandle s, int32_t i, const LongRect* r) { Listes()[s][static_cast<size_t>(i)] = *r; },
+    [](PorteeHandle s, int32_t i, bool* selected) {
+      if (i < 0 || i >= static_cast<int32_t>(Listes()[s].size())) return false;
+      *selected = i == 0;
+      return true;
+    },
+};
+
+TEST_F(SuiviObjetsPortees, SelectedObjectsAreMovedOrScaledByTheirNamedEdges) {
+  const LongRect a{100, 140, 50, 60}, b{200, 220, 50, 60};
+  struct Cas {
+    int32_t mode, dx, dy;
+    float fx, fy;
+    LongRect expected;
+  };
+  for (const Cas& c : {Cas{0, 10, -4, 1, 1, LongRect{90, 130, 54, 64}},
+                       Cas{kBordDroit | kBordBas, 6, 2, 1, 1, LongRect{100, 146, 50, 62}},
+                       Cas{kBordGauche, -6, 0, 1, 1, LongRect{94, 140, 50, 60}},
+                       Cas{kEchelleRectObjets | kBordDroit | kBordBas, 0, 0, 1.5f, 2, LongRect{100, 160, 50, 70}},
+                       Cas{kEchelleRectObjets | kBordGauche | kBordHaut, 0, 0, 0.5f, 0.5f, LongRect{120, 140, 55, 60}}}) {
+    Listes()[haut] = {a, b};
+    Listes()[bas] = {a};
+    EXPECT_TRUE(AppliqueRectObjets(c.mode, doc, c.dx, c.dy, kOpsRect, c.fx, c.fy)) << c.mode;
+    EXPECT_TRUE(Listes()[haut][0] == c.expected) << c.mode;
+    EXPECT_TRUE(Listes()[bas][0] == c.expected) << "every staff, mode " << c.mode;
+    EXPECT_TRUE(Listes()[haut][1] == b) << "not selected";
+  }
+  EXPECT_FALSE(AppliqueRectObjets(kEchelleRectObjets | kBordDroit, doc, 0, 0, kOpsRect, 1, 1)) << "nothing changes";
+
+  Point p{};
+  GetMouse(&p);
+  const Point loin[] = {Point{static_cast<int16_t>(p.v + 40), static_cast<int16_t>(p.h - 300)}};
+  SetSuiviSouris(loin, 1);
+  Rect r{20, 30, 40, 70};
+  EXPECT_TRUE(SuitPoigneeObjets(doc, &r, kBordDroit | kBordBas, true, false, nullptr, nullptr, &kOpsRect));
+  EXPECT_EQ(r.right, 33) << "3 units from the left edge";
+  EXPECT_EQ(r.bottom, 40) << "no vertical move allowed";
+  Listes()[haut] = {a, b};
+  const LongRect avant = Listes()[haut][0];
+  const Point droite[] = {Point{p.v, static_cast<int16_t>(p.h + 40)}};
+  SetSuiviSouris(droite, 1);
+  r = Rect{20, 30, 40, 70};
+  EXPECT_TRUE(SuitPoigneeObjets(doc, &r, kBordDroit, true, true, nullptr, nullptr, &kOpsRect));
+  EXPECT_EQ(r.right, 110);
+  EXPECT_TRUE(Listes()[haut][0] == avant) << "the preview leaves the records alone";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/instruments/Instruments.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -829,6 +831,8 @@ TEST_F(DocumentFichier, StaffFileIsWrittenFromACopy) {
   PorteeHandle s = PorteeNotes(d->currentScore, {60, 62});
   PorteeNotes(d->currentScore, {48});
   (*s)->fichier.chordStyle.size = 9;
+  const int16_t inutilise = AllocInstrumentSlot(d->currentScore);
+  ASSERT_GT(inutilise, 0);
   const Bytes b = Ecrit([&] { EXPECT_TRUE(EcritFichierPortees(d)); });
   ASSERT_GT(b.size(), 14u);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "Staf");
@@ -841,6 +845,7 @@ TEST_F(DocumentFichier, StaffFileIsWrittenFromACopy) {
   // The open document keeps its staves and sizes.
   EXPECT_EQ((*d->currentScore)->staffCount, 2);
   EXPECT_EQ((*s)->fichier.chordStyle.size, 9);
+  EXPECT_TRUE((*d->currentScore)->instruments[inutilise].enService) << "only the copy is purged";
 }
 
 TEST_F(DocumentFichier, PreviewBlock) {
@@ -1017,6 +1022,29 @@ TEST_F(DocumentFichier, BaseTempoComesBackFromTheFile) {
     ASSERT_NE(lu, nullptr) << c.ecrit;
     EXPECT_EQ((*lu->currentScore)->tempo, c.relu) << c.ecrit;
     EXPECT_FLOAT_EQ(GetTempoPartition(lu->currentScore), c.relu) << c.ecrit;
+  }
+}
+
+// The keyboard palette's first octave and instrument follow the document; a stored first
+// octave of 0 stands for a document that never set them.
+TEST_F(DocumentFichier, TheKeyboardPlaceComesBackFromTheFile) {
+  EXPECT_EQ(Nouveau()->fichier.clavierPremiereOctave, 3);
+  EXPECT_EQ(Nouveau()->fichier.clavierCible, -1);
+  struct Cas {
+    uint8_t octave;
+    int16_t cible;
+    uint8_t octaveLue;
+    int16_t cibleLue;
+  } const cas[] = {{5, 2, 5, 2}, {1, -1, 1, -1}, {0, 4, 3, -1}};
+  for (const Cas& c : cas) {
+    DocumentPartition* d = Nouveau();
+    PorteeNotes(d->currentScore, {60});
+    d->fichier.clavierPremiereOctave = c.octave;
+    d->fichier.clavierCible = c.cible;
+    DocumentPartition* lu = Charge(Sauve(d, false));
+    ASSERT_NE(lu, nullptr) << int{c.octave};
+    EXPECT_EQ(lu->fichier.clavierPremiereOctave, c.octaveLue) << int{c.octave};
+    EXPECT_EQ(lu->fichier.clavierCible, c.cibleLue) << int{c.octave};
   }
 }
 
@@ -1375,6 +1403,4 @@ TEST_F(DocumentFichier, NewScoreIsByteIdenticalFromItsFirstSave) {
   size_t k = 0;
   while (k < std::min(premier.size(), second.size()) && premier[k] == second[k]) ++k;
   EXPECT_EQ(k, premier.size()) << "first difference at byte " << k;
-  std::ofstream("/tmp/u3b_a.bin", std::ios::binary).write(reinterpret_cast<const char*>(premier.data()), premier.size());
-  std::ofstream("/tmp/u3b_b.bin", std::ios::binary).write(reinterpret_cast<const char*>(second.data()), second.size());
 }

@@ -46,6 +46,7 @@ void Replay(const std::string& reader, std::vector<Bytes> seeds, const Target& t
   std::vector<Bytes> corpus = Corpus(reader);
   EXPECT_FALSE(corpus.empty()) << "tests/corpus/" << reader;
   seeds.insert(seeds.end(), corpus.begin(), corpus.end());
+  if (seeds.empty()) return;
   for (const Bytes& s : seeds) target(s.data(), s.size());
   testsupport::Mutator m(20261217);
   for (int i = 0; i < rounds; ++i) {

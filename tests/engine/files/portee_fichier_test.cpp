@@ -73,7 +73,7 @@ PorteeHandle Portee(int32_t kind, std::initializer_list<std::tuple<int, int, int
   f.ChordFrequencyValue = 2;
   f.IsHideChord = 1;
   f.LineColor = {1, {0xFFFF, 0, 0}};
-  f.PianoRollValeurs[3] = -7;
+  s->pianoRoll.rollLineWidths[3] = 6.5f;
   f.LyricsYPosition = 40;
   f.ModeMultiVoix = 2;
   f.IsDisplayWholeRests = 1;
@@ -186,7 +186,7 @@ TEST_F(PorteeFichier, RoundTripsAtTheCurrentVersion) {
          EXPECT_STREQ((*lue)->name, "Violon");
          EXPECT_EQ((*lue)->fichier.TitleRotation, 90);
          EXPECT_EQ((*lue)->fichier.LineColor.color.red, 0xFFFF);
-         EXPECT_EQ((*lue)->fichier.PianoRollValeurs[3], -7);
+         EXPECT_EQ((*lue)->pianoRoll.rollLineWidths[3], 6.5f);
          EXPECT_EQ((*lue)->fichier.ExtraSpaceBetweenLyricLines, -3);
          EXPECT_EQ((*lue)->textBlockCount, 1);
          return Written([&] { WritePortee(lue, 1); });
@@ -437,6 +437,12 @@ TEST_F(PorteeFichier, OwnTablatureRecordKeepsItsStyles) {
   auto* r = reinterpret_cast<TablatureRecord*>(*(*s)->partRecord);
   r->partKind = PartieHarmonica;
   std::memcpy(r->styles, styles, sizeof styles);
+  r->flags = DrapeauTablatureNotation | 0x10;
+  r->affichage.capo = 1;
+  r->affichage.slurs = 1;
+  r->affichage.symbolOffset = -7;
+  r->stemOffset = 5;
+  r->stemCentred = 1;
   const Bytes premier = Written([&] { EXPECT_TRUE(WritePortee(s, 1)); });
   int32_t left = -1;
   PorteeHandle lue = Garde(Relue(premier, kVersionCourante, 161280, &left));
@@ -450,6 +456,53 @@ TEST_F(PorteeFichier, OwnTablatureRecordKeepsItsStyles) {
     SCOPED_TRACE(i);
     EXPECT_EQ(champs(l->styles[i]), champs(styles[i]));
   }
+  // The settings of the tablature dialog come back too.
+  EXPECT_EQ(l->flags, DrapeauTablatureNotation | 0x10);
+  EXPECT_EQ(std::vector<int>({l->affichage.capo, l->affichage.ornaments, l->affichage.slurs,
+                              l->affichage.eraseBackground, l->affichage.symbolOffset, l->stemOffset,
+                              l->stemCentred}),
+            std::vector<int>({1, 0, 1, 0, -7, 5, 1}));
+  EXPECT_EQ(Written([&] { WritePortee(lue, 1); }), premier);
+}
+
+// A piano-roll track keeps its rows, its velocity view, its display settings and its colours;
+// a staff keeps its framed-lyrics flag.
+TEST_F(PorteeFichier, PianoRollSettingsAndTheLyricsFrameComeBackFromTheFile) {
+  PorteeHandle s = Garde(Portee(0, {{60, 40320, 0}}));
+  (*s)->pitchLow = 36;
+  (*s)->pitchHigh = 84;
+  (*s)->valueView = 1;
+  ReglagesPianoRoll& r = (*s)->pianoRoll;
+  r.rollShowPalette = 0;
+  r.rollStillWhilePlaying = 1;
+  r.rollPlainWhilePlaying = 0;
+  r.rollShowKeyboard = 1;
+  r.rollFollowLeft = 0;
+  r.rollAutoColours = 1;
+  r.rollFreeTime = 1;
+  r.rollBackground = 1;
+  const float largeurs[5] = {1.5f, 4, 0, 4, 8};
+  std::memcpy(r.rollLineWidths, largeurs, sizeof largeurs);
+  r.trackColour = CouleurOptionPortee{1, {0x1A1A, 0xEAEA, 0xDEDE}};
+  r.trackTextColour = CouleurOptionPortee{0, {0x5555, 0, 0}};
+  (*s)->fichier.IsLyricsFrame = 1;
+  const Bytes premier = Written([&] { EXPECT_TRUE(WritePortee(s, 1)); });
+  PorteeHandle lue = Garde(Relue(premier, kVersionCourante));
+  ASSERT_NE(lue, nullptr);
+  EXPECT_EQ((*lue)->pitchLow, 36);
+  EXPECT_EQ((*lue)->pitchHigh, 84);
+  EXPECT_EQ((*lue)->valueView, 1);
+  const ReglagesPianoRoll& l = (*lue)->pianoRoll;
+  EXPECT_EQ(std::vector<int>({l.rollShowPalette, l.rollStillWhilePlaying, l.rollPlainWhilePlaying,
+                              l.rollShowKeyboard, l.rollFollowLeft, l.rollAutoColours, l.rollFreeTime,
+                              l.rollBackground}),
+            std::vector<int>({0, 1, 0, 1, 0, 1, 1, 1}));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(l.rollLineWidths[i], largeurs[i]) << i;
+  EXPECT_EQ(l.trackColour.enabled, 1);
+  EXPECT_EQ(l.trackColour.color.green, 0xEAEA);
+  EXPECT_EQ(l.trackTextColour.enabled, 0);
+  EXPECT_EQ(l.trackTextColour.color.red, 0x5555);
+  EXPECT_EQ((*lue)->fichier.IsLyricsFrame, 1);
   EXPECT_EQ(Written([&] { WritePortee(lue, 1); }), premier);
 }
 

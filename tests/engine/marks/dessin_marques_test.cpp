@@ -31,6 +31,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "support/GoldenImage.h"
 #include "toolkit/drawing/IxelFloatPen.h"
+#include "toolkit/platform/PlatformInput.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "engine/utils/EngineUtils.h"
 #include "support/PartitionGravee.h"
@@ -631,6 +632,44 @@ TEST_F(DessinMarques, ADraggedMarkTakesThePointersMoveAsItsOffsets) {
     EXPECT_EQ(Marque(staff, c.n)->XOffset, c.n == 1 ? -3 : 3) << "note " << c.n;
     EXPECT_EQ(Marque(staff, c.n)->LockedPosition, 1);
   }
+}
+
+// The rotation handle of a text mark: the pointer turned a quarter turn anticlockwise around
+// the mark's rectangle gives 90; a turn back to where it started leaves the angle unchanged.
+TEST_F(DessinMarques, TurningATextMarksHandleWritesItsRotation) {
+  Partition({{67, 99, 64, 0}});
+  Initialise(72, 700, 160);
+  std::strcpy(Marque(staff, 0)->zone.texte, "dolce");
+  int32_t ax = 0, ay = 0;
+  float fx = static_cast<float>(GetXEvenement(staff, 0)), fy = static_cast<float>(GetYSymboleEcran(staff, 0));
+  ASSERT_TRUE(PositionMarqueEvenement(kUnitesVue, staff, Evt(staff, 0), 0, 0, fx, fy, false, &fx, &fy,
+                                      Evt(staff, 0)->objectSlot));
+  ax = static_cast<int32_t>(fx);
+  ay = static_cast<int32_t>(fy);
+  LongRect r{};
+  GetRectMarque(staff, Marque(staff, 0), ax, ay, &r, GetObjetSymbole(staff, 0));
+  Rect cadre{};
+  ASSERT_TRUE(GetSymbolRect(doc, &r, &cadre));
+  const int16_t ch = static_cast<int16_t>((cadre.left + cadre.right) / 2), cv = static_cast<int16_t>((cadre.top + cadre.bottom) / 2);
+  const Point droite{cv, static_cast<int16_t>(ch + 30)}, haut{static_cast<int16_t>(cv - 30), ch};
+  // The press is where the pointer is when the handle is taken.
+  auto presse = [](Point local) {
+    LocalToGlobal(&local);
+    UpdatePlatformInputState(0, local, 1);
+  };
+  const Point quart[] = {droite, haut};
+  presse(droite);
+  SetSuiviSouris(quart, 2);
+  TourneMarque(doc, staff, 0, 0, false);
+  SetSuiviSouris(nullptr, 0);
+  EXPECT_EQ(Marque(staff, 0)->Rotation, 90);
+  const Point retour[] = {haut, droite, haut};
+  presse(haut);
+  SetSuiviSouris(retour, 3);
+  TourneMarque(doc, staff, 0, 0, false);
+  SetSuiviSouris(nullptr, 0);
+  UpdatePlatformInputState(0, Point{}, 0);
+  EXPECT_EQ(Marque(staff, 0)->Rotation, 90) << "turned away and back";
 }
 
 }  // namespace

@@ -118,6 +118,27 @@ TEST_F(InsertionAuClic, ALoneNoteTakesTheShiftOfTheClickDistance) {
   EXPECT_EQ(+Ev(s, 0).shift, 0);
 }
 
+// A click on the third beat of a measure rest between notes: the note goes on that beat, the
+// beats before it stay rests.
+TEST_F(InsertionAuClic, InsideAMeasureRestTheSymbolGoesAtTheBeatClicked) {
+  Layout(3);
+  PorteeHandle s = Staff({{60, 4 * Q}, {-2, 4 * Q}, {62, 4 * Q}});
+  const int32_t x = TimeToPixel(score, 161280 + 2 * Q + Q / 4);
+  const int32_t n = Clic(s, x, Note(67));
+  ASSERT_GE(n, 0);
+  int32_t note = -1;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i)
+    if (Ev(s, i).pitch == 67) note = i;
+  ASSERT_GE(note, 0);
+  EXPECT_EQ(GetDebutEvenement(s, note), 161280 + 2 * Q);
+  EXPECT_EQ(GetTempsDebutMesure(score, 2), 2 * 161280);  // the measure keeps its length
+  int32_t derniere = -1;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i)
+    if (Ev(s, i).pitch == 62) derniere = i;
+  ASSERT_GE(derniere, 0);
+  EXPECT_EQ(GetDebutEvenement(s, derniere), 2 * 161280);
+}
+
 TEST_F(InsertionAuClic, BeyondTheEndWithinTheGroupTheSymbolGoesAtTheTime) {
   Layout(3);
   PorteeHandle a = Staff({{60, Q}});

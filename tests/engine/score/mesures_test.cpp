@@ -10,6 +10,7 @@
 #include "engine/score/MesureRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Recalcul.h"
+#include "engine/score/Observateurs.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TimeModel.h"
 #include "support/ScoreFixture.h"
@@ -209,7 +210,16 @@ TEST_F(Mesures, InsertAtEndAndAtStartWithoutSignature) {
 TEST_F(Mesures, DeleteStopsAtTheEndAndKeepsOneMeasure) {
   MakeScore(5);
   Mesure(score, 4).Scale = 444;
+  // The windows' scroll bars follow each deletion that shortens the score.
+  static int ajustes = 0;
+  ajustes = 0;
+  const ObservateursModele avant = Observateurs();
+  ObservateursModele o = avant;
+  o.defilementHorizontal = [](PartitionHandle) { ++ajustes; };
+  InstalleObservateurs(o);
   SupprimeEntreesMesures(score, 3, 10);
+  InstalleObservateurs(avant);
+  EXPECT_GE(ajustes, 1);
   EXPECT_EQ((*score)->measureTableCount, 3);
   EXPECT_EQ((*score)->measureCount, 3);
   SupprimeEntreesMesures(score, 0, 1);

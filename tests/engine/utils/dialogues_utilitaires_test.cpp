@@ -4,7 +4,9 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DrawingPort.h"
 #include "support/SourisMinutee.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
@@ -19,6 +21,32 @@ class SuiviSouris : public ::testing::Test {
     UpdatePlatformInputState(0, Point{0, 0}, 0);
   }
 };
+
+// The keys typed into the number box, and what the entry gives for them.
+TEST(SaisieEntier, TheTypedNumberReplacesTheValueAndEscapeKeepsIt) {
+  testsupport::CurrentDrawingPort port;
+  struct Cas {
+    const char* touches;
+    int16_t attendu;
+    char fin;
+  } cas[] = {
+      {"150\r", 150, 13},       // the first digit replaces the shown 100
+      {"\b\b5\x03", 15, 3},   // backspace edits the shown value; Enter ends
+      {"42\x1b", 100, 27},      // Escape gives the value back
+      {"-7\t", -7, 9},          // a sign first
+      {"9999999\r", 32767, 13},  // held to 16 bits (six digits at most)
+      {"\b\b\b\r", 100, 13},  // an empty entry keeps the value
+  };
+  const Rect r{10, 10, 24, 60};
+  for (const Cas& c : cas) {
+    FlushEvents(everyEvent, 0);
+    for (const char* k = c.touches; *k != 0; ++k) PostEvent(keyDown, static_cast<uint8_t>(*k));
+    char fin = -1;
+    EXPECT_EQ(SaisitEntierRect(&r, 0, 100, &fin, nullptr), c.attendu) << c.touches;
+    EXPECT_EQ(fin, c.fin) << c.touches;
+  }
+  FlushEvents(everyEvent, 0);
+}
 
 TEST_F(SuiviSouris, StillDownWaitReadsTheButtonAndTheMouse) {
   Point m{};

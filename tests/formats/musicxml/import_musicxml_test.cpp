@@ -18,6 +18,12 @@
 #include "engine/score/Recalcul.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/utils/FichiersTemporaires.h"
+#include "engine/chords/Chords.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/links/OstLiaisonCoule.h"
+#include "engine/score/ParamVoix.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Armure.h"
 #include "engine/score/ChampsEvenement.h"
@@ -487,8 +493,8 @@ TEST_F(ImportXml, JumpLabelsAreNumberedPerKindInTheOrderFirstSeen) {
 }
 
 TEST_F(ImportXml, VoiceAndChoirSoundsOfTheBank) {
-  for (uint16_t n : {5201, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5271, 5272, 5273, 5274}) EXPECT_TRUE(SonSansAdaptation(n)) << n;
-  for (uint16_t n : {0, 5200, 5202, 5211, 5215, 5265, 5269, 5275, 5280, 65535}) EXPECT_FALSE(SonSansAdaptation(n)) << n;
+  for (uint16_t n : {5201, 5210, 5220, 5230, 5240, 5250, 5260, 5270, 5271, 5272, 5273, 5274}) EXPECT_TRUE(EstSonVoix(n)) << n;
+  for (uint16_t n : {0, 5200, 5202, 5211, 5215, 5265, 5269, 5275, 5280, 65535}) EXPECT_FALSE(EstSonVoix(n)) << n;
 }
 
 TEST_F(ImportXml, FileNames) {
@@ -1220,4 +1226,90 @@ TEST_F(ImportXml, APartsFiguredBassSettingsGoToItsStaves) {
   doc = NewDoc();
   ASSERT_TRUE(Import(UnePartie({Mesure4("C")})));
   EXPECT_EQ((*(*Score())->staves[0])->basseChiffree.propres, 0);
+}
+
+TEST_F(ImportXml, TheUsersTieAndSlurShapingPreferenceOutlivesEveryImport) {
+  for (const bool avant : {false, true})
+    for (const char* texte : {"<score-partwise><part-list></score-partwise>", "<score-partwise/>"}) {
+      SetAjusteCouleAutomatiques(avant);
+      testing::internal::CaptureStdout();
+      Import(texte);
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(GetAjusteCouleAutomatiques(), avant) << texte;
+    }
+  SetAjusteCouleAutomatiques(false);
+}
+
+TEST_F(ImportXml, ASungStaffSingsAtItsInstrumentsTransposition) {
+  ASSERT_TRUE(Import(UnePartie({Mesure4("C")})));
+  PorteeHandle staff = (*Score())->staves[0];
+  (*staff)->sung = 1;
+  (*staff)->voiceParams = IxelNewHandleClear(sizeof(ParamVoixRecord), FourCC("vxpr"));
+  struct Cas {
+    int transposition, octave, demiTon, rendu;
+  } const cas[] = {{-14, -1, -2, 256}, {5, 0, 5, 256}, {24, 2, 0, 0}, {-12, -1, 0, 0}, {0, 0, 0, 0}};
+  for (const Cas& c : cas) {
+    auto* voix = reinterpret_cast<ParamVoixRecord*>(*(*staff)->voiceParams);
+    voix->octave = voix->demiTon = 0;
+    (*staff)->renduChant = 0;
+    (*staff)->instrument->transposition = static_cast<int16_t>(c.transposition);
+    AppliqueTranspositionVoix(doc);
+    voix = reinterpret_cast<ParamVoixRecord*>(*(*staff)->voiceParams);
+    EXPECT_EQ(voix->octave, c.octave) << c.transposition;
+    EXPECT_EQ(voix->demiTon, c.demiTon) << c.transposition;
+    EXPECT_EQ((*staff)->renduChant, c.rendu) << c.transposition;
+  }
+  // A staff that does not sing is left alone.
+  (*staff)->sung = 0;
+  (*staff)->instrument->transposition = -14;
+  AppliqueTranspositionVoix(doc);
+  EXPECT_EQ(reinterpret_cast<ParamVoixRecord*>(*(*staff)->voiceParams)->octave, 0);
+}
+
+TEST_F(ImportXml, DynamicsOfABraceGroupStandBetweenItsStaves) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("piano_flute.musicxml"))));
+  PartitionHandle score = Score();
+  int16_t tete = -1, fin = -1;
+  for (int16_t g = 0; GetGroupePortees(score, g) != nullptr; ++g)
+    if (GetGroupePortees(score, g)->Symbol == 0) {
+      tete = GetGroupePortees(score, g)->StaffBegin;
+      fin = GetGroupePortees(score, g)->StaffEnd;
+    }
+  ASSERT_GE(tete, 0);
+  ASSERT_LT(tete, fin);
+  const int16_t seule = tete == 0 ? fin + 1 : 0;
+  ASSERT_LT(seule, (*score)->staffCount);
+  // Vertical positions in points from the base line: 0 on it, -100 far above the staff.
+  struct Cas {
+    int16_t staff;
+    int32_t top;
+    uint8_t placement;
+  } const cas[] = {{tete, 0, 2}, {tete, -100, 1}, {fin, -100, 2}, {fin, 0, 1}, {seule, 0, 1}};
+  for (const Cas& c : cas) {
+    PorteeHandle staff = (*score)->staves[c.staff];
+    const int16_t n = AjouteNuance(staff);
+    ASSERT_GE(n, 0);
+    GetNuance(staff, n)->AreaTop = c.top;
+  }
+  XMLPlaceDynamics(doc);
+  std::vector<int> vus;
+  for (int16_t s : {tete, fin, seule}) {
+    PorteeHandle staff = (*score)->staves[s];
+    for (int32_t k = 0; k < NbNuances(staff); ++k) vus.push_back(GetNuance(staff, k)->Placement);
+  }
+  EXPECT_EQ(vus, (std::vector<int>{2, 1, 2, 1, 1}));
+}
+
+TEST_F(ImportXml, ClearingAPerMeasureItemKindLeavesTheOtherKinds) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("piano_flute.musicxml"))));
+  PartitionHandle score = Score();
+  for (int16_t s = 0; s < 2; ++s) {
+    ASSERT_TRUE(SetMeasureEventValue((*score)->staves[s], 'H', 0, 3, 12));
+    ASSERT_TRUE(SetMeasureEventValue((*score)->staves[s], 'G', 1, 1, 30));
+  }
+  EffaceValeursItemsMesure(score, 'H');
+  for (int16_t s = 0; s < 2; ++s) {
+    EXPECT_EQ(GetMeasureEventValue((*score)->staves[s], 'H', 0, 3), 0);
+    EXPECT_EQ(GetMeasureEventValue((*score)->staves[s], 'G', 1, 1), 30);
+  }
 }

@@ -199,3 +199,38 @@ TEST_F(ListeObjets, AllRowsAreTreatedOnceFromTheLastToTheFirst) {
 }
 
 }  // namespace
+
+// A lone first tempo mark that repeats the score's own tempo does nothing; one that changes it
+// is kept.
+TEST_F(ListeObjets, ALoneFirstTempoMarkIsUselessWhenItRepeatsTheScoresTempo) {
+  (*score)->tempo = 120;
+  for (const auto& [tempo, problems] : {std::pair<int, int>{120, kProblemeInutile}, std::pair<int, int>{90, 0}}) {
+    LibereNuances(Portee(0));
+    LibereTableTempoPartition(score);
+    Nuance(0, 22, static_cast<int16_t>(tempo));
+    CollecteObjetsPartition(&doc);
+    ASSERT_EQ(NbEntreesListeObjets(), 1);
+    EXPECT_EQ(GetEntreeListeObjets(0)->problems, problems) << tempo;
+  }
+}
+
+// An object whose rectangle is a line (no height or no width) inside its staff is not off it;
+// the same line far above the staff is.
+TEST_F(ListeObjets, AnObjectWithAnEmptyRectangleInsideItsStaffIsNotOffIt) {
+  const int16_t n = Nuance(0, 10, 80);
+  struct Cas {
+    int32_t top, bottom, problems;
+  };
+  for (const Cas& c : {Cas{20, 20, 0}, Cas{-3000, -3000, kProblemeHorsPortee}}) {
+    Objet(0, n).AreaTop = c.top;
+    Objet(0, n).AreaBottom = c.bottom;
+    CollecteObjetsPartition(&doc);
+    ASSERT_EQ(NbEntreesListeObjets(), 1);
+    EXPECT_EQ(GetEntreeListeObjets(0)->problems, c.problems) << c.top;
+  }
+  Objet(0, n).AreaTop = 10;
+  Objet(0, n).AreaBottom = 30;
+  Objet(0, n).AreaRight = Objet(0, n).AreaLeft;
+  CollecteObjetsPartition(&doc);
+  EXPECT_EQ(GetEntreeListeObjets(0)->problems, 0);
+}

@@ -83,6 +83,19 @@ TEST_F(CoupeMesure, LyricsFollowTheirNotesAcrossTheSplitAndTheJoin) {
   DisposeTextBlocks(s);
 }
 
+// A click inside the second quarter splits before it, as a click on its start does.
+TEST_F(CoupeMesure, AClickInsideAnEventSplitsAtThatEvent) {
+  for (int32_t dedans : {0, 10000, kNoire - 1}) {
+    PorteeHandle s = Partition();
+    int16_t apres = -1;
+    ASSERT_TRUE(CoupeMesureAuTemps(&doc, s, 161280 + kNoire + dedans, &apres)) << dedans;
+    EXPECT_EQ(apres, 2);
+    EXPECT_EQ(Mesure(score, 1).signature.ActualTimeSignatureNumerator, 1) << dedans;
+    EXPECT_EQ(GetTempsDebutMesure(score, 2), 161280 + kNoire) << dedans;
+    LibereReglagesPortee(s);
+  }
+}
+
 TEST_F(CoupeMesure, TimesThatDoNotSplit) {
   struct Cas {
     const char* nom;

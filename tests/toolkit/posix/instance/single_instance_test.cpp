@@ -108,13 +108,15 @@ TEST(SingleInstance, SecondStartsHandOverEveryPathInOrder) {
   mq_close(q);
   ASSERT_GT(fillers, 0);
   std::vector<std::string> opened;
-  EXPECT_EQ(WaitForChild(ChildStart({"prog", "/tmp/a b.mus", "/tmp/c.mus"}), &opened), 0);
+  EXPECT_EQ(WaitForChild(ChildStart({"prog", "/tmp/a b.mus", "/tmp/c.mus", "sub/d.mus"}), &opened), 0);
   for (const std::string& p : DrainOpenedPaths()) opened.push_back(p);
   // Bare names are opened in the current folder.
   std::vector<std::string> expected = {Here("own.mus")};
   expected.insert(expected.end(), static_cast<size_t>(fillers), Here("filler"));
   expected.push_back("/tmp/a b.mus");
   expected.push_back("/tmp/c.mus");
+  // A relative path with folders is taken from the folder of the start that got it.
+  expected.push_back(Here("sub/d.mus"));
   EXPECT_EQ(opened, expected);
 
   // Without arguments: one empty message, nothing to open.

@@ -1,0 +1,111 @@
+// The finishing steps of an import: sung voices, lyrics, dynamics, staff texts and chord
+// diagrams of the new score.
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/dynamics/Dynamics.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/text/Text.h"
+#include "formats/musicxml/ImportMusicXML.h"
+#include "formats/musicxml/ImportMusicXMLInternal.h"
+
+namespace {
+
+// Kind 9; kinds 0, 7 and 11 with either singing flag; kind 3 with the first.
+bool EstPorteeChantante(PorteeHandle staff) {
+  const PorteeRecord& p = **staff;
+  const bool premier = p.sung != 0, second = p.singingState.bloc.tete.chante != 0;
+  switch (p.kind) {
+    case TypePorteePlainChant: return true;
+    case TypePorteeNotation:
+    case TypePorteeTablature:
+    case TypePorteePianoRoll: return premier || second;
+    case TypePorteeType3: return premier;
+    default: return false;
+  }
+}
+
+// The symbol-0 group holding staff i: its first and last staff; false when none.
+bool GroupeAccolade(PartitionHandle score, int16_t i, int16_t* tete, int16_t* fin) {
+  for (int16_t g = 0;; ++g) {
+    const GroupePortees* gp = GetGroupePortees(score, g);
+    if (gp == nullptr) return false;
+    if (gp->Symbol != 0 || i < gp->StaffBegin || i > gp->StaffEnd) continue;
+    *tete = gp->StaffBegin;
+    *fin = gp->StaffEnd;
+    return true;
+  }
+}
+
+}  // namespace
+
+void AppliqueTranspositionVoix(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr || !EstPorteeChantante(staff)) continue;
+    if ((*staff)->instrument == nullptr || (*staff)->voiceParams == nullptr) continue;
+    if (IxelGetHandleSize((*staff)->voiceParams) < static_cast<int32_t>(sizeof(ParamVoixRecord))) continue;
+    auto* voix = reinterpret_cast<ParamVoixRecord*>(*(*staff)->voiceParams);
+    int32_t t = (*staff)->instrument->transposition;
+    if (t >= 12 || t <= -12) {
+      voix->octave = static_cast<int16_t>(voix->octave + t / 12);
+      t %= 12;
+    }
+    if (voix->demiTon != t) {
+      voix->demiTon = static_cast<int16_t>(t);
+      (*staff)->renduChant = 256;
+    }
+  }
+}
+
+// Least form: no syllable is imported yet, so no line has a gap to fill.
+void XMLCompleteLyrics(DocumentPartition*) {}
+
+// Least form: the placement is kept in memory only; the native file and the drawing of dynamics do
+//   not read it yet.
+void XMLPlaceDynamics(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    const int32_t n = NbNuances(staff);
+    if (n == 0) continue;
+    int16_t tete = -1, fin = -1;
+    const bool groupe = GroupeAccolade(score, i, &tete, &fin) && tete < fin;
+    // The staff's middle, in points from its base line (its lowest line; up is negative).
+    const int32_t milieu = -((*staff)->lineCount - 1) * (*staff)->lineSpacing / 2;
+    for (int32_t k = 0; k < n; ++k) {
+      NuanceRecord* d = GetNuance(staff, k);
+      d->Placement = 1;
+      if (!groupe) continue;
+      const bool dessous = d->AreaTop >= milieu;
+      if ((i == tete && dessous) || (i == fin && !dessous) || (i > tete && i < fin)) d->Placement = 2;
+    }
+  }
+}
+
+void XMLFitStaffTexts(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    const int16_t n = NbBlocsTexte(staff);
+    for (int16_t k = 0; k < n; ++k) {
+      BlocTexte* b = GetBlocTexte(staff, k);
+      if (b == nullptr || b->type != BlocTexteLibre || b->texte == nullptr) continue;
+      const char* texte = *b->texte;
+      int32_t largeur = 0, hauteur = 0;
+      MesureTexteStyleRecord(texte, static_cast<int32_t>(std::strlen(texte)), &b->style, &largeur, &hauteur, 0);
+      const int32_t fin = PixelToTime(score, TimeToPixel(score, b->debut) + largeur + 8);
+      b = GetBlocTexte(staff, k);
+      if (b != nullptr) b->fin = fin;
+    }
+  }
+}
+
+// Least form: no chord diagram is imported yet, so none is placed.
+void XMLPlaceChordDiagrams(DocumentPartition*) {}
