@@ -29,6 +29,9 @@ struct ServicesLecture {
   // The hardware setting that resets the controllers after playing.
   bool (*resetControleursFinLecture)();
   void (*setResetControleursFinLecture)(bool on);
+  // The velocity a note plays with under the staff's written dynamics at a played time (the
+  // velocity as it is by default; the offline MIDI export installs the dynamics).
+  int32_t (*velociteNuancee)(PorteeHandle staff, int32_t velocity, int32_t playedTime);
 };
 
 void InstalleServicesLecture(const ServicesLecture& table);

@@ -111,7 +111,13 @@ void JoueNotesEnAttente() {
       const int32_t ms = static_cast<int32_t>((n.finNote - n.debutNote) / (tempo * kTicksParMsEtTempo));
       if (ms <= 0) continue;
       const int16_t hauteur = n.hauteur < 0 ? static_cast<int16_t>(0x8000) : n.hauteur;
-      const int16_t velocite = n.velocite < 0 ? static_cast<int16_t>(0x8000) : n.velocite;
+      int16_t velocite = n.velocite < 0 ? static_cast<int16_t>(0x8000) : n.velocite;
+      // The event's velocity plays under the written dynamics.
+      if (n.velocite < 0 && GetServicesLecture().velociteNuancee != nullptr) {
+        const int32_t joue = GetPositionDansMesure(score, std::max<int32_t>(0, e.positionPartition.load()), false);
+        velocite = static_cast<int16_t>(std::clamp<int32_t>(
+            GetServicesLecture().velociteNuancee(staff, ev[n.indexEvenement].velocity, joue), 0, 127));
+      }
       joue(staff, p, &ev[n.indexEvenement], n.valeur, hauteur, velocite, n.mode, ms);
       n.joue = 1;
       if (p->nbFinsEnAttente < NbSlotsLecture)

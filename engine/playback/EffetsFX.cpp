@@ -30,6 +30,13 @@ int16_t AjouteFXListe(int16_t* count, Handle* list) {
   return AjouteEntreeListe(list, count, static_cast<int32_t>(sizeof(ObjetFX)), FourCC("TFx1"));
 }
 
+// Least form: no preset is applied and the post-processing settings stay ("MidiFx.rsrc",
+//   the .fx preset search and the post-processing record are missing).
+void AppliqueEffetsImport(PartitionHandle score, bool postTraitement) {
+  (void)score;
+  (void)postTraitement;
+}
+
 int16_t AjouteFX(PorteeHandle staff) {
   if (staff == nullptr) return -1;
   return AjouteFXListe(&(*staff)->effectCount, &(*staff)->effects);

@@ -19,6 +19,10 @@ void LitParamFx(Handle settings, ProcesseurFX* block);
 void WriteProcesseurFX(const ProcesseurFX* record);
 void ReadProcesseurFX(ProcesseurFX* record);
 
+// The effect presets for an imported score's staves (by instrument sound, or the voice reverb
+// for sung staves), and with postTraitement the document's fixed post-processing settings.
+void AppliqueEffetsImport(PartitionHandle score, bool postTraitement);
+
 // Index of a new cleared effect object appended to the staff's list, negative on failure.
 int16_t AjouteFX(PorteeHandle staff);
 int16_t AjouteFXListe(int16_t* count, Handle* list);

@@ -88,7 +88,7 @@ namespace {
 std::atomic<int32_t> gPasExport{2520};
 }  // namespace
 
-// Least form: the step of the MIDI file writer, as it sets it (2520 ticks until then).
+// The step of the MIDI file writer, as it sets it (2520 ticks until then).
 int32_t GetPasExportMidi() { return gPasExport.load(); }
 void SetPasExportMidi(int32_t ticks) { gPasExport = std::max<int32_t>(1, ticks); }
 

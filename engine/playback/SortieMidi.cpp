@@ -122,7 +122,7 @@ void EnvoieEtatCanal(bool dejaEnvoye, PorteeHandle staff, int16_t port, int16_t 
   for (NoteMidi& n : c.notes) {
     if (n.evenement == nullptr || n.envoyee) continue;
     if (n.staff != nullptr && (*n.staff)->kind == TypePorteeTempo) continue;
-    if (GetCrochetsSortieMidi().note != nullptr) GetCrochetsSortieMidi().note(n.staff, n.note);
+    if (GetCrochetsSortieMidi().note != nullptr) GetCrochetsSortieMidi().note(n.staff, n.evenement, n.note);
     Envoie(n.staff, port, {static_cast<uint8_t>(0x90 | ch), Donnee(n.note), Donnee(n.velocite)});
     n.envoyee = 1;
   }

@@ -24,7 +24,8 @@ struct CrochetsSortieMidi {
   void (*message)(PorteeHandle staff, int16_t port, int32_t nbOctets, const uint8_t* octets);
   // The port's output opens; false fails the staff's open.
   bool (*ouverture)(PorteeHandle staff, int16_t port);
-  void (*note)(PorteeHandle staff, int16_t note);
+  // Before a note-on goes: the note's event (null for a note of no event) and its key.
+  void (*note)(PorteeHandle staff, const EvenementRecord* evenement, int16_t note);
   void (*finReglagesCanal)(PorteeHandle staff);
   // The number of controller updates to run this step.
   int32_t (*rythmeControleurs)(PorteeHandle staff);

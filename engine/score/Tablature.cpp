@@ -85,6 +85,19 @@ void InstalleOpsPartie(PorteeHandle staff, int32_t partKind) {
 
 }  // namespace
 
+// Least form: the part's pitch slot at fret 0 when installed, else the standard six-string
+//   guitar tuning (no fretted part installs the slot or keeps a tuning yet).
+int32_t GetHauteurCordeTablature(PorteeHandle staff, int16_t corde) {
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || corde < 0 || corde >= (*part)->stringCount) return -1;
+  if (OpTablature op = (*part)->ops.slots[OpTabHauteur]; op != nullptr) {
+    const intptr_t p = op(reinterpret_cast<intptr_t>(staff), 0, corde, -1, 0, 0, 0);
+    if (p >= 0 && p <= 127) return static_cast<int32_t>(p) + 12;
+  }
+  static constexpr int32_t kGuitare[6] = {64, 59, 55, 50, 45, 40};
+  return kGuitare[corde % 6] + 12 * (corde / 6 + 1);
+}
+
 TablatureRecord** GetPartStaffRecord(PorteeHandle staff) {
   if (staff == nullptr) return nullptr;
   PartitionHandle score = (*staff)->score;

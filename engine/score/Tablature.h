@@ -100,6 +100,9 @@ TablatureRecord** GetPartStaffRecord(PorteeHandle staff);
 bool HasStaffTable(PorteeHandle staff);
 bool AUneTablature(PorteeHandle staff);
 bool PorteeAPartiePropre(PorteeHandle staff);
+// The record pitch of open string i of the staff's part (its MIDI key + 12), -1 outside
+// its strings.
+int32_t GetHauteurCordeTablature(PorteeHandle staff, int16_t corde);
 // The staff's vertical places (slots 3 and 4) through its own record's position entries;
 // 0 without them.
 int32_t PositionParPartie(PorteeHandle staff, int32_t time, int32_t mode, EvenementRecord* ev, int8_t* out);

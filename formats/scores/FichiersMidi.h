@@ -49,6 +49,8 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
 void CalculeResolutionMidi(PartitionHandle score);
 int32_t GetResolutionMidi();
 int32_t GetPasRenduMidi();
+// The next export writes a lyric track for every selected staff with lyrics.
+void ExporteParolesToutesPortees();
 // The track of a staff (shared by the staves of one part with MIDIExportMergeMultiVoix).
 int16_t PisteDePortee(PartitionHandle score, int16_t index);
 // A variable-length quantity (a negative value as 0) into buffer (5 bytes); its length.

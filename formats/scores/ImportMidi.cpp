@@ -13,6 +13,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/Paths.h"
 #include "engine/score/Score.h"
+#include "engine/playback/Playback.h"
 #include "engine/selection/Selection.h"
 #include "engine/stream/Stream.h"
 #include "engine/text/OSTTEXT.h"
@@ -187,6 +188,13 @@ void TitreDepuisChamps(DocumentPartition* doc, const char* path) {
     if (point != std::string::npos && point > 0) titre.resize(point);
   }
   std::snprintf(doc->title, sizeof doc->title, "%s", titre.c_str());
+  // The second and third fields become the document's second and third header texts, without
+  // the blank that ends each text appended.
+  std::string second = c.second, troisieme = c.troisieme;
+  for (std::string* t : {&second, &troisieme})
+    while (!t->empty() && t->back() == ' ') t->pop_back();
+  std::snprintf(doc->fichier.titles[1].text, sizeof doc->fichier.titles[1].text, "%s", second.c_str());
+  std::snprintf(doc->fichier.titles[2].text, sizeof doc->fichier.titles[2].text, "%s", troisieme.c_str());
 }
 
 }  // namespace
@@ -275,7 +283,10 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
     RemoveUnusedInstruments(score);
     PlaceParolesSurPortees(score, style, interactive);
     if (ReglagesGeneraux().MidiInstrumentsTranspositeurs) TranspositeursInstruments(score);
-    if (interactive) TitreDepuisChamps(doc, nom);
+    if (interactive) {
+      ConvertitSilencesMesurePartition(score);
+      TitreDepuisChamps(doc, nom);
+    }
     SupprimePorteesVides(score, false, false);
     if ((*score)->staffCount == 0) {
       const int16_t slot = AllocInstrumentSlot(score);
@@ -284,6 +295,7 @@ bool LitFichierMidi(DocumentPartition* doc, bool interactive, const void* carte,
         if (s != nullptr) (*s)->instrumentIndex = slot;
       }
     }
+    if (ReglagesGeneraux().ProcesseursEffetsMidi) AppliqueEffetsImport(score, true);
     if (style) ConvertitStyleMidi(doc, score, casm, nom);
     if (ReglagesGeneraux().IsCreatePianoRollMidiImport)
       PorteesEnPianoRoll(doc, score);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/chords/Chords.h"
 #include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
@@ -14,6 +15,8 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/playback/Playback.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
 #include "engine/text/OSTTEXT.h"
@@ -81,16 +84,35 @@ const EvenementRecord* Evts(PorteeHandle s) {
   return (*s)->events != nullptr ? reinterpret_cast<const EvenementRecord*>(*(*s)->events) : nullptr;
 }
 
+// A syllable in the file's text form: "_" and "^" are blanks, "=" a hyphen, the separator
+// after it goes; karaoke files mark line starts with "\" and other line ends with "/".
+std::string FormeSyllabe(std::string syl, bool karaoke, bool premiere) {
+  for (char& ch : syl) ch = ch == '^' || ch == '_' ? ' ' : ch == '=' ? '-' : ch;
+  while (!syl.empty() && (syl.back() == ' ' || syl.back() == '-')) syl.pop_back();
+  if (syl.empty()) return syl;
+  if (karaoke) {
+    if (syl.rfind("\r\r", 0) == 0) {
+      syl.replace(0, 2, 1, '\\');
+    } else if (premiere) {
+      syl.insert(0, 1, '\\');
+    } else {
+      const auto c = std::find_if(syl.begin(), syl.end(), [](char ch) { return static_cast<unsigned char>(ch) < 32; });
+      if (c != syl.end()) {
+        syl.erase(c);
+        syl.insert(0, 1, '/');
+      }
+    }
+  } else if (ReglagesGeneraux().PurgeRetourChariotMidi) {
+    std::replace(syl.begin(), syl.end(), '\r', ' ');
+  }
+  return syl;
+}
+
 const InstrumentRecord* InstrumentDe(PorteeHandle s) {
   PartitionHandle score = (*s)->score;
   const int16_t n = (*s)->instrumentIndex;
   if (score == nullptr || (*score)->instruments == nullptr || n < 0 || n >= (*score)->instrumentCount) return nullptr;
   return &(*score)->instruments[n];
-}
-
-bool PorteeMuette(PorteeHandle s) {
-  const int32_t k = (*s)->kind;
-  return k == TypePorteeType3 || k == TypePorteeTempo || k == TypePorteeAudio || InstrumentDe(s) == nullptr;
 }
 
 // What the instrument's MIDI output sends in the export, where every instrument plays on a MIDI
@@ -103,177 +125,210 @@ ProgrammeMidi ProgrammeExporte(const InstrumentRecord& r) {
   return CalculeProgrammeMidiNumero(port, r.numero);
 }
 
-// One sounding message of a staff at a play time.
-struct Message {
-  int64_t temps;
-  int32_t ordre;  // note-offs before note-ons at one time
-  int16_t piste;
-  uint8_t octets[3];
-  uint8_t n;
-};
+// Kinds of note marks and the codes of meta 0x11 that write them.
+constexpr std::pair<int16_t, uint8_t> kCodesEffets[] = {
+    {1, 1},   {2, 2},   {4, 3},   {5, 4},   {19, 7},  {20, 8},  {35, 9},  {21, 10}, {31, 11},
+    {8, 12},  {11, 13}, {10, 16}, {9, 17},  {15, 19}, {14, 20}, {17, 21}, {18, 22}};
 
-// The score's messages as its MIDI output would send them: the program of each staff's
-// instrument at the start, then each note as a note-on and a note-off on its channel.
-void MessagesPartition(PartitionHandle score, const std::vector<int16_t>& pistes, std::vector<Message>* out) {
-  int32_t canalLibre = 0;
-  LibereTamponsPortees(score);
-  // The played time of a written time, each measure's played start looked up once.
-  std::vector<int32_t> debutsJoues(static_cast<size_t>(std::max<int32_t>((*score)->measureCount, 0)) + 1, -1);
-  auto TempsJoue = [&](int32_t t) {
-    const int32_t m = GetMesureAtTemps(score, t);
-    if (m < 0 || static_cast<size_t>(m) >= debutsJoues.size()) return GetPositionDansMesure(score, t, false);
-    const int32_t debut = GetTempsDebutMesure(score, m);
-    if (t < debut) return GetPositionDansMesure(score, t, false);
-    int32_t& joue = debutsJoues[static_cast<size_t>(m)];
-    if (joue < 0) joue = GetPositionDansMesure(score, debut, false);
-    return joue + (t - debut);
-  };
-  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-    PorteeHandle s = (*score)->staves[i];
-    if (PorteeMuette(s)) continue;
-    const InstrumentRecord* r = InstrumentDe(s);
-    int32_t canal = r->canal;
-    if (canal < 0 || canal > 15) {
-      canal = canalLibre++ % 16;
-      if (canal == 9) canal = canalLibre++ % 16;
-    }
-    const int16_t piste = pistes[static_cast<size_t>(i)];
-    if (r->batterie == 0) {
-      const ProgrammeMidi p = ProgrammeExporte(*r);
-      const uint8_t controle = static_cast<uint8_t>(0xB0 | canal);
-      if (p.drapeauBanque != 0 && p.banque >= 0) {
-        out->push_back(Message{0, 0, piste, {controle, 0, static_cast<uint8_t>((p.banque >> 7) & 0x7F)}, 3});
-        out->push_back(Message{0, 0, piste, {controle, 32, static_cast<uint8_t>(p.banque & 0x7F)}, 3});
-      }
-      out->push_back(Message{0, 0, piste, {static_cast<uint8_t>(0xC0 | canal), static_cast<uint8_t>(p.programme & 0x7F), 0}, 2});
-    }
-    const EvenementRecord* e = Evts(s);
-    int64_t t = 0;
-    for (int32_t k = 0; e != nullptr && k < (*s)->eventCount; ++k) {
-      if (e[k].pitch >= 0 && e[k].duration > 0) {
-        // The sounding key: a transposing instrument's written pitch moved by its transposition.
-        const int32_t sonne = r->batterie != 0 ? e[k].pitch : e[k].pitch + r->transposition;
-        const uint8_t cle = static_cast<uint8_t>(std::clamp<int32_t>(sonne, 0, 127));
-        // The velocity as played: scaled by the written dynamics in force.
-        const int32_t joue = TempsJoue(static_cast<int32_t>(std::min<int64_t>(t, INT32_MAX)));
-        const uint8_t vel = static_cast<uint8_t>(std::clamp<int32_t>(AppliqueNuanceVelocite(s, e[k].velocity, joue), 1, 127));
-        out->push_back(Message{t, 2, piste, {static_cast<uint8_t>(0x90 | canal), cle, vel}, 3});
-        out->push_back(Message{t + e[k].duration, 1, piste, {static_cast<uint8_t>(0x80 | canal), cle, 0}, 3});
-      }
-      if (!(e[k].flags & EvtChaine)) t += std::max<int32_t>(0, int32_t{e[k].duration});
-    }
-  }
-  std::stable_sort(out->begin(), out->end(),
-                   [](const Message& a, const Message& b) { return a.temps != b.temps ? a.temps < b.temps : a.ordre < b.ordre; });
+// Meta 0x10 of a tablature staff (not a mouth organ or accordion): the channel, the setting
+// byte and each open string's key.
+void EcritAccordageTablature(PisteEcrite& p, int64_t h, PorteeHandle staff) {
+  if ((*staff)->kind != TypePorteeTablature) return;
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  if (part == nullptr || (*part)->partKind >= PartieHarmonica) return;
+  const InstrumentRecord* r = InstrumentDe(staff);
+  std::string d;
+  d += static_cast<char>(r != nullptr ? std::clamp<int32_t>(r->canal, 0, 15) : 0);
+  d += static_cast<char>((*part)->flags);
+  const int16_t n = std::clamp<int16_t>((*part)->stringCount, 0, 16);
+  for (int16_t i = 0; i < n; ++i) d += static_cast<char>(std::clamp<int32_t>(GetHauteurCordeTablature(staff, i) - 12, 0, 127));
+  Meta(p, h, 0x10, d);
 }
 
-struct MetaDatee {
-  int64_t temps;
-  uint8_t type;
-  std::string donnees;
-};
-
-// The global events: the title, then tempo, time and key signatures at their times.
-std::vector<MetaDatee> MetasGlobales(DocumentPartition* doc, PartitionHandle score, int64_t fin, bool titre) {
-  std::vector<MetaDatee> metas;
-  if (titre && doc->title[0] != 0) metas.push_back({0, 0x03, VersCodePage(doc->title)});
-  // Tempo marks of every staff, in time order; the score tempo at 0 when none is there.
-  std::vector<std::pair<int32_t, float>> tempos;
-  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
-    PorteeHandle s = (*score)->staves[i];
-    for (int16_t k = 0; k < NbMarquesTempo(s); ++k) {
-      MarqueTempoInfo m{};
-      if (GetMarqueTempo(s, k, &m)) tempos.emplace_back(m.debut, GetTempoCentiemes(s, k));
-    }
-  }
-  std::stable_sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (tempos.empty() || tempos[0].first > 0) tempos.insert(tempos.begin(), {0, static_cast<float>((*score)->tempo)});
-  float dernier = -1;
-  for (const auto& [t, tempo] : tempos) {
-    if (tempo <= 0 || tempo == dernier) continue;
-    dernier = tempo;
-    const uint32_t v = static_cast<uint32_t>(std::min(16777215.0, std::floor(60000000.0 / tempo)));
-    metas.push_back({t, 0x51, std::string{static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)}});
-  }
-  int32_t num = -1, den = -1, cle = -99, mode = -1;
-  PorteeHandle premiere = (*score)->staffCount > 0 ? (*score)->staves[0] : nullptr;
-  for (int32_t m = 0; m < std::max<int32_t>(1, (*score)->measureCount); ++m) {
-    const int64_t t = GetTempsDebutMesure(score, m);
-    if (m > 0 && t >= fin) break;
-    SignatureMesure sig{};
-    GetSignatureMesure(score, m, &sig);
-    if (sig.ActualTimeSignatureNumerator != num || sig.ActualTimeSignatureDenominator != den) {
-      num = sig.ActualTimeSignatureNumerator;
-      den = sig.ActualTimeSignatureDenominator;
-      int32_t p = 0;
-      while (p < 7 && (1 << p) < den) ++p;
-      metas.push_back({t, 0x58, std::string{static_cast<char>(num), static_cast<char>(p), 24, 8}});
-    }
-    if (premiere != nullptr) {
-      ArmureRecord a{};
-      GetArmureAtTemps(premiere, static_cast<int32_t>(t), &a);
-      const int32_t n = GetNumeroArmure(&a);
-      const int32_t md = a.mode == ModeMajeur ? 0 : 1;
-      if (n >= 0 && (n != cle || md != mode)) {
-        cle = n;
-        mode = md;
-        metas.push_back({t, 0x59, std::string{static_cast<char>(SharpsDepuisIndexArmure(static_cast<int16_t>(n))),
-                                              static_cast<char>(md)}});
-      }
-    }
-  }
-  std::stable_sort(metas.begin(), metas.end(), [](const MetaDatee& a, const MetaDatee& b) { return a.temps < b.temps; });
-  return metas;
-}
-
-// The lyric staff of an export: the selected staff with lyrics, the user's choice among
-// several.
-PorteeHandle PorteeParolesExport(PartitionHandle score) {
-  const int16_t i = GetSelectedStaff(
-      score, [](PorteeHandle s) { return (*s)->kind != TypePorteeTempo && NbBlocsTexteDeType(s, BlocTexteParoles) > 0; },
-      false);
-  return i >= 0 ? (*score)->staves[i] : nullptr;
-}
-
-// The syllables of the staff as the file writes them: one at the start of each note that
-// has one, in the file's text form.
-void EcritSyllabes(PisteEcrite& p, PorteeHandle s, bool karaoke) {
-  const EvenementRecord* e = Evts(s);
-  int64_t t = 0, dernier = -1;
-  bool premiere = true;
-  for (int32_t k = 0; e != nullptr && k < (*s)->eventCount; ++k) {
-    if (e[k].pitch >= 0 && t != dernier && t <= INT32_MAX) {
-      dernier = t;
-      if (char* brut = SyllabeAuTemps(s, static_cast<int32_t>(t), 0, 1)) {
-        std::string syl = StyledTextPlainPart(brut);
-        DisposeTextPtr(brut);
-        // The lyric syntax as plain text: "_" and "^" are blanks, "=" a hyphen; the separator
-        // after the syllable goes.
-        for (char& ch : syl) ch = ch == '^' || ch == '_' ? ' ' : ch == '=' ? '-' : ch;
-        while (!syl.empty() && (syl.back() == ' ' || syl.back() == '-')) syl.pop_back();
-        if (!syl.empty()) {
-          if (karaoke) {
-            if (syl.rfind("\r\r", 0) == 0) {
-              syl.replace(0, 2, 1, '\\');
-            } else if (premiere) {
-              syl.insert(0, 1, '\\');
-            } else {
-              const auto c = std::find_if(syl.begin(), syl.end(), [](char ch) { return static_cast<unsigned char>(ch) < 32; });
-              if (c != syl.end()) {
-                syl.erase(c);
-                syl.insert(0, 1, '/');
-              }
-            }
-          } else if (ReglagesGeneraux().PurgeRetourChariotMidi) {
-            std::replace(syl.begin(), syl.end(), '\r', ' ');
-          }
-          premiere = false;
-          Meta(p, t, karaoke ? 0x01 : 0x05, VersCodePage(syl.c_str()));
+// Meta 0x11 before a note: its string (255 none) and the code of its first coded mark.
+void EcritInfoTablatureNote(PisteEcrite& p, int64_t h, PorteeHandle staff, const EvenementRecord* ev) {
+  if (ev == nullptr || !(*staff)->fichier.IsPlayed) return;
+  std::string d(1, static_cast<char>((*staff)->kind == TypePorteeTablature ? champs_evenement::GetTabLine(*ev) : 255));
+  if (const ObjetPortee* o = GetObjetDeSymbole(staff, ev); o != nullptr) {
+    const int32_t nb = NbMarques(o->marques);
+    for (int32_t i = 0; i < nb && d.size() == 1; ++i) {
+      const MarqueRecord* m = GetMarqueListe(o->marques, i);
+      for (const auto& [kind, code] : kCodesEffets)
+        if (m != nullptr && m->Type == kind) {
+          d += static_cast<char>(code);
+          break;
         }
-      }
     }
-    if (!(e[k].flags & EvtChaine)) t += std::max<int32_t>(0, int32_t{e[k].duration});
   }
+  Meta(p, h, 0x11, d);
+}
+
+// One lyric track of an export.
+struct PisteParoles {
+  PorteeHandle staff = nullptr;
+  int16_t piste = 0;
+  std::vector<int32_t> debuts;  // the staff's note starts, in order
+  int32_t derniere = -1;        // start of the note whose syllable was written last
+  bool premiere = true;
+};
+
+// The state of one score's capture through the offline play.
+struct Capture {
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  int32_t kind = 1;
+  int16_t nbPortees = 0;  // the score's staves before the play made its own
+  int16_t nbParties = 0;
+  int16_t pisteKaraoke = -1, pisteGlobale = -1;
+  std::vector<PisteEcrite> pistes;
+  std::vector<bool> entetes;  // a part track's header is written
+  std::vector<PisteParoles> paroles;
+  double horloge = 0;  // the play clock of the step
+  bool abandon = false;
+  // The controller-rate counter.
+  double totalControleurs = 0, horlogeControleurs = -1;
+  int32_t dernierControleurs = 0, reponseControleurs = 1;
+};
+
+Capture* gC = nullptr;
+
+int64_t HorlogeCapture() {
+  const double h = GetEtatLecture().horlogePas.load();
+  // The stop sends its note-offs after the clock is cleared: they go at the last step's time.
+  if (h >= gC->horloge) gC->horloge = h;
+  return static_cast<int64_t>(gC->horloge);
+}
+
+int16_t PisteMessage(PorteeHandle staff) {
+  if (gC->kind == 0 || staff == nullptr) return 0;
+  PartitionHandle score = gC->score;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    if ((*score)->staves[i] != staff) continue;
+    const PorteeRecord& p = **staff;
+    // A play copy of a staff plays in its source's track.
+    int16_t n = i;
+    if (p.origin == OriginePorteeDeveloppee && p.sourceIndex >= 0 && p.sourceIndex < gC->nbPortees) n = p.sourceIndex;
+    if (n < gC->nbPortees) return PisteDePortee(score, n);
+    break;
+  }
+  return gC->nbParties;
+}
+
+void CaptureMessageMidi(PorteeHandle staff, int16_t, int32_t n, const uint8_t* b) {
+  if (gC == nullptr || gC->abandon || n <= 0 || b == nullptr) return;
+  const int16_t t = PisteMessage(staff);
+  if (t < 0 || t >= static_cast<int16_t>(gC->pistes.size())) return;
+  if (b[0] < 0x80 || (b[0] > 0xF0 && b[0] != 0xF7)) return;  // real-time and song messages have no file form
+  const int64_t h = HorlogeCapture();
+  if (b[0] == 0xF0) {
+    std::vector<uint8_t> m{0xF0};
+    uint8_t v[5];
+    const int32_t l = EncodeNombreVariable(n - 1, v);
+    m.insert(m.end(), v, v + l);
+    m.insert(m.end(), b + 1, b + n);
+    Octets(gC->pistes[static_cast<size_t>(t)], h, m.data(), m.size());
+    return;
+  }
+  Octets(gC->pistes[static_cast<size_t>(t)], h, b, static_cast<size_t>(n));
+}
+
+
+// The track header when a staff's output opens: port, device name, staff name (and the
+// tuning of its tablature for kind 4); once per track.
+bool EcritEntetePisteMidi(PorteeHandle staff, int16_t port) {
+  if (gC == nullptr || gC->kind == 0 || staff == nullptr) return true;
+  gC->horlogeControleurs = -1;
+  gC->reponseControleurs = 1;
+  if (!(*staff)->fichier.IsPlayed) return true;
+  const int16_t t = PisteMessage(staff);
+  if (t < 0 || t >= gC->nbParties || gC->entetes[static_cast<size_t>(t)]) return true;
+  gC->entetes[static_cast<size_t>(t)] = true;
+  PisteEcrite& p = gC->pistes[static_cast<size_t>(t)];
+  const int64_t h = HorlogeCapture();
+  if (InstrumentDe(staff) != nullptr) {
+    Meta(p, h, 0x21, std::string(1, static_cast<char>(port >= 0 && port < 12 ? port : 0)));
+    char nom[256] = {};
+    if (port >= 0 && port < 12 && GetNomSortieMidi(port, nom) && nom[0] != 0) Meta(p, h, 0x09, VersCodePage(nom));
+  }
+  Meta(p, h, 0x03, VersCodePage((*staff)->name));
+  if (gC->kind == 4) EcritAccordageTablature(p, h, staff);
+  return true;
+}
+
+void EcritInfoNote(PorteeHandle staff, const EvenementRecord* ev, int16_t note) {
+  if (gC == nullptr || gC->abandon || gC->kind != 4 || staff == nullptr || note < 0) return;
+  const int16_t t = PisteMessage(staff);
+  if (t < 0 || t >= static_cast<int16_t>(gC->pistes.size())) return;
+  EcritInfoTablatureNote(gC->pistes[static_cast<size_t>(t)], HorlogeCapture(), staff, ev);
+}
+
+// How many controller updates are due: one per 1 / (tempo x 3.352...) of clock.
+int32_t PasControleursMidi(PorteeHandle) {
+  if (gC == nullptr) return 1;
+  const double h = GetEtatLecture().horlogePas.load();
+  if (gC->horlogeControleurs < 0) {
+    gC->horlogeControleurs = h;
+    gC->reponseControleurs = 1;
+    return 1;
+  }
+  if (h == gC->horlogeControleurs) return gC->reponseControleurs;
+  const double tempo = std::max(1.0, GetEtatLecture().tempoCourant.load());
+  gC->totalControleurs += (h - gC->horlogeControleurs) / (tempo * 3.35238095245697);
+  gC->horlogeControleurs = h;
+  const int32_t entier = static_cast<int32_t>(std::floor(gC->totalControleurs));
+  gC->reponseControleurs = entier - gC->dernierControleurs;
+  gC->dernierControleurs = entier;
+  return gC->reponseControleurs;
+}
+
+void EcritTempo(PisteEcrite& p, int64_t h, double tempo) {
+  const uint32_t v = static_cast<uint32_t>(std::min(16777215.0, std::floor(60000000.0 / tempo)));
+  Meta(p, h, 0x51, std::string{static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)});
+}
+
+struct Signatures {
+  int32_t mesure = -1, num = -1, den = -1, cle = -99, mode = -1;
+};
+
+void EcritSignatureMidi(PisteEcrite& p, int64_t h, PartitionHandle score, int32_t mesure, Signatures* s) {
+  if (mesure < 0 || mesure == s->mesure) return;
+  s->mesure = mesure;
+  SignatureMesure sig{};
+  GetSignatureMesure(score, mesure, &sig);
+  if (sig.ActualTimeSignatureNumerator != s->num || sig.ActualTimeSignatureDenominator != s->den) {
+    s->num = sig.ActualTimeSignatureNumerator;
+    s->den = sig.ActualTimeSignatureDenominator;
+    int32_t pw = 0;
+    while (pw < 7 && (1 << pw) < s->den) ++pw;
+    Meta(p, h, 0x58, std::string{static_cast<char>(s->num), static_cast<char>(pw), 24, 8});
+  }
+  PorteeHandle premiere = (*score)->staffCount > 0 ? (*score)->staves[0] : nullptr;
+  if (premiere == nullptr) return;
+  ArmureRecord a{};
+  GetArmureAtTemps(premiere, GetTempsDebutMesure(score, mesure), &a);
+  const int32_t n = GetNumeroArmure(&a);
+  const int32_t md = a.mode == ModeMajeur ? 0 : 1;
+  if (n >= 0 && (n != s->cle || md != s->mode)) {
+    s->cle = n;
+    s->mode = md;
+    Meta(p, h, 0x59, std::string{static_cast<char>(SharpsDepuisIndexArmure(static_cast<int16_t>(n))), static_cast<char>(md)});
+  }
+}
+
+// The syllable sung at the play position, when it is one not written yet.
+void EcritSyllabeAuTemps(PisteEcrite& p, int64_t h, PisteParoles& l, int32_t position, bool karaoke) {
+  const auto it = std::upper_bound(l.debuts.begin(), l.debuts.end(), position);
+  if (it == l.debuts.begin()) return;
+  const int32_t debut = *(it - 1);
+  if (debut == l.derniere) return;
+  l.derniere = debut;
+  char* brut = SyllabeAuTemps(l.staff, debut, 0, 1);
+  if (brut == nullptr) return;
+  const std::string syl = FormeSyllabe(StyledTextPlainPart(brut), karaoke, l.premiere);
+  DisposeTextPtr(brut);
+  if (syl.empty()) return;
+  l.premiere = false;
+  Meta(p, h, karaoke ? 0x01 : 0x05, VersCodePage(syl.c_str()));
 }
 
 void EcritPiste(const PisteEcrite& p) {
@@ -370,121 +425,248 @@ int16_t PisteDePortee(PartitionHandle score, int16_t index) {
   return k;
 }
 
-// Least form: does not capture through the offline play of the playback engine
-//   (`DemarreLectureRendu` and its step, the hooks of `CrochetsSortieMidi`) yet: the messages come
-//   from the score's notes, each velocity scaled by the written dynamics (no repeats unfolded, no
-//   articulations, curves or controllers, each note its written length); one score only; one lyric
-//   track, of the first selected staff with lyrics, its syllables at its notes' written starts; no
-//   meta 0x10 and 0x11, no controller-rate hook and no "OnStartPlay" refusal.
+namespace {
+bool gToutesPortees = false;
+
+// What a capture changes, put back whatever its outcome.
+struct Restauration {
+  CrochetsSortieMidi crochets{};
+  int16_t optionJeu = 0;
+  std::vector<std::pair<OSType, int32_t>> sources;
+  std::vector<ProgrammeMidi> programmes;
+  std::vector<std::pair<int16_t, uint8_t>> pans;
+};
+
+// The lyric staves of an export: the selected staves with lyrics, the user's choice among
+// several (every one after ExporteParolesToutesPortees).
+std::vector<PorteeHandle> PorteesParolesExport(PartitionHandle score) {
+  auto avecParoles = [](PorteeHandle s) { return (*s)->kind != TypePorteeTempo && NbBlocsTexteDeType(s, BlocTexteParoles) > 0; };
+  std::vector<PorteeHandle> r;
+  if (gToutesPortees) {
+    for (int16_t i = 0; i < (*score)->staffCount; ++i)
+      if ((*(*score)->staves[i])->selected && avecParoles((*score)->staves[i])) r.push_back((*score)->staves[i]);
+    return r;
+  }
+  const int16_t i = GetSelectedStaff(score, avecParoles, false);
+  if (i >= 0) r.push_back((*score)->staves[i]);
+  return r;
+}
+}  // namespace
+
+void ExporteParolesToutesPortees() { gToutesPortees = true; }
+
 int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntetes, bool parolesVoulues) {
-  (void)parolesVoulues;
-  PartitionHandle score = doc->currentScore;
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   if (score == nullptr) return -1;
-  const int16_t n = (*score)->staffCount;
-  std::vector<int16_t> pistes(static_cast<size_t>(std::max<int16_t>(n, 0)), 0);
-  int16_t nbParties = 0;
-  for (int16_t i = 0; i < n; ++i) {
-    pistes[static_cast<size_t>(i)] = kind == 0 ? 0 : PisteDePortee(score, i);
-    nbParties = std::max<int16_t>(nbParties, static_cast<int16_t>(pistes[static_cast<size_t>(i)] + 1));
+  StoppeEcouteNotes(true);
+  Capture c;
+  c.doc = doc;
+  c.score = score;
+  c.kind = kind;
+  c.nbPortees = (*score)->staffCount;
+  for (int16_t i = 0; i < c.nbPortees; ++i) c.nbParties = std::max<int16_t>(c.nbParties, static_cast<int16_t>(PisteDePortee(score, i) + 1));
+  if (kind == 0) c.nbParties = 1;
+  // Lyrics need a selected staff.
+  std::vector<PorteeHandle> paroles;
+  if (kind != 0 && (kind == 3 || parolesVoulues) && CountSelectedStaves(score) > 0) paroles = PorteesParolesExport(score);
+  gToutesPortees = false;
+  int16_t n = c.nbParties;
+  for (PorteeHandle s : paroles) {
+    PisteParoles l;
+    l.staff = s;
+    l.piste = n++;
+    const EvenementRecord* e = Evts(s);
+    int64_t t = 0;
+    for (int32_t k = 0; e != nullptr && k < (*s)->eventCount && t <= INT32_MAX; ++k) {
+      if (e[k].pitch >= 0 && (l.debuts.empty() || l.debuts.back() != t)) l.debuts.push_back(static_cast<int32_t>(t));
+      if (!(e[k].flags & EvtChaine)) t += std::max<int32_t>(0, int32_t{e[k].duration});
+    }
+    c.paroles.push_back(std::move(l));
   }
-  if (kind == 0) nbParties = 1;
-  std::vector<PisteEcrite> parties(static_cast<size_t>(nbParties));
-  PisteEcrite globale;
-  // Track headers of the part tracks at time 0.
-  if (kind != 0) {
-    std::vector<bool> entete(static_cast<size_t>(nbParties), false);
-    for (int16_t i = 0; i < n; ++i) {
-      PorteeHandle s = (*score)->staves[i];
-      const int16_t p = pistes[static_cast<size_t>(i)];
-      if (PorteeMuette(s) || entete[static_cast<size_t>(p)]) continue;
-      entete[static_cast<size_t>(p)] = true;
-      const InstrumentRecord* r = InstrumentDe(s);
-      const uint8_t port = r->source == FourCC("midi") && r->port >= 0 && r->port < 12 ? static_cast<uint8_t>(r->port) : 0;
-      Meta(parties[static_cast<size_t>(p)], 0, 0x21, std::string(1, static_cast<char>(port)));
-      Meta(parties[static_cast<size_t>(p)], 0, 0x03, VersCodePage((*s)->name));
+  if (!paroles.empty()) c.pisteKaraoke = n++;
+  c.pisteGlobale = kind == 0 ? 0 : n++;
+  c.pistes.resize(static_cast<size_t>(n));
+  c.entetes.assign(static_cast<size_t>(c.nbParties), false);
+  const bool karaoke = kind == 3;
+
+  Restauration garde;
+  garde.crochets = GetCrochetsSortieMidi();
+  garde.optionJeu = (*score)->playbackOptions[OptionModePlageLecture];
+  if (garde.optionJeu == 2) (*score)->playbackOptions[OptionModePlageLecture] = 0;
+  // The whole score goes through the MIDI back end.
+  for (int16_t i = 0; (*score)->instruments != nullptr && i < (*score)->instrumentCount; ++i) {
+    InstrumentRecord& r = (*score)->instruments[i];
+    garde.sources.emplace_back(r.source, r.port);
+    if (r.source != FourCC("midi") || kind == 0) r.source = FourCC("midi");
+    if (r.port < 0 || r.port > 11) r.port = 0;
+    garde.programmes.push_back(ProgrammeMidi{r.programme, r.IsMidiBankChange, r.MidiBankChange, r.noteBatterie});
+    const ProgrammeMidi p = ProgrammeExporte(r);
+    r.programme = p.programme;
+    r.IsMidiBankChange = p.drapeauBanque != 0 && p.banque >= 0 ? 1 : 0;
+    r.MidiBankChange = p.banque >= 0 ? p.banque : 0;
+    if (r.batterie) r.noteBatterie = p.note;
+  }
+  if (paroles.size() == 1) {
+    const int16_t ni = (*paroles[0])->instrumentIndex;
+    if ((*score)->instruments != nullptr && ni >= 0 && ni < (*score)->instrumentCount) {
+      InstrumentRecord& r = (*score)->instruments[ni];
+      garde.pans.emplace_back(r.Panning, r.IsPanning);
+      r.Panning = (*paroles[0])->pan;
+      r.IsPanning = 1;
     }
   }
-  std::vector<Message> messages;
-  MessagesPartition(score, pistes, &messages);
-  int64_t fin = 0;
-  for (const Message& m : messages) {
-    Octets(parties[static_cast<size_t>(m.piste)], m.temps, m.octets, m.n);
-    fin = std::max(fin, m.temps);
+  gC = &c;
+  CrochetsSortieMidi& h = GetCrochetsSortieMidi();
+  h.message = CaptureMessageMidi;
+  h.ouverture = EcritEntetePisteMidi;
+  h.note = kind == 4 ? EcritInfoNote : nullptr;
+  h.rythmeControleurs = PasControleursMidi;
+  h.finReglagesCanal = nullptr;
+
+  // The karaoke texts at time 0.
+  if (!paroles.empty() && (kind == 3 || kind == 4)) {
+    PisteEcrite& k = c.pistes[static_cast<size_t>(c.pisteKaraoke)];
+    Meta(k, 0, 0x03, "Vorlane Karaoke");
+    Meta(k, 0, 0x01, "@KMIDI KARAOKE FILE");
+    Meta(k, 0, 0x01, "@V0100");
+    for (const PisteParoles& l : c.paroles) {
+      PisteEcrite& p = c.pistes[static_cast<size_t>(l.piste)];
+      Meta(p, 0, 0x03, "Words");
+      Meta(p, 0, 0x01, "@LENGL");
+      for (const char* texte : {static_cast<const char*>(doc->title), static_cast<const char*>(doc->fichier.titles[1].text),
+                                 static_cast<const char*>(doc->fichier.titles[2].text)})
+        if (texte[0] != 0) Meta(p, 0, 0x01, "@T" + VersCodePage(texte));
+    }
   }
+  // The offline play advances by the render step: every event falls on one.
+  const int32_t pasGarde = GetPasExportMidi();
+  SetPasExportMidi(gE.pas);
+  // Written dynamics scale the velocities; their envelopes are made here, on the main thread.
+  const ServicesLecture servicesGarde = GetServicesLecture();
+  ServicesLecture services = servicesGarde;
+  services.velociteNuancee = AppliqueNuanceVelocite;
+  InstalleServicesLecture(services);
+  LibereTamponsPortees(score);
+  PrepareLecturePartition(score);
+  const bool demarre = DemarreLecturePartition(score, 2);
+  Signatures sig;
   int32_t ecrites = 0;
-  const std::vector<MetaDatee> metas = MetasGlobales(doc, score, fin, kind != 0);
-  if (kind == 0) {
-    // One track: the global events merged with the messages in time order.
-    PisteEcrite unique;
-    size_t j = 0;
-    for (const Message& m : messages) {
-      for (; j < metas.size() && metas[j].temps <= m.temps; ++j) Meta(unique, metas[j].temps, metas[j].type, metas[j].donnees);
-      Octets(unique, m.temps, m.octets, m.n);
+  if (!demarre) {
+    c.abandon = true;
+    NettoiePorteesLecture(score);
+  } else {
+    EtatLecture& e = GetEtatLecture();
+    c.horloge = std::max(0.0, e.horlogePas.load());
+    PisteEcrite& g = c.pistes[static_cast<size_t>(c.pisteGlobale)];
+    const int64_t h0 = static_cast<int64_t>(c.horloge);
+    if (kind != 0 && doc->title[0] != 0) Meta(g, h0, 0x03, VersCodePage(doc->title));
+    if (kind != 0 && doc->fichier.titles[1].text[0] != 0) Meta(g, h0, 0x02, VersCodePage(doc->fichier.titles[1].text));
+    if (kind != 0 && doc->fichier.titles[2].text[0] != 0) Meta(g, h0, 0x01, VersCodePage(doc->fichier.titles[2].text));
+    double tempo = e.tempoCourant.load();
+    if (tempo > 0) EcritTempo(g, h0, tempo);
+    EcritSignatureMidi(g, h0, score, GetMesureJoueeCourante(), &sig);
+    for (int32_t pas = 1; !c.abandon; ++pas) {
+      c.horloge = std::max(c.horloge, e.horloge.load());
+      const int64_t avant = static_cast<int64_t>(c.horloge);
+      const bool suite = AvanceLectureHorsLigne();
+      const double t = e.tempoCourant.load();
+      if (t > 0 && t != tempo) {
+        tempo = t;
+        EcritTempo(g, avant, tempo);
+      }
+      const int32_t position = e.positionPartition.load();
+      for (PisteParoles& l : c.paroles) EcritSyllabeAuTemps(c.pistes[static_cast<size_t>(l.piste)], avant, l, position, karaoke);
+      if (suite) EcritSignatureMidi(g, static_cast<int64_t>(e.horloge.load()), score, GetMesureJoueeCourante(), &sig);
+      if (!suite) break;
+      if ((pas & 255) == 0) {
+        AvanceProgression(static_cast<int32_t>(TicksEnMillisecondes(score, static_cast<int32_t>(std::min<double>(c.horloge, INT32_MAX)), 0)), 0);
+        if (TesteArretProgression() || UserAbortRequested()) c.abandon = true;
+      }
     }
-    for (; j < metas.size(); ++j) Meta(unique, metas[j].temps, metas[j].type, metas[j].donnees);
+    if (GetPartitionJouee() != nullptr) StoppeLecture(0, 0);
+    gE.decalage += static_cast<int64_t>(c.horloge);
+  }
+  h = garde.crochets;
+  gC = nullptr;
+  SetPasExportMidi(pasGarde);
+  InstalleServicesLecture(servicesGarde);
+  (*score)->playbackOptions[OptionModePlageLecture] = garde.optionJeu;
+  for (size_t i = 0; i < garde.sources.size() && i < static_cast<size_t>((*score)->instrumentCount); ++i) {
+    InstrumentRecord& r = (*score)->instruments[i];
+    r.source = garde.sources[i].first;
+    r.port = garde.sources[i].second;
+    r.programme = garde.programmes[i].programme;
+    r.IsMidiBankChange = garde.programmes[i].drapeauBanque;
+    r.MidiBankChange = garde.programmes[i].banque;
+    r.noteBatterie = garde.programmes[i].note;
+  }
+  if (!garde.pans.empty()) {
+    InstrumentRecord& r = (*score)->instruments[(*paroles[0])->instrumentIndex];
+    r.Panning = garde.pans[0].first;
+    r.IsPanning = garde.pans[0].second;
+  }
+  if (c.abandon) return -1;
+  if (kind == 0) {
+    const PisteEcrite& u = c.pistes[0];
     if (sansEntetes) {
-      WriteBlock(unique.corps.data(), static_cast<int32_t>(unique.corps.size()));
+      WriteBlock(u.corps.data(), static_cast<int32_t>(u.corps.size()));
       const uint8_t f[4] = {0x00, 0xFF, 0x2F, 0x00};
       WriteBlock(f, 4);
     } else {
-      EcritPiste(unique);
+      EcritPiste(u);
     }
-    ecrites = unique.corps.empty() ? 0 : 1;
-  } else {
-    for (const MetaDatee& m : metas) Meta(globale, m.temps, m.type, m.donnees);
-    EcritPiste(globale);
-    ecrites += globale.corps.empty() ? 0 : 1;
-    // Lyrics, when wanted and a selected staff has them: the karaoke texts, then the staff's
-    // syllables in a track of their own.
-    PorteeHandle paroles = kind == 3 || parolesVoulues ? PorteeParolesExport(score) : nullptr;
-    if (paroles != nullptr) {
-      PisteEcrite pisteKaraoke, pisteParoles;
-      if (kind == 3 || kind == 4) {
-        Meta(pisteKaraoke, 0, 0x03, "Vorlane Karaoke");
-        Meta(pisteKaraoke, 0, 0x01, "@KMIDI KARAOKE FILE");
-        Meta(pisteKaraoke, 0, 0x01, "@V0100");
-        Meta(pisteParoles, 0, 0x03, "Words");
-        Meta(pisteParoles, 0, 0x01, "@LENGL");
-        if (doc->title[0] != 0) {
-          std::string titre = "@T";
-          titre += VersCodePage(doc->title);
-          Meta(pisteParoles, 0, 0x01, titre);
-        }
-      }
-      EcritSyllabes(pisteParoles, paroles, kind == 3);
-      for (const PisteEcrite* p : {&pisteKaraoke, &pisteParoles}) {
-        EcritPiste(*p);
-        ecrites += p->corps.empty() ? 0 : 1;
-      }
-    }
-    for (const PisteEcrite& p : parties) {
-      EcritPiste(p);
-      ecrites += p.corps.empty() ? 0 : 1;
-    }
+    return u.corps.empty() ? 0 : 1;
   }
-  gE.decalage += fin;
+  // The global track, the karaoke track, the lyric tracks, then the parts.
+  std::vector<int16_t> ordre{c.pisteGlobale};
+  if (c.pisteKaraoke >= 0) ordre.push_back(c.pisteKaraoke);
+  for (const PisteParoles& l : c.paroles) ordre.push_back(l.piste);
+  for (int16_t i = 0; i < static_cast<int16_t>(c.pistes.size()); ++i)
+    if (std::find(ordre.begin(), ordre.end(), i) == ordre.end()) ordre.push_back(i);
+  for (int16_t i : ordre) {
+    const PisteEcrite& p = c.pistes[static_cast<size_t>(i)];
+    EcritPiste(p);
+    ecrites += p.corps.empty() ? 0 : 1;
+  }
   return ecrites;
 }
 
 namespace {
 bool EcritFichierMidi(DocumentPartition* doc, int32_t kind) {
-  gE.decalage = 0;
   const int32_t debut = GetPosWrite();
   if (!WriteBlock("MThd", 4)) return false;
   WriteLong(6);
   WriteShort(static_cast<int16_t>(kind == 0 ? 0 : 1));
   WriteShort(1);
   WriteShort(static_cast<int16_t>(gE.division));
-  const int32_t n = EcritPartitionMidi(doc, kind, false, kind == 3 || ReglagesGeneraux().ConserveParoleMidi != 0);
-  if (n < 0) return false;
+  const bool paroles = kind == 3 || ReglagesGeneraux().ConserveParoleMidi != 0;
+  PartitionHandle courante = doc->currentScore;
+  // The document's scores one after the other when its play option chains them.
+  std::vector<PartitionHandle> partitions{courante};
+  if (kind != 0 && (*courante)->playbackOptions[OptionModePlageLecture] == 2) {
+    partitions.clear();
+    for (int16_t i = 0; i < doc->scoreCount; ++i) partitions.push_back(doc->scores[i]);
+  }
+  int32_t total = 0;
+  bool ok = true;
+  for (PartitionHandle p : partitions) {
+    doc->currentScore = p;
+    const int32_t n = EcritPartitionMidi(doc, kind, false, paroles);
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    total += n;
+  }
+  doc->currentScore = courante;
+  if (!ok) return false;
   if (kind != 0) {
     // The track count is patched in: a stream that cannot seek fails the export.
     const int32_t fin = GetPosWrite();
     if (SetPosWrite(debut + 10) != 0) return false;
-    WriteShort(static_cast<int16_t>(n));
+    WriteShort(static_cast<int16_t>(total));
     SetPosWrite(fin);
   }
-  gE.decalage = 0;
   return !GetErreurFlux();
 }
 }  // namespace
@@ -499,7 +681,14 @@ bool ExporteFichierMidi(DocumentPartition* doc, int32_t kind) {
   ChoixCarteMidi choix{g.MidMapSavedAsk, g.MidMapSaveUser, {}};
   std::snprintf(choix.name, sizeof choix.name, "%s", g.MidMapSaveNom);
   SetCartePort(0, ChoisitCarteMidi(&choix));
+  const uint8_t chant = ReglagesGeneraux().VocalithActivate;
+  ReglagesGeneraux().VocalithActivate = 0;
+  if (GetPartitionJouee() != nullptr) StoppeLecture(0, 0);
+  // The file starts at the play start.
+  gE.decalage = -static_cast<int64_t>(std::max(0, GetTempsDepartLecture(doc->currentScore)));
   const bool ok = EcritFichierMidi(doc, kind);
+  gE.decalage = 0;
+  ReglagesGeneraux().VocalithActivate = chant;
   SetCartePort(0, garde);
   return ok;
 }

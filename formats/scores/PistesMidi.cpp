@@ -232,6 +232,12 @@ void AssureMesures(PartitionHandle score, int32_t temps) {
   }
 }
 
+// The note mark kind of a meta 0x11 effect code, 0 for none.
+int16_t KindEffetMidi(uint8_t code) {
+  static constexpr int16_t kKinds[27] = {0, 1, 2, 4, 5, 0, 0, 19, 20, 35, 21, 31, 8, 11, 11, 16, 10, 9, 9, 15, 14, 17, 18, 0, 35, 21, 31};
+  return code < 27 ? kKinds[code] : 0;
+}
+
 bool CreeNoteMidi(PartitionHandle score, const NoteAttente& n) {
   PorteeHandle staff = PorteePourCanal(score, n.piste, n.canal, n.programme, n.banque);
   if (staff == nullptr) return false;
@@ -240,6 +246,7 @@ bool CreeNoteMidi(PartitionHandle score, const NoteAttente& n) {
   int64_t debut = VersTicksPartition(n.debut, gL.division);
   if (debut >= kFinMaxPartition) return true;
   duree = std::min<int64_t>(duree, kFinMaxPartition - debut);
+  bool premier = true;
   while (duree > 0) {
     const int32_t d = static_cast<int32_t>(std::min<int64_t>(duree, kDureeMaxEvenement));
     EvenementRecord rec{};
@@ -247,7 +254,14 @@ bool CreeNoteMidi(PartitionHandle score, const NoteAttente& n) {
     rec.velocity = n.velocite;
     rec.volume = 100;
     if (n.corde >= 0) rec.secondLink = static_cast<int16_t>(n.corde * 256 + (n.frette & 0xFF));
-    if (AjouteNoteAuTemps(staff, &rec, static_cast<int32_t>(debut), false) < 0) return false;
+    const int32_t index = AjouteNoteAuTemps(staff, &rec, static_cast<int32_t>(debut), false);
+    if (index < 0) return false;
+    // The effect of meta 0x11 marks the note's first piece.
+    if (const int16_t kind = KindEffetMidi(n.effet); kind != 0 && premier) {
+      if (AjouteMarqueEvenement(staff, index, kind, 0, 0, 0, false) >= 0 && (kind == 1 || kind == 2))
+        SetValeurObjetSymbole(staff, index, 250);
+    }
+    premier = false;
     duree -= d;
     debut += d;
     if (debut > INT32_MAX) break;

@@ -290,6 +290,8 @@ void SectionBatterie(Conversion& c, PorteeHandle staff, const Section& sec, int3
     RemplitMotifRythme(score, n, copie, static_cast<int16_t>(std::max<int32_t>(1, m.length / mesure)), m.numerator,
                        m.denominator);
     c.placees.push_back({IndexPortee(score, staff), sec.nom, n, m.length, true});
+    // The score plays its rhythm patterns.
+    (*score)->playbackOptions[OptionRythmesActifs] = 1;
     SauveMotif(c, VaDossierRythmesUtilisateur, &m, nom, (*staff)->instrumentIndex);
   }
   if (m.staff != nullptr) LiberePortee(m.staff);
@@ -443,6 +445,8 @@ void ConvertitStyleMidi(DocumentPartition* doc, PartitionHandle score, const std
   doc->fichier.IsChordGridDisplayed = 1;
   doc->fichier.IsAccompaniementsMatrixDisplayed = 1;
   doc->fichier.IsRythmMatrixDisplayed = 1;
+  // The score plays its generated accompaniment.
+  (*score)->playbackOptions[OptionAccompagnementsActifs] = 1;
   NettoieListePlages((*score)->rangeList0);
   NettoieListePlages((*score)->rangeList1);
   RecalculeHauteurPlages((*score)->rangeList0);

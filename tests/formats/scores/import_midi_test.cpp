@@ -22,8 +22,10 @@
 #include "engine/utils/EngineUtils.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FichiersMidiCsv.h"
+#include "support/SortiesLecture.h"
 #include "engine/chords/Chords.h"
 #include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/accompagnement/BibliothequeMotifs.h"
 #include "engine/samples/Samples.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -61,6 +63,7 @@ std::vector<NoteVue> NotesDe(PartitionHandle score) {
 class ImportMidi : public ::testing::Test {
  protected:
   testsupport::TempFolder dir;
+  testsupport::SortiesLecture sorties;
   DocumentPartition* doc = nullptr;
   ReglagesGenerauxRecord garde{};
   ObservateursModele observateurs{};
@@ -505,7 +508,14 @@ TEST_F(ImportMidi, TheExportWritesEachProgramThroughTheExportMap) {
     ReglagesGeneraux().ResoudConflitsMidi = 0;
     const std::string csv = ExporteCsv(dir, doc, 1);
     EXPECT_EQ(Lignes(csv, "Program_c"), c.programs) << c.what << "\n" << csv;
-    EXPECT_EQ(Lignes(csv, "Control_c"), c.controls) << c.what;
+    // The bank selects among the controllers the MIDI output sends.
+    std::vector<std::string> banques;
+    for (const std::string& l : Lignes(csv, "Control_c"))
+      if (l.find(", 0, Control_c, ") != std::string::npos &&
+          (l.find("_c, 0, 0, ") != std::string::npos || l.find("_c, 1, 0, ") != std::string::npos ||
+           l.find("_c, 0, 32, ") != std::string::npos || l.find("_c, 1, 32, ") != std::string::npos))
+        banques.push_back(l);
+    EXPECT_EQ(banques, c.controls) << c.what << "\n" << csv;
     EXPECT_EQ(GetCartePort(0), nullptr) << c.what << ": port 0 gets its own map (none) back";
   }
   InstalleDialogueChoixCarte(nullptr);
@@ -936,6 +946,8 @@ TEST_F(ImportMidi, StyleDrumStavesGivePatternsSavedOnceTheFolderIsConfirmed) {
   ASSERT_TRUE(Importe(fichier, "Pop.sty"));
   EXPECT_EQ(GetDernierMessageConfirme(), 538);
   EXPECT_EQ(NbRythmes(Score()), 2);
+  EXPECT_EQ((*Score())->playbackOptions[OptionRythmesActifs], 1);
+  EXPECT_EQ((*Score())->playbackOptions[OptionAccompagnementsActifs], 1);
   EXPECT_FALSE(fs::exists(styles + "/Main_A.vor"));
   SetReponseConfirmation(true);
   utilisateur.Retire();
@@ -1093,4 +1105,143 @@ TEST_F(ImportMidi, AStyleReadFromItsOwnFileSavesItsPatterns) {
   EXPECT_TRUE(fs::exists(std::string(dossier) + "/Yamaha/Rock/Main_A.vor"));
   EXPECT_EQ(NbRythmes(Score()), 2);
   utilisateur.Retire();
+}
+
+// The export plays the score offline: a tempo change lands at its played time in the global
+// track, the channel set-up the back end sends reaches the part tracks, and a document whose
+// scores play one after the other gives every score's tracks, the second after the first.
+TEST_F(ImportMidi, TheExportCapturesTheOfflinePlayOfEveryChainedScore) {
+  const std::string corps =
+      "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 960, Tempo, 400000\n1, 960, End_track\n"
+      "2, 0, Start_track\n2, 0, Program_c, 0, 5\n"
+      "2, 0, Note_on_c, 0, 60, 100\n2, 480, Note_off_c, 0, 60, 0\n"
+      "2, 1440, Note_on_c, 0, 62, 100\n2, 1920, Note_off_c, 0, 62, 0\n2, 1920, End_track\n";
+  ASSERT_TRUE(Importe(Csv(corps, 1, 2)));
+  const std::string csv = ExporteCsv(dir, doc, 1);
+  EXPECT_EQ(Lignes(csv, "Tempo"), (std::vector<std::string>{"1, 0, Tempo, 500000", "1, 384, Tempo, 400000"})) << csv;
+  EXPECT_EQ(Lignes(csv, "Program_c"), (std::vector<std::string>{"2, 0, Program_c, 0, 5"}));
+  // The bend range the back end sets before the first note.
+  EXPECT_EQ(Lignes(csv, "Control_c, 0, 6, 24").size(), 1u) << csv;
+  std::vector<std::string> notes;
+  for (const std::string& l : Lignes(csv, "Note_on_c")) notes.push_back(l);
+  EXPECT_EQ(notes, (std::vector<std::string>{"2, 0, Note_on_c, 0, 60, 100", "2, 576, Note_on_c, 0, 62, 100"}));
+
+  // A second score in the document, chained by the play option: twice the tracks.
+  PartitionHandle premiere = Score();
+  PartitionHandle seconde = NouvellePartition(doc);
+  ASSERT_NE(seconde, nullptr);
+  // The copy brings the first score's instruments in place of the new score's own.
+  IxelDisposePtr(reinterpret_cast<Ptr>((*seconde)->instruments));
+  (*seconde)->instruments = nullptr;
+  (*seconde)->instrumentCount = 0;
+  ASSERT_TRUE(CopieContenuPartition(premiere, seconde, ContenuTout));
+  doc->currentScore = premiere;
+  (*premiere)->playbackOptions[OptionModePlageLecture] = 2;
+  const std::string deux = ExporteCsv(dir, doc, 1);
+  EXPECT_EQ(Lignes(deux, "Header").at(0), "0, 0, Header, 1, 4, 192") << deux;
+  std::vector<int> debuts;
+  for (const std::string& l : Lignes(deux, "Note_on_c")) debuts.push_back(std::stoi(l.substr(l.find(", ") + 2)));
+  ASSERT_EQ(debuts.size(), 4u) << deux;
+  EXPECT_EQ(debuts[0], 0);
+  EXPECT_EQ(debuts[1], 576);
+  // The second score starts where the first ended (its four bars of 4/4).
+  EXPECT_EQ(debuts[2], 768);
+  EXPECT_EQ(debuts[3] - debuts[2], 576);
+  EXPECT_EQ((*premiere)->playbackOptions[OptionModePlageLecture], 2) << "the play option came back";
+  EXPECT_EQ(doc->currentScore, premiere);
+  EXPECT_EQ(GetPartitionJouee(), nullptr);
+}
+
+// Kind 4 writes meta 0x11 before each note with the note's string and the code of its first
+// coded mark; no other kind writes it.
+TEST_F(ImportMidi, TablatureKindWritesEachNotesStringAndEffect) {
+  ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+  PorteeHandle piano = (*Score())->staves[0];
+  ASSERT_GE(AjouteMarqueEvenement(piano, 0, 11, 0, 0, 0, false), 0);
+  const std::string csv = ExporteCsv(dir, doc, 4);
+  std::vector<std::string> metas;
+  for (const std::string& l : Lignes(csv, "Unknown_meta_event, 17")) metas.push_back(l);
+  EXPECT_EQ(metas, (std::vector<std::string>{"2, 0, Unknown_meta_event, 17, 2, 255, 13",
+                                              "2, 192, Unknown_meta_event, 17, 1, 255",
+                                              "3, 0, Unknown_meta_event, 17, 1, 255"}))
+      << csv;
+  EXPECT_TRUE(Lignes(ExporteCsv(dir, doc, 1), "Unknown_meta_event").empty());
+}
+
+// A tablature track (meta 0x10 tuning, meta 0x11 before each note) read and written as kind 4:
+// every note keeps its string and the effect of its code; codes read only come back as the
+// code of the kind they read as, and a string beyond the tuning gives none.
+TEST_F(ImportMidi, TablatureMetasRoundTripStringsAndEffects) {
+  // code given, code written back
+  const std::vector<std::pair<int, int>> codes = {{1, 1},   {2, 2},   {3, 3},   {4, 4},   {7, 7},   {8, 8},
+                                                  {9, 9},   {10, 10}, {11, 11}, {12, 12}, {13, 13}, {16, 16},
+                                                  {17, 17}, {19, 19}, {20, 20}, {21, 21}, {22, 22}, {14, 13},
+                                                  {15, -1}, {18, 17}, {24, 9},  {25, 10}, {26, 11}};
+  std::string corps = "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n2, 0, Start_track\n"
+                      "2, 0, Unknown_meta_event, 16, 8, 0, 0, 64, 59, 55, 50, 45, 40\n";
+  int t = 0;
+  for (size_t k = 0; k < codes.size(); ++k, t += 480) {
+    const int corde = static_cast<int>(k % 6);
+    corps += "2, " + std::to_string(t) + ", Unknown_meta_event, 17, 2, " + std::to_string(corde) + ", " +
+             std::to_string(codes[k].first) + "\n";
+    corps += "2, " + std::to_string(t) + ", Note_on_c, 0, " + std::to_string(64 - 5 * corde + 2) + ", 90\n";
+    corps += "2, " + std::to_string(t + 480) + ", Note_off_c, 0, " + std::to_string(64 - 5 * corde + 2) + ", 0\n";
+  }
+  // A string past the tuning: the note gets none.
+  corps += "2, " + std::to_string(t) + ", Unknown_meta_event, 17, 1, 9\n2, " + std::to_string(t) +
+           ", Note_on_c, 0, 60, 90\n2, " + std::to_string(t + 480) + ", Note_off_c, 0, 60, 0\n2, " +
+           std::to_string(t + 480) + ", End_track\n";
+  ASSERT_TRUE(Importe(Csv(corps, 1, 2)));
+  ASSERT_EQ((*Score())->staffCount, 1);
+  PorteeHandle tab = (*Score())->staves[0];
+  EXPECT_EQ((*tab)->kind, TypePorteeTablature);
+  const std::string csv = ExporteCsv(dir, doc, 4);
+  EXPECT_EQ(Lignes(csv, "Unknown_meta_event, 16").size(), 1u) << csv;
+  std::vector<std::string> attendu, lu;
+  t = 0;
+  for (size_t k = 0; k < codes.size(); ++k, t += 192) {
+    const std::string debut = "2, " + std::to_string(t) + ", Unknown_meta_event, 17, ";
+    attendu.push_back(codes[k].second < 0 ? debut + "1, " + std::to_string(k % 6)
+                                          : debut + "2, " + std::to_string(k % 6) + ", " + std::to_string(codes[k].second));
+  }
+  attendu.push_back("2, " + std::to_string(t) + ", Unknown_meta_event, 17, 1, 255");
+  for (const std::string& l : Lignes(csv, "Unknown_meta_event, 17")) lu.push_back(l);
+  EXPECT_EQ(lu, attendu) << csv;
+}
+
+// The interactive import takes the three text fields as the document's title and header
+// texts (the file name without extension when there is no title); the export writes them
+// back in the global track, and a karaoke file also as its "@T" texts.
+TEST_F(ImportMidi, TheTextFieldsBecomeTheDocumentsTitlesAndComeBackInTheExport) {
+  const std::string corps =
+      "1, 0, Start_track\n1, 0, Title_t, \"Song\"\n1, 0, Copyright_t, \"Anna\"\n1, 0, Text_t, \"Live\"\n"
+      "1, 0, Tempo, 500000\n1, 0, Program_c, 0, 0\n1, 0, Note_on_c, 0, 60, 100\n1, 480, Note_off_c, 0, 60, 0\n"
+      "1, 480, End_track\n";
+  ASSERT_TRUE(Importe(Csv(corps, 0, 1), "song.mid", true));
+  EXPECT_STREQ(doc->title, "Song");
+  EXPECT_STREQ(doc->fichier.titles[1].text, "Anna");
+  EXPECT_STREQ(doc->fichier.titles[2].text, "Live");
+  const std::string csv = ExporteCsv(dir, doc, 1);
+  EXPECT_EQ(Lignes(csv, "1, 0, Title_t").size(), 1u) << csv;
+  EXPECT_EQ(Lignes(csv, "Copyright_t"), (std::vector<std::string>{"1, 0, Copyright_t, \"Anna\""})) << csv;
+  EXPECT_EQ(Lignes(csv, "1, 0, Text_t"), (std::vector<std::string>{"1, 0, Text_t, \"Live\""})) << csv;
+
+  // No title: the file's name.
+  const std::string sans =
+      "1, 0, Start_track\n1, 0, Note_on_c, 0, 60, 100\n1, 480, Note_off_c, 0, 60, 0\n1, 480, End_track\n";
+  ASSERT_TRUE(Importe(Csv(sans, 0, 1), "My tune.mid", true));
+  EXPECT_STREQ(doc->title, "My tune");
+}
+
+// A play start that is refused fails the export, and the MIDI output's hooks are its own again.
+TEST_F(ImportMidi, ARefusedPlayStartFailsTheExportAndGivesTheOutputBack) {
+  ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+  const CrochetsSortieMidi avant = GetCrochetsSortieMidi();
+  SetDemarrageLectureReussit(false);
+  EXPECT_FALSE(ExporteVers(dir.Sub("refused.mid"), doc, 1));
+  SetDemarrageLectureReussit(true);
+  EXPECT_EQ(GetCrochetsSortieMidi().message, avant.message);
+  EXPECT_EQ(GetCrochetsSortieMidi().ouverture, avant.ouverture);
+  EXPECT_EQ(GetCrochetsSortieMidi().note, avant.note);
+  EXPECT_FALSE(ExporteCsv(dir, doc, 1).empty());
 }
