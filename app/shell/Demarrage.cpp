@@ -10,6 +10,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/TexteAide.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/Reglages.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
@@ -366,6 +367,7 @@ bool TourDeBoucle(int16_t* item) {
   DispatchEvent(&event, item, &fini);
   IdleLecture();
   FinSignalPalette();
+  AfficheBulleAide();
   RedessinePalettes();
   IdleRechercheAide();
   ReapEndedPrograms();
