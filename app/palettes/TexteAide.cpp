@@ -15,7 +15,6 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "engine/drawing/Drawing.h"
-#include "engine/score/ReglagesGeneraux.h"
 #include "jukebox/AlbumDat.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
