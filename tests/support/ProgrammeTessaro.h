@@ -56,8 +56,9 @@ struct Programme {
   std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   bool avecDisplay = true;
   bool langue = true;  // Langue.cfg holds English: the first run's chooser is not shown
-  // False: the user's Palettes.cfg opens no palette (the screen shows the score alone, but the
-  // help palette); true: a first start, the factory layout of the install folder.
+  // False: the user's Palettes.cfg opens no palette and GENERAL.CFG turns the help balloon off
+  // (the screen shows the score alone, but the help palette); true: a first start, the factory
+  // layout of the install folder.
   bool palettesUsine = false;
   std::string chemins = "/usr/bin:/bin";  // PATH: a folder of stand-in programs may come first
   std::string temporaire;  // TMPDIR when set: temporary files no other run clears
@@ -90,6 +91,12 @@ struct Programme {
     if (!palettesUsine && !std::filesystem::exists(palettes)) {
       const char vide[] = "\nDebugPalette \nFinPalette \n";
       testsupport::WriteFile(palettes, vide, sizeof vide - 1);
+      // Nor the help balloon over the score the screens are read from.
+      const std::string general = DossierUtilisateur() + "/GENERAL.CFG";
+      if (!std::filesystem::exists(general)) {
+        const char sansBulle[] = "\nDebutPref \n\t BulleAideActive 0 \nFinPref \n";
+        testsupport::WriteFile(general, sansBulle, sizeof sansBulle - 1);
+      }
     }
   }
 
