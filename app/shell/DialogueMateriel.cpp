@@ -30,6 +30,7 @@ constexpr int16_t kDialogueMateriel = 1046;
 constexpr int16_t kChaineAucunMateriel = 39;     // of list 1000
 constexpr int16_t kMessageSortieMateriel = 569;  // "MIDI %d"
 constexpr int16_t kNbRangeesMateriel = 3;
+constexpr int16_t kEntreePeripheriqueMidi = 3;  // the MIDI input's entry in the device table
 constexpr int16_t kPremiereMaxMateriel = kNbSortiesMidi - kNbRangeesMateriel;  // 9
 
 enum : int16_t {
@@ -289,8 +290,20 @@ void TesteSortieDigit(const int16_t choices[16]) {
   RestaureTablesMateriel(avant);
 }
 
-// Least form: the MIDI input's Test button is dimmed: the note-input dialog (1054) that it runs is
-//   missing.
+void TesteEntreeMidi(const int16_t choices[16]) {
+  if (choices[kEntreePeripheriqueMidi] <= 1) return;
+  const TablesMateriel avant = SauveTablesMateriel();
+  const bool toujours = GetMidiAlwaysOpen();
+  SetMidiAlwaysOpen(false);
+  // The hardware dialog closed the MIDI input when it opened: the note dialog opens it on the
+  // chosen device and releases it.
+  AppliqueChoixPeripheriques(choices);
+  int16_t note = 60;
+  DialogueHauteurNote(&note);
+  RestaureTablesMateriel(avant);
+  SetMidiAlwaysOpen(toujours);
+}
+
 bool DialogueConfigHard() {
   ForceFermeSortiesMidi();
   DialogPtr d = OuvreDialog(kDialogueMateriel);
@@ -303,7 +316,6 @@ bool DialogueConfigHard() {
   MontreItem(d, kMatCache, false);
   SetValItem(d, kMatToujoursOuvert, GetMidiAlwaysOpen() ? 1 : 0);
   SetValItem(d, kMatResetControleurs, ResetControleursFinLecture() ? 1 : 0);
-  ActiveItem(d, kMatTestEntree, 0);
   ChoixPeripheriquesActuels(gMat.choix);
   for (int16_t item : {int16_t(kMatSortieDigit), int16_t(kMatEntreeDigit), int16_t(kMatEntreeMidi), int16_t(kMatThru), int16_t(5), int16_t(6), int16_t(7)})
     DefAfficheItem(d, item, DessinePopupMateriel);
@@ -327,6 +339,8 @@ bool DialogueConfigHard() {
       SetRetardMidiIn(GetShortPotardItem(d, item));
     } else if (item >= kMatTest && item < kMatTest + kNbRangeesMateriel) {
       TesteSortieMidi(static_cast<int16_t>(gMat.premiere + item - kMatTest), gMat.choix);
+    } else if (item == kMatTestEntree) {
+      TesteEntreeMidi(gMat.choix);
     } else if (item == kMatTestDigit) {
       TesteSortieDigit(gMat.choix);
     } else if (item >= kMatAvance && item < kMatAvance + kNbRangeesMateriel) {

@@ -22,6 +22,8 @@ void ChoixPeripheriquesActuels(int16_t choices[16]);
 bool DialogueConfigHard();
 // The row test: notes 60 to 71 on MIDI output slot (0 to 11) as its entry is chosen.
 void TesteSortieMidi(int16_t slot, const int16_t choices[16]);
+// The MIDI input's test: the note dialog on the chosen input, the tables put back after.
+void TesteEntreeMidi(const int16_t choices[16]);
 
 // The test player: a hidden one-staff score of the notes added, played through the score's
 // own play start (its staff's instrument on the synthesizer).

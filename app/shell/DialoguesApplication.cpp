@@ -506,6 +506,16 @@ int16_t DialogueModalMoteur(DialogPtr d) {
   }
 }
 
+int16_t EtapeDialogueMoteur(DialogPtr d) {
+  ContexteDialogue* ctx = ContexteDe(d);
+  if (ctx == nullptr) return 0;
+  int16_t item = kDialogueRien;
+  DialogueModal(ctx, &item, nullptr, nullptr);
+  if (item > 0) return item;
+  if (item == kDialogueRien && ModalDialogCannotBeAnswered(d, nullptr)) return 0;
+  return -1;
+}
+
 void FermeDialogMoteur(DialogPtr d) {
   ContexteDialogue* ctx = ContexteDe(d);
   if (ctx == nullptr) return;
@@ -526,6 +536,7 @@ void AjouteTexteAuTitreFenetre(DialogPtr dialog, const char* text) {
 void RemplitServicesDialogues(ServicesDialogues* services) {
   services->ouvreDialog = OuvreDialogMoteur;
   services->dialogueModal = DialogueModalMoteur;
+  services->etapeDialogue = EtapeDialogueMoteur;
   services->fermeDialog = FermeDialogMoteur;
   services->ajouteTexteAuTitre = AjouteTexteAuTitreFenetre;
 }

@@ -11,6 +11,7 @@
 #include "app/shell/Sortie.h"
 #include "engine/audio/Audio.h"
 #include "engine/devices/Devices.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/paths/Paths.h"
 #include "engine/language/Language.h"
 #include "engine/prefs/Prefs.h"
@@ -52,8 +53,11 @@ constexpr const char* kModesCopier[] = {" NOTES",          " TEXTES_LIBRES",  " 
 void AjouteReglagesVocalith(Handle h) { Ajoute(h, " Vocalith not installed\n"); }
 // Least form: the web export keeps its default settings.
 bool IsExportWebPersonnalise() { return false; }
-// Least form: the output port naming of the instruments is missing: the name is empty.
-void NomPortAdaptation(char* buffer) { buffer[0] = 0; }
+// The output that opened scores adapt their instruments to (its port preference with it).
+void NomPortAdaptation(char* buffer) {
+  const ReglagesGenerauxRecord& g = ReglagesGeneraux();
+  NomPortSortie(buffer, 256, static_cast<OSType>(g.organeAdaptationTessaroV2), g.subTypeOrganeAdaptationTessaro);
+}
 
 void General(Handle h, const char* contexte) {
   Ajoute(h, "\n!!INFO_BEGIN\n\n");

@@ -80,3 +80,43 @@ bool DemarreEntree(PiloteEntree* pilote) {
   OperationPilote start = pilote->operations[kOperationDemarre];
   return start != nullptr && start(pilote);
 }
+
+namespace {
+template <typename F>
+F Operation(PiloteEntree* pilote, int16_t slot) {
+  if (pilote == nullptr || pilote->ferme) return nullptr;
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(pilote->operations[slot]));
+}
+template <typename F>
+void Range(PiloteEntree* pilote, int16_t slot, F op) {
+  pilote->operations[slot] = reinterpret_cast<OperationPilote>(reinterpret_cast<void (*)()>(op));
+}
+}  // namespace
+
+void SetOperationsHorlogePilote(PiloteEntree* pilote, SondePilote probe, SetHorlogePilote set, GetHorlogePilote get) {
+  if (pilote == nullptr) return;
+  Range(pilote, kOperationSonde, probe);
+  Range(pilote, kOperationSetHorloge, set);
+  Range(pilote, kOperationGetHorloge, get);
+}
+
+int32_t SondeEntree(PiloteEntree* pilote, int16_t* level, int16_t* note) {
+  auto op = Operation<SondePilote>(pilote, kOperationSonde);
+  return op != nullptr ? op(pilote, level, note) : -1;
+}
+bool SetHorlogeEntree(PiloteEntree* pilote, int32_t ms) {
+  auto op = Operation<SetHorlogePilote>(pilote, kOperationSetHorloge);
+  return op != nullptr && op(pilote, ms);
+}
+int32_t GetHorlogeEntree(PiloteEntree* pilote) {
+  auto op = Operation<GetHorlogePilote>(pilote, kOperationGetHorloge);
+  return op != nullptr ? op(pilote) : -1;
+}
+bool PauseHorlogeEntree(PiloteEntree* pilote) {
+  OperationPilote op = pilote != nullptr && !pilote->ferme ? pilote->operations[kOperationPauseHorloge] : nullptr;
+  return op != nullptr && op(pilote);
+}
+bool ReprendHorlogeEntree(PiloteEntree* pilote) {
+  OperationPilote op = pilote != nullptr && !pilote->ferme ? pilote->operations[kOperationReprendHorloge] : nullptr;
+  return op != nullptr && op(pilote);
+}

@@ -14,7 +14,10 @@ struct PiloteEntree {
   uint8_t ferme;  // closed by force while users still held it
 };
 
-enum : int16_t { kOperationLecture = 2, kOperationDemarre = 4 };
+enum : int16_t {
+  kOperationLecture = 2, kOperationDemarre = 4, kOperationSonde = 5, kOperationSetHorloge = 6,
+  kOperationGetHorloge = 7, kOperationPauseHorloge = 10, kOperationReprendHorloge = 11,
+};
 
 // One input event as a driver's read operation gives it.
 struct EvenementEntree {
@@ -32,6 +35,18 @@ void SetLecturePilote(PiloteEntree* pilote, LecturePilote read);
 bool LitEvenementEntree(PiloteEntree* pilote, EvenementEntree* event);
 // The start operation; false when the driver has none or it failed.
 bool DemarreEntree(PiloteEntree* pilote);
+// The typed operations of a table (stored cast in its slots), and their calls: the probe gives
+// the level and the note it hears and a strength (-1 without a probe); the driver's clock set
+// and read in milliseconds (false, -1 without them); its clock paused and resumed.
+typedef int32_t (*SondePilote)(PiloteEntree* pilote, int16_t* level, int16_t* note);
+typedef bool (*SetHorlogePilote)(PiloteEntree* pilote, int32_t ms);
+typedef int32_t (*GetHorlogePilote)(PiloteEntree* pilote);
+void SetOperationsHorlogePilote(PiloteEntree* pilote, SondePilote probe, SetHorlogePilote set, GetHorlogePilote get);
+int32_t SondeEntree(PiloteEntree* pilote, int16_t* level, int16_t* note);
+bool SetHorlogeEntree(PiloteEntree* pilote, int32_t ms);
+int32_t GetHorlogeEntree(PiloteEntree* pilote);
+bool PauseHorlogeEntree(PiloteEntree* pilote);
+bool ReprendHorlogeEntree(PiloteEntree* pilote);
 
 enum : int16_t { EntreeMidi = 0, EntreeAudio = 1 };
 

@@ -1,8 +1,11 @@
 #include "engine/devices/Peripheriques.h"
+#include "engine/devices/SortiePcm.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "toolkit/core/StateResets.h"
+#include "toolkit/sound/IxelSound.h"
 #include "toolkit/files/IxelPrograms.h"
 
 void GetInfosSysteme(char* buffer) {
@@ -14,29 +17,50 @@ bool SansNom(char* buffer) {
   if (buffer != nullptr) buffer[0] = 0;
   return false;
 }
+
+// The configured name of a device entry; "None" and an empty name are no device.
+bool NomEntree(int16_t entry, char* buffer) {
+  if (buffer == nullptr) return false;
+  SlotPeripherique p{};
+  PeripheriquesConfiguration(entry, &p);
+  if (p.displayName[0] == 0 || std::strcmp(p.displayName, "None") == 0) return SansNom(buffer);
+  std::snprintf(buffer, 256, "%s", p.displayName);
+  return true;
+}
+
+enum : int16_t { kEntreeSortieDigit = 0, kEntreeMidiIn = 3, kEntreePremiereSortieMidi = 4, kNbSortiesMidiNommees = 12 };
 }  // namespace
 
-// Least form: no device list is read (no sound or MIDI device is opened yet): every name is empty.
-bool GetNomPeripheriqueAudio(int16_t, char* buffer) { return SansNom(buffer); }
-// Least form: no device list is read (no sound or MIDI device is opened yet): every name is empty.
-bool GetNomSortieMidi(int16_t, char* buffer) { return SansNom(buffer); }
-// Least form: no device list is read (no sound or MIDI device is opened yet): every name is empty.
-bool GetNomEntreeMidi(int16_t, char* buffer) { return SansNom(buffer); }
-// Least form: no device list is read (no sound or MIDI device is opened yet): every name is empty.
-void GetPeripheriqueAudioActif(char* buffer) { SansNom(buffer); }
-// Least form: no device list is read (no sound or MIDI device is opened yet): every name is empty.
-void GetSortieMidiActive(char* buffer) { SansNom(buffer); }
-// Least form: no device list is read (no sound or MIDI device is opened yet): every name is empty.
-void GetEntreeMidiActive(char* buffer) { SansNom(buffer); }
+bool GetNomPeripheriqueAudio(int16_t index, char* buffer) {
+  if (buffer == nullptr || index < 0) return SansNom(buffer);
+  char nom[256] = "", second[256] = "";
+  if (GetPeripherique(index + 1, kEntreeSortieDigit, nom, second) != index + 1 || nom[0] == 0) return SansNom(buffer);
+  std::snprintf(buffer, 256, "%s", nom);
+  return true;
+}
+bool GetNomSortieMidi(int16_t index, char* buffer) {
+  if (index < 0 || index >= kNbSortiesMidiNommees) return SansNom(buffer);
+  return NomEntree(static_cast<int16_t>(kEntreePremiereSortieMidi + index), buffer);
+}
+bool GetNomEntreeMidi(int16_t index, char* buffer) {
+  return index == 0 ? NomEntree(kEntreeMidiIn, buffer) : SansNom(buffer);
+}
+void GetPeripheriqueAudioActif(char* buffer) { NomEntree(kEntreeSortieDigit, buffer); }
+void GetSortieMidiActive(char* buffer) { NomEntree(kEntreePremiereSortieMidi, buffer); }
+void GetEntreeMidiActive(char* buffer) { NomEntree(kEntreeMidiIn, buffer); }
 
-// Least form: 44100 Hz, 16 bits, stereo, no speaker mask, no voices allocated and no audio device
-//   allowed (no Hardware.cfg device settings yet).
+// The digital output's format from the settings in use; the audio device is allowed when the
+// hardware configuration names a digital output.
+// Least form: no speaker mask and no voices allocated: the synthesizer's settings are missing.
 void ReglagesSortieNumerique(ReglagesSortieNumeriqueRecord* out) {
   if (out == nullptr) return;
   *out = ReglagesSortieNumeriqueRecord{};
-  out->sampleRate = 44100u << 16;
-  out->bitsPerSample = 16;
-  out->channelCode = 1;
+  const ReglagesDigit* r = GetReglagesDigit();
+  out->sampleRate = r->sampleRate;
+  out->bitsPerSample = r->bits;
+  out->channelCode = r->stereo != 0 ? 1 : 0;
+  char nom[256];
+  out->allowAudioDevice = NomEntree(kEntreeSortieDigit, nom) ? 1 : 0;
 }
 
 namespace {
@@ -47,7 +71,10 @@ struct ConfigurationMateriel {
   int16_t retardEntree = 0;
 };
 ConfigurationMateriel gConfig;
-void ResetConfigurationMateriel() { gConfig = ConfigurationMateriel{}; }
+void ResetConfigurationMateriel() {
+  gConfig = ConfigurationMateriel{};
+  SetSoundOutputDeviceName(nullptr);
+}
 [[maybe_unused]] const bool kConfigurationMaterielReset =
     RegisterStateReset(StateLayer::kEngine, ResetConfigurationMateriel);
 }  // namespace
@@ -62,6 +89,8 @@ void SetPeripheriqueConfiguration(int16_t slot, const char* displayName, const c
   SlotPeripherique& p = gConfig.slots[slot];
   std::snprintf(p.displayName, sizeof(p.displayName), "%s", displayName != nullptr ? displayName : "");
   std::snprintf(p.internalName, sizeof(p.internalName), "%s", internalName != nullptr ? internalName : "");
+  // Short sounds and the beep play on the configured digital output ("default" without one).
+  if (slot == 0) SetSoundOutputDeviceName(std::strcmp(p.displayName, "None") == 0 ? nullptr : p.internalName);
 }
 
 int32_t GetRetardMidi(int16_t n) { return n >= 1 && n <= 13 ? gConfig.retards[n - 1] : 0; }

@@ -10,12 +10,13 @@
 // The one-line machine description into buffer (1 KB at least).
 void GetInfosSysteme(char* buffer);
 
-// Names (buffers of 256) of the system's audio device, MIDI output or MIDI input of that
-// index from 0; true while the name is not empty.
+// Names (buffers of 256): the system's audio device of that index from 0, the configured MIDI
+// output of that index (0 to 11), the configured MIDI input (index 0); true while there is one.
 bool GetNomPeripheriqueAudio(int16_t index, char* buffer);
 bool GetNomSortieMidi(int16_t index, char* buffer);
 bool GetNomEntreeMidi(int16_t index, char* buffer);
-// The audio device, MIDI output and MIDI input in use (buffers of 256).
+// The configured digital output, first MIDI output and MIDI input (buffers of 256; empty for
+// none).
 void GetPeripheriqueAudioActif(char* buffer);
 void GetSortieMidiActive(char* buffer);
 void GetEntreeMidiActive(char* buffer);

@@ -596,21 +596,38 @@ bool PrendEntree(SeqEvenement* ev) {
   return gMidi.api->litEntree(gMidi.client, ev) > 0;
 }
 
-bool PiloteDemarre(PiloteEntree*) { return true; }
-bool PiloteSonde(PiloteEntree*) { return true; }
 bool PiloteVrai(PiloteEntree*) { return true; }
+// The MIDI input hears no level: the probe gives a fixed level and note.
+int32_t PiloteSonde(PiloteEntree*, int16_t* level, int16_t* note) {
+  if (level != nullptr) *level = 64;
+  if (note != nullptr) *note = 70;
+  return 100;
+}
+bool PiloteSetHorloge(PiloteEntree*, int32_t ms) {
+  SetTimerMilliseconds(ms);
+  return true;
+}
+int32_t PiloteGetHorloge(PiloteEntree*) { return GetTimerMilliseconds(); }
+bool PilotePauseHorloge(PiloteEntree*) {
+  StopTimer1000();
+  return true;
+}
+bool PiloteReprendHorloge(PiloteEntree*) {
+  StartTimer1000();
+  return true;
+}
 
 }  // namespace
 
-// Least form: operations 6 to 12 answer true without touching the toolkit's millisecond counter.
 bool InitPiloteMidi(PiloteEntree* pilote) {
   if (pilote == nullptr) return false;
   pilote->operations[0] = OuvreEntreeMidi;
   pilote->operations[1] = FermeEntreeMidi;
   SetLecturePilote(pilote, LitEvenementMidi);
-  pilote->operations[kOperationDemarre] = PiloteDemarre;
-  for (int16_t i = kOperationDemarre + 1; i < 12; ++i) pilote->operations[i] = PiloteVrai;
-  pilote->operations[kOperationDemarre + 1] = PiloteSonde;
+  for (int16_t i = kOperationDemarre; i < 12; ++i) pilote->operations[i] = PiloteVrai;
+  SetOperationsHorlogePilote(pilote, PiloteSonde, PiloteSetHorloge, PiloteGetHorloge);
+  pilote->operations[kOperationPauseHorloge] = PilotePauseHorloge;
+  pilote->operations[kOperationReprendHorloge] = PiloteReprendHorloge;
   return true;
 }
 

@@ -93,11 +93,17 @@ EtatEnregistrementMidi* GetEtatEnregistrementMidi() { return &gEnregistrementMid
 
 void SetSourceEnregistrementMidi(SourceEnregistrementMidi source) { gSourceEnregistrement = source; }
 
-// Least form: the events come from the source installed with SetSourceEnregistrementMidi (none
-//   without the sequencer back end); no sequencer queue times them.
+// The events of the source installed with SetSourceEnregistrementMidi (tests), else those of
+// the MIDI input through the sequencer, timed against the score.
 bool ReadMidiRecordEvent(DocumentPartition* doc, int32_t* length, uint8_t* bytes, uint32_t* delta) {
-  if (gSourceEnregistrement == nullptr || length == nullptr || bytes == nullptr || delta == nullptr)
-    return false;
+  if (length == nullptr || bytes == nullptr || delta == nullptr) return false;
+  if (gSourceEnregistrement == nullptr) {
+    int32_t d = 0;
+    if (!LitEvenementEnregistrementMidi(doc != nullptr ? doc->currentScore : nullptr, length, bytes, &d)) return false;
+    // A delta that goes back (an event before the previous one) is written as 0.
+    *delta = d > 0 ? static_cast<uint32_t>(d) : 0;
+    return true;
+  }
   EvenementEnregistre ev{};
   if (!gSourceEnregistrement(doc, &ev)) return false;
   const uint8_t n = ev.nbOctets > 3 ? 3 : ev.nbOctets;
@@ -109,5 +115,4 @@ bool ReadMidiRecordEvent(DocumentPartition* doc, int32_t* length, uint8_t* bytes
 
 uint8_t GetSourceEnregistrement() { return 1; }
 
-// Least form: no MIDI output devices; no MIDI-through.
-bool IsMidiThruActif() { return false; }
+bool IsMidiThruActif() { return IsThruDefini(); }

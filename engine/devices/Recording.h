@@ -44,3 +44,6 @@ bool ReadMidiRecordEvent(DocumentPartition* doc, int32_t* length, uint8_t* bytes
 uint8_t GetSourceEnregistrement();
 // A MIDI-through output is set.
 bool IsMidiThruActif();
+// The note dialog: the note's name shown, another typed or played on the MIDI input; true
+// with the note set on OK.
+bool DialogueHauteurNote(int16_t* note);

@@ -28,6 +28,14 @@ EtatServicesDialogues gEtat;
 DialogPtr OuvreDialogDefaut(int16_t id) { return IxelNewDialog(id); }
 
 int16_t DialogueModalDefaut(DialogPtr dialog) { return IxelModalDialogStep(dialog); }
+int16_t EtapeDialogueDefaut(DialogPtr dialog) {
+  if (dialog == nullptr) return 0;
+  if (FrontNonFloatingWindow() != &dialog->window) IxelSelectWindow(&dialog->window);
+  int16_t item = -1;
+  ModalDialog(nullptr, &item);
+  if (item < 0 && ModalDialogCannotBeAnswered(dialog, nullptr)) return 0;
+  return item < 0 ? -1 : item;
+}
 
 void FermeDialogDefaut(DialogPtr dialog) {
   if (dialog == nullptr) return;
@@ -77,6 +85,7 @@ const ServicesDialogues kDefauts = {
     .moletteDialogue = MoletteDialogueDefaut,
     .dialogueActionsMesure = DialogueActionsMesureDefaut,
     .editeGrilleAccords = EditeGrilleAccordsDefaut,
+    .etapeDialogue = EtapeDialogueDefaut,
 };
 ServicesDialogues gServices = kDefauts;
 
@@ -89,6 +98,7 @@ TableHooks TableServicesDialogues() {
 
 DialogPtr OuvreDialog(int16_t id) { return gServices.ouvreDialog(id); }
 int16_t DialogueModal(DialogPtr dialog) { return gServices.dialogueModal(dialog); }
+int16_t EtapeDialogue(DialogPtr dialog) { return gServices.etapeDialogue(dialog); }
 void FermeDialog(DialogPtr dialog) { gServices.fermeDialog(dialog); }
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text) { gServices.ajouteTexteAuTitre(dialog, text); }
 void Avertissement(void* window, int16_t option, const char* text) {

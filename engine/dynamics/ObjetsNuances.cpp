@@ -14,8 +14,11 @@
 #include "engine/selection/Selection.h"
 #include "engine/stream/Stream.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -204,6 +207,12 @@ bool CoupeNuancesTemps(PorteeHandle staff, int32_t a, int32_t b, bool versDebut)
   }
   if (tempo && (*staff)->score != nullptr) MajCartesTempo((*staff)->score);
   return tempo;
+}
+
+bool SupprimeNuancesMesures(PorteeHandle staff, int32_t first, int32_t n) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr || first < 0 || n <= 0) return false;
+  PartitionHandle score = (*staff)->score;
+  return CoupeNuancesTemps(staff, GetTempsDebutMesure(score, first), GetTempsDebutMesure(score, first + n), false);
 }
 
 bool NuanceDansIntervalle(const NuanceRecord* d, int32_t first, int32_t last) {

@@ -939,8 +939,7 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
 }
 
 // Least form: every staff is written (no keep flag yet); the six text sizes set to 20 are the
-//   title, short title, chord-name, second chord, chord title and bar-number styles; unused
-//   instrument slots are written free instead of purged (`PurgeInstruments` is missing).
+//   title, short title, chord-name, second chord, chord title and bar-number styles.
 bool EcritFichierPortees(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return false;
   // The staff file is written from a copy: the styles and sizes it sets must not reach
@@ -969,12 +968,13 @@ bool EcritFichierPortees(DocumentPartition* doc) {
     ok = WritePortee(s, 0);
   }
   if (ok) {
+    // The instruments nothing uses are removed (one is always kept); the others keep their slots.
+    PurgeInstruments(copie, nullptr);
     const int16_t slots = (*copie)->instruments ? (*copie)->instrumentCount : 0;
     WriteShort(slots);
     for (int16_t i = 0; i < slots; ++i) {
       InstrumentRecord* ins = &(*copie)->instruments[i];
-      // A slot no staff plays is written free, so the staves' slot numbers stay valid.
-      if (!ins->enService || !InstrumentUtiliseParPortee(copie, i)) WriteShort(0);
+      if (!ins->enService) WriteShort(0);
       else if (!WriteInstrument(ins, false, 0)) ok = false;
     }
     EcritGroupesTaille20(doc->currentScore);

@@ -39,6 +39,9 @@ struct ServicesDialogues {
   // The chord-grid editor from the measure's cell (-1: cell 0); true when closed with OK.
   // Default: not shown, false.
   bool (*editeGrilleAccords)(DocumentPartition* doc, int16_t measure, bool modelsButton);
+  // One turn of the dialog's modal loop: the item hit, -1 when none, 0 when nothing can ever
+  // answer the dialog. Default: one turn of the toolkit's modal loop.
+  int16_t (*etapeDialogue)(DialogPtr dialog);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -48,6 +51,7 @@ TableHooks TableServicesDialogues();
 // The engine's calls through the table.
 DialogPtr OuvreDialog(int16_t id);
 int16_t DialogueModal(DialogPtr dialog);
+int16_t EtapeDialogue(DialogPtr dialog);
 void FermeDialog(DialogPtr dialog);
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text);
 void Avertissement(void* window, int16_t option, const char* text);

@@ -29,9 +29,7 @@ bool InstrumentUtiliseParPortee(PartitionHandle score, int16_t n) {
   return false;
 }
 
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// The sample data of every slot, then the table.
 void LibereInstrumentsSon(PartitionHandle score) {
   if (score == nullptr) return;
   InstrumentRecord* slots = (*score)->instruments;
@@ -44,9 +42,9 @@ void LibereInstrumentsSon(PartitionHandle score) {
   (*score)->instrumentCount = 0;
 }
 
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// Each used slot copied with its own stored samples (the working and derived banks left empty:
+// the synthesizer makes them again); on failure the copies made so far are released and the
+// destination keeps its table.
 bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst) {
   if (src == nullptr || dst == nullptr) return false;
   int16_t count = (*src)->instrumentCount;
@@ -54,21 +52,29 @@ bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst) {
   auto* slots = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(
       static_cast<int32_t>(sizeof(InstrumentRecord) * count), FourCC("dpin")));
   if (slots == nullptr) return false;
-  std::memcpy(slots, (*src)->instruments, sizeof(InstrumentRecord) * static_cast<size_t>(count));
-  // Samples are loaded again on demand; a copy never shares them.
-  for (int16_t i = 0; i < count; ++i) slots[i].son = nullptr;
-  bool ok = true;
-  for (int16_t i = 0; i < count; ++i)
-    for (Handle& h : slots[i].sons.echantillons)
-      if (h != nullptr && (h = IxelHandToHand(h, FourCC("dpin"))) == nullptr) ok = false;
+  const InstrumentRecord* source = (*src)->instruments;
+  for (int16_t i = 0; i < count; ++i) {
+    if (!source[i].enService) {
+      // A free slot holds nothing of its own.
+      slots[i] = source[i];
+      slots[i].son = nullptr;
+      slots[i].sons = SonsNumeriques{};
+      continue;
+    }
+    if (!CopieInstrument(&source[i], &slots[i], false)) {
+      for (int16_t j = 0; j < i; ++j) ResetInstrumentSon(&slots[j]);
+      IxelDisposePtr(reinterpret_cast<Ptr>(slots));
+      return false;
+    }
+  }
   (*dst)->instruments = slots;
   (*dst)->instrumentCount = count;
-  return ok;
+  return true;
 }
 
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// Least form: accompaniment entries are the least record (staff, instrument, one object block)
+//   beside the file's own list; they own one object block and their range-list references are not
+//   removed; regeneration does nothing.
 bool DupliqueAccompagnements(PartitionHandle src, PartitionHandle dst) {
   if (src == nullptr || dst == nullptr) return false;
   if ((*src)->accompaniments == nullptr) return true;
@@ -93,18 +99,18 @@ bool DupliqueAccompagnements(PartitionHandle src, PartitionHandle dst) {
   return true;
 }
 
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// Least form: accompaniment entries are the least record (staff, instrument, one object block)
+//   beside the file's own list; they own one object block and their range-list references are not
+//   removed; regeneration does nothing.
 void DetacheAccompagnements(PartitionHandle score) {
   if (score == nullptr) return;
   (*score)->accompaniments = nullptr;
   (*score)->accompanimentCount = 0;
 }
 
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// Least form: accompaniment entries are the least record (staff, instrument, one object block)
+//   beside the file's own list; they own one object block and their range-list references are not
+//   removed; regeneration does nothing.
 void LibereAccompagnements(PartitionHandle score) {
   if (score == nullptr) return;
   for (int16_t i = 0; (*score)->accompaniments && i < (*score)->accompanimentCount; ++i)
@@ -113,9 +119,9 @@ void LibereAccompagnements(PartitionHandle score) {
   DetacheAccompagnements(score);
 }
 
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// Least form: accompaniment entries are the least record (staff, instrument, one object block)
+//   beside the file's own list; they own one object block and their range-list references are not
+//   removed; regeneration does nothing.
 void SupprimeAccordeon(PartitionHandle score, int16_t n) {
   if (score == nullptr || (*score)->accompaniments == nullptr || n < 0 ||
       n >= (*score)->accompanimentCount)
@@ -134,20 +140,20 @@ void SupprimeAccordeon(PartitionHandle score, int16_t n) {
                     static_cast<int32_t>(sizeof(AccordeonRecord) * count));
 }
 
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// Least form: accompaniment entries are the least record (staff, instrument, one object block)
+//   beside the file's own list; they own one object block and their range-list references are not
+//   removed; regeneration does nothing.
 PorteeHandle GetPorteeDialogueInstrument() { return gDialogueInstruments.porteeDialogue; }
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// Least form: accompaniment entries are the least record (staff, instrument, one object block)
+//   beside the file's own list; they own one object block and their range-list references are not
+//   removed; regeneration does nothing.
 void SetPorteeDialogueInstrument(PorteeHandle staff) {
   gDialogueInstruments.porteeDialogue = staff;
 }
 
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// Least form: accompaniment entries are the least record (staff, instrument, one object block)
+//   beside the file's own list; they own one object block and their range-list references are not
+//   removed; regeneration does nothing.
 void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
@@ -164,23 +170,23 @@ void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t
   }
 }
 
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// Least form: accompaniment entries are the least record (staff, instrument, one object block)
+//   beside the file's own list; they own one object block and their range-list references are not
+//   removed; regeneration does nothing.
 void SupprimePorteesAccordage(PartitionHandle score) { SupprimePorteesParOrigine(score, 8); }
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// Least form: accompaniment entries are the least record (staff, instrument, one object block)
+//   beside the file's own list; they own one object block and their range-list references are not
+//   removed; regeneration does nothing.
 void RegenerePorteesAccordage(PartitionHandle, int16_t) {}
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// Least form: accompaniment entries are the least record (staff, instrument, one object block)
+//   beside the file's own list; they own one object block and their range-list references are not
+//   removed; regeneration does nothing.
 void SupprimePorteesInstrumentStandard(PartitionHandle score) {
   SupprimePorteesParOrigine(score, 4);
 }
-// Least form: one instrument slot with a name and a sample block (copies load no samples);
-//   accompaniment entries own one object block and their range-list references are not removed;
-//   regeneration does nothing.
+// Least form: accompaniment entries are the least record (staff, instrument, one object block)
+//   beside the file's own list; they own one object block and their range-list references are not
+//   removed; regeneration does nothing.
 void RegenerePorteesInstrumentStandard(PartitionHandle) {}
 
 // Least form: do nothing; no definition files are read and no operations installed.

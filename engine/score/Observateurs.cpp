@@ -61,6 +61,8 @@ void DefautSauveAncresObjets(PartitionHandle) {}
 void DefautRestaureAncresObjets(PartitionHandle) {}
 int32_t DefautDerniereMesureListes(PartitionHandle) { return -1; }
 void DefautMesuresRedessinees(DocumentPartition*) {}
+void DefautDecaleNuancesTemps(PorteeHandle, int32_t, int32_t) {}
+void DefautCoupeNuancesTemps(PorteeHandle, int32_t, int32_t) {}
 void DefautDefilementHorizontal(PartitionHandle) {}
 void DefautDefilementVertical(PartitionHandle) {}
 void DefautAvantRecalcul(PartitionHandle) {}
@@ -94,6 +96,7 @@ int32_t DefautLiaisonFin(PorteeHandle, int32_t) { return -1; }
 void DefautObjetsSymbolesRenumerotes(PartitionHandle) {}
 bool DefautGraveurActif(PartitionHandle, PorteeHandle) { return false; }
 void DefautDocument(DocumentPartition*) {}
+void DefautPaginationMesures(DocumentPartition* doc, int32_t, int32_t) { Observateurs().pagination(doc); }
 Handle DefautPiecesGraveur(PorteeHandle, int32_t) { return nullptr; }
 int32_t DefautSyllabesGraveur(PorteeHandle, int32_t, int32_t, int32_t*, int32_t*, int32_t) { return 0; }
 const void* DefautFormatPageDocument(DocumentPartition*) { return nullptr; }
@@ -150,6 +153,8 @@ constexpr ObservateursModele Defauts() {
   d.restaureAncresObjets = DefautRestaureAncresObjets;
   d.derniereMesureListes = DefautDerniereMesureListes;
   d.mesuresRedessinees = DefautMesuresRedessinees;
+  d.decaleNuancesTemps = DefautDecaleNuancesTemps;
+  d.coupeNuancesTemps = DefautCoupeNuancesTemps;
   d.defilementHorizontal = DefautDefilementHorizontal;
   d.defilementVertical = DefautDefilementVertical;
   d.avantRecalcul = DefautAvantRecalcul;
@@ -187,6 +192,7 @@ constexpr ObservateursModele Defauts() {
   d.metriquesPortees = DefautMetriquesPortees;
   d.cadresPortees = DefautDocument;
   d.pagination = DefautDocument;
+  d.paginationMesures = DefautPaginationMesures;
   d.cadresPages = DefautDocument;
   d.pageVue = DefautPageVue;
   d.echelleDocument = DefautEchelleDocument;

@@ -96,6 +96,7 @@ struct PartitionRecord {
   float resolution;                  // page-view zoom, remembered for view mode 1: 72.0
   float viewScale;                   // scale factor applied by the zoom resolution: 1.0
   int16_t scrollZoom;                // zoom remembered for view mode 0: 72
+  float scrollScale;                 // scale remembered for view mode 0: 1.0
   int16_t instrumentCount;
   InstrumentRecord* instruments;     // pointer block
   // metronome: on, mode (0 mutes the click), click and bell instrument slots (-1 none) and notes
@@ -153,6 +154,10 @@ struct PartitionRecord {
   int16_t nbEtatsMesures;
   int16_t nbPorteesEtats;            // staves each record was sized for
   ValeursEffets valeursEffets;       // the score-level curves' values
+  // While bits 1 or 2 are pending: the ticks an edit changed (recalcRange set), or all of
+  // them (clear).
+  uint8_t recalcRange;
+  int32_t recalcFirstTime, recalcLastTime;
 };
 
 // Base tempo of a new score; a file without one (0) reads it too.

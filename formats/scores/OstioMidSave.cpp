@@ -93,6 +93,16 @@ bool PorteeMuette(PorteeHandle s) {
   return k == TypePorteeType3 || k == TypePorteeTempo || k == TypePorteeAudio || InstrumentDe(s) == nullptr;
 }
 
+// What the instrument's MIDI output sends in the export, where every instrument plays on a MIDI
+// port (its own port kept): a standard sound's program and bank through that port's map (port
+// 0 holds the export map), a custom sound's as the user set them.
+ProgrammeMidi ProgrammeExporte(const InstrumentRecord& r) {
+  if (r.IsCustomInstrument != 0)
+    return ProgrammeMidi{r.programme, r.IsMidiBankChange, static_cast<int16_t>(r.IsMidiBankChange != 0 ? r.MidiBankChange : -1), r.noteBatterie};
+  const int32_t port = r.port >= 0 && r.port < 12 ? r.port : -1;
+  return CalculeProgrammeMidiNumero(port, r.numero);
+}
+
 // One sounding message of a staff at a play time.
 struct Message {
   int64_t temps;
@@ -129,7 +139,13 @@ void MessagesPartition(PartitionHandle score, const std::vector<int16_t>& pistes
     }
     const int16_t piste = pistes[static_cast<size_t>(i)];
     if (r->batterie == 0) {
-      out->push_back(Message{0, 0, piste, {static_cast<uint8_t>(0xC0 | canal), static_cast<uint8_t>(r->programme & 0x7F), 0}, 2});
+      const ProgrammeMidi p = ProgrammeExporte(*r);
+      const uint8_t controle = static_cast<uint8_t>(0xB0 | canal);
+      if (p.drapeauBanque != 0 && p.banque >= 0) {
+        out->push_back(Message{0, 0, piste, {controle, 0, static_cast<uint8_t>((p.banque >> 7) & 0x7F)}, 3});
+        out->push_back(Message{0, 0, piste, {controle, 32, static_cast<uint8_t>(p.banque & 0x7F)}, 3});
+      }
+      out->push_back(Message{0, 0, piste, {static_cast<uint8_t>(0xC0 | canal), static_cast<uint8_t>(p.programme & 0x7F), 0}, 2});
     }
     const EvenementRecord* e = Evts(s);
     int64_t t = 0;

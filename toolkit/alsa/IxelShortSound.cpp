@@ -286,8 +286,7 @@ bool EndsInWav(const char* path) {
 }  // namespace
 
 void SetSoundOutputDeviceName(const char* name) { gDeviceName = name && *name ? name : "default"; }
-// Least form: the PCM device set with `SetSoundOutputDeviceName`, "default" until the application's
-//   hardware settings set it.
+// The PCM device the application's hardware settings name, "default" until they name one.
 const char* GetSoundOutputDeviceName() { return gDeviceName.c_str(); }
 
 bool PlayShortSound(const void* wav, int32_t length, Boolean playMode) {

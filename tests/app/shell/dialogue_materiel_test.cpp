@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
+#include "engine/chords/Chords.h"
 #include "engine/devices/Devices.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "support/DialogScript.h"
 #include "support/DossierUtilisateur.h"
@@ -164,6 +168,63 @@ TEST_F(DialogueMateriel, ThePcmTestPutsTheTablesBack) {
   EXPECT_EQ(Nom(0), "tessaro_out");
   EXPECT_EQ(Adresse(0), "tessaro_out");
   EXPECT_EQ(Nom(4), "Synth:In");
+}
+
+// The input test's note dialog on the chosen input: a note played shows its name and OK takes
+// it; a text that names no note warns and keeps the dialog; Cancel keeps the note. The input is
+// released, the outside-events setting and the tables are put back.
+TEST_F(DialogueMateriel, TheInputTestTakesAPlayedNoteAndATypedOneIsChecked) {
+  SetEvtOrginAutorise(false);
+  auto texte = [](DialogPtr d, const char* t) {
+    int16_t kind = 0;
+    Handle h = nullptr;
+    Rect r{};
+    GetDialogItem(d, 3, &kind, &h, &r);
+    SetDialogItemTextUTF8(h, t);
+  };
+  char mi[17] = "";
+  NomDeNoteUTF8(64, 2, 99, mi);
+  int16_t choix[16];
+  ChoixPeripheriquesActuels(choix);
+  choix[3] = 2;  // the readable port 128:1
+  AppliqueChoixPeripheriques(choix);
+  ASSERT_EQ(Adresse(3), "128:1");
+
+  testsupport::ScriptDialogue joue{{{3, [](DialogPtr) {
+                                       EXPECT_TRUE(GetEvtOrginAutorise());
+                                       SeqEvenement e{};
+                                       e.genre = kSeqNoteOn;
+                                       e.note = 64;
+                                       e.velocite = 90;
+                                       SeqFakeAjouteEntree(e);
+                                     }},
+                                    {1, [&](DialogPtr d) { EXPECT_EQ(testsupport::DialogItemText(d, 3), mi); }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &joue);
+  int16_t note = 60;
+  EXPECT_TRUE(DialogueHauteurNote(&note));
+  EXPECT_EQ(note, 64);
+  EXPECT_EQ(GetPiloteEntree(EntreeMidi), nullptr);
+  EXPECT_FALSE(GetEvtOrginAutorise());
+
+  const int32_t avertissements = GetNbAvertissements();
+  // OK on the text, OK on the warning, then Cancel.
+  testsupport::ScriptDialogue tape{{{1, [&](DialogPtr d) { texte(d, "xyz"); }}, {1, nullptr}, {2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &tape);
+  note = 60;
+  EXPECT_FALSE(DialogueHauteurNote(&note));
+  EXPECT_EQ(note, 60);
+  EXPECT_EQ(GetNbAvertissements(), avertissements + 1);
+  EXPECT_STREQ(GetDernierAvertissement(), GetChaineMessage(309));
+  EXPECT_EQ(tape.pos, 3u) << "the dialog went on after the warning";
+
+  // The test from the dialog puts the tables back.
+  SetPeripheriqueConfiguration(3, "None", "");
+  testsupport::ScriptDialogue annule{{{2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  TesteEntreeMidi(choix);
+  EXPECT_EQ(annule.pos, 1u) << "the note dialog opened";
+  EXPECT_EQ(Nom(3), "None");
+  EXPECT_EQ(GetPiloteEntree(EntreeMidi), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // with the recording sequencer standing for the MIDI devices.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,9 +11,11 @@
 #include "engine/EngineGlobals.h"
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/PiloteMidi.h"
+#include "engine/devices/Recording.h"
 #include "engine/paths/Paths.h"
 #include "support/DossierUtilisateur.h"
 #include "toolkit/sound/IxelSeqFake.h"
+#include "toolkit/sound/IxelSound.h"
 
 namespace {
 
@@ -38,6 +41,51 @@ class ConfigMateriel : public ::testing::Test {
   }
   void TearDown() override { RetireSeqFake(); }
 };
+
+// The names the reports show are the configured devices ("None" is none); the digital output's
+// device is allowed while one is configured; the through device is in use while it has an
+// address.
+TEST_F(ConfigMateriel, TheDevicesInUseAreTheConfiguredOnes) {
+  SetPeripheriqueConfiguration(0, "tessaro_out", "tessaro_out");
+  SetPeripheriqueConfiguration(2, "Midi Through:Port-0", "14:0");
+  SetPeripheriqueConfiguration(3, "Midi Through:Port-0", "14:0");
+  SetPeripheriqueConfiguration(4, "Synth:In", "");
+  SetPeripheriqueConfiguration(5, "None", "");
+  char n[256] = "x";
+  EXPECT_TRUE(GetNomSortieMidi(0, n));
+  EXPECT_STREQ(n, "Synth:In");
+  for (int16_t i : {1, 2, 12, -1}) {
+    std::strcpy(n, "x");
+    EXPECT_FALSE(GetNomSortieMidi(i, n)) << i;
+    EXPECT_STREQ(n, "") << i;
+  }
+  EXPECT_TRUE(GetNomEntreeMidi(0, n));
+  EXPECT_STREQ(n, "Midi Through:Port-0");
+  EXPECT_FALSE(GetNomEntreeMidi(1, n));
+  GetPeripheriqueAudioActif(n);
+  EXPECT_STREQ(n, "tessaro_out");
+  GetSortieMidiActive(n);
+  EXPECT_STREQ(n, "Synth:In");
+  GetEntreeMidiActive(n);
+  EXPECT_STREQ(n, "Midi Through:Port-0");
+  ReglagesSortieNumeriqueRecord r{};
+  ReglagesSortieNumerique(&r);
+  EXPECT_EQ(r.sampleRate, 44100u << 16);
+  EXPECT_EQ(r.bitsPerSample, 16);
+  EXPECT_EQ(r.channelCode, 1);
+  EXPECT_EQ(r.allowAudioDevice, 1);
+  EXPECT_TRUE(IsMidiThruActif());
+  EXPECT_STREQ(GetSoundOutputDeviceName(), "tessaro_out") << "short sounds play on the digital output";
+
+  SetPeripheriqueConfiguration(0, "None", "");
+  SetPeripheriqueConfiguration(2, "Gone:Port", "");
+  ReglagesSortieNumerique(&r);
+  EXPECT_EQ(r.allowAudioDevice, 0);
+  GetPeripheriqueAudioActif(n);
+  EXPECT_STREQ(n, "");
+  EXPECT_FALSE(IsMidiThruActif()) << "a through device that is not present";
+  EXPECT_STREQ(GetSoundOutputDeviceName(), "default");
+}
 
 TEST_F(ConfigMateriel, AWrittenTextReadsBackTheSameTables) {
   testsupport::DossierUtilisateur dossier;

@@ -8,6 +8,7 @@
 #include "engine/EngineGlobals.h"
 #include "engine/devices/Peripheriques.h"
 #include "engine/devices/PiloteMidi.h"
+#include "engine/devices/Recording.h"
 #include "toolkit/sound/IxelSeqFake.h"
 
 namespace {
@@ -328,6 +329,25 @@ TEST_F(EntreeMidi, InputEventsAreReadAsKindsAndRecordedAsBytes) {
   EXPECT_FALSE(LitEvenementEntree(&pilote, &e));
 }
 
+// The input table's other operations: a fixed probe, and the toolkit's millisecond clock set,
+// read, resumed and paused.
+TEST_F(EntreeMidi, TheTableProbesAndDrivesTheMillisecondClock) {
+  int16_t level = 0, note = 0;
+  EXPECT_EQ(SondeEntree(&pilote, &level, &note), 100);
+  EXPECT_EQ(level, 64);
+  EXPECT_EQ(note, 70);
+  ASSERT_TRUE(SetHorlogeEntree(&pilote, 123456));
+  const int32_t ms = GetHorlogeEntree(&pilote);
+  EXPECT_GE(ms, 123456);
+  EXPECT_LT(ms, 123456 + 60000);
+  EXPECT_TRUE(ReprendHorlogeEntree(&pilote));
+  EXPECT_TRUE(PauseHorlogeEntree(&pilote));
+  PiloteEntree vide{};
+  EXPECT_EQ(SondeEntree(&vide, &level, &note), -1);
+  EXPECT_EQ(GetHorlogeEntree(&vide), -1);
+  EXPECT_FALSE(SetHorlogeEntree(&vide, 5));
+}
+
 TEST_F(EntreeMidi, ARecordedEventIsTimedInQuarterNoteTicks) {
   ASSERT_TRUE(OuvreEntreeMidi(&pilote));
   StartMidiQueues();
@@ -340,6 +360,17 @@ TEST_F(EntreeMidi, ARecordedEventIsTimedInQuarterNoteTicks) {
   SeqFakeAjouteEntree(Note(kSeqNoteOff, 60, 0, 150));
   ASSERT_TRUE(LitEvenementEnregistrementMidi(nullptr, &n, octets, &delta));
   EXPECT_EQ(delta, 96);
+  // The recording's reader takes the input's events when no other source is installed.
+  SeqFakeAjouteEntree(Note(kSeqNoteOn, 62, 80, 250));
+  uint32_t ecart = 0;
+  ASSERT_TRUE(ReadMidiRecordEvent(nullptr, &n, octets, &ecart));
+  EXPECT_EQ(ecart, 192u);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(octets[0], 0x92);
+  EXPECT_EQ(octets[1], 62);
+  FermeEntreeMidi(&pilote);
+  SeqFakeAjouteEntree(Note(kSeqNoteOn, 64, 80, 300));
+  EXPECT_FALSE(ReadMidiRecordEvent(nullptr, &n, octets, &ecart)) << "the input is closed";
 }
 
 TEST_F(EntreeMidi, ReopeningReusesTheQueueAndAnExistingThroughIsKept) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/instruments/Instruments.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -829,6 +831,8 @@ TEST_F(DocumentFichier, StaffFileIsWrittenFromACopy) {
   PorteeHandle s = PorteeNotes(d->currentScore, {60, 62});
   PorteeNotes(d->currentScore, {48});
   (*s)->fichier.chordStyle.size = 9;
+  const int16_t inutilise = AllocInstrumentSlot(d->currentScore);
+  ASSERT_GT(inutilise, 0);
   const Bytes b = Ecrit([&] { EXPECT_TRUE(EcritFichierPortees(d)); });
   ASSERT_GT(b.size(), 14u);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "Staf");
@@ -841,6 +845,7 @@ TEST_F(DocumentFichier, StaffFileIsWrittenFromACopy) {
   // The open document keeps its staves and sizes.
   EXPECT_EQ((*d->currentScore)->staffCount, 2);
   EXPECT_EQ((*s)->fichier.chordStyle.size, 9);
+  EXPECT_TRUE((*d->currentScore)->instruments[inutilise].enService) << "only the copy is purged";
 }
 
 TEST_F(DocumentFichier, PreviewBlock) {

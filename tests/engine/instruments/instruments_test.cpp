@@ -473,6 +473,32 @@ TEST_F(Instruments, OutputsMissingHereAreAdaptedByTheMode) {
   InstalleServicesDialogues(ServicesDialogues{});
 }
 
+// A score's instruments copied to another score: each used slot gets samples of its own (the
+// working banks left for the synthesizer to make again), so freeing both scores frees each
+// handle once.
+TEST_F(Instruments, ACopiedTableOwnsItsSamples) {
+  ASSERT_EQ(AllocInstrumentSlot(score), 1);
+  Ins(1).sons.echantillons[0] = IxelNewHandle(30, FourCC("T020"));
+  Ins(1).sons.travail[0] = IxelNewHandle(30, FourCC("T020"));
+  std::memset(*Ins(1).sons.echantillons[0], 7, 30);
+  DocumentUnePartition autre;
+  PartitionHandle copie = autre.score;
+  LibereInstrumentsSon(copie);
+  ASSERT_TRUE(DupliqueInstruments(score, copie));
+  ASSERT_EQ((*copie)->instrumentCount, (*score)->instrumentCount);
+  const InstrumentRecord& c = (*copie)->instruments[1];
+  EXPECT_TRUE(c.enService);
+  EXPECT_EQ(c.indexSlot, 1);
+  ASSERT_NE(c.sons.echantillons[0], nullptr);
+  EXPECT_NE(c.sons.echantillons[0], Ins(1).sons.echantillons[0]);
+  EXPECT_EQ((*c.sons.echantillons[0])[29], 7);
+  EXPECT_EQ(c.sons.travail[0], nullptr) << "the working bank is not shared";
+  EXPECT_FALSE((*copie)->instruments[2].enService);
+  LibereInstrumentsSon(copie);
+  EXPECT_EQ((*copie)->instrumentCount, 0);
+  EXPECT_NE(Ins(1).sons.travail[0], nullptr);
+}
+
 TEST(InstrumentSamples, ACopyDuplicatesTheStoredBankAlwaysAndTheOthersOnRequest) {
   auto source = std::make_unique<InstrumentRecord>();
   *source = InstrumentRecord{};

@@ -464,6 +464,54 @@ TEST_F(ImportMidi, TheExportSettlesSharedChannelsAndGivesPortZeroItsMapBack) {
   SetCartePort(0, nullptr);
 }
 
+// The programs written are what the MIDI output would send through the export map on port 0:
+// a standard sound's program and bank select through the map (or the number's own digits
+// without one), a custom sound's own program whatever the map.
+Handle gCarteExport = nullptr;
+Handle CarteExportChoisie(ChoixCarteMidi*) { return DupliqueCarteMidi(gCarteExport, FourCC("mmap")); }
+
+TEST_F(ImportMidi, TheExportWritesEachProgramThroughTheExportMap) {
+  gCarteExport = NouvelleCarteMidi(FourCC("mmap"));
+  ASSERT_NE(gCarteExport, nullptr);
+  CarteDe(gCarteExport)->elts[0] = MidiMapElt{0, 0, 1, 121 * 128};
+  CarteDe(gCarteExport)->elts[1] = MidiMapElt{3200, 38, 0, 0};
+  InstalleDialogueChoixCarte(CarteExportChoisie);
+  struct Cas {
+    const char* what;
+    int32_t kind;
+    bool custom;
+    std::vector<std::string> programs, controls;
+  } const cas[] = {
+      {"no map", 0, false, {"2, 0, Program_c, 0, 0", "3, 0, Program_c, 1, 32"},
+       {"2, 0, Control_c, 0, 0, 0", "2, 0, Control_c, 0, 32, 0", "3, 0, Control_c, 1, 0, 0", "3, 0, Control_c, 1, 32, 0"}},
+      {"export map", 2, false, {"2, 0, Program_c, 0, 0", "3, 0, Program_c, 1, 38"},
+       {"2, 0, Control_c, 0, 0, 121", "2, 0, Control_c, 0, 32, 0"}},
+      {"custom bass", 2, true, {"2, 0, Program_c, 0, 0", "3, 0, Program_c, 1, 70"},
+       {"2, 0, Control_c, 0, 0, 121", "2, 0, Control_c, 0, 32, 0"}},
+  };
+  for (const Cas& c : cas) {
+    ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+    InstrumentRecord& piano = (*Score())->instruments[(*(*Score())->staves[0])->instrumentIndex];
+    InstrumentRecord& basse = (*Score())->instruments[(*(*Score())->staves[1])->instrumentIndex];
+    ASSERT_EQ(basse.numero, 3200);
+    piano.canal = 0;
+    basse.canal = 1;
+    if (c.custom) {
+      basse.IsCustomInstrument = 1;
+      basse.programme = 70;
+      basse.IsMidiBankChange = 0;
+    }
+    ReglagesGeneraux().MidMapSavedAsk = c.kind;
+    ReglagesGeneraux().ResoudConflitsMidi = 0;
+    const std::string csv = ExporteCsv(dir, doc, 1);
+    EXPECT_EQ(Lignes(csv, "Program_c"), c.programs) << c.what << "\n" << csv;
+    EXPECT_EQ(Lignes(csv, "Control_c"), c.controls) << c.what;
+    EXPECT_EQ(GetCartePort(0), nullptr) << c.what << ": port 0 gets its own map (none) back";
+  }
+  InstalleDialogueChoixCarte(nullptr);
+  gCarteExport = LibereCarteMidi(gCarteExport);
+}
+
 // With MidiInstrumentsTranspositeurs, transposing instruments are written away from their
 // sound by the table's interval; the export gives the file's keys back.
 TEST_F(ImportMidi, TransposingInstrumentsAreWrittenAtTheirInterval) {
