@@ -94,21 +94,20 @@ struct Programme {
     if (!palettesUsine && !std::filesystem::exists(palettes)) {
       const char vide[] = "\nDebugPalette \nFinPalette \n";
       testsupport::WriteFile(palettes, vide, sizeof vide - 1);
-      // Nor the help balloon over the score the screens are read from.
-      const std::string general = DossierUtilisateur() + "/GENERAL.CFG";
-      if (!std::filesystem::exists(general)) {
-        const char sansBulle[] = "\nDebutPref \n\t BulleAideActive 0 \nFinPref \n";
-        testsupport::WriteFile(general, sansBulle, sizeof sansBulle - 1);
-      }
     }
   }
 
   void Lance(const std::vector<std::string>& args = {}) {
     const std::string general = DossierUtilisateur() + "/GENERAL.CFG";
-    if (vueDefilee && !std::filesystem::exists(general)) {
+    // The score view when asked; without palettes, no help balloon over the score the screens
+    // are read from either.
+    std::string cles;
+    if (vueDefilee) cles += "ForcerModePage 2 \n";
+    if (!palettesUsine) cles += "BulleAideActive 0 \n";
+    if (!cles.empty() && !std::filesystem::exists(general)) {
       std::filesystem::create_directories(DossierUtilisateur());
-      const char defilee[] = "\nDebutPref \nForcerModePage 2 \nFinPref \n";
-      testsupport::WriteFile(general, defilee, sizeof defilee - 1);
+      const std::string texte = "\nDebutPref \n" + cles + "FinPref \n";
+      testsupport::WriteFile(general, texte.data(), texte.size());
     }
     static testsupport::TempFolder fonts;
     static std::string fontsConf = testsupport::UseTestFonts(fonts.path);
