@@ -34,6 +34,11 @@ const char* GetNomInstrumentBrut(PartitionHandle score, int16_t n);
 int16_t FindInstrumentByName(PartitionHandle score, const char* name, int16_t skip);
 int16_t PremierAutreInstrument(PartitionHandle score, int16_t n);
 int16_t CompteInstrumentsUtilises(PartitionHandle score);
+// The playable range of the staff's instrument (its program's, or the next range that holds
+// more of the staff's notes); false without an instrument or for a program above 119.
+bool GetAmbitusInstrument(PorteeHandle staff, int16_t* low, int16_t* high);
+// The instrument's pan; 64 without a document or for an index out of the table.
+int16_t GetPanoramiqueInstrument(DocumentPartition* doc, int16_t n);
 // Deletes instrument n: its users move to the first other used slot (or -1); a bad index or
 // free slot is reported through Collapse.
 void DeleteInstrument(PartitionHandle score, int16_t n);

@@ -19,6 +19,7 @@
 #include "engine/language/Language.h"
 #include "engine/links/OstLois.h"
 #include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -471,6 +472,43 @@ TEST_F(Instruments, OutputsMissingHereAreAdaptedByTheMode) {
   SetPeripheriqueConfiguration(4 + 3, "", "");
   SetPeripheriqueConfiguration(0, "", "");
   InstalleServicesDialogues(ServicesDialogues{});
+}
+
+// The playable range of a staff's instrument: its program's row while the notes fit; a voice
+// whose notes lie above the choir's range follows the voice rows to the first that holds them;
+// a program above 119 has none. The pan of an index out of the table is the centre.
+TEST_F(Instruments, TheRangeIsTheProgramsOrTheNextThatHoldsTheNotes) {
+  struct Cas {
+    int32_t numero;
+    std::vector<int> notes;
+    bool ok;
+    int16_t bas, haut;
+  } const cas[] = {
+      {0, {60, 72}, true, 21, 108},   {4000, {67, 79}, true, 55, 105}, {5200, {60, 64}, true, 48, 76},
+      {5200, {80, 82}, true, 57, 84}, {12000, {60}, false, 0, 0},
+  };
+  for (const Cas& c : cas) {
+    PorteeHandle p = Portee(0);
+    ASSERT_NE(p, nullptr);
+    Ins(0).numero = c.numero;
+    Ins(0).IsCustomInstrument = 0;
+    for (int n : c.notes) {
+      const int32_t i = (*p)->eventCount;
+      ASSERT_TRUE(InsereEvenement(p, i));
+      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*p)->events) + i, static_cast<int8_t>(n), 40320);
+    }
+    int16_t bas = 0, haut = 0;
+    EXPECT_EQ(GetAmbitusInstrument(p, &bas, &haut), c.ok) << c.numero;
+    if (c.ok) {
+      EXPECT_EQ(bas, c.bas) << c.numero;
+      EXPECT_EQ(haut, c.haut) << c.numero;
+    }
+    SupprimePortee(score, (*p)->index, 0);
+  }
+  Ins(0).Panning = 20;
+  EXPECT_EQ(GetPanoramiqueInstrument(d.doc, 0), 20);
+  for (int16_t n : {int16_t(-1), (*score)->instrumentCount}) EXPECT_EQ(GetPanoramiqueInstrument(d.doc, n), 64) << n;
+  EXPECT_EQ(GetPanoramiqueInstrument(nullptr, 0), 64);
 }
 
 // A score's instruments copied to another score: each used slot gets samples of its own (the
