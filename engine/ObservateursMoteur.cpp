@@ -9,6 +9,7 @@
 #include "engine/devices/Devices.h"
 #include "engine/language/Language.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/editing/Editing.h"
 #include "engine/prefs/Prefs.h"
@@ -421,6 +422,8 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.restaureObjetsPartition = RestaureObjetsPartition;
   t.sauveAncresObjets = SauveAncresParPlace;
   t.restaureAncresObjets = RestaureAncresParPlace;
+  t.decaleNuancesTemps = DecaleNuancesTemps;
+  t.coupeNuancesTemps = [](PorteeHandle staff, int32_t a, int32_t b) { CoupeNuancesTemps(staff, a, b, false); };
 }
 
 void InstalleObservateursMoteur() {

@@ -11,6 +11,7 @@
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/Commandes.h"
+#include "app/shell/CommandesMesures.h"
 #include "app/shell/Demarrage.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/EvenementsHautNiveau.h"
@@ -164,9 +165,7 @@ void OuvreDocumentCommande() {
 void CommandeNouveauDocument(const ContexteCommande&) {
   if (DocumentPartition* nouveau = CreeFenetreDocument(0)) {
     ChargeModeleDansDocument(nouveau);
-    // A new score opens beside the window it would cover.
-    DecaleNouvelleFenetre(nouveau);
-    AfficheNouveauDocument(nouveau);
+    AfficheDocumentModele(nouveau, true);
   }
   MetAJourMenus();
 }
@@ -312,6 +311,17 @@ void OuvreFichierRecent(int16_t item) {
   MetAJourMenus();
 }
 
+void ZoomPageDocument(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr || !IsVueMode1(doc->currentScore)) return;
+  if (doc->fileKind != kFichierPartition) {
+    AjusteZoomFenetre(doc, true, 80, 150);
+  } else if (ReglagesGeneraux().ForcerEchelleModePage == 1) {
+    AjusteZoomFenetre(doc, true, 80, 150);
+  } else if (ReglagesGeneraux().ForcerEchelleModePage == 2) {
+    AjusteZoomFenetre(doc, false, 80, 3000);
+  }
+}
+
 void InstalleRappelsCommandesFichier() {
   RappelsFichiers r = Rappels();
   r.fichierRecent = [](const char* path, bool add) {
@@ -320,11 +330,19 @@ void InstalleRappelsCommandesFichier() {
     else
       RetireCheminRecent(path);
   };
-  r.finaliseOuverture = [](DocumentPartition* doc, bool) {
-    // A window without a place of its own in the file that would lie exactly over another
-    // one opens beside it; a stored place is kept.
-    if (!PrendPlaceDuFichier(doc)) DecaleNouvelleFenetre(doc);
+  r.finaliseOuverture = [](DocumentPartition* doc, bool autoSize) {
+    // The window takes the size of its content; a place stored in the file keeps its corner,
+    // a window without one opens beside the window it would lie exactly over.
+    const bool placee = PrendPlaceDuFichier(doc);
+    if (autoSize) {
+      if (placee)
+        AjusteTailleFenetreAuContenu(doc);
+      else
+        AjusteFenetreAuContenu(doc);
+    }
+    if (!placee) DecaleNouvelleFenetre(doc);
     AfficheNouveauDocument(doc);
+    ZoomPageDocument(doc);
     MetAJourMenus();
   };
   InstalleRappelsFichiers(r);

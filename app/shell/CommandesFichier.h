@@ -53,5 +53,9 @@ bool ActiveDocumentDeChemin(const char* path);
 // Saves the document (under a new name with saveAs); true when saved.
 bool SauveDocumentCommande(DocumentPartition* doc, bool saveAs);
 
+// In the page view, the zoom of a score just opened: a native file's by the preference
+// "ForcerEchelleModePage" (1 the whole page between 80 and 150 per cent, 2 the page's width
+// between 80 and 3000 per cent, otherwise kept), any other kind's the whole page.
+void ZoomPageDocument(DocumentPartition* doc);
 // The shell's forms of the engine's file calls (window set-up after a load, recent files).
 void InstalleRappelsCommandesFichier();

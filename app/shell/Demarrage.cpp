@@ -1,4 +1,6 @@
 #include "app/shell/Demarrage.h"
+#include "app/shell/DispositionFenetres.h"
+#include "app/shell/CommandesMesures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -492,6 +494,14 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
   return charge;
 }
 
+void AfficheDocumentModele(DocumentPartition* doc, bool beside) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  if (beside) DecaleNouvelleFenetre(doc);
+  AfficheNouveauDocument(doc);
+  // A model kept in the page view: its page's width fills the window.
+  if (doc->currentScore != nullptr && IsVueMode1(doc->currentScore)) AjusteZoomFenetre(doc, false, 80, 150);
+}
+
 namespace {
 
 // The empty score of the start, when the settings ask for one and no window is open.
@@ -500,7 +510,7 @@ void OuvreDocumentVideDemarrage() {
   DocumentPartition* doc = CreeFenetreDocument(0);
   if (doc == nullptr) return;
   if (ChargeModeleDansDocument(doc)) {
-    AfficheNouveauDocument(doc);
+    AfficheDocumentModele(doc, false);
     MetAJourMenus();
   } else {
     FermeDocumentCache(doc);

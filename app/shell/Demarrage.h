@@ -42,6 +42,10 @@ void OuvreDocumentVideSiRienOuvert();
 // Reads the last model of the user's models folder, else "Piano.vor" of the start folder, into
 // the document; false when neither loads.
 bool ChargeModeleDansDocument(DocumentPartition* doc);
+// A score just made from a model, shown in front; beside: its window moves off the one it
+// would cover. In the page view the page's width fills the window (between 80 and 150 per
+// cent).
+void AfficheDocumentModele(DocumentPartition* doc, bool beside);
 // One turn of the loop for modal code; false when the click handler reported that item 5
 // or 6 of an auxiliary score window was hit.
 bool RunEventLoopOnce(int16_t* item);

@@ -269,20 +269,40 @@ void AjusteFenetreDocument(DocumentPartition* doc) {
   EnregistreFractionsPanes(doc);
 }
 
-void AjusteFenetreAuContenu(DocumentPartition* doc) {
+namespace {
+
+// The ideal rectangle's size with the content's top-left corner at (haut, gauche), cut to
+// the free desk a; the corner moves up and left only when less than a small window would be left.
+Rect TailleAuCoin(const Rect& ideal, const Rect& a, int32_t haut, int32_t gauche) {
+  const int32_t largeur = ideal.right - ideal.left, hauteur = ideal.bottom - ideal.top;
+  gauche = std::clamp<int32_t>(gauche, a.left, std::max<int32_t>(a.left, a.right - std::min<int32_t>(largeur, 240)));
+  haut = std::clamp<int32_t>(haut, a.top, std::max<int32_t>(a.top, a.bottom - std::min<int32_t>(hauteur, 120)));
+  const int32_t droite = std::min<int32_t>(gauche + largeur, a.right), bas = std::min<int32_t>(haut + hauteur, a.bottom);
+  return Rect{S16(haut), S16(gauche), S16(bas), S16(droite)};
+}
+
+void AjusteAuContenu(DocumentPartition* doc, bool gardeCoin) {
   if (doc == nullptr || doc->window == nullptr || NombrePanneaux(doc) > 1) return;
   const bool zoomAuto = IsZoomAutoLargeur();
   SetZoomAutoLargeur(false);
   AjusteFenetreDocument(doc);
   if (doc->currentScore != nullptr) RecalculePortees(doc->currentScore);
+  const Rect avant = RectContenu(doc->window);
   Rect ideal{};
   if (RectIdealFenetreDocument(doc, &ideal)) {
+    if (gardeCoin) ideal = TailleAuCoin(ideal, ZoneLibreBureau(doc->window), avant.top, avant.left);
     DonneRectFenetre(doc->window, ideal);
     PlaceFenetre(doc);
     doc->backgroundRefresh = 1;
   }
   SetZoomAutoLargeur(zoomAuto);
 }
+
+}  // namespace
+
+void AjusteFenetreAuContenu(DocumentPartition* doc) { AjusteAuContenu(doc, false); }
+
+void AjusteTailleFenetreAuContenu(DocumentPartition* doc) { AjusteAuContenu(doc, true); }
 
 void PlacePanesFenetre(DocumentPartition* doc) {
   DialogPtr w = FenetreDocument(doc);

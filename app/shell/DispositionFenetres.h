@@ -23,6 +23,9 @@ bool RectIdealFenetreDocument(DocumentPartition* doc, Rect* out);
 void AjusteFenetreDocument(DocumentPartition* doc);
 // Moves and sizes a single-pane window to its ideal rectangle.
 void AjusteFenetreAuContenu(DocumentPartition* doc);
+// Sizes a single-pane window to its ideal rectangle's size, its top-left corner kept and the
+// size cut to the desk (the corner moves only when less than a small window would be left).
+void AjusteTailleFenetreAuContenu(DocumentPartition* doc);
 void RedimensionneFenetreDocument(DialogPtr window, int16_t width, int16_t height);
 // Lays out every pane of the window and redraws the controls.
 void PlacePanesFenetre(DocumentPartition* doc);

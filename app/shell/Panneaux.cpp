@@ -75,12 +75,12 @@ bool RectVide(const RectPanneau& r) { return r.right <= r.left || r.bottom <= r.
 
 struct ValeursZoom {
   int16_t resolutionH, resolutionV, scrollZoom;
-  float resolution, viewScale;
+  float resolution, viewScale, scrollScale;
 };
 
 ValeursZoom ZoomDe(PartitionHandle score) {
   const PartitionRecord* p = *score;
-  return ValeursZoom{p->resolutionH, p->resolutionV, p->scrollZoom, p->resolution, p->viewScale};
+  return ValeursZoom{p->resolutionH, p->resolutionV, p->scrollZoom, p->resolution, p->viewScale, p->scrollScale};
 }
 
 void DonneZoom(PartitionHandle score, const ValeursZoom& z) {
@@ -90,6 +90,7 @@ void DonneZoom(PartitionHandle score, const ValeursZoom& z) {
   p->scrollZoom = z.scrollZoom;
   p->resolution = z.resolution;
   p->viewScale = z.viewScale;
+  p->scrollScale = z.scrollScale;
 }
 
 // A copy of every score of `source` for `pane`, each keeping its source's zoom; null, with

@@ -279,7 +279,8 @@ void InstallShellHooks() {
   InstalleRappelsFichiersDonnees(donnees);
   RappelsModesVue modesVue = MembresInstalles<RappelsModesVue>(TableRappelsModesVue());
   modesVue.metAJourMenus = MetAJourMenus;
-  modesVue.ajusteFenetre = AjusteFenetreAuContenu;
+  // The toggle of the view fits the window's size; its corner stays where the user left it.
+  modesVue.ajusteFenetre = AjusteTailleFenetreAuContenu;
   modesVue.majTitre = MajTitreFenetre;
   InstalleRappelsModesVue(modesVue);
   RappelsVues vues = MembresInstalles<RappelsVues>(TableRappelsVues());

@@ -58,7 +58,8 @@ WindowPtr NewDragWindow(DialogPtr dialog, int64_t value, SelectorDragDrawProc dr
     SetPort(saved);
     return nullptr;
   }
-  IxelSetWindowClass(window, kFloatingClass);
+  // In front of the modal layer the selector's own window is in.
+  IxelSetWindowClass(window, kMenuPaneClass);
   SetWindowEffectValue(window, kDragEffectValue);
   IxelShowWindow(window);
   SetPort(&window->port);

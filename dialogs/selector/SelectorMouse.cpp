@@ -402,7 +402,8 @@ void SelectorTooltipIdle(SelectorState* state) {
   TooltipBounds(global, gMouse.tooltipText, &bounds);
   gMouse.tooltip = NewCWindow(nullptr, &bounds, "", false, 2, kInFront, false, nullptr);
   if (gMouse.tooltip) {
-    IxelSetWindowClass(gMouse.tooltip, kFloatingClass);
+    // In front of the modal layer the selector's own window is in.
+    IxelSetWindowClass(gMouse.tooltip, kMenuPaneClass);
     IxelShowWindow(gMouse.tooltip);
     SetPort(&gMouse.tooltip->port);
     Rect inside = gMouse.tooltip->port.portRect;

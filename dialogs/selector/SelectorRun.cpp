@@ -1,5 +1,6 @@
 // The selector's entry points and its dialog: building the window and its items, the layout,
 // the modal loop with its double-click detection and the checks made on confirming.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -631,6 +632,9 @@ void SelectorWindowBounds(const Rect* saved, bool withPreview, int16_t previewWi
   }
   if (withPreview) r.right = S16(r.right + previewWidth);
   if (screen) {
+    // No wider or taller than the screen less its margins (15 pixels, 30 at the top).
+    r.right = S16(std::min<int32_t>(r.right, r.left + std::max<int32_t>(200, screen->right - screen->left - 30)));
+    r.bottom = S16(std::min<int32_t>(r.bottom, r.top + std::max<int32_t>(200, screen->bottom - screen->top - 45)));
     const int16_t dx = S16(r.right - (screen->right - 15));
     if (dx > 0) OffsetRect(&r, S16(-dx), 0);
     const int16_t dy = S16(r.bottom - (screen->bottom - 15));
@@ -802,6 +806,8 @@ int16_t RunFileSelector(SelectorState* state, FileFilterProc filter) {
     return 0;
   }
   state->window = d;
+  // A modal window: in front of the dialog that asked for it (a preferences page, say).
+  IxelSetWindowClass(&d->window, kMovableModalClass);
   if (state->previewProc) {
     // The handler answers commands 0 and 1 through a record: a byte result cannot carry a
     // pane size limit of 256 KB or more.

@@ -209,6 +209,12 @@ bool CoupeNuancesTemps(PorteeHandle staff, int32_t a, int32_t b, bool versDebut)
   return tempo;
 }
 
+bool SupprimeNuancesMesures(PorteeHandle staff, int32_t first, int32_t n) {
+  if (staff == nullptr || *staff == nullptr || (*staff)->score == nullptr || first < 0 || n <= 0) return false;
+  PartitionHandle score = (*staff)->score;
+  return CoupeNuancesTemps(staff, GetTempsDebutMesure(score, first), GetTempsDebutMesure(score, first + n), false);
+}
+
 bool NuanceDansIntervalle(const NuanceRecord* d, int32_t first, int32_t last) {
   if (d == nullptr) return false;
   return d->AreaLeft <= last && d->AreaRight >= first;

@@ -46,6 +46,8 @@ void DecaleNuancesTemps(PorteeHandle staff, int32_t time, int32_t shift);
 // with `versDebut`, moved to a), a hairpin cut at its start keeps the level it had at b; emptied
 // objects are removed, and the tempo maps rebuilt when one was a tempo mark. True then.
 bool CoupeNuancesTemps(PorteeHandle staff, int32_t a, int32_t b, bool versDebut);
+// The same for measures first to first + n - 1 of the staff's score.
+bool SupprimeNuancesMesures(PorteeHandle staff, int32_t first, int32_t n);
 bool NuanceDansIntervalle(const NuanceRecord* object, int32_t first, int32_t last);
 
 // The point turned back by `angle` degrees around the rectangle's centre.

@@ -13,6 +13,7 @@
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
@@ -182,6 +183,8 @@ bool OnLoad(DocumentPartition* doc, const char* path, int16_t tuneIndex, bool in
   const bool natif = kind == kFichierPartition || kind == kFichierExport || kind == kFichierSauvegarde;
   if (ok && natif && doc->fichier.undoMode == 2) Rappels().litHistoriqueFichier(doc);
   if (doc->currentScore != nullptr) RecalculePorteesLiaisons(doc->currentScore);
+  // Before the window is fitted, so that it takes the size of the view it shows.
+  if (ok) AppliqueModeVueForce(doc);
   NoteDocumentSauve(doc);
   doc->loading = 0;
   if (ok) NoteDossierDocument(doc);
@@ -193,8 +196,16 @@ bool OuvreDocumentFichier(DocumentPartition* doc, const char* path) {
   if (doc == nullptr) return false;
   // An opened score keeps its instruments' outputs.
   if (!OnLoad(doc, path, -1, true, kFichierInconnu, nullptr, true, true)) return false;
-  FinaliseOuvertureDocument(doc, true, 0, false);
+  FinaliseOuvertureDocument(doc, ReglagesGeneraux().IsAutoSizeWindow != 0, 0, false);
+  AppliqueModeVueForce(doc);
   return true;
+}
+
+void AppliqueModeVueForce(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr || *doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  const int16_t force = ReglagesGeneraux().ForcerModePage;
+  SetVueMode(score, force == 1 ? 1 : force == 2 ? 0 : (*score)->viewKind);
 }
 
 void FinaliseOuvertureDocument(DocumentPartition* doc, bool autoSize, int16_t, bool) {

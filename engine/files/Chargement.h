@@ -56,6 +56,9 @@ bool OuvreDocumentFichier(DocumentPartition* doc, const char* path);
 // Finishes a document window after a load: its size (fitted when autoSize), title and zoom,
 // through the shell's hook.
 void FinaliseOuvertureDocument(DocumentPartition* doc, bool autoSize, int16_t option, bool flag);
+// The view mode of an opened score from the preference "ForcerModePage": 1 the page view, 2
+// the score view, any other value the score's own mode; set with its zoom.
+void AppliqueModeVueForce(DocumentPartition* doc);
 
 // Readers of the other formats, installed by the layers that own them. A probe says
 // whether the file at path is of its kind; a reader loads it into the document.

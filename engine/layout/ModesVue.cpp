@@ -38,8 +38,9 @@ void ChangeVue(DocumentPartition* doc, int16_t n) {
   if (doc != nullptr) OnViewChange(doc, n, 0);
 }
 
-// Leaving the score view: back to the remembered view.
-void EntreModePage(DocumentPartition* doc) {
+// Leaving the score view: its scale is kept for its return; back to the remembered view.
+void EntreModePage(PartitionHandle score, DocumentPartition* doc) {
+  (*score)->scrollScale = (*score)->viewScale;
   InvalideScoreCourant(doc, RecalculHorizontal);
   if (doc != nullptr) ChangeVue(doc, doc->rememberedView);
 }
@@ -60,6 +61,8 @@ void AppliqueZoomMode(PartitionHandle score, DocumentPartition* doc) {
   const int32_t mode = (*score)->viewKind;
   if (mode == 0) {
     SetViewZoom(score, (*score)->scrollZoom);
+    // The score view's own scale, not the page's it may come from.
+    if ((*score)->scrollScale > 0.0f) SetViewScale(score, (*score)->scrollScale);
     return;
   }
   SetViewZoom(score, mode == 1 ? (*score)->resolution : 72.0f);
@@ -115,7 +118,7 @@ void SetVueMode(PartitionHandle score, int32_t mode) {
     if (ancien != mode) {
       InvalideScoreCourant(doc, RecalculHorizontal);
       if (ancien == 0) {
-        if (doc != nullptr) ChangeVue(doc, doc->rememberedView);
+        EntreModePage(score, doc);
         change = true;
       }
     }
@@ -137,7 +140,7 @@ void BasculeVueMode1(DocumentPartition* doc) {
   Observateurs().debutBlocageMaj(score);
   if ((*score)->viewKind == 0) {
     (*score)->viewKind = 1;
-    EntreModePage(doc);
+    EntreModePage(score, doc);
   } else {
     EntreModeScore(score, doc);
   }

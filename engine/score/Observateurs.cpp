@@ -61,6 +61,8 @@ void DefautSauveAncresObjets(PartitionHandle) {}
 void DefautRestaureAncresObjets(PartitionHandle) {}
 int32_t DefautDerniereMesureListes(PartitionHandle) { return -1; }
 void DefautMesuresRedessinees(DocumentPartition*) {}
+void DefautDecaleNuancesTemps(PorteeHandle, int32_t, int32_t) {}
+void DefautCoupeNuancesTemps(PorteeHandle, int32_t, int32_t) {}
 void DefautDefilementHorizontal(PartitionHandle) {}
 void DefautDefilementVertical(PartitionHandle) {}
 void DefautAvantRecalcul(PartitionHandle) {}
@@ -150,6 +152,8 @@ constexpr ObservateursModele Defauts() {
   d.restaureAncresObjets = DefautRestaureAncresObjets;
   d.derniereMesureListes = DefautDerniereMesureListes;
   d.mesuresRedessinees = DefautMesuresRedessinees;
+  d.decaleNuancesTemps = DefautDecaleNuancesTemps;
+  d.coupeNuancesTemps = DefautCoupeNuancesTemps;
   d.defilementHorizontal = DefautDefilementHorizontal;
   d.defilementVertical = DefautDefilementVertical;
   d.avantRecalcul = DefautAvantRecalcul;

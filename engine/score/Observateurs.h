@@ -123,6 +123,12 @@ struct ObservateursModele {
   void (*sauveAncresObjets)(PartitionHandle score);
   void (*restaureAncresObjets)(PartitionHandle score);
 
+  // ---- The dynamics of a staff, which follow the time of the measures.
+  // Starts and ends at or after `time` move by `shift` ticks (measures inserted).
+  void (*decaleNuancesTemps)(PorteeHandle staff, int32_t time, int32_t shift);
+  // The time range [a, b) is taken out of the staff's dynamics (measures removed).
+  void (*coupeNuancesTemps)(PorteeHandle staff, int32_t a, int32_t b);
+
   // ---- The measures of a score.
   // Last measure the range lists and the chord grid use; -1 for none. Default: -1.
   int32_t (*derniereMesureListes)(PartitionHandle score);

@@ -47,6 +47,7 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
   p->resolution = 72.0f;
   p->viewScale = 1.0f;
   p->scrollZoom = 72;
+  p->scrollScale = 1.0f;
   p->instrumentClic = -1;
   p->instrumentCloche = -1;
   p->engraverSettings = *ReglagesGraveurDefaut();

@@ -96,6 +96,7 @@ struct PartitionRecord {
   float resolution;                  // page-view zoom, remembered for view mode 1: 72.0
   float viewScale;                   // scale factor applied by the zoom resolution: 1.0
   int16_t scrollZoom;                // zoom remembered for view mode 0: 72
+  float scrollScale;                 // scale remembered for view mode 0: 1.0
   int16_t instrumentCount;
   InstrumentRecord* instruments;     // pointer block
   // metronome: on, mode (0 mutes the click), click and bell instrument slots (-1 none) and notes

@@ -168,6 +168,13 @@ struct Seance {
     return Change([&] { testsupport::Clique(w, titre); }) && Change([&] { testsupport::Clique(w, point); });
   }
 
+  // A score file opens in the page view (the shipped view of opened files): Score > Page view
+  // shows it in the score view. The settled screen; an empty image when nothing changed.
+  Image VueDefilee() {
+    if (!Menu(kMenuPartition, kItemModePage)) return Image{};
+    return AttendStable();
+  }
+
   // Ctrl+S on a new score: the name typed into the dialog that asks it; the saved file's path,
   // empty when none was written.
   std::string SauveSous(const std::string& nom) {
@@ -195,18 +202,19 @@ struct Seance {
 
   void Quitte() { testsupport::QuitteProprement(p, w); }
 
-  // Ctrl+Q, answering Don't Save (241 pixels left of Save, the default button) when the
-  // program asks about changes; the program ends with status 0 and no sanitizer report.
+  // Ctrl+Q, answering Don't Save (241 pixels left of Save, the default button) each time the
+  // program asks about a changed score; the program ends with status 0 and no sanitizer report.
   void QuitteSansSauver() {
-    const Image avant = AttendStable();
+    Image avant = AttendStable();
     Touche("ctrl+q");
-    if (!p.Attend(1500)) {
+    for (int question = 0; question < 8 && !p.Attend(1500); ++question) {
       testsupport::AttendQue([&] { return Ecran().pixels != avant.pixels; }, 3000);
-      const Point save = CentreBoutonParDefaut(AttendStable());
+      avant = AttendStable();
+      const Point save = CentreBoutonParDefaut(avant);
       ASSERT_GT(save.h, 241) << "Ctrl+Q neither quit nor asked";
       testsupport::Clique(w, Point{save.v, static_cast<int16_t>(save.h - 241)});
-      ASSERT_TRUE(p.Attend(5000)) << "Don't Save did not quit\n" << p.TexteErreurs();
     }
+    ASSERT_TRUE(p.Attend(5000)) << "Don't Save did not quit\n" << p.TexteErreurs();
     EXPECT_EQ(p.status, 0) << p.TexteErreurs();
     EXPECT_TRUE(testsupport::SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
   }
@@ -264,12 +272,14 @@ inline int PlusFonces(const Image& a, const Image& b, int x0, int x1, int y0, in
   return n;
 }
 
-// The program started on the file, its document window zoomed to the screen (the middle one
-// of the three title-bar buttons, 18 pixels apart, the last 15 pixels from the right edge);
-// the capture, empty when the program did not start.
+// The program started on the file, shown in the score view, its document window zoomed to the
+// screen (the middle one of the three title-bar buttons, 18 pixels apart, the last 15 pixels
+// from the right edge); the capture, empty when the program did not start.
 inline Image OuvreEtAgrandit(Seance& s, const std::string& chemin) {
   if (!s.Demarre(true, {chemin})) return Image{};
-  const Image ouvert = s.AttendStable();
+  s.AttendStable();
+  const Image ouvert = s.VueDefilee();
+  if (ouvert.pixels.empty()) return Image{};
   s.Change([&] { testsupport::Clique(s.w, Point{32, static_cast<int16_t>(ouvert.width - 15 - 18)}); });
   return s.AttendStable();
 }

@@ -60,7 +60,8 @@ TEST_F(Acceptance, AScoreOpenedWithoutAStoredPlaceOpensBesideTheWindowBefore) {
     const Image avant = s.Ecran();
     testsupport::Xdotool({"key", "Return"});
     testsupport::AttendQue([&] { return s.Ecran().pixels != avant.pixels; }, 15000);
-    const Image ouvert = s.AttendStable();
+    s.AttendStable();
+    const Image ouvert = s.VueDefilee();
     const std::vector<PixelStaff> staves = Portees(ouvert);
     if (staves.size() != 2) s.Garde(ouvert, std::string("opened-") + nom);
     ASSERT_EQ(staves.size(), 2u) << "the opened window's piano staves, whole in view";
@@ -68,7 +69,7 @@ TEST_F(Acceptance, AScoreOpenedWithoutAStoredPlaceOpensBesideTheWindowBefore) {
   }
   EXPECT_GE(premieres[1].left - premieres[0].left, 16) << "the second window is not right of the first";
   EXPECT_GE(premieres[1].Top() - premieres[0].Top(), 16) << "the second window is not below the first";
-  s.Quitte();
+  s.QuitteSansSauver();
 }
 
 // Ctrl+Q on a changed score asks first; its Cancel button, clicked with the mouse over the score

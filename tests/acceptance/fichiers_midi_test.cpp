@@ -94,8 +94,8 @@ TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
   // Named on the command line (the file selector is driven below).
   s.p.CopieDans(s.travail.path);
   ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
-  Image ouvert;
-  ouvert = s.AttendStable(15000);
+  s.AttendStable(15000);
+  const Image ouvert = s.VueDefilee();
   // The staves the import made, the piano's first heads on the steps of D5, E5 and F#5.
   const std::vector<PixelStaff> staves = Portees(ouvert, 300);
   ASSERT_GE(staves.size(), 2u);
@@ -161,16 +161,19 @@ TEST_F(Acceptance, AMidiFileNameTypedInTheOpenDialogOpensIt) {
   const Image dialogue = s.AttendStable();
   testsupport::Xdotool({"type", "--delay", "60", "song.mid"});
   const Image tape = s.AttendStable();
-  testsupport::Xdotool({"key", "Return"});
+  // The score opens in the page view; the score view shows its staves at their size.
   std::vector<PixelStaff> staves;
-  testsupport::AttendQue([&] { return (staves = Portees(s.AttendStable(2000), 300)).size() >= 2; }, 15000);
+  if (s.Change([&] { testsupport::Xdotool({"key", "Return"}); }, nullptr, 15000)) {
+    s.AttendStable(15000);
+    staves = Portees(s.VueDefilee(), 300);
+  }
   if (staves.size() < 2) {
     s.Garde(dialogue, "midi-open-dialog");
     s.Garde(tape, "midi-open-typed");
     s.Garde(s.Ecran(), "midi-open-return");
   }
   ASSERT_GE(staves.size(), 2u) << "the typed name and Return opened no score";
-  s.Quitte();
+  s.QuitteSansSauver();
 }
 
 }  // namespace

@@ -85,7 +85,9 @@ void OuvreParFichierOuvrir(Seance& s, Image* ouvert) {
     s.Garde(*ouvert, "musicxml-open-return");
     FAIL() << "Return opened nothing";
   }
-  *ouvert = s.AttendStable(15000);
+  s.AttendStable(15000);
+  *ouvert = s.VueDefilee();
+  ASSERT_FALSE(ouvert->pixels.empty()) << "Score > Page view changed nothing";
 }
 
 // File > Save as... in the native format under the name given, in the opened file's folder.
@@ -122,14 +124,14 @@ TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
   Seance t;
   t.p.CopieDans(t.travail.path);
   ASSERT_TRUE(t.Demarre(true, {vor})) << t.p.TexteErreurs();
-  const Image revu = t.AttendStable(15000);
+  t.AttendStable(15000);
+  const Image revu = t.VueDefilee();
   const std::vector<PixelStaff> avant = Portees(ouvert, 300), apres = Portees(revu, 300);
   ASSERT_EQ(apres.size(), avant.size());
   for (size_t i = 0; i < avant.size(); ++i) EXPECT_NEAR(apres[i].Top(), avant[i].Top(), 1) << "staff " << i;
   VerifieFlute(revu, "reopened");
   if (HasFailure()) t.Garde(revu, "musicxml-reopened");
-  t.Quitte();
-  EXPECT_EQ(t.p.status, 0) << t.p.TexteErreurs();
+  t.QuitteSansSauver();
 }
 
 TEST_F(Acceptance, AnImportedScoreKeepsItsSpacingWhenSavedAndOpenedAgain) {
@@ -144,8 +146,9 @@ TEST_F(Acceptance, AnImportedScoreKeepsItsSpacingWhenSavedAndOpenedAgain) {
   Seance t;
   t.p.CopieDans(t.travail.path);
   ASSERT_TRUE(t.Demarre(true, {vor})) << t.p.TexteErreurs();
-  const Image revu = t.AttendStable(15000);
-  t.Quitte();
+  t.AttendStable(15000);
+  const Image revu = t.VueDefilee();
+  t.QuitteSansSauver();
   // The flute's heads stand where they stood after the import.
   const std::vector<PixelHead> avant = TetesFlute(ouvert), apres = TetesFlute(revu);
   EXPECT_EQ(apres.size(), avant.size());
@@ -167,12 +170,11 @@ TEST_F(Acceptance, AnMxlNamedOnTheCommandLineOpensThroughItsContainer) {
   ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd \"$0\" && zip -qr \"$1\" META-INF score", pack, mxl}), 0);
   s.p.CopieDans(s.travail.path);
   ASSERT_TRUE(s.Demarre(true, {mxl})) << s.p.TexteErreurs();
-  const Image ecran = s.AttendStable(15000);
+  s.AttendStable(15000);
+  const Image ecran = s.VueDefilee();
   VerifieFlute(ecran, "mxl");
   if (HasFailure()) s.Garde(ecran, "mxl-opened");
-  s.Quitte();
-  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
-  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+  s.QuitteSansSauver();
 }
 
 }  // namespace

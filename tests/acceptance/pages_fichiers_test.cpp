@@ -42,6 +42,29 @@ TEST_F(Acceptance, ThePageViewShowsBothStavesOnEverySystem) {
   s.QuitteSansSauver();
 }
 
+// A score saved from the score view opens again in the page view, the view the program gives
+// every score it opens: its staves stand on a page, far narrower than the window they crossed.
+TEST_F(Acceptance, AScoreSavedInTheScoreViewOpensInThePageView) {
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  const std::vector<PixelStaff> defilees = Portees(s.AttendStable());
+  ASSERT_EQ(defilees.size(), 2u) << "the new score in the score view";
+  s.Noires({"c", "d", "e"});
+  const std::string chemin = s.SauveSous("vues");
+  ASSERT_FALSE(chemin.empty()) << "Ctrl+S wrote no file";
+  s.Quitte();
+  Seance t;
+  t.p.CopieDans(t.travail.path);
+  ASSERT_TRUE(t.Demarre(true, {chemin})) << t.p.TexteErreurs();
+  const Image page = t.AttendStable(15000);
+  const std::vector<PixelStaff> staves = Portees(page, page.width / 10);
+  ASSERT_GE(staves.size(), 2u) << "the opened score's staves";
+  for (const PixelStaff& p : staves)
+    EXPECT_LT(p.right - p.left, 0.75 * (defilees[0].right - defilees[0].left)) << "a staff across the window";
+  if (HasFailure()) t.Garde(page, "opened-in-page-view");
+  t.Quitte();
+}
+
 // The same score in the print preview, enlarged by its zoom key (each press adds 5 % of the
 // page fitted into the preview) until its staff spaces can be read.
 TEST_F(Acceptance, ThePrintPreviewShowsBothStavesOnEverySystem) {
@@ -111,9 +134,11 @@ TEST_F(Acceptance, ASavedScoreReopensFromOpenAndRecentAsItWasLeft) {
   if (TetesDe(tetes, 0).size() != 3u) s.Garde(laisse, "reopen-left");
   ASSERT_EQ(TetesDe(tetes, 0).size(), 3u);
 
+  // The score opens in the page view; the score view shows it as it was left.
   auto compare = [&](const char* comment) {
     SCOPED_TRACE(comment);
-    const Image ecran = s.AttendStable();
+    s.AttendStable();
+    const Image ecran = s.VueDefilee();
     const bool avant = HasFailure();
     const std::vector<PixelStaff> revues = Portees(ecran);
     const std::vector<PixelHead> revuesTetes = NouvellesTetes(vide, ecran, revues);
@@ -132,8 +157,13 @@ TEST_F(Acceptance, ASavedScoreReopensFromOpenAndRecentAsItWasLeft) {
       s.Garde(ecran, std::string("reopened-") + comment);
     }
   };
+  // The view's toggle marks the score changed: Ctrl+W asks, answered by Don't Save (241 pixels
+  // left of Save, the default button).
   auto ferme = [&] {
-    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+w"); })) << "Ctrl+W closed nothing";
+    Image question;
+    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+w"); }, &question)) << "Ctrl+W closed nothing";
+    const Point save = CentreBoutonParDefaut(question);
+    if (save.h > 241) s.Change([&] { testsupport::Clique(s.w, Point{save.v, static_cast<int16_t>(save.h - 241)}); });
     EXPECT_TRUE(Portees(s.AttendStable()).empty()) << "a staff is left after closing";
   };
 
@@ -154,7 +184,7 @@ TEST_F(Acceptance, ASavedScoreReopensFromOpenAndRecentAsItWasLeft) {
   ferme();
   ASSERT_TRUE(ClicPremierSousMenu(s, kMenuFichier, kItemRecents)) << "File > Recent files opened nothing";
   compare("recent");
-  s.Quitte();
+  s.QuitteSansSauver();
   EXPECT_EQ(testsupport::NotesPortee(chemin, 0),
             (std::vector<NoteLue>{{0, 64, kNoire}, {kNoire, 67, kNoire}, {2 * kNoire, 60, kNoire}}));
 }

@@ -59,6 +59,9 @@ struct Programme {
   // False: the user's Palettes.cfg opens no palette (the screen shows the score alone, but the
   // help palette); true: a first start, the factory layout of the install folder.
   bool palettesUsine = false;
+  // True: the user's GENERAL.CFG opens files in the score view ("ForcerModePage" 2, the shipped
+  // value opens them in the page view), for tests of what a file holds rather than its view.
+  bool vueDefilee = false;
   std::string chemins = "/usr/bin:/bin";  // PATH: a folder of stand-in programs may come first
   std::string temporaire;  // TMPDIR when set: temporary files no other run clears
   std::string travail;     // the working folder of the run when set, else the test's own
@@ -94,6 +97,12 @@ struct Programme {
   }
 
   void Lance(const std::vector<std::string>& args = {}) {
+    const std::string general = DossierUtilisateur() + "/GENERAL.CFG";
+    if (vueDefilee && !std::filesystem::exists(general)) {
+      std::filesystem::create_directories(DossierUtilisateur());
+      const char defilee[] = "\nDebutPref \nForcerModePage 2 \nFinPref \n";
+      testsupport::WriteFile(general, defilee, sizeof defilee - 1);
+    }
     static testsupport::TempFolder fonts;
     static std::string fontsConf = testsupport::UseTestFonts(fonts.path);
     std::vector<std::string> env = {"HOME=" + Maison(), "XDG_CONFIG_HOME=" + Config(), "WIXEL=" + wixel,

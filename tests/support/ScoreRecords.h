@@ -30,6 +30,7 @@ inline PartitionHandle NewScoreOfMeasures(int16_t mesures, bool* tableMade = nul
   (*score)->scrollZoom = 72;
   (*score)->resolution = 72.0f;
   (*score)->viewScale = 1.0f;
+  (*score)->scrollScale = 1.0f;
   bool made = mesures <= 0 || AjouteEntreesTableMesures(score, mesures) == 1;
   if (tableMade != nullptr) *tableMade = made;
   (*score)->measureCount = mesures;

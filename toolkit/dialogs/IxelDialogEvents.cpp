@@ -126,8 +126,10 @@ void WithEditRecord(DialogPtr d, F&& call) {
 }  // namespace
 
 WindowPtr FrontNonFloatingWindow() {
+  // Palettes, and the menu-pane class's tooltips and drag images over modal windows, take no events.
   for (WindowPtr w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
-    if (w->visible && w->windowClass != 0 && w->windowClass != kFloatingClass) return w;
+    if (w->visible && w->windowClass != 0 && w->windowClass != kFloatingClass && w->windowClass != kMenuPaneClass)
+      return w;
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -19,6 +20,18 @@
 
 namespace {
 BlockCache* gCache = nullptr;
+// The last image given back, kept for the next one of at most its size: a page-sized image
+// is not mapped and faulted in again for every copy.
+struct Reserve {
+  std::mutex lock;
+  Ptr block = nullptr;
+  int64_t bytes = 0;
+};
+constexpr int64_t kReserveMax = 64 << 20;
+Reserve& Gardee() {
+  static Reserve r;
+  return r;
+}
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 const char kDepthMessage[] = "Profondeur non geree en CopyBits ";
@@ -160,7 +173,16 @@ bool AllocateImage(CopyBuffer* out, int32_t width, int32_t height, int32_t scale
   int64_t bytes = rowBytes * height * scale;
   // The image's bounds are int16: a wider or taller image would wrap them negative.
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767 || bytes > INT32_MAX) return false;
-  out->pixels = reinterpret_cast<uint8_t*>(IxelNewPtr(static_cast<int32_t>(bytes), FourCC("Acb1")));
+  {
+    Reserve& r = Gardee();
+    std::lock_guard<std::mutex> hold(r.lock);
+    if (r.block != nullptr && r.bytes >= bytes) {
+      out->pixels = reinterpret_cast<uint8_t*>(r.block);
+      r.block = nullptr;
+      r.bytes = 0;
+    }
+  }
+  if (!out->pixels) out->pixels = reinterpret_cast<uint8_t*>(IxelNewPtr(static_cast<int32_t>(bytes), FourCC("Acb1")));
   if (!out->pixels) return false;
   out->rowBytes = static_cast<int32_t>(rowBytes);
   out->bounds = Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
@@ -340,9 +362,19 @@ void MakeTaps(float origin, float step, float limit, int32_t size, int32_t count
     int32_t c0 = static_cast<int32_t>(std::floor(a)), c1 = static_cast<int32_t>(std::floor(b));
     cells.clear();
     w.clear();
+    // A whole number of cells from a cell's edge (a 2:1 or 3:1 reduction): each cell is
+    // weighed alike, not by the span's end pulled in by the float step.
+    const float whole = std::round(step);
+    const float x0 = origin + static_cast<float>(i) * step;
+    const bool entier = whole >= 1.0f && step == whole && x0 == std::floor(x0) && x0 >= 0.0f &&
+                        x0 + whole <= limit;
+    if (entier) {
+      c0 = static_cast<int32_t>(x0);
+      c1 = c0 + static_cast<int32_t>(whole) - 1;
+    }
     for (int32_t x = c0; x <= c1; ++x) {
       cells.push_back(x);
-      w.push_back(CellWeight(x, c0, c1, a, b));
+      w.push_back(entier ? 1.0f : CellWeight(x, c0, c1, a, b));
     }
     AddTaps(box, cells.data(), w.data(), static_cast<int32_t>(cells.size()), size);
   }
@@ -525,30 +557,28 @@ int32_t HalveColumnsSse2(const uint16_t* __restrict src, const uint16_t* __restr
   return x;
 }
 
-// Two output pixels per register, one in each 128-bit lane.
-__attribute__((target("avx2"))) inline __m256i HalvePixels2(__m256i pairs, const uint16_t* weight) {
-  const __m256i flipped = _mm256_xor_si256(pairs, _mm256_set1_epi16(static_cast<int16_t>(0x8000)));
-  const __m256i lanes = _mm256_unpacklo_epi16(flipped, _mm256_srli_si256(flipped, 8));
-  const __m256i w = _mm256_permutevar8x32_epi32(
-      _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight))),
-      _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
-  const __m256i back = _mm256_setr_epi32(
-      32768 * (weight[0] + weight[1]) + (1 << 22), 32768 * (weight[0] + weight[1]) + (1 << 22),
-      32768 * (weight[0] + weight[1]) + (1 << 22), 32768 * (weight[0] + weight[1]) + (1 << 22),
-      32768 * (weight[2] + weight[3]) + (1 << 22), 32768 * (weight[2] + weight[3]) + (1 << 22),
-      32768 * (weight[2] + weight[3]) + (1 << 22), 32768 * (weight[2] + weight[3]) + (1 << 22));
-  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(lanes, w), back), 23);
-}
-
+// Two output pixels per register, one in each 128-bit lane. The weights of eight output
+// pixels are loaded at once; their pairs and biases are spread to the channels by permutes.
 __attribute__((target("avx2"))) int32_t HalveColumnsAvx2(const uint16_t* __restrict src,
                                                          const uint16_t* __restrict weight, int32_t columns,
                                                          uint8_t* __restrict row) {
+  const __m256i flip = _mm256_set1_epi16(static_cast<int16_t>(0x8000));
+  const __m256i ones = _mm256_set1_epi16(1);
+  const __m256i round = _mm256_set1_epi32(1 << 22);
   int32_t x = 0;
   for (; x + 8 <= columns; x += 8) {
+    // Eight pairs (w0, w1) as 32-bit lanes, and 32768 (w0 + w1) + 2^22 beside them.
+    const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + 2 * x));
+    const __m256i backs = _mm256_add_epi32(_mm256_slli_epi32(_mm256_madd_epi16(pairs, ones), 15), round);
     __m256i p[4];
-    for (int k = 0; k < 4; ++k)
-      p[k] = HalvePixels2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 8 * (x + 2 * k))),
-                          weight + 2 * (x + 2 * k));
+    for (int k = 0; k < 4; ++k) {
+      const __m256i spread = _mm256_setr_epi32(2 * k, 2 * k, 2 * k, 2 * k, 2 * k + 1, 2 * k + 1, 2 * k + 1, 2 * k + 1);
+      const __m256i flipped =
+          _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 8 * (x + 2 * k))), flip);
+      const __m256i lanes = _mm256_unpacklo_epi16(flipped, _mm256_srli_si256(flipped, 8));
+      const __m256i sums = _mm256_madd_epi16(lanes, _mm256_permutevar8x32_epi32(pairs, spread));
+      p[k] = _mm256_srli_epi32(_mm256_add_epi32(sums, _mm256_permutevar8x32_epi32(backs, spread)), 23);
+    }
     // The packs work lane by lane: pixels 0 2 4 6 land in the low lane, 1 3 5 7 in the high.
     const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(p[0], p[1]), _mm256_packs_epi32(p[2], p[3]));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 4 * x),
@@ -557,6 +587,69 @@ __attribute__((target("avx2"))) int32_t HalveColumnsAvx2(const uint16_t* __restr
   return x;
 }
 #endif
+
+// An exact 2:1 reduction of two source rows: each output byte the rounded mean of its 2 x 2
+// block, as the folding and halving with weights of one half give.
+void HalveTwoRowsScalar(const uint8_t* __restrict a, const uint8_t* __restrict b, int32_t columns,
+                        uint8_t* __restrict row) {
+  for (int32_t x = 0; x < columns; ++x)
+    for (int c = 0; c < 4; ++c)
+      row[4 * x + c] = static_cast<uint8_t>(
+          (static_cast<uint32_t>(a[8 * x + c]) + a[8 * x + 4 + c] + b[8 * x + c] + b[8 * x + 4 + c] + 2) >> 2);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Four output pixels from 32 bytes of each row: the even and odd pixels of a lane split by
+// a shuffle, widened and added.
+__attribute__((target("avx2"))) inline __m256i SumQuad(__m256i va, __m256i vb) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i sa = _mm256_shuffle_epi32(va, 0xD8), sb = _mm256_shuffle_epi32(vb, 0xD8);
+  const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(_mm256_unpacklo_epi8(sa, zero), _mm256_unpackhi_epi8(sa, zero)),
+                                       _mm256_add_epi16(_mm256_unpacklo_epi8(sb, zero), _mm256_unpackhi_epi8(sb, zero)));
+  return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(2)), 2);
+}
+
+__attribute__((target("avx2"))) int32_t HalveTwoRowsAvx2(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                                         int32_t columns, uint8_t* __restrict row) {
+  int32_t x = 0;
+  for (; x + 8 <= columns; x += 8) {
+    const __m256i first = SumQuad(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 8 * x)),
+                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 8 * x)));
+    const __m256i second = SumQuad(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 8 * x + 32)),
+                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 8 * x + 32)));
+    // Lane by lane: pixels 0 1 4 5 | 2 3 6 7; the permute puts them in order.
+    const __m256i bytes = _mm256_packus_epi16(first, second);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 4 * x),
+                        _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7)));
+  }
+  return x;
+}
+#endif
+
+void HalveTwoRows(const uint8_t* __restrict a, const uint8_t* __restrict b, int32_t columns, uint8_t* __restrict row) {
+  int32_t x = 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (HasAvx2()) x = HalveTwoRowsAvx2(a, b, columns, row);
+#endif
+  HalveTwoRowsScalar(a + 8 * x, b + 8 * x, columns - x, row + 4 * x);
+}
+
+// Whether the taps make an exact 2:1 reduction of every output pixel on both axes.
+bool MoitieExacte(const Taps& colBox, const Taps& rowBox, int32_t columns, int32_t rows,
+                  const std::vector<uint8_t>& colSmall, const std::vector<uint8_t>& rowSmall) {
+  auto paires = [](const Taps& t, int32_t n, const std::vector<uint8_t>& small) {
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t k0 = t.first[static_cast<size_t>(i)];
+      if (small[static_cast<size_t>(i)] || t.none[static_cast<size_t>(i)] || t.first[static_cast<size_t>(i) + 1] - k0 != 2 ||
+          t.weight[static_cast<size_t>(k0)] != 16384 || t.weight[static_cast<size_t>(k0) + 1] != 16384 ||
+          t.index[static_cast<size_t>(k0) + 1] != t.index[static_cast<size_t>(k0)] + 1 ||
+          (i > 0 && t.index[static_cast<size_t>(k0)] != t.index[static_cast<size_t>(t.first[static_cast<size_t>(i) - 1])] + 2))
+        return false;
+    }
+    return true;
+  };
+  return columns > 0 && rows > 0 && paires(colBox, columns, colSmall) && paires(rowBox, rows, rowSmall);
+}
 
 // Halves the columns of a folded row: each output pixel weighs two source pixels side by
 // side. The vector loops give the same bytes as the scalar one.
@@ -618,6 +711,22 @@ void ResampleSmooth(const Reader& in, const Geometry& g, const CopyBuffer& out, 
   std::vector<uint8_t> line(2 * n);
   std::vector<uint32_t> acc(n);
   std::vector<uint16_t> foldBilinear(n), foldBox(n);
+  if (in.direct32 && MoitieExacte(colBox, rowBox, columns, rows, colSmall, rowSmall)) {
+    const int32_t decalage = (colBox.index[0] - lo) * 4;
+    for (int32_t i = 0; i < height; ++i) {
+      uint8_t* row = out.pixels + static_cast<int64_t>(i) * out.rowBytes;
+      if (i >= rows) {
+        FillWhite(row, static_cast<int64_t>(width) * 4);
+        continue;
+      }
+      if (columns < width) FillWhite(row + static_cast<int64_t>(columns) * 4, static_cast<int64_t>(width - columns) * 4);
+      const int32_t k0 = rowBox.first[static_cast<size_t>(i)];
+      const uint8_t* a = SourceRow(in, rowBox.index[static_cast<size_t>(k0)], lo, hi, line.data());
+      const uint8_t* b = SourceRow(in, rowBox.index[static_cast<size_t>(k0) + 1], lo, hi, line.data() + n);
+      HalveTwoRows(a + decalage, b + decalage, columns, row);
+    }
+    return;
+  }
   for (int32_t i = 0; i < height; ++i) {
     uint8_t* row = out.pixels + static_cast<int64_t>(i) * out.rowBytes;
     if (i >= rows) {
@@ -819,7 +928,12 @@ int16_t PrepareCopyBuffer(const BitMap* map, const Rect* area, const Rect* targe
   bool keyed = false;
   // Destinations are read as they are: their black and white are not port colours.
   Reader reader(&s, side != kCopyDestinationSide);
-  if (GetCopySwitchA() && !sameSize && Cache()) {
+  // An exact 2:1 reduction of a 32-bit source costs less than its key's hash: not kept.
+  const Geometry geometrie = MakeGeometry(s, L, width, height, scale);
+  const bool moitie = reader.direct32 && GetCopySwitchB() && geometrie.fx == 2.0f && geometrie.fy == 2.0f &&
+                      geometrie.originX == std::floor(geometrie.originX) &&
+                      geometrie.originY == std::floor(geometrie.originY);
+  if (GetCopySwitchA() && !sameSize && !moitie && Cache()) {
     keyed = MakeKey(s, nullptr, reader, area, width, height, scale, side, bytes, &key, &bucket);
     if (keyed && BlockCacheLookup(gCache, bucket, sizeof key, &key, bytes, out->pixels) == bytes) return 1;
   }
@@ -827,14 +941,27 @@ int16_t PrepareCopyBuffer(const BitMap* map, const Rect* area, const Rect* targe
     ConvertSameSize(reader, L, *out);
     return 1;
   }
-  Resample(reader, MakeGeometry(s, L, width, height, scale), *out, GetCopySwitchB());
+  Resample(reader, geometrie, *out, GetCopySwitchB());
   if (keyed) BlockCacheInsert(gCache, bucket, sizeof key, &key, bytes, out->pixels);
   return 1;
 }
 
 void ReleaseCopyBuffer(CopyBuffer* buffer) {
   if (!buffer) return;
-  if (buffer->owned && buffer->pixels) IxelDisposePtr(reinterpret_cast<Ptr>(buffer->pixels));
+  if (buffer->owned && buffer->pixels) {
+    // Kept when it is the larger: the smaller one goes.
+    Ptr freed = reinterpret_cast<Ptr>(buffer->pixels);
+    const int64_t bytes = ImageBytes(*buffer);
+    {
+      Reserve& r = Gardee();
+      std::lock_guard<std::mutex> hold(r.lock);
+      if (bytes > r.bytes && bytes <= kReserveMax) {
+        std::swap(freed, r.block);
+        r.bytes = bytes;
+      }
+    }
+    if (freed != nullptr) IxelDisposePtr(freed);
+  }
   buffer->pixels = nullptr;
   buffer->owned = 0;
 }
@@ -941,6 +1068,11 @@ BlockCache* GetCopyBitsCache() { return gCache; }
 void ResetCopyBufferCache() {
   if (gCache) DisposeBlockCache(gCache);
   gCache = nullptr;
+  Reserve& r = Gardee();
+  std::lock_guard<std::mutex> hold(r.lock);
+  if (r.block != nullptr) IxelDisposePtr(r.block);
+  r.block = nullptr;
+  r.bytes = 0;
 }
 
 void SetCopyBitsCacheLimits(int32_t byteLimit, int32_t entryLimit) {
@@ -949,6 +1081,11 @@ void SetCopyBitsCacheLimits(int32_t byteLimit, int32_t entryLimit) {
 
 void PurgeCopyBitsCache() {
   if (gCache) BlockCachePurge(gCache);
+  Reserve& r = Gardee();
+  std::lock_guard<std::mutex> hold(r.lock);
+  if (r.block != nullptr) IxelDisposePtr(r.block);
+  r.block = nullptr;
+  r.bytes = 0;
 }
 
 void GetCopyBitsCacheLimits(int32_t* byteLimit, int32_t* entryLimit) {

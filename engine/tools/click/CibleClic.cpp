@@ -246,10 +246,27 @@ void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle st
     LongRect rect{};
     uint8_t option = 0;
     bool tablature = false;
-    const int32_t n = ChercheMarqueSymbole(doc, staff, PointPartition{sp.h, sp.v},
-                                           GetMesureAtX((*staff)->score, sp.h), &marque, &rect, &option, &poignee,
-                                           &tablature);
+    PorteeHandle porteeMarque = staff;
+    int32_t n = ChercheMarqueSymbole(doc, staff, PointPartition{sp.h, sp.v}, GetMesureAtX((*staff)->score, sp.h),
+                                     &marque, &rect, &option, &poignee, &tablature);
+    // Marks above or below their staff reach into the space of the staff beside it: the
+    // neighbours' marks are looked for too.
+    PartitionHandle score = (*staff)->score;
+    for (int32_t pas : {1, -1}) {
+      if (n >= 0 || score == nullptr || (*score)->staves == nullptr) break;
+      const int32_t k = (*staff)->index + pas;
+      if (k < 0 || k >= (*score)->staffCount || (*score)->staves[k] == staff) continue;
+      PorteeHandle voisine = (*score)->staves[k];
+      const Point q = PointPorteeFenetre(doc, voisine, cible->windowPoint);
+      n = ChercheMarqueSymbole(doc, voisine, PointPartition{q.h, q.v}, GetMesureAtX(score, q.h), &marque, &rect,
+                               &option, &poignee, &tablature);
+      if (n >= 0) {
+        porteeMarque = voisine;
+        cible->scorePoint = PointPartition{q.h, q.v};
+      }
+    }
     if (n >= 0) {
+      cible->staff = porteeMarque;
       // In mode 4 an Option click on a text or picture mark takes its rotation handle.
       cible->kind = mode == 4 ? (option != 0 ? 69 : 67) : mode == 5 ? 27 : 68;
       cible->symbolIndex = n;

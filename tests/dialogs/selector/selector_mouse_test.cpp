@@ -11,6 +11,7 @@
 #include "support/SelectorDialog.h"
 #include "support/TempFolder.h"
 #include "toolkit/dialoghelpers/IxelDialogHelpers.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -313,6 +314,10 @@ TEST(SelectorMouse, ATooltipShowsOnceTheMouseRestsAndGoesWithTheNextEvent) {
   ASSERT_NE(SelectorTooltipWindow(), nullptr);
   const Rect& r = SelectorTooltipWindow()->port.portRect;
   EXPECT_EQ(r.right - r.left, 204);
+  // The selector is a modal window: the tip goes over it and takes none of its events.
+  EXPECT_EQ(f.dialog->window.windowClass, kMovableModalClass);
+  EXPECT_EQ(GetWindowListHead(), SelectorTooltipWindow());
+  EXPECT_NE(FrontNonFloatingWindow(), SelectorTooltipWindow());
   EventRecord event{};
   event.what = updateEvt;
   SelectorTooltipEvent(&event);

@@ -99,6 +99,11 @@ TEST(SelectorDialog, PlacesTheWindowFromTheSavedBounds) {
     SelectorWindowBounds(&c.saved, c.preview, 300, &screen, &got);
     EXPECT_TRUE(SameRect(got, c.want)) << got.top << "," << got.left << "," << got.bottom << "," << got.right;
   }
+  // On a small screen the window with its preview is narrowed to fit inside it, its buttons in view.
+  const Rect petit{0, 0, 400, 960};
+  Rect got;
+  SelectorWindowBounds(&cases[1].saved, true, 300, &petit, &got);
+  EXPECT_TRUE(SameRect(got, Rect{30, 15, 385, 945})) << got.top << "," << got.left << "," << got.bottom << "," << got.right;
 }
 
 TEST(SelectorDialog, TitlesStatusLineAndDoubleClicks) {

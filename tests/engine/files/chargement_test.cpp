@@ -19,6 +19,7 @@
 #include "engine/score/Score.h"
 #include "support/TempFolder.h"
 #include "support/PartitionAuxLimites.h"
+#include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -77,6 +78,52 @@ TEST(TypeFichier, OnLoadDispatchesNativeFiles) {
   EXPECT_FALSE(doc.loading);
   EXPECT_FALSE(OnLoadSimple(&doc, d.Sub("missing.vor").c_str(), false, -1, nullptr, true));
   SetLecteurPartition(nullptr);
+}
+
+// The score a native read gives, in the view mode its file stored.
+PartitionHandle gPartitionVue = nullptr;
+int32_t gModeLu = 0;
+bool LecteurModeVue(DocumentPartition* doc, FILE*) {
+  (*gPartitionVue)->viewKind = gModeLu;
+  (*gPartitionVue)->document = doc;
+  doc->currentScore = gPartitionVue;
+  return true;
+}
+
+class ModeVueOuverture : public ScoreFixture {
+ protected:
+  void TearDown() override {
+    SetLecteurPartition(nullptr);
+    ReglagesGeneraux().ForcerModePage = 1;
+    ScoreFixture::TearDown();
+  }
+};
+
+// "ForcerModePage" decides the view of an opened file: 1 the page view, 2 the score view,
+// another value the file's own; the page zoom the mode keeps comes with it.
+TEST_F(ModeVueOuverture, TheOpenedScoreTakesTheForcedViewMode) {
+  MakeScore(2);
+  AddStaff();
+  gPartitionVue = score;
+  testsupport::TempFolder d;
+  d.MakeFile("x.vor", "OSTI\x99\x60rest");
+  SetLecteurPartition(LecteurModeVue);
+  struct Cas {
+    int16_t force;
+    int32_t lu, attendu;
+  } cas[] = {{1, 0, 1}, {1, 1, 1}, {2, 1, 0}, {2, 0, 0}, {0, 0, 0}, {0, 1, 1}, {5, 1, 1}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << "force " << c.force << ", stored " << c.lu);
+    ReglagesGeneraux().ForcerModePage = c.force;
+    gModeLu = c.lu;
+    (*score)->resolution = 120.0f;
+    (*score)->scrollZoom = 90;
+    DocumentPartition doc{};
+    doc.currentView = -1;
+    ASSERT_TRUE(OnLoadSimple(&doc, d.Sub("x.vor").c_str(), false, -1, nullptr, true));
+    EXPECT_EQ((*score)->viewKind, c.attendu);
+    EXPECT_EQ((*score)->resolutionH, c.attendu == 1 ? 120 : 90) << "the zoom of the mode shown";
+  }
 }
 
 // A loaded document's instruments take the sounds the base's replacement table gives.

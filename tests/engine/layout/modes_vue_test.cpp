@@ -70,6 +70,7 @@ TEST_F(ModesVue, TogglingTwiceComesBack) {
   (*score)->scrollZoom = 100;
   (*score)->resolutionH = 100;
   (*score)->resolution = 150.0f;
+  (*score)->viewScale = 1.25f;
   BasculeVueMode1(&doc);
   EXPECT_EQ((*score)->viewKind, 1);
   EXPECT_EQ(doc.currentView, 3);  // the remembered view
@@ -82,7 +83,12 @@ TEST_F(ModesVue, TogglingTwiceComesBack) {
   EXPECT_EQ(doc.currentView, -1);
   EXPECT_EQ(doc.rememberedView, 3);
   EXPECT_EQ((*score)->resolutionH, 100);
+  EXPECT_EQ((*score)->viewScale, 1.25f) << "the score view's own scale, not the page's";
   EXPECT_EQ((*score)->recalcPending & RecalculPages, RecalculPages);
+  // The mode setter's way through the page modes comes back to the same scale.
+  for (int32_t mode : {2, 1, 0}) SetVueMode(score, mode);
+  EXPECT_EQ((*score)->viewScale, 1.25f);
+  EXPECT_EQ((*score)->resolutionH, 100);
 }
 
 TEST_F(ModesVue, PageModesAmongThemselvesKeepTheView) {

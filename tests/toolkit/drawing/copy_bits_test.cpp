@@ -194,19 +194,25 @@ TEST(CopyBits, ScaledImageIsCachedByContent) {
   s.Fill(0xFF336699);
   CurrentOffscreen d(4, 4);
   PurgeCopyBitsCache();
-  Copy(s, d.get(), Rect{0, 0, 8, 8}, Rect{0, 0, 4, 4});
+  // 8 to 3: a reduction whose weights cost more than the key.
+  Copy(s, d.get(), Rect{0, 0, 8, 8}, Rect{0, 0, 3, 3});
   BlockCache* cache = GetCopyBitsCache();
   ASSERT_NE(cache, nullptr);
   int32_t entries = cache->entryCount;
   EXPECT_EQ(entries, 1);
   FillPort(d.get(), 0);
-  Copy(s, d.get(), Rect{0, 0, 8, 8}, Rect{0, 0, 4, 4});  // a hit: nothing added
+  Copy(s, d.get(), Rect{0, 0, 8, 8}, Rect{0, 0, 3, 3});  // a hit: nothing added
   EXPECT_EQ(cache->entryCount, entries);
-  EXPECT_EQ(Rgb(Pixel32(d.get(), 3, 3)), 0x336699u);
+  EXPECT_EQ(Rgb(Pixel32(d.get(), 2, 2)), 0x336699u);
   s.Set(7, 7, 0xFF000000);
-  Copy(s, d.get(), Rect{0, 0, 8, 8}, Rect{0, 0, 4, 4});  // changed pixel: a miss
+  Copy(s, d.get(), Rect{0, 0, 8, 8}, Rect{0, 0, 3, 3});  // changed pixel: a miss
+  EXPECT_EQ(cache->entryCount, entries + 1);
+  EXPECT_NE(Rgb(Pixel32(d.get(), 2, 2)), 0x336699u);
+  // An exact halving is cheaper than its key: drawn, not kept.
+  Copy(s, d.get(), Rect{0, 0, 8, 8}, Rect{0, 0, 4, 4});
   EXPECT_EQ(cache->entryCount, entries + 1);
   EXPECT_NE(Rgb(Pixel32(d.get(), 3, 3)), 0x336699u);
+  EXPECT_EQ(Rgb(Pixel32(d.get(), 0, 0)), 0x336699u);
   int32_t bytes, limit;
   GetCopyBitsCacheLimits(&bytes, &limit);
   EXPECT_EQ(bytes, 20000000);

@@ -132,8 +132,8 @@ TEST(CopyBuffer, SmoothedReductionsAndEnlargements) {
   CopyBuffer out;
   Rect all{0, 0, 1, 4}, two{0, 0, 1, 2}, one{0, 0, 1, 1};
   ASSERT_EQ(PrepareCopyBuffer(&pm, &all, &two, &out, 1, kCopySourceSide), 1);
-  EXPECT_EQ(At(out, 0, 0), 0x18u);  // (16 + 32 x 0.9999) / 1.9999
-  EXPECT_EQ(At(out, 1, 0), 0x38u);  // 56.499
+  EXPECT_EQ(At(out, 0, 0), 0x18u);  // (16 + 32) / 2: a 2:1 step weighs both pixels alike
+  EXPECT_EQ(At(out, 1, 0), 0x39u);  // (48 + 65) / 2 = 56.5, rounded up
   ReleaseCopyBuffer(&out);
   ASSERT_EQ(PrepareCopyBuffer(&pm, &all, &one, &out, 1, kCopySourceSide), 1);
   EXPECT_EQ(At(out, 0, 0), 0x10u);  // one unit wide: the first column
@@ -249,6 +249,34 @@ TEST(CopyBuffer, SmoothedResamplingWithinOneOfTheFloatReference) {
     EXPECT_GT(exact * 10, columns * rows * 9) << c.width << "x" << c.height;  // rounding differs rarely
     ReleaseCopyBuffer(&out);
   }
+}
+
+// An exact 2:1 reduction: every output byte is the rounded mean of its 2 x 2 block, on a
+// width that ends between the vector loop's steps and with the source's own alpha bytes.
+TEST(CopyBuffer, AnExactHalvingIsTheRoundedMeanOfEachBlock) {
+  CurrentOffscreen port(2, 2);
+  constexpr int kW = 2 * 37, kH = 2 * 5;
+  std::vector<uint32_t> src(kW * kH);
+  uint32_t seed = 7u;
+  for (uint32_t& v : src) {
+    seed = seed * 1664525u + 1013904223u;
+    v = 0xFF000000u | (seed >> 8);
+  }
+  PixMap pm = MapOf(src.data(), kW * 4, 32, kW, kH);
+  Rect all{0, 0, kH, kW}, half{0, 0, kH / 2, kW / 2};
+  CopyBuffer out;
+  ASSERT_EQ(PrepareCopyBuffer(&pm, &all, &half, &out, 1, kCopySourceSide), 1);
+  for (int y = 0; y < kH / 2; ++y)
+    for (int x = 0; x < kW / 2; ++x) {
+      uint32_t want = 0;
+      for (int n = 0; n < 24; n += 8) {
+        uint32_t sum = 2;
+        for (int k = 0; k < 4; ++k) sum += (src[(2 * y + k / 2) * kW + 2 * x + k % 2] >> n) & 0xFF;
+        want |= (sum >> 2) << n;
+      }
+      ASSERT_EQ(At(out, x, y), want) << x << "," << y;
+    }
+  ReleaseCopyBuffer(&out);
 }
 
 TEST(CopyBuffer, MaskedResamplerWeighsByCoverage) {

@@ -53,6 +53,7 @@ int NbPixels(const Image& image, uint32_t rgb, int* gauche = nullptr) {
 // The window of the program opened on the file, captured once its drawing has settled.
 Image CaptureAvec(const std::string& path, std::string* erreurs) {
   testsupport::Programme p;
+  p.vueDefilee = true;
   p.Prepare();
   testsupport::TempFolder dossier;
   p.CopieDans(dossier.path);

@@ -86,6 +86,7 @@ class CouleursDisplay : public testsupport::ProgrammeSousX {};
 TEST_F(CouleursDisplay, NotesTakeTheColourPickedInTheDialogAndKeepItInTheFile) {
   testsupport::ProgrammeLance s;
   testsupport::Programme& p = s.p;
+  p.vueDefilee = true;
   const std::string chemin = p.home.path + "/Couleurs.vor";
   EcritPartitionCouleurs(chemin);
   ASSERT_EQ(CouleursDuFichier(chemin), (std::vector<int>{0, 0, 0, 0}));

@@ -168,6 +168,7 @@ TEST(FenetrePartitionDisplay, TheZoomBoxFillsTheDeskAndTheSavedScoreReopensThere
   ASSERT_NE(w, 0u) << relance.TexteErreurs();
   image = Stable(w, a.width, a.height);
   EXPECT_FALSE(BasDuBureau(image, bureau)) << "the score reopened in a smaller window";
-  EXPECT_EQ(testsupport::FindPixelStaves(image, a.width / 3).size(), 2u);
+  // Opened files show in the page view: the staves as long as the page's system.
+  EXPECT_EQ(testsupport::FindPixelStaves(image, a.width / 10).size(), 2u);
   testsupport::QuitteProprement(relance, w);
 }

@@ -27,6 +27,7 @@ class GraphicSetupDisplay : public testsupport::ProgrammeSousX {};
 TEST_F(GraphicSetupDisplay, MakeDefaultWritesTheUsersFile) {
   testsupport::ProgrammeLance s;
   testsupport::Programme& p = s.p;
+  p.vueDefilee = true;
   const std::string chemin = p.home.path + "/Graphique.vor";
   ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(chemin));
   const std::string cfg = p.DossierUtilisateur() + "/GraphicSetup.cfg";

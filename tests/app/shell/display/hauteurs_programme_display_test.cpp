@@ -45,6 +45,7 @@ class HauteursProgramme : public testsupport::ProgrammeSousX {};
 // notes a semitone up, at their times and lengths.
 TEST_F(HauteursProgramme, TheSelectionMovesBySemitonesAndIsSaved) {
   testsupport::Programme p;
+  p.vueDefilee = true;
   p.Prepare();
   const std::string chemin = p.home.path + "/Hauteurs.vor";
   EcritPartitionATransposer(chemin);

@@ -139,6 +139,7 @@ std::string PressePapiers(const std::string& folder, const char* type) {
 // Escape leaves the line, and Ctrl+Q saves it all.
 TEST_F(LignesTexteProgramme, AClickOpensTheLineTypingAndPastingFlowAcrossBarsEscapeLeaves) {
   testsupport::Programme p;
+  p.vueDefilee = true;
   p.Prepare();
   testsupport::TempFolder dossier, scores;
   p.CopieDans(dossier.path);

@@ -70,6 +70,7 @@ class ListeObjetsDisplay : public testsupport::ProgrammeSousX {};
 TEST_F(ListeObjetsDisplay, RepairAllDeletesTheUselessHairpinAndCancelKeepsEverything) {
   testsupport::ProgrammeLance s;
   testsupport::Programme& p = s.p;
+  p.vueDefilee = true;
   const std::string chemin = p.home.path + "/Objets.vor";
   ASSERT_TRUE(EcritPartitionNuances(chemin));
   ASSERT_EQ(NombreNuances(chemin), 2);

@@ -251,6 +251,7 @@ class MusicienDisplay : public testsupport::ProgrammeSousX {};
 // gives the same events, and the same bytes but for the fields each save stamps.
 TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   testsupport::Programme p;
+  p.vueDefilee = true;
   p.Prepare();
   testsupport::TempFolder dossier;
   p.CopieDans(dossier.path);

@@ -213,6 +213,7 @@ TEST_F(PagesProgramme, ANewScoreFromThePianoModelShowsItsGrandStaffOnTheFirstPag
 
 TEST_F(PagesProgramme, AReopenedPianoScoreShowsEveryStaffWithItsNotesAndTheFirstPaintIsClean) {
   Vue v;
+  v.p.vueDefilee = true;
   const std::string chemin = v.p.home.path + "/Piano.vor";
   ASSERT_TRUE(testsupport::EcritPartitionPiano(chemin, 40));
   if (const char* dossier = getenv("TESSARO_KEEP_PAGE"))
@@ -265,6 +266,7 @@ TEST_F(PagesProgramme, AReopenedPianoScoreShowsEveryStaffWithItsNotesAndTheFirst
 
 TEST_F(PagesProgramme, ThePagePopupGoesToThePageChosen) {
   Vue v;
+  v.p.vueDefilee = true;
   const std::string chemin = v.p.home.path + "/Piano.vor";
   ASSERT_TRUE(testsupport::EcritPartitionPiano(chemin, 80));
   ASSERT_TRUE(v.Lance({chemin})) << v.p.TexteErreurs();

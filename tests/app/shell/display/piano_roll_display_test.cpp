@@ -50,6 +50,7 @@ class PianoRollDisplay : public testsupport::ProgrammeSousX {};
 TEST_F(PianoRollDisplay, AKind11StaffIsDrawnAsARoll) {
   testsupport::ProgrammeLance s;
   testsupport::Programme& p = s.p;
+  p.vueDefilee = true;
   const std::string chemin = p.home.path + "/Roll.vor";
   EcritPartitionPianoRoll(chemin);
   bool roll = false;
@@ -99,6 +100,7 @@ int NbDans(const Image& i, const Clavier& c, uint32_t rgb) {
 TEST_F(PianoRollDisplay, DraggingOverTheKeysHoldsOnlyTheLastKeyDown) {
   testsupport::ProgrammeLance s;
   testsupport::Programme& p = s.p;
+  p.vueDefilee = true;
   const std::string chemin = p.home.path + "/Roll.vor";
   EcritPartitionPianoRoll(chemin);
   ASSERT_TRUE(s.Lance({chemin}, false)) << p.TexteErreurs();

@@ -830,6 +830,7 @@ constexpr Point kNePasSauver{216, 647};
 // with status 0, its start-up and crash markers gone and its usage times written.
 TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
   Programme p;
+  p.vueDefilee = true;
   p.Prepare();
   testsupport::TempFolder dossier, scores;
   p.CopieDans(dossier.path);
@@ -896,6 +897,7 @@ TEST_F(ProgrammeDisplay, OpensTheFileOfTheCommandLineEditsSavesAndQuits) {
 TEST_F(ProgrammeDisplay, DontSaveKeepsTheFileAndTheMenusOpenItAgain) {
   testsupport::TempFolder dossier;
   Programme p;
+  p.vueDefilee = true;
   // The score in the user's documents folder, where the file selector opens (never in the
   // program's own folder).
   p.CopieDans(dossier.path);
@@ -1244,6 +1246,7 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
 // fourth: a half note, so 2/4); Ctrl+S saves it and the engine's reader finds it there.
 TEST_F(ProgrammeDisplay, TheMeasureAndZoomMenusInsertAMeasureOfAChosenLength) {
   Programme p;
+  p.vueDefilee = true;
   p.Prepare();
   testsupport::TempFolder dossier, scores;
   p.CopieDans(dossier.path);
@@ -1379,6 +1382,7 @@ int Differences(const testsupport::Image& a, const testsupport::Image& b) {
 // and quit as usual.
 TEST_F(ProgrammeDisplay, SplitPanesShowTheSameEditAndTheArrowScrollsWhilePlaying) {
   Programme p;
+  p.vueDefilee = true;
   p.Prepare();
   testsupport::TempFolder dossier, scores;
   p.CopieDans(dossier.path);
@@ -1803,6 +1807,7 @@ void Glisse(Window w, Point de, Point vers, int pas) {
 // of a millimetre; one undo puts the line and, saved again, the margin back.
 TEST_F(ProgrammeDisplay, AMarginHandleDraggedOneCentimetreMovesTheMarginWithOneUndoStep) {
   Programme p;
+  p.vueDefilee = true;
   p.Prepare();
   testsupport::TempFolder dossier, scores;
   p.CopieDans(dossier.path);

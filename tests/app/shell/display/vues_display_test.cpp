@@ -57,6 +57,7 @@ class VuesDisplay : public testsupport::ProgrammeSousX {};
 TEST_F(VuesDisplay, OneViewPerStaffIsShownConfirmedAndSaved) {
   testsupport::ProgrammeLance s;
   testsupport::Programme& p = s.p;
+  p.vueDefilee = true;
   const std::string chemin = p.home.path + "/Vues.vor";
   ASSERT_TRUE(testsupport::EcritPartitionQuatreNoires(chemin));
   ASSERT_EQ(VuesDuFichier(chemin), "-");

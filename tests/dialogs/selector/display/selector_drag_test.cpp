@@ -153,7 +153,7 @@ class SelectorDrag : public ::testing::Test {
 };
 
 struct Follow {
-  int moves = 0, followed = 0;
+  int moves = 0, followed = 0, inFront = 0, dialogGetsEvents = 0;
   int16_t effect = 0;
   Point grab{0, 0};
 };
@@ -167,6 +167,9 @@ Boolean FollowTracker(int16_t phase, Point point, void* data, int16_t, int16_t) 
     // The window's corner keeps its distance from the mouse (the dialog's origin is its global place).
     const Point corner = w->port.globalOrigin;
     if (corner.h == point.h + kBounds.left - f->grab.h && corner.v == point.v + kBounds.top - f->grab.v) ++f->followed;
+    // The selector is a modal window: the image goes over it, its events still to it.
+    f->inFront += GetWindowListHead() == w;
+    f->dialogGetsEvents += FrontNonFloatingWindow() == &gSelector.current->window->window;
   }
   return true;
 }
@@ -184,6 +187,8 @@ TEST_F(SelectorDrag, TheImageFollowsTheMouseAndIsGoneAfterTheRelease) {
   EXPECT_GT(follow.moves, 0);
   EXPECT_EQ(follow.effect, kDragEffectValue);
   EXPECT_GT(follow.followed, 0);
+  EXPECT_EQ(follow.inFront, follow.moves) << "the image went behind the modal selector";
+  EXPECT_EQ(follow.dialogGetsEvents, follow.moves);
   EXPECT_EQ(DragWindow(), nullptr);
 }
 

@@ -3,7 +3,12 @@
 
 #include <string>
 
+#include "engine/ObservateursMoteur.h"
+#include "engine/chords/Chords.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/editing/SuppressionMesures.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/links/NiveauxNuances.h"
 #include "engine/score/Recalcul.h"
 #include "tests/engine/selection/selection_fixture.h"
 
@@ -125,6 +130,47 @@ TEST_F(InsertionMesures, AMeasureRangeFollowsAMerge) {
     EXPECT_EQ(p.premiere, c.apres.premiere) << c.avant.premiere << "-" << c.avant.derniere;
     EXPECT_EQ(p.derniere, c.apres.derniere) << c.avant.premiere << "-" << c.avant.derniere;
   }
+}
+
+// Dynamics keep to the music: inserted measures push those after them on (a hairpin across
+// the place grows), removed measures take theirs away, cut a span across them at their start
+// and pull the later ones back; a removal that does not take the dynamics along leaves them.
+TEST_F(InsertionMesures, DynamicsFollowInsertedAndRemovedMeasures) {
+  const ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  PorteeHandle s = Rondes();
+  auto ajoute = [&](int32_t kind, int32_t from, int32_t to) {
+    const int16_t k = AjouteNuance(s);
+    ASSERT_GE(k, 0);
+    InitNuance(GetNuance(s, k), kind);
+    GetNuance(s, k)->AreaLeft = from;
+    GetNuance(s, k)->AreaRight = to;
+  };
+  ajoute(7, 3 * kW, 3 * kW + kW / 4);  // mf in measure 4
+  ajoute(1, kW, 4 * kW);               // crescendo over measures 2 to 4
+  ajoute(5, 2 * kW, 2 * kW + kW / 4);  // p in measure 3
+  const int16_t sig[2] = {4, 4};
+  ASSERT_EQ(InsereMesures(score, 2, 2, true, sig, false, false, 0, true), 2);
+  ASSERT_EQ(NbNuances(s), 3);
+  EXPECT_EQ(GetNuance(s, 0)->AreaLeft, 5 * kW);
+  EXPECT_EQ(GetNuance(s, 1)->AreaLeft, kW);
+  EXPECT_EQ(GetNuance(s, 1)->AreaRight, 6 * kW);
+  EXPECT_EQ(GetNuance(s, 2)->AreaLeft, 4 * kW) << "at the insertion point: pushed on";
+  SupprimeMesures(score, 2, 2, 0, 0, 0xFFFF, true);
+  EXPECT_EQ(GetNuance(s, 0)->AreaLeft, 3 * kW);
+  EXPECT_EQ(GetNuance(s, 1)->AreaRight, 2 * kW) << "a span across the removed time ends where it starts";
+  EXPECT_EQ(GetNuance(s, 2)->AreaLeft, 2 * kW);
+  SupprimeMesures(score, 2, 1, 0, 0, 0xFFFF, true);
+  ASSERT_EQ(NbNuances(s), 2) << "the p of the removed measure goes with it";
+  EXPECT_EQ(GetNuance(s, 0)->AreaLeft, 2 * kW);
+  EXPECT_EQ(GetNuance(s, 1)->AreaLeft, kW);
+  EXPECT_EQ(GetNuance(s, 1)->AreaRight, 2 * kW);
+  SupprimeMesures(score, 0, 1, 0, 0, 0, true);
+  EXPECT_EQ(GetNuance(s, 0)->AreaLeft, 2 * kW) << "not asked to take the dynamics";
+  LibereNuances(s);
+  InstalleObservateurs(avant);
 }
 
 }  // namespace
