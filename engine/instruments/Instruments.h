@@ -105,6 +105,15 @@ inline int16_t ChercheInstrumentParSon(PartitionHandle score, int32_t number) {
 bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target, bool allBanks);
 // Index of a new instrument copying instrument n under the name "base-k"; -1 when none.
 int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n);
+// The source staff's instrument copied into the staff's own slot (its index and use count
+// kept, only the stored samples duplicated) as the drum sound of that note in the kit of its
+// program, named after the kit and key; the staff becomes a drum staff. False (nothing changed)
+// without an instrument on either staff or when memory is short.
+bool CopieInstrumentPortee(PorteeHandle staff, PorteeHandle source, int16_t note);
+// Every used instrument of the current score without samples of its own loads them from the
+// sound base and becomes a custom instrument; one that cannot load stays as it is. Then the
+// document is activated. The number converted.
+int16_t ConvertitInstrumentsNumeriques(DocumentPartition* doc);
 // Releases the instrument's loaded sound and samples.
 void ResetInstrumentSon(InstrumentRecord* instrument);
 // Releases the instrument's samples (every zone's handle of the four banks) and clears their

@@ -18,6 +18,7 @@
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/language/Language.h"
 #include "engine/links/OstLois.h"
+#include "engine/samples/Samples.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/InstrumentRecord.h"
@@ -585,3 +586,40 @@ TEST(InstrumentSamples, ACopyDuplicatesTheStoredBankAlwaysAndTheOthersOnRequest)
 }
 
 }  // namespace
+
+// A drum staff made from another staff's instrument: the copy lands in the staff's own slot
+// (index and use count kept, samples of its own) as the drum sound of the note in the kit of
+// the program.
+TEST_F(Instruments, AStaffsInstrumentCopiedAsADrumSound) {
+  ReconstruitCategories();
+  AjouteCategorie("Orchestra", 8, -1, false);
+  AjouteEntreeBase(0, 21038, -1, 0, "Snare", 0, 0);
+  ASSERT_EQ(AllocInstrumentSlot(score), 1);
+  ASSERT_EQ(AllocInstrumentSlot(score), 2);
+  Ins(1).programme = 8;
+  Ins(1).numero = 800;
+  Ins(1).Panning = 30;
+  Ins(1).sons.echantillons[0] = IxelNewHandle(30, FourCC("T020"));
+  Ins(2).nbUtilisations = 1;
+  Ins(2).sons.echantillons[1] = IxelNewHandle(30, FourCC("T020"));
+  PorteeHandle source = Portee(1), drums = Portee(2), none = Portee(-1);
+  ASSERT_NE(drums, nullptr);
+  EXPECT_FALSE(CopieInstrumentPortee(none, source, 38));
+  EXPECT_FALSE(CopieInstrumentPortee(drums, none, 38));
+  EXPECT_EQ((*drums)->kind, 0);
+  ASSERT_TRUE(CopieInstrumentPortee(drums, source, 38));
+  const InstrumentRecord& c = Ins(2);
+  EXPECT_EQ(c.indexSlot, 2);
+  EXPECT_EQ(c.nbUtilisations, 1);
+  EXPECT_TRUE(c.batterie);
+  EXPECT_EQ(c.noteBatterie, 38);
+  EXPECT_EQ(c.numero, 20000 + 8 * 125 + 38);
+  EXPECT_EQ(c.Panning, 30);
+  EXPECT_STREQ(c.nom, "Orchestra Snare");
+  ASSERT_NE(c.sons.echantillons[0], nullptr);
+  EXPECT_NE(c.sons.echantillons[0], Ins(1).sons.echantillons[0]);
+  EXPECT_EQ(c.sons.echantillons[1], nullptr) << "the slot's old sample was released";
+  EXPECT_EQ((*drums)->kind, 2);
+  EXPECT_FALSE(Ins(1).batterie) << "the source keeps its sound";
+  LibereIndexBase();
+}
