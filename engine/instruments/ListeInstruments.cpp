@@ -53,12 +53,12 @@ int16_t NbPortees(PartitionHandle score) {
   return (*score)->staves != nullptr ? (*score)->staffCount : 0;
 }
 
-AccordeonRecord* Accompagnements(PartitionHandle score, int16_t* count) {
+AccompagnementRecord* Accompagnements(PartitionHandle score, int16_t* count) {
   *count = 0;
   if ((*score)->accompaniments == nullptr) return nullptr;
-  const int32_t taille = IxelGetHandleSize((*score)->accompaniments) / static_cast<int32_t>(sizeof(AccordeonRecord));
+  const int32_t taille = IxelGetHandleSize((*score)->accompaniments) / static_cast<int32_t>(sizeof(AccompagnementRecord));
   *count = (*score)->accompanimentCount < taille ? (*score)->accompanimentCount : static_cast<int16_t>(taille);
-  return reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
+  return reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
 }
 
 int16_t CanalBatterie() {
@@ -380,7 +380,7 @@ bool EstInstrumentUtilise(PartitionHandle score, int16_t n) {
     if (gRappels.compteLois != nullptr && gRappels.compteLois(staff, n, false) > 0) return true;
   }
   int16_t count = 0;
-  const AccordeonRecord* acc = Accompagnements(score, &count);
+  const AccompagnementRecord* acc = Accompagnements(score, &count);
   for (int16_t i = 0; i < count; ++i)
     if (acc[i].instrument == n) return true;
   return InstrumentUtiliseParMotifs(score, n);
@@ -396,7 +396,7 @@ int32_t CompteUtilisationsInstrument(PartitionHandle score, int16_t n) {
     if (gRappels.compteLois != nullptr) total += gRappels.compteLois(staff, n, true);
   }
   int16_t count = 0;
-  const AccordeonRecord* acc = Accompagnements(score, &count);
+  const AccompagnementRecord* acc = Accompagnements(score, &count);
   for (int16_t i = 0; i < count; ++i)
     if (acc[i].instrument == n) ++total;
   return total;
@@ -422,7 +422,7 @@ void DeleteInstrument(PartitionHandle score, int16_t n) {
     if (gRappels.remplaceLois != nullptr) gRappels.remplaceLois(staff, n, remplace);
   }
   int16_t count = 0;
-  AccordeonRecord* acc = Accompagnements(score, &count);
+  AccompagnementRecord* acc = Accompagnements(score, &count);
   for (int16_t i = 0; i < count; ++i)
     if (acc[i].instrument == n) acc[i].instrument = remplace;
   RemplaceInstrumentMotifs(score, n, remplace);

@@ -18,6 +18,7 @@
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/language/Language.h"
 #include "engine/links/OstLois.h"
+#include "engine/links/Plages.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Document.h"
 #include "engine/score/Evenements.h"
@@ -622,4 +623,138 @@ TEST_F(Instruments, AStaffsInstrumentCopiedAsADrumSound) {
   EXPECT_EQ((*drums)->kind, 2);
   EXPECT_FALSE(Ins(1).batterie) << "the source keeps its sound";
   LibereIndexBase();
+}
+
+// The accompaniment list: entries, their names, copies and the matrix ranges naming them.
+class Accompagnements : public Instruments {
+ protected:
+  AccompagnementRecord& Acc(PartitionHandle s, int16_t n) {
+    return reinterpret_cast<AccompagnementRecord*>(*(*s)->accompaniments)[n];
+  }
+  int16_t Ajoute(PartitionHandle s, const char* name, int16_t generated = -1, bool pattern = false) {
+    const int16_t n = AjouteAccompagnement(s);
+    if (n < 0) return n;
+    NommeAccompagnement(s, n, name);
+    Acc(s, n).generatedStaff = generated;
+    if (pattern) {
+      Acc(s, n).pattern = IxelNewHandle(12, FourCC("motf"));
+      std::memset(*Acc(s, n).pattern, n + 1, 12);
+    }
+    return n;
+  }
+  std::vector<int16_t> Cles() {
+    std::vector<int16_t> v;
+    for (int32_t i = 0; i < NbPlages((*score)->rangeList0); ++i) v.push_back(PlagesDe((*score)->rangeList0)[i].key);
+    return v;
+  }
+};
+
+TEST_F(Accompagnements, DeletingAnEntryTakesItsRangesAndRenumbersTheOthers) {
+  ASSERT_NE((*score)->rangeList0, nullptr);
+  for (const char* n : {"A", "B", "C"}) ASSERT_GE(Ajoute(score, n, -1, true), 0);
+  const int16_t keys[] = {0, 1, 2, 1};
+  for (int16_t i = 0; i < 4; ++i) ASSERT_GE(AjoutePlage((*score)->rangeList0, -1, i, 1, 2, keys[i]), 0);
+  SupprimeAccompagnement(score, 1);
+  EXPECT_EQ((*score)->accompanimentCount, 2);
+  EXPECT_STREQ(Acc(score, 1).name, "C");
+  EXPECT_EQ((*Acc(score, 1).pattern)[0], 3);
+  EXPECT_EQ(Cles(), (std::vector<int16_t>{0, 1}));
+  EXPECT_TRUE(AccompagnementUtilise(score, 1));
+  SupprimeAccompagnement(score, 5);  // out of the list: nothing
+  EXPECT_EQ((*score)->accompanimentCount, 2);
+  SupprimeAccompagnement(score, 0);
+  SupprimeAccompagnement(score, 0);
+  EXPECT_EQ((*score)->accompaniments, nullptr);
+  EXPECT_EQ((*score)->accompanimentCount, 0);
+  EXPECT_TRUE(Cles().empty());
+  EXPECT_FALSE(AccompagnementUtilise(score, 0));
+  SupprimeAccompagnement(score, 0);  // no list
+  EXPECT_EQ(ChercheAccompagnement(score, "A"), -1);
+}
+
+TEST_F(Accompagnements, NamesDefaultToTheFirstFreeAccNumber) {
+  Ajoute(score, "Acc 2");
+  Ajoute(score, "acc 3");
+  char propose[64];
+  ProposeNomAccompagnement(score, propose);
+  EXPECT_STREQ(propose, "Acc 4");
+  EXPECT_EQ((*score)->accompanimentCount, 2) << "not stored";
+  const int16_t n = AjouteAccompagnement(score);
+  NommeAccompagnement(score, n, "");
+  EXPECT_STREQ(Acc(score, n).name, "Acc 4") << "count 3 taken, ignoring case";
+  EXPECT_EQ(ChercheAccompagnement(score, "ACC 3"), 1);
+  // A long name is cut to 63 bytes, never inside a character.
+  std::string longue(62, 'a');
+  longue += "\xc3\xa9\xc3\xa9";
+  NommeAccompagnement(score, n, longue.c_str());
+  EXPECT_EQ(std::string(Acc(score, n).name), std::string(62, 'a'));
+}
+
+TEST_F(Accompagnements, ItsInstrumentTakesTheFirstFreeName) {
+  SetNomInstrument(score, 0, "Instr Bass");
+  ASSERT_EQ(AllocInstrumentSlot(score), 1);
+  SetNomInstrument(score, 1, "Instr Bass 1");
+  const int16_t n = Ajoute(score, "Bass");
+  const int16_t slot = CreeInstrumentAccompagnement(score, n);
+  ASSERT_EQ(slot, 2);
+  EXPECT_EQ(Acc(score, n).instrument, 2);
+  EXPECT_STREQ(GetNomInstrument(score, 2), "Instr Bass 2");
+  const int16_t m = Ajoute(score, "Piano");
+  ASSERT_EQ(CreeInstrumentAccompagnement(score, m), 3);
+  EXPECT_STREQ(GetNomInstrument(score, 3), "Instr Piano");
+}
+
+TEST_F(Accompagnements, CopiesOwnTheirPatternsAndAFailedCopyChangesNothing) {
+  Ajoute(score, "A", 4, true);
+  Ajoute(score, "B", 5, false);
+  Handle liste = DupliqueListeAccompagnements(score);
+  ASSERT_NE(liste, nullptr);
+  const auto* e = reinterpret_cast<const AccompagnementRecord*>(*liste);
+  EXPECT_STREQ(e[1].name, "B");
+  EXPECT_EQ(e[0].generatedStaff, -1);
+  EXPECT_EQ(e[1].generatedStaff, -1);
+  ASSERT_NE(e[0].pattern, nullptr);
+  EXPECT_NE(e[0].pattern, Acc(score, 0).pattern);
+  EXPECT_EQ((*e[0].pattern)[11], 1);
+  LibereListeAccompagnements(liste);
+  EXPECT_EQ(DupliqueListeAccompagnements(nullptr), nullptr);
+
+  DocumentUnePartition autre;
+  PartitionHandle dst = autre.score;
+  Ajoute(dst, "X");
+  const int16_t i = CopieAccompagnement(score, dst, 0);
+  ASSERT_EQ(i, 1);
+  EXPECT_EQ(Acc(dst, 1).generatedStaff, 4) << "a single copy keeps it";
+  EXPECT_NE(Acc(dst, 1).pattern, Acc(score, 0).pattern);
+  // Every allocation point made to fail in turn: a failed copy leaves both lists as they were.
+  int32_t echecs = 0;
+  for (int32_t nth = 1; nth <= 4; ++nth) {
+    SetAllocationFailure(nth, 1 << 20);
+    Handle l = DupliqueListeAccompagnements(score);
+    const int16_t c = CopieAccompagnement(score, dst, 0);
+    SetAllocationFailure(0);
+    EXPECT_EQ((*score)->accompanimentCount, 2) << nth;
+    EXPECT_EQ(Acc(score, 0).generatedStaff, 4) << nth;
+    EXPECT_EQ((*dst)->accompanimentCount, c < 0 ? 2 : 3) << nth;
+    if (c >= 0) SupprimeAccompagnement(dst, c);
+    echecs += c < 0 ? 1 : 0;
+    LibereListeAccompagnements(l);
+  }
+  EXPECT_GT(echecs, 0);
+  EXPECT_EQ((*dst)->accompanimentCount, 2);
+  EXPECT_EQ(CopieAccompagnement(score, dst, 2), -1);
+  SupprimeTousAccompagnements(dst);
+  EXPECT_EQ((*dst)->accompaniments, nullptr);
+}
+
+TEST_F(Accompagnements, ANewMatrixHasTheBandSettings) {
+  Handle m = NouvelleMatriceAccompagnements(score);
+  ASSERT_NE(m, nullptr);
+  const ListePlages* l = reinterpret_cast<const ListePlages*>(*m);
+  EXPECT_EQ(l->kind, 0);
+  EXPECT_EQ(l->bandHeight, 42);
+  EXPECT_EQ(l->rowHeight, 14);
+  const int16_t reglages[] = {l->lastMeasure, l->backgroundColour, l->gridColour, l->frameColour, l->textColour, l->fillColour};
+  EXPECT_EQ(std::vector<int16_t>(std::begin(reglages), std::end(reglages)), (std::vector<int16_t>{0, 246, 248, 254, 240, 2}));
+  LibereListePlages(&m);
 }
