@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/files/ScoreFiles.h"
-#include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "formats/archives/ArchivesZip.h"
 #include "formats/musicxml/ConteneurMXL.h"
@@ -80,19 +79,10 @@ bool LitFichierEntier(const char* path, std::string* out) {
   return ok;
 }
 
-// An opened file's view mode by the preference: 1 the page view, 2 the score view, any other
-// value the mode the import left (the score view).
-bool ModeVueOuverture(DocumentPartition* doc, bool ok) {
-  if (!ok || doc == nullptr || doc->currentScore == nullptr) return ok;
-  const int16_t force = ReglagesGeneraux().ForcerModePage;
-  if (force == 1 || force == 2) SetVueMode(doc->currentScore, force == 1 ? 1 : 0);
-  return ok;
-}
-
 bool LitMusicXML(DocumentPartition* doc, const char* path, int16_t, bool) {
   std::string texte;
   if (!LitFichierEntier(path, &texte)) return false;
-  return ModeVueOuverture(doc, ImportMusicXML(doc, texte.data(), texte.size()));
+  return ImportMusicXML(doc, texte.data(), texte.size());
 }
 
 bool LitConteneurMusicXML(DocumentPartition* doc, const char* path, int16_t, bool) {
@@ -100,7 +90,7 @@ bool LitConteneurMusicXML(DocumentPartition* doc, const char* path, int16_t, boo
   if (h == nullptr) return false;
   const bool ok = ImportMusicXML(doc, *h, static_cast<size_t>(IxelGetHandleSize(h)));
   ZipFreeEntry(h);
-  return ModeVueOuverture(doc, ok);
+  return ok;
 }
 
 }  // namespace

@@ -489,8 +489,9 @@ int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
   AppliqueAuxPortees(score, nullptr, b, 0, 7);
   AjouteActionMesureType(score, 5, b, true, false);
   SetMesureNonComptee(score, b, 1);
-  // The two parts stay on one system.
+  // The two parts stay on one system, their notes not split at the bar line between them.
   if (MesureRecord* r = SetLargeurMesure(score, static_cast<int16_t>(m), GetLargeurMesureStockee(score, static_cast<int16_t>(m)))) {
+    r->notesNonCoupees = 1;
     r->IsEndOfLine = 0;
     r->DontBreakLine = 1;
     r->IsEndOfPage = 0;
@@ -771,9 +772,14 @@ bool CreeMesures(ImportXML* im) {
   RecalculePartition(score, RecalculTemps);
   TexteEtapeXML(5);  // "MusicXML: Set invisible bars."
   SetMaxProgression(limite, 0);
+  // A bar whose flags have none of the three bits already reads as cleared: no setting is
+  // written there.
   for (int32_t j = 0; j < limite; ++j) {
     if (j % 100 == 0 && AvanceProgression(j, 0)) return false;
-    AppliqueAuxPortees(score, nullptr, static_cast<int16_t>(j), 0, 7);
+    for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+      PorteeHandle s = (*score)->staves[i];
+      if (IsPorteeNormale(s) && (GetFlagsPortee(s, j) & 7) != 0) AppliqueAuxPortees(score, s, static_cast<int16_t>(j), 0, 7);
+    }
   }
   // The bar left from the emptied table.
   if ((*score)->measureCount > limite) SupprimeEntreesMesures(score, static_cast<int16_t>(limite), 1);

@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,10 +18,59 @@ namespace {
 struct EtatAnalyse {
   XMLTree* tree = nullptr;
   std::vector<XMLNode*> pile;
+  // The children of the open elements, ended ones only: those of pile[k] from debuts[k] on.
+  std::vector<XMLNode*> enfants;
+  std::vector<size_t> debuts;
+  // The text of pile[k] so far, and whether it has any.
+  std::vector<std::string> textes;
+  std::vector<uint8_t> avecTexte;
   bool dropBlank = true;
   bool tropProfond = false;
   XML_Parser parser = nullptr;
 };
+
+// The name's one copy in the tree.
+NomXML NomInterne(XMLTree* t, const char* name) {
+  const std::string_view v(name);
+  auto f = t->names.find(v);
+  if (f != t->names.end()) return NomXML(f->second);
+  const std::string* s = &t->nameStore.emplace_back(v);
+  t->names.emplace(std::string_view(*s), s);
+  return NomXML(s);
+}
+
+// The ended children of the innermost open element into a run of the tree's child table.
+void FermeEnfants(EtatAnalyse* e, XMLNode* n) {
+  const size_t debut = e->debuts.back();
+  e->debuts.pop_back();
+  const size_t nb = e->enfants.size() - debut;
+  if (nb == 0) return;
+  XMLNode** run = e->tree->childTable.Take(nb);
+  std::memcpy(run, e->enfants.data() + debut, nb * sizeof(XMLNode*));
+  n->children.first = run;
+  n->children.count = static_cast<uint32_t>(nb);
+  e->enfants.resize(debut);
+}
+
+// A zero-terminated copy in the tree's text table.
+const char* CopieTexte(XMLTree* t, const char* s, size_t n) {
+  char* c = t->textTable.Take(n + 1);
+  std::memcpy(c, s, n);
+  c[n] = 0;
+  return c;
+}
+
+// The text of the open element at depth k, ready for the next one there.
+std::string& TexteOuvert(EtatAnalyse* e, size_t k) {
+  if (e->textes.size() <= k) {
+    e->textes.resize(k + 1);
+    e->avecTexte.resize(k + 1, 0);
+  }
+  return e->textes[k];
+}
+
+// Children the open element has so far.
+bool AEnfants(const EtatAnalyse* e) { return e->enfants.size() > e->debuts.back(); }
 bool EstBlancXML(const char* s, size_t n) {
   for (size_t i = 0; i < n; ++i)
     if (static_cast<unsigned char>(s[i]) > 0x20 || s[i] == 0) return false;
@@ -111,32 +161,48 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
   XMLNode* n = &t->storage.back();
   n->index = static_cast<uint32_t>(t->nodes.size());
   t->nodes.push_back(n);
-  n->name = name;
+  n->name = NomInterne(t, name);
   int nb = 0;
   while (atts[nb] != nullptr) nb += 2;
-  if (nb > 0) n->attrs.reserve(static_cast<size_t>(nb / 2));
-  for (int i = 0; i < nb; i += 2) n->attrs.push_back(XMLAttr{atts[i], atts[i + 1]});
+  if (nb > 0) {
+    XMLAttrLu* a = t->attrTable.Take(static_cast<size_t>(nb / 2));
+    for (int i = 0; i < nb; i += 2)
+      a[i / 2] = XMLAttrLu{NomInterne(t, atts[i]).c_str(), CopieTexte(t, atts[i + 1], std::strlen(atts[i + 1]))};
+    n->attrs = a;
+    n->attrCount = static_cast<uint32_t>(nb / 2);
+  }
   XMLNode* parent = e->pile.back();
   n->parent = parent;
-  parent->children.push_back(n);
-  if (e->dropBlank && parent->hasText && EstBlancXML(parent->text.data(), parent->text.size())) {
-    parent->text.clear();
-    parent->hasText = false;
+  const size_t p = e->pile.size() - 1;
+  std::string& tp = TexteOuvert(e, p);
+  if (e->dropBlank && e->avecTexte[p] && EstBlancXML(tp.data(), tp.size())) {
+    tp.clear();
+    e->avecTexte[p] = 0;
   }
   e->pile.push_back(n);
+  e->debuts.push_back(e->enfants.size());
+  TexteOuvert(e, p + 1).clear();
+  e->avecTexte[p + 1] = 0;
 }
 
 void XMLCALL FinElement(void* data, const XML_Char*) {
   EtatAnalyse* e = static_cast<EtatAnalyse*>(data);
   if (e->pile.size() <= 1) return;
+  const size_t k = e->pile.size() - 1;
   XMLNode* n = e->pile.back();
   e->pile.pop_back();
-  // Most texts hold neither an entity nor a line end: they stay as they are.
-  if (n->hasText && !n->text.empty()) {
-    if (n->text.find('&') != std::string::npos) n->text = DecodeEntites(n->text);
-    if (n->text.find_first_of("\r\n") != std::string::npos) n->text = NormaliseFinsLignes(n->text);
+  FermeEnfants(e, n);
+  e->enfants.push_back(n);
+  std::string& texte = TexteOuvert(e, k);
+  if (e->avecTexte[k]) {
+    // Most texts hold neither an entity nor a line end: they are copied as they are.
+    if (texte.find('&') != std::string::npos) texte = DecodeEntites(texte);
+    if (texte.find_first_of("\r\n") != std::string::npos) texte = NormaliseFinsLignes(texte);
+    n->text = CopieTexte(e->tree, texte.data(), texte.size());
+    n->textLength = static_cast<uint32_t>(texte.size());
   }
-  n->children.shrink_to_fit();
+  texte.clear();
+  e->avecTexte[k] = 0;
 }
 
 void XMLCALL Caracteres(void* data, const XML_Char* s, int len) {
@@ -144,9 +210,10 @@ void XMLCALL Caracteres(void* data, const XML_Char* s, int len) {
   XMLNode* n = e->pile.back();
   if (n == &e->tree->document) return;
   const size_t l = static_cast<size_t>(len);
-  if (e->dropBlank && !n->children.empty() && EstBlancXML(s, l)) return;
-  n->text.append(s, l);
-  n->hasText = true;
+  if (e->dropBlank && AEnfants(e) && EstBlancXML(s, l)) return;
+  const size_t k = e->pile.size() - 1;
+  TexteOuvert(e, k).append(s, l);
+  e->avecTexte[k] = 1;
 }
 
 void XMLCALL InstructionPrivee(void* data, const XML_Char* target, const XML_Char* content) {
@@ -241,8 +308,8 @@ CheminXML LitChemin(const char* path) {
 }
 
 bool TexteConvient(const XMLNode* n, const std::string& motif) {
-  if (!n->hasText) return false;
-  const std::string& t = n->text;
+  if (n->text == nullptr) return false;
+  const std::string_view t(n->text, n->textLength);
   const bool avant = !motif.empty() && motif.front() == '*';
   const bool apres = motif.size() > (avant ? 1u : 0u) && motif.back() == '*';
   std::string m = motif.substr(avant ? 1 : 0);
@@ -253,18 +320,25 @@ bool TexteConvient(const XMLNode* n, const std::string& motif) {
   return t == m;
 }
 
-bool AttributConvient(const std::vector<XMLAttr>& attrs, const SegmentXML& g) {
-  for (const XMLAttr& a : attrs)
-    if (a.name == g.attr && (!g.hasValue || a.value == g.value)) return true;
-  return false;
+// The attribute's value, the reader's own first; null when the node has none of that name.
+const char* ValeurAttribut(const XMLNode* n, const char* name) {
+  for (const XMLAttr& a : n->added)
+    if (a.name == name) return a.value.c_str();
+  for (uint32_t i = 0; i < n->attrCount; ++i)
+    if (std::strcmp(n->attrs[i].name, name) == 0) return n->attrs[i].value;
+  return nullptr;
+}
+
+bool AttributConvient(const XMLNode* n, const SegmentXML& g) {
+  const char* v = ValeurAttribut(n, g.attr.c_str());
+  return v != nullptr && (!g.hasValue || g.value == v);
 }
 
 bool SegmentConvient(const XMLNode* n, const SegmentXML& g) {
   if (n->parent == nullptr) return false;  // the document node
   if ((n->name == g.name) == g.negName) return false;
   if (g.test == '<') {
-    bool ok = AttributConvient(n->attrs, g) || AttributConvient(n->added, g);
-    return ok != g.negTest;
+    return AttributConvient(n, g) != g.negTest;
   }
   if (g.test == '[') return TexteConvient(n, g.value) != g.negTest;
   return true;
@@ -386,6 +460,7 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
   etat.tree = new XMLTree();
   etat.dropBlank = dropBlank;
   etat.pile.push_back(&etat.tree->document);
+  etat.debuts.push_back(0);
   XML_Parser p = XML_ParserCreate(nullptr);
   if (p == nullptr) {
     delete etat.tree;
@@ -424,6 +499,7 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
     return nullptr;
   }
   XML_ParserFree(p);
+  FermeEnfants(&etat, &etat.tree->document);
   etat.tree->nodes.shrink_to_fit();
   return etat.tree;
 }
@@ -442,12 +518,16 @@ XMLNodeList XMLSelect(XMLTree* tree, const char* path) {
       if (Convient(n, c)) out.push_back(n);
     return out;
   }
-  if (!tree->indexed) {
-    for (XMLNode* n : tree->nodes) tree->byName[n->name].push_back(n);
-    tree->indexed = true;
+  // Only the elements of the target's name are tried, listed once per name.
+  auto nom = tree->names.find(std::string_view(g.name));
+  if (nom == tree->names.end()) return out;
+  auto f = tree->byName.find(nom->second);
+  if (f == tree->byName.end()) {
+    std::vector<XMLNode*> liste;
+    for (XMLNode* n : tree->nodes)
+      if (n->name.id() == nom->second) liste.push_back(n);
+    f = tree->byName.emplace(nom->second, std::move(liste)).first;
   }
-  auto f = tree->byName.find(g.name);
-  if (f == tree->byName.end()) return out;
   for (XMLNode* n : f->second)
     if (Convient(n, c)) out.push_back(n);
   return out;
@@ -478,12 +558,9 @@ XMLNodeList XMLFilterList(const XMLNodeList& list, const char* path) {
 XMLNodeList XMLFilterByAttr(const XMLNodeList& list, const char* name, const char* value) {
   XMLNodeList out;
   for (XMLNode* n : list) {
-    if (n == nullptr) continue;
-    for (const XMLAttr& a : n->attrs)
-      if (a.name == name) {
-        if (a.value == value) out.push_back(n);
-        break;
-      }
+    if (n == nullptr || name == nullptr || value == nullptr) continue;
+    const char* v = ValeurAttribut(n, name);
+    if (v != nullptr && std::strcmp(v, value) == 0) out.push_back(n);
   }
   return out;
 }
@@ -512,12 +589,8 @@ XMLNode* XMLSelectFirst(XMLNode* node, const char* path) {
 }
 
 const char* XMLGetAttr(const XMLNode* node, const char* name) {
-  if (node == nullptr) return nullptr;
-  for (const XMLAttr& a : node->attrs)
-    if (a.name == name) return a.value.c_str();
-  for (const XMLAttr& a : node->added)
-    if (a.name == name) return a.value.c_str();
-  return nullptr;
+  if (node == nullptr || name == nullptr) return nullptr;
+  return ValeurAttribut(node, name);
 }
 
 int32_t XMLGetAttrInt(const XMLNode* node, const char* name) {
@@ -532,9 +605,7 @@ float XMLGetAttrFloat(const XMLNode* node, const char* name) {
   return XMLLitReel(XMLGetAttr(node, name), &ok);
 }
 
-const char* XMLGetText(const XMLNode* node) {
-  return node != nullptr && node->hasText ? node->text.c_str() : nullptr;
-}
+const char* XMLGetText(const XMLNode* node) { return node != nullptr ? node->text : nullptr; }
 
 int32_t XMLGetTextInt(const XMLNode* node) {
   bool ok;
@@ -548,16 +619,14 @@ float XMLGetTextFloat(const XMLNode* node) {
 
 void XMLSetAttr(XMLNode* node, const char* name, const char* value) {
   if (node == nullptr || name == nullptr || value == nullptr) return;
-  for (XMLAttr& a : node->attrs)
-    if (a.name == name) {
-      a.value = value;
-      return;
-    }
   for (XMLAttr& a : node->added)
     if (a.name == name) {
       a.value = value;
       return;
     }
+  // The reader adds a few to every note: room for them at once. A file attribute of the
+  // same name is read through this one from now on.
+  if (node->added.empty()) node->added.reserve(6);
   node->added.push_back(XMLAttr{name, value});
 }
 

@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -14,20 +17,85 @@ constexpr float XML_NO_FLOAT = 1.0e30f;
 // Deepest nesting of elements a parse accepts.
 constexpr int32_t kXMLProfondeurMax = 256;
 
+// An attribute the reader added or changed.
 struct XMLAttr {
   std::string name;
   std::string value;
 };
 
+// An attribute of the file, its texts in the tree's text table.
+struct XMLAttrLu {
+  const char* name;
+  const char* value;
+};
+
+// An element's name, kept once per tree.
+class NomXML {
+ public:
+  NomXML() = default;
+  explicit NomXML(const std::string* s) : s_(s) {}
+  const std::string& str() const { return s_ != nullptr ? *s_ : Vide(); }
+  const char* c_str() const { return str().c_str(); }
+  const char* data() const { return str().data(); }
+  size_t size() const { return str().size(); }
+  const std::string* id() const { return s_; }
+  operator const std::string&() const { return str(); }
+  bool operator==(const char* p) const { return p != nullptr && std::strcmp(c_str(), p) == 0; }
+  bool operator==(const std::string& t) const { return str() == t; }
+
+ private:
+  static const std::string& Vide() {
+    static const std::string vide;
+    return vide;
+  }
+  const std::string* s_ = nullptr;
+};
+
+struct XMLNode;
+
+// An element's children: a run of the tree's child table.
+struct EnfantsXML {
+  XMLNode** first = nullptr;
+  uint32_t count = 0;
+  XMLNode** begin() const { return first; }
+  XMLNode** end() const { return first + count; }
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  XMLNode* operator[](size_t i) const { return first[i]; }
+  XMLNode* front() const { return first[0]; }
+  XMLNode* back() const { return first[count - 1]; }
+};
+
 struct XMLNode {
   uint32_t index = 0;
-  std::string name;
-  std::string text;
-  bool hasText = false;  // false: the node's text is null
+  uint32_t textLength = 0;
+  NomXML name;
+  const char* text = nullptr;  // null: the node has no text
   XMLNode* parent = nullptr;
-  std::vector<XMLAttr> attrs;
-  std::vector<XMLAttr> added;
-  std::vector<XMLNode*> children;
+  const XMLAttrLu* attrs = nullptr;
+  uint32_t attrCount = 0;
+  std::vector<XMLAttr> added;  // read before the file's attributes of the same name
+  EnfantsXML children;
+};
+
+// Blocks of records that live as long as their tree.
+template <typename T>
+struct BlocsXML {
+  std::vector<std::unique_ptr<T[]>> blocks;
+  T* free = nullptr;
+  size_t left = 0;
+  T* Take(size_t n) {
+    if (left < n) {
+      const size_t size = n > (1u << 16) ? n : (1u << 16);
+      blocks.emplace_back(new T[size]);
+      free = blocks.back().get();
+      left = size;
+    }
+    T* r = free;
+    free += n;
+    left -= n;
+    return r;
+  }
 };
 
 using XMLNodeList = std::vector<XMLNode*>;
@@ -36,9 +104,16 @@ struct XMLTree {
   XMLNode document;               // no name; its children are the top-level elements
   std::deque<XMLNode> storage;    // owns every element
   std::vector<XMLNode*> nodes;    // every element in document order
-  // Elements by name, built on the first select that names its target.
-  std::unordered_map<std::string, std::vector<XMLNode*>> byName;
-  bool indexed = false;
+  // The element names, each once, by their text.
+  std::deque<std::string> nameStore;
+  std::unordered_map<std::string_view, const std::string*> names;
+  // Each element's children are one run of the child table, its attributes one run of the
+  // attribute table, its text and attribute values zero-terminated runs of the text table.
+  BlocsXML<XMLNode*> childTable;
+  BlocsXML<XMLAttrLu> attrTable;
+  BlocsXML<char> textTable;
+  // Elements by name, listed on the first select that names its target.
+  std::unordered_map<const std::string*, std::vector<XMLNode*>> byName;
 };
 
 // Parses the bytes (or, with null bytes, the whole open stream); null on malformed text,

@@ -425,6 +425,8 @@ TEST_F(ImportXml, AClefInsideABarSplitsIt) {
   // The two parts of the split bar stay on one system; the clef change is marked where it
   // starts, not at the bar that goes on with it.
   EXPECT_TRUE(SetLargeurMesure(score, 0, GetLargeurMesureStockee(score, 0))->DontBreakLine);
+  // A note across the split stays whole.
+  EXPECT_EQ(SetLargeurMesure(score, 0, GetLargeurMesureStockee(score, 0))->notesNonCoupees, 1);
   EXPECT_EQ(GetParamReglageMesure(staff, 1) & 1, 1);
   EXPECT_EQ(GetParamReglageMesure(staff, 2) & 1, 0);
 }

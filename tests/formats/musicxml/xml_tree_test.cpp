@@ -40,7 +40,7 @@ class Tree : public ::testing::Test {
   // "name:index" of each node.
   static std::string Names(const XMLNodeList& l) {
     std::string s;
-    for (const XMLNode* n : l) s += n->name + ":" + std::to_string(n->index) + " ";
+    for (const XMLNode* n : l) s += std::string(n->name) + ":" + std::to_string(n->index) + " ";
     return s;
   }
   std::string Indexes(const XMLNodeList& l) {
