@@ -407,6 +407,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.metriquesPortees = RecalculeMetriquesPortees;
   t.cadresPortees = PlaceCadresPortees;
   t.pagination = CalculePagination;
+  t.paginationMesures = CalculePaginationMesures;
   t.cadresPages = CalculeCadresPages;
   t.pageVue = ActualisePageVue;
   t.echelleDocument = GetEchelleDocument;

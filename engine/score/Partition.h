@@ -154,6 +154,10 @@ struct PartitionRecord {
   int16_t nbEtatsMesures;
   int16_t nbPorteesEtats;            // staves each record was sized for
   ValeursEffets valeursEffets;       // the score-level curves' values
+  // While bits 1 or 2 are pending: the ticks an edit changed (recalcRange set), or all of
+  // them (clear).
+  uint8_t recalcRange;
+  int32_t recalcFirstTime, recalcLastTime;
 };
 
 // Base tempo of a new score; a file without one (0) reads it too.
