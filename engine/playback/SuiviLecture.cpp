@@ -50,17 +50,17 @@ void RechargeSon(PorteeHandle staff) {
   OpenStaffOutput(GetPartitionJouee(), staff);
 }
 
-AccordeonRecord* Entree(PartitionHandle score, int16_t entry) {
+AccompagnementRecord* Entree(PartitionHandle score, int16_t entry) {
   if (score == nullptr || entry < 0 || entry >= (*score)->accompanimentCount ||
       (*score)->accompaniments == nullptr)
     return nullptr;
-  return reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments) + entry;
+  return reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments) + entry;
 }
 
 PorteeHandle PorteeEntree(PartitionHandle score, int16_t entry) {
-  AccordeonRecord* e = Entree(score, entry);
-  if (e == nullptr || e->portee < 0 || e->portee >= (*score)->staffCount) return nullptr;
-  return (*score)->staves[e->portee];
+  AccompagnementRecord* e = Entree(score, entry);
+  if (e == nullptr || e->generatedStaff < 0 || e->generatedStaff >= (*score)->staffCount) return nullptr;
+  return (*score)->staves[e->generatedStaff];
 }
 
 void LabelsEtVocalises(PorteeHandle staff) {
@@ -120,7 +120,7 @@ void ActualiseSonPorteeEnLecture(PartitionHandle score, PorteeHandle staff) {
   if ((*staff)->kind == TypePorteeMixeur) {
     // the pseudo-staff of the mixer names its accompaniment entry in its 16-bit value
     int16_t entry = (*staff)->value16a;
-    AccordeonRecord* e = Entree(score, entry);
+    AccompagnementRecord* e = Entree(score, entry);
     PorteeHandle generee = PorteeEntree(score, entry);
     if (e != nullptr) {
       e->instrument = (*staff)->instrumentIndex;
@@ -152,7 +152,7 @@ void ChangeSonPorteeEnLecture(PartitionHandle score, int16_t entry) {
   SetCurseurNum(kCurseurAttente);
   DebutBlocageMaj(score);
   EngineRelacheNotesPartitionJouee();
-  AccordeonRecord* e = Entree(score, entry);
+  AccompagnementRecord* e = Entree(score, entry);
   if (e->instrument != (*staff)->instrumentIndex) {
     int16_t instrument = e->instrument;
     FlushMisesAJour(staff);

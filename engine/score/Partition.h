@@ -89,7 +89,7 @@ struct PartitionRecord {
   uint8_t settingsC[14];
   uint8_t accompanimentChanged;
   int16_t accompanimentCount;
-  Handle accompaniments;             // AccordeonRecord, 'T087'
+  Handle accompaniments;             // AccompagnementRecord, 'T087'
   Handle rangeList0;
   int16_t resolutionH;               // current zoom (72 = 100 %): 72
   int16_t resolutionV;               // page resolution, dots per inch of view modes 2 and 3: 72
