@@ -81,6 +81,16 @@ class PagesGravees : public drawingtest::PagesFixture {
     DessinePage(doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));
     return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
   }
+  // The page view of 720 x 560 pixels with its desk, at a screen of that resolution.
+  testsupport::Image VuePage(int16_t dpi) {
+    SetDpiEcran(dpi);
+    doc->rectVue = Rect{0, 0, 560, 720};
+    doc->peindreFondBureau = 1;
+    Dispose(1);
+    drawingtest::WhitePort port(720, 560);
+    DessineVuePage(doc);
+    return testsupport::ImageOf32(port->drawBase, 720, 560, port->rowBytes);
+  }
   void TearDown() override {
     InstalleRappelsAjustementPages(RappelsAjustementPages{});
     if (score != nullptr) LibereMiseEnPage(score);
@@ -97,15 +107,7 @@ TEST_F(PagesGravees, RenderedPageAndPageViewMatchTheirGoldens) {
   }
   for (int16_t dpi : {72, 144}) {
     SCOPED_TRACE(dpi);
-    SetDpiEcran(dpi);
-    doc->rectVue = Rect{0, 0, 560, 720};
-    doc->peindreFondBureau = 1;
-    Dispose(1);
-    drawingtest::WhitePort port(720, 560);
-    DessineVuePage(doc);
-    EXPECT_TRUE(testsupport::MatchesGolden("engraved_view_" + std::to_string(dpi),
-                                           testsupport::ImageOf32(port->drawBase, 720, 560, port->rowBytes), 40,
-                                           720 * 560 / 500));
+    EXPECT_TRUE(testsupport::MatchesGolden("engraved_view_" + std::to_string(dpi), VuePage(dpi), 40, 720 * 560 / 500));
   }
 }
 
@@ -118,9 +120,6 @@ int Sombres(const testsupport::Image& image, int x0, int x1, int y0, int y1) {
   return n;
 }
 
-// Every staff name, the short ones of the later systems too, lies whole on the page at every
-// resolution: no ink touches the rendered page's left edge, and in the page view none lies on
-// the desk left of the paper.
 // The width of the ink left of the first staff, on its rows, between the paper's edge and the
 // staff's start: its name's; 0 when there is none.
 int LargeurPremierNom(const testsupport::Image& image, const Rect& papier) {
@@ -144,13 +143,7 @@ TEST_F(PagesGravees, StaffNamesLieWholeOnThePageAtEveryResolution) {
   int largeurs[2] = {0, 0};
   for (int16_t dpi : {72, 144}) {
     SCOPED_TRACE(dpi);
-    SetDpiEcran(dpi);
-    doc->rectVue = Rect{0, 0, 560, 720};
-    doc->peindreFondBureau = 1;
-    Dispose(1);
-    drawingtest::WhitePort port(720, 560);
-    DessineVuePage(doc);
-    const testsupport::Image vue = testsupport::ImageOf32(port->drawBase, 720, 560, port->rowBytes);
+    const testsupport::Image vue = VuePage(dpi);
     const Rect papier = GetEntreeMiseEnPage(score, 0)->drawnPage;
     ASSERT_GT(papier.left, 4) << "the desk left of the paper is in view";
     EXPECT_EQ(Sombres(vue, 0, papier.left, papier.top, papier.bottom), 0) << "ink on the desk left of the paper";
