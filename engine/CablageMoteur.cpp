@@ -669,6 +669,8 @@ void InstalleHooksMoteur() {
   InstalleRappelsBaseSons({DebutProgression, AfficheProgression, AvanceProgression, FinProgression,
                            InitialiseBlocEffets, LitParamFx});
   CableLecture();
+  // The drag of text blocks and effect objects goes through the object tracking.
+  InstalleRappelsGlisseObjet({SuitGlisseObjet});
   CableSymbolesPortee();
   CablePorteeNotes();
   CableLigatures();

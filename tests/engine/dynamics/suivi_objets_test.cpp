@@ -8,6 +8,8 @@
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Chords.h"
+#include "engine/drawing/CadreSelection.h"
+#include "engine/drawing/Curseurs.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
@@ -152,6 +154,62 @@ TEST_F(SuiviObjetsPortees, TheDragMovesTheSelectionAndTheResizeKeepsOneUnit) {
   SetSuiviSouris(gauche, 1);
   EXPECT_TRUE(SuitDeplacementObjets(doc, kBordDroit, 0, haut, 0, 31, kOps));
   EXPECT_EQ(Listes()[haut][0].right, Listes()[haut][0].left + 1);
+}
+
+// The drag of one free object (text blocks, effect objects): the move cursor, the object's
+// frame, and an object let go wholly on the next staff carried into that staff's list.
+struct GlisseTest {
+  LongRect origine;
+  int32_t appels = 0;
+};
+void BougeTest(void* data, PorteeHandle staff, Point start, Point now) {
+  auto* g = static_cast<GlisseTest*>(data);
+  LongRect& r = Listes()[staff][0];
+  r = g->origine;
+  r.left += now.h - start.h;
+  r.right += now.h - start.h;
+  r.top += now.v - start.v;
+  r.bottom += now.v - start.v;
+  ++g->appels;
+}
+int16_t VersPorteeTest(void*, PorteeHandle s, PorteeHandle t, int16_t i) {
+  Listes()[t].push_back(Listes()[s][static_cast<size_t>(i)]);
+  Listes()[s].erase(Listes()[s].begin() + i);
+  return static_cast<int16_t>(Listes()[t].size() - 1);
+}
+
+TEST_F(SuiviObjetsPortees, ADraggedObjectShowsItsFrameAndLandsOnTheStaffUnderIt) {
+  InstalleRappelsGlisseObjet({SuitGlisseObjet});
+  const LongRect h = Portee(haut), b = Portee(bas);
+  Point depart{};
+  GetMouse(&depart);
+  struct Cas {
+    int32_t dv;  // the pointer's move down
+    size_t haut, bas;
+  };
+  for (const Cas& c : {Cas{4, 1, 0}, Cas{static_cast<int32_t>(b.top - h.top + 2), 0, 1}}) {
+    const LongRect o{h.left + 40, h.left + 60, h.top + 2, h.top + 10};
+    Listes()[haut] = {o};
+    Listes()[bas] = {};
+    GlisseTest g{o};
+    OpsGlisseObjet ops{[](DocumentPartition*, PorteeHandle s, int16_t i, LongRect* out) {
+                         *out = Listes()[s][static_cast<size_t>(i)];
+                       },
+                       VersPorteeTest, nullptr, -1};
+    const Point chemin[] = {Point{static_cast<int16_t>(depart.v + c.dv), static_cast<int16_t>(depart.h + 3)}};
+    SetSuiviSouris(chemin, 1);
+    SetCurseurNum(0);
+    EXPECT_TRUE(GlisseObjet(doc, depart, haut, 0, 0, 0, BougeTest, &g, &ops)) << c.dv;
+    EXPECT_EQ(GetCurseurNum(), 7) << "the move cursor";
+    EXPECT_EQ(GetDocumentCadre(), doc) << "the object's frame shown";
+    EXPECT_EQ(g.appels, 1);
+    EXPECT_EQ(Listes()[haut].size(), c.haut) << c.dv;
+    EXPECT_EQ(Listes()[bas].size(), c.bas) << c.dv;
+    EXPECT_EQ(ops.staffFinal, c.bas == 1 ? bas : haut);
+    EXPECT_EQ(ops.indexFinal, 0);
+    OublieCadreSelection();
+  }
+  InstalleRappelsGlisseObjet(RappelsGlisseObjet{});
 }
 
 // The outline drag: a press held still for less than 30 ticks starts nothing; held longer the
