@@ -430,7 +430,11 @@ void CableEngineHooks() {
   engine.xDefilement = GetXDefilement;
   engine.hauteurBandeaux = HauteurBandeaux;
   engine.zonePartition = ZonePartition;
-  engine.dessineSelection = DrawSelection;
+  // The range selection, then the frames of the selected dynamics.
+  engine.dessineSelection = [](DocumentPartition* doc) {
+    DrawSelection(doc);
+    DessineSelectionNuances(doc);
+  };
   engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
     Rect band{};
     GetRectBandeRythmes(doc, &band);
