@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "engine/drawing/ListesRectangles.h"
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct DocumentPartition;
 struct NuanceRecord;
+typedef Handle ListeRects;  // the drawing's rectangle lists
 
 constexpr int32_t kDureeMinNuance = 10080;  // a sixteenth note
 constexpr int32_t kHauteurMinNuance = 8;    // points
