@@ -883,6 +883,12 @@ bool CreeMesures(ImportXML* im) {
       if (IsPorteeNormale(s) && (GetFlagsPortee(s, j) & 7) != 0) AppliqueAuxPortees(score, s, static_cast<int16_t>(j), 0, 7);
     }
   }
+  // The first bar shows its clef and key whether the file names them or not, as every system
+  // start draws them: the layout keeps room for them there.
+  for (int16_t i = 0; i < (*score)->staffCount && limite > 0; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (IsPorteeNormale(s)) AppliqueAuxPortees(score, s, 0, ReglageClef | ReglageArmure, ReglageClef | ReglageArmure);
+  }
   // The bar left from the emptied table.
   if ((*score)->measureCount > limite) SupprimeEntreesMesures(score, static_cast<int16_t>(limite), 1);
   InvalideCalculsPartition(score, RecalculTemps);
