@@ -432,6 +432,11 @@ TEST_F(ImportXml, AClefInsideABarSplitsIt) {
   EXPECT_EQ(SetLargeurMesure(score, 0, GetLargeurMesureStockee(score, 0))->notesNonCoupees, 1);
   EXPECT_EQ(GetParamReglageMesure(staff, 1) & 1, 1);
   EXPECT_EQ(GetParamReglageMesure(staff, 2) & 1, 0);
+  // The split shows no signature of its own, and the bar after it does not show the 4/4 again.
+  for (int16_t m = 1; m < 3; ++m) {
+    EXPECT_EQ(GetFlagsPortee(staff, m) & ReglageSignature, 0) << m;
+    EXPECT_EQ(GetParamReglageMesure(staff, m) & ReglageSignature, 0) << m;
+  }
 }
 
 TEST_F(ImportXml, SignaturesFromLengths) {
