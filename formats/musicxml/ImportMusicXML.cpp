@@ -1244,6 +1244,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   for (int t = 0; t < 3; ++t) doc->fichier.titles[t].text[0] = 0;
   GrafPtr portAvant = nullptr;
   GetPort(&portAvant);
+  ReglagesLiaisons reglagesLiaisons;
+  SauveReglagesLiaisons(&reglagesLiaisons);
   if (GrafPtr partage = GetOffscreenPartage()) SetPort(partage);
   // The new score's instrument slots are freed, last first, before the metronome's are made.
   for (int16_t s = static_cast<int16_t>((*im.score)->instrumentCount - 1); s >= 0 && (*im.score)->instruments != nullptr; --s) {
@@ -1344,6 +1346,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   }
   SetPort(portAvant);
   SetAjusteCouleAutomatiques(couleAuto);
+  RestaureReglagesLiaisons(&reglagesLiaisons);
   SetPreservationObjets(preservation);
   FinProgression(0);
   FinImport(&im);

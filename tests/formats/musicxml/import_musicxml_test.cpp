@@ -1250,6 +1250,35 @@ TEST_F(ImportXml, TheUsersTieAndSlurShapingPreferenceOutlivesEveryImport) {
   SetAjusteCouleAutomatiques(false);
 }
 
+TEST_F(ImportXml, TheSlurShapingSettingsAreDefaultsDuringAnImportAndTheUsersAfterIt) {
+  ReglagesLiaisons utilisateur;
+  SauveReglagesLiaisons(&utilisateur);
+  utilisateur.liaison.hauteur = 777;
+  utilisateur.ligature.BeamThickness = 3;
+  utilisateur.ligature.BeamGap = 2;
+  for (const std::string& texte : {std::string("<score-partwise><part-list></score-partwise>"), std::string("<score-partwise/>"),
+                                   UnePartie({Mesure4("C")})}) {
+    RestaureReglagesLiaisons(&utilisateur);
+    testing::internal::CaptureStdout();
+    Import(texte);
+    testing::internal::GetCapturedStdout();
+    ReglagesLiaisons apres;
+    SauveReglagesLiaisons(&apres);
+    EXPECT_EQ(apres.liaison.hauteur, 777) << texte;
+    EXPECT_EQ(apres.ligature.BeamThickness, 3) << texte;
+    EXPECT_EQ(apres.ligature.BeamGap, 2) << texte;
+  }
+  // What the import shapes with: the defaults without a staff.
+  ImportXML im;
+  XMLResetAppearance(&im);
+  ReglagesLiaisons defaut;
+  SauveReglagesLiaisons(&defaut);
+  EXPECT_EQ(defaut.ligature.BeamThickness, 12);
+  EXPECT_EQ(defaut.ligature.BeamGap, 6);
+  EXPECT_EQ(defaut.liaison.hauteur, 1000);
+  InitReglagesLiaisons(nullptr);
+}
+
 TEST_F(ImportXml, ASungStaffSingsAtItsInstrumentsTransposition) {
   ASSERT_TRUE(Import(UnePartie({Mesure4("C")})));
   PorteeHandle staff = (*Score())->staves[0];
