@@ -12,7 +12,6 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/ValeursNotes.h"
-#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
@@ -155,34 +154,14 @@ struct Place {
   bool note;
   float valeur;
 };
-// Inside a key batch (LotArmures) the last note's step and shown accidental are kept: its
-// height in screen and in view units asks for them twice.
-struct DernierePlace {
-  PorteeHandle staff = nullptr;
-  int32_t time = 0, hint = 0, h = 0;
-  int8_t pitch = 0, notation = 0;
-  uint8_t code = 2;
-};
-DernierePlace gDernierePlace;
-void ResetDernierePlace() { gDernierePlace = DernierePlace{}; }
-[[maybe_unused]] const bool kDernierePlaceReset = RegisterStateReset(StateLayer::kEngine, ResetDernierePlace);
-
 Place PlaceEvenement(PorteeHandle staff, int32_t time, int32_t hint, EvenementRecord* ev, int8_t* out) {
   if (ev->pitch < 0) {
     if (out != nullptr) *out = 2;
     return {false, ev->pitch == -3 ? 1.0f : 2.0f};
   }
-  DernierePlace& d = gDernierePlace;
-  const bool lot = LotArmuresOuvert();
-  if (lot && d.staff == staff && d.time == time && d.hint == hint && d.pitch == ev->pitch &&
-      d.notation == ev->notation) {
-    if (out != nullptr) *out = OctetAffichage(staff, ev, d.code, d.h);
-    return {true, static_cast<float>(d.h)};
-  }
   uint8_t code = 2;
   const int32_t s = gRappels.alterations(staff, ev, hint, time, &code);
   const int32_t h = Etape(GetNoteRefPortee(staff, time)) - s;
-  d = lot ? DernierePlace{staff, time, hint, h, ev->pitch, ev->notation, code} : DernierePlace{};
   if (out != nullptr) *out = OctetAffichage(staff, ev, code, h);
   return {true, static_cast<float>(h)};
 }
