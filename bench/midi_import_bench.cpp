@@ -2,7 +2,7 @@
 // track: 115,200 notes; a program and a name per track, a tempo change every 16 bars, volume,
 // pan, sustain and a pitch-bend ramp each bar on four tracks) into a fresh document, with the
 // controller effects on and off, beside midicsv's own reading of the same file; the export of
-// the imported score; and the sample streams' write, duplicate and read of 10,485,760 16-bit
+// the imported score through the offline play; and the sample streams' write, duplicate and read of 10,485,760 16-bit
 // samples kept in a temporary file beside plain writes and reads of the same bytes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/audio/Audio.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
 #include "engine/score/Observateurs.h"
@@ -129,6 +130,13 @@ void Installe() {
   ObservateursModele t = Observateurs();
   RemplitObservateursMoteur(&t);
   InstalleObservateurs(t);
+  // The export plays the score offline through the MIDI back end.
+  ServicesLecture s{};
+  s.installeSortieSynthe = OuvreSortieSynthe;
+  s.installeSortieMidi = InstalleSortieMidi;
+  s.installeSortieSilence = InstalleSortieMuette;
+  s.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
+  InstalleServicesLecture(s);
 }
 
 void BM_ImportMidi(benchmark::State& state) {
@@ -187,9 +195,13 @@ void BM_ExportMidi(benchmark::State& state) {
   for (auto _ : state) {
     Handle h = IxelNewHandle(0, FourCC("bnch"));
     OuvreFluxMemoire(h);
-    benchmark::DoNotOptimize(ExporteFichierMidi(doc, 1));
+    const bool ok = ExporteFichierMidi(doc, 1);
     octets = FermeFluxMemoire();
     IxelDisposeHandle(h);
+    if (!ok) {
+      state.SkipWithError("the export failed");
+      break;
+    }
   }
   state.counters["MB"] = octets / 1e6;
   benchscore::LibereDocument(doc);
