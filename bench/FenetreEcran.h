@@ -16,6 +16,7 @@
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
 #include "bench/BenchMusicFont.h"
+#include "engine/CablageMoteur.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/SaisieCourante.h"
@@ -44,6 +45,9 @@ inline DocumentPartition* OuvreFenetreGrandePartition(char* home, int measures) 
   }
   X11PumpEvents();
   benchmusicfont::ChargePoliceMusique();
+  // The engine's wiring as the program's main installs it: without it the page layout, the
+  // staff kinds and the drawing callbacks are the model's defaults.
+  InstalleHooksMoteur();
   InstallShellHooks();
   const std::string ressources = std::getenv("TESSARO_BINARY_DIR") + std::string("/resources/");
   OpenResFile((ressources + "Tessaro.rsr").c_str());

@@ -5,7 +5,9 @@
 // shortcut lookup, the edit command, the insertion, the document's activation and the score
 // area's redraw, until the screen holds it (BM_KeyPressToRedraw, 1000 presses, 200 on the large
 // score); the same redraw with no edit is the limit (BM_RedrawOnly). Arguments: measures, view
-// (0 the score view, 1 the page view). Median and 99th percentile in milliseconds as counters.
+// (0 the score view, 1 the page view), where (0 the end of the first staff, 1 a chord note on
+// each note from its middle measure on, the cursor placed untimed before each press).
+// Median and 99th percentile in milliseconds as counters.
 // Needs DISPLAY.
 #include <benchmark/benchmark.h>
 
@@ -61,6 +63,17 @@ DocumentPartition* F(benchmark::State& state) {
   return doc;
 }
 
+// Typing in the middle: before press i, untimed, the cursor goes to the start of the i-th note
+// from the middle measure on (the note joins that chord).
+void PlaceCurseur(benchmark::State& state, DocumentPartition* doc, int i) {
+  if (state.range(2) == 0) return;
+  PorteeHandle staff = (*doc->currentScore)->staves[0];
+  const int32_t debut = static_cast<int32_t>(state.range(0) / 2) * 8;
+  const int32_t n = debut + i % (debut - 8);
+  SelectStaffRange(doc, GetDebutEvenement(staff, std::min(n, (*staff)->eventCount)) + 1, 0, 1, 1);
+  Fenetre::Affiche();
+}
+
 // Times each of the presses; the median and the 99th percentile as counters.
 template <class Press>
 void Mesure(benchmark::State& state, DocumentPartition* doc, Press press) {
@@ -72,6 +85,7 @@ void Mesure(benchmark::State& state, DocumentPartition* doc, Press press) {
   std::vector<double> ms;
   for (auto _ : state) {
     for (int i = 0; i < presses; ++i) {
+      PlaceCurseur(state, doc, 2 * i);
       const auto t0 = std::chrono::steady_clock::now();
       press();
       Fenetre::Affiche();
@@ -102,6 +116,6 @@ void BM_RedrawOnly(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_KeyPressToRedraw)->ArgsProduct({{100, 2000}, {1, 0}})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RedrawOnly)->ArgsProduct({{100, 2000}, {1, 0}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyPressToRedraw)->ArgsProduct({{100, 2000}, {1, 0}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawOnly)->ArgsProduct({{100, 2000}, {1, 0}, {0}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Page layout of a score of 40 staves x 2000 measures x 8 eighth notes a measure on A4
 // pages: the whole layout, and the relayout after one note is added at measure 1000 (the
-// work a keystroke costs: the measure table and the pages from the edited one on).
+// work a keystroke costs: the measure table and the pages from the edited one on, the later
+// ones taken back once their breaks come out as before).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -91,7 +92,8 @@ void BM_RelayoutAfterNoteAtMeasure1000(benchmark::State& state) {
     InvalideCalculsPartition(b.score, RecalculHorizontal | RecalculTemps);
     RecalculePartition(b.score, RecalculHorizontal | RecalculTemps);
     const auto c = std::chrono::steady_clock::now();
-    CalculeMiseEnPageDepuis(&b.doc, &b.ps, &b.papier, kMesureEditee);
+    // As the recomputation calls it after a typed note: the edited measure is the last changed.
+    CalculeMiseEnPageDepuis(&b.doc, &b.ps, &b.papier, kMesureEditee, kMesureEditee);
     pages += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - c).count();
     state.PauseTiming();
     if (n >= 0) SupprimeEvenement(staff, n);

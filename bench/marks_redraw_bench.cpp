@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/BenchMusicFont.h"
+#include "bench/BenchPages.h"
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Chords.h"
@@ -85,18 +86,7 @@ struct Partition {
   }
 };
 
-void Prepare() {
-  static bool fait = false;
-  if (fait) return;
-  fait = true;
-  benchmusicfont::ChargePoliceMusique();
-  ObservateursModele t = Observateurs();
-  RemplitObservateursMoteur(&t);
-  InstalleObservateurs(t);
-  CableSymbolesPortee();
-  CableLigatures();
-  CableDessinPortee();
-}
+void Prepare() { benchpages::CableDessin(); }
 
 // 200 redraws; the median and the 99th percentile in ms as counters.
 void Mesure(benchmark::State& state, bool marques) {

@@ -263,13 +263,13 @@ void CableDessinPage() {
   };
   page.couleurPortee = GetCouleurPorteeIndex;
   // The name in the style its area was measured with (the short name's for the short name),
-  // at the page's zoom; the name choice greys it.
+  // at the zoom the page is drawn with; the name choice greys it.
   page.nomPortee = [](PorteeHandle staff, const char* name, const Rect* box, bool nameChoice, int16_t) {
     const bool court = name == (*staff)->shortName;
     const TextStyleRecord& s = court ? (*staff)->fichier.shortTitleStyle : (*staff)->fichier.titleStyle;
     RGBColor couleur{s.red, s.green, s.blue};
     if (nameChoice) couleur = RGBColor{0xD000, 0xD000, 0xD000};
-    const int16_t taille = static_cast<int16_t>(PointsToViewUnits((*staff)->score, s.size > 0 ? s.size : 12));
+    const int16_t taille = static_cast<int16_t>(DocToScreen(s.size > 0 ? s.size : 12));
     const TextStyle style{s.font, static_cast<uint8_t>(s.face & 0x7F), taille, couleur, 0};
     const int16_t angle = court ? (*staff)->fichier.ShortTitleRotation : (*staff)->fichier.TitleRotation;
     DessineTexteStyleBrut(name, static_cast<int32_t>(std::strlen(name)), box, 0, &style, angle, true);

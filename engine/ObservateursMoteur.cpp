@@ -106,7 +106,10 @@ bool PartitionCreee(PartitionHandle score) {
 
 bool CopieListesPartition(PartitionHandle src, PartitionHandle dst, uint32_t mask) {
   if ((mask & ContenuAccompagnements) && (*src)->accompaniments) {
-    if (!DupliqueAccompagnements(src, dst)) return false;
+    Handle copie = DupliqueListeAccompagnements(src);
+    if (copie == nullptr) return false;
+    (*dst)->accompaniments = copie;
+    (*dst)->accompanimentCount = (*src)->accompanimentCount;
   }
   if ((mask & ContenuInstruments) && (*src)->instruments) {
     if (!DupliqueInstruments(src, dst)) return false;
@@ -128,8 +131,8 @@ bool CopieListesPartition(PartitionHandle src, PartitionHandle dst, uint32_t mas
 
 void LibereListesPartition(PartitionHandle score, uint32_t mask) {
   if (mask & ContenuAccompagnements) {
-    while ((*score)->accompaniments && (*score)->accompanimentCount > 0) SupprimeAccordeon(score, 0);
-    LibereAccompagnements(score);
+    LibereListeAccompagnements((*score)->accompaniments);
+    DetacheListeAccompagnements(score);
   }
   if (mask & ContenuMatriceRythmes) LibereMatriceRythmes(score);
   if (mask & ContenuPages) LibereListePages(score);
@@ -404,6 +407,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.metriquesPortees = RecalculeMetriquesPortees;
   t.cadresPortees = PlaceCadresPortees;
   t.pagination = CalculePagination;
+  t.paginationMesures = CalculePaginationMesures;
   t.cadresPages = CalculeCadresPages;
   t.pageVue = ActualisePageVue;
   t.echelleDocument = GetEchelleDocument;

@@ -40,10 +40,10 @@ bool PasseMetronomeWeb(DocumentPartition* doc, const ReglagesVorWeb* settings) {
   if (doc == nullptr || doc->currentScore == nullptr || settings == nullptr) return false;
   PartitionHandle score = doc->currentScore;
   ArretPasseMetronome = 1;
-  const uint8_t metronomeActif = (*score)->fichier.IsMetronomeActive;
-  const int16_t tickNoire = (*score)->fichier.MetronomeTickAtQuarterNote;
-  (*score)->fichier.IsMetronomeActive = settings->metronome;
-  (*score)->fichier.MetronomeTickAtQuarterNote = 1;
+  const uint8_t metronomeActif = (*score)->metronomeActif;
+  const int16_t tickNoire = (*score)->metronomeMode;
+  (*score)->metronomeActif = settings->metronome != 0 ? 1 : 0;
+  (*score)->metronomeMode = 1;
   if (PrepareMetronome(score)) {
     if (DemarreLectureRendu(score, 2)) {
       std::vector<EtatPortee> etats;
@@ -74,8 +74,8 @@ bool PasseMetronomeWeb(DocumentPartition* doc, const ReglagesVorWeb* settings) {
     }
     RemoveUnusedInstruments(score);
   }
-  (*score)->fichier.IsMetronomeActive = metronomeActif;
-  (*score)->fichier.MetronomeTickAtQuarterNote = tickNoire;
+  (*score)->metronomeActif = metronomeActif;
+  (*score)->metronomeMode = tickNoire;
   return ArretPasseMetronome == 0;
 }
 

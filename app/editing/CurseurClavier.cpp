@@ -130,7 +130,8 @@ bool SupprimeAccordCurseur(PartitionHandle score, PorteeHandle staff) {
   while (i > 0 && !Avance(staff, i - 1)) MarqueSymboleASupprimer(staff, --i);
   SupprimeSymbolesMarques(staff);
   PlaceCurseur(score, debut);
-  InvalideCalculsPartition(score, 5);
+  // The rest of the staff moved back: the layout is made again from the chord's measure on.
+  InvalideCalculsTemps(score, RecalculHorizontal | RecalculTemps, debut, INT32_MAX);
   if (DocumentPartition* doc = (*score)->document) InvalideZonePartition(doc, 15);
   FinBlocageMaj(score);
   return true;

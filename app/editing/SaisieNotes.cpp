@@ -50,8 +50,8 @@ uint32_t HeureSaisie() {
   return t != 0 ? t : TickCount();
 }
 
-void ConclutNoteSaisie(PorteeHandle staff, int32_t index, const MarqueRecord marks[4], bool listen, bool select,
-                       bool automaticStem) {
+void ConclutNoteSaisie(PorteeHandle staff, int32_t index, int32_t time, const MarqueRecord marks[4], bool listen,
+                       bool select, bool automaticStem) {
   PartitionHandle score = (*staff)->score;
   DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
   for (int k = 0; k < 4 && marks[k].Type != 0; ++k) BasculeMarqueSymbole(staff, index, &marks[k], false);
@@ -59,7 +59,11 @@ void ConclutNoteSaisie(PorteeHandle staff, int32_t index, const MarqueRecord mar
   if (select && doc != nullptr)
     SelectStaffRange(doc, GetDebutEvenement(staff, index) + 1, GetIndexPortee(score, staff), 1, 1);
   CallScriptEvent(doc, "OnInsertSymbol", kTypeScriptSymbole, index, 0, 0, 0, 0, 0, 0);
-  InvalideCalculsPartition(score, 5);
+  // The note took its time from rests or joined a chord at `time` (a tick before it at the
+  // most): only its measures changed. Its start is not read here: a start read now would be
+  // kept, and the beams made again below take the notes whose start is unknown.
+  const int32_t duree = Evts(staff)[index].duration;
+  InvalideCalculsTemps(score, RecalculHorizontal | RecalculTemps, time - 1, time + std::max<int32_t>(duree, 0));
   if (ReglagesGeneraux().AccrocheAuto != 0) ActualiseVoixPortee(staff, automaticStem ? 1 : 0);
   if (doc != nullptr) RedessinePartition(doc, 15);
 }
@@ -83,7 +87,7 @@ int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, u
   const int32_t index = InsereSymboleAuTemps(staff, &ev, time, hampeAuto, true, 1);
   // Only a note that went in joins the pending chord: a refused one must not move the cursor.
   if (index >= 0 && duration > gSaisie.dureeMaxEnAttente) gSaisie.dureeMaxEnAttente = duration;
-  if (index >= 0) ConclutNoteSaisie(staff, index, marks, listen, select, hampeAuto);
+  if (index >= 0) ConclutNoteSaisie(staff, index, time, marks, listen, select, hampeAuto);
   FinBlocageMaj(score);
   AjusteDefilementVertical(score);
   if (doc != nullptr) ActiveDocument(doc, nullptr);

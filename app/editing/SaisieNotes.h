@@ -24,11 +24,11 @@ uint32_t HeureSaisie();
 // with the note palettes applied (up to four marks out); true when its stem is automatic.
 bool PrepareNoteSaisie(PorteeHandle staff, int16_t pitch, int32_t duration, int16_t velocity,
                        uint8_t accidental, int32_t time, EvenementRecord* ev, MarqueRecord marks[4]);
-// After an entered note went in at the index: its marks, the chord played (listen), the cursor
-// just after its start (select), "OnInsertSymbol", the score recomputed, its beams redone
-// (with its stem when automatic) and redrawn.
-void ConclutNoteSaisie(PorteeHandle staff, int32_t index, const MarqueRecord marks[4], bool listen, bool select,
-                       bool automaticStem);
+// After an entered note went in at the index, asked at `time`: its marks, the chord played
+// (listen), the cursor just after its start (select), "OnInsertSymbol", the score recomputed
+// from the note's measure, its beams redone (with its stem when automatic) and redrawn.
+void ConclutNoteSaisie(PorteeHandle staff, int32_t index, int32_t time, const MarqueRecord marks[4], bool listen,
+                       bool select, bool automaticStem);
 // Inserts one note (pitch -1: rest) at `time` on the staff with the palettes' duration;
 // the index of the new event, negative when the staff refused it.
 int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, uint8_t accidental,

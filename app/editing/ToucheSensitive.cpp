@@ -207,7 +207,7 @@ int32_t InsereNoteTenue(PorteeHandle staff, int32_t duration, int16_t pitch, int
   if (t > gSensitif.debutRun) index = InsereSymboleAuTemps(staff, &ev, t - 1, hampeAuto, true, 1);
   else if (pitch < 0) index = InsereSymboleAuTemps(staff, &ev, t, hampeAuto, true, 1);
   else index = AjouteNoteAuTemps(staff, &ev, t, false);
-  if (index >= 0) ConclutNoteSaisie(staff, index, marks, false, false, hampeAuto);
+  if (index >= 0) ConclutNoteSaisie(staff, index, t, marks, false, false, hampeAuto);
   FinBlocageMaj(score);
   AjusteDefilementVertical(score);
   ActiveDocument(doc, nullptr);

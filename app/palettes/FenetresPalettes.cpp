@@ -802,5 +802,3 @@ void ExecuteItemPalette(int16_t id, int16_t item) {
   p->ProcClic(p->Fenetre, item);
 }
 
-// Least form: no help balloon is shown, so there is none to close.
-void FermeBulleAide() {}

@@ -220,5 +220,3 @@ bool EstFenetreDock(WindowPtr window) {
   return p != nullptr && p->Fenetre != nullptr && &p->Fenetre->window == window;
 }
 
-// Least form: no help balloon window is made.
-bool EstFenetreBulleAide(WindowPtr) { return false; }

@@ -389,6 +389,18 @@ void RedimensionneClavier(DialogPtr d) {
   } while (Button());
 }
 
+}  // namespace
+
+// The staff plays the score's instrument n (both play switches on).
+bool JoueInstrument(PartitionHandle score, PorteeHandle staff, int16_t n) {
+  if (staff == nullptr || (*staff)->playbackSwitch1 == 0 || (*staff)->playbackSwitch2 == 0) return false;
+  const InstrumentRecord* i = (*staff)->instrument;
+  if (i != nullptr && (*score)->instruments != nullptr) return i == &(*score)->instruments[n];
+  return (*staff)->instrumentIndex == n;
+}
+
+namespace {
+
 // The staff a pressed key is heard on: the first playing the target, else the front playable
 // score's first playable staff.
 PorteeHandle PorteeEcouteClavier() {
@@ -398,7 +410,7 @@ PorteeHandle PorteeEcouteClavier() {
     PartitionHandle score = doc->currentScore;
     for (int16_t i = 0; i < (*score)->staffCount && (*score)->staves != nullptr; ++i) {
       PorteeHandle p = (*score)->staves[i];
-      if (p != nullptr && (*p)->instrumentIndex == cible && (*p)->playbackSwitch1 != 0) return p;
+      if (p != nullptr && JoueInstrument(score, p, cible)) return p;
     }
   }
   PartitionHandle devant = GetPartitionJouableDevant();
@@ -785,7 +797,7 @@ int16_t InstrumentsJouesClavier(PartitionHandle score, int16_t* out, int16_t max
     bool joue = false;
     for (int16_t k = 0; k < (*score)->staffCount && (*score)->staves != nullptr && !joue; ++k) {
       PorteeHandle p = (*score)->staves[k];
-      joue = p != nullptr && (*p)->instrumentIndex == i && (*p)->playbackSwitch1 != 0;
+      joue = p != nullptr && JoueInstrument(score, p, i);
     }
     if (joue) out[n++] = i;
   }

@@ -1,4 +1,6 @@
 #include "app/palettes/PaletteDurees.h"
+
+#include "app/palettes/TexteAide.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -18,7 +20,10 @@ void ResetRafraichissementsPalettes() {
 void CompteMetAJourPalettes() { gNbPalettes++; }
 void RafraichitPaletteTemps() { gNbTemps++; }
 void RafraichitPaletteTransport(void*) {}
-void AideMenuPalette(int32_t code) { gAide = code; }
+void AideMenuPalette(int32_t code) {
+  gAide = code;
+  AideMenu(code);
+}
 
 int32_t GetNbRafraichissementsPalettes() { return gNbPalettes; }
 int32_t GetNbRafraichissementsPaletteTemps() { return gNbTemps; }

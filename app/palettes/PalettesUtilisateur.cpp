@@ -21,6 +21,7 @@
 #include "script/MenusScripts.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -1015,6 +1016,7 @@ void GlisseItemVersPaletteUtilisateur(PaletteRecord* palette, int16_t item) {
       SetPort(saved);
     }
     while (Button()) {
+      MicroSleep(1);
       Point m{};
       GetMousePosition(&m);
       Rect d = depart;

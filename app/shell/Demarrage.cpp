@@ -12,6 +12,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/TexteAide.h"
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/Reglages.h"
 #include "app/prefs/ReglagesGenerauxCfg.h"
@@ -368,6 +369,7 @@ bool TourDeBoucle(int16_t* item) {
   DispatchEvent(&event, item, &fini);
   IdleLecture();
   FinSignalPalette();
+  AfficheBulleAide();
   RedessinePalettes();
   IdleRechercheAide();
   ReapEndedPrograms();

@@ -189,6 +189,8 @@ int16_t DispatchEvent(EventRecord* event, int16_t* item, uint8_t* finished) {
       break;
     case mouseDown: {
       CompteTempsUtilisation(nullptr);
+      // The click goes to what lies under the balloon.
+      FermeBulleAide();
       WindowPtr window = nullptr;
       int16_t part = FindWindow(event->where, &window);
       // The frame of a floating palette answers no part: its title strip drags it.

@@ -67,7 +67,8 @@ void RemplaceCadre(DocumentPartition* pane, RgnHandle region, ListeRects liste) 
   cadreRenouvele = 1;
 }
 
-// The rectangle turned by angle degrees around its centre, one region row per pixel row.
+// The rectangle turned by angle degrees around its centre, counter-clockwise on the screen as
+// turned outlines and text are, one region row per pixel row.
 RgnHandle RegionRectangleTourne(const Rect* r, int16_t angle) {
   double a = angle * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
   double cx = (r->left + r->right) / 2.0, cy = (r->top + r->bottom) / 2.0;
@@ -76,8 +77,8 @@ RgnHandle RegionRectangleTourne(const Rect* r, int16_t angle) {
   const double hy[4] = {r->top - cy, r->top - cy, r->bottom - cy, r->bottom - cy};
   double haut = 1e9, bas = -1e9;
   for (int i = 0; i < 4; i++) {
-    px[i] = cx + hx[i] * c - hy[i] * s;
-    py[i] = cy + hx[i] * s + hy[i] * c;
+    px[i] = cx + hx[i] * c + hy[i] * s;
+    py[i] = cy - hx[i] * s + hy[i] * c;
     haut = std::fmin(haut, py[i]);
     bas = std::fmax(bas, py[i]);
   }

@@ -131,7 +131,7 @@ void GetSymbolUnderMouse(DocumentPartition* doc, PorteeHandle staff, PointPartit
 }
 
 void TrackMouseInScore(DocumentPartition* doc, Point* position) {
-  if (position == nullptr) return;
+  if (position == nullptr || IsSuiviSourisScripte()) return;
   const Point depart = *position;
   while (MouseButtonStillDown()) {
     Point souris;
@@ -145,7 +145,7 @@ void TrackMouseInScore(DocumentPartition* doc, Point* position) {
 }
 
 void TrackSymbolUnderMouse(PorteeHandle staff, PointPartition* result) {
-  if (result == nullptr || staff == nullptr) return;
+  if (result == nullptr || staff == nullptr || IsSuiviSourisScripte()) return;
   DocumentPartition* doc = GetDialogPortee(staff);
   const PointPartition depart = *result;
   while (MouseButtonStillDown()) {

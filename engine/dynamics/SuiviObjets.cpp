@@ -63,13 +63,19 @@ void Apercu(DocumentPartition* doc, bool pageZoom, ApercuRectSuivi preview, void
   if (page) SetZoomResolution(avant);
 }
 
-// Waits for the drag to start: the pointer off the press point, or 30 ticks held. False when
-// the button went up first.
-bool AttendDebutSuivi(Point depart, Point* souris) {
+// Shows the cursor and waits for the drag to start: the pointer off the press point, or 30
+// ticks held. False when the button went up first; else the press point, the pointer and the
+// score area out.
+bool AttendDebutSuivi(DocumentPartition* doc, int16_t curseur, Point* depart, Point* souris, Rect* zone) {
+  SetCurseurNum(curseur);
+  GetMouse(depart);
+  *souris = *depart;
   const uint32_t t0 = Ticks();
   while (StillDownWait(souris)) {
-    if (souris->h != depart.h || souris->v != depart.v) return true;
-    if (Ticks() - t0 >= 30) return true;
+    if (souris->h != depart->h || souris->v != depart->v || Ticks() - t0 >= 30) {
+      ZonePartition(doc, 0, zone);
+      return true;
+    }
   }
   return false;
 }
@@ -87,14 +93,10 @@ void InstalleHorlogeSuivi(uint32_t (*ticks)()) { gHorloge = ticks; }
 bool SuitPoigneeRect(DocumentPartition* doc, Rect* rect, bool pageZoom, ApercuRectSuivi preview, void* data,
                      bool scrollHorizontal, bool scrollVertical, const Rect* clip) {
   if (doc == nullptr || rect == nullptr) return false;
-  SetCurseurNum(7);
-  Point depart{};
-  GetMouse(&depart);
-  Point souris = depart;
-  const Rect debut = *rect;
-  if (!AttendDebutSuivi(depart, &souris)) return false;
+  Point depart{}, souris{};
   Rect zone{};
-  ZonePartition(doc, 0, &zone);
+  if (!AttendDebutSuivi(doc, 7, &depart, &souris, &zone)) return false;
+  const Rect debut = *rect;
   Rect limite = zone;
   if (clip != nullptr) SectRect(&zone, clip, &limite);
   Rect r = debut;
@@ -184,14 +186,10 @@ void ContourObjet(PorteeHandle staff, int32_t, const LongRect* r) {
 bool SuitPoigneeObjets(DocumentPartition* doc, Rect* rect, int32_t edges, bool horizontal, bool vertical,
                        ApercuRectSuivi preview, void* data, const OpsRectObjets* ops) {
   if (doc == nullptr || rect == nullptr) return false;
-  SetCurseurNum(CurseurPoignee(static_cast<int16_t>(edges)));
-  Point depart{};
-  GetMouse(&depart);
-  Point souris = depart;
-  const Rect debut = *rect;
-  if (!AttendDebutSuivi(depart, &souris)) return false;
+  Point depart{}, souris{};
   Rect zone{};
-  ZonePartition(doc, 0, &zone);
+  if (!AttendDebutSuivi(doc, CurseurPoignee(static_cast<int16_t>(edges)), &depart, &souris, &zone)) return false;
+  const Rect debut = *rect;
   Rect r = debut;
   bool montre = false;
   auto place = [&](Point p) {

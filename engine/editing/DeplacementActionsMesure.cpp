@@ -88,6 +88,13 @@ void DefileHorsZone(DocumentPartition* doc, PorteeHandle staff, Point souris, co
 }
 
 // The score point under the mouse; false when it has none.
+// Between two feedback turns: waits while the mouse stays on its score position.
+void AttendMouvement(DocumentPartition* doc) {
+  Point position{};
+  GetMouseInScore(doc, &position);
+  TrackMouseInScore(doc, &position);
+}
+
 bool PointSouris(DocumentPartition* doc, Point souris, PointPartition* p) {
   return PointToScorePosition32(doc, PackePointFenetre(souris.h, souris.v), p, false);
 }
@@ -133,6 +140,7 @@ void DeplaceParBarre(DocumentPartition* doc, PartitionHandle score, PorteeHandle
     cible = std::max(PixelToBarIndex(score, copie.BarlinePosition == 3 ? p.x - demi : p.x + demi), 0);
     DessineActionMesure(score, staff, &copie, false, souris.h + dxEcran, souris.v + dyEcran + 1, 0, 0);
     TraceRetour(doc, score, staff, copie, cible, souris, retour);
+    AttendMouvement(doc);
   }
   EffaceRetour(doc, retour);
   ActionMesure a = Liste(score)[index];
@@ -197,6 +205,7 @@ void DeplaceParTexte(DocumentPartition* doc, PartitionHandle score, PorteeHandle
     EffaceRetour(doc, retour);
     RedessinePartition(doc, 15);
     TraceRetour(doc, score, staff, r, r.Bar, souris, retour);
+    AttendMouvement(doc);
   }
   EffaceRetour(doc, retour);
 }

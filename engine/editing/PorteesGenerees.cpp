@@ -15,8 +15,8 @@ bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
   // Entries that named staff n and were kept: their staff numbers above n move down.
   // The staves after n are renumbered by the deletion itself, so no other entry is touched.
   for (int16_t e = 0; (*score)->accompaniments && e < (*score)->accompanimentCount;) {
-    auto* entries = reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
-    if (entries[e].portee != n) {
+    auto* entries = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
+    if (entries[e].staff != n) {
       ++e;
       continue;
     }
@@ -26,7 +26,7 @@ bool PrepareSuppressionPortee(PartitionHandle score, int16_t n, bool ask) {
     int16_t answer = EngineAlerteRessource(134, name);
     if (answer == 1) return false;
     if (answer == 3) {
-      SupprimeAccordeon(score, e);
+      SupprimeAccompagnement(score, e);
       continue;
     }
     ++e;
@@ -95,11 +95,11 @@ namespace {
 // Accompaniment entries that name a generated staff forget it before those staves go.
 void SupprimePorteesAccompagnement(PartitionHandle score) {
   if ((*score)->accompaniments && (*score)->staves) {
-    auto* entries = reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
+    auto* entries = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
     for (int16_t e = 0; e < (*score)->accompanimentCount; ++e) {
-      int16_t s = entries[e].portee;
+      int16_t s = entries[e].generatedStaff;
       if (s >= 0 && s < (*score)->staffCount && (*(*score)->staves[s])->origin != 0)
-        entries[e].portee = -1;
+        entries[e].generatedStaff = -1;
     }
   }
   SupprimePorteesParOrigine(score, 2);

@@ -54,8 +54,28 @@ struct ChangementAncien {
   uint8_t drapeau;
 };
 
+// The metronome settings of the file are the score's own: written from them, read into them.
+void MetronomeVersFichier(const PartitionRecord* p, ChampsFichierPartition* f) {
+  f->IsMetronomeActive = p->metronomeActif;
+  f->MetronomeTickAtQuarterNote = p->metronomeMode;
+  f->MetronomeInstrumentForQuarterNoteTick = p->instrumentClic;
+  f->MetronomePitchForQuarterNoteTick = p->noteClic;
+  f->MetronomeInstrumentForBarTick = p->instrumentCloche;
+  f->MetronomePitchForBarTick = p->noteCloche;
+}
+
+void MetronomeDepuisFichier(const ChampsFichierPartition& f, PartitionRecord* p) {
+  p->metronomeActif = f.IsMetronomeActive != 0 ? 1 : 0;
+  p->metronomeMode = f.MetronomeTickAtQuarterNote;
+  p->instrumentClic = f.MetronomeInstrumentForQuarterNoteTick;
+  p->noteClic = f.MetronomePitchForQuarterNoteTick;
+  p->instrumentCloche = f.MetronomeInstrumentForBarTick;
+  p->noteCloche = f.MetronomePitchForBarTick;
+}
+
 void ParcourtEntete(const Champs& c, PartitionRecord* p, AncienneMetrique* ancien) {
   ChampsFichierPartition& f = p->fichier;
+  if (c.ecrit) MetronomeVersFichier(p, &f);
   const bool avant1552 = !c.ecrit && GetReadVersion() < 1552;
   const int32_t v = GetReadVersion();
   if (c.ecrit) f.viewMode = static_cast<uint8_t>(std::clamp<int32_t>(p->viewKind, 0, 3));
@@ -94,6 +114,7 @@ void ParcourtEntete(const Champs& c, PartitionRecord* p, AncienneMetrique* ancie
   c.s(f.MetronomeInstrumentForBarTick);
   c.bs(f.setting15);
   c.bs(f.MetronomePitchForBarTick);
+  if (!c.ecrit) MetronomeDepuisFichier(f, p);
   c.b(f.IsPlayAccompanimentsActive);
   c.b(f.IsChordGridLeftAligned);
   c.b(f.IsLoopPlayActive);

@@ -6,6 +6,9 @@
 #include <string>
 #include <strings.h>
 
+#include "engine/devices/Devices.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -72,4 +75,65 @@ int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n) {
   std::memset(ins[libre].nom, 0, sizeof ins[libre].nom);
   std::memcpy(ins[libre].nom, nom.data(), nom.size());
   return libre;
+}
+
+bool CopieInstrumentPortee(PorteeHandle staff, PorteeHandle source, int16_t note) {
+  if (staff == nullptr || source == nullptr) return false;
+  PartitionHandle dst = (*staff)->score, src = (*source)->score;
+  if (dst == nullptr || src == nullptr) return false;
+  const int16_t n = (*staff)->instrumentIndex, m = (*source)->instrumentIndex;
+  if (n < 0 || n >= (*dst)->instrumentCount || (*dst)->instruments == nullptr || m < 0 ||
+      m >= (*src)->instrumentCount || (*src)->instruments == nullptr)
+    return false;
+  InstrumentRecord* target = &(*dst)->instruments[n];
+  if (target != &(*src)->instruments[m]) {
+    // Copied aside first: the slot's own samples are released only once the copy holds.
+    auto* copie = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(static_cast<int32_t>(sizeof(InstrumentRecord)), FourCC("cpip")));
+    if (copie == nullptr) return false;
+    if (!CopieInstrument(&(*src)->instruments[m], copie, false)) {
+      IxelDisposePtr(reinterpret_cast<Ptr>(copie));
+      return false;
+    }
+    const int16_t slot = target->indexSlot;
+    const int32_t uses = target->nbUtilisations;
+    ResetInstrumentSon(target);
+    *target = *copie;
+    IxelDisposePtr(reinterpret_cast<Ptr>(copie));
+    target->indexSlot = slot;
+    target->nbUtilisations = uses;
+    target->enService = 1;
+  }
+  target->noteBatterie = note;
+  target->batterie = 1;
+  char kit[130] = {0}, touche[130] = {0};
+  GetNomsPercussion(static_cast<int16_t>(NumeroInstrumentPercussion(target->programme, note)), kit, touche);
+  char nom[2 * sizeof kit + 2];
+  if (kit[0] != 0 && touche[0] != 0) std::snprintf(nom, sizeof nom, "%s %s", kit, touche);
+  else std::snprintf(nom, sizeof nom, "%s", kit[0] != 0 ? kit : touche);
+  if (nom[0] != 0) {
+    std::memset(target->nom, 0, sizeof target->nom);
+    std::memcpy(target->nom, nom, std::min(std::strlen(nom), sizeof target->nom - 1));
+  }
+  Handle carte = CopieCartePort(static_cast<int16_t>(MidiPortFromTag(target->source, target->port)));
+  CalculeNumeroInstrumentMidi(carte, target);
+  LibereCarteMidi(carte);
+  (*staff)->kind = 2;
+  return true;
+}
+
+int16_t ConvertitInstrumentsNumeriques(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return 0;
+  PartitionHandle score = doc->currentScore;
+  int16_t converties = 0;
+  for (int16_t i = 0; (*score)->instruments != nullptr && i < (*score)->instrumentCount; ++i) {
+    InstrumentRecord* r = &(*score)->instruments[i];
+    if (!r->enService || r->sons.IsCustomDigitalSounds) continue;
+    if (!ChargeEchantillonsInstrument(r)) continue;
+    r = &(*score)->instruments[i];
+    r->sons.IsCustomDigitalSounds = 1;
+    r->IsCustomInstrument = 1;
+    ++converties;
+  }
+  EngineActiveDocument(doc, nullptr);
+  return converties;
 }

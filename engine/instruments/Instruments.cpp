@@ -16,10 +16,6 @@ DialogueInstruments gDialogueInstruments;
 void ResetDialogueInstruments() { gDialogueInstruments = DialogueInstruments{}; }
 [[maybe_unused]] const bool kDialogueInstrumentsReset =
     RegisterStateReset(StateLayer::kEngine, ResetDialogueInstruments);
-
-AccordeonRecord* Entrees(PartitionHandle score) {
-  return reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
-}
 }  // namespace
 
 bool InstrumentUtiliseParPortee(PartitionHandle score, int16_t n) {
@@ -72,88 +68,14 @@ bool DupliqueInstruments(PartitionHandle src, PartitionHandle dst) {
   return true;
 }
 
-// Least form: accompaniment entries are the least record (staff, instrument, one object block)
-//   beside the file's own list; they own one object block and their range-list references are not
-//   removed; regeneration does nothing.
-bool DupliqueAccompagnements(PartitionHandle src, PartitionHandle dst) {
-  if (src == nullptr || dst == nullptr) return false;
-  if ((*src)->accompaniments == nullptr) return true;
-  int16_t count = (*src)->accompanimentCount;
-  Handle copy = IxelHandToHand((*src)->accompaniments, FourCC("dta1"));
-  if (copy == nullptr) return false;
-  auto* e = reinterpret_cast<AccordeonRecord*>(*copy);
-  for (int16_t i = 0; i < count; ++i) e[i].objet = nullptr;
-  for (int16_t i = 0; i < count; ++i) {
-    Handle obj = Entrees(src)[i].objet;
-    if (obj == nullptr) continue;
-    Handle dup = IxelHandToHand(obj, FourCC("dta2"));
-    if (dup == nullptr) {
-      for (int16_t j = 0; j < i; ++j) IxelDisposeHandle(reinterpret_cast<AccordeonRecord*>(*copy)[j].objet);
-      IxelDisposeHandle(copy);
-      return false;
-    }
-    reinterpret_cast<AccordeonRecord*>(*copy)[i].objet = dup;
-  }
-  (*dst)->accompaniments = copy;
-  (*dst)->accompanimentCount = count;
-  return true;
-}
-
-// Least form: accompaniment entries are the least record (staff, instrument, one object block)
-//   beside the file's own list; they own one object block and their range-list references are not
-//   removed; regeneration does nothing.
-void DetacheAccompagnements(PartitionHandle score) {
-  if (score == nullptr) return;
-  (*score)->accompaniments = nullptr;
-  (*score)->accompanimentCount = 0;
-}
-
-// Least form: accompaniment entries are the least record (staff, instrument, one object block)
-//   beside the file's own list; they own one object block and their range-list references are not
-//   removed; regeneration does nothing.
-void LibereAccompagnements(PartitionHandle score) {
-  if (score == nullptr) return;
-  for (int16_t i = 0; (*score)->accompaniments && i < (*score)->accompanimentCount; ++i)
-    Entrees(score)[i].objet = IxelDisposeHandle(Entrees(score)[i].objet);
-  IxelDisposeHandle((*score)->accompaniments);
-  DetacheAccompagnements(score);
-}
-
-// Least form: accompaniment entries are the least record (staff, instrument, one object block)
-//   beside the file's own list; they own one object block and their range-list references are not
-//   removed; regeneration does nothing.
-void SupprimeAccordeon(PartitionHandle score, int16_t n) {
-  if (score == nullptr || (*score)->accompaniments == nullptr || n < 0 ||
-      n >= (*score)->accompanimentCount)
-    return;
-  int16_t count = (*score)->accompanimentCount;
-  IxelDisposeHandle(Entrees(score)[n].objet);
-  std::memmove(&Entrees(score)[n], &Entrees(score)[n + 1],
-               sizeof(AccordeonRecord) * static_cast<size_t>(count - n - 1));
-  --count;
-  (*score)->accompanimentCount = count;
-  if (count == 0) {
-    (*score)->accompaniments = IxelDisposeHandle((*score)->accompaniments);
-    return;
-  }
-  IxelSetHandleSize((*score)->accompaniments,
-                    static_cast<int32_t>(sizeof(AccordeonRecord) * count));
-}
-
-// Least form: accompaniment entries are the least record (staff, instrument, one object block)
-//   beside the file's own list; they own one object block and their range-list references are not
-//   removed; regeneration does nothing.
+// Least form: regeneration does nothing.
 PorteeHandle GetPorteeDialogueInstrument() { return gDialogueInstruments.porteeDialogue; }
-// Least form: accompaniment entries are the least record (staff, instrument, one object block)
-//   beside the file's own list; they own one object block and their range-list references are not
-//   removed; regeneration does nothing.
+// Least form: regeneration does nothing.
 void SetPorteeDialogueInstrument(PorteeHandle staff) {
   gDialogueInstruments.porteeDialogue = staff;
 }
 
-// Least form: accompaniment entries are the least record (staff, instrument, one object block)
-//   beside the file's own list; they own one object block and their range-list references are not
-//   removed; regeneration does nothing.
+// Least form: regeneration does nothing.
 void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
@@ -170,23 +92,15 @@ void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t
   }
 }
 
-// Least form: accompaniment entries are the least record (staff, instrument, one object block)
-//   beside the file's own list; they own one object block and their range-list references are not
-//   removed; regeneration does nothing.
+// Least form: regeneration does nothing.
 void SupprimePorteesAccordage(PartitionHandle score) { SupprimePorteesParOrigine(score, 8); }
-// Least form: accompaniment entries are the least record (staff, instrument, one object block)
-//   beside the file's own list; they own one object block and their range-list references are not
-//   removed; regeneration does nothing.
+// Least form: regeneration does nothing.
 void RegenerePorteesAccordage(PartitionHandle, int16_t) {}
-// Least form: accompaniment entries are the least record (staff, instrument, one object block)
-//   beside the file's own list; they own one object block and their range-list references are not
-//   removed; regeneration does nothing.
+// Least form: regeneration does nothing.
 void SupprimePorteesInstrumentStandard(PartitionHandle score) {
   SupprimePorteesParOrigine(score, 4);
 }
-// Least form: accompaniment entries are the least record (staff, instrument, one object block)
-//   beside the file's own list; they own one object block and their range-list references are not
-//   removed; regeneration does nothing.
+// Least form: regeneration does nothing.
 void RegenerePorteesInstrumentStandard(PartitionHandle) {}
 
 // Least form: do nothing; no definition files are read and no operations installed.

@@ -34,6 +34,11 @@ const char* GetNomInstrumentBrut(PartitionHandle score, int16_t n);
 int16_t FindInstrumentByName(PartitionHandle score, const char* name, int16_t skip);
 int16_t PremierAutreInstrument(PartitionHandle score, int16_t n);
 int16_t CompteInstrumentsUtilises(PartitionHandle score);
+// The playable range of the staff's instrument (its program's, or the next range that holds
+// more of the staff's notes); false without an instrument or for a program above 119.
+bool GetAmbitusInstrument(PorteeHandle staff, int16_t* low, int16_t* high);
+// The instrument's pan; 64 without a document or for an index out of the table.
+int16_t GetPanoramiqueInstrument(DocumentPartition* doc, int16_t n);
 // Deletes instrument n: its users move to the first other used slot (or -1); a bad index or
 // free slot is reported through Collapse.
 void DeleteInstrument(PartitionHandle score, int16_t n);
@@ -100,6 +105,15 @@ inline int16_t ChercheInstrumentParSon(PartitionHandle score, int32_t number) {
 bool CopieInstrument(const InstrumentRecord* source, InstrumentRecord* target, bool allBanks);
 // Index of a new instrument copying instrument n under the name "base-k"; -1 when none.
 int16_t CopieInstrumentCopie(PartitionHandle score, int16_t n);
+// The source staff's instrument copied into the staff's own slot (its index and use count
+// kept, only the stored samples duplicated) as the drum sound of that note in the kit of its
+// program, named after the kit and key; the staff becomes a drum staff. False (nothing changed)
+// without an instrument on either staff or when memory is short.
+bool CopieInstrumentPortee(PorteeHandle staff, PorteeHandle source, int16_t note);
+// Every used instrument of the current score without samples of its own loads them from the
+// sound base and becomes a custom instrument; one that cannot load stays as it is. Then the
+// document is activated. The number converted.
+int16_t ConvertitInstrumentsNumeriques(DocumentPartition* doc);
 // Releases the instrument's loaded sound and samples.
 void ResetInstrumentSon(InstrumentRecord* instrument);
 // Releases the instrument's samples (every zone's handle of the four banks) and clears their
@@ -120,10 +134,35 @@ void SetParamLayer(InstrumentRecord* instrument, int16_t n, int16_t low, int16_t
                    int16_t highLevel);
 
 // Accompaniment list.
-bool DupliqueAccompagnements(PartitionHandle src, PartitionHandle dst);
-void DetacheAccompagnements(PartitionHandle score);
-void LibereAccompagnements(PartitionHandle score);
-void SupprimeAccordeon(PartitionHandle score, int16_t n);
+// The accompaniments matrix of a new score (a kind-0 range list); null when memory is short.
+Handle NouvelleMatriceAccompagnements(PartitionHandle score);
+// Appends a cleared entry (staff and generated staff -1); its index, -1 when memory is short.
+int16_t AjouteAccompagnement(PartitionHandle score);
+// A copy of the list ('dta1') with its own patterns and no generated staves; null for no list
+// or when a pattern cannot be copied (nothing is left allocated).
+Handle DupliqueListeAccompagnements(PartitionHandle score);
+void DetacheListeAccompagnements(PartitionHandle score);
+void DetacheMatriceAccompagnements(PartitionHandle score);
+// Frees each entry's pattern, then the list.
+void LibereListeAccompagnements(Handle list);
+// Deletes entry n; the matrix ranges naming it go and the higher indexes move down.
+void SupprimeAccompagnement(PartitionHandle score, int16_t n);
+void SupprimeTousAccompagnements(PartitionHandle score);
+void LibereMatriceAccompagnements(PartitionHandle score);
+// Appends a copy of the source's entry n to the destination (generated staff kept, pattern
+// copied); its index, -1 (destination unchanged) on failure.
+int16_t CopieAccompagnement(PartitionHandle source, PartitionHandle destination, int16_t n);
+bool AccompagnementUtilise(PartitionHandle score, int16_t n);
+// The first entry of that name, ignoring case; -1 when none.
+int16_t ChercheAccompagnement(PartitionHandle score, const char* name);
+// Stores the name (cut to 63 bytes) in entry n, or with a null or empty name the first free
+// "Acc %d" from the entry count on.
+void NommeAccompagnement(PartitionHandle score, int16_t n, const char* name);
+// The first free default name, into a buffer of 64 bytes.
+void ProposeNomAccompagnement(PartitionHandle score, char* buffer);
+// A new instrument slot for entry n named "Instr <name>" (or "Instr <name> k", the first free);
+// the slot, -1 when none could be made.
+int16_t CreeInstrumentAccompagnement(PartitionHandle score, int16_t n);
 
 PorteeHandle GetPorteeDialogueInstrument();
 void SetPorteeDialogueInstrument(PorteeHandle staff);

@@ -53,12 +53,12 @@ int16_t NbPortees(PartitionHandle score) {
   return (*score)->staves != nullptr ? (*score)->staffCount : 0;
 }
 
-AccordeonRecord* Accompagnements(PartitionHandle score, int16_t* count) {
+AccompagnementRecord* Accompagnements(PartitionHandle score, int16_t* count) {
   *count = 0;
   if ((*score)->accompaniments == nullptr) return nullptr;
-  const int32_t taille = IxelGetHandleSize((*score)->accompaniments) / static_cast<int32_t>(sizeof(AccordeonRecord));
+  const int32_t taille = IxelGetHandleSize((*score)->accompaniments) / static_cast<int32_t>(sizeof(AccompagnementRecord));
   *count = (*score)->accompanimentCount < taille ? (*score)->accompanimentCount : static_cast<int16_t>(taille);
-  return reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
+  return reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
 }
 
 int16_t CanalBatterie() {
@@ -380,7 +380,7 @@ bool EstInstrumentUtilise(PartitionHandle score, int16_t n) {
     if (gRappels.compteLois != nullptr && gRappels.compteLois(staff, n, false) > 0) return true;
   }
   int16_t count = 0;
-  const AccordeonRecord* acc = Accompagnements(score, &count);
+  const AccompagnementRecord* acc = Accompagnements(score, &count);
   for (int16_t i = 0; i < count; ++i)
     if (acc[i].instrument == n) return true;
   return InstrumentUtiliseParMotifs(score, n);
@@ -396,7 +396,7 @@ int32_t CompteUtilisationsInstrument(PartitionHandle score, int16_t n) {
     if (gRappels.compteLois != nullptr) total += gRappels.compteLois(staff, n, true);
   }
   int16_t count = 0;
-  const AccordeonRecord* acc = Accompagnements(score, &count);
+  const AccompagnementRecord* acc = Accompagnements(score, &count);
   for (int16_t i = 0; i < count; ++i)
     if (acc[i].instrument == n) ++total;
   return total;
@@ -422,7 +422,7 @@ void DeleteInstrument(PartitionHandle score, int16_t n) {
     if (gRappels.remplaceLois != nullptr) gRappels.remplaceLois(staff, n, remplace);
   }
   int16_t count = 0;
-  AccordeonRecord* acc = Accompagnements(score, &count);
+  AccompagnementRecord* acc = Accompagnements(score, &count);
   for (int16_t i = 0; i < count; ++i)
     if (acc[i].instrument == n) acc[i].instrument = remplace;
   RemplaceInstrumentMotifs(score, n, remplace);
@@ -554,4 +554,92 @@ int16_t AppliqueInstruments(DocumentPartition* doc, bool doNotAsk) {
 
 bool ConfirmeSuppressionInstrument(PartitionHandle score, int16_t n) {
   return !EstInstrumentUtilise(score, n) || ConfirmeMessage(114);
+}
+
+namespace {
+
+// Playable ranges: the 128 programs, then alternative ranges (120 to 128) that the next links
+// lead to: low pitch, high pitch, next row (-1 none).
+struct RangeeAmbitus {
+  int8_t bas, haut;
+  int16_t suivante;
+};
+constexpr RangeeAmbitus kAmbitus[129] = {
+    // 0-7 pianos
+    {21, 108, -1}, {21, 108, -1}, {21, 108, -1}, {21, 108, -1}, {28, 103, -1}, {28, 103, -1}, {29, 89, -1}, {36, 96, -1},
+    // 8-15 chromatic percussion
+    {60, 108, -1}, {79, 108, -1}, {60, 96, -1}, {53, 89, -1}, {45, 96, -1}, {65, 108, -1}, {60, 77, -1}, {48, 84, -1},
+    // 16-23 organs, accordions, harmonica
+    {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {24, 108, -1}, {36, 96, -1}, {41, 89, -1}, {60, 84, -1}, {41, 89, -1},
+    // 24-31 guitars
+    {40, 83, -1}, {40, 83, -1}, {40, 86, -1}, {40, 86, -1}, {40, 83, -1}, {40, 86, -1}, {40, 86, -1}, {52, 88, -1},
+    // 32-39 basses
+    {28, 55, -1}, {28, 60, -1}, {28, 60, -1}, {28, 60, -1}, {28, 60, -1}, {28, 60, -1}, {24, 60, -1}, {24, 60, -1},
+    // 40-47 strings, harp, timpani
+    {55, 105, -1}, {48, 88, -1}, {36, 76, -1}, {28, 60, -1}, {28, 96, -1}, {28, 96, -1}, {23, 103, -1}, {40, 57, -1},
+    // 48-55 ensembles, choirs (52 to 54 lead to the voice ranges)
+    {28, 96, -1}, {28, 96, -1}, {36, 96, -1}, {36, 96, -1}, {48, 76, 124}, {48, 76, 124}, {48, 84, 124}, {48, 72, -1},
+    // 56-63 brass (58, the tuba, leads to its low range)
+    {54, 82, -1}, {40, 72, -1}, {28, 58, 123}, {54, 82, -1}, {34, 77, -1}, {36, 84, -1}, {36, 84, -1}, {36, 84, -1},
+    // 64-71 reeds (67 and 71 lead to their wide ranges)
+    {56, 88, -1}, {49, 81, -1}, {44, 76, -1}, {36, 69, 122}, {58, 91, -1}, {52, 81, -1}, {34, 72, -1}, {50, 91, 121},
+    // 72-79 pipes (73, the flute, leads to its wide range)
+    {74, 108, -1}, {60, 96, 120}, {60, 96, -1}, {60, 96, -1}, {60, 96, -1}, {55, 84, -1}, {60, 96, -1}, {60, 84, -1},
+    // 80-103 synthesizer leads, pads and effects
+    {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1},
+    {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1},
+    {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1}, {36, 96, -1},
+    // 104-111 ethnic
+    {48, 77, -1}, {48, 84, -1}, {50, 79, -1}, {55, 90, -1}, {48, 79, -1}, {55, 77, -1}, {55, 96, -1}, {48, 72, -1},
+    // 112-119 percussive
+    {72, 96, -1}, {60, 72, -1}, {52, 76, -1}, {36, 96, -1}, {36, 60, -1}, {36, 60, -1}, {36, 60, -1}, {36, 96, -1},
+    // 120-123 wide ranges of the flute, clarinet, baritone saxophone and tuba
+    {59, 98, -1}, {50, 94, -1}, {33, 69, -1}, {26, 65, -1},
+    // 124-128 voices, from one to the next
+    {53, 77, 125}, {45, 69, 126}, {57, 84, 127}, {60, 88, 128}, {36, 64, -1},
+};
+
+int32_t NotesHors(PorteeHandle staff, const RangeeAmbitus& r, int16_t shift) {
+  const auto* e = (*staff)->events != nullptr ? reinterpret_cast<const EvenementRecord*>(*(*staff)->events) : nullptr;
+  int32_t hors = 0;
+  for (int32_t k = 0; e != nullptr && k < (*staff)->eventCount; ++k) {
+    if (e[k].pitch < 0) continue;
+    const int32_t p = e[k].pitch + shift;
+    if (p < r.bas || p > r.haut) ++hors;
+  }
+  return hors;
+}
+
+}  // namespace
+
+bool GetAmbitusInstrument(PorteeHandle staff, int16_t* low, int16_t* high) {
+  if (staff == nullptr || (*staff)->score == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  const int16_t n = (*staff)->instrumentIndex;
+  if (n < 0 || n >= (*score)->instrumentCount || (*score)->instruments == nullptr) return false;
+  const InstrumentRecord& r = (*score)->instruments[n];
+  int32_t programme = r.programme;
+  if (!r.IsCustomInstrument) programme = CalculeProgrammeMidiNumero(MidiPortFromTag(r.source, r.port), r.numero).programme;
+  if (programme < 0 || programme > 119) return false;
+  int32_t rangee = programme, choisie = programme;
+  int32_t moins = NotesHors(staff, kAmbitus[rangee], r.transposition);
+  int32_t hors = moins;
+  while (hors > 0 && kAmbitus[rangee].suivante >= 0) {
+    rangee = kAmbitus[rangee].suivante;
+    hors = NotesHors(staff, kAmbitus[rangee], r.transposition);
+    if (hors < moins) {
+      moins = hors;
+      choisie = rangee;
+    }
+  }
+  if (low != nullptr) *low = kAmbitus[choisie].bas;
+  if (high != nullptr) *high = kAmbitus[choisie].haut;
+  return true;
+}
+
+int16_t GetPanoramiqueInstrument(DocumentPartition* doc, int16_t n) {
+  if (doc == nullptr || doc->currentScore == nullptr || n < 0) return 64;
+  PartitionHandle score = doc->currentScore;
+  if (n >= (*score)->instrumentCount || (*score)->instruments == nullptr) return 64;
+  return (*score)->instruments[n].Panning;
 }

@@ -300,7 +300,8 @@ void CalculeRectNomPortee(PorteeHandle staff, const ItemMiseEnPage* item, int16_
   const int16_t signes = LargeurSignesGroupes(score, lignes.data(), static_cast<int16_t>(lignes.size()),
                                               (*staff)->index, (*staff)->index);
   const int32_t x = cadre.left - DocToScreen(signes > 0 ? signes : 2);
-  SetTextFontSizeFace(score, style.font, style.size > 0 ? style.size : 12, style.face & 0x7F);
+  // At the zoom the page is drawn with, as its titles and music are: the name scales with the page.
+  SetTextFontSizeFace(nullptr, style.font, style.size > 0 ? style.size : 12, style.face & 0x7F);
   const int32_t largeur = TextWidth(nom, 0, static_cast<int16_t>(n));
   FontInfo fi{};
   GetFontInfo(&fi);

@@ -20,6 +20,7 @@
 #include "toolkit/drawing/IxelCopyBits.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelShapes.h"
 
@@ -535,9 +536,14 @@ void DefileContinu(DocumentPartition* doc, uint8_t highlight, int32_t t) {
     const Rect avant = doc->rectVue;
     doc->rectVue.right = C16(doc->rectVue.right + u);
     Rect dessin{0, 0, hauteur, large};
-    gRappels.dessineVue(doc, gEtat.offscreen, &dessin);
     GrafPtr port = nullptr;
     GetPort(&port);
+    // The view erases with the window's background: the offscreen takes it, so the area keeps
+    // its colour while it follows.
+    SetPort(gEtat.offscreen);
+    if (port != nullptr) BackPixPat(reinterpret_cast<PixPatHandle>(port->backPixPat));
+    SetPort(port);
+    gRappels.dessineVue(doc, gEtat.offscreen, &dessin);
     SetPort(gEtat.offscreen);
     if (highlight) MajNotesJouees(doc, gEtat.offscreen, t, 0);
     if (IsCurseurLectureVisible()) {

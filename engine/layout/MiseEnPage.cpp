@@ -100,6 +100,18 @@ struct Etat {
   // Per measure of the table, filled once: its bar action (-1 none) and its actions' width.
   std::vector<int16_t> actions;
   std::vector<int32_t> largeursActions;
+  // A relayout after an edit: the earlier layout's pages from `premierePage` on and its
+  // measure entries from `premiereMesure` on, taken back from the first page after the last
+  // changed measure that begins as it did.
+  struct Reprise {
+    bool active = false;
+    int32_t derniereChangee = 0;
+    int32_t premierePage = 0;
+    int32_t premiereMesure = 0;
+    std::vector<EntreeMiseEnPage> pages;
+    std::vector<MesureRecord> mesures;
+  } reprise;
+  int32_t finPages = -1;  // pages from here on were taken back (-1: none)
 };
 
 void PrepareActions(Etat& s) {
@@ -426,7 +438,7 @@ int32_t HauteurBande(const PageHeader& h) {
 }
 
 void AjouteBandes(Etat& s, int32_t from) {
-  const int32_t pages = NbEntreesTablePages(s.score);
+  const int32_t pages = s.finPages >= 0 ? s.finPages : NbEntreesTablePages(s.score);
   for (int32_t p = from; p < pages; ++p) {
     const PageSetup* ps = GetEntreeMiseEnPage(s.score, p)->pageSetup;
     if (ps == nullptr) ps = s.ps;
@@ -455,7 +467,8 @@ void AjouteBandes(Etat& s, int32_t from) {
 
 void JustifieVerticalement(Etat& s, int32_t from) {
   const int32_t pages = NbEntreesTablePages(s.score);
-  for (int32_t p = from; p < pages; ++p) {
+  const int32_t fin = s.finPages >= 0 ? s.finPages : pages;
+  for (int32_t p = from; p < fin; ++p) {
     if (s.ps->JustifyGroupButNotLastPage && p == pages - 1) continue;
     std::vector<ItemMiseEnPage*> systemes;
     for (int32_t i = 0; i < NbItemsPage(s.score, p); ++i)
@@ -475,6 +488,73 @@ void JustifieVerticalement(Etat& s, int32_t from) {
     const int64_t ecart = std::max<int64_t>(libre / (n + 1), 0);
     for (int32_t k = 0; k < n; ++k) DecaleItem(systemes[k], static_cast<int32_t>((k + 1) * ecart));
   }
+}
+
+// Width of the system that ends at measure `fin` on pages from..to-1 of the table, -1 none.
+int32_t LargeurSystemeFinissant(const EntreeMiseEnPage* pages, int32_t from, int32_t to, int32_t fin) {
+  for (int32_t p = to - 1; p >= from; --p) {
+    const Handle items = pages[p].items;
+    const int32_t n = items != nullptr ? IxelGetHandleSize(items) / static_cast<int32_t>(sizeof(ItemMiseEnPage)) : 0;
+    for (int32_t i = n - 1; i >= 0; --i) {
+      const ItemMiseEnPage* it = reinterpret_cast<const ItemMiseEnPage*>(*items) + i;
+      if (it->kind != ItemSysteme) continue;
+      if (it->endMeasure == fin) return it->frame.right - it->frame.left;
+      if (it->endMeasure < fin) return -1;
+    }
+  }
+  return -1;
+}
+
+// The page just begun, `s.page`, starts with the system of measure m (its first line the
+// staff `staff`, -1 whichever): when the earlier layout's page of that index began alike past
+// the changed measures, after a system as wide, the earlier pages are taken back from it and
+// true is returned.
+bool Reprend(Etat& s, int32_t m, int32_t staff) {
+  Etat::Reprise& r = s.reprise;
+  if (!r.active || m <= r.derniereChangee) return false;
+  const int32_t o = s.page - r.premierePage;
+  if (o < 1 || o >= static_cast<int32_t>(r.pages.size())) return false;
+  const EntreeMiseEnPage& ancienne = r.pages[static_cast<size_t>(o)];
+  if (ancienne.firstSystem < 0 || ancienne.items == nullptr) return false;
+  const ItemMiseEnPage* it = reinterpret_cast<const ItemMiseEnPage*>(*ancienne.items) + ancienne.firstSystem;
+  if (it->firstMeasure != m || NbLignesItem(it) < 1) return false;
+  if (staff >= 0 && GetLigneItem(it, 0)->staff != staff) return false;
+  // The system before: as wide in both (its width steers the next one's courtesy reserve).
+  const Handle liste = (*s.score)->pageList;
+  const auto* nouvelles = reinterpret_cast<const EntreeMiseEnPage*>(*liste);
+  const int32_t avantNouvelle = LargeurSystemeFinissant(nouvelles, 0, s.page, m);
+  const int32_t avantAncienne = LargeurSystemeFinissant(r.pages.data(), 0, o, m);
+  if (avantNouvelle != (avantAncienne >= 0 ? avantAncienne : LargeurSystemeFinissant(nouvelles, 0, r.premierePage, m)))
+    return false;
+  // The measure entries from m on come back, moved along to where the new layout put m.
+  const int32_t k = m - r.premiereMesure;
+  if (k < 0 || k >= static_cast<int32_t>(r.mesures.size())) return false;
+  const int32_t dx = M(s.table, m)->xDebut - r.mesures[static_cast<size_t>(k)].xDebut;
+  for (int32_t j = m; j < s.nbTable; ++j) {
+    *M(s.table, j) = r.mesures[static_cast<size_t>(j - r.premiereMesure)];
+    M(s.table, j)->xDebut += dx;
+  }
+  // The page just begun goes; the replaced pages are freed; the others come back.
+  IxelSetHandleSize(liste, s.page * static_cast<int32_t>(sizeof(EntreeMiseEnPage)));
+  for (int32_t p = 0; p < o; ++p) {
+    EntreeMiseEnPage& e = r.pages[static_cast<size_t>(p)];
+    const int32_t n = e.items != nullptr ? IxelGetHandleSize(e.items) / static_cast<int32_t>(sizeof(ItemMiseEnPage)) : 0;
+    for (int32_t i = 0; i < n; ++i) IxelDisposeHandle((reinterpret_cast<ItemMiseEnPage*>(*e.items) + i)->staffLines);
+    e.items = IxelDisposeHandle(e.items);
+  }
+  const int32_t reste = static_cast<int32_t>(r.pages.size()) - o;
+  const int32_t taille = (s.page + reste) * static_cast<int32_t>(sizeof(EntreeMiseEnPage));
+  IxelSetHandleSize(liste, taille);
+  if (IxelGetHandleSize(liste) != taille) {
+    s.resultat = MiseEnPageEchec;
+    return false;
+  }
+  std::memcpy(reinterpret_cast<EntreeMiseEnPage*>(*liste) + s.page, r.pages.data() + o,
+              static_cast<size_t>(reste) * sizeof(EntreeMiseEnPage));
+  r.pages.clear();
+  r.active = false;
+  s.finPages = s.page;
+  return true;
 }
 
 // Systems from measure m on, page `s.page` current; `premier` for the score's first system.
@@ -575,6 +655,7 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
         if (s.ps->DontCutStaffGroup && PageAvecSysteme(s)) {
           const int32_t avant = sys.item.frame.top;
           if (!NouvellePage(s)) return;
+          if (Reprend(s, m, sys.lignes.empty() ? i : sys.lignes.front().staff)) return;
           DecaleSysteme(sys, ProchainLibre(s) - avant);
         } else {
           if (s.ps->DontCutStaffGroup && sys.lignes.empty() && !(s.ps->RemoveEmptyGroups && !actions)) {
@@ -586,6 +667,7 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
           sys.item.firstSystem = 0;
           sys.item.firstOnPage = 0;
           if (!NouvellePage(s)) return;
+          if (Reprend(s, m, i)) return;
           OuvreSysteme(s, sys, retrait);
         }
       }
@@ -596,13 +678,17 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
       if (sys.item.frame.bottom + DocToScreen(HauteurPortee(derniere)) >= s.zone.bottom && PageAvecSysteme(s)) {
         const int32_t avant = sys.item.frame.top;
         if (!NouvellePage(s)) return;
+        if (Reprend(s, m, premiereVue)) return;
         DecaleSysteme(sys, ProchainLibre(s) - avant);
       }
       AjoutePorteeSysteme(s, sys, premiereVue, true, TeteGroupe(s, premiereVue), false);
     }
     if (AjouteSystemePage(s, sys, naturelle) >= 0) s.largeurPrecedente = naturelle;
     premier = false;
-    if (M(s.table, fin - 1)->IsEndOfPage && !NouvellePage(s)) return;
+    if (M(s.table, fin - 1)->IsEndOfPage) {
+      if (!NouvellePage(s)) return;
+      if (fin < s.end && Reprend(s, fin, -1)) return;
+    }
     m = fin;
     if (s.doc != nullptr && s.doc->firstPageOnly && NbEntreesTablePages(s.score) >= 2) break;
   }
@@ -740,7 +826,8 @@ int32_t CalculeMiseEnPage(DocumentPartition* doc, PageSetup* setup, const InfoPa
   return s.resultat;
 }
 
-int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper, int32_t measure) {
+int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper, int32_t measure,
+                                int32_t last) {
   if (doc == nullptr || doc->currentScore == nullptr) return MiseEnPageFaite;
   PartitionHandle score = doc->currentScore;
   Handle ancienne = (*score)->measureTables[3];
@@ -752,11 +839,20 @@ int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const 
     return CalculeMiseEnPage(doc, setup, paper);
   // The page whose first system holds the edited measure, one earlier when the edit is that
   // system's first measure (its courtesy signature belongs to the page before).
-  int32_t page = -1, premiere = -1;
+  // A page that goes on with a system cut at the end of the page before does not count: the
+  // system is laid out again from its start.
+  int32_t page = -1, premiere = -1, precedente = -1;
   for (int32_t p = 0; p < pages; ++p) {
     const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
     if (e->firstSystem < 0) continue;
     const ItemMiseEnPage* it = GetItemPage(score, p, e->firstSystem);
+    const int32_t suite = precedente;
+    for (int32_t i = NbItemsPage(score, p) - 1; i >= 0; --i)
+      if (GetItemPage(score, p, i)->kind == ItemSysteme) {
+        precedente = GetItemPage(score, p, i)->firstMeasure;
+        break;
+      }
+    if (it->firstMeasure == suite) continue;
     if (it->firstMeasure > measure || (it->firstMeasure == measure && page >= 0)) break;
     page = p;
     premiere = it->firstMeasure;
@@ -771,12 +867,18 @@ int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const 
   Sauvegarde sv{};
   if (!Prepare(s, doc, setup, paper, &sv)) return MiseEnPageFaite;
   Observateurs().sauveAncresObjets(score);
-  // Pages from the edited one on go; the earlier ones and their measures stay.
-  for (int32_t p = page; p < pages; ++p) {
-    EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
-    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) IxelDisposeHandle(GetItemPage(score, p, i)->staffLines);
-    e->items = IxelDisposeHandle(e->items);
-  }
+  // Pages from the edited one on are set aside, with the measure entries from its first
+  // system on: what comes out as before is taken back, the rest freed. The earlier pages and
+  // their measures stay.
+  Etat::Reprise& r = s.reprise;
+  r.pages.assign(GetEntreeMiseEnPage(score, page), GetEntreeMiseEnPage(score, pages - 1) + 1);
+  r.mesures.assign(M(ancienne, premiere), M(ancienne, NbMesuresTable(ancienne) - 1) + 1);
+  r.premierePage = page;
+  r.premiereMesure = premiere;
+  r.derniereChangee = last;
+  // Grouped rests and hidden empty staves read the content across systems: no taking back.
+  r.active = last < NbMesuresTable(ancienne) - 1 && !(setup->multiRest & (MultiRestBar | MultiRepeatBar)) &&
+             !setup->RemoveEmptyStaves;
   IxelSetHandleSize((*score)->pageList, page * static_cast<int32_t>(sizeof(EntreeMiseEnPage)));
   for (int32_t p = 0; p < page; ++p)
     for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
@@ -795,8 +897,28 @@ int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const 
   (*score)->viewKind = 3;
   BornesMesures(s);
   Dispose(s, premiere, page, false);
+  for (EntreeMiseEnPage& e : r.pages) {
+    const int32_t n = e.items != nullptr ? IxelGetHandleSize(e.items) / static_cast<int32_t>(sizeof(ItemMiseEnPage)) : 0;
+    for (int32_t i = 0; i < n; ++i) IxelDisposeHandle((reinterpret_cast<ItemMiseEnPage*>(*e.items) + i)->staffLines);
+    e.items = IxelDisposeHandle(e.items);
+  }
+  r.pages.clear();
   Termine(s, sv);
   return s.resultat;
+}
+
+void CalculePaginationMesures(DocumentPartition* doc, int32_t first, int32_t last) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  if (first <= 0 && last == INT32_MAX) {
+    CalculePagination(doc);
+    return;
+  }
+  // A changed page setup invalidates the whole layout: this one is the last layout's.
+  PageSetup& principal = doc->pagination;
+  if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
+  InfoPapier papier;
+  GetPapierPagination(doc, &principal, &papier);
+  CalculeMiseEnPageDepuis(doc, &principal, &papier, first, last);
 }
 
 // Least form: the paper is the document's printable page at its print resolution, A4 at 72 dpi

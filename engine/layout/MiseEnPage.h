@@ -2,6 +2,8 @@
 // updates are in engine/score/Recalcul.h).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/score/PorteeOps.h"
@@ -13,6 +15,8 @@ void RecalculeEspacementGraveur(DocumentPartition* doc);
 void RecalculeMetriquesPortees(PartitionHandle score);
 // Lays the document's current score out with its main page setup on its printer's paper.
 void CalculePagination(DocumentPartition* doc);
+// The same after an edit of measures first..last (0-based) only: CalculeMiseEnPageDepuis.
+void CalculePaginationMesures(DocumentPartition* doc, int32_t first, int32_t last);
 // The paper CalculePagination lays out on, for that page setup (its paper divided by Scale).
 void GetPapierPagination(DocumentPartition* doc, const PageSetup* setup, InfoPapier* out);
 // EchelleMesures under the name the model's observer table gives it.
@@ -33,11 +37,13 @@ enum : int32_t {
 // and footer bands, page objects). Does nothing (MiseEnPageFaite) without a score or while the
 // document's layout is disabled. The setup's first and end measures are written back.
 int32_t CalculeMiseEnPage(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper);
-// The same after an edit at `measure` (0-based) of a score laid out before with the same setup
-// and paper: the pages before the one holding the edited system are kept as they are. Falls
-// back to the whole layout when the previous table cannot be continued.
+// The same after an edit of measures `measure`..`last` (0-based) of a score laid out before
+// with the same setup and paper: the pages before the one holding the edited system are kept as
+// they are, and from the first page after `last` that begins as it did before (its first
+// system's bars, the system before it as wide) the earlier pages are taken back. Falls back to
+// the whole layout when the previous table cannot be continued.
 int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const InfoPapier* paper,
-                                int32_t measure);
+                                int32_t measure, int32_t last = INT32_MAX);
 // `LibereMiseEnPage` on the document's score, then recomputation bits 1 and 2 pending.
 void InvalideMiseEnPage(DocumentPartition* doc);
 

@@ -41,6 +41,8 @@ void GetNomOrigineMarque(int32_t origin, char* buffer, int32_t size);
 void DecalagesDefautMarque(MarqueRecord* mark, bool stemDown);
 // An along-stem mark takes the twin kind of the stem direction.
 inline void RetourneMarqueSelonTige(int32_t stemDown, MarqueRecord* mark) { AdapteMarqueHampe(stemDown, mark); }
+// Whether the kind has a twin for the other stem direction.
+bool EstMarqueAvecJumeau(int32_t kind);
 
 // Kinds drawn by the mark drawing: 1 to 112 and the microtonal accidentals 1000 to 1357.
 bool EstTypeMarqueValide(int32_t kind);

@@ -159,6 +159,17 @@ bool EstMarqueRedimensionnable(int32_t kind) {
 }
 bool EstMarqueTechnique(int32_t kind) { return EntreMarque(kind, 1, 11); }
 bool EstMarqueLiaisonCoulee(int32_t kind) { return EntreMarque(kind, 1, 5) || EntreMarque(kind, 7, 10); }
+bool EstMarqueAvecJumeau(int32_t kind) {
+  for (int32_t bas : {0, 1}) {
+    MarqueRecord m{};
+    m.Type = static_cast<int16_t>(kind);
+    m.AlongStemDirection = 1;
+    RetourneMarqueSelonTige(bas, &m);
+    if (m.Type != kind) return true;
+  }
+  return false;
+}
+
 bool EstMarqueEviteLignes(int32_t kind) {
   return kind == 28 || EntreMarque(kind, 59, 64) || kind == 94 || kind == 101 || kind == 102 || IsIdMicrotonal(kind);
 }

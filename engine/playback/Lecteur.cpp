@@ -15,6 +15,7 @@
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
@@ -227,6 +228,7 @@ void TermineLecture(int16_t, int16_t) {
   SetModeJoue(0);
   if (DocumentPartition* doc = gDocumentJoue.load()) {
     const PortDocument port(doc);
+    SetEtatDefilement(doc, 0);
     EffaceCurseurLecture(doc);
     if (gJouee.load() != nullptr) AfficheCompteurLecture(gJouee.load(), -1, -1, true);
   }
@@ -266,9 +268,11 @@ void StoppeLecture(int16_t a, int16_t b) {
 bool PrepareLecturePartition(PartitionHandle score) {
   if (score == nullptr) return false;
   if (!DeveloppeRepetitionsPartition(score)) return false;
+  // The stop takes off the metronome staves, also those that switching it on while the score
+  // plays makes.
+  gLecteur.metronomePrepare = true;
   if ((*score)->metronomeActif != 0 || IsCountInPending()) {
     // Without its staves the metronome stays silent; the music plays all the same.
-    gLecteur.metronomePrepare = true;
     if (!PrepareMetronome(score)) SetProgressCount(0);
   }
   return true;
@@ -324,6 +328,10 @@ int16_t LanceLecture(DocumentPartition* doc, int16_t karaoke, int16_t optionA, i
     return 0;
   }
   SetPartitionJouee(doc->currentScore, doc);
+  {
+    const PortDocument port(doc);
+    SetEtatDefilement(doc, DefileNote() ? 1 : 0);
+  }
   StoppeLectureAuCurseur();
   return 1;
 }

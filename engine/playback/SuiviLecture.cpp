@@ -21,10 +21,14 @@ void Relance() {
   PartitionHandle p = GetPartitionJouee();
   if (p == nullptr) return;
   int32_t position = GetPositionLecture();
+  // The stop lets go of the following; the play that goes on keeps it.
+  DocumentPartition* doc = GetDocumentJoue();
+  const uint8_t suivi = GetEtatDefilement();
   SetCurseurNum(kCurseurAttente);
   StoppeLecture(1, 0);
   if (DemarreLecturePartition(p, 1)) {
     SetPositionSiLecture(position);
+    if (doc != nullptr && GetDocumentJoue() == doc) SetEtatDefilement(doc, suivi);
     StoppeLectureAuCurseur();
   }
   SetCurseurNum(kCurseurNormal);
@@ -46,17 +50,17 @@ void RechargeSon(PorteeHandle staff) {
   OpenStaffOutput(GetPartitionJouee(), staff);
 }
 
-AccordeonRecord* Entree(PartitionHandle score, int16_t entry) {
+AccompagnementRecord* Entree(PartitionHandle score, int16_t entry) {
   if (score == nullptr || entry < 0 || entry >= (*score)->accompanimentCount ||
       (*score)->accompaniments == nullptr)
     return nullptr;
-  return reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments) + entry;
+  return reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments) + entry;
 }
 
 PorteeHandle PorteeEntree(PartitionHandle score, int16_t entry) {
-  AccordeonRecord* e = Entree(score, entry);
-  if (e == nullptr || e->portee < 0 || e->portee >= (*score)->staffCount) return nullptr;
-  return (*score)->staves[e->portee];
+  AccompagnementRecord* e = Entree(score, entry);
+  if (e == nullptr || e->generatedStaff < 0 || e->generatedStaff >= (*score)->staffCount) return nullptr;
+  return (*score)->staves[e->generatedStaff];
 }
 
 void LabelsEtVocalises(PorteeHandle staff) {
@@ -105,12 +109,10 @@ void RafraichitLecture(PartitionHandle score) {
   FinBlocageMaj(score);
 }
 
-void ActualiseMetronomeEnLecture(PartitionHandle score) {
-  if (!EstPartitionJouee(score)) return;
-  DebutBlocageMaj(score);
-  PrepareMetronome(score);
-  FinBlocageMaj(score);
-}
+// Departs from preparing the metronome in an update block while the timer thread steps the
+// staves: the play starts again from where it is, and its start makes or takes off the
+// metronome staves and opens their outputs before the thread reads them.
+void ActualiseMetronomeEnLecture(PartitionHandle score) { RelanceLecture(score); }
 
 void ActualiseSonPorteeEnLecture(PartitionHandle score, PorteeHandle staff) {
   if (staff == nullptr || !EstPartitionJouee(score)) return;
@@ -118,7 +120,7 @@ void ActualiseSonPorteeEnLecture(PartitionHandle score, PorteeHandle staff) {
   if ((*staff)->kind == TypePorteeMixeur) {
     // the pseudo-staff of the mixer names its accompaniment entry in its 16-bit value
     int16_t entry = (*staff)->value16a;
-    AccordeonRecord* e = Entree(score, entry);
+    AccompagnementRecord* e = Entree(score, entry);
     PorteeHandle generee = PorteeEntree(score, entry);
     if (e != nullptr) {
       e->instrument = (*staff)->instrumentIndex;
@@ -150,7 +152,7 @@ void ChangeSonPorteeEnLecture(PartitionHandle score, int16_t entry) {
   SetCurseurNum(kCurseurAttente);
   DebutBlocageMaj(score);
   EngineRelacheNotesPartitionJouee();
-  AccordeonRecord* e = Entree(score, entry);
+  AccompagnementRecord* e = Entree(score, entry);
   if (e->instrument != (*staff)->instrumentIndex) {
     int16_t instrument = e->instrument;
     FlushMisesAJour(staff);

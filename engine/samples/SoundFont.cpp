@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "toolkit/core/StateResets.h"
@@ -312,7 +313,7 @@ std::vector<ZoneConvertieSF> EnCouchesSF(std::vector<ZoneBruteSF> zones, bool to
   plages.erase(std::unique(plages.begin(), plages.end()), plages.end());
   for (ZoneBruteSF& b : zones) {
     const auto at = std::find(plages.begin(), plages.end(), std::make_pair<int, int>(b.z.velLow, b.z.velHigh));
-    b.z.layer = static_cast<uint8_t>(std::min<ptrdiff_t>(at - plages.begin(), 3));
+    b.z.layer = static_cast<uint8_t>(std::min<std::ptrdiff_t>(at - plages.begin(), 3));
     b.z.rangeMaxPitch = static_cast<uint8_t>(toutesCles ? 127 : b.keyHigh);
     b.z.keyLow = static_cast<uint8_t>(toutesCles ? 0 : b.keyLow);
   }

@@ -107,8 +107,16 @@ struct InstrumentRecord {
   SonsNumeriques sons;
 };
 
-struct AccordeonRecord {
-  int16_t portee;     // staff generated for the accompaniment line, -1 none
-  int16_t instrument;  // instrument index of the line
-  Handle objet;       // attached object
+// One accompaniment of a score's list ('T087'); the accompaniments matrix names it by index.
+// Least form: the native file, the clipboard, the drawing and the accompaniment dialog still keep
+//   the file's own list (AccompagnementFichier); the score's list is not filled from it.
+struct AccompagnementRecord {
+  char name[64];           // NUL-terminated, interface encoding
+  int16_t staff;           // chord source: -1 the chord grid, >= 0 a staff, <= -2 a fixed chord
+  int16_t instrument;      // instrument slot
+  int16_t generatedStaff;  // staff last generated for it, -1 none
+  int16_t mode, voicing;   // playback settings, in the native file's order
+  uint8_t voicing2, voicing3, voicing4;
+  Handle pattern;          // owned pattern record, null none
 };
+static_assert(offsetof(AccompagnementRecord, pattern) == 80);

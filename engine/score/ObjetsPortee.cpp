@@ -76,10 +76,10 @@ void InitObjetPortee(PorteeHandle, ObjetPortee* o) {
   if (o) Defauts(o, 12, 6);
 }
 
-int16_t AlloueSlotObjet(Handle* table, int16_t* count) {
+int16_t AlloueSlotObjet(Handle* table, int16_t* count, int16_t depuis) {
   if (table == nullptr || count == nullptr) return -1;
   int16_t n = *table ? *count : 0;
-  for (int16_t i = 0; i < n; ++i) {
+  for (int16_t i = std::clamp<int16_t>(depuis, 0, n); i < n; ++i) {
     ObjetPortee* o = Slots(*table) + i;
     if (o->libre) {
       Defauts(o, 12, 6);
@@ -111,10 +111,14 @@ int16_t AjouteSlotObjetFin(Handle* table, int16_t* count) {
 int16_t AjouteObjetPortee(PorteeHandle staff) {
   if (staff == nullptr) return -1;
   Handle table = (*staff)->objectSlots;
-  int16_t count = (*staff)->objectSlotCount;
-  int16_t i = AlloueSlotObjet(&table, &count);
+  int16_t count = table ? (*staff)->objectSlotCount : 0;
+  // The search starts where the last one ended: giving slots to n events is linear. A slot
+  // freed below that point is found again by the full search when the table is full.
+  int16_t i = AlloueSlotObjet(&table, &count, (*staff)->slotLibreDepuis);
+  if (i < 0 && count == INT16_MAX) i = AlloueSlotObjet(&table, &count);
   (*staff)->objectSlots = table;
   (*staff)->objectSlotCount = table ? count : 0;
+  if (i >= 0) (*staff)->slotLibreDepuis = static_cast<int16_t>(i + 1);
   return i;
 }
 
@@ -171,6 +175,7 @@ void MarqueObjetLibre(PorteeHandle staff, int32_t i) {
   if (o == nullptr) return;
   o->marques = IxelDisposeHandle(o->marques);
   o->libre = 1;
+  if (i < (*staff)->slotLibreDepuis) (*staff)->slotLibreDepuis = static_cast<int16_t>(i);
 }
 
 int16_t LibereObjetSiVide(PorteeHandle staff, int32_t i) {

@@ -164,8 +164,9 @@ bool EstObjetUtilise(const ObjetPortee* o);
 
 // Slot table.
 int16_t AjouteObjetPortee(PorteeHandle staff);
-// The first free slot of the table, or a new one at its end; -1 when none can be had.
-int16_t AlloueSlotObjet(Handle* table, int16_t* count);
+// The first free slot of the table from `depuis` on, or a new one at its end; -1 when none
+// can be had.
+int16_t AlloueSlotObjet(Handle* table, int16_t* count, int16_t depuis = 0);
 // A new slot at the table's end, without looking for a free one (a reader filling a fresh table).
 int16_t AjouteSlotObjetFin(Handle* table, int16_t* count);
 void InitObjetPortee(PorteeHandle staff, ObjetPortee* o);

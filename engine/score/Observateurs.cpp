@@ -96,6 +96,7 @@ int32_t DefautLiaisonFin(PorteeHandle, int32_t) { return -1; }
 void DefautObjetsSymbolesRenumerotes(PartitionHandle) {}
 bool DefautGraveurActif(PartitionHandle, PorteeHandle) { return false; }
 void DefautDocument(DocumentPartition*) {}
+void DefautPaginationMesures(DocumentPartition* doc, int32_t, int32_t) { Observateurs().pagination(doc); }
 Handle DefautPiecesGraveur(PorteeHandle, int32_t) { return nullptr; }
 int32_t DefautSyllabesGraveur(PorteeHandle, int32_t, int32_t, int32_t*, int32_t*, int32_t) { return 0; }
 const void* DefautFormatPageDocument(DocumentPartition*) { return nullptr; }
@@ -191,6 +192,7 @@ constexpr ObservateursModele Defauts() {
   d.metriquesPortees = DefautMetriquesPortees;
   d.cadresPortees = DefautDocument;
   d.pagination = DefautDocument;
+  d.paginationMesures = DefautPaginationMesures;
   d.cadresPages = DefautDocument;
   d.pageVue = DefautPageVue;
   d.echelleDocument = DefautEchelleDocument;

@@ -224,6 +224,8 @@ struct ObservateursModele {
   void (*cadresPortees)(DocumentPartition* doc);
   // The document is paginated; its page frames are computed and its page view refreshed.
   void (*pagination)(DocumentPartition* doc);
+  // The same after an edit of measures first..last only (0-based). Default: pagination.
+  void (*paginationMesures)(DocumentPartition* doc, int32_t first, int32_t last);
   void (*cadresPages)(DocumentPartition* doc);
   void (*pageVue)(DocumentPartition* doc, int32_t flag);
   // Scale of the document's page layout. Default: 1.

@@ -89,7 +89,7 @@ struct PartitionRecord {
   uint8_t settingsC[14];
   uint8_t accompanimentChanged;
   int16_t accompanimentCount;
-  Handle accompaniments;             // AccordeonRecord, 'T087'
+  Handle accompaniments;             // AccompagnementRecord, 'T087'
   Handle rangeList0;
   int16_t resolutionH;               // current zoom (72 = 100 %): 72
   int16_t resolutionV;               // page resolution, dots per inch of view modes 2 and 3: 72
@@ -154,6 +154,10 @@ struct PartitionRecord {
   int16_t nbEtatsMesures;
   int16_t nbPorteesEtats;            // staves each record was sized for
   ValeursEffets valeursEffets;       // the score-level curves' values
+  // While bits 1 or 2 are pending: the ticks an edit changed (recalcRange set), or all of
+  // them (clear).
+  uint8_t recalcRange;
+  int32_t recalcFirstTime, recalcLastTime;
 };
 
 // Base tempo of a new score; a file without one (0) reads it too.

@@ -275,6 +275,7 @@ struct PorteeRecord {
   uint8_t recordedFlag;
   PorteeOps ops;
   int16_t objectSlotCount;      // 456-byte ObjetPortee slots
+  int16_t slotLibreDepuis;      // no slot below it was free at the last allocation (a hint)
   Handle objectSlots;
   PartitionHandle score;        // owning score
   int32_t horsVues;             // non-zero: left out of the views dialog and generated views

@@ -312,14 +312,14 @@ void RenumeroteIndexPortees(PartitionHandle score) {
   }
   if (moved && old != nullptr && (*score)->accompaniments != nullptr) {
     int32_t n = IxelGetHandleSize((*score)->accompaniments) /
-                static_cast<int32_t>(sizeof(AccordeonRecord));
+                static_cast<int32_t>(sizeof(AccompagnementRecord));
     if (n > (*score)->accompanimentCount) n = (*score)->accompanimentCount;
-    auto* entries = reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
+    auto* entries = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
     for (int32_t e = 0; e < n; ++e) {
       for (int16_t i = 0; i < count; ++i) {
         if (old[i] == i || (*(*score)->staves[i])->origin != 0) continue;
-        if (entries[e].portee == old[i]) {
-          entries[e].portee = i;
+        if (entries[e].staff == old[i]) {
+          entries[e].staff = i;
           break;
         }
       }

@@ -111,7 +111,31 @@ bool IsQuietUpdate() { return gMajSilencieuse; }
 void InvalideCalculsPartition(PartitionHandle score, uint16_t bits) {
   if (score == nullptr || *score == nullptr) return;
   PartitionRecord* p = *score;
-  if (p->recalcCounter == 0) p->recalcPending |= bits & ~p->recalcDisabled;
+  if (p->recalcCounter != 0) return;
+  const uint16_t pris = bits & ~p->recalcDisabled;
+  if (pris & (RecalculHorizontal | RecalculPages)) p->recalcRange = 0;
+  p->recalcPending |= pris;
+}
+
+void InvalideCalculsTemps(PartitionHandle score, uint16_t bits, int32_t first, int32_t last) {
+  if (score == nullptr || *score == nullptr) return;
+  PartitionRecord* p = *score;
+  if (p->recalcCounter != 0) return;
+  const uint16_t pris = bits & ~p->recalcDisabled;
+  constexpr uint16_t kMise = RecalculHorizontal | RecalculPages;
+  if (pris & kMise) {
+    first = std::max(first, 0);
+    last = std::max(last, first);
+    if (!(p->recalcPending & kMise)) {
+      p->recalcRange = 1;
+      p->recalcFirstTime = first;
+      p->recalcLastTime = last;
+    } else if (p->recalcRange) {
+      p->recalcFirstTime = std::min(p->recalcFirstTime, first);
+      p->recalcLastTime = std::max(p->recalcLastTime, last);
+    }
+  }
+  p->recalcPending |= pris;
 }
 
 void SuspendCalculs(PartitionHandle score) {
@@ -142,7 +166,14 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
 
   Observateurs().avantRecalcul(score);
 
+  // The ticks the edits changed, when they said; all of them otherwise. They become measures
+  // once the start ticks are up to date.
+  constexpr int32_t kFin = std::numeric_limits<int32_t>::max();
+  const bool plage = (*score)->recalcRange != 0;
+  const int32_t tempsDebut = (*score)->recalcFirstTime, tempsFin = (*score)->recalcLastTime;
+  int32_t depuis = 0, jusqua = kFin;
   (*score)->recalcPending &= static_cast<uint16_t>(~mask);
+  if (!((*score)->recalcPending & (RecalculHorizontal | RecalculPages))) (*score)->recalcRange = 0;
   (*score)->recalcCounter++;
   DocumentPartition* doc = (*score)->document;
   bool versFin = false;
@@ -169,6 +200,12 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
     // The starts summed above still hold unless the table changed size.
     const bool tableChangee =
         NbEntreesTableMesures(score) != entreesAvant || (*score)->measureCount != mesuresAvant;
+    if (plage && !tableChangee) {
+      depuis = GetMesureAtTemps(score, tempsDebut);
+      jusqua = tempsFin == kFin ? kFin : std::max(GetMesureAtTemps(score, tempsFin), depuis);
+    }
+    // The horizontal layout goes on from the first changed measure: the ones before keep theirs.
+    const int32_t premiere = std::min(depuis, n);
     if (bits & RecalculHorizontal) {
       // The engraver reads the measure starts and sets the raw widths the layout then uses.
       if (graveur && doc != nullptr) {
@@ -177,7 +214,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
       }
       const void* format = nullptr;
       if (VuePage(score) && doc != nullptr) format = Observateurs().formatPageDocument(doc);
-      Observateurs().miseEnPageMesures(score, format, (*score)->measureTables[0], 0, n,
+      Observateurs().miseEnPageMesures(score, format, (*score)->measureTables[0], premiere, n,
                                        (*score)->resolutionH, -1);
       Observateurs().metriquesPortees(score);
       if (VuePage(score) || graveur) bits |= RecalculPages;
@@ -196,7 +233,7 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   if (!versFin) {
     if ((bits & RecalculPages) && doc->currentScore != nullptr) {
       PartitionHandle courante = doc->currentScore;
-      Observateurs().pagination(doc);
+      Observateurs().paginationMesures(doc, depuis, jusqua);
       int32_t vue = (*courante)->viewKind;
       if (vue == 1) {
         CopieTablePage(doc, courante, 1, FourCC("Utm2"));

@@ -13,6 +13,12 @@ enum : uint16_t {
 };
 
 void InvalideCalculsPartition(PartitionHandle score, uint16_t bits);
+// The same for an edit that changed the score between ticks first and last (INT32_MAX: to its
+// end) and nothing else: the measures' and pages' layout is made again from the measure of
+// `first`, and the pages after the measure of `last` are taken back as they were once their
+// breaks come out as before. A plain invalidation pending, or one to come before the
+// recomputation, lays everything out again.
+void InvalideCalculsTemps(PartitionHandle score, uint16_t bits, int32_t first, int32_t last);
 void RecalculePartition(PartitionHandle score, uint16_t mask);
 void SuspendCalculs(PartitionHandle score);
 uint16_t ReprendCalculs(PartitionHandle score);

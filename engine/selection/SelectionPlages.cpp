@@ -212,7 +212,11 @@ int32_t SupprimeSymbolePrecedent(PartitionHandle score) {
   }
   DocumentPartition* doc = (*score)->document;
   if (doc) InvalideZonePartition(doc, 0);
-  InvalideCalculsPartition(score, 5);
+  // The staves moved back from the deleted chord on: the layout is made again from there.
+  if (p >= 0)
+    InvalideCalculsTemps(score, RecalculHorizontal | RecalculTemps, p, INT32_MAX);
+  else
+    InvalideCalculsPartition(score, 5);
   FinBlocageMaj(score);
   if (p >= 0) {
     PartitionRecord* r = *score;

@@ -7,8 +7,8 @@
 // Least form: the entry's staff is not refilled; output switches are not refreshed.
 bool RemplitPorteeAccordeon(PartitionHandle score, int16_t entry) {
   if (score == nullptr || entry < 0 || entry >= (*score)->accompanimentCount) return false;
-  const AccordeonRecord* e = reinterpret_cast<const AccordeonRecord*>(*(*score)->accompaniments);
-  return e[entry].portee >= 0 && e[entry].portee < (*score)->staffCount;
+  const AccompagnementRecord* e = reinterpret_cast<const AccompagnementRecord*>(*(*score)->accompaniments);
+  return e[entry].generatedStaff >= 0 && e[entry].generatedStaff < (*score)->staffCount;
 }
 
 // Least form: the entry's staff is not refilled; output switches are not refreshed.

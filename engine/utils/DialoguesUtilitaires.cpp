@@ -45,6 +45,8 @@ bool ImportTextFileDialog(const char*, StyleTexte* style, int16_t, int16_t, int1
   return GetDialogHooks().styleTexte(style);
 }
 
+bool IsSuiviSourisScripte() { return gPositionsScriptees.scripted; }
+
 bool StillDownWait(Point* mouse) {
   if (!gPositionsScriptees.scripted) {
     MicroSleep(1);

@@ -37,6 +37,8 @@ void WaitTicksOrClick(int16_t ticks);
 // For tests: the positions StillDownWait and TrackUntilRelease report in place of the
 // mouse, then the release; none goes back to the mouse.
 void SetSuiviSouris(const Point* positions, int32_t count);
+// True while SetSuiviSouris stands in for the mouse: the waits on the real mouse return at once.
+bool IsSuiviSourisScripte();
 
 // What the clef, key and time-signature dialog of a measure is given; null members are not
 // offered. It opens on the clef tab when a clef is given, else on the key tab, else on the

@@ -21,16 +21,16 @@ void LibereIndexEvenementsPortee(PorteeHandle staff) {
 // Least form: font 1; accompaniments are not generated.
 void DeplacePorteeAccordeons(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   if (score == nullptr || (*score)->accompaniments == nullptr) return;
-  auto* e = reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments);
+  auto* e = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
   for (int16_t i = 0; i < (*score)->accompanimentCount; ++i) {
-    int16_t s = e[i].portee;
+    int16_t s = e[i].staff;
     if (s < 0) continue;
     if (s == oldIndex)
-      e[i].portee = newIndex;
+      e[i].staff = newIndex;
     else if (oldIndex < newIndex && s > oldIndex && s <= newIndex)
-      --e[i].portee;
+      --e[i].staff;
     else if (newIndex < oldIndex && s >= newIndex && s < oldIndex)
-      ++e[i].portee;
+      ++e[i].staff;
   }
 }
 

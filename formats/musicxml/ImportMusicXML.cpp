@@ -148,6 +148,22 @@ int16_t ImportInstrument(ImportXML* im, XMLNode* si, int32_t transposition, int3
   return slot;
 }
 
+// Bar numbers as engraved scores print them: once per system, above the score's top staff. The
+// first part's first `measure-numbering` asks for every measure ("measure") or none ("none").
+void NumerotationImportee(ImportXML* im) {
+  PartitionHandle score = im->score;
+  const char* demande =
+      im->partNodes.empty() ? nullptr : XMLGetText(XMLSelectFirst(im->partNodes.front().second, "measure/print/@measure-numbering"));
+  const bool aucune = EgalCasseXML(demande, "none");
+  const bool chaqueMesure = EgalCasseXML(demande, "measure");
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    ReglagesNumerotationMesures& r = (*(*score)->staves[k])->barNumbering;
+    r.type = k == 0 && !aucune ? 1 : 0;
+    r.startPage = chaqueMesure ? 0 : 1;
+    r.placeToPlace = 1;
+  }
+}
+
 bool ImportParts(ImportXML* im) {
   PartitionHandle score = im->score;
   SupprimeToutesPortees(score);
@@ -307,6 +323,7 @@ bool ImportParts(ImportXML* im) {
     if (st->instrumentIndex >= 0 && st->instrumentIndex < (*score)->instrumentCount)
       st->instrument = &(*score)->instruments[st->instrumentIndex];
   }
+  NumerotationImportee(im);
   return true;
 }
 

@@ -442,6 +442,15 @@ void PassesFinales(ImportXML* im) {
       if (o == nullptr || ChercheIndexMarque(o, 98) < 0) continue;
       EtaleArpegeAccord(Evts(staff), i, (*staff)->eventCount, o->arpegeDebut, o->arpegePas, o->arpegeDescendant != 0);
     }
+    // A rest the staff added to fill a gap, found sharing its start with what the file gives
+    // there (the rest inserted on it joined it as a chord), fills nothing: it goes. The chord's
+    // last event sets its length, so only the others are taken.
+    for (int32_t i = (*staff)->eventCount - 2; i >= 0; --i) {
+      const EvenementRecord& ev = Evts(staff)[i];
+      if (ev.pitch == HauteurSilence && !(ev.marks & kMarqueSilenceImporte) && (ev.flags & EvtChaine) &&
+          ev.objectSlot < 0)
+        SupprimeEvenement(staff, i);
+    }
     // Rests that the file did not give fill the voice.
     for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
       EvenementRecord& ev = Evts(staff)[i];

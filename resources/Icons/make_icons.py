@@ -3,7 +3,7 @@
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
-editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313 and the clef palette's range 193) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import os
 import struct
@@ -265,6 +265,19 @@ def aspect_icon(kind):
     return fn
 
 
+def palette_icon(kind):
+    # 313: the bar-line palette's dashed bar line; 193: the clef palette's range, a bar with
+    # an end tick at each side (36 x 41, as the palettes' cells).
+    def fn(x, y):
+        px, py = x + 0.5, y + 0.5
+        if kind == 313:
+            return INK if 17 <= px <= 19 and 8 <= py <= 34 and int(py - 8) % 5 < 3 else CLEAR
+        bar = 9 <= px <= 27 and 19.5 <= py <= 21
+        ticks = (9 <= px <= 10.5 or 25.5 <= px <= 27) and 14 <= py <= 27
+        return INK if bar or ticks else CLEAR
+    return fn
+
+
 def browser_icon(kind):
     # The file browser's rows: 82 the mark of the user's own files and folders (12 x 12, a
     # head and shoulders), 92 a closed folder and 93 an open one (16 x 16).
@@ -322,6 +335,8 @@ def main():
         save(common, "%d.png" % n, 32, 32, editor_icon(n))
     for n in (330, 331, 332, 339):
         save(common, "%d.png" % n, 36, 41, aspect_icon(n))
+    for n in (193, 313):
+        save(common, "%d.png" % n, 36, 41, palette_icon(n))
     for n in list(ORIGINS) + [269, 270]:
         save(common, "%d.png" % n, 20, 20, mark_icon(n))
     for n, (size, colour, shape) in HANDLES.items():

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "acceptance/MarquesEcrites.h"
 #include "acceptance/Seance.h"
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
@@ -22,59 +23,24 @@ namespace {
 
 constexpr int32_t kNoireEdition = 40320;
 
-struct MarqueEditee {
-  int event;
-  int16_t kind;
-  uint8_t origin;
-  const char* text;
-};
 // Marks of the bass staff: a staccato, an accent, a tenuto, a fermata over the staff on the
 // high fourth note, a trill of three waves, a fingering "3", a text "dolce", an arpeggio.
-const MarqueEditee kMarquesEditees[] = {
-    {0, 60, 64, nullptr}, {1, 94, 64, nullptr}, {2, 59, 64, nullptr}, {3, 49, 128, nullptr},
-    {5, 31, 128, nullptr}, {6, 25, 0, nullptr}, {7, 99, 64, "dolce"}, {15, 98, 32, nullptr},
+const MarqueEcrite kMarquesEditees[] = {
+    {1, 0, 60, 64, nullptr}, {1, 1, 94, 64, nullptr}, {1, 2, 59, 64, nullptr}, {1, 3, 49, 128, nullptr},
+    {1, 5, 31, 128, nullptr}, {1, 6, 25, 0, nullptr}, {1, 7, 99, 64, "dolce"}, {1, 15, 98, 32, nullptr},
 };
 constexpr int kFermata = 3;
 
-struct NuanceEditee {
-  int32_t kind, start, end, top, bottom;
-};
 // Under the first staff: the "mf" at the first note, the crescendo over the second bar.
-const NuanceEditee kNuancesEditees[] = {{7, 0, kNoireEdition, 6, 26},
+const NuanceEcrite kNuancesEditees[] = {{7, 0, kNoireEdition, 6, 26},
                                        {1, 4 * kNoireEdition, 7 * kNoireEdition, 10, 20}};
 
 bool EcritPartitionEditee(const std::string& path) {
   DocumentPartition* d = testsupport::GenerePartitionPiano(4);
   if (d == nullptr || d->currentScore == nullptr) return false;
   PartitionHandle score = d->currentScore;
-  PorteeHandle basse = (*score)->staves[1];
-  for (const MarqueEditee& m : kMarquesEditees) {
-    const int32_t k = AjouteMarqueEvenement(basse, m.event, m.kind, 0, 0, m.origin, false);
-    if (k < 0) return false;
-    ObjetPortee* o = GetObjetSymbole(basse, m.event);
-    MarqueRecord* r = GetMarqueListe(o->marques, k);
-    r->AlongStemDirection = 0;
-    if (m.text != nullptr) std::strcpy(r->zone.texte, m.text);
-    if (m.kind == 31) o->extensionTrille = 3;
-    if (m.kind == 98) o->longueurArpege = 2;
-    if (m.kind == 99 || m.kind == 98) {
-      r->XOffset = m.kind == 98 ? -4 : 0;
-      r->YOffset = m.kind == 98 ? 15 : -10;
-      r->LockedPosition = 1;
-    }
-  }
-  PorteeHandle haut = (*score)->staves[0];
-  for (const NuanceEditee& n : kNuancesEditees) {
-    const int16_t k = AjouteNuance(haut);
-    if (k < 0) return false;
-    NuanceRecord* r = GetNuance(haut, k);
-    InitNuance(r, n.kind);
-    r->AreaLeft = n.start;
-    r->AreaRight = n.end;
-    r->AreaTop = n.top;
-    r->AreaBottom = n.bottom;
-    r->Color = 1;
-  }
+  if (!AjouteMarquesEcrites(score, kMarquesEditees)) return false;
+  if (!AjouteNuancesEcrites((*score)->staves[0], kNuancesEditees)) return false;
   return testsupport::EcritEtLibereDocument(path, d);
 }
 
@@ -89,7 +55,7 @@ Relu LitPartitionEditee(const std::string& path) {
   EXPECT_TRUE(testsupport::AvecDocumentDuFichier(path, [&](DocumentPartition* d) {
     PartitionHandle score = d->currentScore;
     PorteeHandle basse = (*score)->staves[1];
-    for (const MarqueEditee& m : kMarquesEditees) {
+    for (const MarqueEcrite& m : kMarquesEditees) {
       const ObjetPortee* o = GetObjetSymbole(basse, m.event);
       const MarqueRecord* k = o != nullptr ? GetMarqueListe(o->marques, 0) : nullptr;
       r.marques.push_back(k != nullptr ? *k : MarqueRecord{});

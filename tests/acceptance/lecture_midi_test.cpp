@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "Seance.h"
@@ -117,18 +118,50 @@ Bande BandeChangee(const Image& fixe, const Image& image) {
 // The middle x of the play cursor's columns, -1 when none.
 int XCurseur(const Image& fixe, const Image& image) { return BandeChangee(fixe, image).x; }
 
-// Once the play has ended only the play counter's line may differ from the still screen:
-// the rows that changed span at most one line of its text.
-bool SeulCompteurChange(const Image& fixe, const Image& image) {
-  int haut = image.height, bas = -1;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const size_t i = static_cast<size_t>(y) * image.width + x;
-      if (image.pixels[i] == fixe.pixels[i]) continue;
-      haut = std::min(haut, y);
-      bas = std::max(bas, y);
+bool Sombre(uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300; }
+
+// Dark pixels of a column between two rows.
+int SombresColonne(const Image& image, int x, int haut, int bas) {
+  int n = 0;
+  for (int y = haut; y < bas; ++y)
+    if (Sombre(image.At(x, y))) ++n;
+  return n;
+}
+
+// The play cursor is a bar inverted over the whole height of the score area (or of a system
+// in the page view): the columns that are dark over most of that height and were not so on
+// the still screen (the window's and the page's edges are). How many such columns.
+int ColonnesCurseur(const Image& fixe, const Image& image, int haut, int bas, int seuil) {
+  int n = 0;
+  for (int x = 0; x < image.width; ++x)
+    if (SombresColonne(image, x, haut, bas) >= seuil && SombresColonne(fixe, x, haut, bas) < seuil) ++n;
+  return n;
+}
+
+// The page view has a blank page top where the score view has its staves.
+bool EstVuePage(const Image& image) {
+  int sombres = 0;
+  for (int y = 60; y < 205; ++y)
+    for (int x = 300; x < 600; ++x)
+      if (Sombre(image.At(x, y))) ++sombres;
+  return sombres < 500;
+}
+
+// The horizontal scroll from the still screen to an image, in pixels (0..600): the shift that
+// makes the rows of the staves agree best right of the staff headers; -1 when none agrees.
+int DefilementHorizontal(const Image& fixe, const Image& image, int haut, int bas) {
+  int meilleur = -1, ecarts = 1 << 30;
+  for (int d = 0; d <= 600; ++d) {
+    int n = 0;
+    for (int y = haut; y < bas; ++y)
+      for (int x = 200; x + d < 1240; ++x)
+        if (Sombre(image.At(x, y)) != Sombre(fixe.At(x + d, y))) ++n;
+    if (n < ecarts) {
+      ecarts = n;
+      meilleur = d;
     }
-  return bas < 0 || bas - haut < 16;
+  }
+  return ecarts < 200 ? meilleur : -1;
 }
 
 // While the score plays, the cursor stands further right as the music goes on.
@@ -138,12 +171,16 @@ TEST_F(Acceptance, ThePlayCursorFollowsTheMusicInTheScoreAndPageViews) {
   const std::string capture = s.travail.path + "/capture.txt";
   ASSERT_TRUE(EcritPartitionMidi(fichier));
   ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture, fichier}));
-  for (int vue = 0; vue < 2; ++vue) {
-    SCOPED_TRACE(vue == 0 ? "score view" : "page view");
-    if (vue == 1) {
+  // Both views, starting with the one the score opens in.
+  bool vues[2] = {false, false};
+  for (int fois = 0; fois < 2; ++fois) {
+    if (fois == 1) {
       ASSERT_TRUE(s.Menu(kMenuPartition, kItemModePage)) << "Score > Page view changed nothing";
     }
     const Image fixe = s.AttendStable();
+    const int vue = EstVuePage(fixe) ? 1 : 0;
+    vues[vue] = true;
+    SCOPED_TRACE(vue == 0 ? "score view" : "page view");
     std::remove(capture.c_str());
     s.Touche("space");
     ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture) >= 3; }, 10000));
@@ -153,15 +190,37 @@ TEST_F(Acceptance, ThePlayCursorFollowsTheMusicInTheScoreAndPageViews) {
     const int x1 = XCurseur(fixe, premiere), x2 = XCurseur(fixe, seconde);
     EXPECT_GE(x1, 0) << "no cursor while the third note sounds";
     EXPECT_GT(x2, x1) << "the cursor did not move on with the music";
-    if (x1 < 0 || x2 <= x1) {
-      s.Garde(premiere, vue == 0 ? "curseur-1" : "curseur-page-1");
-      s.Garde(seconde, vue == 0 ? "curseur-2" : "curseur-page-2");
+    // The score area's rows in the score view; the whole window in the page view.
+    const int haut = 45, bas = vue == 0 ? 215 : 715, seuil = vue == 0 ? 120 : 70;
+    EXPECT_GT(ColonnesCurseur(fixe, premiere, haut, bas, seuil), 0) << "no bar over the score area while it plays";
+    if (vue == 0) {
+      // In the last bar the view scrolls with the music, drawn apart and copied in: the area
+      // keeps the colour it has when still (the row between the two staves).
+      ASSERT_TRUE(testsupport::AttendQue([&] { return NotesEntendues(capture) >= 14; }, 10000));
+      const Image defile = s.Ecran();
+      std::set<uint32_t> fond;
+      for (int x = 300; x < 1200; ++x) fond.insert(fixe.At(x, 110));
+      int autres = 0;
+      for (int x = 300; x < 1200; ++x)
+        if (fond.count(defile.At(x, 110)) == 0) ++autres;
+      EXPECT_LT(autres, 20) << "the score area changed colour while it scrolled with the music";
+      if (autres >= 20) s.Garde(defile, "curseur-defile");
     }
     ASSERT_TRUE(testsupport::AttendQue([&] { return AUnFinDeJeu(capture); }, 15000)) << "the play never ended";
     const Image apres = s.AttendStable();
-    EXPECT_EQ(XCurseur(fixe, apres), -1) << "the cursor is still there once the play has ended";
-    EXPECT_TRUE(SeulCompteurChange(fixe, apres)) << "more than the play counter changed once the play has ended";
+    EXPECT_EQ(ColonnesCurseur(fixe, apres, haut, bas, seuil), 0) << "the cursor is still there once the play has ended";
+    // Following is on by default: the score view went along with the music past its middle,
+    // and stays where the music ended.
+    if (vue == 0) {
+      EXPECT_GT(DefilementHorizontal(fixe, apres, 60, 205), 100) << "the score view did not follow";
+    }
+    if (HasFailure()) {
+      s.Garde(premiere, vue == 0 ? "curseur-1" : "curseur-page-1");
+      s.Garde(seconde, vue == 0 ? "curseur-2" : "curseur-page-2");
+      s.Garde(apres, vue == 0 ? "curseur-fin" : "curseur-page-fin");
+    }
   }
+  EXPECT_TRUE(vues[0] && vues[1]) << "not played in both views";
   s.QuitteSansSauver();
 }
 
@@ -211,8 +270,8 @@ TEST_F(Acceptance, AMidiScorePlaysFromTheSpaceBarAndFromTheScoreMenu) {
       ASSERT_TRUE(s.Menu(kMenuPartition, kItemJouer));
     ASSERT_TRUE(testsupport::AttendQue([&] { return AUnFinDeJeu(capture); }, 15000)) << "the play never ended";
     const Image apres = s.AttendStable();
-    EXPECT_TRUE(SeulCompteurChange(avant, apres)) << "the screen is not as it was once the play has ended";
-    if (!SeulCompteurChange(avant, apres)) s.Garde(apres, "lecture-fin");
+    EXPECT_EQ(ColonnesCurseur(avant, apres, 45, 715, 70), 0) << "the cursor is still there once the play has ended";
+    if (HasFailure()) s.Garde(apres, "lecture-fin");
 
     const std::vector<Evenement> v = LitCapture(capture);
     auto contient = [&v](std::vector<int> octets) {

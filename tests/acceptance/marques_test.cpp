@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "acceptance/MarquesEcrites.h"
 #include "acceptance/Seance.h"
 #include "engine/score/Score.h"
 #include "support/PartitionPiano.h"
 
 namespace acceptance {
 namespace {
-
-struct MarqueEcrite {
-  int staff, event;
-  int16_t kind;
-  uint8_t origin;
-  const char* text;
-};
 
 // Quarters of the piano score's bass staff with their marks: a staccato, an accent, a tenuto, a
 // fermata over the staff, a trill of three waves, a fingering "3", a text "dolce" and an
@@ -33,23 +27,7 @@ bool EcritPartitionMarques(const std::string& path) {
   DocumentPartition* d = testsupport::GenerePartitionPiano(4);
   if (d == nullptr || d->currentScore == nullptr) return false;
   PartitionHandle score = d->currentScore;
-  for (const MarqueEcrite& m : kMarques) {
-    PorteeHandle staff = (*score)->staves[m.staff];
-    const int32_t k = AjouteMarqueEvenement(staff, m.event, m.kind, 0, 0, m.origin, false);
-    if (k < 0) return false;
-    ObjetPortee* o = GetObjetSymbole(staff, m.event);
-    MarqueRecord* r = GetMarqueListe(o->marques, k);
-    r->AlongStemDirection = 0;
-    if (m.text != nullptr) std::strcpy(r->zone.texte, m.text);
-    if (m.kind == 31) o->extensionTrille = 3;
-    if (m.kind == 98) o->longueurArpege = 2;
-    // The text below the staff and the arpeggio from above the chord, where a person puts them.
-    if (m.kind == 99 || m.kind == 98) {
-      r->XOffset = m.kind == 98 ? -4 : 0;
-      r->YOffset = m.kind == 98 ? 15 : -10;
-      r->LockedPosition = 1;
-    }
-  }
+  if (!AjouteMarquesEcrites(score, kMarques)) return false;
   return testsupport::EcritEtLibereDocument(path, d);
 }
 

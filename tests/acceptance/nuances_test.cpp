@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "acceptance/MarquesEcrites.h"
 #include "acceptance/Seance.h"
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
@@ -20,9 +21,6 @@ namespace {
 
 constexpr int32_t kNoireNuances = 40320;
 
-struct NuanceEcrite {
-  int32_t kind, start, end, top, bottom;
-};
 // The "mf" at the first note, the crescendo over the second bar; points below the base line.
 const NuanceEcrite kNuancesEcrites[] = {{7, 0, kNoireNuances, 6, 26}, {1, 4 * kNoireNuances, 7 * kNoireNuances, 10, 20}};
 
@@ -30,17 +28,7 @@ bool EcritPartitionNuances(const std::string& path) {
   DocumentPartition* d = testsupport::GenerePartitionPiano(4);
   if (d == nullptr || d->currentScore == nullptr) return false;
   PorteeHandle staff = (*d->currentScore)->staves[0];
-  for (const NuanceEcrite& n : kNuancesEcrites) {
-    const int16_t k = AjouteNuance(staff);
-    if (k < 0) return false;
-    NuanceRecord* r = GetNuance(staff, k);
-    InitNuance(r, n.kind);
-    r->AreaLeft = n.start;
-    r->AreaRight = n.end;
-    r->AreaTop = n.top;
-    r->AreaBottom = n.bottom;
-    r->Color = 1;
-  }
+  if (!AjouteNuancesEcrites(staff, kNuancesEcrites)) return false;
   return testsupport::EcritEtLibereDocument(path, d);
 }
 

@@ -1,7 +1,8 @@
 // The floating palettes of a first start: the accidentals palette gives the next typed note
-// its sharp and takes it back, the aspect palette gives the next one its head shape, the clef palette's toggle and a click in the third bar insert
-// a clef there, and a palette dragged by its title strip keeps its new place in the user's
-// Palettes.cfg.
+// its sharp and takes it back, the aspect palette gives the next one its head shape, a key of
+// the keyboard palette enters its note, the clef palette's toggle and a click in the third
+// bar insert a clef there, the help balloon opens by a button the mouse rests on, and a
+// palette dragged by its title strip keeps its new place in the user's Palettes.cfg.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,9 @@ namespace {
 constexpr int kAlterationX = 20, kAlterationY = 380, kClefX = 276, kClefY = 380;
 constexpr int kAspectX = 460, kAspectY = 380;
 constexpr int kCase = 36, kHauteurCase = 41;
+// The keyboard palette's key G4 (MIDI 67: from C2, the 19th white key of 10 pixels), low in
+// its white part.
+constexpr int kSolX = 737, kSolY = 572;
 
 // The centre of item n (2 the first) of a palette's one row.
 Point Item(int x, int y, int n) {
@@ -95,6 +99,8 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   ASSERT_TRUE(CliqueBouton(s, Item(kAspectX, kAspectY, 9))) << "the head button did not change";
   ASSERT_TRUE(s.Touches({"e"}));
   ASSERT_TRUE(CliqueBouton(s, Item(kAspectX, kAspectY, 9)));
+  // The keyboard palette's G4, pressed and released.
+  ASSERT_TRUE(s.Clic(Point{static_cast<int16_t>(kSolY), static_cast<int16_t>(kSolX)})) << "the key G4 entered nothing";
 
   // The clef toggle, then a click in the third bar of the upper staff and Return.
   ASSERT_TRUE(CliqueBouton(s, Item(kClefX, kClefY, 2))) << "the clef toggle did not change";
@@ -107,6 +113,20 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   ASSERT_TRUE(s.Clic(PointSurPas(staves[0], 4, x))) << "the click in bar 3 opened nothing";
   ASSERT_TRUE(s.Change([&] { s.Touche("Return"); })) << "Return left the clef dialog open";
   if (HasFailure()) s.Garde(s.AttendStable(), "palettes-clef");
+
+  // The mouse at rest on the flat button: the balloon (its pale yellow) opens beside it.
+  const Point bemol = Item(kAlterationX, kAlterationY, 3);
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(bemol.h - 3), std::to_string(bemol.v)});
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), std::to_string(bemol.h), std::to_string(bemol.v)});
+  auto jaunes = [&] {
+    const Image im = s.Ecran();
+    int n = 0;
+    for (int y = bemol.v; y < bemol.v + 60 && y < im.height; ++y)
+      for (int x = bemol.h - 20; x < bemol.h + 300 && x < im.width; ++x)
+        if (x >= 0 && (im.At(x, y) & 0xFFFFFF) == 0xFFFFD6) ++n;
+    return n;
+  };
+  EXPECT_TRUE(testsupport::AttendQue([&] { return jaunes() > 200; }, 4000)) << "no help balloon by the flat button";
 
   // The accidentals palette dragged 100 pixels right by its title strip.
   const Point strip{static_cast<int16_t>(kAlterationY + 8), static_cast<int16_t>(kAlterationX - 8)};
@@ -133,9 +153,10 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
         hauteurs.push_back(ev[i].pitch);
         formes.push_back(ev[i].style);
       }
-    ASSERT_GE(ecrites.size(), 3u);
+    ASSERT_GE(ecrites.size(), 4u);
     EXPECT_EQ(hauteurs[1], 62);
     EXPECT_EQ(hauteurs[2], 64);
+    EXPECT_EQ(hauteurs[3], 67) << "the keyboard's G4";
     EXPECT_EQ(formes[2], 4) << "the aspect palette's cross head";
     EXPECT_NE(formes[1], 4);
     EXPECT_EQ(ecrites[0], 1) << "the sharp of the palette";

@@ -40,8 +40,8 @@ class MetronomeWeb : public ScoreFixture {
     (*piano)->sounds = 7;
     for (PorteeHandle s : {piano, metronome})
       (*s)->sortieSon.ops[kSlotJoueEvenement] = reinterpret_cast<void (*)(void)>(Joue);
-    (*score)->fichier.IsMetronomeActive = 0;
-    (*score)->fichier.MetronomeTickAtQuarterNote = 4;
+    (*score)->metronomeActif = 0;
+    (*score)->metronomeMode = 4;
     doc.currentScore = score;
   }
   void TearDown() override {
@@ -50,8 +50,8 @@ class MetronomeWeb : public ScoreFixture {
   }
   // Settings and staves as they were before the pass.
   void ExpectRestored() {
-    EXPECT_EQ((*score)->fichier.IsMetronomeActive, 0);
-    EXPECT_EQ((*score)->fichier.MetronomeTickAtQuarterNote, 4);
+    EXPECT_EQ((*score)->metronomeActif, 0);
+    EXPECT_EQ((*score)->metronomeMode, 4);
     EXPECT_EQ((*piano)->sounds, 7);
     EXPECT_EQ((*metronome)->sounds, 5);
     for (PorteeHandle s : {piano, metronome})

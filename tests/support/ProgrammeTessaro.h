@@ -56,8 +56,9 @@ struct Programme {
   std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   bool avecDisplay = true;
   bool langue = true;  // Langue.cfg holds English: the first run's chooser is not shown
-  // False: the user's Palettes.cfg opens no palette (the screen shows the score alone, but the
-  // help palette); true: a first start, the factory layout of the install folder.
+  // False: the user's Palettes.cfg opens no palette and GENERAL.CFG turns the help balloon off
+  // (the screen shows the score alone, but the help palette); true: a first start, the factory
+  // layout of the install folder.
   bool palettesUsine = false;
   // True: the user's GENERAL.CFG opens files in the score view ("ForcerModePage" 2, the shipped
   // value opens them in the page view), for tests of what a file holds rather than its view.
@@ -98,10 +99,15 @@ struct Programme {
 
   void Lance(const std::vector<std::string>& args = {}) {
     const std::string general = DossierUtilisateur() + "/GENERAL.CFG";
-    if (vueDefilee && !std::filesystem::exists(general)) {
+    // The score view when asked; without palettes, no help balloon over the score the screens
+    // are read from either.
+    std::string cles;
+    if (vueDefilee) cles += "ForcerModePage 2 \n";
+    if (!palettesUsine && std::filesystem::exists(DossierUtilisateur())) cles += "BulleAideActive 0 \n";
+    if (!cles.empty() && !std::filesystem::exists(general)) {
       std::filesystem::create_directories(DossierUtilisateur());
-      const char defilee[] = "\nDebutPref \nForcerModePage 2 \nFinPref \n";
-      testsupport::WriteFile(general, defilee, sizeof defilee - 1);
+      const std::string texte = "\nDebutPref \n" + cles + "FinPref \n";
+      testsupport::WriteFile(general, texte.data(), texte.size());
     }
     static testsupport::TempFolder fonts;
     static std::string fontsConf = testsupport::UseTestFonts(fonts.path);

@@ -711,15 +711,21 @@ void ResampleSmooth(const Reader& in, const Geometry& g, const CopyBuffer& out, 
   std::vector<uint8_t> line(2 * n);
   std::vector<uint32_t> acc(n);
   std::vector<uint16_t> foldBilinear(n), foldBox(n);
+  // Output row i, its part past the image whitened; null for a row wholly past it.
+  auto rangee = [&](int32_t i) -> uint8_t* {
+    uint8_t* row = out.pixels + static_cast<int64_t>(i) * out.rowBytes;
+    if (i >= rows) {
+      FillWhite(row, static_cast<int64_t>(width) * 4);
+      return nullptr;
+    }
+    if (columns < width) FillWhite(row + static_cast<int64_t>(columns) * 4, static_cast<int64_t>(width - columns) * 4);
+    return row;
+  };
   if (in.direct32 && MoitieExacte(colBox, rowBox, columns, rows, colSmall, rowSmall)) {
     const int32_t decalage = (colBox.index[0] - lo) * 4;
     for (int32_t i = 0; i < height; ++i) {
-      uint8_t* row = out.pixels + static_cast<int64_t>(i) * out.rowBytes;
-      if (i >= rows) {
-        FillWhite(row, static_cast<int64_t>(width) * 4);
-        continue;
-      }
-      if (columns < width) FillWhite(row + static_cast<int64_t>(columns) * 4, static_cast<int64_t>(width - columns) * 4);
+      uint8_t* row = rangee(i);
+      if (row == nullptr) continue;
       const int32_t k0 = rowBox.first[static_cast<size_t>(i)];
       const uint8_t* a = SourceRow(in, rowBox.index[static_cast<size_t>(k0)], lo, hi, line.data());
       const uint8_t* b = SourceRow(in, rowBox.index[static_cast<size_t>(k0) + 1], lo, hi, line.data() + n);
@@ -728,12 +734,8 @@ void ResampleSmooth(const Reader& in, const Geometry& g, const CopyBuffer& out, 
     return;
   }
   for (int32_t i = 0; i < height; ++i) {
-    uint8_t* row = out.pixels + static_cast<int64_t>(i) * out.rowBytes;
-    if (i >= rows) {
-      FillWhite(row, static_cast<int64_t>(width) * 4);
-      continue;
-    }
-    if (columns < width) FillWhite(row + static_cast<int64_t>(columns) * 4, static_cast<int64_t>(width - columns) * 4);
+    uint8_t* row = rangee(i);
+    if (row == nullptr) continue;
     const bool ySmall = rowSmall[static_cast<size_t>(i)] != 0;
     const bool needBilinear = ySmall && anySmall, needBox = !ySmall || anyLarge;
     if (needBilinear) FoldRows(in, rowBilinear, i, lo, hi, line.data(), acc.data(), foldBilinear.data());

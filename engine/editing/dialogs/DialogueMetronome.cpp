@@ -107,7 +107,7 @@ bool DialogueMetronome(DocumentPartition* doc) {
   FermeDialog(d);
   if (ok) {
     // A playing score takes the new settings at once.
-    if (EstPartitionJouee(score)) PrepareMetronome(score);
+    ActualiseMetronomeEnLecture(score);
     EngineActiveDocument(doc, nullptr);
   }
   return ok;

@@ -79,6 +79,18 @@ float YAncreMarque(PorteeHandle staff, const EvenementRecord* ev, int32_t n, con
   return y;
 }
 
+// The mark's top and bottom relative to its anchor, in the chosen units.
+void EtendueVerticaleMarque(int32_t units, PorteeHandle staff, const MarqueRecord* mark, float* haut, float* bas) {
+  LongRect r{};
+  GetRectMarque(staff, mark, 0, 0, &r, nullptr);
+  *haut = static_cast<float>(r.top);
+  *bas = static_cast<float>(r.bottom);
+  if (units == kUnitesVue) return;
+  PartitionHandle score = ScorePos(staff);
+  *haut = DocToScreenF(static_cast<float>(ViewUnitsToPoints(score, r.top)));
+  *bas = DocToScreenF(static_cast<float>(ViewUnitsToPoints(score, r.bottom)));
+}
+
 }  // namespace
 
 void InitDecalagesMarque(PorteeHandle staff, const EvenementRecord* event, MarqueRecord* mark) {
@@ -107,17 +119,24 @@ void GetPositionMarque(int32_t units, PorteeHandle staff, const EvenementRecord*
   const float W = LargeurTeteEcranPortee(staff);
   const float R = static_cast<float>(YBasePortee(staff));
   const bool bas = HampeBasPos(ev);
+  const float yNote = *y;
   int32_t g = 10 * mark->XOffset;
   int32_t h;
   uint8_t o = mark->Origin;
+  const bool relativePortee = (o & 0x80) != 0;
+  // A mark without a twin keeps its shape when it changes side with the stem: a staff-relative
+  // one stays on its side of the staff, a note-relative one is turned about its anchor.
+  const bool jumeau = bas && mark->AlongStemDirection && EstMarqueAvecJumeau(mark->Type);
+  bool retourneSansJumeau = false;
   if (!bas) {
     h = 10 * mark->YOffset + 1;
-  } else if (!mark->AlongStemDirection) {
+  } else if (!mark->AlongStemDirection || (relativePortee && !jumeau)) {
     h = 10 * mark->YOffset - 5;
   } else {
     h = 5 - 10 * mark->YOffset;
     g = -g;
     o = static_cast<uint8_t>(o ^ 0x40);
+    retourneSansJumeau = !jumeau;
   }
   int32_t l = 0;
   switch (o) {
@@ -158,6 +177,19 @@ void GetPositionMarque(int32_t units, PorteeHandle staff, const EvenementRecord*
   }
   *x += DixiemesMarque(units, score, g);
   *y += DixiemesMarque(units, score, l);
+  if (relativePortee || (retourneSansJumeau && (o == kOrigineDessusNote || o == kOrigineDessousNote))) {
+    float haut = 0.0f, basMarque = 0.0f;
+    EtendueVerticaleMarque(units, staff, mark, &haut, &basMarque);
+    if (retourneSansJumeau && !relativePortee) {
+      *y -= haut + basMarque;
+      // Turned above a stem-down note: clear of its head.
+      if (o == kOrigineDessusNote) *y = std::min(*y, yNote - S / 2 - basMarque);
+    }
+    // Never beyond its own staff's band, whatever its offset.
+    const float bandeHaut = (*staff)->frame.top, bandeBas = (*staff)->frame.bottom;
+    if (relativePortee && bandeBas - bandeHaut >= basMarque - haut)
+      *y = std::clamp(*y, bandeHaut - haut, bandeBas - basMarque);
+  }
   if (units == kUnitesVue) {
     *x = std::trunc(*x);
     *y = std::trunc(*y);

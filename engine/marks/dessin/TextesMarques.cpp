@@ -134,33 +134,45 @@ float DessineTexteCercleMarque(PorteeHandle staff, const char* text, int16_t fon
 }
 
 // Least form: the text's style runs are not applied: its plain part is drawn and measured in the
-//   mark's base style, line by line, unaligned and unrotated.
-float DessineTexteStyleMarque(PorteeHandle staff, const char* text, int16_t, int16_t font, int16_t face,
-                              int16_t, float x, float y, int16_t size, bool draw) {
+//   mark's base style, line by line, unaligned (a turned text is drawn turned in that one style).
+float DessineTexteStyleMarque(PorteeHandle staff, const char* text, int16_t alignment, int16_t font, int16_t face,
+                              int16_t rotation, float x, float y, int16_t size, bool draw) {
   if (text == nullptr) return 0.0f;
   const MetriquesTexteMarque m = AppliqueTexteMarque(staff, font, face, size);
   const char* plain = StyledTextPlainPart(text);
   const float pas = std::max(1.0f, std::trunc(m.ascent + m.descent + m.leading));
+  const bool tourne = draw && rotation % 360 != 0;
   float large = 0.0f, ligne = y;
+  int32_t lignes = 0;
   // Line by line from the first baseline at y, without erasing what lies behind.
   for (const char* debut = plain; *debut != 0;) {
     const char* fin = std::strchr(debut, '\r');
     if (fin == nullptr) fin = std::strchr(debut, '\n');
     const int32_t n = fin != nullptr ? static_cast<int32_t>(fin - debut) : static_cast<int32_t>(strnlen(debut, 511));
     large = std::max(large, MeasureUTF8TextWidth(debut, 0, n));
-    if (draw) {
+    if (draw && !tourne) {
       IxelMoveToF(x + PtTexte(2), ligne);
       IxelDrawUTF8Text(debut, 0, static_cast<uint32_t>(n));
     }
     ligne += pas;
+    ++lignes;
     if (fin == nullptr) break;
     debut = fin + 1;
+  }
+  if (tourne) {
+    // Turned about the centre of the text's box, as its selection frame is.
+    const float gauche = x + PtTexte(2), haut = y - m.ascent;
+    const Rect boite{static_cast<int16_t>(std::lround(haut)), static_cast<int16_t>(std::lround(gauche)),
+                     static_cast<int16_t>(std::lround(haut + lignes * pas)),
+                     static_cast<int16_t>(std::lround(gauche + large))};
+    DessineTexteStyleBrut(plain, static_cast<int32_t>(strnlen(plain, 511)), &boite, alignment, nullptr, rotation,
+                          true);
   }
   return large;
 }
 
 // Least form: the text's style runs are not applied: its plain part is drawn and measured in the
-//   mark's base style, line by line, unaligned and unrotated.
+//   mark's base style, line by line, unaligned (a turned text is drawn turned in that one style).
 void GetRectTexteMarque(PorteeHandle staff, const MarqueRecord* mark, int32_t x, int32_t y, LongRect* rect) {
   if (rect == nullptr) return;
   *rect = LongRect{x, x, y, y};

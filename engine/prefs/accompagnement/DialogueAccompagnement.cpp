@@ -358,12 +358,10 @@ bool EditeMotif(PartitionHandle score, int16_t n, ReglagesAccompagnement* r) {
   }
   e.doc = doc;
   (*motif)->tempo = (*score)->tempo;
-  ChampsFichierPartition& f = (*motif)->fichier;
-  const ChampsFichierPartition& g = (*score)->fichier;
-  f.MetronomeInstrumentForQuarterNoteTick = g.MetronomeInstrumentForQuarterNoteTick;
-  f.MetronomePitchForQuarterNoteTick = g.MetronomePitchForQuarterNoteTick;
-  f.MetronomeInstrumentForBarTick = g.MetronomeInstrumentForBarTick;
-  f.MetronomePitchForBarTick = g.MetronomePitchForBarTick;
+  (*motif)->instrumentClic = (*score)->instrumentClic;
+  (*motif)->noteClic = (*score)->noteClic;
+  (*motif)->instrumentCloche = (*score)->instrumentCloche;
+  (*motif)->noteCloche = (*score)->noteCloche;
   // The pattern score plays with the edited score's instruments, the table lent for the edit.
   LibereInstrumentsSon(motif);
   (*motif)->instruments = (*score)->instruments;

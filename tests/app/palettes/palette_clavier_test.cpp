@@ -206,6 +206,33 @@ TEST_F(AccordClavier, TheChordBeforeTheCursorIsFoundFromItsFirstNote) {
   }
 }
 
+// The popup offers the instruments a played staff plays, drum kits left out.
+TEST_F(AccordClavier, ThePopupOffersThePlayedInstrumentsButTheDrumKits) {
+  MakeScore(1);
+  std::vector<InstrumentRecord> instruments(3);
+  instruments[1].batterie = 1;
+  (*score)->instruments = instruments.data();
+  (*score)->instrumentCount = 3;
+  PorteeHandle a = AddStaff(), b = AddStaff(), c = AddStaff();
+  const struct {
+    PorteeHandle staff;
+    int16_t instrument;
+    uint8_t joue;
+  } portees[] = {{a, 0, 1}, {b, 2, 0}, {c, 1, 1}};
+  for (const auto& p : portees) {
+    (*p.staff)->instrument = &instruments[p.instrument];
+    (*p.staff)->playbackSwitch1 = (*p.staff)->playbackSwitch2 = p.joue;
+  }
+  int16_t out[8];
+  EXPECT_EQ(std::vector<int16_t>(out, out + InstrumentsJouesClavier(score, out, 8)), (std::vector<int16_t>{0}));
+  (*b)->playbackSwitch1 = (*b)->playbackSwitch2 = 1;
+  EXPECT_EQ(std::vector<int16_t>(out, out + InstrumentsJouesClavier(score, out, 8)), (std::vector<int16_t>{0, 2}));
+  (*b)->playbackSwitch2 = 0;
+  EXPECT_FALSE(JoueInstrument(score, b, 2)) << "both switches are needed";
+  (*score)->instruments = nullptr;
+  (*score)->instrumentCount = 0;
+}
+
 TEST(PaletteClavier, TheInstrumentPopupNamesAreCleanedAndEmptyNamesShown) {
   struct Cas {
     const char* nom;

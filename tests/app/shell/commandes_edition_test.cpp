@@ -16,6 +16,12 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/score/Evenements.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/TimeModel.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
@@ -406,3 +412,67 @@ TEST_F(CommandesEdition, MeasureCodesInsertOrDeleteTheFirstSelectedMeasureAsOneU
 }
 
 }  // namespace
+
+namespace {
+
+// Per page the items' kinds, measures and frames, and the staves of their lines.
+std::vector<std::vector<int32_t>> Pages(PartitionHandle score) {
+  std::vector<std::vector<int32_t>> r;
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      v.insert(v.end(), {static_cast<int32_t>(it->kind), it->firstMeasure, it->endMeasure, it->frame.top,
+                         it->frame.left, it->frame.bottom, it->frame.right});
+      for (int32_t l = 0; l < NbLignesItem(it); ++l) v.push_back(GetLigneItem(it, l)->staff);
+    }
+    r.push_back(std::move(v));
+  }
+  return r;
+}
+
+}  // namespace
+
+// A note typed in the page view lays the pages out again from the edited system only: the
+// pages before it and the ones after it, whose breaks come out as before, stay as they were,
+// and the result is the whole layout's.
+TEST_F(CommandesEdition, ANoteTypedInThePageViewRelaysOutOnlyTheEditedPages) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 120);
+  (*score)->measureCount = 120;
+  for (int s = 0; s < 8; ++s) {
+    PorteeHandle staff = s < (*score)->staffCount ? (*score)->staves[s] : CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+    ASSERT_NE(staff, nullptr);
+    while ((*staff)->eventCount > 0) SupprimeEvenement(staff, 0);
+    for (int32_t i = 0; i < 120 * 4; ++i) {
+      ASSERT_TRUE(InsereEvenement(staff, i));
+      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, 60 + i % 7, 40320);
+    }
+  }
+  ReprendCalculs(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+  ASSERT_NE((*score)->viewKind, 0);
+  const int32_t pages = NbEntreesMiseEnPage(score);
+  ASSERT_GT(pages, 4);
+  const Handle premiere = GetEntreeMiseEnPage(score, 0)->items;
+  const Handle derniere = GetEntreeMiseEnPage(score, pages - 1)->items;
+
+  // A quarter joins the chord on the first beat of measure 60.
+  SetDureeCourante(40320);
+  PlaceCurseur(d, GetTempsDebutMesure(score, 60));
+  SaisieNotes().derniereSaisie = 5;
+  const int32_t avant = (*Portee0(d))->eventCount;
+  ASSERT_EQ(ExecuteCommandeEdition(d, 64, nullptr, false, 0), 1);
+  ASSERT_EQ((*Portee0(d))->eventCount, avant + 1);
+  ASSERT_EQ(NbEntreesMiseEnPage(score), pages);
+  EXPECT_EQ(GetEntreeMiseEnPage(score, 0)->items, premiere);
+  EXPECT_EQ(GetEntreeMiseEnPage(score, pages - 1)->items, derniere);
+  const auto partiel = Pages(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  ASSERT_EQ(NbEntreesMiseEnPage(score), pages);
+  EXPECT_EQ(Pages(score), partiel);
+}

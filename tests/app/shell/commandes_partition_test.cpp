@@ -22,6 +22,7 @@
 #include "engine/editing/Panes.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/layout/CurseurLecture.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPage.h"
@@ -366,6 +367,26 @@ TEST_F(CommandesPartition, PlayItemStopsInLivePlayModeAndStartsOtherwise) {
   ExecuteCommandeMenu(1004, 19);
   SetDemarrageLectureReussit(true);
   EXPECT_NE(std::string(GetJournalLecteur()).find("StoppeLecture 1 0"), std::string::npos);
+}
+
+// Score > Play follows the music as the preference says, and the stop lets go of it.
+TEST_F(CommandesPartition, PlayFollowsTheMusicAsThePreferenceSaysUntilTheStop) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  for (const bool suivre : {true, false}) {
+    SetDefileNote(suivre);
+    SetModeJoue(0);
+    ExecuteCommandeMenu(1004, 17);
+    ASSERT_TRUE(EstPartitionJouee(d->currentScore)) << suivre;
+    EXPECT_EQ(GetEtatDefilement(), suivre ? 1 : 0);
+    // A setting that starts the play again where it is keeps the following.
+    RelanceLecture(d->currentScore);
+    ASSERT_TRUE(EstPartitionJouee(d->currentScore)) << suivre;
+    EXPECT_EQ(GetEtatDefilement(), suivre ? 1 : 0);
+    StoppeLecture(1, 0);
+    EXPECT_EQ(GetEtatDefilement(), 0) << suivre;
+    EXPECT_EQ(GetTempsCurseurLecture(), -1) << suivre;
+  }
 }
 
 }  // namespace

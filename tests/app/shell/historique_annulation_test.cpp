@@ -7,6 +7,7 @@
 
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/ObservateursShell.h"
+#include "engine/CablageMoteur.h"
 #include "engine/editing/EtapesAnnulation.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/language/Messages.h"
@@ -29,6 +30,9 @@ class HistoriqueAnnulation : public ::testing::Test {
   void SetUp() override {
     InstalleObservateursModele();
     InstalleHistoriqueAnnulation();
+    // The alerts of the modules as the program's start-up wires them: a test that runs
+    // first in its program must not depend on another having done it.
+    CableAlertesModules();
     doc = NouvelEnregistrementDocument();
     score = NouvellePartition(doc);
     doc->currentScore = score;

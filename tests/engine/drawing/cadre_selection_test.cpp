@@ -84,6 +84,24 @@ TEST_F(CadreSelection, TurnedFramesAreRedrawnAndLeaveNothingBehind) {
   EXPECT_EQ(Pixels(port.get()), blanc);
 }
 
+// A positive angle turns the frame counter-clockwise, as the rotation handle and turned text do:
+// a long frame's right end rises and its left end drops.
+TEST_F(CadreSelection, APositiveAngleTurnsTheFrameCounterClockwise) {
+  Rect r{17, 5, 23, 55};
+  AfficheCadreSelection(doc, &r, 30);
+  const std::vector<uint32_t> montre = Pixels(port.get());
+  auto encre = [&](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += montre[y * 60 + x] != blanc[y * 60 + x];
+    return n;
+  };
+  EXPECT_GT(encre(40, 60, 0, 12), 0) << "the right end above";
+  EXPECT_EQ(encre(0, 20, 0, 12), 0) << "nothing at the upper left";
+  EXPECT_GT(encre(0, 20, 28, 40), 0) << "the left end below";
+  EffaceCadreSelection();
+}
+
 TEST_F(CadreSelection, AFrameNotRenewedExpiresAfterOnePass) {
   Rect r{5, 5, 30, 50};
   AfficheCadreSelection(doc, &r, 0);

@@ -7,6 +7,7 @@
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/layout/AjustementPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/MetriquesPages.h"
@@ -17,6 +18,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/Observateurs.h"
 #include "engine/score/Recalcul.h"
+#include "engine/utils/EngineUtils.h"
 #include "support/GoldenImage.h"
 #include "support/PartitionsGenerees.h"
 #include "tests/engine/drawing/MusicFontFixture.h"
@@ -42,9 +44,15 @@ class PagesGolden : public drawingtest::PagesFixture {
     TitreTexte(&doc.fichier.titles[0], "Sonatine", 24, 1);
     TitreTexte(&doc.fichier.titles[1], "A. Compositeur", 14, -1);
     PapierA4(&doc);
+    // As the staff settings do once a name changed: the indents make room for the names.
+    RappelsAjustementPages ajustement{};
+    ajustement.ecritValeurMesure = SetMeasureEventValue;
+    InstalleRappelsAjustementPages(ajustement);
+    MetEnPageDocument(&doc, false, false);
   }
   void Dispose(int32_t mode) { PagesFixture::Dispose(score, mode); }
   void TearDown() override {
+    InstalleRappelsAjustementPages(RappelsAjustementPages{});
     if (score != nullptr) {
       LibereMiseEnPage(score);
       LiberePartition(score);

@@ -764,6 +764,34 @@ TEST_F(DocumentFichier, ScoresKeepTheirGraphicSetup) {
   }
 }
 
+// The metronome settings a score plays with are those its file stores, both ways.
+TEST_F(DocumentFichier, TheMetronomeSettingsGoIntoTheFileAndComeBackToTheScore) {
+  DocumentPartition* d = Nouveau();
+  PartitionHandle a = d->currentScore;
+  PorteeNotes(a, {60});
+  (*a)->metronomeActif = 1;
+  (*a)->metronomeMode = 2;
+  (*a)->instrumentClic = 3;
+  (*a)->noteClic = 76;
+  (*a)->instrumentCloche = 4;
+  (*a)->noteCloche = 81;
+  DocumentPartition* lu = Charge(Sauve(d, false));
+  ASSERT_NE(lu, nullptr);
+  const PartitionRecord& r = **lu->currentScore;
+  EXPECT_EQ(r.metronomeActif, 1);
+  EXPECT_EQ(r.metronomeMode, 2);
+  EXPECT_EQ(r.instrumentClic, 3);
+  EXPECT_EQ(r.noteClic, 76);
+  EXPECT_EQ(r.instrumentCloche, 4);
+  EXPECT_EQ(r.noteCloche, 81);
+  // Switched off in the score, it is off in the file.
+  (*lu->currentScore)->metronomeActif = 0;
+  DocumentPartition* encore = Charge(Sauve(lu, false));
+  ASSERT_NE(encore, nullptr);
+  EXPECT_EQ((*encore->currentScore)->metronomeActif, 0);
+  EXPECT_EQ((*encore->currentScore)->metronomeMode, 2);
+}
+
 TEST_F(DocumentFichier, ExportVariantEndsWithOsti) {
   DocumentPartition* d = Nouveau();
   Bytes b = Sauve(d, false, true);

@@ -7,6 +7,7 @@
 
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/stream/Stream.h"
 #include "engine/files/InstrumentFichier.h"
 #include "engine/files/PorteeFichier.h"
 #include "engine/text/OSTTEXT.h"
@@ -328,6 +329,35 @@ TEST_F(PorteeFichier, ConversionsOfStoredValues) {
   for (uint8_t flag : {f.IsHideLyric, f.IsHideChord, f.IsHideText, f.IsHideChordDiagram, f.IsHideGraphic,
                        f.IsHideDynamic, f.IsHideFXProcessor})
     EXPECT_EQ(flag, 1);
+}
+
+// The curve block came with version 2048: a file written before it holds no curves, and one
+// written since gives them back.
+TEST_F(PorteeFichier, CurvesComeBackFromFilesOf2048OnOnly) {
+  PorteeHandle s = Garde(Portee(0, {}));
+  const int32_t n = GetOuCreeCourbe(s, FourCC("Volu"));
+  ASSERT_GE(n, 0);
+  ParamEffetRecord& c = reinterpret_cast<ParamEffetRecord*>(*(*s)->effectCurves)[n];
+  const PointCourbe points[2] = {{0, 10, 0}, {40320, 90, 0}};
+  c.points = IxelNewHandle(static_cast<int32_t>(sizeof points), FourCC("test"));
+  ASSERT_NE(c.points, nullptr);
+  std::memcpy(*c.points, points, sizeof points);
+  c.NumberOfValues = 2;
+  for (const int32_t version : {2047, 2048}) {
+    SCOPED_TRACE(version);
+    SetWriteVersion(version);
+    const Bytes b = Written([&] { WritePortee(s, 1); });
+    SetWriteVersion(0);
+    int32_t reste = -1;
+    PorteeHandle lue = Garde(Relue(b, version, 161280, &reste));
+    ASSERT_NE(lue, nullptr);
+    EXPECT_EQ(reste, 0);
+    if (version < 2048) {
+      EXPECT_EQ((*lue)->effectCurves, nullptr);
+    } else {
+      EXPECT_TRUE(CourbesEgales((*lue)->effectCurves, (*s)->effectCurves));
+    }
+  }
 }
 
 TEST_F(PorteeFichier, SymbolSizesReadAreHeldToTheDrawnRange) {

@@ -18,7 +18,10 @@
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/language/Language.h"
 #include "engine/links/OstLois.h"
+#include "engine/links/Plages.h"
+#include "engine/samples/Samples.h"
 #include "engine/score/Document.h"
+#include "engine/score/Evenements.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -473,6 +476,43 @@ TEST_F(Instruments, OutputsMissingHereAreAdaptedByTheMode) {
   InstalleServicesDialogues(ServicesDialogues{});
 }
 
+// The playable range of a staff's instrument: its program's row while the notes fit; a voice
+// whose notes lie above the choir's range follows the voice rows to the first that holds them;
+// a program above 119 has none. The pan of an index out of the table is the centre.
+TEST_F(Instruments, TheRangeIsTheProgramsOrTheNextThatHoldsTheNotes) {
+  struct Cas {
+    int32_t numero;
+    std::vector<int> notes;
+    bool ok;
+    int16_t bas, haut;
+  } const cas[] = {
+      {0, {60, 72}, true, 21, 108},   {4000, {67, 79}, true, 55, 105}, {5200, {60, 64}, true, 48, 76},
+      {5200, {80, 82}, true, 57, 84}, {12000, {60}, false, 0, 0},
+  };
+  for (const Cas& c : cas) {
+    PorteeHandle p = Portee(0);
+    ASSERT_NE(p, nullptr);
+    Ins(0).numero = c.numero;
+    Ins(0).IsCustomInstrument = 0;
+    for (int n : c.notes) {
+      const int32_t i = (*p)->eventCount;
+      ASSERT_TRUE(InsereEvenement(p, i));
+      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*p)->events) + i, static_cast<int8_t>(n), 40320);
+    }
+    int16_t bas = 0, haut = 0;
+    EXPECT_EQ(GetAmbitusInstrument(p, &bas, &haut), c.ok) << c.numero;
+    if (c.ok) {
+      EXPECT_EQ(bas, c.bas) << c.numero;
+      EXPECT_EQ(haut, c.haut) << c.numero;
+    }
+    SupprimePortee(score, (*p)->index, 0);
+  }
+  Ins(0).Panning = 20;
+  EXPECT_EQ(GetPanoramiqueInstrument(d.doc, 0), 20);
+  for (int16_t n : {int16_t(-1), (*score)->instrumentCount}) EXPECT_EQ(GetPanoramiqueInstrument(d.doc, n), 64) << n;
+  EXPECT_EQ(GetPanoramiqueInstrument(nullptr, 0), 64);
+}
+
 // A score's instruments copied to another score: each used slot gets samples of its own (the
 // working banks left for the synthesizer to make again), so freeing both scores frees each
 // handle once.
@@ -547,3 +587,174 @@ TEST(InstrumentSamples, ACopyDuplicatesTheStoredBankAlwaysAndTheOthersOnRequest)
 }
 
 }  // namespace
+
+// A drum staff made from another staff's instrument: the copy lands in the staff's own slot
+// (index and use count kept, samples of its own) as the drum sound of the note in the kit of
+// the program.
+TEST_F(Instruments, AStaffsInstrumentCopiedAsADrumSound) {
+  ReconstruitCategories();
+  AjouteCategorie("Orchestra", 8, -1, false);
+  AjouteEntreeBase(0, 21038, -1, 0, "Snare", 0, 0);
+  ASSERT_EQ(AllocInstrumentSlot(score), 1);
+  ASSERT_EQ(AllocInstrumentSlot(score), 2);
+  Ins(1).programme = 8;
+  Ins(1).numero = 800;
+  Ins(1).Panning = 30;
+  Ins(1).sons.echantillons[0] = IxelNewHandle(30, FourCC("T020"));
+  Ins(2).nbUtilisations = 1;
+  Ins(2).sons.echantillons[1] = IxelNewHandle(30, FourCC("T020"));
+  PorteeHandle source = Portee(1), drums = Portee(2), none = Portee(-1);
+  ASSERT_NE(drums, nullptr);
+  EXPECT_FALSE(CopieInstrumentPortee(none, source, 38));
+  EXPECT_FALSE(CopieInstrumentPortee(drums, none, 38));
+  EXPECT_EQ((*drums)->kind, 0);
+  ASSERT_TRUE(CopieInstrumentPortee(drums, source, 38));
+  const InstrumentRecord& c = Ins(2);
+  EXPECT_EQ(c.indexSlot, 2);
+  EXPECT_EQ(c.nbUtilisations, 1);
+  EXPECT_TRUE(c.batterie);
+  EXPECT_EQ(c.noteBatterie, 38);
+  EXPECT_EQ(c.numero, 20000 + 8 * 125 + 38);
+  EXPECT_EQ(c.Panning, 30);
+  EXPECT_STREQ(c.nom, "Orchestra Snare");
+  ASSERT_NE(c.sons.echantillons[0], nullptr);
+  EXPECT_NE(c.sons.echantillons[0], Ins(1).sons.echantillons[0]);
+  EXPECT_EQ(c.sons.echantillons[1], nullptr) << "the slot's old sample was released";
+  EXPECT_EQ((*drums)->kind, 2);
+  EXPECT_FALSE(Ins(1).batterie) << "the source keeps its sound";
+  LibereIndexBase();
+}
+
+// The accompaniment list: entries, their names, copies and the matrix ranges naming them.
+class Accompagnements : public Instruments {
+ protected:
+  AccompagnementRecord& Acc(PartitionHandle s, int16_t n) {
+    return reinterpret_cast<AccompagnementRecord*>(*(*s)->accompaniments)[n];
+  }
+  int16_t Ajoute(PartitionHandle s, const char* name, int16_t generated = -1, bool pattern = false) {
+    const int16_t n = AjouteAccompagnement(s);
+    if (n < 0) return n;
+    NommeAccompagnement(s, n, name);
+    Acc(s, n).generatedStaff = generated;
+    if (pattern) {
+      Acc(s, n).pattern = IxelNewHandle(12, FourCC("motf"));
+      std::memset(*Acc(s, n).pattern, n + 1, 12);
+    }
+    return n;
+  }
+  std::vector<int16_t> Cles() {
+    std::vector<int16_t> v;
+    for (int32_t i = 0; i < NbPlages((*score)->rangeList0); ++i) v.push_back(PlagesDe((*score)->rangeList0)[i].key);
+    return v;
+  }
+};
+
+TEST_F(Accompagnements, DeletingAnEntryTakesItsRangesAndRenumbersTheOthers) {
+  ASSERT_NE((*score)->rangeList0, nullptr);
+  for (const char* n : {"A", "B", "C"}) ASSERT_GE(Ajoute(score, n, -1, true), 0);
+  const int16_t keys[] = {0, 1, 2, 1};
+  for (int16_t i = 0; i < 4; ++i) ASSERT_GE(AjoutePlage((*score)->rangeList0, -1, i, 1, 2, keys[i]), 0);
+  SupprimeAccompagnement(score, 1);
+  EXPECT_EQ((*score)->accompanimentCount, 2);
+  EXPECT_STREQ(Acc(score, 1).name, "C");
+  EXPECT_EQ((*Acc(score, 1).pattern)[0], 3);
+  EXPECT_EQ(Cles(), (std::vector<int16_t>{0, 1}));
+  EXPECT_TRUE(AccompagnementUtilise(score, 1));
+  SupprimeAccompagnement(score, 5);  // out of the list: nothing
+  EXPECT_EQ((*score)->accompanimentCount, 2);
+  SupprimeAccompagnement(score, 0);
+  SupprimeAccompagnement(score, 0);
+  EXPECT_EQ((*score)->accompaniments, nullptr);
+  EXPECT_EQ((*score)->accompanimentCount, 0);
+  EXPECT_TRUE(Cles().empty());
+  EXPECT_FALSE(AccompagnementUtilise(score, 0));
+  SupprimeAccompagnement(score, 0);  // no list
+  EXPECT_EQ(ChercheAccompagnement(score, "A"), -1);
+}
+
+TEST_F(Accompagnements, NamesDefaultToTheFirstFreeAccNumber) {
+  Ajoute(score, "Acc 2");
+  Ajoute(score, "acc 3");
+  char propose[64];
+  ProposeNomAccompagnement(score, propose);
+  EXPECT_STREQ(propose, "Acc 4");
+  EXPECT_EQ((*score)->accompanimentCount, 2) << "not stored";
+  const int16_t n = AjouteAccompagnement(score);
+  NommeAccompagnement(score, n, "");
+  EXPECT_STREQ(Acc(score, n).name, "Acc 4") << "count 3 taken, ignoring case";
+  EXPECT_EQ(ChercheAccompagnement(score, "ACC 3"), 1);
+  // A long name is cut to 63 bytes, never inside a character.
+  std::string longue(62, 'a');
+  longue += "\xc3\xa9\xc3\xa9";
+  NommeAccompagnement(score, n, longue.c_str());
+  EXPECT_EQ(std::string(Acc(score, n).name), std::string(62, 'a'));
+}
+
+TEST_F(Accompagnements, ItsInstrumentTakesTheFirstFreeName) {
+  SetNomInstrument(score, 0, "Instr Bass");
+  ASSERT_EQ(AllocInstrumentSlot(score), 1);
+  SetNomInstrument(score, 1, "Instr Bass 1");
+  const int16_t n = Ajoute(score, "Bass");
+  const int16_t slot = CreeInstrumentAccompagnement(score, n);
+  ASSERT_EQ(slot, 2);
+  EXPECT_EQ(Acc(score, n).instrument, 2);
+  EXPECT_STREQ(GetNomInstrument(score, 2), "Instr Bass 2");
+  const int16_t m = Ajoute(score, "Piano");
+  ASSERT_EQ(CreeInstrumentAccompagnement(score, m), 3);
+  EXPECT_STREQ(GetNomInstrument(score, 3), "Instr Piano");
+}
+
+TEST_F(Accompagnements, CopiesOwnTheirPatternsAndAFailedCopyChangesNothing) {
+  Ajoute(score, "A", 4, true);
+  Ajoute(score, "B", 5, false);
+  Handle liste = DupliqueListeAccompagnements(score);
+  ASSERT_NE(liste, nullptr);
+  const auto* e = reinterpret_cast<const AccompagnementRecord*>(*liste);
+  EXPECT_STREQ(e[1].name, "B");
+  EXPECT_EQ(e[0].generatedStaff, -1);
+  EXPECT_EQ(e[1].generatedStaff, -1);
+  ASSERT_NE(e[0].pattern, nullptr);
+  EXPECT_NE(e[0].pattern, Acc(score, 0).pattern);
+  EXPECT_EQ((*e[0].pattern)[11], 1);
+  LibereListeAccompagnements(liste);
+  EXPECT_EQ(DupliqueListeAccompagnements(nullptr), nullptr);
+
+  DocumentUnePartition autre;
+  PartitionHandle dst = autre.score;
+  Ajoute(dst, "X");
+  const int16_t i = CopieAccompagnement(score, dst, 0);
+  ASSERT_EQ(i, 1);
+  EXPECT_EQ(Acc(dst, 1).generatedStaff, 4) << "a single copy keeps it";
+  EXPECT_NE(Acc(dst, 1).pattern, Acc(score, 0).pattern);
+  // Every allocation point made to fail in turn: a failed copy leaves both lists as they were.
+  int32_t echecs = 0;
+  for (int32_t nth = 1; nth <= 4; ++nth) {
+    SetAllocationFailure(nth, 1 << 20);
+    Handle l = DupliqueListeAccompagnements(score);
+    const int16_t c = CopieAccompagnement(score, dst, 0);
+    SetAllocationFailure(0);
+    EXPECT_EQ((*score)->accompanimentCount, 2) << nth;
+    EXPECT_EQ(Acc(score, 0).generatedStaff, 4) << nth;
+    EXPECT_EQ((*dst)->accompanimentCount, c < 0 ? 2 : 3) << nth;
+    if (c >= 0) SupprimeAccompagnement(dst, c);
+    echecs += c < 0 ? 1 : 0;
+    LibereListeAccompagnements(l);
+  }
+  EXPECT_GT(echecs, 0);
+  EXPECT_EQ((*dst)->accompanimentCount, 2);
+  EXPECT_EQ(CopieAccompagnement(score, dst, 2), -1);
+  SupprimeTousAccompagnements(dst);
+  EXPECT_EQ((*dst)->accompaniments, nullptr);
+}
+
+TEST_F(Accompagnements, ANewMatrixHasTheBandSettings) {
+  Handle m = NouvelleMatriceAccompagnements(score);
+  ASSERT_NE(m, nullptr);
+  const ListePlages* l = reinterpret_cast<const ListePlages*>(*m);
+  EXPECT_EQ(l->kind, 0);
+  EXPECT_EQ(l->bandHeight, 42);
+  EXPECT_EQ(l->rowHeight, 14);
+  const int16_t reglages[] = {l->lastMeasure, l->backgroundColour, l->gridColour, l->frameColour, l->textColour, l->fillColour};
+  EXPECT_EQ(std::vector<int16_t>(std::begin(reglages), std::end(reglages)), (std::vector<int16_t>{0, 246, 248, 254, 240, 2}));
+  LibereListePlages(&m);
+}

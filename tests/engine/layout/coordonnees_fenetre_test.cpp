@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/drawing/CadreSelection.h"
+#include "engine/drawing/ChoixSouris.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ItemsMiseEnPage.h"
@@ -16,6 +17,8 @@
 #include "support/DrawingPort.h"
 #include "support/PagesMiseEnPage.h"
 #include "support/ScoreFixture.h"
+#include "support/SourisMinutee.h"
+#include "toolkit/controls/IxelControlDefs.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRegions.h"
@@ -104,6 +107,34 @@ TEST_F(Coordonnees, ScrolledViewOffsetsAndClamps) {
   EXPECT_TRUE(ScorePointToWindow(&doc, PointPartition{410, 20}, &out, &entry));
   EXPECT_EQ(entry, -1);
   EXPECT_EQ(out.h, 410 + 50 + 20 - 400);
+}
+
+// While the button is held, the wait goes on as long as the mouse stays on one score
+// position, and gives back the new position once it moves, or the last one at the release.
+TEST_F(Coordonnees, TrackMouseInScoreWaitsUntilTheScorePositionChanges) {
+  Point depart{}, ailleurs{};
+  {
+    testsupport::SourisMinutee souris(Point{100, 200}, 1, {});
+    ASSERT_TRUE(GetMouseInScore(&doc, &depart));
+  }
+  {
+    testsupport::SourisMinutee souris(Point{120, 260}, 1, {});
+    ASSERT_TRUE(GetMouseInScore(&doc, &ailleurs));
+  }
+  ASSERT_FALSE(depart.h == ailleurs.h && depart.v == ailleurs.v);
+  Point p = depart;
+  {
+    testsupport::SourisMinutee souris(Point{100, 200}, 1,
+                                      {{30, Point{100, 200}, 1}, {30, Point{120, 260}, 1}, {30, Point{120, 260}, 0}});
+    TrackMouseInScore(&doc, &p);
+    EXPECT_EQ(p.h, ailleurs.h);
+    EXPECT_EQ(p.v, ailleurs.v);
+    // Unmoved, the wait ends with the release.
+    TrackMouseInScore(&doc, &p);
+    EXPECT_EQ(p.h, ailleurs.h);
+    EXPECT_FALSE(MouseButtonStillDown());
+  }
+  UpdatePlatformInputState(0, Point{0, 0}, 0);
 }
 
 TEST_F(Coordonnees, PageSystemsSplitATimeRange) {

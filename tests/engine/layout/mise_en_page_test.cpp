@@ -423,6 +423,81 @@ TEST_F(MiseEnPage, RelayoutAfterAnEditKeepsTheEarlierPages) {
   EXPECT_GT(page, 0);
 }
 
+// Everything a layout leaves: per page its items (kind, measures, frame, staff lines) and the
+// page's fields, and the layout table's measure entries.
+struct Releve {
+  std::vector<std::vector<int32_t>> pages;
+  std::vector<uint8_t> mesures;
+  bool operator==(const Releve&) const = default;
+};
+
+Releve ReleveMiseEnPage(PartitionHandle score) {
+  Releve r;
+  for (int32_t p = 0; p < NbEntreesTablePages(score); ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    std::vector<int32_t> v{e->nextFree, e->firstSystem, e->firstSystemOffset, e->printable[0], e->printable[1],
+                           e->printable[2], e->printable[3]};
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      v.insert(v.end(), {static_cast<int32_t>(it->kind), it->firstMeasure, it->endMeasure, it->frame.top, it->frame.left,
+                         it->frame.bottom, it->frame.right, it->firstSystem, it->lastSystem, it->firstOnPage});
+      for (int32_t l = 0; l < NbLignesItem(it); ++l) {
+        const LignePorteeMiseEnPage* ligne = GetLigneItem(it, l);
+        v.insert(v.end(), {ligne->staff, ligne->height, ligne->area.top, ligne->area.bottom, ligne->area.right});
+      }
+    }
+    r.pages.push_back(std::move(v));
+  }
+  const Handle t = (*score)->measureTables[3];
+  r.mesures.assign(reinterpret_cast<const uint8_t*>(*t), reinterpret_cast<const uint8_t*>(*t) + IxelGetHandleSize(t));
+  return r;
+}
+
+// The relayout after an edit of some measures gives what the whole layout gives, whether the
+// later pages are taken back (the breaks come out as before) or laid out again (they moved).
+TEST_F(MiseEnPage, RelayoutFromAnEditMatchesTheWholeLayout) {
+  struct Cas {
+    const char* nom;
+    Generation g;
+    bool coupe;        // systems may be cut across pages
+    int16_t echelle;   // the edited measure's new Scale (0: unchanged)
+    bool repris;       // the later pages must be the earlier ones, taken back
+  };
+  const Cas cas[] = {
+      {"small systems, nothing moves", {4, 300, 4, 0, 3, {}}, false, 0, true},
+      {"small systems, a wider measure", {4, 300, 4, 0, 3, {}}, false, 2500, false},
+      {"systems cut across pages", {24, 200, 4, 0, 5, {}}, true, 0, true},
+      {"cut systems, a wider measure", {24, 200, 4, 0, 5, {}}, true, 2500, false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Genere(c.g);
+    ps.DontCutStaffGroup = c.coupe ? 0 : 1;
+    ASSERT_EQ(Dispose(), MiseEnPageFaite);
+    ASSERT_GT(Pages(), 6);
+    const auto systemes = Systemes();
+    const int32_t edite = systemes[systemes.size() / 3].item->firstMeasure + 1;
+    const EntreeMiseEnPage* derniere = GetEntreeMiseEnPage(score, Pages() - 1);
+    const Handle itemsDerniere = derniere->items;
+    if (c.echelle != 0) {
+      Table(0, edite).Scale = c.echelle;
+    }
+    InfoPapier a4 = kA4;
+    Rect papier{};
+    GetRectPapierEchelle(&ps, &a4, &papier);
+    a4.paper = papier;
+    ASSERT_EQ(CalculeMiseEnPageDepuis(&doc, &ps, &a4, edite, edite), MiseEnPageFaite);
+    const bool repris = GetEntreeMiseEnPage(score, Pages() - 1)->items == itemsDerniere;
+    EXPECT_EQ(repris, c.repris);
+    const Releve partiel = ReleveMiseEnPage(score);
+    ASSERT_EQ(Dispose(), MiseEnPageFaite);
+    const Releve entier = ReleveMiseEnPage(score);
+    ASSERT_EQ(partiel.pages.size(), entier.pages.size());
+    for (size_t p = 0; p < entier.pages.size(); ++p) EXPECT_EQ(partiel.pages[p], entier.pages[p]) << "page " << p;
+    EXPECT_TRUE(partiel.mesures == entier.mesures);
+  }
+}
+
 TEST_F(MiseEnPage, TablesCopyDeeplyAndShownFlagsFollowTheView) {
   Genere({3, 30, 4, 0, 1, {}});
   ASSERT_EQ(Dispose(), MiseEnPageFaite);

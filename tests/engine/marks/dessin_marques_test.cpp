@@ -142,18 +142,6 @@ class DessinMarques : public ::testing::Test {
   }
 };
 
-// A kind with a twin for the other stem direction.
-bool AUnJumeau(int16_t kind) {
-  for (int32_t down : {0, 1}) {
-    MarqueRecord m{};
-    m.Type = kind;
-    m.AlongStemDirection = 1;
-    RetourneMarqueSelonTige(down, &m);
-    if (m.Type != kind) return true;
-  }
-  return false;
-}
-
 // Every kind that draws, each on its own note with the origin and stem flag of the default mark
 // table (as the mark palettes give them), two microtonal accidentals last. Odd kinds sit on a
 // stem-down note unless they follow the stem without a twin to turn into (their shape would
@@ -164,7 +152,7 @@ TEST_F(DessinMarques, EveryKindOnItsNoteAgainstTheGoldenImages) {
   for (int16_t k = 1; k <= 112; ++k) {
     if (k == 11 || k == 47 || k == 48 || (k >= 77 && k <= 82)) continue;
     const PlacementMarque& p = ReglagesGeneraux().Marques[k];
-    const bool bas = (k % 2) != 0 && (p.MarkStem == 0 || AUnJumeau(k));
+    const bool bas = (k % 2) != 0 && (p.MarkStem == 0 || EstMarqueAvecJumeau(k));
     notes.push_back({bas ? 71 : 67, k, p.MarkOrigine, static_cast<int8_t>(p.MarkStem)});
   }
   notes.push_back({67, 1003, 32, 0});
@@ -345,6 +333,67 @@ TEST_F(DessinMarques, AFramedMarkFarOffThePlaneIsDrawnWithoutItsFrame) {
   EXPECT_GT(b.right - b.left, 3) << "the frame is wider than the dot";
 }
 
+// A text mark turned by its rotation draws turned about the centre of its box, counter-clockwise
+// as its rotation handle turns it: a heavy start and light dots show which way it reads.
+TEST_F(DessinMarques, ATurnedTextMarkDrawsTurnedAboutItsCentre) {
+  Partition({{67, 99, 64}});
+  MarqueRecord* m = Marque(staff, 0);
+  std::strcpy(m->zone.texte, "MMM.......");
+  struct Encre {
+    Rect b;
+    double cx, cy;
+  };
+  auto dessine = [&](int16_t rotation) {
+    m->Rotation = rotation;
+    drawingtest::WhitePort port(300, 300);
+    DessineMarque(staff, 0, Evt(staff, 0), m, GetObjetSymbole(staff, 0), 150, 150, 150, 150, 72);
+    Encre e{};
+    port.Ink(Rect{0, 0, 300, 300}, &e.b);
+    double n = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(port->drawBase) + y * port->rowBytes + x * 4;
+        const double d = (765 - p[0] - p[1] - p[2]) / 765.0;
+        n += d;
+        e.cx += d * x;
+        e.cy += d * y;
+      }
+    if (n > 0) {
+      e.cx /= n;
+      e.cy /= n;
+    }
+    return e;
+  };
+  const Encre droit = dessine(0);
+  const int large = droit.b.right - droit.b.left, haut = droit.b.bottom - droit.b.top;
+  ASSERT_GT(large, 2 * haut);
+  const double mx = (droit.b.left + droit.b.right) / 2.0, my = (droit.b.top + droit.b.bottom) / 2.0;
+  EXPECT_LT(droit.cx, mx) << "the heavy start on the left";
+  struct Cas {
+    int16_t rotation;
+    int sx, sy;  // where the heavy start lies from the centre
+  };
+  for (const Cas& c : {Cas{90, 0, 1}, Cas{-90, 0, -1}, Cas{180, 1, 0}}) {
+    const Encre e = dessine(c.rotation);
+    const int w = e.b.right - e.b.left, h = e.b.bottom - e.b.top;
+    const double ex = (e.b.left + e.b.right) / 2.0, ey = (e.b.top + e.b.bottom) / 2.0;
+    if (c.sx == 0) {
+      EXPECT_GT(h, 2 * w) << c.rotation;
+      EXPECT_NEAR(h, large, 3) << c.rotation;
+    } else {
+      EXPECT_GT(w, 2 * h) << c.rotation;
+    }
+    EXPECT_NEAR(ex, mx, 3) << c.rotation << ": turned about the box's centre";
+    EXPECT_NEAR(ey, my, 3) << c.rotation;
+    if (c.sx != 0) {
+      EXPECT_EQ(e.cx > ex, c.sx > 0) << c.rotation;
+    }
+    if (c.sy != 0) {
+      EXPECT_EQ(e.cy > ey, c.sy > 0) << c.rotation;
+    }
+  }
+}
+
 TEST_F(DessinMarques, TextMarkSizesFollowTheStaff) {
   Partition({{67, 25, 0}});
   EXPECT_EQ(TailleTexteMarque(staff, 0), 9);
@@ -451,6 +500,47 @@ TEST_F(DessinMarques, AFermataClearsAHighStemAndSitsOverTheStaffForALowNote) {
   const float yN = static_cast<float>(GetYSymboleEcran(staff, 0));
   const float bout = (Evt(staff, 0)->flags & EvtHampeBas) ? yN : yN - GetLongueurHampeVue(staff, Evt(staff, 0), 0);
   EXPECT_LE(r.bottom, bout - InterligneEcranPortee(staff) + 1.5f);
+}
+
+// Marks that follow the stem without a twin, and the marks placed below or above the staff, as
+// the default mark table gives them, on stem-up and stem-down notes of two staves: each one's
+// placed rectangle lies inside its own staff's band, and a mark turned above a stem-down note
+// clears the head.
+TEST_F(DessinMarques, MarksStayInTheirStaffAndClearAStemDownHead) {
+  InitMarquesDefaut();
+  std::vector<MarqueNote> notes;
+  for (int16_t k = 1; k <= 112; ++k) {
+    if (k == 11 || k == 47 || k == 48 || (k >= 77 && k <= 82) || EstMarqueTexteOuGraphique(k) || k == 110) continue;
+    const PlacementMarque& p = ReglagesGeneraux().Marques[k];
+    if (!((p.MarkStem != 0 && !EstMarqueAvecJumeau(k)) || (p.MarkOrigine & 0x80) != 0)) continue;
+    for (int pitch : {67, 71}) notes.push_back({pitch, k, p.MarkOrigine, static_cast<int8_t>(p.MarkStem)});
+  }
+  ASSERT_GT(notes.size(), 8u);
+  const size_t parPortee = notes.size();
+  notes.insert(notes.end(), notes.begin(), notes.end());
+  Partition(notes, 2);
+  Initialise(72, 1300, 400);
+  int bas = 0;
+  for (PorteeHandle s : portees) {
+    const float S = InterligneEcranPortee(s);
+    for (int32_t i = 0; i < static_cast<int32_t>(parPortee); ++i) {
+      const MarqueRecord* m = Marque(s, i);
+      ASSERT_NE(m, nullptr);
+      float x = static_cast<float>(GetXEvenement(s, i)), y = static_cast<float>(GetYSymboleEcran(s, i));
+      const float yN = y;
+      GetPositionMarque(kUnitesVue, s, Evt(s, i), i, m, &x, &y);
+      LongRect r{};
+      GetRectMarque(s, m, static_cast<int32_t>(x), static_cast<int32_t>(y), &r, nullptr);
+      const bool hampeBas = (Evt(s, i)->flags & EvtHampeBas) != 0;
+      bas += hampeBas;
+      EXPECT_GE(r.top, (*s)->frame.top) << "kind " << m->Type << " origin " << int(m->Origin) << " stem down " << hampeBas;
+      EXPECT_LE(r.bottom, (*s)->frame.bottom) << "kind " << m->Type << " origin " << int(m->Origin) << " stem down " << hampeBas;
+      if (hampeBas && m->AlongStemDirection && m->Origin == 64) {
+        EXPECT_LE(r.bottom, yN - S / 2) << "kind " << m->Type << " over the head";
+      }
+    }
+  }
+  EXPECT_GT(bas, 4) << "stem-down notes are in the table";
 }
 
 TEST_F(DessinMarques, NewMarksAreLockedOrPlacedAndScaledToTheStaff) {

@@ -315,6 +315,37 @@ TEST_F(Metronome, ACountInPlaysBeforeTheMusicAndTheLeadDelaysTheClicksLikeTheNot
   EXPECT_FALSE(IsCountInPending());
 }
 
+// Switched on while the score plays (as the metronome dialog's OK does), the play goes on with
+// the metronome from where it was, and the stop takes its staves off as after any start.
+TEST_F(Metronome, SwitchedOnDuringThePlayItClicksAndTheStopTakesItsStavesOff) {
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  (*score)->document = &doc;
+  CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  Joue(capture, 300);  // 1.5 s: the last beat of the first bar, no metronome
+  EXPECT_TRUE(capture.DeStatut(0x99).empty());
+  (*score)->metronomeActif = 1;
+  (*score)->metronomeMode = 1;
+  ActualiseMetronomeEnLecture(score);
+  EXPECT_TRUE(IsMetronomeActive());
+  EXPECT_EQ((*score)->staffCount, 3);
+  for (int k = 300; k < 10000 && !GetEtatLecture().finAtteinte.load(); ++k) {
+    capture.maintenantMs = k * 5;
+    PlaySequencerStep();
+    AdvancePlayClock();
+  }
+  // The bells of bars 2 to 4, the first on time but for the two steps the restart takes.
+  const std::vector<int32_t> cloches = Temps(capture.DeStatut(0x99), 34);
+  ASSERT_EQ(cloches.size(), 3u);
+  EXPECT_NEAR(cloches[0], 2000, 10);
+  EXPECT_FALSE(Temps(capture.DeStatut(0x99), 33).empty());
+  StoppeLecture(0, 0);
+  EXPECT_EQ((*score)->staffCount, 1);
+  EXPECT_FALSE(IsMetronomeActive());
+  (*score)->document = nullptr;
+}
+
 TEST_F(Metronome, TheStopCancelsAPendingCountIn) {
   SetProgressCount(3);
   SetModeJoue(0);

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/paths/FolderFixture.h"
 #include "engine/paths/Paths.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "support/BanqueMinuscule.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -301,6 +303,30 @@ TEST_F(BaseSons, InstrumentSamplesLoadFromTheBase) {
   InstrumentRecord* r = Instrument(900);
   EXPECT_TRUE(ChargeEchantillonsInstrument(r));
   EXPECT_EQ(r->sonPrepare, 0);
+}
+
+// A score's standard sounds become custom instruments holding the base's samples; an instrument
+// that already has samples of its own and a free slot are left alone.
+TEST_F(BaseSons, AScoresInstrumentsTakeTheirSamplesFromTheBase) {
+  ASSERT_TRUE(testsupport::EcritBanqueMinuscule(installation));
+  Demarre();
+  ASSERT_TRUE(ReinitialiseBaseDeSon());
+  DocumentUnePartition d;
+  ASSERT_NE(d.score, nullptr);
+  ASSERT_EQ(AllocInstrumentSlot(d.score), 1);
+  InstrumentRecord* slots = (*d.score)->instruments;
+  slots[0].numero = 800;
+  slots[1].numero = 100;
+  slots[1].sons.IsCustomDigitalSounds = 1;
+  EXPECT_EQ(ConvertitInstrumentsNumeriques(d.doc), 1);
+  slots = (*d.score)->instruments;
+  EXPECT_TRUE(slots[0].sons.IsCustomDigitalSounds);
+  EXPECT_TRUE(slots[0].IsCustomInstrument);
+  EXPECT_NE(slots[0].sons.echantillons[0], nullptr);
+  EXPECT_EQ(slots[1].sons.echantillons[0], nullptr);
+  EXPECT_FALSE(slots[1].IsCustomInstrument);
+  EXPECT_FALSE(slots[2].sons.IsCustomDigitalSounds);
+  EXPECT_EQ(ConvertitInstrumentsNumeriques(d.doc), 0) << "converted once";
 }
 
 std::vector<std::string> gEffets;

@@ -299,3 +299,17 @@ TEST(ObjectSlotTable, AppendsUpToTheCeilingKeepingEarlierSlots) {
 }
 
 }  // namespace
+
+// Freed slots are handed out again lowest first before the table grows; the search goes on
+// from the last slot given, so giving n slots does not walk the table n times.
+TEST_F(ObjectSlots, FreedSlotsAreGivenAgainBeforeTheTableGrows) {
+  MakeScore(1);
+  PorteeHandle s = AddStaff();
+  for (int16_t k = 0; k < 5; ++k) ASSERT_EQ(AjouteObjetPortee(s), k);
+  MarqueObjetLibre(s, 4);
+  MarqueObjetLibre(s, 2);
+  EXPECT_EQ(AjouteObjetPortee(s), 2);
+  EXPECT_EQ(AjouteObjetPortee(s), 4);
+  EXPECT_EQ(AjouteObjetPortee(s), 5);
+  EXPECT_EQ((*s)->objectSlotCount, 6);
+}

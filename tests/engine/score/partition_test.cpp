@@ -48,10 +48,10 @@ PartitionHandle ScoreComplete(DocumentPartition* doc) {
   PartitionRecord* p = *s;
   p->barActions = Bloc(16);
   p->barActionCount = 1;
-  p->accompaniments = Bloc(2 * sizeof(AccordeonRecord), "\0");
+  p->accompaniments = Bloc(2 * sizeof(AccompagnementRecord), "\0");
   p->accompanimentCount = 2;
-  Entree<AccordeonRecord>(p->accompaniments, 0)->objet = Bloc(8);
-  Entree<AccordeonRecord>(p->accompaniments, 1)->portee = 1;
+  Entree<AccompagnementRecord>(p->accompaniments, 0)->pattern = Bloc(8);
+  Entree<AccompagnementRecord>(p->accompaniments, 1)->staff = 1;
   reinterpret_cast<ListePlages*>(*p->rangeList0)->effects = Bloc(12);
   p->instruments[0].son = Bloc(32);
   p->chordGrid = Bloc(20);
@@ -112,8 +112,8 @@ TEST(Partition, DuplicateCopiesEveryPartAndFreesBackToTheStart) {
     EXPECT_EQ((*c->staves[i])->score, copy);
     EXPECT_EQ((*c->staves[i])->index, i);
   }
-  EXPECT_NE(Entree<AccordeonRecord>(c->accompaniments)->objet,
-            Entree<AccordeonRecord>((*src)->accompaniments)->objet);
+  EXPECT_NE(Entree<AccompagnementRecord>(c->accompaniments)->pattern,
+            Entree<AccompagnementRecord>((*src)->accompaniments)->pattern);
   EXPECT_NE(Entree<VarianteMotif>(Entree<MotifRythme>(c->rhythmMatrix, 1)->variants)->events,
             Entree<VarianteMotif>(Entree<MotifRythme>((*src)->rhythmMatrix, 1)->variants)->events);
   EXPECT_EQ(c->instruments[0].son, nullptr);

@@ -154,7 +154,8 @@ TEST_F(PlaybackFollow, StaffSoundsAreReloadedInsideOneBlock) {
   EXPECT_EQ(GetNiveauBlocageMaj(), 0);
 
   // a mixer pseudo-staff of accompaniment entry 0 hands its instrument to the entry's staff
-  AccordeonRecord entree{1, 0, nullptr};
+  AccompagnementRecord entree{};
+  entree.generatedStaff = 1;
   (*score)->accompaniments = IxelNewHandle(sizeof entree, FourCC("T087"));
   std::memcpy(*(*score)->accompaniments, &entree, sizeof entree);
   (*score)->accompanimentCount = 1;
@@ -166,11 +167,11 @@ TEST_F(PlaybackFollow, StaffSoundsAreReloadedInsideOneBlock) {
   VideJournalLecteur();
   ActualiseSonPorteeEnLecture(score, &p);
   EXPECT_EQ((*b)->instrumentIndex, 7);
-  EXPECT_EQ(reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments)->instrument, 7);
+  EXPECT_EQ(reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments)->instrument, 7);
   EXPECT_EQ(Journal(), "FlushMisesAJour 1\nLibereSonInstrument 1\nOpenStaffOutput 1\n");
 
   VideJournalLecteur();
-  reinterpret_cast<AccordeonRecord*>(*(*score)->accompaniments)->instrument = 3;
+  reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments)->instrument = 3;
   (*b)->playbackSwitch1 = 1;
   (*b)->playbackSwitch2 = 1;
   ChangeSonPorteeEnLecture(score, 0);
@@ -218,9 +219,12 @@ TEST_F(PlaybackFollow, LoopMetronomeAndCurrentScore) {
   Joue();
   MajBoucleLecture(score);
   EXPECT_TRUE(GetBoucleLecture());
-  int32_t metronome = GetNbPreparationsMetronome();
+  // The metronome's settings changed while playing: the play starts again where it is (its
+  // start prepares the metronome).
+  VideJournalLecteur();
   ActualiseMetronomeEnLecture(score);
-  EXPECT_EQ(GetNbPreparationsMetronome(), metronome + 1);
+  EXPECT_EQ(Journal(), kRelance);
+  EXPECT_TRUE(EstPartitionJouee(score));
 
   // The windows carry their documents.
   const Rect bounds{10, 10, 50, 50};

@@ -93,13 +93,13 @@ TEST(PorteeKinds, DeletingAnEmptyStaffShiftsLaterStaffNumbersOnce) {
   PartitionHandle score = NouvellePartition(nullptr);
   CreePortee(score, 0);
   for (int i = 0; i < 2; ++i) AjouteEvenements(CreePortee(score, 0), {60});
-  Handle acc = IxelNewHandleClear(sizeof(AccordeonRecord), FourCC("T087"));
+  Handle acc = IxelNewHandleClear(sizeof(AccompagnementRecord), FourCC("T087"));
   (*score)->accompaniments = acc;
   (*score)->accompanimentCount = 1;
-  Entree<AccordeonRecord>(acc)->portee = 2;
+  Entree<AccompagnementRecord>(acc)->staff = 2;
   SupprimePorteesVides(score, false, false);
   EXPECT_EQ((*score)->staffCount, 2);
-  EXPECT_EQ(Entree<AccordeonRecord>(acc)->portee, 1);
+  EXPECT_EQ(Entree<AccompagnementRecord>(acc)->staff, 1);
   LiberePartition(score);
 }
 
@@ -109,18 +109,18 @@ TEST(PorteeKinds, GeneratedStavesAreRemovedByOrigin) {
   SupprimePorteesParOrigine(score, 2);
   const int32_t origins[] = {0, 1, 2, 4, 5, 6, 8, 9, 0};
   for (int32_t o : origins) (*CreePortee(score, 0))->origin = o;
-  Handle acc = IxelNewHandleClear(2 * sizeof(AccordeonRecord), FourCC("T087"));
+  Handle acc = IxelNewHandleClear(2 * sizeof(AccompagnementRecord), FourCC("T087"));
   (*score)->accompaniments = acc;
   (*score)->accompanimentCount = 2;
-  Entree<AccordeonRecord>(acc, 0)->portee = 2;  // a generated staff
-  Entree<AccordeonRecord>(acc, 1)->portee = 8;  // a user staff
+  Entree<AccompagnementRecord>(acc, 0)->generatedStaff = 2;  // a generated staff
+  Entree<AccompagnementRecord>(acc, 1)->staff = 8;  // a user staff
   SupprimePorteesGenerees(score);
   ASSERT_EQ((*score)->staffCount, 3);
   EXPECT_EQ((*(*score)->staves[0])->origin, 0);
   EXPECT_EQ((*(*score)->staves[1])->origin, 6);
   EXPECT_EQ((*(*score)->staves[2])->origin, 0);
-  EXPECT_EQ(Entree<AccordeonRecord>(acc, 0)->portee, -1);
-  EXPECT_EQ(Entree<AccordeonRecord>(acc, 1)->portee, 2);
+  EXPECT_EQ(Entree<AccompagnementRecord>(acc, 0)->generatedStaff, -1);
+  EXPECT_EQ(Entree<AccompagnementRecord>(acc, 1)->staff, 2);
   LiberePartition(score);
 }
 

@@ -126,17 +126,17 @@ TEST(PorteeList, DeletionKeepsTheSelectedStaffRange) {
 TEST(PorteeList, MovingAStaffMovesTheStaffNumbersOnce) {
   Staves s({0, 0, 0});
   PorteeHandle first = (*s.score)->staves[0];
-  Handle acc = IxelNewHandleClear(3 * sizeof(AccordeonRecord), FourCC("T087"));
+  Handle acc = IxelNewHandleClear(3 * sizeof(AccompagnementRecord), FourCC("T087"));
   (*s.score)->accompaniments = acc;
   (*s.score)->accompanimentCount = 3;
-  for (int16_t i = 0; i < 3; ++i) Entree<AccordeonRecord>(acc, i)->portee = i;
+  for (int16_t i = 0; i < 3; ++i) Entree<AccompagnementRecord>(acc, i)->staff = i;
   EXPECT_EQ(DeplacePortee(s.score, first, 2), 2);
   EXPECT_EQ((*s.score)->staves[2], first);
   s.CheckIndexes();
   // Staff 0 went to 2; staves 1 and 2 moved up by one.
-  EXPECT_EQ(Entree<AccordeonRecord>(acc, 0)->portee, 2);
-  EXPECT_EQ(Entree<AccordeonRecord>(acc, 1)->portee, 0);
-  EXPECT_EQ(Entree<AccordeonRecord>(acc, 2)->portee, 1);
+  EXPECT_EQ(Entree<AccompagnementRecord>(acc, 0)->staff, 2);
+  EXPECT_EQ(Entree<AccompagnementRecord>(acc, 1)->staff, 0);
+  EXPECT_EQ(Entree<AccompagnementRecord>(acc, 2)->staff, 1);
   EXPECT_EQ(GetNiveauBlocageMaj(), 0);
 }
 

@@ -207,8 +207,8 @@ TEST(StaffQueries, RenumberingFollowsRotatedStavesInAccompaniments) {
   RessourcesApplication res;
   PartitionHandle score = NouvellePartition(nullptr);
   PorteeHandle a = CreePortee(score, 0), b = CreePortee(score, 0), c = CreePortee(score, 0);
-  Handle acc = IxelNewHandleClear(3 * sizeof(AccordeonRecord), FourCC("T087"));
-  for (int16_t i = 0; i < 3; ++i) reinterpret_cast<AccordeonRecord*>(*acc)[i].portee = i;
+  Handle acc = IxelNewHandleClear(3 * sizeof(AccompagnementRecord), FourCC("T087"));
+  for (int16_t i = 0; i < 3; ++i) reinterpret_cast<AccompagnementRecord*>(*acc)[i].staff = i;
   (*score)->accompaniments = acc;
   (*score)->accompanimentCount = 3;
   (*score)->staves[0] = c;
@@ -218,10 +218,10 @@ TEST(StaffQueries, RenumberingFollowsRotatedStavesInAccompaniments) {
   EXPECT_EQ((*c)->index, 0);
   EXPECT_EQ((*a)->index, 1);
   EXPECT_EQ((*b)->index, 2);
-  const auto* e = reinterpret_cast<const AccordeonRecord*>(*(*score)->accompaniments);
-  EXPECT_EQ(e[0].portee, 1);
-  EXPECT_EQ(e[1].portee, 2);
-  EXPECT_EQ(e[2].portee, 0);
+  const auto* e = reinterpret_cast<const AccompagnementRecord*>(*(*score)->accompaniments);
+  EXPECT_EQ(e[0].staff, 1);
+  EXPECT_EQ(e[1].staff, 2);
+  EXPECT_EQ(e[2].staff, 0);
   LiberePartition(score);
 }
 

@@ -1315,3 +1315,66 @@ TEST_F(ImportXml, ClearingAPerMeasureItemKindLeavesTheOtherKinds) {
     EXPECT_EQ(GetMeasureEventValue((*score)->staves[s], 'G', 1, 1), 30);
   }
 }
+TEST_F(ImportXml, BarNumbersStandOncePerSystemAboveTheTopStaffUnlessTheFileAsks) {
+  // (print element of the first measure, top staff's type, start-of-system flag)
+  struct Cas {
+    const char* print;
+    int32_t type;
+    uint8_t debutSysteme;
+  } const cas[] = {
+      {"", 1, 1},
+      {"<print><measure-numbering>system</measure-numbering></print>", 1, 1},
+      {"<print><measure-numbering>measure</measure-numbering></print>", 1, 0},
+      {"<print><measure-numbering>none</measure-numbering></print>", 0, 1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.print);
+    FreeDoc(doc);
+    doc = NewDoc();
+    const std::string note = "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note>";
+    const std::string texte =
+        std::string("<score-partwise><part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part>"
+                    "<score-part id=\"P2\"><part-name>Piano</part-name></score-part></part-list>"
+                    "<part id=\"P1\"><measure number=\"1\">") +
+        c.print + "<attributes><divisions>1</divisions></attributes>" + note +
+        "</measure><measure number=\"2\">" + note +
+        "</measure></part><part id=\"P2\"><measure number=\"1\"><attributes><divisions>1</divisions><staves>2</staves>"
+        "</attributes>" + note + "</measure><measure number=\"2\">" + note + "</measure></part></score-partwise>";
+    ASSERT_TRUE(Import(texte));
+    PartitionHandle score = Score();
+    ASSERT_EQ((*score)->staffCount, 3);
+    for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+      const ReglagesNumerotationMesures& r = (*(*score)->staves[s])->barNumbering;
+      EXPECT_EQ(r.type, s == 0 ? c.type : 0) << s;
+      if (s == 0) {
+        EXPECT_EQ(r.startPage, c.debutSysteme);
+      }
+    }
+  }
+}
+TEST_F(ImportXml, AnImportedRestTakesThePlaceOfTheRestThatFilledItsVoice) {
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("piano_flute.musicxml"))));
+  PartitionHandle score = Score();
+  // The upper piano staff's second voice: G, a rest, B, A in each bar, nothing sounding over them.
+  PorteeHandle voix2 = (*score)->staves[2];
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*voix2)->events);
+  const int32_t noire = 40320;
+  const std::vector<std::pair<int32_t, int>> attendus = {{0, 67}, {noire, -1}, {2 * noire, 71}, {3 * noire, 69}};
+  ASSERT_GE((*voix2)->eventCount, 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(GetDebutEvenement(voix2, i), attendus[static_cast<size_t>(i)].first) << i;
+    EXPECT_EQ(ev[i].pitch, attendus[static_cast<size_t>(i)].second) << i;
+    EXPECT_EQ(ev[i].duration, noire) << i;
+  }
+  // No rest of any staff shares its start with another event.
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    const EvenementRecord* e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const bool avecSuivant = (e[i].flags & EvtChaine) != 0;
+      const bool avecPrecedent = i > 0 && (e[i - 1].flags & EvtChaine) != 0;
+      if (e[i].pitch != HauteurSilence) continue;
+      EXPECT_FALSE(avecSuivant || avecPrecedent) << s << " " << i;
+    }
+  }
+}

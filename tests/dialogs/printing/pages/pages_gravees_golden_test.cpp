@@ -6,6 +6,7 @@
 // against engraved_print_72.png at a looser tolerance. TESSARO_KEEP_PAGE=<file> keeps the
 // rendered page as a PNG. Read from the rendered page's pixels: the lyrics of the first two
 // systems stand under the voice staff, each word under a note and within its system.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/ObservateursMoteur.h"
 #include "app/shell/Shell.h"
 #include "engine/hooks/RappelsModules.h"
+#include "engine/layout/AjustementPages.h"
 #include "engine/layout/DessinPages.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/MetriquesPages.h"
@@ -26,6 +28,7 @@
 #include "engine/score/Observateurs.h"
 #include "engine/score/Portee.h"
 #include "engine/score/Recalcul.h"
+#include "engine/utils/EngineUtils.h"
 #include "dialogs/printing/Impression.h"
 #include "support/EnregistrementEps.h"
 #include "support/FilesAndPrograms.h"
@@ -61,6 +64,11 @@ class PagesGravees : public drawingtest::PagesFixture {
     TitreTexte(&doc->fichier.titles[0], "Gloria", 24, 1);
     TitreTexte(&doc->fichier.titles[1], "A. Compositeur", 14, -1);
     PapierA4(doc);
+    // As the staff settings do once a name changed: the indents make room for the names.
+    RappelsAjustementPages ajustement{};
+    ajustement.ecritValeurMesure = SetMeasureEventValue;
+    InstalleRappelsAjustementPages(ajustement);
+    MetEnPageDocument(doc, false, false);
   }
   void Dispose(int32_t mode) { PagesFixture::Dispose(score, mode); }
   // Page 1 rendered for an output at 144 dpi.
@@ -73,7 +81,18 @@ class PagesGravees : public drawingtest::PagesFixture {
     DessinePage(doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));
     return testsupport::ImageOf32(port->drawBase, w, h, port->rowBytes);
   }
+  // The page view of 720 x 560 pixels with its desk, at a screen of that resolution.
+  testsupport::Image VuePage(int16_t dpi) {
+    SetDpiEcran(dpi);
+    doc->rectVue = Rect{0, 0, 560, 720};
+    doc->peindreFondBureau = 1;
+    Dispose(1);
+    drawingtest::WhitePort port(720, 560);
+    DessineVuePage(doc);
+    return testsupport::ImageOf32(port->drawBase, 720, 560, port->rowBytes);
+  }
   void TearDown() override {
+    InstalleRappelsAjustementPages(RappelsAjustementPages{});
     if (score != nullptr) LibereMiseEnPage(score);
     testsupport::LiberePartitionGravee(doc);
     RetirePages();
@@ -88,16 +107,50 @@ TEST_F(PagesGravees, RenderedPageAndPageViewMatchTheirGoldens) {
   }
   for (int16_t dpi : {72, 144}) {
     SCOPED_TRACE(dpi);
-    SetDpiEcran(dpi);
-    doc->rectVue = Rect{0, 0, 560, 720};
-    doc->peindreFondBureau = 1;
-    Dispose(1);
-    drawingtest::WhitePort port(720, 560);
-    DessineVuePage(doc);
-    EXPECT_TRUE(testsupport::MatchesGolden("engraved_view_" + std::to_string(dpi),
-                                           testsupport::ImageOf32(port->drawBase, 720, 560, port->rowBytes), 40,
-                                           720 * 560 / 500));
+    EXPECT_TRUE(testsupport::MatchesGolden("engraved_view_" + std::to_string(dpi), VuePage(dpi), 40, 720 * 560 / 500));
   }
+}
+
+// The dark pixels of the image's columns x0 to x1 - 1 and rows y0 to y1 - 1 (clipped to it).
+int Sombres(const testsupport::Image& image, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x)
+      n += testsupport::IsDarkPixel(image.pixels[static_cast<size_t>(y) * image.width + x]);
+  return n;
+}
+
+// The width of the ink left of the first staff, on its rows, between the paper's edge and the
+// staff's start: its name's; 0 when there is none.
+int LargeurPremierNom(const testsupport::Image& image, const Rect& papier) {
+  const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(image, 300);
+  if (staves.empty()) return 0;
+  const testsupport::PixelStaff& p = staves.front();
+  int gauche = image.width, droite = -1;
+  for (int y = static_cast<int>(std::lround(p.Top())); y <= static_cast<int>(std::lround(p.Bottom())); ++y)
+    for (int x = papier.left + 1; x < p.left - 2; ++x)
+      if (testsupport::IsDarkPixel(image.pixels[static_cast<size_t>(y) * image.width + x]))
+        gauche = std::min(gauche, x), droite = std::max(droite, x);
+  return droite < 0 ? 0 : droite - gauche + 1;
+}
+
+// Every staff name, the short ones of the later systems too, lies whole on the page at every
+// resolution: no ink touches the rendered page's left edge, and in the page view none lies on
+// the desk left of the paper; a name twice the resolution is twice as wide, as the music is.
+TEST_F(PagesGravees, StaffNamesLieWholeOnThePageAtEveryResolution) {
+  const testsupport::Image page = PageRendue144();
+  EXPECT_EQ(Sombres(page, 0, 2, 0, page.height), 0) << "ink cut by the rendered page's left edge";
+  int largeurs[2] = {0, 0};
+  for (int16_t dpi : {72, 144}) {
+    SCOPED_TRACE(dpi);
+    const testsupport::Image vue = VuePage(dpi);
+    const Rect papier = GetEntreeMiseEnPage(score, 0)->drawnPage;
+    ASSERT_GT(papier.left, 4) << "the desk left of the paper is in view";
+    EXPECT_EQ(Sombres(vue, 0, papier.left, papier.top, papier.bottom), 0) << "ink on the desk left of the paper";
+    largeurs[dpi / 144] = LargeurPremierNom(vue, papier);
+  }
+  ASSERT_GT(largeurs[0], 10) << "no name left of the first staff";
+  EXPECT_NEAR(static_cast<double>(largeurs[1]) / largeurs[0], 2.0, 0.25) << largeurs[0] << " then " << largeurs[1];
 }
 
 TEST_F(PagesGravees, LyricsStandUnderTheirNotesWithinTheirSystems) {
@@ -207,6 +260,7 @@ TEST_F(PagesGravees, PrintedPageMatchesItsGoldenThroughGhostscript) {
   testsupport::Image image;
   ASSERT_TRUE(testsupport::ReadPng(png, &image));
   EXPECT_TRUE(testsupport::MatchesGolden("engraved_print_72", image, 64, image.width * image.height / 100));
+  EXPECT_EQ(Sombres(image, 0, 2, 0, image.height), 0) << "ink cut by the printed page's left edge";
 }
 
 }  // namespace

@@ -28,11 +28,23 @@ struct BoxGeometry {
   int width = 0, height = 0;
 };
 
-BoxGeometry FindBox(const testsupport::TempFolder& folder, const char* title) {
+// The box of that title that is not `gone` (the box answered before it, which may still be
+// on the display while it closes), waited for at most ten seconds.
+BoxGeometry FindBox(const testsupport::TempFolder& folder, const char* title, const std::string& gone = "") {
   BoxGeometry box;
-  box.id = Xdotool(folder, {"search", "--sync", "--name", std::string("^") + title + "$"});
-  while (!box.id.empty() && (box.id.back() == '\n')) box.id.pop_back();
-  if (box.id.find('\n') != std::string::npos) box.id.erase(box.id.find('\n'));
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (box.id.empty() && std::chrono::steady_clock::now() < limit) {
+    std::string ids = Xdotool(folder, {"search", "--name", std::string("^") + title + "$"});
+    for (size_t at = 0; at < ids.size() && box.id.empty();) {
+      size_t end = ids.find('\n', at);
+      if (end == std::string::npos) end = ids.size();
+      std::string id = ids.substr(at, end - at);
+      if (!id.empty() && id != gone) box.id = id;
+      at = end + 1;
+    }
+    if (box.id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (box.id.empty()) return box;
   std::string geometry = Xdotool(folder, {"getwindowgeometry", box.id});
   size_t at = geometry.find("Geometry: ");
   if (at != std::string::npos) sscanf(geometry.c_str() + at, "Geometry: %dx%d", &box.width, &box.height);
@@ -60,8 +72,9 @@ TEST(MessageBox, AnsweredOnTheDisplay) {
 
   // Any key answers No.
   answer = -1;
+  const std::string first = box.id;
   std::thread key([&] { answer = ShowConfirmBox("Keep going?") ? 1 : 0; });
-  box = FindBox(folder, "Confirm");
+  box = FindBox(folder, "Confirm", first);
   ASSERT_FALSE(box.id.empty());
   Xdotool(folder, {"key", "--window", box.id, "n"});
   key.join();
