@@ -83,6 +83,13 @@ void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, 
 void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau);
 void CoupeNotesPortees(PartitionHandle score);
 
+// The staves' written dynamics copied on the main thread before play (made when missing), and
+// the velocity a note plays with under them at a played time, -1 for a staff without dynamics
+// (timer thread: no allocation).
+void PrepareNuancesLecture(PartitionHandle score);
+void LibereNuancesLecture();
+int32_t VelociteNuanceeLecture(PorteeHandle staff, int32_t velocity, int32_t playedTime);
+
 // The rings of heard positions: (re)made for the current latency on the main thread, freed
 // at the stop; the entry heard now (false without rings); the heard position (the live one
 // without rings) and the loop totals heard.

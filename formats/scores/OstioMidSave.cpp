@@ -544,7 +544,7 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   // Written dynamics scale the velocities; their envelopes are made here, on the main thread.
   const ServicesLecture servicesGarde = GetServicesLecture();
   ServicesLecture services = servicesGarde;
-  services.velociteNuancee = AppliqueNuanceVelocite;
+  services.niveauxNuances = CopieNiveauxNuances;
   InstalleServicesLecture(services);
   LibereTamponsPortees(score);
   PrepareLecturePartition(score);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "formats/scores/FichiersMidi.h"
 #include "formats/scores/LectureMidiInterne.h"
 #include "engine/utils/EngineUtils.h"
+#include "support/CaptureMidi.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/SortiesLecture.h"
@@ -577,8 +579,8 @@ TEST_F(ImportMidi, ExportedKeysAreTheSoundingPitchesOfTransposingInstruments) {
 }
 
 // The finishing step turns velocities into written dynamics and relative velocities; the
-// export plays them back into the velocities the file had.
-TEST_F(ImportMidi, ExportedVelocitiesComeBackThroughTheWrittenDynamics) {
+// export and a live play give them back as the velocities the file had.
+TEST_F(ImportMidi, ExportedAndPlayedVelocitiesComeBackThroughTheWrittenDynamics) {
   // Eight loud quarter notes, then eight soft ones.
   std::string corps = "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n2, 0, Start_track\n2, 0, Program_c, 0, 0\n";
   std::vector<int> fichier;
@@ -596,6 +598,27 @@ TEST_F(ImportMidi, ExportedVelocitiesComeBackThroughTheWrittenDynamics) {
   for (const std::string& l : Lignes(ExporteCsv(dir, doc, 1), "Note_on_c")) velocites.push_back(std::stoi(l.substr(l.rfind(',') + 2)));
   ASSERT_EQ(velocites.size(), fichier.size());
   for (size_t i = 0; i < fichier.size(); ++i) EXPECT_NEAR(velocites[i], fichier[i], 2) << i;
+
+  // Played live through the MIDI back end, the dynamics made at the start (none kept from the
+  // export), step by step on the test's clock.
+  LibereEnveloppesPartition(Score());
+  for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
+    (*Score())->instruments[i].source = FourCC("midi");
+    (*Score())->instruments[i].port = 0;
+  }
+  testsupport::CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(Score(), 1));
+  for (int k = 0; k < 20000 && !GetEtatLecture().finAtteinte.load(); ++k) {
+    capture.maintenantMs = k * 5;
+    PlaySequencerStep();
+    AdvancePlayClock();
+  }
+  StoppeLecture(0, 0);
+  velocites.clear();
+  for (const testsupport::MessageCapture& m : capture.messages)
+    if (m.octets.size() == 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) velocites.push_back(m.octets[2]);
+  ASSERT_EQ(velocites.size(), fichier.size());
+  for (size_t i = 0; i < fichier.size(); ++i) EXPECT_NEAR(velocites[i], fichier[i], 2) << "live " << i;
 }
 
 // Registered parameter 2 (coarse tuning) moves the following notes; a later file does not
