@@ -11,6 +11,7 @@
 #include "engine/score/Score.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/FilesAndPrograms.h"
+#include "support/MenusProgramme.h"
 // The saved score is read back as the program reads it, its instruments freed with it.
 #include "support/ModelObservers.h"
 #include "support/TestEnvironment.h"
@@ -135,6 +136,33 @@ FichierCsv LitCsv(const std::string& csv) {
   return r;
 }
 
+// File > Export > an item of the submenu by the mouse: the menu opened by its title, the
+// pointer on the Export row until the submenu shows, along that row into it, down to the item
+// and a click. The submenu's pane opens right of the row at the row's top.
+constexpr int16_t kItemExporter = 11, kMenuExporter = 136, kItemExportMidi = 9;
+bool ExporteParLeMenu(Seance& s, int16_t item) {
+  testsupport::BarreMenusHorsEcran barre(static_cast<int16_t>(s.a.width));
+  MenuRef fichier = GetMenuHandle(kMenuFichier), exporter = GetMenuHandle(kMenuExporter);
+  if (!barre.ok || fichier == nullptr || exporter == nullptr || item > CountMenuItems(exporter)) return false;
+  CalcMenuSize(fichier);
+  CalcMenuSize(exporter);
+  const int16_t haut = GetMBarHeight(), gauche = fichier->titleRect.left;
+  const Rect rangee = GetMenuItemRecord(fichier, kItemExporter)->itemRect;
+  const Rect cible = GetMenuItemRecord(exporter, item)->itemRect;
+  const Point titre{static_cast<int16_t>(haut / 2), static_cast<int16_t>((fichier->titleRect.left + fichier->titleRect.right) / 2)};
+  const int v = haut + (rangee.top + rangee.bottom) / 2, dedans = gauche + rangee.right + 24;
+  const int vCible = haut + rangee.top + (cible.top + cible.bottom) / 2;
+  const std::string fenetre = std::to_string(s.w);
+  if (!s.Change([&] { testsupport::Clique(s.w, titre); })) return false;
+  if (!s.Change([&] { testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(gauche + 24), std::to_string(v)}); }))
+    return false;
+  testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(dedans), std::to_string(v)});
+  s.AttendStable(2000);
+  testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(dedans), std::to_string(vCible)});
+  s.AttendStable(2000);
+  return s.Clic(Point{static_cast<int16_t>(vCible), static_cast<int16_t>(dedans)});
+}
+
 // The path of the file once it exists in one of the folders (empty after 10 s).
 std::string Trouve(const std::vector<std::string>& dossiers, const std::string& nom) {
   std::string trouve;
@@ -187,7 +215,8 @@ TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
     int& canal = grave ? canalBasse : canalPiano;
     if (canal < 0) canal = n.canal;
     EXPECT_EQ(n.canal, canal) << "key " << n.cle;
-    EXPECT_EQ(n.velocite, grave ? 80 : 90) << "key " << n.cle;
+    // Through the written dynamics the import made: the levels' whole percents lose at most 1.
+    EXPECT_NEAR(n.velocite, grave ? 80 : 90, 1) << "key " << n.cle;
     (grave ? basse : piano).push_back(n.cle);
   }
   EXPECT_NE(canalPiano, canalBasse);
@@ -231,14 +260,14 @@ TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
   });
   EXPECT_TRUE(lu);
 
-  // Started again on song.vor: File > Export > MIDI file... (Ctrl+Alt+E) writes song-out.mid,
-  // which midicsv reads with the same notes, tempo, signatures and part names.
+  // Started again on song.vor: File > Export > MIDI file... writes song-out.mid, which midicsv
+  // reads with the same notes, tempo, signatures and part names.
   Seance t;
   t.p.racine = s.p.Maison();
   t.p.CopieDans(t.travail.path);
   ASSERT_TRUE(t.Demarre(true, {vor})) << t.p.TexteErreurs();
   t.AttendStable(15000);
-  ASSERT_TRUE(t.Change([&] { t.Touche("ctrl+alt+e"); })) << "Export > MIDI file... showed nothing";
+  ASSERT_TRUE(ExporteParLeMenu(t, kItemExportMidi)) << "File > Export > MIDI file... showed nothing";
   t.AttendStable();
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(t.w)});
   testsupport::Xdotool({"key", "ctrl+a"});
