@@ -51,6 +51,10 @@ void PlaySequencerStep();
 bool AvanceLectureHorsLigne();
 int32_t GetPasExportMidi();
 void SetPasExportMidi(int32_t ticks);
+// The clock of the current measure's start, as the player tells the MIDI file writer when it
+// is put at a position.
+int32_t GetDebutMesureExport();
+void SetDebutMesureExport(int32_t horloge);
 
 // The player's position: at the first measure in play order (false when the order is empty),
 // at a clock position (a position within 6 ticks of a measure's end is in the next one).

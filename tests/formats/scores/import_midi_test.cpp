@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1267,4 +1268,42 @@ TEST_F(ImportMidi, ARefusedPlayStartFailsTheExportAndGivesTheOutputBack) {
   EXPECT_EQ(GetCrochetsSortieMidi().ouverture, avant.ouverture);
   EXPECT_EQ(GetCrochetsSortieMidi().note, avant.note);
   EXPECT_FALSE(ExporteCsv(dir, doc, 1).empty());
+}
+
+// The ports play the export at their export defaults (no MIDI clock, the settings blocks
+// reset), and both come back as they were, whatever the outcome.
+TEST_F(ImportMidi, TheExportPlaysThroughPortsAtTheirDefaultsAndGivesTheirSettingsBack) {
+  struct Blocs {
+    uint8_t octets[3];
+    int reinitialisations;
+  };
+  static Blocs blocs;
+  blocs = Blocs{{7, 8, 9}, 0};
+  RappelsPreferences r{};
+  r.copieReglagesPorts = [](void* sortie, int32_t taille) -> int32_t {
+    if (sortie != nullptr && taille >= 3) std::memcpy(sortie, blocs.octets, 3);
+    return 3;
+  };
+  r.retablitReglagesPorts = [](const void* entree, int32_t taille) {
+    if (taille == 3) std::memcpy(blocs.octets, entree, 3);
+  };
+  r.reinitialiseFiltresPorts = [] {
+    std::memset(blocs.octets, 1, 3);
+    ++blocs.reinitialisations;
+  };
+  InstalleRappelsPreferences(r);
+  ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+  SetHorlogeMidiPort(0, true);
+  for (const bool demarre : {true, false}) {
+    SetDemarrageLectureReussit(demarre);
+    const int avant = blocs.reinitialisations;
+    const std::string csv = ExporteCsv(dir, doc, 1);
+    EXPECT_EQ(csv.empty(), !demarre);
+    EXPECT_EQ(blocs.reinitialisations, avant + 1);
+    EXPECT_EQ(std::vector<uint8_t>(blocs.octets, blocs.octets + 3), (std::vector<uint8_t>{7, 8, 9}));
+    EXPECT_TRUE(GetHorlogeMidiPort(0));
+  }
+  SetDemarrageLectureReussit(true);
+  SetHorlogeMidiPort(0, false);
+  InstalleRappelsPreferences(RappelsPreferences{});
 }
