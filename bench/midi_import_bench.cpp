@@ -6,6 +6,7 @@
 // samples kept in a temporary file beside plain writes and reads of the same bytes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,24 +187,27 @@ void BM_MidicsvFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_MidicsvFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The imported score written as a MIDI file (kind 1) into memory.
+// The imported score written as a MIDI file (kind 1) into a temporary file (the writer seeks
+// back to patch the track count).
 void BM_ExportMidi(benchmark::State& state) {
   Installe();
   ReglagesGeneraux().MidiEffets = 1;
   DocumentPartition* doc = Importe(Fichier());
-  int32_t octets = 0;
+  const std::string chemin = "/tmp/benchmidiexport" + std::to_string(getpid()) + ".mid";
   for (auto _ : state) {
-    Handle h = IxelNewHandle(0, FourCC("bnch"));
-    OuvreFluxMemoire(h);
-    const bool ok = ExporteFichierMidi(doc, 1);
-    octets = FermeFluxMemoire();
-    IxelDisposeHandle(h);
+    bool ok = OuvreFichier(chemin.c_str(), "wb");
+    if (ok) {
+      ok = ExporteFichierMidi(doc, 1);
+      CloseFile();
+    }
     if (!ok) {
       state.SkipWithError("the export failed");
       break;
     }
   }
-  state.counters["MB"] = octets / 1e6;
+  struct stat st {};
+  state.counters["MB"] = stat(chemin.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / 1e6 : 0.0;
+  std::remove(chemin.c_str());
   benchscore::LibereDocument(doc);
 }
 BENCHMARK(BM_ExportMidi)->Unit(benchmark::kMillisecond)->Iterations(10);
