@@ -106,8 +106,12 @@ void LibelleNomPortee(PorteeHandle staff, char* out, int32_t size) {
 //   pitch and chord under the point are not described.
 void AfficheAideInsertion(PorteeHandle staff, PointPartition, const EvenementRecord*, int16_t) {
   if (staff == nullptr) return;
+  // The texts end "on the staff%s": the staff's name follows them alone, quoted.
   char nom[300];
-  LibelleNomPortee(staff, nom, sizeof nom);
+  nom[0] = 0;
+  char brut[256];
+  CopieNomPortee(staff, brut);
+  if (brut[0] != 0) std::snprintf(nom, sizeof nom, " '%s'", brut);
   char texte[800];
   if ((*staff)->kind == TypePorteeBatterie)
     std::snprintf(texte, sizeof texte, FormatListe(kListeAide, 298, "s", "%s"), nom);

@@ -4,6 +4,9 @@
 
 #include "engine/hooks/EngineHooks.h"
 #include "engine/drawing/ApercuInsertion.h"
+#include "engine/layout/CoordonneesFenetre.h"
+#include "engine/score/PorteeQueries.h"
+#include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 
 namespace {
@@ -46,4 +49,34 @@ TEST(ApercuInsertion, APointWithNothingToShowHidesThePreview) {
   UpdateEditCursor(nullptr);
   EXPECT_FALSE(ApercuInsertionVisible());
   EXPECT_EQ(GetPointApercu().h, -1);
+}
+
+class AideInsertion : public ScoreFixture {};
+
+// The help texts end "on the staff": the staff's name follows without the word "staff" again,
+// and an unnamed staff leaves the sentence whole.
+TEST_F(AideInsertion, TheHelpLineNamesTheStaffOnce) {
+  RessourcesApplication ressources;
+  EngineHooks hooks{};
+  hooks.ligneAide = Recueille;
+  InstallEngineHooks(hooks);
+  MakeScore(1);
+  PorteeHandle s = AddStaff();
+  struct Cas {
+    const char* nom;
+    int32_t kind;
+    const char* texte;
+  } cas[] = {
+      {"Piano", 0, "Click to insert a note on the staff 'Piano'."},
+      {"", 0, "Click to insert a note on the staff."},
+      {"Drums", TypePorteeBatterie, "Click to insert a drum stroke on the staff 'Drums'."},
+  };
+  for (const Cas& c : cas) {
+    SetNomPortee(s, c.nom);
+    (*s)->kind = c.kind;
+    gAide.clear();
+    AfficheAideInsertion(s, PointPartition{}, nullptr, 0);
+    EXPECT_EQ(gAide, c.texte) << c.nom;
+  }
+  InstallEngineHooks(EngineHooks{});
 }
