@@ -162,6 +162,18 @@ int16_t NormaliseAngleNuance(int32_t angle) {
 
 int16_t PasAngleNuance(int16_t angle, int16_t step) { return NormaliseAngleNuance(int32_t{angle} + step); }
 
+// Least form: the dialog loop hands the engine no key event (the shell's dialog services have no
+//   key filter), so the arrow keys do not reach it while the dialog runs.
+bool ToucheItemAngleNuance(DialogPtr dialog, char key) {
+  int16_t pas = 0;
+  if (key == 0x1E || key == 0x1D) pas = 1;  // up, right
+  else if (key == 0x1F || key == 0x1C) pas = -1;  // down, left
+  if (pas == 0) return false;
+  gDlg.angle = PasAngleNuance(gDlg.angle, pas);
+  if (dialog != nullptr) DessineItemDialogue(dialog, kItemAngle);
+  return true;
+}
+
 void ValideNiveauxSoufflet(NuanceRecord* r, int16_t start, int16_t end) {
   if (r == nullptr) return;
   r->StartValue = start;
@@ -170,6 +182,8 @@ void ValideNiveauxSoufflet(NuanceRecord* r, int16_t start, int16_t end) {
   else if (r->Type == 2 && end > start) r->Type = 1;
 }
 
+// Least form: kind 23's level knob is the plain level slider of the other kinds (no 'POTA' knob
+//   resources for its parameters 238 and 33 and the theme's background colour).
 bool DialogueNuance(PartitionHandle score, PorteeHandle staff, NuanceRecord* record) {
   if (record == nullptr) return false;
   DialogPtr d = OuvreDialog(kDialogueNuance);

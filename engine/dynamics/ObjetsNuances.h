@@ -8,6 +8,7 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
+struct DialogRecord;
 struct DocumentPartition;
 struct NuanceRecord;
 typedef Handle ListeRects;  // the drawing's rectangle lists
@@ -112,6 +113,9 @@ extern const int32_t kOrdreMenuNuances[kNbTypesMenuNuance];
 // keys stops at 90 going up and at 270 going down.
 int16_t NormaliseAngleNuance(int32_t angle);
 int16_t PasAngleNuance(int16_t angle, int16_t step);
+// An arrow key on the dialog's angle dial: up or right one degree more, down or left one less,
+// held at the dial's stops; false for another key.
+bool ToucheItemAngleNuance(DialogRecord* dialog, char key);
 // A hairpin's levels from the dialog: a crescendo ending below its start becomes a decrescendo
 // and the other way round.
 void ValideNiveauxSoufflet(NuanceRecord* hairpin, int16_t start, int16_t end);

@@ -159,5 +159,28 @@ TEST_F(DialogueNuanceTest, HiddenRowsCloseUpAndASpanAsksForANewFingering) {
   EXPECT_LT(hautOK[1], hautOK[0] - 60);
 }
 
+// The arrow keys on the angle dial step it a degree at a time and stop at 90 going up and at 270
+// going down; another key leaves it.
+TEST_F(DialogueNuanceTest, ArrowKeysStepTheAngleDialToItsStops) {
+  struct Cas {
+    int16_t avant;
+    char touche;
+    int16_t apres;
+  };
+  for (const Cas& c : {Cas{89, 0x1E, 90}, Cas{271, 0x1F, 270}, Cas{10, 0x1C, 8}, Cas{359, 0x1D, 1}, Cas{40, 'a', 40}}) {
+    InitNuance(&record, 7);
+    record.Rotation = c.avant;
+    testsupport::ScriptDialogue s;
+    bool pris = true;
+    s.pas = {{1, [&](DialogPtr d) {
+                pris = ToucheItemAngleNuance(d, c.touche);
+                ToucheItemAngleNuance(d, c.touche);
+              }}};
+    ASSERT_TRUE(Lance(s));
+    EXPECT_EQ(record.Rotation, c.apres) << c.avant << " key " << +c.touche;
+    EXPECT_EQ(pris, c.touche != 'a');
+  }
+}
+
 }  // namespace
 
