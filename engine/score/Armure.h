@@ -46,9 +46,11 @@ struct ArmureRecord {
   int8_t toniqueAlteration;      // 0 or 2 natural, 1 sharp, 3 flat, 4 double sharp, 5 double flat
   int32_t mode;                  // 0 minor, 1 major, 2 microtonal
   int32_t relativeDisplay;
+  uint8_t cancel;                // the key's cancelling naturals are asked for (kept in memory)
+  uint8_t reserveCancel[3];      // keeps the records that hold a key at their fields' alignment
 };
 #pragma pack(pop)
-static_assert(sizeof(ArmureRecord) == 124);
+static_assert(sizeof(ArmureRecord) == 128);
 
 constexpr int NbArmures = 15;
 
