@@ -111,8 +111,6 @@ void EnregistrePalettes() {
   if (PaletteRecord* p = TrouvePalette(6030)) p->ActifHorsMode = 1;
 }
 
-// Least form: "IsLigneAide" does not open the help palette at a later start; the first start and the
-//   Help line item open it.
 void InstallePalettes() {
   EnregistrePalettes();
   PushPath("InstallePalettes");
@@ -124,6 +122,10 @@ void InstallePalettes() {
     PlaceAideEnBasAGauche(aide);
   }
   PopPath("InstallePalettes");
+  if (ReglagesGeneraux().IsLigneAide != 0) {
+    PaletteRecord* aide = TrouvePalette(kPaletteAide);
+    if (aide != nullptr && aide->Ouverte == 0 && PeutFlotter(kPaletteAide)) OuvrePalette(aide, false, true, false);
+  }
   SetModePalettes(1);
   gInstallation.installees = true;
 }

@@ -14,6 +14,7 @@
 #include "app/palettes/TexteAide.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "toolkit/clock/IxelClock.h"
@@ -124,11 +125,17 @@ void EcritReglagesClavier() {
   FinishSafeReplace(&s, ok);
 }
 
-// A key drawn in its slot's state, or at rest.
+// A key of a keyboard drawn in its slot's state, or at rest; with the own colours, the first
+// for an instrument panned left of centre, the second for the others.
+void DessineToucheDe(const Clavier& c, const Rect& r, const EtatToucheClavier& e, int16_t pan) {
+  DessineClavierVirtuel(c.regions, c.etiquettes, c.couleursVelocite != 0, &r, &e, c.couleurDouce, c.couleurForte, pan,
+                        0, 0, false, "");
+}
+
 void DessineToucheClavier(const Rect& r, const EtatToucheClavier& e) {
-  const Clavier& c = gPaletteClavier.clavier;
-  DessineClavierVirtuel(c.regions, c.etiquettes, c.couleursVelocite != 0, &r, &e, c.couleurDouce, c.couleurForte, 64, 0,
-                        0, false, "");
+  DocumentPartition* doc = gPaletteClavier.suivi;
+  const int16_t pan = doc != nullptr && e.portee >= 0 ? GetPanInstrument(doc, e.portee) : 64;
+  DessineToucheDe(gPaletteClavier.clavier, r, e, pan);
 }
 
 void DessineCouleursClavier(DialogPtr d, int16_t item);
@@ -168,7 +175,7 @@ void DisposeFenetreClavier(DialogPtr d, Rect r) {
   {
     std::lock_guard<std::mutex> l(gVerrouClavier);
     LibereRegionsClavier(&gPaletteClavier.clavier);
-    CreeRegionsClavier(&place.items[2], 0, &gPaletteClavier.clavier);
+    CreeRegionsClavier(&place.items[2], SaisieNotes().decalageOctave, &gPaletteClavier.clavier);
   }
   IxelSizeWindow(&d->window, place.largeur, place.hauteur, true);
   IxelMoveWindow(&d->window, r.left, r.top, false);
@@ -812,3 +819,69 @@ void NomMenuInstrumentClavier(const char* name, char* out, size_t size) {
 }
 
 int16_t GetCibleClavier() { return gPaletteClavier.cible; }
+
+void RedisposeClavierVirtuel() {
+  if (!gPaletteClavier.ouverte) return;
+  DialogPtr d = GetFenetrePalette(TrouvePalette(kIdClavier));
+  if (d == nullptr) return;
+  {
+    std::lock_guard<std::mutex> l(gVerrouClavier);
+    LibereRegionsClavier(&gPaletteClavier.clavier);
+  }
+  RedisposeFenetreClavier(d);
+}
+
+int16_t SetNoteOnClavier(Clavier* keyboard, int16_t instrument, int16_t pitch, int16_t, uint8_t fingering,
+                         int32_t colour, bool fromPlayPosition, int32_t duration, int32_t state) {
+  if (keyboard == nullptr) return -1;
+  const int32_t debut = fromPlayPosition ? GetPositionJeuPartition() - 1 : -1;
+  const int32_t echeance = duration >= 0 ? static_cast<int32_t>(TickCount()) + duration : 0;
+  std::lock_guard<std::mutex> l(gVerrouClavier);
+  const int16_t n = NoteOnClavier(keyboard, pitch, instrument, fingering, colour, debut, echeance);
+  if (n >= 0 && n < kEtatsClavier) keyboard->etats[n].etat = state;
+  return n;
+}
+
+bool IsNoteOnClavier(const Clavier* keyboard, int16_t pitch) {
+  if (keyboard == nullptr) return false;
+  const int16_t touche = static_cast<int16_t>(pitch - 12 * keyboard->premiereOctave);
+  std::lock_guard<std::mutex> l(gVerrouClavier);
+  for (const EtatToucheClavier& e : keyboard->etats)
+    if (e.touche >= 0 && e.touche == touche) return true;
+  return false;
+}
+
+int16_t SetNoteOffClavier(Clavier* keyboard, int16_t pitch, bool immediate) {
+  if (keyboard == nullptr) return -1;
+  const int16_t touche = static_cast<int16_t>(pitch - 12 * keyboard->premiereOctave);
+  std::lock_guard<std::mutex> l(gVerrouClavier);
+  int16_t dernier = -1;
+  for (int16_t i = 0; i < kEtatsClavier; ++i) {
+    EtatToucheClavier& e = keyboard->etats[i];
+    if (e.touche < 0 || e.touche != touche) continue;
+    if (immediate) {
+      e.etat = 3;
+      e.fin = -1;
+      dernier = i;
+    } else if (e.fin == kTenuClavier) {
+      e.fin = -1;
+      dernier = i;
+    }
+  }
+  return dernier;
+}
+
+void DessineClavierDansRect(const Rect* rect, const Clavier* keyboard) {
+  if (rect == nullptr || keyboard == nullptr) return;
+  const RGBColor fond{8192, 8192, 8192};
+  RGBForeColor(&fond);
+  PaintRect(rect);
+  ForeColor(kBlackColor);
+  std::lock_guard<std::mutex> l(gVerrouClavier);
+  if (keyboard->regions == nullptr) return;
+  for (int16_t i = 0; i < keyboard->nbTouches; ++i) {
+    EtatToucheClavier repos{};
+    repos.touche = i;
+    DessineToucheDe(*keyboard, *rect, repos, 64);
+  }
+}

@@ -58,6 +58,20 @@ void SuspendClavierVirtuel();
 void RepriseClavierVirtuel();
 // The palette's keyboard record.
 Clavier* GetClavierPalette();
+// The open palette's keys laid out again (after the computer keyboard's octave shift changed).
+void RedisposeClavierVirtuel();
+
+// Any keyboard record (the scripts' keyboards): the key of pitch lit from the play position
+// (or at once), for `duration` ticks (negative: until its note-off), in the given state: the
+// slot, -1 outside the keys, kEtatsClavier when every slot is taken.
+int16_t SetNoteOnClavier(Clavier* keyboard, int16_t instrument, int16_t pitch, int16_t velocity, uint8_t fingering,
+                         int32_t colour, bool fromPlayPosition, int32_t duration, int32_t state);
+bool IsNoteOnClavier(const Clavier* keyboard, int16_t pitch);
+// Releases the key's slots (immediate: each fades now, else the held ones end); the last slot
+// touched, -1 when none.
+int16_t SetNoteOffClavier(Clavier* keyboard, int16_t pitch, bool immediate);
+// The rectangle erased in dark grey and every key drawn at rest.
+void DessineClavierDansRect(const Rect* rect, const Clavier* keyboard);
 // The instrument shown (-1 all).
 int16_t GetCibleClavier();
 

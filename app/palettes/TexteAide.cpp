@@ -25,6 +25,8 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/events/IxelInputState.h"
+#include "toolkit/menus/IxelMenuTracking.h"
+#include "toolkit/menus/IxelMenus.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -44,6 +46,7 @@ struct EtatTexteAide {
   WindowPtr bulle = nullptr;
   int16_t dv = 16, dh = 2;
   bool gauche = false, dessus = false;
+  Rect rectMenus{0, 0, 0, 0};  // the open menus at the last menu help
   uint32_t (*horloge)() = nullptr;
 };
 EtatTexteAide gAide;
@@ -276,11 +279,21 @@ void CoupeUTF8(std::string* text, size_t max) {
   text->resize(n);
 }
 
+ParamsBulleAide PlaceAideMenus(const Rect& menus, const Rect& screen, Point mouse, bool submenu) {
+  if (EmptyRect(&menus)) return ParamsBulleAide{24, 64, false, false};
+  const bool gauche = screen.right - menus.right < menus.left - screen.left;
+  const int16_t bord = gauche ? menus.left : menus.right;
+  return ParamsBulleAide{0, static_cast<int16_t>(bord - mouse.h), gauche, submenu};
+}
+
 void AideMenu(int32_t code) {
   const int16_t menu = static_cast<int16_t>((code >> 16) & 0xFFFF);
   const int16_t item = static_cast<int16_t>(code & 0xFFFF);
   if (IsPaletteOuverte(6007) || ReglagesGeneraux().BulleAideActive != 0) {
-    if (item > 0 || menu > 999) {
+    Rect menus{};
+    GetMenuPanesBounds(&menus);
+    if (item > 0 || menu > 999 || !EqualRect(&menus, &gAide.rectMenus)) {
+      gAide.rectMenus = menus;
       if (menu == 154) {
         char nom[1024] = {0}, dossier[1024] = {0};
         if (item >= 1 && GetRecent(kCleRecents, item - 1, nom, nullptr, nullptr, dossier)) {
@@ -294,10 +307,19 @@ void AideMenu(int32_t code) {
       } else if (item > 0) {
         AfficheAideListe(static_cast<int16_t>(menu + 10000), static_cast<int16_t>(item + 1));
       }
-      if (!gAide.texte.empty())
-        PlaceBulleAideMenus(24, 64, false, false);
-      else
+      if (!gAide.texte.empty()) {
+        Point souris{};
+        GetMousePosition(&souris);
+        Rect ecran{};
+        const Rect ici{souris.v, souris.h, static_cast<int16_t>(souris.v + 1), static_cast<int16_t>(souris.h + 1)};
+        EcranDuPoint(&ici, &ecran);
+        MenuRef m = GetMenuHandle(menu);
+        const bool sousMenu = m != nullptr && item > 0 && ItemHasOpenableSubmenu(m, item, nullptr);
+        const ParamsBulleAide p = PlaceAideMenus(menus, ecran, souris, sousMenu);
+        PlaceBulleAideMenus(p.dv, p.dh, p.left, p.above);
+      } else {
         FermeBulleAide();
+      }
     }
     AfficheBulleAide();
   }

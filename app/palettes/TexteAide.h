@@ -57,3 +57,6 @@ struct ParamsBulleAide {
 // The balloon of that size for the mouse, kept 4 pixels inside the screen (19 below its top)
 // and moved beside the mouse when it would cover it.
 Rect PlaceBulleAide(int16_t width, int16_t height, Point mouse, const ParamsBulleAide& params, const Rect& screen);
+// The balloon's place for a menu's help: right of the mouse without open menus, else beside
+// the menus on the roomier side of the screen, above the mouse for an item with a submenu.
+ParamsBulleAide PlaceAideMenus(const Rect& menus, const Rect& screen, Point mouse, bool submenu);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Commandes.h"
@@ -262,8 +263,12 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
       SetAlterationSaisie(GetAlterationSaisie() == choix ? 2 : choix);
       return 0;
     }
-    case -963: s.decalageOctave = static_cast<int16_t>(std::min(s.decalageOctave + 1, 3)); return 0;
-    case -962: s.decalageOctave = static_cast<int16_t>(std::max(s.decalageOctave - 1, -3)); return 0;
+    case -963:
+    case -962:
+      s.decalageOctave = static_cast<int16_t>(code == -963 ? std::min(s.decalageOctave + 1, 3)
+                                                           : std::max(s.decalageOctave - 1, -3));
+      RedisposeClavierVirtuel();
+      return 0;
     case -959:
     case -958: {
       const int64_t d = code == -959 ? int64_t{GetDureeCourante()} * 2 : GetDureeCourante() / 2;

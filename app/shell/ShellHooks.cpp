@@ -39,6 +39,7 @@
 #include "app/prefs/RaccourcisClavier.h"
 #include "app/prefs/ReglagesMidiAvances.h"
 #include "app/shell/Menus.h"
+#include "toolkit/menus/IxelMenuTracking.h"
 #include "app/shell/Molette.h"
 #include "app/shell/ObservateursShell.h"
 #include "app/shell/Shell.h"
@@ -271,6 +272,8 @@ void InstallShellHooks() {
     return 0;
   };
   InstalleRappelsClavierVirtuel(clavier);
+  // The menus' help: the item under the mouse while a menu is tracked.
+  SetMenuHelpHook(AideMenuPalette);
 
   // The modules' tables: what the shell has of each.
   InstalleHistoriqueAnnulation();

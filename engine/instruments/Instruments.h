@@ -39,6 +39,8 @@ int16_t CompteInstrumentsUtilises(PartitionHandle score);
 bool GetAmbitusInstrument(PorteeHandle staff, int16_t* low, int16_t* high);
 // The instrument's pan; 64 without a document or for an index out of the table.
 int16_t GetPanoramiqueInstrument(DocumentPartition* doc, int16_t n);
+// The same pan under the palettes' name.
+inline int16_t GetPanInstrument(DocumentPartition* doc, int16_t n) { return GetPanoramiqueInstrument(doc, n); }
 // Deletes instrument n: its users move to the first other used slot (or -1); a bad index or
 // free slot is reported through Collapse.
 void DeleteInstrument(PartitionHandle score, int16_t n);

@@ -103,7 +103,7 @@ struct Programme {
     // are read from either.
     std::string cles;
     if (vueDefilee) cles += "ForcerModePage 2 \n";
-    if (!palettesUsine && std::filesystem::exists(DossierUtilisateur())) cles += "BulleAideActive 0 \n";
+    if (!palettesUsine && std::filesystem::exists(DossierUtilisateur())) cles += "BulleAideActive 0 \nIsLigneAide 0 \n";
     if (!cles.empty() && !std::filesystem::exists(general)) {
       std::filesystem::create_directories(DossierUtilisateur());
       const std::string texte = "\nDebutPref \n" + cles + "FinPref \n";

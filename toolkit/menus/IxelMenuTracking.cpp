@@ -45,6 +45,7 @@ bool gAutomaticItems = false;
 bool gKeyTablePass = false;
 MenuTrackingInput gInput = nullptr;
 void* gInputUser = nullptr;
+MenuHelpHook gHelpHook = nullptr;
 
 constexpr const char* kKeyTable = "abcdefghijklmnopqrstuvwxyz123456789";
 
@@ -140,6 +141,8 @@ bool ItemHasOpenableSubmenu(MenuRef m, int16_t n, int16_t* id) {
 
 void AbortMenuTracking() { gTrack.abort = true; }
 bool IsMenuTrackingActive() { return gTrack.active; }
+void SetMenuHelpHook(MenuHelpHook hook) { gHelpHook = hook; }
+
 void SetMenuTrackingInput(MenuTrackingInput input, void* user) {
   gInput = input;
   gInputUser = user;
@@ -348,6 +351,13 @@ MenuRef TrackMenuPane(MenuRef m, const Rect* paneRect, bool* done, int32_t* resu
           }
         }
       }
+    }
+    // The help of the item under the mouse, at every turn (the balloon's timing runs on it).
+    if (gHelpHook != nullptr && !*done && !stop && answer == m && !gTrack.abort) {
+      GrafPtr port = nullptr;
+      GetPort(&port);
+      gHelpHook((static_cast<int32_t>(m->menuID) << 16) | static_cast<uint16_t>(h > 0 ? h : 0));
+      SetPort(port);
     }
     if (MenuChoice() == 0) SetMenuChoice(static_cast<int32_t>(m->menuID) << 16);
     const EventDescriptor tracked{m, FindMenuEventTarget(m), kEventClassMenu, kEventMenuTracked};
@@ -629,4 +639,5 @@ void ResetMenuTrackingState() {
   gKeyTablePass = false;
   gInput = nullptr;
   gInputUser = nullptr;
+  gHelpHook = nullptr;
 }

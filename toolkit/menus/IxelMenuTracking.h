@@ -22,6 +22,10 @@ void AbortMenuTracking();
 bool IsMenuTrackingActive();
 // Union of the global rectangles of the open panes; empty when none is open.
 void GetMenuPanesBounds(Rect* out);
+// Called at every turn of a pane's tracking, bar menus and pop-ups alike, with (menu id << 16)
+// | the item under the mouse (0 none); the port is kept around it. Null: none.
+typedef void (*MenuHelpHook)(int32_t menuAndItem);
+void SetMenuHelpHook(MenuHelpHook hook);
 
 // The contextual edit menu (id -2867): its 'MENU' resource, else the built-in items in the
 // interface language (French for language 0, else English). Null when memory is short.

@@ -8,11 +8,15 @@
 #include <thread>
 #include <vector>
 
+#include "app/editing/SaisieNotes.h"
+#include "toolkit/clock/IxelClock.h"
+#include "engine/drawing/ClavierVirtuel.h"
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/ServicesDock.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/score/ChampsEvenement.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
@@ -243,6 +247,74 @@ TEST(PaletteClavier, TheInstrumentPopupNamesAreCleanedAndEmptyNamesShown) {
     NomMenuInstrumentClavier(c.nom, out, sizeof out);
     EXPECT_STREQ(out, c.ligne);
   }
+}
+
+// A script's keyboard record: a key lit for a time or until its note-off, looked up, and its
+// held and fading slots released.
+TEST(PaletteClavier, AScriptKeyboardLightsLooksUpAndReleasesItsKeys) {
+  Clavier c{};
+  for (EtatToucheClavier& e : c.etats) e.touche = -1;
+  c.premiereOctave = 4;
+  c.nbOctaves = 2;
+  const Rect touches{45, 10, 100, 590};
+  ASSERT_TRUE(CreeRegionsClavier(&touches, 0, &c));
+  EXPECT_EQ(SetNoteOnClavier(&c, 0, 47, 64, 255, 0, false, -1, 1), -1) << "below the keys";
+  EXPECT_EQ(SetNoteOnClavier(&c, 0, 72, 64, 255, 0, false, -1, 1), -1) << "above the keys";
+  const uint32_t avant = TickCount();
+  const int16_t a = SetNoteOnClavier(&c, 2, 60, 64, 3, 0xFF00FF, false, 120, 1);
+  ASSERT_EQ(a, 0);
+  EXPECT_EQ(c.etats[a].touche, 12);
+  EXPECT_EQ(c.etats[a].etat, 1);
+  EXPECT_GE(static_cast<uint32_t>(c.etats[a].echeance), avant + 120);
+  EXPECT_EQ(c.etats[a].doigt, 3);
+  EXPECT_EQ(c.etats[a].couleur, 0xFF00FF);
+  const int16_t b = SetNoteOnClavier(&c, 2, 60, 64, 255, 0, false, -1, 2);
+  ASSERT_EQ(b, 1);
+  EXPECT_EQ(c.etats[b].echeance, 0) << "until its note-off";
+  EXPECT_TRUE(IsNoteOnClavier(&c, 60));
+  EXPECT_FALSE(IsNoteOnClavier(&c, 61));
+  EXPECT_EQ(SetNoteOffClavier(&c, 61, false), -1);
+  EXPECT_EQ(SetNoteOffClavier(&c, 60, false), 1) << "the held slots end";
+  EXPECT_EQ(c.etats[a].fin, -1);
+  EXPECT_EQ(c.etats[b].etat, 2) << "a plain note-off leaves the state";
+  EXPECT_EQ(SetNoteOffClavier(&c, 60, false), -1) << "nothing held any more";
+  EXPECT_EQ(SetNoteOffClavier(&c, 60, true), 1);
+  EXPECT_EQ(c.etats[a].etat, 3);
+  EXPECT_EQ(c.etats[b].etat, 3);
+  for (EtatToucheClavier& e : c.etats) e.touche = -1;
+  for (int i = 0; i < kEtatsClavier; ++i) ASSERT_EQ(SetNoteOnClavier(&c, 0, 50, 64, 255, 0, false, -1, 1), i);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(SetNoteOnClavier(&c, 0, 51, 64, 255, 0, false, -1, 1), kEtatsClavier);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("SetNoteOnClavierVirtuel : sturation"), std::string::npos);
+  LibereRegionsClavier(&c);
+}
+
+// The computer keyboard's octave shift moves the key letters of the open palette by an octave.
+TEST(PaletteClavier, TheComputerKeyboardsOctaveShiftMovesTheKeyLetters) {
+  RessourcesApplication modeles;
+  RappelsClavierVirtuel r{};
+  r.toucheNote = [](int32_t note) -> char { return note == 60 ? 'q' : 0; };
+  InstalleRappelsClavierVirtuel(r);
+  EnregistrePalettes();
+  OuvrePaletteId(6011);
+  Clavier* c = GetClavierPalette();
+  ASSERT_NE(c->regions, nullptr);
+  auto lettre = [&] {
+    for (int i = 0; i < c->nbTouches; ++i)
+      if (c->etiquettes[i] == 'q') return i;
+    return -1;
+  };
+  const int avant = lettre();
+  ASSERT_GE(avant, 0);
+  SaisieNotes().decalageOctave = 1;
+  RedisposeClavierVirtuel();
+  EXPECT_EQ(lettre(), avant + 12) << "the key that plays 60 now stands an octave higher";
+  SaisieNotes().decalageOctave = 0;
+  RedisposeClavierVirtuel();
+  EXPECT_EQ(lettre(), avant);
+  FermePaletteId(6011, false);
+  RedisposeClavierVirtuel();  // closed: nothing
+  InstalleRappelsClavierVirtuel(RappelsClavierVirtuel{});
 }
 
 }  // namespace

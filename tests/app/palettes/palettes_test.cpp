@@ -20,6 +20,7 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/DocumentsShell.h"
+#include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
@@ -553,6 +554,31 @@ TEST(Palettes, ClefTogglesExcludeEachOtherAndGiveTheInsertionModes) {
   ExecuteItemPalette(6018, 3);
   SetModeEditionCourant(4);  // another edit mode hides the toggles' modes
   EXPECT_EQ(GetModeEditionCourant(), 4);
+}
+
+// A later start whose layout opens nothing shows the help palette only while the help line is
+// wanted.
+TEST(Palettes, ALaterStartOpensTheHelpPaletteWhenTheHelpLineIsWanted) {
+  RessourcesApplication modeles;
+  testsupport::DossierUtilisateur u;
+  u.Installe();
+  const char vide[] = "\nDebugPalette \nFinPalette \n";
+  testsupport::WriteFile(u.Fichier("Palettes.cfg"), vide, sizeof vide - 1);
+  for (uint8_t ligne : {0, 1}) {
+    SCOPED_TRACE(ligne);
+    ReglagesGeneraux().IsLigneAide = ligne;
+    InstallePalettes();
+    // Each start registers the palettes again: the lookups find the newest records.
+    for (PaletteRecord* p = GetListePalettes(); p != nullptr; p = p->Suivante)
+      if (p->Fenetre != nullptr) {
+        EXPECT_EQ(p->Id, 6007);
+      }
+    ASSERT_NE(TrouvePalette(6007), nullptr);
+    EXPECT_EQ(TrouvePalette(6007)->Fenetre != nullptr, ligne != 0);
+    QuittePalettes();
+  }
+  ReglagesGeneraux().IsLigneAide = 1;
+  u.Retire();
 }
 
 }  // namespace

@@ -22,6 +22,9 @@
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
 #include "toolkit/menus/IxelMenus.h"
@@ -421,6 +424,39 @@ TEST(PalettesUtilisateur, TheFileDialogsHideTheShownPalettesAndShowThemAgain) {
   MontrePalettes(true);
   EXPECT_TRUE(alteration->Fenetre->window.visible);
   EXPECT_FALSE(clef->Fenetre->window.visible) << "a palette hidden before stays hidden";
+}
+
+// Without a picture the area around the shortcuts is the pale dotted pattern 1003: two dots
+// in every 8 x 8 cell.
+TEST(PalettesUtilisateur, WithoutAPictureTheBackgroundIsTheDottedPattern) {
+  RessourcesApplication modeles;
+  PixPatHandle motif = GetPixPat(1003);
+  ASSERT_NE(motif, nullptr) << "pattern 1003 missing or malformed";
+  DisposePixPat(motif);
+  EnregistrePalettes();
+  DialogPtr d = Ouvre(0, Rect{200, 300, 260, 460});
+  ASSERT_NE(d, nullptr);
+  Rect zone{};
+  GetDialogItemRect(d, 3, &zone);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  SetPort(&d->window.port);
+  DessineZoneRaccourcis(d, 3);
+  int points = 0, fond = 0;
+  for (int16_t y = 0; y < 8; ++y)
+    for (int16_t x = 0; x < 8; ++x) {
+      RGBColor c{};
+      GetCPixel(static_cast<int16_t>(zone.left + 16 + x), static_cast<int16_t>(zone.top + 16 + y), &c);
+      // The port keeps 8 bits a component.
+      const int gris = c.red >> 8;
+      if ((c.green >> 8) != gris || (c.blue >> 8) != gris) ADD_FAILURE() << x << "," << y << " is not grey";
+      else if (gris == 0xDF) ++points;
+      else if (gris == 0xEE) ++fond;
+      else ADD_FAILURE() << x << "," << y << ": " << c.red << " " << c.green << " " << c.blue;
+    }
+  SetPort(avant);
+  EXPECT_EQ(points, 2);
+  EXPECT_EQ(fond, 62);
 }
 
 }  // namespace

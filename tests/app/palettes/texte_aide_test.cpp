@@ -132,4 +132,27 @@ TEST(PlaceBulleAide, TheBalloonStaysInsideTheScreenAndOffTheMouse) {
   }
 }
 
+// The menu help puts the balloon right of the mouse without open menus, else beside the
+// menus on the roomier side, above the mouse for an item that opens a submenu.
+TEST(PlaceAideMenus, TheBalloonGoesBesideTheOpenMenusOnTheRoomierSide) {
+  const Rect ecran{0, 0, 800, 1280};
+  struct Cas {
+    Rect menus;
+    Point souris;
+    bool sousMenu;
+    ParamsBulleAide attendu;
+  } const cas[] = {
+      {{0, 0, 0, 0}, {100, 100}, false, {24, 64, false, false}},
+      {{20, 10, 300, 210}, {100, 50}, false, {0, 160, false, false}},
+      {{20, 1000, 300, 1200}, {100, 1100}, true, {0, -100, true, true}},
+  };
+  for (const Cas& c : cas) {
+    const ParamsBulleAide p = PlaceAideMenus(c.menus, ecran, c.souris, c.sousMenu);
+    EXPECT_EQ(p.dv, c.attendu.dv) << c.menus.left;
+    EXPECT_EQ(p.dh, c.attendu.dh) << c.menus.left;
+    EXPECT_EQ(p.left, c.attendu.left) << c.menus.left;
+    EXPECT_EQ(p.above, c.attendu.above) << c.menus.left;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // posts events into the queue at given turns of given panes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -515,3 +516,22 @@ TEST_F(MenuTracking, EachTurnPostsTheMenusTrackedEvent) {
   RemoveDeferredEvents(file);
   DisposeMenuEventTarget(file);
 }
+
+namespace {
+std::vector<int32_t> gAides;
+}  // namespace
+
+// The help hook hears the item under the mouse at every turn of the tracking.
+TEST_F(MenuTracking, TheHelpHookHearsTheItemUnderTheMouse) {
+  gAides.clear();
+  SetMenuHelpHook([](int32_t code) { gAides.push_back(code); });
+  Script s;
+  s.steps = {{0, 0, MoveTo(1)}, {0, 3, MoveTo(5)}, {0, 6, Release(5)}};
+  EXPECT_EQ(Select(s, file), 1 << 16 | 5);
+  SetMenuHelpHook(nullptr);
+  auto entendu = [](int32_t code) { return std::find(gAides.begin(), gAides.end(), code) != gAides.end(); };
+  EXPECT_TRUE(entendu(1 << 16 | 1));
+  EXPECT_TRUE(entendu(1 << 16 | 5));
+  for (int32_t code : gAides) EXPECT_EQ(code >> 16, 1);
+}
+

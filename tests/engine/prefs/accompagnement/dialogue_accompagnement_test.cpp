@@ -145,6 +145,21 @@ TEST_F(DialogueAcc, MissingSourceStaffIsStoredAsNoneAndCancelKeepsTheLine) {
   EXPECT_EQ(gJournal.undo, 1);
 }
 
+// The dialog's undo step covers the list it edits: the copy the step keeps under the
+// accompaniments mask, moved back, gives the line its old source.
+TEST_F(DialogueAcc, TheUndoCopyOfTheAccompanimentsBringsTheLineBack) {
+  PartitionHandle copie = DupliquePartition(score, ContenuAccompagnements);
+  ASSERT_NE(copie, nullptr);
+  script.pas = {{1, nullptr}};
+  EXPECT_TRUE(Lance(0));
+  EXPECT_EQ(Ligne().staff, -1);
+  LibereContenuPartition(score, ContenuAccompagnements);
+  TransfereContenuPartition(copie, score, ContenuAccompagnements);
+  LiberePartition(copie);
+  ASSERT_EQ((*score)->accompanimentCount, 1);
+  EXPECT_EQ(Ligne().staff, 5);
+}
+
 // A source pop-up closed without a choice still turns its radio on: the stored source follows
 // it (the first staff, or the first fixed chord), never the source the other radio stands for.
 TEST_F(DialogueAcc, ASourcePopupClosedWithoutAChoiceStoresWhatItsRadioShows) {
