@@ -298,11 +298,15 @@ constexpr uint32_t kAnnulMesures = static_cast<uint32_t>(-0x40009);
 // The change as one undo step of the kind, inside deferred updates; the document recomputed,
 // redrawn and activated.
 template <class Change>
-void ChangeMesures(DocumentPartition* doc, int16_t kind, Change change) {
+void ChangeMesures(DocumentPartition* doc, int16_t kind, int16_t measure, Change change) {
   PartitionHandle score = doc->currentScore;
   RememberUndoStep(doc, kAnnulMesures, kind, 1);
+  // Nothing before the measure changes.
+  const CalculsEnAttente attente = CalculsAvantEdition(score);
+  const int32_t depuis = GetTempsDebutMesure(score, measure) - 2;
   DebutBlocageMaj(score);
   change(score);
+  LimiteCalculsDepuis(score, attente, depuis);
   RecalculeDocument(doc);
   FinBlocageMaj(score);
   ActiveDocument(doc, nullptr);
@@ -314,7 +318,7 @@ void ChangeMesures(DocumentPartition* doc, int16_t kind, Change change) {
 //   (`InsereMesures`); the selection hilite is not redrawn apart from the score area.
 void InsereMesureAvant(DocumentPartition* doc, int16_t measure) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
-  ChangeMesures(doc, 29, [measure](PartitionHandle score) {
+  ChangeMesures(doc, 29, measure, [measure](PartitionHandle score) {
     InsereMesures(score, measure, 1, false, nullptr, true, true, InsertionTout, true);
   });
 }
@@ -323,7 +327,7 @@ void InsereMesureAvant(DocumentPartition* doc, int16_t measure) {
 //   and time signature (`SupprimeMesures`); the selection is not moved.
 void SupprimeMesure(DocumentPartition* doc, int16_t measure) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
-  ChangeMesures(doc, 28, [measure](PartitionHandle score) {
+  ChangeMesures(doc, 28, measure, [measure](PartitionHandle score) {
     SupprimeMesures(score, measure, 1, 0, static_cast<int16_t>((*score)->staffCount - 1), 0xFFFF, true);
   });
 }
@@ -373,6 +377,7 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
   int16_t result = 0;
   // Commands go to the window's active pane.
   doc = GetDocumentRacine(doc);
+  if (doc != nullptr) OublieCalculsFaits(doc->currentScore);
   if (code >= -744) {
     const int16_t pitch = static_cast<int16_t>(code + 12 * s.decalageOctave);
     result = InsereNoteClavier(doc, pitch, 64, ReglagesGeneraux().EchoNotePosee != 0, autoRepeat);
