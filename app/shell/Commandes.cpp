@@ -786,7 +786,6 @@ void DesactiveCommandesEnAttente() {
 }
 
 void LanceCommande(WindowPtr front, DocumentPartition* doc, ItemMenu choix) {
-  if (doc != nullptr) OublieCalculsFaits(doc->currentScore);
   const LigneCommande* ligne = LigneDeCommande(choix.menu, choix.item);
   const MenuCommandes* menu = MenuDe(choix.menu);
   ExecuteurCommande execute = ligne != nullptr ? ligne->execute : nullptr;

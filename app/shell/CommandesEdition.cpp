@@ -302,6 +302,7 @@ void ChangeMesures(DocumentPartition* doc, int16_t kind, int16_t measure, Change
   PartitionHandle score = doc->currentScore;
   RememberUndoStep(doc, kAnnulMesures, kind, 1);
   // Nothing before the measure changes.
+  const RafraichissementsLimites limites(score);
   const CalculsEnAttente attente = CalculsAvantEdition(score);
   const int32_t depuis = GetTempsDebutMesure(score, measure) - 2;
   DebutBlocageMaj(score);
@@ -377,7 +378,6 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
   int16_t result = 0;
   // Commands go to the window's active pane.
   doc = GetDocumentRacine(doc);
-  if (doc != nullptr) OublieCalculsFaits(doc->currentScore);
   if (code >= -744) {
     const int16_t pitch = static_cast<int16_t>(code + 12 * s.decalageOctave);
     result = InsereNoteClavier(doc, pitch, 64, ReglagesGeneraux().EchoNotePosee != 0, autoRepeat);

@@ -242,6 +242,7 @@ int32_t FinContenuPortee(PorteeHandle staff) {
 // again from there, to the end unless every staff ends where it did (nothing after the range
 // moved). Symbols selected one by one may lie anywhere.
 struct EditionPlage {
+  RafraichissementsLimites limites;
   PartitionHandle score;
   bool plage;
   int32_t debut, fin;
@@ -249,7 +250,7 @@ struct EditionPlage {
   std::vector<int32_t> fins;
   CalculsEnAttente avant;
   explicit EditionPlage(PartitionHandle s)
-      : score(s), plage(!EstSelectionEvenements(s)), debut((*s)->selectionStart), fin((*s)->selectionEnd),
+      : limites(s), score(s), plage(!EstSelectionEvenements(s)), debut((*s)->selectionStart), fin((*s)->selectionEnd),
         mesures((*s)->measureCount), avant(CalculsAvantEdition(s)) {
     for (int16_t k = 0; k < (*s)->staffCount; ++k) fins.push_back(FinContenuPortee((*s)->staves[k]));
   }

@@ -252,6 +252,7 @@ void InsereMesuresSignature(DocumentPartition* doc, int16_t index, int32_t lengt
   const int16_t avant = (*score)->measureCount;
   index = std::clamp<int16_t>(index, 0, DerniereMesure(score));
   // Nothing before the new measure changes.
+  const RafraichissementsLimites limites(score);
   const CalculsEnAttente attente = CalculsAvantEdition(score);
   const int32_t depuis = GetTempsDebutMesure(score, index) - 2;
   SignatureMesure garde{};
@@ -286,6 +287,7 @@ void AjouteMesureFin(DocumentPartition* doc) {
   PartitionHandle score = doc->currentScore;
   RememberUndoStep(doc, kAnnulMesures, 29, 1);
   // Nothing before the old last measure changes.
+  const RafraichissementsLimites limites(score);
   const CalculsEnAttente attente = CalculsAvantEdition(score);
   const int32_t depuis = GetTempsDebutMesure(score, DerniereMesure(score)) - 2;
   DebutBlocageMaj(score);

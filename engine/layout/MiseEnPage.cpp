@@ -635,7 +635,7 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
       }
     }
 
-    Systeme sys;
+    Systeme sys{};
     sys.item.kind = ItemSysteme;
     sys.item.firstMeasure = C16(m);
     sys.item.endMeasure = C16(fin);

@@ -121,6 +121,7 @@ namespace {
 // recalcRange: no range, an edit's ticks pending, the last layout's ticks (nothing pending),
 // or those ticks again for a refresh.
 enum : uint8_t { kPlageAucune = 0, kPlageEdition = 1, kPlageFaite = 2, kPlageRafraichie = 3 };
+int32_t gRafraichissementsLimites = 0;
 bool PlageEnAttente(const PartitionRecord* p) {
   return p->recalcRange == kPlageEdition || p->recalcRange == kPlageRafraichie;
 }
@@ -166,7 +167,8 @@ void InvalideCalculsApresEdition(PartitionHandle score, uint16_t bits) {
     const uint8_t avant = p->recalcRange;
     InvalideCalculsTemps(score, bits, p->recalcFirstTime, p->recalcLastTime);
     (*score)->recalcRange = avant;
-  } else if (p->recalcRange == kPlageFaite && !(p->recalcPending & kMise) && p->recalcCounter == 0) {
+  } else if (gRafraichissementsLimites > 0 && p->recalcRange == kPlageFaite && !(p->recalcPending & kMise) &&
+             p->recalcCounter == 0) {
     // Just laid out from an edit: the refresh lays out those ticks again, once.
     InvalideCalculsTemps(score, bits, p->recalcFirstTime, p->recalcLastTime);
     if ((*score)->recalcRange == kPlageEdition) (*score)->recalcRange = kPlageRafraichie;
@@ -175,8 +177,20 @@ void InvalideCalculsApresEdition(PartitionHandle score, uint16_t bits) {
   }
 }
 
+namespace {
 void OublieCalculsFaits(PartitionHandle score) {
   if (score != nullptr && *score != nullptr && (*score)->recalcRange == kPlageFaite) (*score)->recalcRange = kPlageAucune;
+}
+}  // namespace
+
+RafraichissementsLimites::RafraichissementsLimites(PartitionHandle s) : score(s) {
+  OublieCalculsFaits(score);
+  ++gRafraichissementsLimites;
+}
+
+RafraichissementsLimites::~RafraichissementsLimites() {
+  --gRafraichissementsLimites;
+  OublieCalculsFaits(score);
 }
 
 void LimiteCalculs(PartitionHandle score, const CalculsEnAttente& avant, int32_t first, int32_t last) {

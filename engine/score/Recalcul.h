@@ -25,10 +25,18 @@ void InvalideCalculsTemps(PartitionHandle score, uint16_t bits, int32_t first, i
 // pending before it stays whole.
 // A refresh after edits, not an edit: the bits are marked, and the ticks an edit said it
 // changed stay the only ones laid out again.
-// Right after a layout from an edit's ticks, a refresh lays those out again, once; a new
-// command forgets them (OublieCalculsFaits).
+// Within a RafraichissementsLimites, right after a layout from an edit's ticks, a refresh lays
+// those out again, once.
 void InvalideCalculsApresEdition(PartitionHandle score, uint16_t bits);
-void OublieCalculsFaits(PartitionHandle score);
+// Held by an edit command that limits its layout (LimiteCalculs) to its end, across the
+// refreshes that follow the edit.
+struct RafraichissementsLimites {
+  explicit RafraichissementsLimites(PartitionHandle score);
+  ~RafraichissementsLimites();
+  RafraichissementsLimites(const RafraichissementsLimites&) = delete;
+  RafraichissementsLimites& operator=(const RafraichissementsLimites&) = delete;
+  PartitionHandle score;
+};
 struct CalculsEnAttente {
   uint16_t pending = 0;
   uint8_t range = 0;

@@ -188,6 +188,7 @@ bool DialogueInsereMesures(DocumentPartition* doc) {
   SetCurseurNum(39);
   EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 29, 1);
   // Nothing before the inserted measures changes.
+  const RafraichissementsLimites limites(score);
   const CalculsEnAttente attente = CalculsAvantEdition(score);
   const int32_t depuis = GetTempsDebutMesure(score, static_cast<int16_t>(std::max(position - 1, 0))) - 2;
   DebutBlocageMaj(score);

@@ -146,6 +146,7 @@ void OutilClef(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
 
   EngineRememberUndoStep(doc, kMasqueAnnulation, kLabelReglage, 1);
   // A clef from measure m on, in it when it splits it: nothing before the measure changes.
+  const RafraichissementsLimites limites(score);
   const CalculsEnAttente attente = CalculsAvantEdition(score);
   DebutBlocageMaj(score);
   int16_t seconde = m;

@@ -8,6 +8,7 @@
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/Evenements.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/editing/SaisieNotes.h"
@@ -16,6 +17,7 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/score/Evenements.h"
@@ -40,6 +42,9 @@
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
@@ -619,5 +624,86 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
       FermeDocument(d);
       docs.clear();
     }
+  }
+}
+
+namespace {
+
+// Serves the pending update events, as the event loop does between two key presses.
+void ServeMisesAJour() {
+  EventRecord e{};
+  int16_t item = 0;
+  uint8_t fini = 0;
+  while (GetNextEvent(1 << updateEvt, &e, 0)) DispatchEvent(&e, &item, &fini);
+}
+
+std::vector<uint32_t> PixelsFenetre(DocumentPartition* d) {
+  const PortRecord* port = &d->window->window.port;
+  int32_t w = 0, h = 0;
+  if (!GetPortStoreExtent(port, &w, &h)) return {};
+  std::vector<uint32_t> v;
+  const auto* base = reinterpret_cast<const uint8_t*>(GetPortPixelBuffer(port));
+  for (int32_t y = 0; y < h; ++y) {
+    const auto* ligne = reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(y) * GetPortRowBytes(port));
+    v.insert(v.end(), ligne, ligne + w);
+  }
+  return v;
+}
+
+}  // namespace
+
+// A note typed in the score view redraws what it changed (only its staff's band when the
+// measures in sight and the staves keep their places): the window then holds what a redraw
+// of the whole score area draws, whether the note joins a chord, fills a measure further on
+// or adds a measure at the end.
+TEST_F(CommandesEdition, ANoteTypedInTheScoreViewLeavesTheWindowAsAWholeRedrawDoes) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+  if (IsDocVueMode1(d)) BasculeVueMode1(d);
+  ASSERT_EQ((*score)->viewKind, 0);
+  SetPortDocument(d);
+  RedessinePartition(d, 15);
+  ServeMisesAJour();
+  ASSERT_FALSE(PixelsFenetre(d).empty());
+  struct Cas {
+    const char* nom;
+    int16_t portee;
+    int32_t temps;
+    uint32_t accord;  // a pending chord: the note joins the one at the cursor
+    int32_t code;
+  };
+  const Cas cas[] = {
+      {"a chord note on the first staff", 0, 40320, 5, 64},
+      {"a chord note on the third staff", 2, 2 * 40320, 5, 67},
+      {"a chord note with a ledger line", 1, 3 * 40320, 5, 84},
+      {"a note past the end", 0, 120 * 161280, 0, 60},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    SetDureeCourante(40320);
+    PlaceCurseur(d, c.temps);
+    (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = c.portee;
+    SaisieNotes().derniereSaisie = c.accord;
+    const int32_t avant = (*(*score)->staves[c.portee])->eventCount;
+    SetPortDocument(d);
+    IxelDrawLogClear();
+    ASSERT_EQ(ExecuteCommandeEdition(d, c.code, nullptr, false, 0), 1);
+    // A chord note draws only its staff's band again.
+    if (c.accord != 0) {
+      EXPECT_NE(std::string(IxelDrawLogText()).find("RedessinePorteeEditee"), std::string::npos);
+    }
+    EXPECT_GT((*(*score)->staves[c.portee])->eventCount, avant);
+    ServeMisesAJour();
+    const std::vector<uint32_t> tape = PixelsFenetre(d);
+    SetPortDocument(d);
+    RedessinePartition(d, 15);
+    ServeMisesAJour();
+    const std::vector<uint32_t> entier = PixelsFenetre(d);
+    ASSERT_EQ(tape.size(), entier.size());
+    int32_t differents = 0;
+    for (size_t i = 0; i < tape.size(); ++i) differents += tape[i] != entier[i] ? 1 : 0;
+    EXPECT_EQ(differents, 0);
   }
 }
