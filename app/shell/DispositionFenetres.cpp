@@ -435,13 +435,6 @@ void DessineZonePartitionItem(DialogPtr window, int16_t item) {
   Rect clip{};
   GetWindowClipBounds(&window->window, &clip);
   DessineCoinBarreVerticale(doc, &clip);
-  // During an update the visible region is what the update covers: the rest is drawn already.
-  if (RgnHandle visible = GetPortVisibleRegionCopy(&window->window.port)) {
-    Rect bornes{};
-    GetRegionBounds(visible, &bornes);
-    DisposeRgn(visible);
-    if (!SectRect(&clip, &bornes, &clip)) return;
-  }
   Rect zone{};
   if (!SectRect(&clip, &doc->rectVue, &zone)) return;
   ActiveGraphicSetup(doc->currentScore);
