@@ -158,6 +158,7 @@ struct PartitionRecord {
   // refresh), or all of them (0); with nothing pending, 2: the ticks the last layout was of.
   uint8_t recalcRange;
   int32_t recalcFirstTime, recalcLastTime;
+  uint8_t hasRanges;                 // some staff holds a range (rangeFlag)
 };
 
 // Base tempo of a new score; a file without one (0) reads it too.
