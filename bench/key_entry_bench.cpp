@@ -74,9 +74,11 @@ void PlaceCurseur(benchmark::State& state, DocumentPartition* doc, int i) {
   Fenetre::Affiche();
 }
 
-// Times each of the presses; the median and the 99th percentile as counters.
+// Times each of the presses; the median and the 99th percentile as counters. With `limite`,
+// the same number of redraws with no edit follow in the same run: project_ms is the presses'
+// median and peer_ms the redraws'.
 template <class Press>
-void Mesure(benchmark::State& state, DocumentPartition* doc, Press press) {
+void Mesure(benchmark::State& state, DocumentPartition* doc, Press press, bool limite = false) {
   if (doc == nullptr) {
     state.SkipWithError("no display (DISPLAY) or no score window");
     return;
@@ -92,6 +94,20 @@ void Mesure(benchmark::State& state, DocumentPartition* doc, Press press) {
       ms.push_back(benchscore::MsDepuis(t0));
     }
   }
+  std::vector<double> seul;
+  for (int i = 0; limite && i < std::min(presses, 200); ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    RedessinePartition(doc, 15);
+    Fenetre::Affiche();
+    seul.push_back(benchscore::MsDepuis(t0));
+  }
+  if (limite) {
+    std::vector<double> tri = ms;
+    std::sort(tri.begin(), tri.end());
+    std::sort(seul.begin(), seul.end());
+    state.counters["project_ms"] = tri[tri.size() / 2];
+    state.counters["peer_ms"] = seul[seul.size() / 2];
+  }
   benchscore::CompteursLatence(state, std::move(ms));
 }
 
@@ -105,7 +121,7 @@ void BM_KeyPressToRedraw(benchmark::State& state) {
     int16_t item = 0;
     uint8_t fini = 0;
     while (GetNextEvent(everyEvent, &e, 0)) DispatchEvent(&e, &item, &fini);
-  });
+  }, true);
   if (staff != nullptr) state.counters["events_added"] = (*staff)->eventCount - avant;
 }
 

@@ -77,7 +77,7 @@ void BM_RelayoutAfterNoteAtMeasure1000(benchmark::State& state) {
   Banc b;
   PorteeHandle staff = (*b.score)->staves[0];
   const int32_t t = GetTempsDebutMesure(b.score, kMesureEditee);
-  double entier = 0, pages = 0;
+  double entier = 0, pages = 0, relayout = 0;
   int64_t tours = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -88,6 +88,7 @@ void BM_RelayoutAfterNoteAtMeasure1000(benchmark::State& state) {
     EvenementRecord note{};
     InitSymbole(&note, 64, kCroche);
     state.ResumeTiming();
+    const auto debut = std::chrono::steady_clock::now();
     const int32_t n = InsereNoteDansAccord(staff, &note, t);
     InvalideCalculsPartition(b.score, RecalculHorizontal | RecalculTemps);
     RecalculePartition(b.score, RecalculHorizontal | RecalculTemps);
@@ -95,6 +96,7 @@ void BM_RelayoutAfterNoteAtMeasure1000(benchmark::State& state) {
     // As the recomputation calls it after a typed note: the edited measure is the last changed.
     CalculeMiseEnPageDepuis(&b.doc, &b.ps, &b.papier, kMesureEditee, kMesureEditee);
     pages += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - c).count();
+    relayout += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
     state.PauseTiming();
     if (n >= 0) SupprimeEvenement(staff, n);
     InvalideCalculsPartition(b.score, RecalculHorizontal | RecalculTemps);
@@ -104,6 +106,9 @@ void BM_RelayoutAfterNoteAtMeasure1000(benchmark::State& state) {
   state.counters["whole_ms"] = entier / static_cast<double>(tours);
   state.counters["pages_ms"] = pages / static_cast<double>(tours);
   state.counters["ratio"] = pages / entier;
+  // Beside the whole layout of the same run.
+  state.counters["project_ms"] = relayout / static_cast<double>(tours);
+  state.counters["peer_ms"] = entier / static_cast<double>(tours);
 }
 BENCHMARK(BM_RelayoutAfterNoteAtMeasure1000)->Unit(benchmark::kMillisecond);
 

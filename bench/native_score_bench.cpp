@@ -162,9 +162,9 @@ void Compteurs(benchmark::State& state, const std::vector<double>& mine, const s
   state.counters["max_ms"] = *std::max_element(mine.begin(), mine.end());
 }
 
-// The load of the plain (or compact) file beside fread of the plain bytes (or gzread of
-// them gzip-coded at level 6), five alternating rounds, medians.
-void ChargeAcotePair(benchmark::State& state, bool compact) {
+// The load of the plain (or compact) file beside fread of the plain bytes, or (gzip) gzread of
+// them gzip-coded at level 6, five alternating rounds, medians.
+void ChargeAcotePair(benchmark::State& state, bool compact, bool gzip) {
   SetCompacteSave(false);
   Sauve(Document());
   const std::vector<char> plain = Octets();
@@ -183,7 +183,7 @@ void ChargeAcotePair(benchmark::State& state, bool compact) {
       if (ms < 0) state.SkipWithError("load failed");
       mine.push_back(ms);
       theirs.push_back(sidebyside::Milliseconds([&] {
-        if (compact) {
+        if (gzip) {
           gzFile r = gzopen(gz.c_str(), "rb");
           benchmark::DoNotOptimize(gzread(r, v.data(), static_cast<unsigned>(v.size())));
           gzclose(r);
@@ -198,9 +198,11 @@ void ChargeAcotePair(benchmark::State& state, bool compact) {
   remove(gz.c_str());
   Compteurs(state, mine, theirs);
 }
-void BM_LoadPlainBesideFread(benchmark::State& state) { ChargeAcotePair(state, false); }
+void BM_LoadPlainBesideFread(benchmark::State& state) { ChargeAcotePair(state, false, false); }
 BENCHMARK(BM_LoadPlainBesideFread)->Iterations(1)->Unit(benchmark::kMillisecond);
-void BM_LoadCompactBesideGzread(benchmark::State& state) { ChargeAcotePair(state, true); }
+void BM_LoadPlainBesideGzread(benchmark::State& state) { ChargeAcotePair(state, false, true); }
+BENCHMARK(BM_LoadPlainBesideGzread)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_LoadCompactBesideGzread(benchmark::State& state) { ChargeAcotePair(state, true, true); }
 BENCHMARK(BM_LoadCompactBesideGzread)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The plain save beside fwrite of the same bytes, five alternating rounds, medians.

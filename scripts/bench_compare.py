@@ -18,7 +18,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 README = os.path.join(ROOT, "bench", "README.md")
-ROW = re.compile(r"^\|\s*`(\w+)`\s*`(\w+)`\s*\|\s*([0-9.]+)\s*\|\s*([0-9.]+|-)\s*\|")
+ROW = re.compile(r"^\|\s*`(\w+)`\s*`([\w/]+)`\s*\|\s*([0-9.]+)\s*\|\s*([0-9.]+|-)\s*\|")
 SLOWER = 1.25
 
 
@@ -74,13 +74,20 @@ def run(path, pattern):
     for b in report.get("benchmarks", []):
         if b.get("run_type", "iteration") != "iteration":
             continue
+        # Rows name a benchmark alone, or with its arguments when it runs several.
+        full = "/".join(p for p in b["name"].split("/") if not p.startswith(("iterations:", "real_time")))
         name = b["name"].split("/")[0]
         if b.get("error_occurred"):  # skipped, e.g. no display
             continue
         if "project_ms" in b:
-            out[name] = (float(b["project_ms"]), float(b.get("peer_ms", 0)) or None)
+            figure = (float(b["project_ms"]), float(b.get("peer_ms", 0)) or None)
+        elif "median_ms" in b:
+            figure = (float(b["median_ms"]), None)
         else:
-            out[name] = (to_ms(float(b["real_time"]), b.get("time_unit", "ns")), None)
+            figure = (to_ms(float(b["real_time"]), b.get("time_unit", "ns")), None)
+        out[name] = figure
+        if full != name:
+            out[full] = figure
     return out
 
 

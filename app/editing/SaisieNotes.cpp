@@ -65,7 +65,7 @@ void ConclutNoteSaisie(PorteeHandle staff, int32_t index, int32_t time, const Ma
   const int32_t duree = Evts(staff)[index].duration;
   InvalideCalculsTemps(score, RecalculHorizontal | RecalculTemps, time - 1, time + std::max<int32_t>(duree, 0));
   if (ReglagesGeneraux().AccrocheAuto != 0) ActualiseVoixPortee(staff, automaticStem ? 1 : 0);
-  if (doc != nullptr) RedessinePartition(doc, 15);
+  if (doc != nullptr) RedessinePorteeEditee(doc, staff);
 }
 
 int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, uint8_t accidental,

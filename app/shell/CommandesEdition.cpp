@@ -303,11 +303,16 @@ constexpr uint32_t kAnnulMesures = static_cast<uint32_t>(-0x40009);
 // The change as one undo step of the kind, inside deferred updates; the document recomputed,
 // redrawn and activated.
 template <class Change>
-void ChangeMesures(DocumentPartition* doc, int16_t kind, Change change) {
+void ChangeMesures(DocumentPartition* doc, int16_t kind, int16_t measure, Change change) {
   PartitionHandle score = doc->currentScore;
   RememberUndoStep(doc, kAnnulMesures, kind, 1);
+  // Nothing before the measure changes.
+  const RafraichissementsLimites limites(score);
+  const CalculsEnAttente attente = CalculsAvantEdition(score);
+  const int32_t depuis = GetTempsDebutMesure(score, measure) - 2;
   DebutBlocageMaj(score);
   change(score);
+  LimiteCalculsDepuis(score, attente, depuis);
   RecalculeDocument(doc);
   FinBlocageMaj(score);
   ActiveDocument(doc, nullptr);
@@ -319,7 +324,7 @@ void ChangeMesures(DocumentPartition* doc, int16_t kind, Change change) {
 //   (`InsereMesures`); the selection hilite is not redrawn apart from the score area.
 void InsereMesureAvant(DocumentPartition* doc, int16_t measure) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
-  ChangeMesures(doc, 29, [measure](PartitionHandle score) {
+  ChangeMesures(doc, 29, measure, [measure](PartitionHandle score) {
     InsereMesures(score, measure, 1, false, nullptr, true, true, InsertionTout, true);
   });
 }
@@ -328,7 +333,7 @@ void InsereMesureAvant(DocumentPartition* doc, int16_t measure) {
 //   and time signature (`SupprimeMesures`); the selection is not moved.
 void SupprimeMesure(DocumentPartition* doc, int16_t measure) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
-  ChangeMesures(doc, 28, [measure](PartitionHandle score) {
+  ChangeMesures(doc, 28, measure, [measure](PartitionHandle score) {
     SupprimeMesures(score, measure, 1, 0, static_cast<int16_t>((*score)->staffCount - 1), 0xFFFF, true);
   });
 }

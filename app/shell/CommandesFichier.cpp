@@ -3,9 +3,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/filedialogs/FileDialogs.h"
 #include "app/palettes/PaletteDurees.h"
@@ -229,12 +231,47 @@ void CommandeProprietesSymbole(const ContexteCommande&) {
   ExecuteCommandeMenu(kCmdNotesSymbolProperties.menu, kCmdNotesSymbolProperties.item);
 }
 
+// The tick where a staff's content ends.
+int32_t FinContenuPortee(PorteeHandle staff) {
+  if (staff == nullptr || (*staff)->eventCount <= 0) return 0;
+  const int32_t i = (*staff)->eventCount - 1;
+  return GetDebutEvenement(staff, i) + reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i].duration;
+}
+
+// A cut or a paste over a range of time changes nothing before the range: the layout is made
+// again from there, to the end unless every staff ends where it did (nothing after the range
+// moved). Symbols selected one by one may lie anywhere.
+struct EditionPlage {
+  RafraichissementsLimites limites;
+  PartitionHandle score;
+  bool plage;
+  int32_t debut, fin;
+  int16_t mesures;
+  std::vector<int32_t> fins;
+  CalculsEnAttente avant;
+  explicit EditionPlage(PartitionHandle s)
+      : limites(s), score(s), plage(!EstSelectionEvenements(s)), debut((*s)->selectionStart), fin((*s)->selectionEnd),
+        mesures((*s)->measureCount), avant(CalculsAvantEdition(s)) {
+    for (int16_t k = 0; k < (*s)->staffCount; ++k) fins.push_back(FinContenuPortee((*s)->staves[k]));
+  }
+  void Fin() const {
+    if (!plage) return;
+    const PartitionRecord* p = *score;
+    bool memes = p->measureCount == mesures && p->staffCount == static_cast<int16_t>(fins.size());
+    for (int16_t k = 0; memes && k < p->staffCount; ++k) memes = FinContenuPortee(p->staves[k]) == fins[k];
+    const int32_t premier = std::min(debut, p->selectionStart) - 2;
+    LimiteCalculs(score, avant, premier, memes ? std::max(fin, p->selectionEnd) + 1 : INT32_MAX);
+  }
+};
+
 void CommandeCoupe(const ContexteCommande& c) {
   PartitionHandle score = c.doc->currentScore;
   RememberUndoStep(c.doc, kOptionsEdition, 4, 0);
+  const EditionPlage edition(score);
   DebutBlocageMaj(score);
   CoupeSelection(score);
   FinBlocageMaj(score);
+  edition.Fin();
   FinEdition(c.doc);
 }
 
@@ -245,9 +282,11 @@ void CommandeColle(const ContexteCommande& c) {
   RememberUndoStep(c.doc, kOptionsEdition, 5, 0);
   DebutBlocageMaj(score);
   CaleSelectionSurEvenement(score);
+  const EditionPlage edition(score);
   EffaceSelection(score, 1);
   CollePressePapiers(score);
   FinBlocageMaj(score);
+  edition.Fin();
   FinEdition(c.doc);
 }
 
@@ -256,16 +295,20 @@ void CommandeCollageSpecial(const ContexteCommande& c) {
   RememberUndoStep(c.doc, kOptionsEdition, 35, 0);
   DebutBlocageMaj(score);
   CaleSelectionSurEvenement(score);
+  const EditionPlage edition(score);
   AjoutePressePapiers(score);
   FinBlocageMaj(score);
   InvalideCalculsPartition(score, 1);
+  edition.Fin();
   FinEdition(c.doc);
 }
 
 void CommandeEfface(const ContexteCommande& c) {
   RememberUndoStep(c.doc, kOptionsEdition, 6, 0);
   CaleSelectionSurEvenement(c.doc->currentScore);
+  const EditionPlage edition(c.doc->currentScore);
   EffaceCommande(c.doc->currentScore);
+  edition.Fin();
   FinEdition(c.doc);
 }
 

@@ -251,6 +251,10 @@ void InsereMesuresSignature(DocumentPartition* doc, int16_t index, int32_t lengt
   PartitionHandle score = doc->currentScore;
   const int16_t avant = (*score)->measureCount;
   index = std::clamp<int16_t>(index, 0, DerniereMesure(score));
+  // Nothing before the new measure changes.
+  const RafraichissementsLimites limites(score);
+  const CalculsEnAttente attente = CalculsAvantEdition(score);
+  const int32_t depuis = GetTempsDebutMesure(score, index) - 2;
   SignatureMesure garde{};
   GetSignatureMesure(score, index, &garde);
   const SignatureMesure nouvelle = SignaturePourLongueur(garde, length);
@@ -261,6 +265,7 @@ void InsereMesuresSignature(DocumentPartition* doc, int16_t index, int32_t lengt
     SupprimeMesures(score, static_cast<int16_t>(avant + 1), static_cast<int16_t>((*score)->measureCount - avant - 1), 0,
                     static_cast<int16_t>((*score)->staffCount - 1), 0xFFFF, true);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  LimiteCalculsDepuis(score, attente, depuis);
   RecalculeDocument(doc);
 }
 
@@ -281,6 +286,10 @@ void AjouteMesureFin(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
   RememberUndoStep(doc, kAnnulMesures, 29, 1);
+  // Nothing before the old last measure changes.
+  const RafraichissementsLimites limites(score);
+  const CalculsEnAttente attente = CalculsAvantEdition(score);
+  const int32_t depuis = GetTempsDebutMesure(score, DerniereMesure(score)) - 2;
   DebutBlocageMaj(score);
   InsereMesures(score, 9999, 1, false, nullptr, true, true, InsertionTout, true);
   FinBlocageMaj(score);
@@ -291,6 +300,7 @@ void AjouteMesureFin(DocumentPartition* doc) {
     (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = 0;
   MoveSelectionToTime(doc, debut, 1, 1);
   InvalideZonePartition(doc, 15);
+  LimiteCalculsDepuis(score, attente, depuis);
   RecalculeDocument(doc);
   ActiveDocument(doc, nullptr);
 }

@@ -435,6 +435,14 @@ void DessineZonePartitionItem(DialogPtr window, int16_t item) {
   Rect clip{};
   GetWindowClipBounds(&window->window, &clip);
   DessineCoinBarreVerticale(doc, &clip);
+  // During an update the visible region is what the update covers: the rest is drawn already.
+  // (A window of several panes draws each whole: their updates do not map onto the item.)
+  if (RgnHandle visible = NombrePanneaux(doc) <= 1 ? GetPortVisibleRegionCopy(&window->window.port) : nullptr) {
+    Rect bornes{};
+    GetRegionBounds(visible, &bornes);
+    DisposeRgn(visible);
+    if (!SectRect(&clip, &bornes, &clip)) return;
+  }
   Rect zone{};
   if (!SectRect(&clip, &doc->rectVue, &zone)) return;
   ActiveGraphicSetup(doc->currentScore);

@@ -569,7 +569,7 @@ void InstalleServicesFenetresDocuments() {
   };
   t.recalculeDocument = [](DocumentPartition* doc) {
     if (doc == nullptr || doc->currentScore == nullptr) return;
-    InvalideCalculsPartition(doc->currentScore, 5);
+    InvalideCalculsApresEdition(doc->currentScore, 5);
     RecalculePartition(doc->currentScore, 1);
     RecalculePortees(doc->currentScore);
     InvalideZonePartition(doc, 15);

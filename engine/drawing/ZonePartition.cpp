@@ -1,6 +1,7 @@
 #include "engine/drawing/ZonePartition.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/hooks/Hooks.h"
@@ -296,7 +297,12 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
   bool premiere = true;
   ParcourtPortees(doc, a + r.top - DefilementVertical(doc), a, [&](PorteeHandle staff, bool) {
     CalculeLiensGroupePortee(staff);
-    DessinePortee(staff, update, debut, std::max(fin, debut + 1), 0, 1, 1, 1, premiere ? 0 : 1);
+    // A staff far from the update draws nothing in it: one whose band, grown by its own height
+    // on each side (for the notes and texts that stand out of it), misses the update is left.
+    const Rect& f = (*staff)->frame;
+    const int32_t marge = std::max<int32_t>(f.bottom - f.top, 32);
+    if (f.top - marge < update->bottom && f.bottom + marge > update->top)
+      DessinePortee(staff, update, debut, std::max(fin, debut + 1), 0, 1, 1, 1, premiere ? 0 : 1);
     premiere = false;
   });
   // The links still waiting for their other end, now that every staff is drawn.
@@ -368,6 +374,66 @@ void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   Rect zone;
   ZonePartition(doc, flags, &zone);
   RedessineZonePartition(doc, &zone);
+  RedessineCurseurApresMaj(doc);
+}
+
+void RedessinePorteeEditee(DocumentPartition* doc, PorteeHandle staff) {
+  if (doc == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  if (score == nullptr || staff == nullptr || (*staff)->score != score || IsVueMode1(score) ||
+      IsPartitionVueModePage(score) || (*score)->staves == nullptr || (*score)->measureTables[0] == nullptr) {
+    RedessinePartition(doc, 15);
+    return;
+  }
+  // The layout as the last drawing left it: the measures' entries and the staves' heights.
+  const Handle table = (*score)->measureTables[0];
+  const auto* debutTable = reinterpret_cast<const uint8_t*>(*table);
+  const std::vector<uint8_t> mesures(debutTable, debutTable + IxelGetHandleSize(table));
+  std::vector<int32_t> hauteurs;
+  for (int32_t i = 0; i < (*score)->staffCount; ++i)
+    hauteurs.push_back((*score)->staves[i] != nullptr && (*(*score)->staves[i])->shown
+                           ? (*(*score)->staves[i])->hauteurPortee : -1);
+  RecalculePartition(score, 7);
+  RecalculePortees(score);
+  bool memes = (*score)->measureTables[0] != nullptr &&
+               IxelGetHandleSize((*score)->measureTables[0]) == static_cast<int32_t>(mesures.size()) &&
+               static_cast<int32_t>(hauteurs.size()) == (*score)->staffCount;
+  for (int32_t i = 0; memes && i < (*score)->staffCount; ++i)
+    memes = hauteurs[i] == ((*score)->staves[i] != nullptr && (*(*score)->staves[i])->shown
+                                ? (*(*score)->staves[i])->hauteurPortee : -1);
+  if (memes) {
+    // The measures in sight, and one on each side, are where they were.
+    const int32_t xDefile = EngineXDefilement(doc);
+    const int32_t largeur = std::max(0, doc->rectVue.right - doc->rectVue.left);
+    const int32_t n = static_cast<int32_t>(mesures.size() / sizeof(MesureRecord));
+    const int32_t m0 = std::clamp(GetMesureAtTemps(score, std::max(0, GetTempsOfX(score, xDefile))) - 1, 0, n);
+    const int32_t m1 = std::clamp(GetMesureAtTemps(score, GetTempsOfX(score, xDefile + largeur)) + 2, m0, n);
+    const auto* apres = reinterpret_cast<const uint8_t*>(*(*score)->measureTables[0]);
+    memes = std::equal(mesures.begin() + m0 * static_cast<int32_t>(sizeof(MesureRecord)),
+                       mesures.begin() + m1 * static_cast<int32_t>(sizeof(MesureRecord)),
+                       apres + m0 * static_cast<int32_t>(sizeof(MesureRecord)));
+  }
+  if (memes) {
+    // The staves placed as the drawing places them.
+    const int32_t zoom = GetZoomResolution();
+    SetZoomFromView(score);
+    const int32_t a = HauteurBandeaux(doc);
+    ParcourtPortees(doc, a + doc->rectVue.top - DefilementVertical(doc), a, [](PorteeHandle, bool) {});
+    SetZoomResolution(zoom);
+  }
+  const Rect f = (*staff)->frame;
+  if (!memes || !(*staff)->shown || f.bottom <= f.top) {
+    RedessinePartition(doc, 15);
+    return;
+  }
+  // Only the staff changed: its band, grown by its height on each side for what stands out.
+  doc->peindreFondBureau = 1;
+  const int32_t marge = std::max<int32_t>(f.bottom - f.top, 32);
+  Rect zone;
+  ZonePartition(doc, 15, &zone);
+  const Rect bande{Add16(f.top, -marge), zone.left, Add16(f.bottom, marge), zone.right};
+  IxelDrawLogAppend("RedessinePorteeEditee %d %d", bande.top, bande.bottom);
+  if (SectRect(&zone, &bande, &zone)) RedessineZonePartition(doc, &zone);
   RedessineCurseurApresMaj(doc);
 }
 

@@ -50,6 +50,10 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r);
 void RedrawScoreArea(DocumentPartition* doc, const Rect* r);
 // Immediate redraw of the area the flags give.
 void RedessinePartition(DocumentPartition* doc, uint16_t flags);
+// The same after an edit of one staff: in the score view, when the measures in sight and the
+// staves' heights come out of the recomputation as they were, only that staff's band (grown by
+// its height on each side) is drawn again.
+void RedessinePorteeEditee(DocumentPartition* doc, PorteeHandle staff);
 // Red guide line at height y left of and across the rectangle.
 void TraceLigneRepere(const Rect* r, int16_t y);
 // Makes the pane's drawing port current; without a pane port or window the current port stays.

@@ -52,6 +52,8 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
     return 0;
   }
   const int16_t h = static_cast<int16_t>(std::min<int32_t>(at, (*score)->measureCount));
+  // Nothing before the measure ahead of the new ones changes (its last symbols may be cut).
+  const CalculsEnAttente attente = CalculsAvantEdition(score);
   PreserveObjetsPartitionAvantChangement(score);
   CoupeSymbolesAuDebutMesure(score, h);
   const int32_t m = GetTempsDebutMesure(score, h);
@@ -123,6 +125,7 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
   EngineMarkAllPartsSungDirty(score);
   if ((*score)->playStartMeasure > 0 && (*score)->playStartMeasure >= h)
     (*score)->playStartMeasure = static_cast<int16_t>((*score)->playStartMeasure + n);
+  LimiteCalculsDepuis(score, attente, m - 2);
   RecalculePartition(score, 7);
   return n;
 }

@@ -636,7 +636,7 @@ void ComposeSystemes(Etat& s, int32_t m, bool premier) {
       }
     }
 
-    Systeme sys;
+    Systeme sys{};
     sys.item.kind = ItemSysteme;
     sys.item.firstMeasure = C16(m);
     sys.item.endMeasure = C16(fin);
@@ -835,8 +835,12 @@ int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const 
   const Handle source = (*score)->measureTables[0];
   const int32_t pages = NbEntreesTablePages(score);
   const bool objets = (*score)->graphicObjects != nullptr && IxelGetHandleSize((*score)->graphicObjects) > 0;
-  if (ancienne == nullptr || source == nullptr || NbMesuresTable(ancienne) != NbMesuresTable(source) || pages == 0 ||
-      objets || doc->firstPageOnly || GetEntreeMiseEnPage(score, 0)->pageSetup != setup)
+  // A table that changed size (measures inserted or deleted) keeps only what comes before an
+  // edit that runs to the end.
+  const int32_t nbAncienne = NbMesuresTable(ancienne), nbSource = NbMesuresTable(source);
+  const bool memeTaille = nbAncienne == nbSource;
+  if (ancienne == nullptr || source == nullptr || (!memeTaille && last != INT32_MAX) || pages == 0 || objets ||
+      doc->firstPageOnly || GetEntreeMiseEnPage(score, 0)->pageSetup != setup)
     return CalculeMiseEnPage(doc, setup, paper);
   // The page whose first system holds the edited measure, one earlier when the edit is that
   // system's first measure (its courtesy signature belongs to the page before).
@@ -860,10 +864,14 @@ int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const 
     if (it->firstMeasure == measure) break;
   }
   const EntreeMiseEnPage* debut = page >= 0 ? GetEntreeMiseEnPage(score, page) : nullptr;
-  if (page <= 0 || debut == nullptr || premiere <= 0 || M(ancienne, premiere)->invisible == 1 ||
-      GetItemPage(score, page, debut->firstSystem)->firstSystem)
+  if (page <= 0 || debut == nullptr || premiere <= 0 || premiere >= std::min(nbAncienne, nbSource) ||
+      M(ancienne, premiere)->invisible == 1 || GetItemPage(score, page, debut->firstSystem)->firstSystem)
     return CalculeMiseEnPage(doc, setup, paper);
 
+  if (!memeTaille) {
+    IxelSetHandleSize(ancienne, nbSource * static_cast<int32_t>(sizeof(MesureRecord)));
+    if (NbMesuresTable(ancienne) != nbSource) return CalculeMiseEnPage(doc, setup, paper);
+  }
   Etat s;
   Sauvegarde sv{};
   if (!Prepare(s, doc, setup, paper, &sv)) return MiseEnPageFaite;
@@ -878,7 +886,8 @@ int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const 
   r.premiereMesure = premiere;
   r.derniereChangee = last;
   // Grouped rests and hidden empty staves read the content across systems: no taking back.
-  r.active = last < NbMesuresTable(ancienne) - 1 && !(setup->multiRest & (MultiRestBar | MultiRepeatBar)) &&
+  // The measures after an insertion or a deletion are numbered anew: nothing is taken back.
+  r.active = memeTaille && last < nbAncienne - 1 && !(setup->multiRest & (MultiRestBar | MultiRepeatBar)) &&
              !setup->RemoveEmptyStaves;
   IxelSetHandleSize((*score)->pageList, page * static_cast<int32_t>(sizeof(EntreeMiseEnPage)));
   for (int32_t p = 0; p < page; ++p)

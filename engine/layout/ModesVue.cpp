@@ -168,7 +168,7 @@ void BasculeVueMode1(DocumentPartition* doc) {
 
 void RedessineDocument(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
-  InvalideCalculsPartition(doc->currentScore, RecalculPages);
+  InvalideCalculsApresEdition(doc->currentScore, RecalculPages);
   gRappels.invalideZone(doc, 15);
   gRappels.invalideBarreEtat(doc);
 }

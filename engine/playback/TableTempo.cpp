@@ -134,11 +134,13 @@ std::vector<FermateEntree> CollecteFermates(PartitionHandle score) {
   return out;
 }
 
+void Construit(PartitionHandle score, bool redessine);
+
 }  // namespace
 
 float GetTempoAtTemps(PartitionHandle score, int32_t tick) {
   if (score == nullptr) return 120.0f;
-  if ((*score)->tempoTable == nullptr) ConstruitTableTempo(score);
+  if ((*score)->tempoTable == nullptr) Construit(score, false);
   if ((*score)->tempoTable == nullptr) return 120.0f;
   return TempoTable(score, tick);
 }
@@ -227,7 +229,11 @@ void AppliqueFermates(PartitionHandle score, std::vector<FermateEntree> fermates
   }
 }
 
-void ConstruitTableTempo(PartitionHandle score) {
+namespace {
+
+// The table made again; `redessine`: the score area is redrawn (a reader that finds the table
+// freed changes nothing shown).
+void Construit(PartitionHandle score, bool redessine) {
   if (score == nullptr) return;
   Handle ancienne = nullptr;
   if ((*score)->tempoTable != nullptr) {
@@ -236,7 +242,7 @@ void ConstruitTableTempo(PartitionHandle score) {
   }
   (*score)->tempoTable = IxelNewHandle(0, FourCC("tcrb"));
   LibereCartesTempo(score);
-  if ((*score)->document != nullptr) InvalideZonePartition((*score)->document, 0);
+  if (redessine && (*score)->document != nullptr) InvalideZonePartition((*score)->document, 0);
   if ((*score)->tempoTable == nullptr) {
     IxelDisposeHandle(ancienne);
     return;
@@ -267,6 +273,10 @@ void ConstruitTableTempo(PartitionHandle score) {
   }
   if (!pareille) MarqueChantsARefaire(score);
 }
+
+}  // namespace
+
+void ConstruitTableTempo(PartitionHandle score) { Construit(score, true); }
 
 void MajCartesTempo(PartitionHandle score) { ConstruitTableTempo(score); }
 

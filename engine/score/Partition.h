@@ -154,8 +154,8 @@ struct PartitionRecord {
   int16_t nbEtatsMesures;
   int16_t nbPorteesEtats;            // staves each record was sized for
   ValeursEffets valeursEffets;       // the score-level curves' values
-  // While bits 1 or 2 are pending: the ticks an edit changed (recalcRange set), or all of
-  // them (clear).
+  // While bits 1 or 2 are pending: the ticks an edit changed (recalcRange 1, or 3 for a
+  // refresh), or all of them (0); with nothing pending, 2: the ticks the last layout was of.
   uint8_t recalcRange;
   int32_t recalcFirstTime, recalcLastTime;
   uint8_t hasRanges;                 // some staff holds a range (rangeFlag)

@@ -117,6 +117,16 @@ void InvalideCalculsPartition(PartitionHandle score, uint16_t bits) {
   p->recalcPending |= pris;
 }
 
+namespace {
+// recalcRange: no range, an edit's ticks pending, the last layout's ticks (nothing pending),
+// or those ticks again for a refresh.
+enum : uint8_t { kPlageAucune = 0, kPlageEdition = 1, kPlageFaite = 2, kPlageRafraichie = 3 };
+int32_t gRafraichissementsLimites = 0;
+bool PlageEnAttente(const PartitionRecord* p) {
+  return p->recalcRange == kPlageEdition || p->recalcRange == kPlageRafraichie;
+}
+}  // namespace
+
 void InvalideCalculsTemps(PartitionHandle score, uint16_t bits, int32_t first, int32_t last) {
   if (score == nullptr || *score == nullptr) return;
   PartitionRecord* p = *score;
@@ -127,15 +137,80 @@ void InvalideCalculsTemps(PartitionHandle score, uint16_t bits, int32_t first, i
     first = std::max(first, 0);
     last = std::max(last, first);
     if (!(p->recalcPending & kMise)) {
-      p->recalcRange = 1;
+      p->recalcRange = kPlageEdition;
       p->recalcFirstTime = first;
       p->recalcLastTime = last;
-    } else if (p->recalcRange) {
+    } else if (PlageEnAttente(p)) {
+      p->recalcRange = kPlageEdition;
       p->recalcFirstTime = std::min(p->recalcFirstTime, first);
       p->recalcLastTime = std::max(p->recalcLastTime, last);
     }
   }
   p->recalcPending |= pris;
+}
+
+CalculsEnAttente CalculsAvantEdition(PartitionHandle score) {
+  CalculsEnAttente r;
+  if (score == nullptr || *score == nullptr) return r;
+  r.pending = (*score)->recalcPending;
+  r.range = PlageEnAttente(*score) ? 1 : 0;
+  r.first = (*score)->recalcFirstTime;
+  r.last = (*score)->recalcLastTime;
+  return r;
+}
+
+void InvalideCalculsApresEdition(PartitionHandle score, uint16_t bits) {
+  if (score == nullptr || *score == nullptr) return;
+  PartitionRecord* p = *score;
+  constexpr uint16_t kMise = RecalculHorizontal | RecalculPages;
+  if (PlageEnAttente(p) && (p->recalcPending & kMise)) {
+    const uint8_t avant = p->recalcRange;
+    InvalideCalculsTemps(score, bits, p->recalcFirstTime, p->recalcLastTime);
+    (*score)->recalcRange = avant;
+  } else if (gRafraichissementsLimites > 0 && p->recalcRange == kPlageFaite && !(p->recalcPending & kMise) &&
+             p->recalcCounter == 0) {
+    // Just laid out from an edit: the refresh lays out those ticks again, once.
+    InvalideCalculsTemps(score, bits, p->recalcFirstTime, p->recalcLastTime);
+    if ((*score)->recalcRange == kPlageEdition) (*score)->recalcRange = kPlageRafraichie;
+  } else {
+    InvalideCalculsPartition(score, bits);
+  }
+}
+
+namespace {
+void OublieCalculsFaits(PartitionHandle score) {
+  if (score != nullptr && *score != nullptr && (*score)->recalcRange == kPlageFaite) (*score)->recalcRange = kPlageAucune;
+}
+}  // namespace
+
+RafraichissementsLimites::RafraichissementsLimites(PartitionHandle s) : score(s) {
+  OublieCalculsFaits(score);
+  ++gRafraichissementsLimites;
+}
+
+RafraichissementsLimites::~RafraichissementsLimites() {
+  --gRafraichissementsLimites;
+  OublieCalculsFaits(score);
+}
+
+void LimiteCalculs(PartitionHandle score, const CalculsEnAttente& avant, int32_t first, int32_t last) {
+  if (score == nullptr || *score == nullptr) return;
+  PartitionRecord* p = *score;
+  constexpr uint16_t kMise = RecalculHorizontal | RecalculPages;
+  if (p->recalcCounter != 0) return;
+  if ((avant.pending & kMise) && !avant.range) return;
+  // The edit changed the measures' layout there, whether it said so yet or not.
+  p->recalcPending |= RecalculHorizontal & ~p->recalcDisabled;
+  if (!(p->recalcPending & kMise)) return;
+  first = std::max(first, 0);
+  last = std::max(last, first);
+  if (avant.pending & kMise) {
+    first = std::min(first, avant.first);
+    last = std::max(last, avant.last);
+  }
+  p->recalcRange = kPlageEdition;
+  p->recalcFirstTime = first;
+  p->recalcLastTime = last;
 }
 
 void SuspendCalculs(PartitionHandle score) {
@@ -169,11 +244,12 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
   // The ticks the edits changed, when they said; all of them otherwise. They become measures
   // once the start ticks are up to date.
   constexpr int32_t kFin = std::numeric_limits<int32_t>::max();
-  const bool plage = (*score)->recalcRange != 0;
+  const bool plage = PlageEnAttente(*score);
   const int32_t tempsDebut = (*score)->recalcFirstTime, tempsFin = (*score)->recalcLastTime;
   int32_t depuis = 0, jusqua = kFin;
   (*score)->recalcPending &= static_cast<uint16_t>(~mask);
-  if (!((*score)->recalcPending & (RecalculHorizontal | RecalculPages))) (*score)->recalcRange = 0;
+  if (!((*score)->recalcPending & (RecalculHorizontal | RecalculPages)))
+    (*score)->recalcRange = (*score)->recalcRange == kPlageEdition ? kPlageFaite : kPlageAucune;
   (*score)->recalcCounter++;
   DocumentPartition* doc = (*score)->document;
   bool versFin = false;
@@ -200,7 +276,8 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
     // The starts summed above still hold unless the table changed size.
     const bool tableChangee =
         NbEntreesTableMesures(score) != entreesAvant || (*score)->measureCount != mesuresAvant;
-    if (plage && !tableChangee) {
+    // A table that changed size keeps the measures before an edit that runs to the end.
+    if (plage && (!tableChangee || tempsFin == kFin)) {
       depuis = GetMesureAtTemps(score, tempsDebut);
       jusqua = tempsFin == kFin ? kFin : std::max(GetMesureAtTemps(score, tempsFin), depuis);
     }

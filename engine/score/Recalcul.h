@@ -19,6 +19,34 @@ void InvalideCalculsPartition(PartitionHandle score, uint16_t bits);
 // breaks come out as before. A plain invalidation pending, or one to come before the
 // recomputation, lays everything out again.
 void InvalideCalculsTemps(PartitionHandle score, uint16_t bits, int32_t first, int32_t last);
+// An edit that changes nothing before one tick (a paste, a measure inserted or deleted) takes
+// what is pending before it, and after it limits the layout it left pending to the ticks from
+// `first` to `last` (INT32_MAX: to the end), as InvalideCalculsTemps. A whole layout already
+// pending before it stays whole.
+// A refresh after edits, not an edit: the bits are marked, and the ticks an edit said it
+// changed stay the only ones laid out again.
+// Within a RafraichissementsLimites, right after a layout from an edit's ticks, a refresh lays
+// those out again, once.
+void InvalideCalculsApresEdition(PartitionHandle score, uint16_t bits);
+// Held by an edit command that limits its layout (LimiteCalculs) to its end, across the
+// refreshes that follow the edit.
+struct RafraichissementsLimites {
+  explicit RafraichissementsLimites(PartitionHandle score);
+  ~RafraichissementsLimites();
+  RafraichissementsLimites(const RafraichissementsLimites&) = delete;
+  RafraichissementsLimites& operator=(const RafraichissementsLimites&) = delete;
+  PartitionHandle score;
+};
+struct CalculsEnAttente {
+  uint16_t pending = 0;
+  uint8_t range = 0;
+  int32_t first = 0, last = 0;
+};
+CalculsEnAttente CalculsAvantEdition(PartitionHandle score);
+void LimiteCalculs(PartitionHandle score, const CalculsEnAttente& avant, int32_t first, int32_t last);
+inline void LimiteCalculsDepuis(PartitionHandle score, const CalculsEnAttente& avant, int32_t first) {
+  LimiteCalculs(score, avant, first, INT32_MAX);
+}
 void RecalculePartition(PartitionHandle score, uint16_t mask);
 void SuspendCalculs(PartitionHandle score);
 uint16_t ReprendCalculs(PartitionHandle score);

@@ -187,10 +187,15 @@ bool DialogueInsereMesures(DocumentPartition* doc) {
   if (item != kOK) return false;
   SetCurseurNum(39);
   EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 29, 1);
+  // Nothing before the inserted measures changes.
+  const RafraichissementsLimites limites(score);
+  const CalculsEnAttente attente = CalculsAvantEdition(score);
+  const int32_t depuis = GetTempsDebutMesure(score, static_cast<int16_t>(std::max(position - 1, 0))) - 2;
   DebutBlocageMaj(score);
   InsereMesures(score, static_cast<int16_t>(position - 1), nombre, nouvelles, signature, gChoixInsertion.selectionnees,
                 gChoixInsertion.autres, flags, true);
   FinBlocageMaj(score);
+  LimiteCalculsDepuis(score, attente, depuis);
   RecalculeDocument(doc);
   RedessineDocument(doc);
   EngineActiveDocument(doc, nullptr);

@@ -145,6 +145,9 @@ void OutilClef(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
   if (!DialogueReglageMesure(&p)) return;
 
   EngineRememberUndoStep(doc, kMasqueAnnulation, kLabelReglage, 1);
+  // A clef from measure m on, in it when it splits it: nothing before the measure changes.
+  const RafraichissementsLimites limites(score);
+  const CalculsEnAttente attente = CalculsAvantEdition(score);
   DebutBlocageMaj(score);
   int16_t seconde = m;
   if (milieu && CoupeMesureAuTemps(doc, staff, t, &seconde)) {
@@ -172,6 +175,7 @@ void OutilClef(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
       AjouteActionMesureATemps(score, 21, GetTempsDebutMesure(score, m) + 2, false);
   }
   FinBlocageMaj(score);
+  LimiteCalculsDepuis(score, attente, debut - 2);
   Rafraichit(doc);
 }
 

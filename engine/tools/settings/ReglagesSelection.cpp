@@ -275,8 +275,10 @@ int32_t ColleReglages(PartitionHandle score) {
   DocumentPartition* doc = (*score)->document;
   bool colle = false;
   for (BlocLu& b : blocs) {
-    colle = colle || !b.entrees.empty();
-    RecalculePartition(score, 3);
+    if (b.entrees.empty()) continue;
+    colle = true;
+    // The measures' starts and count, for the entries' times.
+    RecalculePartition(score, RecalculTemps);
     for (EntreeLue& e : b.entrees) {
       const int32_t t = Sature(static_cast<int64_t>(depart) + e.decalage);
       int32_t m = std::max(GetMesureAtTemps(score, t), 0);

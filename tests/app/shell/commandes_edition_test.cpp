@@ -8,6 +8,7 @@
 
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/shell/Evenements.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Menus.h"
 #include "app/editing/SaisieNotes.h"
@@ -16,6 +17,7 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/drawing/ZonePartition.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/score/Evenements.h"
@@ -30,6 +32,8 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/tools/settings/CoupeMesure.h"
+#include "app/shell/CommandesMesures.h"
 #include "script/EvenementsScript.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
@@ -38,6 +42,9 @@
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
@@ -475,4 +482,228 @@ TEST_F(CommandesEdition, ANoteTypedInThePageViewRelaysOutOnlyTheEditedPages) {
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
   ASSERT_EQ(NbEntreesMiseEnPage(score), pages);
   EXPECT_EQ(Pages(score), partiel);
+}
+
+namespace {
+
+// A score of 8 staves x 120 measures of quarters, laid out from scratch.
+void HuitPortees(DocumentPartition* d) {
+  PartitionHandle score = d->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 120);
+  (*score)->measureCount = 120;
+  for (int s = 0; s < 8; ++s) {
+    PorteeHandle staff = s < (*score)->staffCount ? (*score)->staves[s] : CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+    ASSERT_NE(staff, nullptr);
+    while ((*staff)->eventCount > 0) SupprimeEvenement(staff, 0);
+    for (int32_t i = 0; i < 120 * 4; ++i) {
+      ASSERT_TRUE(InsereEvenement(staff, i));
+      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, 60 + i % 7, 40320);
+    }
+  }
+  ReprendCalculs(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+}
+
+void Selectionne(PartitionHandle score, int16_t firstStaff, int16_t lastStaff, int32_t debut, int32_t fin) {
+  PartitionRecord* p = *score;
+  p->selectionShown = 1;
+  p->objectSelection = 0;
+  p->firstSelectedStaff = firstStaff;
+  p->lastSelectedStaff = lastStaff;
+  p->selectionStart = debut;
+  p->selectionEnd = fin;
+}
+
+const MesureRecord& MesureTable(PartitionHandle s, int32_t m) {
+  return reinterpret_cast<const MesureRecord*>(*(*s)->measureTables[0])[m];
+}
+
+}  // namespace
+
+// Paste, cut and the measure commands lay the score out again from the edited measure only:
+// the first page keeps its items and the last page is taken back when the breaks come out as
+// before; in both views the result is the whole layout's.
+TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
+  struct Cas {
+    const char* nom;
+    void (*commande)(DocumentPartition* d);
+    bool repris;   // page view: the last page is the earlier one, taken back
+    bool mesures;  // the measure count changes
+  };
+  constexpr int32_t kMesure = 161280;
+  const Cas cas[] = {
+      {"paste over one staff",
+       [](DocumentPartition* d) {
+         PartitionHandle s = d->currentScore;
+         Selectionne(s, 0, 0, GetTempsDebutMesure(s, 10), GetTempsDebutMesure(s, 11));
+         ExecuteCommandeEdition(d, -986, nullptr, false, 0);
+         Selectionne(s, 0, 0, GetTempsDebutMesure(s, 60), GetTempsDebutMesure(s, 61));
+         ExecuteCommandeEdition(d, -985, nullptr, false, 0);
+       },
+       false, false},
+      {"paste over every staff, a measure made for it",
+       [](DocumentPartition* d) {
+         PartitionHandle s = d->currentScore;
+         Selectionne(s, 0, 7, GetTempsDebutMesure(s, 10), GetTempsDebutMesure(s, 11));
+         ExecuteCommandeEdition(d, -986, nullptr, false, 0);
+         Selectionne(s, 0, 7, GetTempsDebutMesure(s, 60), GetTempsDebutMesure(s, 60) + 1);
+         ExecuteCommandeEdition(d, -985, nullptr, false, 0);
+       },
+       false, true},
+      {"cut of a beat",
+       [](DocumentPartition* d) {
+         PartitionHandle s = d->currentScore;
+         Selectionne(s, 0, 0, GetTempsDebutMesure(s, 60), GetTempsDebutMesure(s, 60) + 40320);
+         ExecuteCommandeEdition(d, -987, nullptr, false, 0);
+       },
+       true, false},
+      {"measure inserted",
+       [](DocumentPartition* d) {
+         Selectionne(d->currentScore, 0, 0, 60 * kMesure + 10, 60 * kMesure + 10);
+         ExecuteCommandeEdition(d, -914, nullptr, false, 0);
+       },
+       false, true},
+      {"measure deleted",
+       [](DocumentPartition* d) {
+         Selectionne(d->currentScore, 0, 0, 60 * kMesure + 10, 60 * kMesure + 10);
+         ExecuteCommandeEdition(d, -913, nullptr, false, 0);
+       },
+       false, true},
+      {"measure of a length inserted", [](DocumentPartition* d) { InsereMesuresSignature(d, 60, kMesure / 2); }, false, true},
+      {"measure appended", [](DocumentPartition* d) { AjouteMesureFin(d); }, false, true},
+      {"measure split",
+       [](DocumentPartition* d) {
+         PartitionHandle s = d->currentScore;
+         int16_t seconde = 0;
+         ASSERT_TRUE(CoupeMesureAuTemps(d, (*s)->staves[0], GetTempsDebutMesure(s, 60) + 40320, &seconde));
+         RecalculeDocument(d);
+       },
+       false, true},
+  };
+  for (const bool pages : {true, false}) {
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(std::string(c.nom) + (pages ? ", page view" : ", score view"));
+      DocumentPartition* d = Document();
+      ASSERT_NE(d, nullptr);
+      PartitionHandle score = d->currentScore;
+      ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+      if (pages != IsDocVueMode1(d)) BasculeVueMode1(d);
+      ASSERT_EQ((*score)->viewKind != 0, pages);
+      RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+      const int16_t mesures = (*score)->measureCount;
+      const int32_t nbPages = pages ? NbEntreesMiseEnPage(score) : 0;
+      ASSERT_TRUE(!pages || nbPages > 4);
+      const Handle premiere = pages ? GetEntreeMiseEnPage(score, 0)->items : nullptr;
+      const Handle derniere = pages ? GetEntreeMiseEnPage(score, nbPages - 1)->items : nullptr;
+      std::vector<int32_t> xAvant;
+      for (int32_t m = 0; m < 50; ++m) xAvant.push_back(MesureTable(score, m).xDebut);
+
+      c.commande(d);
+      RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+      const bool mesuresChangees = (*score)->measureCount != mesures;
+      EXPECT_EQ(mesuresChangees, c.mesures);
+      std::vector<int32_t> xApres;
+      for (int32_t m = 0; m < 50; ++m) xApres.push_back(MesureTable(score, m).xDebut);
+      EXPECT_EQ(xApres, xAvant);
+      const auto partiel = Pages(score);
+      std::vector<int32_t> x;
+      for (int32_t m = 0; m < (*score)->measureCount; ++m) x.push_back(MesureTable(score, m).xDebut);
+      if (pages) {
+        EXPECT_EQ(GetEntreeMiseEnPage(score, 0)->items, premiere);
+        EXPECT_EQ(GetEntreeMiseEnPage(score, NbEntreesMiseEnPage(score) - 1)->items == derniere, c.repris);
+      }
+      InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+      RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+      if (pages) {
+        EXPECT_EQ(Pages(score), partiel);
+      }
+      std::vector<int32_t> xEntier;
+      for (int32_t m = 0; m < (*score)->measureCount; ++m) xEntier.push_back(MesureTable(score, m).xDebut);
+      EXPECT_EQ(xEntier, x);
+      FermeDocument(d);
+      docs.clear();
+    }
+  }
+}
+
+namespace {
+
+// Serves the pending update events, as the event loop does between two key presses.
+void ServeMisesAJour() {
+  EventRecord e{};
+  int16_t item = 0;
+  uint8_t fini = 0;
+  while (GetNextEvent(1 << updateEvt, &e, 0)) DispatchEvent(&e, &item, &fini);
+}
+
+std::vector<uint32_t> PixelsFenetre(DocumentPartition* d) {
+  const PortRecord* port = &d->window->window.port;
+  int32_t w = 0, h = 0;
+  if (!GetPortStoreExtent(port, &w, &h)) return {};
+  std::vector<uint32_t> v;
+  const auto* base = reinterpret_cast<const uint8_t*>(GetPortPixelBuffer(port));
+  for (int32_t y = 0; y < h; ++y) {
+    const auto* ligne = reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(y) * GetPortRowBytes(port));
+    v.insert(v.end(), ligne, ligne + w);
+  }
+  return v;
+}
+
+}  // namespace
+
+// A note typed in the score view redraws what it changed (only its staff's band when the
+// measures in sight and the staves keep their places): the window then holds what a redraw
+// of the whole score area draws, whether the note joins a chord, fills a measure further on
+// or adds a measure at the end.
+TEST_F(CommandesEdition, ANoteTypedInTheScoreViewLeavesTheWindowAsAWholeRedrawDoes) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+  if (IsDocVueMode1(d)) BasculeVueMode1(d);
+  ASSERT_EQ((*score)->viewKind, 0);
+  SetPortDocument(d);
+  RedessinePartition(d, 15);
+  ServeMisesAJour();
+  ASSERT_FALSE(PixelsFenetre(d).empty());
+  struct Cas {
+    const char* nom;
+    int16_t portee;
+    int32_t temps;
+    uint32_t accord;  // a pending chord: the note joins the one at the cursor
+    int32_t code;
+  };
+  const Cas cas[] = {
+      {"a chord note on the first staff", 0, 40320, 5, 64},
+      {"a chord note on the third staff", 2, 2 * 40320, 5, 67},
+      {"a chord note with a ledger line", 1, 3 * 40320, 5, 84},
+      {"a note past the end", 0, 120 * 161280, 0, 60},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    SetDureeCourante(40320);
+    PlaceCurseur(d, c.temps);
+    (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = c.portee;
+    SaisieNotes().derniereSaisie = c.accord;
+    const int32_t avant = (*(*score)->staves[c.portee])->eventCount;
+    SetPortDocument(d);
+    IxelDrawLogClear();
+    ASSERT_EQ(ExecuteCommandeEdition(d, c.code, nullptr, false, 0), 1);
+    // A chord note draws only its staff's band again.
+    if (c.accord != 0) {
+      EXPECT_NE(std::string(IxelDrawLogText()).find("RedessinePorteeEditee"), std::string::npos);
+    }
+    EXPECT_GT((*(*score)->staves[c.portee])->eventCount, avant);
+    ServeMisesAJour();
+    const std::vector<uint32_t> tape = PixelsFenetre(d);
+    SetPortDocument(d);
+    RedessinePartition(d, 15);
+    ServeMisesAJour();
+    const std::vector<uint32_t> entier = PixelsFenetre(d);
+    ASSERT_EQ(tape.size(), entier.size());
+    int32_t differents = 0;
+    for (size_t i = 0; i < tape.size(); ++i) differents += tape[i] != entier[i] ? 1 : 0;
+    EXPECT_EQ(differents, 0);
+  }
 }
