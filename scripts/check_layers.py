@@ -174,7 +174,7 @@ def faults(root):
 # A subfolder listed in ENGINE_PLACES is a place of its own (its files are not in their
 # parent's place); a new folder gets its place here by its role. Includes against the order
 # are in ENGINE_ALLOWED, each with the subsystem whose work removes it; the list only shrinks.
-ENGINE_ORDER = ("score", "hooks", "stream", "paths", "language", "marks", "prefs", "utils", "audio", "samples", "chords",
+ENGINE_ORDER = ("synth", "score", "hooks", "stream", "paths", "language", "marks", "prefs", "utils", "audio", "samples", "chords",
                 "devices", "instruments", "layout", "stafftypes", "drawing", "marks/dessin", "text", "dialoghelpers", "links",
                 "playback", "files", "editing", "tools/lyrics", "selection", "editing/measures",
                 "editing/rythmes", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
@@ -188,6 +188,7 @@ ENGINE_PLACES = ("marks/dessin", "marks/edition", "editing/rythmes", "editing/me
 
 # Subsystem of each engine folder, named by the entries of ENGINE_ALLOWED.
 ENGINE_SUBSYSTEMS = {
+    "synth": "20 playback",
     "score": "2 score model", "stream": "4 score files", "links": "3 links and rules", "text": "3 text",
     "selection": "3 selection and clipboard", "files": "4 score files",
     "dialoghelpers": "11 dialog helpers", "paths": "11 paths and resources",
@@ -242,8 +243,28 @@ def engine_edges_against_order(root):
     return edges
 
 
-def engine_faults(root):
+# The synthesizer renders from what it is given: its files include its own headers and the
+# toolkit's core, memory and threads, nothing else of the project.
+SYNTH_FOLDER = "engine/synth/"
+SYNTH_REACHES = ("engine/synth/", "toolkit/core/", "toolkit/memory/", "toolkit/threads/")
+
+
+def synth_faults(root):
     found = []
+    for rel in sources(root):
+        if not rel.startswith(SYNTH_FOLDER):
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if m and m.group(1) == '"' and not m.group(2).startswith(SYNTH_REACHES):
+                    found.append(f'{rel}:{number}: "{m.group(2)}": the synthesizer reaches only its own '
+                                 "headers and the toolkit's core, memory and threads")
+    return found
+
+
+def engine_faults(root):
+    found = synth_faults(root)
     for name in sorted(os.listdir(os.path.join(root, "engine"))):
         if os.path.isdir(os.path.join(root, "engine", name)) and name not in ENGINE_ORDER:
             found.append(f"engine/{name}/: folder missing from ENGINE_ORDER")
@@ -319,6 +340,7 @@ def interface_faults(root):
 # folders may include. The folder's other headers are internal to it: a caller outside
 # includes the main header, which includes at its end the headers it offers.
 ENGINE_MAIN_HEADERS = {
+    "synth": "Synthe.h",
     "audio": "Audio.h", "chords": "Chords.h", "marks": "Marks.h", "marks/dessin": "DessinMarques.h", "marks/edition": "EditionMarques.h", "dynamics": "Dynamics.h", "devices": "Devices.h",
     "dialoghelpers": "DialogHelpers.h", "drawing": "Drawing.h", "editing": "Editing.h",
     "files": "ScoreFiles.h", "hooks": "Hooks.h", "instruments": "Instruments.h",

@@ -58,8 +58,16 @@ void ResetSortiePcm() {
 }
 [[maybe_unused]] const bool kSortiePcmReset = RegisterStateReset(StateLayer::kEngine, ResetSortiePcm);
 
-ReglagesDigit gReglages{44100u << 16, 16, 1, 4, 2, 220, 0};
-void ResetReglagesDigit() { gReglages = ReglagesDigit{44100u << 16, 16, 1, 4, 2, 220, 0}; }
+// 4 periods of 2 blocks: NbTampons 4 and TailleTampons 40.
+ReglagesDigit ReglagesPcmDepart() {
+  ReglagesDigit r = ReglagesDigitDefaut();
+  r.NbTampons = 4;
+  r.TailleTampons = 40;
+  CalculeFormatSortie(&r);
+  return r;
+}
+ReglagesDigit gReglages = ReglagesPcmDepart();
+void ResetReglagesDigit() { gReglages = ReglagesPcmDepart(); }
 [[maybe_unused]] const bool kReglagesDigitReset = RegisterStateReset(StateLayer::kEngine, ResetReglagesDigit);
 
 const PcmApi* Api() { return gPcm.api != nullptr ? gPcm.api : GetPcmApi(); }

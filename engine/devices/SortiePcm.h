@@ -4,18 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/synth/Synthe.h"
+
 struct TimerTask;
 
-// The digital-output settings the output reads, in their order.
-struct ReglagesDigit {
-  uint32_t sampleRate;       // 16.16 fixed point
-  int16_t bits;              // 8 unsigned, else signed 16-bit little-endian
-  uint8_t stereo;
-  int16_t periodes;          // periods per buffer
-  int32_t blocsParPeriode;   // at least 2
-  int16_t tramesParBloc;     // frames in 5 ms
-  int32_t DeltaTime;         // the MIDI lead in milliseconds
-};
 // The settings in use (44100 Hz, 16 bits, stereo, 4 periods of 2 blocks of 220 frames).
 ReglagesDigit* GetReglagesDigit();
 

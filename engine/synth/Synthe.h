@@ -1,0 +1,248 @@
+// The software synthesizer: the output settings and the sizes derived from them, the voice
+// table, the effect channels and the mix of one 5 ms block into the output's format. It
+// renders from the settings and the notes it is given; it reads no score and calls no hook.
+// Public headers of engine/synth/:
+//   Synthe.h
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "toolkit/core/IxelTypes.h"
+
+// ---- Sizes ----
+constexpr int32_t kFramesBlocMax = 480;        // 5 ms at 96000 Hz
+constexpr int32_t kSurechantillonnageMax = 2;  // voices render at twice the rate above Qualite 1
+constexpr int32_t kPositionsHautParleurs = 18;
+constexpr int32_t kNbVoixDefaut = 64;
+
+// ---- The digital output settings ("Digit.cfg") and the values derived at the open ----
+struct ReglagesDigit {
+  uint32_t sampleRate;     // "SampleRateV2": 16.16 up to 0xF0000000, above it 0xF0000000 + Hz
+  int16_t bits;            // "NbBits": 8 unsigned, else signed 16-bit little-endian
+  uint8_t stereo;          // "StereoV2"
+  int16_t periodes;        // periods of the device buffer ("NbTampons")
+  int32_t blocsParPeriode; // 5 ms blocks a period, at least 2
+  int16_t tramesParBloc;   // frames of one 5 ms block
+  int32_t DeltaTime;       // "DeltaTime": output latency in ms
+  uint32_t SpeakerMask;    // "SpeakerMask"
+  uint8_t nbCanaux;        // set bits of the mask - 1 (255 none)
+  int16_t NbVoix;          // "NbVoix"
+  uint32_t Qualite;        // "Qualite": 0 none, 1 linear, 2 linear at twice the rate, 3 area
+  uint8_t FX;              // "FX": the audio effects are played
+  int16_t MasterTune;      // "MasterTune": tenths of Hz, 0 read as 4400
+  uint8_t BoucleSample;    // "BoucleSample": the preview loops its range
+  int16_t NbTampons;       // "NbTampons"
+  int16_t TailleTampons;   // "TailleTampons": ms
+  uint8_t OverflowVoix;    // "OverflowVoix": warn when voices ran out
+  // Derived by CalculeFormatSortie.
+  int16_t octetsParBloc;
+  int16_t silence;         // 128 for 8-bit output, else 0
+  int32_t framesParPeriode, octetsParPeriode;
+  int16_t nbVoix;          // the voice count the table was allocated for
+  uint8_t carteCanaux[kPositionsHautParleurs];     // speaker position -> output channel, 0xFF none
+  int32_t positionsCanaux[kPositionsHautParleurs]; // output channel -> speaker position, -1 none
+};
+// The settings at their defaults: 44100 Hz, 16 bits, stereo, 64 voices, Qualite 1, FX on,
+// MasterTune 4400, NbTampons 2, TailleTampons 1000, and their derived values.
+ReglagesDigit ReglagesDigitDefaut();
+// The rate in Hz of a rate code (both forms).
+int32_t FrequenceDepuisCode(uint32_t code);
+// 0.28's derived values.
+uint32_t GetMasqueHautParleurs(const ReglagesDigit* r);  // 0x4 mono, 0x3 stereo
+uint32_t GetMasqueHautParleursDefaut(bool stereo);
+int32_t GetNbCanauxSortie(const ReglagesDigit* r);       // 1 + stereo, at most 2
+int32_t GetNbBitsSortie(const ReglagesDigit* r);         // at most 16
+void CompteCanauxHautParleurs(ReglagesDigit* r);
+// Frames a block, bytes a block, silence, blocks and bytes a period, the channel map.
+void CalculeFormatSortie(ReglagesDigit* r);
+bool IsQualiteSurechantillonnee(uint32_t qualite);
+inline int32_t GetNbCanauxMixage() { return 2; }
+
+// ---- Sample blocks: the sound bank's header, then signed 16-bit mono samples ----
+#pragma pack(push, 1)
+struct EnteteSonSynthe {
+  uint16_t flags;
+  uint16_t bits;
+  uint32_t rate;        // rate code
+  int8_t noteRacine;
+  int8_t noteHaute;     // highest note of the zone
+  int32_t debutBoucle;  // frames
+  int32_t finBoucle;    // low 24 bits the frame, high 8 bits a fraction in 1/256 frame
+  int32_t nbTrames;
+};
+#pragma pack(pop)
+static_assert(sizeof(EnteteSonSynthe) == 22);
+inline const int16_t* DonneesSonSynthe(const EnteteSonSynthe* e) {
+  return reinterpret_cast<const int16_t*>(reinterpret_cast<const uint8_t*>(e) + sizeof(EnteteSonSynthe));
+}
+// A new 16-bit block of count samples (tests and the preview's generated sounds); null when
+// memory is short.
+Handle NouveauBlocSon(uint32_t rateCode, int8_t root, int32_t loopStart, int32_t loopEnd,
+                      const int16_t* samples, int32_t count);
+
+// ---- Curve programs (envelopes) and triangle oscillators, advanced once a block ----
+enum : int32_t {
+  CourbeFixe = 0x00,         // jump to the value and hold it
+  CourbeRampe = 0x01,        // ramp to the next pair's value
+  CourbeBoucle = 0x02,       // value word: repeats left; count: pairs back + 1
+  CourbeRelache = 0x03,      // hold until released, then ramp to the next value
+  CourbeAttenteBoucle = 0x04 // hold, cut short once the sample's loop has played out
+};
+constexpr int32_t MotsCourbeMax = 128;
+struct ProgrammeCourbe {
+  uint8_t longueur;               // program words in use
+  uint8_t index;                  // value word of the current pair (even)
+  int32_t mots[MotsCourbeMax];    // (value, command) pairs
+  int32_t valeur;                 // 16.16; its integer part is the output
+  int16_t restant;                // steps left in the segment
+  int32_t increment;              // 16.16, per step of a linear ramp
+  int16_t forme;                  // 0 linear, else curvature of exponential ramps
+  int32_t debut, cible;           // 16.16 ends of an exponential ramp
+  int32_t total;                  // its step count
+  uint8_t sourceFinie;            // set by the voice when the sample's loop played out
+  uint8_t enRampe;
+  uint8_t relache;                // release requested
+  uint8_t maintienAtteint;        // stopped at the release point without a release
+};
+struct OscillateurLFO {
+  int32_t vitesse;      // added to the phase per step
+  uint8_t montant;      // 1 rising
+  int16_t amplitude;
+  int32_t phase;        // -65535..65535
+  int32_t sortie;
+};
+inline int32_t CommandeCourbe(int32_t kind, int32_t steps) {
+  return static_cast<int32_t>((static_cast<uint32_t>(kind) << 24) | (static_cast<uint32_t>(steps) & 0xFFFFFF));
+}
+// One step; `changed` is set when the output or the program index changed.
+int16_t AvanceCourbe(ProgrammeCourbe* p, bool release, bool* changed);
+int32_t AvanceLFO(OscillateurLFO* lfo);
+
+// ---- Voices ----
+enum : uint16_t { kVoixLibre = 0, kVoixJoue = 1, kVoixRelacheAttente = 2, kVoixRelachee = 3 };
+struct VoixSynthe {
+  int32_t proprietaire;        // instrument number; -1 the preview voice
+  int32_t derniereValeur;      // area average's last value
+  const void* evenement;       // the note event that started it (the note-off's key)
+  uint8_t garderBoucle;
+  int16_t instrumentId;
+  int16_t groupeExclusif;
+  int16_t gain;
+  int32_t position;            // bytes (twice the frame)
+  int32_t finLecture;          // bytes
+  int32_t longueurBoucle;      // bytes, 0 no loop
+  uint16_t fractionBoucle;
+  Handle echantillonPrincipal;
+  int16_t poidsFondu;          // 0..256, 256 main sample only
+  Handle echantillonSecond;
+  int16_t noteDepart;
+  uint32_t pasBase;
+  ProgrammeCourbe envVolume, envHauteur, envVibrato, envTremolo;
+  OscillateurLFO lfoVibrato, lfoTremolo;
+  int32_t heureDepart;
+  int32_t blocsAvantFinBoucle; // -1 never
+  uint16_t note;
+  uint32_t pas;
+  uint16_t etat;
+  int16_t volume, volumePrecedent;
+  int32_t pasVolume;
+  int16_t pan;
+  uint16_t fraction;
+  const void* instrument;      // the back end's instrument record
+  int16_t indexPortee;         // the staff's index (its channel is index + 1), -1 none
+  int16_t couche;              // sample zone
+  int32_t decalageClic;
+  int16_t compteRelache;
+  int16_t cle;                 // the note-off's key
+  int16_t profondeurVibrato, profondeurTremolo;  // the LFO depths before their envelopes
+};
+
+// ---- Effect channels (their units are the effect chains') ----
+struct EffetsCanal;
+struct CanalSynthe {
+  int32_t* tampon;          // interleaved stereo 32-bit pairs, kFramesBlocMax x 2 frames; null none
+  int16_t alias;            // -1, else the channel this one stands for
+  int16_t indexPortee;      // -1 the master channel
+  uint8_t ecrit;            // written in this block
+  uint8_t actif;            // goes into the master bus this block
+  int32_t volumeEffet;      // the live 'Volu' percentage, 100 none
+  uint8_t freqEffetActif;   // a live 'Freq' value replaces the pitch envelope
+  int32_t freqEffet;
+  EffetsCanal* effets;
+};
+// One staff as the channel table builder sees it.
+struct PorteeCanalSynthe {
+  int16_t proprietaire;     // -1 its own channel, else the index of the staff whose channel it shares
+  uint8_t synthe;           // plays through the synthesizer (gets a buffer)
+  const void* effets;       // the staff's effect settings, null none
+};
+// Makes channel 0 (master) and one channel per staff; false when memory is short (nothing kept).
+bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const ReglagesDigit* r);
+void LibereCanauxEffets();
+CanalSynthe* GetCanauxEffets();
+int32_t GetNbCanauxEffets();
+// The channel a voice of the staff renders into (aliases followed), null without a buffer.
+CanalSynthe* CanalDePortee(int32_t indexPortee);
+
+// The effect stages the mix calls, in its order. The post-processing record is the
+// document's (null: no document).
+struct ReglagesPostProcess;
+// Before the voices: a play position that went back (recul) switches the units off; then each
+// channel's scheduled changes at the position.
+void ActualiseCanauxEffets(int32_t position, bool recul);
+// After the voices: each channel's activity and effect chain, frames at the output rate.
+void TraiteCanauxEffets(int32_t frames);
+// The shared delays and reverbs over the master bus.
+void TraiteEffetsPartages(int32_t* bus, int32_t frames);
+// The master chain on the stereo bus.
+void TraiteChaineMaitre(const ReglagesPostProcess* post, int32_t* bus, int32_t frames);
+// On the output channels: the master volume (with a record) and the limiter.
+void TraiteSortieMaitre(const ReglagesPostProcess* post, int32_t* sortie, int32_t frames, int32_t canaux);
+
+// ---- Synthesizer state ----
+struct EtatSynthe {
+  bool sortieInitialisee;
+  bool sortieDemarree;
+  bool apercuPossedeSortie;
+  bool voixEpuisees;
+  int32_t nbVoixAllouees;
+  VoixSynthe* tableVoix;
+  int32_t* tablePas;       // 257 entries
+  float* tableFine;        // 257 entries
+  int16_t accordTables;    // the MasterTune the tables were built for, 0 none
+  VoixSynthe* voixApercu;
+  uint32_t finApercu;
+  int32_t nbBlocsJoues;
+  uint16_t suspensionMixage;
+  ReglagesDigit reglages;  // the settings the output opened with
+  int32_t* busMaitre;      // kFramesBlocMax stereo pairs
+  int32_t* tamponSortie;   // kFramesBlocMax x output channels
+  int32_t positionPrecedente;
+  int32_t horloge;         // the play clock the note starts stamp (truncated)
+  uint32_t graineAlea;     // the 8-bit dither's generator
+};
+EtatSynthe& GetEtatSynthe();
+
+// The voice table for the settings' NbVoix (reallocated when it differs); false when memory is
+// short (no table then).
+bool AlloueTableVoix(ReglagesDigit* r);
+// The tables and the mix buffers for the settings (kept in the state); false when memory is short.
+bool OuvreSynthe(const ReglagesDigit* r);
+// Frees the voice table, the pitch tables and the mix buffers.
+void FermeSynthe();
+
+// Pitch: the step tables for a tuning in tenths of Hz (0 gives 4400); the step (16.16) of a
+// sample of the rate code played offset semitones (and fraction / 256) above its root.
+void ConstruitTablesHauteur(int16_t masterTune);
+uint32_t CalculePasVoix(uint32_t rateCode, int32_t demiTons, int32_t fraction);
+
+// The voice for a new note: the sounding voice of the exclusive group, a free voice, else a
+// stolen one (voixEpuisees set, its last output kept for the click fade). Null without table.
+VoixSynthe* ChoisitVoix(int16_t instrumentId, int16_t groupe);
+void RelacheVoix(VoixSynthe* v);
+// One block of a voice: update, then render into its channel; frames at the output rate.
+void AvanceEtRendVoix(VoixSynthe* v, int32_t frames);
+
+// One block into the output buffer: min(bytes / channels / bytes a sample, block) frames.
+void MixVoices(const ReglagesPostProcess* post, int32_t position, void* sortie, int32_t octets);
