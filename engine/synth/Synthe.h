@@ -200,6 +200,32 @@ void TraiteChaineMaitre(const ReglagesPostProcess* post, int32_t* bus, int32_t f
 // On the output channels: the master volume (with a record) and the limiter.
 void TraiteSortieMaitre(const ReglagesPostProcess* post, int32_t* sortie, int32_t frames, int32_t canaux);
 
+// ---- Shared delays and reverbs (kinds 1 delay, 2 repeating delay, 3 reverb) ----
+// An empty unit table for the mix rate and block / frees every unit and the table.
+void InitEffetsPartages(int32_t taux, int32_t framesParBloc);
+void LibereEffetsPartages();
+// The reverb time a unit is made for: 100 ms steps up to 500, then 500 ms steps.
+int32_t ArrondiTempsReverb(int32_t temps);
+// The unit of that kind, time and ping-pong (and level for kind 2), made when missing (main
+// thread, mix suspended or under the sound lock); 0 before InitEffetsPartages, -1 none (a delay
+// of 0 ms, memory short).
+int32_t TrouveEffetPartage(int16_t genre, int32_t temps, int32_t niveau, uint8_t pingPong);
+// The same without making one (the render path): -1 none.
+int32_t ChercheEffetPartage(int16_t genre, int32_t temps, int32_t niveau, uint8_t pingPong);
+// Send gain x256 of a unit's settings.
+int32_t GainEnvoiEffet(int16_t genre, int32_t temps, int32_t niveau);
+// Adds a stereo block into the unit's input (invalid index ignored) and keeps it running.
+void EnvoieVersEffet(int32_t index, const int32_t* bloc, int32_t gain, int32_t frames);
+// Blocks the unit runs after a send; 0 for an invalid index.
+int32_t GetQueueEffet(int32_t index);
+bool EffetActif(int32_t index);
+bool GetInfoEffet(int32_t index, int16_t* genre, int32_t* temps, int32_t* niveau, uint8_t* pingPong);
+int32_t GetNbEffetsPartages();
+// destination += source x gain / 256, saturated, over count samples.
+void MixeAvecGain(const int32_t* source, int32_t* destination, int32_t gain, int32_t count);
+// The channel each channel's ping-pong writes go to: {1, 0}.
+void GetPermutationCanaux(int16_t* out);
+
 // ---- Synthesizer state ----
 struct EtatSynthe {
   bool sortieInitialisee;
