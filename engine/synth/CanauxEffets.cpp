@@ -19,8 +19,13 @@ int32_t* NouveauTamponCanal() {
 
 }  // namespace
 
-bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const ReglagesDigit*) {
+bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const ReglagesDigit* r) {
   LibereCanauxEffets();
+  const ReglagesDigit defaut = ReglagesDigitDefaut();
+  if (r == nullptr) r = &defaut;
+  const int32_t taux = FrequenceDepuisCode(r->sampleRate);
+  InitEffetsPartages(taux, r->tramesParBloc);
+  InitPostTraitement(taux, 2);
   if (nbPortees < 0 || (nbPortees > 0 && portees == nullptr)) nbPortees = 0;
   const int32_t n = nbPortees + 1;
   gCanaux = reinterpret_cast<CanalSynthe*>(
@@ -54,6 +59,7 @@ void LibereCanauxEffets() {
   }
   gCanaux = nullptr;
   gNbCanaux = 0;
+  LibereEffetsPartages();
 }
 
 CanalSynthe* GetCanauxEffets() { return gCanaux; }

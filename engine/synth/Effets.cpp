@@ -7,6 +7,3 @@ void TraiteCanauxEffets(int32_t) {
   for (int32_t i = 0; i < GetNbCanauxEffets(); ++i) c[i].actif = c[i].ecrit;
 }
 
-void TraiteChaineMaitre(const ReglagesPostProcess*, int32_t*, int32_t) {}
-
-void TraiteSortieMaitre(const ReglagesPostProcess*, int32_t*, int32_t, int32_t) {}

@@ -185,9 +185,48 @@ int32_t GetNbCanauxEffets();
 // The channel a voice of the staff renders into (aliases followed), null without a buffer.
 CanalSynthe* CanalDePortee(int32_t indexPortee);
 
+// ---- Post-processing settings (one default copy, one in each document) ----
+struct ReglagesPostTraitement {
+  int16_t Volume;          // 128 unity, 64 one half
+  uint8_t IsReverb;
+  int16_t DelayReverb;     // ms
+  int16_t DepthReverb;     // 20000 = 1
+  uint8_t IsSurround;
+  int16_t DelaySurround, DepthSurround;
+  uint8_t IsNoiseRed;
+  int16_t NoiseRedDepth;
+  uint8_t IsBassBoost;
+  int16_t BassBoostFreq, BassBoostDepth;
+  int16_t nbNiveauxEgaliseur;   // "MultiEQLevel" values read from the settings file
+  int16_t niveauxEgaliseur[11];
+  uint8_t IsAgc;
+  int16_t AgcDelay;        // ms
+};
+ReglagesPostTraitement ReglagesPostTraitementDefaut();
+// The equalizer levels derived from the bass boost and noise reduction settings.
+void EgaliseurParDefaut(ReglagesPostTraitement* r);
+
+// ---- The master chain: bass boost, echo, master volume and look-ahead limiter ----
+// Buffers for the rate and channels (the echo a quarter second, the limiter one block of two
+// channels each); false when memory is short.
+bool InitPostTraitement(int32_t taux, int16_t canaux);
+void LibereBuffersReverb();
+// The chain's parameters for the document's settings (null: nothing); the gain state restarts.
+void CalculeParamPostTraitement(const ReglagesPostTraitement* post, int32_t taux);
+// The stages; a null record (no document) disables bass boost, echo and limiter, and so does the
+// output settings' "FX" switch.
+void EtageReserve(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
+void AppliqueBassBoost(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
+void TraiteReverbGenerale(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
+void AppliqueVolumeGeneral(int32_t* buffer, int32_t frames, int16_t canaux, uint16_t facteur);
+void AppliqueAgc(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
+// Peak meters since the last reset: the mix before the volume x the largest volume, the output.
+void RazCretesMixage();
+void GetCretesMixage(int16_t* niveau, int16_t* niveauSortie);
+inline int32_t GetNbBitsMixage() { return 18; }
+
 // The effect stages the mix calls, in its order. The post-processing record is the
 // document's (null: no document).
-struct ReglagesPostProcess;
 // Before the voices: a play position that went back (recul) switches the units off; then each
 // channel's scheduled changes at the position.
 void ActualiseCanauxEffets(int32_t position, bool recul);
@@ -196,9 +235,9 @@ void TraiteCanauxEffets(int32_t frames);
 // The shared delays and reverbs over the master bus.
 void TraiteEffetsPartages(int32_t* bus, int32_t frames);
 // The master chain on the stereo bus.
-void TraiteChaineMaitre(const ReglagesPostProcess* post, int32_t* bus, int32_t frames);
+void TraiteChaineMaitre(const ReglagesPostTraitement* post, int32_t* bus, int32_t frames);
 // On the output channels: the master volume (with a record) and the limiter.
-void TraiteSortieMaitre(const ReglagesPostProcess* post, int32_t* sortie, int32_t frames, int32_t canaux);
+void TraiteSortieMaitre(const ReglagesPostTraitement* post, int32_t* sortie, int32_t frames, int32_t canaux);
 
 // ---- Shared delays and reverbs (kinds 1 delay, 2 repeating delay, 3 reverb) ----
 // An empty unit table for the mix rate and block / frees every unit and the table.
@@ -271,4 +310,4 @@ void RelacheVoix(VoixSynthe* v);
 void AvanceEtRendVoix(VoixSynthe* v, int32_t frames);
 
 // One block into the output buffer: min(bytes / channels / bytes a sample, block) frames.
-void MixVoices(const ReglagesPostProcess* post, int32_t position, void* sortie, int32_t octets);
+void MixVoices(const ReglagesPostTraitement* post, int32_t position, void* sortie, int32_t octets);

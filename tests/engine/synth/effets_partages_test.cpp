@@ -9,25 +9,25 @@
 
 namespace {
 
-constexpr int32_t kTaux = 44100, kBloc = 220;
+constexpr int32_t kTauxPartages = 44100, kBlocPartages = 220;
 
 class EffetsPartages : public ::testing::Test {
  protected:
-  void SetUp() override { InitEffetsPartages(kTaux, kBloc); }
+  void SetUp() override { InitEffetsPartages(kTauxPartages, kBlocPartages); }
   void TearDown() override { LibereEffetsPartages(); }
   // Sends the stereo frames (left, right) of `entree` into the unit block by block from block 0,
   // and gives the mix of `blocs` blocks.
   std::vector<int32_t> Rend(int32_t unite, int32_t gain, const std::vector<int32_t>& entree, int32_t blocs) {
     std::vector<int32_t> sortie;
-    std::vector<int32_t> bloc(2 * kBloc), mix(2 * kBloc);
+    std::vector<int32_t> bloc(2 * kBlocPartages), mix(2 * kBlocPartages);
     for (int32_t b = 0; b < blocs; ++b) {
       std::fill(mix.begin(), mix.end(), 0);
-      const size_t debut = static_cast<size_t>(b) * 2 * kBloc;
+      const size_t debut = static_cast<size_t>(b) * 2 * kBlocPartages;
       if (debut < entree.size()) {
         for (size_t i = 0; i < bloc.size(); ++i) bloc[i] = debut + i < entree.size() ? entree[debut + i] : 0;
-        EnvoieVersEffet(unite, bloc.data(), gain, kBloc);
+        EnvoieVersEffet(unite, bloc.data(), gain, kBlocPartages);
       }
-      TraiteEffetsPartages(mix.data(), kBloc);
+      TraiteEffetsPartages(mix.data(), kBlocPartages);
       sortie.insert(sortie.end(), mix.begin(), mix.end());
     }
     return sortie;
@@ -80,12 +80,12 @@ TEST_F(EffetsPartages, TailsFollowTheTimeAndLevel) {
 TEST_F(EffetsPartages, WithoutATableNothingIsMadeAndNoDelayOfZero) {
   LibereEffetsPartages();
   EXPECT_EQ(TrouveEffetPartage(3, 1800, 50, 1), 0);
-  std::vector<int32_t> bloc(2 * kBloc, 1000), mix(2 * kBloc, 0);
-  EnvoieVersEffet(0, bloc.data(), 256, kBloc);
-  TraiteEffetsPartages(mix.data(), kBloc);
+  std::vector<int32_t> bloc(2 * kBlocPartages, 1000), mix(2 * kBlocPartages, 0);
+  EnvoieVersEffet(0, bloc.data(), 256, kBlocPartages);
+  TraiteEffetsPartages(mix.data(), kBlocPartages);
   EXPECT_EQ(GetNbEffetsPartages(), 0);
   EXPECT_FALSE(EffetActif(0));
-  InitEffetsPartages(kTaux, kBloc);
+  InitEffetsPartages(kTauxPartages, kBlocPartages);
   EXPECT_EQ(TrouveEffetPartage(1, 0, 50, 0), -1);
   EXPECT_EQ(TrouveEffetPartage(2, 0, 100, 0), -1);
   EXPECT_EQ(GetNbEffetsPartages(), 0);
@@ -106,7 +106,7 @@ TEST_F(EffetsPartages, AnImpulseThroughASingleDelayComesOutOnceAfterTheDelayAtTh
   EXPECT_FALSE(EffetActif(u));
   // A level-0 repeating delay gives nothing.
   const int32_t z = TrouveEffetPartage(2, 300, 0, 0);
-  for (int32_t v : Rend(z, 256, std::vector<int32_t>(2 * kBloc, 5000), 80)) ASSERT_EQ(v, 0);
+  for (int32_t v : Rend(z, 256, std::vector<int32_t>(2 * kBlocPartages, 5000), 80)) ASSERT_EQ(v, 0);
 }
 
 TEST_F(EffetsPartages, PingPongEchoesCrossSidesAndRepeatingDelaysFall40DbOverTheirTail) {
@@ -136,7 +136,7 @@ TEST_F(EffetsPartages, PingPongEchoesCrossSidesAndRepeatingDelaysFall40DbOverThe
 
 TEST_F(EffetsPartages, AReverbTailFallsAbout40DbOverItsTime) {
   const int32_t u = TrouveEffetPartage(3, 3000, 100, 0);
-  std::vector<int32_t> entree(2 * kBloc * 4, 0);
+  std::vector<int32_t> entree(2 * kBlocPartages * 4, 0);
   uint32_t graine = 1;
   for (size_t i = 0; i < entree.size(); ++i) {
     graine = graine * 1103515245u + 12345u;
@@ -145,14 +145,14 @@ TEST_F(EffetsPartages, AReverbTailFallsAbout40DbOverItsTime) {
   const std::vector<int32_t> s = Rend(u, GainEnvoiEffet(3, 3000, 100), entree, 700);
   auto niveau = [&](double debut) {
     double e = 0;
-    const size_t a = static_cast<size_t>(debut * kTaux) * 2;
+    const size_t a = static_cast<size_t>(debut * kTauxPartages) * 2;
     for (size_t i = a; i < a + 2 * 4410; ++i) e += static_cast<double>(s[i]) * s[i];
     return 10 * std::log10(e);
   };
   // The fall from 1 s to 2.5 s, carried over the reverb's 3 s.
   EXPECT_NEAR((niveau(2.5) - niveau(1.0)) / 1.5 * 3.0, -40.0, 4.0);
   // The unit stops after its tail.
-  for (size_t i = 2 * 610 * kBloc; i < s.size(); ++i) ASSERT_EQ(s[i], 0) << i;
+  for (size_t i = 2 * 610 * kBlocPartages; i < s.size(); ++i) ASSERT_EQ(s[i], 0) << i;
 }
 
 }  // namespace
