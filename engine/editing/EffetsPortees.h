@@ -9,6 +9,7 @@
 #include "engine/score/PorteeOps.h"
 
 struct ObjetFX;
+struct ParamFx;
 
 // Clears the object and gives it its defaults; false when its icon could not be made.
 bool InitFX(ObjetFX* object);

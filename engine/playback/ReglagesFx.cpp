@@ -19,23 +19,23 @@ void ResetReglagesFx() { gBandesLues = 0; }
 [[maybe_unused]] const bool kReglagesFxReset = RegisterStateReset(StateLayer::kEngine, ResetReglagesFx);
 
 // One key of a section: a 16-bit field or a flag byte.
-struct Cle {
+struct CleFx {
   const char* nom;
   int16_t ParamFx::*court;
   uint8_t ParamFx::*octet;
 };
 
-struct Section {
+struct SectionFx {
   const char* debut;
   const char* fin;
-  const Cle* cles;  // in the order written, ended by a null name
+  const CleFx* cles;  // in the order written, ended by a null name
 };
 
-const Cle kResonateurFixe[] = {{"Frequence", &ParamFx::FixedResonatorFrequency, nullptr},
+const CleFx kResonateurFixe[] = {{"Frequence", &ParamFx::FixedResonatorFrequency, nullptr},
                                {"Resonance", &ParamFx::FixedResonatorResonance, nullptr},
                                {"Gain", &ParamFx::FixedResonatorGain, nullptr},
                                {nullptr, nullptr, nullptr}};
-const Cle kResonateurLFO[] = {{"Frequence", &ParamFx::LFOResonatorStartFrequency, nullptr},
+const CleFx kResonateurLFO[] = {{"Frequence", &ParamFx::LFOResonatorStartFrequency, nullptr},
                               {"FrequenceMin", &ParamFx::LFOResonatorMinFrequency, nullptr},
                               {"FrequenceMax", &ParamFx::LFOResonatorMaxFrequency, nullptr},
                               {"Resonance", &ParamFx::LFOResonatorResonance, nullptr},
@@ -43,27 +43,27 @@ const Cle kResonateurLFO[] = {{"Frequence", &ParamFx::LFOResonatorStartFrequency
                               {"Periode", &ParamFx::LFOResonatorPeriod, nullptr},
                               {"Sens", nullptr, &ParamFx::LFOResonatorDirection},
                               {nullptr, nullptr, nullptr}};
-const Cle kWah[] = {{"FrequenceMin", &ParamFx::WahResonatorMinFrequency, nullptr},
+const CleFx kWah[] = {{"FrequenceMin", &ParamFx::WahResonatorMinFrequency, nullptr},
                     {"FrequenceMax", &ParamFx::WahResonatorMaxFrequency, nullptr},
                     {"VolumeMin", &ParamFx::WahResonatorMinVolume, nullptr},
                     {"VolumeMax", &ParamFx::WahResonatorMaxVolume, nullptr},
                     {"Resonance", &ParamFx::WahResonatorResonance, nullptr},
                     {"Gain", &ParamFx::WahResonatorGain, nullptr},
                     {nullptr, nullptr, nullptr}};
-const Cle kDistorsion[] = {{"Puissance", &ParamFx::DistortionPower, nullptr},
+const CleFx kDistorsion[] = {{"Puissance", &ParamFx::DistortionPower, nullptr},
                            {"Gain", &ParamFx::DistortionGain, nullptr},
                            {"Tone", &ParamFx::DistortionTone, nullptr},
                            {nullptr, nullptr, nullptr}};
-const Cle kOverdrive[] = {{"Puissance", &ParamFx::OverdrivePower, nullptr},
+const CleFx kOverdrive[] = {{"Puissance", &ParamFx::OverdrivePower, nullptr},
                           {"Gain", &ParamFx::OverdriveGain, nullptr},
                           {"Tone", &ParamFx::OverdriveTone, nullptr},
                           {nullptr, nullptr, nullptr}};
-const Cle kFlanger[] = {{"DelaiMin", &ParamFx::FlangerMinDelay, nullptr},
+const CleFx kFlanger[] = {{"DelaiMin", &ParamFx::FlangerMinDelay, nullptr},
                         {"DelaiMax", &ParamFx::FlangerMaxDelay, nullptr},
                         {"Periode", &ParamFx::FlangerPeriod, nullptr},
                         {"Puissance", &ParamFx::FlangerPower, nullptr},
                         {nullptr, nullptr, nullptr}};
-const Cle kEqualizer[] = {{"Grave", &ParamFx::EqualizerBass, nullptr},
+const CleFx kEqualizer[] = {{"Grave", &ParamFx::EqualizerBass, nullptr},
                           {"Aigu", &ParamFx::EqualizerTreble, nullptr},
                           {"GraveAiguSmooth", nullptr, &ParamFx::EqualizerBassTrebleSmooth},
                           {"Gain", &ParamFx::EqualizerGain, nullptr},
@@ -71,11 +71,11 @@ const Cle kEqualizer[] = {{"Grave", &ParamFx::EqualizerBass, nullptr},
                           {"Limiter", &ParamFx::EqualizerLimiter, nullptr},
                           {"MultiBandGain", &ParamFx::MultibandEQGain, nullptr},
                           {nullptr, nullptr, nullptr}};
-const Cle kPanningFixe[] = {{"Stereo", &ParamFx::FixedPanningValue, nullptr},
+const CleFx kPanningFixe[] = {{"Stereo", &ParamFx::FixedPanningValue, nullptr},
                             {"Fading", &ParamFx::FixedFadingValue, nullptr},
                             {"StereoSmooth", nullptr, &ParamFx::FixedPanningSmooth},
                             {nullptr, nullptr, nullptr}};
-const Cle kPanningLFO[] = {{"Stereo", &ParamFx::LFOPanningStartValue, nullptr},
+const CleFx kPanningLFO[] = {{"Stereo", &ParamFx::LFOPanningStartValue, nullptr},
                            {"StereoMin", &ParamFx::LFOPanningMinValue, nullptr},
                            {"StereoMax", &ParamFx::LFOPanningMaxValue, nullptr},
                            {"FadingMin", &ParamFx::LFOFaderMinValue, nullptr},
@@ -83,21 +83,21 @@ const Cle kPanningLFO[] = {{"Stereo", &ParamFx::LFOPanningStartValue, nullptr},
                            {"Periode", &ParamFx::LFOPanningPeriod, nullptr},
                            {"Sens", nullptr, &ParamFx::LFOPanningDirection},
                            {nullptr, nullptr, nullptr}};
-const Cle kReverbDelai[] = {{"Temps", &ParamFx::DelayTime, nullptr},
+const CleFx kReverbDelai[] = {{"Temps", &ParamFx::DelayTime, nullptr},
                             {"Puissance", &ParamFx::DelayPower, nullptr},
                             {"PingPong", nullptr, &ParamFx::DelayPingPong},
                             {nullptr, nullptr, nullptr}};
-const Cle kReverbDelaiMult[] = {{"Temps", &ParamFx::MultipleDelayTime, nullptr},
+const CleFx kReverbDelaiMult[] = {{"Temps", &ParamFx::MultipleDelayTime, nullptr},
                                 {"Puissance", &ParamFx::MultipleDelayPower, nullptr},
                                 {"PingPong", nullptr, &ParamFx::MultipleDelayPingPong},
                                 {nullptr, nullptr, nullptr}};
-const Cle kReverb[] = {{"Temps", &ParamFx::ReverbTime, nullptr},
+const CleFx kReverb[] = {{"Temps", &ParamFx::ReverbTime, nullptr},
                        {"Puissance", &ParamFx::ReverbPower, nullptr},
                        {"PingPong", nullptr, &ParamFx::ReverbPingPong},
                        {nullptr, nullptr, nullptr}};
 
 // The sections the reader knows; the equalizer's keys serve both equalizer sections.
-const Section kSections[] = {
+const SectionFx kSections[] = {
     {"DebutResonateurFixe", "FinResonateurFixe", kResonateurFixe},
     {"DebutResonateurLFO", "FinResonateurLFP", kResonateurLFO},
     {"DebutWah", "FinWah", kWah},
@@ -113,20 +113,20 @@ const Section kSections[] = {
     {"DebutReverb", "FinReverb", kReverb},
 };
 
-struct Lecture {
+struct LectureFx {
   ParamFx* p;
-  const Cle* cles;
+  const CleFx* cles;
 };
 
 bool LitCleSection(const char* token, void* context) {
-  Lecture* l = static_cast<Lecture*>(context);
+  LectureFx* l = static_cast<LectureFx*>(context);
   if (std::strcmp(token, "MultiBandLevel") == 0 && l->cles == kEqualizer) {
     const int16_t v = CfgLitShort();
     if (gBandesLues >= 0 && gBandesLues < 11) l->p->MultibandEQLevels[gBandesLues] = v;
     if (gBandesLues < INT16_MAX) ++gBandesLues;
     return true;
   }
-  for (const Cle* c = l->cles; c->nom != nullptr; ++c) {
+  for (const CleFx* c = l->cles; c->nom != nullptr; ++c) {
     if (std::strcmp(token, c->nom) != 0) continue;
     const int16_t v = CfgLitShort();
     if (c->court != nullptr) l->p->*c->court = v;
@@ -136,11 +136,11 @@ bool LitCleSection(const char* token, void* context) {
   return true;
 }
 
-struct Activite {
+struct ActiviteFx {
   const char* nom;
   int32_t ParamFx::*champ;
 };
-const Activite kActivites[] = {{"ActiviteResonateur", &ParamFx::ResonatorType},
+const ActiviteFx kActivites[] = {{"ActiviteResonateur", &ParamFx::ResonatorType},
                                {"ActiviteDistorsion", &ParamFx::DistortionType},
                                {"ActiviteFlanger", &ParamFx::FlangerType},
                                {"ActiviteEqualizer", &ParamFx::EqualizerType},
@@ -153,14 +153,14 @@ void CompleteBandes(ParamFx* p) {
   gBandesLues = 11;
 }
 
-bool EcritSection(const ParamFx* p, const Section& s, bool multibande) {
+bool EcritSection(const ParamFx* p, const SectionFx& s, bool multibande) {
   bool ok = CfgDebutSection(s.debut);
   if (multibande) {
     ok = CfgEcritEntier("GainSmooth", p->EqualizerGainSmooth) && ok;
     ok = CfgEcritEntier("MultiBandGain", p->MultibandEQGain) && ok;
     for (int16_t v : p->MultibandEQLevels) ok = CfgEcritEntier("MultiBandLevel", v) && ok;
   } else {
-    for (const Cle* c = s.cles; c->nom != nullptr; ++c) {
+    for (const CleFx* c = s.cles; c->nom != nullptr; ++c) {
       if (c->court == &ParamFx::MultibandEQGain) continue;  // the multiband section's
       const int16_t v = c->court != nullptr ? p->*c->court : static_cast<int16_t>(p->*c->octet);
       ok = CfgEcritEntier(c->nom, v) && ok;
@@ -272,16 +272,16 @@ bool LitClePresetFx(const char* token, void* context) {
     CfgLitHex(fx->iconeCouleurs, kTailleIconeFX);
     return true;
   }
-  for (const Activite& a : kActivites) {
+  for (const ActiviteFx& a : kActivites) {
     if (std::strcmp(token, a.nom) == 0) {
       p->*a.champ = CfgLitShort();
       return true;
     }
   }
-  for (const Section& s : kSections) {
+  for (const SectionFx& s : kSections) {
     if (std::strcmp(token, s.debut) != 0) continue;
     if (s.cles == kPanningLFO) p->LFOFaderMinValue = p->LFOFaderMaxValue = -100;
-    Lecture l{p, s.cles};
+    LectureFx l{p, s.cles};
     CfgChercheCleContexte(s.fin, LitCleSection, &l);
     return true;
   }
@@ -321,7 +321,7 @@ bool LitBlocParamFx(Handle settings, ParamFx* out) {
 bool EcritParamFx(const ParamFx* p) {
   if (p == nullptr) return false;
   bool ok = CfgDebutSection("DebutParamFx");
-  for (const Activite& a : kActivites) ok = CfgEcritEntier(a.nom, static_cast<int16_t>(p->*a.champ)) && ok;
+  for (const ActiviteFx& a : kActivites) ok = CfgEcritEntier(a.nom, static_cast<int16_t>(p->*a.champ)) && ok;
   auto section = [&](int k, bool multibande = false) { ok = EcritSection(p, kSections[k], multibande) && ok; };
   if (p->ResonatorType != 0) {
     section(0);

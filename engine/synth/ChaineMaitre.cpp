@@ -35,10 +35,12 @@ struct EtatChaine {
   int32_t tauxCopie;
 };
 EtatChaine gChaine{};
+ReglagesPostTraitement gUtilisateur = ReglagesPostTraitementDefaut();
 
 void ResetChaine() {
   LibereBuffersReverb();
   gChaine = EtatChaine{};
+  gUtilisateur = ReglagesPostTraitementDefaut();
 }
 [[maybe_unused]] const bool kChaineReset = RegisterStateReset(StateLayer::kEngine, ResetChaine);
 
@@ -84,6 +86,8 @@ ReglagesPostTraitement ReglagesPostTraitementDefaut() {
   r.AgcDelay = 500;
   return r;
 }
+
+ReglagesPostTraitement& ReglagesPostTraitementUtilisateur() { return gUtilisateur; }
 
 void EgaliseurParDefaut(ReglagesPostTraitement* r) {
   if (r == nullptr) return;

@@ -188,21 +188,25 @@ CanalSynthe* CanalDePortee(int32_t indexPortee);
 // ---- Post-processing settings (one default copy, one in each document) ----
 struct ReglagesPostTraitement {
   int16_t Volume;          // 128 unity, 64 one half
-  uint8_t IsReverb;
+  uint8_t IsReverb, reserve1;
   int16_t DelayReverb;     // ms
   int16_t DepthReverb;     // 20000 = 1
-  uint8_t IsSurround;
+  uint8_t IsSurround, reserve2;
   int16_t DelaySurround, DepthSurround;
-  uint8_t IsNoiseRed;
+  uint8_t IsNoiseRed, reserve3;
   int16_t NoiseRedDepth;
-  uint8_t IsBassBoost;
+  uint8_t IsBassBoost, reserve4;
   int16_t BassBoostFreq, BassBoostDepth;
   int16_t nbNiveauxEgaliseur;   // "MultiEQLevel" values read from the settings file
   int16_t niveauxEgaliseur[11];
-  uint8_t IsAgc;
+  uint8_t IsAgc, reserve5;
   int16_t AgcDelay;        // ms
 };
+// No padding: copies compare byte for byte (the reserve bytes stay 0).
+static_assert(sizeof(ReglagesPostTraitement) == 52);
 ReglagesPostTraitement ReglagesPostTraitementDefaut();
+// The process-wide default copy (PostProcess.cfg), copied into every new document.
+ReglagesPostTraitement& ReglagesPostTraitementUtilisateur();
 // The equalizer levels derived from the bass boost and noise reduction settings.
 void EgaliseurParDefaut(ReglagesPostTraitement* r);
 
