@@ -4,6 +4,7 @@
 #include "engine/synth/Synthe.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/threads/IxelLocks.h"
 
 namespace {
 
@@ -157,4 +158,55 @@ int32_t GetDureeQueueReverb() {
     if (gCanaux[i].alias < 0 && gCanaux[i].effets != nullptr)
       blocs = std::max(blocs, std::min(GetQueueEffet(gCanaux[i].effets->uniteReverb), 1000));
   return blocs * 1000 / 200;
+}
+
+bool ReinitCanalPortee(int32_t indexPortee, const PorteeCanalSynthe* portee) {
+  const int32_t i = indexPortee + 1;
+  if (gCanaux == nullptr || i < 0 || i >= gNbCanaux || gCanaux[i].alias >= 0) return true;
+  EtatSynthe& s = GetEtatSynthe();
+  ++s.suspensionMixage;
+  // A block already inside the mix holds lock 256; the sample streams take 257.
+  AcquireLock(256);
+  AcquireLock(257);
+  CanalSynthe& c = gCanaux[i];
+  if (c.tampon != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(c.tampon));
+  c.tampon = nullptr;
+  LibereEffets(&c);
+  const ReglagesDigit& r = s.reglages;
+  const int32_t taux = FrequenceDepuisCode(r.sampleRate) > 0 ? FrequenceDepuisCode(r.sampleRate) : 44100;
+  bool ok = true;
+  if (i == 0 || portee == nullptr || portee->synthe) {
+    c.tampon = NouveauTamponCanal();
+    ok = c.tampon != nullptr && PrepareEffets(&c, taux, portee != nullptr ? portee->pan : int16_t{-1});
+    if (ok && r.FX && portee != nullptr && portee->effets != nullptr)
+      for (int32_t k = 0; k < portee->effets->nb; ++k) ProgrammeParamFx(&c, portee->effets, k);
+    if (!ok) {
+      if (c.tampon != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(c.tampon));
+      c.tampon = nullptr;
+      LibereEffets(&c);
+    }
+  }
+  if (c.effets != nullptr) Eteint(c.effets);
+  ReleaseLock(257);
+  ReleaseLock(256);
+  if (s.suspensionMixage > 0) --s.suspensionMixage;
+  return ok;
+}
+
+bool GetNiveauxCanalPortee(int32_t indexPortee, int32_t* gauche, int32_t* droite) {
+  if (gCanaux == nullptr || GetEtatSynthe().suspensionMixage != 0) return false;
+  int32_t i = indexPortee + 1;
+  if (i <= 0 || i >= gNbCanaux) return false;
+  if (gCanaux[i].alias >= 0) i = gCanaux[i].alias;
+  if (i < 0 || i >= gNbCanaux || gCanaux[i].tampon == nullptr) return false;
+  const int32_t frames = GetEtatSynthe().reglages.tramesParBloc;
+  NiveauCanal(gCanaux[i].tampon, frames > 0 ? frames : 220, gauche, droite);
+  return true;
+}
+
+bool GetNiveauxBusMaitre(int32_t* gauche, int32_t* droite) {
+  const EtatSynthe& s = GetEtatSynthe();
+  if (s.busMaitre == nullptr) return false;
+  NiveauCanal(s.busMaitre, s.reglages.tramesParBloc > 0 ? s.reglages.tramesParBloc : 220, gauche, droite);
+  return true;
 }

@@ -362,6 +362,9 @@ void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int
   }
 }
 
+// Least form: the scheduled changes, sweeps and ramps only; the live effect values of the score's
+//   curves ('Resf', 'Resr', 'Ovep', 'Ovet', 'Flap', 'Equa', 'Equg', 'Ster', 'Revp') reach no
+//   channel: the playback does not hand them to the synthesizer yet.
 void ActualiseCanal(int32_t position, CanalSynthe* canal) {
   if (canal == nullptr || canal->effets == nullptr) return;
   EffetsCanal* e = canal->effets;

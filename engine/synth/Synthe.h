@@ -320,6 +320,16 @@ void NiveauCanal(const int32_t* bloc, int32_t frames, int32_t* gauche, int32_t* 
 void CalculeBandesEgaliseur(EffetsCanal* e, int32_t taux);
 // Units off, changes rewound, sends cleared: play starts again (from a position).
 void ReinitCanauxMixage();
+// Rebuilds the channel of one staff (index -1: channel 0) after its settings changed: freed and
+// made again from the staff's description under both sound locks (256, 257), then reset; the
+// mix is silent meanwhile. Nothing for an alias or an index out of range; false when memory is
+// short (the channel is left without buffer).
+bool ReinitCanalPortee(int32_t indexPortee, const PorteeCanalSynthe* portee);
+// The peak levels 0..255 of the staff's channel (an alias reads its owner's); false without a
+// table, while the mix is suspended or when the channel has no buffer.
+bool GetNiveauxCanalPortee(int32_t indexPortee, int32_t* gauche, int32_t* droite);
+// The master bus's levels; false without it.
+bool GetNiveauxBusMaitre(int32_t* gauche, int32_t* droite);
 // Makes channel 0 (master) and one channel per staff; false when memory is short (nothing kept).
 bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const ReglagesDigit* r);
 void LibereCanauxEffets();

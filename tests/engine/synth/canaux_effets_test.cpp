@@ -215,4 +215,36 @@ TEST_F(CanauxEffets, AChannelSendsIntoItsSharedUnitAndStaysActiveWhileItSounds) 
   EXPECT_EQ(GetDureeQueueReverb(), GetQueueEffet(c->effets->uniteReverb) * 5);
 }
 
+TEST_F(CanauxEffets, AStaffChannelIsRebuiltAloneAndMetersReadTheOwnersBuffer) {
+  ParamFx p = Reglage();
+  p.FlangerType = 2;
+  temps = {0};
+  reglages = {p};
+  programme = ProgrammeEffetsPortee{1, temps.data(), reglages.data()};
+  const PorteeCanalSynthe portees[2] = {{-1, 1, 64, nullptr}, {0, 1, 64, nullptr}};
+  ASSERT_TRUE(CreeCanauxEffets(portees, 2, &r));
+  CanalSynthe* c = GetCanauxEffets();
+  for (int32_t k = 0; k < 2 * kBlocCanaux; ++k) c[1].tampon[k] = k % 2 ? 512 * 20 : -512 * 7;
+  int32_t g = -1, d = -1;
+  ASSERT_TRUE(GetNiveauxCanalPortee(1, &g, &d));  // the shared staff reads staff 0's channel
+  EXPECT_EQ(g, 7);
+  EXPECT_EQ(d, 20);
+  EXPECT_FALSE(GetNiveauxCanalPortee(5, &g, &d));
+  // The alias is not rebuilt; the owner is, with its new settings, units off until they apply.
+  const PorteeCanalSynthe nouvelle{-1, 1, 64, &programme};
+  EXPECT_TRUE(ReinitCanalPortee(1, &nouvelle));
+  EXPECT_EQ(c[2].tampon, nullptr);
+  EXPECT_TRUE(ReinitCanalPortee(0, &nouvelle));
+  ASSERT_NE(c[1].effets, nullptr);
+  EXPECT_EQ(c[1].tampon[0], 0);
+  EXPECT_EQ(c[1].effets->nbChangements > 0, true);
+  EXPECT_EQ(c[1].effets->flaOn, 0);
+  ActualiseCanal(0, &c[1]);
+  EXPECT_EQ(c[1].effets->flaOn, 1);
+  EXPECT_EQ(GetEtatSynthe().suspensionMixage, 0);
+  // Channel 0 without a staff.
+  EXPECT_TRUE(ReinitCanalPortee(-1, nullptr));
+  EXPECT_NE(c[0].tampon, nullptr);
+}
+
 }  // namespace
