@@ -609,6 +609,9 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNewFromAFileKaraokeFile, CommandeOuvreDocument),
     R(kCmdNewFromAFileMIDIFileWithTablature, CommandeOuvreDocument),
     R(kCmdNewFromAFileStyleFile, CommandeOuvreDocument),
+    // The MusicXML reader takes plain and compressed files from the same dialog.
+    R(kCmdNewFromAFileMusicXML, CommandeOuvreDocument),
+    R(kCmdNewFromAFileCompressedMusicXMLXmz, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),
