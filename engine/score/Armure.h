@@ -75,6 +75,18 @@ int16_t ValeurIntervalle(const ArmureRecord* a);
 // Keys of staves and measures.
 void GetArmurePortee(PorteeHandle staff, int16_t measure, ArmureRecord* out);
 void GetArmureAtTemps(PorteeHandle staff, int32_t time, ArmureRecord* out);
+// While a batch is open (nested batches count), GetArmureAtTemps keeps the last measure's
+// key of the last staff asked: a walk over a staff's events looks each measure up once. Open
+// it only around work that changes neither the measures nor the staves' settings.
+void OuvreLotArmures();
+void FermeLotArmures();
+struct LotArmures {
+  LotArmures() { OuvreLotArmures(); }
+  ~LotArmures() { FermeLotArmures(); }
+  LotArmures(const LotArmures&) = delete;
+  LotArmures& operator=(const LotArmures&) = delete;
+};
+bool LotArmuresOuvert();
 int16_t GetNumeroArmurePortee(PorteeHandle staff, int16_t measure);
 int32_t GetAffichageRelatifPortee(PorteeHandle staff, int16_t measure);
 int16_t GetFinPlageArmureClef(PartitionHandle score, PorteeHandle staff, int16_t m,

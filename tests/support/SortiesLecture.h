@@ -3,6 +3,7 @@
 // test.
 #pragma once
 
+#include "engine/editing/EnveloppesNuances.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/SortiesSon.h"
@@ -16,6 +17,7 @@ struct SortiesLecture {
     s.installeSortieMidi = InstalleSortieMidi;
     s.installeSortieSilence = InstalleSortieMuette;
     s.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
+    s.niveauxNuances = CopieNiveauxNuances;
     InstalleServicesLecture(s);
   }
   ~SortiesLecture() { ResetServicesLecture(); }
