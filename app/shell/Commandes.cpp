@@ -21,6 +21,7 @@
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CommandesPartition.h"
 #include "app/shell/CommandesReglages.h"
+#include "app/prefs/RaccourcisClavier.h"
 #include "app/shell/DialogueCouleurs.h"
 #include "app/shell/DialogueTitres.h"
 #include "dialogs/printing/Impression.h"
@@ -297,6 +298,8 @@ void CommandeExportSelection(const ContexteCommande& c) {
 void CommandeImprime(const ContexteCommande& c) {
   if (c.doc != nullptr) ImprimeDocument(c.doc, true, false, 1, c.choix == kCmdPrintPrintTheViews);
 }
+
+void CommandeImprimeRaccourcis(const ContexteCommande&) { ImprimeRaccourcis(); }
 
 void CommandeGroupePortees(const ContexteCommande& c) { GroupePorteesSelection(c.doc, true); }
 
@@ -585,6 +588,7 @@ constexpr LigneCommande kCommandes[] = {
 
     Dialogues(R(kCmdPrintPrint, CommandeImprime, -991), {1021}),
     R(kCmdPrintPrintTheViews, CommandeImprime),
+    R(kCmdPrintPrintTheShortcuts, CommandeImprimeRaccourcis),
     Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),
 
     // MusicXML and its compressed form wait for the MusicXML writer, items 12 to 14 (export
@@ -609,6 +613,9 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNewFromAFileKaraokeFile, CommandeOuvreDocument),
     R(kCmdNewFromAFileMIDIFileWithTablature, CommandeOuvreDocument),
     R(kCmdNewFromAFileStyleFile, CommandeOuvreDocument),
+    // The MusicXML reader takes plain and compressed files from the same dialog.
+    R(kCmdNewFromAFileMusicXML, CommandeOuvreDocument),
+    R(kCmdNewFromAFileCompressedMusicXMLXmz, CommandeOuvreDocument),
 
     R(kCmdStaffGroupsGroupTheStaves, CommandeGroupePortees, -844),
     R(kCmdStaffGroupsUngroupTheStaves, CommandeDegroupePortees, -843),

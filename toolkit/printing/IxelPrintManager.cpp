@@ -1,5 +1,6 @@
 // The print manager layer: its error code, its opening and closing, the record's named
 // options, and the page-setup dialog built in code.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,13 +15,24 @@
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/printing/IxelPrinting.h"
 #include "toolkit/strings/IxelCFString.h"
+#include "toolkit/themes/IxelLanguage.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
 
 int16_t gErreurImpression = 0;
+// Where the user left the page-setup dialog (its top-left on the screen); h < 0 before.
+Point gPlaceDialogue{-1, -1};
 
-void ResetPrintManager() { gErreurImpression = 0; }
+void ResetPrintManager() {
+  gErreurImpression = 0;
+  gPlaceDialogue = Point{-1, -1};
+}
+
+// The dialog's texts in the interface's language.
+const char* Texte(const char* english, const char* french) {
+  return IxelGetLanguage() == kLanguageFrench ? french : english;
+}
 [[maybe_unused]] const bool kPrintManagerReset = RegisterStateReset(StateLayer::kToolkit, ResetPrintManager);
 
 const char* SansTilde(const char* name) { return name != nullptr && name[0] == '~' ? name + 1 : name; }
@@ -122,7 +134,7 @@ void SetPrintOption(PrintRecord* record, const char* name, const char* value) {
 }
 
 // Least form: the dialog shows the paper (the printer's "media" choices, else five common sizes)
-//   and the orientation, with OK and Cancel, in English; the printer list, margins and scale are
+//   and the orientation, with OK and Cancel; the printer list, margins and scale are
 //   missing, and the geometry is left to the caller (`ApplyPrintOptions`).
 Boolean IxelPrStlDialog(PrintRecord* record) {
   IxelPrSetError(0);
@@ -141,8 +153,13 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
   GetPort(&garde);
   Rect bounds{0, 0, 150, 300};
   PlaceDialogRect(3, &bounds, 0x300A);
+  // It opens again where the user left it, kept clear of the menu bar.
+  if (gPlaceDialogue.h >= 0)
+    OffsetRect(&bounds, static_cast<int16_t>(gPlaceDialogue.h - bounds.left),
+               static_cast<int16_t>(std::max<int>(gPlaceDialogue.v, bounds.top) - bounds.top));
   DialoguePage p;
-  p.dialog = NewDialog(nullptr, &bounds, "Page setup", false, 5, kInFront, false, nullptr, nullptr);
+  p.dialog = NewDialog(nullptr, &bounds, Texte("Page setup", "Mise en page"), false, 5, kInFront, false, nullptr,
+                       nullptr);
   if (p.dialog == nullptr) {
     SetPort(garde);
     return false;
@@ -150,13 +167,14 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
   SetPort(&p.dialog->window.port);
   auto titrePapier = [&] { return choisi >= 0 ? papiers[static_cast<size_t>(choisi)].label : std::string("?"); };
   AjouteItem(p, kItemOK, Rect{112, 210, 132, 286}, "OK", kThemePushButtonProc, kButtonDialogItem);
-  AjouteItem(p, kItemAnnuler, Rect{112, 120, 132, 196}, "Cancel", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kItemAnnuler, Rect{112, 120, 132, 196}, Texte("Cancel", "Annuler"), kThemePushButtonProc,
+             kButtonDialogItem);
   AjouteItem(p, kItemPapier, Rect{16, 110, 36, 286}, titrePapier().c_str(), kThemePushButtonProc, kButtonDialogItem);
-  AjouteItem(p, kItemPortrait, Rect{50, 110, 68, 286}, "Portrait", kThemeRadioButtonProc, kRadioButtonDialogItem);
-  AjouteItem(p, kItemPaysage, Rect{74, 110, 92, 286}, "Landscape", kThemeRadioButtonProc, kRadioButtonDialogItem);
-  AjouteItem(p, kItemTextePapier, Rect{19, 16, 35, 104}, "Paper:", kStaticTextProc,
+  AjouteItem(p, kItemPortrait, Rect{50, 110, 68, 286}, Texte("Portrait", "Portrait"), kThemeRadioButtonProc, kRadioButtonDialogItem);
+  AjouteItem(p, kItemPaysage, Rect{74, 110, 92, 286}, Texte("Landscape", "Paysage"), kThemeRadioButtonProc, kRadioButtonDialogItem);
+  AjouteItem(p, kItemTextePapier, Rect{19, 16, 35, 104}, Texte("Paper:", "Papier :"), kStaticTextProc,
              kStaticTextDialogItem | kDisabledDialogItem);
-  AjouteItem(p, kItemTexteOrientation, Rect{51, 16, 67, 104}, "Orientation:", kStaticTextProc,
+  AjouteItem(p, kItemTexteOrientation, Rect{51, 16, 67, 104}, Texte("Orientation:", "Orientation :"), kStaticTextProc,
              kStaticTextDialogItem | kDisabledDialogItem);
   SetDialogDefaultItem(p.dialog, kItemOK);
   SetDialogCancelItem(p.dialog, kItemAnnuler);
@@ -186,6 +204,7 @@ Boolean IxelPrStlDialog(PrintRecord* record) {
     }
   }
   const bool accepte = item == kItemOK;
+  gPlaceDialogue = p.dialog->window.port.globalOrigin;
   DisposeDialog(p.dialog);
   for (CFStringRef s : p.textes) CFRelease(s);
   SetPort(garde);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "engine/selection/CommandesSelection.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
+#include "support/FakePrograms.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
@@ -223,19 +225,30 @@ TEST_F(Commandes, NoteValuesItem6TurnsTheSelectedNotesIntoRestsWithStrictMeasure
 }
 
 TEST_F(Commandes, DocumentMenusWithoutADocumentReportMessage573) {
+  // The shortcut sheet prints without a document: to a printer that lp stands for.
+  testsupport::FakePrograms fake;
+  fake.Add("lpstat", "case \"$1\" in\n -a) printf 'Office accepting requests\\n';;\n"
+                     " -d) printf 'system default destination: Office\\n';;\nesac\n");
+  const std::string lp = fake.bin.File("lp.txt");
+  fake.AddRecorder("lp", lp);
   struct Cas {
     int16_t menu, item;
     bool signale;
+    int16_t dialogues;  // dialogs answered: the alert, or the sheet's print preview
   };
-  for (const Cas& c : {Cas{1003, 1, true}, Cas{1004, 5, true}, Cas{1007, 1, true}, Cas{135, 1, true},
-                       Cas{135, 7, false}, Cas{147, 1, false}, Cas{1012, 3, false}}) {
+  for (const Cas& c : {Cas{1003, 1, true, 1}, Cas{1004, 5, true, 1}, Cas{1007, 1, true, 1}, Cas{135, 1, true, 1},
+                       Cas{135, 7, false, 1}, Cas{147, 1, false, 0}, Cas{1012, 3, false, 0}}) {
     AlertesVues = 0;
     testing::internal::CaptureStderr();
     ExecuteCommandeMenu(c.menu, c.item);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(AlertesVues, c.signale ? 1 : 0) << c.menu << "/" << c.item;
+    EXPECT_EQ(AlertesVues, c.dialogues) << c.menu << "/" << c.item << err;
     EXPECT_EQ(err.find("Collapse : ") != std::string::npos, c.signale) << c.menu << "/" << c.item << err;
   }
+  std::ifstream printed(lp);
+  std::string line;
+  EXPECT_TRUE(std::getline(printed, line)) << "the shortcut sheet reached no printer";
+  EXPECT_NE(line.find("[-d][Office]"), std::string::npos) << line;
 }
 
 TEST_F(Commandes, OpenWithoutAWindowIsLogged) {
