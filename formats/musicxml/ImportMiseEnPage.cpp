@@ -6,6 +6,7 @@
 
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
@@ -45,7 +46,10 @@ void XMLResetLayoutState(ImportXML* im, bool withDocument) {
   m.systemeDefaut.topSystemDistance = 20;
 }
 
-void XMLResetAppearance(ImportXML* im) { im->appearance = ApparenceXML{}; }
+void XMLResetAppearance(ImportXML* im) {
+  im->appearance = ApparenceXML{};
+  InitReglagesLiaisons(nullptr);
+}
 
 void XMLReadMargins(ImportXML* im, XMLNode* node, MargesXML* margins) {
   if (node == nullptr) return;

@@ -587,6 +587,10 @@ int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
   XMLSignatureFromLength(tick - debut, prefere, &premiere);
   XMLSignatureFromLength(suivant - tick, prefere, &seconde);
   const int16_t b = static_cast<int16_t>(m + 1);
+  // The bar after the split shows its signature only if it did before: the inserted part's own
+  // length is no change of signature that a reader sees.
+  const MesureRecord* apres = b < (*score)->measureCount ? SetLargeurMesure(score, b, GetLargeurMesureStockee(score, b)) : nullptr;
+  const uint8_t signatureApres = apres != nullptr ? apres->IsDisplayedTimeSignature : 0;
   InsereEntreesMesures(score, b, 1, true, &seconde);
   AppliqueAuxPortees(score, nullptr, b, 0, 7);
   AjouteActionMesureType(score, 5, b, true, false);
@@ -603,6 +607,9 @@ int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
   courante.ActualTimeSignatureNumerator = premiere.ActualTimeSignatureNumerator;
   courante.ActualTimeSignatureDenominator = premiere.ActualTimeSignatureDenominator;
   ChangeSignatureMesure(score, static_cast<int16_t>(m), &courante, 1, false);
+  const int16_t suite = static_cast<int16_t>(b + 1);
+  if (suite < (*score)->measureCount)
+    if (MesureRecord* r = SetLargeurMesure(score, suite, GetLargeurMesureStockee(score, suite))) r->IsDisplayedTimeSignature = signatureApres;
   for (BarNumberRecord& r : im->barNumbers)
     if (r.ordinal > m) ++r.ordinal;
   InvalideCalculsPartition(score, RecalculTemps);
@@ -882,6 +889,12 @@ bool CreeMesures(ImportXML* im) {
       PorteeHandle s = (*score)->staves[i];
       if (IsPorteeNormale(s) && (GetFlagsPortee(s, j) & 7) != 0) AppliqueAuxPortees(score, s, static_cast<int16_t>(j), 0, 7);
     }
+  }
+  // The first bar shows its clef and key whether the file names them or not, as every system
+  // start draws them: the layout keeps room for them there.
+  for (int16_t i = 0; i < (*score)->staffCount && limite > 0; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (IsPorteeNormale(s)) AppliqueAuxPortees(score, s, 0, ReglageClef | ReglageArmure, ReglageClef | ReglageArmure);
   }
   // The bar left from the emptied table.
   if ((*score)->measureCount > limite) SupprimeEntreesMesures(score, static_cast<int16_t>(limite), 1);
@@ -1231,6 +1244,8 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   for (int t = 0; t < 3; ++t) doc->fichier.titles[t].text[0] = 0;
   GrafPtr portAvant = nullptr;
   GetPort(&portAvant);
+  ReglagesLiaisons reglagesLiaisons;
+  SauveReglagesLiaisons(&reglagesLiaisons);
   if (GrafPtr partage = GetOffscreenPartage()) SetPort(partage);
   // The new score's instrument slots are freed, last first, before the metronome's are made.
   for (int16_t s = static_cast<int16_t>((*im.score)->instrumentCount - 1); s >= 0 && (*im.score)->instruments != nullptr; --s) {
@@ -1331,6 +1346,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   }
   SetPort(portAvant);
   SetAjusteCouleAutomatiques(couleAuto);
+  RestaureReglagesLiaisons(&reglagesLiaisons);
   SetPreservationObjets(preservation);
   FinProgression(0);
   FinImport(&im);

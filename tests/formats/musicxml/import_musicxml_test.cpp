@@ -40,6 +40,7 @@
 #include "engine/score/TimeModel.h"
 #include "engine/score/Tablature.h"
 #include "engine/layout/Vues.h"
+#include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/score/ReglagesMesures.h"
@@ -431,6 +432,11 @@ TEST_F(ImportXml, AClefInsideABarSplitsIt) {
   EXPECT_EQ(SetLargeurMesure(score, 0, GetLargeurMesureStockee(score, 0))->notesNonCoupees, 1);
   EXPECT_EQ(GetParamReglageMesure(staff, 1) & 1, 1);
   EXPECT_EQ(GetParamReglageMesure(staff, 2) & 1, 0);
+  // The split shows no signature of its own, and the bar after it does not show the 4/4 again.
+  for (int16_t m = 1; m < 3; ++m) {
+    EXPECT_EQ(GetFlagsPortee(staff, m) & ReglageSignature, 0) << m;
+    EXPECT_EQ(GetParamReglageMesure(staff, m) & ReglageSignature, 0) << m;
+  }
 }
 
 TEST_F(ImportXml, SignaturesFromLengths) {
@@ -1244,6 +1250,35 @@ TEST_F(ImportXml, TheUsersTieAndSlurShapingPreferenceOutlivesEveryImport) {
   SetAjusteCouleAutomatiques(false);
 }
 
+TEST_F(ImportXml, TheSlurShapingSettingsAreDefaultsDuringAnImportAndTheUsersAfterIt) {
+  ReglagesLiaisons utilisateur;
+  SauveReglagesLiaisons(&utilisateur);
+  utilisateur.liaison.hauteur = 777;
+  utilisateur.ligature.BeamThickness = 3;
+  utilisateur.ligature.BeamGap = 2;
+  for (const std::string& texte : {std::string("<score-partwise><part-list></score-partwise>"), std::string("<score-partwise/>"),
+                                   UnePartie({Mesure4("C")})}) {
+    RestaureReglagesLiaisons(&utilisateur);
+    testing::internal::CaptureStdout();
+    Import(texte);
+    testing::internal::GetCapturedStdout();
+    ReglagesLiaisons apres;
+    SauveReglagesLiaisons(&apres);
+    EXPECT_EQ(apres.liaison.hauteur, 777) << texte;
+    EXPECT_EQ(apres.ligature.BeamThickness, 3) << texte;
+    EXPECT_EQ(apres.ligature.BeamGap, 2) << texte;
+  }
+  // What the import shapes with: the defaults without a staff.
+  ImportXML im;
+  XMLResetAppearance(&im);
+  ReglagesLiaisons defaut;
+  SauveReglagesLiaisons(&defaut);
+  EXPECT_EQ(defaut.ligature.BeamThickness, 12);
+  EXPECT_EQ(defaut.ligature.BeamGap, 6);
+  EXPECT_EQ(defaut.liaison.hauteur, 1000);
+  InitReglagesLiaisons(nullptr);
+}
+
 TEST_F(ImportXml, ASungStaffSingsAtItsInstrumentsTransposition) {
   ASSERT_TRUE(Import(UnePartie({Mesure4("C")})));
   PorteeHandle staff = (*Score())->staves[0];
@@ -1461,4 +1496,48 @@ TEST_F(ImportXml, SizesFollowTheStavesLineSpacingWithoutLosingAUnitAtItsDefault)
   const std::tuple<int32_t, float, int32_t> cas[] = {
       {10, 7.6f, 10}, {-8, 7.6f, -8}, {21, 7.6f, 21}, {10, 3.8f, 5}, {7, 11.4f, 10}, {-7, 11.4f, -10}, {3, 7.5f, 2}, {0, 15.2f, 0}};
   for (const auto& [v, d, r] : cas) EXPECT_EQ(XMLScaledSize(v, d), r) << v << " at " << d;
+}
+
+TEST_F(ImportXml, ARestAfterAGapStandsAtItsOwnTime) {
+  // A rest after a `forward` and one after a note left out (octave 40): each at its tick, in its
+  // bar, and the bar count stays one.
+  const std::string debut =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions></attributes>";
+  const std::string fin = "</measure></part></score-partwise>";
+  const std::vector<std::pair<std::string, int>> cas = {
+      {Noire() + "<forward><duration>1</duration></forward><note><rest/><duration>1</duration></note>" + Noire(), 80640},
+      {Noire() + "<note><pitch><step>E</step><octave>40</octave></pitch><duration>1</duration></note>"
+                 "<note><rest/><duration>2</duration></note>", 80640},
+      {"<forward><duration>3</duration></forward><note><rest/><duration>1</duration></note>", 120960},
+  };
+  for (const auto& [corps, tick] : cas) {
+    ASSERT_TRUE(Import(debut + corps + fin)) << corps;
+    PartitionHandle score = Score();
+    EXPECT_EQ((*score)->measureCount, 1) << corps;
+    PorteeHandle staff = (*score)->staves[0];
+    std::vector<int32_t> silences;
+    int32_t total = 0;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
+      if (!(e.flags & EvtChaine)) total += e.duration;
+      if (e.pitch == HauteurSilence && !(e.flags & 0x08)) silences.push_back(GetDebutEvenement(staff, i));
+    }
+    EXPECT_EQ(silences, std::vector<int32_t>{tick}) << corps;
+    EXPECT_EQ(total, 161280) << corps;
+  }
+}
+
+TEST_F(ImportXml, AFirstBarWithoutClefOrKeyKeepsRoomForThemAsSystemsDrawThem) {
+  auto zone = [&](const std::string& attributs) {
+    EXPECT_TRUE(Import("<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+                       "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>" + attributs +
+                       "</attributes>" + Noire() + "</measure></part></score-partwise>"));
+    PartitionHandle score = Score();
+    EXPECT_EQ(GetFlagsPortee((*score)->staves[0], 0) & 3, 3) << attributs;
+    return LargeurEnteteMesure(score, 0);
+  };
+  const int32_t nomme = zone("<key><fifths>0</fifths></key><clef><sign>G</sign><line>2</line></clef>");
+  EXPECT_GT(nomme, 0);
+  EXPECT_EQ(zone(""), nomme);
 }
