@@ -215,6 +215,31 @@ TEST_F(CanauxEffets, AChannelSendsIntoItsSharedUnitAndStaysActiveWhileItSounds) 
   EXPECT_EQ(GetDureeQueueReverb(), GetQueueEffet(c->effets->uniteReverb) * 5);
 }
 
+TEST_F(CanauxEffets, AMultibandLevelBlendsItsBandsPeakAtTheCentreOnly) {
+  ParamFx p = Reglage();
+  p.EqualizerType = 3;
+  p.MultibandEQLevels[5] = 12;  // the 1024 Hz band
+  auto gain = [&](double hz) {
+    CanalSynthe* c = Canal({{0, p}});
+    double crete = 0;
+    for (int b = 0; b < 60; ++b) {
+      std::vector<int32_t> bloc(2 * kBlocCanaux);
+      for (int32_t k = 0; k < kBlocCanaux; ++k)
+        bloc[2 * k] = bloc[2 * k + 1] =
+            static_cast<int32_t>(10000 * std::sin(2 * M_PI * hz * (b * kBlocCanaux + k) / 44100.0));
+      const std::vector<int32_t> s = Bloc(c, 0, bloc);
+      if (b >= 40)
+        for (int32_t k = 0; k < kBlocCanaux; ++k) crete = std::max(crete, std::fabs(static_cast<double>(s[2 * k + 1])));
+    }
+    return crete / 10000.0;
+  };
+  // At the centre the band's section gives 30 dB, blended at (10^(12/20) - 1) / (10^(24/20) - 1).
+  const double m = (std::pow(10.0, 12 / 20.0) - 1) / (std::pow(10.0, 24 / 20.0) - 1);
+  EXPECT_NEAR(gain(1024), 1 + m * (31.62277603149414 - 1), 0.35);
+  EXPECT_NEAR(gain(64), 1.0, 0.08);
+  EXPECT_NEAR(gain(12000), 1.0, 0.08);
+}
+
 TEST_F(CanauxEffets, AStaffChannelIsRebuiltAloneAndMetersReadTheOwnersBuffer) {
   ParamFx p = Reglage();
   p.FlangerType = 2;
