@@ -618,6 +618,7 @@ void CableServicesMidi() {
   services.pasSequenceur = PlaySequencerStep;
   services.curseurNum = [](int16_t n) { SetCurseurNum(n); };
   services.tickEcouteNotes = TickEcouteNotes;
+  services.mixeVoices = MixeVoicesLecture;
   services.erreurSortie = [] { return GetEtatLecture().erreurSortie.load(); };
   services.setErreurSortie = [](bool echec) { GetEtatLecture().erreurSortie = echec; };
   InstalleServicesJeuMidi(&services);

@@ -248,6 +248,7 @@ void TermineLecture(int16_t, int16_t) {
     gDocumentJoue = nullptr;
     NettoiePorteesLecture(score);
   }
+  ArreteSortieSonDirect(true);
   LibereAnneauxPositions();
 }
 }  // namespace
@@ -406,10 +407,10 @@ void SetPositionSiLecture(int32_t position) {
   if (gJouee.load() != nullptr) SetPositionLecture(position);
 }
 
-// Least form: starts the MIDI driver's queues and task; the digital output is missing.
 void StoppeLectureAuCurseur() {
   Note("StoppeLectureAuCurseur");
   StartMidiQueues();
+  DemarreSortieDigit();
 }
 
 void PauseSortiesSon() { PauseQueuesMidi(); }
