@@ -430,7 +430,11 @@ void CableEngineHooks() {
   engine.xDefilement = GetXDefilement;
   engine.hauteurBandeaux = HauteurBandeaux;
   engine.zonePartition = ZonePartition;
-  engine.dessineSelection = DrawSelection;
+  // The range selection, then the frames of the selected dynamics.
+  engine.dessineSelection = [](DocumentPartition* doc) {
+    DrawSelection(doc);
+    DessineSelectionNuances(doc);
+  };
   engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {
     Rect band{};
     GetRectBandeRythmes(doc, &band);
@@ -670,6 +674,8 @@ void InstalleHooksMoteur() {
   InstalleRappelsBaseSons({DebutProgression, AfficheProgression, AvanceProgression, FinProgression,
                            InitialiseBlocEffets, LitParamFx});
   CableLecture();
+  // The drag of text blocks and effect objects goes through the object tracking.
+  InstalleRappelsGlisseObjet({SuitGlisseObjet});
   CableSymbolesPortee();
   CablePorteeNotes();
   CableLigatures();

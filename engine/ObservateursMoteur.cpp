@@ -349,6 +349,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.partieCreee = PartieCreee;
   t.opsSymbolesNotation = OpsSymbolesNotation;
   t.partitionCreee = PartitionCreee;
+  t.nouvelleMatriceAccompagnements = NouvelleMatriceAccompagnements;
   t.listePlagesCreee = ListePlagesCreee;
   t.copieContenuPartition = CopieListesPartition;
   t.libereContenuPartition = LibereListesPartition;
@@ -419,8 +420,6 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.objetsPagesAPlacer = [](DocumentPartition* doc, const void* pageSetup, const Rect* page) {
     PlaceObjetsGraphiquesPages(doc, pageSetup, page, nullptr);
   };
-  t.dupliqueAccompagnementsFichier = DupliqueAccompagnementsFichier;
-  t.libereAccompagnementsFichier = LibereAccompagnementsFichier;
   t.libereVuesFichier = LibereVuesFichier;
   t.preserveObjetsPartition = PreserveObjetsPartition;
   t.restaureObjetsPartition = RestaureObjetsPartition;

@@ -31,6 +31,9 @@ constexpr int16_t kModeTexteXor = 2;  // srcXor
 constexpr int16_t kGras = 1;
 constexpr int16_t kDelaiDefilement = 10;  // ticks between two edge scrolls
 constexpr int16_t kHorsListe = -9999;
+// One wheel notch scrolls four arrow steps (16 pixels): a notch of one arrow step moved the
+// picture by less than a staff line's gap and read as no scrolling at all.
+constexpr int32_t kPasMoletteVertical = 16;
 
 EtatGlisseListe gGlisse{};
 void ResetGlisseListe() { gGlisse = EtatGlisseListe{}; }
@@ -156,7 +159,7 @@ OSStatus GereMoletteSouris(const EventDescriptor*, Collection parameters, void* 
   } else if (m.option && MoletteSurObjet(doc, PackPoint(local), delta) != 0) {
     // the object under the mouse took the wheel
   } else {
-    DefileVerticalement(doc, delta * 4);
+    DefileVerticalement(doc, delta * kPasMoletteVertical);
   }
   RafraichitPalettesModePage(doc);
   return 0;

@@ -1,11 +1,13 @@
 #include "engine/chords/GlisseObjet.h"
 
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/core/IxelFunctionTables.h"
 
-// Least form: calls the move callback at each new mouse position; no frame or cursor is shown and
-//   the staff under the mouse is not looked up.
-bool GlisseObjet(DocumentPartition*, Point start, PorteeHandle staff, int16_t, int16_t, int16_t,
-                 RappelGlisseObjet move, void* data) {
+namespace {
+
+// Without the tracking installed: the move callback at each new mouse position.
+bool GlisseSimple(DocumentPartition*, Point start, PorteeHandle staff, int16_t index, int16_t, int16_t,
+                  RappelGlisseObjet move, void* data, OpsGlisseObjet* ops) {
   Point last = start, p{};
   bool moved = false;
   while (StillDownWait(&p)) {
@@ -14,5 +16,25 @@ bool GlisseObjet(DocumentPartition*, Point start, PorteeHandle staff, int16_t, i
     moved = true;
     if (move != nullptr) move(data, staff, start, p);
   }
+  if (ops != nullptr) {
+    ops->staffFinal = staff;
+    ops->indexFinal = index;
+  }
   return moved;
+}
+
+const RappelsGlisseObjet kDefauts = {GlisseSimple};
+// Stays across resets: installed once at start-up.
+RappelsGlisseObjet gRappels = kDefauts;
+
+}  // namespace
+
+void InstalleRappelsGlisseObjet(const RappelsGlisseObjet& rappels) { InstalleTableHooks(gRappels, rappels, kDefauts); }
+TableHooks TableRappelsGlisseObjet() {
+  return {"RappelsGlisseObjet", &gRappels, &kDefauts, sizeof(RappelsGlisseObjet)};
+}
+
+bool GlisseObjet(DocumentPartition* doc, Point start, PorteeHandle staff, int16_t index, int16_t angle,
+                 int16_t cursor, RappelGlisseObjet move, void* data, OpsGlisseObjet* ops) {
+  return gRappels.glisse(doc, start, staff, index, angle, cursor, move, data, ops);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kTailleLigne = static_cast<int32_t>(sizeof(AccompagnementFichier));
+constexpr int32_t kTailleLigne = static_cast<int32_t>(sizeof(AccompagnementRecord));
 
 int16_t Marge() { return IsIconeZoomAffichee() ? 24 : 12; }
 
@@ -24,10 +24,10 @@ bool MatriceAffichee(DocumentPartition* doc) {
          (*doc->currentScore)->rangeList0 != nullptr;
 }
 
-// The pattern of a line: its length and its bar length in ticks (0 without a definition).
-void MotifLigne(const AccompagnementFichier* a, int32_t* length, int32_t* barLength) {
-  *length = a->hasDefinition ? a->definitionLongs[0] : 0;
-  *barLength = a->hasDefinition ? a->definitionLongs[1] : 0;
+// The pattern of a line: its length and its bar length in ticks (0 without a pattern).
+void MotifLigne(const AccompagnementRecord* a, int32_t* length, int32_t* barLength) {
+  *length = a->pattern != nullptr ? a->pattern->length : 0;
+  *barLength = a->pattern != nullptr ? a->pattern->measureDuration : 0;
 }
 
 }  // namespace
@@ -36,9 +36,14 @@ int16_t NbLignesAccompagnement(Handle lines) {
   return lines == nullptr ? 0 : static_cast<int16_t>(IxelGetHandleSize(lines) / kTailleLigne);
 }
 
-AccompagnementFichier* LigneAccompagnement(Handle lines, int32_t i) {
+AccompagnementRecord* LigneAccompagnement(Handle lines, int32_t i) {
   if (i < 0 || i >= NbLignesAccompagnement(lines)) return nullptr;
-  return HandleData<AccompagnementFichier>(lines) + i;
+  return HandleData<AccompagnementRecord>(lines) + i;
+}
+
+AccompagnementRecord* AccompagnementPartition(PartitionHandle score, int32_t i) {
+  if (score == nullptr || i < 0 || i >= (*score)->accompanimentCount) return nullptr;
+  return LigneAccompagnement((*score)->accompaniments, i);
 }
 
 // ---- Geometry ----
@@ -96,16 +101,15 @@ void NumeroMesureMotif(int64_t d, int32_t length, int32_t barLength, char* out) 
   std::snprintf(out, 16, "%d", static_cast<int>((d % length) / barLength + 1));
 }
 
-// Least form: a line's pattern length and bar length are its definition's two 32-bit values.
 void LibellePlageAccompagnement(PartitionHandle score, Handle list, int32_t range, int32_t measure,
                                 char* name, char* position) {
   if (name) name[0] = 0;
   if (position) position[0] = 0;
   if (score == nullptr || list == nullptr || range < 0 || range >= NbPlages(list)) return;
   const Plage p = PlagesDe(list)[range];
-  const AccompagnementFichier* a = LigneAccompagnement((*score)->fichier.accompaniments, p.key);
+  const AccompagnementRecord* a = AccompagnementPartition(score, p.key);
   if (a == nullptr) return;
-  if (name) std::snprintf(name, sizeof a->name, "%s", a->name);
+  if (name) std::snprintf(name, sizeof a->name, "%.*s", static_cast<int>(sizeof a->name - 1), a->name);
   if (position == nullptr) return;
   int32_t length = 0, bar = 0;
   MotifLigne(a, &length, &bar);

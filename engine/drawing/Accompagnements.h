@@ -6,11 +6,13 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
-struct AccompagnementFichier;
+struct AccompagnementRecord;
 
-// The lines of a list of AccompagnementFichier records; line i, null outside the list.
+// The entries of an accompaniment list block; entry i, null outside the list.
 int16_t NbLignesAccompagnement(Handle lines);
-AccompagnementFichier* LigneAccompagnement(Handle lines, int32_t i);
+AccompagnementRecord* LigneAccompagnement(Handle lines, int32_t i);
+// Entry i of the score's list, null outside it.
+AccompagnementRecord* AccompagnementPartition(PartitionHandle score, int32_t i);
 
 int16_t HauteurMatriceAccompagnements(DocumentPartition* doc);
 void RectMatriceAccompagnements(DocumentPartition* doc, Rect* out);

@@ -46,6 +46,7 @@
 #include "engine/drawing/PorteesAuPoint.h"
 #include "engine/drawing/Potards.h"
 #include "engine/drawing/PrimitivesPortee.h"
+#include "engine/drawing/RegionsTemps.h"
 #include "engine/drawing/Rotatifs.h"
 #include "engine/drawing/SignesGroupes.h"
 #include "engine/drawing/TempsAudio.h"

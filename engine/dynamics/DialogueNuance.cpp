@@ -232,6 +232,8 @@ bool DialogueNuance(PartitionHandle score, PorteeHandle staff, NuanceRecord* rec
     cache(kItemAngle);
     cache(kItemLibelleAngle);
   }
+  // The rows of hidden items close up; the dialog gets lower.
+  CompacteDialogue(d, kDialogueNuance, false, 0, true, 4);
   ActiveSelonJoue(d);
 
   int16_t item = 0;
@@ -291,6 +293,7 @@ bool DialogueNuance(PartitionHandle score, PorteeHandle staff, NuanceRecord* rec
       record->ValeurNuance32 = static_cast<int32_t>(masque);
     }
     if (record->Type == 23) record->StartValue = GetShortPotardItem(d, kItemNiveauDebut);
+    DemandeDoigteNuance(staff, record->Type);
     if (staff != nullptr) {
       if (record->AppliedTo == 3 && score != nullptr) EngineMarkAllPartsSungDirty(score);
       else EngineMarkPartSungDirty(staff);

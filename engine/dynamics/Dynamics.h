@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/score/LongRect.h"
+#include "engine/hooks/RappelsGlisse.h"
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
@@ -77,6 +78,12 @@ inline bool SuitBordRect(DocumentPartition* doc, Rect* rect, int32_t edges, Aper
                          const OpsRectObjets* ops) {
   return SuitPoigneeObjets(doc, rect, edges & 0x0F, true, false, preview, data, ops);
 }
+
+// The drag of one free object (text blocks, effect objects) behind `GlisseObjet`: the move
+// cursor (or `cursor`), the object's frame turned by `angle` at each new position, and after
+// release the object carried to the staff under its top-left corner when it left its own.
+bool SuitGlisseObjet(DocumentPartition* doc, Point start, PorteeHandle staff, int16_t index, int16_t angle,
+                     int16_t cursor, RappelGlisseObjet move, void* data, OpsGlisseObjet* ops);
 
 // The tick clock of the drags (TickCount unless a test installs its own); null restores it.
 void InstalleHorlogeSuivi(uint32_t (*ticks)());

@@ -87,6 +87,7 @@ ResultatSuppressionNuance SupprimeNuance(PorteeHandle staff, int32_t n, bool upd
     return kIndexNuanceInvalide;
   }
   const bool tempo = d->Type == kTypeTempoNu;
+  DemandeDoigteNuance(staff, d->Type);
   const int32_t count = NbNuances(staff);
   std::memmove(d, d + 1, static_cast<size_t>(count - n - 1) * sizeof(NuanceRecord));
   (*staff)->dynamicsCount = static_cast<int16_t>(count - 1);
@@ -262,6 +263,25 @@ int32_t NuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int
   return -1;
 }
 
+// The selection frame of one rectangle and its four corner handles, turned by the angle about
+// the rectangle's centre.
+void CadrePoigneesNuance(const Rect& r, int16_t angle) {
+  PenNormal();
+  PaletteForeColor(2);
+  FrameRectTourne(&r, angle);
+  RectF f{};
+  RectToRectF(&r, &f);
+  for (float x : {f.left, f.right})
+    for (float y : {f.top, f.bottom}) {
+      PointF c{x, y};
+      TournePointRectF(angle, &f, &c);
+      const int16_t hx = static_cast<int16_t>(std::lround(c.h)), hy = static_cast<int16_t>(std::lround(c.v));
+      Rect p{static_cast<int16_t>(hy - 2), static_cast<int16_t>(hx - 2), static_cast<int16_t>(hy + 2),
+             static_cast<int16_t>(hx + 2)};
+      PaintRect(&p);
+    }
+}
+
 void DessineNuancesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to) {
   const int32_t n = NbNuances(staff);
   if (n == 0) return;
@@ -278,19 +298,69 @@ void DessineNuancesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset,
     if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;
     if (!d.IsPrinted && !poignees) continue;
     DessineNuance(staff, &d, &r);
-    if (score != nullptr && NuanceSelectionnee(score, staff, i) && d.Etat != 2) {
-      PenNormal();
-      PaletteForeColor(2);
-      FrameRect(&r);
-      for (int16_t cx : {r.left, r.right})
-        for (int16_t cy : {r.top, r.bottom}) {
-          Rect p{static_cast<int16_t>(cy - 2), static_cast<int16_t>(cx - 2), static_cast<int16_t>(cy + 2),
-                 static_cast<int16_t>(cx + 2)};
-          PaintRect(&p);
-        }
-      PaletteForeColor(1);
+  }
+}
+
+bool RectsNuance(DocumentPartition* doc, PorteeHandle staff, int32_t n, int32_t view, bool invalidate,
+                 ListeRects out) {
+  if (doc == nullptr || GetNuance(staff, n) == nullptr) return false;
+  LongRect lr{};
+  GetRectNuance(doc, staff, n, &lr);
+  ListeRects liste = out != nullptr ? out : NouvelleListeRects();
+  if (liste == nullptr) return false;
+  const int32_t avant = NbRectsListe(liste);
+  if (invalidate && lr.right - lr.left < 2) lr.right = lr.left + 2;
+  if (view >= 0) {
+    Rect r{};
+    PointsToTimeRangeRect(doc, staff, 0, &lr, &r);
+    if (r.right > r.left && r.bottom > r.top) AjouteRectListe(&r, liste);
+  } else {
+    TimeRangeToRegion(doc, &lr, liste);
+  }
+  const bool trouve = NbRectsListe(liste) > avant;
+  if (invalidate && trouve) {
+    ListeRects nouveaux = NouvelleListeRects();
+    for (int32_t i = avant; i < NbRectsListe(liste); ++i) AjouteRectListe(GetRectListe(liste, i), nouveaux);
+    InvalideListeRects(doc, nouveaux);
+    LibereListeRects(nouveaux);
+  }
+  if (out == nullptr) LibereListeRects(liste);
+  return trouve;
+}
+
+void DessineSelectionNuances(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  if ((*score)->staves == nullptr) return;
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  RgnHandle clip = PushClipRect(&zone);
+  PenState pen{};
+  GetPenState(&pen);
+  for (int32_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle staff = (*score)->staves[k];
+    if (staff == nullptr || (*staff)->fichier.IsHideDynamic) continue;
+    for (int32_t i = 0; i < NbNuances(staff); ++i) {
+      const NuanceRecord d = ListeNu(staff)[i];
+      if (d.Etat == 2 || !NuanceSelectionnee(score, staff, i)) continue;
+      LongRect lr{};
+      GetRectNuance(doc, staff, i, &lr);
+      if (lr.right - lr.left < 2) lr.right = lr.left + 2;
+      ListeRects barres = NouvelleListeRects();
+      if (barres == nullptr) continue;
+      TimeRangeToRegion(doc, &lr, barres);
+      for (int32_t j = 0; j < NbRectsListe(barres); ++j) {
+        const Rect r = *GetRectListe(barres, j);
+        Rect dedans{};
+        if (!SectRect(&r, &zone, &dedans)) continue;
+        CadrePoigneesNuance(r, d.Rotation);
+      }
+      LibereListeRects(barres);
     }
   }
+  SetPenState(&pen);
+  PaletteForeColor(1);
+  PopClip(clip);
 }
 
 void SetSelectionNuance(PorteeHandle staff, int32_t n, bool value) {

@@ -10,6 +10,7 @@
 
 struct DocumentPartition;
 struct NuanceRecord;
+typedef Handle ListeRects;  // the drawing's rectangle lists
 
 constexpr int32_t kDureeMinNuance = 10080;  // a sixteenth note
 constexpr int32_t kHauteurMinNuance = 8;    // points
@@ -60,6 +61,17 @@ int32_t NuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int
 // The staff's dynamics layer: the objects meeting [from, to] drawn in `clip`, their view
 // rectangles moved by xOffset; selected ones framed.
 void DessineNuancesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to);
+
+// The object's window rectangles: in one view (`view` 0 or more) or, with -1, one per bar
+// piece its time range covers; appended to `out` (may be null), or with `invalidate`
+// invalidated (each at least 2 wide). True when any was found.
+bool RectsNuance(DocumentPartition* doc, PorteeHandle staff, int32_t n, int32_t view, bool invalidate,
+                 ListeRects out);
+// The document pass after the staves: the selection frame and handles of every selected
+// object (state not 2) of the staves showing dynamics, turned by its angle.
+void DessineSelectionNuances(DocumentPartition* doc);
+// Kinds 18 to 21 written along the staff's tablature: it is asked for a new fingering.
+void DemandeDoigteNuance(PorteeHandle staff, int32_t kind);
 
 // Selection: the flag, whether an object counts as selected (its flag or a range selection
 // over its staff and time), by groups (mask 0xFF all, 1 kinds 0-10, 2 kinds 18-21, 4 kind 22,

@@ -84,7 +84,24 @@ int32_t HautAligne(PorteeHandle staff, int32_t kind, int32_t time, int32_t top) 
   return top;
 }
 
+// An object placed between the two staves of a brace (below the middle of its first staff,
+// above the middle of its last, or on a middle staff) takes the brace's staves: scope 2.
+bool EntrePorteesAccolade(PorteeHandle staff, int32_t y) {
+  if (!EstDansAccolade(staff)) return false;
+  const bool debut = EstDebutAccolade(staff), fin = EstFinAccolade(staff);
+  if (!debut && !fin) return true;
+  const float milieu = static_cast<float>(OrigineNuances(staff)) -
+                       static_cast<float>(std::max<int16_t>((*staff)->lineCount - 1, 0)) / 2.0f * InterlignePortee(*staff);
+  if (debut && !fin) return static_cast<float>(y) > milieu;
+  if (fin && !debut) return static_cast<float>(y) < milieu;
+  return false;
+}
+
 }  // namespace
+
+void DemandeDoigteNuance(PorteeHandle staff, int32_t kind) {
+  if (staff != nullptr && kind >= 18 && kind <= 21) UpdatePartStaffRecord(staff);
+}
 
 // Least form: a stored value (the Dynamics palette does not set it yet).
 int32_t GetChoixPaletteNuances() { return gOutil.typePalette; }
@@ -125,6 +142,8 @@ bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point cli
   r.AreaTop = haut;
   r.AreaBottom = haut + hauteur;
   r.AppliedTo = (kind == 23 || kind == 24) ? gOutil.porteeEtendues : gOutil.porteeAutres;
+  if (EntrePorteesAccolade(staff, OrigineNuances(staff) + PointsToViewUnits(score, (haut + haut + hauteur) / 2)))
+    r.AppliedTo = 2;
   if (kind == 1 || kind == 2) NiveauxSouffletApres(&r, NiveauEnVigueur(staff, debut));
   if (kind == 22) SetTempoCentiemes(&r, GetTempoAtTemps(score, debut));
   const float facteur = static_cast<float>((*staff)->staffHeight) / 72.0f * ((*staff)->kind == 11 ? 0.3f : 1.0f);
@@ -150,6 +169,7 @@ bool OutilNuance(DocumentPartition* doc, PorteeHandle staff, Point click, bool s
       return ok;
     }
     for (int32_t i = 0; i < NbNuances(staff); ++i) SetSelectionNuance(staff, i, i == n);
+    DemandeDoigteNuance(staff, GetNuance(staff, n)->Type);
     return SuitDeplacementObjets(doc, bords, GetNuance(staff, n)->Rotation, staff, n, kAnnulDeplaceNuance, kOpsNuances);
   }
   if (hitsOnly) return false;
@@ -164,10 +184,11 @@ bool OutilNuance(DocumentPartition* doc, PorteeHandle staff, Point click, bool s
     SupprimeNuance(staff, k, false);
     return false;
   }
+  DemandeDoigteNuance(staff, r.Type);
   EngineMarkPartSungDirty(staff);
   MemoriseModeleNuance(GetNuance(staff, k));
   if (r.Type == 22) MajCartesTempo(doc->currentScore);
-  InvalideZonePartition(doc, 15);
+  RectsNuance(doc, staff, k, -1, true, nullptr);
   EngineActiveDocument(doc, staff);
   return true;
 }

@@ -311,3 +311,65 @@ bool SuitDeplacementObjets(DocumentPartition* doc, int32_t edges, int16_t angle,
   EngineActiveDocument(doc, nullptr);
   return bouge;
 }
+
+namespace {
+
+// The object at `index` of `staff` moved to the staff under its rectangle's top-left corner
+// when its rectangle no longer meets its own staff's; where it is out.
+void RangeObjetGlisse(DocumentPartition* doc, PorteeHandle staff, int16_t index, void* data, OpsGlisseObjet* ops) {
+  ops->staffFinal = staff;
+  ops->indexFinal = index;
+  PartitionHandle score = doc->currentScore;
+  if (ops->getRect == nullptr || ops->changePortee == nullptr || score == nullptr) return;
+  LongRect r{}, portee{};
+  ops->getRect(doc, staff, index, &r);
+  GetRectPorteeOuVoisine(doc, IndexPortee(staff), &portee);
+  if (Rencontre(r, portee)) return;
+  const int16_t k = GetIndexPorteeAtPoint(doc, nullptr, r.left, r.top, false);
+  if (k < 0 || k >= (*score)->staffCount || (*score)->staves[k] == staff) return;
+  const int16_t n = ops->changePortee(data, staff, (*score)->staves[k], index);
+  if (n < 0) return;
+  ops->staffFinal = (*score)->staves[k];
+  ops->indexFinal = n;
+}
+
+}  // namespace
+
+bool SuitGlisseObjet(DocumentPartition* doc, Point start, PorteeHandle staff, int16_t index, int16_t angle,
+                     int16_t cursor, RappelGlisseObjet move, void* data, OpsGlisseObjet* ops) {
+  if (ops != nullptr) {
+    ops->staffFinal = staff;
+    ops->indexFinal = index;
+  }
+  if (doc == nullptr || staff == nullptr) return false;
+  SetCurseurNum(cursor != 0 ? cursor : 7);
+  Rect zone{};
+  ZonePartition(doc, 0, &zone);
+  auto cadre = [&](PorteeHandle s, int16_t i) {
+    if (ops == nullptr || ops->getRect == nullptr) return;
+    LongRect r{};
+    ops->getRect(doc, s, i, &r);
+    AfficheCadreObjet(doc, &r, nullptr, nullptr, 0, angle);
+  };
+  Point last = start, p{};
+  bool moved = false;
+  while (StillDownWait(&p)) {
+    if (p.h == last.h && p.v == last.v) continue;
+    last = p;
+    moved = true;
+    if (move != nullptr) move(data, staff, start, p);
+    const bool miroir = SetDessinMiroir(false);
+    RedrawScoreArea(doc, &zone);
+    SetDessinMiroir(miroir);
+    cadre(staff, index);
+    EngineIdleLecture();
+  }
+  if (moved && ops != nullptr) {
+    RangeObjetGlisse(doc, staff, index, data, ops);
+    if (ops->staffFinal != staff) {
+      RedrawScoreArea(doc, &zone);
+      cadre(ops->staffFinal, ops->indexFinal);
+    }
+  }
+  return moved;
+}

@@ -31,10 +31,35 @@ PorteeHandle Portee(PartitionHandle score, int16_t k) {
 
 // What a drag keeps: the object as it was and whether its corner handle was taken.
 struct Glisse {
+  DocumentPartition* doc;
   ObjetFX origine;
   int16_t index;
   bool taille;
 };
+
+void RectFXGlisse(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) { GetRectFX(doc, staff, n, out); }
+
+// The dragged object carried to another staff at the same box; the undo step holds it as it
+// was before the drag.
+int16_t FXVersPortee(void* data, PorteeHandle staff, PorteeHandle target, int16_t n) {
+  auto* g = static_cast<Glisse*>(data);
+  ObjetFX* e = GetFX(staff, n);
+  if (e == nullptr || target == nullptr) return -1;
+  LongRect r{};
+  GetRectFX(g->doc, staff, n, &r);
+  const ObjetFX apres = *e;
+  *e = g->origine;
+  EngineRememberUndoStep(g->doc, kMasqueEffets, kEtapeEdition, 0);
+  const int16_t k = AjouteFX(target);
+  if (k < 0) {
+    if (ObjetFX* f = GetFX(staff, n)) *f = apres;
+    return -1;
+  }
+  *GetFX(target, k) = apres;
+  SetRectFX(target, k, &r);
+  DeleteFX(staff, n);
+  return k;
+}
 
 void GlisseFX(void* data, PorteeHandle staff, Point start, Point now) {
   auto* g = static_cast<Glisse*>(data);
@@ -61,10 +86,13 @@ void GlisseFX(void* data, PorteeHandle staff, Point start, Point now) {
 void DeplaceFX(DocumentPartition* doc, PorteeHandle staff, int16_t n, int16_t part, int32_t windowPoint) {
   for (int16_t i = 0; i < NbFX(staff); ++i) SetEtatSelectFX(staff, i, i == n ? 1 : 0);
   auto g = std::make_unique<Glisse>();
+  g->doc = doc;
   g->origine = *GetFX(staff, n);
   g->index = n;
   g->taille = part != 0;
-  if (!GlisseObjet(doc, UnpackPoint(windowPoint), staff, n, 0, 0, GlisseFX, g.get())) return;
+  OpsGlisseObjet ops{RectFXGlisse, FXVersPortee, staff, n};
+  if (!GlisseObjet(doc, UnpackPoint(windowPoint), staff, n, 0, 0, GlisseFX, g.get(), &ops)) return;
+  if (ops.staffFinal != staff) return;  // carried to another staff with its undo step
   const ObjetFX apres = *GetFX(staff, n);
   *GetFX(staff, n) = g->origine;
   EngineRememberUndoStep(doc, kMasqueEffets, kEtapeEdition, 0);

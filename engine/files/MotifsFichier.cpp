@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/instruments/Instruments.h"
 #include "engine/stream/Stream.h"
 #include "engine/paths/Paths.h"
 #include "engine/files/PartitionFichier.h"
@@ -86,11 +87,7 @@ MotifAccompagnement* NouveauMotif() {
   return reinterpret_cast<MotifAccompagnement*>(IxelNewPtrClear(sizeof(MotifAccompagnement), FourCC("T260")));
 }
 
-void LibereMotif(MotifAccompagnement* pattern) {
-  if (pattern == nullptr) return;
-  if (pattern->staff != nullptr) LiberePortee(pattern->staff);
-  IxelDisposePtr(reinterpret_cast<Ptr>(pattern));
-}
+void LibereMotif(MotifAccompagnement* pattern) { LibereMotifAccompagnement(pattern); }
 
 bool CopieMotif(PartitionHandle score, const MotifAccompagnement* source, MotifAccompagnement* target) {
   if (source == nullptr || target == nullptr || source == target) return true;
@@ -102,16 +99,7 @@ bool CopieMotif(PartitionHandle score, const MotifAccompagnement* source, MotifA
   return target->staff != nullptr;
 }
 
-MotifAccompagnement* DupliqueMotif(const MotifAccompagnement* source) {
-  if (source == nullptr) return nullptr;
-  MotifAccompagnement* copie = NouveauMotif();
-  if (copie == nullptr) return nullptr;
-  if (!CopieMotif(nullptr, source, copie)) {
-    LibereMotif(copie);
-    return nullptr;
-  }
-  return copie;
-}
+MotifAccompagnement* DupliqueMotif(const MotifAccompagnement* source) { return DupliqueMotifAccompagnement(source); }
 
 bool EvenementsEgaux(PorteeHandle a, int32_t i, PorteeHandle b, int32_t j) {
   const EvenementRecord& x = reinterpret_cast<const EvenementRecord*>(*(*a)->events)[i];

@@ -4,21 +4,9 @@
 
 #include <cstdint>
 
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/PorteeOps.h"
 
-#pragma pack(push, 1)
-struct MotifAccompagnement {
-  char name[64];            // UTF-8; doubles as the pattern's file name in the library
-  int32_t length;           // ticks the pattern plays
-  int32_t measureDuration;  // numerator x 161280 / denominator
-  int32_t clefKind;         // clef in effect at the start of the staff
-  int16_t numerator;
-  int16_t denominator;
-  int32_t keyNumber;        // 0..14, -1 for no standard key
-  PorteeHandle staff;       // owned, belongs to no score; null without notes
-};
-#pragma pack(pop)
-static_assert(sizeof(MotifAccompagnement) == 92);
 
 // A zeroed pattern ('T260'), null when memory runs out.
 MotifAccompagnement* NouveauMotif();

@@ -226,49 +226,31 @@ bool LitPlages(Handle* slot, int32_t kind) {
   return true;
 }
 
-void EcritAccompagnement(const AccompagnementFichier& a) {
-  WriteString(a.name);
-  WriteShort(a.values[0]);
-  WriteShort(a.values[1]);
-  const bool definition = a.hasDefinition && a.definitionStaff != nullptr;
-  WriteShort(definition ? 1 : 0);
-  if (definition) {
-    MotifAccompagnement m{};
-    CopieTexte(m.name, sizeof m.name, a.definitionText);
-    m.length = a.definitionLongs[0];
-    m.measureDuration = a.definitionLongs[1];
-    m.clefKind = a.definitionShorts[0];
-    m.numerator = a.definitionShorts[1];
-    m.denominator = a.definitionShorts[2];
-    m.keyNumber = a.definitionShorts[3];
-    m.staff = a.definitionStaff;
-    WriteMotif(&m);
-  }
-  WriteShort(a.values[2]);
-  EcritOctet(a.octet);
-  if (GetWriteVersion() >= 39232 && a.b > 0) {
-    EcritOctet(a.b);
-    EcritOctet(a.b2);
+void EcritAccompagnement(const AccompagnementRecord& a) {
+  char name[sizeof a.name + 1] = {0};
+  std::memcpy(name, a.name, sizeof a.name);
+  WriteString(name);
+  WriteShort(a.staff);
+  WriteShort(a.instrument);
+  WriteShort(a.pattern != nullptr ? 1 : 0);
+  if (a.pattern != nullptr) WriteMotif(a.pattern);
+  WriteShort(a.mode);
+  EcritOctet(a.optionFlag);
+  if (GetWriteVersion() >= 39232 && a.lowest > 0) {
+    EcritOctet(a.lowest);
+    EcritOctet(a.highest);
   } else {
     EcritOctet(0);
   }
-  WriteShort(a.values[3]);
+  WriteShort(a.optionValue);
 }
 
-bool LitDefinition(AccompagnementFichier* a) {
+// The pattern of an entry, when the block holds one; the entry owns it even when the read fails.
+bool LitDefinition(AccompagnementRecord* a) {
   if (ReadShort() != 1) return true;
-  MotifAccompagnement m{};
-  if (!ReadMotif(&m)) return false;
-  CopieTexte(a->definitionText, sizeof a->definitionText, m.name);
-  a->definitionLongs[0] = m.length;
-  a->definitionLongs[1] = m.measureDuration;
-  a->definitionShorts[0] = static_cast<int16_t>(m.clefKind);
-  a->definitionShorts[1] = m.numerator;
-  a->definitionShorts[2] = m.denominator;
-  a->definitionShorts[3] = static_cast<int16_t>(m.keyNumber);
-  a->definitionStaff = m.staff;
-  a->hasDefinition = 1;
-  return true;
+  a->pattern = NouveauMotif();
+  if (a->pattern == nullptr) return false;
+  return ReadMotif(a->pattern);
 }
 
 // Ranges of an accompaniment in the old form, for the accompaniments matrix of the score.
@@ -290,36 +272,39 @@ bool LitPlagesAnciennes(PartitionHandle score, int16_t row) {
   return true;
 }
 
-// Reads record i of a list into a cleared record; its definition staff is owned by the
-// record even when the read fails.
-bool LitAccompagnement(PartitionHandle score, int16_t i, AccompagnementFichier* a) {
+// Reads record i of a list into a cleared record; its pattern is owned by the record even when
+// the read fails.
+bool LitAccompagnement(PartitionHandle score, int16_t i, AccompagnementRecord* a) {
   const int32_t v = GetReadVersion();
+  a->staff = -1;
+  a->generatedStaff = -1;
   if (!ReadStringNormalisee(a->name, sizeof a->name)) return CompteAccepte(-1, 0, 0, kLecteur);
   if (v < 768) {
     const uint8_t joue = Octet();
     if (score != nullptr && (*score)->rangeList0 == nullptr) (*score)->rangeList0 = NouvelleListePlages(0);
     if (score != nullptr && (*score)->rangeList0 != nullptr && i < kNbLignesPlages)
       reinterpret_cast<ListePlages*>(*(*score)->rangeList0)->rowMuted[i] = joue == 0;
-    a->values[0] = ReadShort();
+    a->staff = ReadShort();
+    a->instrument = 0;
     if (!LitDefinition(a)) return false;
-    a->values[2] = ReadShort();
-    a->octet = Octet();
+    a->mode = ReadShort();
+    a->optionFlag = Octet();
     SkipBytes(1 + 6 + 2);  // b, which older files treat as 0
-    a->values[3] = ReadShort();
+    a->optionValue = ReadShort();
     SkipBytes(10);
     if (!LitPlagesAnciennes(score, i)) return false;
     SkipBytes(6);
     return !EstLectureEndommagee();
   }
-  a->values[0] = ReadShort();
-  a->values[1] = ReadShort();
+  a->staff = ReadShort();
+  a->instrument = ReadShort();
   if (!LitDefinition(a)) return false;
-  a->values[2] = ReadShort();
-  a->octet = Octet();
-  a->b = Octet();
-  if (v < 39232) a->b = 0;
-  else if (a->b > 0) a->b2 = Octet();
-  a->values[3] = ReadShort();
+  a->mode = ReadShort();
+  a->optionFlag = Octet();
+  a->lowest = Octet();
+  if (v < 39232) a->lowest = 0;
+  else if (a->lowest > 0) a->highest = Octet();
+  a->optionValue = ReadShort();
   return !EstLectureEndommagee();
 }
 
@@ -655,49 +640,29 @@ bool LitBlocLong(Handle* block, OSType tag) {
 }
 
 static int16_t NbAccompagnements(Handle list) {
-  return list ? static_cast<int16_t>(IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(AccompagnementFichier)))
+  return list ? static_cast<int16_t>(std::min<int32_t>(
+                    IxelGetHandleSize(list) / static_cast<int32_t>(sizeof(AccompagnementRecord)), 0x7FFF))
               : 0;
 }
 
-void EcritListeAccompagnements(Handle list) {
-  const int16_t n = NbAccompagnements(list);
+static void EcritEntreesAccompagnements(Handle list, int16_t n) {
   WriteShort(n);
   for (int16_t i = 0; i < n; ++i) {
-    const AccompagnementFichier a = reinterpret_cast<AccompagnementFichier*>(*list)[i];
+    const AccompagnementRecord a = reinterpret_cast<AccompagnementRecord*>(*list)[i];
     EcritAccompagnement(a);
   }
 }
 
+void EcritListeAccompagnements(Handle list) { EcritEntreesAccompagnements(list, NbAccompagnements(list)); }
+
 void EcritAccompagnements(PartitionHandle score) {
-  EcritListeAccompagnements(score ? (*score)->fichier.accompaniments : nullptr);
-}
-
-void LibereAccompagnementsFichier(Handle list) {
-  const int16_t n = NbAccompagnements(list);
-  for (int16_t i = 0; i < n; ++i) {
-    PorteeHandle s = reinterpret_cast<AccompagnementFichier*>(*list)[i].definitionStaff;
-    if (s != nullptr) LiberePortee(s);
+  if (score == nullptr || (*score)->accompaniments == nullptr) {
+    WriteShort(0);
+    return;
   }
-  IxelDisposeHandle(list);
-}
-
-Handle DupliqueAccompagnementsFichier(Handle list) {
-  if (list == nullptr) return nullptr;
-  Handle h = IxelHandToHand(list, IxelGetHandleTag(list));
-  if (h == nullptr) return nullptr;
-  const int16_t n = NbAccompagnements(h);
-  for (int16_t i = 0; i < n; ++i) reinterpret_cast<AccompagnementFichier*>(*h)[i].definitionStaff = nullptr;
-  for (int16_t i = 0; i < n; ++i) {
-    PorteeHandle s = reinterpret_cast<AccompagnementFichier*>(*list)[i].definitionStaff;
-    if (s == nullptr) continue;
-    PorteeHandle copie = DupliquePortee((*s)->score, s, 0);
-    if (copie == nullptr) {
-      LibereAccompagnementsFichier(h);
-      return nullptr;
-    }
-    reinterpret_cast<AccompagnementFichier*>(*h)[i].definitionStaff = copie;
-  }
-  return h;
+  const int16_t n = std::min<int16_t>(std::max<int16_t>((*score)->accompanimentCount, 0),
+                                      NbAccompagnements((*score)->accompaniments));
+  EcritEntreesAccompagnements((*score)->accompaniments, n);
 }
 
 Handle LitListeAccompagnements(PartitionHandle score, int16_t* count) {
@@ -705,14 +670,14 @@ Handle LitListeAccompagnements(PartitionHandle score, int16_t* count) {
   const int16_t n = ReadShort();
   if (!CompteAccepte(n, 0x7FFF, 11, kLecteur)) return nullptr;
   if (n == 0) return nullptr;
-  Handle h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(AccompagnementFichier)), FourCC("Acc "));
+  Handle h = IxelNewHandleClear(n * static_cast<int32_t>(sizeof(AccompagnementRecord)), FourCC("T087"));
   if (h == nullptr) return nullptr;
   for (int16_t i = 0; i < n; ++i) {
-    AccompagnementFichier a{};
+    AccompagnementRecord a{};
     const bool ok = LitAccompagnement(score, i, &a);
-    reinterpret_cast<AccompagnementFichier*>(*h)[i] = a;
+    reinterpret_cast<AccompagnementRecord*>(*h)[i] = a;
     if (!ok) {
-      LibereAccompagnementsFichier(h);
+      LibereListeAccompagnements(h);
       *count = 0;
       return nullptr;
     }
@@ -864,8 +829,9 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
   }
   int16_t nAcc = 0;
   Handle accompagnements = LitListeAccompagnements(score, &nAcc);
-  LibereAccompagnementsFichier((*score)->fichier.accompaniments);
-  (*score)->fichier.accompaniments = accompagnements;
+  LibereListeAccompagnements((*score)->accompaniments);
+  (*score)->accompaniments = accompagnements;
+  (*score)->accompanimentCount = accompagnements != nullptr ? nAcc : 0;
   if (EstLectureEndommagee()) return true;
   if (v >= 768 && !LitPlages(&(*score)->rangeList0, 0)) return true;
   bool arret = false;

@@ -32,15 +32,13 @@ bool ReadPartition(DocumentPartition* doc, PartitionHandle score, bool staffGrap
 void EcritCibles(Handle h);
 bool LitCibles(Handle* h);
 
-// The accompaniment records of a list ('Acc ' block of count records); null for none.
-// With a score, files before 768 give their old ranges to its accompaniments matrix.
+// An accompaniment list ('T087' block of count AccompagnementRecord entries, each owning its
+// pattern); null for none (freed with LibereListeAccompagnements). With a score, files before
+// 768 give their old ranges to its accompaniments matrix.
 Handle LitListeAccompagnements(PartitionHandle score, int16_t* count);
-// Writes a 16-bit count, then the records of the score's list.
+// Writes a 16-bit count, then the entries of the score's list / of a list block.
 void EcritAccompagnements(PartitionHandle score);
 void EcritListeAccompagnements(Handle list);
-void LibereAccompagnementsFichier(Handle list);
-// A copy with staves of its own; null when memory runs out (or for null).
-Handle DupliqueAccompagnementsFichier(Handle list);
 
 // The measure-table entries (no count), and a table of count entries read back with
 // the start ticks summed; null when memory runs out or the table is damaged.

@@ -3,6 +3,7 @@
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsGestes.h"
+#include "engine/hooks/RappelsGlisse.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/RappelsPianoRoll.h"
@@ -60,6 +61,7 @@ int32_t GetTablesHooks(const TableHooks** tables) {
       TableRappelsGestes(),
       TableRappelsMiseEnPage(),
       TableRappelsEditionMotif(),
+      TableRappelsGlisseObjet(),
   };
   if (tables != nullptr) *tables = kTables;
   return static_cast<int32_t>(sizeof(kTables) / sizeof(kTables[0]));

@@ -3,7 +3,7 @@
 // are internal to it.
 //
 // Public headers of engine/hooks/:
-//   EngineHooks.h Hooks.h RappelsFichiers.h RappelsModules.h ServicesLecture.h
+//   EngineHooks.h Hooks.h RappelsFichiers.h RappelsGlisse.h RappelsModules.h ServicesLecture.h
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:
@@ -11,6 +11,7 @@
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/RappelsGestes.h"
+#include "engine/hooks/RappelsGlisse.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/RappelsOutilsSouris.h"
 #include "engine/hooks/RappelsPianoRoll.h"

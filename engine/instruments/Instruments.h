@@ -152,6 +152,12 @@ void LibereMatriceAccompagnements(PartitionHandle score);
 // Appends a copy of the source's entry n to the destination (generated staff kept, pattern
 // copied); its index, -1 (destination unchanged) on failure.
 int16_t CopieAccompagnement(PartitionHandle source, PartitionHandle destination, int16_t n);
+// The same for an entry held elsewhere (a clipboard's list).
+int16_t AjouteCopieAccompagnement(PartitionHandle destination, AccompagnementRecord entry);
+// A copy of a pattern with a staff of its own; null for null or when memory is short.
+MotifAccompagnement* DupliqueMotifAccompagnement(const MotifAccompagnement* pattern);
+// Frees the pattern and its staff; null is accepted.
+void LibereMotifAccompagnement(MotifAccompagnement* pattern);
 bool AccompagnementUtilise(PartitionHandle score, int16_t n);
 // The first entry of that name, ignoring case; -1 when none.
 int16_t ChercheAccompagnement(PartitionHandle score, const char* name);

@@ -32,10 +32,27 @@ void NomParDefaut(PartitionHandle score, char* buffer) {
 
 }  // namespace
 
-// Least form: the pattern is one block, copied and freed whole.
-Handle DupliqueMotifAccompagnement(Handle pattern) { return IxelHandToHand(pattern, FourCC("dta2")); }
-// Least form: the pattern is one block, copied and freed whole.
-void LibereMotifAccompagnement(Handle pattern) { IxelDisposeHandle(pattern); }
+MotifAccompagnement* DupliqueMotifAccompagnement(const MotifAccompagnement* pattern) {
+  if (pattern == nullptr) return nullptr;
+  auto* copy = reinterpret_cast<MotifAccompagnement*>(IxelNewPtrClear(sizeof(MotifAccompagnement), FourCC("T260")));
+  if (copy == nullptr) return nullptr;
+  *copy = *pattern;
+  copy->staff = nullptr;
+  if (pattern->staff != nullptr) {
+    copy->staff = DupliquePortee(nullptr, pattern->staff, 0);
+    if (copy->staff == nullptr) {
+      IxelDisposePtr(reinterpret_cast<Ptr>(copy));
+      return nullptr;
+    }
+  }
+  return copy;
+}
+
+void LibereMotifAccompagnement(MotifAccompagnement* pattern) {
+  if (pattern == nullptr) return;
+  if (pattern->staff != nullptr) LiberePortee(pattern->staff);
+  IxelDisposePtr(reinterpret_cast<Ptr>(pattern));
+}
 
 Handle NouvelleMatriceAccompagnements(PartitionHandle) {
   Handle h = NouvelleListePlages(0);
@@ -156,7 +173,11 @@ void LibereMatriceAccompagnements(PartitionHandle score) {
 
 int16_t CopieAccompagnement(PartitionHandle source, PartitionHandle destination, int16_t n) {
   if (source == nullptr || destination == nullptr || n < 0 || n >= NbEntrees(source)) return -1;
-  AccompagnementRecord e = Entrees((*source)->accompaniments)[n];
+  return AjouteCopieAccompagnement(destination, Entrees((*source)->accompaniments)[n]);
+}
+
+int16_t AjouteCopieAccompagnement(PartitionHandle destination, AccompagnementRecord e) {
+  if (destination == nullptr) return -1;
   const int16_t i = AjouteAccompagnement(destination);
   if (i < 0) return -1;
   if (e.pattern != nullptr) {

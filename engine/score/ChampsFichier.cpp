@@ -34,8 +34,6 @@ void InitChampsFichierDocument(ChampsFichierDocument* f) {
 void LibereChampsFichierPartition(ChampsFichierPartition* f) {
   if (f == nullptr) return;
   for (int i = 0; Handle* h = BlocsPartition(f, i); ++i) *h = IxelDisposeHandle(*h);
-  Observateurs().libereAccompagnementsFichier(f->accompaniments);
-  f->accompaniments = nullptr;
   if (f->StorageArea != nullptr) DisposeCollection(f->StorageArea);
   f->StorageArea = nullptr;
 }
@@ -49,10 +47,6 @@ bool DupliqueChampsFichierPartition(ChampsFichierPartition* copy) {
     if (ok && (*h = IxelHandToHand(source, IxelGetHandleTag(source))) == nullptr) ok = false;
   }
   copy->StorageArea = copy->StorageArea ? CopyCollection(copy->StorageArea, nullptr) : nullptr;
-  if (Handle source = copy->accompaniments) {
-    copy->accompaniments = nullptr;
-    if (ok) ok = (copy->accompaniments = Observateurs().dupliqueAccompagnementsFichier(source)) != nullptr;
-  }
   if (!ok) LibereChampsFichierPartition(copy);
   return ok;
 }

@@ -9,19 +9,6 @@
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
 
-// An accompaniment of the accompaniments matrix, as the score record stores it.
-struct AccompagnementFichier {
-  char name[65];
-  int16_t values[4];            // first, second, third, last
-  uint8_t octet;
-  uint8_t b, b2;                // b2 stored only when b > 0
-  uint8_t hasDefinition;
-  char definitionText[256];
-  int32_t definitionLongs[2];
-  int16_t definitionShorts[4];
-  PorteeHandle definitionStaff;  // owned, null without definition
-};
-
 struct ChampsFichierPartition {
   int16_t dpi;                 // CurrentDisplayDpi
   uint8_t viewMode;            // 0 scroll view, 1 page view
@@ -48,7 +35,6 @@ struct ChampsFichierPartition {
   TextStyleRecord TargetCaptionsTextStyle;
   int16_t TargetCaptionsHorizontalShift, TargetCaptionsVerticalShift;
   Handle chordDiagrams;        // AccordRecord list, null when none
-  Handle accompaniments;       // AccompagnementFichier records ('Acc '), null when none
 };
 
 struct TitreDocument {

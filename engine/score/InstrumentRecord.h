@@ -5,6 +5,8 @@
 #include <cstdint>
 #include "toolkit/core/IxelTypes.h"
 
+struct PorteeRecord;
+
 // The effect processor an instrument may carry.
 struct ProcesseurFX {
   int32_t kind;
@@ -107,16 +109,33 @@ struct InstrumentRecord {
   SonsNumeriques sons;
 };
 
+// An accompaniment's pattern ('T260'): one staff of notes with its time signature, key and
+// clef.
+#pragma pack(push, 1)
+struct MotifAccompagnement {
+  char name[64];            // UTF-8; doubles as the pattern's file name in the library
+  int32_t length;           // ticks the pattern plays
+  int32_t measureDuration;  // numerator x 161280 / denominator
+  int32_t clefKind;         // clef in effect at the start of the staff
+  int16_t numerator;
+  int16_t denominator;
+  int32_t keyNumber;        // 0..14, -1 for no standard key
+  PorteeRecord** staff;     // owned, belongs to no score; null without notes
+};
+#pragma pack(pop)
+static_assert(sizeof(MotifAccompagnement) == 92);
+
 // One accompaniment of a score's list ('T087'); the accompaniments matrix names it by index.
-// Least form: the native file, the clipboard, the drawing and the accompaniment dialog still keep
-//   the file's own list (AccompagnementFichier); the score's list is not filled from it.
+// The native file and the clipboard store the fields from staff on in the order given.
 struct AccompagnementRecord {
   char name[64];           // NUL-terminated, interface encoding
   int16_t staff;           // chord source: -1 the chord grid, >= 0 a staff, <= -2 a fixed chord
   int16_t instrument;      // instrument slot
-  int16_t generatedStaff;  // staff last generated for it, -1 none
-  int16_t mode, voicing;   // playback settings, in the native file's order
-  uint8_t voicing2, voicing3, voicing4;
-  Handle pattern;          // owned pattern record, null none
+  int16_t generatedStaff;  // staff last generated for it, -1 none (not stored)
+  int16_t mode;            // 0-3, 3 the pattern
+  int16_t optionValue;
+  uint8_t optionFlag;
+  uint8_t lowest, highest;  // note limits, 0 free
+  MotifAccompagnement* pattern;  // owned, null none
 };
 static_assert(offsetof(AccompagnementRecord, pattern) == 80);

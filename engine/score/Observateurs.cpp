@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/score/ListesPlages.h"
 #include "toolkit/core/IxelFunctionTables.h"
 #include "toolkit/errors/IxelErrors.h"
 
@@ -35,6 +36,19 @@ void DefautLibereDonneesPartie(TablatureRecord**, int32_t) {}
 void DefautPartieCreee(PorteeHandle) {}
 void DefautOpsSymbolesNotation(PorteeHandle) {}
 bool DefautPartitionCreee(PartitionHandle) { return true; }
+Handle DefautNouvelleMatriceAccompagnements(PartitionHandle) {
+  Handle h = NouvelleListePlages(0);
+  if (h == nullptr) return nullptr;
+  ListePlages* l = reinterpret_cast<ListePlages*>(*h);
+  l->bandHeight = 42;
+  l->rowHeight = 14;
+  l->backgroundColour = 246;
+  l->gridColour = 248;
+  l->frameColour = 254;
+  l->textColour = 240;
+  l->fillColour = 2;
+  return h;
+}
 bool DefautCopieContenuPartition(PartitionHandle, PartitionHandle, uint32_t) { return true; }
 void DefautLibereContenuPartition(PartitionHandle, uint32_t) {}
 void DefautPartitionVidee(PartitionHandle) {}
@@ -52,8 +66,6 @@ void DefautPreferencesAppogiatures(ObjetPortee*) {}
 void DefautObjetGraphiqueSupprime(PorteeHandle, int32_t) {}
 void DefautDessineMarqueTablature(PorteeHandle, const EvenementRecord*, int32_t, const MarqueRecord*) {}
 int32_t DefautDessineLigneAccords(PorteeHandle, int32_t, int32_t, int32_t) { return 1; }
-Handle DefautDupliqueAccompagnementsFichier(Handle) { return nullptr; }
-void DefautLibereAccompagnementsFichier(Handle) {}
 void DefautLibereVuesFichier(Handle) {}
 bool DefautPreserveObjetsPartition(PartitionHandle) { return true; }
 void DefautRestaureObjetsPartition(PartitionHandle) {}
@@ -129,6 +141,7 @@ constexpr ObservateursModele Defauts() {
   d.partieCreee = DefautPartieCreee;
   d.opsSymbolesNotation = DefautOpsSymbolesNotation;
   d.partitionCreee = DefautPartitionCreee;
+  d.nouvelleMatriceAccompagnements = DefautNouvelleMatriceAccompagnements;
   d.copieContenuPartition = DefautCopieContenuPartition;
   d.libereContenuPartition = DefautLibereContenuPartition;
   d.partitionVidee = DefautPartitionVidee;
@@ -144,8 +157,6 @@ constexpr ObservateursModele Defauts() {
   d.objetGraphiqueSupprime = DefautObjetGraphiqueSupprime;
   d.dessineMarqueTablature = DefautDessineMarqueTablature;
   d.dessineLigneAccords = DefautDessineLigneAccords;
-  d.dupliqueAccompagnementsFichier = DefautDupliqueAccompagnementsFichier;
-  d.libereAccompagnementsFichier = DefautLibereAccompagnementsFichier;
   d.libereVuesFichier = DefautLibereVuesFichier;
   d.preserveObjetsPartition = DefautPreserveObjetsPartition;
   d.restaureObjetsPartition = DefautRestaureObjetsPartition;

@@ -65,6 +65,9 @@ struct ObservateursModele {
   // A new score of a document gets its first instrument; false when it cannot (the score is
   // dropped). Default: true.
   bool (*partitionCreee)(PartitionHandle score);
+  // The accompaniments matrix of a new score; null when memory is short. Default: a kind-0
+  // range list with the matrix's band settings.
+  Handle (*nouvelleMatriceAccompagnements)(PartitionHandle score);
   // Copies the lists of src that the mask names into dst; false on failure (dst keeps what
   // was copied and is freed by its caller). Default: true.
   bool (*copieContenuPartition)(PartitionHandle src, PartitionHandle dst, uint32_t mask);
@@ -105,10 +108,6 @@ struct ObservateursModele {
   int32_t (*dessineLigneAccords)(PorteeHandle staff, int32_t x, int32_t y, int32_t width);
 
   // ---- What the file layer keeps in a score and a document.
-  // Copies a score's accompaniment records; null when it cannot. Default: null (the copy fails).
-  Handle (*dupliqueAccompagnementsFichier)(Handle accompaniments);
-  // Frees a score's accompaniment records.
-  void (*libereAccompagnementsFichier)(Handle accompaniments);
   // Frees a document's view records.
   void (*libereVuesFichier)(Handle views);
 

@@ -63,7 +63,7 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
   auto* list = reinterpret_cast<PartitionHandle*>(
       IxelNewPtrClear(static_cast<int32_t>(sizeof(PartitionHandle) * (count + 1)),
                       FourCC("T065")));
-  Handle plages0 = list ? NouvelleListePlages(0) : nullptr;
+  Handle plages0 = list ? Observateurs().nouvelleMatriceAccompagnements(h) : nullptr;
   Handle plages1 = plages0 ? NouvelleListePlages(1) : nullptr;
   if (plages1 == nullptr) {
     LibereListePlages(&plages0);
@@ -75,7 +75,6 @@ PartitionHandle CreeEnregistrement(DocumentPartition* doc) {
     std::memcpy(list, doc->scores, sizeof(PartitionHandle) * static_cast<size_t>(count));
     IxelDisposePtr(reinterpret_cast<Ptr>(doc->scores));
   }
-  ReglePlages(plages0, 42, 246, 240, 2);
   ReglePlages(plages1, 14, 37, 231, 36);
   p = *h;
   p->document = doc;

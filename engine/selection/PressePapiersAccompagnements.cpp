@@ -1,10 +1,11 @@
 #include "engine/selection/PressePapiersAccompagnements.h"
 
 #include <algorithm>
-#include <strings.h>
+#include <cstring>
 
 #include "engine/drawing/Drawing.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr OSType kTypeAccompagnements = 0x4143434F;  // 'ACCO'
-constexpr int32_t kTailleLigne = static_cast<int32_t>(sizeof(AccompagnementFichier));
-
 struct ContexteCollage {
   PartitionHandle score;
   Handle lines;  // the clipboard's lines
@@ -25,31 +24,22 @@ struct ContexteCollage {
 // The clipboard line's index in the score: a line of the same name, or a copy appended.
 int32_t CopieLigneAccompagnement(void* data, int32_t key) {
   auto* c = static_cast<ContexteCollage*>(data);
-  const AccompagnementFichier* a = LigneAccompagnement(c->lines, key);
+  const AccompagnementRecord* a = LigneAccompagnement(c->lines, key);
   if (a == nullptr) return -1;
-  Handle& own = (*c->score)->fichier.accompaniments;
-  for (int16_t i = 0; i < NbLignesAccompagnement(own); ++i)
-    if (strcasecmp(LigneAccompagnement(own, i)->name, a->name) == 0) return i;
-  AccompagnementFichier copy = *a;
-  copy.definitionStaff = nullptr;
-  if (a->definitionStaff != nullptr) {
-    copy.definitionStaff = DupliquePortee((*a->definitionStaff)->score, a->definitionStaff, 0);
-    if (copy.definitionStaff == nullptr) return -1;
-  }
-  const int16_t n = NbLignesAccompagnement(own);
-  if (own == nullptr) own = IxelNewHandle(0, FourCC("Acc "));
-  if (own == nullptr || IxelPtrAndHand(&copy, own, kTailleLigne) != noErr) {
-    if (copy.definitionStaff != nullptr) LiberePortee(copy.definitionStaff);
-    return -1;
-  }
-  return n;
+  char name[sizeof a->name + 1] = {0};
+  std::memcpy(name, a->name, sizeof a->name);
+  const int16_t found = ChercheAccompagnement(c->score, name);
+  if (found >= 0) return found;
+  AccompagnementRecord copy = *a;
+  copy.generatedStaff = -1;
+  return AjouteCopieAccompagnement(c->score, copy);
 }
 
 }  // namespace
 
 void LibereDonneesAccompagnements(DonneesAccompagnements* d) {
   LibereListePlages(&d->ranges);
-  LibereAccompagnementsFichier(d->lines);
+  LibereListeAccompagnements(d->lines);
   d->lines = nullptr;
 }
 
@@ -79,7 +69,7 @@ bool LitDonneesAccompagnements(const void* data, int32_t size, DonneesAccompagne
 }
 
 bool CopieAccompagnements(PartitionHandle score, int32_t first, int32_t last) {
-  if (score == nullptr || NbLignesAccompagnement((*score)->fichier.accompaniments) == 0) return true;
+  if (score == nullptr || (*score)->accompaniments == nullptr || (*score)->accompanimentCount <= 0) return true;
   Handle ranges = CopiePlagesEntre((*score)->rangeList0, first, last);
   if (ranges == nullptr) return true;
   for (int32_t i = 0; i < NbPlages(ranges); ++i) {
@@ -97,7 +87,7 @@ bool CopieAccompagnements(PartitionHandle score, int32_t first, int32_t last) {
     WriteShort(static_cast<int16_t>(GetWriteVersion()));
     WriteShort(static_cast<int16_t>(std::clamp(last - first + 1, 0, 0x7FFF)));
     EcritListePlages(ranges);
-    EcritListeAccompagnements((*score)->fichier.accompaniments);
+    EcritAccompagnements(score);
     const bool erreur = ErreurFlux();
     FermeFluxMemoire();
     if (!erreur) PoseScrapData(h, kTypeAccompagnements);

@@ -12,7 +12,7 @@ enum : uint32_t { kMagicAccompagnements = 0xCAFEDECAu };
 struct DonneesAccompagnements {
   int16_t measures;
   Handle ranges;   // range list of kind 0
-  Handle lines;    // AccompagnementFichier records, null for none
+  Handle lines;    // AccompagnementRecord entries, null for none
 };
 bool LitDonneesAccompagnements(const void* data, int32_t size, DonneesAccompagnements* out);
 void LibereDonneesAccompagnements(DonneesAccompagnements* d);

@@ -85,11 +85,28 @@ void EditeBloc(DocumentPartition* doc, PorteeHandle staff, int16_t n, bool nouve
   EngineActiveDocument(doc, staff);
 }
 
+// A dragged block: its box, and the block carried to another staff's list at the same box.
+void RectBlocGlisse(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) {
+  GetRectTextBlock(doc, staff, n, out);
+}
+int16_t BlocVersPortee(void*, PorteeHandle staff, PorteeHandle target, int16_t n) {
+  const BlocTexte* b = GetBlocTexte(staff, n);
+  PartitionHandle score = ScoreDe(staff);
+  if (b == nullptr || target == nullptr || score == nullptr || b->type != BlocTexteLibre) return -1;
+  LongRect r{};
+  GetRectTextBlock((*score)->document, staff, n, &r);
+  const BlocTexte copie = *b;
+  const int16_t k = SetTextBlock(target, -1, &copie, TexteDe(&copie));
+  if (k < 0) return k;
+  PointVersBlocTexte(target, k, &r);
+  DeleteTextBlock(staff, n);
+  return k;
+}
+
 }  // namespace
 
-// Least form: moves the block on its own staff by the scrolled view's time and point scales; a
-//   block is never carried to another staff and page views are not handled (`ZoomedPointToModel` is
-//   missing).
+// Least form: moves the block by the scrolled view's time and point scales; page views are not
+//   handled (`ZoomedPointToModel` is missing).
 void DeplaceBlocTexte(void* data, PorteeHandle staff, Point start, Point now) {
   auto* origine = static_cast<BlocTexte*>(data);
   PartitionHandle score = ScoreDe(staff);
@@ -120,7 +137,8 @@ bool ClicOutilTexte(DocumentPartition* doc, PorteeHandle staff, uint16_t modifie
       if (OuvreLienTexte(TexteDe(b))) return true;
       SetEtatSelectTexte(staff, n, 1);
       BlocTexte origine = *GetBlocTexte(staff, n);
-      GlisseObjet(doc, point, staff, n, origine.angle, 0, DeplaceBlocTexte, &origine);
+      OpsGlisseObjet ops{RectBlocGlisse, BlocVersPortee, staff, n};
+      GlisseObjet(doc, point, staff, n, origine.angle, 0, DeplaceBlocTexte, &origine, &ops);
       InvalideCalculsPartition(score, 5);
     } else if (kind == 1 || kind == 2) {
       EngineRememberUndoStepForPart(staff, kEtapeEdition);

@@ -8,6 +8,7 @@
 #include "engine/drawing/Accompagnements.h"
 #include "engine/selection/PressePapiersAccompagnements.h"
 #include "engine/files/PartitionFichier.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/links/Plages.h"
 #include "toolkit/scrap/IxelScrap.h"
 
@@ -24,10 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PutScrap(static_cast<int32_t>(size), FourCC("ACCO"), data);
   ColleAccompagnements(s.score, 3, 9, false);
   Handle list = (*s.score)->rangeList0;
-  const int32_t lines = (*s.score)->fichier.accompaniments
-                            ? IxelGetHandleSize((*s.score)->fichier.accompaniments) /
-                                  static_cast<int32_t>(sizeof(AccompagnementFichier))
-                            : 0;
+  const int32_t lines = (*s.score)->accompaniments ? (*s.score)->accompanimentCount : 0;
+  FUZZ_CHECK(lines == NbLignesAccompagnement((*s.score)->accompaniments));
   for (int32_t i = 0; i < NbPlages(list); ++i) {
     const Plage p = PlagesDe(list)[i];
     FUZZ_CHECK(p.first >= 3 && p.last <= 9 && p.first <= p.last);
@@ -36,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CopieAccompagnements(s.score, 3, 9);
   ColleAccompagnements(s.score, 0, 11, true);
   LibereListePlages(&(*s.score)->rangeList0);
-  LibereAccompagnementsFichier((*s.score)->fichier.accompaniments);
+  LibereListeAccompagnements((*s.score)->accompaniments);
+  DetacheListeAccompagnements(s.score);
   ZeroScrap();
   return 0;
 }

@@ -98,35 +98,18 @@ void ResetDialogueAccompagnement() {
 }
 [[maybe_unused]] const bool kReset = RegisterStateReset(StateLayer::kEngine, ResetDialogueAccompagnement);
 
-AccompagnementFichier* Ligne(PartitionHandle score, int16_t n) {
-  Handle h = score ? (*score)->fichier.accompaniments : nullptr;
-  if (h == nullptr || n < 0 || (n + 1) * static_cast<int32_t>(sizeof(AccompagnementFichier)) > IxelGetHandleSize(h))
-    return nullptr;
-  return reinterpret_cast<AccompagnementFichier*>(*h) + n;
-}
+AccompagnementRecord* Ligne(PartitionHandle score, int16_t n) { return AccompagnementPartition(score, n); }
 
 }  // namespace
 
 int16_t NbAccordeons(PartitionHandle score) {
-  Handle h = score ? (*score)->fichier.accompaniments : nullptr;
-  return h == nullptr ? 0 : static_cast<int16_t>(std::min<int32_t>(IxelGetHandleSize(h) / static_cast<int32_t>(sizeof(AccompagnementFichier)), 32767));
+  return score != nullptr && (*score)->accompaniments != nullptr ? (*score)->accompanimentCount : 0;
 }
 
 int16_t AjouteAccordeon(PartitionHandle score, const char* name, int16_t mode, int16_t instrument,
                         const MotifAccompagnement* pattern) {
-  if (score == nullptr) return -1;
-  const int16_t n = NbAccordeons(score);
-  if (n >= 32767) return -1;
-  Handle& h = (*score)->fichier.accompaniments;
-  const int32_t taille = (n + 1) * static_cast<int32_t>(sizeof(AccompagnementFichier));
-  if (h == nullptr) {
-    h = IxelNewHandleClear(taille, FourCC("Acc "));
-    if (h == nullptr) return -1;
-  } else {
-    IxelSetHandleSize(h, taille);
-    if (MemError() != noErr) return -1;
-    std::memset(reinterpret_cast<AccompagnementFichier*>(*h) + n, 0, sizeof(AccompagnementFichier));
-  }
+  const int16_t n = AjouteAccompagnement(score);
+  if (n < 0) return -1;
   ReglagesAccompagnement r{};
   StrCopyN(r.name, name != nullptr ? name : "", sizeof r.name);
   r.source = -1;
@@ -134,7 +117,7 @@ int16_t AjouteAccordeon(PartitionHandle score, const char* name, int16_t mode, i
   r.mode = mode;
   r.pattern = const_cast<MotifAccompagnement*>(pattern);
   if (!EcritReglagesAccompagnement(score, n, &r)) {
-    IxelSetHandleSize(h, n * static_cast<int32_t>(sizeof(AccompagnementFichier)));
+    SupprimeAccompagnement(score, n);
     return -1;
   }
   return n;
@@ -729,29 +712,20 @@ void ItemOngletAccompagnement(ContexteOnglets* ctx, int16_t tab, int16_t item, P
 }  // namespace
 
 bool LitReglagesAccompagnement(PartitionHandle score, int16_t n, ReglagesAccompagnement* r) {
-  const AccompagnementFichier* a = Ligne(score, n);
+  const AccompagnementRecord* a = Ligne(score, n);
   if (a == nullptr || r == nullptr) return false;
   ReglagesAccompagnement lu{};
-  std::memcpy(lu.name, a->name, sizeof lu.name);
-  lu.name[sizeof lu.name - 1] = 0;
-  lu.source = a->values[0];
-  lu.instrument = a->values[1];
-  lu.mode = a->values[2];
-  lu.optionValue = a->values[3];
-  lu.optionFlag = a->octet;
-  lu.lowest = a->b;
-  lu.highest = a->b > 0 ? a->b2 : 0;
-  if (a->hasDefinition && a->definitionStaff != nullptr) {
-    MotifAccompagnement vue{};
-    StrCopyN(vue.name, a->definitionText, sizeof vue.name);
-    vue.length = a->definitionLongs[0];
-    vue.measureDuration = a->definitionLongs[1];
-    vue.clefKind = a->definitionShorts[0];
-    vue.numerator = a->definitionShorts[1];
-    vue.denominator = a->definitionShorts[2];
-    vue.keyNumber = a->definitionShorts[3];
-    vue.staff = a->definitionStaff;
-    lu.pattern = DupliqueMotif(&vue);
+  std::memcpy(lu.name, a->name, sizeof a->name);
+  lu.name[sizeof a->name] = 0;
+  lu.source = a->staff;
+  lu.instrument = a->instrument;
+  lu.mode = a->mode;
+  lu.optionValue = a->optionValue;
+  lu.optionFlag = a->optionFlag;
+  lu.lowest = a->lowest;
+  lu.highest = a->lowest > 0 ? a->highest : 0;
+  if (a->pattern != nullptr) {
+    lu.pattern = DupliqueMotifAccompagnement(a->pattern);
     if (lu.pattern == nullptr) return false;
   }
   LibereReglagesAccompagnement(r);
@@ -761,32 +735,23 @@ bool LitReglagesAccompagnement(PartitionHandle score, int16_t n, ReglagesAccompa
 
 bool EcritReglagesAccompagnement(PartitionHandle score, int16_t n, const ReglagesAccompagnement* r) {
   if (r == nullptr || Ligne(score, n) == nullptr) return false;
-  PorteeHandle staff = nullptr;
-  if (r->pattern != nullptr && r->pattern->staff != nullptr) {
-    staff = DupliquePortee(nullptr, r->pattern->staff, 0);
-    if (staff == nullptr) return false;
-  }
-  AccompagnementFichier* a = Ligne(score, n);
-  std::memcpy(a->name, r->name, sizeof a->name);
-  a->values[0] = r->source;
-  a->values[1] = r->instrument;
-  a->values[2] = r->mode;
-  a->values[3] = r->optionValue;
-  a->octet = static_cast<uint8_t>(r->optionFlag);
-  a->b = static_cast<uint8_t>(std::clamp<int16_t>(r->lowest, 0, 127));
-  a->b2 = static_cast<uint8_t>(std::clamp<int16_t>(r->highest, 0, 127));
-  if (a->definitionStaff != nullptr) LiberePortee(a->definitionStaff);
-  a->definitionStaff = staff;
-  a->hasDefinition = staff != nullptr;
+  MotifAccompagnement* pattern = nullptr;
   if (r->pattern != nullptr) {
-    StrCopyN(a->definitionText, r->pattern->name, sizeof a->definitionText);
-    a->definitionLongs[0] = r->pattern->length;
-    a->definitionLongs[1] = r->pattern->measureDuration;
-    a->definitionShorts[0] = static_cast<int16_t>(r->pattern->clefKind);
-    a->definitionShorts[1] = r->pattern->numerator;
-    a->definitionShorts[2] = r->pattern->denominator;
-    a->definitionShorts[3] = static_cast<int16_t>(r->pattern->keyNumber);
+    pattern = DupliqueMotifAccompagnement(r->pattern);
+    if (pattern == nullptr) return false;
   }
+  if (r->name[0] != 0) NommeAccompagnement(score, n, r->name);
+  AccompagnementRecord* a = Ligne(score, n);
+  if (r->name[0] == 0) std::memset(a->name, 0, sizeof a->name);
+  a->staff = r->source;
+  a->instrument = r->instrument;
+  a->mode = r->mode;
+  a->optionValue = r->optionValue;
+  a->optionFlag = static_cast<uint8_t>(r->optionFlag);
+  a->lowest = static_cast<uint8_t>(std::clamp<int16_t>(r->lowest, 0, 127));
+  a->highest = static_cast<uint8_t>(std::clamp<int16_t>(r->highest, 0, 127));
+  LibereMotifAccompagnement(a->pattern);
+  a->pattern = pattern;
   return true;
 }
 

@@ -8,10 +8,8 @@
 #include "engine/files/MotifsFichier.h"
 #include "engine/score/PorteeOps.h"
 
-// What the dialog edits of an accompaniment line of the score's list. The line stores the
-// source, instrument, mode and option value as its four 16-bit values, the option flag as
-// its byte, the lowest and highest notes as its two note bytes and the pattern as its
-// definition.
+// What the dialog edits of an accompaniment of the score's list (AccompagnementRecord: the
+// source is its staff field).
 struct ReglagesAccompagnement {
   char name[65];
   int16_t source;       // -1 none, 0.. a staff, -2 - r a fixed chord on root r

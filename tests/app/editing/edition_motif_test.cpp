@@ -39,13 +39,10 @@ class EditionMotifTest : public ::testing::Test {
     ASSERT_NE(score, nullptr);
     piano = CreeInstrumentNumero(score, 1, "Piano", 0);
     ASSERT_GE(piano, 0);
-    AccompagnementFichier a{};
-    std::strcpy(a.name, "Acc 1");
-    a.values[1] = piano;
-    a.values[2] = 3;
-    Handle h = IxelNewHandleClear(sizeof a, FourCC("Acc "));
-    std::memcpy(*h, &a, sizeof a);
-    (*score)->fichier.accompaniments = h;
+    ASSERT_EQ(AjouteAccompagnement(score), 0);
+    NommeAccompagnement(score, 0, "Acc 1");
+    Ligne().instrument = piano;
+    Ligne().mode = 3;
     gFenetre = nullptr;
     gTours = 0;
     avant = GetServicesDocuments();
@@ -64,11 +61,9 @@ class EditionMotifTest : public ::testing::Test {
     InstalleServicesDocuments(avant);
     gTour = nullptr;
     if (doc == nullptr) return;
-    LibereAccompagnementsFichier((*score)->fichier.accompaniments);
-    (*score)->fichier.accompaniments = nullptr;
     FermeDocument(doc);
   }
-  AccompagnementFichier& Ligne() { return *reinterpret_cast<AccompagnementFichier*>(*(*score)->fichier.accompaniments); }
+  AccompagnementRecord& Ligne() { return *reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments); }
   static PartitionHandle Motif() { return gFenetre != nullptr ? gFenetre->currentScore : nullptr; }
   // Three quarters written into the pattern window's staff.
   static void EcritNotes() {
@@ -87,8 +82,8 @@ TEST_F(EditionMotifTest, OnlyCodeFiveStoresTheEditAndTheTableComesBack) {
   } cases[] = {{5, true}, {6, false}, {0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    const bool defined = Ligne().hasDefinition;
-    const int32_t events = defined ? (*Ligne().definitionStaff)->eventCount : 0;
+    const bool defined = Ligne().pattern != nullptr;
+    const int32_t events = defined ? (*Ligne().pattern->staff)->eventCount : 0;
     InstrumentRecord* table = (*score)->instruments;
     const int16_t count = CompteInstrumentsUtilises(score);
     gTour = [&](int16_t* item) {
@@ -108,13 +103,14 @@ TEST_F(EditionMotifTest, OnlyCodeFiveStoresTheEditAndTheTableComesBack) {
     EXPECT_EQ(CompteInstrumentsUtilises(score), count + 1);
     EXPECT_GE(FindInstrumentByName(score, "Bass", -1), 0);
     if (c.kept) {
-      ASSERT_TRUE(Ligne().hasDefinition);
-      EXPECT_GT((*Ligne().definitionStaff)->eventCount, events);
-      EXPECT_EQ(Ligne().definitionLongs[1], 161280);
+      ASSERT_NE(Ligne().pattern, nullptr);
+      ASSERT_NE(Ligne().pattern->staff, nullptr);
+      EXPECT_GT((*Ligne().pattern->staff)->eventCount, events);
+      EXPECT_EQ(Ligne().pattern->measureDuration, 161280);
     } else {
-      EXPECT_EQ(Ligne().hasDefinition, defined);
+      EXPECT_EQ(Ligne().pattern != nullptr, defined);
       if (defined) {
-        EXPECT_EQ((*Ligne().definitionStaff)->eventCount, events);
+        EXPECT_EQ((*Ligne().pattern->staff)->eventCount, events);
       }
     }
   }
@@ -131,14 +127,12 @@ TEST_F(EditionMotifTest, ClosingEitherScoreDuringTheEditEndsItWithoutKeeping) {
   };
   EXPECT_FALSE(EditeMotifAccompagnement(score, 0));
   EXPECT_EQ(gTours, 1);
-  EXPECT_FALSE(Ligne().hasDefinition);
+  EXPECT_EQ(Ligne().pattern, nullptr);
   ASSERT_NE((*score)->instruments, nullptr);
   EXPECT_STREQ((*score)->instruments[piano].nom, "Piano");
 
   gTour = [&](int16_t* item) {
     EXPECT_EQ((*Motif())->instruments, (*score)->instruments);
-    LibereAccompagnementsFichier((*score)->fichier.accompaniments);
-    (*score)->fichier.accompaniments = nullptr;
     FermeDocument(doc);
     doc = nullptr;
     EXPECT_EQ((*Motif())->instruments, nullptr);

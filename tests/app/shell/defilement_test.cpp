@@ -217,19 +217,19 @@ TEST_F(Defilement, TheWheelScrollsTheStavesAndZoomsWithCommand) {
   EXPECT_EQ(Cran(d, p, 0), eventNotHandledErr);
   SetControlValue(d->barreDefilementV, 100);
   EXPECT_EQ(Cran(d, p, 3), 0);
-  EXPECT_EQ(GetControlValue(d->barreDefilementV), 88);
+  EXPECT_EQ(GetControlValue(d->barreDefilementV), 52);  // 16 pixels a notch
   // Shift: in time, a twentieth of the visible range a notch.
   SetKeyCodeDown(kToucheShift, true);
   EXPECT_EQ(Cran(d, p, -2), 0);
   EXPECT_GT(GetTempsDefilement(s), 0);
-  EXPECT_EQ(GetControlValue(d->barreDefilementV), 88);
+  EXPECT_EQ(GetControlValue(d->barreDefilementV), 52);
   // Command: the zoom changes, nothing scrolls.
   SetKeyCodeDown(kToucheShift, false);
   SetKeyCodeDown(kToucheCommande, true);
   const int16_t zoom = (*s)->resolutionH;
   EXPECT_EQ(Cran(d, p, 1), 0);
   EXPECT_GT((*s)->resolutionH, zoom);
-  EXPECT_EQ(GetControlValue(d->barreDefilementV), 88);
+  EXPECT_EQ(GetControlValue(d->barreDefilementV), 52);
   EXPECT_EQ(Cran(d, p, -1), 0);
   EXPECT_EQ((*s)->resolutionH, zoom);
 }
@@ -355,6 +355,12 @@ TEST_F(Defilement, PageCommandsScrollAScreenAndThePageViewTurnsPages) {
     PlaceMiseEnPageVue(d, true);
     EXPECT_EQ(GetEntreeMiseEnPageVisible(d), page) << forward;
   }
+  // The wheel moves the page view down and back up, a notch as far as in the scrolled view.
+  const int32_t haut = GetControlValue(d->barreDefilementV);
+  EXPECT_EQ(Cran(d, CentreZone(d), -2), 0);
+  EXPECT_EQ(GetControlValue(d->barreDefilementV), haut + 32);
+  EXPECT_EQ(Cran(d, CentreZone(d), 2), 0);
+  EXPECT_EQ(GetControlValue(d->barreDefilementV), haut);
 }
 
 // A click on the right arrow of one pane's bar moves that pane, and with linked scrolling the
@@ -393,7 +399,7 @@ TEST_F(Defilement, ClicksAndTheWheelActOnTheirOwnPane) {
   SetControlValue(d->barreDefilementV, 40);
   SetControlValue(b->barreDefilementV, 40);
   EXPECT_EQ(Cran(d, CentreZone(b), 2), 0);
-  EXPECT_EQ(GetControlValue(b->barreDefilementV), 32);
+  EXPECT_EQ(GetControlValue(b->barreDefilementV), 8);
   EXPECT_EQ(GetControlValue(d->barreDefilementV), 40);
 }
 

@@ -411,12 +411,9 @@ TEST_F(FenetresDocuments, OKOfThePatternWindowEndsItsLoopAndKeepsTheEdit) {
   DocumentPartition* doc = Nouveau();
   ASSERT_NE(doc, nullptr);
   PartitionHandle score = doc->currentScore;
-  AccompagnementFichier a{};
-  std::strcpy(a.name, "Acc 1");
-  a.values[2] = 3;
-  Handle h = IxelNewHandleClear(sizeof a, FourCC("Acc "));
-  std::memcpy(*h, &a, sizeof a);
-  (*score)->fichier.accompaniments = h;
+  ASSERT_EQ(AjouteAccompagnement(score), 0);
+  NommeAccompagnement(score, 0, "Acc 1");
+  reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments)->mode = 3;
   gTours = 0;
   const int16_t langue = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
   ASSERT_GT(langue, 0);
@@ -432,13 +429,11 @@ TEST_F(FenetresDocuments, OKOfThePatternWindowEndsItsLoopAndKeepsTheEdit) {
   CloseResFile(langue);
   EXPECT_LT(gTours, 50);
   EXPECT_FALSE(EditionMotifEnCours());
-  EXPECT_TRUE(reinterpret_cast<AccompagnementFichier*>(*h)->hasDefinition);
+  EXPECT_NE(reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments)->pattern, nullptr);
   // The pattern window is gone.
   const DocumentPartition* devant = GetDocumentOfWindow(FrontNonFloatingWindow());
   EXPECT_TRUE(devant == nullptr || devant->kind == 0);
   InstalleRappelsEditionMotif(RappelsEditionMotif{});
-  LibereAccompagnementsFichier((*score)->fichier.accompaniments);
-  (*score)->fichier.accompaniments = nullptr;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "engine/drawing/LibellesPlages.h"
 #include "engine/links/Plages.h"
 #include "engine/stream/FluxMemoire.h"
+#include "engine/files/MotifsFichier.h"
 #include "engine/files/PartitionFichier.h"
+#include "engine/instruments/Instruments.h"
 #include "engine/score/Document.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -35,21 +37,22 @@ class MatriceAccompagnements : public ScoreFixture {
   void SetUp() override {
     MakeScore(20);
     (*score)->rangeList0 = NouvelleListePlages(0);
-    AccompagnementFichier a{};
-    std::strcpy(a.name, "Pop");
-    a.hasDefinition = 1;
-    a.definitionLongs[0] = 322560;  // two bars of 4/4
-    a.definitionLongs[1] = 161280;
-    Handle lines = IxelNewHandle(0, FourCC("Acc "));
-    IxelPtrAndHand(&a, lines, sizeof a);
-    (*score)->fichier.accompaniments = lines;
+    ASSERT_EQ(AjouteAccompagnement(score), 0);
+    NommeAccompagnement(score, 0, "Pop");
+    MotifAccompagnement* m = NouveauMotif();
+    ASSERT_NE(m, nullptr);
+    m->length = 322560;  // two bars of 4/4
+    m->measureDuration = 161280;
+    Ligne().pattern = m;
     ZeroScrap();
   }
   void TearDown() override {
     LibereListePlages(&(*score)->rangeList0);
-    LibereAccompagnementsFichier((*score)->fichier.accompaniments);
+    LibereListeAccompagnements((*score)->accompaniments);
+    DetacheListeAccompagnements(score);
     ScoreFixture::TearDown();
   }
+  AccompagnementRecord& Ligne() { return HandleData<AccompagnementRecord>((*score)->accompaniments)[0]; }
   std::vector<std::pair<int, int>> Ranges() {
     std::vector<std::pair<int, int>> v;
     for (int32_t i = 0; i < NbPlages((*score)->rangeList0); ++i)
@@ -70,7 +73,7 @@ TEST_F(MatriceAccompagnements, CellsShowTheLineAndThePatternBar) {
   EXPECT_STREQ(name, "Pop");
   EXPECT_EQ(bars, (std::vector<std::string>{"1", "2", "1", "2"}));
   // A bar length of 0 shows nothing rather than dividing by it.
-  HandleData<AccompagnementFichier>((*score)->fichier.accompaniments)[0].definitionLongs[1] = 0;
+  Ligne().pattern->measureDuration = 0;
   LibellePlageAccompagnement(score, (*score)->rangeList0, 0, 6, name, position);
   EXPECT_STREQ(position, "");
   // A range naming no line gives empty texts.
@@ -87,6 +90,34 @@ TEST_F(MatriceAccompagnements, PastingATwoMeasureCopyRepeatsItOverTheSpan) {
   for (int32_t i = 0; i < NbPlages((*score)->rangeList0); ++i) EXPECT_EQ(PlagesDe((*score)->rangeList0)[i].key, 0);
 }
 
+// A pasted range names the score's entry of the same name (any case), or a copy of the
+// clipboard's entry appended with a pattern of its own.
+TEST_F(MatriceAccompagnements, PastedRangesNameTheEntryOfTheirNameOrACopy) {
+  ASSERT_GE(AjoutePlage((*score)->rangeList0, -1, 0, 3, 4, 0), 0);
+  Ligne().instrument = 2;
+  Ligne().mode = 3;
+  EXPECT_TRUE(CopieAccompagnements(score, 3, 4));
+  ASSERT_EQ(AjouteAccompagnement(score), 1);
+  NommeAccompagnement(score, 1, "Other");
+  SupprimeAccompagnement(score, 0);  // the copied entry and its range go
+  ASSERT_EQ((*score)->accompanimentCount, 1);
+  EXPECT_TRUE(ColleAccompagnements(score, 10, 11, false));
+  ASSERT_EQ((*score)->accompanimentCount, 2);
+  const AccompagnementRecord& e = HandleData<AccompagnementRecord>((*score)->accompaniments)[1];
+  EXPECT_STREQ(e.name, "Pop");
+  EXPECT_EQ(e.instrument, 2);
+  EXPECT_EQ(e.mode, 3);
+  EXPECT_EQ(e.generatedStaff, -1);
+  ASSERT_NE(e.pattern, nullptr);
+  EXPECT_EQ(e.pattern->length, 322560);
+  EXPECT_EQ(NbPlages((*score)->rangeList0), 1);
+  EXPECT_EQ(PlagesDe((*score)->rangeList0)[0].key, 1);
+  NommeAccompagnement(score, 1, "POP");
+  EXPECT_TRUE(ColleAccompagnements(score, 14, 15, false));
+  EXPECT_EQ((*score)->accompanimentCount, 2);
+  for (int32_t i = 0; i < NbPlages((*score)->rangeList0); ++i) EXPECT_EQ(PlagesDe((*score)->rangeList0)[i].key, 1);
+}
+
 TEST_F(MatriceAccompagnements, StoredRangesBeforeTheirCopyAreDropped) {
   Handle ranges = NouvelleListePlages(0);
   ASSERT_GE(AjoutePlage(ranges, -1, 0, -3, 1, 0), 0);
@@ -97,7 +128,7 @@ TEST_F(MatriceAccompagnements, StoredRangesBeforeTheirCopyAreDropped) {
   WriteShort(static_cast<int16_t>(GetWriteVersion()));
   WriteShort(2);
   EcritListePlages(ranges);
-  EcritListeAccompagnements((*score)->fichier.accompaniments);
+  EcritAccompagnements(score);
   FermeFluxMemoire();
   PoseScrapData(h, FourCC("ACCO"));
   IxelDisposeHandle(h);

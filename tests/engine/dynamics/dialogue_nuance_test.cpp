@@ -128,4 +128,36 @@ TEST_F(DialogueNuanceTest, UncheckingPlayedDimsTheKnobsScopeAndPassesButKeepsThe
   EXPECT_EQ(record.Type, 7);
 }
 
+// The rows of hidden items close up: a hairpin hides no whole row (its hidden kind pop-up sits
+// beside the text) and keeps its layout; a span, without levels or passes, has its OK button
+// far higher; OK on a span asks the staff's tablature for a new
+// fingering.
+TEST_F(DialogueNuanceTest, HiddenRowsCloseUpAndASpanAsksForANewFingering) {
+  GetStaffTable(staff, PartieFrettee);
+  TablatureRecord** part = GetPartStaffRecord(staff);
+  ASSERT_NE(part, nullptr);
+  struct Cas {
+    int32_t kind;
+    bool asked;
+  };
+  int16_t hautOK[2] = {0, 0};
+  int k = 0;
+  for (const Cas& c : {Cas{1, false}, Cas{19, true}}) {
+    InitNuance(&record, c.kind);
+    (*part)->upToDate = 1;
+    testsupport::ScriptDialogue s;
+    int16_t* haut = &hautOK[k++];
+    s.pas = {{1, [haut](DialogPtr d) {
+                Rect r{};
+                GetItemRect(d, 1, &r);
+                *haut = r.top;
+              }}};
+    ASSERT_TRUE(Lance(s));
+    EXPECT_EQ((*part)->upToDate == 0, c.asked) << c.kind;
+  }
+  EXPECT_EQ(hautOK[0], 364);
+  EXPECT_LT(hautOK[1], hautOK[0] - 60);
+}
+
 }  // namespace
+

@@ -2,12 +2,15 @@
 // that land on another staff after a drag; the hit test of a turned dynamics object.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
 #include "engine/CablageMoteur.h"
 #include "engine/ObservateursMoteur.h"
 #include "engine/chords/Chords.h"
+#include "engine/drawing/CadreSelection.h"
+#include "engine/drawing/Curseurs.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
@@ -16,7 +19,10 @@
 #include "engine/layout/RectsPortees.h"
 #include "engine/score/Recalcul.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "support/DrawingPort.h"
 #include "support/PartitionGravee.h"
+#include "toolkit/drawing/IxelRaster.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/platform/PlatformInput.h"
 
@@ -152,6 +158,62 @@ TEST_F(SuiviObjetsPortees, TheDragMovesTheSelectionAndTheResizeKeepsOneUnit) {
   SetSuiviSouris(gauche, 1);
   EXPECT_TRUE(SuitDeplacementObjets(doc, kBordDroit, 0, haut, 0, 31, kOps));
   EXPECT_EQ(Listes()[haut][0].right, Listes()[haut][0].left + 1);
+}
+
+// The drag of one free object (text blocks, effect objects): the move cursor, the object's
+// frame, and an object let go wholly on the next staff carried into that staff's list.
+struct GlisseTest {
+  LongRect origine;
+  int32_t appels = 0;
+};
+void BougeTest(void* data, PorteeHandle staff, Point start, Point now) {
+  auto* g = static_cast<GlisseTest*>(data);
+  LongRect& r = Listes()[staff][0];
+  r = g->origine;
+  r.left += now.h - start.h;
+  r.right += now.h - start.h;
+  r.top += now.v - start.v;
+  r.bottom += now.v - start.v;
+  ++g->appels;
+}
+int16_t VersPorteeTest(void*, PorteeHandle s, PorteeHandle t, int16_t i) {
+  Listes()[t].push_back(Listes()[s][static_cast<size_t>(i)]);
+  Listes()[s].erase(Listes()[s].begin() + i);
+  return static_cast<int16_t>(Listes()[t].size() - 1);
+}
+
+TEST_F(SuiviObjetsPortees, ADraggedObjectShowsItsFrameAndLandsOnTheStaffUnderIt) {
+  InstalleRappelsGlisseObjet({SuitGlisseObjet});
+  const LongRect h = Portee(haut), b = Portee(bas);
+  Point depart{};
+  GetMouse(&depart);
+  struct Cas {
+    int32_t dv;  // the pointer's move down
+    size_t haut, bas;
+  };
+  for (const Cas& c : {Cas{4, 1, 0}, Cas{static_cast<int32_t>(b.top - h.top + 2), 0, 1}}) {
+    const LongRect o{h.left + 40, h.left + 60, h.top + 2, h.top + 10};
+    Listes()[haut] = {o};
+    Listes()[bas] = {};
+    GlisseTest g{o};
+    OpsGlisseObjet ops{[](DocumentPartition*, PorteeHandle s, int16_t i, LongRect* out) {
+                         *out = Listes()[s][static_cast<size_t>(i)];
+                       },
+                       VersPorteeTest, nullptr, -1};
+    const Point chemin[] = {Point{static_cast<int16_t>(depart.v + c.dv), static_cast<int16_t>(depart.h + 3)}};
+    SetSuiviSouris(chemin, 1);
+    SetCurseurNum(0);
+    EXPECT_TRUE(GlisseObjet(doc, depart, haut, 0, 0, 0, BougeTest, &g, &ops)) << c.dv;
+    EXPECT_EQ(GetCurseurNum(), 7) << "the move cursor";
+    EXPECT_EQ(GetDocumentCadre(), doc) << "the object's frame shown";
+    EXPECT_EQ(g.appels, 1);
+    EXPECT_EQ(Listes()[haut].size(), c.haut) << c.dv;
+    EXPECT_EQ(Listes()[bas].size(), c.bas) << c.dv;
+    EXPECT_EQ(ops.staffFinal, c.bas == 1 ? bas : haut);
+    EXPECT_EQ(ops.indexFinal, 0);
+    OublieCadreSelection();
+  }
+  InstalleRappelsGlisseObjet(RappelsGlisseObjet{});
 }
 
 // The outline drag: a press held still for less than 30 ticks starts nothing; held longer the
@@ -325,6 +387,102 @@ TEST_F(SuiviObjetsPortees, TheContextMenuItemsToggleTheirFlagsAndStates) {
   EXPECT_FALSE(AppliqueMenuNuance(score, haut, 1, 6));  // spans have no states
   EXPECT_FALSE(AppliqueMenuNuance(score, haut, 5, 3));
   LibereNuances(haut);
+}
+
+}  // namespace
+
+namespace {
+
+bool Blanc(int16_t h, int16_t v) {
+  RGBColor c{};
+  GetCPixel(h, v, &c);
+  return c.red > 0xF000 && c.green > 0xF000 && c.blue > 0xF000;
+}
+
+// The document pass frames a selected object after the staves, its handles on the corners of
+// its rectangle turned by its angle; the bar pieces come from its window rectangles.
+TEST_F(SuiviObjetsPortees, TheSelectionFramesOfDynamicsTurnWithTheirObjects) {
+  const int16_t k = AjouteNuance(haut);
+  ASSERT_GE(k, 0);
+  NuanceRecord* d = GetNuance(haut, k);
+  InitNuance(d, 1);
+  d->AreaLeft = 0;
+  d->AreaRight = 2 * testsupport::kNoire;
+  d->AreaTop = 30;  // low enough for the turned handles to stay in the score area
+  d->AreaBottom = 42;
+  d->IsSelected = 1;
+  ListeRects liste = NouvelleListeRects();
+  ASSERT_TRUE(RectsNuance(doc, haut, k, -1, false, liste));
+  ASSERT_EQ(NbRectsListe(liste), 1);
+  const Rect r = *GetRectListe(liste, 0);
+  LibereListeRects(liste);
+  ASSERT_GT(r.right - r.left, 3 * (r.bottom - r.top));
+  ASSERT_GT((r.top + r.bottom) / 2 - (r.right - r.left) / 2, 4) << r.top << " " << r.left << " " << r.right;
+  const int16_t cx = static_cast<int16_t>((r.left + r.right) / 2), cy = static_cast<int16_t>((r.top + r.bottom) / 2);
+  const int16_t w = static_cast<int16_t>((r.right - r.left) / 2), h = static_cast<int16_t>((r.bottom - r.top) / 2);
+  struct Cas {
+    int16_t angle;
+    int16_t dx, dy;  // the corners' offsets from the centre
+    int16_t ax, ay;  // the other orientation's, left blank
+  };
+  for (const Cas& c : {Cas{0, w, h, h, w}, Cas{90, h, w, w, h}}) {
+    GetNuance(haut, k)->Rotation = c.angle;
+    testsupport::CurrentDrawingPort port(700, 400);
+    Rect tout{0, 0, 400, 700};
+    EraseRect(&tout);
+    DessineSelectionNuances(doc);
+    for (int sx : {-1, 1})
+      for (int sy : {-1, 1}) {
+        EXPECT_FALSE(Blanc(static_cast<int16_t>(cx + sx * c.dx), static_cast<int16_t>(cy + sy * c.dy)))
+            << c.angle << " handle " << sx << sy;
+        EXPECT_TRUE(Blanc(static_cast<int16_t>(cx + sx * c.ax), static_cast<int16_t>(cy + sy * c.ay)))
+            << c.angle << " upright corner " << sx << sy;
+      }
+    // Not selected, or in state 2: no frame.
+    GetNuance(haut, k)->IsSelected = 0;
+    EraseRect(&tout);
+    DessineSelectionNuances(doc);
+    EXPECT_TRUE(Blanc(static_cast<int16_t>(cx + c.dx), static_cast<int16_t>(cy + c.dy))) << c.angle;
+    GetNuance(haut, k)->IsSelected = 1;
+  }
+  LibereNuances(haut);
+}
+
+// A new object placed between the two staves of a brace takes scope 2; above the brace's
+// first staff it keeps the remembered scope.
+TEST_F(SuiviObjetsPortees, AnObjectBetweenTheStavesOfABraceTakesTheBracesStaves) {
+  PartitionHandle score = doc->currentScore;
+  ASSERT_GE(AjouteGroupePorteesSansTitre(score, SigneAccolade, 0, 0, 1, 0), 0);
+  SetChoixPaletteNuances(7);
+  const int32_t x = GetXOfTemps(score, testsupport::kNoire);
+  const int32_t espace = static_cast<int32_t>(std::lround(InterlignePortee(*haut)));
+  struct Cas {
+    PorteeHandle staff;
+    int32_t y;
+    int16_t scope;
+  };
+  for (const Cas& c : {Cas{haut, OrigineNuances(haut) + espace, 2}, Cas{haut, (*haut)->frame.top + 2, 1},
+                       Cas{bas, OrigineNuances(bas) - 6 * espace, 2}, Cas{bas, OrigineNuances(bas) + espace, 1}}) {
+    NuanceRecord r{};
+    const Point clic{static_cast<int16_t>(c.y), static_cast<int16_t>(x)};
+    ASSERT_TRUE(NouvelleNuanceAuPoint(doc, c.staff, clic, true, &r));
+    EXPECT_EQ(r.AppliedTo, c.scope) << "staff " << (*c.staff)->index << " y " << c.y;
+  }
+  SetChoixPaletteNuances(0);
+}
+
+// Removing a span written along the tablature asks the tablature for a new fingering.
+TEST_F(SuiviObjetsPortees, RemovingASpanAsksTheTablatureForANewFingering) {
+  GetStaffTable(haut, PartieFrettee);
+  TablatureRecord** part = GetPartStaffRecord(haut);
+  ASSERT_NE(part, nullptr);
+  for (const auto& [kind, asked] : {std::pair{19, true}, std::pair{7, false}}) {
+    const int16_t k = AjouteNuance(haut);
+    InitNuance(GetNuance(haut, k), kind);
+    (*part)->upToDate = 1;
+    EXPECT_EQ(SupprimeNuance(haut, k, false), kNuanceSupprimee);
+    EXPECT_EQ((*part)->upToDate == 0, asked) << kind;
+  }
 }
 
 }  // namespace

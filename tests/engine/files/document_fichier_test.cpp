@@ -15,6 +15,7 @@
 #include "engine/files/EcritureNative.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/GraphicSetupFichier.h"
+#include "engine/files/MotifsFichier.h"
 #include "engine/files/PartitionFichier.h"
 #include "engine/hooks/RappelsFichiers.h"
 #include "engine/files/Sauvegarde.h"
@@ -357,28 +358,29 @@ void AjouteVues(DocumentPartition* d) {
   d->rememberedView = 1;
 }
 
-// Two accompaniments of the score: one with a definition and b = 3, one with b = 0.
+// Two accompaniments of the score: one with a pattern and note limits, one without either.
 void AjouteAccompagnements(PartitionHandle score) {
-  Handle h = IxelNewHandleClear(2 * static_cast<int32_t>(sizeof(AccompagnementFichier)), FourCC("Acc "));
-  AccompagnementFichier a{};
-  std::strcpy(a.name, "Valse");
-  a.values[0] = 1, a.values[1] = 2, a.values[2] = 3, a.values[3] = 4;
-  a.b = 3;
-  a.b2 = 9;
-  a.hasDefinition = 1;
-  std::strcpy(a.definitionText, "basse");
-  a.definitionLongs[1] = 40320;
-  a.definitionShorts[2] = 5;
-  // The definition staff belongs to the accompaniment, not to the score.
+  ASSERT_EQ(AjouteAccompagnement(score), 0);
+  ASSERT_EQ(AjouteAccompagnement(score), 1);
+  NommeAccompagnement(score, 0, "Valse");
+  NommeAccompagnement(score, 1, "Marche");
+  AccompagnementRecord* e = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
+  e[0].staff = 1, e[0].instrument = 2, e[0].mode = 3, e[0].optionValue = 4;
+  e[0].lowest = 3;
+  e[0].highest = 9;
+  e[0].generatedStaff = 6;  // not stored
+  MotifAccompagnement* m = NouveauMotif();
+  ASSERT_NE(m, nullptr);
+  std::strcpy(m->name, "basse");
+  m->length = m->measureDuration = 40320;
+  m->denominator = 5;
+  // The pattern's staff belongs to the accompaniment, not to the score.
   PorteeHandle s = PorteeNotes(score, {36, 43});
-  a.definitionStaff = DupliquePortee(score, s, 0);
+  m->staff = DupliquePortee(nullptr, s, 0);
   SupprimePortee(score, GetIndexPortee(score, s), 0);
-  reinterpret_cast<AccompagnementFichier*>(*h)[0] = a;
-  AccompagnementFichier b{};
-  std::strcpy(b.name, "Marche");
-  b.octet = 1;
-  reinterpret_cast<AccompagnementFichier*>(*h)[1] = b;
-  (*score)->fichier.accompaniments = h;
+  e = reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments);
+  e[0].pattern = m;
+  e[1].optionFlag = 1;
 }
 
 }  // namespace
@@ -692,13 +694,25 @@ TEST_F(DocumentFichier, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(lu->rememberedView, 1);
     EXPECT_EQ((*lu->scores[0])->engraverSettings.actif, 1);
     EXPECT_EQ((*lu->scores[1])->engraverSettings.actif, 0);
-    Handle acc = (*lu->scores[0])->fichier.accompaniments;
+    Handle acc = (*lu->scores[0])->accompaniments;
     ASSERT_NE(acc, nullptr);
-    ASSERT_EQ(IxelGetHandleSize(acc), 2 * static_cast<int32_t>(sizeof(AccompagnementFichier)));
-    const AccompagnementFichier& a0 = reinterpret_cast<AccompagnementFichier*>(*acc)[0];
-    EXPECT_EQ(a0.b2, 9);
-    ASSERT_NE(a0.definitionStaff, nullptr);
-    EXPECT_EQ((*a0.definitionStaff)->eventCount, 2);
+    ASSERT_EQ((*lu->scores[0])->accompanimentCount, 2);
+    ASSERT_EQ(IxelGetHandleSize(acc), 2 * static_cast<int32_t>(sizeof(AccompagnementRecord)));
+    const AccompagnementRecord& a0 = reinterpret_cast<AccompagnementRecord*>(*acc)[0];
+    const AccompagnementRecord& a1 = reinterpret_cast<AccompagnementRecord*>(*acc)[1];
+    EXPECT_STREQ(a0.name, "Valse");
+    EXPECT_EQ(std::vector<int>({a0.staff, a0.instrument, a0.generatedStaff, a0.mode, a0.optionValue, a0.lowest,
+                                a0.highest}),
+              std::vector<int>({1, 2, -1, 3, 4, 3, 9}));
+    ASSERT_NE(a0.pattern, nullptr);
+    EXPECT_STREQ(a0.pattern->name, "basse");
+    EXPECT_EQ(a0.pattern->measureDuration, 40320);
+    EXPECT_EQ(a0.pattern->denominator, 5);
+    ASSERT_NE(a0.pattern->staff, nullptr);
+    EXPECT_EQ((*a0.pattern->staff)->eventCount, 2);
+    EXPECT_STREQ(a1.name, "Marche");
+    EXPECT_EQ(a1.optionFlag, 1);
+    EXPECT_EQ(a1.pattern, nullptr);
     EXPECT_EQ(second.size(), premier.size());
     EXPECT_EQ(second, premier);
   }
@@ -932,15 +946,15 @@ TEST_F(DocumentFichier, AccompanimentRecordsByVersion) {
     Handle h = nullptr;
     EXPECT_EQ(testsupport::LitOctets(c.bytes, [&] { h = LitListeAccompagnements(nullptr, &n); }), 0);
     ASSERT_NE(h, nullptr);
-    const AccompagnementFichier a = reinterpret_cast<AccompagnementFichier*>(*h)[0];
-    EXPECT_EQ(a.b, c.b);
-    EXPECT_EQ(a.b2, c.b2);
-    EXPECT_EQ(a.values[3], 4);
+    const AccompagnementRecord a = reinterpret_cast<AccompagnementRecord*>(*h)[0];
+    EXPECT_EQ(a.lowest, c.b);
+    EXPECT_EQ(a.highest, c.b2);
+    EXPECT_EQ(a.optionValue, 4);
     SetWriteVersion(0);
     if (c.version == 39264) {
       EXPECT_EQ(Ecrit([&] { EcritListeAccompagnements(h); }), c.bytes);
     }
-    LibereAccompagnementsFichier(h);
+    LibereListeAccompagnements(h);
   }
 
   // The old form plays or mutes its row and gives its measure pairs to the matrix.
@@ -963,11 +977,11 @@ TEST_F(DocumentFichier, AccompanimentRecordsByVersion) {
   Handle h = nullptr;
   EXPECT_EQ(testsupport::LitOctets(old, [&] { h = LitListeAccompagnements(d->currentScore, &n); }), 0);
   ASSERT_EQ(n, 1);
-  const AccompagnementFichier a = reinterpret_cast<AccompagnementFichier*>(*h)[0];
-  EXPECT_EQ(a.values[0], 5);
-  EXPECT_EQ(a.values[2], 6);
-  EXPECT_EQ(a.values[3], 8);
-  LibereAccompagnementsFichier(h);
+  const AccompagnementRecord a = reinterpret_cast<AccompagnementRecord*>(*h)[0];
+  EXPECT_EQ(a.staff, 5);
+  EXPECT_EQ(a.mode, 6);
+  EXPECT_EQ(a.optionValue, 8);
+  LibereListeAccompagnements(h);
   Handle plages = (*d->currentScore)->rangeList0;
   ASSERT_NE(plages, nullptr);
   EXPECT_EQ(reinterpret_cast<ListePlages*>(*plages)->rowMuted[0], 1);

@@ -637,8 +637,10 @@ class Accompagnements : public Instruments {
     NommeAccompagnement(s, n, name);
     Acc(s, n).generatedStaff = generated;
     if (pattern) {
-      Acc(s, n).pattern = IxelNewHandle(12, FourCC("motf"));
-      std::memset(*Acc(s, n).pattern, n + 1, 12);
+      auto* m = reinterpret_cast<MotifAccompagnement*>(IxelNewPtrClear(sizeof(MotifAccompagnement), FourCC("T260")));
+      if (m == nullptr) return -1;
+      m->length = n + 1;
+      Acc(s, n).pattern = m;
     }
     return n;
   }
@@ -657,7 +659,7 @@ TEST_F(Accompagnements, DeletingAnEntryTakesItsRangesAndRenumbersTheOthers) {
   SupprimeAccompagnement(score, 1);
   EXPECT_EQ((*score)->accompanimentCount, 2);
   EXPECT_STREQ(Acc(score, 1).name, "C");
-  EXPECT_EQ((*Acc(score, 1).pattern)[0], 3);
+  EXPECT_EQ(Acc(score, 1).pattern->length, 3);
   EXPECT_EQ(Cles(), (std::vector<int16_t>{0, 1}));
   EXPECT_TRUE(AccompagnementUtilise(score, 1));
   SupprimeAccompagnement(score, 5);  // out of the list: nothing
@@ -715,7 +717,7 @@ TEST_F(Accompagnements, CopiesOwnTheirPatternsAndAFailedCopyChangesNothing) {
   EXPECT_EQ(e[1].generatedStaff, -1);
   ASSERT_NE(e[0].pattern, nullptr);
   EXPECT_NE(e[0].pattern, Acc(score, 0).pattern);
-  EXPECT_EQ((*e[0].pattern)[11], 1);
+  EXPECT_EQ(e[0].pattern->length, 1);
   LibereListeAccompagnements(liste);
   EXPECT_EQ(DupliqueListeAccompagnements(nullptr), nullptr);
 

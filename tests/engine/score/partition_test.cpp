@@ -50,7 +50,8 @@ PartitionHandle ScoreComplete(DocumentPartition* doc) {
   p->barActionCount = 1;
   p->accompaniments = Bloc(2 * sizeof(AccompagnementRecord), "\0");
   p->accompanimentCount = 2;
-  Entree<AccompagnementRecord>(p->accompaniments, 0)->pattern = Bloc(8);
+  Entree<AccompagnementRecord>(p->accompaniments, 0)->pattern =
+      reinterpret_cast<MotifAccompagnement*>(IxelNewPtrClear(sizeof(MotifAccompagnement), FourCC("T260")));
   Entree<AccompagnementRecord>(p->accompaniments, 1)->staff = 1;
   reinterpret_cast<ListePlages*>(*p->rangeList0)->effects = Bloc(12);
   p->instruments[0].son = Bloc(32);

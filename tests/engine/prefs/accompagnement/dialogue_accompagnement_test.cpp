@@ -67,13 +67,9 @@ class DialogueAcc : public ::testing::Test {
     ASSERT_NE(score, nullptr);
     CreePorteeAvecClef(score, 0, 1, true);
     ASSERT_GE(CreeInstrumentNumero(score, 1, "Piano", 0), 0);
-    AccompagnementFichier a{};
-    std::strcpy(a.name, "Acc 1");
-    a.values[0] = 5;  // a staff the score no longer has
-    a.values[2] = 0;
-    Handle h = IxelNewHandleClear(sizeof a, FourCC("Acc "));
-    std::memcpy(*h, &a, sizeof a);
-    (*score)->fichier.accompaniments = h;
+    ASSERT_EQ(AjouteAccompagnement(score), 0);
+    NommeAccompagnement(score, 0, "Acc 1");
+    Ligne().staff = 5;  // a staff the score no longer has
     SetDossiersBibliothequeMotifs(racine.path.c_str(), racine.Sub("Patterns.cfg").c_str());
     gJournal = Journal{};
     EngineHooks hooks{};
@@ -94,13 +90,11 @@ class DialogueAcc : public ::testing::Test {
     StoppeEcouteNotes(true);
     SetReponseConfirmation(true);
     SetDossiersBibliothequeMotifs(nullptr, nullptr);
-    LibereAccompagnementsFichier((*score)->fichier.accompaniments);
-    (*score)->fichier.accompaniments = nullptr;
     while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
     LibereChampsFichierDocument(&doc->fichier);
     IxelDisposePtr(reinterpret_cast<Ptr>(doc));
   }
-  AccompagnementFichier& Ligne() { return *reinterpret_cast<AccompagnementFichier*>(*(*score)->fichier.accompaniments); }
+  AccompagnementRecord& Ligne() { return *reinterpret_cast<AccompagnementRecord*>(*(*score)->accompaniments); }
   bool Lance(int16_t tab) {
     SetDialogScript(testsupport::JoueScriptDialogue, &script);
     const bool ok = DialogueAccompagnement(score, 0, tab);
@@ -142,12 +136,12 @@ class DialogueAcc : public ::testing::Test {
 TEST_F(DialogueAcc, MissingSourceStaffIsStoredAsNoneAndCancelKeepsTheLine) {
   script.pas = {{2, nullptr}};
   EXPECT_FALSE(Lance(0));
-  EXPECT_EQ(Ligne().values[0], 5);
+  EXPECT_EQ(Ligne().staff, 5);
   EXPECT_EQ(gJournal.undo, 0);
   script = {};
   script.pas = {{1, nullptr}};
   EXPECT_TRUE(Lance(0));
-  EXPECT_EQ(Ligne().values[0], -1);
+  EXPECT_EQ(Ligne().staff, -1);
   EXPECT_EQ(gJournal.undo, 1);
 }
 
@@ -159,11 +153,11 @@ TEST_F(DialogueAcc, ASourcePopupClosedWithoutAChoiceStoresWhatItsRadioShows) {
     int16_t avant, apres;
   } cas[] = {{9, -1, 0}, {9, -3, 0}, {11, -1, -2}, {11, 0, -2}, {11, -5, -5}};
   for (const Cas& c : cas) {
-    Ligne().values[0] = c.avant;
+    Ligne().staff = c.avant;
     script = {};
     script.pas = {{c.item, nullptr}, {1, nullptr}};
     EXPECT_TRUE(Lance(0));
-    EXPECT_EQ(Ligne().values[0], c.apres) << c.item << " from " << c.avant;
+    EXPECT_EQ(Ligne().staff, c.apres) << c.item << " from " << c.avant;
   }
 }
 
@@ -184,9 +178,9 @@ TEST_F(DialogueAcc, OptionNotesKeepAnOctaveApart) {
                    SetTexteItem(d, 10, "C#4");
                  }}};
   EXPECT_TRUE(Lance(3));
-  EXPECT_EQ(Ligne().values[3], 3);
-  EXPECT_EQ(Ligne().b, 60);
-  EXPECT_EQ(Ligne().b2, 72);
+  EXPECT_EQ(Ligne().optionValue, 3);
+  EXPECT_EQ(Ligne().lowest, 60);
+  EXPECT_EQ(Ligne().highest, 72);
 }
 
 TEST_F(DialogueAcc, LibraryPatternIsAppliedWithOneUndoStep) {
@@ -195,10 +189,10 @@ TEST_F(DialogueAcc, LibraryPatternIsAppliedWithOneUndoStep) {
   EXPECT_TRUE(Lance(2));
   EXPECT_EQ(gJournal.undo, 1);
   EXPECT_EQ(gJournal.label, 83);
-  ASSERT_TRUE(Ligne().hasDefinition);
-  EXPECT_EQ(Ligne().values[2], 3);
-  EXPECT_EQ(Ligne().definitionLongs[0], 322560);
-  EXPECT_STREQ(Ligne().definitionText, "Bass");
+  ASSERT_NE(Ligne().pattern, nullptr);
+  EXPECT_EQ(Ligne().mode, 3);
+  EXPECT_EQ(Ligne().pattern->length, 322560);
+  EXPECT_STREQ(Ligne().pattern->name, "Bass");
   // The library's index was written on leaving the tab.
   std::ifstream cfg(racine.Sub("Patterns.cfg"));
   std::stringstream texte;
@@ -206,13 +200,12 @@ TEST_F(DialogueAcc, LibraryPatternIsAppliedWithOneUndoStep) {
   EXPECT_NE(texte.str().find("\"Bass.vor\""), std::string::npos);
   EXPECT_NE(texte.str().find(" (4/4,2 bars)"), std::string::npos);
   // Applied during the dialog, then cancelled: the line as it was before.
-  LibereAccompagnementsFichier((*score)->fichier.accompaniments);
-  (*score)->fichier.accompaniments = IxelNewHandleClear(sizeof(AccompagnementFichier), FourCC("Acc "));
+  SupprimeAccompagnement(score, 0);
+  ASSERT_EQ(AjouteAccompagnement(score), 0);
   script = {};
   script.pas = {PremiereLigne(), {18, nullptr}, {6, nullptr}, {2, nullptr}};
   EXPECT_FALSE(Lance(2));
-  EXPECT_FALSE(Ligne().hasDefinition);
-  EXPECT_EQ(Ligne().definitionStaff, nullptr);
+  EXPECT_EQ(Ligne().pattern, nullptr);
 }
 
 // The pattern window opened from the tab edits the dialog's pattern: Cancel drops the edit,
@@ -257,10 +250,10 @@ TEST_F(DialogueAcc, PatternEditedFromTheTabIsKeptOnlyByOk) {
     script.pas.back().item = c.fin;
     EXPECT_EQ(Lance(2), c.garde);
     if (c.garde) {
-      ASSERT_TRUE(Ligne().hasDefinition);
-      EXPECT_EQ(Ligne().definitionLongs[0], 483840);
+      ASSERT_NE(Ligne().pattern, nullptr);
+      EXPECT_EQ(Ligne().pattern->length, 483840);
     } else {
-      EXPECT_FALSE(Ligne().hasDefinition);
+      EXPECT_EQ(Ligne().pattern, nullptr);
     }
   }
   InstalleRappelsEditionMotif(RappelsEditionMotif{});
@@ -273,14 +266,14 @@ TEST_F(DialogueAcc, ListeningWithoutApplyingAsksBeforeOk) {
   script.pas = {PremiereLigne(), {12, nullptr}, {1, nullptr}};
   EXPECT_TRUE(Lance(2));
   EXPECT_EQ(GetDernierMessageConfirme(), 537);
-  EXPECT_FALSE(Ligne().hasDefinition);  // refused: the line keeps no pattern
+  EXPECT_EQ(Ligne().pattern, nullptr);  // refused: the line keeps no pattern
   EXPECT_EQ(gJournal.notes, (std::vector<int>{60, 61, 62, 63, 64}));
   SetReponseConfirmation(true);
   script = {};
   script.pas = {PremiereLigne(), {12, nullptr}, {1, nullptr}};
   EXPECT_TRUE(Lance(2));
-  EXPECT_TRUE(Ligne().hasDefinition);
-  EXPECT_EQ(Ligne().definitionLongs[0], 322560);
+  ASSERT_NE(Ligne().pattern, nullptr);
+  EXPECT_EQ(Ligne().pattern->length, 322560);
 }
 
 }  // namespace dialogueaccompagnement
