@@ -157,6 +157,13 @@ void SetInstrumentApercu(const InstrumentRecord* instrument) {
 
 const InstrumentRecord* GetInstrumentApercu() { return gSortie.apercu; }
 
+double AvanceHorlogeBloc() {
+  const EtatSynthe& s = GetEtatSynthe();
+  const int32_t taux = FrequenceDepuisCode(s.reglages.sampleRate);
+  if (!s.sortieInitialisee || taux <= 0 || s.reglages.tramesParBloc <= 0) return AdvancePlayClock();
+  return AvanceHorlogeLecture(s.reglages.tramesParBloc * 1000.0 / taux);
+}
+
 void MixeVoicesLecture(void* buffer, int32_t bytes) {
   EtatSynthe& s = GetEtatSynthe();
   s.horloge = static_cast<int32_t>(GetEtatLecture().horloge.load());

@@ -22,6 +22,9 @@ bool IsSortieDigitDemarree();
 void SetInstrumentApercu(const InstrumentRecord* instrument);
 const InstrumentRecord* GetInstrumentApercu();
 
+// The play clock moved on by one block of the digital output: its frames at its rate (220
+// frames at 44100 Hz are 4.99 ms, not 5); 5 ms while the output is closed.
+double AvanceHorlogeBloc();
 // The render callback: one block of the synthesizer into the buffer (the caller holds lock 256).
 void MixeVoicesLecture(void* buffer, int32_t bytes);
 

@@ -6,6 +6,7 @@
 #include "engine/devices/Devices.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/playback/EcouteNotes.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/SortieDigitLecture.h"
 #include "engine/playback/SortiesSon.h"
@@ -416,6 +417,11 @@ void RienReserveSynthe(PorteeHandle, PorteeRecord*) {}
 }  // namespace
 
 bool OuvreSortieSynthe(PorteeRecord* bloc) {
+  // A play opens the output for its score: one the preview opened for itself is closed first.
+  if (bloc != nullptr && GetEtatSynthe().apercuPossedeSortie && GetEtatSynthe().voixApercu == nullptr) {
+    GetEtatSynthe().apercuPossedeSortie = false;
+    ArreteSortieSonDirect(true);
+  }
   SetInstrumentApercu(bloc != nullptr ? bloc->instrument : nullptr);
   PartitionHandle score = bloc != nullptr ? bloc->score : nullptr;
   if (!InitDigitalOutput(score, GetReglagesDigit())) return false;
@@ -500,3 +506,93 @@ bool ChoisitReglagesDigit(int32_t rate, int32_t bits, int32_t voix) {
   CalculeFormatSortie(r);
   return n > 64 || n >= voix;
 }
+
+namespace {
+
+// The note preview on the synthesizer: its own copy of the instrument, loaded once per sound.
+struct EcouteSynthe {
+  InstrumentRecord* copie = nullptr;
+  const InstrumentRecord* demande = nullptr;
+  bool charge = false;
+};
+EcouteSynthe gEcouteSynthe;
+
+void LibereCopieEcoute() {
+  if (gEcouteSynthe.copie != nullptr) {
+    LibereBanquesEchantillons(gEcouteSynthe.copie);
+    IxelDisposePtr(reinterpret_cast<Ptr>(gEcouteSynthe.copie));
+  }
+  gEcouteSynthe = EcouteSynthe{};
+}
+[[maybe_unused]] const bool kEcouteSyntheReset = RegisterStateReset(StateLayer::kEngine, LibereCopieEcoute);
+
+void OuvreEcouteSynthe(PorteeHandle staff, const EvenementRecord*, int16_t) {
+  const InstrumentRecord* ins = gEcouteSynthe.demande;
+  if (ins == nullptr) return;
+  InstrumentRecord* c = gEcouteSynthe.copie;
+  if (c == nullptr || !gEcouteSynthe.charge || c->numero != ins->numero ||
+      c->sons.IsCustomDigitalSounds != ins->sons.IsCustomDigitalSounds) {
+    if (c == nullptr)
+      c = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(static_cast<int32_t>(sizeof(InstrumentRecord)), FourCC("sdbE")));
+    if (c == nullptr) return;
+    VerrouilleSon();
+    for (int32_t i = 0; i < GetEtatSynthe().nbVoixAllouees && GetEtatSynthe().tableVoix != nullptr; ++i)
+      if (GetEtatSynthe().tableVoix[i].instrument == c) GetEtatSynthe().tableVoix[i].etat = kVoixLibre;
+    DeverrouilleSon();
+    LibereBanquesEchantillons(c);
+    std::memcpy(c, ins, sizeof(InstrumentRecord));
+    c->son = nullptr;
+    // The copy holds samples of its own: the user's samples are duplicated, the bank's loaded.
+    for (int32_t z = 0; z < kZonesSonsMax; ++z) {
+      Handle brut = ins->sons.IsCustomDigitalSounds ? ins->sons.echantillons[z] : nullptr;
+      c->sons.echantillons[z] = brut != nullptr ? IxelHandToHand(brut, FourCC("T020")) : nullptr;
+      c->sons.travail[z] = nullptr;
+      c->sons.derives[0][z] = c->sons.derives[1][z] = nullptr;
+    }
+    c->sonPrepare = 0;
+    gEcouteSynthe.copie = c;
+    gEcouteSynthe.charge = ChargeSonInstrument(staff != nullptr ? (*staff)->score : nullptr, c);
+  }
+  EtatSynthe& s = GetEtatSynthe();
+  if (!s.sortieInitialisee) {
+    if (!InitDigitalOutput(nullptr, GetReglagesDigit())) return;
+    s.apercuPossedeSortie = true;
+  }
+  if (!s.sortieDemarree) DemarreSortieDigit();
+}
+
+void NoteOnEcouteSynthe(PorteeHandle, const EvenementRecord* symbole, int16_t hauteur, uint8_t, uint8_t, float ms,
+                        int32_t, uint8_t) {
+  InstrumentRecord* ins = gEcouteSynthe.copie;
+  if (ins == nullptr || !gEcouteSynthe.charge || symbole == nullptr) return;
+  const int32_t note = ins->batterie ? ins->noteBatterie : hauteur + ins->transposition;
+  const int32_t v = VelociteInstrument(ins, note, symbole->velocity);
+  VerrouilleSon();
+  DemarreNoteSynthe(ins, -1, symbole, hauteur, note, v, static_cast<int32_t>(ms));
+  DeverrouilleSon();
+}
+
+void NoteOffEcouteSynthe(PorteeHandle, const EvenementRecord* symbole, int16_t hauteur, int16_t) {
+  VerrouilleSon();
+  RelacheNoteSynthe(symbole, hauteur);
+  DeverrouilleSon();
+}
+
+void LibereEcouteSynthe(PorteeHandle, OSType) {}
+
+bool AttacheEcouteSynthe(const InstrumentRecord* instrument, SortieEcoute* out) {
+  if (instrument == nullptr || out == nullptr) return false;
+  const OSType s = instrument->source;
+  if (s != FourCC("exmo") && s != FourCC("vors") && s != FourCC("obsn")) return false;
+  gEcouteSynthe.demande = instrument;
+  *out = SortieEcoute{};
+  out->ouvre = OuvreEcouteSynthe;
+  out->noteOn = NoteOnEcouteSynthe;
+  out->noteOff = NoteOffEcouteSynthe;
+  out->libere = LibereEcouteSynthe;
+  return true;
+}
+
+}  // namespace
+
+void InstalleEcouteSynthe() { SetAttacheSortieEcoute(AttacheEcouteSynthe); }

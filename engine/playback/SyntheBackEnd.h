@@ -42,3 +42,5 @@ bool ChoisitReglagesDigit(int32_t rate, int32_t bits, int32_t voix);
 
 // The synthesizer's output installed in a staff's slots (null: the preview's open alone).
 bool OuvreSortieSynthe(PorteeRecord* bloc);
+// The note preview of the internal sources plays on the synthesizer (SetAttacheSortieEcoute).
+void InstalleEcouteSynthe();
