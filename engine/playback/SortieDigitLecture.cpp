@@ -95,7 +95,11 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
     for (int16_t i = 0; portees != nullptr && i < n; ++i) {
       PorteeHandle p = (*score)->staves[i];
       portees[i].proprietaire = -1;
-      const InstrumentRecord* r = p != nullptr ? (*p)->instrument : nullptr;
+      // The staves' outputs open one by one: the instrument each staff names tells its source.
+      const int16_t ni = p != nullptr ? (*p)->instrumentIndex : -1;
+      const InstrumentRecord* r = ni >= 0 && (*score)->instruments != nullptr && ni < (*score)->instrumentCount
+                                      ? &(*score)->instruments[ni]
+                                      : (p != nullptr ? (*p)->instrument : nullptr);
       portees[i].synthe = EstSourceSynthe(r) ? 1 : 0;
     }
   }

@@ -172,7 +172,7 @@ void ReinitEchantillonsInstrument(InstrumentRecord* ins) {
   }
 }
 
-bool ChargeSonInstrument(PartitionHandle score, InstrumentRecord* ins) {
+bool ChargeSonInstrument(PartitionHandle score, InstrumentRecord* ins, bool avertit) {
   if (ins == nullptr) return false;
   if (ins->sons.IsCustomDigitalSounds) {
     if (!ConvertitBruts(ins, true)) return false;
@@ -180,7 +180,7 @@ bool ChargeSonInstrument(PartitionHandle score, InstrumentRecord* ins) {
     return PrepareEchantillonsFiltres(ins, false);
   }
   if (!BaseDeSonPrete()) {
-    AvertissementStr(420);
+    if (avertit) AvertissementStr(420);
     return false;
   }
   if (EstCharge(ins)) return true;
@@ -343,7 +343,7 @@ namespace {
 
 bool ChargeSonSynthe(PorteeHandle, PorteeRecord* bloc, EvenementRecord*, int32_t) {
   if (bloc == nullptr || bloc->instrument == nullptr) return false;
-  return ChargeSonInstrument(bloc->score, bloc->instrument);
+  return ChargeSonInstrument(bloc->score, bloc->instrument, true);
 }
 
 // Least form: the instrument record carries no velocity curve, gain scale, exclusive group, pitch-wheel
@@ -551,9 +551,11 @@ void OuvreEcouteSynthe(PorteeHandle staff, const EvenementRecord*, int16_t) {
     }
     c->sonPrepare = 0;
     gEcouteSynthe.copie = c;
-    gEcouteSynthe.charge = ChargeSonInstrument(staff != nullptr ? (*staff)->score : nullptr, c);
+    // A preview without the sound base stays silent: the play's open tells it.
+    gEcouteSynthe.charge = ChargeSonInstrument(staff != nullptr ? (*staff)->score : nullptr, c, false);
   }
   EtatSynthe& s = GetEtatSynthe();
+  if (!gEcouteSynthe.charge) return;
   if (!s.sortieInitialisee) {
     if (!InitDigitalOutput(nullptr, GetReglagesDigit())) return;
     s.apercuPossedeSortie = true;

@@ -25,8 +25,9 @@ int32_t DemarreNoteSynthe(InstrumentRecord* ins, int16_t indexPortee, const void
                           int32_t note, int32_t velocite, int32_t dureeMs);
 // Releases the voices of the event (and of the key unless bit 15 of it is set).
 void RelacheNoteSynthe(const void* evenement, int32_t cle);
-// Loads and converts the instrument's samples for play; false (after the message) when none load.
-bool ChargeSonInstrument(PartitionHandle score, InstrumentRecord* ins);
+// Loads and converts the instrument's samples for play; false when none load (after message 420
+// when the sound base is missing and avertit is set).
+bool ChargeSonInstrument(PartitionHandle score, InstrumentRecord* ins, bool avertit);
 // Clears the loaded flag and the zone table.
 void ReinitEchantillonsInstrument(InstrumentRecord* ins);
 

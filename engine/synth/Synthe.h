@@ -81,6 +81,17 @@ inline const int16_t* DonneesSonSynthe(const EnteteSonSynthe* e) {
 Handle NouveauBlocSon(uint32_t rateCode, int8_t root, int32_t loopStart, int32_t loopEnd,
                       const int16_t* samples, int32_t count);
 
+// ---- Velocity filters: two biquad stages whose cut-offs follow the sample's note ----
+// Designs both stages (cut-offs as multiples of the note frequency, resonances and wet shares in
+// percent) and clears their states.
+void CalculeFiltreEchantillon(bool passeHaut1, bool passeHaut2, float frequenceNote, float taux, float coupure1,
+                              float resonance1, float dosage1, float coupure2, float resonance2, float dosage2);
+// The wet share (0..1) a stage was designed with (0: the stage is bypassed).
+float PartEtageFiltre(int32_t etage);
+// Filters n samples through the stages, scaled to the source's span (all zeros when the result
+// is flat); travail holds n doubles. False without a work buffer.
+bool FiltreEchantillon(const int16_t* source, int32_t n, int16_t* destination, double* travail);
+
 // ---- Curve programs (envelopes) and triangle oscillators, advanced once a block ----
 enum : int32_t {
   CourbeFixe = 0x00,         // jump to the value and hold it
