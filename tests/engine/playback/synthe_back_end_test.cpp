@@ -1,6 +1,6 @@
 // The synthesizer as a staff's output: velocity gains, crossfade weights and layer curves,
 // the output format for a wanted voice count, the digital output's open and its failures,
-// and notes of an instrument started and released on the voice table.
+// notes of an instrument started and released on the voice table, and the direct-sound preview.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +12,8 @@
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/playback/Playback.h"
 #include "engine/synth/Synthe.h"
+#include "support/Attente.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelPcmFake.h"
 
@@ -207,6 +209,78 @@ TEST_F(SortieDigit, NotesStartAndReleaseVoices) {
   EXPECT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 7, 128, 100, 500), 0);
   ArreteSortieSonDirect(true);
   LibereEchantillonsInstrument(ins.get());
+}
+
+}  // namespace
+
+namespace {
+
+// A preview sample: 1000 frames of a constant level.
+Handle SonApercu() {
+  std::vector<int16_t> s(1000, 4000);
+  return NouveauBlocSon(44100u << 16, 60, 0, 0, s.data(), 1000);
+}
+
+TEST_F(SortieDigit, APreviewPlaysItsRangeOrTheWholeSampleAndLoopsWhenAsked) {
+  Handle son = SonApercu();
+  RequeteSonDirect r{0, son, 0, 0};
+  ASSERT_TRUE(JoueSonDirect(&r));
+  EXPECT_TRUE(GetEtatSynthe().apercuPossedeSortie);
+  VoixSynthe* v = GetEtatSynthe().voixApercu;
+  ASSERT_EQ(v, &GetEtatSynthe().tableVoix[0]);
+  EXPECT_EQ(v->proprietaire, -1);
+  EXPECT_EQ(v->finLecture, 2000);  // fin 0: the whole sample
+  EXPECT_EQ(v->longueurBoucle, 0);
+  EXPECT_EQ(r.demarre, 1);
+  EXPECT_EQ(GetPositionSonDirect(&r), 0);
+  // A range, and with BoucleSample the range loops: the position stays inside it.
+  GetReglagesDigit()->BoucleSample = 1;
+  SetBornesSonDirect(&r, 100, 300);
+  EXPECT_EQ(v->finLecture, 600);
+  EXPECT_EQ(v->longueurBoucle, 400);
+  std::vector<int16_t> out(440);
+  for (int b = 0; b < 5; ++b) {
+    VerrouilleSon();
+    MixVoices(nullptr, 0, out.data(), 880);
+    DeverrouilleSon();
+    EXPECT_GE(GetPositionSonDirect(&r), 100);
+    EXPECT_LE(GetPositionSonDirect(&r), 300);
+  }
+  EXPECT_EQ(v->etat, kVoixJoue);
+  EXPECT_TRUE(StoppeSonDirect(&r));
+  EXPECT_EQ(GetEtatSynthe().voixApercu, nullptr);
+  EXPECT_FALSE(IsSortieDigitOuverte());  // the preview owned the output
+  IxelDisposeHandle(son);
+}
+
+TEST_F(SortieDigit, APreviewEndsOneTickAfterItsSampleRunsOut) {
+  Handle son = SonApercu();
+  RequeteSonDirect r{0, son, 0, 0};
+  ASSERT_TRUE(JoueSonDirect(&r));
+  EXPECT_FALSE(IsSonDirectFini());  // still playing
+  std::vector<int16_t> out(440);
+  for (int b = 0; b < 6; ++b) MixVoices(nullptr, 0, out.data(), 880);
+  EXPECT_EQ(GetEtatSynthe().voixApercu->etat, kVoixLibre);
+  // DeltaTime 0: the call that sees the end answers false, a later tick true.
+  EXPECT_FALSE(IsSonDirectFini());
+  const uint32_t t = TickCount();
+  while (TickCount() == t) {
+  }
+  EXPECT_TRUE(testsupport::AttendQue([] { return IsSonDirectFini(); }, 1000));
+  StoppeSonDirect(&r);
+  IxelDisposeHandle(son);
+}
+
+TEST_F(SortieDigit, APreviewWhileTheOutputIsOpenOnlyBorrowsTheFirstVoice) {
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  Handle son = SonApercu();
+  RequeteSonDirect r{0, son, 0, 0};
+  ASSERT_TRUE(JoueSonDirect(&r));
+  EXPECT_FALSE(GetEtatSynthe().apercuPossedeSortie);
+  StoppeSonDirect(&r);
+  EXPECT_TRUE(IsSortieDigitOuverte());
+  EXPECT_NE(GetEtatSynthe().tableVoix, nullptr);
+  IxelDisposeHandle(son);
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ void CompteMalloc(const volatile void*, size_t) {
 void RienFree(const volatile void*) {}
 }  // namespace
 
+// The counting operator new hands out malloc blocks, which its delete frees.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t n) {
   if (gCompteNew.load(std::memory_order_relaxed)) gAllocationsNew.fetch_add(1);
   void* p = std::malloc(n != 0 ? n : 1);
@@ -41,6 +44,7 @@ void* operator new(size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
