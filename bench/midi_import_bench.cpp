@@ -2,10 +2,11 @@
 // track: 115,200 notes; a program and a name per track, a tempo change every 16 bars, volume,
 // pan, sustain and a pitch-bend ramp each bar on four tracks) into a fresh document, with the
 // controller effects on and off, beside midicsv's own reading of the same file; the export of
-// the imported score; and the sample streams' write, duplicate and read of 10,485,760 16-bit
+// the imported score through the offline play; and the sample streams' write, duplicate and read of 10,485,760 16-bit
 // samples kept in a temporary file beside plain writes and reads of the same bytes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "engine/ObservateursMoteur.h"
 #include "engine/audio/Audio.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Document.h"
 #include "engine/score/Observateurs.h"
@@ -129,6 +131,13 @@ void Installe() {
   ObservateursModele t = Observateurs();
   RemplitObservateursMoteur(&t);
   InstalleObservateurs(t);
+  // The export plays the score offline through the MIDI back end.
+  ServicesLecture s{};
+  s.installeSortieSynthe = OuvreSortieSynthe;
+  s.installeSortieMidi = InstalleSortieMidi;
+  s.installeSortieSilence = InstalleSortieMuette;
+  s.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
+  InstalleServicesLecture(s);
 }
 
 void BM_ImportMidi(benchmark::State& state) {
@@ -178,20 +187,27 @@ void BM_MidicsvFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_MidicsvFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The imported score written as a MIDI file (kind 1) into memory.
+// The imported score written as a MIDI file (kind 1) into a temporary file (the writer seeks
+// back to patch the track count).
 void BM_ExportMidi(benchmark::State& state) {
   Installe();
   ReglagesGeneraux().MidiEffets = 1;
   DocumentPartition* doc = Importe(Fichier());
-  int32_t octets = 0;
+  const std::string chemin = "/tmp/benchmidiexport" + std::to_string(getpid()) + ".mid";
   for (auto _ : state) {
-    Handle h = IxelNewHandle(0, FourCC("bnch"));
-    OuvreFluxMemoire(h);
-    benchmark::DoNotOptimize(ExporteFichierMidi(doc, 1));
-    octets = FermeFluxMemoire();
-    IxelDisposeHandle(h);
+    bool ok = OuvreFichier(chemin.c_str(), "wb");
+    if (ok) {
+      ok = ExporteFichierMidi(doc, 1);
+      CloseFile();
+    }
+    if (!ok) {
+      state.SkipWithError("the export failed");
+      break;
+    }
   }
-  state.counters["MB"] = octets / 1e6;
+  struct stat st {};
+  state.counters["MB"] = stat(chemin.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / 1e6 : 0.0;
+  std::remove(chemin.c_str());
   benchscore::LibereDocument(doc);
 }
 BENCHMARK(BM_ExportMidi)->Unit(benchmark::kMillisecond)->Iterations(10);

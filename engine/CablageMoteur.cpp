@@ -664,6 +664,7 @@ void CableLecture() {
   lecture.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
   lecture.resetControleursFinLecture = ResetControleursFinLecture;
   lecture.setResetControleursFinLecture = SetResetControleursFinLecture;
+  lecture.niveauxNuances = CopieNiveauxNuances;
   InstalleServicesLecture(lecture);
 }
 

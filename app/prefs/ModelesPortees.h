@@ -20,7 +20,7 @@ struct ArmureModele {
   int32_t flags;
   int32_t parameter;
 };
-static_assert(sizeof(ArmureModele) == 136);
+static_assert(sizeof(ArmureModele) == 140);
 
 // The key table of a score, one record per measure and the closing one.
 std::vector<ArmureModele> TableArmuresModele(PartitionHandle score);

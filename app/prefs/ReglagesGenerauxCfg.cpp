@@ -1,4 +1,5 @@
 #include "app/prefs/ReglagesGenerauxCfg.h"
+#include "app/prefs/ReglagesMidiAvances.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -562,7 +563,12 @@ int32_t EcritFichiersPreferences() {
   return ok ? 0 : -1;
 }
 
-void InstalleRappelsReglages() { InstalleRappelsPreferences(RappelsPreferences{.ecrit = EcritFichiersPreferences}); }
+void InstalleRappelsReglages() {
+  InstalleRappelsPreferences(RappelsPreferences{.ecrit = EcritFichiersPreferences,
+                                                .copieReglagesPorts = CopieReglagesMidiAvances,
+                                                .retablitReglagesPorts = RetablitReglagesMidiAvances,
+                                                .reinitialiseFiltresPorts = ResetReglagesMidiAvances});
+}
 
 void ChangeLangueStylesPref(int16_t) {
   if (LangueProgramme != 5) return;

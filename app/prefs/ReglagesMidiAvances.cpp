@@ -180,6 +180,17 @@ void ResetReglagesMidiAvances() {
   }
 }
 
+int32_t CopieReglagesMidiAvances(void* sortie, int32_t taille) {
+  const int32_t n = static_cast<int32_t>(sizeof gMidi.sorties);
+  if (sortie != nullptr && taille >= n) std::memcpy(sortie, gMidi.sorties, sizeof gMidi.sorties);
+  return n;
+}
+
+void RetablitReglagesMidiAvances(const void* entree, int32_t taille) {
+  if (entree != nullptr && taille == static_cast<int32_t>(sizeof gMidi.sorties))
+    std::memcpy(gMidi.sorties, entree, sizeof gMidi.sorties);
+}
+
 void LitTexteReglagesMidiAvances(const char* text, size_t size) {
   ResetReglagesMidiAvances();
   if (text == nullptr || size == 0) return;

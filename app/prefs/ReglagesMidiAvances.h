@@ -29,6 +29,10 @@ struct ReglagesMidiAvances {
 ReglagesMidiAvances* GetReglagesMidiAvances(int16_t output);
 // Every kind allowed and no time code on every output; map names and folders kept.
 void ResetReglagesMidiAvances();
+// The twelve entries as bytes: copied into `sortie` when `taille` holds them (their size is
+// returned), and put back from a copy of that size.
+int32_t CopieReglagesMidiAvances(void* sortie, int32_t taille);
+void RetablitReglagesMidiAvances(const void* entree, int32_t taille);
 // Reset, AdvanMidi.cfg read, then each output's map installed on its port again (not when the
 // file is missing).
 bool ChargeReglagesMidiAvances();

@@ -23,6 +23,7 @@
 #include "app/shell/CommandesReglages.h"
 #include "app/shell/DialogueCouleurs.h"
 #include "app/shell/DialogueTitres.h"
+#include "dialogs/printing/Impression.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
@@ -120,6 +121,8 @@ void CommandeArmure(const ContexteCommande& c) {
 void CommandeMiseEnPage(const ContexteCommande& c) {
   if (c.doc != nullptr && DialogueMiseEnPageDocument(c.doc, 0)) RedessineDocument(c.doc);
 }
+
+void CommandeFormatImpression(const ContexteCommande&) { DialogueFormatImpression(); }
 
 void CommandeQuitte(const ContexteCommande&) {
   if (QuitRequest()) std::exit(0);
@@ -427,7 +430,7 @@ constexpr LigneCommande kCommandes[] = {
     Actif(R(kCmdFileScanAScore, CommandeReconnaissance), ActifSiReconnaissance),
     Dialogues(R(kCmdFileProtection, CommandeProtection), {1092}),
     Dialogues(R(kCmdFileTitles, CommandeTitres), {1032}),
-    R(kCmdFilePageSetup, nullptr, -890),
+    R(kCmdFilePageSetup, CommandeFormatImpression, -890),
     Dialogues(R(kCmdFileWholeScoreLayout, CommandeMiseEnPage, -889), {1042, 1091}),
     R(kCmdFileQuit, CommandeQuitte),
 

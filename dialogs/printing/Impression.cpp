@@ -1,16 +1,20 @@
 #include "dialogs/printing/Impression.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dialogs/printing/ApercuImpression.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPackBits.h"
 #include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelRects.h"
@@ -552,3 +556,104 @@ void ApercuVersFenetre(Rect* r) { RectPageVersApercu(r); }
 void ApercuVersFenetrePoint(Point* p) { PageVersApercu(p); }
 
 void FenetreVersApercu(Point* p) { ApercuVersPage(p); }
+
+namespace {
+
+// An option's value ignoring one leading '~'; false when the record has none or it is empty.
+bool Option(const EnregistrementImpression* r, const char* name, char* out) {
+  return GetPrintOption(&r->destination, name, out) && out[0] != 0;
+}
+
+// The width and height of a "media" value "name|width height" in millimetres; false without them.
+bool TailleMedia(const char* value, double* w, double* h) {
+  const char* barre = std::strchr(value, '|');
+  if (barre == nullptr) return false;
+  char* fin = nullptr;
+  *w = std::strtod(barre + 1, &fin);
+  *h = std::strtod(fin, nullptr);
+  return *w != 0 && *h != 0;
+}
+
+int16_t Points(double v) { return Borne16(static_cast<int64_t>(v)); }
+
+// Every document window from the front one on: the score is recomputed, and a document that
+// follows the printer's page is laid out again on it in the page view.
+// Least form: outside the page view only the recomputation is marked (the scrolled view shows no
+//   page breaks yet), and the window's panes are not placed again.
+void ReformateDocuments() {
+  for (WindowPtr w = FrontNonFloatingWindow(); w != nullptr; w = w->nextWindow) {
+    DocumentPartition* doc = GetDocumentOfWindow(w);
+    if (doc == nullptr || doc->currentScore == nullptr) continue;
+    InvalideCalculsPartition(doc->currentScore, 7);
+    if (GetVueMode(doc->currentScore) != 1 || doc->fichier.PaperMode != 0) continue;
+    InvalideMiseEnPage(doc);
+    RedessineDocument(doc);
+  }
+}
+
+}  // namespace
+
+// Least form: the page range of the options is not read (the record keeps no first and last page).
+void ApplyPrintOptions(EnregistrementImpression* r) {
+  if (r == nullptr) return;
+  char v[kPrintTextSize];
+  double marges[4] = {5, 5, 5, 5};  // left, top, right, bottom
+  if (Option(r, "media", v)) {
+    double w = 210, h = 297, lw = 0, lh = 0;
+    char pw[kPrintTextSize], ph[kPrintTextSize];
+    if (TailleMedia(v, &lw, &lh)) {
+      w = lw, h = lh;
+    } else if (std::strchr(v, '|') != nullptr && Option(r, "page-width", pw) && Option(r, "page-height", ph) &&
+               std::atof(pw) != 0 && std::atof(ph) != 0) {
+      w = std::atof(pw), h = std::atof(ph);
+    }
+    char texte[64];
+    std::snprintf(texte, sizeof texte, "%.2f", w);
+    SetPrintOption(&r->destination, "~page-width", texte);
+    std::snprintf(texte, sizeof texte, "%.2f", h);
+    SetPrintOption(&r->destination, "~page-height", texte);
+  }
+  double diviseur = 2540;
+  if (Option(r, "scale", v) && std::atof(v) > 0) diviseur = std::atof(v) * 25.4;
+  const double k = 72.0 * 100.0 / diviseur;
+  if (Option(r, "page-margins", v))
+    std::sscanf(v, "%lf %lf %lf %lf", &marges[0], &marges[1], &marges[2], &marges[3]);
+  const double largeur = Option(r, "page-width", v) ? std::atof(v) : 210;
+  const double hauteur = Option(r, "page-height", v) ? std::atof(v) : 297;
+  const bool paysage = Option(r, "landscape", v) && v[0] == '1';
+  int32_t m[4];
+  for (int i = 0; i < 4; i++) m[i] = static_cast<int32_t>(k * marges[i] + 0.5);
+  Rect& paper = r->paper;
+  Rect& page = r->page;
+  if (!paysage) {
+    paper = Rect{Borne16(-m[1]), Borne16(-m[0]), Points(k * hauteur - m[1] + 0.5), Points(k * largeur - m[0] + 0.5)};
+    page = Rect{0, 0, Borne16(paper.bottom - m[3]), Borne16(paper.right - m[2])};
+  } else {
+    // The sheet turned a quarter.
+    paper = Rect{Borne16(-m[2]), Borne16(-m[1]), Points(k * largeur - m[2] + 0.5), Points(k * hauteur - m[1] + 0.5)};
+    page = Rect{0, 0, Borne16(paper.bottom - m[0]), Borne16(paper.right - m[3])};
+  }
+  const int16_t res = r->info.resolutionH > 0 ? r->info.resolutionH : kResolutionDefaut;
+  r->info.paper = Rect{0, 0, Borne16(int64_t{page.bottom} * res / 72), Borne16(int64_t{page.right} * res / 72)};
+}
+
+// Least form: the print record is the one of this session (no settings file is read or written), the
+//   layer always opens, and no printer or screen copy is kept, so none is forgotten.
+bool DialogueFormatImpression() {
+  EnregistrementImpression* r = GetEnregistrementImpression();
+  IxelPrSetError(0);
+  IxelPrOpen();
+  if (IxelPrError() != 0) {
+    char texte[128];
+    std::snprintf(texte, sizeof texte, "Can't open 'Printer Setup'.: Error # %d", IxelPrError());
+    Avertissement(FrontNonFloatingWindow(), 0, texte);
+    return false;
+  }
+  SetCurseurNum(40);
+  const bool accepte = IxelPrStlDialog(&r->destination);
+  IxelPrClose();
+  if (!accepte) return false;
+  ApplyPrintOptions(r);
+  ReformateDocuments();
+  return true;
+}

@@ -46,6 +46,14 @@ Handle PagesEnPostScript(DocumentPartition* doc, DessinePageImpression drawPage,
                          ReglagesPageImpression pageSetup, const InfoPapier* info);
 void ResetImpression();
 
+// Recomputes the record's paper and page (72 dpi) and its output page from its options: the
+// paper ("media", else A4), the orientation ("landscape"), the margins ("page-margins", else 5 mm
+// all round) and the scale ("scale", else 100).
+void ApplyPrintOptions(EnregistrementImpression* record);
+// The page-setup dialog of File > Page setup...: true when accepted, and then every document
+// that follows the printer's page is laid out again on the new page.
+bool DialogueFormatImpression();
+
 // The horizontal and vertical factors of the document's custom paper ("PaperMode" 1 or 2);
 // false for any other kind.
 bool FacteursPapier(DocumentPartition* doc, float* x, float* y);

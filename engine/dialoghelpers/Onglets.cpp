@@ -135,9 +135,14 @@ bool RemplaceItems(ContexteOnglets* ctx, bool listForm, int16_t tab) {
   f.current = tab;
   DialogPtr d = ctx->dialog;
   const OngletRecord& rec = Onglets(listForm)[tab];
+  // Every tab's list has the dialog's OK and Cancel first: Return and Escape keep answering
+  // them once the old items are gone.
+  const int16_t defaut = d->defaultItem, annulation = d->cancelItem;
   ShortenDialogItemList(d, CountDialogItems(d));
   Handle ditl = GetResource(FourCC("DITL"), rec.ditl);
   if (ditl != nullptr) AppendDialogItemList(d, ditl, 2);
+  d->defaultItem = defaut;
+  d->cancelItem = annulation;
   ctx->ditlId = rec.ditl;
   ChargeAide(ctx, rec.ditl);
   return true;

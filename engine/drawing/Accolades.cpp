@@ -27,17 +27,22 @@ void ResetReglagesAccolades() { gReglagesAccolades = ReglagesAccolades{}; }
 
 int16_t U(int32_t n) { return static_cast<int16_t>(DocToScreen(n)); }
 
+// The thinnest a brace gets anywhere, in tenths of a pixel: at a small zoom its ends and its
+// point stay visible and the two halves stay joined.
+constexpr int32_t kEpaisseurMinAccolade = 10;
+
 // Brace halves: six (x, y, thickness) points; dir 1 for the upper half, -1 for the lower.
 void DemiAccolade(int32_t left, int32_t right, int32_t from, int32_t mid, int32_t dir, int32_t s, int32_t b,
                   bool mirrored) {
   const int32_t w = right - left, h = (mid - from) * dir;
   auto X = [&](int32_t x) { return static_cast<int16_t>(mirrored ? left + right - x : x); };
-  const int16_t t[] = {X(right), static_cast<int16_t>(from), static_cast<int16_t>(s / 8),
-                       X(left + w / 2 - b / 8), static_cast<int16_t>(from + dir * (h / 8)), static_cast<int16_t>(s / 2),
-                       X(left + 3 * w / 8 - b / 4), static_cast<int16_t>(from + dir * (5 * h / 16)), static_cast<int16_t>(s),
-                       X(left + 5 * w / 8 + b / 4), static_cast<int16_t>(from + dir * (11 * h / 16)), static_cast<int16_t>(7 * s / 8),
-                       X(left + w / 2), static_cast<int16_t>(from + dir * (7 * h / 8)), static_cast<int16_t>(s / 2),
-                       X(left), static_cast<int16_t>(mid), static_cast<int16_t>(s / 4),
+  auto E = [](int32_t e) { return static_cast<int16_t>(std::max(e, kEpaisseurMinAccolade)); };
+  const int16_t t[] = {X(right), static_cast<int16_t>(from), E(s / 8),
+                       X(left + w / 2 - b / 8), static_cast<int16_t>(from + dir * (h / 8)), E(s / 2),
+                       X(left + 3 * w / 8 - b / 4), static_cast<int16_t>(from + dir * (5 * h / 16)), E(s),
+                       X(left + 5 * w / 8 + b / 4), static_cast<int16_t>(from + dir * (11 * h / 16)), E(7 * s / 8),
+                       X(left + w / 2), static_cast<int16_t>(from + dir * (7 * h / 8)), E(s / 2),
+                       X(left), static_cast<int16_t>(mid), E(s / 4),
                        kFinCourbe};
   DessineCourbeEpaisse(1, 20, t);
 }

@@ -198,9 +198,13 @@ bool GetRectTitreGroupe(DocumentPartition* doc, const ItemMiseEnPage* system, in
   const Rect droit{0, 0, BorneCoord16(h), BorneCoord16(w)};
   RectEnglobantTourneF(&droit, rotation, &tourne);
   const int32_t r = tourne.bottom - tourne.top;
+  // The title's turned box ends at x, left of the sign, however wide the title is.
   const int32_t x = signe.left + DocToScreen((premier ? g->TitleXOffset : g->ShortTitleXOffset) - 6) - r / 4;
+  const int32_t centre = x - (tourne.right - tourne.left) / 2;
   const int32_t y = milieu + DocToScreen(premier ? g->TitleYOffset : g->ShortTitleYOffset);
-  if (out != nullptr) *out = Rect{BorneCoord16(y - h / 2), BorneCoord16(x - w / 2), BorneCoord16(y - h / 2 + h), BorneCoord16(x - w / 2 + w)};
+  if (out != nullptr)
+    *out = Rect{BorneCoord16(y - h / 2), BorneCoord16(centre - w / 2), BorneCoord16(y - h / 2 + h),
+                BorneCoord16(centre - w / 2 + w)};
   if (angle != nullptr) *angle = rotation;
   return true;
 }

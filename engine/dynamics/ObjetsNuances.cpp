@@ -89,7 +89,7 @@ ResultatSuppressionNuance SupprimeNuance(PorteeHandle staff, int32_t n, bool upd
   const bool tempo = d->Type == kTypeTempoNu;
   DemandeDoigteNuance(staff, d->Type);
   const int32_t count = NbNuances(staff);
-  std::memmove(d, d + 1, static_cast<size_t>(count - n - 1) * sizeof(NuanceRecord));
+  if (n + 1 < count) std::memmove(d, d + 1, static_cast<size_t>(count - n - 1) * sizeof(NuanceRecord));
   (*staff)->dynamicsCount = static_cast<int16_t>(count - 1);
   if (count == 1) (*staff)->dynamics = IxelDisposeHandle((*staff)->dynamics);
   else IxelSetHandleSize((*staff)->dynamics, (count - 1) * static_cast<int32_t>(sizeof(NuanceRecord)));

@@ -376,6 +376,17 @@ int32_t AppliqueNuanceVelocite(PorteeHandle staff, int32_t velocity, int32_t pla
   return static_cast<int32_t>(std::clamp(v, 0.0f, 127.0f));
 }
 
+int32_t CopieNiveauxNuances(PorteeHandle staff, NiveauNuanceJoue* sortie, int32_t capacite) {
+  if (staff == nullptr) return 0;
+  if ((*staff)->enveloppeNuances == nullptr && (*staff)->score != nullptr) LibereTamponsPortees((*staff)->score);
+  const int32_t n = NbPoints(staff);
+  for (int32_t i = 0; i < n && i < capacite && sortie != nullptr; ++i) {
+    const PointEnveloppe& p = Points(staff)[i];
+    sortie[i] = NiveauNuanceJoue{p.playedStart, p.playedEnd, p.startLevel, p.endLevel};
+  }
+  return n;
+}
+
 int32_t NiveauNuanceAuTemps(PorteeHandle staff, int32_t time) {
   if (staff == nullptr) return -1;
   int32_t niveau = -1;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/hooks/ServicesLecture.h"
 #include "engine/score/PorteeOps.h"
 
 struct NuanceRecord;
@@ -34,6 +35,8 @@ float FacteurNuancePortee(PorteeHandle staff, int32_t playedTime);
 void MetAJourFacteursNuances(PartitionHandle score, int32_t playedTime);
 // The velocity times the staff's factor at a played time, in 0..127.
 int32_t AppliqueNuanceVelocite(PorteeHandle staff, int32_t velocity, int32_t playedTime);
+// The staff's envelope as play levels (made when missing): its length, at most `capacite` copied.
+int32_t CopieNiveauxNuances(PorteeHandle staff, NiveauNuanceJoue* sortie, int32_t capacite);
 // Value of the last played dynamics of kind 0-17 starting at or before a written time (a hairpin
 // gives its end value); -1 when none.
 int32_t NiveauNuanceAuTemps(PorteeHandle staff, int32_t time);

@@ -401,6 +401,11 @@ TableHooks TableRappelsSauvegarde();
 // could not be written. Default: nothing written (0).
 struct RappelsPreferences {
   int32_t (*ecrit)();
+  // The settings blocks of the twelve MIDI output ports: copied into `sortie` (the size they
+  // take; nothing copied when `taille` is smaller), put back, and set to the export defaults.
+  int32_t (*copieReglagesPorts)(void* sortie, int32_t taille);
+  void (*retablitReglagesPorts)(const void* entree, int32_t taille);
+  void (*reinitialiseFiltresPorts)();
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsPreferences(const RappelsPreferences& rappels);

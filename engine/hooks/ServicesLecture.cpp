@@ -19,7 +19,7 @@ const ServicesLecture kDefautsLecture = {
     .tempoLecture = [] { return 120.0; },
     .resetControleursFinLecture = [] { return true; },
     .setResetControleursFinLecture = [](bool) {},
-    .velociteNuancee = [](PorteeHandle, int32_t velocity, int32_t) { return velocity; },
+    .niveauxNuances = [](PorteeHandle, NiveauNuanceJoue*, int32_t) { return 0; },
 };
 ServicesLecture gServicesLecture = kDefautsLecture;
 

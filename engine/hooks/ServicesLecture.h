@@ -9,6 +9,13 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
+// One level of a staff's written dynamics in played ticks: the level (percent) goes from
+// niveauDebut at debut to niveauFin at fin, then stays.
+struct NiveauNuanceJoue {
+  int32_t debut, fin;
+  int16_t niveauDebut, niveauFin;
+};
+
 struct ServicesLecture {
   // The played score or null.
   PartitionHandle (*partitionJouee)();
@@ -29,9 +36,9 @@ struct ServicesLecture {
   // The hardware setting that resets the controllers after playing.
   bool (*resetControleursFinLecture)();
   void (*setResetControleursFinLecture)(bool on);
-  // The velocity a note plays with under the staff's written dynamics at a played time (the
-  // velocity as it is by default; the offline MIDI export installs the dynamics).
-  int32_t (*velociteNuancee)(PorteeHandle staff, int32_t velocity, int32_t playedTime);
+  // The staff's dynamics levels in played order, made when missing (main thread, before play):
+  // their number, at most `capacite` copied (none by default: notes keep their velocity).
+  int32_t (*niveauxNuances)(PorteeHandle staff, NiveauNuanceJoue* sortie, int32_t capacite);
 };
 
 void InstalleServicesLecture(const ServicesLecture& table);

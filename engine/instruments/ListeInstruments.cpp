@@ -515,7 +515,8 @@ int16_t ReattribueCanauxMidi(DocumentPartition* doc, bool quiet) {
     if (changes > 0) Avertissement(nullptr, 1, MessageNombre(439, changes).c_str());
     else Avertissement(nullptr, 1, GetChaineMessage(440));
   }
-  EngineActiveDocument(doc, nullptr);
+  // A quiet pass (the MIDI export's) that moved nothing leaves the document unchanged.
+  if (!quiet || changes > 0) EngineActiveDocument(doc, nullptr);
   return changes;
 }
 

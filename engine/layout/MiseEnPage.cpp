@@ -11,6 +11,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/EchellesPages.h"
 #include "engine/layout/Graveur.h"
+#include "engine/layout/MetriquesPages.h"
 #include "engine/layout/MiseEnPageMesures.h"
 #include "engine/layout/PageLayout.h"
 #include "engine/layout/Zoom.h"
@@ -921,8 +922,6 @@ void CalculePaginationMesures(DocumentPartition* doc, int32_t first, int32_t las
   CalculeMiseEnPageDepuis(doc, &principal, &papier, first, last);
 }
 
-// Least form: the paper is the document's printable page at its print resolution, A4 at 72 dpi
-//   without one (the page metrics' `GetRectPageImprimable` is not asked).
 void CalculePagination(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   // The document's own: its drawn pages keep pointing at it.
@@ -933,19 +932,26 @@ void CalculePagination(DocumentPartition* doc) {
   CalculeMiseEnPage(doc, &principal, &papier);
 }
 
-// Least form: the paper is the document's printable page at its print resolution, A4 at 72 dpi
-//   without one (the page metrics' `GetRectPageImprimable` is not asked).
+// The paper is the printable page of the output being drawn, else the document's page (the
+// printer's, turned as the page setup says, when the document follows the printer), else A4.
 void GetPapierPagination(DocumentPartition* doc, const PageSetup* setup, InfoPapier* out) {
   if (out == nullptr) return;
   InfoPapier papier{0, 72, 72, Rect{0, 0, 842, 595}};
-  if (doc != nullptr && doc->printablePage.right > doc->printablePage.left &&
-      doc->printablePage.bottom > doc->printablePage.top) {
+  auto nonVide = [](const Rect& r) { return r.right > r.left && r.bottom > r.top; };
+  if (doc != nullptr && nonVide(doc->printablePage)) {
     const int16_t res = doc->printResolution > 0 ? doc->printResolution : 72;
     // Pages are laid out in points and drawn at their output's resolution: the printable page,
     // in printer dots, goes in at 72 dpi (laid out in dots it came out res/72 times too large).
     Rect points = doc->printablePage;
     ScaleRect16(&points, 72.0f / static_cast<float>(res));
     papier = InfoPapier{0, 72, 72, points};
+  } else if (doc != nullptr) {
+    InfoPapier page{};
+    GetRectPageImprimable(doc, &page);
+    if (nonVide(page.paper) && page.resolutionH > 0) {
+      ScaleRect16(&page.paper, 72.0f / static_cast<float>(page.resolutionH));
+      if (nonVide(page.paper)) papier = InfoPapier{0, 72, 72, page.paper};
+    }
   }
   Rect echelle{};
   GetRectPapierEchelle(setup, &papier, &echelle);

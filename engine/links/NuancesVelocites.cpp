@@ -167,6 +167,11 @@ void GenereNuancesDepuisVelocites(PartitionHandle score, PorteeHandle staff) {
         return static_cast<int32_t>(std::min(vel * 100.0 / L, 127.0));
       });
       A = fin;
+    } else {
+      // No new mark: the stretch plays under the reference level, its velocities made relative
+      // to it (none change while the reference is 100).
+      if (A <= 0) A = 1;
+      rescale(D, P.index, [&](int32_t, int32_t vel) { return (vel * 100 + A / 2) / A; });
     }
     D = P.index;
     F = &P;
@@ -175,6 +180,9 @@ void GenereNuancesDepuisVelocites(PartitionHandle score, PorteeHandle staff) {
     N = 1;
     K = 0;
   }
+  // The points a short stretch closed by the end left behind play under the reference too.
+  if (A <= 0) A = 1;
+  rescale(D, count, [&](int32_t, int32_t vel) { return (vel * 100 + A / 2) / A; });
 }
 
 namespace {

@@ -653,6 +653,23 @@ int16_t GetHauteurLiaisonCoulee(PorteeHandle staff, int32_t n) {
   return o ? o->liaison.hauteur : 0;
 }
 
+void InitReglagesLiaisons(PorteeHandle staff) {
+  RemplitModeles(staff);
+  gModelesRemplis = true;
+}
+
+void SauveReglagesLiaisons(ReglagesLiaisons* out) {
+  if (!gModelesRemplis) InitReglagesLiaisons(nullptr);
+  if (out != nullptr) *out = ReglagesLiaisons{gModele, gModele2};
+}
+
+void RestaureReglagesLiaisons(const ReglagesLiaisons* in) {
+  if (in == nullptr) return;
+  gModele = in->liaison;
+  gModele2 = in->ligature;
+  gModelesRemplis = true;
+}
+
 void GetModeleLiaison(BlocLiaison* out) {
   if (!gModelesRemplis) RemplitModeles(nullptr);
   if (out) *out = gModele;

@@ -29,6 +29,17 @@ void SetLiaisonCouleeDefaut(PorteeHandle staff, int32_t n, int16_t set);
 // when forced.
 void CalculeFormeLiaison(PorteeHandle staff, int32_t n, bool dessus, bool force);
 
+// The default shapes that new ties, slurs and beams take (the automatic shaping settings).
+struct ReglagesLiaisons {
+  BlocLiaison liaison;
+  BlocLigature ligature;
+};
+// Their defaults: beam sizes from the staff, or 12 and 6 without one.
+void InitReglagesLiaisons(PorteeHandle staff);
+// A copy of the settings (given their defaults on first use), and the copy put back.
+void SauveReglagesLiaisons(ReglagesLiaisons* out);
+void RestaureReglagesLiaisons(const ReglagesLiaisons* in);
+
 // Automatic shaping after edits (kept in the general settings).
 bool GetAjusteCouleAutomatiques();
 void SetAjusteCouleAutomatiques(bool on);

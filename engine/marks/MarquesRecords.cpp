@@ -1,6 +1,7 @@
 #include "engine/marks/Marks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -160,14 +161,21 @@ bool EstMarqueRedimensionnable(int32_t kind) {
 bool EstMarqueTechnique(int32_t kind) { return EntreMarque(kind, 1, 11); }
 bool EstMarqueLiaisonCoulee(int32_t kind) { return EntreMarque(kind, 1, 5) || EntreMarque(kind, 7, 10); }
 bool EstMarqueAvecJumeau(int32_t kind) {
-  for (int32_t bas : {0, 1}) {
+  // The twin table read once for the kinds a record can hold (asked for every placed mark).
+  constexpr int32_t kNbTypes = 1358;
+  static const auto kAvecJumeau = [] {
+    std::array<bool, kNbTypes> t{};
     MarqueRecord m{};
-    m.Type = static_cast<int16_t>(kind);
-    m.AlongStemDirection = 1;
-    RetourneMarqueSelonTige(bas, &m);
-    if (m.Type != kind) return true;
-  }
-  return false;
+    for (int32_t k = 0; k < kNbTypes; ++k)
+      for (int32_t bas : {0, 1}) {
+        m.Type = static_cast<int16_t>(k);
+        m.AlongStemDirection = 1;
+        RetourneMarqueSelonTige(bas, &m);
+        if (m.Type != k) t[static_cast<size_t>(k)] = true;
+      }
+    return t;
+  }();
+  return kind >= 0 && kind < kNbTypes && kAvecJumeau[static_cast<size_t>(kind)];
 }
 
 bool EstMarqueEviteLignes(int32_t kind) {

@@ -112,11 +112,10 @@ void JoueNotesEnAttente() {
       if (ms <= 0) continue;
       const int16_t hauteur = n.hauteur < 0 ? static_cast<int16_t>(0x8000) : n.hauteur;
       int16_t velocite = n.velocite < 0 ? static_cast<int16_t>(0x8000) : n.velocite;
-      // The event's velocity plays under the written dynamics.
-      if (n.velocite < 0 && GetServicesLecture().velociteNuancee != nullptr) {
-        const int32_t joue = GetPositionDansMesure(score, std::max<int32_t>(0, e.positionPartition.load()), false);
-        velocite = static_cast<int16_t>(std::clamp<int32_t>(
-            GetServicesLecture().velociteNuancee(staff, ev[n.indexEvenement].velocity, joue), 0, 127));
+      // The event's velocity plays under the written dynamics at the played position.
+      if (n.velocite < 0) {
+        const int32_t v = VelociteNuanceeLecture(staff, ev[n.indexEvenement].velocity, std::max<int32_t>(0, e.positionPartition.load()));
+        if (v >= 0) velocite = static_cast<int16_t>(v);
       }
       joue(staff, p, &ev[n.indexEvenement], n.valeur, hauteur, velocite, n.mode, ms);
       n.joue = 1;

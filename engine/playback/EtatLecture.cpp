@@ -87,7 +87,13 @@ void SetResetControleursFinLecture(bool on) { gResetControleurs = on; }
 
 namespace {
 std::atomic<int32_t> gPasExport{2520};
+std::atomic<int32_t> gDebutMesureExport{0};
+void ResetDebutMesureExport() { gDebutMesureExport = 0; }
+[[maybe_unused]] const bool kDebutMesureExportReset = RegisterStateReset(StateLayer::kEngine, ResetDebutMesureExport);
 }  // namespace
+
+int32_t GetDebutMesureExport() { return gDebutMesureExport.load(); }
+void SetDebutMesureExport(int32_t horloge) { gDebutMesureExport = horloge; }
 
 // The step of the MIDI file writer, as it sets it (2520 ticks until then).
 int32_t GetPasExportMidi() { return gPasExport.load(); }

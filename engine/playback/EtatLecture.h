@@ -51,6 +51,10 @@ void PlaySequencerStep();
 bool AvanceLectureHorsLigne();
 int32_t GetPasExportMidi();
 void SetPasExportMidi(int32_t ticks);
+// The clock of the current measure's start, as the player tells the MIDI file writer when it
+// is put at a position.
+int32_t GetDebutMesureExport();
+void SetDebutMesureExport(int32_t horloge);
 
 // The player's position: at the first measure in play order (false when the order is empty),
 // at a clock position (a position within 6 ticks of a measure's end is in the next one).
@@ -82,6 +86,13 @@ int16_t GetReglageDecompte();
 void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, int32_t leadSpan);
 void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau);
 void CoupeNotesPortees(PartitionHandle score);
+
+// The staves' written dynamics copied on the main thread before play (made when missing), and
+// the velocity a note plays with under them at a played time, -1 for a staff without dynamics
+// (timer thread: no allocation).
+void PrepareNuancesLecture(PartitionHandle score);
+void LibereNuancesLecture();
+int32_t VelociteNuanceeLecture(PorteeHandle staff, int32_t velocity, int32_t playedTime);
 
 // The rings of heard positions: (re)made for the current latency on the main thread, freed
 // at the stop; the entry heard now (false without rings); the heard position (the live one

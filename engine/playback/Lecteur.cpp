@@ -163,6 +163,8 @@ bool PrepareLecture(PartitionHandle score, int16_t mode) {
     return false;
   }
   SetPartitionJouee(score, (*score)->document);
+  // The dynamics levels too (making them may rebuild the tempo maps).
+  PrepareNuancesLecture(score);
   // Both tempo maps are made here, before the timer thread reads them.
   TicksEnMillisecondes(score, 0, 0);
   TicksEnMillisecondes(score, 0, 1);
@@ -249,6 +251,7 @@ void TermineLecture(int16_t, int16_t) {
     NettoiePorteesLecture(score);
   }
   ArreteSortieSonDirect(true);
+  LibereNuancesLecture();
   LibereAnneauxPositions();
 }
 }  // namespace

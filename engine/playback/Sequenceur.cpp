@@ -75,6 +75,11 @@ void PositionnePorteeA(PartitionHandle score, PorteeHandle staff, int32_t a) {
   p->curseurTemps = debut - debutMesure;
 }
 
+// The offline play (transport mode 2) tells the MIDI back end's capture where its clock starts.
+void OrigineTempsHorsLigne(int32_t horloge) {
+  if (GetModeJoue() == 2 && GetCrochetsSortieMidi().origineTemps != nullptr) GetCrochetsSortieMidi().origineTemps(horloge);
+}
+
 }  // namespace
 
 // ---- Services of the player kit ----
@@ -176,8 +181,10 @@ bool InitEtatLecture(PartitionHandle score) {
   e.horlogeExacte = 0.0;
   e.horloge = 0.0;
   e.horlogePas = 0.0;
+  OrigineTempsHorsLigne(0);
   InitAnneauxPositions();
   e.debutMesure = 0;
+  SetDebutMesureExport(0);
   e.basePosition = 0;
   e.positionPartition = -1;
   e.finMesure = GetDureeMesure(score, m);
@@ -193,6 +200,7 @@ void SetPositionLecture(int32_t t) {
   e.horlogeExacte = t;
   e.horloge = t;
   e.horlogePas = t;
+  OrigineTempsHorsLigne(t);
   InitAnneauxPositions();
   if (score == nullptr) return;
   int32_t n = 0, r = t, d = 0;
@@ -217,6 +225,7 @@ void SetPositionLecture(int32_t t) {
   e.basePosition = t - r;
   e.debutMesure = t - r;
   e.finMesure = t - r + GetDureeMesure(score, d);
+  SetDebutMesureExport(t - r);
   SetMesureCourante(d);
   const int32_t debut = GetTempsDebutMesure(score, d);
   PositionnePortees(score, r > 5 ? debut + r : debut);
@@ -394,6 +403,7 @@ void PlaySequencerStep() {
     e.horlogeExacte = 0.0;
     e.horloge = 0.0;
     e.horlogePas = 0.0;
+    OrigineTempsHorsLigne(0);
     e.basePosition = 0;
     e.debutMesure = 0;
     e.finMesure = GetDureeMesure(s, GetMesureJoueeCourante());

@@ -324,3 +324,5 @@ void ReinitControleursMidi() { std::memset(gMidi.etatEnvoye, 0, sizeof gMidi.eta
 void SetHorlogeMidiPort(int16_t port, bool envoie) {
   if (port >= 0 && port < kNbPortsMidi) gMidi.horlogePort[port] = envoie;
 }
+
+bool GetHorlogeMidiPort(int16_t port) { return port >= 0 && port < kNbPortsMidi && gMidi.horlogePort[port]; }

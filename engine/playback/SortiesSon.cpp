@@ -20,7 +20,7 @@ bool OuvreVersPilote(PorteeHandle, int16_t port) {
   const EnvoisMidi* e = GetEnvoisMidi();
   return e->ouvre == nullptr || e->ouvre(port);
 }
-CrochetsSortieMidi gCrochets{&MessageVersEnvoi, &OuvreVersPilote, nullptr, nullptr, nullptr};
+CrochetsSortieMidi gCrochets{&MessageVersEnvoi, &OuvreVersPilote, nullptr, nullptr, nullptr, nullptr};
 
 [[maybe_unused]] const bool kSortiesReset = RegisterStateReset(StateLayer::kEngine, ReinitCrochetsSortieMidi);
 

@@ -29,6 +29,8 @@ struct CrochetsSortieMidi {
   void (*finReglagesCanal)(PorteeHandle staff);
   // The number of controller updates to run this step.
   int32_t (*rythmeControleurs)(PorteeHandle staff);
+  // The offline play starts or restarts at a clock position (score ticks).
+  void (*origineTemps)(int32_t horloge);
 };
 CrochetsSortieMidi& GetCrochetsSortieMidi();
 // The hooks as at start.
@@ -38,3 +40,4 @@ void ReinitCrochetsSortieMidi();
 void ReinitControleursMidi();
 // The port sends MIDI timing clock and song position (off by default).
 void SetHorlogeMidiPort(int16_t port, bool envoie);
+bool GetHorlogeMidiPort(int16_t port);

@@ -1,5 +1,6 @@
 #include "engine/prefs/PrefsGenerales.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -248,7 +249,12 @@ void SetCollerTientCompteDesLois(bool on) { ReglagesGeneraux().CollerTientCompte
 void ResetPrefsVue() { gPrefsVue = PrefsVue{}; }
 
 namespace {
-const RappelsPreferences kRappelsPreferencesDefaut = {[]() -> int32_t { return 0; }};
+const RappelsPreferences kRappelsPreferencesDefaut = {
+    .ecrit = []() -> int32_t { return 0; },
+    .copieReglagesPorts = [](void*, int32_t) -> int32_t { return 0; },
+    .retablitReglagesPorts = [](const void*, int32_t) {},
+    .reinitialiseFiltresPorts = [] {},
+};
 // Stays across resets: installed once by the shell.
 RappelsPreferences gRappelsPreferences = kRappelsPreferencesDefaut;
 }  // namespace
@@ -265,6 +271,17 @@ int32_t WriteSetupTheme() {
   return gRappelsPreferences.ecrit();
 }
 int32_t NbSauvegardesSetupTheme() { return gPrefsVue.sauvegardes; }
+
+std::vector<uint8_t> CopieReglagesPortsSortie() {
+  const int32_t n = std::max<int32_t>(0, gRappelsPreferences.copieReglagesPorts(nullptr, 0));
+  std::vector<uint8_t> copie(static_cast<size_t>(n));
+  if (n > 0 && gRappelsPreferences.copieReglagesPorts(copie.data(), n) != n) copie.clear();
+  return copie;
+}
+void RetablitReglagesPortsSortie(const std::vector<uint8_t>& copie) {
+  if (!copie.empty()) gRappelsPreferences.retablitReglagesPorts(copie.data(), static_cast<int32_t>(copie.size()));
+}
+void ReinitialiseFiltresPorts() { gRappelsPreferences.reinitialiseFiltresPorts(); }
 
 int16_t LargeurCurseur() { return ReglagesGeneraux().LargeurCurseur; }
 void SetLargeurCurseur(int16_t width) { ReglagesGeneraux().LargeurCurseur = width; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "toolkit/core/IxelTypes.h"
 
@@ -118,5 +119,11 @@ void SetPrevientPapierChange(bool on);
 // The saves asked since the last reset.
 int32_t WriteSetupTheme();
 int32_t NbSauvegardesSetupTheme();
+// The settings blocks of the twelve MIDI output ports the application keeps (through
+// RappelsPreferences; none by default): a copy, its restore, and the export defaults (no time
+// code, every filter byte 1).
+std::vector<uint8_t> CopieReglagesPortsSortie();
+void RetablitReglagesPortsSortie(const std::vector<uint8_t>& copie);
+void ReinitialiseFiltresPorts();
 // The settings above back at their defaults.
 void ResetPrefsVue();

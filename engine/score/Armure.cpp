@@ -14,6 +14,7 @@
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/TimeModel.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -176,14 +177,50 @@ void GetArmurePortee(PorteeHandle staff, int16_t measure, ArmureRecord* out) {
   if (i >= 0) *out = Entrees(staff)[i].key;
 }
 
+namespace {
+
+struct EtatLotArmures {
+  int32_t profondeur = 0;
+  PorteeHandle staff = nullptr;
+  int32_t debut = 0, fin = -1;  // the measure's time span [debut, fin)
+  ArmureRecord armure{};
+};
+EtatLotArmures gLotArmures;
+void ResetLotArmures() { gLotArmures = EtatLotArmures{}; }
+[[maybe_unused]] const bool kLotArmuresReset = RegisterStateReset(StateLayer::kEngine, ResetLotArmures);
+
+}  // namespace
+
+void OuvreLotArmures() {
+  if (gLotArmures.profondeur++ == 0) gLotArmures.staff = nullptr;
+}
+void FermeLotArmures() {
+  if (gLotArmures.profondeur > 0 && --gLotArmures.profondeur == 0) gLotArmures = EtatLotArmures{};
+}
+bool LotArmuresOuvert() { return gLotArmures.profondeur > 0; }
+
 void GetArmureAtTemps(PorteeHandle staff, int32_t time, ArmureRecord* out) {
   if (out == nullptr) return;
   if (staff == nullptr || time < 0 || (*staff)->score == nullptr) {
     InitArmureDefaut(out);
     return;
   }
-  int32_t m = GetMesureAtTemps((*staff)->score, time);
+  EtatLotArmures& lot = gLotArmures;
+  if (lot.profondeur > 0 && lot.staff == staff && time >= lot.debut && time < lot.fin) {
+    *out = lot.armure;
+    return;
+  }
+  PartitionHandle score = (*staff)->score;
+  int32_t m = GetMesureAtTemps(score, time);
   GetArmurePortee(staff, static_cast<int16_t>(m < 0 ? -1 : (m > 32767 ? 32767 : m)), out);
+  if (lot.profondeur > 0 && m >= 0 && m < 32767) {
+    // The span of times that GetMesureAtTemps gives this measure for.
+    lot.staff = staff;
+    lot.debut = GetTempsDebutMesure(score, m);
+    lot.fin = m + 1 < NbEntreesTableMesures(score) ? GetTempsDebutMesure(score, m + 1) : lot.debut;
+    if (lot.debut > time || lot.fin <= time) lot.staff = nullptr;
+    lot.armure = *out;
+  }
 }
 
 int16_t GetNumeroArmurePortee(PorteeHandle staff, int16_t measure) {

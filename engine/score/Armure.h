@@ -46,9 +46,11 @@ struct ArmureRecord {
   int8_t toniqueAlteration;      // 0 or 2 natural, 1 sharp, 3 flat, 4 double sharp, 5 double flat
   int32_t mode;                  // 0 minor, 1 major, 2 microtonal
   int32_t relativeDisplay;
+  uint8_t cancel;                // the key's cancelling naturals are asked for (kept in memory)
+  uint8_t reserveCancel[3];      // keeps the records that hold a key at their fields' alignment
 };
 #pragma pack(pop)
-static_assert(sizeof(ArmureRecord) == 124);
+static_assert(sizeof(ArmureRecord) == 128);
 
 constexpr int NbArmures = 15;
 
@@ -73,6 +75,18 @@ int16_t ValeurIntervalle(const ArmureRecord* a);
 // Keys of staves and measures.
 void GetArmurePortee(PorteeHandle staff, int16_t measure, ArmureRecord* out);
 void GetArmureAtTemps(PorteeHandle staff, int32_t time, ArmureRecord* out);
+// While a batch is open (nested batches count), GetArmureAtTemps keeps the last measure's
+// key of the last staff asked: a walk over a staff's events looks each measure up once. Open
+// it only around work that changes neither the measures nor the staves' settings.
+void OuvreLotArmures();
+void FermeLotArmures();
+struct LotArmures {
+  LotArmures() { OuvreLotArmures(); }
+  ~LotArmures() { FermeLotArmures(); }
+  LotArmures(const LotArmures&) = delete;
+  LotArmures& operator=(const LotArmures&) = delete;
+};
+bool LotArmuresOuvert();
 int16_t GetNumeroArmurePortee(PorteeHandle staff, int16_t measure);
 int32_t GetAffichageRelatifPortee(PorteeHandle staff, int16_t measure);
 int16_t GetFinPlageArmureClef(PartitionHandle score, PorteeHandle staff, int16_t m,

@@ -55,6 +55,7 @@ void LibereChampsFichierDocument(ChampsFichierDocument* f) {
   if (f == nullptr) return;
   f->backgroundPicture = IxelDisposeHandle(f->backgroundPicture);
   f->pageSetups = IxelDisposeHandle(f->pageSetups);
+  f->pageSetupsCopy = IxelDisposeHandle(f->pageSetupsCopy);
   Observateurs().libereVuesFichier(f->viewRecords);
   f->viewRecords = nullptr;
 }

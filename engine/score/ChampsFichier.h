@@ -92,6 +92,9 @@ struct ChampsFichierDocument {
   uint8_t protectionSalt[16];
   int32_t protectionIterations;
   uint8_t protectionKey[32];
+  // A copy of the page setups taken when a file was imported, and its mark (kept in memory).
+  Handle pageSetupsCopy;
+  uint8_t pageSetupsCopied;
 };
 
 // The settings of a new score and of a new document.

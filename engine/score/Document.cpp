@@ -75,6 +75,7 @@ void CopieReglagesDocument(DocumentPartition* dst, const DocumentPartition* src)
   LibereChampsFichierDocument(&dst->fichier);
   dst->fichier = src->fichier;
   dst->fichier.pageSetups = src->fichier.pageSetups ? IxelHandToHand(src->fichier.pageSetups, FourCC("pgst")) : nullptr;
+  dst->fichier.pageSetupsCopy = src->fichier.pageSetupsCopy ? IxelHandToHand(src->fichier.pageSetupsCopy, FourCC("pgst")) : nullptr;
   dst->fichier.backgroundPicture =
       src->fichier.backgroundPicture ? IxelHandToHand(src->fichier.backgroundPicture, FourCC("bgpi")) : nullptr;
   // The views as read belong to the document the file is saved from.

@@ -112,6 +112,9 @@ struct DocumentPartition {
   uint8_t separationLaterale;    // made by a side-by-side split (vertical divider)
   uint8_t defilementLie;         // the group's panes scroll together horizontally
   RectPanneau rectPanneau;       // 0 .. 100000 on each axis
+  // view menu toggles (kept in memory)
+  uint8_t showHiddenStaves;      // hidden staves shown; an imported file with hidden staves sets it
+  uint8_t hiddenStavesOption;    // the option stored beside it
 };
 
 DocumentPartition* NouvelEnregistrementDocument();

@@ -107,6 +107,8 @@ struct InstrumentRecord {
   uint8_t tableOnde[512];  // wave table of old files
   int16_t valeurHP;        // kept as read
   SonsNumeriques sons;
+  uint8_t IsElevation;     // an imported part gave the elevation below
+  int16_t Elevation;       // 0 to 126 (-180 to 180 degrees)
 };
 
 // An accompaniment's pattern ('T260'): one staff of notes with its time signature, key and

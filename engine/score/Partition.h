@@ -158,6 +158,7 @@ struct PartitionRecord {
   // them (clear).
   uint8_t recalcRange;
   int32_t recalcFirstTime, recalcLastTime;
+  uint8_t hasRanges;                 // some staff holds a range (rangeFlag)
 };
 
 // Base tempo of a new score; a file without one (0) reads it too.

@@ -339,6 +339,9 @@ struct PorteeRecord {
   int16_t indexLienPortee;
   int32_t nuancesGroupe;        // its dynamics apply to its whole multi-staff instrument
   int16_t cleImport;            // order key set per staff by the MIDI readers
+  // Written range of the staff's part, as an imported file gives it (kept in memory).
+  int16_t rangeFlag;            // 1: the two pitches below hold
+  int16_t rangeLow, rangeHigh;
 };
 
 PorteeHandle NouvelEnregistrementPortee();

@@ -29,7 +29,7 @@ struct PorteeDescription {
   int16_t objectSlot;            // -1 none
 };
 #pragma pack(pop)
-static_assert(sizeof(PorteeDescription) == 660);
+static_assert(sizeof(PorteeDescription) == 664);
 
 // Searches.
 // Index of the entry in force at measure m (cached), -1 for none.

@@ -13,6 +13,9 @@ enum : uint8_t {
   DrapeauTablatureEtaitPianoRoll = 0x40,
 };
 
+constexpr int kCordesAccordageImport = 16;
+constexpr int32_t kAccordagePersonnalise = 1001;
+
 enum : int32_t {
   PartieFrettee = 0,      // every value below 2000
   PartieHarmonica = 2000, // 2000 to 2999
@@ -90,8 +93,11 @@ struct TablatureRecord {
   uint8_t kindData[3611];
   uint8_t servesGroup;
   TablatureOps ops;
+  // Open-string tuning given by an imported file (kept in memory): kind 1001 custom, 0 none.
+  int32_t tuningKind;
+  int16_t tuningStrings;
+  int16_t tuningPitch[kCordesAccordageImport];  // MIDI keys, highest string first; -1 not given
 };
-static_assert(sizeof(TablatureRecord) == 3936);
 static_assert(offsetof(TablatureRecord, styles) == 24);
 static_assert(offsetof(TablatureRecord, flags) == 66);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/stream/FluxMemoire.h"
+#include "engine/score/PrefixeTexteStyle.h"
 #include "engine/stream/CodecTexteStyle.h"
 #include "toolkit/drawing/IxelTextMode.h"
 #include "toolkit/encodings/IxelEncodings.h"
@@ -66,6 +67,8 @@ int32_t GetStatutConversion() { return gChamps.statutConversion; }
 
 void VerifieConversionTexte(const char* text, int32_t value) {
   bool unicode = IsUnicodeTextMode();
+  // A styled text shows its plain part: its style block's flag bytes are no characters.
+  if (text) text = StyledTextPlainPart(text);
   if (text && !TexteAffichableInterface(text, static_cast<int32_t>(std::strlen(text)), unicode))
     SetStatutConversion(unicode ? 1 : 3);
   if (!unicode && (value & 0xFFFF) != 0 && gChamps.statutConversion <= 1) SetStatutConversion(2);

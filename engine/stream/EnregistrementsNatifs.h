@@ -120,6 +120,7 @@ struct ActionMesure {
   int16_t TriggerParameter;
   uint8_t TriggerMask[16];
   uint8_t BarlineColorIndex;
+  int16_t Size;                // size value, scaled with the staves' spacing (kept in memory)
 };
 
 // ---- Tablature, rules, clefs, keys, time signatures and dynamics ----

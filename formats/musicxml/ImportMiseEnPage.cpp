@@ -6,6 +6,7 @@
 
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
@@ -45,7 +46,10 @@ void XMLResetLayoutState(ImportXML* im, bool withDocument) {
   m.systemeDefaut.topSystemDistance = 20;
 }
 
-void XMLResetAppearance(ImportXML* im) { im->appearance = ApparenceXML{}; }
+void XMLResetAppearance(ImportXML* im) {
+  im->appearance = ApparenceXML{};
+  InitReglagesLiaisons(nullptr);
+}
 
 void XMLReadMargins(ImportXML* im, XMLNode* node, MargesXML* margins) {
   if (node == nullptr) return;
@@ -169,8 +173,15 @@ int16_t XMLLineWidth(float tenths, float d) {
   return static_cast<int16_t>(BorneXML(static_cast<int64_t>(std::floor(tenths * d * 0.54 + 0.5)), -32768, 32767));
 }
 
-// Least form: the bar actions' sizes and the slots' beam and slur shape sizes are not
-//   scaled to the staves' line spacing.
+// A size value scaled by the staves' line spacing d against 7.6 points, truncated. The factor
+// is taken apart from its float error, so that d = 7.6 leaves every value as it was.
+int32_t XMLScaledSize(int32_t v, float d) {
+  const double f = static_cast<double>(d) * 0.13157894736842105;
+  if (std::fabs(f - 1.0) < 1e-5) return v;
+  const double r = static_cast<double>(v) * f;
+  return static_cast<int32_t>(r + (r >= 0 ? 1e-6 : -1e-6));
+}
+
 void XMLApplyAppearance(ImportXML* im) {
   PartitionHandle score = im->score;
   double somme = 0;
@@ -199,6 +210,32 @@ void XMLApplyAppearance(ImportXML* im) {
   if (a.beam != 0) {
     const uint8_t b = static_cast<uint8_t>(std::clamp<int32_t>(XMLLineWidth(a.beam, d), 0, 31));
     for (int16_t i = 0; i < (*score)->staffCount; ++i) (*(*score)->staves[i])->fichier.BeamThickness = b;
+  }
+  // Sizes of the bar actions and of the slots' slur and beam shapes follow the line spacing.
+  // (The slot records are packed: their fields are read and written by value.)
+  auto octet = [&](int8_t v) { return static_cast<int8_t>(BorneXML(XMLScaledSize(v, d), -128, 127)); };
+  auto mot = [&](int16_t v) { return static_cast<int16_t>(BorneXML(XMLScaledSize(v, d), -32768, 32767)); };
+  if (Handle actions = (*score)->barActions; actions != nullptr) {
+    const int32_t n = IxelGetHandleSize(actions) / static_cast<int32_t>(sizeof(ActionMesure));
+    for (int32_t i = 0; i < n; ++i) {
+      ActionMesure& a = reinterpret_cast<ActionMesure*>(*actions)[i];
+      a.Size = mot(a.Size);
+    }
+  }
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    for (int16_t k = 0; k < (*staff)->objectSlotCount; ++k) {
+      ObjetPortee* o = GetSlotPortee(staff, k);
+      if (o == nullptr) continue;
+      o->liaison.debutDx = octet(o->liaison.debutDx);
+      o->liaison.debutDy = octet(o->liaison.debutDy);
+      o->liaison.epaisseur = octet(o->liaison.epaisseur);
+      o->liaison.finDx = octet(o->liaison.finDx);
+      o->liaison.finDy = octet(o->liaison.finDy);
+      o->liaison.hauteur = mot(o->liaison.hauteur);
+      o->ligature.BeamThickness = mot(o->ligature.BeamThickness);
+      o->ligature.BeamGap = mot(o->ligature.BeamGap);
+    }
   }
 }
 

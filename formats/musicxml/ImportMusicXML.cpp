@@ -113,7 +113,8 @@ int16_t ImportInstrument(ImportXML* im, XMLNode* si, int32_t transposition, int3
     auto entier = [&](const char* nomEnfant) { return TexteEntierEnfant(midi, nomEnfant); };
     const int32_t canal = entier("midi-channel"), banque = entier("midi-bank"), programme = entier("midi-program");
     const int32_t volume = entier("midi-volume"), volume2 = entier("volume"), pan = entier("midi-panning"),
-                  pan2 = entier("pan"), unpitched = entier("midi-unpitched"), iddigit = entier("iddigit");
+                  pan2 = entier("pan"), unpitched = entier("midi-unpitched"), iddigit = entier("iddigit"),
+                  elevation = entier("elevation");
     if (canal != XML_NO_INT) r.canal = static_cast<int16_t>(canal <= 0 ? 0 : canal <= 16 ? canal - 1 : 15);
     if (banque != XML_NO_INT && banque - 1 >= 0) {
       r.IsMidiBankChange = 1;
@@ -133,6 +134,10 @@ int16_t ImportInstrument(ImportXML* im, XMLNode* si, int32_t transposition, int3
         r.IsPanning = 1;
         r.Panning = static_cast<int16_t>(BorneXML((BorneXML(pp, -1000, 1000) + 90) * 7 / 10, 0, 127));
       }
+    if (elevation != XML_NO_INT) {
+      r.IsElevation = 1;
+      r.Elevation = static_cast<int16_t>(BorneXML((BorneXML(elevation, -1000, 1000) + 180) * 35 / 100, 0, 126));
+    }
     if (unpitched != XML_NO_INT) {
       r.batterie = 1;
       r.noteBatterie = static_cast<int16_t>(BorneXML(unpitched - 1, 0, 127));
@@ -163,6 +168,62 @@ void NumerotationImportee(ImportXML* im) {
     r.placeToPlace = 1;
   }
 }
+
+// Pitch class of a step letter: A to G give 9, 11, 0, 2, 4, 5, 7; another letter `autre`.
+int32_t ClasseDegreXML(const char* step, int32_t autre) {
+  static const int32_t classes[7] = {9, 11, 0, 2, 4, 5, 7};
+  if (step == nullptr || step[0] < 'A' || step[0] > 'G') return autre;
+  return classes[step[0] - 'A'];
+}
+
+}  // namespace
+
+AmbitusXML XMLReadAmbitus(XMLNode* ambitus) {
+  AmbitusXML r;
+  if (ambitus == nullptr) return r;
+  auto hauteur = [](XMLNode* n) {
+    if (n == nullptr) return -1;
+    const int32_t octave = TexteEntierEnfant(n, "octave");
+    const int32_t h = ClasseDegreXML(XMLGetText(XMLGetChild(n, "step", 0)), 9) +
+                      (octave == XML_NO_INT ? 48 : 12 * (BorneXML(octave, -1, 9) + 1));
+    return BorneXML(h, 0, 127);
+  };
+  r.low = hauteur(XMLGetChild(ambitus, "lowpitch", 0));
+  r.high = hauteur(XMLGetChild(ambitus, "highpitch", 0));
+  r.valid = r.low >= 0 && r.high >= 0;
+  return r;
+}
+
+AccordageXML XMLReadStaffTuning(XMLNode* details) {
+  AccordageXML r;
+  for (XMLNode* c : details->children) {
+    if (c->name != "staff-tuning") continue;
+    r.given = true;
+    const int32_t ligne = XMLGetAttrInt(c, "line") - 1;
+    if (ligne < 0 || ligne >= kCordesAccordageImport) continue;
+    const int32_t octave = TexteEntierEnfant(c, "tuning-octave");
+    const float alter = XMLGetTextFloat(XMLGetChild(c, "tuning-alter", 0));
+    const int32_t h = ClasseDegreXML(XMLGetText(XMLGetChild(c, "tuning-step", 0)), 0) +
+                      12 * (octave == XML_NO_INT ? 3 : BorneXML(octave, -1, 9)) +
+                      (alter < kNonDefiniXML ? static_cast<int32_t>(std::lround(std::clamp(alter, -12.0f, 12.0f))) : 0) + 12;
+    r.pitch[ligne] = BorneXML(h, 0, 127);
+    r.highest = std::max(r.highest, ligne);
+  }
+  return r;
+}
+
+// The tuning becomes the staff's custom tuning: the first string is the highest line.
+void XMLApplyStaffTuning(PorteeHandle staff, const AccordageXML& a) {
+  TablatureRecord** t = GetPartStaffRecord(staff);
+  if (t == nullptr) return;
+  (*t)->tuningKind = kAccordagePersonnalise;
+  (*t)->tuningStrings = static_cast<int16_t>(a.highest + 1);
+  (*t)->stringCount = (*t)->tuningStrings;
+  for (int32_t k = 0; k < kCordesAccordageImport; ++k)
+    (*t)->tuningPitch[k] = static_cast<int16_t>(k <= a.highest ? a.pitch[a.highest - k] : -1);
+}
+
+namespace {
 
 bool ImportParts(ImportXML* im) {
   PartitionHandle score = im->score;
@@ -223,12 +284,16 @@ bool ImportParts(ImportXML* im) {
                                                              : TypePorteeNotation;
     int32_t lignes = 5;
     float taille = 100;
+    AccordageXML accordage;
     if (XMLNode* details = mesures.empty() ? nullptr : XMLMeasureAttribute(mesures.front(), nullptr, "staff-details")) {
+      if (EgalXML(XMLGetAttr(details, "print-object"), "no")) im->doc->showHiddenStaves = 1;
       const int32_t l = TexteEntierEnfant(details, "staff-lines");
       if (l != XML_NO_INT) lignes = BorneXML(l, 0, 16);
       const float t = XMLGetTextFloat(XMLGetChild(details, "staff-size", 0));
       if (t < kNonDefiniXML && t > 0) taille = std::min(t, 1000.0f);
+      if (kind == TypePorteeTablature) accordage = XMLReadStaffTuning(details);
     }
+    const AmbitusXML ambitus = XMLReadAmbitus(XMLGetChild(sp, "ambitus", 0));
     // The program's own figured-bass settings of the part, each replacing the staff's default.
     int32_t reglagesBasse[4];
     bool basseDonnee = false;
@@ -243,7 +308,7 @@ bool ImportParts(ImportXML* im) {
     const int16_t premiere = (*score)->staffCount;
     for (int32_t s = 0; s < nbPortees; ++s) {
       PorteeHandle tete = nullptr, derniere = nullptr;
-      for (int32_t k = 0; k < voix[static_cast<size_t>(s)]; ++k)
+      for (int32_t k = 0; k < voix[static_cast<size_t>(s)]; ++k) {
       for (int16_t instrument : instruments) {
         if ((*score)->staffCount >= kMaxPorteesImport) {
           if (!avertie) std::printf("MusicXML: more than %d staves, the further parts are left out\n", kMaxPorteesImport);
@@ -252,6 +317,14 @@ bool ImportParts(ImportXML* im) {
         }
         PorteeHandle staff = CreePorteeAvecClef(score, kind, ClefSol, false);
         if (staff == nullptr) break;
+        if (kind == TypePorteeSansArmure) InitPercussionPortee(staff, 0, 0);
+        if (HasStaffTable(staff)) {
+          InitStylesTablature(staff);
+          if (accordage.given) {
+            XMLApplyStaffTuning(staff, accordage);
+            AjusteHauteurPortee(staff);
+          }
+        }
         // The part, staff and voice the staff stands for.
         if ((*staff)->collection == nullptr) (*staff)->collection = NewCollection();
         if ((*staff)->collection != nullptr) {
@@ -304,6 +377,16 @@ bool ImportParts(ImportXML* im) {
           (*staff)->joinToNext = 1;
         }
         derniere = staff;
+      }
+      // The part's range goes on the last staff of each voice.
+      if (derniere != nullptr) {
+        (*derniere)->rangeFlag = ambitus.valid ? 1 : 0;
+        if (ambitus.valid) {
+          (*derniere)->rangeLow = static_cast<int16_t>(ambitus.low);
+          (*derniere)->rangeHigh = static_cast<int16_t>(ambitus.high);
+          (*score)->hasRanges = 1;
+        }
+      }
       }
       if (derniere != nullptr) (*derniere)->joinToNext = 0;
     }
@@ -406,6 +489,8 @@ void ToniqueFifths(int32_t fifths, bool mineur, ArmureRecord* key) {
 
 void LitArmure(XMLNode* k, ArmureRecord* key) {
   std::memset(key, 0, sizeof *key);
+  const int32_t annule = TexteEntierEnfant(k, "cancel");
+  key->cancel = annule != XML_NO_INT && annule != 0 ? 1 : 0;
   const char* mode = XMLGetText(XMLGetChild(k, "mode", 0));
   key->mode = ModeMajeur;
   if (EgalCasseXML(mode, "minor")) {
@@ -502,6 +587,10 @@ int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
   XMLSignatureFromLength(tick - debut, prefere, &premiere);
   XMLSignatureFromLength(suivant - tick, prefere, &seconde);
   const int16_t b = static_cast<int16_t>(m + 1);
+  // The bar after the split shows its signature only if it did before: the inserted part's own
+  // length is no change of signature that a reader sees.
+  const MesureRecord* apres = b < (*score)->measureCount ? SetLargeurMesure(score, b, GetLargeurMesureStockee(score, b)) : nullptr;
+  const uint8_t signatureApres = apres != nullptr ? apres->IsDisplayedTimeSignature : 0;
   InsereEntreesMesures(score, b, 1, true, &seconde);
   AppliqueAuxPortees(score, nullptr, b, 0, 7);
   AjouteActionMesureType(score, 5, b, true, false);
@@ -518,6 +607,9 @@ int16_t BarreAuTemps(ImportXML* im, int32_t tick) {
   courante.ActualTimeSignatureNumerator = premiere.ActualTimeSignatureNumerator;
   courante.ActualTimeSignatureDenominator = premiere.ActualTimeSignatureDenominator;
   ChangeSignatureMesure(score, static_cast<int16_t>(m), &courante, 1, false);
+  const int16_t suite = static_cast<int16_t>(b + 1);
+  if (suite < (*score)->measureCount)
+    if (MesureRecord* r = SetLargeurMesure(score, suite, GetLargeurMesureStockee(score, suite))) r->IsDisplayedTimeSignature = signatureApres;
   for (BarNumberRecord& r : im->barNumbers)
     if (r.ordinal > m) ++r.ordinal;
   InvalideCalculsPartition(score, RecalculTemps);
@@ -797,6 +889,12 @@ bool CreeMesures(ImportXML* im) {
       PorteeHandle s = (*score)->staves[i];
       if (IsPorteeNormale(s) && (GetFlagsPortee(s, j) & 7) != 0) AppliqueAuxPortees(score, s, static_cast<int16_t>(j), 0, 7);
     }
+  }
+  // The first bar shows its clef and key whether the file names them or not, as every system
+  // start draws them: the layout keeps room for them there.
+  for (int16_t i = 0; i < (*score)->staffCount && limite > 0; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if (IsPorteeNormale(s)) AppliqueAuxPortees(score, s, 0, ReglageClef | ReglageArmure, ReglageClef | ReglageArmure);
   }
   // The bar left from the emptied table.
   if ((*score)->measureCount > limite) SupprimeEntreesMesures(score, static_cast<int16_t>(limite), 1);
@@ -1119,6 +1217,16 @@ bool XMLCompareEventRecords(const XMLEventRecord& a, const XMLEventRecord& b) {
   return a.element->index < b.element->index;
 }
 
+// The document's page setups copied into its second record, marked as filled.
+void CopieReglagesPageImport(DocumentPartition* doc) {
+  if (GetReglagesPageDocument(doc) == nullptr) return;
+  Handle copie = IxelHandToHand(doc->fichier.pageSetups, FourCC("pgst"));
+  if (copie == nullptr) return;
+  IxelDisposeHandle(doc->fichier.pageSetupsCopy);
+  doc->fichier.pageSetupsCopy = copie;
+  doc->fichier.pageSetupsCopied = 1;
+}
+
 bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   if (doc == nullptr) return false;
   if (doc->currentScore == nullptr && NouvellePartition(doc) == nullptr) return false;
@@ -1132,9 +1240,12 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   GetDateTime(&maintenant);
   doc->fichier.CreationDate = doc->fichier.ModificationDate = maintenant;
   doc->currentView = -1;
+  doc->showHiddenStaves = doc->hiddenStavesOption = 0;
   for (int t = 0; t < 3; ++t) doc->fichier.titles[t].text[0] = 0;
   GrafPtr portAvant = nullptr;
   GetPort(&portAvant);
+  ReglagesLiaisons reglagesLiaisons;
+  SauveReglagesLiaisons(&reglagesLiaisons);
   if (GrafPtr partage = GetOffscreenPartage()) SetPort(partage);
   // The new score's instrument slots are freed, last first, before the metronome's are made.
   for (int16_t s = static_cast<int16_t>((*im.score)->instrumentCount - 1); s >= 0 && (*im.score)->instruments != nullptr; --s) {
@@ -1221,6 +1332,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     XMLPlaceDynamics(doc);
     XMLApplyAppearance(&im);
     RecalculeMesures(im.score);
+    CopieReglagesPageImport(doc);
     XMLFitStaffTexts(doc);
     XMLPlaceChordDiagrams(doc);
     TexteEtapeXML(11);  // "MusicXML: Adjusting slurs."
@@ -1234,6 +1346,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   }
   SetPort(portAvant);
   SetAjusteCouleAutomatiques(couleAuto);
+  RestaureReglagesLiaisons(&reglagesLiaisons);
   SetPreservationObjets(preservation);
   FinProgression(0);
   FinImport(&im);

@@ -188,6 +188,21 @@ void XMLReadIdentification(ImportXML* im);
 void XMLApplyAppearance(ImportXML* im);
 // A line width in tenths as the score keeps it, for a mean line spacing d.
 int16_t XMLLineWidth(float tenths, float d);
+int32_t XMLScaledSize(int32_t v, float d);
+
+// A part's written range (`ambitus`) and a tablature part's `staff-tuning` lines.
+struct AmbitusXML {
+  bool valid = false;
+  int32_t low = -1, high = -1;
+};
+AmbitusXML XMLReadAmbitus(XMLNode* ambitus);
+struct AccordageXML {
+  bool given = false;
+  int32_t highest = 0;  // the largest line - 1
+  int32_t pitch[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // by line - 1
+};
+AccordageXML XMLReadStaffTuning(XMLNode* details);
+void XMLApplyStaffTuning(PorteeHandle staff, const AccordageXML& a);
 // The text format of an element (font, size, style); the defaults for none.
 void XMLReadTextFormat(XMLNode* element, PoliceXML* out);
 

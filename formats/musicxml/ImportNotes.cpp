@@ -170,7 +170,26 @@ void AjouteSilence(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t idx
         static_cast<uint8_t>(static_cast<int8_t>(BorneXML(3 * ((s + 7 * static_cast<int64_t>(octave)) - D), -128, 127)));
   }
   ev.marks |= kMarqueSilenceImporte;
-  const int32_t i = InsereSymboleAuTemps(staff, &ev, tick, false, true, 1);
+  // A rest that starts inside the rest the staff put in a gap (after a `forward`, or a note left
+  // out) takes its place there as a note would: it goes in as a placeholder note, then becomes
+  // the rest. Elsewhere it is inserted as a rest.
+  int32_t i;
+  const int32_t n = (*staff)->eventCount;
+  // The last event that starts before the tick.
+  int32_t g = GetEvenementAtTemps(staff, tick);
+  if (g < 0 || g > n) g = n;
+  while (g > 0 && GetDebutEvenement(staff, g - 1) >= tick) --g;
+  --g;
+  const bool apresFin = tick > GetDebutEvenement(staff, n);
+  const bool dansSilence = g >= 0 && Evts(staff)[g].pitch == HauteurSilence && !(Evts(staff)[g].marks & kMarqueSilenceImporte) &&
+                           static_cast<int64_t>(GetDebutEvenement(staff, g)) + Evts(staff)[g].duration > tick;
+  if (apresFin || dansSilence) {
+    ev.pitch = 1;
+    i = AjouteNoteAuTemps(staff, &ev, tick, true);
+    if (i >= 0) Evts(staff)[i].pitch = HauteurSilence;
+  } else {
+    i = InsereSymboleAuTemps(staff, &ev, tick, false, true, 1);
+  }
   if (i < 0) return;
   XMLNode* notations = XMLGetChild(note, "notations", 0);
   if (notations == nullptr) return;

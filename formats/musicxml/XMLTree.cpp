@@ -32,10 +32,21 @@ struct EtatAnalyse {
 // The name's one copy in the tree.
 NomXML NomInterne(XMLTree* t, const char* name) {
   const std::string_view v(name);
+  // A few names make most of a file: each is tried first in a slot chosen by its length and
+  // first bytes.
+  uint64_t tete = 0;
+  std::memcpy(&tete, name, std::min<size_t>(v.size() + 1, sizeof tete));
+  const size_t k = static_cast<size_t>(((tete ^ v.size()) * 0x9E3779B97F4A7C15ull) >> 58);
+  const std::string*& rapide = t->recentNames[k];
+  if (rapide != nullptr && *rapide == v) return NomXML(rapide);
   auto f = t->names.find(v);
-  if (f != t->names.end()) return NomXML(f->second);
+  if (f != t->names.end()) {
+    rapide = f->second;
+    return NomXML(f->second);
+  }
   const std::string* s = &t->nameStore.emplace_back(v);
   t->names.emplace(std::string_view(*s), s);
+  rapide = s;
   return NomXML(s);
 }
 
@@ -157,8 +168,7 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
     return;
   }
   XMLTree* t = e->tree;
-  t->storage.emplace_back();
-  XMLNode* n = &t->storage.back();
+  XMLNode* n = t->storage.Take(1);
   n->index = static_cast<uint32_t>(t->nodes.size());
   t->nodes.push_back(n);
   n->name = NomInterne(t, name);
@@ -322,8 +332,8 @@ bool TexteConvient(const XMLNode* n, const std::string& motif) {
 
 // The attribute's value, the reader's own first; null when the node has none of that name.
 const char* ValeurAttribut(const XMLNode* n, const char* name) {
-  for (const XMLAttr& a : n->added)
-    if (a.name == name) return a.value.c_str();
+  for (uint16_t i = 0; i < n->addedCount; ++i)
+    if (std::strcmp(n->added[i].name, name) == 0) return n->added[i].value;
   for (uint32_t i = 0; i < n->attrCount; ++i)
     if (std::strcmp(n->attrs[i].name, name) == 0) return n->attrs[i].value;
   return nullptr;
@@ -368,24 +378,40 @@ bool Convient(const XMLNode* n, const CheminXML& c) {
 }
 
 // The parsed form of a path, kept for the paths used again and again (per note, per measure).
+// Before the map, the last path read through each of a few pointers: a hit still compares
+// the text, since a buffer may hold another path later.
+struct CheminRapide {
+  const char* ptr = nullptr;
+  const std::string* cle = nullptr;
+  const CheminXML* chemin = nullptr;
+};
+constexpr size_t kCheminsRapides = 64;
 struct CacheChemins {
   std::unordered_map<std::string, CheminXML> chemins;
+  CheminRapide rapides[kCheminsRapides];
 };
 CacheChemins gCacheChemins;
 void ResetCacheChemins() { gCacheChemins = CacheChemins{}; }
 [[maybe_unused]] const bool kCacheCheminsReset = RegisterStateReset(StateLayer::kUpper, ResetCacheChemins);
 
 const CheminXML& Chemin(const char* path) {
-  const std::string cle(path != nullptr ? path : "");
+  if (path == nullptr) path = "";
+  CheminRapide& r = gCacheChemins.rapides[(reinterpret_cast<uintptr_t>(path) >> 3) % kCheminsRapides];
+  if (r.ptr == path && std::strcmp(r.cle->c_str(), path) == 0) return *r.chemin;
+  const std::string cle(path);
   auto f = gCacheChemins.chemins.find(cle);
-  if (f != gCacheChemins.chemins.end()) return f->second;
-  // Paths made with ids can be many: the cache starts afresh past a few hundred.
-  if (gCacheChemins.chemins.size() >= 512) gCacheChemins.chemins.clear();
-  return gCacheChemins.chemins.emplace(cle, LitChemin(cle.c_str())).first->second;
+  if (f == gCacheChemins.chemins.end()) {
+    // Paths made with ids can be many: the cache starts afresh past a few hundred.
+    if (gCacheChemins.chemins.size() >= 512) {
+      gCacheChemins.chemins.clear();
+      for (CheminRapide& e : gCacheChemins.rapides) e = CheminRapide{};
+    }
+    f = gCacheChemins.chemins.emplace(cle, LitChemin(cle.c_str())).first;
+  }
+  r = CheminRapide{path, &f->first, &f->second};
+  return f->second;
 }
 
-// A path that is one element name, with no test, negation or target mark.
-bool NomSeul(const char* path) { return path != nullptr && path[0] != 0 && std::strpbrk(path, "/<[!@*") == nullptr; }
 
 // The first node that Collecte would give, null when none.
 XMLNode* CollectePremier(XMLNode* n, const CheminXML& c);
@@ -461,6 +487,9 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
   etat.dropBlank = dropBlank;
   etat.pile.push_back(&etat.tree->document);
   etat.debuts.push_back(0);
+  // About one element in 16 bytes of MusicXML: the list is reserved once (its pages are
+  // only touched as it fills).
+  etat.tree->nodes.reserve(size / 16 + 16);
   XML_Parser p = XML_ParserCreate(nullptr);
   if (p == nullptr) {
     delete etat.tree;
@@ -500,7 +529,6 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
   }
   XML_ParserFree(p);
   FermeEnfants(&etat, &etat.tree->document);
-  etat.tree->nodes.shrink_to_fit();
   return etat.tree;
 }
 
@@ -567,8 +595,15 @@ XMLNodeList XMLFilterByAttr(const XMLNodeList& list, const char* name, const cha
 
 XMLNode* XMLGetChild(const XMLNode* node, const char* path, int32_t n) {
   if (node == nullptr || node->children.empty()) return nullptr;
-  if (NomSeul(path)) {
-    const size_t l = std::strlen(path);
+  // A plain name is compared as it is, its length found in the same pass.
+  size_t l = 0;
+  bool seul = path != nullptr && path[0] != 0;
+  for (; seul && path[l] != 0; ++l)
+    switch (path[l]) {
+      case '/': case '<': case '[': case '!': case '@': case '*': seul = false; break;
+      default: break;
+    }
+  if (seul) {
     for (XMLNode* e : node->children)
       if (e->name.size() == l && std::memcmp(e->name.data(), path, l) == 0 && n-- == 0) return e;
     return nullptr;
@@ -619,19 +654,30 @@ float XMLGetTextFloat(const XMLNode* node) {
 
 void XMLSetAttr(XMLNode* node, const char* name, const char* value) {
   if (node == nullptr || name == nullptr || value == nullptr) return;
-  for (XMLAttr& a : node->added)
-    if (a.name == name) {
-      a.value = value;
+  const size_t ln = std::strlen(name), lv = std::strlen(value);
+  if (ln >= kXMLAttrAjouteMax || lv >= kXMLAttrAjouteMax) return;
+  for (uint16_t i = 0; i < node->addedCount; ++i)
+    if (std::strcmp(node->added[i].name, name) == 0) {
+      std::memcpy(node->added[i].value, value, lv + 1);
       return;
     }
   // The reader adds a few to every note: room for them at once. A file attribute of the
   // same name is read through this one from now on.
-  if (node->added.empty()) node->added.reserve(6);
-  node->added.push_back(XMLAttr{name, value});
+  if (node->addedCount == node->addedRoom) {
+    if (node->addedRoom >= 1024) return;
+    const uint16_t place = static_cast<uint16_t>(node->addedRoom == 0 ? 6 : node->addedRoom * 2);
+    std::unique_ptr<XMLAttr[]> plus(new XMLAttr[place]);
+    for (uint16_t i = 0; i < node->addedCount; ++i) plus[i] = node->added[i];
+    node->added = std::move(plus);
+    node->addedRoom = place;
+  }
+  XMLAttr& a = node->added[node->addedCount++];
+  std::memcpy(a.name, name, ln + 1);
+  std::memcpy(a.value, value, lv + 1);
 }
 
 void XMLSetAttrInt(XMLNode* node, const char* name, int32_t value) {
   char b[16];
-  std::snprintf(b, sizeof b, "%d", value);
+  *std::to_chars(b, b + sizeof b - 1, value).ptr = 0;
   XMLSetAttr(node, name, b);
 }

@@ -17,10 +17,11 @@ constexpr float XML_NO_FLOAT = 1.0e30f;
 // Deepest nesting of elements a parse accepts.
 constexpr int32_t kXMLProfondeurMax = 256;
 
-// An attribute the reader added or changed.
+// An attribute the reader added or changed: a name and a value of up to 23 bytes each.
+constexpr size_t kXMLAttrAjouteMax = 24;
 struct XMLAttr {
-  std::string name;
-  std::string value;
+  char name[kXMLAttrAjouteMax];
+  char value[kXMLAttrAjouteMax];
 };
 
 // An attribute of the file, its texts in the tree's text table.
@@ -74,7 +75,8 @@ struct XMLNode {
   XMLNode* parent = nullptr;
   const XMLAttrLu* attrs = nullptr;
   uint32_t attrCount = 0;
-  std::vector<XMLAttr> added;  // read before the file's attributes of the same name
+  uint16_t addedCount = 0, addedRoom = 0;
+  std::unique_ptr<XMLAttr[]> added;  // read before the file's attributes of the same name
   EnfantsXML children;
 };
 
@@ -102,11 +104,12 @@ using XMLNodeList = std::vector<XMLNode*>;
 
 struct XMLTree {
   XMLNode document;               // no name; its children are the top-level elements
-  std::deque<XMLNode> storage;    // owns every element
+  BlocsXML<XMLNode> storage;      // owns every element
   std::vector<XMLNode*> nodes;    // every element in document order
   // The element names, each once, by their text.
   std::deque<std::string> nameStore;
   std::unordered_map<std::string_view, const std::string*> names;
+  const std::string* recentNames[64] = {};
   // Each element's children are one run of the child table, its attributes one run of the
   // attribute table, its text and attribute values zero-terminated runs of the text table.
   BlocsXML<XMLNode*> childTable;
@@ -139,6 +142,7 @@ float XMLGetAttrFloat(const XMLNode* node, const char* name);
 const char* XMLGetText(const XMLNode* node);
 int32_t XMLGetTextInt(const XMLNode* node);
 float XMLGetTextFloat(const XMLNode* node);
+// Names and values of 24 bytes or more are not kept.
 void XMLSetAttr(XMLNode* node, const char* name, const char* value);
 void XMLSetAttrInt(XMLNode* node, const char* name, int32_t value);
 

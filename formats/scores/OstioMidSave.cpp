@@ -199,6 +199,12 @@ int64_t HorlogeCapture() {
   return static_cast<int64_t>(gC->horloge);
 }
 
+// The offline play starts or restarts at a clock position: the capture's clock goes there (the
+// tracks keep file times from the file's start, so their last ticks stay right).
+void SetOrigineTempsMidi(int32_t horloge) {
+  if (gC != nullptr) gC->horloge = std::max(0, horloge);
+}
+
 int16_t PisteMessage(PorteeHandle staff) {
   if (gC->kind == 0 || staff == nullptr) return 0;
   PartitionHandle score = gC->score;
@@ -435,6 +441,8 @@ struct Restauration {
   std::vector<std::pair<OSType, int32_t>> sources;
   std::vector<ProgrammeMidi> programmes;
   std::vector<std::pair<int16_t, uint8_t>> pans;
+  std::vector<uint8_t> reglagesPorts;
+  bool horloges[12] = {};
 };
 
 // The lyric staves of an export: the selected staves with lyrics, the user's choice among
@@ -493,6 +501,13 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   garde.crochets = GetCrochetsSortieMidi();
   garde.optionJeu = (*score)->playbackOptions[OptionModePlageLecture];
   if (garde.optionJeu == 2) (*score)->playbackOptions[OptionModePlageLecture] = 0;
+  // The twelve ports at the export defaults: no MIDI clock, every filter open.
+  garde.reglagesPorts = CopieReglagesPortsSortie();
+  ReinitialiseFiltresPorts();
+  for (int16_t port = 0; port < 12; ++port) {
+    garde.horloges[port] = GetHorlogeMidiPort(port);
+    SetHorlogeMidiPort(port, false);
+  }
   // The whole score goes through the MIDI back end.
   for (int16_t i = 0; (*score)->instruments != nullptr && i < (*score)->instrumentCount; ++i) {
     InstrumentRecord& r = (*score)->instruments[i];
@@ -522,6 +537,7 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   h.note = kind == 4 ? EcritInfoNote : nullptr;
   h.rythmeControleurs = PasControleursMidi;
   h.finReglagesCanal = nullptr;
+  h.origineTemps = SetOrigineTempsMidi;
 
   // The karaoke texts at time 0.
   if (!paroles.empty() && (kind == 3 || kind == 4)) {
@@ -544,7 +560,7 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   // Written dynamics scale the velocities; their envelopes are made here, on the main thread.
   const ServicesLecture servicesGarde = GetServicesLecture();
   ServicesLecture services = servicesGarde;
-  services.velociteNuancee = AppliqueNuanceVelocite;
+  services.niveauxNuances = CopieNiveauxNuances;
   InstalleServicesLecture(services);
   LibereTamponsPortees(score);
   PrepareLecturePartition(score);
@@ -588,6 +604,8 @@ int32_t EcritPartitionMidi(DocumentPartition* doc, int32_t kind, bool sansEntete
   }
   h = garde.crochets;
   gC = nullptr;
+  RetablitReglagesPortsSortie(garde.reglagesPorts);
+  for (int16_t port = 0; port < 12; ++port) SetHorlogeMidiPort(port, garde.horloges[port]);
   SetPasExportMidi(pasGarde);
   InstalleServicesLecture(servicesGarde);
   (*score)->playbackOptions[OptionModePlageLecture] = garde.optionJeu;

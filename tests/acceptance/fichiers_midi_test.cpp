@@ -2,6 +2,8 @@
 // as a native score that holds its notes, tempo, signatures and lyrics.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <sstream>
 
 #include "Seance.h"
@@ -9,6 +11,7 @@
 #include "engine/score/Score.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/FilesAndPrograms.h"
+#include "support/MenusProgramme.h"
 // The saved score is read back as the program reads it, its instruments freed with it.
 #include "support/ModelObservers.h"
 #include "support/TestEnvironment.h"
@@ -72,6 +75,94 @@ std::vector<NoteCsv> NotesDuFichier(const std::string& vor) {
   return r;
 }
 
+// The note-ons (velocity above 0) of the "-sortiemidi" capture in the order sent: channel, key
+// and velocity; each capture line is the slot, the time and the bytes in hex.
+struct NoteJouee {
+  int canal, cle, velocite;
+};
+std::vector<NoteJouee> NotesJouees(const std::string& capture) {
+  std::vector<NoteJouee> r;
+  std::ifstream f(capture);
+  for (std::string ligne; std::getline(f, ligne);) {
+    std::istringstream l(ligne);
+    std::string slot, temps;
+    l >> slot >> temps;
+    std::vector<int> o;
+    for (std::string x; l >> x;) o.push_back(std::stoi(x, nullptr, 16));
+    if (o.size() == 3 && (o[0] & 0xF0) == 0x90 && o[2] > 0) r.push_back({o[0] & 0x0F, o[1], o[2]});
+  }
+  return r;
+}
+
+// The notes of a midicsv listing at score ticks (division from its header), the text of its
+// lines of a kind, and its track names by track.
+struct FichierCsv {
+  std::vector<NoteCsv> notes;
+  std::vector<std::string> tempos, signatures, armures;
+  std::map<int, std::string> noms;
+};
+FichierCsv LitCsv(const std::string& csv) {
+  FichierCsv r;
+  std::istringstream in(csv);
+  int division = 96;
+  std::map<std::pair<int, int>, std::pair<long, int>> ouvertes;  // (channel, key) -> (tick, pitch)
+  for (std::string ligne; std::getline(in, ligne);) {
+    std::vector<std::string> c;
+    std::istringstream l(ligne);
+    for (std::string x; std::getline(l, x, ',');) c.push_back(x.substr(x.find_first_not_of(' ')));
+    if (c.size() < 3) continue;
+    const int piste = std::stoi(c[0]);
+    const long t = std::stol(c[1]);
+    const std::string& type = c[2];
+    if (type == "Header") division = std::stoi(c[5]);
+    if (type == "Tempo") r.tempos.push_back(c[1] + " " + c[3]);
+    if (type == "Time_signature") r.signatures.push_back(c[3] + "/" + c[4]);
+    if (type == "Key_signature") r.armures.push_back(c[3] + " " + c[4]);
+    if (type == "Title_t" && piste > 1) r.noms[piste] = c[3];
+    if ((type == "Note_on_c" || type == "Note_off_c") && c.size() >= 6) {
+      const int canal = std::stoi(c[3]), cle = std::stoi(c[4]), vel = std::stoi(c[5]);
+      const auto k = std::make_pair(canal, cle);
+      if (type == "Note_on_c" && vel > 0) {
+        ouvertes[k] = {t, cle};
+      } else if (auto it = ouvertes.find(k); it != ouvertes.end()) {
+        const auto debut = it->second.first;
+        r.notes.push_back({static_cast<int32_t>(debut * 40320 / division), cle,
+                           static_cast<int32_t>((t - debut) * 40320 / division)});
+        ouvertes.erase(it);
+      }
+    }
+  }
+  std::sort(r.notes.begin(), r.notes.end());
+  return r;
+}
+
+// File > Export > an item of the submenu by the mouse: the menu opened by its title, the
+// pointer on the Export row until the submenu shows, along that row into it, down to the item
+// and a click. The submenu's pane opens right of the row at the row's top.
+constexpr int16_t kItemExporter = 11, kMenuExporter = 136, kItemExportMidi = 9;
+bool ExporteParLeMenu(Seance& s, int16_t item) {
+  testsupport::BarreMenusHorsEcran barre(static_cast<int16_t>(s.a.width));
+  MenuRef fichier = GetMenuHandle(kMenuFichier), exporter = GetMenuHandle(kMenuExporter);
+  if (!barre.ok || fichier == nullptr || exporter == nullptr || item > CountMenuItems(exporter)) return false;
+  CalcMenuSize(fichier);
+  CalcMenuSize(exporter);
+  const int16_t haut = GetMBarHeight(), gauche = fichier->titleRect.left;
+  const Rect rangee = GetMenuItemRecord(fichier, kItemExporter)->itemRect;
+  const Rect cible = GetMenuItemRecord(exporter, item)->itemRect;
+  const Point titre{static_cast<int16_t>(haut / 2), static_cast<int16_t>((fichier->titleRect.left + fichier->titleRect.right) / 2)};
+  const int v = haut + (rangee.top + rangee.bottom) / 2, dedans = gauche + rangee.right + 24;
+  const int vCible = haut + rangee.top + (cible.top + cible.bottom) / 2;
+  const std::string fenetre = std::to_string(s.w);
+  if (!s.Change([&] { testsupport::Clique(s.w, titre); })) return false;
+  if (!s.Change([&] { testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(gauche + 24), std::to_string(v)}); }))
+    return false;
+  testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(dedans), std::to_string(v)});
+  s.AttendStable(2000);
+  testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(dedans), std::to_string(vCible)});
+  s.AttendStable(2000);
+  return s.Clic(Point{static_cast<int16_t>(vCible), static_cast<int16_t>(dedans)});
+}
+
 // The path of the file once it exists in one of the folders (empty after 10 s).
 std::string Trouve(const std::vector<std::string>& dossiers, const std::string& nom) {
   std::string trouve;
@@ -91,9 +182,11 @@ TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
   ASSERT_FALSE(midi.empty()) << "csvmidi wrote nothing";
   const std::string chemin = s.travail.path + "/song.mid";
   ASSERT_TRUE(testsupport::WriteFile(chemin, midi.data(), midi.size()));
-  // Named on the command line (the file selector is driven below).
+  // Named on the command line (the file selector is driven below); the test sequencer hears
+  // what it plays.
+  const std::string capture = s.travail.path + "/capture.txt";
   s.p.CopieDans(s.travail.path);
-  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Demarre(true, {"-sortiemidi", capture, chemin})) << s.p.TexteErreurs();
   s.AttendStable(15000);
   const Image ouvert = s.VueDefilee();
   // The staves the import made, the piano's first heads on the steps of D5, E5 and F#5.
@@ -107,6 +200,35 @@ TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
   const int pas[] = {PasSolUt('d', 5, false), PasSolUt('e', 5, false), PasSolUt('f', 5, false)};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(tetes[static_cast<size_t>(i)].step, pas[i]) << "head " << i;
   if (HasFailure()) s.Garde(ouvert, "midi-opened");
+
+  // The space bar plays it: the file's note-ons in order, each part on a channel of its own,
+  // with the file's keys and velocities.
+  std::remove(capture.c_str());
+  s.Touche("space");
+  std::vector<NoteJouee> jouees;
+  testsupport::AttendQue([&] { return (jouees = NotesJouees(capture)).size() >= 32; }, 30000);
+  ASSERT_EQ(jouees.size(), 32u) << "the play did not send the file's 32 notes";
+  std::vector<int> piano, basse;
+  int canalPiano = -1, canalBasse = -1;
+  for (const NoteJouee& n : jouees) {
+    const bool grave = n.cle < 60;
+    int& canal = grave ? canalBasse : canalPiano;
+    if (canal < 0) canal = n.canal;
+    EXPECT_EQ(n.canal, canal) << "key " << n.cle;
+    // Through the written dynamics the import made: the levels' whole percents lose at most 1.
+    EXPECT_NEAR(n.velocite, grave ? 80 : 90, 1) << "key " << n.cle;
+    (grave ? basse : piano).push_back(n.cle);
+  }
+  EXPECT_NE(canalPiano, canalBasse);
+  std::vector<int> pianoAttendu, basseAttendue;
+  {
+    std::vector<NoteCsv> parDebut = attendues;
+    std::stable_sort(parDebut.begin(), parDebut.end(), [](const NoteCsv& a, const NoteCsv& b) { return a.start < b.start; });
+    for (const NoteCsv& n : parDebut) (n.pitch < 60 ? basseAttendue : pianoAttendu).push_back(n.pitch);
+  }
+  EXPECT_EQ(piano, pianoAttendu);
+  EXPECT_EQ(basse, basseAttendue);
+  s.AttendStable(10000);
 
   // File > Save as... in the native format; the dialog opens in the folder the program chose.
   ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSousMidi)); })) << "Save as showed nothing";
@@ -137,6 +259,37 @@ TEST_F(Acceptance, AMidiFileOpensAndSavesAsANativeScore) {
     EXPECT_TRUE((*premiere)->lyricsFlag) << "the piano staff took the lyrics";
   });
   EXPECT_TRUE(lu);
+
+  // Started again on song.vor: File > Export > MIDI file... writes song-out.mid, which midicsv
+  // reads with the same notes, tempo, signatures and part names.
+  Seance t;
+  t.p.racine = s.p.Maison();
+  t.p.CopieDans(t.travail.path);
+  ASSERT_TRUE(t.Demarre(true, {vor})) << t.p.TexteErreurs();
+  t.AttendStable(15000);
+  ASSERT_TRUE(ExporteParLeMenu(t, kItemExportMidi)) << "File > Export > MIDI file... showed nothing";
+  t.AttendStable();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(t.w)});
+  testsupport::Xdotool({"key", "ctrl+a"});
+  testsupport::Xdotool({"type", "--delay", "60", "song-out.mid"});
+  testsupport::Xdotool({"key", "Return"});
+  const std::string sortie = Trouve({t.travail.path, t.p.Maison(), t.p.Maison() + "/Vorlane Documents",
+                                     fs::path(vor).parent_path().string()},
+                                    "song-out.mid");
+  if (sortie.empty()) t.Garde(t.AttendStable(), "midi-exported");
+  ASSERT_FALSE(sortie.empty()) << "the export wrote no song-out.mid";
+  t.AttendStable();
+  t.Quitte();
+  EXPECT_EQ(t.p.status, 0) << t.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(t.p.TexteErreurs())) << t.p.TexteErreurs();
+  const FichierCsv csv = LitCsv(testsupport::CsvDepuisMidi(oracle, sortie));
+  EXPECT_EQ(csv.notes, attendues);
+  EXPECT_EQ(csv.tempos, (std::vector<std::string>{"0 600000"}));
+  EXPECT_EQ(csv.signatures, (std::vector<std::string>{"3/2"}));
+  EXPECT_EQ(csv.armures, (std::vector<std::string>{"2 \"major\""}));
+  ASSERT_EQ(csv.noms.size(), 2u);
+  EXPECT_NE(csv.noms.begin()->second.find("Piano"), std::string::npos) << csv.noms.begin()->second;
+  EXPECT_NE(csv.noms.rbegin()->second.find("Bass"), std::string::npos) << csv.noms.rbegin()->second;
 }
 
 // File > Open on the folder of a MIDI file among others: its name typed, dot and extension

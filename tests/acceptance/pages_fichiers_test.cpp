@@ -42,6 +42,58 @@ TEST_F(Acceptance, ThePageViewShowsBothStavesOnEverySystem) {
   s.QuitteSansSauver();
 }
 
+// The longest run of paper-light pixels on one row between the title bar and the window's
+// bottom strip: the page's width in the view (the palettes are narrower), or as much of it as
+// the view shows.
+int LargeurPapier(const Image& image) {
+  int plus = 0;
+  for (int y = 60; y < image.height - 40; ++y) {
+    int run = 0;
+    for (int x = 0; x < image.width; ++x) {
+      const uint32_t p = image.pixels[static_cast<size_t>(y) * image.width + x];
+      const bool clair = ((p >> 16) & 0xFF) > 225 && ((p >> 8) & 0xFF) > 225 && (p & 0xFF) > 225;
+      run = clair ? run + 1 : 0;
+      plus = std::max(plus, run);
+    }
+  }
+  return plus;
+}
+
+// File > Page setup... on the new score in the page view: the dialog opens; Landscape then
+// Escape leaves the page upright; Landscape then Return lays the page view out on a lying page.
+TEST_F(Acceptance, PageSetupTurnsThePageOfThePageViewAndCancelKeepsIt) {
+  constexpr int16_t kItemFormatImpression = 20;
+  // The Landscape button from the centre of the dialog's OK button.
+  constexpr Point kDecalagePaysage{-39, -130};
+  Seance s;
+  ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
+  ASSERT_TRUE(s.Menu(kMenuPartition, kItemModePage)) << "Score > Page view changed nothing";
+  const Image debout = s.AttendStable();
+  const int largeur = LargeurPapier(debout);
+  ASSERT_GT(largeur, 300) << "no page in the page view";
+  for (const char* touche : {"Escape", "Return"}) {
+    SCOPED_TRACE(touche);
+    Image dialogue;
+    ASSERT_TRUE(s.Menu(kMenuFichier, kItemFormatImpression)) << "File > Page setup... opened nothing";
+    dialogue = s.AttendStable();
+    const Point ok = CentreBoutonParDefautBas(dialogue, 30);
+    ASSERT_GE(ok.h, 0) << "the page setup shows no OK button";
+    EXPECT_TRUE(s.Clic(Decale(ok, kDecalagePaysage))) << "a click on Landscape changed nothing";
+    Image apres;
+    ASSERT_TRUE(s.Change([&] { s.Touche(touche); }, &apres)) << "the key left the page setup open";
+    if (std::string(touche) == "Escape") {
+      EXPECT_NEAR(LargeurPapier(apres), largeur, 2) << "Cancel changed the page";
+    } else {
+      EXPECT_GT(LargeurPapier(apres), largeur + largeur / 10) << "the page view kept its upright page";
+    }
+    if (HasFailure()) {
+      s.Garde(dialogue, "page-setup-dialog");
+      s.Garde(apres, std::string("page-setup-") + touche);
+    }
+  }
+  s.QuitteSansSauver();
+}
+
 // A score saved from the score view opens again in the page view, the view the program gives
 // every score it opens: its staves stand on a page, far narrower than the window they crossed.
 TEST_F(Acceptance, AScoreSavedInTheScoreViewOpensInThePageView) {

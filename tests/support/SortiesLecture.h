@@ -5,6 +5,7 @@
 // installed.
 #pragma once
 
+#include "engine/editing/EnveloppesNuances.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/SortiesSon.h"
@@ -18,6 +19,7 @@ struct SortiesLecture {
     s.installeSortieMidi = InstalleSortieMidi;
     s.installeSortieSilence = InstalleSortieMuette;
     s.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
+    s.niveauxNuances = CopieNiveauxNuances;
     InstalleServicesLecture(s);
   }
   ~SortiesLecture() { ResetServicesLecture(); }

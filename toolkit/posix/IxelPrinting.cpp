@@ -368,7 +368,8 @@ Boolean GetPrintOption(const PrintRecord* record, const char* name, char* outVal
   if (!record || !name) return false;
   for (int32_t i = 0; i < Count<PrintJobOption>(record->options); i++) {
     const PrintJobOption* o = reinterpret_cast<const PrintJobOption*>(*record->options) + i;
-    if (strcmp(o->name, name) != 0) continue;
+    // Names match ignoring one leading '~'.
+    if (strcmp(o->name[0] == '~' ? o->name + 1 : o->name, name[0] == '~' ? name + 1 : name) != 0) continue;
     if (outValue) strcpy(outValue, o->value);
     return true;
   }

@@ -1,6 +1,7 @@
 // Printing through the system's print commands (lpstat, lpoptions, lp): the printer list,
 // each printer's options from a fixed set, lpoptions and its PPD file, and the printing of
-// a finished PostScript document. Defined in toolkit/x11/.
+// a finished PostScript document (defined in toolkit/posix/); the print manager layer over
+// it: its error code and the page-setup dialog (toolkit/printing/).
 #pragma once
 
 #include <cstdint>
@@ -71,9 +72,12 @@ int16_t LookupPPDTranslation(char* out, const char* keyword, const char* option)
 // The folder of the printers' PPD files ("/etc/cups/ppd/" unless set).
 void SetPPDFolder(const char* folder);
 
-// The print record's chosen options.
+// The print record's chosen options; names match ignoring one leading '~' (a name beginning
+// with '~' stays inside the program: the print command never receives it).
 void AddPrintJobOption(PrintRecord* record, const char* name, const char* value);
 Boolean GetPrintOption(const PrintRecord* record, const char* name, char* outValue);
+// Sets the option of that name, made (spelled as given) when the record has none.
+void SetPrintOption(PrintRecord* record, const char* name, const char* value);
 int16_t GetJobOption(const PrintRecord* record, int32_t n, char* outName, char* outValue);
 void DisposePrintRecordOptions(PrintRecord* record);
 
@@ -90,3 +94,14 @@ struct PostScriptJob;
 PostScriptJob* BeginPostScriptJob(const PrintRecord* record, const char* title);
 Boolean WritePostScriptJob(PostScriptJob* job, const void* bytes, int32_t count);
 Boolean EndPostScriptJob(PostScriptJob* job, Boolean finished);
+
+// The print manager layer. Opening and closing clear its error; the error reads 0 when the
+// last operation went well.
+void IxelPrOpen();
+void IxelPrClose();
+int16_t IxelPrError();
+void IxelPrSetError(int16_t code);
+// The page-setup dialog on the record: the paper ("~media", a value "name|width height" in
+// millimetres) and the orientation ("~landscape" "1" or "0"); true when accepted, and only
+// then is the record changed.
+Boolean IxelPrStlDialog(PrintRecord* record);

@@ -202,6 +202,8 @@ void ArpegeMarque(const TraceMarque& d) {
   }
 }
 
+// Least form: text marks are drawn left-aligned: the shell's `GetOptionTexteGroupe`, which asks for centred
+//   ones, is not built.
 void TexteMarqueDessin(const TraceMarque& d, bool withLeader, float noteX, float noteY) {
   const char* brut = d.m->zone.texte;
   char texte[sizeof d.m->zone.texte + 1] = {};

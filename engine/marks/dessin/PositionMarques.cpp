@@ -355,6 +355,8 @@ void AjusteMarquesPlageSelonTige(PorteeHandle staff, int32_t a, int32_t b) {
   const int32_t debut = std::min(a, b);
   const int32_t fin = std::min(b, NbEvtsPos(staff));
   if (debut < 0 || debut >= fin) return;
+  // Placing marks changes no measure or key: each measure's key is looked up once.
+  const LotArmures lot;
   for (int32_t n = debut; n < fin; ++n) AjusteMarquesEvenementSelonTige(staff, n);
 }
 

@@ -7,17 +7,20 @@
 #include "engine/marks/dessin/DessinMarques.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stream/Stream.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelTextState.h"
+#include "toolkit/text/IxelTEStyle.h"
 #include "toolkit/text/IxelTextEdit.h"
 
 namespace {
 
 constexpr int16_t kStyleTextesMarques = 6;
+constexpr size_t kLongueurTexteMarque = 512;  // a mark's Text
 
 bool PorteeValideTexte(PorteeHandle staff) { return staff != nullptr && *staff != nullptr; }
 
@@ -58,6 +61,68 @@ MetriquesTexteMarque AppliqueTexteMarque(PorteeHandle staff, int16_t font, int16
 }
 
 int16_t LongueurTexteMarque(const char* text) { return static_cast<int16_t>(text != nullptr ? strnlen(text, 511) : 0); }
+
+// The port's font, size, face and colour as the base style of a text mark.
+TextStyle StylePortTexteMarque() {
+  TextStyle s{};
+  if (const PortRecord* p = CurrentPort()) {
+    s.font = p->txFont;
+    s.face = p->txFace;
+    s.size = static_cast<int16_t>(std::clamp<float>(p->txSize, 1.0f, 32767.0f));
+    s.color = p->foreColor;
+  }
+  return s;
+}
+
+// A record of the mark's text laid out unwrapped in r: its plain part in `base`, its style runs
+// (sizes at `resolution` per 72 points) over it; the largest ascent among the runs out, 0 for a
+// plain text (or a block that could not be read, which stays plain).
+TEHandle RecordTexteMarque(const char* text, const TextStyle& base, const Rect& r, int16_t resolution,
+                           float* ascentRuns) {
+  *ascentRuns = 0.0f;
+  char copie[kLongueurTexteMarque + 1] = {};
+  std::memcpy(copie, text, strnlen(text, kLongueurTexteMarque));
+  TEStyleRecordHandle runs = IsStyledText(copie) ? LitBlocStyleTexte(copie, resolution) : nullptr;
+  int32_t plain = 0;
+  const char* t = StyledTextPlainPartLength(copie, static_cast<int32_t>(std::strlen(copie)), &plain);
+  TEHandle te = TEStyleNew(&r, &r);
+  if (te == nullptr) {
+    if (runs != nullptr) TEDisposeStyle(runs);
+    return nullptr;
+  }
+  TESetUTF8Mode(te, true);
+  TESetText(t, plain, te);
+  if (runs != nullptr) {
+    TESetStyleHandle(reinterpret_cast<Handle>(runs), te);
+  } else {
+    TextStyle s = base;
+    TESetSelect(0, plain, te);
+    TESetStyle(0x0F, &s, false, te);
+    TESetSelect(0, 0, te);
+  }
+  TESetWordWrap(0, te);
+  TESetDrawUnclipped(1, te);
+  TECalText(te);
+  if (runs != nullptr) {
+    auto st = reinterpret_cast<TEStyleRecordHandle>(TEGetStyleHandle(te));
+    const TEStyleEntry* e = st != nullptr ? TEStyleEntries(st) : nullptr;
+    for (int16_t i = 0; e != nullptr && i < (*st)->nStyles; ++i)
+      if (e[i].refCount > 0) *ascentRuns = std::max(*ascentRuns, e[i].ascent * (*st)->scale);
+  }
+  return te;
+}
+
+// The widest line's width and the total height of the laid-out record.
+void MesureRecordTexteMarque(TEHandle te, int32_t* width, int32_t* height) {
+  *width = 0;
+  *height = 0;
+  const int32_t n = (*te)->nLines;
+  if (n <= 0) return;
+  const int32_t* starts = TELineStarts(*te);
+  for (int32_t line = 0; line < n; ++line)
+    *width = std::max(*width, TEMeasureRange(te, line, starts[line], starts[line + 1] - starts[line], true));
+  *height = static_cast<int32_t>(TEGetHeight(n - 1, 0, te));
+}
 
 }  // namespace
 
@@ -133,12 +198,11 @@ float DessineTexteCercleMarque(PorteeHandle staff, const char* text, int16_t fon
   return w;
 }
 
-// Least form: the text's style runs are not applied: its plain part is drawn and measured in the
-//   mark's base style, line by line, unaligned (a turned text is drawn turned in that one style).
-float DessineTexteStyleMarque(PorteeHandle staff, const char* text, int16_t alignment, int16_t font, int16_t face,
-                              int16_t rotation, float x, float y, int16_t size, bool draw) {
-  if (text == nullptr) return 0.0f;
-  const MetriquesTexteMarque m = AppliqueTexteMarque(staff, font, face, size);
+namespace {
+
+// A plain text: line by line from the first baseline at y in the port's style.
+float DessineTexteSimpleMarque(const MetriquesTexteMarque& m, const char* text, int16_t alignment, int16_t rotation,
+                               float x, float y, bool draw) {
   const char* plain = StyledTextPlainPart(text);
   const float pas = std::max(1.0f, std::trunc(m.ascent + m.descent + m.leading));
   const bool tourne = draw && rotation % 360 != 0;
@@ -171,33 +235,76 @@ float DessineTexteStyleMarque(PorteeHandle staff, const char* text, int16_t alig
   return large;
 }
 
-// Least form: the text's style runs are not applied: its plain part is drawn and measured in the
-//   mark's base style, line by line, unaligned (a turned text is drawn turned in that one style).
+}  // namespace
+
+float DessineTexteStyleMarque(PorteeHandle staff, const char* text, int16_t alignment, int16_t font, int16_t face,
+                              int16_t rotation, float x, float y, int16_t size, bool draw) {
+  if (text == nullptr) return 0.0f;
+  const MetriquesTexteMarque m = AppliqueTexteMarque(staff, font, face, size);
+  if (!IsStyledText(text)) return DessineTexteSimpleMarque(m, text, alignment, rotation, x, y, draw);
+  const TextStyle base = StylePortTexteMarque();
+  const Rect vide{0, 0, 32767, 32767};
+  float ascentRuns = 0.0f;
+  int32_t W = 0, H = 0;
+  {
+    // Measured in the scratch port: a record that lays itself out may draw.
+    GrafPtr avant = GetOffscreenPartage();
+    TEHandle mesure = RecordTexteMarque(text, base, vide, GetZoomResolution(), &ascentRuns);
+    if (mesure != nullptr) {
+      MesureRecordTexteMarque(mesure, &W, &H);
+      TEDispose(mesure);
+    }
+    if (avant != nullptr) SetPort(avant);
+  }
+  const float haut = std::max(0.0f, std::trunc(ascentRuns > 0.0f ? ascentRuns : m.ascent));
+  if (draw) {
+    // The first line's baseline at y, the box from 2 points right of x.
+    const float gauche = x + PtTexte(2);
+    const Rect boite{static_cast<int16_t>(std::lround(y - haut)), static_cast<int16_t>(std::lround(gauche)),
+                     static_cast<int16_t>(std::lround(y - haut + H)), static_cast<int16_t>(std::lround(gauche + W))};
+    float ignore = 0.0f;
+    TEHandle te = RecordTexteMarque(text, base, boite, GetZoomResolution(), &ignore);
+    if (te == nullptr) return static_cast<float>(W);
+    TESetEraseLines(0, te);  // drawn over the staff lines, nothing erased behind
+    TESetRotation(te, rotation);
+    TESetAlignment(alignment, te);
+    TECalText(te);
+    TEActivate(te);
+    TERedrawRange(te, 0, (*te)->length, 0);
+    TEDispose(te);
+  }
+  return static_cast<float>(W);
+}
+
 void GetRectTexteMarque(PorteeHandle staff, const MarqueRecord* mark, int32_t x, int32_t y, LongRect* rect) {
   if (rect == nullptr) return;
   *rect = LongRect{x, x, y, y};
   if (mark == nullptr) return;
   PartitionHandle score = PorteeValideTexte(staff) ? (*staff)->score : nullptr;
-  GrafPtr avant = nullptr;
-  GetPort(&avant);
-  GrafPtr offscreen = GetOffscreenPartage();
-  if (offscreen != nullptr) SetPort(offscreen);
+  // Measured in the scratch port (the caller's port back afterwards).
+  GrafPtr avant = GetOffscreenPartage();
   const MetriquesTexteMarque m = AppliqueTexteMarque(staff, mark->police, mark->Face, mark->Size);
   char texte[sizeof mark->zone.texte + 1] = {};
   std::memcpy(texte, mark->zone.texte, sizeof mark->zone.texte);
-  const char* plain = StyledTextPlainPart(texte);
   TextStyle style{};
   style.font = mark->police != 0 ? mark->police : GetFontStylePref(kStyleTextesMarques);
   const int16_t taille = TailleTexteMarque(staff, mark->Size) != 0 ? TailleTexteMarque(staff, mark->Size) : 12;
   style.size = static_cast<int16_t>(std::max<int32_t>(1, score != nullptr ? PointsToViewUnits(score, taille) : taille));
   style.face = static_cast<uint8_t>(mark->Face);
+  // In view units: the runs' point sizes at the view's scale, the port's ascent likewise.
+  const int32_t resolution = score != nullptr ? PointsToViewUnits(score, 72) : 72;
+  const Rect vide{0, 0, 32767, 32767};
+  float ascentRuns = 0.0f;
   int32_t W = 0, H = 0;
-  MesureTexteStyle(plain, static_cast<int32_t>(strnlen(plain, 511)), &style, &W, &H, true);
+  TEHandle te = RecordTexteMarque(texte, style, vide, static_cast<int16_t>(std::clamp(resolution, 1, 32767)), &ascentRuns);
+  if (te != nullptr) {
+    MesureRecordTexteMarque(te, &W, &H);
+    TEDispose(te);
+  }
   if (avant != nullptr) SetPort(avant);
-  const int32_t ascent = static_cast<int32_t>(m.ascent);
+  const int32_t ascent = static_cast<int32_t>(ascentRuns > 0.0f ? ascentRuns : m.ascent);
   rect->left = x;
   rect->top = y - ascent;
   rect->right = x + W;
   rect->bottom = y - ascent + H;
 }
-

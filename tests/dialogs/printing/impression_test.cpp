@@ -336,3 +336,40 @@ TEST(FacteursPapierDocument, OnlyTheCustomPaperKindsHaveFactors) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> Cotes(const Rect& r) { return {r.top, r.left, r.bottom, r.right}; }
+
+// The paper and page that the record's options give, at 72 dpi: 5 mm margins, the size after
+// the media's '|', the sheet turned a quarter in landscape, margins and scale as set.
+TEST(OptionsImpression, TheOptionsGiveThePaperAndPage) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> options;
+    std::vector<int> paper, page;
+  } cases[] = {
+      {"A4 by default", {}, {-14, -14, 828, 581}, {0, 0, 814, 567}},
+      {"A4 lying", {{"~landscape", "1"}}, {-14, -14, 581, 828}, {0, 0, 567, 814}},
+      {"Letter", {{"~media", "Letter|215.90 279.40"}}, {-14, -14, 778, 598}, {0, 0, 764, 584}},
+      {"a media without its size is A4", {{"~media", "A4"}}, {-14, -14, 828, 581}, {0, 0, 814, 567}},
+      {"margins left, top, right, bottom", {{"~page-margins", "10 20 0 5"}}, {-57, -28, 785, 567}, {0, 0, 771, 567}},
+      {"half scale", {{"~scale", "50"}}, {-28, -28, 1656, 1163}, {0, 0, 1628, 1135}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetImpression();
+    EnregistrementImpression* r = GetEnregistrementImpression();
+    for (const auto& [name, value] : c.options) SetPrintOption(&r->destination, name, value);
+    ApplyPrintOptions(r);
+    EXPECT_EQ(Cotes(r->paper), c.paper);
+    EXPECT_EQ(Cotes(r->page), c.page);
+    // The output page follows, at its own resolution.
+    const int res = r->info.resolutionH;
+    EXPECT_EQ(r->info.paper.right, c.page[3] * res / 72);
+    EXPECT_EQ(r->info.paper.bottom, c.page[2] * res / 72);
+  }
+  ResetImpression();
+}
+
+}  // namespace

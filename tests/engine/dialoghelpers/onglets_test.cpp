@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/hooks/RappelsModules.h"
@@ -237,6 +238,31 @@ void KeysThenCancel(DialogPtr d, void*) {
   }
   t.titles.push_back(d->window.title);
   PostDialogItemClick(d, 2);
+}
+
+// After the tab changed, Return still answers OK and Escape Cancel: one key ends the dialog.
+void FlecheAlorsTouche(DialogPtr d, void*) {
+  Trace& t = *gTrace;
+  if (t.next < t.script.size()) {
+    PostEventFull(keyDown, static_cast<uint64_t>(t.script[t.next++]), activeFlag, TickCount(), nullptr);
+    return;
+  }
+  t.titles.push_back("still open");
+  PostDialogItemClick(d, 2);
+}
+
+TEST_F(Onglets, ReturnAndEscapeAnswerEveryTab) {
+  SetModalEventSource(FlecheAlorsTouche, nullptr);
+  for (const auto& [touche, accepte] : {std::pair{0x240D, true}, std::pair{0x351B, false}}) {
+    SCOPED_TRACE(touche);
+    trace = Trace{};
+    trace.script = {31, static_cast<int16_t>(touche)};  // down to the next tab, then the key
+    int16_t current = 0;
+    EXPECT_EQ(DialogueOngletsListe(500, 500, 0, &current, rappels, nullptr), accepte);
+    EXPECT_EQ(trace.shown, (std::vector<int16_t>{0, 2}));
+    EXPECT_TRUE(trace.titles.empty()) << "the key left the dialog open";
+  }
+  SetModalEventSource(nullptr, nullptr);
 }
 
 TEST_F(Onglets, ListFormArrowsAndTitle) {

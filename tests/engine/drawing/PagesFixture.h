@@ -69,6 +69,12 @@ class PagesFixture : public ::testing::Test {
     doc->metriquesPages.echellePage = 1.0f;
     doc->metriquesPages.echelleDefilement = 1.0f;
   }
+  // A4 as the program's default print record has it: the page inside the paper's margins.
+  static void PapierA4AvecMarges(DocumentPartition* doc) {
+    PapierA4(doc);
+    doc->fichier.paper[0] = Rect{-18, -18, 824, 577};
+    doc->fichier.paper[1] = Rect{0, 0, 806, 559};
+  }
   // Lays the score out and places its pages as the recomputation does in the view mode.
   static void Dispose(PartitionHandle score, int32_t mode) {
     (*score)->viewKind = mode;

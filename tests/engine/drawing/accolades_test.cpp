@@ -77,6 +77,30 @@ TEST(Accolades, BraceSizeIsInTenthsOfAPixel) {
   EXPECT_LE(widest, 7);
 }
 
+// At a small zoom (a size of 15 tenths on a brace 5 pixels wide) the brace stays one shape:
+// every row from its top to its bottom carries visible ink, at the ends and at the point too.
+TEST(Accolades, ASmallBraceStaysJoinedFromTopToBottom) {
+  testsupport::CurrentDrawingPort port;
+  for (int16_t size : {15, 8}) {
+    SCOPED_TRACE(size);
+    const Rect all{0, 0, 480, 640};
+    EraseRect(&all);
+    const Rect r{20, 10, 120, 15};
+    DessineAccolade(&r, size, 0);
+    std::string missing;
+    for (int16_t v = 21; v < 120; ++v) {
+      int darkest = 0xFFFF;
+      for (int16_t h = 0; h < 40; ++h) {
+        RGBColor c{};
+        GetCPixel(h, v, &c);
+        darkest = std::min<int>(darkest, c.red);
+      }
+      if (darkest > 0xD000) missing += " " + std::to_string(v);
+    }
+    EXPECT_EQ(missing, "") << "rows without ink";
+  }
+}
+
 TEST(Accolades, BracketBarIsShorterWithoutHooks) {
   const Rect r{20, 10, 200, 30};
   const Rect both = BarreAccoladeGroupe(&r, true, true, 1);

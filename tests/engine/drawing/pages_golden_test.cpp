@@ -43,7 +43,8 @@ class PagesGolden : public drawingtest::PagesFixture {
     (*score)->document = &doc;
     TitreTexte(&doc.fichier.titles[0], "Sonatine", 24, 1);
     TitreTexte(&doc.fichier.titles[1], "A. Compositeur", 14, -1);
-    PapierA4(&doc);
+    // The names keep within the page's margins on every system.
+    PapierA4AvecMarges(&doc);
     // As the staff settings do once a name changed: the indents make room for the names.
     RappelsAjustementPages ajustement{};
     ajustement.ecritValeurMesure = SetMeasureEventValue;

@@ -2,6 +2,7 @@
 // what each symbol draws in each view mode.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,37 @@ TEST_F(SignesGroupes, UntitledGroupsHaveAnEmptyTitleAtTheirSign) {
   EXPECT_FALSE(GetRectTitreGroupe(&doc, nullptr, g, &r, &angle));
   EXPECT_EQ(Cotes(r), (std::vector<int>{124, 48, 124, 48}));
   EXPECT_EQ(angle, 0);
+}
+
+// A title stands left of its sign whatever its width and turn, so that a long name never
+// covers the brace; the hit test finds it where it is drawn.
+TEST_F(SignesGroupes, ATitleEndsLeftOfItsSignWhateverItsWidth) {
+  const int16_t g = Groupe(SigneAccolade, 0, 2);
+  ASSERT_GE(g, 0);
+  GroupePortees* gp = GetGroupePortees(score, g);
+  Rect signe{};
+  ASSERT_TRUE(GetRectSigneGroupe(&doc, nullptr, g, &signe));
+  const struct {
+    const char* title;
+    int16_t rotation;
+  } cases[] = {{"Pno", 0}, {"Pianoforte and harpsichord", 0}, {"Pianoforte and harpsichord", 90}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.title) + " " + std::to_string(c.rotation));
+    std::snprintf(gp->Title, sizeof gp->Title, "%s", c.title);
+    gp->TitleRotation = c.rotation;
+    Rect r{};
+    int16_t angle = 0;
+    ASSERT_TRUE(GetRectTitreGroupe(&doc, nullptr, g, &r, &angle));
+    EXPECT_EQ(angle, c.rotation);
+    // The box the turned title covers on the page.
+    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    const int32_t demi = (c.rotation == 90 ? h : w) / 2, centre = (r.left + r.right) / 2;
+    EXPECT_LE(centre + demi, signe.left - 5);
+    if (c.rotation == 0) {
+      EXPECT_GE(centre + demi, signe.left - 12);
+    }
+  }
+  SupprimeGroupePortees(score, g);
 }
 
 TEST(AccoladeVerticale, DrawsTheBraceOfPageObjects) {

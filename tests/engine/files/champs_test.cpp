@@ -128,8 +128,14 @@ TEST(ChampsFlux, VersionsAndStatus) {
   SetStatutConversion(0);
   VerifieConversionTexte("plain", 0);
   EXPECT_EQ(GetStatutConversion(), 0);
+  // A lyric line's styled text: the flag byte 0x84 of its style block is no character.
+  VerifieConversionTexte("\x01" "A1\x03" "1\x03\x84" "12.000\x03\x02la li lo ", 0);
+  EXPECT_EQ(GetStatutConversion(), 0);
   VerifieConversionTexte("\xC3", 0);  // not UTF-8: the interface cannot show it
   EXPECT_EQ(GetStatutConversion(), 1);  // the toolkit works in UTF-16 mode
+  SetStatutConversion(0);
+  VerifieConversionTexte("\x01" "A1\x03\x02la \xC3", 0);
+  EXPECT_EQ(GetStatutConversion(), 1);
   SetStatutConversion(0);
 }
 

@@ -388,8 +388,21 @@ TEST_F(Instruments, ChannelsSharedOnOnePortAreMovedAndTold) {
   EXPECT_EQ(ReattribueCanauxMidi(d.doc, false), 0);
   EXPECT_EQ(GetNbAvertissements(), avant + 1);
   EXPECT_STREQ(GetDernierAvertissement(), GetChaineMessage(440));
+  // The quiet pass of an export: nothing told, and the document stays unchanged when nothing
+  // moved (the shell marks a document changed when the engine activates it).
+  EngineHooks marque{};
+  marque.activeDocument = [](DocumentPartition* doc, PorteeHandle) {
+    if (doc != nullptr) doc->modified = 1;
+  };
+  InstallEngineHooks(marque);
+  d.doc->modified = 0;
   EXPECT_EQ(ReattribueCanauxMidi(d.doc, true), 0);
   EXPECT_EQ(GetNbAvertissements(), avant + 1);
+  EXPECT_EQ(d.doc->modified, 0);
+  Ins(2).canal = 3;
+  EXPECT_EQ(ReattribueCanauxMidi(d.doc, true), 1);
+  EXPECT_EQ(d.doc->modified, 1);
+  InstallEngineHooks(EngineHooks{});
 }
 
 TEST_F(Instruments, AFullPortStartsAgainFromChannelZero) {

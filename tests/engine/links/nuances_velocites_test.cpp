@@ -90,13 +90,12 @@ TEST_F(Nuances, ASteadyRiseWritesACrescendoAndRescalesAlongIt) {
 }
 
 TEST_F(Nuances, SegmentsAreCutAfterFourWholeNotesAndChordsCountTheirLoudestNote) {
-  // Twenty quarters: the point at 645120 starts a new segment, already at the new level.
+  // Twenty quarters: the point at 645120 starts a new segment, already at the new level: no
+  // second mark, and its notes made relative to the level too (they play as the file had them).
   PorteeHandle s = Noires(std::vector<int>(20, 32));
   GenereNuancesDepuisVelocites(score, s);
   ASSERT_EQ((*s)->dynamicsCount, 1);
-  std::vector<int> expected(16, 64);
-  expected.resize(20, 32);
-  EXPECT_EQ(Velocites(s), expected);
+  EXPECT_EQ(Velocites(s), std::vector<int>(20, 64));
 
   PorteeHandle c = Staff();
   for (int k = 0; k < 4; ++k) {
@@ -121,8 +120,9 @@ TEST_F(Nuances, RescaledVelocitiesStopAt127) {
   GenereNuancesDepuisVelocites(score, s);
   ASSERT_EQ((*s)->dynamicsCount, 1);
   EXPECT_EQ(Nuance(s, 0).StartValue, 25);
+  // The last two close a short stretch at the end: both relative to level 25, at most 127.
   EXPECT_EQ(Ev(s, 8).velocity, 127);
-  EXPECT_EQ(Ev(s, 9).velocity, 120);
+  EXPECT_EQ(Ev(s, 9).velocity, 127);
 }
 
 TEST_F(Nuances, ObjectsFromTwoLevelsAndTheirAnchors) {

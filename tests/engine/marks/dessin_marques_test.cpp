@@ -29,7 +29,9 @@
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/Ligatures.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/stream/Stream.h"
 #include "support/GoldenImage.h"
+#include "toolkit/text/IxelTextEdit.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/platform/PlatformInput.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -392,6 +394,67 @@ TEST_F(DessinMarques, ATurnedTextMarkDrawsTurnedAboutItsCentre) {
       EXPECT_EQ(e.cy > ey, c.sy > 0) << c.rotation;
     }
   }
+}
+
+// A styled text as a score keeps it: its style block, then its plain text; the runs are
+// (first character, size in points) in the font of the mark text style.
+std::string TexteAvecTailles(const char* plain, std::initializer_list<std::pair<int32_t, int16_t>> runs) {
+  const int16_t zoom = SetZoomResolution(72);
+  Rect r{0, 0, 1000, 1000};
+  TEHandle te = TEStyleNew(&r, &r);
+  const int32_t n = static_cast<int32_t>(std::strlen(plain));
+  TESetUTF8Mode(te, true);
+  TESetText(plain, n, te);
+  const auto* fin = runs.end();
+  for (const auto* it = runs.begin(); it != fin; ++it) {
+    TextStyle st{};
+    st.font = GetFontStylePref(6);
+    st.size = it->second;
+    TESetSelect(it->first, it + 1 != fin ? (it + 1)->first : n, te);
+    TESetStyle(0x05, &st, false, te);
+  }
+  Handle bloc = CvtStyleHandleToTextData(reinterpret_cast<TEStyleRecordHandle>(TEGetStyleHandle(te)), nullptr);
+  std::string out(*bloc, static_cast<size_t>(IxelGetHandleSize(bloc)));
+  out += plain;
+  IxelDisposeHandle(bloc);
+  TEDispose(te);
+  SetZoomResolution(zoom);
+  return out;
+}
+
+// A styled text mark takes its runs: a first run at 24 points over a 10-point base keeps the
+// big run's ascent above the baseline, in the rectangle and in the ink; a plain text keeps the
+// base's.
+TEST_F(DessinMarques, AStyledTextMarkKeepsItsBigRunAboveTheBaseline) {
+  Partition({{67, 100, 64}});
+  Initialise(72, 400, 200);
+  MarqueRecord* m = Marque(staff, 0);
+  m->Size = 10;
+  struct Cas {
+    std::string texte;
+    int32_t haut;  // the rectangle's top above the anchor, at least
+  };
+  const std::string style = TexteAvecTailles("Dolce", {{0, 24}, {1, 10}});
+  ASSERT_TRUE(IsStyledText(style.c_str()));
+  ASSERT_LT(style.size(), sizeof m->zone.texte);
+  LongRect simple{}, gros{};
+  std::strcpy(m->zone.texte, "Dolce");
+  GetRectTexteMarque(staff, m, 100, 100, &simple);
+  std::memset(m->zone.texte, 0, sizeof m->zone.texte);
+  std::memcpy(m->zone.texte, style.data(), style.size());
+  GetRectTexteMarque(staff, m, 100, 100, &gros);
+  EXPECT_LT(100 - simple.top, 12) << "a 10-point ascent";
+  EXPECT_GE(100 - gros.top, 17) << "a 24-point ascent";
+  EXPECT_GT(gros.right - gros.left, simple.right - simple.left);
+  drawingtest::WhitePort port(400, 200);
+  const int16_t zoom = SetZoomResolution(72);
+  const float w = DessineTexteStyleMarque(staff, m->zone.texte, 0, m->police, m->Face, 0, 100, 100, m->Size, true);
+  SetZoomResolution(zoom);
+  EXPECT_NEAR(w, gros.right - gros.left, 2);
+  Rect b{};
+  port.Ink(Rect{0, 0, 200, 400}, &b);
+  EXPECT_LE(b.top, 100 - 15) << "the big D stands above the baseline";
+  EXPECT_LE(b.bottom, 104) << "nothing hangs below it";
 }
 
 TEST_F(DessinMarques, TextMarkSizesFollowTheStaff) {

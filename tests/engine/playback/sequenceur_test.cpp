@@ -136,11 +136,30 @@ TEST_F(Sequenceur, PositionsAndMeasures) {
     EXPECT_EQ(e.indexMesureJouee.load(), c.index) << c.position;
     EXPECT_EQ(e.debutMesure.load(), c.debut) << c.position;
     EXPECT_EQ(GetMesureJoueeCourante(), c.index) << c.position;
+    // The MIDI file writer is told the measure's start.
+    EXPECT_EQ(GetDebutMesureExport(), c.debut) << c.position;
   }
   // From the middle of the second measure the next note is the one at 1.5 bars.
   SetPositionLecture(161280 + 80640);
   EXPECT_EQ((*staves[0])->curseurIndex, 6);
   EXPECT_EQ((*staves[0])->curseurTemps, 80640);
+}
+
+// Only the offline play tells the capture where its clock starts: at its start and at every
+// position it is put at.
+TEST_F(Sequenceur, TheOfflinePlayTellsTheCaptureItsClockOrigin) {
+  static std::vector<int32_t> origines;
+  origines.clear();
+  CaptureMidi capture;
+  GetCrochetsSortieMidi().origineTemps = [](int32_t horloge) { origines.push_back(horloge); };
+  ASSERT_TRUE(DemarreLecturePartition(score, 1));
+  SetPositionLecture(161280);
+  EXPECT_TRUE(origines.empty());
+  StoppeLecture(0, 0);
+  ASSERT_TRUE(DemarreLecturePartition(score, 2));
+  EXPECT_EQ(origines, (std::vector<int32_t>{0}));
+  SetPositionLecture(161280 + 40320);
+  EXPECT_EQ(origines, (std::vector<int32_t>{0, 161280 + 40320}));
 }
 
 TEST_F(Sequenceur, AStartMeasureAtTheEndPlaysFromTheBeginning) {

@@ -4,6 +4,7 @@
 
 #include "engine/editing/Transposition.h"
 #include "engine/score/Armure.h"
+#include "engine/score/TimeModel.h"
 #include "engine/score/Document.h"
 #include "engine/score/ReglagesMesures.h"
 #include "support/ReglagesFixture.h"
@@ -303,3 +304,45 @@ TEST_F(ArmuresPortees, InstrumentTranspositionShift) {
   EXPECT_EQ(+((*score)->instruments[2].transposition), 3);
   DecaleTranspositionInstruments(nullptr, 5);
 }
+
+namespace {
+
+// Inside a key batch each measure is looked up once, and the answers stay those of the lookup
+// without it: at both edges of every measure, across staves and after the batch has closed.
+TEST_F(ArmuresPortees, ABatchOfKeyLookupsAnswersAsTheLookupsWithoutIt) {
+  MakeScore(6);
+  PorteeHandle a = Portee(), b = Portee();
+  ArmureRecord re = Cle(2), mib = Cle(10), la = Cle(3);
+  SetReglagePorteeMesure(a, 2, &re, nullptr, ReglageArmure, 0, -1);
+  SetReglagePorteeMesure(a, 3, &mib, nullptr, ReglageArmure, 0, -1);
+  SetReglagePorteeMesure(b, 3, &la, nullptr, ReglageArmure, 0, -1);
+  std::vector<std::pair<PorteeHandle, int32_t>> demandes;
+  for (int32_t m = 0; m < 6; ++m)
+    for (int32_t dt : {-1, 0, 1})
+      for (PorteeHandle s : {a, a, b}) demandes.emplace_back(s, std::max(0, GetTempsDebutMesure(score, m) + dt));
+  std::vector<int16_t> sans;
+  for (const auto& [s, t] : demandes) {
+    ArmureRecord out;
+    GetArmureAtTemps(s, t, &out);
+    sans.push_back(GetNumeroArmure(&out));
+  }
+  std::vector<int16_t> avec;
+  {
+    const LotArmures lot;
+    EXPECT_TRUE(LotArmuresOuvert());
+    for (const auto& [s, t] : demandes) {
+      ArmureRecord out;
+      GetArmureAtTemps(s, t, &out);
+      avec.push_back(GetNumeroArmure(&out));
+    }
+  }
+  EXPECT_FALSE(LotArmuresOuvert());
+  EXPECT_EQ(avec, sans);
+  // Closed, a change is seen at once.
+  SetReglagePorteeMesure(a, 0, &la, nullptr, ReglageArmure, 0, -1);
+  ArmureRecord out;
+  GetArmureAtTemps(a, 1, &out);
+  EXPECT_EQ(GetNumeroArmure(&out), 3);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -37,7 +38,9 @@
 #include "engine/score/PorteeQueries.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/TimeModel.h"
+#include "engine/score/Tablature.h"
 #include "engine/layout/Vues.h"
+#include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/score/ReglagesMesures.h"
@@ -429,6 +432,11 @@ TEST_F(ImportXml, AClefInsideABarSplitsIt) {
   EXPECT_EQ(SetLargeurMesure(score, 0, GetLargeurMesureStockee(score, 0))->notesNonCoupees, 1);
   EXPECT_EQ(GetParamReglageMesure(staff, 1) & 1, 1);
   EXPECT_EQ(GetParamReglageMesure(staff, 2) & 1, 0);
+  // The split shows no signature of its own, and the bar after it does not show the 4/4 again.
+  for (int16_t m = 1; m < 3; ++m) {
+    EXPECT_EQ(GetFlagsPortee(staff, m) & ReglageSignature, 0) << m;
+    EXPECT_EQ(GetParamReglageMesure(staff, m) & ReglageSignature, 0) << m;
+  }
 }
 
 TEST_F(ImportXml, SignaturesFromLengths) {
@@ -1242,6 +1250,35 @@ TEST_F(ImportXml, TheUsersTieAndSlurShapingPreferenceOutlivesEveryImport) {
   SetAjusteCouleAutomatiques(false);
 }
 
+TEST_F(ImportXml, TheSlurShapingSettingsAreDefaultsDuringAnImportAndTheUsersAfterIt) {
+  ReglagesLiaisons utilisateur;
+  SauveReglagesLiaisons(&utilisateur);
+  utilisateur.liaison.hauteur = 777;
+  utilisateur.ligature.BeamThickness = 3;
+  utilisateur.ligature.BeamGap = 2;
+  for (const std::string& texte : {std::string("<score-partwise><part-list></score-partwise>"), std::string("<score-partwise/>"),
+                                   UnePartie({Mesure4("C")})}) {
+    RestaureReglagesLiaisons(&utilisateur);
+    testing::internal::CaptureStdout();
+    Import(texte);
+    testing::internal::GetCapturedStdout();
+    ReglagesLiaisons apres;
+    SauveReglagesLiaisons(&apres);
+    EXPECT_EQ(apres.liaison.hauteur, 777) << texte;
+    EXPECT_EQ(apres.ligature.BeamThickness, 3) << texte;
+    EXPECT_EQ(apres.ligature.BeamGap, 2) << texte;
+  }
+  // What the import shapes with: the defaults without a staff.
+  ImportXML im;
+  XMLResetAppearance(&im);
+  ReglagesLiaisons defaut;
+  SauveReglagesLiaisons(&defaut);
+  EXPECT_EQ(defaut.ligature.BeamThickness, 12);
+  EXPECT_EQ(defaut.ligature.BeamGap, 6);
+  EXPECT_EQ(defaut.liaison.hauteur, 1000);
+  InitReglagesLiaisons(nullptr);
+}
+
 TEST_F(ImportXml, ASungStaffSingsAtItsInstrumentsTransposition) {
   ASSERT_TRUE(Import(UnePartie({Mesure4("C")})));
   PorteeHandle staff = (*Score())->staves[0];
@@ -1377,4 +1414,130 @@ TEST_F(ImportXml, AnImportedRestTakesThePlaceOfTheRestThatFilledItsVoice) {
       EXPECT_FALSE(avecSuivant || avecPrecedent) << s << " " << i;
     }
   }
+}
+
+TEST_F(ImportXml, APartsRangeTuningElevationAndHiddenStavesReachTheEngine) {
+  const std::string texte =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>Guitar</part-name>"
+      "<score-instrument id=\"P1-I1\"><instrument-name>Guitar</instrument-name></score-instrument>"
+      "<midi-instrument id=\"P1-I1\"><midi-channel>1</midi-channel><elevation>0</elevation></midi-instrument>"
+      "<ambitus><lowpitch><step>E</step><octave>2</octave></lowpitch><highpitch><step>B</step><octave>5</octave></highpitch></ambitus>"
+      "</score-part><score-part id=\"P2\"><part-name>Flute</part-name>"
+      "<score-instrument id=\"P2-I1\"><instrument-name>Flute</instrument-name></score-instrument>"
+      "<midi-instrument id=\"P2-I1\"><elevation>90</elevation></midi-instrument></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><clef><sign>TAB</sign><line>5</line></clef>"
+      "<staff-details print-object=\"no\"><staff-lines>6</staff-lines>"
+      "<staff-tuning line=\"1\"><tuning-step>E</tuning-step><tuning-octave>2</tuning-octave></staff-tuning>"
+      "<staff-tuning line=\"2\"><tuning-step>A</tuning-step><tuning-octave>2</tuning-octave></staff-tuning>"
+      "<staff-tuning line=\"3\"><tuning-step>D</tuning-step><tuning-octave>3</tuning-octave></staff-tuning>"
+      "<staff-tuning line=\"4\"><tuning-step>G</tuning-step></staff-tuning>"
+      "<staff-tuning line=\"6\"><tuning-step>E</tuning-step><tuning-octave>4</tuning-octave><tuning-alter>-1</tuning-alter></staff-tuning>"
+      "<staff-tuning line=\"17\"><tuning-step>C</tuning-step></staff-tuning>"
+      "</staff-details></attributes>" +
+      Noire("E", 2) + "</measure></part><part id=\"P2\"><measure number=\"1\"><attributes><divisions>1</divisions></attributes>" +
+      Noire("A", 4) + "</measure></part></score-partwise>";
+  ASSERT_TRUE(Import(texte));
+  PartitionHandle score = Score();
+  ASSERT_EQ((*score)->staffCount, 2);
+  PorteeHandle guitare = (*score)->staves[0], flute = (*score)->staves[1];
+  // The range: E2 and B5 as MIDI keys, on the guitar only.
+  EXPECT_EQ((*score)->hasRanges, 1);
+  EXPECT_EQ((*guitare)->rangeFlag, 1);
+  EXPECT_EQ((*guitare)->rangeLow, 40);
+  EXPECT_EQ((*guitare)->rangeHigh, 83);
+  EXPECT_EQ((*flute)->rangeFlag, 0);
+  // The tuning, highest line first; line 5 was not given, line 4 takes octave 3, line 17 is out.
+  TablatureRecord** tab = GetPartStaffRecord(guitare);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ((*tab)->tuningKind, kAccordagePersonnalise);
+  ASSERT_EQ((*tab)->tuningStrings, 6);
+  const std::vector<int> attendu = {63, -1, 55, 50, 45, 40};
+  EXPECT_EQ(std::vector<int>((*tab)->tuningPitch, (*tab)->tuningPitch + 6), attendu);
+  EXPECT_EQ((*tab)->tuningPitch[6], -1);
+  EXPECT_EQ(GetHauteurCordeTablature(guitare, 0), 63 + 12);
+  EXPECT_EQ(GetHauteurCordeTablature(guitare, 1), -1);
+  EXPECT_EQ(GetHauteurCordeTablature(guitare, 5), 40 + 12);
+  // Elevation: (e + 180) x 0.35.
+  const InstrumentRecord& ig = (*score)->instruments[(*guitare)->instrumentIndex];
+  const InstrumentRecord& iflute = (*score)->instruments[(*flute)->instrumentIndex];
+  EXPECT_EQ(ig.IsElevation, 1);
+  EXPECT_EQ(ig.Elevation, 63);
+  EXPECT_EQ(iflute.Elevation, 94);
+  // Hidden staff details ask the document to show hidden staves; the next import starts cleared.
+  EXPECT_EQ(doc->showHiddenStaves, 1);
+  ASSERT_TRUE(Import("<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+                     "<part id=\"P1\"><measure number=\"1\">" + Noire() + "</measure></part></score-partwise>"));
+  EXPECT_EQ(doc->showHiddenStaves, 0);
+  EXPECT_EQ((*Score())->staves[0] != nullptr && (*(*Score())->staves[0])->rangeFlag, 0);
+}
+
+TEST_F(ImportXml, TheKeysCancelFlagAndTheSecondPageSettingsRecord) {
+  EXPECT_EQ(doc->fichier.pageSetupsCopied, 0);
+  ASSERT_TRUE(Import("<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+                     "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><key><fifths>-2</fifths></key></attributes>" +
+                     Noire() + "</measure><measure number=\"2\"><attributes><key><cancel>-2</cancel><fifths>1</fifths></key></attributes>" +
+                     Noire() + "</measure><measure number=\"3\"><attributes><key><cancel>0</cancel><fifths>2</fifths></key></attributes>" +
+                     Noire() + "</measure></part></score-partwise>"));
+  PorteeHandle staff = (*Score())->staves[0];
+  for (const auto& [bar, cancel] : std::vector<std::pair<int16_t, int>>{{0, 0}, {1, 1}, {2, 0}}) {
+    ArmureRecord a;
+    GetArmurePortee(staff, bar, &a);
+    EXPECT_EQ(a.cancel, cancel) << bar;
+  }
+  // The page setups are copied once the bars are recomputed, as the main setup stood then.
+  ASSERT_EQ(doc->fichier.pageSetupsCopied, 1);
+  ASSERT_NE(doc->fichier.pageSetupsCopy, nullptr);
+  ASSERT_EQ(IxelGetHandleSize(doc->fichier.pageSetupsCopy), IxelGetHandleSize(doc->fichier.pageSetups));
+  EXPECT_EQ(std::memcmp(*doc->fichier.pageSetupsCopy, *doc->fichier.pageSetups, IxelGetHandleSize(doc->fichier.pageSetups)), 0);
+}
+
+TEST_F(ImportXml, SizesFollowTheStavesLineSpacingWithoutLosingAUnitAtItsDefault) {
+  // value, line spacing, scaled value (truncated toward zero)
+  const std::tuple<int32_t, float, int32_t> cas[] = {
+      {10, 7.6f, 10}, {-8, 7.6f, -8}, {21, 7.6f, 21}, {10, 3.8f, 5}, {7, 11.4f, 10}, {-7, 11.4f, -10}, {3, 7.5f, 2}, {0, 15.2f, 0}};
+  for (const auto& [v, d, r] : cas) EXPECT_EQ(XMLScaledSize(v, d), r) << v << " at " << d;
+}
+
+TEST_F(ImportXml, ARestAfterAGapStandsAtItsOwnTime) {
+  // A rest after a `forward` and one after a note left out (octave 40): each at its tick, in its
+  // bar, and the bar count stays one.
+  const std::string debut =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions></attributes>";
+  const std::string fin = "</measure></part></score-partwise>";
+  const std::vector<std::pair<std::string, int>> cas = {
+      {Noire() + "<forward><duration>1</duration></forward><note><rest/><duration>1</duration></note>" + Noire(), 80640},
+      {Noire() + "<note><pitch><step>E</step><octave>40</octave></pitch><duration>1</duration></note>"
+                 "<note><rest/><duration>2</duration></note>", 80640},
+      {"<forward><duration>3</duration></forward><note><rest/><duration>1</duration></note>", 120960},
+  };
+  for (const auto& [corps, tick] : cas) {
+    ASSERT_TRUE(Import(debut + corps + fin)) << corps;
+    PartitionHandle score = Score();
+    EXPECT_EQ((*score)->measureCount, 1) << corps;
+    PorteeHandle staff = (*score)->staves[0];
+    std::vector<int32_t> silences;
+    int32_t total = 0;
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      const EvenementRecord& e = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
+      if (!(e.flags & EvtChaine)) total += e.duration;
+      if (e.pitch == HauteurSilence && !(e.flags & 0x08)) silences.push_back(GetDebutEvenement(staff, i));
+    }
+    EXPECT_EQ(silences, std::vector<int32_t>{tick}) << corps;
+    EXPECT_EQ(total, 161280) << corps;
+  }
+}
+
+TEST_F(ImportXml, AFirstBarWithoutClefOrKeyKeepsRoomForThemAsSystemsDrawThem) {
+  auto zone = [&](const std::string& attributs) {
+    EXPECT_TRUE(Import("<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+                       "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>" + attributs +
+                       "</attributes>" + Noire() + "</measure></part></score-partwise>"));
+    PartitionHandle score = Score();
+    EXPECT_EQ(GetFlagsPortee((*score)->staves[0], 0) & 3, 3) << attributs;
+    return LargeurEnteteMesure(score, 0);
+  };
+  const int32_t nomme = zone("<key><fifths>0</fifths></key><clef><sign>G</sign><line>2</line></clef>");
+  EXPECT_GT(nomme, 0);
+  EXPECT_EQ(zone(""), nomme);
 }

@@ -98,6 +98,15 @@ TEST_F(Tree, GettersAndTexts) {
   EXPECT_EQ(XMLGetAttrInt(note, "tspos"), 40320);
   EXPECT_EQ(XMLGetAttrInt(note, "y"), 7);
   EXPECT_EQ(XMLSelect(tree, "@note<tspos=40320>").size(), 1u);
+  // A changed value replaces the old one; more attributes than the first room keep every one;
+  // a value too long for the record is not kept.
+  XMLSetAttrInt(note, "tspos", -2147483647);
+  for (int i = 0; i < 20; ++i) XMLSetAttrInt(note, ("a" + std::to_string(i)).c_str(), i * 1000);
+  XMLSetAttr(note, "long", "0123456789012345678901234");
+  EXPECT_EQ(XMLGetAttrInt(note, "tspos"), -2147483647);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(XMLGetAttrInt(note, ("a" + std::to_string(i)).c_str()), i * 1000) << i;
+  EXPECT_EQ(XMLGetAttr(note, "long"), nullptr);
+  EXPECT_EQ(XMLGetAttrInt(note, "y"), 7);
   EXPECT_EQ(XMLGetNode(tree, -1), nullptr);
   EXPECT_EQ(XMLGetNode(tree, static_cast<int32_t>(tree->nodes.size())), nullptr);
   EXPECT_EQ(XMLGetText(nullptr), nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "formats/scores/FichiersMidi.h"
 #include "formats/scores/LectureMidiInterne.h"
 #include "engine/utils/EngineUtils.h"
+#include "support/CaptureMidi.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FichiersMidiCsv.h"
 #include "support/SortiesLecture.h"
@@ -577,8 +580,8 @@ TEST_F(ImportMidi, ExportedKeysAreTheSoundingPitchesOfTransposingInstruments) {
 }
 
 // The finishing step turns velocities into written dynamics and relative velocities; the
-// export plays them back into the velocities the file had.
-TEST_F(ImportMidi, ExportedVelocitiesComeBackThroughTheWrittenDynamics) {
+// export and a live play give them back as the velocities the file had.
+TEST_F(ImportMidi, ExportedAndPlayedVelocitiesComeBackThroughTheWrittenDynamics) {
   // Eight loud quarter notes, then eight soft ones.
   std::string corps = "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, End_track\n2, 0, Start_track\n2, 0, Program_c, 0, 0\n";
   std::vector<int> fichier;
@@ -596,6 +599,27 @@ TEST_F(ImportMidi, ExportedVelocitiesComeBackThroughTheWrittenDynamics) {
   for (const std::string& l : Lignes(ExporteCsv(dir, doc, 1), "Note_on_c")) velocites.push_back(std::stoi(l.substr(l.rfind(',') + 2)));
   ASSERT_EQ(velocites.size(), fichier.size());
   for (size_t i = 0; i < fichier.size(); ++i) EXPECT_NEAR(velocites[i], fichier[i], 2) << i;
+
+  // Played live through the MIDI back end, the dynamics made at the start (none kept from the
+  // export), step by step on the test's clock.
+  LibereEnveloppesPartition(Score());
+  for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
+    (*Score())->instruments[i].source = FourCC("midi");
+    (*Score())->instruments[i].port = 0;
+  }
+  testsupport::CaptureMidi capture;
+  ASSERT_TRUE(DemarreLecturePartition(Score(), 1));
+  for (int k = 0; k < 20000 && !GetEtatLecture().finAtteinte.load(); ++k) {
+    capture.maintenantMs = k * 5;
+    PlaySequencerStep();
+    AdvancePlayClock();
+  }
+  StoppeLecture(0, 0);
+  velocites.clear();
+  for (const testsupport::MessageCapture& m : capture.messages)
+    if (m.octets.size() == 3 && (m.octets[0] & 0xF0) == 0x90 && m.octets[2] > 0) velocites.push_back(m.octets[2]);
+  ASSERT_EQ(velocites.size(), fichier.size());
+  for (size_t i = 0; i < fichier.size(); ++i) EXPECT_NEAR(velocites[i], fichier[i], 2) << "live " << i;
 }
 
 // Registered parameter 2 (coarse tuning) moves the following notes; a later file does not
@@ -1244,4 +1268,42 @@ TEST_F(ImportMidi, ARefusedPlayStartFailsTheExportAndGivesTheOutputBack) {
   EXPECT_EQ(GetCrochetsSortieMidi().ouverture, avant.ouverture);
   EXPECT_EQ(GetCrochetsSortieMidi().note, avant.note);
   EXPECT_FALSE(ExporteCsv(dir, doc, 1).empty());
+}
+
+// The ports play the export at their export defaults (no MIDI clock, the settings blocks
+// reset), and both come back as they were, whatever the outcome.
+TEST_F(ImportMidi, TheExportPlaysThroughPortsAtTheirDefaultsAndGivesTheirSettingsBack) {
+  struct Blocs {
+    uint8_t octets[3];
+    int reinitialisations;
+  };
+  static Blocs blocs;
+  blocs = Blocs{{7, 8, 9}, 0};
+  RappelsPreferences r{};
+  r.copieReglagesPorts = [](void* sortie, int32_t taille) -> int32_t {
+    if (sortie != nullptr && taille >= 3) std::memcpy(sortie, blocs.octets, 3);
+    return 3;
+  };
+  r.retablitReglagesPorts = [](const void* entree, int32_t taille) {
+    if (taille == 3) std::memcpy(blocs.octets, entree, 3);
+  };
+  r.reinitialiseFiltresPorts = [] {
+    std::memset(blocs.octets, 1, 3);
+    ++blocs.reinitialisations;
+  };
+  InstalleRappelsPreferences(r);
+  ASSERT_TRUE(Importe(Csv(kDeuxPistes, 1, 3)));
+  SetHorlogeMidiPort(0, true);
+  for (const bool demarre : {true, false}) {
+    SetDemarrageLectureReussit(demarre);
+    const int avant = blocs.reinitialisations;
+    const std::string csv = ExporteCsv(dir, doc, 1);
+    EXPECT_EQ(csv.empty(), !demarre);
+    EXPECT_EQ(blocs.reinitialisations, avant + 1);
+    EXPECT_EQ(std::vector<uint8_t>(blocs.octets, blocs.octets + 3), (std::vector<uint8_t>{7, 8, 9}));
+    EXPECT_TRUE(GetHorlogeMidiPort(0));
+  }
+  SetDemarrageLectureReussit(true);
+  SetHorlogeMidiPort(0, false);
+  InstalleRappelsPreferences(RappelsPreferences{});
 }

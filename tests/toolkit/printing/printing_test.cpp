@@ -233,3 +233,27 @@ TEST(Printing, PrintToFileOffersTheTitleAndReportsAFileThatCannotOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// An option is found and set by its name whether or not either spelling carries the leading
+// '~'; a new one keeps the spelling it was given.
+TEST(Printing, OptionsMatchWithOrWithoutTheirTilde) {
+  PrintRecord r{};
+  char value[kPrintTextSize] = "";
+  EXPECT_FALSE(GetPrintOption(&r, "landscape", value));
+  AddPrintJobOption(&r, "landscape", "0");
+  SetPrintOption(&r, "~landscape", "1");
+  SetPrintOption(&r, "~media", "A3|297 420");
+  ASSERT_TRUE(GetPrintOption(&r, "~landscape", value));
+  EXPECT_STREQ(value, "1");
+  ASSERT_TRUE(GetPrintOption(&r, "media", value));
+  EXPECT_STREQ(value, "A3|297 420");
+  char name[kPrintTextSize] = "";
+  std::vector<std::string> names;
+  for (int32_t i = 0; GetJobOption(&r, i, name, value); i++) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"landscape", "~media"}));
+  DisposePrintRecordOptions(&r);
+}
+
+}  // namespace

@@ -159,9 +159,26 @@ struct Vue {
 
 // Two staves per system, the upper with a treble clef and the lower with a bass clef, and
 // both as wide as each other.
-// A lone staff at the view's bottom is a system cut by it.
+// A lone upper staff at the view's bottom is a system cut by it: its lower staff, as far below
+// it as in the first system, would end past the view.
+bool SystemeCoupe(const Image& zone, const std::vector<PixelStaff>& portees) {
+  if (portees.size() % 2 == 0 || portees.size() < 3) return false;
+  const PixelStaff& dernier = portees.back();
+  const double ecart = portees[1].Top() - portees[0].Bottom();
+  return dernier.Bottom() + ecart + (dernier.Bottom() - dernier.Top()) > zone.height - 2;
+}
+
+// The view above a system cut by its bottom, and its staves.
+void SansSystemeCoupe(Image* zone, std::vector<PixelStaff>* portees) {
+  if (!SystemeCoupe(*zone, *portees)) return;
+  const int haut = static_cast<int>(portees->back().Top() - 3 * portees->back().space);
+  zone->height = std::max(0, haut);
+  zone->pixels.resize(static_cast<size_t>(zone->height) * zone->width);
+  portees->pop_back();
+}
+
 void VerifieGrandesPortees(const Image& zone, std::vector<PixelStaff> portees, size_t systemesMin) {
-  if (portees.size() % 2 == 1 && portees.back().Bottom() > zone.height - 8 * portees.back().space) portees.pop_back();
+  if (SystemeCoupe(zone, portees)) portees.pop_back();
   ASSERT_EQ(portees.size() % 2, 0u) << portees.size() << " staves";
   const std::vector<Systeme> systemes = Systemes(portees);
   ASSERT_GE(systemes.size(), systemesMin);
@@ -246,7 +263,9 @@ TEST_F(PagesProgramme, AReopenedPianoScoreShowsEveryStaffWithItsNotesAndTheFirst
   const Papier page1 = TrouvePapier(zone);
   ASSERT_GT(page1.right, 300);
   zone = Gauche(zone, page1.right);
-  const std::vector<PixelStaff> portees = testsupport::FindPixelStaves(zone, 200);
+  std::vector<PixelStaff> portees = testsupport::FindPixelStaves(zone, 200);
+  // The heads of a system cut by the view's bottom have no staff of their hand to lie on.
+  SansSystemeCoupe(&zone, &portees);
   VerifieGrandesPortees(zone, portees, 2);
   // Each head lies on the staff of its hand, at the step of its pitch.
   const std::vector<testsupport::PixelHead> tetes = testsupport::FindPixelHeads(zone, portees);

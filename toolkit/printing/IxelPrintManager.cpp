@@ -1,0 +1,196 @@
+// The print manager layer: its error code, its opening and closing, the record's named
+// options, and the page-setup dialog built in code.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/dialoghelpers/IxelDialogHelpers.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/printing/IxelPrinting.h"
+#include "toolkit/strings/IxelCFString.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+
+int16_t gErreurImpression = 0;
+
+void ResetPrintManager() { gErreurImpression = 0; }
+[[maybe_unused]] const bool kPrintManagerReset = RegisterStateReset(StateLayer::kToolkit, ResetPrintManager);
+
+const char* SansTilde(const char* name) { return name != nullptr && name[0] == '~' ? name + 1 : name; }
+
+PrintJobOption* TrouveOption(const PrintRecord* record, const char* name) {
+  if (record == nullptr || record->options == nullptr || name == nullptr) return nullptr;
+  const int32_t n = IxelGetHandleSize(record->options) / static_cast<int32_t>(sizeof(PrintJobOption));
+  PrintJobOption* o = reinterpret_cast<PrintJobOption*>(*record->options);
+  for (int32_t i = 0; i < n; i++)
+    if (std::strcmp(SansTilde(o[i].name), SansTilde(name)) == 0) return &o[i];
+  return nullptr;
+}
+
+struct ChoixPapier {
+  std::string value;
+  std::string label;
+};
+
+// The sizes offered when the record's printer lists no paper of its own.
+const ChoixPapier kPapiersCourants[] = {
+    {"A4|210 297", "A4"},       {"A3|297 420", "A3"},
+    {"A5|148 210", "A5"},       {"Letter|215.90 279.40", "Letter"},
+    {"Legal|215.90 355.60", "Legal"},
+};
+
+// The papers of the record's printer ("media"), else the common sizes.
+std::vector<ChoixPapier> PapiersOfferts(const PrintRecord* record) {
+  std::vector<ChoixPapier> choix;
+  EnsurePrinterList();
+  for (int32_t i = 0; i < GetPrinterCount() && choix.empty(); i++) {
+    PrinterRecord* p = GetPrinterRecord(i);
+    if (p == nullptr || std::strcmp(p->name, record->printerName) != 0) continue;
+    if (!p->optionsLoaded) LoadPrinterOptions(p);
+    for (int32_t k = 0; k < CountPrinterOptions(p); k++) {
+      const PrinterOption* o = GetPrinterOption(p, k);
+      if (o == nullptr || std::strcmp(SansTilde(o->key), "media") != 0 || CountPrinterOptionChoices(o) < 2) continue;
+      for (int32_t c = 0; c < CountPrinterOptionChoices(o); c++)
+        if (const PrinterOptionChoice* v = GetPrinterOptionChoice(o, c))
+          choix.push_back({v->value, v->label[0] != 0 ? v->label : v->value});
+      break;
+    }
+  }
+  if (choix.empty())
+    for (const ChoixPapier& p : kPapiersCourants) choix.push_back(p);
+  return choix;
+}
+
+// The page-setup dialog's items.
+enum : int16_t {
+  kItemOK = 1,
+  kItemAnnuler = 2,
+  kItemPapier = 3,
+  kItemPortrait = 4,
+  kItemPaysage = 5,
+  kItemTextePapier = 6,
+  kItemTexteOrientation = 7,
+};
+
+struct DialoguePage {
+  DialogPtr dialog = nullptr;
+  ControlHandle controls[8]{};
+  std::vector<CFStringRef> textes;
+};
+
+void AjouteItem(DialoguePage& p, int16_t item, const Rect& r, const char* title, int16_t proc, uint8_t kind) {
+  WindowPtr w = &p.dialog->window;
+  ControlHandle c = NewControl(w, &r, proc == kStaticTextProc ? "" : title, true, 0, 0, 1, proc, 0);
+  if (c == nullptr) return;
+  if (proc == kStaticTextProc) {
+    CFStringRef s = CFStringCreateWithUTF8(title);
+    SetControlData(c, 0, FourCC("cfst"), sizeof s, &s);
+    p.textes.push_back(s);
+  }
+  InsertDialogItem(p.dialog, CountDialogItems(p.dialog), kind, c, &r);
+  (*c)->origin = FourCC("ditl");
+  (*c)->originId = item;
+  p.controls[item] = c;
+}
+
+void MontreOrientation(DialoguePage& p, bool paysage) {
+  if (p.controls[kItemPortrait] != nullptr) SetControlValue(p.controls[kItemPortrait], paysage ? 0 : 1);
+  if (p.controls[kItemPaysage] != nullptr) SetControlValue(p.controls[kItemPaysage], paysage ? 1 : 0);
+}
+
+}  // namespace
+
+void IxelPrOpen() { gErreurImpression = 0; }
+void IxelPrClose() { gErreurImpression = 0; }
+int16_t IxelPrError() { return gErreurImpression; }
+void IxelPrSetError(int16_t code) { gErreurImpression = code; }
+
+void SetPrintOption(PrintRecord* record, const char* name, const char* value) {
+  if (record == nullptr || name == nullptr) return;
+  if (PrintJobOption* o = TrouveOption(record, name)) {
+    std::snprintf(o->value, sizeof o->value, "%s", value != nullptr ? value : "");
+    return;
+  }
+  AddPrintJobOption(record, name, value != nullptr ? value : "");
+}
+
+// Least form: the dialog shows the paper (the printer's "media" choices, else five common sizes)
+//   and the orientation, with OK and Cancel, in English; the printer list, margins and scale are
+//   missing, and the geometry is left to the caller (`ApplyPrintOptions`).
+Boolean IxelPrStlDialog(PrintRecord* record) {
+  IxelPrSetError(0);
+  if (record == nullptr) return false;
+  const std::vector<ChoixPapier> papiers = PapiersOfferts(record);
+  char valeur[kPrintTextSize] = "";
+  std::string media = GetPrintOption(record, "media", valeur) ? valeur : "";
+  bool paysage = GetPrintOption(record, "landscape", valeur) && valeur[0] == '1';
+  // A record that names no paper is on A4, the first common size.
+  int32_t choisi = -1;
+  for (size_t i = 0; i < papiers.size(); i++)
+    if (papiers[i].value == media || (media.empty() && papiers[i].label == "A4")) choisi = static_cast<int32_t>(i);
+  if (media.empty() && choisi < 0) choisi = 0;
+
+  GrafPtr garde = nullptr;
+  GetPort(&garde);
+  Rect bounds{0, 0, 150, 300};
+  PlaceDialogRect(3, &bounds, 0x300A);
+  DialoguePage p;
+  p.dialog = NewDialog(nullptr, &bounds, "Page setup", false, 5, kInFront, false, nullptr, nullptr);
+  if (p.dialog == nullptr) {
+    SetPort(garde);
+    return false;
+  }
+  SetPort(&p.dialog->window.port);
+  auto titrePapier = [&] { return choisi >= 0 ? papiers[static_cast<size_t>(choisi)].label : std::string("?"); };
+  AjouteItem(p, kItemOK, Rect{112, 210, 132, 286}, "OK", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kItemAnnuler, Rect{112, 120, 132, 196}, "Cancel", kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kItemPapier, Rect{16, 110, 36, 286}, titrePapier().c_str(), kThemePushButtonProc, kButtonDialogItem);
+  AjouteItem(p, kItemPortrait, Rect{50, 110, 68, 286}, "Portrait", kThemeRadioButtonProc, kRadioButtonDialogItem);
+  AjouteItem(p, kItemPaysage, Rect{74, 110, 92, 286}, "Landscape", kThemeRadioButtonProc, kRadioButtonDialogItem);
+  AjouteItem(p, kItemTextePapier, Rect{19, 16, 35, 104}, "Paper:", kStaticTextProc,
+             kStaticTextDialogItem | kDisabledDialogItem);
+  AjouteItem(p, kItemTexteOrientation, Rect{51, 16, 67, 104}, "Orientation:", kStaticTextProc,
+             kStaticTextDialogItem | kDisabledDialogItem);
+  SetDialogDefaultItem(p.dialog, kItemOK);
+  SetDialogCancelItem(p.dialog, kItemAnnuler);
+  MontreOrientation(p, paysage);
+  WindowPtr w = &p.dialog->window;
+  IxelShowWindow(w);
+  IxelSelectWindow(w);
+  DrawControls(w);
+
+  int16_t item = 0;
+  for (;;) {
+    ModalDialog(nullptr, &item);
+    // Nothing can answer the dialog: as Cancel.
+    if (item <= 0 || item == kItemAnnuler || item == kItemOK) break;
+    if (item == kItemPortrait || item == kItemPaysage) {
+      paysage = item == kItemPaysage;
+      MontreOrientation(p, paysage);
+    } else if (item == kItemPapier) {
+      PopupMenuBegin();
+      for (size_t i = 0; i < papiers.size(); i++)
+        PopupMenuAppend(papiers[i].label.c_str(), static_cast<int32_t>(i) == choisi);
+      const int32_t choix = PopupMenuTrackAndEnd(static_cast<int16_t>(choisi >= 0 ? choisi + 1 : 1));
+      if (choix >= 1 && choix <= static_cast<int32_t>(papiers.size())) {
+        choisi = choix - 1;
+        SetControlTitle(p.controls[kItemPapier], titrePapier().c_str());
+      }
+    }
+  }
+  const bool accepte = item == kItemOK;
+  DisposeDialog(p.dialog);
+  for (CFStringRef s : p.textes) CFRelease(s);
+  SetPort(garde);
+  if (!accepte) return false;
+  if (choisi >= 0) SetPrintOption(record, "~media", papiers[static_cast<size_t>(choisi)].value.c_str());
+  SetPrintOption(record, "~landscape", paysage ? "1" : "0");
+  return true;
+}
