@@ -34,7 +34,7 @@ struct EtatSortiePcm {
   bool tacheInstallee = false;
   ReglagesDigit reglages{};
   char nom[1100] = {0};
-  char erreur[1200] = {0};
+  char erreur[2600] = {0};
 };
 EtatSortiePcm gPcm;
 TimerTask gTachePcm{};

@@ -117,7 +117,7 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
   s.sortieInitialisee = true;
   s.sortieDemarree = false;
   if (!IsRenduFichierEnCours() && !OpenDigitalOutput(settings)) {
-    char texte[1400];
+    char texte[2800];
     std::snprintf(texte, sizeof texte, "Can't initialise digital output (%s) please check your hardware setup.",
                   GetErreurSortieDigit());
     Avertissement(nullptr, 0, texte);
