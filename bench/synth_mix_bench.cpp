@@ -74,3 +74,4 @@ void Tailles(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_MixVoices)->Apply(Tailles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();
