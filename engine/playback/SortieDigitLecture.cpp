@@ -5,6 +5,7 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/Score.h"
@@ -37,6 +38,7 @@ void FermeTout(bool immediat) {
   if (!IsRenduFichierEnCours()) CloseDigitalOutput(immediat);
   VerrouilleSon();
   LibereCanauxEffets();
+  LibereBuffersReverb();
   FermeSynthe();
   s.sortieInitialisee = false;
   s.sortieDemarree = false;
@@ -103,8 +105,21 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
       portees[i].synthe = EstSourceSynthe(r) ? 1 : 0;
     }
   }
+  // The staves' effect programs, which the channel table copies.
+  ProgrammesEffetsPartition programmes{};
+  const bool avecProgrammes = score != nullptr && portees != nullptr && PrepareProgrammesEffets(score, &programmes);
+  for (int16_t i = 0; portees != nullptr && i < n; ++i) {
+    PorteeHandle p = (*score)->staves[i];
+    const int16_t ni = p != nullptr ? (*p)->instrumentIndex : -1;
+    const InstrumentRecord* r = ni >= 0 && (*score)->instruments != nullptr && ni < (*score)->instrumentCount
+                                    ? &(*score)->instruments[ni]
+                                    : nullptr;
+    portees[i].pan = r != nullptr && r->IsPanning ? r->Panning : -1;
+    portees[i].effets = avecProgrammes && i < programmes.nbPortees ? &programmes.programmes[i] : nullptr;
+  }
   const bool ouvert = OuvreSynthe(settings) && (n == 0 || portees != nullptr) &&
                       CreeCanauxEffets(portees, portees != nullptr ? n : 0, settings);
+  if (avecProgrammes) LibereProgrammesEffets(&programmes);
   if (portees != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(portees));
   if (!ouvert) {
     LibereCanauxEffets();
