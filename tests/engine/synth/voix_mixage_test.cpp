@@ -216,7 +216,9 @@ TEST_F(Synthe, FullScaleVoiceAddsJustUnderEighteenBits) {
   // Level 127 of the envelope: volume 32767 * 127 / 128.
   CanalSynthe* c = CanalDePortee(-1);
   ASSERT_NE(c, nullptr);
-  MixVoices(nullptr, 0, std::vector<int16_t>(440).data(), r.octetsParBloc);
+  // The voice's own contribution to its channel, before the channel's chain.
+  c->ecrit = 0;
+  AvanceEtRendVoix(v, r.tramesParBloc);
   const int32_t attendu = (32767 * v->volume) >> 13;
   EXPECT_EQ(c->tampon[100], attendu);
   EXPECT_EQ(c->tampon[101], attendu);
