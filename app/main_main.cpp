@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   InstallApplicationIdentity(reinterpret_cast<const void*>(&DemarreApplication));
   PrendOptionEntreeMidi(&argc, argv);
   PrendOptionSortieMidi(&argc, argv);
+  PrendOptionSortieFichier(&argc, argv);
   char path[kIxelPathBufferSize];
   StartSingleInstance(argc, argv, path);
   if (path[0] == 0) return 0;  // the running instance opens the paths

@@ -617,11 +617,13 @@ void CableServicesMidi() {
   services.getPasSynthe = GetPasSynthe;
   services.setPasSynthe = SetPasSynthe;
   services.enLecture = [] { return GetEtatLecture().enLecture.load(); };
-  services.avanceHorlogeJeu = [] { AdvancePlayClock(); };
+  services.avanceHorlogeJeu = [] { AvanceHorlogeBloc(); };
   services.enregistrePositionJeu = EnregistrePositionJeu;
   services.pasSequenceur = PlaySequencerStep;
   services.curseurNum = [](int16_t n) { SetCurseurNum(n); };
   services.tickEcouteNotes = TickEcouteNotes;
+  services.mixeVoices = MixeVoicesLecture;
+  InstalleEcouteSynthe();
   services.erreurSortie = [] { return GetEtatLecture().erreurSortie.load(); };
   services.setErreurSortie = [](bool echec) { GetEtatLecture().erreurSortie = echec; };
   InstalleServicesJeuMidi(&services);

@@ -127,9 +127,8 @@ bool EcritSetupTheme() {
 
 const char* NomFichierReglages(int16_t fichier) { return Valide(fichier) ? kNoms[fichier] : ""; }
 
-// Least form: the general preferences, the engraver's global default and the page header and footer
-//   take their defaults; the records of the other settings files (hardware, digital rendering) are
-//   not set.
+// Least form: the general preferences, the engraver's global default, the page header and footer and
+//   the digital output settings take their defaults; the hardware record is not set.
 void InitPreferencesDefaut() {
   EtatReglages& e = Etat();
   auto theme = std::move(e.cles[kReglagesTheme]);
@@ -142,6 +141,7 @@ void InitPreferencesDefaut() {
   ResetReglagesGraveurDefaut();
   ResetGraphicSetup();
   ResetReglagesMidiAvances();
+  *GetReglagesDigit() = ReglagesDigitDefaut();
   InitReglagesGeneraux(LangueProgramme);
   InitEnteteOuPied(&ReglagesGeneraux().enTeteDePageDefaut, false);
   InitEnteteOuPied(&ReglagesGeneraux().piedDePageDefaut, true);
@@ -159,9 +159,9 @@ void CopieEntetesDefaut(DocumentPartition* doc) {
   SetPageSetupDocument(doc, 0, &p);
 }
 
-// Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg, AdvanMidi.cfg, PostProcess.cfg and Hardware.cfg
-//   are read into their records; the other settings files are read as key lines and kept as read, no other subsystem
-//   reads its settings from them.
+// Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg, AdvanMidi.cfg, PostProcess.cfg, Hardware.cfg
+//   and Digit.cfg are read into their records; the other settings files are read as key lines and kept as
+//   read, no other subsystem reads its settings from them.
 bool LitFichierReglages(int16_t fichier) {
   if (fichier == kReglagesGeneral) return ChargeReglagesGeneraux();
   if (fichier == kReglagesGraphicSetup) return LitGraphicSetupCfg();
@@ -178,6 +178,7 @@ bool LitFichierReglages(int16_t fichier) {
   std::string text;
   if (!Valide(fichier) || !LitFichierPreferences(kNoms[fichier], &text)) return false;
   LitTexteReglages(fichier, text.data(), static_cast<int32_t>(text.size()));
+  if (fichier == kReglagesDigit) LitTexteReglagesDigit(text.data(), static_cast<int32_t>(text.size()), GetReglagesDigit());
   return true;
 }
 

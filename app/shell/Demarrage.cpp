@@ -87,6 +87,7 @@ constexpr int16_t kQuestionRestaure = 637;
 constexpr uint32_t kVersionNative = 0x9960;
 constexpr char kOptionEntreeMidi[] = "-entreemidi";
 constexpr char kOptionSortieMidi[] = "-sortiemidi";
+constexpr char kOptionSortieFichier[] = "-sortiefichier";
 
 struct EtatDemarrage {
   int32_t numeroQuintle = 0;
@@ -224,6 +225,11 @@ void PrendOptionSortieMidi(int* argc, char** argv) {
   if (sortie.internalName[0] == 0) SetPeripheriqueConfiguration(4, "Tessaro Test:Port 0", "128:0");
 }
 
+void PrendOptionSortieFichier(int* argc, char** argv) {
+  const char* path = PrendOption(argc, argv, kOptionSortieFichier);
+  if (path != nullptr && path[0] != 0) SetSortieDigitFichier(path);
+}
+
 bool AfficheAideOptions(int argc, char** argv) {
   bool aide = false;
   for (int i = 1; i < argc && argv != nullptr; ++i)
@@ -237,7 +243,9 @@ bool AfficheAideOptions(int argc, char** argv) {
       "  -entreemidi FILE    the raw MIDI bytes appended to FILE come in on the test\n"
       "                      sequencer's port 128:1, the MIDI input\n"
       "  -sortiemidi FILE    a test sequencer stands in for the MIDI devices (port 128:0,\n"
-      "                      \"Tessaro Test:Port 0\"); every event sent is appended to FILE\n");
+      "                      \"Tessaro Test:Port 0\"); every event sent is appended to FILE\n"
+      "  -sortiefichier FILE the synthesizer's output is written to the WAV file FILE, in\n"
+      "                      time as a sound device plays it\n");
   return true;
 }
 

@@ -84,6 +84,8 @@ void PrendOptionEntreeMidi(int* argc, char** argv);
 // one readable port) in place of the MIDI devices and appends every event sent to that file;
 // taken out of argv the same way.
 void PrendOptionSortieMidi(int* argc, char** argv);
+// -sortiefichier FILE: the digital output writes FILE in place of the sound device.
+void PrendOptionSortieFichier(int* argc, char** argv);
 // "--help" or "-h" on the command line: prints the options and answers true.
 bool AfficheAideOptions(int argc, char** argv);
 

@@ -12,6 +12,7 @@
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
 #include "engine/devices/Devices.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "script/EtatScript.h"
@@ -145,15 +146,14 @@ bool CheminDossierPeltrane(char* out, size_t size) {
   return true;
 }
 
-// Least form: the synthesizer's output format, the embedded player's engine settings, the note
-//   names, the post-processing defaults and the "Common" font set are not set up (their
-//   operations are missing); the script cannot run, so the mode reports it and ends.
+// Least form: the embedded player's engine settings, the note names, the post-processing defaults
+//   and the "Common" font set are not set up (their operations are missing); the script cannot
+//   run, so the mode reports it and ends.
 int16_t LaunchPeltrane() {
   if (!gMode.actif) return 0;
   const uint64_t debut = ElapsedMilliseconds();
   LitFichierReglages(kReglagesHardware);
-  SetFrequenceSortieNumerique(EncodeSoundRef(44100));
-  SetTailleSortieNumerique(16);
+  ChoisitReglagesDigit(44100, 16, 64);
   // Departs from switching the scripts' file-access control off: the mode's script keeps it.
   ReglagesGenerauxRecord& r = ReglagesGeneraux();
   r.BulleAideActive = 0;

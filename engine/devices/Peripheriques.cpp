@@ -51,7 +51,6 @@ void GetEntreeMidiActive(char* buffer) { NomEntree(kEntreeMidiIn, buffer); }
 
 // The digital output's format from the settings in use; the audio device is allowed when the
 // hardware configuration names a digital output.
-// Least form: no speaker mask and no voices allocated: the synthesizer's settings are missing.
 void ReglagesSortieNumerique(ReglagesSortieNumeriqueRecord* out) {
   if (out == nullptr) return;
   *out = ReglagesSortieNumeriqueRecord{};
@@ -59,6 +58,8 @@ void ReglagesSortieNumerique(ReglagesSortieNumeriqueRecord* out) {
   out->sampleRate = r->sampleRate;
   out->bitsPerSample = r->bits;
   out->channelCode = r->stereo != 0 ? 1 : 0;
+  out->speakerMask = static_cast<int32_t>(GetMasqueHautParleurs(r));
+  out->voices = static_cast<int16_t>(GetEtatSynthe().nbVoixAllouees);
   char nom[256];
   out->allowAudioDevice = NomEntree(kEntreeSortieDigit, nom) ? 1 : 0;
 }

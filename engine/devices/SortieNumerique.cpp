@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/devices/SortiePcm.h"
 #include "engine/stream/Stream.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -9,12 +10,6 @@
 namespace {
 
 constexpr uint32_t kCodeHaut = 0xF0000000u;
-
-struct FormatSortie {
-  uint32_t frequence = 44100u << 16;
-  int16_t bits = 16;
-};
-FormatSortie gFormat;
 
 constexpr int32_t kTailleParam = static_cast<int32_t>(sizeof(ParamEffetRecord));
 
@@ -37,15 +32,22 @@ int32_t DecodeSoundRef(uint32_t code) {
   return static_cast<int32_t>(code & 0x0FFFFFFFu);
 }
 
-// Least form: the digital output's rate and size are kept in memory (44100 Hz, 16 bits); Digit.cfg
-//   is not read.
-uint32_t GetFrequenceSortieNumerique() { return gFormat.frequence; }
-void SetFrequenceSortieNumerique(uint32_t code) { gFormat.frequence = code; }
-// Least form: the digital output's rate and size are kept in memory (44100 Hz, 16 bits); Digit.cfg
-//   is not read.
-int16_t GetTailleSortieNumerique() { return gFormat.bits; }
-void SetTailleSortieNumerique(int16_t bits) { gFormat.bits = bits; }
-void ResetSortieNumerique() { gFormat = FormatSortie{}; }
+uint32_t GetFrequenceSortieNumerique() { return GetReglagesDigit()->sampleRate; }
+void SetFrequenceSortieNumerique(uint32_t code) {
+  GetReglagesDigit()->sampleRate = code;
+  CalculeFormatSortie(GetReglagesDigit());
+}
+int16_t GetTailleSortieNumerique() { return GetReglagesDigit()->bits; }
+void SetTailleSortieNumerique(int16_t bits) {
+  GetReglagesDigit()->bits = bits;
+  CalculeFormatSortie(GetReglagesDigit());
+}
+void ResetSortieNumerique() {
+  const ReglagesDigit d = ReglagesDigitDefaut();
+  GetReglagesDigit()->sampleRate = d.sampleRate;
+  GetReglagesDigit()->bits = d.bits;
+  CalculeFormatSortie(GetReglagesDigit());
+}
 
 int32_t TrouveParamEffetPortee(PorteeHandle staff, OSType code) {
   if (code == 0) return -1;

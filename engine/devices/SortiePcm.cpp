@@ -33,11 +33,15 @@ struct EtatSortiePcm {
   int32_t echecs = 0;              // periods failed in a row
   bool tacheInstallee = false;
   ReglagesDigit reglages{};
-  char nom[256] = {0};
-  char erreur[1200] = {0};
+  char nom[1100] = {0};
+  char erreur[2600] = {0};
 };
 EtatSortiePcm gPcm;
 TimerTask gTachePcm{};
+// The device the command line names in place of the configured one ("" none).
+char gPeripheriqueForce[1100] = {0};
+void ResetPeripheriqueForce() { gPeripheriqueForce[0] = 0; }
+[[maybe_unused]] const bool kPeripheriqueForceReset = RegisterStateReset(StateLayer::kEngine, ResetPeripheriqueForce);
 
 void FermeFlux() {
   if (gPcm.tacheInstallee) {
@@ -58,16 +62,8 @@ void ResetSortiePcm() {
 }
 [[maybe_unused]] const bool kSortiePcmReset = RegisterStateReset(StateLayer::kEngine, ResetSortiePcm);
 
-// 4 periods of 2 blocks: NbTampons 4 and TailleTampons 40.
-ReglagesDigit ReglagesPcmDepart() {
-  ReglagesDigit r = ReglagesDigitDefaut();
-  r.NbTampons = 4;
-  r.TailleTampons = 40;
-  CalculeFormatSortie(&r);
-  return r;
-}
-ReglagesDigit gReglages = ReglagesPcmDepart();
-void ResetReglagesDigit() { gReglages = ReglagesPcmDepart(); }
+ReglagesDigit gReglages = ReglagesDigitDefaut();
+void ResetReglagesDigit() { gReglages = ReglagesDigitDefaut(); }
 [[maybe_unused]] const bool kReglagesDigitReset = RegisterStateReset(StateLayer::kEngine, ResetReglagesDigit);
 
 const PcmApi* Api() { return gPcm.api != nullptr ? gPcm.api : GetPcmApi(); }
@@ -126,8 +122,11 @@ int32_t Alimente(int32_t* count) {
 
 }  // namespace
 
-// Least form: 44100 Hz, 16 bits, stereo, 4 periods of 2 blocks of 220 frames and no MIDI lead, kept in
-//   memory; Digit.cfg is not read.
+void SetSortieDigitFichier(const char* path) {
+  std::snprintf(gPeripheriqueForce, sizeof gPeripheriqueForce, "%s%s", path != nullptr && path[0] != 0 ? "wav:" : "",
+                path != nullptr ? path : "");
+}
+
 ReglagesDigit* GetReglagesDigit() { return &gReglages; }
 
 void VerrouilleSon() { AcquireLock(kLockSoundOutput); }
@@ -145,12 +144,15 @@ void SignaleErreurSortieDigit(const char* operation, int32_t code) {
 
 bool OpenDigitalOutput(const ReglagesDigit* settings) {
   if (settings == nullptr) return false;
+  FermeFlux();  // a stream left open goes through the table that opened it
   gPcm.tramesRendues = 0;
   gPcm.reglages = *settings;
   SlotPeripherique p{};
   PeripheriquesConfiguration(0, &p);
-  std::snprintf(gPcm.nom, sizeof(gPcm.nom), "%s", p.internalName);
-  gPcm.api = GetPcmApi();
+  std::snprintf(gPcm.nom, sizeof(gPcm.nom), "%s", gPeripheriqueForce[0] != 0 ? gPeripheriqueForce : p.internalName);
+  if (gPcm.nom[0] == 0 && PeripheriquePcmEnvironnement() != nullptr)
+    std::snprintf(gPcm.nom, sizeof(gPcm.nom), "%s", PeripheriquePcmEnvironnement());
+  gPcm.api = PcmPourPeripherique(gPcm.nom);
   Formate("", 0);
   FermeFlux();
   gPcm.echecs = 0;

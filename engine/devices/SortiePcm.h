@@ -8,13 +8,21 @@
 
 struct TimerTask;
 
-// The settings in use (44100 Hz, 16 bits, stereo, 4 periods of 2 blocks of 220 frames).
+// The settings in use: Digit.cfg's, at their defaults without the file.
 ReglagesDigit* GetReglagesDigit();
+// Digit.cfg's keys ("SampleRateV2", "NbBits", "StereoV2", "SpeakerMask", "NbVoix", "Qualite",
+// "FX", "MasterTune", "BoucleSample", "DeltaTime", "NbTampons", "TailleTampons",
+// "OverflowVoix") over the record; a value outside its range keeps the field. Then the derived
+// sizes. Whether a key was read.
+bool LitTexteReglagesDigit(const char* text, int32_t size, ReglagesDigit* r);
 
 // Lock 256: the voices and the mixer state (recursive).
 void VerrouilleSon();
 void DeverrouilleSon();
 
+// The digital output writes a WAV file at path in place of the configured device, paced as a
+// device plays (null or empty: the configured device again).
+void SetSortieDigitFichier(const char* path);
 bool OpenDigitalOutput(const ReglagesDigit* settings);
 bool StartDigitalOutput(const ReglagesDigit* settings);
 bool PauseDigitalOutput();

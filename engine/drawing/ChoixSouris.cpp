@@ -17,6 +17,7 @@
 #include "toolkit/events/IxelBackEndServices.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/controls/IxelControlDefs.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/strings/StringLists.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/playback/TableTempo.h"
+#include "engine/synth/Synthe.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -76,7 +77,7 @@ double AvanceHorlogeLecture(double dureeMs) {
   return e.horloge.load();
 }
 
-bool IsSortieDigitOuverte() { return gEtat.sortieDigitOuverte.load(); }
+bool IsSortieDigitOuverte() { return gEtat.sortieDigitOuverte.load() || GetEtatSynthe().sortieInitialisee; }
 void SetSortieDigitOuverte(bool ouverte) { gEtat.sortieDigitOuverte = ouverte; }
 int32_t GetNbBlocsJoues() { return gEtat.nbBlocsJoues.load(); }
 void SetNbBlocsJoues(int32_t n) { gEtat.nbBlocsJoues = n; }
@@ -99,5 +100,4 @@ int32_t GetPasExportMidi() { return gPasExport.load(); }
 void SetPasExportMidi(int32_t ticks) { gPasExport = std::max<int32_t>(1, ticks); }
 
 int32_t GetRetardMidiLecture() { return GetRetardMidiMax(); }
-// Least form: the digital output settings at their defaults (DeltaTime 0).
-int32_t GetDeltaTimeDigit() { return 0; }
+int32_t GetDeltaTimeDigit() { return GetReglagesDigit()->DeltaTime; }

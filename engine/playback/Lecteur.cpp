@@ -250,6 +250,7 @@ void TermineLecture(int16_t, int16_t) {
     gDocumentJoue = nullptr;
     NettoiePorteesLecture(score);
   }
+  ArreteSortieSonDirect(true);
   LibereNuancesLecture();
   LibereAnneauxPositions();
 }
@@ -409,10 +410,10 @@ void SetPositionSiLecture(int32_t position) {
   if (gJouee.load() != nullptr) SetPositionLecture(position);
 }
 
-// Least form: starts the MIDI driver's queues and task; the digital output is missing.
 void StoppeLectureAuCurseur() {
   Note("StoppeLectureAuCurseur");
   StartMidiQueues();
+  DemarreSortieDigit();
 }
 
 void PauseSortiesSon() { PauseQueuesMidi(); }

@@ -3,7 +3,7 @@
 //
 // Public headers of engine/playback/:
 //   Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EffetsCanaux.h EtatLecture.h Lecteur.h NomsLecture.h Playback.h PostProcess.h ReglagesFx.h SelectionFX.h
-//   SortiesSon.h SuiviLecture.h ValeursCourbes.h
+//   SortieDigitLecture.h SortiesSon.h SuiviLecture.h SyntheBackEnd.h ValeursCourbes.h
 #pragma once
 
 #include "toolkit/core/IxelTypes.h"
@@ -29,6 +29,8 @@ void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/SortieDigitLecture.h"
+#include "engine/playback/SyntheBackEnd.h"
 #include "engine/playback/NomsLecture.h"
 #include "engine/playback/PedalesSustain.h"
 #include "engine/playback/PostProcess.h"

@@ -39,9 +39,6 @@ bool InstalleSortieMuette(PorteeRecord* bloc) {
   return true;
 }
 
-// Least form: installs the silent output; the synthesizer back end is missing.
-bool OuvreSortieSynthe(PorteeRecord* bloc) { return InstalleSortieMuette(bloc); }
-
 void DecoupeNumeroSon(int16_t n, int16_t* majeur, int16_t* mineur) {
   const int16_t a = static_cast<int16_t>(n / 100 + 1);
   const int16_t b = static_cast<int16_t>((n % 100) / 10);

@@ -6,6 +6,7 @@ namespace {
 
 // The Park-Miller generator of the 8-bit dither (its own seed: it runs on the render thread).
 int32_t AleaMixage(EtatSynthe& s) {
+  if (s.graineAlea == 0) s.graineAlea = 1;
   const uint32_t graine = s.graineAlea;
   const int32_t lo = static_cast<int32_t>(graine & 0xFFFF) * 16807;
   const int32_t hi = static_cast<int32_t>(graine >> 16) * 16807;
@@ -42,7 +43,6 @@ void MixVoices(const ReglagesPostTraitement* post, int32_t position, void* sorti
   const int32_t B = r.tramesParBloc > 0 && r.tramesParBloc <= kFramesBlocMax ? r.tramesParBloc : 0;
   if (F > B) F = B;
   if (F <= 0) return;
-  const int32_t facteur = r.Qualite >= 2 ? 2 : 1;
   const bool recul = position < s.positionPrecedente;
   s.positionPrecedente = position;
   CanalSynthe* table = GetCanauxEffets();
@@ -54,7 +54,6 @@ void MixVoices(const ReglagesPostTraitement* post, int32_t position, void* sorti
   for (int32_t i = 0; i < nbCanaux; ++i) table[i].ecrit = 0;
   ActualiseCanauxEffets(position, recul);
   for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i) AvanceEtRendVoix(&s.tableVoix[i], F);
-  (void)facteur;
   TraiteCanauxEffets(F);
   int32_t* bus = s.busMaitre;
   std::memset(bus, 0, sizeof(int32_t) * 2 * static_cast<size_t>(F));
@@ -65,11 +64,16 @@ void MixVoices(const ReglagesPostTraitement* post, int32_t position, void* sorti
   }
   TraiteEffetsPartages(bus, F);
   TraiteChaineMaitre(post, bus, F);
-  // Speaker layout.
-  const uint32_t masque = GetMasqueHautParleurs(&r);
-  int32_t* out = s.tamponSortie;
+  DisposeHautParleurs(bus, F, GetMasqueHautParleurs(&r), canaux, s.tamponSortie);
+  TraiteSortieMaitre(post, s.tamponSortie, F, canaux);
+  ConvertitFormatSortie(s.tamponSortie, F * canaux, bits, sortie);
+}
+
+void SetGraineMixage(uint32_t graine) { GetEtatSynthe().graineAlea = graine != 0 ? graine : 1; }
+
+void DisposeHautParleurs(const int32_t* bus, int32_t frames, uint32_t masque, int32_t canaux, int32_t* out) {
   int32_t o = 0;
-  for (int32_t k = 0; k < F; ++k) {
+  for (int32_t k = 0; k < frames; ++k) {
     const float L = static_cast<float>(bus[2 * k]), R = static_cast<float>(bus[2 * k + 1]);
     int32_t ecrits = 0;
     for (int32_t b = 0; b < kPositionsHautParleurs && ecrits < canaux; ++b) {
@@ -89,26 +93,27 @@ void MixVoices(const ReglagesPostTraitement* post, int32_t position, void* sorti
     }
     for (; ecrits < canaux; ++ecrits) out[o++] = 0;
   }
-  TraiteSortieMaitre(post, out, F, canaux);
-  const int32_t n = F * canaux;
+}
+
+void ConvertitFormatSortie(const int32_t* in, int32_t n, int32_t bits, void* sortie) {
+  auto* d = static_cast<uint8_t*>(sortie);
   if (bits > 8) {
-    auto* d = static_cast<uint8_t*>(sortie);
     for (int32_t k = 0; k < n; ++k) {
-      int32_t v = out[k] >> 2;
+      int32_t v = in[k] >> 2;
       if (v > 32767) v = 32767;
       if (v < -32768) v = -32768;
       const auto u = static_cast<uint16_t>(static_cast<int16_t>(v));
       d[2 * k] = static_cast<uint8_t>(u & 0xFF);
       d[2 * k + 1] = static_cast<uint8_t>(u >> 8);
     }
-  } else {
-    auto* d = static_cast<uint8_t*>(sortie);
-    for (int32_t k = 0; k < n; ++k) {
-      const int32_t alea = AleaMixage(s) & 0x3FF;
-      int64_t v = (static_cast<int64_t>(out[k]) + alea) >> 10;
-      if (v > 127) v = 127;
-      if (v < -128) v = -128;
-      d[k] = static_cast<uint8_t>(v + 128);
-    }
+    return;
+  }
+  EtatSynthe& s = GetEtatSynthe();
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t alea = AleaMixage(s) & 0x3FF;
+    int64_t v = (static_cast<int64_t>(in[k]) + alea) >> 10;
+    if (v > 127) v = 127;
+    if (v < -128) v = -128;
+    d[k] = static_cast<uint8_t>(v + 128);
   }
 }

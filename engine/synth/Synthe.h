@@ -82,6 +82,17 @@ inline const int16_t* DonneesSonSynthe(const EnteteSonSynthe* e) {
 Handle NouveauBlocSon(uint32_t rateCode, int8_t root, int32_t loopStart, int32_t loopEnd,
                       const int16_t* samples, int32_t count);
 
+// ---- Velocity filters: two biquad stages whose cut-offs follow the sample's note ----
+// Designs both stages (cut-offs as multiples of the note frequency, resonances and wet shares in
+// percent) and clears their states.
+void CalculeFiltreEchantillon(bool passeHaut1, bool passeHaut2, float frequenceNote, float taux, float coupure1,
+                              float resonance1, float dosage1, float coupure2, float resonance2, float dosage2);
+// The wet share (0..1) a stage was designed with (0: the stage is bypassed).
+float PartEtageFiltre(int32_t etage);
+// Filters n samples through the stages, scaled to the source's span (all zeros when the result
+// is flat); travail holds n doubles. False without a work buffer.
+bool FiltreEchantillon(const int16_t* source, int32_t n, int16_t* destination, double* travail);
+
 // ---- Curve programs (envelopes) and triangle oscillators, advanced once a block ----
 enum : int32_t {
   CourbeFixe = 0x00,         // jump to the value and hold it
@@ -120,6 +131,38 @@ inline int32_t CommandeCourbe(int32_t kind, int32_t steps) {
 int16_t AvanceCourbe(ProgrammeCourbe* p, bool release, bool* changed);
 int32_t AvanceLFO(OscillateurLFO* lfo);
 
+// Envelope settings of the staff object attached to a note. Times in 10 ms units, levels in
+// percent, pitches in cents, positions in 1/256 of a quarter note.
+struct ReglagesEnveloppeNote {
+  uint8_t enveloppe;          // the volume envelope below is given
+  int32_t tempsAttaque;       // 0 none
+  int32_t tempsDecroissance;  // 0 none
+  int32_t niveauDebut, niveauCrete, niveauFin;
+  uint8_t demiDecroissance;
+  uint8_t relacheCourte;
+  int32_t decalageHauteur;    // cents
+  uint8_t glissement;         // slide mode
+  int32_t glissementDemiTons, glissementCents;
+  int32_t debutGlissement;
+  uint8_t flexion;            // bend
+  int32_t debutFlexion;
+  int32_t tempsMontee, tempsDescente;
+  int32_t ampleurFlexion;     // cents
+  int32_t dureeFlexion;
+};
+
+// The initial output: the level the program starts at when it starts without the attack
+// ramp, else 0.
+int16_t CreeEnveloppeVolume(ProgrammeCourbe* p, int32_t attackSpeed, int32_t decaySpeed,
+                            int32_t releaseSpeed, int16_t shape, bool waitForLoop,
+                            const ReglagesEnveloppeNote* note, int32_t noteSteps,
+                            int32_t* decaySteps, int32_t* releaseSteps);
+// The count of the first release command, retiming a release that runs.
+void SetVitesseRelache(ProgrammeCourbe* p, int32_t steps);
+void CreeEnveloppeHauteur(ProgrammeCourbe* p, const ReglagesEnveloppeNote* note, int32_t noteSteps,
+                          int32_t playedSteps, int32_t stepsPerQuarter);
+void CreeRampeRetardee(ProgrammeCourbe* p, int32_t waitSteps, int32_t riseSteps);
+
 // ---- Voices ----
 enum : uint16_t { kVoixLibre = 0, kVoixJoue = 1, kVoixRelacheAttente = 2, kVoixRelachee = 3 };
 struct VoixSynthe {
@@ -157,6 +200,7 @@ struct VoixSynthe {
   int16_t compteRelache;
   int16_t cle;                 // the note-off's key
   int16_t profondeurVibrato, profondeurTremolo;  // the LFO depths before their envelopes
+  int16_t pedaleBas, pedaleHaut;  // the release point's values with the pedal down and up
 };
 
 // ---- Effect settings of a staff, an instrument or an effect object ----
@@ -468,3 +512,10 @@ void AvanceEtRendVoix(VoixSynthe* v, int32_t frames);
 
 // One block into the output buffer: min(bytes / channels / bytes a sample, block) frames.
 void MixVoices(const ReglagesPostTraitement* post, int32_t position, void* sortie, int32_t octets);
+// Two steps of the mix on their own: the stereo bus laid out on the speakers of the mask (one
+// sample a channel a frame); samples into the output's width (8 dithered unsigned, else signed
+// 16-bit little-endian).
+void DisposeHautParleurs(const int32_t* bus, int32_t frames, uint32_t masque, int32_t canaux, int32_t* sortie);
+void ConvertitFormatSortie(const int32_t* sortie, int32_t n, int32_t bits, void* out);
+// The 8-bit dither's generator seed.
+void SetGraineMixage(uint32_t graine);

@@ -115,7 +115,10 @@ struct Programme {
                                     "FONTCONFIG_FILE=" + fontsConf, "PATH=" + chemins,
                                     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99",
                                     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98",
-                                    "IXEL_BOXES_TO_STDERR=1"};
+                                    "IXEL_BOXES_TO_STDERR=1",
+                                    // A digital output that the run's hardware settings do not name
+                                    // (the machine may have no sound card) plays on the null device.
+                                    "TESSARO_SORTIE_DIGIT=null"};
     if (avecDisplay && !display.empty()) env.push_back("DISPLAY=" + display);
     if (!temporaire.empty()) env.push_back("TMPDIR=" + temporaire);
     std::vector<std::string> argv = {programme};

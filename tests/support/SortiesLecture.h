@@ -1,6 +1,8 @@
 // The play engine's output installers in the play services, as the engine's wiring installs
 // them at start-up (an engine test program starts with the defaults), for the length of a
-// test.
+// test; the synthesizer's sources play through the silent output (a test of the play
+// control needs no sound base nor device). SortieSyntheMuette does the same to the services
+// installed.
 #pragma once
 
 #include "engine/editing/EnveloppesNuances.h"
@@ -13,7 +15,7 @@ namespace testsupport {
 struct SortiesLecture {
   SortiesLecture() {
     ServicesLecture s{};
-    s.installeSortieSynthe = OuvreSortieSynthe;
+    s.installeSortieSynthe = InstalleSortieMuette;
     s.installeSortieMidi = InstalleSortieMidi;
     s.installeSortieSilence = InstalleSortieMuette;
     s.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
@@ -24,5 +26,11 @@ struct SortiesLecture {
   SortiesLecture(const SortiesLecture&) = delete;
   SortiesLecture& operator=(const SortiesLecture&) = delete;
 };
+
+inline void SortieSyntheMuette() {
+  ServicesLecture s = GetServicesLecture();
+  s.installeSortieSynthe = InstalleSortieMuette;
+  InstalleServicesLecture(s);
+}
 
 }  // namespace testsupport

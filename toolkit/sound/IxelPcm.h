@@ -39,6 +39,14 @@ struct PcmApi {
 
 // The ALSA PCM.
 const PcmApi* AlsaPcmApi();
+// The drivers paced by the clock: device "null" drops the frames, "wav:PATH" writes a WAV file.
+const PcmApi* PcmHorlogeApi();
+// The table for a device name: an installed table whatever the name, else the clock-paced
+// drivers for "null" and "wav:PATH", else ALSA.
+const PcmApi* PcmPourPeripherique(const char* name);
+// The device the environment names (TESSARO_SORTIE_DIGIT) for a configuration that names none,
+// null when it names none or another table is installed.
+const char* PeripheriquePcmEnvironnement();
 // The table in use: the ALSA one until another is installed; null puts ALSA back.
 const PcmApi* GetPcmApi();
 void SetPcmApi(const PcmApi* api);

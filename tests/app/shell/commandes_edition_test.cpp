@@ -39,6 +39,7 @@
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
+#include "support/SortiesLecture.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/resources/IxelResources.h"
@@ -69,6 +70,7 @@ class CommandesEdition : public ::testing::Test {
     SetDialogScript(FermeAlerte, nullptr);
     gHooks.clear();
     SetEcouteEvenementsScript(NoteHook);
+    testsupport::SortieSyntheMuette();
   }
   void TearDown() override {
     for (DocumentPartition* d : docs) FermeDocument(d);

@@ -47,6 +47,7 @@
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
+#include "support/SortiesLecture.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/resources/IxelResources.h"
@@ -74,6 +75,7 @@ class CommandesPartition : public ::testing::Test {
     gItemDialogue = 1;
     SetDialogScript(RepondItem, nullptr);
     VideJournalLecteur();
+    testsupport::SortieSyntheMuette();
   }
   void TearDown() override {
     StoppeLecture(0, 0);

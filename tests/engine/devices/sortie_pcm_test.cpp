@@ -46,6 +46,10 @@ class SortiePcm : public ::testing::Test {
     services.setErreurSortie = [](bool e) { gEchecPcm = e; };
     InstalleServicesJeuMidi(&services);
     reglages = *GetReglagesDigit();
+    // 4 periods of 2 blocks.
+    reglages.NbTampons = 4;
+    reglages.TailleTampons = 40;
+    CalculeFormatSortie(&reglages);
   }
   void TearDown() override {
     CloseDigitalOutput(true);

@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   TakeOwnHome();
   TakeOwnDisplay();
+  // A digital output that no test configures plays on the clock-paced null device.
+  setenv("TESSARO_SORTIE_DIGIT", "null", 0);
   std::vector<int32_t (*)()> resets = {ResetToolkitGlobals};
 #ifdef TESSARO_TEST_ENGINE
   resets.insert(resets.begin(), ResetEngineGlobals);

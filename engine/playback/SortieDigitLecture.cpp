@@ -1,0 +1,279 @@
+#include "engine/playback/SortieDigitLecture.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/devices/Devices.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/playback/EffetsCanaux.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/SortiesSon.h"
+#include "engine/score/Score.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+struct EtatSortieLecture {
+  InstrumentRecord* apercu = nullptr;  // the preview instrument's copy, null none
+  bool rendu = false;
+};
+EtatSortieLecture gSortie;
+
+void ResetSortieLecture() {
+  ArreteSortieSonDirect(true);
+  if (gSortie.apercu != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gSortie.apercu));
+  gSortie = EtatSortieLecture{};
+}
+[[maybe_unused]] const bool kSortieLectureReset = RegisterStateReset(StateLayer::kEngine, ResetSortieLecture);
+
+bool EstSourceSynthe(const InstrumentRecord* r) {
+  return r != nullptr && (r->source == FourCC("exmo") || r->source == FourCC("vors") || r->source == FourCC("obsn"));
+}
+
+// Closes what the open made, the device first (its task renders with the tables).
+void FermeTout(bool immediat) {
+  EtatSynthe& s = GetEtatSynthe();
+  if (!IsRenduFichierEnCours()) CloseDigitalOutput(immediat);
+  VerrouilleSon();
+  LibereCanauxEffets();
+  LibereBuffersReverb();
+  FermeSynthe();
+  s.sortieInitialisee = false;
+  s.sortieDemarree = false;
+  s.voixApercu = nullptr;
+  DeverrouilleSon();
+}
+
+// Range of a preview voice: end, loop and position in bytes.
+void PlaceApercu(VoixSynthe* v, RequeteSonDirect* r) {
+  const auto* e = reinterpret_cast<const EnteteSonSynthe*>(*r->echantillon);
+  const int32_t trames = e->nbTrames > 0 ? e->nbTrames : 0;
+  int32_t debut = 0, fin = trames;
+  if (r->fin > r->debut) {
+    debut = r->debut < 0 ? 0 : r->debut;
+    fin = r->fin > trames ? trames : r->fin;
+    if (debut > fin) debut = fin;
+  }
+  const bool boucle = GetReglagesDigit()->BoucleSample != 0;
+  v->finLecture = fin * 2;
+  v->longueurBoucle = boucle ? (fin - debut) * 2 : 0;
+  const bool garde = boucle && r->demarre && v->position > debut * 2 && v->position <= fin * 2;
+  if (!garde) {
+    v->position = debut * 2;
+    v->fraction = 0;
+    r->demarre = 1;
+  }
+}
+
+}  // namespace
+
+bool IsRenduFichierEnCours() { return gSortie.rendu; }
+bool SetDrapeauRendu(bool on) {
+  const bool avant = gSortie.rendu;
+  gSortie.rendu = on;
+  return avant;
+}
+
+bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
+  EtatSynthe& s = GetEtatSynthe();
+  if (s.sortieInitialisee) return true;
+  if (settings == nullptr) return false;
+  if (!AlloueTableVoix(settings)) {
+    Avertissement(nullptr, 0,
+                  "Not any memory to allocate voices: please reduce the voice number in the Digital "
+                  "Configuration setup.");
+    return false;
+  }
+  CompteCanauxHautParleurs(settings);
+  CalculeFormatSortie(settings);
+  // The staves as the channel table sees them.
+  const int16_t n = score != nullptr && (*score)->staves != nullptr ? (*score)->staffCount : 0;
+  PorteeCanalSynthe* portees = nullptr;
+  if (n > 0) {
+    portees = reinterpret_cast<PorteeCanalSynthe*>(
+        IxelNewPtrClear(static_cast<int32_t>(sizeof(PorteeCanalSynthe)) * n, FourCC("sdbP")));
+    for (int16_t i = 0; portees != nullptr && i < n; ++i) {
+      PorteeHandle p = (*score)->staves[i];
+      portees[i].proprietaire = -1;
+      // The staves' outputs open one by one: the instrument each staff names tells its source.
+      const int16_t ni = p != nullptr ? (*p)->instrumentIndex : -1;
+      const InstrumentRecord* r = ni >= 0 && (*score)->instruments != nullptr && ni < (*score)->instrumentCount
+                                      ? &(*score)->instruments[ni]
+                                      : (p != nullptr ? (*p)->instrument : nullptr);
+      portees[i].synthe = EstSourceSynthe(r) ? 1 : 0;
+    }
+  }
+  // The staves' effect programs, which the channel table copies.
+  ProgrammesEffetsPartition programmes{};
+  const bool avecProgrammes = score != nullptr && portees != nullptr && PrepareProgrammesEffets(score, &programmes);
+  for (int16_t i = 0; portees != nullptr && i < n; ++i) {
+    PorteeHandle p = (*score)->staves[i];
+    const int16_t ni = p != nullptr ? (*p)->instrumentIndex : -1;
+    const InstrumentRecord* r = ni >= 0 && (*score)->instruments != nullptr && ni < (*score)->instrumentCount
+                                    ? &(*score)->instruments[ni]
+                                    : nullptr;
+    portees[i].pan = r != nullptr && r->IsPanning ? r->Panning : -1;
+    portees[i].effets = avecProgrammes && i < programmes.nbPortees ? &programmes.programmes[i] : nullptr;
+  }
+  const bool ouvert = OuvreSynthe(settings) && (n == 0 || portees != nullptr) &&
+                      CreeCanauxEffets(portees, portees != nullptr ? n : 0, settings);
+  if (avecProgrammes) LibereProgrammesEffets(&programmes);
+  if (portees != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(portees));
+  if (!ouvert) {
+    LibereCanauxEffets();
+    FermeSynthe();
+    Avertissement(nullptr, 0,
+                  "Not any memory to allocate voices: please reduce the voice number in the Digital "
+                  "Configuration setup.");
+    return false;
+  }
+  s.sortieInitialisee = true;
+  s.sortieDemarree = false;
+  if (!IsRenduFichierEnCours() && !OpenDigitalOutput(settings)) {
+    char texte[2800];
+    std::snprintf(texte, sizeof texte, "Can't initialise digital output (%s) please check your hardware setup.",
+                  GetErreurSortieDigit());
+    Avertissement(nullptr, 0, texte);
+    FermeTout(true);
+    return false;
+  }
+  return true;
+}
+
+void ArreteSortieSonDirect(bool immediate) {
+  if (!GetEtatSynthe().sortieInitialisee) return;
+  FermeTout(immediate);
+}
+
+void DemarreSortieDigit() {
+  EtatSynthe& s = GetEtatSynthe();
+  if (!s.sortieInitialisee) return;
+  if (!IsRenduFichierEnCours() && !StartDigitalOutput(GetReglagesDigit())) return;
+  s.sortieDemarree = true;
+}
+
+void PauseSortieDigit() {
+  PauseDigitalOutput();
+  VerrouilleSon();
+  GetEtatSynthe().sortieDemarree = false;
+  DeverrouilleSon();
+}
+
+bool IsSortieDigitDemarree() { return GetEtatSynthe().sortieDemarree; }
+
+void SetInstrumentApercu(const InstrumentRecord* instrument) {
+  if (instrument == nullptr) {
+    if (gSortie.apercu != nullptr) std::memset(gSortie.apercu, 0, sizeof(InstrumentRecord));
+    return;
+  }
+  if (gSortie.apercu == nullptr)
+    gSortie.apercu = reinterpret_cast<InstrumentRecord*>(
+        IxelNewPtrClear(static_cast<int32_t>(sizeof(InstrumentRecord)), FourCC("sdbI")));
+  if (gSortie.apercu != nullptr) std::memcpy(gSortie.apercu, instrument, sizeof(InstrumentRecord));
+}
+
+const InstrumentRecord* GetInstrumentApercu() { return gSortie.apercu; }
+
+double AvanceHorlogeBloc() {
+  const EtatSynthe& s = GetEtatSynthe();
+  const int32_t taux = FrequenceDepuisCode(s.reglages.sampleRate);
+  if (!s.sortieInitialisee || taux <= 0 || s.reglages.tramesParBloc <= 0) return AdvancePlayClock();
+  return AvanceHorlogeLecture(s.reglages.tramesParBloc * 1000.0 / taux);
+}
+
+void MixeVoicesLecture(void* buffer, int32_t bytes) {
+  EtatSynthe& s = GetEtatSynthe();
+  s.horloge = static_cast<int32_t>(GetEtatLecture().horloge.load());
+  MixVoices(nullptr, GetPositionLectureAbsolue(), buffer, bytes);
+}
+
+bool JoueSonDirect(RequeteSonDirect* requete) {
+  if (requete == nullptr || requete->echantillon == nullptr) return false;
+  EtatSynthe& s = GetEtatSynthe();
+  s.apercuPossedeSortie = !s.sortieInitialisee;
+  if (!OuvreSortieSynthe(nullptr) || s.tableVoix == nullptr) return false;
+  VerrouilleSon();
+  VoixSynthe* v = &s.tableVoix[0];
+  const int32_t position = v->position;
+  const uint16_t fraction = v->fraction;
+  std::memset(v, 0, sizeof(VoixSynthe));
+  v->position = position;
+  v->fraction = fraction;
+  v->proprietaire = -1;
+  v->instrumentId = -1;
+  v->groupeExclusif = -1;
+  v->indexPortee = -1;
+  v->etat = kVoixLibre;
+  v->echantillonPrincipal = requete->echantillon;
+  v->poidsFondu = 256;
+  v->envVolume.longueur = 2;
+  v->envVolume.mots[0] = 0x7FFF;
+  v->envVolume.mots[1] = CommandeCourbe(CourbeFixe, 0);
+  v->envVolume.valeur = 0x7FFF << 16;
+  v->gain = 0x7FFF;
+  v->volume = 0x7FFF;
+  v->volumePrecedent = 0x7FFF;
+  v->note = 60;
+  v->noteDepart = 60;
+  v->pasBase = v->pas = IsQualiteSurechantillonnee(s.reglages.Qualite) ? 0x8000 : 0x10000;
+  v->blocsAvantFinBoucle = -1;
+  PlaceApercu(v, requete);
+  s.finApercu = 0;
+  v->etat = kVoixJoue;
+  s.voixApercu = v;
+  DeverrouilleSon();
+  if (s.apercuPossedeSortie && s.sortieInitialisee) DemarreSortieDigit();
+  return true;
+}
+
+void SetBornesSonDirect(RequeteSonDirect* requete, int32_t debut, int32_t fin) {
+  if (requete == nullptr) return;
+  requete->debut = debut;
+  requete->fin = fin;
+  EtatSynthe& s = GetEtatSynthe();
+  if (s.voixApercu == nullptr || requete->echantillon == nullptr) return;
+  VerrouilleSon();
+  PlaceApercu(s.voixApercu, requete);
+  DeverrouilleSon();
+}
+
+int32_t GetPositionSonDirect(const RequeteSonDirect* requete) {
+  const EtatSynthe& s = GetEtatSynthe();
+  if (s.voixApercu == nullptr || requete == nullptr || !requete->demarre) return -1;
+  const int32_t p = s.voixApercu->position / 2;
+  return p < 0 ? -1 : p;
+}
+
+bool IsSonDirectFini() {
+  EtatSynthe& s = GetEtatSynthe();
+  const VoixSynthe* v = s.voixApercu;
+  if (v == nullptr || v->etat == kVoixLibre || v->etat >= kVoixRelachee) {
+    if (s.finApercu == 0) {
+      const int32_t ms = GetReglagesDigit()->DeltaTime;
+      s.finApercu = TickCount() + static_cast<uint32_t>((static_cast<int64_t>(ms) * 60 + 500) / 1000);
+      return false;
+    }
+  }
+  if (s.finApercu == 0) return false;
+  return static_cast<int32_t>(TickCount() - s.finApercu) > 0;
+}
+
+bool StoppeSonDirect(RequeteSonDirect* requete) {
+  if (requete != nullptr) requete->demarre = 0;
+  EtatSynthe& s = GetEtatSynthe();
+  VerrouilleSon();
+  VoixSynthe* v = s.voixApercu;
+  const bool marque = v != nullptr && v->proprietaire == -1;
+  if (marque) v->etat = kVoixLibre;
+  s.voixApercu = nullptr;
+  s.finApercu = 0;
+  DeverrouilleSon();
+  if (marque && s.apercuPossedeSortie) {
+    s.apercuPossedeSortie = false;
+    ArreteSortieSonDirect(false);
+    PauseSortieDigit();
+  }
+  return true;
+}

@@ -1,0 +1,46 @@
+// The digital output of the played score: the synthesizer's state opened and closed with the
+// device, the render callback the PCM feed calls once a block, and the direct-sound preview.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/PorteeOps.h"
+#include "engine/synth/Synthe.h"
+#include "toolkit/core/IxelTypes.h"
+
+// Opens the synthesizer (voice table, pitch tables, effect channels of the score) and the
+// device; true at once when already open. False (after its warning, with nothing left open)
+// when memory is short or the device cannot be opened.
+bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings);
+// Closes the device (waiting one second first unless immediate) and frees what the open made.
+void ArreteSortieSonDirect(bool immediate);
+void DemarreSortieDigit();
+void PauseSortieDigit();
+bool IsSortieDigitDemarree();
+// A copy of the instrument the previews play (null clears it).
+void SetInstrumentApercu(const InstrumentRecord* instrument);
+const InstrumentRecord* GetInstrumentApercu();
+
+// The play clock moved on by one block of the digital output: its frames at its rate (220
+// frames at 44100 Hz are 4.99 ms, not 5); 5 ms while the output is closed.
+double AvanceHorlogeBloc();
+// The render callback: one block of the synthesizer into the buffer (the caller holds lock 256).
+void MixeVoicesLecture(void* buffer, int32_t bytes);
+
+// A score rendered to an audio file drives the mix itself: no device is opened.
+bool IsRenduFichierEnCours();
+bool SetDrapeauRendu(bool on);  // the previous value
+
+// The direct-sound preview: one sample outside any score, on the first voice of the table.
+struct RequeteSonDirect {
+  uint8_t demarre;
+  Handle echantillon;  // a 16-bit mono sample block
+  int32_t debut;       // first frame
+  int32_t fin;         // frame where playing stops; not above debut: the whole sample
+};
+bool JoueSonDirect(RequeteSonDirect* requete);
+void SetBornesSonDirect(RequeteSonDirect* requete, int32_t debut, int32_t fin);
+int32_t GetPositionSonDirect(const RequeteSonDirect* requete);
+bool IsSonDirectFini();
+bool StoppeSonDirect(RequeteSonDirect* requete);

@@ -1,0 +1,600 @@
+#include "engine/playback/SyntheBackEnd.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/devices/Devices.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/playback/EcouteNotes.h"
+#include "engine/playback/EtatLecture.h"
+#include "engine/playback/SortieDigitLecture.h"
+#include "engine/playback/SortiesSon.h"
+#include "engine/samples/Samples.h"
+#include "engine/score/Score.h"
+#include "engine/synth/Synthe.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
+
+// The names the synthesizer's Parts give the envelope services.
+namespace {
+inline void FixePointPedale(ProgrammeCourbe* p, int32_t valeur) {
+  SetVitesseRelache(p, std::clamp(valeur, 0, 16383));
+}
+}  // namespace
+
+static_assert(sizeof(EnteteSonSynthe) == sizeof(EnteteEchantillon));
+static_assert(offsetof(EnteteSonSynthe, noteRacine) == offsetof(EnteteEchantillon, octetA));
+static_assert(offsetof(EnteteSonSynthe, nbTrames) == offsetof(EnteteEchantillon, valeurs) + 8);
+
+namespace {
+
+// The output formats in preference order: code, rate, bits, channels.
+struct FormatDigit {
+  int32_t code, rate, bits, canaux;
+};
+constexpr FormatDigit kFormats[12] = {
+    {0x6400, 44100, 16, 2}, {0x2400, 44100, 16, 1}, {0x5400, 22050, 16, 2}, {0x1400, 22050, 16, 1},
+    {0x4C00, 11025, 16, 2}, {0x0C00, 11025, 16, 1}, {0x6200, 44100, 8, 2},  {0x2200, 44100, 8, 1},
+    {0x5200, 22050, 8, 2},  {0x1200, 22050, 8, 1},  {0x4A00, 11025, 8, 2},  {0x0A00, 11025, 8, 1},
+};
+
+struct EtatBackEnd {
+  bool disponibles[12] = {};
+  bool formatsTestes = false;
+};
+EtatBackEnd gBackEnd;
+void ResetBackEnd() { gBackEnd = EtatBackEnd{}; }
+[[maybe_unused]] const bool kBackEndReset = RegisterStateReset(StateLayer::kEngine, ResetBackEnd);
+
+bool EstFormatSimple(int32_t code) { return (code & 0x180) == 0; }
+
+int32_t CodeFormat(int32_t rate, int32_t bits, int32_t stereo) {
+  const int32_t r = rate == 11025 ? 3072 : rate == 22050 ? 5120 : rate == 44100 ? 9216 : 1024;
+  return r + (bits == 16 ? 512 : 0) - (stereo ? 0 : 0x4000) + 0x3E00;
+}
+
+const EnteteSonSynthe* EnteteSon(Handle h) {
+  return h != nullptr && IxelGetHandleSize(h) >= static_cast<int32_t>(sizeof(EnteteSonSynthe))
+             ? reinterpret_cast<const EnteteSonSynthe*>(*h)
+             : nullptr;
+}
+
+bool EstCharge(const InstrumentRecord* ins) {
+  if (ins == nullptr || ins->sonPrepare != ins->numero) return false;
+  for (Handle h : ins->sons.travail)
+    if (h != nullptr) return true;
+  return false;
+}
+
+// The converted (16-bit plain) copy of every raw sample; the raw ones freed unless kept.
+bool ConvertitBruts(InstrumentRecord* ins, bool garderBruts) {
+  SonsNumeriques& s = ins->sons;
+  for (int32_t z = 0; z < kZonesSonsMax; ++z) {
+    if (s.echantillons[z] == nullptr || s.travail[z] != nullptr) continue;
+    Handle c = CvtBuffDugit(s.echantillons[z], 16, 0, 0);
+    if (c == nullptr) return false;
+    s.travail[z] = c;
+    if (!garderBruts) s.echantillons[z] = IxelDisposeHandle(s.echantillons[z]);
+  }
+  return true;
+}
+
+bool EchantillonsVelocite(const InstrumentRecord* ins) {
+  for (const Handle* bank : ins->sons.derives)
+    for (int32_t z = 0; z < kZonesSonsMax; ++z)
+      if (bank[z] != nullptr) return true;
+  return false;
+}
+
+// Steps of the attack skip and of the tail after the loop, in output frames for a voice step.
+int64_t TramesSortie(int64_t tramesSon, uint32_t pas) { return pas == 0 ? 0 : (tramesSon << 16) / pas; }
+
+}  // namespace
+
+int32_t GainVelocite(int32_t v, int32_t V, bool courbe, int32_t w, int32_t echelle) {
+  int32_t gain;
+  if (!courbe) {
+    gain = ((v * V) & 0x7FFF) * 2;
+  } else {
+    const int32_t t = (w * 127 + 12700) / 100;
+    const int32_t u = 127 - t;
+    if (v == 0)
+      gain = 0;
+    else if (v > u)
+      gain = V * (127 - (127 - t) * (127 - v) / (127 - u)) * 2;
+    else
+      gain = (u != 0 ? v * t / u : 0) * V * 2;
+  }
+  if (echelle >= 1 && echelle <= 999) gain = gain * echelle / 1000;
+  return gain;
+}
+
+int32_t PoidsFonduVelocite(int32_t v, int32_t H, int32_t L1, int32_t L2, int32_t* banque) {
+  if (banque != nullptr) *banque = 0;
+  if (H >= 1 && v < H) {
+    if (banque != nullptr) *banque = 1;
+    if (v < L1 || H <= L1) return 0;
+    return ((v - L1) * 256) / (H - L1);
+  }
+  if (H <= 126 && v >= H) {
+    if (banque != nullptr) *banque = 2;
+    if (v < L2 && L2 > H) return 256 - (v - H) * 256 / (L2 - H);
+    return 0;
+  }
+  return 256;
+}
+
+int32_t VelociteCouche(const int8_t o[14], int32_t couche, int32_t v) {
+  const int32_t B1 = o[0], A0 = o[1], A1 = o[2], B2 = o[3], B3 = o[4], C0 = o[5], C1 = o[6], B4 = o[7], B5 = o[8],
+                D0 = o[9], D1 = o[10], B6 = o[11], E0 = o[12], E1 = o[13];
+  auto milieu = [v](int32_t b1, int32_t b2, int32_t b3, int32_t b4, int32_t c0, int32_t c1) -> int32_t {
+    if (v <= b1 || v > b4) return -1;
+    if (v <= b2) return b1 == b2 ? c0 : c0 * (v - b1) / (b2 - b1);
+    if (v <= b3) return b2 == b3 ? c1 : c0 + (c1 - c0) * (v - b2) / (b3 - b2);
+    return b3 == b4 ? 0 : c1 + (b3 - v) * c1 / (b4 - b3);
+  };
+  switch (couche) {
+    case 0:
+      if (v <= B1) return B1 == 0 ? A1 : A0 + v * (A1 - A0) / B1;
+      if (v < B2) return A1 + (B1 - v) * A1 / (B2 - B1);
+      return -1;
+    case 1: return milieu(B1, B2, B3, B4, C0, C1);
+    case 2: return milieu(B3, B4, B5, B6, D0, D1);
+    case 3:
+      if (v <= B5) return -1;
+      if (v <= B6) return B5 == B6 ? E0 : E0 * (v - B5) / (B6 - B5);
+      return B6 == 127 ? E1 : E0 + (v - B6) * (E1 - E0) / (127 - B6);
+    default: return -1;
+  }
+}
+
+int32_t VelociteInstrument(const InstrumentRecord* ins, int32_t note, int32_t v) {
+  if (ins != nullptr) {
+    // An instrument never given its velocity settings plays the velocity as it is.
+    const int32_t profondeur = ins->VelocityDepth == 0 && ins->VelocityOffset == 0 ? 127 : ins->VelocityDepth;
+    v = ins->VelocityOffset + v * profondeur / 127;
+  }
+  if (note >= 128 || v < 0) return 0;
+  return std::min(v, 127);
+}
+
+void ReinitEchantillonsInstrument(InstrumentRecord* ins) {
+  if (ins == nullptr) return;
+  ins->sonPrepare = 0;
+  SonsNumeriques& s = ins->sons;
+  for (ZoneTemplate& z : s.modele.zones) z = ZoneTemplate{};
+  for (int32_t z = 0; z < kZonesSonsMax; ++z) {
+    s.echantillons[z] = nullptr;
+    s.travail[z] = nullptr;
+    s.derives[0][z] = nullptr;
+    s.derives[1][z] = nullptr;
+  }
+}
+
+bool ChargeSonInstrument(PartitionHandle score, InstrumentRecord* ins, bool avertit) {
+  if (ins == nullptr) return false;
+  if (ins->sons.IsCustomDigitalSounds) {
+    if (!ConvertitBruts(ins, true)) return false;
+    if (EchantillonsVelocite(ins)) return true;
+    return PrepareEchantillonsFiltres(ins, false);
+  }
+  if (!BaseDeSonPrete()) {
+    if (avertit) AvertissementStr(420);
+    return false;
+  }
+  if (EstCharge(ins)) return true;
+  // Another loaded instrument of the score with the same sound shares its samples.
+  for (int16_t i = 0; score != nullptr && (*score)->instruments != nullptr && i < (*score)->instrumentCount; ++i) {
+    InstrumentRecord* autre = &(*score)->instruments[i];
+    if (autre == ins || !autre->enService || autre->numero != ins->numero || autre->sons.IsCustomDigitalSounds ||
+        !EstCharge(autre))
+      continue;
+    SonsNumeriques copie = autre->sons;
+    bool ok = true;
+    for (int32_t z = 0; z < kZonesSonsMax && ok; ++z) {
+      copie.echantillons[z] = nullptr;
+      Handle* banques[3] = {copie.travail, copie.derives[0], copie.derives[1]};
+      for (Handle* b : banques) {
+        if (b[z] == nullptr) continue;
+        b[z] = IxelHandToHand(b[z], FourCC("CpID"));
+        ok = ok && b[z] != nullptr;
+      }
+    }
+    if (!ok) {
+      for (int32_t z = 0; z < kZonesSonsMax; ++z) {
+        copie.travail[z] = IxelDisposeHandle(copie.travail[z]);
+        copie.derives[0][z] = IxelDisposeHandle(copie.derives[0][z]);
+        copie.derives[1][z] = IxelDisposeHandle(copie.derives[1][z]);
+      }
+      return false;
+    }
+    LibereBanquesEchantillons(ins);
+    ins->sons = copie;
+    ins->sonPrepare = ins->numero;
+    return true;
+  }
+  if (!ChargeEchantillonsInstrument(ins)) return false;
+  ins->sonPrepare = ins->numero;
+  if (!ConvertitBruts(ins, false)) return false;
+  return PrepareEchantillonsFiltres(ins, false);
+}
+
+int32_t DemarreNoteSynthe(InstrumentRecord* ins, int16_t indexPortee, const void* evenement, int32_t cle,
+                          int32_t note, int32_t velocite, int32_t dureeMs) {
+  EtatSynthe& s = GetEtatSynthe();
+  if (ins == nullptr || s.tableVoix == nullptr || note < 0 || note > 127) return 0;
+  const SonsNumeriques& sons = ins->sons;
+  const bool coucheMode = sons.LayerType == 1;
+  const int32_t V = ins->IsVolume ? ins->Volume : 127;
+  const int32_t nbZones = std::clamp<int32_t>(sons.modele.NumberOfDigitalSounds, 0, kZonesSonsMax);
+  const int32_t zonesCherchees = nbZones > 0 ? nbZones : kZonesSonsMax;
+  const int32_t R = FrequenceDepuisCode(s.reglages.sampleRate);
+  const int32_t frames = s.reglages.tramesParBloc > 0 ? s.reglages.tramesParBloc : 220;
+  const bool velocites = !coucheMode && EchantillonsVelocite(ins);
+  int32_t demarrees = 0;
+  for (int32_t couche = 0; couche < 4; ++couche) {
+    int32_t zone = -1;
+    for (int32_t t = 0; t < zonesCherchees; ++t) {
+      const EnteteSonSynthe* e = EnteteSon(sons.travail[t]);
+      if (e == nullptr || sons.modele.zones[t].Layer != couche) continue;
+      if (e->noteHaute < 1 || e->noteHaute >= note) {
+        zone = t;
+        break;
+      }
+    }
+    if (zone < 0) break;
+    int32_t v = velocite;
+    if (coucheMode) {
+      v = VelociteCouche(reinterpret_cast<const int8_t*>(&sons.Layer1MaxInputValue), couche, velocite);
+      if (v < 0) continue;
+    }
+    VoixSynthe* voix = ChoisitVoix(static_cast<int16_t>(ins->indexSlot), 0);
+    if (voix == nullptr) break;
+    const int32_t clic = voix->decalageClic;
+    std::memset(voix, 0, sizeof(VoixSynthe));
+    voix->decalageClic = clic;
+    const ZoneTemplate& z = sons.modele.zones[zone];
+    Handle echantillon = sons.travail[zone];
+    const EnteteSonSynthe* e = EnteteSon(echantillon);
+    const int32_t trames = std::max<int32_t>(0, std::min<int32_t>(int32_t{e->nbTrames}, (IxelGetHandleSize(echantillon) - 22) / 2));
+    voix->proprietaire = ins->indexSlot;
+    voix->instrument = ins;
+    voix->instrumentId = static_cast<int16_t>(ins->indexSlot);
+    voix->indexPortee = indexPortee;
+    voix->evenement = evenement;
+    voix->cle = static_cast<int16_t>(cle);
+    voix->note = static_cast<uint16_t>(note);
+    voix->noteDepart = static_cast<int16_t>(note);
+    voix->couche = static_cast<int16_t>(zone);
+    voix->echantillonPrincipal = echantillon;
+    voix->gain = static_cast<int16_t>(std::clamp(GainVelocite(v, V, false, 0, 0), 0, 32767));
+    voix->poidsFondu = 256;
+    if (velocites) {
+      int32_t banque = 0;
+      const int32_t poids = PoidsFonduVelocite(v, sons.InputVelocityFiltering, sons.MinVelocityFiltering,
+                                               sons.MaxVelocityFiltering, &banque);
+      Handle second = banque > 0 ? sons.derives[banque - 1][zone] : nullptr;
+      if (second != nullptr && EnteteSon(second) != nullptr && EnteteSon(second)->nbTrames >= trames) {
+        voix->echantillonSecond = second;
+        voix->poidsFondu = static_cast<int16_t>(poids);
+      }
+    }
+    voix->pasBase = voix->pas = CalculePasVoix(e->rate, note - e->noteRacine, 0);
+    const int32_t debutBoucle = e->debutBoucle, finBoucle = e->finBoucle & 0x00FFFFFF;
+    const bool boucle = debutBoucle != finBoucle && finBoucle <= trames && debutBoucle >= 0 && debutBoucle < finBoucle;
+    if (!boucle) {
+      voix->finLecture = std::max(0, trames * 2 - 2);
+      voix->longueurBoucle = 0;
+    } else {
+      voix->finLecture = finBoucle * 2;
+      voix->longueurBoucle = (finBoucle - debutBoucle) * 2;
+      voix->fractionBoucle = static_cast<uint16_t>((static_cast<uint32_t>(e->finBoucle) >> 24) << 8);
+    }
+    voix->garderBoucle = z.IsInfiniteLoop != 0;
+    // The attack skip of a short note.
+    if (z.AttackSize > 0 && z.AttackSize < trames && voix->pas > 0 && R > 0) {
+      const int64_t tempsMs = TramesSortie(z.AttackSize, voix->pas) * 1000 / R;
+      if (dureeMs < tempsMs && tempsMs > 0) {
+        const int64_t saut = z.AttackSize - static_cast<int64_t>(dureeMs) * z.AttackSize / tempsMs;
+        voix->position = static_cast<int32_t>(std::clamp<int64_t>(saut, 0, trames - 1)) * 2;
+      }
+    }
+    voix->blocsAvantFinBoucle = -1;
+    if (boucle && !voix->garderBoucle && R > 0) {
+      const int64_t queueBlocs = TramesSortie(trames - finBoucle, voix->pas) / frames;
+      voix->blocsAvantFinBoucle = static_cast<int32_t>(std::max<int64_t>(0, dureeMs / 5 - queueBlocs));
+    }
+    voix->pan = ins->IsPanning ? static_cast<int16_t>(std::clamp(ins->Panning * 256, -32768, 32767)) : 0x4000;
+    voix->heureDepart = s.horloge;
+    // Envelopes and oscillators for the note's length.
+    const int32_t pas5ms = std::max(1, dureeMs / 5);
+    int32_t bas = 0, haut = 0;
+    const int16_t initial = CreeEnveloppeVolume(&voix->envVolume, z.AttackSpeed, z.DecaySpeed, z.ReleaseSpeed,
+                                                z.LogDecayRatio, z.IsDecayWaitForLoop != 0, nullptr, pas5ms, &bas, &haut);
+    voix->pedaleBas = static_cast<int16_t>(std::clamp(bas, 0, 16383));
+    voix->pedaleHaut = static_cast<int16_t>(std::clamp(haut, 0, 16383));
+    FixePointPedale(&voix->envVolume, voix->pedaleHaut);
+    voix->volume = voix->volumePrecedent = static_cast<int16_t>(std::clamp(voix->gain * initial >> 16, 0, 32767));
+    CreeEnveloppeHauteur(&voix->envHauteur, nullptr, pas5ms, 0, 100);
+    voix->lfoVibrato = OscillateurLFO{ins->VibratoPeriod > 0 ? 0x20000 / ins->VibratoPeriod : 0, 1, 0, 0, 0};
+    voix->profondeurVibrato = static_cast<int16_t>(std::clamp(ins->VibratoDepth * 100, 0, 32767));
+    CreeRampeRetardee(&voix->envVibrato, ins->VibratoDelay * 2, ins->VibratoRaiseDuration * 2);
+    voix->lfoTremolo = OscillateurLFO{ins->TremoloPeriod > 0 ? 0x20000 / ins->TremoloPeriod : 0, 1, 0, 0, 0};
+    voix->profondeurTremolo = static_cast<int16_t>(std::clamp(ins->TremoloDepth * 32767 / 100, 0, 32767));
+    CreeRampeRetardee(&voix->envTremolo, ins->TremoloDelay * 2, ins->TremoloRaiseDuration * 2);
+    voix->etat = kVoixJoue;
+    ++demarrees;
+  }
+  return demarrees;
+}
+
+void RelacheNoteSynthe(const void* evenement, int32_t cle) {
+  EtatSynthe& s = GetEtatSynthe();
+  for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i) {
+    VoixSynthe& v = s.tableVoix[i];
+    if (v.etat == kVoixLibre || v.etat >= kVoixRelachee || v.proprietaire == -1 || v.evenement != evenement) continue;
+    if (!(cle & 0x8000) && v.cle != static_cast<int16_t>(cle)) continue;
+    RelacheVoix(&v);
+  }
+}
+
+namespace {
+
+bool ChargeSonSynthe(PorteeHandle, PorteeRecord* bloc, EvenementRecord*, int32_t) {
+  if (bloc == nullptr || bloc->instrument == nullptr) return false;
+  return ChargeSonInstrument(bloc->score, bloc->instrument, true);
+}
+
+// Least form: the instrument record carries no velocity curve, gain scale, exclusive group, pitch-wheel
+//   value or pedal value: the gain is the plain velocity gain, no group is exclusive and the pedal starts
+//   up; the note's attached staff object (envelope, pitch, vibrato and tremolo settings), the tied
+//   continuation and the on-screen keyboard are not used.
+void JoueNoteSynthe(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, int32_t cle, int16_t hauteur,
+                    int16_t velocite, uint8_t, int32_t dureeMs) {
+  if (bloc == nullptr || bloc->instrument == nullptr || ev == nullptr || ev->pitch < 0) return;
+  InstrumentRecord* ins = bloc->instrument;
+  const int32_t pitch = (hauteur & 0x8000) ? ev->pitch : hauteur;
+  const int32_t note = ins->batterie ? ins->noteBatterie : pitch + ins->transposition + GetTranspositionJeu();
+  int32_t v = (velocite & 0x8000) ? ev->velocity : velocite;
+  v = VelociteInstrument(ins, note, v);
+  DemarreNoteSynthe(ins, staff != nullptr ? bloc->index : -1, ev, cle, note, v, dureeMs);
+}
+
+void ArreteNoteSynthe(PorteeHandle staff, PorteeRecord*, EvenementRecord* ev, int32_t cle, uint8_t force, int32_t) {
+  EtatSynthe& s = GetEtatSynthe();
+  if (staff == nullptr || force) {
+    for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i) {
+      VoixSynthe& v = s.tableVoix[i];
+      if (v.proprietaire == -1) continue;
+      v.instrument = nullptr;
+      v.indexPortee = -1;
+      v.etat = kVoixLibre;
+    }
+    return;
+  }
+  if (ev != nullptr && ev->pitch >= 0) RelacheNoteSynthe(ev, cle);
+}
+
+bool FinPasSynthe(PorteeHandle, PorteeRecord*) { return true; }
+
+bool FermeSortieSynthe(PorteeHandle, PorteeRecord* bloc) {
+  if (bloc == nullptr || bloc->instrument == nullptr) return true;
+  InstrumentRecord* ins = bloc->instrument;
+  EtatSynthe& s = GetEtatSynthe();
+  VerrouilleSon();
+  for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i)
+    if (s.tableVoix[i].etat != kVoixLibre && s.tableVoix[i].instrument == ins) s.tableVoix[i].etat = kVoixLibre;
+  DeverrouilleSon();
+  if (!ins->sons.IsCustomDigitalSounds) {
+    for (int32_t z = 0; z < kZonesSonsMax; ++z) {
+      ins->sons.travail[z] = IxelDisposeHandle(ins->sons.travail[z]);
+      ins->sons.derives[0][z] = IxelDisposeHandle(ins->sons.derives[0][z]);
+      ins->sons.derives[1][z] = IxelDisposeHandle(ins->sons.derives[1][z]);
+    }
+    ins->sonPrepare = 0;
+  }
+  return true;
+}
+
+void PedaleSynthe(PorteeHandle, PorteeRecord* bloc, int16_t pourcent) {
+  if (bloc == nullptr || bloc->instrument == nullptr) return;
+  const InstrumentRecord* ins = bloc->instrument;
+  const int32_t n = std::clamp<int32_t>(pourcent, 0, 100);
+  EtatSynthe& s = GetEtatSynthe();
+  for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i) {
+    VoixSynthe& v = s.tableVoix[i];
+    if (v.instrument != ins || v.etat == kVoixLibre) continue;
+    if (n == 0)
+      FixePointPedale(&v.envVolume, v.pedaleHaut);
+    else if (v.etat == kVoixJoue)
+      FixePointPedale(&v.envVolume, ((100 - n) * v.pedaleHaut + n * v.pedaleBas) / 100);
+  }
+}
+
+void RienReserveSynthe(PorteeHandle, PorteeRecord*) {}
+
+}  // namespace
+
+bool OuvreSortieSynthe(PorteeRecord* bloc) {
+  // A play opens the output for its score: one the preview opened for itself is closed first.
+  if (bloc != nullptr && GetEtatSynthe().apercuPossedeSortie && GetEtatSynthe().voixApercu == nullptr) {
+    GetEtatSynthe().apercuPossedeSortie = false;
+    ArreteSortieSonDirect(true);
+  }
+  SetInstrumentApercu(bloc != nullptr ? bloc->instrument : nullptr);
+  PartitionHandle score = bloc != nullptr ? bloc->score : nullptr;
+  if (!InitDigitalOutput(score, GetReglagesDigit())) return false;
+  if (bloc == nullptr) return true;
+  SetSlotSortie(bloc, kSlotOuvre, &ChargeSonSynthe);
+  SetSlotSortie(bloc, kSlotJoueNote, &JoueNoteSynthe);
+  SetSlotSortie(bloc, kSlotArreteNote, &ArreteNoteSynthe);
+  SetSlotSortie(bloc, kSlotFinPas, &FinPasSynthe);
+  SetSlotSortie(bloc, kSlotFerme, &FermeSortieSynthe);
+  bloc->sortieSon.ops[kSlotParPas] = nullptr;
+  SetSlotSortie(bloc, kSlotPedale, &PedaleSynthe);
+  SetSlotSortie(bloc, 7, &RienReserveSynthe);
+  SetSlotSortie(bloc, 8, &RienReserveSynthe);
+  return true;
+}
+
+int32_t FormatsDigitDisponibles() {
+  int32_t n = 0;
+  for (int32_t i = 0; i < 12; ++i) {
+    gBackEnd.disponibles[i] = EstFormatSimple(kFormats[i].code);
+    n += gBackEnd.disponibles[i] ? 1 : 0;
+  }
+  gBackEnd.formatsTestes = true;
+  return n;
+}
+
+bool VerifieFormatDigit(int32_t* rate, int32_t* bits, int32_t* stereo) {
+  if (rate == nullptr || bits == nullptr || stereo == nullptr) return false;
+  if (!gBackEnd.formatsTestes) FormatsDigitDisponibles();
+  const int32_t code = CodeFormat(*rate, *bits, *stereo);
+  for (int32_t i = 0; i < 12; ++i)
+    if (gBackEnd.disponibles[i] && kFormats[i].code == code) return true;
+  for (int32_t i = 0; i < 12; ++i) {
+    if (!gBackEnd.disponibles[i]) continue;
+    *rate = kFormats[i].rate;
+    *bits = kFormats[i].bits;
+    *stereo = kFormats[i].canaux == 2 ? 1 : 0;
+    return false;
+  }
+  return false;
+}
+
+bool ChoisitReglagesDigit(int32_t rate, int32_t bits, int32_t voix) {
+  ReglagesDigit* r = GetReglagesDigit();
+  int32_t stereo = 1;
+  uint32_t qualite = 1;
+  auto places = [&]() {
+    int32_t n = 2304 / (stereo ? 2 : 1);
+    if (rate == 48000) n /= 8;
+    if (rate == 22050) n /= 3;
+    if (rate == 44100) n /= 6;
+    if (rate == 96000) n /= 16;
+    if (qualite) n = (n * 2 + 2) / 3;
+    return n;
+  };
+  if (!VerifieFormatDigit(&rate, &bits, &stereo) && FormatsDigitDisponibles() == 0) return false;
+  int32_t n = places();
+  if (stereo && n < voix) {
+    stereo = 0;
+    n = places();
+  }
+  if (n < voix) {
+    qualite = 0;
+    n = places();
+  }
+  while (n < voix && rate > 11025) {
+    rate = rate > 22050 ? 22050 : 11025;
+    n = places();
+  }
+  if (!VerifieFormatDigit(&rate, &bits, &stereo)) {
+    if (FormatsDigitDisponibles() == 0) return false;
+    n = places();
+  }
+  r->sampleRate = static_cast<uint32_t>(rate) << 16;
+  r->bits = static_cast<int16_t>(bits);
+  r->stereo = static_cast<uint8_t>(stereo);
+  r->SpeakerMask = GetMasqueHautParleursDefaut(stereo != 0);
+  r->Qualite = qualite;
+  r->DeltaTime = 0;
+  CompteCanauxHautParleurs(r);
+  r->NbVoix = static_cast<int16_t>(n > 64 ? 64 : n);
+  CalculeFormatSortie(r);
+  return n > 64 || n >= voix;
+}
+
+namespace {
+
+// The note preview on the synthesizer: its own copy of the instrument, loaded once per sound.
+struct EcouteSynthe {
+  InstrumentRecord* copie = nullptr;
+  const InstrumentRecord* demande = nullptr;
+  bool charge = false;
+};
+EcouteSynthe gEcouteSynthe;
+
+void LibereCopieEcoute() {
+  if (gEcouteSynthe.copie != nullptr) {
+    LibereBanquesEchantillons(gEcouteSynthe.copie);
+    IxelDisposePtr(reinterpret_cast<Ptr>(gEcouteSynthe.copie));
+  }
+  gEcouteSynthe = EcouteSynthe{};
+}
+[[maybe_unused]] const bool kEcouteSyntheReset = RegisterStateReset(StateLayer::kEngine, LibereCopieEcoute);
+
+void OuvreEcouteSynthe(PorteeHandle staff, const EvenementRecord*, int16_t) {
+  const InstrumentRecord* ins = gEcouteSynthe.demande;
+  if (ins == nullptr) return;
+  InstrumentRecord* c = gEcouteSynthe.copie;
+  if (c == nullptr || !gEcouteSynthe.charge || c->numero != ins->numero ||
+      c->sons.IsCustomDigitalSounds != ins->sons.IsCustomDigitalSounds) {
+    if (c == nullptr)
+      c = reinterpret_cast<InstrumentRecord*>(IxelNewPtrClear(static_cast<int32_t>(sizeof(InstrumentRecord)), FourCC("sdbE")));
+    if (c == nullptr) return;
+    VerrouilleSon();
+    for (int32_t i = 0; i < GetEtatSynthe().nbVoixAllouees && GetEtatSynthe().tableVoix != nullptr; ++i)
+      if (GetEtatSynthe().tableVoix[i].instrument == c) GetEtatSynthe().tableVoix[i].etat = kVoixLibre;
+    DeverrouilleSon();
+    LibereBanquesEchantillons(c);
+    std::memcpy(c, ins, sizeof(InstrumentRecord));
+    c->son = nullptr;
+    // The copy holds samples of its own: the user's samples are duplicated, the bank's loaded.
+    for (int32_t z = 0; z < kZonesSonsMax; ++z) {
+      Handle brut = ins->sons.IsCustomDigitalSounds ? ins->sons.echantillons[z] : nullptr;
+      c->sons.echantillons[z] = brut != nullptr ? IxelHandToHand(brut, FourCC("T020")) : nullptr;
+      c->sons.travail[z] = nullptr;
+      c->sons.derives[0][z] = c->sons.derives[1][z] = nullptr;
+    }
+    c->sonPrepare = 0;
+    gEcouteSynthe.copie = c;
+    // A preview without the sound base stays silent: the play's open tells it.
+    gEcouteSynthe.charge = ChargeSonInstrument(staff != nullptr ? (*staff)->score : nullptr, c, false);
+  }
+  EtatSynthe& s = GetEtatSynthe();
+  if (!gEcouteSynthe.charge) return;
+  if (!s.sortieInitialisee) {
+    if (!InitDigitalOutput(nullptr, GetReglagesDigit())) return;
+    s.apercuPossedeSortie = true;
+  }
+  if (!s.sortieDemarree) DemarreSortieDigit();
+}
+
+void NoteOnEcouteSynthe(PorteeHandle, const EvenementRecord* symbole, int16_t hauteur, uint8_t, uint8_t, float ms,
+                        int32_t, uint8_t) {
+  InstrumentRecord* ins = gEcouteSynthe.copie;
+  if (ins == nullptr || !gEcouteSynthe.charge || symbole == nullptr) return;
+  const int32_t note = ins->batterie ? ins->noteBatterie : hauteur + ins->transposition;
+  const int32_t v = VelociteInstrument(ins, note, symbole->velocity);
+  VerrouilleSon();
+  DemarreNoteSynthe(ins, -1, symbole, hauteur, note, v, static_cast<int32_t>(ms));
+  DeverrouilleSon();
+}
+
+void NoteOffEcouteSynthe(PorteeHandle, const EvenementRecord* symbole, int16_t hauteur, int16_t) {
+  VerrouilleSon();
+  RelacheNoteSynthe(symbole, hauteur);
+  DeverrouilleSon();
+}
+
+void LibereEcouteSynthe(PorteeHandle, OSType) {}
+
+bool AttacheEcouteSynthe(const InstrumentRecord* instrument, SortieEcoute* out) {
+  if (instrument == nullptr || out == nullptr) return false;
+  const OSType s = instrument->source;
+  if (s != FourCC("exmo") && s != FourCC("vors") && s != FourCC("obsn")) return false;
+  gEcouteSynthe.demande = instrument;
+  *out = SortieEcoute{};
+  out->ouvre = OuvreEcouteSynthe;
+  out->noteOn = NoteOnEcouteSynthe;
+  out->noteOff = NoteOffEcouteSynthe;
+  out->libere = LibereEcouteSynthe;
+  return true;
+}
+
+}  // namespace
+
+void InstalleEcouteSynthe() { SetAttacheSortieEcoute(AttacheEcouteSynthe); }

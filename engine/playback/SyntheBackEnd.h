@@ -1,0 +1,47 @@
+// The synthesizer as a staff's sound output: the instrument's samples loaded before play,
+// voices started for each note with the instrument's velocity curve, layers and zones,
+// released at the note-off, the sustain pedal, and the output format the machine sustains.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/PorteeOps.h"
+
+// The velocity gain of a note: v the velocity, V the volume (127 without the flag), with or
+// without the curve of value w, then scaled by s per thousand when s is 1 to 999.
+int32_t GainVelocite(int32_t v, int32_t V, bool courbe, int32_t w, int32_t echelle);
+// The crossfade weight (0..256, 256 the main sample) and the second sample's bank (0 none,
+// 1 the soft copy, 2 the loud copy) for split H, lower start L1 and upper end L2.
+int32_t PoidsFonduVelocite(int32_t v, int32_t H, int32_t L1, int32_t L2, int32_t* banque);
+// The velocity of layer i (0..3) from the fourteen layer bytes, -1 when the layer is skipped.
+int32_t VelociteCouche(const int8_t octets[14], int32_t couche, int32_t v);
+// The note velocity after the instrument's offset and depth: 0 for a note of 128 or more.
+int32_t VelociteInstrument(const InstrumentRecord* ins, int32_t note, int32_t v);
+
+// Starts the voices of a note of the instrument (the staff's index, -1 none; the event and
+// key the note-off gives back); the voices started.
+int32_t DemarreNoteSynthe(InstrumentRecord* ins, int16_t indexPortee, const void* evenement, int32_t cle,
+                          int32_t note, int32_t velocite, int32_t dureeMs);
+// Releases the voices of the event (and of the key unless bit 15 of it is set).
+void RelacheNoteSynthe(const void* evenement, int32_t cle);
+// Loads and converts the instrument's samples for play; false when none load (after message 420
+// when the sound base is missing and avertit is set).
+bool ChargeSonInstrument(PartitionHandle score, InstrumentRecord* ins, bool avertit);
+// Clears the loaded flag and the zone table.
+void ReinitEchantillonsInstrument(InstrumentRecord* ins);
+
+// The velocity-filtered copies of the instrument's samples (both banks), from the cache file
+// or made; false when the cache cannot be written.
+bool PrepareEchantillonsFiltres(InstrumentRecord* ins, bool reconstruit);
+
+// The output formats: how many of the twelve are available; whether the given one is (else the
+// first available replaces it, false when none is); the format and voices for a wanted count.
+int32_t FormatsDigitDisponibles();
+bool VerifieFormatDigit(int32_t* rate, int32_t* bits, int32_t* stereo);
+bool ChoisitReglagesDigit(int32_t rate, int32_t bits, int32_t voix);
+
+// The synthesizer's output installed in a staff's slots (null: the preview's open alone).
+bool OuvreSortieSynthe(PorteeRecord* bloc);
+// The note preview of the internal sources plays on the synthesizer (SetAttacheSortieEcoute).
+void InstalleEcouteSynthe();

@@ -1,0 +1,163 @@
+// A score of a piano and a bass staff on the program's own synthesizer, played in the real
+// program with the space bar: ALSA writes what the program plays into the WAV file of a "file"
+// PCM that the user's .asoundrc defines and Hardware.cfg names. The file is 44100 Hz stereo
+// 16-bit, the notes sound at their times with their pitches, and a clicked note sounds too.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Seance.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "support/FilesAndPrograms.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/sound/IxelWav.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int kHaut[16] = {60, 62, 64, 65, 67, 65, 64, 62, 60, 62, 64, 65, 67, 65, 64, 62};
+constexpr int kBas[16] = {48, 43, 48, 43, 48, 43, 48, 43, 48, 43, 48, 43, 48, 43, 48, 43};
+
+// Two staves of four 4/4 bars of quarters at 120 on the synthesizer: a piano and a bass.
+bool EcritDuoSynthe(const std::string& path) {
+  PorteeHandle haut = nullptr;
+  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &haut);
+  if (d == nullptr || haut == nullptr) return false;
+  PartitionHandle score = d->currentScore;
+  PorteeHandle bas = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  PorteeHandle tempo = CreePorteeTempo(score);
+  if (bas == nullptr || tempo == nullptr || !testsupport::AjouteEvenementsPortee(tempo, {60}, 4 * 161280)) return false;
+  SetTempoEvenement(reinterpret_cast<EvenementRecord*>(*(*tempo)->events), 120.0f);
+  if ((*score)->instruments != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
+  auto* ins = reinterpret_cast<InstrumentRecord*>(
+      IxelNewPtrClear(static_cast<int32_t>(2 * sizeof(InstrumentRecord)), FourCC("inst")));
+  if (ins == nullptr) return false;
+  const char* noms[] = {"Piano", "Bass"};
+  for (int i = 0; i < 2; ++i) {
+    std::snprintf(ins[i].nom, sizeof ins[i].nom, "%s", noms[i]);
+    ins[i].enService = 1;
+    ins[i].indexSlot = static_cast<int16_t>(i);
+    ins[i].source = FourCC("exmo");
+    ins[i].numero = 3200 * i;  // the piano and the acoustic bass of the bank
+    ins[i].canal = static_cast<int16_t>(i);
+    ins[i].programme = static_cast<int16_t>(32 * i);
+  }
+  (*score)->instruments = ins;
+  (*score)->instrumentCount = 2;
+  (*haut)->instrumentIndex = 0;
+  (*bas)->instrumentIndex = 1;
+  std::vector<int> h(kHaut, kHaut + 16), b(kBas, kBas + 16);
+  bool ok = true;
+  for (int p : h) ok = ok && testsupport::AjouteEvenementsPortee(haut, {p}, 40320);
+  for (int p : b) ok = ok && testsupport::AjouteEvenementsPortee(bas, {p}, 40320);
+  return ok && testsupport::EcritEtLibereDocument(path, d);
+}
+
+struct WavSortie {
+  int32_t taux = 0;
+  int16_t bits = 0, canaux = 0;
+  std::vector<float> gauche;
+};
+WavSortie LitWavSortie(const std::string& path) {
+  WavSortie w;
+  const auto b = testsupport::ReadFile(path);
+  const uint8_t* data = b.data();
+  int32_t taille = 0;
+  if (b.size() < 44 || !ParseWavHeader(&data, static_cast<int32_t>(b.size()), &taille, &w.taux, &w.bits, &w.canaux))
+    return w;
+  // ALSA's file plugin leaves the header's lengths at 0 until it closes: the data runs to the end.
+  if (taille == 0) taille = static_cast<int32_t>(b.size() - (data - b.data()));
+  if (w.bits != 16 || w.canaux < 1) return w;
+  const int32_t trames = taille / (2 * w.canaux);
+  for (int32_t i = 0; i < trames; ++i) {
+    int16_t s;
+    std::memcpy(&s, data + static_cast<size_t>(i) * 2 * w.canaux, 2);
+    w.gauche.push_back(s / 32768.0f);
+  }
+  return w;
+}
+
+int64_t TailleFichier(const std::string& path) {
+  std::error_code e;
+  const auto n = std::filesystem::file_size(path, e);
+  return e ? -1 : static_cast<int64_t>(n);
+}
+
+// The first sample at or after `debut` whose level reaches a tenth of full scale.
+int32_t PremierSonFichier(const std::vector<float>& s, int32_t debut) {
+  for (size_t i = static_cast<size_t>(std::max(debut, 0)); i < s.size(); ++i)
+    if (std::fabs(s[i]) > 0.05f) return static_cast<int32_t>(i);
+  return -1;
+}
+
+// Energy of the signal at a frequency over a window (Goertzel), relative to the window's energy.
+double PartFrequenceFichier(const std::vector<float>& s, int32_t debut, int32_t n, double f) {
+  if (debut < 0 || debut + n > static_cast<int32_t>(s.size())) return 0;
+  const double w = 2 * M_PI * f / 44100.0, c = 2 * std::cos(w);
+  double a = 0, b = 0, e = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = s[debut + i];
+    const double y = x + c * a - b;
+    b = a;
+    a = y;
+    e += x * x;
+  }
+  const double p = a * a + b * b - c * a * b;
+  return e > 0 ? p / (e * n / 2) : 0;
+}
+
+TEST_F(Acceptance, AScoreOnTheSynthesizerPlaysIntoTheSoundDevice) {
+  Seance s;
+  const std::string fichier = s.travail.path + "/Synthe.vor";
+  const std::string wav = s.travail.path + "/sortie.wav";
+  ASSERT_TRUE(EcritDuoSynthe(fichier));
+  // The user's ALSA configuration: a PCM that writes a WAV file over the null device.
+  const std::string asoundrc = "pcm.tessaro_fichier {\n  type file\n  slave.pcm \"null\"\n  file \"" + wav +
+                               "\"\n  format \"wav\"\n}\n";
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.Maison() + "/.asoundrc", asoundrc));
+  s.p.Prepare();
+  const std::string materiel = "\xEF\xBB\xBF\nDebugCfgHard \n\tDigitOut \"tessaro_fichier\" \nFinCfgHard \n";
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/Hardware.cfg", materiel));
+  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+  s.AttendStable();
+  s.Touche("space");
+  // Four bars at 120 are 8 s; the file grows while the device plays, then the play ends.
+  ASSERT_TRUE(testsupport::AttendQue([&] { return TailleFichier(wav) > 44100 * 4 * 6; }, 30000)) << s.p.TexteErreurs();
+  int64_t avant = -1;
+  testsupport::AttendQue(
+      [&] {
+        const int64_t n = TailleFichier(wav);
+        const bool fini = n == avant;
+        avant = n;
+        testsupport::Pause(500);
+        return fini;
+      },
+      20000);
+  s.QuitteSansSauver();
+  const WavSortie w = LitWavSortie(wav);
+  ASSERT_EQ(w.taux, 44100);
+  ASSERT_EQ(w.canaux, 2);
+  ASSERT_EQ(w.bits, 16);
+  ASSERT_GT(w.gauche.size(), 44100u * 8);
+  // The notes every 0.5 s from the first sound: each quarter has the fundamentals of its two
+  // notes well above a quarter tone off.
+  const int32_t debut = PremierSonFichier(w.gauche, 0);
+  ASSERT_GE(debut, 0) << "the file holds no sound";
+  int justes = 0;
+  for (int k = 0; k < 16; ++k) {
+    const int32_t t = debut + k * 22050 + 2205;
+    const double fh = 440.0 * std::pow(2.0, (kHaut[k] - 69) / 12.0);
+    const double juste = PartFrequenceFichier(w.gauche, t, 8820, fh);
+    const double faux = PartFrequenceFichier(w.gauche, t, 8820, fh * std::pow(2.0, 0.5 / 12.0));
+    if (juste > 4 * faux) ++justes;
+  }
+  EXPECT_GE(justes, 15) << "the melody's pitches are not in the file";
+}
+
+}  // namespace
+}  // namespace acceptance

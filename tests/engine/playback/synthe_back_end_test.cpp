@@ -1,0 +1,286 @@
+// The synthesizer as a staff's output: velocity gains, crossfade weights and layer curves,
+// the output format for a wanted voice count, the digital output's open and its failures,
+// notes of an instrument started and released on the voice table, and the direct-sound preview.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/EngineGlobals.h"
+#include "engine/devices/Devices.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/playback/Playback.h"
+#include "engine/synth/Synthe.h"
+#include "support/Attente.h"
+#include "toolkit/clock/IxelClock.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/sound/IxelPcmFake.h"
+
+namespace {
+
+TEST(GainsSynthe, VelocityGainWithAndWithoutCurve) {
+  struct Cas {
+    int32_t v, V;
+    bool courbe;
+    int32_t w, echelle, gain;
+  } const cas[] = {
+      {100, 127, false, 0, 0, 25400},
+      {64, 100, true, -50, 0, 63 * 100 * 2},    // the knee: t 63, u 64
+      {127, 100, true, -50, 0, 127 * 100 * 2},
+      {0, 100, true, -50, 0, 0},
+      {100, 127, false, 0, 1000, 25400},       // a scale of 1000 or more leaves the gain
+      {100, 127, false, 0, 500, 12700},
+      {100, 127, false, 0, 0, 25400},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(GainVelocite(c.v, c.V, c.courbe, c.w, c.echelle), c.gain) << c.v << " " << c.w;
+}
+
+TEST(GainsSynthe, CrossfadeWeightsAroundTheSplit) {
+  // Split 64, lower start 32, upper end 96.
+  struct Cas {
+    int32_t v, poids, banque;
+  } const cas[] = {{10, 0, 1}, {32, 0, 1}, {48, 128, 1}, {63, 248, 1}, {64, 256, 2}, {80, 128, 2}, {96, 0, 2}, {127, 0, 2}};
+  for (const Cas& c : cas) {
+    int32_t banque = -1;
+    EXPECT_EQ(PoidsFonduVelocite(c.v, 64, 32, 96, &banque), c.poids) << c.v;
+    EXPECT_EQ(banque, c.banque) << c.v;
+  }
+  // A split at 127 has no upper side: velocity 127 plays the main sample alone.
+  int32_t banque = -1;
+  EXPECT_EQ(PoidsFonduVelocite(127, 127, 0, 0, &banque), 256);
+  EXPECT_EQ(banque, 0);
+}
+
+TEST(GainsSynthe, LayerCurves) {
+  // B1 A0 A1 B2 B3 C0 C1 B4 B5 D0 D1 B6 E0 E1
+  const int8_t o[14] = {40, 20, 100, 60, 80, 90, 110, 100, 110, 70, 120, 120, 50, 127};
+  struct Cas {
+    int32_t couche, v, j;
+  } const cas[] = {
+      {0, 0, 20},   {0, 40, 100}, {0, 50, 50},  {0, 60, -1},  {1, 40, -1},  {1, 50, 45},  {1, 60, 90},
+      {1, 70, 100}, {1, 90, 55},  {1, 101, -1}, {2, 90, 35},  {2, 105, 95}, {2, 121, -1}, {3, 110, -1},
+      {3, 115, 25}, {3, 120, 50}, {3, 127, 127},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(VelociteCouche(o, c.couche, c.v), c.j) << c.couche << " " << c.v;
+  // B6 = 127: above it the last level.
+  int8_t p[14];
+  std::memcpy(p, o, sizeof p);
+  p[11] = 127;
+  EXPECT_EQ(VelociteCouche(p, 3, 127), 50);
+}
+
+TEST(GainsSynthe, InstrumentVelocity) {
+  auto ins = std::make_unique<InstrumentRecord>();
+  std::memset(ins.get(), 0, sizeof(InstrumentRecord));
+  EXPECT_EQ(VelociteInstrument(ins.get(), 60, 100), 100);
+  EXPECT_EQ(VelociteInstrument(ins.get(), 128, 100), 0);
+  ins->VelocityOffset = 20;
+  ins->VelocityDepth = 127;
+  EXPECT_EQ(VelociteInstrument(ins.get(), 60, 120), 127);
+  ins->VelocityOffset = -50;
+  EXPECT_EQ(VelociteInstrument(ins.get(), 60, 20), 0);
+}
+
+TEST(FormatsSynthe, VoicesThatFitTheFormat) {
+  ResetEngineGlobals();
+  EXPECT_EQ(FormatsDigitDisponibles(), 12);
+  EXPECT_TRUE(ChoisitReglagesDigit(44100, 16, 64));
+  EXPECT_EQ(GetReglagesDigit()->NbVoix, 64);
+  EXPECT_EQ(GetReglagesDigit()->Qualite, 1u);
+  EXPECT_EQ(GetReglagesDigit()->stereo, 1);
+  // 200 voices: mono, then no interpolation, then 22050 Hz.
+  EXPECT_TRUE(ChoisitReglagesDigit(44100, 16, 200));
+  EXPECT_EQ(GetReglagesDigit()->stereo, 0);
+  EXPECT_EQ(GetReglagesDigit()->NbVoix, 64);
+  ChoisitReglagesDigit(44100, 16, 1000);
+  EXPECT_EQ(FrequenceDepuisCode(GetReglagesDigit()->sampleRate), 11025);
+  EXPECT_EQ(GetReglagesDigit()->Qualite, 0u);
+  int32_t rate = 48000, bits = 16, stereo = 1;
+  EXPECT_FALSE(VerifieFormatDigit(&rate, &bits, &stereo));
+  EXPECT_EQ(rate, 44100);
+  ResetEngineGlobals();
+}
+
+class SortieDigit : public ::testing::Test {
+ protected:
+  PcmFake* fake = nullptr;
+  void SetUp() override {
+    ResetEngineGlobals();
+    fake = InstallePcmFake();
+    SetPeripheriqueConfiguration(0, "tessaro_out", "tessaro_out");
+  }
+  void TearDown() override {
+    ArreteSortieSonDirect(true);
+    RetirePcmFake();
+    SetAllocationFailure(0);
+    ResetEngineGlobals();
+  }
+};
+
+TEST_F(SortieDigit, OpensOnceAndClosesWithTheDevice) {
+  ReglagesDigit* r = GetReglagesDigit();
+  ASSERT_TRUE(InitDigitalOutput(nullptr, r));
+  EXPECT_TRUE(IsSortieDigitOuverte());
+  EXPECT_EQ(GetEtatSynthe().nbVoixAllouees, 64);
+  EXPECT_EQ(GetNbCanauxEffets(), 1);
+  EXPECT_EQ(fake->ouverts.size(), 1u);
+  VoixSynthe* table = GetEtatSynthe().tableVoix;
+  // A second open changes nothing.
+  EXPECT_TRUE(InitDigitalOutput(nullptr, r));
+  EXPECT_EQ(GetEtatSynthe().tableVoix, table);
+  EXPECT_EQ(fake->ouverts.size(), 1u);
+  ArreteSortieSonDirect(true);
+  EXPECT_FALSE(IsSortieDigitOuverte());
+  EXPECT_EQ(GetEtatSynthe().tableVoix, nullptr);
+  EXPECT_EQ(GetCanauxEffets(), nullptr);
+  EXPECT_EQ(fake->nbFermetures, 1);
+}
+
+TEST_F(SortieDigit, AVoiceTableThatCannotBeMadeStopsTheOpen) {
+  const int32_t avant = GetNbAvertissements();
+  SetAllocationFailure(1, 1000);
+  EXPECT_FALSE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  SetAllocationFailure(0);
+  EXPECT_FALSE(IsSortieDigitOuverte());
+  EXPECT_EQ(GetNbAvertissements(), avant + 1);
+  EXPECT_STREQ(GetDernierAvertissement(),
+               "Not any memory to allocate voices: please reduce the voice number in the Digital Configuration setup.");
+  EXPECT_TRUE(fake->ouverts.empty());
+  // The mix without a table writes silence.
+  std::vector<int16_t> out(440, 7);
+  MixVoices(nullptr, 0, out.data(), 880);
+  // The next open tries again.
+  EXPECT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+}
+
+TEST_F(SortieDigit, ADeviceThatFailsClosesEverything) {
+  fake->refuses = {"tessaro_out", "plughw:0,0", "default"};
+  EXPECT_FALSE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  EXPECT_FALSE(IsSortieDigitOuverte());
+  EXPECT_EQ(GetEtatSynthe().tableVoix, nullptr);
+  EXPECT_EQ(GetCanauxEffets(), nullptr);
+  const std::string texte = GetDernierAvertissement();
+  EXPECT_EQ(texte.rfind("Can't initialise digital output (", 0), 0u) << texte;
+  EXPECT_NE(texte.find("please check your hardware setup."), std::string::npos);
+  // A rendered file needs no device.
+  SetDrapeauRendu(true);
+  EXPECT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  SetDrapeauRendu(false);
+}
+
+// An instrument whose one zone is a looped sine (root 69, 100 frames a cycle).
+std::unique_ptr<InstrumentRecord> InstrumentSinus() {
+  auto ins = std::make_unique<InstrumentRecord>();
+  std::memset(ins.get(), 0, sizeof(InstrumentRecord));
+  ins->indexSlot = 3;
+  ins->numero = 1;
+  ins->sonPrepare = 1;
+  ins->enService = 1;
+  std::vector<int16_t> s(1000);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(i % 100 < 50 ? 8000 : -8000);
+  ins->sons.travail[0] = NouveauBlocSon(44100u << 16, 69, 0, 1000, s.data(), 1000);
+  ins->sons.modele.NumberOfDigitalSounds = 1;
+  ins->sons.modele.zones[0].AttackSpeed = -1;
+  ins->sons.modele.zones[0].ReleaseSpeed = 100;
+  return ins;
+}
+
+TEST_F(SortieDigit, NotesStartAndReleaseVoices) {
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  auto ins = InstrumentSinus();
+  int evenement = 0;
+  EXPECT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 5, 69, 100, 500), 1);
+  const VoixSynthe& v = GetEtatSynthe().tableVoix[0];
+  EXPECT_EQ(v.etat, kVoixJoue);
+  EXPECT_EQ(v.pasBase, 0x10000u);
+  EXPECT_EQ(v.gain, 25400);
+  EXPECT_EQ(v.longueurBoucle, 2000);
+  // An octave up doubles the step.
+  EXPECT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 6, 81, 100, 500), 1);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[1].pasBase, 0x20000u);
+  // The note-off of one key releases its voice only; bit 15 releases every key of the event.
+  RelacheNoteSynthe(&evenement, 5);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[0].etat, kVoixRelachee);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[1].etat, kVoixJoue);
+  RelacheNoteSynthe(&evenement, 0x8000);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[1].etat, kVoixRelachee);
+  // A note of 128 or more starts nothing.
+  EXPECT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 7, 128, 100, 500), 0);
+  ArreteSortieSonDirect(true);
+  LibereEchantillonsInstrument(ins.get());
+}
+
+}  // namespace
+
+namespace {
+
+// A preview sample: 1000 frames of a constant level.
+Handle SonApercu() {
+  std::vector<int16_t> s(1000, 4000);
+  return NouveauBlocSon(44100u << 16, 60, 0, 0, s.data(), 1000);
+}
+
+TEST_F(SortieDigit, APreviewPlaysItsRangeOrTheWholeSampleAndLoopsWhenAsked) {
+  Handle son = SonApercu();
+  RequeteSonDirect r{0, son, 0, 0};
+  ASSERT_TRUE(JoueSonDirect(&r));
+  EXPECT_TRUE(GetEtatSynthe().apercuPossedeSortie);
+  VoixSynthe* v = GetEtatSynthe().voixApercu;
+  ASSERT_EQ(v, &GetEtatSynthe().tableVoix[0]);
+  EXPECT_EQ(v->proprietaire, -1);
+  EXPECT_EQ(v->finLecture, 2000);  // fin 0: the whole sample
+  EXPECT_EQ(v->longueurBoucle, 0);
+  EXPECT_EQ(r.demarre, 1);
+  EXPECT_EQ(GetPositionSonDirect(&r), 0);
+  // A range, and with BoucleSample the range loops: the position stays inside it.
+  GetReglagesDigit()->BoucleSample = 1;
+  SetBornesSonDirect(&r, 100, 300);
+  EXPECT_EQ(v->finLecture, 600);
+  EXPECT_EQ(v->longueurBoucle, 400);
+  std::vector<int16_t> out(440);
+  for (int b = 0; b < 5; ++b) {
+    VerrouilleSon();
+    MixVoices(nullptr, 0, out.data(), 880);
+    DeverrouilleSon();
+    EXPECT_GE(GetPositionSonDirect(&r), 100);
+    EXPECT_LE(GetPositionSonDirect(&r), 300);
+  }
+  EXPECT_EQ(v->etat, kVoixJoue);
+  EXPECT_TRUE(StoppeSonDirect(&r));
+  EXPECT_EQ(GetEtatSynthe().voixApercu, nullptr);
+  EXPECT_FALSE(IsSortieDigitOuverte());  // the preview owned the output
+  IxelDisposeHandle(son);
+}
+
+TEST_F(SortieDigit, APreviewEndsOneTickAfterItsSampleRunsOut) {
+  Handle son = SonApercu();
+  RequeteSonDirect r{0, son, 0, 0};
+  ASSERT_TRUE(JoueSonDirect(&r));
+  EXPECT_FALSE(IsSonDirectFini());  // still playing
+  std::vector<int16_t> out(440);
+  for (int b = 0; b < 6; ++b) MixVoices(nullptr, 0, out.data(), 880);
+  EXPECT_EQ(GetEtatSynthe().voixApercu->etat, kVoixLibre);
+  // DeltaTime 0: the call that sees the end answers false, a later tick true.
+  EXPECT_FALSE(IsSonDirectFini());
+  const uint32_t t = TickCount();
+  while (TickCount() == t) {
+  }
+  EXPECT_TRUE(testsupport::AttendQue([] { return IsSonDirectFini(); }, 1000));
+  StoppeSonDirect(&r);
+  IxelDisposeHandle(son);
+}
+
+TEST_F(SortieDigit, APreviewWhileTheOutputIsOpenOnlyBorrowsTheFirstVoice) {
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  Handle son = SonApercu();
+  RequeteSonDirect r{0, son, 0, 0};
+  ASSERT_TRUE(JoueSonDirect(&r));
+  EXPECT_FALSE(GetEtatSynthe().apercuPossedeSortie);
+  StoppeSonDirect(&r);
+  EXPECT_TRUE(IsSortieDigitOuverte());
+  EXPECT_NE(GetEtatSynthe().tableVoix, nullptr);
+  IxelDisposeHandle(son);
+}
+
+}  // namespace
