@@ -174,12 +174,13 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
   n->name = NomInterne(t, name);
   int nb = 0;
   while (atts[nb] != nullptr) nb += 2;
+  nb = std::min(nb, 2 * 65535);
   if (nb > 0) {
     XMLAttrLu* a = t->attrTable.Take(static_cast<size_t>(nb / 2));
     for (int i = 0; i < nb; i += 2)
       a[i / 2] = XMLAttrLu{NomInterne(t, atts[i]).c_str(), CopieTexte(t, atts[i + 1], std::strlen(atts[i + 1]))};
     n->attrs = a;
-    n->attrCount = static_cast<uint32_t>(nb / 2);
+    n->attrCount = static_cast<uint16_t>(nb / 2);
   }
   XMLNode* parent = e->pile.back();
   n->parent = parent;
@@ -334,7 +335,7 @@ bool TexteConvient(const XMLNode* n, const std::string& motif) {
 const char* ValeurAttribut(const XMLNode* n, const char* name) {
   for (uint16_t i = 0; i < n->addedCount; ++i)
     if (std::strcmp(n->added[i].name, name) == 0) return n->added[i].value;
-  for (uint32_t i = 0; i < n->attrCount; ++i)
+  for (uint16_t i = 0; i < n->attrCount; ++i)
     if (std::strcmp(n->attrs[i].name, name) == 0) return n->attrs[i].value;
   return nullptr;
 }
@@ -484,6 +485,7 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
   }
   EtatAnalyse etat;
   etat.tree = new XMLTree();
+  etat.tree->document.tree = etat.tree;
   etat.dropBlank = dropBlank;
   etat.pile.push_back(&etat.tree->document);
   etat.debuts.push_back(0);
@@ -663,12 +665,17 @@ void XMLSetAttr(XMLNode* node, const char* name, const char* value) {
     }
   // The reader adds a few to every note: room for them at once. A file attribute of the
   // same name is read through this one from now on.
+  // A grown run is taken afresh from the tree's added table; the old one stays unused there.
   if (node->addedCount == node->addedRoom) {
-    if (node->addedRoom >= 1024) return;
-    const uint16_t place = static_cast<uint16_t>(node->addedRoom == 0 ? 6 : node->addedRoom * 2);
-    std::unique_ptr<XMLAttr[]> plus(new XMLAttr[place]);
-    for (uint16_t i = 0; i < node->addedCount; ++i) plus[i] = node->added[i];
-    node->added = std::move(plus);
+    if (node->addedRoom >= 192) return;
+    const XMLNode* haut = node;
+    while (haut->parent != nullptr) haut = haut->parent;
+    XMLTree* tree = static_cast<const XMLDocumentNode*>(haut)->tree;
+    if (tree == nullptr) return;
+    const uint8_t place = static_cast<uint8_t>(node->addedRoom == 0 ? 6 : node->addedRoom * 2);
+    XMLAttr* plus = tree->addedTable.Take(place);
+    if (node->addedCount > 0) std::memcpy(plus, node->added, node->addedCount * sizeof(XMLAttr));
+    node->added = plus;
     node->addedRoom = place;
   }
   XMLAttr& a = node->added[node->addedCount++];
