@@ -208,7 +208,8 @@ void XMLCALL FinElement(void* data, const XML_Char*) {
   if (e->avecTexte[k]) {
     // Most texts hold neither an entity nor a line end: they are copied as they are.
     if (texte.find('&') != std::string::npos) texte = DecodeEntites(texte);
-    if (texte.find_first_of("\r\n") != std::string::npos) texte = NormaliseFinsLignes(texte);
+    if (std::memchr(texte.data(), '\n', texte.size()) != nullptr || std::memchr(texte.data(), '\r', texte.size()) != nullptr)
+      texte = NormaliseFinsLignes(texte);
     n->text = CopieTexte(e->tree, texte.data(), texte.size());
     n->textLength = static_cast<uint32_t>(texte.size());
   }
@@ -334,9 +335,9 @@ bool TexteConvient(const XMLNode* n, const std::string& motif) {
 // The attribute's value, the reader's own first; null when the node has none of that name.
 const char* ValeurAttribut(const XMLNode* n, const char* name) {
   for (uint16_t i = 0; i < n->addedCount; ++i)
-    if (std::strcmp(n->added[i].name, name) == 0) return n->added[i].value;
+    if (n->added[i].name[0] == name[0] && std::strcmp(n->added[i].name, name) == 0) return n->added[i].value;
   for (uint16_t i = 0; i < n->attrCount; ++i)
-    if (std::strcmp(n->attrs[i].name, name) == 0) return n->attrs[i].value;
+    if (n->attrs[i].name[0] == name[0] && std::strcmp(n->attrs[i].name, name) == 0) return n->attrs[i].value;
   return nullptr;
 }
 
@@ -607,7 +608,9 @@ XMLNode* XMLGetChild(const XMLNode* node, const char* path, int32_t n) {
     }
   if (seul) {
     for (XMLNode* e : node->children)
-      if (e->name.size() == l && std::memcmp(e->name.data(), path, l) == 0 && n-- == 0) return e;
+      if (e->name.size() == l && e->name.data()[0] == path[0] && std::memcmp(e->name.data(), path, l) == 0 &&
+          n-- == 0)
+        return e;
     return nullptr;
   }
   const CheminXML& c = Chemin(path);

@@ -41,7 +41,7 @@ class NomXML {
   size_t size() const { return str().size(); }
   const std::string* id() const { return s_; }
   operator const std::string&() const { return str(); }
-  bool operator==(const char* p) const { return p != nullptr && std::strcmp(c_str(), p) == 0; }
+  bool operator==(const char* p) const { return p != nullptr && c_str()[0] == p[0] && std::strcmp(c_str(), p) == 0; }
   bool operator==(const std::string& t) const { return str() == t; }
 
  private:
