@@ -126,8 +126,11 @@ void PorteesEnPianoRoll(DocumentPartition* doc, PartitionHandle score) {
   MiseEnPagePianoRoll(doc);
 }
 
-// Volume, pan, reverb and chorus of each channel's instrument.
+// Instruments without a channel are out of service; volume, pan, reverb and chorus of each
+// channel's instrument.
 void ReglagesInstruments(PartitionHandle score) {
+  for (int16_t k = 0; (*score)->instruments != nullptr && k < (*score)->instrumentCount; ++k)
+    if ((*score)->instruments[k].canal < 0) (*score)->instruments[k].enService = 0;
   const CanalMidiLu* canaux = CanauxLecture();
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     PorteeHandle s = (*score)->staves[i];

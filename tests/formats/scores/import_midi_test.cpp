@@ -1307,3 +1307,35 @@ TEST_F(ImportMidi, TheExportPlaysThroughPortsAtTheirDefaultsAndGivesTheirSetting
   SetHorlogeMidiPort(0, false);
   InstalleRappelsPreferences(RappelsPreferences{});
 }
+// The staves made for the tempo track and the lyrics leave instruments without a channel:
+// they go out of service, so the export's channel pass keeps the file's channels and leaves
+// the document unchanged.
+TEST_F(ImportMidi, InstrumentsWithoutAChannelLeaveServiceAndTheExportKeepsTheChannels) {
+  std::string c = kDeuxPistes;
+  c.replace(c.find("2, 480, Note_off_c"), 0, "2, 0, Lyric_t, \"la\"\n");
+  c.replace(c.find("2, 960, Note_on_c"), 0, "2, 480, Lyric_t, \"li\"\n");
+  ASSERT_TRUE(Importe(Csv(c, 1, 3), "song.mid", true));
+  int16_t enService = 0;
+  for (int16_t i = 0; i < (*Score())->instrumentCount; ++i) {
+    const InstrumentRecord& r = (*Score())->instruments[i];
+    if (!r.enService) continue;
+    ++enService;
+    EXPECT_GE(r.canal, 0) << i;
+    EXPECT_LE(r.canal, 15) << i;
+  }
+  EXPECT_EQ(enService, 2);
+  EngineHooks marque{};
+  marque.activeDocument = [](DocumentPartition* d, PorteeHandle) {
+    if (d != nullptr) d->modified = 1;
+  };
+  InstallEngineHooks(marque);
+  ReglagesGeneraux().ResoudConflitsMidi = 1;
+  doc->modified = 0;
+  std::vector<std::string> canaux;
+  for (const std::string& l : Lignes(ExporteCsv(dir, doc, 1), "Note_on_c")) canaux.push_back(l.substr(l.find("Note_on_c, ") + 11, 1));
+  InstallEngineHooks(EngineHooks{});
+  std::sort(canaux.begin(), canaux.end());
+  canaux.erase(std::unique(canaux.begin(), canaux.end()), canaux.end());
+  EXPECT_EQ(canaux, (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(doc->modified, 0) << "the export marked the document changed";
+}
