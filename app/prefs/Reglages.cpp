@@ -20,6 +20,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
@@ -158,8 +159,8 @@ void CopieEntetesDefaut(DocumentPartition* doc) {
   SetPageSetupDocument(doc, 0, &p);
 }
 
-// Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg, AdvanMidi.cfg and Hardware.cfg are read
-//   into their records; the other settings files are read as key lines and kept as read, no other subsystem
+// Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg, AdvanMidi.cfg, PostProcess.cfg and Hardware.cfg
+//   are read into their records; the other settings files are read as key lines and kept as read, no other subsystem
 //   reads its settings from them.
 bool LitFichierReglages(int16_t fichier) {
   if (fichier == kReglagesGeneral) return ChargeReglagesGeneraux();
@@ -173,6 +174,7 @@ bool LitFichierReglages(int16_t fichier) {
     ChargeSetupTheme();
     return true;
   }
+  if (fichier == kReglagesPostProcess) return LitPostProcessCfg(true);
   std::string text;
   if (!Valide(fichier) || !LitFichierPreferences(kNoms[fichier], &text)) return false;
   LitTexteReglages(fichier, text.data(), static_cast<int32_t>(text.size()));

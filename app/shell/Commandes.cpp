@@ -471,7 +471,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdScoreNoteProperties, CommandeActionsMesure), {1132}),
     Dialogues(R(kCmdScoreScoreSettings, CommandeReglagesPartition), {1145}),
     R(kCmdScoreChordGrid, CommandeGrilleAccords),
-    Dialogues(R(kCmdScorePostProcessing, nullptr), {1080}),
+    Dialogues(R(kCmdScorePostProcessing, CommandePostTraitement), {1080}),
     Dialogues(R(kCmdScoreMetronome, CommandeMetronome), {1030}),
     Dialogues(R(kCmdScorePlay, CommandeLecture), {1033}),
     R(kCmdScoreFollowPlayback, CommandeLecture),

@@ -304,6 +304,8 @@ void CommandeAssignationInstruments(const ContexteCommande& c) {
 
 void CommandeMetronome(const ContexteCommande& c) { DialogueMetronome(c.doc); }
 
+void CommandePostTraitement(const ContexteCommande& c) { DialoguePostTraitement(c.doc); }
+
 void CommandePurgeInstruments(const ContexteCommande& c) {
   PartitionHandle score = c.doc->currentScore;
   if (score == nullptr) return;

@@ -49,6 +49,7 @@ void CommandeAssignationInstruments(const ContexteCommande& c);
 void CommandePurgeInstruments(const ContexteCommande& c);
 // Score > Metronome...: the metronome dialog (1030).
 void CommandeMetronome(const ContexteCommande& c);
+void CommandePostTraitement(const ContexteCommande& c);
 
 // Display menu: the commands show the page view first.
 void CadreAffichage(const ContexteCommande& c, ExecuteurCommande execute);

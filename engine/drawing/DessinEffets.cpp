@@ -1,6 +1,11 @@
 #include "engine/drawing/DessinEffets.h"
 
+#include <cstring>
+
+#include "engine/score/ObjetFXRecord.h"
+#include "toolkit/controls/IxelIconResources.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelShapes.h"
 
@@ -13,4 +18,46 @@ void DessineEffet(const ObjetFX* effect, const Rect* rect) {
   RGBForeColor(&noir);
   PenSize(1, 1);
   FrameOval(rect);
+}
+
+bool ChargeIconePalette(int16_t id, ObjetFX* fx) {
+  if (fx == nullptr) return false;
+  std::memset(fx->iconeCouleurs, 0, sizeof fx->iconeCouleurs);
+  std::memset(fx->iconePixels, 0, sizeof fx->iconePixels);
+  CIconHandle icon = GetCIcon(id);
+  if (icon == nullptr) return false;
+  bool ok = false;
+  const CIconRecord* r = *icon;
+  const int16_t bits = r->pixMap.pixelSize;
+  if (r->kind == kCIconFromResource && r->sizes != nullptr && r->colourTable != nullptr &&
+      (bits == 1 || bits == 2 || bits == 4 || bits == 8)) {
+    const int16_t* tailles = reinterpret_cast<const int16_t*>(*r->sizes);
+    const uint8_t* pixels = reinterpret_cast<const uint8_t*>(*icon) + sizeof(CIconRecord) + tailles[0] + tailles[1];
+    const int32_t largeur = r->pixMap.bounds.right - r->pixMap.bounds.left;
+    const int32_t hauteur = r->pixMap.bounds.bottom - r->pixMap.bounds.top;
+    const int32_t ligne = r->pixMap.rowBytes;
+    if (largeur > 0 && hauteur > 0 && static_cast<int64_t>(ligne) * hauteur <= tailles[2] &&
+        static_cast<int64_t>(largeur) * bits <= static_cast<int64_t>(ligne) * 8) {
+      const ColorTable* table = *r->colourTable;
+      for (int16_t i = 0; i < table->ctSize && i < 256; ++i) {
+        const ColorSpec& c = table->ctTable[i];
+        const int32_t k = c.value & 0xFF;
+        fx->iconeCouleurs[k * 4] = static_cast<uint8_t>(c.rgb.red >> 8);
+        fx->iconeCouleurs[k * 4 + 1] = static_cast<uint8_t>(c.rgb.green >> 8);
+        fx->iconeCouleurs[k * 4 + 2] = static_cast<uint8_t>(c.rgb.blue >> 8);
+        fx->iconeCouleurs[k * 4 + 3] = 1;
+      }
+      for (int32_t y = 0; y < hauteur && y < 32; ++y) {
+        for (int32_t x = 0; x < largeur && x < 32; ++x) {
+          const int32_t bit = x * bits;
+          const uint8_t octet = pixels[y * ligne + bit / 8];
+          const int32_t decalage = 8 - bits - bit % 8;
+          fx->iconePixels[y * 32 + x] = static_cast<uint8_t>((octet >> decalage) & ((1 << bits) - 1));
+        }
+      }
+      ok = true;
+    }
+  }
+  DisposeCIcon(icon);
+  return ok;
 }

@@ -107,7 +107,6 @@ void Fin(DocumentPartition* doc) {
 
 }  // namespace
 
-// Least form: picture 627 is not there: the icon stays blank.
 bool InitFX(ObjetFX* object) {
   if (object == nullptr) return false;
   std::memset(static_cast<void*>(object), 0, sizeof *object);
@@ -116,7 +115,7 @@ bool InitFX(ObjetFX* object) {
   object->style.size = 9;
   object->shown = 1;
   InitParamFx(&object->paramFx);
-  return true;
+  return ChargeIconePalette(627, object);
 }
 
 int16_t ClicOutilEffet(DocumentPartition* doc, int16_t staffIndex, int32_t windowPoint, PointPartition point) {
@@ -236,8 +235,4 @@ void RestaureAncragesFX(PartitionHandle score, int16_t mode) {
   }
 }
 
-// Least form: clears the kind and the sixteen values of the effect-processor block (the effect
-//   processor's own record is missing).
-void InitialiseBlocEffets(ProcesseurFX* block) {
-  if (block != nullptr) *block = ProcesseurFX{};
-}
+void InitialiseBlocEffets(ParamFx* block) { InitParamFx(block); }

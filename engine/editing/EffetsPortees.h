@@ -9,6 +9,7 @@
 #include "engine/score/PorteeOps.h"
 
 struct ObjetFX;
+struct ParamFx;
 
 // Clears the object and gives it its defaults; false when its icon could not be made.
 bool InitFX(ObjetFX* object);
@@ -30,4 +31,4 @@ void DecaleFXInsertion(PorteeHandle staff, int32_t bar, int32_t count, int32_t t
 void PreserveAncragesFX(PartitionHandle score, int16_t mode);
 void RestaureAncragesFX(PartitionHandle score, int16_t mode);
 // Resets an instrument's effect-processor block.
-void InitialiseBlocEffets(ProcesseurFX* block);
+void InitialiseBlocEffets(ParamFx* block);

@@ -188,30 +188,29 @@ void ParcourtPage(const Champs& c, ReglagesPageDocument* r) {
 
 void ParcourtLecture(const Champs& c, ChampsFichierDocument* f) {
   const int32_t v = GetReadVersion();
-  int16_t volume = static_cast<int16_t>(f->playback[0]);
+  ReglagesPostTraitement& r = f->postTraitement;
   if (!c.ecrit && v < 1584) {
     SkipBytes(9);
-    volume = ReadShort();
+    r.Volume = ReadShort();
     SkipBytes(8);
   } else {
-    c.s(volume);
+    c.s(r.Volume);
   }
-  f->playback[0] = volume;
-  // (byte, 16, 16) twice, byte, 16, (byte, 16, 16), byte, 16.
-  static const int8_t tailles[13] = {1, 2, 2, 1, 2, 2, 1, 2, 1, 2, 2, 1, 2};
-  int i = 1;
-  for (int8_t t : tailles) {
-    if (t == 1) {
-      uint8_t x = static_cast<uint8_t>(f->playback[i]);
-      c.b(x);
-      f->playback[i] = x;
-    } else {
-      int16_t x = static_cast<int16_t>(f->playback[i]);
-      c.s(x);
-      f->playback[i] = x;
-    }
-    ++i;
-  }
+  c.b(r.IsReverb);
+  c.s(r.DelayReverb);
+  c.s(r.DepthReverb);
+  c.b(r.IsSurround);
+  c.s(r.DelaySurround);
+  c.s(r.DepthSurround);
+  c.b(r.IsNoiseRed);
+  c.s(r.NoiseRedDepth);
+  c.b(r.IsBassBoost);
+  c.s(r.BassBoostFreq);
+  c.s(r.BassBoostDepth);
+  c.b(r.IsAgc);
+  c.s(r.AgcDelay);
+  // The equalizer levels are not stored: they follow the other settings.
+  if (!c.ecrit) EgaliseurParDefaut(&r);
   c.zeros(!c.ecrit && v < 1584 ? 48 : 32);
 }
 

@@ -55,7 +55,7 @@ bool EcritContenu(InstrumentRecord* ins, const char* description, int32_t coding
   enregistrements::EcritOctet(ins->IsCustomTremolo);
   if (ins->IsCustomTremolo) WriteTremolo(ins);
   enregistrements::EcritOctet(ins->IsCustomFXProcessor);
-  if (ins->IsCustomFXProcessor) WriteProcesseurFX(&ins->FXProcessor);
+  if (ins->IsCustomFXProcessor) WriteParamFx(&ins->FXProcessor);
   EcritReglagesSon(ins);
   const bool zones = ins->sons.modele.NumberOfDigitalSounds > 0;
   enregistrements::EcritOctet(zones ? 1 : 0);
@@ -174,7 +174,7 @@ bool LitFichierSon(const char* path, InstrumentRecord* ins, char* description) {
     ins->IsCustomTremolo = enregistrements::Octet() != 0;
     if (ins->IsCustomTremolo) ReadTremolo(ins);
     ins->IsCustomFXProcessor = enregistrements::Octet() != 0;
-    if (ins->IsCustomFXProcessor) ReadProcesseurFX(&ins->FXProcessor);
+    if (ins->IsCustomFXProcessor) ReadParamFx(&ins->FXProcessor);
     LitReglagesSon(ins);
     if (enregistrements::Octet() != 0) {
       ok = ReadEchantillonInstrument(ins);

@@ -447,7 +447,7 @@ bool WriteInstrument(InstrumentRecord* ins, bool exportVariant, int32_t coding) 
     }
     if (v >= kVersionProcesseur) {
       EcritOctet(ins->IsCustomFXProcessor);
-      if (ins->IsCustomFXProcessor) WriteProcesseurFX(&ins->FXProcessor);
+      if (ins->IsCustomFXProcessor) WriteParamFx(&ins->FXProcessor);
     }
   }
   WriteLong(static_cast<int32_t>(FourCC("MIDI")));
@@ -514,7 +514,7 @@ bool ReadInstrument(InstrumentRecord* ins) {
     }
     if (v >= kVersionProcesseur) {
       ins->IsCustomFXProcessor = Octet() != 0;
-      if (ins->IsCustomFXProcessor) ReadProcesseurFX(&ins->FXProcessor);
+      if (ins->IsCustomFXProcessor) ReadParamFx(&ins->FXProcessor);
     }
   }
   for (;;) {

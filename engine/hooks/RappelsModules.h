@@ -15,7 +15,7 @@ struct ItemMiseEnPage;
 struct PageHeader;
 struct PageSetup;
 struct PortRecord;
-struct ProcesseurFX;
+struct ParamFx;
 
 // ---- Undo steps (engine/editing/EtapesAnnulation)
 // What the steps need of playback, singing, views and redrawing. Defaults do nothing
@@ -250,8 +250,8 @@ struct RappelsBaseSons {
   void (*afficheProgression)();
   bool (*avanceProgression)(int32_t value, int32_t owner);
   void (*finProgression)(int32_t owner);
-  void (*initialiseBlocEffets)(ProcesseurFX* block);
-  void (*litParamFx)(Handle settings, ProcesseurFX* block);
+  void (*initialiseBlocEffets)(ParamFx* block);
+  void (*litParamFx)(Handle settings, ParamFx* block);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsBaseSons(const RappelsBaseSons& rappels);

@@ -363,7 +363,7 @@ int16_t ChercheInstrumentEgal(PartitionHandle score, const InstrumentRecord* a, 
                                 a->TremoloPeriod != b.TremoloPeriod || a->TremoloDepth != b.TremoloDepth)))
       continue;
     if (a->IsCustomFXProcessor != b.IsCustomFXProcessor ||
-        (a->IsCustomFXProcessor && std::memcmp(&a->FXProcessor, &b.FXProcessor, sizeof(ProcesseurFX)) != 0))
+        (a->IsCustomFXProcessor && std::memcmp(&a->FXProcessor, &b.FXProcessor, sizeof(ParamFx)) != 0))
       continue;
     return i;
   }

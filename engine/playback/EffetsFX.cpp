@@ -9,22 +9,7 @@
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/memory/IxelMemory.h"
 
-// Least form: reads nothing: the instrument's effect-processor block is a kind and sixteen values,
-//   which hold no effect settings yet, so a sound's 'FXpr' resource is not read.
-void LitParamFx(Handle, ProcesseurFX*) {}
-
-// Least form: a kind and sixteen values; the effect processor's own record is missing.
-void WriteProcesseurFX(const ProcesseurFX* record) {
-  WriteLong(record->kind);
-  for (int16_t v : record->valeurs) WriteShort(v);
-}
-
-// Least form: a kind and sixteen values; the effect processor's own record is missing.
-void ReadProcesseurFX(ProcesseurFX* record) {
-  std::memset(record, 0, sizeof *record);
-  record->kind = ReadLong();
-  for (int16_t& v : record->valeurs) v = ReadShort();
-}
+void LitParamFx(Handle settings, ParamFx* block) { LitBlocParamFx(settings, block); }
 
 int16_t AjouteFXListe(int16_t* count, Handle* list) {
   return AjouteEntreeListe(list, count, static_cast<int32_t>(sizeof(ObjetFX)), FourCC("TFx1"));
@@ -42,26 +27,22 @@ int16_t AjouteFX(PorteeHandle staff) {
   return AjouteFXListe(&(*staff)->effectCount, &(*staff)->effects);
 }
 
-// Least form: names, style, time and row rectangle, values and blocks of an effect object; its
-//   parameter block is 44 raw bytes; the shown flag and the effect settings are not kept (read back
-//   shown, with the defaults of `InitParamFx`).
 void WriteObjetFX(const ObjetFX* fx) {
   WriteString(fx->Title);
   WriteString(fx->Comments);
   WriteTextStyle(&fx->style);
   const LongRect zone{fx->AreaLeft, fx->AreaRight, fx->AreaTop, fx->AreaBottom};
   WriteRectLong(&zone);
-  WriteShort(fx->valeurA);
-  WriteShort(fx->valeurB);
-  WriteCar(fx->option);
-  WriteBlock(fx->iconeCouleurs, sizeof fx->iconeCouleurs);
+  if (GetWriteVersion() >= 2048) {
+    WriteShort(fx->decalageGauche);
+    WriteShort(fx->decalageDroite);
+  }
+  WriteCar(fx->shown);
   WriteBlock(fx->iconePixels, sizeof fx->iconePixels);
-  WriteBlock(fx->parametres, sizeof fx->parametres);
+  WriteBlock(fx->iconeCouleurs, sizeof fx->iconeCouleurs);
+  WriteParamFx(&fx->paramFx);
 }
 
-// Least form: names, style, time and row rectangle, values and blocks of an effect object; its
-//   parameter block is 44 raw bytes; the shown flag and the effect settings are not kept (read back
-//   shown, with the defaults of `InitParamFx`).
 bool ReadObjetFX(ObjetFX* fx) {
   std::memset(static_cast<void*>(fx), 0, sizeof *fx);
   ReadString(fx->Title, sizeof fx->Title);
@@ -73,45 +54,15 @@ bool ReadObjetFX(ObjetFX* fx) {
   fx->AreaRight = zone.right;
   fx->AreaTop = zone.top;
   fx->AreaBottom = zone.bottom;
-  // The file keeps neither the shown flag nor the settings yet: shown, with the defaults.
-  fx->shown = 1;
-  InitParamFx(&fx->paramFx);
-  fx->valeurA = ReadShort();
-  fx->valeurB = ReadShort();
-  fx->option = static_cast<uint8_t>(ReadCar());
-  bool ok = ReadBlock(fx->iconeCouleurs, sizeof fx->iconeCouleurs);
-  ok = ReadBlock(fx->iconePixels, sizeof fx->iconePixels) && ok;
-  return ReadBlock(fx->parametres, sizeof fx->parametres) && ok;
-}
-
-void InitParamFx(ParamFx* p) {
-  if (p == nullptr) return;
-  *p = ParamFx{};
-  p->FixedResonatorFrequency = 1000;
-  p->FixedResonatorResonance = p->FixedResonatorGain = 50;
-  p->LFOResonatorStartFrequency = 1000;
-  p->LFOResonatorMinFrequency = 500;
-  p->LFOResonatorMaxFrequency = 2000;
-  p->LFOResonatorResonance = p->LFOResonatorGain = 50;
-  p->LFOResonatorPeriod = 3000;
-  p->WahResonatorMinFrequency = 500;
-  p->WahResonatorMaxFrequency = 2000;
-  p->WahResonatorMinVolume = 20;
-  p->WahResonatorMaxVolume = 80;
-  p->WahResonatorResonance = p->WahResonatorGain = 50;
-  p->DistortionPower = p->DistortionGain = p->DistortionTone = 50;
-  p->OverdrivePower = p->OverdriveGain = p->OverdriveTone = 50;
-  p->FlangerMaxDelay = 6000;
-  p->FlangerPeriod = 3000;
-  p->FlangerPower = 80;
-  p->EqualizerGain = p->EqualizerLimiter = 100;
-  p->FixedFadingValue = -100;
-  p->LFOPanningMinValue = p->LFOFaderMinValue = -50;
-  p->LFOPanningMaxValue = p->LFOFaderMaxValue = 50;
-  p->LFOPanningPeriod = 3000;
-  p->DelayTime = p->MultipleDelayTime = 400;
-  p->DelayPower = p->MultipleDelayPower = p->ReverbPower = 40;
-  p->ReverbTime = 3000;
+  if (GetReadVersion() >= 2048) {
+    fx->decalageGauche = ReadShort();
+    fx->decalageDroite = ReadShort();
+  }
+  fx->shown = static_cast<uint8_t>(ReadCar() & 0xFF);
+  bool ok = ReadBlock(fx->iconePixels, sizeof fx->iconePixels);
+  ok = ReadBlock(fx->iconeCouleurs, sizeof fx->iconeCouleurs) && ok;
+  ReadParamFx(&fx->paramFx);
+  return ok && !GetErreurFlux();
 }
 
 int16_t NbFX(PorteeHandle staff) {

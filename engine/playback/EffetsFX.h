@@ -7,17 +7,12 @@
 #include "engine/score/ObjetFXRecord.h"
 #include "engine/score/LongRect.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/playback/ReglagesFx.h"
 #include "toolkit/core/IxelTypes.h"
 
-// Every section off, each with its default values.
-void InitParamFx(ParamFx* settings);
-
 // A "DebutParamFx" settings text (the sound bank's 'FXpr' resources) into an instrument's
-// effect-processor block.
-void LitParamFx(Handle settings, ProcesseurFX* block);
-// An instrument's effect-processor record on the current stream.
-void WriteProcesseurFX(const ProcesseurFX* record);
-void ReadProcesseurFX(ProcesseurFX* record);
+// effect-processor block, over the defaults.
+void LitParamFx(Handle settings, ParamFx* block);
 
 // The effect presets for an imported score's staves (by instrument sound, or the voice reverb
 // for sung staves), and with postTraitement the document's fixed post-processing settings.
@@ -26,7 +21,7 @@ void AppliqueEffetsImport(PartitionHandle score, bool postTraitement);
 // Index of a new cleared effect object appended to the staff's list, negative on failure.
 int16_t AjouteFX(PorteeHandle staff);
 int16_t AjouteFXListe(int16_t* count, Handle* list);
-// One effect object on the current stream / read back into a cleared entry.
+// One effect object on the current stream by its version / read back into a cleared entry.
 void WriteObjetFX(const ObjetFX* fx);
 bool ReadObjetFX(ObjetFX* fx);
 

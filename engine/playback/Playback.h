@@ -2,7 +2,7 @@
 // maps, curves and effects of staves, and the events to refresh.
 //
 // Public headers of engine/playback/:
-//   Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EtatLecture.h Lecteur.h NomsLecture.h Playback.h SelectionFX.h
+//   Anticipation.h CourbesEffets.h DialogueEffets.h EcouteNotes.h EffetsCanaux.h EtatLecture.h Lecteur.h NomsLecture.h Playback.h PostProcess.h ReglagesFx.h SelectionFX.h
 //   SortiesSon.h SuiviLecture.h ValeursCourbes.h
 #pragma once
 
@@ -25,11 +25,14 @@ void MarqueElementsAMettreAJour(PorteeHandle staff, int32_t premier, int32_t fin
 #include "engine/playback/CourbesEffets.h"
 #include "engine/playback/DialogueEffets.h"
 #include "engine/playback/EcouteNotes.h"
+#include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/NomsLecture.h"
 #include "engine/playback/PedalesSustain.h"
+#include "engine/playback/PostProcess.h"
+#include "engine/playback/ReglagesFx.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/playback/SuiviLecture.h"
 #include "engine/playback/TableTempo.h"

@@ -593,8 +593,8 @@ const RappelsBaseSons kDefautsBaseSons = {
     .afficheProgression = [] {},
     .avanceProgression = [](int32_t, int32_t) { return false; },
     .finProgression = [](int32_t) {},
-    .initialiseBlocEffets = [](ProcesseurFX* block) { *block = ProcesseurFX{}; },
-    .litParamFx = [](Handle, ProcesseurFX*) {},
+    .initialiseBlocEffets = [](ParamFx* block) { *block = ParamFx{}; },
+    .litParamFx = [](Handle, ParamFx*) {},
 };
 RappelsBaseSons gRappelsBase = kDefautsBaseSons;
 }  // namespace

@@ -29,6 +29,7 @@ void InitChampsFichierDocument(ChampsFichierDocument* f) {
   f->clavierCible = -1;
   f->openCount = 1;
   f->viewIndex = -1;
+  f->postTraitement = ReglagesPostTraitementUtilisateur();
 }
 
 void LibereChampsFichierPartition(ChampsFichierPartition* f) {

@@ -6,6 +6,7 @@
 
 #include "engine/score/PorteeOps.h"
 #include "engine/score/TextStyleRecord.h"
+#include "engine/synth/Synthe.h"
 #include "toolkit/collections/IxelCollections.h"
 #include "toolkit/core/IxelTypes.h"
 
@@ -79,7 +80,7 @@ struct ChampsFichierDocument {
   int32_t backgroundFormat;
   Handle backgroundPicture;    // the picture file's bytes, null when none
   int32_t mark;
-  int32_t playback[14];        // GeneralVolume and the playback settings in stored order
+  ReglagesPostTraitement postTraitement;  // the document's post-processing (GeneralVolume first)
   int16_t generalList[11];
   int32_t lastValue;
   int16_t undoMode;            // 0 none, 1 embedded in the file, 2 side file

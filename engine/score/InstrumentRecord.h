@@ -3,15 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "engine/score/ObjetFXRecord.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct PorteeRecord;
-
-// The effect processor an instrument may carry.
-struct ProcesseurFX {
-  int32_t kind;
-  int16_t valeurs[16];
-};
 
 enum : int32_t { kZonesSonsMax = 256 };
 
@@ -100,7 +95,7 @@ struct InstrumentRecord {
   uint8_t IsCustomTremolo;
   int16_t TremoloDelay, TremoloRaiseDuration, TremoloPeriod, TremoloDepth;
   uint8_t IsCustomFXProcessor;
-  ProcesseurFX FXProcessor;
+  ParamFx FXProcessor;  // the effect processor an instrument may carry
   uint8_t IsMidiBankChange;
   int16_t MidiBankChange;  // 14 bits
   char nomPilote[2047];    // output driver named by older files

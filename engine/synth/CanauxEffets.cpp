@@ -1,9 +1,10 @@
-#include "engine/synth/Synthe.h"
-
+#include <algorithm>
 #include <cstring>
 
+#include "engine/synth/Synthe.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/threads/IxelLocks.h"
 
 namespace {
 
@@ -12,48 +13,93 @@ int32_t gNbCanaux = 0;
 
 int32_t* NouveauTamponCanal() {
   const size_t octets = sizeof(int32_t) * 2 * kFramesBlocMax * kSurechantillonnageMax;
-  return reinterpret_cast<int32_t*>(IxelNewPtrClear(static_cast<int32_t>(octets), FourCC("FXbf")));
+  return reinterpret_cast<int32_t*>(IxelNewPtrClear(static_cast<int32_t>(octets), FourCC("FXTS")));
+}
+
+void LibereEffets(CanalSynthe* c) {
+  if (c->effets != nullptr) {
+    if (c->effets->changements != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(c->effets->changements));
+    if (c->effets->flaLigne != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(c->effets->flaLigne));
+    IxelDisposePtr(reinterpret_cast<Ptr>(c->effets));
+  }
+  c->effets = nullptr;
+}
+
+// The channel's units and their delay line; false when memory is short.
+bool PrepareEffets(CanalSynthe* c, int32_t taux, int16_t pan) {
+  c->effets = reinterpret_cast<EffetsCanal*>(IxelNewPtrClear(sizeof(EffetsCanal), FourCC("FXCE")));
+  if (c->effets == nullptr) return false;
+  EffetsCanal* e = c->effets;
+  e->flaLigne = reinterpret_cast<int32_t*>(
+      IxelNewPtrClear(static_cast<int32_t>(sizeof(int32_t) * 2 * kLigneFlanger), FourCC("FXHF")));
+  if (e->flaLigne == nullptr) return false;
+  e->uniteReverb = e->uniteReverbDirecte = -1;
+  e->mbTemps = -1;
+  e->panBase = (pan >= 0 ? pan : 64) * 258 - 16384;
+  CalculeBandesEgaliseur(e, taux);
+  return true;
+}
+
+// Units off, changes from the first, no send.
+void Eteint(EffetsCanal* e) {
+  e->prochainChangement = 0;
+  e->resOn = e->distOn = e->flaOn = e->panOn = 0;
+  e->eqMode = 0;
+  e->uniteReverb = -1;
 }
 
 [[maybe_unused]] const bool kCanauxReset = RegisterStateReset(StateLayer::kEngine, LibereCanauxEffets);
 
 }  // namespace
 
-bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const ReglagesDigit*) {
+bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const ReglagesDigit* r) {
   LibereCanauxEffets();
+  const ReglagesDigit defaut = ReglagesDigitDefaut();
+  if (r == nullptr) r = &defaut;
+  const int32_t taux = FrequenceDepuisCode(r->sampleRate);
+  InitEffetsPartages(taux, r->tramesParBloc);
+  bool ok = InitPostTraitement(taux, 2);
   if (nbPortees < 0 || (nbPortees > 0 && portees == nullptr)) nbPortees = 0;
   const int32_t n = nbPortees + 1;
   gCanaux = reinterpret_cast<CanalSynthe*>(
-      IxelNewPtrClear(static_cast<int32_t>(sizeof(CanalSynthe) * static_cast<size_t>(n)), FourCC("FXch")));
-  if (gCanaux == nullptr) return false;
+      IxelNewPtrClear(static_cast<int32_t>(sizeof(CanalSynthe) * static_cast<size_t>(n)), FourCC("TPFX")));
+  if (gCanaux == nullptr) {
+    LibereCanauxEffets();
+    return false;
+  }
   gNbCanaux = n;
-  for (int32_t i = 0; i < n; ++i) {
+  for (int32_t i = 0; i < n && ok; ++i) {
     CanalSynthe& c = gCanaux[i];
     c.alias = -1;
     c.indexPortee = static_cast<int16_t>(i - 1);
     c.volumeEffet = 100;
-    const bool tampon = i == 0 || (portees[i - 1].synthe && portees[i - 1].proprietaire < 0);
-    if (i > 0 && portees[i - 1].proprietaire >= 0 && portees[i - 1].proprietaire < nbPortees)
-      c.alias = static_cast<int16_t>(portees[i - 1].proprietaire + 1);
-    if (tampon) {
-      c.tampon = NouveauTamponCanal();
-      if (c.tampon == nullptr) {
-        LibereCanauxEffets();
-        return false;
-      }
+    const PorteeCanalSynthe* p = i > 0 ? &portees[i - 1] : nullptr;
+    if (p != nullptr && p->proprietaire >= 0 && p->proprietaire < nbPortees && p->proprietaire != i - 1) {
+      c.alias = static_cast<int16_t>(p->proprietaire + 1);
+      continue;
     }
+    if (p != nullptr && !p->synthe) continue;  // played through MIDI: no buffer
+    c.tampon = NouveauTamponCanal();
+    ok = c.tampon != nullptr && PrepareEffets(&c, taux, p != nullptr ? p->pan : int16_t{-1});
+    // The staff's program, unless the effects are off.
+    if (ok && r->FX && p != nullptr && p->effets != nullptr)
+      for (int32_t k = 0; k < p->effets->nb; ++k) ProgrammeParamFx(&c, p->effets, k);
   }
-  return true;
+  if (!ok) LibereCanauxEffets();
+  return ok;
 }
 
 void LibereCanauxEffets() {
   if (gCanaux != nullptr) {
-    for (int32_t i = 0; i < gNbCanaux; ++i)
+    for (int32_t i = 0; i < gNbCanaux; ++i) {
       if (gCanaux[i].tampon != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gCanaux[i].tampon));
+      LibereEffets(&gCanaux[i]);
+    }
     IxelDisposePtr(reinterpret_cast<Ptr>(gCanaux));
   }
   gCanaux = nullptr;
   gNbCanaux = 0;
+  LibereEffetsPartages();
 }
 
 CanalSynthe* GetCanauxEffets() { return gCanaux; }
@@ -69,4 +115,98 @@ CanalSynthe* CanalDePortee(int32_t indexPortee) {
     i = cible;
   }
   return gCanaux[i].tampon != nullptr ? &gCanaux[i] : nullptr;
+}
+
+void ReinitCanauxMixage() {
+  for (int32_t i = 0; i < gNbCanaux; ++i)
+    if (gCanaux[i].alias < 0 && gCanaux[i].effets != nullptr) Eteint(gCanaux[i].effets);
+}
+
+void ActualiseCanauxEffets(int32_t position, bool recul) {
+  if (recul) ReinitCanauxMixage();
+  for (int32_t i = 0; i < gNbCanaux; ++i)
+    if (gCanaux[i].alias < 0) ActualiseCanal(position, &gCanaux[i]);
+}
+
+void TraiteCanauxEffets(int32_t frames) {
+  for (int32_t i = 0; i < gNbCanaux; ++i) {
+    CanalSynthe& c = gCanaux[i];
+    c.actif = 0;
+    if (c.alias >= 0 || c.tampon == nullptr) continue;
+    const EffetsCanal* e = c.effets;
+    const int32_t n = 2 * frames * (IsQualiteSurechantillonnee(GetEtatSynthe().reglages.Qualite) ? 2 : 1);
+    if (c.ecrit) {
+      c.actif = 1;
+    } else if (e != nullptr && (e->flaOn || e->flaDirect)) {
+      // The flanger's tail plays through the chain.
+      c.actif = c.ecrit = 1;
+      std::memset(c.tampon, 0, sizeof(int32_t) * static_cast<size_t>(n));
+    } else if (e != nullptr && (EffetActif(e->uniteReverb) || EffetActif(e->uniteReverbDirecte))) {
+      c.actif = 1;
+      std::memset(c.tampon, 0, sizeof(int32_t) * static_cast<size_t>(n));
+      continue;
+    } else {
+      continue;
+    }
+    TraiteCanalEffets(&c, frames);
+  }
+}
+
+int32_t GetDureeQueueReverb() {
+  int32_t blocs = 0;
+  for (int32_t i = 0; i < gNbCanaux; ++i)
+    if (gCanaux[i].alias < 0 && gCanaux[i].effets != nullptr)
+      blocs = std::max(blocs, std::min(GetQueueEffet(gCanaux[i].effets->uniteReverb), 1000));
+  return blocs * 1000 / 200;
+}
+
+bool ReinitCanalPortee(int32_t indexPortee, const PorteeCanalSynthe* portee) {
+  const int32_t i = indexPortee + 1;
+  if (gCanaux == nullptr || i < 0 || i >= gNbCanaux || gCanaux[i].alias >= 0) return true;
+  EtatSynthe& s = GetEtatSynthe();
+  ++s.suspensionMixage;
+  // A block already inside the mix holds lock 256; the sample streams take 257.
+  AcquireLock(256);
+  AcquireLock(257);
+  CanalSynthe& c = gCanaux[i];
+  if (c.tampon != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(c.tampon));
+  c.tampon = nullptr;
+  LibereEffets(&c);
+  const ReglagesDigit& r = s.reglages;
+  const int32_t taux = FrequenceDepuisCode(r.sampleRate) > 0 ? FrequenceDepuisCode(r.sampleRate) : 44100;
+  bool ok = true;
+  if (i == 0 || portee == nullptr || portee->synthe) {
+    c.tampon = NouveauTamponCanal();
+    ok = c.tampon != nullptr && PrepareEffets(&c, taux, portee != nullptr ? portee->pan : int16_t{-1});
+    if (ok && r.FX && portee != nullptr && portee->effets != nullptr)
+      for (int32_t k = 0; k < portee->effets->nb; ++k) ProgrammeParamFx(&c, portee->effets, k);
+    if (!ok) {
+      if (c.tampon != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(c.tampon));
+      c.tampon = nullptr;
+      LibereEffets(&c);
+    }
+  }
+  if (c.effets != nullptr) Eteint(c.effets);
+  ReleaseLock(257);
+  ReleaseLock(256);
+  if (s.suspensionMixage > 0) --s.suspensionMixage;
+  return ok;
+}
+
+bool GetNiveauxCanalPortee(int32_t indexPortee, int32_t* gauche, int32_t* droite) {
+  if (gCanaux == nullptr || GetEtatSynthe().suspensionMixage != 0) return false;
+  int32_t i = indexPortee + 1;
+  if (i <= 0 || i >= gNbCanaux) return false;
+  if (gCanaux[i].alias >= 0) i = gCanaux[i].alias;
+  if (i < 0 || i >= gNbCanaux || gCanaux[i].tampon == nullptr) return false;
+  const int32_t frames = GetEtatSynthe().reglages.tramesParBloc;
+  NiveauCanal(gCanaux[i].tampon, frames > 0 ? frames : 220, gauche, droite);
+  return true;
+}
+
+bool GetNiveauxBusMaitre(int32_t* gauche, int32_t* droite) {
+  const EtatSynthe& s = GetEtatSynthe();
+  if (s.busMaitre == nullptr) return false;
+  NiveauCanal(s.busMaitre, s.reglages.tramesParBloc > 0 ? s.reglages.tramesParBloc : 220, gauche, droite);
+  return true;
 }

@@ -31,7 +31,7 @@ int32_t BorneSortie(float v) {
 
 }  // namespace
 
-void MixVoices(const ReglagesPostProcess* post, int32_t position, void* sortie, int32_t octets) {
+void MixVoices(const ReglagesPostTraitement* post, int32_t position, void* sortie, int32_t octets) {
   EtatSynthe& s = GetEtatSynthe();
   const ReglagesDigit& r = s.reglages;
   if (sortie == nullptr || octets <= 0) return;

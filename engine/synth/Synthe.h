@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "toolkit/core/IxelTypes.h"
 
@@ -158,8 +159,119 @@ struct VoixSynthe {
   int16_t profondeurVibrato, profondeurTremolo;  // the LFO depths before their envelopes
 };
 
+// ---- Effect settings of a staff, an instrument or an effect object ----
+// The settings of the six effect units (resonator, distortion, flanger, equalizer, panning,
+// reverb). An activity of 0 leaves the unit out, 1 puts it in neutral, 2 and above choose its
+// variant. The flag bytes are the editor's check boxes.
+struct ParamFx {
+  int32_t ResonatorType;
+  int16_t FixedResonatorFrequency;
+  uint8_t FixedResonatorFrequencyFlag, reserve1;
+  int16_t FixedResonatorResonance;
+  uint8_t FixedResonatorResonanceFlag, reserve2;
+  int16_t FixedResonatorGain;
+  int16_t LFOResonatorStartFrequency, LFOResonatorMinFrequency, LFOResonatorMaxFrequency;
+  int16_t LFOResonatorResonance;
+  uint8_t LFOResonatorResonanceFlag, reserve3;
+  int16_t LFOResonatorGain, LFOResonatorPeriod;
+  uint8_t LFOResonatorDirection, reserve4;
+  int16_t WahResonatorMinFrequency, WahResonatorMaxFrequency, WahResonatorMinVolume, WahResonatorMaxVolume;
+  int16_t WahResonatorResonance;
+  uint8_t WahResonatorResonanceFlag, reserve5;
+  int16_t WahResonatorGain;
+  int32_t DistortionType;
+  int16_t DistortionPower, DistortionGain, DistortionTone;
+  int16_t OverdrivePower, OverdriveGain, OverdriveTone;
+  int32_t FlangerType;
+  int16_t FlangerMinDelay, FlangerMaxDelay, FlangerPeriod, FlangerPower;
+  int32_t EqualizerType;
+  uint8_t EqualizerBassTrebleSmooth, EqualizerGainSmooth;
+  int16_t EqualizerGain, EqualizerBass, EqualizerTreble, EqualizerLimiter;
+  int16_t MultibandEQGain;
+  int16_t MultibandEQLevels[11];
+  int16_t reserve6;
+  int32_t PanningType;
+  int16_t FixedPanningValue, FixedFadingValue;
+  uint8_t FixedPanningSmooth, reserve7;
+  int16_t LFOPanningStartValue, LFOPanningMinValue, LFOPanningMaxValue;
+  int16_t LFOFaderMinValue, LFOFaderMaxValue, LFOPanningPeriod;
+  uint8_t LFOPanningDirection, reserve8;
+  int32_t ReverbType;
+  int16_t DelayTime, DelayPower;
+  uint8_t DelayPingPong, reserve9;
+  int16_t MultipleDelayTime, MultipleDelayPower;
+  uint8_t MultipleDelayPingPong, reserve10;
+  int16_t ReverbTime, ReverbPower;
+  uint8_t ReverbPingPong, reserve11[3];
+};
+// No padding: records compare byte for byte (the reserve bytes stay 0).
+static_assert(std::has_unique_object_representations_v<ParamFx>);
+
 // ---- Effect channels (their units are the effect chains') ----
-struct EffetsCanal;
+// A change of one channel field at a play time (ticks in play order).
+struct ChangementCanal {
+  int32_t temps;
+  int16_t champ;     // byte offset of the field in EffetsCanal
+  uint8_t flottant;  // the value holds a float's bits
+  int32_t valeur;
+  int16_t taille;    // 1, 2, 4, or a multiple of 4: that many bytes of 32-bit fields
+};
+// One band of the multiband equalizer.
+struct BandeEgaliseur {
+  float b0, b1, b2, a1, a2;       // boost section
+  float c0, c1, c2, d1, d2;       // cut section (the inverse, or a high shelf for the last band)
+  int16_t genre;                  // 1 boost, -1 cut, 0 none (this block)
+  float melange;
+  float s1[2], s2[2];
+  float gain;                     // dB
+  float pente;                    // dB per tick
+};
+constexpr int32_t kLigneFlanger = 2230;  // stereo frames
+struct EffetsCanal {
+  ChangementCanal* changements;
+  int32_t nbChangements, capaciteChangements, prochainChangement;
+  // Resonator (and wah).
+  uint8_t resOn, resDirect, resLFO, resWah;
+  int32_t resMin, resMax, resPas;
+  int32_t picsAnneau[24][2];
+  int32_t indexAnneau;
+  int32_t wahSeuilBas, wahSeuilHaut, wahCoupureBas, wahCoupureHaut;
+  int32_t resGain;
+  int32_t coupure, coupureDebut, coupureDelta, coupureTemps, coupureDuree;
+  int32_t resonance, resonanceDebut, resonanceDelta, resonanceTemps, resonanceDuree;  // 16.16
+  float resEtats[2][3];  // previous input, low-pass, feedback
+  int32_t coupureCible, resonanceCible;
+  // Distortion and overdrive.
+  uint8_t distOn, distDirect, distPli, reserveDist;
+  int32_t distSeuil, distTon, distGain;
+  float distEtats[2];
+  // Flanger.
+  uint8_t flaOn, flaDirect, reserveFla[2];
+  int32_t flaMin, flaMax, flaPas, flaMix, flaAvant, flaNouveau;
+  int32_t* flaLigne;  // kLigneFlanger stereo frames
+  int32_t flaEcriture;
+  // Equalizer: mode 0 off, 1 two-band with limiter, 2 multiband.
+  int32_t eqMode;
+  uint8_t eqDirect, reserveEq[3];
+  int32_t grave, graveCible, graveDebut, graveDelta, aigu, aiguCible, aiguDebut, aiguDelta, eqTemps, eqDuree;
+  int32_t niveau, niveauCible, niveauDebut, niveauDelta, niveauTemps, niveauDuree;
+  int32_t limite;
+  float eqEtats[2][4];  // low-pass, DC, high-pass, previous input
+  float mbGain, mbPente;
+  int32_t mbTemps;      // ramp start of the multiband gains, -1 none
+  BandeEgaliseur bandes[11];
+  int16_t nbBandes;
+  // Panning.
+  uint8_t panDirect, panOn, panLFO, reservePan;
+  int32_t panMin, panMax, panPas, position, positionCible, fading, fadingCible;
+  int32_t panTemps, panDuree, positionDebut, positionDelta, fadingDebut, fadingDelta;
+  int32_t panBase;      // the staff's pan: p x 258 - 16384
+  // Send into a shared unit.
+  int32_t uniteReverb, uniteReverbDirecte;
+  uint8_t pingPongReverb, reserveReverb[3];
+  int32_t gainEnvoi;
+  float decimation[2][2];
+};
 struct CanalSynthe {
   int32_t* tampon;          // interleaved stereo 32-bit pairs, kFramesBlocMax x 2 frames; null none
   int16_t alias;            // -1, else the channel this one stands for
@@ -169,14 +281,55 @@ struct CanalSynthe {
   int32_t volumeEffet;      // the live 'Volu' percentage, 100 none
   uint8_t freqEffetActif;   // a live 'Freq' value replaces the pitch envelope
   int32_t freqEffet;
-  EffetsCanal* effets;
+  EffetsCanal* effets;      // null for a channel without buffer
+};
+// A staff's effect settings in play order: the instrument's at 0, then each effect object's.
+struct ProgrammeEffetsPortee {
+  int32_t nb;
+  const int32_t* temps;     // play-order ticks, ascending
+  const ParamFx* reglages;
 };
 // One staff as the channel table builder sees it.
 struct PorteeCanalSynthe {
   int16_t proprietaire;     // -1 its own channel, else the index of the staff whose channel it shares
   uint8_t synthe;           // plays through the synthesizer (gets a buffer)
-  const void* effets;       // the staff's effect settings, null none
+  int16_t pan;              // the instrument's pan 0..127, -1 none
+  const ProgrammeEffetsPortee* effets;  // null none
 };
+// Conversions of the effect settings at the mix rate.
+int32_t CoefficientCoupure(int32_t hz, int32_t taux);
+int32_t CoefficientResonance(int32_t pourcent, int32_t taux);
+int32_t PositionStereo(int32_t s);
+int32_t PasBalayage(int32_t etendue, int32_t periodeMs, bool sens);
+int32_t RetardMicrosecondes(int32_t us, int32_t taux);
+// Schedules the settings of a program's entry k (play time temps) on a channel; the ramps run
+// to the program's next entry that has the value.
+void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* programme, int32_t k);
+// Appends one change (kept when the list cannot grow: false).
+bool ProgrammeChangementCanal(CanalSynthe* canal, int32_t temps, int16_t champ, int32_t valeur, int16_t taille,
+                              bool flottant);
+// The scheduled changes due at the position, the sweeps and ramps of one block.
+void ActualiseCanal(int32_t position, CanalSynthe* canal);
+// The chain of one channel over the block (frames at the output rate).
+void TraiteCanalEffets(CanalSynthe* canal, int32_t frames);
+// The longest tail of the channels' shared units, in ms.
+int32_t GetDureeQueueReverb();
+// Peak levels 0..255 of a stereo block.
+void NiveauCanal(const int32_t* bloc, int32_t frames, int32_t* gauche, int32_t* droite);
+// The multiband design at the rate: centre frequencies 32 x 2^k Hz up to half the rate.
+void CalculeBandesEgaliseur(EffetsCanal* e, int32_t taux);
+// Units off, changes rewound, sends cleared: play starts again (from a position).
+void ReinitCanauxMixage();
+// Rebuilds the channel of one staff (index -1: channel 0) after its settings changed: freed and
+// made again from the staff's description under both sound locks (256, 257), then reset; the
+// mix is silent meanwhile. Nothing for an alias or an index out of range; false when memory is
+// short (the channel is left without buffer).
+bool ReinitCanalPortee(int32_t indexPortee, const PorteeCanalSynthe* portee);
+// The peak levels 0..255 of the staff's channel (an alias reads its owner's); false without a
+// table, while the mix is suspended or when the channel has no buffer.
+bool GetNiveauxCanalPortee(int32_t indexPortee, int32_t* gauche, int32_t* droite);
+// The master bus's levels; false without it.
+bool GetNiveauxBusMaitre(int32_t* gauche, int32_t* droite);
 // Makes channel 0 (master) and one channel per staff; false when memory is short (nothing kept).
 bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const ReglagesDigit* r);
 void LibereCanauxEffets();
@@ -185,9 +338,52 @@ int32_t GetNbCanauxEffets();
 // The channel a voice of the staff renders into (aliases followed), null without a buffer.
 CanalSynthe* CanalDePortee(int32_t indexPortee);
 
+// ---- Post-processing settings (one default copy, one in each document) ----
+struct ReglagesPostTraitement {
+  int16_t Volume;          // 128 unity, 64 one half
+  uint8_t IsReverb, reserve1;
+  int16_t DelayReverb;     // ms
+  int16_t DepthReverb;     // 20000 = 1
+  uint8_t IsSurround, reserve2;
+  int16_t DelaySurround, DepthSurround;
+  uint8_t IsNoiseRed, reserve3;
+  int16_t NoiseRedDepth;
+  uint8_t IsBassBoost, reserve4;
+  int16_t BassBoostFreq, BassBoostDepth;
+  int16_t nbNiveauxEgaliseur;   // "MultiEQLevel" values read from the settings file
+  int16_t niveauxEgaliseur[11];
+  uint8_t IsAgc, reserve5;
+  int16_t AgcDelay;        // ms
+};
+// No padding: copies compare byte for byte (the reserve bytes stay 0).
+static_assert(sizeof(ReglagesPostTraitement) == 52);
+ReglagesPostTraitement ReglagesPostTraitementDefaut();
+// The process-wide default copy (PostProcess.cfg), copied into every new document.
+ReglagesPostTraitement& ReglagesPostTraitementUtilisateur();
+// The equalizer levels derived from the bass boost and noise reduction settings.
+void EgaliseurParDefaut(ReglagesPostTraitement* r);
+
+// ---- The master chain: bass boost, echo, master volume and look-ahead limiter ----
+// Buffers for the rate and channels (the echo a quarter second, the limiter one block of two
+// channels each); false when memory is short.
+bool InitPostTraitement(int32_t taux, int16_t canaux);
+void LibereBuffersReverb();
+// The chain's parameters for the document's settings (null: nothing); the gain state restarts.
+void CalculeParamPostTraitement(const ReglagesPostTraitement* post, int32_t taux);
+// The stages; a null record (no document) disables bass boost, echo and limiter, and so does the
+// output settings' "FX" switch.
+void EtageReserve(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
+void AppliqueBassBoost(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
+void TraiteReverbGenerale(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
+void AppliqueVolumeGeneral(int32_t* buffer, int32_t frames, int16_t canaux, uint16_t facteur);
+void AppliqueAgc(const ReglagesPostTraitement* post, int32_t* buffer, int32_t frames, int16_t canaux);
+// Peak meters since the last reset: the mix before the volume x the largest volume, the output.
+void RazCretesMixage();
+void GetCretesMixage(int16_t* niveau, int16_t* niveauSortie);
+inline int32_t GetNbBitsMixage() { return 18; }
+
 // The effect stages the mix calls, in its order. The post-processing record is the
 // document's (null: no document).
-struct ReglagesPostProcess;
 // Before the voices: a play position that went back (recul) switches the units off; then each
 // channel's scheduled changes at the position.
 void ActualiseCanauxEffets(int32_t position, bool recul);
@@ -196,9 +392,35 @@ void TraiteCanauxEffets(int32_t frames);
 // The shared delays and reverbs over the master bus.
 void TraiteEffetsPartages(int32_t* bus, int32_t frames);
 // The master chain on the stereo bus.
-void TraiteChaineMaitre(const ReglagesPostProcess* post, int32_t* bus, int32_t frames);
+void TraiteChaineMaitre(const ReglagesPostTraitement* post, int32_t* bus, int32_t frames);
 // On the output channels: the master volume (with a record) and the limiter.
-void TraiteSortieMaitre(const ReglagesPostProcess* post, int32_t* sortie, int32_t frames, int32_t canaux);
+void TraiteSortieMaitre(const ReglagesPostTraitement* post, int32_t* sortie, int32_t frames, int32_t canaux);
+
+// ---- Shared delays and reverbs (kinds 1 delay, 2 repeating delay, 3 reverb) ----
+// An empty unit table for the mix rate and block / frees every unit and the table.
+void InitEffetsPartages(int32_t taux, int32_t framesParBloc);
+void LibereEffetsPartages();
+// The reverb time a unit is made for: 100 ms steps up to 500, then 500 ms steps.
+int32_t ArrondiTempsReverb(int32_t temps);
+// The unit of that kind, time and ping-pong (and level for kind 2), made when missing (main
+// thread, mix suspended or under the sound lock); 0 before InitEffetsPartages, -1 none (a delay
+// of 0 ms, memory short).
+int32_t TrouveEffetPartage(int16_t genre, int32_t temps, int32_t niveau, uint8_t pingPong);
+// The same without making one (the render path): -1 none.
+int32_t ChercheEffetPartage(int16_t genre, int32_t temps, int32_t niveau, uint8_t pingPong);
+// Send gain x256 of a unit's settings.
+int32_t GainEnvoiEffet(int16_t genre, int32_t temps, int32_t niveau);
+// Adds a stereo block into the unit's input (invalid index ignored) and keeps it running.
+void EnvoieVersEffet(int32_t index, const int32_t* bloc, int32_t gain, int32_t frames);
+// Blocks the unit runs after a send; 0 for an invalid index.
+int32_t GetQueueEffet(int32_t index);
+bool EffetActif(int32_t index);
+bool GetInfoEffet(int32_t index, int16_t* genre, int32_t* temps, int32_t* niveau, uint8_t* pingPong);
+int32_t GetNbEffetsPartages();
+// destination += source x gain / 256, saturated, over count samples.
+void MixeAvecGain(const int32_t* source, int32_t* destination, int32_t gain, int32_t count);
+// The channel each channel's ping-pong writes go to: {1, 0}.
+void GetPermutationCanaux(int16_t* out);
 
 // ---- Synthesizer state ----
 struct EtatSynthe {
@@ -245,4 +467,4 @@ void RelacheVoix(VoixSynthe* v);
 void AvanceEtRendVoix(VoixSynthe* v, int32_t frames);
 
 // One block into the output buffer: min(bytes / channels / bytes a sample, block) frames.
-void MixVoices(const ReglagesPostProcess* post, int32_t position, void* sortie, int32_t octets);
+void MixVoices(const ReglagesPostTraitement* post, int32_t position, void* sortie, int32_t octets);

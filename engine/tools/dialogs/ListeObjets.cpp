@@ -199,7 +199,7 @@ void RemplitNuance(PartitionHandle score, const NuanceRecord& o, int32_t k, Entr
 
 void RemplitFX(const ObjetFX& fx, EntreeListeObjets* e) {
   e->time = fx.AreaLeft;
-  const int16_t familles[6] = {fx.paramFx.ResonatorType, fx.paramFx.DistortionType, fx.paramFx.FlangerType,
+  const int32_t familles[6] = {fx.paramFx.ResonatorType, fx.paramFx.DistortionType, fx.paramFx.FlangerType,
                                fx.paramFx.EqualizerType, fx.paramFx.PanningType,    fx.paramFx.ReverbType};
   std::string t;
   for (int16_t f = 0; f < 6; ++f)

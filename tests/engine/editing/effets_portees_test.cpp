@@ -12,6 +12,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/TempsEvenements.h"
 #include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -31,7 +32,7 @@ class EffetsPortees : public ScoreFixture {
   int16_t Ajoute(int32_t debut, int32_t fin) {
     const int16_t k = AjouteFX(staff);
     EXPECT_GE(k, 0);
-    EXPECT_TRUE(InitFX(GetFX(staff, k)));
+    InitFX(GetFX(staff, k));
     GetFX(staff, k)->AreaLeft = debut;
     GetFX(staff, k)->AreaRight = fin;
     return k;
@@ -41,7 +42,16 @@ class EffetsPortees : public ScoreFixture {
 TEST_F(EffetsPortees, NewObjectsAreShownWithEverySectionOffAndItsDefaults) {
   ObjetFX o;
   std::memset(static_cast<void*>(&o), 0x5A, sizeof o);
+  // Without the program's resources the icon is missing.
+  EXPECT_FALSE(InitFX(&o));
+  EXPECT_EQ(o.iconeCouleurs[3], 0);
+  RessourcesApplication ressources;
   ASSERT_TRUE(InitFX(&o));
+  // Icon 627: every pixel names a defined colour, and the frame is not the background.
+  for (int i = 0; i < kTailleIconeFX; ++i) ASSERT_EQ(o.iconeCouleurs[o.iconePixels[i] * 4 + 3], 1) << i;
+  EXPECT_EQ(o.iconePixels[0], 0);
+  EXPECT_NE(o.iconePixels[16 * 32 + 2], 0);
+  EXPECT_EQ(o.iconeCouleurs[1 * 4], 0);  // colour 1 is black
   EXPECT_EQ(o.Title[0], 0);
   EXPECT_EQ(o.Comments[0], 0);
   EXPECT_EQ(o.style.font, 3);

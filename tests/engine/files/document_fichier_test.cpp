@@ -394,7 +394,7 @@ TEST_F(DocumentFichier, MinimalFileLoadsIntoOneScore) {
   EXPECT_EQ(d->fichier.openCount, 6);
   EXPECT_EQ(d->fichier.timeSpentMs, 7000);
   EXPECT_EQ(d->fichier.generalList[10], 11);
-  EXPECT_EQ(d->fichier.playback[0], 90);
+  EXPECT_EQ(d->fichier.postTraitement.Volume, 90);
   EXPECT_EQ(d->writerVersion, 2405);
   EXPECT_EQ(d->fichier.damaged, 0);
   EXPECT_TRUE(gAlertes.empty());

@@ -156,7 +156,7 @@ TEST_F(PorteeFichier, RoundTripsAtTheCurrentVersion) {
          ins->transposition = -2;
          ins->IsVolume = 1, ins->Volume = 90;
          ins->IsCustomVibrato = 1, ins->VibratoPeriod = 7;
-         ins->IsCustomFXProcessor = 1, ins->FXProcessor.valeurs[2] = 5;
+         ins->IsCustomFXProcessor = 1, ins->FXProcessor.FlangerPower = 5;
          ins->IsMidiBankChange = 1, ins->MidiBankChange = 0x1F05;
          ins->sons.present = 1;
          ins->sons.modele.NumberOfDigitalSounds = 2;

@@ -337,13 +337,13 @@ TEST_F(BaseSons, ASoundBringsItsVibratoTremoloAndEffectsUnlessTheInstrumentHasIt
   ASSERT_TRUE(ReinitialiseBaseDeSon());
   gEffets.clear();
   InstalleRappelsBaseSons({nullptr, nullptr, nullptr, nullptr,
-                           [](ProcesseurFX* b) {
+                           [](ParamFx* b) {
                              gEffets.push_back("reset");
-                             *b = ProcesseurFX{};
+                             *b = ParamFx{};
                            },
-                           [](Handle h, ProcesseurFX* b) {
+                           [](Handle h, ParamFx* b) {
                              gEffets.push_back(std::string(*h, static_cast<size_t>(IxelGetHandleSize(h))));
-                             b->kind = 42;
+                             b->ReverbType = 42;
                            }});
   struct Cas {
     int32_t sound;
@@ -361,13 +361,13 @@ TEST_F(BaseSons, ASoundBringsItsVibratoTremoloAndEffectsUnlessTheInstrumentHasIt
     r->IsCustomVibrato = r->IsCustomTremolo = r->IsCustomFXProcessor = c.custom;
     r->VibratoDelay = r->TremoloDelay = -9;
     r->VibratoDepth = -9;
-    r->FXProcessor.kind = -9;
+    r->FXProcessor.ReverbType = -9;
     gEffets.clear();
     ASSERT_TRUE(ChargeEchantillonsInstrument(r)) << c.sound;
     EXPECT_EQ(r->VibratoDelay, c.vibrato) << c.sound;
     EXPECT_EQ(r->VibratoDepth, c.custom ? -9 : c.vibrato ? 4 : 0) << c.sound;
     EXPECT_EQ(r->TremoloDelay, c.tremolo) << c.sound;
-    EXPECT_EQ(r->FXProcessor.kind, c.kind) << c.sound;
+    EXPECT_EQ(r->FXProcessor.ReverbType, c.kind) << c.sound;
     EXPECT_EQ(gEffets, c.calls) << c.sound;
     LibereEchantillons();
   }
