@@ -782,7 +782,9 @@ bool CreeCadres(ImportXML* im) {
       SetLargeurMesureXML(im, idx, largeur);
       for (XMLNode* c : mesure->children) {
         const std::string& n = c->name;
-        if (n == "attributes") {
+        if (n == "note") {
+          DureesNote(c, divisions, &K, &dernier, &e);
+        } else if (n == "attributes") {
           im->events.push_back(XMLEventRecord{1, p, idx, K, divisions, c});
           const int32_t dv = TexteEntierEnfant(c, "divisions");
           if (dv != XML_NO_INT && dv > 0) divisions = dv;
@@ -813,8 +815,6 @@ bool CreeCadres(ImportXML* im) {
           const int32_t d = TexteEntierEnfant(c, "duration");
           if (d != XML_NO_INT && d > 0) K += (n == "forward" ? 1 : -1) * TicksXML(d, divisions);
           K = std::clamp(K, 0, 1 << 28);
-        } else if (n == "note") {
-          DureesNote(c, divisions, &K, &dernier, &e);
         }
         e.length = std::max(e.length, K);
       }

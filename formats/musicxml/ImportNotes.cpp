@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <strings.h>
 
 #include "engine/drawing/Drawing.h"
@@ -581,9 +582,24 @@ int32_t XMLNoteStaffStep(PorteeHandle staff, int32_t n) {
   return d - 7 * FloorDiv(r, 12) - 8 - IndexDiatoniqueClasse(r);
 }
 
+// The nodes above a note's lyric and above a measure that holds it: the parts with lyrics
+// among them, found in one pass over the lyrics instead of a walk of every part.
+std::unordered_set<const XMLNode*> AuDessusDesParoles(XMLTree* tree) {
+  std::unordered_set<const XMLNode*> r;
+  for (const XMLNode* l : XMLSelect(tree, "note/@lyric")) {
+    bool mesure = false;
+    for (const XMLNode* a = l->parent; a != nullptr && a->parent != nullptr; a = a->parent) {
+      if (mesure && !r.insert(a).second) break;
+      if (a->name == "measure") mesure = true;
+    }
+  }
+  return r;
+}
+
 void XMLAddNotesAndLyrics(ImportXML* im) {
   XMLNodeList listes = XMLSelect(im->tree, "part-list");
   if (listes.empty()) return;
+  const std::unordered_set<const XMLNode*> avecParoles = AuDessusDesParoles(im->tree);
   const int32_t limite = std::min<int32_t>(static_cast<int32_t>(im->barNumbers.size()), kMaxMesuresImport);
   EtatPartie e;
   for (XMLNode* c : listes.front()->children) {
@@ -596,7 +612,7 @@ void XMLAddNotesAndLyrics(ImportXML* im) {
         if (p == e.part) part = n;
       if (id != nullptr && part != nullptr) {
         XMLNodeList mesures = XMLSelectFrom(part, "@measure");
-        e.paroles = !XMLSelectFromList(mesures, "note/@lyric").empty();
+        e.paroles = avecParoles.count(part) != 0;
         e.masqueSlash = 0;
         e.enRepetition = false;
         e.debutRepetition = -1;

@@ -174,12 +174,13 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
   n->name = NomInterne(t, name);
   int nb = 0;
   while (atts[nb] != nullptr) nb += 2;
+  nb = std::min(nb, 2 * 65535);
   if (nb > 0) {
     XMLAttrLu* a = t->attrTable.Take(static_cast<size_t>(nb / 2));
     for (int i = 0; i < nb; i += 2)
       a[i / 2] = XMLAttrLu{NomInterne(t, atts[i]).c_str(), CopieTexte(t, atts[i + 1], std::strlen(atts[i + 1]))};
     n->attrs = a;
-    n->attrCount = static_cast<uint32_t>(nb / 2);
+    n->attrCount = static_cast<uint16_t>(nb / 2);
   }
   XMLNode* parent = e->pile.back();
   n->parent = parent;
@@ -207,7 +208,8 @@ void XMLCALL FinElement(void* data, const XML_Char*) {
   if (e->avecTexte[k]) {
     // Most texts hold neither an entity nor a line end: they are copied as they are.
     if (texte.find('&') != std::string::npos) texte = DecodeEntites(texte);
-    if (texte.find_first_of("\r\n") != std::string::npos) texte = NormaliseFinsLignes(texte);
+    if (std::memchr(texte.data(), '\n', texte.size()) != nullptr || std::memchr(texte.data(), '\r', texte.size()) != nullptr)
+      texte = NormaliseFinsLignes(texte);
     n->text = CopieTexte(e->tree, texte.data(), texte.size());
     n->textLength = static_cast<uint32_t>(texte.size());
   }
@@ -333,9 +335,9 @@ bool TexteConvient(const XMLNode* n, const std::string& motif) {
 // The attribute's value, the reader's own first; null when the node has none of that name.
 const char* ValeurAttribut(const XMLNode* n, const char* name) {
   for (uint16_t i = 0; i < n->addedCount; ++i)
-    if (std::strcmp(n->added[i].name, name) == 0) return n->added[i].value;
-  for (uint32_t i = 0; i < n->attrCount; ++i)
-    if (std::strcmp(n->attrs[i].name, name) == 0) return n->attrs[i].value;
+    if (n->added[i].name[0] == name[0] && std::strcmp(n->added[i].name, name) == 0) return n->added[i].value;
+  for (uint16_t i = 0; i < n->attrCount; ++i)
+    if (n->attrs[i].name[0] == name[0] && std::strcmp(n->attrs[i].name, name) == 0) return n->attrs[i].value;
   return nullptr;
 }
 
@@ -484,6 +486,7 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
   }
   EtatAnalyse etat;
   etat.tree = new XMLTree();
+  etat.tree->document.tree = etat.tree;
   etat.dropBlank = dropBlank;
   etat.pile.push_back(&etat.tree->document);
   etat.debuts.push_back(0);
@@ -605,7 +608,9 @@ XMLNode* XMLGetChild(const XMLNode* node, const char* path, int32_t n) {
     }
   if (seul) {
     for (XMLNode* e : node->children)
-      if (e->name.size() == l && std::memcmp(e->name.data(), path, l) == 0 && n-- == 0) return e;
+      if (e->name.size() == l && e->name.data()[0] == path[0] && std::memcmp(e->name.data(), path, l) == 0 &&
+          n-- == 0)
+        return e;
     return nullptr;
   }
   const CheminXML& c = Chemin(path);
@@ -663,12 +668,17 @@ void XMLSetAttr(XMLNode* node, const char* name, const char* value) {
     }
   // The reader adds a few to every note: room for them at once. A file attribute of the
   // same name is read through this one from now on.
+  // A grown run is taken afresh from the tree's added table; the old one stays unused there.
   if (node->addedCount == node->addedRoom) {
-    if (node->addedRoom >= 1024) return;
-    const uint16_t place = static_cast<uint16_t>(node->addedRoom == 0 ? 6 : node->addedRoom * 2);
-    std::unique_ptr<XMLAttr[]> plus(new XMLAttr[place]);
-    for (uint16_t i = 0; i < node->addedCount; ++i) plus[i] = node->added[i];
-    node->added = std::move(plus);
+    if (node->addedRoom >= 192) return;
+    const XMLNode* haut = node;
+    while (haut->parent != nullptr) haut = haut->parent;
+    XMLTree* tree = static_cast<const XMLDocumentNode*>(haut)->tree;
+    if (tree == nullptr) return;
+    const uint8_t place = static_cast<uint8_t>(node->addedRoom == 0 ? 6 : node->addedRoom * 2);
+    XMLAttr* plus = tree->addedTable.Take(place);
+    if (node->addedCount > 0) std::memcpy(plus, node->added, node->addedCount * sizeof(XMLAttr));
+    node->added = plus;
     node->addedRoom = place;
   }
   XMLAttr& a = node->added[node->addedCount++];

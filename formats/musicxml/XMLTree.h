@@ -41,7 +41,7 @@ class NomXML {
   size_t size() const { return str().size(); }
   const std::string* id() const { return s_; }
   operator const std::string&() const { return str(); }
-  bool operator==(const char* p) const { return p != nullptr && std::strcmp(c_str(), p) == 0; }
+  bool operator==(const char* p) const { return p != nullptr && c_str()[0] == p[0] && std::strcmp(c_str(), p) == 0; }
   bool operator==(const std::string& t) const { return str() == t; }
 
  private:
@@ -74,10 +74,11 @@ struct XMLNode {
   const char* text = nullptr;  // null: the node has no text
   XMLNode* parent = nullptr;
   const XMLAttrLu* attrs = nullptr;
-  uint32_t attrCount = 0;
-  uint16_t addedCount = 0, addedRoom = 0;
-  std::unique_ptr<XMLAttr[]> added;  // read before the file's attributes of the same name
-  EnfantsXML children;
+  XMLAttr* added = nullptr;  // read before the file's attributes of the same name
+  [[no_unique_address]] EnfantsXML children;
+  // The counts sit in the tail of the children's run: 64 bytes an element.
+  uint16_t attrCount = 0;  // the file's first 65535 attributes are kept
+  uint8_t addedCount = 0, addedRoom = 0;
 };
 
 // Blocks of records that live as long as their tree.
@@ -100,10 +101,18 @@ struct BlocsXML {
   }
 };
 
+static_assert(sizeof(XMLNode) == 64);
+
 using XMLNodeList = std::vector<XMLNode*>;
 
+struct XMLTree;
+// The tree's top node, which knows its tree.
+struct XMLDocumentNode : XMLNode {
+  XMLTree* tree = nullptr;
+};
+
 struct XMLTree {
-  XMLNode document;               // no name; its children are the top-level elements
+  XMLDocumentNode document;       // no name; its children are the top-level elements
   BlocsXML<XMLNode> storage;      // owns every element
   std::vector<XMLNode*> nodes;    // every element in document order
   // The element names, each once, by their text.
@@ -111,10 +120,12 @@ struct XMLTree {
   std::unordered_map<std::string_view, const std::string*> names;
   const std::string* recentNames[64] = {};
   // Each element's children are one run of the child table, its attributes one run of the
-  // attribute table, its text and attribute values zero-terminated runs of the text table.
+  // attribute table, its text and attribute values zero-terminated runs of the text table,
+  // the reader's attributes runs of the added table.
   BlocsXML<XMLNode*> childTable;
   BlocsXML<XMLAttrLu> attrTable;
   BlocsXML<char> textTable;
+  BlocsXML<XMLAttr> addedTable;
   // Elements by name, listed on the first select that names its target.
   std::unordered_map<const std::string*, std::vector<XMLNode*>> byName;
 };

@@ -1541,3 +1541,42 @@ TEST_F(ImportXml, AFirstBarWithoutClefOrKeyKeepsRoomForThemAsSystemsDrawThem) {
   EXPECT_GT(nomme, 0);
   EXPECT_EQ(zone(""), nomme);
 }
+
+// A part whose notes carry lyrics puts all its voices on its first staff; a part without
+// keeps one staff per voice, whatever the other parts hold.
+TEST_F(ImportXml, OnlyThePartsWithLyricsGatherTheirVoices) {
+  const auto partie = [](const char* id, bool paroles) {
+    std::string v1, v2;
+    for (int i = 0; i < 4; ++i) {
+      v1 += Noire("E", 4, std::string("<voice>1</voice>") + (paroles && i == 0 ? "<lyric><text>la</text></lyric>" : ""));
+      v2 += Noire("C", 4, "<voice>2</voice>");
+    }
+    return std::string("<part id=\"") + id + "\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+           "<beat-type>4</beat-type></time></attributes>" + v1 + "<backup><duration>4</duration></backup>" + v2 +
+           "</measure></part>";
+  };
+  struct Cas {
+    bool paroles1, paroles2;
+  } const cas[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.paroles1) + std::to_string(c.paroles2));
+    FreeDoc(doc);
+    doc = NewDoc();
+    const std::string texte =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part><score-part id=\"P2\">"
+        "<part-name>B</part-name></score-part></part-list>" + partie("P1", c.paroles1) + partie("P2", c.paroles2) +
+        "</score-partwise>";
+    ASSERT_TRUE(Import(texte));
+    ASSERT_EQ((*Score())->staffCount, 4);
+    std::vector<int> notes;  // notes of each staff
+    for (int k = 0; k < 4; ++k) {
+      PorteeHandle staff = (*Score())->staves[k];
+      const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+      int n = 0;
+      for (int32_t i = 0; i < (*staff)->eventCount; ++i) n += ev[i].pitch >= 0 && ev[i].pitch != HauteurSilence;
+      notes.push_back(n);
+    }
+    const std::vector<int> attendu = {c.paroles1 ? 8 : 4, c.paroles1 ? 0 : 4, c.paroles2 ? 8 : 4, c.paroles2 ? 0 : 4};
+    EXPECT_EQ(notes, attendu);
+  }
+}
