@@ -54,20 +54,7 @@ void LibereMotifAccompagnement(MotifAccompagnement* pattern) {
   IxelDisposePtr(reinterpret_cast<Ptr>(pattern));
 }
 
-Handle NouvelleMatriceAccompagnements(PartitionHandle) {
-  Handle h = NouvelleListePlages(0);
-  if (h == nullptr) return nullptr;
-  ListePlages* l = reinterpret_cast<ListePlages*>(*h);
-  l->bandHeight = 42;
-  l->rowHeight = 14;
-  l->lastMeasure = 0;
-  l->backgroundColour = 246;
-  l->gridColour = 248;
-  l->frameColour = 254;
-  l->textColour = 240;
-  l->fillColour = 2;
-  return h;
-}
+Handle NouvelleMatriceAccompagnements(PartitionHandle) { return NouvelleListePlagesAccompagnements(); }
 
 int16_t AjouteAccompagnement(PartitionHandle score) {
   if (score == nullptr) return -1;

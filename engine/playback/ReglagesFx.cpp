@@ -10,6 +10,7 @@
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/strings/StringUtilities.h"
 
 namespace {
 
@@ -186,16 +187,6 @@ bool LitFichierOuvert(FILE* f, ObjetFX* fx) {
   return true;
 }
 
-bool NomsEgauxSansCasse(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 constexpr int kProfondeurMax = 8;
 
 bool ChercheDans(const char* dossier, const char* nom, ObjetFX* fx, int profondeur) {
@@ -213,7 +204,7 @@ bool ChercheDans(const char* dossier, const char* nom, ObjetFX* fx, int profonde
       if (std::strlen(rec.name) <= 2 || rec.linked || profondeur >= kProfondeurMax) continue;
       std::strcat(chemin, "/");
       trouve = ChercheDans(chemin, nom, fx, profondeur + 1);
-    } else if (NomsEgauxSansCasse(rec.name, nom)) {
+    } else if (StrEqualNoCaseASCII(rec.name, nom)) {
       if (LitFichierOuvert(OpenFileByPathAlt(chemin, "r"), fx)) trouve = true;
     }
   }

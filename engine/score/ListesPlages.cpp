@@ -24,6 +24,20 @@ Handle NouvelleListePlages(int32_t kind) {
   return h;
 }
 
+Handle NouvelleListePlagesAccompagnements() {
+  Handle h = NouvelleListePlages(0);
+  if (h == nullptr) return nullptr;
+  ListePlages* l = Entete(h);
+  l->bandHeight = 42;
+  l->rowHeight = 14;
+  l->backgroundColour = 246;
+  l->gridColour = 248;
+  l->frameColour = 254;
+  l->textColour = 240;
+  l->fillColour = 2;
+  return h;
+}
+
 void LibereListePlages(Handle* list) {
   if (list == nullptr || *list == nullptr) return;
   IxelDisposeHandle(Entete(*list)->effects);

@@ -46,6 +46,8 @@ struct ListePlages {
 // A new empty list of the kind; null when memory is exhausted. Its label is set by the
 // notification that a list was made.
 Handle NouvelleListePlages(int32_t kind);
+// The accompaniment matrix's empty list with its band sizes and colours.
+Handle NouvelleListePlagesAccompagnements();
 void LibereListePlages(Handle* list);
 Handle DupliquePlages(Handle list);
 // The height of the list's band, 0 without a list.

@@ -36,19 +36,7 @@ void DefautLibereDonneesPartie(TablatureRecord**, int32_t) {}
 void DefautPartieCreee(PorteeHandle) {}
 void DefautOpsSymbolesNotation(PorteeHandle) {}
 bool DefautPartitionCreee(PartitionHandle) { return true; }
-Handle DefautNouvelleMatriceAccompagnements(PartitionHandle) {
-  Handle h = NouvelleListePlages(0);
-  if (h == nullptr) return nullptr;
-  ListePlages* l = reinterpret_cast<ListePlages*>(*h);
-  l->bandHeight = 42;
-  l->rowHeight = 14;
-  l->backgroundColour = 246;
-  l->gridColour = 248;
-  l->frameColour = 254;
-  l->textColour = 240;
-  l->fillColour = 2;
-  return h;
-}
+Handle DefautNouvelleMatriceAccompagnements(PartitionHandle) { return NouvelleListePlagesAccompagnements(); }
 bool DefautCopieContenuPartition(PartitionHandle, PartitionHandle, uint32_t) { return true; }
 void DefautLibereContenuPartition(PartitionHandle, uint32_t) {}
 void DefautPartitionVidee(PartitionHandle) {}

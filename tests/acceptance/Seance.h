@@ -9,15 +9,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/score/InstrumentRecord.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "support/GoldenImage.h"
 #include "support/MenusProgramme.h"
 #include "support/PartitionPiano.h"
 #include "support/ProgrammeTessaro.h"
 #include "support/ScorePixels.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace acceptance {
 
@@ -294,6 +298,40 @@ inline Image PianoSeulAgrandi(const char* nom) {
   EXPECT_GT(image.width, 0) << t.p.TexteErreurs();
   t.QuitteSansSauver();
   return image;
+}
+
+// A new document of two staves over four 4/4 bars at 120 (a tempo staff), played by "Piano"
+// and "Bass" on channels 0 and 1, programs 0 and 32, from `source`; `regle` adjusts each
+// instrument. Null when it cannot be made.
+template <typename Regle>
+inline DocumentPartition* NouveauDuoPianoBasse(uint32_t source, Regle regle, PorteeHandle* haut, PorteeHandle* bas) {
+  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, haut);
+  if (d == nullptr || *haut == nullptr) return nullptr;
+  PartitionHandle score = d->currentScore;
+  *bas = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+  // The tempo staff: one event of 120 over the four bars.
+  PorteeHandle tempo = CreePorteeTempo(score);
+  if (*bas == nullptr || tempo == nullptr || !testsupport::AjouteEvenementsPortee(tempo, {60}, 4 * 161280))
+    return nullptr;
+  SetTempoEvenement(reinterpret_cast<EvenementRecord*>(*(*tempo)->events), 120.0f);
+  if ((*score)->instruments != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
+  auto* ins = reinterpret_cast<InstrumentRecord*>(
+      IxelNewPtrClear(static_cast<int32_t>(2 * sizeof(InstrumentRecord)), FourCC("inst")));
+  (*score)->instruments = ins;
+  if (ins == nullptr) return nullptr;
+  const char* noms[] = {"Piano", "Bass"};
+  for (int i = 0; i < 2; ++i) {
+    std::snprintf(ins[i].nom, sizeof ins[i].nom, "%s", noms[i]);
+    ins[i].enService = 1;
+    ins[i].source = source;
+    ins[i].canal = static_cast<int16_t>(i);
+    ins[i].programme = static_cast<int16_t>(32 * i);
+    regle(i, &ins[i]);
+  }
+  (*score)->instrumentCount = 2;
+  (**haut)->instrumentIndex = 0;
+  (**bas)->instrumentIndex = 1;
+  return d;
 }
 
 }  // namespace acceptance

@@ -23,33 +23,10 @@ constexpr int16_t kItemJouer = 17;
 // Two staves of four 4/4 bars of quarter notes at 120: a piano (program 0, channel 0) and a
 // bass (program 32, channel 1), both on MIDI output 1.
 bool EcritPartitionMidi(const std::string& path) {
-  PorteeHandle haut = nullptr;
-  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &haut);
-  if (d == nullptr || haut == nullptr) return false;
-  PartitionHandle score = d->currentScore;
-  PorteeHandle bas = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
-  if (bas == nullptr) return false;
-  // The file keeps the tempo on the tempo staff: one event of 120 over the four bars.
-  PorteeHandle tempo = CreePorteeTempo(score);
-  if (tempo == nullptr || !testsupport::AjouteEvenementsPortee(tempo, {60}, 4 * 161280)) return false;
-  SetTempoEvenement(reinterpret_cast<EvenementRecord*>(*(*tempo)->events), 120.0f);
-  if ((*score)->instruments != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
-  auto* ins = reinterpret_cast<InstrumentRecord*>(
-      IxelNewPtrClear(static_cast<int32_t>(2 * sizeof(InstrumentRecord)), FourCC("inst")));
-  if (ins == nullptr) return false;
-  const char* noms[] = {"Piano", "Bass"};
-  for (int i = 0; i < 2; ++i) {
-    std::snprintf(ins[i].nom, sizeof ins[i].nom, "%s", noms[i]);
-    ins[i].enService = 1;
-    ins[i].source = FourCC("midi");
-    ins[i].port = 0;
-    ins[i].canal = static_cast<int16_t>(i);
-    ins[i].programme = static_cast<int16_t>(32 * i);
-  }
-  (*score)->instruments = ins;
-  (*score)->instrumentCount = 2;
-  (*haut)->instrumentIndex = 0;
-  (*bas)->instrumentIndex = 1;
+  PorteeHandle haut = nullptr, bas = nullptr;
+  DocumentPartition* d = acceptance::NouveauDuoPianoBasse(
+      FourCC("midi"), [](int, InstrumentRecord* ins) { ins->port = 0; }, &haut, &bas);
+  if (d == nullptr) return false;
   return testsupport::AjouteEvenementsPortee(haut, {60, 62, 64, 65, 67, 65, 64, 62, 60, 62, 64, 65, 67, 65, 64, 62}, 40320) &&
          testsupport::AjouteEvenementsPortee(bas, {48, 43, 48, 43, 48, 43, 48, 43, 48, 43, 48, 43, 48, 43, 48, 43}, 40320) &&
          testsupport::EcritEtLibereDocument(path, d);

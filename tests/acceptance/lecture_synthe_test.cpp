@@ -25,32 +25,16 @@ constexpr int kBas[16] = {48, 43, 48, 43, 48, 43, 48, 43, 48, 43, 48, 43, 48, 43
 
 // Two staves of four 4/4 bars of quarters at 120 on the synthesizer: a piano and a bass.
 bool EcritDuoSynthe(const std::string& path) {
-  PorteeHandle haut = nullptr;
-  DocumentPartition* d = testsupport::NouveauDocumentUnePortee(4, &haut);
-  if (d == nullptr || haut == nullptr) return false;
-  PartitionHandle score = d->currentScore;
-  PorteeHandle bas = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
-  PorteeHandle tempo = CreePorteeTempo(score);
-  if (bas == nullptr || tempo == nullptr || !testsupport::AjouteEvenementsPortee(tempo, {60}, 4 * 161280)) return false;
-  SetTempoEvenement(reinterpret_cast<EvenementRecord*>(*(*tempo)->events), 120.0f);
-  if ((*score)->instruments != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>((*score)->instruments));
-  auto* ins = reinterpret_cast<InstrumentRecord*>(
-      IxelNewPtrClear(static_cast<int32_t>(2 * sizeof(InstrumentRecord)), FourCC("inst")));
-  if (ins == nullptr) return false;
-  const char* noms[] = {"Piano", "Bass"};
-  for (int i = 0; i < 2; ++i) {
-    std::snprintf(ins[i].nom, sizeof ins[i].nom, "%s", noms[i]);
-    ins[i].enService = 1;
-    ins[i].indexSlot = static_cast<int16_t>(i);
-    ins[i].source = FourCC("exmo");
-    ins[i].numero = 3200 * i;  // the piano and the acoustic bass of the bank
-    ins[i].canal = static_cast<int16_t>(i);
-    ins[i].programme = static_cast<int16_t>(32 * i);
-  }
-  (*score)->instruments = ins;
-  (*score)->instrumentCount = 2;
-  (*haut)->instrumentIndex = 0;
-  (*bas)->instrumentIndex = 1;
+  PorteeHandle haut = nullptr, bas = nullptr;
+  // The piano and the acoustic bass of the bank.
+  DocumentPartition* d = acceptance::NouveauDuoPianoBasse(
+      FourCC("exmo"),
+      [](int i, InstrumentRecord* ins) {
+        ins->indexSlot = static_cast<int16_t>(i);
+        ins->numero = 3200 * i;
+      },
+      &haut, &bas);
+  if (d == nullptr) return false;
   std::vector<int> h(kHaut, kHaut + 16), b(kBas, kBas + 16);
   bool ok = true;
   for (int p : h) ok = ok && testsupport::AjouteEvenementsPortee(haut, {p}, 40320);

@@ -440,14 +440,8 @@ std::vector<std::vector<int32_t>> Pages(PartitionHandle score) {
   return r;
 }
 
-}  // namespace
-
-// A note typed in the page view lays the pages out again from the edited system only: the
-// pages before it and the ones after it, whose breaks come out as before, stay as they were,
-// and the result is the whole layout's.
-TEST_F(CommandesEdition, ANoteTypedInThePageViewRelaysOutOnlyTheEditedPages) {
-  DocumentPartition* d = Document();
-  ASSERT_NE(d, nullptr);
+// A score of 8 staves x 120 measures of quarters, laid out from scratch.
+void HuitPortees(DocumentPartition* d) {
   PartitionHandle score = d->currentScore;
   SuspendCalculs(score);
   AjouteMesuresFin(score, 120);
@@ -463,6 +457,18 @@ TEST_F(CommandesEdition, ANoteTypedInThePageViewRelaysOutOnlyTheEditedPages) {
   }
   ReprendCalculs(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+}
+
+}  // namespace
+
+// A note typed in the page view lays the pages out again from the edited system only: the
+// pages before it and the ones after it, whose breaks come out as before, stay as they were,
+// and the result is the whole layout's.
+TEST_F(CommandesEdition, ANoteTypedInThePageViewRelaysOutOnlyTheEditedPages) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  HuitPortees(d);
   if (!IsDocVueMode1(d)) BasculeVueMode1(d);
   ASSERT_NE((*score)->viewKind, 0);
   const int32_t pages = NbEntreesMiseEnPage(score);
@@ -487,25 +493,6 @@ TEST_F(CommandesEdition, ANoteTypedInThePageViewRelaysOutOnlyTheEditedPages) {
 }
 
 namespace {
-
-// A score of 8 staves x 120 measures of quarters, laid out from scratch.
-void HuitPortees(DocumentPartition* d) {
-  PartitionHandle score = d->currentScore;
-  SuspendCalculs(score);
-  AjouteMesuresFin(score, 120);
-  (*score)->measureCount = 120;
-  for (int s = 0; s < 8; ++s) {
-    PorteeHandle staff = s < (*score)->staffCount ? (*score)->staves[s] : CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
-    ASSERT_NE(staff, nullptr);
-    while ((*staff)->eventCount > 0) SupprimeEvenement(staff, 0);
-    for (int32_t i = 0; i < 120 * 4; ++i) {
-      ASSERT_TRUE(InsereEvenement(staff, i));
-      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, 60 + i % 7, 40320);
-    }
-  }
-  ReprendCalculs(score);
-  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
-}
 
 void Selectionne(PartitionHandle score, int16_t firstStaff, int16_t lastStaff, int32_t debut, int32_t fin) {
   PartitionRecord* p = *score;
