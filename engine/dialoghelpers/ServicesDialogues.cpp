@@ -58,22 +58,28 @@ void DefFiltreTouchesDefaut(DialogPtr dialog, ModalFilterProc filter) {
   f->filtre = filter;
 }
 
-// Hands the dialog's keys to its filter.
+// Hands the dialog's keys to its filter, then to the toolkit's standard handling.
 Boolean FiltreTouchesDefaut(DialogPtr dialog, EventRecord* event, int16_t* item) {
-  if (event == nullptr || (event->what != keyDown && event->what != autoKey)) return false;
   const FiltreDialogue* f = FiltreDe(dialog);
-  return f != nullptr && f->filtre != nullptr && f->filtre(dialog, event, item);
+  if (event != nullptr && (event->what == keyDown || event->what == autoKey) && f != nullptr &&
+      f->filtre != nullptr && f->filtre(dialog, event, item))
+    return true;
+  return StandardDialogFilter(dialog, event, item);
 }
+
+// The toolkit's own loop for a dialog without a filter.
+ModalFilterProc FiltreModal(DialogPtr dialog) { return FiltreDe(dialog) != nullptr ? FiltreTouchesDefaut : nullptr; }
 
 DialogPtr OuvreDialogDefaut(int16_t id) { return IxelNewDialog(id); }
 
-int16_t DialogueModalDefaut(DialogPtr dialog) { return IxelModalDialogStep(dialog, FiltreTouchesDefaut); }
+int16_t DialogueModalDefaut(DialogPtr dialog) { return IxelModalDialogStep(dialog, FiltreModal(dialog)); }
 int16_t EtapeDialogueDefaut(DialogPtr dialog) {
   if (dialog == nullptr) return 0;
   if (FrontNonFloatingWindow() != &dialog->window) IxelSelectWindow(&dialog->window);
+  const ModalFilterProc filtre = FiltreModal(dialog);
   int16_t item = -1;
-  ModalDialog(FiltreTouchesDefaut, &item);
-  if (item < 0 && ModalDialogCannotBeAnswered(dialog, FiltreTouchesDefaut)) return 0;
+  ModalDialog(filtre, &item);
+  if (item < 0 && ModalDialogCannotBeAnswered(dialog, filtre)) return 0;
   return item < 0 ? -1 : item;
 }
 
