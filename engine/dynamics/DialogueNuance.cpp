@@ -49,6 +49,7 @@ enum : int16_t {
   kItemLibellePassages = 46,
 };
 constexpr int32_t kNiveauMax = 300;
+constexpr int16_t kPotardNiveauPlage = 238;
 
 struct NomType {
   int32_t kind;
@@ -204,8 +205,6 @@ void ValideNiveauxSoufflet(NuanceRecord* r, int16_t start, int16_t end) {
   else if (r->Type == 2 && end > start) r->Type = 1;
 }
 
-// Least form: kind 23's level knob is the plain level slider of the other kinds (no 'POTA' knob
-//   resources for its parameters 238 and 33 and the theme's background colour).
 bool DialogueNuance(PartitionHandle score, PorteeHandle staff, NuanceRecord* record) {
   if (record == nullptr) return false;
   DialogPtr d = OuvreDialog(kDialogueNuance);
@@ -229,7 +228,10 @@ bool DialogueNuance(PartitionHandle score, PorteeHandle staff, NuanceRecord* rec
     SetTextFromStyledData(te, record->Title, static_cast<int32_t>(strnlen(record->Title, sizeof record->Title)),
                           &record->titleStyle);
   ActiveTexteStyleItem(d, kItemTexte);
-  CreateScrollBarInItem(d, kItemNiveauDebut, std::clamp<int32_t>(record->StartValue, 0, kNiveauMax), 0, kNiveauMax);
+  const int32_t niveau = std::clamp<int32_t>(record->StartValue, 0, kNiveauMax);
+  // Kind 23's level has a knob of its own, with its value shown.
+  if (record->Type != 23 || CreePotard(d, kItemNiveauDebut, niveau, kPotardNiveauPlage) == nullptr)
+    CreateScrollBarInItem(d, kItemNiveauDebut, niveau, 0, kNiveauMax);
   CreateScrollBarInItem(d, kItemNiveauFin, std::clamp<int32_t>(record->EndValue, 0, kNiveauMax), 0, kNiveauMax);
   CreateScrollBarInItem(d, kItemEchelle, std::clamp<int32_t>(record->EchelleNuance, 10, 400), 10, 400);
   DefAfficheItem(d, kItemPortee, DessinePortee);
