@@ -565,6 +565,52 @@ TEST_F(DessinMarques, AFermataClearsAHighStemAndSitsOverTheStaffForALowNote) {
   EXPECT_LE(r.bottom, bout - InterligneEcranPortee(staff) + 1.5f);
 }
 
+// Marks find a note where its head is drawn, asked as the head asks (with the accidentals of
+// the measure before it): G flat sits on G; after it, the same pitch with no accidental of its
+// own and F sharp sit a step below.
+TEST_F(DessinMarques, ANoteSpeltByAnEarlierAccidentalIsPlacedAtItsHead) {
+  // The program's spelling, with the accidentals in force.
+  CablePorteeNotes();
+  struct Remet {
+    ~Remet() { InstalleRappelsPorteeNotes(RappelsPorteeNotes{}); }
+  } remet;
+  Partition({{66, 60, 64}, {66, 60, 64}, {66, 60, 64}});
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  ev[0].notation = 3;  // flat: G flat
+  ev[1].notation = 2;  // none of its own
+  ev[2].notation = 1;  // sharp: F sharp
+  Initialise(72, 700, 160);
+  const int32_t y0 = GetYSymboleEcran(staff, 0);
+  const float S = InterligneEcranPortee(staff);
+  EXPECT_NEAR(GetYSymboleEcran(staff, 1), y0 + S / 2, 1.0f);
+  EXPECT_NEAR(GetYSymboleEcran(staff, 2), y0 + S / 2, 1.0f);
+  for (int32_t n = 0; n < 3; ++n) {
+    // The head as the staff draws it: with the event's own accidental state.
+    EvenementRecord copie = ev[n];
+    int8_t octet = 0;
+    const int32_t tete = (*staff)->ops.positionEcran(staff, GetDebutEvenement(staff, n), n, &copie, &octet);
+    EXPECT_EQ(GetYSymboleEcran(staff, n), tete) << n;
+  }
+}
+
+// A key batch answers the heights and stems of notes as without it, asked once or twice.
+TEST_F(DessinMarques, AKeyBatchAnswersHeightsAndStemsAsWithoutIt) {
+  Partition({{60, 60, 64}, {64, 60, 64}, {67, 60, 64}});
+  Initialise(72, 700, 160);
+  std::vector<int32_t> y, hampe;
+  for (int32_t n = 0; n < 3; ++n) {
+    y.push_back(GetYSymboleEcran(staff, n));
+    hampe.push_back(GetLongueurHampeVue(staff, Evt(staff, n), n));
+  }
+  EXPECT_GT(y[0], y[2]);
+  const LotArmures lot;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int32_t n = 0; n < 3; ++n) {
+      EXPECT_EQ(GetYSymboleEcran(staff, n), y[static_cast<size_t>(n)]) << n << " pass " << pass;
+      EXPECT_EQ(GetLongueurHampeVue(staff, Evt(staff, n), n), hampe[static_cast<size_t>(n)]) << n << " pass " << pass;
+    }
+}
+
 // Marks that follow the stem without a twin, and the marks placed below or above the staff, as
 // the default mark table gives them, on stem-up and stem-down notes of two staves: each one's
 // placed rectangle lies inside its own staff's band, and a mark turned above a stem-down note
