@@ -30,6 +30,7 @@ namespace commandesquantif {
 
 constexpr int32_t kNoire = 40320;
 constexpr int32_t kGrandissement = 65000;  // bytes the array grows by
+constexpr int64_t kFinMaxPartition = INT32_MAX / 2;
 
 struct PaireTemps {
   int32_t joue, ecrit;
@@ -148,8 +149,11 @@ void EcritNotesQuantifiees(NoteAQuantifier* records, int32_t count, PorteeHandle
       e.playedLength = static_cast<float>(pourcent > 2 ? pourcent : 2);
     }
     e.startDelay = static_cast<float>(MulDivRound(r.evenement.cachedStart - r.debutQuantifie, 256, kNoire));
-    const int64_t temps = static_cast<int64_t>(origine) + r.debutQuantifie;
-    const int32_t t = static_cast<int32_t>(std::clamp<int64_t>(temps, 0, INT32_MAX));
+    // Written notes stay within the score's time range.
+    const int64_t temps = std::max<int64_t>(static_cast<int64_t>(origine) + r.debutQuantifie, 0);
+    if (temps >= kFinMaxPartition) continue;
+    if (temps + e.duration > kFinMaxPartition) e.duration = static_cast<int32_t>(kFinMaxPartition - temps);
+    const int32_t t = static_cast<int32_t>(temps);
     const int32_t n = accords ? InsereNoteDansAccord(staff, &e, t) : AjouteNoteAuTemps(staff, &e, t, true);
     if (r.objet != nullptr && n >= 0 && n < Nb(staff)) {
       const int16_t slot = AjouteObjetPortee(staff);
@@ -291,4 +295,87 @@ bool QuantifieSelection(DocumentPartition* doc) {
   RestaureSelection(score, sauvee);
   AjusteNbMesures(score, true);
   return resultat;
+}
+
+namespace {
+namespace eclateaccords {
+
+constexpr int32_t kPasDecalage = 16;  // offsets rounded to 1/16 of a quarter
+
+int32_t Arrondi16(float decalage) {
+  const int32_t v = static_cast<int32_t>(std::clamp(decalage, -32768.0f, 32768.0f));
+  return ((v + kPasDecalage / 2) / kPasDecalage) * kPasDecalage;
+}
+int64_t EnTicks(int32_t decalage) { return static_cast<int64_t>(decalage) * kNoire / 256; }
+
+// Splits the chord [a, b]; false when it was left as it was.
+bool EclateAccord(PorteeHandle staff, int32_t a, int32_t b) {
+  std::vector<EvenementRecord> notes;
+  std::vector<int32_t> decalages;
+  for (int32_t i = a; i <= b; ++i) {
+    notes.push_back(Ev(staff, i));
+    decalages.push_back(Arrondi16(notes.back().startDelay));
+  }
+  bool differents = false;
+  for (size_t i = 1; i < decalages.size(); ++i) differents = differents || decalages[i] != decalages[0];
+  if (!differents) return false;
+  std::vector<size_t> ordre(notes.size());
+  for (size_t i = 0; i < ordre.size(); ++i) ordre[i] = i;
+  std::stable_sort(ordre.begin(), ordre.end(), [&](size_t x, size_t y) { return decalages[x] < decalages[y]; });
+  const int64_t longueur = notes.back().duration;
+  const int32_t premier = decalages[ordre.front()];
+  const int64_t etendue = EnTicks(decalages[ordre.back()]) - EnTicks(premier);
+  int64_t manque = etendue + 2520 - longueur;  // the last sub-chord keeps a sixty-fourth at least
+  const int32_t suivant = b + 1;
+  if (manque > 0) {
+    if (suivant >= Nb(staff) || Ev(staff, suivant).pitch != HauteurSilence || Ev(staff, suivant).duration <= manque)
+      return false;
+  } else {
+    manque = 0;
+  }
+  const int64_t total = longueur + manque;
+  std::vector<EvenementRecord> resultat;
+  std::vector<int32_t> slots;
+  for (size_t k = 0; k < ordre.size(); ++k) {
+    const int32_t d = decalages[ordre[k]];
+    size_t fin = k;
+    while (fin + 1 < ordre.size() && decalages[ordre[fin + 1]] == d) ++fin;
+    const int64_t debut = EnTicks(d) - EnTicks(premier);
+    const int64_t finSous = fin + 1 < ordre.size() ? EnTicks(decalages[ordre[fin + 1]]) - EnTicks(premier) : total;
+    for (size_t j = k; j <= fin; ++j) {
+      EvenementRecord e = notes[ordre[j]];
+      e.duration = static_cast<int32_t>(finSous - debut);
+      e.startDelay = static_cast<float>(premier);
+      e.flags = static_cast<uint8_t>(e.flags & ~EvtChaine);
+      if (j < fin) e.flags = static_cast<uint8_t>(e.flags | EvtChaine);
+      e.cachedStart = -1;
+      resultat.push_back(e);
+    }
+    k = fin;
+  }
+  for (size_t i = 0; i < resultat.size(); ++i) {
+    const int32_t n = a + static_cast<int32_t>(i);
+    Evts(staff)[n] = resultat[i];
+    if (resultat[i].objectSlot >= 0)
+      if (ObjetPortee* o = GetSlotPortee(staff, resultat[i].objectSlot)) o->proprietaire = n;
+  }
+  if (manque > 0) Evts(staff)[suivant].duration = static_cast<int32_t>(Ev(staff, suivant).duration - manque);
+  return true;
+}
+
+}  // namespace eclateaccords
+}  // namespace
+
+void EclateAccordsArpeges(PorteeHandle staff) {
+  if (staff == nullptr) return;
+  bool change = false;
+  for (int32_t i = 0; i < Nb(staff);) {
+    int32_t b = i;
+    while (b + 1 < Nb(staff) && (Ev(staff, b).flags & EvtChaine) != 0) ++b;
+    bool notes = b > i;
+    for (int32_t k = i; k <= b && notes; ++k) notes = Ev(staff, k).pitch >= 0;
+    if (notes && eclateaccords::EclateAccord(staff, i, b)) change = true;
+    i = b + 1;
+  }
+  if (change) InvalideDebutsEvenements(staff, 0);
 }

@@ -164,5 +164,44 @@ TEST_F(CommandesQuantif, APartialSelectionLeavesRestsAmongTheNewNotes) {
   EXPECT_EQ(Ev(s, 1).duration, 40320);
 }
 
+TEST_F(CommandesQuantif, SpreadChordsSplitIntoSubChordsThatEndWhereTheChordEnded) {
+  struct Note {
+    int pitch;
+    float decalage;
+  };
+  struct Cas {
+    std::vector<Note> accord;
+    int32_t silence;  // the rest after the chord, 0 none
+    std::vector<std::pair<int, int>> attendu;  // pitch and length of every event
+  } cas[] = {
+      {{{60, 0}, {64, 2}, {67, 64}}, 0, {{60, 10080}, {64, 10080}, {67, 30240}, {72, 40320}}},
+      {{{67, 64}, {60, 0}}, 0, {{60, 10080}, {67, 30240}, {72, 40320}}},
+      {{{60, 0}, {67, 256}}, 40320, {{60, 40320}, {67, 2520}, {-1, 37800}, {72, 40320}}},
+      {{{60, 0}, {67, 256}}, 0, {{60, 40320}, {67, 40320}, {72, 40320}}},
+  };
+  for (const Cas& c : cas) {
+    PorteeHandle s = Portee();
+    for (size_t i = 0; i < c.accord.size(); ++i) {
+      Append(s, {c.accord[i].pitch, 40320, i + 1 < c.accord.size() ? EvtChaine : 0});
+      Ev(s, (*s)->eventCount - 1).startDelay = c.accord[i].decalage;
+    }
+    if (c.silence > 0) Append(s, {-1, c.silence});
+    Append(s, {72, 40320});
+    InvalideDebutsEvenements(s, 0);
+    const int32_t t = 40320 + c.silence;
+    EclateAccordsArpeges(s);
+    // The notes of one sub-chord come in the chord's own order: compared as sets.
+    std::vector<std::pair<int, int>> v = Notes(s), attendu = c.attendu;
+    v.resize(attendu.size());
+    std::sort(v.begin(), v.end());
+    std::sort(attendu.begin(), attendu.end());
+    EXPECT_EQ(v, attendu);
+    const int32_t n = GetEvenementAtTemps(s, t);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(Ev(s, n).pitch, 72);
+    EXPECT_EQ(GetDebutEvenement(s, n), t);
+  }
+}
+
 }  // namespace t_commandes_quantification
 }  // namespace
