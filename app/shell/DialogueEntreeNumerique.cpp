@@ -60,14 +60,14 @@ void EditeConfigurationEntreeNumerique() {
   if (d == nullptr) return;
   SetDialogDefaultItem(d, kOK);
   SetDialogCancelItem(d, kAnnuler);
-  // No automatic gain control nor gain on this input: the box dimmed, the gain hidden.
+  // The capability test answers no for automatic gain and gain on this input: the box is
+  // dimmed, and both are hidden.
   if (!EstFormatSimple(0x80)) {
-  } else {
     R().IsAGC = 0;
     ActiveItem(d, kAGC, 0);
   }
   SetValItem(d, kAGC, R().IsAGC);
-  if (EstFormatSimple(0x100)) {
+  if (!EstFormatSimple(0x100)) {
     HideDialogItem(d, kGain);
     HideDialogItem(d, kAGC);
   }
@@ -90,6 +90,8 @@ void EditeConfigurationEntreeNumerique() {
   for (;;) {
     item = EtapeDialogue(d);
     if (item == 0 || item == kOK || item == kAnnuler) break;
+    // A click already released leaves its mouse-up behind; the popups wait for their own.
+    if (item == kTaux || item == kTaille) FlushEvents(1u << mouseUp, 0);
     switch (item) {
       case kAGC: R().IsAGC = static_cast<uint8_t>(InverseValItem(d, kAGC) & 1); break;
       case kMono: case kStereo: SetRadioGroupe(d, kMono, kStereo, item); break;

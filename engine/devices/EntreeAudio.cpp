@@ -462,9 +462,15 @@ void StopVuMetre() {
 bool DessineVuMetre(DialogPtr dialog, int16_t item, int16_t level) {
   Rect r{};
   GetItemRect(dialog, item, &r);
+  return DessineBarreVuMetre(&r, level);
+}
+
+bool DessineBarreVuMetre(const Rect* frame, int16_t level) {
+  if (frame == nullptr) return false;
+  Rect r = *frame;
   InsetRect(&r, 2, 2);
   const int16_t niveau = static_cast<int16_t>(std::clamp<int32_t>(level, 0, 256));
-  const int32_t hauteur = (r.bottom - r.top) * niveau / 256;
+  const int32_t hauteur = std::max(r.bottom - r.top, 0) * niveau / 256;
   Rect barre = r, reste = r;
   barre.top = static_cast<int16_t>(r.bottom - hauteur);
   reste.bottom = barre.top;

@@ -20,6 +20,8 @@ int16_t NiveauVuMetre();
 void StopVuMetre();
 // The bar in the item's frame: red from 200, green below; true above 200.
 bool DessineVuMetre(DialogPtr dialog, int16_t item, int16_t level);
+// The same bar in a frame of the current port.
+bool DessineBarreVuMetre(const Rect* frame, int16_t level);
 
 // frames of bits at the rate code (16.16 Hertz, or Hertz under the top bits); false for a
 // capture of fewer than 4096 bytes or more than the capture holds.

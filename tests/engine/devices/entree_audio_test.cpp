@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "engine/devices/EntreesEnregistrement.h"
 #include "engine/devices/Peripheriques.h"
 #include "engine/hooks/Hooks.h"
+#include "support/GoldenImage.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/sound/IxelPcmFake.h"
 
 namespace {
@@ -147,6 +151,49 @@ TEST_F(SonEntree, AStartOverAnotherModeIsReportedAndGoesOn) {
   const int32_t ouvertures = fake->nbOuverturesCapture;
   EXPECT_FALSE(StartGetSample(1000, 16, 44100u << 16));
   EXPECT_EQ(fake->nbOuverturesCapture, ouvertures);
+}
+
+// Meters at 0, 100, 199, 200 and 256 in 24 x 104 frames: green bars below 200, red from 200,
+// each as high as its level over 256 of the inner frame; the clipping answer above 200 only.
+TEST(VuMetre, BarsFollowTheLevelAndTurnRedFrom200) {
+  IxelInitGraphics(nullptr, 0);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  PortRecord* port = NewOffscreenPort(160, 112, 32, 1);
+  ASSERT_NE(port, nullptr);
+  SetPort(port);
+  for (int y = 0; y < 112; ++y) std::memset(port->drawBase + static_cast<int64_t>(y) * port->rowBytes, 0xFF, 160 * 4);
+  port->foreAlpha = 255;
+  port->backColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+  port->backAlpha = 255;
+  const int16_t niveaux[] = {0, 100, 199, 200, 256};
+  std::vector<bool> saturations;
+  for (int i = 0; i < 5; ++i) {
+    const Rect cadre{4, static_cast<int16_t>(4 + 30 * i), 108, static_cast<int16_t>(28 + 30 * i)};
+    saturations.push_back(DessineBarreVuMetre(&cadre, niveaux[i]));
+  }
+  EXPECT_EQ(saturations, (std::vector<bool>{false, false, false, false, true}));
+  // Inner frame rows 6 to 105 (100 rows): the bar's top row and its colour, read apart.
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(port->drawBase) + static_cast<int64_t>(y) * port->rowBytes + x * 4;
+    return std::vector<int>{p[2], p[1], p[0]};  // r, g, b
+  };
+  for (int i = 0; i < 5; ++i) {
+    const int x = 16 + 30 * i;
+    const int hauteur = 100 * niveaux[i] / 256;
+    int haut = 106;
+    while (haut > 6 && pixel(x, haut - 1) != std::vector<int>{255, 255, 255}) --haut;
+    EXPECT_EQ(106 - haut, hauteur) << niveaux[i];
+    if (hauteur > 0) {
+      const std::vector<int> c = pixel(x, 105);
+      if (niveaux[i] >= 200) EXPECT_TRUE(c[0] > 200 && c[1] < 80) << niveaux[i];
+      else EXPECT_TRUE(c[1] > 100 && c[0] < 80) << niveaux[i];
+    }
+  }
+  const testsupport::Image image = testsupport::ImageOf32(port->drawBase, 160, 112, port->rowBytes);
+  EXPECT_TRUE(testsupport::MatchesGolden("level_meter", image));
+  SetPort(avant);
+  DisposePort(port);
 }
 
 }  // namespace t_entree_audio
