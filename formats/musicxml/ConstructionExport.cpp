@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <vector>
 
 #include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/text/Text.h"
+#include "engine/tools/lyrics/SyllabesPortee.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -178,6 +182,43 @@ bool FirstOfChordVoice(PorteeHandle staff, int32_t i) {
   return true;
 }
 
+// The syllables sung on the note at time, one per lyric line.
+void AddLyrics(EtatPortee& s, int32_t i, int32_t time, const ExportMeasure* me, ExportEvent* out) {
+  const LigneTextePortee* line = GetSousRecordPortee(s.staff, BlocTexteParoles);
+  if (line == nullptr) return;
+  (void)i;
+  const int16_t lines = std::max<int16_t>(line->nbLignes, 1);
+  for (int16_t pass = 0; pass < lines && pass < 16; ++pass) {
+    char* syllable = SyllabeAuTemps(s.staff, time, pass, 1);
+    if (syllable == nullptr) continue;
+    // The blank after a word's last syllable separates words; a syllable of blanks alone is
+    // the hold of an earlier one.
+    std::string plain = StyledTextPlainPart(syllable) != nullptr ? StyledTextPlainPart(syllable) : "";
+    while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+    if (!plain.empty()) {
+      ExportSyllable* syl = reinterpret_cast<ExportSyllable*>(IxelNewPtrClear(sizeof(ExportSyllable), FourCC("addl")));
+      if (syl != nullptr) {
+        const float spacing = me->lineSpacing;
+        syl->y = me->staffRect.bottom + (line->decalageVertical + pass * std::max<int16_t>(line->hauteurLigne, 1)) * ExportScale +
+                 4 * spacing;
+        syl->font = line->style.font;
+        syl->style = line->style.face;
+        syl->size = static_cast<float>(line->style.size) * ExportScale;
+        syl->text = ExportUtf16(plain.c_str());
+        ExportLyric l{};
+        l.verse = pass;
+        l.justification = line->alignement == 255 ? 2 : line->alignement != 0 ? 1 : 0;
+        l.syllable = syl;
+        if (!ExportAppend(&out->lyrics, l)) {
+          IxelDisposeHandle(syl->text);
+          IxelDisposePtr(reinterpret_cast<Ptr>(syl));
+        }
+      }
+    }
+    DisposeTextPtr(syllable);
+  }
+}
+
 void SetTiming(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, ExportEvent* out, bool chordMember) {
   const int32_t start = GetTempsDebutMesure(s.score, m);
   const int32_t left = std::max(1, GetDureeMesure(s.score, m) - (time - start));
@@ -313,6 +354,8 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
       ExportAppend(&out->slurs, r);
     }
   }
+  // Lyrics, on the first member of a chord run.
+  if (firstPiece && !chordMember) AddLyrics(s, i, time, me, out);
   return true;
 }
 
@@ -375,6 +418,123 @@ void AddStaffEvents(EtatPortee& s) {
   ExportMeasure* ms = ExportItems<ExportMeasure>(s.part->measures);
   for (int32_t j = nm - 1; j >= 1; --j)
     if (ms[j - 1].measureRepeat == 2) ms[j].measureRepeat = 2;
+}
+
+// The direction of a dynamics object: its code, text and font.
+void SetDirectionFromDynamic(const PartitionHandle score, const NuanceRecord& d, ExportEvent* e) {
+  e->font = d.titleStyle.font;
+  e->style = d.titleStyle.face;
+  e->size = d.titleStyle.size;
+  const char* own = StyledTextPlainPart(d.Title);
+  const bool hasText = own != nullptr && own[0] != 0;
+  switch (d.Type) {
+    case 1: e->code = 1; return;
+    case 2: e->code = 3; return;
+    case 18: case 19: case 20: case 21: e->code = 29 + 2 * (d.Type - 18); return;
+    case 23: e->code = 38; return;
+    case 24: e->code = 39; return;
+    case 22: {
+      e->code = 37;
+      const int32_t tempo = std::max<int32_t>((*score)->tempo, 1);
+      e->spread = static_cast<float>(d.StartValue) * 80.0f / static_cast<float>(tempo);
+      if (d.TempoReferenceNote > 0) {
+        ValeurNoteRecord v{};
+        uint8_t exact = 0;
+        DureeVersValeurNote(d.TempoReferenceNote, d.TempoReferenceNote, &exact, nullptr, &v, 1);
+        e->beatNoteValue = static_cast<float>(v.valeurBase);
+        e->dots = v.nbPoints;
+        e->beatUnit = static_cast<float>(d.TempoReferenceNote);
+        e->text = ExportUtf16((std::string(hasText ? own : "") + " $T").c_str());
+      } else {
+        e->beatUnit = 40320;
+        if (hasText) e->text = ExportUtf16(own);
+      }
+      e->textX = e->pageX;
+      return;
+    }
+    default: break;
+  }
+  e->code = 7;
+  static const char* const kNames[] = {"ppp", "pp", "p", "mp", "mf", "f", "ff", "fff", "sf", "fz", "fp",
+                                       "fpp", "sfz", "sffz", "sfpp", nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, "sfp", "pppppp", "ppppp", "pppp",
+                                       "ffffff", "fffff", "ffff", "rf", "rfz"};
+  const char* name = d.Type >= 3 && d.Type <= 33 ? kNames[d.Type - 3] : nullptr;
+  e->text = ExportUtf16(hasText ? own : name != nullptr ? name : "");
+}
+
+// Dynamics, wedges, octave lines, tempo and pedal marks of the staff, each a direction at its
+// start and, for wedges and octave lines, a stop at its end.
+void AddDynamicEvents(EtatPortee& s) {
+  const int32_t n = NbNuances(s.staff);
+  for (int32_t k = 0; k < n; ++k) {
+    const NuanceRecord d = *GetNuance(s.staff, k);
+    const int32_t left = d.AreaLeft, right = d.AreaRight, top = d.AreaTop, bottom = d.AreaBottom;
+    const int32_t start = std::max(left, 0);
+    const int32_t m = GetMesureAtTemps(s.score, start);
+    ExportMeasure* me = MeasureOf(s, m);
+    if (me == nullptr) continue;
+    ExportEvent e{};
+    e.kind = 5;
+    e.position = start - GetTempsDebutMesure(s.score, m);
+    e.y = static_cast<float>(top) * ExportScale + 0.67f * (me->staffRect.bottom - me->staffRect.top);
+    e.pageY = me->staffRect.top + e.y;
+    SetDirectionFromDynamic(s.score, d, &e);
+    if ((e.code == 1 || e.code == 3) && me->lineSpacing > 0)
+      e.spread = static_cast<float>(std::abs(bottom - top)) * ExportScale / me->lineSpacing;
+    const int32_t code = e.code;
+    InsertOrDrop(s, m, &e);
+    int32_t stop = 0;
+    if (code == 1) stop = 2;
+    else if (code == 3) stop = 4;
+    else if (code >= 29 && code <= 35 && code % 2 == 1) stop = code + 1;
+    if (stop == 0) continue;
+    const int32_t end = std::max(right, start);
+    const int32_t me2 = GetMesureAtTemps(s.score, end);
+    ExportMeasure* endMeasure = MeasureOf(s, me2);
+    if (endMeasure == nullptr) continue;
+    ExportEvent f{};
+    f.kind = 5;
+    f.code = stop;
+    f.position = end - GetTempsDebutMesure(s.score, me2);
+    f.y = e.y;
+    f.pageY = endMeasure->staffRect.top + f.y;
+    InsertOrDrop(s, me2, &f);
+  }
+}
+
+// The chord names of the staff's chord line, each parsed into chord-symbol events.
+void AddChordTextEvents(EtatPortee& s) {
+  const LigneTextePortee* line = GetSousRecordPortee(s.staff, BlocTexteAccords);
+  if (line == nullptr) return;
+  static PositionSyllabe items[kPositionsSyllabesMax];
+  PositionSyllabe place{};
+  int16_t measure = 0, index = 0;
+  for (bool more = CollectStaffItems(items, s.staff, BlocTexteAccords, 0, &place, &measure, &index); more;
+       more = ItemSuivantPortee(items, &place, &measure, &index)) {
+    char text[512];
+    SyllabeSuivante(2, text, 0);
+    if (text[0] == 0) continue;
+    const int32_t time = place.temps;
+    const int32_t m = GetMesureAtTemps(s.score, time);
+    ExportMeasure* me = MeasureOf(s, m);
+    if (me == nullptr) continue;
+    Handle records = ParseChordName(StyledTextPlainPart(text), nullptr);
+    for (int32_t k = 0; k < CountChordRecords(records); ++k) {
+      ExportEvent e{};
+      e.kind = 6;
+      e.position = time - GetTempsDebutMesure(s.score, m);
+      e.chordSymbol = ExportItems<ExportChordRecord>(records)[k];
+      e.chordSymbol.font = static_cast<int16_t>(line->style.font);
+      e.chordSymbol.style = line->style.face;
+      e.chordSymbol.size = static_cast<int16_t>(line->style.size * ExportScale);
+      e.chordSymbol.frame = -1;
+      e.y = -static_cast<float>(std::max<int16_t>(line->hauteurLigne, 12)) * ExportScale;
+      e.pageY = me->staffRect.top + e.y;
+      InsertOrDrop(s, m, &e);
+    }
+    DisposeChordRecords(records);
+  }
 }
 
 // Beam groups end in their measure: a group without its end is closed at its last note, a
@@ -504,6 +664,8 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
     s.lastMeasure = last;
     s.chain = chain;
     AddStaffEvents(s);
+    AddDynamicEvents(s);
+    AddChordTextEvents(s);
     if (!(*s.staff)->joinToNext || k + 1 >= (*score)->staffCount) break;
     ++k;
   }
@@ -553,10 +715,10 @@ ExportScore* BuildExportScore(DocumentPartition* doc) {
     page.height = static_cast<float>(e->canvasPage[3] - e->canvasPage[2]);
     ExportAppend(&root->pages, page);
     if (p == 0) {
-      root->margins[0] = static_cast<float>(e->printable[0] - e->canvasPage[0]);
-      root->margins[1] = static_cast<float>(e->canvasPage[1] - e->printable[1]);
-      root->margins[2] = static_cast<float>(e->printable[2] - e->canvasPage[2]);
-      root->margins[3] = static_cast<float>(e->canvasPage[3] - e->printable[3]);
+      root->margins[0] = static_cast<float>(std::max(0, e->canvasPrintable[0] - e->canvasPage[0]));
+      root->margins[1] = static_cast<float>(std::max(0, e->canvasPage[1] - e->canvasPrintable[1]));
+      root->margins[2] = static_cast<float>(std::max(0, e->canvasPrintable[2] - e->canvasPage[2]));
+      root->margins[3] = static_cast<float>(std::max(0, e->canvasPage[3] - e->canvasPrintable[3]));
     }
     bool firstSystem = true;
     for (int32_t it = 0; it < NbItemsPage(score, p); ++it) {

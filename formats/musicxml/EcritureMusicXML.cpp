@@ -1110,6 +1110,9 @@ std::string DirectionFont(const ExportEvent& e) {
   return f + buf;
 }
 
+// The codes with their own element; the others are dynamics or words.
+bool DirectionTableCode(int32_t code) { return (code >= 1 && code <= 4) || (code >= 29 && code <= 54 && code != 42 && code != 43); }
+
 void WriteDirection(const Contexte& c, const ExportEvent& e) {
   const double s = c.measure->lineSpacing;
   const double y = e.y;
@@ -1159,7 +1162,7 @@ void WriteDirection(const Contexte& c, const ExportEvent& e) {
         }
       }
       last = pos;
-    } else if ((code < 1 || code > 54) && DynamicCode(text.c_str()) != 0) {
+    } else if (!DirectionTableCode(code) && DynamicCode(text.c_str()) != 0) {
       OutOpenF("<dynamics %s %s>", font.c_str(), pos.c_str());
       OutLineF("<%s/>", text.c_str());
       OutClose("</dynamics>");
@@ -1316,13 +1319,18 @@ int32_t WriteChord(const Contexte& c, int32_t a, int32_t pos, int32_t voiceOverr
   return pos;
 }
 
-// The directions and chord symbols of the staff that are due before the end.
-void WritePending(const Contexte& c, int16_t st, int64_t end, int32_t* pos) {
+bool OctaveShiftStop(const ExportEvent& e) { return e.kind == 5 && (e.code == 30 || e.code == 32 || e.code == 34 || e.code == 36); }
+
+// The directions and chord symbols of the staff that are due before the event from start to
+// end; the end of an octave line only once the event starts at it or later, so that the
+// notes under the line keep their shift.
+void WritePending(const Contexte& c, int16_t st, int64_t start, int64_t end, int32_t* pos) {
   ExportEvent* ev = ExportItems<ExportEvent>(c.measure->events);
   const int32_t count = CountEvents(c.measure->events);
   for (int32_t i = 0; i < count; ++i) {
     if ((ev[i].kind != 5 && ev[i].kind != 6) || ev[i].staff != st || ev[i].written) continue;
     if (ev[i].position > end) break;
+    if (OctaveShiftStop(ev[i]) && ev[i].position > start) continue;
     MoveCursor(pos, ev[i].position);
     *pos = WriteChord(c, i, *pos, -1);
   }
@@ -1377,7 +1385,7 @@ void WriteBeamGroup(const Contexte& c, int32_t b0, int16_t st, int32_t* pos) {
       for (int32_t i = first; i < x; ++i)
         if (!ev[i].written) *pos = WriteChord(c, i, *pos, -1);
     }
-    WritePending(c, st, static_cast<int64_t>(ev[x].position) + ev[x].duration, pos);
+    WritePending(c, st, ev[x].position, static_cast<int64_t>(ev[x].position) + ev[x].duration, pos);
     *pos = WriteChord(c, x, *pos, v);
     t = static_cast<int64_t>(ev[x].position) + ev[x].duration;
   }
@@ -1504,7 +1512,7 @@ void WriteParts(ExportScore* s) {
           } else if (e.kind == 3 || e.kind == 4) {
             e.written = 1;
           } else {
-            WritePending(c, stf, static_cast<int64_t>(e.position) + e.duration, &pos);
+            WritePending(c, stf, e.position, static_cast<int64_t>(e.position) + e.duration, &pos);
             if (!e.written) pos = WriteChord(c, i, pos, -1);
           }
         }

@@ -10,7 +10,13 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/chords/Chords.h"
+#include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/text/Text.h"
+#include "engine/tools/lyrics/SyllabesPortee.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/hooks/Hooks.h"
@@ -428,6 +434,159 @@ TEST_F(ExportXml, AStreamThatRefusesBytesFailsTheExport) {
   EXPECT_EQ(GetPos(), static_cast<int32_t>(plain.size()));
   RestaureFlux();
   EXPECT_EQ(std::string(big.data(), plain.size()), plain);
+}
+
+TEST_F(ExportXml, ChordNamesParseIntoRootKindDegreesAndBass) {
+  struct Degree {
+    int degree, type, alter;
+  };
+  const struct {
+    const char* text;
+    int records;  // 0: no chord name
+    int root, rootAlter, kind, bass, bassAlter;
+    uint8_t latin;
+    const char* suffix;
+    std::vector<Degree> degrees;
+  } cases[] = {
+      {"Cm7", 1, 0, 0, 7, -1, 0, 0, "m7", {}},
+      {"G7b9/F", 1, 4, 0, 5, 3, 0, 0, "7b9", {{9, 0, -1}}},
+      // add9: the dominant ninth without its seventh.
+      {"Fadd9", 1, 3, 0, 14, -1, 0, 0, "add9", {{7, 2, 0}}},
+      {"fa9", 1, 3, 0, 14, -1, 0, 1, "9", {}},
+      {"Bb7/Ab", 1, 6, -1, 5, 5, -1, 0, "7", {}},
+      {"Sol(maj7)", 1, 4, 0, 6, -1, 0, 1, "(maj7)", {}},
+      {"C6/9", 1, 0, 0, 12, -1, 0, 0, "6/9", {{9, 0, 0}}},
+      {"Csus4", 1, 0, 0, 24, -1, 0, 0, "sus4", {}},
+      {"C/E G7", 2, 0, 0, 1, 2, 0, 0, "", {}},
+      {"N.C.", 1, 99, 0, 33, -1, 0, 0, "", {}},
+      {"#9", 0, 0, 0, 0, 0, 0, 0, "", {}},    {"b5", 0, 0, 0, 0, 0, 0, 0, "", {}},
+      {"C/E/G", 0, 0, 0, 0, 0, 0, 0, "", {}}, {"Hm", 0, 0, 0, 0, 0, 0, 0, "", {}},
+      {"", 0, 0, 0, 0, 0, 0, 0, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Handle given = ParseChordName("Dm", nullptr);
+    ASSERT_EQ(CountChordRecords(given), 1);
+    Handle h = ParseChordName(c.text, given);
+    ASSERT_EQ(CountChordRecords(h), 1 + c.records);
+    if (c.records > 0) {
+      const ExportChordRecord& r = ExportItems<ExportChordRecord>(h)[1];
+      EXPECT_EQ(r.root, c.root);
+      EXPECT_EQ(r.rootAlter, c.rootAlter);
+      EXPECT_EQ(r.kind, c.kind);
+      EXPECT_EQ(r.bass, c.bass);
+      EXPECT_EQ(r.bassAlter, c.bassAlter);
+      EXPECT_EQ(r.latinName, c.latin);
+      EXPECT_STREQ(r.suffix, c.suffix);
+      std::vector<std::tuple<int, int, int>> got, want;
+      for (const ExportChordDegree& d : r.degrees)
+        if (d.degree > 0) got.emplace_back(d.degree, d.type, d.alter);
+      for (const Degree& d : c.degrees) want.emplace_back(d.degree, d.type, d.alter);
+      EXPECT_EQ(got, want);
+    }
+    DisposeChordRecords(h);
+  }
+  // The second chord of a polychord.
+  Handle h = ParseChordName("C/E G7", nullptr);
+  ASSERT_EQ(CountChordRecords(h), 2);
+  EXPECT_EQ(ExportItems<ExportChordRecord>(h)[1].root, 4);
+  EXPECT_EQ(ExportItems<ExportChordRecord>(h)[1].kind, 5);
+  DisposeChordRecords(h);
+  EXPECT_EQ(ParseChordName("#9", nullptr), nullptr);
+}
+
+// One staff of two bars with a lyric line, a chord-name line, dynamics and a crescendo.
+void MakeSungScore(DocumentPartition* d) {
+  PartitionHandle score = d->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 2);
+  (*score)->measureCount = 2;
+  PorteeHandle up = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  for (int i = 0; i < 8; ++i) Add(up, 60 + i, kQ);
+  ReprendCalculs(score);
+  (*up)->lyricsFlag = 1;
+  (*up)->secondTextLine = 1;
+  (*up)->fichier.IsChord = 1;
+  // Bars are parted by "/".
+  const std::string words = "la-la la_/lo";
+  SetScoreTextElement(up, 1, words.data(), static_cast<int32_t>(words.size()), nullptr, false);
+  const std::string chords = "Cm7 G7b9/N.C.";
+  SetScoreTextElement(up, 2, chords.data(), static_cast<int32_t>(chords.size()), nullptr, false);
+  const struct {
+    int32_t kind, from, to;
+  } marks[] = {{8, 0, kQ}, {1, kQ, 6 * kQ}, {15, 4 * kQ, 5 * kQ}, {25, 5 * kQ, 6 * kQ}};
+  for (const auto& m : marks) {
+    const int16_t k = AjouteNuance(up);
+    ASSERT_GE(k, 0);
+    InitNuance(GetNuance(up, k), m.kind);
+    GetNuance(up, k)->AreaLeft = m.from;
+    GetNuance(up, k)->AreaRight = m.to;
+  }
+}
+
+TEST_F(ExportXml, LyricsDynamicsAndChordSymbolsReachAnOutsideReader) {
+  MakeSungScore(doc);
+  const std::string out = Export(doc);
+  const std::string path = dir.Sub("sung.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  EXPECT_EQ(Missing(ReadBack(out), Notes(doc->currentScore)), std::vector<Note>{});
+  // A wedge without text is alone in its direction-type; "f" and "sfz" are dynamics, "sfp"
+  // words.
+  EXPECT_NE(out.find("<direction-type>\n\t\t\t\t\t<wedge type=\"crescendo\" relative-x="), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "<wedge type=\"stop\""), 1);
+  EXPECT_NE(out.find("\t<sfz/>\n"), std::string::npos);
+  EXPECT_NE(out.find(">sfp</words>"), std::string::npos);
+  EXPECT_NE(out.find("<root-step text=\"\">C</root-step>"), std::string::npos);
+  EXPECT_NE(out.find("<kind text=\"N.C.\">none</kind>"), std::string::npos);
+  EXPECT_NE(out.find("<kind text=\"m7\">minor-seventh</kind>"), std::string::npos);
+  // The outside reader's view of the marks.
+  const std::string list = dir.Sub("marks.txt");
+  ASSERT_EQ(testsupport::RunProgram({"python3", testsupport::SourceDir() + "/tests/tools/musicxml_notes.py", "--marks", path},
+                                    list),
+            0);
+  std::vector<std::string> marks;
+  std::istringstream in(testsupport::ReadFileText(list));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("lyric", 0) == 0 || line.rfind("dynamics", 0) == 0 || line.rfind("harmony", 0) == 0) marks.push_back(line);
+  std::sort(marks.begin(), marks.end());
+  const std::vector<std::string> expected = {
+      "dynamics 0 0 f",          "dynamics 0 161280 sfz",    "harmony 0 0 C minor-seventh -",
+      "harmony 0 161280 C none -", "harmony 0 40320 G dominant -", "lyric 0 0 begin la",
+      "lyric 0 161280 single lo", "lyric 0 40320 end la",       "lyric 0 80640 single la"};
+  EXPECT_EQ(marks, expected);
+  EXPECT_NE(out.find("<text font-family=\"Times New Roman\" font-weight=\"normal\" font-style=\"normal\">la</text>\n"
+                     "\t\t\t\t\t<extend/>"),
+            std::string::npos);
+  EXPECT_EQ(Count(out, "<extend/>"), 1);
+}
+
+TEST_F(ExportXml, AnOctaveLineShiftsOnlyItsOwnPart) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 2);
+  (*score)->measureCount = 2;
+  PorteeHandle staves[2] = {CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false),
+                            CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false)};
+  for (PorteeHandle s : staves)
+    for (int i = 0; i < 8; ++i) Add(s, 60, kQ);
+  ReprendCalculs(score);
+  const int16_t k = AjouteNuance(staves[0]);
+  ASSERT_GE(k, 0);
+  InitNuance(GetNuance(staves[0], k), 18);
+  GetNuance(staves[0], k)->AreaLeft = 0;
+  GetNuance(staves[0], k)->AreaRight = 2 * kQ;
+  const std::string out = Export(doc);
+  const size_t second = out.find("<part id=\"P2\">");
+  ASSERT_NE(second, std::string::npos);
+  const std::string first = out.substr(0, second), other = out.substr(second);
+  EXPECT_EQ(Count(first, "<octave-shift type=\"down\" size=\"8\""), 1) << first;
+  EXPECT_EQ(Count(first, "<octave-shift type=\"stop\" size=\"8\""), 1);
+  // Up to the stop, one octave higher; the other part keeps its octave.
+  if (std::getenv("MX2_DUMP")) testsupport::WriteFileText("/tmp/mx2/octave.musicxml", out);
+  EXPECT_EQ(Count(first, "<octave>5</octave>"), 2);
+  EXPECT_EQ(Count(first, "<octave>4</octave>"), 6);
+  EXPECT_EQ(Count(other, "<octave>4</octave>"), 8);
 }
 
 TEST_F(ExportXml, AScoreWithoutStavesWritesAnEmptyPartList) {
