@@ -177,13 +177,14 @@ class ExportXml : public ::testing::Test {
     FreeDoc(d);
     return v;
   }
-  // xmllint's complaints about the file against the schema, one line each, without the
-  // deviations the writer makes on purpose.
+  // xmllint's complaints about the file against the schema and against the DTD of its
+  // DOCTYPE (both through the local catalog), one line each.
   std::vector<std::string> SchemaErrors(const std::string& path) {
     const std::string data = "/work/shared/data/musicxml-4.0/";
     const std::string out = dir.Sub("lint.txt");
     testsupport::RunProgram({"sh", "-c",
-                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --schema \"$0musicxml.xsd\" \"$1\" 2>\"$2\"",
+                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --schema \"$0musicxml.xsd\" \"$1\" 2>\"$2\"; "
+                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --valid \"$1\" 2>>\"$2\"",
                              data, path, out});
     std::vector<std::string> errors;
     std::istringstream in(testsupport::ReadFileText(out));
