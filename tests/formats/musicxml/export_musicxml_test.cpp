@@ -504,6 +504,13 @@ TEST_F(ExportXml, ChordNamesParseIntoRootKindDegreesAndBass) {
   EXPECT_EQ(ExportItems<ExportChordRecord>(h)[1].kind, 5);
   DisposeChordRecords(h);
   EXPECT_EQ(ParseChordName("#9", nullptr), nullptr);
+  // A polychord stacks at most sixteen chords.
+  std::string stack = "C/E";
+  for (int i = 1; i < 16; ++i) stack += " C/E";
+  h = ParseChordName(stack.c_str(), nullptr);
+  EXPECT_EQ(CountChordRecords(h), 16);
+  DisposeChordRecords(h);
+  EXPECT_EQ(ParseChordName((stack + " C/E").c_str(), nullptr), nullptr);
 }
 
 // One staff of two bars with a lyric line, a chord-name line, dynamics and a crescendo.
