@@ -7,6 +7,7 @@
 
 #include "engine/score/Armure.h"
 #include "engine/score/Groupes.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/ObjetsPortee.h"
 #include "support/ScoreFixture.h"
@@ -85,6 +86,35 @@ TEST_F(Epellation, AKeyBatchSpellsEveryNoteAsWithoutIt) {
     EXPECT_EQ(step, pas[i]) << i;
     EvenementRecord e = Ev(s, i);
     EXPECT_EQ(GetDegreNoteSelonArmure(s, &e, GetDebutEvenement(s, i)), pas[i]) << i;
+  }
+}
+
+// In every key, every pitch with every accidental of its own gets the same step inside a key
+// batch (from the measure's degrees kept with the key) as the full spelling gives outside it.
+TEST_F(Epellation, AKeyBatchGivesEveryPitchItsStepInEveryKey) {
+  PorteeHandle s = AddStaff({{60, kNoire}, {62, kNoire}});
+  for (int16_t numero = 0; numero < NbArmures; ++numero) {
+    ArmureRecord re;
+    std::memset(&re, 0, sizeof re);
+    InitArmure(numero, 1, &re);
+    SetReglagePorteeMesure(s, 0, &re, nullptr, ReglageArmure, 0, -1);
+    int16_t attendus[128][6];
+    for (int p = 0; p < 128; ++p)
+      for (int a = 0; a < 6; ++a) {
+        EvenementRecord e = Ev(s, 0);
+        e.pitch = static_cast<int8_t>(p);
+        e.notation = static_cast<int8_t>(a);
+        uint8_t d = 0;
+        GetAlterationsCourantes(s, &e, &attendus[p][a], &d, -1, kNoire);
+      }
+    const LotArmures lot;
+    for (int p = 0; p < 128; ++p)
+      for (int a = 0; a < 6; ++a) {
+        EvenementRecord e = Ev(s, 0);
+        e.pitch = static_cast<int8_t>(p);
+        e.notation = static_cast<int8_t>(a);
+        ASSERT_EQ(GetDegreNoteSelonArmure(s, &e, kNoire), attendus[p][a]) << numero << " " << p << " " << a;
+      }
   }
 }
 
