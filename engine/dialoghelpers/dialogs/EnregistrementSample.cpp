@@ -99,7 +99,9 @@ void DessineProgression(DialogPtr d) {
   Rect fait = r, reste = r;
   fait.right = static_cast<int16_t>(r.left + std::clamp(plein, 0, largeur));
   reste.left = fait.right;
+  ForeColor(409);
   if (fait.right > fait.left) PaintRect(&fait);
+  ForeColor(33);
   if (reste.right > reste.left) EraseRect(&reste);
 }
 
@@ -212,7 +214,7 @@ Handle DialogueEnregistrementSample(Handle sample, bool force16Bits) {
   // The input has neither level nor gain control.
   if (!EstFormatSimple(0x80) || !EstFormatSimple(0x100))
     for (int16_t item : {kControle, kNiveau, kGain}) HideDialogItem(d, item);
-  CreeRotatif(d, kLongueur, gEtat.longueur / 1024, "KB", kLongueurMin / 1024, 16384, false, true, "4", "16384");
+  CreeRotatif(d, kLongueur, gEtat.longueur / 1024, "KB", kLongueurMin / 1024, 16384, false, false, "", "");
   ActiveItem(d, kOK, 0);
   StartVuMetre();
   int16_t item = 0;
