@@ -58,6 +58,8 @@ struct EtatPartie {
   int32_t debutRepetition = -1;
   int32_t nbRepetition = 0;
   bool nolet = false;  // the tuplet-open flag
+  // The accidentals in force carried along each staff's bar, by staff index.
+  std::vector<SuiviAlterations> suivis;
 };
 
 // A measure-repeat symbol on the part's first staff at the measure's start.
@@ -323,7 +325,9 @@ void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, PorteeHandle staff,
   {
     int16_t step;
     uint8_t montre;
-    const int32_t enVigueur = GetAlterationsCourantes(staff, &Evts(staff)[i], &step, &montre, i, tick);
+    const size_t k = static_cast<size_t>(std::max<int16_t>((*staff)->index, 0));
+    if (e.suivis.size() <= k) e.suivis.resize(k + 1);
+    const int32_t enVigueur = GetAlterationsCourantesSuivies(&e.suivis[k], staff, &Evts(staff)[i], &step, &montre, i, tick);
     EvenementRecord& n = Evts(staff)[i];
     if (ecrite == 2 && enVigueur != 2) n.notation = static_cast<int8_t>(static_cast<uint8_t>(n.notation) | 0x20);
     else if (ecrite != 2 && enVigueur == 2) n.notation = static_cast<int8_t>(static_cast<uint8_t>(n.notation) | 0x08);

@@ -11,6 +11,7 @@
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -28,6 +29,18 @@ struct EtatAnalyse {
   bool tropProfond = false;
   XML_Parser parser = nullptr;
 };
+
+}  // namespace
+
+void* XMLPrendBloc(size_t bytes) {
+  void* b = ::operator new(bytes);
+  IxelPrefaultBlock(b, bytes);
+  return b;
+}
+
+void XMLRendBloc(void* block) { ::operator delete(block); }
+
+namespace {
 
 // The name's one copy in the tree.
 NomXML NomInterne(XMLTree* t, const char* name) {

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -81,17 +83,27 @@ struct XMLNode {
   uint8_t addedCount = 0, addedRoom = 0;
 };
 
-// Blocks of records that live as long as their tree.
+// Memory of a tree's blocks: its pages are laid in at once, not one fault at a time.
+void* XMLPrendBloc(size_t bytes);
+void XMLRendBloc(void* block);
+
+// Blocks of records that live as long as their tree (records without a destructor).
 template <typename T>
 struct BlocsXML {
-  std::vector<std::unique_ptr<T[]>> blocks;
+  struct Rend {
+    void operator()(T* p) const { XMLRendBloc(p); }
+  };
+  std::vector<std::unique_ptr<T, Rend>> blocks;
   T* free = nullptr;
   size_t left = 0;
   T* Take(size_t n) {
+    static_assert(std::is_trivially_destructible_v<T>);
     if (left < n) {
       const size_t size = n > (1u << 16) ? n : (1u << 16);
-      blocks.emplace_back(new T[size]);
-      free = blocks.back().get();
+      T* b = static_cast<T*>(XMLPrendBloc(size * sizeof(T)));
+      std::uninitialized_default_construct_n(b, size);
+      blocks.emplace_back(b);
+      free = b;
       left = size;
     }
     T* r = free;
