@@ -70,6 +70,9 @@ struct SuiviAlterations {
 };
 int32_t GetAlterationsCourantesSuivies(SuiviAlterations* suivi, PorteeHandle staff, const EvenementRecord* note,
                                        int16_t* step, uint8_t* displayed, int32_t eventIndex, int32_t time);
+// The step GetAlterationsCourantes gives the note, from the measure's key alone (the
+// accidentals in force change what it shows, never its step); 0 for a rest.
+int16_t GetDegreNoteSelonArmure(PorteeHandle staff, const EvenementRecord* note, int32_t time);
 // MIDI pitch of a written step into out->pitch, the kind used into out->notation.
 void CalculeHauteurMidi(PorteeHandle staff, int32_t step, int32_t time, int32_t kind,
                         ArmureRecord* keyDegrees, EvenementRecord* out);
