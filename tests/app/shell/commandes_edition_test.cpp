@@ -561,6 +561,14 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
        false, true},
       {"measure of a length inserted", [](DocumentPartition* d) { InsereMesuresSignature(d, 60, kMesure / 2); }, false, true},
       {"measure appended", [](DocumentPartition* d) { AjouteMesureFin(d); }, false, true},
+      {"note typed past the end, a measure made for it",
+       [](DocumentPartition* d) {
+         SetDureeCourante(40320);
+         SaisieNotes().derniereSaisie = 0;
+         PlaceCurseur(d, 120 * kMesure);
+         ExecuteCommandeEdition(d, 64, nullptr, false, 0);
+       },
+       false, true},
       {"measure split",
        [](DocumentPartition* d) {
          PartitionHandle s = d->currentScore;
