@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/palettes/PalettesSaisie.h"
@@ -33,6 +34,8 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/tools/settings/CoupeMesure.h"
+#include "engine/tools/settings/OutilsReglages.h"
+#include "engine/layout/BarGeometry.h"
 #include "app/shell/CommandesMesures.h"
 #include "script/EvenementsScript.h"
 #include "support/DialogScript.h"
@@ -519,6 +522,7 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
     void (*commande)(DocumentPartition* d);
     bool repris;   // page view: the last page is the earlier one, taken back
     bool mesures;  // the measure count changes
+    bool annule = false;  // its undo step is undone from the edited measure too
   };
   constexpr int32_t kMesure = 161280;
   const Cas cas[] = {
@@ -530,7 +534,7 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
          Selectionne(s, 0, 0, GetTempsDebutMesure(s, 60), GetTempsDebutMesure(s, 61));
          ExecuteCommandeEdition(d, -985, nullptr, false, 0);
        },
-       false, false},
+       false, false, true},
       {"paste over every staff, a measure made for it",
        [](DocumentPartition* d) {
          PartitionHandle s = d->currentScore;
@@ -539,28 +543,36 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
          Selectionne(s, 0, 7, GetTempsDebutMesure(s, 60), GetTempsDebutMesure(s, 60) + 1);
          ExecuteCommandeEdition(d, -985, nullptr, false, 0);
        },
-       false, true},
+       false, true, true},
       {"cut of a beat",
        [](DocumentPartition* d) {
          PartitionHandle s = d->currentScore;
          Selectionne(s, 0, 0, GetTempsDebutMesure(s, 60), GetTempsDebutMesure(s, 60) + 40320);
          ExecuteCommandeEdition(d, -987, nullptr, false, 0);
        },
-       true, false},
+       true, false, true},
       {"measure inserted",
        [](DocumentPartition* d) {
          Selectionne(d->currentScore, 0, 0, 60 * kMesure + 10, 60 * kMesure + 10);
          ExecuteCommandeEdition(d, -914, nullptr, false, 0);
        },
-       false, true},
+       false, true, true},
       {"measure deleted",
        [](DocumentPartition* d) {
          Selectionne(d->currentScore, 0, 0, 60 * kMesure + 10, 60 * kMesure + 10);
          ExecuteCommandeEdition(d, -913, nullptr, false, 0);
        },
-       false, true},
+       false, true, true},
       {"measure of a length inserted", [](DocumentPartition* d) { InsereMesuresSignature(d, 60, kMesure / 2); }, false, true},
-      {"measure appended", [](DocumentPartition* d) { AjouteMesureFin(d); }, false, true},
+      {"measure appended", [](DocumentPartition* d) { AjouteMesureFin(d); }, false, true, true},
+      {"clef tool inside a measure, which it splits",
+       [](DocumentPartition* d) {
+         PartitionHandle s = d->currentScore;
+         const int16_t mesures = (*s)->measureCount;
+         OutilClef(d, (*s)->staves[0], TimeToPixel(s, GetTempsDebutMesure(s, 60) + 40320 + 100));
+         ASSERT_GT((*s)->measureCount, mesures);
+       },
+       false, true, true},
       {"note typed past the end, a measure made for it",
        [](DocumentPartition* d) {
          SetDureeCourante(40320);
@@ -595,6 +607,9 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
       const Handle derniere = pages ? GetEntreeMiseEnPage(score, nbPages - 1)->items : nullptr;
       std::vector<int32_t> xAvant;
       for (int32_t m = 0; m < 50; ++m) xAvant.push_back(MesureTable(score, m).xDebut);
+      const auto avant = Pages(score);
+      std::vector<int32_t> xAvantTout;
+      for (int32_t m = 0; m < (*score)->measureCount; ++m) xAvantTout.push_back(MesureTable(score, m).xDebut);
 
       c.commande(d);
       RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
@@ -618,6 +633,37 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
       std::vector<int32_t> xEntier;
       for (int32_t m = 0; m < (*score)->measureCount; ++m) xEntier.push_back(MesureTable(score, m).xDebut);
       EXPECT_EQ(xEntier, x);
+      if (c.annule) {
+        // Undone, then redone: the pages before the edited system stay, and each layout is
+        // the one before the command, then after it, as a whole layout gives it.
+        const auto avantCommande = std::make_pair(avant, xAvantTout);
+        const auto apresCommande = std::make_pair(partiel, x);
+        for (const bool refait : {false, true}) {
+          SCOPED_TRACE(refait ? "redone" : "undone");
+          const Handle gardee = pages ? GetEntreeMiseEnPage(score, 0)->items : nullptr;
+          if (refait)
+            RedoNextStep(d);
+          else
+            UndoLastStep(d, 0);
+          RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+          const auto& attendu = refait ? apresCommande : avantCommande;
+          if (pages) {
+            EXPECT_EQ(GetEntreeMiseEnPage(score, 0)->items, gardee);
+            EXPECT_EQ(Pages(score), attendu.first);
+          }
+          std::vector<int32_t> xDefait;
+          for (int32_t m = 0; m < (*score)->measureCount; ++m) xDefait.push_back(MesureTable(score, m).xDebut);
+          EXPECT_EQ(xDefait, attendu.second);
+          InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+          RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+          if (pages) {
+            EXPECT_EQ(Pages(score), attendu.first);
+          }
+          std::vector<int32_t> xEntierDefait;
+          for (int32_t m = 0; m < (*score)->measureCount; ++m) xEntierDefait.push_back(MesureTable(score, m).xDebut);
+          EXPECT_EQ(xEntierDefait, attendu.second);
+        }
+      }
       FermeDocument(d);
       docs.clear();
     }
