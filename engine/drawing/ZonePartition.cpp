@@ -377,9 +377,92 @@ void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   RedessineCurseurApresMaj(doc);
 }
 
+namespace {
+
+// A page of the page view as the last drawing placed it: its items and their bytes.
+struct PageDessinee {
+  int32_t page;
+  Rect papier;
+  Handle items;
+  std::vector<uint8_t> octets;
+};
+
+std::vector<PageDessinee> PagesMontrees(PartitionHandle score) {
+  std::vector<PageDessinee> pages;
+  const int32_t n = NbEntreesTablePages(score);
+  for (int32_t p = 0; p < n; ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    if (e == nullptr || !e->shown) continue;
+    PageDessinee d{p, e->drawnPage, e->items, {}};
+    if (e->items != nullptr) {
+      const auto* o = reinterpret_cast<const uint8_t*>(*e->items);
+      d.octets.assign(o, o + IxelGetHandleSize(e->items));
+    }
+    pages.push_back(std::move(d));
+  }
+  return pages;
+}
+
+// The page view after an edit from tick `depuis` on: the pages in sight that hold only
+// measures before the edited one, with the same items in the same place, are left as they are
+// drawn; the others are drawn again. False when the whole area must be drawn again.
+bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int32_t depuis) {
+  const int32_t nbAvant = NbEntreesTablePages(score);
+  const std::vector<PageDessinee> avant = PagesMontrees(score);
+  RecalculePartition(score, 7);
+  RecalculePortees(score);
+  RafraichitPlacementPages(doc);
+  // Page headers may show the page count.
+  if (NbEntreesTablePages(score) != nbAvant || avant.empty()) return false;
+  const std::vector<PageDessinee> apres = PagesMontrees(score);
+  if (apres.size() != avant.size()) return false;
+  const int32_t mesure = GetMesureAtTemps(score, std::max(0, depuis));
+  // The paper, its frame and its shadow (twice 8 points below and right of it).
+  const int32_t ombre = 2 * DocToScreen(8) + 2;
+  Rect zone;
+  ZonePartition(doc, 15, &zone);
+  Rect refaire{};
+  for (size_t i = 0; i < apres.size(); ++i) {
+    const PageDessinee& a = avant[i];
+    const PageDessinee& b = apres[i];
+    if (a.page != b.page || !EqualRect(&a.papier, &b.papier)) return false;
+    const bool garde = a.items == b.items && a.octets == b.octets && b.page + 1 < nbAvant &&
+                       PremiereMesureEntree(score, b.page + 1) < mesure;
+    if (garde) continue;
+    Rect r = b.papier;
+    r.left = Add16(r.left, -2);
+    r.top = Add16(r.top, -2);
+    r.right = Add16(r.right, ombre);
+    r.bottom = Add16(r.bottom, ombre);
+    if (EmptyRect(&refaire)) {
+      refaire = r;
+    } else {
+      UnionRect(&refaire, &r, &refaire);
+    }
+  }
+  IxelDrawLogAppend("RedessinePagesEditees %d %d %d %d", refaire.top, refaire.left, refaire.bottom, refaire.right);
+  if (!EmptyRect(&refaire) && SectRect(&zone, &refaire, &refaire)) {
+    doc->peindreFondBureau = 1;
+    RedessineZonePartition(doc, &refaire);
+  }
+  RedessineCurseurApresMaj(doc);
+  return true;
+}
+
+}  // namespace
+
 void RedessinePorteeEditee(DocumentPartition* doc, PorteeHandle staff) {
   if (doc == nullptr) return;
   PartitionHandle score = doc->currentScore;
+  if (score != nullptr && staff != nullptr && (*staff)->score == score && IsVueMode1(score) &&
+      !IsPartitionVueModePage(score) && (*score)->measureTables[0] != nullptr) {
+    const CalculsEnAttente attente = CalculsAvantEdition(score);
+    if (attente.range != 0 && (attente.pending & (RecalculHorizontal | RecalculPages)) &&
+        RedessinePagesEditees(doc, score, attente.first))
+      return;
+    RedessinePartition(doc, 15);
+    return;
+  }
   if (score == nullptr || staff == nullptr || (*staff)->score != score || IsVueMode1(score) ||
       IsPartitionVueModePage(score) || (*score)->staves == nullptr || (*score)->measureTables[0] == nullptr) {
     RedessinePartition(doc, 15);

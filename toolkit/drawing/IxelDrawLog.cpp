@@ -23,13 +23,13 @@ std::string& Log() {
 }
 }  // namespace
 
-// Least form: the record of drawing calls: calls made without a current port are recorded (a
-//   picture opened without a port is its frame and the text of those calls); the trace, switched on
-//   by tests of drawing code, records the calls on every port while they still draw.
 constexpr size_t kLogMax = 1u << 20;  // a runaway drawer stops recording
 
 bool DrawLogTakesLines() { return gLog.suspended == 0 && (gLog.recorder != nullptr || Log().size() <= kLogMax); }
 
+// Least form: the record of drawing calls: calls made without a current port are recorded (a
+//   picture opened without a port is its frame and the text of those calls); the trace, switched on
+//   by tests of drawing code, records the calls on every port while they still draw.
 void IxelDrawLogAppend(const char* format, ...) {
   // A full log with no recorder keeps nothing: the line is not even formatted.
   if (!DrawLogTakesLines()) return;

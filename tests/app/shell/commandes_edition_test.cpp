@@ -750,3 +750,76 @@ TEST_F(CommandesEdition, ANoteTypedInTheScoreViewLeavesTheWindowAsAWholeRedrawDo
     EXPECT_EQ(differents, 0);
   }
 }
+
+// In the page view a typed note draws again only the pages in sight from the edited measure
+// on (none when the edit is on a page out of sight): the window then holds what a redraw of
+// the whole area draws, whether the note joins a chord on the page in sight, on a page out of
+// sight, or adds a measure at the end.
+TEST_F(CommandesEdition, ANoteTypedInThePageViewLeavesTheWindowAsAWholeRedrawDoes) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+  if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+  ASSERT_EQ((*score)->viewKind, 1);
+  SetPortDocument(d);
+  RedessinePartition(d, 15);
+  ServeMisesAJour();
+  ASSERT_FALSE(PixelsFenetre(d).empty());
+  ASSERT_TRUE(GetEntreeMiseEnPage(score, 0)->shown);
+  ASSERT_GT(NbEntreesTablePages(score), 2);
+  const int32_t horsVue = PremiereMesureEntree(score, NbEntreesTablePages(score) - 1);
+  ASSERT_FALSE(GetEntreeMiseEnPage(score, NbEntreesTablePages(score) - 1)->shown);
+  struct Cas {
+    const char* nom;
+    int16_t portee;
+    int32_t temps;
+    uint32_t accord;  // a pending chord: the note joins the one at the cursor
+    int32_t code;
+    bool rien;        // no page in sight is drawn again
+  };
+  const Cas cas[] = {
+      {"a chord note on the first page", 0, 40320, 5, 64, false},
+      {"a chord note with a ledger line on the first page", 1, 2 * 40320, 5, 84, false},
+      {"a chord note on the last page, out of sight", 1, horsVue * 161280 + 40320, 5, 67, true},
+      {"a note past the end", 0, 120 * 161280, 0, 60, false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    SetDureeCourante(40320);
+    PlaceCurseur(d, c.temps);
+    (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = c.portee;
+    SaisieNotes().derniereSaisie = c.accord;
+    ServeMisesAJour();
+    const std::vector<uint32_t> avant = PixelsFenetre(d);
+    const int32_t notes = (*(*score)->staves[c.portee])->eventCount;
+    SetPortDocument(d);
+    IxelDrawLogClear();
+    ASSERT_EQ(ExecuteCommandeEdition(d, c.code, nullptr, false, 0), 1);
+    const std::string log = IxelDrawLogText();
+    if (c.accord != 0) {
+      EXPECT_NE(log.find("RedessinePagesEditees"), std::string::npos);
+    }
+    if (c.rien) {
+      EXPECT_NE(log.find("RedessinePagesEditees 0 0 0 0"), std::string::npos) << log.substr(0, 2000);
+    }
+    EXPECT_GT((*(*score)->staves[c.portee])->eventCount, notes);
+    ServeMisesAJour();
+    const std::vector<uint32_t> tape = PixelsFenetre(d);
+    SetPortDocument(d);
+    RedessinePartition(d, 15);
+    ServeMisesAJour();
+    const std::vector<uint32_t> entier = PixelsFenetre(d);
+    ASSERT_EQ(tape.size(), entier.size());
+    int32_t differents = 0, changes = 0;
+    for (size_t i = 0; i < tape.size(); ++i) {
+      differents += tape[i] != entier[i] ? 1 : 0;
+      changes += i < avant.size() && avant[i] != entier[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differents, 0);
+    // A note in sight changes the window.
+    if (!c.rien && c.accord != 0) {
+      EXPECT_GT(changes, 0);
+    }
+  }
+}
