@@ -379,13 +379,19 @@ void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
 
 namespace {
 
-// A page of the page view as the last drawing placed it: its items and their bytes.
+// A page of the page view as the last drawing placed it: the bytes of its items, with the
+// staff lines of its systems in place of their handles.
 struct PageDessinee {
   int32_t page;
   Rect papier;
-  Handle items;
   std::vector<uint8_t> octets;
 };
+
+void AjouteOctets(std::vector<uint8_t>* v, Handle h) {
+  if (h == nullptr) return;
+  const auto* o = reinterpret_cast<const uint8_t*>(*h);
+  v->insert(v->end(), o, o + IxelGetHandleSize(h));
+}
 
 std::vector<PageDessinee> PagesMontrees(PartitionHandle score) {
   std::vector<PageDessinee> pages;
@@ -393,21 +399,37 @@ std::vector<PageDessinee> PagesMontrees(PartitionHandle score) {
   for (int32_t p = 0; p < n; ++p) {
     const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
     if (e == nullptr || !e->shown) continue;
-    PageDessinee d{p, e->drawnPage, e->items, {}};
-    if (e->items != nullptr) {
-      const auto* o = reinterpret_cast<const uint8_t*>(*e->items);
-      d.octets.assign(o, o + IxelGetHandleSize(e->items));
+    PageDessinee d{p, e->drawnPage, {}};
+    for (int32_t i = 0, k = NbItemsPage(score, p); i < k; ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it == nullptr) continue;
+      ItemMiseEnPage copie = *it;
+      copie.staffLines = nullptr;
+      const auto* o = reinterpret_cast<const uint8_t*>(&copie);
+      d.octets.insert(d.octets.end(), o, o + sizeof copie);
+      AjouteOctets(&d.octets, it->staffLines);
     }
     pages.push_back(std::move(d));
   }
   return pages;
 }
 
-// The page view after an edit from tick `depuis` on: the pages in sight that hold only
-// measures before the edited one, with the same items in the same place, are left as they are
-// drawn; the others are drawn again. False when the whole area must be drawn again.
-bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int32_t depuis) {
+void Ajoute(Rect* tout, const Rect& r) {
+  if (EmptyRect(&r)) return;
+  if (EmptyRect(tout)) {
+    *tout = r;
+  } else {
+    UnionRect(tout, &r, tout);
+  }
+}
+
+// The page view after an edit of the measures from `premiere` to `derniere`: a page in sight
+// whose items come out of the layout as they were keeps its drawing but for its systems that
+// hold an edited measure (or one next to it); a page whose items changed is drawn again whole.
+// False when the whole area must be drawn again.
+bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int32_t debut, int32_t fin) {
   const int32_t nbAvant = NbEntreesTablePages(score);
+  const int16_t mesuresAvant = (*score)->measureCount;
   const std::vector<PageDessinee> avant = PagesMontrees(score);
   RecalculePartition(score, 7);
   RecalculePortees(score);
@@ -416,9 +438,14 @@ bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int32_
   if (NbEntreesTablePages(score) != nbAvant || avant.empty()) return false;
   const std::vector<PageDessinee> apres = PagesMontrees(score);
   if (apres.size() != avant.size()) return false;
-  const int32_t mesure = GetMesureAtTemps(score, std::max(0, depuis));
-  // The paper, its frame and its shadow (twice 8 points below and right of it).
+  const int32_t premiere = GetMesureAtTemps(score, std::max(0, debut)) - 1;
+  const int32_t derniere = fin == INT32_MAX || (*score)->measureCount != mesuresAvant
+                               ? INT32_MAX
+                               : GetMesureAtTemps(score, fin) + 1;
+  // The paper, its frame and its shadow (twice 8 points below and right of it); what stands
+  // out of a system's staves.
   const int32_t ombre = 2 * DocToScreen(8) + 2;
+  const int32_t marge = std::max<int32_t>(32, DocToScreen(48));
   Rect zone;
   ZonePartition(doc, 15, &zone);
   Rect refaire{};
@@ -426,18 +453,25 @@ bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int32_
     const PageDessinee& a = avant[i];
     const PageDessinee& b = apres[i];
     if (a.page != b.page || !EqualRect(&a.papier, &b.papier)) return false;
-    const bool garde = a.items == b.items && a.octets == b.octets && b.page + 1 < nbAvant &&
-                       PremiereMesureEntree(score, b.page + 1) < mesure;
-    if (garde) continue;
-    Rect r = b.papier;
-    r.left = Add16(r.left, -2);
-    r.top = Add16(r.top, -2);
-    r.right = Add16(r.right, ombre);
-    r.bottom = Add16(r.bottom, ombre);
-    if (EmptyRect(&refaire)) {
-      refaire = r;
-    } else {
-      UnionRect(&refaire, &r, &refaire);
+    if (a.octets != b.octets) {
+      Rect r = b.papier;
+      r.left = Add16(r.left, -2);
+      r.top = Add16(r.top, -2);
+      r.right = Add16(r.right, ombre);
+      r.bottom = Add16(r.bottom, ombre);
+      Ajoute(&refaire, r);
+      continue;
+    }
+    for (int32_t k = 0, n = NbItemsPage(score, b.page); k < n; ++k) {
+      const ItemMiseEnPage* it = GetItemPage(score, b.page, k);
+      if (it == nullptr || it->kind != ItemSysteme) continue;
+      if (it->endMeasure <= premiere || it->firstMeasure > derniere) continue;
+      Rect r = it->displayFrame;
+      r.left = Add16(r.left, -marge);
+      r.top = Add16(r.top, -marge);
+      r.right = Add16(r.right, marge);
+      r.bottom = Add16(r.bottom, marge);
+      Ajoute(&refaire, r);
     }
   }
   IxelDrawLogAppend("RedessinePagesEditees %d %d %d %d", refaire.top, refaire.left, refaire.bottom, refaire.right);
@@ -458,7 +492,7 @@ void RedessinePorteeEditee(DocumentPartition* doc, PorteeHandle staff) {
       !IsPartitionVueModePage(score) && (*score)->measureTables[0] != nullptr) {
     const CalculsEnAttente attente = CalculsAvantEdition(score);
     if (attente.range != 0 && (attente.pending & (RecalculHorizontal | RecalculPages)) &&
-        RedessinePagesEditees(doc, score, attente.first))
+        RedessinePagesEditees(doc, score, attente.first, attente.last))
       return;
     RedessinePartition(doc, 15);
     return;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -751,10 +752,10 @@ TEST_F(CommandesEdition, ANoteTypedInTheScoreViewLeavesTheWindowAsAWholeRedrawDo
   }
 }
 
-// In the page view a typed note draws again only the pages in sight from the edited measure
-// on (none when the edit is on a page out of sight): the window then holds what a redraw of
-// the whole area draws, whether the note joins a chord on the page in sight, on a page out of
-// sight, or adds a measure at the end.
+// In the page view a typed note draws again only the systems in sight that hold its measures
+// (nothing when its page is out of sight, a whole page whose systems moved): the window then
+// holds what a redraw of the whole area draws, whether the note joins a chord on the page in
+// sight, on a page out of sight, or adds a measure at the end.
 TEST_F(CommandesEdition, ANoteTypedInThePageViewLeavesTheWindowAsAWholeRedrawDoes) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
@@ -801,7 +802,16 @@ TEST_F(CommandesEdition, ANoteTypedInThePageViewLeavesTheWindowAsAWholeRedrawDoe
       EXPECT_NE(log.find("RedessinePagesEditees"), std::string::npos);
     }
     if (c.rien) {
-      EXPECT_NE(log.find("RedessinePagesEditees 0 0 0 0"), std::string::npos) << log.substr(0, 2000);
+      EXPECT_NE(log.find("RedessinePagesEditees 0 0 0 0"), std::string::npos);
+    } else if (c.accord != 0) {
+      // Only the edited system of the page in sight, not the whole page.
+      const size_t at = log.find("RedessinePagesEditees ");
+      ASSERT_NE(at, std::string::npos);
+      int haut = 0, gauche = 0, bas = 0, droite = 0;
+      ASSERT_EQ(std::sscanf(log.c_str() + at, "RedessinePagesEditees %d %d %d %d", &haut, &gauche, &bas, &droite), 4);
+      const Rect& papier = GetEntreeMiseEnPage(score, 0)->drawnPage;
+      EXPECT_GT(bas, haut);
+      EXPECT_LT(bas - haut, papier.bottom - papier.top);
     }
     EXPECT_GT((*(*score)->staves[c.portee])->eventCount, notes);
     ServeMisesAJour();
