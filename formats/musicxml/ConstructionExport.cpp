@@ -337,6 +337,10 @@ void SetTiming(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m
 }
 
 // A note or rest event from score event i (or one of its pieces); false when it gives none.
+// Least form: no notehead codes, microtonal accidentals, tremolos, arpeggios, figured-bass texts,
+//   hidden rests or instrument rules; a tablature staff is written as a plain staff (no strings and
+//   frets); mark boxes stand beside the note (above it, or away from the stem for articulations),
+//   not where the symbol is drawn, and a bend carries no amount.
 bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, int32_t i, bool firstPiece,
                    bool lastPiece, ExportEvent* out) {
   ExportMeasure* me = MeasureOf(s, m);
@@ -446,6 +450,58 @@ void InsertOrDrop(EtatPortee& s, int32_t m, ExportEvent* e) {
   if (InsertExportEvent(s.part, m, e, s.n) == nullptr) DisposeExportEvent(e);
 }
 
+// The grace notes of score event i that come before it (after false, at its time) or after it
+// (at the time given), each a note of no duration in the measure of that time.
+void AddGraceNotes(EtatPortee& s, int32_t i, int32_t time, bool after) {
+  const EvenementRecord* all = EvtsExport(s.staff);
+  const ObjetPortee* o = GetObjetDeSymbole(s.staff, &all[i]);
+  if (o == nullptr || all[i].pitch < 0) return;
+  const int32_t m = GetMesureAtTemps(s.score, time);
+  if (m < s.firstMeasure || m > s.lastMeasure || MeasureOf(s, m) == nullptr) return;
+  const int16_t m16 = static_cast<int16_t>(std::clamp(m, 0, 32767));
+  ClefRecord cr;
+  GetClefPortee(s.staff, m16, &cr);
+  const ExportClef clef = ClefOf(cr, false);
+  ArmureRecord key;
+  GetArmurePortee(s.staff, m16, &key);
+  int16_t step = 0;
+  uint8_t shown = AltAucune;
+  GetAlterationsCourantes(s.staff, &all[i], &step, &shown, i, GetDebutEvenement(s.staff, i));
+  const int32_t unit = o->GraceNoteStdDisplayDuration > 0 ? o->GraceNoteStdDisplayDuration : 32;
+  for (const Appogiature& g : o->appogiatures) {
+    if (!g.used) break;
+    if ((g.IsAfter != 0) != after) continue;
+    ExportEvent e{};
+    e.kind = 1;
+    e.grace = 1;
+    e.absoluteStart = time;
+    e.position = time - GetTempsDebutMesure(s.score, m);
+    e.voice = static_cast<int16_t>(GetExportVoice(s.part->index, s.n, VoiceKey(s)) - 1);
+    const int32_t diatonic = step + g.PitchOffset;
+    e.step = PositionFromDiatonic(&clef, diatonic);
+    e.chordId = CompteurGroupeNotes;
+    if (!g.IsInChord) ++CompteurGroupeNotes;
+    e.hasStem = 1;
+    e.stemLength = 10;
+    e.parentheses = g.IsParenthesis;
+    switch (g.Accidental) {
+      case 0: e.accidental = 0; break;
+      case 1: e.accidental = 1, e.alteration = 1; break;
+      case 3: e.accidental = 3, e.alteration = -1; break;
+      case 4: e.accidental = 4, e.alteration = 2; break;
+      case 5: e.accidental = 5, e.alteration = -2; break;
+      default: {
+        // As in the key.
+        e.accidental = -1;
+        const uint8_t k = key.degres[((diatonic % 7) + 7) % 7];
+        e.alteration = k == DegreDiese ? 1 : k == DegreBemol ? -1 : k == DegreDoubleDiese ? 2 : k == DegreDoubleBemol ? -2 : 0;
+      }
+    }
+    e.noteValue = MulDivRound(kRondeExport / 4, unit, 64) >> std::min<uint8_t>(g.Divider, 8);
+    InsertOrDrop(s, m, &e);
+  }
+}
+
 void AddStaffEvents(EtatPortee& s) {
   s.attributesDone = s.firstMeasure - 1;
   const int32_t n = (*s.staff)->eventCount;
@@ -456,6 +512,7 @@ void AddStaffEvents(EtatPortee& s) {
     if (f < s.firstMeasure || f > s.lastMeasure) continue;
     AddAttributesUpTo(s, f);
     const EvenementRecord ev = EvtsExport(s.staff)[i];
+    AddGraceNotes(s, i, time, false);
     const int32_t measureEnd = GetTempsDebutMesure(s.score, f) + GetDureeMesure(s.score, f);
     const bool crosses = ev.pitch >= 0 && ev.duration > 0 && (static_cast<int64_t>(time) + ev.duration > measureEnd || ev.splitOffset != 0);
     Handle pieces = crosses ? DecoupeNoteEnLiees(s.staff, i) : nullptr;
@@ -492,6 +549,7 @@ void AddStaffEvents(EtatPortee& s) {
     } else {
       ExportEvent e;
       if (MakeNoteEvent(s, ev, time, f, i, true, true, &e)) InsertOrDrop(s, f, &e);
+      if (ev.duration > 0) AddGraceNotes(s, i, static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(time) + ev.duration, INT32_MAX)), true);
     }
     IxelDisposeHandle(pieces);
   }
@@ -801,6 +859,10 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
 
 }  // namespace
 
+// Least form: no page texts, header and footer texts, page lines or pictures are collected and no
+//   unnumbered measure is joined to the one before it; staff rectangles, stem lengths and page
+//   positions are not taken from the page layout (0), so the written layout values are relative to
+//   0.
 ExportScore* BuildExportScore(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
   PartitionHandle score = doc->currentScore;

@@ -659,6 +659,9 @@ TEST_F(ExportXml, TheModelKeepsChordsMarksRepeatsKeysAndDynamics) {
   for (int i = 0; i < 4; ++i) Add(staff, 62, kQ);
   ReprendCalculs(score);
   ASSERT_GE(AjouteMarqueEvenement(staff, 4, 32, 0, 0, 0, false), 0);
+  // A sixteenth grace note a third above the half note, with a sharp.
+  ASSERT_GE(GetOuCreeObjetSymbole(staff, 5), 0);
+  GetObjetSymbole(staff, 5)->appogiatures[0] = Appogiature{1, 0, 2, 1, 1, -1, 0, 0};
   ArmureRecord two, flat, dorian;
   InitArmureDefaut(&two);
   InitArmure(2, ModeMajeur, &two);
@@ -698,7 +701,17 @@ TEST_F(ExportXml, TheModelKeepsChordsMarksRepeatsKeysAndDynamics) {
   for (int32_t j = 0; j < 4; ++j)
     for (int32_t i = 0; i < CountEvents(ms[j].events); ++i)
       if (ExportItems<ExportEvent>(ms[j].events)[i].kind == 1) notes.push_back(&ExportItems<ExportEvent>(ms[j].events)[i]);
-  ASSERT_EQ(notes.size(), 10u);
+  ASSERT_EQ(notes.size(), 11u);
+  // The grace note stands before its note, at its time, without duration.
+  const ExportEvent* grace = notes[5];
+  EXPECT_EQ(grace->grace, 1);
+  EXPECT_EQ(grace->duration, 0);
+  EXPECT_EQ(grace->noteValue, kQ / 4);
+  EXPECT_EQ(grace->accidental, 1);
+  EXPECT_EQ(grace->alteration, 1);
+  EXPECT_EQ(grace->position, notes[6]->position);
+  EXPECT_EQ(grace->step, notes[6]->step - 2);
+  notes.erase(notes.begin() + 5);
   for (int i = 1; i < 4; ++i) {
     EXPECT_EQ(notes[static_cast<size_t>(i)]->chordId, notes[0]->chordId) << i;
     EXPECT_EQ(notes[static_cast<size_t>(i)]->voice, notes[0]->voice) << i;
@@ -735,6 +748,10 @@ TEST_F(ExportXml, TheModelKeepsChordsMarksRepeatsKeysAndDynamics) {
   EXPECT_NE(out.find("<accidental-mark>flat</accidental-mark>"), std::string::npos) << out;
   EXPECT_NE(out.find("<cancel>-2</cancel>"), std::string::npos);
   EXPECT_NE(out.find("<mode>dorian</mode>"), std::string::npos);
+  EXPECT_EQ(Count(out, "<grace/>"), 1);
+  EXPECT_NE(out.find("<grace/>\n\t\t\t\t<pitch>\n\t\t\t\t\t<step>C</step>\n\t\t\t\t\t<alter>1</alter>\n\t\t\t\t\t<octave>5</octave>"),
+            std::string::npos)
+      << out;
   const std::string path = dir.Sub("model.musicxml");
   testsupport::WriteFileText(path, out);
   EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
