@@ -209,6 +209,7 @@ void InstalleEngineHooksShell() {
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
   engine.rememberUndoStep = RememberUndoStep;
+  engine.limiteDerniereEtape = LimiteDerniereEtape;
   engine.alerteRessource = AlerteRessourceTexte;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;

@@ -64,6 +64,7 @@ const EngineHooks kDefauts = {
     .prepareVoixParlee = SansVoixParlee,
     .rememberUndoStepForPart = SansAnnulationPortee,
     .rememberUndoStep = SansAnnulation,
+    .limiteDerniereEtape = [](DocumentPartition*, int32_t) {},
     .finBlocageMajLecteur = SansBlocage,
     .alerteRessource = SansAlerte,
     .activeDocument = SansActivation,
@@ -160,6 +161,7 @@ bool EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) {
 bool EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag) {
   return gHooks.rememberUndoStep(doc, scope, label, flag);
 }
+void EngineLimiteDerniereEtape(DocumentPartition* doc, int32_t time) { gHooks.limiteDerniereEtape(doc, time); }
 void EngineFinBlocageMajLecteur(PartitionHandle score) { gHooks.finBlocageMajLecteur(score); }
 int16_t EngineAlerteRessource(int16_t alertId, const char* text) { return gHooks.alerteRessource(alertId, text); }
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.activeDocument(doc, staff); }

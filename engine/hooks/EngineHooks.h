@@ -38,6 +38,9 @@ struct EngineHooks {
   // An undo step of the document before a change, labelled with a message number; false
   // when none was kept. Default: nothing (false).
   bool (*rememberUndoStep)(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
+  // The change that recorded the last step left the score before tick `time` as it was: its
+  // undo lays the score out again from there. Default: nothing.
+  void (*limiteDerniereEtape)(DocumentPartition* doc, int32_t time);
   // The outermost block of changes closed: the player reads the lists again. Default: nothing.
   void (*finBlocageMajLecteur)(PartitionHandle score);
   // Alert id shown with one text; the item hit. Default: 0, as if cancelled.
@@ -176,6 +179,7 @@ bool LitDataPiste(PorteeHandle staff, bool preview);
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);
 bool EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label);
 bool EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
+void EngineLimiteDerniereEtape(DocumentPartition* doc, int32_t time);
 void EngineFinBlocageMajLecteur(PartitionHandle score);
 int16_t EngineAlerteRessource(int16_t alertId, const char* text);
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);

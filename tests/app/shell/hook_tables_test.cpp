@@ -62,6 +62,7 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"EngineHooks", offsetof(EngineHooks, bigBadError), Slot(BigBadError)},
       {"EngineHooks", offsetof(EngineHooks, markPartSungDirty), Slot(MarkPartSungDirty)},
       {"EngineHooks", offsetof(EngineHooks, rememberUndoStep), Slot(RememberUndoStep)},
+      {"EngineHooks", offsetof(EngineHooks, limiteDerniereEtape), Slot(LimiteDerniereEtape)},
       {"EngineHooks", offsetof(EngineHooks, alerteRessource), Slot(AlerteRessourceTexte)},
       {"EngineHooks", offsetof(EngineHooks, activeDocument), Slot(ActiveDocument)},
       {"EngineHooks", offsetof(EngineHooks, messageStr), Slot(MessageStr)},
