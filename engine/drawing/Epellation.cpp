@@ -396,6 +396,75 @@ int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* note,
   return d;
 }
 
+int32_t GetAlterationsCourantesSuivies(SuiviAlterations* suivi, PorteeHandle staff, const EvenementRecord* note,
+                                       int16_t* step, uint8_t* displayed, int32_t eventIndex, int32_t time) {
+  int16_t tete = 0, fin = 0;
+  const int32_t nb = Nb(staff);
+  if (suivi == nullptr || eventIndex < 0 || eventIndex >= nb || !gReglagesEpellation.suivi || !Seule(staff, &tete, &fin)) {
+    if (suivi != nullptr) suivi->staff = nullptr;
+    return GetAlterationsCourantes(staff, note, step, displayed, eventIndex, time);
+  }
+  PartitionHandle score = ScoreDe(staff);
+  const int32_t debut = score ? DebutMesure(score, MesureDe(score, time)) : 0;
+  EvenementRecord* ev = Evts(staff);
+  int32_t r = eventIndex;
+  while (r > 0 && (ev[r - 1].flags & EvtChaine)) --r;
+  const auto avantIntact = [&](int32_t k) {
+    return k == 0 || (GetDebutEvenement(staff, k - 1) == suivi->debutAvant && ev[k - 1].duration == suivi->dureeAvant &&
+                      ev[k - 1].pitch == suivi->hauteurAvant);
+  };
+  bool suite = suivi->staff == staff && suivi->debutMesure == debut && time >= suivi->temps && r >= suivi->applique &&
+               suivi->applique >= 0 && suivi->applique <= nb && avantIntact(suivi->applique);
+  ArmureRecord key;
+  int32_t i = r;
+  if (suite) {
+    key = suivi->key;
+    std::memcpy(gReglagesEpellation.table, suivi->table, sizeof suivi->table);
+    i = suivi->applique;
+  } else {
+    int32_t d;
+    CleMesure(staff, time, &key, &d);
+    RemetTable(&key);
+    while (i > 0 && GetDebutEvenement(staff, i - 1) >= debut) --i;
+  }
+  // The events of the bar before the note's chord; the state is carried on only while each
+  // has ended by the time.
+  bool finies = true;
+  for (int32_t j = i; j < r; ++j) {
+    const EvenementRecord e = Ev(staff, j);
+    const bool finie = static_cast<int64_t>(GetDebutEvenement(staff, j)) + e.duration <= time;
+    finies = finies && finie;
+    AppliqueAlterationsEvenement(staff, &key, e, finie ? 3 : 2);
+  }
+  if (finies) {
+    suivi->staff = staff;
+    suivi->debutMesure = debut;
+    suivi->temps = time;
+    suivi->applique = r;
+    suivi->debutAvant = r > 0 ? GetDebutEvenement(staff, r - 1) : -1;
+    suivi->dureeAvant = r > 0 ? ev[r - 1].duration : -1;
+    suivi->hauteurAvant = r > 0 ? ev[r - 1].pitch : 0;
+    suivi->key = key;
+    std::memcpy(suivi->table, gReglagesEpellation.table, sizeof suivi->table);
+  } else {
+    suivi->staff = nullptr;
+  }
+  for (int32_t j = r; j < nb; ++j) {
+    const EvenementRecord e = Ev(staff, j);
+    if (e.pitch >= 0) AppliqueNotesLiees(staff, &key, e, 0);
+    if (!(e.flags & EvtChaine)) break;
+  }
+  uint8_t d = AltAucune;
+  int16_t s = 0;
+  if (note && note->pitch >= 0) {
+    uint8_t acc = static_cast<uint8_t>(note->notation);
+    EpelleHauteur(&key, note->pitch, &acc, &d, &s);
+  }
+  if (step) *step = s;
+  if (displayed) *displayed = d;
+  return d;
+}
+
 int16_t GetDegreNoteSelonArmure(PorteeHandle staff, const EvenementRecord* note, int32_t time) {
   if (staff == nullptr || note == nullptr || note->pitch < 0) return 0;
   uint8_t acc;
