@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/filedialogs/FilePreview.h"
 #include "app/palettes/FenetresPalettes.h"
@@ -122,7 +123,9 @@ void OpenPromptAndFilter(const char* extensions, char* dst, size_t size) {
   if (char* bar = strchr(prompt, '|')) *bar = 0;
   char filter[kTextSize];
   BuildTypeFilter(extensions, filter, sizeof filter);
-  snprintf(dst, size, "%s%s", prompt, filter);
+  // Cut to the destination's size.
+  const std::string both = std::string(prompt) + filter;
+  snprintf(dst, size, "%s", both.c_str());
 }
 
 }  // namespace
