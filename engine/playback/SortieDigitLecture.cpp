@@ -103,6 +103,8 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
                                       ? &(*score)->instruments[ni]
                                       : (p != nullptr ? (*p)->instrument : nullptr);
       portees[i].synthe = EstSourceSynthe(r) ? 1 : 0;
+      // An audio-track staff plays its stream into a channel of its own.
+      if (p != nullptr && (*p)->kind == TypePorteeAudio) portees[i].synthe = portees[i].flux = 1;
     }
   }
   // The staves' effect programs, which the channel table copies.
@@ -120,6 +122,8 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
   const bool ouvert = OuvreSynthe(settings) && (n == 0 || portees != nullptr) &&
                       CreeCanauxEffets(portees, portees != nullptr ? n : 0, settings);
   if (avecProgrammes) LibereProgrammesEffets(&programmes);
+  for (int16_t i = 0; ouvert && portees != nullptr && i < n && i + 1 < GetNbCanauxEffets(); ++i)
+    GetCanauxEffets()[i + 1].flux = portees[i].flux;
   if (portees != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(portees));
   if (!ouvert) {
     LibereCanauxEffets();

@@ -186,6 +186,11 @@ std::unique_ptr<InstrumentRecord> InstrumentSinus() {
   return ins;
 }
 
+// Frees every voice.
+void ArreteNotesVoix() {
+  for (int32_t i = 0; i < GetEtatSynthe().nbVoixAllouees; ++i) GetEtatSynthe().tableVoix[i].etat = kVoixLibre;
+}
+
 TEST_F(SortieDigit, NotesStartAndReleaseVoices) {
   ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
   auto ins = InstrumentSinus();
@@ -281,6 +286,125 @@ TEST_F(SortieDigit, APreviewWhileTheOutputIsOpenOnlyBorrowsTheFirstVoice) {
   EXPECT_TRUE(IsSortieDigitOuverte());
   EXPECT_NE(GetEtatSynthe().tableVoix, nullptr);
   IxelDisposeHandle(son);
+}
+
+
+TEST_F(SortieDigit, TheInstrumentsPlayingSettingsShapeItsVoices) {
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  auto ins = InstrumentSinus();
+  int evenement = 0;
+  // The curve and the gain scale, as the note start applies them.
+  struct Cas {
+    uint8_t courbe;
+    int16_t w, echelle;
+    int32_t v, gain;
+  } const cas[] = {
+      {0, 0, 0, 100, 25400},      {1, -50, 0, 64, 63 * 127 * 2}, {1, -50, 0, 127, 127 * 127 * 2},
+      {1, -50, 500, 127, 16129},  {0, 0, 1000, 100, 25400},      {0, 0, 250, 100, 6350},
+  };
+  for (const Cas& c : cas) {
+    ins->IsCourbeVelocite = c.courbe;
+    ins->CourbeVelocite = c.w;
+    ins->EchelleGain = c.echelle;
+    ArreteNotesVoix();
+    ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 1, 69, c.v, 500), 1);
+    EXPECT_EQ(GetEtatSynthe().tableVoix[0].gain, c.gain) << c.w << " " << c.echelle << " " << c.v;
+  }
+  ins->IsCourbeVelocite = 0;
+  ins->EchelleGain = 0;
+  ArreteNotesVoix();
+  // An exclusive group: the second note takes the first one's voice; without one it takes another.
+  ins->GroupeExclusif = 4;
+  ins->Molette = 3;
+  DemarreNoteSynthe(ins.get(), -1, &evenement, 1, 69, 100, 500);
+  DemarreNoteSynthe(ins.get(), -1, &evenement, 2, 72, 100, 500);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[0].note, 72);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[0].groupeExclusif, 4);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[0].molette, 3 * 256);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[1].etat, kVoixLibre);
+  ins->GroupeExclusif = 0;
+  DemarreNoteSynthe(ins.get(), -1, &evenement, 3, 74, 100, 500);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[1].note, 74);
+  // The pedal value sets the release point between its up and down values.
+  for (int16_t p : {int16_t{0}, int16_t{50}, int16_t{100}}) {
+    ins->Pedale = p;
+    ArreteNotesVoix();
+    DemarreNoteSynthe(ins.get(), -1, &evenement, 1, 69, 100, 500);
+    const VoixSynthe& v = GetEtatSynthe().tableVoix[0];
+    ProgrammeCourbe attendu = v.envVolume;
+    SetVitesseRelache(&attendu, ((100 - p) * v.pedaleHaut + p * v.pedaleBas) / 100);
+    EXPECT_EQ(std::memcmp(attendu.mots, v.envVolume.mots, sizeof attendu.mots), 0) << p;
+  }
+  ArreteSortieSonDirect(true);
+  LibereEchantillonsInstrument(ins.get());
+}
+
+TEST_F(SortieDigit, ATiedContinuationCarriesTheSoundingVoices) {
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  auto ins = InstrumentSinus();
+  int premier = 0, suite = 0, autre = 0;
+  ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &premier, 1, 69, 100, 500), 1);
+  ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &autre, 1, 60, 100, 500), 1);
+  std::vector<uint8_t> sortie(880);
+  for (int k = 0; k < 10; ++k) MixVoices(nullptr, 0, sortie.data(), 880);
+  const VoixSynthe avant = GetEtatSynthe().tableVoix[0];
+  GetEtatSynthe().horloge = 1234;
+  EXPECT_EQ(ContinueNoteSynthe(&premier, &suite, 9, 81, 1000), 1);
+  const VoixSynthe& v = GetEtatSynthe().tableVoix[0];
+  EXPECT_EQ(v.evenement, &suite);
+  EXPECT_EQ(v.cle, 9);
+  EXPECT_EQ(v.note, 81);
+  EXPECT_EQ(v.pasBase, 0x20000u);
+  EXPECT_EQ(v.heureDepart, 1234);
+  ASSERT_GE(avant.blocsAvantFinBoucle, 0);
+  EXPECT_EQ(v.blocsAvantFinBoucle, 200) << "the loop is kept for the new length";
+  EXPECT_EQ(v.position, avant.position) << "the sample goes on where it was";
+  EXPECT_EQ(v.volume, avant.volume);
+  // No new voice, and the other note's voice is left alone.
+  int32_t sonnent = 0;
+  for (int32_t i = 0; i < GetEtatSynthe().nbVoixAllouees; ++i) sonnent += GetEtatSynthe().tableVoix[i].etat != kVoixLibre;
+  EXPECT_EQ(sonnent, 2);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[1].evenement, &autre);
+  // The continuation's note-off finds the carried voice; a released voice is not carried.
+  RelacheNoteSynthe(&suite, 9);
+  EXPECT_EQ(v.etat, kVoixRelachee);
+  EXPECT_EQ(ContinueNoteSynthe(&suite, &premier, 1, 69, 500), 0);
+  ArreteSortieSonDirect(true);
+  LibereEchantillonsInstrument(ins.get());
+}
+
+TEST_F(SortieDigit, LiveVolumeAndPitchOfTheChannel) {
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  auto ins = InstrumentSinus();
+  ins->sons.modele.zones[0].AttackSpeed = 0;
+  int evenement = 0;
+  CanalSynthe& maitre = GetCanauxEffets()[0];
+  // The first volume goes through the live 'Volu' percentage.
+  maitre.volumeEffet = 50;
+  ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 1, 69, 100, 500), 1);
+  const VoixSynthe& v = GetEtatSynthe().tableVoix[0];
+  const int16_t demi = v.volume;
+  maitre.volumeEffet = 100;
+  ArreteNotesVoix();
+  ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 1, 69, 100, 500), 1);
+  EXPECT_NEAR(demi, v.volume / 2, 1);
+  // Each block: 'Volu' scales the level, a 'Freq' value of one semitone (256) raises the step.
+  std::vector<uint8_t> sortie(880);
+  MixVoices(nullptr, 0, sortie.data(), 880);
+  const int16_t plein = v.volume;
+  maitre.volumeEffet = 25;
+  MixVoices(nullptr, 0, sortie.data(), 880);
+  EXPECT_NEAR(v.volume, plein / 4, plein / 20);
+  EXPECT_EQ(v.pas, 0x10000u);
+  maitre.freqEffetActif = 1;
+  maitre.freqEffet = 12 * 256;
+  MixVoices(nullptr, 0, sortie.data(), 880);
+  EXPECT_EQ(v.pas, 0x20000u);
+  maitre.freqEffetActif = 0;
+  MixVoices(nullptr, 0, sortie.data(), 880);
+  EXPECT_EQ(v.pas, 0x10000u);
+  ArreteSortieSonDirect(true);
+  LibereEchantillonsInstrument(ins.get());
 }
 
 }  // namespace
