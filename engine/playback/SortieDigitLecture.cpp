@@ -1,5 +1,6 @@
 #include "engine/playback/SortieDigitLecture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -166,6 +167,14 @@ void PauseSortieDigit() {
 }
 
 bool IsSortieDigitDemarree() { return GetEtatSynthe().sortieDemarree; }
+
+int32_t GetLatenceSortieDigit() {
+  const EtatSynthe& s = GetEtatSynthe();
+  int64_t ms = std::max<int32_t>(0, GetReglagesDigit()->DeltaTime);
+  if (s.sortieInitialisee && !IsRenduFichierEnCours())
+    ms += int64_t{std::max<int16_t>(1, s.reglages.periodes)} * std::max(0, s.reglages.blocsParPeriode) * 5;
+  return static_cast<int32_t>(std::min<int64_t>(ms, 60000));
+}
 
 void SetInstrumentApercu(const InstrumentRecord* instrument) {
   if (instrument == nullptr) {

@@ -407,4 +407,27 @@ TEST_F(SortieDigit, LiveVolumeAndPitchOfTheChannel) {
   LibereEchantillonsInstrument(ins.get());
 }
 
+
+TEST_F(SortieDigit, TheOutputLatencyIsTheDeviceBufferAndTheDelta) {
+  struct Cas {
+    int16_t taille, tampons;
+    int32_t delta, ms;
+  } const cas[] = {{1000, 2, 0, 1000}, {1000, 2, 50, 1050}, {20, 2, 0, 20}, {5, 2, 0, 20}, {400, 2, 0, 400}};
+  for (const Cas& c : cas) {
+    ReglagesDigit* r = GetReglagesDigit();
+    r->TailleTampons = c.taille;
+    r->NbTampons = c.tampons;
+    r->DeltaTime = c.delta;
+    EXPECT_EQ(GetLatenceSortieDigit(), c.delta) << "closed: the delta alone";
+    ASSERT_TRUE(InitDigitalOutput(nullptr, r));
+    EXPECT_EQ(GetLatenceSortieDigit(), c.ms) << c.taille << " " << c.tampons << " " << c.delta;
+    ArreteSortieSonDirect(true);
+  }
+  // A file render has no device buffer.
+  SetDrapeauRendu(true);
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  EXPECT_EQ(GetLatenceSortieDigit(), 0);
+  SetDrapeauRendu(false);
+}
+
 }  // namespace
