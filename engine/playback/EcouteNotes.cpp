@@ -95,10 +95,11 @@ void CoupeNotes(int16_t flag) {
   for (EvenementRecord& s : gEcoute.symboles) s.pitch = -1;
 }
 
-void ArreteEcoute(int16_t flag) {
+// pause: a preview heard through the synthesizer pauses the digital output and stops a direct
+// sound (not when a new preview takes its place at once).
+void ArreteEcoute(int16_t flag, bool pause = true) {
   CoupeNotes(flag);
-  // A preview heard through the synthesizer pauses the digital output and stops a direct sound.
-  if (gEcoute.etat != kInactif && gEcoute.instrumentPret && SourceSynthe(gEcoute.instrument.source) &&
+  if (pause && gEcoute.etat != kInactif && gEcoute.instrumentPret && SourceSynthe(gEcoute.instrument.source) &&
       !EstPartitionEnLecture()) {
     if (IsSortieDigitDemarree()) PauseSortieDigit();
     StoppeSonDirect(nullptr);
@@ -266,7 +267,7 @@ void DemarreEcoute(PartitionHandle score, PorteeHandle staff, const InstrumentRe
   VerrouEcoute verrou;
   CoupeNotes(0);
   gArretDemande = false;
-  if (gEcoute.etat != kInactif) ArreteEcoute(0);
+  if (gEcoute.etat != kInactif) ArreteEcoute(0, false);
   gEcoute.partition = score;
   gEcoute.portee = staff;
   if (instrument == nullptr && staff != nullptr) instrument = (*staff)->instrument;

@@ -111,6 +111,7 @@ struct InstrumentRecord {
   int16_t GroupeExclusif;    // a new note takes the sounding voice of the group (0 none)
   int16_t Molette;           // pitch-wheel value
   int16_t Pedale;            // sustain pedal, percent down
+  int32_t numeroCache;       // number of the temporary cache of the filtered samples, 0 none yet
 };
 
 // An accompaniment's pattern ('T260'): one staff of notes with its time signature, key and
