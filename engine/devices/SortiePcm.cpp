@@ -142,16 +142,21 @@ void SignaleErreurSortieDigit(const char* operation, int32_t code) {
   if (code != 0) Avertissement(nullptr, 0, gPcm.erreur);
 }
 
+void NomSortieDigit(char* nom, size_t taille) {
+  if (nom == nullptr || taille == 0) return;
+  SlotPeripherique p{};
+  PeripheriquesConfiguration(0, &p);
+  std::snprintf(nom, taille, "%s", gPeripheriqueForce[0] != 0 ? gPeripheriqueForce : p.internalName);
+  if (nom[0] == 0 && PeripheriquePcmEnvironnement() != nullptr)
+    std::snprintf(nom, taille, "%s", PeripheriquePcmEnvironnement());
+}
+
 bool OpenDigitalOutput(const ReglagesDigit* settings) {
   if (settings == nullptr) return false;
   FermeFlux();  // a stream left open goes through the table that opened it
   gPcm.tramesRendues = 0;
   gPcm.reglages = *settings;
-  SlotPeripherique p{};
-  PeripheriquesConfiguration(0, &p);
-  std::snprintf(gPcm.nom, sizeof(gPcm.nom), "%s", gPeripheriqueForce[0] != 0 ? gPeripheriqueForce : p.internalName);
-  if (gPcm.nom[0] == 0 && PeripheriquePcmEnvironnement() != nullptr)
-    std::snprintf(gPcm.nom, sizeof(gPcm.nom), "%s", PeripheriquePcmEnvironnement());
+  NomSortieDigit(gPcm.nom, sizeof(gPcm.nom));
   gPcm.api = PcmPourPeripherique(gPcm.nom);
   Formate("", 0);
   FermeFlux();

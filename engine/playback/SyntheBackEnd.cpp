@@ -1,6 +1,7 @@
 #include "engine/playback/SyntheBackEnd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/devices/Devices.h"
@@ -252,7 +253,8 @@ bool ChargeSonInstrument(PartitionHandle score, InstrumentRecord* ins, bool aver
 }
 
 int32_t DemarreNoteSynthe(InstrumentRecord* ins, int16_t indexPortee, const void* evenement, int32_t cle,
-                          int32_t note, int32_t velocite, int32_t dureeMs, const ReglagesEnveloppeNote* objet) {
+                          int32_t note, int32_t velocite, int32_t dureeMs, const ReglagesEnveloppeNote* objet,
+                          int32_t attente) {
   EtatSynthe& s = GetEtatSynthe();
   if (ins == nullptr || s.tableVoix == nullptr || note < 0 || note > 127) return 0;
   const SonsNumeriques& sons = ins->sons;
@@ -341,6 +343,7 @@ int32_t DemarreNoteSynthe(InstrumentRecord* ins, int16_t indexPortee, const void
     }
     voix->pan = ins->IsPanning ? static_cast<int16_t>(std::clamp(ins->Panning * 256, -32768, 32767)) : 0x4000;
     voix->heureDepart = s.horloge;
+    voix->attente = std::clamp(attente, 0, frames);
     PrepareCourbesVoix(voix, ins, z, objet, dureeMs);
     voix->etat = kVoixJoue;
     ++demarrees;
@@ -435,7 +438,10 @@ void JoueNoteSynthe(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev,
       return;
     }
   }
-  DemarreNoteSynthe(ins, staff != nullptr ? bloc->index : -1, ev, cle, note, v, dureeMs, avecObjet ? &objet : nullptr);
+  const int32_t frames = GetEtatSynthe().reglages.tramesParBloc;
+  const int32_t attente = static_cast<int32_t>(std::lround(GetEtatLecture().placeNoteBloc.load() * frames));
+  DemarreNoteSynthe(ins, staff != nullptr ? bloc->index : -1, ev, cle, note, v, dureeMs, avecObjet ? &objet : nullptr,
+                    attente);
 }
 
 void ArreteNoteSynthe(PorteeHandle staff, PorteeRecord*, EvenementRecord* ev, int32_t cle, uint8_t force, int32_t) {
@@ -494,6 +500,7 @@ void RienReserveSynthe(PorteeHandle, PorteeRecord*) {}
 }  // namespace
 
 bool OuvreSortieSynthe(PorteeRecord* bloc) {
+  if (bloc != nullptr) OublieEchecSortieEcoute();
   // A play opens the output for its score: one the preview opened for itself is closed first.
   if (bloc != nullptr && GetEtatSynthe().apercuPossedeSortie && GetEtatSynthe().voixApercu == nullptr) {
     GetEtatSynthe().apercuPossedeSortie = false;
@@ -587,10 +594,38 @@ bool ChoisitReglagesDigit(int32_t rate, int32_t bits, int32_t voix) {
 namespace {
 
 // The note preview on the synthesizer: its own copy of the instrument, loaded once per sound.
+// What an open of the output depends on: the device and the settings the user sets.
+struct EmpreinteSortie {
+  char peripherique[1100];
+  uint32_t sampleRate, SpeakerMask, Qualite;
+  int16_t bits, NbVoix, NbTampons, TailleTampons;
+  uint8_t stereo;
+  bool operator==(const EmpreinteSortie&) const = default;
+};
+
+EmpreinteSortie EmpreinteActuelle() {
+  EmpreinteSortie e{};
+  NomSortieDigit(e.peripherique, sizeof e.peripherique);
+  const ReglagesDigit* r = GetReglagesDigit();
+  e.sampleRate = r->sampleRate;
+  e.SpeakerMask = r->SpeakerMask;
+  e.Qualite = r->Qualite;
+  e.bits = r->bits;
+  e.NbVoix = r->NbVoix;
+  e.NbTampons = r->NbTampons;
+  e.TailleTampons = r->TailleTampons;
+  e.stereo = r->stereo;
+  return e;
+}
+
 struct EcouteSynthe {
   InstrumentRecord* copie = nullptr;
   const InstrumentRecord* demande = nullptr;
   bool charge = false;
+  // The output failed to open for a preview: the next previews stay silent (and show no
+  // alert) until these settings change or a play opens the output.
+  bool echecSortie = false;
+  EmpreinteSortie echec{};
 };
 EcouteSynthe gEcouteSynthe;
 
@@ -634,7 +669,13 @@ void OuvreEcouteSynthe(PorteeHandle staff, const EvenementRecord*, int16_t) {
   EtatSynthe& s = GetEtatSynthe();
   if (!gEcouteSynthe.charge) return;
   if (!s.sortieInitialisee) {
-    if (!InitDigitalOutput(nullptr, GetReglagesDigit())) return;
+    if (gEcouteSynthe.echecSortie && gEcouteSynthe.echec == EmpreinteActuelle()) return;
+    gEcouteSynthe.echecSortie = false;
+    if (!InitDigitalOutput(nullptr, GetReglagesDigit())) {
+      gEcouteSynthe.echecSortie = true;
+      gEcouteSynthe.echec = EmpreinteActuelle();
+      return;
+    }
     s.apercuPossedeSortie = true;
   }
   if (!s.sortieDemarree) DemarreSortieDigit();
@@ -675,3 +716,5 @@ bool AttacheEcouteSynthe(const InstrumentRecord* instrument, SortieEcoute* out) 
 }  // namespace
 
 void InstalleEcouteSynthe() { SetAttacheSortieEcoute(AttacheEcouteSynthe); }
+
+void OublieEchecSortieEcoute() { gEcouteSynthe.echecSortie = false; }

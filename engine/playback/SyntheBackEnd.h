@@ -23,9 +23,11 @@ int32_t VelociteInstrument(const InstrumentRecord* ins, int32_t note, int32_t v)
 
 // Starts the voices of a note of the instrument (the staff's index, -1 none; the event and
 // key the note-off gives back); the voices started.
-// objet: the envelope settings of the note's attached staff object, null none.
+// objet: the envelope settings of the note's attached staff object, null none; attente: the
+// output frames of the next block before the note sounds.
 int32_t DemarreNoteSynthe(InstrumentRecord* ins, int16_t indexPortee, const void* evenement, int32_t cle,
-                          int32_t note, int32_t velocite, int32_t dureeMs, const ReglagesEnveloppeNote* objet = nullptr);
+                          int32_t note, int32_t velocite, int32_t dureeMs, const ReglagesEnveloppeNote* objet = nullptr,
+                          int32_t attente = 0);
 // A tie's continuation: every playing voice of the first event takes the new event, key and note
 // (its step again), the play clock as start, envelopes and loop countdown for the new length; the
 // voices carried.
@@ -57,3 +59,6 @@ bool ChoisitReglagesDigit(int32_t rate, int32_t bits, int32_t voix);
 bool OuvreSortieSynthe(PorteeRecord* bloc);
 // The note preview of the internal sources plays on the synthesizer (SetAttacheSortieEcoute).
 void InstalleEcouteSynthe();
+// After the output failed to open for a preview, previews stay silent until the output's
+// settings change; a play's open (and this) lets the next preview try again.
+void OublieEchecSortieEcoute();

@@ -45,7 +45,7 @@ struct ReglagesDigit {
   int32_t positionsCanaux[kPositionsHautParleurs]; // output channel -> speaker position, -1 none
 };
 // The settings at their defaults: 44100 Hz, 16 bits, stereo, 64 voices, Qualite 1, FX on,
-// MasterTune 4400, NbTampons 2, TailleTampons 1000, and their derived values.
+// MasterTune 4400, NbTampons 3, TailleTampons 30, and their derived values.
 ReglagesDigit ReglagesDigitDefaut();
 // The rate in Hz of a rate code (both forms).
 int32_t FrequenceDepuisCode(uint32_t code);
@@ -202,6 +202,7 @@ struct VoixSynthe {
   int16_t profondeurVibrato, profondeurTremolo;  // the LFO depths before their envelopes
   int16_t pedaleBas, pedaleHaut;  // the release point's values with the pedal down and up
   int32_t molette;             // the instrument's pitch-wheel value x 256
+  int32_t attente;             // output frames of its first block before it sounds
 };
 
 // ---- Effect settings of a staff, an instrument or an effect object ----

@@ -289,6 +289,53 @@ TEST_F(SortieDigit, APreviewWhileTheOutputIsOpenOnlyBorrowsTheFirstVoice) {
 }
 
 
+TEST_F(SortieDigit, APreviewAfterAFailedOpenWaitsForNewSettingsOrAPlay) {
+  // A machine without the device: the first typed note alerts, the next ones stay silent.
+  fake->refuses = {"tessaro_out", "autre", "plughw:0,0", "default"};
+  InstalleEcouteSynthe();
+  auto ins = InstrumentSinus();
+  ins->source = FourCC("exmo");
+  ins->sons.IsCustomDigitalSounds = 1;
+  ins->sons.echantillons[0] = ins->sons.travail[0];
+  ins->sons.travail[0] = nullptr;
+  auto ecoute = [&] {
+    EvenementRecord n;
+    InitSymbole(&n, 69, kTicksNoire);
+    n.cachedStart = 0;
+    const int32_t avant = GetNbAvertissements();
+    const size_t essais = fake->ouverts.size();
+    EcouteSymbolesInstrument(nullptr, nullptr, ins.get(), &n, 1, 0);
+    StoppeEcouteNotes(true);
+    return std::make_pair(GetNbAvertissements() - avant, fake->ouverts.size() - essais);
+  };
+  const auto premier = ecoute();
+  EXPECT_GE(premier.first, 1);
+  EXPECT_EQ(premier.second, 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ecoute(), std::make_pair(0, size_t{0})) << i;
+  // New settings: one more try.
+  GetReglagesDigit()->TailleTampons = 40;
+  EXPECT_EQ(ecoute(), premier);
+  EXPECT_EQ(ecoute(), std::make_pair(0, size_t{0}));
+  // Another device named: one more try.
+  SetPeripheriqueConfiguration(0, "autre", "autre");
+  EXPECT_EQ(ecoute().second, 3u);
+  EXPECT_EQ(ecoute().second, 0u);
+  // A play opens the output (and fails); the next preview tries again and, the device there, sounds.
+  PorteeRecord bloc{};
+  EXPECT_FALSE(OuvreSortieSynthe(&bloc));
+  fake->refuses.clear();
+  EvenementRecord n;
+  InitSymbole(&n, 69, kTicksNoire);
+  n.cachedStart = 0;
+  EcouteSymbolesInstrument(nullptr, nullptr, ins.get(), &n, 1, 0);
+  EXPECT_TRUE(IsSortieDigitOuverte());
+  StoppeEcouteNotes(true);
+  SetAttacheSortieEcoute(nullptr);
+  ArreteSortieSonDirect(true);
+  LibereEchantillonsInstrument(ins.get());
+}
+
+
 TEST_F(SortieDigit, TheInstrumentsPlayingSettingsShapeItsVoices) {
   ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
   auto ins = InstrumentSinus();
@@ -336,6 +383,30 @@ TEST_F(SortieDigit, TheInstrumentsPlayingSettingsShapeItsVoices) {
     EXPECT_EQ(std::memcmp(attendu.mots, v.envVolume.mots, sizeof attendu.mots), 0) << p;
   }
   ArreteSortieSonDirect(true);
+  LibereEchantillonsInstrument(ins.get());
+}
+
+TEST_F(SortieDigit, ANoteStartsAtItsOwnFrameOfTheBlock) {
+  auto ins = InstrumentSinus();
+  int evenement = 0;
+  struct Cas {
+    uint32_t qualite;
+    int32_t attente, premiere;  // the first sounding frame of the first block, 220 none
+  } const cas[] = {{1, 0, 0}, {1, 100, 100}, {1, 219, 219}, {1, 220, 220}, {1, 500, 220}, {2, 37, 37}, {0, 150, 150}};
+  for (const Cas& c : cas) {
+    GetReglagesDigit()->Qualite = c.qualite;
+    ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+    ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 1, 69, 100, 500, nullptr, c.attente), 1);
+    std::vector<int16_t> bloc(440), suivant(440);
+    MixVoices(nullptr, 0, bloc.data(), 880);
+    MixVoices(nullptr, 0, suivant.data(), 880);
+    int32_t premiere = 220;
+    for (int32_t k = 0; k < 220 && premiere == 220; ++k)
+      if (bloc[2 * k] != 0) premiere = k;
+    EXPECT_EQ(premiere, c.premiere) << c.qualite << " " << c.attente;
+    EXPECT_NE(suivant[0], 0) << "the next block sounds from its start";
+    ArreteSortieSonDirect(true);
+  }
   LibereEchantillonsInstrument(ins.get());
 }
 
