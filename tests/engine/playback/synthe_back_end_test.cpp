@@ -484,6 +484,10 @@ TEST_F(SortieDigit, TheOutputLatencyIsTheDeviceBufferAndTheDelta) {
     int16_t taille, tampons;
     int32_t delta, ms;
   } const cas[] = {{1000, 2, 0, 1000}, {1000, 2, 50, 1050}, {20, 2, 0, 20}, {5, 2, 0, 20}, {400, 2, 0, 400}};
+  // The defaults: a note is heard 30 ms after it is rendered.
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  EXPECT_EQ(GetLatenceSortieDigit(), 30);
+  ArreteSortieSonDirect(true);
   for (const Cas& c : cas) {
     ReglagesDigit* r = GetReglagesDigit();
     r->TailleTampons = c.taille;
