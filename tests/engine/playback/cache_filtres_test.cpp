@@ -19,6 +19,7 @@
 #include "engine/synth/Synthe.h"
 #include "engine/utils/EngineUtils.h"
 #include "support/FilesAndPrograms.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/files/IxelFileBasics.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -100,6 +101,21 @@ TEST_F(CacheFiltres, TheCacheHoldsThePairsOfTheSamplesInOrderAndReadsBack) {
   // A rebuild asked for makes them again.
   ASSERT_TRUE(PrepareEchantillonsFiltres(ins.get(), true));
   EXPECT_EQ(Fichier(), b);
+}
+
+TEST_F(CacheFiltres, TwoRunsNameTheirTemporaryCachesApart) {
+  // The same instrument in a later run: another session number, so another name.
+  const std::string premier = std::filesystem::path(chemin).filename();
+  const uint32_t debut = TickCount();
+  ResetEngineGlobals();
+  while (TickCount() - debut < 2) WaitTicks(1);
+  ins->numeroCache = 0;
+  char c[kIxelPathBufferSize];
+  ASSERT_TRUE(CheminCacheFiltre(ins.get(), c, sizeof c));
+  const std::string second = std::filesystem::path(c).filename();
+  EXPECT_EQ(second.rfind("Tess-", 0), 0u);
+  EXPECT_NE(second, premier);
+  EXPECT_EQ(second.substr(second.size() - 13), premier.substr(premier.size() - 13)) << "the instrument's number";
 }
 
 TEST_F(CacheFiltres, OtherCachesAreLeftAloneOrRebuilt) {

@@ -9,9 +9,17 @@
 
 #include "engine/EngineGlobals.h"
 #include "engine/devices/Devices.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/paths/FolderFixture.h"
+#include "engine/paths/Paths.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/playback/Playback.h"
+#include "engine/samples/Samples.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
 #include "engine/synth/Synthe.h"
+#include "support/BanqueMinuscule.h"
 #include "support/Attente.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -503,6 +511,67 @@ TEST_F(SortieDigit, TheOutputLatencyIsTheDeviceBufferAndTheDelta) {
   ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
   EXPECT_EQ(GetLatenceSortieDigit(), 0);
   SetDrapeauRendu(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The tiny sound base installed, and a score whose two staves play its sound 0.
+class ChargementSons : public dialogtest::FakeInstall {
+ protected:
+  PartitionHandle score = nullptr;
+  void SetUp() override {
+    FakeInstall::SetUp();
+    ASSERT_TRUE(testsupport::EcritBanqueMinuscule(app + "/ZOVurev"));
+    DefinitDossiersSystemeBase((app + "/ZOVurev").c_str(), nullptr);
+    ASSERT_EQ(Start(), kDossiersOK);
+    InitCheminDigitUser();
+    ASSERT_TRUE(ReinitialiseBaseDeSon());
+    score = NouvellePartition(nullptr);
+    for (int i = 0; i < 2; ++i) {
+      PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+      ASSERT_NE(staff, nullptr);
+      ASSERT_GE(NouvelInstrument(staff), 0);
+    }
+    ASSERT_GE((*score)->instrumentCount, 2);
+  }
+  void TearDown() override {
+    for (int16_t i = 0; score != nullptr && i < (*score)->instrumentCount; ++i)
+      LibereEchantillonsInstrument(&(*score)->instruments[i]);
+    if (score != nullptr) LiberePartition(score);
+    FermeBaseDeSon();
+    DefinitDossiersSystemeBase(nullptr, nullptr);
+    OubliePositionsEchantillons();
+    FakeInstall::TearDown();
+  }
+  InstrumentRecord& Instrument(int16_t i) {
+    InstrumentRecord& r = (*score)->instruments[(*score)->instrumentCount - 2 + i];
+    r.source = FourCC("exmo");
+    r.numero = 0;
+    r.enService = 1;
+    return r;
+  }
+};
+
+TEST_F(ChargementSons, ALoadedInstrumentIsNotLoadedAgainAndASecondOneSharesItsSamples) {
+  InstrumentRecord& a = Instrument(0);
+  ASSERT_TRUE(ChargeSonInstrument(score, &a, true));
+  ASSERT_NE(a.sons.travail[0], nullptr);
+  Handle charge = a.sons.travail[0];
+  // A mark in the loaded samples: what the bank does not hold.
+  reinterpret_cast<int16_t*>(*charge + 22)[10] = 12345;
+  ASSERT_TRUE(ChargeSonInstrument(score, &a, true));
+  EXPECT_EQ(a.sons.travail[0], charge) << "loaded once";
+  EXPECT_EQ(reinterpret_cast<int16_t*>(*a.sons.travail[0] + 22)[10], 12345);
+  // The second instrument of sound 0 takes copies of the first's samples.
+  InstrumentRecord& b = Instrument(1);
+  ASSERT_TRUE(ChargeSonInstrument(score, &b, true));
+  ASSERT_NE(b.sons.travail[0], nullptr);
+  EXPECT_NE(b.sons.travail[0], charge);
+  EXPECT_EQ(IxelGetHandleSize(b.sons.travail[0]), IxelGetHandleSize(charge));
+  EXPECT_EQ(reinterpret_cast<int16_t*>(*b.sons.travail[0] + 22)[10], 12345);
+  EXPECT_EQ(b.sonPrepare, 0);
 }
 
 }  // namespace
