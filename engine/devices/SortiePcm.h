@@ -27,6 +27,8 @@ void SetSortieDigitFichier(const char* path);
 // The device the output opens: the command line's, else the configured one, else the
 // environment's ("" none).
 void NomSortieDigit(char* nom, size_t taille);
+// Opens the device; a failure keeps its text for GetErreurSortieDigit and shows nothing (the
+// caller shows one alert with it).
 bool OpenDigitalOutput(const ReglagesDigit* settings);
 bool StartDigitalOutput(const ReglagesDigit* settings);
 bool PauseDigitalOutput();

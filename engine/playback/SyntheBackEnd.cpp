@@ -500,7 +500,6 @@ void RienReserveSynthe(PorteeHandle, PorteeRecord*) {}
 }  // namespace
 
 bool OuvreSortieSynthe(PorteeRecord* bloc) {
-  if (bloc != nullptr) OublieEchecSortieEcoute();
   // A play opens the output for its score: one the preview opened for itself is closed first.
   if (bloc != nullptr && GetEtatSynthe().apercuPossedeSortie && GetEtatSynthe().voixApercu == nullptr) {
     GetEtatSynthe().apercuPossedeSortie = false;
@@ -509,6 +508,8 @@ bool OuvreSortieSynthe(PorteeRecord* bloc) {
   SetInstrumentApercu(bloc != nullptr ? bloc->instrument : nullptr);
   PartitionHandle score = bloc != nullptr ? bloc->score : nullptr;
   if (!InitDigitalOutput(score, GetReglagesDigit())) return false;
+  // A play opened the output: the previews may try it again.
+  if (bloc != nullptr) OublieEchecSortieEcoute();
   if (bloc == nullptr) return true;
   SetSlotSortie(bloc, kSlotOuvre, &ChargeSonSynthe);
   SetSlotSortie(bloc, kSlotJoueNote, &JoueNoteSynthe);

@@ -60,5 +60,5 @@ bool OuvreSortieSynthe(PorteeRecord* bloc);
 // The note preview of the internal sources plays on the synthesizer (SetAttacheSortieEcoute).
 void InstalleEcouteSynthe();
 // After the output failed to open for a preview, previews stay silent until the output's
-// settings change; a play's open (and this) lets the next preview try again.
+// settings change; a play that opens the output (and this) lets the next preview try again.
 void OublieEchecSortieEcoute();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/EngineGlobals.h"
@@ -13,6 +14,7 @@
 #include "engine/paths/FolderFixture.h"
 #include "engine/paths/Paths.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Partition.h"
@@ -316,8 +318,11 @@ TEST_F(SortieDigit, APreviewAfterAFailedOpenWaitsForNewSettingsOrAPlay) {
     StoppeEcouteNotes(true);
     return std::make_pair(GetNbAvertissements() - avant, fake->ouverts.size() - essais);
   };
+  // One alert (a modal alert eats the keys typed after it), naming the device's error.
   const auto premier = ecoute();
-  EXPECT_GE(premier.first, 1);
+  EXPECT_EQ(premier.first, 1);
+  EXPECT_STREQ(GetDernierAvertissement(), "Can't initialise digital output (tessaro_out - ERR -2 snd_pcm_open No such "
+                                          "file or directory) please check your hardware setup.");
   EXPECT_EQ(premier.second, 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ecoute(), std::make_pair(0, size_t{0})) << i;
   // New settings: one more try.
@@ -328,10 +333,22 @@ TEST_F(SortieDigit, APreviewAfterAFailedOpenWaitsForNewSettingsOrAPlay) {
   SetPeripheriqueConfiguration(0, "autre", "autre");
   EXPECT_EQ(ecoute().second, 3u);
   EXPECT_EQ(ecoute().second, 0u);
-  // A play opens the output (and fails); the next preview tries again and, the device there, sounds.
+  // No device named at all: one alert too, then silence.
+  SetPeripheriqueConfiguration(0, "", "");
+  EXPECT_EQ(ecoute(), std::make_pair(1, size_t{0}));
+  EXPECT_STREQ(GetDernierAvertissement(),
+               "Can't initialise digital output (Digital output device not defined) please check your hardware setup.");
+  EXPECT_EQ(ecoute(), std::make_pair(0, size_t{0}));
+  SetPeripheriqueConfiguration(0, "autre", "autre");
+  EXPECT_EQ(ecoute(), std::make_pair(1, size_t{3}));
+  // A play that fails to open the output leaves the previews silent; one that opens it lets them
+  // sound again.
   PorteeRecord bloc{};
   EXPECT_FALSE(OuvreSortieSynthe(&bloc));
+  EXPECT_EQ(ecoute(), std::make_pair(0, size_t{0}));
   fake->refuses.clear();
+  EXPECT_TRUE(OuvreSortieSynthe(&bloc));
+  ArreteSortieSonDirect(true);
   EvenementRecord n;
   InitSymbole(&n, 69, kTicksNoire);
   n.cachedStart = 0;
@@ -553,6 +570,33 @@ class ChargementSons : public dialogtest::FakeInstall {
     return r;
   }
 };
+
+TEST_F(ChargementSons, AStaffWhoseDeviceCannotOpenShowsOneAlert) {
+  // No device named: the output's alert says why, and the staff's own message does not follow it.
+  PcmFake* fake = InstallePcmFake();
+  SetPeripheriqueConfiguration(0, "", "");
+  Instrument(0);
+  Instrument(1);
+  ServicesLecture services{};
+  services.installeSortieSynthe = OuvreSortieSynthe;
+  InstalleServicesLecture(services);
+  PorteeHandle staff = (*score)->staves[0];
+  const int32_t avant = GetNbAvertissements();
+  EXPECT_FALSE(OpenStaffOutput(score, staff));
+  EXPECT_EQ(GetNbAvertissements(), avant + 1);
+  EXPECT_STREQ(GetDernierAvertissement(),
+               "Can't initialise digital output (Digital output device not defined) please check your hardware setup.");
+  EXPECT_TRUE(fake->ouverts.empty());
+  // An output that cannot be installed for another reason still names the staff.
+  services.installeSortieSynthe = [](PorteeRecord*) { return false; };
+  InstalleServicesLecture(services);
+  EXPECT_FALSE(OpenStaffOutput(score, staff));
+  EXPECT_EQ(GetNbAvertissements(), avant + 2);
+  EXPECT_NE(std::string(GetDernierAvertissement()).find("<...>"), std::string::npos);
+  ResetServicesLecture();
+  ArreteSortieSonDirect(true);
+  RetirePcmFake();
+}
 
 TEST_F(ChargementSons, ALoadedInstrumentIsNotLoadedAgainAndASecondOneSharesItsSamples) {
   InstrumentRecord& a = Instrument(0);
