@@ -8,6 +8,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/FluxAudio.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/Score.h"
 #include "toolkit/clock/IxelClock.h"
@@ -45,6 +46,7 @@ void FermeTout(bool immediat) {
   s.sortieDemarree = false;
   s.voixApercu = nullptr;
   DeverrouilleSon();
+  FermeFluxAudio();
 }
 
 // Range of a preview voice: end, loop and position in bytes.
@@ -125,6 +127,8 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
   if (avecProgrammes) LibereProgrammesEffets(&programmes);
   for (int16_t i = 0; ouvert && portees != nullptr && i < n && i + 1 < GetNbCanauxEffets(); ++i)
     GetCanauxEffets()[i + 1].flux = portees[i].flux;
+  // The audio tracks' rings (a track without one stays silent).
+  if (ouvert) OuvreFluxAudio(score);
   if (portees != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(portees));
   if (!ouvert) {
     LibereCanauxEffets();

@@ -387,6 +387,15 @@ int32_t GetNbCanauxEffets();
 CanalSynthe* CanalDePortee(int32_t indexPortee);
 
 // ---- Streams of audio-track and sung staves ----
+// The stream source the playback installs (none: streams render nothing). rendu writes n
+// interleaved stereo frames of the channel's stream at the volume in percent and the precision in
+// bits into out and answers true when it wrote something; repositionne moves the stream to the
+// play position. Both run on the render thread under lock 256.
+struct RappelsFluxSynthe {
+  bool (*rendu)(int32_t canal, int32_t volume, int32_t precision, int32_t* out, int32_t n);
+  void (*repositionne)(int32_t canal, int32_t position);
+};
+void InstalleRappelsFluxSynthe(const RappelsFluxSynthe* rappels);
 // Renders one block of the channel's stream (twice the frames above Qualite 1) into its buffer at
 // the volume in percent and the mix precision in bits; true when it wrote something.
 bool RenduFluxCanal(int32_t canal, int32_t volume, int32_t precision, int32_t bits);
