@@ -50,6 +50,7 @@ set(TESSARO_UNITY_SKIP
   engine/playback/EnregistrementMidi.cpp                  # new beside the ordinary batches: their files keep their batches
   app/shell/DialogueEntreeNumerique.cpp                   # new beside the ordinary batches: their files keep their batches
   engine/CablageMoteur.cpp                                # its headers bring kTicksNoire beside the one of engine/chords/Dynamiques.cpp
+  engine/dialoghelpers/dialogs/EnregistrementSample.cpp   # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
   engine/dialoghelpers/Onglets.cpp                        # Sauvegarde is also defined in engine/dialoghelpers/dialogs/LiaisonsObjets.cpp
   engine/dialoghelpers/Progression.cpp                    # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
   engine/dialoghelpers/ResolutionEcran.cpp                # kItemOK is also defined in engine/dialoghelpers/DialoguesRegle.cpp
