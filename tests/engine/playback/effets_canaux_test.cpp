@@ -9,6 +9,9 @@
 
 #include "engine/editing/EffetsPortees.h"
 #include "engine/playback/EffetsFX.h"
+#include "engine/playback/Playback.h"
+#include "engine/playback/ValeursCourbes.h"
+#include "engine/stream/Stream.h"
 #include "engine/score/InstrumentRecord.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -58,6 +61,121 @@ TEST_F(EffetsCanauxProgrammes, TheInstrumentComesFirstThenTheObjectsInTimeOrder)
   (*staff)->effects = nullptr;
   (*staff)->effectCount = 0;
   (void)autre;
+}
+
+// A curve of the code holding the value over the first measures; its record.
+ParamEffetRecord& CourbeConstante(PorteeHandle s, OSType code, int16_t valeur) {
+  const int32_t i = GetOuCreeCourbe(s, code);
+  const PointCourbe pts[2] = {{0, valeur, 0}, {4 * 161280, valeur, 0}};
+  Handle h = IxelNewHandleClear(sizeof pts, FourCC("dcor"));
+  std::memcpy(*h, pts, sizeof pts);
+  ParamEffetRecord& c = reinterpret_cast<ParamEffetRecord*>(*(*s)->effectCurves)[i];
+  IxelDisposeHandle(c.points);
+  c.points = h;
+  c.NumberOfValues = 2;
+  return c;
+}
+
+class ValeursDirectesCanaux : public ScoreFixture {
+ protected:
+  ReglagesDigit r = ReglagesDigitDefaut();
+  PorteeHandle a = nullptr, b = nullptr;
+  ProgrammesEffetsPartition programmes{};
+  void SetUp() override {
+    GetEtatSynthe().reglages = r;
+    MakeScore(4);
+    a = AddStaff({{60, 40320}});
+    b = AddStaff({{62, 40320}});
+    for (PorteeHandle s : {a, b}) (*s)->fichier.IsPlayed = 1;
+  }
+  void TearDown() override {
+    LibereCanauxEffets();
+    LibereProgrammesEffets(&programmes);
+    SetEffetsDigitActifs(true);
+    for (PorteeHandle s : {a, b}) LibereCourbesPortee(s);
+    ScoreFixture::TearDown();
+  }
+  void Table() {
+    ASSERT_TRUE(PrepareProgrammesEffets(score, &programmes));
+    const PorteeCanalSynthe p[2] = {{-1, 1, -1, &programmes.programmes[0]}, {-1, 1, -1, &programmes.programmes[1]}};
+    ASSERT_TRUE(CreeCanauxEffets(p, 2, &r));
+  }
+};
+
+TEST_F(ValeursDirectesCanaux, TheStepHandsEachStaffItsOwnValuesElseTheScores) {
+  CourbeConstante(a, FourCC("Resf"), 1500);
+  CourbeConstante(b, FourCC("Revp"), 70).IsGlobal = 1;  // the score's reverb level
+  Table();
+  // A score curve of 'Revp' reaches every staff: each gets the fallback unit made beforehand.
+  EXPECT_EQ(programmes.programmes[0].reverbDirecte, 1);
+  EXPECT_EQ(programmes.programmes[1].reverbDirecte, 1);
+  const int32_t unites = GetNbEffetsPartages();
+  EXPECT_EQ(unites, 1);
+  CalculeEffets(score, 1000);
+  TransmetValeursEffets(score);
+  CanalSynthe* c = GetCanauxEffets();
+  EXPECT_EQ(c[1].valeursDirectes[DirectResf], 1500);
+  EXPECT_EQ(c[2].valeursDirectes[DirectResf], kSansValeurDirecte);
+  EXPECT_EQ(c[1].valeursDirectes[DirectRevp], 70);
+  EXPECT_EQ(c[2].valeursDirectes[DirectRevp], 70);
+  EXPECT_EQ(c[0].valeursDirectes[DirectRevp], kSansValeurDirecte);  // the master channel has no staff
+  ActualiseCanal(1000, &c[1]);
+  EXPECT_EQ(c[1].effets->coupureCible, CoefficientCoupure(1500, 44100));
+  EXPECT_GE(c[1].effets->uniteReverbDirecte, 0);
+  EXPECT_EQ(GetNbEffetsPartages(), unites);
+  // With the effects switched off the curves give the synthesizer nothing.
+  SetEffetsDigitActifs(false);
+  CalculeEffets(score, 1000);
+  TransmetValeursEffets(score);
+  EXPECT_EQ(c[1].valeursDirectes[DirectResf], kSansValeurDirecte);
+  EXPECT_EQ(c[2].valeursDirectes[DirectRevp], kSansValeurDirecte);
+}
+
+TEST_F(ValeursDirectesCanaux, AStaffWithoutReverbCurveGetsNoFallbackUnit) {
+  CourbeConstante(a, FourCC("Revp"), 40);
+  ASSERT_TRUE(PrepareProgrammesEffets(score, &programmes));
+  EXPECT_EQ(programmes.programmes[0].reverbDirecte, 1);
+  EXPECT_EQ(programmes.programmes[1].reverbDirecte, 0);
+}
+
+TEST_F(ValeursDirectesCanaux, MetersReadAStaffsChannelOrTheMasterBusAtTheDocumentsVolume) {
+  Table();
+  InstrumentRecord synthe{}, midi{};
+  synthe.source = FourCC("vors");
+  midi.source = FourCC("mdev");
+  (*a)->instrument = &synthe;
+  (*b)->instrument = &midi;
+  std::vector<int32_t> bus(2 * kFramesBlocMax, 0);
+  for (int32_t k = 0; k < 220; ++k) bus[2 * k] = 512 * 127, bus[2 * k + 1] = -512 * 254;
+  EtatSynthe& s = GetEtatSynthe();
+  int32_t* avant = s.busMaitre;
+  s.busMaitre = bus.data();
+  CanalSynthe* c = GetCanauxEffets();
+  for (int32_t k = 0; k < 2 * 220; ++k) c[1].tampon[k] = k % 2 ? 512 * 30 : 512 * 10;
+  struct Cas {
+    const char* cas;
+    PorteeHandle staff;
+    bool ok;
+    int32_t gauche, droite;
+  } const cas[] = {
+      {"synthesizer staff", a, true, 10, 30},
+      {"MIDI staff: the third value", b, false, 5, 5},
+      {"whole output at volume 64", nullptr, true, 127 * 64 / 127, 254 * 64 / 127},
+  };
+  for (const Cas& k : cas) {
+    int32_t g = -1, d = -1, t = 5, q = -1;
+    EXPECT_EQ(GetNiveauxSortie(score, k.staff, &g, &d, &t, &q), k.ok) << k.cas;
+    EXPECT_EQ(g, k.gauche) << k.cas;
+    EXPECT_EQ(d, k.droite) << k.cas;
+    EXPECT_EQ(q, 0) << k.cas;
+  }
+  // While the mix is suspended a staff has no meter.
+  ++s.suspensionMixage;
+  int32_t g = 0, d = 0, t = 0, q = 0;
+  EXPECT_FALSE(GetNiveauxSortie(score, a, &g, &d, &t, &q));
+  --s.suspensionMixage;
+  s.busMaitre = avant;
+  (*a)->instrument = (*b)->instrument = nullptr;
 }
 
 }  // namespace
