@@ -15,6 +15,7 @@
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
+#include "engine/playback/PostProcess.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
@@ -163,6 +164,8 @@ bool PrepareLecture(PartitionHandle score, int16_t mode) {
     return false;
   }
   SetPartitionJouee(score, (*score)->document);
+  // The document's post-processing is what the mix hears.
+  ActualisePostTraitement((*score)->document);
   // The dynamics levels too (making them may rebuild the tempo maps).
   PrepareNuancesLecture(score);
   // Both tempo maps are made here, before the timer thread reads them.

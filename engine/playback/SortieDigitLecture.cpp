@@ -7,6 +7,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/Score.h"
 #include "toolkit/clock/IxelClock.h"
@@ -186,7 +187,9 @@ double AvanceHorlogeBloc() {
 void MixeVoicesLecture(void* buffer, int32_t bytes) {
   EtatSynthe& s = GetEtatSynthe();
   s.horloge = static_cast<int32_t>(GetEtatLecture().horloge.load());
-  MixVoices(nullptr, GetPositionLectureAbsolue(), buffer, bytes);
+  // The playing document's post-processing (its copy, under the sound lock the caller holds).
+  MixVoices(GetDocumentJoue() != nullptr ? GetPostTraitementLecture() : nullptr, GetPositionLectureAbsolue(), buffer,
+            bytes);
 }
 
 bool JoueSonDirect(RequeteSonDirect* requete) {

@@ -429,6 +429,10 @@ void EgaliseurParDefaut(ReglagesPostTraitement* r);
 // channels each); false when memory is short.
 bool InitPostTraitement(int32_t taux, int16_t canaux);
 void LibereBuffersReverb();
+// The playing document's settings as the mix reads them: copied in (null: none) under the sound
+// lock, so the main thread's edits never race the render.
+void SetPostTraitementLecture(const ReglagesPostTraitement* post);
+const ReglagesPostTraitement* GetPostTraitementLecture();
 // The chain's parameters for the document's settings (null: nothing); the gain state restarts.
 void CalculeParamPostTraitement(const ReglagesPostTraitement* post, int32_t taux);
 // The stages; a null record (no document) disables bass boost, echo and limiter, and so does the
