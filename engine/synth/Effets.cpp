@@ -27,6 +27,10 @@ int32_t TauxMixage() {
   return t > 0 ? t : 44100;
 }
 
+// The resonator's LFO sweeps in 1/4096 of a cutoff coefficient: the coefficients are small
+// integers, and a whole-unit step would round the period (or stop a narrow sweep).
+constexpr int32_t kFractionLFO = 4096;
+
 // A field of the channel's units, scheduled by its offset and size.
 #define CHAMP(f) static_cast<int16_t>(offsetof(EffetsCanal, f)), static_cast<int16_t>(sizeof(EffetsCanal::f))
 
@@ -201,7 +205,8 @@ void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int
       const int32_t maxi = CoefficientCoupure(p.LFOResonatorMaxFrequency, taux);
       s.i(CHAMP(resMin), mini);
       s.i(CHAMP(resMax), maxi);
-      s.i(CHAMP(resPas), PasBalayage(maxi - mini, p.LFOResonatorPeriod, p.LFOResonatorDirection != 0));
+      s.i(CHAMP(resPhase), CoefficientCoupure(p.LFOResonatorStartFrequency, taux) * kFractionLFO);
+      s.i(CHAMP(resPas), PasBalayage((maxi - mini) * kFractionLFO, p.LFOResonatorPeriod, p.LFOResonatorDirection != 0));
     }
     if (p.ResonatorType == 4) {
       s.i(CHAMP(wahCoupureBas), CoefficientCoupure(p.WahResonatorMinFrequency, taux));
@@ -385,8 +390,8 @@ void ActualiseCanal(int32_t position, CanalSynthe* canal) {
   // 2. Resonator targets.
   if (e->resOn) {
     if (e->resLFO) {
-      e->coupureCible = e->coupure;
-      Rebondit(&e->coupureCible, &e->resPas, e->resMin, e->resMax);
+      Rebondit(&e->resPhase, &e->resPas, e->resMin * kFractionLFO, e->resMax * kFractionLFO);
+      e->coupureCible = (e->resPhase + kFractionLFO / 2) / kFractionLFO;
     } else if (e->resWah) {
       int64_t somme = 0;
       for (int i = 0; i < 12; ++i) somme += e->picsAnneau[i][0] + e->picsAnneau[i][1];

@@ -276,7 +276,8 @@ struct EffetsCanal {
   int32_t nbChangements, capaciteChangements, prochainChangement;
   // Resonator (and wah).
   uint8_t resOn, resDirect, resLFO, resWah;
-  int32_t resMin, resMax, resPas;
+  int32_t resMin, resMax, resPas;  // the LFO's step in 1/4096 of a coefficient unit
+  int32_t resPhase;                // the LFO's cutoff in 1/4096 (whole units would round the period)
   int32_t picsAnneau[24][2];
   int32_t indexAnneau;
   int32_t wahSeuilBas, wahSeuilHaut, wahCoupureBas, wahCoupureHaut;

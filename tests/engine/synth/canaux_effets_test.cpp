@@ -2,6 +2,7 @@
 // stage of a channel's chain over blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -92,20 +93,37 @@ TEST_F(CanauxEffets, AnLfoResonatorMovesAStepEachBlockAndTurnsAtItsBounds) {
   p.ResonatorType = 3;
   CanalSynthe* c = Canal({{0, p}});
   const int32_t mini = CoefficientCoupure(500, 44100), maxi = CoefficientCoupure(2000, 44100);
-  const int32_t pas = PasBalayage(maxi - mini, 3000, false);
-  EXPECT_EQ(pas, (maxi - mini + 300) / 600);
+  // One 600th of the range a block (in 1/4096 of a coefficient), so 600 blocks from bound to bound.
+  const double pas = (maxi - mini) / 600.0;
   int32_t avant = CoefficientCoupure(1000, 44100), montee = 0, descente = 0;
-  for (int b = 0; b < 700; ++b) {
+  std::vector<int> bornes;  // blocks where the sweep turned
+  for (int b = 0; b < 1700; ++b) {
     Bloc(c, 0, {1000, 1000});
     const int32_t v = c->effets->coupure;
     EXPECT_GE(v, mini);
     EXPECT_LE(v, maxi);
-    EXPECT_EQ(std::abs(v - avant), v == maxi || v == mini ? std::abs(v - avant) : pas) << b;
+    EXPECT_LE(std::abs(v - avant), 1) << b;
+    if ((v == maxi && avant < maxi) || (v == mini && avant > mini)) bornes.push_back(b);
     montee += v > avant, descente += v < avant;
     avant = v;
   }
+  ASSERT_EQ(bornes.size(), 3u);
+  EXPECT_NEAR(bornes[0], (maxi - CoefficientCoupure(1000, 44100)) / pas, 2);
+  EXPECT_NEAR(bornes[1] - bornes[0], 600, 2);
+  EXPECT_NEAR(bornes[2] - bornes[1], 600, 2);
   EXPECT_GT(montee, 200);
   EXPECT_GT(descente, 200);
+  // A narrow range sweeps too (a whole-unit step would round to nothing).
+  p.LFOResonatorMinFrequency = 500;
+  p.LFOResonatorMaxFrequency = 600;
+  c = Canal({{0, p}});
+  std::vector<int32_t> vus;
+  for (int b = 0; b < 1500; ++b) {
+    Bloc(c, 0, {1000, 1000});
+    vus.push_back(c->effets->coupure);
+  }
+  EXPECT_EQ(*std::min_element(vus.begin(), vus.end()), CoefficientCoupure(500, 44100));
+  EXPECT_EQ(*std::max_element(vus.begin(), vus.end()), CoefficientCoupure(600, 44100));
 }
 
 TEST_F(CanauxEffets, TheFrequencyFlagRampsTheCutoffToTheNextSettingElseItJumps) {
