@@ -125,11 +125,23 @@ void LibereProgrammesEffets(ProgrammesEffetsPartition* p) {
 void TransmetValeursEffets(PartitionHandle score) {
   CanalSynthe* table = GetCanauxEffets();
   const int32_t nb = GetNbCanauxEffets();
-  if (table == nullptr || score == nullptr) return;
-  for (int32_t i = 1; i < nb; ++i) {
+  if (table == nullptr) return;
+  if (score == nullptr) {
+    EffaceValeursDirectes();
+    return;
+  }
+  for (int32_t i = 0; i < nb; ++i) {
     CanalSynthe& c = table[i];
-    if (c.alias >= 0 || c.effets == nullptr) continue;
-    PorteeHandle staff = PorteeDe(score, i - 1);
+    // The master channel's voices (none of a staff) take the score's values.
+    PorteeHandle staff = i > 0 ? PorteeDe(score, i - 1) : nullptr;
+    const bool valeurs = i == 0 || staff != nullptr;
+    // The voices' live volume and pitch, also of a staff that shares another's channel.
+    const int16_t volume = valeurs ? ValeurEffet(score, staff, FourCC("Volu"), 100) : int16_t{100};
+    c.volumeEffet = volume == kSansValeurCourbe ? 100 : volume;
+    const int16_t freq = valeurs ? ValeurEffet(score, staff, FourCC("Freq"), kSansValeurCourbe) : kSansValeurCourbe;
+    c.freqEffetActif = freq != kSansValeurCourbe ? 1 : 0;
+    c.freqEffet = c.freqEffetActif ? freq : 0;
+    if (i == 0 || c.alias >= 0 || c.effets == nullptr) continue;
     for (int32_t k = 0; k < NbValeursDirectes; ++k)
       c.valeursDirectes[k] = staff != nullptr ? ValeurEffet(score, staff, kCodesDirects[k], kSansValeurCourbe)
                                               : kSansValeurDirecte;

@@ -19,8 +19,9 @@ struct ProgrammesEffetsPartition {
 bool PrepareProgrammesEffets(PartitionHandle score, ProgrammesEffetsPartition* out);
 void LibereProgrammesEffets(ProgrammesEffetsPartition* p);
 
-// After the curves were evaluated for a step (`CalculeEffets`): every staff channel's live effect
-// values, the staff's else the score's; nothing when no table or no score.
+// After the curves were evaluated for a step (`CalculeEffets`): every channel's live effect
+// values, the staff's else the score's (the master channel: the score's volume and pitch only);
+// without a score every value is cleared.
 void TransmetValeursEffets(PartitionHandle score);
 // Level meters 0..255: with a staff, its channel's (false when it has none, without a table,
 // while the mix is suspended or when its instrument is not the internal synthesizer's); without,

@@ -14,6 +14,9 @@ int32_t* gBusAux[2] = {nullptr, nullptr};
 
 void SansValeursDirectes(CanalSynthe* c) {
   for (int16_t& v : c->valeursDirectes) v = kSansValeurDirecte;
+  c->volumeEffet = 100;
+  c->freqEffetActif = 0;
+  c->freqEffet = 0;
 }
 
 int32_t* NouveauTamponCanal() {
@@ -79,7 +82,6 @@ bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const
     CanalSynthe& c = gCanaux[i];
     c.alias = -1;
     c.indexPortee = static_cast<int16_t>(i - 1);
-    c.volumeEffet = 100;
     SansValeursDirectes(&c);
     const PorteeCanalSynthe* p = i > 0 ? &portees[i - 1] : nullptr;
     if (p != nullptr && p->proprietaire >= 0 && p->proprietaire < nbPortees && p->proprietaire != i - 1) {
@@ -144,6 +146,12 @@ CanalSynthe* CanalDePortee(int32_t indexPortee) {
     i = cible;
   }
   return gCanaux[i].tampon != nullptr ? &gCanaux[i] : nullptr;
+}
+
+const CanalSynthe* EntreeCanalPortee(int32_t indexPortee) {
+  if (gCanaux == nullptr) return nullptr;
+  const int32_t i = indexPortee + 1;
+  return &gCanaux[i <= 0 || i >= gNbCanaux ? 0 : i];
 }
 
 void ReinitCanauxMixage() {

@@ -335,7 +335,7 @@ struct CanalSynthe {
   uint8_t actif;            // goes into the master bus this block
   int32_t volumeEffet;      // the live 'Volu' percentage, 100 none
   uint8_t freqEffetActif;   // a live 'Freq' value replaces the pitch envelope
-  int32_t freqEffet;
+  int32_t freqEffet;        // 1/256 semitone
   EffetsCanal* effets;      // null for a channel without buffer
   int16_t valeursDirectes[NbValeursDirectes];  // set by the playback before each block
 };
@@ -394,11 +394,14 @@ void LibereCanauxEffets();
 CanalSynthe* GetCanauxEffets();
 // The two auxiliary buses (4 samples a frame each), null for a mono output or without a table.
 int32_t* GetBusAuxiliaire(int32_t n);
-// Every channel's live values cleared (no curve gives a value).
+// Every channel's live values cleared (no curve gives a value; volume 100 %, no pitch).
 void EffaceValeursDirectes();
 int32_t GetNbCanauxEffets();
 // The channel a voice of the staff renders into (aliases followed), null without a buffer.
 CanalSynthe* CanalDePortee(int32_t indexPortee);
+// The staff's own entry of the table, an alias included (channel 0 out of range), null without a
+// table: the live volume and pitch of the staff's voices.
+const CanalSynthe* EntreeCanalPortee(int32_t indexPortee);
 
 // ---- Post-processing settings (one default copy, one in each document) ----
 struct ReglagesPostTraitement {

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/editing/EffetsPortees.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/playback/Playback.h"
 #include "engine/playback/ValeursCourbes.h"
 #include "engine/stream/Stream.h"
+#include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -61,6 +64,48 @@ TEST_F(EffetsCanauxProgrammes, TheInstrumentComesFirstThenTheObjectsInTimeOrder)
   (*staff)->effects = nullptr;
   (*staff)->effectCount = 0;
   (void)autre;
+}
+
+// Effect objects sorted while their score plays on the open output: the channels are made again
+// from them; a score that does not play keeps its channels.
+TEST_F(EffetsCanauxProgrammes, SortingThePlayedScoresObjectsRebuildsItsChannels) {
+  MakeScore(4);
+  PorteeHandle staff = AddStaff({{60, 40320}});
+  AddStaff({{62, 40320}});
+  InstrumentRecord synthe{};
+  synthe.source = FourCC("vors");
+  (*staff)->instrument = &synthe;
+  auto doc = std::make_unique<DocumentPartition>();
+  (*score)->document = doc.get();
+  const bool rendu = SetDrapeauRendu(true);  // no device
+  ASSERT_TRUE(InitDigitalOutput(score, GetReglagesDigit()));
+  ASSERT_EQ(GetNbCanauxEffets(), 3);
+  auto flanger = [] {
+    CanalSynthe& c = GetCanauxEffets()[1];
+    ReinitCanauxMixage();
+    ActualiseCanal(0, &c);
+    return c.effets != nullptr && c.effets->flaOn != 0;
+  };
+  EXPECT_FALSE(flanger());
+  const int16_t k = AjouteFX(staff);
+  ASSERT_GE(k, 0);
+  InitFX(GetFX(staff, k));
+  GetFX(staff, k)->paramFx.FlangerType = 2;
+  SetPartitionJouee(score, doc.get());
+  TrieEffetsPortees(score);
+  EXPECT_TRUE(flanger());
+  // Once the play ended an edit leaves the table as it is.
+  SetPartitionJouee(nullptr, nullptr);
+  GetFX(staff, k)->paramFx.FlangerType = 1;
+  TrieEffetsPortees(score);
+  EXPECT_TRUE(flanger());
+  ArreteSortieSonDirect(true);
+  SetDrapeauRendu(rendu);
+  (*score)->document = nullptr;
+  (*staff)->instrument = nullptr;
+  IxelDisposeHandle((*staff)->effects);
+  (*staff)->effects = nullptr;
+  (*staff)->effectCount = 0;
 }
 
 // A curve of the code holding the value over the first measures; its record.
@@ -136,6 +181,59 @@ TEST_F(ValeursDirectesCanaux, AStaffWithoutReverbCurveGetsNoFallbackUnit) {
   ASSERT_TRUE(PrepareProgrammesEffets(score, &programmes));
   EXPECT_EQ(programmes.programmes[0].reverbDirecte, 1);
   EXPECT_EQ(programmes.programmes[1].reverbDirecte, 0);
+}
+
+TEST_F(ValeursDirectesCanaux, AStaffsLiveVolumeScalesItsVoicesAndItsLivePitchReplacesTheirEnvelope) {
+  CourbeConstante(a, FourCC("Volu"), 50);
+  CourbeConstante(b, FourCC("Freq"), 100);  // one semitone
+  Table();
+  CalculeEffets(score, 1000);
+  TransmetValeursEffets(score);
+  const CanalSynthe* c = GetCanauxEffets();
+  EXPECT_EQ(c[1].volumeEffet, 50);
+  EXPECT_EQ(c[1].freqEffetActif, 0);
+  EXPECT_EQ(c[2].volumeEffet, 100);
+  EXPECT_EQ(c[2].freqEffetActif, 1);
+  EXPECT_EQ(c[2].freqEffet, 256);
+  EXPECT_EQ(c[0].volumeEffet, 100);  // the score has no volume curve
+  // One looped voice per staff, at full level, its pitch envelope silent.
+  std::vector<int16_t> sinus(441);
+  for (size_t i = 0; i < sinus.size(); ++i) sinus[i] = static_cast<int16_t>(16000 * std::sin(2 * M_PI * 100.0 * i / 44100));
+  Handle son = NouveauBlocSon(44100u << 16, 60, 0, 441, sinus.data(), 441);
+  ASSERT_NE(son, nullptr);
+  // Each starts at the volume it should keep, so the block's ramp leaves it there.
+  auto voix = [&](int16_t portee, int16_t volume) {
+    VoixSynthe v{};
+    v.volume = volume;
+    v.proprietaire = 1;
+    v.indexPortee = portee;
+    v.echantillonPrincipal = son;
+    v.poidsFondu = 256;
+    v.note = 60;
+    v.pasBase = v.pas = CalculePasVoix(44100u << 16, 0, 0);
+    v.finLecture = v.longueurBoucle = 441 * 2;
+    v.envVolume.longueur = 2;
+    v.envVolume.mots[0] = 0x7FFF;
+    v.envVolume.mots[1] = CommandeCourbe(CourbeFixe, 0);
+    v.envVolume.valeur = 0x7FFF << 16;
+    v.gain = 25600;
+    v.blocsAvantFinBoucle = -1;
+    v.etat = kVoixJoue;
+    AvanceEtRendVoix(&v, 220);
+    return v;
+  };
+  const int16_t plein = 25600 * 127 / 128, moitie = 25600 * (127 * 50 / 100) / 128;
+  const VoixSynthe va = voix(0, moitie), vb = voix(1, plein);
+  EXPECT_EQ(va.volume, moitie);
+  EXPECT_EQ(va.pas, CalculePasVoix(44100u << 16, 0, 0));
+  EXPECT_EQ(vb.volume, plein);
+  EXPECT_EQ(vb.pas, CalculePasVoix(44100u << 16, 1, 0));
+  // Without a played score the values no longer act.
+  TransmetValeursEffets(nullptr);
+  EXPECT_EQ(c[1].volumeEffet, 100);
+  EXPECT_EQ(c[2].freqEffetActif, 0);
+  EXPECT_EQ(voix(0, plein).volume, plein);
+  IxelDisposeHandle(son);
 }
 
 TEST_F(ValeursDirectesCanaux, MetersReadAStaffsChannelOrTheMasterBusAtTheDocumentsVolume) {
