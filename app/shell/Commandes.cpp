@@ -48,6 +48,7 @@
 #include "engine/selection/Selection.h"
 #include "engine/editing/measures/InsertionMesures.h"
 #include "engine/tools/ScoreTools.h"
+#include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/page/Page.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "script/MenusScripts.h"
@@ -209,6 +210,19 @@ void CommandeEnSilences(const ContexteCommande& c) {
   const bool strict = SetEditeMesureStrict(false);
   TransformeSelectionEnSilences(Partition(c.doc));
   SetEditeMesureStrict(strict);
+  RecalculeDocument(c.doc);
+  ActiveDocument(c.doc, nullptr);
+}
+
+void CommandeReglagesQuantification(const ContexteCommande&) { DialogueQuantification(); }
+
+void CommandeQuantifie(const ContexteCommande& c) {
+  PartitionHandle score = Partition(c.doc);
+  if (score == nullptr) return;
+  EtapeCommande(c.doc, kAnnulNotes, 235);
+  AppliqueReglagesQuantification();
+  QuantifieSelection(c.doc);
+  LibereCartesTempsPartition(score);
   RecalculeDocument(c.doc);
   ActiveDocument(c.doc, nullptr);
 }
@@ -571,8 +585,8 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNotesSlursUp, nullptr, -833),
     R(kCmdNotesSlursDown, nullptr, -832),
 
-    Dialogues(R(kCmdQuantizationQuantizationSettings, nullptr), {1051}),
-    R(kCmdQuantizationQuantize, nullptr, -848),
+    Dialogues(R(kCmdQuantizationQuantizationSettings, CommandeReglagesQuantification), {1051}),
+    R(kCmdQuantizationQuantize, CommandeQuantifie, -848),
     Dialogues(R(kCmdQuantizationSwing, nullptr, -847), {1097}),
     R(kCmdQuantizationResetThePlayedLengths, nullptr, -846),
 
