@@ -539,7 +539,7 @@ int32_t GetMesureJouee() {
 }
 
 // Least form: the idle tasks of the other subsystems (jukebox, albums, palettes, scripts, batch
-//   conversion, online search) are left out; the digital output's delay is not counted.
+//   conversion, online search) are left out; the audio input's delay counts as 0.
 void IdleLecture() {
   EtatLecture& e = GetEtatLecture();
   if (e.demarrageEnCours.load()) return;
@@ -547,9 +547,11 @@ void IdleLecture() {
   if (e.erreurSortie.load() || e.finAtteinte.load()) {
     bool fini = e.erreurSortie.load();
     if (!fini) {
-      // The end is heard once the largest output delay has passed.
-      const uint32_t l = static_cast<uint32_t>(std::max(0, GetRetardMidiLecture() * 5) +
-                                               std::max(0, GetScoreTimeScale(score)) * 5);
+      // The end is heard once the largest output delay has passed, and on the synthesizer the
+      // tails of its shared delays and reverbs.
+      int32_t retard = std::max(0, GetRetardMidiLecture() * 5);
+      if (IsSortieDigitOuverte()) retard = std::max(retard, GetDureeQueueReverb());
+      const uint32_t l = static_cast<uint32_t>(retard + std::max(0, GetScoreTimeScale(score)) * 5);
       fini = TickCount() > e.heureFin.load() + l * 60 / 1000 && (GetModeLecture() == 1 || !IsMidiRecording()) &&
              score != nullptr;
     }

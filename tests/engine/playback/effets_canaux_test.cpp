@@ -17,6 +17,7 @@
 #include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
 #include "support/ScoreFixture.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -106,6 +107,39 @@ TEST_F(EffetsCanauxProgrammes, SortingThePlayedScoresObjectsRebuildsItsChannels)
   IxelDisposeHandle((*staff)->effects);
   (*staff)->effects = nullptr;
   (*staff)->effectCount = 0;
+}
+
+// At the end of the score the play goes on until the longest tail of the staves' shared units
+// has sounded: a 3 s reverb holds it 3 s.
+TEST_F(EffetsCanauxProgrammes, TheEndOfPlayWaitsForTheReverbTail) {
+  MakeScore(4);
+  PorteeHandle staff = AddStaff({{60, 40320}});
+  InstrumentRecord synthe{};
+  synthe.source = FourCC("vors");
+  synthe.FXProcessor.ReverbType = 4;
+  synthe.FXProcessor.ReverbTime = 3000;
+  synthe.FXProcessor.ReverbPower = 40;
+  (*staff)->instrument = &synthe;
+  auto doc = std::make_unique<DocumentPartition>();
+  (*score)->document = doc.get();
+  const bool rendu = SetDrapeauRendu(true);
+  ASSERT_TRUE(InitDigitalOutput(score, GetReglagesDigit()));
+  ActualiseCanal(0, &GetCanauxEffets()[1]);
+  ASSERT_EQ(GetDureeQueueReverb(), 3000);
+  SetPartitionJouee(score, doc.get());
+  EtatLecture& e = GetEtatLecture();
+  e.finAtteinte = true;
+  e.heureFin = TickCount() - 60;  // a second ago
+  IdleLecture();
+  EXPECT_TRUE(e.finAtteinte.load());
+  e.heureFin = TickCount() - 200;
+  IdleLecture();
+  EXPECT_FALSE(e.finAtteinte.load());
+  SetPartitionJouee(nullptr, nullptr);
+  ArreteSortieSonDirect(true);
+  SetDrapeauRendu(rendu);
+  (*score)->document = nullptr;
+  (*staff)->instrument = nullptr;
 }
 
 // A curve of the code holding the value over the first measures; its record.
