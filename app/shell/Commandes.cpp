@@ -605,10 +605,10 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdPrintPrintTheShortcuts, CommandeImprimeRaccourcis),
     Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),
 
-    // MusicXML and its compressed form wait for the MusicXML writer, items 12 to 14 (export
-    // kinds 8 to 10) for the CMF, ABC and text writers: no handler, so they are shown disabled.
-    R(kCmdExportMusicXML, nullptr, 0, kExportFormat1),
-    R(kCmdExportCompressedMusicXML, nullptr, 0, kExportFormat2),
+    // Items 12 to 14 (export kinds 8 to 10) wait for the CMF, ABC and text writers: no
+    // handler, so they are shown disabled.
+    R(kCmdExportMusicXML, CommandeExport, 0, kExportFormat1),
+    R(kCmdExportCompressedMusicXML, CommandeExport, 0, kExportFormat2),
     R(kCmdExportScoreForExchangeMux, CommandeExport, 0, kExportFormat3),
     R(kCmdExportModel, CommandeExport, 0, kExportFormat5),
     R(kCmdExportWebPage, CommandeExportWeb, 0, kExportWeb),
