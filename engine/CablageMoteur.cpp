@@ -666,6 +666,8 @@ void CableLecture() {
   lecture.setResetControleursFinLecture = SetResetControleursFinLecture;
   lecture.niveauxNuances = CopieNiveauxNuances;
   InstalleServicesLecture(lecture);
+  // A recording into a score without staves finishes it as a loaded one.
+  SetFinaliseDocumentEnregistre([](DocumentPartition* doc) { FinaliseOuvertureDocument(doc, true, 0, false); });
 }
 
 void InstalleHooksMoteur() {
