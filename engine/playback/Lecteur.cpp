@@ -552,7 +552,12 @@ void IdleLecture() {
       // The end is heard once the largest output delay has passed, and on the synthesizer the
       // tails of its shared delays and reverbs.
       int32_t retard = std::max(0, GetRetardMidiLecture() * 5);
-      if (IsSortieDigitOuverte()) retard = std::max(retard, GetDureeQueueReverb());
+      if (IsSortieDigitOuverte()) {
+        // The channels' units change on the render task: read under its lock.
+        VerrouilleSon();
+        retard = std::max(retard, GetDureeQueueReverb());
+        DeverrouilleSon();
+      }
       const uint32_t l = static_cast<uint32_t>(retard + std::max(0, GetScoreTimeScale(score)) * 5);
       fini = TickCount() > e.heureFin.load() + l * 60 / 1000 && (GetModeLecture() == 1 || !IsMidiRecording()) &&
              score != nullptr;

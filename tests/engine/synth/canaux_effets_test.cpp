@@ -396,4 +396,30 @@ TEST_F(CanauxEffets, AStereoOutputHasTwoAuxiliaryBusesAMonoOutputNone) {
   EXPECT_EQ(GetBusAuxiliaire(0), nullptr);
 }
 
+// The mix sees the play position go back (a new start): every unit is off and its reverb unit
+// gone until the position reaches the changes that set them again.
+TEST_F(CanauxEffets, APlayPositionGoingBackSwitchesTheUnitsOffUntilTheirChangesComeAgain) {
+  ParamFx on = Reglage();
+  on.ResonatorType = 2, on.DistortionType = 2, on.FlangerType = 2, on.EqualizerType = 2, on.PanningType = 2;
+  on.ReverbType = 2;
+  CanalSynthe* c = Canal({{0, Reglage()}, {1000, on}});
+  ASSERT_TRUE(AlloueTableVoix(&r));
+  ASSERT_TRUE(OuvreSynthe(&r));
+  std::vector<int16_t> sortie(static_cast<size_t>(2 * r.tramesParBloc));
+  const EffetsCanal* e = c->effets;
+  auto unites = [e] {
+    return std::vector<int32_t>{e->resOn, e->distOn, e->flaOn, e->eqMode, e->panOn, e->uniteReverb >= 0};
+  };
+  const std::vector<int32_t> tous = {1, 1, 1, 1, 1, 1}, aucun = {0, 0, 0, 0, 0, 0};
+  struct Etape {
+    int32_t position;
+    const std::vector<int32_t>* attendu;
+  } const etapes[] = {{0, &aucun}, {1200, &tous}, {1400, &tous}, {500, &aucun}, {800, &aucun}, {1000, &tous}};
+  for (const Etape& k : etapes) {
+    MixVoices(nullptr, k.position, sortie.data(), r.octetsParBloc);
+    EXPECT_EQ(unites(), *k.attendu) << k.position;
+  }
+  FermeSynthe();
+}
+
 }  // namespace
