@@ -250,6 +250,16 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
       if (PorteeHandle staff = PorteeCourante(score)) DialogueLoisPortee(doc, staff);
       return 0;
     case -792: DialogueModificationSymboles(doc); return 0;
+    case -808:
+    case -807:
+    case -806:
+    case -805:
+    case -804:
+    case -803:
+    case -802:
+      // Volume up and down, then the five post-processing switches.
+      CommandeReglagePostTraitement(doc, static_cast<int16_t>(code + 808));
+      return 0;
     case -964: {
       const int16_t f = static_cast<int16_t>((*doc->currentScore)->firstSelectedStaff);
       if (f >= 0) SelectionnePorteeEntiere(doc->currentScore, f);
@@ -381,8 +391,7 @@ int16_t ModeEditionCommande(int32_t code) {
 //   palette rows (-960, -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
 //   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), following the play position (-932), play/pause (-906), the documentation
 //   index (-915), the measure dialogs and marks (-849, -812, -811, -809), audio recording
-//   (-911 to -907), held-key play (-814, -813), post-processing (-808 to -802) and the report
-//   (-801).
+//   (-911 to -907), held-key play (-814, -813) and the report (-801).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t) {
   EtatSaisieNotes& s = SaisieNotes();

@@ -189,6 +189,8 @@ void TrieEffetsPortees(PartitionHandle score) {
     std::copy(tries.begin(), tries.end(), e);
     DeverrouilleHandle((*staff)->effects, etat);
   }
+  // The played score's channels follow the new settings.
+  if (EstPartitionJouee(score)) ReconstruitCanauxPartition(score);
 }
 
 void DecaleFXInsertion(PorteeHandle staff, int32_t bar, int32_t count, int32_t ticks) {

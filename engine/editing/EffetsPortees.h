@@ -19,7 +19,8 @@ bool InitFX(ObjetFX* object);
 int16_t ClicOutilEffet(DocumentPartition* doc, int16_t staff, int32_t windowPoint, PointPartition point);
 // Effect object n of the staff deleted as one undo step.
 void SupprimeFXClic(DocumentPartition* doc, PorteeHandle staff, int16_t n);
-// Every staff's objects in the order of their start.
+// Every staff's objects in the order of their start; the played score's effect channels are made
+// again from them.
 void TrieEffetsPortees(PartitionHandle score);
 // -1, 0 or 1 by start.
 int32_t CompareFXDebut(const ObjetFX* a, const ObjetFX* b);

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "engine/playback/EffetsFX.h"
+#include "engine/playback/ValeursCourbes.h"
+#include "engine/score/InstrumentRecord.h"
 #include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -38,6 +41,34 @@ void ProgrammePortee(PartitionHandle score, PorteeHandle staff, std::vector<Entr
   }
 }
 
+constexpr OSType kCodesDirects[NbValeursDirectes] = {FourCC("Resf"), FourCC("Resr"), FourCC("Ovep"),
+                                                     FourCC("Ovet"), FourCC("Flap"), FourCC("Equa"),
+                                                     FourCC("Equg"), FourCC("Ster"), FourCC("Revp")};
+
+// The staff has a curve of the code (for the score: one that gives the score's value).
+bool ACourbe(PorteeHandle staff, OSType code, bool globale) {
+  if (staff == nullptr || (*staff)->effectCurves == nullptr) return false;
+  const int32_t n = IxelGetHandleSize((*staff)->effectCurves) / static_cast<int32_t>(sizeof(ParamEffetRecord));
+  for (int32_t i = 0; i < n; ++i) {
+    const ParamEffetRecord& c = reinterpret_cast<const ParamEffetRecord*>(*(*staff)->effectCurves)[i];
+    if (c.Type == code && (!globale || c.IsGlobal)) return true;
+  }
+  return false;
+}
+
+PorteeHandle PorteeDe(PartitionHandle score, int32_t k) {
+  return score != nullptr && (*score)->staves != nullptr && k >= 0 && k < (*score)->staffCount ? (*score)->staves[k]
+                                                                                                : nullptr;
+}
+
+const InstrumentRecord* InstrumentDe(PartitionHandle score, PorteeHandle staff) {
+  if (staff == nullptr) return nullptr;
+  const int16_t ni = (*staff)->instrumentIndex;
+  if (score != nullptr && ni >= 0 && (*score)->instruments != nullptr && ni < (*score)->instrumentCount)
+    return &(*score)->instruments[ni];
+  return (*staff)->instrument;
+}
+
 }  // namespace
 
 bool PrepareProgrammesEffets(PartitionHandle score, ProgrammesEffetsPartition* out) {
@@ -65,12 +96,15 @@ bool PrepareProgrammesEffets(PartitionHandle score, ProgrammesEffetsPartition* o
     LibereProgrammesEffets(out);
     return false;
   }
+  bool reverbPartition = false;
+  for (int32_t k = 0; k < nb; ++k) reverbPartition = reverbPartition || ACourbe(PorteeDe(score, k), FourCC("Revp"), true);
   size_t j = 0;
   for (int32_t k = 0; k < nb; ++k) {
     ProgrammeEffetsPortee& p = out->programmes[k];
     p.nb = static_cast<int32_t>(portees[k].size());
     p.temps = out->temps + j;
     p.reglages = out->reglages + j;
+    p.reverbDirecte = reverbPartition || ACourbe(PorteeDe(score, k), FourCC("Revp"), false) ? 1 : 0;
     for (const EntreeProgramme& e : portees[k]) {
       out->temps[j] = e.temps;
       out->reglages[j] = *e.reglage;
@@ -86,4 +120,71 @@ void LibereProgrammesEffets(ProgrammesEffetsPartition* p) {
   if (p->temps != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(p->temps));
   if (p->reglages != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(p->reglages));
   *p = ProgrammesEffetsPartition{};
+}
+
+void TransmetValeursEffets(PartitionHandle score) {
+  CanalSynthe* table = GetCanauxEffets();
+  const int32_t nb = GetNbCanauxEffets();
+  if (table == nullptr) return;
+  if (score == nullptr) {
+    EffaceValeursDirectes();
+    return;
+  }
+  for (int32_t i = 0; i < nb; ++i) {
+    CanalSynthe& c = table[i];
+    // The master channel's voices (none of a staff) take the score's values.
+    PorteeHandle staff = i > 0 ? PorteeDe(score, i - 1) : nullptr;
+    const bool valeurs = i == 0 || staff != nullptr;
+    // The voices' live volume and pitch, also of a staff that shares another's channel.
+    const int16_t volume = valeurs ? ValeurEffet(score, staff, FourCC("Volu"), 100) : int16_t{100};
+    c.volumeEffet = volume == kSansValeurCourbe ? 100 : volume;
+    const int16_t freq = valeurs ? ValeurEffet(score, staff, FourCC("Freq"), kSansValeurCourbe) : kSansValeurCourbe;
+    c.freqEffetActif = freq != kSansValeurCourbe ? 1 : 0;
+    c.freqEffet = c.freqEffetActif ? freq : 0;
+    if (i == 0 || c.alias >= 0 || c.effets == nullptr) continue;
+    for (int32_t k = 0; k < NbValeursDirectes; ++k)
+      c.valeursDirectes[k] = staff != nullptr ? ValeurEffet(score, staff, kCodesDirects[k], kSansValeurCourbe)
+                                              : kSansValeurDirecte;
+  }
+}
+
+// Least form: no estimate (0 and 0); the levels of the notes a MIDI staff sounds are not followed,
+//   so the whole-output meter of `GetNiveauxSortie` leaves MIDI staves out.
+void GetNiveauxMidiPortee(PorteeHandle, int32_t* gauche, int32_t* droite) {
+  if (gauche != nullptr) *gauche = 0;
+  if (droite != nullptr) *droite = 0;
+}
+
+bool GetNiveauxSortie(PartitionHandle score, PorteeHandle staff, int32_t* gauche, int32_t* droite, int32_t* troisieme,
+                      int32_t* quatrieme) {
+  int32_t l = troisieme != nullptr ? *troisieme : 0, r = l, t = l, q = 0;
+  bool ok = false;
+  if (staff != nullptr) {
+    const InstrumentRecord* ins = InstrumentDe(score, staff);
+    const bool synthe = ins != nullptr && (ins->source == FourCC("vors") || ins->source == FourCC("obsn"));
+    ok = synthe && GetNiveauxCanalPortee((*staff)->index, &l, &r);
+  } else {
+    const int32_t volume = score != nullptr && (*score)->document != nullptr
+                               ? (*score)->document->fichier.postTraitement.Volume
+                               : ReglagesPostTraitementDefaut().Volume;
+    if (GetNiveauxBusMaitre(&l, &r)) {
+      l = l * volume / 127;
+      r = r * volume / 127;
+      t = 0;
+    }
+    for (int32_t k = 0; score != nullptr && k < (*score)->staffCount; ++k) {
+      PorteeHandle p = PorteeDe(score, k);
+      if (p == nullptr || CanalDePortee(k) != nullptr) continue;
+      int32_t ml = 0, mr = 0;
+      GetNiveauxMidiPortee(p, &ml, &mr);
+      l += volume * ml / 256;
+      r += volume * mr / 256;
+    }
+    ok = true;
+  }
+  if (gauche != nullptr) *gauche = l;
+  if (droite != nullptr) *droite = r;
+  if (troisieme != nullptr) *troisieme = t;
+  if (quatrieme != nullptr) *quatrieme = q;
+  return ok;
 }

@@ -15,6 +15,7 @@
 #include "engine/language/Language.h"
 #include "engine/layout/Layout.h"
 #include "engine/playback/Playback.h"
+#include "engine/playback/PostProcess.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
@@ -163,6 +164,8 @@ bool PrepareLecture(PartitionHandle score, int16_t mode) {
     return false;
   }
   SetPartitionJouee(score, (*score)->document);
+  // The document's post-processing is what the mix hears.
+  ActualisePostTraitement((*score)->document);
   // The dynamics levels too (making them may rebuild the tempo maps).
   PrepareNuancesLecture(score);
   // Both tempo maps are made here, before the timer thread reads them.
@@ -541,7 +544,7 @@ int32_t GetMesureJouee() {
 }
 
 // Least form: the idle tasks of the other subsystems (jukebox, albums, palettes, scripts, batch
-//   conversion, online search) are left out; the digital output's delay is not counted.
+//   conversion, online search) are left out; the audio input's delay counts as 0.
 void IdleLecture() {
   EtatLecture& e = GetEtatLecture();
   if (e.demarrageEnCours.load()) return;
@@ -549,9 +552,16 @@ void IdleLecture() {
   if (e.erreurSortie.load() || e.finAtteinte.load()) {
     bool fini = e.erreurSortie.load();
     if (!fini) {
-      // The end is heard once the largest output delay has passed.
-      const uint32_t l = static_cast<uint32_t>(std::max(0, GetRetardMidiLecture() * 5) +
-                                               std::max(0, GetScoreTimeScale(score)) * 5);
+      // The end is heard once the largest output delay has passed, and on the synthesizer the
+      // tails of its shared delays and reverbs.
+      int32_t retard = std::max(0, GetRetardMidiLecture() * 5);
+      if (IsSortieDigitOuverte()) {
+        // The channels' units change on the render task: read under its lock.
+        VerrouilleSon();
+        retard = std::max(retard, GetDureeQueueReverb());
+        DeverrouilleSon();
+      }
+      const uint32_t l = static_cast<uint32_t>(retard + std::max(0, GetScoreTimeScale(score)) * 5);
       fini = TickCount() > e.heureFin.load() + l * 60 / 1000 && (GetModeLecture() == 1 || !IsMidiRecording()) &&
              score != nullptr;
     }

@@ -1,9 +1,11 @@
 #include "engine/playback/PostProcess.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/devices/Devices.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/score/Score.h"
@@ -144,6 +146,31 @@ void CopieReglagesPostTraitement(DocumentPartition* doc) {
 void ActualisePostTraitement(DocumentPartition* doc) {
   if (doc == nullptr || !EstPartitionCourante(doc)) return;
   VerrouilleSon();
+  SetPostTraitementLecture(&doc->fichier.postTraitement);
   CalculeParamPostTraitement(&doc->fichier.postTraitement, FrequenceDepuisCode(GetEtatSynthe().reglages.sampleRate));
   DeverrouilleSon();
+}
+
+// Least form: the master control is redrawn through the mixer's refresh; the volume does not reach
+//   the mixer strips (no mixing console is built).
+void ChangeVolumeDocument(DocumentPartition* doc) {
+  if (doc == nullptr) return;
+  EngineRafraichitMixeur(doc);
+  ActualisePostTraitement(doc);
+}
+
+bool CommandeReglagePostTraitement(DocumentPartition* doc, int16_t commande) {
+  if (doc == nullptr || commande < 0 || commande > 6) return false;
+  ReglagesPostTraitement& r = doc->fichier.postTraitement;
+  if (commande <= 1) {
+    r.Volume = static_cast<int16_t>(std::clamp(r.Volume + (commande == 0 ? 4 : -4), 0, 127));
+    ChangeVolumeDocument(doc);
+  } else {
+    uint8_t* const interrupteurs[5] = {&r.IsReverb, &r.IsSurround, &r.IsNoiseRed, &r.IsBassBoost, &r.IsAgc};
+    uint8_t& v = *interrupteurs[commande - 2];
+    v = v ? 0 : 1;
+    ActualisePostTraitement(doc);
+  }
+  EngineActiveDocument(doc, nullptr);
+  return true;
 }

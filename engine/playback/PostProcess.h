@@ -24,6 +24,13 @@ bool SauvePostProcessCfg();
 void CopieReglagesPostTraitement(DocumentPartition* doc);
 // The document's settings heard at once when it plays.
 void ActualisePostTraitement(DocumentPartition* doc);
+// After a change of the document's master volume: the mixer's master control redrawn, the volume
+// heard at once when the document plays.
+void ChangeVolumeDocument(DocumentPartition* doc);
+// The edit commands on the document's post-processing: volume up (0) and down (1) by 4 within
+// 0..127, then the switches of the echo (2), surround (3), noise reduction (4), bass boost (5) and
+// gain control (6); each heard at once and the document made current. False for another number.
+bool CommandeReglagePostTraitement(DocumentPartition* doc, int16_t commande);
 // Dialog 1080 on the document's settings: every change is heard at once while it plays; Cancel
 // puts back the settings it opened with. True on OK.
 bool DialoguePostTraitement(DocumentPartition* doc);

@@ -77,7 +77,7 @@ bool DialoguePostTraitement(DocumentPartition* doc) {
     switch (item) {
       case kPostVolume:
         LitBouton(d, item, &r);
-        ActualisePostTraitement(doc);
+        ChangeVolumeDocument(doc);
         break;
       case kPostAgc:
         r.IsAgc = GetActiviteRotatif(d, item) ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/stream/Stream.h"
 #include "toolkit/core/StateResets.h"
@@ -364,6 +365,34 @@ bool EcritFichierPresetFx(const char* path, const ObjetFX* fx) {
   CfgFermeFichier();
   CfgOuvreFichier(avant);
   CfgOuvreHandle(handleAvant);
+  return ok;
+}
+
+bool SauvePresetFx(const ObjetFX* fx) {
+  if (fx == nullptr) return false;
+  PreservePath();
+  // Room for the extension beyond the reply's 255 characters.
+  char nom[sizeof(StandardFileReply::name) + 8] = "";
+  if (fx->Title[0] != 0) {
+    const size_t n = strnlen(fx->Title, 25);
+    std::memcpy(nom, fx->Title, n);
+    nom[n] = 0;
+  } else {
+    NomFichierNumerote("effect", nom, static_cast<int32_t>(sizeof nom) - 8);
+  }
+  ChangeExtension(nom, "fx");
+  char texte[sizeof nom + 300];
+  std::snprintf(texte, sizeof texte, "%s|%s", GetChaineMessage(48), nom);
+  StandardFileReply reponse{};
+  char chemin[kIxelPathBufferSize + sizeof nom];
+  if (!StandardPutFileDialog(Point{-1, -1}, texte, &reponse, false, nullptr, nullptr) || !reponse.good ||
+      !CheminReponse(reponse, chemin, static_cast<int32_t>(sizeof chemin) - 8)) {
+    RestorePath();
+    return false;
+  }
+  ChangeExtension(chemin, "fx");
+  const bool ok = EcritFichierPresetFx(chemin, fx);
+  RestorePath();
   return ok;
 }
 

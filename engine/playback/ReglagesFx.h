@@ -23,6 +23,10 @@ bool EcritParamFx(const ParamFx* settings);
 bool EcritPresetFx(const ObjetFX* fx);
 // Writes the preset into the file at path; false when it does not open.
 bool EcritFichierPresetFx(const char* path, const ObjetFX* fx);
+// The save dialog (the preset's name, cut to 25 characters, as ".fx"; "effect-N.fx" without a
+// name), then the file written with the ".fx" extension; the current folder kept. False when
+// cancelled or when the file does not open.
+bool SauvePresetFx(const ObjetFX* fx);
 // The key callback of a preset's section (context: the ObjetFX).
 bool LitClePresetFx(const char* token, void* fx);
 

@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/devices/Devices.h"
+#include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/Lecteur.h"
 #include "engine/playback/Playback.h"
@@ -367,6 +368,7 @@ void PlaySequencerStep() {
   const int32_t d = e.modeLecture.load() == 1 ? static_cast<int32_t>(pas) : MapTemps(s, static_cast<int32_t>(pas));
   e.tempoCourant = GetTempoAtTemps(s, std::max(d, 0));
   CalculeEffets(s, d);
+  TransmetValeursEffets(s);
   // Loop end.
   const int32_t finBoucle = e.finBoucle.load();
   if (finBoucle != 0 && (pas < 0 || pas >= finBoucle || e.finAtteinte.load())) {

@@ -9,6 +9,7 @@
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/FluxAudio.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/Score.h"
 #include "toolkit/clock/IxelClock.h"
@@ -70,6 +71,47 @@ void PlaceApercu(VoixSynthe* v, RequeteSonDirect* r) {
   }
 }
 
+// The staves as the channel table sees them, with their effect programs.
+struct DescriptionCanaux {
+  int16_t n;
+  PorteeCanalSynthe* portees;  // null without a staff or when memory is short
+  ProgrammesEffetsPartition programmes;
+  bool avecProgrammes;
+};
+
+void DecritPortees(PartitionHandle score, DescriptionCanaux* d) {
+  *d = DescriptionCanaux{};
+  const int16_t n = score != nullptr && (*score)->staves != nullptr ? (*score)->staffCount : 0;
+  d->n = n;
+  if (n <= 0) return;
+  d->portees = reinterpret_cast<PorteeCanalSynthe*>(
+      IxelNewPtrClear(static_cast<int32_t>(sizeof(PorteeCanalSynthe)) * n, FourCC("sdbP")));
+  if (d->portees == nullptr) return;
+  d->avecProgrammes = PrepareProgrammesEffets(score, &d->programmes);
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeHandle p = (*score)->staves[i];
+    PorteeCanalSynthe& c = d->portees[i];
+    c.proprietaire = -1;
+    // The staves' outputs open one by one: the instrument each staff names tells its source.
+    const int16_t ni = p != nullptr ? (*p)->instrumentIndex : -1;
+    const InstrumentRecord* du = ni >= 0 && (*score)->instruments != nullptr && ni < (*score)->instrumentCount
+                                     ? &(*score)->instruments[ni]
+                                     : nullptr;
+    const InstrumentRecord* r = du != nullptr ? du : (p != nullptr ? (*p)->instrument : nullptr);
+    c.synthe = EstSourceSynthe(r) ? 1 : 0;
+    c.pan = du != nullptr && du->IsPanning ? du->Panning : int16_t{-1};
+    c.effets = d->avecProgrammes && i < d->programmes.nbPortees ? &d->programmes.programmes[i] : nullptr;
+    // An audio-track staff plays its stream into a channel of its own.
+    if (p != nullptr && (*p)->kind == TypePorteeAudio) c.synthe = c.flux = 1;
+  }
+}
+
+void LibereDescription(DescriptionCanaux* d) {
+  if (d->avecProgrammes) LibereProgrammesEffets(&d->programmes);
+  if (d->portees != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(d->portees));
+  *d = DescriptionCanaux{};
+}
+
 }  // namespace
 
 bool IsRenduFichierEnCours() { return gSortie.rendu; }
@@ -91,45 +133,15 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
   }
   CompteCanauxHautParleurs(settings);
   CalculeFormatSortie(settings);
-  // The staves as the channel table sees them.
-  const int16_t n = score != nullptr && (*score)->staves != nullptr ? (*score)->staffCount : 0;
-  PorteeCanalSynthe* portees = nullptr;
-  if (n > 0) {
-    portees = reinterpret_cast<PorteeCanalSynthe*>(
-        IxelNewPtrClear(static_cast<int32_t>(sizeof(PorteeCanalSynthe)) * n, FourCC("sdbP")));
-    for (int16_t i = 0; portees != nullptr && i < n; ++i) {
-      PorteeHandle p = (*score)->staves[i];
-      portees[i].proprietaire = -1;
-      // The staves' outputs open one by one: the instrument each staff names tells its source.
-      const int16_t ni = p != nullptr ? (*p)->instrumentIndex : -1;
-      const InstrumentRecord* r = ni >= 0 && (*score)->instruments != nullptr && ni < (*score)->instrumentCount
-                                      ? &(*score)->instruments[ni]
-                                      : (p != nullptr ? (*p)->instrument : nullptr);
-      portees[i].synthe = EstSourceSynthe(r) ? 1 : 0;
-      // An audio-track staff plays its stream into a channel of its own.
-      if (p != nullptr && (*p)->kind == TypePorteeAudio) portees[i].synthe = portees[i].flux = 1;
-    }
-  }
-  // The staves' effect programs, which the channel table copies.
-  ProgrammesEffetsPartition programmes{};
-  const bool avecProgrammes = score != nullptr && portees != nullptr && PrepareProgrammesEffets(score, &programmes);
-  for (int16_t i = 0; portees != nullptr && i < n; ++i) {
-    PorteeHandle p = (*score)->staves[i];
-    const int16_t ni = p != nullptr ? (*p)->instrumentIndex : -1;
-    const InstrumentRecord* r = ni >= 0 && (*score)->instruments != nullptr && ni < (*score)->instrumentCount
-                                    ? &(*score)->instruments[ni]
-                                    : nullptr;
-    portees[i].pan = r != nullptr && r->IsPanning ? r->Panning : -1;
-    portees[i].effets = avecProgrammes && i < programmes.nbPortees ? &programmes.programmes[i] : nullptr;
-  }
-  const bool ouvert = OuvreSynthe(settings) && (n == 0 || portees != nullptr) &&
-                      CreeCanauxEffets(portees, portees != nullptr ? n : 0, settings);
-  if (avecProgrammes) LibereProgrammesEffets(&programmes);
-  for (int16_t i = 0; ouvert && portees != nullptr && i < n && i + 1 < GetNbCanauxEffets(); ++i)
-    GetCanauxEffets()[i + 1].flux = portees[i].flux;
+  DescriptionCanaux d{};
+  DecritPortees(score, &d);
+  const bool ouvert = OuvreSynthe(settings) && (d.n == 0 || d.portees != nullptr) &&
+                      CreeCanauxEffets(d.portees, d.portees != nullptr ? d.n : 0, settings);
+  for (int16_t i = 0; ouvert && d.portees != nullptr && i < d.n && i + 1 < GetNbCanauxEffets(); ++i)
+    GetCanauxEffets()[i + 1].flux = d.portees[i].flux;
+  LibereDescription(&d);
   // The audio tracks' rings (a track without one stays silent).
   if (ouvert) OuvreFluxAudio(score);
-  if (portees != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(portees));
   if (!ouvert) {
     LibereCanauxEffets();
     FermeSynthe();
@@ -149,6 +161,22 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
     return false;
   }
   return true;
+}
+
+bool ReconstruitCanauxPartition(PartitionHandle score) {
+  EtatSynthe& s = GetEtatSynthe();
+  if (!s.sortieInitialisee || score == nullptr || score != GetPartitionJouee()) return true;
+  // Made before the lock: the render task waits only for the table's exchange.
+  DescriptionCanaux d{};
+  DecritPortees(score, &d);
+  bool ok = d.n == 0 || d.portees != nullptr;
+  VerrouilleSon();
+  ++s.suspensionMixage;
+  if (ok) ok = CreeCanauxEffets(d.portees, d.portees != nullptr ? d.n : 0, &s.reglages);
+  if (s.suspensionMixage > 0) --s.suspensionMixage;
+  DeverrouilleSon();
+  LibereDescription(&d);
+  return ok;
 }
 
 void ArreteSortieSonDirect(bool immediate) {
@@ -203,7 +231,11 @@ double AvanceHorlogeBloc() {
 void MixeVoicesLecture(void* buffer, int32_t bytes) {
   EtatSynthe& s = GetEtatSynthe();
   s.horloge = static_cast<int32_t>(GetEtatLecture().horloge.load());
-  MixVoices(nullptr, GetPositionLectureAbsolue(), buffer, bytes);
+  // Once play has stopped the curves' last values no longer act.
+  if (GetPartitionJouee() == nullptr) EffaceValeursDirectes();
+  // The playing document's post-processing (its copy, under the sound lock the caller holds).
+  MixVoices(GetDocumentJoue() != nullptr ? GetPostTraitementLecture() : nullptr, GetPositionLectureAbsolue(), buffer,
+            bytes);
 }
 
 bool JoueSonDirect(RequeteSonDirect* requete) {

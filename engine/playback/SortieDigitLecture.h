@@ -15,6 +15,10 @@
 bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings);
 // Closes the device (waiting one second first unless immediate) and frees what the open made.
 void ArreteSortieSonDirect(bool immediate);
+// While the score plays on the open output: its effect channels made again from its staves'
+// current settings and effect objects (the changes up to the play position apply at the next
+// block). True when nothing was to do; false when memory is short (no channel left: silence).
+bool ReconstruitCanauxPartition(PartitionHandle score);
 void DemarreSortieDigit();
 void PauseSortieDigit();
 bool IsSortieDigitDemarree();

@@ -10,6 +10,14 @@ namespace {
 
 CanalSynthe* gCanaux = nullptr;
 int32_t gNbCanaux = 0;
+int32_t* gBusAux[2] = {nullptr, nullptr};
+
+void SansValeursDirectes(CanalSynthe* c) {
+  for (int16_t& v : c->valeursDirectes) v = kSansValeurDirecte;
+  c->volumeEffet = 100;
+  c->freqEffetActif = 0;
+  c->freqEffet = 0;
+}
 
 int32_t* NouveauTamponCanal() {
   const size_t octets = sizeof(int32_t) * 2 * kFramesBlocMax * kSurechantillonnageMax;
@@ -36,6 +44,8 @@ bool PrepareEffets(CanalSynthe* c, int32_t taux, int16_t pan) {
   e->uniteReverb = e->uniteReverbDirecte = -1;
   e->mbTemps = -1;
   e->panBase = (pan >= 0 ? pan : 64) * 258 - 16384;
+  // A live position starts from the centre.
+  e->position = e->positionCible = PositionStereo(0);
   CalculeBandesEgaliseur(e, taux);
   return true;
 }
@@ -72,7 +82,7 @@ bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const
     CanalSynthe& c = gCanaux[i];
     c.alias = -1;
     c.indexPortee = static_cast<int16_t>(i - 1);
-    c.volumeEffet = 100;
+    SansValeursDirectes(&c);
     const PorteeCanalSynthe* p = i > 0 ? &portees[i - 1] : nullptr;
     if (p != nullptr && p->proprietaire >= 0 && p->proprietaire < nbPortees && p->proprietaire != i - 1) {
       c.alias = static_cast<int16_t>(p->proprietaire + 1);
@@ -82,11 +92,28 @@ bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const
     c.tampon = NouveauTamponCanal();
     ok = c.tampon != nullptr && PrepareEffets(&c, taux, p != nullptr ? p->pan : int16_t{-1});
     // The staff's program, unless the effects are off.
-    if (ok && r->FX && p != nullptr && p->effets != nullptr)
+    if (ok && r->FX && p != nullptr && p->effets != nullptr) {
       for (int32_t k = 0; k < p->effets->nb; ++k) ProgrammeParamFx(&c, p->effets, k);
+      // The unit a live reverb level falls back on is made now, never on the render path.
+      if (p->effets->reverbDirecte) TrouveEffetPartage(3, kTempsReverbDirecte, 0, 1);
+    }
+  }
+  // Two auxiliary buses of four samples a frame for a stereo output.
+  if (ok && GetNbCanauxSortie(r) == 2) {
+    for (int32_t*& bus : gBusAux) {
+      bus = reinterpret_cast<int32_t*>(
+          IxelNewPtrClear(static_cast<int32_t>(sizeof(int32_t) * 4 * kFramesBlocMax), FourCC("FXFT")));
+      ok = ok && bus != nullptr;
+    }
   }
   if (!ok) LibereCanauxEffets();
   return ok;
+}
+
+int32_t* GetBusAuxiliaire(int32_t n) { return n == 0 || n == 1 ? gBusAux[n] : nullptr; }
+
+void EffaceValeursDirectes() {
+  for (int32_t i = 0; i < gNbCanaux; ++i) SansValeursDirectes(&gCanaux[i]);
 }
 
 void LibereCanauxEffets() {
@@ -99,6 +126,10 @@ void LibereCanauxEffets() {
   }
   gCanaux = nullptr;
   gNbCanaux = 0;
+  for (int32_t*& bus : gBusAux) {
+    if (bus != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(bus));
+    bus = nullptr;
+  }
   LibereEffetsPartages();
 }
 
@@ -115,6 +146,12 @@ CanalSynthe* CanalDePortee(int32_t indexPortee) {
     i = cible;
   }
   return gCanaux[i].tampon != nullptr ? &gCanaux[i] : nullptr;
+}
+
+const CanalSynthe* EntreeCanalPortee(int32_t indexPortee) {
+  if (gCanaux == nullptr) return nullptr;
+  const int32_t i = indexPortee + 1;
+  return &gCanaux[i <= 0 || i >= gNbCanaux ? 0 : i];
 }
 
 void ReinitCanauxMixage() {
@@ -178,8 +215,10 @@ bool ReinitCanalPortee(int32_t indexPortee, const PorteeCanalSynthe* portee) {
   if (i == 0 || portee == nullptr || portee->synthe) {
     c.tampon = NouveauTamponCanal();
     ok = c.tampon != nullptr && PrepareEffets(&c, taux, portee != nullptr ? portee->pan : int16_t{-1});
-    if (ok && r.FX && portee != nullptr && portee->effets != nullptr)
+    if (ok && r.FX && portee != nullptr && portee->effets != nullptr) {
       for (int32_t k = 0; k < portee->effets->nb; ++k) ProgrammeParamFx(&c, portee->effets, k);
+      if (portee->effets->reverbDirecte) TrouveEffetPartage(3, kTempsReverbDirecte, 0, 1);
+    }
     if (!ok) {
       if (c.tampon != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(c.tampon));
       c.tampon = nullptr;

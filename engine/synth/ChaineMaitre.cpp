@@ -36,11 +36,16 @@ struct EtatChaine {
 };
 EtatChaine gChaine{};
 ReglagesPostTraitement gUtilisateur = ReglagesPostTraitementDefaut();
+// The playing document's settings as the mix reads them.
+ReglagesPostTraitement gLecture{};
+bool gAvecLecture = false;
 
 void ResetChaine() {
   LibereBuffersReverb();
   gChaine = EtatChaine{};
   gUtilisateur = ReglagesPostTraitementDefaut();
+  gLecture = ReglagesPostTraitement{};
+  gAvecLecture = false;
 }
 [[maybe_unused]] const bool kChaineReset = RegisterStateReset(StateLayer::kEngine, ResetChaine);
 
@@ -306,3 +311,10 @@ void TraiteSortieMaitre(const ReglagesPostTraitement* post, int32_t* sortie, int
     AppliqueVolumeGeneral(sortie, frames, static_cast<int16_t>(canaux), static_cast<uint16_t>(post->Volume * 256));
   AppliqueAgc(post, sortie, frames, static_cast<int16_t>(canaux));
 }
+
+void SetPostTraitementLecture(const ReglagesPostTraitement* post) {
+  gAvecLecture = post != nullptr;
+  gLecture = post != nullptr ? *post : ReglagesPostTraitement{};
+}
+
+const ReglagesPostTraitement* GetPostTraitementLecture() { return gAvecLecture ? &gLecture : nullptr; }

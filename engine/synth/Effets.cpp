@@ -27,6 +27,10 @@ int32_t TauxMixage() {
   return t > 0 ? t : 44100;
 }
 
+// The resonator's LFO sweeps in 1/4096 of a cutoff coefficient: the coefficients are small
+// integers, and a whole-unit step would round the period (or stop a narrow sweep).
+constexpr int32_t kFractionLFO = 4096;
+
 // A field of the channel's units, scheduled by its offset and size.
 #define CHAMP(f) static_cast<int16_t>(offsetof(EffetsCanal, f)), static_cast<int16_t>(sizeof(EffetsCanal::f))
 
@@ -201,7 +205,8 @@ void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int
       const int32_t maxi = CoefficientCoupure(p.LFOResonatorMaxFrequency, taux);
       s.i(CHAMP(resMin), mini);
       s.i(CHAMP(resMax), maxi);
-      s.i(CHAMP(resPas), PasBalayage(maxi - mini, p.LFOResonatorPeriod, p.LFOResonatorDirection != 0));
+      s.i(CHAMP(resPhase), CoefficientCoupure(p.LFOResonatorStartFrequency, taux) * kFractionLFO);
+      s.i(CHAMP(resPas), PasBalayage((maxi - mini) * kFractionLFO, p.LFOResonatorPeriod, p.LFOResonatorDirection != 0));
     }
     if (p.ResonatorType == 4) {
       s.i(CHAMP(wahCoupureBas), CoefficientCoupure(p.WahResonatorMinFrequency, taux));
@@ -362,9 +367,6 @@ void ProgrammeParamFx(CanalSynthe* canal, const ProgrammeEffetsPortee* prog, int
   }
 }
 
-// Least form: the scheduled changes, sweeps and ramps only; the live effect values of the score's
-//   curves ('Resf', 'Resr', 'Ovep', 'Ovet', 'Flap', 'Equa', 'Equg', 'Ster', 'Revp') reach no
-//   channel: the playback does not hand them to the synthesizer yet.
 void ActualiseCanal(int32_t position, CanalSynthe* canal) {
   if (canal == nullptr || canal->effets == nullptr) return;
   EffetsCanal* e = canal->effets;
@@ -388,8 +390,8 @@ void ActualiseCanal(int32_t position, CanalSynthe* canal) {
   // 2. Resonator targets.
   if (e->resOn) {
     if (e->resLFO) {
-      e->coupureCible = e->coupure;
-      Rebondit(&e->coupureCible, &e->resPas, e->resMin, e->resMax);
+      Rebondit(&e->resPhase, &e->resPas, e->resMin * kFractionLFO, e->resMax * kFractionLFO);
+      e->coupureCible = (e->resPhase + kFractionLFO / 2) / kFractionLFO;
     } else if (e->resWah) {
       int64_t somme = 0;
       for (int i = 0; i < 12; ++i) somme += e->picsAnneau[i][0] + e->picsAnneau[i][1];
@@ -411,7 +413,45 @@ void ActualiseCanal(int32_t position, CanalSynthe* canal) {
                             ? ValeurRampe(e->resonanceDebut, e->resonanceDelta, e->resonanceTemps, e->resonanceDuree, p)
                             : e->resonance;
   }
-  e->resDirect = 0;
+  // 3. Live values of the resonator, the overdrive and the flanger.
+  const int16_t* direct = canal->valeursDirectes;
+  auto present = [direct](int32_t k) { return direct[k] != kSansValeurDirecte; };
+  const int32_t taux = TauxMixage();
+  e->resDirect = e->distDirect = e->flaDirect = e->eqDirect = 0;
+  if (present(DirectResf) || present(DirectResr)) {
+    e->resDirect = 1;
+    if (present(DirectResf)) e->coupureCible = CoefficientCoupure(direct[DirectResf], taux);
+    if (present(DirectResr)) e->resonanceCible = CoefficientResonance(direct[DirectResr], taux);
+    if (!e->resOn) {
+      e->resGain = 50;
+      if (!present(DirectResf)) e->coupureCible = CoefficientCoupure(1000, taux);
+      if (!present(DirectResr))
+        e->resonanceCible = static_cast<int32_t>(std::pow(0.857421875, std::pow(44100.0 / taux, 1.2)) * 65536.0);
+    }
+  }
+  if (present(DirectOvep) || present(DirectOvet)) {
+    e->distDirect = 1;
+    // A power of -1 or below counts as 0 (no division by zero).
+    if (present(DirectOvep)) e->distSeuil = std::min<int32_t>(4 * 131072 / std::max(direct[DirectOvep] + 1, 1), 131072 / 4);
+    if (present(DirectOvet)) e->distTon = direct[DirectOvet] * 256 / 100;
+    if (!e->distOn) {
+      e->distPli = 0;
+      e->distGain = 128;
+      if (!present(DirectOvep)) e->distSeuil = static_cast<int32_t>(std::min(0.0784313725490196 * 131072, 32768.0));
+      if (!present(DirectOvet)) e->distTon = 128;
+    }
+  }
+  if (present(DirectFlap)) {
+    e->flaDirect = 1;
+    e->flaMix = direct[DirectFlap] * 256 / 100;
+    if (!e->flaOn) {
+      e->flaMin = RetardMicrosecondes(3500, taux);
+      e->flaMax = RetardMicrosecondes(5500, taux);
+      const int32_t pas = PasBalayage(e->flaMax - e->flaMin, 110, false);
+      e->flaPas = e->flaPas < 0 ? -pas : pas;
+      if (e->flaAvant < e->flaMin || e->flaAvant > e->flaMax) e->flaAvant = e->flaMin;
+    }
+  }
   // 4. Flanger sweep.
   if (e->flaOn || e->flaDirect) {
     e->flaNouveau = e->flaAvant;
@@ -434,6 +474,24 @@ void ActualiseCanal(int32_t position, CanalSynthe* canal) {
     for (BandeEgaliseur& b : e->bandes) b.gain = std::clamp(b.gain + b.pente * dt, -24.0f, 24.0f);
     e->mbTemps = p;
   }
+  // 6. Live treble and bass.
+  if (present(DirectEqua) || present(DirectEqug)) {
+    e->eqDirect = 1;
+    if (present(DirectEqua)) {
+      e->aiguCible = ArrondiMulDivEffets(direct[DirectEqua], 256, 100);
+      for (int b = 5; b <= 10; ++b) e->bandes[b].gain = static_cast<float>(direct[DirectEqua] * 0.24), e->bandes[b].pente = 0;
+    }
+    if (present(DirectEqug)) {
+      e->graveCible = ArrondiMulDivEffets(direct[DirectEqug], 256, 100);
+      for (int b = 0; b <= 3; ++b) e->bandes[b].gain = static_cast<float>(direct[DirectEqug] * 0.24), e->bandes[b].pente = 0;
+    }
+    if (e->eqMode == 0) {
+      e->niveau = e->niveauCible = 256;
+      e->limite = 131071;
+      if (!present(DirectEqua)) e->aigu = e->aiguCible = 0;
+      if (!present(DirectEqug)) e->grave = e->graveCible = 0;
+    }
+  }
   // 7. Panning targets.
   if (e->panOn) {
     if (e->panLFO) {
@@ -447,7 +505,23 @@ void ActualiseCanal(int32_t position, CanalSynthe* canal) {
       e->fadingCible = e->fading;
     }
   }
+  if (present(DirectSter)) {
+    e->positionCible = PositionStereo(std::clamp<int32_t>(direct[DirectSter], -100, 100));
+    e->panDirect = 1;
+  }
+  // 8. A live reverb level: the channel's own unit while it sounds, else the shared fallback.
   e->uniteReverbDirecte = -1;
+  if (present(DirectRevp)) {
+    const int32_t niveau = direct[DirectRevp];
+    const int32_t unite = EffetActif(e->uniteReverb) ? e->uniteReverb : ChercheEffetPartage(3, kTempsReverbDirecte, niveau, 1);
+    int16_t genre = 0;
+    int32_t temps = 0, niveauUnite = 0;
+    uint8_t pingPong = 0;
+    if (unite >= 0 && GetInfoEffet(unite, &genre, &temps, &niveauUnite, &pingPong)) {
+      e->uniteReverbDirecte = unite;
+      e->gainEnvoi = GainEnvoiEffet(genre, temps, niveau);
+    }
+  }
 }
 
 void CalculeBandesEgaliseur(EffetsCanal* e, int32_t taux) {

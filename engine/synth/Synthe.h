@@ -278,7 +278,8 @@ struct EffetsCanal {
   int32_t nbChangements, capaciteChangements, prochainChangement;
   // Resonator (and wah).
   uint8_t resOn, resDirect, resLFO, resWah;
-  int32_t resMin, resMax, resPas;
+  int32_t resMin, resMax, resPas;  // the LFO's step in 1/4096 of a coefficient unit
+  int32_t resPhase;                // the LFO's cutoff in 1/4096 (whole units would round the period)
   int32_t picsAnneau[24][2];
   int32_t indexAnneau;
   int32_t wahSeuilBas, wahSeuilHaut, wahCoupureBas, wahCoupureHaut;
@@ -318,6 +319,16 @@ struct EffetsCanal {
   int32_t gainEnvoi;
   float decimation[2][2];
 };
+// The live values of the score's effect curves for one block, by kind (kSansValeurDirecte none):
+// cutoff Hz, resonance %, overdrive power and tone, flanger mix %, treble and bass %, stereo
+// position -100..100, reverb level %.
+enum : int32_t {
+  DirectResf, DirectResr, DirectOvep, DirectOvet, DirectFlap, DirectEqua, DirectEqug, DirectSter, DirectRevp,
+  NbValeursDirectes
+};
+constexpr int16_t kSansValeurDirecte = -32768;
+// The shared unit a live reverb level sends into when the channel's own is silent.
+constexpr int32_t kTempsReverbDirecte = 1800;
 struct CanalSynthe {
   int32_t* tampon;          // interleaved stereo 32-bit pairs, kFramesBlocMax x 2 frames; null none
   int16_t alias;            // -1, else the channel this one stands for
@@ -326,15 +337,17 @@ struct CanalSynthe {
   uint8_t actif;            // goes into the master bus this block
   int32_t volumeEffet;      // the live 'Volu' percentage, 100 none
   uint8_t freqEffetActif;   // a live 'Freq' value replaces the pitch envelope
-  int32_t freqEffet;
+  int32_t freqEffet;        // 1/256 semitone
   EffetsCanal* effets;      // null for a channel without buffer
   uint8_t flux;             // plays a stream (an audio-track staff, a sung staff)
+  int16_t valeursDirectes[NbValeursDirectes];  // set by the playback before each block
 };
 // A staff's effect settings in play order: the instrument's at 0, then each effect object's.
 struct ProgrammeEffetsPortee {
   int32_t nb;
   const int32_t* temps;     // play-order ticks, ascending
   const ParamFx* reglages;
+  uint8_t reverbDirecte;    // a live reverb level may reach the staff: its unit is made with the channel
 };
 // One staff as the channel table builder sees it.
 struct PorteeCanalSynthe {
@@ -378,13 +391,21 @@ bool ReinitCanalPortee(int32_t indexPortee, const PorteeCanalSynthe* portee);
 bool GetNiveauxCanalPortee(int32_t indexPortee, int32_t* gauche, int32_t* droite);
 // The master bus's levels; false without it.
 bool GetNiveauxBusMaitre(int32_t* gauche, int32_t* droite);
-// Makes channel 0 (master) and one channel per staff; false when memory is short (nothing kept).
+// Makes channel 0 (master) and one channel per staff, with the two auxiliary buses of a stereo
+// output; false when memory is short (nothing kept).
 bool CreeCanauxEffets(const PorteeCanalSynthe* portees, int32_t nbPortees, const ReglagesDigit* r);
 void LibereCanauxEffets();
 CanalSynthe* GetCanauxEffets();
+// The two auxiliary buses (4 samples a frame each), null for a mono output or without a table.
+int32_t* GetBusAuxiliaire(int32_t n);
+// Every channel's live values cleared (no curve gives a value; volume 100 %, no pitch).
+void EffaceValeursDirectes();
 int32_t GetNbCanauxEffets();
 // The channel a voice of the staff renders into (aliases followed), null without a buffer.
 CanalSynthe* CanalDePortee(int32_t indexPortee);
+// The staff's own entry of the table, an alias included (channel 0 out of range), null without a
+// table: the live volume and pitch of the staff's voices.
+const CanalSynthe* EntreeCanalPortee(int32_t indexPortee);
 
 // ---- Streams of audio-track and sung staves ----
 // The stream source the playback installs (none: streams render nothing). rendu writes n
@@ -432,6 +453,10 @@ void EgaliseurParDefaut(ReglagesPostTraitement* r);
 // channels each); false when memory is short.
 bool InitPostTraitement(int32_t taux, int16_t canaux);
 void LibereBuffersReverb();
+// The playing document's settings as the mix reads them: copied in (null: none) under the sound
+// lock, so the main thread's edits never race the render.
+void SetPostTraitementLecture(const ReglagesPostTraitement* post);
+const ReglagesPostTraitement* GetPostTraitementLecture();
 // The chain's parameters for the document's settings (null: nothing); the gain state restarts.
 void CalculeParamPostTraitement(const ReglagesPostTraitement* post, int32_t taux);
 // The stages; a null record (no document) disables bass boost, echo and limiter, and so does the

@@ -162,6 +162,7 @@ void AvanceEtRendVoix(VoixSynthe* v, int32_t frames) {
     return;
   }
   CanalSynthe* canal = CanalDePortee(v->indexPortee);
+  const CanalSynthe* direct = EntreeCanalPortee(v->indexPortee);
   // 1-4: release countdown, the loop's end, the last pass.
   v->volumePrecedent = v->volume;
   if (v->etat == kVoixRelacheAttente) {
@@ -177,7 +178,7 @@ void AvanceEtRendVoix(VoixSynthe* v, int32_t frames) {
   // 5-6: volume.
   const bool relachee = v->etat >= kVoixRelachee;
   int32_t niveau = AvanceCourbe(&v->envVolume, relachee, nullptr) / 256;
-  if (canal != nullptr && canal->volumeEffet != 100) niveau = niveau * canal->volumeEffet / 100;
+  if (direct != nullptr && direct->volumeEffet != 100) niveau = niveau * direct->volumeEffet / 100;
   v->volume = Borne16(v->gain * niveau / 128);
   if (v->envVolume.index > 2 && v->envVolume.index >= v->envVolume.longueur) {
     v->etat = kVoixLibre;
@@ -186,7 +187,7 @@ void AvanceEtRendVoix(VoixSynthe* v, int32_t frames) {
   }
   // 7-9: pitch.
   int32_t f = AvanceCourbe(&v->envHauteur, relachee, nullptr);
-  if (canal != nullptr && canal->freqEffetActif) f = canal->freqEffet;
+  if (direct != nullptr && direct->freqEffetActif) f = direct->freqEffet;
   const int32_t racine = e->noteRacine;
   if (f != 0)
     v->pas = CalculePasVoix(e->rate, v->note - racine + (f >> 8), f & 0xFF);

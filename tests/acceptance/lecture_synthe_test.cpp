@@ -1,7 +1,8 @@
 // A score of a piano and a bass staff on the program's own synthesizer, played in the real
 // program with the space bar: ALSA writes what the program plays into the WAV file of a "file"
 // PCM that the user's .asoundrc defines and Hardware.cfg names. The file is 44100 Hz stereo
-// 16-bit, the notes sound at their times with their pitches, and a clicked note sounds too.
+// 16-bit, the notes sound at their times with their pitches, and the document's
+// post-processing is heard.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "Seance.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/synth/Synthe.h"
 #include "support/FilesAndPrograms.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/sound/IxelWav.h"
@@ -23,8 +25,9 @@ namespace {
 constexpr int kHaut[16] = {60, 62, 64, 65, 67, 65, 64, 62, 60, 62, 64, 65, 67, 65, 64, 62};
 constexpr int kBas[16] = {48, 43, 48, 43, 48, 43, 48, 43, 48, 43, 48, 43, 48, 43, 48, 43};
 
-// Two staves of four 4/4 bars of quarters at 120 on the synthesizer: a piano and a bass.
-bool EcritDuoSynthe(const std::string& path) {
+// Two staves of four 4/4 bars of quarters at 120 on the synthesizer: a piano and a bass; the
+// document's post-processing as given (none: a new document's).
+bool EcritDuoSynthe(const std::string& path, const ReglagesPostTraitement* post = nullptr) {
   PorteeHandle haut = nullptr, bas = nullptr;
   // The piano and the acoustic bass of the bank.
   DocumentPartition* d = acceptance::NouveauDuoPianoBasse(
@@ -35,6 +38,7 @@ bool EcritDuoSynthe(const std::string& path) {
       },
       &haut, &bas);
   if (d == nullptr) return false;
+  if (post != nullptr) d->fichier.postTraitement = *post;
   std::vector<int> h(kHaut, kHaut + 16), b(kBas, kBas + 16);
   bool ok = true;
   for (int p : h) ok = ok && testsupport::AjouteEvenementsPortee(haut, {p}, 40320);
@@ -45,7 +49,7 @@ bool EcritDuoSynthe(const std::string& path) {
 struct WavSortie {
   int32_t taux = 0;
   int16_t bits = 0, canaux = 0;
-  std::vector<float> gauche;
+  std::vector<float> gauche, droite;
 };
 WavSortie LitWavSortie(const std::string& path) {
   WavSortie w;
@@ -62,6 +66,8 @@ WavSortie LitWavSortie(const std::string& path) {
     int16_t s;
     std::memcpy(&s, data + static_cast<size_t>(i) * 2 * w.canaux, 2);
     w.gauche.push_back(s / 32768.0f);
+    if (w.canaux > 1) std::memcpy(&s, data + static_cast<size_t>(i) * 2 * w.canaux + 2, 2);
+    w.droite.push_back(s / 32768.0f);
   }
   return w;
 }
@@ -95,11 +101,9 @@ double PartFrequenceFichier(const std::vector<float>& s, int32_t debut, int32_t 
   return e > 0 ? p / (e * n / 2) : 0;
 }
 
-TEST_F(Acceptance, AScoreOnTheSynthesizerPlaysIntoTheSoundDevice) {
-  Seance s;
-  const std::string fichier = s.travail.path + "/Synthe.vor";
-  const std::string wav = s.travail.path + "/sortie.wav";
-  ASSERT_TRUE(EcritDuoSynthe(fichier));
+// Opens the score file in the program with its output on the WAV file of a "file" PCM, plays
+// it with the space bar until the file stops growing and quits.
+void JoueDansFichier(Seance& s, const std::string& fichier, const std::string& wav) {
   // The user's ALSA configuration: a PCM that writes a WAV file over the null device.
   const std::string asoundrc = "pcm.tessaro_fichier {\n  type file\n  slave.pcm \"null\"\n  file \"" + wav +
                                "\"\n  format \"wav\"\n}\n";
@@ -123,6 +127,15 @@ TEST_F(Acceptance, AScoreOnTheSynthesizerPlaysIntoTheSoundDevice) {
       },
       20000);
   s.QuitteSansSauver();
+}
+
+TEST_F(Acceptance, AScoreOnTheSynthesizerPlaysIntoTheSoundDevice) {
+  Seance s;
+  const std::string fichier = s.travail.path + "/Synthe.vor";
+  const std::string wav = s.travail.path + "/sortie.wav";
+  ASSERT_TRUE(EcritDuoSynthe(fichier));
+  JoueDansFichier(s, fichier, wav);
+  if (HasFatalFailure()) return;
   const WavSortie w = LitWavSortie(wav);
   ASSERT_EQ(w.taux, 44100);
   ASSERT_EQ(w.canaux, 2);
@@ -141,6 +154,53 @@ TEST_F(Acceptance, AScoreOnTheSynthesizerPlaysIntoTheSoundDevice) {
     if (juste > 4 * faux) ++justes;
   }
   EXPECT_GE(justes, 15) << "the melody's pitches are not in the file";
+}
+
+// The document's post-processing echo (its reverb switch on, 100 ms, depth 4000, no automatic
+// gain) is heard in what the program plays: the file differs from the same score played
+// without it by 0.2 of the output 100 ms earlier (4400 frames at 44 a millisecond), the same
+// on both sides.
+TEST_F(Acceptance, TheDocumentsPostProcessingEchoPlaysIntoTheSoundDevice) {
+  WavSortie sec, echo;
+  for (const bool reverb : {false, true}) {
+    Seance s;
+    const std::string fichier = s.travail.path + "/Echo.vor";
+    const std::string wav = s.travail.path + "/sortie.wav";
+    ReglagesPostTraitement post = ReglagesPostTraitementDefaut();
+    post.IsAgc = 0;
+    post.IsReverb = reverb ? 1 : 0;
+    post.DelayReverb = 100;
+    post.DepthReverb = 4000;
+    ASSERT_TRUE(EcritDuoSynthe(fichier, &post));
+    JoueDansFichier(s, fichier, wav);
+    if (HasFatalFailure()) return;
+    (reverb ? echo : sec) = LitWavSortie(wav);
+  }
+  for (const WavSortie* w : {&sec, &echo}) {
+    ASSERT_EQ(w->canaux, 2);
+    ASSERT_GT(w->gauche.size(), 44100u * 8);
+  }
+  const int32_t a = PremierSonFichier(sec.gauche, 0), b = PremierSonFichier(echo.gauche, 0);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  // Over the 7 s of music after the first 100 ms of sound: least squares of the difference
+  // against the mono output of the echoing render 4400 frames before.
+  constexpr int32_t kRetard = 4400;
+  const double attendu = (4000 * 32767 / 20000) / 32768.0;
+  for (const bool droite : {false, true}) {
+    const std::vector<float>& s0 = droite ? sec.droite : sec.gauche;
+    const std::vector<float>& s1 = droite ? echo.droite : echo.gauche;
+    double xy = 0, xx = 0, yy = 0;
+    for (int32_t i = kRetard; i < 7 * 44100; ++i) {
+      const double d = s1[static_cast<size_t>(b + i)] - s0[static_cast<size_t>(a + i)];
+      const size_t j = static_cast<size_t>(b + i - kRetard);
+      const double m = (echo.gauche[j] + echo.droite[j]) / 2;
+      xy += d * m, xx += m * m, yy += d * d;
+    }
+    ASSERT_GT(xx, 0);
+    EXPECT_NEAR(xy / xx, attendu, attendu * 0.05) << (droite ? "right" : "left");
+    EXPECT_GT(xy / std::sqrt(xx * yy), 0.98) << (droite ? "right" : "left");
+  }
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Evenements.h"
@@ -27,6 +29,7 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/TimeModel.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/PostProcess.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
@@ -692,6 +695,44 @@ std::vector<uint32_t> PixelsFenetre(DocumentPartition* d) {
     v.insert(v.end(), ligne, ligne + w);
   }
   return v;
+}
+
+TEST_F(CommandesEdition, PostProcessingCodesStepTheVolumeWithinItsRangeAndToggleTheSwitchesHeardAtOnce) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  ReglagesPostTraitement& r = d->fichier.postTraitement;
+  SetPartitionJouee(d->currentScore, d);
+  struct Cas {
+    int32_t code;
+    int16_t volumeAvant, volumeApres;
+  } const volumes[] = {{-808, 64, 68}, {-808, 125, 127}, {-807, 64, 60}, {-807, 2, 0}};
+  for (const Cas& c : volumes) {
+    r.Volume = c.volumeAvant;
+    const int32_t rafraichis = GetNbRafraichissementsMixeur();
+    ExecuteCommandeEdition(d, c.code, nullptr, false, 0);
+    EXPECT_EQ(r.Volume, c.volumeApres) << c.code << " from " << c.volumeAvant;
+    EXPECT_EQ(GetNbRafraichissementsMixeur(), rafraichis + 1) << c.code;
+    // The mix reads the playing document's settings from the next block on.
+    ASSERT_NE(GetPostTraitementLecture(), nullptr);
+    EXPECT_EQ(GetPostTraitementLecture()->Volume, c.volumeApres) << c.code;
+  }
+  struct Interrupteur {
+    int32_t code;
+    uint8_t ReglagesPostTraitement::*champ;
+  } const interrupteurs[] = {{-806, &ReglagesPostTraitement::IsReverb},
+                             {-805, &ReglagesPostTraitement::IsSurround},
+                             {-804, &ReglagesPostTraitement::IsNoiseRed},
+                             {-803, &ReglagesPostTraitement::IsBassBoost},
+                             {-802, &ReglagesPostTraitement::IsAgc}};
+  for (const Interrupteur& c : interrupteurs) {
+    const ReglagesPostTraitement avant = r;
+    ExecuteCommandeEdition(d, c.code, nullptr, false, 0);
+    EXPECT_EQ(r.*c.champ, avant.*c.champ ? 0 : 1) << c.code;
+    EXPECT_EQ(GetPostTraitementLecture()->*c.champ, r.*c.champ) << c.code;
+    ExecuteCommandeEdition(d, c.code, nullptr, false, 0);
+    EXPECT_EQ(std::memcmp(&r, &avant, sizeof r), 0) << c.code << ": twice gives the settings back";
+  }
+  SetPartitionJouee(nullptr, nullptr);
 }
 
 }  // namespace

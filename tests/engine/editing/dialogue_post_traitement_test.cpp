@@ -7,6 +7,7 @@
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Rotatifs.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/playback/PostProcess.h"
 #include "engine/score/Document.h"
 #include "support/DialogScript.h"
@@ -89,6 +90,27 @@ TEST_F(DialoguePost, TheDefaultsComeInAndTheSettingsBecomeTheDefaults) {
   EXPECT_TRUE(Lance(t));
   EXPECT_EQ(r.Volume, 110);
   EXPECT_EQ(ReglagesPostTraitementUtilisateur().Volume, 20);
+}
+
+TEST_F(DialoguePost, WhileTheDocumentPlaysEachChangeReachesTheMixAndCancelRestoresItThere) {
+  SetPartitionJouee(d.score, d.doc);
+  ActualisePostTraitement(d.doc);
+  int16_t volumeMix = -1;
+  uint8_t echoMix = 0;
+  testsupport::ScriptDialogue s;
+  s.pas = {{3, [](DialogPtr dlg) { SetShortRotatif(dlg, 3, 100); }},
+           {6, nullptr},
+           {9, [&](DialogPtr) {
+              volumeMix = GetPostTraitementLecture()->Volume;
+              echoMix = GetPostTraitementLecture()->IsReverb;
+            }},
+           {2, nullptr}};
+  EXPECT_FALSE(Lance(s));
+  EXPECT_EQ(volumeMix, 100);
+  EXPECT_EQ(echoMix, 1);
+  ASSERT_NE(GetPostTraitementLecture(), nullptr);
+  EXPECT_EQ(std::memcmp(GetPostTraitementLecture(), &r, sizeof r), 0);
+  SetPartitionJouee(nullptr, nullptr);
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include "engine/paths/FichiersCfg.h"
 #include "engine/playback/EffetsFX.h"
 #include "engine/stream/Stream.h"
+#include "engine/language/Language.h"
 #include "support/TestEnvironment.h"
 #include "support/FluxBytes.h"
 #include "support/TempFolder.h"
+#include "toolkit/core/IxelHooks.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
@@ -280,6 +282,68 @@ ParamFx Remplie() {
   std::memset(p.reserve11, 0, sizeof p.reserve11);
   p.FixedPanningSmooth = 255, p.MultipleDelayPingPong = 254, p.ReverbPingPong = 200, p.DelayPingPong = 255;
   return p;
+}
+
+// The save dialog's stand-in: it notes the prompt and the proposed name, and answers the path set
+// (none: cancelled).
+std::string gInvite, gNomPropose, gReponseFx;
+int16_t ChoisitNomFx(Point, const char* prompt, const char* defaultName, StandardFileReply* reply, FileFilterProc,
+                     void*) {
+  gInvite = prompt != nullptr ? prompt : "";
+  gNomPropose = defaultName != nullptr ? defaultName : "";
+  std::memset(reply, 0, sizeof *reply);
+  if (gReponseFx.empty()) return 0;
+  std::snprintf(reply->name, sizeof reply->name, "%s", gReponseFx.c_str());
+  reply->good = 1;
+  return 1;
+}
+
+TEST_F(ReglagesFx, SavingProposesTheNameAsAnFxFileAndWritesThePresetWithThatExtension) {
+  IxelAppHooks h{};
+  h.saveFileDialog = ChoisitNomFx;
+  InstallIxelHooks(h);
+  char avant[kIxelPathBufferSize];
+  ASSERT_NE(GetCurrentFolderPath(avant), 0);
+  ObjetFX fx = Preset();
+  fx.paramFx.ReverbType = 4;
+  fx.paramFx.ReverbTime = 2500;
+  struct Cas {
+    const char* titre;
+    const char* propose;  // null: "effect-" and a number
+    const char* choisi;
+    const char* ecrit;
+  } const cas[] = {
+      {"Hall", "Hall.fx", "salle", "salle.fx"},
+      {"Big.reverb", "Big.fx", "grande.txt", "grande.fx"},
+      {"A name longer than twenty-five letters", "A name longer than twenty.fx", "long.fx", "long.fx"},
+      {"", nullptr, "sans titre", "sans titre.fx"},
+  };
+  for (const Cas& c : cas) {
+    std::snprintf(fx.Title, sizeof fx.Title, "%s", c.titre);
+    gReponseFx = dir.path + "/" + c.choisi;
+    EXPECT_TRUE(SauvePresetFx(&fx)) << c.titre;
+    EXPECT_EQ(gInvite, GetChaineMessage(48));
+    if (c.propose != nullptr) {
+      EXPECT_EQ(gNomPropose, c.propose);
+    } else {
+      EXPECT_EQ(gNomPropose.rfind("effect-", 0), 0u) << gNomPropose;
+      EXPECT_EQ(gNomPropose.substr(gNomPropose.size() - 3), ".fx") << gNomPropose;
+    }
+    ObjetFX lu{};
+    InitParamFx(&lu.paramFx);
+    ASSERT_TRUE(LitPresetFx((dir.path + "/" + c.ecrit).c_str(), &lu)) << c.ecrit;
+    EXPECT_STREQ(lu.Title, fx.Title);
+    EXPECT_EQ(lu.paramFx.ReverbTime, 2500);
+    char apres[kIxelPathBufferSize];
+    ASSERT_NE(GetCurrentFolderPath(apres), 0);
+    EXPECT_STREQ(apres, avant) << "the current folder is kept";
+  }
+  // Cancelled, or a folder that cannot take the file: false.
+  gReponseFx.clear();
+  EXPECT_FALSE(SauvePresetFx(&fx));
+  gReponseFx = dir.path + "/missing/folder/x";
+  EXPECT_FALSE(SauvePresetFx(&fx));
+  InstallIxelHooks(IxelAppHooks{});
 }
 
 TEST(ReglagesFxFlux, TheCurrentVersionGivesTheRecordBackFieldForField) {

@@ -2,6 +2,7 @@
 // stage of a channel's chain over blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -37,7 +38,7 @@ class CanauxEffets : public ::testing::Test {
     temps.clear();
     reglages.clear();
     for (auto& [t, p] : prog) temps.push_back(t), reglages.push_back(p);
-    programme = ProgrammeEffetsPortee{static_cast<int32_t>(temps.size()), temps.data(), reglages.data()};
+    programme = ProgrammeEffetsPortee{static_cast<int32_t>(temps.size()), temps.data(), reglages.data(), 0};
     const PorteeCanalSynthe p{-1, 1, 64, &programme};
     EXPECT_TRUE(CreeCanauxEffets(&p, 1, &r));
     return &GetCanauxEffets()[1];
@@ -92,20 +93,37 @@ TEST_F(CanauxEffets, AnLfoResonatorMovesAStepEachBlockAndTurnsAtItsBounds) {
   p.ResonatorType = 3;
   CanalSynthe* c = Canal({{0, p}});
   const int32_t mini = CoefficientCoupure(500, 44100), maxi = CoefficientCoupure(2000, 44100);
-  const int32_t pas = PasBalayage(maxi - mini, 3000, false);
-  EXPECT_EQ(pas, (maxi - mini + 300) / 600);
+  // One 600th of the range a block (in 1/4096 of a coefficient), so 600 blocks from bound to bound.
+  const double pas = (maxi - mini) / 600.0;
   int32_t avant = CoefficientCoupure(1000, 44100), montee = 0, descente = 0;
-  for (int b = 0; b < 700; ++b) {
+  std::vector<int> bornes;  // blocks where the sweep turned
+  for (int b = 0; b < 1700; ++b) {
     Bloc(c, 0, {1000, 1000});
     const int32_t v = c->effets->coupure;
     EXPECT_GE(v, mini);
     EXPECT_LE(v, maxi);
-    EXPECT_EQ(std::abs(v - avant), v == maxi || v == mini ? std::abs(v - avant) : pas) << b;
+    EXPECT_LE(std::abs(v - avant), 1) << b;
+    if ((v == maxi && avant < maxi) || (v == mini && avant > mini)) bornes.push_back(b);
     montee += v > avant, descente += v < avant;
     avant = v;
   }
+  ASSERT_EQ(bornes.size(), 3u);
+  EXPECT_NEAR(bornes[0], (maxi - CoefficientCoupure(1000, 44100)) / pas, 2);
+  EXPECT_NEAR(bornes[1] - bornes[0], 600, 2);
+  EXPECT_NEAR(bornes[2] - bornes[1], 600, 2);
   EXPECT_GT(montee, 200);
   EXPECT_GT(descente, 200);
+  // A narrow range sweeps too (a whole-unit step would round to nothing).
+  p.LFOResonatorMinFrequency = 500;
+  p.LFOResonatorMaxFrequency = 600;
+  c = Canal({{0, p}});
+  std::vector<int32_t> vus;
+  for (int b = 0; b < 1500; ++b) {
+    Bloc(c, 0, {1000, 1000});
+    vus.push_back(c->effets->coupure);
+  }
+  EXPECT_EQ(*std::min_element(vus.begin(), vus.end()), CoefficientCoupure(500, 44100));
+  EXPECT_EQ(*std::max_element(vus.begin(), vus.end()), CoefficientCoupure(600, 44100));
 }
 
 TEST_F(CanauxEffets, TheFrequencyFlagRampsTheCutoffToTheNextSettingElseItJumps) {
@@ -245,7 +263,7 @@ TEST_F(CanauxEffets, AStaffChannelIsRebuiltAloneAndMetersReadTheOwnersBuffer) {
   p.FlangerType = 2;
   temps = {0};
   reglages = {p};
-  programme = ProgrammeEffetsPortee{1, temps.data(), reglages.data()};
+  programme = ProgrammeEffetsPortee{1, temps.data(), reglages.data(), 0};
   const PorteeCanalSynthe portees[2] = {{-1, 1, 64, nullptr}, {0, 1, 64, nullptr}};
   ASSERT_TRUE(CreeCanauxEffets(portees, 2, &r));
   CanalSynthe* c = GetCanauxEffets();
@@ -270,6 +288,138 @@ TEST_F(CanauxEffets, AStaffChannelIsRebuiltAloneAndMetersReadTheOwnersBuffer) {
   // Channel 0 without a staff.
   EXPECT_TRUE(ReinitCanalPortee(-1, nullptr));
   EXPECT_NE(c[0].tampon, nullptr);
+}
+
+TEST_F(CanauxEffets, LiveValuesDriveUnitsThatAreOffWithTheirNeutralSettings) {
+  CanalSynthe* c = Canal({{0, Reglage()}});
+  EffetsCanal* e = c->effets;
+  const int32_t resonanceNeutre = static_cast<int32_t>(0.857421875 * 65536);
+  struct Cas {
+    const char* cas;
+    int32_t code;
+    int16_t valeur;
+    int32_t EffetsCanal::*champ;
+    int32_t attendu;
+  } const cas[] = {
+      {"cutoff", DirectResf, 2000, &EffetsCanal::coupureCible, CoefficientCoupure(2000, 44100)},
+      {"cutoff: resonance neutral", DirectResf, 2000, &EffetsCanal::resonanceCible, resonanceNeutre},
+      {"cutoff: gain 50", DirectResf, 2000, &EffetsCanal::resGain, 50},
+      {"resonance: cutoff 1000 Hz", DirectResr, 80, &EffetsCanal::coupureCible, 84},
+      {"resonance", DirectResr, 80, &EffetsCanal::resonanceCible, CoefficientResonance(80, 44100)},
+      {"overdrive power", DirectOvep, 99, &EffetsCanal::distSeuil, 4 * 131072 / 100},
+      {"overdrive power -1", DirectOvep, -1, &EffetsCanal::distSeuil, 32768},
+      {"overdrive power: tone neutral", DirectOvep, 99, &EffetsCanal::distTon, 128},
+      {"overdrive power: gain 128", DirectOvep, 99, &EffetsCanal::distGain, 128},
+      {"overdrive tone: threshold neutral", DirectOvet, 50, &EffetsCanal::distSeuil, 10280},
+      {"overdrive tone", DirectOvet, 50, &EffetsCanal::distTon, 128},
+      {"flanger mix", DirectFlap, 50, &EffetsCanal::flaMix, 128},
+      {"flanger: 3.5 ms", DirectFlap, 50, &EffetsCanal::flaMin, RetardMicrosecondes(3500, 44100)},
+      {"flanger: 5.5 ms", DirectFlap, 50, &EffetsCanal::flaMax, RetardMicrosecondes(5500, 44100)},
+      {"flanger: over 110 ms", DirectFlap, 50, &EffetsCanal::flaPas,
+       PasBalayage(RetardMicrosecondes(5500, 44100) - RetardMicrosecondes(3500, 44100), 110, false)},
+      {"treble", DirectEqua, 50, &EffetsCanal::aiguCible, 128},
+      {"treble: bass 0", DirectEqua, 50, &EffetsCanal::graveCible, 0},
+      {"treble: level 256", DirectEqua, 50, &EffetsCanal::niveauCible, 256},
+      {"treble: limit", DirectEqua, 50, &EffetsCanal::limite, 131071},
+      {"bass", DirectEqug, 100, &EffetsCanal::graveCible, 256},
+      {"stereo", DirectSter, -100, &EffetsCanal::positionCible, 0},
+      {"stereo beyond its range", DirectSter, 300, &EffetsCanal::positionCible, 32767},
+  };
+  for (const Cas& k : cas) {
+    EffaceValeursDirectes();
+    c->valeursDirectes[k.code] = k.valeur;
+    ActualiseCanal(0, c);
+    EXPECT_EQ(e->*k.champ, k.attendu) << k.cas;
+  }
+  // The live flags last as long as the values.
+  EffaceValeursDirectes();
+  c->valeursDirectes[DirectResf] = 500;
+  c->valeursDirectes[DirectOvet] = 10;
+  c->valeursDirectes[DirectFlap] = 10;
+  c->valeursDirectes[DirectEqua] = 10;
+  ActualiseCanal(0, c);
+  EXPECT_TRUE(e->resDirect && e->distDirect && e->flaDirect && e->eqDirect);
+  EXPECT_FLOAT_EQ(e->bandes[5].gain, 2.4f);
+  EXPECT_FLOAT_EQ(e->bandes[4].gain, 0.0f);
+  EffaceValeursDirectes();
+  ActualiseCanal(0, c);
+  EXPECT_FALSE(e->resDirect || e->distDirect || e->flaDirect || e->eqDirect);
+}
+
+TEST_F(CanauxEffets, ALiveStereoValuePansTheBlockAndALiveReverbLevelSendsIntoTheFallbackUnit) {
+  CanalSynthe* c = Canal({{0, Reglage()}});
+  std::vector<int32_t> entree(2 * kBlocCanaux, 1000);
+  c->valeursDirectes[DirectSter] = -100;
+  Bloc(c, 0, entree);  // from the centre to hard left over the first block
+  const std::vector<int32_t> gauche = Bloc(c, 1, entree);
+  // Pan 64 is 128 right of the centre: hard left keeps 128/16384 of the right side there.
+  EXPECT_NEAR(gauche[0], 1000 + 1000 * (1 - 128.0 / 16384), 2);
+  EXPECT_NEAR(gauche[1], 1000 * 128.0 / 16384, 2);
+  // Without its unit made beforehand a live level finds none (nothing is made in the mix).
+  EffaceValeursDirectes();
+  const int32_t unites = GetNbEffetsPartages();
+  c->valeursDirectes[DirectRevp] = 60;
+  ActualiseCanal(2, c);
+  EXPECT_EQ(c->effets->uniteReverbDirecte, -1);
+  EXPECT_EQ(GetNbEffetsPartages(), unites);
+  // With it, the block goes into that unit at the level's gain, and the unit sounds on.
+  programme.reverbDirecte = 1;
+  const PorteeCanalSynthe p{-1, 1, 64, &programme};
+  ASSERT_TRUE(CreeCanauxEffets(&p, 1, &r));
+  c = &GetCanauxEffets()[1];
+  c->valeursDirectes[DirectRevp] = 60;
+  Bloc(c, 0, entree);
+  const int32_t unite = c->effets->uniteReverbDirecte;
+  ASSERT_GE(unite, 0);
+  int16_t genre = 0;
+  int32_t t = 0, niveau = 0;
+  uint8_t pp = 0;
+  ASSERT_TRUE(GetInfoEffet(unite, &genre, &t, &niveau, &pp));
+  EXPECT_EQ(genre, 3);
+  EXPECT_EQ(pp, 1);
+  EXPECT_EQ(c->effets->gainEnvoi, GainEnvoiEffet(3, t, 60));
+  EXPECT_GT(GetQueueEffet(unite), 0);
+}
+
+TEST_F(CanauxEffets, AStereoOutputHasTwoAuxiliaryBusesAMonoOutputNone) {
+  ASSERT_TRUE(CreeCanauxEffets(nullptr, 0, &r));
+  EXPECT_EQ(GetNbCanauxEffets(), 1);
+  EXPECT_NE(GetBusAuxiliaire(0), nullptr);
+  EXPECT_NE(GetBusAuxiliaire(1), nullptr);
+  EXPECT_EQ(GetBusAuxiliaire(2), nullptr);
+  ReglagesDigit mono = r;
+  mono.stereo = 0;
+  ASSERT_TRUE(CreeCanauxEffets(nullptr, 0, &mono));
+  EXPECT_EQ(GetBusAuxiliaire(0), nullptr);
+  EXPECT_EQ(GetBusAuxiliaire(1), nullptr);
+  LibereCanauxEffets();
+  EXPECT_EQ(GetBusAuxiliaire(0), nullptr);
+}
+
+// The mix sees the play position go back (a new start): every unit is off and its reverb unit
+// gone until the position reaches the changes that set them again.
+TEST_F(CanauxEffets, APlayPositionGoingBackSwitchesTheUnitsOffUntilTheirChangesComeAgain) {
+  ParamFx on = Reglage();
+  on.ResonatorType = 2, on.DistortionType = 2, on.FlangerType = 2, on.EqualizerType = 2, on.PanningType = 2;
+  on.ReverbType = 2;
+  CanalSynthe* c = Canal({{0, Reglage()}, {1000, on}});
+  ASSERT_TRUE(AlloueTableVoix(&r));
+  ASSERT_TRUE(OuvreSynthe(&r));
+  std::vector<int16_t> sortie(static_cast<size_t>(2 * r.tramesParBloc));
+  const EffetsCanal* e = c->effets;
+  auto unites = [e] {
+    return std::vector<int32_t>{e->resOn, e->distOn, e->flaOn, e->eqMode, e->panOn, e->uniteReverb >= 0};
+  };
+  const std::vector<int32_t> tous = {1, 1, 1, 1, 1, 1}, aucun = {0, 0, 0, 0, 0, 0};
+  struct Etape {
+    int32_t position;
+    const std::vector<int32_t>* attendu;
+  } const etapes[] = {{0, &aucun}, {1200, &tous}, {1400, &tous}, {500, &aucun}, {800, &aucun}, {1000, &tous}};
+  for (const Etape& k : etapes) {
+    MixVoices(nullptr, k.position, sortie.data(), r.octetsParBloc);
+    EXPECT_EQ(unites(), *k.attendu) << k.position;
+  }
+  FermeSynthe();
 }
 
 }  // namespace

@@ -392,4 +392,65 @@ TEST_F(Synthe, RenderPathAllocatesNothing) {
   }
 }
 
+// Every effect stage, a shared reverb and delay, live curve values, an aliased staff, the master
+// chain and a play position going back: still nothing allocated on the render path.
+TEST_F(Synthe, RenderPathWithEveryEffectAllocatesNothing) {
+  ParamFx p{};
+  p.ResonatorType = 3;
+  p.LFOResonatorStartFrequency = 800, p.LFOResonatorMinFrequency = 400, p.LFOResonatorMaxFrequency = 3000;
+  p.LFOResonatorResonance = 70, p.LFOResonatorGain = 60, p.LFOResonatorPeriod = 700;
+  p.DistortionType = 3, p.OverdrivePower = 40, p.OverdriveGain = 60, p.OverdriveTone = 70;
+  p.FlangerType = 2, p.FlangerMinDelay = 1000, p.FlangerMaxDelay = 6000, p.FlangerPeriod = 900, p.FlangerPower = 60;
+  p.EqualizerType = 3, p.MultibandEQGain = 3;
+  for (int b = 0; b < 11; ++b) p.MultibandEQLevels[b] = static_cast<int16_t>(b * 5 - 25);
+  p.PanningType = 3, p.LFOPanningMinValue = -80, p.LFOPanningMaxValue = 80, p.LFOPanningPeriod = 1300;
+  p.ReverbType = 4, p.ReverbTime = 1500, p.ReverbPower = 50;
+  // Then the two-band equalizer and a repeating delay; then no unit of the channel's own, so that
+  // a live reverb level sends into the fallback reverb.
+  ParamFx q = p, sans = p;
+  q.EqualizerType = 2, q.EqualizerBass = 40, q.EqualizerTreble = 30, q.EqualizerGain = 90, q.EqualizerLimiter = 90;
+  q.ReverbType = 3, q.MultipleDelayTime = 250, q.MultipleDelayPower = 60, q.MultipleDelayPingPong = 1;
+  sans.ReverbType = 1;
+  const int32_t temps[3] = {0, 2000, 4000};
+  const ParamFx reglages[3] = {p, q, sans};
+  const ProgrammeEffetsPortee programme{3, temps, reglages, 1};
+  // Staff 1 shares staff 0's channel.
+  const PorteeCanalSynthe portees[2] = {{-1, 1, 64, &programme}, {0, 1, 64, nullptr}};
+  ASSERT_TRUE(CreeCanauxEffets(portees, 2, &r));
+  ReglagesPostTraitement post = ReglagesPostTraitementDefaut();
+  post.IsReverb = post.IsBassBoost = post.IsAgc = 1;
+  CalculeParamPostTraitement(&post, 44100);
+  Handle son = Garde(Sinus(100, 50, true, 60));
+  for (int32_t i = 0; i < 12; ++i) {
+    VoixSynthe* v = Joue(son, 48 + i);
+    ASSERT_NE(v, nullptr);
+    v->indexPortee = static_cast<int16_t>(i % 2);
+  }
+  CanalSynthe* canal = &GetCanauxEffets()[1];
+  std::vector<int16_t> out(static_cast<size_t>(r.tramesParBloc) * 2);
+  static const bool crochets = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                               __sanitizer_install_malloc_and_free_hooks(CompteMalloc, RienFree) != 0;
+  (void)crochets;
+  gAllocationsNew = 0;
+  gCompteNew = true;
+  for (int32_t b = 0; b < 10000; ++b) {
+    // The live values come and go; the position restarts from 0 halfway.
+    const bool direct = b / 700 % 2 == 1;
+    canal->valeursDirectes[DirectRevp] = direct ? int16_t{60} : kSansValeurDirecte;
+    canal->valeursDirectes[DirectSter] = direct ? int16_t{-40} : kSansValeurDirecte;
+    canal->valeursDirectes[DirectResf] = direct ? int16_t{1500} : kSansValeurDirecte;
+    canal->valeursDirectes[DirectEqug] = direct ? int16_t{50} : kSansValeurDirecte;
+    MixVoices(&post, (b % 5000) * 2, out.data(), r.octetsParBloc);
+    if (b % 500 == 0) {
+      VoixSynthe* v = &GetEtatSynthe().tableVoix[b % 12];
+      RelacheVoix(v);
+      if (VoixSynthe* w = Joue(son, 50 + b % 20)) w->indexPortee = static_cast<int16_t>(b % 2);
+    }
+  }
+  gCompteNew = false;
+  EXPECT_EQ(gAllocationsNew.load(), 0);
+  // The reverb, the repeating delay and the fallback.
+  EXPECT_EQ(GetNbEffetsPartages(), 3);
+}
+
 }  // namespace
