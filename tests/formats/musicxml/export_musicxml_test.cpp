@@ -843,6 +843,25 @@ TEST_F(ExportXml, StavesMakePartsAndGroups) {
   }
 }
 
+// The measures after a staff's last note keep their barlines and repeats.
+TEST_F(ExportXml, MeasuresAfterTheLastNoteKeepTheirRepeats) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 3);
+  (*score)->measureCount = 3;
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  Add(staff, 60, 4 * kQ);
+  ReprendCalculs(score);
+  AjouteActionMesureType(score, 3, 1, true, false);
+  AjouteActionMesureType(score, 4, 2, false, false);
+  const std::string out = Export(doc);
+  const size_t third = out.find("<measure number=\"3\"");
+  ASSERT_NE(third, std::string::npos) << out;
+  const size_t second = out.find("<measure number=\"2\"");
+  EXPECT_NE(out.substr(second, third - second).find("<repeat direction=\"forward\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.substr(third).find("<repeat direction=\"backward\" times=\"2\"/>"), std::string::npos) << out;
+}
+
 TEST_F(ExportXml, AScoreWithoutStavesWritesAnEmptyPartList) {
   const std::string out = Export(doc);
   EXPECT_NE(out.find("\t<part-list>\n\t</part-list>\n</score-partwise>\n"), std::string::npos) << out;
