@@ -26,6 +26,7 @@ struct EtatFlux {
   int32_t nb = 0;
   PartitionHandle partition = nullptr;
   std::atomic<bool> remplissage{false};
+  std::atomic<bool> ouvert{false};  // entries exist (read by the sound service without the lock)
 };
 EtatFlux gFlux;
 
@@ -46,6 +47,7 @@ void AvanceBlocFichier(FluxAudio& e) {
 }
 
 void LibereEntrees() {
+  gFlux.ouvert = false;
   for (int32_t i = 0; gFlux.entrees != nullptr && i < gFlux.nb; ++i)
     if (gFlux.entrees[i].anneau != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gFlux.entrees[i].anneau));
   if (gFlux.entrees != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(gFlux.entrees));
@@ -170,6 +172,7 @@ bool OuvreFluxAudio(PartitionHandle score) {
     e.blocFichier = -1;
     e.aPreparer = 1;
   }
+  gFlux.ouvert = true;
   // The tempo maps the conversions use, made here rather than on the render thread.
   TicksEnMillisecondes(score, 0, 0);
   TicksEnMillisecondes(score, 0, 1);
@@ -212,7 +215,7 @@ void PrechargeFluxAudio() {
 }
 
 void ServiceFluxAudio() {
-  if (gFlux.entrees == nullptr || GetPartitionJouee() == nullptr || gFlux.remplissage.load()) return;
+  if (!gFlux.ouvert.load() || GetPartitionJouee() == nullptr || gFlux.remplissage.load()) return;
   PrechargeFluxAudio();
 }
 
