@@ -191,6 +191,7 @@ set(TESSARO_UNITY_SKIP
   engine/tools/click/AideCible.cpp                        # NomPortee is also defined in engine/editing/EditionParoles.cpp
   engine/tools/click/CibleClic.cpp                        # EstPianoRoll is also defined in engine/editing/NotesPianoRoll.cpp
   engine/tools/click/GestesPartition.cpp                  # kDefauts is also defined in engine/tools/OutilsSouris.cpp
+  engine/tools/fit/DialogueQuantification.cpp             # kDefauts is also defined in engine/tools/OutilsSouris.cpp
   engine/tools/dialogs/DialogueVoixChant.cpp              # kDefauts is also defined in engine/tools/click/GestesPartition.cpp
   engine/tools/dialogs/DialogueVues.cpp                   # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp
   engine/tools/dialogs/ListeObjets.cpp                    # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp

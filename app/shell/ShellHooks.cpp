@@ -222,6 +222,7 @@ void InstalleEngineHooksShell() {
   engine.rafraichitMixeur = RafraichitMixeur;
   engine.rafraichitToutesFenetres = RafraichitToutesFenetres;
   engine.aideMenuPalette = AideMenuPalette;
+  engine.poseHookAideMenu = SetHookAideMenu;
   engine.isDockActive = IsDockActive;
   engine.retireDocks = DockExcludeFromRect;
   engine.ligneAide = AfficheAideBrute;

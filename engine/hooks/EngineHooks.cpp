@@ -88,6 +88,7 @@ const EngineHooks kDefauts = {
     .rafraichitMixeur = [](void*) {},
     .rafraichitToutesFenetres = [] {},
     .aideMenuPalette = [](int32_t) {},
+    .poseHookAideMenu = [](void (*)(int16_t*, int16_t*)) {},
     .isDockActive = [] { return false; },
     .recalculePorteesMasquees = [](PartitionHandle) -> int32_t { return 0; },
     .relacheNotesPartitionJouee = [] {},
@@ -217,6 +218,7 @@ void EngineRafraichitPaletteTransport(void* doc) { gHooks.rafraichitPaletteTrans
 void EngineRafraichitMixeur(void* doc) { gHooks.rafraichitMixeur(doc); }
 void EngineRafraichitToutesFenetres() { gHooks.rafraichitToutesFenetres(); }
 void EngineAideMenuPalette(int32_t code) { gHooks.aideMenuPalette(code); }
+void EnginePoseHookAideMenu(void (*hook)(int16_t*, int16_t*)) { gHooks.poseHookAideMenu(hook); }
 bool EngineIsDockActive() { return gHooks.isDockActive(); }
 int32_t EngineRecalculePorteesMasquees(PartitionHandle score) { return gHooks.recalculePorteesMasquees(score); }
 void EngineRelacheNotesPartitionJouee() { gHooks.relacheNotesPartitionJouee(); }

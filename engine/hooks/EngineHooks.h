@@ -85,6 +85,9 @@ struct EngineHooks {
   void (*rafraichitToutesFenetres)();
   // The help palette shows the text of a menu (id << 16) or menu item (id << 16 | item).
   void (*aideMenuPalette)(int32_t code);
+  // While the engine tracks a pop-up: the hook that may change the menu and item whose help
+  // the menu help looks up (null: none). Default: nothing.
+  void (*poseHookAideMenu)(void (*hook)(int16_t* menu, int16_t* item));
   bool (*isDockActive)();
   // The player. Defaults: no staff hidden, nothing sounding.
   // Recomputes the staves' hidden-in-view flags from their origin tags; how many changed.
@@ -214,6 +217,7 @@ void EngineRafraichitPaletteTransport(void* doc);
 void EngineRafraichitMixeur(void* doc);
 void EngineRafraichitToutesFenetres();
 void EngineAideMenuPalette(int32_t code);
+void EnginePoseHookAideMenu(void (*hook)(int16_t* menu, int16_t* item));
 bool EngineIsDockActive();
 int32_t EngineRecalculePorteesMasquees(PartitionHandle score);
 void EngineRelacheNotesPartitionJouee();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "Seance.h"
@@ -440,6 +442,56 @@ TEST_F(Acceptance, AnMxlNamedOnTheCommandLineOpensThroughItsContainer) {
   VerifieFlute(ecran, "mxl");
   if (HasFailure()) s.Garde(ecran, "mxl-opened");
   s.QuitteSansSauver();
+}
+
+// An .mxl of an outside producer named on the command line: its two staves on the screen,
+// the flute's first bar on C5, D5, E5 and F5, and, saved in the native format, the notes of
+// the MIDI text it was made from.
+TEST_F(Acceptance, AnOutsideProducersMxlNamedOnTheCommandLineGivesItsNotes) {
+  Seance s;
+  const std::string source = testsupport::SourceDir() + "/tests/corpus/musicxml/producer/duo";
+  const std::string dossier = s.travail.path;
+  const std::string mxl = dossier + "/duo.mxl";
+  fs::copy_file(source + ".mxl", mxl);
+  s.p.CopieDans(s.travail.path);
+  ASSERT_TRUE(s.Demarre(true, {mxl})) << s.p.TexteErreurs();
+  s.AttendStable(15000);
+  const Image ecran = s.VueDefilee();
+  const std::vector<PixelStaff> staves = Portees(ecran, 300);
+  EXPECT_EQ(staves.size(), 2u) << "the flute and the cello";
+  const std::vector<PixelHead> tetes = TetesFlute(ecran);
+  ASSERT_GE(tetes.size(), 4u);
+  const int pas[] = {PasSolUt('c', 5, false), PasSolUt('d', 5, false), PasSolUt('e', 5, false), PasSolUt('f', 5, false)};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tetes[static_cast<size_t>(i)].step, pas[i]) << "head " << i;
+  if (HasFailure()) s.Garde(ecran, "producer-mxl-opened");
+  // Nothing was chosen in the file selector yet: Save as starts in the home folder.
+  const std::string vor = s.p.home.path + "/duo.vor";
+  EnregistreSousNatif(s, vor);
+  if (HasFatalFailure()) return;
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+  // The notes of the CSV text (480 ticks a quarter there), track 2 on staff 0, track 3 on 1.
+  std::vector<std::vector<NoteLue>> attendues(2);
+  std::map<std::pair<int, int>, int> ouvertes;
+  std::istringstream in(testsupport::ReadFileText(source + ".csv"));
+  for (std::string line; std::getline(in, line);) {
+    int track = 0, tick = 0, channel = 0, pitch = 0, velocity = 0;
+    char kind[32] = {};
+    if (std::sscanf(line.c_str(), "%d, %d, %31[A-Za-z_], %d, %d, %d", &track, &tick, kind, &channel, &pitch, &velocity) != 6 ||
+        std::string(kind) != "Note_on_c")
+      continue;
+    if (velocity > 0) {
+      ouvertes[{track, pitch}] = tick;
+    } else {
+      const int debut = ouvertes[{track, pitch}];
+      attendues[static_cast<size_t>(track - 2)].push_back(NoteLue{debut * 84, pitch, (tick - debut) * 84});
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GT(attendues[static_cast<size_t>(i)].size(), 50u);
+    EXPECT_EQ(Triees(testsupport::NotesPortee(vor, i)), Triees(attendues[static_cast<size_t>(i)])) << "staff " << i;
+  }
 }
 
 }  // namespace

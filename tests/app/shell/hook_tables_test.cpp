@@ -15,6 +15,7 @@
 #include "app/shell/ShellServices.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/TexteAide.h"
 #include "dialogs/DocumentWindow.h"
 #include "engine/drawing/Accolades.h"
 #include "engine/drawing/Offscreens.h"
@@ -71,6 +72,7 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"EngineHooks", offsetof(EngineHooks, marqueVocalisesPortee), Slot(MarqueVocalisesPortee)},
       {"EngineHooks", offsetof(EngineHooks, rafraichitPaletteTemps), Slot(RafraichitPaletteTemps)},
       {"EngineHooks", offsetof(EngineHooks, aideMenuPalette), Slot(AideMenuPalette)},
+      {"EngineHooks", offsetof(EngineHooks, poseHookAideMenu), Slot(SetHookAideMenu)},
       {"EngineHooks", offsetof(EngineHooks, isDockActive), Slot(IsDockActive)},
       {"EngineHooks", offsetof(EngineHooks, recalculePorteesMasquees), Slot(RecalculePorteesMasquees)},
       {"EngineHooks", offsetof(EngineHooks, relacheNotesPartitionJouee), Slot(RelacheNotesPartitionJouee)},
