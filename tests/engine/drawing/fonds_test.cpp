@@ -5,7 +5,10 @@
 #include "engine/drawing/Fonds.h"
 #include "engine/prefs/PrefsGenerales.h"
 #include "support/DrawingPort.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "toolkit/render/IxelAlpha.h"
 #include "toolkit/themes/IxelThemeButtons.h"
 
@@ -97,4 +100,38 @@ TEST(Fonds, ColourSwatchesFillThePopupContentOnly) {
   EXPECT_EQ(FondPixel(port.get(), 40, 20), Palette(5));
   EXPECT_NE(FondPixel(port.get(), static_cast<int16_t>(content.right + 2), 20), Palette(5));
   DisposeDialog(d);
+}
+
+// The desk's picture and a pattern fill their rectangle within the clip in force: a partial
+// redraw leaves what lies outside its update as it was.
+TEST(Fonds, PictureAndPatternFillsKeepToTheClip) {
+  const RessourcesApplication ressources;
+  testsupport::CurrentDrawingPort port(40, 40);
+  const Rect tout{0, 0, 40, 40};
+  const Rect dedans{10, 10, 20, 30};  // top, left, bottom, right
+  for (const bool picture : {true, false}) {
+    SCOPED_TRACE(picture ? "picture" : "pattern");
+    ClipRect(&tout);
+    FillRectColorAlpha(port.get(), &tout, 255, 255, 255, 255);
+    ClipRect(&dedans);
+    if (picture) {
+      ASSERT_NE(RemplitMotifPicture(2018, 0, 0, &tout), nullptr);
+    } else {
+      RemplitRectMotif(0, 0, &tout, 1003);
+    }
+    int32_t peints = 0, dehors = 0;
+    for (int16_t y = 0; y < 40; ++y)
+      for (int16_t x = 0; x < 40; ++x) {
+        const Point p{y, x};
+        const bool blanc = FondPixel(port.get(), x, y) == 0xFFFFFFu;
+        if (PtInRect(p, &dedans)) {
+          peints += blanc ? 0 : 1;
+        } else {
+          dehors += blanc ? 0 : 1;
+        }
+      }
+    EXPECT_GT(peints, 0);
+    EXPECT_EQ(dehors, 0);
+  }
+  ClipRect(&tout);
 }
