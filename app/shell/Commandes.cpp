@@ -644,6 +644,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdAudioTrackAddAMarker, CommandeMarqueurs),
     R(kCmdAudioTrackNextMarker, CommandeMarqueurs),
     R(kCmdAudioTrackRemoveTheMarkers, CommandeMarqueurs),
+    Jusqua(R(kCmdAudioTrackSilence, CommandeEditionAudio), kCmdAudioTrackRemoveTheOffset.item),
 
     R(kCmdFindHighestNote, CommandeNoteExtreme, -905),
     R(kCmdFindLowestNote, CommandeNoteExtreme, -904),

@@ -11,5 +11,6 @@
 #include "engine/audio/EchantillonsPCM.h"
 #include "engine/audio/ExportVideo.h"
 #include "engine/audio/Flux.h"
+#include "engine/audio/Marqueurs.h"
 #include "engine/audio/NomsFlux.h"
 #include "engine/audio/TempsLecture.h"

@@ -11,5 +11,4 @@
 #include "engine/samples/ConversionEchantillons.h"
 #include "engine/samples/Echantillons.h"
 #include "engine/samples/EcritureBanque.h"
-#include "engine/samples/Markers.h"
 #include "engine/samples/SoundFont.h"

@@ -182,7 +182,7 @@ bool ClickOnAudioMarker(DocumentPartition* pane, PorteeHandle staff, PointPartit
   const int32_t i = GetMarqueurAtPoint(pane, staff, PointVue(staff, point.x, point.y));
   if (i >= 0) {
     EngineRememberUndoStepForPart(staff, 124);
-    SupprimeMarqueurPisteAudio(staff, i);
+    SupprimeMarqueur(staff, i);
     InvalideZonePartition(pane, 9);
   }
   SetPort(avant);

@@ -1,0 +1,12 @@
+// Editing samples and audio tracks: the range edits of sample streams with their dialogs, and
+// the audio-track menu's commands.
+// Other folders include the public headers listed here; the folder's other headers
+// are internal to it.
+//
+// Public headers of engine/samples/edition/:
+//   EditionEchantillons.h
+#pragma once
+
+// Headers of this module that its callers outside reach through this one:
+#include "engine/samples/edition/CommandesMarqueurs.h"
+#include "engine/samples/edition/EditionFlux.h"
