@@ -781,6 +781,7 @@ bool InsereSilencePisteNumerique(PorteeHandle staff, int32_t position, int32_t c
   return InsereEspacePisteNumerique(staff, position, count, 1);
 }
 
+// Least form: a plain deletion (see above).
 bool SupprimeSamplesPisteNumerique(PorteeHandle staff, int32_t position, int32_t count) {
   return SupprimeDataPisteNumerique(staff, position, count);
 }
