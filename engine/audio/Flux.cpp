@@ -781,7 +781,8 @@ bool InsereSilencePisteNumerique(PorteeHandle staff, int32_t position, int32_t c
   return InsereEspacePisteNumerique(staff, position, count, 1);
 }
 
-// Least form: a plain deletion (see above).
+// Least form: plain insertion and deletion; the marker-bounded mode (only the samples up to
+//   the next marker move) is missing.
 bool SupprimeSamplesPisteNumerique(PorteeHandle staff, int32_t position, int32_t count) {
   return SupprimeDataPisteNumerique(staff, position, count);
 }
