@@ -10,6 +10,7 @@
 #include "engine/audio/Codecs.h"
 #include "engine/audio/EchantillonsPCM.h"
 #include "engine/audio/ExportVideo.h"
+#include "engine/audio/FichiersWav.h"
 #include "engine/audio/Flux.h"
 #include "engine/audio/Marqueurs.h"
 #include "engine/audio/NomsFlux.h"
