@@ -541,7 +541,7 @@ constexpr LigneCommande kCommandes[] = {
     Jusqua(R(ItemMenu{kMenuLangues, 1}, CommandeLangue), kJusquAuDernier),
 
     R(kCmdSoundBankAutomaticChoice, CommandeBasesSons),
-    R(kCmdSoundBankImportASoundFont, nullptr),
+    R(kCmdSoundBankImportASoundFont, CommandeBasesSons),
     // The bases and the two commands, added after the separator when the menu is built.
     Jusqua(R(ItemMenu{kMenuSoundBank, 4}, CommandeBasesSons), kJusquAuDernier),
 

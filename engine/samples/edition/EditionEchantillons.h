@@ -1,5 +1,5 @@
-// Editing samples and audio tracks: the range edits of sample streams with their dialogs, and
-// the audio-track menu's commands.
+// Editing samples and audio tracks: the range edits of sample streams with their dialogs, the
+// audio-track menu's commands, and the SoundFont import.
 // Other folders include the public headers listed here; the folder's other headers
 // are internal to it.
 //
@@ -10,3 +10,4 @@
 // Headers of this module that its callers outside reach through this one:
 #include "engine/samples/edition/CommandesMarqueurs.h"
 #include "engine/samples/edition/EditionFlux.h"
+#include "engine/samples/edition/ImportSoundFont.h"
