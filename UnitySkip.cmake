@@ -37,6 +37,8 @@ set(TESSARO_UNITY_SKIP
   app/editing/ToucheSensitive.cpp                           # RectVide would overload the one of app/shell/Panneaux.cpp
   app/shell/SubstitutionSons.cpp                          # kItemOK and kDialogue are also defined in app/shell/ModeleHarmonica.cpp
   app/shell/Touches.cpp                                   # kCommandeSilence is also defined in app/editing/SaisieClavier.cpp
+  engine/chords/DictionnaireAccords.cpp                   # joining a batch would move Entrees of engine/instruments/ListeAccompagnements.cpp beside another
+  formats/scores/OstioMidSave.cpp                         # Evts is also defined in formats/musicxml/ImportNotes.cpp
   dialogs/printing/Impression.cpp                         # Borne16 is also defined in dialogs/printing/FormatPage.cpp
   dialogs/selector/SelectorRun.cpp                        # S16 is also defined in dialogs/selector/SelectorMouse.cpp
   dialogs/selector/SelectorViews.cpp                      # Clamp16 is also defined in dialogs/selector/SelectorSidebar.cpp

@@ -142,8 +142,12 @@ bool TraiteToucheRaccourci(DocumentPartition* doc, uint16_t keyMessage, uint16_t
     // when no idle turn has run since the last one (a busy program reads keys in bursts).
     if (when != 0 && doc != nullptr && GetDocumentOfWindow(window) == s.documentClavier) TestAvance(doc, when);
     s.heureTouche = when;
+    // Shift as it was when the key was typed: a busy program reads the Shift release with
+    // the key, before the command runs.
+    ForceEtatShift((modifiers & shiftKey) != 0);
     if (ExecuteCommandeEdition(doc, entree->commande, entree->script, autoRepeat, keyMessage) != 0)
       s.documentClavier = GetDocumentOfWindow(window);
+    RetablitEtatShift();
     s.heureTouche = 0;
   }
   // The command may have closed the document's window and so its port.

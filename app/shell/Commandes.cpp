@@ -48,6 +48,7 @@
 #include "engine/selection/Selection.h"
 #include "engine/editing/measures/InsertionMesures.h"
 #include "engine/tools/ScoreTools.h"
+#include "engine/tools/fit/AjustementContenu.h"
 #include "engine/tools/page/Page.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "script/MenusScripts.h"
@@ -209,6 +210,19 @@ void CommandeEnSilences(const ContexteCommande& c) {
   const bool strict = SetEditeMesureStrict(false);
   TransformeSelectionEnSilences(Partition(c.doc));
   SetEditeMesureStrict(strict);
+  RecalculeDocument(c.doc);
+  ActiveDocument(c.doc, nullptr);
+}
+
+void CommandeReglagesQuantification(const ContexteCommande&) { DialogueQuantification(); }
+
+void CommandeQuantifie(const ContexteCommande& c) {
+  PartitionHandle score = Partition(c.doc);
+  if (score == nullptr) return;
+  EtapeCommande(c.doc, kAnnulNotes, 235);
+  AppliqueReglagesQuantification();
+  QuantifieSelection(c.doc);
+  LibereCartesTempsPartition(score);
   RecalculeDocument(c.doc);
   ActiveDocument(c.doc, nullptr);
 }
@@ -571,8 +585,8 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNotesSlursUp, nullptr, -833),
     R(kCmdNotesSlursDown, nullptr, -832),
 
-    Dialogues(R(kCmdQuantizationQuantizationSettings, nullptr), {1051}),
-    R(kCmdQuantizationQuantize, nullptr, -848),
+    Dialogues(R(kCmdQuantizationQuantizationSettings, CommandeReglagesQuantification), {1051}),
+    R(kCmdQuantizationQuantize, CommandeQuantifie, -848),
     Dialogues(R(kCmdQuantizationSwing, nullptr, -847), {1097}),
     R(kCmdQuantizationResetThePlayedLengths, nullptr, -846),
 
@@ -591,10 +605,10 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdPrintPrintTheShortcuts, CommandeImprimeRaccourcis),
     Dialogues(R(kCmdPrintPrintTheWholeScoreLayout, nullptr), {1073, 1131}),
 
-    // MusicXML and its compressed form wait for the MusicXML writer, items 12 to 14 (export
-    // kinds 8 to 10) for the CMF, ABC and text writers: no handler, so they are shown disabled.
-    R(kCmdExportMusicXML, nullptr, 0, kExportFormat1),
-    R(kCmdExportCompressedMusicXML, nullptr, 0, kExportFormat2),
+    // Items 12 to 14 (export kinds 8 to 10) wait for the CMF, ABC and text writers: no
+    // handler, so they are shown disabled.
+    R(kCmdExportMusicXML, CommandeExport, 0, kExportFormat1),
+    R(kCmdExportCompressedMusicXML, CommandeExport, 0, kExportFormat2),
     R(kCmdExportScoreForExchangeMux, CommandeExport, 0, kExportFormat3),
     R(kCmdExportModel, CommandeExport, 0, kExportFormat5),
     R(kCmdExportWebPage, CommandeExportWeb, 0, kExportWeb),

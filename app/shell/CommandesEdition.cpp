@@ -106,7 +106,7 @@ int16_t CommandeCurseur(DocumentPartition* doc, int32_t code) {
   PartitionHandle score = doc->currentScore;
   // With Shift held the left and right arrows extend the selection by one event: its start
   // goes back to the start of the event before it, its end on to the end of the next.
-  if ((code == -973 || code == -972) && IsShiftDown()) {
+  if ((code == -973 || code == -972) && IsShiftDownOrForced()) {
     const bool versFin = (code == -972) != IsMiroirActif(score);
     int32_t debut = (*score)->selectionStart, fin = (*score)->selectionEnd;
     if (versFin) fin = BordSelectionVoisin(score, fin, 1);

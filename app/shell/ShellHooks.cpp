@@ -84,6 +84,7 @@
 #include "formats/archives/ArchivesZip.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
+#include "formats/musicxml/ExportMusicXML.h"
 #include "formats/export/DocumentSVG.h"
 #include "formats/export/HtmlPageFill.h"
 #include "formats/export/PngDecode.h"
@@ -309,6 +310,7 @@ void InstallShellHooks() {
   InstalleArchivesZip();
   InstalleFichiersMidi();
   InstalleLecteursMusicXML();
+  InstalleEcrivainMusicXML();
   InstalleDocumentSVG();
   InstalleExportVorWeb();
   InstalleRappelsDemarrage();

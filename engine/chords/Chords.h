@@ -96,6 +96,7 @@ extern RGBColor CouleurSurlignage;
 // Headers of this module that its callers outside reach through this one:
 #include "engine/chords/CellulesAccords.h"
 #include "engine/chords/DefinitionsAccords.h"
+#include "engine/chords/DictionnaireAccords.h"
 #include "engine/chords/Dynamiques.h"
 #include "engine/chords/GlisseObjet.h"
 #include "engine/chords/GrilleAccords.h"

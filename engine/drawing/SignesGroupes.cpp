@@ -94,11 +94,12 @@ void Extension(PorteeHandle staff, int32_t measure, const ItemMiseEnPage* system
   }
 }
 
+// At the zoom the page is drawn with, as the staff names and the music are.
 TextStyle StyleDe(const StyleTexte& s) {
   TextStyle t{};
   t.font = s.font;
   t.face = static_cast<uint8_t>(s.face);
-  t.size = s.size;
+  t.size = BorneCoord16(DocToScreen(s.size > 0 ? s.size : 12));
   t.color = RGBColor{s.red, s.green, s.blue};
   return t;
 }

@@ -305,6 +305,11 @@ void MesureTexteStyle(const char* text, int32_t length, const TextStyle* style, 
     TextFont(avant->txFont);
     TextFace(avant->txFace);
     IxelTextSizeF(avant->txSize);
+  } else if (style != nullptr) {
+    // The widths are measured in the port: in the text's style, not the last one used there.
+    TextFont(style->font);
+    TextFace(style->face);
+    IxelTextSizeF(style->size);
   }
   Rect r{0, 0, 32767, 32767};
   TEHandle te = RecordStyle(text, length, r, style, utf8, false);

@@ -7,42 +7,57 @@
 
 namespace {
 
-ReglagesQuantification gQuantification{};
+ReglagesQuantification gQuantification{-1, 0, 0, 0, 0, 0};
 
-struct CleQuantification {
-  const char* key;
-  int32_t ReglagesQuantification::*champ;
-};
-constexpr CleQuantification kCles[] = {
-    {"QZ_PUISSANCE", &ReglagesQuantification::puissance},
-    {"QZ_TRIOLET", &ReglagesQuantification::triolet},
-    {"QZ_APPOGIATURE", &ReglagesQuantification::appogiature},
-    {"QZ_TAILLE_APPOGIATURE", &ReglagesQuantification::tailleAppogiature},
-    {"QZ_STACCATO", &ReglagesQuantification::staccato},
-    {"QZ_TENUTO", &ReglagesQuantification::tenuto},
-};
+// The six keys in file order: the 16-bit fields, then the flags.
+constexpr const char* kCles[] = {"QZ_PUISSANCE", "QZ_TRIOLET", "QZ_APPOGIATURE",
+                                 "QZ_TAILLE_APPOGIATURE", "QZ_STACCATO", "QZ_TENUTO"};
+
+int32_t Valeur(const ReglagesQuantification& r, int i) {
+  switch (i) {
+    case 0: return r.puissance;
+    case 1: return r.triolet;
+    case 2: return r.appogiature;
+    case 3: return r.tailleAppogiature;
+    case 4: return r.staccato;
+    default: return r.tenuto;
+  }
+}
+
+void Stocke(ReglagesQuantification& r, int i, int16_t v) {
+  const auto octet = static_cast<uint8_t>(v & 0xFF);
+  switch (i) {
+    case 0: r.puissance = v; break;
+    case 1: r.triolet = octet; break;
+    case 2: r.appogiature = octet; break;
+    case 3: r.tailleAppogiature = v; break;
+    case 4: r.staccato = octet; break;
+    default: r.tenuto = octet; break;
+  }
+}
 
 }  // namespace
 
-// Least form: the six values are kept as read (0 at start); no recording quantizes with them.
 ReglagesQuantification* GetReglagesQuantification() { return &gQuantification; }
 
-// Least form: the six values are kept as read (0 at start); no recording quantizes with them.
+void ReglagesQuantificationDefaut(ReglagesQuantification* out) {
+  if (out != nullptr) *out = ReglagesQuantification{3, 0, 0, 100, 0, 0};
+}
+
 void EcritReglagesQuantification() {
   CfgEcritCle("TAG_QUANTIZE_DEBUT");
-  for (const CleQuantification& c : kCles) CfgEcritLong(c.key, gQuantification.*c.champ);
+  for (int i = 0; i < 6; ++i) CfgEcritLong(kCles[i], Valeur(gQuantification, i));
   CfgEcritCle("TAG_QUANTIZE_FIN");
 }
 
-// Least form: the six values are kept as read (0 at start); no recording quantizes with them.
 bool LitCleQuantification(const char* key) {
   if (key == nullptr) return true;
-  for (const CleQuantification& c : kCles)
-    if (std::strcmp(key, c.key) == 0) gQuantification.*c.champ = CfgLitEntier();
+  for (int i = 0; i < 6; ++i)
+    if (std::strcmp(key, kCles[i]) == 0) Stocke(gQuantification, i, CfgLitShort());
   return true;
 }
 
-void ResetReglagesQuantification() { gQuantification = ReglagesQuantification{}; }
+void ResetReglagesQuantification() { gQuantification = ReglagesQuantification{-1, 0, 0, 0, 0, 0}; }
 namespace {
 [[maybe_unused]] const bool kReglagesQuantificationReset =
     RegisterStateReset(StateLayer::kEngine, ResetReglagesQuantification);

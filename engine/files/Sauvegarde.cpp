@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -128,6 +129,12 @@ bool EcritFlux(DocumentPartition* doc, int32_t* kind, FILE* f, bool confirm, boo
   return ok;
 }
 
+// The name ends in an extension of the kind (.musicxml is as good as .xml).
+bool ExtensionDuType(const char* name, int32_t kind) {
+  const char* ext = GetExtensionType(kind);
+  return (ext[0] != 0 && HasExtension(name, ext)) || TypeSelonExtension(name, INT32_MIN) == kind;
+}
+
 bool DemandeNom(const char* proposition, char* out, size_t size) {
   StandardFileReply reply{};
   std::string texte = std::string(GetChaineMessage(367)) + "|" + proposition;
@@ -221,7 +228,7 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
   if (!dialogue) {
     if (HasExtension(chemin, "sta"))
       kind = 25;
-    else if (kind != 1)
+    else if (kind != 1 && !ExtensionDuType(chemin, kind))
       ExtensionSelonType(chemin, kind);
   }
   bool extensionAjoutee = false;
@@ -240,7 +247,7 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
     if (!DemandeNom(nom, chemin, sizeof chemin)) return false;
     kind = TypeSelonExtension(chemin, kind);
     const char* ext = GetExtensionType(kind);
-    if (ext[0] != 0 && !HasExtension(chemin, ext) && std::strlen(chemin) + std::strlen(ext) + 2 < sizeof chemin) {
+    if (ext[0] != 0 && !ExtensionDuType(chemin, kind) && std::strlen(chemin) + std::strlen(ext) + 2 < sizeof chemin) {
       std::strcat(chemin, ".");
       std::strcat(chemin, ext);
       extensionAjoutee = true;

@@ -1,7 +1,7 @@
 // The score format's write version and its time-signature block.
 //
 // Public headers of engine/files/:
-//   MotifsFichier.h ScoreFiles.h
+//   CompressionBlocs.h MotifsFichier.h ScoreFiles.h
 #pragma once
 
 #include <cstdint>

@@ -235,6 +235,7 @@ void OublieBlocs(PorteeRecord* c) {
   c->chordDiagrams = nullptr;
   c->dynamics = nullptr;
   c->enveloppeNuances = nullptr;
+  c->carteTempsQuantif = nullptr;
   c->effects = nullptr;
   c->rules = nullptr;
   c->settings = nullptr;
@@ -397,6 +398,7 @@ int16_t LiberePortee(PorteeHandle staff) {
   (*staff)->eventTable = IxelDisposeHandle((*staff)->eventTable);
   (*staff)->partRecord = IxelDisposeHandle((*staff)->partRecord);
   (*staff)->enveloppeNuances = IxelDisposeHandle((*staff)->enveloppeNuances);
+  (*staff)->carteTempsQuantif = IxelDisposeHandle((*staff)->carteTempsQuantif);
   LibereReglagesPortee(staff);
   LibereParamVoixPortee(staff);
   IxelDisposeHandle(reinterpret_cast<Handle>(staff));

@@ -342,6 +342,11 @@ struct PorteeRecord {
   // Written range of the staff's part, as an imported file gives it (kept in memory).
   int16_t rangeFlag;            // 1: the two pitches below hold
   int16_t rangeLow, rangeHigh;
+  // Time map of the last quantization ('tqph' pairs {played, written}), null when none; never
+  // shared by a copy. Its lookup cache: the last time asked and its segment.
+  Handle carteTempsQuantif;
+  int32_t carteTempsDernier;
+  int32_t carteTempsSegment;
 };
 
 PorteeHandle NouvelEnregistrementPortee();

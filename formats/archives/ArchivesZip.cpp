@@ -140,7 +140,20 @@ bool SaveCompressedMusicXML(DocumentPartition* doc, const char* target, const ch
   const std::string xml = dossier + AvecExtension(NomDeBase(target), "xml");
   bool ok = MakePrivateFolder(dossier.c_str()) && MakePrivateFolder(images.c_str());
   FILE* f = ok ? OpenFileExact(xml.c_str(), "wb") : nullptr;
-  ok = f != nullptr && ExportMusicXML(doc, f, images.c_str(), true);
+  if (f != nullptr) {
+    // The text goes to the file as the current output stream.
+    EtatFlux garde;
+    CopieEtatFlux(&garde);
+    EtatFlux e{};
+    e.file = f;
+    e.mode = kFluxFichier;
+    e.write = 1;
+    RetablitEtatFlux(&e);
+    ok = ExportMusicXML(doc, doc, true, images.c_str()) && !GetErreurFlux();
+    RetablitEtatFlux(&garde);
+  } else {
+    ok = false;
+  }
   if (f != nullptr && std::fclose(f) != 0) ok = false;
   if (ok) ok = WriteMxlContainer(xml.c_str(), tempPath, images.c_str()) == 0;
   DeleteFileByPath(xml.c_str());

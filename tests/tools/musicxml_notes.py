@@ -5,7 +5,10 @@ One line per note: part ordinal, staff, voice, start tick, duration tick, MIDI p
 (40320 ticks a quarter note), from divisions, backup, forward and chord alone. Then one
 line "staves P S V" per part P and staff S with its highest voice V, in part-list order.
 Notes without a duration (grace notes) and unpitched notes are left out.
-Usage: musicxml_notes.py FILE
+With --marks, then one line per tie, slur, lyric, dynamics mark and chord symbol:
+"tied P START TYPE", "slur P START TYPE", "lyric P START SYLLABIC TEXT",
+"dynamics P START NAME", "harmony P START ROOT KIND BASS" (START in ticks).
+Usage: musicxml_notes.py [--marks] FILE
 """
 
 import sys
@@ -25,12 +28,12 @@ def integer(node, default=None):
         return default
 
 
-def main(path):
+def main(path, marks=False):
     root = ET.parse(path).getroot()
     parts = {p.get("id"): p for p in root.findall("part")}
     ordinal = 0
     starts = [0]  # start tick of each measure, from the first part's measure lengths
-    lines, staves = [], []
+    lines, staves, found = [], [], []
     for sp in root.find("part-list"):
         if sp.tag != "score-part":
             continue
@@ -51,9 +54,23 @@ def main(path):
                 elif c.tag in ("backup", "forward"):
                     d = ticks(integer(c.find("duration"), 0), div)
                     k = max(0, k - d) if c.tag == "backup" else k + d
+                elif c.tag == "direction":
+                    for d in c.iter("dynamics"):
+                        for name in d:
+                            found.append(("dynamics", ordinal, start + k, name.tag))
+                elif c.tag == "harmony":
+                    root_step = c.findtext("root/root-step", "-")
+                    bass = c.findtext("bass/bass-step", "-")
+                    found.append(("harmony", ordinal, start + k, root_step, c.findtext("kind", "-"), bass))
                 elif c.tag == "note":
                     dur = ticks(integer(c.find("duration"), 0), div)
                     pos = k - last if c.find("chord") is not None else k
+                    for t in c.iter("tied"):
+                        found.append(("tied", ordinal, start + pos, t.get("type")))
+                    for t in c.iter("slur"):
+                        found.append(("slur", ordinal, start + pos, t.get("type")))
+                    for t in c.iter("lyric"):
+                        found.append(("lyric", ordinal, start + pos, t.findtext("syllabic", "-"), t.findtext("text", "")))
                     if c.find("chord") is None:
                         last = dur
                         k += dur
@@ -85,7 +102,13 @@ def main(path):
         print(*line)
     for s in staves:
         print("staves", *s)
+    if marks:
+        for f in found:
+            print(*f)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--marks":
+        main(sys.argv[2], True)
+    else:
+        main(sys.argv[1])

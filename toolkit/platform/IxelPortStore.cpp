@@ -11,6 +11,7 @@
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/windows/IxelScreen.h"
+#include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/platform/IxelEventPump.h"
 #include "toolkit/platform/IxelRefresh.h"
@@ -59,6 +60,9 @@ void PrepareScreenPort() {
 bool KeepsOwnUpdateRects(const PortRecord* port) {
   if (port == &gScreenPort || port == &GetRootWindowRecord()->port) return true;
   for (const IxelWindowRecord* w = GetWindowListHead(); w; w = w->nextWindow)
+    if (&w->port == port) return true;
+  // So do the menu panes, kept out of the window list.
+  for (const IxelWindowRecord* w = FirstMenuWindow(); w; w = w->nextWindow)
     if (&w->port == port) return true;
   return false;
 }

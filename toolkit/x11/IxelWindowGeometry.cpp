@@ -55,6 +55,9 @@ IxelWindowRecord* WindowOfPort(PortRecord* port) {
   if (port == &root->port) return root;
   for (IxelWindowRecord* w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
     if (&w->port == port) return w;
+  // Menu panes are kept out of the window list.
+  for (IxelWindowRecord* w = FirstMenuWindow(); w != nullptr; w = w->nextWindow)
+    if (&w->port == port) return w;
   return nullptr;
 }
 
@@ -248,6 +251,10 @@ void ProcessUpdateRects() {
       }
       if (w->visible && w->port.surface != nullptr) moved = MoveSlots(w->updateRects) || moved;
     }
+    // Menu panes live in their own list: what a tracking draws into them (the highlighted
+    // item) reaches the screen as a window's drawing does.
+    for (IxelWindowRecord* w = FirstMenuWindow(); w != nullptr; w = w->nextWindow)
+      if (w->visible && w->port.surface != nullptr) moved = MoveSlots(w->updateRects) || moved;
     if (!moved) break;
   }
   FlushDisplayUpdateRects();

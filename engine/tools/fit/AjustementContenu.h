@@ -29,3 +29,4 @@ int32_t GetEspaceHautDefautPortee(PorteeHandle staff);
 // Headers of this module that its callers outside reach through this one:
 #include "engine/tools/fit/FigeNuances.h"
 #include "engine/tools/fit/FinitionMidi.h"
+#include "engine/tools/fit/Quantification.h"

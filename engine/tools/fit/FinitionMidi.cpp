@@ -17,6 +17,7 @@
 #include "engine/selection/Selection.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/tools/fit/AjustementContenu.h"
+#include "engine/tools/fit/Quantification.h"
 #include "engine/tools/settings/ReglagesOutils.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -281,7 +282,13 @@ bool FinaliseImportMidi(DocumentPartition* doc, bool separePiano, bool ornements
   int16_t canal = static_cast<int16_t>(g.CanalMIDIBatterie - 1);
   bool quantifie = false;
   if (g.IsOpenMIDIQuantizeBox == 0 || g.IsOpenMIDIQuantizeBox == 1) {
-    ResetReglagesQuantification();
+    if (g.IsOpenMIDIQuantizeBox == 1) {
+      AppliqueReglagesQuantification();
+    } else {
+      ReglagesQuantification defaut{};
+      ReglagesQuantificationDefaut(&defaut);
+      SetReglagesQuantification(&defaut);
+    }
     quantifie = DureesIrregulieres(score);
   }
 
@@ -338,9 +345,6 @@ bool FinaliseImportMidi(DocumentPartition* doc, bool separePiano, bool ornements
   SetPort(port);
   return resultat;
 }
-
-// Least form: changes no duration and answers true; the quantizing of the selection is missing.
-bool QuantifieSelection(DocumentPartition* doc) { return doc != nullptr; }
 
 // Least form: the staff is left whole; the split into an upper and a lower staff is missing.
 void SeparePortee(DocumentPartition*, PorteeHandle) {}

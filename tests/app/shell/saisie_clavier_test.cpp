@@ -14,6 +14,7 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/menus/IxelMenus.h"
+#include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
@@ -83,6 +84,29 @@ TEST_F(SaisieClavier, ThreeKeysWithinTheDelayMakeAChordThenTheCursorMovesOnByThe
   TacheSaisieClavier();
   EXPECT_EQ(SaisieNotes().derniereSaisie, 0u);
   EXPECT_EQ(Curseur(d), apres);
+}
+
+// Shift counts as it was when the arrow was typed: a busy program reads the Shift release
+// with the arrow, before the command runs.
+TEST_F(SaisieClavier, ShiftWithAnArrowCountsAsTypedThoughAlreadyReleased) {
+  ASSERT_TRUE(Table(Raccourci("Commande \"Cursor left\"", 0, 0, 123)));
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  SetDureeCourante(40320);
+  SaisieNotes().derniereSaisie = 1;
+  for (int32_t t : {0, 40320, 80640}) {
+    PlaceCurseur(d, t);
+    ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
+  }
+  PlaceCurseur(d, 120960);
+  SetKeyCodeDown(kToucheShift, false);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(123 << 8 | 0x1C), 0x200, false));
+  EXPECT_EQ((*d->currentScore)->selectionStart, 40320);
+  EXPECT_EQ((*d->currentScore)->selectionEnd, 120960);
+  EXPECT_FALSE(IsShiftDownOrForced());
+  // Without Shift the caret steps back.
+  EXPECT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(123 << 8 | 0x1C), 0, false));
+  EXPECT_EQ((*d->currentScore)->selectionEnd, (*d->currentScore)->selectionStart + 1);
 }
 
 // Keys read in a burst by a busy program count by the time they were typed: one typed after

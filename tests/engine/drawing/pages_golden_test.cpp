@@ -43,7 +43,7 @@ class PagesGolden : public drawingtest::PagesFixture {
     (*score)->document = &doc;
     TitreTexte(&doc.fichier.titles[0], "Sonatine", 24, 1);
     TitreTexte(&doc.fichier.titles[1], "A. Compositeur", 14, -1);
-    // The names keep within the page's margins on every system.
+    // The names keep within the printable page on every system (they may reach into the margins).
     PapierA4AvecMarges(&doc);
     // As the staff settings do once a name changed: the indents make room for the names.
     RappelsAjustementPages ajustement{};
@@ -68,7 +68,8 @@ class PagesGolden : public drawingtest::PagesFixture {
 TEST_F(PagesGolden, RenderedPageAt144Dpi) {
   (*score)->resolutionV = 144;
   Dispose(2);
-  const int w = 595 * 2, h = 842 * 2;
+  // The printable page, as an output receives it (its origin at the printable corner).
+  const int w = 559 * 2, h = 806 * 2;
   drawingtest::WhitePort port(static_cast<int16_t>(w), static_cast<int16_t>(h));
   ActualisePageVue(&doc, 0);
   DessinePage(&doc, 1, 1, static_cast<int16_t>(NbEntreesTablePages(score)));

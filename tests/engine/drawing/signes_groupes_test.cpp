@@ -15,6 +15,7 @@
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/text/IxelFontNames.h"
 
 namespace {
 
@@ -178,6 +179,30 @@ TEST_F(SignesGroupes, ATitleEndsLeftOfItsSignWhateverItsWidth) {
       EXPECT_GE(centre + demi, signe.left - 12);
     }
   }
+  SupprimeGroupePortees(score, g);
+}
+
+TEST_F(SignesGroupes, ATitleScalesWithTheZoom) {
+  const int16_t g = Groupe(SigneAccolade, 0, 2);
+  ASSERT_GE(g, 0);
+  GroupePortees* gp = GetGroupePortees(score, g);
+  std::snprintf(gp->Title, sizeof gp->Title, "%s", "Piano");
+  int16_t police = 0;
+  GetIDFontSelonNom("Times", &police, nullptr);
+  gp->TitleStyle.font = police;
+  gp->TitleStyle.size = 12;
+  int32_t largeurs[2] = {};
+  const float echelles[2] = {1.0f, 2.0f};
+  for (int i = 0; i < 2; ++i) {
+    (*score)->viewScale = echelles[i];
+    Rect r{};
+    int16_t angle = 0;
+    ASSERT_TRUE(GetRectTitreGroupe(&doc, nullptr, g, &r, &angle));
+    largeurs[i] = r.right - r.left;
+  }
+  (*score)->viewScale = 1.0f;
+  EXPECT_GT(largeurs[0], 10);
+  EXPECT_NEAR(largeurs[1], 2 * largeurs[0], 3);
   SupprimeGroupePortees(score, g);
 }
 

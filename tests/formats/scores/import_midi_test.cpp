@@ -294,6 +294,7 @@ TEST_F(ImportMidi, ChannelsProgramsAndNotePairing) {
       "1, 480, Note_off_c, 9, 38, 0\n"
       "1, 480, End_track\n";
   ReglagesGeneraux().MIDIImportConserveNomPortee = 0;
+  ReglagesGeneraux().IsOpenMIDIQuantizeBox = 3;  // the pairing as read, not quantized
   ASSERT_TRUE(Importe(Csv(body, 0, 1, 96)));
   PartitionHandle s = Score();
   ASSERT_EQ((*s)->staffCount, 3);

@@ -33,6 +33,7 @@
 #include "toolkit/themes/IxelThemeFrames.h"
 #include "toolkit/windows/IxelKeyMap.h"
 #include "toolkit/windows/IxelMouseKeys.h"
+#include "toolkit/windows/IxelWindowSettings.h"
 #include "toolkit/windows/IxelWindows.h"
 #include "toolkit/platform/IxelDisplayWindow.h"
 #include "toolkit/platform/IxelEventPump.h"
@@ -532,6 +533,35 @@ TEST_F(DisplayWindow, OnlyDirtyRectanglesArePut) {
   EXPECT_EQ(WindowPixels(75, 55, 1, 1), (std::vector<uint8_t>{0x80, 0x80, 0x80}));
   EXPECT_EQ(WindowPixels(145, 45, 1, 1), (std::vector<uint8_t>{0x80, 0x80, 0x80}));
   DisposeWindow(window);
+  RefreshScreenRect(0, 0, 400, 300, true);
+}
+
+// What a menu's tracking draws into its open pane (the item under the mouse) reaches the
+// window as a document window's drawing does; the panes are kept out of the window list.
+TEST_F(DisplayWindow, DrawingIntoAnOpenMenuPaneReachesTheWindow) {
+  const Rect bounds{40, 50, 140, 170};
+  WindowPtr pane = NewMenuWindow(&bounds, nullptr, 0);
+  ASSERT_NE(pane, nullptr);
+  IxelShowWindow(pane);
+  ProcessUpdateRects();
+  auto* store = static_cast<KelvoDrawArea*>(pane->port.surface);
+  ASSERT_NE(store, nullptr);
+  const std::vector<uint8_t> shown = WindowPixels(100, 90, 1, 1);
+  // The store turns red as drawing would; the drawing marks the item's rectangle only.
+  for (int j = 0; j < store->height; ++j)
+    for (int i = 0; i < store->width; ++i) {
+      uint8_t* q = store->pixels + j * store->rowBytes + i * 4;
+      q[0] = 0, q[1] = 0, q[2] = 0xFF;
+    }
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&pane->port);
+  InvalRectCoords(10, 40, 109, 59);  // 100 x 20 at (10, 40) of the pane
+  SetPort(saved);
+  ProcessUpdateRects();
+  EXPECT_EQ(WindowPixels(100, 90, 1, 1), (std::vector<uint8_t>{0x00, 0x00, 0xFF}));
+  EXPECT_EQ(WindowPixels(100, 115, 1, 1), shown);  // below the item: not marked, not put
+  DisposeMenuWindow(pane);
   RefreshScreenRect(0, 0, 400, 300, true);
 }
 

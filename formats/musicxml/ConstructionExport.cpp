@@ -1,0 +1,800 @@
+// The export model built from a score: pages, parts and their measures, then each staff's
+// notes, rests, ties, beams and tuplets and each measure's clef, time, key and bar actions.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "engine/drawing/Drawing.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/editing/Editing.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/text/Text.h"
+#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "formats/musicxml/ExportMusicXMLInternal.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int32_t kRondeExport = 161280;
+constexpr OSType kTagExport = FourCC("plxs");
+
+EvenementRecord* EvtsExport(PorteeHandle staff) { return reinterpret_cast<EvenementRecord*>(*(*staff)->events); }
+
+int16_t ArrondiExport(double v) {
+  return static_cast<int16_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+}
+
+ExportClef ClefOf(const ClefRecord& c, bool tablature) {
+  ExportClef e{};
+  e.sign = tablature ? 5 : c.type;
+  if (!tablature) {
+    e.line = c.lineOffset;
+    e.octave = c.octaveOffset;
+  }
+  return e;
+}
+
+// What one staff of a part carries while its events are added.
+struct EtatPortee {
+  PartitionHandle score;
+  PorteeHandle staff;
+  int16_t staffIndex;
+  ExportPart* part;
+  int16_t n;  // staff number in the part
+  int32_t attributesDone;  // last measure whose attributes were added
+  int32_t firstMeasure, lastMeasure;  // score measures exported, inclusive
+  int64_t tupletEnd;
+  bool inTuplet;
+  int16_t chain;  // place in the chain of joined staves
+};
+
+bool IsTablature(const EtatPortee& s) { return (*s.staff)->kind == TypePorteeTablature; }
+
+ExportMeasure* MeasureOf(const EtatPortee& s, int32_t m) {
+  const int32_t j = GetExportMeasureIndex(m, s.part->measures);
+  return j < 0 ? nullptr : &ExportItems<ExportMeasure>(s.part->measures)[j];
+}
+
+// Attribute events go before the notes at their position.
+ExportEvent* InsertAttribute(ExportPart* part, int32_t m, ExportEvent* e, int16_t n) {
+  ExportEvent* stored = InsertExportEvent(part, m, e, n);
+  if (stored == nullptr) return nullptr;
+  const int32_t j = GetExportMeasureIndex(m, part->measures);
+  ExportMeasure& me = ExportItems<ExportMeasure>(part->measures)[j];
+  ExportEvent* ev = ExportItems<ExportEvent>(me.events);
+  int32_t at = stored->index;
+  while (at > 0 && ev[at - 1].position == ev[at].position && ev[at - 1].kind != 3 && ev[at - 1].kind != 4) {
+    std::swap(ev[at - 1], ev[at]);
+    ev[at].index = at;
+    --at;
+    ev[at].index = at;
+  }
+  return &ev[at];
+}
+
+void AddMeasureAttributes(EtatPortee& s, int32_t m) {
+  ExportMeasure* me = MeasureOf(s, m);
+  if (me == nullptr) return;
+  const bool first = m == s.firstMeasure;
+  const int16_t m16 = static_cast<int16_t>(std::clamp(m, 0, 32767));
+  // Clef.
+  ClefRecord clef, before;
+  GetClefPortee(s.staff, m16, &clef);
+  if (!first) GetClefPortee(s.staff, static_cast<int16_t>(m16 - 1), &before);
+  if (first || !EgaliteClefs(&clef, &before)) {
+    ExportEvent e{};
+    e.kind = 3;
+    e.clef = ClefOf(clef, IsTablature(s));
+    InsertAttribute(s.part, m, &e, s.n);
+  }
+  // Time signature.
+  SignatureMesure sig{}, sigBefore{};
+  GetSignatureMesure(s.score, m, &sig);
+  if (!first) GetSignatureMesure(s.score, m - 1, &sigBefore);
+  const bool shown = EstSignatureAfficheeMesure(s.score, m) != 0;
+  if (first || shown || std::memcmp(&sig, &sigBefore, 10) != 0) {
+    ExportEvent e{};
+    e.kind = 4;
+    e.beats = sig.DisplayedTimeSignatureNumerator > 0 ? sig.DisplayedTimeSignatureNumerator : sig.ActualTimeSignatureNumerator;
+    e.beatType =
+        sig.DisplayedTimeSignatureDenominator > 0 ? sig.DisplayedTimeSignatureDenominator : sig.ActualTimeSignatureDenominator;
+    e.beats2 = sig.DisplayedTimeSignatureNumerator2 > 0 ? sig.DisplayedTimeSignatureNumerator2 : 0;
+    e.timeSymbol = sig.IsAbbreviatedTimeSignature;
+    InsertAttribute(s.part, m, &e, s.n);
+  }
+  // Key, on the part's first staff.
+  if (s.n == 0) {
+    ArmureRecord key, keyBefore;
+    GetArmurePortee(s.staff, m16, &key);
+    if (!first) GetArmurePortee(s.staff, static_cast<int16_t>(m16 - 1), &keyBefore);
+    if (first || !EgaliteArmures(&key, &keyBefore)) {
+      me->keyPresent = 1;
+      me->sharps = me->flats = me->naturals = 0;
+      bool explicitStep = false;
+      for (int d = 0; d < 7; ++d) {
+        if (key.degres[d] == DegreDiese) ++me->sharps;
+        else if (key.degres[d] == DegreBemol) ++me->flats;
+        else if (key.degres[d] == DegreExplicite) explicitStep = true;
+        if (!first && key.cancel && key.degres[d] == DegreSansSigne && keyBefore.degres[d] != DegreSansSigne) ++me->naturals;
+      }
+      static const char* const kModes[] = {"minor", "dorian", "phrygian", "lydian", "mixolydian", "aeolian", "ionian", "locrian"};
+      me->mode = 0;
+      for (uint32_t i = 0; i < 8; ++i)
+        if (strncasecmp(key.nom, kModes[i], sizeof key.nom) == 0) me->mode = i + 1;
+      if (me->mode == 0 && key.mode == ModeMineur) me->mode = 1;
+      if (me->mode == 0 && (explicitStep || key.mode == ModeMicrotonal)) {
+        me->mode = 9;
+        for (int d = 0; d < 7; ++d)
+          if (key.degres[d] == DegreExplicite) me->keySteps[d] = ExportKeyStep{key.explicites[d].symbole, key.explicites[d].cents};
+      }
+    }
+  }
+  // Barlines and repeats of the bar actions at the measure.
+  const int32_t na = NbActions(s.score);
+  const ActionMesure* a = na > 0 ? reinterpret_cast<const ActionMesure*>(*(*s.score)->barActions) : nullptr;
+  for (int32_t i = 0; i < na; ++i) {
+    if (a[i].Bar != m) continue;
+    const bool atEnd = a[i].BarlinePosition == 3;
+    if (!atEnd && (a[i].Type == 5 || a[i].Type == 6)) me->leftBarline = a[i].Type;
+    if (atEnd && (a[i].Type == 1 || a[i].Type == 2 || a[i].Type == 3 || a[i].Type == 4 || a[i].Type == 7))
+      me->rightBarline = a[i].Type;
+    if (atEnd && a[i].Type == 8) {
+      me->rightBarline = 8;
+      const int16_t times = a[i].TriggerParameter;
+      me->repeatCount = static_cast<int16_t>(std::max<int16_t>(times, 1));
+    }
+  }
+}
+
+void AddAttributesUpTo(EtatPortee& s, int32_t f) {
+  for (int32_t m = std::max(s.attributesDone + 1, s.firstMeasure); m <= f && m <= s.lastMeasure; ++m) AddMeasureAttributes(s, m);
+  s.attributesDone = std::max(s.attributesDone, std::min(f, s.lastMeasure));
+}
+
+// The voice key of an event: the staff's place in its chain of joined staves. A staff of the
+// score is one voice; the notes of a chord run stay one chord whatever their durations.
+int16_t VoiceKey(const EtatPortee& s) { return s.chain; }
+
+// Whether the chord run of event i (its members of the same duration and stem) is beamed to the next.
+bool BeamedToNext(PorteeHandle staff, int32_t i) {
+  const EvenementRecord* ev = EvtsExport(staff);
+  const int32_t n = (*staff)->eventCount;
+  bool beamed = ev[i].flags & EvtLigature;
+  for (int32_t j = i + 1; j < n && (ev[j - 1].flags & EvtChaine); ++j)
+    if (ev[j].duration == ev[i].duration && !((ev[j].flags ^ ev[i].flags) & EvtHampeBas)) beamed |= (ev[j].flags & EvtLigature) != 0;
+  for (int32_t j = i - 1; j >= 0 && (ev[j].flags & EvtChaine); --j)
+    if (ev[j].duration == ev[i].duration && !((ev[j].flags ^ ev[i].flags) & EvtHampeBas)) beamed |= (ev[j].flags & EvtLigature) != 0;
+  return beamed;
+}
+
+// True for the first member of its chord run with this duration and stem.
+bool FirstOfChordVoice(PorteeHandle staff, int32_t i) {
+  const EvenementRecord* ev = EvtsExport(staff);
+  for (int32_t j = i - 1; j >= 0 && (ev[j].flags & EvtChaine); --j)
+    if (ev[j].duration == ev[i].duration && !((ev[j].flags ^ ev[i].flags) & EvtHampeBas) && ev[j].pitch >= 0) return false;
+  return true;
+}
+
+// The syllables sung on the note at time, one per lyric line.
+void AddLyrics(EtatPortee& s, int32_t i, int32_t time, const ExportMeasure* me, ExportEvent* out) {
+  const LigneTextePortee* line = GetSousRecordPortee(s.staff, BlocTexteParoles);
+  if (line == nullptr) return;
+  (void)i;
+  const int16_t lines = std::max<int16_t>(line->nbLignes, 1);
+  for (int16_t pass = 0; pass < lines && pass < 16; ++pass) {
+    char* syllable = SyllabeAuTemps(s.staff, time, pass, 1);
+    if (syllable == nullptr) continue;
+    // The blank after a word's last syllable separates words; a syllable of blanks alone is
+    // the hold of an earlier one.
+    std::string plain = StyledTextPlainPart(syllable) != nullptr ? StyledTextPlainPart(syllable) : "";
+    while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+    if (!plain.empty()) {
+      ExportSyllable* syl = reinterpret_cast<ExportSyllable*>(IxelNewPtrClear(sizeof(ExportSyllable), FourCC("addl")));
+      if (syl != nullptr) {
+        const float spacing = me->lineSpacing;
+        syl->y = me->staffRect.bottom + (line->decalageVertical + pass * std::max<int16_t>(line->hauteurLigne, 1)) * ExportScale +
+                 4 * spacing;
+        syl->font = line->style.font;
+        syl->style = line->style.face;
+        syl->size = static_cast<float>(line->style.size) * ExportScale;
+        syl->text = ExportUtf16(plain.c_str());
+        ExportLyric l{};
+        l.verse = pass;
+        l.justification = line->alignement == 255 ? 2 : line->alignement != 0 ? 1 : 0;
+        l.syllable = syl;
+        if (!ExportAppend(&out->lyrics, l)) {
+          IxelDisposeHandle(syl->text);
+          IxelDisposePtr(reinterpret_cast<Ptr>(syl));
+        }
+      }
+    }
+    DisposeTextPtr(syllable);
+  }
+}
+
+void SetTiming(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, ExportEvent* out, bool chordMember) {
+  const int32_t start = GetTempsDebutMesure(s.score, m);
+  const int32_t left = std::max(1, GetDureeMesure(s.score, m) - (time - start));
+  ValeurNoteRecord v{};
+  NoletRecord nolet{ev.ratio, ev.rest[champs_evenement::kTupletDrapeaux]};
+  uint8_t exact = 0;
+  DureeVersValeurNote(left, ev.duration, &exact, &nolet, &v, ev.pitch);
+  out->noteValue = v.valeurBase > 0 ? v.valeurBase : 0;
+  out->dots = v.nbPoints;
+  out->position = time - start;
+  out->duration = out->duration2 = ev.duration;
+  const uint8_t t = ev.ratio;
+  if (t >= 32) {
+    out->actualNotes = static_cast<int16_t>(t & 15);
+    out->normalNotes = static_cast<int16_t>(t >> 4);
+    const uint8_t flags = ev.rest[champs_evenement::kTupletDrapeaux];
+    out->tupletShowNumber = (flags & 0x08) ? 0 : 1;
+    out->tupletBracket = (flags & 0x02) ? 1 : 0;
+    out->tupletThird = (flags & 0x04) ? 1 : 0;
+    if (!chordMember) {
+      if (!s.inTuplet || time >= s.tupletEnd) {
+        out->tupletPosition = 1;
+        s.inTuplet = true;
+        s.tupletEnd = static_cast<int64_t>(time) + static_cast<int64_t>(ev.duration) * out->actualNotes;
+      } else {
+        out->tupletPosition = 2;
+      }
+      if (static_cast<int64_t>(time) + ev.duration >= s.tupletEnd) {
+        out->tupletPosition = out->tupletPosition == 1 ? 0 : 3;
+        s.inTuplet = false;
+      }
+    }
+  } else if (!chordMember) {
+    s.inTuplet = false;
+  }
+}
+
+// A note or rest event from score event i (or one of its pieces); false when it gives none.
+bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, int32_t i, bool firstPiece,
+                   bool lastPiece, ExportEvent* out) {
+  ExportMeasure* me = MeasureOf(s, m);
+  if (me == nullptr) return false;
+  const EvenementRecord* all = EvtsExport(s.staff);
+  const bool chordMember = i > 0 && (all[i - 1].flags & EvtChaine);
+  if (ev.pitch == -3 || ev.pitch == -4 || ev.pitch == -5) {
+    me->measureRepeat = ev.pitch == -3 ? 1 : ev.pitch == -4 ? 2 : 4;
+    return false;
+  }
+  *out = ExportEvent{};
+  if (ev.pitch == HauteurSilence || ev.pitch == HauteurSilenceMesure) {
+    out->kind = 2;
+    SetTiming(s, ev, time, m, out, chordMember);
+    const float spacing = (*s.staff)->metriquesVue.echelle > 0 ? (*s.staff)->metriquesVue.echelle : 1.0f;
+    out->displayStep = static_cast<int16_t>(-4 - static_cast<int32_t>(GetDecalageAlteration(ev) / spacing));
+    out->voice = static_cast<int16_t>(GetExportVoice(s.part->index, s.n, VoiceKey(s)) - 1);
+    return true;
+  }
+  if (ev.pitch < 0) return false;
+  out->kind = 1;
+  SetTiming(s, ev, time, m, out, chordMember);
+  ClefRecord cr;
+  GetClefPortee(s.staff, static_cast<int16_t>(std::clamp(m, 0, 32767)), &cr);
+  const ExportClef clef = ClefOf(cr, false);
+  int16_t step = 0;
+  uint8_t shown = AltAucune;
+  GetAlterationsCourantes(s.staff, &all[i], &step, &shown, i, GetDebutEvenement(s.staff, i));
+  static const int32_t kSemis[7] = {0, 2, 4, 5, 7, 9, 11};
+  const int32_t natural = 12 * (step / 7) + kSemis[((step % 7) + 7) % 7];
+  out->alteration = static_cast<int16_t>(std::clamp(ev.pitch - natural, -2, 2));
+  out->step = IsTablature(s) ? static_cast<int16_t>(-9999) : PositionFromDiatonic(&clef, step);
+  if (IsTablature(s)) {
+    // The tablature writes the pitch from the string and fret; here the staff's spelling stands.
+    out->step = PositionFromDiatonic(&clef, step);
+  }
+  out->hasStem = ev.duration < kRondeExport ? 1 : 0;
+  out->stemDown = (ev.flags & EvtHampeBas) ? 1 : 0;
+  out->chordId = CompteurGroupeNotes;
+  if (lastPiece && !(ev.flags & EvtChaine)) ++CompteurGroupeNotes;
+  out->voice = static_cast<int16_t>(GetExportVoice(s.part->index, s.n, VoiceKey(s)) - 1);
+  if (!firstPiece) {
+    out->accidental = -1;
+  } else {
+    switch (shown) {
+      case AltBecarre: out->accidental = 0; break;
+      case AltDiese: out->accidental = 1; break;
+      case AltBemol: out->accidental = 3; break;
+      case AltDoubleDiese: out->accidental = 4; break;
+      case AltDoubleBemol: out->accidental = 5; break;
+      default: out->accidental = -1;
+    }
+  }
+  // Beams, for the first member of the chord's voice.
+  const int dir = out->stemDown ? 1 : 0;
+  if (lastPiece && FirstOfChordVoice(s.staff, i)) {
+    const int32_t start = GetTempsDebutMesure(s.score, m);
+    const bool inMeasure = static_cast<int64_t>(time) + ev.duration <= static_cast<int64_t>(start) + GetDureeMesure(s.score, m);
+    if (inMeasure && BeamedToNext(s.staff, i)) {
+      if (LigatureOuverte[dir] == 0) {
+        LigatureOuverte[dir] = ++CompteurLigatures;
+        out->beam = 1;
+      } else {
+        out->beam = 2;
+      }
+      out->beamId = LigatureOuverte[dir];
+    } else if (LigatureOuverte[dir] != 0) {
+      out->beam = 3;
+      out->beamId = LigatureOuverte[dir];
+      LigatureOuverte[dir] = 0;
+    }
+  }
+  // Ties and slurs at the note's first piece.
+  if (firstPiece) {
+    PorteeHandle partner = nullptr;
+    const int32_t outId = GetLiaisonDebut(s.staff, i, &partner, JeuLiaisons);
+    if (outId > 0) {
+      ExportSlur r{};
+      r.id = static_cast<uint32_t>(outId);
+      r.start = 1;
+      r.tie = EstTenueVersSuivante(s.staff, i) ? 1 : 0;
+      r.above = r.over = out->stemDown;
+      ExportAppend(&out->slurs, r);
+    }
+    partner = nullptr;
+    const int32_t inId = GetLiaisonFin(s.staff, i, &partner, JeuLiaisons);
+    if (inId >= 1) {
+      PorteeHandle from = partner != nullptr ? partner : s.staff;
+      const int32_t startNote = ChercheLiaisonDebut(from, inId, nullptr, JeuLiaisons);
+      ExportSlur r{};
+      r.id = static_cast<uint32_t>(inId);
+      r.start = 0;
+      r.tie = startNote >= 0 && EstTenueVersSuivante(from, startNote) ? 1 : 0;
+      r.above = r.over = out->stemDown;
+      ExportAppend(&out->slurs, r);
+    }
+  }
+  // Lyrics, on the first member of a chord run.
+  if (firstPiece && !chordMember) AddLyrics(s, i, time, me, out);
+  return true;
+}
+
+void InsertOrDrop(EtatPortee& s, int32_t m, ExportEvent* e) {
+  if (InsertExportEvent(s.part, m, e, s.n) == nullptr) DisposeExportEvent(e);
+}
+
+void AddStaffEvents(EtatPortee& s) {
+  s.attributesDone = s.firstMeasure - 1;
+  const int32_t n = (*s.staff)->eventCount;
+  int32_t f = s.firstMeasure;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t time = GetDebutEvenement(s.staff, i);
+    f = GetMesureAtTemps(s.score, time);
+    if (f < s.firstMeasure || f > s.lastMeasure) continue;
+    AddAttributesUpTo(s, f);
+    const EvenementRecord ev = EvtsExport(s.staff)[i];
+    const int32_t measureEnd = GetTempsDebutMesure(s.score, f) + GetDureeMesure(s.score, f);
+    const bool crosses = ev.pitch >= 0 && ev.duration > 0 && (static_cast<int64_t>(time) + ev.duration > measureEnd || ev.splitOffset != 0);
+    Handle pieces = crosses ? DecoupeNoteEnLiees(s.staff, i) : nullptr;
+    const int32_t count = pieces != nullptr ? IxelGetHandleSize(pieces) / static_cast<int32_t>(sizeof(EvenementRecord)) : 0;
+    if (count > 1) {
+      int64_t t = time;
+      const uint32_t tieId = 0x80000000u | (static_cast<uint32_t>(s.staffIndex & 0x7FF) << 20) | static_cast<uint32_t>(i & 0xFFFFF);
+      for (int32_t k = 0; k < count; ++k) {
+        const EvenementRecord piece = reinterpret_cast<EvenementRecord*>(*pieces)[k];
+        const int32_t pt = static_cast<int32_t>(std::min<int64_t>(t, INT32_MAX));
+        const int32_t pm = GetMesureAtTemps(s.score, pt);
+        t += piece.duration;
+        if (pm < s.firstMeasure || pm > s.lastMeasure) continue;
+        AddAttributesUpTo(s, pm);
+        ExportEvent e;
+        if (!MakeNoteEvent(s, piece, pt, pm, i, k == 0, k == count - 1, &e)) continue;
+        if (e.kind == 1) {
+          ExportSlur r{};
+          r.id = tieId;
+          r.tie = 1;
+          r.above = r.over = e.stemDown;
+          r.owner = i;
+          if (k < count - 1) {
+            r.start = 1;
+            ExportAppend(&e.slurs, r);
+          }
+          if (k > 0) {
+            r.start = 0;
+            ExportAppend(&e.slurs, r);
+          }
+        }
+        InsertOrDrop(s, pm, &e);
+      }
+    } else {
+      ExportEvent e;
+      if (MakeNoteEvent(s, ev, time, f, i, true, true, &e)) InsertOrDrop(s, f, &e);
+    }
+    IxelDisposeHandle(pieces);
+  }
+  AddAttributesUpTo(s, s.lastMeasure);
+  // A two-measure repeat covers the measure after it.
+  const int32_t nm = CountMeasures(s.part->measures);
+  ExportMeasure* ms = ExportItems<ExportMeasure>(s.part->measures);
+  for (int32_t j = nm - 1; j >= 1; --j)
+    if (ms[j - 1].measureRepeat == 2) ms[j].measureRepeat = 2;
+}
+
+// The direction of a dynamics object: its code, text and font.
+void SetDirectionFromDynamic(const PartitionHandle score, const NuanceRecord& d, ExportEvent* e) {
+  e->font = d.titleStyle.font;
+  e->style = d.titleStyle.face;
+  e->size = d.titleStyle.size;
+  const char* own = StyledTextPlainPart(d.Title);
+  const bool hasText = own != nullptr && own[0] != 0;
+  switch (d.Type) {
+    case 1: e->code = 1; return;
+    case 2: e->code = 3; return;
+    case 18: case 19: case 20: case 21: e->code = 29 + 2 * (d.Type - 18); return;
+    case 23: e->code = 38; return;
+    case 24: e->code = 39; return;
+    case 22: {
+      e->code = 37;
+      const int32_t tempo = std::max<int32_t>((*score)->tempo, 1);
+      e->spread = static_cast<float>(d.StartValue) * 80.0f / static_cast<float>(tempo);
+      if (d.TempoReferenceNote > 0) {
+        ValeurNoteRecord v{};
+        uint8_t exact = 0;
+        DureeVersValeurNote(d.TempoReferenceNote, d.TempoReferenceNote, &exact, nullptr, &v, 1);
+        e->beatNoteValue = static_cast<float>(v.valeurBase);
+        e->dots = v.nbPoints;
+        e->beatUnit = static_cast<float>(d.TempoReferenceNote);
+        e->text = ExportUtf16((std::string(hasText ? own : "") + " $T").c_str());
+      } else {
+        e->beatUnit = 40320;
+        if (hasText) e->text = ExportUtf16(own);
+      }
+      e->textX = e->pageX;
+      return;
+    }
+    default: break;
+  }
+  e->code = 7;
+  static const char* const kNames[] = {"ppp", "pp", "p", "mp", "mf", "f", "ff", "fff", "sf", "fz", "fp",
+                                       "fpp", "sfz", "sffz", "sfpp", nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr, "sfp", "pppppp", "ppppp", "pppp",
+                                       "ffffff", "fffff", "ffff", "rf", "rfz"};
+  const char* name = d.Type >= 3 && d.Type <= 33 ? kNames[d.Type - 3] : nullptr;
+  e->text = ExportUtf16(hasText ? own : name != nullptr ? name : "");
+}
+
+// Dynamics, wedges, octave lines, tempo and pedal marks of the staff, each a direction at its
+// start and, for wedges and octave lines, a stop at its end.
+void AddDynamicEvents(EtatPortee& s) {
+  const int32_t n = NbNuances(s.staff);
+  for (int32_t k = 0; k < n; ++k) {
+    const NuanceRecord d = *GetNuance(s.staff, k);
+    const int32_t left = d.AreaLeft, right = d.AreaRight, top = d.AreaTop, bottom = d.AreaBottom;
+    const int32_t start = std::max(left, 0);
+    const int32_t m = GetMesureAtTemps(s.score, start);
+    ExportMeasure* me = MeasureOf(s, m);
+    if (me == nullptr) continue;
+    ExportEvent e{};
+    e.kind = 5;
+    e.position = start - GetTempsDebutMesure(s.score, m);
+    e.y = static_cast<float>(top) * ExportScale + 0.67f * (me->staffRect.bottom - me->staffRect.top);
+    e.pageY = me->staffRect.top + e.y;
+    SetDirectionFromDynamic(s.score, d, &e);
+    if ((e.code == 1 || e.code == 3) && me->lineSpacing > 0)
+      e.spread = static_cast<float>(std::abs(bottom - top)) * ExportScale / me->lineSpacing;
+    const int32_t code = e.code;
+    InsertOrDrop(s, m, &e);
+    int32_t stop = 0;
+    if (code == 1) stop = 2;
+    else if (code == 3) stop = 4;
+    else if (code >= 29 && code <= 35 && code % 2 == 1) stop = code + 1;
+    if (stop == 0) continue;
+    const int32_t end = std::max(right, start);
+    const int32_t me2 = GetMesureAtTemps(s.score, end);
+    ExportMeasure* endMeasure = MeasureOf(s, me2);
+    if (endMeasure == nullptr) continue;
+    ExportEvent f{};
+    f.kind = 5;
+    f.code = stop;
+    f.position = end - GetTempsDebutMesure(s.score, me2);
+    f.y = e.y;
+    f.pageY = endMeasure->staffRect.top + f.y;
+    InsertOrDrop(s, me2, &f);
+  }
+}
+
+// The chord names of the staff's chord line, each parsed into chord-symbol events.
+void AddChordTextEvents(EtatPortee& s) {
+  const LigneTextePortee* line = GetSousRecordPortee(s.staff, BlocTexteAccords);
+  if (line == nullptr) return;
+  static PositionSyllabe items[kPositionsSyllabesMax];
+  PositionSyllabe place{};
+  int16_t measure = 0, index = 0;
+  for (bool more = CollectStaffItems(items, s.staff, BlocTexteAccords, 0, &place, &measure, &index); more;
+       more = ItemSuivantPortee(items, &place, &measure, &index)) {
+    char text[512];
+    SyllabeSuivante(2, text, 0);
+    if (text[0] == 0) continue;
+    const int32_t time = place.temps;
+    const int32_t m = GetMesureAtTemps(s.score, time);
+    ExportMeasure* me = MeasureOf(s, m);
+    if (me == nullptr) continue;
+    Handle records = ParseChordName(StyledTextPlainPart(text), nullptr);
+    for (int32_t k = 0; k < CountChordRecords(records); ++k) {
+      ExportEvent e{};
+      e.kind = 6;
+      e.position = time - GetTempsDebutMesure(s.score, m);
+      e.chordSymbol = ExportItems<ExportChordRecord>(records)[k];
+      e.chordSymbol.font = static_cast<int16_t>(line->style.font);
+      e.chordSymbol.style = line->style.face;
+      e.chordSymbol.size = static_cast<int16_t>(line->style.size * ExportScale);
+      e.chordSymbol.frame = -1;
+      e.y = -static_cast<float>(std::max<int16_t>(line->hauteurLigne, 12)) * ExportScale;
+      e.pageY = me->staffRect.top + e.y;
+      InsertOrDrop(s, m, &e);
+    }
+    DisposeChordRecords(records);
+  }
+}
+
+// Beam groups end in their measure: a group without its end is closed at its last note, a
+// group of one note is none.
+void CloseBeams(ExportPart* part) {
+  for (int32_t j = 0; j < CountMeasures(part->measures); ++j) {
+    ExportMeasure& m = ExportItems<ExportMeasure>(part->measures)[j];
+    ExportEvent* ev = ExportItems<ExportEvent>(m.events);
+    const int32_t n = CountEvents(m.events);
+    for (int32_t i = 0; i < n; ++i) {
+      if (ev[i].beam != 1 && ev[i].beam != 2) continue;
+      const int32_t id = ev[i].beamId;
+      int32_t last = i, members = 0;
+      bool ended = false;
+      for (int32_t k = 0; k < n; ++k)
+        if (ev[k].kind == 1 && ev[k].beam != 0 && ev[k].beamId == id) {
+          ++members;
+          if (ev[k].beam == 3) ended = true;
+          if (ev[k].position >= ev[last].position) last = k;
+        }
+      if (ended) continue;
+      if (members <= 1) {
+        ev[i].beam = 0;
+        ev[i].beamId = 0;
+      } else {
+        ev[last].beam = 3;
+      }
+    }
+  }
+}
+
+// Endings of the bar actions.
+void AddEndings(PartitionHandle score, ExportPart* part) {
+  const int32_t na = NbActions(score);
+  const ActionMesure* a = na > 0 ? reinterpret_cast<const ActionMesure*>(*(*score)->barActions) : nullptr;
+  int32_t openAt = -1, openNumbers = 0;
+  auto measure = [&](int32_t m) -> ExportMeasure* {
+    const int32_t j = GetExportMeasureIndex(m, part->measures);
+    return j < 0 ? nullptr : &ExportItems<ExportMeasure>(part->measures)[j];
+  };
+  auto close = [&](int32_t where, int32_t kind) {
+    if (ExportMeasure* me = measure(where)) me->endEnding = ExportEnding{kind, openAt, openNumbers};
+    openAt = -1;
+  };
+  for (int32_t i = 0; i < na; ++i) {
+    if (a[i].Action == 11) {
+      if (openAt >= 0) close(openAt, 3);
+      int32_t numbers = 0;
+      for (int k = 0; k < 16; ++k)
+        if (a[i].TriggerMask[k]) numbers |= 1 << k;
+      openAt = a[i].Bar;
+      openNumbers = numbers;
+      if (ExportMeasure* me = measure(openAt)) me->startEnding = ExportEnding{1, openAt, numbers};
+    } else if (a[i].Action == 12 && openAt >= 0) {
+      close(a[i].Bar, 2);
+    }
+  }
+  if (openAt >= 0) close(openAt, 3);
+}
+
+void AddExportInstrument(PorteeHandle staff, ExportPart* part, const InstrumentRecord* in) {
+  ExportInstrument e{};
+  e.channel = static_cast<int16_t>(in->canal + 1);
+  e.program = in->numero;
+  e.volume = in->IsVolume ? in->Volume : 64;
+  e.pan = in->IsPanning ? static_cast<int16_t>(in->Panning * 10 / 7 - 90) : 0;
+  // The elevation comes from the instrument's elevation value.
+  e.elevation = in->IsElevation ? static_cast<int16_t>(in->Elevation * 20 / 7 - 180) : 0;
+  const int32_t t = in->transposition;
+  if (t >= 12) {
+    e.octaveChange = static_cast<int16_t>(t / 12);
+    e.chromatic = static_cast<int16_t>(t - 12 * e.octaveChange);
+  } else if (t <= -12) {
+    e.octaveChange = static_cast<int16_t>(-((-t) / 12));
+    e.chromatic = static_cast<int16_t>(t + 12 * -e.octaveChange);
+  } else {
+    e.chromatic = static_cast<int16_t>(t);
+  }
+  e.name = ExportUtf16(in->nom);
+  e.slot = in->indexSlot;
+  (void)staff;
+  ExportAppend(&part->instruments, e);
+}
+
+// Builds (n = 0) or extends (n = 1) a part from the staff.
+// Builds (n = 0) or extends (n = 1) a part from the staff and the staves joined to it; the
+// last staff consumed.
+int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t staffIndex, ExportPart* part, int16_t n,
+                        const std::vector<int32_t>& pageOfMeasure, const std::vector<uint8_t>& systemStart,
+                        const std::vector<uint8_t>& pageStart) {
+  PorteeHandle staff = (*score)->staves[staffIndex];
+  ++part->staffCount;
+  part->lineCount = 5;
+  const int32_t first = 0;
+  (void)doc;
+  const int32_t last = std::max<int32_t>(0, (*score)->measureCount - 1);
+  if (n == 0) {
+    part->firstStaff = staffIndex;
+    PremiereMesureExport = static_cast<int16_t>(first);
+    for (int32_t m = first; m <= last; ++m) {
+      ExportMeasure me{};
+      me.number = m;
+      me.staffLayoutKnown = 1;
+      me.lineSpacing = ((*staff)->metriquesVue.echelle > 0 ? (*staff)->metriquesVue.echelle : 6.0f) * ExportScale;
+      me.width = static_cast<float>(BarTotalWidth(score, m)) * ExportScale;
+      me.length = me.length2 = GetDureeMesure(score, m);
+      const size_t k = static_cast<size_t>(m);
+      me.pageIndex = k < pageOfMeasure.size() ? pageOfMeasure[k] : 0;
+      me.systemStart = (k < systemStart.size() && systemStart[k]) || m == first;
+      me.pageStart = (k < pageStart.size() && pageStart[k]) || m == first;
+      ExportAppend(&part->measures, me);
+    }
+    const char* name = StyledTextPlainPart((*staff)->name);
+    if (name != nullptr && name[0] != 0) part->name = ExportUtf16(name);
+    if ((*staff)->kind == TypePorteeTablature) part->tablature = 0;
+    if ((*staff)->instrument != nullptr) AddExportInstrument(staff, part, (*staff)->instrument);
+  }
+  int16_t k = staffIndex;
+  for (int16_t chain = 0;; ++chain) {
+    EtatPortee s{};
+    s.score = score;
+    s.staff = (*score)->staves[k];
+    s.staffIndex = k;
+    s.part = part;
+    s.n = n;
+    s.firstMeasure = first;
+    s.lastMeasure = last;
+    s.chain = chain;
+    AddStaffEvents(s);
+    AddDynamicEvents(s);
+    AddChordTextEvents(s);
+    if (!(*s.staff)->joinToNext || k + 1 >= (*score)->staffCount) break;
+    ++k;
+  }
+  if (n == 0) AddEndings(score, part);
+  return k;
+}
+
+}  // namespace
+
+ExportScore* BuildExportScore(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
+  PartitionHandle score = doc->currentScore;
+  ExportScale = 1.0f;
+  CompteurGroupeNotes = 1;
+  CompteurLigatures = 0;
+  LigatureOuverte[0] = LigatureOuverte[1] = 0;
+  TableVoixExport = IxelDisposeHandle(TableVoixExport);
+  ExportScore* root = reinterpret_cast<ExportScore*>(IxelNewPtrClear(sizeof(ExportScore), kTagExport));
+  if (root == nullptr) return nullptr;
+  root->scale = 1.0f;
+  root->staffSpace = 6.0f;
+  root->tempoFactor = static_cast<float>((*score)->tempo) * 0.0125f;
+  // Titles.
+  const TitreDocument* t = doc->fichier.titles;
+  auto title = [&](int i, uint32_t* font, int16_t* style, int16_t* size, Handle* text) {
+    const char* plain = StyledTextPlainPart(t[i].text);
+    if (plain == nullptr || plain[0] == 0) return;
+    *font = static_cast<uint32_t>(t[i].style.font);
+    *style = t[i].style.face;
+    *size = ArrondiExport(t[i].style.size * ExportScale);
+    *text = ExportUtf16(plain);
+  };
+  title(0, &root->titleFont, &root->titleStyle, &root->titleSize, &root->title);
+  title(1, &root->composerFont, &root->composerStyle, &root->composerSize, &root->composer);
+  // Pages and the measures that begin a page or a system.
+  const int32_t measures = std::max<int32_t>((*score)->measureCount, 0);
+  std::vector<int32_t> pageOfMeasure(static_cast<size_t>(measures), 0);
+  std::vector<uint8_t> systemStart(static_cast<size_t>(measures), 0), pageStart(static_cast<size_t>(measures), 0);
+  const int32_t pages = NbEntreesMiseEnPage(score);
+  for (int32_t p = 0; p < pages; ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    // A page without paper (no layout made) gives no page size or margins.
+    if (e == nullptr || e->canvasPage[1] <= e->canvasPage[0] || e->canvasPage[3] <= e->canvasPage[2]) continue;
+    ExportPage page{};
+    page.index = p;
+    page.width = static_cast<float>(e->canvasPage[1] - e->canvasPage[0]);
+    page.height = static_cast<float>(e->canvasPage[3] - e->canvasPage[2]);
+    ExportAppend(&root->pages, page);
+    if (p == 0) {
+      root->margins[0] = static_cast<float>(std::max(0, e->canvasPrintable[0] - e->canvasPage[0]));
+      root->margins[1] = static_cast<float>(std::max(0, e->canvasPage[1] - e->canvasPrintable[1]));
+      root->margins[2] = static_cast<float>(std::max(0, e->canvasPrintable[2] - e->canvasPage[2]));
+      root->margins[3] = static_cast<float>(std::max(0, e->canvasPage[3] - e->canvasPrintable[3]));
+    }
+    bool firstSystem = true;
+    for (int32_t it = 0; it < NbItemsPage(score, p); ++it) {
+      const ItemMiseEnPage* item = GetItemPage(score, p, it);
+      if (item == nullptr || item->kind != ItemSysteme) continue;
+      for (int32_t m = std::max<int32_t>(item->firstMeasure, 0); m < item->endMeasure && m < measures; ++m)
+        pageOfMeasure[static_cast<size_t>(m)] = p;
+      if (item->firstMeasure >= 0 && item->firstMeasure < measures) {
+        systemStart[static_cast<size_t>(item->firstMeasure)] = 1;
+        if (firstSystem) pageStart[static_cast<size_t>(item->firstMeasure)] = 1;
+      }
+      firstSystem = false;
+    }
+  }
+  // Parts: one staff, or a brace over exactly two plain or drum staves.
+  std::vector<int16_t> partOfStaff(static_cast<size_t>(std::max<int16_t>((*score)->staffCount, 0)), -1);
+  for (int16_t s = 0; s < (*score)->staffCount;) {
+    PorteeHandle staff = (*score)->staves[s];
+    if ((*staff)->kind == TypePorteeTempo || !IsPorteeVisibleDansVue(score, staff)) {
+      ++s;
+      continue;
+    }
+    ExportPart part{};
+    part.index = CountParts(root->parts);
+    int16_t end = s;
+    for (int16_t g = 0; GetGroupePortees(score, g) != nullptr; ++g) {
+      const GroupePortees* gr = GetGroupePortees(score, g);
+      if (gr->Symbol != SigneAccolade || gr->StaffBegin != s || gr->StaffEnd <= s) continue;
+      // The staves of the brace, a chain of joined staves counting once.
+      int32_t plain = 0, heads = 0;
+      for (int16_t k = s; k <= gr->StaffEnd && k < (*score)->staffCount; ++k) {
+        if (k > s && (*(*score)->staves[k - 1])->joinToNext) continue;
+        ++heads;
+        const int32_t kind = (*(*score)->staves[k])->kind;
+        if ((kind == TypePorteeNotation || kind == TypePorteeBatterie) && IsPorteeVisibleDansVue(score, (*score)->staves[k]))
+          ++plain;
+      }
+      if (plain == 2 && heads == 2) end = gr->StaffEnd;
+    }
+    int16_t k = s;
+    for (int16_t n = 0; k <= end || n == 0; ++n) {
+      const int16_t consumed = BuildExportPart(doc, score, k, &part, n, pageOfMeasure, systemStart, pageStart);
+      for (int16_t j = k; j <= consumed; ++j) partOfStaff[static_cast<size_t>(j)] = static_cast<int16_t>(part.index);
+      k = static_cast<int16_t>(consumed + 1);
+      if (n == 1 || k >= (*score)->staffCount) break;
+    }
+    CloseBeams(&part);
+    ExportAppend(&root->parts, part);
+    s = k;
+  }
+  TableVoixExport = IxelDisposeHandle(TableVoixExport);
+  // Part groups.
+  const int32_t nparts = CountParts(root->parts);
+  for (int16_t g = 0; GetGroupePortees(score, g) != nullptr; ++g) {
+    const GroupePortees* gr = GetGroupePortees(score, g);
+    ExportPartGroup e{};
+    switch (gr->Symbol) {
+      case 0: e.symbol = 1; break;
+      case 1: case 2: case 3: case 6: e.symbol = 2; break;
+      case 4: case 5: e.symbol = 4; break;
+      default: e.symbol = 0;
+    }
+    e.barline = gr->JoinMode == 1 ? 1 : gr->JoinMode == 2 ? 2 : 0;
+    e.symbolX = -static_cast<float>(gr->HorizontalOffset) * ExportScale;
+    if (gr->Title[0] != 0) e.name = ExportUtf16(gr->Title);
+    if (gr->ShortTitle[0] != 0) e.abbreviation = ExportUtf16(gr->ShortTitle);
+    auto partFor = [&](int16_t s) -> int32_t {
+      if (nparts < 2) return nparts - 1;
+      int32_t found = -1;
+      for (int16_t k = s; k >= 0 && found < 0; --k)
+        if (static_cast<size_t>(k) < partOfStaff.size() && partOfStaff[static_cast<size_t>(k)] >= 0) found = partOfStaff[static_cast<size_t>(k)];
+      return std::max(found, 0);
+    };
+    e.firstPart = partFor(gr->StaffBegin);
+    e.lastPart = partFor(gr->StaffEnd);
+    ExportAppend(&root->groups, e);
+  }
+  return root;
+}

@@ -1,0 +1,1725 @@
+// The MusicXML writer: the export model as MusicXML 2.0 partwise text with the program's
+// processing-instruction blocks, into a memory handle. Numbers are formatted in the C locale.
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <locale.h>
+#include <string>
+#include <vector>
+
+#include "engine/paths/Paths.h"
+#include "formats/musicxml/ExportMusicXMLInternal.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
+
+namespace {
+
+constexpr int32_t kRondeEcriture = 161280;
+
+// Writer state, one set per export.
+struct EtatEcriture {
+  Handle out = nullptr;
+  int32_t capacity = 0;
+  int32_t used = 0;
+  int16_t depth = 0;
+  bool failed = false;
+  std::string line;  // the format buffer: grows with the line
+  bool firstTempo = false;
+  int32_t beamSlots[6] = {};
+  uint32_t tieSlots[6] = {};
+  uint32_t slurSlots[6] = {};
+  std::vector<int16_t> octaveShift;  // per staff of the part
+  int32_t groupNumber = 1;
+  bool syllableOpen = false;
+  double k = 1.0;
+  double mm40 = 10.0;
+  bool imagesAsFiles = false;
+  std::string imagesFolder;
+};
+EtatEcriture gW;
+
+void ResetEcriture() { gW = EtatEcriture{}; }
+[[maybe_unused]] const bool kEcritureReset = RegisterStateReset(StateLayer::kUpper, ResetEcriture);
+
+// Stays across resets: the C locale, made once.
+locale_t LocaleC() {
+  static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c;
+}
+
+void Out(const char* bytes, int32_t n) {
+  if (gW.failed || n <= 0) return;
+  if (gW.used + n >= gW.capacity) {
+    // Grows by at least half again, so that a long text is copied a few times only.
+    int64_t want = static_cast<int64_t>(gW.used) + n + 65536;
+    want = std::max<int64_t>(want, static_cast<int64_t>(gW.capacity) + gW.capacity / 2);
+    if (want > INT32_MAX) {
+      gW.failed = true;
+      return;
+    }
+    IxelSetHandleSize(gW.out, static_cast<int32_t>(want));
+    if (IxelGetHandleSize(gW.out) < want) {
+      gW.failed = true;
+      return;
+    }
+    gW.capacity = static_cast<int32_t>(want);
+  }
+  std::memcpy(*gW.out + gW.used, bytes, static_cast<size_t>(n));
+  gW.used += n;
+}
+
+void OutLine(const char* text) {
+  static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+  for (int32_t d = gW.depth; d > 0; d -= 16) Out(tabs, std::min<int32_t>(d, 16));
+  Out(text, static_cast<int32_t>(std::strlen(text)));
+  Out("\n", 1);
+}
+
+const char* Format(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  if (gW.line.size() < 1024) gW.line.resize(1024);
+  int n = std::vsnprintf(gW.line.data(), gW.line.size(), format, args);
+  if (n >= 0 && static_cast<size_t>(n) >= gW.line.size()) {
+    gW.line.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(gW.line.data(), gW.line.size(), format, copy);
+  }
+  va_end(copy);
+  if (n < 0) gW.line[0] = 0;
+  return gW.line.c_str();
+}
+
+__attribute__((format(printf, 1, 2))) void OutLineF(const char* format, ...) {
+  va_list a;
+  va_start(a, format);
+  const char* t = Format(format, a);
+  va_end(a);
+  OutLine(t);
+}
+
+__attribute__((format(printf, 1, 2))) void OutOpenF(const char* format, ...) {
+  va_list a;
+  va_start(a, format);
+  const char* t = Format(format, a);
+  va_end(a);
+  OutLine(t);
+  ++gW.depth;
+}
+
+void OutOpen(const char* text) {
+  OutLine(text);
+  ++gW.depth;
+}
+
+void OutClose(const char* text) {
+  --gW.depth;
+  OutLine(text);
+}
+
+__attribute__((format(printf, 1, 2))) void OutPI(const char* format, ...) {
+  va_list a;
+  va_start(a, format);
+  const std::string t = Format(format, a);
+  va_end(a);
+  OutLine("<?Vorlane");
+  OutLine(t.c_str());
+  OutLine("?>");
+}
+
+__attribute__((format(printf, 1, 2))) void OutPIOpen(const char* format, ...) {
+  va_list a;
+  va_start(a, format);
+  const std::string t = Format(format, a);
+  va_end(a);
+  OutLine("<?Vorlane");
+  OutLine(t.c_str());
+}
+
+__attribute__((format(printf, 1, 2))) void OutPIClose(const char* format, ...) {
+  va_list a;
+  va_start(a, format);
+  const std::string t = Format(format, a);
+  va_end(a);
+  OutLine(t.c_str());
+  OutLine("?>");
+}
+
+void OutBase64(const uint8_t* bytes, int32_t n) {
+  const std::string t = ExportBase64(bytes, n);
+  Out(t.data(), static_cast<int32_t>(t.size()));
+}
+
+// An escaped copy of a model text.
+std::string Texte(Handle h) {
+  char* t = XmlEscapeUtf16Handle(h);
+  std::string s = t != nullptr ? t : "";
+  IxelDisposePtr(t);
+  return s;
+}
+
+double Tenths(double v) { return v * 25.4 / (72.0 * gW.k) * 40.0 / gW.mm40; }
+int32_t ArrondiEcriture(double v) { return static_cast<int32_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+int32_t FontPoints(double f) { return ArrondiEcriture(f / gW.k); }
+
+const char* kSteps[7] = {"C", "D", "E", "F", "G", "A", "B"};
+const int32_t kSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
+const int32_t kStepOfClass[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+const int32_t kAlterOfClass[12] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
+
+std::string FontName(int32_t font) {
+  char name[256] = {};
+  if (font != 0) GetFontName(static_cast<int16_t>(font), name);
+  return name[0] ? XmlEscapeString(name) : std::string("Times New Roman");
+}
+
+// ---- Document head.
+
+void WriteHead(const ExportScore* s, const char* application) {
+  OutLine("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>");
+  OutLineF("<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML %s Partwise//EN\" \"%s\">", "2.0",
+           "http://www.musicxml.org/dtds/partwise.dtd");
+  OutOpenF("<score-partwise version=\"%s\">", "2.0");
+  if (s->title != nullptr) {
+    const std::string t = Texte(s->title);
+    OutOpen("<work>");
+    if (!t.empty()) OutLineF("<work-title>%s</work-title>", t.c_str());
+    OutClose("</work>");
+  }
+  OutOpen("<identification>");
+  const std::string composer = Texte(s->composer), poet = Texte(s->lyricist);
+  if (!composer.empty()) OutLineF("<%s%s>%s</%s>", "creator", " type=\"composer\"", composer.c_str(), "creator");
+  if (!poet.empty()) OutLineF("<%s%s>%s</%s>", "creator", " type=\"poet\"", poet.c_str(), "creator");
+  OutOpen("<encoding>");
+  char version[128] = {};
+  GetVersionApplication(version, sizeof version);
+  for (char* c = version; *c; ++c)
+    if (static_cast<unsigned char>(*c) == 167) *c = 'B';
+  OutLineF("<software>%s v%s %s</software>", XmlEscapeString(application).c_str(), XmlEscapeString(version).c_str(),
+           "MusicXML export");
+  OutLine("<supports attribute=\"new-system\" element=\"print\" type=\"yes\" value=\"yes\"/>");
+  OutLine("<supports attribute=\"new-page\" element=\"print\" type=\"yes\" value=\"yes\"/>");
+  OutClose("</encoding>");
+  OutClose("</identification>");
+  OutOpen("<defaults>");
+  OutOpen("<scaling>");
+  OutLineF("<millimeters>%f</millimeters>", gW.mm40);
+  OutLineF("<tenths>%ld</tenths>", 40L);
+  OutClose("</scaling>");
+  OutOpen("<page-layout>");
+  if (CountPages(s->pages) > 0) {
+    const ExportPage& p = ExportItems<ExportPage>(s->pages)[0];
+    OutLineF("<page-height>%.3f</page-height>", Tenths(p.height));
+    OutLineF("<page-width>%.3f</page-width>", Tenths(p.width));
+  }
+  OutOpen("<page-margins type=\"both\">");
+  OutLineF("<left-margin>%.3f</left-margin>", Tenths(s->margins[0]));
+  OutLineF("<right-margin>%.3f</right-margin>", Tenths(s->margins[1]));
+  OutLineF("<top-margin>%.3f</top-margin>", Tenths(s->margins[2]));
+  OutLineF(" <bottom-margin>%.3f</bottom-margin>", Tenths(s->margins[3]));
+  OutClose("</page-margins>");
+  OutClose("</page-layout>");
+  OutOpen("<appearance>");
+  static const char* const kLines[] = {"stem",    "beam",  "staff", "light barline", "heavy barline",
+                                       "leger",   "ending", "wedge", "enclosure",    "tuplet bracket"};
+  for (int i = 0; i < 10; ++i)
+    if (s->appearance[i] != 0) OutLineF("<line-width type=\"%s\">%.4f</line-width>", kLines[i], Tenths(s->appearance[i]));
+  if (s->appearance[10] != 0) OutLineF("<note-size type=\"grace\">%.4f</note-size>", Tenths(s->appearance[10]));
+  if (s->appearance[11] != 0) OutLineF("<note-size type=\"cue\">%.4f</note-size>", Tenths(s->appearance[11]));
+  if (s->appearance[12] != 0) OutLineF("<distance type=\"hyphen\">%.4f</distance>", Tenths(s->appearance[12]));
+  if (s->appearance[13] != 0) OutLineF("<distance type=\"beam\">%.4f</distance>", Tenths(s->appearance[13]));
+  if (s->rightToLeft) OutLine("<other-appearance type=\"vorlane: right to left notation\"/>");
+  if (s->allOctaves) OutLine("<other-appearance type=\"vorlane: accidental applies to all octaves\"/>");
+  if (s->ancientRest) OutLine("<other-appearance type=\"vorlane: ancient crochet rest\"/>");
+  if (s->ancientNatural) OutLine("<other-appearance type=\"vorlane: ancient natural cancels\"/>");
+  OutClose("</appearance>");
+  OutClose("</defaults>");
+  if (s->playedMeasures != nullptr) {
+    const int32_t n = IxelGetHandleSize(s->playedMeasures);
+    const std::string text(*s->playedMeasures, static_cast<size_t>(n));
+    OutPI("<played-measures>%s</played-measures>", PlayedMeasuresList(text.c_str()).c_str());
+  }
+}
+
+// ---- Part list.
+
+void WriteInstruments(const ExportPart& part) {
+  const int32_t n = CountInstruments(part.instruments);
+  if (n == 0) return;
+  const ExportInstrument* in = ExportItems<ExportInstrument>(part.instruments);
+  for (int32_t i = 0; i < n; ++i) {
+    OutOpenF("<score-instrument id=\"P%d-I%d\">", part.index + 1, i + 1);
+    std::string name = Texte(in[i].name);
+    if (name.size() > 254) {
+      size_t cut = 254;
+      while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+      name.resize(cut);
+      const size_t amp = name.rfind('&');
+      if (amp != std::string::npos && name.find(';', amp) == std::string::npos) name.resize(amp);
+    }
+    if (in[i].name != nullptr && !name.empty())
+      OutLineF("<instrument-name>%s</instrument-name>", name.c_str());
+    else
+      OutLineF("<instrument-name>Instrument %d</instrument-name>", part.index + 1);
+    OutClose("</score-instrument>");
+  }
+  const ExportInstrument& first = in[0];
+  for (int32_t i = 0; i < n; ++i) {
+    OutOpenF("<midi-instrument id=\"P%d-I%d\">", part.index + 1, i + 1);
+    const int32_t c = in[i].channel;
+    OutLineF("<midi-channel>%d</midi-channel>", ((c - 1) % 16) + 1);
+    const int16_t sound = static_cast<int16_t>(in[i].program);
+    OutLineF("<midi-bank>%d</midi-bank>", (sound % 100) / 10 + 1);
+    OutLineF("<midi-program>%d</midi-program>", sound / 100 + 1);
+    OutLineF("<volume>%d</volume>", first.muted ? 0 : static_cast<int32_t>(first.volume * 0.7874015748031495));
+    OutLineF("<pan>%d</pan>", first.pan);
+    OutLineF("<elevation>%d</elevation>", first.elevation);
+    OutPI("<iddigit>%d</iddigit>", sound);
+    OutClose("</midi-instrument>");
+  }
+  if (first.packedVoice != nullptr) {
+    const int32_t size = IxelGetHandleSize(first.packedVoice);
+    int32_t packed = 0;
+    Ptr p = PackBlock(*first.packedVoice, size, "zip", &packed);
+    OutPIOpen("<vocalithVoice encoding=\"base64\" packing=\"%s\" packedsize=\"%ld\" unpackedsize=\"%ld\">", "zip",
+              static_cast<long>(p != nullptr ? packed : 0), static_cast<long>(size));
+    if (p != nullptr) OutBase64(reinterpret_cast<const uint8_t*>(p), packed);
+    OutPIClose("</vocalithVoice>");
+    IxelDisposePtr(p);
+  }
+}
+
+void WriteAmbitus(const ExportPart& part) {
+  if (std::abs(static_cast<int32_t>(part.ambitusLow)) >= std::abs(static_cast<int32_t>(part.ambitusHigh))) return;
+  OutPIOpen("<ambitus>");
+  ExportClef clef{};
+  bool found = false;
+  if (CountMeasures(part.measures) > 0) {
+    const ExportMeasure& m = ExportItems<ExportMeasure>(part.measures)[0];
+    const ExportEvent* ev = ExportItems<ExportEvent>(m.events);
+    for (int32_t i = 0; i < CountEvents(m.events); ++i)
+      if (ev[i].kind == 3 && ev[i].staff == 0 && !found) {
+        clef = ev[i].clef;
+        found = true;
+      }
+  }
+  if (found) {
+    int32_t step = 0, octave = 0;
+    PitchFromPosition(&clef, part.ambitusLow, &step, &octave, 0);
+    OutOpen("<lowpitch>");
+    OutLineF("<step>%s</step>", kSteps[step]);
+    OutLineF("<octave>%d</octave>", octave - 1);
+    OutClose("</lowpitch>");
+    PitchFromPosition(&clef, part.ambitusHigh, &step, &octave, 0);
+    OutOpen("<highpitch>");
+    OutLineF("<step>%s</step>", kSteps[step]);
+    OutLineF("<octave>%d</octave>", octave - 1);
+    OutClose("</highpitch>");
+  }
+  OutPIClose("</ambitus>");
+}
+
+void WritePartList(const ExportScore* s) {
+  OutOpen("<part-list>");
+  gW.groupNumber = 1;
+  const int32_t np = CountParts(s->parts), ng = CountPartGroups(s->groups);
+  const ExportPart* parts = ExportItems<ExportPart>(s->parts);
+  const ExportPartGroup* groups = ExportItems<ExportPartGroup>(s->groups);
+  for (int32_t p = 0; p < np; ++p) {
+    const ExportPart& part = parts[p];
+    for (int32_t g = 0; g < ng; ++g) {
+      const ExportPartGroup& gr = groups[g];
+      if (gr.firstPart != p || gr.lastPart <= p) continue;
+      if (gr.symbol == 1 && part.staffCount > 1) continue;
+      OutOpenF("<part-group type=\"start\" number=\"%d\">", gW.groupNumber);
+      if (gr.name != nullptr)
+        OutLineF("<group-name %s>%s</group-name>",
+                 FontAttributes(s, gr.nameFont, gr.nameStyle, gr.nameSize, &gr.labelColour, gr.labelRotation),
+                 Texte(gr.name).c_str());
+      if (gr.abbreviation != nullptr)
+        OutLineF("<group-abbreviation %s>%s</group-abbreviation>",
+                 FontAttributes(s, gr.abbreviationFont, gr.abbreviationStyle, gr.abbreviationSize, &gr.labelColour,
+                                gr.labelRotation),
+                 Texte(gr.abbreviation).c_str());
+      const double x = Tenths(gr.symbolX);
+      switch (gr.symbol) {
+        case 1: case 5: case 6: OutLineF("<group-symbol default-x=\"%.2f\">brace</group-symbol>", x); break;
+        case 2: case 3: case 7: case 8: OutLineF("<group-symbol default-x=\"%.2f\">bracket</group-symbol>", x); break;
+        case 4: OutLineF("<group-symbol default-x=\"%.2f\">line</group-symbol>", x); break;
+        default: OutLine("<group-symbol>none</group-symbol>");
+      }
+      OutLine(gr.barline == 1   ? "<group-barline>yes</group-barline>"
+              : gr.barline == 2 ? "<group-barline>Mensurstrich</group-barline>"
+                                : "<group-barline>no</group-barline>");
+      OutClose("</part-group>");
+      ++gW.groupNumber;
+    }
+    OutOpenF("<score-part id=\"P%d\">", p + 1);
+    if (part.name != nullptr)
+      OutLineF("<part-name %s>%s</part-name>",
+               FontAttributes(s, part.nameFont, part.nameStyle, part.nameSize, &part.nameColour, part.nameRotation),
+               Texte(part.name).c_str());
+    else
+      OutLine("<part-name></part-name>");
+    if (part.abbreviation != nullptr)
+      OutLineF("<part-abbreviation %s>%s</part-abbreviation>",
+               FontAttributes(s, part.abbreviationFont, part.abbreviationStyle, part.abbreviationSize,
+                              &part.abbreviationColour, part.abbreviationRotation),
+               Texte(part.abbreviation).c_str());
+    WriteInstruments(part);
+    WriteAmbitus(part);
+    if (part.figuredBass != 0) {
+      // The writer's defaults stand for settings the part does not carry.
+      static const char* const kNames[4] = {"figured_bass_play_mode", "figured_bass_nohole_mode",
+                                            "figured_bass_arpeggio_speed", "figured_bass_start_delay"};
+      for (int i = 0; i < 4; ++i) OutPI("<%s>%d</%s>", kNames[i], part.figuredBassSettings[i], kNames[i]);
+    }
+    OutClose("</score-part>");
+    for (int32_t g = 0; g < ng; ++g) {
+      const ExportPartGroup& gr = groups[g];
+      if (gr.lastPart != p || gr.firstPart >= p) continue;
+      if (gr.symbol == 1 && part.staffCount > 1) continue;
+      OutLineF("<part-group type=\"stop\" number=\"%d\"/>", gW.groupNumber - 1);
+      --gW.groupNumber;
+    }
+  }
+  OutClose("</part-list>");
+}
+
+// ---- Attributes and barlines.
+
+struct EtatPartie {
+  std::vector<ExportClef> clefs;
+  uint8_t slash[2] = {0, 0};
+  int32_t lastRepeat = 0;
+  int32_t lastVisible = 255;
+  bool hasKey = false;
+  int16_t sharps = 0, flats = 0, naturals = 0;
+  bool attributesDone = false;
+};
+
+bool ClefsEqual(const ExportClef& a, const ExportClef& b) {
+  return a.sign == b.sign && a.line == b.line && a.octave == b.octave && a.third == b.third;
+}
+
+int32_t ClefLine(const ExportClef& c) {
+  const int32_t base = c.sign == 1 ? 2 : c.sign == 2 ? 4 : c.sign == 3 ? 3 : 5;
+  return base + c.line;
+}
+
+bool IsRunEvent(const ExportEvent& e) { return e.kind == 3 || (e.kind == 4 && e.beats > 0 && e.beatType > 0); }
+
+int32_t WriteAttributes(const ExportScore* s, const ExportPart& part, ExportMeasure& m, int32_t start, EtatPartie& st,
+                        bool withKey) {
+  const int32_t count = CountEvents(m.events);
+  ExportEvent* ev = ExportItems<ExportEvent>(m.events);
+  const bool slashChanged = part.staffCount > 0 && (m.slash[0] != st.slash[0] ||
+                                                    (part.staffCount >= 2 && m.slash[1] != st.slash[1]));
+  int32_t next = start;
+  while (next < count && IsRunEvent(ev[next])) ++next;
+  bool key = false;
+  if (withKey && m.keyPresent)
+    key = m.sharps != st.sharps || m.flats != st.flats || m.naturals != st.naturals || !m.systemStart || !st.hasKey;
+  std::vector<uint8_t> changed(static_cast<size_t>(std::max<int16_t>(part.staffCount, 1)), 0);
+  if (next > start) {
+    for (int32_t i = start; i < next; ++i) {
+      if (ev[i].kind != 3) continue;
+      const size_t staff = static_cast<size_t>(std::clamp<int16_t>(ev[i].staff, 0, static_cast<int16_t>(changed.size() - 1)));
+      if (!ClefsEqual(ev[i].clef, st.clefs[staff])) {
+        st.clefs[staff] = ev[i].clef;
+        changed[staff] = 1;
+      }
+      ev[i].written = 1;
+    }
+  } else if (!key) {
+    const bool needed = m.staffLayoutKnown != st.lastVisible || m.multipleRest != 0 ||
+                        m.measureRepeat != st.lastRepeat || !st.attributesDone || slashChanged;
+    if (!needed) {
+      st.lastRepeat = m.measureRepeat;
+      st.lastVisible = m.staffLayoutKnown;
+      return next;
+    }
+  }
+  OutOpen("<attributes>");
+  if (!st.attributesDone) OutLineF("<divisions>%d</divisions>", 6720);
+  if (key) {
+    OutOpen("<key>");
+    if (m.mode == 9) {
+      for (int step = 6; step >= 0; --step) {
+        const ExportKeyStep& k = m.keySteps[step];
+        if (k.accidental == 0) continue;
+        const char* name = AccidentalName(k.accidental);
+        if (name == nullptr) continue;
+        OutLineF("<key-step>%c</key-step>", kSteps[step][0]);
+        OutLineF("<key-alter>%.3f</key-alter>", k.cents * 0.01);
+        OutLineF("<key-accidental>%s</key-accidental>", name);
+      }
+    } else {
+      static const char* const kModes[9] = {"major",      "minor",   "dorian", "phrygian", "lydian",
+                                            "mixolydian", "aeolian", "ionian", "locrian"};
+      if (m.naturals != 0) OutLineF("<cancel>%d</cancel>", -m.naturals);
+      OutLineF("<fifths>%d</fifths>", m.sharps != 0 ? m.sharps : -m.flats);
+      OutLineF("<mode>%s</mode>", m.mode <= 8 ? kModes[m.mode] : "major");
+    }
+    OutClose("</key>");
+    st.hasKey = true;
+    st.sharps = m.sharps;
+    st.flats = m.flats;
+    st.naturals = m.naturals;
+  }
+  for (int32_t i = start; i < next; ++i) {
+    if (ev[i].kind != 4) continue;
+    ev[i].written = 1;
+    const ExportEvent& t = ev[i];
+    if (t.beats == 0 && t.beatType == 0) break;
+    if (t.timeSymbol && t.beats == 2) OutOpen("<time symbol=\"cut\">");
+    else if (t.timeSymbol) OutOpen("<time symbol=\"common\">");
+    else OutOpen("<time>");
+    if (t.beats != 0) OutLineF("<beats>%d</beats>", t.beats);
+    if (t.beatType != 0) OutLineF("<beat-type>%d</beat-type>", t.beatType);
+    if (t.beats2 != 0 || t.beatType2 != 0) {
+      OutLineF("<beats>%d</beats>", t.beats2 != 0 ? t.beats2 : t.beats);
+      OutLineF("<beat-type>%d</beat-type>", t.beatType2 != 0 ? t.beatType2 : t.beatType);
+    }
+    OutClose("</time>");
+    break;
+  }
+  if (!st.attributesDone && part.staffCount > 1) OutLineF("<staves>%d</staves>", part.staffCount);
+  static const char* const kSigns[6] = {"???", "G", "F", "C", "percussion", "TAB"};
+  for (size_t j = 0; j < changed.size(); ++j) {
+    if (!changed[j]) continue;
+    const ExportClef& c = st.clefs[j];
+    OutOpenF("<clef number=\"%d\">", static_cast<int>(j + 1));
+    OutLineF("<sign>%s</sign>", c.sign >= 0 && c.sign <= 5 ? kSigns[c.sign] : "???");
+    OutLineF("<line>%d</line>", ClefLine(c));
+    if (c.octave != 0) OutLineF("<clef-octave-change>%d</clef-octave-change>", c.octave);
+    OutClose("</clef>");
+  }
+  if (start == 0) {
+    for (int32_t j = 0; j < part.staffCount; ++j) {
+      OutOpenF("<staff-details number=\"%d\" print-object=\"%s\">", j + 1, m.staffLayoutKnown ? "yes" : "no");
+      if (&m == &ExportItems<ExportMeasure>(part.measures)[0]) {
+        OutLineF("<staff-lines>%d</staff-lines>", part.lineCount);
+        if (part.tablature)
+          for (int32_t k = 0; k < part.lineCount && k < 24; ++k) {
+            int32_t step = 0, octave = 0;
+            PitchFromPosition(nullptr, part.tuning[k].step, &step, &octave, 0);
+            OutOpenF("<staff-tuning line=\"%d\">", k + 1);
+            OutLineF("<tuning-step>%s</tuning-step>", kSteps[step]);
+            if (part.tuning[k].octave != 0) OutLineF("<tuning-alter>%d</tuning-alter>", part.tuning[k].octave);
+            OutLineF("<tuning-octave>%d</tuning-octave>", octave - 1);
+            OutClose("</staff-tuning>");
+          }
+      }
+      if (m.lineSpacing != 0 && s->staffSpace != 0)
+        OutLineF("<staff-size>%.2f</staff-size>", m.lineSpacing * 100.0 / s->staffSpace);
+      OutClose("</staff-details>");
+    }
+  }
+  if (!st.attributesDone && CountInstruments(part.instruments) > 0) {
+    const ExportInstrument& in = ExportItems<ExportInstrument>(part.instruments)[0];
+    if (in.chromatic != 0 || in.octaveChange != 0) {
+      OutOpen("<transpose>");
+      OutLineF("<chromatic>%d</chromatic>", in.chromatic);
+      if (in.octaveChange != 0) OutLineF("<octave-change>%d</octave-change>", in.octaveChange);
+      OutClose("</transpose>");
+    }
+  }
+  if (m.multipleRest != 0 || m.measureRepeat != st.lastRepeat) {
+    OutOpen("<measure-style>");
+    if (m.measureRepeat != st.lastRepeat) {
+      if (m.measureRepeat < 1) OutLine("<measure-repeat type=\"stop\"/>");
+      else OutLineF("<measure-repeat type=\"start\">%d</measure-repeat>", m.measureRepeat);
+    }
+    if (m.multipleRest != 0) OutLineF("<multiple-rest>%d</multiple-rest>", m.multipleRest);
+    OutClose("</measure-style>");
+  }
+  if (slashChanged)
+    for (int j = 0; j < 2 && j < part.staffCount; ++j) {
+      if (m.slash[j] == st.slash[j]) continue;
+      st.slash[j] = m.slash[j];
+      OutOpenF("<measure-style number=\"%d\">", j + 1);
+      OutLine(m.slash[j] ? "<slash type=\"start\" use-stems=\"no\"/>" : "<slash type=\"stop\"/>");
+      OutClose("</measure-style>");
+    }
+  OutClose("</attributes>");
+  st.attributesDone = true;
+  st.lastRepeat = m.measureRepeat;
+  st.lastVisible = m.staffLayoutKnown;
+  return next;
+}
+
+bool WriteBarline(bool left, int32_t kind, const ExportEnding& ending, int32_t repeatCount) {
+  const bool hasEnding = ending.kind != 0;
+  bool plain = false;
+  if (left && (kind == 7 || kind == 8)) {
+    if (!hasEnding) return false;
+    plain = true;
+  } else if (!left && (kind == 5 || kind == 6)) {
+    if (!hasEnding) return false;
+    plain = true;
+  } else if (kind < 1 && !hasEnding) {
+    return false;
+  }
+  OutOpen(left ? "<barline location=\"left\">" : "<barline location=\"right\">");
+  if (!plain) {
+    const char* style = nullptr;
+    if (left && kind == 5) style = "heavy-light";
+    else if (kind == 7) style = "light-heavy";
+    else if (kind == 3) style = "light-light";
+    else if (kind == 4) style = "heavy";
+    else if (kind == 2) style = "dashed";
+    if (style != nullptr) OutLineF("<bar-style>%s</bar-style>", style);
+  }
+  if (hasEnding) {
+    std::string numbers;
+    for (int b = 0; b < 32; ++b)
+      if (static_cast<uint32_t>(ending.numbers) & (1u << b)) {
+        if (!numbers.empty()) numbers += ",";
+        numbers += std::to_string(b + 1);
+      }
+    const char* type = ending.kind == 1 ? "start" : ending.kind == 2 ? "stop" : ending.kind == 3 ? "discontinue" : "";
+    OutLineF("<ending type=\"%s\" number=\"%s\"/>", type, numbers.c_str());
+  }
+  if (!plain && kind == 6) OutLine("<repeat direction=\"forward\"/>");
+  if (!plain && kind == 8) OutLineF("<repeat direction=\"backward\" times=\"%d\"/>", repeatCount + 1);
+  OutClose("</barline>");
+  return true;
+}
+
+// ---- Notes, notations, directions and chord symbols.
+
+struct Contexte {
+  const ExportScore* score;
+  const ExportPart* part;
+  ExportMeasure* measure;
+  EtatPartie* state;
+};
+
+void MoveCursor(int32_t* pos, int32_t t) {
+  const int32_t c = *pos / 6, d = t / 6;
+  if (d < c) {
+    OutOpen("<backup>");
+    OutLineF("<duration>%ld</duration>", static_cast<long>(c - d));
+    OutClose("</backup>");
+  } else if (d > c) {
+    OutOpen("<forward>");
+    OutLineF("<duration>%ld</duration>", static_cast<long>(d - c));
+    OutClose("</forward>");
+  }
+  *pos = t;
+}
+
+const ExportClef* StaffClef(const Contexte& c, int16_t staff) {
+  const std::vector<ExportClef>& v = c.state->clefs;
+  if (v.empty()) return nullptr;
+  return &v[static_cast<size_t>(std::clamp<int32_t>(staff, 0, static_cast<int32_t>(v.size()) - 1))];
+}
+
+int16_t OctaveShift(int16_t staff) {
+  return staff >= 0 && static_cast<size_t>(staff) < gW.octaveShift.size() ? gW.octaveShift[static_cast<size_t>(staff)] : 0;
+}
+
+// Placement and position attributes of a mark (placement text null for fermatas).
+std::string MarkPosition(const ExportMeasure& m, const ExportEvent& e, const ExportMark& mark, bool withPlacement) {
+  const double s = m.lineSpacing != 0 ? m.lineSpacing : 6.0;
+  const double ny = e.pageY, L = e.stemLength, x = mark.rect.left, y = (mark.rect.top + mark.rect.bottom) / 2.0;
+  double f = s - y + ny;
+  bool above;
+  if (e.kind == 1 && e.hasStem && e.stemDown) {
+    if (y > ny) {
+      above = false;
+      f = ny + L - y + s / 2;
+    } else {
+      above = true;
+      f = ny - y - s;
+    }
+  } else if (e.kind == 1 && e.hasStem) {
+    if (y <= ny) {
+      above = true;
+      f = ny - L - s / 2 - y;
+    } else {
+      above = false;
+    }
+  } else if (y < ny) {
+    above = true;
+    f = y - ny + 1.5 * s;
+  } else {
+    above = false;
+  }
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "relative-x=\"%.2f\" relative-y=\"%.2f\"", (x - e.pageX) * 10.0 / s, f * 10.0 / s);
+  if (!withPlacement) return buf;
+  return std::string("placement=\"") + (above ? "above" : "below") + "\" " + buf;
+}
+
+bool MarkIn(const ExportEvent& e, int32_t lo, int32_t hi) {
+  const ExportMark* m = ExportItems<ExportMark>(e.marks);
+  for (int32_t i = 0; i < CountMarks(e.marks); ++i)
+    if (m[i].kind >= lo && m[i].kind <= hi) return true;
+  return false;
+}
+
+bool NeedsNotations(const ExportEvent& e) {
+  if (HasSlurs(&e) || HasTupletMark(&e)) return true;
+  if (MarkIn(e, 25, 35) || MarkIn(e, 39, 59) || MarkIn(e, 1, 23) || MarkIn(e, 61, 64) || MarkIn(e, 67, 67) ||
+      MarkIn(e, 37, 38))
+    return true;
+  return e.kind == 1 && e.arpeggio;
+}
+
+void WriteArticulation(const char* name, const std::string& pos, const char* extra = "") {
+  OutLineF("<%s %s%s/>", name, pos.c_str(), extra);
+}
+
+void WriteNotations(const Contexte& c, const ExportEvent& e) {
+  const ExportMeasure& m = *c.measure;
+  OutOpen("<notations>");
+  if (e.kind == 1) {
+    const ExportSlur* sl = ExportItems<ExportSlur>(e.slurs);
+    const int32_t n = CountSlurs(e.slurs);
+    for (int32_t i = 0; i < n; ++i) {
+      if (!sl[i].tie || !sl[i].start) continue;
+      for (int k = 0; k < 6; ++k)
+        if (gW.tieSlots[k] == 0) {
+          gW.tieSlots[k] = sl[i].id;
+          OutLineF("<tied type=\"start\" number=\"%ld\" placement=\"%s\" orientation=\"%s\"/>", static_cast<long>(k + 1),
+                   sl[i].above ? "above" : "below", sl[i].over ? "over" : "under");
+          break;
+        }
+      break;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      if (!sl[i].tie || sl[i].start) continue;
+      for (int k = 0; k < 6; ++k)
+        if (gW.tieSlots[k] == sl[i].id && sl[i].id != 0) {
+          gW.tieSlots[k] = 0;
+          OutLineF("<tied type=\"stop\" number=\"%ld\"/>", static_cast<long>(k + 1));
+          break;
+        }
+      break;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      if (sl[i].tie) continue;
+      int slot = -1;
+      for (int k = 0; k < 6 && slot < 0; ++k)
+        if (gW.slurSlots[k] == sl[i].id) slot = k;
+      if (slot >= 0) {
+        gW.slurSlots[slot] = 0;
+      } else {
+        for (int k = 0; k < 6 && slot < 0; ++k)
+          if (gW.slurSlots[k] == 0) slot = k;
+        if (slot < 0) continue;
+        gW.slurSlots[slot] = sl[i].id;
+      }
+      if (sl[i].start)
+        OutLineF("<slur type=\"start\" number=\"%ld\" placement=\"%s\" orientation=\"%s\"/>", static_cast<long>(slot + 1),
+                 sl[i].above ? "above" : "below", sl[i].over ? "over" : "under");
+      else
+        OutLineF("<slur type=\"stop\" number=\"%ld\"/>", static_cast<long>(slot + 1));
+    }
+  }
+  if (e.tupletPosition == 1)
+    OutLineF("<tuplet type=\"start\" %s %s/>", e.tupletBracket ? "bracket=\"yes\"" : "bracket=\"no\"",
+             e.tupletShowNumber ? "show-number=\"both\"" : "");
+  else if (e.tupletPosition == 3)
+    OutLine("<tuplet type=\"stop\"/>");
+  const ExportMark* mk = ExportItems<ExportMark>(e.marks);
+  const int32_t nm = CountMarks(e.marks);
+  if (MarkIn(e, 25, 35)) {
+    OutOpen("<ornaments>");
+    for (int32_t i = 0; i < nm; ++i) {
+      const int32_t k = mk[i].kind;
+      if (k < 25 || k > 35) continue;
+      const std::string pos = MarkPosition(m, e, mk[i], true);
+      switch (k) {
+        case 25: WriteArticulation("trill-mark", pos); break;
+        case 26: WriteArticulation("turn", pos); break;
+        case 27: WriteArticulation("delayed-turn", pos); break;
+        case 28: WriteArticulation("mordent", pos); break;
+        case 29: WriteArticulation("inverted-mordent", pos); break;
+        case 30: WriteArticulation("mordent", pos, " long=\"yes\""); break;
+        case 31: WriteArticulation("inverted-mordent", pos, " long=\"yes\""); break;
+        default: OutLineF("<tremolo type=\"single\">%d</tremolo>", k - 31); break;
+      }
+      if (mk[i].second == 1) OutLine("<accidental-mark>sharp</accidental-mark>");
+      else if (mk[i].second == 3) OutLine("<accidental-mark>flat</accidental-mark>");
+      else if (mk[i].second == 0) OutLine("<accidental-mark>natural</accidental-mark>");
+    }
+    OutClose("</ornaments>");
+  }
+  if (MarkIn(e, 39, 59)) {
+    OutOpen("<technical>");
+    for (int32_t i = 0; i < nm; ++i) {
+      const int32_t k = mk[i].kind;
+      if (k < 39 || k > 59) continue;
+      const std::string pos = MarkPosition(m, e, mk[i], true);
+      const char* p = pos.c_str();
+      switch (k) {
+        case 39: WriteArticulation("up-bow", pos); break;
+        case 40: WriteArticulation("down-bow", pos); break;
+        case 41: OutLineF("<harmonic %s>", p); OutLine("<natural/>"); OutLine("</harmonic>"); break;
+        case 42: OutLineF("<harmonic %s>", p); OutLine("<artificial/>"); OutLine("</harmonic>"); break;
+        case 43: WriteArticulation("open-string", pos); break;
+        case 44: WriteArticulation("thumb-position", pos); break;
+        case 45: OutLineF("<fingering %s>%ld</fingering>", p, static_cast<long>(mk[i].value)); break;
+        case 46: WriteArticulation("pluck", pos); break;
+        case 47: WriteArticulation("double-tongue", pos); break;
+        case 48: WriteArticulation("triple-tongue", pos); break;
+        case 49: WriteArticulation("stopped", pos); break;
+        case 50: WriteArticulation("snap-pizzicato", pos); break;
+        case 51: OutLineF("<fret>%ld</fret>", static_cast<long>(mk[i].value)); break;
+        case 52:
+          if (mk[i].value >= 0 && mk[i].value <= 5) OutLineF("<string %s>%ld</string>", p, static_cast<long>(mk[i].value + 1));
+          else if (mk[i].value < 0) OutPI("<string>%ld</string>", static_cast<long>(mk[i].value + 1));
+          else OutPI("<string>%s</string>", XmlEscapeString(std::string(1, static_cast<char>(mk[i].value & 0x7F)).c_str()).c_str());
+          break;
+        case 53: WriteArticulation("hammer-on", pos, " type=\"start\""); break;
+        case 54: WriteArticulation("pull-off", pos, " type=\"start\""); break;
+        case 55: OutLineF("<bend> <bend-alter>%.2f</bend-alter> </bend>", mk[i].value * 0.01); break;
+        case 56: WriteArticulation("tap", pos); break;
+        case 57: WriteArticulation("heel", pos); break;
+        case 58: WriteArticulation("toe", pos); break;
+        case 59: WriteArticulation("fingernails", pos); break;
+        default: break;
+      }
+    }
+    OutClose("</technical>");
+  }
+  if (MarkIn(e, 1, 23)) {
+    OutOpen("<articulations>");
+    for (int32_t i = 0; i < nm; ++i) {
+      const int32_t k = mk[i].kind;
+      if (k < 1 || k > 23) continue;
+      const std::string pos = MarkPosition(m, e, mk[i], true);
+      switch (k) {
+        case 1: WriteArticulation("accent", pos); break;
+        case 2: WriteArticulation("strong-accent", pos); break;
+        case 3: WriteArticulation("staccato", pos); break;
+        case 4: WriteArticulation("tenuto", pos); break;
+        case 5: case 6: WriteArticulation("detached-legato", pos); break;
+        case 7: case 8: WriteArticulation("staccatissimo", pos); break;
+        case 9: WriteArticulation("strong-accent", pos, " type=\"down\""); break;
+        case 10: WriteArticulation("breath-mark", pos); break;
+        case 11: case 12: WriteArticulation("accent", pos); WriteArticulation("tenuto", pos); break;
+        case 13: case 14: WriteArticulation("accent", pos); WriteArticulation("staccato", pos); break;
+        case 15: case 16: WriteArticulation("strong-accent", pos); WriteArticulation("tenuto", pos); break;
+        case 17: case 18: WriteArticulation("strong-accent", pos); WriteArticulation("staccato", pos); break;
+        case 19: case 20: WriteArticulation("staccatissimo", pos); WriteArticulation("tenuto", pos); break;
+        case 21: case 22: WriteArticulation("staccatissimo", pos); WriteArticulation("strong-accent", pos); break;
+        case 23: WriteArticulation("caesura", pos); break;
+        default: break;
+      }
+    }
+    OutClose("</articulations>");
+  }
+  for (int32_t i = 0; i < nm; ++i) {
+    const int32_t k = mk[i].kind;
+    if (k < 62 || k > 64) continue;
+    OutLineF("<accidental-mark %s>%s</accidental-mark>", MarkPosition(m, e, mk[i], true).c_str(),
+             k == 62 ? "sharp" : k == 63 ? "flat" : "natural");
+  }
+  for (int32_t i = 0; i < nm; ++i) {
+    if (mk[i].kind != 67) continue;
+    OutLineF("<other-notation %s type=\"single\" %s>%s</other-notation>", MarkPosition(m, e, mk[i], true).c_str(),
+             FontAttributes(c.score, mk[i].font, mk[i].style, mk[i].size, &mk[i].colour, 0),
+             XmlEscapeString(std::string(mk[i].text, strnlen(mk[i].text, sizeof mk[i].text)).c_str()).c_str());
+  }
+  for (int32_t i = 0; i < nm; ++i) {
+    if (mk[i].kind != 37 && mk[i].kind != 38) continue;
+    OutLineF("<fermata type=\"%s\" %s/>", mk[i].kind == 37 ? "upright" : "inverted",
+             MarkPosition(m, e, mk[i], false).c_str());
+  }
+  if (e.kind == 1 && e.arpeggio) {
+    if (e.arpeggioKnown) OutLineF("<arpeggiate direction=\"%s\"></arpeggiate>", e.arpeggioDown ? "down" : "up");
+    else if (e.arpeggioDown) OutLine("<arpeggiate direction=\"down\"></arpeggiate>");
+    else OutLine("<arpeggiate/>");
+  }
+  OutClose("</notations>");
+}
+
+std::string Utf16Plain(Handle h) {
+  // The unescaped UTF-8 text of a model text (for the lyric rules, then escaped).
+  char* t = XmlEscapeUtf16Handle(h);
+  std::string s = t != nullptr ? t : "";
+  IxelDisposePtr(t);
+  return s;
+}
+
+void WriteLyric(const Contexte& c, const ExportEvent& e, const ExportLyric& l) {
+  const ExportSyllable* syl = l.syllable;
+  if (syl == nullptr) return;
+  const ExportMeasure& m = *c.measure;
+  const double s = m.lineSpacing != 0 ? m.lineSpacing : 6.0;
+  static const char* const kJustify[3] = {"left", "center", "right"};
+  const char* justify = l.justification >= 0 && l.justification <= 2 ? kJustify[l.justification] : "???";
+  OutOpenF("<lyric number=\"%d\" justify=\"%s\" default-y=\"%.2f\">", l.verse + 1, justify,
+           (m.staffRect.top - syl->y) * 10.0 / s);
+  std::string text = Utf16Plain(syl->text);
+  text.append(static_cast<size_t>(std::max<int16_t>(syl->hyphens, 0)), '-');
+  text.append(static_cast<size_t>(std::max<int16_t>(syl->extenders, 0)), '_');
+  bool& open = gW.syllableOpen;
+  const char* syllabic;
+  if (!text.empty() && text.back() == '-') {
+    syllabic = open ? "middle" : "begin";
+    open = true;
+  } else if (!text.empty()) {
+    syllabic = open ? "end" : "single";
+    open = false;
+  } else {
+    syllabic = open ? "end" : "single";
+    open = false;
+  }
+  OutLineF("<syllabic>%s</syllabic>", syllabic);
+  while (!text.empty() && text.back() == '-') text.pop_back();
+  const bool extend = !text.empty() && (text.back() == '_' || text.back() == ' ');
+  while (!text.empty() && (text.back() == ' ' || text.back() == '-' || text.back() == '_')) text.pop_back();
+  size_t lead = 0;
+  while (lead < text.size() && text[lead] == '-') ++lead;
+  text = text.substr(lead);
+  std::string font = "font-family=\"" + FontName(syl->font) + "\"";
+  char buf[96];
+  if (static_cast<int32_t>(syl->size) > 0) {
+    std::snprintf(buf, sizeof buf, " font-size=\"%d\"", FontPoints(syl->size));
+    font += buf;
+  }
+  std::snprintf(buf, sizeof buf, " font-weight=\"%s\" font-style=\"%s\"", (syl->style & 1) ? "bold" : "normal",
+                (syl->style & 2) ? "italic" : "normal");
+  font += buf;
+  if (syl->colour[0] || syl->colour[1] || syl->colour[2]) {
+    std::snprintf(buf, sizeof buf, " color=\"#%02X%02X%02X\"", syl->colour[0] >> 8, syl->colour[1] >> 8, syl->colour[2] >> 8);
+    font += buf;
+  }
+  OutLineF("<text %s%s>%s</text>", font.c_str(), "", text.c_str());
+  if (extend) OutLine("<extend/>");
+  OutClose("</lyric>");
+  (void)e;
+}
+
+void WriteFiguredBass(const Contexte& c, const ExportEvent& e, int32_t* pos) {
+  const ExportSymbolText* t = ExportItems<ExportSymbolText>(e.symbolTexts);
+  const int32_t n = ExportCount<ExportSymbolText>(e.symbolTexts);
+  for (int32_t i = 0; i < n; ++i) {
+    MoveCursor(pos, e.position);
+    OutOpenF("<figured-bass font-size=\"%d\" placement=\"%s\">", FontPoints(10), c.score->figuredBassAbove ? "above" : "below");
+    OutPI("<voice>%d</voice>", e.voice + 1);
+    if (c.part->staffCount > 1) OutPI("<staff>%d</staff>", e.staff + 1);
+    std::string text(t[i].text, strnlen(t[i].text, sizeof t[i].text));
+    size_t from = 0;
+    for (;;) {
+      const size_t bar = text.find('|', from);
+      const std::string fig = text.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+      bool flat = false, sharp = false, natural = false;
+      std::string number;
+      for (char ch : fig) {
+        if (ch == '-' || ch == 'b') flat = true;
+        else if (ch == '#' || ch == '+') sharp = true;
+        else if (ch == 'n') natural = true;
+        else if (number.size() < 255) number += ch;
+      }
+      OutOpen("<figure>");
+      if (flat) OutLine("<prefix>flat</prefix>");
+      else if (sharp) OutLine("<prefix>sharp</prefix>");
+      else if (natural) OutLine("<prefix>natural</prefix>");
+      if (!number.empty()) OutLineF("<figure-number>%s</figure-number>", XmlEscapeString(number.c_str()).c_str());
+      OutClose("</figure>");
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    OutClose("</figured-bass>");
+  }
+}
+
+void WriteNote(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag) {
+  const ExportPart& part = *c.part;
+  const ExportMeasure& m = *c.measure;
+  MoveCursor(pos, e.position);
+  OutOpen(e.noPrintLyric ? "<note print-lyric=\"no\">" : "<note>");
+  if (e.grace) OutLineF("<grace%s/>", e.notehead == 201 ? " slash=\"yes\"" : "");
+  if (e.cue) OutLine("<cue/>");
+  if (*chordFlag) OutLine("<chord/>");
+  int32_t step = 0, octave = 0, alter = e.alteration;
+  if (e.step == -9999) {
+    int32_t string = -1, fret = -1;
+    if (GetTabStringFret(&e, &string, &fret) && string <= 23 && part.lineCount - 1 - string >= 0) {
+      const ExportTuning& t = part.tuning[part.lineCount - 1 - string];
+      int32_t ts = 0, to = 0;
+      PitchFromPosition(nullptr, t.step, &ts, &to, 0);
+      const int32_t chromatic = fret + to * 12 + kSemitones[ts] + t.octave;
+      const int32_t pc = ((chromatic % 12) + 12) % 12;
+      step = kStepOfClass[pc];
+      alter = kAlterOfClass[pc];
+      octave = chromatic >= 0 ? chromatic / 12 : -((-chromatic + 11) / 12);
+      e.alteration = static_cast<int16_t>(alter);
+    } else {
+      step = 0;
+      octave = 1;
+      alter = 0;
+    }
+  } else {
+    PitchFromPosition(StaffClef(c, e.staff), e.step, &step, &octave, 0);
+  }
+  OutOpen("<pitch>");
+  OutLineF("<step>%s</step>", kSteps[step]);
+  if (alter != 0) OutLineF("<alter>%d</alter>", alter);
+  OutLineF("<octave>%d</octave>", std::clamp(octave, 1, 10) - 1 + OctaveShift(e.staff));
+  OutClose("</pitch>");
+  if (!e.grace) {
+    const int32_t d = e.cue ? e.noteValue : (e.duration != 0 ? e.duration : e.noteValue);
+    OutLineF("<duration>%ld</duration>", static_cast<long>(d / 6));
+  }
+  if (!e.cue) {
+    const ExportSlur* sl = ExportItems<ExportSlur>(e.slurs);
+    bool start = false, stop = false;
+    for (int32_t i = 0; i < CountSlurs(e.slurs); ++i)
+      if (sl[i].tie) (sl[i].start ? start : stop) = true;
+    if (start) OutLine("<tie type=\"start\"/>");
+    if (stop) OutLine("<tie type=\"stop\"/>");
+  }
+  if (e.instrument > 0) OutLineF("<instrument id=\"P%d-I%d\"/>", part.index + 1, e.instrument);
+  OutLineF("<voice>%d</voice>", e.voice + 1);
+  if (e.noteValue > 0) OutLineF("<type>%s</type>", NoteTypeName(e.noteValue));
+  for (int d = 0; d < e.dots; ++d) OutLine("<dot/>");
+  if (e.accidental >= 0 && !e.accidentalHidden) {
+    const double s = m.lineSpacing != 0 ? m.lineSpacing : 6.0;
+    std::string attrs;
+    char buf[64];
+    if (e.accidentalX != 0) {
+      std::snprintf(buf, sizeof buf, " relative-x=\"%.2f\"", e.accidentalX * 10.0 / s);
+      attrs += buf;
+    }
+    if (e.accidentalY != 0) {
+      std::snprintf(buf, sizeof buf, " relative-y=\"%.2f\"", e.accidentalY * 10.0 / s);
+      attrs += buf;
+    }
+    const char* name = AccidentalName(e.accidental);
+    if (name != nullptr) OutLineF("<accidental%s%s>%s</accidental>", attrs.c_str(), e.editorial ? " editorial=\"yes\"" : "", name);
+  }
+  if (e.actualNotes > 0) {
+    OutOpen("<time-modification>");
+    OutLineF("<actual-notes>%d</actual-notes>", e.actualNotes);
+    OutLineF("<normal-notes>%d</normal-notes>", e.normalNotes);
+    OutClose("</time-modification>");
+  }
+  if (e.hasStem) {
+    std::string attr;
+    if (e.stemLength != 0 && m.lineSpacing != 0) {
+      double top = m.staffRect.top;
+      if (e.staff >= 1) top += m.staffDistance[1] + 4 * m.lineSpacing;
+      const double y = e.stemDown ? top - (e.pageY + e.stemLength) : top - (e.pageY - e.stemLength);
+      char buf[48];
+      std::snprintf(buf, sizeof buf, " default-y=\"%.2f\"", y * 10.0 / m.lineSpacing);
+      attr = buf;
+    }
+    OutLineF(e.stemDown ? "<stem%s>down</stem>" : "<stem%s>up</stem>", attr.c_str());
+  } else {
+    OutLine("<stem>none</stem>");
+  }
+  const char* head = nullptr;
+  switch (e.notehead) {
+    case 158: case 159: head = "slash"; break;
+    case 177: case 4100: case 28672: head = "triangle"; break;
+    case 226: case 4101: head = "diamond"; break;
+    case 4102: case 4103: case 28673: head = "square"; break;
+    case 28674: head = "cross"; break;
+    case 4104: head = "x"; break;
+    case 1536: head = "circle-x"; break;
+    case 28675: head = "do"; break;
+    case 133: case 28676: head = "re"; break;
+    case 28677: head = "mi"; break;
+    case 202: case 204: case 28678: head = "fa"; break;
+    case 28679: head = "so"; break;
+    case 28680: head = "la"; break;
+    case 253: case 28681: head = "ti"; break;
+    default: head = e.parentheses ? "normal" : nullptr;
+  }
+  if (head != nullptr) OutLineF("<notehead%s>%s</notehead>", e.parentheses ? " parentheses=\"yes\"" : "", head);
+  if (part.staffCount > 1) OutLineF("<staff>%d</staff>", e.staff + 1);
+  if (!*chordFlag && e.beam != 0) {
+    int slot = -1;
+    for (int k = 0; k < 6 && slot < 0; ++k)
+      if (gW.beamSlots[k] == e.beamId) slot = k;
+    if ((e.beam == 2 || e.beam == 3) && slot < 0) e.beam = 1;
+    else if (e.beam == 1 && slot >= 0) e.beam = 3;
+    if (e.beam == 1) {
+      for (int k = 0; k < 6; ++k)
+        if (gW.beamSlots[k] == 0) {
+          gW.beamSlots[k] = e.beamId;
+          OutLineF("<beam number=\"%d\"%s>begin</beam>", k + 1, e.beamRepeater ? " repeater=\"yes\"" : "");
+          break;
+        }
+    } else if (e.beam == 2) {
+      OutLineF("<beam number=\"%d\">continue</beam>", slot + 1);
+    } else if (e.beam == 3) {
+      OutLineF("<beam number=\"%d\">end</beam>", slot + 1);
+      gW.beamSlots[slot] = 0;
+    }
+  }
+  if (NeedsNotations(e)) WriteNotations(c, e);
+  for (int32_t i = 0; i < CountLyrics(e.lyrics); ++i) WriteLyric(c, e, ExportItems<ExportLyric>(e.lyrics)[i]);
+  OutClose("</note>");
+  *chordFlag = e.chord != 0;
+  if (!*chordFlag && !e.grace) *pos = e.position + e.duration;
+  WriteFiguredBass(c, e, pos);
+}
+
+void WriteRest(const Contexte& c, ExportEvent& e, int32_t* pos, bool* chordFlag) {
+  if (e.hiddenRest) return;
+  MoveCursor(pos, e.position);
+  OutOpen("<note>");
+  if (e.displayStep != -7 && e.duration < 80640) {
+    OutOpen("<rest>");
+    int32_t step = 0, octave = 0;
+    PitchFromPosition(StaffClef(c, e.staff), static_cast<int16_t>(e.displayStep + 3), &step, &octave, 0);
+    OutLineF("<display-step>%s</display-step>", kSteps[step]);
+    OutLineF("<display-octave>%d</display-octave>", octave - 1);
+    OutClose("</rest>");
+  } else {
+    OutLine("<rest/>");
+  }
+  OutLineF("<duration>%ld</duration>", static_cast<long>((e.duration != 0 ? e.duration : e.noteValue) / 6));
+  OutLineF("<voice>%d</voice>", e.voice + 1);
+  OutLineF("<type>%s</type>", NoteTypeName(e.noteValue));
+  for (int d = 0; d < e.dots; ++d) OutLine("<dot/>");
+  if (e.actualNotes > 0) {
+    OutOpen("<time-modification>");
+    OutLineF("<actual-notes>%d</actual-notes>", e.actualNotes);
+    OutLineF("<normal-notes>%d</normal-notes>", e.normalNotes);
+    OutClose("</time-modification>");
+  }
+  if (c.part->staffCount > 1) OutLineF("<staff>%d</staff>", e.staff + 1);
+  if (NeedsNotations(e)) WriteNotations(c, e);
+  OutClose("</note>");
+  *chordFlag = e.chord != 0;
+  if (!*chordFlag) *pos = e.position + e.duration;
+}
+
+std::string DirectionFont(const ExportEvent& e) {
+  std::string f = "font-family=\"" + FontName(e.font) + "\"";
+  char buf[96];
+  if (e.size > 0) {
+    std::snprintf(buf, sizeof buf, " font-size=\"%d\"", FontPoints(e.size));
+    f += buf;
+  }
+  std::snprintf(buf, sizeof buf, " font-weight=\"%s\" font-style=\"%s\"", (e.style & 1) ? "bold" : "normal",
+                (e.style & 2) ? "italic" : "normal");
+  return f + buf;
+}
+
+// The codes with their own element; the others are dynamics or words.
+bool DirectionTableCode(int32_t code) { return (code >= 1 && code <= 4) || (code >= 29 && code <= 54 && code != 42 && code != 43); }
+
+void WriteDirection(const Contexte& c, const ExportEvent& e) {
+  const double s = c.measure->lineSpacing;
+  const double y = e.y;
+  const double rx = e.position != 0 ? 0 : std::max(0.0, static_cast<double>(e.x));
+  const int32_t offset = -(e.tickOffset) / 6;
+  const double dy = s != 0 ? -y * 10.0 / s : 0;
+  const std::string font = DirectionFont(e);
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "default-y=\"%.2f\"", dy);
+  const std::string pos0 = buf;
+  std::snprintf(buf, sizeof buf, "relative-x=\"%.2f\" default-y=\"%.2f\"", rx, dy);
+  const std::string pos = buf;
+  std::string last = pos0;
+  OutOpenF("<direction placement=\"%s\">", y < 0 ? "above" : "below");
+  OutOpen("<direction-type>");
+  std::string text = e.text != nullptr ? Utf16Plain(e.text) : std::string();
+  const int32_t code = e.code;
+  bool wroteSomething = false;
+  if (!text.empty()) {
+    if (code == 38 || code == 39) {
+      OutLineF("<words %s %s>%s</words>", font.c_str(), pos0.c_str(), text.c_str());
+      OutClose("</direction-type>");
+      OutOpen("<direction-type>");
+      last = pos0;
+    } else if (code == 41) {
+      OutLineF("<rehearsal %s %s>%s</rehearsal>", font.c_str(), pos.c_str(), text.c_str());
+      last = pos;
+    } else if (code == 37) {
+      const size_t t = text.find("$T");
+      if (t == std::string::npos) {
+        OutLineF("<words %s %s>%s</words>", font.c_str(), pos.c_str(), text.c_str());
+      } else {
+        const std::string before = text.substr(0, t), after = text.substr(t + 2);
+        if (!before.empty()) OutLineF("<words %s %s>%s</words>", font.c_str(), pos.c_str(), before.c_str());
+        OutClose("</direction-type>");
+        OutOpen("<direction-type>");
+        std::snprintf(buf, sizeof buf, "relative-x=\"%.2f\" default-y=\"%.2f\"", e.textX - e.pageX + rx, dy);
+        OutOpenF("<metronome %s %s>", font.c_str(), buf);
+        OutLineF("<beat-unit>%s</beat-unit>", NoteTypeName(static_cast<int32_t>(e.beatNoteValue > 0 ? e.beatNoteValue : e.beatUnit)));
+        if (e.dots > 0) OutLine("<beat-unit-dot/>");
+        OutLineF("<per-minute>%d</per-minute>", static_cast<int32_t>(c.score->tempoFactor * e.spread));
+        OutClose("</metronome>");
+        if (!after.empty()) {
+          OutClose("</direction-type>");
+          OutOpen("<direction-type>");
+          OutLineF("<words %s %s>%s</words>", font.c_str(), buf, after.c_str());
+        }
+      }
+      last = pos;
+    } else if (!DirectionTableCode(code) && DynamicCode(text.c_str()) != 0) {
+      OutOpenF("<dynamics %s %s>", font.c_str(), pos.c_str());
+      OutLineF("<%s/>", text.c_str());
+      OutClose("</dynamics>");
+      last = pos;
+    } else {
+      OutLineF("<words %s %s>%s</words>", font.c_str(), pos.c_str(), text.c_str());
+      last = pos;
+    }
+    wroteSomething = true;
+  }
+  const int16_t staff = e.staff;
+  auto shift = [&](int16_t v) {
+    if (staff >= 0 && static_cast<size_t>(staff) < gW.octaveShift.size()) gW.octaveShift[static_cast<size_t>(staff)] = v;
+  };
+  switch (code) {
+    case 1: OutLineF("<wedge type=\"crescendo\" %s/>", pos.c_str()); wroteSomething = true; break;
+    case 2: OutLineF("<wedge type=\"stop\" %s spread=\"%.2f\"/>", pos.c_str(), e.spread * 10.0); wroteSomething = true; break;
+    case 3: OutLineF("<wedge type=\"diminuendo\" %s spread=\"%.2f\"/>", pos.c_str(), e.spread * 10.0); wroteSomething = true; break;
+    case 4: OutLineF("<wedge type=\"stop\" %s/>", pos.c_str()); wroteSomething = true; break;
+    case 29: OutLineF("<octave-shift type=\"down\" size=\"8\" %s/>", last.c_str()); shift(1); wroteSomething = true; break;
+    case 30: case 32: OutLineF("<octave-shift type=\"stop\" size=\"8\" %s/>", last.c_str()); shift(0); wroteSomething = true; break;
+    case 31: OutLineF("<octave-shift type=\"up\" size=\"8\" %s/>", last.c_str()); shift(-1); wroteSomething = true; break;
+    case 33: OutLineF("<octave-shift type=\"down\" size=\"15\" %s/>", last.c_str()); shift(2); wroteSomething = true; break;
+    case 34: case 36: OutLineF("<octave-shift type=\"stop\" size=\"15\" %s/>", last.c_str()); shift(0); wroteSomething = true; break;
+    case 35: OutLineF("<octave-shift type=\"up\" size=\"15\" %s/>", last.c_str()); shift(-2); wroteSomething = true; break;
+    case 38: OutLineF("<pedal type=\"start\" %s/>", pos.c_str()); wroteSomething = true; break;
+    case 39: OutLineF("<pedal type=\"stop\" %s/>", pos.c_str()); wroteSomething = true; break;
+    case 44: OutLineF("<segno %s/>", last.c_str()); wroteSomething = true; break;
+    case 45: OutLineF("<coda %s/>", last.c_str()); wroteSomething = true; break;
+    default: break;
+  }
+  // A direction-type holds at least one element.
+  if (!wroteSomething) OutLineF("<words %s %s></words>", font.c_str(), pos.c_str());
+  OutClose("</direction-type>");
+  if (std::abs(offset) > 0) OutLineF("<offset>%.2f</offset>", static_cast<double>(offset));
+  if (c.part->staffCount > 1) OutLineF("<staff>%d</staff>", e.staff + 1);
+  const long value = static_cast<long>(e.spread);
+  switch (code) {
+    case 37: OutLineF("<sound tempo=\"%.2f\"/>", e.beatUnit * e.spread * c.score->tempoFactor / 40320.0); break;
+    case 44: OutLineF("<sound segno=\"%ld\"/>", value); break;
+    case 45: OutLineF("<sound coda=\"%ld\"/>", value); break;
+    case 46: OutLine("<sound fine=\"yes\"/>"); break;
+    case 47: OutLineF("<sound tocoda=\"%ld\"/>", value); break;
+    case 48: case 50: case 52: OutLine("<sound dacapo=\"yes\"/>"); break;
+    case 49: case 51: case 53: OutLineF("<sound dalsegno=\"%ld\"/>", value); break;
+    default: break;
+  }
+  OutClose("</direction>");
+}
+
+void WriteChordSymbol(const Contexte& c, const ExportEvent& e) {
+  const ExportChordRecord& r = e.chordSymbol;
+  const double s = c.measure->lineSpacing;
+  const double dy = s != 0 ? -e.y * 10.0 / s : 0;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "relative-x=\"%.2f\" default-y=\"%.2f\"",
+                7.0 * (static_cast<double>(strnlen(r.suffix, sizeof r.suffix)) + 1), dy);
+  std::string font = "font-family=\"" + FontName(r.font) + "\"";
+  char fb[96];
+  if (r.size > 0) {
+    std::snprintf(fb, sizeof fb, " font-size=\"%d\"", FontPoints(r.size));
+    font += fb;
+  }
+  std::snprintf(fb, sizeof fb, " font-weight=\"%s\" font-style=\"%s\"", (r.style & 1) ? "bold" : "normal",
+                (r.style & 2) ? "italic" : "normal");
+  font += fb;
+  OutOpenF("<harmony %s %s>", font.c_str(), buf);
+  OutOpen("<root>");
+  if (r.kind == 33) {
+    OutLine("<root-step text=\"\">C</root-step>");
+  } else {
+    OutLineF("<root-step>%s</root-step>", r.root >= 0 && r.root <= 6 ? kSteps[r.root] : "C");
+    if (r.rootAlter != 0) OutLineF("<root-alter>%d</root-alter>", r.rootAlter);
+  }
+  OutClose("</root>");
+  static const char* const kKinds[] = {"minor",           "augmented",     "diminished",        "dominant",
+                                       "major-seventh",   "minor-seventh", "diminished-seventh", "augmented-seventh",
+                                       "half-diminished", "major-minor",   "major-sixth",       "minor-sixth",
+                                       "dominant-ninth",  "major-ninth",   "minor-ninth",       "dominant-11th",
+                                       "major-11th",      "minor-11th",    "dominant-13th",     "major-13th",
+                                       "minor-13th",      "suspended-second", "suspended-fourth", "Neapolitan",
+                                       "Italian",         "French",        "German",            "pedal",
+                                       "power",           "Tristan",       "other"};
+  const std::string suffix = XmlEscapeString(std::string(r.suffix, strnlen(r.suffix, sizeof r.suffix)).c_str());
+  if (r.kind == 33) OutLine("<kind text=\"N.C.\">none</kind>");
+  else if (r.kind >= 2 && r.kind <= 32) OutLineF("<kind text=\"%s\">%s</kind>", suffix.c_str(), kKinds[r.kind - 2]);
+  else if (r.kind >= 0 && r.kind <= 1) OutLineF("<kind text=\"%s\">major</kind>", suffix.c_str());
+  if (r.bass >= 0 && r.bass <= 6) {
+    OutOpen("<bass>");
+    OutLineF("<bass-step>%s</bass-step>", kSteps[r.bass]);
+    if (r.bassAlter != 0) OutLineF("<bass-alter>%d</bass-alter>", r.bassAlter);
+    OutClose("</bass>");
+  }
+  for (const ExportChordDegree& d : r.degrees) {
+    if (d.degree <= 0) continue;
+    OutOpen("<degree>");
+    OutLineF("<degree-value>%d</degree-value>", d.degree);
+    OutLineF("<degree-alter>%d</degree-alter>", d.alter);
+    OutLine(d.type == 1 ? "<degree-type>alter</degree-type>"
+            : d.type == 2 ? "<degree-type>subtract</degree-type>"
+                          : "<degree-type>add</degree-type>");
+    OutClose("</degree>");
+  }
+  const int32_t offset = -(e.tickOffset) / 6;
+  if (std::abs(offset) > 0) OutLineF("<offset>%.2f</offset>", static_cast<double>(offset));
+  if (c.part->staffCount > 1) OutLineF("<staff>%d</staff>", e.staff + 1);
+  OutClose("</harmony>");
+}
+
+int32_t WriteEvent(const Contexte& c, ExportEvent& e, int32_t pos, bool* chordFlag) {
+  switch (e.kind) {
+    case 1: WriteNote(c, e, &pos, chordFlag); break;
+    case 2: WriteRest(c, e, &pos, chordFlag); break;
+    case 5:
+      MoveCursor(&pos, e.position);
+      if (e.code != 0 && e.code != 42 && e.code != 43) WriteDirection(c, e);
+      break;
+    case 6:
+      MoveCursor(&pos, e.position);
+      WriteChordSymbol(c, e);
+      break;
+    default: break;
+  }
+  e.written = 1;
+  return pos;
+}
+
+// Writes the event at a, with the rest of its chord for a note.
+int32_t WriteChord(const Contexte& c, int32_t a, int32_t pos, int32_t voiceOverride) {
+  ExportEvent* ev = ExportItems<ExportEvent>(c.measure->events);
+  const int32_t count = CountEvents(c.measure->events);
+  bool chordFlag = false;
+  if (ev[a].kind != 1) {
+    if (voiceOverride >= 0) ev[a].voice = static_cast<int16_t>(voiceOverride);
+    return WriteEvent(c, ev[a], pos, &chordFlag);
+  }
+  std::vector<int32_t> members;
+  for (int32_t i = a; i < count; ++i) {
+    const ExportEvent& x = ev[i];
+    if (x.kind != 1 || x.written) continue;
+    if (i != a && (x.position != ev[a].position || x.chordId != ev[a].chordId || x.voice != ev[a].voice ||
+                   x.grace != ev[a].grace || !(x.hasStem || x.staff == ev[a].staff)))
+      continue;
+    members.push_back(i);
+  }
+  for (size_t k = 0; k < members.size(); ++k) {
+    ExportEvent& x = ev[members[k]];
+    x.chord = k + 1 < members.size() ? 1 : 0;
+    if (voiceOverride >= 0) x.voice = static_cast<int16_t>(voiceOverride);
+    pos = WriteEvent(c, x, pos, &chordFlag);
+  }
+  // A chord advances by its first note, as MusicXML reads it.
+  if (!ev[a].grace) pos = ev[a].position + ev[a].duration;
+  return pos;
+}
+
+bool OctaveShiftStop(const ExportEvent& e) { return e.kind == 5 && (e.code == 30 || e.code == 32 || e.code == 34 || e.code == 36); }
+
+// The directions and chord symbols of the staff that are due before the event from start to
+// end; the end of an octave line only once the event starts at it or later, so that the
+// notes under the line keep their shift.
+void WritePending(const Contexte& c, int16_t st, int64_t start, int64_t end, int32_t* pos) {
+  ExportEvent* ev = ExportItems<ExportEvent>(c.measure->events);
+  const int32_t count = CountEvents(c.measure->events);
+  for (int32_t i = 0; i < count; ++i) {
+    if ((ev[i].kind != 5 && ev[i].kind != 6) || ev[i].staff != st || ev[i].written) continue;
+    if (ev[i].position > end) break;
+    if (OctaveShiftStop(ev[i]) && ev[i].position > start) continue;
+    MoveCursor(pos, ev[i].position);
+    *pos = WriteChord(c, i, *pos, -1);
+  }
+}
+
+void WriteMidGroupAttributes(const Contexte& c, int16_t st, int32_t t, int32_t* pos) {
+  ExportEvent* ev = ExportItems<ExportEvent>(c.measure->events);
+  const int32_t count = CountEvents(c.measure->events);
+  for (int32_t i = 0; i < count; ++i)
+    if (IsRunEvent(ev[i]) && ev[i].staff == st && !ev[i].written && ev[i].position == t) {
+      MoveCursor(pos, t);
+      WriteAttributes(c.score, *c.part, *c.measure, i, *c.state, false);
+    }
+}
+
+// A beamed group from b0: its notes in time order with their gap rests, grace notes,
+// directions and mid-group attributes.
+void WriteBeamGroup(const Contexte& c, int32_t b0, int16_t st, int32_t* pos) {
+  ExportEvent* ev = ExportItems<ExportEvent>(c.measure->events);
+  const int32_t count = CountEvents(c.measure->events);
+  const int32_t g = ev[b0].beamId;
+  const int16_t v = ev[b0].voice;
+  int64_t t = -1;
+  for (;;) {
+    int32_t x = -1;
+    for (int32_t i = 0; i < count; ++i) {
+      if (ev[i].kind != 1 || ev[i].written || ev[i].beam == 0 || ev[i].beamId != g) continue;
+      if (x < 0 || ev[i].position < ev[x].position) x = i;
+    }
+    if (t >= 0) WriteMidGroupAttributes(c, st, static_cast<int32_t>(t), pos);
+    if (x < 0) return;
+    if (t >= 0 && ev[x].position > t) {
+      for (int pass = 0; pass < 2; ++pass)
+        for (bool found = true; found;) {
+          found = false;
+          for (int32_t i = 0; i < count; ++i) {
+            const ExportEvent& r = ev[i];
+            if (r.kind != 2 || r.written || r.position != t || r.position + r.duration > ev[x].position) continue;
+            if (pass == 0 && r.staff != ev[x].staff) continue;
+            *pos = WriteChord(c, i, *pos, v);
+            t += r.duration;
+            found = true;
+            break;
+          }
+        }
+    }
+    if (!ev[x].grace) {
+      int32_t first = x;
+      while (first > 0 && ev[first - 1].position == ev[x].position && ev[first - 1].staff == ev[x].staff &&
+             ev[first - 1].kind == 1 && ev[first - 1].grace)
+        --first;
+      for (int32_t i = first; i < x; ++i)
+        if (!ev[i].written) *pos = WriteChord(c, i, *pos, -1);
+    }
+    WritePending(c, st, ev[x].position, static_cast<int64_t>(ev[x].position) + ev[x].duration, pos);
+    *pos = WriteChord(c, x, *pos, v);
+    t = static_cast<int64_t>(ev[x].position) + ev[x].duration;
+  }
+}
+
+void WriteMultipleRestNote(int32_t length) {
+  OutOpen("<note>");
+  OutLine("<rest/>");
+  OutLineF("<duration>%ld</duration>", static_cast<long>(length / 6));
+  OutLine("<voice>1</voice>");
+  OutClose("</note>");
+}
+
+void WriteParts(ExportScore* s) {
+  const int32_t np = CountParts(s->parts);
+  for (int32_t p = 0; p < np; ++p) {
+    ExportPart& part = ExportItems<ExportPart>(s->parts)[p];
+    OutOpenF("<part id=\"P%d\">", p + 1);
+    EtatPartie st;
+    st.clefs.assign(static_cast<size_t>(std::max<int16_t>(part.staffCount, 1)), ExportClef{});
+    std::memset(gW.tieSlots, 0, sizeof gW.tieSlots);
+    gW.octaveShift.assign(static_cast<size_t>(std::max<int16_t>(part.staffCount, 1)), 0);
+    gW.syllableOpen = false;
+    int32_t expected = 1;
+    const int32_t nm = CountMeasures(part.measures);
+    for (int32_t S = 0; S < nm; ++S) {
+      ExportMeasure& m = ExportItems<ExportMeasure>(part.measures)[S];
+      if (m.pageIndex < s->firstPage || m.pageIndex > s->lastPage || S >= s->measureLimit) continue;
+      std::memset(gW.beamSlots, 0, sizeof gW.beamSlots);
+      ExportEvent* ev = ExportItems<ExportEvent>(m.events);
+      const int32_t count = CountEvents(m.events);
+      for (int32_t i = 0; i < count; ++i) ev[i].written = 0;
+      OutLineF("<!--==========================[%ld,%ld]=============================-->", static_cast<long>(p + 1),
+               static_cast<long>(S + 1));
+      int32_t number = m.number;
+      if (number <= 0 || number < expected) number = expected;
+      const double space = m.lineSpacing != 0 ? m.lineSpacing : 6.0;
+      if (m.staffLayoutKnown && m.width > 0)
+        OutOpenF("<measure number=\"%ld\" width=\"%ld\">", static_cast<long>(number), static_cast<long>(m.width * 10.0 / space));
+      else
+        OutOpenF("<measure number=\"%ld\">", static_cast<long>(number));
+      if (!gW.firstTempo) {
+        OutLineF("<sound tempo=\"%hd\" />", static_cast<short>(s->tempoFactor * 80));
+        gW.firstTempo = true;
+      }
+      if (m.pageStart || m.systemStart) {
+        if (S == 0) {
+          if (s->reservedPages != 0) OutOpenF("<print new-page=\"yes\" blank-page=\"%d\">", s->reservedPages);
+          else OutOpen("<print new-page=\"yes\">");
+        } else if (!m.pageStart) {
+          OutOpen(m.systemStart ? "<print new-system=\"yes\">" : "<print>");
+        } else {
+          OutOpen(m.pageIndex < s->reservedPages ? "<print>" : "<print new-page=\"yes\">");
+        }
+        if (m.systemLayout) {
+          OutOpen("<system-layout>");
+          if (m.systemStart) {
+            int32_t last = S;
+            while (last + 1 < nm && !ExportItems<ExportMeasure>(part.measures)[last + 1].systemStart) ++last;
+            const ExportMeasure& lm = ExportItems<ExportMeasure>(part.measures)[last];
+            const double pageWidth = CountPages(s->pages) > 0 ? ExportItems<ExportPage>(s->pages)[0].width : 0;
+            double right = std::trunc(pageWidth - s->margins[1] - lm.staffRect.right);
+            if (right < 0) right = 0;
+            OutOpen("<system-margins>");
+            OutLineF("<left-margin>%.3f</left-margin>", Tenths(m.staffRect.left - s->margins[0]));
+            OutLineF("<right-margin>%.3f</right-margin>", Tenths(right));
+            OutClose("</system-margins>");
+          }
+          if (m.pageStart || S == 0)
+            OutLineF("<top-system-distance>%.3f</top-system-distance>", Tenths(m.staffRect.top - s->margins[2]));
+          else
+            OutLineF("<system-distance>%.3f</system-distance>", Tenths(m.systemDistance));
+          OutClose("</system-layout>");
+        }
+        if (m.staffLayoutKnown && m.staffDistance[0] != 0) {
+          OutOpenF("<staff-layout number=\"%ld\">", 1L);
+          OutLineF("<staff-distance>%.3f</staff-distance>", Tenths(m.staffDistance[0]));
+          OutClose("</staff-layout>");
+        }
+        if (m.staffLayoutKnown && part.staffCount > 1 && m.staffDistance[1] != 0) {
+          OutOpenF("<staff-layout number=\"%ld\">", 2L);
+          OutLineF("<staff-distance>%.3f</staff-distance>", Tenths(m.staffDistance[1]));
+          OutClose("</staff-layout>");
+        }
+        OutClose("</print>");
+      }
+      WriteBarline(true, m.leftBarline, m.startEnding, m.repeatCount);
+      const int32_t first = WriteAttributes(s, part, m, 0, st, true);
+      Contexte c{s, &part, &m, &st};
+      // Staff order.
+      std::vector<int16_t> order;
+      for (int32_t i = first; i < count; ++i)
+        if ((ev[i].kind == 1 || ev[i].kind == 2) && std::find(order.begin(), order.end(), ev[i].staff) == order.end() &&
+            static_cast<int32_t>(order.size()) < part.staffCount)
+          order.push_back(ev[i].staff);
+      std::vector<int16_t> slots;
+      for (int16_t i = 0; i < part.staffCount; ++i)
+        slots.push_back(static_cast<int32_t>(order.size()) == part.staffCount ? order[static_cast<size_t>(i)] : i);
+      // Whole-measure rests shortened to the content.
+      int64_t end = 0;
+      for (int32_t i = 0; i < count; ++i) {
+        const bool wholeRest = ev[i].kind == 2 && ev[i].position == 0 && ev[i].duration == kRondeEcriture;
+        if (ev[i].kind == 1 || (ev[i].kind == 2 && !wholeRest))
+          end = std::max<int64_t>(end, static_cast<int64_t>(ev[i].position) + ev[i].duration);
+      }
+      if (end >= 1 && end <= kRondeEcriture - 1)
+        for (int32_t i = 0; i < count; ++i)
+          if (ev[i].kind == 2 && ev[i].position == 0 && ev[i].duration == kRondeEcriture) {
+            ev[i].duration = static_cast<int32_t>(end);
+            ev[i].noteValue = static_cast<int32_t>(std::llround(static_cast<double>(ev[i].noteValue) * end / kRondeEcriture));
+          }
+      int32_t pos = 0;
+      for (int16_t stf : slots) {
+        for (int32_t i = first; i < count; ++i) {
+          ExportEvent& e = ev[i];
+          if (e.staff != stf || e.written) continue;
+          if (IsRunEvent(e)) {
+            MoveCursor(&pos, e.position);
+            const int32_t next = WriteAttributes(s, part, m, i, st, false);
+            pos = e.position;
+            i = next - 1;
+          } else if (e.kind == 1 && e.beam != 0) {
+            WriteBeamGroup(c, i, stf, &pos);
+          } else if (e.kind == 3 || e.kind == 4) {
+            e.written = 1;
+          } else {
+            WritePending(c, stf, e.position, static_cast<int64_t>(e.position) + e.duration, &pos);
+            if (!e.written) pos = WriteChord(c, i, pos, -1);
+          }
+        }
+      }
+      if (m.multipleRest != 0 && m.length != 0) WriteMultipleRestNote(m.length);
+      WriteBarline(false, m.rightBarline, m.endEnding, m.repeatCount);
+      OutClose("</measure>");
+      expected = number + 1;
+      for (int32_t r = 1; r < m.multipleRest; ++r) {
+        OutOpenF("<measure number=\"%ld\">", static_cast<long>(number + r));
+        if (r == m.multipleRest - 1) WriteBarline(false, m.rightBarline, m.endEnding, m.repeatCount);
+        if (m.length != 0) WriteMultipleRestNote(m.length);
+        OutClose("</measure>");
+        expected = number + r + 1;
+      }
+    }
+    OutClose("</part>");
+  }
+}
+
+}  // namespace
+
+std::string ExportBase64(const uint8_t* bytes, int32_t n) {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve(static_cast<size_t>(n) * 4 / 3 + static_cast<size_t>(n) / 96 + 8);
+  int32_t column = 0;
+  auto put = [&](char ch) {
+    out += ch;
+    if (++column == 129) {
+      out += '\n';
+      column = 0;
+    }
+  };
+  int32_t i = 0;
+  for (; i + 2 < n; i += 3) {
+    const uint32_t v = (static_cast<uint32_t>(bytes[i]) << 16) | (static_cast<uint32_t>(bytes[i + 1]) << 8) | bytes[i + 2];
+    put(kAlphabet[(v >> 18) & 63]);
+    put(kAlphabet[(v >> 12) & 63]);
+    put(kAlphabet[(v >> 6) & 63]);
+    put(kAlphabet[v & 63]);
+  }
+  if (n - i == 1) {
+    const uint32_t v = static_cast<uint32_t>(bytes[i]) << 16;
+    put(kAlphabet[(v >> 18) & 63]);
+    put(kAlphabet[(v >> 12) & 63]);
+  } else if (n - i == 2) {
+    const uint32_t v = (static_cast<uint32_t>(bytes[i]) << 16) | (static_cast<uint32_t>(bytes[i + 1]) << 8);
+    put(kAlphabet[(v >> 18) & 63]);
+    put(kAlphabet[(v >> 12) & 63]);
+    put(kAlphabet[(v >> 6) & 63]);
+  }
+  out += "==\n";
+  return out;
+}
+
+std::string PlayedMeasuresList(const char* text) {
+  std::string out;
+  bool inRun = false;
+  for (const char* c = text; c != nullptr && *c; ++c) {
+    if ((*c >= '0' && *c <= '9') || *c == '-') {
+      if (inRun && !out.empty()) out += ',';
+      inRun = false;
+      out += *c;
+    } else {
+      inRun = true;
+    }
+  }
+  while (!out.empty() && out.back() == ',') out.pop_back();
+  return out;
+}
+
+void PitchFromPosition(const ExportClef* clef, int16_t position, int32_t* step, int32_t* octave, int32_t octaveOffset) {
+  int32_t ref = 37;
+  if (clef != nullptr) {
+    if (clef->sign == 2) ref = 25;
+    else if (clef->sign == 3) ref = 31;
+    ref = ref - 2 * clef->line + 7 * clef->octave;
+  }
+  int32_t n = static_cast<int16_t>(ref - position);
+  if (n < 0) n = 0;
+  *step = n % 7;
+  *octave = n / 7 + octaveOffset;
+}
+
+int16_t PositionFromDiatonic(const ExportClef* clef, int32_t diatonic) {
+  int32_t ref = 37;
+  if (clef != nullptr) {
+    if (clef->sign == 2) ref = 25;
+    else if (clef->sign == 3) ref = 31;
+    ref = ref - 2 * clef->line + 7 * clef->octave;
+  }
+  return static_cast<int16_t>(ref - diatonic);
+}
+
+const char* NoteTypeName(int32_t v) {
+  if (v > 645119) return "long";
+  if (v > 322559) return "breve";
+  if (v > 161279) return "whole";
+  if (v > 80639) return "half";
+  if (v > 40319) return "quarter";
+  if (v > 20159) return "eighth";
+  if (v > 10079) return "16th";
+  if (v > 5039) return "32nd";
+  if (v > 2519) return "64th";
+  if (v > 1259) return "128th";
+  if (v > 629) return "256th";
+  return "???";
+}
+
+const char* AccidentalName(int32_t code) {
+  switch (code) {
+    case 0: return "natural";
+    case 1: case 209: case 352: return "sharp";
+    case 3: case 220: return "flat";
+    case 4: return "sharp-sharp";
+    case 5: case 226: return "flat-flat";
+    case 51: case 212: case 353: return "quarter-sharp";
+    case 52: case 355: return "slash-flat";
+    case 100: return "sori";
+    case 101: return "koron";
+    case 206: return "three-quarters-sharp";
+    case 207: return "sharp-up";
+    case 211: return "sharp-down";
+    case 213: return "natural-up";
+    case 216: return "natural-down";
+    case 218: return "flat-up";
+    case 222: return "flat-down";
+    case 223: return "three-quarters-flat";
+    case 305: return "sharp-3";
+    case 306: return "sharp-2";
+    case 307: return "sharp-1";
+    case 308: return "flat-1";
+    case 309: return "flat-2";
+    case 310: return "flat-3";
+    case 311: return "flat-4";
+    case 350: return "slash-sharp";
+    case 351: return "slash-quarter-sharp";
+    case 354: return "quarter-flat";
+    case 356: return "bemol";
+    case 357: return "double-slash-flat";
+    default: return nullptr;
+  }
+}
+
+int32_t DynamicCode(const char* t) {
+  static const struct {
+    const char* name;
+    int32_t code;
+  } kTable[] = {{"pppppp", 21}, {"ppppp", 22}, {"pppp", 23}, {"ppp", 5},    {"pp", 6},     {"p", 7},
+                {"mp", 8},      {"mf", 9},     {"f", 10},    {"ff", 11},    {"fff", 12},   {"ffff", 26},
+                {"fffff", 25},  {"ffffff", 24}, {"sf", 13},  {"fz", 14},    {"fp", 15},    {"fpp", 16},
+                {"sfz", 17},    {"sffz", 18},  {"sfpp", 19}, {"rf", 27},    {"rfz", 28}};
+  if (t == nullptr) return 0;
+  for (const auto& e : kTable)
+    if (std::strcmp(t, e.name) == 0) return e.code;
+  return 0;
+}
+
+const char* FontAttributes(const ExportScore* s, int32_t font, int16_t style, float size, const ExportRGB* colour,
+                           float rotation) {
+  static std::string text;
+  const double k = s != nullptr && s->scale != 0 ? s->scale : 1.0;
+  text = "font-family=\"" + FontName(font) + "\"";
+  char buf[96];
+  if (size > 0) {
+    std::snprintf(buf, sizeof buf, " font-size=\"%d\"", ArrondiEcriture(size / k));
+    text += buf;
+  }
+  std::snprintf(buf, sizeof buf, " font-weight=\"%s\" font-style=\"%s\"", (style & 1) ? "bold" : "normal",
+                (style & 2) ? "italic" : "normal");
+  text += buf;
+  if (colour != nullptr && (colour->red || colour->green || colour->blue)) {
+    std::snprintf(buf, sizeof buf, " color=\"#%02X%02X%02X\"", colour->red >> 8, colour->green >> 8, colour->blue >> 8);
+    text += buf;
+  }
+  if (rotation != 0) {
+    std::snprintf(buf, sizeof buf, " rotation=\"%.2f\"", rotation > 180 ? rotation - 360 : rotation);
+    text += buf;
+  }
+  return text.c_str();
+}
+
+int32_t WriteMeasure(ExportScore* score, const char* path, const char* application, Handle out, int32_t, bool imagesAsFiles,
+                     const char* imagesFolder, int32_t, int32_t) {
+  if (score == nullptr || out == nullptr) {
+    (void)path;
+    return 0;
+  }
+  locale_t before = uselocale(LocaleC());
+  gW = EtatEcriture{};
+  gW.out = out;
+  IxelSetHandleSize(out, 0);
+  gW.k = score->scale != 0 ? score->scale : 1.0;
+  gW.mm40 = score->staffSpace != 0 ? score->staffSpace * 4.0 * 25.4 / (gW.k * 72.0) : 10.0;
+  gW.imagesAsFiles = imagesAsFiles;
+  gW.imagesFolder = imagesFolder != nullptr ? imagesFolder : "";
+  WriteHead(score, application != nullptr ? application : "");
+  std::memset(gW.slurSlots, 0, sizeof gW.slurSlots);
+  WritePartList(score);
+  WriteParts(score);
+  gW.depth = 0;
+  OutLine("</score-partwise>");
+  const bool ok = !gW.failed;
+  IxelSetHandleSize(out, ok ? gW.used : 0);
+  uselocale(before);
+  gW.out = nullptr;
+  gW.line = std::string();
+  return ok ? 1 : 0;
+}

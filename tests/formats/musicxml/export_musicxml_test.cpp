@@ -1,0 +1,597 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/chords/Chords.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/editing/Editing.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/text/Text.h"
+#include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/files/Chargement.h"
+#include "engine/files/Sauvegarde.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Vues.h"
+#include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
+#include "engine/utils/FichiersTemporaires.h"
+#include "formats/archives/ArchivesZip.h"
+#include "formats/musicxml/ExportMusicXML.h"
+#include "formats/musicxml/ExportMusicXMLInternal.h"
+#include "formats/musicxml/ImportMusicXML.h"
+#include "support/FilesAndPrograms.h"
+#include "support/ModelObservers.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace export_xml_test {
+
+// (staff, start, duration, pitch) of every note.
+using Note = std::tuple<int, int, int, int>;
+
+std::string Fixture(const std::string& name) { return testsupport::SourceDir() + "/tests/corpus/musicxml/" + name; }
+
+std::string Text(Handle h) { return h == nullptr ? std::string() : std::string(*h, static_cast<size_t>(IxelGetHandleSize(h))); }
+
+Handle Utf16(const char* s) { return ExportUtf16(s); }
+
+// The notes of a that b lacks.
+std::vector<Note> Missing(const std::vector<Note>& a, const std::vector<Note>& b) {
+  std::vector<Note> out;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+
+// Appends an event to the staff: a note (pitch >= 0), a rest (-1); chord: sounds with the next.
+void Add(PorteeHandle staff, int pitch, int32_t duration, bool chord = false, uint8_t ratio = 0x11) {
+  const int32_t n = (*staff)->eventCount;
+  ASSERT_TRUE(InsereEvenement(staff, n));
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events) + n;
+  InitSymbole(ev, static_cast<int8_t>(pitch), duration);
+  if (chord) ev->flags |= EvtChaine;
+  ev->ratio = ratio;
+}
+
+constexpr int32_t kQ = 40320;
+
+// Two staves over four bars: notes, rests, a chord of two durations, a half note across a bar
+// line, a triplet, a key change, a clef change, a repeat and two endings.
+void MakeScore(DocumentPartition* d) {
+  PartitionHandle score = d->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 4);
+  (*score)->measureCount = 4;
+  PorteeHandle up = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  PorteeHandle down = CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false);
+  Add(up, 60, kQ);
+  Add(up, 62, kQ, true);
+  Add(up, 65, 2 * kQ);
+  Add(up, -1, kQ);
+  Add(up, 72, kQ);
+  Add(up, 72, kQ);
+  Add(up, 72, kQ);
+  Add(up, 67, 2 * kQ);  // across the bar line
+  Add(up, 69, kQ);
+  Add(up, 71, kQ);
+  Add(up, 66, kQ);
+  for (int i = 0; i < 3; ++i) Add(up, 64, kQ / 3, false, 0x23);
+  Add(up, 67, kQ);
+  Add(up, 60, 2 * kQ);
+  for (int m = 0; m < 4; ++m) Add(down, 48 + 2 * m, 4 * kQ);
+  ReprendCalculs(score);
+  ArmureRecord g;
+  InitArmureDefaut(&g);
+  InitArmure(1, ModeMajeur, &g);
+  ChangeArmurePortee(score, up, 2, &g, TranspositionAucune);
+  ChangeArmurePortee(score, down, 2, &g, TranspositionAucune);
+  AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, 1, 0);
+  AjouteActionMesureType(score, 3, 0, true, false);
+  AjouteActionMesureType(score, 9, 1, true, false);
+  AjouteActionMesureType(score, 4, 1, false, false);
+  AjouteActionMesureType(score, 10, 1, false, false);
+  AjouteActionMesureType(score, 9, 2, true, false);
+}
+
+class ExportXml : public ::testing::Test {
+ protected:
+  testsupport::TempFolder dir, temp;
+  DocumentPartition* doc = nullptr;
+  void SetUp() override {
+    SetDossierTemporairePrefere(temp.path.c_str());
+    ASSERT_TRUE(InitDossierTemporaire());
+    InstalleLecteursMusicXML();
+    doc = NewDoc();
+  }
+  void TearDown() override {
+    FreeDoc(doc);
+    LibereFichiersTemporaires();
+    SetDossierTemporairePrefere("");
+  }
+  static DocumentPartition* NewDoc() {
+    DocumentPartition* d = NouvelEnregistrementDocument();
+    NouvellePartition(d);
+    return d;
+  }
+  static void FreeDoc(DocumentPartition* d) {
+    if (d == nullptr) return;
+    while (d->scoreCount > 0) SupprimePartitionDuDocument(d, d->scores[0]);
+    LibereChampsFichierDocument(&d->fichier);
+    LibereVuesDocument(d);
+    IxelDisposePtr(reinterpret_cast<Ptr>(d));
+  }
+  // The notes; with cut, those across a bar line as the tied pieces of each bar (the
+  // reader keeps such pieces apart).
+  static std::vector<Note> Notes(PartitionHandle score, bool cut = false) {
+    std::vector<Note> v;
+    for (int s = 0; s < (*score)->staffCount; ++s) {
+      PorteeHandle staff = (*score)->staves[s];
+      const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+      for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+        if (ev[i].pitch < 0) continue;
+        int32_t t = GetDebutEvenement(staff, i), left = ev[i].duration;
+        while (cut && left > 0) {
+          const int32_t m = GetMesureAtTemps(score, t);
+          const int32_t end = GetTempsDebutMesure(score, m) + GetDureeMesure(score, m);
+          const int32_t piece = std::min(left, end - t);
+          if (piece <= 0 || piece == left) break;
+          v.emplace_back(s, t, piece, ev[i].pitch);
+          t += piece;
+          left -= piece;
+        }
+        v.emplace_back(s, t, left, ev[i].pitch);
+      }
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  static std::string Export(DocumentPartition* d) {
+    Handle h = ExportMusicXMLHandle(d, false, nullptr);
+    std::string s = Text(h);
+    IxelDisposeHandle(h);
+    return s;
+  }
+  // The export of d read back into a new document: its notes.
+  static std::vector<Note> ReadBack(const std::string& text) {
+    DocumentPartition* d = NewDoc();
+    EXPECT_TRUE(ImportMusicXML(d, text.data(), text.size()));
+    std::vector<Note> v = Notes(d->currentScore);
+    FreeDoc(d);
+    return v;
+  }
+  // xmllint's complaints about the file against the schema, one line each, without the
+  // deviations the writer makes on purpose.
+  std::vector<std::string> SchemaErrors(const std::string& path) {
+    const std::string data = "/work/shared/data/musicxml-4.0/";
+    const std::string out = dir.Sub("lint.txt");
+    testsupport::RunProgram({"sh", "-c",
+                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --schema \"$0musicxml.xsd\" \"$1\" 2>\"$2\"",
+                             data, path, out});
+    std::vector<std::string> errors;
+    std::istringstream in(testsupport::ReadFileText(out));
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("validates") != std::string::npos || line.empty()) continue;
+      errors.push_back(line);
+    }
+    return errors;
+  }
+};
+
+TEST_F(ExportXml, TheHeadIsWrittenByteForByte) {
+  ExportScore s{};
+  s.scale = 1;
+  s.staffSpace = 6;
+  s.measureLimit = 99999;
+  Handle out = IxelNewHandle(0, FourCC("test"));
+  ASSERT_EQ(WriteMeasure(&s, "", "Tessaro", out, 1, false, nullptr, 1, 0), 1);
+  const std::string t = Text(out);
+  EXPECT_EQ(t.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+                    "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 2.0 Partwise//EN\" "
+                    "\"http://www.musicxml.org/dtds/partwise.dtd\">\n<score-partwise version=\"2.0\">\n\t<identification>\n",
+                    0),
+            0u)
+      << t;
+  EXPECT_NE(t.find("\t\t\t<software>Tessaro v"), std::string::npos);
+  EXPECT_NE(t.find("\t\t<scaling>\n\t\t\t<millimeters>8.466667</millimeters>\n\t\t\t<tenths>40</tenths>\n"), std::string::npos);
+  EXPECT_EQ(t.find("<work>"), std::string::npos);
+  EXPECT_NE(t.find("\t\t<appearance>\n\t\t</appearance>\n"), std::string::npos);
+  EXPECT_NE(t.find("\t\t\t\t <bottom-margin>0.000</bottom-margin>\n"), std::string::npos);
+  EXPECT_EQ(t.substr(t.size() - 18), "</score-partwise>\n");
+  // An empty title, a zero staff space, one appearance value, a play order.
+  s.title = Utf16("");
+  s.staffSpace = 0;
+  s.appearance[0] = 1;
+  s.playedMeasures = IxelNewHandle(0, FourCC("test"));
+  const char order[] = "  1-8, 5-12;";
+  IxelPtrAndHand(order, s.playedMeasures, static_cast<int32_t>(std::strlen(order)));
+  // Numbers keep their point whatever the program's locale.
+  const char* before = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = before != nullptr ? before : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  ASSERT_EQ(WriteMeasure(&s, "", "Tessaro", out, 1, false, nullptr, 1, 0), 1);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  const std::string u = Text(out);
+  EXPECT_NE(u.find("\t<work>\n\t</work>\n"), std::string::npos) << u;
+  EXPECT_NE(u.find("<millimeters>10.000000</millimeters>"), std::string::npos);
+  EXPECT_NE(u.find("<line-width type=\"stem\">1.4111</line-width>"), std::string::npos) << u;
+  EXPECT_EQ(u.find("type=\"beam\""), std::string::npos);
+  EXPECT_NE(u.find("\t<?Vorlane\n\t<played-measures>1-8,5-12</played-measures>\n\t?>\n"), std::string::npos);
+  IxelDisposeHandle(s.title);
+  IxelDisposeHandle(s.playedMeasures);
+  IxelDisposeHandle(out);
+}
+
+TEST_F(ExportXml, Base64EndsEveryBlockWithTwoEqualSignsAndCutsLinesAt129) {
+  const std::vector<uint8_t> many(200, 0xAB);
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {{"abc", "YWJj==\n"}, {"a", "YQ==\n"}, {"", "==\n"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ExportBase64(reinterpret_cast<const uint8_t*>(c.in.data()), static_cast<int32_t>(c.in.size())), c.out) << c.in;
+  const std::string b = ExportBase64(many.data(), 200);
+  ASSERT_EQ(b.size(), 267u + 2 + 3);
+  EXPECT_EQ(b[129], '\n');
+  EXPECT_EQ(b[259], '\n');
+  EXPECT_EQ(b.substr(269), "==\n");
+}
+
+TEST_F(ExportXml, TextsAreEscapedForXml) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"a & <b>", "a &amp; &lt;b&gt;"},
+               {"\"it's\"", "&quot;it's&quot;"},
+               {"&amp;", "&amp;amp;"},
+               {"x\ty\fz\n\r", "xyz\n\r"},
+               {"", ""}};
+  for (const auto& c : cases) {
+    Handle h = Utf16(c.in);
+    char* t = XmlEscapeUtf16Handle(h);
+    EXPECT_STREQ(t, c.out) << c.in;
+    IxelDisposePtr(t);
+    IxelDisposeHandle(h);
+    EXPECT_EQ(XmlEscapeString(c.in), c.out);
+  }
+  char* t = XmlEscapeUtf16Handle(nullptr);
+  EXPECT_STREQ(t, "");
+  IxelDisposePtr(t);
+  // Appending keeps the earlier content and skips a byte-order mark.
+  Handle h = Utf16("ab");
+  AppendToUtf16Handle(h, "\xEF\xBB\xBF" "cd");
+  ASSERT_EQ(IxelGetHandleSize(h), 8);
+  EXPECT_EQ(reinterpret_cast<uint16_t*>(*h)[2], 'c');
+  IxelDisposeHandle(h);
+  // A string mark without a fret.
+  ExportEvent e{};
+  e.kind = 1;
+  const int32_t r[4] = {0, 0, 0, 0};
+  AddExportMark(&e, 52, r, 2, -1);
+  int32_t string = 0, fret = 0;
+  EXPECT_FALSE(GetTabStringFret(&e, &string, &fret));
+  EXPECT_EQ(string, 2);
+  EXPECT_EQ(fret, -1);
+  DisposeExportEvent(&e);
+}
+
+TEST_F(ExportXml, PitchesNoteTypesAndPacking) {
+  ExportClef g{1, 0, 0, 0}, f{2, 0, 0, 0};
+  const struct {
+    const ExportClef* clef;
+    int16_t position;
+    int step, octave;
+  } pitches[] = {{&g, 0, 2, 5}, {&g, -8, 3, 6}, {&f, 0, 4, 3}, {nullptr, 0, 2, 5}};
+  for (const auto& p : pitches) {
+    int32_t step = -1, octave = -1;
+    PitchFromPosition(p.clef, p.position, &step, &octave, 0);
+    EXPECT_EQ(step, p.step);
+    EXPECT_EQ(octave, p.octave);
+    EXPECT_EQ(PositionFromDiatonic(p.clef, p.octave * 7 + p.step), p.position);
+  }
+  EXPECT_STREQ(NoteTypeName(40320), "quarter");
+  EXPECT_STREQ(NoteTypeName(40319), "eighth");
+  EXPECT_STREQ(NoteTypeName(60480), "quarter");
+  EXPECT_STREQ(NoteTypeName(0), "???");
+  std::vector<uint8_t> run(300, 7);
+  run.push_back(138);
+  int32_t n = 0;
+  Ptr p = PackBlock(run.data(), static_cast<int32_t>(run.size()), "RLE1", &n);
+  ASSERT_NE(p, nullptr);
+  const std::vector<uint8_t> expected = {138, 138, 255, 7, 138, 45, 7, 138, 0};
+  EXPECT_EQ(std::vector<uint8_t>(p, p + n), expected);
+  IxelDisposePtr(p);
+  p = PackBlock(run.data(), static_cast<int32_t>(run.size()), "zip", &n);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(static_cast<uint8_t>(p[2]) * 256 + static_cast<uint8_t>(p[3]), 301);
+  IxelDisposePtr(p);
+  EXPECT_EQ(PackBlock(run.data(), 4, "lzw", &n), nullptr);
+}
+
+TEST_F(ExportXml, EveryFixtureReadsBackWithItsNotesAndValidates) {
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(Fixture(""))) {
+    if (e.path().extension() != ".musicxml") continue;
+    SCOPED_TRACE(e.path().string());
+    DocumentPartition* d = NewDoc();
+    const std::string text = testsupport::ReadFileText(e.path().string());
+    ASSERT_TRUE(ImportMusicXML(d, text.data(), text.size()));
+    const std::string out = Export(d);
+    ASSERT_FALSE(out.empty());
+    const std::vector<Note> back = ReadBack(out), original = Notes(d->currentScore);
+    EXPECT_EQ(Missing(back, original), std::vector<Note>{});
+    EXPECT_EQ(Missing(original, back), std::vector<Note>{});
+    // Twice the same text.
+    EXPECT_EQ(Export(d), out);
+    const std::string path = dir.Sub(e.path().filename().string());
+    if (std::getenv("MX2_DUMP")) testsupport::WriteFileText(std::string("/tmp/mx2/") + e.path().filename().string(), out);
+    testsupport::WriteFileText(path, out);
+    EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", path}), 0);
+    EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+    FreeDoc(d);
+    ++files;
+  }
+  EXPECT_GE(files, 5);
+}
+
+
+TEST_F(ExportXml, ATypedScoreReadsBackWithItsNotesAndValidates) {
+  MakeScore(doc);
+  const std::string out = Export(doc);
+  const std::vector<Note> back = ReadBack(out), original = Notes(doc->currentScore, true);
+  ASSERT_EQ(original.size(), 20u);
+  EXPECT_EQ(Missing(back, original), std::vector<Note>{});
+  EXPECT_EQ(Missing(original, back), std::vector<Note>{});
+  const std::string path = dir.Sub("typed.musicxml");
+  testsupport::WriteFileText(path, out);
+  if (std::getenv("MX2_DUMP")) testsupport::WriteFileText("/tmp/mx2/typed.musicxml", out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  // One part of two staves; divisions once; the cut half note tied over the bar line; the
+  // triplet's bracket; the key change; the repeat and its endings.
+  EXPECT_EQ(Count(out, "<score-part "), 1);
+  EXPECT_EQ(Count(out, "<divisions>6720</divisions>"), 1);
+  EXPECT_NE(out.find("<staves>2</staves>"), std::string::npos);
+  EXPECT_EQ(Count(out, "<tie type=\"start\"/>"), 1);
+  EXPECT_EQ(Count(out, "<tie type=\"stop\"/>"), 1);
+  EXPECT_EQ(Count(out, "<tied type=\"start\" number=\"1\""), 1);
+  EXPECT_EQ(Count(out, "<time-modification>"), 3);
+  EXPECT_EQ(Count(out, "<tuplet type=\"start\""), 1);
+  EXPECT_EQ(Count(out, "<tuplet type=\"stop\"/>"), 1);
+  EXPECT_EQ(Count(out, "<chord/>"), 1);
+  EXPECT_EQ(Count(out, "<fifths>1</fifths>"), 1);
+  EXPECT_EQ(Count(out, "<repeat direction=\"forward\"/>"), 1);
+  EXPECT_EQ(Count(out, "<repeat direction=\"backward\" times=\"2\"/>"), 1);
+  EXPECT_EQ(Count(out, "<ending type=\"start\" number=\"1\"/>"), 1);
+  EXPECT_EQ(Count(out, "<ending type=\"stop\" number=\"1\"/>"), 1);
+  EXPECT_EQ(Count(out, "<ending type=\"start\" number=\"2\"/>"), 1);
+  EXPECT_EQ(Count(out, "<ending type=\"discontinue\" number=\"2\"/>"), 1);
+  // Staff 2 after a backup of staff 1's bar.
+  EXPECT_NE(out.find("<backup>\n\t\t\t\t<duration>26880</duration>"), std::string::npos);
+}
+
+TEST_F(ExportXml, SavesThroughTheDispatcherAsMusicXmlAndAsContainer) {
+  InstalleRappelsSauvegarde(RappelsSauvegarde{});
+  InstalleEcrivainMusicXML();
+  InstalleArchivesZip();
+  MakeScore(doc);
+  const std::string plain = Export(doc);
+  const std::string xml = dir.Sub("out.musicxml"), mxl = dir.Sub("out.mxl");
+  std::snprintf(doc->path, sizeof doc->path, "%s", xml.c_str());
+  doc->folderId = 1;
+  doc->fileKind = 1;
+  char written[782];
+  ASSERT_TRUE(SauveDocument(doc, false, false, 26, nullptr, false, false, written, false));
+  // The name keeps its extension.
+  EXPECT_EQ(std::string(written), xml);
+  EXPECT_EQ(testsupport::ReadFileText(xml), plain);
+  std::snprintf(doc->path, sizeof doc->path, "%s", mxl.c_str());
+  ASSERT_TRUE(SauveDocument(doc, false, false, 28, nullptr, false, false, nullptr, false));
+  EXPECT_EQ(testsupport::RunProgram({"unzip", "-tq", mxl}), 0);
+  testsupport::RunProgram({"zipinfo", "-1", mxl}, dir.Sub("list.txt"));
+  EXPECT_EQ(testsupport::ReadFileText(dir.Sub("list.txt")), "out.xml\nMETA-INF/container.xml\n");
+  testsupport::RunProgram({"zipinfo", "-v", mxl}, dir.Sub("info.txt"));
+  const std::string info = testsupport::ReadFileText(dir.Sub("info.txt"));
+  if (std::getenv("MX2_DUMP")) testsupport::WriteFileText("/tmp/mx2/info.txt", info);
+  EXPECT_EQ(Count(info, "compression method:                             deflated"), 2);
+  EXPECT_EQ(Count(info, "compression sub-type (deflation):               maximum"), 2);
+  EXPECT_EQ(Count(info, "Vorlane Music File"), 2);
+  testsupport::RunProgram({"unzip", "-p", mxl, "out.xml"}, dir.Sub("entry.xml"));
+  EXPECT_EQ(testsupport::ReadFileText(dir.Sub("entry.xml")), plain);
+  // The program's reader opens the container with the same notes.
+  DocumentPartition* d = NewDoc();
+  EXPECT_TRUE(OnLoad(d, mxl.c_str(), -1, false, kFichierInconnu, nullptr, false, false));
+  EXPECT_EQ(Notes(d->currentScore), Notes(doc->currentScore, true));
+  FreeDoc(d);
+  InstalleRappelsSauvegarde(RappelsSauvegarde{});
+}
+
+TEST_F(ExportXml, AStreamThatRefusesBytesFailsTheExport) {
+  MakeScore(doc);
+  std::vector<char> small(100);
+  OuvreFluxTamponEcriture(small.data(), static_cast<int32_t>(small.size()));
+  EXPECT_FALSE(ExportMusicXML(doc, doc, false, nullptr));
+  RestaureFlux();
+  // Room for all of it.
+  const std::string plain = Export(doc);
+  std::vector<char> big(plain.size() + 10);
+  OuvreFluxTamponEcriture(big.data(), static_cast<int32_t>(big.size()));
+  EXPECT_TRUE(ExportMusicXML(doc, doc, false, nullptr));
+  EXPECT_EQ(GetPos(), static_cast<int32_t>(plain.size()));
+  RestaureFlux();
+  EXPECT_EQ(std::string(big.data(), plain.size()), plain);
+}
+
+TEST_F(ExportXml, ChordNamesParseIntoRootKindDegreesAndBass) {
+  struct Degree {
+    int degree, type, alter;
+  };
+  const struct {
+    const char* text;
+    int records;  // 0: no chord name
+    int root, rootAlter, kind, bass, bassAlter;
+    uint8_t latin;
+    const char* suffix;
+    std::vector<Degree> degrees;
+  } cases[] = {
+      {"Cm7", 1, 0, 0, 7, -1, 0, 0, "m7", {}},
+      {"G7b9/F", 1, 4, 0, 5, 3, 0, 0, "7b9", {{9, 0, -1}}},
+      // add9: the dominant ninth without its seventh.
+      {"Fadd9", 1, 3, 0, 14, -1, 0, 0, "add9", {{7, 2, 0}}},
+      {"fa9", 1, 3, 0, 14, -1, 0, 1, "9", {}},
+      {"Bb7/Ab", 1, 6, -1, 5, 5, -1, 0, "7", {}},
+      {"Sol(maj7)", 1, 4, 0, 6, -1, 0, 1, "(maj7)", {}},
+      {"C6/9", 1, 0, 0, 12, -1, 0, 0, "6/9", {{9, 0, 0}}},
+      {"Csus4", 1, 0, 0, 24, -1, 0, 0, "sus4", {}},
+      {"C/E G7", 2, 0, 0, 1, 2, 0, 0, "", {}},
+      {"N.C.", 1, 99, 0, 33, -1, 0, 0, "", {}},
+      {"#9", 0, 0, 0, 0, 0, 0, 0, "", {}},    {"b5", 0, 0, 0, 0, 0, 0, 0, "", {}},
+      {"C/E/G", 0, 0, 0, 0, 0, 0, 0, "", {}}, {"Hm", 0, 0, 0, 0, 0, 0, 0, "", {}},
+      {"", 0, 0, 0, 0, 0, 0, 0, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Handle given = ParseChordName("Dm", nullptr);
+    ASSERT_EQ(CountChordRecords(given), 1);
+    Handle h = ParseChordName(c.text, given);
+    ASSERT_EQ(CountChordRecords(h), 1 + c.records);
+    if (c.records > 0) {
+      const ExportChordRecord& r = ExportItems<ExportChordRecord>(h)[1];
+      EXPECT_EQ(r.root, c.root);
+      EXPECT_EQ(r.rootAlter, c.rootAlter);
+      EXPECT_EQ(r.kind, c.kind);
+      EXPECT_EQ(r.bass, c.bass);
+      EXPECT_EQ(r.bassAlter, c.bassAlter);
+      EXPECT_EQ(r.latinName, c.latin);
+      EXPECT_STREQ(r.suffix, c.suffix);
+      std::vector<std::tuple<int, int, int>> got, want;
+      for (const ExportChordDegree& d : r.degrees)
+        if (d.degree > 0) got.emplace_back(d.degree, d.type, d.alter);
+      for (const Degree& d : c.degrees) want.emplace_back(d.degree, d.type, d.alter);
+      EXPECT_EQ(got, want);
+    }
+    DisposeChordRecords(h);
+  }
+  // The second chord of a polychord.
+  Handle h = ParseChordName("C/E G7", nullptr);
+  ASSERT_EQ(CountChordRecords(h), 2);
+  EXPECT_EQ(ExportItems<ExportChordRecord>(h)[1].root, 4);
+  EXPECT_EQ(ExportItems<ExportChordRecord>(h)[1].kind, 5);
+  DisposeChordRecords(h);
+  EXPECT_EQ(ParseChordName("#9", nullptr), nullptr);
+}
+
+// One staff of two bars with a lyric line, a chord-name line, dynamics and a crescendo.
+void MakeSungScore(DocumentPartition* d) {
+  PartitionHandle score = d->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 2);
+  (*score)->measureCount = 2;
+  PorteeHandle up = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  for (int i = 0; i < 8; ++i) Add(up, 60 + i, kQ);
+  ReprendCalculs(score);
+  (*up)->lyricsFlag = 1;
+  (*up)->secondTextLine = 1;
+  (*up)->fichier.IsChord = 1;
+  // Bars are parted by "/".
+  const std::string words = "la-la la_/lo";
+  SetScoreTextElement(up, 1, words.data(), static_cast<int32_t>(words.size()), nullptr, false);
+  const std::string chords = "Cm7 G7b9/N.C.";
+  SetScoreTextElement(up, 2, chords.data(), static_cast<int32_t>(chords.size()), nullptr, false);
+  const struct {
+    int32_t kind, from, to;
+  } marks[] = {{8, 0, kQ}, {1, kQ, 6 * kQ}, {15, 4 * kQ, 5 * kQ}, {25, 5 * kQ, 6 * kQ}};
+  for (const auto& m : marks) {
+    const int16_t k = AjouteNuance(up);
+    ASSERT_GE(k, 0);
+    InitNuance(GetNuance(up, k), m.kind);
+    GetNuance(up, k)->AreaLeft = m.from;
+    GetNuance(up, k)->AreaRight = m.to;
+  }
+}
+
+TEST_F(ExportXml, LyricsDynamicsAndChordSymbolsReachAnOutsideReader) {
+  MakeSungScore(doc);
+  const std::string out = Export(doc);
+  const std::string path = dir.Sub("sung.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  EXPECT_EQ(Missing(ReadBack(out), Notes(doc->currentScore)), std::vector<Note>{});
+  // A wedge without text is alone in its direction-type; "f" and "sfz" are dynamics, "sfp"
+  // words.
+  EXPECT_NE(out.find("<direction-type>\n\t\t\t\t\t<wedge type=\"crescendo\" relative-x="), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "<wedge type=\"stop\""), 1);
+  EXPECT_NE(out.find("\t<sfz/>\n"), std::string::npos);
+  EXPECT_NE(out.find(">sfp</words>"), std::string::npos);
+  EXPECT_NE(out.find("<root-step text=\"\">C</root-step>"), std::string::npos);
+  EXPECT_NE(out.find("<kind text=\"N.C.\">none</kind>"), std::string::npos);
+  EXPECT_NE(out.find("<kind text=\"m7\">minor-seventh</kind>"), std::string::npos);
+  // The outside reader's view of the marks.
+  const std::string list = dir.Sub("marks.txt");
+  ASSERT_EQ(testsupport::RunProgram({"python3", testsupport::SourceDir() + "/tests/tools/musicxml_notes.py", "--marks", path},
+                                    list),
+            0);
+  std::vector<std::string> marks;
+  std::istringstream in(testsupport::ReadFileText(list));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("lyric", 0) == 0 || line.rfind("dynamics", 0) == 0 || line.rfind("harmony", 0) == 0) marks.push_back(line);
+  std::sort(marks.begin(), marks.end());
+  const std::vector<std::string> expected = {
+      "dynamics 0 0 f",          "dynamics 0 161280 sfz",    "harmony 0 0 C minor-seventh -",
+      "harmony 0 161280 C none -", "harmony 0 40320 G dominant -", "lyric 0 0 begin la",
+      "lyric 0 161280 single lo", "lyric 0 40320 end la",       "lyric 0 80640 single la"};
+  EXPECT_EQ(marks, expected);
+  EXPECT_NE(out.find("<text font-family=\"Times New Roman\" font-weight=\"normal\" font-style=\"normal\">la</text>\n"
+                     "\t\t\t\t\t<extend/>"),
+            std::string::npos);
+  EXPECT_EQ(Count(out, "<extend/>"), 1);
+}
+
+TEST_F(ExportXml, AnOctaveLineShiftsOnlyItsOwnPart) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 2);
+  (*score)->measureCount = 2;
+  PorteeHandle staves[2] = {CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false),
+                            CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false)};
+  for (PorteeHandle s : staves)
+    for (int i = 0; i < 8; ++i) Add(s, 60, kQ);
+  ReprendCalculs(score);
+  const int16_t k = AjouteNuance(staves[0]);
+  ASSERT_GE(k, 0);
+  InitNuance(GetNuance(staves[0], k), 18);
+  GetNuance(staves[0], k)->AreaLeft = 0;
+  GetNuance(staves[0], k)->AreaRight = 2 * kQ;
+  const std::string out = Export(doc);
+  const size_t second = out.find("<part id=\"P2\">");
+  ASSERT_NE(second, std::string::npos);
+  const std::string first = out.substr(0, second), other = out.substr(second);
+  EXPECT_EQ(Count(first, "<octave-shift type=\"down\" size=\"8\""), 1) << first;
+  EXPECT_EQ(Count(first, "<octave-shift type=\"stop\" size=\"8\""), 1);
+  // Up to the stop, one octave higher; the other part keeps its octave.
+  if (std::getenv("MX2_DUMP")) testsupport::WriteFileText("/tmp/mx2/octave.musicxml", out);
+  EXPECT_EQ(Count(first, "<octave>5</octave>"), 2);
+  EXPECT_EQ(Count(first, "<octave>4</octave>"), 6);
+  EXPECT_EQ(Count(other, "<octave>4</octave>"), 8);
+}
+
+TEST_F(ExportXml, AScoreWithoutStavesWritesAnEmptyPartList) {
+  const std::string out = Export(doc);
+  EXPECT_NE(out.find("\t<part-list>\n\t</part-list>\n</score-partwise>\n"), std::string::npos) << out;
+}
+
+}  // namespace export_xml_test
