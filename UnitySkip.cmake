@@ -56,6 +56,7 @@ set(TESSARO_UNITY_SKIP
   engine/drawing/FichiersImages.cpp                       # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/files/ImportInstruments.cpp                      # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/tools/page/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/tools/fit/DialogueQuantification.cpp             # kDefauts is also defined in engine/tools/OutilsSouris.cpp
   engine/drawing/JeuPictures.cpp                          # gJeu is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/dialogs/NombrePages.cpp                          # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/ObjetGraphique.cpp                       # SelectionPlage is ambiguous with the one of another file of its batch
