@@ -8,6 +8,9 @@
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:
+#include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/CommandesMarqueurs.h"
 #include "engine/samples/edition/EditionFlux.h"
+#include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/ImportSoundFont.h"
+#include "engine/samples/edition/TransformationsSon.h"
