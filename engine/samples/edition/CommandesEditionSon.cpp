@@ -53,7 +53,8 @@ Handle LitClipCmd() {
     EnteteEchantillon h;
     std::memcpy(&h, *entete, sizeof h);
     const int32_t taille = IxelGetHandleSize(donnees);
-    if (h.flags == 0 && (h.bits == 8 || h.bits == 16) && h.rate != 0 && taille >= h.bits / 8) {
+    // A rate under 1000 Hz is foreign too: converting it would multiply the clip's length.
+    if (h.flags == 0 && (h.bits == 8 || h.bits == 16) && HertzFrequenceEchantillon(h.rate) >= 1000 && taille >= h.bits / 8) {
       const int32_t n = taille / (h.bits / 8);
       h.valeurs[0] = h.valeurs[1] = 0;
       h.valeurs[2] = n;

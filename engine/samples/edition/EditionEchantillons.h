@@ -12,5 +12,6 @@
 #include "engine/samples/edition/CommandesMarqueurs.h"
 #include "engine/samples/edition/EditionFlux.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/ImportSoundFont.h"
 #include "engine/samples/edition/TransformationsSon.h"
