@@ -45,6 +45,11 @@ set(TESSARO_UNITY_SKIP
   engine/audio/Codecs.cpp                                 # new beside the ordinary batches: their files keep their batches
   engine/files/FichierSonInstrument.cpp                   # new beside the ordinary batches: their files keep their batches
   engine/samples/CodagesEchantillons.cpp                  # new beside the ordinary batches: their files keep their batches
+  engine/devices/CapturePcm.cpp                           # new beside the ordinary batches: their files keep their batches
+  engine/devices/EntreeAudio.cpp                          # new beside the ordinary batches: their files keep their batches
+  engine/devices/EntreeNumerique.cpp                      # new beside the ordinary batches: their files keep their batches
+  engine/playback/EnregistrementMidi.cpp                  # new beside the ordinary batches: their files keep their batches
+  app/shell/DialogueEntreeNumerique.cpp                   # new beside the ordinary batches: their files keep their batches
   engine/CablageMoteur.cpp                                # its headers bring kTicksNoire beside the one of engine/chords/Dynamiques.cpp
   engine/dialoghelpers/Onglets.cpp                        # Sauvegarde is also defined in engine/dialoghelpers/dialogs/LiaisonsObjets.cpp
   engine/dialoghelpers/Progression.cpp                    # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp

@@ -25,6 +25,7 @@ struct Banc {
     InstalleObservateurs(t);
     CableSymbolesPortee();
     CableLigatures();
+    CablePorteeNotes();
     doc = benchscore::NouveauDocument();
     PartitionHandle score = doc->currentScore;
     InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);

@@ -77,6 +77,7 @@ void CablePorteeNotes() {
   RappelsPorteeNotes notes{};
   notes.alterations = [](PorteeHandle staff, const EvenementRecord* note, int32_t hint, int32_t time,
                          uint8_t* code) {
+    if (code == nullptr) return GetDegreNoteSelonArmure(staff, note, time);
     int16_t step = 0;
     uint8_t shown = 2;
     GetAlterationsCourantes(staff, note, &step, &shown, hint, time);
@@ -666,6 +667,8 @@ void CableLecture() {
   lecture.setResetControleursFinLecture = SetResetControleursFinLecture;
   lecture.niveauxNuances = CopieNiveauxNuances;
   InstalleServicesLecture(lecture);
+  // A recording into a score without staves finishes it as a loaded one.
+  SetFinaliseDocumentEnregistre([](DocumentPartition* doc) { FinaliseOuvertureDocument(doc, true, 0, false); });
 }
 
 void InstalleHooksMoteur() {

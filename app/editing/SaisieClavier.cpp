@@ -175,6 +175,8 @@ void AfficheRaccourcisMenus() {
 }
 
 void TacheSaisieClavier() {
+  // While recording, the played events go into the recording buffer.
+  if (IsMidiRecording()) VideEntreeMidiEnregistrement();
   if (gClavier.entreeMidi != nullptr && !IsSaisieDetournee()) {
     EvenementEntree ev{};
     while (LitEvenementEntree(gClavier.entreeMidi, &ev)) {

@@ -159,8 +159,8 @@ void CopieEntetesDefaut(DocumentPartition* doc) {
   SetPageSetupDocument(doc, 0, &p);
 }
 
-// Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg, AdvanMidi.cfg, PostProcess.cfg, Hardware.cfg
-//   and Digit.cfg are read into their records; the other settings files are read as key lines and kept as
+// Least form: GENERAL.CFG, SetupTheme.cfg, GraphicSetup.cfg, AdvanMidi.cfg, PostProcess.cfg, Hardware.cfg,
+//   Digit.cfg and InputDigit.cfg are read into their records; the other settings files are read as key lines and kept as
 //   read, no other subsystem reads its settings from them.
 bool LitFichierReglages(int16_t fichier) {
   if (fichier == kReglagesGeneral) return ChargeReglagesGeneraux();
@@ -175,6 +175,10 @@ bool LitFichierReglages(int16_t fichier) {
     return true;
   }
   if (fichier == kReglagesPostProcess) return LitPostProcessCfg(true);
+  if (fichier == kReglagesInputDigit) {
+    LitConfigurationEntreeNumerique();
+    return true;
+  }
   std::string text;
   if (!Valide(fichier) || !LitFichierPreferences(kNoms[fichier], &text)) return false;
   LitTexteReglages(fichier, text.data(), static_cast<int32_t>(text.size()));

@@ -17,6 +17,7 @@
 #include "app/shell/Panneaux.h"
 #include "app/editing/SaisieNotes.h"
 #include "app/editing/ToucheSensitive.h"
+#include "engine/devices/Devices.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/symbols/ModificationSymboles.h"
@@ -206,6 +207,10 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -911: AjouteMarqueurPisteNumerique(doc); return 0;
     case -910: MarqueurSuivantPisteNumerique(doc); return 0;
     case -909: EffaceMarqueursPisteNumerique(doc); return 0;
+    case -912:
+      // The record button: starts MIDI recording, or stops the one that runs.
+      DemarreEnregistrementMidi(doc, true, IsMidiThruActif());
+      return 0;
     case -914:
     case -913:
       if (const int16_t m = PremiereMesureSelectionnee(score); m >= 0) {
@@ -379,8 +384,8 @@ int16_t ModeEditionCommande(int32_t code) {
 // Least form: the rows whose operations are missing do nothing after the protection check: the
 //   palette rows (-960, -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
 //   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), following the play position (-932), play/pause (-906), the documentation
-//   index (-915), the measure dialogs and marks (-849, -812, -811, -809), recording and audio
-//   (-912, -908, -907), held-key play (-814, -813), post-processing (-808 to -802) and the report
+//   index (-915), the measure dialogs and marks (-849, -812, -811, -809), audio recording
+//   (-908, -907), held-key play (-814, -813), post-processing (-808 to -802) and the report
 //   (-801).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t) {

@@ -1,4 +1,5 @@
 #include "app/shell/CommandesReglages.h"
+#include "app/shell/DialogueEntreeNumerique.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,11 +29,12 @@ namespace {
 constexpr const char* kSiteDefaut = "https://www.tessaro.app/";
 constexpr const char* kEspaceDefaut = "https://space.tessaro.app/";
 
-// Least form: the chord library (3), keyboard (4), digital output (7) and digital input (8)
+// Least form: the chord library (3), keyboard (4) and digital output (7)
 //   dialogs are missing: the items go to the script items.
 void DialogueConfiguration(int16_t item) {
   if (item == 1) DialoguePreferences();
   else if (item == 6) DialogueConfigHard();
+  else if (item == 8) EditeConfigurationEntreeNumerique();
   else CommandeItemScript(kMenuReglages, item);
 }
 

@@ -421,6 +421,7 @@ void DemarreMoteur() {
   LitFichierReglages(kReglagesAdvanMidi);
   LitFichierReglages(kReglagesAccGuit);
   ChargeRaccourcisDefaut();
+  InstalleRappelsSaisieEnregistrement(FermeEntreeMidiSaisie, OuvreEntreeMidiSaisie);
   OuvreEntreeMidiSaisie();
   VaDossierDepart();
   ActiveLienReconnaissance();

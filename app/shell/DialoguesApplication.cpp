@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "app/palettes/FenetresPalettes.h"
 #include "app/shell/ItemsMenus.h"
@@ -485,13 +486,39 @@ ContexteDialogue* ContexteScriptDeFenetre(WindowPtr window) {
 
 namespace {
 
-// The engine's dialogs: the context lives with the dialog, from its opening to its close.
+// The engine's dialogs: the context lives with the dialog, from its opening to its close, with
+// the key filter the engine gives it.
+struct ContexteMoteur {
+  ContexteDialogue ctx;
+  ModalFilterProc filtre;
+};
+static_assert(std::is_standard_layout_v<ContexteMoteur>);
+bool FiltreTouchesMoteur(ContexteDialogue* ctx, EventRecord* event, int16_t* item);
+
+ContexteMoteur* ContexteMoteurDe(ContexteDialogue* ctx) {
+  // Only the engine's contexts carry this filter.
+  return ctx != nullptr && ctx->keyFilter == FiltreTouchesMoteur ? reinterpret_cast<ContexteMoteur*>(ctx) : nullptr;
+}
+
+bool FiltreTouchesMoteur(ContexteDialogue* ctx, EventRecord* event, int16_t* item) {
+  ContexteMoteur* m = ContexteMoteurDe(ctx);
+  return m != nullptr && m->filtre != nullptr && m->filtre(ctx->dialog, event, item);
+}
+
 DialogPtr OuvreDialogMoteur(int16_t id) {
-  auto* ctx = new (std::nothrow) ContexteDialogue;
-  if (ctx == nullptr) return nullptr;
-  DialogPtr d = OuvreDialog(id, 2, 1, 0, 1, ctx);
-  if (d == nullptr) delete ctx;
+  auto* m = new (std::nothrow) ContexteMoteur{};
+  if (m == nullptr) return nullptr;
+  DialogPtr d = OuvreDialog(id, 2, 1, 0, 1, &m->ctx);
+  if (d == nullptr) {
+    delete m;
+    return nullptr;
+  }
+  m->ctx.keyFilter = FiltreTouchesMoteur;
   return d;
+}
+
+void DefFiltreTouchesMoteur(DialogPtr d, ModalFilterProc filter) {
+  if (ContexteMoteur* m = ContexteMoteurDe(ContexteDe(d))) m->filtre = filter;
 }
 
 int16_t DialogueModalMoteur(DialogPtr d) {
@@ -517,10 +544,10 @@ int16_t EtapeDialogueMoteur(DialogPtr d) {
 }
 
 void FermeDialogMoteur(DialogPtr d) {
-  ContexteDialogue* ctx = ContexteDe(d);
-  if (ctx == nullptr) return;
-  FermeDialog(ctx);
-  delete ctx;
+  ContexteMoteur* m = ContexteMoteurDe(ContexteDe(d));
+  if (m == nullptr) return;
+  FermeDialog(&m->ctx);
+  delete m;
 }
 
 void AjouteTexteAuTitreFenetre(DialogPtr dialog, const char* text) {
@@ -538,6 +565,7 @@ void RemplitServicesDialogues(ServicesDialogues* services) {
   services->dialogueModal = DialogueModalMoteur;
   services->etapeDialogue = EtapeDialogueMoteur;
   services->fermeDialog = FermeDialogMoteur;
+  services->defFiltreTouches = DefFiltreTouchesMoteur;
   services->ajouteTexteAuTitre = AjouteTexteAuTitreFenetre;
 }
 

@@ -7,7 +7,10 @@
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:
+#include "engine/devices/CapturePcm.h"
+#include "engine/devices/EntreeAudio.h"
 #include "engine/devices/EntreeMidiScriptee.h"
+#include "engine/devices/EntreeNumerique.h"
 #include "engine/devices/EntreesEnregistrement.h"
 #include "engine/devices/CartesMidi.h"
 #include "engine/devices/Peripheriques.h"

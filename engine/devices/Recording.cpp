@@ -1,5 +1,6 @@
 #include "engine/devices/Recording.h"
 
+
 #include "engine/score/Score.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -11,46 +12,14 @@ void LibereEnregistrementPortee(PorteeHandle staff) {
   (*staff)->recordedFlag = 0;
 }
 
+#include "engine/devices/EntreeAudio.h"
 #include "engine/devices/EntreesEnregistrement.h"
 #include "engine/devices/PiloteMidi.h"
 #include "toolkit/events/IxelBackEndServices.h"
 
-namespace {
-
-struct CompteursEnregistrement {
-  bool ouvertureReussit = true;
-  int32_t nbOuvertures = 0;
-  int32_t nbFermetures = 0;
-};
-CompteursEnregistrement gCompteurs;
-void ResetCompteursEnregistrement() { gCompteurs = CompteursEnregistrement{}; }
-[[maybe_unused]] const bool kCompteursEnregistrementReset =
-    RegisterStateReset(StateLayer::kEngine, ResetCompteursEnregistrement);
-
-bool OuvreEntree(PiloteEntree*) {
-  gCompteurs.nbOuvertures++;
-  return gCompteurs.ouvertureReussit;
-}
-
-bool FermeEntree(PiloteEntree*) {
-  gCompteurs.nbFermetures++;
-  return true;
-}
-}  // namespace
-
 bool InstalleEntreeMidi(PiloteEntree* pilote) { return InitPiloteMidi(pilote); }
 
-// Least form: the drivers' open and close only count their calls; operations 3 to 12 are missing.
-bool InstalleEntreeAudio(PiloteEntree* pilote) {
-  if (pilote == nullptr) return false;
-  pilote->operations[0] = OuvreEntree;
-  pilote->operations[1] = FermeEntree;
-  return true;
-}
-
-void SetOuvertureEntreesReussit(bool succeeds) { gCompteurs.ouvertureReussit = succeeds; }
-int32_t GetNbOuverturesEntrees() { return gCompteurs.nbOuvertures; }
-int32_t GetNbFermeturesEntrees() { return gCompteurs.nbFermetures; }
+bool InstalleEntreeAudio(PiloteEntree* pilote) { return InitPiloteAudio(pilote); }
 
 namespace {
 
@@ -85,8 +54,6 @@ void ResetEnregistrementMidi() { gEnregistrementMidi = EnregistrementMidi{}; }
 SourceEnregistrementMidi gSourceEnregistrement = nullptr;
 }  // namespace
 
-// Least form: nothing starts MIDI recording; the flag of the recording state is set only by
-//   its callers.
 bool IsMidiRecording() { return gEnregistrementMidi.etat.enregistre != 0; }
 
 EtatEnregistrementMidi* GetEtatEnregistrementMidi() { return &gEnregistrementMidi.etat; }

@@ -7,14 +7,10 @@
 void LibereEnregistrementPortee(PorteeHandle staff);
 
 struct PiloteEntree;
-// Fill a recording input driver's operations: the MIDI driver's (InitPiloteMidi), the audio
-// input's; true when filled.
+// Fill a recording input driver's operations: the MIDI driver's (InitPiloteMidi), the pitch
+// input's (InitPiloteAudio); true when filled.
 bool InstalleEntreeMidi(PiloteEntree* pilote);
 bool InstalleEntreeAudio(PiloteEntree* pilote);
-// Until the audio input is driven: how it answers, and how often it was opened and closed.
-void SetOuvertureEntreesReussit(bool succeeds);
-int32_t GetNbOuverturesEntrees();
-int32_t GetNbFermeturesEntrees();
 // Refreshes the recording transport for the score.
 void ActualiseTransportEnregistrement(PartitionHandle score);
 int32_t GetNbActualisationsTransport();

@@ -155,8 +155,8 @@ void ActiveTexteStyleItem(DialogPtr dialog, int16_t item) {
   if (TEHandle te = EditionDe(dialog, item)) ActiveChampTexteStyle(dialog, te);
 }
 
-void ActiveChampTexteStyle(DialogPtr dialog, TEHandle te) {
-  if (dialog == nullptr || te == nullptr) return;
+void DesactiveChampsTexteStyle(DialogPtr dialog) {
+  if (dialog == nullptr) return;
   for (int32_t i = 0; i < Nombre(); i++) {
     ChampTexteStyle& c = Champs()[i];
     if (c.dialog != dialog || !c.actif) continue;
@@ -166,6 +166,11 @@ void ActiveChampTexteStyle(DialogPtr dialog, TEHandle te) {
     InvalItem(dialog, item);
     FocusRing(dialog, item, false);
   }
+}
+
+void ActiveChampTexteStyle(DialogPtr dialog, TEHandle te) {
+  if (dialog == nullptr || te == nullptr) return;
+  DesactiveChampsTexteStyle(dialog);
   for (int32_t i = 0; i < Nombre(); i++) {
     ChampTexteStyle& c = Champs()[i];
     if (c.dialog != dialog || c.te != te) continue;

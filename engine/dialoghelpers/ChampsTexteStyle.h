@@ -32,6 +32,8 @@ void CreeTexteStyleItemNombre(DialogPtr dialog, int16_t item, int32_t value);
 void CreeTexteStyleItemFloat(DialogPtr dialog, int16_t item, float value);
 void ActiveTexteStyleItem(DialogPtr dialog, int16_t item);
 void ActiveChampTexteStyle(DialogPtr dialog, TEHandle te);
+// No field of the dialog takes the keys until one is activated again.
+void DesactiveChampsTexteStyle(DialogPtr dialog);
 void SelectTexteStyleItem(DialogPtr dialog, int16_t item);
 void ValideTexteStyleItem(DialogPtr dialog, int16_t item, bool enabled);
 TEHandle TrouveTexteStyleItem(DialogPtr dialog, int16_t item);

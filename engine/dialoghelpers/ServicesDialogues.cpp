@@ -8,6 +8,7 @@
 #include "engine/dialoghelpers/ChampsTexteStyle.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/language/Language.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/menus/IxelMenus.h"
 
@@ -25,20 +26,66 @@ struct EtatServicesDialogues {
 };
 EtatServicesDialogues gEtat;
 
+// The key filters of the dialogs open without the shell.
+struct FiltreDialogue {
+  DialogPtr dialog;
+  ModalFilterProc filtre;
+};
+constexpr int32_t kNbFiltres = 8;
+struct FiltresDialogues {
+  FiltreDialogue f[kNbFiltres] = {};
+} gFiltres;
+void ResetFiltresDialogues() { gFiltres = FiltresDialogues{}; }
+[[maybe_unused]] const bool kFiltresReset = RegisterStateReset(StateLayer::kEngine, ResetFiltresDialogues);
+
+FiltreDialogue* FiltreDe(DialogPtr dialog) {
+  for (FiltreDialogue& f : gFiltres.f)
+    if (f.dialog == dialog && dialog != nullptr) return &f;
+  return nullptr;
+}
+
+void DefFiltreTouchesDefaut(DialogPtr dialog, ModalFilterProc filter) {
+  if (dialog == nullptr) return;
+  FiltreDialogue* f = FiltreDe(dialog);
+  if (f == nullptr && filter != nullptr)
+    for (FiltreDialogue& libre : gFiltres.f)
+      if (libre.dialog == nullptr) {
+        f = &libre;
+        break;
+      }
+  if (f == nullptr) return;
+  f->dialog = filter != nullptr ? dialog : nullptr;
+  f->filtre = filter;
+}
+
+// Hands the dialog's keys to its filter, then to the toolkit's standard handling.
+Boolean FiltreTouchesDefaut(DialogPtr dialog, EventRecord* event, int16_t* item) {
+  const FiltreDialogue* f = FiltreDe(dialog);
+  if (event != nullptr && (event->what == keyDown || event->what == autoKey) && f != nullptr &&
+      f->filtre != nullptr && f->filtre(dialog, event, item))
+    return true;
+  return StandardDialogFilter(dialog, event, item);
+}
+
+// The toolkit's own loop for a dialog without a filter.
+ModalFilterProc FiltreModal(DialogPtr dialog) { return FiltreDe(dialog) != nullptr ? FiltreTouchesDefaut : nullptr; }
+
 DialogPtr OuvreDialogDefaut(int16_t id) { return IxelNewDialog(id); }
 
-int16_t DialogueModalDefaut(DialogPtr dialog) { return IxelModalDialogStep(dialog); }
+int16_t DialogueModalDefaut(DialogPtr dialog) { return IxelModalDialogStep(dialog, FiltreModal(dialog)); }
 int16_t EtapeDialogueDefaut(DialogPtr dialog) {
   if (dialog == nullptr) return 0;
   if (FrontNonFloatingWindow() != &dialog->window) IxelSelectWindow(&dialog->window);
+  const ModalFilterProc filtre = FiltreModal(dialog);
   int16_t item = -1;
-  ModalDialog(nullptr, &item);
-  if (item < 0 && ModalDialogCannotBeAnswered(dialog, nullptr)) return 0;
+  ModalDialog(filtre, &item);
+  if (item < 0 && ModalDialogCannotBeAnswered(dialog, filtre)) return 0;
   return item < 0 ? -1 : item;
 }
 
 void FermeDialogDefaut(DialogPtr dialog) {
   if (dialog == nullptr) return;
+  DefFiltreTouchesDefaut(dialog, nullptr);
   // The styled fields hold edit records drawn in the dialog's port: they go with it.
   LibereTextesStyleDialogue(dialog);
   IxelDisposeDialog(dialog);
@@ -86,6 +133,7 @@ const ServicesDialogues kDefauts = {
     .dialogueActionsMesure = DialogueActionsMesureDefaut,
     .editeGrilleAccords = EditeGrilleAccordsDefaut,
     .etapeDialogue = EtapeDialogueDefaut,
+    .defFiltreTouches = DefFiltreTouchesDefaut,
 };
 ServicesDialogues gServices = kDefauts;
 
@@ -100,6 +148,7 @@ DialogPtr OuvreDialog(int16_t id) { return gServices.ouvreDialog(id); }
 int16_t DialogueModal(DialogPtr dialog) { return gServices.dialogueModal(dialog); }
 int16_t EtapeDialogue(DialogPtr dialog) { return gServices.etapeDialogue(dialog); }
 void FermeDialog(DialogPtr dialog) { gServices.fermeDialog(dialog); }
+void DefFiltreTouchesDialogue(DialogPtr dialog, ModalFilterProc filter) { gServices.defFiltreTouches(dialog, filter); }
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text) { gServices.ajouteTexteAuTitre(dialog, text); }
 void Avertissement(void* window, int16_t option, const char* text) {
   gEtat.nbAvertissements++;

@@ -1,5 +1,6 @@
 #include "engine/drawing/Epellation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -53,8 +54,23 @@ void Enregistre(int32_t step, uint8_t acc) {
 }
 
 void RemetTable(const ArmureRecord* key) {
-  for (int32_t s = 0; s < kNbPasAlterations; ++s) gReglagesEpellation.table[s] = key->degres[s % 7];
+  uint8_t* t = gReglagesEpellation.table;
+  for (int32_t d = 0; d < 7; ++d) t[d] = key->degres[d];
+  for (int32_t s = 7; s < kNbPasAlterations; s += 7) std::memcpy(t + s, t, static_cast<size_t>(std::min(7, kNbPasAlterations - s)));
 }
+
+// Within a key batch nothing changes the events: the walk of a measure up to an event is kept,
+// and a later event of the same measure goes on from it. Kept only while every event walked
+// had ended by the time asked (a later time finds them ended too).
+struct SuiteAlterations {
+  uint32_t lot = 0;
+  PorteeHandle staff = nullptr;
+  int32_t debut = 0, time = 0, fin = 0;  // measure start, time asked, events walked up to fin
+  uint8_t table[kNbPasAlterations] = {};
+};
+SuiteAlterations gSuite;
+void ResetSuiteAlterations() { gSuite = SuiteAlterations{}; }
+[[maybe_unused]] const bool kSuiteAlterationsReset = RegisterStateReset(StateLayer::kEngine, ResetSuiteAlterations);
 
 // Steps 1-3 of the spelling: the written step and kind.
 void Epelle(const ArmureRecord* key, int32_t pitch, uint8_t accByte, uint8_t* acc, int32_t* step) {
@@ -83,14 +99,36 @@ void Epelle(const ArmureRecord* key, int32_t pitch, uint8_t accByte, uint8_t* ac
 
 PartitionHandle ScoreDe(PorteeHandle staff) { return (*staff)->score; }
 
+// The last measure's key within a key batch: the times [debut, fin) of one staff.
+struct CleLot {
+  uint32_t lot = 0;
+  PorteeHandle staff = nullptr;
+  int32_t debut = 0, fin = 0;
+  ArmureRecord key{};
+};
+CleLot gCleLot;
+void ResetCleLot() { gCleLot = CleLot{}; }
+[[maybe_unused]] const bool kCleLotReset = RegisterStateReset(StateLayer::kEngine, ResetCleLot);
+
 // Key of the measure of time (C major with the key's mode for a staff of kind 8).
 void CleMesure(PorteeHandle staff, int32_t time, ArmureRecord* key, int32_t* debutMesure) {
+  const uint32_t lot = NumeroLotArmures();
+  CleLot& c = gCleLot;
+  if (lot != 0 && c.lot == lot && c.staff == staff && time >= c.debut && time < c.fin) {
+    *key = c.key;
+    *debutMesure = c.debut;
+    return;
+  }
   PartitionHandle score = ScoreDe(staff);
   const int32_t m = score ? MesureDe(score, time) : 0;
   *debutMesure = score ? DebutMesure(score, m) : 0;
   std::memset(key, 0, sizeof *key);
   GetArmurePortee(staff, static_cast<int16_t>(m), key);
   if ((*staff)->kind == 8) InitArmure(0, static_cast<int16_t>(key->mode), key);
+  if (lot == 0 || score == nullptr || m >= 32767) return;
+  const int32_t fin = DebutMesure(score, m + 1);
+  if (time < *debutMesure || time >= fin) return;
+  c = CleLot{lot, staff, *debutMesure, fin, *key};
 }
 
 void AppliqueNotesLiees(PorteeHandle staff, const ArmureRecord* key, const EvenementRecord& ev,
@@ -229,7 +267,6 @@ int32_t CalculeAlterationsJusqua(PorteeHandle staff, int32_t eventIndex, int32_t
                                  ArmureRecord* key, int32_t mode) {
   int32_t debut;
   CleMesure(staff, time, key, &debut);
-  if (gReglagesEpellation.suivi) RemetTable(key);
   const int32_t nb = Nb(staff);
   int32_t r = std::clamp(eventIndex, 0, nb);
   if (nb > 0) {
@@ -238,14 +275,36 @@ int32_t CalculeAlterationsJusqua(PorteeHandle staff, int32_t eventIndex, int32_t
   }
   int16_t tete = 0, fin = 0;
   if (Seule(staff, &tete, &fin)) {
+    const uint32_t lot = gReglagesEpellation.suivi ? NumeroLotArmures() : 0;
+    SuiteAlterations& suite = gSuite;
     int32_t i = r;
-    while (i > 0 && GetDebutEvenement(staff, i - 1) >= debut) --i;
+    if (lot != 0 && suite.lot == lot && suite.staff == staff && suite.debut == debut && suite.fin <= r &&
+        suite.time <= time) {
+      std::memcpy(gReglagesEpellation.table, suite.table, sizeof suite.table);
+      i = suite.fin;
+    } else {
+      if (gReglagesEpellation.suivi) RemetTable(key);
+      while (i > 0 && GetDebutEvenement(staff, i - 1) >= debut) --i;
+    }
+    bool toutesFinies = true;
     for (int32_t j = i; j < r; ++j) {
       const EvenementRecord e = Ev(staff, j);
       const bool finie = static_cast<int64_t>(GetDebutEvenement(staff, j)) + e.duration <= time;
+      toutesFinies = toutesFinies && finie;
       AppliqueAlterationsEvenement(staff, key, e, finie ? 3 : 2);
     }
+    if (lot != 0 && toutesFinies) {
+      suite.lot = lot;
+      suite.staff = staff;
+      suite.debut = debut;
+      suite.time = time;
+      suite.fin = r;
+      std::memcpy(suite.table, gReglagesEpellation.table, sizeof suite.table);
+    } else if (lot != 0) {
+      suite.lot = 0;
+    }
   } else {
+    if (gReglagesEpellation.suivi) RemetTable(key);
     Fusionne(ScoreDe(staff), tete, fin, key, debut, time, true, true);
   }
   if (mode != 0 && eventIndex >= 0 && eventIndex < nb)
@@ -297,6 +356,17 @@ int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* note,
   if (step) *step = s;
   if (displayed) *displayed = d;
   return d;
+}
+
+int16_t GetDegreNoteSelonArmure(PorteeHandle staff, const EvenementRecord* note, int32_t time) {
+  if (staff == nullptr || note == nullptr || note->pitch < 0) return 0;
+  ArmureRecord key;
+  int32_t debut;
+  CleMesure(staff, time, &key, &debut);
+  uint8_t acc;
+  int32_t s;
+  Epelle(&key, note->pitch, static_cast<uint8_t>(note->notation), &acc, &s);
+  return static_cast<int16_t>(s);
 }
 
 void CalculeHauteurMidi(PorteeHandle staff, int32_t step, int32_t time, int32_t kind,

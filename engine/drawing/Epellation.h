@@ -55,6 +55,9 @@ int32_t GetDegreNoteEcrite(PorteeHandle staff, const EvenementRecord* note, int3
                            uint8_t* kind);
 int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* note, int16_t* step,
                                 uint8_t* displayed, int32_t eventIndex, int32_t time);
+// The step GetAlterationsCourantes gives the note, from the measure's key alone (the
+// accidentals in force change what it shows, never its step); 0 for a rest.
+int16_t GetDegreNoteSelonArmure(PorteeHandle staff, const EvenementRecord* note, int32_t time);
 // MIDI pitch of a written step into out->pitch, the kind used into out->notation.
 void CalculeHauteurMidi(PorteeHandle staff, int32_t step, int32_t time, int32_t kind,
                         ArmureRecord* keyDegrees, EvenementRecord* out);

@@ -154,8 +154,8 @@ int32_t GetYSymboleEcran(PorteeHandle staff, int32_t n) {
   if ((*staff)->ops.positionEcran == nullptr) return 0;
   int32_t debut = GetDebutEvenement(staff, n);
   EvenementRecord e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n];
-  int8_t octet = 0;
-  return (*staff)->ops.positionEcran(staff, debut, 0, &e, &octet);
+  // Asked with the event's index, as its head and its stem are; the height alone.
+  return (*staff)->ops.positionEcran(staff, debut, n, &e, nullptr);
 }
 
 int32_t GetYSymbolePoints(PorteeHandle staff, int32_t n) {
@@ -163,6 +163,5 @@ int32_t GetYSymbolePoints(PorteeHandle staff, int32_t n) {
   if ((*staff)->ops.positionPoints == nullptr) return 0;
   int32_t debut = GetDebutEvenement(staff, n);
   EvenementRecord e = reinterpret_cast<EvenementRecord*>(*(*staff)->events)[n];
-  int32_t octet = 0;
-  return (*staff)->ops.positionPoints(staff, debut, 0, &e, &octet);
+  return (*staff)->ops.positionPoints(staff, debut, n, &e, nullptr);
 }

@@ -22,6 +22,7 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/menus/IxelMenus.h"
 #include "toolkit/strings/StringLists.h"
+#include "toolkit/themes/IxelAppearance.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ enum : int16_t {
   kItemLibellePassages = 46,
 };
 constexpr int32_t kNiveauMax = 300;
+constexpr int16_t kPotardNiveauPlage = 238;
 
 struct NomType {
   int32_t kind;
@@ -64,6 +66,7 @@ struct EtatDialogueNuance {
   int16_t angle = 0;
   int32_t categorie = 0;
   int16_t passages = 1;
+  bool focusAngle = false;  // the dial takes the arrow keys
 } gDlg;
 
 void ResetDialogueNuance() { gDlg = EtatDialogueNuance{}; }
@@ -87,6 +90,27 @@ void DessineAngle(DialogPtr d, int16_t item) {
   const double rayon = std::min(r.right - r.left, r.bottom - r.top) / 2.0 - 2;
   MoveTo(cx, cy);
   LineTo(static_cast<int16_t>(cx + std::lround(rayon * std::cos(a))), static_cast<int16_t>(cy + std::lround(rayon * std::sin(a))));
+  DrawThemeFocusRect(&r, gDlg.focusAngle);
+}
+
+// The keys go to the dial (clicked) or to the text (clicked, or Tab from the dial).
+void DonneFocusAngle(DialogPtr d, bool angle) {
+  if (angle) DesactiveChampsTexteStyle(d);
+  else ActiveTexteStyleItem(d, kItemTexte);
+  if (gDlg.focusAngle == angle) return;
+  gDlg.focusAngle = angle;
+  DessineItemDialogue(d, kItemAngle);
+}
+
+// The keys the text leaves: the arrows turn the dial that has the focus, Tab gives it back.
+Boolean FiltreTouchesNuance(DialogPtr d, EventRecord* event, int16_t*) {
+  if (!gDlg.focusAngle || event == nullptr) return false;
+  const char c = static_cast<char>(event->message & 0xFF);
+  if (c == '\t') {
+    DonneFocusAngle(d, false);
+    return true;
+  }
+  return ToucheItemAngleNuance(d, c);
 }
 
 // The items that follow the played box in categories 1, 2 and 5.
@@ -163,8 +187,6 @@ int16_t NormaliseAngleNuance(int32_t angle) {
 
 int16_t PasAngleNuance(int16_t angle, int16_t step) { return NormaliseAngleNuance(int32_t{angle} + step); }
 
-// Least form: the dialog loop hands the engine no key event (the shell's dialog services have no
-//   key filter), so the arrow keys do not reach it while the dialog runs.
 bool ToucheItemAngleNuance(DialogPtr dialog, char key) {
   int16_t pas = 0;
   if (key == 0x1E || key == 0x1D) pas = 1;  // up, right
@@ -183,8 +205,6 @@ void ValideNiveauxSoufflet(NuanceRecord* r, int16_t start, int16_t end) {
   else if (r->Type == 2 && end > start) r->Type = 1;
 }
 
-// Least form: kind 23's level knob is the plain level slider of the other kinds (no 'POTA' knob
-//   resources for its parameters 238 and 33 and the theme's background colour).
 bool DialogueNuance(PartitionHandle score, PorteeHandle staff, NuanceRecord* record) {
   if (record == nullptr) return false;
   DialogPtr d = OuvreDialog(kDialogueNuance);
@@ -208,7 +228,10 @@ bool DialogueNuance(PartitionHandle score, PorteeHandle staff, NuanceRecord* rec
     SetTextFromStyledData(te, record->Title, static_cast<int32_t>(strnlen(record->Title, sizeof record->Title)),
                           &record->titleStyle);
   ActiveTexteStyleItem(d, kItemTexte);
-  CreateScrollBarInItem(d, kItemNiveauDebut, std::clamp<int32_t>(record->StartValue, 0, kNiveauMax), 0, kNiveauMax);
+  const int32_t niveau = std::clamp<int32_t>(record->StartValue, 0, kNiveauMax);
+  // Kind 23's level has a knob of its own, with its value shown.
+  if (record->Type != 23 || CreePotard(d, kItemNiveauDebut, niveau, kPotardNiveauPlage) == nullptr)
+    CreateScrollBarInItem(d, kItemNiveauDebut, niveau, 0, kNiveauMax);
   CreateScrollBarInItem(d, kItemNiveauFin, std::clamp<int32_t>(record->EndValue, 0, kNiveauMax), 0, kNiveauMax);
   CreateScrollBarInItem(d, kItemEchelle, std::clamp<int32_t>(record->EchelleNuance, 10, 400), 10, 400);
   DefAfficheItem(d, kItemPortee, DessinePortee);
@@ -249,6 +272,7 @@ bool DialogueNuance(PartitionHandle score, PorteeHandle staff, NuanceRecord* rec
   // The rows of hidden items close up; the dialog gets lower.
   CompacteDialogue(d, kDialogueNuance, false, 0, true, 4);
   ActiveSelonJoue(d);
+  DefFiltreTouchesDialogue(d, FiltreTouchesNuance);
 
   int16_t item = 0;
   do {
@@ -272,7 +296,11 @@ bool DialogueNuance(PartitionHandle score, PorteeHandle staff, NuanceRecord* rec
         ChoisitType(d);
         break;
       case kItemAngle:
+        DonneFocusAngle(d, true);
         SuitAngle(d);
+        break;
+      case kItemTexte:
+        DonneFocusAngle(d, false);
         break;
       case kItemNiveauDebut:
       case kItemNiveauFin:

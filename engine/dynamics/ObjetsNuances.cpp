@@ -282,15 +282,23 @@ void CadrePoigneesNuance(const Rect& r, int16_t angle) {
     }
 }
 
+bool VueMontreTempos(DocumentPartition* doc) {
+  // The general view shows them; a view of the document says so in its flags.
+  if (doc == nullptr || doc->currentView < 0 || doc->currentView >= CountViews(doc)) return true;
+  return GetVueCourante(doc)->DisplayTempo != 0;
+}
+
 void DessineNuancesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to) {
   const int32_t n = NbNuances(staff);
   if (n == 0) return;
   PartitionHandle score = (*staff)->score;
   DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
   const bool poignees = IsPoigneesAffichees(score);
+  const bool tempos = VueMontreTempos(doc);
   for (int32_t i = 0; i < n; ++i) {
     const NuanceRecord d = ListeNu(staff)[i];
     if (d.Etat != 0 || !NuanceDansIntervalle(&d, from, to)) continue;
+    if (CategorieNuance(d.Type) == 4 && !tempos) continue;
     LongRect lr{};
     GetRectNuance(doc, staff, i, &lr);
     Rect r{Court16Nu(lr.top), Court16Nu(int64_t{lr.left} + xOffset), Court16Nu(lr.bottom), Court16Nu(int64_t{lr.right} + xOffset)};

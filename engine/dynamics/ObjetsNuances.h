@@ -62,6 +62,8 @@ int32_t NuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int
 // The staff's dynamics layer: the objects meeting [from, to] drawn in `clip`, their view
 // rectangles moved by xOffset; selected ones framed.
 void DessineNuancesPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to);
+// The document's current view draws tempo marks (the general view always does).
+bool VueMontreTempos(DocumentPartition* doc);
 
 // The object's window rectangles: in one view (`view` 0 or more) or, with -1, one per bar
 // piece its time range covers; appended to `out` (may be null), or with `invalidate`

@@ -483,7 +483,8 @@ struct ArmureRecord;
 struct RappelsPorteeNotes {
   // The written diatonic step of the note (C of octave 0 is 0) and the accidental code it
   // shows (2 none) given the key and the accidentals in force (hint: the event index, negative
-  // to work from the time alone).
+  // to work from the time alone). Without code, the step alone: the accidentals in force never
+  // move it, so they need not be looked at.
   int16_t (*alterations)(PorteeHandle staff, const EvenementRecord* note, int32_t hint, int32_t time,
                          uint8_t* code);
   // Sets ev's pitch for the written step at time with the accidental kind, against key.

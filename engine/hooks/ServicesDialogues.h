@@ -42,6 +42,10 @@ struct ServicesDialogues {
   // One turn of the dialog's modal loop: the item hit, -1 when none, 0 when nothing can ever
   // answer the dialog. Default: one turn of the toolkit's modal loop.
   int16_t (*etapeDialogue)(DialogPtr dialog);
+  // The dialog's key filter: called with its key-down and auto-key events that its text fields
+  // leave; true when it took one (it may set the item). Null removes it. Default: kept for the
+  // toolkit's modal loop.
+  void (*defFiltreTouches)(DialogPtr dialog, ModalFilterProc filter);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.
@@ -53,6 +57,7 @@ DialogPtr OuvreDialog(int16_t id);
 int16_t DialogueModal(DialogPtr dialog);
 int16_t EtapeDialogue(DialogPtr dialog);
 void FermeDialog(DialogPtr dialog);
+void DefFiltreTouchesDialogue(DialogPtr dialog, ModalFilterProc filter);
 void AjouteTexteAuTitre(DialogPtr dialog, const char* text);
 void Avertissement(void* window, int16_t option, const char* text);
 // Warning with message string n.

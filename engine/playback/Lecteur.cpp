@@ -227,6 +227,8 @@ bool DemarreScore(PartitionHandle score, uint32_t mode) {
 // The full stop: the outputs closed, the globals null, the rings freed.
 void TermineLecture(int16_t, int16_t) {
   EtatLecture& e = GetEtatLecture();
+  // The stop of play ends a recording.
+  TermineEnregistrementMidi();
   SetModeJoue(0);
   if (DocumentPartition* doc = gDocumentJoue.load()) {
     const PortDocument port(doc);

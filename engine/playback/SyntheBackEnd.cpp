@@ -47,8 +47,6 @@ EtatBackEnd gBackEnd;
 void ResetBackEnd() { gBackEnd = EtatBackEnd{}; }
 [[maybe_unused]] const bool kBackEndReset = RegisterStateReset(StateLayer::kEngine, ResetBackEnd);
 
-bool EstFormatSimple(int32_t code) { return (code & 0x180) == 0; }
-
 int32_t CodeFormat(int32_t rate, int32_t bits, int32_t stereo) {
   const int32_t r = rate == 11025 ? 3072 : rate == 22050 ? 5120 : rate == 44100 ? 9216 : 1024;
   return r + (bits == 16 ? 512 : 0) - (stereo ? 0 : 0x4000) + 0x3E00;

@@ -181,23 +181,32 @@ namespace {
 
 struct EtatLotArmures {
   int32_t profondeur = 0;
+  uint32_t numero = 0;  // of the open batch
   PorteeHandle staff = nullptr;
   int32_t debut = 0, fin = -1;  // the measure's time span [debut, fin)
   ArmureRecord armure{};
 };
 EtatLotArmures gLotArmures;
-void ResetLotArmures() { gLotArmures = EtatLotArmures{}; }
+uint32_t gDernierLot = 0;
+void ResetLotArmures() {
+  gLotArmures = EtatLotArmures{};
+  gDernierLot = 0;
+}
 [[maybe_unused]] const bool kLotArmuresReset = RegisterStateReset(StateLayer::kEngine, ResetLotArmures);
 
 }  // namespace
 
 void OuvreLotArmures() {
-  if (gLotArmures.profondeur++ == 0) gLotArmures.staff = nullptr;
+  if (gLotArmures.profondeur++ > 0) return;
+  gLotArmures.staff = nullptr;
+  if (++gDernierLot == 0) gDernierLot = 1;
+  gLotArmures.numero = gDernierLot;
 }
 void FermeLotArmures() {
   if (gLotArmures.profondeur > 0 && --gLotArmures.profondeur == 0) gLotArmures = EtatLotArmures{};
 }
 bool LotArmuresOuvert() { return gLotArmures.profondeur > 0; }
+uint32_t NumeroLotArmures() { return gLotArmures.profondeur > 0 ? gLotArmures.numero : 0; }
 
 void GetArmureAtTemps(PorteeHandle staff, int32_t time, ArmureRecord* out) {
   if (out == nullptr) return;

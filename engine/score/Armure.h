@@ -87,6 +87,9 @@ struct LotArmures {
   LotArmures& operator=(const LotArmures&) = delete;
 };
 bool LotArmuresOuvert();
+// The open batch's number, never the same for two batches; 0 when none is open. Results kept
+// for a batch are stale once the number changes.
+uint32_t NumeroLotArmures();
 int16_t GetNumeroArmurePortee(PorteeHandle staff, int16_t measure);
 int32_t GetAffichageRelatifPortee(PorteeHandle staff, int16_t measure);
 int16_t GetFinPlageArmureClef(PartitionHandle score, PorteeHandle staff, int16_t m,

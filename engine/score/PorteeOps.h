@@ -40,10 +40,11 @@ struct PorteeOps {
   void (*dessineExtra)(PorteeHandle staff, const Rect* area, const Rect* clip, int32_t time,
                        int32_t option);
   // 3: vertical screen position of an event; the sign bit of *out gives the stem direction
+  // (out may be null when the position alone is wanted)
   int32_t (*positionEcran)(PorteeHandle staff, int32_t time, int32_t mode,
                            EvenementRecord* ev, int8_t* out);
   // 4: vertical position of an event in view units, from the top of the staff's own band
-  // (the band top itself is not added)
+  // (the band top itself is not added; out may be null)
   int32_t (*positionPoints)(PorteeHandle staff, int32_t time, int32_t index,
                             EvenementRecord* ev, int32_t* out);
   // 5: pitch of ev from a vertical position in layout points at a time (display byte: the

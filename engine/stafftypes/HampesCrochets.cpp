@@ -71,8 +71,7 @@ int16_t CalculeLongueurHampe(PorteeHandle staff, const EvenementRecord* symbol, 
     return static_cast<int16_t>(base);
   const int32_t t = symbol->cachedStart > 0 ? symbol->cachedStart : GetDebutEvenement(staff, n);
   EvenementRecord copie = *symbol;
-  int32_t octet = 0;
-  const int32_t y = (*staff)->ops.positionPoints(staff, t, n, &copie, &octet);
+  const int32_t y = (*staff)->ops.positionPoints(staff, t, n, &copie, nullptr);
   // Slot 4 places a head in view units with the view line spacing; the screen line spacing
   // differs from it by the view's scale.
   const float demi = 0.5f * (*staff)->metriquesVue.echelle;

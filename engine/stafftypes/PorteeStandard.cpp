@@ -12,6 +12,7 @@
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/stafftypes/SymbolesPortee.h"
 #include "engine/stafftypes/ValeursNotes.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatPen.h"
 #include "toolkit/drawing/IxelFloatShapes.h"
@@ -154,14 +155,64 @@ struct Place {
   bool note;
   float valeur;
 };
+// Within a key batch nothing changes the events, clefs or keys: a note asked again (its screen
+// y, then its stem) takes its place from the last answer.
+struct DernierePlace {
+  uint32_t lot = 0;
+  PorteeHandle staff = nullptr;
+  int32_t time = 0, hint = 0;
+  int8_t pitch = 0, notation = 0;
+  int32_t h = 0;
+  uint8_t code = 2;
+  bool avecCode = false;  // the code was asked too
+} gDernierePlace;
+void ResetDernierePlace() { gDernierePlace = DernierePlace{}; }
+[[maybe_unused]] const bool kDernierePlaceReset = RegisterStateReset(StateLayer::kEngine, ResetDernierePlace);
+
+// The clef's reference note of the last measure asked within a key batch: times [debut, fin).
+struct ReferenceLot {
+  uint32_t lot = 0;
+  PorteeHandle staff = nullptr;
+  int32_t debut = 0, fin = 0;
+  int16_t note = 0;
+} gReferenceLot;
+void ResetReferenceLot() { gReferenceLot = ReferenceLot{}; }
+[[maybe_unused]] const bool kReferenceLotReset = RegisterStateReset(StateLayer::kEngine, ResetReferenceLot);
+
+int16_t NoteReference(PorteeHandle staff, int32_t time, uint32_t lot) {
+  ReferenceLot& r = gReferenceLot;
+  if (lot != 0 && r.lot == lot && r.staff == staff && time >= r.debut && time < r.fin) return r.note;
+  const int16_t note = GetNoteRefPortee(staff, time);
+  PartitionHandle score = (*staff)->score;
+  if (lot == 0 || score == nullptr) return note;
+  const int32_t m = GetMesureAtTemps(score, time);
+  if (m < 0 || m >= 32767) return note;
+  const int32_t debut = GetTempsDebutMesure(score, m);
+  const int32_t fin = m + 1 < NbEntreesTableMesures(score) ? GetTempsDebutMesure(score, m + 1) : debut;
+  if (time >= debut && time < fin) r = ReferenceLot{lot, staff, debut, fin, note};
+  return note;
+}
+
 Place PlaceEvenement(PorteeHandle staff, int32_t time, int32_t hint, EvenementRecord* ev, int8_t* out) {
   if (ev->pitch < 0) {
     if (out != nullptr) *out = 2;
     return {false, ev->pitch == -3 ? 1.0f : 2.0f};
   }
+  const uint32_t lot = NumeroLotArmures();
+  DernierePlace& d = gDernierePlace;
   uint8_t code = 2;
-  const int32_t s = gRappels.alterations(staff, ev, hint, time, &code);
-  const int32_t h = Etape(GetNoteRefPortee(staff, time)) - s;
+  int32_t h = 0;
+  // The height alone spares the walk of the accidentals in force.
+  const bool avecCode = out != nullptr;
+  if (lot != 0 && d.lot == lot && d.staff == staff && d.time == time && d.hint == hint && d.pitch == ev->pitch &&
+      d.notation == ev->notation && (d.avecCode || !avecCode)) {
+    code = d.code;
+    h = d.h;
+  } else {
+    const int32_t s = gRappels.alterations(staff, ev, hint, time, avecCode ? &code : nullptr);
+    h = Etape(NoteReference(staff, time, lot)) - s;
+    if (lot != 0) d = DernierePlace{lot, staff, time, hint, ev->pitch, ev->notation, h, code, avecCode};
+  }
   if (out != nullptr) *out = OctetAffichage(staff, ev, code, h);
   return {true, static_cast<float>(h)};
 }
@@ -646,7 +697,7 @@ int32_t PositionVerticaleSymbole(PorteeHandle staff, int32_t time, int32_t hint,
 int32_t PositionVerticaleSymbole2(PorteeHandle staff, int32_t time, int32_t hint, EvenementRecord* ev, int32_t* out) {
   if (staff == nullptr || *staff == nullptr || ev == nullptr) return 0;
   int8_t octet = 2;
-  const Place p = PlaceEvenement(staff, time, hint, ev, &octet);
+  const Place p = PlaceEvenement(staff, time, hint, ev, out != nullptr ? &octet : nullptr);
   if (out != nullptr) *out = octet;
   const float ls = (*staff)->metriquesVue.echelle;
   const float ref = static_cast<float>((*staff)->formesBande.ligneBaseVue);

@@ -219,9 +219,13 @@ void Degrees(ExportChordRecord* r, const int16_t v[7], const int16_t d[7]) {
   }
 }
 
+// Chord names one polychord may stack; deeper texts are no chord name.
+constexpr int kPolychordMax = 16;
+
 // One chord name from text: its records appended to *out (made when null); false when the
 // text is no chord name (then nothing is added).
-bool ParseOne(const char* text, Handle* out) {
+bool ParseOne(const char* text, Handle* out, int depth) {
+  if (depth >= kPolychordMax) return false;
   ExportChordRecord r{};
   r.bass = -1;
   r.frame = -1;
@@ -274,7 +278,10 @@ bool ParseOne(const char* text, Handle* out) {
     r.bass = bass;
     r.bassAlter = Alteration(&q);
     while (*q == ' ') ++q;
-    if (*q != 0 && !ParseOne(q, &rest)) return false;
+    if (*q != 0 && !ParseOne(q, &rest, depth + 1)) {
+      IxelDisposeHandle(rest);
+      return false;
+    }
     p = q + std::strlen(q);
   }
   const size_t readLength = std::min<size_t>(static_cast<size_t>(p - text), sizeof r.name - 1);
@@ -297,7 +304,7 @@ Handle ParseChordName(const char* text, Handle records) {
   if (text == nullptr) return records;
   Handle out = records;
   Handle made = nullptr;
-  if (!ParseOne(text, &made)) return records;
+  if (!ParseOne(text, &made, 0)) return records;
   for (int32_t i = 0; i < CountChordRecords(made); ++i) ExportAppend(&out, ExportItems<ExportChordRecord>(made)[i]);
   IxelDisposeHandle(made);
   return out;

@@ -537,6 +537,48 @@ void AddChordTextEvents(EtatPortee& s) {
   }
 }
 
+// The jumps and signs of the score's bar actions (fine, da capo, dal segno, to coda, segno,
+// coda) as directions of the staff; the other actions give none.
+void AddBarActions(EtatPortee& s) {
+  const int32_t na = NbActions(s.score);
+  const ActionMesure* a = na > 0 ? reinterpret_cast<const ActionMesure*>(*(*s.score)->barActions) : nullptr;
+  for (int32_t i = 0; i < na; ++i) {
+    const int32_t variant = a[i].ActionParameter;
+    int32_t code = 0;
+    switch (a[i].Action) {
+      case 1: code = 46; break;
+      case 3: code = variant == 2 ? 50 : variant == 1 ? 52 : 48; break;
+      case 5: code = variant == 2 ? 51 : variant == 1 ? 53 : 49; break;
+      case 6: code = 47; break;
+      case 7: code = 44; break;
+      case 8: code = 45; break;
+      default: continue;
+    }
+    const int32_t bar = a[i].Bar;
+    if (bar < 0 || bar >= (*s.score)->measureCount) continue;
+    const bool atEnd = a[i].BarlinePosition == 3;
+    const int32_t time = atEnd ? GetTempsDebutMesure(s.score, bar) + std::max(GetDureeMesure(s.score, bar), 1) - 1
+                               : GetTempsDebutMesure(s.score, bar);
+    ExportMeasure* me = MeasureOf(s, bar);
+    if (me == nullptr) continue;
+    ExportEvent e{};
+    e.kind = 5;
+    e.code = code;
+    e.position = time - GetTempsDebutMesure(s.score, bar);
+    e.y = 0;
+    e.pageY = me->staffRect.top;
+    // The text without its segno and coda sign codes, which the direction draws itself.
+    std::string text(a[i].Text, strnlen(a[i].Text, sizeof a[i].Text));
+    for (const char* sign : {"$S", "$C"})
+      for (size_t at; (at = text.find(sign)) != std::string::npos;) text.erase(at, 2);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    for (size_t at; (at = text.find("  ")) != std::string::npos;) text.erase(at, 1);
+    if (!text.empty()) e.text = ExportUtf16(text.c_str());
+    InsertOrDrop(s, bar, &e);
+  }
+}
+
 // Beam groups end in their measure: a group without its end is closed at its last note, a
 // group of one note is none.
 void CloseBeams(ExportPart* part) {
@@ -665,6 +707,7 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
     s.chain = chain;
     AddStaffEvents(s);
     AddDynamicEvents(s);
+    if (chain == 0) AddBarActions(s);
     AddChordTextEvents(s);
     if (!(*s.staff)->joinToNext || k + 1 >= (*score)->staffCount) break;
     ++k;

@@ -1,7 +1,9 @@
 // MusicXML files from another program opened in the real program: through File > Open and
-// from the command line, then saved in the native format and opened again.
+// from the command line, then saved in the native format, saved as MusicXML and as a MusicXML
+// container, and opened again.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 #include "Seance.h"
@@ -15,6 +17,35 @@ namespace {
 
 constexpr int16_t kItemEnregistrerSous = 7;
 const std::string kFixture = testsupport::SourceDir() + "/tests/corpus/musicxml/piano_flute.musicxml";
+
+// The notes the independent reader lists in a MusicXML file: (part, staff, start, duration,
+// pitch), the voice left out.
+std::vector<std::array<int, 5>> NotesOracle(const std::string& path, const std::string& out) {
+  EXPECT_EQ(testsupport::RunProgram({"python3", testsupport::SourceDir() + "/tests/tools/musicxml_notes.py", path}, out), 0);
+  std::istringstream in(testsupport::ReadFileText(out));
+  std::vector<std::array<int, 5>> v;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("staves", 0) == 0) continue;
+    std::istringstream l(line);
+    int part, staff, voice, start, duration, pitch;
+    l >> part >> staff >> voice >> start >> duration >> pitch;
+    v.push_back({part, staff, start, duration, pitch});
+  }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// xmllint's complaints about the file against the schema and against the DTD of its
+// DOCTYPE, both resolved through the local catalog.
+std::string Validation(const std::string& path, const std::string& out) {
+  const std::string data = "/work/shared/data/musicxml-4.0/";
+  testsupport::RunProgram({"sh", "-c",
+                           "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --schema \"$0musicxml.xsd\" \"$1\" "
+                           "2>&1 | grep -v ' validates$'; XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --valid \"$1\" 2>&1",
+                           data, path},
+                          out);
+  return testsupport::ReadFileText(out);
+}
 
 // The notes of the fixture's program staves (flute; piano upper staff's two voices; piano
 // lower staff), as the independent reader lists them.
@@ -90,7 +121,7 @@ void OuvreParFichierOuvrir(Seance& s, Image* ouvert) {
   ASSERT_FALSE(ouvert->pixels.empty()) << "Score > Page view changed nothing";
 }
 
-// File > Save as... in the native format under the name given, in the opened file's folder.
+// File > Save as... under the name given (its extension picks the format), in the opened file's folder.
 void EnregistreSousNatif(Seance& s, const std::string& vor) {
   ASSERT_TRUE(s.Change([&] { ASSERT_TRUE(s.Menu(kMenuFichier, kItemEnregistrerSous)); })) << "Save as showed nothing";
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
@@ -131,6 +162,54 @@ TEST_F(Acceptance, AMusicXmlFileOpensThroughFileOpenAndSavesAsANativeScore) {
   for (size_t i = 0; i < avant.size(); ++i) EXPECT_NEAR(apres[i].Top(), avant[i].Top(), 1) << "staff " << i;
   VerifieFlute(revu, "reopened");
   if (HasFailure()) t.Garde(revu, "musicxml-reopened");
+  t.QuitteSansSauver();
+}
+
+TEST_F(Acceptance, AScoreSavesAsMusicXmlAndAsAContainerThatOpensAgain) {
+  Seance s;
+  Image ouvert;
+  OuvreParFichierOuvrir(s, &ouvert);
+  if (HasFatalFailure()) return;
+  const std::string dossier = s.p.home.path + "/Vorlane Documents/";
+  const std::string xml = dossier + "out.musicxml", mxl = dossier + "out.mxl";
+  EnregistreSousNatif(s, xml);
+  if (HasFatalFailure()) return;
+  EnregistreSousNatif(s, mxl);
+  if (HasFatalFailure()) return;
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+  // Well formed and valid; the container holds the same text, then its manifest, deflated at
+  // the highest level with the program's comment.
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", xml}), 0);
+  EXPECT_EQ(Validation(xml, s.travail.Sub("lint.txt")), "");
+  EXPECT_EQ(testsupport::RunProgram({"unzip", "-tq", mxl}), 0);
+  testsupport::RunProgram({"zipinfo", "-1", mxl}, s.travail.Sub("list.txt"));
+  EXPECT_EQ(testsupport::ReadFileText(s.travail.Sub("list.txt")), "out.xml\nMETA-INF/container.xml\n");
+  testsupport::RunProgram({"zipinfo", "-v", mxl}, s.travail.Sub("info.txt"));
+  const std::string info = testsupport::ReadFileText(s.travail.Sub("info.txt"));
+  for (const char* line : {"compression sub-type (deflation):               maximum", "Vorlane Music File"}) {
+    size_t n = 0;
+    for (size_t at = info.find(line); at != std::string::npos; at = info.find(line, at + 1)) ++n;
+    EXPECT_EQ(n, 2u) << line;
+  }
+  testsupport::RunProgram({"unzip", "-p", mxl, "out.xml"}, s.travail.Sub("entry.xml"));
+  EXPECT_EQ(testsupport::ReadFileText(s.travail.Sub("entry.xml")), testsupport::ReadFileText(xml));
+  // The independent reader finds the fixture's notes in what the program wrote.
+  EXPECT_EQ(NotesOracle(xml, s.travail.Sub("written.txt")), NotesOracle(kFixture, s.travail.Sub("fixture.txt")));
+
+  // A second start on the container shows the same staves, and the flute's heads on the same
+  // lines and spaces.
+  Seance t;
+  t.p.CopieDans(t.travail.path);
+  ASSERT_TRUE(t.Demarre(true, {mxl})) << t.p.TexteErreurs();
+  t.AttendStable(15000);
+  const Image revu = t.VueDefilee();
+  const std::vector<PixelStaff> avant = Portees(ouvert, 300), apres = Portees(revu, 300);
+  ASSERT_EQ(apres.size(), avant.size());
+  for (size_t i = 0; i < avant.size(); ++i) EXPECT_NEAR(apres[i].Top(), avant[i].Top(), 1) << "staff " << i;
+  VerifieFlute(revu, "container reopened");
+  if (HasFailure()) t.Garde(revu, "musicxml-container-reopened");
   t.QuitteSansSauver();
 }
 

@@ -19,12 +19,12 @@ namespace {
 
 // The factory layout (resources/Data/Palettes.cfg): content top-left of the accidentals and
 // clef palettes; items are 36 x 41, the title strip down the left side of the content.
-constexpr int kAlterationX = 20, kAlterationY = 380, kClefX = 276, kClefY = 380;
-constexpr int kAspectX = 460, kAspectY = 380;
+constexpr int kAlterationX = 18, kAlterationY = 164, kClefX = 18, kClefY = 214;
+constexpr int kAspectX = 18, kAspectY = 566;
 constexpr int kCase = 36, kHauteurCase = 41;
 // The keyboard palette's key G4 (MIDI 67: from C2, the 19th white key of 10 pixels), low in
 // its white part.
-constexpr int kSolX = 737, kSolY = 572;
+constexpr int kSolX = 779, kSolY = 700;
 
 // The centre of item n (2 the first) of a palette's one row.
 Point Item(int x, int y, int n) {

@@ -122,8 +122,22 @@ void Dort(int32_t ms) {
   nanosleep(&t, nullptr);
 }
 
+int32_t OuvreCapture(PcmFlux** out, const char* name) {
+  FaitTaireAlsa();
+  snd_pcm_t* pcm = nullptr;
+  int err = snd_pcm_open(&pcm, name, SND_PCM_STREAM_CAPTURE, 0);
+  *out = err < 0 ? nullptr : reinterpret_cast<PcmFlux*>(pcm);
+  return err;
+}
+int32_t Lit(PcmFlux* flux, void* frames, int32_t count) {
+  return static_cast<int32_t>(snd_pcm_readi(Pcm(flux), frames, static_cast<snd_pcm_uframes_t>(count)));
+}
+int32_t Reprend(PcmFlux* flux) { return snd_pcm_resume(Pcm(flux)); }
+int32_t Prepare(PcmFlux* flux) { return snd_pcm_prepare(Pcm(flux)); }
+
 const PcmApi kAlsa = {Ouvre, Ferme, NonBloquant, ParametresMateriel, Tailles, Applique, Disponible, Ecrit,
-                      Recupere, Demarre, Pause, Etat, DisponibleEtDelai, TexteErreur, Dort};
+                      Recupere, Demarre, Pause, Etat, DisponibleEtDelai, TexteErreur, Dort,
+                      OuvreCapture, Lit, Reprend, Prepare};
 
 }  // namespace pcmalsa
 }  // namespace

@@ -35,6 +35,12 @@ struct PcmApi {
   const char* (*texteErreur)(int32_t code);
   // The waits of the main thread (the close's second).
   void (*dort)(int32_t ms);
+  // Capture: the stream opened for capture (blocking), a non-blocking read of at most count
+  // frames (the frames read), the resume after a suspend and the prepare after an overrun.
+  int32_t (*ouvreCapture)(PcmFlux** out, const char* name);
+  int32_t (*lit)(PcmFlux* flux, void* frames, int32_t count);
+  int32_t (*reprend)(PcmFlux* flux);
+  int32_t (*prepare)(PcmFlux* flux);
 };
 
 // The ALSA PCM.

@@ -26,6 +26,14 @@ struct PcmFake {
   std::vector<int32_t> sommeils;
   int32_t nbFermetures = 0, nbDemarrages = 0, nbPauses = 0, nbReprises = 0, nbRecuperations = 0;
   int32_t nbEcritures = 0;
+  // capture
+  std::vector<uint8_t> entree;      // the bytes the reads give, in order; then -EAGAIN
+  size_t positionEntree = 0;
+  std::vector<int32_t> lectures;    // what the next reads answer (a negative code, or at most that many frames)
+  std::vector<int32_t> reprises;    // what the next resumes answer (then 0)
+  std::vector<int32_t> demandes;    // the frames each read asked for
+  int32_t octetsParTrameCapture = 2;
+  int32_t nbPreparations = 0, nbReprisesSuspension = 0, nbOuverturesCapture = 0;
 };
 
 // Clears the fake and installs it as the PCM table; the fake is the returned record.

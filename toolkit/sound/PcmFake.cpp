@@ -1,6 +1,7 @@
 #include "toolkit/sound/IxelPcmFake.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,6 +31,7 @@ int32_t ParametresMateriel(PcmFlux*, int16_t bits, int16_t channels, uint32_t ra
     return gFake->echecMateriel;
   }
   gFake->octetsParTrame = channels * (bits == 8 ? 1 : 2);
+  gFake->octetsParTrameCapture = gFake->octetsParTrame;
   *granted = gFake->tauxAccorde != 0 ? gFake->tauxAccorde : rate;
   return 0;
 }
@@ -82,8 +84,43 @@ int32_t DisponibleEtDelai(PcmFlux*, int32_t* avail, int32_t* delay) {
 const char* TexteErreur(int32_t code) { return code == 0 ? "Success" : std::strerror(code < 0 ? -code : code); }
 void Dort(int32_t ms) { gFake->sommeils.push_back(ms); }
 
+int32_t OuvreCapture(PcmFlux** out, const char* name) {
+  ++gFake->nbOuverturesCapture;
+  return Ouvre(out, name);
+}
+int32_t Lit(PcmFlux*, void* frames, int32_t count) {
+  gFake->demandes.push_back(count);
+  int32_t limite = count;
+  if (!gFake->lectures.empty()) {
+    const int32_t r = gFake->lectures.front();
+    gFake->lectures.erase(gFake->lectures.begin());
+    if (r < 0) return r;
+    if (r < limite) limite = r;
+  }
+  const int32_t parTrame = gFake->octetsParTrameCapture > 0 ? gFake->octetsParTrameCapture : 1;
+  const size_t reste = gFake->entree.size() - std::min(gFake->positionEntree, gFake->entree.size());
+  const int32_t trames = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(limite), reste / static_cast<size_t>(parTrame)));
+  if (trames <= 0) return -EAGAIN;
+  const size_t octets = static_cast<size_t>(trames) * static_cast<size_t>(parTrame);
+  std::memcpy(frames, gFake->entree.data() + gFake->positionEntree, octets);
+  gFake->positionEntree += octets;
+  return trames;
+}
+int32_t Reprend(PcmFlux*) {
+  ++gFake->nbReprisesSuspension;
+  if (gFake->reprises.empty()) return 0;
+  const int32_t r = gFake->reprises.front();
+  gFake->reprises.erase(gFake->reprises.begin());
+  return r;
+}
+int32_t Prepare(PcmFlux*) {
+  ++gFake->nbPreparations;
+  return 0;
+}
+
 const PcmApi kFake = {Ouvre, Ferme, NonBloquant, ParametresMateriel, Tailles, Applique, Disponible, Ecrit,
-                      Recupere, Demarre, Pause, Etat, DisponibleEtDelai, TexteErreur, Dort};
+                      Recupere, Demarre, Pause, Etat, DisponibleEtDelai, TexteErreur, Dort,
+                      OuvreCapture, Lit, Reprend, Prepare};
 
 }  // namespace pcmfake
 }  // namespace

@@ -152,8 +152,18 @@ const char* TexteErreur(int32_t code) { return std::strerror(code < 0 ? -code : 
 
 void Dort(int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// These drivers play only.
+int32_t OuvreCapture(PcmFlux** out, const char*) {
+  *out = nullptr;
+  return -ENODEV;
+}
+int32_t Lit(PcmFlux*, void*, int32_t) { return -EBADFD; }
+int32_t Reprend(PcmFlux*) { return 0; }
+int32_t Prepare(PcmFlux*) { return 0; }
+
 const PcmApi kPcmHorloge = {Ouvre,  Ferme,   NonBloquant, Materiel, Tailles, Applique,          Disponible, Ecrit,
-                            Recupere, Demarre, Pause,       Etat,     DisponibleEtDelai, TexteErreur, Dort};
+                            Recupere, Demarre, Pause,       Etat,     DisponibleEtDelai, TexteErreur, Dort,
+                            OuvreCapture, Lit, Reprend, Prepare};
 
 }  // namespace
 

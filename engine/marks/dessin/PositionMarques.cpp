@@ -91,6 +91,28 @@ void EtendueVerticaleMarque(int32_t units, PorteeHandle staff, const MarqueRecor
   *bas = DocToScreenF(static_cast<float>(ViewUnitsToPoints(score, r.bottom)));
 }
 
+// The anchor y lies within a quarter spacing of a drawn line (positions -5 to 10), or of a
+// ledger position beyond the drawn lines on the note's side of it: below the lowest for a mark
+// above its note, above the highest for one below. Only the nearest position can be that close.
+bool AncreSurLigne(PorteeHandle staff, float y, float yN, float R, float S) {
+  const float q = (R - y) / S;
+  if (!std::isfinite(q)) return false;
+  const long i = std::lround(q);
+  if (i < -5 || i > 10 || !(std::fabs(y - (R - static_cast<float>(i) * S)) < S / 4)) return false;
+  const uint8_t* lignes = (*staff)->lineVisible;
+  if (lignes[i + 5] != 0) return true;
+  int32_t basse = 99, haute = -99;
+  for (int32_t k = -5; k <= 10; ++k)
+    if (lignes[k + 5] != 0) {
+      basse = std::min(basse, k);
+      haute = std::max(haute, k);
+    }
+  if (basse > haute) return false;
+  if (y < yN) return i < basse;
+  if (y > yN) return i > haute;
+  return false;
+}
+
 }  // namespace
 
 void InitDecalagesMarque(PorteeHandle staff, const EvenementRecord* event, MarqueRecord* mark) {
@@ -253,24 +275,7 @@ void PlaceMarqueAuto(PorteeHandle staff, const EvenementRecord* ev, int32_t n, M
     const float y2 = mark->Type == 94 ? YAncreMarque(staff, ev, n, mark, yN) : y1;
     int32_t decale = yN >= y1 ? h : -h;
     if (retourne) decale = -decale;
-    bool deplace = false;
-    int32_t basse = 99, haute = -99;
-    for (int32_t i = -5; i <= 10 && !deplace; ++i) {
-      if (!LigneDessineePortee(staff, i)) continue;
-      basse = std::min(basse, i);
-      haute = std::max(haute, i);
-      if (std::fabs(y2 - (R - static_cast<float>(i) * S)) < S / 4) deplace = true;
-    }
-    if (!deplace && basse <= haute) {
-      if (y2 < yN) {
-        for (int32_t i = -5; i < basse && !deplace; ++i)
-          if (std::fabs(y2 - (R - static_cast<float>(i) * S)) < S / 4) deplace = true;
-      } else if (y2 > yN) {
-        for (int32_t i = haute + 1; i <= 10 && !deplace; ++i)
-          if (std::fabs(y2 - (R - static_cast<float>(i) * S)) < S / 4) deplace = true;
-      }
-    }
-    if (deplace) mark->YOffset = BorneDecalageMarque(mark->YOffset + decale);
+    if (AncreSurLigne(staff, y2, yN, R, S)) mark->YOffset = BorneDecalageMarque(mark->YOffset + decale);
     return;
   }
   if ((mark->Origin != kOrigineDessusPortee && mark->Origin != kOrigineDessousPortee) ||

@@ -317,6 +317,18 @@ TEST(Palettes, TheFactoryLayoutOpensNoPaletteOverAnother) {
                                          << a.bottom << ") " << cadres[j].first << " (" << b.left << "," << b.top << ","
                                          << b.right << "," << b.bottom << ")";
     }
+  // New score windows keep clear of every palette, with room for a page, on a 960 x 720
+  // screen below its menu bar: the palettes stand along its edges, none across its middle.
+  const Rect ecran{20, 0, 720, 960};
+  std::vector<Rect> seuls;
+  for (const auto& c : cadres) seuls.push_back(c.second);
+  const Rect documents = ZoneSansPalettes(&ecran, seuls.data(), static_cast<int32_t>(seuls.size()));
+  for (const auto& [id, r] : cadres) {
+    Rect x{};
+    EXPECT_FALSE(SectRect(&r, &documents, &x)) << id << " under the documents' zone";
+  }
+  EXPECT_GE(documents.right - documents.left, 640);
+  EXPECT_GE(documents.bottom - documents.top, 520);
 }
 
 TEST(Palettes, StateFileWordsOrderAndZoomRoundTrip) {

@@ -2,9 +2,17 @@
 // keys and pending answers, and what closing gives back.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/palettes/FenetresPalettes.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/DialoguesApplication.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/score/Score.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/utils/DialoguesUtilitaires.h"
 #include "engine/language/Messages.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
@@ -12,6 +20,7 @@
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/menus/IxelMenuBar.h"
+#include "toolkit/drawing/IxelPorts.h"
 
 namespace {
 
@@ -163,6 +172,61 @@ TEST_F(DialoguesApplication, AMissingDialogIsReportedAndGivesNull) {
   SetDialogScript(nullptr, nullptr);
   EXPECT_NE(err.find("Collapse : 'OuvreDialogOnFrontWindow : Can't open Dialog 31999 err"), std::string::npos) << err;
   EXPECT_FALSE(FermeDialog(&ctx));
+}
+
+// An engine dialog run by the shell's loop gets the keys its text fields leave: the dynamics
+// dialog's dial takes the arrows once clicked, and gives them back to the text when it is clicked.
+struct ClicsNuance {
+  std::vector<int16_t> items;  // clicked in order, then three up arrows and OK
+  int32_t tours = 0;
+};
+
+void PosteClicsNuance(DialogPtr d, void* user) {
+  auto* c = static_cast<ClicsNuance*>(user);
+  // Once the events are used up, Cancel ends a dialog that OK did not.
+  if (c->tours++ > 0) {
+    PostDialogItemClick(d, 2);
+    return;
+  }
+  Rect r{0, 0, 0, 0};
+  GetDialogItemRect(d, 12, &r);
+  // The dial's press points right of its centre: angle 0.
+  static Point p;
+  p = Point{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.right + 20)};
+  SetSuiviSouris(&p, 1);
+  for (int16_t item : c->items) PostDialogItemClick(d, item);
+  for (int i = 0; i < 3; ++i) PostEventFull(keyDown, 0x7E1E, 0, TickCount(), nullptr);
+  PostDialogItemClick(d, 1);
+}
+
+TEST_F(DialoguesApplication, AnEngineDialogsKeyFilterGetsTheKeysItsTextLeaves) {
+  ServicesDialogues services{};
+  RemplitServicesDialogues(&services);
+  InstalleServicesDialogues(services);
+  PartitionHandle score = NouvellePartition(nullptr);
+  ASSERT_NE(score, nullptr);
+  PorteeHandle staff = CreePorteeAvecClef(score, 0, 1, true);
+  ASSERT_NE(staff, nullptr);
+  struct Cas {
+    std::vector<int16_t> clics;
+    int16_t angle;
+  };
+  // Without a click the text takes the arrows; the dial clicked turns to 0 and steps to 3; the
+  // text clicked after it takes them back.
+  const Cas cas[] = {{{}, 40}, {{12}, 3}, {{12, 8}, 0}};
+  for (const Cas& c : cas) {
+    NuanceRecord record{};
+    InitNuance(&record, 7);
+    record.Rotation = 40;
+    ClicsNuance clics{c.clics, 0};
+    SetModalEventSource(PosteClicsNuance, &clics);
+    EXPECT_TRUE(DialogueNuance(score, staff, &record)) << c.clics.size();
+    SetModalEventSource(nullptr, nullptr);
+    SetSuiviSouris(nullptr, 0);
+    EXPECT_EQ(record.Rotation, c.angle) << c.clics.size();
+  }
+  LiberePartition(score);
+  InstalleServicesDialogues(ServicesDialogues{});
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/files/Chargement.h"
 #include "engine/stream/FluxMemoire.h"
 #include "engine/files/Sauvegarde.h"
+#include "engine/hooks/RappelsFichiers.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/score/Partition.h"
 #include "engine/score/PorteeList.h"

@@ -117,7 +117,9 @@ TEST_F(SaisieClavier, KeysCountByTheirEventTimesForTheChordDelay) {
   ASSERT_NE(d, nullptr);
   PlaceCurseur(d, 0);
   ReglagesGeneraux().DelaiAvanceClavier = 10;
-  const uint32_t t0 = TickCount();
+  // Typed ahead of the clock, so that the idle turn after each key, which counts by the
+  // clock, never closes the chord however slowly the test runs.
+  const uint32_t t0 = TickCount() + 3600 * 60;
   EXPECT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(kC << 8), 0, false, t0));
   EXPECT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(kE << 8), 0, false, t0 + 18));
   EXPECT_TRUE(TraiteToucheRaccourci(d, static_cast<uint16_t>(kG << 8), 0, false, t0 + 20));

@@ -1,6 +1,5 @@
-// The PCM output on ALSA itself: a folder's .asoundrc defines file PCMs (slave "null", a raw
-// output file) and points the default device at one, so that what the output writes can be
-// read back. Alone in its test program: ALSA reads the configuration of HOME once.
+// The PCM output on ALSA itself: the test folder's file PCMs (slave "null", a raw output file),
+// the default device among them, so that what the output writes can be read back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "engine/devices/PiloteMidi.h"
 #include "engine/devices/SortiePcm.h"
 #include "support/TempFolder.h"
+#include "tests/engine/devices_alsa/DossierAlsa.h"
 #include "toolkit/sound/IxelPcm.h"
 
 namespace {
@@ -24,22 +24,11 @@ int32_t gPas = 0;
 
 class SortiePcmAlsa : public ::testing::Test {
  protected:
-  // The folder lives as long as the process: ALSA keeps the configuration it read.
-  static void SetUpTestSuite() {
-    static testsupport::TempFolder dossier;
-    if (gDossier != nullptr) return;
-    gDossier = &dossier;
-    std::ofstream rc(gDossier->File(".asoundrc"));
-    rc << "pcm.tessaro_out {\n  type file\n  slave.pcm \"null\"\n  file \"" << gDossier->File("out.raw")
-       << "\"\n  format \"raw\"\n  hint { show on description \"Tessaro test output\" }\n}\n"
-       << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" << gDossier->File("default.raw")
-       << "\"\n  format \"raw\"\n}\n";
-    rc.close();
-  }
+  static void SetUpTestSuite() { gDossier = &testsupport::DossierAlsa(); }
   ServicesJeuMidi services{};
   void SetUp() override {
     // Each test again: the test run puts the environment back between tests.
-    setenv("HOME", gDossier->path.c_str(), 1);
+    testsupport::UtiliseDossierAlsa();
     ResetEngineGlobals();
     gBlocs = gPas = 0;
     services.enLecture = [] { return true; };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/score/Armure.h"
 #include "engine/score/Groupes.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/ObjetsPortee.h"
@@ -60,6 +61,31 @@ TEST_F(Epellation, AccidentalsOfTheMeasureStayInForce) {
   f.pitch = -1;
   EXPECT_EQ(GetAlterationsCourantes(s, &f, &step, &d, -1, 0), 2);
   EXPECT_EQ(step, 0);
+}
+
+// Inside a key batch (the walk of a measure is carried from note to note) every note is spelt
+// as without it, asked in order, backwards, or skipping about across the bar line; the step
+// from the key alone is the step the accidentals give.
+TEST_F(Epellation, AKeyBatchSpellsEveryNoteAsWithoutIt) {
+  PorteeHandle s = AddStaff({{66, kNoire}, {65, kNoire}, {66, kNoire}, {65, kNoire},
+                             {65, kNoire}, {66, kNoire}, {65, kNoire}, {63, kNoire}});
+  SetAlt(s, 0, 1);
+  SetAlt(s, 5, 1);
+  SetAlt(s, 7, 3);
+  int attendu[8];
+  int16_t pas[8];
+  for (int i = 0; i < 8; ++i) attendu[i] = Affiche(s, i, &pas[i]);
+  // The sharp's naturals, the sharp shown again, nothing at the new bar.
+  const int vus[8] = {1, 0, 1, 0, 2, 1, 0, 3};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(attendu[i], vus[i]) << i;
+  const LotArmures lot;
+  for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 0, 3, 5, 1, 6, 2, 2}) {
+    int16_t step = 0;
+    EXPECT_EQ(Affiche(s, i, &step), attendu[i]) << i;
+    EXPECT_EQ(step, pas[i]) << i;
+    EvenementRecord e = Ev(s, i);
+    EXPECT_EQ(GetDegreNoteSelonArmure(s, &e, GetDebutEvenement(s, i)), pas[i]) << i;
+  }
 }
 
 TEST_F(Epellation, NoteThatLeavesTheTableAloneAndTrackingOff) {

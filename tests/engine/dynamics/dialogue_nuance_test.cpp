@@ -128,6 +128,36 @@ TEST_F(DialogueNuanceTest, UncheckingPlayedDimsTheKnobsScopeAndPassesButKeepsThe
   EXPECT_EQ(record.Type, 7);
 }
 
+// Kind 23's level is a knob of its own showing its value, kind 24 has none; a fixed-level mark
+// keeps the plain level slider. The knob's value is the level taken on OK.
+TEST_F(DialogueNuanceTest, ASpanOfKindTwentyThreeTurnsItsOwnLevelKnob) {
+  struct Cas {
+    int32_t kind;
+    bool potard;
+  };
+  for (const Cas& c : {Cas{23, true}, Cas{7, false}}) {
+    InitNuance(&record, c.kind);
+    record.StartValue = 100;
+    bool potard = !c.potard;
+    std::string texte;
+    testsupport::ScriptDialogue s;
+    s.pas = {{1, [&](DialogPtr d) {
+                ControlHandle k = nullptr;
+                GetDialogItemAsControl(d, 5, &k);
+                potard = k != nullptr && IsPotard(k);
+                TournePotard(d, 5, 150);
+                char b[256] = "";
+                if (potard && TexteValeurPotard(k, kPotardValeur, b)) texte = b;
+              }}};
+    ASSERT_TRUE(Lance(s));
+    EXPECT_EQ(potard, c.potard) << c.kind;
+    EXPECT_EQ(record.StartValue, 150) << c.kind;
+    if (c.potard) {
+      EXPECT_EQ(texte, "150");
+    }
+  }
+}
+
 // The rows of hidden items close up: a hairpin hides no whole row (its hidden kind pop-up sits
 // beside the text) and keeps its layout; a span, without levels or passes, has its OK button
 // far higher; OK on a span asks the staff's tablature for a new
@@ -179,6 +209,24 @@ TEST_F(DialogueNuanceTest, ArrowKeysStepTheAngleDialToItsStops) {
     ASSERT_TRUE(Lance(s));
     EXPECT_EQ(record.Rotation, c.apres) << c.avant << " key " << +c.touche;
     EXPECT_EQ(pris, c.touche != 'a');
+  }
+}
+
+// The dial's key filter leaves Return and Escape to the dialog: Return takes OK with the dial
+// focused, Escape cancels.
+TEST_F(DialogueNuanceTest, ReturnAndEscapeStillAnswerTheDialogWithTheDialFocused) {
+  for (const bool retour : {true, false}) {
+    InitNuance(&record, 7);
+    record.StartValue = 90;
+    testsupport::ScriptDialogue s;
+    // A click on the dial gives it the keys; then the key, then a click the key comes before.
+    s.pas = {{12, nullptr},
+             {retour ? int16_t{2} : int16_t{1}, [&](DialogPtr d) {
+                TournePotard(d, 5, 120);
+                PostEventFull(keyDown, retour ? 0x240D : 0x351B, activeFlag, TickCount(), nullptr);
+              }}};
+    EXPECT_EQ(Lance(s), retour);
+    EXPECT_EQ(record.StartValue, retour ? 120 : 90);
   }
 }
 

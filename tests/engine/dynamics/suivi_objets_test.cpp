@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/DrawingPort.h"
 #include "support/PartitionGravee.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/dialogs/IxelDialogs.h"
@@ -483,6 +486,55 @@ TEST_F(SuiviObjetsPortees, RemovingASpanAsksTheTablatureForANewFingering) {
     EXPECT_EQ(SupprimeNuance(haut, k, false), kNuanceSupprimee);
     EXPECT_EQ((*part)->upToDate == 0, asked) << kind;
   }
+}
+
+// A tempo mark is drawn only where the current view shows tempo marks; the general view does,
+// and a hairpin beside it does not depend on it.
+TEST_F(SuiviObjetsPortees, ATempoMarkIsDrawnOnlyWhenTheViewShowsTempoMarks) {
+  struct Objet {
+    int32_t kind, from;
+  };
+  int32_t index[2] = {};
+  const Objet objets[2] = {{22, 0}, {1, testsupport::kNoire}};
+  for (int i = 0; i < 2; ++i) {
+    index[i] = AjouteNuance(haut);
+    NuanceRecord* d = GetNuance(haut, index[i]);
+    InitNuance(d, objets[i].kind);
+    std::snprintf(d->Title, sizeof d->Title, "%s", objets[i].kind == 22 ? "Allegro" : "");
+    d->AreaLeft = objets[i].from;
+    d->AreaRight = objets[i].from + testsupport::kNoire / 2;
+    d->AreaTop = 0;
+    d->AreaBottom = 20;
+  }
+  auto encre = [&](int32_t n) {
+    LongRect lr{};
+    GetRectNuance(doc, haut, n, &lr);
+    int32_t noirs = 0;
+    for (int32_t v = lr.top; v < lr.bottom; ++v)
+      for (int32_t h = lr.left; h < lr.right; ++h) noirs += Blanc(static_cast<int16_t>(h), static_cast<int16_t>(v)) ? 0 : 1;
+    return noirs;
+  };
+  const int16_t vue = NouvelleVue(doc);
+  ASSERT_GE(vue, 0);
+  struct Cas {
+    int16_t view;
+    uint8_t displayTempo;
+    bool tempoDrawn;
+  };
+  for (const Cas& c : {Cas{-1, 0, true}, Cas{vue, 0, false}, Cas{vue, 1, true}}) {
+    GetViewRecord(doc, vue)->DisplayTempo = c.displayTempo;
+    doc->currentView = c.view;
+    EXPECT_EQ(VueMontreTempos(doc), c.tempoDrawn) << c.view << " " << +c.displayTempo;
+    testsupport::CurrentDrawingPort port(700, 400);
+    Rect tout{0, 0, 400, 700};
+    EraseRect(&tout);
+    IxelDrawLogClear();
+    DessineNuancesPortee(haut, nullptr, 0, 0, 8 * testsupport::kNoire);
+    EXPECT_EQ(std::strstr(IxelDrawLogText(), "\"Allegro\"") != nullptr, c.tempoDrawn) << c.view << " " << +c.displayTempo;
+    EXPECT_GT(encre(index[1]), 0) << c.view << " " << +c.displayTempo;
+  }
+  doc->currentView = -1;
+  LibereNuances(haut);
 }
 
 }  // namespace

@@ -519,6 +519,66 @@ TEST_F(DessinMarques, AStaccatoMovesOffTheMiddleLineOnce) {
   for (int i = 0; i <= 4; ++i) EXPECT_GE(std::fabs(y - (R - i * S)), S / 4) << "line " << i;
 }
 
+// From three ledger lines below to three above, with either stem, a staccato or tenuto above or
+// below its note moves half a space once when its anchor falls within a quarter space of a staff
+// line, or of a ledger position on the note's side of the staff (below it for a mark above the
+// note, above it for one below), and stays put anywhere else.
+TEST_F(DessinMarques, ADotOrBarLeavesTheLinesAndTheLedgerPositionsBetweenItAndItsNote) {
+  std::vector<MarqueNote> notes;
+  std::vector<bool> bas;
+  for (int pitch : {53, 55, 57, 59, 60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84, 86, 88})
+    for (int16_t kind : {int16_t{60}, int16_t{59}})
+      for (uint8_t origin : {uint8_t{0}, uint8_t{64}})
+        for (bool hampeBas : {false, true}) {
+          notes.push_back({pitch, kind, origin, 0});
+          bas.push_back(hampeBas);
+        }
+  Partition(notes);
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  for (size_t n = 0; n < notes.size(); ++n) {
+    ev[n].stemOverride = 1;
+    ev[n].flags = static_cast<uint8_t>(bas[n] ? ev[n].flags | EvtHampeBas : ev[n].flags & ~EvtHampeBas);
+  }
+  Initialise(72, 4000, 200);
+  const float S = InterligneEcranPortee(staff);
+  const float R = static_cast<float>(YBasePortee(staff));
+  auto pres = [&](float y, int i) { return std::fabs(y - (R - static_cast<float>(i) * S)) < S / 4; };
+  // The positions a mark at y is kept off: the five lines, and the ledger side towards its note.
+  auto touche = [&](float y, float yN) {
+    for (int i = -5; i <= 10; ++i) {
+      const bool teste = (i >= 0 && i <= 4) || (y < yN && i < 0) || (y > yN && i > 4);
+      if (teste && pres(y, i)) return true;
+    }
+    return false;
+  };
+  int deplacees = 0, horsPortee = 0;
+  for (int32_t n = 0; n < static_cast<int32_t>(notes.size()); ++n) {
+    ASSERT_EQ((ev[n].flags & EvtHampeBas) != 0, bas[static_cast<size_t>(n)]) << n;
+    MarqueRecord* m = Marque(staff, n);
+    ASSERT_NE(m, nullptr);
+    m->YOffset = 0;
+    m->LockedPosition = 0;
+    const float yN = static_cast<float>(GetYSymboleEcran(staff, n));
+    float x = 0, y0 = yN;
+    GetPositionMarque(kUnitesVue, staff, Evt(staff, n), n, m, &x, &y0);
+    PlaceMarqueAuto(staff, Evt(staff, n), n, m);
+    float y1 = yN;
+    GetPositionMarque(kUnitesVue, staff, Evt(staff, n), n, m, &x, &y1);
+    const bool doit = touche(y0, yN);
+    deplacees += doit ? 1 : 0;
+    horsPortee += doit && !(pres(y0, 0) || pres(y0, 1) || pres(y0, 2) || pres(y0, 3) || pres(y0, 4)) ? 1 : 0;
+    EXPECT_EQ(m->YOffset != 0, doit) << n << " pitch " << notes[static_cast<size_t>(n)].pitch;
+    if (doit) {
+      EXPECT_NEAR(std::fabs(y1 - y0), S / 2, 1.0f) << n;
+    }
+    EXPECT_FALSE(touche(y1, yN)) << n << " pitch " << notes[static_cast<size_t>(n)].pitch << " y " << y1;
+  }
+  // Every kind of case occurs: moved off a line, off a ledger position, not moved.
+  EXPECT_GT(horsPortee, 4);
+  EXPECT_GT(deplacees, horsPortee + 4);
+  EXPECT_LT(deplacees, static_cast<int>(notes.size()) - 4);
+}
+
 // A score file's unlocked marks are placed when it is read; a locked one keeps its offset.
 TEST_F(DessinMarques, MarksReadFromAFileArePlacedUnlessLocked) {
   Partition({{71, 60, 0, 0}, {71, 60, 0, 0}, {71, 49, 128}});
@@ -563,6 +623,52 @@ TEST_F(DessinMarques, AFermataClearsAHighStemAndSitsOverTheStaffForALowNote) {
   const float yN = static_cast<float>(GetYSymboleEcran(staff, 0));
   const float bout = (Evt(staff, 0)->flags & EvtHampeBas) ? yN : yN - GetLongueurHampeVue(staff, Evt(staff, 0), 0);
   EXPECT_LE(r.bottom, bout - InterligneEcranPortee(staff) + 1.5f);
+}
+
+// Marks find a note where its head is drawn, asked as the head asks (with the accidentals of
+// the measure before it): G flat sits on G; after it, the same pitch with no accidental of its
+// own and F sharp sit a step below.
+TEST_F(DessinMarques, ANoteSpeltByAnEarlierAccidentalIsPlacedAtItsHead) {
+  // The program's spelling, with the accidentals in force.
+  CablePorteeNotes();
+  struct Remet {
+    ~Remet() { InstalleRappelsPorteeNotes(RappelsPorteeNotes{}); }
+  } remet;
+  Partition({{66, 60, 64}, {66, 60, 64}, {66, 60, 64}});
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  ev[0].notation = 3;  // flat: G flat
+  ev[1].notation = 2;  // none of its own
+  ev[2].notation = 1;  // sharp: F sharp
+  Initialise(72, 700, 160);
+  const int32_t y0 = GetYSymboleEcran(staff, 0);
+  const float S = InterligneEcranPortee(staff);
+  EXPECT_NEAR(GetYSymboleEcran(staff, 1), y0 + S / 2, 1.0f);
+  EXPECT_NEAR(GetYSymboleEcran(staff, 2), y0 + S / 2, 1.0f);
+  for (int32_t n = 0; n < 3; ++n) {
+    // The head as the staff draws it: with the event's own accidental state.
+    EvenementRecord copie = ev[n];
+    int8_t octet = 0;
+    const int32_t tete = (*staff)->ops.positionEcran(staff, GetDebutEvenement(staff, n), n, &copie, &octet);
+    EXPECT_EQ(GetYSymboleEcran(staff, n), tete) << n;
+  }
+}
+
+// A key batch answers the heights and stems of notes as without it, asked once or twice.
+TEST_F(DessinMarques, AKeyBatchAnswersHeightsAndStemsAsWithoutIt) {
+  Partition({{60, 60, 64}, {64, 60, 64}, {67, 60, 64}});
+  Initialise(72, 700, 160);
+  std::vector<int32_t> y, hampe;
+  for (int32_t n = 0; n < 3; ++n) {
+    y.push_back(GetYSymboleEcran(staff, n));
+    hampe.push_back(GetLongueurHampeVue(staff, Evt(staff, n), n));
+  }
+  EXPECT_GT(y[0], y[2]);
+  const LotArmures lot;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int32_t n = 0; n < 3; ++n) {
+      EXPECT_EQ(GetYSymboleEcran(staff, n), y[static_cast<size_t>(n)]) << n << " pass " << pass;
+      EXPECT_EQ(GetLongueurHampeVue(staff, Evt(staff, n), n), hampe[static_cast<size_t>(n)]) << n << " pass " << pass;
+    }
 }
 
 // Marks that follow the stem without a twin, and the marks placed below or above the staff, as

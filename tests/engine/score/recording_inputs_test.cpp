@@ -6,6 +6,7 @@
 #include "engine/devices/EntreeMidiScriptee.h"
 #include "engine/devices/PiloteMidi.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/sound/IxelPcmFake.h"
 #include "toolkit/sound/IxelSeqFake.h"
 
 namespace {
@@ -17,10 +18,11 @@ struct EntreeTest {
 };
 }  // namespace
 
-// The counters run for the whole program: each test counts from its own start.
+// The audio input captures from the PCM fake (silence at 11025 Hz, 8 bits).
 TEST(RecordingInputs, MidiOpenedTwiceSharesOneDriver) {
   EntreeTest test;
-  const int32_t ouvertures = GetNbOuverturesEntrees();
+  PcmFake* pcm = InstallePcmFake();
+  pcm->entree.assign(4096, 128);
   PiloteEntree* a = OuvreEntreeEnregistrement(EntreeMidi, false);
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(IsEntreeMidiOuverte());
@@ -32,7 +34,7 @@ TEST(RecordingInputs, MidiOpenedTwiceSharesOneDriver) {
   PiloteEntree* audio = OuvreEntreeEnregistrement(5, false);
   EXPECT_NE(audio, a);
   EXPECT_EQ(GetPiloteEntree(EntreeAudio), audio);
-  EXPECT_EQ(GetNbOuverturesEntrees() - ouvertures, 1);  // the audio input's
+  EXPECT_EQ(pcm->nbOuverturesCapture, 1);  // the audio input's
 
   FermeEntreeEnregistrement(b);
   EXPECT_EQ(GetPiloteEntree(EntreeMidi), a);
@@ -43,11 +45,13 @@ TEST(RecordingInputs, MidiOpenedTwiceSharesOneDriver) {
   FermeEntreeEnregistrement(nullptr);
   FermeEntreeEnregistrement(audio);
   EXPECT_EQ(GetPiloteEntree(EntreeAudio), nullptr);
+  RetirePcmFake();
 }
 
 TEST(RecordingInputs, FailedOpenWarnsUnlessQuiet) {
   const int32_t avertissements = GetNbAvertissements();
-  SetOuvertureEntreesReussit(false);
+  PcmFake* pcm = InstallePcmFake();
+  pcm->refuses = {"", "plughw:0,0"};  // no capture device
   ReinitPiloteMidi();
   InstalleSeqFake();
   SeqFakeEchec("ouvre", -19);  // no sequencer
@@ -59,7 +63,7 @@ TEST(RecordingInputs, FailedOpenWarnsUnlessQuiet) {
   EXPECT_EQ(OuvreEntreeEnregistrement(EntreeAudio, false), nullptr);
   EXPECT_EQ(GetNbAvertissements() - avertissements, 1);
   EXPECT_EQ(GetPiloteEntree(EntreeAudio), nullptr);
-  SetOuvertureEntreesReussit(true);
+  RetirePcmFake();
 }
 
 TEST(RecordingInputs, ForcedCloseKeepsTheDriverForItsUsers) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -12,6 +13,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
+#include "engine/editing/ActionsMesure.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/LignesParoles.h"
 #include "engine/links/ScoreLinks.h"
@@ -175,13 +177,14 @@ class ExportXml : public ::testing::Test {
     FreeDoc(d);
     return v;
   }
-  // xmllint's complaints about the file against the schema, one line each, without the
-  // deviations the writer makes on purpose.
+  // xmllint's complaints about the file against the schema and against the DTD of its
+  // DOCTYPE (both through the local catalog), one line each.
   std::vector<std::string> SchemaErrors(const std::string& path) {
     const std::string data = "/work/shared/data/musicxml-4.0/";
     const std::string out = dir.Sub("lint.txt");
     testsupport::RunProgram({"sh", "-c",
-                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --schema \"$0musicxml.xsd\" \"$1\" 2>\"$2\"",
+                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --schema \"$0musicxml.xsd\" \"$1\" 2>\"$2\"; "
+                             "XML_CATALOG_FILES=\"$0catalog.xml\" xmllint --noout --nonet --valid \"$1\" 2>>\"$2\"",
                              data, path, out});
     std::vector<std::string> errors;
     std::istringstream in(testsupport::ReadFileText(out));
@@ -220,10 +223,17 @@ TEST_F(ExportXml, TheHeadIsWrittenByteForByte) {
   s.playedMeasures = IxelNewHandle(0, FourCC("test"));
   const char order[] = "  1-8, 5-12;";
   IxelPtrAndHand(order, s.playedMeasures, static_cast<int32_t>(std::strlen(order)));
-  // Numbers keep their point whatever the program's locale.
+  // Numbers keep their point whatever the program's locale (one with a decimal comma, made
+  // for the test).
   const char* before = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = before != nullptr ? before : "C";
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  testsupport::RunProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", dir.Sub("de_DE.UTF-8")});
+  setenv("LOCPATH", dir.path.c_str(), 1);
+  const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  unsetenv("LOCPATH");
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  EXPECT_TRUE(!comma || std::string(probe) == "1,5") << probe;
   ASSERT_EQ(WriteMeasure(&s, "", "Tessaro", out, 1, false, nullptr, 1, 0), 1);
   std::setlocale(LC_NUMERIC, saved.c_str());
   const std::string u = Text(out);
@@ -235,6 +245,7 @@ TEST_F(ExportXml, TheHeadIsWrittenByteForByte) {
   IxelDisposeHandle(s.title);
   IxelDisposeHandle(s.playedMeasures);
   IxelDisposeHandle(out);
+  if (!comma) GTEST_SKIP() << "localedef could not make a locale with a decimal comma";
 }
 
 TEST_F(ExportXml, Base64EndsEveryBlockWithTwoEqualSignsAndCutsLinesAt129) {
@@ -493,6 +504,13 @@ TEST_F(ExportXml, ChordNamesParseIntoRootKindDegreesAndBass) {
   EXPECT_EQ(ExportItems<ExportChordRecord>(h)[1].kind, 5);
   DisposeChordRecords(h);
   EXPECT_EQ(ParseChordName("#9", nullptr), nullptr);
+  // A polychord stacks at most sixteen chords.
+  std::string stack = "C/E";
+  for (int i = 1; i < 16; ++i) stack += " C/E";
+  h = ParseChordName(stack.c_str(), nullptr);
+  EXPECT_EQ(CountChordRecords(h), 16);
+  DisposeChordRecords(h);
+  EXPECT_EQ(ParseChordName((stack + " C/E").c_str(), nullptr), nullptr);
 }
 
 // One staff of two bars with a lyric line, a chord-name line, dynamics and a crescendo.
@@ -587,6 +605,39 @@ TEST_F(ExportXml, AnOctaveLineShiftsOnlyItsOwnPart) {
   EXPECT_EQ(Count(first, "<octave>5</octave>"), 2);
   EXPECT_EQ(Count(first, "<octave>4</octave>"), 6);
   EXPECT_EQ(Count(other, "<octave>4</octave>"), 8);
+}
+
+TEST_F(ExportXml, JumpsAndSignsOfTheBarActionsAreDirections) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 3);
+  (*score)->measureCount = 3;
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  for (int i = 0; i < 12; ++i) Add(staff, 67, kQ);
+  ReprendCalculs(score);
+  const struct {
+    int type, bar, action;
+  } actions[] = {{11, 1, 7}, {13, 1, 1}, {18, 2, 5}, {3, 0, -1}};
+  for (const auto& a : actions) {
+    const int32_t k = AjouteActionMesureType(score, a.type, a.bar, true, false);
+    ASSERT_GE(k, 0);
+    if (a.action >= 0) {
+      EXPECT_EQ(reinterpret_cast<const ActionMesure*>(*(*score)->barActions)[k].Action, a.action) << a.type;
+    }
+  }
+  const std::string out = Export(doc);
+  const std::string path = dir.Sub("jumps.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  EXPECT_EQ(Count(out, "<segno "), 1) << out;
+  EXPECT_EQ(Count(out, "<sound segno=\"0\"/>"), 1);
+  EXPECT_EQ(Count(out, ">Fine</words>"), 1);
+  EXPECT_EQ(Count(out, "<sound fine=\"yes\"/>"), 1);
+  EXPECT_EQ(Count(out, ">Dal Segno Al Fine</words>"), 1);
+  EXPECT_EQ(Count(out, "<sound dalsegno=\"0\"/>"), 1);
+  EXPECT_EQ(Count(out, "$S"), 0);
+  // A plain barline action gives no direction.
+  EXPECT_EQ(Count(out, "<direction "), 3);
 }
 
 TEST_F(ExportXml, AScoreWithoutStavesWritesAnEmptyPartList) {

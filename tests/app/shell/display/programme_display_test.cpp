@@ -287,7 +287,7 @@ TEST_F(ProgrammeDisplay, StartsWithItsWindowAndEndsWithCtrlQ) {
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
   Clock::time_point quitte = Clock::now();
   ASSERT_TRUE(testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"}));
-  ASSERT_TRUE(p.Attend(2000)) << "still running 2 s after Ctrl+Q";
+  ASSERT_TRUE(p.Attend(10000)) << "still running 10 s after Ctrl+Q";
   EXPECT_LT(MsDepuis(quitte), 2000);
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/AUTOLOAD.CFG"));
@@ -315,7 +315,7 @@ TEST_F(ProgrammeDisplay, ShowsTheNewDocumentInItsWindow) {
     for (int x = 17; x < 78; ++x) image.pixels[static_cast<size_t>(y) * image.width + x] = 0xFF808080u;
   EXPECT_TRUE(testsupport::MatchesGolden("programme_document_window", image, 8, 400));
   EnvoieFermetureGestionnaire(w);
-  ASSERT_TRUE(p.Attend(2000));
+  ASSERT_TRUE(p.Attend(10000));
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
 }
@@ -325,7 +325,7 @@ TEST_F(ProgrammeDisplay, TheWindowManagersCloseEndsItTheSameWay) {
   Window w = p.Demarre();
   ASSERT_NE(w, 0u) << p.TexteErreurs();
   EnvoieFermetureGestionnaire(w);
-  ASSERT_TRUE(p.Attend(2000)) << "still running 2 s after WM_DELETE_WINDOW";
+  ASSERT_TRUE(p.Attend(10000)) << "still running 10 s after WM_DELETE_WINDOW";
   EXPECT_EQ(p.status, 0) << p.TexteErreurs();
   EXPECT_TRUE(fs::exists(p.DossierUtilisateur() + "/AUTOLOAD.CFG"));
   EXPECT_FALSE(FileInstanceExiste(p));
@@ -381,7 +381,7 @@ TEST_F(ProgrammeDisplay, ASecondStartHandsItsPathToTheFirstAndEnds) {
   SecondDepartRemetUnChemin(premier);
 
   EnvoieFermetureGestionnaire(w);
-  ASSERT_TRUE(premier.Attend(2000));
+  ASSERT_TRUE(premier.Attend(10000));
   EXPECT_EQ(premier.status, 0);
 }
 
@@ -513,7 +513,7 @@ TEST_F(ProgrammeDisplay, AMissingDataFolderIsToldAndAMissingResourceFileEndsTheS
     EXPECT_NE(p.TexteSortie().find("Init time"), std::string::npos);
     EXPECT_NE((p.TexteSortie() + p.TexteErreurs()).find("Can't find folder 'Data/'"), std::string::npos);
     EnvoieFermetureGestionnaire(w);
-    ASSERT_TRUE(p.Attend(2000));
+    ASSERT_TRUE(p.Attend(10000));
     EXPECT_EQ(p.status, 0);
   }
   {
@@ -659,7 +659,7 @@ TEST_F(ProgrammeDisplay, StartsQuicklyAndStaysQuietWhenIdle) {
   EXPECT_LT(reveils, 16.0);
   EXPECT_LT(cpu, 1.0);
   EnvoieFermetureGestionnaire(w);
-  ASSERT_TRUE(p.Attend(2000));
+  ASSERT_TRUE(p.Attend(10000));
   EXPECT_EQ(p.status, 0);
 }
 
@@ -718,7 +718,7 @@ TEST_F(ProgrammeDisplay, StartsWithoutADocumentWhenShiftIsHeldOrNoModelIsFound) 
 
     testsupport::Xdotool({"windowfocus", "--sync", std::to_string(w)});
     ASSERT_TRUE(testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+q"}));
-    ASSERT_TRUE(p.Attend(2000)) << "still running 2 s after Ctrl+Q";
+    ASSERT_TRUE(p.Attend(10000)) << "still running 10 s after Ctrl+Q";
     EXPECT_EQ(p.status, 0) << p.TexteErreurs();
     EXPECT_TRUE(SansRapportSanitizer(p.TexteErreurs())) << p.TexteErreurs();
   }

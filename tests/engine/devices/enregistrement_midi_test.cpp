@@ -1,0 +1,165 @@
+// MIDI recording: the buffer as a format-0 standard MIDI file of division 192 (its events and
+// track length, variable-length deltas with their bounds), the start that needs an input or a
+// through output, the stop of play that ends it, and the through instrument.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/EngineGlobals.h"
+#include "engine/devices/Devices.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
+#include "support/FichiersMidiCsv.h"
+#include "support/ScoreHelpers.h"
+#include "support/SortiesLecture.h"
+#include "support/TempFolder.h"
+#include "toolkit/sound/IxelSeqFake.h"
+
+namespace {
+namespace t_enregistrement_midi {
+
+std::deque<EvenementEnregistre> gJoues;
+bool Source(DocumentPartition*, EvenementEnregistre* out) {
+  if (gJoues.empty()) return false;
+  *out = gJoues.front();
+  gJoues.pop_front();
+  return true;
+}
+
+class EnregistrementMidi : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  testsupport::SortiesLecture sorties;
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+  void SetUp() override {
+    ResetEngineGlobals();
+    InstalleSeqFake();
+    SeqFakeAjoutePort(24, 0, "Keys", "Out", kSeqCapLecture | kSeqCapAbonnementLecture);
+    SeqFakeAjoutePort(25, 0, "Thru", "In", kSeqCapEcriture | kSeqCapAbonnementEcriture);
+    gJoues.clear();
+    SetSourceEnregistrementMidi(Source);
+    doc = NouvelEnregistrementDocument();
+    score = NouvellePartition(doc);
+    doc->currentScore = score;
+    ASSERT_EQ(AjouteEntreesTableMesures(score, 4), 1);  // play needs measures
+    (*score)->measureCount = 4;
+    CreePortee(score, 0);
+  }
+  void TearDown() override {
+    StoppeLecture(0, 0);
+    SetSourceEnregistrementMidi(nullptr);
+    SupprimePartitionDuDocument(doc, score);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+    RetireSeqFake();
+  }
+  static void Joue(uint32_t delta, std::vector<uint8_t> octets) {
+    EvenementEnregistre e{};
+    e.delta = delta;
+    e.nbOctets = static_cast<uint8_t>(octets.size());
+    for (size_t i = 0; i < octets.size(); ++i) e.octets[i] = octets[i];
+    gJoues.push_back(e);
+  }
+  static std::vector<int> Depuis(const std::vector<uint8_t>& b, size_t debut) {
+    return std::vector<int>(b.begin() + static_cast<std::ptrdiff_t>(std::min(debut, b.size())), b.end());
+  }
+};
+
+TEST(NombreVariable, DeltasAsVariableLengthNumbersWithinFourBytes) {
+  struct Cas {
+    int64_t valeur;
+    std::vector<int> octets;
+  } cas[] = {
+      {0, {0x00}},       {200, {0x81, 0x48}},        {16384, {0x81, 0x80, 0x00}}, {127, {0x7F}},
+      {-5, {0x00}},      {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}}, {0x7FFFFFFFFFLL, {0xFF, 0xFF, 0xFF, 0x7F}},
+  };
+  for (const Cas& c : cas) {
+    uint8_t o[8];
+    const int32_t n = EcritNombreVariable(c.valeur, o);
+    EXPECT_EQ(std::vector<int>(o, o + n), c.octets) << c.valeur;
+  }
+}
+
+TEST_F(EnregistrementMidi, ANoteRecordedIsAFormatZeroFileOfTwoEvents) {
+  SetPeripheriqueConfiguration(3, "Keys", "24:0");
+  ASSERT_TRUE(DemarreEnregistrementMidi(doc, true, false));
+  EXPECT_EQ(GetModeJoue(), 1);
+  Joue(0, {0x90, 0x3C, 0x64});
+  Joue(96, {0x80, 0x3C, 0x40});
+  VideEntreeMidiEnregistrement();
+  EXPECT_EQ(GetEtatEnregistrementMidi()->nbEvenements, 2);
+  // The second press stops play, which ends the recording.
+  DemarreEnregistrementMidi(doc, true, false);
+  EXPECT_FALSE(IsMidiRecording());
+  EXPECT_EQ(GetNbImportsEnregistrementMidi(), 1);
+  const std::vector<uint8_t>& b = GetDernierEnregistrementMidi();
+  ASSERT_EQ(b.size(), 30u);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "MThd");
+  EXPECT_EQ(std::vector<int>(b.begin() + 8, b.begin() + 14), (std::vector<int>{0, 0, 0, 1, 0, 0xC0}));
+  EXPECT_EQ(std::vector<int>(b.begin() + 18, b.begin() + 22), (std::vector<int>{0, 0, 0, 8}));
+  EXPECT_EQ(Depuis(b, 22), (std::vector<int>{0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40}));
+  // midicsv reads it (and adds the missing end of track).
+  testsupport::TempFolder dir;
+  ASSERT_TRUE(testsupport::WriteFile(dir.Sub("rec.mid"), b.data(), b.size()));
+  const std::string csv = testsupport::CsvDepuisMidi(dir, dir.Sub("rec.mid"));
+  EXPECT_NE(csv.find("1, 0, Note_on_c, 0, 60, 100"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("1, 96, Note_off_c, 0, 60, 64"), std::string::npos) << csv;
+}
+
+TEST_F(EnregistrementMidi, HostileDeltasKeepTheEventsInOrder) {
+  SetPeripheriqueConfiguration(3, "Keys", "24:0");
+  ASSERT_TRUE(DemarreEnregistrementMidi(doc, true, false));
+  Joue(static_cast<uint32_t>(-200), {0x90, 60, 100});
+  Joue(0x7FFFFFF0u, {0x80, 60, 0});  // past four bytes
+  Joue(5, {0x3C, 0x10});  // no status byte: left out
+  Joue(16384, {0xC0, 5});
+  StoppeLecture(0, 0);
+  const std::vector<uint8_t>& b = GetDernierEnregistrementMidi();
+  EXPECT_EQ(Depuis(b, 22), (std::vector<int>{0x00, 0x90, 60, 100, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60, 0,
+                                             0x81, 0x80, 0x00, 0xC0, 5}));
+}
+
+TEST_F(EnregistrementMidi, WithoutInputOrThroughNothingStartsAndPlayStopsAgain) {
+  SetPeripheriqueConfiguration(3, "", "");
+  EXPECT_FALSE(DemarreEnregistrementMidi(doc, false, false));
+  EXPECT_FALSE(IsMidiRecording());
+  EXPECT_EQ(GetModeJoue(), 0);
+  // An abandoned recording, and an empty one, import nothing.
+  SetPeripheriqueConfiguration(3, "Keys", "24:0");
+  for (bool abandon : {true, false}) {
+    ASSERT_TRUE(DemarreEnregistrementMidi(doc, true, false));
+    if (abandon) Joue(0, {0x90, 60, 100});
+    VideEntreeMidiEnregistrement();
+    SetAbandonEnregistrement(abandon);
+    StoppeLecture(0, 0);
+    EXPECT_FALSE(IsMidiRecording());
+    EXPECT_EQ(GetNbImportsEnregistrementMidi(), 0) << abandon;
+  }
+}
+
+TEST_F(EnregistrementMidi, TheFirstSelectedStaffsInstrumentGoesToTheThroughDevice) {
+  SetPeripheriqueConfiguration(2, "Thru", "25:0");
+  const int16_t inst = CreeInstrumentNumero(score, 0, "Violin", 0);
+  ASSERT_GE(inst, 0);
+  (*score)->instruments[inst].programme = 40;
+  (*(*score)->staves[0])->instrumentIndex = inst;
+  (*score)->firstSelectedStaff = 0;
+  (*score)->lastSelectedStaff = 0;
+  ASSERT_TRUE(OuvreSortieMidi(12));
+  SeqFakeEffaceEnvois();
+  ActualiseInstrumentThru(score);
+  bool programme = false;
+  SeqEnvoiEnregistre e{};
+  for (int32_t i = 0; SeqFakeEnvoi(i, &e); ++i) {
+    uint8_t o[3];
+    const int32_t n = SeqOctetsEvenement(e.evenement, o);
+    if (e.slot == 12 && n == 2 && (o[0] & 0xF0) == 0xC0 && o[1] == 40) programme = true;
+  }
+  EXPECT_TRUE(programme);
+}
+
+}  // namespace t_enregistrement_midi
+}  // namespace
