@@ -14,4 +14,5 @@
 #include "engine/audio/Flux.h"
 #include "engine/audio/Marqueurs.h"
 #include "engine/audio/NomsFlux.h"
+#include "engine/audio/SignalEchantillons.h"
 #include "engine/audio/TempsLecture.h"

@@ -8,6 +8,7 @@
 #pragma once
 
 // Headers of this module that its callers outside reach through this one:
+#include "engine/samples/edition/AccordEchantillon.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/CommandesMarqueurs.h"
 #include "engine/samples/edition/EditionFlux.h"

@@ -10,10 +10,13 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/paths/Paths.h"
 #include "engine/samples/Samples.h"
+#include "engine/score/Score.h"
 #include "engine/samples/edition/EditionSon.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -56,6 +59,15 @@ std::string ExtensionMinuscule(const char* path) {
   std::string e(point + 1);
   for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return e;
+}
+
+}  // namespace
+
+namespace {
+
+int32_t NombreTramesEd16(Handle h) {
+  const int32_t n = reinterpret_cast<const EnteteEchantillon*>(*h)->valeurs[2];
+  return std::clamp(n, 0, (IxelGetHandleSize(h) - kTailleEnteteEchantillon) / 2);
 }
 
 }  // namespace
@@ -398,4 +410,94 @@ int16_t EcritFichierAiff(const char* path, Handle sample, int32_t first, int32_t
     return 0;
   }
   return 1;
+}
+
+std::string CheminExportSon(const char* path, TypeExportSon kind) {
+  static const char* const kExtensions[] = {"wav", "aif", "mp3", "brt", "ogg"};
+  std::string p = path != nullptr ? path : "";
+  const size_t barre = p.rfind('/'), point = p.rfind('.');
+  if (point != std::string::npos && (barre == std::string::npos || point > barre)) p.erase(point);
+  return p + "." + kExtensions[static_cast<int16_t>(kind)];
+}
+
+namespace {
+
+bool EcritOctets(const char* path, const void* data, size_t n, const char* avertissement) {
+  FILE* f = OpenFileByPath(path, "wb");
+  if (f == nullptr) {
+    Avertissement(nullptr, 0, avertissement);
+    return false;
+  }
+  const bool ok = (n == 0 || std::fwrite(data, 1, n, f) == n) && std::fclose(f) == 0;
+  if (!ok) Avertissement(nullptr, 0, avertissement);
+  return ok;
+}
+
+}  // namespace
+
+int16_t ExporteSonVers(const char* path, Handle sample, int32_t first, int32_t frames, TypeExportSon kind) {
+  if (path == nullptr || sample == nullptr || IxelGetHandleSize(sample) < kTailleEnteteEchantillon) return 0;
+  EnteteEchantillon e;
+  std::memcpy(&e, *sample, sizeof e);
+  if (e.bits != 8 && e.bits != 16) return 0;
+  const int32_t b = e.bits / 8;
+  const int32_t annonce = e.valeurs[2];
+  const int32_t total = std::clamp<int32_t>(annonce, 0, (IxelGetHandleSize(sample) - kTailleEnteteEchantillon) / b);
+  first = std::clamp(first, 0, total);
+  if (frames <= 0 || frames > total - first) frames = total - first;
+  const std::string chemin = CheminExportSon(path, kind);
+  const uint8_t* donnees = reinterpret_cast<const uint8_t*>(*sample) + kTailleEnteteEchantillon;
+  switch (kind) {
+    case TypeExportSon::kWav: return EcritFichierWav(chemin.c_str(), sample, first, frames == total - first && first == 0 ? 0 : frames);
+    case TypeExportSon::kAiff: return EcritFichierAiff(chemin.c_str(), sample, first, frames);
+    case TypeExportSon::kBrut:
+      return EcritOctets(chemin.c_str(), donnees + static_cast<size_t>(first) * b, static_cast<size_t>(frames) * b,
+                         "Raw save : Can't write : the media is write protected.")
+                 ? 1
+                 : 0;
+    case TypeExportSon::kMp3:
+    case TypeExportSon::kOgg: {
+      const bool mp3 = kind == TypeExportSon::kMp3;
+      const int32_t hz = HertzFrequenceEchantillon(e.rate);
+      const uint32_t cible = mp3 ? CodeFrequenceEchantillon(44100) : e.rate;
+      Handle copie = CvtBuffDugit(sample, 16, cible, 0);
+      if (copie == nullptr) return 0;
+      // The range carried to the copy's rate.
+      const double r = mp3 && hz > 0 ? 44100.0 / hz : 1.0;
+      const int32_t n16 = NombreTramesEd16(copie);
+      const int32_t a = std::clamp(static_cast<int32_t>(first * r), 0, n16);
+      const int32_t c = std::clamp(static_cast<int32_t>(frames * r), 0, n16 - a);
+      const int16_t* s16 = reinterpret_cast<const int16_t*>(*copie + kTailleEnteteEchantillon) + a;
+      Handle code = mp3 ? EncodeMp3Memoire(s16, c * 2, 44100, static_cast<int32_t>(ReglagesGeneraux().QualiteExportNumerique))
+                        : EncodeOggMemoire(s16, c * 2, 1, hz, 2);
+      IxelDisposeHandle(copie);
+      if (code == nullptr) return 0;
+      const bool ok = EcritOctets(chemin.c_str(), *code, static_cast<size_t>(IxelGetHandleSize(code)),
+                                  mp3 ? "MP3 export : Can't write : the media is write protected ?"
+                                      : "Ogg export : Can't write : the media is write protected.");
+      IxelDisposeHandle(code);
+      return ok ? 1 : 0;
+    }
+  }
+  return 0;
+}
+
+void ExporteFichierSon() {
+  EtatEditionSon& e = GetEtatEditionSon();
+  Handle h = SonCourant();
+  if (h == nullptr) return;
+  const int32_t a = std::min(e.selectionDebut, e.selectionFin), b = std::max(e.selectionDebut, e.selectionFin);
+  const bool selection = a < b && ConfirmeMessageFenetreDevant(227);
+  char nom[256] = "Sound";
+  StandardFileReply reply{};
+  const int16_t type = StandardSaveFileTyped(Point{}, "", nom, sizeof nom,
+                                             "|Wave (*.wav)|*.wav|Aiff (*.aif)|*.aif|Mpeg (*.mp3)|*.mp3|Brut (*.raw)|*.raw|"
+                                             "Vorbis Ogg (*.ogg)|*.ogg|",
+                                             &reply, 0, nullptr, 0);
+  if (!reply.good || type < 1 || type > 5) return;
+  char chemin[kIxelPathBufferSize];
+  if (!CheminReponse(reply, chemin, sizeof chemin)) return;
+  SetCurseurNum(39);
+  ExporteSonVers(chemin, h, selection ? a : 0, selection ? b - a : 0, static_cast<TypeExportSon>(type - 1));
+  SetCurseurNum(40);
 }

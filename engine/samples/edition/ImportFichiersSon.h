@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "toolkit/core/IxelTypes.h"
@@ -76,3 +77,14 @@ void ExtendedDepuisHertz(int32_t hertz, uint8_t bytes[10]);
 // Writes frames frames (0: to the end) from first of the plain sample as a one-channel AIFF
 // file (8 bits signed, 16 bits big-endian, a pad byte after odd data). 1, or 0 with a warning.
 int16_t EcritFichierAiff(const char* path, Handle sample, int32_t first, int32_t frames);
+
+// The export kinds of the sample editor, in the order of its save dialog's list.
+enum class TypeExportSon : int16_t { kWav = 0, kAiff = 1, kMp3 = 2, kBrut = 3, kOgg = 4 };
+// The path with the kind's extension ("wav", "aif", "mp3", "brt", "ogg") in place of its own.
+std::string CheminExportSon(const char* path, TypeExportSon kind);
+// Writes frames (0: to the end) from first of the plain sample as a file of the kind at path:
+// one channel; MPEG at 44100 Hz 16 bits, Ogg Vorbis at the sample's rate. 1, or 0 with a warning.
+int16_t ExporteSonVers(const char* path, Handle sample, int32_t first, int32_t frames, TypeExportSon kind);
+// The export command: the selection (when the user keeps it to message 227) or the whole
+// current working sample, to a file and kind the save dialog asks for.
+void ExporteFichierSon();

@@ -5,16 +5,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/audio/Audio.h"
 #include "engine/samples/Samples.h"
+#include "engine/samples/edition/AccordEchantillon.h"
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
-constexpr int16_t kPotardAmplifie = 136, kPotardNormalise = 176;
+constexpr int16_t kPotardAmplifie = 136, kPotardNormalise = 176, kPotardFondu = 174, kPotardEtale = 175, kPotardRampe = 177;
 constexpr int16_t kMessageNiveauEcho = 35;
 
 ReglagesTransformationsSon gReglagesTransfo;
@@ -213,8 +216,97 @@ void NormaliseZonesTr(DialogPtr dialog, bool couche) {
 
 }  // namespace
 
-// Least form: the loop, analysis and key-range items (3, 8 to 12, 16) run the frame only; no play
-//   cursor or view is redrawn (no waveform view) and the processed samples are not refreshed.
+namespace {
+
+uint32_t kCode44100Tr() { return CodeFrequenceEchantillon(44100); }
+
+// The 16-bit 44100 Hz copy the analyses work on, null (after the report) when memory is short.
+Handle CopieAnalyseTr(Handle h, const char* message) {
+  Handle copie = CvtBuffDugit(h, 16, kCode44100Tr(), 0);
+  if (copie == nullptr) IxelCollapse("%s", message);
+  return copie;
+}
+
+int32_t VersAnalyseTr(Handle h, int32_t p) {
+  const float r = static_cast<float>(HertzFrequenceEchantillon(EnteteTr(h)->rate));
+  return r > 0 ? static_cast<int32_t>(static_cast<float>(p) * 44100.0f / r) : p;
+}
+
+int16_t* Analyse16Tr(Handle copie) { return Donnees16Tr(copie); }
+
+}  // namespace
+
+bool RecopieEchantillon(Handle source, Handle destination) {
+  if (!ValideTr(source) || !ValideTr(destination)) return false;
+  Handle converti = nullptr;
+  Handle depuis = source;
+  if (EnteteTr(source)->bits != EnteteTr(destination)->bits || EnteteTr(source)->rate != EnteteTr(destination)->rate) {
+    converti = CvtBuffDugit(source, static_cast<int16_t>(EnteteTr(destination)->bits), EnteteTr(destination)->rate, 0);
+    if (converti == nullptr) return false;
+    depuis = converti;
+  }
+  const int32_t n = NombreTramesSon(depuis), b = EnteteTr(destination)->bits / 8;
+  if (n != NombreTramesSon(destination)) {
+    const int32_t taille = kTailleEnteteEchantillon + n * b;
+    IxelSetHandleSize(destination, taille);
+    if (IxelGetHandleSize(destination) != taille) {
+      // The old size stays when the new one cannot be had: old data, old length.
+      IxelDisposeHandle(converti);
+      return false;
+    }
+    EnteteTr(destination)->valeurs[2] = n;
+  }
+  std::memcpy(Donnees8Tr(destination), Donnees8Tr(depuis), static_cast<size_t>(n) * b);
+  IxelDisposeHandle(converti);
+  return true;
+}
+
+int16_t EtaleTouchesCouche(DialogPtr dialog, int16_t percent, bool demander) {
+  EtatEditionSon& e = GetEtatEditionSon();
+  if (e.instrument == nullptr || ValideEditionSon(dialog, e.instrument, false) == 0) return 0;
+  SonsNumeriques& s = e.instrument->sons;
+  const uint8_t couche = s.modele.zones[e.zoneCourante].Layer;
+  const int32_t nb = s.modele.NumberOfDigitalSounds;
+  int32_t k = 0, haut = 0;
+  int16_t zones[kZonesSonsMax];
+  for (int32_t i = 0; i < kZonesSonsMax; ++i) {
+    const Handle w = s.travail[i];
+    if (w == nullptr || NombreTramesSon(w) <= 0) break;
+    if (i >= nb || s.modele.zones[i].Layer != couche) continue;
+    const int32_t note = EnteteTr(w)->octetA;
+    if (note <= haut) IxelCollapse("Inversion range note saisie %ld", static_cast<long>(i));
+    haut = note;
+    zones[k++] = static_cast<int16_t>(i);
+  }
+  if (demander && !DialoguePotard(kPotardEtale, &percent)) return 0;
+  for (int32_t m = 0; m + 1 < k; ++m) {
+    Handle w = s.travail[zones[m]];
+    const int32_t n1 = EnteteTr(w)->octetA, n2 = EnteteTr(s.travail[zones[m + 1]])->octetA;
+    EnteteTr(w)->octetB = static_cast<int8_t>(std::clamp(n1 + ((n2 - 1 - n1) * percent) / 100, 0, 127));
+  }
+  AfficheZoneCourante(dialog);
+  return static_cast<int16_t>(k);
+}
+
+void CoupeApresBoucles(DialogPtr dialog) {
+  EtatEditionSon& e = GetEtatEditionSon();
+  if (e.instrument == nullptr || ValideEditionSon(dialog, e.instrument, false) == 0) return;
+  SonsNumeriques& s = e.instrument->sons;
+  for (int32_t i = 0; i < kZonesSonsMax; ++i) {
+    Handle w = s.travail[i];
+    if (w == nullptr || NombreTramesSon(w) <= 0) break;
+    if (!s.modele.zones[i].IsInfiniteLoop || EnteteTr(w)->octetB <= 0) continue;
+    const int32_t fin = static_cast<int32_t>(static_cast<uint32_t>(EnteteTr(w)->valeurs[1]) & 0x00FFFFFFu) + 10;
+    if (fin < NombreTramesSon(w)) {
+      EnteteTr(w)->valeurs[2] = fin;
+      IxelSetHandleSize(w, kTailleEnteteEchantillon + fin * (EnteteTr(w)->bits / 8));
+    }
+  }
+  AfficheZoneCourante(dialog);
+}
+
+// Least form: the decay (item 8) goes straight into the zone (no page fields); no play cursor or view
+//   is redrawn (no waveform view) and the processed samples are not refreshed.
 void ExecuteMenuTransformation(DialogPtr dialog, int16_t item) {
   EtatEditionSon& e = GetEtatEditionSon();
   Handle h = SonCourant();
@@ -253,6 +345,64 @@ void ExecuteMenuTransformation(DialogPtr dialog, int16_t item) {
       if (change) AmplifieSon(h, static_cast<float>(p / (static_cast<double>(w) * 100.0)));
       break;
     }
+    case kTransformeBoucleAuto: {
+      change = false;
+      Handle copie = CopieAnalyseTr(h, "Pas assez de place memoire");
+      int32_t debut = 0, fin = 0;
+      const int32_t s0 = VersAnalyseTr(h, e.selectionDebut), e0 = VersAnalyseTr(h, e.selectionFin);
+      if (copie != nullptr && ChercheBoucle(Analyse16Tr(copie), NombreTramesSon(copie), 44100, EnteteTr(h)->octetA,
+                                            std::min(s0, e0), std::max(s0, e0), &debut, &fin)) {
+        const float r = static_cast<float>(HertzFrequenceEchantillon(EnteteTr(h)->rate)) / 44100.0f;
+        e.instrument->sons.modele.zones[e.zoneCourante].IsInfiniteLoop = 1;
+        e.debutBoucle = static_cast<int32_t>(static_cast<float>(debut) * r);
+        e.finBoucle = static_cast<int32_t>(static_cast<float>(fin) * r);
+        e.fractionPourMille = 0;
+      }
+      IxelDisposeHandle(copie);
+      change = true;
+      break;
+    }
+    case kTransformeDecroissance: {
+      Handle copie = CopieAnalyseTr(h, "Not enough memory");
+      int16_t a = 0, b = 0;
+      if (copie != nullptr && MesureDecroissance(Analyse16Tr(copie), NombreTramesSon(copie), 44100, EnteteTr(h)->octetA,
+                                                 VersAnalyseTr(h, r.debut), VersAnalyseTr(h, r.fin), &a, &b)) {
+        e.instrument->sons.modele.zones[e.zoneCourante].DecaySpeed = a;
+        e.instrument->sons.modele.zones[e.zoneCourante].ReleaseSpeed = b;
+      }
+      IxelDisposeHandle(copie);
+      break;
+    }
+    case kTransformeRampe:
+    case kTransformeFonduBoucle: {
+      int16_t p = 100;
+      change = DialoguePotard(item == kTransformeRampe ? kPotardRampe : kPotardFondu, &p);
+      if (!change) break;
+      Handle copie = CopieAnalyseTr(h, "Not enough memory");
+      if (copie == nullptr) break;
+      const int32_t s0 = VersAnalyseTr(h, std::min(e.selectionDebut, e.selectionFin));
+      const int32_t e0 = VersAnalyseTr(h, std::max(e.selectionDebut, e.selectionFin));
+      if (item == kTransformeRampe) RampeGainEchantillon(Analyse16Tr(copie), NombreTramesSon(copie), s0, e0, p);
+      else FonduBoucle(Analyse16Tr(copie), NombreTramesSon(copie), s0, e0, p);
+      RecopieEchantillon(copie, h);
+      IxelDisposeHandle(copie);
+      break;
+    }
+    case kTransformeAccord:
+      change = DialogueAccordEchantillon(h, std::min(e.selectionDebut, e.selectionFin),
+                                         std::max(e.selectionDebut, e.selectionFin));
+      if (change) {
+        e.debutBoucle = EnteteTr(h)->valeurs[0];
+        e.finBoucle = static_cast<int32_t>(static_cast<uint32_t>(EnteteTr(h)->valeurs[1]) & 0x00FFFFFFu);
+      }
+      break;
+    case kTransformeEtaleTouches:
+      EtaleTouchesCouche(dialog, 100, true);
+      change = false;
+      break;
+    case kTransformeCoupeBoucles:
+      CoupeApresBoucles(dialog);
+      break;
     case kTransformeNormaliseCouche:
     case kTransformeNormaliseTout:
       NormaliseZonesTr(dialog, item == kTransformeNormaliseCouche);

@@ -63,6 +63,16 @@ enum : int16_t {
   kTransformeCoupeBoucles = 16,
 };
 
+// Copies the data and length of a processed copy back into the sample, converted to its depth
+// and rate; the sample keeps its loop, notes and format. False (the sample whole) on failure.
+bool RecopieEchantillon(Handle source, Handle destination);
+// Spreads the key ranges of the current zone's layer between the recorded notes (percent of the
+// way up to the key below the next zone's note); out-of-order notes are reported. The number of
+// zones of the layer; 0 when cancelled (asking the percentage when demander is set).
+int16_t EtaleTouchesCouche(DialogPtr dialog, int16_t percent, bool demander);
+// Every looping zone shortened to 10 samples after its loop end.
+void CoupeApresBoucles(DialogPtr dialog);
+
 // Runs transform item on the current zone of the edited set: the undo copy is taken first
 // (also when the command is cancelled or changes nothing). Nothing without an edit.
 void ExecuteMenuTransformation(DialogPtr dialog, int16_t item);

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/hooks/DialogHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/samples/Samples.h"
@@ -495,6 +497,151 @@ TEST_F(CommandesEditionSon, AForeignOrTruncatedClipboardPastesNothing) {
     ExecuteMenuEdition(nullptr, kEditionColle);
     EXPECT_EQ(Valeurs(SonCourant()), (std::vector<int32_t>{1, 2, 3})) << c.name;
   }
+}
+
+// ---- Loops, analyses and key ranges ---------------------------------------------------
+
+class BouclesEtTouches : public EditionSon {
+ protected:
+  // Stored zone i recorded at note with its top pitch and a loop.
+  void ZoneNote(int32_t i, uint8_t layer, int8_t note, int8_t top, const std::vector<int32_t>& values,
+                int32_t loopEnd = 0, bool loop = false) {
+    Zone(i, layer, top, values);
+    EnteteEchantillon h;
+    Handle plain = CvtBuffDugit(ins->sons.echantillons[i], 0, 0, 0);
+    std::memcpy(&h, *plain, sizeof h);
+    h.octetA = note;
+    h.valeurs[1] = loopEnd;
+    std::memcpy(*plain, &h, sizeof h);
+    IxelDisposeHandle(ins->sons.echantillons[i]);
+    ins->sons.echantillons[i] = CvtBuffDugit(plain, 0, 0, kDugitMsbFirst);
+    IxelDisposeHandle(plain);
+    ins->sons.modele.zones[i].IsInfiniteLoop = loop ? 1 : 0;
+  }
+};
+
+TEST_F(BouclesEtTouches, KeyRangesSpreadBetweenTheRecordedNotes) {
+  struct Cas {
+    int16_t percent;
+    int32_t first, second;
+  } cas[] = {{100, 59, 71}, {50, 53, 65}, {0, 48, 60}};
+  for (const Cas& c : cas) {
+    ResetEditionSon();
+    for (Handle& h : ins->sons.echantillons) h = IxelDisposeHandle(h);
+    ZoneNote(0, 0, 48, 50, {1});
+    ZoneNote(1, 0, 60, 70, {2});
+    ZoneNote(2, 0, 72, 127, {3});
+    ZoneNote(3, 1, 40, 127, {4});
+    ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+    ASSERT_EQ(EtaleTouchesCouche(nullptr, c.percent, false), 3);
+    EXPECT_EQ(EnteteDe(ins->sons.travail[0]).octetB, c.first) << c.percent;
+    EXPECT_EQ(EnteteDe(ins->sons.travail[1]).octetB, c.second) << c.percent;
+    EXPECT_EQ(EnteteDe(ins->sons.travail[2]).octetB, 127) << c.percent;
+    EXPECT_EQ(EnteteDe(ins->sons.travail[3]).octetB, 127) << c.percent;
+  }
+  EXPECT_TRUE(collapses.empty());
+  // A first zone recorded at 0 is reported, and the spread goes on.
+  ResetEditionSon();
+  for (Handle& h : ins->sons.echantillons) h = IxelDisposeHandle(h);
+  ZoneNote(0, 0, 0, 50, {1});
+  ZoneNote(1, 0, 60, 127, {2});
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  EXPECT_EQ(EtaleTouchesCouche(nullptr, 100, false), 2);
+  ASSERT_EQ(collapses.size(), 1u);
+  EXPECT_EQ(collapses[0], "Inversion range note saisie 0");
+  EXPECT_EQ(EnteteDe(ins->sons.travail[0]).octetB, 59);
+}
+
+TEST_F(BouclesEtTouches, CuttingAfterTheLoopKeepsTenSamples) {
+  ZoneNote(0, 0, 60, 40, std::vector<int32_t>(5000, 1), 1000, true);
+  ZoneNote(1, 0, 60, 80, std::vector<int32_t>(5000, 2), 4995, true);
+  ZoneNote(2, 0, 60, 127, std::vector<int32_t>(5000, 3), 1000, false);
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  ExecuteMenuTransformation(nullptr, kTransformeCoupeBoucles);
+  EXPECT_EQ(NombreTramesSon(ins->sons.travail[0]), 1010);
+  EXPECT_EQ(IxelGetHandleSize(ins->sons.travail[0]), kTailleEnteteEchantillon + 2020);
+  EXPECT_EQ(NombreTramesSon(ins->sons.travail[1]), 5000);
+  EXPECT_EQ(NombreTramesSon(ins->sons.travail[2]), 5000);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(ins->sons.modele.zones[i].IsInfiniteLoop, i < 2 ? 1 : 0) << i;
+}
+
+TEST_F(BouclesEtTouches, TheLoopSearchRunsOnTheSelectionOnly) {
+  std::vector<int32_t> sine(22050);
+  for (int32_t i = 0; i < 22050; ++i) sine[i] = static_cast<int32_t>(10000 * std::sin(2 * M_PI * i / 50.0));
+  ZoneNote(0, 0, 69, 127, sine);
+  ins->sons.echantillons[0] = [&] {
+    Handle plain = CvtBuffDugit(ins->sons.echantillons[0], 0, 0, 0);
+    reinterpret_cast<EnteteEchantillon*>(*plain)->rate = CodeFrequenceEchantillon(22050);
+    Handle msb = CvtBuffDugit(plain, 0, 0, kDugitMsbFirst);
+    IxelDisposeHandle(plain);
+    IxelDisposeHandle(ins->sons.echantillons[0]);
+    return msb;
+  }();
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  EtatEditionSon& e = GetEtatEditionSon();
+  e.debutBoucle = 5;
+  e.finBoucle = 50;
+  e.selectionDebut = e.selectionFin = 10;
+  ExecuteMenuTransformation(nullptr, kTransformeBoucleAuto);
+  EXPECT_EQ(e.debutBoucle, 5);
+  EXPECT_EQ(e.finBoucle, 50);
+  EXPECT_EQ(ins->sons.modele.zones[0].IsInfiniteLoop, 0);
+  // A selection of many periods (50 samples at 22050 Hz): a loop of whole periods inside it.
+  e.selectionDebut = 1000;
+  e.selectionFin = 3000;
+  ExecuteMenuTransformation(nullptr, kTransformeBoucleAuto);
+  EXPECT_EQ(ins->sons.modele.zones[0].IsInfiniteLoop, 1);
+  EXPECT_GE(e.debutBoucle, 1000);
+  EXPECT_LE(e.finBoucle, 3000);
+  EXPECT_GT(e.finBoucle, e.debutBoucle);
+  EXPECT_NEAR((e.finBoucle - e.debutBoucle) % 50, 0, 1);
+  EXPECT_EQ(static_cast<uint32_t>(EnteteDe(SonCourant()).valeurs[1]) & 0xFFFFFFu, static_cast<uint32_t>(e.finBoucle));
+}
+
+TEST(SignalEchantillons, CrossFadeRampAndLoopSearch) {
+  // Percent 0 still blends two samples before the loop end and two after it.
+  std::vector<int16_t> v(100);
+  for (int32_t i = 0; i < 100; ++i) v[i] = static_cast<int16_t>(i < 50 ? 1000 : -1000);
+  std::vector<int16_t> f = v;
+  FonduBoucle(f.data(), 100, 20, 80, 0);
+  int32_t changes = 0;
+  for (int32_t i = 0; i < 100; ++i) changes += f[i] != v[i];
+  EXPECT_EQ(changes, 3);  // the blend's first sample before the end keeps its weight 0
+  EXPECT_EQ(f[79], static_cast<int16_t>(0.5 * 1000 + 0.5 * -1000));
+  EXPECT_EQ(f[80], 1000);
+  EXPECT_EQ(f[81], static_cast<int16_t>(0.5 * 1000 + 0.5 * -1000));
+  // A ramp at 100 % changes nothing; at 0 % it falls to silence at the end of the range.
+  std::vector<int16_t> r(10, 1000);
+  RampeGainEchantillon(r.data(), 10, 2, 6, 100);
+  EXPECT_EQ(r, std::vector<int16_t>(10, 1000));
+  RampeGainEchantillon(r.data(), 10, 2, 6, 0);
+  EXPECT_EQ(r[1], 1000);
+  EXPECT_EQ(r[2], 1000);
+  EXPECT_EQ(r[6], 0);
+  EXPECT_EQ(r[8], 500);
+  // A 441 Hz sine at 44100 Hz (period 100) recorded as note 69: the loop found is whole periods.
+  std::vector<int16_t> s(20000);
+  for (int32_t i = 0; i < 20000; ++i) s[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * i / 100.0));
+  int32_t a = -1, b = -1;
+  ASSERT_TRUE(ChercheBoucle(s.data(), 20000, 44100, 69, 1000, 5000, &a, &b));
+  EXPECT_GT(b, a);
+  EXPECT_EQ((b - a) % 100, 0);
+  EXPECT_GE(a, 1000);
+  EXPECT_LE(b, 5000);
+  // A range shorter than one period proposes nothing.
+  EXPECT_FALSE(ChercheBoucle(s.data(), 20000, 44100, 69, 1000, 1050, &a, &b));
+  // A falling envelope has a decay; a flat one none.
+  std::vector<int16_t> d(44100);
+  for (int32_t i = 0; i < 44100; ++i) d[i] = static_cast<int16_t>(std::exp(-i / 8000.0) * 20000 * std::sin(2 * M_PI * i / 100.0));
+  int16_t x = 0, y = 0;
+  ASSERT_TRUE(MesureDecroissance(d.data(), 44100, 44100, 69, 0, 22050, &x, &y));
+  EXPECT_GT(x, 0);
+  EXPECT_GT(y, 0);
+  // (The tail's last point lies past the envelope and counts as 0, so only the first segment is flat.)
+  ASSERT_TRUE(MesureDecroissance(s.data(), 20000, 44100, 69, 0, 10000, &x, &y));
+  EXPECT_EQ(x, 0);
+  // Fewer than four periods: no values.
+  EXPECT_FALSE(MesureDecroissance(s.data(), 350, 44100, 69, 0, 100, &x, &y));
 }
 
 }  // namespace

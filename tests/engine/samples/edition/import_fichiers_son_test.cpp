@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -265,6 +266,68 @@ TEST_F(ImportFichiersSon, CompressedFilesGoThroughTheirDecoders) {
   ASSERT_EQ(ImporteMp3(nullptr, mpga.c_str()), 1);
   EXPECT_EQ(HertzFrequenceEchantillon(Entete().rate), 22050);
   EXPECT_GT(Entete().valeurs[2], 4000);
+}
+
+TEST_F(ImportFichiersSon, EveryExportKindIsReadBackByOutsideReaders) {
+  // One second of a 440 Hz tone at 22050 Hz, 16 bits, a loop inside the second half.
+  std::vector<uint8_t> d(2 * 22050);
+  for (int32_t i = 0; i < 22050; ++i) {
+    const int16_t v = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440 * i / 22050.0));
+    d[2 * i] = static_cast<uint8_t>(v);
+    d[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+  }
+  FormatInstallation f;
+  f.frequence = 22050;
+  f.trames = 22050;
+  f.debutBoucle = 15000;
+  f.finBoucle = 20000;
+  ASSERT_TRUE(InstalleEchantillon(nullptr, d, f));
+  const std::string base = Chemin("out.txt"), t = Chemin("reader.txt");
+  // The whole sample in each kind.
+  ASSERT_EQ(ExporteSonVers(base.c_str(), SonCourant(), 0, 0, TypeExportSon::kWav), 1);
+  ASSERT_EQ(ExporteSonVers(base.c_str(), SonCourant(), 0, 0, TypeExportSon::kAiff), 1);
+  ASSERT_EQ(ExporteSonVers(base.c_str(), SonCourant(), 0, 0, TypeExportSon::kMp3), 1);
+  ASSERT_EQ(ExporteSonVers(base.c_str(), SonCourant(), 0, 0, TypeExportSon::kBrut), 1);
+  ASSERT_EQ(ExporteSonVers(base.c_str(), SonCourant(), 0, 0, TypeExportSon::kOgg), 1);
+  const std::string wav = Chemin("out.wav"), aif = Chemin("out.aif"), mp3 = Chemin("out.mp3"), brt = Chemin("out.brt"),
+                    ogg = Chemin("out.ogg");
+  for (const std::string& w : {wav, aif}) {
+    EXPECT_EQ(Sortie({"sox", "--i", "-r", w}, t), "22050") << w;
+    EXPECT_EQ(Sortie({"sox", "--i", "-c", w}, t), "1") << w;
+    EXPECT_EQ(Sortie({"sox", "--i", "-s", w}, t), "22050") << w;
+    EXPECT_EQ(Sortie({"sox", "--i", "-b", w}, t), "16") << w;
+  }
+  // The raw file holds the samples byte for byte.
+  const std::vector<uint8_t> brut = testsupport::ReadFile(brt);
+  ASSERT_EQ(brut.size(), d.size());
+  EXPECT_EQ(std::memcmp(brut.data(), *SonCourant() + kTailleEnteteEchantillon, d.size()), 0);
+  // MPEG at 44100 Hz, Ogg Vorbis at the sample's rate, each about a second long.
+  EXPECT_EQ(Sortie({"ffprobe", "-v", "error", "-show_entries", "stream=sample_rate,channels", "-of", "csv=p=0", mp3}, t),
+            "44100,1");
+  EXPECT_EQ(Sortie({"ffprobe", "-v", "error", "-show_entries", "stream=sample_rate,channels", "-of", "csv=p=0", ogg}, t),
+            "22050,1");
+  EXPECT_EQ(testsupport::RunProgram({"mpg123", "-q", "-t", mp3}), 0);
+  EXPECT_EQ(testsupport::RunProgram({"ogginfo", "-q", ogg}, t), 0);
+  for (const std::string& c : {mp3, ogg}) {
+    const double duree = std::stod(Sortie({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
+                                           "csv=p=0", c}, t));
+    EXPECT_NEAR(duree, 1.0, 0.08) << c;
+  }
+  // A selection as WAV: loop points relative to it; a loop past its end is dropped.
+  ASSERT_EQ(ExporteSonVers(base.c_str(), SonCourant(), 14000, 7000, TypeExportSon::kWav), 1);
+  Handle relu = IxelNewHandleClear(kTailleEnteteEchantillon, FourCC("test"));
+  ASSERT_EQ(LitFichierWav(wav.c_str(), relu), 1);
+  EnteteEchantillon e;
+  std::memcpy(&e, *relu, sizeof e);
+  EXPECT_EQ(e.valeurs[2], 7000);
+  EXPECT_EQ(e.valeurs[0], 1000);
+  EXPECT_EQ(e.valeurs[1] & 0xFFFFFF, 6000);
+  ASSERT_EQ(ExporteSonVers(base.c_str(), SonCourant(), 0, 10000, TypeExportSon::kWav), 1);
+  ASSERT_EQ(LitFichierWav(wav.c_str(), relu), 1);
+  std::memcpy(&e, *relu, sizeof e);
+  EXPECT_EQ(e.valeurs[0], 0);
+  EXPECT_EQ(e.valeurs[1], 0);
+  IxelDisposeHandle(relu);
 }
 
 TEST(ExtendedAiff, RatesGoThroughTheEightyBitForm) {
