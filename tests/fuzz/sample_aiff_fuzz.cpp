@@ -1,6 +1,7 @@
 // Fuzz entry point of the sample editor's AIFF and AIFF-C import: the bytes are read alone, then
-// imported into the current zone of an edit; a refused file leaves the working sample as it was,
-// an accepted one holds whole frames at a standard rate.
+// imported into the current zone of an edit, then given to the import of one file (WAV, bank,
+// AIFF in turn); a refused file leaves the working sample as it was, an accepted one holds whole
+// frames at a standard rate.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     FUZZ_CHECK(IxelGetHandleSize(apres) == IxelGetHandleSize(avant));
     FUZZ_CHECK(std::memcmp(*apres, *avant, static_cast<size_t>(IxelGetHandleSize(avant))) == 0);
+  }
+  IxelDisposeHandle(avant);
+  avant = IxelHandToHand(SonCourant(), FourCC("fzai"));
+  const bool installe = ImporteFichierSonChemin(nullptr, chemin.c_str());
+  apres = SonCourant();
+  if (!installe) {
+    FUZZ_CHECK(IxelGetHandleSize(apres) == IxelGetHandleSize(avant));
+    FUZZ_CHECK(std::memcmp(*apres, *avant, static_cast<size_t>(IxelGetHandleSize(avant))) == 0);
+  } else {
+    EnteteEchantillon e;
+    std::memcpy(&e, *apres, sizeof e);
+    FUZZ_CHECK(e.bits == 8 || e.bits == 16);
+    FUZZ_CHECK(IxelGetHandleSize(apres) >= kTailleEnteteEchantillon + e.valeurs[2] * (e.bits / 8));
   }
   IxelDisposeHandle(avant);
   ResetEditionSon();

@@ -14,6 +14,7 @@
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/ImportSoundFont.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -341,6 +342,7 @@ bool ImporteFichierSonChemin(DialogPtr dialog, const char* path) {
     std::fclose(f);
     if (r != ErreurWav::kPasRiff) return false;
   }
+  if (DialogueZonesSoundFont(dialog, path) >= 0) return true;
   const int16_t aiff = ImporteAiff(dialog, path);
   if (aiff != 0) return true;
   if (ImporteMp3(dialog, path) == 1) return true;

@@ -12,6 +12,8 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
+#include "engine/samples/edition/EditionSon.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -323,4 +325,172 @@ void ChoisitBanquesSoundFont() {
   if (paths == nullptr) return;
   for (char** p = paths; *p != nullptr; ++p) ImporteBanqueSoundFont(*p);
   DisposeStandardPaths(paths);
+}
+
+namespace {
+
+constexpr int16_t kItemListeSf = 3, kItemNombreSf = 4, kItemModeSf = 5;
+constexpr int32_t kLignesMaxSf = 256;
+
+struct DialogueSf {
+  ListHandle liste = nullptr;
+  std::vector<ZoneSoundFont> lignes;
+  int16_t mode = kZonesParZone;
+};
+DialogueSf gDialogueSf;
+void ResetDialogueSf() {
+  DisposeListe(&gDialogueSf.liste);
+  gDialogueSf = DialogueSf{};
+}
+[[maybe_unused]] const bool kDialogueSfReset = RegisterStateReset(StateLayer::kEngine, ResetDialogueSf);
+
+void DessineListeSf(DialogPtr d, int16_t) { DessineListe(d, gDialogueSf.liste); }
+
+bool LigneChoisieSf(int16_t row) {
+  Cell c{row, 0};
+  return gDialogueSf.liste != nullptr && LGetSelect(false, &c, gDialogueSf.liste);
+}
+
+int32_t NombreChoisisSf() {
+  int32_t n = 0;
+  for (size_t i = 0; i < gDialogueSf.lignes.size(); ++i) n += LigneChoisieSf(static_cast<int16_t>(i));
+  return n;
+}
+
+// The rows of the mode with the rows of the instruments in `choisis` selected.
+void RemplitListeSf(DialogPtr d, const TablesSoundFont& t, const std::vector<bool>& choisis) {
+  gDialogueSf.lignes = ListeZonesSoundFont(t, gDialogueSf.mode, -1);
+  DisposeListe(&gDialogueSf.liste);
+  gDialogueSf.liste = CreeListeItem(d, kItemListeSf, DessineListeSf, nullptr, nullptr, nullptr, nullptr);
+  if (gDialogueSf.liste == nullptr) return;
+  (*gDialogueSf.liste)->selectionFlags = gDialogueSf.mode == kZonesParZone ? 68 : 4;
+  LSetDrawingMode(false, gDialogueSf.liste);
+  for (size_t i = 0; i < gDialogueSf.lignes.size(); ++i) {
+    const ZoneSoundFont& z = gDialogueSf.lignes[i];
+    AjouteListeLigneConv(gDialogueSf.liste, z.text);
+    if (z.instrument >= 0 && static_cast<size_t>(z.instrument) < choisis.size() && choisis[z.instrument])
+      LSetSelect(true, static_cast<uint32_t>(i), gDialogueSf.liste);
+  }
+  LSetDrawingMode(true, gDialogueSf.liste);
+  AutoScrollListe(gDialogueSf.liste);
+}
+
+void AfficheNombreSf(DialogPtr d) { SetValTexteItem(d, kItemNombreSf, NombreChoisisSf()); }
+
+// The edited set emptied: every sample 0 frames and top 0, count 0, zone 0 current.
+void VideEnsembleSf(InstrumentRecord* ins) {
+  SonsNumeriques& s = ins->sons;
+  for (int32_t i = 0; i < kZonesSonsMax; ++i) {
+    for (Handle* h : {&s.echantillons[i], &s.travail[i]}) {
+      if (*h == nullptr) *h = NouveauSonVide(FourCC("Ssf2"));
+      if (*h == nullptr) continue;
+      IxelSetHandleSize(*h, kTailleEnteteEchantillon);
+      reinterpret_cast<EnteteEchantillon*>(**h)->valeurs[2] = 0;
+      reinterpret_cast<EnteteEchantillon*>(**h)->octetB = 0;
+    }
+    s.modele.zones[i] = ZoneTemplateVide();
+  }
+  s.IsCustomDigitalSounds = 1;
+  s.modele.NumberOfDigitalSounds = 0;
+  GetEtatEditionSon().zoneCourante = 0;
+}
+
+int16_t ImporteChoixSf(DialogPtr editor, FILE* f, const TablesSoundFont& t) {
+  EtatEditionSon& e = GetEtatEditionSon();
+  InstrumentRecord* ins = e.instrument;
+  if (ins == nullptr) return 0;
+  const int16_t avant = e.zoneCourante;
+  std::vector<ZoneSoundFont> lignes = gDialogueSf.lignes;
+  std::vector<bool> choisies(lignes.size());
+  for (size_t i = 0; i < lignes.size(); ++i) choisies[i] = LigneChoisieSf(static_cast<int16_t>(i));
+  const int32_t n = NombreChoisisSf();
+  const bool tout = n > 1 || gDialogueSf.mode == kZonesParInstrument;
+  if (gDialogueSf.mode == kZonesParInstrument) {
+    // Every zone of the first chosen instrument.
+    int16_t instrument = -1;
+    for (size_t i = 0; i < lignes.size() && instrument < 0; ++i)
+      if (choisies[i]) instrument = lignes[i].instrument;
+    lignes = ListeZonesSoundFont(t, kZonesParZone, instrument);
+    choisies.assign(lignes.size(), false);
+    for (size_t i = 0; i < lignes.size(); ++i) choisies[i] = lignes[i].selected;
+  }
+  if (tout) VideEnsembleSf(ins);
+  int16_t installees = 0;
+  SonsNumeriques& s = ins->sons;
+  for (size_t i = 0; i < lignes.size(); ++i) {
+    if (!choisies[i]) continue;
+    const int16_t z = e.zoneCourante;
+    if (ImporteZoneSoundFont(&lignes[i], f, t, ins, z)) {
+      // The zone read into the stored slot becomes the working sample.
+      std::swap(s.echantillons[z], s.travail[z]);
+      ++installees;
+    }
+    e.zoneCourante = static_cast<int16_t>((z + 1) % kZonesSonsMax);
+  }
+  s.IsCustomDigitalSounds = 1;
+  TrieZonesTravail(&s, 0, nullptr);
+  e.zoneCourante = tout ? 0 : avant;
+  AfficheZoneCourante(editor);
+  return installees;
+}
+
+}  // namespace
+
+ListHandle ListeDialogueZonesSoundFont() { return gDialogueSf.liste; }
+int16_t& ModeZonesSoundFont() { return gDialogueSf.mode; }
+
+int16_t DialogueZonesSoundFont(DialogPtr editor, const char* path) {
+  FILE* f = path != nullptr ? OpenFileByPath(path, "rb") : nullptr;
+  if (f == nullptr) return -1;
+  auto tables = std::make_unique<TablesSoundFont>();
+  if (LitTablesSoundFontDans(f, tables.get()) != 1 || tables->inst.empty() || tables->shdr.empty()) {
+    std::fclose(f);
+    return -1;
+  }
+  DialogPtr d = OuvreDialog(1128);
+  if (d == nullptr) {
+    std::fclose(f);
+    return 0;
+  }
+  SetDialogDefaultItem(d, 1);
+  SetDialogCancelItem(d, 2);
+  SetValItem(d, kItemModeSf, gDialogueSf.mode == kZonesParZone ? 1 : 0);
+  RemplitListeSf(d, *tables, std::vector<bool>(tables->inst.size(), false));
+  AfficheNombreSf(d);
+  int16_t item = 0, installees = 0;
+  for (;;) {
+    item = DialogueModal(d);
+    if (item <= 0 || item == 2) break;
+    if (item == kItemListeSf && gDialogueSf.liste != nullptr) {
+      Point ou{};
+      GetMouse(&ou);
+      ClicListe(gDialogueSf.liste, kItemListeSf, false, ou);
+      AfficheNombreSf(d);
+    } else if (item == kItemModeSf) {
+      // The chosen instruments stay chosen in the other mode.
+      std::vector<bool> choisis(tables->inst.size(), false);
+      for (size_t i = 0; i < gDialogueSf.lignes.size(); ++i)
+        if (LigneChoisieSf(static_cast<int16_t>(i)) && gDialogueSf.lignes[i].instrument >= 0)
+          choisis[static_cast<size_t>(gDialogueSf.lignes[i].instrument)] = true;
+      gDialogueSf.mode = gDialogueSf.mode == kZonesParZone ? kZonesParInstrument : kZonesParZone;
+      SetValItem(d, kItemModeSf, gDialogueSf.mode == kZonesParZone ? 1 : 0);
+      RemplitListeSf(d, *tables, choisis);
+      AfficheNombreSf(d);
+    } else if (item == 1) {
+      const int32_t n = NombreChoisisSf();
+      if (n > kLignesMaxSf) {
+        char texte[96];
+        std::snprintf(texte, sizeof texte, "Please don't select more than %d samples", static_cast<int>(kLignesMaxSf));
+        Avertissement(nullptr, 0, texte);
+        continue;
+      }
+      if (n >= 1) installees = ImporteChoixSf(editor, f, *tables);
+      break;
+    }
+  }
+  DisposeListe(&gDialogueSf.liste);
+  gDialogueSf.lignes.clear();
+  FermeDialog(d);
+  std::fclose(f);
+  return installees;
 }

@@ -10,6 +10,8 @@
 
 #include "engine/samples/Samples.h"
 #include "engine/score/InstrumentRecord.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/lists/IxelLists.h"
 
 // One row: an instrument zone with a sample, its generators applied (the zone's own only).
 struct ZoneSoundFont {
@@ -55,3 +57,12 @@ int32_t ImporteBanqueSoundFontDans(const char* path, const char* parent);
 
 // Asks for "sf2" files (several may be chosen) and imports each whole.
 void ChoisitBanquesSoundFont();
+
+// Dialog 1128 of the sample editor's import: the bank's zones (or instruments) as rows; the
+// chosen ones become zones of the edited set (several, or an instrument, replace the whole set;
+// one zone replaces the current zone). More than 256 rows are refused with a warning and the
+// dialog stays. The number of zones installed, 0 when cancelled, -1 when the file is no bank.
+int16_t DialogueZonesSoundFont(DialogPtr editor, const char* path);
+// The list of the open dialog (null when none) and the view mode kept between uses.
+ListHandle ListeDialogueZonesSoundFont();
+int16_t& ModeZonesSoundFont();
