@@ -51,6 +51,7 @@ set(TESSARO_UNITY_SKIP
   engine/playback/EnregistrementMidi.cpp                  # new beside the ordinary batches: their files keep their batches
   app/shell/DialogueEntreeNumerique.cpp                   # new beside the ordinary batches: their files keep their batches
   engine/CablageMoteur.cpp                                # its headers bring kTicksNoire beside the one of engine/chords/Dynamiques.cpp
+  engine/dialoghelpers/dialogs/EnregistrementSample.cpp   # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
   engine/dialoghelpers/Onglets.cpp                        # Sauvegarde is also defined in engine/dialoghelpers/dialogs/LiaisonsObjets.cpp
   engine/dialoghelpers/Progression.cpp                    # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
   engine/dialoghelpers/ResolutionEcran.cpp                # kItemOK is also defined in engine/dialoghelpers/DialoguesRegle.cpp
@@ -192,6 +193,7 @@ set(TESSARO_UNITY_SKIP
   engine/tools/click/AideCible.cpp                        # NomPortee is also defined in engine/editing/EditionParoles.cpp
   engine/tools/click/CibleClic.cpp                        # EstPianoRoll is also defined in engine/editing/NotesPianoRoll.cpp
   engine/tools/click/GestesPartition.cpp                  # kDefauts is also defined in engine/tools/OutilsSouris.cpp
+  engine/tools/fit/DialogueQuantification.cpp             # kDefauts is also defined in engine/tools/OutilsSouris.cpp
   engine/tools/dialogs/DialogueVoixChant.cpp              # kDefauts is also defined in engine/tools/click/GestesPartition.cpp
   engine/tools/dialogs/DialogueVues.cpp                   # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp
   engine/tools/dialogs/ListeObjets.cpp                    # kOK is also defined in engine/tools/dialogs/DialogueVoixChant.cpp

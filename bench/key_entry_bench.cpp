@@ -27,6 +27,7 @@
 #include "engine/score/TempsEvenements.h"
 #include "engine/selection/SelectionPlages.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/events/IxelEvents.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -97,7 +98,13 @@ void Mesure(benchmark::State& state, DocumentPartition* doc, Press press, bool l
   std::vector<double> seul;
   for (int i = 0; limite && i < std::min(presses, 200); ++i) {
     const auto t0 = std::chrono::steady_clock::now();
+    // Into the document's port, as a key press draws: the port the dispatch left current
+    // clips the window's drawing away.
+    GrafPtr garde = nullptr;
+    GetPort(&garde);
+    SetPortDocument(doc);
     RedessinePartition(doc, 15);
+    SetPort(garde);
     Fenetre::Affiche();
     seul.push_back(benchscore::MsDepuis(t0));
   }
@@ -127,7 +134,13 @@ void BM_KeyPressToRedraw(benchmark::State& state) {
 
 void BM_RedrawOnly(benchmark::State& state) {
   DocumentPartition* doc = F(state);
-  Mesure(state, doc, [doc] { RedessinePartition(doc, 15); });
+  Mesure(state, doc, [doc] {
+    GrafPtr garde = nullptr;
+    GetPort(&garde);
+    SetPortDocument(doc);
+    RedessinePartition(doc, 15);
+    SetPort(garde);
+  });
 }
 
 }  // namespace

@@ -228,6 +228,35 @@ void BM_SavePlainBesideFwrite(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePlainBesideFwrite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The compact save beside gzwrite of the plain bytes at level 6, five alternating rounds,
+// medians.
+void BM_SaveCompactBesideGzip(benchmark::State& state) {
+  SetCompacteSave(false);
+  Sauve(Document());
+  const std::vector<char> v = Octets();
+  const std::string gz = Chemin() + ".gz";
+  SetCompacteSave(true);
+  std::vector<double> mine, theirs;
+  for (auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
+      bool ok = false;
+      mine.push_back(sidebyside::Milliseconds([&] { ok = Sauve(Document()); }));
+      if (!ok) state.SkipWithError("save failed");
+      theirs.push_back(sidebyside::Milliseconds([&] {
+        gzFile g = gzopen(gz.c_str(), "wb6");
+        if (g != nullptr) {
+          benchmark::DoNotOptimize(gzwrite(g, v.data(), static_cast<unsigned>(v.size())));
+          gzclose(g);
+        }
+      }));
+    }
+  }
+  SetCompacteSave(false);
+  remove(gz.c_str());
+  Compteurs(state, mine, theirs);
+}
+BENCHMARK(BM_SaveCompactBesideGzip)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -624,7 +624,9 @@ void CableServicesMidi() {
   services.curseurNum = [](int16_t n) { SetCurseurNum(n); };
   services.tickEcouteNotes = TickEcouteNotes;
   services.mixeVoices = MixeVoicesLecture;
+  services.serviceAudio = [](int32_t) { ServiceFluxAudio(); };
   InstalleEcouteSynthe();
+  InstalleFluxAudioSynthe();
   services.erreurSortie = [] { return GetEtatLecture().erreurSortie.load(); };
   services.setErreurSortie = [](bool echec) { GetEtatLecture().erreurSortie = echec; };
   InstalleServicesJeuMidi(&services);

@@ -48,6 +48,7 @@ struct EtatTexteAide {
   bool gauche = false, dessus = false;
   Rect rectMenus{0, 0, 0, 0};  // the open menus at the last menu help
   uint32_t (*horloge)() = nullptr;
+  HookAideMenu hookMenu = nullptr;
 };
 EtatTexteAide gAide;
 void ResetTexteAide() {
@@ -272,6 +273,8 @@ void PlaceBulleAideMenus(int16_t dv, int16_t dh, bool left, bool above) {
 
 void OublieDernierItemAide() { gAide.dernierItem = -1; }
 
+void SetHookAideMenu(HookAideMenu hook) { gAide.hookMenu = hook; }
+
 void CoupeUTF8(std::string* text, size_t max) {
   if (text->size() <= max) return;
   size_t n = max;
@@ -294,9 +297,11 @@ void AideMenu(int32_t code) {
     GetMenuPanesBounds(&menus);
     if (item > 0 || menu > 999 || !EqualRect(&menus, &gAide.rectMenus)) {
       gAide.rectMenus = menus;
-      if (menu == 154) {
+      int16_t liste = menu, entree = item;
+      if (gAide.hookMenu != nullptr) gAide.hookMenu(&liste, &entree);
+      if (liste == 154) {
         char nom[1024] = {0}, dossier[1024] = {0};
-        if (item >= 1 && GetRecent(kCleRecents, item - 1, nom, nullptr, nullptr, dossier)) {
+        if (entree >= 1 && GetRecent(kCleRecents, entree - 1, nom, nullptr, nullptr, dossier)) {
           std::string a = nom, b = dossier;
           CoupeUTF8(&a, 200);
           CoupeUTF8(&b, 200);
@@ -304,8 +309,9 @@ void AideMenu(int32_t code) {
           std::snprintf(texte, sizeof texte, FormatMessage(15, "ss", "%s\r%s"), a.c_str(), b.c_str());
           AfficheAideTexte(texte, true, false);
         }
-      } else if (item > 0) {
-        AfficheAideListe(static_cast<int16_t>(menu + 10000), static_cast<int16_t>(item + 1));
+      } else if (entree >= 0) {
+        // Entry 1 describes the menu itself, entry n + 1 its item n.
+        AfficheAideListe(static_cast<int16_t>(liste + 10000), static_cast<int16_t>(entree + 1));
       }
       if (!gAide.texte.empty()) {
         Point souris{};

@@ -47,6 +47,10 @@ void OublieDernierItemAide();
 // The help of the menu item under the mouse (menu id << 16 | item): menu 154 names the recent
 // file, other menus item + 1 of list menu + 10000; the palettes menu frames its palette.
 void AideMenu(int32_t code);
+// Set by a caller while it tracks a pop-up menu (null when done): may change the menu and
+// item whose help is looked up (list menu + 10000, item + 1).
+using HookAideMenu = void (*)(int16_t* menu, int16_t* item);
+void SetHookAideMenu(HookAideMenu hook);
 
 // The balloon's lines: returns, and ". " before a further character, end lines.
 std::vector<std::string> LignesBulleAide(const char* text);

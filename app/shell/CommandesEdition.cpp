@@ -315,7 +315,7 @@ constexpr uint32_t kAnnulMesures = static_cast<uint32_t>(-0x40009);
 template <class Change>
 void ChangeMesures(DocumentPartition* doc, int16_t kind, int16_t measure, Change change) {
   PartitionHandle score = doc->currentScore;
-  RememberUndoStep(doc, kAnnulMesures, kind, 1);
+  const bool etape = RememberUndoStep(doc, kAnnulMesures, kind, 1);
   // Nothing before the measure changes.
   const RafraichissementsLimites limites(score);
   const CalculsEnAttente attente = CalculsAvantEdition(score);
@@ -323,6 +323,7 @@ void ChangeMesures(DocumentPartition* doc, int16_t kind, int16_t measure, Change
   DebutBlocageMaj(score);
   change(score);
   LimiteCalculsDepuis(score, attente, depuis);
+  if (etape) LimiteDerniereEtape(doc, depuis);
   RecalculeDocument(doc);
   FinBlocageMaj(score);
   ActiveDocument(doc, nullptr);

@@ -241,18 +241,21 @@ int32_t FinContenuPortee(PorteeHandle staff) {
 // A cut or a paste over a range of time changes nothing before the range: the layout is made
 // again from there, to the end unless every staff ends where it did (nothing after the range
 // moved). Symbols selected one by one may lie anywhere.
+// The undo step the command recorded, when it did, is undone from the same tick.
 struct EditionPlage {
   RafraichissementsLimites limites;
+  DocumentPartition* doc;
+  bool etape;
   PartitionHandle score;
   bool plage;
   int32_t debut, fin;
   int16_t mesures;
   std::vector<int32_t> fins;
   CalculsEnAttente avant;
-  explicit EditionPlage(PartitionHandle s)
-      : limites(s), score(s), plage(!EstSelectionEvenements(s)), debut((*s)->selectionStart), fin((*s)->selectionEnd),
-        mesures((*s)->measureCount), avant(CalculsAvantEdition(s)) {
-    for (int16_t k = 0; k < (*s)->staffCount; ++k) fins.push_back(FinContenuPortee((*s)->staves[k]));
+  EditionPlage(DocumentPartition* d, bool etapeEnregistree)
+      : limites(d->currentScore), doc(d), etape(etapeEnregistree), score(d->currentScore), plage(!EstSelectionEvenements(score)), debut((*score)->selectionStart), fin((*score)->selectionEnd),
+        mesures((*score)->measureCount), avant(CalculsAvantEdition(score)) {
+    for (int16_t k = 0; k < (*score)->staffCount; ++k) fins.push_back(FinContenuPortee((*score)->staves[k]));
   }
   void Fin() const {
     if (!plage) return;
@@ -261,13 +264,14 @@ struct EditionPlage {
     for (int16_t k = 0; memes && k < p->staffCount; ++k) memes = FinContenuPortee(p->staves[k]) == fins[k];
     const int32_t premier = std::min(debut, p->selectionStart) - 2;
     LimiteCalculs(score, avant, premier, memes ? std::max(fin, p->selectionEnd) + 1 : INT32_MAX);
+    if (etape) LimiteDerniereEtape(doc, premier);
   }
 };
 
 void CommandeCoupe(const ContexteCommande& c) {
   PartitionHandle score = c.doc->currentScore;
-  RememberUndoStep(c.doc, kOptionsEdition, 4, 0);
-  const EditionPlage edition(score);
+  const bool etape = RememberUndoStep(c.doc, kOptionsEdition, 4, 0);
+  const EditionPlage edition(c.doc, etape);
   DebutBlocageMaj(score);
   CoupeSelection(score);
   FinBlocageMaj(score);
@@ -279,10 +283,10 @@ void CommandeCopie(const ContexteCommande& c) { CopieSelectionPressePapiers(c.do
 
 void CommandeColle(const ContexteCommande& c) {
   PartitionHandle score = c.doc->currentScore;
-  RememberUndoStep(c.doc, kOptionsEdition, 5, 0);
+  const bool etape = RememberUndoStep(c.doc, kOptionsEdition, 5, 0);
   DebutBlocageMaj(score);
   CaleSelectionSurEvenement(score);
-  const EditionPlage edition(score);
+  const EditionPlage edition(c.doc, etape);
   EffaceSelection(score, 1);
   CollePressePapiers(score);
   FinBlocageMaj(score);
@@ -292,10 +296,10 @@ void CommandeColle(const ContexteCommande& c) {
 
 void CommandeCollageSpecial(const ContexteCommande& c) {
   PartitionHandle score = c.doc->currentScore;
-  RememberUndoStep(c.doc, kOptionsEdition, 35, 0);
+  const bool etape = RememberUndoStep(c.doc, kOptionsEdition, 35, 0);
   DebutBlocageMaj(score);
   CaleSelectionSurEvenement(score);
-  const EditionPlage edition(score);
+  const EditionPlage edition(c.doc, etape);
   AjoutePressePapiers(score);
   FinBlocageMaj(score);
   InvalideCalculsPartition(score, 1);
@@ -304,9 +308,9 @@ void CommandeCollageSpecial(const ContexteCommande& c) {
 }
 
 void CommandeEfface(const ContexteCommande& c) {
-  RememberUndoStep(c.doc, kOptionsEdition, 6, 0);
+  const bool etape = RememberUndoStep(c.doc, kOptionsEdition, 6, 0);
   CaleSelectionSurEvenement(c.doc->currentScore);
-  const EditionPlage edition(c.doc->currentScore);
+  const EditionPlage edition(c.doc, etape);
   EffaceCommande(c.doc->currentScore);
   edition.Fin();
   FinEdition(c.doc);

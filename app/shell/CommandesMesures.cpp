@@ -272,10 +272,13 @@ void InsereMesuresSignature(DocumentPartition* doc, int16_t index, int32_t lengt
 bool CommandeInsereMesures(DocumentPartition* doc, int16_t index) {
   int32_t longueur = 0;
   if (!DialogueMesureAInserer(doc, &index, &longueur, false)) return false;
-  RememberUndoStep(doc, kAnnulMesures, 113, 1);
-  DebutBlocageMaj(doc->currentScore);
+  const bool etape = RememberUndoStep(doc, kAnnulMesures, 113, 1);
+  PartitionHandle score = doc->currentScore;
+  const int32_t depuis = GetTempsDebutMesure(score, std::clamp<int16_t>(index, 0, DerniereMesure(score))) - 2;
+  DebutBlocageMaj(score);
   InsereMesuresSignature(doc, index, longueur);
-  FinBlocageMaj(doc->currentScore);
+  FinBlocageMaj(score);
+  if (etape) LimiteDerniereEtape(doc, depuis);
   ActiveDocument(doc, nullptr);
   MetAJourPalettes();
   InvalideZonePartition(doc, 15);
@@ -285,7 +288,7 @@ bool CommandeInsereMesures(DocumentPartition* doc, int16_t index) {
 void AjouteMesureFin(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
-  RememberUndoStep(doc, kAnnulMesures, 29, 1);
+  const bool etape = RememberUndoStep(doc, kAnnulMesures, 29, 1);
   // Nothing before the old last measure changes.
   const RafraichissementsLimites limites(score);
   const CalculsEnAttente attente = CalculsAvantEdition(score);
@@ -301,6 +304,7 @@ void AjouteMesureFin(DocumentPartition* doc) {
   MoveSelectionToTime(doc, debut, 1, 1);
   InvalideZonePartition(doc, 15);
   LimiteCalculsDepuis(score, attente, depuis);
+  if (etape) LimiteDerniereEtape(doc, depuis);
   RecalculeDocument(doc);
   ActiveDocument(doc, nullptr);
 }

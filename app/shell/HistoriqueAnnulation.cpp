@@ -160,15 +160,22 @@ void PrepareRestauration(DocumentPartition* doc) {
   if (doc->currentScore != nullptr) DebutBlocageMaj(doc->currentScore);
 }
 
-void TermineRestauration(DocumentPartition* doc) {
+void TermineRestauration(DocumentPartition* doc, int32_t depuis) {
   PartitionHandle score = doc->currentScore;
-  if (score != nullptr) {
-    RecalculePortees(score);
-    InvalideCalculsPartition(score, 7);
-    RecalculePartition(score, 7);
-    CheckNbMesures(score);
-    FinBlocageMaj(score);
+  if (score == nullptr) {
+    RedessineDocument(doc);
+    return;
   }
+  // From a known tick, the refreshes that follow keep to it, as after the command itself.
+  const RafraichissementsLimites limites(score);
+  RecalculePortees(score);
+  if (depuis > 0)
+    InvalideCalculsTemps(score, 7, depuis, INT32_MAX);
+  else
+    InvalideCalculsPartition(score, 7);
+  RecalculePartition(score, 7);
+  CheckNbMesures(score);
+  FinBlocageMaj(score);
   RedessineDocument(doc);
 }
 
@@ -182,6 +189,8 @@ void SetPreferencesAnnulation(const PreferencesAnnulation& p) {
   SetReglagesAnnulation(ReglagesAnnulation{q.multiples, static_cast<int16_t>(q.nombre), q.refaire});
   if (efface) ClearAllUndoHistories();
 }
+
+void LimiteDerniereEtape(DocumentPartition* doc, int32_t time) { LimiteEtapeAnnulation(DerniereEtape(doc), time); }
 
 void ClearAllUndoHistories() {
   const std::vector<DocumentPartition*> docs = gAvecHistorique;

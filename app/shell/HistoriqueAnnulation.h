@@ -27,6 +27,9 @@ PreferencesAnnulation GetPreferencesAnnulation();
 bool RememberUndoStep(DocumentPartition* doc, uint32_t options, int16_t kind, int16_t forget);
 // Records a step holding a copy of one staff, labelled with the staff's name.
 bool RememberUndoStepForPart(PorteeHandle staff, int16_t kind);
+// The command that recorded the last step changed nothing before tick `time`: undoing it lays
+// the score out again from there.
+void LimiteDerniereEtape(DocumentPartition* doc, int32_t time);
 
 // Labels of the last recorded step (cut to 63 bytes).
 void SetUndoStepLabel(DocumentPartition* doc, const char* text);

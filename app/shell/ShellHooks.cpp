@@ -209,6 +209,7 @@ void InstalleEngineHooksShell() {
   engine.bigBadError = BigBadError;
   engine.markPartSungDirty = MarkPartSungDirty;
   engine.rememberUndoStep = RememberUndoStep;
+  engine.limiteDerniereEtape = LimiteDerniereEtape;
   engine.alerteRessource = AlerteRessourceTexte;
   engine.activeDocument = ActiveDocument;
   engine.messageStr = MessageStr;
@@ -221,6 +222,7 @@ void InstalleEngineHooksShell() {
   engine.rafraichitMixeur = RafraichitMixeur;
   engine.rafraichitToutesFenetres = RafraichitToutesFenetres;
   engine.aideMenuPalette = AideMenuPalette;
+  engine.poseHookAideMenu = SetHookAideMenu;
   engine.isDockActive = IsDockActive;
   engine.retireDocks = DockExcludeFromRect;
   engine.ligneAide = AfficheAideBrute;

@@ -142,23 +142,27 @@ void SignaleErreurSortieDigit(const char* operation, int32_t code) {
   if (code != 0) Avertissement(nullptr, 0, gPcm.erreur);
 }
 
+void NomSortieDigit(char* nom, size_t taille) {
+  if (nom == nullptr || taille == 0) return;
+  SlotPeripherique p{};
+  PeripheriquesConfiguration(0, &p);
+  std::snprintf(nom, taille, "%s", gPeripheriqueForce[0] != 0 ? gPeripheriqueForce : p.internalName);
+  if (nom[0] == 0 && PeripheriquePcmEnvironnement() != nullptr)
+    std::snprintf(nom, taille, "%s", PeripheriquePcmEnvironnement());
+}
+
 bool OpenDigitalOutput(const ReglagesDigit* settings) {
   if (settings == nullptr) return false;
   FermeFlux();  // a stream left open goes through the table that opened it
   gPcm.tramesRendues = 0;
   gPcm.reglages = *settings;
-  SlotPeripherique p{};
-  PeripheriquesConfiguration(0, &p);
-  std::snprintf(gPcm.nom, sizeof(gPcm.nom), "%s", gPeripheriqueForce[0] != 0 ? gPeripheriqueForce : p.internalName);
-  if (gPcm.nom[0] == 0 && PeripheriquePcmEnvironnement() != nullptr)
-    std::snprintf(gPcm.nom, sizeof(gPcm.nom), "%s", PeripheriquePcmEnvironnement());
+  NomSortieDigit(gPcm.nom, sizeof(gPcm.nom));
   gPcm.api = PcmPourPeripherique(gPcm.nom);
   Formate("", 0);
   FermeFlux();
   gPcm.echecs = 0;
   if (gPcm.nom[0] == 0) {
     std::snprintf(gPcm.erreur, sizeof(gPcm.erreur), "%s", "Digital output device not defined");
-    Avertissement(nullptr, 0, gPcm.erreur);
     return false;
   }
   const PcmApi* api = gPcm.api;
@@ -170,13 +174,13 @@ bool OpenDigitalOutput(const ReglagesDigit* settings) {
     gPcm.flux = nullptr;
   }
   if (gPcm.flux == nullptr) {
-    SignaleErreurSortieDigit("snd_pcm_open", err);
+    Formate("snd_pcm_open", err);
     return false;
   }
   const char* operation = "";
   err = api->nonBloquant(gPcm.flux, 1);
   if (err < 0) {
-    SignaleErreurSortieDigit("snd_pcm_nonblock IN", err);
+    Formate("snd_pcm_nonblock IN", err);
     FermeFlux();
     return false;
   }
@@ -185,14 +189,14 @@ bool OpenDigitalOutput(const ReglagesDigit* settings) {
   uint32_t accorde = 0;
   err = api->parametresMateriel(gPcm.flux, settings->bits, canaux, taux, &accorde, &operation);
   if (err < 0) {
-    SignaleErreurSortieDigit(operation, err);
+    Formate(operation, err);
     FermeFlux();
     return false;
   }
   if (accorde != taux && accorde != taux + 1) {
     char texte[96];
     std::snprintf(texte, sizeof(texte), "Sample rate: tried %u got %u", taux, accorde);
-    SignaleErreurSortieDigit(texte, -1);
+    Formate(texte, -1);
     return false;  // the device stays open for the caller to close
   }
   const int32_t periodes = settings->periodes > 0 ? settings->periodes : 1;
@@ -201,7 +205,7 @@ bool OpenDigitalOutput(const ReglagesDigit* settings) {
   err = api->tailles(gPcm.flux, demande > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(demande), periodes,
                      &tampon, &periode, &operation);
   if (err < 0 || periode <= 0 || tampon <= 0) {
-    SignaleErreurSortieDigit(operation, err < 0 ? err : -EINVAL);
+    Formate(operation, err < 0 ? err : -EINVAL);
     FermeFlux();
     return false;
   }
@@ -215,7 +219,7 @@ bool OpenDigitalOutput(const ReglagesDigit* settings) {
   }
   err = api->applique(gPcm.flux, periode * (tampon / periode), periode, &operation);
   if (err < 0) {
-    SignaleErreurSortieDigit(operation, err);
+    Formate(operation, err);
     FermeFlux();
     return false;
   }
@@ -224,6 +228,7 @@ bool OpenDigitalOutput(const ReglagesDigit* settings) {
   gPcm.tampon = reinterpret_cast<uint8_t*>(
       IxelNewPtrClear(tampon * gPcm.octetsParTrame, FourCC("sdig")));
   if (gPcm.tampon == nullptr) {
+    Formate("Not enough memory for the output buffer", 0);
     FermeFlux();
     return false;
   }

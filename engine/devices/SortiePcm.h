@@ -2,6 +2,7 @@
 // settings, fed once per period by a timer task with whole 5 ms blocks of the synthesizer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/synth/Synthe.h"
@@ -23,6 +24,11 @@ void DeverrouilleSon();
 // The digital output writes a WAV file at path in place of the configured device, paced as a
 // device plays (null or empty: the configured device again).
 void SetSortieDigitFichier(const char* path);
+// The device the output opens: the command line's, else the configured one, else the
+// environment's ("" none).
+void NomSortieDigit(char* nom, size_t taille);
+// Opens the device; a failure keeps its text for GetErreurSortieDigit and shows nothing (the
+// caller shows one alert with it).
 bool OpenDigitalOutput(const ReglagesDigit* settings);
 bool StartDigitalOutput(const ReglagesDigit* settings);
 bool PauseDigitalOutput();

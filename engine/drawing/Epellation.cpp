@@ -72,53 +72,79 @@ SuiteAlterations gSuite;
 void ResetSuiteAlterations() { gSuite = SuiteAlterations{}; }
 [[maybe_unused]] const bool kSuiteAlterationsReset = RegisterStateReset(StateLayer::kEngine, ResetSuiteAlterations);
 
-// Steps 1-3 of the spelling: the written step and kind.
-void Epelle(const ArmureRecord* key, int32_t pitch, uint8_t accByte, uint8_t* acc, int32_t* step) {
-  const uint8_t c = accByte & 7;
+// Step 1 of the spelling: the note's own accidental names a natural note a step is taken from.
+bool EpelleSelonAlteration(int32_t pitch, uint8_t c, uint8_t* acc, int32_t* step) {
   const int32_t n = pitch - ValeurAlteration(c);
-  if (c != AltAucune && kDegreNaturel[Mod(n, 12)] >= 0) {
-    *step = kDegreNaturel[Mod(n, 12)] + Div(n, 12) * 7;
-    *acc = c;
-    return;
-  }
-  const int32_t p = Mod(pitch, 12);
-  bool trouve = false;
+  if (c == AltAucune || kDegreNaturel[Mod(n, 12)] < 0) return false;
+  *step = kDegreNaturel[Mod(n, 12)] + Div(n, 12) * 7;
+  *acc = c;
+  return true;
+}
+
+// The last degree of the key that sounds pitch class p, with its accidental; -1 when none does.
+int32_t DegreSelonArmure(const ArmureRecord* key, int32_t p, uint8_t* alt) {
+  int32_t degre = -1;
   for (int32_t i = 0; i < 7; ++i) {
     const uint8_t k = key->degres[i];
     if (p == Mod(kNaturel[i] + ValeurAlteration(k) + 12, 12)) {
-      *step = Div(pitch - ValeurAlteration(k), 12) * 7 + i;
-      *acc = k;
-      trouve = true;
+      degre = i;
+      *alt = k;
     }
   }
-  if (!trouve) {
-    *step = Div(pitch, 12) * 7 + kDefautDegre[p];
-    *acc = kDefautAlt[p];
+  return degre;
+}
+
+// Steps 2-3: the key's degree of the pitch class, or the default spelling without one.
+void EpelleDegre(int32_t pitch, int32_t degre, uint8_t alt, uint8_t* acc, int32_t* step) {
+  if (degre >= 0) {
+    *step = Div(pitch - ValeurAlteration(alt), 12) * 7 + degre;
+    *acc = alt;
+    return;
   }
+  const int32_t p = Mod(pitch, 12);
+  *step = Div(pitch, 12) * 7 + kDefautDegre[p];
+  *acc = kDefautAlt[p];
+}
+
+// Steps 1-3 of the spelling: the written step and kind.
+void Epelle(const ArmureRecord* key, int32_t pitch, uint8_t accByte, uint8_t* acc, int32_t* step) {
+  if (EpelleSelonAlteration(pitch, accByte & 7, acc, step)) return;
+  uint8_t alt = AltAucune;
+  const int32_t degre = DegreSelonArmure(key, Mod(pitch, 12), &alt);
+  EpelleDegre(pitch, degre, alt, acc, step);
 }
 
 PartitionHandle ScoreDe(PorteeHandle staff) { return (*staff)->score; }
 
-// The last measure's key within a key batch: the times [debut, fin) of one staff.
+// The last measure's key within a key batch: the times [debut, fin) of one staff, with the
+// key's degree of each pitch class.
 struct CleLot {
   uint32_t lot = 0;
   PorteeHandle staff = nullptr;
   int32_t debut = 0, fin = 0;
   ArmureRecord key{};
+  int8_t degre[12] = {};
+  uint8_t alt[12] = {};
 };
 CleLot gCleLot;
 void ResetCleLot() { gCleLot = CleLot{}; }
 [[maybe_unused]] const bool kCleLotReset = RegisterStateReset(StateLayer::kEngine, ResetCleLot);
 
+const CleLot* CleEnLot(PorteeHandle staff, int32_t time) {
+  const uint32_t lot = NumeroLotArmures();
+  const CleLot& c = gCleLot;
+  return lot != 0 && c.lot == lot && c.staff == staff && time >= c.debut && time < c.fin ? &c : nullptr;
+}
+
 // Key of the measure of time (C major with the key's mode for a staff of kind 8).
 void CleMesure(PorteeHandle staff, int32_t time, ArmureRecord* key, int32_t* debutMesure) {
-  const uint32_t lot = NumeroLotArmures();
-  CleLot& c = gCleLot;
-  if (lot != 0 && c.lot == lot && c.staff == staff && time >= c.debut && time < c.fin) {
-    *key = c.key;
-    *debutMesure = c.debut;
+  if (const CleLot* en = CleEnLot(staff, time)) {
+    *key = en->key;
+    *debutMesure = en->debut;
     return;
   }
+  const uint32_t lot = NumeroLotArmures();
+  CleLot& c = gCleLot;
   PartitionHandle score = ScoreDe(staff);
   const int32_t m = score ? MesureDe(score, time) : 0;
   *debutMesure = score ? DebutMesure(score, m) : 0;
@@ -128,7 +154,19 @@ void CleMesure(PorteeHandle staff, int32_t time, ArmureRecord* key, int32_t* deb
   if (lot == 0 || score == nullptr || m >= 32767) return;
   const int32_t fin = DebutMesure(score, m + 1);
   if (time < *debutMesure || time >= fin) return;
-  c = CleLot{lot, staff, *debutMesure, fin, *key};
+  c.lot = lot;
+  c.staff = staff;
+  c.debut = *debutMesure;
+  c.fin = fin;
+  c.key = *key;
+  // As DegreSelonArmure: the last degree that sounds a pitch class.
+  std::memset(c.degre, -1, sizeof c.degre);
+  for (int32_t i = 0; i < 7; ++i) {
+    const uint8_t k = key->degres[i];
+    const int32_t p = Mod(kNaturel[i] + ValeurAlteration(k) + 12, 12);
+    c.degre[p] = static_cast<int8_t>(i);
+    c.alt[p] = k;
+  }
 }
 
 void AppliqueNotesLiees(PorteeHandle staff, const ArmureRecord* key, const EvenementRecord& ev,
@@ -358,14 +396,95 @@ int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* note,
   return d;
 }
 
+int32_t GetAlterationsCourantesSuivies(SuiviAlterations* suivi, PorteeHandle staff, const EvenementRecord* note,
+                                       int16_t* step, uint8_t* displayed, int32_t eventIndex, int32_t time) {
+  int16_t tete = 0, fin = 0;
+  const int32_t nb = Nb(staff);
+  if (suivi == nullptr || eventIndex < 0 || eventIndex >= nb || !gReglagesEpellation.suivi || !Seule(staff, &tete, &fin)) {
+    if (suivi != nullptr) suivi->staff = nullptr;
+    return GetAlterationsCourantes(staff, note, step, displayed, eventIndex, time);
+  }
+  PartitionHandle score = ScoreDe(staff);
+  const int32_t debut = score ? DebutMesure(score, MesureDe(score, time)) : 0;
+  EvenementRecord* ev = Evts(staff);
+  int32_t r = eventIndex;
+  while (r > 0 && (ev[r - 1].flags & EvtChaine)) --r;
+  const auto avantIntact = [&](int32_t k) {
+    return k == 0 || (GetDebutEvenement(staff, k - 1) == suivi->debutAvant && ev[k - 1].duration == suivi->dureeAvant &&
+                      ev[k - 1].pitch == suivi->hauteurAvant);
+  };
+  bool suite = suivi->staff == staff && suivi->debutMesure == debut && time >= suivi->temps && r >= suivi->applique &&
+               suivi->applique >= 0 && suivi->applique <= nb && avantIntact(suivi->applique);
+  ArmureRecord key;
+  int32_t i = r;
+  if (suite) {
+    key = suivi->key;
+    std::memcpy(gReglagesEpellation.table, suivi->table, sizeof suivi->table);
+    i = suivi->applique;
+  } else {
+    int32_t d;
+    CleMesure(staff, time, &key, &d);
+    RemetTable(&key);
+    while (i > 0 && GetDebutEvenement(staff, i - 1) >= debut) --i;
+  }
+  // The events of the bar before the note's chord; the state is carried on only while each
+  // has ended by the time.
+  bool finies = true;
+  for (int32_t j = i; j < r; ++j) {
+    const EvenementRecord e = Ev(staff, j);
+    const bool finie = static_cast<int64_t>(GetDebutEvenement(staff, j)) + e.duration <= time;
+    finies = finies && finie;
+    AppliqueAlterationsEvenement(staff, &key, e, finie ? 3 : 2);
+  }
+  if (finies) {
+    suivi->staff = staff;
+    suivi->debutMesure = debut;
+    suivi->temps = time;
+    suivi->applique = r;
+    suivi->debutAvant = r > 0 ? GetDebutEvenement(staff, r - 1) : -1;
+    suivi->dureeAvant = r > 0 ? ev[r - 1].duration : -1;
+    suivi->hauteurAvant = r > 0 ? ev[r - 1].pitch : 0;
+    suivi->key = key;
+    std::memcpy(suivi->table, gReglagesEpellation.table, sizeof suivi->table);
+  } else {
+    suivi->staff = nullptr;
+  }
+  for (int32_t j = r; j < nb; ++j) {
+    const EvenementRecord e = Ev(staff, j);
+    if (e.pitch >= 0) AppliqueNotesLiees(staff, &key, e, 0);
+    if (!(e.flags & EvtChaine)) break;
+  }
+  uint8_t d = AltAucune;
+  int16_t s = 0;
+  if (note && note->pitch >= 0) {
+    uint8_t acc = static_cast<uint8_t>(note->notation);
+    EpelleHauteur(&key, note->pitch, &acc, &d, &s);
+  }
+  if (step) *step = s;
+  if (displayed) *displayed = d;
+  return d;
+}
+
 int16_t GetDegreNoteSelonArmure(PorteeHandle staff, const EvenementRecord* note, int32_t time) {
   if (staff == nullptr || note == nullptr || note->pitch < 0) return 0;
-  ArmureRecord key;
-  int32_t debut;
-  CleMesure(staff, time, &key, &debut);
   uint8_t acc;
   int32_t s;
-  Epelle(&key, note->pitch, static_cast<uint8_t>(note->notation), &acc, &s);
+  const CleLot* en = CleEnLot(staff, time);
+  if (en == nullptr) {
+    ArmureRecord key;
+    int32_t debut;
+    CleMesure(staff, time, &key, &debut);
+    en = CleEnLot(staff, time);
+    if (en == nullptr) {
+      Epelle(&key, note->pitch, static_cast<uint8_t>(note->notation), &acc, &s);
+      return static_cast<int16_t>(s);
+    }
+  }
+  // Within a batch, the key's degrees of the measure are at hand.
+  if (!EpelleSelonAlteration(note->pitch, static_cast<uint8_t>(note->notation) & 7, &acc, &s)) {
+    const int32_t p = Mod(note->pitch, 12);
+    EpelleDegre(note->pitch, en->degre[p], en->alt[p], &acc, &s);
+  }
   return static_cast<int16_t>(s);
 }
 

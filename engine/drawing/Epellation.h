@@ -55,6 +55,21 @@ int32_t GetDegreNoteEcrite(PorteeHandle staff, const EvenementRecord* note, int3
                            uint8_t* kind);
 int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* note, int16_t* step,
                                 uint8_t* displayed, int32_t eventIndex, int32_t time);
+// GetAlterationsCourantes for notes asked in time order on one staff (a reader filling a
+// staff): the accidentals of the bar's earlier events are carried from one call to the
+// next instead of being worked out again from the bar's start. The same result; a staff
+// that shares its band, an earlier time or a changed bar start works it out whole.
+struct SuiviAlterations {
+  PorteeHandle staff = nullptr;
+  int32_t debutMesure = -1, temps = -1;
+  int32_t applique = -1;             // the events before this index are in key and table
+  int32_t debutAvant = -1, dureeAvant = -1;  // the event before it, as it was
+  int8_t hauteurAvant = 0;
+  ArmureRecord key{};
+  uint8_t table[kNbPasAlterations] = {};
+};
+int32_t GetAlterationsCourantesSuivies(SuiviAlterations* suivi, PorteeHandle staff, const EvenementRecord* note,
+                                       int16_t* step, uint8_t* displayed, int32_t eventIndex, int32_t time);
 // The step GetAlterationsCourantes gives the note, from the measure's key alone (the
 // accidentals in force change what it shows, never its step); 0 for a rest.
 int16_t GetDegreNoteSelonArmure(PorteeHandle staff, const EvenementRecord* note, int32_t time);

@@ -13,6 +13,7 @@
 #include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPixPat.h"
 #include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -66,6 +67,22 @@ void PeintGris(const Rect* r, const RGBColor* fore) {
   SetPenState(&pen);
   RGBForeColor(&f);
   RGBBackColor(&b);
+}
+
+// Clips to r within the clip in force: a fill keeps to the caller's update.
+void ClipDansClip(const Rect* r) {
+  RgnHandle dedans = NewRgn();
+  RgnHandle rect = NewRgn();
+  if (dedans != nullptr && rect != nullptr) {
+    GetClip(dedans);
+    RectRgn(rect, r);
+    SectRgn(dedans, rect, dedans);
+    SetClip(dedans);
+  } else {
+    ClipRect(r);
+  }
+  if (rect != nullptr) DisposeRgn(rect);
+  if (dedans != nullptr) DisposeRgn(dedans);
 }
 
 // Copies the offscreen again and again over r, its tiles anchored at (x, y).
@@ -177,7 +194,7 @@ void RemplitRectMotif(int16_t x, int16_t y, const Rect* r, int16_t patternId) {
   SetOrigin(dh, dv);
   Rect deplace = *r;
   OffsetRect(&deplace, dh, dv);
-  ClipRect(&deplace);
+  ClipDansClip(&deplace);
   PenPixPat(gMotif);
   PenMode(kModeCopieMotif);
   PaintRect(&deplace);
@@ -238,7 +255,7 @@ PortRecord* RemplitMotifPicture(int16_t pictureId, int16_t x, int16_t y, const R
   BackColor(kWhiteColor);
   RgnHandle clip = NewRgn();
   if (clip != nullptr) GetClip(clip);
-  ClipRect(r);
+  ClipDansClip(r);
   PaveDepuis(p, x, y, r);
   if (clip != nullptr) {
     SetClip(clip);

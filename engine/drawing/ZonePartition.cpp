@@ -378,9 +378,126 @@ void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   RedessineCurseurApresMaj(doc);
 }
 
+namespace {
+
+// A page of the page view as the last drawing placed it: the bytes of its items, with the
+// staff lines of its systems in place of their handles.
+struct PageDessinee {
+  int32_t page;
+  Rect papier;
+  std::vector<uint8_t> octets;
+};
+
+void AjouteOctets(std::vector<uint8_t>* v, Handle h) {
+  if (h == nullptr) return;
+  const auto* o = reinterpret_cast<const uint8_t*>(*h);
+  v->insert(v->end(), o, o + IxelGetHandleSize(h));
+}
+
+std::vector<PageDessinee> PagesMontrees(PartitionHandle score) {
+  std::vector<PageDessinee> pages;
+  const int32_t n = NbEntreesTablePages(score);
+  for (int32_t p = 0; p < n; ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    if (e == nullptr || !e->shown) continue;
+    PageDessinee d{p, e->drawnPage, {}};
+    for (int32_t i = 0, k = NbItemsPage(score, p); i < k; ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it == nullptr) continue;
+      ItemMiseEnPage copie = *it;
+      copie.staffLines = nullptr;
+      const auto* o = reinterpret_cast<const uint8_t*>(&copie);
+      d.octets.insert(d.octets.end(), o, o + sizeof copie);
+      AjouteOctets(&d.octets, it->staffLines);
+    }
+    pages.push_back(std::move(d));
+  }
+  return pages;
+}
+
+void Ajoute(Rect* tout, const Rect& r) {
+  if (EmptyRect(&r)) return;
+  if (EmptyRect(tout)) {
+    *tout = r;
+  } else {
+    UnionRect(tout, &r, tout);
+  }
+}
+
+// The page view after an edit of the measures from `premiere` to `derniere`: a page in sight
+// whose items come out of the layout as they were keeps its drawing but for its systems that
+// hold an edited measure (or one next to it); a page whose items changed is drawn again whole.
+// False when the whole area must be drawn again.
+bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int32_t debut, int32_t fin) {
+  const int32_t nbAvant = NbEntreesTablePages(score);
+  const int16_t mesuresAvant = (*score)->measureCount;
+  const std::vector<PageDessinee> avant = PagesMontrees(score);
+  RecalculePartition(score, 7);
+  RecalculePortees(score);
+  RafraichitPlacementPages(doc);
+  // Page headers may show the page count.
+  if (NbEntreesTablePages(score) != nbAvant || avant.empty()) return false;
+  const std::vector<PageDessinee> apres = PagesMontrees(score);
+  if (apres.size() != avant.size()) return false;
+  const int32_t premiere = GetMesureAtTemps(score, std::max(0, debut)) - 1;
+  const int32_t derniere = fin == INT32_MAX || (*score)->measureCount != mesuresAvant
+                               ? INT32_MAX
+                               : GetMesureAtTemps(score, fin) + 1;
+  // The paper, its frame and its shadow (twice 8 points below and right of it); what stands
+  // out of a system's staves.
+  const int32_t ombre = 2 * DocToScreen(8) + 2;
+  const int32_t marge = std::max<int32_t>(32, DocToScreen(48));
+  Rect zone;
+  ZonePartition(doc, 15, &zone);
+  Rect refaire{};
+  for (size_t i = 0; i < apres.size(); ++i) {
+    const PageDessinee& a = avant[i];
+    const PageDessinee& b = apres[i];
+    if (a.page != b.page || !EqualRect(&a.papier, &b.papier)) return false;
+    if (a.octets != b.octets) {
+      Rect r = b.papier;
+      r.left = Add16(r.left, -2);
+      r.top = Add16(r.top, -2);
+      r.right = Add16(r.right, ombre);
+      r.bottom = Add16(r.bottom, ombre);
+      Ajoute(&refaire, r);
+      continue;
+    }
+    for (int32_t k = 0, n = NbItemsPage(score, b.page); k < n; ++k) {
+      const ItemMiseEnPage* it = GetItemPage(score, b.page, k);
+      if (it == nullptr || it->kind != ItemSysteme) continue;
+      if (it->endMeasure <= premiere || it->firstMeasure > derniere) continue;
+      Rect r = it->displayFrame;
+      r.left = Add16(r.left, -marge);
+      r.top = Add16(r.top, -marge);
+      r.right = Add16(r.right, marge);
+      r.bottom = Add16(r.bottom, marge);
+      Ajoute(&refaire, r);
+    }
+  }
+  IxelDrawLogAppend("RedessinePagesEditees %d %d %d %d", refaire.top, refaire.left, refaire.bottom, refaire.right);
+  if (!EmptyRect(&refaire) && SectRect(&zone, &refaire, &refaire)) {
+    doc->peindreFondBureau = 1;
+    RedessineZonePartition(doc, &refaire);
+  }
+  RedessineCurseurApresMaj(doc);
+  return true;
+}
+
+}  // namespace
+
 void RedessinePorteeEditee(DocumentPartition* doc, PorteeHandle staff) {
   if (doc == nullptr) return;
   PartitionHandle score = doc->currentScore;
+  if (score != nullptr && staff != nullptr && (*staff)->score == score && IsVueMode1(score) &&
+      !IsPartitionVueModePage(score) && (*score)->measureTables[0] != nullptr) {
+    const CalculsEnAttente attente = CalculsAvantEdition(score);
+    if (attente.range != 0 && (attente.pending & (RecalculHorizontal | RecalculPages)) &&
+        RedessinePagesEditees(doc, score, attente.first, attente.last))
+      return;
+    RedessinePartition(doc, 15);
+    return;
+  }
   if (score == nullptr || staff == nullptr || (*staff)->score != score || IsVueMode1(score) ||
       IsPartitionVueModePage(score) || (*score)->staves == nullptr || (*score)->measureTables[0] == nullptr) {
     RedessinePartition(doc, 15);

@@ -1,5 +1,6 @@
 #include "engine/editing/EtapesAnnulation.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/hooks/Hooks.h"
@@ -34,7 +35,7 @@ const RappelsAnnulation kDefauts = {
     .choisitVue = [](DocumentPartition*, int16_t) {},
     .vuesChangees = [](DocumentPartition*) {},
     .relacheSons = [](PartitionHandle) {},
-    .termine = [](DocumentPartition*) {},
+    .termine = [](DocumentPartition*, int32_t) {},
 };
 // Stays across resets: installed once by the shell.
 RappelsAnnulation gRappels = kDefauts;
@@ -49,11 +50,38 @@ Handle CopieOctets(const void* data, int32_t size, OSType tag) {
   return h;
 }
 
+constexpr uint16_t kMise = RecalculHorizontal | RecalculPages;
+
+// Tick from which restoring the step changes the score's layout, 0 for all of it: its command's
+// own start, when both the score's layout now and the copy's were up to date, in the same
+// view, and the measures before that tick are laid out alike in both.
+int32_t DebutRestauration(PartitionHandle score, const EtapeAnnulation& slot) {
+  const PartitionHandle copie = slot.scoreCopy;
+  constexpr uint32_t kTables = ContenuMesures | ContenuPages | ContenuPortees;
+  if (slot.changedFrom <= 0 || !slot.laidOut || copie == nullptr || (slot.flags & kTables) != kTables) return 0;
+  const PartitionRecord* p = *score;
+  const PartitionRecord* c = *copie;
+  if ((p->recalcPending & kMise) || p->recalcCounter != 0 || p->viewKind != c->viewKind || p->staffCount != c->staffCount ||
+      p->measureTables[0] == nullptr || c->measureTables[0] == nullptr ||
+      (p->viewKind != 0 && (p->pageList == nullptr || p->measureTables[3] == nullptr)))
+    return 0;
+  const int32_t m = GetMesureAtTemps(score, slot.changedFrom);
+  const int32_t avant = static_cast<int32_t>(sizeof(MesureRecord)) * m;
+  if (m <= 0 || IxelGetHandleSize(p->measureTables[0]) < avant || IxelGetHandleSize(c->measureTables[0]) < avant ||
+      std::memcmp(*p->measureTables[0], *c->measureTables[0], static_cast<size_t>(avant)) != 0)
+    return 0;
+  return slot.changedFrom;
+}
+
 }  // namespace
 
 void SetReglagesAnnulation(const ReglagesAnnulation& r) { gEtatAnnulation.reglages = r; }
 void InstalleRappelsAnnulation(const RappelsAnnulation& table) { InstalleTableHooks(gRappels, table, kDefauts); }
 TableHooks TableRappelsAnnulation() { return {"RappelsAnnulation", &gRappels, &kDefauts, sizeof(RappelsAnnulation)}; }
+
+void LimiteEtapeAnnulation(EtapeAnnulation* slot, int32_t time) {
+  if (slot != nullptr && slot->state == EtapeAnnuler && slot->scoreCopy != nullptr) slot->changedFrom = std::max(time, 0);
+}
 
 void VideEtapeAnnulation(EtapeAnnulation* slot) {
   if (slot == nullptr) return;
@@ -81,6 +109,7 @@ bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t name
   slot->modified = !doc->saved;
   slot->saveGeneration = doc->saveGeneration;
   slot->sung = Chante(score);
+  slot->laidOut = ((*score)->recalcPending & (RecalculHorizontal | RecalculPages)) == 0 ? 1 : 0;
   slot->scoreCopy = DupliquePartition(score, flags);
   if (slot->scoreCopy == nullptr) {
     gRappels.alerte(kMessageMemoire);
@@ -138,12 +167,26 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
   if (slot->viewsCopy == nullptr && slot->viewIndex >= -2 && slot->viewIndex != doc->currentView)
     gRappels.choisitVue(doc, slot->viewIndex);
 
+  const int32_t depuis = DebutRestauration(score, *slot);
+  if (refaire) refaire->changedFrom = depuis;
   if (slot->scoreCopy) {
+    // Laid out again from `depuis` only: the pages the score has now are its layout's start.
+    Handle pages = nullptr, table = nullptr;
+    const bool enPages = depuis > 0 && (*score)->viewKind != 0;
+    if (enPages) {
+      std::swap(pages, (*score)->pageList);
+      std::swap(table, (*score)->measureTables[3]);
+    }
     LibereContenuPartition(score, slot->flags);
     TransfereContenuPartition(slot->scoreCopy, score, slot->flags);
     (*score)->document = doc;
     LiberePartition(slot->scoreCopy);
     slot->scoreCopy = nullptr;
+    if (enPages) {
+      LibereMiseEnPage(score);
+      (*score)->pageList = pages;
+      (*score)->measureTables[3] = table;
+    }
     if (slot->played && !joueMaintenant) gRappels.relacheSons(score);
   } else if (slot->staffCopy) {
     const int16_t i = (*slot->staffCopy)->index;
@@ -155,10 +198,15 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
     }
   }
   if (slot->settingsA != nullptr && IxelGetHandleSize(slot->settingsA) == static_cast<int32_t>(sizeof(ReglagesPageDocument))) {
-    if (ReglagesPageDocument* pages = GetReglagesPageDocument(doc)) std::memcpy(pages, *slot->settingsA, sizeof *pages);
-    InvalideCalculsPartition(score, RecalculPages);
+    // The pages are laid out again only when their setup changed.
+    ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+    if (pages == nullptr || std::memcmp(pages, *slot->settingsA, sizeof *pages) != 0) {
+      if (pages != nullptr) std::memcpy(pages, *slot->settingsA, sizeof *pages);
+      InvalideCalculsPartition(score, RecalculPages);
+    }
   }
-  if (slot->settingsB != nullptr && IxelGetHandleSize(slot->settingsB) == static_cast<int32_t>(sizeof doc->fichier.titles)) {
+  if (slot->settingsB != nullptr && IxelGetHandleSize(slot->settingsB) == static_cast<int32_t>(sizeof doc->fichier.titles) &&
+      std::memcmp(doc->fichier.titles, *slot->settingsB, sizeof doc->fichier.titles) != 0) {
     std::memcpy(doc->fichier.titles, *slot->settingsB, sizeof doc->fichier.titles);
     InvalideCalculsPartition(score, RecalculPages);
   }
@@ -176,5 +224,5 @@ void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n) {
     IxelDisposePtr(reinterpret_cast<Ptr>(refaire));
   }
   doc->undoSlot = n;
-  gRappels.termine(doc);
+  gRappels.termine(doc, depuis);
 }

@@ -40,9 +40,13 @@ struct EtapeAnnulation {
   uint8_t sung;
   uint8_t reserve;
   uint32_t saveGeneration; // the document's save generation when the step was recorded
+  // The score's layout was up to date when the step was recorded, and the ticks from which its
+  // command changed the score (0: anywhere): undoing lays the score out again from there.
+  uint8_t laidOut;
+  int32_t changedFrom;
 };
 #pragma pack(pop)
-static_assert(sizeof(EtapeAnnulation) == 7142);
+static_assert(sizeof(EtapeAnnulation) == 7147);
 
 // Preferences of the undo history.
 struct ReglagesAnnulation {
@@ -58,5 +62,7 @@ bool CaptureEtapeAnnulation(DocumentPartition* doc, uint32_t flags, int16_t name
                             EtapeAnnulation* slot);
 // Puts slot n of the document's ring back; the slot then holds the redo step.
 void RestaureEtapeAnnulation(DocumentPartition* doc, int16_t n);
+// A command that recorded `slot` changed nothing of the score before tick `time`.
+void LimiteEtapeAnnulation(EtapeAnnulation* slot, int32_t time);
 // Frees every copy the slot holds and clears it.
 void VideEtapeAnnulation(EtapeAnnulation* slot);

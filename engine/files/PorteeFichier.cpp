@@ -566,13 +566,14 @@ bool LitEvenements(PorteeHandle staff) {
   int32_t debut = 0;
   int64_t fin = INT64_MIN;
   for (int32_t i = 0; i < n; ++i) {
-    EvenementRecord e;  // the reader lays every field
+    // Read in place (the reader lays every field): reading an event never resizes the events.
+    auto* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+    EvenementRecord& e = ev[gardes];
     Handle table = (*staff)->objectSlots;
     int16_t compte = (*staff)->objectSlotCount;
     ReadSymbolePortee(staff, gardes, &e, &table, &compte);
     (*staff)->objectSlots = table;
     (*staff)->objectSlotCount = compte;
-    auto* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
     if (gardes > 0 && EstBarreReprise(e.pitch)) {
       const EvenementRecord& avant = ev[gardes - 1];
       if (avant.pitch == e.pitch && avant.duration == e.duration && (avant.flags & 1)) {
@@ -585,7 +586,7 @@ bool LitEvenements(PorteeHandle staff) {
     e.cachedStart = debut;
     debut = ProchainDebut(e);
     fin = std::max(fin, static_cast<int64_t>(e.cachedStart) + e.duration);
-    ev[gardes++] = e;
+    ++gardes;
     if (EstFinFlux()) break;
   }
   if (gardes > 0) {

@@ -64,6 +64,7 @@ const EngineHooks kDefauts = {
     .prepareVoixParlee = SansVoixParlee,
     .rememberUndoStepForPart = SansAnnulationPortee,
     .rememberUndoStep = SansAnnulation,
+    .limiteDerniereEtape = [](DocumentPartition*, int32_t) {},
     .finBlocageMajLecteur = SansBlocage,
     .alerteRessource = SansAlerte,
     .activeDocument = SansActivation,
@@ -87,6 +88,7 @@ const EngineHooks kDefauts = {
     .rafraichitMixeur = [](void*) {},
     .rafraichitToutesFenetres = [] {},
     .aideMenuPalette = [](int32_t) {},
+    .poseHookAideMenu = [](void (*)(int16_t*, int16_t*)) {},
     .isDockActive = [] { return false; },
     .recalculePorteesMasquees = [](PartitionHandle) -> int32_t { return 0; },
     .relacheNotesPartitionJouee = [] {},
@@ -159,6 +161,7 @@ bool EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label) {
 bool EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag) {
   return gHooks.rememberUndoStep(doc, scope, label, flag);
 }
+void EngineLimiteDerniereEtape(DocumentPartition* doc, int32_t time) { gHooks.limiteDerniereEtape(doc, time); }
 void EngineFinBlocageMajLecteur(PartitionHandle score) { gHooks.finBlocageMajLecteur(score); }
 int16_t EngineAlerteRessource(int16_t alertId, const char* text) { return gHooks.alerteRessource(alertId, text); }
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff) { gHooks.activeDocument(doc, staff); }
@@ -215,6 +218,7 @@ void EngineRafraichitPaletteTransport(void* doc) { gHooks.rafraichitPaletteTrans
 void EngineRafraichitMixeur(void* doc) { gHooks.rafraichitMixeur(doc); }
 void EngineRafraichitToutesFenetres() { gHooks.rafraichitToutesFenetres(); }
 void EngineAideMenuPalette(int32_t code) { gHooks.aideMenuPalette(code); }
+void EnginePoseHookAideMenu(void (*hook)(int16_t*, int16_t*)) { gHooks.poseHookAideMenu(hook); }
 bool EngineIsDockActive() { return gHooks.isDockActive(); }
 int32_t EngineRecalculePorteesMasquees(PartitionHandle score) { return gHooks.recalculePorteesMasquees(score); }
 void EngineRelacheNotesPartitionJouee() { gHooks.relacheNotesPartitionJouee(); }

@@ -38,6 +38,9 @@ struct EngineHooks {
   // An undo step of the document before a change, labelled with a message number; false
   // when none was kept. Default: nothing (false).
   bool (*rememberUndoStep)(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
+  // The change that recorded the last step left the score before tick `time` as it was: its
+  // undo lays the score out again from there. Default: nothing.
+  void (*limiteDerniereEtape)(DocumentPartition* doc, int32_t time);
   // The outermost block of changes closed: the player reads the lists again. Default: nothing.
   void (*finBlocageMajLecteur)(PartitionHandle score);
   // Alert id shown with one text; the item hit. Default: 0, as if cancelled.
@@ -82,6 +85,9 @@ struct EngineHooks {
   void (*rafraichitToutesFenetres)();
   // The help palette shows the text of a menu (id << 16) or menu item (id << 16 | item).
   void (*aideMenuPalette)(int32_t code);
+  // While the engine tracks a pop-up: the hook that may change the menu and item whose help
+  // the menu help looks up (null: none). Default: nothing.
+  void (*poseHookAideMenu)(void (*hook)(int16_t* menu, int16_t* item));
   bool (*isDockActive)();
   // The player. Defaults: no staff hidden, nothing sounding.
   // Recomputes the staves' hidden-in-view flags from their origin tags; how many changed.
@@ -173,6 +179,7 @@ bool LitDataPiste(PorteeHandle staff, bool preview);
 void PrepareVoixParleePortee(PorteeHandle staff, bool withDocument);
 bool EngineRememberUndoStepForPart(PorteeHandle staff, int16_t label);
 bool EngineRememberUndoStep(DocumentPartition* doc, uint32_t scope, int16_t label, int16_t flag);
+void EngineLimiteDerniereEtape(DocumentPartition* doc, int32_t time);
 void EngineFinBlocageMajLecteur(PartitionHandle score);
 int16_t EngineAlerteRessource(int16_t alertId, const char* text);
 void EngineActiveDocument(DocumentPartition* doc, PorteeHandle staff);
@@ -210,6 +217,7 @@ void EngineRafraichitPaletteTransport(void* doc);
 void EngineRafraichitMixeur(void* doc);
 void EngineRafraichitToutesFenetres();
 void EngineAideMenuPalette(int32_t code);
+void EnginePoseHookAideMenu(void (*hook)(int16_t* menu, int16_t* item));
 bool EngineIsDockActive();
 int32_t EngineRecalculePorteesMasquees(PartitionHandle score);
 void EngineRelacheNotesPartitionJouee();

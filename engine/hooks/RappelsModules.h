@@ -31,7 +31,8 @@ struct RappelsAnnulation {
   void (*choisitVue)(DocumentPartition* doc, int16_t view);
   void (*vuesChangees)(DocumentPartition* doc);    // "OnViewsChange"
   void (*relacheSons)(PartitionHandle score);
-  void (*termine)(DocumentPartition* doc);         // recomputes, redraws, ends the deferred updates
+  // Recomputes from tick changedFrom (0: all), redraws, ends the deferred updates.
+  void (*termine)(DocumentPartition* doc, int32_t changedFrom);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsAnnulation(const RappelsAnnulation& r);

@@ -1,5 +1,7 @@
 #include "engine/instruments/Instruments.h"
 
+#include "engine/samples/Samples.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -136,6 +138,7 @@ void LibereBanquesEchantillons(InstrumentRecord* instrument) {
 
 void LibereEchantillonsInstrument(InstrumentRecord* instrument) {
   if (instrument == nullptr) return;
+  SupprimeCacheFiltre(instrument);
   LibereBanquesEchantillons(instrument);
   instrument->sons.modele.NumberOfDigitalSounds = 0;
 }

@@ -839,6 +839,8 @@ int32_t CalculeMiseEnPageDepuis(DocumentPartition* doc, PageSetup* setup, const 
   // edit that runs to the end.
   const int32_t nbAncienne = NbMesuresTable(ancienne), nbSource = NbMesuresTable(source);
   const bool memeTaille = nbAncienne == nbSource;
+  // An edit that reaches the last measure runs to the end (a measure appended by typing).
+  if (!memeTaille && last >= nbSource - 1) last = INT32_MAX;
   if (ancienne == nullptr || source == nullptr || (!memeTaille && last != INT32_MAX) || pages == 0 || objets ||
       doc->firstPageOnly || GetEntreeMiseEnPage(score, 0)->pageSetup != setup)
     return CalculeMiseEnPage(doc, setup, paper);

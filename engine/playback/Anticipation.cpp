@@ -90,7 +90,7 @@ bool AjouteNoteEnAttente(PorteeHandle staff, int32_t index, int32_t debut, int32
 void JoueNotesEnAttente() {
   PartitionHandle score = GetPartitionJouee();
   if (score == nullptr || (*score)->staves == nullptr) return;
-  const EtatLecture& e = GetEtatLecture();
+  EtatLecture& e = GetEtatLecture();
   const double pas = e.horlogePas.load();
   const double tempo = std::max(e.tempoCourant.load(), 1.0);
   for (int16_t s = 0; s < (*score)->staffCount; ++s) {
@@ -117,7 +117,11 @@ void JoueNotesEnAttente() {
         const int32_t v = VelociteNuanceeLecture(staff, ev[n.indexEvenement].velocity, std::max<int32_t>(0, e.positionPartition.load()));
         if (v >= 0) velocite = static_cast<int16_t>(v);
       }
+      // The synthesizer starts the note where its time lies in the block about to be rendered.
+      const double avant = e.horlogePasPrecedent.load();
+      e.placeNoteBloc = pas > avant ? std::clamp((n.debutNote - avant) / (pas - avant), 0.0, 1.0) : 0.0;
       joue(staff, p, &ev[n.indexEvenement], n.valeur, hauteur, velocite, n.mode, ms);
+      e.placeNoteBloc = 0.0;
       n.joue = 1;
       if (p->nbFinsEnAttente < NbSlotsLecture)
         p->playbackSlots[p->nbFinsEnAttente++] =

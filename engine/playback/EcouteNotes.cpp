@@ -9,6 +9,7 @@
 #include "engine/playback/TableTempo.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/playback/Lecteur.h"
+#include "engine/playback/SortieDigitLecture.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
@@ -64,6 +65,8 @@ void (*gAttente)(uint32_t) = AttenteDefaut;
 bool EstPartitionEnLecture() { return GetPartitionJouee() != nullptr; }
 
 bool SourceAudio(OSType s) { return s == FourCC("obsn") || s == FourCC("vors"); }
+// The sources the synthesizer plays through the digital output.
+bool SourceSynthe(OSType s) { return SourceAudio(s) || s == FourCC("exmo"); }
 
 // A preview the audio side drives; the main thread then works under lock 256.
 bool PiloteeAudio() { return gEcoute.instrumentPret && SourceAudio(gEcoute.instrument.source); }
@@ -92,8 +95,15 @@ void CoupeNotes(int16_t flag) {
   for (EvenementRecord& s : gEcoute.symboles) s.pitch = -1;
 }
 
-void ArreteEcoute(int16_t flag) {
+// pause: a preview heard through the synthesizer pauses the digital output and stops a direct
+// sound (not when a new preview takes its place at once).
+void ArreteEcoute(int16_t flag, bool pause = true) {
   CoupeNotes(flag);
+  if (pause && gEcoute.etat != kInactif && gEcoute.instrumentPret && SourceSynthe(gEcoute.instrument.source) &&
+      !EstPartitionEnLecture()) {
+    if (IsSortieDigitDemarree()) PauseSortieDigit();
+    StoppeSonDirect(nullptr);
+  }
   if (gEcoute.instrumentPret && !SourceAudio(gEcoute.instrument.source) && gEcoute.sortie.libere)
     gEcoute.sortie.libere(gEcoute.portee, gEcoute.instrument.source);
   gEcoute.partition = nullptr;
@@ -257,7 +267,7 @@ void DemarreEcoute(PartitionHandle score, PorteeHandle staff, const InstrumentRe
   VerrouEcoute verrou;
   CoupeNotes(0);
   gArretDemande = false;
-  if (gEcoute.etat != kInactif) ArreteEcoute(0);
+  if (gEcoute.etat != kInactif) ArreteEcoute(0, false);
   gEcoute.partition = score;
   gEcoute.portee = staff;
   if (instrument == nullptr && staff != nullptr) instrument = (*staff)->instrument;
@@ -280,6 +290,9 @@ void DemarreEcoute(PartitionHandle score, PorteeHandle staff, const InstrumentRe
   }
   gEcoute.longueur = std::max<int32_t>(longueur, 20);
   gEcoute.echeance = gEcoute.longueur + 30;
+  // What the synthesizer renders is heard one output latency later.
+  if (SourceSynthe(gEcoute.instrument.source))
+    gEcoute.echeance += static_cast<int32_t>(int64_t{GetLatenceSortieDigit()} * 120 / 1000);
   gEcoute.premierTick = true;
   gEcoute.dernierTickAvance = -1;
   gEcoute.tempsSynthe = 0;

@@ -32,6 +32,8 @@ void ResetEtat() {
   e.horloge = 0.0;
   e.horlogeExacte = 0.0;
   e.horlogePas = 0.0;
+  e.horlogePasPrecedent = 0.0;
+  e.placeNoteBloc = 0.0;
   e.indexMesureJouee = 0;
   e.debutMesure = 0;
   e.finMesure = 0;

@@ -23,6 +23,10 @@ struct EtatLecture {
   std::atomic<int32_t> msCumulees{0}, ticksCumules{0};
   std::atomic<bool> alerteVoix{false};
   std::atomic<double> horloge{0.0}, horlogeExacte{0.0}, horlogePas{0.0};
+  // The step clock of the previous step: the block a step plays spans it to horlogePas.
+  std::atomic<double> horlogePasPrecedent{0.0};
+  // Where the note handed to an output lies in the step's block, 0 (its start) to 1 (its end).
+  std::atomic<double> placeNoteBloc{0.0};
   // measure tracking
   std::atomic<int16_t> indexMesureJouee{0};
   std::atomic<int32_t> debutMesure{0}, finMesure{0}, basePosition{0}, positionPartition{-1};
@@ -83,7 +87,9 @@ int16_t GetReglageDecompte();
 // A staff's events through its output: the plain note held until the clock reaches its
 // heard start (the lead span after now, moved by its timing offset), then played with a
 // pending note-off at its end; the due note-offs, and every note cut.
-void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, int32_t leadSpan);
+// retard: how long after the event's own time the step found it (its start keeps that time).
+void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, int32_t leadSpan,
+                         int32_t retard = 0);
 void JoueFinsDeNotes(PorteeHandle staff, uint8_t drapeau);
 void CoupeNotesPortees(PartitionHandle score);
 

@@ -444,8 +444,11 @@ bool OpenStaffOutput(PartitionHandle score, PorteeHandle staff) {
   if (score == nullptr || staff == nullptr) return false;
   PorteeRecord* p = *staff;
   if (p->sortieKind == kSortieMetronome) return true;
+  // A failure that has already shown why (the device, the sound base) shows nothing more: one
+  // failure, one alert.
+  const int32_t alertes = GetNbAvertissements();
   if (!ChoisitSortieLecture(score, staff)) {
-    AvertitPortee(193, staff);
+    if (GetNbAvertissements() == alertes) AvertitPortee(193, staff);
     return false;
   }
   p = *staff;
@@ -453,7 +456,7 @@ bool OpenStaffOutput(PartitionHandle score, PorteeHandle staff) {
     auto ouvre = SlotSortie<SlotOuvreSortie>(p, kSlotOuvre);
     EvenementRecord* ev = p->events == nullptr ? nullptr : reinterpret_cast<EvenementRecord*>(*p->events);
     if (ouvre != nullptr && !ouvre(staff, p, ev, p->eventCount)) {
-      AvertitPortee(194, staff);
+      if (GetNbAvertissements() == alertes) AvertitPortee(194, staff);
       return false;
     }
   }

@@ -115,7 +115,7 @@ void SautMesureLecture(int32_t m) {
 
 // Holds the plain note until its heard start: the lead span after now, moved by the event's
 // timing offset (never before now).
-void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, int32_t leadSpan) {
+void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, int32_t leadSpan, int32_t retard) {
   PorteeRecord* p = *staff;
   EvenementRecord* ev = Evenements(staff);
   if (ev == nullptr || index < 0 || index >= p->eventCount || ev[index].pitch < 0) return;
@@ -125,7 +125,7 @@ void JoueEvenementPortee(PorteeHandle staff, int32_t index, int32_t dureeTicks, 
   const int32_t duree = std::max<int32_t>(1, static_cast<int32_t>(dureeTicks * longueur / 100.0));
   const double decalage = std::clamp<double>(std::trunc(ev[index].startDelay), -1e6, 1e6);
   const int32_t avance = static_cast<int32_t>(std::llround(decalage * 40320.0 / 256.0));
-  const int32_t debut = maintenant + std::max(0, leadSpan + avance);
+  const int32_t debut = maintenant - std::max(0, retard) + std::max(0, leadSpan + avance);
   AjouteNoteEnAttente(staff, index, debut, debut + duree);
 }
 
@@ -270,7 +270,9 @@ void JoueEvenements(PartitionHandle score, EtatLecture& e) {
     const bool joue = Joue(p) && p->sortieSon.ops[kSlotJoueNote] != nullptr;
     while (p->curseurIndex >= 0 && p->curseurIndex < p->eventCount && o >= p->curseurTemps) {
       const int32_t k = p->curseurIndex;
-      if (joue) JoueEvenementPortee(staff, k, ev[k].duration, TempoScaledDuration(score, GetDebutEvenement(staff, k), true));
+      if (joue)
+        JoueEvenementPortee(staff, k, ev[k].duration, TempoScaledDuration(score, GetDebutEvenement(staff, k), true),
+                            o - p->curseurTemps);
       p->curseurIndex = k + 1;
       if (p->curseurIndex >= p->eventCount || (ev[k].flags & 1) == 0) {
         p->curseurTemps += ev[k].duration;
@@ -312,6 +314,7 @@ void PlaySequencerStep() {
     PasDecompte(s, e);
     return;
   }
+  e.horlogePasPrecedent = e.horlogePas.load();
   e.horlogePas = e.horloge.load();
   const double pas = e.horlogePas.load();
   e.positionPartition = static_cast<int32_t>(e.basePosition.load() + pas - e.debutMesure.load());

@@ -1,5 +1,6 @@
 #include "engine/playback/SortieDigitLecture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/playback/EffetsCanaux.h"
 #include "engine/playback/EtatLecture.h"
+#include "engine/playback/FluxAudio.h"
 #include "engine/playback/SortiesSon.h"
 #include "engine/score/Score.h"
 #include "toolkit/clock/IxelClock.h"
@@ -44,6 +46,7 @@ void FermeTout(bool immediat) {
   s.sortieDemarree = false;
   s.voixApercu = nullptr;
   DeverrouilleSon();
+  FermeFluxAudio();
 }
 
 // Range of a preview voice: end, loop and position in bytes.
@@ -103,6 +106,8 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
                                       ? &(*score)->instruments[ni]
                                       : (p != nullptr ? (*p)->instrument : nullptr);
       portees[i].synthe = EstSourceSynthe(r) ? 1 : 0;
+      // An audio-track staff plays its stream into a channel of its own.
+      if (p != nullptr && (*p)->kind == TypePorteeAudio) portees[i].synthe = portees[i].flux = 1;
     }
   }
   // The staves' effect programs, which the channel table copies.
@@ -120,6 +125,10 @@ bool InitDigitalOutput(PartitionHandle score, ReglagesDigit* settings) {
   const bool ouvert = OuvreSynthe(settings) && (n == 0 || portees != nullptr) &&
                       CreeCanauxEffets(portees, portees != nullptr ? n : 0, settings);
   if (avecProgrammes) LibereProgrammesEffets(&programmes);
+  for (int16_t i = 0; ouvert && portees != nullptr && i < n && i + 1 < GetNbCanauxEffets(); ++i)
+    GetCanauxEffets()[i + 1].flux = portees[i].flux;
+  // The audio tracks' rings (a track without one stays silent).
+  if (ouvert) OuvreFluxAudio(score);
   if (portees != nullptr) IxelDisposePtr(reinterpret_cast<Ptr>(portees));
   if (!ouvert) {
     LibereCanauxEffets();
@@ -162,6 +171,14 @@ void PauseSortieDigit() {
 }
 
 bool IsSortieDigitDemarree() { return GetEtatSynthe().sortieDemarree; }
+
+int32_t GetLatenceSortieDigit() {
+  const EtatSynthe& s = GetEtatSynthe();
+  int64_t ms = std::max<int32_t>(0, GetReglagesDigit()->DeltaTime);
+  if (s.sortieInitialisee && !IsRenduFichierEnCours())
+    ms += int64_t{std::max<int16_t>(1, s.reglages.periodes)} * std::max(0, s.reglages.blocsParPeriode) * 5;
+  return static_cast<int32_t>(std::min<int64_t>(ms, 60000));
+}
 
 void SetInstrumentApercu(const InstrumentRecord* instrument) {
   if (instrument == nullptr) {

@@ -18,6 +18,9 @@ void ArreteSortieSonDirect(bool immediate);
 void DemarreSortieDigit();
 void PauseSortieDigit();
 bool IsSortieDigitDemarree();
+// The time a block takes from its render to the listener, in ms: the device's buffer (its periods
+// of blocks, while the output is open on a device) plus the DeltaTime setting.
+int32_t GetLatenceSortieDigit();
 // A copy of the instrument the previews play (null clears it).
 void SetInstrumentApercu(const InstrumentRecord* instrument);
 const InstrumentRecord* GetInstrumentApercu();

@@ -1,11 +1,13 @@
 #include "engine/playback/SyntheBackEnd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/devices/Devices.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/EtatLecture.h"
 #include "engine/playback/SortieDigitLecture.h"
@@ -85,8 +87,38 @@ bool EchantillonsVelocite(const InstrumentRecord* ins) {
   return false;
 }
 
+const EvenementRecord* EvenementsPortee(PorteeHandle staff) {
+  return (*staff)->events == nullptr ? nullptr : reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+}
+
 // Steps of the attack skip and of the tail after the loop, in output frames for a voice step.
 int64_t TramesSortie(int64_t tramesSon, uint32_t pas) { return pas == 0 ? 0 : (tramesSon << 16) / pas; }
+
+// The envelopes and oscillators of a voice for a note of dureeMs: the zone's envelope (or the
+// attached object's), the pedal point at the instrument's pedal, the first volume through the live
+// 'Volu', the pitch envelope, the vibrato and the tremolo.
+void PrepareCourbesVoix(VoixSynthe* voix, const InstrumentRecord* ins, const ZoneTemplate& z,
+                        const ReglagesEnveloppeNote* objet, int32_t dureeMs) {
+  const int32_t pas5ms = std::max(1, dureeMs / 5);
+  int32_t bas = 0, haut = 0;
+  const int16_t initial = CreeEnveloppeVolume(&voix->envVolume, z.AttackSpeed, z.DecaySpeed, z.ReleaseSpeed,
+                                              z.LogDecayRatio, z.IsDecayWaitForLoop != 0, objet, pas5ms, &bas, &haut);
+  voix->pedaleBas = static_cast<int16_t>(std::clamp(bas, 0, 16383));
+  voix->pedaleHaut = static_cast<int16_t>(std::clamp(haut, 0, 16383));
+  const int32_t p = std::clamp<int32_t>(ins->Pedale, 0, 100);
+  FixePointPedale(&voix->envVolume, ((100 - p) * voix->pedaleHaut + p * voix->pedaleBas) / 100);
+  int32_t volume = voix->gain * initial >> 16;
+  const CanalSynthe* canal = CanalDePortee(voix->indexPortee);
+  if (canal != nullptr && canal->volumeEffet != 100) volume = volume * canal->volumeEffet / 100;
+  voix->volume = voix->volumePrecedent = static_cast<int16_t>(std::clamp(volume, 0, 32767));
+  CreeEnveloppeHauteur(&voix->envHauteur, objet, pas5ms, 0, 100);
+  voix->lfoVibrato = OscillateurLFO{ins->VibratoPeriod > 0 ? 0x20000 / ins->VibratoPeriod : 0, 1, 0, 0, 0};
+  voix->profondeurVibrato = static_cast<int16_t>(std::clamp(ins->VibratoDepth * 100, 0, 32767));
+  CreeRampeRetardee(&voix->envVibrato, ins->VibratoDelay * 2, ins->VibratoRaiseDuration * 2);
+  voix->lfoTremolo = OscillateurLFO{ins->TremoloPeriod > 0 ? 0x20000 / ins->TremoloPeriod : 0, 1, 0, 0, 0};
+  voix->profondeurTremolo = static_cast<int16_t>(std::clamp(ins->TremoloDepth * 32767 / 100, 0, 32767));
+  CreeRampeRetardee(&voix->envTremolo, ins->TremoloDelay * 2, ins->TremoloRaiseDuration * 2);
+}
 
 }  // namespace
 
@@ -219,7 +251,8 @@ bool ChargeSonInstrument(PartitionHandle score, InstrumentRecord* ins, bool aver
 }
 
 int32_t DemarreNoteSynthe(InstrumentRecord* ins, int16_t indexPortee, const void* evenement, int32_t cle,
-                          int32_t note, int32_t velocite, int32_t dureeMs) {
+                          int32_t note, int32_t velocite, int32_t dureeMs, const ReglagesEnveloppeNote* objet,
+                          int32_t attente) {
   EtatSynthe& s = GetEtatSynthe();
   if (ins == nullptr || s.tableVoix == nullptr || note < 0 || note > 127) return 0;
   const SonsNumeriques& sons = ins->sons;
@@ -247,7 +280,7 @@ int32_t DemarreNoteSynthe(InstrumentRecord* ins, int16_t indexPortee, const void
       v = VelociteCouche(reinterpret_cast<const int8_t*>(&sons.Layer1MaxInputValue), couche, velocite);
       if (v < 0) continue;
     }
-    VoixSynthe* voix = ChoisitVoix(static_cast<int16_t>(ins->indexSlot), 0);
+    VoixSynthe* voix = ChoisitVoix(static_cast<int16_t>(ins->indexSlot), ins->GroupeExclusif);
     if (voix == nullptr) break;
     const int32_t clic = voix->decalageClic;
     std::memset(voix, 0, sizeof(VoixSynthe));
@@ -266,7 +299,10 @@ int32_t DemarreNoteSynthe(InstrumentRecord* ins, int16_t indexPortee, const void
     voix->noteDepart = static_cast<int16_t>(note);
     voix->couche = static_cast<int16_t>(zone);
     voix->echantillonPrincipal = echantillon;
-    voix->gain = static_cast<int16_t>(std::clamp(GainVelocite(v, V, false, 0, 0), 0, 32767));
+    voix->gain = static_cast<int16_t>(std::clamp(
+        GainVelocite(v, V, ins->IsCourbeVelocite != 0 && !coucheMode, ins->CourbeVelocite, ins->EchelleGain), 0, 32767));
+    voix->groupeExclusif = ins->GroupeExclusif;
+    voix->molette = ins->Molette * 256;
     voix->poidsFondu = 256;
     if (velocites) {
       int32_t banque = 0;
@@ -305,27 +341,65 @@ int32_t DemarreNoteSynthe(InstrumentRecord* ins, int16_t indexPortee, const void
     }
     voix->pan = ins->IsPanning ? static_cast<int16_t>(std::clamp(ins->Panning * 256, -32768, 32767)) : 0x4000;
     voix->heureDepart = s.horloge;
-    // Envelopes and oscillators for the note's length.
-    const int32_t pas5ms = std::max(1, dureeMs / 5);
-    int32_t bas = 0, haut = 0;
-    const int16_t initial = CreeEnveloppeVolume(&voix->envVolume, z.AttackSpeed, z.DecaySpeed, z.ReleaseSpeed,
-                                                z.LogDecayRatio, z.IsDecayWaitForLoop != 0, nullptr, pas5ms, &bas, &haut);
-    voix->pedaleBas = static_cast<int16_t>(std::clamp(bas, 0, 16383));
-    voix->pedaleHaut = static_cast<int16_t>(std::clamp(haut, 0, 16383));
-    FixePointPedale(&voix->envVolume, voix->pedaleHaut);
-    voix->volume = voix->volumePrecedent = static_cast<int16_t>(std::clamp(voix->gain * initial >> 16, 0, 32767));
-    CreeEnveloppeHauteur(&voix->envHauteur, nullptr, pas5ms, 0, 100);
-    voix->lfoVibrato = OscillateurLFO{ins->VibratoPeriod > 0 ? 0x20000 / ins->VibratoPeriod : 0, 1, 0, 0, 0};
-    voix->profondeurVibrato = static_cast<int16_t>(std::clamp(ins->VibratoDepth * 100, 0, 32767));
-    CreeRampeRetardee(&voix->envVibrato, ins->VibratoDelay * 2, ins->VibratoRaiseDuration * 2);
-    voix->lfoTremolo = OscillateurLFO{ins->TremoloPeriod > 0 ? 0x20000 / ins->TremoloPeriod : 0, 1, 0, 0, 0};
-    voix->profondeurTremolo = static_cast<int16_t>(std::clamp(ins->TremoloDepth * 32767 / 100, 0, 32767));
-    CreeRampeRetardee(&voix->envTremolo, ins->TremoloDelay * 2, ins->TremoloRaiseDuration * 2);
+    voix->attente = std::clamp(attente, 0, frames);
+    PrepareCourbesVoix(voix, ins, z, objet, dureeMs);
     voix->etat = kVoixJoue;
     ++demarrees;
   }
   return demarrees;
 }
+
+int32_t ContinueNoteSynthe(const void* premier, const void* evenement, int32_t cle, int32_t note, int32_t dureeMs,
+                           const ReglagesEnveloppeNote* objet) {
+  EtatSynthe& s = GetEtatSynthe();
+  int32_t portees = 0;
+  for (int32_t i = 0; premier != nullptr && i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i) {
+    VoixSynthe& v = s.tableVoix[i];
+    if (v.etat != kVoixJoue || v.proprietaire == -1 || v.evenement != premier || v.instrument == nullptr) continue;
+    const auto* ins = static_cast<const InstrumentRecord*>(v.instrument);
+    const EnteteSonSynthe* e = EnteteSon(v.echantillonPrincipal);
+    if (e == nullptr) continue;
+    v.evenement = evenement;
+    v.cle = static_cast<int16_t>(cle);
+    v.note = static_cast<uint16_t>(std::clamp(note, 0, 127));
+    v.pasBase = v.pas = CalculePasVoix(e->rate, v.note - e->noteRacine, 0);
+    v.heureDepart = s.horloge;
+    // The envelopes start again for the new length; the voice sounds on at its level.
+    const int16_t volume = v.volume, precedent = v.volumePrecedent;
+    const ZoneTemplate& z = ins->sons.modele.zones[std::clamp<int32_t>(v.couche, 0, kZonesSonsMax - 1)];
+    PrepareCourbesVoix(&v, ins, z, objet, dureeMs);
+    v.volume = volume;
+    v.volumePrecedent = precedent;
+    // A loop kept for the first note's length is kept for the continuation's.
+    if (v.blocsAvantFinBoucle >= 0) {
+      const int32_t nb = e->nbTrames, trames = nb > 0 ? nb : 0, fin = e->finBoucle & 0x00FFFFFF;
+      const int32_t frames = s.reglages.tramesParBloc > 0 ? s.reglages.tramesParBloc : 220;
+      const int64_t queueBlocs = TramesSortie(std::max(0, trames - fin), v.pas) / frames;
+      v.blocsAvantFinBoucle = static_cast<int32_t>(std::max<int64_t>(0, dureeMs / 5 - queueBlocs));
+    }
+    ++portees;
+  }
+  return portees;
+}
+
+const EvenementRecord* PremierEvenementLiaison(PorteeHandle staff, const EvenementRecord* ev) {
+  if (staff == nullptr || ev == nullptr) return nullptr;
+  const EvenementRecord* evts = EvenementsPortee(staff);
+  if (evts == nullptr || ev < evts || ev >= evts + (*staff)->eventCount) return nullptr;
+  PorteeHandle autre = nullptr;
+  const int32_t id = GetLiaisonFin(staff, static_cast<int32_t>(ev - evts), &autre, JeuLiaisons);
+  if (id == 0) return nullptr;
+  PorteeHandle debut = autre != nullptr ? autre : staff;
+  const int32_t premier = ChercheLiaisonDebut(debut, id, staff, JeuLiaisons);
+  const EvenementRecord* evDebut = EvenementsPortee(debut);
+  if (premier < 0 || evDebut == nullptr || premier >= (*debut)->eventCount) return nullptr;
+  const ObjetPortee* o = GetObjetSymbole(debut, premier);
+  return o != nullptr && o->liaison.typeLien == 2 ? &evDebut[premier] : nullptr;
+}
+
+// Least form: the staff object record carries no envelope, pitch, vibrato or tremolo settings: a
+//   note plays its zone's envelope and the instrument's vibrato and tremolo.
+bool ReglagesEnveloppeObjet(PorteeHandle, const EvenementRecord*, ReglagesEnveloppeNote*) { return false; }
 
 void RelacheNoteSynthe(const void* evenement, int32_t cle) {
   EtatSynthe& s = GetEtatSynthe();
@@ -344,19 +418,28 @@ bool ChargeSonSynthe(PorteeHandle, PorteeRecord* bloc, EvenementRecord*, int32_t
   return ChargeSonInstrument(bloc->score, bloc->instrument, true);
 }
 
-// Least form: the instrument record carries no velocity curve, gain scale, exclusive group, pitch-wheel
-//   value or pedal value: the gain is the plain velocity gain, no group is exclusive and the pedal starts
-//   up; the note's attached staff object (envelope, pitch, vibrato and tremolo settings), the tied
-//   continuation and the on-screen keyboard are not used.
+// Least form: the on-screen keyboard does not show the note.
 void JoueNoteSynthe(PorteeHandle staff, PorteeRecord* bloc, EvenementRecord* ev, int32_t cle, int16_t hauteur,
-                    int16_t velocite, uint8_t, int32_t dureeMs) {
+                    int16_t velocite, uint8_t nouvelle, int32_t dureeMs) {
   if (bloc == nullptr || bloc->instrument == nullptr || ev == nullptr || ev->pitch < 0) return;
   InstrumentRecord* ins = bloc->instrument;
   const int32_t pitch = (hauteur & 0x8000) ? ev->pitch : hauteur;
   const int32_t note = ins->batterie ? ins->noteBatterie : pitch + ins->transposition + GetTranspositionJeu();
   int32_t v = (velocite & 0x8000) ? ev->velocity : velocite;
   v = VelociteInstrument(ins, note, v);
-  DemarreNoteSynthe(ins, staff != nullptr ? bloc->index : -1, ev, cle, note, v, dureeMs);
+  ReglagesEnveloppeNote objet{};
+  const bool avecObjet = staff != nullptr && ReglagesEnveloppeObjet(staff, ev, &objet);
+  // A tie's continuation carries the sounding voices of its first note.
+  if (staff != nullptr && !nouvelle) {
+    if (const EvenementRecord* premier = PremierEvenementLiaison(staff, ev)) {
+      ContinueNoteSynthe(premier, ev, cle, note, dureeMs, avecObjet ? &objet : nullptr);
+      return;
+    }
+  }
+  const int32_t frames = GetEtatSynthe().reglages.tramesParBloc;
+  const int32_t attente = static_cast<int32_t>(std::lround(GetEtatLecture().placeNoteBloc.load() * frames));
+  DemarreNoteSynthe(ins, staff != nullptr ? bloc->index : -1, ev, cle, note, v, dureeMs, avecObjet ? &objet : nullptr,
+                    attente);
 }
 
 void ArreteNoteSynthe(PorteeHandle staff, PorteeRecord*, EvenementRecord* ev, int32_t cle, uint8_t force, int32_t) {
@@ -423,6 +506,8 @@ bool OuvreSortieSynthe(PorteeRecord* bloc) {
   SetInstrumentApercu(bloc != nullptr ? bloc->instrument : nullptr);
   PartitionHandle score = bloc != nullptr ? bloc->score : nullptr;
   if (!InitDigitalOutput(score, GetReglagesDigit())) return false;
+  // A play opened the output: the previews may try it again.
+  if (bloc != nullptr) OublieEchecSortieEcoute();
   if (bloc == nullptr) return true;
   SetSlotSortie(bloc, kSlotOuvre, &ChargeSonSynthe);
   SetSlotSortie(bloc, kSlotJoueNote, &JoueNoteSynthe);
@@ -508,10 +593,38 @@ bool ChoisitReglagesDigit(int32_t rate, int32_t bits, int32_t voix) {
 namespace {
 
 // The note preview on the synthesizer: its own copy of the instrument, loaded once per sound.
+// What an open of the output depends on: the device and the settings the user sets.
+struct EmpreinteSortie {
+  char peripherique[1100];
+  uint32_t sampleRate, SpeakerMask, Qualite;
+  int16_t bits, NbVoix, NbTampons, TailleTampons;
+  uint8_t stereo;
+  bool operator==(const EmpreinteSortie&) const = default;
+};
+
+EmpreinteSortie EmpreinteActuelle() {
+  EmpreinteSortie e{};
+  NomSortieDigit(e.peripherique, sizeof e.peripherique);
+  const ReglagesDigit* r = GetReglagesDigit();
+  e.sampleRate = r->sampleRate;
+  e.SpeakerMask = r->SpeakerMask;
+  e.Qualite = r->Qualite;
+  e.bits = r->bits;
+  e.NbVoix = r->NbVoix;
+  e.NbTampons = r->NbTampons;
+  e.TailleTampons = r->TailleTampons;
+  e.stereo = r->stereo;
+  return e;
+}
+
 struct EcouteSynthe {
   InstrumentRecord* copie = nullptr;
   const InstrumentRecord* demande = nullptr;
   bool charge = false;
+  // The output failed to open for a preview: the next previews stay silent (and show no
+  // alert) until these settings change or a play opens the output.
+  bool echecSortie = false;
+  EmpreinteSortie echec{};
 };
 EcouteSynthe gEcouteSynthe;
 
@@ -555,7 +668,13 @@ void OuvreEcouteSynthe(PorteeHandle staff, const EvenementRecord*, int16_t) {
   EtatSynthe& s = GetEtatSynthe();
   if (!gEcouteSynthe.charge) return;
   if (!s.sortieInitialisee) {
-    if (!InitDigitalOutput(nullptr, GetReglagesDigit())) return;
+    if (gEcouteSynthe.echecSortie && gEcouteSynthe.echec == EmpreinteActuelle()) return;
+    gEcouteSynthe.echecSortie = false;
+    if (!InitDigitalOutput(nullptr, GetReglagesDigit())) {
+      gEcouteSynthe.echecSortie = true;
+      gEcouteSynthe.echec = EmpreinteActuelle();
+      return;
+    }
     s.apercuPossedeSortie = true;
   }
   if (!s.sortieDemarree) DemarreSortieDigit();
@@ -596,3 +715,5 @@ bool AttacheEcouteSynthe(const InstrumentRecord* instrument, SortieEcoute* out) 
 }  // namespace
 
 void InstalleEcouteSynthe() { SetAttacheSortieEcoute(AttacheEcouteSynthe); }
+
+void OublieEchecSortieEcoute() { gEcouteSynthe.echecSortie = false; }

@@ -8,6 +8,8 @@
 #include "engine/score/InstrumentRecord.h"
 #include "engine/score/PorteeOps.h"
 
+struct ReglagesEnveloppeNote;
+
 // The velocity gain of a note: v the velocity, V the volume (127 without the flag), with or
 // without the curve of value w, then scaled by s per thousand when s is 1 to 999.
 int32_t GainVelocite(int32_t v, int32_t V, bool courbe, int32_t w, int32_t echelle);
@@ -21,8 +23,20 @@ int32_t VelociteInstrument(const InstrumentRecord* ins, int32_t note, int32_t v)
 
 // Starts the voices of a note of the instrument (the staff's index, -1 none; the event and
 // key the note-off gives back); the voices started.
+// objet: the envelope settings of the note's attached staff object, null none; attente: the
+// output frames of the next block before the note sounds.
 int32_t DemarreNoteSynthe(InstrumentRecord* ins, int16_t indexPortee, const void* evenement, int32_t cle,
-                          int32_t note, int32_t velocite, int32_t dureeMs);
+                          int32_t note, int32_t velocite, int32_t dureeMs, const ReglagesEnveloppeNote* objet = nullptr,
+                          int32_t attente = 0);
+// A tie's continuation: every playing voice of the first event takes the new event, key and note
+// (its step again), the play clock as start, envelopes and loop countdown for the new length; the
+// voices carried.
+int32_t ContinueNoteSynthe(const void* premier, const void* evenement, int32_t cle, int32_t note, int32_t dureeMs,
+                           const ReglagesEnveloppeNote* objet = nullptr);
+// The first event of the tie that ends at ev (a tie, not a slur), null none.
+const EvenementRecord* PremierEvenementLiaison(PorteeHandle staff, const EvenementRecord* ev);
+// The envelope settings of the staff object attached to the note; false when it has none.
+bool ReglagesEnveloppeObjet(PorteeHandle staff, const EvenementRecord* ev, ReglagesEnveloppeNote* out);
 // Releases the voices of the event (and of the key unless bit 15 of it is set).
 void RelacheNoteSynthe(const void* evenement, int32_t cle);
 // Loads and converts the instrument's samples for play; false when none load (after message 420
@@ -45,3 +59,6 @@ bool ChoisitReglagesDigit(int32_t rate, int32_t bits, int32_t voix);
 bool OuvreSortieSynthe(PorteeRecord* bloc);
 // The note preview of the internal sources plays on the synthesizer (SetAttacheSortieEcoute).
 void InstalleEcouteSynthe();
+// After the output failed to open for a preview, previews stay silent until the output's
+// settings change; a play that opens the output (and this) lets the next preview try again.
+void OublieEchecSortieEcoute();

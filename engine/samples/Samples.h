@@ -8,6 +8,7 @@
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/samples/BaseSons.h"
+#include "engine/samples/CacheFiltres.h"
 #include "engine/samples/ConversionEchantillons.h"
 #include "engine/samples/Echantillons.h"
 #include "engine/samples/EcritureBanque.h"

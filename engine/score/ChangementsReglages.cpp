@@ -76,7 +76,11 @@ void RenommeNotes(PartitionHandle score, PorteeHandle staff, int16_t m, int16_t 
   (*temp)->lineSpacing = (*staff)->lineSpacing;
   std::memcpy((*temp)->layoutValues, (*staff)->layoutValues, sizeof((*temp)->layoutValues));
   (*temp)->layoutScale = (*staff)->layoutScale;
-  RecalculePartition(score, 5);
+  (*temp)->frame = (*staff)->frame;
+  // The start ticks and the staves' view metrics only: a layout now would hold the temporary
+  // staff (and lay the whole score out for one clef).
+  RecalculePartition(score, RecalculTemps);
+  Observateurs().metriquesPortees(score);
   SuspendCalculs(score);
   SetReglagePorteeMesure(temp, m, nullptr, oldClef, 7, 0, -1);
 

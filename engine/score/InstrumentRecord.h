@@ -104,6 +104,14 @@ struct InstrumentRecord {
   SonsNumeriques sons;
   uint8_t IsElevation;     // an imported part gave the elevation below
   int16_t Elevation;       // 0 to 126 (-180 to 180 degrees)
+  // The synthesizer's playing settings.
+  uint8_t IsCourbeVelocite;  // the velocity curve below shapes the gain
+  int16_t CourbeVelocite;    // -100..100: the knee of the curve
+  int16_t EchelleGain;       // per thousand, 1..999 scales the gain (0 none)
+  int16_t GroupeExclusif;    // a new note takes the sounding voice of the group (0 none)
+  int16_t Molette;           // pitch-wheel value
+  int16_t Pedale;            // sustain pedal, percent down
+  int32_t numeroCache;       // number of the temporary cache of the filtered samples, 0 none yet
 };
 
 // An accompaniment's pattern ('T260'): one staff of notes with its time signature, key and

@@ -305,6 +305,10 @@ void RecalculePartition(PartitionHandle score, uint16_t mask) {
     }
   } else if (doc == nullptr) {
     versFin = true;
+  } else if (plage) {
+    // The pages alone, from the ticks the edits gave (the measures' starts are up to date).
+    depuis = GetMesureAtTemps(score, tempsDebut);
+    jusqua = tempsFin == kFin ? kFin : std::max(GetMesureAtTemps(score, tempsFin), depuis);
   }
 
   if (!versFin) {

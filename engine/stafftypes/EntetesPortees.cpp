@@ -263,11 +263,31 @@ MenuRecord* ConstruitMenuPortee(DocumentPartition* doc, PorteeHandle staff) {
   return menu;
 }
 
+namespace {
+
+// The staff of the pop-up being tracked, for the help of its kind's items.
+PorteeHandle gPorteeAideMenu = nullptr;
+
+void RemapAideMenuPortee(int16_t* menu, int16_t* item) {
+  if (*menu != kMenuPortee) return;
+  int16_t entree = 0;
+  const int16_t liste = AideMenuPortee(gPorteeAideMenu, *item, &entree);
+  if (liste == 0) return;
+  *menu = static_cast<int16_t>(liste - 10000);
+  *item = entree;
+}
+
+}  // namespace
+
 void MenuPortee(DocumentPartition* doc, PorteeHandle staff, Point where) {
   MenuRecord* menu = ConstruitMenuPortee(doc, staff);
   if (menu == nullptr) return;
   const int16_t items = CountMenuItems(menu);
+  gPorteeAideMenu = staff;
+  EnginePoseHookAideMenu(RemapAideMenuPortee);
   const int32_t choix = RappelsParticulieres().suitMenu(menu, where);
+  EnginePoseHookAideMenu(nullptr);
+  gPorteeAideMenu = nullptr;
   DisposeMenu(menu);
   const int16_t item = static_cast<int16_t>(choix & 0xFFFF);
   if (choix == 0 || item <= 0) return;

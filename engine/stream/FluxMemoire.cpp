@@ -141,6 +141,12 @@ bool OuvreFichier(const char* path, const char* openMode) {
   }
   f.lzw = 0;
   DonneTampon(f.file);
+  // A file opened only for reading keeps its size: a seek to learn it again drops the buffer.
+  f.sizedFile = nullptr;
+  if (f.file != nullptr && m[0] == 'r' && std::strchr(m, '+') == nullptr) {
+    f.fileSize = TessaroFileSize();
+    f.sizedFile = f.file;
+  }
   return f.file != nullptr;
 }
 
@@ -152,6 +158,7 @@ int32_t CloseFile() {
       FinCodage();
       int r = FermeFichierFlux(f.file);
       f.file = nullptr;
+      f.sizedFile = nullptr;
       return r == 0 ? 0 : -1;
     }
     case kFluxTampon:
@@ -208,7 +215,10 @@ void UnGetCar(int byte) {
 }
 
 FILE* GetFichierCourant() { return gFlux.file; }
-void SetFichierCourant(FILE* file) { gFlux.file = file; }
+void SetFichierCourant(FILE* file) {
+  gFlux.file = file;
+  gFlux.sizedFile = nullptr;
+}
 
 void OuvreFluxMemoire(Handle h) { Empile(kFluxHandle, true, h, 0); }
 
@@ -486,6 +496,7 @@ int32_t TessaroFileSize() {
   switch (f.mode) {
     case kFluxFichier: {
       if (f.file == nullptr) return -1;
+      if (f.file == f.sizedFile) return f.fileSize;
       long ici = std::ftell(f.file);
       std::fseek(f.file, 0, SEEK_END);
       long taille = std::ftell(f.file);

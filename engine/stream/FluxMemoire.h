@@ -27,6 +27,8 @@ struct EtatFlux {
   EtatFlux* saved;  // the enclosing stream's record ('iocu'), null when none
   int32_t missedOpenings;  // memory openings refused for want of memory, each absorbs one pop
   uint8_t shortRead;       // a read ran past the end since EffaceLectureCourte
+  FILE* sizedFile;         // the file opened for reading whose size is fileSize
+  int32_t fileSize;
 };
 
 // Drops every enclosing stream and the pops still to absorb: the file stream of the start,

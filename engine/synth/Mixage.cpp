@@ -51,7 +51,14 @@ void MixVoices(const ReglagesPostTraitement* post, int32_t position, void* sorti
     Silence(sortie, F, canaux, bits);
     return;
   }
-  for (int32_t i = 0; i < nbCanaux; ++i) table[i].ecrit = 0;
+  // Streams: moved when the position went back, then their block into their channels.
+  for (int32_t i = 0; i < nbCanaux; ++i) {
+    CanalSynthe& c = table[i];
+    c.ecrit = 0;
+    if (c.alias >= 0 || !c.flux || c.tampon == nullptr) continue;
+    if (recul) RepositionneFluxCanal(i, position);
+    c.ecrit = RenduFluxCanal(i, c.volumeEffet, GetNbBitsMixage(), GetNbBitsMixage()) ? 1 : 0;
+  }
   ActualiseCanauxEffets(position, recul);
   for (int32_t i = 0; i < s.nbVoixAllouees && s.tableVoix != nullptr; ++i) AvanceEtRendVoix(&s.tableVoix[i], F);
   TraiteCanauxEffets(F);

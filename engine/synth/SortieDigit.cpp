@@ -106,8 +106,10 @@ ReglagesDigit ReglagesDigitDefaut() {
   r.MasterTune = 4400;
   r.BoucleSample = 0;
   r.DeltaTime = 0;
-  r.NbTampons = 2;
-  r.TailleTampons = 1000;
+  // Three device periods of two blocks (30 ms): a note is heard as it is played. Digit.cfg may
+  // ask for more.
+  r.NbTampons = 3;
+  r.TailleTampons = 30;
   r.OverflowVoix = 1;
   CompteCanauxHautParleurs(&r);
   CalculeFormatSortie(&r);

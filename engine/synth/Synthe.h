@@ -45,7 +45,7 @@ struct ReglagesDigit {
   int32_t positionsCanaux[kPositionsHautParleurs]; // output channel -> speaker position, -1 none
 };
 // The settings at their defaults: 44100 Hz, 16 bits, stereo, 64 voices, Qualite 1, FX on,
-// MasterTune 4400, NbTampons 2, TailleTampons 1000, and their derived values.
+// MasterTune 4400, NbTampons 3, TailleTampons 30, and their derived values.
 ReglagesDigit ReglagesDigitDefaut();
 // The rate in Hz of a rate code (both forms).
 int32_t FrequenceDepuisCode(uint32_t code);
@@ -201,6 +201,8 @@ struct VoixSynthe {
   int16_t cle;                 // the note-off's key
   int16_t profondeurVibrato, profondeurTremolo;  // the LFO depths before their envelopes
   int16_t pedaleBas, pedaleHaut;  // the release point's values with the pedal down and up
+  int32_t molette;             // the instrument's pitch-wheel value x 256
+  int32_t attente;             // output frames of its first block before it sounds
 };
 
 // ---- Effect settings of a staff, an instrument or an effect object ----
@@ -326,6 +328,7 @@ struct CanalSynthe {
   uint8_t freqEffetActif;   // a live 'Freq' value replaces the pitch envelope
   int32_t freqEffet;
   EffetsCanal* effets;      // null for a channel without buffer
+  uint8_t flux;             // plays a stream (an audio-track staff, a sung staff)
 };
 // A staff's effect settings in play order: the instrument's at 0, then each effect object's.
 struct ProgrammeEffetsPortee {
@@ -339,6 +342,7 @@ struct PorteeCanalSynthe {
   uint8_t synthe;           // plays through the synthesizer (gets a buffer)
   int16_t pan;              // the instrument's pan 0..127, -1 none
   const ProgrammeEffetsPortee* effets;  // null none
+  uint8_t flux = 0;         // the staff plays a stream into its channel
 };
 // Conversions of the effect settings at the mix rate.
 int32_t CoefficientCoupure(int32_t hz, int32_t taux);
@@ -381,6 +385,22 @@ CanalSynthe* GetCanauxEffets();
 int32_t GetNbCanauxEffets();
 // The channel a voice of the staff renders into (aliases followed), null without a buffer.
 CanalSynthe* CanalDePortee(int32_t indexPortee);
+
+// ---- Streams of audio-track and sung staves ----
+// The stream source the playback installs (none: streams render nothing). rendu writes n
+// interleaved stereo frames of the channel's stream at the volume in percent and the precision in
+// bits into out and answers true when it wrote something; repositionne moves the stream to the
+// play position. Both run on the render thread under lock 256.
+struct RappelsFluxSynthe {
+  bool (*rendu)(int32_t canal, int32_t volume, int32_t precision, int32_t* out, int32_t n);
+  void (*repositionne)(int32_t canal, int32_t position);
+};
+void InstalleRappelsFluxSynthe(const RappelsFluxSynthe* rappels);
+// Renders one block of the channel's stream (twice the frames above Qualite 1) into its buffer at
+// the volume in percent and the mix precision in bits; true when it wrote something.
+bool RenduFluxCanal(int32_t canal, int32_t volume, int32_t precision, int32_t bits);
+// Moves the channel's stream to the play position.
+void RepositionneFluxCanal(int32_t canal, int32_t position);
 
 // ---- Post-processing settings (one default copy, one in each document) ----
 struct ReglagesPostTraitement {

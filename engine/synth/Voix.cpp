@@ -1,5 +1,6 @@
 #include "engine/synth/Synthe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -254,7 +255,10 @@ void AvanceEtRendVoix(VoixSynthe* v, int32_t frames) {
   uint32_t frac = v->fraction;
   const int32_t fin = v->finLecture;
   const uint32_t qualite = r.Qualite;
-  for (int32_t k = 0; k < n; ++k) {
+  // A note that starts inside the block sounds from its own frame.
+  const int32_t premiere = std::clamp(v->attente, 0, frames) * facteur;
+  v->attente = 0;
+  for (int32_t k = premiere; k < n; ++k) {
     const int32_t V = qualite == 0 ? v->volume : static_cast<int32_t>(rampe >> 16);
     const int32_t i = pos >> 1;
     int32_t x;

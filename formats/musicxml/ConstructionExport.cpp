@@ -2,6 +2,7 @@
 // notes, rests, ties, beams and tuplets and each measure's clef, time, key and bar actions.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -122,7 +123,10 @@ void AddMeasureAttributes(EtatPortee& s, int32_t m) {
         if (key.degres[d] == DegreDiese) ++me->sharps;
         else if (key.degres[d] == DegreBemol) ++me->flats;
         else if (key.degres[d] == DegreExplicite) explicitStep = true;
-        if (!first && key.cancel && key.degres[d] == DegreSansSigne && keyBefore.degres[d] != DegreSansSigne) ++me->naturals;
+        // The naturals shown: the steps whose sign the new key drops.
+        if (!first && (key.degres[d] == DegreBecarre ||
+                       (key.degres[d] == DegreSansSigne && keyBefore.degres[d] != DegreSansSigne && keyBefore.degres[d] != DegreBecarre)))
+          ++me->naturals;
       }
       static const char* const kModes[] = {"minor", "dorian", "phrygian", "lydian", "mixolydian", "aeolian", "ionian", "locrian"};
       me->mode = 0;
@@ -219,6 +223,82 @@ void AddLyrics(EtatPortee& s, int32_t i, int32_t time, const ExportMeasure* me, 
   }
 }
 
+// The mark of a note's symbol: kind (0 none), value and second value.
+struct MarqueExport {
+  int32_t kind, value, second;
+};
+
+MarqueExport MarqueDeSymbole(const MarqueRecord& mk) {
+  const int32_t c = mk.Type;
+  switch (c) {
+    case 94: return {1, 0, -1};
+    case 55: return {2, 0, -1};
+    case 60: return {3, 0, -1};
+    case 59: return {4, 0, -1};
+    case 62: return {5, 0, -1};
+    case 61: return {6, 0, -1};
+    case 63: case 101: return {7, 0, -1};
+    case 102: return {8, 0, -1};
+    case 95: return {10, 0, -1};
+    case 31: return {25, 0, -1};
+    case 32: return {25, 0, 3};
+    case 33: return {25, 0, 1};
+    case 34: return {25, 0, 0};
+    case 29: return {26, 0, -1};
+    case 30: return {27, 0, -1};
+    case 37: return {28, 0, -1};
+    case 36: return {29, 0, -1};
+    case 39: return {30, 0, -1};
+    case 38: return {31, 0, -1};
+    case 51: return {32, 0, -1};
+    case 52: return {33, 0, -1};
+    case 21: case 53: return {34, 0, -1};
+    case 49: return {37, 0, -1};
+    case 50: return {38, 0, -1};
+    case 44: case 105: return {40, 0, -1};
+    case 20: return {42, 0, -1};
+    case 22: return {43, 0, -1};
+    case 83: return {44, 0, -1};
+    case 1: return {53, 0, -1};
+    case 2: return {54, 0, -1};
+    case 16: return {56, 0, -1};
+    case 99: case 100: return {67, 0, -1};
+    case 112: return {52, mk.octet, -1};
+    default: break;
+  }
+  if (c >= 23 && c <= 27) return {45, c - 22, -1};
+  if (c >= 87 && c <= 93) return {52, c - 88, -1};
+  return {0, 0, -1};
+}
+
+// The marks of the event's symbols, each in a box beside the note: ornaments, fermatas,
+// techniques and texts above it, articulations on the side away from the stem.
+void AddMarks(const EtatPortee& s, const EvenementRecord& ev, const ExportMeasure* me, ExportEvent* out) {
+  const ObjetPortee* o = GetObjetDeSymbole(s.staff, &ev);
+  if (o == nullptr || o->marques == nullptr) return;
+  const float spacing = me->lineSpacing > 0 ? me->lineSpacing : 6.0f;
+  const int32_t n = NbMarques(o->marques);
+  for (int32_t i = 0; i < n; ++i) {
+    const MarqueRecord* mk = GetMarqueListe(o->marques, i);
+    if (mk == nullptr || mk->Type == 0) break;
+    if (mk->IsInvisible) continue;
+    const MarqueExport m = MarqueDeSymbole(*mk);
+    if (m.kind == 0) continue;
+    const bool below = m.kind <= 23 && out->kind == 1 && out->hasStem && !out->stemDown;
+    const float y = out->pageY + (below ? 2.0f : -2.0f) * spacing;
+    const int32_t r[4] = {static_cast<int32_t>(out->pageX - spacing / 2), static_cast<int32_t>(out->pageX + spacing / 2),
+                          static_cast<int32_t>(y - spacing / 2), static_cast<int32_t>(y + spacing / 2)};
+    AddExportMark(out, m.kind, r, m.value, m.second);
+    if (m.kind == 67 && out->marks != nullptr) {
+      ExportMark& x = ExportItems<ExportMark>(out->marks)[CountMarks(out->marks) - 1];
+      x.font = mk->police;
+      x.style = mk->Face;
+      x.size = static_cast<int16_t>(mk->Size * ExportScale);
+      std::snprintf(x.text, sizeof x.text, "%s", StyledTextPlainPart(mk->zone.texte) != nullptr ? StyledTextPlainPart(mk->zone.texte) : "");
+    }
+  }
+}
+
 void SetTiming(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, ExportEvent* out, bool chordMember) {
   const int32_t start = GetTempsDebutMesure(s.score, m);
   const int32_t left = std::max(1, GetDureeMesure(s.score, m) - (time - start));
@@ -257,6 +337,10 @@ void SetTiming(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m
 }
 
 // A note or rest event from score event i (or one of its pieces); false when it gives none.
+// Least form: no notehead codes, microtonal accidentals, tremolos, arpeggios, figured-bass texts,
+//   hidden rests or instrument rules; a tablature staff is written as a plain staff (no strings and
+//   frets); mark boxes stand beside the note (above it, or away from the stem for articulations),
+//   not where the symbol is drawn, and a bend carries no amount.
 bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, int32_t i, bool firstPiece,
                    bool lastPiece, ExportEvent* out) {
   ExportMeasure* me = MeasureOf(s, m);
@@ -274,6 +358,7 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
     const float spacing = (*s.staff)->metriquesVue.echelle > 0 ? (*s.staff)->metriquesVue.echelle : 1.0f;
     out->displayStep = static_cast<int16_t>(-4 - static_cast<int32_t>(GetDecalageAlteration(ev) / spacing));
     out->voice = static_cast<int16_t>(GetExportVoice(s.part->index, s.n, VoiceKey(s)) - 1);
+    AddMarks(s, ev, me, out);
     return true;
   }
   if (ev.pitch < 0) return false;
@@ -354,6 +439,8 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
       ExportAppend(&out->slurs, r);
     }
   }
+  out->pageY = out->step * (me->lineSpacing > 0 ? me->lineSpacing : 6.0f) * 0.5f + me->staffRect.bottom;
+  AddMarks(s, ev, me, out);
   // Lyrics, on the first member of a chord run.
   if (firstPiece && !chordMember) AddLyrics(s, i, time, me, out);
   return true;
@@ -361,6 +448,58 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
 
 void InsertOrDrop(EtatPortee& s, int32_t m, ExportEvent* e) {
   if (InsertExportEvent(s.part, m, e, s.n) == nullptr) DisposeExportEvent(e);
+}
+
+// The grace notes of score event i that come before it (after false, at its time) or after it
+// (at the time given), each a note of no duration in the measure of that time.
+void AddGraceNotes(EtatPortee& s, int32_t i, int32_t time, bool after) {
+  const EvenementRecord* all = EvtsExport(s.staff);
+  const ObjetPortee* o = GetObjetDeSymbole(s.staff, &all[i]);
+  if (o == nullptr || all[i].pitch < 0) return;
+  const int32_t m = GetMesureAtTemps(s.score, time);
+  if (m < s.firstMeasure || m > s.lastMeasure || MeasureOf(s, m) == nullptr) return;
+  const int16_t m16 = static_cast<int16_t>(std::clamp(m, 0, 32767));
+  ClefRecord cr;
+  GetClefPortee(s.staff, m16, &cr);
+  const ExportClef clef = ClefOf(cr, false);
+  ArmureRecord key;
+  GetArmurePortee(s.staff, m16, &key);
+  int16_t step = 0;
+  uint8_t shown = AltAucune;
+  GetAlterationsCourantes(s.staff, &all[i], &step, &shown, i, GetDebutEvenement(s.staff, i));
+  const int32_t unit = o->GraceNoteStdDisplayDuration > 0 ? o->GraceNoteStdDisplayDuration : 32;
+  for (const Appogiature& g : o->appogiatures) {
+    if (!g.used) break;
+    if ((g.IsAfter != 0) != after) continue;
+    ExportEvent e{};
+    e.kind = 1;
+    e.grace = 1;
+    e.absoluteStart = time;
+    e.position = time - GetTempsDebutMesure(s.score, m);
+    e.voice = static_cast<int16_t>(GetExportVoice(s.part->index, s.n, VoiceKey(s)) - 1);
+    const int32_t diatonic = step + g.PitchOffset;
+    e.step = PositionFromDiatonic(&clef, diatonic);
+    e.chordId = CompteurGroupeNotes;
+    if (!g.IsInChord) ++CompteurGroupeNotes;
+    e.hasStem = 1;
+    e.stemLength = 10;
+    e.parentheses = g.IsParenthesis;
+    switch (g.Accidental) {
+      case 0: e.accidental = 0; break;
+      case 1: e.accidental = 1, e.alteration = 1; break;
+      case 3: e.accidental = 3, e.alteration = -1; break;
+      case 4: e.accidental = 4, e.alteration = 2; break;
+      case 5: e.accidental = 5, e.alteration = -2; break;
+      default: {
+        // As in the key.
+        e.accidental = -1;
+        const uint8_t k = key.degres[((diatonic % 7) + 7) % 7];
+        e.alteration = k == DegreDiese ? 1 : k == DegreBemol ? -1 : k == DegreDoubleDiese ? 2 : k == DegreDoubleBemol ? -2 : 0;
+      }
+    }
+    e.noteValue = MulDivRound(kRondeExport / 4, unit, 64) >> std::min<uint8_t>(g.Divider, 8);
+    InsertOrDrop(s, m, &e);
+  }
 }
 
 void AddStaffEvents(EtatPortee& s) {
@@ -373,6 +512,7 @@ void AddStaffEvents(EtatPortee& s) {
     if (f < s.firstMeasure || f > s.lastMeasure) continue;
     AddAttributesUpTo(s, f);
     const EvenementRecord ev = EvtsExport(s.staff)[i];
+    AddGraceNotes(s, i, time, false);
     const int32_t measureEnd = GetTempsDebutMesure(s.score, f) + GetDureeMesure(s.score, f);
     const bool crosses = ev.pitch >= 0 && ev.duration > 0 && (static_cast<int64_t>(time) + ev.duration > measureEnd || ev.splitOffset != 0);
     Handle pieces = crosses ? DecoupeNoteEnLiees(s.staff, i) : nullptr;
@@ -409,6 +549,7 @@ void AddStaffEvents(EtatPortee& s) {
     } else {
       ExportEvent e;
       if (MakeNoteEvent(s, ev, time, f, i, true, true, &e)) InsertOrDrop(s, f, &e);
+      if (ev.duration > 0) AddGraceNotes(s, i, static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(time) + ev.duration, INT32_MAX)), true);
     }
     IxelDisposeHandle(pieces);
   }
@@ -718,6 +859,10 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
 
 }  // namespace
 
+// Least form: no page texts, header and footer texts, page lines or pictures are collected and no
+//   unnumbered measure is joined to the one before it; staff rectangles, stem lengths and page
+//   positions are not taken from the page layout (0), so the written layout values are relative to
+//   0.
 ExportScore* BuildExportScore(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
   PartitionHandle score = doc->currentScore;

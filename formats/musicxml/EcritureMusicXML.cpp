@@ -382,7 +382,8 @@ void WritePartList(const ExportScore* s) {
     for (int32_t g = 0; g < ng; ++g) {
       const ExportPartGroup& gr = groups[g];
       if (gr.lastPart != p || gr.firstPart >= p) continue;
-      if (gr.symbol == 1 && part.staffCount > 1) continue;
+      // No stop where no start was written.
+      if (gr.symbol == 1 && gr.firstPart >= 0 && parts[gr.firstPart].staffCount > 1) continue;
       OutLineF("<part-group type=\"stop\" number=\"%d\"/>", gW.groupNumber - 1);
       --gW.groupNumber;
     }

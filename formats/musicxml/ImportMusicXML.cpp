@@ -258,8 +258,14 @@ bool ImportParts(ImportXML* im) {
     // Voices of each staff, from the notes in one pass.
     std::vector<int32_t> voix(kMaxPorteesPartie, 1);
     for (XMLNode* note : XMLSelectFromList(mesures, "@note")) {
-      const int32_t s = TexteEntierEnfant(note, "staff");
-      const int32_t v = TexteEntierEnfant(note, "voice");
+      XMLNode *staff = nullptr, *voice = nullptr;
+      for (XMLNode* c : note->children)
+        if (c->name.size() == 5) {
+          if (staff == nullptr && std::memcmp(c->name.data(), "staff", 5) == 0) staff = c;
+          else if (voice == nullptr && std::memcmp(c->name.data(), "voice", 5) == 0) voice = c;
+        }
+      const int32_t s = XMLGetTextInt(staff);
+      const int32_t v = XMLGetTextInt(voice);
       const int32_t si = s == XML_NO_INT ? 0 : BorneXML(s, 1, kMaxPorteesPartie) - 1;
       if (s != XML_NO_INT) nbPortees = std::max(nbPortees, s);
       if (v != XML_NO_INT) voix[static_cast<size_t>(si)] = std::max(voix[static_cast<size_t>(si)], BorneXML(v, 1, kMaxVoix));
@@ -717,20 +723,57 @@ int32_t IndexMesure(const ImportXML* im, XMLNode* mesure, int32_t m) {
   return XMLFindMeasureIndex(im->barNumbers, m, numero);
 }
 
+// The children a note's lengths come from, each the first of its name, and its dots, in one pass.
+struct EnfantsDuree {
+  XMLNode *duration = nullptr, *type = nullptr, *timeModification = nullptr, *rest = nullptr, *chord = nullptr;
+  int32_t dots = 0;
+};
+
+EnfantsDuree LitEnfantsDuree(XMLNode* note) {
+  EnfantsDuree r;
+  auto garde = [](XMLNode** place, XMLNode* n) {
+    if (*place == nullptr) *place = n;
+  };
+  for (XMLNode* c : note->children) {
+    const char* d = c->name.data();
+    switch (c->name.size()) {
+      case 3:
+        if (std::memcmp(d, "dot", 3) == 0) ++r.dots;
+        break;
+      case 4:
+        if (std::memcmp(d, "type", 4) == 0) garde(&r.type, c);
+        else if (std::memcmp(d, "rest", 4) == 0) garde(&r.rest, c);
+        break;
+      case 5:
+        if (std::memcmp(d, "chord", 5) == 0) garde(&r.chord, c);
+        break;
+      case 8:
+        if (std::memcmp(d, "duration", 8) == 0) garde(&r.duration, c);
+        break;
+      case 17:
+        if (std::memcmp(d, "time-modification", 17) == 0) garde(&r.timeModification, c);
+        break;
+      default:
+        break;
+    }
+  }
+  return r;
+}
+
 void DureesNote(XMLNode* note, int32_t divisions, int32_t* K, int32_t* dernier, BarNumberRecord* entree) {
-  const int32_t d = TexteEntierEnfant(note, "duration");
+  const EnfantsDuree en = LitEnfantsDuree(note);
+  const int32_t d = XMLGetTextInt(en.duration);
   const int32_t dur = d == XML_NO_INT || d < 0 ? 0 : TicksXML(d, divisions);
   int32_t tsdur = dur;
-  XMLNode* type = XMLGetChild(note, "type", 0);
+  XMLNode* type = en.type;
   if (type != nullptr) {
     int64_t t = XMLNoteTypeTicks(XMLGetText(type));
     int64_t ajout = t;
-    for (XMLNode* c : note->children)
-      if (c->name == "dot") {
-        ajout /= 2;
-        t += ajout;
-      }
-    XMLNode* tm = XMLGetChild(note, "time-modification", 0);
+    for (int32_t k = 0; k < en.dots; ++k) {
+      ajout /= 2;
+      t += ajout;
+    }
+    XMLNode* tm = en.timeModification;
     if (tm != nullptr) {
       int32_t actual = TexteEntierEnfant(tm, "actual-notes");
       int32_t normal = TexteEntierEnfant(tm, "normal-notes");
@@ -743,14 +786,14 @@ void DureesNote(XMLNode* note, int32_t divisions, int32_t* K, int32_t* dernier, 
     }
     int32_t N = static_cast<int32_t>(std::min<int64_t>(t, 1 << 28));
     if (dur != 0 && N != 0) {
-      if (dur != N && XMLGetChild(note, "rest", 0) != nullptr && N == kTicksRondeXML) N = dur;
+      if (dur != N && en.rest != nullptr && N == kTicksRondeXML) N = dur;
       tsdur = N;
     } else if (dur == 0 && N != 0) {
       XMLSetAttrInt(note, "tsdispdur", N);
     }
   }
   XMLSetAttrInt(note, "tsdur", tsdur);
-  if (XMLGetChild(note, "chord", 0) != nullptr) {
+  if (en.chord != nullptr) {
     const int32_t pos = std::max(*K - *dernier, 0);
     XMLSetAttrInt(note, "tspos", pos);
     entree->length = std::max(entree->length, pos + tsdur);

@@ -287,6 +287,11 @@ void XMLFreeFiguredBass(ImportXML* im);
 void XMLApplyOctaveShifts(ImportXML* im);
 // The measure-level readers of the skeleton phase's events.
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev);
+// Where an element of a direction (or a harmony) stands: x the tick plus the direction's
+// `offset`, y in eighths of a staff space from `relative-y`, `default-y` or the placement's
+// line; shift (when asked) from `relative-x`. note: an event index of the staff, or -1.
+void XMLDirectionPosition(const ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t note, int32_t tick,
+                          int32_t divisions, int32_t* x, int32_t* y, int32_t placement, int32_t* shift);
 void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev);
 // The `credit` elements as page texts, then the credit titles into the document's header.
 void XMLCredits(ImportXML* im);

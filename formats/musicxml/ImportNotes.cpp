@@ -58,7 +58,61 @@ struct EtatPartie {
   int32_t debutRepetition = -1;
   int32_t nbRepetition = 0;
   bool nolet = false;  // the tuplet-open flag
+  // The accidentals in force carried along each staff's bar, by staff index.
+  std::vector<SuiviAlterations> suivis;
 };
+
+// A note's children that the notes phase reads, each the first of its name, found in one pass.
+struct EnfantsNote {
+  XMLNode *staff = nullptr, *instrument = nullptr, *voice = nullptr, *rest = nullptr, *unpitched = nullptr,
+          *pitch = nullptr, *cue = nullptr, *extendedAccidental = nullptr, *accidental = nullptr,
+          *notehead = nullptr, *stem = nullptr, *notations = nullptr;
+  bool lyric = false, beam = false;
+};
+
+void Garde(XMLNode** place, XMLNode* n) {
+  if (*place == nullptr) *place = n;
+}
+
+EnfantsNote LitEnfantsNote(XMLNode* note) {
+  EnfantsNote r;
+  for (XMLNode* c : note->children) {
+    const char* d = c->name.data();
+    switch (c->name.size()) {
+      case 3:
+        if (std::memcmp(d, "cue", 3) == 0) Garde(&r.cue, c);
+        break;
+      case 4:
+        if (std::memcmp(d, "rest", 4) == 0) Garde(&r.rest, c);
+        else if (std::memcmp(d, "stem", 4) == 0) Garde(&r.stem, c);
+        else if (std::memcmp(d, "beam", 4) == 0) r.beam = true;
+        break;
+      case 5:
+        if (std::memcmp(d, "staff", 5) == 0) Garde(&r.staff, c);
+        else if (std::memcmp(d, "voice", 5) == 0) Garde(&r.voice, c);
+        else if (std::memcmp(d, "pitch", 5) == 0) Garde(&r.pitch, c);
+        else if (std::memcmp(d, "lyric", 5) == 0) r.lyric = true;
+        break;
+      case 8:
+        if (std::memcmp(d, "notehead", 8) == 0) Garde(&r.notehead, c);
+        break;
+      case 9:
+        if (std::memcmp(d, "unpitched", 9) == 0) Garde(&r.unpitched, c);
+        else if (std::memcmp(d, "notations", 9) == 0) Garde(&r.notations, c);
+        break;
+      case 10:
+        if (std::memcmp(d, "instrument", 10) == 0) Garde(&r.instrument, c);
+        else if (std::memcmp(d, "accidental", 10) == 0) Garde(&r.accidental, c);
+        break;
+      case 19:
+        if (std::memcmp(d, "extended-accidental", 19) == 0) Garde(&r.extendedAccidental, c);
+        break;
+      default:
+        break;
+    }
+  }
+  return r;
+}
 
 // A measure-repeat symbol on the part's first staff at the measure's start.
 void PoseRepetition(ImportXML* im, const EtatPartie& e, int32_t idx) {
@@ -154,12 +208,13 @@ bool StylesMesure(ImportXML* im, EtatPartie& e, XMLNode* mesure, int32_t idx) {
   return false;
 }
 
-void AjouteSilence(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t idx, int32_t tick, int32_t duree) {
+void AjouteSilence(ImportXML* im, XMLNode* note, const EnfantsNote& en, PorteeHandle staff, int32_t idx, int32_t tick,
+                   int32_t duree) {
   EvenementRecord ev;
   InitSymbole(&ev, HauteurSilence, duree);
   const int32_t tstuplet = XMLGetAttrInt(note, "tstuplet");
   if (tstuplet != XML_NO_INT) ev.ratio = XMLTupletRatio(tstuplet);
-  XMLNode* rest = XMLGetChild(note, "rest", 0);
+  XMLNode* rest = en.rest;
   const int32_t octave = TexteEntierEnfant(rest, "display-octave");
   if (octave != XML_NO_INT) {
     ClefRecord clef;
@@ -192,7 +247,7 @@ void AjouteSilence(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t idx
     i = InsereSymboleAuTemps(staff, &ev, tick, false, true, 1);
   }
   if (i < 0) return;
-  XMLNode* notations = XMLGetChild(note, "notations", 0);
+  XMLNode* notations = en.notations;
   if (notations == nullptr) return;
   XMLNode* tuplet = XMLGetChild(notations, "tuplet", 0);
   if (tuplet != nullptr) {
@@ -207,15 +262,15 @@ void AjouteSilence(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t idx
 }
 
 // The pitch and the accidental code of a note's `pitch` or `unpitched`; false outside 1..127.
-bool HauteurNote(XMLNode* note, int32_t* pitch, int32_t* alteration) {
+bool HauteurNote(const EnfantsNote& en, int32_t* pitch, int32_t* alteration) {
   *alteration = 2;
   int64_t p;
-  XMLNode* unpitched = XMLGetChild(note, "unpitched", 0);
+  XMLNode* unpitched = en.unpitched;
   if (unpitched != nullptr) {
     const int32_t o = TexteEntierEnfant(unpitched, "display-octave");
     p = DemiTon(XMLGetText(XMLGetChild(unpitched, "display-step", 0))) + (o == XML_NO_INT ? 48 : 12 * static_cast<int64_t>(o) + 12);
   } else {
-    XMLNode* hp = XMLGetChild(note, "pitch", 0);
+    XMLNode* hp = en.pitch;
     const int32_t o = TexteEntierEnfant(hp, "octave");
     const int32_t a = TexteEntierEnfant(hp, "alter");
     int64_t semi = 0;
@@ -261,9 +316,10 @@ int32_t CodeTete(const char* t, bool* formes) {
   return -1;
 }
 
-void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, PorteeHandle staff, int32_t tick, int32_t duree) {
+void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, const EnfantsNote& en, PorteeHandle staff, int32_t tick,
+                int32_t duree) {
   int32_t pitch, alteration;
-  if (!HauteurNote(note, &pitch, &alteration)) return;
+  if (!HauteurNote(en, &pitch, &alteration)) return;
   EvenementRecord ev;
   InitSymbole(&ev, pitch, duree);
   const int32_t tstuplet = XMLGetAttrInt(note, "tstuplet");
@@ -282,10 +338,10 @@ void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, PorteeHandle staff,
                      MulDivRound(static_cast<int32_t>(std::clamp(ev.startDelay, -1e8f, 1e8f)), 40320, 256);
     ev.playedLength = static_cast<float>(std::clamp(r * 100.0 / duree, -1e6, 1e6));
   }
-  if (XMLGetChild(note, "cue", 0) != nullptr) ev.volume = 70;
+  if (en.cue != nullptr) ev.volume = 70;
   // The written accidental.
-  XMLNode* acc = XMLGetChild(note, "extended-accidental", 0);
-  if (acc == nullptr) acc = XMLGetChild(note, "accidental", 0);
+  XMLNode* acc = en.extendedAccidental;
+  if (acc == nullptr) acc = en.accidental;
   const int32_t code = acc != nullptr && XMLGetText(acc) != nullptr ? XMLAccidentalCode(XMLGetText(acc)) : 2;
   int32_t ecrite = code;
   if (code < 50) {
@@ -296,7 +352,7 @@ void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, PorteeHandle staff,
     ecrite = 2;
   }
   bool formes = false;
-  const int32_t tete = CodeTete(XMLGetText(XMLGetChild(note, "notehead", 0)), &formes);
+  const int32_t tete = CodeTete(XMLGetText(en.notehead), &formes);
   if (tete >= 0) ev.style = static_cast<uint8_t>(tete);
   if (formes) (*staff)->fichier.ShapeNoteType = 2;
   if (duree == 0) {
@@ -323,13 +379,15 @@ void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, PorteeHandle staff,
   {
     int16_t step;
     uint8_t montre;
-    const int32_t enVigueur = GetAlterationsCourantes(staff, &Evts(staff)[i], &step, &montre, i, tick);
+    const size_t k = static_cast<size_t>(std::max<int16_t>((*staff)->index, 0));
+    if (e.suivis.size() <= k) e.suivis.resize(k + 1);
+    const int32_t enVigueur = GetAlterationsCourantesSuivies(&e.suivis[k], staff, &Evts(staff)[i], &step, &montre, i, tick);
     EvenementRecord& n = Evts(staff)[i];
     if (ecrite == 2 && enVigueur != 2) n.notation = static_cast<int8_t>(static_cast<uint8_t>(n.notation) | 0x20);
     else if (ecrite != 2 && enVigueur == 2) n.notation = static_cast<int8_t>(static_cast<uint8_t>(n.notation) | 0x08);
   }
   // The stem.
-  XMLNode* tige = XMLGetChild(note, "stem", 0);
+  XMLNode* tige = en.stem;
   const char* stem = XMLGetText(tige);
   int32_t index = i;
   if (EgalXML(stem, "down")) {
@@ -364,24 +422,28 @@ void AjouteNote(ImportXML* im, EtatPartie& e, XMLNode* note, PorteeHandle staff,
       Evts(staff)[index].rest[champs_evenement::kHauteurHampe] =
           static_cast<uint8_t>(static_cast<int8_t>(BorneXML(static_cast<int64_t>(longueur), -128, 127)));
   }
-  for (XMLNode* c : note->children)
-    if (c->name == "lyric") im->lyricRequests.push_back(XMLLyricRequest{staff, tick, c});
-  for (XMLNode* c : note->children)
-    if (c->name == "notations") XMLReadNotations(im, c, staff, index, &e.nolet);
+  if (en.lyric)
+    for (XMLNode* c : note->children)
+      if (c->name == "lyric") im->lyricRequests.push_back(XMLLyricRequest{staff, tick, c});
+  if (en.notations != nullptr)
+    for (XMLNode* c : note->children)
+      if (c->name == "notations") XMLReadNotations(im, c, staff, index, &e.nolet);
   if (e.nolet) Evts(staff)[index].flags |= EvtLigature;
-  for (XMLNode* c : note->children)
-    if (c->name == "beam") XMLReadBeam(im, c, e.part, note, staff, index);
+  if (en.beam)
+    for (XMLNode* c : note->children)
+      if (c->name == "beam") XMLReadBeam(im, c, e.part, note, staff, index);
 }
 
 void LitNotesMesure(ImportXML* im, EtatPartie& e, XMLNode* mesure, int32_t idx) {
   const int32_t debut = im->barNumbers[static_cast<size_t>(idx)].startTick;
   for (XMLNode* note : XMLSelectFrom(mesure, "@note")) {
-    const int32_t s = TexteEntierEnfant(note, "staff");
+    const EnfantsNote en = LitEnfantsNote(note);
+    const int32_t s = XMLGetTextInt(en.staff);
     const int32_t si = s == XML_NO_INT ? 0 : BorneXML(s, 1, kMaxPorteesPartie) - 1;
     if (si < 16 && (e.masqueSlash & (1u << si))) continue;
-    const char* idInstrument = XMLGetAttr(XMLGetChild(note, "instrument", 0), "id");
+    const char* idInstrument = XMLGetAttr(en.instrument, "id");
     const int32_t instrument = idInstrument != nullptr ? XMLFindInstrumentId(im, idInstrument) : -1;
-    const int32_t v = TexteEntierEnfant(note, "voice");
+    const int32_t v = XMLGetTextInt(en.voice);
     const int32_t vi = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
     PorteeHandle staff = e.paroles ? XMLFindStaff(im, e.part, si, 0, -1) : XMLFindStaff(im, e.part, si, vi, instrument);
     const int32_t duree = XMLGetAttrInt(note, "tsdur");
@@ -389,10 +451,10 @@ void LitNotesMesure(ImportXML* im, EtatPartie& e, XMLNode* mesure, int32_t idx) 
     if (staff == nullptr) staff = XMLFindStaff(im, e.part, 0, 0, -1);
     if (staff == nullptr) continue;
     const int32_t tick = debut + std::max(XMLGetAttrInt(note, "tspos"), 0);
-    if (XMLGetChild(note, "rest", 0) != nullptr) {
-      if (duree > 0) AjouteSilence(im, note, staff, idx, tick, duree);
+    if (en.rest != nullptr) {
+      if (duree > 0) AjouteSilence(im, note, en, staff, idx, tick, duree);
     } else {
-      AjouteNote(im, e, note, staff, tick, duree);
+      AjouteNote(im, e, note, en, staff, tick, duree);
     }
   }
   RemplitSlashes(im, e, idx);

@@ -11,6 +11,7 @@
 #include "toolkit/encodings/IxelEncodingCodes.h"
 #include "toolkit/encodings/IxelEncodings.h"
 #include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
 
 namespace {
 
@@ -29,25 +30,38 @@ struct EtatAnalyse {
   XML_Parser parser = nullptr;
 };
 
+}  // namespace
+
+void* XMLPrendBloc(size_t bytes) {
+  void* b = ::operator new(bytes);
+  IxelPrefaultBlock(b, bytes);
+  return b;
+}
+
+void XMLRendBloc(void* block) { ::operator delete(block); }
+
+namespace {
+
 // The name's one copy in the tree.
-NomXML NomInterne(XMLTree* t, const char* name) {
+XMLTree::NomConnu NomInterne(XMLTree* t, const char* name) {
   const std::string_view v(name);
   // A few names make most of a file: each is tried first in a slot chosen by its length and
   // first bytes.
   uint64_t tete = 0;
   std::memcpy(&tete, name, std::min<size_t>(v.size() + 1, sizeof tete));
   const size_t k = static_cast<size_t>(((tete ^ v.size()) * 0x9E3779B97F4A7C15ull) >> 58);
-  const std::string*& rapide = t->recentNames[k];
-  if (rapide != nullptr && *rapide == v) return NomXML(rapide);
+  XMLTree::NomConnu& rapide = t->recentNames[k];
+  if (rapide.s != nullptr && *rapide.s == v) return rapide;
   auto f = t->names.find(v);
   if (f != t->names.end()) {
     rapide = f->second;
-    return NomXML(f->second);
+    return f->second;
   }
   const std::string* s = &t->nameStore.emplace_back(v);
-  t->names.emplace(std::string_view(*s), s);
-  rapide = s;
-  return NomXML(s);
+  const XMLTree::NomConnu c{s, static_cast<uint16_t>(std::min<size_t>(t->names.size(), XMLTree::kNumeroPartage))};
+  t->names.emplace(std::string_view(*s), c);
+  rapide = c;
+  return c;
 }
 
 // The ended children of the innermost open element into a run of the tree's child table.
@@ -171,14 +185,16 @@ void XMLCALL DebutElement(void* data, const XML_Char* name, const XML_Char** att
   XMLNode* n = t->storage.Take(1);
   n->index = static_cast<uint32_t>(t->nodes.size());
   t->nodes.push_back(n);
-  n->name = NomInterne(t, name);
+  const XMLTree::NomConnu nom = NomInterne(t, name);
+  n->name = NomXML(nom.s);
+  t->nodeNames.push_back(nom.numero);
   int nb = 0;
   while (atts[nb] != nullptr) nb += 2;
   nb = std::min(nb, 2 * 65535);
   if (nb > 0) {
     XMLAttrLu* a = t->attrTable.Take(static_cast<size_t>(nb / 2));
     for (int i = 0; i < nb; i += 2)
-      a[i / 2] = XMLAttrLu{NomInterne(t, atts[i]).c_str(), CopieTexte(t, atts[i + 1], std::strlen(atts[i + 1]))};
+      a[i / 2] = XMLAttrLu{NomInterne(t, atts[i]).s->c_str(), CopieTexte(t, atts[i + 1], std::strlen(atts[i + 1]))};
     n->attrs = a;
     n->attrCount = static_cast<uint16_t>(nb / 2);
   }
@@ -440,13 +456,16 @@ const char* DebutNombreXML(const char* s) {
 
 }  // namespace
 
-int32_t XMLLitEntier(const char* s, bool* ok) {
+namespace {
+
+// As XMLLitEntier, the text's end known.
+int32_t LitEntierJusqua(const char* s, const char* fin, bool* ok) {
   *ok = false;
   if (s == nullptr) return XML_NO_INT;
   s = DebutNombreXML(s);
   if (*s == '+') ++s;
   int64_t v = 0;
-  auto r = std::from_chars(s, s + std::strlen(s), v);
+  auto r = std::from_chars(s, fin, v);
   if (r.ec == std::errc::result_out_of_range) {
     *ok = true;
     return *s == '-' ? INT32_MIN : INT32_MAX;
@@ -457,6 +476,10 @@ int32_t XMLLitEntier(const char* s, bool* ok) {
   if (v < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(v);
 }
+
+}  // namespace
+
+int32_t XMLLitEntier(const char* s, bool* ok) { return LitEntierJusqua(s, s != nullptr ? s + std::strlen(s) : nullptr, ok); }
 
 float XMLLitReel(const char* s, bool* ok) {
   *ok = false;
@@ -493,6 +516,7 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
   // About one element in 16 bytes of MusicXML: the list is reserved once (its pages are
   // only touched as it fills).
   etat.tree->nodes.reserve(size / 16 + 16);
+  etat.tree->nodeNames.reserve(size / 16 + 16);
   XML_Parser p = XML_ParserCreate(nullptr);
   if (p == nullptr) {
     delete etat.tree;
@@ -504,8 +528,9 @@ XMLTree* XMLParseTree(const char* bytes, size_t size, std::FILE* stream, char* e
   XML_SetCharacterDataHandler(p, Caracteres);
   XML_SetProcessingInstructionHandler(p, InstructionPrivee);
   bool ok = true;
-  // Parsed in pieces below expat's int limit, the last marked final.
-  constexpr size_t kMorceau = 1u << 30;
+  // Parsed in pieces, the last marked final: expat copies each into its own buffer, which
+  // stays small and is used again.
+  constexpr size_t kMorceau = 1u << 18;
   size_t fait = 0;
   do {
     const size_t n = std::min(kMorceau, size - fait);
@@ -552,12 +577,16 @@ XMLNodeList XMLSelect(XMLTree* tree, const char* path) {
   // Only the elements of the target's name are tried, listed once per name.
   auto nom = tree->names.find(std::string_view(g.name));
   if (nom == tree->names.end()) return out;
-  auto f = tree->byName.find(nom->second);
+  const std::string* id = nom->second.s;
+  auto f = tree->byName.find(id);
   if (f == tree->byName.end()) {
     std::vector<XMLNode*> liste;
-    for (XMLNode* n : tree->nodes)
-      if (n->name.id() == nom->second) liste.push_back(n);
-    f = tree->byName.emplace(nom->second, std::move(liste)).first;
+    const uint16_t numero = nom->second.numero;
+    const uint16_t* numeros = tree->nodeNames.data();
+    for (size_t i = 0; i < tree->nodeNames.size(); ++i)
+      if (numeros[i] == numero && (numero != XMLTree::kNumeroPartage || tree->nodes[i]->name.id() == id))
+        liste.push_back(tree->nodes[i]);
+    f = tree->byName.emplace(id, std::move(liste)).first;
   }
   for (XMLNode* n : f->second)
     if (Convient(n, c)) out.push_back(n);
@@ -649,7 +678,8 @@ const char* XMLGetText(const XMLNode* node) { return node != nullptr ? node->tex
 
 int32_t XMLGetTextInt(const XMLNode* node) {
   bool ok;
-  return XMLLitEntier(XMLGetText(node), &ok);
+  if (node == nullptr || node->text == nullptr) return XML_NO_INT;
+  return LitEntierJusqua(node->text, node->text + node->textLength, &ok);
 }
 
 float XMLGetTextFloat(const XMLNode* node) {
@@ -670,12 +700,12 @@ void XMLSetAttr(XMLNode* node, const char* name, const char* value) {
   // same name is read through this one from now on.
   // A grown run is taken afresh from the tree's added table; the old one stays unused there.
   if (node->addedCount == node->addedRoom) {
-    if (node->addedRoom >= 192) return;
+    if (node->addedRoom >= 128) return;
     const XMLNode* haut = node;
     while (haut->parent != nullptr) haut = haut->parent;
     XMLTree* tree = static_cast<const XMLDocumentNode*>(haut)->tree;
     if (tree == nullptr) return;
-    const uint8_t place = static_cast<uint8_t>(node->addedRoom == 0 ? 6 : node->addedRoom * 2);
+    const uint8_t place = static_cast<uint8_t>(node->addedRoom == 0 ? 4 : node->addedRoom * 2);
     XMLAttr* plus = tree->addedTable.Take(place);
     if (node->addedCount > 0) std::memcpy(plus, node->added, node->addedCount * sizeof(XMLAttr));
     node->added = plus;

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -17,8 +19,9 @@ constexpr float XML_NO_FLOAT = 1.0e30f;
 // Deepest nesting of elements a parse accepts.
 constexpr int32_t kXMLProfondeurMax = 256;
 
-// An attribute the reader added or changed: a name and a value of up to 23 bytes each.
-constexpr size_t kXMLAttrAjouteMax = 24;
+// An attribute the reader added or changed: a name and a value of up to 15 bytes each (its
+// names are short and its values numbers).
+constexpr size_t kXMLAttrAjouteMax = 16;
 struct XMLAttr {
   char name[kXMLAttrAjouteMax];
   char value[kXMLAttrAjouteMax];
@@ -81,17 +84,27 @@ struct XMLNode {
   uint8_t addedCount = 0, addedRoom = 0;
 };
 
-// Blocks of records that live as long as their tree.
+// Memory of a tree's blocks: its pages are laid in at once, not one fault at a time.
+void* XMLPrendBloc(size_t bytes);
+void XMLRendBloc(void* block);
+
+// Blocks of records that live as long as their tree (records without a destructor).
 template <typename T>
 struct BlocsXML {
-  std::vector<std::unique_ptr<T[]>> blocks;
+  struct Rend {
+    void operator()(T* p) const { XMLRendBloc(p); }
+  };
+  std::vector<std::unique_ptr<T, Rend>> blocks;
   T* free = nullptr;
   size_t left = 0;
   T* Take(size_t n) {
+    static_assert(std::is_trivially_destructible_v<T>);
     if (left < n) {
       const size_t size = n > (1u << 16) ? n : (1u << 16);
-      blocks.emplace_back(new T[size]);
-      free = blocks.back().get();
+      T* b = static_cast<T*>(XMLPrendBloc(size * sizeof(T)));
+      std::uninitialized_default_construct_n(b, size);
+      blocks.emplace_back(b);
+      free = b;
       left = size;
     }
     T* r = free;
@@ -115,10 +128,19 @@ struct XMLTree {
   XMLDocumentNode document;       // no name; its children are the top-level elements
   BlocsXML<XMLNode> storage;      // owns every element
   std::vector<XMLNode*> nodes;    // every element in document order
-  // The element names, each once, by their text.
+  // The element names, each once, by their text, numbered in the order met (the 65535th and
+  // later share the last number).
+  struct NomConnu {
+    const std::string* s = nullptr;
+    uint16_t numero = 0;
+  };
+  static constexpr uint16_t kNumeroPartage = 0xFFFF;
   std::deque<std::string> nameStore;
-  std::unordered_map<std::string_view, const std::string*> names;
-  const std::string* recentNames[64] = {};
+  std::unordered_map<std::string_view, NomConnu> names;
+  NomConnu recentNames[64] = {};
+  // The name number of each element of `nodes`: a select lists its target's elements from
+  // these few bytes instead of visiting every element.
+  std::vector<uint16_t> nodeNames;
   // Each element's children are one run of the child table, its attributes one run of the
   // attribute table, its text and attribute values zero-terminated runs of the text table,
   // the reader's attributes runs of the added table.
@@ -153,7 +175,7 @@ float XMLGetAttrFloat(const XMLNode* node, const char* name);
 const char* XMLGetText(const XMLNode* node);
 int32_t XMLGetTextInt(const XMLNode* node);
 float XMLGetTextFloat(const XMLNode* node);
-// Names and values of 24 bytes or more are not kept.
+// Names and values of 16 bytes or more are not kept.
 void XMLSetAttr(XMLNode* node, const char* name, const char* value);
 void XMLSetAttrInt(XMLNode* node, const char* name, int32_t value);
 

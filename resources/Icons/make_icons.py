@@ -2,7 +2,7 @@
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the marks
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
-systems, the dialogs' help button 8100 and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
+systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313 and the clef palette's range 193) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import os
@@ -303,6 +303,15 @@ def browser_icon(kind):
     return fn
 
 
+def transport_icon(kind):
+    # The sample recording's button: 626 record (a red disc), 139 stop (a dark square), 24 x 24.
+    def fn(x, y):
+        if kind == 626:
+            return (210, 30, 30, 255) if (x + 0.5 - 12) ** 2 + (y + 0.5 - 12) ** 2 <= 42 else CLEAR
+        return (60, 60, 60, 255) if 7 <= x <= 16 and 7 <= y <= 16 else CLEAR
+    return fn
+
+
 def main():
     root = sys.argv[1]
     common = os.path.join(root, "Common")
@@ -319,6 +328,8 @@ def main():
     for n in (115, 117, 121):
         save(common, "%d.png" % n, 12, 12, band_icon(n))
     save(common, "8100.png", 21, 21, help_button)
+    for n in (626, 139):
+        save(common, "%d.png" % n, 24, 24, transport_icon(n))
     for n in (861, 862, 863, 864, 1847):
         save(common, "%d.png" % n, 16, 16, row_icon(n))
     save(common, "350.png", 8, 8, list_icon(350))

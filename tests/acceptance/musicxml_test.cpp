@@ -4,9 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "Seance.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/editing/ActionsMesure.h"
+#include "engine/editing/LignesParoles.h"
+#include "engine/layout/Vues.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/score/Score.h"
 #include "support/FilesAndPrograms.h"
 // The saved score is read back as the program reads it, its instruments freed with it.
 #include "support/ModelObservers.h"
@@ -213,6 +221,186 @@ TEST_F(Acceptance, AScoreSavesAsMusicXmlAndAsAContainerThatOpensAgain) {
   t.QuitteSansSauver();
 }
 
+// A flute over a braced piano pair, 12 bars, written through the native writer: a title and a
+// composer, two sharps then one flat from bar 5, a repeat with first and second endings over
+// bars 9 to 11, piano chords, a tie and a slur on the flute, an f and a crescendo, one lyric
+// line and chord symbols (bars parted by "/" in the texts). `notes` gets (part, staff, start, duration, pitch) of every note.
+bool EcritChanson(const std::string& path, std::vector<std::array<int, 5>>* notes) {
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  if (d == nullptr) return false;
+  PartitionHandle score = NouvellePartition(d);
+  std::snprintf(d->fichier.titles[0].text, sizeof d->fichier.titles[0].text, "%s", "Export song");
+  std::snprintf(d->fichier.titles[1].text, sizeof d->fichier.titles[1].text, "%s", "A. Composer");
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 12);
+  (*score)->measureCount = 12;
+  PorteeHandle flute = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  PorteeHandle haut = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  PorteeHandle bas = CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false);
+  auto ajoute = [&](PorteeHandle staff, int part, int n, int pitch, int32_t start, int32_t duration, bool chord) {
+    const int32_t i = (*staff)->eventCount;
+    if (!InsereEvenement(staff, i)) return false;
+    EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i;
+    InitSymbole(ev, static_cast<int8_t>(pitch), duration);
+    if (chord) ev->flags |= EvtChaine;
+    notes->push_back({part, n, start, duration, pitch});
+    return true;
+  };
+  bool ok = flute != nullptr && haut != nullptr && bas != nullptr;
+  const int melodie[8] = {74, 76, 78, 79, 81, 79, 78, 76};
+  for (int m = 0; m < 12 && ok; ++m)
+    for (int b = 0; b < 4 && ok; ++b) {
+      const int32_t t = (4 * m + b) * kNoire;
+      // Bar 2 ends on the note that the tie holds into bar 3.
+      const int pitch = m == 2 && b == 0 ? 76 : melodie[(4 * m + b) % 8];
+      ok = ajoute(flute, 0, 1, pitch, t, kNoire, false);
+    }
+  for (int m = 0; m < 12 && ok; ++m) {
+    const int32_t t = 4 * m * kNoire;
+    ok = ajoute(haut, 1, 1, 62, t, 2 * kNoire, true) && ajoute(haut, 1, 1, 66, t, 2 * kNoire, false) &&
+         ajoute(haut, 1, 1, 67, t + 2 * kNoire, 2 * kNoire, true) && ajoute(haut, 1, 1, 71, t + 2 * kNoire, 2 * kNoire, false) &&
+         ajoute(bas, 1, 2, 43 + (m % 3), t, 4 * kNoire, false);
+  }
+  ReprendCalculs(score);
+  if (!ok) return false;
+  ArmureRecord deux, bemol;
+  InitArmureDefaut(&deux);
+  InitArmure(2, ModeMajeur, &deux);
+  InitArmureDefaut(&bemol);
+  InitArmure(8, ModeMajeur, &bemol);
+  for (PorteeHandle staff : {flute, haut, bas}) {
+    ChangeArmurePortee(score, staff, 0, &deux, TranspositionAucune);
+    ChangeArmurePortee(score, staff, 4, &bemol, TranspositionAucune);
+  }
+  AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 1, 2, 0);
+  AjouteActionMesureType(score, 3, 8, true, false);
+  AjouteActionMesureType(score, 9, 9, true, false);
+  AjouteActionMesureType(score, 4, 9, false, false);
+  AjouteActionMesureType(score, 10, 9, false, false);
+  AjouteActionMesureType(score, 9, 10, true, false);
+  // The tie from the last note of bar 2 into bar 3, a slur over the first three notes.
+  SetLiaisonDebut(flute, 7, 401, nullptr, JeuLiaisons);
+  SetLiaisonFin(flute, 8, 401, nullptr, JeuLiaisons);
+  FormeNouvelleLiaison(flute, 7, flute, 8);
+  SetLiaisonDebut(flute, 0, 402, nullptr, JeuLiaisons);
+  SetLiaisonFin(flute, 2, 402, nullptr, JeuLiaisons);
+  (*flute)->lyricsFlag = 1;
+  (*flute)->secondTextLine = 1;
+  (*flute)->fichier.IsChord = 1;
+  const std::string paroles = "la-la la_/lo", accords = "Cm7 G7/D";
+  SetScoreTextElement(flute, 1, paroles.data(), static_cast<int32_t>(paroles.size()), nullptr, false);
+  SetScoreTextElement(flute, 2, accords.data(), static_cast<int32_t>(accords.size()), nullptr, false);
+  const int32_t nuances[2][3] = {{8, 0, kNoire}, {1, 4 * kNoire, 7 * kNoire}};
+  for (const auto& n : nuances) {
+    const int16_t k = AjouteNuance(flute);
+    if (k < 0) return false;
+    InitNuance(GetNuance(flute, k), n[0]);
+    GetNuance(flute, k)->AreaLeft = n[1];
+    GetNuance(flute, k)->AreaRight = n[2];
+  }
+  std::sort(notes->begin(), notes->end());
+  return testsupport::EcritEtLibereDocument(path, d);
+}
+
+// The steps of every staff's filled heads on the screen after its header, left to right.
+std::vector<std::vector<int>> PasParPortee(const Image& ecran) {
+  const std::vector<PixelStaff> staves = Portees(ecran, 300);
+  std::vector<std::vector<PixelHead>> tetes(staves.size());
+  for (const PixelHead& h : testsupport::FindPixelHeads(ecran, staves))
+    if (h.staff >= 0 && static_cast<size_t>(h.staff) < staves.size() && h.cx > staves[static_cast<size_t>(h.staff)].left + 8 * staves[static_cast<size_t>(h.staff)].space)
+      tetes[static_cast<size_t>(h.staff)].push_back(h);
+  std::vector<std::vector<int>> pas;
+  for (auto& t : tetes) {
+    std::sort(t.begin(), t.end(), [](const PixelHead& a, const PixelHead& b) { return a.cx != b.cx ? a.cx < b.cx : a.step < b.step; });
+    std::vector<int> v;
+    for (const PixelHead& h : t) v.push_back(h.step);
+    pas.push_back(v);
+  }
+  return pas;
+}
+
+TEST_F(Acceptance, AWrittenScoreSavesAsMusicXmlAndAContainerWithItsMarksAndOpensAgain) {
+  Seance s;
+  const std::string chanson = s.travail.path + "/Song.vor";
+  std::vector<std::array<int, 5>> notes;
+  ASSERT_TRUE(EcritChanson(chanson, &notes));
+  s.p.CopieDans(s.travail.path);
+  ASSERT_TRUE(s.Demarre(true, {chanson})) << s.p.TexteErreurs();
+  s.AttendStable(15000);
+  const Image ouvert = s.VueDefilee();
+  ASSERT_FALSE(ouvert.pixels.empty());
+  // Save as starts in the home folder.
+  const std::string dossier = s.p.home.path + "/";
+  const std::string xml = dossier + "out.musicxml", mxl = dossier + "out.mxl";
+  EnregistreSousNatif(s, xml);
+  if (HasFatalFailure()) return;
+  EnregistreSousNatif(s, mxl);
+  if (HasFatalFailure()) return;
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+  EXPECT_EQ(testsupport::RunProgram({"xmllint", "--noout", "--nonet", xml}), 0);
+  EXPECT_EQ(Validation(xml, s.travail.Sub("lint.txt")), "");
+  EXPECT_EQ(testsupport::RunProgram({"unzip", "-tq", mxl}), 0);
+  testsupport::RunProgram({"zipinfo", "-1", mxl}, s.travail.Sub("list.txt"));
+  EXPECT_EQ(testsupport::ReadFileText(s.travail.Sub("list.txt")), "out.xml\nMETA-INF/container.xml\n");
+  testsupport::RunProgram({"zipinfo", "-v", mxl}, s.travail.Sub("info.txt"));
+  const std::string info = testsupport::ReadFileText(s.travail.Sub("info.txt"));
+  for (const char* line : {"compression sub-type (deflation):               maximum", "Vorlane Music File"}) {
+    size_t n = 0;
+    for (size_t at = info.find(line); at != std::string::npos; at = info.find(line, at + 1)) ++n;
+    EXPECT_EQ(n, 2u) << line;
+  }
+  testsupport::RunProgram({"unzip", "-p", mxl, "out.xml"}, s.travail.Sub("entry.xml"));
+  EXPECT_EQ(Validation(s.travail.Sub("entry.xml"), s.travail.Sub("lint2.txt")), "");
+  // The independent reader finds the written notes and marks.
+  EXPECT_EQ(NotesOracle(xml, s.travail.Sub("written.txt")), notes);
+  ASSERT_EQ(testsupport::RunProgram({"python3", testsupport::SourceDir() + "/tests/tools/musicxml_notes.py", "--marks", xml},
+                                    s.travail.Sub("marks.txt")),
+            0);
+  std::vector<std::string> marques;
+  std::istringstream in(testsupport::ReadFileText(s.travail.Sub("marks.txt")));
+  for (std::string line; std::getline(in, line);)
+    if (line.find_first_of("0123456789") != 0 && line.rfind("staves", 0) != 0) marques.push_back(line);
+  const std::vector<std::string> attendues = {
+      "dynamics 0 0 f",          "harmony 0 0 C minor-seventh -", "harmony 0 161280 D major -",      "harmony 0 40320 G dominant -",
+      "lyric 0 0 begin la",      "lyric 0 161280 single lo",      "lyric 0 40320 end la",
+      "lyric 0 80640 single la", "slur 0 0 start",                "slur 0 80640 stop",
+      "tied 0 282240 start",     "tied 0 322560 stop"};
+  std::sort(marques.begin(), marques.end());
+  EXPECT_EQ(marques, attendues);
+  const std::string texte = testsupport::ReadFileText(xml);
+  EXPECT_NE(texte.find("<work-title>Export song</work-title>"), std::string::npos);
+  EXPECT_NE(texte.find("<creator type=\"composer\">A. Composer</creator>"), std::string::npos);
+  EXPECT_NE(texte.find("<wedge type=\"crescendo\""), std::string::npos);
+  EXPECT_NE(texte.find("<fifths>2</fifths>"), std::string::npos);
+  EXPECT_NE(texte.find("<fifths>-1</fifths>"), std::string::npos);
+  EXPECT_NE(texte.find("<ending type=\"start\" number=\"2\"/>"), std::string::npos);
+  EXPECT_NE(texte.find("<repeat direction=\"backward\" times=\"2\"/>"), std::string::npos);
+
+  // A second start on the container shows the same staves with the same heads.
+  Seance t;
+  t.p.CopieDans(t.travail.path);
+  ASSERT_TRUE(t.Demarre(true, {mxl})) << t.p.TexteErreurs();
+  t.AttendStable(15000);
+  const Image revu = t.VueDefilee();
+  const std::vector<PixelStaff> avant = Portees(ouvert, 300), apres = Portees(revu, 300);
+  EXPECT_EQ(apres.size(), avant.size());
+  const std::vector<std::vector<int>> pasAvant = PasParPortee(ouvert), pasApres = PasParPortee(revu);
+  ASSERT_EQ(pasApres.size(), pasAvant.size());
+  // The flute's filled heads are found on both screens; the piano's hollow ones are not.
+  ASSERT_FALSE(pasAvant.empty());
+  EXPECT_GE(std::min(pasAvant[0].size(), pasApres[0].size()), 8u);
+  for (size_t i = 0; i < pasAvant.size(); ++i) {
+    const size_t n = std::min(pasAvant[i].size(), pasApres[i].size());
+    EXPECT_EQ(std::vector<int>(pasApres[i].begin(), pasApres[i].begin() + static_cast<long>(n)),
+              std::vector<int>(pasAvant[i].begin(), pasAvant[i].begin() + static_cast<long>(n)))
+        << "staff " << i;
+  }
+  if (HasFailure()) s.Garde(ouvert, "song-opened"), t.Garde(revu, "song-reopened");
+  t.QuitteSansSauver();
+}
+
 TEST_F(Acceptance, AnImportedScoreKeepsItsSpacingWhenSavedAndOpenedAgain) {
   Seance s;
   Image ouvert;
@@ -254,6 +442,56 @@ TEST_F(Acceptance, AnMxlNamedOnTheCommandLineOpensThroughItsContainer) {
   VerifieFlute(ecran, "mxl");
   if (HasFailure()) s.Garde(ecran, "mxl-opened");
   s.QuitteSansSauver();
+}
+
+// An .mxl of an outside producer named on the command line: its two staves on the screen,
+// the flute's first bar on C5, D5, E5 and F5, and, saved in the native format, the notes of
+// the MIDI text it was made from.
+TEST_F(Acceptance, AnOutsideProducersMxlNamedOnTheCommandLineGivesItsNotes) {
+  Seance s;
+  const std::string source = testsupport::SourceDir() + "/tests/corpus/musicxml/producer/duo";
+  const std::string dossier = s.travail.path;
+  const std::string mxl = dossier + "/duo.mxl";
+  fs::copy_file(source + ".mxl", mxl);
+  s.p.CopieDans(s.travail.path);
+  ASSERT_TRUE(s.Demarre(true, {mxl})) << s.p.TexteErreurs();
+  s.AttendStable(15000);
+  const Image ecran = s.VueDefilee();
+  const std::vector<PixelStaff> staves = Portees(ecran, 300);
+  EXPECT_EQ(staves.size(), 2u) << "the flute and the cello";
+  const std::vector<PixelHead> tetes = TetesFlute(ecran);
+  ASSERT_GE(tetes.size(), 4u);
+  const int pas[] = {PasSolUt('c', 5, false), PasSolUt('d', 5, false), PasSolUt('e', 5, false), PasSolUt('f', 5, false)};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tetes[static_cast<size_t>(i)].step, pas[i]) << "head " << i;
+  if (HasFailure()) s.Garde(ecran, "producer-mxl-opened");
+  // Nothing was chosen in the file selector yet: Save as starts in the home folder.
+  const std::string vor = s.p.home.path + "/duo.vor";
+  EnregistreSousNatif(s, vor);
+  if (HasFatalFailure()) return;
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+  // The notes of the CSV text (480 ticks a quarter there), track 2 on staff 0, track 3 on 1.
+  std::vector<std::vector<NoteLue>> attendues(2);
+  std::map<std::pair<int, int>, int> ouvertes;
+  std::istringstream in(testsupport::ReadFileText(source + ".csv"));
+  for (std::string line; std::getline(in, line);) {
+    int track = 0, tick = 0, channel = 0, pitch = 0, velocity = 0;
+    char kind[32] = {};
+    if (std::sscanf(line.c_str(), "%d, %d, %31[A-Za-z_], %d, %d, %d", &track, &tick, kind, &channel, &pitch, &velocity) != 6 ||
+        std::string(kind) != "Note_on_c")
+      continue;
+    if (velocity > 0) {
+      ouvertes[{track, pitch}] = tick;
+    } else {
+      const int debut = ouvertes[{track, pitch}];
+      attendues[static_cast<size_t>(track - 2)].push_back(NoteLue{debut * 84, pitch, (tick - debut) * 84});
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GT(attendues[static_cast<size_t>(i)].size(), 50u);
+    EXPECT_EQ(Triees(testsupport::NotesPortee(vor, i)), Triees(attendues[static_cast<size_t>(i)])) << "staff " << i;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Runs a fuzz entry point without libFuzzer: every file of the given folders (notes
-// named README left out), then deterministic mutations of them. An input that leaves more
-// live handles of the memory manager than any input before it runs again: a cache filled
-// once stays, a leak grows again and stops the run (the sanitizers cannot see handles).
+// Runs a fuzz entry point without libFuzzer: every file of the given folders and their
+// subfolders (notes named README left out), then deterministic mutations of them. An input
+// that leaves more live handles of the memory manager than any input before it runs again: a
+// cache filled once stays, a leak grows again and stops the run (the sanitizers cannot see
+// handles).
 //   fuzz_<reader> [--rounds N] PATH...
 #include <dirent.h>
 #include <sys/stat.h>
@@ -50,7 +51,8 @@ void Collect(const std::string& path, std::vector<std::string>* files) {
     closedir(d);
   }
   std::sort(names.begin(), names.end());
-  for (const std::string& n : names) files->push_back(path + "/" + n);
+  // Subfolders are read too.
+  for (const std::string& n : names) Collect(path + "/" + n, files);
 }
 
 int32_t LiveHandles() {

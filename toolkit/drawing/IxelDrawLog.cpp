@@ -23,11 +23,16 @@ std::string& Log() {
 }
 }  // namespace
 
+constexpr size_t kLogMax = 1u << 20;  // a runaway drawer stops recording
+
+bool DrawLogTakesLines() { return gLog.suspended == 0 && (gLog.recorder != nullptr || Log().size() <= kLogMax); }
+
 // Least form: the record of drawing calls: calls made without a current port are recorded (a
 //   picture opened without a port is its frame and the text of those calls); the trace, switched on
 //   by tests of drawing code, records the calls on every port while they still draw.
 void IxelDrawLogAppend(const char* format, ...) {
-  if (gLog.suspended > 0) return;
+  // A full log with no recorder keeps nothing: the line is not even formatted.
+  if (!DrawLogTakesLines()) return;
   char line[512];
   va_list ap;
   va_start(ap, format);
@@ -38,7 +43,7 @@ void IxelDrawLogAppend(const char* format, ...) {
     gLog.recorder(l.c_str());
   }
   std::string& log = Log();
-  if (log.size() > (1u << 20)) return;  // a runaway drawer stops recording
+  if (log.size() > kLogMax) return;
   log += line;
   log += '\n';
 }

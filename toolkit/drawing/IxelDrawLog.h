@@ -8,6 +8,9 @@
 
 // Appends one formatted line (a newline is added); nothing while suspended.
 void IxelDrawLogAppend(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// False when a line appended now would be dropped (suspended, or the log full with no
+// recorder): a caller may skip making it.
+bool DrawLogTakesLines();
 // The lines recorded since the last clear ("" when none).
 const char* IxelDrawLogText();
 void IxelDrawLogClear();

@@ -126,6 +126,7 @@ void MovePen(float w, int16_t angle) {
 }
 
 void LogText(const char* kind, const char* text, int32_t length) {
+  if (!DrawLogTakesLines()) return;
   PortRecord* p = CurrentPort();
   Point pen = p ? p->pnLoc : Point{0, 0};
   std::string s(text, static_cast<size_t>(length));

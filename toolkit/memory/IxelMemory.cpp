@@ -8,6 +8,7 @@
 
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/platform/IxelPlatformMemory.h"
+#include "toolkit/platform/PlatformSystem.h"
 
 static_assert(sizeof(MasterPointerEntry) == 32);
 static_assert(sizeof(MasterPointerTable) % alignof(MasterPointerEntry) == 0);
@@ -813,3 +814,5 @@ OSType IxelGetHandleTag(Handle h) {
   if (!IsCheckHandle(h) || !*h || !FindCheckBlock(*h)) return 0;
   return HeaderOf(*h)->tag;
 }
+
+void IxelPrefaultBlock(void* block, size_t size) { PrefaultBlock(block, size); }

@@ -127,3 +127,6 @@ void DisposeHandleNull(Handle* h);
 void DisposePtrNull(Ptr* p);
 Ptr DupliqueBloc(const void* source, int32_t size);
 int16_t RecopieHandle(Handle source, Handle destination);
+// Lays in the pages of a block about to be written whole, at once rather than one fault a
+// page; nothing where the system cannot.
+void IxelPrefaultBlock(void* block, size_t size);

@@ -50,3 +50,6 @@ Boolean RunFontChooser(char* fontName, int16_t* fontSize, int16_t* fontStyle);
 // Tells the system that a large block is written whole soon: it may lay it in with large
 // pages, a fault every 2 MB rather than every 4 KB; nothing where it cannot.
 void AdviseLargeBlock(void* block, size_t size);
+// Lays in the pages of a block about to be written whole in one call, rather than one
+// fault a page as it fills; nothing where the system cannot.
+void PrefaultBlock(void* block, size_t size);

@@ -1,6 +1,7 @@
 #include "toolkit/platform/PlatformSystem.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 #include <sys/utsname.h>
 
 #include <clocale>
@@ -136,6 +137,18 @@ void AdviseLargeBlock(void* block, size_t size) {
   const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kGrande - 1) & ~(kGrande - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kGrande - 1);
   if (block != nullptr && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+void PrefaultBlock(void* block, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+  if (block != nullptr && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+  (void)block;
+  (void)size;
+#endif
 }
 
 // Least form: returns false; the font chooser dialog is missing.

@@ -17,7 +17,7 @@
 namespace {
 
 // Raised whenever the converter's output changes, so that users' copies are copied again.
-constexpr const char* kVersionBanque = "1.0.0";
+constexpr const char* kVersionBanque = "1.0.1";
 // The family whose samples lie in "%05d.rsd" files (programs 9 to 16: chromatic percussion).
 constexpr int kFamilleFichiersRsd = 1;
 
@@ -96,6 +96,9 @@ bool AjouteSon(const SonConvertiSF& s, FichierBanque* fb, const std::string& bas
     zt.DecaySpeed = z.decaySpeed;
     zt.ReleaseSpeed = z.releaseSpeed;
     zt.IsInfiniteLoop = z.isInfiniteLoop;
+    // The SoundFont's volume envelope falls evenly in decibels: its decay and release become the
+    // most curved ramps the envelope knows, not straight lines.
+    zt.LogDecayRatio = 100;
     zt.Layer = z.layer;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&zt);
     cle.insert(cle.end(), p, p + sizeof zt);

@@ -24,7 +24,7 @@ namespace {
 namespace commandesquantif {
 
 constexpr int32_t kNoire = 40320;
-constexpr int32_t kGrandissement = 65000;  // bytes the array grows by
+constexpr int32_t kNotesDepart = 64;  // records of a new array
 constexpr int64_t kFinMaxPartition = INT32_MAX / 2;
 
 struct PaireTemps {
@@ -86,22 +86,25 @@ void PrepareNoteQuantif(PorteeHandle staff, int32_t n, NoteAQuantifier* record) 
 }
 
 bool AjouteNoteQuantif(const NoteAQuantifier* record, NoteAQuantifier** array, int32_t* count) {
-  if (record == nullptr || array == nullptr || count == nullptr) return false;
-  const size_t taille = sizeof(NoteAQuantifier);
-  const size_t besoin = (static_cast<size_t>(*count) + 1) * taille;
-  const size_t capacite = *array == nullptr ? 0 : static_cast<size_t>(IxelGetPtrSize(reinterpret_cast<Ptr>(*array)));
-  if (besoin > capacite) {
-    const size_t nouvelle = std::max(besoin, capacite + kGrandissement);
-    if (nouvelle > static_cast<size_t>(INT32_MAX)) return false;
-    Ptr p = IxelNewPtr(static_cast<int32_t>(nouvelle), FourCC("T262"));
+  if (record == nullptr || array == nullptr || count == nullptr || *count < 0) return false;
+  if (*array == nullptr && *count != 0) return false;
+  // The array holds 64 records, then twice as many each time it is full: its room follows
+  // from the count alone (the block's size is not known outside the memory check mode).
+  const int32_t n = *count;
+  const bool plein = *array == nullptr || (n >= kNotesDepart && (n & (n - 1)) == 0);
+  if (plein) {
+    const int64_t places = *array == nullptr ? std::max<int64_t>(kNotesDepart, int64_t{n} + 1) : int64_t{n} * 2;
+    const int64_t octets = places * static_cast<int64_t>(sizeof(NoteAQuantifier));
+    if (octets > INT32_MAX) return false;
+    Ptr p = IxelNewPtr(static_cast<int32_t>(octets), FourCC("T262"));
     if (p == nullptr) return false;
     if (*array != nullptr) {
-      std::memcpy(p, *array, static_cast<size_t>(*count) * taille);
+      std::memcpy(p, *array, static_cast<size_t>(n) * sizeof(NoteAQuantifier));
       IxelDisposePtr(reinterpret_cast<Ptr>(*array));
     }
     *array = reinterpret_cast<NoteAQuantifier*>(p);
   }
-  (*array)[*count] = *record;
+  (*array)[n] = *record;
   ++*count;
   return true;
 }

@@ -144,7 +144,7 @@ void OutilClef(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
   p.scope = &gEtat.porteeClef;
   if (!DialogueReglageMesure(&p)) return;
 
-  EngineRememberUndoStep(doc, kMasqueAnnulation, kLabelReglage, 1);
+  const bool etape = EngineRememberUndoStep(doc, kMasqueAnnulation, kLabelReglage, 1);
   // A clef from measure m on, in it when it splits it: nothing before the measure changes.
   const RafraichissementsLimites limites(score);
   const CalculsEnAttente attente = CalculsAvantEdition(score);
@@ -153,7 +153,10 @@ void OutilClef(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
   if (milieu && CoupeMesureAuTemps(doc, staff, t, &seconde)) {
     m = seconde;
     MarquePorteeModifiee(staff);
+    // The barline's spacing, which would lay the score out for it, is set again just below.
+    SuspendCalculs(score);
     AjouteActionMesureATemps(score, 5, GetTempsDebutMesure(score, m), false);
+    ReprendCalculs(score);
     SetEspaceFinMesure(score, static_cast<int16_t>(m - 1), 0);
     SetDecalageNotesMesure(score, m, 0);
     ChangeClefPortee(score, staff, m, &clef, gEtat.modeClef);
@@ -176,6 +179,7 @@ void OutilClef(DocumentPartition* doc, PorteeHandle staff, int32_t x) {
   }
   FinBlocageMaj(score);
   LimiteCalculsDepuis(score, attente, debut - 2);
+  if (etape) EngineLimiteDerniereEtape(doc, debut - 2);
   Rafraichit(doc);
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/palettes/PalettesSaisie.h"
@@ -33,6 +35,8 @@
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/tools/settings/CoupeMesure.h"
+#include "engine/tools/settings/OutilsReglages.h"
+#include "engine/layout/BarGeometry.h"
 #include "app/shell/CommandesMesures.h"
 #include "script/EvenementsScript.h"
 #include "support/DialogScript.h"
@@ -519,6 +523,7 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
     void (*commande)(DocumentPartition* d);
     bool repris;   // page view: the last page is the earlier one, taken back
     bool mesures;  // the measure count changes
+    bool annule = false;  // its undo step is undone from the edited measure too
   };
   constexpr int32_t kMesure = 161280;
   const Cas cas[] = {
@@ -530,7 +535,7 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
          Selectionne(s, 0, 0, GetTempsDebutMesure(s, 60), GetTempsDebutMesure(s, 61));
          ExecuteCommandeEdition(d, -985, nullptr, false, 0);
        },
-       false, false},
+       false, false, true},
       {"paste over every staff, a measure made for it",
        [](DocumentPartition* d) {
          PartitionHandle s = d->currentScore;
@@ -539,28 +544,44 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
          Selectionne(s, 0, 7, GetTempsDebutMesure(s, 60), GetTempsDebutMesure(s, 60) + 1);
          ExecuteCommandeEdition(d, -985, nullptr, false, 0);
        },
-       false, true},
+       false, true, true},
       {"cut of a beat",
        [](DocumentPartition* d) {
          PartitionHandle s = d->currentScore;
          Selectionne(s, 0, 0, GetTempsDebutMesure(s, 60), GetTempsDebutMesure(s, 60) + 40320);
          ExecuteCommandeEdition(d, -987, nullptr, false, 0);
        },
-       true, false},
+       true, false, true},
       {"measure inserted",
        [](DocumentPartition* d) {
          Selectionne(d->currentScore, 0, 0, 60 * kMesure + 10, 60 * kMesure + 10);
          ExecuteCommandeEdition(d, -914, nullptr, false, 0);
        },
-       false, true},
+       false, true, true},
       {"measure deleted",
        [](DocumentPartition* d) {
          Selectionne(d->currentScore, 0, 0, 60 * kMesure + 10, 60 * kMesure + 10);
          ExecuteCommandeEdition(d, -913, nullptr, false, 0);
        },
-       false, true},
+       false, true, true},
       {"measure of a length inserted", [](DocumentPartition* d) { InsereMesuresSignature(d, 60, kMesure / 2); }, false, true},
-      {"measure appended", [](DocumentPartition* d) { AjouteMesureFin(d); }, false, true},
+      {"measure appended", [](DocumentPartition* d) { AjouteMesureFin(d); }, false, true, true},
+      {"clef tool inside a measure, which it splits",
+       [](DocumentPartition* d) {
+         PartitionHandle s = d->currentScore;
+         const int16_t mesures = (*s)->measureCount;
+         OutilClef(d, (*s)->staves[0], TimeToPixel(s, GetTempsDebutMesure(s, 60) + 40320 + 100));
+         ASSERT_GT((*s)->measureCount, mesures);
+       },
+       false, true, true},
+      {"note typed past the end, a measure made for it",
+       [](DocumentPartition* d) {
+         SetDureeCourante(40320);
+         SaisieNotes().derniereSaisie = 0;
+         PlaceCurseur(d, 120 * kMesure);
+         ExecuteCommandeEdition(d, 64, nullptr, false, 0);
+       },
+       false, true},
       {"measure split",
        [](DocumentPartition* d) {
          PartitionHandle s = d->currentScore;
@@ -587,6 +608,9 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
       const Handle derniere = pages ? GetEntreeMiseEnPage(score, nbPages - 1)->items : nullptr;
       std::vector<int32_t> xAvant;
       for (int32_t m = 0; m < 50; ++m) xAvant.push_back(MesureTable(score, m).xDebut);
+      const auto avant = Pages(score);
+      std::vector<int32_t> xAvantTout;
+      for (int32_t m = 0; m < (*score)->measureCount; ++m) xAvantTout.push_back(MesureTable(score, m).xDebut);
 
       c.commande(d);
       RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
@@ -610,6 +634,37 @@ TEST_F(CommandesEdition, PasteAndMeasureCommandsRelayOutFromTheEditedMeasure) {
       std::vector<int32_t> xEntier;
       for (int32_t m = 0; m < (*score)->measureCount; ++m) xEntier.push_back(MesureTable(score, m).xDebut);
       EXPECT_EQ(xEntier, x);
+      if (c.annule) {
+        // Undone, then redone: the pages before the edited system stay, and each layout is
+        // the one before the command, then after it, as a whole layout gives it.
+        const auto avantCommande = std::make_pair(avant, xAvantTout);
+        const auto apresCommande = std::make_pair(partiel, x);
+        for (const bool refait : {false, true}) {
+          SCOPED_TRACE(refait ? "redone" : "undone");
+          const Handle gardee = pages ? GetEntreeMiseEnPage(score, 0)->items : nullptr;
+          if (refait)
+            RedoNextStep(d);
+          else
+            UndoLastStep(d, 0);
+          RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+          const auto& attendu = refait ? apresCommande : avantCommande;
+          if (pages) {
+            EXPECT_EQ(GetEntreeMiseEnPage(score, 0)->items, gardee);
+            EXPECT_EQ(Pages(score), attendu.first);
+          }
+          std::vector<int32_t> xDefait;
+          for (int32_t m = 0; m < (*score)->measureCount; ++m) xDefait.push_back(MesureTable(score, m).xDebut);
+          EXPECT_EQ(xDefait, attendu.second);
+          InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+          RecalculePartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+          if (pages) {
+            EXPECT_EQ(Pages(score), attendu.first);
+          }
+          std::vector<int32_t> xEntierDefait;
+          for (int32_t m = 0; m < (*score)->measureCount; ++m) xEntierDefait.push_back(MesureTable(score, m).xDebut);
+          EXPECT_EQ(xEntierDefait, attendu.second);
+        }
+      }
       FermeDocument(d);
       docs.clear();
     }
@@ -694,5 +749,87 @@ TEST_F(CommandesEdition, ANoteTypedInTheScoreViewLeavesTheWindowAsAWholeRedrawDo
     int32_t differents = 0;
     for (size_t i = 0; i < tape.size(); ++i) differents += tape[i] != entier[i] ? 1 : 0;
     EXPECT_EQ(differents, 0);
+  }
+}
+
+// In the page view a typed note draws again only the systems in sight that hold its measures
+// (nothing when its page is out of sight, a whole page whose systems moved): the window then
+// holds what a redraw of the whole area draws, whether the note joins a chord on the page in
+// sight, on a page out of sight, or adds a measure at the end.
+TEST_F(CommandesEdition, ANoteTypedInThePageViewLeavesTheWindowAsAWholeRedrawDoes) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+  if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+  ASSERT_EQ((*score)->viewKind, 1);
+  SetPortDocument(d);
+  RedessinePartition(d, 15);
+  ServeMisesAJour();
+  ASSERT_FALSE(PixelsFenetre(d).empty());
+  ASSERT_TRUE(GetEntreeMiseEnPage(score, 0)->shown);
+  ASSERT_GT(NbEntreesTablePages(score), 2);
+  const int32_t horsVue = PremiereMesureEntree(score, NbEntreesTablePages(score) - 1);
+  ASSERT_FALSE(GetEntreeMiseEnPage(score, NbEntreesTablePages(score) - 1)->shown);
+  struct Cas {
+    const char* nom;
+    int16_t portee;
+    int32_t temps;
+    uint32_t accord;  // a pending chord: the note joins the one at the cursor
+    int32_t code;
+    bool rien;        // no page in sight is drawn again
+  };
+  const Cas cas[] = {
+      {"a chord note on the first page", 0, 40320, 5, 64, false},
+      {"a chord note with a ledger line on the first page", 1, 2 * 40320, 5, 84, false},
+      {"a chord note on the last page, out of sight", 1, horsVue * 161280 + 40320, 5, 67, true},
+      {"a note past the end", 0, 120 * 161280, 0, 60, false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    SetDureeCourante(40320);
+    PlaceCurseur(d, c.temps);
+    (*score)->firstSelectedStaff = (*score)->lastSelectedStaff = c.portee;
+    SaisieNotes().derniereSaisie = c.accord;
+    ServeMisesAJour();
+    const std::vector<uint32_t> avant = PixelsFenetre(d);
+    const int32_t notes = (*(*score)->staves[c.portee])->eventCount;
+    SetPortDocument(d);
+    IxelDrawLogClear();
+    ASSERT_EQ(ExecuteCommandeEdition(d, c.code, nullptr, false, 0), 1);
+    const std::string log = IxelDrawLogText();
+    if (c.accord != 0) {
+      EXPECT_NE(log.find("RedessinePagesEditees"), std::string::npos);
+    }
+    if (c.rien) {
+      EXPECT_NE(log.find("RedessinePagesEditees 0 0 0 0"), std::string::npos);
+    } else if (c.accord != 0) {
+      // Only the edited system of the page in sight, not the whole page.
+      const size_t at = log.find("RedessinePagesEditees ");
+      ASSERT_NE(at, std::string::npos);
+      int haut = 0, gauche = 0, bas = 0, droite = 0;
+      ASSERT_EQ(std::sscanf(log.c_str() + at, "RedessinePagesEditees %d %d %d %d", &haut, &gauche, &bas, &droite), 4);
+      const Rect& papier = GetEntreeMiseEnPage(score, 0)->drawnPage;
+      EXPECT_GT(bas, haut);
+      EXPECT_LT(bas - haut, papier.bottom - papier.top);
+    }
+    EXPECT_GT((*(*score)->staves[c.portee])->eventCount, notes);
+    ServeMisesAJour();
+    const std::vector<uint32_t> tape = PixelsFenetre(d);
+    SetPortDocument(d);
+    RedessinePartition(d, 15);
+    ServeMisesAJour();
+    const std::vector<uint32_t> entier = PixelsFenetre(d);
+    ASSERT_EQ(tape.size(), entier.size());
+    int32_t differents = 0, changes = 0;
+    for (size_t i = 0; i < tape.size(); ++i) {
+      differents += tape[i] != entier[i] ? 1 : 0;
+      changes += i < avant.size() && avant[i] != entier[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differents, 0);
+    // A note in sight changes the window.
+    if (!c.rien && c.accord != 0) {
+      EXPECT_GT(changes, 0);
+    }
   }
 }

@@ -15,6 +15,7 @@
 #include "app/shell/ShellServices.h"
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/TexteAide.h"
 #include "dialogs/DocumentWindow.h"
 #include "engine/drawing/Accolades.h"
 #include "engine/drawing/Offscreens.h"
@@ -61,6 +62,7 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"EngineHooks", offsetof(EngineHooks, bigBadError), Slot(BigBadError)},
       {"EngineHooks", offsetof(EngineHooks, markPartSungDirty), Slot(MarkPartSungDirty)},
       {"EngineHooks", offsetof(EngineHooks, rememberUndoStep), Slot(RememberUndoStep)},
+      {"EngineHooks", offsetof(EngineHooks, limiteDerniereEtape), Slot(LimiteDerniereEtape)},
       {"EngineHooks", offsetof(EngineHooks, alerteRessource), Slot(AlerteRessourceTexte)},
       {"EngineHooks", offsetof(EngineHooks, activeDocument), Slot(ActiveDocument)},
       {"EngineHooks", offsetof(EngineHooks, messageStr), Slot(MessageStr)},
@@ -70,6 +72,7 @@ TEST(HookTables, DefaultsFirstThenTheShellsFunctions) {
       {"EngineHooks", offsetof(EngineHooks, marqueVocalisesPortee), Slot(MarqueVocalisesPortee)},
       {"EngineHooks", offsetof(EngineHooks, rafraichitPaletteTemps), Slot(RafraichitPaletteTemps)},
       {"EngineHooks", offsetof(EngineHooks, aideMenuPalette), Slot(AideMenuPalette)},
+      {"EngineHooks", offsetof(EngineHooks, poseHookAideMenu), Slot(SetHookAideMenu)},
       {"EngineHooks", offsetof(EngineHooks, isDockActive), Slot(IsDockActive)},
       {"EngineHooks", offsetof(EngineHooks, recalculePorteesMasquees), Slot(RecalculePorteesMasquees)},
       {"EngineHooks", offsetof(EngineHooks, relacheNotesPartitionJouee), Slot(RelacheNotesPartitionJouee)},

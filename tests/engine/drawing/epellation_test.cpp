@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/score/Armure.h"
 #include "engine/score/Groupes.h"
+#include "engine/score/ReglagesPortee.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/score/ObjetsPortee.h"
 #include "support/ScoreFixture.h"
@@ -88,6 +90,35 @@ TEST_F(Epellation, AKeyBatchSpellsEveryNoteAsWithoutIt) {
   }
 }
 
+// In every key, every pitch with every accidental of its own gets the same step inside a key
+// batch (from the measure's degrees kept with the key) as the full spelling gives outside it.
+TEST_F(Epellation, AKeyBatchGivesEveryPitchItsStepInEveryKey) {
+  PorteeHandle s = AddStaff({{60, kNoire}, {62, kNoire}});
+  for (int16_t numero = 0; numero < NbArmures; ++numero) {
+    ArmureRecord re;
+    std::memset(&re, 0, sizeof re);
+    InitArmure(numero, 1, &re);
+    SetReglagePorteeMesure(s, 0, &re, nullptr, ReglageArmure, 0, -1);
+    int16_t attendus[128][6];
+    for (int p = 0; p < 128; ++p)
+      for (int a = 0; a < 6; ++a) {
+        EvenementRecord e = Ev(s, 0);
+        e.pitch = static_cast<int8_t>(p);
+        e.notation = static_cast<int8_t>(a);
+        uint8_t d = 0;
+        GetAlterationsCourantes(s, &e, &attendus[p][a], &d, -1, kNoire);
+      }
+    const LotArmures lot;
+    for (int p = 0; p < 128; ++p)
+      for (int a = 0; a < 6; ++a) {
+        EvenementRecord e = Ev(s, 0);
+        e.pitch = static_cast<int8_t>(p);
+        e.notation = static_cast<int8_t>(a);
+        ASSERT_EQ(GetDegreNoteSelonArmure(s, &e, kNoire), attendus[p][a]) << numero << " " << p << " " << a;
+      }
+  }
+}
+
 TEST_F(Epellation, NoteThatLeavesTheTableAloneAndTrackingOff) {
   PorteeHandle s = AddStaff({{66, kNoire}, {65, kNoire}});
   SetAlt(s, 0, 1 | 0x20);
@@ -160,6 +191,49 @@ TEST_F(Epellation, GroupSharesTheAccidentals) {
   int16_t step;
   uint8_t d;
   EXPECT_EQ(GetAlterationsCourantes(bas, &f, &step, &d, -1, kNoire), 0);
+  LibereCurseursGroupe();
+}
+
+// Asked in time order, the carried form gives what the whole working out gives at every
+// note: accidentals held through a bar and dropped at the next, a chord, a note held over
+// the bar line, questions asked out of order, staves sharing a band.
+TEST_F(Epellation, CarriedAccidentalsEqualTheOnesWorkedOutFromTheBarsStart) {
+  const int c = kNoire / 2;
+  PorteeHandle s = AddStaff({{66, kNoire}, {65, c}, {66, c}, {61, kNoire}, {65, kNoire}, {66, kNoire},
+                             {70, kNoire}, {70, kNoire}, {71, kNoire}, {65, 2 * kNoire}, {66, kNoire}});
+  PorteeHandle bas = AddStaff({{54, 2 * kNoire}, {53, 2 * kNoire}, {53, 4 * kNoire}});
+  for (int i : {0, 2, 3, 6}) SetAlt(s, i, 1);
+  SetAlt(s, 4, 0);
+  SetAlt(s, 6, 3);
+  SetAlt(bas, 0, 1);
+  // A chord: the F natural and the F sharp of event 4 and 5 start together.
+  Ev(s, 4).flags |= EvtChaine;
+  InvalideDebutsEvenements(s, 0);
+  const auto compare = [](PorteeHandle p, const std::vector<int>& ordre) {
+    SuiviAlterations suivi;
+    for (int i : ordre) {
+      const EvenementRecord e = Ev(p, i);
+      const int32_t t = GetDebutEvenement(p, i);
+      int16_t s1 = 0, s2 = 0;
+      uint8_t d1 = 0, d2 = 0;
+      const int32_t r1 = GetAlterationsCourantes(p, &e, &s1, &d1, i, t);
+      const int32_t r2 = GetAlterationsCourantesSuivies(&suivi, p, &e, &s2, &d2, i, t);
+      EXPECT_EQ(r2, r1) << "event " << i;
+      EXPECT_EQ(s2, s1) << "event " << i;
+      EXPECT_EQ(d2, d1) << "event " << i;
+    }
+  };
+  std::vector<int> tous;
+  for (int i = 0; i < (*s)->eventCount; ++i) tous.push_back(i);
+  compare(s, tous);
+  compare(s, {0, 3, 1, 5, 2, 7, 6, 10, 8});
+  compare(bas, {0, 1, 2});
+  for (PorteeHandle p : {s, bas}) (*p)->groupRole = RoleGroupeActif;
+  (*s)->joinToNext = 1;
+  (*s)->index = 0;
+  (*bas)->index = 1;
+  compare(s, tous);
+  compare(bas, {0, 1, 2});
   LibereCurseursGroupe();
 }
 

@@ -32,7 +32,7 @@ class Annulation : public ::testing::Test {
     RappelsAnnulation r{};
     r.choisitVue = [](DocumentPartition*, int16_t v) { gAppels.push_back("vue " + std::to_string(v)); };
     r.vuesChangees = [](DocumentPartition*) { gAppels.push_back("OnViewsChange"); };
-    r.termine = [](DocumentPartition*) { gAppels.push_back("termine"); };
+    r.termine = [](DocumentPartition*, int32_t) { gAppels.push_back("termine"); };
     InstalleRappelsAnnulation(r);
   }
   void TearDown() override {

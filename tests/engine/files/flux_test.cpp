@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -233,6 +234,49 @@ TEST(FluxMemoire, BlocksReadAndWriteAsBytesWould) {
   EXPECT_EQ(std::memcmp(petit, octets, 3), 0);
   EXPECT_TRUE(GetErreurFlux());
   RestaureFlux();
+}
+
+// The size of a file opened for reading is learnt once; the bytes left follow the reads, and a
+// file reopened, written or swapped in reports its own size.
+TEST(FluxMemoire, AFileReportsItsSizeAndBytesLeftAsItIsRead) {
+  testsupport::TempFolder dir;
+  const std::string a = dir.Sub("a.bin"), b = dir.Sub("b.bin");
+  ASSERT_TRUE(OuvreFichier(a.c_str(), "wb"));
+  for (int i = 0; i < 10; ++i) WriteCar(static_cast<int16_t>(i));
+  EXPECT_EQ(TessaroFileSize(), 10);
+  WriteCar(10);
+  EXPECT_EQ(TessaroFileSize(), 11);  // a file being written grows
+  EXPECT_EQ(CloseFile(), 0);
+  ASSERT_TRUE(OuvreFichier(b.c_str(), "wb"));
+  WriteShort(7);
+  EXPECT_EQ(CloseFile(), 0);
+
+  ASSERT_TRUE(OuvreFichier(a.c_str(), "rb"));
+  EXPECT_EQ(TessaroFileSize(), 11);
+  EXPECT_EQ(OctetsRestantsFlux(), 11);
+  EXPECT_EQ(ReadCar(), 0);
+  EXPECT_EQ(ReadShort(), 0x0102);
+  EXPECT_EQ(OctetsRestantsFlux(), 8);
+  EXPECT_EQ(ReadCar(), 3);  // learning the size left the reading in place
+  FILE* autre = std::fopen(b.c_str(), "rb");
+  ASSERT_NE(autre, nullptr);
+  FILE* premier = GetFichierCourant();
+  SetFichierCourant(autre);
+  EXPECT_EQ(TessaroFileSize(), 2);
+  SetFichierCourant(premier);
+  EXPECT_EQ(TessaroFileSize(), 11);
+  EXPECT_EQ(ReadCar(), 4);
+  std::fclose(autre);
+  EXPECT_EQ(CloseFile(), 0);
+
+  ASSERT_TRUE(OuvreFichier(a.c_str(), "r+b"));
+  SetPosEnd();
+  WriteCar(11);
+  EXPECT_EQ(TessaroFileSize(), 12);
+  EXPECT_EQ(CloseFile(), 0);
+  ASSERT_TRUE(OuvreFichier(a.c_str(), "rb"));
+  EXPECT_EQ(OctetsRestantsFlux(), 12);
+  EXPECT_EQ(CloseFile(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/chords/NotesAccords.h"
+#include "engine/devices/Devices.h"
 #include "engine/score/ValeursAccords.h"
 #include "engine/playback/EcouteNotes.h"
 #include "engine/playback/Lecteur.h"
@@ -181,6 +182,27 @@ TEST_F(EcouteNotes, ShortNoteSoundsTwentyTicksThenStops) {
   EXPECT_EQ(Compte("off", 1), 0);
   EXPECT_EQ(gAppels.back().op, "release");
   EXPECT_EQ(gTick - debut, 52u);  // 20 sounding, 30 more, then the idle call that stops
+}
+
+TEST_F(EcouteNotes, TheSynthesizersPreviewWaitsForTheOutputLatency) {
+  // The deadline after the sound: 30 ticks, and for the synthesizer's sources the output latency
+  // (here its DeltaTime alone, no device being open) x 120 / 1000 more.
+  struct Cas {
+    OSType source;
+    int32_t delta;
+    uint32_t ticks;
+  } const cas[] = {{FourCC("midi"), 500, 52u}, {FourCC("exmo"), 0, 52u}, {FourCC("exmo"), 500, 112u}, {FourCC("exmo"), 1000, 172u}};
+  for (const Cas& c : cas) {
+    gAppels.clear();
+    GetReglagesDigit()->DeltaTime = c.delta;
+    piano.source = c.source;
+    EvenementRecord n = Note(60, 10080);
+    EcouteSymbolesInstrument(nullptr, nullptr, &piano, &n, 1, 0);
+    const uint32_t debut = gTick;
+    while (EcouteNotesActive() && gTick < debut + 400) Ticks(1);
+    EXPECT_EQ(gTick - debut, c.ticks) << c.delta;
+  }
+  GetReglagesDigit()->DeltaTime = 0;
 }
 
 TEST_F(EcouteNotes, LongNotesAreReleasedAfterTenSeconds) {

@@ -5,13 +5,23 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/EngineGlobals.h"
 #include "engine/devices/Devices.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/paths/FolderFixture.h"
+#include "engine/paths/Paths.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/Playback.h"
+#include "engine/samples/Samples.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
 #include "engine/synth/Synthe.h"
+#include "support/BanqueMinuscule.h"
 #include "support/Attente.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -186,6 +196,11 @@ std::unique_ptr<InstrumentRecord> InstrumentSinus() {
   return ins;
 }
 
+// Frees every voice.
+void ArreteNotesVoix() {
+  for (int32_t i = 0; i < GetEtatSynthe().nbVoixAllouees; ++i) GetEtatSynthe().tableVoix[i].etat = kVoixLibre;
+}
+
 TEST_F(SortieDigit, NotesStartAndReleaseVoices) {
   ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
   auto ins = InstrumentSinus();
@@ -281,6 +296,326 @@ TEST_F(SortieDigit, APreviewWhileTheOutputIsOpenOnlyBorrowsTheFirstVoice) {
   EXPECT_TRUE(IsSortieDigitOuverte());
   EXPECT_NE(GetEtatSynthe().tableVoix, nullptr);
   IxelDisposeHandle(son);
+}
+
+
+TEST_F(SortieDigit, APreviewAfterAFailedOpenWaitsForNewSettingsOrAPlay) {
+  // A machine without the device: the first typed note alerts, the next ones stay silent.
+  fake->refuses = {"tessaro_out", "autre", "plughw:0,0", "default"};
+  InstalleEcouteSynthe();
+  auto ins = InstrumentSinus();
+  ins->source = FourCC("exmo");
+  ins->sons.IsCustomDigitalSounds = 1;
+  ins->sons.echantillons[0] = ins->sons.travail[0];
+  ins->sons.travail[0] = nullptr;
+  auto ecoute = [&] {
+    EvenementRecord n;
+    InitSymbole(&n, 69, kTicksNoire);
+    n.cachedStart = 0;
+    const int32_t avant = GetNbAvertissements();
+    const size_t essais = fake->ouverts.size();
+    EcouteSymbolesInstrument(nullptr, nullptr, ins.get(), &n, 1, 0);
+    StoppeEcouteNotes(true);
+    return std::make_pair(GetNbAvertissements() - avant, fake->ouverts.size() - essais);
+  };
+  // One alert (a modal alert eats the keys typed after it), naming the device's error.
+  const auto premier = ecoute();
+  EXPECT_EQ(premier.first, 1);
+  EXPECT_STREQ(GetDernierAvertissement(), "Can't initialise digital output (tessaro_out - ERR -2 snd_pcm_open No such "
+                                          "file or directory) please check your hardware setup.");
+  EXPECT_EQ(premier.second, 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ecoute(), std::make_pair(0, size_t{0})) << i;
+  // New settings: one more try.
+  GetReglagesDigit()->TailleTampons = 40;
+  EXPECT_EQ(ecoute(), premier);
+  EXPECT_EQ(ecoute(), std::make_pair(0, size_t{0}));
+  // Another device named: one more try.
+  SetPeripheriqueConfiguration(0, "autre", "autre");
+  EXPECT_EQ(ecoute().second, 3u);
+  EXPECT_EQ(ecoute().second, 0u);
+  // No device named at all: one alert too, then silence.
+  SetPeripheriqueConfiguration(0, "", "");
+  EXPECT_EQ(ecoute(), std::make_pair(1, size_t{0}));
+  EXPECT_STREQ(GetDernierAvertissement(),
+               "Can't initialise digital output (Digital output device not defined) please check your hardware setup.");
+  EXPECT_EQ(ecoute(), std::make_pair(0, size_t{0}));
+  SetPeripheriqueConfiguration(0, "autre", "autre");
+  EXPECT_EQ(ecoute(), std::make_pair(1, size_t{3}));
+  // A play that fails to open the output leaves the previews silent; one that opens it lets them
+  // sound again.
+  PorteeRecord bloc{};
+  EXPECT_FALSE(OuvreSortieSynthe(&bloc));
+  EXPECT_EQ(ecoute(), std::make_pair(0, size_t{0}));
+  fake->refuses.clear();
+  EXPECT_TRUE(OuvreSortieSynthe(&bloc));
+  ArreteSortieSonDirect(true);
+  EvenementRecord n;
+  InitSymbole(&n, 69, kTicksNoire);
+  n.cachedStart = 0;
+  EcouteSymbolesInstrument(nullptr, nullptr, ins.get(), &n, 1, 0);
+  EXPECT_TRUE(IsSortieDigitOuverte());
+  StoppeEcouteNotes(true);
+  SetAttacheSortieEcoute(nullptr);
+  ArreteSortieSonDirect(true);
+  LibereEchantillonsInstrument(ins.get());
+}
+
+
+TEST_F(SortieDigit, TheInstrumentsPlayingSettingsShapeItsVoices) {
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  auto ins = InstrumentSinus();
+  int evenement = 0;
+  // The curve and the gain scale, as the note start applies them.
+  struct Cas {
+    uint8_t courbe;
+    int16_t w, echelle;
+    int32_t v, gain;
+  } const cas[] = {
+      {0, 0, 0, 100, 25400},      {1, -50, 0, 64, 63 * 127 * 2}, {1, -50, 0, 127, 127 * 127 * 2},
+      {1, -50, 500, 127, 16129},  {0, 0, 1000, 100, 25400},      {0, 0, 250, 100, 6350},
+  };
+  for (const Cas& c : cas) {
+    ins->IsCourbeVelocite = c.courbe;
+    ins->CourbeVelocite = c.w;
+    ins->EchelleGain = c.echelle;
+    ArreteNotesVoix();
+    ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 1, 69, c.v, 500), 1);
+    EXPECT_EQ(GetEtatSynthe().tableVoix[0].gain, c.gain) << c.w << " " << c.echelle << " " << c.v;
+  }
+  ins->IsCourbeVelocite = 0;
+  ins->EchelleGain = 0;
+  ArreteNotesVoix();
+  // An exclusive group: the second note takes the first one's voice; without one it takes another.
+  ins->GroupeExclusif = 4;
+  ins->Molette = 3;
+  DemarreNoteSynthe(ins.get(), -1, &evenement, 1, 69, 100, 500);
+  DemarreNoteSynthe(ins.get(), -1, &evenement, 2, 72, 100, 500);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[0].note, 72);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[0].groupeExclusif, 4);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[0].molette, 3 * 256);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[1].etat, kVoixLibre);
+  ins->GroupeExclusif = 0;
+  DemarreNoteSynthe(ins.get(), -1, &evenement, 3, 74, 100, 500);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[1].note, 74);
+  // The pedal value sets the release point between its up and down values.
+  for (int16_t p : {int16_t{0}, int16_t{50}, int16_t{100}}) {
+    ins->Pedale = p;
+    ArreteNotesVoix();
+    DemarreNoteSynthe(ins.get(), -1, &evenement, 1, 69, 100, 500);
+    const VoixSynthe& v = GetEtatSynthe().tableVoix[0];
+    ProgrammeCourbe attendu = v.envVolume;
+    SetVitesseRelache(&attendu, ((100 - p) * v.pedaleHaut + p * v.pedaleBas) / 100);
+    EXPECT_EQ(std::memcmp(attendu.mots, v.envVolume.mots, sizeof attendu.mots), 0) << p;
+  }
+  ArreteSortieSonDirect(true);
+  LibereEchantillonsInstrument(ins.get());
+}
+
+TEST_F(SortieDigit, ANoteStartsAtItsOwnFrameOfTheBlock) {
+  auto ins = InstrumentSinus();
+  int evenement = 0;
+  struct Cas {
+    uint32_t qualite;
+    int32_t attente, premiere;  // the first sounding frame of the first block, 220 none
+  } const cas[] = {{1, 0, 0}, {1, 100, 100}, {1, 219, 219}, {1, 220, 220}, {1, 500, 220}, {2, 37, 37}, {0, 150, 150}};
+  for (const Cas& c : cas) {
+    GetReglagesDigit()->Qualite = c.qualite;
+    ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+    ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 1, 69, 100, 500, nullptr, c.attente), 1);
+    std::vector<int16_t> bloc(440), suivant(440);
+    MixVoices(nullptr, 0, bloc.data(), 880);
+    MixVoices(nullptr, 0, suivant.data(), 880);
+    int32_t premiere = 220;
+    for (int32_t k = 0; k < 220 && premiere == 220; ++k)
+      if (bloc[2 * k] != 0) premiere = k;
+    EXPECT_EQ(premiere, c.premiere) << c.qualite << " " << c.attente;
+    EXPECT_NE(suivant[0], 0) << "the next block sounds from its start";
+    ArreteSortieSonDirect(true);
+  }
+  LibereEchantillonsInstrument(ins.get());
+}
+
+TEST_F(SortieDigit, ATiedContinuationCarriesTheSoundingVoices) {
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  auto ins = InstrumentSinus();
+  int premier = 0, suite = 0, autre = 0;
+  ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &premier, 1, 69, 100, 500), 1);
+  ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &autre, 1, 60, 100, 500), 1);
+  std::vector<uint8_t> sortie(880);
+  for (int k = 0; k < 10; ++k) MixVoices(nullptr, 0, sortie.data(), 880);
+  const VoixSynthe avant = GetEtatSynthe().tableVoix[0];
+  GetEtatSynthe().horloge = 1234;
+  EXPECT_EQ(ContinueNoteSynthe(&premier, &suite, 9, 81, 1000), 1);
+  const VoixSynthe& v = GetEtatSynthe().tableVoix[0];
+  EXPECT_EQ(v.evenement, &suite);
+  EXPECT_EQ(v.cle, 9);
+  EXPECT_EQ(v.note, 81);
+  EXPECT_EQ(v.pasBase, 0x20000u);
+  EXPECT_EQ(v.heureDepart, 1234);
+  ASSERT_GE(avant.blocsAvantFinBoucle, 0);
+  EXPECT_EQ(v.blocsAvantFinBoucle, 200) << "the loop is kept for the new length";
+  EXPECT_EQ(v.position, avant.position) << "the sample goes on where it was";
+  EXPECT_EQ(v.volume, avant.volume);
+  // No new voice, and the other note's voice is left alone.
+  int32_t sonnent = 0;
+  for (int32_t i = 0; i < GetEtatSynthe().nbVoixAllouees; ++i) sonnent += GetEtatSynthe().tableVoix[i].etat != kVoixLibre;
+  EXPECT_EQ(sonnent, 2);
+  EXPECT_EQ(GetEtatSynthe().tableVoix[1].evenement, &autre);
+  // The continuation's note-off finds the carried voice; a released voice is not carried.
+  RelacheNoteSynthe(&suite, 9);
+  EXPECT_EQ(v.etat, kVoixRelachee);
+  EXPECT_EQ(ContinueNoteSynthe(&suite, &premier, 1, 69, 500), 0);
+  ArreteSortieSonDirect(true);
+  LibereEchantillonsInstrument(ins.get());
+}
+
+TEST_F(SortieDigit, LiveVolumeAndPitchOfTheChannel) {
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  auto ins = InstrumentSinus();
+  ins->sons.modele.zones[0].AttackSpeed = 0;
+  int evenement = 0;
+  CanalSynthe& maitre = GetCanauxEffets()[0];
+  // The first volume goes through the live 'Volu' percentage.
+  maitre.volumeEffet = 50;
+  ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 1, 69, 100, 500), 1);
+  const VoixSynthe& v = GetEtatSynthe().tableVoix[0];
+  const int16_t demi = v.volume;
+  maitre.volumeEffet = 100;
+  ArreteNotesVoix();
+  ASSERT_EQ(DemarreNoteSynthe(ins.get(), -1, &evenement, 1, 69, 100, 500), 1);
+  EXPECT_NEAR(demi, v.volume / 2, 1);
+  // Each block: 'Volu' scales the level, a 'Freq' value of one semitone (256) raises the step.
+  std::vector<uint8_t> sortie(880);
+  MixVoices(nullptr, 0, sortie.data(), 880);
+  const int16_t plein = v.volume;
+  maitre.volumeEffet = 25;
+  MixVoices(nullptr, 0, sortie.data(), 880);
+  EXPECT_NEAR(v.volume, plein / 4, plein / 20);
+  EXPECT_EQ(v.pas, 0x10000u);
+  maitre.freqEffetActif = 1;
+  maitre.freqEffet = 12 * 256;
+  MixVoices(nullptr, 0, sortie.data(), 880);
+  EXPECT_EQ(v.pas, 0x20000u);
+  maitre.freqEffetActif = 0;
+  MixVoices(nullptr, 0, sortie.data(), 880);
+  EXPECT_EQ(v.pas, 0x10000u);
+  ArreteSortieSonDirect(true);
+  LibereEchantillonsInstrument(ins.get());
+}
+
+
+TEST_F(SortieDigit, TheOutputLatencyIsTheDeviceBufferAndTheDelta) {
+  struct Cas {
+    int16_t taille, tampons;
+    int32_t delta, ms;
+  } const cas[] = {{1000, 2, 0, 1000}, {1000, 2, 50, 1050}, {20, 2, 0, 20}, {5, 2, 0, 20}, {400, 2, 0, 400}};
+  // The defaults: a note is heard 30 ms after it is rendered.
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  EXPECT_EQ(GetLatenceSortieDigit(), 30);
+  ArreteSortieSonDirect(true);
+  for (const Cas& c : cas) {
+    ReglagesDigit* r = GetReglagesDigit();
+    r->TailleTampons = c.taille;
+    r->NbTampons = c.tampons;
+    r->DeltaTime = c.delta;
+    EXPECT_EQ(GetLatenceSortieDigit(), c.delta) << "closed: the delta alone";
+    ASSERT_TRUE(InitDigitalOutput(nullptr, r));
+    EXPECT_EQ(GetLatenceSortieDigit(), c.ms) << c.taille << " " << c.tampons << " " << c.delta;
+    ArreteSortieSonDirect(true);
+  }
+  // A file render has no device buffer.
+  SetDrapeauRendu(true);
+  ASSERT_TRUE(InitDigitalOutput(nullptr, GetReglagesDigit()));
+  EXPECT_EQ(GetLatenceSortieDigit(), 0);
+  SetDrapeauRendu(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The tiny sound base installed, and a score whose two staves play its sound 0.
+class ChargementSons : public dialogtest::FakeInstall {
+ protected:
+  PartitionHandle score = nullptr;
+  void SetUp() override {
+    FakeInstall::SetUp();
+    ASSERT_TRUE(testsupport::EcritBanqueMinuscule(app + "/ZOVurev"));
+    DefinitDossiersSystemeBase((app + "/ZOVurev").c_str(), nullptr);
+    ASSERT_EQ(Start(), kDossiersOK);
+    InitCheminDigitUser();
+    ASSERT_TRUE(ReinitialiseBaseDeSon());
+    score = NouvellePartition(nullptr);
+    for (int i = 0; i < 2; ++i) {
+      PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
+      ASSERT_NE(staff, nullptr);
+      ASSERT_GE(NouvelInstrument(staff), 0);
+    }
+    ASSERT_GE((*score)->instrumentCount, 2);
+  }
+  void TearDown() override {
+    for (int16_t i = 0; score != nullptr && i < (*score)->instrumentCount; ++i)
+      LibereEchantillonsInstrument(&(*score)->instruments[i]);
+    if (score != nullptr) LiberePartition(score);
+    FermeBaseDeSon();
+    DefinitDossiersSystemeBase(nullptr, nullptr);
+    OubliePositionsEchantillons();
+    FakeInstall::TearDown();
+  }
+  InstrumentRecord& Instrument(int16_t i) {
+    InstrumentRecord& r = (*score)->instruments[(*score)->instrumentCount - 2 + i];
+    r.source = FourCC("exmo");
+    r.numero = 0;
+    r.enService = 1;
+    return r;
+  }
+};
+
+TEST_F(ChargementSons, AStaffWhoseDeviceCannotOpenShowsOneAlert) {
+  // No device named: the output's alert says why, and the staff's own message does not follow it.
+  PcmFake* fake = InstallePcmFake();
+  SetPeripheriqueConfiguration(0, "", "");
+  Instrument(0);
+  Instrument(1);
+  ServicesLecture services{};
+  services.installeSortieSynthe = OuvreSortieSynthe;
+  InstalleServicesLecture(services);
+  PorteeHandle staff = (*score)->staves[0];
+  const int32_t avant = GetNbAvertissements();
+  EXPECT_FALSE(OpenStaffOutput(score, staff));
+  EXPECT_EQ(GetNbAvertissements(), avant + 1);
+  EXPECT_STREQ(GetDernierAvertissement(),
+               "Can't initialise digital output (Digital output device not defined) please check your hardware setup.");
+  EXPECT_TRUE(fake->ouverts.empty());
+  // An output that cannot be installed for another reason still names the staff.
+  services.installeSortieSynthe = [](PorteeRecord*) { return false; };
+  InstalleServicesLecture(services);
+  EXPECT_FALSE(OpenStaffOutput(score, staff));
+  EXPECT_EQ(GetNbAvertissements(), avant + 2);
+  EXPECT_NE(std::string(GetDernierAvertissement()).find("<...>"), std::string::npos);
+  ResetServicesLecture();
+  ArreteSortieSonDirect(true);
+  RetirePcmFake();
+}
+
+TEST_F(ChargementSons, ALoadedInstrumentIsNotLoadedAgainAndASecondOneSharesItsSamples) {
+  InstrumentRecord& a = Instrument(0);
+  ASSERT_TRUE(ChargeSonInstrument(score, &a, true));
+  ASSERT_NE(a.sons.travail[0], nullptr);
+  Handle charge = a.sons.travail[0];
+  // A mark in the loaded samples: what the bank does not hold.
+  reinterpret_cast<int16_t*>(*charge + 22)[10] = 12345;
+  ASSERT_TRUE(ChargeSonInstrument(score, &a, true));
+  EXPECT_EQ(a.sons.travail[0], charge) << "loaded once";
+  EXPECT_EQ(reinterpret_cast<int16_t*>(*a.sons.travail[0] + 22)[10], 12345);
+  // The second instrument of sound 0 takes copies of the first's samples.
+  InstrumentRecord& b = Instrument(1);
+  ASSERT_TRUE(ChargeSonInstrument(score, &b, true));
+  ASSERT_NE(b.sons.travail[0], nullptr);
+  EXPECT_NE(b.sons.travail[0], charge);
+  EXPECT_EQ(IxelGetHandleSize(b.sons.travail[0]), IxelGetHandleSize(charge));
+  EXPECT_EQ(reinterpret_cast<int16_t*>(*b.sons.travail[0] + 22)[10], 12345);
+  EXPECT_EQ(b.sonPrepare, 0);
 }
 
 }  // namespace

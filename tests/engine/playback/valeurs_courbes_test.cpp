@@ -8,6 +8,7 @@
 
 #include "engine/playback/Playback.h"
 #include "engine/score/InstrumentRecord.h"
+#include "engine/stream/Stream.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
 

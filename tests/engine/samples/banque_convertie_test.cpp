@@ -83,6 +83,8 @@ void VerifieCouverture(const InstrumentRecord* r, int32_t sound) {
     EXPECT_GT(e.valeurs[2], 0);
     EXPECT_EQ(IxelGetHandleSize(h), 22 + 2 * e.valeurs[2]);
     const int layer = r->sons.modele.zones[z].Layer;
+    // The SoundFont's decays and releases fall in decibels: the envelope's ramps are curved.
+    EXPECT_EQ(r->sons.modele.zones[z].LogDecayRatio, 100) << sound << " zone " << z;
     haut[layer] = std::max(haut[layer], static_cast<int>(static_cast<uint8_t>(e.octetB)));
   }
   for (const auto& [layer, top] : haut) EXPECT_EQ(top, 127) << sound << " layer " << layer;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/Flux.h"
+#include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/Document.h"
 #include "engine/score/Portee.h"
@@ -241,6 +242,44 @@ TEST_F(EntetesPortees, EffectPopupSetsTheModeAndRemovesTheEffect) {
 
   gChoix = 0;
   EXPECT_FALSE(PopupEffetsPortee(staff, Point{10, 10}));
+}
+
+// While the staff pop-up is tracked, the menu help of its kind's items (item 16 on) reads
+// the kind's own list: 312 for a note staff, 313 for a drum staff; the common items and other
+// menus are left as they are, and the hook is taken away once the menu has closed.
+void (*gHookAide)(int16_t*, int16_t*) = nullptr;
+std::vector<std::vector<int16_t>> gAidesVues;
+
+TEST_F(EntetesPortees, WhileItsPopupIsTrackedTheHelpOfAKindsItemsReadsTheKindsList) {
+  EngineHooks hooks{};
+  hooks.poseHookAideMenu = [](void (*h)(int16_t*, int16_t*)) { gHookAide = h; };
+  InstallEngineHooks(hooks);
+  RappelsPorteesParticulieres r{};
+  r.suitMenu = [](MenuRecord*, Point) {
+    gAidesVues.clear();
+    for (const int16_t m : {301, 130})
+      for (const int16_t item : {2, 16, 18}) {
+        int16_t menu = m, n = item;
+        if (gHookAide != nullptr) gHookAide(&menu, &n);
+        gAidesVues.push_back({menu, n});
+      }
+    return 0;
+  };
+  InstalleRappelsPorteesParticulieres(r);
+  struct Case {
+    int32_t kind;
+    int16_t list;
+  };
+  for (const Case c : {Case{TypePorteeNotation, 312}, Case{TypePorteeBatterie, 313}}) {
+    SCOPED_TRACE(c.kind);
+    PorteeHandle staff = Portee(c.kind);
+    MenuPortee(&doc, staff, Point{100, 100});
+    const int16_t l = static_cast<int16_t>(c.list - 10000);
+    const std::vector<std::vector<int16_t>> attendu = {{301, 2}, {l, 0}, {l, 2}, {130, 2}, {130, 16}, {130, 18}};
+    EXPECT_EQ(gAidesVues, attendu);
+    EXPECT_EQ(gHookAide, nullptr);
+  }
+  InstallEngineHooks(EngineHooks{});
 }
 
 }  // namespace

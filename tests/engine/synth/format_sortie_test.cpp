@@ -35,6 +35,13 @@ TEST(FormatSortie, BlocksFollowRateWidthAndChannels) {
 
 TEST(FormatSortie, PeriodsAndSpeakerMap) {
   ReglagesDigit r = ReglagesDigitDefaut();
+  // The default: three periods of two blocks, 30 ms of buffering.
+  EXPECT_EQ(r.periodes, 3);
+  EXPECT_EQ(r.blocsParPeriode, 2);
+  EXPECT_EQ(r.framesParPeriode, 440);
+  r.NbTampons = 2;
+  r.TailleTampons = 1000;
+  CalculeFormatSortie(&r);
   EXPECT_EQ(r.blocsParPeriode, 100);
   EXPECT_EQ(r.framesParPeriode, 22000);
   EXPECT_EQ(r.octetsParPeriode, 88000);

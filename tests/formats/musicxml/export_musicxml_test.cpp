@@ -19,11 +19,13 @@
 #include "engine/links/ScoreLinks.h"
 #include "engine/text/Text.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
+#include "engine/files/ActionsMesures.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/Sauvegarde.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Score.h"
+#include "engine/score/SlotsObjets.h"
 #include "engine/stream/Stream.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/archives/ArchivesZip.h"
@@ -638,6 +640,207 @@ TEST_F(ExportXml, JumpsAndSignsOfTheBarActionsAreDirections) {
   EXPECT_EQ(Count(out, "$S"), 0);
   // A plain barline action gives no direction.
   EXPECT_EQ(Count(out, "<direction "), 3);
+}
+
+// The model of a typed score, read directly.
+TEST_F(ExportXml, TheModelKeepsChordsMarksRepeatsKeysAndDynamics) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 4);
+  (*score)->measureCount = 4;
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  // A chord of three members and its final note, all quarters; then a trill; a two-measure
+  // repeat in the second bar; the third bar held by the repeat, the fourth with notes.
+  for (int i = 0; i < 4; ++i) Add(staff, 60 + 4 * i, kQ, i < 3);
+  Add(staff, 67, kQ);
+  Add(staff, 69, 2 * kQ);
+  Add(staff, -4, 4 * kQ);
+  Add(staff, -1, 4 * kQ);
+  for (int i = 0; i < 4; ++i) Add(staff, 62, kQ);
+  ReprendCalculs(score);
+  ASSERT_GE(AjouteMarqueEvenement(staff, 4, 32, 0, 0, 0, false), 0);
+  // A sixteenth grace note a third above the half note, with a sharp.
+  ASSERT_GE(GetOuCreeObjetSymbole(staff, 5), 0);
+  GetObjetSymbole(staff, 5)->appogiatures[0] = Appogiature{1, 0, 2, 1, 1, -1, 0, 0};
+  ArmureRecord two, flat, dorian;
+  InitArmureDefaut(&two);
+  InitArmure(2, ModeMajeur, &two);
+  InitArmureDefaut(&flat);
+  InitArmure(8, ModeMajeur, &flat);
+  InitArmureDefaut(&dorian);
+  InitArmure(1, ModeMajeur, &dorian);
+  std::snprintf(dorian.nom, sizeof dorian.nom, "Dorian");
+  ChangeArmurePortee(score, staff, 0, &two, TranspositionAucune);
+  ChangeArmurePortee(score, staff, 1, &flat, TranspositionAucune);
+  ChangeArmurePortee(score, staff, 3, &dorian, TranspositionAucune);
+  // A dynamic of kind 8 without text; a crescendo running past the last bar.
+  const struct {
+    int32_t kind, from, to;
+  } marks[] = {{8, 0, kQ}, {1, 12 * kQ, 40 * kQ}};
+  for (const auto& m : marks) {
+    const int16_t k = AjouteNuance(staff);
+    ASSERT_GE(k, 0);
+    InitNuance(GetNuance(staff, k), m.kind);
+    GetNuance(staff, k)->AreaLeft = m.from;
+    GetNuance(staff, k)->AreaRight = m.to;
+  }
+  // Jump kinds 2 and 4 give no direction.
+  for (int type = 1; type <= 30; ++type) {
+    const int32_t k = AjouteActionMesureType(score, type, 2, true, false);
+    if (k < 0) continue;
+    const int32_t action = reinterpret_cast<const ActionMesure*>(*(*score)->barActions)[k].Action;
+    if (action != 2 && action != 4) SupprimeActionMesure(score, static_cast<int16_t>(k), false);
+  }
+  ExportScore* model = BuildExportScore(doc);
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(CountParts(model->parts), 1);
+  const ExportPart& part = ExportItems<ExportPart>(model->parts)[0];
+  ASSERT_EQ(CountMeasures(part.measures), 4);
+  const ExportMeasure* ms = ExportItems<ExportMeasure>(part.measures);
+  std::vector<const ExportEvent*> notes;
+  for (int32_t j = 0; j < 4; ++j)
+    for (int32_t i = 0; i < CountEvents(ms[j].events); ++i)
+      if (ExportItems<ExportEvent>(ms[j].events)[i].kind == 1) notes.push_back(&ExportItems<ExportEvent>(ms[j].events)[i]);
+  ASSERT_EQ(notes.size(), 11u);
+  // The grace note stands before its note, at its time, without duration.
+  const ExportEvent* grace = notes[5];
+  EXPECT_EQ(grace->grace, 1);
+  EXPECT_EQ(grace->duration, 0);
+  EXPECT_EQ(grace->noteValue, kQ / 4);
+  EXPECT_EQ(grace->accidental, 1);
+  EXPECT_EQ(grace->alteration, 1);
+  EXPECT_EQ(grace->position, notes[6]->position);
+  EXPECT_EQ(grace->step, notes[6]->step - 2);
+  notes.erase(notes.begin() + 5);
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(notes[static_cast<size_t>(i)]->chordId, notes[0]->chordId) << i;
+    EXPECT_EQ(notes[static_cast<size_t>(i)]->voice, notes[0]->voice) << i;
+  }
+  EXPECT_NE(notes[4]->chordId, notes[0]->chordId);
+  ASSERT_EQ(CountMarks(notes[4]->marks), 1);
+  EXPECT_EQ(ExportItems<ExportMark>(notes[4]->marks)[0].kind, 25);
+  EXPECT_EQ(ExportItems<ExportMark>(notes[4]->marks)[0].second, 3);
+  EXPECT_EQ(ms[0].measureRepeat, 0);
+  EXPECT_EQ(ms[1].measureRepeat, 2);
+  EXPECT_EQ(ms[2].measureRepeat, 2);
+  // Two sharps, then one flat with the two naturals; then Dorian.
+  EXPECT_EQ(ms[0].sharps, 2);
+  EXPECT_EQ(ms[1].keyPresent, 1);
+  EXPECT_EQ(ms[1].sharps, 0);
+  EXPECT_EQ(ms[1].flats, 1);
+  EXPECT_EQ(ms[1].naturals, 2);
+  EXPECT_EQ(ms[3].mode, 2u);
+  // The f, the crescendo's start without its stop, no jump.
+  std::vector<int32_t> codes;
+  for (int32_t j = 0; j < 4; ++j)
+    for (int32_t i = 0; i < CountEvents(ms[j].events); ++i) {
+      const ExportEvent& e = ExportItems<ExportEvent>(ms[j].events)[i];
+      if (e.kind != 5) continue;
+      codes.push_back(e.code);
+      if (e.code == 7) {
+        EXPECT_EQ(Text(e.text), std::string("f\0", 2));
+      }
+    }
+  EXPECT_EQ(codes, (std::vector<int32_t>{7, 1}));
+  DisposeExportScore(model);
+  // The written trill with its flat, the key change with its cancel.
+  const std::string out = Export(doc);
+  EXPECT_NE(out.find("<accidental-mark>flat</accidental-mark>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<cancel>-2</cancel>"), std::string::npos);
+  EXPECT_NE(out.find("<mode>dorian</mode>"), std::string::npos);
+  EXPECT_EQ(Count(out, "<grace/>"), 1);
+  EXPECT_NE(out.find("<grace/>\n\t\t\t\t<pitch>\n\t\t\t\t\t<step>C</step>\n\t\t\t\t\t<alter>1</alter>\n\t\t\t\t\t<octave>5</octave>"),
+            std::string::npos)
+      << out;
+  const std::string path = dir.Sub("model.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+}
+
+TEST_F(ExportXml, VoicesListsAndInsertionsOfTheModel) {
+  EXPECT_EQ(CountEvents(nullptr), 0);
+  Handle empty = IxelNewHandle(0, FourCC("test"));
+  EXPECT_EQ(CountMeasures(empty), 0);
+  EXPECT_EQ(CountParts(empty), 0);
+  IxelDisposeHandle(empty);
+  // Six keys of a part take voices 1 to 6; a seventh reuses the best of them, and the map
+  // does not grow.
+  TableVoixExport = IxelDisposeHandle(TableVoixExport);
+  for (int16_t k = 0; k < 6; ++k) EXPECT_EQ(GetExportVoice(0, 0, k), k + 1);
+  EXPECT_EQ(GetExportVoice(0, 0, 3), 4);
+  EXPECT_EQ(GetExportVoice(0, 0, 9), 1);
+  EXPECT_EQ(ExportCount<ExportVoiceSlot>(TableVoixExport), 6);
+  EXPECT_EQ(GetExportVoice(1, 0, 0), 1);
+  TableVoixExport = IxelDisposeHandle(TableVoixExport);
+  // Two events at one position keep their order; a measure outside the range takes none.
+  ExportPart part{};
+  ExportMeasure m{};
+  ExportAppend(&part.measures, m);
+  PremiereMesureExport = 0;
+  EXPECT_EQ(GetExportMeasureIndex(1, part.measures), -1);
+  EXPECT_EQ(GetExportMeasureIndex(-1, part.measures), -1);
+  EXPECT_EQ(GetExportMeasureIndex(0, part.measures), 0);
+  const int32_t order[][2] = {{kQ, 1}, {0, 2}, {kQ, 3}, {0, 4}};
+  for (const auto& o : order) {
+    ExportEvent e{};
+    e.kind = 5;
+    e.position = o[0];
+    e.code = o[1];
+    ASSERT_NE(InsertExportEvent(&part, 0, &e, 0), nullptr);
+  }
+  ExportEvent e{};
+  EXPECT_EQ(InsertExportEvent(&part, 1, &e, 0), nullptr);
+  const ExportMeasure& stored = ExportItems<ExportMeasure>(part.measures)[0];
+  std::vector<int32_t> codes;
+  for (int32_t i = 0; i < CountEvents(stored.events); ++i) {
+    codes.push_back(ExportItems<ExportEvent>(stored.events)[i].code);
+    EXPECT_EQ(ExportItems<ExportEvent>(stored.events)[i].index, i);
+  }
+  EXPECT_EQ(codes, (std::vector<int32_t>{2, 4, 1, 3}));
+  IxelDisposeHandle(stored.events);
+  IxelDisposeHandle(part.measures);
+}
+
+TEST_F(ExportXml, StavesMakePartsAndGroups) {
+  const struct {
+    int staves;
+    int brace;  // staves under a brace from the first, 0 none
+    int hidden;  // a hidden staff, -1 none
+    int parts, staffCounts0, groups;
+  } cases[] = {
+      {1, 0, -1, 1, 1, 0},
+      {2, 2, -1, 1, 2, 1},
+      {3, 3, -1, 3, 1, 1},
+      {3, 0, 1, 2, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.staves * 100 + c.brace * 10 + c.hidden);
+    DocumentPartition* d = NewDoc();
+    PartitionHandle score = d->currentScore;
+    SuspendCalculs(score);
+    AjouteMesuresFin(score, 1);
+    (*score)->measureCount = 1;
+    for (int s = 0; s < c.staves; ++s) Add(CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false), 60, 4 * kQ);
+    ReprendCalculs(score);
+    if (c.brace > 0) AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 0, static_cast<int16_t>(c.brace - 1), 0);
+    if (c.hidden >= 0) {
+      (*score)->viewKind = 1;
+      (*(*score)->staves[c.hidden])->hidden = 1;
+    }
+    ExportScore* model = BuildExportScore(d);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(CountParts(model->parts), c.parts);
+    if (CountParts(model->parts) > 0) {
+      EXPECT_EQ(ExportItems<ExportPart>(model->parts)[0].staffCount, c.staffCounts0);
+    }
+    EXPECT_EQ(CountPartGroups(model->groups), c.groups);
+    if (c.groups > 0 && c.parts > 1) {
+      EXPECT_EQ(ExportItems<ExportPartGroup>(model->groups)[0].firstPart, 0);
+      EXPECT_EQ(ExportItems<ExportPartGroup>(model->groups)[0].lastPart, c.parts - 1);
+    }
+    DisposeExportScore(model);
+    FreeDoc(d);
+  }
 }
 
 TEST_F(ExportXml, AScoreWithoutStavesWritesAnEmptyPartList) {

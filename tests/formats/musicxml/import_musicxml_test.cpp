@@ -20,6 +20,7 @@
 #include "engine/stream/FluxMemoire.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "engine/chords/Chords.h"
+#include "engine/chords/Dynamiques.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/OstLiaisonCoule.h"
 #include "engine/score/ParamVoix.h"
@@ -1579,4 +1580,144 @@ TEST_F(ImportXml, OnlyThePartsWithLyricsGatherTheirVoices) {
     const std::vector<int> attendu = {c.paroles1 ? 8 : 4, c.paroles1 ? 0 : 4, c.paroles2 ? 8 : 4, c.paroles2 ? 0 : 4};
     EXPECT_EQ(notes, attendu);
   }
+}
+
+// The notes of a midicsv text, on staff = track - 2 (track 1 holds the tempo), in the
+// import's ticks (the CSV's division is 480 a quarter), and the tempo in beats a minute.
+struct CsvScore {
+  std::vector<Note> notes;
+  int tempo = 0;
+};
+
+CsvScore ReadCsv(const std::string& path) {
+  CsvScore r;
+  std::istringstream in(testsupport::ReadFileText(path));
+  std::map<std::pair<int, int>, int> open;  // (track, pitch) -> start
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> f;
+    std::istringstream l(line);
+    for (std::string w; std::getline(l, w, ',');) f.push_back(w.substr(w.find_first_not_of(' ')));
+    if (f.size() < 3) continue;
+    const int track = std::stoi(f[0]), tick = std::stoi(f[1]);
+    if (f[2] == "Tempo") r.tempo = static_cast<int>(std::lround(60e6 / std::stod(f[3])));
+    if (f[2] != "Note_on_c" && f[2] != "Note_off_c") continue;
+    const int pitch = std::stoi(f[4]);
+    if (f[2] == "Note_on_c" && std::stoi(f[5]) > 0) {
+      open[{track, pitch}] = tick;
+    } else {
+      const int start = open.at({track, pitch});
+      r.notes.emplace_back(track - 2, start * 84, (tick - start) * 84, pitch);
+      open.erase({track, pitch});
+    }
+  }
+  std::sort(r.notes.begin(), r.notes.end());
+  return r;
+}
+
+// Files of an outside producer, made from the CSV texts beside them: its header, defaults,
+// part list and container are not the ones the fixtures were written with.
+TEST_F(ImportXml, AnOutsideProducersFilesGiveTheNotesOfTheirMidiSources) {
+  struct Case {
+    const char* name;
+    const char* parts[2];
+    int bars, numerator;
+  };
+  const Case cases[] = {{"duo", {"Flute, Flute", "Cello, Cello"}, 16, 4},
+                        {"waltz", {"Oboe, Oboe", "Bassoon, Bassoon"}, 16, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = Fixture(std::string("producer/") + c.name);
+    const CsvScore csv = ReadCsv(base + ".csv");
+    ASSERT_EQ(csv.notes.size() > 100, true);
+    // The .mxl under another name: its entry is found through the container's rootfile,
+    // not through the archive's name.
+    const std::string mxl = dir.Sub(std::string("renamed_") + c.name + ".mxl");
+    testsupport::WriteFileText(mxl, testsupport::ReadFileText(base + ".mxl"));
+    for (const std::string& f : {base + ".musicxml", mxl}) {
+      SCOPED_TRACE(f);
+      DocumentPartition* d = NewDoc();
+      ASSERT_TRUE(OnLoad(d, f.c_str(), -1, false, kFichierInconnu, nullptr, false, false));
+      PartitionHandle score = d->currentScore;
+      ASSERT_EQ((*score)->staffCount, 2);
+      for (int s = 0; s < 2; ++s) EXPECT_STREQ(GetNomPortee((*score)->staves[s]), c.parts[s]) << s;
+      EXPECT_EQ((*score)->measureCount, c.bars);
+      SignatureMesure sig;
+      GetSignatureMesure(score, 0, &sig);
+      EXPECT_EQ(sig.ActualTimeSignatureNumerator, c.numerator);
+      EXPECT_EQ(sig.ActualTimeSignatureDenominator, 4);
+      // The tempo stands in a direction: one tempo mark at the start, a quarter at the CSV's tempo.
+      MarqueTempoInfo tempo{};
+      ASSERT_EQ(NbMarquesTempo((*score)->staves[0]), 1);
+      ASSERT_TRUE(GetMarqueTempo((*score)->staves[0], 0, &tempo));
+      EXPECT_EQ(tempo.debut, 0);
+      EXPECT_FLOAT_EQ(tempo.noires, static_cast<float>(csv.tempo));
+      EXPECT_EQ(Notes(score), csv.notes);
+      EXPECT_EQ(Notes(score), Oracle(base + ".musicxml"));
+      FreeDoc(d);
+    }
+  }
+}
+
+// The tempo mark of a direction: beat unit, tempo and text from its metronome, its sound and
+// its words.
+TEST_F(ImportXml, ADirectionsMetronomeSoundAndWordsGiveOneTempoMark) {
+  struct Case {
+    const char* direction;
+    int32_t beatUnit;
+    float tempo;
+    const char* text;
+    int32_t start;
+  };
+  const Case cases[] = {
+      {"<direction-type><metronome><beat-unit>quarter</beat-unit><beat-unit-dot/><per-minute>60</per-minute>"
+       "</metronome></direction-type>",
+       60480, 60, "$T", 0},
+      {"<direction-type><metronome><beat-unit>half</beat-unit></metronome></direction-type><sound tempo=\"96\"/>",
+       80640, 96, "$T", 0},
+      {"<direction-type><words>Allegro</words></direction-type><direction-type><metronome><beat-unit>quarter"
+       "</beat-unit><per-minute>120</per-minute></metronome></direction-type><sound tempo=\"120\"/>",
+       40320, 120, "Allegro $T", 0},
+      {"<direction-type><words>Lento</words></direction-type><sound tempo=\"50\"/>", 40320, 50, "Lento ", 0},
+      // The offset (in divisions) moves an element of a direction-type, not the direction's sound.
+      {"<direction-type><metronome><beat-unit>eighth</beat-unit><per-minute>72.5</per-minute></metronome>"
+       "</direction-type><offset>2</offset>",
+       20160, 72.5f, "$T", 40320},
+      {"<offset>2</offset><sound tempo=\"66\"/>", 40320, 66, "$T", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    DocumentPartition* d = NewDoc();
+    const std::string text =
+        std::string("<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part>"
+                    "</part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions>"
+                    "</attributes><direction>") +
+        c.direction +
+        "</direction><note><pitch><step>C</step><octave>5</octave></pitch><duration>8</duration></note>"
+        "</measure></part></score-partwise>";
+    ASSERT_TRUE(ImportMusicXML(d, text.data(), text.size()));
+    PorteeHandle staff = (*d->currentScore)->staves[0];
+    ASSERT_EQ(NbNuances(staff), 1);
+    const NuanceRecord* m = GetNuance(staff, 0);
+    EXPECT_EQ(m->Type, 22);
+    EXPECT_EQ(m->TempoReferenceNote, c.beatUnit);
+    EXPECT_FLOAT_EQ(GetTempoCentiemes(m), c.tempo);
+    EXPECT_STREQ(m->Title, c.text);
+    EXPECT_EQ(m->AreaLeft, c.start);
+    EXPECT_EQ(m->AreaRight, c.start + 20160);
+    // No position or placement: six spaces below the middle line (its base line is the
+    // bottom line), two spaces high.
+    const float space = (*staff)->lineSpacing;
+    EXPECT_EQ(m->AreaTop, std::lround(4 * space));
+    EXPECT_EQ(m->AreaBottom, std::lround(6 * space));
+    FreeDoc(d);
+  }
+  // A direction without a tempo adds nothing.
+  DocumentPartition* d = NewDoc();
+  const std::string text =
+      "<score-partwise><part-list><score-part id=\"P1\"/></part-list><part id=\"P1\"><measure number=\"1\">"
+      "<direction><direction-type><words>dolce</words></direction-type></direction><note><rest/><duration>4"
+      "</duration></note></measure></part></score-partwise>";
+  ASSERT_TRUE(ImportMusicXML(d, text.data(), text.size()));
+  EXPECT_EQ(NbNuances((*d->currentScore)->staves[0]), 0);
+  FreeDoc(d);
 }

@@ -159,6 +159,37 @@ TEST(TreeParse, ABrokenPrivateInstructionKeepsTheParents) {
   XMLFreeTree(t);
 }
 
+// A file of more names than the name numbers hold, longer than one piece given to the parser:
+// selects of early and late names find their elements in document order, a text cut across
+// pieces arrives whole, and a fault near the end reports its own line.
+TEST(TreeParse, LargeFilesKeepNamesTextsAndLines) {
+  std::string text = "<r>\n";
+  for (int i = 0; i < 70000; ++i) text += "<n" + std::to_string(i) + "/>\n";
+  text += "<n3>early</n3><n69999>late</n69999><t>" + std::string(300000, 'x') + "</t>\n";
+  char error[520];
+  XMLTree* t = XMLParseTree(text.data(), text.size(), nullptr, nullptr, 0, true);
+  ASSERT_EQ(t, nullptr);  // no end tag yet
+  text += "</r>";
+  t = XMLParseTree(text.data(), text.size(), nullptr, error, sizeof error, true);
+  ASSERT_NE(t, nullptr);
+  const XMLNodeList early = XMLSelect(t, "@n3"), late = XMLSelect(t, "@n69999"), shared = XMLSelect(t, "@n65600");
+  ASSERT_EQ(early.size(), 2u);
+  EXPECT_EQ(XMLGetText(early[0]), nullptr);
+  EXPECT_STREQ(XMLGetText(early[1]), "early");
+  ASSERT_EQ(late.size(), 2u);
+  EXPECT_LT(late[0]->index, late[1]->index);
+  EXPECT_STREQ(XMLGetText(late[1]), "late");
+  EXPECT_EQ(shared.size(), 1u);
+  EXPECT_TRUE(XMLSelect(t, "@n70001").empty());
+  const XMLNodeList longText = XMLSelect(t, "@t");
+  ASSERT_EQ(longText.size(), 1u);
+  EXPECT_EQ(longText[0]->textLength, 300000u);
+  XMLFreeTree(t);
+  text.insert(text.size() - 4, "\n\n<bad x='1' x='2'/>");
+  EXPECT_EQ(XMLParseTree(text.data(), text.size(), nullptr, error, sizeof error, true), nullptr);
+  EXPECT_NE(std::strstr(error, " at line 70005"), nullptr) << error;
+}
+
 TEST(TreeParse, NumbersReadTheSameInAnyLocale) {
   bool ok;
   EXPECT_FLOAT_EQ(XMLLitReel("7.25", &ok), 7.25f);

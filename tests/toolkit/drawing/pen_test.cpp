@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "DrawingTestSupport.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -88,6 +91,41 @@ TEST(Pen, AFarOriginKeepsThePortWhole) {
   const Rect coin{100, 1180, 101, 1190};
   PaintRect(&coin);
   EXPECT_EQ(drawingtest::Pixel32(port.get(), 1189, 100), 0xFF000000u);
+}
+
+// The log of drawing calls stops growing past its limit but a recorder still receives every
+// line; once cleared it takes lines again, and a suspended log takes none.
+TEST(DrawLog, AFullLogKeepsNoMoreLinesButTheRecorderGetsThemAll) {
+  ResetDrawLog();
+  static std::string recu;
+  recu.clear();
+  const std::string ligne(500, 'x');
+  for (size_t i = 0; i <= (1u << 20) / (ligne.size() + 1); ++i) IxelDrawLogAppend("%s", ligne.c_str());
+  const size_t plein = std::strlen(IxelDrawLogText());
+  ASSERT_GT(plein, 1u << 20);
+  EXPECT_FALSE(DrawLogTakesLines());
+  IxelDrawLogAppend("after");
+  EXPECT_EQ(std::strlen(IxelDrawLogText()), plein);
+
+  drawingtest::CurrentOffscreen port(40, 20);
+  SetDrawLogRecorder([](const char* l) { recu += l; });
+  EXPECT_TRUE(DrawLogTakesLines());
+  MoveTo(2, 12);
+  IxelDrawText("Do", 0, 2);
+  EXPECT_EQ(recu, "DrawText \"Do\" at 2 12\n");
+  EXPECT_EQ(std::strlen(IxelDrawLogText()), plein);
+  SetDrawLogRecorder(nullptr);
+
+  IxelDrawLogClear();
+  EXPECT_TRUE(DrawLogTakesLines());
+  IxelDrawLogAppend("one %d", 1);
+  EXPECT_STREQ(IxelDrawLogText(), "one 1\n");
+  SuspendDrawLog();
+  EXPECT_FALSE(DrawLogTakesLines());
+  IxelDrawLogAppend("two");
+  ResumeDrawLog();
+  EXPECT_STREQ(IxelDrawLogText(), "one 1\n");
+  ResetDrawLog();
 }
 
 }  // namespace

@@ -132,6 +132,27 @@ TEST_F(CommandesQuantif, TheTimeMapGoesFromWrittenToPlayedTime) {
   EXPECT_EQ(ConvertitTempsQuantifie(s, 60480), 60480);
 }
 
+// The records' array grows as they come and keeps every one in order across its growths.
+TEST_F(CommandesQuantif, TheRecordsArrayKeepsEveryRecordAsItGrows) {
+  NoteAQuantifier* notes = nullptr;
+  int32_t nb = 0;
+  for (int32_t i = 0; i < 5000; ++i) {
+    const NoteAQuantifier r = Record(i * 10, 100 + i, 0, 0);
+    ASSERT_TRUE(AjouteNoteQuantif(&r, &notes, &nb)) << i;
+  }
+  ASSERT_EQ(nb, 5000);
+  for (int32_t i = 0; i < 5000; i += 7) {
+    EXPECT_EQ(notes[i].evenement.cachedStart, i * 10) << i;
+    EXPECT_EQ(notes[i].evenement.duration, 100 + i) << i;
+  }
+  LibereNotesQuantif(&notes, &nb);
+  EXPECT_EQ(notes, nullptr);
+  // A count without its array is refused rather than written past.
+  nb = 3;
+  const NoteAQuantifier r = Record(0, 100, 0, 0);
+  EXPECT_FALSE(AjouteNoteQuantif(&r, &notes, &nb));
+}
+
 TEST_F(CommandesQuantif, QuantizingAWholeStaffRewritesItInWrittenValues) {
   PorteeHandle s = Portee();
   Remplit(s, {{900, 37000}, {41500, 38000}, {80900, 39000}, {121900, 36000}});

@@ -361,3 +361,39 @@ TEST_F(OutilsReglagesTest, KeyToolKeepingStaffPositionsRespellsTheNotesInPlace) 
     staves.clear();
   }
 }
+
+// The clef tool keeping staff positions inside a measure, which it splits, on a staff below
+// another: from the clef on each note stays on its line or space under the bass clef (F4, C4,
+// B4, C5 become A2, E2, D3, E3), the note before it keeps its pitch, and the score is left with
+// its own staves.
+TEST_F(OutilsReglagesTest, ClefToolKeepingStaffPositionsRespellsTheNotesInPlace) {
+  CablePorteeNotes();
+  Partition(3);
+  PorteeHandle haut = AddStaff();
+  PorteeHandle s = AddStaff();
+  for (PorteeHandle p : {haut, s}) {
+    ASSERT_NE(InitPorteeDefauts(score, p, TypePorteeNotation, 1), 0);
+    ASSERT_TRUE(SetTypePortee(p, TypePorteeNotation));
+    (*p)->shown = 1;
+    (*p)->settingsCacheMeasure = -1;
+    ArmureRecord ut = Cle(0);
+    ClefRecord sol = Clef(ClefSol);
+    SetReglagePorteeMesure(p, 0, &ut, &sol, 7, 0, -1);
+  }
+  for (Evt e : {Evt{72, kMesure}, Evt{67, kQuart}, Evt{65, kQuart}, Evt{60, kQuart}, Evt{71, kQuart}, Evt{72, kMesure}})
+    Append(s, e);
+  Append(haut, {72, 3 * kMesure});
+  const int16_t portees = (*score)->staffCount;
+  Etat().typeClef = ClefFa;
+  Etat().portee = 0;
+  Etat().mode = 3;
+  OutilClef(&doc, s, X(kMesure + kQuart + 100));
+  std::vector<int> hauteurs;
+  for (int i = 0; i < 6; ++i) hauteurs.push_back(Ev(s, i).pitch);
+  EXPECT_EQ(hauteurs, (std::vector<int>{72, 67, 45, 40, 50, 52}));
+  EXPECT_EQ(GetTempsDebutMesure(score, 2), kMesure + kQuart);
+  EXPECT_EQ((*score)->staffCount, portees);
+  EXPECT_EQ(Ev(haut, 0).pitch, 72);
+  LibereReglagesPortee(s);
+  LibereReglagesPortee(haut);
+}

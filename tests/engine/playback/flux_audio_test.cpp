@@ -1,0 +1,163 @@
+// The stream of an audio-track staff: read ahead into its ring and converted block by block into
+// its channel while the score plays through the synthesizer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/EngineGlobals.h"
+#include "engine/audio/Audio.h"
+#include "engine/playback/FluxAudio.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/synth/Synthe.h"
+#include "support/ScoreFixture.h"
+
+namespace {
+
+TEST(BlocsAudio, FramesOfABlockAtEachRate) {
+  const std::pair<int32_t, int32_t> cas[] = {{44100, 220}, {48000, 239}, {22050, 110}, {11025, 55}, {96000, 479}};
+  for (const auto& [taux, trames] : cas) EXPECT_EQ(GetTailleBlocAudio(taux), trames) << taux;
+}
+
+class FluxPiste : public ScoreFixture {
+ protected:
+  PorteeHandle piano = nullptr, piste = nullptr;
+  int32_t canal = 0;
+  std::vector<int16_t> v;  // the track's samples
+  void SetUp() override {
+    ResetEngineGlobals();
+    MakeScore(4);
+    piano = AddStaff();
+    piste = AddStaff({}, TypePorteeAudio);
+    canal = 2;  // channel 0 is the score's, then one a staff
+    (*piste)->sampleRate = 44100;
+    (*piste)->sampleBits = 16;
+    (*piste)->fichier.IsPlayed = 1;
+    (*piste)->playbackSwitch2 = 1;
+    (*piste)->volume = 127;
+    (*piste)->streamNumber = CreeFlux("t", 0, 1, 44100, 16);
+    ASSERT_NE((*piste)->streamNumber, 0);
+    // A second and a half of a ramp, each sample its own value.
+    v.resize(66150);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<int16_t>(static_cast<int32_t>(i % 20000) - 10000);
+    ASSERT_EQ(WriteFluxNatifPos((*piste)->streamNumber, 0, v.data(), static_cast<int32_t>(v.size())),
+              static_cast<int32_t>(v.size()));
+    SetDrapeauRendu(true);
+    ASSERT_TRUE(InitDigitalOutput(score, GetReglagesDigit()));
+    SetPartitionJouee(score, nullptr);
+  }
+  void TearDown() override {
+    SetPartitionJouee(nullptr, nullptr);
+    ArreteSortieSonDirect(true);
+    SetDrapeauRendu(false);
+    LibereFlux((*piste)->streamNumber);
+    ScoreFixture::TearDown();
+    ResetEngineGlobals();
+  }
+  // One block of the channel: true when the stream wrote it.
+  bool Bloc(std::vector<int32_t>* out) {
+    out->assign(2 * 220, -1);
+    return MixeBlocFluxAudio(canal, 100, 18, out->data(), 220) != 0;
+  }
+  // The block holds track block k at the 18-bit full scale, on both sides.
+  void AttendBloc(const std::vector<int32_t>& out, int32_t k) {
+    ASSERT_LE(static_cast<size_t>(k + 1) * 220, v.size()) << "block " << k;
+    for (int32_t i = 0; i < 220; ++i) {
+      const int32_t attendu = v[static_cast<size_t>(k * 220 + i)] * 4;
+      ASSERT_EQ(out[2 * i], attendu) << "block " << k << " frame " << i;
+      ASSERT_EQ(out[2 * i + 1], attendu) << "block " << k << " frame " << i;
+    }
+  }
+};
+
+TEST_F(FluxPiste, OnlyTheTrackStaffHasAStream) {
+  EXPECT_EQ(GetFluxAudio(1), nullptr);
+  ASSERT_NE(GetFluxAudio(canal), nullptr);
+  EXPECT_EQ(GetFluxAudio(canal)->tailleBloc, 220);
+  EXPECT_TRUE(GetCanauxEffets()[canal].flux);
+}
+
+TEST_F(FluxPiste, TheLeadHoldsTheTrackBackThenItsBlocksComeInOrder) {
+  SetScoreTimeScale(score, 3);
+  std::vector<int32_t> out;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(Bloc(&out)) << i;
+    EXPECT_EQ(out, std::vector<int32_t>(440, 0)) << i;
+  }
+  for (int32_t k = 0; k < 5; ++k) {
+    ASSERT_TRUE(Bloc(&out)) << k;
+    AttendBloc(out, k);
+  }
+}
+
+TEST_F(FluxPiste, ARingThatRunsDryKeepsTheTrackInTime) {
+  std::vector<int32_t> out;
+  ASSERT_TRUE(Bloc(&out));
+  AttendBloc(out, 0);
+  // The ring holds what was read at the start; no fill while it plays on past it.
+  int32_t k = 1;
+  while (Bloc(&out)) AttendBloc(out, k++);
+  // A pass reads 100 blocks at most; the block after them finds the ring dry.
+  EXPECT_EQ(k, 100);
+  EXPECT_EQ(out, std::vector<int32_t>(440, 0));
+  ++k;
+  // Dry: silence, and time goes on.
+  for (int i = 0; i < 10; ++i, ++k) {
+    EXPECT_FALSE(Bloc(&out));
+    EXPECT_EQ(out, std::vector<int32_t>(440, 0));
+  }
+  PrechargeFluxAudio();
+  ASSERT_TRUE(Bloc(&out));
+  AttendBloc(out, k);
+}
+
+TEST_F(FluxPiste, TheStaffVolumeRampsOverTheBlockAndAStaffNotPlayedIsSilent) {
+  std::vector<int32_t> out;
+  ASSERT_TRUE(Bloc(&out));
+  (*piste)->volume = 0;
+  ASSERT_TRUE(Bloc(&out));
+  // From unity at the first frame down towards 0 at the last.
+  EXPECT_EQ(out[0], v[220] * 4);
+  EXPECT_NEAR(out[2 * 110], v[330] * 4 * 0.5, 4);
+  EXPECT_LE(std::abs(out[2 * 219]), std::abs(v[439] * 4) / 100);
+  ASSERT_TRUE(Bloc(&out));
+  EXPECT_EQ(out, std::vector<int32_t>(440, 0));
+  (*piste)->volume = 127;
+  (*piste)->playbackSwitch2 = 0;
+  EXPECT_FALSE(Bloc(&out));
+  EXPECT_EQ(out, std::vector<int32_t>(440, 0));
+}
+
+TEST_F(FluxPiste, APositionThatGoesBackMovesTheTrackThere) {
+  std::vector<int32_t> out;
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Bloc(&out));
+  // Back to the start: the track's first block again once the ring is filled from there.
+  PrepareFluxAudio(canal, 0);
+  ASSERT_TRUE(Bloc(&out));
+  AttendBloc(out, 0);
+  // A quarter in: the block of its time through the tempo.
+  PrepareFluxAudio(canal, 40320);
+  const int32_t k = static_cast<int32_t>(TicksEnMillisecondes(score, 40320, 1) * 44100.0 / 1000 / 220);
+  EXPECT_GT(k, 0) << TicksEnMillisecondes(score, 40320, 1);
+  ASSERT_TRUE(Bloc(&out));
+  AttendBloc(out, k);
+}
+
+TEST_F(FluxPiste, TheMixPlaysTheTrackThroughItsChannel) {
+  InstalleFluxAudioSynthe();
+  std::vector<int16_t> bloc(440);
+  double energie = 0;
+  for (int b = 0; b < 20; ++b) {
+    MixVoices(nullptr, 0, bloc.data(), 880);
+    for (int16_t x : bloc) energie += static_cast<double>(x) * x;
+  }
+  EXPECT_GT(energie, 0.0);
+  EXPECT_TRUE(RenduFluxCanal(canal, 100, 18, 18));
+  // Without the stream source nothing reaches the channel.
+  InstalleRappelsFluxSynthe(nullptr);
+  EXPECT_FALSE(RenduFluxCanal(canal, 100, 18, 18));
+}
+
+}  // namespace
