@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int16_t kMessageDonneesCoupees = 233;
-constexpr int64_t kTailleFichierMax = 0x7FFFFFF0;
+constexpr int64_t kTailleFichierMaxSon = 0x7FFFFFF0;
 
 uint32_t Be32Aiff(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
@@ -44,7 +44,7 @@ bool LitFichierEntier(const char* path, std::vector<uint8_t>* out) {
   if (f == nullptr) return false;
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   const long taille = ok ? std::ftell(f) : -1;
-  ok = ok && taille >= 0 && taille <= kTailleFichierMax && std::fseek(f, 0, SEEK_SET) == 0;
+  ok = ok && taille >= 0 && taille <= kTailleFichierMaxSon && std::fseek(f, 0, SEEK_SET) == 0;
   if (ok) {
     out->resize(static_cast<size_t>(taille));
     ok = taille == 0 || std::fread(out->data(), 1, out->size(), f) == out->size();
@@ -96,7 +96,7 @@ bool InstalleEchantillon(DialogPtr dialog, std::vector<uint8_t>& data, const For
   const int64_t trames = std::min<int64_t>(std::max<int32_t>(fmt.trames, 0), present);
   const int16_t sortie = bits == 8 ? 8 : 16;
   const int64_t taille = kTailleEnteteEchantillon + trames * (sortie / 8) + 2;
-  if (trames <= 0 || taille > kTailleFichierMax) return false;
+  if (trames <= 0 || taille > kTailleFichierMaxSon) return false;
   Handle h = IxelNewHandleClear(static_cast<int32_t>(taille), FourCC("T020"));
   if (h == nullptr) {
     IxelCollapse("Pas assez de place memoire");
@@ -263,7 +263,7 @@ void BlocDecode(const int16_t* samples, int32_t values, void* user) {
   DecodageMp3* d = static_cast<DecodageMp3*>(user);
   if (d->plein || values <= 0) return;
   const size_t n = static_cast<size_t>(values) * 2;
-  if (d->octets.size() + n > static_cast<size_t>(kTailleFichierMax)) {
+  if (d->octets.size() + n > static_cast<size_t>(kTailleFichierMaxSon)) {
     d->plein = true;
     return;
   }
@@ -299,7 +299,7 @@ int16_t ImporteOgg(DialogPtr dialog, const char* path) {
   if (!LitFichierEntier(path, &octets) || octets.empty()) return 0;
   int32_t rate = 0;
   bool stereo = false;
-  Handle h = DecodeOggMemoire(octets.data(), static_cast<int32_t>(octets.size()), static_cast<int32_t>(kTailleFichierMax),
+  Handle h = DecodeOggMemoire(octets.data(), static_cast<int32_t>(octets.size()), static_cast<int32_t>(kTailleFichierMaxSon),
                               &rate, &stereo);
   if (h == nullptr) return 0;
   std::vector<uint8_t> pcm(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + IxelGetHandleSize(h));

@@ -22,7 +22,7 @@ constexpr int16_t kMessageNiveauEcho = 35;
 
 ReglagesTransformationsSon gReglagesTransfo;
 void ResetReglagesTransformationsSon() { gReglagesTransfo = ReglagesTransformationsSon{}; }
-[[maybe_unused]] const bool kReglagesReset =
+[[maybe_unused]] const bool kReglagesTransformationsReset =
     RegisterStateReset(StateLayer::kEngine, ResetReglagesTransformationsSon);
 
 EnteteEchantillon* EnteteTr(Handle h) { return reinterpret_cast<EnteteEchantillon*>(*h); }
