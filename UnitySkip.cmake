@@ -3,6 +3,7 @@
 # packs at configure time (files whose internal names could meet never share one). A name
 # that clashes could instead be renamed where that is small and clearly safe.
 set(TESSARO_UNITY_SKIP
+  engine/chords/NotesAccords.cpp                          # kAbsent and kToucheBlanche are also defined in engine/chords/NomsAccords.cpp
   engine/editing/CourbesSynthe.cpp                        # Sature is also reached through acces_evenements in engine/editing/InsertionMesuresPartition.cpp
   app/palettes/DockLayout.cpp                             # S16 is also defined in app/palettes/DockInteraction.cpp
   app/palettes/TexteAide.cpp                              # gAide is also defined in app/palettes/PaletteDurees.cpp
@@ -61,6 +62,7 @@ set(TESSARO_UNITY_SKIP
   engine/drawing/FichiersImages.cpp                       # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/files/ImportInstruments.cpp                      # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/tools/page/InteractionApercu.cpp                    # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
+  engine/tools/fit/DialogueQuantification.cpp             # kDefauts is also defined in engine/tools/OutilsSouris.cpp
   engine/drawing/JeuPictures.cpp                          # gJeu is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/dialogs/NombrePages.cpp                          # kDefauts is also defined in engine/drawing/dialogs/EditeurJeu.cpp
   engine/drawing/ObjetGraphique.cpp                       # SelectionPlage is ambiguous with the one of another file of its batch

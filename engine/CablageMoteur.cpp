@@ -143,7 +143,7 @@ void CableLigatures() {
   // The curve drawing takes widths at the ends and in the middle.
   ligatures.dessineCourbe = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                                int32_t, int32_t thickness) {
-    DessineCourbe(x1, y1, x2, y2, x3, y3, 1, std::max(1, thickness / 6));
+    DessineCourbeTroisPoints(x1, y1, x2, y2, x3, y3, 1, std::max(1, thickness / 6));
   };
   ligatures.dessineNombreTuplet = [](uint8_t ratio, uint8_t flags, Rect* rect, float x, float y) {
     const NoletRecord tuplet{ratio, flags};

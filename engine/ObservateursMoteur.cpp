@@ -221,7 +221,7 @@ void LibereListesPortee(PorteeHandle staff) {
   LibereNuances(staff);
   LibereFX(staff);
   LibereLoisPortee(staff);
-  LibereMarqueursPiste(staff);
+  EffaceMarqueurs(staff);
   LibereCourbesPortee(staff);
   LibereEnregistrementPortee(staff);
   LibereCacheTempsPortee(staff);

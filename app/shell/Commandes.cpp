@@ -555,7 +555,7 @@ constexpr LigneCommande kCommandes[] = {
     Jusqua(R(ItemMenu{kMenuLangues, 1}, CommandeLangue), kJusquAuDernier),
 
     R(kCmdSoundBankAutomaticChoice, CommandeBasesSons),
-    R(kCmdSoundBankImportASoundFont, nullptr),
+    R(kCmdSoundBankImportASoundFont, CommandeBasesSons),
     // The bases and the two commands, added after the separator when the menu is built.
     Jusqua(R(ItemMenu{kMenuSoundBank, 4}, CommandeBasesSons), kJusquAuDernier),
 
@@ -658,6 +658,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdAudioTrackAddAMarker, CommandeMarqueurs),
     R(kCmdAudioTrackNextMarker, CommandeMarqueurs),
     R(kCmdAudioTrackRemoveTheMarkers, CommandeMarqueurs),
+    Jusqua(R(kCmdAudioTrackSilence, CommandeEditionAudio), kCmdAudioTrackRemoveTheOffset.item),
 
     R(kCmdFindHighestNote, CommandeNoteExtreme, -905),
     R(kCmdFindLowestNote, CommandeNoteExtreme, -904),

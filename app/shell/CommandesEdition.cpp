@@ -29,6 +29,8 @@
 #include "engine/links/dialogs/EditeurLois.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/samples/Samples.h"
+#include "engine/samples/edition/EditionEchantillons.h"
 #include "engine/score/Score.h"
 #include "engine/selection/Selection.h"
 #include "script/MenusScripts.h"
@@ -202,6 +204,9 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -927: ZoomCommande(doc, 0, 1); return 0;
     case -926: ZoomCommande(doc, 0, -1); return 0;
     case -918: AllerAMesure(doc); return 0;
+    case -911: AjouteMarqueurPisteNumerique(doc); return 0;
+    case -910: MarqueurSuivantPisteNumerique(doc); return 0;
+    case -909: EffaceMarqueursPisteNumerique(doc); return 0;
     case -912:
       // The record button: starts MIDI recording, or stops the one that runs.
       DemarreEnregistrementMidi(doc, true, IsMidiThruActif());
@@ -391,7 +396,7 @@ int16_t ModeEditionCommande(int32_t code) {
 //   palette rows (-960, -947, -903 to -894, -893 and -796 to -793, -873 to -871, -855
 //   to -852, -841, -839 to -837, -830 to -826, -819 to -815, -791 to -746), following the play position (-932), play/pause (-906), the documentation
 //   index (-915), the measure dialogs and marks (-849, -812, -811, -809), audio recording
-//   (-911 to -907), held-key play (-814, -813) and the report (-801).
+//   (-908, -907), held-key play (-814, -813) and the report (-801).
 int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char* data, bool autoRepeat,
                                uint16_t) {
   EtatSaisieNotes& s = SaisieNotes();

@@ -20,6 +20,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/layout/Layout.h"
 #include "engine/samples/Samples.h"
+#include "engine/samples/edition/EditionEchantillons.h"
 #include "engine/score/Score.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -362,54 +363,33 @@ void CommandeAjusteSystemes(const ContexteCommande& c) {
   MajTitreFenetre(c.doc);
 }
 
-// Least form: the marker items run; the audio export, the recording palette and the audio edits are
-//   in the table's list above.
 void CommandeMarqueurs(const ContexteCommande& c) {
   DocumentPartition* doc = c.doc;
   if (doc == nullptr || doc->currentScore == nullptr) return;
-  PartitionHandle score = doc->currentScore;
-  // The first audio track of the selected staves.
-  PorteeHandle piste = nullptr;
-  const int32_t a = std::min((*score)->firstSelectedStaff, (*score)->lastSelectedStaff);
-  const int32_t b = std::max((*score)->firstSelectedStaff, (*score)->lastSelectedStaff);
-  for (int32_t i = std::max(a, 0); i <= b && i < (*score)->staffCount && piste == nullptr; ++i)
-    if ((*(*score)->staves[i])->kind == 10) piste = (*score)->staves[i];
-  if (piste == nullptr) {
+  if (GetPremierePisteAudioSelection(doc->currentScore) == nullptr) {
     CommandeItemScript(c.choix.menu, c.choix.item);
     return;
   }
-  const int32_t position = (*score)->selectionStart;
-  const int16_t n = (*piste)->markerCount;
-  const int32_t* marques = n > 0 && (*piste)->markers != nullptr ? reinterpret_cast<int32_t*>(*(*piste)->markers) : nullptr;
-  if (c.choix == kCmdAudioTrackAddAMarker) {
-    int16_t i = 0;
-    while (i < n && marques[i] < position) ++i;
-    if (i < n && marques[i] == position) return;
-    RememberUndoStepForPart(piste, 123);
-    if ((*piste)->markers == nullptr) (*piste)->markers = IxelNewHandle(0, FourCC("mark"));
-    IxelSetHandleSize((*piste)->markers, static_cast<int32_t>((n + 1) * sizeof(int32_t)));
-    if (IxelGetHandleSize((*piste)->markers) < static_cast<int32_t>((n + 1) * sizeof(int32_t))) return;
-    int32_t* m = reinterpret_cast<int32_t*>(*(*piste)->markers);
-    std::memmove(m + i + 1, m + i, static_cast<size_t>(n - i) * sizeof(int32_t));
-    m[i] = position;
-    (*piste)->markerCount = static_cast<int16_t>(n + 1);
-  } else if (c.choix == kCmdAudioTrackNextMarker) {
-    int32_t cible = GetDebutEvenement(piste, (*piste)->eventCount);
-    for (int16_t i = 0; i < n; ++i)
-      if (marques[i] > position) {
-        cible = marques[i];
-        break;
-      }
-    if (doc->barreDefilementH != nullptr)
-      SetControlValue(doc->barreDefilementH, std::max<int32_t>(0, GetXPositionMusicale(score, cible, false)));
-    InvalideZonePartition(doc, 15);
-    return;
-  } else {
-    RememberUndoStepForPart(piste, 125);
-    LibereMarqueursPiste(piste);
+  if (c.choix == kCmdAudioTrackAddAMarker)
+    AjouteMarqueurPisteNumerique(doc);
+  else if (c.choix == kCmdAudioTrackNextMarker)
+    MarqueurSuivantPisteNumerique(doc);
+  else
+    EffaceMarqueursPisteNumerique(doc);
+}
+
+void CommandeEditionAudio(const ContexteCommande& c) {
+  DocumentPartition* doc = c.doc;
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  switch (c.choix.item - kCmdAudioTrackSilence.item) {
+    case 0: SilencePisteNumerique(doc); break;
+    case 1: CalePassageZeroPisteNumerique(doc); break;
+    case 2: InverseTempsPisteNumerique(doc); break;
+    case 3: InversePhasePisteNumerique(doc); break;
+    case 4: VolumePisteNumerique(doc); break;
+    case 5: FonduPisteNumerique(doc); break;
+    default: SupprimeOffsetPisteNumerique(doc); break;
   }
-  InvalideZonePartition(doc, 15);
-  ActiveDocument(doc, piste);
 }
 
 void CommandeMenuPartition(DocumentPartition* doc, int16_t item) {

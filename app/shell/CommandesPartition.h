@@ -62,6 +62,8 @@ void CommandeAjusteSystemes(const ContexteCommande& c);
 // Audio-track menu: add a marker, go to the next one, remove them (the script item when no
 // audio track is selected).
 void CommandeMarqueurs(const ContexteCommande& c);
+// Items 10 to 16 of the audio-track menu: the edits of the selected tracks' audio range.
+void CommandeEditionAudio(const ContexteCommande& c);
 
 // Staves menu item 1: a new staff after the current one.
 void AjoutePorteeCommande(DocumentPartition* doc);

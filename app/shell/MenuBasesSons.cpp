@@ -8,6 +8,7 @@
 #include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/samples/Samples.h"
+#include "engine/samples/edition/EditionEchantillons.h"
 #include "toolkit/menus/IxelMenus.h"
 
 namespace {
@@ -49,8 +50,6 @@ void MenuBanquesSon() {
   else DisableMenuItem(menu, CountMenuItems(menu));
   AppendMenu(menu, "x");
   SetMenuItemText(menu, CountMenuItems(menu), GetChaineMessage(488));
-  // The SoundFont import is not built yet.
-  DisableMenuItem(menu, 2);
 }
 
 void CommandeMenuBaseSon(int16_t item) {
@@ -61,6 +60,7 @@ void CommandeMenuBaseSon(int16_t item) {
   if (item == 1) {
     SupprimeFichierApplication("SoundBase.cfg");
   } else if (item == 2) {
+    ChoisitBanquesSoundFont();
     return;
   } else if (item == count) {
     if (!ConfirmeMessage(489)) return;

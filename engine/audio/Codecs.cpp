@@ -148,9 +148,14 @@ Handle EncodeOggMemoire(const int16_t* samples, int32_t byteCount, int32_t chann
   if (samples == nullptr || frames <= 0) return nullptr;
   vorbis_info vi;
   vorbis_info_init(&vi);
+  // Low rates have no mode at the bit rate asked: the encoder's quality scale takes them.
   if (vorbis_encode_init(&vi, channels, rate, -1, std::max<int32_t>(KbitsQualite(quality), 48) * 1000, -1) != 0) {
     vorbis_info_clear(&vi);
-    return nullptr;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.1f * static_cast<float>(std::clamp<int32_t>(quality, 0, 10))) != 0) {
+      vorbis_info_clear(&vi);
+      return nullptr;
+    }
   }
   vorbis_comment vc;
   vorbis_comment_init(&vc);

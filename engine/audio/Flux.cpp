@@ -10,6 +10,7 @@
 #include "engine/audio/TempsLecture.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/audio/Marqueurs.h"
 #include "engine/score/Score.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/clock/IxelClock.h"
@@ -759,18 +760,31 @@ bool Modifiee(PorteeHandle staff, bool ok) {
 }
 }  // namespace
 
-// Least form: the track's stream alone changes; its markers and its sound's undo copy are
-//   left as they are.
+// Markers stay where they are on an insertion; a deletion removes the ones inside it.
 bool InsereEspacePisteNumerique(PorteeHandle staff, int32_t position, int32_t count, int16_t) {
   const int16_t flux = FluxPiste(staff);
-  return flux != 0 && Modifiee(staff, InsereEchantillonsFlux(flux, position, count));
+  if (flux == 0 || !Modifiee(staff, InsereEchantillonsFlux(flux, position, count))) return false;
+  DecaleMarqueurs(staff, position, count);
+  return true;
 }
 
-// Least form: the track's stream alone changes; its markers and its sound's undo copy are
-//   left as they are.
 bool SupprimeDataPisteNumerique(PorteeHandle staff, int32_t position, int32_t count) {
   const int16_t flux = FluxPiste(staff);
-  return flux != 0 && Modifiee(staff, SupprimeEchantillonsFlux(flux, position, count));
+  if (flux == 0 || !Modifiee(staff, SupprimeEchantillonsFlux(flux, position, count))) return false;
+  SupprimeMarqueursZone(staff, position, count);
+  return true;
+}
+
+// Least form: plain insertion and deletion; the marker-bounded mode (only the samples up to
+//   the next marker move) is missing.
+bool InsereSilencePisteNumerique(PorteeHandle staff, int32_t position, int32_t count) {
+  return InsereEspacePisteNumerique(staff, position, count, 1);
+}
+
+// Least form: plain insertion and deletion; the marker-bounded mode (only the samples up to
+//   the next marker move) is missing.
+bool SupprimeSamplesPisteNumerique(PorteeHandle staff, int32_t position, int32_t count) {
+  return SupprimeDataPisteNumerique(staff, position, count);
 }
 
 bool WriteDataNatifPisteNumerique(PorteeHandle staff, int32_t position, const void* data, int32_t count) {

@@ -78,6 +78,9 @@ bool ConvertitFormatFlux(int16_t stream, int32_t rate, int16_t bits);
 // The same edits on the sample stream of an audio-track staff; the staff is marked modified.
 bool InsereEspacePisteNumerique(PorteeHandle staff, int32_t position, int32_t count, int16_t flag);
 bool SupprimeDataPisteNumerique(PorteeHandle staff, int32_t position, int32_t count);
+// Silence put in, or samples taken out, on an audio-track staff.
+bool InsereSilencePisteNumerique(PorteeHandle staff, int32_t position, int32_t count);
+bool SupprimeSamplesPisteNumerique(PorteeHandle staff, int32_t position, int32_t count);
 bool WriteDataNatifPisteNumerique(PorteeHandle staff, int32_t position, const void* data, int32_t count);
 
 // The audio-track staff's dialog (1125); true when confirmed.

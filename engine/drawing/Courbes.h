@@ -1,5 +1,4 @@
-// Curves of the score drawing: a curve through three points, thicker in its middle, and one
-// segment of a tie, slur or beam link in one of eight styles.
+// Curves of the score drawing: one segment of a tie, slur or beam link in one of eight styles.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +6,6 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct CurvePointF;
-
-// Through (x1, y1), (x2, y2) and (x3, y3) with the pen colour; widths in pixels at the
-// ends and in the middle.
-void DessineCourbe(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t largeurBouts,
-                   int32_t largeurMilieu);
 
 // The background of curve editors: dark blue with grid lines every 16 and every 80 pixels
 // from the rectangle's top-left edges.

@@ -16,6 +16,7 @@
 #include "engine/drawing/CadreSelection.h"
 #include "engine/drawing/CadresPortees.h"
 #include "engine/drawing/Courbes.h"
+#include "engine/drawing/CourbesEpaisses.h"
 #include "engine/drawing/Curseurs.h"
 #include "engine/drawing/DessinEffets.h"
 #include "engine/drawing/DessinGraphiques.h"

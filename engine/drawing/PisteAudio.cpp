@@ -1,3 +1,4 @@
+#include "engine/audio/Audio.h"
 #include "engine/drawing/PisteAudio.h"
 
 #include <algorithm>
@@ -205,8 +206,8 @@ void DessinePisteAudio(PartitionHandle score, PorteeHandle staff, int32_t xOffse
 
 void RectMarqueur(DocumentPartition* doc, PorteeHandle staff, int32_t i, Rect* out) {
   *out = {0, 0, 0, 0};
-  if (staff == nullptr || (*staff)->markers == nullptr || i < 0 || i >= (*staff)->markerCount) return;
-  const int32_t position = HandleData<int32_t>((*staff)->markers)[i];
+  if (staff == nullptr || i < 0 || i >= NombreMarqueurs(staff)) return;
+  const int32_t position = GetMarqueur(staff, i);
   Rect window{};
   const int16_t x = XFenetreDEchantillon(doc, staff, position, &window, nullptr);
   *out = {(*staff)->frame.top, x, (*staff)->frame.bottom, static_cast<int16_t>(x + DocToScreen(4))};
@@ -223,7 +224,7 @@ void DessineMarqueur(DocumentPartition* doc, PorteeHandle staff, int32_t i) {
 
 int32_t GetMarqueurAtPoint(DocumentPartition* doc, PorteeHandle staff, Point p) {
   if (staff == nullptr) return -1;
-  for (int32_t i = 0; i < (*staff)->markerCount; ++i) {
+  for (int32_t i = 0; i < NombreMarqueurs(staff); ++i) {
     Rect r{};
     RectMarqueur(doc, staff, i, &r);
     if (p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom) return i;
@@ -233,5 +234,5 @@ int32_t GetMarqueurAtPoint(DocumentPartition* doc, PorteeHandle staff, Point p) 
 
 void DessineMarqueurs(DocumentPartition* doc, PorteeHandle staff) {
   if (staff == nullptr) return;
-  for (int32_t i = 0; i < (*staff)->markerCount; ++i) DessineMarqueur(doc, staff, i);
+  for (int32_t i = 0; i < NombreMarqueurs(staff); ++i) DessineMarqueur(doc, staff, i);
 }

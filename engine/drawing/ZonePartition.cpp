@@ -12,6 +12,7 @@
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/drawing/TextesDessin.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/controls/IxelControls.h"
 #include "toolkit/carbon/IxelAppAccessors.h"

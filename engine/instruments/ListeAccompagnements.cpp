@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kTailleEntree = static_cast<int32_t>(sizeof(AccompagnementRecord));
 
-AccompagnementRecord* Entrees(Handle list) { return reinterpret_cast<AccompagnementRecord*>(*list); }
+AccompagnementRecord* EntreesAccompagnements(Handle list) { return reinterpret_cast<AccompagnementRecord*>(*list); }
 
 int16_t NbEntrees(PartitionHandle score) {
   return (*score)->accompaniments != nullptr ? (*score)->accompanimentCount : 0;
@@ -68,7 +68,7 @@ int16_t AjouteAccompagnement(PartitionHandle score) {
     IxelSetHandleSize((*score)->accompaniments, (n + 1) * kTailleEntree);
     if (IxelGetHandleSize((*score)->accompaniments) < (n + 1) * kTailleEntree) return -1;
   }
-  AccompagnementRecord* e = Entrees((*score)->accompaniments) + n;
+  AccompagnementRecord* e = EntreesAccompagnements((*score)->accompaniments) + n;
   std::memset(e, 0, sizeof *e);
   e->staff = -1;
   e->generatedStaff = -1;
@@ -82,17 +82,17 @@ Handle DupliqueListeAccompagnements(PartitionHandle score) {
   Handle copy = IxelNewHandleClear(std::max<int32_t>(n, 1) * kTailleEntree, FourCC("dta1"));
   if (copy == nullptr) return nullptr;
   for (int16_t i = 0; i < n; ++i) {
-    AccompagnementRecord e = Entrees((*score)->accompaniments)[i];
+    AccompagnementRecord e = EntreesAccompagnements((*score)->accompaniments)[i];
     e.generatedStaff = -1;
     if (e.pattern != nullptr) {
       e.pattern = DupliqueMotifAccompagnement(e.pattern);
       if (e.pattern == nullptr) {
-        for (int16_t j = static_cast<int16_t>(i - 1); j >= 0; --j) LibereMotifAccompagnement(Entrees(copy)[j].pattern);
+        for (int16_t j = static_cast<int16_t>(i - 1); j >= 0; --j) LibereMotifAccompagnement(EntreesAccompagnements(copy)[j].pattern);
         IxelDisposeHandle(copy);
         return nullptr;
       }
     }
-    Entrees(copy)[i] = e;
+    EntreesAccompagnements(copy)[i] = e;
   }
   return copy;
 }
@@ -110,7 +110,7 @@ void DetacheMatriceAccompagnements(PartitionHandle score) {
 void LibereListeAccompagnements(Handle list) {
   if (list == nullptr) return;
   const int32_t n = IxelGetHandleSize(list) / kTailleEntree;
-  for (int32_t i = 0; i < n; ++i) LibereMotifAccompagnement(Entrees(list)[i].pattern);
+  for (int32_t i = 0; i < n; ++i) LibereMotifAccompagnement(EntreesAccompagnements(list)[i].pattern);
   IxelDisposeHandle(list);
 }
 
@@ -118,8 +118,8 @@ void SupprimeAccompagnement(PartitionHandle score, int16_t n) {
   if (score == nullptr || (*score)->accompaniments == nullptr || n < 0 || n >= (*score)->accompanimentCount)
     return;
   int16_t count = (*score)->accompanimentCount;
-  LibereMotifAccompagnement(Entrees((*score)->accompaniments)[n].pattern);
-  std::memmove(Entrees((*score)->accompaniments) + n, Entrees((*score)->accompaniments) + n + 1,
+  LibereMotifAccompagnement(EntreesAccompagnements((*score)->accompaniments)[n].pattern);
+  std::memmove(EntreesAccompagnements((*score)->accompaniments) + n, EntreesAccompagnements((*score)->accompaniments) + n + 1,
                sizeof(AccompagnementRecord) * static_cast<size_t>(count - n - 1));
   --count;
   (*score)->accompanimentCount = count;
@@ -160,7 +160,7 @@ void LibereMatriceAccompagnements(PartitionHandle score) {
 
 int16_t CopieAccompagnement(PartitionHandle source, PartitionHandle destination, int16_t n) {
   if (source == nullptr || destination == nullptr || n < 0 || n >= NbEntrees(source)) return -1;
-  return AjouteCopieAccompagnement(destination, Entrees((*source)->accompaniments)[n]);
+  return AjouteCopieAccompagnement(destination, EntreesAccompagnements((*source)->accompaniments)[n]);
 }
 
 int16_t AjouteCopieAccompagnement(PartitionHandle destination, AccompagnementRecord e) {
@@ -174,7 +174,7 @@ int16_t AjouteCopieAccompagnement(PartitionHandle destination, AccompagnementRec
       return -1;
     }
   }
-  Entrees((*destination)->accompaniments)[i] = e;
+  EntreesAccompagnements((*destination)->accompaniments)[i] = e;
   return i;
 }
 
@@ -189,7 +189,7 @@ bool AccompagnementUtilise(PartitionHandle score, int16_t n) {
 int16_t ChercheAccompagnement(PartitionHandle score, const char* name) {
   if (score == nullptr || name == nullptr) return -1;
   for (int16_t i = 0; i < NbEntrees(score); ++i)
-    if (strcasecmp(Entrees((*score)->accompaniments)[i].name, name) == 0) return i;
+    if (strcasecmp(EntreesAccompagnements((*score)->accompaniments)[i].name, name) == 0) return i;
   return -1;
 }
 
@@ -205,7 +205,7 @@ void NommeAccompagnement(PartitionHandle score, int16_t n, const char* name) {
       while (l > 0 && (static_cast<unsigned char>(name[l]) & 0xC0) == 0x80) --l;
     std::memcpy(texte, name, l);
   }
-  std::memcpy(Entrees((*score)->accompaniments)[n].name, texte, sizeof texte);
+  std::memcpy(EntreesAccompagnements((*score)->accompaniments)[n].name, texte, sizeof texte);
 }
 
 void ProposeNomAccompagnement(PartitionHandle score, char* buffer) {
@@ -218,7 +218,7 @@ int16_t CreeInstrumentAccompagnement(PartitionHandle score, int16_t n) {
   if (score == nullptr || n < 0 || n >= NbEntrees(score)) return -1;
   const int16_t slot = AllocInstrumentSlot(score);
   if (slot < 0) return -1;
-  AccompagnementRecord* e = Entrees((*score)->accompaniments) + n;
+  AccompagnementRecord* e = EntreesAccompagnements((*score)->accompaniments) + n;
   e->instrument = slot;
   char base[sizeof e->name];
   std::memcpy(base, e->name, sizeof base);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -371,8 +372,96 @@ Handle CvtBuffDugit(Handle sample, int16_t bits, uint32_t rate, uint16_t targetF
   return work;
 }
 
-// Least form: the zones keep their order.
-void TrieEchantillonsInstrument(InstrumentRecord*) {}
+namespace {
+
+int8_t HautZone(Handle sample) {
+  if (sample == nullptr || IxelGetHandleSize(sample) < kTailleEnteteEchantillon) return 0;
+  return reinterpret_cast<const EnteteEchantillon*>(*sample)->octetB;
+}
+
+}  // namespace
+
+int16_t TrieZones(SonsNumeriques* s, int16_t tracked, bool* removed) {
+  if (removed != nullptr) *removed = false;
+  if (s == nullptr) return tracked;
+  Handle* bank = s->echantillons;
+  ZoneTemplate* zones = s->modele.zones;
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (int i = 0; i + 1 < kZonesSonsMax; ++i) {
+      if (HautZone(bank[i + 1]) <= 0) continue;
+      // An empty zone goes after the used ones, so that it never stops the sort.
+      const bool before = HautZone(bank[i]) <= 0 || zones[i + 1].Layer < zones[i].Layer ||
+                          (zones[i + 1].Layer == zones[i].Layer && HautZone(bank[i + 1]) < HautZone(bank[i]));
+      if (!before) continue;
+      std::swap(bank[i], bank[i + 1]);
+      std::swap(zones[i], zones[i + 1]);
+      if (tracked == i) tracked = static_cast<int16_t>(i + 1);
+      else if (tracked == i + 1) tracked = static_cast<int16_t>(i);
+      swapped = true;
+    }
+  }
+  int last = -1;
+  bool layerSeen[256] = {};
+  for (int i = kZonesSonsMax - 1; i >= 0; --i) {
+    if (HautZone(bank[i]) <= 0) continue;
+    if (last < 0) last = i;
+    if (!layerSeen[zones[i].Layer]) {
+      layerSeen[zones[i].Layer] = true;
+      reinterpret_cast<EnteteEchantillon*>(*bank[i])->octetB = 127;
+    }
+  }
+  for (int i = 0; i <= last;) {
+    if (HautZone(bank[i]) > 0) {
+      ++i;
+      continue;
+    }
+    IxelDisposeHandle(bank[i]);
+    for (int k = i; k + 1 < kZonesSonsMax; ++k) {
+      bank[k] = bank[k + 1];
+      zones[k] = zones[k + 1];
+    }
+    bank[kZonesSonsMax - 1] = nullptr;
+    zones[kZonesSonsMax - 1] = ZoneTemplateVide();
+    if (tracked == i) {
+      if (removed != nullptr) *removed = true;
+      if (tracked > 0) --tracked;
+    } else if (tracked > i) {
+      --tracked;
+    }
+    --last;
+  }
+  s->modele.NumberOfDigitalSounds = static_cast<int16_t>(last + 1);
+  // Layers numbered 0, 1, 2 ... in order of appearance.
+  int16_t renumber[256];
+  std::fill(std::begin(renumber), std::end(renumber), static_cast<int16_t>(-1));
+  int16_t next = 0;
+  for (int i = 0; i <= last; ++i) {
+    int16_t& r = renumber[zones[i].Layer];
+    if (r < 0) r = next++;
+    zones[i].Layer = static_cast<uint8_t>(r);
+  }
+  const int highest = std::max(0, next - 1);
+  if (highest == 0) s->LayerType = 0;
+  else if (s->LayerType == 0) s->LayerType = 1;
+  int8_t* limits[] = {&s->Layer1MaxInputValue, &s->Layer2MinInputValue, &s->Layer2MaxInputValue,
+                      &s->Layer3MinInputValue, &s->Layer3MaxInputValue, &s->Layer4MinInputValue};
+  // The input limits that bound a layer above the highest are opened; the others kept in order.
+  const int inUse = highest == 0 ? 0 : highest == 1 ? 2 : highest == 2 ? 4 : 6;
+  for (int k = 0; k < 6; ++k) {
+    if (k >= inUse) *limits[k] = 127;
+    else if (k > 0) *limits[k] = std::max(*limits[k], *limits[k - 1]);
+  }
+  return tracked;
+}
+
+void TrieEchantillonsInstrument(InstrumentRecord* instrument) {
+  if (instrument == nullptr) return;
+  // Zones whose samples are not loaded are left as they are.
+  const Handle* bank = instrument->sons.echantillons;
+  if (std::none_of(bank, bank + kZonesSonsMax, [](Handle h) { return h != nullptr; })) return;
+  TrieZones(&instrument->sons, 0, nullptr);
+}
 
 namespace {
 uint16_t Be16Ech(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }

@@ -82,7 +82,12 @@ bool DecompacteRLE(Handle sample, int32_t limit);
 // The 128 steps of the step-table coding for a largest step g.
 void TablePasFibo(int32_t g, uint16_t table[128]);
 
-// Puts the instrument's zones in order: by layer, then by highest pitch.
+// Sorts the stored zones by layer, then by highest pitch (the header's second byte); the
+// highest zone of each layer gets 127; zones without a sample or with a highest pitch of 0 or
+// less are removed and the rest move down; layers are renumbered from 0 in order and the
+// velocity input limits kept in order. The tracked zone's new index; *removed set when it went.
+int16_t TrieZones(SonsNumeriques* set, int16_t tracked, bool* removed);
+// TrieZones on the instrument's stored zones when it holds samples.
 void TrieEchantillonsInstrument(InstrumentRecord* instrument);
 
 // Loads the template, samples and settings of the instrument's sound from the sound base, or of

@@ -12,5 +12,5 @@
 #include "engine/samples/ConversionEchantillons.h"
 #include "engine/samples/Echantillons.h"
 #include "engine/samples/EcritureBanque.h"
-#include "engine/samples/Markers.h"
+#include "engine/samples/FichiersEchantillons.h"
 #include "engine/samples/SoundFont.h"

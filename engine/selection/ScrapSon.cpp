@@ -428,8 +428,11 @@ bool GetPositionAudioSelection(DocumentPartition* pane, PorteeHandle* staff, int
   PartitionHandle score = pane != nullptr ? pane->currentScore : nullptr;
   PorteeHandle s = PremierePiste(score, nullptr);
   if (s == nullptr) return false;
+  // The start of the selected time, an audio selection's or the score selection's.
+  int32_t a = (*score)->audioSelectionPos[0], b = 0;
+  if (!PlageAudio(score, s, &a, &b)) a = (*score)->audioSelectionPos[0];
   if (staff) *staff = s;
-  if (sample) *sample = Echantillon(s, (*score)->audioSelectionPos[0]);
+  if (sample) *sample = Echantillon(s, a);
   return true;
 }
 

@@ -142,7 +142,7 @@ int16_t TailleTexteMarque(PorteeHandle staff, int16_t size) {
 void DessineArcMarque(float x1, float y, float x2, float scale) {
   const float bout = std::max(1.0f, PtTexte(0.5f * scale));
   const float milieu = std::max(1.0f, PtTexte(1.0f * scale));
-  DessineCourbe(static_cast<int32_t>(x1), static_cast<int32_t>(y + PtTexte(5 * scale)), static_cast<int32_t>((x1 + x2) / 2),
+  DessineCourbeTroisPoints(static_cast<int32_t>(x1), static_cast<int32_t>(y + PtTexte(5 * scale)), static_cast<int32_t>((x1 + x2) / 2),
                 static_cast<int32_t>(y + PtTexte(3 * scale)), static_cast<int32_t>(x2), static_cast<int32_t>(y + PtTexte(5 * scale)),
                 static_cast<int32_t>(bout), static_cast<int32_t>(milieu));
 }

@@ -55,12 +55,13 @@ void IntervalleMarqueurs(PorteeHandle staff, int32_t t, int32_t* debut, int32_t*
   *debut = 0;
   *fin = LongueurFluxPiste(staff);
   bool trouve = false;
-  const int32_t n = (*staff)->markers != nullptr ? (*staff)->markerCount : 0;
-  const int32_t* m = n > 0 ? reinterpret_cast<const int32_t*>(*(*staff)->markers) : nullptr;
+  // The count is bounded by what the marker handle holds.
+  const int32_t n = NombreMarqueurs(staff);
   for (int32_t i = 0; i < n; ++i) {
-    if (m[i] < t) *debut = m[i];
+    const int32_t m = GetMarqueur(staff, i);
+    if (m < t) *debut = m;
     else if (!trouve) {
-      *fin = m[i];
+      *fin = m;
       trouve = true;
     }
   }
@@ -182,7 +183,7 @@ bool ClickOnAudioMarker(DocumentPartition* pane, PorteeHandle staff, PointPartit
   const int32_t i = GetMarqueurAtPoint(pane, staff, PointVue(staff, point.x, point.y));
   if (i >= 0) {
     EngineRememberUndoStepForPart(staff, 124);
-    SupprimeMarqueurPisteAudio(staff, i);
+    SupprimeMarqueur(staff, i);
     InvalideZonePartition(pane, 9);
   }
   SetPort(avant);

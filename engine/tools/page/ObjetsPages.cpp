@@ -167,10 +167,10 @@ void DessineForme(const ObjetGraphiquePage* o, const Rect* R) {
     case 10: ligne(R->left, R->top, R->left, R->bottom - f); break;
     case 11: ligne(R->left, R->top, R->right - f, R->bottom - f); break;
     case 12: ligne(R->left, R->bottom - f, R->right - f, R->top); break;
-    case 13: DessineCourbe(R->left, R->bottom, cx, R->top, R->right, R->bottom, bouts, milieu); break;
-    case 14: DessineCourbe(R->left, R->top, cx, R->bottom, R->right, R->top, bouts, milieu); break;
-    case 15: DessineCourbe(R->right, R->top, R->left, cy, R->right, R->bottom, bouts, milieu); break;
-    case 16: DessineCourbe(R->left, R->top, R->right, cy, R->left, R->bottom, bouts, milieu); break;
+    case 13: DessineCourbeTroisPoints(R->left, R->bottom, cx, R->top, R->right, R->bottom, bouts, milieu); break;
+    case 14: DessineCourbeTroisPoints(R->left, R->top, cx, R->bottom, R->right, R->top, bouts, milieu); break;
+    case 15: DessineCourbeTroisPoints(R->right, R->top, R->left, cy, R->right, R->bottom, bouts, milieu); break;
+    case 16: DessineCourbeTroisPoints(R->left, R->top, R->right, cy, R->left, R->bottom, bouts, milieu); break;
     case 17: DessineAccoladeVerticale(R, static_cast<int16_t>(DocToScreen(o->thickness * 4))); break;
     case 18: DessineAccoladeGroupe(R, true, true, f, static_cast<int16_t>(DocToScreen(o->thickness * 4))); break;
     case 19: DessineAccoladeHorizontale(R, static_cast<int16_t>(DocToScreen(o->thickness * 4))); break;

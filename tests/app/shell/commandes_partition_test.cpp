@@ -406,13 +406,16 @@ TEST_F(CommandesPartition, AudioMarkersStaySortedOnceEachAndAreRemovedTogether) 
   PartitionHandle s = d->currentScore;
   PorteeHandle piste = CreePorteeAvecClef(s, 10, 1, true);
   ASSERT_NE(piste, nullptr);
-  (*s)->firstSelectedStaff = 0;
-  (*s)->lastSelectedStaff = (*s)->staffCount - 1;
-  for (int32_t t : {80640, 40320, 80640, 0}) {
-    (*s)->selectionStart = (*s)->selectionEnd = t;
+  (*piste)->sampleRate = 44100;
+  (*s)->firstSelectedStaff = (*s)->lastSelectedStaff = (*piste)->index;
+  (*s)->selectionShown = 0;
+  (*s)->audioSelection = 1;
+  // Points in 1/100000 s: the markers are the sample positions at the track's rate.
+  for (int32_t t : {2000, 1000, 2000, 0}) {
+    (*s)->audioSelectionPos[0] = (*s)->audioSelectionPos[1] = t;
     ExecuteCommandeMenu(144, 1);
   }
-  EXPECT_EQ(Marqueurs(piste), (std::vector<int32_t>{0, 40320, 80640}));
+  EXPECT_EQ(Marqueurs(piste), (std::vector<int32_t>{0, 441, 882}));
   EXPECT_EQ(GetLastUndoStepKind(d), 123);
   ExecuteCommandeMenu(144, 3);
   EXPECT_EQ(Marqueurs(piste), std::vector<int32_t>{});

@@ -175,8 +175,9 @@ TEST_F(ObjetsPages, EveryShapeKindInksOnlyItsFrame) {
       for (int16_t h = 0; h < 200; ++h) {
         if (Pixel(h, v).red >= 0x8000) continue;
         // The pen's half width past the frame; the group bracket's hooks curl a few units past
-        // its top and bottom, and its bar stands 2 units right of the frame's left side.
-        const int16_t past = kind == 18 ? 8 : 3;
+        // its top and bottom, and its bar stands 2 units right of the frame's left side; the
+        // smooth curves through three points swing out a little near their ends.
+        const int16_t past = kind == 18 || (kind >= 13 && kind <= 16) ? 8 : 3;
         const bool in = h >= 40 - past && h < 160 + past && v >= 40 - past && v < 120 + past;
         (in ? inside : outside)++;
       }

@@ -1,0 +1,182 @@
+// Sample editing paths a musician waits on: the whole-bank import of the Debian SoundFont (one
+// instrument sound file per instrument, its progress display included) beside fluidsynth
+// loading the same bank; normalise, linear fade and reverse of a 10-minute mono 44.1 kHz track;
+// the sample editor's transforms on a 1 000 000-frame working sample; one tie and one brace
+// through the variadic curve.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/drawing/CourbesEpaisses.h"
+#include "engine/samples/Samples.h"
+#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/utils/FichiersTemporaires.h"
+#include "toolkit/drawing/IxelGraphics.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/memory/IxelMemory.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kBanque = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+std::string DossierTemporaire() {
+  char modele[] = "/tmp/sample-edit-bench-XXXXXX";
+  const char* d = mkdtemp(modele);
+  return d != nullptr ? std::string(d) : std::string();
+}
+
+void BM_ImportBanqueEntiere(benchmark::State& state) {
+  if (!std::filesystem::exists(kBanque)) {
+    state.SkipWithError("no TimGM6mb.sf2");
+    return;
+  }
+  const std::string racine = DossierTemporaire();
+  int32_t ecrits = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string dossier = racine + "/" + std::to_string(state.iterations());
+    std::filesystem::create_directories(dossier);
+    state.ResumeTiming();
+    ecrits = ImporteBanqueSoundFontDans(kBanque, dossier.c_str());
+  }
+  state.counters["files"] = ecrits;
+  std::filesystem::remove_all(racine);
+}
+BENCHMARK(BM_ImportBanqueEntiere)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peer: fluidsynth loading the same bank and quitting without playing.
+void BM_FluidsynthChargeBanque(benchmark::State& state) {
+  if (!std::filesystem::exists(kBanque) || !std::filesystem::exists("/usr/bin/fluidsynth")) {
+    state.SkipWithError("no fluidsynth or bank");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<std::string> args = {"/usr/bin/fluidsynth", "-n", "-i", "-q", "-a", "file", "-F", "/dev/null",
+                                     kBanque};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int lance = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (lance != 0) {
+      state.SkipWithError("fluidsynth did not start");
+      return;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+}
+BENCHMARK(BM_FluidsynthChargeBanque)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A 10-minute mono 44.1 kHz stream of a decaying tone, in 32-bit samples.
+int16_t FluxDixMinutes() {
+  constexpr int32_t n = 44100 * 600;
+  const int16_t f = CreeFlux("bench", 0, 1, 44100, 32);
+  if (f == 0) return 0;
+  std::vector<int32_t> bloc(44100);
+  for (int32_t s = 0; s < n; s += 44100) {
+    for (int32_t i = 0; i < 44100; ++i)
+      bloc[i] = static_cast<int32_t>(1.0e9 * std::sin(2 * M_PI * 440.0 * (s + i) / 44100.0));
+    WriteFlux32b(bloc.data(), 44100, f);
+  }
+  return f;
+}
+
+void BM_EditionFlux(benchmark::State& state) {
+  char dossier[] = "/tmp/sample-edit-bench-XXXXXX";
+  if (mkdtemp(dossier) == nullptr) return;
+  SetDossierTemporairePrefere(dossier);
+  InitDossierTemporaire();
+  const int16_t f = FluxDixMinutes();
+  if (f == 0) {
+    state.SkipWithError("no stream");
+    return;
+  }
+  const int32_t n = LongueurFlux(f);
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0:
+        GetReglagesEditionFlux().normalise = true;
+        GetReglagesEditionFlux().gain = 100;
+        VolumeFlux(f, 0, n);
+        break;
+      case 1:
+        GetReglagesEditionFlux().niveauFondu = 20;
+        GetReglagesEditionFlux().fonduExponentiel = false;
+        FonduFlux(f, 0, n);
+        break;
+      default: InverseTempsFlux(f, 0, n); break;
+    }
+  }
+  LibereFlux(f);
+  LibereFichiersTemporaires();
+  std::filesystem::remove_all(dossier);
+}
+BENCHMARK(BM_EditionFlux)->Arg(0)->Arg(1)->Arg(2)->ArgName("normalise_fade_reverse")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The editor's transforms on a 1 000 000-frame 16-bit working sample.
+void BM_TransformationsSon(benchmark::State& state) {
+  constexpr int32_t n = 1000000;
+  Handle h = IxelNewHandleClear(kTailleEnteteEchantillon + 2 * n, FourCC("bnch"));
+  EnteteEchantillon e{};
+  e.bits = 16;
+  e.rate = 44100u << 16;
+  e.valeurs[2] = n;
+  std::memcpy(*h, &e, sizeof e);
+  int16_t* d = reinterpret_cast<int16_t*>(*h + kTailleEnteteEchantillon);
+  for (int32_t i = 0; i < n; ++i) d[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * i / 100.0));
+  const RegionSon tout{0, n};
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0: AmplifieSon(h, 1.0f / PicSon(h)); break;
+      case 1: FonduSortantSon(h, tout); break;
+      default: InverseSon(h, tout); break;
+    }
+  }
+  IxelDisposeHandle(h);
+}
+BENCHMARK(BM_TransformationsSon)->Arg(0)->Arg(1)->Arg(2)->ArgName("normalise_fade_reverse")->Unit(benchmark::kMillisecond);
+
+void BM_Courbe(benchmark::State& state) {
+  IxelInitGraphics(nullptr, 0);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  PortRecord* port = NewOffscreenPort(400, 300, 32, 1);
+  SetPort(port);
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      // A tie over two notes.
+      DessineCourbe(1, 20, 40, 100, 20, 120, 80, 60, 200, 100, 20, kFinCourbe);
+    } else {
+      // A brace of a grand staff: two halves meeting at the middle.
+      DessineCourbe(1, 20, 60, 20, 10, 40, 60, 40, 50, 110, 40, 30, 140, 10, kFinCourbe);
+      DessineCourbe(1, 20, 30, 140, 10, 50, 170, 40, 40, 220, 40, 60, 260, 10, kFinCourbe);
+    }
+  }
+  SetPort(avant);
+  DisposePort(port);
+}
+BENCHMARK(BM_Courbe)->Arg(0)->Arg(1)->ArgName("tie_brace")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,51 @@
+// WAV files: the RIFF/WAVE header reader and writer of the audio-file layer, with the
+// extensible format and the loop, cue and sampler chunks.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// What a WAV header says up to its data.
+struct EnteteWav {
+  int32_t tailleDonnees = 0;   // bytes of sample data (within the file)
+  int64_t debutDonnees = 0;    // file offset of the first data byte
+  int32_t frequence = 0;       // hertz
+  int16_t bits = 0;
+  int16_t canaux = 0;
+  int16_t formatTag = 0;       // 1 for PCM, an extensible PCM file included
+  int32_t debutBoucle = 0;     // frames
+  int32_t finBoucle = 0;       // frames, the fraction byte in the top 8 bits
+  int16_t hauteurEnregistree = -1;  // MIDI note of the sampler chunk, -1 when none
+  bool fmtVu = false;
+};
+
+// Why a header was refused.
+enum class ErreurWav : int16_t {
+  kAucune = 0,
+  kPasRiff,        // no "RIFF" size "WAVE"
+  kDonneesCoupees, // a chunk identifier or size runs past the file
+  kTailleFmt,      // a "fmt " chunk under 16 bytes
+  kPasDeDonnees,
+  kPasDeFmt,
+  kCompression,    // a format other than PCM (formatTag says which)
+  kFormat,         // PCM with a channel count, width or rate out of reach
+  kArret,          // the user stopped the reading
+};
+
+// Reads the chunks up to "data" (a chunk of odd size is followed by its pad byte); sizes that
+// run past the file are refused. Leaves the file at the first data byte when accepted.
+ErreurWav LitEnteteWavDetail(FILE* file, EnteteWav* out);
+// True when the file is a PCM WAV file it can read; the recorded pitch stays as given when the
+// file names none.
+bool LitEnteteWav(FILE* file, int32_t* dataLength, int32_t* rate, int16_t* bits, int16_t* channels,
+                  int32_t* loopStart, int32_t* loopEnd, int16_t* recordedPitch);
+
+// The header of frames frames: the extensible format above 44100 Hz, 16 bits or 2 channels;
+// "cue " and "smpl" chunks when loopStart != the low 24 bits of loopEnd. *dataLength gets the
+// bytes of data that follow it.
+std::vector<uint8_t> ConstruitEnteteWav(int32_t rate, int16_t bits, int16_t channels, int32_t frames,
+                                        int32_t loopStart, int32_t loopEnd, int16_t recordedPitch,
+                                        int32_t* dataLength);
+// True when the whole header was written.
+bool EcritEnteteWav(const std::vector<uint8_t>& header, FILE* file);

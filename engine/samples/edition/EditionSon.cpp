@@ -1,0 +1,301 @@
+#include "engine/samples/edition/EditionSon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/devices/Devices.h"
+#include "engine/samples/Samples.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+// The undo copy and what goes with it.
+struct AnnulationSonEd {
+  Handle son = nullptr;
+  int32_t selectionDebut = 0, selectionFin = 0;
+  int32_t debutBoucle = 0, finBoucle = 0, attaque = 0;
+  int16_t fractionPourMille = 0;
+  uint8_t custom = 0;
+};
+
+EtatEditionSon gEdition;
+AnnulationSonEd gAnnulation;
+
+EnteteEchantillon* EnteteEd(Handle h) { return reinterpret_cast<EnteteEchantillon*>(*h); }
+bool AvecEnteteEd(Handle h) { return h != nullptr && IxelGetHandleSize(h) >= kTailleEnteteEchantillon; }
+int8_t HautEd(Handle h) { return AvecEnteteEd(h) ? EnteteEd(h)->octetB : 0; }
+int32_t TramesEd(Handle h) { return AvecEnteteEd(h) ? EnteteEd(h)->valeurs[2] : 0; }
+
+void LibereDerivesEd(SonsNumeriques& s, int32_t zone) {
+  s.derives[0][zone] = IxelDisposeHandle(s.derives[0][zone]);
+  s.derives[1][zone] = IxelDisposeHandle(s.derives[1][zone]);
+}
+
+void LibereTravailEd(SonsNumeriques& s) {
+  for (int32_t i = 0; i < kZonesSonsMax; ++i) {
+    s.travail[i] = IxelDisposeHandle(s.travail[i]);
+    LibereDerivesEd(s, i);
+  }
+}
+
+void ResetEditionEd() {
+  if (gEdition.instrument != nullptr) LibereTravailEd(gEdition.instrument->sons);
+  gEdition = EtatEditionSon{};
+  gAnnulation.son = IxelDisposeHandle(gAnnulation.son);
+  gAnnulation = AnnulationSonEd{};
+}
+[[maybe_unused]] const bool kEditionReset = RegisterStateReset(StateLayer::kEngine, ResetEditionEd);
+
+}  // namespace
+
+EtatEditionSon& GetEtatEditionSon() { return gEdition; }
+void ResetEditionSon() { ResetEditionEd(); }
+
+int32_t FractionDepuisPourMille(int16_t permille) {
+  if (permille >= 1000) return 65470;
+  return std::max<int32_t>(0, permille) * 8192 / 125;
+}
+
+uint8_t OctetFraction(int16_t permille) {
+  if (permille >= 1000) return 255;
+  return static_cast<uint8_t>(FractionDepuisPourMille(permille) >> 8);
+}
+
+int16_t PourMilleDepuisOctet(uint8_t byte) {
+  return static_cast<int16_t>(std::lround(byte * 256 * 1000.0 / 65536.0));
+}
+
+Handle NouveauSonVide(OSType tag) {
+  Handle h = IxelNewHandleClear(kTailleEnteteEchantillon, tag);
+  if (h == nullptr) return nullptr;
+  EnteteEchantillon e{};
+  e.bits = 16;
+  e.rate = GetFrequenceSortieNumerique();
+  e.octetA = 60;
+  std::memcpy(*h, &e, sizeof e);
+  return h;
+}
+
+int16_t TrieZonesTravail(SonsNumeriques* s, int16_t tracked, bool* removed) {
+  if (removed != nullptr) *removed = false;
+  if (s == nullptr) return tracked;
+  // The stored-bank sort runs on the working bank in its place.
+  Handle stockes[kZonesSonsMax];
+  std::copy(std::begin(s->echantillons), std::end(s->echantillons), stockes);
+  std::copy(std::begin(s->travail), std::end(s->travail), s->echantillons);
+  tracked = TrieZones(s, tracked, removed);
+  std::copy(std::begin(s->echantillons), std::end(s->echantillons), s->travail);
+  std::copy(stockes, stockes + kZonesSonsMax, s->echantillons);
+  for (Handle& w : s->travail)
+    if (w == nullptr) w = NouveauSonVide(FourCC("Svid"));
+  return tracked;
+}
+
+int16_t NombreCouchesSon(const SonsNumeriques& s) {
+  int16_t n = 0;
+  for (int32_t i = 0; i < s.modele.NumberOfDigitalSounds && i < kZonesSonsMax; ++i)
+    n = std::max<int16_t>(n, static_cast<int16_t>(s.modele.zones[i].Layer + 1));
+  return n;
+}
+
+Handle SonCourant() {
+  if (gEdition.instrument == nullptr || gEdition.zoneCourante < 0 || gEdition.zoneCourante >= kZonesSonsMax)
+    return nullptr;
+  Handle h = gEdition.instrument->sons.travail[gEdition.zoneCourante];
+  return AvecEnteteEd(h) ? h : nullptr;
+}
+
+void EnregistreMarqueursZone(DialogPtr) {
+  if (gEdition.instrument == nullptr) return;
+  SonsNumeriques& s = gEdition.instrument->sons;
+  s.IsCustomDigitalSounds = 1;
+  Handle h = SonCourant();
+  if (h == nullptr) return;
+  EnteteEd(h)->valeurs[0] = gEdition.debutBoucle;
+  EnteteEd(h)->valeurs[1] = static_cast<int32_t>(static_cast<uint32_t>(OctetFraction(gEdition.fractionPourMille)) << 24 |
+                                               (static_cast<uint32_t>(gEdition.finBoucle) & 0x00FFFFFFu));
+  s.modele.zones[gEdition.zoneCourante].AttackSize = gEdition.attaque;
+}
+
+void AfficheZoneCourante(DialogPtr) {
+  Handle h = SonCourant();
+  gEdition.selectionDebut = gEdition.selectionFin = 0;
+  if (h == nullptr) return;
+  gEdition.debutBoucle = EnteteEd(h)->valeurs[0];
+  gEdition.finBoucle = static_cast<int32_t>(static_cast<uint32_t>(EnteteEd(h)->valeurs[1]) & 0x00FFFFFFu);
+  gEdition.attaque = gEdition.instrument->sons.modele.zones[gEdition.zoneCourante].AttackSize;
+  gEdition.fractionPourMille = PourMilleDepuisOctet(static_cast<uint8_t>(static_cast<uint32_t>(EnteteEd(h)->valeurs[1]) >> 24));
+}
+
+// Least form: page 2002 is not authored, so its fields are neither read nor written; the edit state
+//   (`GetEtatEditionSon`) stands for them; the instrument dialog does not open the editor yet.
+int16_t DebuteEditionSon(DialogPtr dialog, InstrumentRecord* ins) {
+  if (ins == nullptr) return 0;
+  SonsNumeriques& s = ins->sons;
+  if (!s.IsCustomDigitalSounds && !ChargeEchantillonsInstrument(ins)) return 0;
+  if (s.travail[0] != nullptr || gEdition.instrument != nullptr) {
+    IxelCollapse("Deja en cours d'edition");
+    return 0;
+  }
+  auto echec = [&s]() -> int16_t {
+    for (int32_t i = 0; i < kZonesSonsMax; ++i) {
+      if (s.echantillons[i] != nullptr && (TramesEd(s.echantillons[i]) == 0 || HautEd(s.echantillons[i]) <= 0))
+        s.echantillons[i] = IxelDisposeHandle(s.echantillons[i]);
+      s.travail[i] = IxelDisposeHandle(s.travail[i]);
+    }
+    return 0;
+  };
+  for (Handle& stocke : s.echantillons)
+    if (stocke == nullptr && (stocke = NouveauSonVide(FourCC("Samp"))) == nullptr) return echec();
+  for (int32_t i = 0; i < kZonesSonsMax; ++i) {
+    s.travail[i] = CvtBuffDugit(s.echantillons[i], 0, 0, 0);
+    if (s.travail[i] == nullptr) return echec();
+    LibereDerivesEd(s, i);
+  }
+  gEdition.instrument = ins;
+  if (ins->nbUtilisations == 0) {
+    gEdition.zoneCourante = 0;
+    gEdition.coucheCourante = 0;
+  }
+  AfficheZoneCourante(dialog);
+  EnregistreMarqueursZone(dialog);
+  return 1;
+}
+
+// Least form: page 2002 is not authored, so its fields are neither read nor written; the edit state
+//   (`GetEtatEditionSon`) stands for them; the instrument dialog does not open the editor yet.
+int16_t ValideEditionSon(DialogPtr dialog, InstrumentRecord* ins, bool ending) {
+  if (ins == nullptr) return 0;
+  SonsNumeriques& s = ins->sons;
+  if (gEdition.instrument == ins && SonCourant() != nullptr) {
+    bool removed = false;
+    gEdition.zoneCourante = TrieZonesTravail(&s, gEdition.zoneCourante, &removed);
+    if (gEdition.zoneCourante < 0) return 0;
+    if (!removed) gEdition.coucheCourante = s.modele.zones[gEdition.zoneCourante].Layer;
+    AfficheZoneCourante(dialog);
+  } else {
+    gEdition.zoneCourante = 0;
+  }
+  if (!ending) return 1;
+  if (gEdition.instrument != ins || s.travail[0] == nullptr) {
+    IxelCollapse("Pas en cours d'edition");
+    return 0;
+  }
+  int32_t derniere = -1;
+  for (int32_t i = 0; i < kZonesSonsMax; ++i) {
+    if (s.travail[i] != nullptr && (TramesEd(s.travail[i]) == 0 || HautEd(s.travail[i]) < 1)) {
+      s.travail[i] = IxelDisposeHandle(s.travail[i]);
+      LibereDerivesEd(s, i);
+    }
+    if (s.travail[i] != nullptr) derniere = i;
+  }
+  if (derniere >= 0) EnteteEd(s.travail[derniere])->octetB = 127;
+  for (Handle& stocke : s.echantillons) stocke = IxelDisposeHandle(stocke);
+  if (s.IsCustomDigitalSounds) {
+    int16_t stockes = 0;
+    for (int32_t i = 0; i < kZonesSonsMax; ++i) {
+      if (s.travail[i] == nullptr) continue;
+      Handle h = CvtBuffDugit(s.travail[i], 0, 0, kDugitMsbFirst);
+      if (h == nullptr) break;
+      s.modele.zones[stockes] = s.modele.zones[i];
+      s.modele.zones[stockes].sampleId = stockes;
+      s.echantillons[stockes++] = h;
+    }
+    for (int32_t i = stockes; i < kZonesSonsMax; ++i) s.modele.zones[i] = ZoneTemplateVide();
+    s.modele.NumberOfDigitalSounds = stockes;
+  }
+  LibereTravailEd(s);
+  gEdition = EtatEditionSon{};
+  return 1;
+}
+
+int16_t TermineEditionSon(DialogPtr dialog, InstrumentRecord* ins) { return ValideEditionSon(dialog, ins, true); }
+
+void QuitteEditeurSon(DialogPtr) { LibereAnnulationSon(); }
+
+bool ChoisitCoucheNumero(DialogPtr dialog, int16_t layer) {
+  if (gEdition.instrument == nullptr || ValideEditionSon(dialog, gEdition.instrument, false) == 0) return false;
+  SonsNumeriques& s = gEdition.instrument->sons;
+  if (layer < 0 || layer > 3 || layer > NombreCouchesSon(s)) return false;
+  int32_t zone = -1;
+  for (int32_t i = 0; i < kZonesSonsMax && zone < 0; ++i)
+    if (HautEd(s.travail[i]) > 0 && s.modele.zones[i].Layer == layer) zone = i;
+  if (zone < 0) {
+    for (int32_t i = 0; i < kZonesSonsMax && zone < 0; ++i)
+      if (s.travail[i] == nullptr || HautEd(s.travail[i]) <= 0) zone = i;
+    if (zone < 0) {
+      IxelCollapse("Plus de samples disponibles");
+      return false;
+    }
+    s.modele.zones[zone].Layer = static_cast<uint8_t>(layer);
+  }
+  gEdition.coucheCourante = layer;
+  gEdition.zoneCourante = static_cast<int16_t>(zone);
+  AfficheZoneCourante(dialog);
+  return true;
+}
+
+void SauveAnnulationSon(Handle sample) {
+  gAnnulation.son = IxelDisposeHandle(gAnnulation.son);
+  if (sample == nullptr) return;
+  gAnnulation.son = IxelHandToHand(sample, FourCC("psm1"));
+  gAnnulation.selectionDebut = gEdition.selectionDebut;
+  gAnnulation.selectionFin = gEdition.selectionFin;
+  gAnnulation.debutBoucle = gEdition.debutBoucle;
+  gAnnulation.finBoucle = gEdition.finBoucle;
+  gAnnulation.attaque = gEdition.attaque;
+  gAnnulation.fractionPourMille = gEdition.fractionPourMille;
+  gAnnulation.custom = gEdition.instrument != nullptr ? gEdition.instrument->sons.IsCustomDigitalSounds : 0;
+}
+
+int16_t AnnuleDerniereActionSon() {
+  if (gAnnulation.son == nullptr || gEdition.instrument == nullptr) return 0;
+  SonsNumeriques& s = gEdition.instrument->sons;
+  const int16_t z = gEdition.zoneCourante;
+  IxelDisposeHandle(s.travail[z]);
+  s.travail[z] = gAnnulation.son;
+  LibereDerivesEd(s, z);
+  gAnnulation.son = nullptr;
+  gEdition.selectionDebut = gAnnulation.selectionDebut;
+  gEdition.selectionFin = gAnnulation.selectionFin;
+  gEdition.debutBoucle = gAnnulation.debutBoucle;
+  gEdition.finBoucle = gAnnulation.finBoucle;
+  gEdition.attaque = gAnnulation.attaque;
+  gEdition.fractionPourMille = gAnnulation.fractionPourMille;
+  s.IsCustomDigitalSounds = gAnnulation.custom;
+  return 1;
+}
+
+void LibereAnnulationSon() { gAnnulation.son = IxelDisposeHandle(gAnnulation.son); }
+bool HasAnnulationSon() { return gAnnulation.son != nullptr; }
+
+void GardeEchantillonCentral(DialogPtr dialog, InstrumentRecord* ins) {
+  if (ins == nullptr || gEdition.instrument != ins) return;
+  SonsNumeriques& s = ins->sons;
+  int32_t n = 0;
+  for (int32_t i = 0; i < kZonesSonsMax; ++i)
+    if (s.modele.zones[i].Layer == 0 && s.travail[i] != nullptr && HautEd(s.travail[i]) != 0) ++n;
+  if (n <= 1) return;
+  const int32_t m = (n - 1) / 2;
+  Handle garde = s.travail[m];
+  const ZoneTemplate zone = s.modele.zones[m];
+  s.travail[m] = nullptr;
+  LibereTravailEd(s);
+  s.travail[0] = garde;
+  s.modele.zones[0] = zone;
+  s.modele.zones[0].Layer = 0;
+  s.modele.zones[0].sampleId = 0;
+  for (int32_t i = 1; i < kZonesSonsMax; ++i) {
+    s.travail[i] = NouveauSonVide(FourCC("Svid"));
+    s.modele.zones[i] = ZoneTemplateVide();
+  }
+  EnteteEd(garde)->octetB = 127;
+  s.modele.NumberOfDigitalSounds = 1;
+  gEdition.coucheCourante = 0;
+  gEdition.zoneCourante = 0;
+  s.IsCustomDigitalSounds = 1;
+  AfficheZoneCourante(dialog);
+}

@@ -1,0 +1,319 @@
+#include "engine/samples/edition/EditionFlux.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/prefs/Interruption.h"
+#include "engine/prefs/PrefsFichiers.h"
+#include "engine/score/Portee.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/utils/FichiersTemporaires.h"
+#include "support/DialogScript.h"
+#include "support/ScoreFixture.h"
+#include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+struct EtapesEdition {
+  int n = 0;
+  int16_t label = 0;
+  uint32_t scope = 0;
+};
+EtapesEdition gEtapesEdition;
+
+class EditionFlux : public ScoreFixture {
+ protected:
+  testsupport::TempFolder base;
+  std::vector<int16_t> flux;
+  void SetUp() override {
+    SetDossierTemporairePrefere(base.path.c_str());
+    ASSERT_TRUE(InitDossierTemporaire());
+    gEtapesEdition = EtapesEdition{};
+    EngineHooks h{};
+    h.rememberUndoStep = [](DocumentPartition*, uint32_t scope, int16_t label, int16_t) {
+      gEtapesEdition.n++;
+      gEtapesEdition.label = label;
+      gEtapesEdition.scope = scope;
+      return true;
+    };
+    h.rememberUndoStepForPart = [](PorteeHandle, int16_t label) {
+      gEtapesEdition.n++;
+      gEtapesEdition.label = label;
+      return true;
+    };
+    InstallEngineHooks(h);
+    MakeScore(2);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    SimuleDemandeArret(-1);
+    for (int16_t f : flux) LibereFlux(f);
+    InstallEngineHooks(EngineHooks{});
+    LibereFichiersTemporaires();
+    ResetFichiersTemporaires();
+    SetDossierTemporairePrefere("");
+    ScoreFixture::TearDown();
+  }
+  int16_t Flux(const std::vector<int32_t>& samples, int16_t bits = 32) {
+    const int16_t f = CreeFlux("e", 0, 1, 44100, bits);
+    EXPECT_NE(f, 0);
+    if (!samples.empty()) WriteFlux32b(samples.data(), static_cast<int32_t>(samples.size()), f);
+    flux.push_back(f);
+    return f;
+  }
+  static std::vector<int32_t> Lit(int16_t f) {
+    std::vector<int32_t> v(static_cast<size_t>(LongueurFlux(f)));
+    if (!v.empty()) ReadFlux32Pos(f, 0, v.data(), static_cast<int32_t>(v.size()));
+    return v;
+  }
+  PorteeHandle Piste(const std::vector<int32_t>& samples) {
+    PorteeHandle s = AddStaff({}, TypePorteeAudio);
+    (*s)->streamNumber = Flux(samples);
+    (*s)->sampleRate = 44100;
+    (*s)->sampleBits = 32;
+    (*s)->index = static_cast<int16_t>(staves.size() - 1);
+    return s;
+  }
+  // Audio selection over staves first..last, times in 1/100000 s.
+  void Selection(int32_t first, int32_t last, int32_t start, int32_t end) {
+    (*score)->audioSelection = 1;
+    (*score)->firstSelectedStaff = first;
+    (*score)->lastSelectedStaff = last;
+    (*score)->audioSelectionPos[0] = start;
+    (*score)->audioSelectionPos[1] = end;
+  }
+};
+
+std::vector<int32_t> Rampe(int32_t n, int32_t from, int32_t step) {
+  std::vector<int32_t> v(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) v[static_cast<size_t>(i)] = from + i * step;
+  return v;
+}
+
+}  // namespace
+
+TEST_F(EditionFlux, ARangeAtOrAfterTheEndChangesNothingAndSucceeds) {
+  using Op = int16_t (*)(int16_t, int32_t, int32_t);
+  const Op ops[] = {InverseTempsFlux, InversePhaseFlux, SupprimeOffsetFlux, VolumeFlux, FonduFlux};
+  GetReglagesEditionFlux().gain = 300;
+  const std::vector<int32_t> v = {5, 7, 9};
+  for (Op op : ops) {
+    const int16_t f = Flux(v);
+    EXPECT_EQ(op(f, 3, 10), 1);
+    EXPECT_EQ(op(f, 2, 2), 1);
+    EXPECT_EQ(op(f, 5, 1), 1);
+    EXPECT_EQ(Lit(f), v);
+  }
+}
+
+TEST_F(EditionFlux, InvertingTwiceRestoresAllButTheMostNegativeValue) {
+  const std::vector<int32_t> v = {0, 1, -1, INT32_MAX, INT32_MIN, 12345};
+  const int16_t f = Flux(v);
+  ASSERT_EQ(InversePhaseFlux(f, 0, 6), 1);
+  EXPECT_EQ(Lit(f), (std::vector<int32_t>{0, -1, 1, -INT32_MAX, INT32_MAX, -12345}));
+  ASSERT_EQ(InversePhaseFlux(f, 0, 6), 1);
+  EXPECT_EQ(Lit(f), (std::vector<int32_t>{0, 1, -1, INT32_MAX, -INT32_MAX, 12345}));
+}
+
+TEST_F(EditionFlux, OffsetRemovalSubtractsTheTruncatedMean) {
+  struct Cas {
+    std::vector<int32_t> avant, apres;
+  } cas[] = {
+      {{1, 0}, {1, 0}},                       // mean 0.5 truncates to 0
+      {{-3, 0, 0}, {-2, 1, 1}},
+      {{10, 20, 30}, {-10, 0, 10}},
+      {{INT32_MIN, INT32_MAX, INT32_MAX}, {INT32_MIN, 1431655765, 1431655765}},  // saturated
+  };
+  for (const Cas& c : cas) {
+    const int16_t f = Flux(c.avant);
+    EXPECT_EQ(SupprimeOffsetFlux(f, 0, static_cast<int32_t>(c.avant.size())), 1);
+    EXPECT_EQ(Lit(f), c.apres);
+  }
+}
+
+TEST_F(EditionFlux, GainAndNormalisation) {
+  struct Cas {
+    int16_t gain;
+    bool normalise;
+    std::vector<int32_t> avant, apres;
+  } cas[] = {
+      {100, true, {0, 0, 0}, {0, 0, 0}},                                  // silence: factor 1
+      {100, true, {1 << 30, -(1 << 29), 0}, {2147418112, -1073709056, 0}},
+      {50, true, {1 << 20, 0}, {1073709056, 0}},
+      {200, false, {1000, -1000, 1 << 30, -(1 << 30) - 5}, {2000, -2000, INT32_MAX, INT32_MIN}},
+      {50, false, {1001, -1001}, {500, -500}},
+  };
+  for (const Cas& c : cas) {
+    GetReglagesEditionFlux().gain = c.gain;
+    GetReglagesEditionFlux().normalise = c.normalise;
+    const int16_t f = Flux(c.avant);
+    EXPECT_EQ(VolumeFlux(f, 0, static_cast<int32_t>(c.avant.size())), 1);
+    EXPECT_EQ(Lit(f), c.apres) << c.gain << " " << c.normalise;
+  }
+}
+
+TEST_F(EditionFlux, FadesRunTheirGainAcrossTheRange) {
+  const int32_t x = 1000000000;
+  struct Cas {
+    int16_t niveau;
+    bool entrant, exponentiel;
+    std::vector<double> gains;
+  } cas[] = {
+      {20, false, false, {1, 0.84, 0.68, 0.52, 0.36}},
+      {20, true, false, {0.2, 0.36, 0.52, 0.68, 0.84}},
+      {0, true, false, {0.001, 0.2008, 0.4006, 0.6004, 0.8002}},  // the level is kept above 0.001
+      {25, false, true, {1, 0.757858, 0.574349, 0.435275, 0.329877}},
+  };
+  for (const Cas& c : cas) {
+    GetReglagesEditionFlux().niveauFondu = c.niveau;
+    GetReglagesEditionFlux().fonduEntrant = c.entrant;
+    GetReglagesEditionFlux().fonduExponentiel = c.exponentiel;
+    const int16_t f = Flux(std::vector<int32_t>(5, x));
+    EXPECT_EQ(FonduFlux(f, 0, 5), 1);
+    const std::vector<int32_t> v = Lit(f);
+    for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(v[i] / static_cast<double>(x), c.gains[i], 1e-5) << c.niveau << " " << i;
+  }
+}
+
+TEST_F(EditionFlux, ReversingSeveralChunksGivesTheReversedSequence) {
+  ReglagesGeneraux().tailleBufferNumerique = 16384;  // chunks of 2048 samples
+  const std::vector<int32_t> v = Rampe(5000, -2500, 1);
+  const int16_t f = Flux(Rampe(5003, 7, 0));
+  WriteFlux32bPos(f, 2, v.data(), 5000);
+  ASSERT_EQ(InverseTempsFlux(f, 2, 5002), 1);
+  const std::vector<int32_t> w = Lit(f);
+  EXPECT_EQ(w[0], 7);
+  EXPECT_EQ(w[1], 7);
+  EXPECT_EQ(w[5002], 7);
+  for (int32_t i = 0; i < 5000; ++i) ASSERT_EQ(w[static_cast<size_t>(2 + i)], v[static_cast<size_t>(4999 - i)]) << i;
+  ReglagesGeneraux().tailleBufferNumerique = 1048576;
+}
+
+TEST_F(EditionFlux, ZeroCrossingSearchLooksTwoAwayFirstAndPrefersTheLowerSide) {
+  struct Cas {
+    std::vector<int32_t> v;
+    int32_t p, attendu;
+  } cas[] = {
+      {{5, 5, -1, 7, -1, -3, 5}, 3, 5},   // p - 1 and p + 1 are never looked at
+      {{5, -3, -1, 7, -1, -3, 5}, 3, 1},  // both sides change sign: the lower side wins
+      {{5, 5, -1, 7, -1, 5, 5}, 3, 0},    // the stream's ends count as sign changes
+      {{0, 0, 0, 0, 0}, 2, 2},            // silence: no change anywhere
+      {{3, 4, 5}, 0, -1},                 // at 0 the lower side is exhausted at once
+  };
+  for (const Cas& c : cas) {
+    const int16_t f = Flux(c.v);
+    EXPECT_EQ(CherchePassageZero(f, c.p), c.attendu) << c.p;
+  }
+}
+
+TEST_F(EditionFlux, AStoppedFadeKeepsItsFirstPartAndEndsTheCommandForTheNextTracks) {
+  ReglagesGeneraux().tailleBufferNumerique = 16384;  // chunks of 4096 samples
+  GetReglagesEditionFlux().niveauFondu = 0;
+  GetReglagesEditionFlux().fonduEntrant = false;
+  const int16_t f = Flux(std::vector<int32_t>(10000, 1 << 20));
+  SimuleDemandeArret(2);
+  EXPECT_EQ(FonduFlux(f, 0, 10000), 0);
+  const std::vector<int32_t> v = Lit(f);
+  EXPECT_LT(v[8191], 1 << 19);
+  EXPECT_EQ(v[8192], 1 << 20);
+  EXPECT_EQ(v[9999], 1 << 20);
+  SimuleDemandeArret(-1);
+
+  PorteeHandle a = Piste(std::vector<int32_t>(10000, 100));
+  PorteeHandle b = Piste(std::vector<int32_t>(10000, 100));
+  Selection((*a)->index, (*b)->index, 0, 100000);  // one second: the whole of both tracks
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  SimuleDemandeArret(1);
+  InversePhasePisteNumerique(&doc);
+  EXPECT_EQ(gEtapesEdition.n, 1);
+  EXPECT_EQ(gEtapesEdition.label, 126);
+  EXPECT_EQ(gEtapesEdition.scope, 512u);
+  EXPECT_EQ(Lit((*a)->streamNumber)[0], -100);
+  EXPECT_EQ(Lit((*a)->streamNumber)[9999], 100);
+  EXPECT_EQ(Lit((*b)->streamNumber)[0], 100);
+  SimuleDemandeArret(-1);
+  InversePhasePisteNumerique(&doc);
+  EXPECT_EQ(Lit((*a)->streamNumber)[9999], -100);
+  EXPECT_EQ(Lit((*b)->streamNumber)[0], -100);
+  ReglagesGeneraux().tailleBufferNumerique = 1048576;
+}
+
+TEST_F(EditionFlux, SnappingMovesTheSelectionToSignChangesInsideTheTrack) {
+  PorteeHandle a = Piste({5, 5, -1, 7, -1, -3, 5, 5, 5, 5, -2, -2});
+  (*a)->sampleRate = 100000;  // one sample per time unit
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  Selection((*a)->index, (*a)->index, 3, 9);
+  CalePassageZeroPisteNumerique(&doc);
+  EXPECT_EQ((*score)->audioSelectionPos[0], 5);
+  EXPECT_EQ((*score)->audioSelectionPos[1], 11);
+  Selection((*a)->index, (*a)->index, 0, 9);
+  CalePassageZeroPisteNumerique(&doc);
+  EXPECT_EQ((*score)->audioSelectionPos[0], 0);  // -1 kept inside the track
+  EXPECT_EQ(gEtapesEdition.n, 0);
+}
+
+TEST_F(EditionFlux, SilenceModesInsertDeleteAndAlign) {
+  RessourcesApplication res;
+  struct Cas {
+    int16_t modeItem;
+    const char* duree;
+    int32_t longueur, premier;  // the track's length after, and the first sample at the point's old sound
+  } cas[] = {
+      {3, "10", 1441, 441},  // 441 silent samples at 10 ms
+      {4, "5", 780, 221},    // 220.5 truncated: 220 samples before the point go
+      {4, "100", 559, 0},    // more than there is before the point: from 0
+  };
+  for (const Cas& c : cas) {
+    PorteeHandle a = Piste(Rampe(1000, 1, 1));
+    Selection((*a)->index, (*a)->index, 1000, 1000);  // the point at sample 441
+    DocumentPartition doc{};
+    doc.currentScore = score;
+    testsupport::ScriptDialogue s;
+    s.pas = {{c.modeItem, [&](DialogPtr d) { SetTexteItem(d, 5, c.duree); }}, {1, nullptr}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    gEtapesEdition = EtapesEdition{};
+    SilencePisteNumerique(&doc);
+    SetDialogScript(nullptr, nullptr);
+    const std::vector<int32_t> v = Lit((*a)->streamNumber);
+    EXPECT_EQ(static_cast<int32_t>(v.size()), c.longueur) << c.duree;
+    EXPECT_EQ(gEtapesEdition.label, 123);
+    if (c.modeItem == 3) {
+      EXPECT_EQ(v[441], 0);
+      EXPECT_EQ(v[882], 442);
+    } else {
+      EXPECT_EQ(v[static_cast<size_t>(c.premier)], 442);
+    }
+  }
+  EXPECT_EQ(GetReglagesEditionFlux().modeSilence, 1);
+  EXPECT_EQ(GetReglagesEditionFlux().dureeSilence, 100);
+}
+
+TEST_F(EditionFlux, CancellingTheGainDialogKeepsItsValuesAndRunsNothing) {
+  RessourcesApplication res;
+  PorteeHandle a = Piste({1000, 2000});
+  Selection((*a)->index, (*a)->index, 0, 100000);
+  DocumentPartition doc{};
+  doc.currentScore = score;
+  testsupport::ScriptDialogue s;
+  s.pas = {{2, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  VolumePisteNumerique(&doc);
+  EXPECT_EQ(Lit((*a)->streamNumber), (std::vector<int32_t>{1000, 2000}));
+  EXPECT_EQ(gEtapesEdition.n, 0);
+  s = testsupport::ScriptDialogue{};
+  s.pas = {{3, nullptr}};  // normalise at the kept 100 %
+  s.pos = 0;
+  VolumePisteNumerique(&doc);
+  EXPECT_TRUE(GetReglagesEditionFlux().normalise);
+  // The factor 1073709.056 held in single precision is 1073709.
+  EXPECT_EQ(Lit((*a)->streamNumber), (std::vector<int32_t>{1073709000, 2147418000}));
+  EXPECT_EQ(gEtapesEdition.label, 129);
+}

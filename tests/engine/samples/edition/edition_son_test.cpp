@@ -1,0 +1,647 @@
+// The sample editor's edit session and its transforms, on working samples made here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/hooks/DialogHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/samples/Samples.h"
+#include "engine/samples/edition/CommandesEditionSon.h"
+#include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/TransformationsSon.h"
+#include "toolkit/core/IxelHooks.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/scrap/IxelScrap.h"
+
+namespace {
+
+Handle Son(uint16_t bits, const std::vector<int32_t>& values, int8_t top = 127) {
+  EnteteEchantillon h{};
+  h.bits = bits;
+  h.rate = 44100u << 16;
+  h.octetA = 60;
+  h.octetB = top;
+  h.valeurs[2] = static_cast<int32_t>(values.size());
+  const size_t width = bits / 8;
+  Handle s = IxelNewHandle(static_cast<int32_t>(sizeof h + width * values.size()), FourCC("T020"));
+  std::memcpy(*s, &h, sizeof h);
+  uint8_t* d = reinterpret_cast<uint8_t*>(*s) + sizeof h;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (bits == 8) {
+      d[i] = static_cast<uint8_t>(values[i]);
+    } else {
+      const int16_t v = static_cast<int16_t>(values[i]);
+      std::memcpy(d + 2 * i, &v, 2);
+    }
+  }
+  return s;
+}
+
+std::vector<int32_t> Valeurs(Handle s) {
+  const EnteteEchantillon* h = reinterpret_cast<const EnteteEchantillon*>(*s);
+  const uint8_t* d = reinterpret_cast<const uint8_t*>(*s) + sizeof *h;
+  std::vector<int32_t> out;
+  for (int32_t i = 0; i < h->valeurs[2]; ++i) {
+    if (h->bits == 8) {
+      out.push_back(d[i]);
+    } else {
+      int16_t v;
+      std::memcpy(&v, d + 2 * i, 2);
+      out.push_back(v);
+    }
+  }
+  return out;
+}
+
+EnteteEchantillon EnteteDe(Handle s) {
+  EnteteEchantillon h;
+  std::memcpy(&h, *s, sizeof h);
+  return h;
+}
+
+std::vector<int32_t> Suite(int32_t n, int32_t first, int32_t step) {
+  std::vector<int32_t> v;
+  for (int32_t i = 0; i < n; ++i) v.push_back(first + i * step);
+  return v;
+}
+
+TEST(TransformationsSon, EachTransformGivesTheValuesOfItsFormula) {
+  struct Cas {
+    const char* name;
+    uint16_t bits;
+    std::vector<int32_t> in;
+    void (*run)(Handle);
+    std::vector<int32_t> out;
+  };
+  const std::vector<Cas> cases = {
+      {"reverse odd", 16, {1, 2, 3, 4, 5}, [](Handle h) { InverseSon(h, RegionSon{0, 5}); }, {5, 4, 3, 2, 1}},
+      {"reverse one sample", 16, {1, 2, 3}, [](Handle h) { InverseSon(h, RegionSon{1, 2}); }, {1, 2, 3}},
+      {"reverse even part", 8, {1, 2, 3, 4, 5}, [](Handle h) { InverseSon(h, RegionSon{1, 5}); }, {1, 5, 4, 3, 2}},
+      {"fade in 8 bits", 8, {200, 200, 200, 200}, [](Handle h) { FonduEntrantSon(h, RegionSon{0, 4}); },
+       {128, 146, 164, 182}},
+      {"fade out 16 bits", 16, {1000, 1000, 1000, 1000}, [](Handle h) { FonduSortantSon(h, RegionSon{0, 4}); },
+       {750, 500, 250, 0}},
+      {"offset 8 bits", 8, {130, 130, 130}, [](Handle h) { SupprimeOffsetSon(h, RegionSon{0, 3}); }, {128, 128, 128}},
+      {"offset 16 bits", 16, {2, 3, 2, 3}, [](Handle h) { SupprimeOffsetSon(h, RegionSon{0, 4}); }, {0, 1, 0, 1}},
+      {"amplify 200 % clamps", 16, {20000, -20000, 100}, [](Handle h) { AmplifieSon(h, 2.0f); }, {32767, -32768, 200}},
+      {"amplify 8-bit 0", 8, {0, 255, 128}, [](Handle h) { AmplifieSon(h, 2.0f); }, {0, 255, 128}},
+      {"echo short region: no delay", 16, {100, 200, 300}, [](Handle h) { EchoSon(h, RegionSon{0, 3}, 50); },
+       {150, 300, 450}},
+      {"echo level 0", 16, {100, 200, 300}, [](Handle h) { EchoSon(h, RegionSon{0, 3}, 0); }, {100, 200, 300}},
+  };
+  for (const Cas& c : cases) {
+    Handle h = Son(c.bits, c.in);
+    c.run(h);
+    EXPECT_EQ(Valeurs(h), c.out) << c.name;
+    IxelDisposeHandle(h);
+  }
+}
+
+TEST(TransformationsSon, AnEchoAtFullLevelRepeatsEveryTenthOfTheRegion) {
+  std::vector<int32_t> in(100, 0);
+  in[0] = 1000;
+  Handle h = Son(16, in);
+  EchoSon(h, RegionSon{0, 100}, 100);
+  const std::vector<int32_t> out = Valeurs(h);
+  for (int32_t i = 0; i < 100; ++i) EXPECT_EQ(out[i], i % 10 == 0 ? 1000 : 0) << i;
+  IxelDisposeHandle(h);
+}
+
+TEST(TransformationsSon, PeaksAndRegions) {
+  Handle a = Son(16, {1000, -16384, 3});
+  Handle b = Son(16, {-32768, 5});
+  Handle c = Son(8, {128, 64, 192});
+  EXPECT_FLOAT_EQ(PicSon(a), 0.5f);
+  EXPECT_FLOAT_EQ(PicSon(b), 1.0f);
+  EXPECT_FLOAT_EQ(PicSon(c), 0.5f);
+  // An empty selection is the whole sample; a selection past the end stops at it.
+  EXPECT_EQ(RegionCommandeSon(a, 2, 2).debut, 0);
+  EXPECT_EQ(RegionCommandeSon(a, 2, 2).fin, 3);
+  EXPECT_EQ(RegionCommandeSon(a, 1, 50).fin, 3);
+  for (Handle h : {a, b, c}) IxelDisposeHandle(h);
+}
+
+// ---- The edit session ---------------------------------------------------------------
+
+std::vector<std::string>* gCollapses = nullptr;
+int16_t gReponse = 0;
+bool gAnnule = false;
+int gQuestions = 0;
+
+bool RepondValeur(int16_t, int16_t* value) {
+  ++gQuestions;
+  if (gAnnule) return false;
+  *value = gReponse;
+  return true;
+}
+
+class EditionSon : public ::testing::Test {
+ protected:
+  std::unique_ptr<InstrumentRecord> ins = std::make_unique<InstrumentRecord>();
+  std::vector<std::string> collapses;
+  void SetUp() override {
+    gCollapses = &collapses;
+    IxelAppHooks hooks{};
+    hooks.collapse = [](const char* m) { gCollapses->push_back(m); };
+    InstallIxelHooks(hooks);
+    DialogHooks d = GetDialogHooks();
+    d.valeurCourte = RepondValeur;
+    InstallDialogHooks(d);
+    gReponse = 0;
+    gAnnule = false;
+    gQuestions = 0;
+    ins->sons.IsCustomDigitalSounds = 1;
+    for (ZoneTemplate& z : ins->sons.modele.zones) z = ZoneTemplateVide();
+  }
+  void TearDown() override {
+    ResetEditionSon();
+    LibereEchantillonsInstrumentDe();
+    InstallDialogHooks(DialogHooks{});
+    InstallIxelHooks(IxelAppHooks{});
+    gCollapses = nullptr;
+  }
+  void LibereEchantillonsInstrumentDe() {
+    for (Handle& h : ins->sons.echantillons) h = IxelDisposeHandle(h);
+    for (Handle& h : ins->sons.travail) h = IxelDisposeHandle(h);
+  }
+  // Stored zone i (most significant byte first, as the set keeps them).
+  void Zone(int32_t i, uint8_t layer, int8_t top, const std::vector<int32_t>& values) {
+    Handle plain = Son(16, values, top);
+    ins->sons.echantillons[i] = CvtBuffDugit(plain, 0, 0, kDugitMsbFirst);
+    IxelDisposeHandle(plain);
+    ins->sons.modele.zones[i].Layer = layer;
+    ins->sons.modele.zones[i].sampleId = static_cast<int16_t>(i);
+    ins->sons.modele.NumberOfDigitalSounds = static_cast<int16_t>(std::max<int32_t>(ins->sons.modele.NumberOfDigitalSounds, i + 1));
+  }
+};
+
+TEST_F(EditionSon, ASecondStartIsRefusedAndTheFirstEditGoesOn) {
+  Zone(0, 0, 127, {1, 2, 3});
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  ASSERT_NE(SonCourant(), nullptr);
+  EXPECT_EQ(Valeurs(SonCourant()), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(DebuteEditionSon(nullptr, ins.get()), 0);
+  ASSERT_EQ(collapses.size(), 1u);
+  EXPECT_EQ(collapses[0], "Deja en cours d'edition");
+  EXPECT_NE(SonCourant(), nullptr);
+  // Ending without an edit is reported.
+  EXPECT_EQ(TermineEditionSon(nullptr, ins.get()), 1);
+  EXPECT_EQ(TermineEditionSon(nullptr, ins.get()), 0);
+  EXPECT_EQ(collapses.back(), "Pas en cours d'edition");
+}
+
+TEST_F(EditionSon, EndingWritesBackTheZonesWithATopPitchMostSignificantByteFirst) {
+  Zone(0, 0, 60, {0x0102, 3});
+  Zone(1, 0, 100, {7});
+  Zone(2, 0, 120, {9, 9});
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  // Zone 1's top pitch set to 0: it goes, the following zone moves down.
+  reinterpret_cast<EnteteEchantillon*>(*ins->sons.travail[1])->octetB = 0;
+  ASSERT_EQ(TermineEditionSon(nullptr, ins.get()), 1);
+  const SonsNumeriques& s = ins->sons;
+  EXPECT_EQ(s.modele.NumberOfDigitalSounds, 2);
+  ASSERT_NE(s.echantillons[0], nullptr);
+  ASSERT_NE(s.echantillons[1], nullptr);
+  EXPECT_EQ(s.echantillons[2], nullptr);
+  EXPECT_EQ(EnteteDe(s.echantillons[0]).flags, kDugitMsbFirst);
+  const uint8_t* d = reinterpret_cast<const uint8_t*>(*s.echantillons[0]) + kTailleEnteteEchantillon;
+  EXPECT_EQ(d[0], 0x01);
+  EXPECT_EQ(d[1], 0x02);
+  EXPECT_EQ(EnteteDe(s.echantillons[1]).valeurs[2], 2);
+  EXPECT_EQ(EnteteDe(s.echantillons[1]).octetB, 127);
+  for (Handle w : s.travail) EXPECT_EQ(w, nullptr);
+}
+
+TEST_F(EditionSon, EndingAnUneditedSetFreesTheStoredSamples) {
+  Zone(0, 0, 127, {1, 2});
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  ins->sons.IsCustomDigitalSounds = 0;
+  ASSERT_EQ(TermineEditionSon(nullptr, ins.get()), 1);
+  for (Handle h : ins->sons.echantillons) EXPECT_EQ(h, nullptr);
+  for (Handle w : ins->sons.travail) EXPECT_EQ(w, nullptr);
+}
+
+TEST_F(EditionSon, SortingRenumbersTheLayersAndGivesEachLayersTopZone127) {
+  Zone(0, 2, 40, {1});
+  Zone(1, 0, 90, {2});
+  Zone(2, 0, 30, {3});
+  Zone(3, 2, 70, {4});
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  ASSERT_EQ(ValideEditionSon(nullptr, ins.get(), false), 1);
+  const SonsNumeriques& s = ins->sons;
+  const int32_t layers[] = {0, 0, 1, 1}, tops[] = {30, 127, 40, 127}, firsts[] = {3, 2, 1, 4};
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(s.modele.zones[i].Layer, layers[i]) << i;
+    EXPECT_EQ(EnteteDe(s.travail[i]).octetB, tops[i]) << i;
+    EXPECT_EQ(Valeurs(s.travail[i])[0], firsts[i]) << i;
+  }
+  EXPECT_EQ(NombreCouchesSon(s), 2);
+  // A layer may be chosen up to the layer count + 1; a new layer takes a free zone.
+  EXPECT_FALSE(ChoisitCoucheNumero(nullptr, 3));
+  EXPECT_TRUE(ChoisitCoucheNumero(nullptr, 2));
+  EXPECT_EQ(GetEtatEditionSon().zoneCourante, 4);
+  EXPECT_EQ(s.modele.zones[4].Layer, 2);
+}
+
+TEST_F(EditionSon, WithEveryZoneUsedANewLayerIsRefusedAndTheZoneStays) {
+  for (int32_t i = 0; i < kZonesSonsMax; ++i) Zone(i, 0, static_cast<int8_t>(std::min(i + 1, 127)), {i});
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  GetEtatEditionSon().zoneCourante = 5;
+  EXPECT_FALSE(ChoisitCoucheNumero(nullptr, 1));
+  ASSERT_FALSE(collapses.empty());
+  EXPECT_EQ(collapses.back(), "Plus de samples disponibles");
+  EXPECT_EQ(GetEtatEditionSon().coucheCourante, 0);
+  EXPECT_EQ(GetEtatEditionSon().zoneCourante, 5);
+}
+
+TEST_F(EditionSon, TheLoopEndFractionGoesThroughItsStoredByte) {
+  EXPECT_EQ(OctetFraction(1000), 255);
+  EXPECT_EQ(OctetFraction(1500), 255);
+  EXPECT_EQ(OctetFraction(500), 128);
+  EXPECT_EQ(PourMilleDepuisOctet(128), 500);
+  Zone(0, 0, 127, Suite(100, 0, 1));
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  EtatEditionSon& e = GetEtatEditionSon();
+  e.debutBoucle = 10;
+  e.finBoucle = 90;
+  e.fractionPourMille = 500;
+  EnregistreMarqueursZone(nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(EnteteDe(SonCourant()).valeurs[1]), (128u << 24) | 90u);
+  e.fractionPourMille = 0;
+  AfficheZoneCourante(nullptr);
+  EXPECT_EQ(e.fractionPourMille, 500);
+  EXPECT_EQ(e.finBoucle, 90);
+}
+
+TEST_F(EditionSon, KeepingTheMiddleSampleOfFiveZones) {
+  for (int32_t i = 0; i < 5; ++i) Zone(i, 0, static_cast<int8_t>(20 * (i + 1)), {100 + i});
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  GardeEchantillonCentral(nullptr, ins.get());
+  const SonsNumeriques& s = ins->sons;
+  EXPECT_EQ(Valeurs(s.travail[0]), (std::vector<int32_t>{102}));
+  EXPECT_EQ(EnteteDe(s.travail[0]).octetB, 127);
+  for (int32_t i = 1; i < kZonesSonsMax; ++i) EXPECT_EQ(EnteteDe(s.travail[i]).octetB, 0) << i;
+  ASSERT_EQ(TermineEditionSon(nullptr, ins.get()), 1);
+  EXPECT_EQ(s.modele.NumberOfDigitalSounds, 1);
+}
+
+TEST_F(EditionSon, TransformsRunOnTheRegionAndUndoBringsTheSampleBack) {
+  Zone(0, 0, 127, {1, 2, 3, 4});
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  EtatEditionSon& e = GetEtatEditionSon();
+  e.selectionDebut = 1;
+  e.selectionFin = 3;
+  ExecuteMenuTransformation(nullptr, kTransformeInverse);
+  EXPECT_EQ(Valeurs(SonCourant()), (std::vector<int32_t>{1, 3, 2, 4}));
+  ASSERT_EQ(AnnuleDerniereActionSon(), 1);
+  EXPECT_EQ(Valeurs(SonCourant()), (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(AnnuleDerniereActionSon(), 0);
+  // No selection: the whole sample.
+  e.selectionDebut = e.selectionFin = 2;
+  ExecuteMenuTransformation(nullptr, kTransformeInverse);
+  EXPECT_EQ(Valeurs(SonCourant()), (std::vector<int32_t>{4, 3, 2, 1}));
+  // Amplify works on the whole sample whatever the selection, and keeps its percentage.
+  e.selectionDebut = 0;
+  e.selectionFin = 1;
+  gReponse = 300;
+  ExecuteMenuTransformation(nullptr, kTransformeAmplifie);
+  EXPECT_EQ(Valeurs(SonCourant()), (std::vector<int32_t>{12, 9, 6, 3}));
+  EXPECT_EQ(GetReglagesTransformationsSon().amplification, 300);
+  // A cancelled command changes nothing but still takes the undo copy.
+  gAnnule = true;
+  ExecuteMenuTransformation(nullptr, kTransformeEcho);
+  EXPECT_EQ(Valeurs(SonCourant()), (std::vector<int32_t>{12, 9, 6, 3}));
+  EXPECT_TRUE(HasAnnulationSon());
+  EXPECT_EQ(GetReglagesTransformationsSon().niveauEcho, 20);
+}
+
+TEST_F(EditionSon, NormalisingToAHundredPercent) {
+  Zone(0, 0, 60, {1000, -16384, 3});
+  Zone(1, 0, 127, {-32768, 7});
+  Zone(2, 1, 127, {0, 0});
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  gReponse = 100;
+  ExecuteMenuTransformation(nullptr, kTransformeNormalise);
+  EXPECT_EQ(Valeurs(SonCourant()), (std::vector<int32_t>{2000, -32768, 6}));
+  // The layer's common peak is 1.0 now: nothing changes; a silent layer asks nothing.
+  ExecuteMenuTransformation(nullptr, kTransformeNormaliseCouche);
+  EXPECT_EQ(Valeurs(ins->sons.travail[1]), (std::vector<int32_t>{-32768, 7}));
+  const int avant = gQuestions;
+  ASSERT_TRUE(ChoisitCoucheNumero(nullptr, 1));
+  ExecuteMenuTransformation(nullptr, kTransformeNormaliseCouche);
+  EXPECT_EQ(gQuestions, avant);
+}
+
+// ---- The edit menu ------------------------------------------------------------------
+
+class CommandesEditionSon : public EditionSon {
+ protected:
+  void SetUp() override {
+    EditionSon::SetUp();
+    ResetScrapState();
+    ResetServicesDialogues();
+  }
+  void TearDown() override {
+    ResetScrapState();
+    ResetServicesDialogues();
+    EditionSon::TearDown();
+  }
+  void Demarre(uint16_t bits, uint32_t hz, const std::vector<int32_t>& values) {
+    Handle plain = Son(bits, values);
+    reinterpret_cast<EnteteEchantillon*>(*plain)->rate = CodeFrequenceEchantillon(static_cast<int32_t>(hz));
+    ins->sons.echantillons[0] = plain;
+    ins->sons.modele.NumberOfDigitalSounds = 1;
+    ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  }
+  static void Selectionne(int32_t a, int32_t b) {
+    GetEtatEditionSon().selectionDebut = a;
+    GetEtatEditionSon().selectionFin = b;
+  }
+};
+
+TEST_F(CommandesEditionSon, CuttingEverythingLeavesAnEmptySampleAndACaretAtZero) {
+  Demarre(16, 44100, {5, 6, 7, 8});
+  Selectionne(0, 4);
+  ExecuteMenuEdition(nullptr, kEditionCoupe);
+  EXPECT_EQ(NombreTramesSon(SonCourant()), 0);
+  EXPECT_EQ(GetEtatEditionSon().selectionDebut, 0);
+  EXPECT_EQ(GetEtatEditionSon().selectionFin, 0);
+  EXPECT_FALSE(ItemEditionActif(kEditionCopie));
+  // The clipboard holds the 24-byte header entry and the cut samples; paste puts them back.
+  int32_t offset = 0;
+  EXPECT_EQ(GetScrap(nullptr, FourCC("SAMP"), &offset), 24);
+  EXPECT_EQ(GetScrap(nullptr, FourCC("DATA"), &offset), 8);
+  ExecuteMenuEdition(nullptr, kEditionColle);
+  EXPECT_EQ(Valeurs(SonCourant()), (std::vector<int32_t>{5, 6, 7, 8}));
+  EXPECT_EQ(GetEtatEditionSon().selectionDebut, 4);
+}
+
+TEST_F(CommandesEditionSon, AClipOfAnotherRateAndDepthIsConvertedBeforeItGoesIn) {
+  Demarre(8, 22050, Suite(10, 100, 10));
+  Selectionne(0, 10);
+  ExecuteMenuEdition(nullptr, kEditionCopie);
+  ASSERT_EQ(TermineEditionSon(nullptr, ins.get()), 1);
+  for (Handle& h : ins->sons.echantillons) h = IxelDisposeHandle(h);
+  Demarre(16, 44100, {1, 2, 3});
+  GetEtatEditionSon().debutBoucle = 1;
+  GetEtatEditionSon().finBoucle = 2;
+  Selectionne(1, 1);
+  ExecuteMenuEdition(nullptr, kEditionColle);
+  const std::vector<int32_t> v = Valeurs(SonCourant());
+  ASSERT_EQ(v.size(), 23u);
+  EXPECT_EQ(v[0], 1);
+  EXPECT_EQ(v[21], 2);
+  EXPECT_EQ(v[1], (100 - 128) * 256);
+  // Markers at or after the insertion point move up by the inserted count.
+  EXPECT_EQ(GetEtatEditionSon().debutBoucle, 21);
+  EXPECT_EQ(GetEtatEditionSon().finBoucle, 22);
+}
+
+TEST_F(CommandesEditionSon, MixingFitsTheClipToTheSelection) {
+  Demarre(16, 44100, std::vector<int32_t>(300, 1000));
+  for (int32_t k : {50, 200}) {
+    // A 100-sample ramp as the clip.
+    Handle clip = Son(16, Suite(100, 0, 100));
+    ZeroScrap();
+    PutScrap(24, FourCC("SAMP"), *clip);
+    PutScrap(200, FourCC("DATA"), reinterpret_cast<uint8_t*>(*clip) + kTailleEnteteEchantillon);
+    IxelDisposeHandle(clip);
+    ExecuteMenuEdition(nullptr, kEditionToutSelectionner);
+    ExecuteMenuEdition(nullptr, kEditionSilence);
+    Selectionne(10, 10 + k);
+    ExecuteMenuEdition(nullptr, kEditionMixe);
+    const std::vector<int32_t> v = Valeurs(SonCourant());
+    EXPECT_EQ(v[9], 0) << k;
+    EXPECT_EQ(v[10], 0) << k;
+    EXPECT_EQ(v[10 + k - 1], 9900 / 2) << k;
+    EXPECT_EQ(v[10 + k], 0) << k;
+  }
+  // Mixing takes no undo copy: undo brings back the state before the last silence, the first mix.
+  ASSERT_EQ(AnnuleDerniereActionSon(), 1);
+  EXPECT_EQ(Valeurs(SonCourant())[59], 9900 / 2);
+  EXPECT_EQ(Valeurs(SonCourant())[100], 0);
+}
+
+TEST_F(CommandesEditionSon, CropMovesTheMarkersAndDropsALoopOutsideIt) {
+  Demarre(16, 44100, Suite(100, 0, 1));
+  EtatEditionSon& e = GetEtatEditionSon();
+  e.debutBoucle = 70;
+  e.finBoucle = 90;
+  e.attaque = 30;
+  Selectionne(20, 60);
+  ExecuteMenuEdition(nullptr, kEditionRecadre);
+  EXPECT_EQ(NombreTramesSon(SonCourant()), 40);
+  EXPECT_EQ(Valeurs(SonCourant())[0], 20);
+  EXPECT_EQ(e.debutBoucle, 0);
+  EXPECT_EQ(e.finBoucle, 0);
+  EXPECT_EQ(e.attaque, 10);
+  EXPECT_EQ(e.selectionFin, 40);
+  // A loop inside the selection keeps its place in the cropped sample.
+  e.debutBoucle = 5;
+  e.finBoucle = 15;
+  Selectionne(4, 40);
+  ExecuteMenuEdition(nullptr, kEditionRecadre);
+  EXPECT_EQ(e.debutBoucle, 1);
+  EXPECT_EQ(e.finBoucle, 11);
+}
+
+TEST_F(CommandesEditionSon, RateConversionsCarryTheLoopAndGoOnlyDownward) {
+  Demarre(16, 44100, std::vector<int32_t>(1000, 0));
+  EtatEditionSon& e = GetEtatEditionSon();
+  e.debutBoucle = 100;
+  e.finBoucle = 800;
+  ExecuteMenuEdition(nullptr, kEdition22050);
+  EXPECT_EQ(GetDernierMessageConfirme(), 225);
+  EXPECT_EQ(NombreTramesSon(SonCourant()), 500);
+  EXPECT_EQ(e.debutBoucle, 50);
+  EXPECT_EQ(e.finBoucle, 400);
+  // 22050 again (not higher than the target) and a refused question leave it.
+  ExecuteMenuEdition(nullptr, kEdition22050);
+  EXPECT_EQ(NombreTramesSon(SonCourant()), 500);
+  SetReponseConfirmation(false);
+  ExecuteMenuEdition(nullptr, kEdition11025);
+  EXPECT_EQ(NombreTramesSon(SonCourant()), 500);
+  ExecuteMenuEdition(nullptr, kEdition44100);
+  EXPECT_EQ(NombreTramesSon(SonCourant()), 1000);
+  EXPECT_EQ(e.finBoucle, 800);
+}
+
+TEST_F(CommandesEditionSon, AForeignOrTruncatedClipboardPastesNothing) {
+  Demarre(16, 44100, {1, 2, 3});
+  const uint8_t court[10] = {};
+  struct Cas {
+    const char* name;
+    int32_t sampBytes;
+    int32_t dataBytes;
+    uint16_t bits;
+    uint16_t flags;
+  };
+  for (const Cas& c : {Cas{"short header", 10, 4, 16, 0}, Cas{"no data", 24, 0, 16, 0},
+                       Cas{"12 bits", 24, 4, 12, 0}, Cas{"coded", 24, 4, 16, 0x4000}}) {
+    EnteteEchantillon h{};
+    h.bits = c.bits;
+    h.flags = c.flags;
+    h.rate = 44100u << 16;
+    uint8_t samp[24] = {};
+    std::memcpy(samp, &h, sizeof h);
+    ZeroScrap();
+    PutScrap(c.sampBytes, FourCC("SAMP"), samp);
+    if (c.dataBytes > 0) PutScrap(c.dataBytes, FourCC("DATA"), court);
+    Selectionne(1, 1);
+    ExecuteMenuEdition(nullptr, kEditionColle);
+    EXPECT_EQ(Valeurs(SonCourant()), (std::vector<int32_t>{1, 2, 3})) << c.name;
+  }
+}
+
+// ---- Loops, analyses and key ranges ---------------------------------------------------
+
+class BouclesEtTouches : public EditionSon {
+ protected:
+  // Stored zone i recorded at note with its top pitch and a loop.
+  void ZoneNote(int32_t i, uint8_t layer, int8_t note, int8_t top, const std::vector<int32_t>& values,
+                int32_t loopEnd = 0, bool loop = false) {
+    Zone(i, layer, top, values);
+    EnteteEchantillon h;
+    Handle plain = CvtBuffDugit(ins->sons.echantillons[i], 0, 0, 0);
+    std::memcpy(&h, *plain, sizeof h);
+    h.octetA = note;
+    h.valeurs[1] = loopEnd;
+    std::memcpy(*plain, &h, sizeof h);
+    IxelDisposeHandle(ins->sons.echantillons[i]);
+    ins->sons.echantillons[i] = CvtBuffDugit(plain, 0, 0, kDugitMsbFirst);
+    IxelDisposeHandle(plain);
+    ins->sons.modele.zones[i].IsInfiniteLoop = loop ? 1 : 0;
+  }
+};
+
+TEST_F(BouclesEtTouches, KeyRangesSpreadBetweenTheRecordedNotes) {
+  struct Cas {
+    int16_t percent;
+    int32_t first, second;
+  } cas[] = {{100, 59, 71}, {50, 53, 65}, {0, 48, 60}};
+  for (const Cas& c : cas) {
+    ResetEditionSon();
+    for (Handle& h : ins->sons.echantillons) h = IxelDisposeHandle(h);
+    ZoneNote(0, 0, 48, 50, {1});
+    ZoneNote(1, 0, 60, 70, {2});
+    ZoneNote(2, 0, 72, 127, {3});
+    ZoneNote(3, 1, 40, 127, {4});
+    ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+    ASSERT_EQ(EtaleTouchesCouche(nullptr, c.percent, false), 3);
+    EXPECT_EQ(EnteteDe(ins->sons.travail[0]).octetB, c.first) << c.percent;
+    EXPECT_EQ(EnteteDe(ins->sons.travail[1]).octetB, c.second) << c.percent;
+    EXPECT_EQ(EnteteDe(ins->sons.travail[2]).octetB, 127) << c.percent;
+    EXPECT_EQ(EnteteDe(ins->sons.travail[3]).octetB, 127) << c.percent;
+  }
+  EXPECT_TRUE(collapses.empty());
+  // A first zone recorded at 0 is reported, and the spread goes on.
+  ResetEditionSon();
+  for (Handle& h : ins->sons.echantillons) h = IxelDisposeHandle(h);
+  ZoneNote(0, 0, 0, 50, {1});
+  ZoneNote(1, 0, 60, 127, {2});
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  EXPECT_EQ(EtaleTouchesCouche(nullptr, 100, false), 2);
+  ASSERT_EQ(collapses.size(), 1u);
+  EXPECT_EQ(collapses[0], "Inversion range note saisie 0");
+  EXPECT_EQ(EnteteDe(ins->sons.travail[0]).octetB, 59);
+}
+
+TEST_F(BouclesEtTouches, CuttingAfterTheLoopKeepsTenSamples) {
+  ZoneNote(0, 0, 60, 40, std::vector<int32_t>(5000, 1), 1000, true);
+  ZoneNote(1, 0, 60, 80, std::vector<int32_t>(5000, 2), 4995, true);
+  ZoneNote(2, 0, 60, 127, std::vector<int32_t>(5000, 3), 1000, false);
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  ExecuteMenuTransformation(nullptr, kTransformeCoupeBoucles);
+  EXPECT_EQ(NombreTramesSon(ins->sons.travail[0]), 1010);
+  EXPECT_EQ(IxelGetHandleSize(ins->sons.travail[0]), kTailleEnteteEchantillon + 2020);
+  EXPECT_EQ(NombreTramesSon(ins->sons.travail[1]), 5000);
+  EXPECT_EQ(NombreTramesSon(ins->sons.travail[2]), 5000);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(ins->sons.modele.zones[i].IsInfiniteLoop, i < 2 ? 1 : 0) << i;
+}
+
+TEST_F(BouclesEtTouches, TheLoopSearchRunsOnTheSelectionOnly) {
+  std::vector<int32_t> sine(22050);
+  for (int32_t i = 0; i < 22050; ++i) sine[i] = static_cast<int32_t>(10000 * std::sin(2 * M_PI * i / 50.0));
+  ZoneNote(0, 0, 69, 127, sine);
+  ins->sons.echantillons[0] = [&] {
+    Handle plain = CvtBuffDugit(ins->sons.echantillons[0], 0, 0, 0);
+    reinterpret_cast<EnteteEchantillon*>(*plain)->rate = CodeFrequenceEchantillon(22050);
+    Handle msb = CvtBuffDugit(plain, 0, 0, kDugitMsbFirst);
+    IxelDisposeHandle(plain);
+    IxelDisposeHandle(ins->sons.echantillons[0]);
+    return msb;
+  }();
+  ASSERT_EQ(DebuteEditionSon(nullptr, ins.get()), 1);
+  EtatEditionSon& e = GetEtatEditionSon();
+  e.debutBoucle = 5;
+  e.finBoucle = 50;
+  e.selectionDebut = e.selectionFin = 10;
+  ExecuteMenuTransformation(nullptr, kTransformeBoucleAuto);
+  EXPECT_EQ(e.debutBoucle, 5);
+  EXPECT_EQ(e.finBoucle, 50);
+  EXPECT_EQ(ins->sons.modele.zones[0].IsInfiniteLoop, 0);
+  // A selection of many periods (50 samples at 22050 Hz): a loop of whole periods inside it.
+  e.selectionDebut = 1000;
+  e.selectionFin = 3000;
+  ExecuteMenuTransformation(nullptr, kTransformeBoucleAuto);
+  EXPECT_EQ(ins->sons.modele.zones[0].IsInfiniteLoop, 1);
+  EXPECT_GE(e.debutBoucle, 1000);
+  EXPECT_LE(e.finBoucle, 3000);
+  EXPECT_GT(e.finBoucle, e.debutBoucle);
+  EXPECT_NEAR((e.finBoucle - e.debutBoucle) % 50, 0, 1);
+  EXPECT_EQ(static_cast<uint32_t>(EnteteDe(SonCourant()).valeurs[1]) & 0xFFFFFFu, static_cast<uint32_t>(e.finBoucle));
+}
+
+TEST(SignalEchantillons, CrossFadeRampAndLoopSearch) {
+  // Percent 0 still blends two samples before the loop end and two after it.
+  std::vector<int16_t> v(100);
+  for (int32_t i = 0; i < 100; ++i) v[i] = static_cast<int16_t>(i < 50 ? 1000 : -1000);
+  std::vector<int16_t> f = v;
+  FonduBoucle(f.data(), 100, 20, 80, 0);
+  int32_t changes = 0;
+  for (int32_t i = 0; i < 100; ++i) changes += f[i] != v[i];
+  EXPECT_EQ(changes, 3);  // the blend's first sample before the end keeps its weight 0
+  EXPECT_EQ(f[79], static_cast<int16_t>(0.5 * 1000 + 0.5 * -1000));
+  EXPECT_EQ(f[80], 1000);
+  EXPECT_EQ(f[81], static_cast<int16_t>(0.5 * 1000 + 0.5 * -1000));
+  // A ramp at 100 % changes nothing; at 0 % it falls to silence at the end of the range.
+  std::vector<int16_t> r(10, 1000);
+  RampeGainEchantillon(r.data(), 10, 2, 6, 100);
+  EXPECT_EQ(r, std::vector<int16_t>(10, 1000));
+  RampeGainEchantillon(r.data(), 10, 2, 6, 0);
+  EXPECT_EQ(r[1], 1000);
+  EXPECT_EQ(r[2], 1000);
+  EXPECT_EQ(r[6], 0);
+  EXPECT_EQ(r[8], 500);
+  // A 441 Hz sine at 44100 Hz (period 100) recorded as note 69: the loop found is whole periods.
+  std::vector<int16_t> s(20000);
+  for (int32_t i = 0; i < 20000; ++i) s[i] = static_cast<int16_t>(10000 * std::sin(2 * M_PI * i / 100.0));
+  int32_t a = -1, b = -1;
+  ASSERT_TRUE(ChercheBoucle(s.data(), 20000, 44100, 69, 1000, 5000, &a, &b));
+  EXPECT_GT(b, a);
+  EXPECT_EQ((b - a) % 100, 0);
+  EXPECT_GE(a, 1000);
+  EXPECT_LE(b, 5000);
+  // A range shorter than one period proposes nothing.
+  EXPECT_FALSE(ChercheBoucle(s.data(), 20000, 44100, 69, 1000, 1050, &a, &b));
+  // A falling envelope has a decay; a flat one none.
+  std::vector<int16_t> d(44100);
+  for (int32_t i = 0; i < 44100; ++i) d[i] = static_cast<int16_t>(std::exp(-i / 8000.0) * 20000 * std::sin(2 * M_PI * i / 100.0));
+  int16_t x = 0, y = 0;
+  ASSERT_TRUE(MesureDecroissance(d.data(), 44100, 44100, 69, 0, 22050, &x, &y));
+  EXPECT_GT(x, 0);
+  EXPECT_GT(y, 0);
+  // (The tail's last point lies past the envelope and counts as 0, so only the first segment is flat.)
+  ASSERT_TRUE(MesureDecroissance(s.data(), 20000, 44100, 69, 0, 10000, &x, &y));
+  EXPECT_EQ(x, 0);
+  // Fewer than four periods: no values.
+  EXPECT_FALSE(MesureDecroissance(s.data(), 350, 44100, 69, 0, 100, &x, &y));
+}
+
+}  // namespace
