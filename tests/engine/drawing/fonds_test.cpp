@@ -7,6 +7,7 @@
 #include "support/DrawingPort.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/drawing/IxelPen.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/render/IxelAlpha.h"
