@@ -3,6 +3,7 @@
 // the clef palette's toggles and the edit mode they give).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,17 +17,22 @@
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/drawing/JeuPictures.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "support/DocumentsShell.h"
+#include "support/DrawingPort.h"
 #include "support/DossierUtilisateur.h"
 #include "support/FilesAndPrograms.h"
 #include "support/MenuBarReset.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
 
 namespace {
 
@@ -591,6 +597,61 @@ TEST(Palettes, ALaterStartOpensTheHelpPaletteWhenTheHelpLineIsWanted) {
   }
   ReglagesGeneraux().IsLigneAide = 1;
   u.Retire();
+}
+
+// The ink of every glyph button of the accidentals, bar-line and jump palettes lies inside
+// its button, clear of its bottom row, at the palettes' own size and at the user palettes'
+// 200 %: the music font centres some glyphs (the jump target, the one-bar repeat) on the line
+// they are drawn on. Ink: a dark pixel that the bare button does not have.
+TEST(Palettes, EveryGlyphButtonKeepsItsInkInsideItsButton) {
+  RessourcesApplication modeles;
+  EnregistrePalettes();
+  struct Palette {
+    const char* name;
+    void (*dessine)(int16_t item, const Rect* r, int16_t zoom);
+    int16_t first, last, width;
+  };
+  const Palette palettes[] = {{"accidentals", DessineItemAlteration, 2, 6, 36},
+                              {"bar lines", DessineItemBarLine, 2, 10, 36},
+                              {"jumps", DessineItemCibleSaut, 2, 13, 64}};
+  for (const Palette& p : palettes)
+    for (const int16_t zoom : {100, 200})
+      for (int16_t item = p.first; item <= p.last; ++item) {
+        SCOPED_TRACE(std::string(p.name) + " item " + std::to_string(item) + " at " + std::to_string(zoom));
+        const int16_t w = static_cast<int16_t>(p.width * zoom / 100), h = static_cast<int16_t>(41 * zoom / 100);
+        const Rect fond{0, 0, static_cast<int16_t>(h + 80), static_cast<int16_t>(w + 80)};
+        const Rect r{40, 40, static_cast<int16_t>(40 + h), static_cast<int16_t>(40 + w)};
+        const auto dessin = [&](bool bouton) {
+          testsupport::CurrentDrawingPort port(fond.right, fond.bottom);
+          ForeColor(kWhiteColor);
+          PaintRect(&fond);
+          ForeColor(kBlackColor);
+          if (bouton) DessineFondBouton(&r, false);
+          else p.dessine(item, &r, zoom);
+          std::vector<int> gris;
+          for (int16_t y = 0; y < fond.bottom; ++y)
+            for (int16_t x = 0; x < fond.right; ++x) {
+              RGBColor c{};
+              GetCPixel(x, y, &c);
+              gris.push_back(std::max({c.red >> 8, c.green >> 8, c.blue >> 8}));
+            }
+          return gris;
+        };
+        const std::vector<int> nu = dessin(true), plein = dessin(false);
+        int encre = 0, dehors = 0, bas = 0;
+        for (int16_t y = 0; y < fond.bottom; ++y)
+          for (int16_t x = 0; x < fond.right; ++x) {
+            const size_t k = static_cast<size_t>(y) * fond.right + x;
+            if (plein[k] > 110 || plein[k] == nu[k]) continue;
+            ++encre;
+            if (y < r.top || y >= r.bottom || x < r.left || x >= r.right) ++dehors;
+            else if (y >= r.bottom - 2) ++bas;
+          }
+        if (p.last == 10 && item == 6) continue;  // the dashed bar line is a picture
+        EXPECT_GT(encre, 0);
+        EXPECT_EQ(dehors, 0) << "ink outside the button";
+        EXPECT_EQ(bas, 0) << "ink on the button's last two rows";
+      }
 }
 
 }  // namespace
