@@ -33,6 +33,7 @@
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/themes/IxelThemeFolder.h"
 
 namespace {
 
@@ -652,6 +653,48 @@ TEST(Palettes, EveryGlyphButtonKeepsItsInkInsideItsButton) {
         EXPECT_EQ(dehors, 0) << "ink outside the button";
         EXPECT_EQ(bas, 0) << "ink on the button's last two rows";
       }
+}
+
+// With the shipped theme, a palette button (the theme's bevel face when the picture set has
+// no button faces) stands inside its item: the two rows of the bar-line palette, drawn as the
+// window draws them, leave every pixel outside each item as it was and cover each item's
+// first and last rows. The theme draws its bevel frame around what it is given, so the
+// face came 4 pixels over each side: the second row covered the first one's bottom, and the
+// window frame the first row's top.
+TEST(Palettes, ButtonFacesStandInsideTheirItemsWithTheShippedTheme) {
+  RessourcesApplication modeles;
+  EnregistrePalettes();
+  InstallThemes();
+  ASSERT_EQ(SetCurrentTheme("Ubuntu 9.1"), 1);
+  ASSERT_FALSE(FondsBoutonsDisponibles());
+  // The factory bar-line palette's items (36 x 41, two rows), 40 pixels in from the port.
+  const Rect fond{0, 0, 162, 260};
+  for (int16_t item = 2; item <= 10; ++item) {
+    SCOPED_TRACE("item " + std::to_string(item));
+    const int16_t rang = item <= 6 ? 0 : 1, colonne = static_cast<int16_t>(item <= 6 ? item - 2 : item - 7);
+    const Rect r{static_cast<int16_t>(40 + 41 * rang), static_cast<int16_t>(40 + 36 * colonne),
+                 static_cast<int16_t>(81 + 41 * rang), static_cast<int16_t>(76 + 36 * colonne)};
+    testsupport::CurrentDrawingPort port(fond.right, fond.bottom);
+    ForeColor(kWhiteColor);
+    PaintRect(&fond);
+    ForeColor(kBlackColor);
+    DessineItemBarLine(item, &r, 100);
+    int dehors = 0, haut = 0, bas = 0;
+    for (int16_t y = 0; y < fond.bottom; ++y)
+      for (int16_t x = 0; x < fond.right; ++x) {
+        RGBColor c{};
+        GetCPixel(x, y, &c);
+        const bool blanc = (c.red >> 8) == 255 && (c.green >> 8) == 255 && (c.blue >> 8) == 255;
+        const bool dedans = y >= r.top && y < r.bottom && x >= r.left && x < r.right;
+        if (!dedans && !blanc) ++dehors;
+        if (dedans && !blanc && y == r.top) ++haut;
+        if (dedans && !blanc && y == r.bottom - 1) ++bas;
+      }
+    EXPECT_EQ(dehors, 0) << "the button drawn outside its item";
+    EXPECT_GT(haut, 30) << "the button's first row left bare";
+    EXPECT_GT(bas, 30) << "the button's last row left bare";
+  }
+  DisposeCurrentTheme();
 }
 
 }  // namespace
