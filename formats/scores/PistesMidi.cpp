@@ -193,7 +193,10 @@ PorteeHandle NouvellePorteePiste(PartitionHandle score, int32_t kind, int16_t pi
   } else {
     (*score)->instruments[slot].canal = -1;
   }
-  for (const ArmureLue& a : gL.armures) ChangeArmurePortee(score, staff, a.mesure, &a.armure, 0);
+  for (const ArmureLue& a : gL.armures) {
+    ChangeArmurePortee(score, staff, a.mesure, &a.armure, 0);
+    if (PorteeAvecArmure(staff)) AppliqueAuxPortees(score, staff, a.mesure, ReglageArmure, ReglageArmure);
+  }
   gL.portees.push_back(PorteeLue{staff, piste});
   return staff;
 }
@@ -454,6 +457,19 @@ void Armure(PartitionHandle score, PisteLue& t, const std::string& d, int64_t te
   InitArmure(IndexArmureMidi(sharps), mode == 0 ? ModeMajeur : ModeMineur, &a.armure);
   gL.armures.push_back(a);
   for (int16_t i = 0; i < (*score)->staffCount; ++i) ChangeArmurePortee(score, (*score)->staves[i], a.mesure, &a.armure, 0);
+  // The key is drawn at its bar: with the clef and time at the first bar, later beside a time
+  // signature the first standard staff shows there.
+  int32_t montre = ReglageArmure;
+  if (a.mesure == 0) {
+    montre = ReglageClef | ReglageArmure | ReglageSignature;
+  } else {
+    for (int16_t i = 0; i < (*score)->staffCount; ++i)
+      if (IsPorteeNotesStandard((*score)->staves[i])) {
+        if (GetFlagsPortee((*score)->staves[i], a.mesure) & ReglageSignature) montre |= ReglageSignature;
+        break;
+      }
+  }
+  AppliqueAuxPortees(score, nullptr, a.mesure, montre, a.mesure == 0 ? 7 : ReglageArmure | ReglageSignature);
 }
 
 void Meta(PartitionHandle score, PisteLue& t, const EvenementMidi& e) {

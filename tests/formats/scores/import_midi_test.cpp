@@ -149,6 +149,35 @@ TEST_F(ImportMidi, TwoPartsGiveTheirStavesNotesTempoSignatureAndKey) {
   EXPECT_NEAR(GetTempoCentiemes((*s)->staves[0], 0), 100.0f, 0.01f);
 }
 
+// A key change in the conductor track at bar 3 is drawn there on every staff (the key-shown
+// flag of the bar's setting), the bar before keeping the first key.
+TEST_F(ImportMidi, AKeyChangeLaterInThePieceIsShownAtItsBarOnEveryStaff) {
+  std::string body =
+      "1, 0, Start_track\n"
+      "1, 0, Time_signature, 4, 2, 24, 8\n"
+      "1, 0, Key_signature, 2, \"major\"\n"
+      "1, 3840, Key_signature, -1, \"major\"\n"
+      "1, 3840, End_track\n";
+  for (int p = 2; p <= 3; ++p) {
+    const std::string t = std::to_string(p) + ", ";
+    body += t + "0, Start_track\n" + t + "0, Program_c, " + std::to_string(p - 2) + ", 0\n";
+    for (int q = 0; q < 16; ++q)
+      body += t + std::to_string(480 * q) + ", Note_on_c, " + std::to_string(p - 2) + ", 60, 100\n" + t +
+              std::to_string(480 * q + 480) + ", Note_off_c, " + std::to_string(p - 2) + ", 60, 0\n";
+    body += t + "7680, End_track\n";
+  }
+  ASSERT_TRUE(Importe(Csv(body, 1, 3)));
+  PartitionHandle s = Score();
+  ASSERT_EQ((*s)->staffCount, 2);
+  for (int16_t i = 0; i < 2; ++i) {
+    PorteeHandle staff = (*s)->staves[i];
+    EXPECT_EQ(GetNumeroArmurePortee(staff, 1), 2) << "staff " << i;
+    EXPECT_EQ(GetNumeroArmurePortee(staff, 2), 8) << "staff " << i;
+    EXPECT_EQ(GetFlagsPortee(staff, 1) & ReglageArmure, 0) << "staff " << i;
+    EXPECT_NE(GetFlagsPortee(staff, 2) & ReglageArmure, 0) << "staff " << i << ": the flat at bar 3 is not drawn";
+  }
+}
+
 TEST_F(ImportMidi, RefusedHeadersLeaveTheDocumentAsItWas) {
   const Octets bon = Csv(kDeuxPistes, 1, 3);
   struct Cas {
