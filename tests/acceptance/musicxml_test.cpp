@@ -271,6 +271,8 @@ bool EcritChanson(const std::string& path, std::vector<std::array<int, 5>>* note
   for (PorteeHandle staff : {flute, haut, bas}) {
     ChangeArmurePortee(score, staff, 0, &deux, TranspositionAucune);
     ChangeArmurePortee(score, staff, 4, &bemol, TranspositionAucune);
+    // Shown at its bar, as the program's own key tools leave it.
+    AppliqueAuxPortees(score, staff, 4, 2, 2);
   }
   AjouteGroupePorteesSansTitre(score, SigneAccolade, 1, 1, 2, 0);
   AjouteActionMesureType(score, 3, 8, true, false);

@@ -200,6 +200,11 @@ void PosteClicsNuance(DialogPtr d, void* user) {
 }
 
 TEST_F(DialoguesApplication, AnEngineDialogsKeyFilterGetsTheKeysItsTextLeaves) {
+  // The services in force are given back at the end: the warnings of later tests show.
+  struct Remet {
+    ServicesDialogues avant = *static_cast<const ServicesDialogues*>(TableServicesDialogues().courante);
+    ~Remet() { InstalleServicesDialogues(avant); }
+  } remet;
   ServicesDialogues services{};
   RemplitServicesDialogues(&services);
   InstalleServicesDialogues(services);
@@ -226,7 +231,6 @@ TEST_F(DialoguesApplication, AnEngineDialogsKeyFilterGetsTheKeysItsTextLeaves) {
     EXPECT_EQ(record.Rotation, c.angle) << c.clics.size();
   }
   LiberePartition(score);
-  InstalleServicesDialogues(ServicesDialogues{});
 }
 
 }  // namespace
