@@ -248,6 +248,27 @@ void Fusionne(PartitionHandle score, int16_t tete, int16_t fin, const ArmureReco
   }
 }
 
+// The note's spelling once the key holds the bar before its chord: the tied notes of the chord
+// from r on are applied first.
+uint8_t EpelleDansAccord(PorteeHandle staff, int32_t r, ArmureRecord* key, const EvenementRecord* note,
+                         int16_t* step, uint8_t* displayed) {
+  const int32_t nb = Nb(staff);
+  for (int32_t j = r; j < nb; ++j) {
+    const EvenementRecord e = Ev(staff, j);
+    if (e.pitch >= 0) AppliqueNotesLiees(staff, key, e, 0);
+    if (!(e.flags & EvtChaine)) break;
+  }
+  uint8_t d = AltAucune;
+  int16_t s = 0;
+  if (note && note->pitch >= 0) {
+    uint8_t acc = static_cast<uint8_t>(note->notation);
+    EpelleHauteur(key, note->pitch, &acc, &d, &s);
+  }
+  if (step) *step = s;
+  if (displayed) *displayed = d;
+  return d;
+}
+
 }  // namespace
 
 int32_t ValeurAlteration(int32_t kind) {
@@ -378,22 +399,9 @@ int32_t GetAlterationsCourantes(PorteeHandle staff, const EvenementRecord* note,
     }
   } else {
     const int32_t r = CalculeAlterationsJusqua(staff, eventIndex, time, &key, 0);
-    const int32_t nb = Nb(staff);
-    for (int32_t j = r; j < nb; ++j) {
-      const EvenementRecord e = Ev(staff, j);
-      if (e.pitch >= 0) AppliqueNotesLiees(staff, &key, e, 0);
-      if (!(e.flags & EvtChaine)) break;
-    }
+    return EpelleDansAccord(staff, r, &key, note, step, displayed);
   }
-  uint8_t d = AltAucune;
-  int16_t s = 0;
-  if (note && note->pitch >= 0) {
-    uint8_t acc = static_cast<uint8_t>(note->notation);
-    EpelleHauteur(&key, note->pitch, &acc, &d, &s);
-  }
-  if (step) *step = s;
-  if (displayed) *displayed = d;
-  return d;
+  return EpelleDansAccord(staff, Nb(staff), &key, note, step, displayed);
 }
 
 int32_t GetAlterationsCourantesSuivies(SuiviAlterations* suivi, PorteeHandle staff, const EvenementRecord* note,
@@ -449,20 +457,7 @@ int32_t GetAlterationsCourantesSuivies(SuiviAlterations* suivi, PorteeHandle sta
   } else {
     suivi->staff = nullptr;
   }
-  for (int32_t j = r; j < nb; ++j) {
-    const EvenementRecord e = Ev(staff, j);
-    if (e.pitch >= 0) AppliqueNotesLiees(staff, &key, e, 0);
-    if (!(e.flags & EvtChaine)) break;
-  }
-  uint8_t d = AltAucune;
-  int16_t s = 0;
-  if (note && note->pitch >= 0) {
-    uint8_t acc = static_cast<uint8_t>(note->notation);
-    EpelleHauteur(&key, note->pitch, &acc, &d, &s);
-  }
-  if (step) *step = s;
-  if (displayed) *displayed = d;
-  return d;
+  return EpelleDansAccord(staff, r, &key, note, step, displayed);
 }
 
 int16_t GetDegreNoteSelonArmure(PorteeHandle staff, const EvenementRecord* note, int32_t time) {

@@ -358,16 +358,27 @@ void ImporteFichierSon(DialogPtr dialog) {
   SetCurseurNum(40);
 }
 
+namespace {
+
+// The header, bytes per frame, frame count and range of an 8- or 16-bit sample to write: the range
+// kept within the frames the handle holds (frames 0 or less: to the end); false for no such sample.
+bool PlageExportee(Handle sample, EnteteEchantillon* e, int32_t* b, int32_t* total, int32_t* first, int32_t* frames) {
+  if (sample == nullptr || IxelGetHandleSize(sample) < kTailleEnteteEchantillon) return false;
+  std::memcpy(e, *sample, sizeof *e);
+  if (e->bits != 8 && e->bits != 16) return false;
+  *b = e->bits / 8;
+  *total = std::clamp<int32_t>(e->valeurs[2], 0, (IxelGetHandleSize(sample) - kTailleEnteteEchantillon) / *b);
+  *first = std::clamp(*first, 0, *total);
+  if (*frames <= 0 || *frames > *total - *first) *frames = *total - *first;
+  return true;
+}
+
+}  // namespace
+
 int16_t EcritFichierAiff(const char* path, Handle sample, int32_t first, int32_t frames) {
-  if (path == nullptr || sample == nullptr || IxelGetHandleSize(sample) < kTailleEnteteEchantillon) return 0;
   EnteteEchantillon e;
-  std::memcpy(&e, *sample, sizeof e);
-  if (e.bits != 8 && e.bits != 16) return 0;
-  const int32_t b = e.bits / 8;
-  const int32_t annonce = e.valeurs[2];
-  const int32_t total = std::clamp<int32_t>(annonce, 0, (IxelGetHandleSize(sample) - kTailleEnteteEchantillon) / b);
-  first = std::clamp(first, 0, total);
-  if (frames <= 0 || frames > total - first) frames = total - first;
+  int32_t b = 0, total = 0;
+  if (path == nullptr || !PlageExportee(sample, &e, &b, &total, &first, &frames)) return 0;
   const uint8_t* src = reinterpret_cast<const uint8_t*>(*sample) + kTailleEnteteEchantillon + static_cast<size_t>(first) * b;
   const uint32_t octets = static_cast<uint32_t>(frames) * static_cast<uint32_t>(b);
   const uint32_t pad = octets & 1;
@@ -438,15 +449,9 @@ bool EcritOctets(const char* path, const void* data, size_t n, const char* avert
 }  // namespace
 
 int16_t ExporteSonVers(const char* path, Handle sample, int32_t first, int32_t frames, TypeExportSon kind) {
-  if (path == nullptr || sample == nullptr || IxelGetHandleSize(sample) < kTailleEnteteEchantillon) return 0;
   EnteteEchantillon e;
-  std::memcpy(&e, *sample, sizeof e);
-  if (e.bits != 8 && e.bits != 16) return 0;
-  const int32_t b = e.bits / 8;
-  const int32_t annonce = e.valeurs[2];
-  const int32_t total = std::clamp<int32_t>(annonce, 0, (IxelGetHandleSize(sample) - kTailleEnteteEchantillon) / b);
-  first = std::clamp(first, 0, total);
-  if (frames <= 0 || frames > total - first) frames = total - first;
+  int32_t b = 0, total = 0;
+  if (path == nullptr || !PlageExportee(sample, &e, &b, &total, &first, &frames)) return 0;
   const std::string chemin = CheminExportSon(path, kind);
   const uint8_t* donnees = reinterpret_cast<const uint8_t*>(*sample) + kTailleEnteteEchantillon;
   switch (kind) {
