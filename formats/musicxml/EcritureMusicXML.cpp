@@ -80,7 +80,7 @@ void OutLine(const char* text) {
   Out("\n", 1);
 }
 
-const char* Format(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) const char* Format(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   if (gW.line.size() < 1024) gW.line.resize(1024);
