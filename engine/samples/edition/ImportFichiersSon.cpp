@@ -367,7 +367,8 @@ bool PlageExportee(Handle sample, EnteteEchantillon* e, int32_t* b, int32_t* tot
   std::memcpy(e, *sample, sizeof *e);
   if (e->bits != 8 && e->bits != 16) return false;
   *b = e->bits / 8;
-  *total = std::clamp<int32_t>(e->valeurs[2], 0, (IxelGetHandleSize(sample) - kTailleEnteteEchantillon) / *b);
+  const int32_t annonce = e->valeurs[2];  // a packed field: read by value
+  *total = std::clamp<int32_t>(annonce, 0, (IxelGetHandleSize(sample) - kTailleEnteteEchantillon) / *b);
   *first = std::clamp(*first, 0, *total);
   if (*frames <= 0 || *frames > *total - *first) *frames = *total - *first;
   return true;
