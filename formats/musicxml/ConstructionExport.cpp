@@ -1,6 +1,7 @@
 // The export model built from a score: pages, parts and their measures, then each staff's
 // notes, rests, ties, beams and tuplets and each measure's clef, time, key and bar actions.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,7 @@ ExportClef ClefOf(const ClefRecord& c, bool tablature) {
 
 // What one staff of a part carries while its events are added.
 struct EtatPortee {
+  DocumentPartition* doc;
   PartitionHandle score;
   PorteeHandle staff;
   int16_t staffIndex;
@@ -282,7 +284,35 @@ void AddMarks(const EtatPortee& s, const EvenementRecord& ev, const ExportMeasur
     const MarqueRecord* mk = GetMarqueListe(o->marques, i);
     if (mk == nullptr || mk->Type == 0) break;
     if (mk->IsInvisible) continue;
-    const MarqueExport m = MarqueDeSymbole(*mk);
+    if (mk->Type == 98) {
+      // An arpeggio, with its direction when one is given.
+      out->arpeggio = 1;
+      out->arpeggioDown = o->arpegeDescendant != 0 ? 1 : 0;
+      out->arpeggioKnown = o->arpegeSensDonne != 0 ? 1 : 0;
+      continue;
+    }
+    if (IsIdMicrotonal(mk->Type)) {
+      const int32_t kind = mk->Type - 1000;
+      out->accidental = kind;
+      out->accidentalX = std::round(LargeurAlteration(kind) + static_cast<float>(mk->XOffset));
+      out->accidentalY = static_cast<float>(mk->YOffset);
+      continue;
+    }
+    if (mk->Type == 99 && GetBasseChiffreePortee(s.staff) != 0) {
+      // A figure of a figured-bass staff: its lines joined by '|'.
+      ExportSymbolText t{};
+      t.x = out->pageX;
+      t.y = out->pageY;
+      const char* plain = StyledTextPlainPart(mk->zone.texte);
+      size_t k = 0;
+      for (const char* c = plain != nullptr ? plain : ""; *c != 0 && k + 1 < sizeof t.text; ++c, ++k)
+        t.text[k] = static_cast<unsigned char>(*c) < 32 ? '|' : *c;
+      t.value = ev.velocity;
+      ExportAppend(&out->symbolTexts, t);
+      continue;
+    }
+    // A bend carries its amount in hundredths of a semitone.
+    const MarqueExport m = mk->Type == 8 ? MarqueExport{55, o->param8_10[0], -1} : MarqueDeSymbole(*mk);
     if (m.kind == 0) continue;
     const bool below = m.kind <= 23 && out->kind == 1 && out->hasStem && !out->stemDown;
     const float y = out->pageY + (below ? 2.0f : -2.0f) * spacing;
@@ -336,6 +366,27 @@ void SetTiming(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m
   }
 }
 
+// The head's code: its shape, or on a shape-note staff the scale degree's shape.
+int32_t NoteheadCode(const EtatPortee& s, const EvenementRecord& ev, int16_t step) {
+  if ((*s.staff)->fichier.ShapeNoteType != 0) {
+    static const int32_t kDegree[7] = {0x7003, 0x7004, 0x7005, 0x7006, 0x7007, 0x7008, 0x7009};
+    return kDegree[std::abs((step - 2) % 7)];
+  }
+  switch (ev.style) {
+    case 1: return 0x7000;
+    case 2: return 226;
+    case 3: return 4104;
+    case 4: return 0x7002;
+    case 5: return 0x7001;
+    case 6: return 159;
+    case 8: return 0x7006;
+    case 9: return 0x7004;
+    case 10: return 0x7009;
+    case 22: case 24: return 1536;
+    default: return 0;
+  }
+}
+
 // A note or rest event from score event i (or one of its pieces); false when it gives none.
 // Least form: no notehead codes, microtonal accidentals, tremolos, arpeggios, figured-bass texts,
 //   hidden rests or instrument rules; a tablature staff is written as a plain staff (no strings and
@@ -354,6 +405,7 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
   *out = ExportEvent{};
   if (ev.pitch == HauteurSilence || ev.pitch == HauteurSilenceMesure) {
     out->kind = 2;
+    out->hiddenRest = (ev.flags & EvtTeteDecalee) ? 1 : 0;
     SetTiming(s, ev, time, m, out, chordMember);
     const float spacing = (*s.staff)->metriquesVue.echelle > 0 ? (*s.staff)->metriquesVue.echelle : 1.0f;
     out->displayStep = static_cast<int16_t>(-4 - static_cast<int32_t>(GetDecalageAlteration(ev) / spacing));
@@ -378,6 +430,7 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
     // The tablature writes the pitch from the string and fret; here the staff's spelling stands.
     out->step = PositionFromDiatonic(&clef, step);
   }
+  out->notehead = NoteheadCode(s, ev, out->step);
   out->hasStem = ev.duration < kRondeExport ? 1 : 0;
   out->stemDown = (ev.flags & EvtHampeBas) ? 1 : 0;
   out->chordId = CompteurGroupeNotes;
@@ -644,6 +697,42 @@ void AddDynamicEvents(EtatPortee& s) {
   }
 }
 
+// The staff's free texts as words, and its numbered marks as rehearsal marks with the
+// text they show at their time.
+void AddStaffTextEvents(EtatPortee& s) {
+  for (int16_t k = 0; k < NbBlocsTexte(s.staff); ++k) {
+    const BlocTexte* b = GetBlocTexte(s.staff, k);
+    if (b == nullptr || b->type != BlocTexteLibre || b->texte == nullptr) continue;
+    const int32_t time = std::max(b->debut, 0);
+    const int32_t m = GetMesureAtTemps(s.score, time);
+    ExportMeasure* me = MeasureOf(s, m);
+    if (me == nullptr) continue;
+    const char* plainPart = StyledTextPlainPart(*b->texte);
+    const std::string plain = plainPart != nullptr ? plainPart : "";
+    if (plain.empty()) continue;
+    ExportEvent e{};
+    e.kind = 5;
+    e.position = time - GetTempsDebutMesure(s.score, m);
+    e.y = static_cast<float>(b->haut) * ExportScale + 0.67f * (me->staffRect.bottom - me->staffRect.top);
+    e.pageY = me->staffRect.top + e.y;
+    const size_t mark = plain.find("$!");
+    if (mark != std::string::npos) {
+      e.code = 41;
+      const char mode = static_cast<char>(std::toupper(static_cast<unsigned char>(mark + 2 < plain.size() ? plain[mark + 2] : 'N')));
+      char shown[256] = "";
+      if (TexteMarqueAuto(s.doc, mode, time, shown, sizeof shown) == 0 || shown[0] == 0) continue;
+      e.text = ExportUtf16(shown);
+    } else {
+      e.code = 40;
+      e.text = ExportUtf16(plain.c_str());
+    }
+    e.font = b->style.font;
+    e.style = static_cast<int16_t>(b->style.face & 0x7F);
+    e.size = ArrondiExport((b->style.size > 0 ? b->style.size : 12) * ExportScale);
+    InsertOrDrop(s, m, &e);
+  }
+}
+
 // The chord names of the staff's chord line, each parsed into chord-symbol events.
 void AddChordTextEvents(EtatPortee& s) {
   const LigneTextePortee* line = GetSousRecordPortee(s.staff, BlocTexteAccords);
@@ -812,7 +901,6 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
   ++part->staffCount;
   part->lineCount = 5;
   const int32_t first = 0;
-  (void)doc;
   const int32_t last = std::max<int32_t>(0, (*score)->measureCount - 1);
   if (n == 0) {
     part->firstStaff = staffIndex;
@@ -838,6 +926,7 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
   int16_t k = staffIndex;
   for (int16_t chain = 0;; ++chain) {
     EtatPortee s{};
+    s.doc = doc;
     s.score = score;
     s.staff = (*score)->staves[k];
     s.staffIndex = k;
@@ -848,6 +937,7 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
     s.chain = chain;
     AddStaffEvents(s);
     AddDynamicEvents(s);
+    AddStaffTextEvents(s);
     if (chain == 0) AddBarActions(s);
     AddChordTextEvents(s);
     if (!(*s.staff)->joinToNext || k + 1 >= (*score)->staffCount) break;
@@ -855,6 +945,51 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
   }
   if (n == 0) AddEndings(score, part);
   return k;
+}
+
+// A measure shown without number joins the measure before it: its length, width and end, and
+// its events after those of the first; the part's measures are then numbered in list order.
+void MergeUnnumberedMeasures(PartitionHandle score, ExportPart* part) {
+  for (int32_t j = CountMeasures(part->measures) - 1; j >= 1; --j) {
+    ExportMeasure* ms = ExportItems<ExportMeasure>(part->measures);
+    if (GetNumeroAfficheMesure(score, ms[j].number) > 0) continue;
+    ExportMeasure& a = ms[j - 1];
+    ExportMeasure& b = ms[j];
+    const int32_t length = a.length;
+    const int32_t count = CountEvents(a.events);
+    const float dx = std::trunc(a.staffRect.right - a.staffRect.left);
+    a.length += b.length;
+    a.length2 += b.length2;
+    a.width += b.width;
+    a.staffRect.right = b.staffRect.right;
+    a.rightBarline = b.rightBarline;
+    a.repeatCount = b.repeatCount;
+    if (b.endEnding.kind != 0) a.endEnding = b.endEnding;
+    a.systemDistance = b.systemDistance;
+    ExportEvent* ev = ExportItems<ExportEvent>(b.events);
+    for (int32_t i = 0; i < CountEvents(b.events); ++i) {
+      ev[i].position += length;
+      ev[i].index += count;
+      ev[i].x += dx;
+    }
+    if (a.events == nullptr) {
+      a.events = b.events;
+    } else if (b.events != nullptr) {
+      const int32_t bytes = IxelGetHandleSize(b.events);
+      if (IxelPtrAndHand(*b.events, a.events, bytes) != 0) {
+        // Memory is short: the events of the second measure are lost, not doubled.
+        for (int32_t i = 0; i < CountEvents(b.events); ++i) DisposeExportEvent(&ev[i]);
+      }
+      IxelDisposeHandle(b.events);
+    }
+    b.events = nullptr;
+    const int32_t total = CountMeasures(part->measures);
+    const int32_t after = (total - j - 1) * static_cast<int32_t>(sizeof(ExportMeasure));
+    if (after > 0) BlockMove(&ms[j + 1], &ms[j], after);
+    IxelSetHandleSize(part->measures, (total - 1) * static_cast<int32_t>(sizeof(ExportMeasure)));
+  }
+  ExportMeasure* ms = ExportItems<ExportMeasure>(part->measures);
+  for (int32_t j = 0; j < CountMeasures(part->measures); ++j) ms[j].number = PremiereMesureExport + j;
 }
 
 }  // namespace
@@ -984,5 +1119,6 @@ ExportScore* BuildExportScore(DocumentPartition* doc) {
     e.lastPart = partFor(gr->StaffEnd);
     ExportAppend(&root->groups, e);
   }
+  for (int32_t p = 0; p < CountParts(root->parts); ++p) MergeUnnumberedMeasures(score, &ExportItems<ExportPart>(root->parts)[p]);
   return root;
 }

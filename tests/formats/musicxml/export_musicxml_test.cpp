@@ -862,6 +862,133 @@ TEST_F(ExportXml, MeasuresAfterTheLastNoteKeepTheirRepeats) {
   EXPECT_NE(out.substr(third).find("<repeat direction=\"backward\" times=\"2\"/>"), std::string::npos) << out;
 }
 
+// Note heads, an arpeggio, a microtonal accidental, a bend, a figure of a figured-bass staff
+// and a hidden rest reach the model and the written text.
+TEST_F(ExportXml, HeadsArpeggiosMicrotonesBendsFiguresAndHiddenRests) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 1);
+  (*score)->measureCount = 1;
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  Add(staff, 64, kQ);
+  Add(staff, 60, kQ, true);
+  Add(staff, 64, kQ);
+  Add(staff, 67, kQ);
+  Add(staff, -1, kQ);
+  ReprendCalculs(score);
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  ev[0].style = 3;  // x head
+  ev[4].flags |= EvtTeteDecalee;
+  ASSERT_GE(AjouteMarqueEvenement(staff, 1, 98, 0, 0, 0, false), 0);
+  GetObjetSymbole(staff, 1)->arpegeDescendant = 1;
+  GetObjetSymbole(staff, 1)->arpegeSensDonne = 1;
+  ASSERT_GE(AjouteMarqueEvenement(staff, 3, 1354, 2, -3, 0, false), 0);
+  ASSERT_GE(AjouteMarqueEvenement(staff, 3, 8, 0, 0, 0, false), 0);
+  GetObjetSymbole(staff, 3)->param8_10[0] = 150;
+  const int32_t figure = AjouteMarqueEvenement(staff, 3, 99, 0, 0, 0, false);
+  ASSERT_GE(figure, 0);
+  std::snprintf(GetMarqueListe(GetObjetSymbole(staff, 3)->marques, figure)->zone.texte, 512, "6\r#4\rb");
+  (*staff)->fichier.FiguredBass = 1;
+
+  ExportScore* model = BuildExportScore(doc);
+  ASSERT_NE(model, nullptr);
+  const ExportMeasure& m = ExportItems<ExportMeasure>(ExportItems<ExportPart>(model->parts)[0].measures)[0];
+  std::vector<const ExportEvent*> e;
+  for (int32_t i = 0; i < CountEvents(m.events); ++i)
+    if (ExportItems<ExportEvent>(m.events)[i].kind <= 2) e.push_back(&ExportItems<ExportEvent>(m.events)[i]);
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[0]->notehead, 4104);
+  EXPECT_EQ(e[2]->notehead, 0);
+  EXPECT_EQ(e[1]->arpeggio, 1);
+  EXPECT_EQ(e[1]->arpeggioDown, 1);
+  EXPECT_EQ(e[1]->arpeggioKnown, 1);
+  EXPECT_EQ(e[2]->arpeggio, 0);
+  EXPECT_EQ(e[3]->accidental, 354);
+  EXPECT_EQ(e[3]->accidentalX, 10.0f);
+  EXPECT_EQ(e[3]->accidentalY, -3.0f);
+  ASSERT_EQ(CountMarks(e[3]->marks), 1);
+  EXPECT_EQ(ExportItems<ExportMark>(e[3]->marks)[0].kind, 55);
+  EXPECT_EQ(ExportItems<ExportMark>(e[3]->marks)[0].value, 150);
+  ASSERT_EQ(ExportCount<ExportSymbolText>(e[3]->symbolTexts), 1);
+  EXPECT_STREQ(ExportItems<ExportSymbolText>(e[3]->symbolTexts)[0].text, "6|#4|b");
+  EXPECT_EQ(e[4]->kind, 2);
+  EXPECT_EQ(e[4]->hiddenRest, 1);
+  DisposeExportScore(model);
+
+  const std::string out = Export(doc);
+  EXPECT_EQ(Count(out, "<notehead>x</notehead>"), 1) << out;
+  EXPECT_EQ(Count(out, "<arpeggiate direction=\"down\"></arpeggiate>"), 1);
+  EXPECT_EQ(Count(out, ">quarter-flat</accidental>"), 1);
+  EXPECT_EQ(Count(out, "<bend-alter>1.50</bend-alter>"), 1);
+  EXPECT_EQ(Count(out, "<figure>"), 3);
+  EXPECT_EQ(Count(out, "<prefix>sharp</prefix>"), 1);
+  EXPECT_EQ(Count(out, "<rest"), 0);
+  const std::string path = dir.Sub("marks.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  // Our reader takes the notes back.
+  EXPECT_EQ(ReadBack(out), Notes(score));
+}
+
+// Free texts are words, a numbered mark a rehearsal mark with its letter; a bar shown
+// without number joins the bar before it.
+TEST_F(ExportXml, StaffTextsRehearsalMarksAndUnnumberedBars) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 3);
+  (*score)->measureCount = 3;
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  for (int i = 0; i < 6; ++i) Add(staff, 60 + i, 2 * kQ);
+  ReprendCalculs(score);
+  const struct {
+    const char* text;
+    int32_t start;
+  } texts[] = {{"dolce & cantabile", kQ}, {"$!A", 4 * kQ}};
+  for (const auto& t : texts) {
+    const int16_t k = AjouteBlocTexte(staff, t.text);
+    ASSERT_GE(k, 0);
+    GetBlocTexte(staff, k)->debut = GetBlocTexte(staff, k)->fin = t.start;
+    GetBlocTexte(staff, k)->haut = -20;
+  }
+  ASSERT_GE(AjouteCible(score, 1, "A"), 0);
+  SetMesureNonComptee(score, 2, 1);
+  ASSERT_EQ(GetNumeroAfficheMesure(score, 2), 0);
+
+  ExportScore* model = BuildExportScore(doc);
+  ASSERT_NE(model, nullptr);
+  const ExportPart& part = ExportItems<ExportPart>(model->parts)[0];
+  ASSERT_EQ(CountMeasures(part.measures), 2);
+  const ExportMeasure* ms = ExportItems<ExportMeasure>(part.measures);
+  EXPECT_EQ(ms[1].number, 1);
+  EXPECT_EQ(ms[1].length, 8 * kQ);
+  std::vector<std::pair<int32_t, int32_t>> notes;  // position, duration
+  std::vector<std::pair<int32_t, std::string>> words;
+  for (int32_t j = 0; j < 2; ++j)
+    for (int32_t i = 0; i < CountEvents(ms[j].events); ++i) {
+      const ExportEvent& e = ExportItems<ExportEvent>(ms[j].events)[i];
+      EXPECT_EQ(e.index, i);
+      if (j == 1 && e.kind == 1) notes.emplace_back(e.position, e.duration);
+      if (e.kind == 5) {
+        char* t = XmlEscapeUtf16Handle(e.text);
+        words.emplace_back(e.code, t);
+        IxelDisposePtr(t);
+        EXPECT_LT(e.y, 0);
+      }
+    }
+  EXPECT_EQ(notes, (std::vector<std::pair<int32_t, int32_t>>{{0, 2 * kQ}, {2 * kQ, 2 * kQ}, {4 * kQ, 2 * kQ}, {6 * kQ, 2 * kQ}}));
+  EXPECT_EQ(words, (std::vector<std::pair<int32_t, std::string>>{{40, "dolce &amp; cantabile"}, {41, "A"}}));
+  DisposeExportScore(model);
+
+  const std::string out = Export(doc);
+  EXPECT_EQ(Count(out, "<measure "), 2) << out;
+  EXPECT_NE(out.find(">dolce &amp; cantabile</words>"), std::string::npos) << out;
+  EXPECT_NE(out.find(">A</rehearsal>"), std::string::npos) << out;
+  const std::string path = dir.Sub("texts.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  EXPECT_EQ(ReadBack(out), Notes(score));
+}
+
 TEST_F(ExportXml, AScoreWithoutStavesWritesAnEmptyPartList) {
   const std::string out = Export(doc);
   EXPECT_NE(out.find("\t<part-list>\n\t</part-list>\n</score-partwise>\n"), std::string::npos) << out;
