@@ -425,11 +425,8 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
   static const int32_t kSemis[7] = {0, 2, 4, 5, 7, 9, 11};
   const int32_t natural = 12 * (step / 7) + kSemis[((step % 7) + 7) % 7];
   out->alteration = static_cast<int16_t>(std::clamp(ev.pitch - natural, -2, 2));
-  out->step = IsTablature(s) ? static_cast<int16_t>(-9999) : PositionFromDiatonic(&clef, step);
-  if (IsTablature(s)) {
-    // The tablature writes the pitch from the string and fret; here the staff's spelling stands.
-    out->step = PositionFromDiatonic(&clef, step);
-  }
+  // A tablature's pitch is written from its string and fret.
+  out->step = s.part->tablature ? static_cast<int16_t>(-9999) : PositionFromDiatonic(&clef, step);
   out->notehead = NoteheadCode(s, ev, out->step);
   out->hasStem = ev.duration < kRondeExport ? 1 : 0;
   out->stemDown = (ev.flags & EvtHampeBas) ? 1 : 0;
@@ -494,6 +491,11 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
   }
   out->pageY = out->step * (me->lineSpacing > 0 ? me->lineSpacing : 6.0f) * 0.5f + me->staffRect.bottom;
   AddMarks(s, ev, me, out);
+  if (s.part->tablature) {
+    const int32_t none[4] = {0, 0, 0, 0};
+    AddExportMark(out, 51, none, static_cast<uint16_t>(ev.secondLink) & 0xFF, -1);
+    AddExportMark(out, 52, none, champs_evenement::GetTabLine(ev), -1);
+  }
   // Lyrics, on the first member of a chord run.
   if (firstPiece && !chordMember) AddLyrics(s, i, time, me, out);
   return true;
@@ -891,7 +893,22 @@ void AddExportInstrument(PorteeHandle staff, ExportPart* part, const InstrumentR
   ExportAppend(&part->instruments, e);
 }
 
-// Builds (n = 0) or extends (n = 1) a part from the staff.
+// A fretted tablature staff makes a tablature part: one line per string and the open strings'
+// pitches, the lowest string first.
+void SetExportTuning(PorteeHandle staff, ExportPart* part) {
+  TablatureRecord** tab = (*staff)->kind == TypePorteeTablature ? GetPartStaffRecord(staff) : nullptr;
+  if (tab == nullptr || (*tab)->partKind > kAccordagePersonnalise || (*tab)->stringCount <= 0) return;
+  static const int8_t kStep[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+  static const int8_t kAlter[12] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
+  part->tablature = 1;
+  part->lineCount = static_cast<int16_t>(std::min<int16_t>((*tab)->stringCount, 24));
+  for (int16_t k = 0; k < part->lineCount; ++k) {
+    const int32_t key = std::clamp(GetHauteurCordeTablature(staff, static_cast<int16_t>(part->lineCount - 1 - k)) - 12, 0, 127);
+    part->tuning[k].step = PositionFromDiatonic(nullptr, 7 * (key / 12) + kStep[key % 12]);
+    part->tuning[k].octave = kAlter[key % 12];
+  }
+}
+
 // Builds (n = 0) or extends (n = 1) a part from the staff and the staves joined to it; the
 // last staff consumed.
 int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t staffIndex, ExportPart* part, int16_t n,
@@ -899,7 +916,7 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
                         const std::vector<uint8_t>& pageStart) {
   PorteeHandle staff = (*score)->staves[staffIndex];
   ++part->staffCount;
-  part->lineCount = 5;
+  if (!part->tablature) part->lineCount = 5;
   const int32_t first = 0;
   const int32_t last = std::max<int32_t>(0, (*score)->measureCount - 1);
   if (n == 0) {
@@ -920,7 +937,7 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
     }
     const char* name = StyledTextPlainPart((*staff)->name);
     if (name != nullptr && name[0] != 0) part->name = ExportUtf16(name);
-    if ((*staff)->kind == TypePorteeTablature) part->tablature = 0;
+    SetExportTuning(staff, part);
     if ((*staff)->instrument != nullptr) AddExportInstrument(staff, part, (*staff)->instrument);
   }
   int16_t k = staffIndex;

@@ -989,6 +989,51 @@ TEST_F(ExportXml, StaffTextsRehearsalMarksAndUnnumberedBars) {
   EXPECT_EQ(ReadBack(out), Notes(score));
 }
 
+// A fretted tablature staff is a tablature part: its strings' tuning, and each note written
+// from its string and fret.
+TEST_F(ExportXml, ATablatureWritesItsTuningAndPitchesFromStringsAndFrets) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 1);
+  (*score)->measureCount = 1;
+  PorteeHandle tab = CreePorteeAvecClef(score, TypePorteeTablature, 1, true);
+  ASSERT_NE(tab, nullptr);
+  // (string from the highest, fret, sounding pitch)
+  const struct {
+    int string, fret, pitch;
+  } notes[] = {{0, 3, 67}, {5, 0, 40}, {2, 1, 56}, {4, 12, 57}};
+  for (const auto& n : notes) Add(tab, n.pitch, kQ);
+  ReprendCalculs(score);
+  TablatureRecord** part = GetPartStaffRecord(tab);
+  ASSERT_NE(part, nullptr);
+  (*part)->partKind = PartieFrettee;
+  (*part)->stringCount = 6;
+  (*part)->tuningKind = kAccordagePersonnalise;
+  (*part)->tuningStrings = 6;
+  const int16_t tuning[6] = {64, 59, 55, 50, 45, 40};
+  for (int k = 0; k < 6; ++k) (*part)->tuningPitch[k] = tuning[k];
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*tab)->events);
+  for (int i = 0; i < 4; ++i) ev[i].secondLink = static_cast<int16_t>(notes[i].fret | (notes[i].string << 8));
+
+  const std::string out = Export(doc);
+  EXPECT_NE(out.find("<sign>TAB</sign>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<staff-lines>6</staff-lines>"), std::string::npos) << out;
+  // Line 1 is the lowest string, line 6 the highest.
+  EXPECT_NE(out.find("<staff-tuning line=\"1\">\n\t\t\t\t\t\t<tuning-step>E</tuning-step>\n\t\t\t\t\t\t<tuning-octave>2</tuning-octave>"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("<staff-tuning line=\"6\">\n\t\t\t\t\t\t<tuning-step>E</tuning-step>\n\t\t\t\t\t\t<tuning-octave>4</tuning-octave>"),
+            std::string::npos);
+  EXPECT_NE(out.find("<staff-tuning line=\"3\">\n\t\t\t\t\t\t<tuning-step>D</tuning-step>\n\t\t\t\t\t\t<tuning-octave>3</tuning-octave>"),
+            std::string::npos);
+  EXPECT_EQ(Count(out, "<staff-tuning "), 6);
+  const std::string path = dir.Sub("tab.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  // The outside reader and ours hear the pitches of the strings and frets.
+  EXPECT_EQ(ReadBack(out), Notes(score));
+}
+
 TEST_F(ExportXml, AScoreWithoutStavesWritesAnEmptyPartList) {
   const std::string out = Export(doc);
   EXPECT_NE(out.find("\t<part-list>\n\t</part-list>\n</score-partwise>\n"), std::string::npos) << out;
