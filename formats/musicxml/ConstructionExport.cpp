@@ -964,6 +964,98 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
   return k;
 }
 
+// A text of the page at the place (points from the paper's top left) with its justification.
+void AddPageText(ExportPage* page, const char* text, const TextStyleRecord& style, float x, float y, int16_t justification,
+                 int32_t creditType) {
+  const char* plain = StyledTextPlainPart(text);
+  if (plain == nullptr || plain[0] == 0) return;
+  ExportPageText t{};
+  t.x = x * ExportScale;
+  t.y = y * ExportScale;
+  t.font = style.font;
+  t.style = static_cast<uint8_t>(style.face & 0x7F);
+  t.size = ArrondiExport((style.size > 0 ? style.size : 12) * ExportScale);
+  t.colour = ExportRGB{style.red, style.green, style.blue};
+  t.justification = justification;
+  t.creditType = creditType;
+  t.text = ExportUtf16(plain);
+  if (t.text == nullptr || !ExportAppend(&page->texts, t)) IxelDisposeHandle(t.text);
+}
+
+// A black rule of the page from (x1, y) to (x2, y).
+void AddPageRule(ExportPage* page, float x1, float x2, float y) {
+  ExportPageGraphic g{};
+  g.usable = 1;
+  g.kind = 2;
+  g.flag = 1;
+  g.rect = ExportFloatRect{x1 * ExportScale, y * ExportScale, x2 * ExportScale, y * ExportScale};
+  g.width = 10.0f * 2.0f / 11.0f;
+  if (ExportAppend(&page->graphics, g)) ++page->graphicCount;
+}
+
+// The three texts of a running header or footer in its box, expanded for the page, with the
+// rules above and below it, as the page drawing shows them.
+void AddHeaderFooterTexts(DocumentPartition* doc, const PageHeader& h, int16_t first, int16_t number, int16_t count,
+                          const Rect& box, const Rect& paper, ExportPage* page) {
+  if (h.DontPrintOnFirstPage && number <= first + 1) return;
+  const bool mirrored = h.AlternateOddEven && ((number - first) & 1) == 0;
+  const struct {
+    const char* text;
+    const TextStyle* style;
+    int16_t justification;
+  } texts[3] = {{h.LeftTextString, &h.LeftTextStyle, static_cast<int16_t>(mirrored ? -1 : 0)},
+                {h.MiddleTextString, &h.MiddleTextStyle, 1},
+                {h.RightTextString, &h.RightTextStyle, static_cast<int16_t>(mirrored ? 0 : -1)}};
+  const float left = static_cast<float>(box.left - paper.left), right = static_cast<float>(box.right - paper.left);
+  const float top = static_cast<float>(box.top - paper.top);
+  for (const auto& t : texts) {
+    char* done = RemplaceCodesEntete(doc, t.text, first, number, count, number, count, 512);
+    if (done == nullptr) continue;
+    const TextStyleRecord st{t.style->font, t.style->face, t.style->size, t.style->color.red, t.style->color.green,
+                             t.style->color.blue, 0};
+    const float x = t.justification == 0 ? left : t.justification == 1 ? (left + right) / 2 : right;
+    AddPageText(page, done, st, x, top, t.justification, 0);
+    IxelDisposePtr(done);
+  }
+  if (h.LineAbove) AddPageRule(page, left, right, top - 2);
+  if (h.LineBelow) AddPageRule(page, left, right, static_cast<float>(box.bottom - paper.top));
+}
+
+// What page p prints besides its systems: the document's title texts where the layout put
+// them, and its running header and footer.
+void AddPageItems(DocumentPartition* doc, PartitionHandle score, int32_t p, int32_t pages, const Rect& paper,
+                  ExportPage* page) {
+  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+  if (e == nullptr) return;
+  PageSetup main{};
+  if (!Observateurs().reglagesPageDocument(doc, 0, &main)) InitReglagesPage(&main, 0);
+  const PageSetup* ps = e->pageSetup != nullptr ? e->pageSetup : &main;
+  for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+    const ItemMiseEnPage* it = GetItemPage(score, p, i);
+    if (it == nullptr) continue;
+    const Rect& f = it->frame;
+    switch (it->kind) {
+      case ItemTitre:
+      case ItemCompositeur:
+      case ItemRemarques: {
+        const TitreDocument& t = doc->fichier.titles[it->kind - ItemTitre];
+        const uint8_t placement = static_cast<uint8_t>(t.placement);
+        const int16_t j = placement == 0 ? 0 : placement == 255 ? -1 : 1;
+        const float x = static_cast<float>(j == 0 ? f.left : j == -1 ? f.right : (f.left + f.right) / 2) - paper.left;
+        AddPageText(page, t.text, t.style, x, static_cast<float>(f.top - paper.top), j,
+                    it->kind == ItemTitre ? 1 : it->kind == ItemCompositeur ? 2 : 0);
+        break;
+      }
+      case ItemBandeHaut:
+      case ItemBandeBas:
+        AddHeaderFooterTexts(doc, it->kind == ItemBandeHaut ? ps->TopPageHeader : ps->BottomPageHeader, main.ReservedPages,
+                             static_cast<int16_t>(p + 1), static_cast<int16_t>(pages), f, paper, page);
+        break;
+      default: break;
+    }
+  }
+}
+
 // A measure shown without number joins the measure before it: its length, width and end, and
 // its events after those of the first; the part's measures are then numbered in list order.
 void MergeUnnumberedMeasures(PartitionHandle score, ExportPart* part) {
@@ -1011,10 +1103,9 @@ void MergeUnnumberedMeasures(PartitionHandle score, ExportPart* part) {
 
 }  // namespace
 
-// Least form: no page texts, header and footer texts, page lines or pictures are collected and no
-//   unnumbered measure is joined to the one before it; staff rectangles, stem lengths and page
-//   positions are not taken from the page layout (0), so the written layout values are relative to
-//   0.
+// Least form: no lyrics pages, page pictures or page graphic objects are collected; staff
+//   rectangles, stem lengths and page positions of the measures are not taken from the page layout
+//   (0), so the written layout values are relative to 0.
 ExportScore* BuildExportScore(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
   PartitionHandle score = doc->currentScore;
@@ -1025,6 +1116,9 @@ ExportScore* BuildExportScore(DocumentPartition* doc) {
   TableVoixExport = IxelDisposeHandle(TableVoixExport);
   ExportScore* root = reinterpret_cast<ExportScore*>(IxelNewPtrClear(sizeof(ExportScore), kTagExport));
   if (root == nullptr) return nullptr;
+  // The score as printed, laid out on its pages, for the whole build.
+  EtatVue view{};
+  const bool rendered = EntreRenduPages(doc, &view);
   root->scale = 1.0f;
   root->staffSpace = 6.0f;
   root->tempoFactor = static_cast<float>((*score)->tempo) * 0.0125f;
@@ -1044,21 +1138,33 @@ ExportScore* BuildExportScore(DocumentPartition* doc) {
   const int32_t measures = std::max<int32_t>((*score)->measureCount, 0);
   std::vector<int32_t> pageOfMeasure(static_cast<size_t>(measures), 0);
   std::vector<uint8_t> systemStart(static_cast<size_t>(measures), 0), pageStart(static_cast<size_t>(measures), 0);
+  // The pages of the layout on the paper it was laid out on (layout units, points at the page
+  // setup's scale), every position from the paper's top left.
+  PageSetup main{};
+  if (!Observateurs().reglagesPageDocument(doc, 0, &main)) InitReglagesPage(&main, 0);
+  InfoPapier laidOut{};
+  GetPapierPagination(doc, &main, &laidOut);
+  const Rect paper = laidOut.paper;
   const int32_t pages = NbEntreesMiseEnPage(score);
   for (int32_t p = 0; p < pages; ++p) {
     const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
-    // A page without paper (no layout made) gives no page size or margins.
-    if (e == nullptr || e->canvasPage[1] <= e->canvasPage[0] || e->canvasPage[3] <= e->canvasPage[2]) continue;
+    // Without paper there is no page size or margin.
+    if (e == nullptr || paper.right <= paper.left || paper.bottom <= paper.top) continue;
     ExportPage page{};
     page.index = p;
-    page.width = static_cast<float>(e->canvasPage[1] - e->canvasPage[0]);
-    page.height = static_cast<float>(e->canvasPage[3] - e->canvasPage[2]);
-    ExportAppend(&root->pages, page);
+    page.width = static_cast<float>(paper.right - paper.left) * ExportScale;
+    page.height = static_cast<float>(paper.bottom - paper.top) * ExportScale;
     if (p == 0) {
-      root->margins[0] = static_cast<float>(std::max(0, e->canvasPrintable[0] - e->canvasPage[0]));
-      root->margins[1] = static_cast<float>(std::max(0, e->canvasPage[1] - e->canvasPrintable[1]));
-      root->margins[2] = static_cast<float>(std::max(0, e->canvasPrintable[2] - e->canvasPage[2]));
-      root->margins[3] = static_cast<float>(std::max(0, e->canvasPage[3] - e->canvasPrintable[3]));
+      root->margins[0] = static_cast<float>(std::max(0, e->printable[0] - paper.left));
+      root->margins[1] = static_cast<float>(std::max(0, paper.right - e->printable[1]));
+      root->margins[2] = static_cast<float>(std::max(0, e->printable[2] - paper.top));
+      root->margins[3] = static_cast<float>(std::max(0, paper.bottom - e->printable[3]));
+    }
+    AddPageItems(doc, score, p, pages, paper, &page);
+    if (!ExportAppend(&root->pages, page)) {
+      for (int32_t t = 0; t < ExportCount<ExportPageText>(page.texts); ++t) IxelDisposeHandle(ExportItems<ExportPageText>(page.texts)[t].text);
+      IxelDisposeHandle(page.texts);
+      IxelDisposeHandle(page.graphics);
     }
     bool firstSystem = true;
     for (int32_t it = 0; it < NbItemsPage(score, p); ++it) {
@@ -1136,6 +1242,7 @@ ExportScore* BuildExportScore(DocumentPartition* doc) {
     e.lastPart = partFor(gr->StaffEnd);
     ExportAppend(&root->groups, e);
   }
+  if (rendered) QuitteRenduPages(doc, &view);
   for (int32_t p = 0; p < CountParts(root->parts); ++p) MergeUnnumberedMeasures(score, &ExportItems<ExportPart>(root->parts)[p]);
   return root;
 }

@@ -22,6 +22,7 @@
 #include "engine/files/ActionsMesures.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/Sauvegarde.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Score.h"
@@ -1031,6 +1032,76 @@ TEST_F(ExportXml, ATablatureWritesItsTuningAndPitchesFromStringsAndFrets) {
   testsupport::WriteFileText(path, out);
   EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
   // The outside reader and ours hear the pitches of the strings and frets.
+  EXPECT_EQ(ReadBack(out), Notes(score));
+}
+
+// The title texts where the layout puts them and the running header are credits of the page.
+TEST_F(ExportXml, TitlesAndRunningHeadersAreCreditsOfTheirPage) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 2);
+  (*score)->measureCount = 2;
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  for (int i = 0; i < 2; ++i) Add(staff, 60 + i, 4 * kQ);
+  ReprendCalculs(score);
+  TitreDocument* titles = doc->fichier.titles;
+  std::snprintf(titles[0].text, sizeof titles[0].text, "Sonata & Fugue");
+  titles[0].style.size = 24;
+  titles[0].placement = 1;
+  std::snprintf(titles[1].text, sizeof titles[1].text, "Anon");
+  titles[1].placement = -1;
+  PageSetup ps{};
+  ASSERT_TRUE(GetPageSetupDocument(doc, 0, &ps));
+  ps.InfosOnFirstPage = 1;
+  std::snprintf(ps.TopPageHeader.LeftTextString, 512, "Left");
+  std::snprintf(ps.TopPageHeader.MiddleTextString, 512, "Middle");
+  std::snprintf(ps.TopPageHeader.RightTextString, 512, "Right");
+  ps.TopPageHeader.DontPrintOnFirstPage = 0;
+  ASSERT_TRUE(SetPageSetupDocument(doc, 0, &ps));
+
+  ExportScore* model = BuildExportScore(doc);
+  ASSERT_NE(model, nullptr);
+  ASSERT_GE(CountPages(model->pages), 1);
+  const ExportPage& page = ExportItems<ExportPage>(model->pages)[0];
+  std::vector<std::tuple<std::string, int, int>> texts;  // text, justification, credit type
+  const ExportPageText* title = nullptr;
+  const ExportPageText* left = nullptr;
+  const ExportPageText* right = nullptr;
+  for (int32_t i = 0; i < ExportCount<ExportPageText>(page.texts); ++i) {
+    const ExportPageText& t = ExportItems<ExportPageText>(page.texts)[i];
+    char* plain = XmlEscapeUtf16Handle(t.text);
+    texts.emplace_back(plain, t.justification, t.creditType);
+    if (std::string(plain) == "Sonata &amp; Fugue") title = &t;
+    if (std::string(plain) == "Left") left = &t;
+    if (std::string(plain) == "Right") right = &t;
+    IxelDisposePtr(plain);
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::tuple<std::string, int, int>>{
+                       {"Anon", -1, 2}, {"Left", 0, 0}, {"Middle", 1, 0}, {"Right", -1, 0}, {"Sonata &amp; Fugue", 1, 1}}));
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  // The centred title stands in the middle of the paper, the header's ends at its box's.
+  EXPECT_NEAR(title->x, page.width / 2, page.width / 20);
+  EXPECT_EQ(title->size, 24);
+  EXPECT_LT(left->x, page.width / 4);
+  EXPECT_GT(right->x, page.width * 3 / 4);
+  EXPECT_EQ(left->y, right->y);
+  DisposeExportScore(model);
+
+  const std::string out = Export(doc);
+  EXPECT_EQ(Count(out, "<credit page=\"1\">"), 5) << out;
+  EXPECT_EQ(Count(out, "<credit-type>title</credit-type>"), 1);
+  EXPECT_EQ(Count(out, "<credit-type>composer</credit-type>"), 1);
+  EXPECT_NE(out.find("justify=\"center\" valign=\"top\" font-family="), std::string::npos);
+  EXPECT_NE(out.find(">Sonata &amp; Fugue</credit-words>"), std::string::npos);
+  // The credits come between the defaults and the part list.
+  EXPECT_LT(out.find("</defaults>"), out.find("<credit "));
+  EXPECT_LT(out.rfind("</credit>"), out.find("<part-list>"));
+  const std::string path = dir.Sub("credits.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
   EXPECT_EQ(ReadBack(out), Notes(score));
 }
 
