@@ -1145,6 +1145,8 @@ ExportScore* BuildExportScore(DocumentPartition* doc) {
   InfoPapier laidOut{};
   GetPapierPagination(doc, &main, &laidOut);
   const Rect paper = laidOut.paper;
+  // A layout unit is a point at the page setup's scale: millimetres and font sizes follow it.
+  root->scale = 1.0f / (main.Scale >= 0.1f ? main.Scale : 0.1f);
   const int32_t pages = NbEntreesMiseEnPage(score);
   for (int32_t p = 0; p < pages; ++p) {
     const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
