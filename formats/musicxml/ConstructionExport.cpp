@@ -388,10 +388,10 @@ int32_t NoteheadCode(const EtatPortee& s, const EvenementRecord& ev, int16_t ste
 }
 
 // A note or rest event from score event i (or one of its pieces); false when it gives none.
-// Least form: no notehead codes, microtonal accidentals, tremolos, arpeggios, figured-bass texts,
-//   hidden rests or instrument rules; a tablature staff is written as a plain staff (no strings and
-//   frets); mark boxes stand beside the note (above it, or away from the stem for articulations),
-//   not where the symbol is drawn, and a bend carries no amount.
+// Least form: no instrument rules (the staff's rules are not looked up, so a note names no
+//   instrument of its part); mark boxes stand beside the note (above it, or away from the stem for
+//   articulations), not where the symbol is drawn; a rest of a tablature carries no string and
+//   fret.
 bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, int32_t i, bool firstPiece,
                    bool lastPiece, ExportEvent* out) {
   ExportMeasure* me = MeasureOf(s, m);
@@ -1103,9 +1103,12 @@ void MergeUnnumberedMeasures(PartitionHandle score, ExportPart* part) {
 
 }  // namespace
 
-// Least form: no lyrics pages, page pictures or page graphic objects are collected; staff
-//   rectangles, stem lengths and page positions of the measures are not taken from the page layout
-//   (0), so the written layout values are relative to 0.
+// Least form: lyrics pages (layout items of kind 4) and the page graphic objects (item kind 8:
+//   pictures, lines, rectangles, texts) are not collected, since the layout places no such item and
+//   the page-object layer has no drawer yet, so the image table stays empty and the writer writes
+//   no picture block and no picture file; the staff rectangles, stem lengths and page positions of
+//   the measures are not taken from the page layout (0), so the written layout values of the
+//   measures are relative to 0.
 ExportScore* BuildExportScore(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
   PartitionHandle score = doc->currentScore;
