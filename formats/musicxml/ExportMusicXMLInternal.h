@@ -413,5 +413,8 @@ Ptr PackBlock(const void* bytes, int32_t length, const char* packing, int32_t* o
 // for a polychord); the handle given when the text is no chord name.
 Handle ParseChordName(const char* text, Handle records);
 int32_t CountChordRecords(Handle records);
+// The alteration of every degree 1..13 of the record's chord in semitones (index = degree;
+// -9 absent): the dictionary kind's degrees, then the record's added, altered and removed ones.
+void ChordDegreeTable(const ExportChordRecord* record, int16_t out[14]);
 void DisposeChordRecords(Handle records);
 int32_t DynamicCode(const char* text);
