@@ -8,6 +8,7 @@
 
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/text/Text.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
@@ -195,8 +196,11 @@ void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev) {
   const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
   PartitionHandle score = (*staff)->score;
   if (GetSousRecordPortee(staff, BlocTexteAccords) == nullptr) {
+    // The line shown at its default place above the staff, which grows to hold it.
     (*staff)->secondTextLine = 1;
     (*staff)->fichier.IsChord = 1;
+    AjusteYLigneAccords(staff);
+    AjusteHauteurPortee(staff);
   }
   const int32_t bar = GetMesureAtTemps(score, tick);
   static PositionSyllabe items[kPositionsSyllabesMax];
