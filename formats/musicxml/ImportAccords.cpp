@@ -101,7 +101,10 @@ std::string Suffix(int16_t t[14]) {
   for (int k = 4; k <= 13; ++k) {
     if (k == 5 || t[k] < -8) continue;
     s += "Add";
-    if (t[k] >= -1 && t[k] <= 1) s += (t[k] == -1 ? "-" : t[k] == 1 ? "+" : "") + std::to_string(k);
+    if (t[k] >= -1 && t[k] <= 1) {
+      if (t[k] != 0) s += t[k] == -1 ? '-' : '+';
+      s += std::to_string(k);
+    }
     t[k] = kDone;
   }
   return s;
@@ -123,7 +126,10 @@ std::string MergedWords(const char* text, int16_t column, const std::string& cho
   while (static_cast<int16_t>(words.size()) <= column) words.emplace_back();
   words[static_cast<size_t>(column)] = chord;
   std::string out;
-  for (size_t k = 0; k < words.size(); ++k) out += (k > 0 ? " " : "") + (words[k].empty() ? std::string("_") : words[k]);
+  for (size_t k = 0; k < words.size(); ++k) {
+    if (k > 0) out += ' ';
+    out += words[k].empty() ? std::string("_") : words[k];
+  }
   return out;
 }
 
