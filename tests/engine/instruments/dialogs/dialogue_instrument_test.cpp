@@ -1,0 +1,283 @@
+// The instrument dialog over a small sound index: the staff without an instrument, the pseudo
+// staff of a generated staff, the drum kit kept with its note, the help line of a bank sound,
+// the kit's rows of a drum sound, an invalid channel, Cancel and OK, the proposed names and the
+// instrument-information address.
+#include "engine/instruments/dialogs/DialogueInstrument.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/CablageMoteur.h"
+#include "engine/EngineGlobals.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/language/Messages.h"
+#include "engine/samples/Samples.h"
+#include "engine/score/Document.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/PorteeQueries.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
+#include "support/TempFolder.h"
+#include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/prefs/IxelPrefs.h"
+#include "toolkit/windows/IxelWindows.h"
+
+namespace {
+namespace t_dialogue_instrument {
+
+std::vector<std::string> gAdresses;
+
+class DialogueInstrumentTest : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  DocumentUnePartition d;
+  PartitionHandle score = d.score;
+  PorteeHandle portee = nullptr;
+  void SetUp() override {
+    ASSERT_GT(res.ref, 0);
+    ASSERT_NE(score, nullptr);
+    CableDialogueInstrument();
+    gAdresses.clear();
+    SetOpenURLHandler([](const char* url) {
+      gAdresses.emplace_back(url);
+      return true;
+    });
+    // Two pianos, two strings; kits 0, 2 and 8 with a few keys; three kit categories.
+    for (int16_t n : {0, 100, 4000, 4100, 20035, 20038, 20285, 20288, 21035, 21038, 21040})
+      ASSERT_TRUE(AjouteEntreeBase(0, n, n, n == 100 ? 2 : 0, nullptr, 1, n == 4100 ? 1 : 0));
+    TrieIndexBase();
+    AjouteCategorie("Standard", 0, -1, true);
+    AjouteCategorie("Room", 2, -1, true);
+    AjouteCategorie("Brush", 8, -1, false);
+    portee = AjoutePorteeAvecClef(score, 0, 1);
+    ASSERT_NE(portee, nullptr);
+    ASSERT_EQ(NouvelInstrument(portee), 1);
+    Instrument().numero = 0;
+    Instrument().canal = 2;
+    std::snprintf(Instrument().nom, sizeof Instrument().nom, "Piano");
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    SetOpenURLHandler(nullptr);
+    ResetEngineGlobals();
+  }
+  InstrumentRecord& Instrument(PorteeHandle p = nullptr) {
+    PorteeHandle s = p != nullptr ? p : portee;
+    return (*score)->instruments[(*s)->instrumentIndex];
+  }
+  // The row of the sound list whose entry has that number; -1 when none.
+  static int16_t LigneDuSon(int32_t number) {
+    for (int16_t r = 0; r < NbLignesListe(GetListeSonsSon()); ++r)
+      if (GetEntreeIndex(EntreeLigneSon(r))->number == number) return r;
+    return -1;
+  }
+};
+
+TEST(DialogueInstrumentTextes, NamesChannelsHelpLinesAndPages) {
+  RessourcesApplication res;
+  DocumentUnePartition d;
+  PorteeHandle p = AjoutePorteeAvecClef(d.score, 0, 1);
+  ASSERT_EQ(NouvelInstrument(p), 1);
+  const int16_t autre = AllocInstrumentSlot(d.score);
+  ASSERT_GE(autre, 0);
+  SetNomInstrument(d.score, autre, "Oboe-2");
+  struct {
+    const char* courant;
+    const char* propose;
+  } noms[] = {{"Piano 2", "Piano-2"}, {"Oboe 7", "Oboe-3"}, {"Flute9", "Flute9-2"}, {"Viola  - 18", "Viola-2"}, {"", "Untitled-2"}};
+  for (const auto& n : noms) {
+    char out[80];
+    ProposeNomInstrument(d.score, n.courant, out);
+    EXPECT_STREQ(out, n.propose) << n.courant;
+  }
+  for (auto [entree, ok, canal] : {std::tuple{0, false, 0}, {1, true, 0}, {16, true, 15}, {17, false, 0}, {-3, false, 0}}) {
+    int16_t c = 99;
+    EXPECT_EQ(CanalDepuisEntree(entree, &c), ok) << entree;
+    EXPECT_EQ(c, canal) << entree;
+  }
+  char aide[128];
+  TexteIdSonInterne(20288, aide, sizeof aide);
+  EXPECT_STREQ(aide, "Internal Sound Base ID :20288 (Set : 0, Note 288)");
+  EXPECT_EQ(ChoisitTypePage(FourCC("obsn"), 0, false, false), kPageBanqueSons);
+  EXPECT_EQ(ChoisitTypePage(FourCC("obsn"), 0, true, false), kPageEchantillons);
+  EXPECT_EQ(ChoisitTypePage(FourCC("vors"), 0, false, true), kPageEchantillons);
+  EXPECT_EQ(ChoisitTypePage(FourCC("quic"), 0, true, false), kPageLogiciel);
+  EXPECT_EQ(ChoisitTypePage(FourCC("midi"), 3, true, false), kPageMidi);
+  EXPECT_EQ(ChoisitTypePage(FourCC("midi"), 12, true, false), kPageBanqueSons) << "a MIDI output without a valid port";
+}
+
+TEST(DialogueInstrumentTextes, TheInformationAddressIsHttpsOnTheSettingsHostWithNumbersOnly) {
+  struct {
+    const char* hote;
+    int16_t langue;
+    const char* adresse;
+  } cas[] = {
+      {"www.example.org", 1, "https://www.example.org/cgi-bin/instrumentinfo/instrumentinfo.pl?lang=EN&id=4000"},
+      {"https://www.example.org/", 0, "https://www.example.org/cgi-bin/instrumentinfo/instrumentinfo.pl?lang=FR&id=4000"},
+      {"evil.example/x?id=", 1, ""},
+      {"a b", 1, ""},
+      {"host;rm -rf", 1, ""},
+      {"-x", 1, ""},
+      {"", 1, ""},
+      {"http://plain.example", 1, ""},
+  };
+  for (const auto& c : cas) {
+    char out[600] = "?";
+    EXPECT_EQ(AdresseInfoInstrument(c.hote, c.langue, 4000, out, sizeof out), c.adresse[0] != 0) << c.hote;
+    EXPECT_STREQ(out, c.adresse) << c.hote;
+  }
+  // Opened through the opener: the default host while the setting holds none or a bad one.
+  gAdresses.clear();
+  SetOpenURLHandler([](const char* url) {
+    gAdresses.emplace_back(url);
+    return true;
+  });
+  // A preferences file of the test's own.
+  testsupport::TempFolder maison;
+  setenv("HOME", maison.path.c_str(), 1);
+  InitPrefFilePath();
+  const int16_t langue = LangueProgramme;
+  LangueProgramme = 1;
+  ASSERT_EQ(SetPrefString("Support", "Server", "https://bad host/"), 1);
+  EXPECT_TRUE(OuvreInfoInstrument(21038));
+  ASSERT_EQ(SetPrefString("Support", "Server", "https://info.example.net"), 1);
+  EXPECT_TRUE(OuvreInfoInstrument(5));
+  SetPrefString("Support", "Server", "");
+  LangueProgramme = langue;
+  SetOpenURLHandler(nullptr);
+  EXPECT_EQ(gAdresses, (std::vector<std::string>{
+                           "https://www.tessaro.app/cgi-bin/instrumentinfo/instrumentinfo.pl?lang=EN&id=21038",
+                           "https://info.example.net/cgi-bin/instrumentinfo/instrumentinfo.pl?lang=EN&id=5"}));
+}
+
+TEST_F(DialogueInstrumentTest, AStaffWithoutAnInstrumentOpensNothing) {
+  int vus = 0;
+  testsupport::ScriptDialogue script{{{2, [&](DialogPtr) { ++vus; }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  (*portee)->instrumentIndex = -1;
+  int16_t slot = 77;
+  EXPECT_FALSE(InstrumentDialog(d.doc, portee, 0, false, &slot));
+  EXPECT_EQ(vus, 0);
+  EXPECT_EQ(slot, 77);
+  EXPECT_EQ(GetPageSon(), nullptr);
+}
+
+TEST_F(DialogueInstrumentTest, AGeneratedStaffIsEditedThroughAPseudoStaffThatGoes) {
+  (*portee)->origin = 1;
+  const int16_t portees = (*score)->staffCount;
+  int32_t genre = 0;
+  int16_t pendant = 0;
+  testsupport::ScriptDialogue script{{{1, [&](DialogPtr) {
+    PorteeHandle p = GetPorteeDialogueInstrument();
+    genre = p != nullptr ? (*p)->kind : 0;
+    pendant = (*score)->staffCount;
+    ChoisitLigneCategorie(5);
+  }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  int16_t slot = -1;
+  EXPECT_TRUE(InstrumentDialog(d.doc, portee, 0, false, &slot));
+  EXPECT_EQ(genre, -99);
+  EXPECT_EQ(pendant, portees + 1);
+  EXPECT_EQ((*score)->staffCount, portees) << "the pseudo-staff stayed";
+  EXPECT_EQ((*score)->staves[(*portee)->index], portee);
+  EXPECT_EQ((*portee)->origin, 1);
+  EXPECT_EQ((*portee)->kind, 0);
+  EXPECT_EQ(slot, (*portee)->instrumentIndex);
+  EXPECT_EQ(Instrument().numero, 4000) << "the instrument chosen through the pseudo-staff";
+  EXPECT_EQ(GetPorteeDialogueInstrument(), nullptr);
+}
+
+TEST_F(DialogueInstrumentTest, ADrumKitChoiceKeepsTheNoteAndCommandShowsTheBankNumber) {
+  Instrument().numero = 20038;
+  Instrument().batterie = 1;
+  Instrument().noteBatterie = 38;
+  std::string aide;
+  int16_t kit = -1;
+  testsupport::ScriptDialogue script{{{1, [&](DialogPtr) {
+    ChoisitLigneCategorie(1);
+    kit = GetListeSelection(GetListeCategoriesSon());
+    ChoisitLigneSon(LigneDuSon(20288), true);
+    char t[256] = "";
+    GetTexteItemUTF8(GetPageSon(), 22, t);
+    aide = t;
+  }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(InstrumentDialog(d.doc, portee, 0, false, nullptr));
+  EXPECT_EQ(kit, 1);
+  EXPECT_EQ(Instrument().numero, 20288) << "kit 2, note 38";
+  EXPECT_EQ(Instrument().noteBatterie, 38);
+  EXPECT_EQ(aide, "Internal Sound Base ID :20288 (Set : 0, Note 288)");
+}
+
+TEST_F(DialogueInstrumentTest, ADrumSoundListsItsKitAndSelectsItsKey) {
+  Instrument().numero = 21038;
+  Instrument().batterie = 1;
+  std::vector<int32_t> lignes;
+  int16_t choisie = -1, categorie = -1;
+  int16_t page = 0;
+  testsupport::ScriptDialogue script{{{2, [&](DialogPtr) {
+    page = GetTypePageSon();
+    for (int16_t r = 0; r < NbLignesListe(GetListeSonsSon()); ++r) lignes.push_back(GetEntreeIndex(EntreeLigneSon(r))->number);
+    choisie = GetListeSelection(GetListeSonsSon());
+    categorie = GetListeSelection(GetListeCategoriesSon());
+  }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(InstrumentDialog(d.doc, portee, 0, false, nullptr));
+  EXPECT_EQ(page, kPageBanqueSons);
+  EXPECT_EQ(lignes, (std::vector<int32_t>{21035, 21038, 21040}));
+  ASSERT_GE(choisie, 0);
+  EXPECT_EQ(lignes[static_cast<size_t>(choisie)] % 125, 38);
+  EXPECT_EQ(categorie, 2) << "kit 8 lies in the third category";
+}
+
+TEST_F(DialogueInstrumentTest, AnInvalidChannelKeepsTheDialogOpenAndCancelPutsTheInstrumentBack) {
+  bool ouvert = false;
+  int16_t canal = -1;
+  std::string titre;
+  testsupport::ScriptDialogue script{{{1, [&](DialogPtr p) {
+                                         ChoisitLigneCategorie(5);
+                                         SetTexteItemUTF(p, 5, "Strings");
+                                         SetTexteItemUTF(p, 14, "17");
+                                       }},
+                                      {2, [&](DialogPtr p) {
+                                         ouvert = GetPageSon() == p;
+                                         canal = GetInstrumentTravail()->canal;
+                                         titre = IsInstrumentModifie() ? "modified" : "";
+                                       }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(InstrumentDialog(d.doc, portee, 0, false, nullptr));
+  EXPECT_TRUE(ouvert) << "OK with channel 17 closed the dialog";
+  EXPECT_EQ(canal, 0);
+  EXPECT_EQ(titre, "modified");
+  EXPECT_EQ(Instrument().numero, 0);
+  EXPECT_EQ(Instrument().canal, 2);
+  EXPECT_STREQ(Instrument().nom, "Piano");
+}
+
+TEST_F(DialogueInstrumentTest, OkGivesTheStaffTheChosenSoundAndItsProgram) {
+  std::vector<int32_t> cordes;
+  testsupport::ScriptDialogue script{{{1, [&](DialogPtr p) {
+    ChoisitLigneCategorie(5);
+    for (int16_t r = 0; r < NbLignesListe(GetListeSonsSon()); ++r) cordes.push_back(GetEntreeIndex(EntreeLigneSon(r))->number);
+    ChoisitLigneSon(LigneDuSon(4100), false);
+    SetTexteItemUTF(p, 14, "5");
+  }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  int16_t slot = -1;
+  ASSERT_TRUE(InstrumentDialog(d.doc, portee, 0, false, &slot));
+  EXPECT_EQ(cordes, (std::vector<int32_t>{4000, 4100}));
+  EXPECT_EQ(slot, (*portee)->instrumentIndex);
+  EXPECT_EQ(Instrument().numero, 4100);
+  EXPECT_EQ(Instrument().programme, 41);
+  EXPECT_EQ(Instrument().canal, 4);
+  EXPECT_EQ(GetInstrumentTravail(), nullptr) << "the working copy outlived the dialog";
+}
+
+}  // namespace t_dialogue_instrument
+}  // namespace
