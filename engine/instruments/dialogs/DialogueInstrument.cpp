@@ -33,6 +33,7 @@
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/IxelPrefs.h"
+#include "toolkit/windows/IxelWindowTracking.h"
 #include "toolkit/windows/IxelWindows.h"
 
 namespace {
@@ -339,6 +340,28 @@ void RafraichitListes() {
 
 bool AItem(int16_t item) { return E().page != nullptr && item <= CountDialogItems(E().page); }
 
+// The item's rectangle in global coordinates (popups open at screen positions).
+Rect RectGlobalItem(int16_t item) {
+  Rect r{};
+  GetItemRect(E().page, item, &r);
+  PortRecord* port = CurrentPort();
+  SetPort(&E().page->window.port);
+  LocalToGlobalRect(&r);
+  SetPort(port);
+  return r;
+}
+
+// The top-left of the page's content in global coordinates.
+Point PlacePage(DialogPtr d) {
+  Point p{0, 0};
+  PortRecord* port = CurrentPort();
+  SetPort(&d->window.port);
+  LocalToGlobal(&p);
+  SetPort(port);
+  return p;
+}
+
+
 void DessineItem(DialogPtr d, int16_t item) {
   const InstrumentRecord& r = E().travail;
   char texte[256] = "";
@@ -497,8 +520,10 @@ bool OuvrePageSon(bool full) {
     e.sons = ancSons;
     return false;
   }
-  // The old page goes once the new one is there.
+  // The old page goes once the new one is there, which takes its place.
   if (ancienne != nullptr) {
+    const Point place = PlacePage(ancienne);
+    IxelMoveWindow(&d->window, place.h, place.v, false);
     e.page = ancienne;
     e.type = ancienType;
     e.categories = ancCategories;
@@ -566,8 +591,7 @@ void PrendSon(int32_t sound) {
 
 void ChoisitSortie() {
   Etat& e = E();
-  Rect ancre{};
-  GetItemRect(e.page, kSortie, &ancre);
+  const Rect ancre = RectGlobalItem(kSortie);
   MenuRef m = NewPopupTemp(&ancre, 400);
   if (m == nullptr) return;
   struct Choix {
@@ -685,8 +709,7 @@ bool GardeModifications() {
 bool MenuInstruments() {
   Etat& e = E();
   if (e.score == nullptr || e.portee == nullptr) return false;
-  Rect ancre{};
-  GetItemRect(e.page, kMenu, &ancre);
+  const Rect ancre = RectGlobalItem(kMenu);
   MenuRef m = NewPopupTemp(&ancre, kMenuInstruments);
   if (m == nullptr) return false;
   for (int16_t i = 1; i <= 3; ++i) AjouteItemMenu(m, GetChaineListe(kListeMenu, i), false);
