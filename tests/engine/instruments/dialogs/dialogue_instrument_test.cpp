@@ -12,6 +12,7 @@
 #include "engine/CablageMoteur.h"
 #include "engine/EngineGlobals.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Messages.h"
 #include "engine/samples/Samples.h"
@@ -277,6 +278,34 @@ TEST_F(DialogueInstrumentTest, OkGivesTheStaffTheChosenSoundAndItsProgram) {
   EXPECT_EQ(Instrument().programme, 41);
   EXPECT_EQ(Instrument().canal, 4);
   EXPECT_EQ(GetInstrumentTravail(), nullptr) << "the working copy outlived the dialog";
+}
+
+TEST_F(DialogueInstrumentTest, ANewInstrumentIsAskedItsNameUntilItIsNotEmptyAndTakesTheStaff) {
+  const int16_t ancien = (*portee)->instrumentIndex;
+  std::snprintf(Instrument().nom, sizeof Instrument().nom, "Piano 2");
+  std::string propose;
+  const int32_t avertissements = GetNbAvertissements();
+  testsupport::ScriptDialogue script{{{4, [&](DialogPtr) { ChoisitLigneCategorie(5); }},
+                                      // Dialog 46: the proposed name, then an empty one refused, then a name.
+                                      {1, [&](DialogPtr n) {
+                                         char t[256] = "";
+                                         GetTexteItemUTF8(n, 3, t);
+                                         propose = t;
+                                         SetTexteItemUTF(n, 3, "");
+                                       }},
+                                      {1, [&](DialogPtr n) { SetTexteItemUTF(n, 3, "Violin solo"); }},
+                                      {1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(InstrumentDialog(d.doc, portee, 0, false, nullptr));
+  EXPECT_EQ(propose, "Piano-2");
+  EXPECT_EQ(GetNbAvertissements(), avertissements + 1) << "the empty name was not refused";
+  EXPECT_NE((*portee)->instrumentIndex, ancien);
+  EXPECT_STREQ(Instrument().nom, "Violin solo");
+  EXPECT_EQ(Instrument().numero, 4000) << "the new instrument takes the sound chosen";
+  EXPECT_EQ(GetDernierMessageConfirme(), 210) << "the new instrument was not confirmed";
+  // The changes made before were kept on the old instrument (the answer to 208), its name too.
+  EXPECT_STREQ((*score)->instruments[ancien].nom, "Piano 2");
+  EXPECT_EQ((*score)->instruments[ancien].numero, 4000);
 }
 
 }  // namespace t_dialogue_instrument
