@@ -82,6 +82,12 @@ Image Decoupe(const Image& image, int x0, int y0, int w, int h) {
 
 TEST_F(Acceptance, TheStaffInstrumentDialogShowsTheBankAndTheViolinIsSaved) {
   Seance s;
+  // The desktop's opener: a stand-in that writes down the address it is given.
+  testsupport::TempFolder programmes;
+  const std::string ouverts = programmes.Sub("opened.txt");
+  ASSERT_TRUE(testsupport::WriteFileText(programmes.Sub("xdg-open"), "#!/bin/sh\necho \"$1\" >> " + ouverts + "\n"));
+  fs::permissions(programmes.Sub("xdg-open"), fs::perms::owner_all);
+  s.p.chemins = programmes.path + ":" + s.p.chemins;
   ASSERT_TRUE(s.Demarre(true)) << s.p.TexteErreurs();
   // The new score's upper staff is the current one, the staff the command works on.
   const Image avant = s.AttendStable();
@@ -110,6 +116,12 @@ TEST_F(Acceptance, TheStaffInstrumentDialogShowsTheBankAndTheViolinIsSaved) {
   EXPECT_EQ(familles2.haut, haut + 5 * kHauteurLigne) << "the strings are not the family chosen";
   EXPECT_EQ(sons2.haut, haut) << "the violin is not the sound chosen";
   EXPECT_EQ(LignesEcrites(cordes, sons2, haut), 8);
+  // The information mark at the end of the violin's row opens its page on the maker's site.
+  testsupport::Clique(s.w, Point{static_cast<int16_t>(haut + 8), static_cast<int16_t>(sons2.droite - 6)});
+  EXPECT_TRUE(testsupport::AttendQue([&] { return fs::exists(ouverts); }, 5000)) << "no page was opened";
+  EXPECT_EQ(testsupport::ReadFileText(ouverts),
+            "https://www.tessaro.app/cgi-bin/instrumentinfo/instrumentinfo.pl?lang=EN&id=4000\n");
+  s.AttendStable();
   s.Touche("Return");
   testsupport::AttendQue([&] { return BandesChoisies(avant, s.Ecran()).first.Vide(); }, 5000);
 

@@ -772,6 +772,12 @@ bool NouvelInstrumentPage() {
   return true;
 }
 
+bool DansFinLigne(ListHandle list, int16_t row, Point ou) {
+  Rect r{};
+  GetListeLigneRect(list, row, &r);
+  return ou.h >= r.right - kLargeurInfo && ou.h < r.right && ou.v >= r.top && ou.v < r.bottom;
+}
+
 // Item hits of page 2000 past the common items.
 void CommandeBanque(int16_t item) {
   Etat& e = E();
@@ -783,6 +789,10 @@ void CommandeBanque(int16_t item) {
       ClicListe(e.categories, item, true, ou);
       const int16_t apres = GetListeSelection(e.categories);
       if (apres >= 0 && apres != avant) ChoisitLigneCategorie(apres);
+      // A kit's information from the row's last pixels.
+      if (apres >= 0 && e.modeListe == 1 && e.versionBase > 5 && e.travail.source == FourCC("obsn") &&
+          DansFinLigne(e.categories, apres, ou))
+        OuvreInfoInstrument(e.travail.numero - e.travail.numero % kSonsParEntree);
       break;
     }
     case kSons: {
@@ -791,11 +801,9 @@ void CommandeBanque(int16_t item) {
       const int16_t apres = GetListeSelection(e.sons);
       if (apres >= 0 && apres != avant) ChoisitLigneSon(apres, IsCommandDown());
       if (double_) Ecoute(kDureeEcoute);
-      // A click in the row's last pixels: the sound's information.
-      Rect r{};
-      if (apres >= 0) GetListeLigneRect(e.sons, apres, &r);
-      if (apres >= 0 && e.versionBase >= 6 && ou.h >= r.right - kLargeurInfo && ou.h < r.right && ou.v >= r.top &&
-          ou.v < r.bottom) {
+      // A click in the row's last pixels: the sound's information page (the bank's sounds carry
+      // no information text).
+      if (apres >= 0 && e.versionBase >= 6 && !EstModeFichier(e.travail) && DansFinLigne(e.sons, apres, ou)) {
         const SoundBaseEntry* s = GetEntreeIndex(EntreeLigneSon(apres));
         if (s != nullptr) OuvreInfoInstrument(s->number);
       }
@@ -1030,7 +1038,8 @@ bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode
   Etat& e = *gEtat;
   e.doc = doc;
   e.score = (*staff)->score;
-  e.versionBase = std::atoi(GetSoundBaseVersion());
+  // The base's version is its kind, which its name gives.
+  e.versionBase = TypeBaseCourante();
   bool temporaire = false;
   if (!DemarrePortee(doc, staff, &temporaire, &e.portee) || !CopieInstrument(instrument, &e.travail, false) ||
       !CopieInstrument(instrument, &e.reference, false)) {
