@@ -194,14 +194,13 @@ int16_t TypeBaseCourante() { return TypeBase(GetSoundBaseName()); }
 void DessineLigneSon(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t, int16_t, ListHandle list) {
   if ((message != kListDraw && message != kListHilite) || list == nullptr || rect == nullptr) return;
   if (!DansVue(list, rect)) return;
+  PoliceSauvee police{};
+  SauvePoliceInterface(&police);
   DessineCelluleListe(list, cell, selected);
   const int16_t row = static_cast<int16_t>(cell & 0xFFFF);
   const SoundBaseEntry* entree = GetEntreeIndex(EntreeLigneSon(row));
-  const bool sombre = ThemeSombre();
-  uint32_t couleur = sombre ? 0xFFFFFF : 0x000000;
-  if (entree != nullptr && entree->kind == 1) couleur = sombre ? 0x606060 : 0x303030;
-  if (entree != nullptr && entree->kind == 2) couleur = sombre ? 0x00C0FF : 0x0000FF;
-  const RGBColor c = Couleur24(couleur);
+  const StyleLigne style = entree != nullptr ? StyleLigneSon(*entree, ThemeSombre(), TypeBaseCourante()) : StyleLigne{};
+  const RGBColor c = Couleur24(style.couleur);
   RGBForeColor(&c);
   char texte[256] = "";
   GetListeCelluleTexte(list, cell, texte);
@@ -212,11 +211,10 @@ void DessineLigneSon(int16_t message, Boolean selected, Rect* rect, uint32_t cel
   Rect icone{static_cast<int16_t>(rect->top + (rect->bottom - rect->top - 12) / 2), static_cast<int16_t>(rect->right - 14), 0, 0};
   icone.bottom = static_cast<int16_t>(icone.top + 12);
   icone.right = static_cast<int16_t>(icone.left + 12);
-  if (entree != nullptr && TypeBaseCourante() == 7 && (entree->number < kPremierSonBanque || SonANomBanque(entree->number)))
-    DessinePicture(&icone, kIconeInfo, true);
+  if (style.info) DessinePicture(&icone, kIconeInfo, true);
   OffsetRect(&icone, -14, 0);
-  if (entree != nullptr && entree->large) DessinePicture(&icone, kIconeGrandJeu, true);
-  ForeColor(kBlackColor);
+  if (style.grandJeu) DessinePicture(&icone, kIconeGrandJeu, true);
+  RestaurePoliceInterface(&police);
 }
 
 // Category rows: bank-declared kit categories in the second colour while the instrument is a
@@ -225,13 +223,13 @@ void DessineLigneCategorie(int16_t message, Boolean selected, Rect* rect, uint32
                            ListHandle list) {
   if ((message != kListDraw && message != kListHilite) || list == nullptr || rect == nullptr) return;
   if (!DansVue(list, rect)) return;
+  PoliceSauvee police{};
+  SauvePoliceInterface(&police);
   DessineCelluleListe(list, cell, selected);
-  const bool sombre = ThemeSombre();
   const bool batterie = E().modeListe == 1;
   const SoundCategory* cat = batterie ? GetCategorie(static_cast<int16_t>(cell & 0xFFFF)) : nullptr;
-  uint32_t couleur = sombre ? 0xFFFFFF : 0x000000;
-  if (cat != nullptr && !cat->builtIn) couleur = sombre ? 0x00C0FF : 0x0000FF;
-  const RGBColor c = Couleur24(couleur);
+  const StyleLigne style = StyleLigneCategorie(cat, batterie, ThemeSombre(), TypeBaseCourante());
+  const RGBColor c = Couleur24(style.couleur);
   RGBForeColor(&c);
   char texte[256] = "";
   GetListeCelluleTexte(list, cell, texte);
@@ -239,13 +237,13 @@ void DessineLigneCategorie(int16_t message, Boolean selected, Rect* rect, uint32
   OffsetRect(&r, 4, 0);
   r.right = static_cast<int16_t>(r.right - 14);
   DessineTexteCoupe(texte, &r);
-  if (batterie && TypeBaseCourante() == 7) {
+  if (style.info) {
     Rect icone{static_cast<int16_t>(rect->top + (rect->bottom - rect->top - 12) / 2), static_cast<int16_t>(rect->right - 14), 0, 0};
     icone.bottom = static_cast<int16_t>(icone.top + 12);
     icone.right = static_cast<int16_t>(icone.left + 12);
     DessinePicture(&icone, kIconeInfo, true);
   }
-  ForeColor(kBlackColor);
+  RestaurePoliceInterface(&police);
 }
 
 void DessineCadreListe(DialogPtr d, int16_t item) {
@@ -893,6 +891,22 @@ bool DemarrePortee(DocumentPartition* doc, PorteeHandle staff, bool* temporaire,
 }  // namespace
 
 using namespace dialogueinstrument;
+
+StyleLigne StyleLigneSon(const SoundBaseEntry& entry, bool dark, int16_t baseKind) {
+  StyleLigne s{};
+  s.couleur = entry.kind == 1 ? (dark ? 0x606060u : 0x303030u) : entry.kind == 2 ? (dark ? 0x00C0FFu : 0x0000FFu) : (dark ? 0xFFFFFFu : 0u);
+  s.grandJeu = entry.large != 0;
+  s.info = baseKind == 7 && (entry.number < kPremierSonBanque || SonANomBanque(entry.number) != 0);
+  return s;
+}
+
+StyleLigne StyleLigneCategorie(const SoundCategory* category, bool drum, bool dark, int16_t baseKind) {
+  StyleLigne s{};
+  const bool banque = drum && category != nullptr && !category->builtIn;
+  s.couleur = banque ? (dark ? 0x00C0FFu : 0x0000FFu) : (dark ? 0xFFFFFFu : 0u);
+  s.info = drum && baseKind == 7;
+  return s;
+}
 
 int16_t ChoisitTypePage(OSType device, int32_t port, bool full, bool fileModeWithoutFile) {
   if (!full && !fileModeWithoutFile) return kPageBanqueSons;

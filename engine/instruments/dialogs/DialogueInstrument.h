@@ -31,6 +31,22 @@ enum : int16_t { kPageBanqueSons = 2000, kPageMidi = 2001, kPageEchantillons = 2
 // 'vors' give 2002, 'quic' 2003, 'midi' with a valid port 2001; otherwise 2000.
 int16_t ChoisitTypePage(OSType device, int32_t port, bool full, bool fileModeWithoutFile);
 
+// How a row of the lists is drawn: its text colour (24 bits), and its marks 388 (a large sound
+// set) and 389 (information). Sound rows: kind 1 (virtual) 0x303030 (0x606060 on a dark theme),
+// kind 2 0x0000FF (0x00C0FF), others black (white); 389 with a base of kind 7 for pitched
+// entries and entries with a bank name. Category rows: a kit category the bank declared in the
+// second colour while the instrument is a drum instrument; 389 on every row then with a base of
+// kind 7.
+struct StyleLigne {
+  uint32_t couleur = 0;
+  bool grandJeu = false;
+  bool info = false;
+};
+struct SoundBaseEntry;
+struct SoundCategory;
+StyleLigne StyleLigneSon(const SoundBaseEntry& entry, bool dark, int16_t baseKind);
+StyleLigne StyleLigneCategorie(const SoundCategory* category, bool drum, bool dark, int16_t baseKind);
+
 // The proposed name of a new instrument: the current name less its trailing characters up to
 // "8" in code order, then "-k" with the first k from 2 that no instrument of the score has;
 // message 60 for no name. out: 80 bytes.

@@ -51,7 +51,7 @@ class DialogueInstrumentTest : public ::testing::Test {
     });
     // Two pianos, two strings; kits 0, 2 and 8 with a few keys; three kit categories.
     for (int16_t n : {0, 100, 4000, 4100, 20035, 20038, 20285, 20288, 21035, 21038, 21040})
-      ASSERT_TRUE(AjouteEntreeBase(0, n, n, n == 100 ? 2 : 0, nullptr, 1, n == 4100 ? 1 : 0));
+      ASSERT_TRUE(AjouteEntreeBase(0, n, n, 0, ("Sound " + std::to_string(n)).c_str(), 1, 0));
     TrieIndexBase();
     AjouteCategorie("Standard", 0, -1, true);
     AjouteCategorie("Room", 2, -1, true);
@@ -306,6 +306,43 @@ TEST_F(DialogueInstrumentTest, ANewInstrumentIsAskedItsNameUntilItIsNotEmptyAndT
   // The changes made before were kept on the old instrument (the answer to 208), its name too.
   EXPECT_STREQ((*score)->instruments[ancien].nom, "Piano 2");
   EXPECT_EQ((*score)->instruments[ancien].numero, 4000);
+}
+
+TEST(DialogueInstrumentTextes, RowsTakeTheColourAndMarksOfTheirEntries) {
+  auto entree = [](int32_t kind, int16_t number, uint8_t large) {
+    SoundBaseEntry e{};
+    e.kind = kind;
+    e.number = number;
+    e.large = large;
+    return e;
+  };
+  struct {
+    SoundBaseEntry e;
+    bool sombre;
+    int16_t base;
+    uint32_t couleur;
+    bool grand, info;
+  } sons[] = {
+      {entree(0, 4000, 0), false, 7, 0x000000, false, true},  {entree(0, 4000, 0), true, 7, 0xFFFFFF, false, true},
+      {entree(1, 4100, 0), false, 5, 0x303030, false, false}, {entree(1, 4100, 0), true, 5, 0x606060, false, false},
+      {entree(2, 100, 1), false, 7, 0x0000FF, true, true},    {entree(2, 100, 1), true, 6, 0x00C0FF, true, false},
+      {entree(0, 20038, 0), false, 7, 0x000000, false, false},
+  };
+  for (const auto& c : sons) {
+    const StyleLigne s = StyleLigneSon(c.e, c.sombre, c.base);
+    EXPECT_EQ(s.couleur, c.couleur) << c.e.number << " kind " << c.e.kind;
+    EXPECT_EQ(s.grandJeu, c.grand) << c.e.number;
+    EXPECT_EQ(s.info, c.info) << c.e.number << " base " << c.base;
+  }
+  SoundCategory integree{}, banque{};
+  integree.builtIn = 1;
+  EXPECT_EQ(StyleLigneCategorie(&banque, true, false, 7).couleur, 0x0000FFu);
+  EXPECT_EQ(StyleLigneCategorie(&banque, true, true, 7).couleur, 0x00C0FFu);
+  EXPECT_EQ(StyleLigneCategorie(&integree, true, false, 7).couleur, 0u);
+  EXPECT_EQ(StyleLigneCategorie(&banque, false, false, 7).couleur, 0u) << "a family row of a pitched instrument";
+  EXPECT_TRUE(StyleLigneCategorie(&integree, true, false, 7).info);
+  EXPECT_FALSE(StyleLigneCategorie(&integree, true, false, 6).info);
+  EXPECT_FALSE(StyleLigneCategorie(nullptr, false, false, 7).info);
 }
 
 }  // namespace t_dialogue_instrument
