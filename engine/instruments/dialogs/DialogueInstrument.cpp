@@ -17,6 +17,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/language/Language.h"
+#include "engine/paths/Paths.h"
 #include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/samples/Samples.h"
@@ -30,7 +31,9 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/windows/IxelWindowTracking.h"
@@ -86,6 +89,10 @@ struct Etat {
   int32_t sonListe = -1;         // the sound the sound list was built for
   int16_t modeListe = -1;        // 0 pitched, 1 percussion: what the category list shows
   char aide[256] = "";
+  // File mode: the folders of the category list, the files of the sound list, the folder and
+  // file in use.
+  std::vector<std::string> dossiers, fichiers;
+  std::string dossier, fichier;
 };
 Etat* gEtat = nullptr;
 RappelsPageEchantillons gPageEchantillons{};
@@ -199,11 +206,19 @@ void DessineLigneSon(int16_t message, Boolean selected, Rect* rect, uint32_t cel
   DessineCelluleListe(list, cell, selected);
   const int16_t row = static_cast<int16_t>(cell & 0xFFFF);
   const SoundBaseEntry* entree = GetEntreeIndex(EntreeLigneSon(row));
-  const StyleLigne style = entree != nullptr ? StyleLigneSon(*entree, ThemeSombre(), TypeBaseCourante()) : StyleLigne{};
+  StyleLigne style = entree != nullptr ? StyleLigneSon(*entree, ThemeSombre(), TypeBaseCourante()) : StyleLigne{};
+  char brut[256] = "";
+  GetListeCelluleTexte(list, cell, brut);
+  const char* texte = brut;
+  // A sound file's row: "?", its description flag, its layers flag, its name.
+  if (entree == nullptr && brut[0] == '?' && brut[1] != 0 && brut[2] != 0) {
+    style.couleur = ThemeSombre() ? 0xFFFFFFu : 0u;
+    style.info = brut[1] == '1' && TypeBaseCourante() == 7;
+    style.grandJeu = brut[2] == '1';
+    texte = brut + 3;
+  }
   const RGBColor c = Couleur24(style.couleur);
   RGBForeColor(&c);
-  char texte[256] = "";
-  GetListeCelluleTexte(list, cell, texte);
   Rect r = *rect;
   OffsetRect(&r, 4, 0);
   r.right = static_cast<int16_t>(r.right - 2 * 14);
@@ -329,9 +344,167 @@ void RemplitListeSons() {
   MontreListe(e.sons);
 }
 
+void RemplitDossiersSons();
+void RemplitFichiersSons();
+
 void RafraichitListes() {
+  if (EstModeFichier(E().travail)) {
+    RemplitDossiersSons();
+    RemplitFichiersSons();
+    return;
+  }
   RemplitListeCategories();
   RemplitListeSons();
+}
+
+// ---- The sound browser (file mode) ------------------------------------------------------
+
+constexpr int16_t kMessageSonPropre = 258;
+
+std::string DossierSonsUtilisateur() {
+  char chemin[kIxelPathBufferSize] = "";
+  PushPath("ChercheFichierSon");
+  const bool ok = VaDossierSons() == noErr && GetCurrentDirPath(chemin, sizeof chemin) != nullptr;
+  PopPath("ChercheFichierSon");
+  return ok ? std::string(chemin) : std::string();
+}
+
+std::string Joint(const std::string& dossier, const std::string& nom) {
+  return !dossier.empty() && dossier.back() == '/' ? dossier + nom : dossier + "/" + nom;
+}
+
+bool FinitPar(const std::string& s, const char* fin) {
+  const size_t n = std::strlen(fin);
+  return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, fin) == 0;
+}
+
+// The entries of a folder, sorted: its subfolders with folders, else its plain files.
+std::vector<std::string> Entrees(const std::string& dossier, bool folders) {
+  std::vector<std::string> noms;
+  PushPath("EntreesSons");
+  if (ChangeToFolderPath(dossier.c_str())) {
+    FindFileRec rec{};
+    rec.recordSize = kFindFileRecSize;
+    rec.attributeMask = folders ? kFindAttrFolder : 0;
+    if (IxelFindFirstFile("*", &rec)) {
+      do {
+        if (rec.name[0] == '.') continue;
+        if ((rec.attribute == kFindAttrFolder) == folders) noms.emplace_back(rec.name);
+      } while (IxelFindNextFile(&rec));
+      IxelFindClose(&rec);
+    }
+  }
+  PopPath("EntreesSons");
+  std::sort(noms.begin(), noms.end());
+  return noms;
+}
+
+// The sound file of the folder holding that digest; false when none.
+bool ChercheDansDossier(const std::string& dossier, const uint32_t digest[4], std::string* fichier) {
+  for (const std::string& nom : Entrees(dossier, false))
+    if (FinitPar(nom, ".mui") && MemeSonQueFichier(Joint(dossier, nom).c_str(), digest)) {
+      *fichier = nom;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace dialogueinstrument
+}  // namespace
+
+bool ChercheFichierSon(int32_t mask, const uint32_t digest[4]) {
+  using namespace dialogueinstrument;
+  const std::string racine = DossierSonsUtilisateur();
+  if (racine.empty() || gEtat == nullptr) return false;
+  std::string fichier;
+  if (ChercheDansDossier(racine, digest, &fichier)) {
+    gEtat->dossier = racine;
+    gEtat->fichier = fichier;
+    return true;
+  }
+  if ((mask & kFindAttrFolder) == 0) return false;
+  for (const std::string& sous : Entrees(racine, true)) {
+    const std::string d = Joint(racine, sous);
+    if (ChercheDansDossier(d, digest, &fichier)) {
+      gEtat->dossier = d;
+      gEtat->fichier = fichier;
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+namespace dialogueinstrument {
+
+void RemplitDossiersSons() {
+  Etat& e = E();
+  if (e.categories == nullptr) return;
+  const std::string racine = DossierSonsUtilisateur();
+  const bool batterie = EstBatterie(e.travail);
+  e.modeListe = -1;
+  e.dossiers.clear();
+  VideListe(e.categories);
+  auto ajoute = [&](const std::string& chemin, const std::string& nom) {
+    e.dossiers.push_back(chemin);
+    AjouteListeLigne(e.categories, (std::string(GetChaineMessage(kMessageSonPropre)) + " " + nom).c_str());
+  };
+  if (!racine.empty()) {
+    std::string nom = racine;
+    while (nom.size() > 1 && nom.back() == '/') nom.pop_back();
+    const size_t barre = nom.find_last_of('/');
+    if (!batterie) ajoute(racine, barre == std::string::npos ? nom : nom.substr(barre + 1));
+    for (const std::string& sous : Entrees(racine, true))
+      if (FinitPar(sous, " set") == batterie) ajoute(Joint(racine, sous), sous);
+  }
+  for (size_t i = 0; i < e.dossiers.size(); ++i)
+    if (e.dossiers[i] == e.dossier) SetListeSelection(e.categories, static_cast<int16_t>(i));
+  MontreListe(e.categories);
+}
+
+void ChargeFichierSonChoisi() {
+  Etat& e = E();
+  const int16_t row = e.sons != nullptr ? GetListeSelection(e.sons) : int16_t{-1};
+  if (row < 0 || static_cast<size_t>(row) >= e.fichiers.size()) return;
+  std::string nom = e.fichiers[static_cast<size_t>(row)];
+  if (!FinitPar(nom, ".mui")) nom += ".mui";
+  const std::string chemin = Joint(e.dossier, nom);
+  if (!LitFichierSon(chemin.c_str(), &e.travail, nullptr)) {
+    char texte[1200];
+    std::snprintf(texte, sizeof texte, "File '%s' not found.", nom.c_str());
+    Avertissement(nullptr, 1, texte);
+    return;
+  }
+  e.travail.IsCustomInstrument = 1;
+  e.fichier = nom;
+  MetAJourEmpreinteFichier(chemin.c_str(), &e.travail);
+  MarqueModifie();
+  if (e.portee != nullptr) AppliqueInstrumentPortee(&e.travail);
+}
+
+void RemplitFichiersSons() {
+  Etat& e = E();
+  if (e.sons == nullptr) return;
+  e.sonListe = -1;
+  e.fichiers.clear();
+  e.lignes.clear();
+  VideListe(e.sons);
+  int16_t choisie = -1;
+  for (const std::string& nom : Entrees(e.dossier, false)) {
+    if (!FinitPar(nom, ".mui")) continue;
+    bool description = false;
+    int16_t couches = 0;
+    InfosFichierSon(Joint(e.dossier, nom).c_str(), &description, &couches);
+    if (nom == e.fichier) choisie = static_cast<int16_t>(e.fichiers.size());
+    e.fichiers.push_back(nom);
+    const std::string ligne = std::string("?") + (description ? "1" : "0") + (couches > 1 ? "1" : "0") + nom.substr(0, nom.size() - 4);
+    AjouteListeLigne(e.sons, ligne.c_str());
+  }
+  const bool charge = choisie < 0 && !e.fichiers.empty();
+  if (charge) choisie = 0;
+  if (choisie >= 0) SetListeSelection(e.sons, choisie);
+  MontreListe(e.sons);
+  if (charge) ChargeFichierSonChoisi();
 }
 
 // ---- The page's items -------------------------------------------------------------------
@@ -426,7 +599,7 @@ bool RafraichitPageSon() {
     SetTexteItemUTF(d, kTitreCategories, GetChaineMessage(kMessageFamilles));
     SetTexteItemUTF(d, kTitreSons, GetChaineMessage(kMessageSons));
     MontreItem(d, kPort, r.source == FourCC("midi"));
-    MontreItem(d, kJeuSons, EstModeFichier(r));
+    MontreItem(d, kJeuSons, EstModeFichier(r) && !e.dossier.empty());
     RafraichitListes();
   } else if (e.type == kPageMidi && AItem(kPortMidi)) {
     SetValTexteItem(d, kProgramme, r.programme + 1);
@@ -504,7 +677,14 @@ void FermePage() {
 
 bool OuvrePageSon(bool full) {
   Etat& e = E();
-  const int16_t type = ChoisitTypePage(e.travail.source, e.travail.port, full, EstModeFichier(e.travail));
+  // In file mode the instrument's sound is looked for in the user's sound files.
+  bool trouve = false;
+  if (EstModeFichier(e.travail)) {
+    uint32_t empreinte[4] = {};
+    EmpreinteSon(&e.travail, empreinte);
+    trouve = ChercheFichierSon(kFindAttrFolder, empreinte);
+  }
+  const int16_t type = ChoisitTypePage(e.travail.source, e.travail.port, full, EstModeFichier(e.travail) && !trouve);
   // The sample page's least form: the common items of page 2003 until its resource exists.
   int16_t ressource = type;
   if (type == kPageEchantillons && GetResource(FourCC("DLOG"), kPageEchantillons) == nullptr) ressource = kPageLogiciel;
@@ -985,6 +1165,12 @@ void ChoisitLigneCategorie(int16_t row) {
   if (gEtat == nullptr || e.categories == nullptr || row < 0 || row >= NbLignesListe(e.categories)) return;
   SetListeSelection(e.categories, row);
   InstrumentRecord& r = e.travail;
+  if (EstModeFichier(r)) {
+    if (static_cast<size_t>(row) >= e.dossiers.size()) return;
+    e.dossier = e.dossiers[static_cast<size_t>(row)];
+    RemplitFichiersSons();
+    return;
+  }
   if (e.page != nullptr && AItem(kJeuSons)) MontreItem(e.page, kJeuSons, false);
   LibereEchantillonsInstrument(&r);
   r.IsCustomInstrument = 0;
@@ -1016,6 +1202,12 @@ void ChoisitLigneCategorie(int16_t row) {
 
 void ChoisitLigneSon(int16_t row, bool command) {
   Etat& e = E();
+  if (gEtat != nullptr && EstModeFichier(e.travail) && e.sons != nullptr && row >= 0 && row < NbLignesListe(e.sons)) {
+    SetListeSelection(e.sons, row);
+    ChargeFichierSonChoisi();
+    Ecoute(kDureeEcoute);
+    return;
+  }
   const SoundBaseEntry* s = GetEntreeIndex(EntreeLigneSon(row));
   if (gEtat == nullptr || s == nullptr) return;
   SetListeSelection(e.sons, row);
@@ -1031,13 +1223,11 @@ void ChoisitLigneSon(int16_t row, bool command) {
 }
 
 // Least form: page 2002 is a least page (the common items of page 2003) until the sample page's
-//   owner installs `InstalleRappelsPageEchantillons`; the bank's own sound sets (rows starting with
-//   "*") and the browser's file mode (the user's ".mui" folders: `ChercheFichierSon`,
-//   `RemplitDossiersSons`, `RemplitFichiersSons`, `ChargeFichierSonChoisi`) are missing, so the
-//   custom-sound check box switches the mode and opens that page while the lists stay the bank's;
-//   items 19 to 21 (vibrato, tremolo, effects) and the picture chooser (39) do nothing; the page
-//   opens at its resource's place and size (no `DisposePageSon` re-layout, no remembered position)
-//   and the lists are not refilled when the sound base changes (`RafraichitDialogueInstrument`).
+//   owner installs `InstalleRappelsPageEchantillons`; the sound base's own sound sets (rows
+//   starting with "*", their description files and information texts) are missing; items 19 to 21
+//   (vibrato, tremolo, effects) and the picture chooser (39) do nothing; the page opens at its
+//   resource's size (no `DisposePageSon` re-layout) and the lists are not refilled when the sound
+//   base changes (`RafraichitDialogueInstrument`).
 bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot) {
   (void)mode;
   if (doc == nullptr || staff == nullptr) {

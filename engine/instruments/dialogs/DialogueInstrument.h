@@ -64,6 +64,11 @@ bool AdresseInfoInstrument(const char* hostSetting, int16_t language, int32_t so
 // setting, www.tessaro.app by default); false when it could not be started.
 bool OuvreInfoInstrument(int32_t sound);
 
+// In the open dialog, looks for the user's sound file (".mui") of that digest in the user's
+// instruments folder and, with the folder bit (8) of mask, in each of its subfolders; when found
+// its folder and file become the browser's.
+bool ChercheFichierSon(int32_t mask, const uint32_t digest[4]);
+
 // The sample page 2002, hosted by the dialog: its owner installs these (null members keep the
 // least page: the common items only).
 struct RappelsPageEchantillons {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,10 +25,15 @@
 #include "engine/score/PorteeList.h"
 #include "engine/score/PorteeQueries.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/paths/FolderFixture.h"
+#include "engine/paths/Paths.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "toolkit/prefs/IxelPrefs.h"
 #include "toolkit/windows/IxelWindows.h"
 
@@ -343,6 +351,107 @@ TEST(DialogueInstrumentTextes, RowsTakeTheColourAndMarksOfTheirEntries) {
   EXPECT_TRUE(StyleLigneCategorie(&integree, true, false, 7).info);
   EXPECT_FALSE(StyleLigneCategorie(&integree, true, false, 6).info);
   EXPECT_FALSE(StyleLigneCategorie(nullptr, false, false, 7).info);
+}
+
+// File mode: the user's sound files of the instruments folder, found by the instrument's digest.
+class DialogueInstrumentFichiers : public dialogtest::FakeInstall {
+ protected:
+  RessourcesApplication res;
+  std::unique_ptr<DocumentUnePartition> d;
+  PorteeHandle portee = nullptr;
+  std::string sons;
+  void SetUp() override {
+    FakeInstall::SetUp();
+    ASSERT_EQ(Start(), kDossiersOK);
+    CableDialogueInstrument();
+    char chemin[kIxelPathBufferSize] = "";
+    PushPath("test");
+    ASSERT_EQ(VaDossierSons(), noErr);
+    ASSERT_NE(GetCurrentDirPath(chemin, sizeof chemin), nullptr);
+    PopPath("test");
+    sons = chemin;
+    d = std::make_unique<DocumentUnePartition>();
+    portee = AjoutePorteeAvecClef(d->score, 0, 1);
+    ASSERT_NE(portee, nullptr);
+    ASSERT_EQ(NouvelInstrument(portee), 1);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    d.reset();
+    ResetEngineGlobals();
+    FakeInstall::TearDown();
+  }
+  InstrumentRecord& Instrument() { return (*d->score)->instruments[(*portee)->instrumentIndex]; }
+  // A sampled sound of one 16-bit sine zone per frequency.
+  static void Sinus(InstrumentRecord* r, std::vector<double> hz) {
+    SonsNumeriques& s = r->sons;
+    s.present = 1;
+    s.IsCustomDigitalSounds = 1;
+    s.modele.NumberOfDigitalSounds = static_cast<int16_t>(hz.size());
+    for (size_t z = 0; z < hz.size(); ++z) {
+      const int32_t n = 2000;
+      EnteteEchantillon h{};
+      h.bits = 16;
+      h.rate = 22050u << 16;
+      h.octetA = 69;
+      h.octetB = 127;
+      h.valeurs[2] = n;
+      Handle e = IxelNewHandle(static_cast<int32_t>(sizeof h) + 2 * n, FourCC("T020"));
+      std::memcpy(*e, &h, sizeof h);
+      for (int32_t i = 0; i < n; ++i) {
+        const int16_t v = static_cast<int16_t>(9000 * std::sin(i * 2 * M_PI * hz[z] / 22050));
+        std::memcpy(*e + sizeof h + 2 * i, &v, 2);
+      }
+      s.modele.zones[z].Layer = static_cast<uint8_t>(z);
+      s.echantillons[z] = e;
+    }
+  }
+};
+
+TEST_F(DialogueInstrumentFichiers, TheDigestFindsItsFileInASubfolderAndAnotherFileIsLoaded) {
+  const std::string bois = sons + "/Woodwinds", kits = sons + "/Brushes set";
+  ASSERT_EQ(mkdir(bois.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(kits.c_str(), 0700), 0);
+  InstrumentRecord flute{}, hautbois{};
+  Sinus(&flute, {440, 880});
+  Sinus(&hautbois, {660});
+  ASSERT_TRUE(EcritFichierSon((bois + "/flute.mui").c_str(), &flute, "A soft flute", 0));
+  ASSERT_TRUE(EcritFichierSon((bois + "/oboe.mui").c_str(), &hautbois, "", 0));
+  // The staff's instrument is the flute's sound, its own.
+  LibereEchantillonsInstrument(&Instrument());
+  ASSERT_TRUE(CopieInstrument(&flute, &Instrument(), false));
+  Instrument().IsCustomInstrument = 1;
+  Instrument().enService = 1;
+  Instrument().source = FourCC("obsn");
+  int16_t page = 0, dossier = -1, fichier = -1;
+  std::vector<std::string> dossiers, fichiers;
+  testsupport::ScriptDialogue script{{{1, [&](DialogPtr) {
+    page = GetTypePageSon();
+    char t[256];
+    for (int16_t r = 0; r < NbLignesListe(GetListeCategoriesSon()); ++r) {
+      GetListeLigneTexte(GetListeCategoriesSon(), r, t);
+      dossiers.emplace_back(t);
+    }
+    for (int16_t r = 0; r < NbLignesListe(GetListeSonsSon()); ++r) {
+      GetListeLigneTexte(GetListeSonsSon(), r, t);
+      fichiers.emplace_back(t);
+    }
+    dossier = GetListeSelection(GetListeCategoriesSon());
+    fichier = GetListeSelection(GetListeSonsSon());
+    ChoisitLigneSon(1, false);
+  }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(InstrumentDialog(d->doc, portee, 0, false, nullptr));
+  EXPECT_EQ(page, kPageBanqueSons);
+  const std::string propre = GetChaineMessage(258);
+  EXPECT_EQ(dossiers, (std::vector<std::string>{propre + " Sounds", propre + " Woodwinds"})) << "a kit folder is listed";
+  EXPECT_EQ(dossier, 1);
+  EXPECT_EQ(fichiers, (std::vector<std::string>{"?11flute", "?00oboe"}));
+  EXPECT_EQ(fichier, 0);
+  EXPECT_EQ(Instrument().sons.modele.NumberOfDigitalSounds, 1) << "the oboe's sound was not loaded";
+  EXPECT_EQ(Instrument().IsCustomInstrument, 1);
+  LibereEchantillonsInstrument(&flute);
+  LibereEchantillonsInstrument(&hautbois);
 }
 
 }  // namespace t_dialogue_instrument
