@@ -521,7 +521,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationInstruments), {1031, 1009}),
     Dialogues(R(kCmdInstrumentsImportInstruments, nullptr), {1150}),
     R(kCmdInstrumentsRemoveUnusedInstruments, CommandePurgeInstruments),
-    Dialogues(R(kCmdInstrumentsInstruments, CommandeDialogueInstruments), {2000}),
+    R(kCmdInstrumentsInstruments, CommandeDialogueInstruments),
     Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, nullptr), {1098}),
     R(kCmdInstrumentsMIDIPanic, CommandePaniqueMidi),
 
