@@ -209,21 +209,26 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
     precedente = p;
   }
 
-  // The notes, each to the staves of the rules that take it, else to the standard staff.
+  // The notes, each to the staves of the rules that take it, else to the standard staff. A note
+  // without an object record gets one only when a rule's template brings marks.
+  bool modeleMarques = false;
+  for (int16_t i = 0; i < nbLois; ++i) modeleMarques |= NbMarquesObjet(&GetLoiPortee(staff, i)->objetApplique) > 0;
   int32_t temps = 0;
   for (int32_t k = 0; k < (*staff)->eventCount; ++k) {
     const EvenementRecord note = Evenements(staff)[k];
     const int32_t debut = temps;
     if (EvtAvanceTemps(note)) temps += note.duration;
     if (note.pitch < 0) continue;
-    ObjetPortee objet{};
+    ObjetPortee objet;
     const ObjetPortee* o = GetObjetSymbole(staff, k);
+    const bool avecObjet = o != nullptr || modeleMarques;
     if (o != nullptr) {
       objet = *o;
       objet.marques = DupliqueListeMarques(o->marques);
-    } else {
+    } else if (modeleMarques) {
       InitObjetPortee(staff, &objet);
     }
+    ObjetPortee* objetNote = avecObjet ? &objet : nullptr;
     EvenementRecord copie = note;
     copie.objectSlot = -1;
     bool versStandard = true;
@@ -231,28 +236,30 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
     while (depuis < nbLois) {
       const int16_t n = ChercheLoiApplicable(staff, depuis, &note, o, debut);
       if (n < 0) break;
-      const LoiRecord loi = *GetLoiPortee(staff, n);
-      if (loi.IsOrnamentCriterion && loi.IsOrnamentCriterionNotPlayed) {
-        for (int32_t m = NbMarquesObjet(&objet) - 1; m >= 0; --m) {
-          const MarqueRecord* r = GetMarqueListe(objet.marques, m);
+      const LoiRecord& loi = *GetLoiPortee(staff, n);
+      if (objetNote != nullptr && loi.IsOrnamentCriterion && loi.IsOrnamentCriterionNotPlayed) {
+        for (int32_t m = NbMarquesObjet(objetNote) - 1; m >= 0; --m) {
+          const MarqueRecord* r = GetMarqueListe(objetNote->marques, m);
           if (r != nullptr && r->Type == loi.OrnamentCriterion) {
-            SupprimeMarqueListe(staff, objet.marques, m);
-            RecalculeFlagsObjet(&objet);
+            SupprimeMarqueListe(staff, objetNote->marques, m);
+            RecalculeFlagsObjet(objetNote);
           }
         }
       }
-      AppliqueLoiNote(&loi, &objet, &copie, &note);
+      AppliqueLoiNote(&loi, objetNote, &copie, &note);
+      const bool continue_ = loi.IsContinueProcessing != 0;
       if (PorteeHandle p = portees[static_cast<size_t>(n)]; p != nullptr) {
-        InsereNoteGeneree(&copie, NbMarquesObjet(&objet) > 0 ? &objet : nullptr, p, debut);
+        InsereNoteGeneree(&copie, objetNote != nullptr && NbMarquesObjet(objetNote) > 0 ? objetNote : nullptr, p, debut);
         versStandard = false;
       } else if (loi.AppliedInstrument >= 0) {
         versStandard = true;
       }
-      if (!loi.IsContinueProcessing) break;
+      if (!continue_) break;
       depuis = static_cast<int16_t>(n + 1);
     }
-    if (versStandard) InsereNoteGeneree(&copie, NbMarquesObjet(&objet) > 0 ? &objet : nullptr, standard, debut);
-    IxelDisposeHandle(objet.marques);
+    if (versStandard)
+      InsereNoteGeneree(&copie, objetNote != nullptr && NbMarquesObjet(objetNote) > 0 ? objetNote : nullptr, standard, debut);
+    if (objetNote != nullptr) IxelDisposeHandle(objet.marques);
   }
 
   for (PorteeHandle p : portees)
