@@ -1,4 +1,6 @@
 #include "app/shell/CommandesFichier.h"
+
+#include "app/prefs/ChoixModeles.h"
 #include "app/shell/DispositionFenetres.h"
 
 #include <strings.h>
@@ -163,11 +165,16 @@ void OuvreDocumentCommande() {
   MetAJourMenus();
 }
 
-// Least form: New opens the start-up's model, or one empty staff, with no model chooser.
+// New: the model chooser, then a new score from the chosen model.
 void CommandeNouveauDocument(const ContexteCommande&) {
-  if (DocumentPartition* nouveau = CreeFenetreDocument(0)) {
-    ChargeModeleDansDocument(nouveau);
-    AfficheDocumentModele(nouveau, true);
+  char chemin[1024] = "";
+  if (DialogueNouveauModele(chemin, true)) {
+    if (DocumentPartition* nouveau = CreeFenetreDocument(0)) {
+      if (ChargeModeleFichier(nouveau, chemin))
+        AfficheDocumentModele(nouveau, true);
+      else
+        FermeDocument(nouveau);
+    }
   }
   MetAJourMenus();
 }

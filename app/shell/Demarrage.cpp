@@ -478,6 +478,8 @@ bool OuvreModeleDocument(DocumentPartition* doc, const char* nom) {
   if (!FileExists(nom) || !OuvreFichier(nom, "rb")) return false;
   bool ok = LitFichierPartition(doc, true, false, true);
   CloseFile();
+  // The model's description is not the new score's remarks.
+  if (doc->fichier.titles[2].text[0] == '$') doc->fichier.titles[2].text[0] = 0;
   doc->path[0] = 0;
   // The score made from it is new: created now, opened once, never edited, with no history.
   ChampsFichierDocument& f = doc->fichier;
@@ -503,6 +505,18 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
   if (!charge && VaDossierDepart() == noErr) charge = OuvreModeleDocument(doc, "Piano.vor");
   if (charge) CopieEntetesDefaut(doc);
   return charge;
+}
+
+bool ChargeModeleFichier(DocumentPartition* doc, const char* path) {
+  if (doc == nullptr || path == nullptr || !FileExists(path)) {
+    char texte[1200];
+    std::snprintf(texte, sizeof texte, "Le modele '%s' est introuvable.", path != nullptr ? path : "");
+    Avertissement(nullptr, 0, texte);
+    return false;
+  }
+  if (!OuvreModeleDocument(doc, path)) return false;
+  CopieEntetesDefaut(doc);
+  return true;
 }
 
 void AfficheDocumentModele(DocumentPartition* doc, bool beside) {

@@ -42,6 +42,9 @@ void OuvreDocumentVideSiRienOuvert();
 // Reads the last model of the user's models folder, else "Piano.vor" of the start folder, into
 // the document; false when neither loads.
 bool ChargeModeleDansDocument(DocumentPartition* doc);
+// The model file at path read into the document as a new score; a missing file is reported
+// ("Le modele '%s' est introuvable.") and false.
+bool ChargeModeleFichier(DocumentPartition* doc, const char* path);
 // A score just made from a model, shown in front; beside: its window moves off the one it
 // would cover. In the page view the page's width fills the window (between 80 and 150 per
 // cent).

@@ -2,6 +2,8 @@
 // of the clef, key and time tools.
 #pragma once
 
+#include <cstdint>
+
 struct ParamsReglageMesure;
 
 // Edits the key and the time signature it is given in place; true when confirmed.

@@ -49,6 +49,7 @@ struct ClefRecord;
 #include "engine/editing/PartieTablature.h"
 #include "engine/editing/PistesPianoRoll.h"
 #include "engine/editing/PorteesGenerees.h"
+#include "engine/editing/PorteesLois.h"
 #include "engine/editing/PressePapiersMesures.h"
 #include "engine/editing/RectsObjets.h"
 #include "engine/editing/SaisieLigne.h"

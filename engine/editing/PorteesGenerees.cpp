@@ -1,4 +1,5 @@
 #include "engine/editing/PorteesGenerees.h"
+#include "engine/editing/PorteesLois.h"
 
 #include "engine/hooks/Hooks.h"
 #include "engine/score/Score.h"
@@ -127,7 +128,8 @@ void RegenerePorteesGenerees(DocumentPartition* doc) {
   SupprimePorteesGenerees(score);
   if ((*score)->playbackOptions[OptionAccompagnementsActifs]) GenereAccompagnement(score, 0, 0);
   if ((*score)->playbackOptions[OptionRythmesActifs]) GenereRythmes(score, 0);
-  RegenerePorteesInstrumentStandard(score);
+  RazMarquesEclatement(score);
+  GenerePorteesLois(score);
   RegenerePorteesAccordage(score, 1);
   RegenerePorteesOrigine9(score, 1);
   ActualiseSymbolesAccords(score, 0);

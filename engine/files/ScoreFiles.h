@@ -43,6 +43,7 @@ void ReadSignatureMesure(SignatureMesure* s);
 #include "engine/files/PartitionFichier.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/files/ReglagesGraveurCfg.h"
+#include "engine/files/DescriptionModele.h"
 #include "engine/files/ReglagesQuantificationCfg.h"
 #include "engine/files/Reprises.h"
 #include "engine/files/Sauvegarde.h"

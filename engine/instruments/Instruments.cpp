@@ -79,7 +79,8 @@ void SetPorteeDialogueInstrument(PorteeHandle staff) {
   gDialogueInstruments.porteeDialogue = staff;
 }
 
-// Least form: regeneration does nothing.
+// A staff moved: each generated staff's origin index follows it, the others as if it were
+// taken out and put back.
 void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t newIndex) {
   if (score == nullptr || (*score)->staves == nullptr) return;
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
@@ -100,12 +101,10 @@ void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t
 void SupprimePorteesAccordage(PartitionHandle score) { SupprimePorteesParOrigine(score, 8); }
 // Least form: regeneration does nothing.
 void RegenerePorteesAccordage(PartitionHandle, int16_t) {}
-// Least form: regeneration does nothing.
+// The staves split by rules (origin 4).
 void SupprimePorteesInstrumentStandard(PartitionHandle score) {
   SupprimePorteesParOrigine(score, 4);
 }
-// Least form: regeneration does nothing.
-void RegenerePorteesInstrumentStandard(PartitionHandle) {}
 
 // Least form: do nothing; no definition files are read and no operations installed.
 void ChargeDefGuitare(TablatureRecord**) {}

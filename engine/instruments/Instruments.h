@@ -178,7 +178,6 @@ void DeplacePorteeSourceGeneree(PartitionHandle score, int16_t oldIndex, int16_t
 void SupprimePorteesAccordage(PartitionHandle score);
 void RegenerePorteesAccordage(PartitionHandle score, int16_t option);
 void SupprimePorteesInstrumentStandard(PartitionHandle score);
-void RegenerePorteesInstrumentStandard(PartitionHandle score);
 
 // The metronome: its bell and click instruments (the result of the last device check, or the
 // negative slot when an allocation fails), its two staves of kind -1 (true when both were

@@ -23,6 +23,7 @@ struct Session {
   PiloteEntree* pilote = nullptr;
   bool abandon = false;
   bool sansPortee = false;
+  int32_t debut = 0;  // the play position when the recording started
 };
 Session gSession;
 
@@ -116,6 +117,7 @@ void SetFinaliseDocumentEnregistre(FinaliseDocumentEnregistre finalise) { gFinal
 
 const std::vector<uint8_t>& GetDernierEnregistrementMidi() { return gImport.octets; }
 int32_t GetNbImportsEnregistrementMidi() { return gImport.nbImports; }
+int32_t GetDebutEnregistrementMidi() { return gSession.debut; }
 
 void SetAbandonEnregistrement(bool on) { gSession.abandon = on; }
 
@@ -177,6 +179,7 @@ bool DemarreEnregistrementMidi(DocumentPartition* doc, bool fromInput, bool thro
       e.enregistre = 1;
       gSession.sansPortee = (*score)->staffCount == 0;
       gSession.abandon = false;
+      gSession.debut = std::max(GetPositionLecture(), 0);
       e.fichier = CreeFichierTemporaire("Midi", 1048576);
       static const uint8_t kEntete[kTailleEntete] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0xC0,
                                                      'M', 'T', 'r', 'k', 0, 0, 0, 0};

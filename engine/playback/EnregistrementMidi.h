@@ -34,3 +34,5 @@ typedef void (*FinaliseDocumentEnregistre)(DocumentPartition* doc);
 void SetFinaliseDocumentEnregistre(FinaliseDocumentEnregistre finalise);
 const std::vector<uint8_t>& GetDernierEnregistrementMidi();
 int32_t GetNbImportsEnregistrementMidi();
+// The score time (ticks) the current or last recording started at.
+int32_t GetDebutEnregistrementMidi();

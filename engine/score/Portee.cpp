@@ -35,6 +35,7 @@ PorteeHandle NouvelEnregistrementPortee() {
   PorteeRecord* s = *staff;
   s->signature = SignaturePortee;
   s->sourceIndex = -1;
+  s->loiGeneree = -1;
   s->webValue = 1;
   s->displayOptions = gOptionsAffichage;
   return staff;
@@ -46,6 +47,7 @@ namespace {
 void ValeursDeBase(PorteeRecord* s) {
   s->value16a = -1;
   s->sourceIndex = -1;
+  s->loiGeneree = -1;
   s->value32a = 1;
   s->value32b = 3;
   s->value8b = 1;

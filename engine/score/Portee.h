@@ -347,6 +347,12 @@ struct PorteeRecord {
   Handle carteTempsQuantif;
   int32_t carteTempsDernier;
   int32_t carteTempsSegment;
+  // Staves split by their rules (origin 4): the rule that made the staff (-2 the standard
+  // staff, -1 none), whether playback mixes it into its source's stream, and on a source
+  // whether it was split since the last preparation.
+  int16_t loiGeneree;
+  uint8_t melangeSource;
+  uint8_t eclateeParLois;
 };
 
 PorteeHandle NouvelEnregistrementPortee();

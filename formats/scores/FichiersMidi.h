@@ -2,6 +2,7 @@
 // score and the track reading that other readers share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
@@ -57,6 +58,14 @@ int16_t PisteDePortee(PartitionHandle score, int16_t index);
 int32_t EncodeNombreVariable(int32_t value, uint8_t* buffer);
 // Writes 00 FF type to the output stream.
 void EcritDebutMeta(uint8_t type);
+
+// A recorded stream (a format-0 file of one track, End-of-Track optional) into the score: its
+// notes, shifted by `debut` ticks, go to the first selected note staff (else the first, else a
+// new staff); false when no note went in.
+bool ImporteEnregistrementMidi(PartitionHandle score, const uint8_t* data, size_t size, int32_t debut);
+
+// The end of a MIDI recording imports its buffer through ImporteEnregistrementMidi.
+void InstalleImportEnregistrementMidi();
 
 // Installs the MIDI readers in the load dispatcher and the writer in the save dispatcher.
 void InstalleFichiersMidi();

@@ -347,6 +347,7 @@ bool LecteurMidi(DocumentPartition* doc, const char* path, int16_t, bool interac
 
 void InstalleFichiersMidi() {
   InstalleEcrivainMidi();
+  InstalleImportEnregistrementMidi();
   InstalleLecteurFormat(kFichierKaraoke, SondeKaraoke, LecteurMidi);
   InstalleLecteurFormat(kFichierMidi, SondeMidi, LecteurMidi);
   InstalleLecteurFormat(kMidiFormat0, nullptr, LecteurMidi);

@@ -160,6 +160,13 @@ struct Seance {
     return Touches(notes);
   }
 
+  // Ctrl+N and Return in the model chooser it opens: a new score from the first model (the
+  // piano). False when either key changed nothing.
+  bool NouvellePartition(Image* apres = nullptr) {
+    if (!Change([&] { Touche("ctrl+n"); })) return false;
+    return Change([&] { Touche("Return"); }, apres);
+  }
+
   bool Clic(Point pt) {
     return Change([&] { testsupport::Clique(w, pt); });
   }

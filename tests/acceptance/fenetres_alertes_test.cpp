@@ -20,7 +20,7 @@ TEST_F(Acceptance, EachNewScoreOpensDownAndRightOfTheOneBefore) {
   std::vector<Image> ecrans = {s.AttendStable()};
   for (int i = 0; i < 2; ++i) {
     Image apres;
-    ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+n"); }, &apres)) << "Ctrl+N " << i + 1 << " changed nothing";
+    ASSERT_TRUE(s.NouvellePartition(&apres)) << "Ctrl+N " << i + 1 << " and the model chooser changed nothing";
     ecrans.push_back(apres);
   }
   std::vector<PixelStaff> premieres;
@@ -214,7 +214,7 @@ int LignesDeTexte(const Image& image, int x0, int x1, int y0, int y1) {
 TEST_F(Acceptance, TheWindowsMenuListsOnlyTheWindowsThatExist) {
   Seance s;
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
-  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+n"); })) << "Ctrl+N changed nothing";
+  ASSERT_TRUE(s.NouvellePartition()) << "Ctrl+N and the model chooser changed nothing";
   Point titre{}, point{};
   ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(s.a.width), kMenuWindows, 1, &titre, &point));
   const Image avant = s.AttendStable();

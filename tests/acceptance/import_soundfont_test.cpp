@@ -68,7 +68,7 @@ TEST_F(Acceptance, TheWholeSoundFontBecomesOneInstrumentFilePerInstrument) {
   s.p.CopieDans(s.travail.path);
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   // The menu is reached from a score window, as a user has one.
-  ASSERT_TRUE(s.Change([&] { s.Touche("ctrl+n"); })) << "Ctrl+N changed nothing";
+  ASSERT_TRUE(s.NouvellePartition()) << "Ctrl+N and Return in the model chooser changed nothing";
   const std::string documents = s.p.home.path + "/Vorlane Documents";
   for (const std::string& d : {s.travail.path, s.p.home.path, documents})
     if (fs::is_directory(d)) fs::copy_file(kBanque, d + "/TimGM6mb.sf2", fs::copy_options::overwrite_existing);

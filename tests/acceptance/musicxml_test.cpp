@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Seance.h"
+#include "engine/chords/Chords.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/editing/LignesParoles.h"

@@ -29,6 +29,7 @@ struct QueueFake {
   uint32_t tempo;
   int32_t demarrages;
   int32_t arrets;
+  uint32_t debut;  // the clock when it last started, for the test runs' device
 };
 
 struct Abonnement {
@@ -50,9 +51,18 @@ struct EtatFake {
   std::vector<std::pair<std::string, int32_t>> echecs;
   bool horlogeFixe = false;
   uint32_t horloge = 0;
+  // The test runs' device: queues count 5 ms ticks of the clock, and the source's events are
+  // stamped with the tick they arrive at, as the ALSA input queue stamps them.
+  bool queuesSurHorloge = false;
+  int32_t queueHorodatage = -1;  // the queue input events are stamped on
   int32_t vidages = 0;
   std::string fichier;
 };
+
+
+uint32_t HeureFake(const EtatFake& e) { return e.horlogeFixe ? e.horloge : static_cast<uint32_t>(GetMilliseconds()); }
+// 5 ms ticks since the queue started.
+uint32_t TickHorloge(const EtatFake& e, const QueueFake& q) { return (HeureFake(e) - q.debut) / 5; }
 
 EtatFake& Etat() {
   static EtatFake* etat = new EtatFake;
@@ -119,9 +129,10 @@ int32_t CreePort(SeqClient*, const char* name, uint32_t caps, uint32_t) {
   return numero;
 }
 
-int32_t CreePortEntree(SeqClient* c, const char* name, uint32_t caps, uint32_t type, int32_t) {
+int32_t CreePortEntree(SeqClient* c, const char* name, uint32_t caps, uint32_t type, int32_t queue) {
   {
     ECHEC_SI("creePortEntree");
+    e.queueHorodatage = queue;
   }
   return CreePort(c, name, caps, type);
 }
@@ -189,7 +200,7 @@ int32_t DeconnecteVers(SeqClient*, int32_t port, SeqAdresse d) { return Deconnec
 
 int32_t AlloueQueue(SeqClient*, const char*) {
   ECHEC_SI("alloueQueue");
-  e.queues.push_back(QueueFake{true, 0, 0, 0, 0});
+  e.queues.push_back(QueueFake{true, 0, 0, 0, 0, HeureFake(e)});
   return static_cast<int32_t>(e.queues.size()) - 1;
 }
 int32_t LibereQueue(SeqClient*, int32_t queue) {
@@ -210,7 +221,10 @@ int32_t ControleQueue(SeqClient*, int32_t queue, int32_t kind) {
   ECHEC_SI("controleQueue");
   QueueFake* q = Queue(e, queue);
   if (q == nullptr) return -EINVAL;
-  if (kind == kSeqDemarreQueue) ++q->demarrages;
+  if (kind == kSeqDemarreQueue) {
+    ++q->demarrages;
+    q->debut = HeureFake(e);
+  }
   if (kind == kSeqArreteQueue) ++q->arrets;
   return 0;
 }
@@ -218,7 +232,7 @@ int32_t TickQueue(SeqClient*, int32_t queue, uint32_t* tick) {
   ECHEC_SI("tickQueue");
   QueueFake* q = Queue(e, queue);
   if (q == nullptr) return -EINVAL;
-  *tick = q->tick;
+  *tick = e.queuesSurHorloge ? TickHorloge(e, *q) : q->tick;
   return 0;
 }
 
@@ -271,7 +285,11 @@ int32_t JetteSortie(SeqClient*) {
 bool ProchaineEntree(EtatFake& e, SeqEvenement* out, bool prendre) {
   if (e.entrees.empty() && e.sourceEntree != nullptr) {
     SeqEvenement event{};
-    if (e.sourceEntree(&event)) e.entrees.push_back(event);
+    if (e.sourceEntree(&event)) {
+      if (const QueueFake* q = Queue(e, e.queueHorodatage); e.queuesSurHorloge && q != nullptr)
+        event.tick = TickHorloge(e, *q);
+      e.entrees.push_back(event);
+    }
   }
   if (e.entrees.empty()) return false;
   if (prendre) {
@@ -363,6 +381,8 @@ void InstalleSeqFake() {
     e.echecs.clear();
     e.horlogeFixe = false;
     e.horloge = 0;
+    e.queuesSurHorloge = false;
+    e.queueHorodatage = -1;
     e.vidages = 0;
     e.fichier.clear();
   }
@@ -373,6 +393,11 @@ void RetireSeqFake() { SetSeqApi(nullptr); }
 
 void InstalleSeqFakeTest() {
   InstalleSeqFake();
+  {
+    EtatFake& e = Etat();
+    std::lock_guard<std::mutex> garde(e.verrou);
+    e.queuesSurHorloge = true;
+  }
   SeqFakeAjoutePort(128, 0, "Tessaro Test", "Port 0", kSeqCapEcriture | kSeqCapAbonnementEcriture);
   SeqFakeAjoutePort(128, 1, "Tessaro Test", "Port 1", kSeqCapLecture | kSeqCapAbonnementLecture);
 }

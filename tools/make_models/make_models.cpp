@@ -143,7 +143,18 @@ int main(int argc, char** argv) {
     }
     // A new document's page setups, which the scores made from the model start with.
     InitReglagesPageDocument(doc);
+    // The model's description: its titles in French and English, its priority.
+    DescriptionModele d{};
+    d.optionK = true;
+    StrCopyN(d.titres[0], i == 0 ? "Piano" : "Partition vide", sizeof d.titres[0]);
+    StrCopyN(d.titres[1], i == 0 ? "Piano" : "Empty score", sizeof d.titres[1]);
+    d.priorite = i == 0 ? 20 : 10;
+    StrCopyN(doc->fichier.titles[2].text, EcritDescriptionModele(d).c_str(), sizeof doc->fichier.titles[2].text);
     bool ok = (i == 1 || Piano(doc)) && Ecrit(doc, paths[i]);
+    // The piano model is also offered in the models folder, beside the empty one.
+    std::string modele = paths[1];
+    modele = modele.substr(0, modele.find_last_of('/') + 1) + "Piano.vor";
+    if (ok && i == 0) ok = Ecrit(doc, modele.c_str());
     Libere(doc);
     if (!ok) {
       std::fprintf(stderr, "make_models: cannot write %s\n", paths[i]);

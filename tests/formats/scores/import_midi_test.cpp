@@ -1369,3 +1369,68 @@ TEST_F(ImportMidi, InstrumentsWithoutAChannelLeaveServiceAndTheExportKeepsTheCha
   EXPECT_EQ(canaux, (std::vector<std::string>{"0", "1"}));
   EXPECT_EQ(doc->modified, 0) << "the export marked the document changed";
 }
+
+namespace {
+
+// A recording buffer as the recorder writes it: the 22 header bytes (division 192), then the
+// events with their variable-length deltas, and no End-of-Track.
+Octets TamponEnregistre(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& evenements) {
+  Octets b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0xC0, 'M', 'T', 'r', 'k', 0, 0, 0, 0};
+  for (const auto& [delta, octets] : evenements) {
+    uint8_t v[5];
+    const int32_t n = EncodeNombreVariable(static_cast<int32_t>(delta), v);
+    b.insert(b.end(), v, v + n);
+    b.insert(b.end(), octets.begin(), octets.end());
+  }
+  const uint32_t l = static_cast<uint32_t>(b.size() - 22);
+  for (int i = 0; i < 4; ++i) b[18 + i] = static_cast<uint8_t>(l >> (24 - 8 * i));
+  return b;
+}
+
+TEST_F(ImportMidi, ARecordedStreamGoesToTheSelectedStaffFromWhereTheRecordingStarted) {
+  PorteeHandle a = CreePorteeAvecClef(Score(), TypePorteeNotation, 1, false);
+  PorteeHandle b = CreePorteeAvecClef(Score(), TypePorteeNotation, 1, false);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  (*Score())->firstSelectedStaff = (*Score())->lastSelectedStaff = 1;
+  // 192 ticks a quarter: C then D (a quarter each, the D played late by a 32nd) and an E still
+  // held when the recording stopped, which ends with the last event; a velocity-0 note-on ends
+  // a note like a note-off.
+  const Octets t = TamponEnregistre({{0, {0x90, 60, 100}},
+                                     {192, {0x80, 60, 64}},
+                                     {24, {0x90, 62, 90}},
+                                     {192, {0x90, 62, 0}},
+                                     {0, {0x90, 64, 80}},
+                                     {96, {0xB0, 64, 0}}});
+  ASSERT_TRUE(ImporteEnregistrementMidi(Score(), t.data(), t.size(), 4 * 40320));
+  const std::vector<NoteVue> notes = NotesDe(Score());
+  const std::vector<NoteVue> attendu = {{1, 60, 4 * 40320, 40320},
+                                        {1, 62, 4 * 40320 + 45360, 40320},
+                                        {1, 64, 4 * 40320 + 85680, 20160}};
+  EXPECT_EQ(notes, attendu);
+  std::vector<int> velocites;
+  auto* e = reinterpret_cast<EvenementRecord*>(*(*b)->events);
+  for (int32_t k = 0; k < (*b)->eventCount; ++k)
+    if (e[k].pitch >= 0) velocites.push_back(e[k].velocity);
+  EXPECT_EQ(velocites, (std::vector<int>{100, 90, 80}));
+  EXPECT_EQ((*a)->events == nullptr ? 0 : (*a)->eventCount, 0) << "the unselected staff stays empty";
+}
+
+TEST_F(ImportMidi, ARecordingWithoutNotesChangesNothingAndOneIntoAnEmptyScoreMakesItsStaff) {
+  const Octets vide = TamponEnregistre({{10, {0xB0, 64, 127}}, {10, {0xC0, 5}}});
+  EXPECT_FALSE(ImporteEnregistrementMidi(Score(), vide.data(), vide.size(), 0));
+  EXPECT_EQ((*Score())->staffCount, 0);
+  const Octets coupe = {'M', 'T', 'h', 'd', 0, 0};
+  EXPECT_FALSE(ImporteEnregistrementMidi(Score(), coupe.data(), coupe.size(), 0));
+  EXPECT_FALSE(ImporteEnregistrementMidi(Score(), nullptr, 0, 0));
+
+  const Octets t = TamponEnregistre({{0, {0x91, 67, 70}}, {96, {0x81, 67, 0}}});
+  ASSERT_TRUE(ImporteEnregistrementMidi(Score(), t.data(), t.size(), -500));
+  ASSERT_EQ((*Score())->staffCount, 1);
+  const std::vector<NoteVue> attendu = {{0, 67, 0, 20160}};
+  EXPECT_EQ(NotesDe(Score()), attendu);
+  PorteeHandle s = (*Score())->staves[0];
+  EXPECT_GE((*s)->instrumentIndex, 0);
+}
+
+}  // namespace

@@ -269,6 +269,9 @@ TEST_F(MusicienDisplay, NotesTypedClickedAndPlayedComeBackFromTheFileAsDrawn) {
   image = AttendChangementStable(w, image, 2000);
   testsupport::Xdotool({"key", "--window", std::to_string(w), "ctrl+n"});
   image = AttendChangementStable(w, image, 2000);
+  // The first model of the chooser: the piano.
+  testsupport::Xdotool({"key", "--window", std::to_string(w), "Return"});
+  image = AttendChangementStable(w, image, 2000);
   Lignes l;
   ASSERT_TRUE(TrouveLignes(image, &l)) << "no staff in the new score's window";
 

@@ -1172,6 +1172,8 @@ TEST_F(ProgrammeDisplay, TypedNotesUndoRedoAndSaveComeBackFromTheFile) {
   const testsupport::Image titre = CaptureTitre(w);
   ASSERT_TRUE(Touche(w, "ctrl+n"));
   AttendCalme(w);
+  ASSERT_TRUE(Touche(w, "Return"));  // the first model of the chooser: the piano
+  AttendCalme(w);
   // Each note and each undo shows before the next key (the caret's move shows nothing).
   ASSERT_TRUE(Touche(w, "Down"));
   for (const char* k : {"c", "d", "e", "r", "f", "g", "ctrl+z", "ctrl+z", "ctrl+y"}) {

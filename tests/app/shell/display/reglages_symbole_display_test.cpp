@@ -80,6 +80,7 @@ TEST_F(ProprietesSymboleProgramme, TheCaretOpensTheDialogAndOkIsOneUndoStep) {
   p.AttendFinDemarrage();
   testsupport::AttendStable([&] { return Ecran(w); }, 300);
   ASSERT_TRUE(Frappe(w, "ctrl+n"));
+  ASSERT_TRUE(Frappe(w, "Return"));  // the first model of the chooser: the piano
   // Three notes on the caret's line, then back to the first.
   // The caret is not drawn: its moves show nothing to wait for, and keys are taken in order.
   ASSERT_TRUE(Frappe(w, "Down", -1));

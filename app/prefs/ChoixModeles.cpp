@@ -1,0 +1,233 @@
+#include "app/prefs/ChoixModeles.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/prefs/DialogueModelesPortees.h"
+#include "app/prefs/ModelesPortees.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/paths/Paths.h"
+#include "engine/score/Score.h"
+#include "online/navigateur/NavigateurFichiers.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/events/IxelEvents.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/strings/StringUtilities.h"
+
+namespace {
+
+enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4 };
+enum : int16_t { kMessageDernierModele = 555 };
+constexpr int16_t kTextesModeles = 1170;  // 1: no model found
+constexpr const char* kIndexModeles = "Modeles.cfg";
+constexpr const char* kPrefixeDernier = "LastDefinedModel";
+constexpr uint32_t kVersionNative = 0x9960;  // the native file format written now
+
+struct EtatChoixModele {
+  bool nouvellePartition = true;
+  NavigateurFichiers navigateur{};
+  bool navigateurPret = false;
+  DocumentPartition* apercu = nullptr;  // the selected model read into a hidden document
+  int16_t apercuDe = -1;                // the entry it was read from
+};
+EtatChoixModele gChoix;
+
+void FermeApercu() {
+  if (gChoix.apercu != nullptr) FermeModeleCache(gChoix.apercu);
+  gChoix.apercu = nullptr;
+  gChoix.apercuDe = -1;
+}
+
+void Ferme() {
+  FermeApercu();
+  if (gChoix.navigateurPret) LibereNavigateur(&gChoix.navigateur);
+  gChoix = EtatChoixModele{};
+}
+[[maybe_unused]] const bool kChoixModeleReset = RegisterStateReset(StateLayer::kUpper, Ferme);
+
+std::string Extension(const std::string& nom) {
+  const size_t point = nom.find_last_of('.');
+  if (point == std::string::npos || point == 0) return "";
+  std::string e = nom.substr(point + 1);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+std::string SansExtension(const std::string& nom) {
+  const size_t point = nom.find_last_of('.');
+  return point == std::string::npos || point == 0 ? nom : nom.substr(0, point);
+}
+
+std::string NomDernierModele() {
+  char nom[64];
+  std::snprintf(nom, sizeof nom, "%s%03lx%s", kPrefixeDernier, static_cast<unsigned long>(kVersionNative), ".vor");
+  return nom;
+}
+
+void DessineListe(DialogPtr d, int16_t) {
+  if (gChoix.navigateur.liste != nullptr) DessineListe(d, gChoix.navigateur.liste);
+}
+
+bool CheminChoisi(char* path) {
+  if (!gChoix.navigateurPret) return false;
+  const int16_t n = GetSelectionNavigateur(&gChoix.navigateur);
+  return n >= 0 && n < kIdLigneDossier && CheminEntreeNavigateur(&gChoix.navigateur, n, path, nullptr);
+}
+
+// The selected model in the hidden preview document, read again when the selection changed.
+void ChargeApercu() {
+  const int16_t n = GetSelectionNavigateur(&gChoix.navigateur);
+  if (n == gChoix.apercuDe && gChoix.apercu != nullptr) return;
+  FermeApercu();
+  char chemin[1024];
+  if (!CheminChoisi(chemin)) return;
+  gChoix.apercu = ChargeModeleCache(chemin);
+  if (gChoix.apercu == nullptr) {
+    char texte[1200];
+    std::snprintf(texte, sizeof texte, "Le modele '%s' est introuvable.", chemin);
+    Avertissement(nullptr, 0, texte);
+    return;
+  }
+  gChoix.apercuDe = n;
+  // The description is not drawn as the page's remarks.
+  if (gChoix.apercu->fichier.titles[2].text[0] == '$') gChoix.apercu->fichier.titles[2].text[0] = 0;
+  RecalculeDocument(gChoix.apercu);
+}
+
+void DessineApercu(DialogPtr d, int16_t item) {
+  Rect r{};
+  GetItemRect(d, item, &r);
+  ChargeApercu();
+  DessineApercuDocument(r, gChoix.apercu, -1, nullptr);
+}
+
+// The arrows move the list's selection; Return or Enter on a folder opens or closes it.
+Boolean FiltreTouchesChoix(DialogPtr d, EventRecord* event, int16_t*) {
+  if (event == nullptr || gChoix.navigateur.liste == nullptr) return false;
+  const char c = static_cast<char>(event->message & 0xFF);
+  const int16_t n = GetSelectionNavigateur(&gChoix.navigateur);
+  bool pris = false;
+  if ((c == '\r' || c == 3) && n >= kIdLigneDossier) {
+    BasculeDossierSelectionNavigateur(&gChoix.navigateur);
+    pris = true;
+  } else if (c != '\r' && c != 3) {
+    pris = GereFlechesListe(gChoix.navigateur.liste, event);
+  }
+  if (pris) {
+    // The rows are drawn again: the browser paints the selection its own way.
+    InvalItem(d, kListe);
+    InvalItem(d, kApercu);
+    char chemin[1024];
+    ActiveItem(d, kOK, CheminChoisi(chemin) ? 1 : 0);
+  }
+  return pris;
+}
+
+bool RacineModeles(int16_t* volume, int32_t* dossier) {
+  *dossier = 0;
+  PreservePath();
+  if (VaDossierModeles() == noErr) GetCurrentVolAndDir(volume, dossier);
+  RestorePath();
+  return *dossier != 0;
+}
+
+}  // namespace
+
+void SetChoixModeleNouvellePartition(bool newScore) { gChoix.nouvellePartition = newScore; }
+
+bool FiltreModele(const char* fileName, EntreeNavigateur* entry, char* title) {
+  if (title != nullptr) title[0] = 0;
+  if (fileName == nullptr) return false;
+  std::string nom = fileName;
+  if (const size_t barre = nom.find_last_of('/'); barre != std::string::npos) nom.erase(0, barre + 1);
+  const std::string e = Extension(nom);
+  if (e != "mus" && e != "vor" && e != "mu3") return false;
+  DocumentPartition* doc = nullptr;
+  const bool dernier = nom == NomDernierModele();
+  if (!dernier && nom.rfind(kPrefixeDernier, 0) == 0) return false;
+  doc = ChargeModeleCache(fileName);
+  if (doc == nullptr) return false;
+  const char* texte = doc->fichier.titles[2].text;
+  DescriptionModele d;
+  LitDescriptionModele(texte, strnlen(texte, sizeof doc->fichier.titles[2].text), LangueProgramme, &d);
+  FermeModeleCache(doc);
+  if (entry != nullptr) {
+    entry->drapeaux[0] = d.optionK ? 1 : 0;
+    entry->ordre = d.priorite;
+  }
+  if (dernier) {
+    // Offered for an existing score, and for a new one only without its "$M".
+    if (gChoix.nouvellePartition && d.marqueM) return false;
+    if (title != nullptr) StrCopyN(title, GetChaineMessage(kMessageDernierModele), 256);
+    return true;
+  }
+  if (d.marqueM && !gChoix.nouvellePartition) return false;
+  if (title != nullptr) StrCopyN(title, d.titre[0] != 0 ? d.titre : SansExtension(nom).c_str(), 256);
+  return true;
+}
+
+// Least form: lists the install folder's models only (no user models folder), without the new-score
+//   settings (items 5 to 24: tempo, titles, key, time, page format, measure count, staves, chord
+//   grid, font set), and saves no last-defined model; the model is read with its own settings (the
+//   measure count, the title messages, the instruments' renaming and the chord instrument of
+//   `AppliqueModele` are not applied). The description is the document's remarks text (the third
+//   title).
+bool DialogueNouveauModele(char* path, bool newScore) {
+  if (path == nullptr) return false;
+  path[0] = 0;
+  DialogPtr d = OuvreDialog(kDialogueNouveauModele);
+  if (d == nullptr) return false;
+  Ferme();
+  gChoix.nouvellePartition = newScore;
+  SetDialogDefaultItem(d, kOK);
+  SetDialogCancelItem(d, kAnnuler);
+  int16_t volume = 0;
+  int32_t dossier = 0;
+  RacineModeles(&volume, &dossier);
+  InitNavigateurFichiers(d, kListe, &gChoix.navigateur, DessineListe, volume, dossier, 0, 0, FiltreModele, nullptr,
+                         nullptr, false, true, false, false);
+  gChoix.navigateurPret = true;
+  if (NombreEntreesNavigateur(&gChoix.navigateur) == 0) Avertissement(nullptr, 0, GetChaineListe(kTextesModeles, 1));
+  LitIndexNavigateur(&gChoix.navigateur, kIndexModeles);
+  RemplitListeNavigateur(&gChoix.navigateur, 0, false);
+  if (gChoix.navigateur.liste != nullptr && NbLignesListe(gChoix.navigateur.liste) > 0)
+    SetListeSelection(gChoix.navigateur.liste, 0);
+  DefAfficheItem(d, kApercu, DessineApercu);
+  DefFiltreTouchesDialogue(d, FiltreTouchesChoix);
+  char choisi[1024];
+  ActiveItem(d, kOK, CheminChoisi(choisi) ? 1 : 0);
+
+  int16_t item = 0;
+  bool accepte = false;
+  for (;;) {
+    const int16_t avant = GetSelectionNavigateur(&gChoix.navigateur);
+    item = DialogueModal(d);
+    if (item == kAnnuler || item <= 0) break;
+    if (item == kOK && CheminChoisi(choisi)) {
+      accepte = true;
+      break;
+    }
+    if (item == kListe) {
+      Point ou{};
+      GetMouse(&ou);
+      bool double_ = false;
+      ClicNavigateur(&gChoix.navigateur, kListe, ou, &double_);
+      if (double_ && CheminChoisi(choisi)) {
+        accepte = true;
+        break;
+      }
+    }
+    if (GetSelectionNavigateur(&gChoix.navigateur) != avant) InvalItem(d, kApercu);
+    ActiveItem(d, kOK, CheminChoisi(choisi) ? 1 : 0);
+  }
+  if (accepte) StrCopyN(path, choisi, 1024);
+  EcritIndexNavigateur(&gChoix.navigateur, &d->window, kIndexModeles);
+  Ferme();
+  FermeDialog(d);
+  return accepte;
+}

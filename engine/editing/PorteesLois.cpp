@@ -1,0 +1,307 @@
+#include "engine/editing/PorteesLois.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/chords/Chords.h"
+#include "engine/hooks/EngineHooks.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
+#include "engine/stream/Stream.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+namespace porteeslois {
+
+constexpr int32_t kNoireTicks = 40320;
+
+EvenementRecord* Evenements(PorteeHandle s) {
+  return (*s)->events != nullptr ? reinterpret_cast<EvenementRecord*>(*(*s)->events) : nullptr;
+}
+
+bool AUnNote(PorteeHandle s) {
+  const EvenementRecord* e = Evenements(s);
+  for (int32_t i = 0; e != nullptr && i < (*s)->eventCount; ++i)
+    if (e[i].pitch >= 0) return true;
+  return false;
+}
+
+// The dynamics, effects and curves of the source, copied onto a new staff.
+void CopieListes(PorteeHandle source, PorteeHandle cible) {
+  (*cible)->dynamics = DupliqueNuances(source);
+  (*cible)->dynamicsCount = (*cible)->dynamics != nullptr ? (*source)->dynamicsCount : 0;
+  (*cible)->effects = DupliqueFX(source);
+  (*cible)->effectCount = (*cible)->effects != nullptr ? (*source)->effectCount : 0;
+  (*cible)->effectCurves = DupliqueCourbes((*source)->effectCurves);
+}
+
+// The first staff of a chain of generated staves.
+int16_t OrigineDe(PartitionHandle score, PorteeHandle staff) {
+  int16_t i = GetIndexPortee(score, staff);
+  for (int32_t garde = 0; garde < (*score)->staffCount && i >= 0; ++garde) {
+    PorteeHandle s = (*score)->staves[i];
+    if ((*s)->origin == 0 || (*s)->sourceIndex < 0 || (*s)->sourceIndex >= (*score)->staffCount) break;
+    i = (*s)->sourceIndex;
+  }
+  return i;
+}
+
+void MarqueGeneree(PorteeHandle cible, PorteeHandle source, int16_t origine, int16_t loi, bool melange) {
+  (*cible)->origin = kOrigineLois;
+  (*cible)->sourceIndex = origine;
+  (*cible)->shown = 0;
+  (*cible)->hidden = 1;
+  (*cible)->playbackSwitch1 = (*source)->playbackSwitch1;
+  (*cible)->playbackSwitch2 = (*source)->playbackSwitch2;
+  (*cible)->loiGeneree = loi;
+  (*cible)->melangeSource = melange ? 1 : 0;
+}
+
+void Nomme(PorteeHandle cible, const char* format, const char* a, const char* b) {
+  char nom[512];
+  std::snprintf(nom, sizeof nom, format, a, b);
+  std::snprintf((*cible)->name, sizeof (*cible)->name, "%.255s", nom);
+}
+
+InstrumentRecord* InstrumentLoi(PartitionHandle score, const LoiRecord& loi) {
+  const int16_t n = loi.AppliedInstrument;
+  return n >= 0 && n < (*score)->instrumentCount ? &(*score)->instruments[n] : nullptr;
+}
+
+void DonneInstrument(PartitionHandle score, PorteeHandle cible, int16_t slot) {
+  (*cible)->instrumentIndex = slot;
+  (*cible)->instrument = slot >= 0 && slot < (*score)->instrumentCount ? &(*score)->instruments[slot] : nullptr;
+}
+
+}  // namespace porteeslois
+}  // namespace
+
+using namespace porteeslois;
+
+bool AppliqueLoiNote(const LoiRecord* rule, ObjetPortee* object, EvenementRecord* copy, const EvenementRecord* note) {
+  if (rule == nullptr || copy == nullptr || note == nullptr) return false;
+  const LoiRecord& r = *rule;
+  const EvenementRecord& a = r.applique;
+  if (r.IsVelocityCriterion) {
+    const int32_t plage = r.MaxVelocityCriterion - r.MinVelocityCriterion;
+    int32_t v;
+    if (plage == 0) {
+      v = (r.AppliedMinVelocity + r.AppliedMaxVelocity) / 2;
+    } else {
+      v = static_cast<int16_t>(r.AppliedMinVelocity + static_cast<int16_t>((r.AppliedMaxVelocity - r.AppliedMinVelocity) *
+                                                                          (note->velocity - r.MinVelocityCriterion)) /
+                                                          plage);
+    }
+    copy->velocity = static_cast<uint8_t>(std::clamp(v, 0, 127));
+  } else if (a.velocity != 255) {
+    copy->velocity = a.velocity;
+  }
+  if (a.playedLength >= 0) copy->playedLength = a.playedLength;
+  if (a.startDelay != 32767.0f) copy->startDelay = a.startDelay;
+  if (GetCouleurEvenement(a) > 0) SetCouleurEvenement(*copy, GetCouleurEvenement(a));
+  if (a.splitOffset > 0 && a.splitOffset < copy->duration) copy->splitOffset = a.splitOffset;
+  const uint8_t hampe = a.rest[champs_evenement::kHauteurHampe];
+  if (hampe != 0) copy->rest[champs_evenement::kHauteurHampe] = hampe;
+  if (GetDecalageAlteration(a) != 0) SetDecalageAlteration(*copy, GetDecalageAlteration(a));
+  if (a.shift != 0) copy->shift = a.shift;
+  copy->style = a.style;
+  copy->flags = static_cast<uint8_t>((copy->flags & ~EvtTeteDecalee) | (a.flags & EvtTeteDecalee));
+  if (a.stemOverride == 1) {
+    copy->stemOverride = 1;
+    copy->flags |= EvtHampeBas;
+  } else if (a.stemOverride == 2) {
+    copy->stemOverride = 2;
+    copy->flags = static_cast<uint8_t>(copy->flags & ~EvtHampeBas);
+  }
+  // The template applies when it carries marks; they are added to the note's own.
+  const int32_t n = NbMarquesObjet(&r.objetApplique);
+  if (object == nullptr || n == 0) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    const MarqueRecord* m = GetMarqueListe(r.objetApplique.marques, i);
+    if (m == nullptr || AjouteMarqueObjet(object, m) < 0) break;
+  }
+  RecalculeFlagsObjet(object);
+  return true;
+}
+
+bool InsereNoteGeneree(const EvenementRecord* note, const ObjetPortee* object, PorteeHandle target, int32_t time) {
+  if (note == nullptr || target == nullptr) return false;
+  EvenementRecord c = *note;
+  c.objectSlot = -1;
+  int32_t t = time;
+  if ((*target)->kind == TypePorteeBatterie) {
+    // The delay (1/256 of a quarter) moves the note; what is left of it stays as its delay.
+    t = time + static_cast<int32_t>(c.startDelay * kNoireTicks / 256.0f);
+  }
+  const int32_t index = (*target)->kind == TypePorteeBatterie ? InsereSymboleAuTemps(target, &c, t, false, true, 0)
+                                                              : AjouteNoteAuTemps(target, &c, t, false);
+  if (index < 0) return false;
+  EvenementRecord* e = Evenements(target);
+  if ((*target)->kind == TypePorteeBatterie && e != nullptr && index < (*target)->eventCount) {
+    int32_t debut = 0;
+    for (int32_t i = 0; i < index; ++i)
+      if (EvtAvanceTemps(e[i])) debut += e[i].duration;
+    e[index].startDelay = static_cast<float>(time - debut) * 256.0f / kNoireTicks;
+  }
+  if (object != nullptr) FusionneObjetSymbole(target, index, object);
+  return true;
+}
+
+// Least form: the origin-6 generator is not run (none exists); the object template applies its
+//   marks only (the grace notes and the other setting groups of the rule's object are not copied);
+//   a note's link references are not redirected (the copies carry no tie or slur links); the play
+//   start does not split yet (the split runs where the generated staves are regenerated), and the
+//   editing command has no menu item.
+bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generated) {
+  if (score == nullptr || staff == nullptr) return false;
+  const int16_t source = GetIndexPortee(score, staff);
+  if (source < 0) return false;
+  const int16_t origine = OrigineDe(score, staff);
+  (*staff)->eclateeParLois = 1;
+
+  // The standard staff.
+  PorteeHandle standard = CreePorteeAvecClef(score, (*staff)->kind, 1, false);
+  if (standard == nullptr) {
+    IxelCollapse("No more mem");
+    return false;
+  }
+  CopieListes(staff, standard);
+  Nomme(standard, "%s-StdInstr", (*staff)->name, "");
+  DonneInstrument(score, standard, (*staff)->instrumentIndex);
+  if (generated) {
+    MarqueGeneree(standard, staff, origine, kLoiStandard, true);
+  } else {
+    DeplacePortee(score, standard, source);
+    if ((*staff)->kind == TypePorteeSansArmure) {
+      (*standard)->rules = DupliqueLoisPortee(staff);
+      (*standard)->ruleCount = (*standard)->rules != nullptr ? (*staff)->ruleCount : 0;
+    }
+  }
+
+  // One staff per rule with its own instrument.
+  const int16_t nbLois = (*staff)->ruleCount;
+  std::vector<PorteeHandle> portees(static_cast<size_t>(std::max<int16_t>(nbLois, 0)), nullptr);
+  PorteeHandle precedente = standard;
+  for (int16_t i = 0; i < nbLois; ++i) {
+    const LoiRecord loi = *GetLoiPortee(staff, i);
+    if (loi.IsDefaultInstrument || loi.AppliedInstrument < 0) continue;
+    if (generated && !LoiUtiliseeDansPortee(staff, i)) continue;
+    const InstrumentRecord* ins = InstrumentLoi(score, loi);
+    const int32_t kind = !generated && ins != nullptr && ins->numero > 19999 ? TypePorteeBatterie : TypePorteeNotation;
+    PorteeHandle p = CreePorteeAvecClef(score, kind, 1, false);
+    if (p == nullptr) {
+      IxelCollapse("No more mem");
+      return false;
+    }
+    CopieListes(staff, p);
+    Nomme(p, "%s-%s", (*staff)->name, loi.Title);
+    DonneInstrument(score, p, loi.AppliedInstrument);
+    if (generated) {
+      MarqueGeneree(p, staff, origine, i, !loi.IsSeparateBuffer);
+    } else {
+      DeplacePortee(score, p, static_cast<int16_t>(GetIndexPortee(score, precedente) + 1));
+    }
+    portees[static_cast<size_t>(i)] = p;
+    precedente = p;
+  }
+
+  // The notes, each to the staves of the rules that take it, else to the standard staff. A note
+  // without an object record gets one only when a rule's template brings marks.
+  bool modeleMarques = false;
+  for (int16_t i = 0; i < nbLois; ++i) modeleMarques |= NbMarquesObjet(&GetLoiPortee(staff, i)->objetApplique) > 0;
+  int32_t temps = 0;
+  for (int32_t k = 0; k < (*staff)->eventCount; ++k) {
+    const EvenementRecord note = Evenements(staff)[k];
+    const int32_t debut = temps;
+    if (EvtAvanceTemps(note)) temps += note.duration;
+    if (note.pitch < 0) continue;
+    ObjetPortee objet;
+    const ObjetPortee* o = GetObjetSymbole(staff, k);
+    const bool avecObjet = o != nullptr || modeleMarques;
+    if (o != nullptr) {
+      objet = *o;
+      objet.marques = DupliqueListeMarques(o->marques);
+    } else if (modeleMarques) {
+      InitObjetPortee(staff, &objet);
+    }
+    ObjetPortee* objetNote = avecObjet ? &objet : nullptr;
+    EvenementRecord copie = note;
+    copie.objectSlot = -1;
+    bool versStandard = true;
+    int16_t depuis = 0;
+    while (depuis < nbLois) {
+      const int16_t n = ChercheLoiApplicable(staff, depuis, &note, o, debut);
+      if (n < 0) break;
+      const LoiRecord& loi = *GetLoiPortee(staff, n);
+      if (objetNote != nullptr && loi.IsOrnamentCriterion && loi.IsOrnamentCriterionNotPlayed) {
+        for (int32_t m = NbMarquesObjet(objetNote) - 1; m >= 0; --m) {
+          const MarqueRecord* r = GetMarqueListe(objetNote->marques, m);
+          if (r != nullptr && r->Type == loi.OrnamentCriterion) {
+            SupprimeMarqueListe(staff, objetNote->marques, m);
+            RecalculeFlagsObjet(objetNote);
+          }
+        }
+      }
+      AppliqueLoiNote(&loi, objetNote, &copie, &note);
+      const bool continue_ = loi.IsContinueProcessing != 0;
+      if (PorteeHandle p = portees[static_cast<size_t>(n)]; p != nullptr) {
+        InsereNoteGeneree(&copie, objetNote != nullptr && NbMarquesObjet(objetNote) > 0 ? objetNote : nullptr, p, debut);
+        versStandard = false;
+      } else if (loi.AppliedInstrument >= 0) {
+        versStandard = true;
+      }
+      if (!continue_) break;
+      depuis = static_cast<int16_t>(n + 1);
+    }
+    if (versStandard)
+      InsereNoteGeneree(&copie, objetNote != nullptr && NbMarquesObjet(objetNote) > 0 ? objetNote : nullptr, standard, debut);
+    if (objetNote != nullptr) IxelDisposeHandle(objet.marques);
+  }
+
+  for (PorteeHandle p : portees)
+    if (p != nullptr) RecalculeArpegesPortee(p);
+  if (!generated) {
+    SupprimePortee(score, GetIndexPortee(score, staff), 0);
+    RecalculePorteesLiaisons(score);
+  }
+  return true;
+}
+
+// Least form: the origin-6 generator is not run (none exists); the object template applies its
+//   marks only (the grace notes and the other setting groups of the rule's object are not copied);
+//   a note's link references are not redirected (the copies carry no tie or slur links); the play
+//   start does not split yet (the split runs where the generated staves are regenerated), and the
+//   editing command has no menu item.
+bool GenerePorteesLois(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return score != nullptr;
+  // Only the staves there before the split are split: the new ones come after them.
+  const int16_t n = (*score)->staffCount;
+  bool eclate = false;
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if ((*s)->origin != 0 || (*s)->ruleCount <= 0 || (*s)->eclateeParLois || !AUnNote(s)) continue;
+    if (!EclatePorteeParLois(score, s, true)) return false;
+    eclate = true;
+  }
+  if (eclate) {
+    RecalculePorteesLiaisons(score);
+    InvalideCalculsPartition(score, RecalculHorizontal);
+    EngineRecalculePorteesMasquees(score);
+  }
+  return true;
+}
+
+void SupprimePorteesLois(PartitionHandle score) {
+  if (score == nullptr) return;
+  SupprimePorteesParOrigine(score, 6);
+  SupprimePorteesParOrigine(score, kOrigineLois);
+}
+
+void RazMarquesEclatement(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) (*(*score)->staves[i])->eclateeParLois = 0;
+}

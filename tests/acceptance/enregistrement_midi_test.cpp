@@ -1,0 +1,164 @@
+// MIDI recording in the real program: a key of the user's shortcut file bound to the record
+// command starts recording (the score plays for it), the notes come in on the test input, the
+// second press stops it and the notes are in the score; Quantize puts them on the grid and Undo
+// gives the played notes back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "acceptance/Seance.h"
+#include "support/FilesAndPrograms.h"
+#include "support/MenusProgramme.h"
+
+namespace acceptance {
+namespace {
+namespace enregistrement_midi {
+
+constexpr int16_t kItemEnregistrerSous = 7;
+// Score > Notes > Quantization > Quantize.
+constexpr int16_t kMenuNotes = 130, kItemNotes = 23, kMenuQuantification = 131, kItemQuantification = 14,
+                  kItemQuantifie = 2;
+constexpr int kToucheF6 = 97;
+
+// The shipped shortcuts with F6 on "Record".
+std::string ClavierAvecEnregistrement() {
+  std::string texte = testsupport::ReadFileText(testsupport::BinaryDir() + "/resources/Keyboards/default.kbd");
+  const size_t fin = texte.find("FinClavier");
+  if (fin == std::string::npos) return "";
+  texte.insert(fin, "\tToucheDebut \n\t\tCommande \"Record\" \n\t\tModifiers 0 \n\t\tMidi 0 \n\t\tClavier " +
+                        std::to_string(kToucheF6) + " \n\tToucheFin \n");
+  return texte;
+}
+
+// A menu of the bar, a row opening a submenu, a row of it opening another, and an item of that
+// one, by the mouse: each pane opens at the row that opens it.
+bool SousSousMenu(Seance& s, int16_t menuId, int16_t rangee1, int16_t sousId, int16_t rangee2, int16_t sousSousId,
+                  int16_t item) {
+  testsupport::BarreMenusHorsEcran barre(static_cast<int16_t>(s.a.width));
+  MenuRef menu = GetMenuHandle(menuId), sous = GetMenuHandle(sousId), sousSous = GetMenuHandle(sousSousId);
+  if (!barre.ok || menu == nullptr || sous == nullptr || sousSous == nullptr) return false;
+  CalcMenuSize(menu);
+  CalcMenuSize(sous);
+  CalcMenuSize(sousSous);
+  const int16_t haut = GetMBarHeight();
+  const Rect r1 = GetMenuItemRecord(menu, rangee1)->itemRect;
+  const Rect r2 = GetMenuItemRecord(sous, rangee2)->itemRect;
+  const Rect r3 = GetMenuItemRecord(sousSous, item)->itemRect;
+  // A pane that would pass the window's bottom is moved up to end there.
+  auto hauteur = [](MenuRef m) { return static_cast<int>(GetMenuItemRecord(m, CountMenuItems(m))->itemRect.bottom); };
+  const int bas = s.a.height;
+  const int x1 = menu->titleRect.left, y1 = haut;
+  const int x2 = x1 + r1.right, y2 = std::min(y1 + r1.top, bas - hauteur(sous));
+  const int x3 = x2 + r2.right, y3 = std::min(y2 + r2.top, bas - hauteur(sousSous));
+  const std::string fenetre = std::to_string(s.w);
+  auto va = [&](int x, int y) {
+    testsupport::Xdotool({"mousemove", "--window", fenetre, std::to_string(x), std::to_string(y)});
+    s.AttendStable(2000);
+  };
+  const Point titre{static_cast<int16_t>(haut / 2), static_cast<int16_t>((menu->titleRect.left + menu->titleRect.right) / 2)};
+  if (!s.Change([&] { testsupport::Clique(s.w, titre); })) return false;
+  va(x1 + 24, y1 + (r1.top + r1.bottom) / 2);
+  va(x2 + 24, y1 + (r1.top + r1.bottom) / 2);
+  va(x2 + 24, y2 + (r2.top + r2.bottom) / 2);
+  va(x3 + 24, y2 + (r2.top + r2.bottom) / 2);
+  va(x3 + 24, y3 + (r3.top + r3.bottom) / 2);
+  return s.Clic(Point{static_cast<int16_t>(y3 + (r3.top + r3.bottom) / 2), static_cast<int16_t>(x3 + 24)});
+}
+
+// File > Save as... under the name; the file's path, empty when none was written.
+std::string EnregistreSous(Seance& s, const std::string& nom) {
+  const std::string chemin = s.p.home.path + "/" + nom + ".vor";
+  for (int essai = 0; essai < 3 && !fs::exists(chemin); ++essai) {
+    if (!s.Menu(kMenuFichier, kItemEnregistrerSous)) continue;
+    s.AttendStable(2000);
+    testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+    testsupport::Xdotool({"type", "--delay", "60", nom});
+    testsupport::Xdotool({"key", "Return"});
+    testsupport::AttendQue([&] { return fs::exists(chemin); }, 3000);
+  }
+  s.AttendStable();
+  return fs::exists(chemin) ? chemin : "";
+}
+
+std::vector<NoteLue> Notes(const std::string& chemin) {
+  std::vector<NoteLue> r;
+  for (const NoteLue& n : testsupport::NotesPortee(chemin, 0))
+    if (n.pitch >= 0) r.push_back(n);
+  return r;
+}
+
+void JoueMidi(const std::string& path, std::initializer_list<int> octets) {
+  std::ofstream f(path, std::ios::binary | std::ios::app);
+  for (int o : octets) f.put(static_cast<char>(o));
+}
+
+TEST_F(Acceptance, ARecordKeyRecordsTheNotesPlayedAndTheSecondPressPutsThemInTheScore) {
+  Seance s;
+  s.p.Prepare();
+  const std::string clavier = ClavierAvecEnregistrement();
+  ASSERT_FALSE(clavier.empty());
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/default.kbd", clavier));
+  const std::string midi = s.p.home.path + "/midi.bin";
+  ASSERT_TRUE(testsupport::WriteFileText(midi, ""));
+  ASSERT_TRUE(s.Demarre(true, {"-entreemidi", midi})) << s.p.TexteErreurs();
+  const Image avant = s.AttendStable();
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  s.Touche("F6");
+  testsupport::Pause(1500);
+  // C, D and E played a little apart, each held a moment.
+  for (int note : {60, 62, 64}) {
+    JoueMidi(midi, {0x90, note, 100});
+    testsupport::Pause(300);
+    JoueMidi(midi, {0x80, note, 64});
+    testsupport::Pause(200);
+  }
+  testsupport::Pause(500);
+  Image apres;
+  ASSERT_TRUE(s.Change([&] { s.Touche("F6"); }, &apres, 8000)) << "the second F6 changed nothing";
+  const std::string chemin = EnregistreSous(s, "Enregistre");
+  ASSERT_FALSE(chemin.empty()) << "the recorded score was not saved\n" << s.p.TexteErreurs();
+  // Score > Notes > Quantization > Quantize on the whole score, then Undo.
+  s.Touche("ctrl+a");
+  s.AttendStable(2000);
+  ASSERT_TRUE(SousSousMenu(s, kMenuPartition, kItemNotes, kMenuNotes, kItemQuantification, kMenuQuantification,
+                           kItemQuantifie))
+      << "Quantize changed nothing";
+  const std::string quantifie = EnregistreSous(s, "Quantifie");
+  ASSERT_FALSE(quantifie.empty()) << "the quantized score was not saved";
+  s.Touche("ctrl+z");
+  s.AttendStable(2000);
+  const std::string annule = EnregistreSous(s, "Annule");
+  ASSERT_FALSE(annule.empty()) << "the score after Undo was not saved";
+  s.QuitteSansSauver();
+
+  // The notes in the order played, each starting after the one before (rests between them).
+  const std::vector<NoteLue> joues = Notes(chemin);
+  std::vector<int> hauteurs;
+  for (const NoteLue& n : joues) hauteurs.push_back(n.pitch);
+  EXPECT_EQ(hauteurs, (std::vector<int>{60, 62, 64})) << s.p.TexteErreurs();
+  for (size_t i = 1; i < joues.size(); ++i) EXPECT_GT(joues[i].start, joues[i - 1].start) << i;
+  // Quantized: the same pitches, each starting on a sixteenth and lasting a written value.
+  const std::vector<NoteLue> ecrits = Notes(quantifie);
+  std::vector<int> hauteursEcrites;
+  for (const NoteLue& n : ecrits) {
+    hauteursEcrites.push_back(n.pitch);
+    EXPECT_EQ(n.start % 10080, 0) << n.pitch << " starts at " << n.start;
+    EXPECT_TRUE(n.duration == 10080 || n.duration == 20160 || n.duration == 30240 || n.duration == 40320 ||
+                n.duration == 60480 || n.duration == 80640)
+        << n.pitch << " lasts " << n.duration;
+  }
+  EXPECT_EQ(hauteursEcrites, hauteurs);
+  EXPECT_NE(ecrits, joues) << "the recorded notes were already on the grid";
+  EXPECT_EQ(Notes(annule), joues) << "Undo did not put the played notes back";
+  if (HasFailure()) {
+    s.Garde(avant, "recording-before");
+    s.Garde(apres, "recording-after");
+  }
+}
+
+}  // namespace enregistrement_midi
+}  // namespace
+}  // namespace acceptance
