@@ -241,13 +241,39 @@ int32_t CodeBordRect(int32_t x, int32_t y, const LongRect& r, int16_t angle, int
   return code;
 }
 
+bool GetRectNuancePage(DocumentPartition* doc, PorteeHandle staff, int32_t n, LongRect* out) {
+  if (out == nullptr) return false;
+  *out = LongRect{0, 0, 0, 0};
+  const NuanceRecord* d = GetNuance(staff, n);
+  if (doc == nullptr || d == nullptr) return false;
+  PartitionHandle score = (*staff)->score;
+  // The staff's base line and the start, as its line of the system draws them.
+  const int32_t base = (*staff)->metriquesVue.bande.top + (*staff)->formesBande.ligneBaseVue;
+  Point debut{}, fin{};
+  int16_t ligne = -1, ligneFin = -1;
+  if (!StaffPointToWindow(doc, staff, PointPartition{TimeToPixel(score, d->AreaLeft), base}, &debut, &ligne)) return false;
+  int64_t droite = int64_t{debut.h} + GetXOfTemps(score, d->AreaRight) - GetXOfTemps(score, d->AreaLeft);
+  if (StaffPointToWindow(doc, staff, PointPartition{TimeToPixel(score, d->AreaRight), base}, &fin, &ligneFin) &&
+      ligneFin == ligne)
+    droite = fin.h;
+  out->left = Court32Nu(int64_t{debut.h} + PointsToViewUnits(score, d->LeftPixelOffset));
+  out->right = Court32Nu(droite + PointsToViewUnits(score, d->RightPixelOffset));
+  out->top = Court32Nu(int64_t{debut.v} + PointsToViewUnits(score, d->AreaTop));
+  out->bottom = Court32Nu(int64_t{debut.v} + PointsToViewUnits(score, d->AreaBottom));
+  const int64_t h = int64_t{out->bottom} - out->top;
+  if (int64_t{out->right} - out->left < h) out->right = Court32Nu(out->left + h);
+  return true;
+}
+
 int32_t NuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int32_t* outEdges) {
   if (outEdges != nullptr) *outEdges = 0;
   const int32_t n = NbNuances(staff);
+  // The page view parks the staves' frames between drawings: there the point is the window's.
+  const bool page = n > 0 && IsVueMode1((*staff)->score);
   for (int32_t i = 0; i < n; ++i) {
     const NuanceRecord* d = ListeNu(staff) + i;
     LongRect r{};
-    GetRectNuance(doc, staff, i, &r);
+    if (page ? !GetRectNuancePage(doc, staff, i, &r) : (GetRectNuance(doc, staff, i, &r), false)) continue;
     int32_t px = x, py = y;
     TournePointNuance(&px, &py, r, d->Rotation);
     auto borne = [](int32_t v) { return std::clamp(v, -32000, 32000); };

@@ -56,7 +56,11 @@ bool NuanceDansIntervalle(const NuanceRecord* object, int32_t first, int32_t las
 void TournePointNuance(int32_t* x, int32_t* y, const LongRect& r, int16_t angle);
 // 0 none, else 1 right, 2 bottom, 4 left, 8 top (summed) within `tolerance` of the turned point.
 int32_t CodeBordRect(int32_t x, int32_t y, const LongRect& r, int16_t angle, int32_t tolerance);
-// The first object whose turned rectangle holds the point (view units), -1 when none; its edges.
+// In the page view, the window rectangle as the staff's line of the system draws it (one past a
+// system's end goes on in its width); false when the start is on no line.
+bool GetRectNuancePage(DocumentPartition* doc, PorteeHandle staff, int32_t n, LongRect* out);
+// The first object whose turned rectangle holds the point, -1 when none; its edges. The point is
+// score x and window y, the window point in the page view (`GetRectNuancePage`).
 int32_t NuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int32_t* outEdges);
 
 // The staff's dynamics layer: the objects meeting [from, to] drawn in `clip`, their view

@@ -77,7 +77,8 @@ int64_t MappeSegments(const MesureRecord& s, const MesureRecord& t, int64_t a, i
       r += (a - s.decalageNotes - s.largeurNotes) * t.espaceFin / s.espaceFin;
     return r;
   }
-  if (a < s.largeurActions) return e + a * t.largeurActions / s.largeurActions;
+  // Left of the bar's start (a below 0) an empty first part keeps the offset as it is.
+  if (a < s.largeurActions) return s.largeurActions > 0 ? e + a * t.largeurActions / s.largeurActions : e + a;
   if (a - s.largeurActions < s.largeurZoneDebut)
     return e + t.largeurActions + (a - s.largeurActions) * t.largeurZoneDebut / s.largeurZoneDebut;
   const auto s3 = static_cast<int16_t>(s.decalageNotes - s.largeurActions - s.largeurZoneDebut);

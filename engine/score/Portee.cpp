@@ -130,6 +130,8 @@ int16_t InitPorteeDefauts(PartitionHandle score, PorteeHandle staff, int32_t kin
   s->tabMarkC = 3;
   const uint8_t sizes[4] = {12, 12, 6, 20};
   std::memcpy(s->tabMarkSizes, sizes, sizeof sizes);
+  s->tremoloEpaisseur = 12;
+  s->tremoloEcart = 6;
   s->interfaceFont = GetInterfaceFontNum();
   s = *staff;
   s->settingsCacheMeasure = -1;

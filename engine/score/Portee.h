@@ -230,6 +230,8 @@ struct PorteeRecord {
   // tablature marks
   int16_t tabMarkA, tabMarkB, tabMarkC;  // 0, 4, 3: first and last marked line, knob 1
   uint8_t tabMarkSizes[4];               // 12, 12, 6, 20: knobs 2 to 5 of the lines dialog
+  uint8_t tremoloEpaisseur;              // tremolo strokes: thickness 12 (0: never set, the defaults)
+  uint8_t tremoloEcart;                  // and gap 6
   uint8_t lineCheck1, lineCheck2, lineCheck3;  // check boxes of the lines dialog
   uint8_t beamingMode;                   // 0, 2 or 1
   PoliceInterface fontRecord;

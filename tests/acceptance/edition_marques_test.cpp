@@ -229,5 +229,143 @@ TEST_F(Acceptance, AFermataAndAnMfAreDraggedAndTheMfSilencedFromItsMenu) {
   EXPECT_EQ(std::memcmp(souffletLu, &avant.nuances[1], sizeof(NuanceRecord)), 0) << "the hairpin changed";
 }
 
+// Pixels that differ between two captures of the same size inside the box.
+int Changes(const Image& a, const Image& b, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
+      const size_t i = static_cast<size_t>(y) * a.width + x;
+      if (a.pixels[i] != b.pixels[i]) ++n;
+    }
+  return n;
+}
+
+// The columns dark from the first staff's top line to the second's bottom line: the system's
+// start line and its bar lines, left to right (neighbouring columns of one line kept once).
+std::vector<int> BarresSysteme(const Image& im, const PixelStaff& haut, const PixelStaff& basse) {
+  std::vector<int> barres;
+  for (int x = haut.left; x <= haut.right; ++x) {
+    bool pleine = true;
+    for (int y = static_cast<int>(haut.Top()); y <= static_cast<int>(basse.Bottom()) && pleine; ++y)
+      pleine = testsupport::IsDarkPixel(im.At(x, y));
+    if (pleine && (barres.empty() || x > barres.back() + 1)) barres.push_back(x);
+    else if (pleine) barres.back() = x;
+  }
+  return barres;
+}
+
+// At 100 % in the page view the hairpin between the staves is a few pixels high: a double click
+// between its lines opens the dynamics dialog (before, the bar under it was selected), and the
+// fermata above the bass staff follows a drag (before, the mark was never found there).
+TEST_F(Acceptance, InThePageViewAThinHairpinOpensItsDialogAndAFermataFollowsADrag) {
+  Seance s;
+  const std::string chemin = s.travail.path + "/Page.mus";
+  ASSERT_TRUE(EcritPartitionEditee(chemin));
+  ASSERT_TRUE(s.Demarre(true, {chemin})) << s.p.TexteErreurs();
+  const Image page = s.AttendStable();
+  s.Garde(page, "page-opened");
+  // The page is narrower than the window: staff lines a sixth of its width at least.
+  const std::vector<PixelStaff> portees = testsupport::FindPixelStaves(page, page.width / 6);
+  ASSERT_GE(portees.size(), 2u);
+  const PixelStaff& haut = portees[0];
+  const PixelStaff& basse = portees[1];
+  const int espace = static_cast<int>(haut.space);
+  const std::vector<int> barres = BarresSysteme(page, haut, basse);
+  ASSERT_GE(barres.size(), 3u) << "no bar lines through the system";
+  const int haut0 = static_cast<int>(haut.Bottom()) + espace / 2, bas0 = static_cast<int>(basse.Top()) - 1;
+
+  // The hairpin's wide end in bar 2: the column between the staves with two thin dark runs the
+  // furthest apart (a fermata's arc and dot are closer, a stem is one long run).
+  int x = -1, premier = -1, dernier = -1;
+  for (int c = barres[1] + 2; c < barres[2] - 1; ++c) {
+    std::vector<std::pair<int, int>> runs;
+    for (int y = haut0; y < bas0; ++y) {
+      if (!testsupport::IsDarkPixel(page.At(c, y))) continue;
+      if (!runs.empty() && runs.back().second == y - 1) runs.back().second = y;
+      else runs.push_back({y, y});
+    }
+    if (runs.size() != 2 || runs[0].second - runs[0].first > 2 || runs[1].second - runs[1].first > 2) continue;
+    if (runs[1].first - runs[0].second > dernier - premier) {
+      x = c;
+      premier = runs[0].second;
+      dernier = runs[1].first;
+    }
+  }
+  ASSERT_GE(x, 0) << "no hairpin drawn in bar 2";
+  ASSERT_GE(dernier - premier, 4) << "the hairpin's lines are not apart";
+  ASSERT_LE(dernier - premier, 2 * espace) << "more than a hairpin";
+  // A little inside its end, where its lines are as far apart.
+  x -= 2;
+
+  const std::string w = std::to_string(s.w);
+  // Focused first: a click that only focuses the window would leave one click of the two.
+  testsupport::Xdotool({"windowfocus", "--sync", w});
+  s.Touche("shift+F6");
+  s.AttendStable(1000);
+  const Image avant = s.AttendStable();
+
+  testsupport::Xdotool({"mousemove", "--window", w, std::to_string(x), std::to_string((premier + dernier) / 2)});
+  // The help under the mouse settles first: a press tracked while the program is busy would
+  // take the second click of the two as its own.
+  s.AttendStable(2000);
+  Image dialogue{};
+  EXPECT_TRUE(s.Change([] { testsupport::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}); }, &dialogue, 5000))
+      << "the double click changed nothing";
+  s.Garde(dialogue, "page-hairpin-dialog");
+  // The dialog covers much of the window; a bar's selection changes only its bar.
+  const int mesure = (barres[2] - barres[1]) * static_cast<int>(basse.Bottom() - haut.Top() + 4 * espace);
+  EXPECT_GT(Changes(dialogue, avant, 0, avant.width, 0, avant.height), 3 * mesure) << "no dialog over the window";
+  s.Touche("Escape");
+  const Image ferme = s.AttendStable(2000);
+  EXPECT_LT(Changes(ferme, avant, 0, avant.width, 0, avant.height), mesure / 4) << "the dialog stayed";
+
+  // The fermata over the last note of bar 1: the rightmost ink between the staves there that does
+  // not run down into the bass staff (the notes' stems do), dragged 12 pixels to the right.
+  int fx = -1, fy = -1;
+  for (int c = barres[1] - 2; c > barres[0] + 2 && fx < 0; --c) {
+    for (int y = haut0; y < bas0; ++y) {
+      if (!testsupport::IsDarkPixel(page.At(c, y))) continue;
+      int fin = y;
+      while (fin + 1 < bas0 && testsupport::IsDarkPixel(page.At(c, fin + 1))) ++fin;
+      if (fin + 1 >= bas0) break;
+      fx = c;
+      fy = y;
+      break;
+    }
+  }
+  ASSERT_GE(fx, 0) << "no fermata drawn in bar 1";
+  // Its arc's top, over the middle of the glyph.
+  for (int c = fx; c > fx - 2 * espace; --c)
+    for (int y = haut0; y < fy; ++y)
+      if (testsupport::IsDarkPixel(page.At(c, y))) {
+        fy = y;
+        fx = c + 1;
+        break;
+      }
+  const Relu lu = LitPartitionEditee(chemin);
+  // Held past the double-click time first: a press that moves sooner is a click.
+  testsupport::Xdotool({"mousemove", "--window", w, std::to_string(fx - 1), std::to_string(fy)});
+  s.AttendStable(2000);
+  testsupport::Xdotool({"mousedown", "1"});
+  testsupport::Pause(800);
+  for (int i = 1; i <= 6; ++i) {
+    testsupport::Pause(40);
+    testsupport::Xdotool({"mousemove", "--window", w, std::to_string(fx - 1 + 2 * i), std::to_string(fy)});
+  }
+  testsupport::Pause(100);
+  testsupport::Xdotool({"mouseup", "1"});
+  s.Garde(s.AttendStable(), "page-fermata");
+  s.Touche("ctrl+s");
+  s.AttendStable(2000);
+  s.Quitte();
+  const Relu apres = LitPartitionEditee(chemin);
+  ASSERT_EQ(apres.marques.size(), lu.marques.size());
+  EXPECT_EQ(apres.marques[kFermata].LockedPosition, 1);
+  EXPECT_GE(apres.marques[kFermata].XOffset - lu.marques[kFermata].XOffset, 6) << "the fermata did not follow";
+  EXPECT_NEAR(apres.marques[kFermata].YOffset, lu.marques[kFermata].YOffset, 2);
+  ASSERT_EQ(apres.nuances.size(), 2u);
+  EXPECT_EQ(std::memcmp(&apres.nuances[1], &lu.nuances[1], sizeof(NuanceRecord)), 0) << "the hairpin changed";
+}
+
 }  // namespace
 }  // namespace acceptance

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int16_t kCouleurMarqueCachee = 247;
 constexpr int16_t kCouleurMarqueSansPortee = 254;
-// The staff's tremolo-stroke settings at their defaults.
+// The tremolo-stroke settings of a staff that never had them.
 constexpr int16_t kEpaisseurTremolo = 12;
 constexpr int16_t kEcartTremolo = 6;
 constexpr uint8_t kMotifNoirMarque[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -117,8 +117,9 @@ void PointMarque(float x, float y, int16_t size) {
 void TremoloMarque(const TraceMarque& d, int32_t strokes) {
   const float x = d.x, y = d.y;
   if (PorteeValideDessin(d.staff)) {
-    const int16_t epaisseur = kEpaisseurTremolo;
-    const int16_t ecart = kEcartTremolo;
+    const bool regles = (*d.staff)->tremoloEpaisseur != 0;
+    const int16_t epaisseur = regles ? (*d.staff)->tremoloEpaisseur : kEpaisseurTremolo;
+    const int16_t ecart = regles ? (*d.staff)->tremoloEcart : kEcartTremolo;
     const float e = static_cast<float>(epaisseur) * d.size / 60.0f;
     const float z = static_cast<float>(GetZoomResolution()) / 576.0f;
     IxelPenSizeF(e / 4 * z, e * z);
@@ -208,9 +209,13 @@ void TexteMarqueDessin(const TraceMarque& d, bool withLeader, float noteX, float
   std::memcpy(texte, brut, sizeof d.m->zone.texte);
   float x = d.x, y = d.y;
   if (!withLeader) {
+    if (!TexteMarqueVisible(d.staff, d.ev)) return;
+    const int16_t alignement = GetOptionTexteGroupe(d.staff) != 0 ? 1 : 0;
     if (IsDessinMiroir())
-      x -= DessineTexteStyleMarque(d.staff, texte, 0, d.m->police, d.m->Face, d.m->Rotation, x, y, d.m->Size, false);
-    DessineTexteStyleMarque(d.staff, texte, 0, d.m->police, d.m->Face, d.m->Rotation, x, y, d.m->Size, true);
+      x -= DessineTexteStyleMarque(d.staff, texte, alignement, d.m->police, d.m->Face, d.m->Rotation, x, y, d.m->Size, false);
+    const float w = DessineTexteStyleMarque(d.staff, texte, alignement, d.m->police, d.m->Face, d.m->Rotation, x, y,
+                                            d.m->Size, true);
+    DessineLigneProlongementTexte(d.staff, d.n, d.ev, x + w, y);
     return;
   }
   IxelPenSizeF(static_cast<float>(GetZoomResolution()) * d.t / 576.0f, static_cast<float>(GetZoomResolution()) * d.t / 576.0f);
@@ -535,11 +540,9 @@ void DessineSelonType(TraceMarque& d, float noteX, float noteY) {
 }  // namespace
 
 // Least form: microtonal accidentals draw the sharp, flat or natural glyph of their deviation (the
-//   tuning subsystem's `DessineAlteration` is missing); text marks always show, unaligned and
-//   without the extension line (`TexteMarqueVisible`, `GetOptionTexteGroupe`,
-//   `DessineLigneProlongementTexte` are missing); a line mark's points are the anchor plus its
-//   offsets (no `FindSymbolAtPoint`/`TimeRangeRect` pass); tremolo strokes use the default
-//   thickness 12 and gap 6 (the staff keeps no tremolo settings).
+//   tuning subsystem's `DessineAlteration` is missing); a line mark's points are the anchor plus
+//   its offsets (no `FindSymbolAtPoint`/`TimeRangeRect` pass: a line crossing a system break in
+//   the page view is drawn as one line from its system).
 void DessineMarque(PorteeHandle staff, int32_t n, const EvenementRecord* event, const MarqueRecord* mark,
                    const ObjetPortee* slot, float noteX, float noteY, float x, float y, int16_t size) {
   if (mark == nullptr || !EstTypeMarqueValide(mark->Type)) return;

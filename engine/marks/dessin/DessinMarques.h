@@ -81,5 +81,14 @@ void ChoisitTexteMarque(PorteeHandle staff, int16_t font, int16_t face, int16_t 
 // The arch under a technique text: from x1 to x2 at y, thickness by the scale.
 void DessineArcMarque(float x1, float y, float x2, float scale);
 // DessineLabelsLiaisonCoulee, the slur technique labels: engine/links/OstLiaisonCoule.h.
+// The text option of the staff's group (its figured-bass option, kept by the group's first
+// staff); 0 without a staff.
+uint8_t GetOptionTexteGroupe(PorteeHandle staff);
+// False only for an event of a group with the text option whose figures continue the held ones
+// (state 2); true without a staff or an event.
+bool TexteMarqueVisible(PorteeHandle staff, const EvenementRecord* event);
+// With the group's text option, event n of state 1: a line 8 points above y from x to the drawn
+// x of the next note whose state is not 2.
+void DessineLigneProlongementTexte(PorteeHandle staff, int32_t n, const EvenementRecord* event, float x, float y);
 // The text size a mark's Size gives on the staff (0: the staff's symbol size / 8, at least 4).
 int16_t TailleTexteMarque(PorteeHandle staff, int16_t size);

@@ -208,21 +208,30 @@ float DessineTexteSimpleMarque(const MetriquesTexteMarque& m, const char* text, 
   const bool tourne = draw && rotation % 360 != 0;
   float large = 0.0f, ligne = y;
   int32_t lignes = 0;
-  // Line by line from the first baseline at y, without erasing what lies behind.
-  for (const char* debut = plain; *debut != 0;) {
-    const char* fin = std::strchr(debut, '\r');
-    if (fin == nullptr) fin = std::strchr(debut, '\n');
-    const int32_t n = fin != nullptr ? static_cast<int32_t>(fin - debut) : static_cast<int32_t>(strnlen(debut, 511));
-    large = std::max(large, MeasureUTF8TextWidth(debut, 0, n));
-    if (draw && !tourne) {
-      IxelMoveToF(x + PtTexte(2), ligne);
-      IxelDrawUTF8Text(debut, 0, static_cast<uint32_t>(n));
+  // Each line's length, then the widest; a line ends at a return or a line feed.
+  auto parcourt = [&](auto&& fait) {
+    for (const char* debut = plain; *debut != 0;) {
+      const char* fin = std::strchr(debut, '\r');
+      if (fin == nullptr) fin = std::strchr(debut, '\n');
+      fait(debut, fin != nullptr ? static_cast<int32_t>(fin - debut) : static_cast<int32_t>(strnlen(debut, 511)));
+      if (fin == nullptr) break;
+      debut = fin + 1;
     }
-    ligne += pas;
+  };
+  parcourt([&](const char* debut, int32_t n) {
+    large = std::max(large, MeasureUTF8TextWidth(debut, 0, n));
     ++lignes;
-    if (fin == nullptr) break;
-    debut = fin + 1;
-  }
+  });
+  // Line by line from the first baseline at y, without erasing what lies behind: centred in the
+  // widest with alignment 1, to its right with -1.
+  if (draw && !tourne)
+    parcourt([&](const char* debut, int32_t n) {
+      const float reste = large - MeasureUTF8TextWidth(debut, 0, n);
+      const float decale = alignment == 1 ? std::trunc(reste / 2) : alignment == -1 ? reste : 0.0f;
+      IxelMoveToF(x + PtTexte(2) + decale, ligne);
+      IxelDrawUTF8Text(debut, 0, static_cast<uint32_t>(n));
+      ligne += pas;
+    });
   if (tourne) {
     // Turned about the centre of the text's box, as its selection frame is.
     const float gauche = x + PtTexte(2), haut = y - m.ascent;
@@ -307,4 +316,29 @@ void GetRectTexteMarque(PorteeHandle staff, const MarqueRecord* mark, int32_t x,
   rect->top = y - ascent;
   rect->right = x + W;
   rect->bottom = y - ascent + H;
+}
+
+uint8_t GetOptionTexteGroupe(PorteeHandle staff) { return PorteeValideTexte(staff) ? GetBasseChiffreePortee(staff) : 0; }
+
+bool TexteMarqueVisible(PorteeHandle staff, const EvenementRecord* event) {
+  if (!PorteeValideTexte(staff) || event == nullptr) return true;
+  return !(GetOptionTexteGroupe(staff) != 0 && GetEtatChiffrage(*event) == EtatChiffrageExtension);
+}
+
+void DessineLigneProlongementTexte(PorteeHandle staff, int32_t n, const EvenementRecord* event, float x, float y) {
+  if (!PorteeValideTexte(staff) || event == nullptr || GetOptionTexteGroupe(staff) == 0) return;
+  if (GetEtatChiffrage(*event) != EtatChiffrageTenu || (*staff)->events == nullptr) return;
+  const EvenementRecord* evts = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  for (int32_t j = n + 1; j < (*staff)->eventCount; ++j) {
+    const EvenementRecord& e = evts[j];
+    if (e.pitch < 0 || GetEtatChiffrage(e) == EtatChiffrageExtension) continue;
+    int16_t v = 0, h = 0;
+    GetPositionDessinee(e, &v, &h);
+    // The next note's x from its last drawing: none yet, or behind the text, draws nothing.
+    if (h > x) {
+      IxelMoveToF(x, y - PtTexte(8));
+      IxelLineToF(h, y - PtTexte(8));
+    }
+    return;
+  }
 }

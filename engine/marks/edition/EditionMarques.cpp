@@ -63,6 +63,31 @@ bool AncreMarque(PorteeHandle staff, int32_t n, int16_t m, bool onTablature, int
   return true;
 }
 
+// In the page view, the window anchor of mark m of event n as its line of the system draws it.
+bool AncreMarquePage(DocumentPartition* doc, PorteeHandle staff, int32_t n, int16_t m, bool onTablature,
+                     int32_t* ax, int32_t* ay) {
+  const EvenementRecord* ev = EvtEdition(staff, n);
+  if (ev == nullptr) return false;
+  const int32_t x = GetXEvenement(staff, n), haut = (*staff)->metriquesVue.bande.top;
+  Point w{}, base{};
+  if (!StaffPointToWindow(doc, staff, PointPartition{x, haut + GetYSymbolePoints(staff, n)}, &w, nullptr) ||
+      !StaffPointToWindow(doc, staff, PointPartition{x, haut + (*staff)->formesBande.ligneBaseVue}, &base, nullptr))
+    return false;
+  // The staff's frame on that line while the anchor is taken (marks kept to the staff read it).
+  const Rect garde = (*staff)->frame;
+  const int32_t d = base.v - YBasePortee(staff);
+  (*staff)->frame.top = static_cast<int16_t>(std::clamp(garde.top + d, -32768, 32767));
+  (*staff)->frame.bottom = static_cast<int16_t>(std::clamp(garde.bottom + d, -32768, 32767));
+  float fx = w.h, fy = w.v;
+  const bool vu =
+      PositionMarqueEvenement(kUnitesDessin, staff, ev, n, m, fx, fy, onTablature, &fx, &fy, ev->objectSlot);
+  (*staff)->frame = garde;
+  if (!vu) return false;
+  *ax = static_cast<int32_t>(fx);
+  *ay = static_cast<int32_t>(fy);
+  return true;
+}
+
 struct LienCadre {
   Point note;
 };
@@ -146,6 +171,13 @@ int32_t TrouveMarqueAuPoint(DocumentPartition* doc, PorteeHandle staff, PointPar
   // A tablature staff tests its notes' marks only while it shows them (display flag 0x02).
   const bool normale = (*staff)->kind != TypePorteeTablature || !avecTab || ((*tab)->flags & 0x02) != 0;
   const bool surTab = avecTab;
+  // The page view parks the staves' frames between drawings: there the test is in the window.
+  const bool page = doc != nullptr && IsVueMode1(score);
+  if (page) {
+    Point w{};
+    if (!StaffPointToWindow(doc, staff, point, &w, nullptr)) return -1;
+    point = PointPartition{w.h, w.v};
+  }
   for (int32_t j = 0; j < (*staff)->eventCount; ++j) {
     const EvenementRecord* ev = EvtEdition(staff, j);
     if (ev == nullptr || ev->objectSlot < 0) continue;
@@ -162,8 +194,14 @@ int32_t TrouveMarqueAuPoint(DocumentPartition* doc, PorteeHandle staff, PointPar
       for (bool tablature : {false, true}) {
         if (tablature ? !surTab : !normale) continue;
         int32_t ax = 0, ay = 0;
-        if (!AncreMarque(staff, j, k, tablature, &ax, &ay)) continue;
-        if (!TesteClicMarque(doc, staff, j, tablature, point, o, m, ax, ay, outRect, outOption, outHandle)) continue;
+        if (!(page ? AncreMarquePage(doc, staff, j, k, tablature, &ax, &ay) : AncreMarque(staff, j, k, tablature, &ax, &ay)))
+          continue;
+        // The rectangles count in the window's units too, those the page is drawn at.
+        const int16_t zoom = (*score)->resolutionH;
+        if (page) (*score)->resolutionH = GetZoomResolution();
+        const bool touche = TesteClicMarque(doc, staff, j, tablature, point, o, m, ax, ay, outRect, outOption, outHandle);
+        (*score)->resolutionH = zoom;
+        if (!touche) continue;
         if (outMark != nullptr) *outMark = k;
         if (outOnTablature != nullptr) *outOnTablature = tablature;
         return j;

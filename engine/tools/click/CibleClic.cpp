@@ -487,8 +487,24 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
   }
   if (cible->kind == 9 && (mode == 2 || mode == 4 || mode == 8 || mode == 9)) {
     int32_t bords = 0;
-    // Score x, window y: the rectangles' own coordinates.
-    const int32_t nuance = NuanceAuPoint(doc, staff, sp.h, local.v, &bords);
+    // Score x, window y: the rectangles' own coordinates; the window point in the page view.
+    const bool page = IsVueMode1(doc->currentScore);
+    int32_t nuance = NuanceAuPoint(doc, staff, page ? local.h : sp.h, local.v, &bords);
+    // Dynamics hang in the space between two staves: the staff above's, then the one below's.
+    PartitionHandle score = doc->currentScore;
+    for (int32_t pas : {-1, 1}) {
+      if (nuance >= 0 || score == nullptr || (*score)->staves == nullptr) break;
+      const int32_t k = (*staff)->index + pas;
+      if (k < 0 || k >= (*score)->staffCount || (*score)->staves[k] == staff) continue;
+      PorteeHandle voisine = (*score)->staves[k];
+      if (!(*voisine)->shown || (*voisine)->groupRole == 1) continue;
+      const Point q = PointPorteeFenetre(doc, voisine, cible->windowPoint);
+      nuance = NuanceAuPoint(doc, voisine, page ? local.h : q.h, local.v, &bords);
+      if (nuance >= 0) {
+        cible->staff = voisine;
+        cible->scorePoint = PointPartition{q.h, q.v};
+      }
+    }
     if (nuance >= 0) {
       cible->objectIndex = static_cast<int16_t>(nuance);
       cible->objectPart = static_cast<uint32_t>(bords);

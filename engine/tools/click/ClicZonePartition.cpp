@@ -42,6 +42,12 @@ struct Clic {
   Point local() const { return UnpackPoint(cible.windowPoint); }
 };
 
+// The point the dynamics are found at: score x and window y, the window point in the page view.
+Point PointNuances(DocumentPartition* doc, const CibleClic& t, const Clic& c) {
+  if (IsVueMode1(doc->currentScore)) return c.local();
+  return Point{c.local().v, static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))};
+}
+
 // The click as the gestures read it.
 ClicGeste Geste(const Clic& c) {
   ClicGeste g;
@@ -255,8 +261,7 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
     case 139:
     case 140:
     case 141: {
-      // The dynamics' rectangles: score x, window y.
-      const Point p{c.local().v, static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))};
+      const Point p = PointNuances(doc, t, c);
       if (kind != 139 && c.secondButton()) {
         MenuNuance(doc, t.staff, p);
         return true;
@@ -274,7 +279,7 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
       RedessinePartition(doc, 15);
       return true;
     case 143:
-      TourneNuanceAuPoint(doc, t.staff, Point{c.local().v, static_cast<int16_t>(std::clamp(t.scorePoint.x, -32768, 32767))});
+      TourneNuanceAuPoint(doc, t.staff, PointNuances(doc, t, c));
       return true;
     case 148:
       if (!IsDocVueMode1(doc)) BasculeVueMode1(doc);

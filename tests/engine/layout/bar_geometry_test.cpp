@@ -164,6 +164,19 @@ TEST_F(TimeGeometry, ScoreAndPageTables) {
   (*score)->viewKind = 0;
 }
 
+// A point left of the first bar (a mark's or a dynamic's x before the score's start) maps
+// through the first part of the bar, and through none when that part is empty (it used to
+// divide by its zero width).
+TEST_F(TimeGeometry, AnXLeftOfTheFirstBarMapsWithAnEmptyFirstPart) {
+  PageTable(2);
+  const int32_t debut = reinterpret_cast<MesureRecord*>(*(*score)->measureTables[0])[0].xDebut;
+  EXPECT_EQ(ScoreXToPageX(score, debut - 10), 2 * debut - 20);
+  reinterpret_cast<MesureRecord*>(*(*score)->measureTables[0])[0].largeurActions = 0;
+  reinterpret_cast<MesureRecord*>(*(*score)->measureTables[1])[0].largeurActions = 0;
+  EXPECT_EQ(ScoreXToPageX(score, debut - 10), 2 * debut - 10);
+  (*score)->viewKind = 0;
+}
+
 TEST_F(TimeGeometry, WindowXOfTheScrolledView) {
   DocumentPartition doc{};
   doc.currentScore = score;

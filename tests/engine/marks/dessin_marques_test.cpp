@@ -284,6 +284,72 @@ TEST_F(DessinMarques, TrillWavesFollowTheExtensionAndGrowLeftWhenMirrored) {
   EXPECT_LE(miroir.right, 201);
 }
 
+// The tremolo strokes follow the staff's thickness and gap: stroke i sits (e + gap × size / 36) / 8
+// points above stroke i - 1, e = thickness × size / 60, and the pen is e / 8 points high. A staff
+// whose settings were never set (0) draws with 12 and 6.
+TEST_F(DessinMarques, TremoloStrokesFollowTheStaffsThicknessAndGap) {
+  Partition({{67, 53, 0}});
+  drawingtest::WhitePort port(400, 120);
+  auto hauteur = [&](uint8_t epaisseur, uint8_t ecart) {
+    port.Clear();
+    (*staff)->tremoloEpaisseur = epaisseur;
+    (*staff)->tremoloEcart = ecart;
+    DessineMarque(staff, 0, Evt(staff, 0), Marque(staff, 0), GetObjetSymbole(staff, 0), 200, 60, 200, 60, 72);
+    Rect b{};
+    port.Ink(Rect{0, 0, 120, 400}, &b);
+    return b.bottom - b.top;
+  };
+  const int defaut = hauteur(12, 6);
+  EXPECT_EQ(hauteur(0, 0), defaut);
+  const double pas = [](double e, double g) { return (e * 72 / 60 + g * 72 / 36) / 8; }(24, 18) -
+                     [](double e, double g) { return (e * 72 / 60 + g * 72 / 36) / 8; }(12, 6);
+  const double plume = (24 - 12) * 72.0 / 60 / 8;
+  EXPECT_NEAR(hauteur(24, 18) - defaut, 2 * pas + plume, 2.0) << "three strokes: two steps and the thicker pen";
+}
+
+// A figured-bass group's text marks: a "_" note (state 2) draws no text, the note before the
+// run (state 1) draws its line 8 points above its baseline to the next note that is not of
+// state 2, and lines of the text are centred; without the option every text draws, unaligned
+// and without a line.
+TEST_F(DessinMarques, TextMarksFollowTheirGroupsTextOption) {
+  Partition({{48, 99, 0}, {48, 99, 0}, {48, 99, 0}});
+  const char* textes[] = {"65\r4", "_", "5"};
+  for (int32_t i = 0; i < 3; ++i)
+    std::strncpy(Marque(staff, i)->zone.texte, textes[i], sizeof Marque(staff, i)->zone.texte - 1);
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  const int32_t etats[] = {EtatChiffrageTenu, EtatChiffrageExtension, EtatChiffrageFin};
+  for (int32_t i = 0; i < 3; ++i) SetEtatChiffrage(ev[i], etats[i]);
+  SetPositionDessinee(ev[2], 60, 330);
+  drawingtest::WhitePort port(400, 120);
+  // The ink of event n's text drawn at (100, 60) inside the zone, and its box.
+  auto encre = [&](int32_t n, const Rect& zone, Rect* boite = nullptr) {
+    port.Clear();
+    DessineMarque(staff, n, Evt(staff, n), Marque(staff, n), GetObjetSymbole(staff, n), 100, 60, 100, 60, 72);
+    return port.Ink(zone, boite);
+  };
+  const Rect tout{0, 0, 120, 400};
+  Rect texte{}, ligne2{};
+  EXPECT_GT(encre(1, tout), 0) << "without the option a \"_\" is a text like any other";
+  ASSERT_GT(encre(0, tout, &texte), 0);
+  const Rect apres{0, static_cast<int16_t>(texte.right + 2), 120, 400};
+  const Rect dessous{62, 0, 120, 400};
+  EXPECT_EQ(encre(0, apres), 0) << "no line without the option";
+  ASSERT_GT(encre(0, dessous, &ligne2), 0) << "the second line";
+
+  SetBasseChiffreePortee(staff, 1);
+  EXPECT_EQ(GetOptionTexteGroupe(staff), 1);
+  EXPECT_EQ(encre(1, tout), 0) << "the held figures draw nothing";
+  Rect ligne{}, centre{};
+  ASSERT_GT(encre(0, apres, &ligne), 0) << "no extension line";
+  EXPECT_NEAR(ligne.right, 330, 2);
+  EXPECT_NEAR((ligne.top + ligne.bottom) / 2.0, 60 - 8, 1.5);
+  ASSERT_GT(encre(0, Rect{62, 0, 120, static_cast<int16_t>(texte.right + 1)}, &centre), 0);
+  EXPECT_GT(centre.left, ligne2.left + 1) << "the second line is not centred under the first";
+  Rect fin{};
+  ASSERT_GT(encre(2, tout, &fin), 0) << "the run's last note draws its figures";
+  EXPECT_LT(fin.right, 130) << "and no line";
+}
+
 // Darkness of the pixels of a box, in whole black pixels.
 double Noirceur(drawingtest::WhitePort& port, const Rect& r) {
   double n = 0;
