@@ -15,4 +15,6 @@
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/ImportSoundFont.h"
+#include "engine/samples/edition/PageEchantillons.h"
 #include "engine/samples/edition/TransformationsSon.h"
+#include "engine/samples/edition/VueOnde.h"
