@@ -11,6 +11,7 @@
 #include "engine/samples/edition/AccordEchantillon.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/CommandesMarqueurs.h"
+#include "engine/samples/edition/ConvertisseurSon.h"
 #include "engine/samples/edition/EditionFlux.h"
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/ImportFichiersSon.h"

@@ -7,11 +7,9 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/BoutonsDialogue.h"
-#include "engine/drawing/MenusTemporaires.h"
-#include "engine/drawing/Rotatifs.h"
-#include "engine/hooks/ServicesDialogues.h"
-#include "engine/language/Messages.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/EditionSon.h"
@@ -464,6 +462,9 @@ bool OuvrePageEchantillons(DialogPtr page, InstrumentRecord* instrument) {
   return true;
 }
 
+// Least form: item 31 sets the velocity-filter switch without opening dialog 1157, items 47
+//   (recording a sample) and 52 (dialog 1167 of the sample set) do nothing: those dialogs belong to
+//   the instrument dialog's and the recording subsystem's issues.
 int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, int16_t item, Point where,
                                  int16_t modifiers) {
   if (page == nullptr || instrument == nullptr || GetEtatEditionSon().instrument != instrument) return 0;
@@ -487,8 +488,6 @@ int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, i
       change = LitChampsZone(page) ? 1 : 0;
       break;
     case kItemCouchesVelocite:
-      // Least form: dialog 1157 (the velocity layers) is the instrument dialog's; here the switch
-      //   alone is set.
       SetValItem(page, kItemFiltrageVelocite, 1);
       change = LitChampsZone(page) ? 1 : 0;
       break;
@@ -515,6 +514,7 @@ int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, i
         EffaceCurseurOnde();
         ArreteEcouteZone();
         ExecuteMenuEdition(page, choix);
+        EcritChampsZone(page);
         change = 1;
         RafraichitZone(page);
       }
@@ -527,6 +527,7 @@ int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, i
         EffaceCurseurOnde();
         ArreteEcouteZone();
         ExecuteMenuTransformation(page, choix);
+        EcritChampsZone(page);
         change = 1;
         RafraichitZone(page);
       }

@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "engine/devices/Devices.h"
-#include "engine/editing/Defilement.h"
-#include "engine/language/Messages.h"
+#include "engine/language/Language.h"
 #include "engine/playback/SortieDigitLecture.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
