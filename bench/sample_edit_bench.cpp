@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/drawing/Courbes.h"
 #include "engine/drawing/CourbesEpaisses.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/EditionEchantillons.h"
@@ -177,6 +179,59 @@ void BM_Courbe(benchmark::State& state) {
   DisposePort(port);
 }
 BENCHMARK(BM_Courbe)->Arg(0)->Arg(1)->ArgName("tie_brace")->Unit(benchmark::kMicrosecond);
+
+// A tie as the score drawing paints it (a link segment of style 0).
+void BM_LiaisonPartition(benchmark::State& state) {
+  IxelInitGraphics(nullptr, 0);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  PortRecord* port = NewOffscreenPort(400, 300, 32, 1);
+  SetPort(port);
+  for (auto _ : state) DessineCourbeLiaison(0, 40, 100, 200, 100, 120, 0.0f, 86, 4);
+  SetPort(avant);
+  DisposePort(port);
+}
+BENCHMARK(BM_LiaisonPartition)->Unit(benchmark::kMicrosecond);
+
+// The waveform view's redraw of a 1 000 000-frame sample (648 x 160 pixels) at zoom 1 and at
+// the zoom that shows the whole sample.
+void BM_VueOnde(benchmark::State& state) {
+  constexpr int32_t n = 1000000;
+  auto ins = std::make_unique<InstrumentRecord>();
+  ins->sons.IsCustomDigitalSounds = 1;
+  for (ZoneTemplate& z : ins->sons.modele.zones) z = ZoneTemplateVide();
+  Handle h = IxelNewHandleClear(kTailleEnteteEchantillon + 2 * n, FourCC("bnch"));
+  EnteteEchantillon e{};
+  e.bits = 16;
+  e.rate = 44100u << 16;
+  e.octetB = 127;
+  e.valeurs[2] = n;
+  std::memcpy(*h, &e, sizeof e);
+  int16_t* d = reinterpret_cast<int16_t*>(*h + kTailleEnteteEchantillon);
+  for (int32_t i = 0; i < n; ++i) d[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * i / 100.0));
+  ins->sons.echantillons[0] = h;
+  ins->sons.modele.NumberOfDigitalSounds = 1;
+  if (DebuteEditionSon(nullptr, ins.get()) != 1) {
+    state.SkipWithError("no edit");
+    return;
+  }
+  IxelInitGraphics(nullptr, 0);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  PortRecord* port = NewOffscreenPort(680, 200, 32, 1);
+  SetPort(port);
+  PlaceVueOnde(Rect{20, 16, 180, 664});
+  InitDefilementOnde(n);
+  if (state.range(0) == 0) DefinitZoom(1);
+  else ZoomSurPlage(0, n);
+  for (auto _ : state) DessineVueOndeRect(true);
+  SetPort(avant);
+  DisposePort(port);
+  ResetVueOnde();
+  ResetEditionSon();
+  for (Handle& s : ins->sons.echantillons) s = IxelDisposeHandle(s);
+}
+BENCHMARK(BM_VueOnde)->Arg(0)->Arg(1)->ArgName("zoom1_whole")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -145,10 +145,13 @@ void CableLigatures() {
   ligatures.ajusteLiaisonsPlage = [](PorteeHandle staff, int32_t first, int32_t end) {
     AjusteLiaisonsPlage(staff, first, end, false);
   };
-  // The curve drawing takes widths at the ends and in the middle.
+  // One pixel wide at the ends and a sixth of the thickness in the middle, in tenths of a pixel
+  // (the curve's thickness unit).
   ligatures.dessineCourbe = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                                int32_t, int32_t thickness) {
-    DessineCourbeTroisPoints(x1, y1, x2, y2, x3, y3, 1, std::max(1, thickness / 6));
+    const int milieu = std::clamp(thickness * 10 / 6, 10, 32767);
+    DessineCourbe(1, 20, static_cast<int>(x1), static_cast<int>(y1), 10, static_cast<int>(x2), static_cast<int>(y2),
+                  milieu, static_cast<int>(x3), static_cast<int>(y3), 10, static_cast<int>(kFinCourbe));
   };
   ligatures.dessineNombreTuplet = [](uint8_t ratio, uint8_t flags, Rect* rect, float x, float y) {
     const NoletRecord tuplet{ratio, flags};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/drawing/CourbesEpaisses.h"
 #include "engine/layout/Layout.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelFloatGeometry.h"
@@ -68,23 +69,17 @@ std::vector<Pt> Courbe(Pt s, Pt k, Pt e, int n) {
   return v;
 }
 
-// A closed band around the curve, `w0` wide at the ends and `w1` at the middle.
+// A filled curve of varying thickness through the points: `w0` wide at the ends and `w1` at the
+// middle (a width w is a thickness of 10 w).
 void Bande(const std::vector<Pt>& v, float w0, float w1) {
-  int n = static_cast<int>(v.size()) - 1;
-  std::vector<CurvePointF> path;
-  std::vector<Pt> haut, bas;
+  const int n = static_cast<int>(v.size()) - 1;
+  std::vector<PointCourbeEpaisse> points;
   for (int i = 0; i <= n; ++i) {
-    Pt a = v[std::max(i - 1, 0)], b = v[std::min(i + 1, n)];
-    float dx = b.x - a.x, dy = b.y - a.y, l = std::sqrt(dx * dx + dy * dy);
-    if (l == 0) l = 1;
-    float u = static_cast<float>(i) / n;
-    float w = (w0 + (w1 - w0) * (1 - std::fabs(2 * u - 1))) / 2;
-    haut.push_back({v[i].x - dy / l * w, v[i].y + dx / l * w});
-    bas.push_back({v[i].x + dy / l * w, v[i].y - dx / l * w});
+    const float u = static_cast<float>(i) / n;
+    const float w = w0 + (w1 - w0) * (1 - std::fabs(2 * u - 1));
+    points.push_back(PointCourbeEpaisse{v[i].x, v[i].y, 10.0f * w});
   }
-  for (const Pt& p : haut) path.push_back(CoinCourbe(p.x, p.y));
-  for (int i = n; i >= 0; --i) path.push_back(CoinCourbe(bas[i].x, bas[i].y));
-  DrawCurvePolygon(path.data(), static_cast<int32_t>(path.size()), PAINT, 0, 0, 0, 0);
+  DessineCourbePoints(1, points.data(), static_cast<int32_t>(points.size()), 20, 6);
 }
 
 // The curve drawn in pieces: pattern 2 dashes, 3 dots, 4 dash and dot.
@@ -129,7 +124,7 @@ void DessineCourbeLiaison(int16_t style, int32_t x1, int32_t y1, int32_t x2, int
   float valeur = 6.0f * (std::sqrt(std::max(parametre, 0.0f)) + 1.0f);
   int pas = std::clamp(static_cast<int>(valeur) * 2, 8, 64);
   if (style == 0) {
-    Bande(Courbe(S, K, E, pas), epaisseur / 4.0f, static_cast<float>(epaisseur));
+    Bande(Courbe(S, K, E, 8), epaisseur / 4.0f, static_cast<float>(epaisseur));
     return;
   }
   if (style == 4 || style == 6 || style == 7) {

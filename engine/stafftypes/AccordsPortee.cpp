@@ -124,15 +124,13 @@ void DessineArcLiaison(float x1, float x2, float y, bool dessous, float interlig
   const float signe = dessous ? 1.0f : -1.0f;
   const float y0 = y + signe * interligne * 0.6f;
   const float fleche = std::min(interligne * 0.8f, (x2 - x1) / 4.0f);
-  constexpr int kPas = 12;
-  for (int passe = 0; passe < 2; passe++) {
-    const float h = fleche - passe * interligne * 0.15f;
-    IxelMoveToF(x1, y0);
-    for (int i = 1; i <= kPas; i++) {
-      const float u = static_cast<float>(i) / kPas;
-      IxelLineToF(x1 + (x2 - x1) * u, y0 + signe * 4.0f * h * u * (1.0f - u));
-    }
-  }
+  // A curve of varying thickness through the ends and the middle of the arc: one pixel at the
+  // ends, 0.15 of a line space more at the middle (the curve takes a sixth of its thickness).
+  const float milieu = fleche - interligne * 0.075f;
+  const int32_t epaisseur = static_cast<int32_t>(std::lround(6.0f * (interligne * 0.15f + 1.0f)));
+  DessineCourbeNolet(static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y0)),
+                     static_cast<int32_t>(std::lround((x1 + x2) / 2)), static_cast<int32_t>(std::lround(y0 + signe * milieu)),
+                     static_cast<int32_t>(std::lround(x2)), static_cast<int32_t>(std::lround(y0)), 0, epaisseur);
 }
 
 namespace {

@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ins->sons.IsCustomDigitalSounds = 1;
   for (ZoneTemplate& z : ins->sons.modele.zones) z = ZoneTemplateVide();
   if (DebuteEditionSon(nullptr, ins.get()) != 1) return 0;
+  SetProgrammeConvertisseur("/nonexistent/converter");  // the outside converter is not fuzzed
   Handle avant = IxelHandToHand(SonCourant(), FourCC("fzai"));
   const int16_t r = ImporteAiff(nullptr, chemin.c_str());
   Handle apres = SonCourant();

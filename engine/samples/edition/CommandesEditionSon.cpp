@@ -7,7 +7,9 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/TransformationsSon.h"
+#include "engine/samples/edition/VueOnde.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -273,9 +275,8 @@ bool ItemEditionActif(int16_t item) {
   }
 }
 
-// Least form: the zooms (12, 13) wait on the waveform view; import, export, load and save (27, 28,
-//   32, 33) run nothing; a new sound (30) leaves the set's values and the instrument's vibrato,
-//   tremolo and effects as they are.
+// Least form: load and save of the whole sound file (32, 33) run nothing; a new sound (30) leaves
+//   the set's values and the instrument's vibrato, tremolo and effects as they are.
 void ExecuteMenuEdition(DialogPtr dialog, int16_t item) {
   EtatEditionSon& e = GetEtatEditionSon();
   Handle h = SonCourant();
@@ -331,7 +332,15 @@ void ExecuteMenuEdition(DialogPtr dialog, int16_t item) {
         EnregistreMarqueursZone(dialog);
       }
       break;
+    case kEditionZoomSelection:
+      if (r.fin > r.debut) ZoomSurPlage(r.debut, r.fin);
+      break;
+    case kEditionZoomBoucle:
+      if (e.finBoucle > e.debutBoucle) ZoomSurPlage(e.debutBoucle, e.finBoucle);
+      break;
     case kEditionFantome: gFantome = !gFantome; break;
+    case kEditionImporte: ImporteFichierSon(dialog); break;
+    case kEditionExporte: ExporteFichierSon(); break;
     case kEdition8Bits:
       if (EnteteCmd(h)->bits != 8 && ConfirmeMessageFenetreDevant(kMessageConversion))
         ConvertitFormatEchantillon(dialog, 0, 8);

@@ -28,6 +28,8 @@ enum : int16_t {
   kEdition11025 = 21,
   kEdition22050 = 22,
   kEdition44100 = 23,
+  kEditionImporte = 27,
+  kEditionExporte = 28,
   kEditionNouveauSon = 30,
 };
 

@@ -6,6 +6,9 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/samples/Samples.h"
+#include "engine/samples/edition/PageEchantillons.h"
+#include "engine/samples/edition/VueOnde.h"
+#include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -130,8 +133,6 @@ void AfficheZoneCourante(DialogPtr) {
   gEdition.fractionPourMille = PourMilleDepuisOctet(static_cast<uint8_t>(static_cast<uint32_t>(EnteteEd(h)->valeurs[1]) >> 24));
 }
 
-// Least form: page 2002 is not authored, so its fields are neither read nor written; the edit state
-//   (`GetEtatEditionSon`) stands for them; the instrument dialog does not open the editor yet.
 int16_t DebuteEditionSon(DialogPtr dialog, InstrumentRecord* ins) {
   if (ins == nullptr) return 0;
   SonsNumeriques& s = ins->sons;
@@ -161,29 +162,45 @@ int16_t DebuteEditionSon(DialogPtr dialog, InstrumentRecord* ins) {
     gEdition.coucheCourante = 0;
   }
   AfficheZoneCourante(dialog);
+  AfficheToucheZone(dialog, SonCourant());
+  EcritChampsZone(dialog);
+  ArreteEcouteZone();
   EnregistreMarqueursZone(dialog);
+  ActiveItemsCouches(dialog);
   return 1;
 }
 
-// Least form: page 2002 is not authored, so its fields are neither read nor written; the edit state
-//   (`GetEtatEditionSon`) stands for them; the instrument dialog does not open the editor yet.
 int16_t ValideEditionSon(DialogPtr dialog, InstrumentRecord* ins, bool ending) {
   if (ins == nullptr) return 0;
   SonsNumeriques& s = ins->sons;
-  if (gEdition.instrument == ins && SonCourant() != nullptr) {
-    bool removed = false;
+  const bool edite = gEdition.instrument == ins;
+  int16_t haut = 0;
+  if (dialog != nullptr && edite) {
+    gEdition.fractionPourMille = GetValTexteItem(dialog, kItemFractionBoucle);
+    if (!LitToucheHaute(dialog, &haut)) return 0;
+  }
+  bool removed = false;
+  if (edite && SonCourant() != nullptr) {
+    const uint8_t octet = static_cast<uint8_t>(static_cast<uint32_t>(EnteteEd(SonCourant())->valeurs[1]) >> 24);
+    if (dialog != nullptr && (haut != HautEd(SonCourant()) || octet != OctetFraction(gEdition.fractionPourMille))) {
+      EnteteEd(SonCourant())->octetB = static_cast<int8_t>(haut);
+      EnregistreMarqueursZone(dialog);
+    }
     gEdition.zoneCourante = TrieZonesTravail(&s, gEdition.zoneCourante, &removed);
     if (gEdition.zoneCourante < 0) return 0;
     if (!removed) gEdition.coucheCourante = s.modele.zones[gEdition.zoneCourante].Layer;
-    AfficheZoneCourante(dialog);
+    else AfficheZoneCourante(dialog);
+    ActiveItemsCouches(dialog);
   } else {
     gEdition.zoneCourante = 0;
   }
+  if (dialog != nullptr && edite && !removed && !LitChampsZone(dialog)) return 0;
   if (!ending) return 1;
   if (gEdition.instrument != ins || s.travail[0] == nullptr) {
     IxelCollapse("Pas en cours d'edition");
     return 0;
   }
+  ArreteEcouteZone();
   int32_t derniere = -1;
   for (int32_t i = 0; i < kZonesSonsMax; ++i) {
     if (s.travail[i] != nullptr && (TramesEd(s.travail[i]) == 0 || HautEd(s.travail[i]) < 1)) {

@@ -13,6 +13,7 @@
 #include "engine/paths/Paths.h"
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
+#include "engine/samples/edition/ConvertisseurSon.h"
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/ImportSoundFont.h"
 #include "toolkit/errors/IxelErrors.h"
@@ -313,9 +314,8 @@ int16_t ImporteOgg(DialogPtr dialog, const char* path) {
   return InstalleEchantillon(dialog, pcm, f) ? 1 : 0;
 }
 
-// Least form: the external converter and the raw dialog (1070) are missing: a file of another kind
-//   installs nothing. The installer asks nothing when memory is short (message 232) and a cut AIFF
-//   keeps only the bytes present.
+// Least form: the installer asks nothing when memory is short (message 232) and a cut AIFF keeps
+//   only the bytes present.
 bool ImporteFichierSonChemin(DialogPtr dialog, const char* path) {
   if (path == nullptr) return false;
   {
@@ -346,7 +346,14 @@ bool ImporteFichierSonChemin(DialogPtr dialog, const char* path) {
   const int16_t aiff = ImporteAiff(dialog, path);
   if (aiff != 0) return true;
   if (ImporteMp3(dialog, path) == 1) return true;
-  return ImporteOgg(dialog, path) == 1;
+  if (ImporteOgg(dialog, path) == 1) return true;
+  std::string mp3;
+  if (ConvertitFichierEnMp3(path, &mp3) == 1) {
+    const int16_t lu = ImporteMp3(dialog, mp3.c_str());
+    SupprimeConversion(mp3);
+    if (lu == 1) return true;
+  }
+  return ImporteBrut(dialog, path) == 1;
 }
 
 void ImporteFichierSon(DialogPtr dialog) {

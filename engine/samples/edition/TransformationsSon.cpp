@@ -305,8 +305,7 @@ void CoupeApresBoucles(DialogPtr dialog) {
   AfficheZoneCourante(dialog);
 }
 
-// Least form: the decay (item 8) goes straight into the zone (no page fields); no play cursor or view
-//   is redrawn (no waveform view) and the processed samples are not refreshed.
+// Least form: the processed samples are not refreshed.
 void ExecuteMenuTransformation(DialogPtr dialog, int16_t item) {
   EtatEditionSon& e = GetEtatEditionSon();
   Handle h = SonCourant();

@@ -36,12 +36,12 @@ void Clear() {
   RGBForeColor(&black);
 }
 
-// Columns holding ink, as runs [first, last].
-std::vector<std::pair<int, int>> InkRuns() {
+// Columns holding ink from row top down, as runs [first, last].
+std::vector<std::pair<int, int>> InkRuns(int top = 0) {
   std::vector<std::pair<int, int>> runs;
   for (int x = 0; x < kW; ++x) {
     bool any = false;
-    for (int y = 0; y < kH && !any; ++y) any = Ink(x, y);
+    for (int y = top; y < kH && !any; ++y) any = Ink(x, y);
     if (!any) continue;
     if (!runs.empty() && runs.back().second == x - 1)
       runs.back().second = x;
@@ -49,6 +49,14 @@ std::vector<std::pair<int, int>> InkRuns() {
       runs.emplace_back(x, x);
   }
   return runs;
+}
+
+// The first row holding ink (kH when none).
+int TopInkRow() {
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (Ink(x, y)) return y;
+  return kH;
 }
 
 int InkCount() {
@@ -124,10 +132,13 @@ TEST_F(LinkDrawing, SlurAcrossASystemBreakDrawsTwoPieces) {
 
   // Measure 2 starts a system: the slur ends at the first system's end and starts again
   // after the next system's start area.
+  // The pieces are counted below their ends' row: on this one-row fixture their rounded
+  // ends may touch across the one-pixel break.
   Mesure(score, 2).IsFirstOfLine = 1;
   Clear();
   DessineLiaison(s, GetXDebutMesure(score, 1), 1, nullptr, false, -1, JeuLiaisons);
-  auto runs = InkRuns();
+  const int belowEnds = TopInkRow() + 5;
+  auto runs = InkRuns(belowEnds);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_LT(runs[0].second, GetXDebutMesure(score, 2));
 
@@ -136,7 +147,7 @@ TEST_F(LinkDrawing, SlurAcrossASystemBreakDrawsTwoPieces) {
   RestaureMiroir(640, true);
   DessineLiaison(s, GetXDebutMesure(score, 1), 1, nullptr, false, -1, JeuLiaisons);
   RestaureMiroir(0, false);
-  auto mirrored = InkRuns();
+  auto mirrored = InkRuns(belowEnds);
   ASSERT_EQ(mirrored.size(), 2u);
   EXPECT_NEAR(mirrored[1].second, 640 - runs[0].first, 2);
   SetAjusteCouleAutomatiques(true);

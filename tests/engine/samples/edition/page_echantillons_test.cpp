@@ -1,0 +1,188 @@
+// Page 2002 opened on its own from the program's resources with an instrument made here: its
+// fields written from the set and read back into it, the set written back when the page
+// closes, the refused top key, the layer and zone menus, and the edit menu's preparation.
+#include "engine/samples/edition/PageEchantillons.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/chords/Chords.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Messages.h"
+#include "engine/samples/Samples.h"
+#include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/VueOnde.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "support/ScoreHelpers.h"
+#include "support/ScriptPopup.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "toolkit/scrap/IxelScrap.h"
+
+namespace {
+
+Handle SonPg16(int32_t frames, int8_t top, int8_t recorded = 60) {
+  EnteteEchantillon h{};
+  h.bits = 16;
+  h.rate = 44100u << 16;
+  h.octetA = recorded;
+  h.octetB = top;
+  h.valeurs[2] = frames;
+  Handle s = IxelNewHandleClear(static_cast<int32_t>(sizeof h) + 2 * frames, FourCC("T020"));
+  std::memcpy(*s, &h, sizeof h);
+  auto* d = reinterpret_cast<int16_t*>(reinterpret_cast<uint8_t*>(*s) + sizeof h);
+  for (int32_t i = 0; i < frames; ++i) d[i] = static_cast<int16_t>((i % 100) * 200 - 10000);
+  return s;
+}
+
+std::string TextePg(DialogPtr d, int16_t item) {
+  char t[256] = {0};
+  GetTexteItem(d, item, t);
+  return t;
+}
+
+std::string NotePg(int16_t pitch) {
+  char t[64] = {0};
+  NomDeNote(pitch, 2, -1, t);
+  return t;
+}
+
+const EnteteEchantillon& EntetePgT(Handle h) { return *reinterpret_cast<const EnteteEchantillon*>(*h); }
+
+class PageEchantillons : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  std::unique_ptr<InstrumentRecord> ins = std::make_unique<InstrumentRecord>();
+  DialogPtr page = nullptr;
+  testsupport::ScriptPopup popup;
+  void SetUp() override {
+    ResetServicesDialogues();
+    ins->sons.IsCustomDigitalSounds = 1;
+    for (ZoneTemplate& z : ins->sons.modele.zones) z = ZoneTemplateVide();
+    Zone(0, 60, 2000);
+    Zone(1, 127, 3000);
+    SetPopUpMenuScript(testsupport::RepondPopup, &popup);
+    page = GetNewDialog(kPageEchantillons, nullptr, reinterpret_cast<WindowPtr>(-1));
+    ASSERT_NE(page, nullptr);
+  }
+  void TearDown() override {
+    SetPopUpMenuScript(nullptr, nullptr);
+    if (page != nullptr) {
+      FermePageEchantillons(page, ins.get());
+      DisposeDialog(page);
+    }
+    ResetEditionSon();
+    for (Handle& h : ins->sons.echantillons) h = IxelDisposeHandle(h);
+    ZeroScrap();
+    ResetServicesDialogues();
+  }
+  void Zone(int32_t i, int8_t top, int32_t frames) {
+    Handle plain = SonPg16(frames, top);
+    ins->sons.echantillons[i] = CvtBuffDugit(plain, 0, 0, kDugitMsbFirst);
+    IxelDisposeHandle(plain);
+    ins->sons.modele.zones[i].sampleId = static_cast<int16_t>(i);
+    ins->sons.modele.NumberOfDigitalSounds = static_cast<int16_t>(i + 1);
+  }
+  int16_t Clic(int16_t item) { return CommandePageEchantillons(page, ins.get(), item, Point{0, 0}, 0); }
+};
+
+TEST_F(PageEchantillons, TheFieldsShowTheZoneAndCarryBackIntoTheSet) {
+  ins->sons.modele.zones[0].AttackSpeed = 120;
+  ins->sons.modele.zones[0].LogDecayRatio = 40;
+  ASSERT_TRUE(OuvrePageEchantillons(page, ins.get()));
+  EXPECT_EQ(TextePg(page, kItemToucheHaute), NotePg(60));
+  EXPECT_EQ(TextePg(page, kItemToucheEnregistree), NotePg(60));
+  EXPECT_EQ(TextePg(page, kItemAttaque), "120");
+  EXPECT_EQ(TextePg(page, kItemRapportDecroissance), "40");
+  EXPECT_EQ(TextePg(page, kItemFractionBoucle), "0");
+  // The view fits the whole 2000-frame sample.
+  EXPECT_EQ(ZoomCourant(), 2000 / (GetEtatVueOnde().vue.right - GetEtatVueOnde().vue.left) + 1);
+  // Typed values go into the zone and the sample; a ratio above 100 is taken as 100.
+  SetTexteItem(page, kItemFractionBoucle, "500");
+  SetTexteItem(page, kItemAttaque, "250");
+  SetTexteItem(page, kItemRapportDecroissance, "140");
+  SetTexteItem(page, kItemToucheEnregistree, NotePg(57).c_str());
+  ASSERT_TRUE(LitPageEchantillons(page, ins.get()));
+  EXPECT_EQ(ins->sons.modele.zones[0].AttackSpeed, 250);
+  EXPECT_EQ(ins->sons.modele.zones[0].LogDecayRatio, 100);
+  EXPECT_EQ(static_cast<uint32_t>(EntetePgT(SonCourant()).valeurs[1]) >> 24, 128u);
+  EXPECT_EQ(EntetePgT(SonCourant()).octetA, 57);
+  // Closing writes the set back, most significant byte first; reopened, 500 shows again.
+  FermePageEchantillons(page, ins.get());
+  ASSERT_NE(ins->sons.echantillons[0], nullptr);
+  EXPECT_EQ(ins->sons.travail[0], nullptr);
+  EXPECT_EQ(ins->sons.modele.NumberOfDigitalSounds, 2);
+  EXPECT_EQ(ins->sons.modele.zones[0].AttackSpeed, 250);
+  ASSERT_TRUE(OuvrePageEchantillons(page, ins.get()));
+  EXPECT_EQ(TextePg(page, kItemFractionBoucle), "500");
+  EXPECT_EQ(TextePg(page, kItemToucheEnregistree), NotePg(57));
+}
+
+TEST_F(PageEchantillons, AWrongTopOrRecordedKeyKeepsThePageOpenWithItsWarning) {
+  ASSERT_TRUE(OuvrePageEchantillons(page, ins.get()));
+  // A name above 127 (and a text that is no name) is refused; the zone keeps its key.
+  SetTexteItem(page, kItemToucheHaute, "C10");
+  EXPECT_FALSE(LitPageEchantillons(page, ins.get()));
+  EXPECT_STREQ(GetDernierAvertissement(), GetChaineMessage(282));
+  EXPECT_EQ(EntetePgT(SonCourant()).octetB, 60);
+  SetTexteItem(page, kItemToucheHaute, NotePg(60).c_str());
+  SetTexteItem(page, kItemToucheEnregistree, "x");
+  EXPECT_FALSE(LitPageEchantillons(page, ins.get()));
+  EXPECT_STREQ(GetDernierAvertissement(), GetChaineMessage(283));
+  SetTexteItem(page, kItemToucheEnregistree, NotePg(60).c_str());
+  // A top key of 0 removes the zone: the next one moves down into zone 0.
+  SetTexteItem(page, kItemToucheHaute, NotePg(0).c_str());
+  ASSERT_TRUE(LitPageEchantillons(page, ins.get()));
+  EXPECT_EQ(EntetePgT(ins->sons.travail[0]).valeurs[2], 3000);
+  EXPECT_EQ(EntetePgT(ins->sons.travail[0]).octetB, 127);
+  EXPECT_EQ(ins->sons.modele.NumberOfDigitalSounds, 1);
+}
+
+TEST_F(PageEchantillons, TheLayerAndZoneMenusChooseAndMakeZones) {
+  ASSERT_TRUE(OuvrePageEchantillons(page, ins.get()));
+  // One layer: layers 1 and 2 may be chosen, 3 and 4 not.
+  popup.answer = 2;
+  EXPECT_EQ(Clic(kItemMenuCouche), 1);
+  ASSERT_EQ(popup.items.size(), 4u);
+  EXPECT_EQ(popup.items[0], "Layer 1+*");
+  EXPECT_EQ(popup.items[1], "Layer 2+");
+  EXPECT_EQ(popup.items[3], "Layer 4");
+  // Layer 2 had no zone: a free zone is taken for it.
+  EXPECT_EQ(GetEtatEditionSon().coucheCourante, 1);
+  EXPECT_EQ(GetEtatEditionSon().zoneCourante, 2);
+  EXPECT_EQ(ins->sons.modele.zones[2].Layer, 1);
+  // Back on layer 1, its zone menu lists its two zones and a new zone; the second is chosen.
+  popup.answer = 1;
+  Clic(kItemMenuCouche);
+  popup.answer = 2;
+  EXPECT_EQ(Clic(kItemMenuZone), 1);
+  ASSERT_EQ(popup.items.size(), 3u);
+  EXPECT_EQ(popup.items[0], std::string(GetChaineMessage(214)) + NotePg(60) + "+*");
+  EXPECT_EQ(popup.items[2], std::string(GetChaineMessage(215)) + "+");
+  EXPECT_EQ(GetEtatEditionSon().zoneCourante, 1);
+  EXPECT_EQ(TextePg(page, kItemToucheHaute), NotePg(127));
+}
+
+TEST_F(PageEchantillons, TheEditMenuIsPreparedForTheSelectionAndRunsTheChoice) {
+  ASSERT_TRUE(OuvrePageEchantillons(page, ins.get()));
+  popup.answer = 8;  // select all
+  EXPECT_EQ(Clic(kItemMenuEdition), 1);
+  ASSERT_EQ(popup.items.size(), 33u);
+  for (int i : {2, 3, 5, 6, 7, 11, 12}) EXPECT_EQ(popup.items[i - 1].find('+'), std::string::npos) << i;
+  EXPECT_NE(popup.items[7].find('+'), std::string::npos);
+  EXPECT_NE(popup.items[22].find('*'), std::string::npos);  // 44100 Hz checked
+  EXPECT_NE(popup.items[16].find('*'), std::string::npos);  // 16 bits checked
+  EXPECT_EQ(popup.items[17].find('+'), std::string::npos);  // 24 bits never
+  EXPECT_EQ(GetEtatEditionSon().selectionFin, 2000);
+  popup.answer = 3;  // cut
+  Clic(kItemMenuEdition);
+  EXPECT_NE(popup.items[2].find('+'), std::string::npos);
+  EXPECT_EQ(EntetePgT(SonCourant()).valeurs[2], 0);
+  EXPECT_NE(TextePositionsOnde().find("Length: 0"), std::string::npos);
+}
+
+}  // namespace
