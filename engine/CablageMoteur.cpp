@@ -24,6 +24,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/samples/Samples.h"
+#include "engine/samples/edition/EditionEchantillons.h"
 #include "engine/score/Score.h"
 #include "engine/editing/measures/InsertionMesures.h"
 #include "engine/selection/Selection.h"
@@ -710,5 +711,8 @@ void InstalleHooksMoteur() {
   CableServicesMidi();
   CableListeInstruments();
   CableDialogueInstrument();
+  InstalleRappelsPageEchantillons(RappelsPageEchantillons{OuvrePageEchantillons, CommandePageEchantillons,
+                                                          LitPageEchantillons, FermePageEchantillons,
+                                                          TouchePageEchantillons});
   InstalleObservateursMoteur();
 }

@@ -745,6 +745,10 @@ bool OuvrePageSon(bool full) {
     FermePage();
     return false;
   }
+  if (type == kPageEchantillons && gPageEchantillons.touche != nullptr)
+    DefFiltreTouchesDialogue(d, [](DialogPtr page, EventRecord* event, int16_t*) -> Boolean {
+      return gPageEchantillons.touche != nullptr && gPageEchantillons.touche(page, event);
+    });
   if (!RafraichitPageSon()) {
     FermePage();
     return false;

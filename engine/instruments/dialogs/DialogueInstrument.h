@@ -80,6 +80,8 @@ struct RappelsPageEchantillons {
   bool (*lit)(DialogPtr page, InstrumentRecord* instrument);
   // The edit ends (the page closes).
   void (*ferme)(DialogPtr page, InstrumentRecord* instrument);
+  // A key event of the page; true when the page took it.
+  bool (*touche)(DialogPtr page, const EventRecord* event);
 };
 void InstalleRappelsPageEchantillons(const RappelsPageEchantillons& rappels);
 

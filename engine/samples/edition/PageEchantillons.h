@@ -12,7 +12,7 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/events/IxelEvents.h"
 
-constexpr int16_t kPageEchantillons = 2002;
+constexpr int16_t kDialoguePageEchantillons = 2002;
 
 // Page items of the sample set.
 enum : int16_t {

@@ -66,7 +66,7 @@ class PageEchantillons : public ::testing::Test {
     Zone(0, 60, 2000);
     Zone(1, 127, 3000);
     SetPopUpMenuScript(testsupport::RepondPopup, &popup);
-    page = GetNewDialog(kPageEchantillons, nullptr, reinterpret_cast<WindowPtr>(-1));
+    page = GetNewDialog(kDialoguePageEchantillons, nullptr, reinterpret_cast<WindowPtr>(-1));
     ASSERT_NE(page, nullptr);
   }
   void TearDown() override {
