@@ -15,6 +15,7 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct XMLTree;
+struct BlocLiaison;
 struct XMLNode;
 
 // The named entry (exact case) of an archive open for reading (a minizip unzFile) in a new
@@ -89,6 +90,27 @@ struct XMLFiguredBassRecord {
   char text[256];   // one line per figure
   int32_t fontSize;
   uint8_t above;
+};
+
+// An element of a span (tie, slur, beam, wedge, octave shift) or a grace note, kept until it
+// can be closed.
+enum : int32_t {
+  kListeLiaisons = 0,
+  kListeCoulees = 1,
+  kListeLigatures = 2,
+  kListeSoufflets = 3,
+  kListeAppogiatures = 4,
+  kListeOctaves = 5,
+  kNbListesEnAttente = 6,
+};
+struct XMLPendingRecord {
+  char name[256];
+  EvenementRecord event;
+  int32_t divisions;
+  int32_t tick;
+  PorteeHandle staff;
+  int16_t kind;  // 0 start, 1 continue, 2 stop; 3, 4, 5 in the grace-note list
+  XMLNode* element;
 };
 
 // A lyric of an imported note, for the lyrics reader.
@@ -171,6 +193,8 @@ struct ImportXML {
   std::vector<std::pair<std::string, int16_t>> instrumentIds;  // instrument id, its slot
   std::vector<XMLLyricRequest> lyricRequests;
   std::vector<XMLFiguredBassRecord> figuredBass;
+  std::vector<XMLPendingRecord> pending[kNbListesEnAttente];
+  size_t pendingPeak = 0;  // the longest any pending list has been
   float tenthsScale = 0.15f;  // millimetres per tenth
   ModeleMiseEnPageXML layout;
   ApparenceXML appearance;
@@ -277,6 +301,30 @@ void XMLAddFermata(XMLNode* fermata, PorteeHandle staff, int32_t n);
 void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, PorteeHandle staff, int32_t n);
 void XMLResolveChainedTies(ImportXML* im);
 void XMLFreePendingLists(ImportXML* im);
+// The pending lists. A null staff, a pitch below -1 or a null name matches any.
+void XMLPushPending(ImportXML* im, int32_t list, int16_t kind, XMLNode* element, PorteeHandle staff, int32_t divisions,
+                    int32_t tick, const EvenementRecord* event, const char* name);
+bool XMLPopPending(ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitch, const char* name,
+                   XMLPendingRecord* out);
+bool XMLPeekPending(ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitch, const char* name,
+                    XMLPendingRecord* out);
+bool XMLPendingMatches(const ImportXML* im, int32_t list, int32_t index, PorteeHandle staff, int32_t pitch,
+                       const char* name);
+int32_t XMLPendingCount(const ImportXML* im, int32_t list);
+XMLPendingRecord* XMLPendingEntry(ImportXML* im, int32_t list, int32_t index);
+// The event of the staff covering the tick; with a pitch byte (not -2) the chord member of
+// that pitch from there.
+int32_t XMLFindEventAt(PorteeHandle staff, int32_t tick, int32_t pitch);
+void XMLResolveTie(ImportXML* im, PorteeHandle staff, int32_t pitch);
+void XMLResolveSlur(ImportXML* im, const char* number);
+void XMLResolveBeam(ImportXML* im, const char* key);
+void XMLSetTieShape(BlocLiaison* block, bool over, int32_t dots, bool startStemDown, bool endStemDown, bool chordMember,
+                    int16_t step);
+// The ties and slurs of one `notations` element of note n.
+void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n);
+// The messages given to XMLWarn, oldest first (kept for the tests; cleared with the lists).
+const std::vector<std::string>& XMLWarnings();
+void XMLClearWarnings();
 // A note of duration 0, filled but not inserted, to the grace-note list.
 void XMLAddGraceNote(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t tick, const EvenementRecord* ev);
 void XMLAttachGraceNotes(ImportXML* im);

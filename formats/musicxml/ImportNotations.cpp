@@ -2,23 +2,25 @@
 // beams), grace notes, lyrics, figured bass and octave shifts.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 
-void XMLWarn(const char*, XMLNode*) {}
-
-// Least form: of the notations only the tuplet-open flag is read; marks, fermatas,
-//   arpeggios, ties, slurs, dynamics and wedges are not imported.
-void XMLReadNotations(ImportXML*, XMLNode* notations, PorteeHandle, int32_t, bool* tupletOpen) {
+// Least form: of the notations only ties, slurs and the tuplet-open flag are read; marks,
+//   fermatas, arpeggios, dynamics and wedges are not imported.
+void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, bool* tupletOpen) {
+  XMLReadTiesAndSlurs(im, notations, staff, n);
   for (XMLNode* c : notations->children) {
     if (c->name != "tuplet") continue;
     const char* type = XMLGetAttr(c, "type");
@@ -30,21 +32,34 @@ void XMLReadNotations(ImportXML*, XMLNode* notations, PorteeHandle, int32_t, boo
 // Least form: no fermata mark is added.
 void XMLAddFermata(XMLNode*, PorteeHandle, int32_t) {}
 
-// Least form: nothing is linked; the import flag 0x40 is set, so the epilogue's beaming
-//   rule holds.
-void XMLReadBeam(ImportXML* im, XMLNode*, int32_t, XMLNode*, PorteeHandle, int32_t) { im->flags |= 0x40; }
-
-// Least form: no tie is linked.
-void XMLResolveChainedTies(ImportXML*) {}
-
-// Least form: there are no pending lists to free.
-void XMLFreePendingLists(ImportXML*) {}
-
-// Least form: a note of duration 0 is left out.
-void XMLAddGraceNote(ImportXML*, XMLNode*, PorteeHandle, int32_t, const EvenementRecord*) {}
-
-// Least form: there are no grace notes to attach.
-void XMLAttachGraceNotes(ImportXML*) {}
+void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, PorteeHandle staff, int32_t n) {
+  im->flags |= 0x40;
+  if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
+  const int32_t v = XMLGetTextInt(XMLGetChild(note, "voice", 0));
+  const int32_t voix = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
+  const char* number = XMLGetAttr(beam, "number");
+  char cle[256];
+  std::snprintf(cle, sizeof cle, "%d-%d-%s", static_cast<int>(part), static_cast<int>(voix), number ? number : "");
+  const EvenementRecord ev = acces_evenements::Evts(staff)[n];
+  const int32_t tick = GetDebutEvenement(staff, n);
+  int32_t divisions = XMLGetAttrInt(note, "curdiv");
+  if (divisions == XML_NO_INT || divisions <= 0) divisions = 8;
+  const char* t = XMLGetText(beam);
+  if (t == nullptr || std::strcmp(t, "begin") == 0) {
+    if (XMLPeekPending(im, kListeLigatures, nullptr, -2, cle, nullptr)) {
+      XMLWarn("Malformed/nested beam", beam);
+      while (XMLPopPending(im, kListeLigatures, nullptr, -2, cle, nullptr)) {
+      }
+    }
+    XMLPushPending(im, kListeLigatures, 0, beam, staff, divisions, tick, &ev, cle);
+  } else if (std::strcmp(t, "continue") == 0) {
+    if (!XMLPeekPending(im, kListeLigatures, nullptr, -2, cle, nullptr)) XMLWarn("Beam continue w/out start", beam);
+    XMLPushPending(im, kListeLigatures, 1, beam, staff, divisions, tick, &ev, cle);
+  } else if (std::strcmp(t, "end") == 0) {
+    XMLPushPending(im, kListeLigatures, 2, beam, staff, divisions, tick, &ev, cle);
+    XMLResolveBeam(im, cle);
+  }
+}
 
 // Least form: the lyric requests are collected, nothing is inserted.
 void XMLImportLyrics(ImportXML*) {}

@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/files/DocumentFichier.h"
+#include "engine/layout/Vues.h"
+#include "engine/links/OstLiaison.h"
+#include "engine/score/Document.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/TempsEvenements.h"
+#include "engine/score/TimeModel.h"
+#include "engine/utils/FichiersTemporaires.h"
+#include "formats/musicxml/ImportMusicXML.h"
+#include "formats/musicxml/ImportMusicXMLInternal.h"
+#include "support/ModelObservers.h"
+#include "support/TempFolder.h"
+#include "support/TestEnvironment.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+// A note of the one-part scores below: step, octave, duration in divisions (2 a quarter), more.
+std::string N(const char* step, int octave, int duration, const std::string& more = "", int staff = 1) {
+  return "<note><pitch><step>" + std::string(step) + "</step><octave>" + std::to_string(octave) +
+         "</octave></pitch><duration>" + std::to_string(duration) + "</duration><voice>1</voice><staff>" +
+         std::to_string(staff) + "</staff>" + more + "</note>";
+}
+std::string G(const char* step, int octave, const std::string& more = "", const std::string& grace = "<grace/>",
+              int staff = 1) {
+  return "<note>" + grace + "<pitch><step>" + std::string(step) + "</step><octave>" + std::to_string(octave) +
+         "</octave></pitch><voice>1</voice><staff>" + std::to_string(staff) + "</staff>" + more + "</note>";
+}
+std::string Tied(const char* type) {
+  return "<notations><tied type=\"" + std::string(type) + "\"/></notations>";
+}
+std::string Slur(const char* type, const char* number = "1", const std::string& attrs = "") {
+  return "<notations><slur type=\"" + std::string(type) + "\" number=\"" + number + "\"" + attrs + "/></notations>";
+}
+
+// (start event, end staff, end event) of every link of a set leaving a staff's events.
+using Lien = std::tuple<int, int, int>;
+
+class ImportSpansXml : public ::testing::Test {
+ protected:
+  testsupport::TempFolder temp;
+  DocumentPartition* doc = nullptr;
+  void SetUp() override {
+    SetDossierTemporairePrefere(temp.path.c_str());
+    ASSERT_TRUE(InitDossierTemporaire());
+    doc = NouvelEnregistrementDocument();
+    NouvellePartition(doc);
+  }
+  void TearDown() override {
+    while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+    LibereChampsFichierDocument(&doc->fichier);
+    LibereVuesDocument(doc);
+    IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+    LibereFichiersTemporaires();
+    SetDossierTemporairePrefere("");
+  }
+  // One part of that many staves; each string is one measure's content.
+  bool Import(const std::vector<std::string>& measures, int staves = 1) {
+    std::string t =
+        "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+        "<part id=\"P1\">";
+    for (size_t m = 0; m < measures.size(); ++m) {
+      t += "<measure number=\"" + std::to_string(m + 1) + "\">";
+      if (m == 0)
+        t += "<attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type></time><staves>" +
+             std::to_string(staves) + "</staves></attributes>";
+      t += measures[m] + "</measure>";
+    }
+    t += "</part></score-partwise>";
+    return ImportMusicXML(doc, t.data(), t.size());
+  }
+  PorteeHandle Staff(int s) const { return (*doc->currentScore)->staves[s]; }
+  static const EvenementRecord* Ev(PorteeHandle staff) {
+    return reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  }
+  std::vector<Lien> Liens(int s, int16_t set = JeuLiaisons) const {
+    std::vector<Lien> v;
+    PorteeHandle staff = Staff(s);
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i) {
+      PorteeHandle fin = nullptr;
+      const int32_t id = GetLiaisonDebut(staff, i, &fin, set);
+      if (id == 0 || fin == nullptr) continue;
+      v.emplace_back(i, (*fin)->index, ChercheLiaisonFin(fin, id, staff, set));
+    }
+    return v;
+  }
+  // Index of the note starting at tick t (the first of its chord).
+  int At(int s, int32_t t) const {
+    PorteeHandle staff = Staff(s);
+    for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+      if (GetDebutEvenement(staff, i) == t && Ev(staff)[i].pitch >= 0) return i;
+    return -1;
+  }
+  bool Warned(const char* message) const {
+    for (const std::string& w : XMLWarnings())
+      if (w == message) return true;
+    return false;
+  }
+};
+
+constexpr int32_t Q = 40320;
+
+TEST_F(ImportSpansXml, ATieChainLinksItsNotesPairwiseWithTheTieShape) {
+  ASSERT_TRUE(Import({N("G", 4, 2, Tied("start")) + N("G", 4, 2, Tied("continue")) + N("G", 4, 2, Tied("continue")) +
+                      N("G", 4, 2, Tied("stop"))}));
+  const int a = At(0, 0), b = At(0, Q), c = At(0, 2 * Q), d = At(0, 3 * Q);
+  EXPECT_EQ(Liens(0), (std::vector<Lien>{{a, 0, b}, {b, 0, c}, {c, 0, d}}));
+  BlocLiaison bloc;
+  ASSERT_TRUE(GetDonneesLiaison(Staff(0), a, &bloc));
+  EXPECT_EQ(bloc.typeLien, 2);
+  EXPECT_EQ(bloc.manuel, 0);
+  EXPECT_EQ(bloc.positionControle, 500);
+  // G4 on a treble staff stands low: under the notes, with the stem up.
+  EXPECT_EQ(bloc.debutDy, 5);
+  EXPECT_EQ(bloc.finDy, 5);
+  EXPECT_EQ(bloc.debutDx, 4);
+  EXPECT_TRUE(XMLWarnings().empty());
+}
+
+TEST_F(ImportSpansXml, TieShapesByPlacementStemsDotsAndStep) {
+  struct Case {
+    bool over;
+    int dots;
+    bool startDown, endDown, chord;
+    int16_t step;
+    int8_t b1, b2;
+    int16_t w2;
+    int8_t b3, b4;
+  };
+  const Case cases[] = {
+      {true, 0, false, false, false, -4, 8, -4, -700, 2, -4},  {true, 1, false, false, false, -3, 15, -4, -460, 2, -4},
+      {true, 2, false, false, false, -12, 19, -4, -460, 2, -4}, {true, 0, true, true, true, -2, 9, -4, -700, -2, -4},
+      {false, 0, false, false, false, 2, 4, 5, 750, 3, 5},       {false, 1, true, true, false, -5, 12, 5, 490, -2, 5},
+      {false, 2, true, false, true, -4, 20, 5, 750, -1, 5},      {false, 0, false, false, true, 3, 8, 5, 490, -1, 5},
+  };
+  for (const Case& c : cases) {
+    BlocLiaison b{};
+    b.manuel = 1;
+    XMLSetTieShape(&b, c.over, c.dots, c.startDown, c.endDown, c.chord, c.step);
+    EXPECT_EQ(std::make_tuple(b.typeLien, b.manuel, b.debutDx, b.debutDy, b.positionControle, b.hauteur, b.finDx, b.finDy),
+              std::make_tuple(2, 0, c.b1, c.b2, int16_t{500}, c.w2, c.b3, c.b4))
+        << c.over << c.dots << c.startDown << c.endDown << c.chord << " " << c.step;
+  }
+}
+
+TEST_F(ImportSpansXml, AStopOnANoteThatAlreadyEndsATieGetsASilentTwin) {
+  // Two ties from one note to the next: the second finds both ends taken.
+  ASSERT_TRUE(Import({N("C", 5, 2, Tied("start") + Tied("start")) + N("C", 5, 2, Tied("stop") + Tied("stop")) + N("D", 5, 4)}));
+  PorteeHandle staff = Staff(0);
+  const std::vector<Lien> liens = Liens(0);
+  ASSERT_EQ(liens.size(), 2u);
+  const auto [a1, s1, b1] = liens[0];
+  const auto [a2, s2, b2] = liens[1];
+  EXPECT_EQ(GetDebutEvenement(staff, a1), 0);
+  EXPECT_EQ(GetDebutEvenement(staff, a2), 0);
+  EXPECT_EQ(GetDebutEvenement(staff, b1), Q);
+  EXPECT_EQ(GetDebutEvenement(staff, b2), Q);
+  EXPECT_NE(a1, a2);
+  EXPECT_NE(b1, b2);
+  // The twins sound nothing; the notes keep their volume.
+  EXPECT_EQ(Ev(staff)[a1].volume, 100);
+  EXPECT_EQ(Ev(staff)[b1].volume, 100);
+  EXPECT_EQ(Ev(staff)[a2].volume, 0);
+  EXPECT_EQ(Ev(staff)[b2].volume, 0);
+  EXPECT_EQ(Ev(staff)[a2].pitch, 72);
+}
+
+TEST_F(ImportSpansXml, UnclosedTiesEndOnTheNextNoteOfTheirPitchOrNowhere) {
+  // stop + start on one note: one record, tied on to the next note at the end of the part.
+  const std::string both = "<notations><tied type=\"stop\"/><tied type=\"start\"/></notations>";
+  ASSERT_TRUE(Import({N("D", 5, 2, Tied("start")) + N("D", 5, 2, both) + N("D", 5, 2) + N("E", 5, 2, Tied("start")),
+                      N("F", 5, 8)}));
+  const int a = At(0, 0), b = At(0, Q), c = At(0, 2 * Q);
+  // The E's start has no stop and the next note is an F: no link from it.
+  EXPECT_EQ(Liens(0), (std::vector<Lien>{{a, 0, b}, {b, 0, c}}));
+}
+
+TEST_F(ImportSpansXml, SlursResolveByNumberAndANestedStartClosesTheOpenOne) {
+  ASSERT_TRUE(Import({N("C", 5, 2, Slur("start", "1")) + N("E", 5, 2, Slur("start", "2")) +
+                          N("G", 5, 2, Slur("stop", "1")) + N("A", 5, 2, Slur("stop", "2")),
+                      N("C", 5, 2, Slur("start", "1")) + N("D", 5, 2) + N("E", 5, 2, Slur("start", "1")) +
+                          N("F", 5, 2, Slur("stop", "1"))}));
+  const int32_t M = 4 * Q;
+  EXPECT_EQ(Liens(0), (std::vector<Lien>{{At(0, 0), 0, At(0, 2 * Q)},
+                                         {At(0, Q), 0, At(0, 3 * Q)},
+                                         {At(0, M), 0, At(0, M + 2 * Q)},
+                                         {At(0, M + 2 * Q), 0, At(0, M + 3 * Q)}}));
+  EXPECT_TRUE(Warned("Malformed/nested slur"));
+  BlocLiaison bloc;
+  ASSERT_TRUE(GetDonneesLiaison(Staff(0), At(0, 0), &bloc));
+  EXPECT_EQ(bloc.typeLien, 0);
+}
+
+TEST_F(ImportSpansXml, ASlurBetweenContiguousNotesOfOnePitchTakesTheTieShape) {
+  ASSERT_TRUE(Import({N("A", 4, 2, Slur("start", "1", " placement=\"above\"")) + N("A", 4, 2, Slur("stop")) +
+                      N("C", 5, 2, Slur("start", "1", " orientation=\"under\"")) + N("E", 5, 2, Slur("stop"))}));
+  BlocLiaison bloc;
+  ASSERT_TRUE(GetDonneesLiaison(Staff(0), At(0, 0), &bloc));
+  EXPECT_EQ(bloc.typeLien, 2);
+  EXPECT_EQ(bloc.debutDy, -4);
+  EXPECT_EQ(bloc.positionControle, 500);
+  EXPECT_TRUE(bloc.hauteur == -700 || bloc.hauteur == -460) << bloc.hauteur;
+  // Different pitches stay a slur; "under" gives a positive height.
+  ASSERT_TRUE(GetDonneesLiaison(Staff(0), At(0, 2 * Q), &bloc));
+  EXPECT_EQ(bloc.typeLien, 0);
+  EXPECT_GE(bloc.hauteur, 0);
+}
+
+TEST_F(ImportSpansXml, OrphanSpansAreReportedAndChangeNothing) {
+  // Stems at given heights keep the file's beams from the automatic beaming.
+  ASSERT_TRUE(Import({N("C", 5, 2, Tied("stop") + "<stem default-y=\"10\">up</stem>") + N("D", 5, 2, Slur("stop")) + N("E", 5, 1, "<beam number=\"1\">end</beam>") +
+                      N("F", 5, 1) + N("G", 5, 4)}));
+  EXPECT_TRUE(Warned("Orphan tie"));
+  EXPECT_TRUE(Warned("Orphan slur"));
+  EXPECT_TRUE(Warned("Orphan beam"));
+  EXPECT_TRUE(Liens(0).empty());
+  EXPECT_TRUE(Liens(0, JeuLigatures).empty());
+  PorteeHandle staff = Staff(0);
+  EXPECT_FALSE(Ev(staff)[At(0, 2 * Q)].flags & EvtLigature);
+}
+
+TEST_F(ImportSpansXml, BeamsJoinNotesOnOneStaffAndLinkThemAcrossStaves) {
+  const auto beam = [](const char* t) { return std::string("<beam number=\"1\">") + t + "</beam>"; };
+  ASSERT_TRUE(Import({N("C", 5, 1, "<stem default-y=\"10\">up</stem>" + beam("begin")) + N("D", 5, 1, beam("continue")) + N("E", 5, 1, beam("end")) +
+                          N("F", 5, 1, "<beam number=\"1\"></beam>") + N("G", 5, 1, beam("end")) + N("A", 5, 3),
+                      N("C", 5, 1, beam("begin"), 1) + "<backup><duration>1</duration></backup>" +
+                          "<forward><duration>1</duration></forward>" + N("C", 3, 1, beam("continue"), 2) +
+                          "<backup><duration>2</duration></backup><forward><duration>2</duration></forward>" +
+                          N("E", 5, 1, beam("end"), 1) + "<forward><duration>5</duration></forward>"},
+                     2));
+  PorteeHandle staff = Staff(0);
+  const int32_t E = Q / 2;
+  EXPECT_TRUE(Ev(staff)[At(0, 0)].flags & EvtLigature);
+  EXPECT_TRUE(Ev(staff)[At(0, E)].flags & EvtLigature);
+  EXPECT_FALSE(Ev(staff)[At(0, 2 * E)].flags & EvtLigature);
+  // A beam element without text begins a beam.
+  EXPECT_TRUE(Ev(staff)[At(0, 3 * E)].flags & EvtLigature);
+  EXPECT_FALSE(Ev(staff)[At(0, 4 * E)].flags & EvtLigature);
+  // Across the staves of the second bar: second link set, upper to lower to upper.
+  const int32_t M = 4 * Q;
+  const std::vector<Lien> haut = Liens(0, JeuLigatures), bas = Liens(1, JeuLigatures);
+  EXPECT_EQ(haut, (std::vector<Lien>{{At(0, M), 1, At(1, M + E)}}));
+  EXPECT_EQ(bas, (std::vector<Lien>{{At(1, M + E), 0, At(0, M + 2 * E)}}));
+  EXPECT_FALSE(Ev(staff)[At(0, M)].flags & EvtLigature);
+}
+
+TEST_F(ImportSpansXml, GraceNotesBeforeANoteTakeTheirShareOfTime) {
+  const std::string g8 = "<type>eighth</type>";
+  ASSERT_TRUE(Import({G("D", 5, g8) + G("E", 5, "<type>16th</type><accidental>flat</accidental>") + G("F", 5, g8) +
+                      N("C", 5, 2) + N("A", 4, 2) + G("G", 4, g8, "<grace steal-time-previous=\"50\"/>") + N("B", 4, 4)}));
+  PorteeHandle staff = Staff(0);
+  const ObjetPortee* o = GetObjetSymbole(staff, At(0, 0));
+  ASSERT_NE(o, nullptr);
+  int used = 0;
+  for (const Appogiature& a : o->appogiatures) used += a.used;
+  EXPECT_EQ(used, 3);
+  EXPECT_EQ(o->appogiatures[0].PitchOffset, 2);
+  EXPECT_EQ(o->appogiatures[1].Divider, 1);
+  EXPECT_EQ(o->appogiatures[1].Accidental, 3);
+  EXPECT_EQ(o->appogiatures[0].IsAfter, 0);
+  // 3 x 2520 taken from 3 eighths (the sixteenth's nominal is half).
+  EXPECT_EQ(o->GraceNoteStdPlayDuration, MulDivRound(3 * 2520, 512, 40320 + 20160 + 40320));
+  EXPECT_EQ(o->GraceNoteStdDisplayDuration, 32);
+  // Half the quarter before the half note: 20160 of an eighth's nominal 40320.
+  const ObjetPortee* h = GetObjetSymbole(staff, At(0, 2 * Q));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->GraceNoteStdPlayDuration, MulDivRound(20160, 512, 40320));
+}
+
+TEST_F(ImportSpansXml, ThreeEighthGracesGiveGraceTime32) {
+  const std::string g8 = "<type>eighth</type>";
+  ASSERT_TRUE(Import({G("D", 5, g8) + G("E", 5, g8) + G("F", 5, g8) + N("C", 5, 8)}));
+  const ObjetPortee* o = GetObjetSymbole(Staff(0), At(0, 0));
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->GraceNoteStdPlayDuration, 32);
+}
+
+TEST_F(ImportSpansXml, GraceGroupsAfterANoteInChordsOnTwoStavesAndTheSeventeenth) {
+  std::string bar1 = N("C", 5, 4, Slur("start")) + G("D", 5, "<type>16th</type>") + G("E", 5, "<type>16th</type>" + Slur("stop")) +
+                     N("G", 5, 4);
+  std::string bar2 = G("C", 5, "<type>eighth</type><stem>down</stem>", "<grace slash=\"yes\"/>") +
+                     G("E", 5, "<chord/><type>eighth</type>") + N("G", 5, 8) + "<backup><duration>8</duration></backup>" +
+                     G("C", 3, "", "<grace/>", 2) + N("C", 3, 8, "", 2);
+  std::string bar3;
+  for (int k = 0; k < 17; ++k) bar3 += G(k % 2 ? "D" : "E", 5);
+  bar3 += N("C", 5, 8);
+  ASSERT_TRUE(Import({bar1, bar2, bar3}, 2));
+  PorteeHandle staff = Staff(0);
+  // After-group on the slur's first note; its slot carries the slur.
+  const ObjetPortee* a = GetObjetSymbole(staff, At(0, 0));
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->appogiatures[0].used && a->appogiatures[1].used && !a->appogiatures[2].used);
+  EXPECT_EQ(a->appogiatures[0].IsAfter, 1);
+  EXPECT_EQ(a->IsGraceNoteSlur, 1);
+  EXPECT_EQ(GetObjetSymbole(staff, At(0, 2 * Q)), nullptr);
+  // The chord of two graces on the upper staff, one grace on the lower.
+  const int32_t M = 4 * Q;
+  const ObjetPortee* c = GetObjetSymbole(staff, At(0, M));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->appogiatures[0].IsInChord, 1);
+  EXPECT_EQ(c->appogiatures[1].IsInChord, 0);
+  EXPECT_EQ(c->IsGraceNoteCrossAlone, 1);
+  EXPECT_EQ(c->IsGraceNoteStemsDown, 1);
+  const ObjetPortee* l = GetObjetSymbole(Staff(1), At(1, M));
+  ASSERT_NE(l, nullptr);
+  EXPECT_TRUE(l->appogiatures[0].used && !l->appogiatures[1].used);
+  EXPECT_EQ(l->IsGraceNoteCrossAlone, 0);
+  // Sixteen of seventeen are kept, the sixteenth unchanged by the seventeenth.
+  const ObjetPortee* d = GetObjetSymbole(staff, At(0, 2 * M));
+  ASSERT_NE(d, nullptr);
+  int used = 0;
+  for (const Appogiature& g : d->appogiatures) used += g.used;
+  EXPECT_EQ(used, 16);
+  EXPECT_EQ(d->appogiatures[15].PitchOffset, 2);  // the sixteenth is a D over C
+}
+
+TEST_F(ImportSpansXml, TheSpanFixtureLinksWhatTheIndependentReaderFinds) {
+  const std::string path = testsupport::SourceDir() + "/tests/corpus/musicxml/spans_graces.musicxml";
+  ASSERT_TRUE(ImportMusicXML(doc, testsupport::ReadFileText(path).data(), testsupport::ReadFileText(path).size()));
+  const std::string list = temp.Sub("marks.txt");
+  ASSERT_EQ(testsupport::RunProgram({"python3", testsupport::SourceDir() + "/tests/tools/musicxml_notes.py", "--marks", path}, list),
+            0);
+  std::set<std::pair<std::string, int>> starts;  // (tied or slur, tick)
+  std::istringstream in(testsupport::ReadFileText(list));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream l(line);
+    std::string kind, type;
+    int part, tick;
+    if (!(l >> kind) || (kind != "tied" && kind != "slur")) continue;
+    l >> part >> tick >> type;
+    if (type == "start") starts.insert({kind, tick});
+  }
+  // (kind, start tick, end staff, end tick) of every link the import made.
+  std::set<std::tuple<std::string, int, int, int>> got;
+  for (int s = 0; s < (*doc->currentScore)->staffCount; ++s)
+    for (const auto& [a, fs, b] : Liens(s)) {
+      BlocLiaison bloc;
+      ASSERT_TRUE(GetDonneesLiaison(Staff(s), a, &bloc));
+      const std::string kind = bloc.typeLien == 2 ? "tied" : "slur";
+      const int t = GetDebutEvenement(Staff(s), a);
+      EXPECT_TRUE(starts.count({kind, t})) << kind << " " << t;
+      got.insert({kind, t, fs, GetDebutEvenement(Staff(fs), b)});
+    }
+  const int32_t M = 4 * Q;
+  // The unterminated tie of bar 4 meets another pitch; the slur ending on a grace note is the
+  // grace group's.
+  const std::set<std::tuple<std::string, int, int, int>> expected = {
+      {"tied", 0, 0, Q}, {"tied", Q, 0, 2 * Q}, {"tied", 3 * Q, 0, M}, {"slur", 0, 0, M},
+      {"slur", M + Q, 0, M + 5 * Q / 2}, {"slur", 3 * M, 0, 3 * M + 2 * Q}, {"slur", 3 * M + Q, 0, 3 * M + 3 * Q}};
+  EXPECT_EQ(got, expected);
+  const ObjetPortee* o = GetObjetSymbole(Staff(0), At(0, 2 * M));
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->IsGraceNoteSlur, 1);
+  EXPECT_EQ(o->appogiatures[2].IsAfter, 1);
+  EXPECT_EQ(o->appogiatures[0].IsInChord, 1);
+}
+
+}  // namespace
