@@ -16,6 +16,7 @@
 
 struct XMLTree;
 struct BlocLiaison;
+struct MarqueRecord;
 struct XMLNode;
 
 // The named entry (exact case) of an archive open for reading (a minizip unzFile) in a new
@@ -229,6 +230,23 @@ AccordageXML XMLReadStaffTuning(XMLNode* details);
 void XMLApplyStaffTuning(PorteeHandle staff, const AccordageXML& a);
 // The text format of an element (font, size, style); the defaults for none.
 void XMLReadTextFormat(XMLNode* element, PoliceXML* out);
+// The whole text format of an element over a default style (null: font 20, size 8); the
+// colour is changed only when the element gives a valid one, the rotation is 0 to 360.
+struct FormatTexteXML {
+  int16_t justify = 0, halign = 0, valign = 0;
+  uint16_t font = 20;
+  int16_t size = 8;
+  uint16_t style = 128;
+};
+void XMLReadTextFormatEx(XMLNode* element, const PoliceXML* defaut, FormatTexteXML* out, RGBColor* color,
+                         float* rotation);
+// "#AARRGGBB" or "#RRGGBB" (after the hash sign) into 16-bit components; false otherwise.
+bool XMLParseColor(const char* text, RGBColor* out);
+int32_t XMLExtendedAccidentalCode(const char* name);
+// A mark's placement from "placement", "relative-x" and "relative-y".
+void XMLReadMarkPlacement(const ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t n, MarqueRecord* mark);
+// 0 "below", 1 "above", -1 otherwise.
+int32_t XMLPlacementCode(const XMLNode* element);
 
 // A page text object of a credit as one of the document's title blocks: its text, style and
 // alignment, and its offsets from the page's top margin and from its left margin, right edge
@@ -296,7 +314,7 @@ void XMLPlaceChordDiagrams(DocumentPartition* doc);
 void XMLWarn(const char* message, XMLNode* element);
 // A `notations` element of note n: marks, fermatas, tuplets (the tuplet-open flag), spans.
 void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, bool* tupletOpen);
-void XMLAddFermata(XMLNode* fermata, PorteeHandle staff, int32_t n);
+void XMLAddFermata(const ImportXML* im, XMLNode* fermata, PorteeHandle staff, int32_t n);
 // A `beam` of note n, to the beam lists; sets the import flag 0x40.
 void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, PorteeHandle staff, int32_t n);
 void XMLResolveChainedTies(ImportXML* im);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/chords/Chords.h"
@@ -13,24 +14,247 @@
 #include "engine/score/Portee.h"
 #include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/text/IxelFontNames.h"
 
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 
-// Least form: of the notations only ties, slurs and the tuplet-open flag are read; marks,
-//   fermatas, arpeggios, dynamics and wedges are not imported.
-void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, bool* tupletOpen) {
-  XMLReadTiesAndSlurs(im, notations, staff, n);
-  for (XMLNode* c : notations->children) {
-    if (c->name != "tuplet") continue;
-    const char* type = XMLGetAttr(c, "type");
-    if (type != nullptr && std::strcmp(type, "start") == 0) *tupletOpen = true;
-    else if (type != nullptr && std::strcmp(type, "stop") == 0) *tupletOpen = false;
+namespace {
+
+MarqueRecord MarquePrepareeXML(int16_t kind) {
+  MarqueRecord m;
+  std::memset(&m, 0, sizeof m);
+  m.Type = kind;
+  m.IsPlayed = 1;
+  return m;
+}
+
+// Adds the prepared mark to event n and copies it over the new mark; its index or -1.
+int32_t AjouteMarquePrepareeXML(PorteeHandle staff, int32_t n, const MarqueRecord& m) {
+  const int32_t i = AjouteMarqueEvenement(staff, n, m.Type, 0, 0, 0, false);
+  if (i < 0) return -1;
+  ObjetPortee* o = GetObjetSymbole(staff, n);
+  if (o == nullptr) return i;
+  if (MarqueRecord* d = GetMarqueListe(o->marques, i)) *d = m;
+  return i;
+}
+
+void PoseMarqueXML(const ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t n, int16_t kind) {
+  MarqueRecord m = MarquePrepareeXML(kind);
+  XMLReadMarkPlacement(im, element, staff, n, &m);
+  AjouteMarquePrepareeXML(staff, n, m);
+}
+
+void TexteMarqueXML(MarqueRecord* m, const char* text) {
+  std::snprintf(m->zone.texte, sizeof m->zone.texte, "%s", text != nullptr ? text : "");
+}
+
+int16_t MarqueOrnement(const XMLNode* c, int32_t trilleAlteration) {
+  const std::string& e = c->name;
+  if (e == "trill-mark") return trilleAlteration == 1 ? 33 : trilleAlteration == 3 ? 32 : trilleAlteration == 0 ? 34 : 31;
+  if (e == "turn") return 29;
+  if (e == "delayed-turn") return 30;
+  if (e == "mordent") return EgalCasseXML(XMLGetAttr(c, "long"), "yes") ? 39 : 37;
+  if (e == "inverted-mordent") return EgalCasseXML(XMLGetAttr(c, "long"), "yes") ? 38 : 36;
+  if (e == "tremolo") {
+    const int32_t t = XMLGetTextInt(c);
+    return t == 2 ? 52 : t == 3 ? 53 : t == 4 ? 54 : 51;
+  }
+  return 0;
+}
+
+int16_t MarqueArticulation(const XMLNode* c) {
+  const std::string& e = c->name;
+  if (e == "accent") return 94;
+  if (e == "strong-accent") return EgalXML(XMLGetAttr(c, "type"), "down") ? 56 : 55;
+  if (e == "staccato") return 60;
+  if (e == "tenuto") return 59;
+  if (e == "detached-legato") return 62;
+  if (e == "staccatissimo") return EgalXML(XMLGetAttr(c, "type"), "down") ? 102 : 101;
+  if (e == "breath-mark") return 95;
+  if (e == "caesura") return 96;
+  return 0;
+}
+
+int16_t MarqueTechnique(const XMLNode* c) {
+  static const std::pair<const char*, int16_t> kSimples[] = {{"up-bow", 15},   {"down-bow", 44}, {"harmonic", 20},
+                                                             {"open-string", 22}, {"thumb-position", 83},
+                                                             {"hammer-on", 1}, {"pull-off", 2},   {"bend", 8},
+                                                             {"tap", 16}};
+  for (const auto& [nom, k] : kSimples)
+    if (c->name == nom) return k;
+  if (c->name == "fingering") {
+    const char* t = XMLGetText(c);
+    if (t != nullptr && t[0] >= '0' && t[0] <= '5' && t[1] == 0) return static_cast<int16_t>(22 + (t[0] - '0'));
+  }
+  return 0;
+}
+
+void LitTechnique(const ImportXML* im, XMLNode* technical, PorteeHandle staff, int32_t n) {
+  int16_t bend = 0;
+  for (XMLNode* c : technical->children) {
+    if (c->name == "fret" || c->name == "string") {
+      const int32_t v = XMLGetTextInt(c);
+      if (HasStaffTable(staff)) {
+        // The tablature position: the line in the high byte, the fret in the low one.
+        if (v == XML_NO_INT) continue;
+        EvenementRecord& e = acces_evenements::Evts(staff)[n];
+        uint16_t pos = static_cast<uint16_t>(e.secondLink);
+        if (c->name == "fret") pos = static_cast<uint16_t>((pos & 0xFF00) | static_cast<uint8_t>(BorneXML(v, 0, 255)));
+        else pos = static_cast<uint16_t>((pos & 0x00FF) | (static_cast<uint8_t>(BorneXML(v - 1, 0, 255)) << 8));
+        e.secondLink = static_cast<int16_t>(pos);
+        continue;
+      }
+      // A plain staff keeps no fret; a string number is a mark.
+      if (c->name == "fret") continue;
+      const char* t = XMLGetText(c);
+      if (t == nullptr || t[0] == 0) continue;
+      if (t[0] >= '0' && t[0] <= '6') {
+        if (v != XML_NO_INT && v >= 0 && v <= 6) PoseMarqueXML(im, c, staff, n, static_cast<int16_t>(87 + v));
+      } else {
+        MarqueRecord m = MarquePrepareeXML(112);
+        TexteMarqueXML(&m, t);
+        XMLReadMarkPlacement(im, c, staff, n, &m);
+        AjouteMarquePrepareeXML(staff, n, m);
+      }
+    } else {
+      const int16_t k = MarqueTechnique(c);
+      if (k == 0) continue;
+      if (k == 8) {
+        XMLNode* alter = XMLGetChild(c, "bend-alter", 0);
+        const float a = alter != nullptr ? XMLGetTextFloat(alter) : XML_NO_FLOAT;
+        if (a < 1e20f) bend = static_cast<int16_t>(std::clamp(a * 100.0f, -32768.0f, 32767.0f));
+      }
+      PoseMarqueXML(im, c, staff, n, k);
+    }
+    if (ObjetPortee* o = GetObjetSymbole(staff, n)) o->param8_10[0] = bend;
   }
 }
 
-// Least form: no fermata mark is added.
-void XMLAddFermata(XMLNode*, PorteeHandle, int32_t) {}
+}  // namespace
+
+int32_t XMLPlacementCode(const XMLNode* element) {
+  const char* p = XMLGetAttr(element, "placement");
+  if (EgalXML(p, "below")) return 0;
+  if (EgalXML(p, "above")) return 1;
+  return -1;
+}
+
+void XMLReadMarkPlacement(const ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t n, MarqueRecord* m) {
+  const bool bas = (acces_evenements::Evts(staff)[n].flags & EvtHampeBas) != 0;
+  const char* p = XMLGetAttr(element, "placement");
+  if (p != nullptr) {
+    const bool a = m->AlongStemDirection != 0;
+    if (std::strcmp(p, "above") == 0) m->Origin = (a && !bas) ? 64 : 0;
+    else m->Origin = (!a || bas) ? 64 : 0;
+  }
+  const double t = XMLGetTenthsScale(im);
+  const float rx = XMLGetAttrFloat(element, "relative-x");
+  if (rx < 1e20f) m->XOffset = static_cast<int8_t>(BorneXML(static_cast<int64_t>(rx * 3.0 * t), -128, 127));
+  const float ry = XMLGetAttrFloat(element, "relative-y");
+  if (ry < 1e20f) {
+    double y = ry;
+    if (m->Origin == 64 && !bas) y -= 5;
+    else if (m->Origin == 0 && bas) y += 5;
+    m->YOffset = static_cast<int8_t>(BorneXML(static_cast<int64_t>(y * 3.0 * t), -128, 127));
+  }
+}
+
+void XMLAddFermata(const ImportXML* im, XMLNode* fermata, PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
+  MarqueRecord m = MarquePrepareeXML(49);
+  if (EgalXML(XMLGetAttr(fermata, "type"), "inverted")) {
+    m.Type = 50;
+    m.Origin = 64;
+  }
+  XMLReadMarkPlacement(im, fermata, staff, n, &m);
+  AjouteMarquePrepareeXML(staff, n, m);
+}
+
+// Least form: the dynamics and wedges of a `notations` element are not imported.
+void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, bool* tupletOpen) {
+  XMLReadTiesAndSlurs(im, notations, staff, n);
+  if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
+  for (XMLNode* c : notations->children) {
+    if (c->name != "ornaments") continue;
+    int32_t trille = 2;
+    if (XMLNode* am = XMLGetChild(c, "accidental-mark", 0)) {
+      const char* t = XMLGetText(am);
+      if (EgalXML(t, "sharp")) trille = 1;
+      else if (EgalXML(t, "natural")) trille = 0;
+      else if (EgalXML(t, "flat")) trille = 3;
+      else if (EgalXML(t, "double-sharp") || EgalXML(t, "sharp-sharp")) trille = 4;
+      else if (t != nullptr) trille = XMLExtendedAccidentalCode(t);
+    }
+    for (XMLNode* o : c->children)
+      if (const int16_t k = MarqueOrnement(o, trille)) PoseMarqueXML(im, o, staff, n, k);
+  }
+  for (XMLNode* c : notations->children)
+    if (c->name == "technical") LitTechnique(im, c, staff, n);
+  for (XMLNode* c : notations->children)
+    if (c->name == "articulations")
+      for (XMLNode* a : c->children)
+        if (const int16_t k = MarqueArticulation(a)) PoseMarqueXML(im, a, staff, n, k);
+  for (XMLNode* c : notations->children)
+    if (c->name == "fermata") XMLAddFermata(im, c, staff, n);
+  for (XMLNode* c : notations->children) {
+    if (c->name != "arpeggiate") continue;
+    PoseMarqueXML(im, c, staff, n, 98);
+    if (ObjetPortee* o = GetObjetSymbole(staff, n)) {
+      const char* d = XMLGetAttr(c, "direction");
+      o->arpegeSensDonne = d != nullptr ? 1 : 0;
+      o->arpegeDescendant = d == nullptr ? 0 : EgalCasseXML(d, "up") ? 0 : 1;
+    }
+  }
+  for (XMLNode* c : notations->children) {
+    if (c->name != "accidental-mark") continue;
+    MarqueRecord m = MarquePrepareeXML(99);
+    const char* t = XMLGetText(c);
+    const char* signe = "";
+    if (EgalXML(t, "sharp")) signe = "#";
+    else if (EgalXML(t, "natural")) signe = "n";
+    else if (EgalXML(t, "flat")) signe = "b";
+    else if (t != nullptr && !EgalXML(t, "double-sharp") && !EgalXML(t, "sharp-sharp")) {
+      const int32_t code = XMLExtendedAccidentalCode(t);
+      signe = code == 1 ? "#" : code == 3 ? "b" : code == 0 ? "n" : "";
+    }
+    TexteMarqueXML(&m, signe);
+    XMLReadMarkPlacement(im, c, staff, n, &m);
+    AjouteMarquePrepareeXML(staff, n, m);
+  }
+  for (XMLNode* c : notations->children) {
+    if (c->name != "other-notation") continue;
+    MarqueRecord m = MarquePrepareeXML(99);
+    FormatTexteXML f;
+    RGBColor couleur{0, 0, 0};
+    float rotation = 0;
+    XMLReadTextFormatEx(c, &im->wordFont, &f, &couleur, &rotation);
+    m.police = static_cast<int16_t>(f.font);
+    m.Size = static_cast<uint8_t>(BorneXML(f.size, 0, 255));
+    m.Face = static_cast<int8_t>(f.style);
+    const char* col = XMLGetAttr(c, "color");
+    if (col != nullptr && col[0] == '#' && (std::strlen(col) == 7 || std::strlen(col) == 9)) m.Color = RGBToIndex(&couleur);
+    m.Rotation = static_cast<int16_t>(rotation);
+    TexteMarqueXML(&m, XMLGetText(c));
+    XMLReadMarkPlacement(im, c, staff, n, &m);
+    AjouteMarquePrepareeXML(staff, n, m);
+  }
+  if (XMLNode* t = XMLGetChild(notations, "tuplet", 0)) {
+    uint8_t& bits = acces_evenements::Evts(staff)[n].rest[champs_evenement::kTupletDrapeaux];
+    const char* bracket = XMLGetAttr(t, "bracket");
+    if (!EgalXML(bracket, "yes")) {
+      bits &= static_cast<uint8_t>(~0x06);
+    } else {
+      const char* forme = XMLGetAttr(t, "line-shape");
+      bits |= (forme == nullptr || std::strcmp(forme, "straight") == 0) ? 0x02 : 0x04;
+    }
+    const char* type = XMLGetAttr(t, "type");
+    if (EgalXML(type, "start")) *tupletOpen = true;
+    else if (EgalXML(type, "stop")) *tupletOpen = false;
+  }
+}
 
 void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, PorteeHandle staff, int32_t n) {
   im->flags |= 0x40;
@@ -64,16 +288,148 @@ void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, Port
 // Least form: the lyric requests are collected, nothing is inserted.
 void XMLImportLyrics(ImportXML*) {}
 
-// Least form: no figure is placed.
-void XMLApplyFiguredBass(ImportXML*, int32_t, bool) {}
+void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics) {
+  int16_t police = 0;
+  GetFNum("My figured bass", &police);
+  for (const XMLFiguredBassRecord& r : im->figuredBass) {
+    if (r.part != part) continue;
+    PorteeHandle staff = XMLFindStaff(im, part, r.staff, partHasLyrics ? 0 : r.voice, -1);
+    if (staff == nullptr) continue;
+    const int32_t count = (*staff)->eventCount;
+    int32_t n = GetEvenementAtTemps(staff, r.time);
+    if (n >= 0 && n < count && GetDebutEvenement(staff, n) != r.time) n = GetEvenementAtTemps2(staff, r.time);
+    const int32_t mesure = GetMesureAtTemps(im->score, r.time);
+    if (n < 0 || n >= count) {
+      std::printf("XMLApplyFiguredBass no staff found for [%s] bar %d\n", r.text, static_cast<int>(mesure));
+      continue;
+    }
+    const int32_t lignes = static_cast<int32_t>(std::count(r.text, r.text + std::strlen(r.text), '\n'));
+    const int8_t h = static_cast<int8_t>(BorneXML(12 * NbMarquesTypeSymbole(staff, n, 99) - 8, -128, 127));
+    const int8_t v = r.above ? static_cast<int8_t>(BorneXML(12 * lignes, -128, 127)) : static_cast<int8_t>(-12);
+    const int32_t i = AjouteMarqueEvenement(staff, n, 99, h, v, r.above ? 128 : 192, false);
+    ObjetPortee* o = i >= 0 ? GetObjetSymbole(staff, n) : nullptr;
+    MarqueRecord* m = o != nullptr ? GetMarqueListe(o->marques, i) : nullptr;
+    if (m == nullptr) {
+      std::printf("XMLApplyFiguredBass no target found for [%s] bar %d\n", r.text, static_cast<int>(mesure));
+      continue;
+    }
+    SetBasseChiffreePortee(staff, 1);
+    m->AlongStemDirection = 0;
+    m->police = police;
+    m->Size = static_cast<uint8_t>(BorneXML(r.fontSize, 0, 255));
+    std::snprintf(m->zone.texte, sizeof m->zone.texte, "%s", r.text);
+  }
+}
 
 void XMLFreeFiguredBass(ImportXML* im) { im->figuredBass.clear(); }
 
 // Least form: no octave-shift line is read, so no note is moved.
 void XMLApplyOctaveShifts(ImportXML*) {}
 
-// Least form: every element gives the defaults (font 20, size 8, style 128).
-void XMLReadTextFormat(XMLNode*, PoliceXML* out) { *out = PoliceXML{}; }
+bool XMLParseColor(const char* text, RGBColor* out) {
+  if (text == nullptr) return false;
+  if (text[0] == '#') ++text;
+  const size_t n = std::strlen(text);
+  if (n != 6 && n != 8) return false;
+  const char* p = n == 8 ? text + 2 : text;
+  auto chiffre = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+  };
+  uint16_t v[3];
+  for (int k = 0; k < 3; ++k) v[k] = static_cast<uint16_t>((chiffre(p[2 * k]) * 16 + chiffre(p[2 * k + 1])) * 257);
+  out->red = v[0];
+  out->green = v[1];
+  out->blue = v[2];
+  return true;
+}
+
+void XMLReadTextFormatEx(XMLNode* e, const PoliceXML* defaut, FormatTexteXML* out, RGBColor* color, float* rotation) {
+  auto code = [](const char* v) -> int16_t { return EgalXML(v, "center") ? 1 : EgalXML(v, "right") ? -1 : 0; };
+  const char* justify = XMLGetAttr(e, "justify");
+  out->justify = code(justify);
+  const char* halign = XMLGetAttr(e, "halign");
+  out->halign = (EgalXML(halign, "left") || EgalXML(halign, "center") || EgalXML(halign, "right")) ? code(halign) : out->justify;
+  const char* valign = XMLGetAttr(e, "valign");
+  out->valign = valign == nullptr            ? 0
+                : EgalXML(valign, "top")      ? 0
+                : EgalXML(valign, "middle")   ? 1
+                : EgalXML(valign, "baseline") ? 3
+                                              : 2;
+  const char* familles = XMLGetAttr(e, "font-family");
+  if (familles == nullptr) {
+    out->font = defaut != nullptr ? defaut->font : 20;
+  } else {
+    out->font = 20;
+    std::string liste(familles);
+    size_t debut = 0;
+    while (debut <= liste.size()) {
+      size_t fin = liste.find(',', debut);
+      if (fin == std::string::npos) fin = liste.size();
+      std::string nom = liste.substr(debut, fin - debut);
+      const size_t a = nom.find_first_not_of(" \t"), b = nom.find_last_not_of(" \t");
+      nom = a == std::string::npos ? std::string() : nom.substr(a, b - a + 1);
+      if (nom.empty()) break;
+      int16_t numero = 0;
+      if (EgalCasseXML(nom.c_str(), "serif")) {
+        out->font = 20;
+        break;
+      }
+      if (EgalCasseXML(nom.c_str(), "sans-serif")) {
+        out->font = 13;
+        break;
+      }
+      if (GetFNumExact(nom.c_str(), &numero)) {
+        out->font = static_cast<uint16_t>(numero);
+        break;
+      }
+      debut = fin + 1;
+    }
+  }
+  uint16_t style = 128;
+  const char* fs = XMLGetAttr(e, "font-style");
+  if (fs != nullptr) {
+    if (std::strcmp(fs, "italic") == 0) style |= 2;
+  } else if (defaut != nullptr) {
+    style |= defaut->style & 2;
+  }
+  const char* fw = XMLGetAttr(e, "font-weight");
+  if (fw != nullptr) {
+    if (std::strcmp(fw, "bold") == 0) style |= 1;
+  } else if (defaut != nullptr) {
+    style |= defaut->style & 1;
+  }
+  out->style = style;
+  const char* taille = XMLGetAttr(e, "font-size");
+  if (taille == nullptr) {
+    out->size = defaut != nullptr ? defaut->size : 8;
+  } else if (taille[0] >= '0' && taille[0] <= '9') {
+    int64_t v = 0;
+    for (const char* c = taille; *c >= '0' && *c <= '9'; ++c) v = std::min<int64_t>(v * 10 + (*c - '0'), 32767);
+    out->size = static_cast<int16_t>(v);
+  } else {
+    out->size = 9;
+  }
+  if (color != nullptr) {
+    const char* c = XMLGetAttr(e, "color");
+    if (c != nullptr && c[0] == '#') XMLParseColor(c, color);
+  }
+  if (rotation != nullptr) {
+    const float r = XMLGetAttrFloat(e, "rotation");
+    *rotation = r < 1e20f ? std::fmod(r, 360.0f) : 0.0f;
+    if (*rotation < 0) *rotation += 360.0f;
+  }
+}
+
+void XMLReadTextFormat(XMLNode* element, PoliceXML* out) {
+  FormatTexteXML f;
+  XMLReadTextFormatEx(element, nullptr, &f, nullptr, nullptr);
+  out->font = f.font;
+  out->style = f.style;
+  out->size = f.size;
+}
 
 void XMLDirectionPosition(const ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t note, int32_t tick,
                           int32_t divisions, int32_t* x, int32_t* y, int32_t placement, int32_t* shift) {

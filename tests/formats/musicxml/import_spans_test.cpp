@@ -12,6 +12,8 @@
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ObjetsPortee.h"
+#include "engine/score/ChampsEvenement.h"
+#include "engine/score/SlotsObjets.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
@@ -19,6 +21,7 @@
 #include "engine/utils/FichiersTemporaires.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
+#include "formats/musicxml/XMLTree.h"
 #include "support/ModelObservers.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
@@ -364,6 +367,140 @@ TEST_F(ImportSpansXml, TheSpanFixtureLinksWhatTheIndependentReaderFinds) {
   EXPECT_EQ(o->IsGraceNoteSlur, 1);
   EXPECT_EQ(o->appogiatures[2].IsAfter, 1);
   EXPECT_EQ(o->appogiatures[0].IsInChord, 1);
+}
+
+// (kind, placement byte, text) of the marks of event n.
+std::vector<std::tuple<int, int, std::string>> Marques(PorteeHandle staff, int32_t n) {
+  std::vector<std::tuple<int, int, std::string>> v;
+  const ObjetPortee* o = GetObjetSymbole(staff, n);
+  if (o == nullptr) return v;
+  for (int32_t i = 0; i < NbMarques(o->marques); ++i) {
+    const MarqueRecord* m = GetMarqueListe(o->marques, i);
+    const bool texte = m->Type == 99 || m->Type == 112;
+    v.emplace_back(m->Type, m->Origin, texte ? std::string(m->zone.texte) : "");
+  }
+  return v;
+}
+
+TEST_F(ImportSpansXml, NotationsBecomeMarksOnTheirNotes) {
+  struct Case {
+    const char* notations;
+    std::vector<std::tuple<int, int, std::string>> marks;
+  };
+  const Case cases[] = {
+      {"<ornaments><trill-mark/><accidental-mark>flat</accidental-mark></ornaments><ornaments><trill-mark/></ornaments>",
+       {{32, 0, ""}, {31, 0, ""}}},
+      {"<ornaments><trill-mark/><accidental-mark>sharp</accidental-mark><turn/><delayed-turn/><mordent long=\"YES\"/>"
+       "<inverted-mordent/><tremolo>3</tremolo><shake/></ornaments>",
+       {{33, 0, ""}, {29, 0, ""}, {30, 0, ""}, {39, 0, ""}, {36, 0, ""}, {53, 0, ""}}},
+      {"<technical><fingering>0</fingering><open-string/><fingering>7</fingering><fingering>3</fingering>"
+       "<string>3</string><string>10</string><string>8</string><pluck>p</pluck></technical>",
+       {{22, 0, ""}, {22, 0, ""}, {25, 0, ""}, {90, 0, ""}, {112, 0, "8"}}},
+      {"<articulations><accent/><strong-accent type=\"down\"/><staccato placement=\"below\"/><tenuto/>"
+       "<detached-legato/><staccatissimo/><breath-mark/><caesura/><scoop/></articulations>",
+       {{94, 0, ""}, {56, 0, ""}, {60, 64, ""}, {59, 0, ""}, {62, 0, ""}, {101, 0, ""}, {95, 0, ""}, {96, 0, ""}}},
+      {"<fermata type=\"inverted\" placement=\"above\"/><fermata/>", {{50, 0, ""}, {49, 0, ""}}},
+      {"<accidental-mark>natural</accidental-mark><accidental-mark>double-sharp</accidental-mark>"
+       "<other-notation type=\"single\">sim.</other-notation>",
+       {{99, 0, "n"}, {99, 0, ""}, {99, 0, "sim."}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notations);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Import({N("C", 5, 8, std::string("<notations>") + c.notations + "</notations>")}));
+    EXPECT_EQ(Marques(Staff(0), At(0, 0)), c.marks);
+  }
+}
+
+TEST_F(ImportSpansXml, ABendAmountTheArpeggioDirectionAndTheTupletBracket) {
+  ASSERT_TRUE(Import({N("C", 5, 8,
+                        "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                        "</time-modification><notations><technical><bend><bend-alter>1.5</bend-alter></bend><up-bow/>"
+                        "</technical><arpeggiate direction=\"down\"/><tuplet bracket=\"no\" type=\"start\"/>"
+                        "</notations>")}));
+  PorteeHandle staff = Staff(0);
+  const int n = At(0, 0);
+  const ObjetPortee* o = GetObjetSymbole(staff, n);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(Marques(staff, n), (std::vector<std::tuple<int, int, std::string>>{{8, 0, ""}, {15, 0, ""}, {98, 0, ""}}));
+  EXPECT_EQ(o->param8_10[0], 150);
+  EXPECT_EQ(o->arpegeSensDonne, 1);
+  EXPECT_EQ(o->arpegeDescendant, 1);
+  EXPECT_EQ(Ev(staff)[n].rest[champs_evenement::kTupletDrapeaux] & 0x06, 0);
+}
+
+TEST_F(ImportSpansXml, TextFormatsAndColours) {
+  struct Case {
+    const char* attrs;
+    uint16_t font;
+    int16_t size;
+    uint16_t style;
+    int16_t justify, halign, valign;
+    RGBColor color;
+    float rotation;
+  };
+  const RGBColor gris{1, 2, 3};
+  const Case cases[] = {
+      {"", 20, 8, 128, 0, 0, 0, gris, 0},
+      {"font-family=\"Foo, sans-serif\" font-size=\"10.5\" justify=\"right\"", 13, 10, 128, -1, -1, 0, gris, 0},
+      {"font-family=\"SERIF\" font-size=\"large\" font-weight=\"bold\" font-style=\"italic\" halign=\"center\" "
+       "valign=\"baseline\"",
+       20, 9, 131, 0, 1, 3, gris, 0},
+      {"font-family=\"Foo,,sans-serif\" color=\"#80FF0000\" rotation=\"-90\" valign=\"up\"", 20, 8, 128, 0, 0, 2,
+       RGBColor{65535, 0, 0}, 270},
+      {"color=\"#F00\"", 20, 8, 128, 0, 0, 0, gris, 0},
+      {"color=\"#00ff7F\"", 20, 8, 128, 0, 0, 0, RGBColor{0, 65535, 0x7F * 257}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attrs);
+    const std::string t = std::string("<words ") + c.attrs + ">x</words>";
+    XMLTree* tree = XMLParseTree(t.data(), t.size(), nullptr, nullptr, 0, false);
+    ASSERT_NE(tree, nullptr);
+    FormatTexteXML f;
+    RGBColor col = gris;
+    float rotation = -1;
+    XMLReadTextFormatEx(XMLGetNode(tree, 0), nullptr, &f, &col, &rotation);
+    EXPECT_EQ(std::make_tuple(f.font, f.size, f.style, f.justify, f.halign, f.valign),
+              std::make_tuple(c.font, c.size, c.style, c.justify, c.halign, c.valign));
+    EXPECT_EQ(std::make_tuple(col.red, col.green, col.blue), std::make_tuple(c.color.red, c.color.green, c.color.blue));
+    EXPECT_FLOAT_EQ(rotation, c.rotation);
+    XMLFreeTree(tree);
+  }
+  // Without attributes the default style gives the font, size and its bold and italic bits.
+  const std::string t = "<words font-style=\"normal\">x</words>";
+  XMLTree* tree = XMLParseTree(t.data(), t.size(), nullptr, nullptr, 0, false);
+  ASSERT_NE(tree, nullptr);
+  const PoliceXML defaut{7, 128 + 3, 14};
+  FormatTexteXML f;
+  XMLReadTextFormatEx(XMLGetNode(tree, 0), &defaut, &f, nullptr, nullptr);
+  EXPECT_EQ(std::make_tuple(f.font, f.size, f.style), std::make_tuple(uint16_t{7}, int16_t{14}, uint16_t{129}));
+  XMLFreeTree(tree);
+}
+
+TEST_F(ImportSpansXml, FiguredBassBecomesTextMarksOnItsNotes) {
+  const std::string fb2 = "<figured-bass><figure><figure-number>6</figure-number></figure></figured-bass>";
+  const std::string fb3 = "<figured-bass placement=\"above\"><figure><figure-number>7</figure-number></figure><figure>"
+                          "<figure-number>5</figure-number></figure><figure><figure-number>3</figure-number></figure>"
+                          "</figured-bass>";
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(Import({fb2 + fb2 + N("C", 3, 4) + fb3 + N("D", 3, 4)}));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  PorteeHandle staff = Staff(0);
+  const ObjetPortee* o = GetObjetSymbole(staff, At(0, 0));
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(NbMarques(o->marques), 2);
+  EXPECT_EQ(GetMarqueListe(o->marques, 0)->XOffset, -8);
+  EXPECT_EQ(GetMarqueListe(o->marques, 1)->XOffset, 4);
+  EXPECT_EQ(GetMarqueListe(o->marques, 0)->YOffset, -12);
+  EXPECT_EQ(GetMarqueListe(o->marques, 0)->Origin, 192);
+  EXPECT_STREQ(GetMarqueListe(o->marques, 0)->zone.texte, "6");
+  const ObjetPortee* h = GetObjetSymbole(staff, At(0, 2 * Q));
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(NbMarques(h->marques), 1);
+  EXPECT_EQ(GetMarqueListe(h->marques, 0)->YOffset, 24);
+  EXPECT_EQ(GetMarqueListe(h->marques, 0)->Origin, 128);
+  EXPECT_EQ(GetBasseChiffreePortee(staff), 1);
 }
 
 }  // namespace
