@@ -347,6 +347,12 @@ void XMLClearWarnings();
 void XMLAddGraceNote(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t tick, const EvenementRecord* ev);
 void XMLAttachGraceNotes(ImportXML* im);
 void XMLImportLyrics(ImportXML* im);
+// The program's lyric syntax of a MusicXML syllable.
+std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine, bool endParagraph);
+// The syllable of the staff's lyric line at the tick's note place (found false when none).
+std::string XMLSyllableTextAt(PartitionHandle score, PorteeHandle staff, int32_t line, int32_t tick, bool* found);
+void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, const std::string& syllable,
+                            bool continuesWord);
 void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics);
 void XMLFreeFiguredBass(ImportXML* im);
 // The octave-shift lines of the directions applied to the notes under them.

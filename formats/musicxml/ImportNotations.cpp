@@ -9,6 +9,9 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/ObjetsNuances.h"
+#include "engine/editing/Editing.h"
+#include "engine/layout/Layout.h"
+#include "engine/text/Text.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Portee.h"
@@ -285,8 +288,172 @@ void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, Port
   }
 }
 
-// Least form: the lyric requests are collected, nothing is inserted.
-void XMLImportLyrics(ImportXML*) {}
+namespace {
+
+// The number of the staff's note places in measure m that start before the tick.
+int32_t PlacesAvantXML(PorteeHandle staff, int16_t m, int32_t tick) {
+  static PositionSyllabe places[kPositionsSyllabesMax];
+  const int16_t n = CollectMeasureItems(places, staff, 3, 0, m, false, true, false, false);
+  const int32_t debut = GetTempsDebutMesure((*staff)->score, m);
+  int32_t k = 0;
+  for (int16_t i = 0; i < n; ++i)
+    if (debut + places[i].temps < tick) ++k;
+  return k;
+}
+
+bool SeparateurParoleXML(char c) { return c == ' ' || c == '-' || c == '_'; }
+
+}  // namespace
+
+std::string XMLSyllableTextAt(PartitionHandle score, PorteeHandle staff, int32_t line, int32_t tick, bool* found) {
+  *found = false;
+  const int16_t m = static_cast<int16_t>(std::max(GetMesureAtTemps(score, tick), 0));
+  const char* t = GetTextBlockData(staff, BlocTexteParoles, m, static_cast<int16_t>(line), nullptr);
+  if (t == nullptr) return std::string();
+  const char* plain = StyledTextPlainPart(t);
+  if (plain == nullptr || plain[0] == 0) return std::string();
+  int32_t a = 0, b = 0, k = 0;
+  BornesSyllabe(1, plain, PlacesAvantXML(staff, m, tick), &a, &b, &k);
+  const int32_t n = static_cast<int32_t>(std::strlen(plain));
+  a = std::clamp(a, 0, n);
+  b = std::clamp(b, a, n);
+  if (k > 0 || a >= b) return std::string();
+  *found = true;
+  return std::string(plain + a, plain + b);
+}
+
+void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, const std::string& syllable,
+                            bool continuesWord) {
+  PartitionHandle score = (*staff)->score;
+  const int16_t m = static_cast<int16_t>(std::max(GetMesureAtTemps(score, tick), 0));
+  TextStyleRecord style{};
+  const char* t = GetTextBlockData(staff, BlocTexteParoles, m, static_cast<int16_t>(line), &style);
+  std::string texte = t != nullptr && StyledTextPlainPart(t) != nullptr ? StyledTextPlainPart(t) : "";
+  int32_t a = 0, b = 0, k = 0;
+  BornesSyllabe(1, texte.c_str(), PlacesAvantXML(staff, m, tick), &a, &b, &k);
+  const int32_t n = static_cast<int32_t>(texte.size());
+  a = std::clamp(a, 0, n);
+  b = std::clamp(b, a, n);
+  std::string s = syllable;
+  if (b - a >= 2) {
+    // Merged into the syllable already there, in front of its closing separators.
+    std::string ancien = texte.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+    size_t fin = ancien.size();
+    while (fin > 0 && (ancien[fin - 1] == ' ' || ancien[fin - 1] == '-' || ancien[fin - 1] == '\r')) --fin;
+    std::string coeur = s;
+    while (!coeur.empty() && (coeur.back() == ' ' || coeur.back() == '-' || coeur.back() == '\r')) coeur.pop_back();
+    s = ancien.substr(0, fin) + coeur + ancien.substr(fin);
+  }
+  texte.erase(static_cast<size_t>(a), static_cast<size_t>(b - a));
+  std::string insere;
+  if (k > 0) insere.append(static_cast<size_t>(std::min(k, 256)), continuesWord ? '-' : ' ');
+  insere += s;
+  if (!s.empty() && !SeparateurParoleXML(s.back())) insere += ' ';
+  texte.insert(static_cast<size_t>(a), insere);
+  // A text block entry holds 511 bytes at most.
+  if (texte.size() > 511) texte.resize(511);
+  InsertTextBlock(staff, m, static_cast<int16_t>(line), BlocTexteParoles, texte.c_str(), &style);
+}
+
+std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine, bool endParagraph) {
+  std::string s = text != nullptr ? text : "";
+  for (char& c : s) {
+    if (c == ' ' || c == '_') c = '^';
+    else if (c == '-') c = '=';
+  }
+  if (EgalXML(syllabic, "begin")) {
+    s += '-';
+  } else if (EgalXML(syllabic, "middle")) {
+    bool lettre = false;
+    const std::string brut = text != nullptr ? text : "";
+    for (size_t i = 0; i < brut.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(brut[i]);
+      if (c == 0xC2 && i + 1 < brut.size() && static_cast<unsigned char>(brut[i + 1]) == 0xA0) {
+        ++i;
+        continue;
+      }
+      if (c != ' ' && c != '-' && c != '=' && c != '^' && c != '_') lettre = true;
+    }
+    s = lettre ? s + '-' : std::string("-");
+  }
+  if (endLine) s += '\r';
+  if (endParagraph) s += "\r\r";
+  return s;
+}
+
+void XMLImportLyrics(ImportXML* im) {
+  PartitionHandle score = im->score;
+  for (int16_t si = 0; si < (*score)->staffCount; ++si) {
+    PorteeHandle staff = (*score)->staves[si];
+    std::vector<const XMLLyricRequest*> requetes;
+    for (const XMLLyricRequest& r : im->lyricRequests)
+      if (r.staff == staff) requetes.push_back(&r);
+    if (requetes.empty()) continue;
+    // Survey of the numbers, heights and justification.
+    int32_t nMin = XML_NO_INT, nMax = XML_NO_INT;
+    float y1 = 0, y2 = 0;
+    int32_t justification = 1;
+    bool justifie = false;
+    for (const XMLLyricRequest* r : requetes) {
+      const float y = XMLGetAttrFloat(r->lyric, "default-y");
+      const int32_t num = XMLGetAttrInt(r->lyric, "number");
+      if (num != XML_NO_INT && y < 1e20f && (nMin == XML_NO_INT || num < nMin)) nMin = num, y1 = y;
+    }
+    // The spacing from the lowest verse number and the highest one that stands below it: a
+    // verse whose height disagrees with its number takes a free line instead.
+    for (const XMLLyricRequest* r : requetes) {
+      const float y = XMLGetAttrFloat(r->lyric, "default-y");
+      const int32_t num = XMLGetAttrInt(r->lyric, "number");
+      if (num != XML_NO_INT && y < 1e20f && num > nMin && y < y1 && (nMax == XML_NO_INT || num > nMax)) nMax = num, y2 = y;
+    }
+    for (const XMLLyricRequest* r : requetes) {
+      const char* j = XMLGetAttr(r->lyric, "justify");
+      if (!justifie && (EgalXML(j, "left") || EgalXML(j, "center") || EgalXML(j, "right"))) {
+        justification = EgalXML(j, "left") ? 0 : EgalXML(j, "center") ? 1 : -1;
+        justifie = true;
+      }
+    }
+    const double ecart = (nMin != XML_NO_INT && nMax != XML_NO_INT && nMax != nMin) ? (y1 - y2) / static_cast<double>(nMax - nMin) : 0.0;
+    if (!(*staff)->lyricsFlag) {
+      BasculeChantPortee(staff, false);
+      if (LigneTextePortee* l = GetSousRecordPortee(staff, 1))
+        l->alignement = static_cast<uint8_t>(justification < 0 ? 255 : justification);
+    }
+    for (const XMLLyricRequest* r : requetes) {
+      XMLNode* lyric = r->lyric;
+      XMLNode* texte = XMLGetChild(lyric, "text", 0);
+      // The line: the verse number, checked against its height when the verses are spaced.
+      int32_t ligne = -1;
+      const int32_t num = XMLGetAttrInt(lyric, "number");
+      const float y = XMLGetAttrFloat(lyric, "default-y");
+      if (num != XML_NO_INT && num >= 1) {
+        if (ecart > 0 && y < 1e20f) {
+          if (num == static_cast<int32_t>((y1 + ecart / 2 - y) / ecart + 1)) ligne = num - 1;
+        } else {
+          ligne = num - 1;
+        }
+      }
+      if (ligne < 0 || ligne >= 32) {
+        ligne = 0;
+        for (; ligne < 31; ++ligne) {
+          bool trouve = false;
+          const std::string deja = XMLSyllableTextAt(score, staff, ligne, r->tick, &trouve);
+          bool vide = true;
+          for (char c : deja)
+            if (!SeparateurParoleXML(c) && c != '\r') vide = false;
+          if (!trouve || vide) break;
+        }
+      }
+      if (texte == nullptr) continue;
+      const char* syllabic = XMLGetText(XMLGetChild(lyric, "syllabic", 0));
+      const std::string syllabe =
+          XMLLyricSyntax(XMLGetText(texte), syllabic, XMLGetChild(lyric, "end-line", 0) != nullptr,
+                         XMLGetChild(lyric, "end-paragraph", 0) != nullptr);
+      XMLInsertLyricSyllable(staff, r->tick, ligne, syllabe, EgalXML(syllabic, "middle") || EgalXML(syllabic, "end"));
+    }
+    ReconstruitLigneParoles(staff, int16_t{1});
+  }
+}
 
 void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics) {
   int16_t police = 0;

@@ -14,6 +14,9 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/SlotsObjets.h"
+#include "engine/score/PrefixeTexteStyle.h"
+#include "engine/text/OSTTEXT.h"
+#include "engine/score/LigneTextePortee.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
 #include "engine/score/TempsEvenements.h"
@@ -501,6 +504,51 @@ TEST_F(ImportSpansXml, FiguredBassBecomesTextMarksOnItsNotes) {
   EXPECT_EQ(GetMarqueListe(h->marques, 0)->YOffset, 24);
   EXPECT_EQ(GetMarqueListe(h->marques, 0)->Origin, 128);
   EXPECT_EQ(GetBasseChiffreePortee(staff), 1);
+}
+
+std::string Lyric(const char* text, const char* syllabic = nullptr, const std::string& attrs = "",
+                  const std::string& more = "") {
+  std::string l = "<lyric" + attrs + ">";
+  if (syllabic != nullptr) l += std::string("<syllabic>") + syllabic + "</syllabic>";
+  return l + "<text>" + text + "</text>" + more + "</lyric>";
+}
+
+TEST_F(ImportSpansXml, LyricsBecomeTheSungStavesSyllablesInTheProgramsSyntax) {
+  ASSERT_TRUE(Import({N("C", 5, 2, Lyric("Hal", "begin")) + N("D", 5, 2, Lyric("le", "middle")) +
+                          N("E", 5, 2, Lyric("lu", "middle")) + N("F", 5, 2, Lyric("jah", "end", "", "<end-line/>")),
+                      N("C", 5, 2, Lyric("a b")) + N("D", 5, 2, Lyric("well-known", "single")) +
+                          N("E", 5, 2, Lyric("_", "middle")) + N("F", 5, 2, Lyric("x", "end"))}));
+  PorteeHandle staff = Staff(0);
+  EXPECT_EQ((*staff)->lyricsFlag, 1);
+  EXPECT_STREQ(StyledTextPlainPart(GetTextBlockData(staff, BlocTexteParoles, 0, 0, nullptr)), "Hal-le-lu-jah\r ");
+  EXPECT_STREQ(StyledTextPlainPart(GetTextBlockData(staff, BlocTexteParoles, 1, 0, nullptr)), "a^b well=known -x ");
+  EXPECT_EQ(XMLLyricSyntax("le", "middle", false, true), "le-\r\r");
+  // A note without a syllable keeps its place in the line.
+  TearDown();
+  SetUp();
+  ASSERT_TRUE(Import({N("C", 5, 2, Lyric("sing", "begin")) + N("D", 5, 2) + N("E", 5, 2, Lyric("ing", "end")) +
+                      N("F", 5, 2) + N("G", 5, 8)}));
+  EXPECT_STREQ(StyledTextPlainPart(GetTextBlockData(Staff(0), BlocTexteParoles, 0, 0, nullptr)), "sing--ing ");
+  staff = Staff(0);
+  EXPECT_EQ(XMLLyricSyntax(" - ", "middle", false, false), "-");
+  EXPECT_EQ(GetSousRecordPortee(staff, 1)->alignement, 1);
+}
+
+TEST_F(ImportSpansXml, VersesFindTheirLinesByNumberAndHeight) {
+  const auto verse = [](const char* t, int number, int y) {
+    return Lyric(t, nullptr, " number=\"" + std::to_string(number) + "\" default-y=\"" + std::to_string(y) + "\"" +
+                                 (number == 2 ? " justify=\"left\"" : ""));
+  };
+  // Verses are sung over the passes of a repeat.
+  ASSERT_TRUE(Import({"<barline location=\"left\"><repeat direction=\"forward\"/></barline>" +
+                      N("C", 5, 4, verse("one", 1, -80) + verse("two", 2, -100)) +
+                      N("D", 5, 4, verse("three", 1, -80) + verse("five", 5, -80)) +
+                      "<barline location=\"right\"><repeat direction=\"backward\"/></barline>"}));
+  PorteeHandle staff = Staff(0);
+  EXPECT_STREQ(StyledTextPlainPart(GetTextBlockData(staff, BlocTexteParoles, 0, 0, nullptr)), "one three ");
+  // The fifth verse at the first verse's height goes to the first line free at its note.
+  EXPECT_STREQ(StyledTextPlainPart(GetTextBlockData(staff, BlocTexteParoles, 0, 1, nullptr)), "two five ");
+  EXPECT_EQ(GetSousRecordPortee(staff, 1)->alignement, 0);
 }
 
 }  // namespace
