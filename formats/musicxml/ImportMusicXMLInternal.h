@@ -359,6 +359,17 @@ void XMLFreeFiguredBass(ImportXML* im);
 void XMLApplyOctaveShifts(ImportXML* im);
 // The measure-level readers of the skeleton phase's events.
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev);
+// The readers of a direction's children (note: an event index of the staff, or -1).
+void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                    int32_t placement);
+void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                 int32_t placement);
+void XMLAddOctaveShift(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note,
+                       int32_t divisions, int32_t placement);
+void XMLAddPedal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                 int32_t placement);
+void XMLAddWords(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                 int32_t placement);
 // Where an element of a direction (or a harmony) stands: x the tick plus the direction's
 // `offset`, y in eighths of a staff space from `relative-y`, `default-y` or the placement's
 // line; shift (when asked) from `relative-x`. note: an event index of the staff, or -1.

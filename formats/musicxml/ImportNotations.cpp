@@ -176,7 +176,6 @@ void XMLAddFermata(const ImportXML* im, XMLNode* fermata, PorteeHandle staff, in
   AjouteMarquePrepareeXML(staff, n, m);
 }
 
-// Least form: the dynamics and wedges of a `notations` element are not imported.
 void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, bool* tupletOpen) {
   XMLReadTiesAndSlurs(im, notations, staff, n);
   if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
@@ -256,6 +255,14 @@ void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int
     const char* type = XMLGetAttr(t, "type");
     if (EgalXML(type, "start")) *tupletOpen = true;
     else if (EgalXML(type, "stop")) *tupletOpen = false;
+  }
+  int32_t divisions = XMLGetAttrInt(notations->parent, "curdiv");
+  if (divisions == XML_NO_INT || divisions <= 0) divisions = 8;
+  for (XMLNode* c : notations->children) {
+    if (c->name == "dynamics")
+      XMLAddDynamics(im, c, staff, GetDebutEvenement(staff, n), n, divisions, XMLPlacementCode(c));
+    else if (c->name == "wedge")
+      XMLAddWedge(im, c, staff, GetDebutEvenement(staff, n), n, divisions, XMLPlacementCode(c));
   }
 }
 
@@ -490,8 +497,6 @@ void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics) {
 
 void XMLFreeFiguredBass(ImportXML* im) { im->figuredBass.clear(); }
 
-// Least form: no octave-shift line is read, so no note is moved.
-void XMLApplyOctaveShifts(ImportXML*) {}
 
 bool XMLParseColor(const char* text, RGBColor* out) {
   if (text == nullptr) return false;
@@ -651,15 +656,14 @@ void AjouteTexte(char* out, size_t room, const char* more) {
 
 }  // namespace
 
-// Least form: of a direction only its tempo mark is imported (metronome, sound tempo and the
-//   words around them); dynamics, wedges, pedals, rehearsals, other words, jump marks and
-//   octave-shift lines are not.
+// Least form: of a direction's `sound` no jump or sign becomes a bar action; `rehearsal`,
+//   `segno`, `coda` and `image` add nothing.
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   XMLNode* d = ev.element;
-  const int32_t staffNo = std::max(XMLGetTextInt(XMLGetChild(d, "staff", 0)), 1);
-  const int32_t voiceNo = std::max(XMLGetTextInt(XMLGetChild(d, "voice", 0)), 1);
-  PorteeHandle staff = XMLFindStaff(im, ev.part, staffNo == XML_NO_INT ? 0 : staffNo - 1,
-                                    voiceNo == XML_NO_INT ? 0 : voiceNo - 1, -1);
+  const int32_t staffNo = XMLGetTextInt(XMLGetChild(d, "staff", 0));
+  const int32_t voiceNo = XMLGetTextInt(XMLGetChild(d, "voice", 0));
+  PorteeHandle staff = XMLFindStaff(im, ev.part, staffNo == XML_NO_INT ? 0 : std::max(staffNo, 1) - 1,
+                                    voiceNo == XML_NO_INT ? 0 : std::max(voiceNo, 1) - 1, -1);
   if (staff == nullptr) return;
   const int32_t placement = PlacementXML(d, -1);
   const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
@@ -667,8 +671,6 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   XMLNode* tempoElement = nullptr;
   XMLNode* metronome = nullptr;
   float soundTempo = XML_NO_FLOAT;
-  int32_t placementResolue = 0;
-  std::vector<const char*> words;
   for (XMLNode* c : d->children) {
     if (c->name == "sound") {
       const float t = XMLGetAttrFloat(c, "tempo");
@@ -676,21 +678,43 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
         soundTempo = t;
         tempoElement = c;
       }
-      continue;
-    }
-    if (c->name != "direction-type") continue;
-    for (XMLNode* k : c->children) {
-      if (k->name == "metronome") {
-        metronome = k;
-        placementResolue = PlacementXML(k, placement);
-      } else if (k->name == "words") {
-        const char* t = XMLGetText(k);
-        if (t != nullptr) words.push_back(t);
-        placementResolue = PlacementXML(k, placement);
-      }
+    } else if (c->name == "direction-type") {
+      for (XMLNode* k : c->children)
+        if (k->name == "metronome") metronome = k;
     }
   }
   if (metronome != nullptr) tempoElement = metronome;
+  int32_t placementResolue = 0;
+  std::vector<const char*> words;
+  for (XMLNode* c : d->children) {
+    if (c->name != "direction-type") continue;
+    for (XMLNode* k : c->children) {
+      const int32_t p = PlacementXML(k, placement);
+      if (k->name == "metronome") {
+        placementResolue = p;
+      } else if (k->name == "dynamics") {
+        placementResolue = p;
+        XMLAddDynamics(im, k, staff, tick, -1, ev.divisions, p);
+      } else if (k->name == "wedge") {
+        placementResolue = p;
+        XMLAddWedge(im, k, staff, tick, -1, ev.divisions, p);
+      } else if (k->name == "pedal") {
+        placementResolue = p;
+        XMLAddPedal(im, k, staff, tick, -1, ev.divisions, p);
+      } else if (k->name == "octave-shift") {
+        placementResolue = p;
+        XMLAddOctaveShift(im, k, staff, tick, -1, ev.divisions, p);
+      } else if (k->name == "words") {
+        placementResolue = p;
+        if (tempoElement != nullptr) {
+          const char* t = XMLGetText(k);
+          if (t != nullptr) words.push_back(t);
+        } else {
+          XMLAddWords(im, k, staff, tick, -1, ev.divisions, p);
+        }
+      }
+    }
+  }
   if (tempoElement == nullptr) return;
   int32_t x = 0, y = 0, shift = 0;
   XMLDirectionPosition(im, tempoElement, staff, -1, tick, ev.divisions, &x, &y, placementResolue, &shift);
@@ -737,6 +761,231 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
     if (apres != nullptr) {
       AjouteTexte(text, sizeof m->Title, " ");
       AjouteTexte(text, sizeof m->Title, apres);
+    }
+  }
+}
+
+namespace {
+
+struct NomNuanceXML {
+  const char* nom;
+  int32_t kind;
+};
+constexpr NomNuanceXML kNomsNuances[] = {
+    {"ppp", 3},     {"pp", 4},     {"p", 5},      {"mp", 6},     {"mf", 7},      {"f", 8},     {"ff", 9},
+    {"fff", 10},    {"sf", 11},    {"fz", 12},    {"fp", 13},    {"fpp", 14},    {"sfz", 15},  {"sffz", 16},
+    {"sfpp", 17},   {"sfp", 25},   {"pppppp", 26}, {"ppppp", 27}, {"pppp", 28},   {"ffffff", 29}, {"fffff", 30},
+    {"ffff", 31},   {"rf", 32},    {"rfz", 33},
+};
+
+int32_t TypeOctaveXML(XMLNode* start) {
+  const bool haut = EgalXML(XMLGetAttr(start, "type"), "up");
+  const bool quinze = XMLGetAttrInt(start, "size") == 15;
+  return haut ? (quinze ? 21 : 19) : (quinze ? 20 : 18);
+}
+
+// An open span (wedge or octave shift) of the element closed by it, with the warning when none.
+bool FermeSpanXML(ImportXML* im, int32_t list, XMLNode* element, PorteeHandle staff, const char* message,
+                  XMLPendingRecord* out) {
+  const char* number = XMLGetAttr(element, "number");
+  if (!XMLPopPending(im, list, staff, -2, number, out)) {
+    XMLWarn(message, element);
+    return false;
+  }
+  return true;
+}
+
+void OuvreSpanXML(ImportXML* im, int32_t list, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note,
+                  int32_t divisions) {
+  const EvenementRecord* ev = note >= 0 && note < (*staff)->eventCount ? &acces_evenements::Evts(staff)[note] : nullptr;
+  EvenementRecord copie{};
+  if (ev != nullptr) copie = *ev;
+  const char* number = XMLGetAttr(element, "number");
+  XMLPushPending(im, list, 0, element, staff, divisions, tick, ev != nullptr ? &copie : nullptr,
+                 number != nullptr ? number : "");
+}
+
+}  // namespace
+
+void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                    int32_t placement) {
+  int32_t x = 0, y = 0, shift = 0;
+  XMLDirectionPosition(im, element, staff, note, tick, divisions, &x, &y, placement, &shift);
+  std::string noms;
+  for (XMLNode* c : element->children) {
+    if (c->name == "other-dynamics") continue;
+    if (noms.size() + c->name.size() <= 255) noms += c->name;
+  }
+  int32_t kind = 7;
+  bool connu = false;
+  for (const NomNuanceXML& n : kNomsNuances)
+    if (noms == n.nom) kind = n.kind, connu = true;
+  const int16_t i = AjouteNuance(staff);
+  if (i < 0) return;
+  NuanceRecord* m = GetNuance(staff, i);
+  InitNuance(m, kind);
+  m->IsPrinted = 1;
+  m->AreaLeft = x;
+  m->AreaRight = x + 20160;
+  m->AreaTop = HauteurNuance(staff, y - 8);
+  m->AreaBottom = HauteurNuance(staff, y + 8);
+  m->LeftPixelOffset = m->RightPixelOffset = static_cast<int16_t>(shift);
+  m->Title[0] = 0;
+  if (!connu)
+    for (char c : noms) {
+      const char paire[3] = {'$', c, 0};
+      AjouteTexte(m->Title, sizeof m->Title, paire);
+    }
+  m->IsPlayed = 1;
+  m->StartValue = static_cast<int16_t>(NiveauTypeNuance(kind));
+  m->ValeurNuance32 = 0x3FFFFFFF;
+}
+
+void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                 int32_t placement) {
+  if (!EgalXML(XMLGetAttr(element, "type"), "stop")) {
+    OuvreSpanXML(im, kListeSoufflets, element, staff, tick, note, divisions);
+    return;
+  }
+  XMLPendingRecord debut;
+  if (!FermeSpanXML(im, kListeSoufflets, element, staff, "Wedge inconsistency", &debut)) return;
+  const int32_t noteDebut = debut.event.pitch != 0 ? XMLFindEventAt(debut.staff, debut.tick, debut.event.pitch) : -1;
+  int32_t x1 = 0, y1 = 0, s1 = 0, x2 = 0, y2 = 0, s2 = 0;
+  XMLDirectionPosition(im, debut.element, debut.staff, noteDebut, debut.tick, debut.divisions, &x1, &y1,
+                       PlacementXML(debut.element, placement), &s1);
+  XMLDirectionPosition(im, element, staff, note, tick, divisions, &x2, &y2, placement, &s2);
+  const bool cresc = EgalXML(XMLGetAttr(debut.element, "type"), "crescendo");
+  const int32_t spread = XMLGetAttrInt(debut.element, "spread");
+  const int32_t ouverture = spread != XML_NO_INT && spread != 0 ? static_cast<int32_t>(spread * 0.6) : 12;
+  const int32_t v = NiveauNuanceAuTemps(debut.staff, debut.tick);
+  const int16_t i = AjouteNuance(staff);
+  if (i < 0) return;
+  NuanceRecord* m = GetNuance(staff, i);
+  InitNuance(m, cresc ? 1 : 2);
+  m->AreaLeft = x1;
+  m->AreaRight = std::max(x2, x1);
+  m->AreaTop = HauteurNuance(staff, y1);
+  m->AreaBottom = HauteurNuance(staff, y1 + ouverture);
+  m->LeftPixelOffset = static_cast<int16_t>(s1);
+  m->RightPixelOffset = static_cast<int16_t>(s2);
+  m->IsPrinted = 1;
+  m->IsPlayed = 1;
+  m->ValeurNuance32 = 0x3FFFFFFF;
+  if (v >= 0) {
+    m->StartValue = static_cast<int16_t>(std::min(v, 32767));
+    m->EndValue = static_cast<int16_t>(std::min<int64_t>(static_cast<int64_t>(v * (cresc ? 1.25 : 0.8)), 32767));
+  } else {
+    m->StartValue = static_cast<int16_t>(cresc ? 50 : 100);
+    m->EndValue = static_cast<int16_t>(cresc ? 100 : 50);
+  }
+}
+
+void XMLAddOctaveShift(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note,
+                       int32_t divisions, int32_t placement) {
+  if (!EgalXML(XMLGetAttr(element, "type"), "stop")) {
+    OuvreSpanXML(im, kListeOctaves, element, staff, tick, note, divisions);
+    return;
+  }
+  XMLPendingRecord debut;
+  if (!FermeSpanXML(im, kListeOctaves, element, staff, "Octave-shift inconsistency", &debut)) return;
+  int32_t x1 = 0, y1 = 0;
+  XMLDirectionPosition(im, debut.element, debut.staff, -1, debut.tick, debut.divisions, &x1, &y1,
+                       PlacementXML(debut.element, placement), nullptr);
+  const int16_t i = AjouteNuance(staff);
+  if (i < 0) return;
+  NuanceRecord* m = GetNuance(staff, i);
+  InitNuance(m, TypeOctaveXML(debut.element));
+  m->AreaLeft = debut.tick;
+  m->AreaRight = std::max(tick - 2, debut.tick);
+  m->AreaTop = HauteurNuance(staff, y1);
+  m->AreaBottom = HauteurNuance(staff, y1 + 10);
+  m->LeftPixelOffset = m->RightPixelOffset = 0;
+  m->IsPrinted = 1;
+  m->IsPlayed = 1;
+}
+
+void XMLAddPedal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                 int32_t placement) {
+  const bool dessus = placement == 1 || (placement == -1 && (*staff)->sung != 0);
+  double g = dessus ? 48 : -16;
+  const double h = dessus ? 2 : -6;
+  const float ry = XMLGetAttrFloat(element, "relative-y"), dy = XMLGetAttrFloat(element, "default-y");
+  if (ry < 1e20f) g = (ry * 0.1 + (note >= 0 ? XMLNoteStaffStep(staff, note) : h) + 4) * 8;
+  else if (dy < 1e20f) g = (dy * 0.1 + 4) * 8;
+  int32_t x = 0, y = 0, shift = 0;
+  XMLDirectionPosition(im, element, staff, note, tick, divisions, &x, &y, placement, &shift);
+  const char* type = XMLGetAttr(element, "type");
+  const int16_t i = AjouteNuance(staff);
+  if (i < 0) return;
+  NuanceRecord* m = GetNuance(staff, i);
+  InitNuance(m, type == nullptr || EgalCasseXML(type, "start") ? 23 : 24);
+  const int32_t haut = static_cast<int32_t>(std::clamp(-(g + 10), -1e6, 1e6));
+  m->AreaLeft = x;
+  m->AreaRight = x + 20160;
+  m->AreaTop = HauteurNuance(staff, haut);
+  m->AreaBottom = HauteurNuance(staff, haut + 16);
+  m->LeftPixelOffset = m->RightPixelOffset = static_cast<int16_t>(shift);
+  m->IsPrinted = 1;
+}
+
+void XMLAddWords(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                 int32_t placement) {
+  const char* texte = XMLGetText(element);
+  if (texte == nullptr || texte[0] == 0) return;
+  int32_t x = 0, y = 0, shift = 0;
+  XMLDirectionPosition(im, element, staff, note, tick, divisions, &x, &y, placement, &shift);
+  FormatTexteXML f;
+  float rotation = 0;
+  XMLReadTextFormatEx(element, &im->wordFont, &f, nullptr, &rotation);
+  const int16_t taille = std::max<int16_t>(f.size, 1);
+  TextFont(static_cast<int16_t>(f.font));
+  TextSize(taille);
+  FontInfo info{};
+  GetFontInfo(&info);
+  const int16_t n = InsertTextBlockWithFont(staff, texte, static_cast<int16_t>(f.font), taille,
+                                            static_cast<uint8_t>(f.style), x, static_cast<int16_t>(rotation),
+                                            HauteurNuance(staff, y) - info.ascent);
+  if (n >= 0 && shift != 0)
+    if (BlocTexte* b = GetBlocTexte(staff, n)) b->decalageGauche = b->decalageDroit = static_cast<int16_t>(shift);
+}
+
+// Shifts the pitches and stems of the notes under an octave line by `shift` octaves down.
+void XMLShiftStaffOctaves(PartitionHandle score, PorteeHandle staff, const NuanceRecord* object, int32_t shift) {
+  if ((*staff)->groupRole != 0) {
+    int16_t k = GetIndexTeteGroupe(score, (*staff)->index);
+    while (k >= 0 && k < (*score)->staffCount) {
+      PorteeHandle p = (*score)->staves[k];
+      const int32_t role = (*p)->groupRole;
+      (*p)->groupRole = 0;
+      XMLShiftStaffOctaves(score, p, object, shift);
+      (*p)->groupRole = role;
+      if (!(*p)->joinToNext) break;
+      ++k;
+    }
+    return;
+  }
+  const int32_t a = GetEvenementAtTemps(staff, object->AreaLeft), b = GetEvenementAtTemps(staff, object->AreaRight);
+  for (int32_t i = std::max(a, 0); i < std::min(b, (*staff)->eventCount); ++i) {
+    EvenementRecord& e = acces_evenements::Evts(staff)[i];
+    if (e.pitch < 1) continue;
+    const int32_t p = e.pitch - 12 * shift;
+    if (p < 0 || p > 127) continue;
+    e.pitch = static_cast<int8_t>(p);
+    uint8_t& hampe = e.rest[champs_evenement::kHauteurHampe];
+    if (hampe != 0 && hampe != 21)
+      hampe = static_cast<uint8_t>((e.flags & EvtHampeBas) ? hampe - 21 * shift : hampe + 21 * shift);
+  }
+}
+
+void XMLApplyOctaveShifts(ImportXML* im) {
+  PartitionHandle score = im->score;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    for (int32_t k = 0; k < NbNuances(staff); ++k) {
+      const NuanceRecord m = *GetNuance(staff, k);
+      if (!m.IsPlayed || m.Type < 18 || m.Type > 21) continue;
+      const int32_t shift = m.Type == 18 ? 1 : m.Type == 20 ? 2 : m.Type == 19 ? -1 : -2;
+      XMLShiftStaffOctaves(score, staff, &m, shift);
     }
   }
 }

@@ -14,6 +14,8 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/SlotsObjets.h"
+#include "engine/stream/EnregistrementsNatifs.h"
+#include "engine/dynamics/ObjetsNuances.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "engine/text/OSTTEXT.h"
 #include "engine/score/LigneTextePortee.h"
@@ -549,6 +551,111 @@ TEST_F(ImportSpansXml, VersesFindTheirLinesByNumberAndHeight) {
   // The fifth verse at the first verse's height goes to the first line free at its note.
   EXPECT_STREQ(StyledTextPlainPart(GetTextBlockData(staff, BlocTexteParoles, 0, 1, nullptr)), "two five ");
   EXPECT_EQ(GetSousRecordPortee(staff, 1)->alignement, 0);
+}
+
+std::string Direction(const std::string& types, const std::string& more = "") {
+  return "<direction><direction-type>" + types + "</direction-type>" + more + "</direction>";
+}
+
+TEST_F(ImportSpansXml, DynamicsBecomeMarksOfTheirKindOrSpelledTexts) {
+  const std::tuple<const char*, int, const char*> cases[] = {
+      {"<f/><p/>", 13, ""}, {"<other-dynamics>sfzp</other-dynamics>", 7, ""}, {"<p/><f/>", 7, "$p$f"},
+      {"<ppp/>", 3, ""},    {"<rfz/>", 33, ""},                                 {"<sfp/>", 25, ""},
+  };
+  for (const auto& [names, kind, text] : cases) {
+    SCOPED_TRACE(names);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Import({Direction(std::string("<dynamics>") + names + "</dynamics>") + N("C", 5, 8)}));
+    PorteeHandle staff = Staff(0);
+    ASSERT_EQ(NbNuances(staff), 1);
+    const NuanceRecord* m = GetNuance(staff, 0);
+    EXPECT_EQ(m->Type, kind);
+    EXPECT_STREQ(m->Title, text);
+    EXPECT_EQ(m->IsPlayed, 1);
+    EXPECT_EQ(m->IsPrinted, 1);
+    EXPECT_EQ(m->ValeurNuance32, 0x3FFFFFFF);
+    EXPECT_EQ(m->AreaRight - m->AreaLeft, 20160);
+  }
+  // A dynamics of a note's notations stands at the note.
+  TearDown();
+  SetUp();
+  ASSERT_TRUE(Import({N("C", 5, 4) + N("D", 5, 4, "<notations><dynamics><mf/></dynamics></notations>")}));
+  ASSERT_EQ(NbNuances(Staff(0)), 1);
+  EXPECT_EQ(GetNuance(Staff(0), 0)->Type, 7);
+  EXPECT_EQ(GetNuance(Staff(0), 0)->AreaLeft, 2 * Q);
+}
+
+TEST_F(ImportSpansXml, WedgesSpanFromStartToStopWithTheLevelInForce) {
+  ASSERT_TRUE(Import({Direction("<dynamics><mf/></dynamics>") + Direction("<wedge type=\"crescendo\" number=\"1\"/>") +
+                          N("C", 5, 4) + Direction("<wedge type=\"stop\" number=\"1\"/>") +
+                          Direction("<wedge type=\"diminuendo\"/>") + N("D", 5, 4),
+                      Direction("<wedge type=\"stop\" number=\"2\"/>") + N("E", 5, 4) +
+                          Direction("<wedge type=\"stop\"/>") + N("F", 5, 4)}));
+  PorteeHandle staff = Staff(0);
+  std::vector<const NuanceRecord*> coins;
+  for (int32_t k = 0; k < NbNuances(staff); ++k)
+    if (GetNuance(staff, k)->Type <= 2) coins.push_back(GetNuance(staff, k));
+  ASSERT_EQ(coins.size(), 2u);
+  const int v = NiveauTypeNuance(7);
+  EXPECT_EQ(coins[0]->Type, 1);
+  EXPECT_EQ(coins[0]->AreaLeft, 0);
+  EXPECT_EQ(coins[0]->AreaRight, 2 * Q);
+  EXPECT_EQ(coins[0]->StartValue, v);
+  EXPECT_EQ(coins[0]->EndValue, static_cast<int>(v * 1.25));
+  EXPECT_EQ(coins[1]->Type, 2);
+  EXPECT_EQ(coins[1]->AreaLeft, 2 * Q);
+  EXPECT_EQ(coins[1]->AreaRight, 4 * Q + 2 * Q);
+  EXPECT_TRUE(Warned("Wedge inconsistency"));
+}
+
+TEST_F(ImportSpansXml, OctaveShiftsMoveTheNotesUnderThemAndPedalsMark) {
+  struct Case {
+    const char* start;
+    int kind, semitones;
+  };
+  const Case cases[] = {{"<octave-shift type=\"down\" size=\"8\"/>", 18, -12},
+                        {"<octave-shift type=\"down\" size=\"15\"/>", 20, -24},
+                        {"<octave-shift type=\"up\" size=\"8\"/>", 19, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Import({Direction(c.start) + N("C", 6, 1) + N("D", 6, 1) + N("E", 6, 1) + N("F", 6, 1) +
+                        Direction("<octave-shift type=\"stop\" size=\"8\"/>") + N("G", 6, 4)}));
+    PorteeHandle staff = Staff(0);
+    ASSERT_EQ(NbNuances(staff), 1);
+    EXPECT_EQ(GetNuance(staff, 0)->Type, c.kind);
+    const int pitches[] = {84, 86, 88, 89};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Ev(staff)[At(0, k * Q / 2)].pitch, pitches[k] + c.semitones) << k;
+    EXPECT_EQ(Ev(staff)[At(0, 2 * Q)].pitch, 91);
+  }
+  TearDown();
+  SetUp();
+  ASSERT_TRUE(Import({Direction("<pedal type=\"start\"/>") + N("C", 3, 4) + Direction("<pedal type=\"change\"/>") +
+                      N("D", 3, 4) + Direction("<octave-shift type=\"stop\"/>")}));
+  ASSERT_EQ(NbNuances(Staff(0)), 2);
+  EXPECT_EQ(GetNuance(Staff(0), 0)->Type, 23);
+  EXPECT_EQ(GetNuance(Staff(0), 1)->Type, 24);
+  EXPECT_TRUE(Warned("Octave-shift inconsistency"));
+}
+
+TEST_F(ImportSpansXml, WordsBecomeStaffTextsAndWordsWithATempoPartOfTheMark) {
+  ASSERT_TRUE(Import({Direction("<words font-size=\"14\" font-weight=\"bold\">dolce</words>") + N("C", 5, 4) +
+                      Direction("<words>Allegro</words>", "<sound tempo=\"120\"/>") + N("D", 5, 4)}));
+  PorteeHandle staff = Staff(0);
+  int textes = 0;
+  for (int16_t k = 0; k < (*staff)->textBlockCount; ++k) {
+    const BlocTexte* b = GetBlocTexte(staff, k);
+    if (b->type != 0) continue;
+    ++textes;
+    EXPECT_EQ(b->debut, 0);
+    EXPECT_EQ(b->style.size, 14);
+    EXPECT_TRUE(b->style.face & 1);
+  }
+  EXPECT_EQ(textes, 1);
+  ASSERT_EQ(NbNuances(staff), 1);
+  EXPECT_STREQ(GetNuance(staff, 0)->Title, "Allegro ");
 }
 
 }  // namespace
