@@ -275,6 +275,12 @@ void XMLPageGeometry(const ImportXML* im, int32_t n, float* width, float* height
 void XMLPagePosition(const ImportXML* im, int32_t page, XMLNode* element, float* x, float* y);
 // The layout model into the document's pages and the score's breaks.
 void XMLPageSetup(ImportXML* im);
+// Its steps: page numbers, content rectangles and system and staff places; the paper and
+// content envelope of the pages (left, top, right, bottom in mm); the paper size and margins
+// of the document.
+void XMLFillPageStruct(ImportXML* im);
+void XMLEnveloppePages(const ImportXML* im, float paper[4], float content[4]);
+void XMLAppliqueFormatPage(ImportXML* im, const float paper[4], const float content[4]);
 
 // ---- The notes phase ----
 // Every rest and note of every part onto its program staff, the part list's staff groups,

@@ -14,6 +14,8 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/SlotsObjets.h"
+#include "engine/files/ObjetsGraphiquesPage.h"
+#include "engine/score/MesureRecord.h"
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/score/PrefixeTexteStyle.h"
@@ -656,6 +658,43 @@ TEST_F(ImportSpansXml, WordsBecomeStaffTextsAndWordsWithATempoPartOfTheMark) {
   EXPECT_EQ(textes, 1);
   ASSERT_EQ(NbNuances(staff), 1);
   EXPECT_STREQ(GetNuance(staff, 0)->Title, "Allegro ");
+}
+
+TEST_F(ImportSpansXml, ThePagesPaperAndMarginsBecomeTheDocumentsPageFormat) {
+  // Tenths of 0.15 mm: 1400 x 1980 is 210 x 297 mm, 133.33 is 20 mm.
+  const std::string defaults =
+      "<defaults><scaling><millimeters>6</millimeters><tenths>40</tenths></scaling><page-layout>"
+      "<page-height>1980</page-height><page-width>1400</page-width><page-margins type=\"both\">"
+      "<left-margin>133.3334</left-margin><right-margin>133.3334</right-margin><top-margin>133.3334</top-margin>"
+      "<bottom-margin>133.3334</bottom-margin></page-margins></page-layout></defaults>";
+  const auto score = [&](const std::string& head, const std::string& prints) {
+    std::string t = "<score-partwise>" + head +
+                    "<part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list><part id=\"P1\">";
+    for (int m = 1; m <= 6; ++m) {
+      t += "<measure number=\"" + std::to_string(m) + "\">";
+      if (m == 1) t += "<attributes><divisions>1</divisions></attributes>";
+      if (m == 3 || m == 5) t += prints;
+      t += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration></note></measure>";
+    }
+    return t + "</part></score-partwise>";
+  };
+  const std::string a = score(defaults, "<print new-page=\"yes\"/>");
+  ASSERT_TRUE(ImportMusicXML(doc, a.data(), a.size()));
+  EXPECT_NE(doc->fichier.PaperMode, 0);
+  const Rect& r = doc->fichier.paper[0];
+  EXPECT_EQ(std::make_tuple(r.left, r.top, r.right, r.bottom), std::make_tuple(0, 0, 595, 841));
+  const ReglagesPageDocument* p = GetReglagesPageDocument(doc);
+  EXPECT_EQ(std::make_tuple(p->LeftMargin, p->TopMargin, p->RightMargin, p->BottomMargin),
+            std::make_tuple(200, 200, 200, 200));
+  // Without a layout: the default A4 with 5 mm margins.
+  TearDown();
+  SetUp();
+  const std::string b = score("", "");
+  ASSERT_TRUE(ImportMusicXML(doc, b.data(), b.size()));
+  EXPECT_NE(doc->fichier.PaperMode, 0);
+  EXPECT_EQ(doc->fichier.paper[0].right, 595);
+  EXPECT_EQ(doc->fichier.paper[0].bottom, 841);
+  EXPECT_EQ(GetReglagesPageDocument(doc)->LeftMargin, 50);
 }
 
 }  // namespace
