@@ -17,6 +17,7 @@
 struct XMLTree;
 struct BlocLiaison;
 struct MarqueRecord;
+struct TextStyleRecord;
 struct XMLNode;
 
 // The named entry (exact case) of an archive open for reading (a minizip unzFile) in a new
@@ -385,6 +386,12 @@ void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev);
 // The `credit` elements as page texts, then the credit titles into the document's header.
 void XMLCredits(ImportXML* im);
 void XMLCreditsToTitles(ImportXML* im);
+// Moves (x, y), in mm, from a text box's anchor to its top-left corner by the justify and
+// valign codes; the box's width and height in mm.
+void XMLCreditAlign(const char* text, const TextStyleRecord& style, int16_t justify, int16_t valign, float* x, float* y,
+                    float* w, float* h);
+// A `credit` holding a `credit-image`: the picture import.
+void XMLImportCreditImage(ImportXML* im, XMLNode* credit);
 // The tree's `image` and `picture` elements, then its graphic lines and frames.
 void XMLImportPictures(ImportXML* im);
 void XMLImportPageGraphics(ImportXML* im);

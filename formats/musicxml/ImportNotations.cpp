@@ -10,6 +10,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/editing/Editing.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/layout/Layout.h"
 #include "engine/text/Text.h"
 #include "engine/links/ScoreLinks.h"
@@ -993,14 +994,147 @@ void XMLApplyOctaveShifts(ImportXML* im) {
 // Least form: no chord symbol or chord frame is imported.
 void XMLApplyChordSymbol(ImportXML*, const XMLEventRecord&) {}
 
-// Least form: the credits are not read, so no page text or title block is made from them.
-void XMLCredits(ImportXML*) {}
+namespace {
 
-// Least form: the titles stay as the identification gave them.
-void XMLCreditsToTitles(ImportXML*) {}
+TextStyleRecord StyleCreditXML(const FormatTexteXML& f, const RGBColor& c) {
+  TextStyleRecord st{};
+  st.font = static_cast<int16_t>(f.font);
+  st.face = static_cast<uint8_t>((f.style & 0x7F) | 0x80);
+  st.size = f.size;
+  st.red = c.red;
+  st.green = c.green;
+  st.blue = c.blue;
+  return st;
+}
+
+// A handle holding the zero-terminated text.
+Handle HandleTexteXML(const char* texte) {
+  const size_t n = std::strlen(texte) + 1;
+  Handle h = IxelNewHandle(static_cast<int32_t>(n), FourCC("TEXT"));
+  if (h != nullptr) std::memcpy(*h, texte, n);
+  return h;
+}
+
+}  // namespace
+
+void XMLCreditAlign(const char* text, const TextStyleRecord& style, int16_t justify, int16_t valign, float* x, float* y,
+                    float* w, float* h) {
+  int32_t largeur = 0, hauteur = 0;
+  MesureTexteStyleRecord(text, static_cast<int32_t>(std::strlen(text)), &style, &largeur, &hauteur, 0);
+  // Points to millimetres.
+  *w = largeur * 25.4f / 72.0f;
+  *h = hauteur * 25.4f / 72.0f;
+  if (justify == -1) *x -= *w;
+  else if (justify == 1) *x -= *w / 2;
+  if (valign == 1) *y -= *h / 2;
+  else if (valign == 2) *y -= *h;
+  else if (valign == 3) *y -= *h * 0.8f;
+}
+
+void XMLCredits(ImportXML* im) {
+  DocumentPartition* doc = im->doc;
+  PartitionHandle score = im->score;
+  for (XMLNode* credit : XMLSelect(im->tree, "@credit")) {
+    XMLNode* typeNode = XMLGetChild(credit, "credit-type", 0);
+    const char* type = typeNode != nullptr && XMLGetText(typeNode) != nullptr ? XMLGetText(typeNode) : "";
+    XMLNode* reference = nullptr;
+    char* texte = nullptr;
+    FormatTexteXML f0;
+    TextStyleRecord style0{};
+    int32_t runs = 0;
+    for (XMLNode* w : credit->children) {
+      if (w->name != "credit-words" || XMLGetText(w) == nullptr || XMLGetText(w)[0] == 0) continue;
+      FormatTexteXML f;
+      RGBColor c{0, 0, 0};
+      XMLReadTextFormatEx(w, &im->wordFont, &f, &c, nullptr);
+      const TextStyleRecord st = StyleCreditXML(f, c);
+      ++runs;
+      if (reference == nullptr) {
+        reference = w;
+        f0 = f;
+        style0 = st;
+        texte = ReconstruitTexteStyle(XMLGetText(w), &st);
+      } else {
+        char* suite = ReconstruitTexteStyle(XMLGetText(w), &st);
+        if (texte != nullptr && suite != nullptr) {
+          char* joint = AppendStyledText(suite, -1, texte, 9999, -1);
+          if (joint != nullptr) {
+            DisposeTextPtr(texte);
+            texte = joint;
+          }
+        }
+        DisposeTextPtr(suite);
+      }
+    }
+    if (reference == nullptr) {
+      if (XMLGetChild(credit, "credit-image", 0) != nullptr) XMLImportCreditImage(im, credit);
+      continue;
+    }
+    int32_t page = XMLGetAttrInt(credit, "page");
+    if (page == XML_NO_INT) page = XMLGetAttrInt(reference, "page");
+    page = page == XML_NO_INT ? 0 : BorneXML(static_cast<int64_t>(page) - 1, 0, 32767);
+    float x = 0, y = 0, w = 0, h = 0;
+    XMLPagePosition(im, page, reference, &x, &y);
+    float rotation = 0;
+    RGBColor c{0, 0, 0};
+    XMLReadTextFormatEx(reference, &im->wordFont, &f0, &c, &rotation);
+    const char* plain = StyledTextPlainPart(texte != nullptr ? texte : "");
+    XMLCreditAlign(plain, style0, f0.justify, f0.valign, &x, &y, &w, &h);
+    const int32_t i = AjouteObjetGraphique(doc, 0);
+    ObjetGraphiquePage* o = i >= 0 ? GetObjetGraphique(score, i) : nullptr;
+    if (o == nullptr) {
+      DisposeTextPtr(texte);
+      continue;
+    }
+    // A single run is kept as plain text in the object's style.
+    IxelDisposeHandle(o->data);
+    o->data = HandleTexteXML(runs > 1 && texte != nullptr ? texte : plain);
+    std::snprintf(o->name, sizeof o->name, "%s", type);
+    o->textStyle = style0;
+    o->alignment = static_cast<uint8_t>(f0.justify < 0 ? 255 : f0.justify);
+    o->pageNumber = static_cast<int16_t>(page);
+    auto dixiemes = [](float mm) { return static_cast<int16_t>(std::clamp(mm * 10.0f, -32768.0f, 32767.0f)); };
+    o->frame = Rect{dixiemes(y), dixiemes(x), dixiemes(y + h), dixiemes(x + w)};
+    o->rotation = static_cast<int16_t>(rotation);
+    DisposeTextPtr(texte);
+  }
+}
+
+void XMLCreditsToTitles(ImportXML* im) {
+  DocumentPartition* doc = im->doc;
+  PartitionHandle score = im->score;
+  TitreDocument* titres = doc->fichier.titles;
+  const ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  const int32_t premiere = pages != nullptr ? pages[0].ReservedPages : 0;
+  for (int32_t i = 0; i < NbObjetsGraphiques(score);) {
+    ObjetGraphiquePage* o = GetObjetGraphique(score, i);
+    if (o == nullptr || o->kind != 0 || o->pageNumber != premiere) {
+      ++i;
+      continue;
+    }
+    int32_t champ = -1;
+    if (std::strcmp(o->name, "title") == 0) champ = 0;
+    else if (std::strcmp(o->name, "subtitle") == 0) champ = 2;
+    else if (std::strcmp(o->name, "composer") == 0) champ = 1;
+    else {
+      const char* texte = o->data != nullptr ? StyledTextPlainPart(reinterpret_cast<const char*>(*o->data)) : "";
+      for (int32_t k : {0, 1, 2})
+        if (champ < 0 && titres[k].text[0] != 0 && std::strcmp(titres[k].text, texte) == 0) champ = k;
+    }
+    if (champ < 0) {
+      ++i;
+      continue;
+    }
+    XMLTextObjectToTitle(doc, o, &titres[champ]);
+    SupprimeObjetGraphique(score, i);
+  }
+}
 
 // Least form: no picture is imported.
 void XMLImportPictures(ImportXML*) {}
+
+// Least form: no picture is imported.
+void XMLImportCreditImage(ImportXML*, XMLNode*) {}
 
 // Least form: no graphic line or frame is imported.
 void XMLImportPageGraphics(ImportXML*) {}

@@ -697,4 +697,61 @@ TEST_F(ImportSpansXml, ThePagesPaperAndMarginsBecomeTheDocumentsPageFormat) {
   EXPECT_EQ(GetReglagesPageDocument(doc)->LeftMargin, 50);
 }
 
+TEST_F(ImportSpansXml, CreditsBecomePageTextsAndTheFirstPagesTitlesTheDocumentsHeaders) {
+  const std::string t =
+      "<score-partwise><work><work-title>Sonata</work-title></work><defaults><scaling><millimeters>6</millimeters>"
+      "<tenths>40</tenths></scaling><page-layout><page-height>1980</page-height><page-width>1400</page-width>"
+      "</page-layout></defaults>"
+      "<credit page=\"1\"><credit-type>title</credit-type><credit-words default-x=\"700\" default-y=\"1800\" "
+      "justify=\"center\" valign=\"top\" font-size=\"24\">Sonata</credit-words></credit>"
+      "<credit page=\"1\"><credit-type>composer</credit-type><credit-words default-x=\"1300\" default-y=\"1700\" "
+      "justify=\"right\">A. Composer</credit-words></credit>"
+      "<credit page=\"2\"><credit-type>composer</credit-type><credit-words default-x=\"100\" default-y=\"100\">"
+      "A. Composer</credit-words></credit>"
+      "<credit><credit-words default-x=\"700\" default-y=\"1000\" justify=\"center\" valign=\"bottom\">Sonata"
+      "</credit-words></credit>"
+      "<credit page=\"1\"><credit-words default-x=\"100\" default-y=\"900\" font-family=\"serif\">One </credit-words>"
+      "<credit-words font-family=\"sans-serif\">two </credit-words><credit-words font-weight=\"bold\">three"
+      "</credit-words></credit>"
+      "<credit page=\"1\"><credit-words></credit-words><credit-words/></credit>"
+      "<part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list><part id=\"P1\">"
+      "<measure number=\"1\"><attributes><divisions>1</divisions></attributes><note><pitch><step>C</step>"
+      "<octave>5</octave></pitch><duration>4</duration></note></measure></part></score-partwise>";
+  ASSERT_TRUE(ImportMusicXML(doc, t.data(), t.size()));
+  EXPECT_STREQ(doc->fichier.titles[0].text, "Sonata");
+  EXPECT_STREQ(doc->fichier.titles[1].text, "A. Composer");
+  // Left on the pages: the second page's composer and the three-run text; the untyped credit
+  // equal to the title became the title too.
+  PartitionHandle score = doc->currentScore;
+  std::vector<const ObjetGraphiquePage*> textes;
+  for (int32_t i = 0; i < NbObjetsGraphiques(score); ++i)
+    if (GetObjetGraphique(score, i)->kind == 0) textes.push_back(GetObjetGraphique(score, i));
+  ASSERT_EQ(textes.size(), 2u);
+  EXPECT_EQ(textes[0]->pageNumber, 1);
+  EXPECT_STREQ(textes[0]->name, "composer");
+  EXPECT_EQ(textes[1]->pageNumber, 0);
+  const char* runs = reinterpret_cast<const char*>(*textes[1]->data);
+  EXPECT_STREQ(StyledTextPlainPart(runs), "One two three");
+  EXPECT_NE(runs, StyledTextPlainPart(runs));  // a style block leads the text
+  // Left-aligned at default-x 100 tenths (15 mm), the top at 297 - 900 x 0.15 = 162 mm.
+  EXPECT_EQ(textes[1]->frame.left, 150);
+  EXPECT_EQ(textes[1]->frame.top, 1620);
+}
+
+TEST_F(ImportSpansXml, ACreditBoxIsCentredOnItsAnchorAndStandsOnItsBottom) {
+  TextStyleRecord st{};
+  st.font = 20;
+  st.size = 12;
+  float x = 100, y = 50, w = 0, h = 0;
+  XMLCreditAlign("Sonata", st, 1, 2, &x, &y, &w, &h);
+  ASSERT_GT(w, 5.0f);
+  ASSERT_GT(h, 2.0f);
+  EXPECT_FLOAT_EQ(x + w / 2, 100);
+  EXPECT_FLOAT_EQ(y + h, 50);
+  x = 100, y = 50;
+  XMLCreditAlign("Sonata", st, -1, 0, &x, &y, &w, &h);
+  EXPECT_FLOAT_EQ(x + w, 100);
+  EXPECT_FLOAT_EQ(y, 50);
+}
+
 }  // namespace
