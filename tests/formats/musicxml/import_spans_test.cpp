@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/files/DocumentFichier.h"
+#include "engine/files/Chargement.h"
 #include "engine/layout/Vues.h"
 #include "engine/links/OstLiaison.h"
+#include "engine/links/OstLiaisonCoule.h"
 #include "engine/score/Document.h"
 #include "engine/score/EvenementRecord.h"
 #include "engine/score/ObjetsPortee.h"
