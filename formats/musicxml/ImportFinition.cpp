@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/dynamics/Dynamics.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"

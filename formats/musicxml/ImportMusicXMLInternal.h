@@ -395,6 +395,18 @@ void XMLImportCreditImage(ImportXML* im, XMLNode* credit);
 // The tree's `image` and `picture` elements, then its graphic lines and frames.
 void XMLImportPictures(ImportXML* im);
 void XMLImportPageGraphics(ImportXML* im);
+// Most bytes a packed or decoded block of the file may declare, and most pixels a side.
+constexpr int32_t kMaxDonneesXML = 64 << 20;
+constexpr int32_t kMaxCoteImageXML = 16384;
+// A new zero-filled block ('ppct') of size bytes decoded from the base64 text (other
+// characters skipped); a short text leaves zeros. Null for a size outside 0..kMaxDonneesXML.
+Handle XMLDecodeBase64(const char* text, int32_t size);
+// The packed bytes ("unpacked", "rle1" or "zip", any case) into the destination, never past
+// its size; false for another name, no bytes or a failed expansion.
+bool XMLUnpackData(const uint8_t* packed, int32_t packedSize, uint8_t* dest, int32_t destSize, const char* packing);
+// A base64 block of `packedsize` bytes and `packing` unpacked into size zero-filled bytes; false
+// when its sizes exceed what its text or the limits allow, or it does not unpack.
+bool XMLDecodePackedBlock(XMLNode* node, std::vector<uint8_t>* out, int32_t size);
 
 int32_t XMLNoteTypeTicks(const char* type);
 // Marks the staff's setting at the bar where its clef (bit 1), key (2) or shown time

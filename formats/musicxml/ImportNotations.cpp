@@ -10,6 +10,7 @@
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/editing/Editing.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/layout/Layout.h"
 #include "engine/text/Text.h"
@@ -1131,10 +1132,6 @@ void XMLCreditsToTitles(ImportXML* im) {
 }
 
 // Least form: no picture is imported.
-void XMLImportPictures(ImportXML*) {}
-
-// Least form: no picture is imported.
 void XMLImportCreditImage(ImportXML*, XMLNode*) {}
 
-// Least form: no graphic line or frame is imported.
-void XMLImportPageGraphics(ImportXML*) {}
+

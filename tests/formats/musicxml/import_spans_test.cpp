@@ -16,6 +16,8 @@
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/SlotsObjets.h"
+#include "engine/files/CompressionBlocs.h"
+#include "toolkit/images/IxelImageCodec.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/score/MesureRecord.h"
 #include "engine/stream/EnregistrementsNatifs.h"
@@ -754,6 +756,87 @@ TEST_F(ImportSpansXml, ACreditBoxIsCentredOnItsAnchorAndStandsOnItsBottom) {
   XMLCreditAlign("Sonata", st, -1, 0, &x, &y, &w, &h);
   EXPECT_FLOAT_EQ(x + w, 100);
   EXPECT_FLOAT_EQ(y, 50);
+}
+
+TEST_F(ImportSpansXml, PackedDataDecodesWithinItsDeclaredSizes) {
+  const auto unpack = [](std::vector<uint8_t> in, const char* packing, int32_t size) {
+    std::vector<uint8_t> out(static_cast<size_t>(size), 0xEE);
+    const bool ok = XMLUnpackData(in.data(), static_cast<int32_t>(in.size()), out.data(), size, packing);
+    return std::make_pair(ok, out);
+  };
+  EXPECT_EQ(unpack({0xFF, 0xFF, 0x05, 0x41, 0x42, 0xFF, 0x00}, "rle1", 7),
+            std::make_pair(true, std::vector<uint8_t>{0x41, 0x41, 0x41, 0x41, 0x41, 0x42, 0xFF}));
+  // A run never writes past its destination; a trailing marker is itself, marker + count copies the marker.
+  EXPECT_EQ(unpack({0x00, 0x00, 0xC8, 0x07}, "RLE1", 3), std::make_pair(true, std::vector<uint8_t>{7, 7, 7}));
+  EXPECT_EQ(unpack({0x00, 0x09, 0x00}, "rle1", 3), std::make_pair(true, std::vector<uint8_t>{9, 0, 0xEE}));
+  EXPECT_EQ(unpack({0x00, 0x09, 0x00, 0x02}, "rle1", 3), std::make_pair(true, std::vector<uint8_t>{9, 0, 0}));
+  EXPECT_EQ(unpack({1, 2, 3}, "Unpacked", 2), std::make_pair(true, std::vector<uint8_t>{1, 2}));
+  EXPECT_FALSE(unpack({1, 2, 3}, "lzw", 2).first);
+  EXPECT_FALSE(XMLUnpackData(nullptr, 0, nullptr, 0, "unpacked"));
+  std::vector<uint8_t> texte(300);
+  for (size_t i = 0; i < texte.size(); ++i) texte[i] = static_cast<uint8_t>(i % 7);
+  Handle z = CompresseBlocLZH(texte.data(), static_cast<int32_t>(texte.size()));
+  ASSERT_NE(z, nullptr);
+  std::vector<uint8_t> zip(reinterpret_cast<uint8_t*>(*z), reinterpret_cast<uint8_t*>(*z) + IxelGetHandleSize(z));
+  IxelDisposeHandle(z);
+  const auto [ok, out] = unpack(zip, "zip", 100);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(out, std::vector<uint8_t>(texte.begin(), texte.begin() + 100));
+  zip.resize(zip.size() / 2);
+  EXPECT_FALSE(unpack(zip, "zip", 100).first);
+  // Base64: "TWFu" is "Man"; a short text leaves zeros; other characters are skipped.
+  Handle b = XMLDecodeBase64("TW\nF=u", 5);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(*b), reinterpret_cast<uint8_t*>(*b) + 5),
+            (std::vector<uint8_t>{'M', 'a', 'n', 0, 0}));
+  IxelDisposeHandle(b);
+  EXPECT_EQ(XMLDecodeBase64("TWFu", kMaxDonneesXML + 1), nullptr);
+}
+
+TEST_F(ImportSpansXml, PicturesAndPageGraphicsBecomePageObjects) {
+  const std::string t =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+      "<picture page=\"1\" source-width=\"3\" source-height=\"2\" colorbits=\"bitmap\" x-size=\"30\" "
+      "y-size=\"20\" default-x=\"100\" default-y=\"1000\" packing=\"unpacked\" packedsize=\"2\">oEA=</picture>"
+      "<picture source-width=\"3\" source-height=\"2\" colorbits=\"bitmap\" packing=\"unpacked\" "
+      "packedsize=\"900\">oEA=</picture>"
+      "<picture source-width=\"100000\" source-height=\"100000\" colorbits=\"rgb\" packing=\"unpacked\" "
+      "packedsize=\"2\">oEA=</picture>"
+      "<graphic-line page=\"1\" x-start=\"100\" y-start=\"50\" x-end=\"100\" y-end=\"200\" width=\"2\"/>"
+      "<graphic-line x-start=\"100\" y-start=\"50\" x-end=\"300\" y-end=\"50\" color=\"#ff0000\"/>"
+      "<graphic-line x-start=\"100\" y-start=\"50\" x-end=\"300\" y-end=\"60\"/>"
+      "<graphic-frame x-start=\"0\" y-start=\"0\" x-end=\"10\" y-end=\"10\"/>"
+      "<graphic-frame mode=\"FILL\" x-start=\"0\" y-start=\"0\" x-end=\"10\" y-end=\"10\"/>"
+      "<part id=\"P1\"><measure number=\"1\"><note><rest/><duration>4</duration></note></measure></part>"
+      "</score-partwise>";
+  ASSERT_TRUE(ImportMusicXML(doc, t.data(), t.size()));
+  PartitionHandle score = doc->currentScore;
+  std::vector<int> kinds;
+  for (int32_t i = 0; i < NbObjetsGraphiques(score); ++i) kinds.push_back(GetObjetGraphique(score, i)->kind);
+  // The pictures whose sizes the text or the limits refuse stay empty picture objects.
+  EXPECT_EQ(kinds, (std::vector<int>{1, 1, 1, 10, 9, 11, 3, 4}));
+  const ObjetGraphiquePage* p = GetObjetGraphique(score, 0);
+  ASSERT_EQ(p->pictureFormat, 3);
+  ASSERT_NE(p->data, nullptr);
+  int32_t w = 0, h = 0;
+  uint8_t* rgba = DecodeImageFile(*p->data, static_cast<size_t>(IxelGetHandleSize(p->data)), "png", &w, &h);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(3, 2));
+  std::vector<int> rouge;
+  for (int k = 0; k < 6; ++k) rouge.push_back(rgba[4 * k]);
+  std::free(rgba);
+  EXPECT_EQ(rouge, (std::vector<int>{0, 255, 0, 255, 0, 255}));
+  // 30 x 20 tenths of 0.15 mm at 15 mm from the left.
+  EXPECT_EQ(p->frame.left, 150);
+  EXPECT_EQ(p->frame.right - p->frame.left, 45);
+  EXPECT_EQ(p->frame.bottom - p->frame.top, 30);
+  EXPECT_NE(GetObjetGraphique(score, 1)->pictureFormat, 3);
+  EXPECT_NE(GetObjetGraphique(score, 2)->pictureFormat, 3);
+  const ObjetGraphiquePage* l = GetObjetGraphique(score, 3);
+  EXPECT_EQ(l->frame.left, 150);
+  EXPECT_EQ(l->frame.right, 150);
+  EXPECT_EQ(l->frame.bottom - l->frame.top, -225);  // y grows down the page
+  EXPECT_EQ(l->thickness, static_cast<int16_t>(2 * 16 * 0.15f));
 }
 
 }  // namespace
