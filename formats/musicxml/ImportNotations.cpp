@@ -992,9 +992,6 @@ void XMLApplyOctaveShifts(ImportXML* im) {
   }
 }
 
-// Least form: no chord symbol or chord frame is imported.
-void XMLApplyChordSymbol(ImportXML*, const XMLEventRecord&) {}
-
 namespace {
 
 TextStyleRecord StyleCreditXML(const FormatTexteXML& f, const RGBColor& c) {
