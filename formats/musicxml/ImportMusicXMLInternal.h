@@ -388,6 +388,8 @@ std::string XMLChordSymbolText(XMLNode* harmony);
 // The `credit` elements as page texts, then the credit titles into the document's header.
 void XMLCredits(ImportXML* im);
 void XMLCreditsToTitles(ImportXML* im);
+// The text cut to room - 1 bytes at a character boundary, zero-terminated.
+void XMLCopyUtf8(char* out, size_t room, const char* text);
 // Moves (x, y), in mm, from a text box's anchor to its top-left corner by the justify and
 // valign codes; the box's width and height in mm.
 void XMLCreditAlign(const char* text, const TextStyleRecord& style, int16_t justify, int16_t valign, float* x, float* y,

@@ -1005,6 +1005,20 @@ TextStyleRecord StyleCreditXML(const FormatTexteXML& f, const RGBColor& c) {
   return st;
 }
 
+}  // namespace
+
+void XMLCopyUtf8(char* out, size_t room, const char* text) {
+  if (room == 0) return;
+  size_t n = std::min(std::strlen(text != nullptr ? text : ""), room - 1);
+  // A cut never splits a character: continuation bytes after the cut are dropped with their lead.
+  if (n < std::strlen(text != nullptr ? text : ""))
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  if (n > 0) std::memcpy(out, text, n);
+  out[n] = 0;
+}
+
+namespace {
+
 // A handle holding the zero-terminated text.
 Handle HandleTexteXML(const char* texte) {
   const size_t n = std::strlen(texte) + 1;
@@ -1087,7 +1101,7 @@ void XMLCredits(ImportXML* im) {
     // A single run is kept as plain text in the object's style.
     IxelDisposeHandle(o->data);
     o->data = HandleTexteXML(runs > 1 && texte != nullptr ? texte : plain);
-    std::snprintf(o->name, sizeof o->name, "%s", type);
+    XMLCopyUtf8(o->name, sizeof o->name, type);
     o->textStyle = style0;
     o->alignment = static_cast<uint8_t>(f0.justify < 0 ? 255 : f0.justify);
     o->pageNumber = static_cast<int16_t>(page);

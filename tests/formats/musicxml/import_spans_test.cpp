@@ -742,6 +742,16 @@ TEST_F(ImportSpansXml, CreditsBecomePageTextsAndTheFirstPagesTitlesTheDocumentsH
   EXPECT_EQ(textes[1]->frame.top, 1620);
 }
 
+TEST_F(ImportSpansXml, LongTextsAreCutAtACharacterBoundary) {
+  char out[6];
+  XMLCopyUtf8(out, sizeof out, "abcd\xC3\xA9" "f");  // "abcdéf": the é would be split
+  EXPECT_STREQ(out, "abcd");
+  XMLCopyUtf8(out, sizeof out, "ab\xC3\xA9");
+  EXPECT_STREQ(out, "ab\xC3\xA9");
+  XMLCopyUtf8(out, sizeof out, "abcdefgh");
+  EXPECT_STREQ(out, "abcde");
+}
+
 TEST_F(ImportSpansXml, ACreditBoxIsCentredOnItsAnchorAndStandsOnItsBottom) {
   TextStyleRecord st{};
   st.font = 20;
