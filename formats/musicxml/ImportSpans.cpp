@@ -85,6 +85,8 @@ int32_t RelieSpan(const XMLPendingRecord& a, const XMLPendingRecord& b, bool ski
   if (twin && sa == sb && ia >= ib) ++ia;
   if (sa == sb && ia == ib) return -1;
   if (!RelieSymboles(sa, ia, sb, ib, JeuLiaisons)) return -1;
+  // The default shape and thickness, as the tie tool gives them, before the file's shape.
+  SetLiaisonCouleeDefaut(sa, ia, JeuLiaisons);
   return ia;
 }
 
