@@ -10,6 +10,7 @@
 #include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/dialogs/DialogueActionsMesure.h"
+#include "engine/instruments/dialogs/DialogueInstrument.h"
 #include "engine/editing/pitch/Pitch.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
@@ -701,5 +702,6 @@ void InstalleHooksMoteur() {
   CableLangue();
   CableServicesMidi();
   CableListeInstruments();
+  CableDialogueInstrument();
   InstalleObservateursMoteur();
 }
