@@ -248,15 +248,22 @@ void XMLResolveSlur(ImportXML* im, const char* number) {
       BlocLiaison bloc;
       if ((placement != nullptr || orientation != nullptr) && GetDonneesLiaison(sa, ia, &bloc)) {
         if (placement != nullptr) {
+          // The curve's side follows the placement too (negative heights curve above), so the
+          // automatic shaping keeps the slur on the side the file asks for.
+          const int16_t h = static_cast<int16_t>(std::min(std::abs(static_cast<int32_t>(bloc.hauteur)), 32767));
           if (std::strcmp(placement, "above") == 0) {
             over = true;
             if (bloc.debutDy > 0) {
               bloc.debutDy = static_cast<int8_t>(-bloc.debutDy);
               bloc.finDy = static_cast<int8_t>(-bloc.finDy);
             }
-          } else if (bloc.debutDy < 0) {
-            bloc.debutDy = static_cast<int8_t>(-bloc.debutDy);
-            bloc.finDy = static_cast<int8_t>(-bloc.finDy);
+            bloc.hauteur = static_cast<int16_t>(-h);
+          } else {
+            if (bloc.debutDy < 0) {
+              bloc.debutDy = static_cast<int8_t>(-bloc.debutDy);
+              bloc.finDy = static_cast<int8_t>(-bloc.finDy);
+            }
+            bloc.hauteur = h;
           }
         }
         if (orientation != nullptr) {

@@ -218,7 +218,14 @@ TEST_F(ImportSpansXml, SlursResolveByNumberAndANestedStartClosesTheOpenOne) {
 
 TEST_F(ImportSpansXml, ASlurBetweenContiguousNotesOfOnePitchTakesTheTieShape) {
   ASSERT_TRUE(Import({N("A", 4, 2, Slur("start", "1", " placement=\"above\"")) + N("A", 4, 2, Slur("stop")) +
-                      N("C", 5, 2, Slur("start", "1", " orientation=\"under\"")) + N("E", 5, 2, Slur("stop"))}));
+                          N("C", 5, 2, Slur("start", "1", " orientation=\"under\"")) + N("E", 5, 2, Slur("stop")),
+                      N("C", 5, 2, Slur("start", "1", " placement=\"above\"")) + N("D", 5, 2) + N("E", 5, 2) +
+                          N("G", 5, 2, Slur("stop"))}));
+  // A slur placed above curves above (a negative height) once the import's shaping has run.
+  BlocLiaison dessus;
+  ASSERT_TRUE(GetDonneesLiaison(Staff(0), At(0, 4 * Q), &dessus));
+  EXPECT_EQ(dessus.typeLien, 0);
+  EXPECT_LT(dessus.hauteur, 0);
   BlocLiaison bloc;
   ASSERT_TRUE(GetDonneesLiaison(Staff(0), At(0, 0), &bloc));
   EXPECT_EQ(bloc.typeLien, 2);
