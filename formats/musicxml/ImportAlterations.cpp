@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formats/musicxml/ImportMusicXML.h"
+#include "formats/musicxml/ImportMusicXMLInternal.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ int DecalageRangee(const char* name, const int* offsets, size_t count) {
     if (std::strcmp(name, kRangee[offsets[i]]) == 0) return offsets[i];
   return -1;
 }
+
+}  // namespace
 
 int32_t XMLExtendedAccidentalCode(const char* name) {
   struct Nom {
@@ -60,7 +63,6 @@ int32_t XMLExtendedAccidentalCode(const char* name) {
   return 2;
 }
 
-}  // namespace
 
 int32_t XMLAccidentalCode(const char* name) {
   if (name == nullptr) return 2;

@@ -2,8 +2,10 @@
 // diagrams of the new score.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/dynamics/Dynamics.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
@@ -62,8 +64,40 @@ void AppliqueTranspositionVoix(DocumentPartition* doc) {
   }
 }
 
-// Least form: no syllable is imported yet, so no line has a gap to fill.
-void XMLCompleteLyrics(DocumentPartition*) {}
+void XMLCompleteLyrics(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (!(*staff)->lyricsFlag) continue;
+    const LigneTextePortee* l = GetSousRecordPortee(staff, 1);
+    const int32_t lignes = l != nullptr ? std::clamp<int32_t>(l->nbLignes, 0, 32) : 0;
+    for (int32_t n = 0; n < lignes; ++n) {
+      std::string separateur = " ";
+      for (int32_t e = 0; e < (*staff)->eventCount; ++e) {
+        if (reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[e].pitch < 0) continue;
+        const int32_t t = GetDebutEvenement(staff, e);
+        const int16_t m = static_cast<int16_t>(std::max(GetMesureAtTemps(score, t), 0));
+        if (GetPassageLigneParoles(staff, m, static_cast<int16_t>(n)) < 0) continue;
+        bool trouve = false;
+        const std::string s = XMLSyllableTextAt(score, staff, n, t, &trouve);
+        if (trouve) {
+          size_t fin = s.size();
+          while (fin > 0 && (s[fin - 1] == ' ' || s[fin - 1] == '\r')) --fin;
+          separateur = fin > 0 && s[fin - 1] == '-' ? "-" : " ";
+          continue;
+        }
+        if (n == 0) {
+          XMLInsertLyricSyllable(staff, t, n, separateur, false);
+        } else {
+          char brut[512];
+          GetTextBlockPlain(staff, BlocTexteParoles, m, static_cast<int16_t>(n), brut, nullptr);
+          if (brut[0] != 0) XMLInsertLyricSyllable(staff, t, n, separateur, separateur == "-");
+        }
+      }
+    }
+  }
+}
 
 // Least form: the placement is kept in memory only; the native file and the drawing of dynamics do
 //   not read it yet.

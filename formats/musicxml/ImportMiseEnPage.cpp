@@ -468,10 +468,104 @@ void XMLPagePosition(const ImportXML* im, int32_t page, XMLNode* element, float*
   if (y != nullptr) *y = Defini(dy) ? h - dy * im->tenthsScale : h;
 }
 
-// Least form: only the breaks are set (a system break after each system but a page's last,
-//   a page break after a page's last system but the last page's); the document keeps its
-//   default page, margins, staff sizes, bar widths and staff spacing.
+void XMLFillPageStruct(ImportXML* im) {
+  ModeleMiseEnPageXML& m = im->layout;
+  int32_t numero = 0;
+  SystemeXMLRecord* precedent = nullptr;
+  for (PageXMLRecord& page : m.pages) {
+    if (page.number == kPageSansNumero) page.number = numero + 1;
+    numero = page.number;
+    const MargesXML& mg = (numero % 2 != 0) ? page.oddMargins : page.evenMargins;
+    page.contentLeft = page.pageLeft + mg.left;
+    page.contentTop = page.pageTop + mg.top;
+    page.contentRight = page.pageRight - mg.right;
+    page.contentBottom = page.pageBottom - mg.bottom;
+    float h = 0;
+    for (size_t k = 0; k < page.systems.size(); ++k) {
+      SystemeXMLRecord& sy = page.systems[k];
+      if (precedent != nullptr) precedent->lastMeasure = sy.firstMeasure - 1;
+      const float d = k == 0 ? sy.topSystemDistance : sy.systemDistance;
+      h += (k > 0 && d == 0) ? m.ecartDefaut : d;
+      sy.top = h;
+      sy.left = page.contentLeft + sy.margins.left;
+      sy.right = page.contentRight - sy.margins.right;
+      if (sy.staves.empty()) sy.staves.push_back(EcartPorteeXMLRecord{});
+      for (size_t e = 0; e < sy.staves.size(); ++e) {
+        EcartPorteeXMLRecord& st = sy.staves[e];
+        st.rect[0] = sy.left;
+        st.rect[2] = sy.right;
+        if (e > 0) h += st.distance < kNonDefiniXML ? st.distance : m.ecartDefaut;
+        st.rect[1] = h;
+        float hauteur = 40 * m.layoutTenthsScale;
+        for (const EcartPorteeXMLRecord& hp : m.hauteurs)
+          if (hp.part == st.part && hp.staff == st.staff) hauteur = hp.distance * m.layoutTenthsScale;
+        h += hauteur;
+        st.rect[3] = h;
+      }
+      sy.bottom = h;
+      precedent = &sy;
+    }
+  }
+  if (precedent != nullptr) precedent->lastMeasure = static_cast<int32_t>(im->barNumbers.size()) - 1;
+}
+
+void XMLEnveloppePages(const ImportXML* im, float papier[4], float contenu[4]) {
+  const ModeleMiseEnPageXML& m = im->layout;
+  if (!m.pages.empty()) {
+    papier[0] = papier[1] = 0;
+    papier[2] = papier[3] = 0;
+    contenu[0] = contenu[1] = 1000;
+    contenu[2] = contenu[3] = 0;
+    for (const PageXMLRecord& p : m.pages) {
+      papier[2] = std::max(papier[2], p.pageRight);
+      papier[3] = std::max(papier[3], p.pageBottom);
+      contenu[0] = std::min(contenu[0], p.contentLeft);
+      contenu[1] = std::min(contenu[1], p.contentTop);
+      contenu[2] = std::max(contenu[2], p.contentRight);
+      contenu[3] = std::max(contenu[3], p.contentBottom);
+    }
+    return;
+  }
+  const PageXMLRecord& d = m.pageDefaut;
+  papier[0] = contenu[0] = d.pageLeft;
+  papier[1] = contenu[1] = d.pageTop;
+  papier[2] = contenu[2] = d.pageRight;
+  papier[3] = contenu[3] = d.pageBottom;
+  contenu[0] += std::min(d.evenMargins.left, d.oddMargins.left);
+  contenu[1] += std::min(d.evenMargins.top, d.oddMargins.top);
+  contenu[2] -= std::min(d.evenMargins.right, d.oddMargins.right);
+  contenu[3] -= std::min(d.evenMargins.bottom, d.oddMargins.bottom);
+}
+
+void XMLAppliqueFormatPage(ImportXML* im, const float papier[4], const float contenu[4]) {
+  DocumentPartition* doc = im->doc;
+  ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  if (papier[2] - papier[0] != 0) {
+    doc->fichier.PaperMode = 3;
+    auto pt = [](float mm) { return static_cast<int16_t>(std::clamp(mm * 2.83464567f, -32768.0f, 32767.0f)); };
+    const Rect r{pt(papier[1]), pt(papier[0]), pt(papier[3]), pt(papier[2])};
+    doc->fichier.paper[0] = doc->fichier.paper[1] = r;
+    auto dixiemes = [](float mm) { return static_cast<int16_t>(std::clamp(mm * 10.0f, -32768.0f, 32767.0f)); };
+    if (pages != nullptr) {
+      pages[0].LeftMargin = dixiemes(contenu[0] - papier[0]);
+      pages[0].TopMargin = dixiemes(contenu[1] - papier[1]);
+      pages[0].RightMargin = dixiemes(papier[2] - contenu[2]);
+      pages[0].BottomMargin = dixiemes(papier[3] - contenu[3]);
+    }
+  } else {
+    doc->fichier.PaperMode = 0;
+  }
+}
+
+// Least form: only the page numbers, the paper size, the margins and the breaks are set (a
+//   system break after each system but a page's last, a page break after a page's last system
+//   but the last page's); the document keeps its staff sizes, bar widths, system margins and
+//   staff spacing.
 void XMLPageSetup(ImportXML* im) {
+  XMLFillPageStruct(im);
+  float papier[4], contenu[4];
+  XMLEnveloppePages(im, papier, contenu);
+  XMLAppliqueFormatPage(im, papier, contenu);
   PartitionHandle score = im->score;
   const ModeleMiseEnPageXML& m = im->layout;
   const int32_t nb = static_cast<int32_t>(im->barNumbers.size());

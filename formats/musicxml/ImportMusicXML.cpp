@@ -1274,6 +1274,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   if (doc == nullptr) return false;
   if (doc->currentScore == nullptr && NouvellePartition(doc) == nullptr) return false;
   ImportXML im;
+  XMLClearWarnings();
   im.doc = doc;
   im.score = doc->currentScore;
   const bool preservation = SetPreservationObjets(false);

@@ -15,6 +15,9 @@
 #include "toolkit/core/IxelTypes.h"
 
 struct XMLTree;
+struct BlocLiaison;
+struct MarqueRecord;
+struct TextStyleRecord;
 struct XMLNode;
 
 // The named entry (exact case) of an archive open for reading (a minizip unzFile) in a new
@@ -89,6 +92,27 @@ struct XMLFiguredBassRecord {
   char text[256];   // one line per figure
   int32_t fontSize;
   uint8_t above;
+};
+
+// An element of a span (tie, slur, beam, wedge, octave shift) or a grace note, kept until it
+// can be closed.
+enum : int32_t {
+  kListeLiaisons = 0,
+  kListeCoulees = 1,
+  kListeLigatures = 2,
+  kListeSoufflets = 3,
+  kListeAppogiatures = 4,
+  kListeOctaves = 5,
+  kNbListesEnAttente = 6,
+};
+struct XMLPendingRecord {
+  char name[256];
+  EvenementRecord event;
+  int32_t divisions;
+  int32_t tick;
+  PorteeHandle staff;
+  int16_t kind;  // 0 start, 1 continue, 2 stop; 3, 4, 5 in the grace-note list
+  XMLNode* element;
 };
 
 // A lyric of an imported note, for the lyrics reader.
@@ -171,6 +195,8 @@ struct ImportXML {
   std::vector<std::pair<std::string, int16_t>> instrumentIds;  // instrument id, its slot
   std::vector<XMLLyricRequest> lyricRequests;
   std::vector<XMLFiguredBassRecord> figuredBass;
+  std::vector<XMLPendingRecord> pending[kNbListesEnAttente];
+  size_t pendingPeak = 0;  // the longest any pending list has been
   float tenthsScale = 0.15f;  // millimetres per tenth
   ModeleMiseEnPageXML layout;
   ApparenceXML appearance;
@@ -205,6 +231,23 @@ AccordageXML XMLReadStaffTuning(XMLNode* details);
 void XMLApplyStaffTuning(PorteeHandle staff, const AccordageXML& a);
 // The text format of an element (font, size, style); the defaults for none.
 void XMLReadTextFormat(XMLNode* element, PoliceXML* out);
+// The whole text format of an element over a default style (null: font 20, size 8); the
+// colour is changed only when the element gives a valid one, the rotation is 0 to 360.
+struct FormatTexteXML {
+  int16_t justify = 0, halign = 0, valign = 0;
+  uint16_t font = 20;
+  int16_t size = 8;
+  uint16_t style = 128;
+};
+void XMLReadTextFormatEx(XMLNode* element, const PoliceXML* defaut, FormatTexteXML* out, RGBColor* color,
+                         float* rotation);
+// "#AARRGGBB" or "#RRGGBB" (after the hash sign) into 16-bit components; false otherwise.
+bool XMLParseColor(const char* text, RGBColor* out);
+int32_t XMLExtendedAccidentalCode(const char* name);
+// A mark's placement from "placement", "relative-x" and "relative-y".
+void XMLReadMarkPlacement(const ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t n, MarqueRecord* mark);
+// 0 "below", 1 "above", -1 otherwise.
+int32_t XMLPlacementCode(const XMLNode* element);
 
 // A page text object of a credit as one of the document's title blocks: its text, style and
 // alignment, and its offsets from the page's top margin and from its left margin, right edge
@@ -233,6 +276,12 @@ void XMLPageGeometry(const ImportXML* im, int32_t n, float* width, float* height
 void XMLPagePosition(const ImportXML* im, int32_t page, XMLNode* element, float* x, float* y);
 // The layout model into the document's pages and the score's breaks.
 void XMLPageSetup(ImportXML* im);
+// Its steps: page numbers, content rectangles and system and staff places; the paper and
+// content envelope of the pages (left, top, right, bottom in mm); the paper size and margins
+// of the document.
+void XMLFillPageStruct(ImportXML* im);
+void XMLEnveloppePages(const ImportXML* im, float paper[4], float content[4]);
+void XMLAppliqueFormatPage(ImportXML* im, const float paper[4], const float content[4]);
 
 // ---- The notes phase ----
 // Every rest and note of every part onto its program staff, the part list's staff groups,
@@ -272,21 +321,62 @@ void XMLPlaceChordDiagrams(DocumentPartition* doc);
 void XMLWarn(const char* message, XMLNode* element);
 // A `notations` element of note n: marks, fermatas, tuplets (the tuplet-open flag), spans.
 void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, bool* tupletOpen);
-void XMLAddFermata(XMLNode* fermata, PorteeHandle staff, int32_t n);
+void XMLAddFermata(const ImportXML* im, XMLNode* fermata, PorteeHandle staff, int32_t n);
 // A `beam` of note n, to the beam lists; sets the import flag 0x40.
 void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, PorteeHandle staff, int32_t n);
 void XMLResolveChainedTies(ImportXML* im);
 void XMLFreePendingLists(ImportXML* im);
+// The pending lists. A null staff, a pitch below -1 or a null name matches any.
+void XMLPushPending(ImportXML* im, int32_t list, int16_t kind, XMLNode* element, PorteeHandle staff, int32_t divisions,
+                    int32_t tick, const EvenementRecord* event, const char* name);
+bool XMLPopPending(ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitch, const char* name,
+                   XMLPendingRecord* out);
+bool XMLPeekPending(ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitch, const char* name,
+                    XMLPendingRecord* out);
+bool XMLPendingMatches(const ImportXML* im, int32_t list, int32_t index, PorteeHandle staff, int32_t pitch,
+                       const char* name);
+int32_t XMLPendingCount(const ImportXML* im, int32_t list);
+XMLPendingRecord* XMLPendingEntry(ImportXML* im, int32_t list, int32_t index);
+// The event of the staff covering the tick; with a pitch byte (not -2) the chord member of
+// that pitch from there.
+int32_t XMLFindEventAt(PorteeHandle staff, int32_t tick, int32_t pitch);
+void XMLResolveTie(ImportXML* im, PorteeHandle staff, int32_t pitch);
+void XMLResolveSlur(ImportXML* im, const char* number);
+void XMLResolveBeam(ImportXML* im, const char* key);
+void XMLSetTieShape(BlocLiaison* block, bool over, int32_t dots, bool startStemDown, bool endStemDown, bool chordMember,
+                    int16_t step);
+// The ties and slurs of one `notations` element of note n.
+void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n);
+// The messages given to XMLWarn, oldest first (kept for the tests; cleared with the lists).
+const std::vector<std::string>& XMLWarnings();
+void XMLClearWarnings();
 // A note of duration 0, filled but not inserted, to the grace-note list.
 void XMLAddGraceNote(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t tick, const EvenementRecord* ev);
 void XMLAttachGraceNotes(ImportXML* im);
 void XMLImportLyrics(ImportXML* im);
+// The program's lyric syntax of a MusicXML syllable.
+std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine, bool endParagraph);
+// The syllable of the staff's lyric line at the tick's note place (found false when none).
+std::string XMLSyllableTextAt(PartitionHandle score, PorteeHandle staff, int32_t line, int32_t tick, bool* found);
+void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, const std::string& syllable,
+                            bool continuesWord);
 void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics);
 void XMLFreeFiguredBass(ImportXML* im);
 // The octave-shift lines of the directions applied to the notes under them.
 void XMLApplyOctaveShifts(ImportXML* im);
 // The measure-level readers of the skeleton phase's events.
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev);
+// The readers of a direction's children (note: an event index of the staff, or -1).
+void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                    int32_t placement);
+void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                 int32_t placement);
+void XMLAddOctaveShift(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note,
+                       int32_t divisions, int32_t placement);
+void XMLAddPedal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                 int32_t placement);
+void XMLAddWords(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                 int32_t placement);
 // Where an element of a direction (or a harmony) stands: x the tick plus the direction's
 // `offset`, y in eighths of a staff space from `relative-y`, `default-y` or the placement's
 // line; shift (when asked) from `relative-x`. note: an event index of the staff, or -1.
@@ -298,9 +388,29 @@ std::string XMLChordSymbolText(XMLNode* harmony);
 // The `credit` elements as page texts, then the credit titles into the document's header.
 void XMLCredits(ImportXML* im);
 void XMLCreditsToTitles(ImportXML* im);
+// The text cut to room - 1 bytes at a character boundary, zero-terminated.
+void XMLCopyUtf8(char* out, size_t room, const char* text);
+// Moves (x, y), in mm, from a text box's anchor to its top-left corner by the justify and
+// valign codes; the box's width and height in mm.
+void XMLCreditAlign(const char* text, const TextStyleRecord& style, int16_t justify, int16_t valign, float* x, float* y,
+                    float* w, float* h);
+// A `credit` holding a `credit-image`: the picture import.
+void XMLImportCreditImage(ImportXML* im, XMLNode* credit);
 // The tree's `image` and `picture` elements, then its graphic lines and frames.
 void XMLImportPictures(ImportXML* im);
 void XMLImportPageGraphics(ImportXML* im);
+// Most bytes a packed or decoded block of the file may declare, and most pixels a side.
+constexpr int32_t kMaxDonneesXML = 64 << 20;
+constexpr int32_t kMaxCoteImageXML = 16384;
+// A new zero-filled block ('ppct') of size bytes decoded from the base64 text (other
+// characters skipped); a short text leaves zeros. Null for a size outside 0..kMaxDonneesXML.
+Handle XMLDecodeBase64(const char* text, int32_t size);
+// The packed bytes ("unpacked", "rle1" or "zip", any case) into the destination, never past
+// its size; false for another name, no bytes or a failed expansion.
+bool XMLUnpackData(const uint8_t* packed, int32_t packedSize, uint8_t* dest, int32_t destSize, const char* packing);
+// A base64 block of `packedsize` bytes and `packing` unpacked into size zero-filled bytes; false
+// when its sizes exceed what its text or the limits allow, or it does not unpack.
+bool XMLDecodePackedBlock(XMLNode* node, std::vector<uint8_t>* out, int32_t size);
 
 int32_t XMLNoteTypeTicks(const char* type);
 // Marks the staff's setting at the bar where its clef (bit 1), key (2) or shown time

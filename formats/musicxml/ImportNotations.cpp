@@ -2,63 +2,608 @@
 // beams), grace notes, lyrics, figured bass and octave shifts.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/chords/Chords.h"
 #include "engine/dynamics/ObjetsNuances.h"
+#include "engine/editing/Editing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/layout/Layout.h"
+#include "engine/text/Text.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/score/AccesEvenements.h"
 #include "engine/score/Portee.h"
+#include "engine/score/Score.h"
 #include "engine/stream/EnregistrementsNatifs.h"
+#include "toolkit/drawing/IxelPalette.h"
+#include "toolkit/resources/IxelResources.h"
+#include "toolkit/text/IxelFontNames.h"
 
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 
-void XMLWarn(const char*, XMLNode*) {}
+namespace {
 
-// Least form: of the notations only the tuplet-open flag is read; marks, fermatas,
-//   arpeggios, ties, slurs, dynamics and wedges are not imported.
-void XMLReadNotations(ImportXML*, XMLNode* notations, PorteeHandle, int32_t, bool* tupletOpen) {
-  for (XMLNode* c : notations->children) {
-    if (c->name != "tuplet") continue;
-    const char* type = XMLGetAttr(c, "type");
-    if (type != nullptr && std::strcmp(type, "start") == 0) *tupletOpen = true;
-    else if (type != nullptr && std::strcmp(type, "stop") == 0) *tupletOpen = false;
+MarqueRecord MarquePrepareeXML(int16_t kind) {
+  MarqueRecord m;
+  std::memset(&m, 0, sizeof m);
+  m.Type = kind;
+  m.IsPlayed = 1;
+  return m;
+}
+
+// Adds the prepared mark to event n and copies it over the new mark; its index or -1.
+int32_t AjouteMarquePrepareeXML(PorteeHandle staff, int32_t n, const MarqueRecord& m) {
+  const int32_t i = AjouteMarqueEvenement(staff, n, m.Type, 0, 0, 0, false);
+  if (i < 0) return -1;
+  ObjetPortee* o = GetObjetSymbole(staff, n);
+  if (o == nullptr) return i;
+  if (MarqueRecord* d = GetMarqueListe(o->marques, i)) *d = m;
+  return i;
+}
+
+void PoseMarqueXML(const ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t n, int16_t kind) {
+  MarqueRecord m = MarquePrepareeXML(kind);
+  XMLReadMarkPlacement(im, element, staff, n, &m);
+  AjouteMarquePrepareeXML(staff, n, m);
+}
+
+void TexteMarqueXML(MarqueRecord* m, const char* text) {
+  std::snprintf(m->zone.texte, sizeof m->zone.texte, "%s", text != nullptr ? text : "");
+}
+
+int16_t MarqueOrnement(const XMLNode* c, int32_t trilleAlteration) {
+  const std::string& e = c->name;
+  if (e == "trill-mark") return trilleAlteration == 1 ? 33 : trilleAlteration == 3 ? 32 : trilleAlteration == 0 ? 34 : 31;
+  if (e == "turn") return 29;
+  if (e == "delayed-turn") return 30;
+  if (e == "mordent") return EgalCasseXML(XMLGetAttr(c, "long"), "yes") ? 39 : 37;
+  if (e == "inverted-mordent") return EgalCasseXML(XMLGetAttr(c, "long"), "yes") ? 38 : 36;
+  if (e == "tremolo") {
+    const int32_t t = XMLGetTextInt(c);
+    return t == 2 ? 52 : t == 3 ? 53 : t == 4 ? 54 : 51;
+  }
+  return 0;
+}
+
+int16_t MarqueArticulation(const XMLNode* c) {
+  const std::string& e = c->name;
+  if (e == "accent") return 94;
+  if (e == "strong-accent") return EgalXML(XMLGetAttr(c, "type"), "down") ? 56 : 55;
+  if (e == "staccato") return 60;
+  if (e == "tenuto") return 59;
+  if (e == "detached-legato") return 62;
+  if (e == "staccatissimo") return EgalXML(XMLGetAttr(c, "type"), "down") ? 102 : 101;
+  if (e == "breath-mark") return 95;
+  if (e == "caesura") return 96;
+  return 0;
+}
+
+int16_t MarqueTechnique(const XMLNode* c) {
+  static const std::pair<const char*, int16_t> kSimples[] = {{"up-bow", 15},   {"down-bow", 44}, {"harmonic", 20},
+                                                             {"open-string", 22}, {"thumb-position", 83},
+                                                             {"hammer-on", 1}, {"pull-off", 2},   {"bend", 8},
+                                                             {"tap", 16}};
+  for (const auto& [nom, k] : kSimples)
+    if (c->name == nom) return k;
+  if (c->name == "fingering") {
+    const char* t = XMLGetText(c);
+    if (t != nullptr && t[0] >= '0' && t[0] <= '5' && t[1] == 0) return static_cast<int16_t>(22 + (t[0] - '0'));
+  }
+  return 0;
+}
+
+void LitTechnique(const ImportXML* im, XMLNode* technical, PorteeHandle staff, int32_t n) {
+  int16_t bend = 0;
+  for (XMLNode* c : technical->children) {
+    if (c->name == "fret" || c->name == "string") {
+      const int32_t v = XMLGetTextInt(c);
+      if (HasStaffTable(staff)) {
+        // The tablature position: the line in the high byte, the fret in the low one.
+        if (v == XML_NO_INT) continue;
+        EvenementRecord& e = acces_evenements::Evts(staff)[n];
+        uint16_t pos = static_cast<uint16_t>(e.secondLink);
+        if (c->name == "fret") pos = static_cast<uint16_t>((pos & 0xFF00) | static_cast<uint8_t>(BorneXML(v, 0, 255)));
+        else pos = static_cast<uint16_t>((pos & 0x00FF) | (static_cast<uint8_t>(BorneXML(v - 1, 0, 255)) << 8));
+        e.secondLink = static_cast<int16_t>(pos);
+        continue;
+      }
+      // A plain staff keeps no fret; a string number is a mark.
+      if (c->name == "fret") continue;
+      const char* t = XMLGetText(c);
+      if (t == nullptr || t[0] == 0) continue;
+      if (t[0] >= '0' && t[0] <= '6') {
+        if (v != XML_NO_INT && v >= 0 && v <= 6) PoseMarqueXML(im, c, staff, n, static_cast<int16_t>(87 + v));
+      } else {
+        MarqueRecord m = MarquePrepareeXML(112);
+        TexteMarqueXML(&m, t);
+        XMLReadMarkPlacement(im, c, staff, n, &m);
+        AjouteMarquePrepareeXML(staff, n, m);
+      }
+    } else {
+      const int16_t k = MarqueTechnique(c);
+      if (k == 0) continue;
+      if (k == 8) {
+        XMLNode* alter = XMLGetChild(c, "bend-alter", 0);
+        const float a = alter != nullptr ? XMLGetTextFloat(alter) : XML_NO_FLOAT;
+        if (a < 1e20f) bend = static_cast<int16_t>(std::clamp(a * 100.0f, -32768.0f, 32767.0f));
+      }
+      PoseMarqueXML(im, c, staff, n, k);
+    }
+    if (ObjetPortee* o = GetObjetSymbole(staff, n)) o->param8_10[0] = bend;
   }
 }
 
-// Least form: no fermata mark is added.
-void XMLAddFermata(XMLNode*, PorteeHandle, int32_t) {}
+}  // namespace
 
-// Least form: nothing is linked; the import flag 0x40 is set, so the epilogue's beaming
-//   rule holds.
-void XMLReadBeam(ImportXML* im, XMLNode*, int32_t, XMLNode*, PorteeHandle, int32_t) { im->flags |= 0x40; }
+int32_t XMLPlacementCode(const XMLNode* element) {
+  const char* p = XMLGetAttr(element, "placement");
+  if (EgalXML(p, "below")) return 0;
+  if (EgalXML(p, "above")) return 1;
+  return -1;
+}
 
-// Least form: no tie is linked.
-void XMLResolveChainedTies(ImportXML*) {}
+void XMLReadMarkPlacement(const ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t n, MarqueRecord* m) {
+  const bool bas = (acces_evenements::Evts(staff)[n].flags & EvtHampeBas) != 0;
+  const char* p = XMLGetAttr(element, "placement");
+  if (p != nullptr) {
+    const bool a = m->AlongStemDirection != 0;
+    if (std::strcmp(p, "above") == 0) m->Origin = (a && !bas) ? 64 : 0;
+    else m->Origin = (!a || bas) ? 64 : 0;
+  }
+  const double t = XMLGetTenthsScale(im);
+  const float rx = XMLGetAttrFloat(element, "relative-x");
+  if (rx < 1e20f) m->XOffset = static_cast<int8_t>(BorneXML(static_cast<int64_t>(rx * 3.0 * t), -128, 127));
+  const float ry = XMLGetAttrFloat(element, "relative-y");
+  if (ry < 1e20f) {
+    double y = ry;
+    if (m->Origin == 64 && !bas) y -= 5;
+    else if (m->Origin == 0 && bas) y += 5;
+    m->YOffset = static_cast<int8_t>(BorneXML(static_cast<int64_t>(y * 3.0 * t), -128, 127));
+  }
+}
 
-// Least form: there are no pending lists to free.
-void XMLFreePendingLists(ImportXML*) {}
+void XMLAddFermata(const ImportXML* im, XMLNode* fermata, PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
+  MarqueRecord m = MarquePrepareeXML(49);
+  if (EgalXML(XMLGetAttr(fermata, "type"), "inverted")) {
+    m.Type = 50;
+    m.Origin = 64;
+  }
+  XMLReadMarkPlacement(im, fermata, staff, n, &m);
+  AjouteMarquePrepareeXML(staff, n, m);
+}
 
-// Least form: a note of duration 0 is left out.
-void XMLAddGraceNote(ImportXML*, XMLNode*, PorteeHandle, int32_t, const EvenementRecord*) {}
+void XMLReadNotations(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n, bool* tupletOpen) {
+  XMLReadTiesAndSlurs(im, notations, staff, n);
+  if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
+  for (XMLNode* c : notations->children) {
+    if (c->name != "ornaments") continue;
+    int32_t trille = 2;
+    if (XMLNode* am = XMLGetChild(c, "accidental-mark", 0)) {
+      const char* t = XMLGetText(am);
+      if (EgalXML(t, "sharp")) trille = 1;
+      else if (EgalXML(t, "natural")) trille = 0;
+      else if (EgalXML(t, "flat")) trille = 3;
+      else if (EgalXML(t, "double-sharp") || EgalXML(t, "sharp-sharp")) trille = 4;
+      else if (t != nullptr) trille = XMLExtendedAccidentalCode(t);
+    }
+    for (XMLNode* o : c->children)
+      if (const int16_t k = MarqueOrnement(o, trille)) PoseMarqueXML(im, o, staff, n, k);
+  }
+  for (XMLNode* c : notations->children)
+    if (c->name == "technical") LitTechnique(im, c, staff, n);
+  for (XMLNode* c : notations->children)
+    if (c->name == "articulations")
+      for (XMLNode* a : c->children)
+        if (const int16_t k = MarqueArticulation(a)) PoseMarqueXML(im, a, staff, n, k);
+  for (XMLNode* c : notations->children)
+    if (c->name == "fermata") XMLAddFermata(im, c, staff, n);
+  for (XMLNode* c : notations->children) {
+    if (c->name != "arpeggiate") continue;
+    PoseMarqueXML(im, c, staff, n, 98);
+    if (ObjetPortee* o = GetObjetSymbole(staff, n)) {
+      const char* d = XMLGetAttr(c, "direction");
+      o->arpegeSensDonne = d != nullptr ? 1 : 0;
+      o->arpegeDescendant = d == nullptr ? 0 : EgalCasseXML(d, "up") ? 0 : 1;
+    }
+  }
+  for (XMLNode* c : notations->children) {
+    if (c->name != "accidental-mark") continue;
+    MarqueRecord m = MarquePrepareeXML(99);
+    const char* t = XMLGetText(c);
+    const char* signe = "";
+    if (EgalXML(t, "sharp")) signe = "#";
+    else if (EgalXML(t, "natural")) signe = "n";
+    else if (EgalXML(t, "flat")) signe = "b";
+    else if (t != nullptr && !EgalXML(t, "double-sharp") && !EgalXML(t, "sharp-sharp")) {
+      const int32_t code = XMLExtendedAccidentalCode(t);
+      signe = code == 1 ? "#" : code == 3 ? "b" : code == 0 ? "n" : "";
+    }
+    TexteMarqueXML(&m, signe);
+    XMLReadMarkPlacement(im, c, staff, n, &m);
+    AjouteMarquePrepareeXML(staff, n, m);
+  }
+  for (XMLNode* c : notations->children) {
+    if (c->name != "other-notation") continue;
+    MarqueRecord m = MarquePrepareeXML(99);
+    FormatTexteXML f;
+    RGBColor couleur{0, 0, 0};
+    float rotation = 0;
+    XMLReadTextFormatEx(c, &im->wordFont, &f, &couleur, &rotation);
+    m.police = static_cast<int16_t>(f.font);
+    m.Size = static_cast<uint8_t>(BorneXML(f.size, 0, 255));
+    m.Face = static_cast<int8_t>(f.style);
+    const char* col = XMLGetAttr(c, "color");
+    if (col != nullptr && col[0] == '#' && (std::strlen(col) == 7 || std::strlen(col) == 9)) m.Color = RGBToIndex(&couleur);
+    m.Rotation = static_cast<int16_t>(rotation);
+    TexteMarqueXML(&m, XMLGetText(c));
+    XMLReadMarkPlacement(im, c, staff, n, &m);
+    AjouteMarquePrepareeXML(staff, n, m);
+  }
+  if (XMLNode* t = XMLGetChild(notations, "tuplet", 0)) {
+    uint8_t& bits = acces_evenements::Evts(staff)[n].rest[champs_evenement::kTupletDrapeaux];
+    const char* bracket = XMLGetAttr(t, "bracket");
+    if (!EgalXML(bracket, "yes")) {
+      bits &= static_cast<uint8_t>(~0x06);
+    } else {
+      const char* forme = XMLGetAttr(t, "line-shape");
+      bits |= (forme == nullptr || std::strcmp(forme, "straight") == 0) ? 0x02 : 0x04;
+    }
+    const char* type = XMLGetAttr(t, "type");
+    if (EgalXML(type, "start")) *tupletOpen = true;
+    else if (EgalXML(type, "stop")) *tupletOpen = false;
+  }
+  int32_t divisions = XMLGetAttrInt(notations->parent, "curdiv");
+  if (divisions == XML_NO_INT || divisions <= 0) divisions = 8;
+  for (XMLNode* c : notations->children) {
+    if (c->name == "dynamics")
+      XMLAddDynamics(im, c, staff, GetDebutEvenement(staff, n), n, divisions, XMLPlacementCode(c));
+    else if (c->name == "wedge")
+      XMLAddWedge(im, c, staff, GetDebutEvenement(staff, n), n, divisions, XMLPlacementCode(c));
+  }
+}
 
-// Least form: there are no grace notes to attach.
-void XMLAttachGraceNotes(ImportXML*) {}
+void XMLReadBeam(ImportXML* im, XMLNode* beam, int32_t part, XMLNode* note, PorteeHandle staff, int32_t n) {
+  im->flags |= 0x40;
+  if (staff == nullptr || n < 0 || n >= (*staff)->eventCount) return;
+  const int32_t v = XMLGetTextInt(XMLGetChild(note, "voice", 0));
+  const int32_t voix = v == XML_NO_INT ? 0 : BorneXML(v, 1, kMaxVoix) - 1;
+  const char* number = XMLGetAttr(beam, "number");
+  char cle[256];
+  std::snprintf(cle, sizeof cle, "%d-%d-%s", static_cast<int>(part), static_cast<int>(voix), number ? number : "");
+  const EvenementRecord ev = acces_evenements::Evts(staff)[n];
+  const int32_t tick = GetDebutEvenement(staff, n);
+  int32_t divisions = XMLGetAttrInt(note, "curdiv");
+  if (divisions == XML_NO_INT || divisions <= 0) divisions = 8;
+  const char* t = XMLGetText(beam);
+  if (t == nullptr || std::strcmp(t, "begin") == 0) {
+    if (XMLPeekPending(im, kListeLigatures, nullptr, -2, cle, nullptr)) {
+      XMLWarn("Malformed/nested beam", beam);
+      while (XMLPopPending(im, kListeLigatures, nullptr, -2, cle, nullptr)) {
+      }
+    }
+    XMLPushPending(im, kListeLigatures, 0, beam, staff, divisions, tick, &ev, cle);
+  } else if (std::strcmp(t, "continue") == 0) {
+    if (!XMLPeekPending(im, kListeLigatures, nullptr, -2, cle, nullptr)) XMLWarn("Beam continue w/out start", beam);
+    XMLPushPending(im, kListeLigatures, 1, beam, staff, divisions, tick, &ev, cle);
+  } else if (std::strcmp(t, "end") == 0) {
+    XMLPushPending(im, kListeLigatures, 2, beam, staff, divisions, tick, &ev, cle);
+    XMLResolveBeam(im, cle);
+  }
+}
 
-// Least form: the lyric requests are collected, nothing is inserted.
-void XMLImportLyrics(ImportXML*) {}
+namespace {
 
-// Least form: no figure is placed.
-void XMLApplyFiguredBass(ImportXML*, int32_t, bool) {}
+// The number of the staff's note places in measure m that start before the tick.
+int32_t PlacesAvantXML(PorteeHandle staff, int16_t m, int32_t tick) {
+  static PositionSyllabe places[kPositionsSyllabesMax];
+  const int16_t n = CollectMeasureItems(places, staff, 3, 0, m, false, true, false, false);
+  const int32_t debut = GetTempsDebutMesure((*staff)->score, m);
+  int32_t k = 0;
+  for (int16_t i = 0; i < n; ++i)
+    if (debut + places[i].temps < tick) ++k;
+  return k;
+}
+
+bool SeparateurParoleXML(char c) { return c == ' ' || c == '-' || c == '_'; }
+
+}  // namespace
+
+std::string XMLSyllableTextAt(PartitionHandle score, PorteeHandle staff, int32_t line, int32_t tick, bool* found) {
+  *found = false;
+  const int16_t m = static_cast<int16_t>(std::max(GetMesureAtTemps(score, tick), 0));
+  const char* t = GetTextBlockData(staff, BlocTexteParoles, m, static_cast<int16_t>(line), nullptr);
+  if (t == nullptr) return std::string();
+  const char* plain = StyledTextPlainPart(t);
+  if (plain == nullptr || plain[0] == 0) return std::string();
+  int32_t a = 0, b = 0, k = 0;
+  BornesSyllabe(1, plain, PlacesAvantXML(staff, m, tick), &a, &b, &k);
+  const int32_t n = static_cast<int32_t>(std::strlen(plain));
+  a = std::clamp(a, 0, n);
+  b = std::clamp(b, a, n);
+  if (k > 0 || a >= b) return std::string();
+  *found = true;
+  return std::string(plain + a, plain + b);
+}
+
+void XMLInsertLyricSyllable(PorteeHandle staff, int32_t tick, int32_t line, const std::string& syllable,
+                            bool continuesWord) {
+  PartitionHandle score = (*staff)->score;
+  const int16_t m = static_cast<int16_t>(std::max(GetMesureAtTemps(score, tick), 0));
+  TextStyleRecord style{};
+  const char* t = GetTextBlockData(staff, BlocTexteParoles, m, static_cast<int16_t>(line), &style);
+  std::string texte = t != nullptr && StyledTextPlainPart(t) != nullptr ? StyledTextPlainPart(t) : "";
+  int32_t a = 0, b = 0, k = 0;
+  BornesSyllabe(1, texte.c_str(), PlacesAvantXML(staff, m, tick), &a, &b, &k);
+  const int32_t n = static_cast<int32_t>(texte.size());
+  a = std::clamp(a, 0, n);
+  b = std::clamp(b, a, n);
+  std::string s = syllable;
+  if (b - a >= 2) {
+    // Merged into the syllable already there, in front of its closing separators.
+    std::string ancien = texte.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+    size_t fin = ancien.size();
+    while (fin > 0 && (ancien[fin - 1] == ' ' || ancien[fin - 1] == '-' || ancien[fin - 1] == '\r')) --fin;
+    std::string coeur = s;
+    while (!coeur.empty() && (coeur.back() == ' ' || coeur.back() == '-' || coeur.back() == '\r')) coeur.pop_back();
+    s = ancien.substr(0, fin) + coeur + ancien.substr(fin);
+  }
+  texte.erase(static_cast<size_t>(a), static_cast<size_t>(b - a));
+  std::string insere;
+  if (k > 0) insere.append(static_cast<size_t>(std::min(k, 256)), continuesWord ? '-' : ' ');
+  insere += s;
+  if (!s.empty() && !SeparateurParoleXML(s.back())) insere += ' ';
+  texte.insert(static_cast<size_t>(a), insere);
+  // A text block entry holds 511 bytes at most.
+  if (texte.size() > 511) texte.resize(511);
+  InsertTextBlock(staff, m, static_cast<int16_t>(line), BlocTexteParoles, texte.c_str(), &style);
+}
+
+std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine, bool endParagraph) {
+  std::string s = text != nullptr ? text : "";
+  for (char& c : s) {
+    if (c == ' ' || c == '_') c = '^';
+    else if (c == '-') c = '=';
+  }
+  if (EgalXML(syllabic, "begin")) {
+    s += '-';
+  } else if (EgalXML(syllabic, "middle")) {
+    bool lettre = false;
+    const std::string brut = text != nullptr ? text : "";
+    for (size_t i = 0; i < brut.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(brut[i]);
+      if (c == 0xC2 && i + 1 < brut.size() && static_cast<unsigned char>(brut[i + 1]) == 0xA0) {
+        ++i;
+        continue;
+      }
+      if (c != ' ' && c != '-' && c != '=' && c != '^' && c != '_') lettre = true;
+    }
+    s = lettre ? s + '-' : std::string("-");
+  }
+  if (endLine) s += '\r';
+  if (endParagraph) s += "\r\r";
+  return s;
+}
+
+void XMLImportLyrics(ImportXML* im) {
+  PartitionHandle score = im->score;
+  for (int16_t si = 0; si < (*score)->staffCount; ++si) {
+    PorteeHandle staff = (*score)->staves[si];
+    std::vector<const XMLLyricRequest*> requetes;
+    for (const XMLLyricRequest& r : im->lyricRequests)
+      if (r.staff == staff) requetes.push_back(&r);
+    if (requetes.empty()) continue;
+    // Survey of the numbers, heights and justification.
+    int32_t nMin = XML_NO_INT, nMax = XML_NO_INT;
+    float y1 = 0, y2 = 0;
+    int32_t justification = 1;
+    bool justifie = false;
+    for (const XMLLyricRequest* r : requetes) {
+      const float y = XMLGetAttrFloat(r->lyric, "default-y");
+      const int32_t num = XMLGetAttrInt(r->lyric, "number");
+      if (num != XML_NO_INT && y < 1e20f && (nMin == XML_NO_INT || num < nMin)) nMin = num, y1 = y;
+    }
+    // The spacing from the lowest verse number and the highest one that stands below it: a
+    // verse whose height disagrees with its number takes a free line instead.
+    for (const XMLLyricRequest* r : requetes) {
+      const float y = XMLGetAttrFloat(r->lyric, "default-y");
+      const int32_t num = XMLGetAttrInt(r->lyric, "number");
+      if (num != XML_NO_INT && y < 1e20f && num > nMin && y < y1 && (nMax == XML_NO_INT || num > nMax)) nMax = num, y2 = y;
+    }
+    for (const XMLLyricRequest* r : requetes) {
+      const char* j = XMLGetAttr(r->lyric, "justify");
+      if (!justifie && (EgalXML(j, "left") || EgalXML(j, "center") || EgalXML(j, "right"))) {
+        justification = EgalXML(j, "left") ? 0 : EgalXML(j, "center") ? 1 : -1;
+        justifie = true;
+      }
+    }
+    const double ecart = (nMin != XML_NO_INT && nMax != XML_NO_INT && nMax != nMin) ? (y1 - y2) / static_cast<double>(nMax - nMin) : 0.0;
+    if (!(*staff)->lyricsFlag) {
+      BasculeChantPortee(staff, false);
+      if (LigneTextePortee* l = GetSousRecordPortee(staff, 1))
+        l->alignement = static_cast<uint8_t>(justification < 0 ? 255 : justification);
+    }
+    for (const XMLLyricRequest* r : requetes) {
+      XMLNode* lyric = r->lyric;
+      XMLNode* texte = XMLGetChild(lyric, "text", 0);
+      // The line: the verse number, checked against its height when the verses are spaced.
+      int32_t ligne = -1;
+      const int32_t num = XMLGetAttrInt(lyric, "number");
+      const float y = XMLGetAttrFloat(lyric, "default-y");
+      if (num != XML_NO_INT && num >= 1) {
+        if (ecart > 0 && y < 1e20f) {
+          if (num == static_cast<int32_t>((y1 + ecart / 2 - y) / ecart + 1)) ligne = num - 1;
+        } else {
+          ligne = num - 1;
+        }
+      }
+      if (ligne < 0 || ligne >= 32) {
+        ligne = 0;
+        for (; ligne < 31; ++ligne) {
+          bool trouve = false;
+          const std::string deja = XMLSyllableTextAt(score, staff, ligne, r->tick, &trouve);
+          bool vide = true;
+          for (char c : deja)
+            if (!SeparateurParoleXML(c) && c != '\r') vide = false;
+          if (!trouve || vide) break;
+        }
+      }
+      if (texte == nullptr) continue;
+      const char* syllabic = XMLGetText(XMLGetChild(lyric, "syllabic", 0));
+      const std::string syllabe =
+          XMLLyricSyntax(XMLGetText(texte), syllabic, XMLGetChild(lyric, "end-line", 0) != nullptr,
+                         XMLGetChild(lyric, "end-paragraph", 0) != nullptr);
+      XMLInsertLyricSyllable(staff, r->tick, ligne, syllabe, EgalXML(syllabic, "middle") || EgalXML(syllabic, "end"));
+    }
+    ReconstruitLigneParoles(staff, int16_t{1});
+  }
+}
+
+void XMLApplyFiguredBass(ImportXML* im, int32_t part, bool partHasLyrics) {
+  int16_t police = 0;
+  GetFNum("My figured bass", &police);
+  for (const XMLFiguredBassRecord& r : im->figuredBass) {
+    if (r.part != part) continue;
+    PorteeHandle staff = XMLFindStaff(im, part, r.staff, partHasLyrics ? 0 : r.voice, -1);
+    if (staff == nullptr) continue;
+    const int32_t count = (*staff)->eventCount;
+    int32_t n = GetEvenementAtTemps(staff, r.time);
+    if (n >= 0 && n < count && GetDebutEvenement(staff, n) != r.time) n = GetEvenementAtTemps2(staff, r.time);
+    const int32_t mesure = GetMesureAtTemps(im->score, r.time);
+    if (n < 0 || n >= count) {
+      std::printf("XMLApplyFiguredBass no staff found for [%s] bar %d\n", r.text, static_cast<int>(mesure));
+      continue;
+    }
+    const int32_t lignes = static_cast<int32_t>(std::count(r.text, r.text + std::strlen(r.text), '\n'));
+    const int8_t h = static_cast<int8_t>(BorneXML(12 * NbMarquesTypeSymbole(staff, n, 99) - 8, -128, 127));
+    const int8_t v = r.above ? static_cast<int8_t>(BorneXML(12 * lignes, -128, 127)) : static_cast<int8_t>(-12);
+    const int32_t i = AjouteMarqueEvenement(staff, n, 99, h, v, r.above ? 128 : 192, false);
+    ObjetPortee* o = i >= 0 ? GetObjetSymbole(staff, n) : nullptr;
+    MarqueRecord* m = o != nullptr ? GetMarqueListe(o->marques, i) : nullptr;
+    if (m == nullptr) {
+      std::printf("XMLApplyFiguredBass no target found for [%s] bar %d\n", r.text, static_cast<int>(mesure));
+      continue;
+    }
+    SetBasseChiffreePortee(staff, 1);
+    m->AlongStemDirection = 0;
+    m->police = police;
+    m->Size = static_cast<uint8_t>(BorneXML(r.fontSize, 0, 255));
+    std::snprintf(m->zone.texte, sizeof m->zone.texte, "%s", r.text);
+  }
+}
 
 void XMLFreeFiguredBass(ImportXML* im) { im->figuredBass.clear(); }
 
-// Least form: no octave-shift line is read, so no note is moved.
-void XMLApplyOctaveShifts(ImportXML*) {}
 
-// Least form: every element gives the defaults (font 20, size 8, style 128).
-void XMLReadTextFormat(XMLNode*, PoliceXML* out) { *out = PoliceXML{}; }
+bool XMLParseColor(const char* text, RGBColor* out) {
+  if (text == nullptr) return false;
+  if (text[0] == '#') ++text;
+  const size_t n = std::strlen(text);
+  if (n != 6 && n != 8) return false;
+  const char* p = n == 8 ? text + 2 : text;
+  auto chiffre = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+  };
+  uint16_t v[3];
+  for (int k = 0; k < 3; ++k) v[k] = static_cast<uint16_t>((chiffre(p[2 * k]) * 16 + chiffre(p[2 * k + 1])) * 257);
+  out->red = v[0];
+  out->green = v[1];
+  out->blue = v[2];
+  return true;
+}
+
+void XMLReadTextFormatEx(XMLNode* e, const PoliceXML* defaut, FormatTexteXML* out, RGBColor* color, float* rotation) {
+  auto code = [](const char* v) -> int16_t { return EgalXML(v, "center") ? 1 : EgalXML(v, "right") ? -1 : 0; };
+  const char* justify = XMLGetAttr(e, "justify");
+  out->justify = code(justify);
+  const char* halign = XMLGetAttr(e, "halign");
+  out->halign = (EgalXML(halign, "left") || EgalXML(halign, "center") || EgalXML(halign, "right")) ? code(halign) : out->justify;
+  const char* valign = XMLGetAttr(e, "valign");
+  out->valign = valign == nullptr            ? 0
+                : EgalXML(valign, "top")      ? 0
+                : EgalXML(valign, "middle")   ? 1
+                : EgalXML(valign, "baseline") ? 3
+                                              : 2;
+  const char* familles = XMLGetAttr(e, "font-family");
+  if (familles == nullptr) {
+    out->font = defaut != nullptr ? defaut->font : 20;
+  } else {
+    out->font = 20;
+    std::string liste(familles);
+    size_t debut = 0;
+    while (debut <= liste.size()) {
+      size_t fin = liste.find(',', debut);
+      if (fin == std::string::npos) fin = liste.size();
+      std::string nom = liste.substr(debut, fin - debut);
+      const size_t a = nom.find_first_not_of(" \t"), b = nom.find_last_not_of(" \t");
+      nom = a == std::string::npos ? std::string() : nom.substr(a, b - a + 1);
+      if (nom.empty()) break;
+      int16_t numero = 0;
+      if (EgalCasseXML(nom.c_str(), "serif")) {
+        out->font = 20;
+        break;
+      }
+      if (EgalCasseXML(nom.c_str(), "sans-serif")) {
+        out->font = 13;
+        break;
+      }
+      if (GetFNumExact(nom.c_str(), &numero)) {
+        out->font = static_cast<uint16_t>(numero);
+        break;
+      }
+      debut = fin + 1;
+    }
+  }
+  uint16_t style = 128;
+  const char* fs = XMLGetAttr(e, "font-style");
+  if (fs != nullptr) {
+    if (std::strcmp(fs, "italic") == 0) style |= 2;
+  } else if (defaut != nullptr) {
+    style |= defaut->style & 2;
+  }
+  const char* fw = XMLGetAttr(e, "font-weight");
+  if (fw != nullptr) {
+    if (std::strcmp(fw, "bold") == 0) style |= 1;
+  } else if (defaut != nullptr) {
+    style |= defaut->style & 1;
+  }
+  out->style = style;
+  const char* taille = XMLGetAttr(e, "font-size");
+  if (taille == nullptr) {
+    out->size = defaut != nullptr ? defaut->size : 8;
+  } else if (taille[0] >= '0' && taille[0] <= '9') {
+    int64_t v = 0;
+    for (const char* c = taille; *c >= '0' && *c <= '9'; ++c) v = std::min<int64_t>(v * 10 + (*c - '0'), 32767);
+    out->size = static_cast<int16_t>(v);
+  } else {
+    out->size = 9;
+  }
+  if (color != nullptr) {
+    const char* c = XMLGetAttr(e, "color");
+    if (c != nullptr && c[0] == '#') XMLParseColor(c, color);
+  }
+  if (rotation != nullptr) {
+    const float r = XMLGetAttrFloat(e, "rotation");
+    *rotation = r < 1e20f ? std::fmod(r, 360.0f) : 0.0f;
+    if (*rotation < 0) *rotation += 360.0f;
+  }
+}
+
+void XMLReadTextFormat(XMLNode* element, PoliceXML* out) {
+  FormatTexteXML f;
+  XMLReadTextFormatEx(element, nullptr, &f, nullptr, nullptr);
+  out->font = f.font;
+  out->style = f.style;
+  out->size = f.size;
+}
 
 void XMLDirectionPosition(const ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t note, int32_t tick,
                           int32_t divisions, int32_t* x, int32_t* y, int32_t placement, int32_t* shift) {
@@ -113,15 +658,14 @@ void AjouteTexte(char* out, size_t room, const char* more) {
 
 }  // namespace
 
-// Least form: of a direction only its tempo mark is imported (metronome, sound tempo and the
-//   words around them); dynamics, wedges, pedals, rehearsals, other words, jump marks and
-//   octave-shift lines are not.
+// Least form: of a direction's `sound` no jump or sign becomes a bar action; `rehearsal`,
+//   `segno`, `coda` and `image` add nothing.
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   XMLNode* d = ev.element;
-  const int32_t staffNo = std::max(XMLGetTextInt(XMLGetChild(d, "staff", 0)), 1);
-  const int32_t voiceNo = std::max(XMLGetTextInt(XMLGetChild(d, "voice", 0)), 1);
-  PorteeHandle staff = XMLFindStaff(im, ev.part, staffNo == XML_NO_INT ? 0 : staffNo - 1,
-                                    voiceNo == XML_NO_INT ? 0 : voiceNo - 1, -1);
+  const int32_t staffNo = XMLGetTextInt(XMLGetChild(d, "staff", 0));
+  const int32_t voiceNo = XMLGetTextInt(XMLGetChild(d, "voice", 0));
+  PorteeHandle staff = XMLFindStaff(im, ev.part, staffNo == XML_NO_INT ? 0 : std::max(staffNo, 1) - 1,
+                                    voiceNo == XML_NO_INT ? 0 : std::max(voiceNo, 1) - 1, -1);
   if (staff == nullptr) return;
   const int32_t placement = PlacementXML(d, -1);
   const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
@@ -129,8 +673,6 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   XMLNode* tempoElement = nullptr;
   XMLNode* metronome = nullptr;
   float soundTempo = XML_NO_FLOAT;
-  int32_t placementResolue = 0;
-  std::vector<const char*> words;
   for (XMLNode* c : d->children) {
     if (c->name == "sound") {
       const float t = XMLGetAttrFloat(c, "tempo");
@@ -138,21 +680,43 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
         soundTempo = t;
         tempoElement = c;
       }
-      continue;
-    }
-    if (c->name != "direction-type") continue;
-    for (XMLNode* k : c->children) {
-      if (k->name == "metronome") {
-        metronome = k;
-        placementResolue = PlacementXML(k, placement);
-      } else if (k->name == "words") {
-        const char* t = XMLGetText(k);
-        if (t != nullptr) words.push_back(t);
-        placementResolue = PlacementXML(k, placement);
-      }
+    } else if (c->name == "direction-type") {
+      for (XMLNode* k : c->children)
+        if (k->name == "metronome") metronome = k;
     }
   }
   if (metronome != nullptr) tempoElement = metronome;
+  int32_t placementResolue = 0;
+  std::vector<const char*> words;
+  for (XMLNode* c : d->children) {
+    if (c->name != "direction-type") continue;
+    for (XMLNode* k : c->children) {
+      const int32_t p = PlacementXML(k, placement);
+      if (k->name == "metronome") {
+        placementResolue = p;
+      } else if (k->name == "dynamics") {
+        placementResolue = p;
+        XMLAddDynamics(im, k, staff, tick, -1, ev.divisions, p);
+      } else if (k->name == "wedge") {
+        placementResolue = p;
+        XMLAddWedge(im, k, staff, tick, -1, ev.divisions, p);
+      } else if (k->name == "pedal") {
+        placementResolue = p;
+        XMLAddPedal(im, k, staff, tick, -1, ev.divisions, p);
+      } else if (k->name == "octave-shift") {
+        placementResolue = p;
+        XMLAddOctaveShift(im, k, staff, tick, -1, ev.divisions, p);
+      } else if (k->name == "words") {
+        placementResolue = p;
+        if (tempoElement != nullptr) {
+          const char* t = XMLGetText(k);
+          if (t != nullptr) words.push_back(t);
+        } else {
+          XMLAddWords(im, k, staff, tick, -1, ev.divisions, p);
+        }
+      }
+    }
+  }
   if (tempoElement == nullptr) return;
   int32_t x = 0, y = 0, shift = 0;
   XMLDirectionPosition(im, tempoElement, staff, -1, tick, ev.divisions, &x, &y, placementResolue, &shift);
@@ -203,14 +767,382 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   }
 }
 
-// Least form: the credits are not read, so no page text or title block is made from them.
-void XMLCredits(ImportXML*) {}
+namespace {
 
-// Least form: the titles stay as the identification gave them.
-void XMLCreditsToTitles(ImportXML*) {}
+struct NomNuanceXML {
+  const char* nom;
+  int32_t kind;
+};
+constexpr NomNuanceXML kNomsNuances[] = {
+    {"ppp", 3},     {"pp", 4},     {"p", 5},      {"mp", 6},     {"mf", 7},      {"f", 8},     {"ff", 9},
+    {"fff", 10},    {"sf", 11},    {"fz", 12},    {"fp", 13},    {"fpp", 14},    {"sfz", 15},  {"sffz", 16},
+    {"sfpp", 17},   {"sfp", 25},   {"pppppp", 26}, {"ppppp", 27}, {"pppp", 28},   {"ffffff", 29}, {"fffff", 30},
+    {"ffff", 31},   {"rf", 32},    {"rfz", 33},
+};
+
+int32_t TypeOctaveXML(XMLNode* start) {
+  const bool haut = EgalXML(XMLGetAttr(start, "type"), "up");
+  const bool quinze = XMLGetAttrInt(start, "size") == 15;
+  return haut ? (quinze ? 21 : 19) : (quinze ? 20 : 18);
+}
+
+// An open span (wedge or octave shift) of the element closed by it, with the warning when none.
+bool FermeSpanXML(ImportXML* im, int32_t list, XMLNode* element, PorteeHandle staff, const char* message,
+                  XMLPendingRecord* out) {
+  const char* number = XMLGetAttr(element, "number");
+  if (!XMLPopPending(im, list, staff, -2, number, out)) {
+    XMLWarn(message, element);
+    return false;
+  }
+  return true;
+}
+
+void OuvreSpanXML(ImportXML* im, int32_t list, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note,
+                  int32_t divisions) {
+  const EvenementRecord* ev = note >= 0 && note < (*staff)->eventCount ? &acces_evenements::Evts(staff)[note] : nullptr;
+  EvenementRecord copie{};
+  if (ev != nullptr) copie = *ev;
+  const char* number = XMLGetAttr(element, "number");
+  XMLPushPending(im, list, 0, element, staff, divisions, tick, ev != nullptr ? &copie : nullptr,
+                 number != nullptr ? number : "");
+}
+
+}  // namespace
+
+void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                    int32_t placement) {
+  int32_t x = 0, y = 0, shift = 0;
+  XMLDirectionPosition(im, element, staff, note, tick, divisions, &x, &y, placement, &shift);
+  std::string noms;
+  for (XMLNode* c : element->children) {
+    if (c->name == "other-dynamics") continue;
+    if (noms.size() + c->name.size() <= 255) noms += c->name;
+  }
+  int32_t kind = 7;
+  bool connu = false;
+  for (const NomNuanceXML& n : kNomsNuances)
+    if (noms == n.nom) kind = n.kind, connu = true;
+  const int16_t i = AjouteNuance(staff);
+  if (i < 0) return;
+  NuanceRecord* m = GetNuance(staff, i);
+  InitNuance(m, kind);
+  m->IsPrinted = 1;
+  m->AreaLeft = x;
+  m->AreaRight = x + 20160;
+  m->AreaTop = HauteurNuance(staff, y - 8);
+  m->AreaBottom = HauteurNuance(staff, y + 8);
+  m->LeftPixelOffset = m->RightPixelOffset = static_cast<int16_t>(shift);
+  m->Title[0] = 0;
+  if (!connu)
+    for (char c : noms) {
+      const char paire[3] = {'$', c, 0};
+      AjouteTexte(m->Title, sizeof m->Title, paire);
+    }
+  m->IsPlayed = 1;
+  m->StartValue = static_cast<int16_t>(NiveauTypeNuance(kind));
+  m->ValeurNuance32 = 0x3FFFFFFF;
+}
+
+void XMLAddWedge(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                 int32_t placement) {
+  if (!EgalXML(XMLGetAttr(element, "type"), "stop")) {
+    OuvreSpanXML(im, kListeSoufflets, element, staff, tick, note, divisions);
+    return;
+  }
+  XMLPendingRecord debut;
+  if (!FermeSpanXML(im, kListeSoufflets, element, staff, "Wedge inconsistency", &debut)) return;
+  const int32_t noteDebut = debut.event.pitch != 0 ? XMLFindEventAt(debut.staff, debut.tick, debut.event.pitch) : -1;
+  int32_t x1 = 0, y1 = 0, s1 = 0, x2 = 0, y2 = 0, s2 = 0;
+  XMLDirectionPosition(im, debut.element, debut.staff, noteDebut, debut.tick, debut.divisions, &x1, &y1,
+                       PlacementXML(debut.element, placement), &s1);
+  XMLDirectionPosition(im, element, staff, note, tick, divisions, &x2, &y2, placement, &s2);
+  const bool cresc = EgalXML(XMLGetAttr(debut.element, "type"), "crescendo");
+  const int32_t spread = XMLGetAttrInt(debut.element, "spread");
+  const int32_t ouverture = spread != XML_NO_INT && spread != 0 ? static_cast<int32_t>(spread * 0.6) : 12;
+  const int32_t v = NiveauNuanceAuTemps(debut.staff, debut.tick);
+  const int16_t i = AjouteNuance(staff);
+  if (i < 0) return;
+  NuanceRecord* m = GetNuance(staff, i);
+  InitNuance(m, cresc ? 1 : 2);
+  m->AreaLeft = x1;
+  m->AreaRight = std::max(x2, x1);
+  m->AreaTop = HauteurNuance(staff, y1);
+  m->AreaBottom = HauteurNuance(staff, y1 + ouverture);
+  m->LeftPixelOffset = static_cast<int16_t>(s1);
+  m->RightPixelOffset = static_cast<int16_t>(s2);
+  m->IsPrinted = 1;
+  m->IsPlayed = 1;
+  m->ValeurNuance32 = 0x3FFFFFFF;
+  if (v >= 0) {
+    m->StartValue = static_cast<int16_t>(std::min(v, 32767));
+    m->EndValue = static_cast<int16_t>(std::min<int64_t>(static_cast<int64_t>(v * (cresc ? 1.25 : 0.8)), 32767));
+  } else {
+    m->StartValue = static_cast<int16_t>(cresc ? 50 : 100);
+    m->EndValue = static_cast<int16_t>(cresc ? 100 : 50);
+  }
+}
+
+void XMLAddOctaveShift(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note,
+                       int32_t divisions, int32_t placement) {
+  if (!EgalXML(XMLGetAttr(element, "type"), "stop")) {
+    OuvreSpanXML(im, kListeOctaves, element, staff, tick, note, divisions);
+    return;
+  }
+  XMLPendingRecord debut;
+  if (!FermeSpanXML(im, kListeOctaves, element, staff, "Octave-shift inconsistency", &debut)) return;
+  int32_t x1 = 0, y1 = 0;
+  XMLDirectionPosition(im, debut.element, debut.staff, -1, debut.tick, debut.divisions, &x1, &y1,
+                       PlacementXML(debut.element, placement), nullptr);
+  const int16_t i = AjouteNuance(staff);
+  if (i < 0) return;
+  NuanceRecord* m = GetNuance(staff, i);
+  InitNuance(m, TypeOctaveXML(debut.element));
+  m->AreaLeft = debut.tick;
+  m->AreaRight = std::max(tick - 2, debut.tick);
+  m->AreaTop = HauteurNuance(staff, y1);
+  m->AreaBottom = HauteurNuance(staff, y1 + 10);
+  m->LeftPixelOffset = m->RightPixelOffset = 0;
+  m->IsPrinted = 1;
+  m->IsPlayed = 1;
+}
+
+void XMLAddPedal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                 int32_t placement) {
+  const bool dessus = placement == 1 || (placement == -1 && (*staff)->sung != 0);
+  double g = dessus ? 48 : -16;
+  const double h = dessus ? 2 : -6;
+  const float ry = XMLGetAttrFloat(element, "relative-y"), dy = XMLGetAttrFloat(element, "default-y");
+  if (ry < 1e20f) g = (ry * 0.1 + (note >= 0 ? XMLNoteStaffStep(staff, note) : h) + 4) * 8;
+  else if (dy < 1e20f) g = (dy * 0.1 + 4) * 8;
+  int32_t x = 0, y = 0, shift = 0;
+  XMLDirectionPosition(im, element, staff, note, tick, divisions, &x, &y, placement, &shift);
+  const char* type = XMLGetAttr(element, "type");
+  const int16_t i = AjouteNuance(staff);
+  if (i < 0) return;
+  NuanceRecord* m = GetNuance(staff, i);
+  InitNuance(m, type == nullptr || EgalCasseXML(type, "start") ? 23 : 24);
+  const int32_t haut = static_cast<int32_t>(std::clamp(-(g + 10), -1e6, 1e6));
+  m->AreaLeft = x;
+  m->AreaRight = x + 20160;
+  m->AreaTop = HauteurNuance(staff, haut);
+  m->AreaBottom = HauteurNuance(staff, haut + 16);
+  m->LeftPixelOffset = m->RightPixelOffset = static_cast<int16_t>(shift);
+  m->IsPrinted = 1;
+}
+
+void XMLAddWords(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
+                 int32_t placement) {
+  const char* texte = XMLGetText(element);
+  if (texte == nullptr || texte[0] == 0) return;
+  int32_t x = 0, y = 0, shift = 0;
+  XMLDirectionPosition(im, element, staff, note, tick, divisions, &x, &y, placement, &shift);
+  FormatTexteXML f;
+  float rotation = 0;
+  XMLReadTextFormatEx(element, &im->wordFont, &f, nullptr, &rotation);
+  const int16_t taille = std::max<int16_t>(f.size, 1);
+  TextFont(static_cast<int16_t>(f.font));
+  TextSize(taille);
+  FontInfo info{};
+  GetFontInfo(&info);
+  const int16_t n = InsertTextBlockWithFont(staff, texte, static_cast<int16_t>(f.font), taille,
+                                            static_cast<uint8_t>(f.style), x, static_cast<int16_t>(rotation),
+                                            HauteurNuance(staff, y) - info.ascent);
+  if (n >= 0 && shift != 0)
+    if (BlocTexte* b = GetBlocTexte(staff, n)) b->decalageGauche = b->decalageDroit = static_cast<int16_t>(shift);
+}
+
+// Shifts the pitches and stems of the notes under an octave line by `shift` octaves down.
+void XMLShiftStaffOctaves(PartitionHandle score, PorteeHandle staff, const NuanceRecord* object, int32_t shift) {
+  if ((*staff)->groupRole != 0) {
+    int16_t k = GetIndexTeteGroupe(score, (*staff)->index);
+    while (k >= 0 && k < (*score)->staffCount) {
+      PorteeHandle p = (*score)->staves[k];
+      const int32_t role = (*p)->groupRole;
+      (*p)->groupRole = 0;
+      XMLShiftStaffOctaves(score, p, object, shift);
+      (*p)->groupRole = role;
+      if (!(*p)->joinToNext) break;
+      ++k;
+    }
+    return;
+  }
+  const int32_t a = GetEvenementAtTemps(staff, object->AreaLeft), b = GetEvenementAtTemps(staff, object->AreaRight);
+  for (int32_t i = std::max(a, 0); i < std::min(b, (*staff)->eventCount); ++i) {
+    EvenementRecord& e = acces_evenements::Evts(staff)[i];
+    if (e.pitch < 1) continue;
+    const int32_t p = e.pitch - 12 * shift;
+    if (p < 0 || p > 127) continue;
+    e.pitch = static_cast<int8_t>(p);
+    uint8_t& hampe = e.rest[champs_evenement::kHauteurHampe];
+    if (hampe != 0 && hampe != 21)
+      hampe = static_cast<uint8_t>((e.flags & EvtHampeBas) ? hampe - 21 * shift : hampe + 21 * shift);
+  }
+}
+
+void XMLApplyOctaveShifts(ImportXML* im) {
+  PartitionHandle score = im->score;
+  for (int16_t s = 0; s < (*score)->staffCount; ++s) {
+    PorteeHandle staff = (*score)->staves[s];
+    for (int32_t k = 0; k < NbNuances(staff); ++k) {
+      const NuanceRecord m = *GetNuance(staff, k);
+      if (!m.IsPlayed || m.Type < 18 || m.Type > 21) continue;
+      const int32_t shift = m.Type == 18 ? 1 : m.Type == 20 ? 2 : m.Type == 19 ? -1 : -2;
+      XMLShiftStaffOctaves(score, staff, &m, shift);
+    }
+  }
+}
+
+namespace {
+
+TextStyleRecord StyleCreditXML(const FormatTexteXML& f, const RGBColor& c) {
+  TextStyleRecord st{};
+  st.font = static_cast<int16_t>(f.font);
+  st.face = static_cast<uint8_t>((f.style & 0x7F) | 0x80);
+  st.size = f.size;
+  st.red = c.red;
+  st.green = c.green;
+  st.blue = c.blue;
+  return st;
+}
+
+}  // namespace
+
+void XMLCopyUtf8(char* out, size_t room, const char* text) {
+  if (room == 0) return;
+  size_t n = std::min(std::strlen(text != nullptr ? text : ""), room - 1);
+  // A cut never splits a character: continuation bytes after the cut are dropped with their lead.
+  if (n < std::strlen(text != nullptr ? text : ""))
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  if (n > 0) std::memcpy(out, text, n);
+  out[n] = 0;
+}
+
+namespace {
+
+// A handle holding the zero-terminated text.
+Handle HandleTexteXML(const char* texte) {
+  const size_t n = std::strlen(texte) + 1;
+  Handle h = IxelNewHandle(static_cast<int32_t>(n), FourCC("TEXT"));
+  if (h != nullptr) std::memcpy(*h, texte, n);
+  return h;
+}
+
+}  // namespace
+
+void XMLCreditAlign(const char* text, const TextStyleRecord& style, int16_t justify, int16_t valign, float* x, float* y,
+                    float* w, float* h) {
+  int32_t largeur = 0, hauteur = 0;
+  MesureTexteStyleRecord(text, static_cast<int32_t>(std::strlen(text)), &style, &largeur, &hauteur, 0);
+  // Points to millimetres.
+  *w = largeur * 25.4f / 72.0f;
+  *h = hauteur * 25.4f / 72.0f;
+  if (justify == -1) *x -= *w;
+  else if (justify == 1) *x -= *w / 2;
+  if (valign == 1) *y -= *h / 2;
+  else if (valign == 2) *y -= *h;
+  else if (valign == 3) *y -= *h * 0.8f;
+}
+
+void XMLCredits(ImportXML* im) {
+  DocumentPartition* doc = im->doc;
+  PartitionHandle score = im->score;
+  for (XMLNode* credit : XMLSelect(im->tree, "@credit")) {
+    XMLNode* typeNode = XMLGetChild(credit, "credit-type", 0);
+    const char* type = typeNode != nullptr && XMLGetText(typeNode) != nullptr ? XMLGetText(typeNode) : "";
+    XMLNode* reference = nullptr;
+    char* texte = nullptr;
+    FormatTexteXML f0;
+    TextStyleRecord style0{};
+    int32_t runs = 0;
+    for (XMLNode* w : credit->children) {
+      if (w->name != "credit-words" || XMLGetText(w) == nullptr || XMLGetText(w)[0] == 0) continue;
+      FormatTexteXML f;
+      RGBColor c{0, 0, 0};
+      XMLReadTextFormatEx(w, &im->wordFont, &f, &c, nullptr);
+      const TextStyleRecord st = StyleCreditXML(f, c);
+      ++runs;
+      if (reference == nullptr) {
+        reference = w;
+        f0 = f;
+        style0 = st;
+        texte = ReconstruitTexteStyle(XMLGetText(w), &st);
+      } else {
+        char* suite = ReconstruitTexteStyle(XMLGetText(w), &st);
+        if (texte != nullptr && suite != nullptr) {
+          char* joint = AppendStyledText(suite, -1, texte, 9999, -1);
+          if (joint != nullptr) {
+            DisposeTextPtr(texte);
+            texte = joint;
+          }
+        }
+        DisposeTextPtr(suite);
+      }
+    }
+    if (reference == nullptr) {
+      if (XMLGetChild(credit, "credit-image", 0) != nullptr) XMLImportCreditImage(im, credit);
+      continue;
+    }
+    int32_t page = XMLGetAttrInt(credit, "page");
+    if (page == XML_NO_INT) page = XMLGetAttrInt(reference, "page");
+    page = page == XML_NO_INT ? 0 : BorneXML(static_cast<int64_t>(page) - 1, 0, 32767);
+    float x = 0, y = 0, w = 0, h = 0;
+    XMLPagePosition(im, page, reference, &x, &y);
+    float rotation = 0;
+    RGBColor c{0, 0, 0};
+    XMLReadTextFormatEx(reference, &im->wordFont, &f0, &c, &rotation);
+    const char* plain = StyledTextPlainPart(texte != nullptr ? texte : "");
+    XMLCreditAlign(plain, style0, f0.justify, f0.valign, &x, &y, &w, &h);
+    const int32_t i = AjouteObjetGraphique(doc, 0);
+    ObjetGraphiquePage* o = i >= 0 ? GetObjetGraphique(score, i) : nullptr;
+    if (o == nullptr) {
+      DisposeTextPtr(texte);
+      continue;
+    }
+    // A single run is kept as plain text in the object's style.
+    IxelDisposeHandle(o->data);
+    o->data = HandleTexteXML(runs > 1 && texte != nullptr ? texte : plain);
+    XMLCopyUtf8(o->name, sizeof o->name, type);
+    o->textStyle = style0;
+    o->alignment = static_cast<uint8_t>(f0.justify < 0 ? 255 : f0.justify);
+    o->pageNumber = static_cast<int16_t>(page);
+    auto dixiemes = [](float mm) { return static_cast<int16_t>(std::clamp(mm * 10.0f, -32768.0f, 32767.0f)); };
+    o->frame = Rect{dixiemes(y), dixiemes(x), dixiemes(y + h), dixiemes(x + w)};
+    o->rotation = static_cast<int16_t>(rotation);
+    DisposeTextPtr(texte);
+  }
+}
+
+void XMLCreditsToTitles(ImportXML* im) {
+  DocumentPartition* doc = im->doc;
+  PartitionHandle score = im->score;
+  TitreDocument* titres = doc->fichier.titles;
+  const ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  const int32_t premiere = pages != nullptr ? pages[0].ReservedPages : 0;
+  for (int32_t i = 0; i < NbObjetsGraphiques(score);) {
+    ObjetGraphiquePage* o = GetObjetGraphique(score, i);
+    if (o == nullptr || o->kind != 0 || o->pageNumber != premiere) {
+      ++i;
+      continue;
+    }
+    int32_t champ = -1;
+    if (std::strcmp(o->name, "title") == 0) champ = 0;
+    else if (std::strcmp(o->name, "subtitle") == 0) champ = 2;
+    else if (std::strcmp(o->name, "composer") == 0) champ = 1;
+    else {
+      const char* texte = o->data != nullptr ? StyledTextPlainPart(reinterpret_cast<const char*>(*o->data)) : "";
+      for (int32_t k : {0, 1, 2})
+        if (champ < 0 && titres[k].text[0] != 0 && std::strcmp(titres[k].text, texte) == 0) champ = k;
+    }
+    if (champ < 0) {
+      ++i;
+      continue;
+    }
+    XMLTextObjectToTitle(doc, o, &titres[champ]);
+    SupprimeObjetGraphique(score, i);
+  }
+}
 
 // Least form: no picture is imported.
-void XMLImportPictures(ImportXML*) {}
+void XMLImportCreditImage(ImportXML*, XMLNode*) {}
 
-// Least form: no graphic line or frame is imported.
-void XMLImportPageGraphics(ImportXML*) {}
+

@@ -258,7 +258,7 @@ void AjouteSilence(ImportXML* im, XMLNode* note, const EnfantsNote& en, PorteeHa
     }
   }
   for (XMLNode* c : notations->children)
-    if (c->name == "fermata") XMLAddFermata(c, staff, i);
+    if (c->name == "fermata") XMLAddFermata(im, c, staff, i);
 }
 
 // The pitch and the accidental code of a note's `pitch` or `unpitched`; false outside 1..127.

@@ -16,6 +16,7 @@
 #include "engine/layout/Vues.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/score/Score.h"
+#include "engine/text/Text.h"
 #include "support/FilesAndPrograms.h"
 // The saved score is read back as the program reads it, its instruments freed with it.
 #include "support/ModelObservers.h"
@@ -495,6 +496,62 @@ TEST_F(Acceptance, AnOutsideProducersMxlNamedOnTheCommandLineGivesItsNotes) {
     EXPECT_GT(attendues[static_cast<size_t>(i)].size(), 50u);
     EXPECT_EQ(Triees(testsupport::NotesPortee(vor, i)), Triees(attendues[static_cast<size_t>(i)])) << "staff " << i;
   }
+}
+
+// The scenario file named on the command line: saved in the native format, the score keeps its
+// ties, slurs, grace note, marks, two verses, dynamics, hairpins, octave line, pedals, tempo
+// mark, figured bass, paper and the credits as the document's title, subtitle and composer.
+TEST_F(Acceptance, AnImportedScoreIsTiedSlurredSungAndShadedOnTheFilesPagesWithItsTitle) {
+  Seance s;
+  const std::string xml = s.travail.path + "/notation.musicxml";
+  fs::copy_file(testsupport::SourceDir() + "/tests/corpus/musicxml/scenario/notation.musicxml", xml);
+  s.p.CopieDans(s.travail.path);
+  ASSERT_TRUE(s.Demarre(true, {xml})) << s.p.TexteErreurs();
+  s.AttendStable(15000);
+  const std::string vor = s.p.home.path + "/notation.vor";
+  EnregistreSousNatif(s, vor);
+  if (HasFatalFailure()) return;
+  s.Quitte();
+  EXPECT_EQ(s.p.status, 0) << s.p.TexteErreurs();
+  EXPECT_TRUE(testsupport::SansRapportSanitizer(s.p.TexteErreurs())) << s.p.TexteErreurs();
+  const bool lu = testsupport::AvecDocumentDuFichier(vor, [&](DocumentPartition* d) {
+    EXPECT_STREQ(d->fichier.titles[0].text, "Morning Song");
+    EXPECT_STREQ(d->fichier.titles[1].text, "Ada Example");
+    EXPECT_STREQ(d->fichier.titles[2].text, "for violin and piano");
+    EXPECT_NE(d->fichier.PaperMode, 0);
+    EXPECT_EQ(d->fichier.paper[0].right, 595);
+    EXPECT_EQ(d->fichier.paper[0].bottom, 841);
+    PorteeHandle violon = (*d->currentScore)->staves[0];
+    int ties = 0, slurs = 0, graces = 0, marks = 0;
+    for (int32_t i = 0; i < (*violon)->eventCount; ++i) {
+      BlocLiaison b;
+      if (GetDonneesLiaison(violon, i, &b)) (b.typeLien == 2 ? ties : slurs)++;
+      const ObjetPortee* o = GetObjetSymbole(violon, i);
+      if (o == nullptr) continue;
+      for (const Appogiature& a : o->appogiatures) graces += a.used;
+      marks += NbMarquesObjet(o);
+    }
+    EXPECT_EQ(ties, 1);
+    EXPECT_EQ(slurs, 6);
+    EXPECT_EQ(graces, 1);
+    EXPECT_EQ(marks, 12);  // a staccato and an accent in each odd bar
+    EXPECT_EQ((*violon)->lyricsFlag, 1);
+    EXPECT_STREQ(StyledTextPlainPart(GetTextBlockData(violon, BlocTexteParoles, 0, 0, nullptr)), "Sing a song of ");
+    EXPECT_STREQ(StyledTextPlainPart(GetTextBlockData(violon, BlocTexteParoles, 0, 1, nullptr)), "Lift your voice in ");
+    std::map<int, int> kinds;
+    for (int32_t k = 0; k < NbNuances(violon); ++k) kinds[GetNuance(violon, k)->Type]++;
+    EXPECT_EQ(kinds, (std::map<int, int>{{1, 1}, {2, 1}, {5, 1}, {8, 1}, {18, 1}, {22, 1}}));
+    int pedales = 0, chiffrages = 0;
+    for (int16_t p = 1; p < (*d->currentScore)->staffCount; ++p) {
+      PorteeHandle staff = (*d->currentScore)->staves[p];
+      for (int32_t k = 0; k < NbNuances(staff); ++k) pedales += GetNuance(staff, k)->Type >= 23;
+      for (int32_t i = 0; i < (*staff)->eventCount; ++i)
+        if (const ObjetPortee* o = GetObjetSymbole(staff, i)) chiffrages += NbMarquesObjet(o);
+    }
+    EXPECT_EQ(pedales, 2);
+    EXPECT_EQ(chiffrages, 2 + 1);  // two figured basses and the last bar's fermata
+  });
+  EXPECT_TRUE(lu);
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ class ImportXml : public ::testing::Test {
       PorteeHandle staff = (*score)->staves[s];
       const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
       for (int32_t i = 0; i < (*staff)->eventCount; ++i)
-        if (ev[i].pitch >= 0) v.emplace_back(s, GetDebutEvenement(staff, i), ev[i].duration, ev[i].pitch);
+        // A silent twin carries a second tie or slur end and sounds nothing.
+        if (ev[i].pitch >= 0 && !(ev[i].velocity == 0 && ev[i].volume == 0))
+          v.emplace_back(s, GetDebutEvenement(staff, i), ev[i].duration, ev[i].pitch);
     }
     std::sort(v.begin(), v.end());
     return v;

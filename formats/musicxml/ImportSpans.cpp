@@ -1,0 +1,533 @@
+// The pending-span lists of the MusicXML reader: ties, slurs and beams resolved into links,
+// and the grace notes collected over the import and attached at its end.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/links/ScoreLinks.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
+
+#include "formats/musicxml/ImportMusicXMLInternal.h"
+#include "formats/musicxml/XMLTree.h"
+
+namespace {
+
+std::vector<std::string> gAvertissementsXML;
+constexpr size_t kMaxAvertissementsXML = 256;
+
+bool CorrespondEnAttente(const XMLPendingRecord& r, PorteeHandle staff, int32_t pitch, const char* name) {
+  if (staff != nullptr && r.staff != staff) return false;
+  if (pitch >= -1 && r.event.pitch != pitch) return false;
+  if (name != nullptr && std::strcmp(r.name, name) != 0) return false;
+  return true;
+}
+
+int32_t ChercheEnAttente(const ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitch, const char* name) {
+  if (list < 0 || list >= kNbListesEnAttente) return -1;
+  const std::vector<XMLPendingRecord>& l = im->pending[list];
+  for (int32_t i = static_cast<int32_t>(l.size()) - 1; i >= 0; --i)
+    if (CorrespondEnAttente(l[static_cast<size_t>(i)], staff, pitch, name)) return i;
+  return -1;
+}
+
+int32_t NbEvtsSpan(PorteeHandle staff) { return staff == nullptr ? 0 : (*staff)->eventCount; }
+
+// From event i, over the following chord members of the pitch while i has a link on that
+// side; a silent twin when the one reached still has one. -1 when none can be made.
+int32_t ExtremiteLibreSpan(PorteeHandle staff, int32_t i, bool sortante, bool* twin) {
+  *twin = false;
+  auto occupe = [&](int32_t k) {
+    PorteeHandle autre = nullptr;
+    return (sortante ? GetLiaisonDebut(staff, k, &autre, JeuLiaisons) : GetLiaisonFin(staff, k, &autre, JeuLiaisons)) != 0;
+  };
+  if (!occupe(i)) return i;
+  const int8_t pitch = acces_evenements::Evts(staff)[i].pitch;
+  while (i + 1 < NbEvtsSpan(staff) && (acces_evenements::Evts(staff)[i].flags & EvtChaine) && acces_evenements::Evts(staff)[i + 1].pitch == pitch) {
+    ++i;
+    if (!occupe(i)) return i;
+  }
+  const int32_t j = XMLAddSilentTwin(staff, i, false);
+  if (j >= 0) *twin = true;
+  return j;
+}
+
+bool HampeBasSpan(const XMLPendingRecord& r) { return (r.event.flags & EvtHampeBas) != 0; }
+
+// The tie shape on the link block leaving `earlier`.
+void FormeLiaisonSpan(PorteeHandle staff, int32_t earlier, bool over, const XMLPendingRecord& debut,
+                  const XMLPendingRecord& fin) {
+  BlocLiaison bloc;
+  if (!GetDonneesLiaison(staff, earlier, &bloc)) return;
+  const int16_t step = static_cast<int16_t>(XMLNoteStaffStep(staff, earlier));
+  XMLSetTieShape(&bloc, over, NbPointsSymbole(staff, &acces_evenements::Evts(staff)[earlier]), HampeBasSpan(debut), HampeBasSpan(fin),
+                 (debut.event.flags & EvtChaine) != 0, step);
+  SetDonneesLiaison(staff, earlier, &bloc);
+}
+
+// Links the earlier record's note to the later one's in the first link set, with the free
+// ends; the earlier index (negative when nothing was linked).
+int32_t RelieSpan(const XMLPendingRecord& a, const XMLPendingRecord& b, bool skipBackwards) {
+  PorteeHandle sa = a.staff, sb = b.staff;
+  int32_t ia = XMLFindEventAt(sa, a.tick, a.event.pitch);
+  int32_t ib = XMLFindEventAt(sb, b.tick, b.event.pitch);
+  if (ia < 0 || ia >= NbEvtsSpan(sa) || ib < 0 || ib >= NbEvtsSpan(sb)) return -1;
+  if (skipBackwards && GetDebutEvenement(sb, ib) < GetDebutEvenement(sa, ia)) return -1;
+  bool twin = false;
+  ia = ExtremiteLibreSpan(sa, ia, true, &twin);
+  if (ia < 0) return -1;
+  if (twin && sa == sb && ib >= ia) ++ib;
+  ib = ExtremiteLibreSpan(sb, ib, false, &twin);
+  if (ib < 0) return -1;
+  if (twin && sa == sb && ia >= ib) ++ia;
+  if (sa == sb && ia == ib) return -1;
+  if (!RelieSymboles(sa, ia, sb, ib, JeuLiaisons)) return -1;
+  // The default shape and thickness, as the tie tool gives them, before the file's shape.
+  SetLiaisonCouleeDefaut(sa, ia, JeuLiaisons);
+  return ia;
+}
+
+}  // namespace
+
+void XMLWarn(const char* message, XMLNode*) {
+  // No visible effect: the messages are only kept for inspection.
+  if (message != nullptr && gAvertissementsXML.size() < kMaxAvertissementsXML) gAvertissementsXML.emplace_back(message);
+}
+
+const std::vector<std::string>& XMLWarnings() { return gAvertissementsXML; }
+
+void XMLPushPending(ImportXML* im, int32_t list, int16_t kind, XMLNode* element, PorteeHandle staff, int32_t divisions,
+                    int32_t tick, const EvenementRecord* event, const char* name) {
+  if (list < 0 || list >= kNbListesEnAttente) return;
+  XMLPendingRecord r;
+  std::memset(&r, 0, sizeof r);
+  if (name != nullptr) std::snprintf(r.name, sizeof r.name, "%s", name);
+  if (event != nullptr) r.event = *event;
+  r.divisions = divisions;
+  r.tick = tick;
+  r.staff = staff;
+  r.kind = kind;
+  r.element = element;
+  im->pending[list].push_back(r);
+  im->pendingPeak = std::max(im->pendingPeak, im->pending[list].size());
+}
+
+bool XMLPeekPending(ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitch, const char* name,
+                    XMLPendingRecord* out) {
+  const int32_t i = ChercheEnAttente(im, list, staff, pitch, name);
+  if (i < 0) return false;
+  if (out != nullptr) *out = im->pending[list][static_cast<size_t>(i)];
+  return true;
+}
+
+bool XMLPopPending(ImportXML* im, int32_t list, PorteeHandle staff, int32_t pitch, const char* name,
+                   XMLPendingRecord* out) {
+  const int32_t i = ChercheEnAttente(im, list, staff, pitch, name);
+  if (i < 0) return false;
+  std::vector<XMLPendingRecord>& l = im->pending[list];
+  if (out != nullptr) *out = l[static_cast<size_t>(i)];
+  l.erase(l.begin() + i);
+  return true;
+}
+
+bool XMLPendingMatches(const ImportXML* im, int32_t list, int32_t index, PorteeHandle staff, int32_t pitch,
+                       const char* name) {
+  if (list < 0 || list >= kNbListesEnAttente || index < 0 || index >= XMLPendingCount(im, list)) return false;
+  return CorrespondEnAttente(im->pending[list][static_cast<size_t>(index)], staff, pitch, name);
+}
+
+int32_t XMLPendingCount(const ImportXML* im, int32_t list) {
+  if (list < 0 || list >= kNbListesEnAttente) return 0;
+  return static_cast<int32_t>(im->pending[list].size());
+}
+
+XMLPendingRecord* XMLPendingEntry(ImportXML* im, int32_t list, int32_t index) {
+  if (list < 0 || list >= kNbListesEnAttente || index < 0 || index >= XMLPendingCount(im, list)) return nullptr;
+  return &im->pending[list][static_cast<size_t>(index)];
+}
+
+void XMLFreePendingLists(ImportXML* im) {
+  for (std::vector<XMLPendingRecord>& l : im->pending) {
+    l.clear();
+    l.shrink_to_fit();
+  }
+}
+
+void XMLClearWarnings() { gAvertissementsXML.clear(); }
+
+int32_t XMLFindEventAt(PorteeHandle staff, int32_t tick, int32_t pitch) {
+  const int32_t n = NbEvtsSpan(staff);
+  if (n == 0) return 0;
+  int32_t i = GetEvenementAtTemps(staff, tick);
+  if ((i >= n || GetDebutEvenement(staff, i) > tick) && i > 0) {
+    const int32_t avant = acces_evenements::Evts(staff)[std::min(i, n) - 1].duration;
+    i = GetEvenementAtTemps(staff, tick - std::max(avant, 0));
+  }
+  if (pitch == -2) return i;
+  while (i >= 0 && i + 1 < n && acces_evenements::Evts(staff)[i].pitch != pitch && (acces_evenements::Evts(staff)[i].flags & EvtChaine)) ++i;
+  return i;
+}
+
+void XMLSetTieShape(BlocLiaison* b, bool over, int32_t dots, bool startStemDown, bool endStemDown, bool chordMember,
+                    int16_t step) {
+  const int32_t p = std::clamp(dots, 0, 2);
+  b->typeLien = 2;
+  b->manuel = 0;
+  b->positionControle = 500;
+  if (over) {
+    static const int8_t kHautPoints[3] = {8, 15, 19};
+    b->debutDx = startStemDown ? (chordMember ? 9 : 5) : kHautPoints[p];
+    b->debutDy = -4;
+    b->hauteur = (step % 2 == 0 && step >= -10 && step <= -2) ? -700 : -460;
+    b->finDx = chordMember ? -2 : 2;
+    b->finDy = -4;
+  } else {
+    static const int8_t kBasPoints[3] = {5, 12, 16}, kBasPointsAccord[3] = {9, 16, 20};
+    b->debutDx = startStemDown ? (chordMember ? kBasPointsAccord[p] : kBasPoints[p]) : (chordMember ? 8 : 4);
+    b->debutDy = 5;
+    b->hauteur = (step % 2 == 0 && step >= -5 && step <= 2) ? 750 : 490;
+    b->finDx = endStemDown ? -2 : (chordMember ? -1 : 3);
+    b->finDy = 5;
+  }
+}
+
+void XMLResolveTie(ImportXML* im, PorteeHandle staff, int32_t pitch) {
+  XMLPendingRecord plusTard, r;
+  if (!XMLPopPending(im, kListeLiaisons, staff, pitch, nullptr, &plusTard)) return;
+  bool lie = false;
+  while (XMLPopPending(im, kListeLiaisons, staff, pitch, nullptr, &r)) {
+    lie = true;
+    const int32_t ia = RelieSpan(r, plusTard, false);
+    if (ia >= 0) {
+      const char* o = XMLGetAttr(r.element, "orientation");
+      const bool over = o != nullptr ? std::strcmp(o, "over") == 0 : XMLNoteStaffStep(staff, ia) >= -3;
+      FormeLiaisonSpan(staff, ia, over, r, plusTard);
+    }
+    if (std::strcmp(r.name, "start") == 0) break;
+    plusTard = r;
+  }
+  if (!lie) XMLWarn("Orphan tie", plusTard.element);
+}
+
+void XMLResolveChainedTies(ImportXML* im) {
+  XMLPendingRecord r;
+  while (XMLPopPending(im, kListeLiaisons, nullptr, -2, nullptr, &r)) {
+    PorteeHandle staff = r.staff;
+    const int32_t n = NbEvtsSpan(staff);
+    const int32_t a = XMLFindEventAt(staff, r.tick, r.event.pitch);
+    if (a < 0 || a >= n || acces_evenements::Evts(staff)[a].pitch != r.event.pitch) continue;
+    XMLPendingRecord suivante = r;
+    const int32_t duree = r.event.duration;
+    suivante.tick = r.tick + std::max(duree, 1);
+    const int32_t b = XMLFindEventAt(staff, suivante.tick, r.event.pitch);
+    if (b < 0 || b >= n || b == a || acces_evenements::Evts(staff)[b].pitch != r.event.pitch ||
+        GetDebutEvenement(staff, b) != suivante.tick)
+      continue;
+    suivante.event = acces_evenements::Evts(staff)[b];
+    RelieSpan(r, suivante, true);
+  }
+}
+
+void XMLResolveSlur(ImportXML* im, const char* number) {
+  XMLPendingRecord plusTard, r;
+  if (!XMLPopPending(im, kListeCoulees, nullptr, -2, number, &plusTard)) {
+    XMLWarn("Orphan slur", nullptr);
+    return;
+  }
+  if (!XMLPeekPending(im, kListeCoulees, nullptr, -2, number, nullptr)) XMLWarn("Orphan slur", plusTard.element);
+  while (XMLPopPending(im, kListeCoulees, nullptr, -2, number, &r)) {
+    const int32_t ia = RelieSpan(r, plusTard, true);
+    if (ia >= 0) {
+      PorteeHandle sa = r.staff;
+      const char* placement = XMLGetAttr(r.element, "placement");
+      const char* orientation = XMLGetAttr(r.element, "orientation");
+      bool over = false;
+      BlocLiaison bloc;
+      if ((placement != nullptr || orientation != nullptr) && GetDonneesLiaison(sa, ia, &bloc)) {
+        if (placement != nullptr) {
+          // The curve's side follows the placement too (negative heights curve above), so the
+          // automatic shaping keeps the slur on the side the file asks for.
+          const int16_t h = static_cast<int16_t>(std::min(std::abs(static_cast<int32_t>(bloc.hauteur)), 32767));
+          if (std::strcmp(placement, "above") == 0) {
+            over = true;
+            if (bloc.debutDy > 0) {
+              bloc.debutDy = static_cast<int8_t>(-bloc.debutDy);
+              bloc.finDy = static_cast<int8_t>(-bloc.finDy);
+            }
+            bloc.hauteur = static_cast<int16_t>(-h);
+          } else {
+            if (bloc.debutDy < 0) {
+              bloc.debutDy = static_cast<int8_t>(-bloc.debutDy);
+              bloc.finDy = static_cast<int8_t>(-bloc.finDy);
+            }
+            bloc.hauteur = h;
+          }
+        }
+        if (orientation != nullptr) {
+          const int16_t h = static_cast<int16_t>(std::min(std::abs(static_cast<int32_t>(bloc.hauteur)), 32767));
+          if (std::strcmp(orientation, "over") == 0) {
+            bloc.hauteur = static_cast<int16_t>(-h);
+            over = true;
+          } else {
+            bloc.hauteur = h;
+          }
+        }
+        SetParamsLiaisonCoulee(sa, ia, bloc.debutDx, bloc.debutDy, bloc.positionControle, bloc.hauteur, bloc.finDx,
+                               bloc.finDy);
+      }
+      if (sa == plusTard.staff) {
+        PorteeHandle autre = nullptr;
+        const int32_t ib = ChercheLiaisonFin(sa, GetLiaisonDebut(sa, ia, &autre, JeuLiaisons), nullptr, JeuLiaisons);
+        if (ib >= 0 && SymbolesContigusMemeHauteur(sa, ia, ib)) FormeLiaisonSpan(sa, ia, over, r, plusTard);
+      }
+    }
+    plusTard = r;
+  }
+}
+
+void XMLResolveBeam(ImportXML* im, const char* key) {
+  std::vector<XMLPendingRecord>& l = im->pending[kListeLigatures];
+  std::vector<size_t> indices;
+  for (size_t i = 0; i < l.size(); ++i)
+    if (std::strcmp(l[i].name, key) == 0) indices.push_back(i);
+  if (indices.size() < 2) {
+    XMLWarn("Orphan beam", indices.empty() ? nullptr : l[indices[0]].element);
+    return;
+  }
+  bool coherent = true;
+  for (size_t k = 1; k < indices.size() && coherent; ++k) {
+    const XMLPendingRecord& a = l[indices[k - 1]];
+    const XMLPendingRecord& b = l[indices[k]];
+    coherent = a.staff == b.staff && HampeBasSpan(a) == HampeBasSpan(b) &&
+               (b.tick == a.tick || static_cast<int64_t>(b.tick) == static_cast<int64_t>(a.tick) + a.event.duration);
+  }
+  if (coherent) {
+    const XMLPendingRecord premier = l[indices.front()], dernier = l[indices.back()];
+    while (XMLPopPending(im, kListeLigatures, nullptr, -2, key, nullptr)) {
+    }
+    PorteeHandle staff = premier.staff;
+    const int32_t a = XMLFindEventAt(staff, premier.tick, -2);
+    const int32_t b = std::min(XMLFindEventAt(staff, dernier.tick, -2), NbEvtsSpan(staff));
+    for (int32_t i = std::max(a, 0); i < b; ++i) acces_evenements::Evts(staff)[i].flags |= EvtLigature;
+    return;
+  }
+  XMLPendingRecord plusTard, r;
+  XMLPopPending(im, kListeLigatures, nullptr, -2, key, &plusTard);
+  while (XMLPopPending(im, kListeLigatures, nullptr, -2, key, &r)) {
+    const int32_t ia = XMLFindEventAt(r.staff, r.tick, -2);
+    const int32_t ib = XMLFindEventAt(plusTard.staff, plusTard.tick, -2);
+    const bool memeTemps = r.tick == plusTard.tick;
+    if (!memeTemps && !(r.staff == plusTard.staff && ia == ib) && ia >= 0 && ia < NbEvtsSpan(r.staff) && ib >= 0 &&
+        ib < NbEvtsSpan(plusTard.staff))
+      RelieSymboles(r.staff, ia, plusTard.staff, ib, JeuLigatures);
+    plusTard = r;
+  }
+}
+
+void XMLReadTiesAndSlurs(ImportXML* im, XMLNode* notations, PorteeHandle staff, int32_t n) {
+  if (staff == nullptr || n < 0 || n >= NbEvtsSpan(staff)) return;
+  const EvenementRecord ev = acces_evenements::Evts(staff)[n];
+  const int32_t tick = GetDebutEvenement(staff, n);
+  int32_t divisions = XMLGetAttrInt(notations->parent, "curdiv");
+  if (divisions == XML_NO_INT || divisions <= 0) divisions = 8;
+  // Ties.
+  std::vector<XMLNode*> tied;
+  for (XMLNode* c : notations->children)
+    if (c->name == "tied") tied.push_back(c);
+  if (tied.size() >= 2) {
+    XMLPushPending(im, kListeLiaisons, 1, tied[0], staff, divisions, tick, &ev, nullptr);
+  } else if (tied.size() == 1) {
+    const char* type = XMLGetAttr(tied[0], "type");
+    if (EgalCasseXML(type, "start")) {
+      XMLPushPending(im, kListeLiaisons, 0, tied[0], staff, divisions, tick, &ev, "start");
+    } else if (EgalCasseXML(type, "stop")) {
+      XMLPushPending(im, kListeLiaisons, 2, tied[0], staff, divisions, tick, &ev, "stop");
+      XMLResolveTie(im, staff, ev.pitch);
+    } else {
+      XMLPushPending(im, kListeLiaisons, 1, tied[0], staff, divisions, tick, &ev, "cont");
+    }
+  }
+  // Slurs.
+  for (XMLNode* c : notations->children) {
+    if (c->name != "slur") continue;
+    const char* type = XMLGetAttr(c, "type");
+    if (type == nullptr) continue;
+    const char* number = XMLGetAttr(c, "number");
+    char nom[256];
+    std::snprintf(nom, sizeof nom, "%s", number != nullptr ? number : "");
+    const char* cle = number != nullptr ? nom : nullptr;
+    const bool vide = im->pending[kListeCoulees].empty();
+    const bool connu = cle != nullptr && XMLPeekPending(im, kListeCoulees, nullptr, -2, cle, nullptr);
+    if (EgalCasseXML(type, "start")) {
+      if (!vide && (cle == nullptr || connu)) {
+        // The open slur ends on this note.
+        XMLWarn("Malformed/nested slur", c);
+        XMLPushPending(im, kListeCoulees, 2, c, staff, divisions, tick, &ev, nom);
+        XMLResolveSlur(im, cle);
+      }
+      XMLPushPending(im, kListeCoulees, 0, c, staff, divisions, tick, &ev, nom);
+    } else if (EgalCasseXML(type, "continue")) {
+      if (vide || (cle != nullptr && !connu)) XMLWarn("Slur continue w/out start", c);
+      XMLPushPending(im, kListeCoulees, 1, c, staff, divisions, tick, &ev, nom);
+    } else if (EgalCasseXML(type, "stop")) {
+      if (vide || (cle != nullptr && !connu)) {
+        // A slur opened on a grace note closes here.
+        std::vector<XMLPendingRecord>& g = im->pending[kListeAppogiatures];
+        XMLPendingRecord* ouvert = nullptr;
+        for (auto it = g.rbegin(); it != g.rend() && ouvert == nullptr; ++it)
+          if (it->kind == 4 && it->element == nullptr && it->staff == staff &&
+              (cle == nullptr || EgalCasseXML(it->name, cle)))
+            ouvert = &*it;
+        if (ouvert != nullptr) {
+          ouvert->element = c;
+          ouvert->event = ev;
+          continue;
+        }
+      }
+      XMLPushPending(im, kListeCoulees, 2, c, staff, divisions, tick, &ev, nom);
+      XMLResolveSlur(im, cle);
+    }
+  }
+}
+
+// ---- Grace notes ----
+
+void XMLAddGraceNote(ImportXML* im, XMLNode* note, PorteeHandle staff, int32_t tick, const EvenementRecord* ev) {
+  int32_t divisions = XMLGetAttrInt(note, "curdiv");
+  if (divisions == XML_NO_INT || divisions <= 0) divisions = 8;
+  XMLPushPending(im, kListeAppogiatures, 3, note, staff, divisions, tick, ev, nullptr);
+  XMLNode* notations = XMLGetChild(note, "notations", 0);
+  XMLNode* slur = notations != nullptr ? XMLGetChild(notations, "slur", 0) : nullptr;
+  const char* type = XMLGetAttr(slur, "type");
+  if (type == nullptr) return;
+  const char* number = XMLGetAttr(slur, "number");
+  if (std::strcmp(type, "start") == 0) {
+    XMLPushPending(im, kListeAppogiatures, 4, nullptr, staff, divisions, tick, ev, number != nullptr ? number : "");
+  } else if (std::strcmp(type, "stop") == 0) {
+    XMLPendingRecord r;
+    bool pris = false;
+    XMLPendingRecord dernier;
+    while (XMLPopPending(im, kListeCoulees, staff, -2, number, &r)) {
+      pris = true;
+      dernier = r;
+      if (r.kind == 0) break;
+    }
+    if (pris)
+      XMLPushPending(im, kListeAppogiatures, 5, dernier.element, staff, dernier.divisions, dernier.tick, &dernier.event,
+                     number != nullptr ? number : "");
+  }
+}
+
+namespace {
+
+int32_t ValeurEcriteAppog(const char* type) {
+  if (EgalCasseXML(type, "16th")) return 1;
+  if (EgalCasseXML(type, "32nd")) return 2;
+  if (EgalCasseXML(type, "64th")) return 3;
+  if (EgalCasseXML(type, "128th")) return 4;
+  return 0;
+}
+
+// One group of grace notes (records [debut, fin) of the grace list) onto its main note.
+void AttacheGroupeAppog(ImportXML* im, size_t debut, size_t fin, const XMLPendingRecord* coulee) {
+  const std::vector<XMLPendingRecord>& g = im->pending[kListeAppogiatures];
+  const XMLPendingRecord& premier = g[debut];
+  const bool apres = coulee != nullptr && coulee->kind == 5;
+  bool barree = false, hampeBas = false;
+  for (size_t k = debut; k < fin; ++k) {
+    if (g[k].kind != 3) continue;
+    XMLNode* grace = XMLGetChild(g[k].element, "grace", 0);
+    if (EgalCasseXML(XMLGetAttr(grace, "slash"), "yes")) barree = true;
+    if (EgalXML(XMLGetText(XMLGetChild(g[k].element, "stem", 0)), "down")) hampeBas = true;
+  }
+  PorteeHandle staff = coulee != nullptr ? coulee->staff : premier.staff;
+  const int32_t n = NbEvtsSpan(staff);
+  const int32_t principale = coulee != nullptr ? XMLFindEventAt(staff, coulee->tick, coulee->event.pitch)
+                                               : XMLFindEventAt(staff, premier.tick, -2);
+  if (principale < 0 || principale >= n || acces_evenements::Evts(staff)[principale].pitch < 0) return;
+  int64_t vole = 0, nominal = 0;
+  for (size_t k = debut; k < fin; ++k) {
+    const XMLPendingRecord& r = g[k];
+    if (r.kind != 3) continue;
+    XMLNode* note = r.element;
+    const int32_t t = ValeurEcriteAppog(XMLGetText(XMLGetChild(note, "type", 0)));
+    XMLNode* acc = XMLGetChild(note, "accidental", 0);
+    int32_t alteration = 2;
+    if (acc != nullptr) {
+      alteration = XMLGetText(acc) != nullptr ? XMLAccidentalCode(XMLGetText(acc)) : 2;
+      if (EgalCasseXML(XMLGetAttr(acc, "editorial"), "yes")) alteration += 16;
+      if (EgalCasseXML(XMLGetAttr(acc, "parentheses"), "yes")) alteration += 16;
+      if (EgalCasseXML(XMLGetAttr(acc, "cautionary"), "yes")) alteration += 8;
+    }
+    const int32_t ecart = std::clamp(r.event.pitch - acces_evenements::Evts(staff)[principale].pitch, -128, 127);
+    const int32_t e = AjouteAppogiature(staff, principale, apres ? 1 : 0, static_cast<int8_t>(ecart),
+                                        static_cast<uint8_t>(std::clamp(alteration, 0, 255)), true, -1);
+    // A seventeenth grace note of one main note is dropped.
+    if (e < 0) continue;
+    ObjetPortee* o = GetObjetSymbole(staff, principale);
+    if (o == nullptr) continue;
+    Appogiature& a = o->appogiatures[e];
+    a.Divider = static_cast<uint8_t>(t);
+    const float dyn = XMLGetAttrFloat(note, "dynamics");
+    if (dyn < 1e20f) a.Velocity = static_cast<int8_t>(std::clamp(std::lround(dyn * 0.9), -1L, 127L));
+    if (XMLGetChild(note, "chord", 0) != nullptr && e > 0) o->appogiatures[e - 1].IsInChord = 1;
+    XMLNode* grace = XMLGetChild(note, "grace", 0);
+    if (grace != nullptr) {
+      const float p0 = XMLGetAttrFloat(grace, "steal-time-previous"), f0 = XMLGetAttrFloat(grace, "steal-time-following");
+      const int32_t p = p0 < 1e20f ? static_cast<int32_t>(std::lround(std::clamp(p0, 0.0f, 100.0f))) : 0;
+      const int32_t f = f0 < 1e20f ? static_cast<int32_t>(std::lround(std::clamp(f0, 0.0f, 100.0f))) : 0;
+      if (p == 0 && f == 0) {
+        vole += 2520;
+      } else {
+        const int32_t duree = acces_evenements::Evts(staff)[principale].duration;
+        if (!apres) {
+          const int32_t avant = principale > 0 ? acces_evenements::Evts(staff)[principale - 1].duration : 1;
+          vole += MulDivRound(p, avant, 100) + MulDivRound(f, duree, 100);
+        } else {
+          const int32_t ensuite = principale + 1 < n ? acces_evenements::Evts(staff)[principale + 1].duration : 1;
+          vole += MulDivRound(p, duree, 100) + MulDivRound(f, ensuite, 100);
+        }
+      }
+      nominal += 40320 >> t;
+    }
+  }
+  ObjetPortee* o = GetObjetSymbole(staff, principale);
+  if (o == nullptr) return;
+  if (nominal != 0)
+    o->GraceNoteStdPlayDuration = static_cast<int16_t>(std::clamp<int64_t>(
+        MulDivRound(static_cast<int32_t>(std::min<int64_t>(vole, 1 << 22)), 512, static_cast<int32_t>(nominal)), -32768,
+        32767));
+  o->GraceNoteStdDisplayDuration = 32;
+  o->IsGraceNoteCrossAlone = barree ? 1 : 0;
+  o->IsGraceNoteStemsDown = hampeBas ? 1 : 0;
+  if (coulee != nullptr) o->IsGraceNoteSlur = 1;
+}
+
+}  // namespace
+
+void XMLAttachGraceNotes(ImportXML* im) {
+  const std::vector<XMLPendingRecord>& g = im->pending[kListeAppogiatures];
+  size_t k = 0;
+  while (k < g.size()) {
+    if (g[k].kind != 3) {
+      ++k;
+      continue;
+    }
+    const size_t debut = k;
+    const XMLPendingRecord* coulee = nullptr;
+    size_t fin = k + 1;
+    for (; fin < g.size(); ++fin) {
+      const XMLPendingRecord& r = g[fin];
+      if (r.kind == 3) {
+        if (r.tick != g[debut].tick || r.staff != g[debut].staff) break;
+      } else if (r.element != nullptr) {
+        coulee = &r;
+      }
+    }
+    AttacheGroupeAppog(im, debut, fin, coulee);
+    k = fin;
+  }
+}
