@@ -381,18 +381,36 @@ void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
 
 namespace {
 
-// A page of the page view as the last drawing placed it: the bytes of its items, with the
-// staff lines of its systems in place of their handles.
+// A page of the page view as the last drawing placed it: the fields of its items and of the
+// staff lines of its systems.
 struct PageDessinee {
   int32_t page;
   Rect papier;
   std::vector<uint8_t> octets;
 };
 
-void AjouteOctets(std::vector<uint8_t>* v, Handle h) {
-  if (h == nullptr) return;
-  const auto* o = reinterpret_cast<const uint8_t*>(*h);
-  v->insert(v->end(), o, o + IxelGetHandleSize(h));
+// The fields one by one: the padding between them holds whatever its memory held.
+template <class T>
+void Pousse(std::vector<uint8_t>* v, const T& champ) {
+  const auto* o = reinterpret_cast<const uint8_t*>(&champ);
+  v->insert(v->end(), o, o + sizeof champ);
+}
+
+void AjouteLigne(std::vector<uint8_t>* v, const LignePorteeMiseEnPage& l) {
+  Pousse(v, l.sharesLine), Pousse(v, l.groupHead), Pousse(v, l.staff), Pousse(v, l.height);
+  Pousse(v, l.baseLine), Pousse(v, l.chordLine), Pousse(v, l.tablatureOffset), Pousse(v, l.lyricsLine);
+  Pousse(v, l.barNumbersLine), Pousse(v, l.headerValue), Pousse(v, l.joiningCodes), Pousse(v, l.area);
+  Pousse(v, l.displayArea), Pousse(v, l.nameArea), Pousse(v, l.nameAttribute), Pousse(v, l.dollarOnly);
+  Pousse(v, l.nameChoice), Pousse(v, l.nameHandlesOnly);
+}
+
+void AjouteItem(std::vector<uint8_t>* v, const ItemMiseEnPage& it) {
+  Pousse(v, it.kind), Pousse(v, it.frame), Pousse(v, it.displayFrame), Pousse(v, it.unmirroredFrame);
+  Pousse(v, it.textAttribute), Pousse(v, it.firstMeasure), Pousse(v, it.endMeasure), Pousse(v, it.index);
+  Pousse(v, it.pageCount), Pousse(v, it.firstSystem), Pousse(v, it.lastSystem), Pousse(v, it.firstOnPage);
+  Pousse(v, it.layoutNumber);
+  for (int32_t k = 0, n = NbLignesItem(&it); k < n; ++k)
+    if (const LignePorteeMiseEnPage* l = GetLigneItem(&it, k)) AjouteLigne(v, *l);
 }
 
 std::vector<PageDessinee> PagesMontrees(PartitionHandle score) {
@@ -405,24 +423,29 @@ std::vector<PageDessinee> PagesMontrees(PartitionHandle score) {
     for (int32_t i = 0, k = NbItemsPage(score, p); i < k; ++i) {
       const ItemMiseEnPage* it = GetItemPage(score, p, i);
       if (it == nullptr) continue;
-      ItemMiseEnPage copie = *it;
-      copie.staffLines = nullptr;
-      const auto* o = reinterpret_cast<const uint8_t*>(&copie);
-      d.octets.insert(d.octets.end(), o, o + sizeof copie);
-      AjouteOctets(&d.octets, it->staffLines);
+      AjouteItem(&d.octets, *it);
     }
     pages.push_back(std::move(d));
   }
   return pages;
 }
 
-void Ajoute(Rect* tout, const Rect& r) {
+// The rectangles to draw again, those that meet joined (pages side by side do not make one
+// rectangle of the desk between them).
+void Ajoute(std::vector<Rect>* tous, Rect r) {
   if (EmptyRect(&r)) return;
-  if (EmptyRect(tout)) {
-    *tout = r;
-  } else {
-    UnionRect(tout, &r, tout);
+  for (bool joint = true; joint;) {
+    joint = false;
+    for (size_t i = 0; i < tous->size(); ++i) {
+      Rect x{};
+      if (!SectRect(&(*tous)[i], &r, &x)) continue;
+      UnionRect(&(*tous)[i], &r, &r);
+      tous->erase(tous->begin() + static_cast<ptrdiff_t>(i));
+      joint = true;
+      break;
+    }
   }
+  tous->push_back(r);
 }
 
 // The page view after an edit of staff `portee` (-1: any) between ticks `debut` and `fin`: a
@@ -471,7 +494,7 @@ bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int16_
   if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
   Rect zone;
   ZonePartition(doc, 15, &zone);
-  Rect refaire{};
+  std::vector<Rect> refaire;
   // Both lists go by page number: a page in sight before or after only is drawn whole (a
   // page added, or the desk where one was).
   size_t i = 0, j = 0;
@@ -521,10 +544,16 @@ bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int16_
       if (!ligne) Ajoute(&refaire, grandi(it->displayFrame));
     }
   }
-  IxelDrawLogAppend("RedessinePagesEditees %d %d %d %d", refaire.top, refaire.left, refaire.bottom, refaire.right);
-  if (!EmptyRect(&refaire) && SectRect(&zone, &refaire, &refaire)) {
+  Rect tout{};
+  for (const Rect& r : refaire) {
+    if (EmptyRect(&tout)) tout = r;
+    else UnionRect(&tout, &r, &tout);
+  }
+  IxelDrawLogAppend("RedessinePagesEditees %d %d %d %d", tout.top, tout.left, tout.bottom, tout.right);
+  for (Rect r : refaire) {
+    if (!SectRect(&zone, &r, &r)) continue;
     doc->peindreFondBureau = 1;
-    RedessineZonePartition(doc, &refaire);
+    RedessineZonePartition(doc, &r);
   }
   RedessineCurseurApresMaj(doc);
   return true;

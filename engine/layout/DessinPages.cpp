@@ -304,10 +304,10 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
   // On the screen a line far from the clip draws nothing in it: what stands out of a line
   // stays within its height of it (32 pixels at least).
   Rect bornes{-32767, -32767, 32767, 32767};
-  if (!impression) {
+  if (!impression && CurrentPort() != nullptr) {
     if (RgnHandle r = NewRgn()) {
       GetClip(r);
-      bornes = (*r)->rgnBBox;
+      if (!EmptyRect(&(*r)->rgnBBox)) bornes = (*r)->rgnBBox;
       DisposeRgn(r);
     }
   }
