@@ -529,8 +529,9 @@ bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int16_
       if (it->kind != ItemSysteme) continue;
       if (it->endMeasure <= premiere || it->firstMeasure > derniere) continue;
       // The edited staff's lines of the system, grown by their height (what stands out of
-      // them), else the whole system.
-      bool ligne = false;
+      // them); nothing of a part of a system cut across pages without them; the whole system
+      // for an edit of every staff.
+      bool ligne = portee >= 0;
       for (int32_t m = 0, lignes = NbLignesItem(it); m < lignes && portee >= 0; ++m) {
         const LignePorteeMiseEnPage* l = GetLigneItem(it, m);
         if (l == nullptr || l->staff != portee || l->dollarOnly) continue;
@@ -539,7 +540,6 @@ bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int16_
                               Sat16(it->displayFrame.left, -marge),
                               Sat16(l->displayArea.bottom, h),
                               Sat16(it->displayFrame.right, marge)});
-        ligne = true;
       }
       if (!ligne) Ajoute(&refaire, grandi(it->displayFrame));
     }
