@@ -245,6 +245,102 @@ void WriteHead(const ExportScore* s, const char* application) {
   }
 }
 
+void WriteCredits(const ExportScore* s);
+void WritePageGraphics(const ExportScore* s);
+
+// ---- Credits and page graphics.
+
+// The escaped UTF-16 units [from, to) of a model text.
+std::string TexteUnites(Handle h, int32_t from, int32_t to) {
+  if (h == nullptr || to <= from) return std::string();
+  Handle part = IxelNewHandle((to - from) * 2, FourCC("plxs"));
+  if (part == nullptr) return std::string();
+  std::memcpy(*part, *h + 2 * from, static_cast<size_t>((to - from) * 2));
+  std::string t = Texte(part);
+  IxelDisposeHandle(part);
+  return t;
+}
+
+// The credit-words of a page text: one for each stretch between its style runs, the first
+// with the text's position.
+void WriteCreditWords(const ExportScore* s, const ExportPage& page, const ExportPageText& t) {
+  const int32_t units = IxelGetHandleSize(t.text) / 2;
+  const ExportTextRun* runs = ExportItems<ExportTextRun>(t.runs);
+  const int32_t nr = ExportCount<ExportTextRun>(t.runs);
+  const char* justify = t.justification == 0 ? "left" : t.justification == 1 ? "center" : t.justification == -1 ? "right" : "???";
+  static const char* const kValign[4] = {"top", "middle", "bottom", "baseline"};
+  const char* valign = t.valign >= 0 && t.valign <= 3 ? kValign[t.valign] : "???";
+  static const char* const kTypes[4] = {nullptr, "title", "composer", "subtitle"};
+  const char* type = t.creditType >= 1 && t.creditType <= 3 ? kTypes[t.creditType] : nullptr;
+  // The credit type leads the credit once: the schema allows it before the first words only.
+  if (type != nullptr) OutLineF("<credit-type>%s</credit-type>", type);
+  for (int32_t k = -1; k < nr; ++k) {
+    const int32_t from = k < 0 ? 0 : std::clamp<int32_t>(runs[k].start / 2, 0, units);
+    const int32_t to = k + 1 < nr ? std::clamp<int32_t>(runs[k + 1].start / 2, from, units) : units;
+    const int32_t font = k < 0 ? t.font : runs[k].font;
+    const int16_t style = k < 0 ? t.style : runs[k].style;
+    const int16_t size = k < 0 ? t.size : runs[k].size;
+    const std::string text = TexteUnites(t.text, from, to);
+    if (k >= 0 && text.empty()) continue;
+    char position[96] = "";
+    if (k < 0)
+      std::snprintf(position, sizeof position, "default-x=\"%.3f\" default-y=\"%.3f\"", Tenths(t.x), Tenths(page.height - t.y));
+    OutLineF("<credit-words %s justify=\"%s\" valign=\"%s\" %s>%s</credit-words>", position, justify, valign,
+             FontAttributes(s, font, style, size, &t.colour, t.rotation), text.c_str());
+  }
+}
+
+void WriteCredits(const ExportScore* s) {
+  for (int32_t p = 0; p < CountPages(s->pages); ++p) {
+    const ExportPage& page = ExportItems<ExportPage>(s->pages)[p];
+    if (page.index < s->firstPage || page.index > s->lastPage) continue;
+    for (int32_t i = 0; i < ExportCount<ExportPageText>(page.texts); ++i) {
+      const ExportPageText& t = ExportItems<ExportPageText>(page.texts)[i];
+      if (t.text == nullptr || IxelGetHandleSize(t.text) < 2) continue;
+      OutOpenF("<credit page=\"%ld\">", static_cast<long>(page.index + 1));
+      WriteCreditWords(s, page, t);
+      OutClose("</credit>");
+    }
+  }
+}
+
+// The lines and rectangles of the pages, in the program's own blocks.
+void WritePageGraphics(const ExportScore* s) {
+  for (int32_t p = 0; p < CountPages(s->pages); ++p) {
+    const ExportPage& page = ExportItems<ExportPage>(s->pages)[p];
+    if (page.index < s->firstPage || page.index > s->lastPage) continue;
+    const long number = page.index + 1;
+    const double h = page.height;
+    for (int32_t i = 0; i < ExportCount<ExportPageGraphic>(page.graphics); ++i) {
+      const ExportPageGraphic& g = ExportItems<ExportPageGraphic>(page.graphics)[i];
+      if (g.kind != 2 || (g.colour[0] == -1 && g.colour[1] == -1 && g.colour[2] == -1)) continue;
+      ExportFloatRect r = g.rect;
+      if (g.fill == 0) {
+        const float w = g.width / 2;
+        r = ExportFloatRect{r.left - w, r.top - w, r.right + w, r.bottom + w};
+      }
+      char colour[32] = "";
+      if (g.colour[0] != 0 || g.colour[1] != 0 || g.colour[2] != 0)
+        std::snprintf(colour, sizeof colour, " color=\"#%02X%02X%02X\"", (g.colour[0] >> 8) & 0xFF, (g.colour[1] >> 8) & 0xFF,
+                      (g.colour[2] >> 8) & 0xFF);
+      const double height = Tenths(r.bottom - r.top), width = Tenths(r.right - r.left);
+      if (height < 10) {
+        const double y = Tenths(h - (r.top + r.bottom) / 2);
+        OutPI("<graphic-line page=\"%ld\" x-start=\"%.3f\" y-start=\"%.3f\" x-end=\"%.3f\" y-end=\"%.3f\" width=\"%.3f\"%s></graphic-line>",
+              number, Tenths(r.left), y, Tenths(r.right), y, height, colour);
+      } else if (width < 10) {
+        const double x = Tenths((r.left + r.right) / 2);
+        OutPI("<graphic-line page=\"%ld\" x-start=\"%.3f\" y-start=\"%.3f\" x-end=\"%.3f\" y-end=\"%.3f\" width=\"%.3f\"%s></graphic-line>",
+              number, x, Tenths(h - r.top), x, Tenths(h - r.bottom), width, colour);
+      } else if (g.fill >= 0 && g.fill <= 3) {
+        OutPI("<graphic-frame page=\"%ld\" x-start=\"%.3f\" y-start=\"%.3f\" x-end=\"%.3f\" y-end=\"%.3f\" width=\"%.3f\" mode=\"%s\"%s></graphic-frame>",
+              number, Tenths(r.left), Tenths(h - r.top), Tenths(r.right), Tenths(h - r.bottom), Tenths(g.width),
+              g.fill == 0 ? "stroke" : "fill", colour);
+      }
+    }
+  }
+}
+
 // ---- Part list.
 
 void WriteInstruments(const ExportPart& part) {
@@ -1712,6 +1808,8 @@ int32_t WriteMeasure(ExportScore* score, const char* path, const char* applicati
   gW.imagesAsFiles = imagesAsFiles;
   gW.imagesFolder = imagesFolder != nullptr ? imagesFolder : "";
   WriteHead(score, application != nullptr ? application : "");
+  WriteCredits(score);
+  WritePageGraphics(score);
   std::memset(gW.slurSlots, 0, sizeof gW.slurSlots);
   WritePartList(score);
   WriteParts(score);
