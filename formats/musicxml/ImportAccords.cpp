@@ -8,6 +8,7 @@
 
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/text/Text.h"
 #include "engine/tools/lyrics/SyllabesPortee.h"
 #include "formats/musicxml/ExportMusicXMLInternal.h"
@@ -100,7 +101,10 @@ std::string Suffix(int16_t t[14]) {
   for (int k = 4; k <= 13; ++k) {
     if (k == 5 || t[k] < -8) continue;
     s += "Add";
-    if (t[k] >= -1 && t[k] <= 1) s += (t[k] == -1 ? "-" : t[k] == 1 ? "+" : "") + std::to_string(k);
+    if (t[k] >= -1 && t[k] <= 1) {
+      if (t[k] != 0) s += t[k] == -1 ? '-' : '+';
+      s += std::to_string(k);
+    }
     t[k] = kDone;
   }
   return s;
@@ -122,7 +126,10 @@ std::string MergedWords(const char* text, int16_t column, const std::string& cho
   while (static_cast<int16_t>(words.size()) <= column) words.emplace_back();
   words[static_cast<size_t>(column)] = chord;
   std::string out;
-  for (size_t k = 0; k < words.size(); ++k) out += (k > 0 ? " " : "") + (words[k].empty() ? std::string("_") : words[k]);
+  for (size_t k = 0; k < words.size(); ++k) {
+    if (k > 0) out += ' ';
+    out += words[k].empty() ? std::string("_") : words[k];
+  }
   return out;
 }
 
@@ -195,8 +202,11 @@ void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev) {
   const int32_t tick = im->barNumbers[static_cast<size_t>(ev.measure)].startTick + ev.position;
   PartitionHandle score = (*staff)->score;
   if (GetSousRecordPortee(staff, BlocTexteAccords) == nullptr) {
+    // The line shown at its default place above the staff, which grows to hold it.
     (*staff)->secondTextLine = 1;
     (*staff)->fichier.IsChord = 1;
+    AjusteYLigneAccords(staff);
+    AjusteHauteurPortee(staff);
   }
   const int32_t bar = GetMesureAtTemps(score, tick);
   static PositionSyllabe items[kPositionsSyllabesMax];
