@@ -4,9 +4,10 @@
 // completed at once) posted into the event queue and taken through the event dispatch, the
 // shortcut lookup, the edit command, the insertion, the document's activation and the score
 // area's redraw, until the screen holds it (BM_KeyPressToRedraw, 1000 presses, 200 on the large
-// score); the same redraw with no edit is the limit (BM_RedrawOnly). Arguments: measures, view
+// score, one chord note on each of 196 notes of the small one); the same redraw with no edit is the limit (BM_RedrawOnly). Arguments: measures, view
 // (0 the score view, 1 the page view), where (0 the end of the first staff, 1 a chord note on
-// each note from its middle measure on, the cursor placed untimed before each press).
+// each note from its middle measure on, the cursor placed, the view scrolled to it and the
+// window's update served untimed before each press).
 // Median and 99th percentile in milliseconds as counters.
 // Needs DISPLAY.
 #include <benchmark/benchmark.h>
@@ -47,6 +48,15 @@ struct Fenetre {
   static void Affiche() { benchscore::AfficheEcran(); }
 };
 
+// The events waiting, served as the event loop serves them (the updates of a cursor placed
+// or a view scrolled).
+void ServeEvenements() {
+  EventRecord e{};
+  int16_t item = 0;
+  uint8_t fini = 0;
+  while (GetNextEvent(everyEvent, &e, 0)) DispatchEvent(&e, &item, &fini);
+}
+
 // One window per size, opened on first use; the view is set before each run and typing goes
 // on at the end of the first staff.
 DocumentPartition* F(benchmark::State& state) {
@@ -60,6 +70,7 @@ DocumentPartition* F(benchmark::State& state) {
   if (IsDocVueMode1(doc) != page) BasculeVueMode1(doc);
   PorteeHandle staff = (*doc->currentScore)->staves[0];
   SelectStaffRange(doc, GetDebutEvenement(staff, (*staff)->eventCount) + 1, 0, 1, 1);
+  ServeEvenements();
   Fenetre::Affiche();
   return doc;
 }
@@ -72,6 +83,7 @@ void PlaceCurseur(benchmark::State& state, DocumentPartition* doc, int i) {
   const int32_t debut = static_cast<int32_t>(state.range(0) / 2) * 8;
   const int32_t n = debut + i % (debut - 8);
   SelectStaffRange(doc, GetDebutEvenement(staff, std::min(n, (*staff)->eventCount)) + 1, 0, 1, 1);
+  ServeEvenements();
   Fenetre::Affiche();
 }
 
@@ -84,7 +96,9 @@ void Mesure(benchmark::State& state, DocumentPartition* doc, Press press, bool l
     state.SkipWithError("no display (DISPLAY) or no score window");
     return;
   }
-  const int presses = state.range(0) > 100 ? 200 : 1000;
+  int presses = state.range(0) > 100 ? 200 : 1000;
+  // Chord notes: one on each note, once (a second C on a chord is refused).
+  if (state.range(2) != 0) presses = std::min<int>(presses, static_cast<int>(state.range(0) / 2 * 8 - 8) / 2);
   std::vector<double> ms;
   for (auto _ : state) {
     for (int i = 0; i < presses; ++i) {
@@ -124,10 +138,7 @@ void BM_KeyPressToRedraw(benchmark::State& state) {
   const int32_t avant = staff != nullptr ? (*staff)->eventCount : 0;
   Mesure(state, doc, [] {
     PostEventFull(keyDown, benchscore::kToucheNoteC << 8 | 'c', activeFlag, TickCount(), nullptr);
-    EventRecord e{};
-    int16_t item = 0;
-    uint8_t fini = 0;
-    while (GetNextEvent(everyEvent, &e, 0)) DispatchEvent(&e, &item, &fini);
+    ServeEvenements();
   }, true);
   if (staff != nullptr) state.counters["events_added"] = (*staff)->eventCount - avant;
 }

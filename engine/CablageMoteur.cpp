@@ -291,6 +291,7 @@ void CableDessinPage() {
   };
   page.fondDocument = [](DocumentPartition* doc, const Rect* r) { RemplitFondDocument(doc, r->left, r->top, r); };
   page.entetePied = DessineEnteteOuPied;
+  page.enteteSelonNombrePages = EnteteSelonNombrePages;
   page.poigneesPage = [](DocumentPartition* doc, int32_t p) { DessinePoigneesPage(doc, static_cast<int16_t>(p + 1)); };
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;

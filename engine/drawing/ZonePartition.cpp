@@ -30,6 +30,7 @@ namespace {
 
 
 int16_t Add16(int32_t a, int32_t b) { return static_cast<int16_t>(a + b); }
+int16_t Sat16(int32_t a, int32_t b) { return static_cast<int16_t>(std::clamp<int32_t>(a + b, -32767, 32767)); }
 
 int32_t DefilementVertical(DocumentPartition* doc) {
   return doc->barreDefilementV != nullptr ? GetControlValue(doc->barreDefilementV) : 0;
@@ -380,18 +381,36 @@ void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
 
 namespace {
 
-// A page of the page view as the last drawing placed it: the bytes of its items, with the
-// staff lines of its systems in place of their handles.
+// A page of the page view as the last drawing placed it: the fields of its items and of the
+// staff lines of its systems.
 struct PageDessinee {
   int32_t page;
   Rect papier;
   std::vector<uint8_t> octets;
 };
 
-void AjouteOctets(std::vector<uint8_t>* v, Handle h) {
-  if (h == nullptr) return;
-  const auto* o = reinterpret_cast<const uint8_t*>(*h);
-  v->insert(v->end(), o, o + IxelGetHandleSize(h));
+// The fields one by one: the padding between them holds whatever its memory held.
+template <class T>
+void Pousse(std::vector<uint8_t>* v, const T& champ) {
+  const auto* o = reinterpret_cast<const uint8_t*>(&champ);
+  v->insert(v->end(), o, o + sizeof champ);
+}
+
+void AjouteLigne(std::vector<uint8_t>* v, const LignePorteeMiseEnPage& l) {
+  Pousse(v, l.sharesLine), Pousse(v, l.groupHead), Pousse(v, l.staff), Pousse(v, l.height);
+  Pousse(v, l.baseLine), Pousse(v, l.chordLine), Pousse(v, l.tablatureOffset), Pousse(v, l.lyricsLine);
+  Pousse(v, l.barNumbersLine), Pousse(v, l.headerValue), Pousse(v, l.joiningCodes), Pousse(v, l.area);
+  Pousse(v, l.displayArea), Pousse(v, l.nameArea), Pousse(v, l.nameAttribute), Pousse(v, l.dollarOnly);
+  Pousse(v, l.nameChoice), Pousse(v, l.nameHandlesOnly);
+}
+
+void AjouteItem(std::vector<uint8_t>* v, const ItemMiseEnPage& it) {
+  Pousse(v, it.kind), Pousse(v, it.frame), Pousse(v, it.displayFrame), Pousse(v, it.unmirroredFrame);
+  Pousse(v, it.textAttribute), Pousse(v, it.firstMeasure), Pousse(v, it.endMeasure), Pousse(v, it.index);
+  Pousse(v, it.pageCount), Pousse(v, it.firstSystem), Pousse(v, it.lastSystem), Pousse(v, it.firstOnPage);
+  Pousse(v, it.layoutNumber);
+  for (int32_t k = 0, n = NbLignesItem(&it); k < n; ++k)
+    if (const LignePorteeMiseEnPage* l = GetLigneItem(&it, k)) AjouteLigne(v, *l);
 }
 
 std::vector<PageDessinee> PagesMontrees(PartitionHandle score) {
@@ -404,41 +423,51 @@ std::vector<PageDessinee> PagesMontrees(PartitionHandle score) {
     for (int32_t i = 0, k = NbItemsPage(score, p); i < k; ++i) {
       const ItemMiseEnPage* it = GetItemPage(score, p, i);
       if (it == nullptr) continue;
-      ItemMiseEnPage copie = *it;
-      copie.staffLines = nullptr;
-      const auto* o = reinterpret_cast<const uint8_t*>(&copie);
-      d.octets.insert(d.octets.end(), o, o + sizeof copie);
-      AjouteOctets(&d.octets, it->staffLines);
+      AjouteItem(&d.octets, *it);
     }
     pages.push_back(std::move(d));
   }
   return pages;
 }
 
-void Ajoute(Rect* tout, const Rect& r) {
+// The rectangles to draw again, those that meet joined (pages side by side do not make one
+// rectangle of the desk between them).
+void Ajoute(std::vector<Rect>* tous, Rect r) {
   if (EmptyRect(&r)) return;
-  if (EmptyRect(tout)) {
-    *tout = r;
-  } else {
-    UnionRect(tout, &r, tout);
+  for (bool joint = true; joint;) {
+    joint = false;
+    for (size_t i = 0; i < tous->size(); ++i) {
+      Rect x{};
+      if (!SectRect(&(*tous)[i], &r, &x)) continue;
+      UnionRect(&(*tous)[i], &r, &r);
+      tous->erase(tous->begin() + static_cast<ptrdiff_t>(i));
+      joint = true;
+      break;
+    }
   }
+  tous->push_back(r);
 }
 
-// The page view after an edit of the measures from `premiere` to `derniere`: a page in sight
-// whose items come out of the layout as they were keeps its drawing but for its systems that
-// hold an edited measure (or one next to it); a page whose items changed is drawn again whole.
-// False when the whole area must be drawn again.
-bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int32_t debut, int32_t fin) {
+// The page view after an edit of staff `portee` (-1: any) between ticks `debut` and `fin`: a
+// page in sight whose items come out of the layout as they were keeps its drawing but for the
+// edited staff's lines in its systems that hold an edited measure (or one next to it); a page
+// whose items changed is drawn again whole. False when the whole area must be drawn again.
+bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int16_t portee, int32_t debut, int32_t fin) {
   const int32_t nbAvant = NbEntreesTablePages(score);
   const int16_t mesuresAvant = (*score)->measureCount;
   const std::vector<PageDessinee> avant = PagesMontrees(score);
   RecalculePartition(score, 7);
   RecalculePortees(score);
   RafraichitPlacementPages(doc);
-  // Page headers may show the page count.
-  if (NbEntreesTablePages(score) != nbAvant || avant.empty()) return false;
+  if (avant.empty()) return false;
+  // A new page count shows in the headers and footers whose texts read otherwise with it
+  // (drawn again), and may show in text blocks, whose codes are not read here.
+  const bool compte = NbEntreesTablePages(score) != nbAvant;
+  if (compte) {
+    for (int16_t i = 0; i < (*score)->staffCount; ++i)
+      if ((*score)->staves[i] != nullptr && (*(*score)->staves[i])->textBlockCount > 0) return false;
+  }
   const std::vector<PageDessinee> apres = PagesMontrees(score);
-  if (apres.size() != avant.size()) return false;
   const int32_t premiere = GetMesureAtTemps(score, std::max(0, debut)) - 1;
   const int32_t derniere = fin == INT32_MAX || (*score)->measureCount != mesuresAvant
                                ? INT32_MAX
@@ -447,38 +476,84 @@ bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int32_
   // out of a system's staves.
   const int32_t ombre = 2 * DocToScreen(8) + 2;
   const int32_t marge = std::max<int32_t>(32, DocToScreen(48));
+  auto papier = [&](Rect r) {
+    r.left = Sat16(r.left, -2);
+    r.top = Sat16(r.top, -2);
+    r.right = Sat16(r.right, ombre);
+    r.bottom = Sat16(r.bottom, ombre);
+    return r;
+  };
+  auto grandi = [&](Rect r) {
+    r.left = Sat16(r.left, -marge);
+    r.top = Sat16(r.top, -marge);
+    r.right = Sat16(r.right, marge);
+    r.bottom = Sat16(r.bottom, marge);
+    return r;
+  };
+  PageSetup principal{};
+  if (!Observateurs().reglagesPageDocument(doc, 0, &principal)) InitReglagesPage(&principal, 0);
   Rect zone;
   ZonePartition(doc, 15, &zone);
-  Rect refaire{};
-  for (size_t i = 0; i < apres.size(); ++i) {
-    const PageDessinee& a = avant[i];
-    const PageDessinee& b = apres[i];
-    if (a.page != b.page || !EqualRect(&a.papier, &b.papier)) return false;
-    if (a.octets != b.octets) {
-      Rect r = b.papier;
-      r.left = Add16(r.left, -2);
-      r.top = Add16(r.top, -2);
-      r.right = Add16(r.right, ombre);
-      r.bottom = Add16(r.bottom, ombre);
-      Ajoute(&refaire, r);
+  std::vector<Rect> refaire;
+  // Both lists go by page number: a page in sight before or after only is drawn whole (a
+  // page added, or the desk where one was).
+  size_t i = 0, j = 0;
+  while (i < avant.size() || j < apres.size()) {
+    if (j == apres.size() || (i < avant.size() && avant[i].page < apres[j].page)) {
+      Ajoute(&refaire, papier(avant[i++].papier));
       continue;
     }
+    if (i == avant.size() || apres[j].page < avant[i].page) {
+      Ajoute(&refaire, papier(apres[j++].papier));
+      continue;
+    }
+    const PageDessinee& a = avant[i++];
+    const PageDessinee& b = apres[j++];
+    if (!EqualRect(&a.papier, &b.papier)) return false;
+    if (a.octets != b.octets) {
+      Ajoute(&refaire, papier(b.papier));
+      continue;
+    }
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, b.page);
     for (int32_t k = 0, n = NbItemsPage(score, b.page); k < n; ++k) {
       const ItemMiseEnPage* it = GetItemPage(score, b.page, k);
-      if (it == nullptr || it->kind != ItemSysteme) continue;
+      if (it == nullptr) continue;
+      if (compte && (it->kind == ItemBandeHaut || it->kind == ItemBandeBas)) {
+        const PageSetup* ps = e != nullptr && e->pageSetup != nullptr ? e->pageSetup : &principal;
+        if (RappelsPage().enteteSelonNombrePages(doc, it->kind == ItemBandeHaut ? &ps->TopPageHeader : &ps->BottomPageHeader,
+                                                 principal.ReservedPages, Sat16(b.page + 1, 0), Sat16(nbAvant, 0),
+                                                 Sat16(NbEntreesTablePages(score), 0)))
+          Ajoute(&refaire, grandi(it->displayFrame));
+        continue;
+      }
+      if (it->kind != ItemSysteme) continue;
       if (it->endMeasure <= premiere || it->firstMeasure > derniere) continue;
-      Rect r = it->displayFrame;
-      r.left = Add16(r.left, -marge);
-      r.top = Add16(r.top, -marge);
-      r.right = Add16(r.right, marge);
-      r.bottom = Add16(r.bottom, marge);
-      Ajoute(&refaire, r);
+      // The edited staff's lines of the system, grown by their height (what stands out of
+      // them); nothing of a part of a system cut across pages without them; the whole system
+      // for an edit of every staff.
+      bool ligne = portee >= 0;
+      for (int32_t m = 0, lignes = NbLignesItem(it); m < lignes && portee >= 0; ++m) {
+        const LignePorteeMiseEnPage* l = GetLigneItem(it, m);
+        if (l == nullptr || l->staff != portee || l->dollarOnly) continue;
+        const int32_t h = std::max<int32_t>(marge, l->displayArea.bottom - l->displayArea.top);
+        Ajoute(&refaire, Rect{Sat16(l->displayArea.top, -h),
+                              Sat16(it->displayFrame.left, -marge),
+                              Sat16(l->displayArea.bottom, h),
+                              Sat16(it->displayFrame.right, marge)});
+      }
+      if (!ligne) Ajoute(&refaire, grandi(it->displayFrame));
     }
   }
-  IxelDrawLogAppend("RedessinePagesEditees %d %d %d %d", refaire.top, refaire.left, refaire.bottom, refaire.right);
-  if (!EmptyRect(&refaire) && SectRect(&zone, &refaire, &refaire)) {
+  Rect tout{};
+  for (const Rect& r : refaire) {
+    if (EmptyRect(&tout)) tout = r;
+    else UnionRect(&tout, &r, &tout);
+  }
+  IxelDrawLogAppend("RedessinePagesEditees %d %d %d %d", tout.top, tout.left, tout.bottom, tout.right);
+  for (Rect r : refaire) {
+    if (!SectRect(&zone, &r, &r)) continue;
     doc->peindreFondBureau = 1;
-    RedessineZonePartition(doc, &refaire);
+    RedessineZonePartition(doc, &r);
   }
   RedessineCurseurApresMaj(doc);
   return true;
@@ -493,7 +568,7 @@ void RedessinePorteeEditee(DocumentPartition* doc, PorteeHandle staff) {
       !IsPartitionVueModePage(score) && (*score)->measureTables[0] != nullptr) {
     const CalculsEnAttente attente = CalculsAvantEdition(score);
     if (attente.range != 0 && (attente.pending & (RecalculHorizontal | RecalculPages)) &&
-        RedessinePagesEditees(doc, score, attente.first, attente.last))
+        RedessinePagesEditees(doc, score, GetIndexPortee(score, staff), attente.first, attente.last))
       return;
     RedessinePartition(doc, 15);
     return;

@@ -342,6 +342,24 @@ char* RemplaceCodesEntete(DocumentPartition* doc, const char* text, int16_t firs
   return out;
 }
 
+bool EnteteSelonNombrePages(DocumentPartition* doc, const PageHeader* record, int16_t first, int16_t page,
+                            int16_t before, int16_t after) {
+  if (record == nullptr) return false;
+  if (before == after) return false;
+  constexpr size_t kTaille = sizeof record->LeftTextString;
+  for (const char* texte : {record->LeftTextString, record->MiddleTextString, record->RightTextString}) {
+    // A text that fills the record's bytes unended is not read: it may change.
+    if (strnlen(texte, kTaille) == kTaille) return true;
+    char* a = RemplaceCodesEntete(doc, texte, first, page, before, page, before, 512);
+    char* b = RemplaceCodesEntete(doc, texte, first, page, after, page, after, 512);
+    const bool autre = (a == nullptr) != (b == nullptr) || (a != nullptr && std::strcmp(a, b) != 0);
+    if (a != nullptr) IxelDisposePtr(a);
+    if (b != nullptr) IxelDisposePtr(b);
+    if (autre) return true;
+  }
+  return false;
+}
+
 void DessineEnteteOuPied(DocumentPartition* doc, const PageHeader* record, int16_t first, int16_t page,
                          int16_t pageCount, int16_t viewPage, int16_t viewPageCount, const Rect* box) {
   if (record == nullptr || box == nullptr) return;

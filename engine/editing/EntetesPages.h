@@ -15,6 +15,12 @@
 char* RemplaceCodesEntete(DocumentPartition* doc, const char* text, int16_t first, int16_t page, int16_t pageCount,
                           int16_t viewPage, int16_t viewPageCount, int32_t size);
 
+// Whether one of the record's three texts reads otherwise on the page with `after` pages
+// than with `before` (same numbering as DessineEnteteOuPied, the page drawn being `page` of
+// the count).
+bool EnteteSelonNombrePages(DocumentPartition* doc, const PageHeader* record, int16_t first, int16_t page,
+                            int16_t before, int16_t after);
+
 // Draws the record's three texts across the box (screen units of the current port).
 void DessineEnteteOuPied(DocumentPartition* doc, const PageHeader* record, int16_t first, int16_t page,
                          int16_t pageCount, int16_t viewPage, int16_t viewPageCount, const Rect* box);

@@ -723,6 +723,10 @@ struct RappelsDessinPage {
   // The tag band of a bar laid out on a shown page and, when band is given, the same rows
   // across its system; false when the bar is not laid out there.
   bool (*rectMesure)(DocumentPartition* doc, int32_t bar, Rect* out, Rect* band);
+  // Whether the header or footer drawn on a page (numbered as entetePied numbers it) reads
+  // otherwise with page count `after` than with `before`. Default: true.
+  bool (*enteteSelonNombrePages)(DocumentPartition* doc, const PageHeader* header, int16_t first, int16_t page,
+                                 int16_t before, int16_t after);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsDessinPage(const RappelsDessinPage& rappels);

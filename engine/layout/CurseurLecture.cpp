@@ -12,6 +12,7 @@
 #include "engine/layout/Miroir.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/RecherchesPages.h"
+#include "engine/layout/VuePage.h"
 #include "engine/layout/Zoom.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
@@ -599,8 +600,16 @@ bool DefileVersTemps(DocumentPartition* doc, PorteeHandle staff, int32_t t, uint
   if (!TrouveMesureDansMiseEnPage(doc, staff, GetTempsDebutMesure(score, mesure), false, true, &pos) ||
       pos.item < 0)
     return false;
+  // A page out of sight has no place on the screen (its items keep none): the view goes to
+  // the page first, and from there to the place.
+  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, pos.page);
+  const bool saut = e != nullptr && !e->shown && GetVueMode(score) == 1;
+  if (saut) {
+    MontrePage(doc, pos.page);
+    ActualisePageVue(doc, 1);
+  }
   const ItemMiseEnPage* it = GetItemPage(score, pos.page, pos.item);
-  if (it == nullptr) return false;
+  if (it == nullptr) return saut;
   // Window coordinates: the visible area, the target and the position of t.
   const Rect V = doc->rectVue;
   Rect T = it->displayFrame;
@@ -613,7 +622,7 @@ bool DefileVersTemps(DocumentPartition* doc, PorteeHandle staff, int32_t t, uint
   if (x < V.left + n) n = x - V.left;
   int32_t v = std::max<int32_t>(0, T.bottom - V.bottom);
   if (T.top < V.top + v) v = T.top - V.top;
-  if (n == 0 && v == 0) return false;
+  if (n == 0 && v == 0 && !saut) return false;
   int32_t h = 0;
   if (n > 0) {
     if (T.left < V.left + n) {
@@ -630,7 +639,7 @@ bool DefileVersTemps(DocumentPartition* doc, PorteeHandle staff, int32_t t, uint
       h = T.right - V.right;
     }
   }
-  if (h == 0 && v == 0) return false;
+  if (h == 0 && v == 0 && !saut) return false;
   if (playback) {
     if (MontrePositionLecture()) InverseCurseur(doc, gEtat.tempsCurseur, nullptr);
     gEtat.tempsCurseur = -1;
@@ -639,7 +648,7 @@ bool DefileVersTemps(DocumentPartition* doc, PorteeHandle staff, int32_t t, uint
   const float echelle = std::max(1.0f, doc->metriquesPages.echelleDefilement);
   const int32_t pas = ArrondiLoin(static_cast<float>(h) / echelle);
   if (v == 0) {
-    gRappels.defileHorizontalement(doc, -pas);
+    if (pas != 0) gRappels.defileHorizontalement(doc, -pas);
   } else {
     if (pas != 0) gRappels.deplaceBarreH(doc, pas);
     gRappels.defileVerticalement(doc, -v);

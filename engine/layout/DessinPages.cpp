@@ -63,6 +63,7 @@ const RappelsDessinPage kDefauts = {
     [](DocumentPartition*) { return CurrentPort(); },
     [](int16_t, const Rect*) {},
     [](DocumentPartition*, int32_t, Rect*, Rect*) { return false; },
+    [](DocumentPartition*, const PageHeader*, int16_t, int16_t, int16_t, int16_t) { return true; },
 };
 // Stays across resets: installed once by the shell.
 RappelsDessinPage gRappels = kDefauts;
@@ -300,6 +301,21 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
   clip.left = std::max(clip.left, it->unmirroredFrame.left);
   clip.right = std::min(clip.right, it->unmirroredFrame.right);
   const bool impression = (*score)->printing != 0;
+  // On the screen a line far from the clip draws nothing in it: what stands out of a line
+  // stays within its height of it (32 pixels at least).
+  Rect bornes{-32767, -32767, 32767, 32767};
+  if (!impression && CurrentPort() != nullptr) {
+    if (RgnHandle r = NewRgn()) {
+      GetClip(r);
+      if (!EmptyRect(&(*r)->rgnBBox)) bornes = (*r)->rgnBBox;
+      DisposeRgn(r);
+    }
+  }
+  auto loin = [&](const LignePorteeMiseEnPage* l) {
+    const Rect& a = l->displayArea;
+    const int32_t marge = std::max<int32_t>(a.bottom - a.top, 32);
+    return !l->dollarOnly && (a.top - marge >= bornes.bottom || a.bottom + marge <= bornes.top);
+  };
   const int32_t n = NbLignesItem(it);
   PorteeHandle tete = nullptr;             // head of the linked group being drawn
   std::vector<int32_t> retenues;           // staves of role 2 inside the group, drawn at its end
@@ -307,7 +323,7 @@ void DessineSysteme(DocumentPartition* doc, int32_t page, const EntreeMiseEnPage
     LignePorteeMiseEnPage* l = GetLigneItem(it, i);
     if (l == nullptr || l->staff < 0 || l->staff >= (*score)->staffCount) return;
     PorteeHandle staff = (*score)->staves[l->staff];
-    if (staff == nullptr) return;
+    if (staff == nullptr || loin(l)) return;
     const MetriquesSauvees avant = Sauve(staff);
     if (impression && (*staff)->groupRole == 1) (*staff)->groupRole = 2;
     const bool premiere = l->groupHead || tete == nullptr;

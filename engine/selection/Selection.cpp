@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/chords/Chords.h"
 #include "engine/drawing/Drawing.h"
@@ -94,6 +95,45 @@ void DeselectionneObjets(PartitionHandle score) {
   }
 }
 
+
+// The page view's places of a selection as the page drawing inverts it: in each system of a
+// page in sight that its times reach, the lines of its selected staves across the system
+// (the insertion mark stands out of the system by a few pixels). False when they cannot stand
+// for its drawing: panes that share the layout, a layout waiting for its recomputation, a
+// played note marked (a whole redraw forgets it), a selected staff with graphic objects, text
+// blocks or dynamics (drawn as selected wherever they stand), or too many places.
+bool PlacesSelectionPages(DocumentPartition* doc, PartitionHandle score, bool shown, const LongRect& sel,
+                          std::vector<Rect>* out) {
+  if (doc->groupHead != nullptr || doc->nextInGroup != nullptr) return false;
+  if ((*score)->recalcPending & (RecalculHorizontal | RecalculPages)) return false;
+  for (int32_t k = 0; k < NbPortees(score); ++k)
+    if ((*(*score)->staves[k])->evenementSurligne >= 0) return false;
+  if (!shown) return true;
+  const int32_t premiere = std::min(sel.top, sel.bottom), derniere = std::max(sel.top, sel.bottom);
+  for (int32_t k = std::max(premiere, 0); k <= derniere && k < NbPortees(score); ++k) {
+    const PorteeRecord& r = **(*score)->staves[k];
+    if (r.graphicObjectCount > 0 || r.textBlockCount > 0 || r.dynamicsCount > 0) return false;
+  }
+  const int32_t lo = std::min(sel.left, sel.right), hi = std::max(sel.left, sel.right);
+  for (int32_t p = 0, pages = NbEntreesTablePages(score); p < pages; ++p) {
+    const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+    if (e == nullptr || !e->shown) continue;
+    for (int32_t i = 0, n = NbItemsPage(score, p); i < n; ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it == nullptr || it->kind != ItemSysteme) continue;
+      if (std::min(hi, GetTempsDebutMesure(score, it->endMeasure)) < std::max(lo, GetTempsDebutMesure(score, it->firstMeasure)))
+        continue;
+      for (int32_t k = 0, lignes = NbLignesItem(it); k < lignes; ++k) {
+        const LignePorteeMiseEnPage* l = GetLigneItem(it, k);
+        if (l == nullptr || l->dollarOnly || l->staff < premiere || l->staff > derniere) continue;
+        if (out->size() >= 64) return false;
+        out->push_back(Rect{Court(l->displayArea.top - 1), Court(it->displayFrame.left - 4),
+                            Court(l->displayArea.bottom + 1), Court(it->displayFrame.right + 4)});
+      }
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -201,6 +241,7 @@ void SetScoreSelection(DocumentPartition* doc, int32_t firstStaff, int32_t start
   // every pane comes from the selection as it was before the change.
   const LongRect ancienne = SelectionStockee(score);
   const uint8_t ancienPlein = (*score)->selectionFullHeight;
+  const bool ancienneMontree = (*score)->selectionShown != 0;
   const bool hilite = !gEtat.hiliteSuspendu;
   for (DocumentPartition* p = GetDocumentOfWindow(doc); p != nullptr; p = DocumentSuivant(p)) {
     PartitionHandle s = p->currentScore;
@@ -223,12 +264,21 @@ void SetScoreSelection(DocumentPartition* doc, int32_t firstStaff, int32_t start
     if (!EqualRect(&vieux, &neuf)) {
       EffaceCurseurLecture(p);
       if (IsVueMode1(s)) {
+        // Else the old and new places on the pages in sight are drawn again (their marks
+        // are the page drawing's).
+        std::vector<Rect> places;
         if (redrawNow) {
           Rect zone{};
           ZonePartition(p, 0, &zone);
           RedessineZonePartition(p, &zone);
-        } else {
+        } else if (s != score || !PlacesSelectionPages(p, s, ancienneMontree, ancienne, &places) ||
+                   !PlacesSelectionPages(p, s, true, nouvelle, &places)) {
           InvalideZonePartition(p, 1);
+        } else {
+          ResetDocFlag(p);
+          for (Rect r : places)
+            if (SectRect(&r, &p->rectVue, &r)) InvalideRectDocument(p, &r);
+          continue;
         }
       } else {
         Rect a = vieux, b = neuf;

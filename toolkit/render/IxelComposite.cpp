@@ -150,6 +150,16 @@ void CopyBitsAlpha(PortRecord* source, const Rect* sourceRect, const Rect* destR
   if (!source || !current || !sourceRect || !destRect) return;
   Rect meet;
   if (!SectRect(destRect, &current->portRect, &meet) || !SectRect(sourceRect, &source->portRect, &meet)) return;
+  if (!alpha && EqualRect(sourceRect, &source->portRect) && sourceRect->left == 0 && sourceRect->top == 0 &&
+      GetWindowScale(source) == GetWindowScale(current)) {
+    // The whole source at its scale: its pixels straight, as a copy of them would give.
+    Ptr channel = source->alphaPlane;
+    source->alphaPlane = nullptr;  // no mask made from it
+    CopyBits(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(current), sourceRect, destRect, kCopyModeRaw,
+             nullptr);
+    source->alphaPlane = channel;
+    return;
+  }
   PortRecord* q = CopyOffscreenPart(source, sourceRect);
   if (!q) return;
   Rect r = AtOrigin(*sourceRect);

@@ -18,12 +18,16 @@
 #include "app/editing/SaisieNotes.h"
 #include "app/shell/Shell.h"
 #include "engine/editing/measures/InsertionMesures.h"
+#include "engine/files/DocumentFichier.h"
 #include "engine/files/ProtectionDocument.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/hooks/ServicesDocuments.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/layout/VuePage.h"
+#include "engine/selection/Selection.h"
+#include "engine/selection/SelectionPlages.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
@@ -872,5 +876,143 @@ TEST_F(CommandesEdition, ANoteTypedInThePageViewLeavesTheWindowAsAWholeRedrawDoe
     if (!c.rien && c.accord != 0) {
       EXPECT_GT(changes, 0);
     }
+  }
+}
+
+namespace {
+
+// The window's pixels against a whole redraw of the score area: how many differ.
+int32_t DifferencesAvecRedessinEntier(DocumentPartition* d) {
+  const std::vector<uint32_t> vu = PixelsFenetre(d);
+  SetPortDocument(d);
+  RedessinePartition(d, 15);
+  ServeMisesAJour();
+  const std::vector<uint32_t> entier = PixelsFenetre(d);
+  if (vu.size() != entier.size()) return -1;
+  int32_t n = 0;
+  for (size_t i = 0; i < vu.size(); ++i) n += vu[i] != entier[i] ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+// In the page view the selection moving draws again only the staff lines it leaves and
+// reaches, never the whole area: the window then holds what a whole redraw draws, for a caret
+// moved along its staff, to another staff, to a system's end, a range over two staves and
+// back to a caret.
+TEST_F(CommandesEdition, TheSelectionMovingInThePageViewLeavesTheWindowAsAWholeRedrawDoes) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+  if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+  SetPortDocument(d);
+  RedessinePartition(d, 15);
+  ServeMisesAJour();
+  // The bar after page 1's first system: a caret there stands at that system's end too.
+  int32_t suivante = -1;
+  for (int32_t k = 0; k < NbItemsPage(score, 0) && suivante < 0; ++k) {
+    const ItemMiseEnPage* it = GetItemPage(score, 0, k);
+    if (it != nullptr && it->kind == ItemSysteme) suivante = it->endMeasure;
+  }
+  ASSERT_GT(suivante, 0);
+  struct Cas {
+    const char* nom;
+    int32_t debut, fin;
+    int16_t premiere, derniere;
+  };
+  const int32_t barre = GetTempsDebutMesure(score, suivante);
+  // A caret shown to begin with (showing the selection first draws everything).
+  SetScoreSelection(d, 0, 1, 2, 0, 0);
+  ServeMisesAJour();
+  const Cas cas[] = {
+      {"a caret along the staff", 40320 + 1, 40320 + 2, 0, 0},
+      {"a caret on another staff", 2 * 40320 + 1, 2 * 40320 + 2, 2, 2},
+      {"a caret at a system's end", barre, barre + 1, 1, 1},
+      {"a range over two staves", 0, 3 * 40320, 1, 2},
+      {"back to a caret", 40320 + 1, 40320 + 2, 0, 0},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const std::vector<uint32_t> avant = PixelsFenetre(d);
+    IxelDrawLogClear();
+    SetScoreSelection(d, c.premiere, c.debut, c.fin, c.derniere, 0);
+    EXPECT_EQ(std::string(IxelDrawLogText()).find("InvalideZonePartition"), std::string::npos) << IxelDrawLogText();
+    ServeMisesAJour();
+    const std::vector<uint32_t> apres = PixelsFenetre(d);
+    int32_t changes = 0;
+    for (size_t i = 0; i < apres.size() && i < avant.size(); ++i) changes += apres[i] != avant[i] ? 1 : 0;
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
+  }
+}
+
+// Placing the caret on a page out of sight brings that page into the page view (its items
+// had no place on the screen, so the view did not move).
+TEST_F(CommandesEdition, TheCaretPlacedOnAPageOutOfSightBringsItIntoThePageView) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  PartitionHandle score = d->currentScore;
+  ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+  if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+  SetPortDocument(d);
+  RedessinePartition(d, 15);
+  ServeMisesAJour();
+  const int32_t derniere = NbEntreesTablePages(score) - 1;
+  ASSERT_GT(derniere, 1);
+  ASSERT_FALSE(GetEntreeMiseEnPage(score, derniere)->shown);
+  const int32_t t = GetTempsDebutMesure(score, PremiereMesureEntree(score, derniere)) + 40320 + 1;
+  SelectStaffRange(d, t, 1, 1, 1);
+  ServeMisesAJour();
+  EXPECT_TRUE(GetEntreeMiseEnPage(score, derniere)->shown);
+  EXPECT_FALSE(GetEntreeMiseEnPage(score, 0)->shown);
+  EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
+}
+
+// A note added at the end that adds a page draws the pages it changed and the new one, and
+// the headers of the pages in sight only when their text reads otherwise with the new count:
+// the window, on the first page, then holds what a whole redraw draws, with a header that
+// shows the count and with one that does not.
+TEST_F(CommandesEdition, ANoteThatAddsAPageLeavesTheWindowAsAWholeRedrawDoes) {
+  for (const char* entete : {"$P / $N", "Page $P"}) {
+    SCOPED_TRACE(entete);
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    PartitionHandle score = d->currentScore;
+    ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+    PageSetup ps{};
+    ASSERT_TRUE(GetPageSetupDocument(d, 0, &ps));
+    std::snprintf(ps.TopPageHeader.RightTextString, sizeof ps.TopPageHeader.RightTextString, "%s", entete);
+    ps.TopPageHeader.DontPrintOnFirstPage = 0;
+    ASSERT_TRUE(SetPageSetupDocument(d, 0, &ps));
+    if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+    SetPortDocument(d);
+    RedessinePartition(d, 15);
+    ServeMisesAJour();
+    const int32_t pages = NbEntreesTablePages(score);
+    ASSERT_TRUE(GetEntreeMiseEnPage(score, 0)->shown);
+    SetDureeCourante(40320);
+    PorteeHandle staff = Portee0(d);
+    bool ajoutee = false;
+    // Notes at the staff's end as a typed one goes in, the caret left where it is.
+    for (int i = 0; i < 600 && !ajoutee; ++i) {
+      SetPortDocument(d);
+      IxelDrawLogClear();
+      ASSERT_GE(InsereNoteAuTemps(staff, 60, 64, 0, GetDebutEvenement(staff, (*staff)->eventCount), false, false), 0);
+      ServeMisesAJour();
+      ajoutee = NbEntreesTablePages(score) > pages;
+    }
+    ASSERT_TRUE(ajoutee);
+    ASSERT_TRUE(GetEntreeMiseEnPage(score, 0)->shown);
+    // Drawn from the pages that changed, not as a whole; the header of the first page again
+    // only where it shows the count.
+    const std::string log = IxelDrawLogText();
+    EXPECT_NE(log.find("RedessinePagesEditees"), std::string::npos);
+    const std::string premiere = std::string(entete) == "Page $P" ? "\"Page 1\"" : "\"1 / " + std::to_string(pages + 1) + "\"";
+    EXPECT_EQ(log.find(premiere) != std::string::npos, std::string(entete) != "Page $P") << log;
+    EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
+    FermeDocument(d);
+    docs.clear();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,6 +80,32 @@ TEST(EntetesPages, CodesExpandForThePage) {
   };
   for (const Case& c : cases) EXPECT_EQ(Expanded(c.text, c.pages), c.expected) << c.text;
   EXPECT_EQ(Expanded(""), "<null>");
+}
+
+TEST(EntetesPages, AHeaderReadsOtherwiseWithAnotherPageCountOnlyWhereItsCodesShowIt) {
+  struct Case {
+    const char* text;
+    int16_t first, page, before, after;
+    bool otherwise;
+  } cases[] = {
+      {"$P / $N", 0, 2, 3, 4, true},
+      {"Page $P", 0, 2, 3, 4, false},
+      {"$vn", 0, 2, 3, 4, true},
+      {"$Q", 0, 1, 1, 2, true},    // a number once there are two pages
+      {"$Q", 0, 2, 3, 4, false},
+      {"$$N $$Q", 0, 2, 3, 4, false},
+      {"$O2$P", 0, 2, 3, 4, false},
+      {"$N", 1, 2, 3, 3, false},   // the same count
+  };
+  for (const Case& c : cases) {
+    PageHeader h{};
+    std::snprintf(h.MiddleTextString, sizeof h.MiddleTextString, "%s", c.text);
+    EXPECT_EQ(EnteteSelonNombrePages(nullptr, &h, c.first, c.page, c.before, c.after), c.otherwise) << c.text;
+  }
+  // Bytes that fill the text unended are not read: they may change.
+  PageHeader plein{};
+  std::memset(plein.LeftTextString, 'x', sizeof plein.LeftTextString);
+  EXPECT_TRUE(EnteteSelonNombrePages(nullptr, &plein, 0, 1, 1, 2));
 }
 
 TEST(EntetesPages, DatesFollowTheClockAndTheChosenLanguage) {
