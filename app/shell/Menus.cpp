@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "app/palettes/Dock.h"
 #include "app/shell/CommandesFichier.h"
+#include "app/shell/MenuBasesSons.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
@@ -137,6 +139,15 @@ void AjouteItemMenuApplication(MenuRecord* menu, const char* text, bool checked)
   if (menu == nullptr || text == nullptr) return;
   AppendMenuItemTextUTF8(menu, text);
   if (checked) CheckItem(menu, CountMenuItems(menu), true);
+}
+
+void RenvoiAideMenusRemplis(int16_t* menu, int16_t* item) {
+  if (*menu == kMenuFenetres) {
+    const int16_t premier = IsDockActive() ? 18 : 44;
+    if (*item >= premier) *item = 44;
+  } else if (*menu == 148) {
+    *item = ItemAideBaseSon(*item);
+  }
 }
 
 bool InstalleMenus() {
