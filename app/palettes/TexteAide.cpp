@@ -81,7 +81,7 @@ bool OptionVue(DocumentPartition* doc, int16_t option) {
 
 }  // namespace
 
-void AfficheAideTexte(const char* text, bool raw, bool) {
+void AfficheAideTexte(const char* text, bool raw, bool fitPalette) {
   std::string t = text != nullptr ? text : "";
   if (!raw && !t.empty()) {
     std::string tampon(t.size() * 3 + 1, '\0');
@@ -91,6 +91,7 @@ void AfficheAideTexte(const char* text, bool raw, bool) {
   if (t.size() > kTailleTexte) t.resize(kTailleTexte);
   if (t == gAide.texte) return;
   gAide.texte = t;
+  if (fitPalette) AjustePaletteAideAuTexte();
   RafraichitPaletteAide();
   if (ReglagesGeneraux().BulleAideActive != 0) {
     gAide.dv = 16;
