@@ -73,4 +73,23 @@ inline bool RunQuiet(std::vector<std::string> args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Starts args[0] with args and exactly the environment env, its output into the file `out`
+// (created or emptied) and its errors into `err`; the pid, -1 when it did not start.
+inline pid_t SpawnWith(std::vector<std::string> args, std::vector<std::string> env, const char* out,
+                       const char* err) {
+  std::vector<char*> a, e;
+  for (auto& s : args) a.push_back(s.data());
+  for (auto& s : env) e.push_back(s.data());
+  a.push_back(nullptr);
+  e.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, err, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
 }  // namespace benchprogram

@@ -205,55 +205,49 @@ BENCHMARK(BM_LoadPlainBesideGzread)->Iterations(1)->Unit(benchmark::kMillisecond
 void BM_LoadCompactBesideGzread(benchmark::State& state) { ChargeAcotePair(state, true, true); }
 BENCHMARK(BM_LoadCompactBesideGzread)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The plain save beside fwrite of the same bytes, five alternating rounds, medians.
-void BM_SavePlainBesideFwrite(benchmark::State& state) {
+// A save of the document in its plain or compact form beside the peer writing its plain bytes,
+// five alternating rounds, medians.
+template <typename Pair>
+void SauveAcotePair(benchmark::State& state, bool compact, Pair pair) {
   SetCompacteSave(false);
   Sauve(Document());
   const std::vector<char> v = Octets();
-  const std::string copie = Chemin() + ".copy";
+  SetCompacteSave(compact);
   std::vector<double> mine, theirs;
   for (auto _ : state) {
     for (int round = 0; round < 5; ++round) {
       bool ok = false;
       mine.push_back(sidebyside::Milliseconds([&] { ok = Sauve(Document()); }));
       if (!ok) state.SkipWithError("save failed");
-      theirs.push_back(sidebyside::Milliseconds([&] {
-        FILE* f = fopen(copie.c_str(), "wb");
-        fwrite(v.data(), 1, v.size(), f);
-        fclose(f);
-      }));
+      theirs.push_back(sidebyside::Milliseconds([&] { pair(v); }));
     }
   }
+  SetCompacteSave(false);
   Compteurs(state, mine, theirs);
+}
+
+// The plain save beside fwrite of the same bytes.
+void BM_SavePlainBesideFwrite(benchmark::State& state) {
+  const std::string copie = Chemin() + ".copy";
+  SauveAcotePair(state, false, [&](const std::vector<char>& v) {
+    FILE* f = fopen(copie.c_str(), "wb");
+    fwrite(v.data(), 1, v.size(), f);
+    fclose(f);
+  });
 }
 BENCHMARK(BM_SavePlainBesideFwrite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The compact save beside gzwrite of the plain bytes at level 6, five alternating rounds,
-// medians.
+// The compact save beside gzwrite of the plain bytes at level 6.
 void BM_SaveCompactBesideGzip(benchmark::State& state) {
-  SetCompacteSave(false);
-  Sauve(Document());
-  const std::vector<char> v = Octets();
   const std::string gz = Chemin() + ".gz";
-  SetCompacteSave(true);
-  std::vector<double> mine, theirs;
-  for (auto _ : state) {
-    for (int round = 0; round < 5; ++round) {
-      bool ok = false;
-      mine.push_back(sidebyside::Milliseconds([&] { ok = Sauve(Document()); }));
-      if (!ok) state.SkipWithError("save failed");
-      theirs.push_back(sidebyside::Milliseconds([&] {
-        gzFile g = gzopen(gz.c_str(), "wb6");
-        if (g != nullptr) {
-          benchmark::DoNotOptimize(gzwrite(g, v.data(), static_cast<unsigned>(v.size())));
-          gzclose(g);
-        }
-      }));
+  SauveAcotePair(state, true, [&](const std::vector<char>& v) {
+    gzFile g = gzopen(gz.c_str(), "wb6");
+    if (g != nullptr) {
+      benchmark::DoNotOptimize(gzwrite(g, v.data(), static_cast<unsigned>(v.size())));
+      gzclose(g);
     }
-  }
-  SetCompacteSave(false);
+  });
   remove(gz.c_str());
-  Compteurs(state, mine, theirs);
 }
 BENCHMARK(BM_SaveCompactBesideGzip)->Iterations(1)->Unit(benchmark::kMillisecond);
 

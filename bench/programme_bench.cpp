@@ -119,19 +119,7 @@ pid_t Lance() {
   for (const char* name : {"WIXEL", "FONTCONFIG_FILE"})
     if (const char* v = getenv(name)) env.push_back(std::string(name) + "=" + v);
   std::vector<std::string> args = {Dossier() + "/tessaro", Partition()};
-  std::vector<char*> a, e;
-  for (auto& s : args) a.push_back(s.data());
-  for (auto& s : env) e.push_back(s.data());
-  a.push_back(nullptr);
-  e.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
+  return benchprogram::SpawnWith(args, env, "/dev/null", "/dev/null");
 }
 
 bool Touche(Window w, const char* keys) {

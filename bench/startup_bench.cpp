@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchProgram.h"
 #include "SideBySide.h"
 
 namespace {
@@ -126,19 +127,7 @@ pid_t Lance(const std::string& home, const std::string& sortie) {
   for (const char* name : {"WIXEL", "FONTCONFIG_FILE"})
     if (const char* v = getenv(name)) env.push_back(std::string(name) + "=" + v);
   std::vector<std::string> args = {std::string(build ? build : ".") + "/tessaro"};
-  std::vector<char*> a, e;
-  for (auto& s : args) a.push_back(s.data());
-  for (auto& s : env) e.push_back(s.data());
-  a.push_back(nullptr);
-  e.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
+  return benchprogram::SpawnWith(args, env, sortie.c_str(), "/dev/null");
 }
 
 // The seconds the program's report gives after `label`, in ms; -1 when missing.

@@ -3,23 +3,14 @@
 // quality. The figure is the time of a block; a block has 4.99 ms to be ready.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstring>
 #include <vector>
 
+#include "bench/BenchVoices.h"
 #include "engine/EngineGlobals.h"
 #include "engine/synth/Synthe.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
-
-Handle SonBoucle() {
-  std::vector<int16_t> s(44100);
-  for (size_t i = 0; i < s.size(); ++i)
-    s[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 441.0 * static_cast<double>(i) / 44100.0) +
-                                3000 * std::sin(2 * M_PI * 1323.0 * static_cast<double>(i) / 44100.0));
-  return NouveauBlocSon(44100u << 16, 69, 0, 44100, s.data(), 44100);
-}
 
 void BM_MixVoices(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
@@ -33,28 +24,9 @@ void BM_MixVoices(benchmark::State& state) {
     state.SkipWithError("no synthesizer");
     return;
   }
-  Handle son = SonBoucle();
+  Handle son = benchvoices::SonBoucle();
   VoixSynthe* t = GetEtatSynthe().tableVoix;
-  for (int32_t i = 0; i < n; ++i) {
-    VoixSynthe& v = t[i];
-    std::memset(&v, 0, sizeof v);
-    v.proprietaire = 1;
-    v.indexPortee = -1;
-    v.echantillonPrincipal = son;
-    v.poidsFondu = 256;
-    v.note = static_cast<uint16_t>(36 + i % 60);
-    v.pasBase = v.pas = CalculePasVoix(44100u << 16, v.note - 69, 0);
-    v.finLecture = 44100 * 2;
-    v.longueurBoucle = 44100 * 2;
-    v.position = (i * 997 % 44000) * 2;
-    v.envVolume.longueur = 2;
-    v.envVolume.mots[0] = 0x7FFF;
-    v.envVolume.mots[1] = CommandeCourbe(CourbeFixe, 0);
-    v.envVolume.valeur = 0x7FFF << 16;
-    v.gain = 2000;
-    v.blocsAvantFinBoucle = -1;
-    v.etat = kVoixJoue;
-  }
+  for (int32_t i = 0; i < n; ++i) benchvoices::PrepareVoixBoucle(t[i], son, i, -1);
   std::vector<int16_t> out(440);
   int32_t position = 0;
   for (auto _ : state) {

@@ -102,18 +102,7 @@ void DessineBoutonIcone(const Rect* rect, bool pressed) {
     return;
   }
   const ThemeButtonRecord rec{pressed ? 2 : 1, static_cast<int16_t>(pressed ? 1 : 0), 0};
-  // The theme draws a bevel frame around the rectangle it is given: its widths come off
-  // first, so that the button stands inside rect and neighbours do not overlap.
-  Rect r = *rect;
-  if (!IsThemeMacLook()) {
-    Rect o{0, 0, 0, 0};
-    GetThemeFrameOutset(kThemeFrameBevelButton, false, &o);
-    r.top = static_cast<int16_t>(r.top + o.top);
-    r.left = static_cast<int16_t>(r.left + o.left);
-    r.bottom = static_cast<int16_t>(std::max<int32_t>(r.top, r.bottom - o.bottom));
-    r.right = static_cast<int16_t>(std::max<int32_t>(r.left, r.right - o.right));
-  }
-  DrawThemeButton(&r, 8, &rec, nullptr, nullptr, nullptr, nullptr);
+  DrawThemeButton(rect, 8, &rec, nullptr, nullptr, nullptr, nullptr);
 }
 
 bool IsPartieActive(ControlHandle c, int16_t part) {

@@ -125,30 +125,24 @@ std::vector<CurvePointF> ContourCourbe(const PointCourbeEpaisse* p, int32_t n, b
   std::vector<CurvePointF> c;
   if (p == nullptr || n < 2) return c;
   c.resize(static_cast<size_t>(2 * n));
-  for (int32_t j = 0; j < n; ++j) {
+  // Point j moved off the line by its half thickness, to one side or the other.
+  auto bord = [&](int32_t j, bool gauche) {
     float nx = 0, ny = 0;
+    auto normale = gauche ? CurveNormalCCW : CurveNormalCW;
+    auto inverse = gauche ? CurveNormalCW : CurveNormalCCW;
     if (j == 0) {
-      CurveNormalCCW(&nx, &ny, p[1].x, p[1].y, p[0].x, p[0].y, p[1].x, p[1].y);
+      normale(&nx, &ny, p[1].x, p[1].y, p[0].x, p[0].y, p[1].x, p[1].y);
     } else {
       const PointCourbeEpaisse& suivant = j == n - 1 ? p[n - 2] : p[j + 1];
-      CurveNormalCW(&nx, &ny, p[j - 1].x, p[j - 1].y, p[j].x, p[j].y, suivant.x, suivant.y);
+      inverse(&nx, &ny, p[j - 1].x, p[j - 1].y, p[j].x, p[j].y, suivant.x, suivant.y);
     }
     const double h = 0.05 * p[j].epaisseur;
     const PointF a{static_cast<float>(p[j].x + nx * h), static_cast<float>(p[j].y + ny * h)};
-    c[static_cast<size_t>(j)] = CurvePointF{a, a, a};
-  }
-  for (int32_t k = n - 1; k >= 0; --k) {
-    float nx = 0, ny = 0;
-    if (k == 0) {
-      CurveNormalCW(&nx, &ny, p[1].x, p[1].y, p[0].x, p[0].y, p[1].x, p[1].y);
-    } else {
-      const PointCourbeEpaisse& suivant = k == n - 1 ? p[n - 2] : p[k + 1];
-      CurveNormalCCW(&nx, &ny, p[k - 1].x, p[k - 1].y, p[k].x, p[k].y, suivant.x, suivant.y);
-    }
-    const double h = 0.05 * p[k].epaisseur;
-    const PointF a{static_cast<float>(p[k].x + nx * h), static_cast<float>(p[k].y + ny * h)};
-    c[static_cast<size_t>(2 * n - 1 - k)] = CurvePointF{a, a, a};
-  }
+    return CurvePointF{a, a, a};
+  };
+  // Out along one side, back along the other.
+  for (int32_t j = 0; j < n; ++j) c[static_cast<size_t>(j)] = bord(j, true);
+  for (int32_t k = n - 1; k >= 0; --k) c[static_cast<size_t>(2 * n - 1 - k)] = bord(k, false);
   SmoothCurvePoints(c.data(), static_cast<int16_t>(2 * n), true, tension);
   if (!bothSides) c.resize(static_cast<size_t>(n));
   return c;

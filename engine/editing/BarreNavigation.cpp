@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/layout/Layout.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
@@ -32,7 +33,7 @@ constexpr int16_t kLargeurBouton = 24;
 constexpr int16_t kIcones[3] = {324, 325, 824};
 constexpr int16_t kMargeBarre = 55;  // what the horizontal scroll bar keeps
 
-// The numbers the strip's fields last showed, and the document they were drawn for.
+// The numbers a pane's fields last showed, and the pane they were drawn for.
 struct ChiffresNavigation {
   const DocumentPartition* doc = nullptr;
   int32_t page = 0, pages = 0, mesure = 0, mesures = 0;
@@ -41,7 +42,7 @@ struct ChiffresNavigation {
 struct EtatBarreNavigation {
   MesuresBarreNavigation mesures{};
   bool mesure = false;
-  ChiffresNavigation montres{};
+  ChiffresNavigation montres[8]{};  // the panes drawn last, the latest first
 };
 EtatBarreNavigation gNav;
 [[maybe_unused]] const bool kNavReset = RegisterStateReset(StateLayer::kEngine, ResetBarreNavigation);
@@ -163,11 +164,21 @@ bool Active(DocumentPartition* doc) {
   return tete != nullptr && tete->window != nullptr && tete->window->window.hilited;
 }
 
-// The numbers of the fields just drawn for the document; the other field of another document
-// is not known.
+// The numbers last shown for the pane; a pane not drawn since gets unknown numbers.
+ChiffresNavigation Montres(const DocumentPartition* doc) {
+  for (const ChiffresNavigation& m : gNav.montres)
+    if (m.doc == doc) return m;
+  return ChiffresNavigation{doc, -1, -1, -1, -1};
+}
+
+// The numbers of the fields just drawn for the pane; a field not drawn keeps what it showed.
 void NoteChiffresMontres(DocumentPartition* doc, bool page, bool mesure) {
-  ChiffresNavigation& m = gNav.montres;
-  if (m.doc != doc) m = ChiffresNavigation{doc, -1, -1, -1, -1};
+  ChiffresNavigation m = Montres(doc);
+  ChiffresNavigation* tableau = gNav.montres;
+  const int n = static_cast<int>(std::size(gNav.montres));
+  int i = 0;
+  while (i < n - 1 && tableau[i].doc != doc) ++i;
+  for (; i > 0; --i) tableau[i] = tableau[i - 1];
   if (page) {
     m.page = PageNavigation(doc);
     m.pages = NbPagesNavigation(doc);
@@ -176,6 +187,7 @@ void NoteChiffresMontres(DocumentPartition* doc, bool page, bool mesure) {
     m.mesure = MesureNavigation(doc);
     m.mesures = NbMesuresNavigation(doc);
   }
+  tableau[0] = m;
 }
 
 // The document's drawing port current for the call.
@@ -384,12 +396,13 @@ void DessineChampMesure(DocumentPartition* doc, bool active) {
 }
 
 void ActualiseChampsNavigation(DocumentPartition* doc) {
-  if (doc == nullptr || doc->kind != 0 || doc->window == nullptr || doc->currentScore == nullptr) return;
-  const ChiffresNavigation& m = gNav.montres;
-  const bool autre = m.doc != doc;
-  if (autre || m.page != PageNavigation(doc) || m.pages != NbPagesNavigation(doc)) DessineChampPage(doc, Active(doc));
-  if (autre || m.mesure != MesureNavigation(doc) || m.mesures != NbMesuresNavigation(doc))
-    DessineChampMesure(doc, Active(doc));
+  // Every pane of the window: an edit in one changes the numbers of the others.
+  for (DocumentPartition* d = GetDocumentOfWindow(doc); d != nullptr; d = d->nextInGroup) {
+    if (d->kind != 0 || d->window == nullptr || d->currentScore == nullptr) continue;
+    const ChiffresNavigation m = Montres(d);
+    if (m.page != PageNavigation(d) || m.pages != NbPagesNavigation(d)) DessineChampPage(d, Active(d));
+    if (m.mesure != MesureNavigation(d) || m.mesures != NbMesuresNavigation(d)) DessineChampMesure(d, Active(d));
+  }
 }
 
 void DessineBarreNavigationItem(DialogPtr window, int16_t item) {

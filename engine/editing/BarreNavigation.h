@@ -66,7 +66,8 @@ void DessineBarreNavigation(DocumentPartition* doc, bool active);
 void DessineChampPage(DocumentPartition* doc, bool active);
 void DessineChampMesure(DocumentPartition* doc, bool active);
 // Draws again the fields whose numbers changed since they were drawn (a measure added by
-// typing, a page more): called at each turn of the event loop for the front document.
+// typing, a page more), in every pane of the document's window: called at each turn of the
+// event loop for the front document.
 void ActualiseChampsNavigation(DocumentPartition* doc);
 // A piece's button face drawn pressed or released.
 void DessineBoutonNavigation(DocumentPartition* doc, int16_t piece, bool pressed);

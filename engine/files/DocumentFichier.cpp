@@ -879,11 +879,7 @@ bool LitFichierPartitionDepuis(DocumentPartition* doc, FILE* file, int32_t quiet
   if (gLecteur != nullptr) return gLecteur(doc, file);
   if (file == GetFichierCourant()) return LitFichierPartition(doc, quiet != 0, alerts != 0, true);
   EtatFlux garde;
-  CopieEtatFlux(&garde);
-  EtatFlux e{};
-  e.file = file;
-  e.mode = kFluxFichier;
-  RetablitEtatFlux(&e);
+  FluxSurFichier(file, false, &garde);
   const bool ok = LitFichierPartition(doc, quiet != 0, alerts != 0, true);
   SetLZW(false);
   RetablitEtatFlux(&garde);

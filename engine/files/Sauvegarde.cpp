@@ -88,12 +88,7 @@ FILE* CreeTemporaire(const std::string& dossier, std::string* chemin) {
 // Writes the document of the kind into the open temporary file as the current stream.
 bool EcritFlux(DocumentPartition* doc, int32_t* kind, FILE* f, bool confirm, bool keepUndo) {
   EtatFlux garde;
-  CopieEtatFlux(&garde);
-  EtatFlux e{};
-  e.file = f;
-  e.mode = kFluxFichier;
-  e.write = 1;
-  RetablitEtatFlux(&e);
+  FluxSurFichier(f, true, &garde);
   EcrivainNatif natif = GetEcrivainNatif();
   bool ok;
   switch (*kind) {

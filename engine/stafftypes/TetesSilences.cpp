@@ -331,7 +331,10 @@ int16_t DessineNoteOuSilence(PorteeHandle staff, const SymboleDessine& s, Valeur
     return s.x;
   }
   float largeur = tete;
-  if (valeur->valeurBase == kRonde) largeur += tete / 3;
+  // A whole head is a third wider than a black one, or as wide as its glyph when wider.
+  if (valeur->valeurBase == kRonde)
+    largeur = EstFigure(s.shape) ? largeur + tete / 3
+                                 : std::max(largeur + tete / 3, LargeurSymbole(CaractereTete(s.shape, kRonde, false)));
   if (valeur->valeurBase == kCarree) largeur += tete * 0.8333334f;
   int16_t x = s.x;
   if (s.displaced && s.stemSide != 2) x = static_cast<int16_t>(x + tete);

@@ -535,3 +535,11 @@ void CopieEtatFlux(EtatFlux* out) {
 void RetablitEtatFlux(const EtatFlux* record) {
   if (record) gFlux = *record;
 }
+
+void FluxSurFichier(FILE* file, bool write, EtatFlux* saved) {
+  CopieEtatFlux(saved);
+  gFlux = EtatFlux{};
+  gFlux.file = file;
+  gFlux.mode = kFluxFichier;
+  gFlux.write = write ? 1 : 0;
+}

@@ -105,6 +105,9 @@ bool GetErreurFlux();
 // Park the whole current record / put a parked record back, outside the stack.
 void CopieEtatFlux(EtatFlux* out);
 void RetablitEtatFlux(const EtatFlux* record);
+// Makes the open file the current stream, for writing or reading; *saved gets the record it
+// replaces, to put back with RetablitEtatFlux.
+void FluxSurFichier(FILE* file, bool write, EtatFlux* saved);
 
 // Older names of GetPos and GetErreurFlux.
 inline int32_t PositionFlux() { return GetPos(); }

@@ -480,8 +480,9 @@ int32_t DrawTextInRect(const TextStyleRecord* style, const char* text, int32_t l
 }
 
 // Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the
-//   staff's lyrics line in page views only; no model-to-zoomed conversion of page views); the
-//   rectangle is not split per system (`PointsToTimeRangeRect` is missing).
+//   staff's lyrics line in page views only, chord names from its chord-name line; no
+//   model-to-zoomed conversion of page views); the rectangle is not split per system
+//   (`PointsToTimeRangeRect` is missing).
 bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out) {
   if (out) *out = LongRect{0, 0, 0, 0};
   BlocTexte* b = GetBlocTexte(staff, n);
@@ -516,9 +517,15 @@ bool GetRectTextBlock(DocumentPartition*, PorteeHandle staff, int16_t n, LongRec
     out->bottom = base + PointsToViewUnits(score, h * (ligne + 1) + 2);
     return true;
   }
-  int32_t base = b->type == BlocTexteAccords ? (*staff)->frame.bottom : 0;
-  out->top = base + PointsToViewUnits(score, b->haut) + origine;
-  out->bottom = base + PointsToViewUnits(score, b->bas) + origine;
+  // Chord names count from the staff's chord-name line (its offset below the frame's top),
+  // else from the frame's bottom; other blocks from the frame's top.
+  int32_t base = origine;
+  if (b->type == BlocTexteAccords) {
+    const int32_t ligneAccords = (*staff)->formesBande.yAccordsEcran;
+    base = ligneAccords > 0 ? origine + ligneAccords : (*staff)->frame.bottom;
+  }
+  out->top = base + PointsToViewUnits(score, b->haut);
+  out->bottom = base + PointsToViewUnits(score, b->bas);
   return true;
 }
 

@@ -143,12 +143,7 @@ bool SaveCompressedMusicXML(DocumentPartition* doc, const char* target, const ch
   if (f != nullptr) {
     // The text goes to the file as the current output stream.
     EtatFlux garde;
-    CopieEtatFlux(&garde);
-    EtatFlux e{};
-    e.file = f;
-    e.mode = kFluxFichier;
-    e.write = 1;
-    RetablitEtatFlux(&e);
+    FluxSurFichier(f, true, &garde);
     ok = ExportMusicXML(doc, doc, true, images.c_str()) && !GetErreurFlux();
     RetablitEtatFlux(&garde);
   } else {

@@ -205,7 +205,16 @@ void IxelDrawThemeButton(const Rect* bounds, int32_t kind, const ThemeButtonReco
   } else if (CheckBox(kind) || RadioButton(kind)) {
     DrawBox(*bounds, kind, rec);
   } else if (BevelButton(kind)) {
-    DrawThemeControlFrame(bounds, kThemeFrameBevelButton, state, rec.adornment, 1);
+    // The frame is drawn around the rectangle it is given: its widths come off first, so that
+    // the button stands inside its bounds and neighbours do not overlap.
+    Rect o{0, 0, 0, 0};
+    GetThemeFrameOutset(kThemeFrameBevelButton, false, &o);
+    Rect r = *bounds;
+    r.top = static_cast<int16_t>(r.top + o.top);
+    r.left = static_cast<int16_t>(r.left + o.left);
+    r.bottom = static_cast<int16_t>(std::max<int32_t>(r.top, r.bottom - o.bottom));
+    r.right = static_cast<int16_t>(std::max<int32_t>(r.left, r.right - o.right));
+    DrawThemeControlFrame(&r, kThemeFrameBevelButton, state, rec.adornment, 1);
   } else if (PopupButton(kind)) {
     IxelGetThemeButtonBackgroundBounds(bounds, kind, &rec, &background);
     DrawThemeControlFrame(&background, kThemeFramePopupButton, state, rec.adornment, 1);

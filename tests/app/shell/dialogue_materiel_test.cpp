@@ -190,18 +190,35 @@ TEST_F(DialogueMateriel, TheInputTestTakesAPlayedNoteAndATypedOneIsChecked) {
   AppliqueChoixPeripheriques(choix);
   ASSERT_EQ(Adresse(3), "128:1");
 
-  testsupport::ScriptDialogue joue{{{3, [](DialogPtr) {
-                                       EXPECT_TRUE(GetEvtOrginAutorise());
-                                       SeqEvenement e{};
-                                       e.genre = kSeqNoteOn;
-                                       e.note = 64;
-                                       e.velocite = 90;
-                                       SeqFakeAjouteEntree(e);
-                                     }},
-                                    {1, [&](DialogPtr d) { EXPECT_EQ(testsupport::DialogItemText(d, 3), mi); }}}};
-  SetDialogScript(testsupport::JoueScriptDialogue, &joue);
+  // The note played, then clicks on the name field until the input's reader has shown it
+  // (ten seconds at most), then OK.
+  struct Jeu {
+    std::string attendu, vu;
+    int etape = 0;
+    uint32_t fin = 0;
+  } jeu{mi, "", 0, 0};
+  SetDialogScript(
+      [](DialogPtr d, void* user) -> int16_t {
+        Jeu& j = *static_cast<Jeu*>(user);
+        if (j.etape == 0) {
+          EXPECT_TRUE(GetEvtOrginAutorise());
+          SeqEvenement e{};
+          e.genre = kSeqNoteOn;
+          e.note = 64;
+          e.velocite = 90;
+          SeqFakeAjouteEntree(e);
+          j.etape = 1;
+          j.fin = TickCount() + 600;
+          return 3;
+        }
+        j.vu = testsupport::DialogItemText(d, 3);
+        if (j.vu != j.attendu && TickCount() < j.fin) return 3;
+        return 1;
+      },
+      &jeu);
   int16_t note = 60;
   EXPECT_TRUE(DialogueHauteurNote(&note));
+  EXPECT_EQ(jeu.vu, mi);
   EXPECT_EQ(note, 64);
   EXPECT_EQ(GetPiloteEntree(EntreeMidi), nullptr);
   EXPECT_FALSE(GetEvtOrginAutorise());

@@ -10,6 +10,7 @@
 
 #include "app/shell/DispositionFenetres.h"
 #include "app/shell/FenetresDocuments.h"
+#include "engine/editing/BarreNavigation.h"
 #include "engine/editing/Defilement.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "app/shell/Shell.h"
@@ -261,3 +262,23 @@ TEST_F(Panneaux, LinkedScrollingMovesEveryPaneButPageViewOnes) {
 }
 
 }  // namespace
+
+// The navigation fields follow their pane's numbers in every pane of the window, the
+// inactive one included, and a field is drawn again only when its numbers changed.
+TEST_F(Panneaux, TheNavigationFieldsOfEveryPaneFollowTheirScore) {
+  DocumentPartition* b = DecoupeFenetre(doc, true, 0.5f);
+  ASSERT_NE(b, nullptr);
+  ActualiseChampsNavigation(doc);
+  IxelDrawLogClear();
+  ActualiseChampsNavigation(doc);
+  EXPECT_STREQ(IxelDrawLogText(), "") << "fields drawn again with the same numbers";
+  for (DocumentPartition* changee : {b, doc}) {
+    (*changee->currentScore)->measureCount = static_cast<int16_t>((*changee->currentScore)->measureCount + 3);
+    IxelDrawLogClear();
+    ActualiseChampsNavigation(doc);
+    EXPECT_STRNE(IxelDrawLogText(), "") << (changee == b ? "the other pane" : "the first pane") << " kept its count";
+    IxelDrawLogClear();
+    ActualiseChampsNavigation(doc);
+    EXPECT_STREQ(IxelDrawLogText(), "");
+  }
+}

@@ -43,8 +43,9 @@ std::vector<int> Gamme(int first, int count) {
   return notes;
 }
 
-// A document of one treble and one bass staff of quarter notes.
-DocumentPartition* DocumentGammes(const std::vector<int>& aigu, const std::vector<int>& grave) {
+// A document of one treble and one bass staff of notes of one value, quarters by default.
+DocumentPartition* DocumentGammes(const std::vector<int>& aigu, const std::vector<int>& grave,
+                                  int32_t valeur = testsupport::kNoire) {
   PartitionHandle score = nullptr;
   DocumentPartition* doc = testsupport::NouveauDocumentMesures(6, &score);
   if (score == nullptr) return doc;
@@ -57,10 +58,10 @@ DocumentPartition* DocumentGammes(const std::vector<int>& aigu, const std::vecto
   }
   for (PorteeHandle s : {sol, fa}) SetReglagePorteeMesure(s, 0, nullptr, nullptr, ReglageClef | ReglageSignature, 0, -1);
   std::vector<testsupport::NoteGravee> notes;
-  for (int p : aigu) notes.push_back({p, testsupport::kNoire});
+  for (int p : aigu) notes.push_back({p, valeur});
   testsupport::AjouteNotesGravees(sol, notes);
   notes.clear();
-  for (int p : grave) notes.push_back({p, testsupport::kNoire});
+  for (int p : grave) notes.push_back({p, valeur});
   testsupport::AjouteNotesGravees(fa, notes);
   ReprendCalculs(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
@@ -143,6 +144,45 @@ TEST_F(NotesGraveesPixels, HeadsLedgerLinesAndStemsReadFromThePixels) {
         EXPECT_NEAR(t.stemSpaces, attendue, 0.4);
       }
     }
+  }
+}
+
+// A ledger line stands out of its head by the same length on both sides, for whole notes as
+// for halves and quarters: C4 below the treble staff and A5 above it, read from the pixels.
+TEST_F(NotesGraveesPixels, ALedgerLineStandsOutOfItsHeadOnBothSides) {
+  for (int32_t valeur : {testsupport::kNoire, testsupport::kBlanche, testsupport::kRonde}) {
+    SCOPED_TRACE(valeur);
+    testsupport::LiberePartitionGravee(doc);
+    doc = DocumentGammes({60, 81, 60, 81}, {48}, valeur);
+    ASSERT_NE(doc, nullptr);
+    const testsupport::Image image = Dessine(144);
+    const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(image);
+    ASSERT_EQ(staves.size(), 2u);
+    const testsupport::PixelStaff& st = staves[0];
+    const testsupport::DarkMask m = testsupport::MakeDarkMask(image);
+    const int debut = st.left + static_cast<int>(5 * st.space);
+    int vues = 0;
+    for (double yl : {st.Bottom() + st.space, st.Top() - st.space}) {
+      const int y = static_cast<int>(std::lround(yl));
+      // The ledger's dark runs on its row, each with the head it carries.
+      for (int x = debut; x < st.right; ++x) {
+        if (!m.At(x, y) || m.At(x - 1, y)) continue;
+        const int gauche = x, droite = x + m.H(x, y) - 1;
+        // The head's columns: its ink above and below the ledger line.
+        int tg = droite, td = gauche;
+        const int dy = static_cast<int>(st.space / 3);
+        for (int cx = gauche; cx <= droite; ++cx)
+          if (m.At(cx, y - dy) || m.At(cx, y + dy)) tg = std::min(tg, cx), td = std::max(td, cx);
+        if (td - tg < st.space / 2) continue;  // not a head
+        ++vues;
+        SCOPED_TRACE("ledger at x " + std::to_string(gauche) + ".." + std::to_string(droite));
+        EXPECT_GE(tg - gauche, 1);
+        EXPECT_GE(droite - td, 1);
+        EXPECT_LE(std::abs((tg - gauche) - (droite - td)), 1);
+        x = droite;
+      }
+    }
+    EXPECT_EQ(vues, 4);
   }
 }
 

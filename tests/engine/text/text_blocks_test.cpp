@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/hooks/DialogHooks.h"
+#include "engine/layout/Zoom.h"
+#include "engine/text/DessinTextes.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "tests/engine/links/links_fixture.h"
@@ -101,6 +103,26 @@ TEST_F(TextBlocks, StaffSizeChangeScalesAllButLyrics) {
   for (int16_t i = 0; i < 3; ++i) {
     EXPECT_EQ(+GetBlocTexte(s, i)->haut, attendu[i].haut) << i;
     EXPECT_EQ(+GetBlocTexte(s, i)->bas, attendu[i].bas) << i;
+  }
+}
+
+// A chord name hangs from its staff's chord-name line, else from the staff's bottom: a staff
+// drawn lower (a system further down a page, a scrolled view) moves it by as much.
+TEST_F(TextBlocks, AChordNameMovesWithItsStaff) {
+  MakeScore(2);
+  PorteeHandle s = Staff();
+  const int16_t n = Free(s, 0, 10, "C7", BlocTexteAccords, 3, 17);
+  for (int16_t ligne : {int16_t{0}, int16_t{40}}) {
+    SCOPED_TRACE(ligne);
+    (*s)->formesBande.yAccordsEcran = ligne;
+    LongRect avant{}, apres{};
+    (*s)->frame = Rect{100, 0, 150, 500};
+    GetRectTextBlock(nullptr, s, n, &avant);
+    (*s)->frame = Rect{400, 0, 450, 500};
+    GetRectTextBlock(nullptr, s, n, &apres);
+    EXPECT_EQ(apres.top - avant.top, 300);
+    EXPECT_EQ(apres.bottom - avant.bottom, 300);
+    EXPECT_EQ(avant.top, (ligne > 0 ? 100 + ligne : 150) + PointsToViewUnits(score, 3));
   }
 }
 
