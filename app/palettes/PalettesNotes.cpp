@@ -165,11 +165,12 @@ constexpr ItemSymbole kBarLine[] = {
     {4, 125, kMus, 2, -4, 54, 53},    {5, 1313, kMus, 0, 2, 54, 127},  {6, 348, kMus, -4, -2, 72, 128},
     {7, 91, kMus, 2, -4, 54, 129},    {8, 241, kMus, 2, -4, 72, 130},  {21, 92, kMus, -1, -2, 72, 189},
 };
-// The music font's volta corners and segno stand on their baseline: they are drawn higher
-// than the Part's offsets put them, to stand in the middle of their buttons.
+// The music font's volta corners and segno stand on their baseline, and its segno and coda
+// keep a space before them for the texts they follow: they are drawn higher and further
+// left than the Part's offsets put them, to stand in the middle of their buttons.
 constexpr ItemSymbole kCibleSaut[] = {
-    {9, 132, kMus, 2, -6, 54, 54},    {10, 131, kMus, 2, -6, 54, 55}, {12, 222, kMus, 4, -2, 108, 57},
-    {13, 2001, kPoliceTexte, 0, 10, 10, 190}, {11, 37, kMus, 0, -10, 54, 191},
+    {9, 132, kMus, 2, -6, 54, 54},    {10, 131, kMus, 2, -6, 54, 55}, {12, 222, kMus, -2, -2, 108, 57},
+    {13, 2001, kPoliceTexte, 0, 10, 10, 190}, {11, 37, kMus, -3, -10, 54, 191},
     {15, 2002, kPoliceTexte, 0, 8, 10, 192},  {16, 2003, kPoliceTexte, 0, 8, 10, 193},
     {17, 2004, kPoliceTexte, 0, 1, 10, 194},  {18, 2005, kPoliceTexte, 0, 1, 10, 195},
     {19, 2006, kPoliceTexte, 0, 1, 10, 196},  {20, 2007, kPoliceTexte, 0, 1, 10, 197},
