@@ -14,6 +14,7 @@
 #include "engine/paths/Paths.h"
 #include "engine/prefs/Prefs.h"
 #include "online/web/RequeteWeb.h"
+#include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -85,7 +86,8 @@ void ReordonneMenuFenetres() {
     }
     GetMenuItemTextUTF8(menu, i, saved[i].text, sizeof saved[i].text);
     GetItemCmd(menu, i, &saved[i].cmd);
-    if (MenuItemRecord* it = GetMenuItemRecord(menu, i)) saved[i].submenu = it->itemSubmenuID;
+    // A resource's submenu item names its submenu by its mark.
+    GetMenuItemHierarchicalID(menu, i, &saved[i].submenu);
   }
   while (CountMenuItems(menu) > 0) DeleteMenuItem(menu, 1);
   for (int16_t i = 0; i < 44; i++) AppendMenu(menu, "-");

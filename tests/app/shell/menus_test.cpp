@@ -25,6 +25,7 @@
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/menus/IxelMenuTracking.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace {
@@ -334,6 +335,9 @@ TEST_F(Menus, EveryShownItemOfEveryMenuHasItsHelpAndNoSeparatorHasOne) {
     EXPECT_EQ(aide(154, 4), GetChaineListe(10154, 3));
     EXPECT_EQ(aide(1006, 44), GetChaineListe(11006, 45));
     EXPECT_EQ(aide(1006, 19), GetChaineListe(11006, 20)) << "the note aspect palette";
+    int16_t sous = 0;
+    EXPECT_TRUE(ItemHasOpenableSubmenu(GetMenuHandle(1006), 37, &sous)) << "the user palettes' submenu";
+    EXPECT_EQ(sous, 155);
     const int16_t bases = CountMenuItems(GetMenuHandle(148));
     EXPECT_EQ(aide(148, bases), GetChaineListe(10148, 7));
     EXPECT_EQ(aide(148, static_cast<int16_t>(bases - 1)), GetChaineListe(10148, 6));
