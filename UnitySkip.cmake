@@ -52,6 +52,7 @@ set(TESSARO_UNITY_SKIP
   app/shell/DialogueEntreeNumerique.cpp                   # new beside the ordinary batches: their files keep their batches
   engine/CablageMoteur.cpp                                # its headers bring kTicksNoire beside the one of engine/chords/Dynamiques.cpp
   engine/dialoghelpers/dialogs/EnregistrementSample.cpp   # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
+  engine/instruments/dialogs/DialogueInstrument.cpp        # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
   engine/dialoghelpers/Onglets.cpp                        # Sauvegarde is also defined in engine/dialoghelpers/dialogs/LiaisonsObjets.cpp
   engine/dialoghelpers/Progression.cpp                    # gEtat is also defined in engine/dialoghelpers/DoubleProgression.cpp
   engine/dialoghelpers/ResolutionEcran.cpp                # kItemOK is also defined in engine/dialoghelpers/DialoguesRegle.cpp

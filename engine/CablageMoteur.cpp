@@ -10,6 +10,7 @@
 #include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/dialogs/DialogueActionsMesure.h"
+#include "engine/instruments/dialogs/DialogueInstrument.h"
 #include "engine/editing/pitch/Pitch.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
@@ -70,6 +71,10 @@ void CableSymbolesPortee() {
     return step;
   };
   symboles.dessineMarques = DessineMarquesEvenement;
+  symboles.dessineLiaisons = [](PorteeHandle staff, int32_t measureX, int32_t n, const EvenementRecord* event,
+                                bool onTablature, int16_t slot) {
+    DessineLiaisonsSymbole(staff, measureX, n, event, onTablature, slot);
+  };
   InstalleRappelsSymbolesPortee(symboles);
 }
 
@@ -701,5 +706,6 @@ void InstalleHooksMoteur() {
   CableLangue();
   CableServicesMidi();
   CableListeInstruments();
+  CableDialogueInstrument();
   InstalleObservateursMoteur();
 }

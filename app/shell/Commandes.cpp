@@ -521,6 +521,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdInstrumentsAssignTheInstruments, CommandeAssignationInstruments), {1031, 1009}),
     Dialogues(R(kCmdInstrumentsImportInstruments, nullptr), {1150}),
     R(kCmdInstrumentsRemoveUnusedInstruments, CommandePurgeInstruments),
+    R(kCmdInstrumentsInstruments, CommandeDialogueInstruments),
     Dialogues(R(kCmdInstrumentsCleanUpTheInstruments, nullptr), {1098}),
     R(kCmdInstrumentsMIDIPanic, CommandePaniqueMidi),
 

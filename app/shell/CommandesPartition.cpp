@@ -155,7 +155,7 @@ void CommandeListeObjets(const ContexteCommande& c) { DialogueListeObjets(c.doc)
 
 void CommandeInstrumentPortee(const ContexteCommande& c) {
   PorteeHandle staff = ChoisitPortee(c.doc, FiltreLigatures);
-  if (staff != nullptr && DialogueInstrumentPortee(staff)) ActiveDocument(c.doc, staff);
+  if (staff != nullptr && InstrumentDialog(c.doc, staff, 0, true, nullptr)) ActiveDocument(c.doc, staff);
 }
 
 void CommandeTypeTablature(const ContexteCommande& c) {
@@ -295,6 +295,12 @@ void CadreInstruments(const ContexteCommande& c, ExecuteurCommande execute) {
 void CommandeSortiesMidi(const ContexteCommande& c) { DialogueSortiesMidiPortees(c.doc); }
 
 void CommandePaniqueMidi(const ContexteCommande&) { CoupeToutesNotesMidi(); }
+
+void CommandeDialogueInstruments(const ContexteCommande& c) {
+  if (c.doc->currentScore == nullptr) return;
+  PorteeHandle staff = ChoisitPortee(c.doc, FiltreLigatures);
+  if (staff != nullptr && InstrumentDialog(c.doc, staff, 0, true, nullptr)) ActiveDocument(c.doc, staff);
+}
 
 void CommandeAssignationInstruments(const ContexteCommande& c) {
   RememberUndoStep(c.doc, kAnnulPortees, 34, 1);

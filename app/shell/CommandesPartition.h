@@ -40,6 +40,8 @@ void CommandeMenuPartition(DocumentPartition* doc, int16_t item);
 
 // Instruments menu: the commands need a document.
 void CadreInstruments(const ContexteCommande& c, ExecuteurCommande execute);
+// Item 8: the instrument dialog on the chosen staff.
+void CommandeDialogueInstruments(const ContexteCommande& c);
 void CommandeSortiesMidi(const ContexteCommande& c);
 // Every note off on every open MIDI output.
 void CommandePaniqueMidi(const ContexteCommande& c);

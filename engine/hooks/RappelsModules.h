@@ -471,6 +471,10 @@ struct RappelsSymbolesPortee {
   // The marks of event n's object slot, x, y the head's left edge and centre. Default: none.
   void (*dessineMarques)(PorteeHandle staff, int32_t n, const EvenementRecord* event, bool onTablature,
                          int16_t slot, float x, float y);
+  // The ties and slurs kept in event n's object slot, measureX the x of its measure's start
+  // (-32768 unknown): drawn, or queued until the staves below are drawn. Default: none.
+  void (*dessineLiaisons)(PorteeHandle staff, int32_t measureX, int32_t n, const EvenementRecord* event,
+                          bool onTablature, int16_t slot);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsSymbolesPortee(const RappelsSymbolesPortee& rappels);

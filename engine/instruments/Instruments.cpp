@@ -14,6 +14,8 @@ namespace {
 struct DialogueInstruments {
   PorteeHandle porteeDialogue = nullptr;
 };
+// Installed at start-up, kept across resets.
+RappelsDialogueInstrument gRappelsDialogue{};
 DialogueInstruments gDialogueInstruments;
 void ResetDialogueInstruments() { gDialogueInstruments = DialogueInstruments{}; }
 [[maybe_unused]] const bool kDialogueInstrumentsReset =
@@ -118,11 +120,19 @@ void InstalleRappelsAccordeon(PorteeHandle) {}
 // Least form: no dialog is shown; nothing changes (false).
 bool DialogueInstrumentPortee(PorteeHandle) { return false; }
 
-// Least form: answers as cancelled; the dialog is not shown.
-bool InstrumentDialog(DocumentPartition*, PorteeHandle, int32_t, int32_t, const Rect*) { return false; }
+void InstalleRappelsDialogueInstrument(const RappelsDialogueInstrument& rappels) {
+  gRappelsDialogue = rappels;
+}
 
-// Least form: answers as cancelled; the dialog is not shown.
-bool DemandeNomInstrument(PartitionHandle, char*) { return false; }
+bool InstrumentDialog(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot) {
+  const RappelsDialogueInstrument& r = gRappelsDialogue;
+  return r.dialogue != nullptr && r.dialogue(doc, staff, mode, warnShared, slot);
+}
+
+bool DemandeNomInstrument(PartitionHandle score, char* name) {
+  const RappelsDialogueInstrument& r = gRappelsDialogue;
+  return r.demandeNom != nullptr && r.demandeNom(score, name);
+}
 
 // Least form: no dialog; nothing changes (false).
 bool DialogueImage(PartitionHandle, PorteeHandle, int16_t, float, float) { return false; }

@@ -220,11 +220,19 @@ void ForceSynthetiseurInterne(PartitionHandle score);
 // the handle records and frees it.
 Handle SauveSortiesInstruments(PartitionHandle score);
 void RestaureSortiesInstruments(PartitionHandle score, Handle saved);
-// The instrument selection dialog; true when confirmed.
-bool InstrumentDialog(DocumentPartition* doc, PorteeHandle staff, int32_t flags, int32_t flags2, const Rect* rect);
-// Asks a new instrument name (at most 80 characters, not empty, not used in the score);
-// false when cancelled.
+// The instrument dialog on the staff's instrument (mode: the caller's value; warnShared: warning
+// 321 when other staves play it); true on OK, the staff's slot then in *slot (may be null).
+// Without the dialog installed: false, nothing shown.
+bool InstrumentDialog(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot);
+// Asks a new instrument name (at most 80 bytes, not empty, not used in the score) into name
+// (81 bytes); false when cancelled.
 bool DemandeNomInstrument(PartitionHandle score, char* name);
+// The dialogs above, installed at start-up by the layer that shows them.
+struct RappelsDialogueInstrument {
+  bool (*dialogue)(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot);
+  bool (*demandeNom)(PartitionHandle score, char* name);
+};
+void InstalleRappelsDialogueInstrument(const RappelsDialogueInstrument& rappels);
 
 // The picture dialog of picture graphic object n of the staff at the given scales; true on OK.
 bool DialogueImage(PartitionHandle score, PorteeHandle staff, int16_t n, float scaleH, float scaleV);

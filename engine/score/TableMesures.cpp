@@ -490,6 +490,11 @@ int16_t GetChampMesure(PartitionHandle score, int16_t n) {
   return Table(score)[n].LeftMargin;
 }
 
+int16_t GetNumeroAfficheMesure(PartitionHandle score, int32_t n) {
+  if (score == nullptr || n < 0 || n >= Compte(score) || Table(score) == nullptr) return static_cast<int16_t>(n + 1);
+  return Table(score)[n].DisplayedBarNumber;
+}
+
 int16_t GetEspaceFinMesureStocke(PartitionHandle score, int16_t n) {
   if (score == nullptr || n < 0 || n >= Compte(score) || Table(score) == nullptr) return 0;
   return Table(score)[n].RightMargin;

@@ -64,6 +64,8 @@ void RetablitLargeursMesures(PartitionHandle score);
 // Readers.
 int16_t GetLargeurMesureStockee(PartitionHandle score, int16_t n);
 int16_t GetChampMesure(PartitionHandle score, int16_t n);
+// The shown bar number (0 for an uncounted or hidden number); n + 1 outside the table.
+int16_t GetNumeroAfficheMesure(PartitionHandle score, int32_t n);
 int16_t GetEspaceFinMesureStocke(PartitionHandle score, int16_t n);
 void GetSignatureInitiale(PartitionHandle score, SignatureMesure* out);
 int32_t GetDureePremiereMesure(PartitionHandle score);

@@ -578,7 +578,7 @@ void DessineTeteAccord(const AccordEnCours& a, PieceEnCours& pc, int32_t k) {
   if (a.avecHampe && echelle > 0) EtendEntreeHampe(a, pc, k, e, tete, largeur, xTete, forme);
   if (p.withAttachments && pc.piece == 0 && e.objectSlot >= 0) {
     DessineAttachesSymbole(a.staff, pc.temps, tete.x, p.measureX, tete.alteration != 2, y, k, &e, false,
-                           e.objectSlot, false, false);
+                           e.objectSlot, false, true);
     MarquesSymbole(a.staff, k, &e, false, e.objectSlot, tete.x, y);
     PoliceSymboles(a.staff, TailleMusiquePortee(a.staff));
   }

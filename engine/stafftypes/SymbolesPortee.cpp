@@ -28,6 +28,7 @@ const RappelsSymbolesPortee kDefauts = {
       return static_cast<int16_t>(p / 12 * 7 + kDieses[p % 12]);
     },
     [](PorteeHandle, int32_t, const EvenementRecord*, bool, int16_t, float, float) {},
+    [](PorteeHandle, int32_t, int32_t, const EvenementRecord*, bool, int16_t) {},
 };
 // Stays across resets: installed once by the shell.
 RappelsSymbolesPortee gRappels = kDefauts;
@@ -57,6 +58,17 @@ void TexteStylePortee(const char* text, int32_t length, const Rect* r, int16_t j
 }
 int16_t DegreNoteEcrite(PorteeHandle staff, const EvenementRecord* note, int32_t time, uint8_t* kind) {
   return gRappels.degreNoteEcrite(staff, note, time, kind);
+}
+void LiaisonsSymbole(PorteeHandle staff, int32_t measureX, int32_t n, const EvenementRecord* event, bool onTablature,
+                     int16_t slot) {
+  if (slot < 0) return;
+  PenState plume{};
+  GetPenState(&plume);
+  RGBColor couleur{};
+  GetForeColor(&couleur);
+  gRappels.dessineLiaisons(staff, measureX, n, event, onTablature, slot);
+  SetPenState(&plume);
+  RGBForeColor(&couleur);
 }
 void MarquesSymbole(PorteeHandle staff, int32_t n, const EvenementRecord* event, bool onTablature, int16_t slot,
                     float x, float y) {

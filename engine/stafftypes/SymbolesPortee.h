@@ -23,6 +23,9 @@ void SilenceCourtSymbole(int32_t ticks);
 // The marks of event n's slot through the drawing hook; the pen and colour kept.
 void MarquesSymbole(PorteeHandle staff, int32_t n, const EvenementRecord* event, bool onTablature, int16_t slot,
                     float x, float y);
+// The ties and slurs of event n's slot through the drawing hook; the pen and colour kept.
+void LiaisonsSymbole(PorteeHandle staff, int32_t measureX, int32_t n, const EvenementRecord* event, bool onTablature,
+                     int16_t slot);
 // The written diatonic step of a note at the time and the accidental kind it shows.
 int16_t DegreNoteEcrite(PorteeHandle staff, const EvenementRecord* note, int32_t time, uint8_t* kind);
 PortRecord* OffscreenSymboles();

@@ -549,8 +549,9 @@ void PointVersBlocTexte(PorteeHandle staff, int16_t n, const LongRect* rect) {
 }
 
 // Least form: blocks are placed from the staff's frame (no text origins; lyric lines hang from the
-//   staff's lyrics line in page views only; no model-to-zoomed conversion of page views); the
-//   rectangle is not split per system (`PointsToTimeRangeRect` is missing).
+//   staff's lyrics line in page views only, chord names from its chord-name line; no
+//   model-to-zoomed conversion of page views); the rectangle is not split per system
+//   (`PointsToTimeRangeRect` is missing).
 bool CalculeRectsBlocTexte(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out) {
   if (GetBlocTexte(staff, n) == nullptr || out == nullptr) return false;
   GetRectTextBlock(doc, staff, n, out);

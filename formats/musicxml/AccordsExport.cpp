@@ -300,6 +300,31 @@ bool ParseOne(const char* text, Handle* out, int depth) {
 
 }  // namespace
 
+void ChordDegreeTable(const ExportChordRecord* r, int16_t out[14]) {
+  for (int k = 0; k < 14; ++k) out[k] = -9;
+  if (r == nullptr) return;
+  const int32_t kind = r->kind != 0 ? r->kind : 1;
+  const EntreeDictionnaireAccords* entry = nullptr;
+  for (const EntreeDictionnaireAccords* e = ChordDictionary(); e->id != 0 && entry == nullptr; ++e)
+    if (e->id == kind) entry = e;
+  if (entry != nullptr) {
+    auto set = [](int16_t v) { return v != U && v != AD && v != NO; };
+    const int16_t third = entry->degres[0];
+    if (third == -2) out[2] = 0;
+    else if (third == -3) out[2] = -1;
+    else if (third == 1) out[4] = 0;
+    else if (set(third)) out[3] = third;
+    for (int j = 1; j < 7; ++j)
+      if (set(entry->degres[j])) out[kDegres[j]] = entry->degres[j];
+  }
+  for (const ExportChordDegree& d : r->degrees) {
+    if (d.degree < 1 || d.degree > 13) continue;
+    if (d.type == 1) out[d.degree] = static_cast<int16_t>((out[d.degree] == -9 ? 0 : out[d.degree]) + d.alter);
+    else if (d.type == 2) out[d.degree] = -9;
+    else out[d.degree] = d.alter;
+  }
+}
+
 Handle ParseChordName(const char* text, Handle records) {
   if (text == nullptr) return records;
   Handle out = records;

@@ -1,6 +1,7 @@
 // The export model built from a score: pages, parts and their measures, then each staff's
 // notes, rests, ties, beams and tuplets and each measure's clef, time, key and bar actions.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,7 @@ ExportClef ClefOf(const ClefRecord& c, bool tablature) {
 
 // What one staff of a part carries while its events are added.
 struct EtatPortee {
+  DocumentPartition* doc;
   PartitionHandle score;
   PorteeHandle staff;
   int16_t staffIndex;
@@ -282,7 +284,35 @@ void AddMarks(const EtatPortee& s, const EvenementRecord& ev, const ExportMeasur
     const MarqueRecord* mk = GetMarqueListe(o->marques, i);
     if (mk == nullptr || mk->Type == 0) break;
     if (mk->IsInvisible) continue;
-    const MarqueExport m = MarqueDeSymbole(*mk);
+    if (mk->Type == 98) {
+      // An arpeggio, with its direction when one is given.
+      out->arpeggio = 1;
+      out->arpeggioDown = o->arpegeDescendant != 0 ? 1 : 0;
+      out->arpeggioKnown = o->arpegeSensDonne != 0 ? 1 : 0;
+      continue;
+    }
+    if (IsIdMicrotonal(mk->Type)) {
+      const int32_t kind = mk->Type - 1000;
+      out->accidental = kind;
+      out->accidentalX = std::round(LargeurAlteration(kind) + static_cast<float>(mk->XOffset));
+      out->accidentalY = static_cast<float>(mk->YOffset);
+      continue;
+    }
+    if (mk->Type == 99 && GetBasseChiffreePortee(s.staff) != 0) {
+      // A figure of a figured-bass staff: its lines joined by '|'.
+      ExportSymbolText t{};
+      t.x = out->pageX;
+      t.y = out->pageY;
+      const char* plain = StyledTextPlainPart(mk->zone.texte);
+      size_t k = 0;
+      for (const char* c = plain != nullptr ? plain : ""; *c != 0 && k + 1 < sizeof t.text; ++c, ++k)
+        t.text[k] = static_cast<unsigned char>(*c) < 32 ? '|' : *c;
+      t.value = ev.velocity;
+      ExportAppend(&out->symbolTexts, t);
+      continue;
+    }
+    // A bend carries its amount in hundredths of a semitone.
+    const MarqueExport m = mk->Type == 8 ? MarqueExport{55, o->param8_10[0], -1} : MarqueDeSymbole(*mk);
     if (m.kind == 0) continue;
     const bool below = m.kind <= 23 && out->kind == 1 && out->hasStem && !out->stemDown;
     const float y = out->pageY + (below ? 2.0f : -2.0f) * spacing;
@@ -336,11 +366,32 @@ void SetTiming(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m
   }
 }
 
+// The head's code: its shape, or on a shape-note staff the scale degree's shape.
+int32_t NoteheadCode(const EtatPortee& s, const EvenementRecord& ev, int16_t step) {
+  if ((*s.staff)->fichier.ShapeNoteType != 0) {
+    static const int32_t kDegree[7] = {0x7003, 0x7004, 0x7005, 0x7006, 0x7007, 0x7008, 0x7009};
+    return kDegree[std::abs((step - 2) % 7)];
+  }
+  switch (ev.style) {
+    case 1: return 0x7000;
+    case 2: return 226;
+    case 3: return 4104;
+    case 4: return 0x7002;
+    case 5: return 0x7001;
+    case 6: return 159;
+    case 8: return 0x7006;
+    case 9: return 0x7004;
+    case 10: return 0x7009;
+    case 22: case 24: return 1536;
+    default: return 0;
+  }
+}
+
 // A note or rest event from score event i (or one of its pieces); false when it gives none.
-// Least form: no notehead codes, microtonal accidentals, tremolos, arpeggios, figured-bass texts,
-//   hidden rests or instrument rules; a tablature staff is written as a plain staff (no strings and
-//   frets); mark boxes stand beside the note (above it, or away from the stem for articulations),
-//   not where the symbol is drawn, and a bend carries no amount.
+// Least form: no instrument rules (the staff's rules are not looked up, so a note names no
+//   instrument of its part); mark boxes stand beside the note (above it, or away from the stem for
+//   articulations), not where the symbol is drawn; a rest of a tablature carries no string and
+//   fret.
 bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32_t m, int32_t i, bool firstPiece,
                    bool lastPiece, ExportEvent* out) {
   ExportMeasure* me = MeasureOf(s, m);
@@ -354,6 +405,7 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
   *out = ExportEvent{};
   if (ev.pitch == HauteurSilence || ev.pitch == HauteurSilenceMesure) {
     out->kind = 2;
+    out->hiddenRest = (ev.flags & EvtTeteDecalee) ? 1 : 0;
     SetTiming(s, ev, time, m, out, chordMember);
     const float spacing = (*s.staff)->metriquesVue.echelle > 0 ? (*s.staff)->metriquesVue.echelle : 1.0f;
     out->displayStep = static_cast<int16_t>(-4 - static_cast<int32_t>(GetDecalageAlteration(ev) / spacing));
@@ -373,11 +425,9 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
   static const int32_t kSemis[7] = {0, 2, 4, 5, 7, 9, 11};
   const int32_t natural = 12 * (step / 7) + kSemis[((step % 7) + 7) % 7];
   out->alteration = static_cast<int16_t>(std::clamp(ev.pitch - natural, -2, 2));
-  out->step = IsTablature(s) ? static_cast<int16_t>(-9999) : PositionFromDiatonic(&clef, step);
-  if (IsTablature(s)) {
-    // The tablature writes the pitch from the string and fret; here the staff's spelling stands.
-    out->step = PositionFromDiatonic(&clef, step);
-  }
+  // A tablature's pitch is written from its string and fret.
+  out->step = s.part->tablature ? static_cast<int16_t>(-9999) : PositionFromDiatonic(&clef, step);
+  out->notehead = NoteheadCode(s, ev, out->step);
   out->hasStem = ev.duration < kRondeExport ? 1 : 0;
   out->stemDown = (ev.flags & EvtHampeBas) ? 1 : 0;
   out->chordId = CompteurGroupeNotes;
@@ -441,6 +491,11 @@ bool MakeNoteEvent(EtatPortee& s, const EvenementRecord& ev, int32_t time, int32
   }
   out->pageY = out->step * (me->lineSpacing > 0 ? me->lineSpacing : 6.0f) * 0.5f + me->staffRect.bottom;
   AddMarks(s, ev, me, out);
+  if (s.part->tablature) {
+    const int32_t none[4] = {0, 0, 0, 0};
+    AddExportMark(out, 51, none, static_cast<uint16_t>(ev.secondLink) & 0xFF, -1);
+    AddExportMark(out, 52, none, champs_evenement::GetTabLine(ev), -1);
+  }
   // Lyrics, on the first member of a chord run.
   if (firstPiece && !chordMember) AddLyrics(s, i, time, me, out);
   return true;
@@ -644,6 +699,42 @@ void AddDynamicEvents(EtatPortee& s) {
   }
 }
 
+// The staff's free texts as words, and its numbered marks as rehearsal marks with the
+// text they show at their time.
+void AddStaffTextEvents(EtatPortee& s) {
+  for (int16_t k = 0; k < NbBlocsTexte(s.staff); ++k) {
+    const BlocTexte* b = GetBlocTexte(s.staff, k);
+    if (b == nullptr || b->type != BlocTexteLibre || b->texte == nullptr) continue;
+    const int32_t time = std::max(b->debut, 0);
+    const int32_t m = GetMesureAtTemps(s.score, time);
+    ExportMeasure* me = MeasureOf(s, m);
+    if (me == nullptr) continue;
+    const char* plainPart = StyledTextPlainPart(*b->texte);
+    const std::string plain = plainPart != nullptr ? plainPart : "";
+    if (plain.empty()) continue;
+    ExportEvent e{};
+    e.kind = 5;
+    e.position = time - GetTempsDebutMesure(s.score, m);
+    e.y = static_cast<float>(b->haut) * ExportScale + 0.67f * (me->staffRect.bottom - me->staffRect.top);
+    e.pageY = me->staffRect.top + e.y;
+    const size_t mark = plain.find("$!");
+    if (mark != std::string::npos) {
+      e.code = 41;
+      const char mode = static_cast<char>(std::toupper(static_cast<unsigned char>(mark + 2 < plain.size() ? plain[mark + 2] : 'N')));
+      char shown[256] = "";
+      if (TexteMarqueAuto(s.doc, mode, time, shown, sizeof shown) == 0 || shown[0] == 0) continue;
+      e.text = ExportUtf16(shown);
+    } else {
+      e.code = 40;
+      e.text = ExportUtf16(plain.c_str());
+    }
+    e.font = b->style.font;
+    e.style = static_cast<int16_t>(b->style.face & 0x7F);
+    e.size = ArrondiExport((b->style.size > 0 ? b->style.size : 12) * ExportScale);
+    InsertOrDrop(s, m, &e);
+  }
+}
+
 // The chord names of the staff's chord line, each parsed into chord-symbol events.
 void AddChordTextEvents(EtatPortee& s) {
   const LigneTextePortee* line = GetSousRecordPortee(s.staff, BlocTexteAccords);
@@ -802,7 +893,22 @@ void AddExportInstrument(PorteeHandle staff, ExportPart* part, const InstrumentR
   ExportAppend(&part->instruments, e);
 }
 
-// Builds (n = 0) or extends (n = 1) a part from the staff.
+// A fretted tablature staff makes a tablature part: one line per string and the open strings'
+// pitches, the lowest string first.
+void SetExportTuning(PorteeHandle staff, ExportPart* part) {
+  TablatureRecord** tab = (*staff)->kind == TypePorteeTablature ? GetPartStaffRecord(staff) : nullptr;
+  if (tab == nullptr || (*tab)->partKind > kAccordagePersonnalise || (*tab)->stringCount <= 0) return;
+  static const int8_t kStep[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+  static const int8_t kAlter[12] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
+  part->tablature = 1;
+  part->lineCount = static_cast<int16_t>(std::min<int16_t>((*tab)->stringCount, 24));
+  for (int16_t k = 0; k < part->lineCount; ++k) {
+    const int32_t key = std::clamp(GetHauteurCordeTablature(staff, static_cast<int16_t>(part->lineCount - 1 - k)) - 12, 0, 127);
+    part->tuning[k].step = PositionFromDiatonic(nullptr, 7 * (key / 12) + kStep[key % 12]);
+    part->tuning[k].octave = kAlter[key % 12];
+  }
+}
+
 // Builds (n = 0) or extends (n = 1) a part from the staff and the staves joined to it; the
 // last staff consumed.
 int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t staffIndex, ExportPart* part, int16_t n,
@@ -810,9 +916,8 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
                         const std::vector<uint8_t>& pageStart) {
   PorteeHandle staff = (*score)->staves[staffIndex];
   ++part->staffCount;
-  part->lineCount = 5;
+  if (!part->tablature) part->lineCount = 5;
   const int32_t first = 0;
-  (void)doc;
   const int32_t last = std::max<int32_t>(0, (*score)->measureCount - 1);
   if (n == 0) {
     part->firstStaff = staffIndex;
@@ -832,12 +937,13 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
     }
     const char* name = StyledTextPlainPart((*staff)->name);
     if (name != nullptr && name[0] != 0) part->name = ExportUtf16(name);
-    if ((*staff)->kind == TypePorteeTablature) part->tablature = 0;
+    SetExportTuning(staff, part);
     if ((*staff)->instrument != nullptr) AddExportInstrument(staff, part, (*staff)->instrument);
   }
   int16_t k = staffIndex;
   for (int16_t chain = 0;; ++chain) {
     EtatPortee s{};
+    s.doc = doc;
     s.score = score;
     s.staff = (*score)->staves[k];
     s.staffIndex = k;
@@ -848,6 +954,7 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
     s.chain = chain;
     AddStaffEvents(s);
     AddDynamicEvents(s);
+    AddStaffTextEvents(s);
     if (chain == 0) AddBarActions(s);
     AddChordTextEvents(s);
     if (!(*s.staff)->joinToNext || k + 1 >= (*score)->staffCount) break;
@@ -857,12 +964,151 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
   return k;
 }
 
+// A text of the page at the place (points from the paper's top left) with its justification.
+void AddPageText(ExportPage* page, const char* text, const TextStyleRecord& style, float x, float y, int16_t justification,
+                 int32_t creditType) {
+  const char* plain = StyledTextPlainPart(text);
+  if (plain == nullptr || plain[0] == 0) return;
+  ExportPageText t{};
+  t.x = x * ExportScale;
+  t.y = y * ExportScale;
+  t.font = style.font;
+  t.style = static_cast<uint8_t>(style.face & 0x7F);
+  t.size = ArrondiExport((style.size > 0 ? style.size : 12) * ExportScale);
+  t.colour = ExportRGB{style.red, style.green, style.blue};
+  t.justification = justification;
+  t.creditType = creditType;
+  t.text = ExportUtf16(plain);
+  if (t.text == nullptr || !ExportAppend(&page->texts, t)) IxelDisposeHandle(t.text);
+}
+
+// A black rule of the page from (x1, y) to (x2, y).
+void AddPageRule(ExportPage* page, float x1, float x2, float y) {
+  ExportPageGraphic g{};
+  g.usable = 1;
+  g.kind = 2;
+  g.flag = 1;
+  g.rect = ExportFloatRect{x1 * ExportScale, y * ExportScale, x2 * ExportScale, y * ExportScale};
+  g.width = 10.0f * 2.0f / 11.0f;
+  if (ExportAppend(&page->graphics, g)) ++page->graphicCount;
+}
+
+// The three texts of a running header or footer in its box, expanded for the page, with the
+// rules above and below it, as the page drawing shows them.
+void AddHeaderFooterTexts(DocumentPartition* doc, const PageHeader& h, int16_t first, int16_t number, int16_t count,
+                          const Rect& box, const Rect& paper, ExportPage* page) {
+  if (h.DontPrintOnFirstPage && number <= first + 1) return;
+  const bool mirrored = h.AlternateOddEven && ((number - first) & 1) == 0;
+  const struct {
+    const char* text;
+    const TextStyle* style;
+    int16_t justification;
+  } texts[3] = {{h.LeftTextString, &h.LeftTextStyle, static_cast<int16_t>(mirrored ? -1 : 0)},
+                {h.MiddleTextString, &h.MiddleTextStyle, 1},
+                {h.RightTextString, &h.RightTextStyle, static_cast<int16_t>(mirrored ? 0 : -1)}};
+  const float left = static_cast<float>(box.left - paper.left), right = static_cast<float>(box.right - paper.left);
+  const float top = static_cast<float>(box.top - paper.top);
+  for (const auto& t : texts) {
+    char* done = RemplaceCodesEntete(doc, t.text, first, number, count, number, count, 512);
+    if (done == nullptr) continue;
+    const TextStyleRecord st{t.style->font, t.style->face, t.style->size, t.style->color.red, t.style->color.green,
+                             t.style->color.blue, 0};
+    const float x = t.justification == 0 ? left : t.justification == 1 ? (left + right) / 2 : right;
+    AddPageText(page, done, st, x, top, t.justification, 0);
+    IxelDisposePtr(done);
+  }
+  if (h.LineAbove) AddPageRule(page, left, right, top - 2);
+  if (h.LineBelow) AddPageRule(page, left, right, static_cast<float>(box.bottom - paper.top));
+}
+
+// What page p prints besides its systems: the document's title texts where the layout put
+// them, and its running header and footer.
+void AddPageItems(DocumentPartition* doc, PartitionHandle score, int32_t p, int32_t pages, const Rect& paper,
+                  ExportPage* page) {
+  const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
+  if (e == nullptr) return;
+  PageSetup main{};
+  if (!Observateurs().reglagesPageDocument(doc, 0, &main)) InitReglagesPage(&main, 0);
+  const PageSetup* ps = e->pageSetup != nullptr ? e->pageSetup : &main;
+  for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+    const ItemMiseEnPage* it = GetItemPage(score, p, i);
+    if (it == nullptr) continue;
+    const Rect& f = it->frame;
+    switch (it->kind) {
+      case ItemTitre:
+      case ItemCompositeur:
+      case ItemRemarques: {
+        const TitreDocument& t = doc->fichier.titles[it->kind - ItemTitre];
+        const uint8_t placement = static_cast<uint8_t>(t.placement);
+        const int16_t j = placement == 0 ? 0 : placement == 255 ? -1 : 1;
+        const float x = static_cast<float>(j == 0 ? f.left : j == -1 ? f.right : (f.left + f.right) / 2) - paper.left;
+        AddPageText(page, t.text, t.style, x, static_cast<float>(f.top - paper.top), j,
+                    it->kind == ItemTitre ? 1 : it->kind == ItemCompositeur ? 2 : 0);
+        break;
+      }
+      case ItemBandeHaut:
+      case ItemBandeBas:
+        AddHeaderFooterTexts(doc, it->kind == ItemBandeHaut ? ps->TopPageHeader : ps->BottomPageHeader, main.ReservedPages,
+                             static_cast<int16_t>(p + 1), static_cast<int16_t>(pages), f, paper, page);
+        break;
+      default: break;
+    }
+  }
+}
+
+// A measure shown without number joins the measure before it: its length, width and end, and
+// its events after those of the first; the part's measures are then numbered in list order.
+void MergeUnnumberedMeasures(PartitionHandle score, ExportPart* part) {
+  for (int32_t j = CountMeasures(part->measures) - 1; j >= 1; --j) {
+    ExportMeasure* ms = ExportItems<ExportMeasure>(part->measures);
+    if (GetNumeroAfficheMesure(score, ms[j].number) > 0) continue;
+    ExportMeasure& a = ms[j - 1];
+    ExportMeasure& b = ms[j];
+    const int32_t length = a.length;
+    const int32_t count = CountEvents(a.events);
+    const float dx = std::trunc(a.staffRect.right - a.staffRect.left);
+    a.length += b.length;
+    a.length2 += b.length2;
+    a.width += b.width;
+    a.staffRect.right = b.staffRect.right;
+    a.rightBarline = b.rightBarline;
+    a.repeatCount = b.repeatCount;
+    if (b.endEnding.kind != 0) a.endEnding = b.endEnding;
+    a.systemDistance = b.systemDistance;
+    ExportEvent* ev = ExportItems<ExportEvent>(b.events);
+    for (int32_t i = 0; i < CountEvents(b.events); ++i) {
+      ev[i].position += length;
+      ev[i].index += count;
+      ev[i].x += dx;
+    }
+    if (a.events == nullptr) {
+      a.events = b.events;
+    } else if (b.events != nullptr) {
+      const int32_t bytes = IxelGetHandleSize(b.events);
+      if (IxelPtrAndHand(*b.events, a.events, bytes) != 0) {
+        // Memory is short: the events of the second measure are lost, not doubled.
+        for (int32_t i = 0; i < CountEvents(b.events); ++i) DisposeExportEvent(&ev[i]);
+      }
+      IxelDisposeHandle(b.events);
+    }
+    b.events = nullptr;
+    const int32_t total = CountMeasures(part->measures);
+    const int32_t after = (total - j - 1) * static_cast<int32_t>(sizeof(ExportMeasure));
+    if (after > 0) BlockMove(&ms[j + 1], &ms[j], after);
+    IxelSetHandleSize(part->measures, (total - 1) * static_cast<int32_t>(sizeof(ExportMeasure)));
+  }
+  ExportMeasure* ms = ExportItems<ExportMeasure>(part->measures);
+  for (int32_t j = 0; j < CountMeasures(part->measures); ++j) ms[j].number = PremiereMesureExport + j;
+}
+
 }  // namespace
 
-// Least form: no page texts, header and footer texts, page lines or pictures are collected and no
-//   unnumbered measure is joined to the one before it; staff rectangles, stem lengths and page
-//   positions are not taken from the page layout (0), so the written layout values are relative to
-//   0.
+// Least form: lyrics pages (layout items of kind 4) and the page graphic objects (item kind 8:
+//   pictures, lines, rectangles, texts) are not collected, since the layout places no such item and
+//   the page-object layer has no drawer yet, so the image table stays empty and the writer writes
+//   no picture block and no picture file; the staff rectangles, stem lengths and page positions of
+//   the measures are not taken from the page layout (0), so the written layout values of the
+//   measures are relative to 0.
 ExportScore* BuildExportScore(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
   PartitionHandle score = doc->currentScore;
@@ -873,6 +1119,9 @@ ExportScore* BuildExportScore(DocumentPartition* doc) {
   TableVoixExport = IxelDisposeHandle(TableVoixExport);
   ExportScore* root = reinterpret_cast<ExportScore*>(IxelNewPtrClear(sizeof(ExportScore), kTagExport));
   if (root == nullptr) return nullptr;
+  // The score as printed, laid out on its pages, for the whole build.
+  EtatVue view{};
+  const bool rendered = EntreRenduPages(doc, &view);
   root->scale = 1.0f;
   root->staffSpace = 6.0f;
   root->tempoFactor = static_cast<float>((*score)->tempo) * 0.0125f;
@@ -892,21 +1141,35 @@ ExportScore* BuildExportScore(DocumentPartition* doc) {
   const int32_t measures = std::max<int32_t>((*score)->measureCount, 0);
   std::vector<int32_t> pageOfMeasure(static_cast<size_t>(measures), 0);
   std::vector<uint8_t> systemStart(static_cast<size_t>(measures), 0), pageStart(static_cast<size_t>(measures), 0);
+  // The pages of the layout on the paper it was laid out on (layout units, points at the page
+  // setup's scale), every position from the paper's top left.
+  PageSetup main{};
+  if (!Observateurs().reglagesPageDocument(doc, 0, &main)) InitReglagesPage(&main, 0);
+  InfoPapier laidOut{};
+  GetPapierPagination(doc, &main, &laidOut);
+  const Rect paper = laidOut.paper;
+  // A layout unit is a point at the page setup's scale: millimetres and font sizes follow it.
+  root->scale = 1.0f / (main.Scale >= 0.1f ? main.Scale : 0.1f);
   const int32_t pages = NbEntreesMiseEnPage(score);
   for (int32_t p = 0; p < pages; ++p) {
     const EntreeMiseEnPage* e = GetEntreeMiseEnPage(score, p);
-    // A page without paper (no layout made) gives no page size or margins.
-    if (e == nullptr || e->canvasPage[1] <= e->canvasPage[0] || e->canvasPage[3] <= e->canvasPage[2]) continue;
+    // Without paper there is no page size or margin.
+    if (e == nullptr || paper.right <= paper.left || paper.bottom <= paper.top) continue;
     ExportPage page{};
     page.index = p;
-    page.width = static_cast<float>(e->canvasPage[1] - e->canvasPage[0]);
-    page.height = static_cast<float>(e->canvasPage[3] - e->canvasPage[2]);
-    ExportAppend(&root->pages, page);
+    page.width = static_cast<float>(paper.right - paper.left) * ExportScale;
+    page.height = static_cast<float>(paper.bottom - paper.top) * ExportScale;
     if (p == 0) {
-      root->margins[0] = static_cast<float>(std::max(0, e->canvasPrintable[0] - e->canvasPage[0]));
-      root->margins[1] = static_cast<float>(std::max(0, e->canvasPage[1] - e->canvasPrintable[1]));
-      root->margins[2] = static_cast<float>(std::max(0, e->canvasPrintable[2] - e->canvasPage[2]));
-      root->margins[3] = static_cast<float>(std::max(0, e->canvasPage[3] - e->canvasPrintable[3]));
+      root->margins[0] = static_cast<float>(std::max(0, e->printable[0] - paper.left));
+      root->margins[1] = static_cast<float>(std::max(0, paper.right - e->printable[1]));
+      root->margins[2] = static_cast<float>(std::max(0, e->printable[2] - paper.top));
+      root->margins[3] = static_cast<float>(std::max(0, paper.bottom - e->printable[3]));
+    }
+    AddPageItems(doc, score, p, pages, paper, &page);
+    if (!ExportAppend(&root->pages, page)) {
+      for (int32_t t = 0; t < ExportCount<ExportPageText>(page.texts); ++t) IxelDisposeHandle(ExportItems<ExportPageText>(page.texts)[t].text);
+      IxelDisposeHandle(page.texts);
+      IxelDisposeHandle(page.graphics);
     }
     bool firstSystem = true;
     for (int32_t it = 0; it < NbItemsPage(score, p); ++it) {
@@ -984,5 +1247,7 @@ ExportScore* BuildExportScore(DocumentPartition* doc) {
     e.lastPart = partFor(gr->StaffEnd);
     ExportAppend(&root->groups, e);
   }
+  if (rendered) QuitteRenduPages(doc, &view);
+  for (int32_t p = 0; p < CountParts(root->parts); ++p) MergeUnnumberedMeasures(score, &ExportItems<ExportPart>(root->parts)[p]);
   return root;
 }

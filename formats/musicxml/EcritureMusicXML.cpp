@@ -245,6 +245,102 @@ void WriteHead(const ExportScore* s, const char* application) {
   }
 }
 
+void WriteCredits(const ExportScore* s);
+void WritePageGraphics(const ExportScore* s);
+
+// ---- Credits and page graphics.
+
+// The escaped UTF-16 units [from, to) of a model text.
+std::string TexteUnites(Handle h, int32_t from, int32_t to) {
+  if (h == nullptr || to <= from) return std::string();
+  Handle part = IxelNewHandle((to - from) * 2, FourCC("plxs"));
+  if (part == nullptr) return std::string();
+  std::memcpy(*part, *h + 2 * from, static_cast<size_t>((to - from) * 2));
+  std::string t = Texte(part);
+  IxelDisposeHandle(part);
+  return t;
+}
+
+// The credit-words of a page text: one for each stretch between its style runs, the first
+// with the text's position.
+void WriteCreditWords(const ExportScore* s, const ExportPage& page, const ExportPageText& t) {
+  const int32_t units = IxelGetHandleSize(t.text) / 2;
+  const ExportTextRun* runs = ExportItems<ExportTextRun>(t.runs);
+  const int32_t nr = ExportCount<ExportTextRun>(t.runs);
+  const char* justify = t.justification == 0 ? "left" : t.justification == 1 ? "center" : t.justification == -1 ? "right" : "???";
+  static const char* const kValign[4] = {"top", "middle", "bottom", "baseline"};
+  const char* valign = t.valign >= 0 && t.valign <= 3 ? kValign[t.valign] : "???";
+  static const char* const kTypes[4] = {nullptr, "title", "composer", "subtitle"};
+  const char* type = t.creditType >= 1 && t.creditType <= 3 ? kTypes[t.creditType] : nullptr;
+  // The credit type leads the credit once: the schema allows it before the first words only.
+  if (type != nullptr) OutLineF("<credit-type>%s</credit-type>", type);
+  for (int32_t k = -1; k < nr; ++k) {
+    const int32_t from = k < 0 ? 0 : std::clamp<int32_t>(runs[k].start / 2, 0, units);
+    const int32_t to = k + 1 < nr ? std::clamp<int32_t>(runs[k + 1].start / 2, from, units) : units;
+    const int32_t font = k < 0 ? t.font : runs[k].font;
+    const int16_t style = k < 0 ? t.style : runs[k].style;
+    const int16_t size = k < 0 ? t.size : runs[k].size;
+    const std::string text = TexteUnites(t.text, from, to);
+    if (k >= 0 && text.empty()) continue;
+    char position[96] = "";
+    if (k < 0)
+      std::snprintf(position, sizeof position, "default-x=\"%.3f\" default-y=\"%.3f\"", Tenths(t.x), Tenths(page.height - t.y));
+    OutLineF("<credit-words %s justify=\"%s\" valign=\"%s\" %s>%s</credit-words>", position, justify, valign,
+             FontAttributes(s, font, style, size, &t.colour, t.rotation), text.c_str());
+  }
+}
+
+void WriteCredits(const ExportScore* s) {
+  for (int32_t p = 0; p < CountPages(s->pages); ++p) {
+    const ExportPage& page = ExportItems<ExportPage>(s->pages)[p];
+    if (page.index < s->firstPage || page.index > s->lastPage) continue;
+    for (int32_t i = 0; i < ExportCount<ExportPageText>(page.texts); ++i) {
+      const ExportPageText& t = ExportItems<ExportPageText>(page.texts)[i];
+      if (t.text == nullptr || IxelGetHandleSize(t.text) < 2) continue;
+      OutOpenF("<credit page=\"%ld\">", static_cast<long>(page.index + 1));
+      WriteCreditWords(s, page, t);
+      OutClose("</credit>");
+    }
+  }
+}
+
+// The lines and rectangles of the pages, in the program's own blocks.
+void WritePageGraphics(const ExportScore* s) {
+  for (int32_t p = 0; p < CountPages(s->pages); ++p) {
+    const ExportPage& page = ExportItems<ExportPage>(s->pages)[p];
+    if (page.index < s->firstPage || page.index > s->lastPage) continue;
+    const long number = page.index + 1;
+    const double h = page.height;
+    for (int32_t i = 0; i < ExportCount<ExportPageGraphic>(page.graphics); ++i) {
+      const ExportPageGraphic& g = ExportItems<ExportPageGraphic>(page.graphics)[i];
+      if (g.kind != 2 || (g.colour[0] == -1 && g.colour[1] == -1 && g.colour[2] == -1)) continue;
+      ExportFloatRect r = g.rect;
+      if (g.fill == 0) {
+        const float w = g.width / 2;
+        r = ExportFloatRect{r.left - w, r.top - w, r.right + w, r.bottom + w};
+      }
+      char colour[32] = "";
+      if (g.colour[0] != 0 || g.colour[1] != 0 || g.colour[2] != 0)
+        std::snprintf(colour, sizeof colour, " color=\"#%02X%02X%02X\"", (g.colour[0] >> 8) & 0xFF, (g.colour[1] >> 8) & 0xFF,
+                      (g.colour[2] >> 8) & 0xFF);
+      const double height = Tenths(r.bottom - r.top), width = Tenths(r.right - r.left);
+      if (height < 10) {
+        const double y = Tenths(h - (r.top + r.bottom) / 2);
+        OutPI("<graphic-line page=\"%ld\" x-start=\"%.3f\" y-start=\"%.3f\" x-end=\"%.3f\" y-end=\"%.3f\" width=\"%.3f\"%s></graphic-line>",
+              number, Tenths(r.left), y, Tenths(r.right), y, height, colour);
+      } else if (width < 10) {
+        const double x = Tenths((r.left + r.right) / 2);
+        OutPI("<graphic-line page=\"%ld\" x-start=\"%.3f\" y-start=\"%.3f\" x-end=\"%.3f\" y-end=\"%.3f\" width=\"%.3f\"%s></graphic-line>",
+              number, x, Tenths(h - r.top), x, Tenths(h - r.bottom), width, colour);
+      } else if (g.fill >= 0 && g.fill <= 3) {
+        OutPI("<graphic-frame page=\"%ld\" x-start=\"%.3f\" y-start=\"%.3f\" x-end=\"%.3f\" y-end=\"%.3f\" width=\"%.3f\" mode=\"%s\"%s></graphic-frame>",
+              number, Tenths(r.left), Tenths(h - r.top), Tenths(r.right), Tenths(h - r.bottom), Tenths(g.width),
+              g.fill == 0 ? "stroke" : "fill", colour);
+      }
+    }
+  }
+}
+
 // ---- Part list.
 
 void WriteInstruments(const ExportPart& part) {
@@ -677,6 +773,14 @@ void WriteArticulation(const char* name, const std::string& pos, const char* ext
   OutLineF("<%s %s%s/>", name, pos.c_str(), extra);
 }
 
+// Each mark of the event with a kind from lo to hi, in list order, with its position text.
+template <class F>
+void ForEachMark(const ExportMeasure& m, const ExportEvent& e, int32_t lo, int32_t hi, bool placement, F write) {
+  const ExportMark* mk = ExportItems<ExportMark>(e.marks);
+  for (int32_t i = 0; i < CountMarks(e.marks); ++i)
+    if (mk[i].kind >= lo && mk[i].kind <= hi) write(mk[i], MarkPosition(m, e, mk[i], placement));
+}
+
 void WriteNotations(const Contexte& c, const ExportEvent& e) {
   const ExportMeasure& m = *c.measure;
   OutOpen("<notations>");
@@ -729,15 +833,10 @@ void WriteNotations(const Contexte& c, const ExportEvent& e) {
              e.tupletShowNumber ? "show-number=\"both\"" : "");
   else if (e.tupletPosition == 3)
     OutLine("<tuplet type=\"stop\"/>");
-  const ExportMark* mk = ExportItems<ExportMark>(e.marks);
-  const int32_t nm = CountMarks(e.marks);
   if (MarkIn(e, 25, 35)) {
     OutOpen("<ornaments>");
-    for (int32_t i = 0; i < nm; ++i) {
-      const int32_t k = mk[i].kind;
-      if (k < 25 || k > 35) continue;
-      const std::string pos = MarkPosition(m, e, mk[i], true);
-      switch (k) {
+    ForEachMark(m, e, 25, 35, true, [](const ExportMark& mark, const std::string& pos) {
+      switch (mark.kind) {
         case 25: WriteArticulation("trill-mark", pos); break;
         case 26: WriteArticulation("turn", pos); break;
         case 27: WriteArticulation("delayed-turn", pos); break;
@@ -745,59 +844,53 @@ void WriteNotations(const Contexte& c, const ExportEvent& e) {
         case 29: WriteArticulation("inverted-mordent", pos); break;
         case 30: WriteArticulation("mordent", pos, " long=\"yes\""); break;
         case 31: WriteArticulation("inverted-mordent", pos, " long=\"yes\""); break;
-        default: OutLineF("<tremolo type=\"single\">%d</tremolo>", k - 31); break;
+        default: OutLineF("<tremolo type=\"single\">%d</tremolo>", mark.kind - 31); break;
       }
-      if (mk[i].second == 1) OutLine("<accidental-mark>sharp</accidental-mark>");
-      else if (mk[i].second == 3) OutLine("<accidental-mark>flat</accidental-mark>");
-      else if (mk[i].second == 0) OutLine("<accidental-mark>natural</accidental-mark>");
-    }
+      if (mark.second == 1) OutLine("<accidental-mark>sharp</accidental-mark>");
+      else if (mark.second == 3) OutLine("<accidental-mark>flat</accidental-mark>");
+      else if (mark.second == 0) OutLine("<accidental-mark>natural</accidental-mark>");
+    });
     OutClose("</ornaments>");
   }
   if (MarkIn(e, 39, 59)) {
     OutOpen("<technical>");
-    for (int32_t i = 0; i < nm; ++i) {
-      const int32_t k = mk[i].kind;
-      if (k < 39 || k > 59) continue;
-      const std::string pos = MarkPosition(m, e, mk[i], true);
+    ForEachMark(m, e, 39, 59, true, [](const ExportMark& mark, const std::string& pos) {
       const char* p = pos.c_str();
-      switch (k) {
+      switch (mark.kind) {
         case 39: WriteArticulation("up-bow", pos); break;
         case 40: WriteArticulation("down-bow", pos); break;
         case 41: OutLineF("<harmonic %s>", p); OutLine("<natural/>"); OutLine("</harmonic>"); break;
         case 42: OutLineF("<harmonic %s>", p); OutLine("<artificial/>"); OutLine("</harmonic>"); break;
         case 43: WriteArticulation("open-string", pos); break;
         case 44: WriteArticulation("thumb-position", pos); break;
-        case 45: OutLineF("<fingering %s>%ld</fingering>", p, static_cast<long>(mk[i].value)); break;
+        case 45: OutLineF("<fingering %s>%ld</fingering>", p, static_cast<long>(mark.value)); break;
         case 46: WriteArticulation("pluck", pos); break;
         case 47: WriteArticulation("double-tongue", pos); break;
         case 48: WriteArticulation("triple-tongue", pos); break;
         case 49: WriteArticulation("stopped", pos); break;
         case 50: WriteArticulation("snap-pizzicato", pos); break;
-        case 51: OutLineF("<fret>%ld</fret>", static_cast<long>(mk[i].value)); break;
+        case 51: OutLineF("<fret>%ld</fret>", static_cast<long>(mark.value)); break;
         case 52:
-          if (mk[i].value >= 0 && mk[i].value <= 5) OutLineF("<string %s>%ld</string>", p, static_cast<long>(mk[i].value + 1));
-          else if (mk[i].value < 0) OutPI("<string>%ld</string>", static_cast<long>(mk[i].value + 1));
-          else OutPI("<string>%s</string>", XmlEscapeString(std::string(1, static_cast<char>(mk[i].value & 0x7F)).c_str()).c_str());
+          if (mark.value >= 0 && mark.value <= 5) OutLineF("<string %s>%ld</string>", p, static_cast<long>(mark.value + 1));
+          else if (mark.value < 0) OutPI("<string>%ld</string>", static_cast<long>(mark.value + 1));
+          else OutPI("<string>%s</string>", XmlEscapeString(std::string(1, static_cast<char>(mark.value & 0x7F)).c_str()).c_str());
           break;
         case 53: WriteArticulation("hammer-on", pos, " type=\"start\""); break;
         case 54: WriteArticulation("pull-off", pos, " type=\"start\""); break;
-        case 55: OutLineF("<bend> <bend-alter>%.2f</bend-alter> </bend>", mk[i].value * 0.01); break;
+        case 55: OutLineF("<bend> <bend-alter>%.2f</bend-alter> </bend>", mark.value * 0.01); break;
         case 56: WriteArticulation("tap", pos); break;
         case 57: WriteArticulation("heel", pos); break;
         case 58: WriteArticulation("toe", pos); break;
         case 59: WriteArticulation("fingernails", pos); break;
         default: break;
       }
-    }
+    });
     OutClose("</technical>");
   }
   if (MarkIn(e, 1, 23)) {
     OutOpen("<articulations>");
-    for (int32_t i = 0; i < nm; ++i) {
-      const int32_t k = mk[i].kind;
-      if (k < 1 || k > 23) continue;
-      const std::string pos = MarkPosition(m, e, mk[i], true);
-      switch (k) {
+    ForEachMark(m, e, 1, 23, true, [](const ExportMark& mark, const std::string& pos) {
+      switch (mark.kind) {
         case 1: WriteArticulation("accent", pos); break;
         case 2: WriteArticulation("strong-accent", pos); break;
         case 3: WriteArticulation("staccato", pos); break;
@@ -815,26 +908,21 @@ void WriteNotations(const Contexte& c, const ExportEvent& e) {
         case 23: WriteArticulation("caesura", pos); break;
         default: break;
       }
-    }
+    });
     OutClose("</articulations>");
   }
-  for (int32_t i = 0; i < nm; ++i) {
-    const int32_t k = mk[i].kind;
-    if (k < 62 || k > 64) continue;
-    OutLineF("<accidental-mark %s>%s</accidental-mark>", MarkPosition(m, e, mk[i], true).c_str(),
-             k == 62 ? "sharp" : k == 63 ? "flat" : "natural");
-  }
-  for (int32_t i = 0; i < nm; ++i) {
-    if (mk[i].kind != 67) continue;
-    OutLineF("<other-notation %s type=\"single\" %s>%s</other-notation>", MarkPosition(m, e, mk[i], true).c_str(),
-             FontAttributes(c.score, mk[i].font, mk[i].style, mk[i].size, &mk[i].colour, 0),
-             XmlEscapeString(std::string(mk[i].text, strnlen(mk[i].text, sizeof mk[i].text)).c_str()).c_str());
-  }
-  for (int32_t i = 0; i < nm; ++i) {
-    if (mk[i].kind != 37 && mk[i].kind != 38) continue;
-    OutLineF("<fermata type=\"%s\" %s/>", mk[i].kind == 37 ? "upright" : "inverted",
-             MarkPosition(m, e, mk[i], false).c_str());
-  }
+  ForEachMark(m, e, 62, 64, true, [](const ExportMark& mark, const std::string& pos) {
+    OutLineF("<accidental-mark %s>%s</accidental-mark>", pos.c_str(),
+             mark.kind == 62 ? "sharp" : mark.kind == 63 ? "flat" : "natural");
+  });
+  ForEachMark(m, e, 67, 67, true, [&c](const ExportMark& mark, const std::string& pos) {
+    OutLineF("<other-notation %s type=\"single\" %s>%s</other-notation>", pos.c_str(),
+             FontAttributes(c.score, mark.font, mark.style, mark.size, &mark.colour, 0),
+             XmlEscapeString(std::string(mark.text, strnlen(mark.text, sizeof mark.text)).c_str()).c_str());
+  });
+  ForEachMark(m, e, 37, 38, false, [](const ExportMark& mark, const std::string& pos) {
+    OutLineF("<fermata type=\"%s\" %s/>", mark.kind == 37 ? "upright" : "inverted", pos.c_str());
+  });
   if (e.kind == 1 && e.arpeggio) {
     if (e.arpeggioKnown) OutLineF("<arpeggiate direction=\"%s\"></arpeggiate>", e.arpeggioDown ? "down" : "up");
     else if (e.arpeggioDown) OutLine("<arpeggiate direction=\"down\"></arpeggiate>");
@@ -1712,6 +1800,8 @@ int32_t WriteMeasure(ExportScore* score, const char* path, const char* applicati
   gW.imagesAsFiles = imagesAsFiles;
   gW.imagesFolder = imagesFolder != nullptr ? imagesFolder : "";
   WriteHead(score, application != nullptr ? application : "");
+  WriteCredits(score);
+  WritePageGraphics(score);
   std::memset(gW.slurSlots, 0, sizeof gW.slurSlots);
   WritePartList(score);
   WriteParts(score);

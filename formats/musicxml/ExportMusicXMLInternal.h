@@ -24,12 +24,48 @@ struct ExportFloatRect {
   float left, top, right, bottom;
 };
 
+// A style run of a page text: from the byte offset start of its UTF-16 text.
+struct ExportTextRun {
+  int16_t start;
+  int32_t font;
+  int16_t style, size;
+};
+
+// A text printed on a page: x is its left edge (its centre when centred, its right edge when
+// right-justified), y its top, both from the page's top left.
+struct ExportPageText {
+  float x, y;
+  int16_t font;
+  uint8_t style;
+  int16_t size;
+  Handle text;
+  ExportRGB colour;
+  float rotation;
+  int16_t justification;  // 0 left, 1 centre, -1 right
+  Handle runs;
+  int32_t valign;         // 0 top, 1 middle, 2 bottom, 3 baseline
+  int32_t creditType;     // 1 title, 2 composer, 3 subtitle, 0 none
+};
+
+// A line or rectangle (kind 2) or a picture (kind 6) on a page.
+struct ExportPageGraphic {
+  int32_t source;
+  uint8_t usable;
+  int32_t kind;
+  int32_t fill;  // 0 stroke, 1..3 fill
+  int32_t flag;
+  ExportFloatRect rect;  // a line runs from (left, top) to (right, bottom)
+  float width;
+  int32_t colour[3];  // all three -1: no colour
+  int32_t image;
+};
+
 struct ExportPage {
   int32_t index;
   float width, height;
-  Handle graphics;
+  Handle graphics;  // ExportPageGraphic
   int32_t graphicCount;
-  Handle texts;
+  Handle texts;  // ExportPageText
 };
 
 struct ExportPartGroup {
@@ -377,5 +413,8 @@ Ptr PackBlock(const void* bytes, int32_t length, const char* packing, int32_t* o
 // for a polychord); the handle given when the text is no chord name.
 Handle ParseChordName(const char* text, Handle records);
 int32_t CountChordRecords(Handle records);
+// The alteration of every degree 1..13 of the record's chord in semitones (index = degree;
+// -9 absent): the dictionary kind's degrees, then the record's added, altered and removed ones.
+void ChordDegreeTable(const ExportChordRecord* record, int16_t out[14]);
 void DisposeChordRecords(Handle records);
 int32_t DynamicCode(const char* text);

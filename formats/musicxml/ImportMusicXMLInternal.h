@@ -293,6 +293,8 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev);
 void XMLDirectionPosition(const ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t note, int32_t tick,
                           int32_t divisions, int32_t* x, int32_t* y, int32_t placement, int32_t* shift);
 void XMLApplyChordSymbol(ImportXML* im, const XMLEventRecord& ev);
+// The chord symbol of a harmony element in the program's chord notation ("Dm7", "BbM7/F#").
+std::string XMLChordSymbolText(XMLNode* harmony);
 // The `credit` elements as page texts, then the credit titles into the document's header.
 void XMLCredits(ImportXML* im);
 void XMLCreditsToTitles(ImportXML* im);

@@ -203,9 +203,6 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   }
 }
 
-// Least form: no chord symbol or chord frame is imported.
-void XMLApplyChordSymbol(ImportXML*, const XMLEventRecord&) {}
-
 // Least form: the credits are not read, so no page text or title block is made from them.
 void XMLCredits(ImportXML*) {}
 

@@ -121,6 +121,10 @@ void DisposeExportScore(ExportScore* s) {
   IxelDisposeHandle(s->images);
   for (int32_t p = 0; p < CountPages(s->pages); ++p) {
     ExportPage& page = ExportItems<ExportPage>(s->pages)[p];
+    for (int32_t t = 0; t < ExportCount<ExportPageText>(page.texts); ++t) {
+      IxelDisposeHandle(ExportItems<ExportPageText>(page.texts)[t].text);
+      IxelDisposeHandle(ExportItems<ExportPageText>(page.texts)[t].runs);
+    }
     IxelDisposeHandle(page.texts);
     IxelDisposeHandle(page.graphics);
   }

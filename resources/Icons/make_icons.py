@@ -2,7 +2,7 @@
 """Draws the installed picture sets into a folder: "Common" (the down arrow 120, the marks
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
-systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
+systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
 editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313 and the clef palette's range 193) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import os
@@ -116,6 +116,19 @@ def row_icon(kind):
         else:
             hit = (3 <= x <= 6 and 6 <= y <= 10) or (7 <= x <= 9 and abs(y - 8) <= x - 5) or (x == 12 and 4 <= y <= 12)
         return INK if hit else CLEAR
+    return fn
+
+
+def sound_row_icon(kind):
+    # 12 x 12 marks of the instrument dialog's sound rows: 388 a large sound set (three stacked
+    # layers), 389 an information mark (a blue disc with a white "i").
+    def fn(x, y):
+        if kind == 388:
+            return (120, 70, 20, 255) if y in (2, 3, 6, 7, 10, 11) and 1 + (y // 4) <= x <= 10 - (y // 4) else CLEAR
+        if (x - 5.5) ** 2 + (y - 5.5) ** 2 > 30:
+            return CLEAR
+        white = (x in (5, 6) and (y in (2, 3) or 5 <= y <= 9))
+        return (255, 255, 255, 255) if white else (40, 110, 200, 255)
     return fn
 
 
@@ -336,6 +349,8 @@ def main():
     save(common, "351.png", 8, 8, list_icon(351))
     save(common, "900.png", 12, 12, list_icon(900))
     save(common, "82.png", 12, 12, browser_icon(82))
+    for n in (388, 389):
+        save(common, "%d.png" % n, 12, 12, sound_row_icon(n))
     for n in (92, 93):
         save(common, "%d.png" % n, 16, 16, browser_icon(n))
     for n in (324, 325, 824):

@@ -10,6 +10,7 @@
 #include "engine/dynamics/Dynamics.h"
 #include "engine/links/NiveauxNuances.h"
 #include "engine/score/Score.h"
+#include "engine/stream/EnregistrementsNatifs.h"
 
 namespace acceptance {
 

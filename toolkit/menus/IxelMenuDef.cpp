@@ -269,6 +269,9 @@ void PlotMenuItemIcon(const Rect* rect, int16_t id, bool enabled) {
 }
 
 namespace {
+// Pixels between an item's text and its shortcut.
+constexpr int32_t kEcartRaccourci = 16;
+
 // The item's size in the measuring port, its font set by the caller (font -1: the items'
 // theme font; -2: the current port as it stands, without the item's style).
 void MeasureItem(MenuRef menu, MenuItemRecord* it, int16_t font, int16_t style, float size) {
@@ -316,7 +319,8 @@ void MeasureItem(MenuRef menu, MenuItemRecord* it, int16_t font, int16_t style, 
   if (!small && it->itemCmd != 0 && it->itemCmd != 29 && it->itemCmd != 30) {
     char label[32];
     FormatKeyEquivalent(it, label);
-    width += static_cast<int32_t>(IxelUTF8StringWidth(label));
+    // The shortcut stands at the right, apart from the item's text.
+    width += static_cast<int32_t>(IxelUTF8StringWidth(label)) + kEcartRaccourci;
   }
   if (it->itemBadge) width += 32;
   height += 4;

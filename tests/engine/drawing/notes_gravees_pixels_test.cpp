@@ -13,6 +13,7 @@
 #include "engine/drawing/ZonePartition.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/layout/Zoom.h"
+#include "engine/links/ScoreLinks.h"
 #include "engine/score/Recalcul.h"
 #include "engine/stafftypes/DessinPortees.h"
 #include "engine/stafftypes/Ligatures.h"
@@ -184,6 +185,35 @@ TEST_F(NotesGraveesPixels, ALedgerLineStandsOutOfItsHeadOnBothSides) {
     }
     EXPECT_EQ(vues, 4);
   }
+}
+
+// A slur made between two notes is drawn by the staff drawing itself: the view with it holds
+// ink between the two heads, outside the staff, that the view without it lacks.
+TEST_F(NotesGraveesPixels, ASlurBetweenTwoNotesIsDrawnWithTheStaff) {
+  doc = DocumentGammes({67, 72, 67, 72}, {48});
+  ASSERT_NE(doc, nullptr);
+  const testsupport::Image sans = Dessine(144);
+  PorteeHandle sol = (*doc->currentScore)->staves[0];
+  ASSERT_TRUE(RelieSymboles(sol, 0, sol, 1, JeuLiaisons));
+  const testsupport::Image avec = Dessine(144);
+  const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(sans);
+  ASSERT_EQ(staves.size(), 2u);
+  std::vector<double> xs;
+  for (const testsupport::PixelHead& h :
+       testsupport::FindPixelHeads(sans, staves, staves[0].left + static_cast<int>(5 * staves[0].space)))
+    if (h.staff == 0) xs.push_back(h.cx);
+  ASSERT_GE(xs.size(), 2u);
+  std::sort(xs.begin(), xs.end());
+  // Between the first two heads of the treble staff, above or below the staff's lines.
+  const int x0 = static_cast<int>(xs[0]), x1 = static_cast<int>(xs[1]);
+  int ajoutes = 0;
+  for (int y = 0; y < avec.height; ++y) {
+    if (y > staves[0].Top() - 2 && y < staves[0].Bottom() + 2) continue;
+    if (y > staves[1].Top() - 2) break;
+    for (int x = x0 + 2; x < x1 - 2; ++x)
+      ajoutes += testsupport::IsDarkPixel(avec.At(x, y)) && !testsupport::IsDarkPixel(sans.At(x, y));
+  }
+  EXPECT_GE(ajoutes, x1 - x0) << "no slur drawn between the heads";
 }
 
 // Engraved, a quarter and twelve sixteenths beamed by beats stand where the engraver puts their

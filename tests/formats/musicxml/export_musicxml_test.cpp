@@ -22,6 +22,7 @@
 #include "engine/files/ActionsMesures.h"
 #include "engine/files/Chargement.h"
 #include "engine/files/Sauvegarde.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Vues.h"
 #include "engine/score/Score.h"
@@ -860,6 +861,248 @@ TEST_F(ExportXml, MeasuresAfterTheLastNoteKeepTheirRepeats) {
   const size_t second = out.find("<measure number=\"2\"");
   EXPECT_NE(out.substr(second, third - second).find("<repeat direction=\"forward\"/>"), std::string::npos) << out;
   EXPECT_NE(out.substr(third).find("<repeat direction=\"backward\" times=\"2\"/>"), std::string::npos) << out;
+}
+
+// Note heads, an arpeggio, a microtonal accidental, a bend, a figure of a figured-bass staff
+// and a hidden rest reach the model and the written text.
+TEST_F(ExportXml, HeadsArpeggiosMicrotonesBendsFiguresAndHiddenRests) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 1);
+  (*score)->measureCount = 1;
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  Add(staff, 64, kQ);
+  Add(staff, 60, kQ, true);
+  Add(staff, 64, kQ);
+  Add(staff, 67, kQ);
+  Add(staff, -1, kQ);
+  ReprendCalculs(score);
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+  ev[0].style = 3;  // x head
+  ev[4].flags |= EvtTeteDecalee;
+  ASSERT_GE(AjouteMarqueEvenement(staff, 1, 98, 0, 0, 0, false), 0);
+  GetObjetSymbole(staff, 1)->arpegeDescendant = 1;
+  GetObjetSymbole(staff, 1)->arpegeSensDonne = 1;
+  ASSERT_GE(AjouteMarqueEvenement(staff, 3, 1354, 2, -3, 0, false), 0);
+  ASSERT_GE(AjouteMarqueEvenement(staff, 3, 8, 0, 0, 0, false), 0);
+  GetObjetSymbole(staff, 3)->param8_10[0] = 150;
+  const int32_t figure = AjouteMarqueEvenement(staff, 3, 99, 0, 0, 0, false);
+  ASSERT_GE(figure, 0);
+  std::snprintf(GetMarqueListe(GetObjetSymbole(staff, 3)->marques, figure)->zone.texte, 512, "6\r#4\rb");
+  (*staff)->fichier.FiguredBass = 1;
+
+  ExportScore* model = BuildExportScore(doc);
+  ASSERT_NE(model, nullptr);
+  const ExportMeasure& m = ExportItems<ExportMeasure>(ExportItems<ExportPart>(model->parts)[0].measures)[0];
+  std::vector<const ExportEvent*> e;
+  for (int32_t i = 0; i < CountEvents(m.events); ++i)
+    if (ExportItems<ExportEvent>(m.events)[i].kind <= 2) e.push_back(&ExportItems<ExportEvent>(m.events)[i]);
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[0]->notehead, 4104);
+  EXPECT_EQ(e[2]->notehead, 0);
+  EXPECT_EQ(e[1]->arpeggio, 1);
+  EXPECT_EQ(e[1]->arpeggioDown, 1);
+  EXPECT_EQ(e[1]->arpeggioKnown, 1);
+  EXPECT_EQ(e[2]->arpeggio, 0);
+  EXPECT_EQ(e[3]->accidental, 354);
+  EXPECT_EQ(e[3]->accidentalX, 10.0f);
+  EXPECT_EQ(e[3]->accidentalY, -3.0f);
+  ASSERT_EQ(CountMarks(e[3]->marks), 1);
+  EXPECT_EQ(ExportItems<ExportMark>(e[3]->marks)[0].kind, 55);
+  EXPECT_EQ(ExportItems<ExportMark>(e[3]->marks)[0].value, 150);
+  ASSERT_EQ(ExportCount<ExportSymbolText>(e[3]->symbolTexts), 1);
+  EXPECT_STREQ(ExportItems<ExportSymbolText>(e[3]->symbolTexts)[0].text, "6|#4|b");
+  EXPECT_EQ(e[4]->kind, 2);
+  EXPECT_EQ(e[4]->hiddenRest, 1);
+  DisposeExportScore(model);
+
+  const std::string out = Export(doc);
+  EXPECT_EQ(Count(out, "<notehead>x</notehead>"), 1) << out;
+  EXPECT_EQ(Count(out, "<arpeggiate direction=\"down\"></arpeggiate>"), 1);
+  EXPECT_EQ(Count(out, ">quarter-flat</accidental>"), 1);
+  EXPECT_EQ(Count(out, "<bend-alter>1.50</bend-alter>"), 1);
+  EXPECT_EQ(Count(out, "<figure>"), 3);
+  EXPECT_EQ(Count(out, "<prefix>sharp</prefix>"), 1);
+  EXPECT_EQ(Count(out, "<rest"), 0);
+  const std::string path = dir.Sub("marks.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  // Our reader takes the notes back.
+  EXPECT_EQ(ReadBack(out), Notes(score));
+}
+
+// Free texts are words, a numbered mark a rehearsal mark with its letter; a bar shown
+// without number joins the bar before it.
+TEST_F(ExportXml, StaffTextsRehearsalMarksAndUnnumberedBars) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 3);
+  (*score)->measureCount = 3;
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  for (int i = 0; i < 6; ++i) Add(staff, 60 + i, 2 * kQ);
+  ReprendCalculs(score);
+  const struct {
+    const char* text;
+    int32_t start;
+  } texts[] = {{"dolce & cantabile", kQ}, {"$!A", 4 * kQ}};
+  for (const auto& t : texts) {
+    const int16_t k = AjouteBlocTexte(staff, t.text);
+    ASSERT_GE(k, 0);
+    GetBlocTexte(staff, k)->debut = GetBlocTexte(staff, k)->fin = t.start;
+    GetBlocTexte(staff, k)->haut = -20;
+  }
+  ASSERT_GE(AjouteCible(score, 1, "A"), 0);
+  SetMesureNonComptee(score, 2, 1);
+  ASSERT_EQ(GetNumeroAfficheMesure(score, 2), 0);
+
+  ExportScore* model = BuildExportScore(doc);
+  ASSERT_NE(model, nullptr);
+  const ExportPart& part = ExportItems<ExportPart>(model->parts)[0];
+  ASSERT_EQ(CountMeasures(part.measures), 2);
+  const ExportMeasure* ms = ExportItems<ExportMeasure>(part.measures);
+  EXPECT_EQ(ms[1].number, 1);
+  EXPECT_EQ(ms[1].length, 8 * kQ);
+  std::vector<std::pair<int32_t, int32_t>> notes;  // position, duration
+  std::vector<std::pair<int32_t, std::string>> words;
+  for (int32_t j = 0; j < 2; ++j)
+    for (int32_t i = 0; i < CountEvents(ms[j].events); ++i) {
+      const ExportEvent& e = ExportItems<ExportEvent>(ms[j].events)[i];
+      EXPECT_EQ(e.index, i);
+      if (j == 1 && e.kind == 1) notes.emplace_back(e.position, e.duration);
+      if (e.kind == 5) {
+        char* t = XmlEscapeUtf16Handle(e.text);
+        words.emplace_back(e.code, t);
+        IxelDisposePtr(t);
+        EXPECT_LT(e.y, 0);
+      }
+    }
+  EXPECT_EQ(notes, (std::vector<std::pair<int32_t, int32_t>>{{0, 2 * kQ}, {2 * kQ, 2 * kQ}, {4 * kQ, 2 * kQ}, {6 * kQ, 2 * kQ}}));
+  EXPECT_EQ(words, (std::vector<std::pair<int32_t, std::string>>{{40, "dolce &amp; cantabile"}, {41, "A"}}));
+  DisposeExportScore(model);
+
+  const std::string out = Export(doc);
+  EXPECT_EQ(Count(out, "<measure "), 2) << out;
+  EXPECT_NE(out.find(">dolce &amp; cantabile</words>"), std::string::npos) << out;
+  EXPECT_NE(out.find(">A</rehearsal>"), std::string::npos) << out;
+  const std::string path = dir.Sub("texts.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  EXPECT_EQ(ReadBack(out), Notes(score));
+}
+
+// A fretted tablature staff is a tablature part: its strings' tuning, and each note written
+// from its string and fret.
+TEST_F(ExportXml, ATablatureWritesItsTuningAndPitchesFromStringsAndFrets) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 1);
+  (*score)->measureCount = 1;
+  PorteeHandle tab = CreePorteeAvecClef(score, TypePorteeTablature, 1, true);
+  ASSERT_NE(tab, nullptr);
+  // (string from the highest, fret, sounding pitch)
+  const struct {
+    int string, fret, pitch;
+  } notes[] = {{0, 3, 67}, {5, 0, 40}, {2, 1, 56}, {4, 12, 57}};
+  for (const auto& n : notes) Add(tab, n.pitch, kQ);
+  ReprendCalculs(score);
+  TablatureRecord** part = GetPartStaffRecord(tab);
+  ASSERT_NE(part, nullptr);
+  (*part)->partKind = PartieFrettee;
+  (*part)->stringCount = 6;
+  (*part)->tuningKind = kAccordagePersonnalise;
+  (*part)->tuningStrings = 6;
+  const int16_t tuning[6] = {64, 59, 55, 50, 45, 40};
+  for (int k = 0; k < 6; ++k) (*part)->tuningPitch[k] = tuning[k];
+  EvenementRecord* ev = reinterpret_cast<EvenementRecord*>(*(*tab)->events);
+  for (int i = 0; i < 4; ++i) ev[i].secondLink = static_cast<int16_t>(notes[i].fret | (notes[i].string << 8));
+
+  const std::string out = Export(doc);
+  EXPECT_NE(out.find("<sign>TAB</sign>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<staff-lines>6</staff-lines>"), std::string::npos) << out;
+  // Line 1 is the lowest string, line 6 the highest.
+  EXPECT_NE(out.find("<staff-tuning line=\"1\">\n\t\t\t\t\t\t<tuning-step>E</tuning-step>\n\t\t\t\t\t\t<tuning-octave>2</tuning-octave>"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("<staff-tuning line=\"6\">\n\t\t\t\t\t\t<tuning-step>E</tuning-step>\n\t\t\t\t\t\t<tuning-octave>4</tuning-octave>"),
+            std::string::npos);
+  EXPECT_NE(out.find("<staff-tuning line=\"3\">\n\t\t\t\t\t\t<tuning-step>D</tuning-step>\n\t\t\t\t\t\t<tuning-octave>3</tuning-octave>"),
+            std::string::npos);
+  EXPECT_EQ(Count(out, "<staff-tuning "), 6);
+  const std::string path = dir.Sub("tab.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  // The outside reader and ours hear the pitches of the strings and frets.
+  EXPECT_EQ(ReadBack(out), Notes(score));
+}
+
+// The title texts where the layout puts them and the running header are credits of the page.
+TEST_F(ExportXml, TitlesAndRunningHeadersAreCreditsOfTheirPage) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 2);
+  (*score)->measureCount = 2;
+  PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  for (int i = 0; i < 2; ++i) Add(staff, 60 + i, 4 * kQ);
+  ReprendCalculs(score);
+  TitreDocument* titles = doc->fichier.titles;
+  std::snprintf(titles[0].text, sizeof titles[0].text, "Sonata & Fugue");
+  titles[0].style.size = 24;
+  titles[0].placement = 1;
+  std::snprintf(titles[1].text, sizeof titles[1].text, "Anon");
+  titles[1].placement = -1;
+  PageSetup ps{};
+  ASSERT_TRUE(GetPageSetupDocument(doc, 0, &ps));
+  ps.InfosOnFirstPage = 1;
+  std::snprintf(ps.TopPageHeader.LeftTextString, 512, "Left");
+  std::snprintf(ps.TopPageHeader.MiddleTextString, 512, "Middle");
+  std::snprintf(ps.TopPageHeader.RightTextString, 512, "Right");
+  ps.TopPageHeader.DontPrintOnFirstPage = 0;
+  ASSERT_TRUE(SetPageSetupDocument(doc, 0, &ps));
+
+  ExportScore* model = BuildExportScore(doc);
+  ASSERT_NE(model, nullptr);
+  ASSERT_GE(CountPages(model->pages), 1);
+  const ExportPage& page = ExportItems<ExportPage>(model->pages)[0];
+  std::vector<std::tuple<std::string, int, int>> texts;  // text, justification, credit type
+  const ExportPageText* title = nullptr;
+  const ExportPageText* left = nullptr;
+  const ExportPageText* right = nullptr;
+  for (int32_t i = 0; i < ExportCount<ExportPageText>(page.texts); ++i) {
+    const ExportPageText& t = ExportItems<ExportPageText>(page.texts)[i];
+    char* plain = XmlEscapeUtf16Handle(t.text);
+    texts.emplace_back(plain, t.justification, t.creditType);
+    if (std::string(plain) == "Sonata &amp; Fugue") title = &t;
+    if (std::string(plain) == "Left") left = &t;
+    if (std::string(plain) == "Right") right = &t;
+    IxelDisposePtr(plain);
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::tuple<std::string, int, int>>{
+                       {"Anon", -1, 2}, {"Left", 0, 0}, {"Middle", 1, 0}, {"Right", -1, 0}, {"Sonata &amp; Fugue", 1, 1}}));
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  // The centred title stands in the middle of the paper, the header's ends at its box's.
+  EXPECT_NEAR(title->x, page.width / 2, page.width / 20);
+  EXPECT_EQ(title->size, 24);
+  EXPECT_LT(left->x, page.width / 4);
+  EXPECT_GT(right->x, page.width * 3 / 4);
+  EXPECT_EQ(left->y, right->y);
+  DisposeExportScore(model);
+
+  const std::string out = Export(doc);
+  EXPECT_EQ(Count(out, "<credit page=\"1\">"), 5) << out;
+  EXPECT_EQ(Count(out, "<credit-type>title</credit-type>"), 1);
+  EXPECT_EQ(Count(out, "<credit-type>composer</credit-type>"), 1);
+  EXPECT_NE(out.find("justify=\"center\" valign=\"top\" font-family="), std::string::npos);
+  EXPECT_NE(out.find(">Sonata &amp; Fugue</credit-words>"), std::string::npos);
+  // The credits come between the defaults and the part list.
+  EXPECT_LT(out.find("</defaults>"), out.find("<credit "));
+  EXPECT_LT(out.rfind("</credit>"), out.find("<part-list>"));
+  const std::string path = dir.Sub("credits.musicxml");
+  testsupport::WriteFileText(path, out);
+  EXPECT_EQ(SchemaErrors(path), std::vector<std::string>{});
+  EXPECT_EQ(ReadBack(out), Notes(score));
 }
 
 TEST_F(ExportXml, AScoreWithoutStavesWritesAnEmptyPartList) {

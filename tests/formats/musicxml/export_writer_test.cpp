@@ -462,4 +462,80 @@ TEST(ExportWriter, DirectionsPlacementsAndMetronomes) {
   EXPECT_EQ(c.rfind("<direction placement=\"below\">", 0), 0u);
 }
 
+// Page texts are credits: one credit-words per stretch between the style runs, the position
+// on the first only; page lines and frames are the program's blocks, a colourless one none.
+TEST(ExportWriter, CreditsAndPageGraphics) {
+  Model m;
+  m.Part(1, {Measure({Note(0, 0, 4 * kQ)})});
+  ExportPage page{};
+  page.index = 0;
+  page.width = 600;
+  page.height = 840;
+  ExportPageText plain{};
+  plain.x = 300;
+  plain.y = 60;
+  plain.justification = 1;
+  plain.creditType = 1;
+  plain.size = 24;
+  plain.text = ExportUtf16("Sonata");
+  ExportAppend(&page.texts, plain);
+  ExportPageText styled{};
+  styled.x = 30;
+  styled.y = 120;
+  styled.valign = 7;
+  styled.text = ExportUtf16("one two three");
+  for (int16_t start : {8, 16}) {
+    ExportTextRun r{};
+    r.start = start;  // bytes of UTF-16: "two " and "three"
+    r.style = 1;
+    ExportAppend(&styled.runs, r);
+  }
+  ExportAppend(&page.texts, styled);
+  const struct {
+    ExportFloatRect rect;
+    float width;
+    int32_t fill;
+    int32_t colour;
+  } graphics[] = {
+      {{30, 100, 570, 102}, 1.8f, 0, 0},        // under 10 tenths high: a horizontal line
+      {{30, 100, 31, 700}, 1.0f, 0, 0xFF00},    // under 10 tenths wide: a vertical line
+      {{30, 100, 570, 700}, 2.0f, 1, 0},        // a filled frame
+      {{30, 100, 570, 700}, 2.0f, 0, -1},       // no colour: not written
+  };
+  for (const auto& g : graphics) {
+    ExportPageGraphic e{};
+    e.kind = 2;
+    e.rect = g.rect;
+    e.width = g.width;
+    e.fill = g.fill;
+    for (int32_t& c : e.colour) c = g.colour;
+    ExportAppend(&page.graphics, e);
+  }
+  ExportAppend(&m.s->pages, page);
+  m.s->lastPage = 0;
+  const std::string out = Flat(m.Write());
+  EXPECT_NE(out.find("<credit page=\"1\">\n<credit-type>title</credit-type>\n<credit-words default-x=\"500.000\" "
+                     "default-y=\"1300.000\" justify=\"center\" valign=\"top\" font-family=\"Times New Roman\" font-size=\"24\""),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(">Sonata</credit-words>\n</credit>"), std::string::npos) << out;
+  // Three stretches, the last two without position.
+  EXPECT_NE(out.find("<credit-words default-x=\"50.000\" default-y=\"1200.000\" justify=\"left\" valign=\"???\""), std::string::npos);
+  EXPECT_NE(out.find(">one </credit-words>\n<credit-words  justify=\"left\" valign=\"???\" font-family=\"Times New Roman\" "
+                     "font-weight=\"bold\""),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(">two </credit-words>\n<credit-words  justify"), std::string::npos);
+  EXPECT_NE(out.find(">three</credit-words>\n</credit>"), std::string::npos);
+  EXPECT_EQ(Count(out, "<credit-type>"), 1);
+  EXPECT_EQ(Count(out, "<graphic-line page=\"1\""), 2);
+  EXPECT_NE(out.find("<graphic-line page=\"1\" x-start=\"48.500\" y-start=\"1231.667\" x-end=\"951.500\" y-end=\"1231.667\" width=\"6.333\">"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("x-end=\"50.833\" y-end=\"232.500\" width=\"3.333\" color=\"#FFFFFF\"></graphic-line>"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "<graphic-frame page=\"1\""), 1);
+  EXPECT_NE(out.find("mode=\"fill\"></graphic-frame>"), std::string::npos);
+  EXPECT_LT(out.find("</credit>"), out.find("<part-list>"));
+}
+
 }  // namespace export_writer_test

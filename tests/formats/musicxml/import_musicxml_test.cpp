@@ -51,6 +51,8 @@
 #include "engine/layout/MetriquesPages.h"
 #include "engine/files/ObjetsGraphiquesPage.h"
 #include "engine/samples/Samples.h"
+#include "engine/text/Text.h"
+#include "formats/musicxml/ExportMusicXML.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
@@ -1721,3 +1723,68 @@ TEST_F(ImportXml, ADirectionsMetronomeSoundAndWordsGiveOneTempoMark) {
   EXPECT_EQ(NbNuances((*d->currentScore)->staves[0]), 0);
   FreeDoc(d);
 }
+
+namespace {
+
+// The chord symbol of a harmony element, as a table of the MusicXML spellings.
+TEST(ImportChords, HarmoniesSpellInTheProgramsChordNotation) {
+  const struct {
+    const char* harmony;
+    const char* text;
+  } cases[] = {
+      {"<root><root-step>D</root-step></root><kind>minor-seventh</kind>", "Dm7"},
+      {"<root><root-step>B</root-step><root-alter>-1</root-alter></root><kind>major-seventh</kind>", "BbM7"},
+      {"<root><root-step>G</root-step></root><kind>dominant-ninth</kind>", "G9"},
+      {"<root><root-step>G</root-step></root><kind>dominant</kind><degree><degree-value>9</degree-value>"
+       "<degree-alter>-1</degree-alter><degree-type>add</degree-type></degree>",
+       "G7-9"},
+      {"<root><root-step>A</root-step></root><kind>suspended-fourth</kind>", "ASus4"},
+      {"<root><root-step>C</root-step><root-alter>1</root-alter></root><kind>diminished-seventh</kind>", "C#dim7"},
+      {"<root><root-step>F</root-step></root><kind text=\"maj7\">major</kind><bass><bass-step>A</bass-step></bass>", "Fmaj7"},
+      {"<root><root-step>D</root-step></root><kind>major</kind><bass><bass-step>F</bass-step><bass-alter>1</bass-alter></bass>",
+       "D/F#"},
+      {"<root><root-step>E</root-step></root><kind>minor</kind><degree><degree-value>5</degree-value><degree-alter>0</degree-alter>"
+       "<degree-type>subtract</degree-type></degree>",
+       "EmOmit5"},
+      {"<root><root-step text=\"Sol\">G</root-step></root><kind>major-sixth</kind>", "Sol6"},
+      {"<kind>major</kind>", "C"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.harmony);
+    const std::string text = std::string("<harmony>") + c.harmony + "</harmony>";
+    XMLTree* tree = XMLParseTree(text.data(), text.size(), nullptr, nullptr, 0, true);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(XMLChordSymbolText(XMLGetChild(&tree->document, "harmony", 0)), c.text);
+    XMLFreeTree(tree);
+  }
+}
+
+// A file's chord symbols go to the chord-name line of their staff, each in the column of its
+// beat; the export writes them back.
+TEST_F(ImportXml, ChordSymbolsFillTheChordNameLineAndExportAgain) {
+  std::string text =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>G</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats>"
+      "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
+  const char* chords[] = {"<root><root-step>D</root-step></root><kind>minor-seventh</kind>",
+                          "<root><root-step>G</root-step></root><kind>dominant</kind>"};
+  for (int beat = 0; beat < 4; ++beat) {
+    if (beat == 0 || beat == 2) text += std::string("<harmony>") + chords[beat / 2] + "</harmony>";
+    text += "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>quarter</type></note>";
+  }
+  text += "</measure></part></score-partwise>";
+  ASSERT_TRUE(Import(text));
+  PorteeHandle staff = (*Score())->staves[0];
+  char line[512];
+  GetTextBlockPlain(staff, BlocTexteAccords, 0, 0, line, nullptr);
+  EXPECT_STREQ(line, "Dm7 _ G7");
+  Handle h = ExportMusicXMLHandle(doc, false, nullptr);
+  ASSERT_NE(h, nullptr);
+  const std::string out(*h, static_cast<size_t>(IxelGetHandleSize(h)));
+  IxelDisposeHandle(h);
+  EXPECT_NE(out.find("<root-step>D</root-step>"), std::string::npos) << out;
+  EXPECT_NE(out.find(">minor-seventh</kind>"), std::string::npos);
+  EXPECT_NE(out.find(">dominant</kind>"), std::string::npos);
+}
+
+}  // namespace

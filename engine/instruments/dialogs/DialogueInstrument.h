@@ -1,0 +1,99 @@
+// The instrument dialog: its driver over a working copy of a staff's instrument, its sound
+// pages (the sound bank's browser, a MIDI output, a software synthesizer), the host of the
+// sample page, the instrument menu and the new instrument's name.
+//
+// Public headers of engine/instruments/dialogs/:
+//   DialogueInstrument.h
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/score/InstrumentRecord.h"
+#include "engine/score/PorteeOps.h"
+#include "toolkit/core/IxelTypes.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/lists/IxelLists.h"
+
+struct DocumentPartition;
+
+// The dialog itself (InstrumentDialog's member): true on OK, the staff's slot then in *slot.
+bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot);
+// Dialog 46 until the name is not empty (warning 281) and no other instrument of the score has
+// it (warning 145); name: 81 bytes, its text proposed. False when cancelled.
+bool DialogueNomInstrument(PartitionHandle score, char* name);
+// Installs both in the instruments' table.
+void CableDialogueInstrument();
+
+// Page kinds: the dialog resource of each page.
+enum : int16_t { kPageBanqueSons = 2000, kPageMidi = 2001, kPageEchantillons = 2002, kPageLogiciel = 2003 };
+// The page for a device: with full, or in file mode when no sound file was found, 'obsn' and
+// 'vors' give 2002, 'quic' 2003, 'midi' with a valid port 2001; otherwise 2000.
+int16_t ChoisitTypePage(OSType device, int32_t port, bool full, bool fileModeWithoutFile);
+
+// How a row of the lists is drawn: its text colour (24 bits), and its marks 388 (a large sound
+// set) and 389 (information). Sound rows: kind 1 (virtual) 0x303030 (0x606060 on a dark theme),
+// kind 2 0x0000FF (0x00C0FF), others black (white); 389 with a base of kind 7 for pitched
+// entries and entries with a bank name. Category rows: a kit category the bank declared in the
+// second colour while the instrument is a drum instrument; 389 on every row then with a base of
+// kind 7.
+struct StyleLigne {
+  uint32_t couleur = 0;
+  bool grandJeu = false;
+  bool info = false;
+};
+struct SoundBaseEntry;
+struct SoundCategory;
+StyleLigne StyleLigneSon(const SoundBaseEntry& entry, bool dark, int16_t baseKind);
+StyleLigne StyleLigneCategorie(const SoundCategory* category, bool drum, bool dark, int16_t baseKind);
+
+// The proposed name of a new instrument: the current name less its trailing characters up to
+// "8" in code order, then "-k" with the first k from 2 that no instrument of the score has;
+// message 60 for no name. out: 80 bytes.
+void ProposeNomInstrument(PartitionHandle score, const char* current, char* out);
+// The channel of an entry from 1 to 16 (0 and false outside).
+bool CanalDepuisEntree(int32_t entry, int16_t* channel);
+// The help line of a bank sound with the Command key: its number, set and note.
+void TexteIdSonInterne(int32_t sound, char* out, size_t size);
+// The instrument-information page: https, the host of the setting (a bare host name, or an
+// https address whose host is taken), the fixed path and the query of the language ("FR" for
+// language 0, else "EN") and the sound number. False (out empty) for a host with other
+// characters than letters, digits, '.' and '-'.
+bool AdresseInfoInstrument(const char* hostSetting, int16_t language, int32_t sound, char* out, size_t size);
+// Opens it for the sound through the desktop's opener (the host of the "Support" "Server"
+// setting, www.tessaro.app by default); false when it could not be started.
+bool OuvreInfoInstrument(int32_t sound);
+
+// In the open dialog, looks for the user's sound file (".mui") of that digest in the user's
+// instruments folder and, with the folder bit (8) of mask, in each of its subfolders; when found
+// its folder and file become the browser's.
+bool ChercheFichierSon(int32_t mask, const uint32_t digest[4]);
+
+// The sample page 2002, hosted by the dialog: its owner installs these (null members keep the
+// least page: the common items only).
+struct RappelsPageEchantillons {
+  // After the page opened; false when it cannot be shown.
+  bool (*ouvre)(DialogPtr page, InstrumentRecord* instrument);
+  // An item hit, or item 0 at every idle turn; 1 when the instrument changed.
+  int16_t (*commande)(DialogPtr page, InstrumentRecord* instrument, int16_t item, Point where, int16_t modifiers);
+  // The page's own fields into the instrument; false when one is invalid.
+  bool (*lit)(DialogPtr page, InstrumentRecord* instrument);
+  // The edit ends (the page closes).
+  void (*ferme)(DialogPtr page, InstrumentRecord* instrument);
+};
+void InstalleRappelsPageEchantillons(const RappelsPageEchantillons& rappels);
+
+// What the open dialog shows (tests, and the actions a click on the lists runs).
+DialogPtr GetPageSon();
+int16_t GetTypePageSon();
+ListHandle GetListeCategoriesSon();
+ListHandle GetListeSonsSon();
+// The sound index entry of a row of the sound list; -1 outside.
+int32_t EntreeLigneSon(int16_t row);
+// The working copy (null when no dialog is open).
+InstrumentRecord* GetInstrumentTravail();
+bool IsInstrumentModifie();
+// A row of the lists chosen, as a click that changes the selection does (command: the
+// Command key was down).
+void ChoisitLigneCategorie(int16_t row);
+void ChoisitLigneSon(int16_t row, bool command);
