@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/CotesPage.h"
 #include "app/shell/CommandesMesures.h"
@@ -315,6 +316,26 @@ void SelectionOrdonnee(DocumentPartition* doc, int32_t t1, int16_t s1, int32_t t
 
 }  // namespace
 
+// Least form: the insertion tools' mid-bar rule is not asked; the action goes to the boundary
+// nearest its time.
+int32_t AjouteActionMesureClic(DocumentPartition* doc, PorteeHandle, int32_t x) {
+  KillScriptOnScoreChange();
+  const int16_t kind = GetTypeBarrePalette();
+  if (doc == nullptr || doc->currentScore == nullptr || kind <= 0) return -1;
+  PartitionHandle score = doc->currentScore;
+  RememberUndoStep(doc, 1, 12, 1);
+  const int32_t index = AjouteActionMesureATemps(score, kind, PixelToTime(score, x), true);
+  if (index < 0) return -1;
+  AligneTextesActionsMesure(score, index);
+  RecalculeMesuresEtAffichage(score);
+  InvalideCalculsPartition(score, 1);
+  InvalideZonePartition(doc, 15);
+  EngineMarkAllPartsSungDirty(score);
+  MetAJourPalettes();
+  ActiveDocument(doc, nullptr);
+  return index;
+}
+
 int16_t SelectionneTempsSouris(DocumentPartition* doc, int16_t h, int16_t v) {
   if (doc == nullptr || doc->currentScore == nullptr) return 1;
   PartitionHandle score = doc->currentScore;
@@ -447,6 +468,8 @@ void SignaleChangementPartition(DocumentPartition* doc) {
 void InstalleOutilsPartition() {
   RappelsOutilsSouris r = MembresInstalles<RappelsOutilsSouris>(TableRappelsOutilsSouris());
   r.modeEdition = GetModeEditionCourant;
+  r.choixBarre = GetTypeBarrePalette;
+  r.ajouteActionMesureClic = AjouteActionMesureClic;
   r.setModeEdition = SetModeEditionCourant;
   r.injecteSymbole = InjecteSymbole;
   r.selectionneTempsSouris = SelectionneTempsSouris;

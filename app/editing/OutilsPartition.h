@@ -28,6 +28,11 @@ int16_t EcouteSouris(DocumentPartition* doc, PorteeHandle staff, int16_t v, int3
 // 13 the view tool's own action; a dragged rectangle is zoomed to fill the score area. 1.
 int16_t ZoomAuPoint(DocumentPartition* doc, int16_t kind, int32_t point);
 
+// A click in a staff while the bar-line or jump palette has a kind chosen: that bar action
+// at the bar boundary nearest the score x, with an undo step. The action's index, or -1
+// (nothing chosen, or the score refused it).
+int32_t AjouteActionMesureClic(DocumentPartition* doc, PorteeHandle staff, int32_t x);
+
 // Installs the tools in the dispatcher's table and the gestures' services (at start-up).
 void InstalleOutilsPartition();
 // A length dotted: with 1 dot × 3/2, with 2 dots × 7/4, else itself.

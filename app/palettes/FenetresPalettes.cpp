@@ -13,6 +13,7 @@
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PalettesUtilisateur.h"
 #include "app/palettes/PlacementPalettes.h"
+#include "app/palettes/PalettesNotes.h"
 #include "app/palettes/TexteAide.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Menus.h"
@@ -231,9 +232,8 @@ void OuvrePalette(PaletteRecord* p, bool transient, bool, bool) {
   const bool place = pos.right > pos.left && pos.bottom > pos.top;
   if (place && PointDansEcran(&pos)) {
     IxelMoveWindow(w, pos.left, pos.top, false);
-    if (p->Id == kIdAide && pos.right > pos.left && pos.bottom > pos.top)
-      IxelSizeWindow(w, static_cast<int16_t>(std::max(40, pos.right - pos.left)),
-                     static_cast<int16_t>(std::max(40, pos.bottom - pos.top)), true);
+    if (p->Id == kIdAide)
+      DisposePaletteAide(d, static_cast<int16_t>(pos.right - pos.left), static_cast<int16_t>(pos.bottom - pos.top));
   } else if (p->Id == kIdAide) {
     PlaceAideEnBasAGauche(p);
   }

@@ -27,6 +27,7 @@
 #include "toolkit/events/IxelInputState.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelSafeFiles.h"
+#include "toolkit/themes/IxelAppearance.h"
 #include "toolkit/windows/IxelMouseKeys.h"
 
 namespace {
@@ -199,7 +200,12 @@ void MetCaseClavier(DialogPtr d, int16_t item, int16_t value) {
 // The name of the instrument shown: "All", the target's, or nothing while no document is followed.
 void DessineNomCibleClavier(DialogPtr d, int16_t item) {
   const Rect r = RectItemClavier(d, item);
+  // On the palette's own background, whatever the port's was: the name is drawn over it.
+  RGBColor fond{};
+  GetBackColor(&fond);
+  IxelSetThemeBackground(1, 32, true);
   EraseRect(&r);
+  RGBBackColor(&fond);
   DocumentPartition* doc = gPaletteClavier.suivi;
   if (doc == nullptr) return;
   const int16_t cible = gPaletteClavier.cible;

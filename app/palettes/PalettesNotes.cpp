@@ -10,13 +10,16 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PalettesSaisie.h"
+#include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/language/Language.h"
 #include "engine/links/ScoreLinks.h"
 #include "engine/paths/Paths.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "toolkit/carbon/IxelAppAccessors.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/drawing/IxelColors.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -25,6 +28,12 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/text/IxelTEStyle.h"
+#include "toolkit/text/IxelTextEdit.h"
+#include "toolkit/events/IxelInputState.h"
+#include "toolkit/windows/IxelMouseKeys.h"
+#include "toolkit/windows/IxelWindowTracking.h"
+#include "toolkit/windows/IxelWindows.h"
 #include "engine/score/Score.h"
 
 namespace {
@@ -156,11 +165,12 @@ constexpr ItemSymbole kBarLine[] = {
     {4, 125, kMus, 2, -4, 54, 53},    {5, 1313, kMus, 0, 2, 54, 127},  {6, 348, kMus, -4, -2, 72, 128},
     {7, 91, kMus, 2, -4, 54, 129},    {8, 241, kMus, 2, -4, 72, 130},  {21, 92, kMus, -1, -2, 72, 189},
 };
-// The music font centres the jump target (222) and the one-bar repeat (37) on the line they
-// are drawn on: they stand higher than the others, their ink clear of the button's bottom.
+// The music font's volta corners and segno stand on their baseline, and its segno and coda
+// keep a space before them for the texts they follow: they are drawn higher and further
+// left than the Part's offsets put them, to stand in the middle of their buttons.
 constexpr ItemSymbole kCibleSaut[] = {
-    {9, 132, kMus, 2, 0, 54, 54},     {10, 131, kMus, 2, 0, 54, 55},  {12, 222, kMus, 4, -10, 108, 57},
-    {13, 2001, kPoliceTexte, 0, 10, 10, 190}, {11, 37, kMus, 0, -7, 54, 191},
+    {9, 132, kMus, 2, -6, 54, 54},    {10, 131, kMus, 2, -6, 54, 55}, {12, 222, kMus, -2, -2, 108, 57},
+    {13, 2001, kPoliceTexte, 0, 10, 10, 190}, {11, 37, kMus, -3, -10, 54, 191},
     {15, 2002, kPoliceTexte, 0, 8, 10, 192},  {16, 2003, kPoliceTexte, 0, 8, 10, 193},
     {17, 2004, kPoliceTexte, 0, 1, 10, 194},  {18, 2005, kPoliceTexte, 0, 1, 10, 195},
     {19, 2006, kPoliceTexte, 0, 1, 10, 196},  {20, 2007, kPoliceTexte, 0, 1, 10, 197},
@@ -293,31 +303,103 @@ int16_t EtatItemClef(int16_t item) {
 
 // ---- Help palette
 
+constexpr int16_t kCoinAide = 6;  // the grow corner at the text's bottom-right
+constexpr int16_t kBandeAide = 10;
+
+bool DansCoinAide(const Rect& r, Point pt) {
+  return pt.h >= r.right - kCoinAide && pt.v >= r.bottom - kCoinAide && pt.h <= r.right && pt.v <= r.bottom;
+}
+
 void DessineTexteAide(DialogPtr d, int16_t item) {
   Rect r = RectItem(d, item);
-  EraseRect(&r);
-  TextFont(GetInterfaceFontNum());
-  TextSize(10);
-  TextFace(0);
-  // Line by line at the returns, without a text-edit record (the front dialog's own stays
-  // untouched).
+  const bool sombre = IsDarkMode();
+  const RGBColor fond = sombre ? RGBColor{12288, 12288, 12288} : RGBColor{65535, 65535, 39321};
+  RGBForeColor(&fond);
+  RGBBackColor(&fond);
+  PenSize(2, 2);
+  FrameRect(&r);
+  PenNormal();
+  PaintRect(&r);
+  StyleTexte pref{};
+  GetStylePref(10, &pref);
+  TextStyle style{};
+  style.font = pref.font;
+  style.face = static_cast<uint8_t>(pref.face);
+  style.size = pref.size;
+  style.color = sombre ? RGBColor{65535, 65535, 65535} : RGBColor{pref.red, pref.green, pref.blue};
   const std::string texte = GetTexteAide();
-  int16_t v = static_cast<int16_t>(r.top + 12);
-  for (size_t debut = 0; debut <= texte.size() && v < r.bottom; v = static_cast<int16_t>(v + 13)) {
-    const size_t fin = std::min(texte.find('\r', debut), texte.size());
-    const std::string ligne = texte.substr(debut, fin - debut);
-    MoveToDrawCString(static_cast<int16_t>(r.left + 4), v, ligne.c_str());
-    debut = fin + 1;
+  Rect boite = r;
+  InsetRect(&boite, 3, 2);
+  // Wrapped at the text area's width, word by word, on the palette's own background.
+  RGBForeColor(&style.color);
+  TextFont(style.font);
+  TextSize(style.size);
+  TextFace(style.face);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  const int16_t interligne = static_cast<int16_t>(std::max(8, fi.ascent + fi.descent + fi.leading));
+  int16_t v = static_cast<int16_t>(boite.top + fi.ascent);
+  const float largeur = static_cast<float>(boite.right - boite.left);
+  for (size_t debut = 0; debut <= texte.size() && v < boite.bottom + fi.ascent;) {
+    const size_t finLigne = std::min(texte.find('\r', debut), texte.size());
+    size_t fin = debut;
+    // The longest run of whole words that fits, at least one word.
+    while (fin < finLigne) {
+      size_t mot = texte.find(' ', fin + 1);
+      if (mot == std::string::npos || mot > finLigne) mot = finLigne;
+      if (fin > debut && MeasureUTF8TextWidth(texte.c_str(), static_cast<int32_t>(debut), static_cast<int32_t>(mot - debut)) > largeur)
+        break;
+      fin = mot;
+    }
+    MoveToDrawCString(boite.left, v, texte.substr(debut, fin - debut).c_str());
+    v = static_cast<int16_t>(v + interligne);
+    debut = fin < finLigne ? fin + 1 : finLigne + 1;
   }
+  // The grow corner: two short diagonals at the bottom-right.
+  ForeColor(sombre ? kWhiteColor : kBlackColor);
+  for (int16_t k = 2; k <= kCoinAide; k += 3) {
+    MoveTo(static_cast<int16_t>(r.right - k), static_cast<int16_t>(r.bottom - 1));
+    LineTo(static_cast<int16_t>(r.right - 1), static_cast<int16_t>(r.bottom - k));
+  }
+  ForeColor(kBlackColor);
+  BackColor(kWhiteColor);
+  TextFont(GetInterfaceFontNum());
+  TextSize(9);
+  TextFace(0);
 }
 
 void OuvreAide(DialogPtr d) {
   if (CountDialogItems(d) >= 2) DefAfficheItemClic(d, 2, DessineTexteAide);
   ReglagesGeneraux().IsLigneAide = 1;
+  OublieDernierItemAide();
 }
 
-void ClicAide(DialogPtr, int16_t) {}
-void AideAide(DialogPtr, int16_t) {}
+// A press in the text drags the palette; one in its corner, or in the frame's grow box,
+// resizes it while the button is down (by the corner only from the corner).
+void ClicAide(DialogPtr d, int16_t item) {
+  PaletteRecord* p = Palette(6007);
+  if (p == nullptr || d == nullptr || (item != 2 && item != -8)) return;
+  Point local{};
+  GetMouse(&local);
+  const bool coin = item == -8 || DansCoinAide(RectItem(d, 2), local);
+  if (item == 2 && !coin) {
+    DeplacePalette(p);
+    return;
+  }
+  Point p0{};
+  GetMousePosition(&p0);
+  const Rect depart = p->Position;
+  do {
+    Point p1{};
+    GetMousePosition(&p1);
+    RedimensionneRect(p, coin, &depart, p0, p1, 15, 40, 40);
+    const Rect voulu = p->Position;
+    IxelMoveWindow(&d->window, voulu.left, voulu.top, false);
+    DisposePaletteAide(d, static_cast<int16_t>(voulu.right - voulu.left), static_cast<int16_t>(voulu.bottom - voulu.top));
+  } while (Button());
+}
+
+void AideAide(DialogPtr, int16_t) { AfficheAideItem(69); }
 
 }  // namespace
 
@@ -525,6 +607,59 @@ void InstallePaletteAide() {
 }
 
 void RafraichitPaletteAide() { Redessine(6007, 2); }
+
+void DisposePaletteAide(DialogPtr d, int16_t width, int16_t height) {
+  if (d == nullptr) return;
+  const int16_t w = std::max<int16_t>(40, width), h = std::max<int16_t>(40, height);
+  IxelSizeWindow(&d->window, w, h, true);
+  auto place = [d](int16_t item, Rect r) {
+    if (CountDialogItems(d) < item) return;
+    int16_t kind = 0;
+    Handle handle = nullptr;
+    Rect old{};
+    GetDialogItem(d, item, &kind, &handle, &old);
+    SetDialogItem(d, item, kind, handle, &r);
+  };
+  if (CountDialogItems(d) >= 1 && IsItemVisible(d, 1)) {
+    // The old look's strip: along the left of a wide palette, along the top of a tall one.
+    if (w > h) {
+      place(1, Rect{0, 0, h, kBandeAide});
+      place(2, Rect{0, kBandeAide, h, w});
+    } else {
+      place(1, Rect{0, 0, kBandeAide, w});
+      place(2, Rect{kBandeAide, 0, h, w});
+    }
+  } else {
+    place(2, Rect{0, 0, h, w});
+  }
+  Rect contenu{};
+  GetWindowContentRect(&d->window, &contenu);
+  if (PaletteRecord* p = Palette(6007); p != nullptr && !EmptyRect(&contenu)) p->Position = contenu;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window.port);
+  InvalRect(&d->window.port.portRect);
+  UpdateDialog(d, nullptr);
+  SetPort(saved);
+}
+
+void AjustePaletteAideAuTexte() {
+  PaletteRecord* p = Palette(6007);
+  if (p == nullptr || p->Fenetre == nullptr) return;
+  DialogPtr d = p->Fenetre;
+  const Rect texte = RectItem(d, 2);
+  StyleTexte pref{};
+  GetStylePref(10, &pref);
+  TextStyle style{};
+  style.font = pref.font;
+  style.face = static_cast<uint8_t>(pref.face);
+  style.size = pref.size;
+  const std::string t = GetTexteAide();
+  const int32_t haut = HauteurTexteStyle(t.c_str(), static_cast<int32_t>(t.size()), texte.right - texte.left - 6, &style, true);
+  const Rect port = d->window.port.portRect;
+  DisposePaletteAide(d, static_cast<int16_t>(port.right - port.left),
+                     static_cast<int16_t>(haut + 4 + (port.bottom - port.top) - (texte.bottom - texte.top)));
+}
 
 // ---- Stand-ins
 

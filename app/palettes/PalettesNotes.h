@@ -83,6 +83,11 @@ int16_t ValeurBarreEchelle(int16_t mouseH, int16_t barLeft);
 
 // The help palette shows the current help text again.
 void RafraichitPaletteAide();
+// The help palette sized width x height (at least 40 x 40), its text filling it (beside the
+// old look's strip), its content the palette's position.
+void DisposePaletteAide(DialogPtr window, int16_t width, int16_t height);
+// The open help palette as tall as its text needs.
+void AjustePaletteAideAuTexte();
 
 // Stand-ins of the palettes of the rest of the subsystem.
 void AnnuleInsertionObjets();

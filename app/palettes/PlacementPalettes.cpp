@@ -1,5 +1,7 @@
 #include "app/palettes/PlacementPalettes.h"
 
+#include "app/palettes/PalettesNotes.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -133,7 +135,7 @@ void PlaceAideEnBasAGauche(PaletteRecord* p) {
   Rect r = Contenu(p);
   int16_t w = static_cast<int16_t>(r.right - r.left), h = static_cast<int16_t>(std::max(40, r.bottom - r.top));
   if (w < 40) w = static_cast<int16_t>(zone.right - zone.left - 1);
-  IxelSizeWindow(&p->Fenetre->window, w, h, true);
+  DisposePaletteAide(p->Fenetre, w, h);
   IxelMoveWindow(&p->Fenetre->window, zone.left, static_cast<int16_t>(zone.bottom - h), false);
   p->Position = Contenu(p);
   // Its frame (the strip along its left side) comes onto the screen too.

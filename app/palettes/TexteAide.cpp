@@ -49,6 +49,7 @@ struct EtatTexteAide {
   Rect rectMenus{0, 0, 0, 0};  // the open menus at the last menu help
   uint32_t (*horloge)() = nullptr;
   HookAideMenu hookMenu = nullptr;
+  HookAideMenu renvoiMenu = nullptr;
 };
 EtatTexteAide gAide;
 void ResetTexteAide() {
@@ -80,7 +81,7 @@ bool OptionVue(DocumentPartition* doc, int16_t option) {
 
 }  // namespace
 
-void AfficheAideTexte(const char* text, bool raw, bool) {
+void AfficheAideTexte(const char* text, bool raw, bool fitPalette) {
   std::string t = text != nullptr ? text : "";
   if (!raw && !t.empty()) {
     std::string tampon(t.size() * 3 + 1, '\0');
@@ -90,6 +91,7 @@ void AfficheAideTexte(const char* text, bool raw, bool) {
   if (t.size() > kTailleTexte) t.resize(kTailleTexte);
   if (t == gAide.texte) return;
   gAide.texte = t;
+  if (fitPalette) AjustePaletteAideAuTexte();
   RafraichitPaletteAide();
   if (ReglagesGeneraux().BulleAideActive != 0) {
     gAide.dv = 16;
@@ -275,6 +277,8 @@ void OublieDernierItemAide() { gAide.dernierItem = -1; }
 
 void SetHookAideMenu(HookAideMenu hook) { gAide.hookMenu = hook; }
 
+void SetRenvoiAideMenu(HookAideMenu renvoi) { gAide.renvoiMenu = renvoi; }
+
 void CoupeUTF8(std::string* text, size_t max) {
   if (text->size() <= max) return;
   size_t n = max;
@@ -298,10 +302,16 @@ void AideMenu(int32_t code) {
     if (item > 0 || menu > 999 || !EqualRect(&menus, &gAide.rectMenus)) {
       gAide.rectMenus = menus;
       int16_t liste = menu, entree = item;
+      if (gAide.renvoiMenu != nullptr) gAide.renvoiMenu(&liste, &entree);
       if (gAide.hookMenu != nullptr) gAide.hookMenu(&liste, &entree);
       if (liste == 154) {
         char nom[1024] = {0}, dossier[1024] = {0};
-        if (entree >= 1 && GetRecent(kCleRecents, entree - 1, nom, nullptr, nullptr, dossier)) {
+        MenuRef recents = GetMenuHandle(154);
+        // The resource's two items ("-" and the clear item) follow the files.
+        const int16_t fichiers = static_cast<int16_t>(recents != nullptr ? CountMenuItems(recents) - 2 : 0);
+        if (entree < 1 || entree > fichiers) {
+          AfficheAideListe(10154, static_cast<int16_t>(entree < 1 ? 1 : entree - fichiers + 1));
+        } else if (GetRecent(kCleRecents, entree - 1, nom, nullptr, nullptr, dossier)) {
           std::string a = nom, b = dossier;
           CoupeUTF8(&a, 200);
           CoupeUTF8(&b, 200);

@@ -45,12 +45,16 @@ void PlaceBulleAideMenus(int16_t dv, int16_t dh, bool left, bool above);
 void OublieDernierItemAide();
 
 // The help of the menu item under the mouse (menu id << 16 | item): menu 154 names the recent
-// file, other menus item + 1 of list menu + 10000; the palettes menu frames its palette.
+// file, and its items after the files read list 10154 as the resource's items; other menus
+// item + 1 of list menu + 10000; the palettes menu frames its palette.
 void AideMenu(int32_t code);
 // Set by a caller while it tracks a pop-up menu (null when done): may change the menu and
 // item whose help is looked up (list menu + 10000, item + 1).
 using HookAideMenu = void (*)(int16_t* menu, int16_t* item);
 void SetHookAideMenu(HookAideMenu hook);
+// Set once by the shell for the menus it fills while the program runs (null for none): gives
+// an item the entry of the list that describes it, before a pop-up's hook.
+void SetRenvoiAideMenu(HookAideMenu renvoi);
 
 // The balloon's lines: returns, and ". " before a further character, end lines.
 std::vector<std::string> LignesBulleAide(const char* text);

@@ -52,6 +52,17 @@ void MenuBanquesSon() {
   SetMenuItemText(menu, CountMenuItems(menu), GetChaineMessage(488));
 }
 
+int16_t ItemAideBaseSon(int16_t item) {
+  MenuRef menu = GetMenuHandle(kMenuBases);
+  const int16_t count = menu != nullptr ? CountMenuItems(menu) : 0;
+  // Filled: the fixed items, the bases, a separator and the two commands.
+  if (count < kItemsFixes + 3 || item <= kItemsFixes || item > count) return item;
+  if (item == count) return 6;
+  if (item == count - 1) return 5;
+  if (item == count - 2) return 3;
+  return 4;
+}
+
 void CommandeMenuBaseSon(int16_t item) {
   MenuRef menu = GetMenuHandle(kMenuBases);
   if (menu == nullptr) return;

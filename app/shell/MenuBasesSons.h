@@ -12,3 +12,6 @@ void MenuBanquesSon();
 void CommandeMenuBaseSon(int16_t item);
 // The replacement dialog behind item 492; false when cancelled.
 bool DialogueRemplacementSons();
+// The item of the menu whose help describes `item`: every base reads item 4's, the separator
+// item 3's, the two commands items 5 and 6; others are left.
+int16_t ItemAideBaseSon(int16_t item);

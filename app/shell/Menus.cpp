@@ -5,13 +5,16 @@
 #include <cstring>
 #include <string>
 
+#include "app/palettes/Dock.h"
 #include "app/shell/CommandesFichier.h"
+#include "app/shell/MenuBasesSons.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
 #include "engine/prefs/Prefs.h"
 #include "online/web/RequeteWeb.h"
+#include "toolkit/carbon/IxelCarbonHelpers.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -83,7 +86,8 @@ void ReordonneMenuFenetres() {
     }
     GetMenuItemTextUTF8(menu, i, saved[i].text, sizeof saved[i].text);
     GetItemCmd(menu, i, &saved[i].cmd);
-    if (MenuItemRecord* it = GetMenuItemRecord(menu, i)) saved[i].submenu = it->itemSubmenuID;
+    // A resource's submenu item names its submenu by its mark.
+    GetMenuItemHierarchicalID(menu, i, &saved[i].submenu);
   }
   while (CountMenuItems(menu) > 0) DeleteMenuItem(menu, 1);
   for (int16_t i = 0; i < 44; i++) AppendMenu(menu, "-");
@@ -137,6 +141,15 @@ void AjouteItemMenuApplication(MenuRecord* menu, const char* text, bool checked)
   if (menu == nullptr || text == nullptr) return;
   AppendMenuItemTextUTF8(menu, text);
   if (checked) CheckItem(menu, CountMenuItems(menu), true);
+}
+
+void RenvoiAideMenusRemplis(int16_t* menu, int16_t* item) {
+  if (*menu == kMenuFenetres) {
+    const int16_t premier = IsDockActive() ? 18 : 44;
+    if (*item >= premier) *item = 44;
+  } else if (*menu == 148) {
+    *item = ItemAideBaseSon(*item);
+  }
 }
 
 bool InstalleMenus() {

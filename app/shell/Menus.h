@@ -33,6 +33,10 @@ int16_t ItemFenetresOrdonne(int16_t n);
 // The resource item of an ordered Windows menu item (0 when none).
 int16_t ItemFenetresRessource(int16_t item);
 
+// The help of the items filled while the program runs (SetRenvoiAideMenu): the listed windows
+// of the Windows menu read item 44's, the sound bank menu's items as ItemAideBaseSon says.
+void RenvoiAideMenusRemplis(int16_t* menu, int16_t* item);
+
 // Builds the menu bar from 'MBAR' 129; false when it is missing.
 bool InstalleMenus();
 // "Ctrl+" and the row's modifiers and key in text (32 bytes), its item's text in itemText (256

@@ -277,6 +277,7 @@ void InstallShellHooks() {
   InstalleRappelsClavierVirtuel(clavier);
   // The menus' help: the item under the mouse while a menu is tracked.
   SetMenuHelpHook(AideMenuPalette);
+  SetRenvoiAideMenu(RenvoiAideMenusRemplis);
 
   // The modules' tables: what the shell has of each.
   InstalleHistoriqueAnnulation();

@@ -59,6 +59,10 @@ struct RappelsOutilsSouris {
   void (*setModeEdition)(int16_t mode);
   int16_t (*choixDivers)();
   void (*setChoixDivers)(int16_t choice);
+  // The bar action kind the bar-line and jump palettes have chosen (0 none), and its
+  // insertion at a score x of the staff's click (the action's index, or -1).
+  int16_t (*choixBarre)();
+  int32_t (*ajouteActionMesureClic)(DocumentPartition* doc, PorteeHandle staff, int32_t x);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsOutilsSouris(const RappelsOutilsSouris& rappels);

@@ -44,12 +44,14 @@ int16_t CurseurDefaut(DocumentPartition*, int32_t, bool, int32_t* kind, PorteeHa
 void SetModeDefaut(int16_t) {}
 int16_t ChoixDiversDefaut() { return 0; }
 void SetChoixDiversDefaut(int16_t) {}
+int16_t ChoixBarreDefaut() { return 0; }
+int32_t AjouteActionDefaut(DocumentPartition*, PorteeHandle, int32_t) { return -1; }
 
 const RappelsOutilsSouris kDefauts = {ModeDefaut,       InjecteDefaut,      SelectionDefaut, EcouteDefaut,
                                       ZoomDefaut,       EnteteDefaut,       DeplaceDefaut,   LigneTexteDefaut,
                                       LigneAuPointDefaut, VoletDefaut,      MenusDefaut,     ClicDefaut,
                                       CoteDefaut,       DevantDefaut,       CurseurDefaut,   SetModeDefaut,
-                                      ChoixDiversDefaut, SetChoixDiversDefaut};
+                                      ChoixDiversDefaut, SetChoixDiversDefaut, ChoixBarreDefaut, AjouteActionDefaut};
 // Stays across resets: installed once by the shell.
 RappelsOutilsSouris gRappels = kDefauts;
 

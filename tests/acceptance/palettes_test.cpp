@@ -5,6 +5,7 @@
 // palette dragged by its title strip keeps its new place in the user's Palettes.cfg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -68,6 +69,30 @@ std::vector<uint32_t> Case(const Image& image, Point pt) {
   return out;
 }
 
+// A palette window of the factory layout: its content rectangle (left, top, right, bottom)
+// and the frame around it, 4 pixels wide, the title strip of 16 pixels down its left side.
+struct PaletteUsine {
+  const char* nom;
+  int left, top, right, bottom;
+};
+constexpr PaletteUsine kPalettesUsine[] = {
+    {"Alteration", 18, 164, 234, 205}, {"Aspect", 18, 566, 414, 648},  {"Clavier", 578, 618, 958, 718},
+    {"Clef", 18, 214, 162, 255},       {"CibleSaut", 18, 33, 274, 156}, {"BarLine", 18, 264, 198, 346},
+};
+
+Image Fenetre(const Image& image, const PaletteUsine& pal, int dx = 0) {
+  const int left = pal.left - 16 + dx, top = pal.top - 4, w = pal.right - pal.left + 20, h = pal.bottom - pal.top + 8;
+  Image out;
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(static_cast<size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (left + x >= 0 && top + y >= 0 && left + x < image.width && top + y < image.height)
+        out.pixels[static_cast<size_t>(y) * w + x] = image.At(left + x, top + y);
+  return out;
+}
+
 // A click on a palette button that waits for the button to be drawn again (pressed or not);
 // a first click that only brought the program's window forward is given again.
 bool CliqueBouton(Seance& s, Point pt) {
@@ -88,6 +113,25 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   const std::string etat = s.p.DossierUtilisateur() + "/Palettes.cfg";
   EXPECT_FALSE(fs::exists(etat)) << "a first start reads the factory layout";
+
+  // Each palette where the factory layout puts it, as it looks with nothing chosen; the help
+  // palette (its pale yellow text area) at the bottom-left of the desk.
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(s.w), "900", "400"});
+  const Image usine = s.AttendStable();
+  // The keyboard palette, which the desk's bottom edge places, is left out.
+  for (const PaletteUsine& pal : kPalettesUsine) {
+    if (pal.bottom > 700) continue;
+    EXPECT_TRUE(testsupport::MatchesGolden(std::string("palette_usine_") + pal.nom, Fenetre(usine, pal), 8, 60));
+  }
+  int aideGauche = usine.width, aideBas = -1;
+  for (int y = usine.height / 2; y < usine.height; ++y)
+    for (int x = 0; x < usine.width / 2; ++x)
+      if ((usine.At(x, y) & 0xFFFFFF) == 0xFFFF99) {
+        aideGauche = std::min(aideGauche, x);
+        aideBas = std::max(aideBas, y);
+      }
+  EXPECT_LE(aideGauche, 24) << "the help palette is not at the left edge";
+  EXPECT_GE(aideBas, usine.height - 12) << "the help palette is not at the bottom";
 
   // Sharp, C; the sharp again (taken back), D.
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
@@ -154,6 +198,7 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
         formes.push_back(ev[i].style);
       }
     ASSERT_GE(ecrites.size(), 4u);
+    EXPECT_EQ(hauteurs[0], 60) << "the typed C, spelt with the palette's sharp";
     EXPECT_EQ(hauteurs[1], 62);
     EXPECT_EQ(hauteurs[2], 64);
     EXPECT_EQ(hauteurs[3], 67) << "the keyboard's G4";
@@ -172,6 +217,31 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   const int posx = ValeurEtat(texte, "Alteration", "Posx");
   EXPECT_GE(posx, kAlterationX + 100 - 6) << texte;
   EXPECT_LE(posx, kAlterationX + 100 + 6) << texte;
+
+  // A second start opens the accidentals palette at its new place, drawn as before.
+  Seance deux;
+  deux.p.racine = s.p.Maison();
+  deux.p.palettesUsine = true;
+  ASSERT_TRUE(deux.Demarre()) << deux.p.TexteErreurs();
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(deux.w), "900", "400"});
+  const Image ensuite = deux.AttendStable();
+  // Where along its row the palette now matches its first look best.
+  const Image premiere = Fenetre(usine, kPalettesUsine[0]);
+  int meilleur = -1, moins = 1 << 30;
+  for (int dx = 0; dx <= 300; ++dx) {
+    const Image seconde = Fenetre(ensuite, kPalettesUsine[0], dx);
+    int differents = 0;
+    for (size_t i = 0; i < premiere.pixels.size() && differents < moins; ++i)
+      if (testsupport::ChannelDifference(premiere.pixels[i], seconde.pixels[i]) > 8) ++differents;
+    if (differents < moins) {
+      moins = differents;
+      meilleur = dx;
+    }
+  }
+  EXPECT_LE(moins, 60) << "the accidentals palette is not drawn as before";
+  EXPECT_NEAR(meilleur, posx - kAlterationX, 6) << "the accidentals palette is not at Posx " << posx;
+  if (HasFailure()) s.Garde(ensuite, "palettes-second-start");
+  deux.Quitte();
 }
 
 }  // namespace

@@ -353,6 +353,8 @@ bool CibleOutil(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, co
       cible->kind = 24;
     } else if (EstAudio(staff)) {
       cible->kind = 32;
+    } else if (RappelsSouris().choixBarre() > 0) {
+      cible->kind = 63;
     } else if (GetChoixPaletteNuances() > 0) {
       cible->kind = 139;
     } else if (GetDureeCourante() < 1) {

@@ -157,6 +157,9 @@ bool ActionReglagesEtPage(Clic& c, DocumentPartition* doc, const CibleClic& t, u
         DeplaceActionMesureSouris(doc, t.staff, t.barActionIndex, t.scorePoint, t.barActionData[0] != 0,
                                   &t.symbolRect, static_cast<int16_t>((IsOptionDown() ? 1 : 0) | (c.shift ? 2 : 0)));
       return true;
+    case 63:
+      RappelsSouris().ajouteActionMesureClic(doc, t.staff, t.scorePoint.x);
+      return true;
     case 65:
       SupprimeActionMesureClic(doc, t.staff, t.barActionIndex);
       return true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/Evenements.h"
 #include "app/editing/OutilsPartition.h"
@@ -408,6 +409,40 @@ TEST_F(Clics, ABarActionIsFoundByItsBarlineAndAClickInTheDeletionModeDeletesIt) 
   SetModeEditionCourant(2);
   Clic(barre);
   EXPECT_EQ(NbActions(score), 0);
+}
+
+// A kind chosen in the bar-line or jump palette: a click in a staff puts that bar action at
+// the boundary the click is nearest, with no note; with the kind taken back a click enters
+// notes again.
+TEST_F(Clics, ABarLineChosenInItsPaletteGoesInAtTheClickedBoundaryInPlaceOfANote) {
+  InstalleOutilsPartition();
+  PartitionHandle score = d->currentScore;
+  SetModeEditionCourant(1);
+  SetTypeBarrePalette(3);
+  const int32_t notes = Notes();
+  // The last point of the staff's first bar: nearer its end than its start.
+  Point debut{}, fin{};
+  for (int16_t dh = 0; dh < 900; ++dh) {
+    const Point p = SurPortee(dh);
+    PointPartition sp{};
+    WindowXToScoreX(d, PackePointFenetre(p.h, p.v), &sp);
+    if (PixelToBarIndex(score, sp.x) != 0) continue;
+    if (debut.h == 0) debut = p;
+    fin = p;
+  }
+  ASSERT_GT(fin.h, debut.h);
+  EXPECT_EQ(Kind(fin), 63u);
+  Clic(fin);
+  ASSERT_EQ(NbActions(score), 1);
+  const ActionMesure* a = reinterpret_cast<const ActionMesure*>(*(*score)->barActions);
+  EXPECT_EQ(TypeActionMesure(a), 3) << "a start repeat";
+  EXPECT_EQ(a->Bar, 1) << "at the start of the second bar";
+  EXPECT_EQ(Notes(), notes);
+  SetTypeBarrePalette(0);
+  const Point milieu{fin.v, static_cast<int16_t>((debut.h + fin.h) / 2)};
+  EXPECT_EQ(Kind(milieu), 81u);
+  Clic(milieu);
+  EXPECT_EQ(NbActions(score), 1);
 }
 
 // The Clef palette's tools on a piano-roll staff set the grid subdivision of the bar clicked.

@@ -16,8 +16,10 @@
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PlacementPalettes.h"
+#include "app/palettes/TexteAide.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/drawing/JeuPictures.h"
+#include "engine/language/Language.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -30,6 +32,7 @@
 #include "support/TempFolder.h"
 #include "toolkit/carbon/IxelAppWindowCalls.h"
 #include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/drawing/IxelRaster.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
@@ -695,6 +698,73 @@ TEST(Palettes, ButtonFacesStandInsideTheirItemsWithTheShippedTheme) {
     EXPECT_GT(bas, 30) << "the button's last row left bare";
   }
   DisposeCurrentTheme();
+}
+
+// The help palette: its text fills the window on pale yellow, the window never goes under
+// 40 x 40, its hover help is entry 69, and a text that asks the palette to fit makes it as
+// tall as its lines.
+TEST(Palettes, TheHelpPaletteShowsTheTextOnPaleYellowAndKeepsAtLeast40By40) {
+  RessourcesApplication modeles;
+  EnregistrePalettes();
+  ReglagesGeneraux().IsLigneAide = 0;
+  OuvrePaletteId(6007);
+  PaletteRecord* aide = TrouvePalette(6007);
+  ASSERT_NE(aide, nullptr);
+  ASSERT_NE(aide->Fenetre, nullptr);
+  EXPECT_EQ(ReglagesGeneraux().IsLigneAide, 1) << "opening it turns the help line on";
+  DialogPtr d = aide->Fenetre;
+  const auto taille = [d] {
+    const Rect r = d->window.port.portRect;
+    return std::make_pair(r.right - r.left, r.bottom - r.top);
+  };
+  DisposePaletteAide(d, 12, 8);
+  EXPECT_EQ(taille(), std::make_pair(40, 40));
+  Rect texte{};
+  GetDialogItemRect(d, 2, &texte);
+  EXPECT_EQ(texte.right - texte.left, 40);
+  EXPECT_EQ(aide->Position.right - aide->Position.left, 40);
+  DisposePaletteAide(d, 300, 60);
+  EXPECT_EQ(taille(), std::make_pair(300, 60));
+  GetDialogItemRect(d, 2, &texte);
+  EXPECT_EQ(texte.bottom, 60);
+  EXPECT_EQ(texte.right, 300);
+
+  AfficheAideTexte("Flat for the next notes.", true, false);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(&d->window.port);
+  // Light: black on pale yellow; dark: white on dark grey.
+  const uint16_t mode = SetDarkModeActive(0);
+  for (uint16_t voulu : {0, 1}) {
+    SCOPED_TRACE(voulu);
+    SetDarkModeActive(voulu);
+    // The dark mode needs a theme that supports it.
+    const bool sombre = IsDarkMode();
+    const int fond = sombre ? 0x303030 : 0xFFFF99;
+    InvalRect(&d->window.port.portRect);
+    UpdateDialog(d, nullptr);
+    RGBColor c{};
+    GetCPixel(static_cast<int16_t>(texte.right - 40), static_cast<int16_t>(texte.bottom - 20), &c);
+    EXPECT_EQ((c.red >> 8) * 65536 + (c.green >> 8) * 256 + (c.blue >> 8), fond);
+    int encre = 0;
+    for (int16_t y = texte.top; y < texte.top + 20; ++y)
+      for (int16_t x = static_cast<int16_t>(texte.left + 2); x < texte.left + 150; ++x) {
+        GetCPixel(x, y, &c);
+        if (sombre ? (c.red >> 8) > 200 && (c.blue >> 8) > 200 : (c.red >> 8) < 100 && (c.blue >> 8) < 100) ++encre;
+      }
+    EXPECT_GT(encre, 40) << "no text drawn";
+  }
+  SetDarkModeActive(mode);
+  SetPort(saved);
+
+  AideSurvolPalette(&d->window, 2);
+  EXPECT_STREQ(GetTexteAide(), GetChaineListe(1026, 69));
+  std::string long_;
+  for (int i = 0; i < 10; ++i) long_ += "A line of help.\r";
+  AfficheAideTexte(long_.c_str(), true, true);
+  EXPECT_GT(taille().second, 100) << "ten lines fit";
+  EXPECT_EQ(taille().first, 300);
+  FermePaletteId(6007, false);
 }
 
 }  // namespace

@@ -167,27 +167,7 @@ TEST_F(BulleAide, TheMenuHelpDescribesEachMenuAndItemAndAPopupsHookRemapsIt) {
   AideMenu((1001 << 16) | 2);
   EXPECT_EQ(std::string(GetTexteAide()), GetChaineListe(11001, 3));
   EXPECT_NE(std::string(GetTexteAide()).find("Opens"), std::string::npos) << GetTexteAide();
-  // Every item of the menu bar's menus has its own help, a separator none; the Windows menu's
-  // stand-in names ("Window 6", "Palette 2") are renamed at start-up and have none yet.
-  const int16_t kit = OpenResFile((testsupport::BinaryDir() + "/resources/English.rsr").c_str());
-  ASSERT_GT(kit, 0);
-  for (int16_t id = 1000; id <= 1012; ++id) {
-    MenuRef m = GetMenu(id);
-    ASSERT_NE(m, nullptr) << id;
-    EXPECT_FALSE(std::string(GetChaineListe(static_cast<int16_t>(id + 10000), 1)).empty()) << id;
-    for (int16_t i = 1; i <= CountMenuItems(m); ++i) {
-      char texte[256];
-      GetMenuItemTextUTF8(m, i, texte, sizeof texte);
-      const std::string t = texte, aide = GetChaineListe(static_cast<int16_t>(id + 10000), static_cast<int16_t>(i + 1));
-      if (t == "-") {
-        EXPECT_TRUE(aide.empty()) << id << " item " << i << ": " << aide;
-      } else if (t.rfind("Window ", 0) != 0 && t.rfind("Palette ", 0) != 0 && t != "Removed at start") {
-        EXPECT_FALSE(aide.empty()) << id << " item " << i << " " << t;
-      }
-    }
-    DisposeMenu(m);
-  }
-  CloseResFile(kit);
+  // Every shown item of every menu has its help: Menus.EveryShownItemOfEveryMenuHasItsHelpAndNoSeparatorHasOne.
   // A pop-up's hook: the staff pop-up's first item of its kind reads the kind's list.
   SetHookAideMenu([](int16_t* menu, int16_t* item) {
     if (*menu != 301 || *item < 16) return;

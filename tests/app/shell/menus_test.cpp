@@ -6,17 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "app/palettes/PalettesUtilisateur.h"
+#include "app/palettes/TexteAide.h"
+#include "app/shell/CommandesFichier.h"
 #include "app/shell/Evenements.h"
+#include "app/shell/MenuBasesSons.h"
 #include "app/shell/Menus.h"
 #include "app/shell/Shell.h"
 #include "app/shell/TableCommandes.h"
 #include "engine/editing/Fenetres.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/language/Language.h"
 #include "engine/prefs/PrefsGenerales.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "jukebox/AlbumDat.h"
 #include "support/MenuBarReset.h"
+#include "support/ScoreHelpers.h"
 #include "support/TestEnvironment.h"
 #include "toolkit/drawing/IxelGraphics.h"
 #include "toolkit/files/IxelOpenURL.h"
+#include "toolkit/menus/IxelMenuTracking.h"
 #include "toolkit/resources/IxelResources.h"
 
 namespace {
@@ -264,6 +273,78 @@ TEST_F(Menus, OnlyWebAndMailAddressesAreOpened) {
   const std::vector<std::string> expected = {"http://www.example.org", "https://example.org/a",
                                              "mailto:help@example.org"};
   EXPECT_EQ(gAdresses, expected);
+}
+
+// Every item a person sees, in the bar, its submenus, the menus reached by keys and the
+// dialogs' pop-ups, has its help in both languages and no separator has one; the menus the
+// program fills (the Windows menu laid out at start, the sound banks, the recent files) read
+// the entry that describes each item.
+TEST_F(Menus, EveryShownItemOfEveryMenuHasItsHelpAndNoSeparatorHasOne) {
+  // The kits over the application's lists, as the program opens them.
+  for (int16_t ref : refs_) CloseResFile(ref);
+  RessourcesApplication application;
+  for (int16_t& ref : refs_)
+    ref = OpenResFile((testsupport::BinaryDir() + (&ref == &refs_[0] ? "/resources/English.rsr" : "/resources/Francais.rsr")).c_str());
+  ReglagesGeneraux().BulleAideActive = 1;
+  SetHorlogeAide([]() -> uint32_t { return 1000; });
+  ResetAlbumDat();
+  AjouteCheminRecent((testsupport::BinaryDir() + "/Un.vor").c_str());
+  AjouteCheminRecent((testsupport::BinaryDir() + "/Deux.vor").c_str());
+  const auto aide = [](int16_t menu, int16_t item) {
+    AideMenu(static_cast<int32_t>(menu) << 16 | item);
+    return std::string(GetTexteAide());
+  };
+  for (size_t language = 0; language < refs_.size(); language++) {
+    SCOPED_TRACE(language);
+    UseResFile(refs_[language]);
+    ASSERT_TRUE(InstalleMenus());
+    MetAJourMenusPalettesUtilisateur();
+    MenuBanquesSon();
+    MetAJourMenus();
+    std::vector<MenuRef> menus, pris;
+    for (int16_t id = 127; id <= 1012; id++)
+      if (MenuRef m = GetMenuHandle(id)) menus.push_back(m);
+    for (int16_t id : {6, 1119}) {
+      MenuRef m = GetMenu(id);
+      ASSERT_NE(m, nullptr) << id;
+      menus.push_back(m);
+      pris.push_back(m);
+    }
+    ASSERT_GE(menus.size(), 42u) << "every menu of the kit";
+    int vus = 0;
+    for (MenuRef m : menus) {
+      const int16_t id = GetMenuID(m);
+      EXPECT_FALSE(std::string(GetChaineListe(static_cast<int16_t>(id + 10000), 1)).empty()) << id;
+      for (int16_t i = 1; i <= CountMenuItems(m); ++i) {
+        if (IsMenuItemHidden(m, i)) continue;
+        char texte[256];
+        GetMenuItemTextUTF8(m, i, texte, sizeof texte);
+        const std::string t = texte;
+        if (t == "-")
+          EXPECT_EQ(aide(id, i), "") << id << " item " << i;
+        else
+          EXPECT_NE(aide(id, i), "") << id << " item " << i << " " << t;
+        ++vus;
+      }
+    }
+    EXPECT_GT(vus, 400);
+    for (MenuRef m : pris) DisposeMenu(m);
+    // The filled menus: a recent file names itself, the clear item reads its own entry, a
+    // listed window and the bank's commands theirs.
+    EXPECT_NE(aide(154, 1).find("Deux.vor"), std::string::npos) << aide(154, 1);
+    EXPECT_EQ(aide(154, 4), GetChaineListe(10154, 3));
+    EXPECT_EQ(aide(1006, 44), GetChaineListe(11006, 45));
+    EXPECT_EQ(aide(1006, 19), GetChaineListe(11006, 20)) << "the note aspect palette";
+    int16_t sous = 0;
+    EXPECT_TRUE(ItemHasOpenableSubmenu(GetMenuHandle(1006), 37, &sous)) << "the user palettes' submenu";
+    EXPECT_EQ(sous, 155);
+    const int16_t bases = CountMenuItems(GetMenuHandle(148));
+    EXPECT_EQ(aide(148, bases), GetChaineListe(10148, 7));
+    EXPECT_EQ(aide(148, static_cast<int16_t>(bases - 1)), GetChaineListe(10148, 6));
+  }
+  SetHorlogeAide(nullptr);
+  FermeBulleAide();
+  ResetAlbumDat();
 }
 
 }  // namespace
