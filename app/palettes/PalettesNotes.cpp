@@ -310,6 +310,22 @@ bool DansCoinAide(const Rect& r, Point pt) {
   return pt.h >= r.right - kCoinAide && pt.v >= r.bottom - kCoinAide && pt.h <= r.right && pt.v <= r.bottom;
 }
 
+namespace {
+
+// The help palette's text style: preference 10's font, face, size and colour.
+TextStyle StyleTexteAide() {
+  StyleTexte pref{};
+  GetStylePref(10, &pref);
+  TextStyle style{};
+  style.font = pref.font;
+  style.face = static_cast<uint8_t>(pref.face);
+  style.size = pref.size;
+  style.color = RGBColor{pref.red, pref.green, pref.blue};
+  return style;
+}
+
+}  // namespace
+
 void DessineTexteAide(DialogPtr d, int16_t item) {
   Rect r = RectItem(d, item);
   const bool sombre = IsDarkMode();
@@ -320,13 +336,8 @@ void DessineTexteAide(DialogPtr d, int16_t item) {
   FrameRect(&r);
   PenNormal();
   PaintRect(&r);
-  StyleTexte pref{};
-  GetStylePref(10, &pref);
-  TextStyle style{};
-  style.font = pref.font;
-  style.face = static_cast<uint8_t>(pref.face);
-  style.size = pref.size;
-  style.color = sombre ? RGBColor{65535, 65535, 65535} : RGBColor{pref.red, pref.green, pref.blue};
+  TextStyle style = StyleTexteAide();
+  if (sombre) style.color = RGBColor{65535, 65535, 65535};
   const std::string texte = GetTexteAide();
   Rect boite = r;
   InsetRect(&boite, 3, 2);
@@ -648,12 +659,7 @@ void AjustePaletteAideAuTexte() {
   if (p == nullptr || p->Fenetre == nullptr) return;
   DialogPtr d = p->Fenetre;
   const Rect texte = RectItem(d, 2);
-  StyleTexte pref{};
-  GetStylePref(10, &pref);
-  TextStyle style{};
-  style.font = pref.font;
-  style.face = static_cast<uint8_t>(pref.face);
-  style.size = pref.size;
+  const TextStyle style = StyleTexteAide();
   const std::string t = GetTexteAide();
   const int32_t haut = HauteurTexteStyle(t.c_str(), static_cast<int32_t>(t.size()), texte.right - texte.left - 6, &style, true);
   const Rect port = d->window.port.portRect;

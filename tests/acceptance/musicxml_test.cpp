@@ -288,6 +288,9 @@ bool EcritChanson(const std::string& path, std::vector<std::array<int, 5>>* note
   FormeNouvelleLiaison(flute, 7, flute, 8);
   SetLiaisonDebut(flute, 0, 402, nullptr, JeuLiaisons);
   SetLiaisonFin(flute, 2, 402, nullptr, JeuLiaisons);
+  // Drawn with the default thickness, as the link tools give it.
+  SetValeurLiaisonCoulee(flute, 7, 10);
+  SetValeurLiaisonCoulee(flute, 0, 10);
   (*flute)->lyricsFlag = 1;
   (*flute)->secondTextLine = 1;
   (*flute)->fichier.IsChord = 1;
@@ -301,6 +304,9 @@ bool EcritChanson(const std::string& path, std::vector<std::array<int, 5>>* note
     InitNuance(GetNuance(flute, k), n[0]);
     GetNuance(flute, k)->AreaLeft = n[1];
     GetNuance(flute, k)->AreaRight = n[2];
+    // Under the staff, where the dynamics tool puts a click below it.
+    GetNuance(flute, k)->AreaTop = 30;
+    GetNuance(flute, k)->AreaBottom = 44;
   }
   std::sort(notes->begin(), notes->end());
   return testsupport::EcritEtLibereDocument(path, d);

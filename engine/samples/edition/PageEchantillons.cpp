@@ -508,30 +508,22 @@ int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, i
       EffaceCurseurOnde();
       RedessineVueOnde(page);
       break;
-    case kItemMenuEdition: {
-      const int16_t choix = MenuEdition(page);
-      if (choix > 0) {
-        EffaceCurseurOnde();
-        ArreteEcouteZone();
-        ExecuteMenuEdition(page, choix);
-        EcritChampsZone(page);
-        change = 1;
-        RafraichitZone(page);
-      }
-      InvalItem(page, kItemMenuEdition);
-      break;
-    }
+    case kItemMenuEdition:
     case kItemMenuTransformation: {
-      const int16_t choix = MenuTransformation(page);
+      const bool edition = item == kItemMenuEdition;
+      const int16_t choix = edition ? MenuEdition(page) : MenuTransformation(page);
       if (choix > 0) {
         EffaceCurseurOnde();
         ArreteEcouteZone();
-        ExecuteMenuTransformation(page, choix);
+        if (edition)
+          ExecuteMenuEdition(page, choix);
+        else
+          ExecuteMenuTransformation(page, choix);
         EcritChampsZone(page);
         change = 1;
         RafraichitZone(page);
       }
-      InvalItem(page, kItemMenuTransformation);
+      InvalItem(page, item);
       break;
     }
     case kItemEcoute:

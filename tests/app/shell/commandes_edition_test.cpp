@@ -46,6 +46,7 @@
 #include "engine/layout/BarGeometry.h"
 #include "app/shell/CommandesMesures.h"
 #include "script/EvenementsScript.h"
+#include "engine/paths/Dossiers.h"
 #include "support/DialogScript.h"
 #include "support/DocumentsShell.h"
 #include "support/MenuBarReset.h"
@@ -286,7 +287,13 @@ TEST_F(CommandesEdition, NewWorksWithoutADocumentAndOtherCommandsNeedOne) {
   EXPECT_EQ(ExecuteCommandeEdition(nullptr, -993, nullptr, false, 0), 0);
   EXPECT_EQ(ExecuteCommandeEdition(nullptr, 60, nullptr, false, 0), 0);
   ASSERT_EQ(DocumentDevant(), nullptr);
+  // New asks for a model among the build tree's: OK takes the first.
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  testsupport::ScriptDialogue modele{{{1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &modele);
   ExecuteCommandeEdition(nullptr, -995, nullptr, false, 0);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(modele.pos, 1u) << "the model chooser did not open";
   EXPECT_NE(DocumentDevant(), nullptr);
 }
 

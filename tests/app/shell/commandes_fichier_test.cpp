@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/paths/Dossiers.h"
+#include "support/DialogScript.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -156,9 +159,15 @@ TEST_F(CommandesFichier, NewOpensAnotherDocumentWindow) {
   DocumentPartition* doc = Fenetre();
   ASSERT_NE(doc, nullptr);
   constexpr uint32_t kMaintenant = 3'900'000'000u;
+  // New asks for a model among the build tree's: OK takes the first.
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  testsupport::ScriptDialogue modele{{{1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &modele);
   SetFixedDateTime(kMaintenant);
   CommandeMenuFichier(&doc->window->window, 1);
   SetFixedDateTime(0);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(modele.pos, 1u) << "the model chooser did not open";
   EXPECT_EQ(NbFenetresPartition(), 2);
   DocumentPartition* nouveau = GetDocumentOfWindow(FrontNonFloatingWindow());
   ASSERT_NE(nouveau, nullptr);

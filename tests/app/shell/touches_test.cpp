@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/editing/ToucheSensitive.h"
+#include "engine/paths/Dossiers.h"
+#include "support/DialogScript.h"
 #include "support/SaisieClavierFixture.h"
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/events/IxelEvents.h"
@@ -35,7 +37,13 @@ TEST_F(Touches, FixedKeysCommandKeysAndTheShortcutHandler) {
   EXPECT_EQ(DocumentDevant(), nullptr);
   EventRecord shiftF1 = Touche(keyDown, kF1, 0x10, shiftKey);
   EXPECT_FALSE(IsToucheAide(&shiftF1));
+  // New asks for a model among the build tree's: OK takes the first.
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  testsupport::ScriptDialogue modele{{{1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &modele);
   GereToucheEnfoncee(&shiftF1, false);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(modele.pos, 1u) << "the model chooser did not open";
   DocumentPartition* d = DocumentDevant();
   ASSERT_NE(d, nullptr);
   docs.push_back(d);
