@@ -245,6 +245,16 @@ TEST_F(DialogueInstrumentTest, ADrumSoundListsItsKitAndSelectsItsKey) {
   EXPECT_EQ(categorie, 2) << "kit 8 lies in the third category";
 }
 
+// The own-sound-set box brings the sample page, which opens as the sample editor's page.
+TEST_F(DialogueInstrumentTest, TheOwnSoundSetBoxBringsTheSamplePage) {
+  int16_t page = 0;
+  testsupport::ScriptDialogue script{{{9, nullptr}, {2, [&](DialogPtr) { page = GetTypePageSon(); }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_FALSE(InstrumentDialog(d.doc, portee, 0, false, nullptr));
+  EXPECT_EQ(page, kPageEchantillons);
+  EXPECT_EQ(script.pos, 2u) << "the dialog ended before its second step";
+}
+
 TEST_F(DialogueInstrumentTest, AnInvalidChannelKeepsTheDialogOpenAndCancelPutsTheInstrumentBack) {
   bool ouvert = false;
   int16_t canal = -1;
