@@ -222,6 +222,8 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
   Seance deux;
   deux.p.racine = s.p.Maison();
   deux.p.palettesUsine = true;
+  // The pointer away from every palette, so that no help balloon covers one.
+  testsupport::Xdotool({"mousemove", "1270", "1014"});
   ASSERT_TRUE(deux.Demarre()) << deux.p.TexteErreurs();
   testsupport::Xdotool({"mousemove", "--window", std::to_string(deux.w), "900", "400"});
   const Image ensuite = deux.AttendStable();
