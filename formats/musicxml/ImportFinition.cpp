@@ -84,7 +84,7 @@ void XMLCompleteLyrics(DocumentPartition* doc) {
         if (trouve) {
           size_t fin = s.size();
           while (fin > 0 && (s[fin - 1] == ' ' || s[fin - 1] == '\r')) --fin;
-          separateur = fin > 0 && s[fin - 1] == '-' ? "-" : " ";
+          separateur.assign(1, fin > 0 && s[fin - 1] == '-' ? '-' : ' ');
           continue;
         }
         if (n == 0) {
