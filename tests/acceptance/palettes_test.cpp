@@ -76,7 +76,7 @@ struct PaletteUsine {
   int left, top, right, bottom;
 };
 constexpr PaletteUsine kPalettesUsine[] = {
-    {"Alteration", 18, 164, 234, 205}, {"Aspect", 18, 566, 414, 648},  {"Clavier", 578, 618, 958, 718},
+    {"Alteration", 18, 164, 234, 205}, {"TeteNote", 18, 566, 414, 648},  {"Clavier", 578, 618, 958, 718},
     {"Clef", 18, 214, 162, 255},       {"CibleSaut", 18, 33, 274, 156}, {"BarLine", 18, 264, 198, 346},
 };
 
