@@ -49,6 +49,8 @@ void ResetReglagesLissage() { gReglagesLissage = ReglagesLissage{}; }
 TEHandle RecordStyle(const char* text, int32_t length, const Rect& r, const TextStyle* style, bool utf8, bool wrap) {
   TEHandle te = TEStyleNew(&r, &r);
   if (te == nullptr) return nullptr;
+  // Built without drawing: the caller draws it once, placed and aligned.
+  TEInhibitRedraw(te);
   TESetUTF8Mode(te, utf8);
   TESetText(text, length, te);
   TextStyle s{};
@@ -66,7 +68,7 @@ TEHandle RecordStyle(const char* text, int32_t length, const Rect& r, const Text
   TESetSelect(0, 0, te);
   TESetWordWrap(wrap ? 1 : 0, te);
   TESetDrawUnclipped(1, te);
-  TECalText(te);
+  TEAllowRedraw(te);
   return te;
 }
 

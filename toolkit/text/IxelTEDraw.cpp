@@ -64,6 +64,8 @@ class DrawScope {
     ClipRect(&view);
   }
   RgnHandle clip() const { return clip_; }
+  // The picture the snapshot suspended, if any.
+  Handle picture() const { return text_.saved.picture; }
 
  private:
   TEHandle te_;
@@ -176,8 +178,14 @@ void DrawLines(TEHandle te, int32_t start, int32_t end, int32_t oldBottom, int32
         float width = s.width + 1;
         if (k + 1 < n && list[static_cast<size_t>(k + 1)].isTab) width += list[static_cast<size_t>(k + 1)].width;
         std::string bytes = SegmentBytes(te, s);
-        if ((*te)->hooks.drawText)
+        if ((*te)->hooks.drawText) {
+          // The text itself goes into a picture being recorded (the snapshot suspended it).
+          PortRecord* port = CurrentPort();
+          const bool reprise = port != nullptr && port->picSave == nullptr && scope.picture() != nullptr;
+          if (reprise) port->picSave = scope.picture();
           (*te)->hooks.drawText(te, line, bytes.data(), static_cast<int32_t>(bytes.size()), tabTotal, width);
+          if (reprise) port->picSave = nullptr;
+        }
       }
       lastDrawn = line == (*te)->nLines - 1;
     }

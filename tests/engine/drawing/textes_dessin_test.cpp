@@ -9,6 +9,7 @@
 #include "engine/language/Messages.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPictures.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/text/IxelFontNames.h"
@@ -128,3 +129,33 @@ TEST(TextesDessin, MeasuresAndAntiAliasing) {
 }
 
 }  // namespace
+
+// A styled text (a staff name, a title block) is drawn once, placed and aligned, and goes into
+// a picture being recorded, as printing and page previews record their pages: the text-state
+// snapshot around the drawing suspended the recording, so names were missing from them.
+TEST(TextesDessin, AStyledTextIsDrawnOnceAndGoesIntoAPictureBeingRecorded) {
+  WhitePort port(200, 100);
+  const TextStyle style{0, 0, 12, RGBColor{0, 0, 0}, 0};
+  const Rect box{20, 20, 40, 180};
+  const bool trace = DrawLogTraceOn();
+  SetDrawLogTrace(true);
+  IxelDrawLogClear();
+  DessineTexteStyleBrut("Voice", 5, &box, 1, &style, 0, true);
+  const std::string log = IxelDrawLogText();
+  SetDrawLogTrace(trace);
+  size_t fois = 0;
+  for (size_t at = log.find("\"Voice\""); at != std::string::npos; at = log.find("\"Voice\"", at + 1)) ++fois;
+  EXPECT_EQ(fois, 1u) << log;
+
+  const Rect cadre{0, 0, 100, 200};
+  EraseRect(&cadre);
+  PicHandle image = StartPicture(&cadre);
+  ASSERT_NE(image, nullptr);
+  DessineTexteStyleBrut("Voice", 5, &box, 1, &style, 0, true);
+  EndPictureRecording();
+  EraseRect(&cadre);
+  ASSERT_EQ(port.Ink(cadre), 0);
+  DrawPicture(image, &cadre);
+  EXPECT_GT(port.Ink(box), 20);
+  KillPicture(image);
+}
