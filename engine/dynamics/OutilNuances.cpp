@@ -187,7 +187,11 @@ bool OutilNuance(DocumentPartition* doc, PorteeHandle staff, Point click, bool s
     }
     for (int32_t i = 0; i < NbNuances(staff); ++i) SetSelectionNuance(staff, i, i == n);
     DemandeDoigteNuance(staff, GetNuance(staff, n)->Type);
-    return SuitDeplacementObjets(doc, bords, GetNuance(staff, n)->Rotation, staff, n, kAnnulDeplaceNuance, kOpsNuances);
+    const bool bouge =
+        SuitDeplacementObjets(doc, bords, GetNuance(staff, n)->Rotation, staff, n, kAnnulDeplaceNuance, kOpsNuances);
+    // The new selection's frame, also after a click that moved nothing.
+    InvalideZonePartition(doc, 15);
+    return bouge;
   }
   if (hitsOnly) return false;
   NuanceRecord r{};
