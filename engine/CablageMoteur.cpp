@@ -441,9 +441,10 @@ void CableEngineHooks() {
   engine.xDefilement = GetXDefilement;
   engine.hauteurBandeaux = HauteurBandeaux;
   engine.zonePartition = ZonePartition;
-  // The range selection, then the frames of the selected dynamics.
+  // The range selection, then the frames of the selected dynamics; the page view draws only
+  // the frames.
   engine.dessineSelection = [](DocumentPartition* doc) {
-    DrawSelection(doc);
+    if (!IsVueMode1(doc->currentScore)) DrawSelection(doc);
     DessineSelectionNuances(doc);
   };
   engine.dessineBandes = [](DocumentPartition* doc, const Rect* update, int32_t from, int32_t to) {

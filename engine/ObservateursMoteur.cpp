@@ -406,6 +406,7 @@ void RemplitObservateursMoteur(ObservateursModele* table) {
   t.formatPageDocument = GetFormatPageDocument;
   t.miseEnPageMesures = CalculeMiseEnPageMesures;
   t.metriquesPortees = RecalculeMetriquesPortees;
+  t.largeurAlteration = MesureLargeurAlteration;
   t.cadresPortees = PlaceCadresPortees;
   t.pagination = CalculePagination;
   t.paginationMesures = CalculePaginationMesures;

@@ -18,6 +18,7 @@
 #include "engine/drawing/Courbes.h"
 #include "engine/drawing/CourbesEpaisses.h"
 #include "engine/drawing/Curseurs.h"
+#include "engine/drawing/DessinAlterations.h"
 #include "engine/drawing/DessinEffets.h"
 #include "engine/drawing/DessinGraphiques.h"
 #include "engine/drawing/DessinMiroir.h"

@@ -272,6 +272,8 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
     ClipRect(&zone);
     DessineVuePage(doc);
     RestaureClip(avant);
+    // The page view's overlay: the frames of the selected dynamics.
+    if (IsVueMode1(score)) EngineDessineSelection(doc);
     SetPort(saved);
     return 0;
   }

@@ -371,6 +371,7 @@ void DessineSelectionNuances(DocumentPartition* doc) {
   RgnHandle clip = PushClipRect(&zone);
   PenState pen{};
   GetPenState(&pen);
+  const bool page = IsVueMode1(score);
   for (int32_t k = 0; k < (*score)->staffCount; ++k) {
     PorteeHandle staff = (*score)->staves[k];
     if (staff == nullptr || (*staff)->fichier.IsHideDynamic) continue;
@@ -378,6 +379,14 @@ void DessineSelectionNuances(DocumentPartition* doc) {
       const NuanceRecord d = ListeNu(staff)[i];
       if (d.Etat == 2 || !NuanceSelectionnee(score, staff, i)) continue;
       LongRect lr{};
+      if (page) {
+        // The window rectangle of its line of the system: the staves' frames are parked.
+        if (!GetRectNuancePage(doc, staff, i, &lr)) continue;
+        const Rect r{Court16Nu(lr.top), Court16Nu(lr.left), Court16Nu(lr.bottom), Court16Nu(lr.right)};
+        Rect dedans{};
+        if (SectRect(&r, &zone, &dedans)) CadrePoigneesNuance(r, d.Rotation);
+        continue;
+      }
       GetRectNuance(doc, staff, i, &lr);
       if (lr.right - lr.left < 2) lr.right = lr.left + 2;
       ListeRects barres = NouvelleListeRects();

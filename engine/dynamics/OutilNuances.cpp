@@ -131,14 +131,31 @@ bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point cli
   r.Etat = 0;
   Rect taille{};
   TailleNuance(staff, &r, &taille);
-  const int32_t debut = std::max(GetTempsOfX(score, click.h), 0);
+  // The click's score x, and its height and the staff band's from the staff's base line.
+  int32_t x = click.h, dessus = click.v - OrigineNuances(staff);
+  int32_t bandeHaut = (*staff)->frame.top - OrigineNuances(staff), bandeBas = (*staff)->frame.bottom - OrigineNuances(staff);
+  if (IsVueMode1(score)) {
+    // The page view parks the staves' frames: the point is the window's, on the staff's line.
+    PointPartition p{};
+    WindowPointToStaffPoint(doc, staff, PackePointFenetre(click.h, click.v), &p, 2);
+    if (p.x < 0 && p.y < 0) return false;
+    const LongRect& bande = (*staff)->metriquesVue.bande;
+    const int32_t base = Borne32(int64_t{bande.top} + (*staff)->formesBande.ligneBaseVue);
+    x = p.x;
+    dessus = Borne32(int64_t{p.y} - base);
+    bandeHaut = Borne32(int64_t{bande.top} - base);
+    bandeBas = Borne32(int64_t{bande.bottom} - base);
+  }
+  // The time under x: the page view's x is that of the page layout.
+  const bool page = IsVueMode1(score);
+  auto temps = [&](int32_t vx) { return page ? PixelToTime(score, vx) : GetTempsOfX(score, vx); };
+  const int32_t debut = std::max(temps(x), 0);
   r.AreaLeft = debut;
   const int32_t hauteur = std::max<int32_t>(taille.bottom - taille.top, kHauteurMinNuance);
-  int32_t haut = ViewUnitsToPoints(score, click.v - OrigineNuances(staff)) - hauteur / 2;
+  int32_t haut = ViewUnitsToPoints(score, dessus) - hauteur / 2;
   if (!shift) haut = HautAligne(staff, kind, debut, haut);
   // Within the staff's band: from its top to its bottom.
-  haut = std::clamp(haut, ViewUnitsToPoints(score, (*staff)->frame.top - OrigineNuances(staff)),
-                    ViewUnitsToPoints(score, (*staff)->frame.bottom - OrigineNuances(staff)) - hauteur);
+  haut = std::clamp(haut, ViewUnitsToPoints(score, bandeHaut), ViewUnitsToPoints(score, bandeBas) - hauteur);
   r.AreaTop = haut;
   r.AreaBottom = haut + hauteur;
   r.AppliedTo = (kind == 23 || kind == 24) ? gOutil.porteeEtendues : gOutil.porteeAutres;
@@ -148,7 +165,7 @@ bool NouvelleNuanceAuPoint(DocumentPartition* doc, PorteeHandle staff, Point cli
   if (kind == 22) SetTempoCentiemes(&r, GetTempoAtTemps(score, debut));
   const float facteur = static_cast<float>((*staff)->staffHeight) / 72.0f * ((*staff)->kind == 11 ? 0.3f : 1.0f);
   const int32_t duree = std::max<int32_t>(kDureeMinNuance, static_cast<int32_t>(std::lround(kDureeMinNuance * facteur)));
-  const int32_t largeur = GetTempsOfX(score, click.h + std::max<int32_t>(taille.right - taille.left, 1)) - debut;
+  const int32_t largeur = temps(x + std::max<int32_t>(taille.right - taille.left, 1)) - debut;
   r.AreaRight = Borne32(int64_t{debut} + std::max(duree, largeur));
   *out = r;
   return true;
@@ -170,7 +187,11 @@ bool OutilNuance(DocumentPartition* doc, PorteeHandle staff, Point click, bool s
     }
     for (int32_t i = 0; i < NbNuances(staff); ++i) SetSelectionNuance(staff, i, i == n);
     DemandeDoigteNuance(staff, GetNuance(staff, n)->Type);
-    return SuitDeplacementObjets(doc, bords, GetNuance(staff, n)->Rotation, staff, n, kAnnulDeplaceNuance, kOpsNuances);
+    const bool bouge =
+        SuitDeplacementObjets(doc, bords, GetNuance(staff, n)->Rotation, staff, n, kAnnulDeplaceNuance, kOpsNuances);
+    // The new selection's frame, also after a click that moved nothing.
+    InvalideZonePartition(doc, 15);
+    return bouge;
   }
   if (hitsOnly) return false;
   NuanceRecord r{};

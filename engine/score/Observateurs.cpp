@@ -102,6 +102,8 @@ int32_t DefautSyllabesGraveur(PorteeHandle, int32_t, int32_t, int32_t*, int32_t*
 const void* DefautFormatPageDocument(DocumentPartition*) { return nullptr; }
 void DefautMiseEnPageMesures(PartitionHandle, const void*, Handle, int32_t, int32_t, int16_t, int32_t) {}
 void DefautMetriquesPortees(PartitionHandle) {}
+// Least form of a model without its drawing: every accidental 8 points wide.
+float DefautLargeurAlteration(int32_t) { return 8.0f; }
 void DefautPageVue(DocumentPartition*, int32_t) {}
 float DefautEchelleDocument(DocumentPartition*) { return 1.0f; }
 float DefautEchelonneMiseEnPage(PartitionHandle, Handle, float facteur) { return facteur; }
@@ -189,6 +191,7 @@ constexpr ObservateursModele Defauts() {
   d.formatPageDocument = DefautFormatPageDocument;
   d.miseEnPageMesures = DefautMiseEnPageMesures;
   d.metriquesPortees = DefautMetriquesPortees;
+  d.largeurAlteration = DefautLargeurAlteration;
   d.cadresPortees = DefautDocument;
   d.pagination = DefautDocument;
   d.paginationMesures = DefautPaginationMesures;

@@ -243,6 +243,11 @@ struct ObservateursModele {
   void (*actionsMesures)(PartitionHandle score, int32_t first, int32_t n, int16_t* out);
   // The page-anchored graphic objects of the document go onto the laid-out pages.
   void (*objetsPagesAPlacer)(DocumentPartition* doc, const void* pageSetup, const Rect* page);
+
+  // ---- Measures of the drawing.
+  // Width in points at size 1 of microtonal accidental kind k, measured by drawing it.
+  // Default: 8 for every kind of the list.
+  float (*largeurAlteration)(int32_t kind);
 };
 
 // Installs the table (null members take the default); an empty table restores the defaults.

@@ -319,6 +319,16 @@ TEST_F(Acceptance, InThePageViewAThinHairpinOpensItsDialogAndAFermataFollowsADra
   const Image ferme = s.AttendStable(2000);
   EXPECT_LT(Changes(ferme, avant, 0, avant.width, 0, avant.height), mesure / 4) << "the dialog stayed";
 
+  // The double click's first press selected the hairpin: its frame and handles show around it
+  // between the staves of its system, and the staff above does not change.
+  s.Garde(ferme, "page-hairpin-selected");
+  const int y0 = static_cast<int>(haut.Bottom()), y1 = static_cast<int>(basse.Top());
+  const int autour = Changes(ferme, avant, barres[0], barres.back(), y0, y1);
+  EXPECT_GT(autour, 2 * (barres[2] - barres[1]) / 3) << "no frame around the hairpin";
+  EXPECT_LT(Changes(ferme, avant, 0, ferme.width, static_cast<int>(haut.Top()) - 4 * espace, static_cast<int>(haut.Top())),
+            autour / 4 + 1)
+      << "more than the hairpin's frame changed";
+
   // The fermata over the last note of bar 1: the rightmost ink between the staves there that does
   // not run down into the bass staff (the notes' stems do), dragged 12 pixels to the right.
   int fx = -1, fy = -1;
@@ -364,7 +374,10 @@ TEST_F(Acceptance, InThePageViewAThinHairpinOpensItsDialogAndAFermataFollowsADra
   EXPECT_GE(apres.marques[kFermata].XOffset - lu.marques[kFermata].XOffset, 6) << "the fermata did not follow";
   EXPECT_NEAR(apres.marques[kFermata].YOffset, lu.marques[kFermata].YOffset, 2);
   ASSERT_EQ(apres.nuances.size(), 2u);
-  EXPECT_EQ(std::memcmp(&apres.nuances[1], &lu.nuances[1], sizeof(NuanceRecord)), 0) << "the hairpin changed";
+  // Its selection aside, as it was.
+  NuanceRecord hairpin = apres.nuances[1];
+  hairpin.IsSelected = lu.nuances[1].IsSelected;
+  EXPECT_EQ(std::memcmp(&hairpin, &lu.nuances[1], sizeof(NuanceRecord)), 0) << "the hairpin changed";
 }
 
 }  // namespace

@@ -283,9 +283,8 @@ void LigneMarque(const TraceMarque& d) {
 }
 
 void AlterationMarque(const TraceMarque& d) {
-  const int16_t k = static_cast<int16_t>(d.m->Type - 1000);
-  const int16_t v = GetValeurMicrotonale(k);
-  GlypheMarque(v > 0 ? 35 : v < 0 ? 98 : 110, d.x, d.y);
+  IxelMoveToF(d.x, d.y);
+  DessineAlteration(d.m->Type - 1000, static_cast<float>(d.size) / 72.0f);
 }
 
 void CouleurMarque(const TraceMarque& d) {
@@ -539,8 +538,7 @@ void DessineSelonType(TraceMarque& d, float noteX, float noteY) {
 
 }  // namespace
 
-// Least form: microtonal accidentals draw the sharp, flat or natural glyph of their deviation (the
-//   tuning subsystem's `DessineAlteration` is missing); a line mark's points are the anchor plus
+// Least form: a line mark's points are the anchor plus
 //   its offsets (no `FindSymbolAtPoint`/`TimeRangeRect` pass: a line crossing a system break in
 //   the page view is drawn as one line from its system).
 void DessineMarque(PorteeHandle staff, int32_t n, const EvenementRecord* event, const MarqueRecord* mark,

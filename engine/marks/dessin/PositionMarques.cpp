@@ -256,7 +256,10 @@ void PlaceMarqueAuto(PorteeHandle staff, const EvenementRecord* ev, int32_t n, M
   const bool bas = HampeBasPos(ev);
   const bool retourne = mark->AlongStemDirection && bas;
   const float yN = YNoteVueMarque(staff, n);
-  if (EstMarqueEviteLignes(mark->Type) && mark->Origin < 128) {
+  // An accidental beside its note keeps the note's height: off a line it would name another
+  // pitch.
+  const bool alterationACote = IsIdMicrotonal(mark->Type) && (mark->Origin & 0x20) != 0;
+  if (EstMarqueEviteLignes(mark->Type) && mark->Origin < 128 && !alterationACote) {
     const int32_t h = std::max(1, ViewUnitsToPoints(score, static_cast<int32_t>(S)) / 2);
     const float y1 = YAncreMarque(staff, ev, n, mark, yN);
     if (mark->Type == 94) {

@@ -157,8 +157,8 @@ TEST_F(DessinMarques, EveryKindOnItsNoteAgainstTheGoldenImages) {
     const bool bas = (k % 2) != 0 && (p.MarkStem == 0 || EstMarqueAvecJumeau(k));
     notes.push_back({bas ? 71 : 67, k, p.MarkOrigine, static_cast<int8_t>(p.MarkStem)});
   }
-  notes.push_back({67, 1003, 32, 0});
-  notes.push_back({71, 1010, 32, 0});
+  notes.push_back({67, 1053, 32, 0});
+  notes.push_back({71, 1201, 32, 0});
   Partition(notes, 7);
   for (PorteeHandle s : portees) {
     for (int32_t i = 0; i < (*s)->eventCount; ++i) {
@@ -582,6 +582,31 @@ TEST_F(DessinMarques, AStaccatoMovesOffTheMiddleLineOnce) {
   GetPositionMarque(kUnitesVue, staff, Evt(staff, 0), 0, m, &x, &y);
   const float S = InterligneEcranPortee(staff);
   const float R = static_cast<float>(YBasePortee(staff));
+  for (int i = 0; i <= 4; ++i) EXPECT_GE(std::fabs(y - (R - i * S)), S / 4) << "line " << i;
+}
+
+// An accidental left or right of a note on a line or in a space stays level with its head; one
+// above the note still leaves the lines.
+TEST_F(DessinMarques, AMicrotonalAccidentalBesideItsNoteKeepsTheNotesHeight) {
+  Partition({{71, 1053, 32}, {72, 1201, 32}, {67, 1051, 96}, {71, 1051, 0}});
+  Initialise(72, 700, 160);
+  const float S = InterligneEcranPortee(staff);
+  const float R = static_cast<float>(YBasePortee(staff));
+  for (int32_t n = 0; n < 3; ++n) {
+    MarqueRecord* m = Marque(staff, n);
+    m->LockedPosition = 0;
+    PlaceMarqueAuto(staff, Evt(staff, n), n, m);
+    EXPECT_EQ(m->YOffset, 0) << n;
+    const float yN = static_cast<float>(GetYSymboleEcran(staff, n));
+    float x = 0, y = yN;
+    GetPositionMarque(kUnitesVue, staff, Evt(staff, n), n, m, &x, &y);
+    EXPECT_NEAR(y, yN, 0.5f) << n;
+  }
+  MarqueRecord* dessus = Marque(staff, 3);
+  dessus->LockedPosition = 0;
+  PlaceMarqueAuto(staff, Evt(staff, 3), 3, dessus);
+  float x = 0, y = static_cast<float>(GetYSymboleEcran(staff, 3));
+  GetPositionMarque(kUnitesVue, staff, Evt(staff, 3), 3, dessus, &x, &y);
   for (int i = 0; i <= 4; ++i) EXPECT_GE(std::fabs(y - (R - i * S)), S / 4) << "line " << i;
 }
 

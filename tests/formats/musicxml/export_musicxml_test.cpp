@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -905,7 +906,9 @@ TEST_F(ExportXml, HeadsArpeggiosMicrotonesBendsFiguresAndHiddenRests) {
   EXPECT_EQ(e[1]->arpeggioKnown, 1);
   EXPECT_EQ(e[2]->arpeggio, 0);
   EXPECT_EQ(e[3]->accidental, 354);
-  EXPECT_EQ(e[3]->accidentalX, 10.0f);
+  // The accidental's own width, then its offset.
+  ASSERT_GT(LargeurAlteration(354), 0.0f);
+  EXPECT_EQ(e[3]->accidentalX, std::round(LargeurAlteration(354) + 2.0f));
   EXPECT_EQ(e[3]->accidentalY, -3.0f);
   ASSERT_EQ(CountMarks(e[3]->marks), 1);
   EXPECT_EQ(ExportItems<ExportMark>(e[3]->marks)[0].kind, 55);

@@ -1,0 +1,163 @@
+// Dynamics in the page view, where the staves' frames are parked between drawings: a new object
+// placed by a click and the frame of a selected one, against the scrolled view of the same score.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/CablageMoteur.h"
+#include "engine/drawing/ZonePartition.h"
+#include "engine/dynamics/Dynamics.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/VuePage.h"
+#include "engine/links/NiveauxNuances.h"
+#include "engine/score/Score.h"
+#include "support/PartitionGravee.h"
+#include "support/PartitionsGenerees.h"
+#include "tests/engine/drawing/MusicFontFixture.h"
+#include "tests/engine/drawing/PagesFixture.h"
+
+namespace {
+
+class NuancesVuePage : public drawingtest::PagesFixture {
+ protected:
+  DocumentPartition doc{};
+  PartitionHandle score = nullptr;
+  PorteeHandle staff = nullptr;
+  void SetUp() override {
+    InstallePages();
+    CableEngineHooks();
+    testsupport::Generation g;
+    g.staves = 2;
+    g.measures = 24;
+    g.notesPerMeasure = 1;
+    score = testsupport::GenerePartition(g);
+    ASSERT_NE(score, nullptr);
+    doc.currentScore = score;
+    (*score)->document = &doc;
+    PapierA4AvecMarges(&doc);
+    MetEnPageDocument(&doc, false, false);
+    staff = (*score)->staves[0];
+    SetChoixPaletteNuances(3);
+  }
+  void TearDown() override {
+    SetChoixPaletteNuances(0);
+    if (staff != nullptr) LibereNuances(staff);
+    if (score != nullptr) {
+      LibereMiseEnPage(score);
+      LiberePartition(score);
+    }
+    InstallEngineHooks(EngineHooks{});
+    RetirePages();
+  }
+  void VuePage() {
+    doc.rectVue = Rect{0, 0, 560, 720};
+    Dispose(score, 1);
+    ASSERT_TRUE(IsVueMode1(score));
+  }
+  void VueDefilee() {
+    (*score)->viewKind = 0;
+    testsupport::PrepareVueDefilee(&doc, 72, 720, 560);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+    ASSERT_FALSE(IsVueMode1(score));
+  }
+  // The window point of time t, `points` above the staff's base line, on its line of the system.
+  Point FenetrePage(int32_t t, int32_t points) {
+    const int32_t base = (*staff)->metriquesVue.bande.top + (*staff)->formesBande.ligneBaseVue;
+    Point w{};
+    EXPECT_TRUE(StaffPointToWindow(&doc, staff, PointPartition{TimeToPixel(score, t), base - PointsToViewUnits(score, points)}, &w, nullptr));
+    return w;
+  }
+};
+
+// Bar 3 on the first system and bar 10 further down the page, 12 and 30 points above the base
+// line: the page view's object has the time and height the scrolled view gives the same place.
+TEST_F(NuancesVuePage, ANewObjectTakesTheClickedPlaceAsInTheScrolledView) {
+  struct Cas {
+    int32_t bar, points;
+    NuanceRecord defilee{}, page{};
+  } cas[] = {{2, 12}, {9, 30}};
+  VueDefilee();
+  for (Cas& c : cas) {
+    const int32_t t = GetTempsDebutMesure(score, c.bar) + 20160;
+    const Point clic{static_cast<int16_t>(OrigineNuances(staff) - PointsToViewUnits(score, c.points)),
+                     static_cast<int16_t>(TimeToPixel(score, t))};
+    ASSERT_TRUE(NouvelleNuanceAuPoint(&doc, staff, clic, true, &c.defilee));
+  }
+  VuePage();
+  int16_t yAvant = -32768;
+  for (Cas& c : cas) {
+    const int32_t t = GetTempsDebutMesure(score, c.bar) + 20160;
+    const Point w = FenetrePage(t, c.points);
+    EXPECT_GT(std::abs(w.v - yAvant), 40) << "the second bar lies on another system";
+    yAvant = w.v;
+    ASSERT_TRUE(NouvelleNuanceAuPoint(&doc, staff, w, true, &c.page)) << c.bar;
+    EXPECT_NEAR(c.page.AreaLeft, c.defilee.AreaLeft, 1260) << c.bar;
+    EXPECT_EQ(GetMesureAtTemps(score, c.page.AreaLeft), c.bar);
+    EXPECT_NEAR(c.page.AreaTop, c.defilee.AreaTop, 1) << c.bar;
+    EXPECT_EQ(c.page.AreaBottom - c.page.AreaTop, c.defilee.AreaBottom - c.defilee.AreaTop);
+  }
+}
+
+// The selected object's frame and corner handles are drawn around its window rectangle: on the
+// system that shows it in the page view, as in the scrolled view.
+TEST_F(NuancesVuePage, ASelectedObjectIsFramedInThePageView) {
+  const int32_t k = AjouteNuance(staff);
+  ASSERT_GE(k, 0);
+  NuanceRecord* d = GetNuance(staff, k);
+  InitNuance(d, 3);
+  d->AreaLeft = GetTempsDebutMesure(score, 1) + 20160;
+  d->AreaRight = d->AreaLeft + 40320;
+  d->AreaTop = -30;
+  d->AreaBottom = -10;
+  for (bool page : {false, true}) {
+    SCOPED_TRACE(page ? "page" : "scrolled");
+    if (page) VuePage();
+    else VueDefilee();
+    Rect attendu{};
+    if (page) {
+      LongRect lr{};
+      ASSERT_TRUE(GetRectNuancePage(&doc, staff, k, &lr));
+      attendu = Rect{static_cast<int16_t>(lr.top), static_cast<int16_t>(lr.left), static_cast<int16_t>(lr.bottom),
+                     static_cast<int16_t>(lr.right)};
+    } else {
+      ListeRects liste = NouvelleListeRects();
+      ASSERT_TRUE(RectsNuance(&doc, staff, k, -1, false, liste));
+      attendu = *GetRectListe(liste, 0);
+      LibereListeRects(liste);
+    }
+    ASSERT_GT(attendu.right - attendu.left, 4);
+    drawingtest::WhitePort sans(720, 560), avec(720, 560);
+    const Rect tout{0, 0, 560, 720};
+    SetSelectionNuance(staff, k, false);
+    DrawScoreView(&doc, sans.get(), &tout);
+    SetSelectionNuance(staff, k, true);
+    DrawScoreView(&doc, avec.get(), &tout);
+    auto pixel = [](const drawingtest::WhitePort& p, int x, int y) {
+      return reinterpret_cast<const uint32_t*>(p->drawBase + static_cast<int64_t>(y) * p->rowBytes)[x] & 0xFFFFFF;
+    };
+    Rect boite{32767, 32767, -32768, -32768};
+    int32_t differences = 0;
+    for (int y = 0; y < 560; ++y)
+      for (int x = 0; x < 720; ++x) {
+        if (pixel(sans, x, y) == pixel(avec, x, y)) continue;
+        ++differences;
+        boite.left = std::min<int16_t>(boite.left, static_cast<int16_t>(x));
+        boite.top = std::min<int16_t>(boite.top, static_cast<int16_t>(y));
+        boite.right = std::max<int16_t>(boite.right, static_cast<int16_t>(x + 1));
+        boite.bottom = std::max<int16_t>(boite.bottom, static_cast<int16_t>(y + 1));
+      }
+    // The frame with its handles (2 pixels out), and nothing else.
+    EXPECT_NEAR(boite.left, attendu.left - 2, 2);
+    EXPECT_NEAR(boite.right, attendu.right + 2, 2);
+    EXPECT_NEAR(boite.top, attendu.top - 2, 2);
+    EXPECT_NEAR(boite.bottom, attendu.bottom + 2, 2);
+    const int32_t perimetre = 2 * (attendu.right - attendu.left + attendu.bottom - attendu.top);
+    EXPECT_GE(differences, perimetre / 2);
+    EXPECT_LE(differences, perimetre + 4 * 25 + 8);
+  }
+}
+
+}  // namespace
