@@ -35,7 +35,6 @@ namespace {
 constexpr int16_t kIdClavier = 6011;
 constexpr const char* kNomFichierClavier = "VirtualKeyboardv2.cfg";
 constexpr int32_t kTenuClavier = 2147483647;
-constexpr int16_t kMenuCibleClavier = 310;
 
 // The cursor place whose chord was last shown.
 struct CurseurClavier {

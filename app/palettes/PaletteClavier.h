@@ -11,6 +11,8 @@
 #include "toolkit/core/IxelTypes.h"
 
 void InstallePaletteClavier();
+// The instrument popup's menu id.
+constexpr int16_t kMenuCibleClavier = 310;
 
 // "VirtualKeyboardv2.cfg": 20 bytes, little-endian, magic 5474 and version 1.
 constexpr size_t kTailleFichierClavier = 20;
