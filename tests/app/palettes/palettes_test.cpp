@@ -146,6 +146,47 @@ TEST(Palettes, TheStateResetTakesOpenPaletteWindowsOffTheWindowList) {
   for (WindowPtr w : ouvertes) EXPECT_FALSE(IsWindowInList(w));
 }
 
+// A zoomed palette scales its items from the window's content corner, in either look: at 200 %
+// every item is twice its place and size at 100 %, the first one in full view, and 100 % gives
+// the first layout back.
+TEST(Palettes, AZoomedPaletteKeepsItsItemsInsideItsWindow) {
+  RessourcesApplication modeles;
+  for (const uint8_t ancien : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(ancien ? "old look" : "shipped look");
+    ReglagesGeneraux().PaletteAncienStyle = ancien;
+    EnregistrePalettes();
+    OuvrePaletteId(6003);
+    PaletteRecord* p = TrouvePalette(6003);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->Fenetre, nullptr);
+    std::vector<Rect> depart;
+    for (int16_t i = 2; i <= 7; ++i) {
+      Rect r{};
+      GetDialogItemRect(p->Fenetre, i, &r);
+      depart.push_back(r);
+    }
+    EXPECT_GE(depart[0].left, 0);
+    SetZoomPalette(p, 200);
+    for (int16_t i = 2; i <= 7; ++i) {
+      Rect r{};
+      GetDialogItemRect(p->Fenetre, i, &r);
+      const Rect a = depart[i - 2];
+      EXPECT_EQ(r.left, 2 * a.left) << "item " << i;
+      EXPECT_EQ(r.top, 2 * a.top) << "item " << i;
+      EXPECT_EQ(r.right, 2 * a.right) << "item " << i;
+      EXPECT_EQ(r.bottom, 2 * a.bottom) << "item " << i;
+    }
+    SetZoomPalette(p, 100);
+    for (int16_t i = 2; i <= 7; ++i) {
+      Rect r{};
+      GetDialogItemRect(p->Fenetre, i, &r);
+      EXPECT_TRUE(EqualRect(&r, &depart[i - 2])) << "item " << i;
+    }
+    ResetListePalettes();
+  }
+  ReglagesGeneraux().PaletteAncienStyle = 0;
+}
+
 TEST(Palettes, GeometryRulesForTurningZoomingAndKeepingOnScreen) {
   // Row r, column c goes to row c, column r.
   const Rect cell{41, 72, 82, 108};  // row 1, column 2 of 36 x 41 cells
