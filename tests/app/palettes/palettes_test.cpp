@@ -20,6 +20,8 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/language/Language.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/prefs/EtatOutils.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -37,6 +39,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
 
@@ -617,6 +620,75 @@ TEST(Palettes, ClefTogglesExcludeEachOtherAndGiveTheInsertionModes) {
   ExecuteItemPalette(6018, 3);
   SetModeEditionCourant(4);  // another edit mode hides the toggles' modes
   EXPECT_EQ(GetModeEditionCourant(), 4);
+}
+
+// The effective edit mode from the raw mode, the modifier keys and the other palettes' choices.
+TEST(Palettes, TheEffectiveEditModeFollowsTheKeysAndTheOtherPalettesChoices) {
+  EnregistrePalettes();
+  enum Choix { kAucun, kClef5, kLien, kGrace };
+  struct Cas {
+    int16_t brut;
+    bool shift, commande, option;
+    Choix choix;
+    int16_t attendu;
+  } const cas[] = {
+      {11, false, true, false, kAucun, 11}, {1, false, true, false, kAucun, 2},  {3, false, false, true, kAucun, 4},
+      {11, false, false, true, kAucun, 11}, {3, true, true, false, kAucun, 11},  {1, true, false, true, kAucun, 4},
+      {1, false, false, false, kClef5, 21}, {1, false, false, false, kLien, 10}, {1, false, false, false, kGrace, 17},
+      {3, false, false, false, kLien, 3},   {1, false, true, false, kLien, 2},   {1, false, false, false, kAucun, 1},
+      {0, false, false, false, kAucun, 0},
+  };
+  for (const Cas& c : cas) {
+    SetModeEditionCourant(c.brut);
+    SetKeyCodeDown(kToucheShift, c.shift);
+    SetKeyCodeDown(kToucheCommande, c.commande);
+    SetKeyCodeDown(kToucheOption, c.option);
+    if (c.choix == kClef5) ExecuteItemPalette(6018, 5);
+    if (c.choix == kLien) ChoixPaletteDivers = 1;
+    if (c.choix == kGrace) SetModeNoteGrace(1);
+    EXPECT_EQ(GetModeEditionCourant(), c.attendu)
+        << "raw " << c.brut << " shift " << c.shift << " command " << c.commande << " option " << c.option
+        << " choice " << c.choix;
+    EXPECT_EQ(GetModeEditionBrut(), c.brut);
+    SetKeyCodeDown(kToucheShift, false);
+    SetKeyCodeDown(kToucheCommande, false);
+    SetKeyCodeDown(kToucheOption, false);
+    if (c.choix == kClef5) ExecuteItemPalette(6018, 5);
+    ChoixPaletteDivers = 0;
+    SetModeNoteGrace(0);
+  }
+  // The buttons shown on: pen, lasso, eraser, inject, hammer, loupe.
+  const struct {
+    int16_t mode, item;
+  } boutons[] = {{1, 2}, {4, 3}, {2, 4}, {3, 5}, {5, 6}, {11, 7}};
+  for (const auto& b : boutons) {
+    SetModeEditionCourant(b.mode);
+    for (int16_t i = 2; i <= 11; ++i) EXPECT_EQ(EtatItemPalette(TrouvePalette(6000), i), i == b.item ? 1 : 0) << b.mode;
+  }
+}
+
+// "ModeEdite" goes out with the palettes' state and comes back; a mode the palette does not
+// have reads as note input.
+TEST(Palettes, TheEditModeRoundTripsThroughTheStateFile) {
+  testsupport::TempFolder dossier;
+  EnregistrePalettes();
+  SetModeEditionCourant(4);
+  const std::string chemin = dossier.Sub("Palettes.cfg");
+  ASSERT_TRUE(SauveEtatPalettes(chemin.c_str()));
+  const std::string texte = testsupport::ReadFileText(chemin);
+  const size_t debut = texte.find("Edite \n");
+  ASSERT_NE(debut, std::string::npos);
+  EXPECT_NE(texte.substr(debut, texte.find("FinPalette", debut) - debut).find("ModeEdite 4"), std::string::npos);
+  SetModeEditionCourant(1);
+  ASSERT_TRUE(ChargeEtatPalettes(chemin.c_str()));
+  EXPECT_EQ(GetModeEditionBrut(), 4);
+  for (const int16_t lu : {12, -3, 0, 11}) {
+    testsupport::WriteFileText(dossier.Sub("m.cfg"),
+                               "\nDebugPalette\n Edite\n  Open 0\n  ModeEdite " + std::to_string(lu) + "\n FinPalette\nFinPalette\n");
+    SetModeEditionCourant(5);
+    ASSERT_TRUE(ChargeEtatPalettes(dossier.Sub("m.cfg").c_str()));
+    EXPECT_EQ(GetModeEditionBrut(), lu >= 0 && lu <= 11 ? lu : 1) << lu;
+  }
 }
 
 // A later start whose layout opens nothing shows the help palette only while the help line is
