@@ -45,8 +45,10 @@ int16_t EtatItemEdite(int16_t item) {
 
 }  // namespace
 
-// Least form: no template 6000, so the palette never opens (no buttons, zoom display or
-//   services); its mode is kept and saved.
+// Least form: no template 6000, so the Edite palette never opens (no tool buttons, zoom display
+//   or service buttons); its raw mode is kept, shown as its button state and saved as
+//   "ModeEdite"; the effective mode leaves out the miscellaneous palette's objects and the
+//   duration palette's repetition marks, which no palette sets yet.
 void InstallePaletteEdite() {
   CreePalette(6000, "Edite", 1, 1, 0, 1, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, SauveEtatEdite,
               LitEtatEdite, nullptr, EtatItemEdite);
