@@ -94,6 +94,14 @@ int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, u
   return index;
 }
 
+int16_t HauteurToucheTapee(int16_t pitch, uint8_t accidental) {
+  static constexpr bool kNaturelle[12] = {true, false, true, false, true, true,
+                                          false, true, false, true, false, true};
+  if (pitch < 0 || pitch > 127 || !kNaturelle[pitch % 12] || accidental > 0x1F) return pitch;
+  const int32_t altere = pitch + ValeurAlteration(accidental & 0x07);
+  return altere >= 0 && altere <= 127 ? static_cast<int16_t>(altere) : pitch;
+}
+
 int16_t InsereNoteClavier(DocumentPartition* doc, int16_t pitch, int16_t velocity, bool listen,
                           bool autoRepeat) {
   // Diverted to the recording: the note-on would go to the MIDI input, which takes nothing here.

@@ -33,6 +33,10 @@ void ConclutNoteSaisie(PorteeHandle staff, int32_t index, int32_t time, const Ma
 // the index of the new event, negative when the staff refused it.
 int32_t InsereNoteAuTemps(PorteeHandle staff, int16_t pitch, int16_t velocity, uint8_t accidental,
                           int32_t time, bool select, bool listen);
+// A typed key's pitch with the chosen accidental: a natural step is raised or lowered by it (C
+// with the sharp is C sharp, B with the sharp B sharp); a black key, a rest or a pitch pushed out
+// of 0..127 keeps its pitch, which the accidental only spells.
+int16_t HauteurToucheTapee(int16_t pitch, uint8_t accidental);
 // A note or rest at the cursor of the document's score: 1 when one was inserted.
 int16_t InsereNoteClavier(DocumentPartition* doc, int16_t pitch, int16_t velocity, bool listen,
                           bool autoRepeat);

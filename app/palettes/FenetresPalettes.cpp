@@ -430,15 +430,9 @@ void DisposeItemsZoom(PaletteRecord* p) {
   Rect cell = p->NbItems >= 2 ? p->RectsItems[2] : Rect{};
   const int16_t cw = static_cast<int16_t>(cell.right - cell.left), ch = static_cast<int16_t>(cell.bottom - cell.top);
   for (int16_t i = 2; i <= p->NbItems && i <= CountDialogItems(d); ++i) {
+    // The stored rectangles are those of the first opening, the hidden strip's width already
+    // off in the shipped look.
     Rect r = p->RectsItems[i];
-    if (IsStyleModernePalettes()) {
-      // The stored rectangles are the template's: the hidden strip's width comes off.
-      Rect bande = p->RectsItems[1];
-      if (bande.right - bande.left > bande.bottom - bande.top)
-        OffsetRect(&r, 0, static_cast<int16_t>(-kBande));
-      else
-        OffsetRect(&r, static_cast<int16_t>(-kBande), 0);
-    }
     if (p->Sens == 1) r = TransposeRectGrille(&r, cw, ch, Point{0, 0});
     r = Rect{static_cast<int16_t>(r.top * p->Zoom / 100), static_cast<int16_t>(r.left * p->Zoom / 100),
              static_cast<int16_t>(r.bottom * p->Zoom / 100), static_cast<int16_t>(r.right * p->Zoom / 100)};

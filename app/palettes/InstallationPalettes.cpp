@@ -9,6 +9,7 @@
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PalettesNotes.h"
+#include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PalettesUtilisateur.h"
 #include "app/palettes/PlacementPalettes.h"
 #include "app/palettes/TexteAide.h"
@@ -74,7 +75,7 @@ void RedessineCadre(int16_t id) {
 }  // namespace
 
 void EnregistrePalettes() {
-  Simple({6000, "Edite", {1, 1, 0, 1, 1}});
+  InstallePaletteEdite();
   Simple({6001, "Joue", {1, 1, 0, 1, 1}});
   Simple({6002, "Duree", {1, 1, 0, 1, 1}});
   InstallePaletteAlteration();

@@ -35,7 +35,6 @@ namespace {
 constexpr int16_t kIdClavier = 6011;
 constexpr const char* kNomFichierClavier = "VirtualKeyboardv2.cfg";
 constexpr int32_t kTenuClavier = 2147483647;
-constexpr int16_t kMenuCibleClavier = 310;
 
 // The cursor place whose chord was last shown.
 struct CurseurClavier {
@@ -406,7 +405,12 @@ void RedimensionneClavier(DialogPtr d) {
 
 // The staff plays the score's instrument n (both play switches on).
 bool JoueInstrument(PartitionHandle score, PorteeHandle staff, int16_t n) {
-  if (staff == nullptr || (*staff)->playbackSwitch1 == 0 || (*staff)->playbackSwitch2 == 0) return false;
+  return staff != nullptr && (*staff)->playbackSwitch1 != 0 && (*staff)->playbackSwitch2 != 0 &&
+         UtiliseInstrument(score, staff, n);
+}
+
+bool UtiliseInstrument(PartitionHandle score, PorteeHandle staff, int16_t n) {
+  if (staff == nullptr) return false;
   const InstrumentRecord* i = (*staff)->instrument;
   if (i != nullptr && (*score)->instruments != nullptr) return i == &(*score)->instruments[n];
   return (*staff)->instrumentIndex == n;
@@ -810,7 +814,7 @@ int16_t InstrumentsJouesClavier(PartitionHandle score, int16_t* out, int16_t max
     bool joue = false;
     for (int16_t k = 0; k < (*score)->staffCount && (*score)->staves != nullptr && !joue; ++k) {
       PorteeHandle p = (*score)->staves[k];
-      joue = p != nullptr && JoueInstrument(score, p, i);
+      joue = p != nullptr && UtiliseInstrument(score, p, i);
     }
     if (joue) out[n++] = i;
   }

@@ -11,6 +11,8 @@
 #include "toolkit/core/IxelTypes.h"
 
 void InstallePaletteClavier();
+// The instrument popup's menu id.
+constexpr int16_t kMenuCibleClavier = 310;
 
 // "VirtualKeyboardv2.cfg": 20 bytes, little-endian, magic 5474 and version 1.
 constexpr size_t kTailleFichierClavier = 20;
@@ -78,9 +80,12 @@ int16_t GetCibleClavier();
 // The pitches of the chord sounding at the time on the staff (from its first note, rests
 // left out); their count.
 int16_t HauteursAccordAvant(PorteeHandle staff, int32_t time, int16_t* pitches, int16_t max);
+// The staff's instrument is the score's instrument n.
+bool UtiliseInstrument(PartitionHandle score, PorteeHandle staff, int16_t n);
 // The staff plays the score's instrument n (both play switches on).
 bool JoueInstrument(PartitionHandle score, PorteeHandle staff, int16_t n);
-// The instruments the target popup offers: not drum kits and played by a staff, in order.
+// The instruments the target popup offers: not drum kits and some staff's instrument, muted
+// or not, in order.
 int16_t InstrumentsJouesClavier(PartitionHandle score, int16_t* out, int16_t max);
 // An instrument's popup line: "???" for an empty name, the menu's special characters blanked.
 void NomMenuInstrumentClavier(const char* name, char* out, size_t size);

@@ -17,7 +17,13 @@ bool AppliqueReglagesPaletteNote(PorteeHandle staff, EvenementRecord* ev, int32_
 void AppliqueMarquesPalettes(PorteeHandle staff, EvenementRecord* ev, int32_t index, MarqueRecord* marks);
 // The Enregistre palette's keyboard-recording option is on.
 bool EnregistreClavier();
-// The Edite palette's current edit mode (0: none, 1: note input, 3 applying the palettes,
-// 4 selecting, 5 listening, 11 zoom).
+// The Edite palette (6000): its mode saved as "ModeEdite".
+void InstallePaletteEdite();
+// The effective edit mode: the raw mode (0 none, 1 note input, 2 erase, 3 applying the
+// palettes, 4 selecting, 5 listening, 11 zoom) as the modifier keys and, in note input, the
+// other palettes' choices change it (12, 13, 14, 21 the clef palette, 10 the link tool, 17
+// grace notes).
 int16_t GetModeEditionCourant();
+// The raw mode.
+int16_t GetModeEditionBrut();
 void SetModeEditionCourant(int16_t mode);

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int16_t kIdMixageComplet = 6022;
-constexpr int16_t kMenuCourbes = 323;
 constexpr int16_t kMaxCodesCourbes = 64;
 
 constexpr OSType Code(const char (&c)[5]) {

@@ -48,6 +48,8 @@ int16_t CodesMenuCourbe(OSType* codes, int16_t max);
 // The kind a choice of the curve menu gives: line 1 0, line k the (k - 1)-th code, current
 // when dismissed (line 0) or out of the menu.
 OSType ResultatMenuCourbe(int16_t line, OSType current);
+// The curve popup's menu id.
+constexpr int16_t kMenuCourbes = 323;
 // Pops up menu 323 at the console's first or second curve selector.
 OSType ChoisitTypeCourbeMixeur(ConsoleMixeur* console, bool second, OSType current);
 // toCurve: removes the kind's points after start up to end (when 0 <= start < end) and writes

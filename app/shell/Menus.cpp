@@ -6,11 +6,14 @@
 #include <string>
 
 #include "app/palettes/Dock.h"
+#include "app/palettes/PaletteClavier.h"
+#include "app/palettes/TranchesMixeur.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/MenuBasesSons.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
 #include "engine/paths/Paths.h"
 #include "engine/prefs/Prefs.h"
 #include "online/web/RequeteWeb.h"
@@ -149,6 +152,12 @@ void RenvoiAideMenusRemplis(int16_t* menu, int16_t* item) {
     if (*item >= premier) *item = 44;
   } else if (*menu == 148) {
     *item = ItemAideBaseSon(*item);
+  } else if (*menu == kMenuCibleClavier || *menu == kMenuCourbes) {
+    // "All" or "no curve" first, then names: one entry for every name.
+    if (*item > 2) *item = 2;
+  } else if (*menu == kMenuChoixVue) {
+    // The four standard views, then the document's views by name.
+    if (*item > 5) *item = 5;
   }
 }
 

@@ -33,8 +33,10 @@ int16_t ItemFenetresOrdonne(int16_t n);
 // The resource item of an ordered Windows menu item (0 when none).
 int16_t ItemFenetresRessource(int16_t item);
 
-// The help of the items filled while the program runs (SetRenvoiAideMenu): the listed windows
-// of the Windows menu read item 44's, the sound bank menu's items as ItemAideBaseSon says.
+// The help of the items filled while the program runs (SetRenvoiAideMenu): the popups whose
+// items are names (the keyboard's instruments, the mixer's curves, the views) share an entry,
+// the listed windows of the Windows menu read item 44's, the sound bank menu's items as
+// ItemAideBaseSon says.
 void RenvoiAideMenusRemplis(int16_t* menu, int16_t* item);
 
 // Builds the menu bar from 'MBAR' 129; false when it is missing.

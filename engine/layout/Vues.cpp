@@ -19,7 +19,6 @@ constexpr int16_t kListeNomsVues = 1114;
 constexpr int16_t kMenuVues = 1012;
 constexpr int16_t kMessageNomVue = 590;
 constexpr int16_t kPremierItemVue = 7;    // first view name of menu 1012
-constexpr int16_t kMenuChoixVue = 1115;   // the temporary popup of ChoisitVueMenu
 
 const RappelsVues kDefauts = {
     .supprimeContenuVue = [](DocumentPartition*, int32_t) {},

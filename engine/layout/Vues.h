@@ -51,6 +51,8 @@ void GetNomVueStandard(int16_t n, char* out, int32_t size);
 // Ids 0, -1, -2, -3: entries 1 to 4 of list 1114; another id the name of its view, "???"
 // when no view has it.
 void GetNomVue(DocumentPartition* doc, int32_t id, char* out, int32_t size);
+// The view popup's menu id.
+constexpr int16_t kMenuChoixVue = 1115;
 // Pops up the four standard names and the view names at the mouse; the chosen id, or
 // `currentId` when nothing is chosen.
 int32_t ChoisitVueMenu(DocumentPartition* doc, int32_t currentId);

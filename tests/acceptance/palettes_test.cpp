@@ -200,7 +200,7 @@ TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore
         formes.push_back(ev[i].style);
       }
     ASSERT_GE(ecrites.size(), 4u);
-    EXPECT_EQ(hauteurs[0], 60) << "the typed C, spelt with the palette's sharp";
+    EXPECT_EQ(hauteurs[0], 61) << "the typed C with the palette's sharp is C sharp";
     EXPECT_EQ(hauteurs[1], 62);
     EXPECT_EQ(hauteurs[2], 64);
     EXPECT_EQ(hauteurs[3], 67) << "the keyboard's G4";

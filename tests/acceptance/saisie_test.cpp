@@ -33,8 +33,8 @@ std::vector<int> Hauteurs(const std::vector<NoteLue>& notes) {
 
 // A melody of eight notes typed into the upper staff: quarters, eighths and a half chosen by
 // their digits, a rest, a sharp and a dotted quarter; then four quarters clicked onto the lines
-// of the lower staff. A typed letter keeps its key's pitch: F with the sharp chosen is E sharp,
-// on E's step, and the sharp stays chosen until its key is pressed again, before the clicks.
+// of the lower staff. A typed letter names its step: F with the sharp chosen is F sharp, on F's
+// step, and the sharp stays chosen until its key is pressed again, before the clicks.
 // The saved file holds exactly those notes, and the screen shows each head on the step its
 // spelling and clef give (the filled ones: the half's open head is left to the file), with the
 // ledger line of middle C and stems of about three and a half spaces up beside the first
@@ -82,7 +82,7 @@ TEST_F(Acceptance, AMelodyTypedAndABassLineClickedAreSavedAndShownOnTheirSteps) 
       {0, 60, kNoire},
       {kNoire, 62, kNoire},
       {2 * kNoire, 64, kCroche},
-      {2 * kNoire + kCroche, 65, kCroche},
+      {2 * kNoire + kCroche, 66, kCroche},
       {3 * kNoire, 67, kCroche},
       {3 * kNoire + kCroche, -1, kCroche},
       {4 * kNoire, 69, 2 * kNoire},
@@ -96,7 +96,7 @@ TEST_F(Acceptance, AMelodyTypedAndABassLineClickedAreSavedAndShownOnTheirSteps) 
   const int c4 = PasSolUt('c', 4, false);
   const std::vector<PixelHead> dessus = TetesDe(tetes, 0);
   // The filled heads: the half's open head is not among them.
-  VerifieTetes(dessus, {{c4, 1}, {c4 + 1, 0}, {c4 + 2, 0}, {c4 + 2, 0}, {c4 + 4, 0}, {c4 + 6, 0}}, "upper staff");
+  VerifieTetes(dessus, {{c4, 1}, {c4 + 1, 0}, {c4 + 2, 0}, {c4 + 3, 0}, {c4 + 4, 0}, {c4 + 6, 0}}, "upper staff");
   for (size_t i : {size_t{0}, size_t{1}}) {
     if (i >= dessus.size()) break;
     EXPECT_EQ(dessus[i].stem, 1) << "stem of quarter " << i;

@@ -1,6 +1,6 @@
 // Fuzz entry point of the palette state file (Palettes.cfg, saved layouts and
 // PalettesAfterDock.cfg), every palette registered and no window opened: the list keeps its
-// records, each palette's zoom and accidental stay what the reader may store, and the state
+// records, each palette's zoom, accidental and edit mode stay what the reader may store, and the state
 // written back reads again.
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PalettesNotes.h"
+#include "app/palettes/PalettesSaisie.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(apres == avant);
   FUZZ_CHECK((GetAlterationPaletteBrute() & 0x07) <= 5);
+  FUZZ_CHECK(GetModeEditionBrut() >= 0 && GetModeEditionBrut() <= 11);
   const std::string copie = fuzzsupport::HomeFile("Palettes-copie.cfg");
   FUZZ_CHECK(SauveEtatPalettes(copie.c_str()));
   FUZZ_CHECK(ChargeEtatPalettes(copie.c_str()));

@@ -210,13 +210,14 @@ TEST_F(AccordClavier, TheChordBeforeTheCursorIsFoundFromItsFirstNote) {
   }
 }
 
-// The popup offers the instruments a played staff plays, drum kits left out.
-TEST_F(AccordClavier, ThePopupOffersThePlayedInstrumentsButTheDrumKits) {
+// The popup offers the instruments of the staves, muted or not (a new staff's first play switch
+// is off), drum kits left out.
+TEST_F(AccordClavier, ThePopupOffersTheStavesInstrumentsButTheDrumKits) {
   MakeScore(1);
-  std::vector<InstrumentRecord> instruments(3);
+  std::vector<InstrumentRecord> instruments(4);  // the last one no staff's
   instruments[1].batterie = 1;
   (*score)->instruments = instruments.data();
-  (*score)->instrumentCount = 3;
+  (*score)->instrumentCount = 4;
   PorteeHandle a = AddStaff(), b = AddStaff(), c = AddStaff();
   const struct {
     PorteeHandle staff;
@@ -228,11 +229,14 @@ TEST_F(AccordClavier, ThePopupOffersThePlayedInstrumentsButTheDrumKits) {
     (*p.staff)->playbackSwitch1 = (*p.staff)->playbackSwitch2 = p.joue;
   }
   int16_t out[8];
-  EXPECT_EQ(std::vector<int16_t>(out, out + InstrumentsJouesClavier(score, out, 8)), (std::vector<int16_t>{0}));
-  (*b)->playbackSwitch1 = (*b)->playbackSwitch2 = 1;
   EXPECT_EQ(std::vector<int16_t>(out, out + InstrumentsJouesClavier(score, out, 8)), (std::vector<int16_t>{0, 2}));
-  (*b)->playbackSwitch2 = 0;
-  EXPECT_FALSE(JoueInstrument(score, b, 2)) << "both switches are needed";
+  // A new staff: only its second switch is on.
+  (*a)->playbackSwitch1 = 0;
+  EXPECT_EQ(std::vector<int16_t>(out, out + InstrumentsJouesClavier(score, out, 8)), (std::vector<int16_t>{0, 2}));
+  // The keys' sound goes to a staff with both switches on.
+  EXPECT_FALSE(JoueInstrument(score, b, 2));
+  (*b)->playbackSwitch1 = (*b)->playbackSwitch2 = 1;
+  EXPECT_TRUE(JoueInstrument(score, b, 2));
   (*score)->instruments = nullptr;
   (*score)->instrumentCount = 0;
 }

@@ -20,6 +20,8 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/drawing/JeuPictures.h"
 #include "engine/language/Language.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/prefs/EtatOutils.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/ObjetsPortee.h"
 #include "engine/score/ReglagesGeneraux.h"
@@ -37,6 +39,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/themes/IxelThemeFolder.h"
+#include "toolkit/windows/IxelKeyMap.h"
 
 namespace {
 
@@ -144,6 +147,47 @@ TEST(Palettes, TheStateResetTakesOpenPaletteWindowsOffTheWindowList) {
   ResetListePalettes();
   EXPECT_EQ(GetListePalettes(), nullptr);
   for (WindowPtr w : ouvertes) EXPECT_FALSE(IsWindowInList(w));
+}
+
+// A zoomed palette scales its items from the window's content corner, in either look: at 200 %
+// every item is twice its place and size at 100 %, the first one in full view, and 100 % gives
+// the first layout back.
+TEST(Palettes, AZoomedPaletteKeepsItsItemsInsideItsWindow) {
+  RessourcesApplication modeles;
+  for (const uint8_t ancien : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(ancien ? "old look" : "shipped look");
+    ReglagesGeneraux().PaletteAncienStyle = ancien;
+    EnregistrePalettes();
+    OuvrePaletteId(6003);
+    PaletteRecord* p = TrouvePalette(6003);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->Fenetre, nullptr);
+    std::vector<Rect> depart;
+    for (int16_t i = 2; i <= 7; ++i) {
+      Rect r{};
+      GetDialogItemRect(p->Fenetre, i, &r);
+      depart.push_back(r);
+    }
+    EXPECT_GE(depart[0].left, 0);
+    SetZoomPalette(p, 200);
+    for (int16_t i = 2; i <= 7; ++i) {
+      Rect r{};
+      GetDialogItemRect(p->Fenetre, i, &r);
+      const Rect a = depart[i - 2];
+      EXPECT_EQ(r.left, 2 * a.left) << "item " << i;
+      EXPECT_EQ(r.top, 2 * a.top) << "item " << i;
+      EXPECT_EQ(r.right, 2 * a.right) << "item " << i;
+      EXPECT_EQ(r.bottom, 2 * a.bottom) << "item " << i;
+    }
+    SetZoomPalette(p, 100);
+    for (int16_t i = 2; i <= 7; ++i) {
+      Rect r{};
+      GetDialogItemRect(p->Fenetre, i, &r);
+      EXPECT_TRUE(EqualRect(&r, &depart[i - 2])) << "item " << i;
+    }
+    ResetListePalettes();
+  }
+  ReglagesGeneraux().PaletteAncienStyle = 0;
 }
 
 TEST(Palettes, GeometryRulesForTurningZoomingAndKeepingOnScreen) {
@@ -576,6 +620,75 @@ TEST(Palettes, ClefTogglesExcludeEachOtherAndGiveTheInsertionModes) {
   ExecuteItemPalette(6018, 3);
   SetModeEditionCourant(4);  // another edit mode hides the toggles' modes
   EXPECT_EQ(GetModeEditionCourant(), 4);
+}
+
+// The effective edit mode from the raw mode, the modifier keys and the other palettes' choices.
+TEST(Palettes, TheEffectiveEditModeFollowsTheKeysAndTheOtherPalettesChoices) {
+  EnregistrePalettes();
+  enum Choix { kAucun, kClef5, kLien, kGrace };
+  struct Cas {
+    int16_t brut;
+    bool shift, commande, option;
+    Choix choix;
+    int16_t attendu;
+  } const cas[] = {
+      {11, false, true, false, kAucun, 11}, {1, false, true, false, kAucun, 2},  {3, false, false, true, kAucun, 4},
+      {11, false, false, true, kAucun, 11}, {3, true, true, false, kAucun, 11},  {1, true, false, true, kAucun, 4},
+      {1, false, false, false, kClef5, 21}, {1, false, false, false, kLien, 10}, {1, false, false, false, kGrace, 17},
+      {3, false, false, false, kLien, 3},   {1, false, true, false, kLien, 2},   {1, false, false, false, kAucun, 1},
+      {0, false, false, false, kAucun, 0},
+  };
+  for (const Cas& c : cas) {
+    SetModeEditionCourant(c.brut);
+    SetKeyCodeDown(kToucheShift, c.shift);
+    SetKeyCodeDown(kToucheCommande, c.commande);
+    SetKeyCodeDown(kToucheOption, c.option);
+    if (c.choix == kClef5) ExecuteItemPalette(6018, 5);
+    if (c.choix == kLien) ChoixPaletteDivers = 1;
+    if (c.choix == kGrace) SetModeNoteGrace(1);
+    EXPECT_EQ(GetModeEditionCourant(), c.attendu)
+        << "raw " << c.brut << " shift " << c.shift << " command " << c.commande << " option " << c.option
+        << " choice " << c.choix;
+    EXPECT_EQ(GetModeEditionBrut(), c.brut);
+    SetKeyCodeDown(kToucheShift, false);
+    SetKeyCodeDown(kToucheCommande, false);
+    SetKeyCodeDown(kToucheOption, false);
+    if (c.choix == kClef5) ExecuteItemPalette(6018, 5);
+    ChoixPaletteDivers = 0;
+    SetModeNoteGrace(0);
+  }
+  // The buttons shown on: pen, lasso, eraser, inject, hammer, loupe.
+  const struct {
+    int16_t mode, item;
+  } boutons[] = {{1, 2}, {4, 3}, {2, 4}, {3, 5}, {5, 6}, {11, 7}};
+  for (const auto& b : boutons) {
+    SetModeEditionCourant(b.mode);
+    for (int16_t i = 2; i <= 11; ++i) EXPECT_EQ(EtatItemPalette(TrouvePalette(6000), i), i == b.item ? 1 : 0) << b.mode;
+  }
+}
+
+// "ModeEdite" goes out with the palettes' state and comes back; a mode the palette does not
+// have reads as note input.
+TEST(Palettes, TheEditModeRoundTripsThroughTheStateFile) {
+  testsupport::TempFolder dossier;
+  EnregistrePalettes();
+  SetModeEditionCourant(4);
+  const std::string chemin = dossier.Sub("Palettes.cfg");
+  ASSERT_TRUE(SauveEtatPalettes(chemin.c_str()));
+  const std::string texte = testsupport::ReadFileText(chemin);
+  const size_t debut = texte.find("Edite \n");
+  ASSERT_NE(debut, std::string::npos);
+  EXPECT_NE(texte.substr(debut, texte.find("FinPalette", debut) - debut).find("ModeEdite 4"), std::string::npos);
+  SetModeEditionCourant(1);
+  ASSERT_TRUE(ChargeEtatPalettes(chemin.c_str()));
+  EXPECT_EQ(GetModeEditionBrut(), 4);
+  for (const int16_t lu : {12, -3, 0, 11}) {
+    testsupport::WriteFileText(dossier.Sub("m.cfg"),
+                               "\nDebugPalette\n Edite\n  Open 0\n  ModeEdite " + std::to_string(lu) + "\n FinPalette\nFinPalette\n");
+    SetModeEditionCourant(5);
+    ASSERT_TRUE(ChargeEtatPalettes(dossier.Sub("m.cfg").c_str()));
+    EXPECT_EQ(GetModeEditionBrut(), lu >= 0 && lu <= 11 ? lu : 1) << lu;
+  }
 }
 
 // A later start whose layout opens nothing shows the help palette only while the help line is

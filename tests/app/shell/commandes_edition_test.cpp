@@ -22,6 +22,7 @@
 #include "engine/files/ProtectionDocument.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/hooks/ServicesDocuments.h"
+#include "engine/drawing/Epellation.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/layout/ModesVue.h"
@@ -239,7 +240,8 @@ TEST_F(CommandesEdition, ShiftArrowsExtendTheSelection) {
 }
 
 // The full stop cycles the dots of the notes typed next; the accidental keys choose theirs,
-// and the same key again takes the choice back.
+// and the same key again takes the choice back. The typed step takes the accidental: E with
+// the flat is E flat (63), F with the sharp F sharp (66).
 TEST_F(CommandesEdition, DotsAndAccidentalsOfTheTypedNotes) {
   DocumentPartition* d = Document();
   ASSERT_NE(d, nullptr);
@@ -247,9 +249,11 @@ TEST_F(CommandesEdition, DotsAndAccidentalsOfTheTypedNotes) {
     int32_t code;  // a command, or a pitch to type
     int32_t duree;  // of the typed note
     int accidental;
-  } const pas[] = {{-961, 0, 0}, {60, 60480, 2}, {-961, 0, 0}, {62, 70560, 2}, {-961, 0, 0},
-                   {-952, 0, 0}, {-950, 0, 0}, {64, 5040, 3},  {-949, 0, 0}, {65, 5040, 1},
-                   {-949, 0, 0}, {-948, 0, 0}, {67, 5040, 0},  {-948, 0, 0}, {69, 5040, 2}};
+    int pitch;
+  } const pas[] = {{-961, 0, 0, 0},    {60, 60480, 2, 60}, {-961, 0, 0, 0},   {62, 70560, 2, 62},
+                   {-961, 0, 0, 0},    {-952, 0, 0, 0},    {-950, 0, 0, 0},   {64, 5040, 3, 63},
+                   {-949, 0, 0, 0},    {65, 5040, 1, 66},  {-949, 0, 0, 0},   {-948, 0, 0, 0},
+                   {67, 5040, 0, 67},  {-948, 0, 0, 0},    {69, 5040, 2, 69}};
   SetDureeCourante(40320);
   int32_t t = 0;
   int32_t n = 0;
@@ -263,11 +267,57 @@ TEST_F(CommandesEdition, DotsAndAccidentalsOfTheTypedNotes) {
     ASSERT_EQ(ExecuteCommandeEdition(d, p.code, nullptr, false, 0), 1) << p.code;
     EXPECT_EQ(Ev(d, n).duration, p.duree) << p.code;
     EXPECT_EQ(Ev(d, n).notation, p.accidental) << p.code;
+    EXPECT_EQ(Ev(d, n).pitch, p.pitch) << p.code;
     t += p.duree;
     ++n;
   }
   EXPECT_EQ(GetCodeRatioCourant(), 0);
   EXPECT_EQ(GetAlterationSaisie(), 2);
+}
+
+// A typed key names a step: the palette's accidental raises or lowers it and is written on it,
+// so C with the sharp is C sharp and B with the sharp B sharp. A black key keeps its pitch and
+// is only spelt; a step pushed past 127 stays as typed.
+TEST_F(CommandesEdition, ATypedStepTakesThePalettesAccidental) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  struct Cas {
+    int32_t typed;
+    uint8_t accidental;
+    int pitch;
+    int16_t step;  // written step, C of octave 0 is 0
+    uint8_t shown;
+  } const cas[] = {
+      {60, 1, 61, 35, 1},  // C sharp
+      {71, 1, 72, 41, 1},  // B sharp, asked for by typing B
+      {65, 3, 64, 38, 3},  // F flat
+      {60, 5, 58, 35, 5},  // C double flat
+      {62, 4, 64, 36, 4},  // D double sharp
+      {64, 0, 64, 37, 2},  // E natural: nothing to show in C major
+      {61, 3, 61, 36, 3},  // the black key, spelt D flat
+      {61, 1, 61, 35, 1},  // the black key, spelt C sharp
+      {62, 0x11, 63, 36, 1},  // D sharp in parentheses
+      {127, 1, 127, 74, 2},  // G9 has no sharp within MIDI: it stays G
+  };
+  SetDureeCourante(5040);
+  int32_t t = 0;
+  int32_t n = 0;
+  for (const Cas& c : cas) {
+    SetAlterationSaisie(c.accidental);
+    PlaceCurseur(d, t);
+    SaisieNotes().derniereSaisie = 1;
+    ASSERT_EQ(ExecuteCommandeEdition(d, c.typed, nullptr, false, 0), 1) << c.typed;
+    const EvenementRecord& ev = Ev(d, n);
+    EXPECT_EQ(ev.pitch, c.pitch) << c.typed << " with " << int(c.accidental);
+    int16_t step = -1;
+    uint8_t shown = 0;
+    GetDegreNoteEcrite(Portee0(d), &ev, t, &step, &shown);
+    EXPECT_EQ(step, c.step) << c.typed << " with " << int(c.accidental);
+    EXPECT_EQ(shown & 0x07, c.shown) << c.typed << " with " << int(c.accidental);
+    t += 5040;
+    ++n;
+  }
+  SetAlterationSaisie(2);
 }
 
 TEST_F(CommandesEdition, AnAudioTrackStaffTakesNoNote) {

@@ -338,6 +338,17 @@ TEST_F(Menus, EveryShownItemOfEveryMenuHasItsHelpAndNoSeparatorHasOne) {
     int16_t sous = 0;
     EXPECT_TRUE(ItemHasOpenableSubmenu(GetMenuHandle(1006), 37, &sous)) << "the user palettes' submenu";
     EXPECT_EQ(sous, 155);
+    // The popups whose items are names: the first items have their own entries, every name
+    // after them shares one.
+    struct Nomme {
+      int16_t menu, item, entree;
+    } const nommes[] = {{310, 1, 2}, {310, 2, 3}, {310, 9, 3},  {323, 1, 2},  {323, 2, 3},  {323, 40, 3},
+                        {1115, 1, 2}, {1115, 4, 5}, {1115, 5, 6}, {1115, 12, 6}};
+    for (const Nomme& n : nommes) {
+      const std::string attendu = GetChaineListe(static_cast<int16_t>(n.menu + 10000), n.entree);
+      EXPECT_FALSE(attendu.empty()) << n.menu << " entry " << n.entree;
+      EXPECT_EQ(aide(n.menu, n.item), attendu) << n.menu << " item " << n.item;
+    }
     const int16_t bases = CountMenuItems(GetMenuHandle(148));
     EXPECT_EQ(aide(148, bases), GetChaineListe(10148, 7));
     EXPECT_EQ(aide(148, static_cast<int16_t>(bases - 1)), GetChaineListe(10148, 6));
