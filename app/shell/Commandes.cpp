@@ -35,6 +35,7 @@
 #include "app/shell/RechercheAide.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/dialogs/DialogueActionsMesure.h"
 #include "engine/editing/pitch/Pitch.h"
 #include "engine/score/Score.h"
 #include "engine/files/ScoreFiles.h"
@@ -215,6 +216,8 @@ void CommandeEnSilences(const ContexteCommande& c) {
 }
 
 void CommandeReglagesQuantification(const ContexteCommande&) { DialogueQuantification(); }
+
+void CommandeDureesLiaisons(const ContexteCommande& c) { AppliqueDureesLiaisons(c.doc); }
 
 void CommandeQuantifie(const ContexteCommande& c) {
   PartitionHandle score = Partition(c.doc);
@@ -598,6 +601,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNoteValuesStartDelay, nullptr, -892),
     R(kCmdNoteValuesIntoRests, CommandeEnSilences, -891),
     R(kCmdNoteValuesSelect, nullptr, -836),
+    Dialogues(R(kCmdNoteValuesLengthsFromSlurs, CommandeDureesLiaisons), {1146}),
 
     Jusqua(R(kCmdZoom800, CommandeZoom), kCmdZoomPageWidth.item),
 
