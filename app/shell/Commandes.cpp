@@ -469,7 +469,7 @@ constexpr LigneCommande kCommandes[] = {
     Dialogues(R(kCmdStavesStaffSound, nullptr), {1006}),
     Dialogues(R(kCmdStavesStaffProperties, CommandeReglagesPortee), {1005, 1125, 1140, 1151, 1156}),
     Dialogues(R(kCmdStavesMeasureNumbering, CommandeNumerotationMesures), {1113}),
-    Dialogues(R(kCmdStavesStaffDisplay, nullptr), {1010}),
+    Dialogues(R(kCmdStavesStaffDisplay, CommandeAccordsPortee), {1010}),
     Dialogues(R(kCmdStavesLyrics, CommandeParoles), {1036}),
     R(kCmdStavesStaffOverview, CommandeListeObjets),
     Dialogues(R(kCmdStavesSungVoice, nullptr), {10003}),

@@ -86,6 +86,7 @@ TEST(ListesItems, NeighbouringControlsKeepTheirGapInEveryLanguage) {
       {2000, 14, 15, 12}, {2001, 14, 15, 12}, {2003, 14, 15, 12},  // channel field, free channel
       {1121, 11, 12, 16},                                           // rate, sample size
       {1067, 8, 9, 16},   {1067, 11, 12, 16},                       // rate, size; input level, gain
+      {1010, 2, 1, 16},   {1010, 28, 29, 16},                       // Cancel, OK; fix, options
   };
   for (const char* fichier : {"Tessaro.rsr", "Francais.rsr"}) {
     const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/" + fichier).c_str());
