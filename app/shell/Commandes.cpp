@@ -466,7 +466,7 @@ constexpr LigneCommande kCommandes[] = {
     Code2(R(kCmdEditClear, CommandeEfface, -1000), -831),
 
     Dialogues(R(kCmdStavesNewStaff, CommandeNouvellePortee, -975), {1170}),
-    Dialogues(R(kCmdStavesStaffSound, nullptr), {1006}),
+    Dialogues(R(kCmdStavesStaffSound, CommandeTypePortee), {1006}),
     Dialogues(R(kCmdStavesStaffProperties, CommandeReglagesPortee), {1005, 1125, 1140, 1151, 1156}),
     Dialogues(R(kCmdStavesMeasureNumbering, CommandeNumerotationMesures), {1113}),
     Dialogues(R(kCmdStavesStaffDisplay, CommandeAccordsPortee), {1010}),

@@ -169,6 +169,17 @@ void CommandeAccordsPortee(const ContexteCommande& c) {
   else if (DialogueAccordsPortee(staff)) InvalideZonePartition(c.doc, 1);
 }
 
+// The kind of the chosen staff; a score without staves gets a new staff of the chosen kind.
+void CommandeTypePortee(const ContexteCommande& c) {
+  PartitionHandle score = c.doc != nullptr ? c.doc->currentScore : nullptr;
+  if (score == nullptr) return;
+  if ((*score)->staffCount == 0) {
+    DialogueTypePortee(c.doc, nullptr);
+    return;
+  }
+  if (PorteeHandle staff = ChoisitPortee(c.doc, nullptr)) DialogueTypePortee(c.doc, staff);
+}
+
 void CommandeTypeTablature(const ContexteCommande& c) {
   if (PorteeHandle staff = ChoisitPortee(c.doc, FiltreNormale)) {
     ChoisitTypeTablature(c.doc, staff);

@@ -164,7 +164,7 @@ void ChoisitInstrumentAccords(DialogPtr d, PorteeHandle staff) {
     // A new instrument through the instrument dialog on a temporary staff.
     PorteeHandle temp = CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
     if (temp != nullptr) {
-      const int16_t slot = NouvelInstrument(temp);
+      const int16_t slot = NouvelInstrument(temp) != 0 ? (*temp)->instrumentIndex : -1;
       int16_t choisi = slot;
       if (slot >= 0 && InstrumentDialog(DocumentDe(staff), temp, 0, false, &choisi)) {
         F(staff).ParamAccords5 = (*temp)->instrumentIndex;
