@@ -1,5 +1,7 @@
 // The model chooser's filter on model files written by the native writer.
 #include "app/prefs/ChoixModeles.h"
+#include "app/prefs/DialogueModelesPortees.h"
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -89,3 +91,29 @@ TEST_F(ChoixModeles, TheShippedModelsHaveTheirTitles) {
 }
 
 }  // namespace
+
+TEST(ApercuModele, AWholePageIsCentredInItsZoneWithItsProportions) {
+  struct Cas {
+    Rect zone, page, attendu;
+  };
+  const Cas cas[] = {
+      // An A4 page (points) in a square zone: as high as the zone, centred across.
+      {{10, 20, 290, 300}, {0, 0, 842, 595}, {10, 61, 290, 258}},
+      // A landscape page in a tall zone: as wide as the zone, centred down.
+      {{0, 0, 400, 200}, {0, 0, 595, 842}, {129, 0, 270, 200}},
+      // A page moved from the origin keeps its size.
+      {{0, 0, 100, 100}, {50, 50, 150, 150}, {0, 0, 100, 100}},
+  };
+  for (const Cas& c : cas) {
+    const Rect r = RectPageApercu(c.zone, c.page);
+    EXPECT_EQ(r.top, c.attendu.top);
+    EXPECT_EQ(r.left, c.attendu.left);
+    EXPECT_EQ(r.bottom, c.attendu.bottom);
+    EXPECT_EQ(r.right, c.attendu.right);
+    // Centred: the margins on either side differ by at most a pixel.
+    EXPECT_LE(std::abs((r.left - c.zone.left) - (c.zone.right - r.right)), 1);
+    EXPECT_LE(std::abs((r.top - c.zone.top) - (c.zone.bottom - r.bottom)), 1);
+  }
+  const Rect vide = RectPageApercu(Rect{0, 0, 100, 100}, Rect{0, 0, 0, 0});
+  EXPECT_EQ(vide.bottom - vide.top, 0);
+}
