@@ -408,6 +408,7 @@ void CablePorteesParticulieres() {
   r.dialogueNumerotation = [](DocumentPartition* doc, PorteeHandle staff) {
     DialogueNumerotationMesures(doc, staff, true);
   };
+  r.dialogueTypePortee = [](DocumentPartition* doc, PorteeHandle staff) { DialogueTypePortee(doc, staff); };
   r.selectionnePortee = SelectionnePorteeEntiere;
   r.convertitSilencesMesure = ConvertitSilencesMesure;
   r.ligatureAuto = LigatureAutoPorteeSure;

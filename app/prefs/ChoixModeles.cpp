@@ -231,3 +231,76 @@ bool DialogueNouveauModele(char* path, bool newScore) {
   FermeDialog(d);
   return accepte;
 }
+
+namespace {
+
+enum : int16_t {
+  kDescOK = 1,
+  kDescAnnuler = 2,
+  kDescTitre0 = 3,  // titles of languages 0 to 6 in items 3 to 9
+  kDescPriorite = 11,
+  kDescOptionK = 12,
+  kDescMarqueM = 13,
+};
+constexpr int16_t kDialogueDescription = 1112;
+constexpr int16_t kMessagePasModele = 397;
+
+bool PorteeAvecEvenements(PorteeHandle staff) { return (*staff)->events != nullptr && (*staff)->eventCount > 0; }
+
+}  // namespace
+
+void MarquesContenuModele(DocumentPartition* doc, DescriptionModele* d) {
+  if (doc == nullptr || d == nullptr) return;
+  d->notes = d->batterie = d->accompagnements = d->rythmes = false;
+  PartitionHandle score = doc->currentScore;
+  if (score == nullptr) return;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle p = (*score)->staves[i];
+    if (p == nullptr || !PorteeAvecEvenements(p)) continue;
+    const int32_t k = (*p)->kind;
+    if (k == TypePorteeBatterie || k == TypePorteeSansArmure) d->batterie = true;
+    if (k != TypePorteeBatterie && k != TypePorteeTempo && k != TypePorteeSansArmure) d->notes = true;
+  }
+  d->accompagnements = NbPlages((*score)->rangeList0) > 0;
+  d->rythmes = NbPlages((*score)->rangeList1) > 0;
+}
+
+bool DialogueDescriptionModele(DocumentPartition* doc) {
+  if (doc == nullptr) return false;
+  char* remarques = doc->fichier.titles[2].text;
+  const size_t taille = sizeof doc->fichier.titles[2].text;
+  // A document without a description is not a model yet: the user confirms first.
+  if (remarques[0] != '$' && !ConfirmeMessage(kMessagePasModele)) return false;
+  DescriptionModele d;
+  LitDescriptionModele(remarques, strnlen(remarques, taille), LangueProgramme, &d);
+  DialogPtr dlg = OuvreDialog(kDialogueDescription);
+  if (dlg == nullptr) return false;
+  SetDialogCancelItem(dlg, kDescAnnuler);
+  for (int16_t l = 0; l < kNbLanguesModele; ++l) SetTexteItemUTF(dlg, static_cast<int16_t>(kDescTitre0 + l), d.titres[l]);
+  SetValTexteItem(dlg, kDescPriorite, d.priorite);
+  SetValItem(dlg, kDescOptionK, d.optionK ? 1 : 0);
+  MontreItem(dlg, kDescOptionK, false);
+  SetValItem(dlg, kDescMarqueM, d.marqueM ? 1 : 0);
+  SelectTexteItem(dlg, kDescTitre0);
+  int16_t item = 0;
+  do {
+    item = DialogueModal(dlg);
+    if (item == kDescMarqueM) InverseValItem(dlg, item);
+  } while (item != kDescOK && item != kDescAnnuler && item > 0);
+  const bool ok = item == kDescOK;
+  if (ok) {
+    for (int16_t l = 0; l < kNbLanguesModele; ++l) {
+      char titre[1024] = "";
+      GetTexteItemUTF8(dlg, static_cast<int16_t>(kDescTitre0 + l), titre);
+      StrCopyN(d.titres[l], titre, static_cast<int32_t>(sizeof d.titres[l]));
+    }
+    d.priorite = GetValTexteItem(dlg, kDescPriorite);
+    d.optionK = GetValItem(dlg, kDescOptionK) > 0;
+    d.marqueM = GetValItem(dlg, kDescMarqueM) > 0;
+    MarquesContenuModele(doc, &d);
+    const std::string texte = EcritDescriptionModele(d);
+    StrCopyN(remarques, texte.c_str(), static_cast<int32_t>(taille));
+  }
+  FermeDialog(dlg);
+  return ok;
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct DocumentPartition;
+
 struct EntreeNavigateur;
 
 constexpr int16_t kDialogueNouveauModele = 1056;
@@ -17,3 +19,12 @@ void SetChoixModeleNouvellePartition(bool newScore);
 
 // Dialog 1056: true with the chosen model's full path (1024 bytes).
 bool DialogueNouveauModele(char* path, bool newScore);
+
+struct DescriptionModele;
+// The marks of what the document holds: notes ("$N"), drums or rules ("$B"), accompaniment
+// ("$A") and rhythm-pattern ("$R") ranges.
+void MarquesContenuModele(DocumentPartition* doc, DescriptionModele* d);
+// Dialog 1112 on the document's model description (its remarks text), before a save as a
+// model; on OK the description is written back. False when cancelled, or when a document
+// without a description is not confirmed as a model (message 397).
+bool DialogueDescriptionModele(DocumentPartition* doc);

@@ -248,6 +248,21 @@ void OuvreNavigateur(DialogPtr d) {
 }
 
 // The page of the document drawn from its left edge into the area, scaled to its height.
+}  // namespace
+
+Rect RectPageApercu(const Rect& zone, const Rect& page) {
+  const float h = static_cast<float>(page.bottom - page.top), w = static_cast<float>(page.right - page.left);
+  const float zh = static_cast<float>(zone.bottom - zone.top), zw = static_cast<float>(zone.right - zone.left);
+  if (h <= 0 || w <= 0 || zh <= 0 || zw <= 0) return Rect{zone.top, zone.left, zone.top, zone.left};
+  const float s = std::min(zh / h, zw / w);
+  const auto hauteur = static_cast<int16_t>(h * s), largeur = static_cast<int16_t>(w * s);
+  const auto haut = static_cast<int16_t>(zone.top + (zone.bottom - zone.top - hauteur) / 2);
+  const auto gauche = static_cast<int16_t>(zone.left + (zone.right - zone.left - largeur) / 2);
+  return Rect{haut, gauche, static_cast<int16_t>(haut + hauteur), static_cast<int16_t>(gauche + largeur)};
+}
+
+namespace {
+
 void DessinePageReduite(DocumentPartition* doc, const Rect& zone, int16_t framed, float* scale) {
   PartitionHandle score = doc->currentScore;
   std::vector<uint8_t> caches;
@@ -283,9 +298,11 @@ void DessinePageReduite(DocumentPartition* doc, const Rect& zone, int16_t framed
     }
   }
   OffsetRect(&page, static_cast<int16_t>(-page.left), static_cast<int16_t>(-page.top));
+  // Without a scale to report (the model previews) the whole page shows, centred, as a sheet.
+  const bool pageEntiere = scale == nullptr;
   int16_t gauche = page.right;
   for (const RectGroupe& g : groupes) gauche = std::min<int16_t>(gauche, g.rect.left);
-  if (groupes.empty() || gauche >= page.right) gauche = 0;
+  if (pageEntiere || groupes.empty() || gauche >= page.right) gauche = 0;
   const float hauteur = static_cast<float>(zone.bottom - zone.top), largeur = static_cast<float>(zone.right - zone.left);
   float s = hauteur / static_cast<float>(std::max<int16_t>(page.bottom, 1));
   int16_t haut = zone.top;
@@ -294,13 +311,30 @@ void DessinePageReduite(DocumentPartition* doc, const Rect& zone, int16_t framed
     s = largeur / visible;
     haut = static_cast<int16_t>(zone.top + (hauteur - static_cast<float>(page.bottom) * s) / 2);
   }
-  const Point origine{haut, static_cast<int16_t>(zone.left - static_cast<float>(gauche) * s)};
+  Point origine{haut, static_cast<int16_t>(zone.left - static_cast<float>(gauche) * s)};
+  if (pageEntiere) {
+    const Rect feuille = RectPageApercu(zone, page);
+    origine = Point{feuille.top, feuille.left};
+    s = static_cast<float>(feuille.bottom - feuille.top) / static_cast<float>(std::max<int16_t>(page.bottom, 1));
+  }
   if (image != nullptr) {
     const Rect dest{origine.v, origine.h, static_cast<int16_t>(origine.v + static_cast<float>(page.bottom) * s),
                     static_cast<int16_t>(origine.h + static_cast<float>(page.right) * s)};
     RGBColor blanc{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBBackColor(&blanc);
-    EraseRect(&zone);
+    if (pageEntiere) {
+      RGBColor fond{0xD800, 0xD800, 0xD800};
+      RGBForeColor(&fond);
+      PaintRect(&zone);
+      RGBForeColor(&blanc);
+      PaintRect(&dest);
+      RGBColor bord{0x8000, 0x8000, 0x8000};
+      RGBForeColor(&bord);
+      FrameRect(&dest);
+      ForeColor(kBlackColor);
+    } else {
+      RGBBackColor(&blanc);
+      EraseRect(&zone);
+    }
     ClipRect(&zone);
     DrawPicture(image, &dest);
     for (const RectGroupe& g : groupes) {

@@ -34,6 +34,8 @@ void DessineApercuModele(DialogPtr dialog, int16_t item, DocumentPartition* doc,
 void DessineApercuDocument(const Rect& r, DocumentPartition* doc, int16_t framed, float* scale);
 void DessineApercuPage(DialogPtr dialog, int16_t item);
 void DessineApercuModeleChoisi(DialogPtr dialog, int16_t item);
+// Where a whole page shows in a preview zone: scaled to fit with its proportions, centred.
+Rect RectPageApercu(const Rect& zone, const Rect& page);
 // The chosen model's picture: the staves of the model file at path merged into a score of four
 // measures with the edited score's first time signature and key, drawn into r of the current
 // port (a hollow frame when the score cannot be made).

@@ -35,6 +35,7 @@
 #include "app/shell/RechercheAide.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/dialogs/DialogueActionsMesure.h"
 #include "engine/editing/pitch/Pitch.h"
 #include "engine/score/Score.h"
 #include "engine/files/ScoreFiles.h"
@@ -215,6 +216,8 @@ void CommandeEnSilences(const ContexteCommande& c) {
 }
 
 void CommandeReglagesQuantification(const ContexteCommande&) { DialogueQuantification(); }
+
+void CommandeDureesLiaisons(const ContexteCommande& c) { AppliqueDureesLiaisons(c.doc); }
 
 void CommandeQuantifie(const ContexteCommande& c) {
   PartitionHandle score = Partition(c.doc);
@@ -463,10 +466,10 @@ constexpr LigneCommande kCommandes[] = {
     Code2(R(kCmdEditClear, CommandeEfface, -1000), -831),
 
     Dialogues(R(kCmdStavesNewStaff, CommandeNouvellePortee, -975), {1170}),
-    Dialogues(R(kCmdStavesStaffSound, nullptr), {1006}),
+    Dialogues(R(kCmdStavesStaffSound, CommandeTypePortee), {1006}),
     Dialogues(R(kCmdStavesStaffProperties, CommandeReglagesPortee), {1005, 1125, 1140, 1151, 1156}),
     Dialogues(R(kCmdStavesMeasureNumbering, CommandeNumerotationMesures), {1113}),
-    Dialogues(R(kCmdStavesStaffDisplay, nullptr), {1010}),
+    Dialogues(R(kCmdStavesStaffDisplay, CommandeAccordsPortee), {1010}),
     Dialogues(R(kCmdStavesLyrics, CommandeParoles), {1036}),
     R(kCmdStavesStaffOverview, CommandeListeObjets),
     Dialogues(R(kCmdStavesSungVoice, nullptr), {10003}),
@@ -598,6 +601,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdNoteValuesStartDelay, nullptr, -892),
     R(kCmdNoteValuesIntoRests, CommandeEnSilences, -891),
     R(kCmdNoteValuesSelect, nullptr, -836),
+    Dialogues(R(kCmdNoteValuesLengthsFromSlurs, CommandeDureesLiaisons), {1146}),
 
     Jusqua(R(kCmdZoom800, CommandeZoom), kCmdZoomPageWidth.item),
 

@@ -399,5 +399,6 @@ void InstalleRappelsCommandesFichier() {
     ZoomPageDocument(doc);
     MetAJourMenus();
   };
+  r.descriptionModele = DialogueDescriptionModele;
   InstalleRappelsFichiers(r);
 }

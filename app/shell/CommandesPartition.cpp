@@ -18,6 +18,7 @@
 #include "engine/editing/dialogs/DialogueActionsMesure.h"
 #include "engine/editing/Editing.h"
 #include "engine/instruments/Instruments.h"
+#include "engine/instruments/dialogs/DialogueInstrument.h"
 #include "engine/layout/Layout.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/EditionEchantillons.h"
@@ -156,6 +157,27 @@ void CommandeListeObjets(const ContexteCommande& c) { DialogueListeObjets(c.doc)
 void CommandeInstrumentPortee(const ContexteCommande& c) {
   PorteeHandle staff = ChoisitPortee(c.doc, FiltreLigatures);
   if (staff != nullptr && InstrumentDialog(c.doc, staff, 0, true, nullptr)) ActiveDocument(c.doc, staff);
+}
+
+// The chord settings of the chosen staff, copied to the other selected staves when it is the
+// first of them.
+void CommandeAccordsPortee(const ContexteCommande& c) {
+  PorteeHandle staff = ChoisitPortee(c.doc, nullptr);
+  if (staff == nullptr) return;
+  PartitionHandle score = c.doc != nullptr ? c.doc->currentScore : nullptr;
+  if (score != nullptr && (*score)->firstSelectedStaff == (*staff)->index) DialogueAccordsSelection(c.doc);
+  else if (DialogueAccordsPortee(staff)) InvalideZonePartition(c.doc, 1);
+}
+
+// The kind of the chosen staff; a score without staves gets a new staff of the chosen kind.
+void CommandeTypePortee(const ContexteCommande& c) {
+  PartitionHandle score = c.doc != nullptr ? c.doc->currentScore : nullptr;
+  if (score == nullptr) return;
+  if ((*score)->staffCount == 0) {
+    DialogueTypePortee(c.doc, nullptr);
+    return;
+  }
+  if (PorteeHandle staff = ChoisitPortee(c.doc, nullptr)) DialogueTypePortee(c.doc, staff);
 }
 
 void CommandeTypeTablature(const ContexteCommande& c) {

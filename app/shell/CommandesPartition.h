@@ -15,6 +15,8 @@ void CommandeNumerotationMesures(const ContexteCommande& c);
 void CommandeParoles(const ContexteCommande& c);
 void CommandeListeObjets(const ContexteCommande& c);
 void CommandeInstrumentPortee(const ContexteCommande& c);
+void CommandeAccordsPortee(const ContexteCommande& c);
+void CommandeTypePortee(const ContexteCommande& c);
 void CommandeTypeTablature(const ContexteCommande& c);
 void CommandeLoisPortee(const ContexteCommande& c);
 void CommandeDupliquePortee(const ContexteCommande& c);

@@ -140,7 +140,7 @@ void MetAJourEdition(DocumentPartition* doc, PartitionHandle score, bool isScore
   Actives(130, d.symboles, {11, 12});
   Actives(130, d.notes, {3, 4, 5, 6, 7, 8, 9, 10});
   Actives(129, d.notes, {1, 2, 3, 4, 5, 6, 8});
-  Actives(132, d.notes, {1, 2, 3, 4, 5, 6, 7, 9});
+  Actives(132, d.notes, {1, 2, 3, 4, 5, 6, 7, 9, 12});
   Actives(133, d.symboles, {1, 2});
   Actives(131, d.symboles, {2, 3, 4, 10});
   Actives(128, true, {1, 2});

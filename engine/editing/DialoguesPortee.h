@@ -39,6 +39,30 @@ bool DialogueTablature(PorteeHandle staff, TablatureRecord** record);
 // Draws the sample of item 9, 11 or 13 of the open tablature dialog in its style.
 void DessineEchantillonStyle(DialogPtr dialog, int16_t item);
 
+// The staff kind dialog (1006).
+constexpr int16_t kDialogueTypePortee = 1006;
+constexpr int32_t kSansTablature = 1000;
+// A staff kind chosen in the dialog: the kind, the clef (1 G, 2 F, 3 C; 0 none) and its
+// variant, the tablature part kind (kSansTablature none) and its notation option.
+struct ChoixTypePortee {
+  int32_t kind;
+  int32_t clef, variante;
+  int32_t tablature;
+  bool option;
+};
+// The choice that radio item `radio` (3 to 15) and the boxes 16 and 17 stand for.
+ChoixTypePortee ChoixDepuisItems(int16_t radio, bool seule, bool option);
+// The radio item that shows the staff's kind, clef and tablature (3 for none).
+int16_t RadioDePortee(PorteeHandle staff);
+// Gives the staff the chosen kind, after the confirmations its notes or its audio need;
+// false when one was refused or the tablature could not be set up.
+bool AppliqueTypePortee(DocumentPartition* doc, PorteeHandle staff, const ChoixTypePortee& choice);
+// Makes a staff of the chosen kind under the name, with its instrument; null when that failed.
+PorteeHandle CreePorteeTypee(DocumentPartition* doc, const ChoixTypePortee& choice, const char* name);
+// The dialog for the staff, or for a new staff when it is null; the staff changed or made,
+// null on cancel or failure.
+PorteeHandle DialogueTypePortee(DocumentPartition* doc, PorteeHandle staff);
+
 // The staff outputs dialog (1069) on the document's current score.
 void DialogueSortiesMidiPortees(DocumentPartition* doc);
 // The device list's rows: 0 the synthesizer ('obsn'), then "MIDI 1" to "MIDI 12"; false for a

@@ -205,8 +205,8 @@ int16_t PrepareHistorique(DocumentPartition* doc, int32_t kind, bool keepUndo) {
 
 }  // namespace
 
-// Least form: the model dialog (dialog 1112) and the jukebox refresh are missing; the replace
-//   question is question 0 of the file hooks.
+// Least form: the jukebox refresh is missing; the replace question is question 0 of the file
+//   hooks.
 bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFile, int32_t kind,
                    void* audioOptions, bool addToRecent, bool confirm, char* outPath, bool keepUndo) {
   if (outPath) outPath[0] = 0;
@@ -218,6 +218,8 @@ bool SauveDocument(DocumentPartition* doc, bool askName, bool becomesDocumentFil
   const int32_t ancienType = doc->fileKind;
   bool modele = kind == 22;
   if (modele) kind = 1;
+  // A model's description is edited first; cancelling it saves nothing.
+  if (modele && !Rappels().descriptionModele(doc)) return false;
   // A document read from a damaged file is saved under a new name, never over the file.
   bool dialogue = askName || chemin[0] == 0 || modele || doc->fichier.damaged || !((doc->fileKind == 1 || doc->fileKind == 25) && doc->folderId != 0);
   if (!dialogue) {

@@ -15,6 +15,7 @@ void PlaceFenetreParDefaut(DocumentPartition*, const Rect*) {}
 bool PapierParDefaut(Rect*, Rect*) { return false; }
 void RecentParDefaut(const char*, bool) {}
 void FinaliseParDefaut(DocumentPartition*, bool) {}
+bool DescriptionParDefaut(DocumentPartition*) { return true; }
 int16_t ModeHistoriqueParDefaut() { return 0; }
 bool EcritHistoriqueFichierParDefaut(DocumentPartition*) { return false; }
 void LitHistoriqueFichierParDefaut(DocumentPartition*) {}
@@ -24,7 +25,7 @@ RappelsFichiers gRappels{AvertissementParDefaut, KiosqueParDefaut, ConfirmeParDe
                          QuestionParDefaut,      nullptr,             PlaceFenetreParDefaut, PapierParDefaut,
                          nullptr,                nullptr,             ModeHistoriqueParDefaut,
                          EcritHistoriqueFichierParDefaut, LitHistoriqueFichierParDefaut, RecentParDefaut,
-                         FinaliseParDefaut};
+                         FinaliseParDefaut, DescriptionParDefaut};
 
 }  // namespace
 
@@ -46,6 +47,7 @@ void InstalleRappelsFichiers(const RappelsFichiers& rappels) {
       rappels.litHistoriqueFichier ? rappels.litHistoriqueFichier : LitHistoriqueFichierParDefaut;
   gRappels.fichierRecent = rappels.fichierRecent ? rappels.fichierRecent : RecentParDefaut;
   gRappels.finaliseOuverture = rappels.finaliseOuverture ? rappels.finaliseOuverture : FinaliseParDefaut;
+  gRappels.descriptionModele = rappels.descriptionModele ? rappels.descriptionModele : DescriptionParDefaut;
 }
 
 const RappelsFichiers& Rappels() { return gRappels; }

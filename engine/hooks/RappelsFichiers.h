@@ -43,6 +43,9 @@ struct RappelsFichiers {
   void (*fichierRecent)(const char* path, bool add);
   // Finishes a document window after a load (window size, title, zoom). Default: nothing.
   void (*finaliseOuverture)(DocumentPartition* doc, bool autoSize);
+  // The model description edited before a save as a model: false when cancelled. Default:
+  // true, the description kept as it is.
+  bool (*descriptionModele)(DocumentPartition* doc);
 };
 
 // Installs the table (null members take the default).

@@ -116,8 +116,6 @@ void LibereDonneesAccordeon(TablatureRecord**) {}
 void InstallePartieAccordeon(PorteeHandle) {}
 // Least form: do nothing; no definition files are read and no operations installed.
 void InstalleRappelsAccordeon(PorteeHandle) {}
-// Least form: no dialog is shown; nothing changes (false).
-bool DialogueInstrumentPortee(PorteeHandle) { return false; }
 
 void InstalleRappelsDialogueInstrument(const RappelsDialogueInstrument& rappels) {
   gRappelsDialogue = rappels;

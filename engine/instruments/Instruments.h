@@ -201,7 +201,7 @@ void ChargeDefAccordeon(TablatureRecord** part);
 void LibereDonneesAccordeon(TablatureRecord** part);
 void InstallePartieAccordeon(PorteeHandle staff);
 void InstalleRappelsAccordeon(PorteeHandle staff);
-// The staff's instrument and chord settings dialog; true when something changed.
+// The staff's chord settings dialog (1010, engine/instruments/dialogs/); true on OK.
 bool DialogueInstrumentPortee(PorteeHandle staff);
 
 // Outputs and the instrument dialogs of the staff outputs dialog.

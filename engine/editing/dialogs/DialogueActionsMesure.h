@@ -22,6 +22,7 @@ bool DialogueActionsMesure(DocumentPartition* doc, int32_t first);
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/editing/dialogs/DialogueModification.h"
+#include "engine/editing/dialogs/DureesLiaisons.h"
 #include "engine/editing/dialogs/EditeurGrilleAccords.h"
 #include "engine/editing/dialogs/MarqueTempo.h"
 #include "engine/editing/dialogs/MenuGroupePortee.h"

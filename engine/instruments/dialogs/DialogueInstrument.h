@@ -15,6 +15,9 @@
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/lists/IxelLists.h"
 
+// Headers of this module that its callers outside reach through this one:
+#include "engine/instruments/dialogs/AccordsPortee.h"
+
 struct DocumentPartition;
 
 // The dialog itself (InstrumentDialog's member): true on OK, the staff's slot then in *slot.

@@ -1,5 +1,7 @@
 // The model chooser's filter on model files written by the native writer.
 #include "app/prefs/ChoixModeles.h"
+#include "app/prefs/DialogueModelesPortees.h"
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,11 @@
 #include "engine/score/Document.h"
 #include "online/navigateur/NavigateurFichiers.h"
 #include "support/PartitionPiano.h"
+#include "toolkit/memory/IxelMemory.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
 #include "support/TestEnvironment.h"
@@ -89,3 +96,65 @@ TEST_F(ChoixModeles, TheShippedModelsHaveTheirTitles) {
 }
 
 }  // namespace
+
+TEST(ApercuModele, AWholePageIsCentredInItsZoneWithItsProportions) {
+  struct Cas {
+    Rect zone, page, attendu;
+  };
+  const Cas cas[] = {
+      // An A4 page (points) in a square zone: as high as the zone, centred across.
+      {{10, 20, 290, 300}, {0, 0, 842, 595}, {10, 61, 290, 258}},
+      // A landscape page in a tall zone: as wide as the zone, centred down.
+      {{0, 0, 400, 200}, {0, 0, 595, 842}, {129, 0, 270, 200}},
+      // A page moved from the origin keeps its size.
+      {{0, 0, 100, 100}, {50, 50, 150, 150}, {0, 0, 100, 100}},
+  };
+  for (const Cas& c : cas) {
+    const Rect r = RectPageApercu(c.zone, c.page);
+    EXPECT_EQ(r.top, c.attendu.top);
+    EXPECT_EQ(r.left, c.attendu.left);
+    EXPECT_EQ(r.bottom, c.attendu.bottom);
+    EXPECT_EQ(r.right, c.attendu.right);
+    // Centred: the margins on either side differ by at most a pixel.
+    EXPECT_LE(std::abs((r.left - c.zone.left) - (c.zone.right - r.right)), 1);
+    EXPECT_LE(std::abs((r.top - c.zone.top) - (c.zone.bottom - r.bottom)), 1);
+  }
+  const Rect vide = RectPageApercu(Rect{0, 0, 100, 100}, Rect{0, 0, 0, 0});
+  EXPECT_EQ(vide.bottom - vide.top, 0);
+}
+
+TEST_F(ChoixModeles, TheDescriptionDialogRewritesTheCodesWithTheScoresMarks) {
+  DocumentPartition* doc = testsupport::GenerePartitionPiano(1);  // two staves of notes
+  ASSERT_NE(doc, nullptr);
+  std::snprintf(doc->fichier.titles[2].text, sizeof doc->fichier.titles[2].text, "$0Piano seul\r$1Solo piano\r$P12\r");
+  std::string vus[2];
+  testsupport::ScriptDialogue s;
+  s.pas = {{13, [&](DialogPtr d) {
+              vus[0] = testsupport::DialogItemText(d, 3);
+              vus[1] = testsupport::DialogItemText(d, 11);
+              SetTexteItem(d, 6, "Klavier");      // language 3
+              SetTexteItem(d, 11, "12345");       // the priority, kept within 9999
+            }},
+           {1, nullptr}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  EXPECT_TRUE(DialogueDescriptionModele(doc));
+  EXPECT_EQ(vus[0], "Piano seul");
+  EXPECT_EQ(vus[1], "12");
+  EXPECT_STREQ(doc->fichier.titles[2].text, "$0Piano seul\r$1Solo piano\r$3Klavier\r$P9999\r$K1\r$N\r$M\r");
+
+  // Cancel leaves the text; a score without a description asks 397 and, refused, opens nothing.
+  testsupport::ScriptDialogue t;
+  t.pas = {{2, [](DialogPtr d) { SetTexteItem(d, 3, "x"); }}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &t);
+  EXPECT_FALSE(DialogueDescriptionModele(doc));
+  EXPECT_STREQ(doc->fichier.titles[2].text, "$0Piano seul\r$1Solo piano\r$3Klavier\r$P9999\r$K1\r$N\r$M\r");
+  doc->fichier.titles[2].text[0] = 0;
+  SetReponseConfirmation(false);
+  EXPECT_FALSE(DialogueDescriptionModele(doc));
+  EXPECT_EQ(GetDernierMessageConfirme(), 397);
+  SetReponseConfirmation(true);
+  SetDialogScript(nullptr, nullptr);
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+}

@@ -1,0 +1,160 @@
+// The staff chord settings dialog: the chord instrument it opens with, the popups that turn
+// their switch on, the frequency values' bounds and what OK stores.
+#include "engine/instruments/dialogs/AccordsPortee.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/EngineGlobals.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "support/DialogScript.h"
+#include "support/ScoreHelpers.h"
+#include "support/ScriptPopup.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/windows/IxelScreen.h"
+
+namespace {
+
+class AccordsPortee : public ::testing::Test {
+ protected:
+  RessourcesApplication res;
+  DocumentUnePartition d;
+  PartitionHandle score = d.score;
+  PorteeHandle portee = nullptr;
+  testsupport::ScriptPopup popup;
+  Rect ecran{};
+
+  void SetUp() override {
+    ASSERT_GT(res.ref, 0);
+    // Three staves with the instruments "Flute", "Oboe" and "Horn"; the first is edited.
+    const char* noms[] = {"Flute", "Oboe", "Horn"};
+    for (const char* nom : noms) {
+      PorteeHandle p = AjoutePorteeAvecClef(score, 0, 1);
+      ASSERT_NE(p, nullptr);
+      ASSERT_GE(NouvelInstrument(p), 0);
+      SetNomInstrument(score, (*p)->instrumentIndex, nom);
+      if (portee == nullptr) portee = p;
+    }
+    SetPopUpMenuScript(testsupport::RepondPopup, &popup);
+    // Room below the dialog for the popups of its lower items.
+    GetScreenRect(&ecran);
+    const Rect grand{0, 0, 1024, 1280};
+    SetScreenRect(&grand);
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    SetPopUpMenuScript(nullptr, nullptr);
+    SetScreenRect(&ecran);
+    ResetEngineGlobals();
+  }
+  ReglagesFichierPortee& F() { return (*portee)->fichier; }
+  int16_t Slot(int k) { return (*(*score)->staves[k])->instrumentIndex; }
+  bool Lance(testsupport::ScriptDialogue& s) {
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    return DialogueAccordsPortee(portee);
+  }
+};
+
+}  // namespace
+
+TEST_F(AccordsPortee, AChordInstrumentOfADeletedSlotOpensAsTheFirstUsedOne) {
+  // The new score's own instrument is the first used slot.
+  int16_t premier = -1;
+  for (int16_t i = (*score)->instrumentCount - 1; i >= 0; --i)
+    if ((*score)->instruments[i].enService) premier = i;
+  ASSERT_GE(premier, 0);
+  ASSERT_NE(premier, Slot(2));
+  F().ParamAccords5 = Slot(2);
+  EXPECT_EQ(InstrumentAccordsInitial(portee), Slot(2));
+  (*(*score)->staves[2])->instrumentIndex = -1;
+  DeleteInstrument(score, F().ParamAccords5);
+  EXPECT_EQ(InstrumentAccordsInitial(portee), premier);
+  F().ParamAccords5 = 77;  // past the slots
+  EXPECT_EQ(InstrumentAccordsInitial(portee), premier);
+  testsupport::ScriptDialogue s;
+  s.pas = {{2, nullptr}};
+  EXPECT_FALSE(Lance(s));
+  EXPECT_EQ(F().ParamAccords5, premier);
+}
+
+TEST_F(AccordsPortee, ChoosingAnInstrumentOrANeckTurnsPlayingOrDiagramsOn) {
+  F().IsPlayChord = 0, F().IsDrawChordDiagram = 0, F().IsChord = 0, F().ChordDiagramNeck = 0;
+  std::vector<std::string> instruments;
+  int32_t vus[3] = {};
+  testsupport::ScriptDialogue s;
+  s.pas = {{18, [&](DialogPtr dlg) {
+              testsupport::SourisSurItem(dlg, 18);
+              popup.answer = 5;  // the second instrument after the new score's own
+            }},
+           {22, [&](DialogPtr dlg) {
+              instruments = popup.items;
+              vus[0] = GetValItem(dlg, 17), vus[1] = GetValItem(dlg, 3);
+              testsupport::SourisSurItem(dlg, 22);
+              popup.answer = 1;  // piano diagrams
+            }},
+           {1, [&](DialogPtr dlg) { vus[2] = GetValItem(dlg, 21); }}};
+  ASSERT_TRUE(Lance(s));
+  // A new instrument, a separator, the new score's own instrument, then ours.
+  ASSERT_EQ(instruments.size(), 6u);
+  EXPECT_EQ(instruments[0], "New instrument...+");
+  EXPECT_EQ(instruments[2].back(), '*');  // the staff's chord instrument, slot 0 by default
+  EXPECT_EQ(instruments[3], "Flute+");
+  EXPECT_EQ(instruments[4], "Oboe+");
+  EXPECT_EQ(instruments[5], "Horn+");
+  EXPECT_EQ(vus[0], 1);  // the play box shows on at once
+  EXPECT_EQ(vus[1], 1);  // any item below 3 leaves the staff carrying chords
+  EXPECT_EQ(vus[2], 1);
+  EXPECT_EQ(F().ParamAccords5, Slot(1));
+  EXPECT_EQ(F().IsPlayChord, 1);
+  EXPECT_EQ(F().ChordDiagramNeck, kManchePiano);
+  EXPECT_EQ(F().IsDrawChordDiagram, 1);
+  EXPECT_EQ(F().IsChord, 1);
+}
+
+TEST_F(AccordsPortee, FrequencyValuesAreKeptWithinTheirKindsBounds) {
+  struct Cas {
+    int16_t radio;
+    const char* texte;
+    int16_t attendu;
+  };
+  const Cas cas[] = {{10, "9", 8}, {10, "3", 3}, {10, "0", 1}, {11, "200", 128}, {11, "-4", 1}, {11, "128", 128}};
+  for (const Cas& c : cas) {
+    testsupport::ScriptDialogue s;
+    s.pas = {{c.radio, [&](DialogPtr dlg) { SetTexteItem(dlg, c.radio == 10 ? 15 : 16, c.texte); }}, {1, nullptr}};
+    ASSERT_TRUE(Lance(s));
+    EXPECT_EQ(F().ChordFrequencyType, c.radio - 10) << c.texte;
+    EXPECT_EQ(F().ChordFrequencyValue, c.attendu) << c.radio << " " << c.texte;
+  }
+}
+
+TEST_F(AccordsPortee, OkStoresTheNoteCountTheSearchModeAndTheSwitches) {
+  F().ChordFrequencyValue = 0;
+  F().AutoChordComputationMode = 1;
+  F().AutoChordNumberOfNotes = 3;
+  std::string mode;
+  testsupport::ScriptDialogue s;
+  s.pas = {{9, nullptr},
+           {25, [&](DialogPtr dlg) {
+              testsupport::SourisSurItem(dlg, 25);
+              popup.answer = 2;  // entry 2 is the stored mode 0
+            }},
+           {26, [&](DialogPtr) { mode = popup.items.size() == 3 ? popup.items[0] : ""; }},
+           {37, nullptr},
+           {1, nullptr}};
+  ASSERT_TRUE(Lance(s));
+  EXPECT_EQ(mode, "Free search+*");  // the popup marked entry 1 for the stored mode 1
+  EXPECT_EQ(F().AutoChordNumberOfNotes, 5);
+  EXPECT_EQ(F().AutoChordComputationMode, 0);
+  EXPECT_EQ(F().IsAutoChordOnePerBar, 1);
+  EXPECT_EQ(F().HeldChords, 1);
+  EXPECT_EQ(F().ChordFrequencyValue, 1);  // 0 became 1 at the opening
+  EXPECT_EQ(F().IsChord, 1);
+}
