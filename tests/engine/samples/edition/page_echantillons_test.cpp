@@ -16,6 +16,7 @@
 #include "engine/language/Messages.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/VueOnde.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "support/ScoreHelpers.h"
@@ -186,3 +187,60 @@ TEST_F(PageEchantillons, TheEditMenuIsPreparedForTheSelectionAndRunsTheChoice) {
 }
 
 }  // namespace
+
+// The encoding-quality pop-up of the audio settings dialogs: only the first highest + 1
+// entries are offered, the current one marked; no choice keeps the current value.
+TEST(PopupListe6200, OffersTheFirstEntriesAndAnswersTheChosenIndex) {
+  RessourcesApplication res;
+  testsupport::ScriptPopup popup;
+  SetPopUpMenuScript(testsupport::RepondPopup, &popup);
+  DialogPtr d = GetNewDialog(kDialoguePageEchantillons, nullptr, reinterpret_cast<WindowPtr>(-1));
+  ASSERT_NE(d, nullptr);
+  popup.answer = 4;
+  EXPECT_EQ(ChoisitPopupListe6200(d, kItemMenuCouche, 1, 3), 3);
+  ASSERT_EQ(popup.items.size(), 4u);
+  EXPECT_EQ(popup.items[0], std::string(GetChaineListe(6200, 1)) + "+");
+  EXPECT_EQ(popup.items[1], std::string(GetChaineListe(6200, 2)) + "+*");
+  popup.answer = 0;
+  EXPECT_EQ(ChoisitPopupListe6200(d, kItemMenuCouche, 2, 4), 2);
+  EXPECT_EQ(popup.items.size(), 5u);
+  EXPECT_EQ(popup.items[2].back(), '*');
+  // The list holds the encoders' five qualities, each with its text.
+  for (int16_t i = 1; i <= 5; ++i) EXPECT_GT(std::strlen(GetChaineListe(6200, i)), 0u) << i;
+  SetPopUpMenuScript(nullptr, nullptr);
+  DisposeDialog(d);
+}
+
+// Every item of page 2002 with a text has room, in both languages, inside the 680 x 530
+// window, and no two items a person sees overlap (separator lines aside).
+TEST(PageEchantillonsDisposition, EveryLabelHasRoomAndNoItemsOverlap) {
+  for (const char* langue : {"Tessaro.rsr", "Francais.rsr"}) {
+    const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/" + langue).c_str());
+    ASSERT_GT(ref, 0) << langue;
+    DialogPtr d = GetNewDialog(kDialoguePageEchantillons, nullptr, reinterpret_cast<WindowPtr>(-1));
+    ASSERT_NE(d, nullptr) << langue;
+    const int16_t n = CountDialogItems(d);
+    std::vector<Rect> r(static_cast<size_t>(n + 1));
+    std::vector<bool> vu(static_cast<size_t>(n + 1), false);
+    for (int16_t i = 1; i <= n; ++i) {
+      int16_t kind = 0;
+      Handle h = nullptr;
+      GetDialogItem(d, i, &kind, &h, &r[i]);
+      vu[i] = r[i].bottom - r[i].top > 3 && r[i].right - r[i].left > 3;
+      if (i >= 23 && i <= 26) {
+        EXPECT_TRUE(vu[i]) << langue << " label " << i;
+      }
+      if (!vu[i]) continue;
+      EXPECT_TRUE(r[i].left >= 0 && r[i].top >= 0 && r[i].right <= 680 && r[i].bottom <= 530) << langue << " " << i;
+    }
+    for (int16_t i = 1; i <= n; ++i)
+      for (int16_t j = static_cast<int16_t>(i + 1); j <= n; ++j)
+        if (vu[i] && vu[j]) {
+          EXPECT_FALSE(r[i].left < r[j].right && r[j].left < r[i].right && r[i].top < r[j].bottom &&
+                       r[j].top < r[i].bottom)
+              << langue << " items " << i << " and " << j;
+        }
+    DisposeDialog(d);
+    CloseResFile(ref);
+  }
+}
