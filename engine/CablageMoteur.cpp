@@ -715,5 +715,6 @@ void InstalleHooksMoteur() {
   InstalleRappelsPageEchantillons(RappelsPageEchantillons{OuvrePageEchantillons, CommandePageEchantillons,
                                                           LitPageEchantillons, FermePageEchantillons,
                                                           TouchePageEchantillons});
+  InstalleRappelsDialoguesPageEchantillons(RappelsDialoguesPageEchantillons{DialogueFiltrageVelocite, EditeCouchesVelocite});
   InstalleObservateursMoteur();
 }

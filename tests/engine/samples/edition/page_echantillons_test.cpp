@@ -19,7 +19,10 @@
 #include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/VueOnde.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/devices/Devices.h"
+#include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/sound/IxelPcmFake.h"
 #include "support/ScriptPopup.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -187,6 +190,60 @@ TEST_F(PageEchantillons, TheEditMenuIsPreparedForTheSelectionAndRunsTheChoice) {
 }
 
 }  // namespace
+
+// Items 31 and 52 open the instrument's velocity dialogs through the table the program
+// wires; 31 first turns the filtering switch on.
+int gFiltrages = 0, gCouches = 0;
+TEST_F(PageEchantillons, TheFilterAndLayersButtonsOpenTheirDialogs) {
+  ASSERT_TRUE(OuvrePageEchantillons(page, ins.get()));
+  InstalleRappelsDialoguesPageEchantillons({[](InstrumentRecord*) { return ++gFiltrages > 0; },
+                                            [](InstrumentRecord*) { return ++gCouches > 0; }});
+  SetValItem(page, kItemFiltrageVelocite, 0);
+  EXPECT_EQ(Clic(kItemCouchesVelocite), 1);
+  EXPECT_EQ(gFiltrages, 1);
+  EXPECT_EQ(GetValItem(page, kItemFiltrageVelocite), 1);
+  EXPECT_EQ(Clic(kItemDialogueCouches), 1);
+  EXPECT_EQ(gCouches, 1);
+  InstalleRappelsDialoguesPageEchantillons({});
+  EXPECT_EQ(Clic(kItemDialogueCouches), 0);
+  EXPECT_EQ(gCouches, 1);
+}
+
+// Item 47 records a new sample for the zone over the sound input's fake: the zone's sample
+// takes the recording's frames, rate and size, keeps its recorded key, and a top key of 0
+// becomes 127; Cancel in the recording dialog leaves the sample as it was.
+TEST_F(PageEchantillons, ARecordedSampleReplacesTheZonesSampleAndATopKeyOfZeroBecomes127) {
+  PcmFake* fake = InstallePcmFake();
+  SetPeripheriqueConfiguration(1, "Test input", "test_in");
+  for (int32_t i = 0; i < 3000; ++i) {
+    fake->entree.push_back(static_cast<uint8_t>(i & 0xFF));
+    fake->entree.push_back(static_cast<uint8_t>((i >> 8) & 0xFF));
+  }
+  ASSERT_TRUE(OuvrePageEchantillons(page, ins.get()));
+  reinterpret_cast<EnteteEchantillon*>(*SonCourant())->octetB = 0;
+  // Cancelled: nothing changes.
+  testsupport::ScriptDialogue annule{{{2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  EXPECT_EQ(Clic(kItemEnregistre), 0);
+  EXPECT_EQ(EntetePgT(SonCourant()).valeurs[2], 2000);
+  // Started, stopped, OK.
+  testsupport::ScriptDialogue script{{{3, nullptr}, {4, nullptr}, {3, nullptr}, {1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_EQ(Clic(kItemEnregistre), 1);
+  SetDialogScript(nullptr, nullptr);
+  RetirePcmFake();
+  const EnteteEchantillon e = EntetePgT(SonCourant());
+  EXPECT_EQ(e.valeurs[2], 3000);
+  EXPECT_EQ(e.bits, 16);
+  EXPECT_EQ(e.rate, 44100u << 16);
+  EXPECT_EQ(e.octetA, 60);
+  EXPECT_EQ(e.octetB, 127);
+  EXPECT_EQ(TextePg(page, kItemToucheHaute), NotePg(127));
+  const auto* d = reinterpret_cast<const int16_t*>(reinterpret_cast<const uint8_t*>(*SonCourant()) + sizeof(EnteteEchantillon));
+  for (int32_t i = 0; i < 3000; i += 499) EXPECT_EQ(d[i], i) << "frame " << i;
+  // The view shows the new length.
+  EXPECT_EQ(ZoomCourant(), 3000 / (GetEtatVueOnde().vue.right - GetEtatVueOnde().vue.left) + 1);
+}
 
 // The encoding-quality pop-up of the audio settings dialogs: only the first highest + 1
 // entries are offered, the current one marked; no choice keeps the current value.
