@@ -9,6 +9,7 @@
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/samples/edition/AccordEchantillon.h"
+#include "engine/samples/edition/ChoixAccompagnement.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/CommandesMarqueurs.h"
 #include "engine/samples/edition/ConvertisseurSon.h"
