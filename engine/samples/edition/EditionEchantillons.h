@@ -14,6 +14,7 @@
 #include "engine/samples/edition/CommandesMarqueurs.h"
 #include "engine/samples/edition/ConvertisseurSon.h"
 #include "engine/samples/edition/EditionFlux.h"
+#include "engine/samples/edition/EditeurPisteAudio.h"
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/ImportSoundFont.h"

@@ -1,4 +1,5 @@
 #include "engine/samples/edition/EditionFlux.h"
+#include "engine/samples/edition/EditeurPisteAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -316,4 +317,106 @@ TEST_F(EditionFlux, CancellingTheGainDialogKeepsItsValuesAndRunsNothing) {
   // The factor 1073709.056 held in single precision is 1073709.
   EXPECT_EQ(Lit((*a)->streamNumber), (std::vector<int32_t>{1073709000, 2147418000}));
   EXPECT_EQ(gEtapesEdition.label, 129);
+}
+
+// ---- The audio-track editor ----
+
+namespace {
+
+const Rect kVueEditeur{40, 12, 240, 612};  // 600 pixels across
+
+}  // namespace
+
+TEST_F(EditionFlux, TheTrackEditorRefusesAPairOfTwoFormatsAndShowsAtMostFourMinutesFirst) {
+  const int16_t g = Flux({1, 2, 3});
+  const int16_t d = CreeFlux("d", 0, 1, 22050, 32);
+  flux.push_back(d);
+  EXPECT_FALSE(FormatsEditeurPisteCompatibles(g, d));
+  EXPECT_TRUE(FormatsEditeurPisteCompatibles(g, 0));
+  // Ten minutes at 2000 Hz: the view first spans four of them.
+  const int16_t long_ = CreeFlux("l", 0, 0, 2000, 16);
+  ASSERT_NE(long_, 0);
+  flux.push_back(long_);
+  ASSERT_EQ(SetLongueurFlux(long_, 600 * 2000), 1);
+  ASSERT_EQ(LongueurFlux(long_), 600 * 2000);
+  PrepareEditeurPiste(long_, 0, 0, 0, 0, &kVueEditeur);
+  EXPECT_NEAR(TrameDeXEditeurPiste(kVueEditeur.right), 240 * 2000, 2);
+  EXPECT_EQ(GetEtatEditeurPiste().tramesParUnite, 600 * 2000 / 32000);
+  // A short stretch fills the view.
+  PrepareEditeurPiste(g, 0, 0, 0, 0, &kVueEditeur);
+  EXPECT_EQ(XDeTrameEditeurPiste(3), kVueEditeur.right);
+  ResetEditeurPiste();
+}
+
+TEST_F(EditionFlux, TheTrackEditorsMenuNeedsASelectionAndCropShowsOnlyIt) {
+  const int16_t g = Flux(Rampe(1000, 0, 1000));
+  PrepareEditeurPiste(g, 0, 0, 0, 0, &kVueEditeur);
+  bool actif[19];
+  EtatMenuEditeurPiste(actif);
+  for (int i : {2, 3, 6, 7, 8, 12, 13, 14, 15, 16, 17}) EXPECT_FALSE(actif[i]) << i;
+  EXPECT_FALSE(actif[1]) << "undo without undo copies";
+  EXPECT_FALSE(actif[9]) << "show all while all is shown";
+  EXPECT_TRUE(actif[10]);
+  DefinitSelectionPiste(600, 200);
+  EXPECT_EQ(GetEtatEditeurPiste().selDebut, 200);
+  EtatMenuEditeurPiste(actif);
+  for (int i : {2, 3, 6, 7, 8, 12, 13, 14}) EXPECT_TRUE(actif[i]) << i;
+  // Crop: the former selection alone, across the whole view, no selection.
+  CommandeEditeurPiste(nullptr, 8);
+  const EtatEditeurPiste& e = GetEtatEditeurPiste();
+  EXPECT_EQ(e.base, 200);
+  EXPECT_EQ(e.fin, 600);
+  EXPECT_EQ(e.selDebut, e.selFin);
+  EXPECT_EQ(XDeTrameEditeurPiste(400), kVueEditeur.right);
+  EXPECT_EQ(LongueurFlux(g), 1000) << "crop only narrows the stretch";
+  // Delete then undo.
+  DefinitSelectionPiste(0, 100);
+  CommandeEditeurPiste(nullptr, 6);
+  EXPECT_EQ(GetEtatEditeurPiste().fin, 500);
+  EXPECT_EQ(LongueurFlux(GetEtatEditeurPiste().gauche), 900);
+  EXPECT_EQ(Lit(GetEtatEditeurPiste().gauche)[200], 300000);
+  EtatMenuEditeurPiste(actif);
+  EXPECT_TRUE(actif[1]);
+  EXPECT_TRUE(actif[9]);
+  CommandeEditeurPiste(nullptr, 1);
+  EXPECT_EQ(GetEtatEditeurPiste().fin, 600);
+  EXPECT_EQ(GetEtatEditeurPiste().selFin, 100);
+  EXPECT_EQ(Lit(GetEtatEditeurPiste().gauche)[200], 200000);
+  // Show all.
+  CommandeEditeurPiste(nullptr, 9);
+  EXPECT_EQ(GetEtatEditeurPiste().base, 0);
+  EXPECT_EQ(GetEtatEditeurPiste().fin, 1000);
+  flux.push_back(GetEtatEditeurPiste().gauche);  // freed with the others
+  flux.erase(flux.begin());
+  GetEtatEditeurPiste().gauche = 0;
+  ResetEditeurPiste();
+}
+
+TEST_F(EditionFlux, TheTrackEditorsDifferenceModeShowsRightMinusLeftAndOkWritesAtTheOffset) {
+  const int16_t g = Flux({100, 200, 300, 400});
+  const int16_t d = Flux({150, 150, 150, 1000});
+  PrepareEditeurPiste(g, d, 0, 0, 2, &kVueEditeur);
+  const int16_t diff = FluxAfficheEditeurPiste();
+  ASSERT_NE(diff, 0);
+  EXPECT_EQ(Lit(diff), (std::vector<int32_t>{50, -50, -150, 600}));
+  GetEtatEditeurPiste().mode = 0;
+  LibereFluxDerivesEditeurPiste();
+  EXPECT_EQ(Lit(FluxAfficheEditeurPiste()), (std::vector<int32_t>{125, 175, 225, 700}));
+  GetEtatEditeurPiste().mode = 1;
+  EXPECT_EQ(FluxAfficheEditeurPiste(), g);
+  // OK into a track of 6 samples at offset 3 (the end argument 5 less the start 2): the
+  // stretch from frame 2 of the left stream lands there, the track growing as needed.
+  PorteeHandle piste = Piste({1, 1, 1, 1, 1, 1});
+  PrepareEditeurPiste(g, 0, 2, 5, 0, &kVueEditeur);
+  GetEtatEditeurPiste().cible = piste;
+  EXPECT_TRUE(EcritEditeurDansPiste(score, 0));
+  EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{1, 1, 1, 300, 400, 1}));
+  // Inserted instead.
+  EXPECT_TRUE(EcritEditeurDansPiste(score, 1));
+  EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{1, 1, 1, 300, 400, 300, 400, 1}));
+  // No track chosen (a new track): nothing written.
+  GetEtatEditeurPiste().cible = nullptr;
+  EXPECT_FALSE(EcritEditeurDansPiste(score, 0));
+  GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
+  ResetEditeurPiste();
 }
