@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "support/DialogScript.h"
+#include "support/DrawingPort.h"
+#include "support/GoldenImage.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
@@ -417,6 +421,81 @@ TEST_F(EditionFlux, TheTrackEditorsDifferenceModeShowsRightMinusLeftAndOkWritesA
   // No track chosen (a new track): nothing written.
   GetEtatEditeurPiste().cible = nullptr;
   EXPECT_FALSE(EcritEditeurDansPiste(score, 0));
+  GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
+  ResetEditeurPiste();
+}
+
+// The dialog from the program's resources: a pair of two rates is refused before it opens;
+// Cancel writes nothing; OK writes the stretch into the track chosen in its list, and the
+// caller gets its streams back. The view is drawn without fault on the way.
+int16_t gReponseEditeur = 1;
+TEST_F(EditionFlux, TheTrackEditorDialogWritesOnOkIntoTheChosenTrack) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  ServicesDialogues sd{};
+  sd.dialogueModal = [](DialogPtr d) {
+    DessineItemDialogue(d, 3);
+    return gReponseEditeur;
+  };
+  InstalleServicesDialogues(sd);
+  std::unique_ptr<DocumentPartition> doc = std::make_unique<DocumentPartition>();
+  doc->currentScore = score;
+  PorteeHandle piste = Piste({0, 0, 0, 0});
+  int16_t g = Flux({7, 8}), d = CreeFlux("d", 0, 1, 22050, 32);
+  flux.push_back(d);
+  EXPECT_FALSE(EditePisteAudio(doc.get(), "Take", piste, &g, &d, 0, 0, 1, 0));
+  int16_t aucun = 0;
+  gReponseEditeur = 2;
+  EXPECT_FALSE(EditePisteAudio(doc.get(), "Take", piste, &g, &aucun, 0, 1, 0, 0));
+  EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{0, 0, 0, 0}));
+  gReponseEditeur = 1;
+  EXPECT_TRUE(EditePisteAudio(doc.get(), "Take", piste, &g, &aucun, 0, 1, 0, 0));
+  EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{0, 7, 8, 0}));
+  EXPECT_NE(g, 0);
+  EXPECT_EQ(aucun, 0);
+  InstalleServicesDialogues(ServicesDialogues{});
+}
+
+// The view of a stereo pair: the ruler's seconds, two bands of green wave, the inverted
+// selection; each band's wave reaches its peaks (read from the pixels).
+TEST_F(EditionFlux, TheTrackEditorsViewDrawsTwoBandsWithTheirPeaks) {
+  testsupport::CurrentDrawingPort port(640, 240);
+  std::vector<int32_t> a(44100 * 3), b(44100 * 3);
+  for (size_t i = 0; i < a.size(); ++i) {
+    a[i] = static_cast<int32_t>(std::sin(i * 0.01) * 1.0e9);
+    b[i] = static_cast<int32_t>(std::sin(i * 0.003) * 2.0e9);
+  }
+  const int16_t g = Flux(a), d = Flux(b);
+  const Rect vue{10, 10, 210, 610};
+  PrepareEditeurPiste(g, d, 0, 0, 1, &vue);
+  DefinitSelectionPiste(44100, 66150);
+  DessineVueEditeurPiste();
+  const testsupport::Image image = testsupport::ImageOf32(port.get()->drawBase, 640, 240, port.get()->rowBytes);
+  if (const char* garde = getenv("TESSARO_KEEP_EDITEUR")) testsupport::WritePng(garde, image);
+  auto vert = [&](int x, int y) {
+    const uint32_t c = image.At(x, y);
+    return ((c >> 8) & 0xFF) > 0xC0 && ((c >> 16) & 0xFF) < 0x40;
+  };
+  // Before the selection, the upper band's wave spans about half its height (1e9 of 2^31)
+  // around its middle, the lower band's nearly all of it.
+  auto etendue = [&](int haut, int bas) {
+    int premier = -1, dernier = -1;
+    for (int x = 20; x < 200; ++x)
+      for (int y = haut; y < bas; ++y)
+        if (vert(x, y)) {
+          if (premier < 0 || y < premier) premier = y;
+          dernier = std::max(dernier, y);
+        }
+    return std::make_pair(premier, dernier);
+  };
+  const auto [h0, h1] = etendue(10, 110);
+  EXPECT_NEAR(h1 - h0 + 1, 100 * 1.0e9 / 2147483648.0, 3);
+  EXPECT_NEAR((h0 + h1) / 2.0, 60, 2);
+  const auto [b0, b1] = etendue(110, 210);
+  EXPECT_NEAR(b1 - b0 + 1, 100 * 2.0e9 / 2147483648.0, 3);
+  EXPECT_NEAR((b0 + b1) / 2.0, 160, 2);
+  // The selection (frames 44100 to 66150) is inverted: no green there.
+  EXPECT_FALSE(vert(260, 60));
   GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
   ResetEditeurPiste();
 }
