@@ -232,6 +232,7 @@ bool DialoguePotard(int16_t knob, int16_t* value, bool field, void (*moved)(int1
       const int32_t v = std::clamp<int32_t>(GetValTexteItemLong(d, kItemChampPotard), GetControl32BitMinimum(c),
                                             GetControl32BitMaximum(c));
       SetControlValue(c, v);
+      InvalItem(d, kItemPotard);  // the whole track again, not the thumb over the old one
       if (gPotard.bouge != nullptr) gPotard.bouge(static_cast<int16_t>(v));
     }
   } while (item > 0 && item != 1 && item != 2);
