@@ -717,5 +717,6 @@ void InstalleHooksMoteur() {
   InstalleRappelsPageEchantillons(RappelsPageEchantillons{OuvrePageEchantillons, CommandePageEchantillons,
                                                           LitPageEchantillons, FermePageEchantillons,
                                                           TouchePageEchantillons});
+  InstalleRappelsDialoguesPageEchantillons(RappelsDialoguesPageEchantillons{DialogueFiltrageVelocite, EditeCouchesVelocite});
   InstalleObservateursMoteur();
 }

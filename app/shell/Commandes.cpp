@@ -663,6 +663,7 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdAudioTrackAddAMarker, CommandeMarqueurs),
     R(kCmdAudioTrackNextMarker, CommandeMarqueurs),
     R(kCmdAudioTrackRemoveTheMarkers, CommandeMarqueurs),
+    R(kCmdAudioTrackEditTheAudioRange, CommandeEditeurAudio),
     Jusqua(R(kCmdAudioTrackSilence, CommandeEditionAudio), kCmdAudioTrackRemoveTheOffset.item),
 
     R(kCmdFindHighestNote, CommandeNoteExtreme, -905),

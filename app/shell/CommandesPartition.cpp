@@ -406,6 +406,10 @@ void CommandeMarqueurs(const ContexteCommande& c) {
     EffaceMarqueursPisteNumerique(doc);
 }
 
+void CommandeEditeurAudio(const ContexteCommande& c) {
+  if (c.doc != nullptr && c.doc->currentScore != nullptr) EditeSelectionPisteAudio(c.doc);
+}
+
 void CommandeEditionAudio(const ContexteCommande& c) {
   DocumentPartition* doc = c.doc;
   if (doc == nullptr || doc->currentScore == nullptr) return;

@@ -66,6 +66,8 @@ void CommandeAjusteSystemes(const ContexteCommande& c);
 // Audio-track menu: add a marker, go to the next one, remove them (the script item when no
 // audio track is selected).
 void CommandeMarqueurs(const ContexteCommande& c);
+// Edit the audio range...: the selected audio in the audio-track editor.
+void CommandeEditeurAudio(const ContexteCommande& c);
 // Items 10 to 16 of the audio-track menu: the edits of the selected tracks' audio range.
 void CommandeEditionAudio(const ContexteCommande& c);
 

@@ -1,5 +1,6 @@
 #include "engine/drawing/MenusTemporaires.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/hooks/Hooks.h"
@@ -68,8 +69,8 @@ void MetFlag(int16_t n, uint8_t valeur) {
 
 // Appends the strings of the list; the count.
 template <typename Marque>
-int16_t AjouteChaines(MenuRef menu, int16_t listId, Marque marque) {
-  int16_t n = NbChaines(listId);
+int16_t AjouteChaines(MenuRef menu, int16_t listId, Marque marque, int16_t limite = 0x7FFF) {
+  int16_t n = std::min(NbChaines(listId), limite);
   for (int16_t i = 1; i <= n; i++) {
     char texte[766];
     GetIndStringUTF8(texte, listId, i);
@@ -288,6 +289,14 @@ int16_t PopupListeChaines(int16_t listId, int16_t currentOrFlags) {
   bool sansCourant = (currentOrFlags & 0x8000) != 0;
   return PopupSouris(listId, LargeurListeChaines(listId), sansCourant ? 0 : courant, [&](MenuRef m) {
     AjouteListeChainesMenu(m, listId, courant);
+    AppliqueListesItems(m);
+  });
+}
+
+int16_t PopupListeChainesPremieres(int16_t listId, int16_t current, int16_t count) {
+  if (count <= 0) return 0;
+  return PopupSouris(listId, LargeurListeChaines(listId), current, [&](MenuRef m) {
+    AjouteChaines(m, listId, [current](int16_t i) { return i == current; }, count);
     AppliqueListesItems(m);
   });
 }

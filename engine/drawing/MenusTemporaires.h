@@ -35,6 +35,8 @@ void EffaceMarquesMenu(MenuRef menu, bool checks, bool styles);
 // Popups at the mouse: the chosen item, 0 for none.
 int16_t PopupListeChaines(int16_t listId, int16_t currentOrFlags);
 int16_t PopupListeChainesMasque(int16_t listId, int16_t current, uint32_t mask);
+// Entries 1 to count of the list only.
+int16_t PopupListeChainesPremieres(int16_t listId, int16_t current, int16_t count);
 int16_t PopupListeChainesCoches(int16_t listId, uint32_t mask);
 int16_t PopupListeChainesOctet(int16_t listId, uint32_t mask);
 // -1 when no menu has that id.

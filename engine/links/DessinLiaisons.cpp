@@ -57,11 +57,9 @@ PorteeHandle Portee(PartitionHandle score, int32_t i) {
   return (*score)->staves[i];
 }
 
-bool DebutSysteme(PartitionHandle score, int32_t m) {
-  Handle h = (*score)->measureTables[0];
-  if (h == nullptr || m < 0 || m >= NbEntreesTableMesures(score)) return false;
-  return reinterpret_cast<const MesureRecord*>(*h)[m].IsFirstOfLine != 0;
-}
+// Measure m begins a system in the layout being drawn (the page view's systems are in its own
+// table, not in the score's).
+bool DebutSysteme(PartitionHandle score, int32_t m) { return EstMesureDebutLigne(score, m); }
 
 void AppliqueCouleur(PorteeHandle staff, int16_t couleurBloc, const EvenementRecord* ev) {
   int16_t c = couleurBloc != 0 ? couleurBloc : (ev ? GetCouleurEvenement(*ev) : 0);

@@ -9,10 +9,12 @@
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/samples/edition/AccordEchantillon.h"
+#include "engine/samples/edition/ChoixAccompagnement.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/CommandesMarqueurs.h"
 #include "engine/samples/edition/ConvertisseurSon.h"
 #include "engine/samples/edition/EditionFlux.h"
+#include "engine/samples/edition/EditeurPisteAudio.h"
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/ImportSoundFont.h"

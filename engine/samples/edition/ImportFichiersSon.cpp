@@ -7,8 +7,10 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/paths/Paths.h"
 #include "engine/samples/Samples.h"
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr int16_t kMessageDonneesCoupees = 233;
+constexpr int16_t kListeQualites = 6200;
 constexpr int64_t kTailleFichierMaxSon = 0x7FFFFFF0;
 
 uint32_t Be32Aiff(const uint8_t* p) {
@@ -515,4 +518,21 @@ void ExporteFichierSon() {
   SetCurseurNum(39);
   ExporteSonVers(chemin, h, selection ? a : 0, selection ? b - a : 0, static_cast<TypeExportSon>(type - 1));
   SetCurseurNum(40);
+}
+
+// ---- The encoding-quality pop-up ----
+
+void DessinePopupListe6200(DialogPtr dialog, int16_t item, int16_t value) {
+  if (dialog == nullptr) return;
+  const char* texte = value >= 0 && value < 32767 ? GetChaineListe(kListeQualites, static_cast<int16_t>(value + 1)) : nullptr;
+  DessineItemPopup(dialog, item, texte != nullptr ? texte : "");
+}
+
+int16_t ChoisitPopupListe6200(DialogPtr dialog, int16_t item, int16_t current, int16_t highest) {
+  if (dialog == nullptr || highest < 0 || highest > 32766) return current;
+  const int16_t choix = PopupListeChainesPremieres(kListeQualites, static_cast<int16_t>(current + 1),
+                                                   static_cast<int16_t>(highest + 1));
+  if (choix <= 0) return current;
+  InvalItem(dialog, item);
+  return static_cast<int16_t>(choix - 1);
 }

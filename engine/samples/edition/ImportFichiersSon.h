@@ -88,3 +88,10 @@ int16_t ExporteSonVers(const char* path, Handle sample, int32_t first, int32_t f
 // The export command: the selection (when the user keeps it to message 227) or the whole
 // current working sample, to a file and kind the save dialog asks for.
 void ExporteFichierSon();
+
+// The encoding-quality pop-up field of the audio settings dialogs (string list 6200).
+// Draws the item as a pop-up field showing entry value + 1, dimmed when the item is inactive.
+void DessinePopupListe6200(DialogPtr dialog, int16_t item, int16_t value);
+// Pops entries 1 to highest + 1 up at the mouse with the current one marked; the chosen
+// entry - 1 (the item is invalidated), or current when nothing was chosen.
+int16_t ChoisitPopupListe6200(DialogPtr dialog, int16_t item, int16_t current, int16_t highest);

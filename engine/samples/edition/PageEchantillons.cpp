@@ -7,6 +7,7 @@
 
 #include "engine/chords/Chords.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/dialoghelpers/dialogs/DialoguesCommuns.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
@@ -462,9 +463,68 @@ bool OuvrePageEchantillons(DialogPtr page, InstrumentRecord* instrument) {
   return true;
 }
 
-// Least form: item 31 sets the velocity-filter switch without opening dialog 1157, items 47
-//   (recording a sample) and 52 (dialog 1167 of the sample set) do nothing: those dialogs belong to
-//   the instrument dialog's and the recording subsystem's issues.
+namespace {
+
+RappelsDialoguesPageEchantillons gDialoguesPage{};
+
+}  // namespace
+
+void InstalleRappelsDialoguesPageEchantillons(const RappelsDialoguesPageEchantillons& table) { gDialoguesPage = table; }
+
+namespace {
+
+// Item 47: a new sample recorded for the current zone takes the recording's rate, size and
+// data; the zone keeps its keys (a top key below 1 becomes 127) and its loop, held to the
+// new length.
+bool EnregistreEchantillonZone(DialogPtr d, InstrumentRecord* instrument) {
+  EtatEditionSon& e = GetEtatEditionSon();
+  Handle h = SonCourant();
+  if (!AvecEntetePg(h)) {
+    EngineBigBadError("SSELDGIT", 1);
+    return false;
+  }
+  Handle enregistre = DialogueEnregistrementSample(h, false);
+  if (enregistre == nullptr) return false;
+  if (!AvecEntetePg(enregistre)) {
+    IxelDisposeHandle(enregistre);
+    return false;
+  }
+  const EnteteEchantillon r = *EntetePg(enregistre);
+  const int32_t octets = IxelGetHandleSize(enregistre) - kTailleEnteteEchantillon;
+  const int32_t annoncees = r.valeurs[2], largeur = r.bits / 8;  // packed fields, read by value
+  const int32_t trames = std::clamp(annoncees, 0, octets / std::max(1, largeur));
+  SauveAnnulationSon(h);
+  EnteteEchantillon entete = *EntetePg(h);
+  IxelSetHandleSize(h, kTailleEnteteEchantillon + octets);
+  if (IxelGetHandleSize(h) != kTailleEnteteEchantillon + octets) {
+    IxelDisposeHandle(enregistre);
+    AvertissementStr(284);
+    return false;
+  }
+  entete.flags = 0;
+  entete.bits = r.bits;
+  entete.rate = r.rate;
+  entete.valeurs[2] = trames;
+  if (entete.octetB < 1) entete.octetB = 127;
+  std::memcpy(*h, &entete, sizeof entete);
+  std::memcpy(reinterpret_cast<uint8_t*>(*h) + kTailleEnteteEchantillon,
+              reinterpret_cast<const uint8_t*>(*enregistre) + kTailleEnteteEchantillon, static_cast<size_t>(octets));
+  IxelDisposeHandle(enregistre);
+  e.debutBoucle = std::clamp(e.debutBoucle, 0, trames);
+  e.finBoucle = std::clamp(e.finBoucle, 0, trames);
+  e.attaque = std::clamp(e.attaque, 0, trames);
+  DefinitSelection(0, 0);
+  instrument->sonPrepare = instrument->numero;
+  ApresChangementZone(d);
+  EnregistreMarqueursZone(d);
+  return true;
+}
+
+}  // namespace
+
+// Least form: item 46 with Command or Shift plays the zone alone (the whole-instrument preview is
+//   not built), and a recorded sample (item 47) leaves the processed samples as they are
+//   (`ActualiseEchantillonsTraites` is missing).
 int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, int16_t item, Point where,
                                  int16_t modifiers) {
   if (page == nullptr || instrument == nullptr || GetEtatEditionSon().instrument != instrument) return 0;
@@ -488,8 +548,24 @@ int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, i
       change = LitChampsZone(page) ? 1 : 0;
       break;
     case kItemCouchesVelocite:
+      // The filtering switch goes on, then its dialog edits the filters.
       SetValItem(page, kItemFiltrageVelocite, 1);
-      change = LitChampsZone(page) ? 1 : 0;
+      LitChampsZone(page);
+      if (gDialoguesPage.filtrageVelocite != nullptr) gDialoguesPage.filtrageVelocite(instrument);
+      EcritChampsZone(page);
+      change = 1;
+      break;
+    case kItemDialogueCouches:
+      LitChampsZone(page);
+      if (gDialoguesPage.couchesVelocite != nullptr && gDialoguesPage.couchesVelocite(instrument)) {
+        EcritChampsZone(page);
+        change = 1;
+      }
+      break;
+    case kItemEnregistre:
+      EffaceCurseurOnde();
+      ArreteEcouteZone();
+      change = EnregistreEchantillonZone(page, instrument) ? 1 : 0;
       break;
     case kItemMenuZone: change = ChoisitZoneCouche(page, 0) ? 1 : 0; break;
     case kItemMenuCouche: change = ChoisitCoucheVelocite(page, 0) ? 1 : 0; break;

@@ -47,6 +47,14 @@ bool OuvrePageEchantillons(DialogPtr page, InstrumentRecord* instrument);
 // instrument changed, else 0.
 int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, int16_t item, Point where,
                                  int16_t modifiers);
+// The instrument's dialogs that items 31 and 52 open (their folders lie above this one): the
+// velocity filtering (dialog 1157) and the velocity layers (dialog 1167); true when confirmed.
+struct RappelsDialoguesPageEchantillons {
+  bool (*filtrageVelocite)(InstrumentRecord* instrument) = nullptr;
+  bool (*couchesVelocite)(InstrumentRecord* instrument) = nullptr;
+};
+void InstalleRappelsDialoguesPageEchantillons(const RappelsDialoguesPageEchantillons& table);
+
 // A key event of the page (the host's event filter passes them): true when consumed.
 bool TouchePageEchantillons(DialogPtr page, const EventRecord* event);
 // The page's fields into the instrument; false when one is invalid (its warning shown).

@@ -9,8 +9,11 @@
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/AccordEchantillon.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/controls/IxelControls.h"
 #include "toolkit/core/StateResets.h"
 #include "toolkit/errors/IxelErrors.h"
 #include "toolkit/memory/IxelMemory.h"
@@ -178,9 +181,72 @@ float PicSon(Handle h) {
 
 ReglagesTransformationsSon& GetReglagesTransformationsSon() { return gReglagesTransfo; }
 
-// Least form: the one-number dialog on the value (prompt message 35); no knob is drawn and the knob
-//   resources 136 and 174 to 177 are not authored.
-bool DialoguePotard(int16_t, int16_t* value) { return AskShortValue(kMessageNiveauEcho, value); }
+namespace {
+
+constexpr int16_t kDialoguePotard = 1034, kItemPotard = 3, kItemChampPotard = 4;
+
+struct EtatDialoguePotard {
+  bool champ = false;
+  void (*bouge)(int16_t) = nullptr;
+};
+EtatDialoguePotard gPotard;
+void ResetDialoguePotard() { gPotard = EtatDialoguePotard{}; }
+[[maybe_unused]] const bool kDialoguePotardReset = RegisterStateReset(StateLayer::kEngine, ResetDialoguePotard);
+
+// The knob moved: the field follows.
+void ActionPotardDialogue(DialogPtr d, int16_t item) {
+  const int16_t v = GetShortPotardItem(d, item);
+  if (gPotard.champ) {
+    SetValTexteItem(d, kItemChampPotard, v);
+    SelectDialogItemText(d, kItemChampPotard, 0, 32767);
+  }
+  if (gPotard.bouge != nullptr) gPotard.bouge(v);
+}
+
+}  // namespace
+
+bool DialoguePotard(int16_t knob, int16_t* value, bool field, void (*moved)(int16_t)) {
+  if (value == nullptr) return false;
+  DialogPtr d = OuvreDialog(kDialoguePotard);
+  if (d == nullptr) return false;
+  SetDialogDefaultItem(d, 1);
+  SetDialogCancelItem(d, 2);
+  ControlHandle c = CreePotard(d, kItemPotard, *value, knob);
+  if (c == nullptr) {
+    FermeDialog(d);
+    return false;
+  }
+  gPotard = EtatDialoguePotard{field, moved};
+  SetActionItem(d, kItemPotard, ActionPotardDialogue);
+  if (field) {
+    SetValTexteItem(d, kItemChampPotard, GetShortPotardItem(d, kItemPotard));
+    SelectDialogItemText(d, kItemChampPotard, 0, 32767);
+  } else {
+    MontreItem(d, kItemChampPotard, false);
+  }
+  int16_t item = 0;
+  do {
+    item = DialogueModal(d);
+    if (item == kItemChampPotard && field) {
+      // A typed number moves the knob, held to its range; the field keeps what is typed.
+      const int32_t v = std::clamp<int32_t>(GetValTexteItemLong(d, kItemChampPotard), GetControl32BitMinimum(c),
+                                            GetControl32BitMaximum(c));
+      SetControlValue(c, v);
+      InvalItem(d, kItemPotard);  // the whole track again, not the thumb over the old one
+      if (gPotard.bouge != nullptr) gPotard.bouge(static_cast<int16_t>(v));
+    }
+  } while (item > 0 && item != 1 && item != 2);
+  if (item == 1 && field) {
+    // The field as it stands when OK is pressed.
+    SetControlValue(c, std::clamp<int32_t>(GetValTexteItemLong(d, kItemChampPotard), GetControl32BitMinimum(c),
+                                           GetControl32BitMaximum(c)));
+  }
+  const bool ok = item == 1;
+  if (ok) *value = GetShortPotardItem(d, kItemPotard);
+  FermeDialog(d);
+  gPotard = EtatDialoguePotard{};
+  return ok;
+}
 
 namespace {
 

@@ -77,5 +77,8 @@ void CoupeApresBoucles(DialogPtr dialog);
 // (also when the command is cancelled or changes nothing). Nothing without an edit.
 void ExecuteMenuTransformation(DialogPtr dialog, int16_t item);
 
-// The knob dialog of the value commands (knob resource, value in and out); false when cancelled.
-bool DialoguePotard(int16_t knob, int16_t* value);
+// The knob dialog 1034 of the value commands: a knob from 'POTA' knob (its title and range)
+// starting at *value, with a number field kept in step when field is set; moved is called
+// with each new value (may be null). OK stores the knob's value and answers true; Cancel
+// changes nothing. False too when the dialog or the knob resource is missing.
+bool DialoguePotard(int16_t knob, int16_t* value, bool field = true, void (*moved)(int16_t) = nullptr);

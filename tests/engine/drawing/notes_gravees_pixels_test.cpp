@@ -25,6 +25,7 @@
 #include "tests/engine/drawing/PagesFixture.h"
 #include "engine/layout/VuePage.h"
 #include "engine/layout/MiseEnPage.h"
+#include "engine/layout/AjustementPages.h"
 
 namespace {
 
@@ -355,5 +356,72 @@ TEST_F(NotesGraveesPage, StemsPointAndReachTheMiddleLineInThePageView) {
     LibereMiseEnPage(doc->currentScore);
     testsupport::LiberePartitionGravee(doc);
     doc = nullptr;
+  }
+}
+
+// A tie from the last note of a system to the first of the next, in the page view: each
+// system holds a piece of it, one running from the note to the system's end, the other from
+// after the next system's start area to the note, each a tapered arc, thin where it meets the
+// system's edge (a piece cut off by the edge would be at its thickest there).
+TEST_F(NotesGraveesPage, ATieAcrossASystemBreakIsATaperedPieceOnEachSystem) {
+  doc = DocumentGammes(std::vector<int>(24, 67), {48});
+  ASSERT_NE(doc, nullptr);
+  PartitionHandle score = doc->currentScore;
+  PorteeHandle sol = (*score)->staves[0];
+  PapierA4(doc);
+  doc->rectVue = Rect{0, 0, 900, 900};
+  FixeMesuresParSysteme(score, 3, false);
+  Dispose(score, 1);
+  HampesAutoPartition(score);
+  auto dessine = [&] {
+    drawingtest::WhitePort port(900, 900);
+    DessineVuePage(doc);
+    return testsupport::ImageOf32(port->drawBase, 900, 900, port->rowBytes);
+  };
+  const testsupport::Image sans = dessine();
+  ASSERT_TRUE(RelieSymboles(sol, 11, sol, 12, JeuLiaisons));
+  SetLiaisonCouleeDefaut(sol, 11, JeuLiaisons);  // the shape the tie tool gives
+  const testsupport::Image image = dessine();
+  if (const char* garde = getenv("TESSARO_KEEP_PAGE")) testsupport::WritePng(garde, image);
+  const std::vector<testsupport::PixelStaff> staves = testsupport::FindPixelStaves(sans, 200);
+  ASSERT_EQ(staves.size(), 4u);
+  // The tie's thickness in a column: its pixels (dark with it, light without it) under the
+  // treble staff's bottom line (the stems are up), within two spaces.
+  auto epaisseur = [&](const testsupport::PixelStaff& st, int x) {
+    int n = 0;
+    for (int y = static_cast<int>(st.Bottom() + 2); y < static_cast<int>(st.Bottom() + 2 * st.space); ++y)
+      n += testsupport::IsDarkPixel(image.At(x, y)) && !testsupport::IsDarkPixel(sans.At(x, y));
+    return n;
+  };
+  for (int sys : {0, 2}) {
+    SCOPED_TRACE(sys);
+    const testsupport::PixelStaff& st = staves[static_cast<size_t>(sys)];
+    // The piece: the longest run of columns holding its pixels (the clef's antialiased
+    // edge may differ by a pixel here and there).
+    int premier = -1, dernier = -1, plus = 0;
+    for (int x = st.left, debut = -1; x <= st.right + 1; ++x) {
+      const bool encre = x <= st.right && epaisseur(st, x) > 0;
+      if (encre && debut < 0) debut = x;
+      if (!encre && debut >= 0) {
+        if (x - 1 - debut > dernier - premier) {
+          premier = debut;
+          dernier = x - 1;
+        }
+        debut = -1;
+      }
+    }
+    for (int x = premier; premier >= 0 && x <= dernier; ++x) plus = std::max(plus, epaisseur(st, x));
+    ASSERT_GE(premier, 0) << "no piece on this system";
+    EXPECT_GE(plus, 3);
+    EXPECT_GE(dernier - premier, static_cast<int>(st.space)) << "the piece is a stub";
+    if (sys == 0) {
+      // From the note to the system's end, thin there.
+      EXPECT_GE(dernier, st.right - 2);
+      EXPECT_LE(epaisseur(st, dernier), std::max(1, plus / 2));
+    } else {
+      // From after the clef, thin where it starts.
+      EXPECT_GT(premier, st.left + static_cast<int>(2 * st.space));
+      EXPECT_LE(epaisseur(st, premier), std::max(1, plus / 2));
+    }
   }
 }

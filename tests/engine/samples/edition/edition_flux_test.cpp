@@ -1,19 +1,24 @@
 #include "engine/samples/edition/EditionFlux.h"
+#include "engine/samples/edition/EditeurPisteAudio.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/EngineHooks.h"
+#include "engine/hooks/ServicesDialogues.h"
 #include "engine/prefs/Interruption.h"
 #include "engine/prefs/PrefsFichiers.h"
 #include "engine/score/Portee.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "support/DialogScript.h"
+#include "support/DrawingPort.h"
+#include "support/GoldenImage.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 #include "support/TempFolder.h"
@@ -316,4 +321,181 @@ TEST_F(EditionFlux, CancellingTheGainDialogKeepsItsValuesAndRunsNothing) {
   // The factor 1073709.056 held in single precision is 1073709.
   EXPECT_EQ(Lit((*a)->streamNumber), (std::vector<int32_t>{1073709000, 2147418000}));
   EXPECT_EQ(gEtapesEdition.label, 129);
+}
+
+// ---- The audio-track editor ----
+
+namespace {
+
+const Rect kVueEditeur{40, 12, 240, 612};  // 600 pixels across
+
+}  // namespace
+
+TEST_F(EditionFlux, TheTrackEditorRefusesAPairOfTwoFormatsAndShowsAtMostFourMinutesFirst) {
+  const int16_t g = Flux({1, 2, 3});
+  const int16_t d = CreeFlux("d", 0, 1, 22050, 32);
+  flux.push_back(d);
+  EXPECT_FALSE(FormatsEditeurPisteCompatibles(g, d));
+  EXPECT_TRUE(FormatsEditeurPisteCompatibles(g, 0));
+  // Ten minutes at 2000 Hz: the view first spans four of them.
+  const int16_t long_ = CreeFlux("l", 0, 0, 2000, 16);
+  ASSERT_NE(long_, 0);
+  flux.push_back(long_);
+  ASSERT_EQ(SetLongueurFlux(long_, 600 * 2000), 1);
+  ASSERT_EQ(LongueurFlux(long_), 600 * 2000);
+  PrepareEditeurPiste(long_, 0, 0, 0, 0, &kVueEditeur);
+  EXPECT_NEAR(TrameDeXEditeurPiste(kVueEditeur.right), 240 * 2000, 2);
+  EXPECT_EQ(GetEtatEditeurPiste().tramesParUnite, 600 * 2000 / 32000);
+  // A short stretch fills the view.
+  PrepareEditeurPiste(g, 0, 0, 0, 0, &kVueEditeur);
+  EXPECT_EQ(XDeTrameEditeurPiste(3), kVueEditeur.right);
+  ResetEditeurPiste();
+}
+
+TEST_F(EditionFlux, TheTrackEditorsMenuNeedsASelectionAndCropShowsOnlyIt) {
+  const int16_t g = Flux(Rampe(1000, 0, 1000));
+  PrepareEditeurPiste(g, 0, 0, 0, 0, &kVueEditeur);
+  bool actif[19];
+  EtatMenuEditeurPiste(actif);
+  for (int i : {2, 3, 6, 7, 8, 12, 13, 14, 15, 16, 17}) EXPECT_FALSE(actif[i]) << i;
+  EXPECT_FALSE(actif[1]) << "undo without undo copies";
+  EXPECT_FALSE(actif[9]) << "show all while all is shown";
+  EXPECT_TRUE(actif[10]);
+  DefinitSelectionPiste(600, 200);
+  EXPECT_EQ(GetEtatEditeurPiste().selDebut, 200);
+  EtatMenuEditeurPiste(actif);
+  for (int i : {2, 3, 6, 7, 8, 12, 13, 14}) EXPECT_TRUE(actif[i]) << i;
+  // Crop: the former selection alone, across the whole view, no selection.
+  CommandeEditeurPiste(nullptr, 8);
+  const EtatEditeurPiste& e = GetEtatEditeurPiste();
+  EXPECT_EQ(e.base, 200);
+  EXPECT_EQ(e.fin, 600);
+  EXPECT_EQ(e.selDebut, e.selFin);
+  EXPECT_EQ(XDeTrameEditeurPiste(400), kVueEditeur.right);
+  EXPECT_EQ(LongueurFlux(g), 1000) << "crop only narrows the stretch";
+  // Delete then undo.
+  DefinitSelectionPiste(0, 100);
+  CommandeEditeurPiste(nullptr, 6);
+  EXPECT_EQ(GetEtatEditeurPiste().fin, 500);
+  EXPECT_EQ(LongueurFlux(GetEtatEditeurPiste().gauche), 900);
+  EXPECT_EQ(Lit(GetEtatEditeurPiste().gauche)[200], 300000);
+  EtatMenuEditeurPiste(actif);
+  EXPECT_TRUE(actif[1]);
+  EXPECT_TRUE(actif[9]);
+  CommandeEditeurPiste(nullptr, 1);
+  EXPECT_EQ(GetEtatEditeurPiste().fin, 600);
+  EXPECT_EQ(GetEtatEditeurPiste().selFin, 100);
+  EXPECT_EQ(Lit(GetEtatEditeurPiste().gauche)[200], 200000);
+  // Show all.
+  CommandeEditeurPiste(nullptr, 9);
+  EXPECT_EQ(GetEtatEditeurPiste().base, 0);
+  EXPECT_EQ(GetEtatEditeurPiste().fin, 1000);
+  flux.push_back(GetEtatEditeurPiste().gauche);  // freed with the others
+  flux.erase(flux.begin());
+  GetEtatEditeurPiste().gauche = 0;
+  ResetEditeurPiste();
+}
+
+TEST_F(EditionFlux, TheTrackEditorsDifferenceModeShowsRightMinusLeftAndOkWritesAtTheOffset) {
+  const int16_t g = Flux({100, 200, 300, 400});
+  const int16_t d = Flux({150, 150, 150, 1000});
+  PrepareEditeurPiste(g, d, 0, 0, 2, &kVueEditeur);
+  const int16_t diff = FluxAfficheEditeurPiste();
+  ASSERT_NE(diff, 0);
+  EXPECT_EQ(Lit(diff), (std::vector<int32_t>{50, -50, -150, 600}));
+  GetEtatEditeurPiste().mode = 0;
+  LibereFluxDerivesEditeurPiste();
+  EXPECT_EQ(Lit(FluxAfficheEditeurPiste()), (std::vector<int32_t>{125, 175, 225, 700}));
+  GetEtatEditeurPiste().mode = 1;
+  EXPECT_EQ(FluxAfficheEditeurPiste(), g);
+  // OK into a track of 6 samples at offset 3 (the end argument 5 less the start 2): the
+  // stretch from frame 2 of the left stream lands there, the track growing as needed.
+  PorteeHandle piste = Piste({1, 1, 1, 1, 1, 1});
+  PrepareEditeurPiste(g, 0, 2, 5, 0, &kVueEditeur);
+  GetEtatEditeurPiste().cible = piste;
+  EXPECT_TRUE(EcritEditeurDansPiste(score, 0));
+  EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{1, 1, 1, 300, 400, 1}));
+  // Inserted instead.
+  EXPECT_TRUE(EcritEditeurDansPiste(score, 1));
+  EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{1, 1, 1, 300, 400, 300, 400, 1}));
+  // No track chosen (a new track): nothing written.
+  GetEtatEditeurPiste().cible = nullptr;
+  EXPECT_FALSE(EcritEditeurDansPiste(score, 0));
+  GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
+  ResetEditeurPiste();
+}
+
+// The dialog from the program's resources: a pair of two rates is refused before it opens;
+// Cancel writes nothing; OK writes the stretch into the track chosen in its list, and the
+// caller gets its streams back. The view is drawn without fault on the way.
+int16_t gReponseEditeur = 1;
+TEST_F(EditionFlux, TheTrackEditorDialogWritesOnOkIntoTheChosenTrack) {
+  RessourcesApplication res;
+  ASSERT_GT(res.ref, 0);
+  ServicesDialogues sd{};
+  sd.dialogueModal = [](DialogPtr d) {
+    DessineItemDialogue(d, 3);
+    return gReponseEditeur;
+  };
+  InstalleServicesDialogues(sd);
+  std::unique_ptr<DocumentPartition> doc = std::make_unique<DocumentPartition>();
+  doc->currentScore = score;
+  PorteeHandle piste = Piste({0, 0, 0, 0});
+  int16_t g = Flux({7, 8}), d = CreeFlux("d", 0, 1, 22050, 32);
+  flux.push_back(d);
+  EXPECT_FALSE(EditePisteAudio(doc.get(), "Take", piste, &g, &d, 0, 0, 1, 0));
+  int16_t aucun = 0;
+  gReponseEditeur = 2;
+  EXPECT_FALSE(EditePisteAudio(doc.get(), "Take", piste, &g, &aucun, 0, 1, 0, 0));
+  EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{0, 0, 0, 0}));
+  gReponseEditeur = 1;
+  EXPECT_TRUE(EditePisteAudio(doc.get(), "Take", piste, &g, &aucun, 0, 1, 0, 0));
+  EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{0, 7, 8, 0}));
+  EXPECT_NE(g, 0);
+  EXPECT_EQ(aucun, 0);
+  InstalleServicesDialogues(ServicesDialogues{});
+}
+
+// The view of a stereo pair: the ruler's seconds, two bands of green wave, the inverted
+// selection; each band's wave reaches its peaks (read from the pixels).
+TEST_F(EditionFlux, TheTrackEditorsViewDrawsTwoBandsWithTheirPeaks) {
+  testsupport::CurrentDrawingPort port(640, 240);
+  std::vector<int32_t> a(44100 * 3), b(44100 * 3);
+  for (size_t i = 0; i < a.size(); ++i) {
+    a[i] = static_cast<int32_t>(std::sin(i * 0.01) * 1.0e9);
+    b[i] = static_cast<int32_t>(std::sin(i * 0.003) * 2.0e9);
+  }
+  const int16_t g = Flux(a), d = Flux(b);
+  const Rect vue{10, 10, 210, 610};
+  PrepareEditeurPiste(g, d, 0, 0, 1, &vue);
+  DefinitSelectionPiste(44100, 66150);
+  DessineVueEditeurPiste();
+  const testsupport::Image image = testsupport::ImageOf32(port.get()->drawBase, 640, 240, port.get()->rowBytes);
+  if (const char* garde = getenv("TESSARO_KEEP_EDITEUR")) testsupport::WritePng(garde, image);
+  auto vert = [&](int x, int y) {
+    const uint32_t c = image.At(x, y);
+    return ((c >> 8) & 0xFF) > 0xC0 && ((c >> 16) & 0xFF) < 0x40;
+  };
+  // Before the selection, the upper band's wave spans about half its height (1e9 of 2^31)
+  // around its middle, the lower band's nearly all of it.
+  auto etendue = [&](int haut, int bas) {
+    int premier = -1, dernier = -1;
+    for (int x = 20; x < 200; ++x)
+      for (int y = haut; y < bas; ++y)
+        if (vert(x, y)) {
+          if (premier < 0 || y < premier) premier = y;
+          dernier = std::max(dernier, y);
+        }
+    return std::make_pair(premier, dernier);
+  };
+  const auto [h0, h1] = etendue(10, 110);
+  EXPECT_NEAR(h1 - h0 + 1, 100 * 1.0e9 / 2147483648.0, 3);
+  EXPECT_NEAR((h0 + h1) / 2.0, 60, 2);
+  const auto [b0, b1] = etendue(110, 210);
+  EXPECT_NEAR(b1 - b0 + 1, 100 * 2.0e9 / 2147483648.0, 3);
+  EXPECT_NEAR((b0 + b1) / 2.0, 160, 2);
+  // The selection (frames 44100 to 66150) is inverted: no green there.
+  EXPECT_FALSE(vert(260, 60));
+  GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
+  ResetEditeurPiste();
 }

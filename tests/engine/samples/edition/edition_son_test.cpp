@@ -15,6 +15,8 @@
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/EditionSon.h"
 #include "engine/samples/edition/TransformationsSon.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "support/ScoreHelpers.h"
 #include "toolkit/core/IxelHooks.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -141,8 +143,18 @@ bool RepondValeur(int16_t, int16_t* value) {
   return true;
 }
 
+// The knob dialog answered as the one-number question: the answer typed into its field, then
+// OK (Cancel when the test cancels).
+int16_t RepondPotard(DialogPtr d) {
+  ++gQuestions;
+  if (gAnnule) return 2;
+  SetValTexteItem(d, 4, gReponse);
+  return 1;
+}
+
 class EditionSon : public ::testing::Test {
  protected:
+  RessourcesApplication res;
   std::unique_ptr<InstrumentRecord> ins = std::make_unique<InstrumentRecord>();
   std::vector<std::string> collapses;
   void SetUp() override {
@@ -153,6 +165,9 @@ class EditionSon : public ::testing::Test {
     DialogHooks d = GetDialogHooks();
     d.valeurCourte = RepondValeur;
     InstallDialogHooks(d);
+    ServicesDialogues sd{};
+    sd.dialogueModal = RepondPotard;
+    InstalleServicesDialogues(sd);
     gReponse = 0;
     gAnnule = false;
     gQuestions = 0;
@@ -163,6 +178,7 @@ class EditionSon : public ::testing::Test {
     ResetEditionSon();
     LibereEchantillonsInstrumentDe();
     InstallDialogHooks(DialogHooks{});
+    InstalleServicesDialogues(ServicesDialogues{});
     InstallIxelHooks(IxelAppHooks{});
     gCollapses = nullptr;
   }
@@ -645,3 +661,65 @@ TEST(SignalEchantillons, CrossFadeRampAndLoopSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Steps of the knob dialog: text typed into its field (empty: none), then the item answered.
+struct PasPotard {
+  const char* texte;
+  int16_t item;
+};
+std::vector<PasPotard> gPasPotard;
+std::vector<std::string> gChampsVus;
+int16_t JouePotard(DialogPtr d) {
+  char t[256] = {0};
+  GetTexteItem(d, 4, t);
+  gChampsVus.push_back(t);
+  if (gPasPotard.empty()) return 2;
+  const PasPotard p = gPasPotard.front();
+  gPasPotard.erase(gPasPotard.begin());
+  if (p.texte[0] != 0) SetTexteItem(d, 4, p.texte);
+  return p.item;
+}
+std::vector<int16_t> gBouges;
+
+}  // namespace
+
+// The knob dialog: the field shows the knob's value, a typed value moves the knob held to the
+// knob resource's range, OK gives the knob's value, Cancel leaves the value; a missing knob
+// resource answers false at once.
+TEST_F(EditionSon, TheKnobDialogKeepsItsFieldAndKnobInStep) {
+  ServicesDialogues sd{};
+  sd.dialogueModal = JouePotard;
+  InstalleServicesDialogues(sd);
+  struct Cas {
+    int16_t knob, depart;
+    std::vector<PasPotard> pas;
+    bool ok;
+    int16_t fin;
+    std::vector<int16_t> bouges;
+  } cas[] = {
+      {176, 100, {{"", 1}}, true, 100, {}},
+      {176, 100, {{"55", 4}, {"", 1}}, true, 55, {55}},
+      {176, 40, {{"500", 4}, {"", 1}}, true, 100, {100}},  // 0..100
+      {136, 40, {{"250", 1}}, true, 250, {}},              // 0..400, typed then OK at once
+      {136, 150, {{"-3", 4}, {"", 1}}, true, 0, {0}},
+      {175, 70, {{"20", 4}, {"", 2}}, false, 70, {20}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.knob << " from " << c.depart);
+    gPasPotard = c.pas;
+    gChampsVus.clear();
+    gBouges.clear();
+    int16_t v = c.depart;
+    EXPECT_EQ(DialoguePotard(c.knob, &v, true, [](int16_t x) { gBouges.push_back(x); }), c.ok);
+    EXPECT_EQ(v, c.fin);
+    ASSERT_FALSE(gChampsVus.empty());
+    EXPECT_EQ(gChampsVus.front(), std::to_string(c.depart));
+    EXPECT_EQ(gBouges, c.bouges);
+  }
+  int16_t v = 12;
+  gPasPotard = {{"", 1}};
+  EXPECT_FALSE(DialoguePotard(9999, &v));
+  EXPECT_EQ(v, 12);
+}

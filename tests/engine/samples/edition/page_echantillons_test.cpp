@@ -16,9 +16,13 @@
 #include "engine/language/Messages.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/VueOnde.h"
 #include "engine/utils/BaseItemsDialogue.h"
+#include "engine/devices/Devices.h"
+#include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
+#include "toolkit/sound/IxelPcmFake.h"
 #include "support/ScriptPopup.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/scrap/IxelScrap.h"
@@ -186,3 +190,114 @@ TEST_F(PageEchantillons, TheEditMenuIsPreparedForTheSelectionAndRunsTheChoice) {
 }
 
 }  // namespace
+
+// Items 31 and 52 open the instrument's velocity dialogs through the table the program
+// wires; 31 first turns the filtering switch on.
+int gFiltrages = 0, gCouches = 0;
+TEST_F(PageEchantillons, TheFilterAndLayersButtonsOpenTheirDialogs) {
+  ASSERT_TRUE(OuvrePageEchantillons(page, ins.get()));
+  InstalleRappelsDialoguesPageEchantillons({[](InstrumentRecord*) { return ++gFiltrages > 0; },
+                                            [](InstrumentRecord*) { return ++gCouches > 0; }});
+  SetValItem(page, kItemFiltrageVelocite, 0);
+  EXPECT_EQ(Clic(kItemCouchesVelocite), 1);
+  EXPECT_EQ(gFiltrages, 1);
+  EXPECT_EQ(GetValItem(page, kItemFiltrageVelocite), 1);
+  EXPECT_EQ(Clic(kItemDialogueCouches), 1);
+  EXPECT_EQ(gCouches, 1);
+  InstalleRappelsDialoguesPageEchantillons({});
+  EXPECT_EQ(Clic(kItemDialogueCouches), 0);
+  EXPECT_EQ(gCouches, 1);
+}
+
+// Item 47 records a new sample for the zone over the sound input's fake: the zone's sample
+// takes the recording's frames, rate and size, keeps its recorded key, and a top key of 0
+// becomes 127; Cancel in the recording dialog leaves the sample as it was.
+TEST_F(PageEchantillons, ARecordedSampleReplacesTheZonesSampleAndATopKeyOfZeroBecomes127) {
+  PcmFake* fake = InstallePcmFake();
+  SetPeripheriqueConfiguration(1, "Test input", "test_in");
+  for (int32_t i = 0; i < 3000; ++i) {
+    fake->entree.push_back(static_cast<uint8_t>(i & 0xFF));
+    fake->entree.push_back(static_cast<uint8_t>((i >> 8) & 0xFF));
+  }
+  ASSERT_TRUE(OuvrePageEchantillons(page, ins.get()));
+  reinterpret_cast<EnteteEchantillon*>(*SonCourant())->octetB = 0;
+  // Cancelled: nothing changes.
+  testsupport::ScriptDialogue annule{{{2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  EXPECT_EQ(Clic(kItemEnregistre), 0);
+  EXPECT_EQ(EntetePgT(SonCourant()).valeurs[2], 2000);
+  // Started, stopped, OK.
+  testsupport::ScriptDialogue script{{{3, nullptr}, {4, nullptr}, {3, nullptr}, {1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  EXPECT_EQ(Clic(kItemEnregistre), 1);
+  SetDialogScript(nullptr, nullptr);
+  RetirePcmFake();
+  const EnteteEchantillon e = EntetePgT(SonCourant());
+  EXPECT_EQ(e.valeurs[2], 3000);
+  EXPECT_EQ(e.bits, 16);
+  EXPECT_EQ(e.rate, 44100u << 16);
+  EXPECT_EQ(e.octetA, 60);
+  EXPECT_EQ(e.octetB, 127);
+  EXPECT_EQ(TextePg(page, kItemToucheHaute), NotePg(127));
+  const auto* d = reinterpret_cast<const int16_t*>(reinterpret_cast<const uint8_t*>(*SonCourant()) + sizeof(EnteteEchantillon));
+  for (int32_t i = 0; i < 3000; i += 499) EXPECT_EQ(d[i], i) << "frame " << i;
+  // The view shows the new length.
+  EXPECT_EQ(ZoomCourant(), 3000 / (GetEtatVueOnde().vue.right - GetEtatVueOnde().vue.left) + 1);
+}
+
+// The encoding-quality pop-up of the audio settings dialogs: only the first highest + 1
+// entries are offered, the current one marked; no choice keeps the current value.
+TEST(PopupListe6200, OffersTheFirstEntriesAndAnswersTheChosenIndex) {
+  RessourcesApplication res;
+  testsupport::ScriptPopup popup;
+  SetPopUpMenuScript(testsupport::RepondPopup, &popup);
+  DialogPtr d = GetNewDialog(kDialoguePageEchantillons, nullptr, reinterpret_cast<WindowPtr>(-1));
+  ASSERT_NE(d, nullptr);
+  popup.answer = 4;
+  EXPECT_EQ(ChoisitPopupListe6200(d, kItemMenuCouche, 1, 3), 3);
+  ASSERT_EQ(popup.items.size(), 4u);
+  EXPECT_EQ(popup.items[0], std::string(GetChaineListe(6200, 1)) + "+");
+  EXPECT_EQ(popup.items[1], std::string(GetChaineListe(6200, 2)) + "+*");
+  popup.answer = 0;
+  EXPECT_EQ(ChoisitPopupListe6200(d, kItemMenuCouche, 2, 4), 2);
+  EXPECT_EQ(popup.items.size(), 5u);
+  EXPECT_EQ(popup.items[2].back(), '*');
+  // The list holds the encoders' five qualities, each with its text.
+  for (int16_t i = 1; i <= 5; ++i) EXPECT_GT(std::strlen(GetChaineListe(6200, i)), 0u) << i;
+  SetPopUpMenuScript(nullptr, nullptr);
+  DisposeDialog(d);
+}
+
+// Every item of page 2002 with a text has room, in both languages, inside the 680 x 530
+// window, and no two items a person sees overlap (separator lines aside).
+TEST(PageEchantillonsDisposition, EveryLabelHasRoomAndNoItemsOverlap) {
+  for (const char* langue : {"Tessaro.rsr", "Francais.rsr"}) {
+    const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/" + langue).c_str());
+    ASSERT_GT(ref, 0) << langue;
+    DialogPtr d = GetNewDialog(kDialoguePageEchantillons, nullptr, reinterpret_cast<WindowPtr>(-1));
+    ASSERT_NE(d, nullptr) << langue;
+    const int16_t n = CountDialogItems(d);
+    std::vector<Rect> r(static_cast<size_t>(n + 1));
+    std::vector<bool> vu(static_cast<size_t>(n + 1), false);
+    for (int16_t i = 1; i <= n; ++i) {
+      int16_t kind = 0;
+      Handle h = nullptr;
+      GetDialogItem(d, i, &kind, &h, &r[i]);
+      vu[i] = r[i].bottom - r[i].top > 3 && r[i].right - r[i].left > 3;
+      if (i >= 23 && i <= 26) {
+        EXPECT_TRUE(vu[i]) << langue << " label " << i;
+      }
+      if (!vu[i]) continue;
+      EXPECT_TRUE(r[i].left >= 0 && r[i].top >= 0 && r[i].right <= 680 && r[i].bottom <= 530) << langue << " " << i;
+    }
+    for (int16_t i = 1; i <= n; ++i)
+      for (int16_t j = static_cast<int16_t>(i + 1); j <= n; ++j)
+        if (vu[i] && vu[j]) {
+          EXPECT_FALSE(r[i].left < r[j].right && r[j].left < r[i].right && r[i].top < r[j].bottom &&
+                       r[j].top < r[i].bottom)
+              << langue << " items " << i << " and " << j;
+        }
+    DisposeDialog(d);
+    CloseResFile(ref);
+  }
+}

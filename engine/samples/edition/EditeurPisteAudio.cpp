@@ -1,0 +1,633 @@
+#include "engine/samples/edition/EditeurPisteAudio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/language/Language.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/samples/edition/EditionFlux.h"
+#include "engine/selection/Selection.h"
+#include "engine/utils/BaseItemsDialogue.h"
+#include "toolkit/controls/IxelControlDefs.h"
+#include "toolkit/controls/IxelControls.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/errors/IxelErrors.h"
+#include "toolkit/events/IxelEvents.h"
+
+namespace {
+
+enum : int16_t {
+  kEpOK = 1,
+  kEpAnnuler = 2,
+  kEpVue = 3,
+  kEpDefilement = 4,
+  kEpLongueur = 5,
+  kEpDebut = 6,
+  kEpFin = 7,
+  kEpEcoute = 8,
+  kEpOutilSelection = 9,
+  kEpOutilZoom = 10,
+  kEpOutilCrayon = 11,
+  kEpStereo = 12,
+  kEpMono = 13,
+  kEpDifference = 14,
+  kEpListe = 18,
+  kEpLongueurTemps = 20,
+  kEpPosition = 21,
+  kEpDebutTemps = 22,
+  kEpFinTemps = 23,
+  kEpMarqueur = 24,
+  kEpFacon0 = 25,
+  kEpFacon1 = 26,
+  kEpFacon2 = 27,
+  kEpMenu = 29,
+};
+constexpr int16_t kEpListeMenu = 1062, kEpMessageNouvellePiste = 409, kEpMessageEdition = 216;
+constexpr int32_t kEpBloc = 4096;
+
+EtatEditeurPiste gEp;
+
+void LibereFlux0(int16_t* s) {
+  if (*s != 0) LibereFlux(*s);
+  *s = 0;
+}
+
+void LibereAnnulation() {
+  LibereFlux0(&gEp.annulGauche);
+  LibereFlux0(&gEp.annulDroite);
+  gEp.annulation = false;
+}
+
+void FaitAnnulation() {
+  LibereAnnulation();
+  gEp.annulGauche = gEp.gauche != 0 ? DupliqueFlux(gEp.gauche, 0, 0) : 0;
+  gEp.annulDroite = gEp.droite != 0 ? DupliqueFlux(gEp.droite, 0, 0) : 0;
+  gEp.annulBase = gEp.base;
+  gEp.annulFin = gEp.fin;
+  gEp.annulSelDebut = gEp.selDebut;
+  gEp.annulSelFin = gEp.selFin;
+  gEp.annulation = gEp.annulGauche != 0;
+}
+
+int32_t Longueur() { return std::max(gEp.fin - gEp.base, 0); }
+
+// Each stream edited: the left one, then the right one.
+template <typename F>
+void PourChaqueFlux(F f) {
+  for (int16_t s : {gEp.gauche, gEp.droite})
+    if (s != 0) f(s);
+}
+
+void Change() {
+  LibereFluxDerivesEditeurPiste();
+  gEp.redessine = true;
+}
+
+// A derived stream of the stretch's frames from 0: the mean of both, or right - left.
+int16_t Derive(bool difference) {
+  const int32_t n = LongueurFlux(gEp.gauche);
+  const int16_t d = CreeFlux(difference ? "difference" : "mix", n, 1, FrequenceFlux(gEp.gauche), BitsFlux(gEp.gauche));
+  if (d == 0) return 0;
+  std::vector<int32_t> a(kEpBloc), b(kEpBloc), c(kEpBloc);
+  for (int32_t p = 0; p < n; p += kEpBloc) {
+    const int32_t k = std::min(kEpBloc, n - p);
+    std::fill(a.begin(), a.end(), 0);
+    std::fill(b.begin(), b.end(), 0);
+    ReadFlux32Pos(gEp.gauche, p, a.data(), k);
+    ReadFlux32Pos(gEp.droite, p, b.data(), k);
+    for (int32_t i = 0; i < k; ++i) {
+      const int64_t v = difference ? static_cast<int64_t>(b[i]) - a[i] : (static_cast<int64_t>(a[i]) + b[i]) / 2;
+      c[i] = static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    }
+    WriteFlux32bPos(d, p, c.data(), k);
+  }
+  return d;
+}
+
+void TexteTemps(int32_t frames, const char* format, char* out, size_t size, bool centiemes) {
+  const int32_t rate = std::max<int32_t>(FrequenceFlux(gEp.gauche), 1);
+  const int64_t cs = static_cast<int64_t>(frames) * 100 / rate;
+  if (centiemes)
+    std::snprintf(out, size, format, static_cast<long>(cs / 6000), static_cast<long>((cs / 100) % 60), static_cast<int>(cs % 100));
+  else
+    std::snprintf(out, size, format, static_cast<long>(cs / 6000), static_cast<long>((cs / 100) % 60));
+}
+
+}  // namespace
+
+EtatEditeurPiste& GetEtatEditeurPiste() { return gEp; }
+
+void LibereFluxDerivesEditeurPiste() {
+  LibereFlux0(&gEp.mix);
+  LibereFlux0(&gEp.difference);
+}
+
+void ResetEditeurPiste() {
+  LibereFluxDerivesEditeurPiste();
+  LibereAnnulation();
+  gEp = EtatEditeurPiste{};
+}
+[[maybe_unused]] const bool kEditeurPisteReset = RegisterStateReset(StateLayer::kEngine, ResetEditeurPiste);
+
+bool FormatsEditeurPisteCompatibles(int16_t left, int16_t right) {
+  if (left == 0) return false;
+  if (right == 0) return true;
+  if (FrequenceFlux(left) == FrequenceFlux(right) && BitsFlux(left) == BitsFlux(right)) return true;
+  IxelCollapse("Impossible to edit stereo when different format on each channel.");
+  return false;
+}
+
+void PrepareEditeurPiste(int16_t left, int16_t right, int32_t start, int32_t endArgument, int16_t mode, const Rect* view) {
+  LibereFluxDerivesEditeurPiste();
+  LibereAnnulation();
+  gEp.gauche = left;
+  gEp.droite = right;
+  gEp.mode = right != 0 ? mode : 0;
+  gEp.base = std::max(start, 0);
+  gEp.fin = LongueurFlux(left);
+  gEp.offset = std::max(endArgument - start, 0);
+  gEp.marqueur = -1;
+  gEp.outil = 0;
+  if (view != nullptr) gEp.vue = *view;
+  ReinitialiseVueEditeurPiste();
+}
+
+void ReinitialiseVueEditeurPiste() {
+  gEp.selDebut = gEp.selFin = 0;
+  gEp.tramesParUnite = Longueur() / 32000;
+  gEp.defilement = 0;
+  const int32_t rate = FrequenceFlux(gEp.gauche);
+  int64_t n = std::min<int64_t>(static_cast<int64_t>(240) * rate, Longueur());
+  if (n <= 0) n = std::max(rate, 1);
+  gEp.echelle = static_cast<double>(gEp.vue.right - gEp.vue.left) / static_cast<double>(n);
+  gEp.redessine = true;
+}
+
+void DefinitSelectionPiste(int32_t a, int32_t b) {
+  a = std::clamp(a, 0, Longueur());
+  b = std::clamp(b, 0, Longueur());
+  if (a > b) std::swap(a, b);
+  if (a != gEp.selDebut || b != gEp.selFin) gEp.redessine = true;
+  gEp.selDebut = a;
+  gEp.selFin = b;
+}
+
+int16_t FluxAfficheEditeurPiste() {
+  if (gEp.droite == 0 || gEp.mode == 1) return gEp.gauche;
+  if (gEp.mode == 2) {
+    if (gEp.difference == 0) gEp.difference = Derive(true);
+    return gEp.difference;
+  }
+  if (gEp.mix == 0) gEp.mix = Derive(false);
+  return gEp.mix;
+}
+
+void EtatMenuEditeurPiste(bool enabled[19]) {
+  for (int i = 0; i <= 18; ++i) enabled[i] = i >= 1 && i != 11 && i != 18;
+  const bool selection = gEp.selFin > gEp.selDebut;
+  if (!selection)
+    for (int i : {2, 3, 6, 7, 8, 12, 13, 14, 15, 16, 17}) enabled[i] = false;
+  if (gEp.base == 0 && gEp.fin == LongueurFlux(gEp.gauche)) enabled[9] = false;
+  if (!gEp.annulation) enabled[1] = false;
+  if (!HasScrapSound()) enabled[4] = enabled[5] = false;
+}
+
+void CommandeEditeurPiste(DialogPtr, int16_t n) {
+  const int32_t a = gEp.base + gEp.selDebut, b = gEp.base + gEp.selFin, compte = b - a;
+  switch (n) {
+    case 1: {
+      if (!gEp.annulation) return;
+      LibereFlux0(&gEp.gauche);
+      LibereFlux0(&gEp.droite);
+      gEp.gauche = gEp.annulGauche;
+      gEp.droite = gEp.annulDroite;
+      gEp.annulGauche = gEp.annulDroite = 0;
+      gEp.annulation = false;
+      gEp.base = gEp.annulBase;
+      gEp.fin = gEp.annulFin;
+      gEp.selDebut = gEp.annulSelDebut;
+      gEp.selFin = gEp.annulSelFin;
+      break;
+    }
+    case 2:
+    case 3:
+      if (compte <= 0 || !NouveauScrapSon()) return;
+      PourChaqueFlux([&](int16_t s) { EcritBlocScrapSon(s, a, b); });
+      if (n == 3) CommandeEditeurPiste(nullptr, 6);
+      return;
+    case 4: {
+      if (!HasScrapSound()) return;
+      int32_t ajoute = 0;
+      RembobineScrapSon();
+      PourChaqueFlux([&](int16_t s) {
+        if (compte > 0) SupprimeBlocFlux(s, a, compte);
+        ajoute = InsereDataScrapPisteNumerique(s, a);
+      });
+      gEp.fin += ajoute - compte;
+      gEp.selDebut = gEp.selFin = gEp.selDebut + ajoute;
+      break;
+    }
+    case 5:
+      if (!HasScrapSound()) return;
+      FaitAnnulation();
+      RembobineScrapSon();
+      PourChaqueFlux([&](int16_t s) { AjouteDataScrapPisteNumerique(s, a, b); });
+      break;
+    case 6:
+      if (compte <= 0) return;
+      FaitAnnulation();
+      PourChaqueFlux([&](int16_t s) { SupprimeBlocFlux(s, a, compte); });
+      gEp.fin -= compte;
+      gEp.selFin = gEp.selDebut;
+      break;
+    case 7:
+      if (compte <= 0) return;
+      FaitAnnulation();
+      PourChaqueFlux([&](int16_t s) { EcritSilenceFluxPos(s, a, compte); });
+      break;
+    case 8:
+      if (compte <= 0) return;
+      FaitAnnulation();
+      gEp.base = a;
+      gEp.fin = b;
+      ReinitialiseVueEditeurPiste();
+      break;
+    case 9:
+      gEp.base = 0;
+      gEp.fin = LongueurFlux(gEp.gauche);
+      ReinitialiseVueEditeurPiste();
+      break;
+    case 10: DefinitSelectionPiste(0, Longueur()); break;
+    case 12: {
+      if (compte <= 0) return;
+      const int32_t za = CherchePassageZero(gEp.gauche, a), zb = CherchePassageZero(gEp.gauche, b);
+      DefinitSelectionPiste(za - gEp.base, zb - gEp.base);
+      break;
+    }
+    case 13:
+    case 14:
+      if (compte <= 0) return;
+      FaitAnnulation();
+      PourChaqueFlux([&](int16_t s) { n == 13 ? InversePhaseFlux(s, a, b) : InverseTempsFlux(s, a, b); });
+      break;
+    case 15:
+    case 16: {
+      if (compte <= 0 || !(n == 15 ? DialogueVolumeFlux() : DialogueFonduFlux())) return;
+      FaitAnnulation();
+      bool suite = true;
+      PourChaqueFlux([&](int16_t s) {
+        if (suite) suite = (n == 15 ? VolumeFlux(s, a, b) : FonduFlux(s, a, b)) != 0;
+      });
+      break;
+    }
+    case 17:
+      if (compte <= 0) return;
+      PourChaqueFlux([&](int16_t s) { SupprimeOffsetFlux(s, a, b); });
+      break;
+    default: return;
+  }
+  Change();
+}
+
+int32_t XDeTrameEditeurPiste(int32_t frame) {
+  return static_cast<int32_t>(std::lround((frame - static_cast<double>(gEp.defilement) * gEp.tramesParUnite) * gEp.echelle)) +
+         gEp.vue.left;
+}
+
+int32_t TrameDeXEditeurPiste(int32_t x) {
+  return static_cast<int32_t>(static_cast<double>(gEp.defilement) * gEp.tramesParUnite +
+                              (x - gEp.vue.left) / std::max(gEp.echelle, 1e-9));
+}
+
+void DessineVueEditeurPiste() {
+  const Rect& v = gEp.vue;
+  if (EmptyRect(&v)) return;
+  RGBColor fond{0, 0, 25000}, regle{0, 0, 55000}, texte{0, 35000, 65535}, vert{0, 65535, 0}, rouge{65535, 0, 0};
+  RGBForeColor(&fond);
+  PaintRect(&v);
+  TextFont(GetInterfaceFontNum());
+  TextSize(10);
+  // Ruler: whole seconds after t0, the step doubling until marks are 64 pixels apart.
+  const int32_t rate = std::max<int32_t>(FrequenceFlux(gEp.gauche), 1);
+  const int64_t t0 = gEp.offset + static_cast<int64_t>(gEp.defilement) * gEp.tramesParUnite;
+  int32_t pas = 1;
+  while (pas < 1 << 20 && static_cast<double>(pas) * rate * gEp.echelle < 64.0) pas *= 2;
+  for (int64_t s = t0 / rate + 1;; s += pas) {
+    const int32_t x = static_cast<int32_t>((s * rate - t0) * gEp.echelle) + v.left;
+    if (x >= v.right) break;
+    RGBForeColor(&regle);
+    MoveTo(static_cast<int16_t>(x), v.top);
+    LineTo(static_cast<int16_t>(x), static_cast<int16_t>(v.bottom - 1));
+    char t[16];
+    std::snprintf(t, sizeof t, "%02d:%02d", static_cast<int>(s / 60), static_cast<int>(s % 60));
+    RGBForeColor(&texte);
+    MoveTo(static_cast<int16_t>(x + 4), static_cast<int16_t>(v.top + 9));
+    IxelDrawText(t, 0, static_cast<int16_t>(std::strlen(t)));
+  }
+  // The wave: each column's minimum and maximum, in one band or two (stereo).
+  const bool deux = gEp.droite != 0 && gEp.mode == 1;
+  const int16_t flux[2] = {FluxAfficheEditeurPiste(), gEp.droite};
+  RGBForeColor(&vert);
+  std::vector<int32_t> tampon;
+  for (int bande = 0; bande < (deux ? 2 : 1); ++bande) {
+    const int32_t haut = deux ? v.top + bande * (v.bottom - v.top) / 2 : v.top;
+    const int32_t bas = deux ? haut + (v.bottom - v.top) / 2 : v.bottom;
+    const double milieu = (haut + bas) / 2.0, demi = (bas - haut) / 2.0;
+    for (int32_t x = v.left; x < v.right; ++x) {
+      const int32_t f0 = std::max(TrameDeXEditeurPiste(x), 0), f1 = std::min(TrameDeXEditeurPiste(x + 1), Longueur());
+      if (f0 >= Longueur()) break;
+      const int32_t k = std::max(f1 - f0, 1);
+      tampon.assign(static_cast<size_t>(k), 0);
+      ReadFlux32Pos(flux[bande], gEp.base + f0, tampon.data(), k);
+      const auto [mn, mx] = std::minmax_element(tampon.begin(), tampon.end());
+      const int32_t y0 = static_cast<int32_t>(milieu - *mx * demi / 2147483648.0);
+      const int32_t y1 = static_cast<int32_t>(milieu - *mn * demi / 2147483648.0);
+      MoveTo(static_cast<int16_t>(x), static_cast<int16_t>(y0));
+      LineTo(static_cast<int16_t>(x), static_cast<int16_t>(y1));
+    }
+  }
+  ForeColor(33);
+  FrameRect(&v);
+  if (gEp.selFin > gEp.selDebut) {
+    Rect s{static_cast<int16_t>(v.top + 1), static_cast<int16_t>(std::max<int32_t>(XDeTrameEditeurPiste(gEp.selDebut), v.left + 1)),
+           static_cast<int16_t>(v.bottom - 1),
+           static_cast<int16_t>(std::min<int32_t>(XDeTrameEditeurPiste(gEp.selFin) + 1, v.right - 1))};
+    if (s.right > s.left) InvertRect(&s);
+  }
+  if (gEp.marqueur >= 0) {
+    const int32_t x = XDeTrameEditeurPiste(gEp.marqueur);
+    RGBForeColor(&rouge);
+    PenSize(2, 1);
+    MoveTo(static_cast<int16_t>(x), v.top);
+    LineTo(static_cast<int16_t>(x), static_cast<int16_t>(v.bottom - 1));
+    PenSize(1, 1);
+    ForeColor(33);
+  }
+}
+
+bool EcritEditeurDansPiste(PartitionHandle score, int16_t way) {
+  if (score == nullptr || gEp.cible == nullptr || gEp.gauche == 0) return false;
+  auto ecrit = [&](PorteeHandle piste, int16_t source) {
+    if (piste == nullptr || (*piste)->kind != TypePorteeAudio || (*piste)->streamNumber == 0 || source == 0) return false;
+    const int16_t dest = (*piste)->streamNumber;
+    const int32_t n = Longueur();
+    if (way == 1 && !InsereEspacePisteNumerique(piste, gEp.offset, n, 0)) return false;
+    if (LongueurFlux(dest) < gEp.offset + n) SetLongueurFlux(dest, gEp.offset + n);
+    std::vector<int32_t> t(kEpBloc);
+    for (int32_t p = 0; p < n; p += kEpBloc) {
+      const int32_t k = std::min(kEpBloc, n - p);
+      ReadFlux32Pos(source, gEp.base + p, t.data(), k);
+      if (way == 2) MixeDataPisteNumerique(dest, gEp.offset + p, t.data(), FrequenceFlux(dest), 32, k);
+      else WriteFlux32bPos(dest, gEp.offset + p, t.data(), k);
+    }
+    return true;
+  };
+  bool ok = ecrit(gEp.cible, gEp.gauche);
+  if (ok && gEp.droite != 0 && gEp.mode == 1) {
+    const int32_t i = (*gEp.cible)->index + 1;
+    if (i < (*score)->staffCount) ecrit((*score)->staves[i], gEp.droite);
+  }
+  return ok;
+}
+
+namespace {
+
+std::vector<PorteeHandle> gEpPistes;
+ListHandle gEpListe = nullptr;
+ControlHandle gEpBarre = nullptr;
+
+void EpDessineVue(DialogPtr, int16_t) { DessineVueEditeurPiste(); }
+void EpDessineMenu(DialogPtr d, int16_t item) { DessineItemPopup(d, item, GetChaineMessage(kEpMessageEdition)); }
+
+void EpTextes(DialogPtr d) {
+  char t[64];
+  SetValTexteItemLong(d, kEpLongueur, Longueur());
+  SetValTexteItemLong(d, kEpDebut, gEp.selDebut);
+  SetValTexteItemLong(d, kEpFin, gEp.selFin);
+  TexteTemps(Longueur(), "%ldmn %02lds %02d", t, sizeof t, true);
+  SetTexteItem(d, kEpLongueurTemps, t);
+  TexteTemps(gEp.offset + gEp.selDebut, "(%ldmn %02lds %02d)", t, sizeof t, true);
+  SetTexteItem(d, kEpDebutTemps, t);
+  TexteTemps(gEp.offset + gEp.selFin, "(%ldmn %02lds %02d)", t, sizeof t, true);
+  SetTexteItem(d, kEpFinTemps, t);
+}
+
+void EpMenu(DialogPtr d) {
+  Rect r{};
+  GetItemRect(d, kEpMenu, &r);
+  LocalToGlobalRect(&r);
+  MenuRef m = NewPopupTemp(&r, 320);
+  if (m == nullptr) return;
+  AjouteListeChainesMenu(m, kEpListeMenu, 0);
+  bool actif[19];
+  EtatMenuEditeurPiste(actif);
+  for (int16_t i = 1; i <= 18 && i <= CountMenuItems(m); ++i)
+    if (!actif[i]) DisableMenuItem(m, i);
+  const int16_t choix = TrackPopupTemp(m, 0);
+  DisposePopupTemp(m);
+  if (choix > 0) CommandeEditeurPiste(d, choix);
+}
+
+// Select or zoom with the mouse in the view.
+void EpSouris(DialogPtr d, Point ou, bool shift) {
+  if (gEp.outil == 1) {
+    do {
+      gEp.echelle = shift ? std::max(gEp.echelle - 0.001, 0.000001) : gEp.echelle + 0.001;
+      gEp.redessine = true;
+      DessineVueEditeurPiste();
+    } while (MouseButtonStillDown());
+    return;
+  }
+  const int32_t ancre = shift ? gEp.selDebut : TrameDeXEditeurPiste(ou.h);
+  Point p = ou;
+  for (;;) {
+    const int32_t f = TrameDeXEditeurPiste(p.h);
+    DefinitSelectionPiste(std::min(ancre, f), std::max(ancre, f));
+    DessineVueEditeurPiste();
+    EpTextes(d);
+    if (!MouseButtonStillDown()) break;
+    GetMouse(&p);
+  }
+}
+
+void EpTouches(DialogPtr d, int16_t choix) {
+  if (choix > 0) CommandeEditeurPiste(d, choix);
+}
+
+// Space toggles nothing yet (no preview); Command keys run their commands.
+Boolean EpFiltre(DialogPtr d, EventRecord* e, int16_t* item) {
+  if (e->what != keyDown && e->what != autoKey) return false;
+  if ((e->modifiers & cmdKey) == 0) return false;
+  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(e->message & 0xFF)));
+  int16_t n = 0;
+  switch (c) {
+    case 8: n = 6; break;
+    case 'A': n = 10; break;
+    case 'C': n = 2; break;
+    case 'E': n = 7; break;
+    case 'R': n = 8; break;
+    case 'T': n = 9; break;
+    case 'V': n = 4; break;
+    case 'X': n = 3; break;
+    case 'Z': n = 1; break;
+    default: return false;
+  }
+  EpTouches(d, n);
+  *item = kEpVue;
+  return true;
+}
+
+}  // namespace
+
+// Least form: the preview (item 8), the pencil tool, the export (16) and import (17) of the
+//   stretch and the marker check box (24) do nothing; the stretch goes into the track over it
+//   (way 0), inserted (1) or mixed (2) without the insertion of the audio-file layer.
+bool EditePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle track, int16_t* left, int16_t* right,
+                     int32_t start, int32_t end, int16_t mode, int16_t choices) {
+  if (doc == nullptr || doc->currentScore == nullptr || left == nullptr || *left == 0) return false;
+  const int16_t droite = right != nullptr ? *right : 0;
+  if (!FormatsEditeurPisteCompatibles(*left, droite)) return false;
+  if (LongueurFlux(*left) < start) return false;
+  PartitionHandle score = doc->currentScore;
+  DialogPtr d = OuvreDialog(kDialogueEditeurPiste);
+  if (d == nullptr) return false;
+  SetDialogDefaultItem(d, kEpOK);
+  SetDialogCancelItem(d, kEpAnnuler);
+  if (title != nullptr && title[0] != 0) AjouteTexteAuTitre(d, title);
+  Rect vue{};
+  GetItemRect(d, kEpVue, &vue);
+  PrepareEditeurPiste(*left, droite, start, end, mode, &vue);
+  DefAfficheItem(d, kEpVue, EpDessineVue);
+  DefAfficheItem(d, kEpMenu, EpDessineMenu);
+  gEpBarre = CreateScrollBarInItem(d, kEpDefilement, 0, 0, 32000);
+  SetRadioGroupe(d, kEpFacon0, kEpFacon2, kEpFacon0);
+  SetRadioGroupe(d, kEpStereo, kEpDifference, droite != 0 ? kEpStereo : kEpMono);
+  if (droite == 0) MontreItemsPlage(d, false, kEpStereo, kEpDifference + 2);
+  if (choices == 0) MontreItemsPlage(d, false, kEpFacon0, kEpFacon2 + 2);
+  MontreItem(d, kEpMarqueur, false);
+  // The score's audio tracks, then the new-track row.
+  gEpPistes.clear();
+  for (int16_t i = 0; i < (*score)->staffCount; ++i)
+    if ((*(*score)->staves[i])->kind == TypePorteeAudio) gEpPistes.push_back((*score)->staves[i]);
+  gEpListe = CreeListeItem(d, kEpListe, nullptr, nullptr, nullptr, nullptr, nullptr);
+  int16_t ligne = 0;
+  for (size_t i = 0; i < gEpPistes.size(); ++i) {
+    const char* nom = GetNomPortee(gEpPistes[i]);
+    AjouteListeLigne(gEpListe, nom != nullptr && nom[0] != 0 ? nom : "<...>");
+    if (gEpPistes[i] == track) ligne = static_cast<int16_t>(i);
+  }
+  AjouteListeLigne(gEpListe, GetChaineMessage(kEpMessageNouvellePiste));
+  if (gEpPistes.empty()) MontreItemsPlage(d, false, kEpListe, kEpListe + 2);
+  SetListeSelection(gEpListe, ligne);
+  gEp.cible = ligne < static_cast<int16_t>(gEpPistes.size()) ? gEpPistes[static_cast<size_t>(ligne)] : nullptr;
+  DefFiltreTouchesDialogue(d, EpFiltre);
+  EpTextes(d);
+  int16_t item = 0;
+  for (;;) {
+    if (gEp.redessine) {
+      gEp.redessine = false;
+      InvalItem(d, kEpVue);
+      EpTextes(d);
+    }
+    item = DialogueModal(d);
+    if (item <= 0 || item == kEpOK || item == kEpAnnuler) break;
+    Point ou{};
+    GetMouse(&ou);
+    switch (item) {
+      case kEpVue: EpSouris(d, ou, IsShiftDown()); break;
+      case kEpDefilement:
+        if (gEpBarre != nullptr) gEp.defilement = GetControlValue(gEpBarre);
+        gEp.redessine = true;
+        break;
+      case kEpDebut:
+      case kEpFin:
+        DefinitSelectionPiste(GetValTexteItemLong(d, kEpDebut), GetValTexteItemLong(d, kEpFin));
+        break;
+      case kEpOutilSelection:
+      case kEpOutilZoom:
+      case kEpOutilCrayon: gEp.outil = static_cast<int16_t>(item - kEpOutilSelection); break;
+      case kEpStereo:
+      case kEpMono:
+      case kEpDifference:
+        SetRadioGroupe(d, kEpStereo, kEpDifference, item);
+        gEp.mode = item == kEpStereo ? 1 : item == kEpMono ? 0 : 2;
+        Change();
+        break;
+      case kEpListe:
+        if (gEpListe != nullptr && ClicListe(gEpListe, kEpListe, false, ou)) item = kEpOK;
+        if (gEpListe != nullptr) {
+          const int16_t l = GetListeSelection(gEpListe);
+          gEp.cible = l >= 0 && l < static_cast<int16_t>(gEpPistes.size()) ? gEpPistes[static_cast<size_t>(l)] : nullptr;
+        }
+        break;
+      case kEpFacon0:
+      case kEpFacon1:
+      case kEpFacon2: SetRadioGroupe(d, kEpFacon0, kEpFacon2, item); break;
+      case kEpMenu: EpMenu(d); break;
+      default: break;
+    }
+    if (item == kEpOK) break;
+  }
+  bool ecrit = false;
+  if (item == kEpOK) {
+    EngineRememberUndoStep(doc, 0xFFFFFFFFu & ~(8u | 262144u), 0, 1);
+    const int16_t facon = GetValItem(d, kEpFacon2) ? 2 : GetValItem(d, kEpFacon1) ? 1 : 0;
+    ecrit = EcritEditeurDansPiste(score, facon);
+    if (ecrit) InvalideZonePartition(doc, 15);
+  }
+  *left = gEp.gauche;
+  if (right != nullptr) *right = gEp.droite;
+  gEp.gauche = gEp.droite = 0;
+  LibereFluxDerivesEditeurPiste();
+  LibereAnnulation();
+  if (gEpListe != nullptr) DisposeListe(&gEpListe);
+  gEpListe = nullptr;
+  gEpBarre = nullptr;
+  gEpPistes.clear();
+  FermeDialog(d);
+  EngineMetAJourPalettes();
+  return ecrit;
+}
+
+bool EditeSelectionPisteAudio(DocumentPartition* doc) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  PorteeHandle piste = nullptr;
+  int32_t a = 0, b = 0;
+  if (score == nullptr || !GetSelectedAudioRange(score, &piste, &a, &b) || (*piste)->streamNumber == 0) return false;
+  const int16_t source = (*piste)->streamNumber;
+  const int32_t rate = std::max<int32_t>(FrequenceFlux(source), 1);
+  int32_t debut = static_cast<int32_t>(static_cast<int64_t>(a) * rate / 100000);
+  int32_t fin = static_cast<int32_t>(static_cast<int64_t>(b) * rate / 100000);
+  debut = std::clamp(debut, 0, LongueurFlux(source));
+  fin = std::clamp(fin, debut, LongueurFlux(source));
+  if (fin == debut) {
+    debut = 0;
+    fin = LongueurFlux(source);
+  }
+  int16_t gauche = CopieExtraitFlux(source, debut, fin - debut), droite = 0;
+  if (gauche == 0) return false;
+  const int32_t i = (*piste)->index + 1;
+  if ((*score)->lastSelectedStaff > (*piste)->index && i < (*score)->staffCount) {
+    PorteeHandle suivante = (*score)->staves[i];
+    if ((*suivante)->kind == TypePorteeAudio && (*suivante)->streamNumber != 0 &&
+        FrequenceFlux((*suivante)->streamNumber) == FrequenceFlux(source) &&
+        BitsFlux((*suivante)->streamNumber) == BitsFlux(source))
+      droite = CopieExtraitFlux((*suivante)->streamNumber, debut, fin - debut);
+  }
+  const bool ecrit = EditePisteAudio(doc, "", piste, &gauche, &droite, 0, debut, droite != 0 ? 1 : 0, 0);
+  if (gauche != 0) LibereFlux(gauche);
+  if (droite != 0) LibereFlux(droite);
+  return ecrit;
+}
