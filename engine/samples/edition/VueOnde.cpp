@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/devices/Devices.h"
+#include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/language/Language.h"
 #include "engine/playback/SortieDigitLecture.h"
 #include "engine/samples/Samples.h"
