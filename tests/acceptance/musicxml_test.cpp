@@ -288,6 +288,7 @@ bool EcritChanson(const std::string& path, std::vector<std::array<int, 5>>* note
   FormeNouvelleLiaison(flute, 7, flute, 8);
   SetLiaisonDebut(flute, 0, 402, nullptr, JeuLiaisons);
   SetLiaisonFin(flute, 2, 402, nullptr, JeuLiaisons);
+  FormeNouvelleLiaison(flute, 0, flute, 2);
   // Drawn with the default thickness, as the link tools give it.
   SetValeurLiaisonCoulee(flute, 7, 10);
   SetValeurLiaisonCoulee(flute, 0, 10);

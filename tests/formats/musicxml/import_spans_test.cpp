@@ -749,6 +749,37 @@ TEST_F(ImportSpansXml, CreditsBecomePageTextsAndTheFirstPagesTitlesTheDocumentsH
   EXPECT_EQ(textes[1]->frame.top, 1620);
 }
 
+// A title and the subtitle under it, both centred: one under the other as in the file, the
+// subtitle clear of the title.
+TEST_F(ImportSpansXml, TheTitleBlocksKeepTheFilesDistancesAndDoNotOverlap) {
+  const std::string t =
+      "<score-partwise><defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling><page-layout>"
+      "<page-height>1697</page-height><page-width>1200</page-width><page-margins type=\"both\"><left-margin>85"
+      "</left-margin><right-margin>85</right-margin><top-margin>85</top-margin><bottom-margin>85</bottom-margin>"
+      "</page-margins></page-layout></defaults>"
+      "<credit page=\"1\"><credit-type>title</credit-type><credit-words default-x=\"600\" default-y=\"1600\" "
+      "justify=\"center\" valign=\"top\" font-size=\"22\">Morning Song</credit-words></credit>"
+      "<credit page=\"1\"><credit-type>subtitle</credit-type><credit-words default-x=\"600\" default-y=\"1500\" "
+      "justify=\"center\" valign=\"top\" font-size=\"14\">for violin and piano</credit-words></credit>"
+      "<credit page=\"1\"><credit-type>composer</credit-type><credit-words default-x=\"1115\" default-y=\"1450\" "
+      "justify=\"right\" valign=\"bottom\" font-size=\"11\">Ada Example</credit-words></credit>"
+      "<part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list><part id=\"P1\">"
+      "<measure number=\"1\"><attributes><divisions>1</divisions></attributes><note><pitch><step>C</step>"
+      "<octave>5</octave></pitch><duration>4</duration></note></measure></part></score-partwise>";
+  ASSERT_TRUE(ImportMusicXML(doc, t.data(), t.size()));
+  const TitreDocument* titles = doc->fichier.titles;
+  EXPECT_STREQ(titles[0].text, "Morning Song");
+  EXPECT_STREQ(StyledTextPlainPart(titles[2].text), "for violin and piano");
+  // The title 97 tenths below the file's top, 149 under the top margin: the highest block keeps
+  // its own offset (at most 50); the subtitle, 100 file tenths (17.5 mm) lower, stays 175 below it.
+  EXPECT_LE(titles[0].layout[1], 50);
+  EXPECT_EQ(titles[2].layout[1] - titles[0].layout[1], 175);
+  EXPECT_EQ(titles[2].layout[3], titles[2].layout[1]);
+  EXPECT_GT(titles[1].layout[1], titles[2].layout[1]);
+  // The layout gives the title block 5/4 of its size in height: 27.5 points, 97 tenths.
+  EXPECT_GE(titles[2].layout[1] - titles[0].layout[1], 97);
+}
+
 TEST_F(ImportSpansXml, LongTextsAreCutAtACharacterBoundary) {
   char out[6];
   XMLCopyUtf8(out, sizeof out, "abcd\xC3\xA9" "f");  // "abcdéf": the é would be split
