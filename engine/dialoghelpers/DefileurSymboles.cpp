@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "engine/dialoghelpers/ItemsDialogue.h"
-#include "engine/drawing/BoutonsDialogue.h"
-#include "engine/drawing/TextesDessin.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/score/StylesTexte.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
