@@ -1340,9 +1340,11 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       XMLCredits(&im);
       InvalideCalculsPartition(im.score, RecalculTemps);
       RecalculePartition(im.score, RecalculTemps);
+      const auto debutPages = std::chrono::steady_clock::now();
       XMLPageSetup(&im);
       XMLCreditsToTitles(&im);
       XMLPageSetup(&im);
+      gDurees.miseEnPage = std::chrono::duration<double>(std::chrono::steady_clock::now() - debutPages).count();
       XMLImportPictures(&im);
       XMLImportPageGraphics(&im);
       if (im.reservedPages > 0)
@@ -1393,6 +1395,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   RestaureReglagesLiaisons(&reglagesLiaisons);
   SetPreservationObjets(preservation);
   FinProgression(0);
+  gDurees.attentesMax = im.pendingPeak;
   FinImport(&im);
   XMLFreeStaffMap(&im);
   gDurees.fin = Tour();
