@@ -1372,6 +1372,9 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     InvalideCalculsPartition(im.score, 7);
     RecalculePartition(im.score, 7);
     XMLResetLayoutState(&im, false);
+    // The general view lists the document's staves by id: entries kept from before the import
+    // name staves that are gone, and would hide the new staves' texts.
+    if (NbEntreesPorteesVue(&doc->generalView) > 0) ConstruitEntreesPorteesVue(doc, -1);
     TexteEtapeXML(9);  // "MusicXML: Processing lyrics."
     XMLCompleteLyrics(doc);
     TexteEtapeXML(10);  // "MusicXML: Processing dynamics."

@@ -671,6 +671,37 @@ TEST_F(ImportSpansXml, WordsBecomeStaffTextsAndWordsWithATempoPartOfTheMark) {
   EXPECT_STREQ(GetNuance(staff, 0)->Title, "Allegro ");
 }
 
+// Words stand above or below the staff as placed, and show in a document whose general view
+// listed the staff it had before the import.
+TEST_F(ImportSpansXml, WordsShowAboveOrBelowTheStaffAsPlaced) {
+  CreePorteeAvecClef(doc->currentScore, TypePorteeNotation, ClefSol, false);
+  ConstruitEntreesPorteesVue(doc, -1);
+  ASSERT_EQ(NbEntreesPorteesVue(&doc->generalView), 1);
+  ASSERT_TRUE(Import({"<direction placement=\"above\"><direction-type><words>Allegro</words></direction-type></direction>" +
+                          N("C", 5, 4) +
+                          "<direction placement=\"below\"><direction-type><words default-y=\"-70\">dolce</words>"
+                          "</direction-type></direction>" +
+                          N("D", 5, 4),
+                      N("E", 5, 8)},
+                     2));
+  PartitionHandle score = doc->currentScore;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(IsIdVueVisible(doc, (*score)->staves[i], -2, true));
+  }
+  PorteeHandle staff = Staff(0);
+  std::vector<int32_t> baselines;
+  for (int16_t k = 0; k < (*staff)->textBlockCount; ++k) {
+    const BlocTexte* b = GetBlocTexte(staff, k);
+    if (b->type != 0) continue;
+    EXPECT_TRUE(IsIdVueVisible(doc, staff, b->vue, true));
+    baselines.push_back(b->bas - 4);  // the block holds the ascent and a margin of 4
+  }
+  ASSERT_EQ(baselines.size(), 2u);
+  // Above: on the top line; below: 7 spaces under it (default-y -70), 9 spaces lower.
+  EXPECT_EQ(baselines[1] - baselines[0], 9 * (*staff)->lineSpacing);
+}
+
 TEST_F(ImportSpansXml, ThePagesPaperAndMarginsBecomeTheDocumentsPageFormat) {
   // Tenths of 0.15 mm: 1400 x 1980 is 210 x 297 mm, 133.33 is 20 mm.
   const std::string defaults =
