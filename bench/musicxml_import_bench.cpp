@@ -51,6 +51,32 @@ void Note(std::string* s, int i, int staff, bool deuxPortees) {
   *s += b;
 }
 
+// The spans and directions of the second score, on note i (0 to 7 in its measure m) of part p:
+// a tie every 8 notes (the last of a measure to the first of the next), a slur over each beamed
+// group, lyrics on every note of the first 10 parts.
+void NoteRiche(std::string* s, int m, int i, int p, int staff, bool deuxPortees) {
+  const int k = m * 8 + i;
+  const int hauteur = i == 0 && m > 0 ? k - 1 : k;
+  char b[640];
+  const char* beam = i % 4 == 0 ? "begin" : i % 4 == 3 ? "end" : "continue";
+  std::string notations;
+  if (i == 7) notations += "<tied type=\"start\"/>";
+  if (i == 0 && m > 0) notations += "<tied type=\"stop\"/>";
+  if (i % 4 == 0) notations += "<slur type=\"start\" number=\"1\"/>";
+  if (i % 4 == 3) notations += "<slur type=\"stop\" number=\"1\"/>";
+  std::string ties;
+  if (i == 0 && m > 0) ties += "<tie type=\"stop\"/>";
+  if (i == 7) ties += "<tie type=\"start\"/>";
+  const std::string lyric =
+      p < 10 && staff == 1 ? "<lyric number=\"1\"><syllabic>single</syllabic><text>la</text></lyric>" : "";
+  std::snprintf(b, sizeof b,
+                "<note><pitch><step>%s</step><octave>%d</octave></pitch><duration>1</duration>%s<voice>%d</voice>"
+                "<type>eighth</type>%s<beam number=\"1\">%s</beam><notations>%s</notations>%s</note>\n",
+                kPas[hauteur % 7], staff == 2 ? 3 : 4, ties.c_str(), staff, deuxPortees ? (staff == 2 ? "<staff>2</staff>" : "<staff>1</staff>") : "",
+                beam, notations.c_str(), lyric.c_str());
+  *s += b;
+}
+
 // The MusicXML text of the benchmark score.
 const std::string& Texte() {
   static const std::string texte = [] {
@@ -83,6 +109,46 @@ const std::string& Texte() {
   return texte;
 }
 
+// The same notes with the spans above, a dynamic every bar, a hairpin every 4 bars, a chord
+// symbol every bar on the first 2 parts, a new system every 4 bars and a new page every 32.
+const std::string& TexteRiche() {
+  static std::string texteRiche;
+  if (!texteRiche.empty()) return texteRiche;
+  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\">\n<part-list>\n";
+  for (int p = 0; p < 30; ++p) s += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>Part " + std::to_string(p) + "</part-name></score-part>\n";
+  s += "</part-list>\n";
+  for (int p = 0; p < 30; ++p) {
+    const bool deux = p >= 20;
+    s += "<part id=\"P" + std::to_string(p) + "\">\n";
+    for (int m = 0; m < Mesures(); ++m) {
+      s += "<measure number=\"" + std::to_string(m + 1) + "\">\n";
+      if (m > 0 && m % 32 == 0) s += "<print new-page=\"yes\"/>\n";
+      else if (m > 0 && m % 4 == 0) s += "<print new-system=\"yes\"/>\n";
+      if (m == 0) {
+        s += "<attributes><divisions>2</divisions><key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>";
+        s += deux ? "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
+                  : "<clef><sign>G</sign><line>2</line></clef>";
+        s += "</attributes>\n";
+      }
+      if (p < 2) s += "<harmony><root><root-step>C</root-step></root><kind>major</kind></harmony>\n";
+      s += m % 2 == 0 ? "<direction placement=\"below\"><direction-type><dynamics><f/></dynamics></direction-type></direction>\n"
+                      : "<direction placement=\"below\"><direction-type><dynamics><p/></dynamics></direction-type></direction>\n";
+      if (m % 4 == 0) s += "<direction placement=\"below\"><direction-type><wedge type=\"crescendo\"/></direction-type></direction>\n";
+      for (int i = 0; i < 8; ++i) NoteRiche(&s, m, i, p, 1, deux);
+      if (m % 4 == 0) s += "<direction placement=\"below\"><direction-type><wedge type=\"stop\"/></direction-type></direction>\n";
+      if (deux) {
+        s += "<backup><duration>8</duration></backup>\n";
+        for (int i = 0; i < 8; ++i) NoteRiche(&s, m, i, p, 2, true);
+      }
+      s += "</measure>\n";
+    }
+    s += "</part>\n";
+  }
+  s += "</score-partwise>\n";
+  texteRiche = std::move(s);
+  return texteRiche;
+}
+
 void Libere(DocumentPartition* doc) { benchscore::LibereDocument(doc); }
 
 void BM_ImportMusicXML(benchmark::State& state) {
@@ -106,6 +172,33 @@ void BM_ImportMusicXML(benchmark::State& state) {
   state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
 }
 BENCHMARK(BM_ImportMusicXML)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same notes with ties, slurs, lyrics, dynamics, hairpins, chord symbols and the file's
+// systems and pages: the whole import, the page setup within it, and the longest list of pending
+// spans (at most the spans open at one time: a tie and a slur per staff).
+void BM_ImportMusicXMLSpans(benchmark::State& state) {
+  const std::string& t = TexteRiche();
+  const long avant = PicKo();
+  for (auto _ : state) {
+    DocumentPartition* doc = NouvelEnregistrementDocument();
+    NouvellePartition(doc);
+    benchmark::DoNotOptimize(ImportMusicXML(doc, t.data(), t.size()));
+    state.PauseTiming();
+    Libere(doc);
+    state.ResumeTiming();
+  }
+  const DureesImportXML& d = GetDureesImportXML();
+  state.counters["parse_ms"] = d.parse * 1e3;
+  state.counters["parts_ms"] = d.parties * 1e3;
+  state.counters["skeleton_ms"] = d.squelette * 1e3;
+  state.counters["page_setup_ms"] = d.miseEnPage * 1e3;
+  state.counters["notes_ms"] = d.notes * 1e3;
+  state.counters["finish_ms"] = d.fin * 1e3;
+  state.counters["pending_max"] = static_cast<double>(d.attentesMax);
+  state.counters["MB"] = static_cast<double>(t.size()) / 1e6;
+  state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
+}
+BENCHMARK(BM_ImportMusicXMLSpans)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ImportMxl(benchmark::State& state) {
   const std::string& t = Texte();

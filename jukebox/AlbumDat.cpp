@@ -286,8 +286,8 @@ void RemplitMenuRecents(const char* key, MenuRef menu) {
     EnableMenuItem(menu, 0);  // an empty list disabled the whole menu
 }
 
-void SetRecentsActifs(bool on) { gAlbum.recentsActifs = on; }
-bool RecentsActifs() { return gAlbum.recentsActifs; }
+void SetMemoriseDocumentsRecents(bool on) { gAlbum.recentsActifs = on; }
+bool MemoriseDocumentsRecents() { return gAlbum.recentsActifs; }
 // Least form: the number of recent files kept is the module's own (12 at start), not the
 //   preference `NombreFichiersDansMenu`; entries carry volume 0 and folder id 0 (folders are found
 //   by their path).

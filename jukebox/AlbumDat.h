@@ -44,8 +44,10 @@ bool GetRecent(const char* key, int32_t index, char* name, int16_t* volume, int3
 int32_t NbRecents(const char* key);
 // Rebuilds the menu: the entries, a separator and the clear item (message 544).
 void RemplitMenuRecents(const char* key, MenuRef menu);
-void SetRecentsActifs(bool on);
-bool RecentsActifs();
+// The recent-documents switch, on at start: while off, opened and saved documents go into no
+// recent list (nor the album store).
+void SetMemoriseDocumentsRecents(bool on);
+bool MemoriseDocumentsRecents();
 // The number of entries kept (the preference, 0 to 32; 12 at start).
 void SetLimiteRecents(int32_t n);
 int32_t GetLimiteRecents();

@@ -551,9 +551,9 @@ void OuvertureNormale() {
   PumpPendingInput();
   gDocumentVideEnAttente = false;
   if (FrontNonFloatingWindow() == nullptr && !IsShiftHeldOnDisplay()) {
-    SetRecentsActifs(false);
+    SetMemoriseDocumentsRecents(false);
     ReopenAutoloadWindows();
-    SetRecentsActifs(true);
+    SetMemoriseDocumentsRecents(true);
     if (IsOpenDocumentPending()) gDocumentVideEnAttente = true;
     else OuvreDocumentVideDemarrage();
   }

@@ -909,11 +909,69 @@ void SetExportTuning(PorteeHandle staff, ExportPart* part) {
   }
 }
 
+}  // namespace
+
+ExportFloatRect GetExportStaffRect(PartitionHandle score, int16_t staffIndex, int32_t measure, const Rect& paper) {
+  ExportFloatRect r{};
+  if (score == nullptr || staffIndex < 0 || staffIndex >= (*score)->staffCount) return r;
+  PorteeHandle staff = (*score)->staves[staffIndex];
+  const float dx = -static_cast<float>(paper.left), dy = -static_cast<float>(paper.top);
+  // The staff's line in a system holding the measure (a system cut across pages lists its
+  // staves on two pages); else the line listed before it there, else the one after.
+  const LignePorteeMiseEnPage* edges = nullptr;
+  const ItemMiseEnPage* holder = nullptr;
+  const ItemMiseEnPage* neighbour = nullptr;
+  const int32_t pages = NbEntreesMiseEnPage(score);
+  for (int32_t p = 0; p < pages; ++p) {
+    for (int32_t i = 0; i < NbItemsPage(score, p); ++i) {
+      const ItemMiseEnPage* it = GetItemPage(score, p, i);
+      if (it == nullptr || it->kind != ItemSysteme) continue;
+      if (measure < it->firstMeasure || measure >= it->endMeasure) {
+        if (neighbour == nullptr || it->firstMeasure <= measure) neighbour = it;
+        continue;
+      }
+      if (holder == nullptr) holder = it;
+      const LignePorteeMiseEnPage* before = nullptr;
+      const LignePorteeMiseEnPage* after = nullptr;
+      for (int32_t k = 0; k < NbLignesItem(it); ++k) {
+        const LignePorteeMiseEnPage* l = GetLigneItem(it, k);
+        if (l->staff == staffIndex) {
+          before = after = edges = l;
+          break;
+        }
+        if (l->staff < staffIndex) before = l;
+        else if (after == nullptr) after = l;
+      }
+      if (edges != nullptr && edges->staff == staffIndex) break;
+      if (edges == nullptr) edges = before != nullptr ? before : after;
+    }
+    if (edges != nullptr && edges->staff == staffIndex) break;
+  }
+  if (edges == nullptr) {
+    const ItemMiseEnPage* it = holder != nullptr ? holder : neighbour;
+    if (it != nullptr) {
+      r.left = (it->frame.left + dx) * ExportScale;
+      r.right = (it->frame.right + dx) * ExportScale;
+    }
+    return r;
+  }
+  r.left = (edges->area.left + dx) * ExportScale;
+  r.right = (edges->area.right + dx) * ExportScale;
+  // The staff's bottom line, and its top line above it by the staff's own line spacings.
+  const float bottom = static_cast<float>(edges->area.top + DocToScreen(edges->baseLine)) + dy;
+  const float height = static_cast<float>(DocToScreen(std::max<int32_t>((*staff)->baseLine - GetYLigneHautePortee(staff), 0)));
+  r.bottom = bottom * ExportScale;
+  r.top = (bottom - height) * ExportScale;
+  return r;
+}
+
+namespace {
+
 // Builds (n = 0) or extends (n = 1) a part from the staff and the staves joined to it; the
 // last staff consumed.
 int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t staffIndex, ExportPart* part, int16_t n,
                         const std::vector<int32_t>& pageOfMeasure, const std::vector<uint8_t>& systemStart,
-                        const std::vector<uint8_t>& pageStart) {
+                        const std::vector<uint8_t>& pageStart, const Rect& paper) {
   PorteeHandle staff = (*score)->staves[staffIndex];
   ++part->staffCount;
   if (!part->tablature) part->lineCount = 5;
@@ -933,6 +991,7 @@ int16_t BuildExportPart(DocumentPartition* doc, PartitionHandle score, int16_t s
       me.pageIndex = k < pageOfMeasure.size() ? pageOfMeasure[k] : 0;
       me.systemStart = (k < systemStart.size() && systemStart[k]) || m == first;
       me.pageStart = (k < pageStart.size() && pageStart[k]) || m == first;
+      me.staffRect = GetExportStaffRect(score, staffIndex, m, paper);
       ExportAppend(&part->measures, me);
     }
     const char* name = StyledTextPlainPart((*staff)->name);
@@ -1106,9 +1165,7 @@ void MergeUnnumberedMeasures(PartitionHandle score, ExportPart* part) {
 // Least form: lyrics pages (layout items of kind 4) and the page graphic objects (item kind 8:
 //   pictures, lines, rectangles, texts) are not collected, since the layout places no such item and
 //   the page-object layer has no drawer yet, so the image table stays empty and the writer writes
-//   no picture block and no picture file; the staff rectangles, stem lengths and page positions of
-//   the measures are not taken from the page layout (0), so the written layout values of the
-//   measures are relative to 0.
+//   no picture block and no picture file; the stem lengths are not taken from the page layout.
 ExportScore* BuildExportScore(DocumentPartition* doc) {
   if (doc == nullptr || doc->currentScore == nullptr) return nullptr;
   PartitionHandle score = doc->currentScore;
@@ -1211,7 +1268,7 @@ ExportScore* BuildExportScore(DocumentPartition* doc) {
     }
     int16_t k = s;
     for (int16_t n = 0; k <= end || n == 0; ++n) {
-      const int16_t consumed = BuildExportPart(doc, score, k, &part, n, pageOfMeasure, systemStart, pageStart);
+      const int16_t consumed = BuildExportPart(doc, score, k, &part, n, pageOfMeasure, systemStart, pageStart, paper);
       for (int16_t j = k; j <= consumed; ++j) partOfStaff[static_cast<size_t>(j)] = static_cast<int16_t>(part.index);
       k = static_cast<int16_t>(consumed + 1);
       if (n == 1 || k >= (*score)->staffCount) break;

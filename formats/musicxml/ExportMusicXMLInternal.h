@@ -387,6 +387,10 @@ bool GetTabStringFret(const ExportEvent* event, int32_t* string, int32_t* fret);
 
 // ---- The builder.
 ExportScore* BuildExportScore(DocumentPartition* doc);
+// The staff's lines (top and bottom line, the system's left and right edges) in the system
+// that holds the measure, in points from the paper's top left; the edges of a neighbouring
+// system and no height when no system holds it; all zero off the layout.
+ExportFloatRect GetExportStaffRect(PartitionHandle score, int16_t staffIndex, int32_t measure, const Rect& paper);
 
 // ---- The writer.
 // The MusicXML text of the model into out (its content replaced); 1 written, 0 failed.

@@ -1340,9 +1340,11 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
       XMLCredits(&im);
       InvalideCalculsPartition(im.score, RecalculTemps);
       RecalculePartition(im.score, RecalculTemps);
+      const auto debutPages = std::chrono::steady_clock::now();
       XMLPageSetup(&im);
       XMLCreditsToTitles(&im);
       XMLPageSetup(&im);
+      gDurees.miseEnPage = std::chrono::duration<double>(std::chrono::steady_clock::now() - debutPages).count();
       XMLImportPictures(&im);
       XMLImportPageGraphics(&im);
       if (im.reservedPages > 0)
@@ -1370,6 +1372,9 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
     InvalideCalculsPartition(im.score, 7);
     RecalculePartition(im.score, 7);
     XMLResetLayoutState(&im, false);
+    // The general view lists the document's staves by id: entries kept from before the import
+    // name staves that are gone, and would hide the new staves' texts.
+    if (NbEntreesPorteesVue(&doc->generalView) > 0) ConstruitEntreesPorteesVue(doc, -1);
     TexteEtapeXML(9);  // "MusicXML: Processing lyrics."
     XMLCompleteLyrics(doc);
     TexteEtapeXML(10);  // "MusicXML: Processing dynamics."
@@ -1393,6 +1398,7 @@ bool ImportMusicXML(DocumentPartition* doc, const char* bytes, size_t size) {
   RestaureReglagesLiaisons(&reglagesLiaisons);
   SetPreservationObjets(preservation);
   FinProgression(0);
+  gDurees.attentesMax = im.pendingPeak;
   FinImport(&im);
   XMLFreeStaffMap(&im);
   gDurees.fin = Tour();

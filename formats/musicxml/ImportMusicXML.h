@@ -37,6 +37,8 @@ int16_t GetOrdinalMesureFichier(PartitionHandle score, int16_t n);
 // Seconds that each phase of the last import took (for the benchmark).
 struct DureesImportXML {
   double parse, parties, squelette, notes, fin;
+  double miseEnPage;   // the page setup, within the skeleton's seconds
+  size_t attentesMax;  // the longest any list of pending spans has been
 };
 const DureesImportXML& GetDureesImportXML();
 

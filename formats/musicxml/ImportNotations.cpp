@@ -2,6 +2,7 @@
 // beams), grace notes, lyrics, figured bass and octave shifts.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -1118,6 +1119,11 @@ void XMLCreditsToTitles(ImportXML* im) {
   TitreDocument* titres = doc->fichier.titles;
   const ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
   const int32_t premiere = pages != nullptr ? pages[0].ReservedPages : 0;
+  // The blocks keep the file's distances from the highest of them, which alone takes the
+  // capped offset: each capped on its own, a subtitle would stand on its title.
+  bool pris[3] = {false, false, false};
+  int32_t hauts[3] = {0, 0, 0};
+  int32_t plusHaut = INT32_MAX;
   for (int32_t i = 0; i < NbObjetsGraphiques(score);) {
     ObjetGraphiquePage* o = GetObjetGraphique(score, i);
     if (o == nullptr || o->kind != 0 || o->pageNumber != premiere) {
@@ -1138,7 +1144,19 @@ void XMLCreditsToTitles(ImportXML* im) {
       continue;
     }
     XMLTextObjectToTitle(doc, o, &titres[champ]);
+    pris[champ] = true;
+    hauts[champ] = o->frame.top;
+    plusHaut = std::min<int32_t>(plusHaut, o->frame.top);
     SupprimeObjetGraphique(score, i);
+  }
+  for (int32_t k = 0; k < 3; ++k) {
+    if (!pris[k]) continue;
+    for (int32_t other = 0; other < 3; ++other)
+      if (pris[other] && hauts[other] == plusHaut) {
+        const int32_t v = titres[other].layout[1] + (hauts[k] - plusHaut);
+        titres[k].layout[1] = titres[k].layout[3] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
+        break;
+      }
   }
 }
 

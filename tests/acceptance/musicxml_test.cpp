@@ -288,6 +288,9 @@ bool EcritChanson(const std::string& path, std::vector<std::array<int, 5>>* note
   FormeNouvelleLiaison(flute, 7, flute, 8);
   SetLiaisonDebut(flute, 0, 402, nullptr, JeuLiaisons);
   SetLiaisonFin(flute, 2, 402, nullptr, JeuLiaisons);
+  // The slur tool's default shape, arched above the heads.
+  SetLiaisonCouleeDefaut(flute, 0, JeuLiaisons);
+  SetSensLiaison(flute, 0, true);
   // Drawn with the default thickness, as the link tools give it.
   SetValeurLiaisonCoulee(flute, 7, 10);
   SetValeurLiaisonCoulee(flute, 0, 10);

@@ -141,3 +141,21 @@ TEST_F(AlbumDat, TheMenuListsTheEntriesThenTheSeparatorAndTheClearItem) {
   EXPECT_TRUE(IsMenuItemEnabled(menu, 4));
   DisposeMenu(menu);
 }
+
+// While the recent-documents switch is off nothing reaches the list or the store; switching it
+// on again adds none of the documents handled meanwhile.
+TEST_F(AlbumDat, TheRecentDocumentsSwitchKeepsTheListAndTheStoreWhileOff) {
+  AjouteCheminRecent("/a/Un.vor");
+  SauveAlbumDat();
+  const std::string avant = testsupport::ReadFileText(Fichier());
+  SetMemoriseDocumentsRecents(false);
+  EXPECT_FALSE(MemoriseDocumentsRecents());
+  EXPECT_TRUE(AjouteCheminRecent("/a/Deux.vor"));
+  SauveAlbumDat();
+  EXPECT_EQ(Noms(), std::vector<std::string>{"Un.vor"});
+  EXPECT_EQ(testsupport::ReadFileText(Fichier()), avant);
+  SetMemoriseDocumentsRecents(true);
+  EXPECT_EQ(Noms(), std::vector<std::string>{"Un.vor"});
+  AjouteCheminRecent("/a/Trois.vor");
+  EXPECT_EQ(Noms(), (std::vector<std::string>{"Trois.vor", "Un.vor"}));
+}

@@ -213,7 +213,10 @@ void AfficheSymboles(DialogPtr d) {
   SetValTexteItem(d, 30, r.decalageSilence);
   DefAfficheItem(d, 32, DessineFormeSymbole);
   CreateScrollBarInItem(d, 33, m.style, 0, kNbFormesTete);
-  SetValTexteItemLong(d, 35, m.splitOffset);
+  // The split duration: a note value picked from the default list.
+  InitDefileurSymboles(d, 36, nullptr);
+  SetSymboleDefileur(m.splitOffset);
+  DefAfficheItem(d, 35, DessineDefileurNote);
   SetValTexteItem(d, 52, m.volume);
 }
 void LitSymboles(DialogPtr d) {
@@ -235,7 +238,7 @@ void LitSymboles(DialogPtr d) {
   SetDecalageAlteration(m, static_cast<int8_t>(Borne(GetValTexteItem(d, 28), -128, 127)));
   r.decalageSilence = static_cast<int8_t>(Borne(GetValTexteItem(d, 30), -128, 127));
   m.style = static_cast<uint8_t>(Borne(ValeurControle(d, 33), 0, kNbFormesTete));
-  m.splitOffset = GetValTexteItemLong(d, 35);
+  m.splitOffset = GetSymboleDefileur();
   m.volume = static_cast<uint8_t>(Borne(GetValTexteItem(d, 52), 1, 255));
 }
 
@@ -427,6 +430,9 @@ bool ClicSpecial(DialogPtr d, int16_t tab, int16_t item) {
     if (item == 33) {
       r.modele.style = static_cast<uint8_t>(Borne(ValeurControle(d, 33), 0, kNbFormesTete));
       RedessineItem(d, 32);
+    } else if (item == 36) {
+      r.modele.splitOffset = GetSymboleDefileur();
+      RedessineItem(d, 35);
     }
     return false;
   }
@@ -558,8 +564,8 @@ bool LitOngletModification(ContexteOnglets* ctx, int16_t tab, bool accept) {
 }
 
 // Least form: the mark kinds of tab 1 are typed as a number (the `CreePaletteMarques` list is not
-//   offered, so the idle name follows the typed kind), the knobs and the music-symbol picker are
-//   number fields, the head shapes show their number; the marks' options (27) and the text mark
+//   offered, so the idle name follows the typed kind), the knobs are number fields, the head
+//   shapes show their number; the marks' options (27) and the text mark
 //   editor do nothing yet.
 void ClicOngletModification(ContexteOnglets* ctx, int16_t tab, int16_t item, Point) {
   DialogPtr d = ctx->dialog;

@@ -845,6 +845,83 @@ TEST_F(ExportXml, StavesMakePartsAndGroups) {
   }
 }
 
+// Each measure carries its staff's lines where the layout draws them, so a dynamic comes back
+// at the height it was written at, not over the notes.
+TEST_F(ExportXml, MeasuresTakeTheirStaffRectangleFromTheLayoutAndDynamicsKeepTheirHeight) {
+  PartitionHandle score = doc->currentScore;
+  SuspendCalculs(score);
+  AjouteMesuresFin(score, 12);
+  (*score)->measureCount = 12;
+  PorteeHandle staves[2] = {CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false),
+                            CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false)};
+  for (PorteeHandle st : staves)
+    for (int i = 0; i < 48; ++i) Add(st, 60 + i % 12, kQ);
+  ReprendCalculs(score);
+  // At the base line, under it, and above the staff.
+  const int32_t heights[3] = {0, 30, -40};
+  for (int i = 0; i < 3; ++i) {
+    const int16_t k = AjouteNuance(staves[0]);
+    ASSERT_GE(k, 0);
+    InitNuance(GetNuance(staves[0], k), 8);
+    GetNuance(staves[0], k)->AreaLeft = i * 8 * kQ;
+    GetNuance(staves[0], k)->AreaRight = i * 8 * kQ + kQ;
+    GetNuance(staves[0], k)->AreaTop = heights[i];
+    GetNuance(staves[0], k)->AreaBottom = heights[i] + 14;
+  }
+  ExportScore* model = BuildExportScore(doc);
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(CountParts(model->parts), 2);
+  const float lines = static_cast<float>((*staves[0])->baseLine - GetYLigneHautePortee(staves[0]));
+  ASSERT_GT(lines, 0);
+  const ExportPart* parts = ExportItems<ExportPart>(model->parts);
+  const ExportMeasure* first = ExportItems<ExportMeasure>(parts[0].measures);
+  const ExportMeasure* second = ExportItems<ExportMeasure>(parts[1].measures);
+  const int32_t n = CountMeasures(parts[0].measures);
+  ASSERT_EQ(n, 12);
+  const float pageHeight = ExportItems<ExportPage>(model->pages)[0].height;
+  int systems = 0;
+  for (int32_t m = 0; m < n; ++m) {
+    SCOPED_TRACE(m);
+    const ExportFloatRect& a = first[m].staffRect;
+    const ExportFloatRect& b = second[m].staffRect;
+    EXPECT_FLOAT_EQ(a.bottom - a.top, lines);
+    EXPECT_GT(a.top, model->margins[2] - 1);
+    EXPECT_LT(a.bottom, pageHeight);
+    EXPECT_GT(a.right - a.left, 100);
+    // The second staff stands below the first in the same system.
+    EXPECT_GT(b.top, a.bottom);
+    EXPECT_FLOAT_EQ(b.left, a.left);
+    if (first[m].systemStart) {
+      ++systems;
+      // A new system on the same page lies below the one before.
+      if (m > 0 && !first[m].pageStart && first[m].pageIndex == first[m - 1].pageIndex) {
+        EXPECT_GT(a.top, second[m - 1].staffRect.bottom);
+      }
+    } else if (m > 0) {
+      EXPECT_FLOAT_EQ(a.top, first[m - 1].staffRect.top);
+    }
+  }
+  EXPECT_GE(systems, 2);
+  // A measure no system holds has no height.
+  const ExportFloatRect none = GetExportStaffRect(score, 0, 1000, Rect{0, 0, 0, 0});
+  EXPECT_EQ(none.top, none.bottom);
+  DisposeExportScore(model);
+
+  const std::string out = Export(doc);
+  DocumentPartition* back = NewDoc();
+  ASSERT_TRUE(ImportMusicXML(back, out.data(), out.size()));
+  PorteeHandle read = (*back->currentScore)->staves[0];
+  ASSERT_EQ(NbNuances(read), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(heights[i]);
+    const NuanceRecord* d = GetNuance(read, i);
+    EXPECT_EQ(d->AreaLeft, i * 8 * kQ);
+    // Within a staff space of where it was written.
+    EXPECT_LE(std::abs(d->AreaTop - heights[i]), (*staves[0])->lineSpacing);
+  }
+  FreeDoc(back);
+}
+
 // The measures after a staff's last note keep their barlines and repeats.
 TEST_F(ExportXml, MeasuresAfterTheLastNoteKeepTheirRepeats) {
   PartitionHandle score = doc->currentScore;

@@ -671,6 +671,37 @@ TEST_F(ImportSpansXml, WordsBecomeStaffTextsAndWordsWithATempoPartOfTheMark) {
   EXPECT_STREQ(GetNuance(staff, 0)->Title, "Allegro ");
 }
 
+// Words stand above or below the staff as placed, and show in a document whose general view
+// listed the staff it had before the import.
+TEST_F(ImportSpansXml, WordsShowAboveOrBelowTheStaffAsPlaced) {
+  CreePorteeAvecClef(doc->currentScore, TypePorteeNotation, ClefSol, false);
+  ConstruitEntreesPorteesVue(doc, -1);
+  ASSERT_EQ(NbEntreesPorteesVue(&doc->generalView), 1);
+  ASSERT_TRUE(Import({"<direction placement=\"above\"><direction-type><words>Allegro</words></direction-type></direction>" +
+                          N("C", 5, 4) +
+                          "<direction placement=\"below\"><direction-type><words default-y=\"-70\">dolce</words>"
+                          "</direction-type></direction>" +
+                          N("D", 5, 4),
+                      N("E", 5, 8)},
+                     2));
+  PartitionHandle score = doc->currentScore;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(IsIdVueVisible(doc, (*score)->staves[i], -2, true));
+  }
+  PorteeHandle staff = Staff(0);
+  std::vector<int32_t> baselines;
+  for (int16_t k = 0; k < (*staff)->textBlockCount; ++k) {
+    const BlocTexte* b = GetBlocTexte(staff, k);
+    if (b->type != 0) continue;
+    EXPECT_TRUE(IsIdVueVisible(doc, staff, b->vue, true));
+    baselines.push_back(b->bas - 4);  // the block holds the ascent and a margin of 4
+  }
+  ASSERT_EQ(baselines.size(), 2u);
+  // Above: on the top line; below: 7 spaces under it (default-y -70), 9 spaces lower.
+  EXPECT_EQ(baselines[1] - baselines[0], 9 * (*staff)->lineSpacing);
+}
+
 TEST_F(ImportSpansXml, ThePagesPaperAndMarginsBecomeTheDocumentsPageFormat) {
   // Tenths of 0.15 mm: 1400 x 1980 is 210 x 297 mm, 133.33 is 20 mm.
   const std::string defaults =
@@ -747,6 +778,37 @@ TEST_F(ImportSpansXml, CreditsBecomePageTextsAndTheFirstPagesTitlesTheDocumentsH
   // Left-aligned at default-x 100 tenths (15 mm), the top at 297 - 900 x 0.15 = 162 mm.
   EXPECT_EQ(textes[1]->frame.left, 150);
   EXPECT_EQ(textes[1]->frame.top, 1620);
+}
+
+// A title and the subtitle under it, both centred: one under the other as in the file, the
+// subtitle clear of the title.
+TEST_F(ImportSpansXml, TheTitleBlocksKeepTheFilesDistancesAndDoNotOverlap) {
+  const std::string t =
+      "<score-partwise><defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling><page-layout>"
+      "<page-height>1697</page-height><page-width>1200</page-width><page-margins type=\"both\"><left-margin>85"
+      "</left-margin><right-margin>85</right-margin><top-margin>85</top-margin><bottom-margin>85</bottom-margin>"
+      "</page-margins></page-layout></defaults>"
+      "<credit page=\"1\"><credit-type>title</credit-type><credit-words default-x=\"600\" default-y=\"1600\" "
+      "justify=\"center\" valign=\"top\" font-size=\"22\">Morning Song</credit-words></credit>"
+      "<credit page=\"1\"><credit-type>subtitle</credit-type><credit-words default-x=\"600\" default-y=\"1500\" "
+      "justify=\"center\" valign=\"top\" font-size=\"14\">for violin and piano</credit-words></credit>"
+      "<credit page=\"1\"><credit-type>composer</credit-type><credit-words default-x=\"1115\" default-y=\"1450\" "
+      "justify=\"right\" valign=\"bottom\" font-size=\"11\">Ada Example</credit-words></credit>"
+      "<part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list><part id=\"P1\">"
+      "<measure number=\"1\"><attributes><divisions>1</divisions></attributes><note><pitch><step>C</step>"
+      "<octave>5</octave></pitch><duration>4</duration></note></measure></part></score-partwise>";
+  ASSERT_TRUE(ImportMusicXML(doc, t.data(), t.size()));
+  const TitreDocument* titles = doc->fichier.titles;
+  EXPECT_STREQ(titles[0].text, "Morning Song");
+  EXPECT_STREQ(StyledTextPlainPart(titles[2].text), "for violin and piano");
+  // The title 97 tenths below the file's top, 149 under the top margin: the highest block keeps
+  // its own offset (at most 50); the subtitle, 100 file tenths (17.5 mm) lower, stays 175 below it.
+  EXPECT_LE(titles[0].layout[1], 50);
+  EXPECT_EQ(titles[2].layout[1] - titles[0].layout[1], 175);
+  EXPECT_EQ(titles[2].layout[3], titles[2].layout[1]);
+  EXPECT_GT(titles[1].layout[1], titles[2].layout[1]);
+  // The layout gives the title block 5/4 of its size in height: 27.5 points, 97 tenths.
+  EXPECT_GE(titles[2].layout[1] - titles[0].layout[1], 97);
 }
 
 TEST_F(ImportSpansXml, LongTextsAreCutAtACharacterBoundary) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/editing/dialogs/DialogueModification.h"
+#include "engine/dialoghelpers/DefileurSymboles.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/dialoghelpers/Onglets.h"
 #include "engine/editing/symbols/ModificationSymboles.h"
@@ -144,3 +145,20 @@ TEST_F(DialogueModification, OkWithNothingChosenChangesNoValue) {
 }
 
 }  // namespace
+
+// The split duration is picked on the picker's scroll bar, drawn as a note beside it, and
+// moving the bar turns its row on.
+TEST_F(DialogueModification, TheSplitDurationIsPickedAsANoteValue) {
+  std::vector<int> seen;
+  testsupport::ScriptDialogue script;
+  script.pas = {{36, [](DialogPtr) { SetSymboleDefileur(20160); }},
+                {1, [&](DialogPtr d) {
+                   seen.push_back(GetValItem(d, 34));
+                   seen.push_back(GetSymboleDefileur());
+                   seen.push_back(NbSymbolesDefileur());
+                 }}};
+  ASSERT_TRUE(Lance(OngletModifSymboles, script));
+  EXPECT_EQ(seen, (std::vector<int>{1, 20160, 30}));
+  EXPECT_EQ(Ev(s, 0).splitOffset, 20160);
+  EXPECT_EQ(Ev(s, 3).splitOffset, 20160);
+}
