@@ -1,7 +1,8 @@
 // A 60-item dialog read from a resource file ('DLOG' and 'DITL': buttons, check boxes, radio
 // buttons, labels, edit texts and user items), made and drawn into its window
 // (BM_OpenAndDrawDialog), against as many plain fills of the same item rectangles in an
-// offscreen (BM_FillItemRects).
+// offscreen (BM_FillItemRects), and against the theme's own drawing of the same items and
+// frame, twice, as the dialog is drawn when made and again (BM_ThemeDrawsTheItems).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,6 +17,9 @@
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/text/IxelTextMeasure.h"
+#include "toolkit/themes/IxelThemeButtons.h"
+#include "toolkit/themes/IxelThemeFrames.h"
 
 namespace {
 
@@ -123,7 +127,43 @@ void BM_FillItemRects(benchmark::State& state) {
   DisposePort(port);
 }
 
+// The theme's drawing alone: the frame and each item's control (push button, check box, radio
+// button, edit-text frame) or label, the labels through the text box the items use.
+void BM_ThemeDrawsTheItems(benchmark::State& state) {
+  IxelInitGraphics(nullptr, 0);
+  InitDialogs();
+  PortRecord* port = NewOffscreenPort(630, 600, 32, 1);
+  SetPort(port);
+  const uint8_t kinds[] = {4, 5, 6, 8, 16, 0};
+  const Rect content{30, 10, 570, 600};
+  for (auto _ : state) {
+    for (int pass = 0; pass < 2; ++pass) {
+      DrawThemeWindowFrame(0, &content, true, 0, nullptr, nullptr, "Sixty items");
+      for (int i = 0; i < kItems; i++) {
+        Rect r = ItemRect(i);
+        OffsetRect(&r, 10, 30);
+        const std::string text = "Item " + std::to_string(i + 1);
+        const ThemeButtonRecord rec{1, 1, 0};
+        switch (kinds[i % 6]) {
+          case 4: IxelDrawThemeButton(&r, 0, &rec, nullptr, nullptr, nullptr, nullptr); break;
+          case 5: IxelDrawThemeButton(&r, 1, &rec, nullptr, nullptr, nullptr, nullptr); break;
+          case 6: IxelDrawThemeButton(&r, 2, &rec, nullptr, nullptr, nullptr, nullptr); break;
+          case 8: TETextBox(text.data(), static_cast<int32_t>(text.size()), &r, 0); break;
+          case 16:
+            IxelDrawThemeEditTextFrame(&r, 1);
+            TETextBox(text.data(), static_cast<int32_t>(text.size()), &r, 0);
+            break;
+          default: break;
+        }
+      }
+    }
+  }
+  SetPort(nullptr);
+  DisposePort(port);
+}
+
 BENCHMARK(BM_OpenAndDrawDialog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThemeDrawsTheItems)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillItemRects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,16 +4,20 @@
 // completed at once) posted into the event queue and taken through the event dispatch, the
 // shortcut lookup, the edit command, the insertion, the document's activation and the score
 // area's redraw, until the screen holds it (BM_KeyPressToRedraw, 1000 presses, 200 on the large
-// score, one chord note on each of 196 notes of the small one); the same redraw with no edit is the limit (BM_RedrawOnly). Arguments: measures, view
-// (0 the score view, 1 the page view), where (0 the end of the first staff, 1 a chord note on
-// each note from its middle measure on, the cursor placed, the view scrolled to it and the
-// window's update served untimed before each press).
-// Median and 99th percentile in milliseconds as counters.
+// score, one chord note on every other note of the small one from its middle measure on); the
+// same redraw with no edit is the limit (BM_RedrawOnly). Arguments: measures, view (0 the score
+// view, 1 the page view), where (0 the end of the first staff, 1 a chord note on every other note
+// from its middle measure on, the even ones in the page view and the odd ones in the score view,
+// the cursor placed, the view scrolled to it and the window's update served untimed before each
+// press).
+// Median and 99th percentile in milliseconds as counters, of the wall time and of the process's
+// CPU time (cpu_median_ms, cpu_p99_ms: what load on a shared machine does not add to).
 // Needs DISPLAY.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -99,15 +103,29 @@ void Mesure(benchmark::State& state, DocumentPartition* doc, Press press, bool l
   int presses = state.range(0) > 100 ? 200 : 1000;
   // Chord notes: one on each note, once (a second C on a chord is refused).
   if (state.range(2) != 0) presses = std::min<int>(presses, static_cast<int>(state.range(0) / 2 * 8 - 8) / 2);
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
+  auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  };
   for (auto _ : state) {
     for (int i = 0; i < presses; ++i) {
-      PlaceCurseur(state, doc, 2 * i);
+      // The two views type on other notes (even ones in the page view, odd ones in the score
+      // view): both runs share the score, and a second C on a chord is refused.
+      PlaceCurseur(state, doc, 2 * i + (state.range(1) != 0 ? 0 : 1));
+      const double c0 = cpuMs();
       const auto t0 = std::chrono::steady_clock::now();
       press();
       Fenetre::Affiche();
       ms.push_back(benchscore::MsDepuis(t0));
+      cpu.push_back(cpuMs() - c0);
     }
+  }
+  if (!cpu.empty()) {
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+    state.counters["cpu_p99_ms"] = cpu[cpu.size() * 99 / 100];
   }
   std::vector<double> seul;
   for (int i = 0; limite && i < std::min(presses, 200); ++i) {

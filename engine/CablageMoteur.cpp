@@ -292,6 +292,10 @@ void CableDessinPage() {
   page.fondDocument = [](DocumentPartition* doc, const Rect* r) { RemplitFondDocument(doc, r->left, r->top, r); };
   page.entetePied = DessineEnteteOuPied;
   page.enteteSelonNombrePages = EnteteSelonNombrePages;
+  page.blocsSelonNombrePages = [](DocumentPartition* doc) {
+    return doc != nullptr && BlocsTexteSelonNombrePages(doc->currentScore);
+  };
+  page.objetSelonNombrePages = ObjetSelonNombrePages;
   page.poigneesPage = [](DocumentPartition* doc, int32_t p) { DessinePoigneesPage(doc, static_cast<int16_t>(p + 1)); };
   page.impressionProtegee = [](DocumentPartition* doc) { return IsImpressionProtegee(doc, false); };
   page.groupesPortees = DessineGroupesPortees;

@@ -462,13 +462,10 @@ bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int16_
   RecalculePortees(score);
   RafraichitPlacementPages(doc);
   if (avant.empty()) return false;
-  // A new page count shows in the headers and footers whose texts read otherwise with it
-  // (drawn again), and may show in text blocks, whose codes are not read here.
+  // A new page count shows in the headers, footers and graphic texts that read otherwise with
+  // it (drawn again), and in the text blocks that read it (the whole area then).
   const bool compte = NbEntreesTablePages(score) != nbAvant;
-  if (compte) {
-    for (int16_t i = 0; i < (*score)->staffCount; ++i)
-      if ((*score)->staves[i] != nullptr && (*(*score)->staves[i])->textBlockCount > 0) return false;
-  }
+  if (compte && RappelsPage().blocsSelonNombrePages(doc)) return false;
   const std::vector<PageDessinee> apres = PagesMontrees(score);
   const int32_t premiere = GetMesureAtTemps(score, std::max(0, debut)) - 1;
   const int32_t derniere = fin == INT32_MAX || (*score)->measureCount != mesuresAvant
@@ -526,6 +523,13 @@ bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int16_
                                                  principal.ReservedPages, Sat16(b.page + 1, 0), Sat16(nbAvant, 0),
                                                  Sat16(NbEntreesTablePages(score), 0)))
           Ajoute(&refaire, grandi(it->displayFrame));
+        continue;
+      }
+      // A graphic text may turn or run past its frame: its page is drawn again.
+      if (compte && it->kind == ItemObjetGraphique &&
+          RappelsPage().objetSelonNombrePages(doc, it->index, Sat16(b.page + 1, 0), Sat16(nbAvant, 0),
+                                              Sat16(NbEntreesTablePages(score), 0))) {
+        Ajoute(&refaire, papier(b.papier));
         continue;
       }
       if (it->kind != ItemSysteme) continue;

@@ -727,6 +727,11 @@ struct RappelsDessinPage {
   // otherwise with page count `after` than with `before`. Default: true.
   bool (*enteteSelonNombrePages)(DocumentPartition* doc, const PageHeader* header, int16_t first, int16_t page,
                                  int16_t before, int16_t after);
+  // Whether a text block of the document's score reads the page count. Default: true.
+  bool (*blocsSelonNombrePages)(DocumentPartition* doc);
+  // Whether graphic object n drawn on page `page` (1-based) reads otherwise with page count
+  // `after` than with `before`. Default: true.
+  bool (*objetSelonNombrePages)(DocumentPartition* doc, int32_t n, int16_t page, int16_t before, int16_t after);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsDessinPage(const RappelsDessinPage& rappels);

@@ -64,6 +64,8 @@ const RappelsDessinPage kDefauts = {
     [](int16_t, const Rect*) {},
     [](DocumentPartition*, int32_t, Rect*, Rect*) { return false; },
     [](DocumentPartition*, const PageHeader*, int16_t, int16_t, int16_t, int16_t) { return true; },
+    [](DocumentPartition*) { return true; },
+    [](DocumentPartition*, int32_t, int16_t, int16_t, int16_t) { return true; },
 };
 // Stays across resets: installed once by the shell.
 RappelsDessinPage gRappels = kDefauts;

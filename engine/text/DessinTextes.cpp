@@ -106,6 +106,31 @@ std::string NombrePagesBloc(DocumentPartition* doc, PartitionHandle score) {
   return std::to_string(NbEntreesTablePages(score) - reservees);
 }
 
+}  // namespace
+
+bool BlocsTexteSelonNombrePages(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return false;
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if (staff == nullptr || (*staff)->textBlockCount <= 0 || (*staff)->textBlocks == nullptr) continue;
+    const int32_t n = std::min<int32_t>((*staff)->textBlockCount,
+                                        IxelGetHandleSize((*staff)->textBlocks) / static_cast<int32_t>(sizeof(BlocTexte)));
+    for (int32_t k = 0; k < n; ++k) {
+      const BlocTexte& b = reinterpret_cast<const BlocTexte*>(*(*staff)->textBlocks)[k];
+      if (b.texte == nullptr || *b.texte == nullptr) continue;
+      const char* t = *b.texte;
+      const size_t len = strnlen(t, static_cast<size_t>(std::max<int32_t>(0, IxelGetHandleSize(b.texte))));
+      // Every "$N" counts, even after a "$" a code might have taken: a block read too often is
+      // only drawn again.
+      for (size_t j = 0; j + 1 < len; ++j)
+        if (t[j] == '$' && (t[j + 1] == 'N' || t[j + 1] == 'n')) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
 std::string NomFichier(const DocumentPartition* doc) {
   if (doc == nullptr) return "";
   std::string p(doc->path, strnlen(doc->path, sizeof doc->path));

@@ -49,6 +49,10 @@ struct CodesTexte {
 int32_t DeveloppeCodesTexte(DocumentPartition* doc, PorteeHandle staff, const BlocTexte* block,
                             const char* marked, char* out, int32_t size, CodesTexte* codes);
 
+// Whether a text block of the score reads the page count ("$N"): it may read otherwise once the
+// count changes.
+bool BlocsTexteSelonNombrePages(PartitionHandle score);
+
 typedef void (*RappelTexteRect)(void* data, Rect* rect);
 // Draws a text with line breaks and inline symbols in the rectangle; the widest line.
 int32_t DrawTextInRect(const TextStyleRecord* style, const char* text, int32_t length, const Rect* rect,

@@ -365,6 +365,13 @@ void KillControls(WindowPtr window) {
   }
 }
 
+void KillControlsOfClosingWindow(WindowPtr window) {
+  if (window == nullptr) return;
+  // Nothing of the window stays to be seen: no control erases its area on the way.
+  for (ControlHandle c = window->controlList; c != nullptr; c = Rec(c)->nextControl) Rec(c)->visible = 0;
+  KillControls(window);
+}
+
 void Draw1Control(ControlHandle control) {
   if (control == nullptr || Rec(control)->ownerWindow == nullptr) return;
   DrawTree(control, nullptr);

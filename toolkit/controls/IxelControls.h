@@ -156,6 +156,8 @@ ControlHandle NewControl(WindowPtr window, const Rect* bounds, const char* title
 ControlHandle GetNewControl(int16_t cntlId, WindowPtr window);
 void DisposeControl(ControlHandle control);
 void KillControls(WindowPtr window);
+// KillControls for a window being closed: the controls are disposed without erasing their areas.
+void KillControlsOfClosingWindow(WindowPtr window);
 
 // Drawing and visibility.
 void Draw1Control(ControlHandle control);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "toolkit/clock/IxelClock.h"
 #include "toolkit/collections/IxelCollections.h"
@@ -33,6 +34,32 @@
 namespace {
 
 uint32_t gAlertTimeout = 0;
+
+// Icon files looked for and not found, with the change time their folder had then: a frame
+// looks for its title icon each time it is drawn, and a missed search lists the folder. A
+// miss holds while the exact path is still missing and the folder is unchanged.
+struct MissedIconFile {
+  std::string path, folder;
+  int64_t folderChange;
+};
+std::vector<MissedIconFile> gMissedIconFiles;
+constexpr size_t kMaxMissedIconFiles = 64;
+
+bool KnownMissing(const std::string& path, const std::string& folder) {
+  for (const MissedIconFile& m : gMissedIconFiles)
+    if (m.path == path) return m.folderChange == PlatformFileChangeTime(folder.c_str()) && !FileExists(path.c_str());
+  return false;
+}
+
+void NoteMissing(const std::string& path, const std::string& folder) {
+  for (MissedIconFile& m : gMissedIconFiles)
+    if (m.path == path) {
+      m.folderChange = PlatformFileChangeTime(folder.c_str());
+      return;
+    }
+  if (gMissedIconFiles.size() >= kMaxMissedIconFiles) gMissedIconFiles.clear();
+  gMissedIconFiles.push_back(MissedIconFile{path, folder, PlatformFileChangeTime(folder.c_str())});
+}
 
 constexpr int16_t kPushButtonFont = 105;
 constexpr int16_t kAlertFont = 107;
@@ -215,7 +242,10 @@ const char* SystemIconSuffix(int16_t kind) {
 int16_t AlertTypeIconKind(int16_t alertType) { return alertType >= 0 && alertType <= 2 ? alertType : 1; }
 
 void SetAlertTimeout(uint32_t ticks) { gAlertTimeout = ticks; }
-void ResetStandardAlertState() { gAlertTimeout = 0; }
+void ResetStandardAlertState() {
+  gAlertTimeout = 0;
+  gMissedIconFiles.clear();
+}
 uint32_t GetAlertTimeout() { return gAlertTimeout; }
 
 void FitRectInRect(const Rect* bounds, const Rect* source, Boolean allowEnlarge, Rect* out) {
@@ -268,8 +298,12 @@ PortRecord* LoadSystemIconPNG(int16_t kind, const Rect* rect, float scale, Boole
   if (!dir.empty() && dir.back() != '/') dir += '/';
   char path[kIxelPathBufferSize + 64];
   std::snprintf(path, sizeof path, "%sSysIcn%s.png", dir.c_str(), SystemIconSuffix(kind));
+  if (KnownMissing(path, dir)) return nullptr;
   Handle data = ReadFileToHandle(path);
-  if (data == nullptr) return nullptr;
+  if (data == nullptr) {
+    NoteMissing(path, dir);
+    return nullptr;
+  }
   PortRecord* picture = PortFromImageData(data);
   IxelDisposeHandle(data);
   if (picture == nullptr) return nullptr;

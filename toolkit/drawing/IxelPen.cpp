@@ -195,10 +195,9 @@ void RestoreDrawingState(DrawingState* state) {
   p->backIndex = state->backIndex;
   p->foreColor = state->foreColor;
   p->backColor = state->backColor;
-  PenPixPat(reinterpret_cast<PixPatHandle>(state->penPixPat));
-  BackPixPat(reinterpret_cast<PixPatHandle>(state->backPixPat));
-  DisposePixPat(reinterpret_cast<PixPatHandle>(state->penPixPat));
-  DisposePixPat(reinterpret_cast<PixPatHandle>(state->backPixPat));
+  // The saved copies go back to the port as they are.
+  AdoptPenPixPat(reinterpret_cast<PixPatHandle>(state->penPixPat));
+  AdoptBackPixPat(reinterpret_cast<PixPatHandle>(state->backPixPat));
   state->penPixPat = state->backPixPat = nullptr;
 }
 

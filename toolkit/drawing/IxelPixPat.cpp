@@ -168,22 +168,41 @@ void BackPixPat(PixPatHandle pp) {
   if (PortRecord* p = CurrentPort()) HoldPattern(&p->backPixPat, pp);
 }
 
+namespace {
+void AdoptPattern(Handle* slot, PixPatHandle pp) {
+  if (reinterpret_cast<Handle>(pp) == *slot) return;
+  DisposePixPat(reinterpret_cast<PixPatHandle>(*slot));
+  *slot = reinterpret_cast<Handle>(pp);
+}
+}  // namespace
+
+void AdoptPenPixPat(PixPatHandle pp) {
+  if (PortRecord* p = CurrentPort()) AdoptPattern(&p->penPixPat, pp);
+  else DisposePixPat(pp);
+}
+
+void AdoptBackPixPat(PixPatHandle pp) {
+  if (PortRecord* p = CurrentPort()) AdoptPattern(&p->backPixPat, pp);
+  else DisposePixPat(pp);
+}
+
 void FillRectPixPat(const Rect* rect, PixPatHandle pattern) {
   PortRecord* p = CurrentPort();
-  if (!p || !rect || !pattern || !p->clipRgn) return;
-  PixPatHandle pp = CopyPixPat(pattern);
-  if (!pp) return;
+  if (!p || !rect || !pattern || !*pattern || !p->clipRgn) return;
+  // The pattern is used in place (its map points at its data for the copy), so the port's
+  // own patterns are neither copied nor replaced.
+  PixPatHandle pp = pattern;
   PixMap* pm = MapOf(pp);
   const Rect pb = pm ? pm->bounds : Rect{};
   const int32_t pw = pb.right - pb.left, ph = pb.bottom - pb.top;
   // A pattern without width or height has no tile to step by.
   if ((*pp)->patType != 1 || !pm || !(*pp)->patData || pw <= 0 || ph <= 0 || rect->right >= 32767 - pw ||
-      rect->left >= rect->right || rect->top >= rect->bottom) {
-    DisposePixPat(pp);
+      rect->left >= rect->right || rect->top >= rect->bottom)
     return;
-  }
-  DrawingState state;
-  SaveDrawingState(&state);
+  PenState pen;
+  GetPenState(&pen);
+  const int32_t fgColor = p->fgColor, bkColor = p->bkColor, foreIndex = p->foreIndex, backIndex = p->backIndex;
+  const RGBColor foreColor = p->foreColor, backColor = p->backColor;
   SetupFillPen(2);
   ForeColor(33);
   BackColor(30);
@@ -193,8 +212,12 @@ void FillRectPixPat(const Rect* rect, PixPatHandle pattern) {
     RectRgn(area, rect);
     SectRgn(p->clipRgn, area, p->clipRgn);
     InvalidateDrawClip();
+    const int8_t dataState = HGetState((*pp)->patData), mapState = HGetState((*pp)->patMap);
     HLock((*pp)->patData);
+    HLock((*pp)->patMap);
     pm = MapOf(pp);
+    Ptr const baseAddr = pm->baseAddr;
+    const auto flags = pm->flags;
     pm->baseAddr = *(*pp)->patData;
     pm->flags |= 1;
     // Tiles start at the multiple of the pattern size at or before the rectangle (floor
@@ -225,15 +248,22 @@ void FillRectPixPat(const Rect* rect, PixPatHandle pattern) {
     }
     DisposePort(tile32);
     pm = MapOf(pp);
-    pm->baseAddr = nullptr;
-    HUnlock((*pp)->patData);
+    pm->baseAddr = baseAddr;
+    pm->flags = flags;
+    HSetState((*pp)->patMap, mapState);
+    HSetState((*pp)->patData, dataState);
     CopyRgn(oldClip, p->clipRgn);
     InvalidateDrawClip();
   }
-  RestoreDrawingState(&state);
+  SetPenState(&pen);
+  p->fgColor = fgColor;
+  p->bkColor = bkColor;
+  p->foreIndex = foreIndex;
+  p->backIndex = backIndex;
+  p->foreColor = foreColor;
+  p->backColor = backColor;
   DisposeRgn(oldClip);
   DisposeRgn(area);
-  DisposePixPat(pp);
 }
 
 namespace {

@@ -32,6 +32,10 @@ void DisposePixPat(PixPatHandle pp);
 // The current port disposes of its held pattern and holds a copy of pp (null clears).
 void PenPixPat(PixPatHandle pp);
 void BackPixPat(PixPatHandle pp);
+// The current port takes pp itself (no copy) as its pen or back pattern, disposing the one it
+// held; the caller no longer owns pp. Without a port, pp is disposed.
+void AdoptPenPixPat(PixPatHandle pp);
+void AdoptBackPixPat(PixPatHandle pp);
 // Tiles rect of the current port with the pattern, tiles anchored at multiples of the
 // pattern's size in port coordinates.
 void FillRectPixPat(const Rect* rect, PixPatHandle pp);

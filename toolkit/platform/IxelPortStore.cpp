@@ -59,12 +59,22 @@ void PrepareScreenPort() {
 // The screen port, the root record and the windows keep their own update rectangles.
 bool KeepsOwnUpdateRects(const PortRecord* port) {
   if (port == &gScreenPort || port == &GetRootWindowRecord()->port) return true;
-  for (const IxelWindowRecord* w = GetWindowListHead(); w; w = w->nextWindow)
-    if (&w->port == port) return true;
+  // Stays across resets: the last port asked, good while no window entered or left the
+  // lists (their generation never goes back).
+  static const PortRecord* lastPort = nullptr;
+  static uint32_t lastGeneration = 0;
+  static bool lastAnswer = false;
+  if (port == lastPort && lastGeneration == WindowListGeneration()) return lastAnswer;
+  bool own = false;
+  for (const IxelWindowRecord* w = GetWindowListHead(); w && !own; w = w->nextWindow)
+    own = &w->port == port;
   // So do the menu panes, kept out of the window list.
-  for (const IxelWindowRecord* w = FirstMenuWindow(); w; w = w->nextWindow)
-    if (&w->port == port) return true;
-  return false;
+  for (const IxelWindowRecord* w = FirstMenuWindow(); w && !own; w = w->nextWindow)
+    own = &w->port == port;
+  lastPort = port;
+  lastGeneration = WindowListGeneration();
+  lastAnswer = own;
+  return own;
 }
 }  // namespace
 

@@ -63,17 +63,20 @@ void TitleStrip(const Rect& strip, bool active, bool vertical) {
   const int32_t n = vertical ? H(strip) : W(strip);
   if (n <= 0 || Empty(strip)) return;
   static const uint16_t kFrom[3] = {0x0A00, 0x2400, 0x6A00}, kTo[3] = {0xA600, 0xCA00, 0xF000};
+  // Each column (row) is painted as one rectangle; an inactive strip is one grey.
+  if (!active) {
+    ForeGrey(0xA000);
+    PaintRect(&strip);
+    return;
+  }
   for (int32_t k = 0; k < n; ++k) {
-    if (active) {
-      uint16_t c[3];
-      for (int i = 0; i < 3; ++i)
-        c[i] = static_cast<uint16_t>((static_cast<int64_t>(kTo[i]) * k + static_cast<int64_t>(kFrom[i]) * (n - k)) / n);
-      Fore(c[0], c[1], c[2]);
-    } else {
-      ForeGrey(0xA000);
-    }
-    if (vertical) Line(strip.left, strip.top + k, strip.right - 1, strip.top + k);
-    else Line(strip.left + k, strip.top, strip.left + k, strip.bottom - 1);
+    uint16_t c[3];
+    for (int i = 0; i < 3; ++i)
+      c[i] = static_cast<uint16_t>((static_cast<int64_t>(kTo[i]) * k + static_cast<int64_t>(kFrom[i]) * (n - k)) / n);
+    Fore(c[0], c[1], c[2]);
+    const Rect r = vertical ? R(strip.top + k, strip.left, strip.top + k + 1, strip.right)
+                            : R(strip.top, strip.left + k, strip.bottom, strip.left + k + 1);
+    PaintRect(&r);
   }
 }
 

@@ -85,8 +85,15 @@ OSErr IxelSetThemeDrawingState(ThemeDrawingState state, Boolean disposeNow) {
     TextSize(s->textSize);
     BackPat(s->backPattern);
     PenPat(s->penPattern);
-    PenPixPat(s->penPixPat);
-    BackPixPat(s->backPixPat);
+    if (disposeNow) {
+      // The record ends here: its copies go back to the port as they are.
+      AdoptPenPixPat(s->penPixPat);
+      AdoptBackPixPat(s->backPixPat);
+      s->penPixPat = s->backPixPat = nullptr;
+    } else {
+      PenPixPat(s->penPixPat);
+      BackPixPat(s->backPixPat);
+    }
     memcpy(port->penLocF, s->penLocF, sizeof s->penLocF);
     memcpy(port->penSizeF, s->penSizeF, sizeof s->penSizeF);
     port->pnLoc = s->penLocation;

@@ -112,6 +112,7 @@ WindowPtr NewMenuWindow(const Rect* bounds, void*, int16_t windowClass) {
   UnlinkWindowFromList(window);
   window->nextWindow = gMenuWindows;
   gMenuWindows = window;
+  WindowListChanged();
   DrawFrame(window);
   if (window->visible) IxelShowWindow(window);
   SetPort(savedPort);
@@ -125,6 +126,7 @@ void DisposeMenuWindow(WindowPtr window) {
   while (*link != nullptr && *link != window) link = &(*link)->nextWindow;
   if (*link == window) *link = window->nextWindow;
   window->nextWindow = nullptr;
+  WindowListChanged();
   DisposeWindow(window);
 }
 

@@ -34,6 +34,9 @@ namespace {
 
 // Stays across resets: the windows belong to whoever opened them.
 WindowPtr gWindowList = nullptr;
+// Stays across resets: counts the changes of which windows are listed (either list), for
+// lookups by port, and never goes back.
+uint32_t gWindowListGeneration = 1;
 WindowPtr gRootWindow = nullptr;
 PortRecord gWMgrPort;
 bool gWMgrPortOpen = false;
@@ -155,6 +158,9 @@ bool ClassIsAlertOrModal(int32_t c) { return c >= kAlertClass && c <= kMovableMo
 
 WindowPtr GetWindowListHead() { return gWindowList; }
 
+uint32_t WindowListGeneration() { return gWindowListGeneration; }
+void WindowListChanged() { ++gWindowListGeneration; }
+
 WindowPtr FrontWindow() { return FirstVisible(); }
 
 Boolean IsWindowInList(WindowPtr window) {
@@ -165,6 +171,7 @@ Boolean IsWindowInList(WindowPtr window) {
 
 void UnlinkWindowFromList(WindowPtr window) {
   if (window == nullptr) return;
+  ++gWindowListGeneration;
   WindowPtr* link = &gWindowList;
   while (*link != nullptr && *link != window) link = &(*link)->nextWindow;
   if (*link == window) {
@@ -177,6 +184,7 @@ void RemoveWindowFromList(WindowPtr window) { UnlinkWindowFromList(window); }
 
 void LinkWindowBehind(WindowPtr window, WindowPtr after) {
   if (window == nullptr) return;
+  ++gWindowListGeneration;
   if (after == nullptr) {
     window->nextWindow = gWindowList;
     gWindowList = window;
@@ -242,6 +250,7 @@ void IxelSendBehind(WindowPtr window, WindowPtr behind) {
   if (behind == window) behind = nullptr;
   if (gWindowList == nullptr) {
     gWindowList = window;
+    ++gWindowListGeneration;
     if (unhilited) HiliteWindow(window, true);
     AfterReorder(window);
     return;
@@ -294,8 +303,12 @@ void IxelSetWindowClass(WindowPtr window, int32_t windowClass) {
   if (listed && old == windowClass) return;
   if (!listed || windowClass > old) {
     UnlinkWindowFromList(window);
-    if (gWindowList == nullptr) gWindowList = window;
-    else IxelSendBehind(window, nullptr);
+    if (gWindowList == nullptr) {
+      gWindowList = window;
+      ++gWindowListGeneration;
+    } else {
+      IxelSendBehind(window, nullptr);
+    }
   } else {
     BringToFront(window);
   }
@@ -575,10 +588,11 @@ void CloseWindow(WindowPtr window) {
   InvalWindowFrame(window);
   CloseDrawersOf(window);
   if (window->visible) ShowHide(window, false);
-  KillControls(window);
+  KillControlsOfClosingWindow(window);
   const bool wasHilited = window->hilited != 0;
   const int32_t k = window->windowClass;
   UnlinkWindowFromList(window);
+  ++gWindowListGeneration;  // a window out of both lists (a menu pane) goes too
   CallDef(window, kWindowDisposeMsg, 0);
   if (wasHilited && (ClassIsAlertOrModal(k) || k == kDocumentClass)) {
     for (WindowPtr w = gWindowList; w != nullptr; w = w->nextWindow)

@@ -193,6 +193,10 @@ WindowPtr GetLastUnhilitedWindow();
 // The window list.
 WindowPtr FrontWindow();
 WindowPtr GetWindowListHead();
+// Changes whenever a window enters or leaves the window list or the menu panes' list (or is
+// closed): a lookup of a window by its port may be kept while it stays the same.
+uint32_t WindowListGeneration();
+void WindowListChanged();
 Boolean IsWindowInList(WindowPtr window);
 void RemoveWindowFromList(WindowPtr window);
 void UnlinkWindowFromList(WindowPtr window);

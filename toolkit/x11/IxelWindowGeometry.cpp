@@ -53,12 +53,22 @@ IxelWindowRecord* WindowOfPort(PortRecord* port) {
   if (port == nullptr) return nullptr;
   IxelWindowRecord* root = GetRootWindowRecord();
   if (port == &root->port) return root;
-  for (IxelWindowRecord* w = GetWindowListHead(); w != nullptr; w = w->nextWindow)
-    if (&w->port == port) return w;
+  // Stays across resets: the last port asked, good while no window entered or left the
+  // lists (their generation never goes back).
+  static PortRecord* lastPort = nullptr;
+  static IxelWindowRecord* lastWindow = nullptr;
+  static uint32_t lastGeneration = 0;
+  if (port == lastPort && lastGeneration == WindowListGeneration()) return lastWindow;
+  IxelWindowRecord* found = nullptr;
+  for (IxelWindowRecord* w = GetWindowListHead(); w != nullptr && found == nullptr; w = w->nextWindow)
+    if (&w->port == port) found = w;
   // Menu panes are kept out of the window list.
-  for (IxelWindowRecord* w = FirstMenuWindow(); w != nullptr; w = w->nextWindow)
-    if (&w->port == port) return w;
-  return nullptr;
+  for (IxelWindowRecord* w = FirstMenuWindow(); w != nullptr && found == nullptr; w = w->nextWindow)
+    if (&w->port == port) found = w;
+  lastPort = port;
+  lastWindow = found;
+  lastGeneration = WindowListGeneration();
+  return found;
 }
 
 // Global content rectangle and frame of a window.

@@ -102,6 +102,25 @@ void CadreCouleur(const Rect* r, uint16_t red, uint16_t green, uint16_t blue) {
   FrameRect(r);
 }
 
+}  // namespace
+
+bool ObjetSelonNombrePages(DocumentPartition* doc, int32_t n, int16_t page, int16_t before, int16_t after) {
+  if (before == after || doc == nullptr) return false;
+  const ObjetGraphiquePage* o = GetObjetGraphique(ScoreDe(doc), n);
+  if (o == nullptr || o->kind != ObjetTexte || o->data == nullptr || IxelGetHandleSize(o->data) <= 0) return false;
+  const std::string texte(*o->data, strnlen(*o->data, static_cast<size_t>(IxelGetHandleSize(o->data))));
+  if (texte.find('$') == std::string::npos) return false;
+  // Its codes expanded as the drawing expands them, with either count.
+  char* a = RemplaceCodesEntete(doc, texte.c_str(), 0, page, before, 0, 0, 32767);
+  char* b = RemplaceCodesEntete(doc, texte.c_str(), 0, page, after, 0, 0, 32767);
+  const bool autre = a == nullptr || b == nullptr || std::strcmp(a, b) != 0;
+  if (a != nullptr) IxelDisposePtr(a);
+  if (b != nullptr) IxelDisposePtr(b);
+  return autre;
+}
+
+namespace {
+
 void DessineTexte(DocumentPartition* doc, int32_t page, const ObjetGraphiquePage* o, const Rect* R) {
   if (o->thickness != 0) {
     PenSize(o->thickness, o->thickness);

@@ -24,6 +24,9 @@ int16_t CodeBordsCadre(const Rect* frame, Point point);
 int32_t GetPoigneeObjetGraphique(DocumentPartition* doc, Point point, int16_t* edge);
 // The insertion tool: a new object of the kind at the click; the kind it ends with.
 int32_t InsereObjetGraphiqueAuClic(DocumentPartition* doc, int32_t kind, Point click);
+// Whether the text of object n, drawn on page `page` (1-based), reads otherwise with `after`
+// pages than with `before`.
+bool ObjetSelonNombrePages(DocumentPartition* doc, int32_t n, int16_t page, int16_t before, int16_t after);
 bool ChercheObjetGraphiqueDansPages(PartitionHandle score, int32_t n, int32_t* page, int32_t* item);
 void BasculeCadresObjetsGraphiques(DocumentPartition* doc);
 void SetModeAffichageObjetsGraphiques(DocumentPartition* doc, int32_t mode);

@@ -42,6 +42,7 @@
 #include "engine/score/SaisieCourante.h"
 #include "engine/score/TableMesures.h"
 #include "engine/score/TempsEvenements.h"
+#include "engine/text/OSTTEXT.h"
 #include "engine/tools/settings/CoupeMesure.h"
 #include "engine/tools/settings/OutilsReglages.h"
 #include "engine/layout/BarGeometry.h"
@@ -1068,6 +1069,53 @@ TEST_F(CommandesEdition, ANoteThatAddsAPageLeavesTheWindowAsAWholeRedrawDoes) {
     EXPECT_NE(log.find("RedessinePagesEditees"), std::string::npos);
     const std::string premiere = std::string(entete) == "Page $P" ? "\"Page 1\"" : "\"1 / " + std::to_string(pages + 1) + "\"";
     EXPECT_EQ(log.find(premiere) != std::string::npos, std::string(entete) != "Page $P") << log;
+    EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
+    FermeDocument(d);
+    docs.clear();
+  }
+}
+
+// A note that adds a page draws again the text blocks that read the page count: a block with
+// "$N" has the whole area drawn again, one without it leaves the partial redraw; each time the
+// window then holds what a whole redraw draws.
+TEST_F(CommandesEdition, ANoteThatAddsAPageDrawsAgainTheTextsThatReadTheCount) {
+  struct Cas {
+    const char* nom;
+    const char* bloc;  // a free text block over the first staff's first bars
+    bool partiel;      // drawn from the pages that changed
+  };
+  const Cas cas[] = {
+      {"a text block reading the count", "of $N pages", false},
+      {"a text block that does not", "Allegro", true},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    PartitionHandle score = d->currentScore;
+    ASSERT_NO_FATAL_FAILURE(HuitPortees(d));
+    PorteeHandle staff = Portee0(d);
+    ASSERT_GE(AjouteBlocTexteDefaut(staff, BlocTexteLibre, -30, 0, 40320 * 2, c.bloc), 0);
+    if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+    InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+    SetPortDocument(d);
+    RedessinePartition(d, 15);
+    ServeMisesAJour();
+    const int32_t pages = NbEntreesTablePages(score);
+    ASSERT_TRUE(GetEntreeMiseEnPage(score, 0)->shown);
+    SetDureeCourante(40320);
+    bool ajoutee = false;
+    for (int i = 0; i < 600 && !ajoutee; ++i) {
+      SetPortDocument(d);
+      IxelDrawLogClear();
+      ASSERT_GE(InsereNoteAuTemps(staff, 60, 64, 0, GetDebutEvenement(staff, (*staff)->eventCount), false, false), 0);
+      ServeMisesAJour();
+      ajoutee = NbEntreesTablePages(score) > pages;
+    }
+    ASSERT_TRUE(ajoutee);
+    ASSERT_TRUE(GetEntreeMiseEnPage(score, 0)->shown);
+    const std::string log = IxelDrawLogText();
+    EXPECT_EQ(log.find("RedessinePagesEditees") != std::string::npos, c.partiel);
     EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
     FermeDocument(d);
     docs.clear();
