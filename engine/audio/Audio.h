@@ -9,6 +9,7 @@
 // Headers of this module that its callers outside reach through this one:
 #include "engine/audio/Codecs.h"
 #include "engine/audio/EcrituresAudio.h"
+#include "engine/audio/EcrituresCompressees.h"
 #include "engine/audio/EchantillonsPCM.h"
 #include "engine/audio/ExportVideo.h"
 #include "engine/audio/FichiersWav.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/audio/EcrituresCompressees.h"
 #include "engine/audio/FichiersWav.h"
 #include "engine/synth/Synthe.h"
 #include "toolkit/core/StateResets.h"
@@ -165,7 +166,10 @@ bool EcritBlocBrut(SortieFichierAudio* out, const void* data, int32_t length) {
   return out != nullptr && out->fichier != nullptr && length >= 0 && EcritOctets(out->fichier, data, static_cast<size_t>(length));
 }
 
-bool InfosQualiteExport(int32_t kind, int32_t, int32_t rate, int16_t size, int16_t channels, InfosQualiteAudio* info) {
+bool InfosQualiteExport(int32_t kind, int32_t quality, int32_t rate, int16_t size, int16_t channels,
+                        InfosQualiteAudio* info) {
+  if (kind == kTypeAudioMp3) return InfosQualiteMP3(quality, rate, size, channels, info);
+  if (kind == kTypeAudioOgg) return InfosQualiteOgg(quality, rate, size, channels, info);
   if (info == nullptr || kind != kTypeAudioWav) return false;
   *info = InfosQualiteAudio{};
   std::snprintf(info->version, sizeof info->version, "1.0");

@@ -34,7 +34,48 @@ struct EtatRendu {
 EtatRendu gRendu;
 [[maybe_unused]] const bool kRenduReset = RegisterStateReset(StateLayer::kUpper, ResetRenduAudio);
 
-bool TypeEcrit(int32_t kind) { return kind == kTypeAudioWav || kind == kTypeAudioAiff || kind == kTypeAudioBrut; }
+bool TypeEcrit(int32_t kind) {
+  return kind == kTypeAudioWav || kind == kTypeAudioAiff || kind == kTypeAudioBrut || kind == kTypeAudioMp3 ||
+         kind == kTypeAudioOgg;
+}
+
+bool DebutEcriture(int32_t kind, SortieFichierAudio* s) {
+  switch (kind) {
+    case kTypeAudioWav: return DebutFichierWAV(s);
+    case kTypeAudioAiff: return DebutFichierAIFF(s);
+    case kTypeAudioMp3: return DebutMP3Rendu(s);
+    case kTypeAudioOgg: return DebutOgg(s);
+    default: return true;
+  }
+}
+
+bool EcritBloc(int32_t kind, SortieFichierAudio* s, void* data, int32_t n) {
+  switch (kind) {
+    case kTypeAudioWav: return EcritBlocWAV(s, data, n);
+    case kTypeAudioAiff: return EcritBlocAIFF(s, data, n);
+    case kTypeAudioMp3: return EncodeBlocMP3(s, data, n);
+    case kTypeAudioOgg: return EcritBlocOgg(s, data, n);
+    default: return EcritBlocBrut(s, data, n);
+  }
+}
+
+bool ArretDemande();
+
+bool FinEcriture(int32_t kind, SortieFichierAudio* s, int64_t octets) {
+  switch (kind) {
+    case kTypeAudioWav: return FinFichierWAV(s, octets);
+    case kTypeAudioAiff: return FinFichierAIFF(s, octets);
+    case kTypeAudioMp3: return FinMP3(s);
+    case kTypeAudioOgg: return FinOgg(s, ArretDemande);
+    default: return true;
+  }
+}
+
+// What an unfinished writer holds is let go.
+void AbandonneEcriture(int32_t kind) {
+  if (kind == kTypeAudioMp3) AbandonneMP3();
+  if (kind == kTypeAudioOgg) AbandonneOgg();
+}
 
 int64_t OctetsDeMs(int64_t ms, int32_t rate, int32_t canaux, int32_t bits) {
   return (ms * rate + 500) / 1000 * canaux * (bits / 8);
@@ -48,6 +89,8 @@ bool Progression(bool (*rappel)(int32_t, int32_t), int64_t valeur, int64_t total
   if (UserAbortRequested()) return true;
   return !gRendu.silencieux && AvanceProgression(v, kOwnerRendu);
 }
+
+bool ArretDemande() { return UserAbortRequested() || (!gRendu.silencieux && TesteArretProgression()); }
 
 // One 5 ms block of the play into the buffer.
 void RendBloc(void* bloc, int32_t octets) {
@@ -191,7 +234,7 @@ bool Rend(DocumentPartition* doc, int32_t kind, const OptionsRendu& o, const std
     limite = true;
   }
   int64_t silence = OctetsDeMs(std::max(0, o.DureeAvant), rate, canaux, bits);
-  bool ok = kind == kTypeAudioWav ? DebutFichierWAV(&sortie) : kind == kTypeAudioAiff ? DebutFichierAIFF(&sortie) : true;
+  bool ok = DebutEcriture(kind, &sortie);
   if (!gRendu.silencieux) DebutProgression(0, static_cast<int32_t>(std::max<int64_t>(1, total / 1024)), kOwnerRendu);
   int64_t ecrit = 0;
   bool arrete = false;
@@ -209,20 +252,13 @@ bool Rend(DocumentPartition* doc, int32_t kind, const OptionsRendu& o, const std
       }
       n = static_cast<int32_t>(std::min<int64_t>(n, reste));
     }
-    if (kind == kTypeAudioWav)
-      ok = EcritBlocWAV(&sortie, tampon, n);
-    else if (kind == kTypeAudioAiff)
-      ok = EcritBlocAIFF(&sortie, tampon, n);
-    else
-      ok = EcritBlocBrut(&sortie, tampon, n);
+    ok = EcritBloc(kind, &sortie, tampon, n);
     ecrit += n;
     if (ok && Progression(nullptr, ecrit, total)) arrete = true;
     if (arrete) break;
   }
-  if (ok && !arrete) {
-    if (kind == kTypeAudioWav) ok = FinFichierWAV(&sortie, ecrit);
-    if (kind == kTypeAudioAiff) ok = FinFichierAIFF(&sortie, ecrit);
-  }
+  if (ok && !arrete) ok = FinEcriture(kind, &sortie, ecrit);
+  AbandonneEcriture(kind);
   if (!gRendu.silencieux) FinProgression(kOwnerRendu);
   IxelDisposePtr(tampon);
   FinJeu();
@@ -307,7 +343,8 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
   RecalculeMesures(doc->currentScore);
   int32_t rate = std::min(44100, FrequenceDepuisCode(o.SampleRate));
   int32_t bits = o.NbBits > 8 ? 16 : 8;
-  if (rate <= 0) rate = 44100;
+  if (rate <= 0 || kind == kTypeAudioMp3) rate = 44100;
+  if (kind == kTypeAudioMp3) bits = 16;
   const int32_t canaux = o.Stereo > 0 ? 2 : 1;
   if (options != nullptr) doc->fichier.postTraitement.Volume = std::clamp<int16_t>(o.VolumeRendu, 0, 255);
   ReglagesGeneraux().TailleStricte = static_cast<uint8_t>(o.TailleStricte & 0xFF ? 1 : 0);

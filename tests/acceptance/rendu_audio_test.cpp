@@ -1,6 +1,7 @@
 // A score of a piano and a bass staff on the program's own synthesizer, rendered from the
-// Export menu into a WAV file and an AIFF file that sox reads: 44100 Hz, stereo, 16 bits, the
-// music's length and the two seconds after it, and sound in it.
+// Export menu into a WAV file and an AIFF file that sox reads (44100 Hz, stereo, 16 bits, the
+// music's length and the two seconds after it, and sound in it), an MP3 file that mpg123
+// decodes and an Ogg Vorbis file that oggdec decodes to the same length.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +18,7 @@ namespace acceptance {
 namespace {
 
 constexpr int16_t kMenuExport = 136;
-constexpr int16_t kItemWav = 18, kItemAiff = 19, kItemExport = 11;
+constexpr int16_t kItemWav = 18, kItemAiff = 19, kItemMp3 = 20, kItemOgg = 22, kItemExport = 11;
 
 bool EcritDuo(const std::string& path) {
   PorteeHandle haut = nullptr, bas = nullptr;
@@ -125,8 +126,9 @@ std::string Exporte(Seance& s, int16_t item, const std::string& nom, const std::
   return chemin;
 }
 
-TEST_F(Acceptance, AScoreRendersFromTheExportMenuIntoWavAndAiff) {
-  if (!std::filesystem::exists("/usr/bin/sox")) GTEST_SKIP() << "sox is not installed";
+TEST_F(Acceptance, AScoreRendersFromTheExportMenuIntoAudioFiles) {
+  for (const char* p : {"sox", "mpg123", "ogginfo", "oggdec"})
+    if (!std::filesystem::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
   Seance s;
   const std::string fichier = s.travail.path + "/Duo.vor";
   ASSERT_TRUE(EcritDuo(fichier));
@@ -149,6 +151,17 @@ TEST_F(Acceptance, AScoreRendersFromTheExportMenuIntoWavAndAiff) {
   ASSERT_FALSE(aif.empty()) << s.p.TexteErreurs();
   EXPECT_EQ(SoxInfo(s.travail.path, aif), "44100 2 16 10.000000");
   EXPECT_GT(Crete(aif, 54, true), 16000);
+  // MP3 at 44100 Hz that mpg123 decodes; Ogg Vorbis that oggdec decodes to the same length.
+  const std::string mp3 = Exporte(s, kItemMp3, "Duo-rendu.mp3", dossiers);
+  ASSERT_FALSE(mp3.empty()) << s.p.TexteErreurs();
+  EXPECT_EQ(testsupport::RunProgram({"mpg123", "-q", "-t", mp3}, "", s.travail.path + "/m.err"), 0);
+  EXPECT_EQ(SoxInfo(s.travail.path, mp3).substr(0, 8), "44100 2 ");
+  const std::string ogg = Exporte(s, kItemOgg, "Duo-rendu.ogg", dossiers);
+  ASSERT_FALSE(ogg.empty()) << s.p.TexteErreurs();
+  EXPECT_EQ(testsupport::RunProgram({"ogginfo", ogg}, s.travail.path + "/i.out", s.travail.path + "/i.err"), 0);
+  const std::string decode = s.travail.path + "/ogg.wav";
+  ASSERT_EQ(testsupport::RunProgram({"oggdec", "-Q", "-o", decode, ogg}, "", s.travail.path + "/d.err"), 0);
+  EXPECT_EQ(SoxInfo(s.travail.path, decode), "44100 2 16 10.000000");
   s.QuitteSansSauver();
 }
 

@@ -237,6 +237,38 @@ TEST_F(RenduAudio, AiffAndRawCarryTheSameMusic) {
   }
 }
 
+// One value of ffprobe for the first audio stream.
+std::string ValeurFfprobe(const testsupport::TempFolder& dir, const std::string& path, const std::string& cle) {
+  if (testsupport::RunProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                               "stream=" + cle, "-of", "default=nw=1:nk=1", path},
+                              dir.Sub("probe.out"), dir.Sub("probe.err")) != 0)
+    return "refused";
+  std::string t = testsupport::ReadFileText(dir.Sub("probe.out"));
+  while (!t.empty() && t.back() == '\n') t.pop_back();
+  return t;
+}
+
+TEST_F(RenduAudio, Mp3IsAt44100HzAndOggDecodesToTheMusicsLength) {
+  for (const char* p : {"ffprobe", "mpg123", "oggdec"})
+    if (!std::filesystem::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
+  OptionsRendu o = Options();
+  o.SampleRate = 22050u << 16;
+  o.NbBits = 8;
+  o.QualiteExport = 2;
+  const std::string mp3 = dir.Sub("r.mp3"), ogg = dir.Sub("r.ogg");
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioMp3, &o, mp3.c_str(), 0)) << GetDernierAvertissement();
+  EXPECT_EQ(ValeurFfprobe(dir, mp3, "codec_name"), "mp3");
+  EXPECT_EQ(ValeurFfprobe(dir, mp3, "sample_rate"), "44100");
+  EXPECT_EQ(ValeurFfprobe(dir, mp3, "channels"), "2");
+  EXPECT_EQ(testsupport::RunProgram({"mpg123", "-q", "-t", mp3}, "", dir.Sub("m.err")), 0);
+  o.SampleRate = 44100u << 16;
+  o.NbBits = 16;
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioOgg, &o, ogg.c_str(), 0)) << GetDernierAvertissement();
+  EXPECT_EQ(ValeurFfprobe(dir, ogg, "codec_name"), "vorbis");
+  ASSERT_EQ(testsupport::RunProgram({"oggdec", "-Q", "-o", dir.Sub("d.wav"), ogg}, "", dir.Sub("d.err")), 0);
+  EXPECT_EQ(std::filesystem::file_size(dir.Sub("d.wav")), 44u + kOctetsMusique);
+}
+
 TEST_F(RenduAudio, TheNormalisingPassSetsTheVolumeFromThePeak) {
   OptionsRendu o = Options();
   o.NormaliseVolume = 1;
