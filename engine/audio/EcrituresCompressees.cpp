@@ -140,6 +140,8 @@ void ResetEcrituresCompressees() {
 }
 [[maybe_unused]] const bool kCompresseReset = RegisterStateReset(StateLayer::kEngine, ResetEcrituresCompressees);
 
+// Least form: the delay of a quality is measured through the outside MPEG decoder library of
+//   `DecodeMp3Memoire`; the system's own MPEG decoder is missing.
 bool InfosQualiteMP3(int32_t quality, int32_t rate, int16_t size, int16_t channels, InfosQualiteAudio* info) {
   if (info == nullptr) return false;
   if (quality < 0 || quality > 4) {

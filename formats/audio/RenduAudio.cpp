@@ -324,6 +324,12 @@ int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before
   return OctetsDeMs(ms, rate, GetNbCanauxSortie(r), GetNbBitsSortie(r) > 8 ? 16 : 8);
 }
 
+// Least form: without options no render dialog opens (the settings, the document and the
+//   preferences give the options, the save dialog asks the name); the progress is the program's
+//   progress window in its own colour, without the writing pass's byte count; the whole score
+//   renders from its play start (no selection range); no ID3 tags in MP3 files; staves on external
+//   outputs are not switched to the synthesizer; no lyrics staff, free-space question or singing
+//   step; the menu items keep their old labels.
 bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu* options, const char* path,
                        uint32_t maxBytes) {
   if (doc == nullptr || doc->currentScore == nullptr || EstRenduEnCours()) return false;
