@@ -17,4 +17,5 @@
 #include "engine/audio/Marqueurs.h"
 #include "engine/audio/NomsFlux.h"
 #include "engine/audio/SignalEchantillons.h"
+#include "engine/audio/TagsID3.h"
 #include "engine/audio/TempsLecture.h"

@@ -1,6 +1,7 @@
 #include "engine/audio/EcrituresCompressees.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include "engine/audio/Codecs.h"
+#include "engine/audio/TagsID3.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "toolkit/core/StateResets.h"
@@ -166,7 +168,7 @@ bool InfosQualiteMP3(int32_t quality, int32_t rate, int16_t size, int16_t channe
   return true;
 }
 
-bool DebutMP3Rendu(SortieFichierAudio* out) {
+bool DebutMP3Rendu(SortieFichierAudio* out, int16_t id3Encoding) {
   if (out == nullptr || out->fichier == nullptr) return false;
   FermeEncodeur();
   gCompresse.canaux = std::clamp<int32_t>(out->Stereo + 1, 1, 2);
@@ -174,6 +176,13 @@ bool DebutMP3Rendu(SortieFichierAudio* out) {
                                          static_cast<int32_t>(out->QualiteExport));
   if (gCompresse.encodeur == nullptr) return false;
   gCompresse.sortie.assign(kTailleSortieMP3, 0);
+  if (out->Document != nullptr && id3Encoding >= 0) {
+    const std::vector<uint8_t> tag = TagID3(out->Document, id3Encoding);
+    if (!EcritTout(out->fichier, tag.data(), tag.size())) {
+      FermeEncodeur();
+      return false;
+    }
+  }
   gCompresse.debutAudio = static_cast<int64_t>(ftello(out->fichier));
   return gCompresse.debutAudio >= 0;
 }
@@ -204,7 +213,7 @@ bool EncodeBlocMP3(SortieFichierAudio* out, const void* data, int32_t length) {
 
 const std::vector<int32_t>& GetMorceauxMP3() { return gCompresse.morceaux; }
 
-bool FinMP3(SortieFichierAudio* out) {
+bool FinMP3(SortieFichierAudio* out, int16_t id3Encoding) {
   if (gCompresse.encodeur == nullptr || out == nullptr || out->fichier == nullptr) {
     FermeEncodeur();
     return false;
@@ -222,6 +231,10 @@ bool FinMP3(SortieFichierAudio* out) {
            fseeko(f, 0, SEEK_END) == 0;
       if (!ok) IxelCollapse("Couldn't write trailing blocks! Disc probably full.");
     }
+  }
+  if (ok && out->Document != nullptr && id3Encoding >= 0) {
+    const std::array<uint8_t, 128> v1 = TagID3v1(out->Document);
+    ok = EcritTout(f, v1.data(), v1.size());
   }
   FermeEncodeur();
   return ok;

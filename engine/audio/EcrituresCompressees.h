@@ -11,13 +11,14 @@
 // "Invalid MP3 quality" for another.
 bool InfosQualiteMP3(int32_t quality, int32_t rate, int16_t size, int16_t channels, InfosQualiteAudio* info);
 // The encoder of a render on the output (at most two channels, its rate, its quality); false,
-// with no encoder kept, when it cannot be set up. The first audio frame's position is noted.
-bool DebutMP3Rendu(SortieFichierAudio* out);
+// with no encoder kept, when it cannot be set up. With a document and an ID3 encoding 0 to 3
+// the version 2 tag comes first; the first audio frame's position is noted.
+bool DebutMP3Rendu(SortieFichierAudio* out, int16_t id3Encoding = -1);
 // Encodes a block of 16-bit samples in chunks of 4608 bytes and writes the frames.
 bool EncodeBlocMP3(SortieFichierAudio* out, const void* data, int32_t length);
-// The encoder's last frames, its header frame at the first audio frame, and the encoder closed;
-// false when a write failed.
-bool FinMP3(SortieFichierAudio* out);
+// The encoder's last frames, its header frame at the first audio frame, the version 1 tag with
+// a document and an ID3 encoding, and the encoder closed; false when a write failed.
+bool FinMP3(SortieFichierAudio* out, int16_t id3Encoding = -1);
 // Closes an open render encoder without writing (after a stop).
 void AbandonneMP3();
 // The chunk sizes the last EncodeBlocMP3 fed the encoder, for inspection.

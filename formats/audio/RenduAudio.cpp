@@ -30,9 +30,15 @@ constexpr int32_t kBufferMin = 65536;
 
 struct EtatRendu {
   bool silencieux = false;
+  int16_t id3 = -2;  // -2: the preference's
 };
+
 EtatRendu gRendu;
 [[maybe_unused]] const bool kRenduReset = RegisterStateReset(StateLayer::kUpper, ResetRenduAudio);
+int16_t EncodageID3() {
+  const int32_t e = gRendu.id3 != -2 ? gRendu.id3 : ReglagesGeneraux().id3Data;
+  return static_cast<int16_t>(e >= 0 && e <= 3 ? e : -1);
+}
 
 bool TypeEcrit(int32_t kind) {
   return kind == kTypeAudioWav || kind == kTypeAudioAiff || kind == kTypeAudioBrut || kind == kTypeAudioMp3 ||
@@ -43,7 +49,7 @@ bool DebutEcriture(int32_t kind, SortieFichierAudio* s) {
   switch (kind) {
     case kTypeAudioWav: return DebutFichierWAV(s);
     case kTypeAudioAiff: return DebutFichierAIFF(s);
-    case kTypeAudioMp3: return DebutMP3Rendu(s);
+    case kTypeAudioMp3: return DebutMP3Rendu(s, EncodageID3());
     case kTypeAudioOgg: return DebutOgg(s);
     default: return true;
   }
@@ -65,7 +71,7 @@ bool FinEcriture(int32_t kind, SortieFichierAudio* s, int64_t octets) {
   switch (kind) {
     case kTypeAudioWav: return FinFichierWAV(s, octets);
     case kTypeAudioAiff: return FinFichierAIFF(s, octets);
-    case kTypeAudioMp3: return FinMP3(s);
+    case kTypeAudioMp3: return FinMP3(s, EncodageID3());
     case kTypeAudioOgg: return FinOgg(s, ArretDemande);
     default: return true;
   }
@@ -303,6 +309,11 @@ bool SetRenduSilencieux(bool on) {
   return avant;
 }
 bool EstRenduEnCours() { return IsRenduFichierEnCours(); }
+int16_t SetOptionsID3Rendu(int16_t encoding) {
+  const int16_t avant = gRendu.id3;
+  gRendu.id3 = encoding;
+  return avant;
+}
 void SetRenduEnCours(bool on) { SetDrapeauRendu(on); }
 
 int32_t DureeMusiqueRendu(PartitionHandle score) {

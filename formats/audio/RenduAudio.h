@@ -41,6 +41,9 @@ int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before
 // No dialog, no progress and no alert but the failures' (the previous value).
 bool SetRenduSilencieux(bool on);
 bool EstRenduEnCours();
+// The ID3 encoding of MP3 renders without the dialog (-1 no tag, 0 to 3), in place of the
+// preference's; the previous one (-2 while the preference's is used).
+int16_t SetOptionsID3Rendu(int16_t encoding);
 void SetRenduEnCours(bool on);
 
 // The render as the save dispatcher's audio writer.

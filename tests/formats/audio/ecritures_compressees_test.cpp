@@ -3,6 +3,7 @@
 // length on the Ogg files; the chunks fed to the encoder and the qualities' descriptions.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/samples/Samples.h"
+#include "engine/score/Document.h"
+#include "toolkit/memory/IxelMemory.h"
 #include "engine/utils/FichiersTemporaires.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
@@ -167,6 +170,105 @@ TEST(EcrituresCompressees, AnOggRateTheEncoderRefusesFallsToTheHighestItTakes) {
   testsupport::TempFolder dir;
   EXPECT_TRUE(EcritCompresse(dir.Sub("m.ogg"), kTypeAudioOgg, 4, 44100, 1, Ton(44100, 1, 0.5)));
   EXPECT_GT(std::filesystem::file_size(dir.Sub("m.ogg")), 1000u);
+}
+
+}  // namespace
+
+namespace {
+
+// A document with a title, a composer and remarks outside ASCII and outside Latin-1.
+DocumentPartition* DocumentTitre() {
+  DocumentPartition* d = NouvelEnregistrementDocument();
+  std::snprintf(d->fichier.titles[0].text, sizeof d->fichier.titles[0].text, "%s", "Sonate \xC3\xA9t\xC3\xA9");
+  std::snprintf(d->fichier.titles[1].text, sizeof d->fichier.titles[1].text, "%s", "Dvo\xC5\x99\xC3\xA1k");
+  std::snprintf(d->fichier.titles[2].text, sizeof d->fichier.titles[2].text, "%s", "Remarque");
+  return d;
+}
+
+std::vector<std::string> Cadres(const std::vector<uint8_t>& tag) {
+  std::vector<std::string> ids;
+  for (size_t at = 10; at + 10 <= tag.size();) {
+    ids.emplace_back(tag.begin() + static_cast<long>(at), tag.begin() + static_cast<long>(at) + 4);
+    const uint32_t n = static_cast<uint32_t>(tag[at + 4]) << 24 | tag[at + 5] << 16 | tag[at + 6] << 8 | tag[at + 7];
+    at += 10 + n;
+  }
+  return ids;
+}
+
+TEST(TagsID3, TheVersion2TagHasItsFramesInOrderAndItsSizeIn7BitGroups) {
+  DocumentPartition* d = DocumentTitre();
+  for (int16_t e = 0; e <= 3; ++e) {
+    const std::vector<uint8_t> tag = TagID3(d, e);
+    ASSERT_GT(tag.size(), 10u);
+    EXPECT_EQ(std::string(tag.begin(), tag.begin() + 5), std::string("ID3\x03\x00", 5));
+    const uint32_t taille = tag[6] << 21 | tag[7] << 14 | tag[8] << 7 | tag[9];
+    EXPECT_EQ(taille, tag.size() - 10);
+    EXPECT_EQ(Cadres(tag), (std::vector<std::string>{"TYER", "TIT2", "TCOM", "TPE1", "TENC", "COMM"}));
+  }
+  // Encoding 1: every text its own mark and two-byte end, the empty description included.
+  const std::vector<uint8_t> t1 = TagID3(d, 1);
+  int marques = 0;
+  for (size_t i = 0; i + 1 < t1.size(); ++i) marques += t1[i] == 0xFF && t1[i + 1] == 0xFE;
+  EXPECT_EQ(marques, 7);
+  // The size 300 as 00 00 02 2C: a title long enough in ISO-8859-1.
+  const size_t sans = TagID3(d, 0).size() - 10 - std::strlen("Sonate \xE9t\xE9");
+  std::string titre(300 - sans, 'a');
+  std::snprintf(d->fichier.titles[0].text, sizeof d->fichier.titles[0].text, "%s", titre.c_str());
+  const std::vector<uint8_t> t300 = TagID3(d, 0);
+  EXPECT_EQ(std::vector<uint8_t>(t300.begin() + 6, t300.begin() + 10), (std::vector<uint8_t>{0, 0, 2, 0x2C}));
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+}
+
+TEST(TagsID3, TheVersion1TagIsLatin1WithQuestionMarksOutsideIt) {
+  DocumentPartition* d = DocumentTitre();
+  const std::array<uint8_t, 128> t = TagID3v1(d);
+  EXPECT_EQ(std::string(t.begin(), t.begin() + 3), "TAG");
+  EXPECT_EQ(std::string(t.begin() + 3, t.begin() + 33), "Sonate \xE9t\xE9" + std::string(20, ' '));
+  EXPECT_EQ(std::string(t.begin() + 33, t.begin() + 39), "Dvo?\xE1k");
+  EXPECT_EQ(std::string(t.begin() + 63, t.begin() + 71), "Tessaro ");
+  EXPECT_EQ(std::string(t.begin() + 97, t.begin() + 105), "Remarque");
+  EXPECT_EQ(t[127], 255);
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
+}
+
+TEST(TagsID3, OutsideReadersListTheTitleComposerAndComment) {
+  if (!Present("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+  testsupport::TempFolder dir;
+  DocumentPartition* d = DocumentTitre();
+  for (int16_t e = 0; e <= 3; ++e) {
+    SCOPED_TRACE(e);
+    const std::string p = dir.Sub("t" + std::to_string(e) + ".mp3");
+    FILE* f = std::fopen(p.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    SortieFichierAudio out{d, 1, 3, 44100u << 16, 16, 2, f};
+    const std::vector<int16_t> s = Ton(44100, 2, 0.5);
+    ASSERT_TRUE(DebutMP3Rendu(&out, e));
+    ASSERT_TRUE(EncodeBlocMP3(&out, s.data(), static_cast<int32_t>(s.size() * 2)));
+    ASSERT_TRUE(FinMP3(&out, e));
+    std::fclose(f);
+    ASSERT_EQ(testsupport::RunProgram({"ffprobe", "-v", "error", "-show_entries", "format_tags=title,composer,comment",
+                                       "-of", "default=nw=1", p},
+                                      dir.Sub("t.out"), dir.Sub("t.err")),
+              0);
+    const std::string tags = testsupport::ReadFileText(dir.Sub("t.out"));
+    // Latin-1 cannot hold the composer's r with caron.
+    EXPECT_NE(tags.find("TAG:title=Sonate \xC3\xA9t\xC3\xA9"), std::string::npos) << tags;
+    EXPECT_NE(tags.find(e == 0 ? "TAG:composer=Dvo?\xC3\xA1k" : "TAG:composer=Dvo\xC5\x99\xC3\xA1k"), std::string::npos) << tags;
+    EXPECT_NE(tags.find("Remarque"), std::string::npos) << tags;
+    if (e <= 1 && Present("id3v2")) {
+      testsupport::RunProgram({"id3v2", "-l", p}, dir.Sub("l.out"), dir.Sub("l.err"));
+      const std::string l = testsupport::ReadFileText(dir.Sub("l.out"));
+      EXPECT_NE(l.find("TIT2"), std::string::npos) << l;
+      EXPECT_NE(l.find("Vorlane Software"), std::string::npos) << l;
+    }
+    if (e <= 1 && Present("eyeD3")) {
+      testsupport::RunProgram({"eyeD3", "--no-color", p}, dir.Sub("y.out"), dir.Sub("y.err"));
+      const std::string y = testsupport::ReadFileText(dir.Sub("y.out"));
+      EXPECT_NE(y.find("title: Sonate \xC3\xA9t\xC3\xA9"), std::string::npos) << y;
+    }
+    EXPECT_EQ(testsupport::RunProgram({"mpg123", "-q", "-t", p}, "", dir.Sub("m.err")), 0);
+  }
+  IxelDisposePtr(reinterpret_cast<Ptr>(d));
 }
 
 }  // namespace

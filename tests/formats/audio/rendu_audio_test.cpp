@@ -256,7 +256,15 @@ TEST_F(RenduAudio, Mp3IsAt44100HzAndOggDecodesToTheMusicsLength) {
   o.NbBits = 8;
   o.QualiteExport = 2;
   const std::string mp3 = dir.Sub("r.mp3"), ogg = dir.Sub("r.ogg");
+  std::snprintf(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, "%s", "Duo");
+  SetOptionsID3Rendu(0);
   ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioMp3, &o, mp3.c_str(), 0)) << GetDernierAvertissement();
+  // The tags before and after the audio.
+  const auto octets = testsupport::ReadFile(mp3);
+  ASSERT_GT(octets.size(), 200u);
+  EXPECT_EQ(std::string(octets.begin(), octets.begin() + 3), "ID3");
+  EXPECT_EQ(std::string(octets.end() - 128, octets.end() - 125), "TAG");
+  EXPECT_EQ(ValeurFfprobe(dir, mp3, "codec_name"), "mp3");
   EXPECT_EQ(ValeurFfprobe(dir, mp3, "codec_name"), "mp3");
   EXPECT_EQ(ValeurFfprobe(dir, mp3, "sample_rate"), "44100");
   EXPECT_EQ(ValeurFfprobe(dir, mp3, "channels"), "2");
