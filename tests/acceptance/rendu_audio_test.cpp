@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Seance.h"
+#include "engine/score/Document.h"
 #include "engine/score/InstrumentRecord.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "support/FilesAndPrograms.h"
@@ -30,6 +31,7 @@ bool EcritDuo(const std::string& path) {
       },
       &haut, &bas);
   if (d == nullptr) return false;
+  std::snprintf(d->fichier.titles[0].text, sizeof d->fichier.titles[0].text, "%s", "Duo en sol");
   bool ok = true;
   for (int k = 0; k < 16; ++k) {
     ok = ok && testsupport::AjouteEvenementsPortee(haut, {60 + 2 * (k % 5)}, 40320);
@@ -156,6 +158,12 @@ TEST_F(Acceptance, AScoreRendersFromTheExportMenuIntoAudioFiles) {
   ASSERT_FALSE(mp3.empty()) << s.p.TexteErreurs();
   EXPECT_EQ(testsupport::RunProgram({"mpg123", "-q", "-t", mp3}, "", s.travail.path + "/m.err"), 0);
   EXPECT_EQ(SoxInfo(s.travail.path, mp3).substr(0, 8), "44100 2 ");
+  // The score's title in the tag.
+  if (std::filesystem::exists("/usr/bin/id3v2")) {
+    testsupport::RunProgram({"id3v2", "-l", mp3}, s.travail.path + "/l.out", s.travail.path + "/l.err");
+    EXPECT_NE(testsupport::ReadFileText(s.travail.path + "/l.out").find("Duo en sol"), std::string::npos)
+        << testsupport::ReadFileText(s.travail.path + "/l.out");
+  }
   const std::string ogg = Exporte(s, kItemOgg, "Duo-rendu.ogg", dossiers);
   ASSERT_FALSE(ogg.empty()) << s.p.TexteErreurs();
   EXPECT_EQ(testsupport::RunProgram({"ogginfo", ogg}, s.travail.path + "/i.out", s.travail.path + "/i.err"), 0);
