@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/BenchInstall.h"
 #include "bench/BenchProgram.h"
 #include "engine/audio/Audio.h"
 #include "engine/editing/EnveloppesNuances.h"
@@ -36,8 +35,6 @@ constexpr int kPortees = 8, kMesures = 90;  // 90 bars of 4/4 at 120: three minu
 constexpr double kSecondesMusique = kMesures * 2.0;
 constexpr int kProgrammes[kPortees] = {0, 32, 24, 40, 48, 56, 73, 19};
 
-std::string Construit() { return std::string(std::getenv("TESSARO_BINARY_DIR") ? std::getenv("TESSARO_BINARY_DIR") : "."); }
-
 int Hauteur(int portee, int n) { return 48 + (portee * 5 + (n * 7) % 12) % 36; }
 
 // A fresh install on the build's converted base, the playback services as the program wires
@@ -47,17 +44,10 @@ struct Banc {
   DocumentPartition* doc = nullptr;
   bool ok = false;
   Banc() {
-    const std::string sons = Construit() + "/resources/ZOVurev";
+    const std::string sons = benchinstall::Construit() + "/resources/ZOVurev";
     if (!fs::exists(sons + "/Lumo.sdb/Lumo.rsr")) return;
-    EnsureStandardFolders();
-    root = fs::temp_directory_path() / ("audio_render_bench_" + std::to_string(getpid()));
-    for (const char* f : {"home", "config", "app/Wixel", "app/Fonts", "app/Data", "app/Rsrc", "app/ZOVurev", "app/Models",
-                          "app/Staves", "out"})
-      fs::create_directories(root + "/" + f);
-    setenv("HOME", (root + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    unsetenv("WIXEL");
-    ChangeToFolderPath((root + "/app").c_str());
+    root = benchinstall::PrepareInstallation("audio_render_bench");
+    fs::create_directories(root + "/out");
     if (InitDossiersInstallation(nullptr, 0) != kDossiersOK) return;
     DefinitDossiersSystemeBase(sons.c_str(), nullptr);
     InitCheminDigitUser();
@@ -191,10 +181,10 @@ void BM_OggencSeul(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RenduWav)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RenduMp3)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RenduOgg)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FluidSynthRendu)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LameSeul)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OggencSeul)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RenduWav)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RenduMp3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RenduOgg)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FluidSynthRendu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LameSeul)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OggencSeul)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_MAIN();
