@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/paths/VersionApplication.h"
+#include "engine/paths/Paths.h"
 #include "engine/score/Document.h"
 #include "engine/score/PrefixeTexteStyle.h"
 #include "toolkit/clock/IxelClock.h"
