@@ -180,7 +180,12 @@ bool LitFichierReglages(int16_t fichier) {
     return true;
   }
   std::string text;
-  if (!Valide(fichier) || !LitFichierPreferences(kNoms[fichier], &text)) return false;
+  if (!Valide(fichier)) return false;
+  if (!LitFichierPreferences(kNoms[fichier], &text)) {
+    // Without Digit.cfg the defaults are written once.
+    if (fichier == kReglagesDigit) EcritReglagesDigit();
+    return false;
+  }
   LitTexteReglages(fichier, text.data(), static_cast<int32_t>(text.size()));
   if (fichier == kReglagesDigit) LitTexteReglagesDigit(text.data(), static_cast<int32_t>(text.size()), GetReglagesDigit());
   return true;

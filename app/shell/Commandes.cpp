@@ -625,6 +625,12 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportABC, nullptr, 0, kExportFormat8 + 5),
     R(kCmdExportTextTablature, nullptr, 0, kExportFormat8 + 6),
     R(kCmdExportTheSelectionAsAnArchive, CommandeExportSelection, 0, kExportSelection),
+    // The audio renders; the "snd" kind has no writer.
+    R(kCmdExportBRTAudio, CommandeExportProtegee, 0, 18),
+    R(kCmdExportWAVAudio, CommandeExportProtegee, 0, 15),
+    R(kCmdExportAIFFAudio, CommandeExportProtegee, 0, 14),
+    R(kCmdExportMP3Audio, CommandeExportProtegee, 0, 21),
+    R(kCmdExportOggVorbisAudio, CommandeExportProtegee, 0, 24),
 
     Dialogues(R(kCmdNewFromAFileAnyFileItsKindDetected, nullptr), {1120}),
     // The MIDI kinds are told apart by the reader itself: the open dialog serves them all.

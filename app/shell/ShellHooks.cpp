@@ -82,6 +82,7 @@
 #include "engine/language/Language.h"
 #include "engine/utils/EngineUtils.h"
 #include "formats/archives/ArchivesZip.h"
+#include "formats/audio/RenduAudio.h"
 #include "formats/scores/FichiersMidi.h"
 #include "formats/musicxml/ImportMusicXML.h"
 #include "formats/musicxml/ExportMusicXML.h"
@@ -314,6 +315,7 @@ void InstallShellHooks() {
   InstalleFichiersMidi();
   InstalleLecteursMusicXML();
   InstalleEcrivainMusicXML();
+  InstalleRenduAudio();
   InstalleDocumentSVG();
   InstalleExportVorWeb();
   InstalleRappelsDemarrage();

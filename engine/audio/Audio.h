@@ -8,6 +8,8 @@
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/audio/Codecs.h"
+#include "engine/audio/EcrituresAudio.h"
+#include "engine/audio/EcrituresCompressees.h"
 #include "engine/audio/EchantillonsPCM.h"
 #include "engine/audio/ExportVideo.h"
 #include "engine/audio/FichiersWav.h"
@@ -15,4 +17,5 @@
 #include "engine/audio/Marqueurs.h"
 #include "engine/audio/NomsFlux.h"
 #include "engine/audio/SignalEchantillons.h"
+#include "engine/audio/TagsID3.h"
 #include "engine/audio/TempsLecture.h"

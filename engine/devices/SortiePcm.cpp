@@ -184,7 +184,8 @@ bool OpenDigitalOutput(const ReglagesDigit* settings) {
     FermeFlux();
     return false;
   }
-  const int16_t canaux = static_cast<int16_t>(settings->stereo + 1);
+  // The synthesizer mixes at most two channels, whatever the speaker layout.
+  const int16_t canaux = static_cast<int16_t>(GetNbCanauxSortie(settings));
   const uint32_t taux = static_cast<uint32_t>(TauxEntier(*settings));
   uint32_t accorde = 0;
   err = api->parametresMateriel(gPcm.flux, settings->bits, canaux, taux, &accorde, &operation);
@@ -311,7 +312,7 @@ int32_t RemplitBlocsSortieDigit(void* buffer, int32_t frames, const ReglagesDigi
   if (buffer == nullptr || settings == nullptr) return 0;
   const int32_t bloc = TauxEntier(*settings) / 200;
   if (bloc <= 0 || frames < bloc) return 0;
-  const int32_t canaux = settings->stereo + 1;
+  const int32_t canaux = GetNbCanauxSortie(settings);
   const int32_t octets = bloc * canaux * (settings->bits == 8 ? 8 : 16) / 8;
   const ServicesJeuMidi& s = GetServicesJeuMidi();
   VerrouilleSon();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/synth/Synthe.h"
 
@@ -11,11 +12,25 @@ struct TimerTask;
 
 // The settings in use: Digit.cfg's, at their defaults without the file.
 ReglagesDigit* GetReglagesDigit();
-// Digit.cfg's keys ("SampleRateV2", "NbBits", "StereoV2", "SpeakerMask", "NbVoix", "Qualite",
-// "FX", "MasterTune", "BoucleSample", "DeltaTime", "NbTampons", "TailleTampons",
-// "OverflowVoix") over the record; a value outside its range keeps the field. Then the derived
-// sizes. Whether a key was read.
+// Digit.cfg's sections ("DebugCfgDigit" to "FinCfgDigit") over the record: "SampleRateV2" (or
+// the old "SampleRate") in hertz taken to the nearest rate of the output, "NbBits", "StereoV2"
+// (or "Stereo"), "SpeakerMask", "NbVoix", "Qualite", "FX", "MasterTune", "BoucleSample",
+// "DeltaTime", "NbTampons", "TailleTampons", "OverflowVoix"; a value outside its range keeps
+// the field. Then the channel count from the speaker mask and the derived sizes. Whether a
+// section was read.
 bool LitTexteReglagesDigit(const char* text, int32_t size, ReglagesDigit* r);
+// One key of a section, its value read from the open text; false at the section's end.
+bool LitCleReglagesDigit(const char* key, ReglagesDigit* r);
+// The rate a rate read from the file stands for: 11025, 22050, 44100, 48000 or 96000.
+int32_t FrequenceLueDigit(int32_t hertz);
+// The channel count (minus 1) from the set bits of the speaker mask.
+void CanauxSelonMasque(ReglagesDigit* r);
+// The speaker mask of a channel count minus 1 (0 to 8); 0 above.
+uint32_t MasqueSelonCanaux(int32_t stereo);
+// The text of Digit.cfg for a record, and the file rewritten from the settings in use in the
+// user's settings folder (temporary file and rename); false when it could not be written.
+std::string TexteReglagesDigit(const ReglagesDigit& r);
+bool EcritReglagesDigit();
 
 // Lock 256: the voices and the mixer state (recursive).
 void VerrouilleSon();

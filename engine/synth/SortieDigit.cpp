@@ -45,6 +45,11 @@ int32_t GetNbCanauxSortie(const ReglagesDigit* r) {
   return n > 2 ? 2 : n;
 }
 
+uint32_t GetFrequenceSortie(const ReglagesDigit* r) {
+  const ReglagesDigit& s = r != nullptr ? *r : gSynthe.reglages;
+  return FrequenceDepuisCode(s.sampleRate) > 44100 ? 44100u << 16 : s.sampleRate;
+}
+
 int32_t GetNbBitsSortie(const ReglagesDigit* r) {
   const ReglagesDigit& s = r != nullptr ? *r : gSynthe.reglages;
   return s.bits > 16 ? 16 : s.bits;

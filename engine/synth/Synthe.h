@@ -54,6 +54,7 @@ uint32_t GetMasqueHautParleurs(const ReglagesDigit* r);  // 0x4 mono, 0x3 stereo
 uint32_t GetMasqueHautParleursDefaut(bool stereo);
 int32_t GetNbCanauxSortie(const ReglagesDigit* r);       // 1 + stereo, at most 2
 int32_t GetNbBitsSortie(const ReglagesDigit* r);         // at most 16
+uint32_t GetFrequenceSortie(const ReglagesDigit* r);     // the rate code, 44100 Hz's above 44100
 void CompteCanauxHautParleurs(ReglagesDigit* r);
 // Frames a block, bytes a block, silence, blocks and bytes a period, the channel map.
 void CalculeFormatSortie(ReglagesDigit* r);

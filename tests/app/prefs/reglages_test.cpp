@@ -12,6 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/devices/Devices.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "support/FilesAndPrograms.h"
 #include "support/TempFolder.h"
@@ -117,6 +118,40 @@ TEST(Reglages, TheThemeKeysAndThePrintSettingsAreKeptAsRead) {
   if (avant) setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
   else unsetenv("XDG_CONFIG_HOME");
   OublieDossiersInstallation();
+}
+
+TEST(Reglages, DigitCfgIsWrittenOnceWhenMissingAndReadIntoTheSettings) {
+  InitPreferencesDefaut();
+  testsupport::TempFolder config;
+  const char* avant = std::getenv("XDG_CONFIG_HOME");
+  const std::string ancien = avant ? avant : "";
+  setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+  const std::string dossier = config.MakeFolder("Vorlane");
+  const std::string chemin = dossier + "/Digit.cfg";
+  // Missing: the defaults, written.
+  EXPECT_FALSE(LitFichierReglages(kReglagesDigit));
+  ASSERT_TRUE(std::filesystem::exists(chemin));
+  EXPECT_NE(testsupport::ReadFileText(chemin).find("SampleRateV2 44100"), std::string::npos);
+  EXPECT_EQ(GetReglagesDigit()->sampleRate, 0xAC440000u);
+  // Present: read, and not written again.
+  testsupport::WriteFileText(chemin, "DebugCfgDigit\n SampleRateV2 22050 \n NbVoix 99 \nFinCfgDigit\n");
+  const auto date = std::filesystem::last_write_time(chemin);
+  EXPECT_TRUE(LitFichierReglages(kReglagesDigit));
+  EXPECT_EQ(GetReglagesDigit()->sampleRate, 0x56220000u);
+  EXPECT_EQ(GetReglagesDigit()->NbVoix, 99);
+  EXPECT_EQ(std::filesystem::last_write_time(chemin), date);
+  EXPECT_NE(testsupport::ReadFileText(chemin).find("NbVoix 99"), std::string::npos);
+  // The settings in use written back, through a temporary file that does not stay.
+  GetReglagesDigit()->NbVoix = 77;
+  EXPECT_TRUE(EcritReglagesDigit());
+  EXPECT_NE(testsupport::ReadFileText(chemin).find("NbVoix 77"), std::string::npos);
+  int fichiers = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dossier)) fichiers += e.is_regular_file();
+  EXPECT_EQ(fichiers, 1);
+  if (avant) setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+  OublieDossiersInstallation();
+  InitPreferencesDefaut();
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// The ID3 tags of an MP3 file made from a document: the version 2.3 tag before the first audio
+// frame and the version 1 tag of the last 128 bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DocumentPartition;
+
+// A text as a tag carries it in an encoding: 0 ISO-8859-1 ("?" for a character outside it) and
+// a zero byte, 1 UTF-16 little-endian after FF FE and two zero bytes, 2 UTF-16 big-endian and
+// two zero bytes, 3 UTF-8 and a zero byte.
+void AjouteTexteID3(int16_t encoding, const std::string& utf8, std::vector<uint8_t>* out);
+// The version 2.3 tag of the document: TYER, TIT2, TCOM, TPE1, TENC, COMM; empty for an
+// encoding outside 0 to 3.
+std::vector<uint8_t> TagID3(const DocumentPartition* doc, int16_t encoding);
+// The version 1 tag: "TAG", title, composer, "Tessaro " and the version, year, remarks, genre
+// 255; the texts in ISO-8859-1 cut at 30 bytes and padded with blanks.
+std::array<uint8_t, 128> TagID3v1(const DocumentPartition* doc);

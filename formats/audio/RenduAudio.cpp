@@ -1,0 +1,410 @@
+#include "formats/audio/RenduAudio.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/devices/Devices.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/paths/Paths.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
+#include "engine/synth/Synthe.h"
+#include "engine/utils/EngineUtils.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+constexpr int32_t kOwnerRendu = 43;
+constexpr int32_t kMsApresFin = 2000;
+constexpr int32_t kBufferMin = 65536;
+
+struct EtatRendu {
+  bool silencieux = false;
+  int16_t id3 = -2;  // -2: the preference's
+};
+
+EtatRendu gRendu;
+[[maybe_unused]] const bool kRenduReset = RegisterStateReset(StateLayer::kUpper, ResetRenduAudio);
+int16_t EncodageID3() {
+  const int32_t e = gRendu.id3 != -2 ? gRendu.id3 : ReglagesGeneraux().id3Data;
+  return static_cast<int16_t>(e >= 0 && e <= 3 ? e : -1);
+}
+
+bool TypeEcrit(int32_t kind) {
+  return kind == kTypeAudioWav || kind == kTypeAudioAiff || kind == kTypeAudioBrut || kind == kTypeAudioMp3 ||
+         kind == kTypeAudioOgg;
+}
+
+bool DebutEcriture(int32_t kind, SortieFichierAudio* s) {
+  switch (kind) {
+    case kTypeAudioWav: return DebutFichierWAV(s);
+    case kTypeAudioAiff: return DebutFichierAIFF(s);
+    case kTypeAudioMp3: return DebutMP3Rendu(s, EncodageID3());
+    case kTypeAudioOgg: return DebutOgg(s);
+    default: return true;
+  }
+}
+
+bool EcritBloc(int32_t kind, SortieFichierAudio* s, void* data, int32_t n) {
+  switch (kind) {
+    case kTypeAudioWav: return EcritBlocWAV(s, data, n);
+    case kTypeAudioAiff: return EcritBlocAIFF(s, data, n);
+    case kTypeAudioMp3: return EncodeBlocMP3(s, data, n);
+    case kTypeAudioOgg: return EcritBlocOgg(s, data, n);
+    default: return EcritBlocBrut(s, data, n);
+  }
+}
+
+bool ArretDemande();
+
+bool FinEcriture(int32_t kind, SortieFichierAudio* s, int64_t octets) {
+  switch (kind) {
+    case kTypeAudioWav: return FinFichierWAV(s, octets);
+    case kTypeAudioAiff: return FinFichierAIFF(s, octets);
+    case kTypeAudioMp3: return FinMP3(s, EncodageID3());
+    case kTypeAudioOgg: return FinOgg(s, ArretDemande);
+    default: return true;
+  }
+}
+
+// What an unfinished writer holds is let go.
+void AbandonneEcriture(int32_t kind) {
+  if (kind == kTypeAudioMp3) AbandonneMP3();
+  if (kind == kTypeAudioOgg) AbandonneOgg();
+}
+
+int64_t OctetsDeMs(int64_t ms, int32_t rate, int32_t canaux, int32_t bits) {
+  return (ms * rate + 500) / 1000 * canaux * (bits / 8);
+}
+
+// The progress of a pass in KiB (the window counts in 32 bits); true when the user stops.
+bool Progression(bool (*rappel)(int32_t, int32_t), int64_t valeur, int64_t total) {
+  const int32_t v = static_cast<int32_t>(valeur / 1024), t = static_cast<int32_t>(std::max<int64_t>(1, total / 1024));
+  if (rappel != nullptr) return !rappel(v, t);
+  // Escape stops a render with or without its window.
+  if (UserAbortRequested()) return true;
+  return !gRendu.silencieux && AvanceProgression(v, kOwnerRendu);
+}
+
+bool ArretDemande() { return UserAbortRequested() || (!gRendu.silencieux && TesteArretProgression()); }
+
+// One 5 ms block of the play into the buffer.
+void RendBloc(void* bloc, int32_t octets) {
+  AvanceHorlogeBloc();
+  PlaySequencerStep();
+  VerrouilleSon();
+  MixeVoicesLecture(bloc, octets);
+  DeverrouilleSon();
+}
+
+// What a render changes and gives back.
+struct Sauvegarde {
+  ReglagesDigit reglages;
+  int16_t volume;
+  int16_t vocalith;
+};
+
+// The synthesizer as an offline render sets it: at most 44100 Hz, 16 bits and two channels.
+void RegleSynthe(ReglagesDigit* r, int32_t rate, int32_t bits, int32_t canaux, int32_t quality) {
+  r->sampleRate = static_cast<uint32_t>(rate) << 16;
+  r->bits = static_cast<int16_t>(bits);
+  r->stereo = static_cast<uint8_t>(canaux > 1 ? 1 : 0);
+  r->SpeakerMask = canaux > 1 ? 3u : 4u;
+  r->NbTampons = 2;
+  r->TailleTampons = 2048;
+  r->FX = 1;
+  r->NbVoix = 2048;
+  r->Qualite = quality == 4 ? 3u : 1u;
+  CompteCanauxHautParleurs(r);
+  CalculeFormatSortie(r);
+}
+
+// The play started from its beginning in render mode; false when it cannot.
+bool DemarreRendu(PartitionHandle score, int16_t countIn) {
+  StoppeLecture(0, 0);
+  ArreteSortieSonDirect(true);
+  SetProgressCount(countIn);
+  SetReglageDecompte(countIn);
+  const bool ok = DemarreLecturePartition(score, 0) && GetEtatSynthe().reglages.octetsParBloc > 0;
+  if (!ok) StoppeLecture(0, 0);
+  return ok;
+}
+
+void FinJeu() {
+  StoppeLecture(0, 0);
+  ArreteSortieSonDirect(true);
+  SetProgressCount(0);
+  SetReglageDecompte(0);
+}
+
+// The normalising pass: the peak of the music at volume 64; 0 when stopped or silent.
+int32_t MesureVolume(DocumentPartition* doc, bool (*rappel)(int32_t, int32_t), bool* arrete) {
+  PartitionHandle score = doc->currentScore;
+  doc->fichier.postTraitement.Volume = 64;
+  if (!DemarreRendu(score, 0)) return -1;
+  RazCretesMixage();
+  const ReglagesDigit& r = GetEtatSynthe().reglages;
+  const int32_t rate = FrequenceDepuisCode(r.sampleRate);
+  const int64_t total =
+      OctetsDeMs(int64_t{DureeMusiqueRendu(score)} + kMsApresFin, rate, r.stereo ? 2 : 1, r.bits > 8 ? 16 : 8);
+  std::vector<uint8_t> bloc(static_cast<size_t>(r.octetsParBloc));
+  int64_t fait = 0;
+  int32_t n = 0;
+  while (fait < total) {
+    RendBloc(bloc.data(), r.octetsParBloc);
+    fait += r.octetsParBloc;
+    if (++n % 64 == 0 && Progression(rappel, fait, total)) {
+      *arrete = true;
+      break;
+    }
+  }
+  int16_t crete = 0;
+  GetCretesMixage(nullptr, &crete);
+  FinJeu();
+  return *arrete ? 0 : crete;
+}
+
+std::string AvecExtension(const char* path, int32_t kind) {
+  char nom[782];
+  std::snprintf(nom, sizeof nom, "%s", path);
+  if (TypeSelonExtension(nom, INT32_MIN) != kind) ExtensionSelonType(nom, kind);
+  return nom;
+}
+
+// The render proper, once the settings and the document are prepared.
+bool Rend(DocumentPartition* doc, int32_t kind, const OptionsRendu& o, const std::string& chemin, uint32_t maxBytes) {
+  PartitionHandle score = doc->currentScore;
+  ReglagesDigit* reglages = GetReglagesDigit();
+  const int32_t rate = FrequenceDepuisCode(reglages->sampleRate);
+  const int32_t canaux = reglages->stereo ? 2 : 1;
+  const int32_t bits = reglages->bits > 8 ? 16 : 8;
+  SortieFichierAudio sortie{doc,  static_cast<int16_t>(canaux - 1), static_cast<int32_t>(reglages->SpeakerMask),
+                            reglages->sampleRate, static_cast<int16_t>(bits), static_cast<uint32_t>(o.QualiteExport),
+                            nullptr};
+  // The normalising pass first; a silent or stopped one keeps the document's volume.
+  if (o.NormaliseVolume) {
+    const int16_t volume = doc->fichier.postTraitement.Volume;
+    bool arrete = false;
+    const int32_t w = MesureVolume(doc, nullptr, &arrete);
+    doc->fichier.postTraitement.Volume = volume;
+    if (w < 0) {
+      if (!IsChargementSilencieux()) Avertissement(nullptr, 0, "Can't init the music.");
+      return false;
+    }
+    if (arrete) {
+      Avertissement(nullptr, 0, "Abort while file saving, the file might be corrupted.");
+      return false;
+    }
+    if (w > 0) doc->fichier.postTraitement.Volume = static_cast<int16_t>(std::min(255, 64 * 100 / w));
+  }
+  FILE* f = OpenFileByPath(chemin.c_str(), "wb");
+  if (f == nullptr) {
+    char texte[900];
+    std::snprintf(texte, sizeof texte, "Can't open file '%s', maybe the file is in use.", chemin.c_str());
+    Avertissement(nullptr, 0, texte);
+    return false;
+  }
+  sortie.fichier = f;
+  if (!DemarreRendu(score, o.NbMesuresMetronome)) {
+    std::fclose(f);
+    if (!IsChargementSilencieux()) Avertissement(nullptr, 0, "Can't init the music.");
+    return false;
+  }
+  const int32_t octetsBloc = GetEtatSynthe().reglages.octetsParBloc;
+  const int32_t demande = std::max(ReglagesGeneraux().tailleBufferNumerique, kBufferMin);
+  const int32_t taille = std::max(octetsBloc, demande / octetsBloc * octetsBloc);
+  Ptr tampon = IxelNewPtr(taille, FourCC("gene"));
+  if (tampon == nullptr) {
+    FinJeu();
+    std::fclose(f);
+    AvertissementStr(405);
+    return false;
+  }
+  int64_t total = EstimeTailleRendu(score, o.NbMesuresMetronome, o.DureeAvant, o.DureeApres);
+  if (o.TailleMax > 0) total = std::min<int64_t>(total, o.TailleMax);
+  if (maxBytes > 0) total = std::min<int64_t>(total, maxBytes);
+  const int32_t trame = canaux * bits / 8;
+  bool limite = false;
+  if (kind != kTypeAudioBrut && total > kTailleDonneesAudioMax) {
+    total = kTailleDonneesAudioMax / trame * trame;
+    limite = true;
+  }
+  int64_t silence = OctetsDeMs(std::max(0, o.DureeAvant), rate, canaux, bits);
+  bool ok = DebutEcriture(kind, &sortie);
+  if (!gRendu.silencieux) DebutProgression(0, static_cast<int32_t>(std::max<int64_t>(1, total / 1024)), kOwnerRendu);
+  int64_t ecrit = 0;
+  bool arrete = false;
+  while (ok && ecrit < total) {
+    int32_t n = 0;
+    const int64_t reste = total - ecrit;
+    if (silence > 0) {
+      n = static_cast<int32_t>(std::min<int64_t>({silence, taille, reste}));
+      std::memset(tampon, bits == 8 ? 128 : 0, static_cast<size_t>(n));
+      silence -= n;
+    } else {
+      while (n + octetsBloc <= taille && n < reste) {
+        RendBloc(tampon + n, octetsBloc);
+        n += octetsBloc;
+      }
+      n = static_cast<int32_t>(std::min<int64_t>(n, reste));
+    }
+    ok = EcritBloc(kind, &sortie, tampon, n);
+    ecrit += n;
+    if (ok && Progression(nullptr, ecrit, total)) arrete = true;
+    if (arrete) break;
+  }
+  if (ok && !arrete) ok = FinEcriture(kind, &sortie, ecrit);
+  AbandonneEcriture(kind);
+  if (!gRendu.silencieux) FinProgression(kOwnerRendu);
+  IxelDisposePtr(tampon);
+  FinJeu();
+  if (std::fclose(f) != 0) ok = false;
+  if (!ok || arrete) {
+    Avertissement(nullptr, 0, "Abort while file saving, the file might be corrupted.");
+    return false;
+  }
+  if (limite) Avertissement(nullptr, 0, "The file reached the largest size of its format: the end of the music is cut.");
+  if (ReglagesGeneraux().ShowResultFile && !gRendu.silencieux) IxelRevealInFileManager(chemin.c_str());
+  return true;
+}
+
+// The options a render without them takes from the settings, the document and the preferences.
+OptionsRendu OptionsCourantes(DocumentPartition* doc) {
+  const ReglagesDigit* r = GetReglagesDigit();
+  const ReglagesGenerauxRecord& p = ReglagesGeneraux();
+  OptionsRendu o{};
+  o.SampleRate = r->sampleRate;
+  o.NbBits = r->bits;
+  o.Stereo = r->stereo;
+  o.VolumeRendu = doc->fichier.postTraitement.Volume;
+  o.NormaliseVolume = p.NormaliseVolume;
+  o.TailleStricte = p.TailleStricte;
+  o.QualiteExport = p.QualiteExportNumerique;
+  o.DureeAvant = p.dureeAvantExportNumerique;
+  o.DureeApres = p.dureeApresExportNumerique;
+  o.NbMesuresMetronome = p.nbMesuresMetronomeExportNumerique;
+  return o;
+}
+
+bool RenduSauvegarde(DocumentPartition* doc, const char* path, void* options) {
+  const int32_t kind = TypeSelonExtension(path, kTypeAudioWav);
+  return RenduAudioFichier(doc, kind, static_cast<const OptionsRendu*>(options), path, 0);
+}
+
+}  // namespace
+
+bool SetRenduSilencieux(bool on) {
+  const bool avant = gRendu.silencieux;
+  gRendu.silencieux = on;
+  return avant;
+}
+bool EstRenduEnCours() { return IsRenduFichierEnCours(); }
+int16_t SetOptionsID3Rendu(int16_t encoding) {
+  const int16_t avant = gRendu.id3;
+  gRendu.id3 = encoding;
+  return avant;
+}
+void SetRenduEnCours(bool on) { SetDrapeauRendu(on); }
+
+int32_t DureeMusiqueRendu(PartitionHandle score) {
+  if (score == nullptr) return 0;
+  LibereCartesTempo(score);
+  const int32_t debut = std::max(0, GetTempsDepartLecture(score));
+  const int32_t fin = std::max(debut, GetTempsFinPartition(score));
+  return std::max(0, TicksEnMillisecondes(score, fin, 1) - TicksEnMillisecondes(score, debut, 1));
+}
+
+int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before, int32_t after) {
+  if (score == nullptr) return 0;
+  int64_t ms = DureeMusiqueRendu(score);
+  if (countIn > 0) ms += int64_t{countIn} * TicksEnMillisecondes(score, GetTempsDebutMesure(score, 1), 1);
+  ms += std::max(0, before) + std::max(0, after);
+  if (!ReglagesGeneraux().TailleStricte) ms += kMsApresFin;
+  const ReglagesDigit* r = GetReglagesDigit();
+  const int32_t rate = std::min(44100, FrequenceDepuisCode(r->sampleRate));
+  return OctetsDeMs(ms, rate, GetNbCanauxSortie(r), GetNbBitsSortie(r) > 8 ? 16 : 8);
+}
+
+// Least form: without options no render dialog opens (the settings, the document and the
+//   preferences give the options, the save dialog asks the name); the progress is the program's
+//   progress window in its own colour, without the writing pass's byte count; the whole score
+//   renders from its play start (no selection range); the ID3 tags have no lyrics frames (SYLT,
+//   USLT) and no WOAR or TALB frames (the document keeps no web address or album text); staves on
+//   external outputs are not switched to the synthesizer; no lyrics staff, free-space question or
+//   singing step; the menu items keep their old labels.
+bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu* options, const char* path,
+                       uint32_t maxBytes) {
+  if (doc == nullptr || doc->currentScore == nullptr || EstRenduEnCours()) return false;
+  if (!TypeEcrit(kind)) {
+    Avertissement(nullptr, 0, "This kind of audio file cannot be written.");
+    return false;
+  }
+  // Without a path the save dialog asks for one and hands it back here.
+  if (path == nullptr || path[0] == 0)
+    return SauveDocument(doc, true, false, kind, const_cast<OptionsRendu*>(options), false, true, nullptr, false);
+  if (!DemandeMotDePasseDocument(doc)) return false;
+  OptionsRendu o = options != nullptr ? *options : OptionsCourantes(doc);
+  const Sauvegarde avant{*GetReglagesDigit(), doc->fichier.postTraitement.Volume, ReglagesGeneraux().VocalithDeffered};
+  const bool tailleStricte = ReglagesGeneraux().TailleStricte;
+  StoppeLecture(0, 0);
+  PushPath("RenduAudioFichier");
+  RecalculeMesures(doc->currentScore);
+  int32_t rate = std::min(44100, FrequenceDepuisCode(o.SampleRate));
+  int32_t bits = o.NbBits > 8 ? 16 : 8;
+  if (rate <= 0 || kind == kTypeAudioMp3) rate = 44100;
+  if (kind == kTypeAudioMp3) bits = 16;
+  const int32_t canaux = o.Stereo > 0 ? 2 : 1;
+  if (options != nullptr) doc->fichier.postTraitement.Volume = std::clamp<int16_t>(o.VolumeRendu, 0, 255);
+  ReglagesGeneraux().TailleStricte = static_cast<uint8_t>(o.TailleStricte & 0xFF ? 1 : 0);
+  ReglagesGeneraux().VocalithDeffered = 0;
+  RegleSynthe(GetReglagesDigit(), rate, bits, canaux, o.QualiteExport);
+  SetRenduEnCours(true);
+  const bool ok = Rend(doc, kind, o, AvecExtension(path, kind), maxBytes);
+  SetRenduEnCours(false);
+  SetModeJoue(0);
+  *GetReglagesDigit() = avant.reglages;
+  doc->fichier.postTraitement.Volume = avant.volume;
+  ReglagesGeneraux().TailleStricte = tailleStricte;
+  ReglagesGeneraux().VocalithDeffered = avant.vocalith;
+  PopPath("RenduAudioFichier");
+  return ok;
+}
+
+int32_t CalculeVolumeNormalisation(DocumentPartition* doc, bool (*progress)(int32_t value, int32_t maximum)) {
+  if (doc == nullptr || doc->currentScore == nullptr || EstRenduEnCours()) return 0;
+  const Sauvegarde avant{*GetReglagesDigit(), doc->fichier.postTraitement.Volume, ReglagesGeneraux().VocalithDeffered};
+  StoppeLecture(0, 0);
+  const ReglagesDigit* r = GetReglagesDigit();
+  RegleSynthe(GetReglagesDigit(), std::min(44100, FrequenceDepuisCode(r->sampleRate)), r->bits > 8 ? 16 : 8,
+              r->stereo ? 2 : 1, 0);
+  SetRenduEnCours(true);
+  if (progress == nullptr && !gRendu.silencieux) DebutProgression(0, 1, kOwnerRendu);
+  bool arrete = false;
+  const int32_t w = MesureVolume(doc, progress, &arrete);
+  if (progress == nullptr && !gRendu.silencieux) FinProgression(kOwnerRendu);
+  SetRenduEnCours(false);
+  *GetReglagesDigit() = avant.reglages;
+  doc->fichier.postTraitement.Volume = avant.volume;
+  return w <= 0 ? 0 : std::min(255, 64 * 100 / w);
+}
+
+void InstalleRenduAudio() {
+  RappelsSauvegarde r{};
+  r.renduAudio = RenduSauvegarde;
+  InstalleRappelsSauvegarde(r);
+}
+
+void ResetRenduAudio() {
+  gRendu = EtatRendu{};
+  ResetEcrituresAudio();
+}

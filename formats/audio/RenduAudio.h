@@ -1,0 +1,51 @@
+// A score rendered into an audio file: the synthesizer driven offline block by block, after an
+// optional pass that measures the peak to normalise the volume, into the writer of the kind.
+//
+// Public headers of formats/audio/:
+//   RenduAudio.h
+#pragma once
+
+#include <cstdint>
+
+#include "engine/audio/Audio.h"
+#include "engine/score/PorteeOps.h"
+
+// What a render without the dialog uses.
+struct OptionsRendu {
+  uint32_t SampleRate;         // rate code
+  int16_t NbBits;
+  uint8_t Stereo;              // channels - 1
+  int16_t VolumeRendu;         // the document's volume for the render (128 unity, at most 255)
+  uint8_t NormaliseVolume;     // 1: the normalising pass runs first
+  int16_t TailleStricte;       // 1: no 2 seconds after the end (low byte)
+  int32_t QualiteExport;
+  int32_t DureeAvant;          // ms of silence before the music
+  int32_t DureeApres;          // ms rendered after the end of the score
+  int16_t NbMesuresMetronome;  // count-in measures
+  uint32_t TailleMax;          // 0 for no limit
+};
+
+// Renders the document's current score into a file of the kind (14 AIFF, 15 WAV, 18 raw).
+// Without options the settings, document and preferences give them; without a path the user
+// is asked. maxBytes above 0 caps the output. True when the file was written whole.
+bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu* options, const char* path,
+                       uint32_t maxBytes);
+// The normalising volume of the current score (1 to 255), 0 when none could be measured. With
+// a callback, it is asked (value, maximum) instead of the progress window; false stops.
+int32_t CalculeVolumeNormalisation(DocumentPartition* doc, bool (*progress)(int32_t value, int32_t maximum));
+
+// The milliseconds of music of the score as a render plays them, and the bytes it writes.
+int32_t DureeMusiqueRendu(PartitionHandle score);
+int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before, int32_t after);
+
+// No dialog, no progress and no alert but the failures' (the previous value).
+bool SetRenduSilencieux(bool on);
+bool EstRenduEnCours();
+// The ID3 encoding of MP3 renders without the dialog (-1 no tag, 0 to 3), in place of the
+// preference's; the previous one (-2 while the preference's is used).
+int16_t SetOptionsID3Rendu(int16_t encoding);
+void SetRenduEnCours(bool on);
+
+// The render as the save dispatcher's audio writer.
+void InstalleRenduAudio();
+void ResetRenduAudio();

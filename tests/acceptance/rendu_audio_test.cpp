@@ -1,0 +1,177 @@
+// A score of a piano and a bass staff on the program's own synthesizer, rendered from the
+// Export menu into a WAV file and an AIFF file that sox reads (44100 Hz, stereo, 16 bits, the
+// music's length and the two seconds after it, and sound in it), an MP3 file that mpg123
+// decodes and an Ogg Vorbis file that oggdec decodes to the same length.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Seance.h"
+#include "engine/score/Document.h"
+#include "engine/score/InstrumentRecord.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "support/FilesAndPrograms.h"
+#include "support/MenusProgramme.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int16_t kMenuExport = 136;
+constexpr int16_t kItemWav = 18, kItemAiff = 19, kItemMp3 = 20, kItemOgg = 22, kItemExport = 11;
+
+bool EcritDuo(const std::string& path) {
+  PorteeHandle haut = nullptr, bas = nullptr;
+  DocumentPartition* d = acceptance::NouveauDuoPianoBasse(
+      FourCC("exmo"),
+      [](int i, InstrumentRecord* ins) {
+        ins->indexSlot = static_cast<int16_t>(i);
+        ins->numero = 3200 * i;
+      },
+      &haut, &bas);
+  if (d == nullptr) return false;
+  std::snprintf(d->fichier.titles[0].text, sizeof d->fichier.titles[0].text, "%s", "Duo en sol");
+  bool ok = true;
+  for (int k = 0; k < 16; ++k) {
+    ok = ok && testsupport::AjouteEvenementsPortee(haut, {60 + 2 * (k % 5)}, 40320);
+    ok = ok && testsupport::AjouteEvenementsPortee(bas, {k % 2 == 0 ? 48 : 43}, 40320);
+  }
+  return ok && testsupport::EcritEtLibereDocument(path, d);
+}
+
+// What `sox --i` reports: rate, channels, bits and duration in seconds, one line.
+std::string SoxInfo(const std::string& dir, const std::string& path) {
+  std::string out;
+  for (const char* q : {"-r", "-c", "-b", "-D"}) {
+    if (testsupport::RunProgram({"sox", "--i", q, path}, dir + "/soxi.out", dir + "/soxi.err") != 0) return "refused";
+    std::string t = testsupport::ReadFileText(dir + "/soxi.out");
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    out += (out.empty() ? "" : " ") + t;
+  }
+  return out;
+}
+
+// The largest level of a 16-bit file's samples after its header.
+int Crete(const std::string& path, size_t entete, bool grosBout) {
+  const auto b = testsupport::ReadFile(path);
+  int c = 0;
+  for (size_t i = entete; i + 1 < b.size(); i += 2) {
+    const int16_t s = static_cast<int16_t>(grosBout ? b[i] << 8 | b[i + 1] : b[i] | b[i + 1] << 8);
+    c = std::max(c, std::abs(static_cast<int>(s)));
+  }
+  return c;
+}
+
+// The window points of the File title, of its Export item and of an item of the Export
+// submenu, which opens beside the Export item with its first item on the same row.
+bool PointsExport(int16_t largeur, int16_t item, Point* titre, Point* exporter, Point* point) {
+  testsupport::BarreMenusHorsEcran barre(largeur);
+  if (!barre.ok) return false;
+  MenuRef fichier = GetMenuHandle(kMenuFichier), sous = GetMenuHandle(kMenuExport);
+  if (fichier == nullptr || sous == nullptr || item > CountMenuItems(sous)) return false;
+  CalcMenuSize(fichier);
+  CalcMenuSize(sous);
+  const int16_t haut = GetMBarHeight();
+  const Rect e = GetMenuItemRecord(fichier, kItemExport)->itemRect;
+  const Rect r1 = GetMenuItemRecord(sous, 1)->itemRect, rk = GetMenuItemRecord(sous, item)->itemRect;
+  const int16_t gauche = fichier->titleRect.left;
+  *titre = Point{static_cast<int16_t>(haut / 2), static_cast<int16_t>((gauche + fichier->titleRect.right) / 2)};
+  *exporter = Point{static_cast<int16_t>(haut + (e.top + e.bottom) / 2), static_cast<int16_t>(gauche + 24)};
+  *point = Point{static_cast<int16_t>(exporter->v + ((rk.top + rk.bottom) - (r1.top + r1.bottom)) / 2),
+                 static_cast<int16_t>(gauche + fichier->menuWidth + 40)};
+  return true;
+}
+
+void Vers(Window w, Point p) {
+  testsupport::Xdotool({"mousemove", "--window", std::to_string(w), std::to_string(p.h), std::to_string(p.v)});
+  testsupport::Pause(200);
+}
+
+// Export > the item, the name typed into the save dialog; the written file's path once it
+// exists and has stopped growing, empty when none came.
+std::string Exporte(Seance& s, int16_t item, const std::string& nom, const std::vector<std::string>& dossiers) {
+  Point titre{}, exporter{}, point{};
+  if (!PointsExport(static_cast<int16_t>(s.a.width), item, &titre, &exporter, &point)) return "";
+  if (!s.Change([&] { testsupport::Clique(s.w, titre); })) return "";
+  // Along the Export row into the submenu, then down to the item.
+  Vers(s.w, exporter);
+  s.AttendStable(2000);
+  Vers(s.w, Point{exporter.v, point.h});
+  Vers(s.w, point);
+  if (!s.Change([&] { testsupport::Clique(s.w, point); })) return "";
+  testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  testsupport::Xdotool({"type", "--delay", "60", nom});
+  testsupport::Xdotool({"key", "Return"});
+  std::string chemin;
+  testsupport::AttendQue(
+      [&] {
+        for (const std::string& d : dossiers)
+          if (std::filesystem::exists(d + "/" + nom)) chemin = d + "/" + nom;
+        return !chemin.empty();
+      },
+      20000);
+  if (chemin.empty()) return "";
+  // The render ends when the progress has gone and the file no longer grows.
+  int64_t avant = -1;
+  testsupport::AttendQue(
+      [&] {
+        std::error_code e;
+        const int64_t n = static_cast<int64_t>(std::filesystem::file_size(chemin, e));
+        const bool fini = n == avant && n > 0;
+        avant = n;
+        testsupport::Pause(300);
+        return fini;
+      },
+      30000);
+  s.AttendStable();
+  return chemin;
+}
+
+TEST_F(Acceptance, AScoreRendersFromTheExportMenuIntoAudioFiles) {
+  for (const char* p : {"sox", "mpg123", "ogginfo", "oggdec"})
+    if (!std::filesystem::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
+  Seance s;
+  const std::string fichier = s.travail.path + "/Duo.vor";
+  ASSERT_TRUE(EcritDuo(fichier));
+  // No sound card: the device is a "file" PCM over the null device.
+  const std::string asoundrc = "pcm.tessaro_fichier {\n  type file\n  slave.pcm \"null\"\n  file \"" +
+                               s.travail.path + "/device.wav\"\n  format \"wav\"\n}\n";
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.Maison() + "/.asoundrc", asoundrc));
+  s.p.Prepare();
+  ASSERT_TRUE(testsupport::WriteFileText(s.p.DossierUtilisateur() + "/Hardware.cfg",
+                                         "\xEF\xBB\xBF\nDebugCfgHard \n\tDigitOut \"tessaro_fichier\" \nFinCfgHard \n"));
+  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+  const std::vector<std::string> dossiers{s.travail.path, s.p.Maison()};
+  const std::string wav = Exporte(s, kItemWav, "Duo-rendu.wav", dossiers);
+  ASSERT_FALSE(wav.empty()) << s.p.TexteErreurs();
+  // Four bars at 120, and the two seconds after the end that the shipped settings add.
+  EXPECT_EQ(SoxInfo(s.travail.path, wav), "44100 2 16 10.000000");
+  // The normalising pass brings the peak near full scale.
+  EXPECT_GT(Crete(wav, 44, false), 16000);
+  const std::string aif = Exporte(s, kItemAiff, "Duo-rendu.aif", dossiers);
+  ASSERT_FALSE(aif.empty()) << s.p.TexteErreurs();
+  EXPECT_EQ(SoxInfo(s.travail.path, aif), "44100 2 16 10.000000");
+  EXPECT_GT(Crete(aif, 54, true), 16000);
+  // MP3 at 44100 Hz that mpg123 decodes; Ogg Vorbis that oggdec decodes to the same length.
+  const std::string mp3 = Exporte(s, kItemMp3, "Duo-rendu.mp3", dossiers);
+  ASSERT_FALSE(mp3.empty()) << s.p.TexteErreurs();
+  EXPECT_EQ(testsupport::RunProgram({"mpg123", "-q", "-t", mp3}, "", s.travail.path + "/m.err"), 0);
+  EXPECT_EQ(SoxInfo(s.travail.path, mp3).substr(0, 8), "44100 2 ");
+  // The score's title in the tag.
+  if (std::filesystem::exists("/usr/bin/id3v2")) {
+    testsupport::RunProgram({"id3v2", "-l", mp3}, s.travail.path + "/l.out", s.travail.path + "/l.err");
+    EXPECT_NE(testsupport::ReadFileText(s.travail.path + "/l.out").find("Duo en sol"), std::string::npos)
+        << testsupport::ReadFileText(s.travail.path + "/l.out");
+  }
+  const std::string ogg = Exporte(s, kItemOgg, "Duo-rendu.ogg", dossiers);
+  ASSERT_FALSE(ogg.empty()) << s.p.TexteErreurs();
+  EXPECT_EQ(testsupport::RunProgram({"ogginfo", ogg}, s.travail.path + "/i.out", s.travail.path + "/i.err"), 0);
+  const std::string decode = s.travail.path + "/ogg.wav";
+  ASSERT_EQ(testsupport::RunProgram({"oggdec", "-Q", "-o", decode, ogg}, "", s.travail.path + "/d.err"), 0);
+  EXPECT_EQ(SoxInfo(s.travail.path, decode), "44100 2 16 10.000000");
+  s.QuitteSansSauver();
+}
+
+}  // namespace
+}  // namespace acceptance

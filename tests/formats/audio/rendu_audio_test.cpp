@@ -1,0 +1,345 @@
+// A score rendered into WAV, AIFF and raw files through the render without its dialog: the
+// file holds the music's exact length, its samples are those of the offline play loop, the
+// caps and failures end as the user is told, and what the render changed comes back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/devices/Devices.h"
+#include "engine/editing/EnveloppesNuances.h"
+#include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesLecture.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/paths/FolderFixture.h"
+#include "engine/paths/Paths.h"
+#include "engine/playback/Playback.h"
+#include "engine/playback/TableTempo.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/samples/Samples.h"
+#include "engine/audio/Audio.h"
+#include "engine/score/Document.h"
+#include "engine/score/OrdreJeu.h"
+#include "engine/score/Partition.h"
+#include "engine/score/Portee.h"
+#include "engine/score/PorteeKinds.h"
+#include "engine/score/PorteeList.h"
+#include "engine/score/Recalcul.h"
+#include "engine/score/ReglagesGeneraux.h"
+#include "engine/score/TableMesures.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/synth/Synthe.h"
+#include "formats/audio/RenduAudio.h"
+#include "support/FilesAndPrograms.h"
+#include "support/PartitionGravee.h"
+#include "support/PartitionsGenerees.h"
+#include "support/ScoreHelpers.h"
+#include "toolkit/folders/IxelFolders.h"
+
+namespace {
+
+constexpr int32_t kMesures = 4;
+constexpr int32_t kOctetsMusique = 8000 * 44100 / 1000 * 4;  // four bars of 4/4 at 120
+
+uint32_t Le32Rendu(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+class RenduAudio : public dialogtest::FakeInstall {
+ protected:
+  std::string sons;
+  bool pret = false;
+  DocumentPartition* doc = nullptr;
+  PartitionHandle score = nullptr;
+
+  void SetUp() override {
+    const char* w = std::getenv("WIXEL");
+    sons = w ? std::string(w) + "ZOVurev" : std::string();
+    if (sons.empty() || !std::filesystem::exists(sons + "/Lumo.sdb/Lumo.rsr"))
+      GTEST_SKIP() << "no converted sound base in the build (install timgm6mb-soundfont and rebuild)";
+    FakeInstall::SetUp();
+    DefinitDossiersSystemeBase(sons.c_str(), nullptr);
+    ASSERT_EQ(Start(), kDossiersOK);
+    InitCheminDigitUser();
+    ASSERT_TRUE(ReinitialiseBaseDeSon());
+    // The playback services as the program wires them.
+    ServicesLecture services{};
+    services.partitionJouee = GetPartitionJouee;
+    services.installeSortieSynthe = OuvreSortieSynthe;
+    services.installeSortieMidi = InstalleSortieMidi;
+    services.installeSortieSilence = InstalleSortieMuette;
+    services.stoppeLecture = StoppeLecture;
+    services.tempoAtTemps = GetTempoAtTemps;
+    services.tempoLecture = [] { return GetEtatLecture().tempoCourant.load(); };
+    services.niveauxNuances = CopieNiveauxNuances;
+    InstalleServicesLecture(services);
+    ResetRenduAudio();
+    SetRenduSilencieux(true);
+    pret = true;
+    doc = testsupport::NouveauDocumentMesures(kMesures, &score);
+    ASSERT_NE(score, nullptr);
+    // A piano playing a chord a bar and a bass a note a beat, at 120.
+    const int pitches[2][4] = {{60, 64, 67, 72}, {36, 43, 38, 41}};
+    for (int p = 0; p < 2; ++p) {
+      PorteeHandle staff = CreePorteeAvecClef(score, TypePorteeNotation, static_cast<int16_t>(p == 0 ? 1 : 2), false);
+      ASSERT_GE(NouvelInstrument(staff), 0);
+      InstrumentRecord& ins = (*score)->instruments[(*staff)->instrumentIndex];
+      ins.source = FourCC("exmo");
+      ins.numero = static_cast<int16_t>(p == 0 ? 0 : 32);
+      for (int m = 0; m < kMesures; ++m)
+        for (int k = 0; k < 4; ++k) testsupport::AjouteEvenement(staff, pitches[p][(m + k) % 4], kTicksNoire);
+    }
+    PorteeHandle tempo = CreePorteeTempo(score);
+    testsupport::AjouteEvenement(tempo, 60, kMesures * kTicksRonde);
+    SetTempoEvenement(reinterpret_cast<EvenementRecord*>(*(*tempo)->events), 120.0f);
+    ReprendCalculs(score);
+    RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  }
+  void TearDown() override {
+    if (!pret) return;
+    SetRenduSilencieux(false);
+    ResetRenduAudio();
+    ResetServicesLecture();
+    for (int16_t i = 0; score != nullptr && i < (*score)->instrumentCount; ++i)
+      LibereEchantillonsInstrument(&(*score)->instruments[i]);
+    testsupport::LiberePartitionGravee(doc);
+    FermeBaseDeSon();
+    DefinitDossiersSystemeBase(nullptr, nullptr);
+    OubliePositionsEchantillons();
+    FakeInstall::TearDown();
+  }
+
+  static OptionsRendu Options() {
+    OptionsRendu o{};
+    o.SampleRate = 44100u << 16;
+    o.NbBits = 16;
+    o.Stereo = 1;
+    o.VolumeRendu = 128;
+    o.TailleStricte = 1;
+    return o;
+  }
+
+  // The offline play loop on the default settings: bytes of 16-bit stereo at 44100 Hz.
+  std::vector<uint8_t> BoucleHorsLigne(size_t octets) {
+    *GetReglagesDigit() = ReglagesDigitDefaut();
+    doc->fichier.postTraitement.Volume = 128;
+    std::vector<uint8_t> out;
+    SetDrapeauRendu(true);
+    EXPECT_TRUE(DemarreLecturePartition(score, 0));
+    const ReglagesDigit& r = GetEtatSynthe().reglages;
+    std::vector<uint8_t> bloc(static_cast<size_t>(r.octetsParBloc));
+    while (out.size() < octets) {
+      AvanceHorlogeBloc();
+      PlaySequencerStep();
+      VerrouilleSon();
+      MixeVoicesLecture(bloc.data(), r.octetsParBloc);
+      DeverrouilleSon();
+      out.insert(out.end(), bloc.begin(), bloc.end());
+    }
+    StoppeLecture(0, 0);
+    ArreteSortieSonDirect(true);
+    SetDrapeauRendu(false);
+    out.resize(octets);
+    return out;
+  }
+};
+
+TEST_F(RenduAudio, AStrictWavHoldsTheMusicExactlyAsTheOfflineLoopPlaysIt) {
+  EXPECT_EQ(DureeMusiqueRendu(score), 8000);
+  *GetReglagesDigit() = ReglagesDigitDefaut();
+  doc->fichier.postTraitement.Volume = 100;
+  const ReglagesDigit avant = *GetReglagesDigit();
+  const int32_t profondeur = GetFolderStackDepth();
+  const std::string chemin = dir.Sub("rendu.wav");
+  OptionsRendu o = Options();
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, &o, chemin.c_str(), 0)) << GetDernierAvertissement();
+  const auto b = testsupport::ReadFile(chemin);
+  ASSERT_EQ(b.size(), 44u + kOctetsMusique);
+  EXPECT_EQ(Le32Rendu(b, 4), b.size() - 8);
+  EXPECT_EQ(Le32Rendu(b, 40), static_cast<uint32_t>(kOctetsMusique));
+  // What the render changed is back.
+  EXPECT_EQ(std::memcmp(GetReglagesDigit(), &avant, sizeof avant), 0);
+  EXPECT_EQ(doc->fichier.postTraitement.Volume, 100);
+  EXPECT_EQ(GetFolderStackDepth(), profondeur);
+  EXPECT_FALSE(EstRenduEnCours());
+  const std::vector<uint8_t> musique(b.begin() + 44, b.end());
+  const std::vector<uint8_t> boucle = BoucleHorsLigne(musique.size());
+  EXPECT_TRUE(musique == boucle);
+  // Not silence.
+  int32_t crete = 0;
+  for (size_t i = 0; i + 1 < musique.size(); i += 2)
+    crete = std::max(crete, std::abs(static_cast<int16_t>(musique[i] | musique[i + 1] << 8)));
+  EXPECT_GT(crete, 1000);
+  if (std::filesystem::exists("/usr/bin/sox")) {
+    EXPECT_EQ(testsupport::RunProgram({"sox", "--i", "-D", chemin}, dir.Sub("d.out"), dir.Sub("d.err")), 0);
+    EXPECT_EQ(testsupport::ReadFileText(dir.Sub("d.out")), "8.000000\n");
+  }
+}
+
+TEST_F(RenduAudio, TheOutputIsAtMostStereo44100AndTheCapsEndTheFileCleanly) {
+  // 96000 Hz and five channels in the settings still give 44100 Hz stereo; a cap ends the
+  // file there, its sizes set; silence before the music and 2 s after it when not strict.
+  struct Cas {
+    uint32_t rate;
+    uint8_t stereo;
+    int16_t strict;
+    int32_t avant;
+    uint32_t cap;
+    int64_t octets;
+  };
+  const Cas cas[] = {
+      {CodeFrequenceEchantillon(96000), 4, 1, 0, 0, kOctetsMusique},
+      {CodeFrequenceEchantillon(48000), 1, 1, 0, 40000, 40000},
+      {44100u << 16, 1, 0, 0, 0, kOctetsMusique + 2000 * 44100 / 1000 * 4},
+      {44100u << 16, 1, 1, 500, 0, kOctetsMusique + 500 * 44100 / 1000 * 4},
+      {22050u << 16, 0, 1, 0, 0, 8000 * 22050 / 1000 * 2},
+  };
+  for (const Cas& c : cas) {
+    OptionsRendu o = Options();
+    o.SampleRate = c.rate;
+    o.Stereo = c.stereo;
+    o.TailleStricte = c.strict;
+    o.DureeAvant = c.avant;
+    const std::string chemin = dir.Sub("c.wav");
+    ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, &o, chemin.c_str(), c.cap)) << GetDernierAvertissement();
+    const auto b = testsupport::ReadFile(chemin);
+    ASSERT_GE(b.size(), 44u);
+    EXPECT_EQ(b.size(), 44u + static_cast<size_t>(c.octets)) << c.rate << " " << int(c.stereo);
+    EXPECT_EQ(Le32Rendu(b, 4), b.size() - 8);
+    EXPECT_EQ(Le32Rendu(b, 24), static_cast<uint32_t>(std::min(44100, FrequenceDepuisCode(c.rate))));
+    EXPECT_EQ(b[22], c.stereo > 0 ? 2 : 1);
+    if (c.avant > 0) {
+      // The silence before is zeros, the music after it is not.
+      EXPECT_TRUE(std::all_of(b.begin() + 44, b.begin() + 44 + 500 * 44100 / 1000 * 4, [](uint8_t x) { return x == 0; }));
+    }
+  }
+}
+
+TEST_F(RenduAudio, AiffAndRawCarryTheSameMusic) {
+  OptionsRendu o = Options();
+  const std::string wav = dir.Sub("m.wav"), aif = dir.Sub("m.aif"), brt = dir.Sub("m.brt");
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, &o, wav.c_str(), 0));
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioAiff, &o, aif.c_str(), 0));
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioBrut, &o, brt.c_str(), 0));
+  const auto w = testsupport::ReadFile(wav), a = testsupport::ReadFile(aif), r = testsupport::ReadFile(brt);
+  ASSERT_EQ(r.size(), static_cast<size_t>(kOctetsMusique));
+  EXPECT_TRUE(std::equal(r.begin(), r.end(), w.begin() + 44));
+  ASSERT_EQ(a.size(), 54u + kOctetsMusique);
+  bool pareil = true;
+  for (size_t i = 0; i + 1 < r.size() && pareil; i += 2) pareil = a[54 + i] == r[i + 1] && a[54 + i + 1] == r[i];
+  EXPECT_TRUE(pareil);
+  if (std::filesystem::exists("/usr/bin/sox")) {
+    EXPECT_EQ(testsupport::RunProgram({"sox", "--i", "-r", aif}, dir.Sub("a.out"), dir.Sub("a.err")), 0);
+    EXPECT_EQ(testsupport::ReadFileText(dir.Sub("a.out")), "44100\n");
+  }
+}
+
+// One value of ffprobe for the first audio stream.
+std::string ValeurFfprobe(const testsupport::TempFolder& dir, const std::string& path, const std::string& cle) {
+  if (testsupport::RunProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                               "stream=" + cle, "-of", "default=nw=1:nk=1", path},
+                              dir.Sub("probe.out"), dir.Sub("probe.err")) != 0)
+    return "refused";
+  std::string t = testsupport::ReadFileText(dir.Sub("probe.out"));
+  while (!t.empty() && t.back() == '\n') t.pop_back();
+  return t;
+}
+
+TEST_F(RenduAudio, Mp3IsAt44100HzAndOggDecodesToTheMusicsLength) {
+  for (const char* p : {"ffprobe", "mpg123", "oggdec"})
+    if (!std::filesystem::exists(std::string("/usr/bin/") + p)) GTEST_SKIP() << p << " is not installed";
+  OptionsRendu o = Options();
+  o.SampleRate = 22050u << 16;
+  o.NbBits = 8;
+  o.QualiteExport = 2;
+  const std::string mp3 = dir.Sub("r.mp3"), ogg = dir.Sub("r.ogg");
+  std::snprintf(doc->fichier.titles[0].text, sizeof doc->fichier.titles[0].text, "%s", "Duo");
+  SetOptionsID3Rendu(0);
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioMp3, &o, mp3.c_str(), 0)) << GetDernierAvertissement();
+  // The tags before and after the audio.
+  const auto octets = testsupport::ReadFile(mp3);
+  ASSERT_GT(octets.size(), 200u);
+  EXPECT_EQ(std::string(octets.begin(), octets.begin() + 3), "ID3");
+  EXPECT_EQ(std::string(octets.end() - 128, octets.end() - 125), "TAG");
+  EXPECT_EQ(ValeurFfprobe(dir, mp3, "codec_name"), "mp3");
+  EXPECT_EQ(ValeurFfprobe(dir, mp3, "codec_name"), "mp3");
+  EXPECT_EQ(ValeurFfprobe(dir, mp3, "sample_rate"), "44100");
+  EXPECT_EQ(ValeurFfprobe(dir, mp3, "channels"), "2");
+  EXPECT_EQ(testsupport::RunProgram({"mpg123", "-q", "-t", mp3}, "", dir.Sub("m.err")), 0);
+  o.SampleRate = 44100u << 16;
+  o.NbBits = 16;
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioOgg, &o, ogg.c_str(), 0)) << GetDernierAvertissement();
+  EXPECT_EQ(ValeurFfprobe(dir, ogg, "codec_name"), "vorbis");
+  ASSERT_EQ(testsupport::RunProgram({"oggdec", "-Q", "-o", dir.Sub("d.wav"), ogg}, "", dir.Sub("d.err")), 0);
+  EXPECT_EQ(std::filesystem::file_size(dir.Sub("d.wav")), 44u + kOctetsMusique);
+}
+
+TEST_F(RenduAudio, TheNormalisingPassSetsTheVolumeFromThePeak) {
+  OptionsRendu o = Options();
+  o.NormaliseVolume = 1;
+  doc->fichier.postTraitement.Volume = 100;
+  const int32_t v = CalculeVolumeNormalisation(doc, nullptr);
+  ASSERT_GT(v, 0);
+  EXPECT_LE(v, 255);
+  EXPECT_EQ(doc->fichier.postTraitement.Volume, 100);
+  // The render normalises: its peak stands near full scale whatever the volume given.
+  o.VolumeRendu = 20;
+  const std::string chemin = dir.Sub("n.wav");
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, &o, chemin.c_str(), 0));
+  EXPECT_EQ(doc->fichier.postTraitement.Volume, 100);
+  const auto b = testsupport::ReadFile(chemin);
+  ASSERT_EQ(b.size(), 44u + kOctetsMusique);
+  int32_t crete = 0;
+  for (size_t i = 44; i + 1 < b.size(); i += 2) crete = std::max(crete, std::abs(static_cast<int16_t>(b[i] | b[i + 1] << 8)));
+  EXPECT_GT(crete, 20000);
+}
+
+TEST_F(RenduAudio, FailuresEndWithTheirMessageAndChangeNothing) {
+  OptionsRendu o = Options();
+  doc->fichier.postTraitement.Volume = 90;
+  const ReglagesDigit avant = *GetReglagesDigit();
+  // A folder that does not exist.
+  const std::string perdu = dir.Sub("nulle/part.wav");
+  EXPECT_FALSE(RenduAudioFichier(doc, kTypeAudioWav, &o, perdu.c_str(), 0));
+  EXPECT_EQ(std::string(GetDernierAvertissement()), "Can't open file '" + perdu + "', maybe the file is in use.");
+  EXPECT_EQ(std::memcmp(GetReglagesDigit(), &avant, sizeof avant), 0);
+  EXPECT_EQ(doc->fichier.postTraitement.Volume, 90);
+  // The "snd" kind has no writer: refused, no file made.
+  const std::string snd = dir.Sub("x.snd");
+  EXPECT_FALSE(RenduAudioFichier(doc, kTypeAudioSnd, &o, snd.c_str(), 0));
+  EXPECT_FALSE(std::filesystem::exists(snd));
+  // A silent score: the normalising pass finds nothing and keeps the document's volume.
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    if ((*staff)->kind != TypePorteeNotation) continue;
+    auto* e = reinterpret_cast<EvenementRecord*>(*(*staff)->events);
+    for (int32_t k = 0; k < (*staff)->eventCount; ++k)
+      if (e[k].pitch >= 0) e[k].pitch = HauteurSilence;
+  }
+  EXPECT_EQ(CalculeVolumeNormalisation(doc, nullptr), 0);
+  // A render that normalises it writes its silence at the volume it was given, with no division by zero.
+  o.NormaliseVolume = 1;
+  const std::string muet = dir.Sub("muet.wav");
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, &o, muet.c_str(), 0));
+  EXPECT_EQ(std::filesystem::file_size(muet), 44u + kOctetsMusique);
+  EXPECT_EQ(doc->fichier.postTraitement.Volume, 90);
+}
+
+TEST_F(RenduAudio, AStopDuringTheWritingPassLeavesAPartialFileAndTheWarning) {
+  // Escape is seen at the first look, after the first fill.
+  OptionsRendu o = Options();
+  const std::string chemin = dir.Sub("s.wav");
+  SimuleDemandeArret(1);
+  const bool ok = RenduAudioFichier(doc, kTypeAudioWav, &o, chemin.c_str(), 0);
+  ResetInterruption();
+  EXPECT_FALSE(ok);
+  EXPECT_STREQ(GetDernierAvertissement(), "Abort while file saving, the file might be corrupted.");
+  ASSERT_TRUE(std::filesystem::exists(chemin));
+  EXPECT_LT(std::filesystem::file_size(chemin), 44u + kOctetsMusique);
+  EXPECT_FALSE(EstRenduEnCours());
+}
+
+}  // namespace
