@@ -77,17 +77,7 @@ ObjetFX* GetFX(PorteeHandle staff, int16_t n) {
 }
 
 void DeleteFX(PorteeHandle staff, int16_t n) {
-  const int16_t nb = NbFX(staff);
-  if (n < 0 || n >= nb) return;
-  ObjetFX* e = reinterpret_cast<ObjetFX*>(*(*staff)->effects);
-  std::memmove(static_cast<void*>(e + n), e + n + 1, static_cast<size_t>(nb - n - 1) * sizeof(ObjetFX));
-  (*staff)->effectCount = static_cast<int16_t>(nb - 1);
-  if (nb - 1 == 0) {
-    IxelDisposeHandle((*staff)->effects);
-    (*staff)->effects = nullptr;
-  } else {
-    IxelSetHandleSize((*staff)->effects, (nb - 1) * static_cast<int32_t>(sizeof(ObjetFX)));
-  }
+  if (n >= 0 && n < NbFX(staff)) SupprimeFX(staff, n);
 }
 
 void SetEtatSelectFX(PorteeHandle staff, int16_t n, uint8_t state) {
