@@ -1,7 +1,9 @@
 // Editing the points of a staff's curves: points and ranges removed, time spans cut or
 // inserted, dense curves thinned, and the 'Curv' clipboard entry.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/playback/CourbesEffets.h"
 #include "engine/playback/ValeursCourbes.h"
@@ -189,23 +191,76 @@ void CopieCourbesPressePapiers(PartitionHandle score) {
           for (int32_t i = 0; i < nb && !dedans; ++i) dedans = Pts(c)[i].temps >= debut && Pts(c)[i].temps < fin;
           if (!dedans) continue;
           const float min = c->MinValue, etendue = static_cast<float>(c->MaxValue - c->MinValue);
+          std::vector<uint8_t> octets;
+          octets.reserve(static_cast<size_t>(nb + 2) * kEntreeCourbes);
           auto ecrit = [&](int32_t temps, int16_t valeur) {
-            WriteShort(offset);
-            WriteLong(temps);
-            WriteFloat(etendue > 0 ? (static_cast<float>(valeur) - min) / etendue : 0.0f);
+            const float f = etendue > 0 ? (static_cast<float>(valeur) - min) / etendue : 0.0f;
+            uint32_t bits = 0;
+            std::memcpy(&bits, &f, 4);
+            const uint32_t t = static_cast<uint32_t>(temps);
+            const uint8_t r[kEntreeCourbes] = {static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset),
+                                               static_cast<uint8_t>(t >> 24),      static_cast<uint8_t>(t >> 16),
+                                               static_cast<uint8_t>(t >> 8),       static_cast<uint8_t>(t),
+                                               static_cast<uint8_t>(bits >> 24),   static_cast<uint8_t>(bits >> 16),
+                                               static_cast<uint8_t>(bits >> 8),    static_cast<uint8_t>(bits)};
+            octets.insert(octets.end(), r, r + kEntreeCourbes);
             ++n;
           };
           int16_t v = 0;
           if (ValeurCourbe(staff, k, debut, &v)) ecrit(0, v);
-          for (int32_t i = 0; i < nb; ++i) {
-            const PointCourbe pt = Pts(CourbeN(staff, k))[i];
-            if (pt.temps >= debut && pt.temps < fin) ecrit(pt.temps - debut, pt.valeur);
-          }
+          const PointCourbe* pts = Pts(c);
+          for (int32_t i = 0; i < nb; ++i)
+            if (pts[i].temps >= debut && pts[i].temps < fin) ecrit(pts[i].temps - debut, pts[i].valeur);
           if (ValeurCourbe(staff, k, fin, &v)) ecrit(fin - debut, v);
+          WriteBlock(octets.data(), static_cast<int32_t>(octets.size()));
         }
         return n;
       });
 }
+
+namespace {
+
+struct PointColle {
+  int16_t portee;
+  int32_t temps;
+  int16_t valeur;
+};
+
+// The pasted points merged into curve n in one pass: a point at the tick of one there takes
+// its value (the break flag stays), the others come in without one. Later records of one tick
+// win, as one point added after another would.
+void Fusionne(PorteeHandle staff, int32_t n, std::vector<PointColle>& colles) {
+  const auto avant = [](const PointColle& a, const PointColle& b) { return a.temps < b.temps; };
+  if (!std::is_sorted(colles.begin(), colles.end(), avant)) std::stable_sort(colles.begin(), colles.end(), avant);
+  ParamEffetRecord* c = CourbeN(staff, n);
+  const int32_t nb = NbPts(c);
+  std::vector<PointCourbe> sortie;
+  sortie.reserve(static_cast<size_t>(nb) + colles.size());
+  const PointCourbe* p = nb > 0 ? Pts(c) : nullptr;
+  int32_t i = 0;
+  for (size_t k = 0; k < colles.size(); ++k) {
+    if (k + 1 < colles.size() && colles[k + 1].temps == colles[k].temps) continue;
+    int16_t v = colles[k].valeur;
+    v = std::max(c->MinValue, std::min(c->MaxValue, v));
+    while (i < nb && p[i].temps < colles[k].temps) sortie.push_back(p[i++]);
+    if (i < nb && p[i].temps == colles[k].temps) {
+      sortie.push_back(PointCourbe{p[i].temps, v, p[i].rupture});
+      ++i;
+    } else {
+      sortie.push_back(PointCourbe{colles[k].temps, v, 0});
+    }
+  }
+  while (i < nb) sortie.push_back(p[i++]);
+  if (c->points == nullptr) c->points = IxelNewHandle(0, FourCC("dcor"));
+  if (c->points == nullptr) return;
+  const int32_t taille = static_cast<int32_t>(sortie.size() * sizeof(PointCourbe));
+  IxelSetHandleSize(c->points, taille);
+  if (IxelGetHandleSize(c->points) < taille) return;
+  std::memcpy(*c->points, sortie.data(), static_cast<size_t>(taille));
+  c->NumberOfValues = static_cast<int32_t>(sortie.size());
+}
+
+}  // namespace
 
 bool ColleCourbesPressePapiers(PartitionHandle score) {
   int32_t taille = 0;
@@ -215,36 +270,49 @@ bool ColleCourbesPressePapiers(PartitionHandle score) {
     IxelDisposeHandle(h);
     return score != nullptr;
   }
-  OuvreFluxTampon(*h, taille);
-  const int32_t annonce = ReadLong();
-  const uint32_t magie = static_cast<uint32_t>(ReadLong());
-  const int32_t version = static_cast<uint16_t>(ReadShort());
-  if (magie == kMagieCourbes) {
-    const int32_t versionAvant = GetReadVersion();
-    SetReadVersion(version);
+  const uint8_t* o = reinterpret_cast<const uint8_t*>(*h);
+  auto mot32 = [&](int32_t at) {
+    return static_cast<uint32_t>(o[at]) << 24 | static_cast<uint32_t>(o[at + 1]) << 16 |
+           static_cast<uint32_t>(o[at + 2]) << 8 | o[at + 3];
+  };
+  const int32_t annonce = static_cast<int32_t>(mot32(0));
+  std::vector<std::vector<PointColle>> parPortee(static_cast<size_t>(std::max<int16_t>((*score)->staffCount, 0)));
+  // The version (bytes 8 and 9) names no other layout of the records yet.
+  if (mot32(4) == kMagieCourbes) {
     const int32_t n = presse_papiers_flux::BorneEntrees(annonce, taille, kEnteteCourbes, kEntreeCourbes);
     const int32_t debut = (*score)->selectionStart;
     const int16_t premiere = static_cast<int16_t>((*score)->firstSelectedStaff);
-    for (int32_t i = 0; i < n && OctetsRestantsFlux() >= kEntreeCourbes; ++i) {
-      const int16_t offset = ReadShort();
-      const int32_t temps = ReadLong();
-      const float valeur = ReadFloat();
+    int16_t offsetAvant = -1, cibleAvant = -1;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t at = kEnteteCourbes + i * kEntreeCourbes;
+      const int16_t offset = static_cast<int16_t>(o[at] << 8 | o[at + 1]);
+      const int32_t temps = static_cast<int32_t>(mot32(at + 2));
+      const uint32_t bits = mot32(at + 6);
+      float valeur = 0;
+      std::memcpy(&valeur, &bits, 4);
       if (offset < 0 || temps < 0 || !std::isfinite(valeur)) continue;
       const int64_t t = static_cast<int64_t>(debut) + temps;
       if (t < 0 || t > INT32_MAX) continue;
-      PorteeHandle staff = PorteeN(score, GetIndexNiemePorteeAffichee(score, premiere, offset));
+      if (offset != offsetAvant) {
+        offsetAvant = offset;
+        cibleAvant = GetIndexNiemePorteeAffichee(score, premiere, offset);
+      }
+      PorteeHandle staff = PorteeN(score, cibleAvant);
       if (staff == nullptr || (*staff)->codeCourbeAffichee == 0) continue;
-      const int32_t k = FindParamEffet(staff, (*staff)->codeCourbeAffichee);
-      const ParamEffetRecord* c = CourbeN(staff, k);
+      const ParamEffetRecord* c = CourbeN(staff, FindParamEffet(staff, (*staff)->codeCourbeAffichee));
       if (c == nullptr) continue;
       double v = c->MinValue + static_cast<double>(c->MaxValue - c->MinValue) * valeur;
       v = std::trunc(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
-      AjoutePointCourbe(staff, k, static_cast<int32_t>(t), static_cast<int16_t>(v), 0);
+      parPortee[static_cast<size_t>(cibleAvant)].push_back(
+          PointColle{cibleAvant, static_cast<int32_t>(t), static_cast<int16_t>(v)});
     }
-    SetReadVersion(versionAvant);
   }
-  RestaureFlux();
   IxelDisposeHandle(h);
+  for (size_t s = 0; s < parPortee.size(); ++s) {
+    if (parPortee[s].empty()) continue;
+    PorteeHandle staff = PorteeN(score, static_cast<int32_t>(s));
+    Fusionne(staff, FindParamEffet(staff, (*staff)->codeCourbeAffichee), parPortee[s]);
+  }
   return true;
 }
 
