@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchInstall.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/instruments/dialogs/DialogueInstrument.h"
 #include "engine/language/Language.h"
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Construit() { return std::getenv("TESSARO_BINARY_DIR") ? std::getenv("TESSARO_BINARY_DIR") : "."; }
+using benchinstall::Construit;
 
 // A fresh install whose system sound folder is the build's converted base, the application's
 // resources open and one score with a piano staff.
@@ -42,16 +43,7 @@ struct Installation {
     IxelInitGraphics(nullptr, 0);
     InitDialogs();
     ressources = OpenResFile((Construit() + "/resources/Tessaro.rsr").c_str());
-    EnsureStandardFolders();
-    root = fs::temp_directory_path() / ("instrument_dialog_bench_" + std::to_string(getpid()));
-    fs::create_directories(root);
-    setenv("HOME", (root + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    unsetenv("WIXEL");
-    for (const char* f : {"home", "config", "app/Wixel", "app/Fonts", "app/Data", "app/Rsrc", "app/ZOVurev", "app/Models",
-                          "app/Staves"})
-      fs::create_directories(root + "/" + f);
-    ChangeToFolderPath((root + "/app").c_str());
+    root = benchinstall::PrepareInstallation("instrument_dialog_bench");
     if (ressources <= 0 || InitDossiersInstallation(nullptr, 0) != kDossiersOK) return;
     DefinitDossiersSystemeBase(sons.c_str(), nullptr);
     InitCheminDigitUser();

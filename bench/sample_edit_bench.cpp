@@ -34,6 +34,22 @@ extern char** environ;
 
 namespace {
 
+// An offscreen 32-bit port made current for the benchmark's life, the old port put back after.
+struct PortBench {
+  GrafPtr avant = nullptr;
+  PortRecord* port = nullptr;
+  PortBench(int16_t w, int16_t h) {
+    IxelInitGraphics(nullptr, 0);
+    GetPort(&avant);
+    port = NewOffscreenPort(w, h, 32, 1);
+    SetPort(port);
+  }
+  ~PortBench() {
+    SetPort(avant);
+    DisposePort(port);
+  }
+};
+
 constexpr const char* kBanque = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 std::string DossierTemporaire() {
@@ -160,11 +176,7 @@ void BM_TransformationsSon(benchmark::State& state) {
 BENCHMARK(BM_TransformationsSon)->Arg(0)->Arg(1)->Arg(2)->ArgName("normalise_fade_reverse")->Unit(benchmark::kMillisecond);
 
 void BM_Courbe(benchmark::State& state) {
-  IxelInitGraphics(nullptr, 0);
-  GrafPtr avant = nullptr;
-  GetPort(&avant);
-  PortRecord* port = NewOffscreenPort(400, 300, 32, 1);
-  SetPort(port);
+  const PortBench port(400, 300);
   for (auto _ : state) {
     if (state.range(0) == 0) {
       // A tie over two notes.
@@ -175,21 +187,13 @@ void BM_Courbe(benchmark::State& state) {
       DessineCourbe(1, 20, 30, 140, 10, 50, 170, 40, 40, 220, 40, 60, 260, 10, kFinCourbe);
     }
   }
-  SetPort(avant);
-  DisposePort(port);
 }
 BENCHMARK(BM_Courbe)->Arg(0)->Arg(1)->ArgName("tie_brace")->Unit(benchmark::kMicrosecond);
 
 // A tie as the score drawing paints it (a link segment of style 0).
 void BM_LiaisonPartition(benchmark::State& state) {
-  IxelInitGraphics(nullptr, 0);
-  GrafPtr avant = nullptr;
-  GetPort(&avant);
-  PortRecord* port = NewOffscreenPort(400, 300, 32, 1);
-  SetPort(port);
+  const PortBench port(400, 300);
   for (auto _ : state) DessineCourbeLiaison(0, 40, 100, 200, 100, 120, 0.0f, 86, 4);
-  SetPort(avant);
-  DisposePort(port);
 }
 BENCHMARK(BM_LiaisonPartition)->Unit(benchmark::kMicrosecond);
 
@@ -215,18 +219,12 @@ void BM_VueOnde(benchmark::State& state) {
     state.SkipWithError("no edit");
     return;
   }
-  IxelInitGraphics(nullptr, 0);
-  GrafPtr avant = nullptr;
-  GetPort(&avant);
-  PortRecord* port = NewOffscreenPort(680, 200, 32, 1);
-  SetPort(port);
+  const PortBench port(680, 200);
   PlaceVueOnde(Rect{20, 16, 180, 664});
   InitDefilementOnde(n);
   if (state.range(0) == 0) DefinitZoom(1);
   else ZoomSurPlage(0, n);
   for (auto _ : state) DessineVueOndeRect(true);
-  SetPort(avant);
-  DisposePort(port);
   ResetVueOnde();
   ResetEditionSon();
   for (Handle& s : ins->sons.echantillons) s = IxelDisposeHandle(s);

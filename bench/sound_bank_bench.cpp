@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "bench/BenchProgram.h"
+#include "bench/BenchInstall.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/Paths.h"
 #include "engine/samples/Samples.h"
@@ -27,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-std::string Construit() { return std::string(std::getenv("TESSARO_BINARY_DIR") ? std::getenv("TESSARO_BINARY_DIR") : "."); }
+using benchinstall::Construit;
 
 // A fresh install and user folder whose system sound folder is the build's converted base;
 // the first start copies the base and writes its cache.
@@ -37,16 +38,7 @@ struct Installation {
   Installation() {
     const std::string sons = Construit() + "/resources/ZOVurev";
     if (!fs::exists(sons + "/Lumo.sdb/Lumo.rsr")) return;
-    EnsureStandardFolders();
-    root = fs::temp_directory_path() / ("sound_bank_bench_" + std::to_string(getpid()));
-    fs::create_directories(root);
-    setenv("HOME", (root + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    unsetenv("WIXEL");
-    for (const char* f : {"home", "config", "app/Wixel", "app/Fonts", "app/Data", "app/Rsrc", "app/ZOVurev", "app/Models",
-                          "app/Staves"})
-      fs::create_directories(root + "/" + f);
-    ChangeToFolderPath((root + "/app").c_str());
+    root = benchinstall::PrepareInstallation("sound_bank_bench");
     if (InitDossiersInstallation(nullptr, 0) != kDossiersOK) return;
     DefinitDossiersSystemeBase(sons.c_str(), nullptr);
     InitCheminDigitUser();

@@ -295,6 +295,10 @@ int32_t TempsAuH(DocumentPartition* doc, int16_t h) {
 }
 
 int16_t PorteeAuV(DocumentPartition* doc, int16_t h, int16_t v) {
+  if (IsDocVueMode1(doc)) {
+    PorteeHandle s = GetPorteeAtWindowPoint(doc, Point{v, h});
+    return s != nullptr ? (*s)->index : -1;
+  }
   const Point p{v, h};
   return GetIndexPorteeAtPoint(doc, &p, h, v, false);
 }

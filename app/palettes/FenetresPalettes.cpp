@@ -141,6 +141,15 @@ bool PeutFlotter(int16_t id) {
   }
 }
 
+void PoseRectItemPalette(DialogPtr d, int16_t item, Rect r) {
+  if (d == nullptr || CountDialogItems(d) < item) return;
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect old{};
+  GetDialogItem(d, item, &kind, &handle, &old);
+  SetDialogItem(d, item, kind, handle, &r);
+}
+
 Rect TransposeRectGrille(const Rect* r, int16_t w, int16_t h, Point origin) {
   if (r == nullptr || w <= 0 || h <= 0) return r != nullptr ? *r : Rect{};
   const int16_t row = static_cast<int16_t>((r->top - origin.v) / h);

@@ -51,6 +51,8 @@ void DisposeItemsZoom(PaletteRecord* palette);
 int16_t ZoomDeplacementSouris(int16_t startZoom, int16_t dh, int16_t dv);
 // The transposed grid place of an item's rectangle: row r, column c to row c, column r
 // (cells of width w and height h, measured from origin).
+// Gives an item of a palette window its rectangle; nothing when the window has fewer items.
+void PoseRectItemPalette(DialogPtr d, int16_t item, Rect r);
 Rect TransposeRectGrille(const Rect* r, int16_t w, int16_t h, Point origin);
 
 // Mouse.

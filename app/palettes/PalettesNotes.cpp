@@ -623,14 +623,7 @@ void DisposePaletteAide(DialogPtr d, int16_t width, int16_t height) {
   if (d == nullptr) return;
   const int16_t w = std::max<int16_t>(40, width), h = std::max<int16_t>(40, height);
   IxelSizeWindow(&d->window, w, h, true);
-  auto place = [d](int16_t item, Rect r) {
-    if (CountDialogItems(d) < item) return;
-    int16_t kind = 0;
-    Handle handle = nullptr;
-    Rect old{};
-    GetDialogItem(d, item, &kind, &handle, &old);
-    SetDialogItem(d, item, kind, handle, &r);
-  };
+  auto place = [d](int16_t item, Rect r) { PoseRectItemPalette(d, item, r); };
   if (CountDialogItems(d) >= 1 && IsItemVisible(d, 1)) {
     // The old look's strip: along the left of a wide palette, along the top of a tall one.
     if (w > h) {

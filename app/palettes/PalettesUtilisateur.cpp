@@ -333,14 +333,7 @@ void DisposePaletteUtilisateur(DialogPtr d, const Rect* r) {
   IxelSizeWindow(&d->window, w, h, true);
   const bool bande = CountDialogItems(d) >= 1 && IsItemVisible(d, 1);
   const int16_t x0 = bande ? kBande : 0;
-  auto place = [&](int16_t item, Rect nouveau) {
-    if (CountDialogItems(d) < item) return;
-    int16_t kind = 0;
-    Handle handle = nullptr;
-    Rect old{};
-    GetDialogItem(d, item, &kind, &handle, &old);
-    SetDialogItem(d, item, kind, handle, &nouveau);
-  };
+  auto place = [d](int16_t item, Rect nouveau) { PoseRectItemPalette(d, item, nouveau); };
   if (bande) place(1, Rect{0, 0, h, kBande});
   place(kItemZone, Rect{0, x0, h, w});
   const Rect poignee = RectItemFenetre(d, kItemPoignee);

@@ -646,7 +646,7 @@ void DessineApercu(const Rect* r, DocumentPartition* apercu, const ReglageApercu
     Rect clip = tout;
     clip.right = C16(std::min<int32_t>(l, XTemps(staff, debut, fin) + 50));
     CalculeLiensGroupePortee(staff);
-    DessinePortee(staff, &clip, debut, fin, reglage.premiereMesure, 1, 1, 1, 0);
+    DessinePortee(staff, &clip, debut, fin, 0, 1, 1, 1, 0);
     DessineLiaisonsEnAttente(score);
     if (reglage.apres != nullptr) reglage.apres(staff, debut);
     (*staff)->frame = cadre;

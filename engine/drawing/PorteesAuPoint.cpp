@@ -89,6 +89,20 @@ PorteeHandle GetPorteeAtPoint(DocumentPartition* doc, const Point* packed, int32
   return GetPorteeAtPointMode(doc, packed, x, y, IsShiftDownOrForced());
 }
 
+PorteeHandle GetPorteeAtWindowPoint(DocumentPartition* doc, Point local) {
+  PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
+  if (score == nullptr) return nullptr;
+  // The page view parks the staves' areas: the layout line tells the staff.
+  if (IsDocVueMode1(doc)) {
+    PositionMiseEnPage pos{};
+    const int32_t packed = PackePointFenetre(local.h, local.v);
+    if (!GetPositionPage(doc, packed, &pos, 3)) return nullptr;
+    const int16_t n = pos.ligne.staff;
+    return n >= 0 && n < Nb(score) ? (*score)->staves[n] : nullptr;
+  }
+  return GetPorteeAtPoint(doc, &local, local.h, local.v);
+}
+
 int16_t GetIndexPorteeSousY(DocumentPartition* doc, int32_t, int32_t y) {
   PartitionHandle score = doc != nullptr ? doc->currentScore : nullptr;
   int32_t count = Nb(score);

@@ -16,6 +16,9 @@ PorteeHandle GetPorteeAtPointMode(DocumentPartition* doc, const Point* packed, i
                                   int32_t y, bool mode);
 // As above with the mode taken from the Shift state.
 PorteeHandle GetPorteeAtPoint(DocumentPartition* doc, const Point* packed, int32_t x, int32_t y);
+// The staff under a window point of the document's pane: in the page view the staff of the
+// layout line under it (null off every line), elsewhere as GetPorteeAtPoint.
+PorteeHandle GetPorteeAtWindowPoint(DocumentPartition* doc, Point local);
 // First shown staff whose area bottom is below y.
 int16_t GetIndexPorteeSousY(DocumentPartition* doc, int32_t x, int32_t y);
 // First shown staff that takes room in the view; 0 when none.

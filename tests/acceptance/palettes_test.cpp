@@ -110,6 +110,8 @@ bool CliqueBouton(Seance& s, Point pt) {
 TEST_F(Acceptance, TheNoteEntryPalettesChangeWhatTheNextKeyOrClickPutsInTheScore) {
   Seance s;
   s.p.palettesUsine = true;
+  // The pointer away from every palette, so that no help balloon covers one.
+  testsupport::Xdotool({"mousemove", "1270", "1014"});
   ASSERT_TRUE(s.Demarre()) << s.p.TexteErreurs();
   const std::string etat = s.p.DossierUtilisateur() + "/Palettes.cfg";
   EXPECT_FALSE(fs::exists(etat)) << "a first start reads the factory layout";

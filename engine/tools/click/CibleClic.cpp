@@ -538,7 +538,7 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
 // The staff under the point, then each added staff of its group, until a decisive kind.
 void CherchePortees(DocumentPartition* doc, CibleClic* cible, const Contexte& c, int32_t windowPoint) {
   const Point local = UnpackPoint(windowPoint);
-  for (PorteeHandle s = GetPorteeAtPoint(doc, &local, local.h, local.v); s != nullptr; s = GetPorteeSecondaireGroupe(s)) {
+  for (PorteeHandle s = GetPorteeAtWindowPoint(doc, local); s != nullptr; s = GetPorteeSecondaireGroupe(s)) {
     if ((*s)->groupRole == 1) continue;
     ChercheSurPortee(doc, cible, s, c, windowPoint);
     if (c.mode == 2 && cible->kind == 9) cible->kind = 10;

@@ -21,11 +21,13 @@
 #include "engine/layout/BarGeometry.h"
 #include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/CurseurLecture.h"
+#include "engine/layout/ItemsMiseEnPage.h"
 #include "engine/prefs/EtatOutils.h"
 #include "engine/score/AccesEvenements.h"
 #include "engine/score/Clef.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeList.h"
 #include "engine/score/ReglagesPortee.h"
 #include "engine/score/SaisieCourante.h"
 #include "engine/selection/SelectionSymboles.h"
@@ -487,6 +489,35 @@ TEST_F(Clics, AClickInAnAudioTrackSelectsItsSound) {
   EXPECT_GT((*d->currentScore)->audioSelectionPos[0], 0);
   EXPECT_LT((*d->currentScore)->audioSelectionPos[0], a);
   EXPECT_EQ((*d->currentScore)->audioSelectionPos[1], a);
+}
+
+
+// The page view parks the staves' own areas: the staff under the pointer, for the help line
+// and for a click, is the one of the layout line under it (it was the last staff).
+TEST_F(Clics, InThePageViewTheStaffUnderThePointerIsThatOfTheLineUnderIt) {
+  PartitionHandle score = d->currentScore;
+  while ((*score)->staffCount < 3) ASSERT_NE(CreePorteeAvecClef(score, TypePorteeNotation, 1, false), nullptr);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+  if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+  RedessinePartition(d, 15);
+  const ItemMiseEnPage* systeme = nullptr;
+  for (int32_t i = 0; i < NbItemsPage(score, 0) && systeme == nullptr; ++i)
+    if (GetItemPage(score, 0, i)->kind == ItemSysteme) systeme = GetItemPage(score, 0, i);
+  ASSERT_NE(systeme, nullptr);
+  ASSERT_GE(NbLignesItem(systeme), 3);
+  SetModeEditionCourant(1);
+  for (int32_t l = 0; l < NbLignesItem(systeme); ++l) {
+    const int16_t n = GetLigneItem(systeme, l)->staff;
+    const Rect r = GetLigneItem(systeme, l)->displayArea;
+    const Point p{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    CibleClic c{};
+    ChercheCibleClicComplete(d, PackePointFenetre(p.h, p.v), &c);
+    EXPECT_EQ(c.staff, (*score)->staves[n]) << "line " << l;
+    OutilsAppeles().clear();
+    Clic(p);
+    EXPECT_EQ(OutilsAppeles(), std::vector<std::string>{"injecte " + std::to_string(n) + " 111 insertion 0"})
+        << "line " << l;
+  }
 }
 
 }  // namespace
