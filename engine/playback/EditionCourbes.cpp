@@ -75,7 +75,7 @@ int32_t IndexPointCourbe(PorteeHandle staff, int32_t n, int32_t tick) {
 }
 
 void DecaleCourbes(PorteeHandle staff, int32_t measure, int32_t count, int32_t delta) {
-  if (staff == nullptr) return;
+  if (staff == nullptr || NbListe(staff) == 0) return;
   PartitionHandle score = (*staff)->score;
   const int32_t debut = GetTempsDebutMesure(score, measure);
   if (delta < 0) delta = GetTempsDebutMesure(score, measure + count) - debut;
