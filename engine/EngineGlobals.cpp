@@ -52,6 +52,7 @@ int32_t ResetEngineGlobals() {
   InitReglagesGeneraux(LangueProgramme);
   ResetDoubleProgression();
   ResetOptionEditeurTexte();
+  ResetFormatage();
   ResetSortieNumerique();
   ResetTempsUtilisation();
   ResetPlacementActionsMesure();

@@ -144,7 +144,7 @@ uint8_t DurationText(const char* path, void* record) {
   const int32_t ms = TicksEnMillisecondes(score, GetTempsFinPartition(score), 1);
   FermeDocumentCache(doc);
   char text[64];
-  FormatDuration(ms / 1000, text, sizeof text);
+  FormatDuration(ms > 0 ? static_cast<uint32_t>(ms / 1000) : 0u, text, sizeof text);
   const int32_t n = static_cast<int32_t>(strlen(text)) + 1;
   Ptr block = IxelNewPtr(n, FourCC("fdfd"));
   if (!block) return 0;

@@ -93,9 +93,9 @@ void Utilisation(Handle h) {
   uint16_t lancements = 0, crashs = 0;
   InfoUtilisation(&execution, &utilisation, &lancements, &crashs);
   char duree[128];
-  FormatDuration(static_cast<int32_t>(execution), duree, sizeof duree);
+  FormatDuration(execution, duree, sizeof duree);
   Ajoute(h, "Temps d'execution :%s \n", duree);
-  FormatDuration(static_cast<int32_t>(utilisation), duree, sizeof duree);
+  FormatDuration(utilisation, duree, sizeof duree);
   Ajoute(h, "Temps d'utilisation :%s \n", duree);
   Ajoute(h, "Lancement : ok %d crash %d\n", lancements, crashs);
 }

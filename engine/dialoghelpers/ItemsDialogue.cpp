@@ -721,3 +721,32 @@ void DessineItemPopup(DialogPtr dialog, int16_t item, const char* text) {
   bool actif = IsItemActif(dialog, item) && EstApplicationActive();
   DessineTexteItem(&r, text, actif ? 1 : 0, true);
 }
+
+void TruncateTextToItem(DialogPtr dialog, int16_t item, const char* source, char* out) {
+  if (out == nullptr) return;
+  std::snprintf(out, 256, "%s", source ? source : "");
+  Rect r{};
+  if (dialog == nullptr || !GetDialogItemRect(dialog, item, &r)) return;
+  SetTextStyle(3, 0, 9);
+  const int32_t largeur = r.right - r.left;
+  int32_t n = static_cast<int32_t>(std::strlen(out));
+  if (n > 252) n = 252;  // room for "..."
+  char copie[256];
+  std::memcpy(copie, out, static_cast<size_t>(n) + 1);
+  bool coupe = false;
+  while (n > 0 && TextWidth(copie, 0, static_cast<int16_t>(n)) > largeur) {
+    --n;
+    coupe = true;
+  }
+  if (!coupe) return;
+  std::memcpy(out, copie, static_cast<size_t>(n));
+  std::memcpy(out + n, "...", 4);
+}
+
+int16_t SetItemTextTruncated(DialogPtr dialog, int16_t item, const char* text) {
+  char coupe[256];
+  char local[256];
+  std::snprintf(local, sizeof local, "%s", text ? text : "");
+  TruncateTextToItem(dialog, item, local, coupe);
+  return SetTexteItemUTF(dialog, item, coupe);
+}

@@ -110,3 +110,8 @@ void DessineCadreItemCouleur(DialogRecord* dialog, int16_t item, const OptionCou
 // The item as a theme button with the text, pressed when active; as a popup button.
 void DessineItemTheme(DialogPtr dialog, int16_t item, const char* text);
 void DessineItemPopup(DialogPtr dialog, int16_t item, const char* text);
+
+// The longest prefix that fits the item's width in the small interface font, followed by
+// "..." when it had to be cut (out holds 256 bytes).
+void TruncateTextToItem(DialogPtr dialog, int16_t item, const char* source, char* out);
+int16_t SetItemTextTruncated(DialogPtr dialog, int16_t item, const char* text);

@@ -96,6 +96,7 @@ int16_t InsereMesures(PartitionHandle score, int16_t at, int16_t n, bool nouvell
     if (flags & InsertionNuances) Observateurs().decaleNuancesTemps(staff, m, ticks);
     if (flags & InsertionGraphiques) DecaleGraphiquesInsertion(staff, h, n, ticks);
     if (flags & InsertionGraphiques) DecaleFXInsertion(staff, h, n, ticks);
+    if (flags & InsertionGraphiques) DecaleCourbes(staff, h, n, ticks);
     if (flags & InsertionReglages) DecaleReglagesPortee(staff, h, n);
   }
 

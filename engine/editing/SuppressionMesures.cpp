@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/editing/MesuresPisteAudio.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/editing/SuppressionEvenements.h"
 
@@ -14,8 +15,8 @@ constexpr uint16_t kContenuReglages = 0x0800;  // staff settings entries
 }  // namespace
 
 // Least form: removes the symbols and the table entries of the measures on the given staves, the
-//   staff settings entries and dynamics with them, and moves the selection's end back; the other
-//   per-measure objects and time signatures are not taken along.
+//   staff settings entries, dynamics, curve points and effect objects with them, and moves the
+//   selection's end back; the other per-measure objects and time signatures are not taken along.
 void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t firstStaff,
                      int16_t lastStaff, uint16_t contenu, bool) {
   if (score == nullptr || (*score)->staves == nullptr || first < 0 || n <= 0) return;
@@ -40,6 +41,8 @@ void SupprimeMesures(PartitionHandle score, int16_t first, int16_t n, int16_t fi
     }
     if (marque) SupprimeSymbolesMarques(staff);
     if (contenu & kContenuNuances) Observateurs().coupeNuancesTemps(staff, debut, fin);
+    SupprimeIntervalleCourbes(staff, debut, fin);
+    SupprimeIntervalleFX(staff, debut, fin, false);
   }
   if (contenu & kContenuReglages) SupprimeMesuresReglagesPartition(score, first, n);
   SupprimeEntreesMesures(score, first, n);

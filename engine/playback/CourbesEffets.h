@@ -6,6 +6,8 @@
 #include "engine/score/PorteeOps.h"
 #include "toolkit/core/IxelTypes.h"
 
+struct ParamEffetRecord;
+
 // Index of the staff's curve of the code; -1 when none.
 int32_t FindParamEffet(PorteeHandle staff, OSType code);
 // Index of the curve of the code, made from the table's defaults when missing; -1 when it
@@ -26,6 +28,32 @@ bool PorteeACourbes(PorteeHandle staff);
 int32_t AjoutePointCourbe(PorteeHandle staff, int32_t n, int32_t tick, int16_t value, uint8_t rupture);
 // Removes the points of the code's curve in [from, to), keeping the curve's values at both ends.
 void SupprimePointsCourbe(PorteeHandle staff, OSType code, int32_t from, int32_t to, uint8_t rupture);
+// Removes point k of curve n.
+void SupprimePointCourbe(PorteeHandle staff, int32_t n, int32_t k);
+// The first point of curve n at or after the tick; the count when all are earlier, -1 for a
+// curve without points.
+int32_t IndexPointCourbe(PorteeHandle staff, int32_t n, int32_t tick);
+// Every point at or after the measure's start moves by delta ticks; a negative delta stands
+// for the length of the count measures from it.
+void DecaleCourbes(PorteeHandle staff, int32_t measure, int32_t count, int32_t delta);
+// The span [from, to) taken out of every curve, later points moved back, the value at the
+// span's end kept at from.
+void SupprimeIntervalleCourbes(PorteeHandle staff, int32_t from, int32_t to);
+void SupprimeMesuresCourbes(PorteeHandle staff, int32_t measure, int32_t count);
+// Thins every curve of the score: the points a straight segment passes within the tolerance
+// ((MaxValue - MinValue) x percent / 100, at least 1; 1 for 'Freq') are removed.
+void SimplifieCourbes(PartitionHandle score, int32_t percent);
+void SimplifieCourbe(ParamEffetRecord* curve, int32_t percent);
+// The 'Curv' clipboard entry: the shown curves of the selected shown staves, times from the
+// selection's start, values scaled to 0..1.
+void CopieCourbesPressePapiers(PartitionHandle score);
+// Lays the 'Curv' entry at the selection into each target staff's shown curve; false when
+// the clipboard holds none. Foreign data: counts bounded by its bytes, wrong magic ignored.
+bool ColleCourbesPressePapiers(PartitionHandle score);
+// One staff from the selection's first to its last shows a curve in its lane.
+bool SelectionACourbes(PartitionHandle score);
+// The points of the shown curves of the selected staves inside the time selection removed.
+void SupprimePointsCourbesSelection(PartitionHandle score);
 // Writes the value at the tick into the staff's curve of the code, made when missing.
 void EcritPointCourbe(PorteeHandle staff, OSType code, int32_t tick, int16_t value);
 // The display name of the code into the buffer (empty for an unknown code).

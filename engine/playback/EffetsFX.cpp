@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/hooks/Hooks.h"
+#include "engine/paths/Paths.h"
+#include "engine/playback/ReglagesFx.h"
 #include "engine/stream/Stream.h"
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/resources/IxelResources.h"
 
 void LitParamFx(Handle settings, ParamFx* block) { LitBlocParamFx(settings, block); }
 
@@ -15,11 +20,83 @@ int16_t AjouteFXListe(int16_t* count, Handle* list) {
   return AjouteEntreeListe(list, count, static_cast<int32_t>(sizeof(ObjetFX)), FourCC("TFx1"));
 }
 
-// Least form: no preset is applied and the post-processing settings stay ("MidiFx.rsrc",
-//   the .fx preset search and the post-processing record are missing).
+namespace {
+
+// The preset read into a cleared record (keys it leaves out stay 0) and laid on the staff as
+// a hidden object over the first 215000 ticks. The name is only compared with the names of
+// the effects folder's files, never opened as a path.
+void AppliquePreset(PorteeHandle staff, const char* nom) {
+  ObjetFX travail;
+  std::memset(static_cast<void*>(&travail), 0, sizeof travail);
+  char dossier[kIxelPathBufferSize] = "";
+  const bool garde = GetCurrentFolderPath(dossier) != 0;
+  bool lu = false;
+  if (VaDossierFXs() == noErr) lu = ChercheEtLitPresetFx(nom, &travail);
+  if (garde) SetCurrentFolderPathOrID(dossier, 0);
+  if (!lu) return;
+  const int16_t n = AjouteFX(staff);
+  if (n < 0) return;
+  travail.AreaLeft = 0;
+  travail.AreaRight = 215000;
+  travail.AreaTop = -59;
+  travail.AreaBottom = -27;
+  travail.shown = 0;
+  *GetFX(staff, n) = travail;
+}
+
+// The preset's file name with the extension "fx".
+void NomPreset(const char* texte, size_t taille, char* out, size_t capacite) {
+  size_t n = 0;
+  while (n < taille && n + 4 < capacite && texte[n] != 0) ++n;
+  std::memcpy(out, texte, n);
+  out[n] = 0;
+  if (char* point = std::strrchr(out, '.')) *point = 0;
+  std::strcat(out, ".fx");
+}
+
+}  // namespace
+
+// Least form: a staff's additional instrument ranges are not looked at (the staff record
+//   keeps none).
 void AppliqueEffetsImport(PartitionHandle score, bool postTraitement) {
-  (void)score;
-  (void)postTraitement;
+  if (score == nullptr) return;
+  const int16_t ref = TrouveFichierRessourceSignale("MidiFx", true);
+  if (ref > 0) {
+    const int16_t avant = CurResFile();
+    for (int16_t k = 0; k < (*score)->staffCount && (*score)->staves != nullptr; ++k) {
+      PorteeHandle staff = (*score)->staves[k];
+      if (staff == nullptr) continue;
+      const int16_t i = (*staff)->instrumentIndex;
+      const InstrumentRecord* ins =
+          i >= 0 && (*score)->instruments != nullptr && i < (*score)->instrumentCount ? &(*score)->instruments[i] : nullptr;
+      if (ins != nullptr && (*staff)->sung == 0 && ins->son == nullptr && ins->sons.modele.NumberOfDigitalSounds == 0) {
+        UseResFile(ref);
+        Handle h = Get1Resource(FourCC("Fxfl"), static_cast<int16_t>(ins->numero & 0xFFFF));
+        UseResFile(avant);
+        if (h == nullptr || *h == nullptr) continue;
+        char nom[256];
+        NomPreset(*h, static_cast<size_t>(IxelGetHandleSize(h)), nom, sizeof nom);
+        ReleaseResource(h);
+        AppliquePreset(staff, nom);
+      } else if (IsScoreKindDocument(staff) && EngineIsVoixParDefautChargee()) {
+        AppliquePreset(staff, "Voice reverb.fx");
+      }
+    }
+    CloseResFile(ref);
+  }
+  if (postTraitement && (*score)->document != nullptr) {
+    ReglagesPostTraitement& r = (*score)->document->fichier.postTraitement;
+    r.Volume = 64;
+    r.IsReverb = 1;
+    r.DelayReverb = 100;
+    r.DepthReverb = 2830;
+    r.IsSurround = 1;
+    r.DelaySurround = 15;
+    r.DepthSurround = 9999;
+    r.IsNoiseRed = 0;
+    r.IsBassBoost = 0;
+    r.IsAgc = 1;
+  }
 }
 
 int16_t AjouteFX(PorteeHandle staff) {
@@ -77,17 +154,7 @@ ObjetFX* GetFX(PorteeHandle staff, int16_t n) {
 }
 
 void DeleteFX(PorteeHandle staff, int16_t n) {
-  const int16_t nb = NbFX(staff);
-  if (n < 0 || n >= nb) return;
-  ObjetFX* e = reinterpret_cast<ObjetFX*>(*(*staff)->effects);
-  std::memmove(static_cast<void*>(e + n), e + n + 1, static_cast<size_t>(nb - n - 1) * sizeof(ObjetFX));
-  (*staff)->effectCount = static_cast<int16_t>(nb - 1);
-  if (nb - 1 == 0) {
-    IxelDisposeHandle((*staff)->effects);
-    (*staff)->effects = nullptr;
-  } else {
-    IxelSetHandleSize((*staff)->effects, (nb - 1) * static_cast<int32_t>(sizeof(ObjetFX)));
-  }
+  if (n >= 0 && n < NbFX(staff)) SupprimeFX(staff, n);
 }
 
 void SetEtatSelectFX(PorteeHandle staff, int16_t n, uint8_t state) {

@@ -30,6 +30,32 @@ int16_t NbFX(PorteeHandle staff);
 ObjetFX* GetFX(PorteeHandle staff, int16_t n);
 void DeleteFX(PorteeHandle staff, int16_t n);
 void SetEtatSelectFX(PorteeHandle staff, int16_t n, uint8_t state);
+// Removes object n (a bad index is an internal error and changes nothing); the last one
+// leaves an empty list, not a freed one.
+void SupprimeFX(PorteeHandle staff, int16_t n);
+void SupprimeFXListe(int16_t n, int16_t* count, Handle* list);
+void LibereFXPortee(PorteeHandle staff);
+// A copy of the staff's list ('dfx1'), null for none.
+Handle CopieFXPortee(PorteeHandle staff);
+// Object n moved to the target staff (placed at the view rectangle); its index there.
+int16_t DeplaceFXPortee(PorteeHandle source, PorteeHandle target, int16_t n, const LongRect* rect);
+// The taken marks of a band's entries cleared; the entries of the line not yet taken copied
+// onto the staff, each 100800 ticks long with the default height.
+void EffaceMarquesPlagesFX(int16_t count, Handle list);
+void CopieFXPlagesVersPortee(int16_t count, Handle list, int32_t line, PorteeHandle staff);
+// Equal in the fields the active variant of every unit uses.
+bool ParamsFXEgaux(const ParamFx* a, const ParamFx* b);
+// Every start and end at or after the measure's start moved by delta (negative: the length
+// of the count measures from it).
+void DecaleFX(PorteeHandle staff, int32_t measure, int32_t count, int32_t delta);
+void DecaleFXListe(PartitionHandle score, int16_t count, Handle list, int32_t measure, int32_t measures, int32_t delta);
+// The span [from, to) taken out of the objects: without collapse each tick in it goes to
+// from (objects left empty are removed), later ticks move back; with collapse an object
+// starting in it moves to from keeping its length. Band lists never lose entries.
+void SupprimeIntervalleFX(PorteeHandle staff, int32_t from, int32_t to, bool collapse);
+void SupprimeIntervalleFXListe(int16_t count, Handle list, int32_t from, int32_t to, bool collapse);
+void SupprimeMesuresFX(PorteeHandle staff, int32_t measure, int32_t count);
+void SupprimeMesuresFXListe(PartitionHandle score, int16_t count, Handle list, int32_t measure, int32_t measures);
 // The object's box in score coordinates (x from the score's start, y in the stack of
 // staves), and the object moved or sized to a box given so.
 void GetRectFX(DocumentPartition* doc, PorteeHandle staff, int16_t n, LongRect* out);

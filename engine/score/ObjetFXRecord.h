@@ -24,6 +24,7 @@ struct ObjetFX {
   uint8_t iconePixels[kTailleIconeFX];    // 32 x 32 indexes into the colours, row by row
   ParamFx paramFx;
   uint8_t IsSelected;
+  uint8_t pris;               // a band entry already copied in this generation pass
   int32_t ancrage;            // measure anchor and its offset while bars are edited
   int32_t decalageAncrage;
 };

@@ -288,6 +288,7 @@ struct PorteeRecord {
   Handle voiceParams;           // ParamVoixRecord
   int16_t renduChant;           // 256: the sung audio is to be rendered again
   Handle effectCurves;          // ParamEffetRecord entries (curve list, null when none)
+  OSType codeCourbeAffichee;    // code of the curve the lane shows, 0 none
   float floatValue;             // 1.0
   Handle timeCache;             // 24-byte entries, never shared by a copy
   uint8_t modified;

@@ -9,6 +9,7 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
+#include "engine/playback/Playback.h"
 #include "engine/stream/Stream.h"
 #include "engine/selection/CommandesSelection.h"
 #include "engine/links/ScoreLinks.h"
@@ -493,7 +494,7 @@ int32_t LitEtenduePressePapiers(int32_t* span, Handle list) {
 // ---- Copy and cut -------------------------------------------------------------------
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, effects, curves, key signatures, chord grid,
+//   diagrams, staff graphic objects, effects, key signatures, chord grid,
 //   rhythms, accompaniment, album description); the instrument-offset option, adapting to
 //   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t CopieSelectionPressePapiers(PartitionHandle score) {
@@ -527,6 +528,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (masque & 0x0200) CopieActionsMesurePressePapiers(score);
   if (masque & 0x0100) CopiePropMesuresPressePapiers(score);
   if (masque & 0x0040) EngineCopieNuances(score);
+  if (SelectionACourbes(score)) CopieCourbesPressePapiers(score);
   SetWriteVersion(versionAvant);
   return 1;
 }
@@ -845,7 +847,7 @@ void CollePistePianoRoll(PartitionHandle score, PorteeHandle staff, int16_t trac
 }
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, effects, curves, key signatures, chord grid,
+//   diagrams, staff graphic objects, effects, key signatures, chord grid,
 //   rhythms, accompaniment, album description); the instrument-offset option, adapting to
 //   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t CollePressePapiers(PartitionHandle score) {
@@ -927,6 +929,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
   if (masque & 0x0800) EngineColleReglages(score);
   if (masque & 0x0100) CollePropMesures(score);
   if (masque & 0x0040) EngineColleNuances(score);
+  if (EstSelectionActive(score) && !EstSelectionEvenements(score)) ColleCourbesPressePapiers(score);
   FinBlocageMaj(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) SelectionneApresCollage(score, debut, fin);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);
@@ -934,7 +937,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
 }
 
 // Least form: the kinds owned elsewhere are not offered their entries (text blocks 'TXTS',
-//   diagrams, staff graphic objects, effects, curves, key signatures, chord grid,
+//   diagrams, staff graphic objects, effects, key signatures, chord grid,
 //   rhythms, accompaniment, album description); the instrument-offset option, adapting to
 //   tablature and fitting special symbols are left out; warning 527 is not shown.
 int32_t AjoutePressePapiers(PartitionHandle score) {

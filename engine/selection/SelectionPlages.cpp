@@ -7,6 +7,7 @@
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "engine/selection/ScrapSon.h"
@@ -115,8 +116,8 @@ void SupprimeSymbolesSelection(PartitionHandle score) {
   FinBlocageMaj(score);
 }
 
-// Least form: only bar actions of the other per-measure kinds are deleted; parameter-curve staves
-//   keep their points; the voices option and the plainchant link cleanup are not applied.
+// Least form: only bar actions of the other per-measure kinds are deleted; the voices option and
+//   the plainchant link cleanup are not applied.
 int32_t EffaceSymbolesSelection(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   for (int16_t k = 0; k < (*score)->staffCount; ++k) (*(*score)->staves[k])->cutLength = -1;
@@ -139,6 +140,7 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
   if (masque & 0x000C) NumeroteEvenementsPartition(score);
   if (masque & 0x0004) paroles = MemoriseSyllabesPartition(score, 1);
   if (masque & 0x0008) accords = MemoriseSyllabesPartition(score, 2);
+  if (EstSelectionActive(score)) SupprimePointsCourbesSelection(score);
   SupprimeSymbolesSelection(score);
   if (paroles != nullptr) RestaureSyllabesPartition(score, 1, paroles);
   if (accords != nullptr) RestaureSyllabesPartition(score, 2, accords);
@@ -154,8 +156,8 @@ int32_t EffaceSymbolesSelection(PartitionHandle score) {
   return 1;
 }
 
-// Least form: only bar actions of the other per-measure kinds are deleted; parameter-curve staves
-//   keep their points; the voices option and the plainchant link cleanup are not applied.
+// Least form: only bar actions of the other per-measure kinds are deleted; the voices option and
+//   the plainchant link cleanup are not applied.
 int32_t EffaceSelection(PartitionHandle score, int16_t keepAlignment) {
   if (score == nullptr || (*score)->staves == nullptr) return 1;
   DebutBlocageMaj(score);

@@ -153,13 +153,6 @@ void ReinitialiseEvenementsPortees(PartitionHandle score) {
   }
 }
 
-// Least form: hours, minutes and seconds ("1:02:03"); weeks and days are not written.
-void FormatDuration(int32_t seconds, char* dst, size_t size) {
-  if (dst == nullptr || size == 0) return;
-  if (seconds < 0) seconds = 0;
-  std::snprintf(dst, size, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-}
-
 // Least form: no staff is made (null).
 PorteeHandle CopieLigneTexteNouvellePortee(PorteeHandle, int16_t, int16_t) { return nullptr; }
 

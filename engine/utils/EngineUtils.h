@@ -3,7 +3,7 @@
 // dialog items.
 //
 // Public headers of engine/utils/:
-//   EngineUtils.h BaseItemsDialogue.h FichiersTemporaires.h
+//   EngineUtils.h BaseItemsDialogue.h FichiersTemporaires.h Formatage.h TexteOutils.h
 #pragma once
 
 #include <cstddef>
@@ -57,9 +57,6 @@ int16_t RandomEntre(int16_t a, int16_t b);
 bool IsStartupDone();
 void SetStartupDone(uint8_t fait);
 
-// A number of seconds as text ("1:02:03"), cut to size bytes.
-void FormatDuration(int32_t seconds, char* dst, size_t size);
-
 // Appends a cleared entry of size bytes to a counted list (made with the tag when null);
 // its index, -1 when memory runs out or the count is full.
 int16_t AjouteEntreeListe(Handle* list, int16_t* count, int32_t size, OSType tag);
@@ -106,4 +103,6 @@ void ResetOptionEditeurTexte();
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/BlocageMaj.h"
 #include "engine/utils/DialoguesUtilitaires.h"
+#include "engine/utils/Formatage.h"
 #include "engine/utils/MetronomeDecompte.h"
+#include "engine/utils/TexteOutils.h"

@@ -343,6 +343,8 @@ void SaveWindowArea(const Rect* area, Boolean maximised) {
   SetPrefString(GetApplicationName(), "Aire", text);
 }
 
+uint16_t GetLocaleDecimalSeparator() { return GetDecimalSeparator(); }
+
 int16_t GetSystemLanguage(char* buffer) {
   if (buffer == nullptr) return 1;
   const char* lang = getenv("LANG");

@@ -38,6 +38,9 @@ int16_t GetUsageStats(int32_t* seconds, int32_t* runs, int32_t* abnormalEnds);
 Boolean LoadWindowArea(Rect* area, Boolean* maximised);
 void SaveWindowArea(const Rect* area, Boolean maximised);
 
+// The process locale's decimal point, read once and kept; '.' when the locale gives none.
+uint16_t GetLocaleDecimalSeparator();
+
 // First two characters of LANG, else "en" (buffer of 3); returns 1.
 int16_t GetSystemLanguage(char* buffer);
 void GetSystemVersionName(char* buffer);

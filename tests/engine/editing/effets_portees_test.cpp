@@ -115,8 +115,9 @@ TEST_F(EffetsPortees, AnchorsFollowTheirEventAndKeepTheLength) {
   EXPECT_EQ(GetFX(staff, 0)->AreaLeft, -10);
   DeleteFX(staff, 0);
   EXPECT_EQ(NbFX(staff), 0);
-  EXPECT_EQ((*staff)->effects, nullptr);
+  EXPECT_NE((*staff)->effects, nullptr);  // an empty list, kept for the next object
   DeleteFX(staff, 0);  // nothing left: nothing happens
+  EXPECT_EQ(NbFX(staff), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/FolderFixture.h"
 #include "engine/paths/Paths.h"
+#include "engine/score/Score.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/playback/Playback.h"
