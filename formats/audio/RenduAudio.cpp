@@ -399,7 +399,8 @@ int32_t CalculeVolumeNormalisation(DocumentPartition* doc, bool (*progress)(int3
 }
 
 void InstalleRenduAudio() {
-  RappelsSauvegarde r{};
+  // The writers installed before (MIDI, MusicXML) stay: only the render is added.
+  RappelsSauvegarde r = *static_cast<const RappelsSauvegarde*>(TableRappelsSauvegarde().courante);
   r.renduAudio = RenduSauvegarde;
   InstalleRappelsSauvegarde(r);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/editing/EnveloppesNuances.h"
+#include "engine/hooks/RappelsModules.h"
 #include "engine/hooks/ServicesDialogues.h"
 #include "engine/hooks/ServicesLecture.h"
 #include "engine/instruments/Instruments.h"
@@ -340,6 +341,20 @@ TEST_F(RenduAudio, AStopDuringTheWritingPassLeavesAPartialFileAndTheWarning) {
   ASSERT_TRUE(std::filesystem::exists(chemin));
   EXPECT_LT(std::filesystem::file_size(chemin), 44u + kOctetsMusique);
   EXPECT_FALSE(EstRenduEnCours());
+}
+
+// Installing the render keeps the score writers installed before it: File > Save as MusicXML or
+// MIDI still writes (the render's installation had wiped them, "This format cannot be written").
+TEST(RenduAudioInstallation, TheRenderJoinsTheWritersInstalledBefore) {
+  const RappelsSauvegarde avant = *static_cast<const RappelsSauvegarde*>(TableRappelsSauvegarde().courante);
+  RappelsSauvegarde ecrivain{};
+  ecrivain.ecritFlux = [](DocumentPartition*, int32_t) -> int32_t { return 1; };
+  InstalleRappelsSauvegarde(ecrivain);
+  InstalleRenduAudio();
+  const auto* r = static_cast<const RappelsSauvegarde*>(TableRappelsSauvegarde().courante);
+  EXPECT_EQ(r->ecritFlux(nullptr, 30), 1);
+  EXPECT_NE(r->renduAudio, nullptr);
+  InstalleRappelsSauvegarde(avant);
 }
 
 }  // namespace
