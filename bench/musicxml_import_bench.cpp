@@ -151,8 +151,9 @@ const std::string& TexteRiche() {
 
 void Libere(DocumentPartition* doc) { benchscore::LibereDocument(doc); }
 
-void BM_ImportMusicXML(benchmark::State& state) {
-  const std::string& t = Texte();
+// Imports the text into a new document each turn; the phases' times, the size and the memory
+// growth as counters.
+const DureesImportXML& ImporteEtCompte(benchmark::State& state, const std::string& t) {
   const long avant = PicKo();
   for (auto _ : state) {
     DocumentPartition* doc = NouvelEnregistrementDocument();
@@ -170,33 +171,19 @@ void BM_ImportMusicXML(benchmark::State& state) {
   state.counters["finish_ms"] = d.fin * 1e3;
   state.counters["MB"] = static_cast<double>(t.size()) / 1e6;
   state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
+  return d;
 }
+
+void BM_ImportMusicXML(benchmark::State& state) { ImporteEtCompte(state, Texte()); }
 BENCHMARK(BM_ImportMusicXML)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same notes with ties, slurs, lyrics, dynamics, hairpins, chord symbols and the file's
 // systems and pages: the whole import, the page setup within it, and the longest list of pending
 // spans (at most the spans open at one time: a tie and a slur per staff).
 void BM_ImportMusicXMLSpans(benchmark::State& state) {
-  const std::string& t = TexteRiche();
-  const long avant = PicKo();
-  for (auto _ : state) {
-    DocumentPartition* doc = NouvelEnregistrementDocument();
-    NouvellePartition(doc);
-    benchmark::DoNotOptimize(ImportMusicXML(doc, t.data(), t.size()));
-    state.PauseTiming();
-    Libere(doc);
-    state.ResumeTiming();
-  }
-  const DureesImportXML& d = GetDureesImportXML();
-  state.counters["parse_ms"] = d.parse * 1e3;
-  state.counters["parts_ms"] = d.parties * 1e3;
-  state.counters["skeleton_ms"] = d.squelette * 1e3;
+  const DureesImportXML& d = ImporteEtCompte(state, TexteRiche());
   state.counters["page_setup_ms"] = d.miseEnPage * 1e3;
-  state.counters["notes_ms"] = d.notes * 1e3;
-  state.counters["finish_ms"] = d.fin * 1e3;
   state.counters["pending_max"] = static_cast<double>(d.attentesMax);
-  state.counters["MB"] = static_cast<double>(t.size()) / 1e6;
-  state.counters["peak_growth_MB"] = static_cast<double>(PicKo() - avant) / 1024.0;
 }
 BENCHMARK(BM_ImportMusicXMLSpans)->Unit(benchmark::kMillisecond)->Iterations(1);
 

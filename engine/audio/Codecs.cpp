@@ -11,6 +11,7 @@
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
+#include "engine/audio/BlocsVorbis.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -190,18 +191,7 @@ Handle EncodeOggMemoire(const int16_t* samples, int32_t byteCount, int32_t chann
       vorbis_analysis_wrote(&vd, n);
       at += n;
     }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op) == 1) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &og) != 0) {
-          page(og);
-          if (ogg_page_eos(&og)) fin = true;
-        }
-      }
-    }
+    EcritBlocsVorbis(&vd, &vb, &os, &og, page, &fin);
     if (n <= 0) fin = true;
   }
   ogg_stream_clear(&os);

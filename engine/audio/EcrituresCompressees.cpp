@@ -10,6 +10,7 @@
 #include <vorbis/codec.h>
 #include <vorbis/vorbisenc.h>
 
+#include "engine/audio/BlocsVorbis.h"
 #include "engine/audio/Codecs.h"
 #include "engine/audio/TagsID3.h"
 #include "engine/synth/Synthe.h"
@@ -340,18 +341,7 @@ bool FinOgg(SortieFichierAudio* out, bool (*stop)()) {
         for (int32_t c = 0; c < canaux; ++c) b[c][i] = static_cast<float>(s[i * canaux + c]) / 32768.0f;
       vorbis_analysis_wrote(&vd, trames);
     }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op) == 1) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &og) != 0) {
-          page(og);
-          if (ogg_page_eos(&og)) fin = true;
-        }
-      }
-    }
+    EcritBlocsVorbis(&vd, &vb, &os, &og, page, &fin);
     if (trames == 0) fin = true;
   }
   ogg_stream_clear(&os);
