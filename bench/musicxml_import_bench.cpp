@@ -77,43 +77,10 @@ void NoteRiche(std::string* s, int m, int i, int p, int staff, bool deuxPortees)
   *s += b;
 }
 
-// The MusicXML text of the benchmark score.
-const std::string& Texte() {
-  static const std::string texte = [] {
-    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\">\n<part-list>\n";
-    for (int p = 0; p < 30; ++p) s += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>Part " + std::to_string(p) + "</part-name></score-part>\n";
-    s += "</part-list>\n";
-    for (int p = 0; p < 30; ++p) {
-      const bool deux = p >= 20;
-      s += "<part id=\"P" + std::to_string(p) + "\">\n";
-      for (int m = 0; m < Mesures(); ++m) {
-        s += "<measure number=\"" + std::to_string(m + 1) + "\">\n";
-        if (m == 0) {
-          s += "<attributes><divisions>2</divisions><key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>";
-          s += deux ? "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
-                    : "<clef><sign>G</sign><line>2</line></clef>";
-          s += "</attributes>\n";
-        }
-        for (int i = 0; i < 8; ++i) Note(&s, m * 8 + i, 1, deux);
-        if (deux) {
-          s += "<backup><duration>8</duration></backup>\n";
-          for (int i = 0; i < 8; ++i) Note(&s, m * 8 + i, 2, true);
-        }
-        s += "</measure>\n";
-      }
-      s += "</part>\n";
-    }
-    s += "</score-partwise>\n";
-    return s;
-  }();
-  return texte;
-}
-
-// The same notes with the spans above, a dynamic every bar, a hairpin every 4 bars, a chord
-// symbol every bar on the first 2 parts, a new system every 4 bars and a new page every 32.
-const std::string& TexteRiche() {
-  static std::string texteRiche;
-  if (!texteRiche.empty()) return texteRiche;
+// The MusicXML text of a benchmark score; `riche` adds the spans above, a dynamic every bar, a
+// hairpin every 4 bars, a chord symbol every bar on the first 2 parts, a new system every 4 bars
+// and a new page every 32.
+std::string Partition(bool riche) {
   std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\">\n<part-list>\n";
   for (int p = 0; p < 30; ++p) s += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>Part " + std::to_string(p) + "</part-name></score-part>\n";
   s += "</part-list>\n";
@@ -122,31 +89,48 @@ const std::string& TexteRiche() {
     s += "<part id=\"P" + std::to_string(p) + "\">\n";
     for (int m = 0; m < Mesures(); ++m) {
       s += "<measure number=\"" + std::to_string(m + 1) + "\">\n";
-      if (m > 0 && m % 32 == 0) s += "<print new-page=\"yes\"/>\n";
-      else if (m > 0 && m % 4 == 0) s += "<print new-system=\"yes\"/>\n";
+      if (riche && m > 0 && m % 32 == 0) s += "<print new-page=\"yes\"/>\n";
+      else if (riche && m > 0 && m % 4 == 0) s += "<print new-system=\"yes\"/>\n";
       if (m == 0) {
         s += "<attributes><divisions>2</divisions><key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>";
         s += deux ? "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef><clef number=\"2\"><sign>F</sign><line>4</line></clef>"
                   : "<clef><sign>G</sign><line>2</line></clef>";
         s += "</attributes>\n";
       }
-      if (p < 2) s += "<harmony><root><root-step>C</root-step></root><kind>major</kind></harmony>\n";
-      s += m % 2 == 0 ? "<direction placement=\"below\"><direction-type><dynamics><f/></dynamics></direction-type></direction>\n"
-                      : "<direction placement=\"below\"><direction-type><dynamics><p/></dynamics></direction-type></direction>\n";
-      if (m % 4 == 0) s += "<direction placement=\"below\"><direction-type><wedge type=\"crescendo\"/></direction-type></direction>\n";
-      for (int i = 0; i < 8; ++i) NoteRiche(&s, m, i, p, 1, deux);
-      if (m % 4 == 0) s += "<direction placement=\"below\"><direction-type><wedge type=\"stop\"/></direction-type></direction>\n";
+      if (riche) {
+        if (p < 2) s += "<harmony><root><root-step>C</root-step></root><kind>major</kind></harmony>\n";
+        s += m % 2 == 0 ? "<direction placement=\"below\"><direction-type><dynamics><f/></dynamics></direction-type></direction>\n"
+                        : "<direction placement=\"below\"><direction-type><dynamics><p/></dynamics></direction-type></direction>\n";
+        if (m % 4 == 0) s += "<direction placement=\"below\"><direction-type><wedge type=\"crescendo\"/></direction-type></direction>\n";
+      }
+      auto notes = [&](int staff) {
+        for (int i = 0; i < 8; ++i) {
+          if (riche) NoteRiche(&s, m, i, p, staff, deux);
+          else Note(&s, m * 8 + i, staff, deux);
+        }
+      };
+      notes(1);
+      if (riche && m % 4 == 0) s += "<direction placement=\"below\"><direction-type><wedge type=\"stop\"/></direction-type></direction>\n";
       if (deux) {
         s += "<backup><duration>8</duration></backup>\n";
-        for (int i = 0; i < 8; ++i) NoteRiche(&s, m, i, p, 2, true);
+        notes(2);
       }
       s += "</measure>\n";
     }
     s += "</part>\n";
   }
   s += "</score-partwise>\n";
-  texteRiche = std::move(s);
-  return texteRiche;
+  return s;
+}
+
+const std::string& Texte() {
+  static const std::string texte = Partition(false);
+  return texte;
+}
+
+const std::string& TexteRiche() {
+  static const std::string texte = Partition(true);
+  return texte;
 }
 
 void Libere(DocumentPartition* doc) { benchscore::LibereDocument(doc); }

@@ -167,7 +167,7 @@ constexpr ItemSymbole kBarLine[] = {
 };
 // The music font's volta corners and segno stand on their baseline, and its segno and coda
 // keep a space before them for the texts they follow: they are drawn higher and further
-// left than the Part's offsets put them, to stand in the middle of their buttons.
+// left than the plain offsets would put them, to stand in the middle of their buttons.
 constexpr ItemSymbole kCibleSaut[] = {
     {9, 132, kMus, 2, -6, 54, 54},    {10, 131, kMus, 2, -6, 54, 55}, {12, 222, kMus, -2, -2, 108, 57},
     {13, 2001, kPoliceTexte, 0, 10, 10, 190}, {11, 37, kMus, -3, -10, 54, 191},

@@ -27,7 +27,7 @@ bool ChoixAutomatique() {
 
 }  // namespace
 
-// Least form: answers cancelled (no piece describes the replacement dialog).
+// Least form: answers cancelled (the replacement dialog is not written).
 bool DialogueRemplacementSons() { return false; }
 
 void MenuBanquesSon() {

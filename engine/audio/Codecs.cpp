@@ -158,46 +158,30 @@ Handle EncodeOggMemoire(const int16_t* samples, int32_t byteCount, int32_t chann
       return nullptr;
     }
   }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 111);
+  FluxVorbis v;
+  OuvreFluxVorbis(&v, &vi);
   std::vector<uint8_t> out;
   auto page = [&out](const ogg_page& og) {
     out.insert(out.end(), og.header, og.header + og.header_len);
     out.insert(out.end(), og.body, og.body + og.body_len);
   };
-  ogg_packet header, comments, code;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &code);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &code);
-  ogg_page og;
-  while (ogg_stream_flush(&os, &og) != 0) page(og);
+  EcritEntetesVorbis(&v, page);
   bool fin = false;
   for (int32_t at = 0; !fin;) {
     const int32_t n = std::min<int32_t>(frames - at, 16384);
     if (n <= 0) {
-      vorbis_analysis_wrote(&vd, 0);
+      vorbis_analysis_wrote(&v.vd, 0);
     } else {
-      float** buffer = vorbis_analysis_buffer(&vd, n);
+      float** buffer = vorbis_analysis_buffer(&v.vd, n);
       for (int32_t i = 0; i < n; ++i)
         for (int32_t c = 0; c < channels; ++c)
           buffer[c][i] = static_cast<float>(samples[static_cast<int64_t>(at + i) * channels + c]) / 32768.0f;
-      vorbis_analysis_wrote(&vd, n);
+      vorbis_analysis_wrote(&v.vd, n);
       at += n;
     }
-    EcritBlocsVorbis(&vd, &vb, &os, &og, page, &fin);
+    EcritBlocsVorbis(&v, page, &fin);
     if (n <= 0) fin = true;
   }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
+  FermeFluxVorbis(&v, &vi);
   return HandleDepuis(out, FourCC("oggd"));
 }

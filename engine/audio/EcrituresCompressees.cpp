@@ -303,26 +303,14 @@ bool FinOgg(SortieFichierAudio* out, bool (*stop)()) {
     return false;
   }
   FILE* f = out->fichier;
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 111);
+  FluxVorbis v;
+  OuvreFluxVorbis(&v, &vi);
   bool ok = true;
   auto page = [&](const ogg_page& og) {
     ok = ok && EcritTout(f, og.header, static_cast<size_t>(og.header_len)) &&
          EcritTout(f, og.body, static_cast<size_t>(og.body_len));
   };
-  ogg_packet header, comments, code;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &code);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &code);
-  ogg_page og;
-  while (ogg_stream_flush(&os, &og) != 0) page(og);
+  EcritEntetesVorbis(&v, page);
   std::vector<uint8_t> tampon(65536);
   bool fin = false;
   for (int32_t appel = 0; ok && !fin; ++appel) {
@@ -333,22 +321,18 @@ bool FinOgg(SortieFichierAudio* out, bool (*stop)()) {
     const int32_t lu = LitFichierTemporaire(tampon.data(), 1, static_cast<int32_t>(tampon.size()), slot);
     const int32_t trames = std::max(0, lu) / (2 * canaux);
     if (trames == 0) {
-      vorbis_analysis_wrote(&vd, 0);
+      vorbis_analysis_wrote(&v.vd, 0);
     } else {
-      float** b = vorbis_analysis_buffer(&vd, trames);
+      float** b = vorbis_analysis_buffer(&v.vd, trames);
       const auto* s = reinterpret_cast<const int16_t*>(tampon.data());
       for (int32_t i = 0; i < trames; ++i)
         for (int32_t c = 0; c < canaux; ++c) b[c][i] = static_cast<float>(s[i * canaux + c]) / 32768.0f;
-      vorbis_analysis_wrote(&vd, trames);
+      vorbis_analysis_wrote(&v.vd, trames);
     }
-    EcritBlocsVorbis(&vd, &vb, &os, &og, page, &fin);
+    EcritBlocsVorbis(&v, page, &fin);
     if (trames == 0) fin = true;
   }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
+  FermeFluxVorbis(&v, &vi);
   AbandonneOgg();
   return ok;
 }

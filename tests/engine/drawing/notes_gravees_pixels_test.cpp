@@ -411,9 +411,9 @@ TEST_F(NotesGraveesPage, ATieAcrossASystemBreakIsATaperedPieceOnEachSystem) {
       }
     }
     for (int x = premier; premier >= 0 && x <= dernier; ++x) plus = std::max(plus, epaisseur(st, x));
-    ASSERT_GE(premier, 0) << "no piece on this system";
+    ASSERT_GE(premier, 0) << "no tie half on this system";
     EXPECT_GE(plus, 3);
-    EXPECT_GE(dernier - premier, static_cast<int>(st.space)) << "the piece is a stub";
+    EXPECT_GE(dernier - premier, static_cast<int>(st.space)) << "the tie half is too short";
     if (sys == 0) {
       // From the note to the system's end, thin there.
       EXPECT_GE(dernier, st.right - 2);
