@@ -4,11 +4,11 @@
 // completed at once) posted into the event queue and taken through the event dispatch, the
 // shortcut lookup, the edit command, the insertion, the document's activation and the score
 // area's redraw, until the screen holds it (BM_KeyPressToRedraw, 1000 presses, 200 on the large
-// score, one chord note on every other note of the small one from its middle measure on); the
+// score; a chord note on a third of the small one's chords from its middle measure on); the
 // same redraw with no edit is the limit (BM_RedrawOnly). Arguments: measures, view (0 the score
-// view, 1 the page view), where (0 the end of the first staff, 1 a chord note on every other note
-// from its middle measure on, the even ones in the page view and the odd ones in the score view,
-// the cursor placed, the view scrolled to it and the window's update served untimed before each
+// view, 1 the page view), where (0 the end of the first staff, 1 a chord note on every other chord
+// from its middle measure on, even ones in the page view and odd ones in the score view, the
+// cursor placed, the view scrolled to it and the window's update served untimed before each
 // press).
 // Median and 99th percentile in milliseconds as counters, of the wall time and of the process's
 // CPU time (cpu_median_ms, cpu_p99_ms: what load on a shared machine does not add to).
@@ -25,10 +25,15 @@
 
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
+#include "app/editing/SaisieClavier.h"
 #include "app/editing/SaisieNotes.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/Defilement.h"
+#include "engine/layout/CoordonneesFenetre.h"
 #include "engine/layout/ModesVue.h"
+#include "engine/score/ChampsEvenement.h"
 #include "engine/score/Portee.h"
+#include "engine/score/TimeModel.h"
 #include "engine/score/TempsEvenements.h"
 #include "engine/selection/SelectionPlages.h"
 #include "toolkit/clock/IxelClock.h"
@@ -79,14 +84,56 @@ DocumentPartition* F(benchmark::State& state) {
   return doc;
 }
 
-// Typing in the middle: before press i, untimed, the cursor goes to the start of the i-th note
-// from the middle measure on (the note joins that chord).
+// The first event of chord k of the first staff from the middle measure on, and whether the
+// chord holds the key's C (the program refuses a second one).
+int32_t Accord(PartitionHandle score, int32_t mesures, int32_t k, bool* c) {
+  PorteeHandle staff = (*score)->staves[0];
+  const auto* ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events);
+  const int32_t n = (*staff)->eventCount;
+  int32_t e = GetEvenementAtTemps(staff, GetTempsDebutMesure(score, mesures / 2));
+  for (int32_t a = 0; a < k && e < n; ++a) {
+    while (e < n && !EvtAvanceTemps(ev[e])) ++e;
+    ++e;
+  }
+  *c = false;
+  for (int32_t j = e; j < n; ++j) {
+    *c = *c || ev[j].pitch == 60;
+    if (EvtAvanceTemps(ev[j])) break;
+  }
+  return std::min(e, n);
+}
+
+// Typing in the middle: before press i, untimed, the cursor goes to the start of chord 2i (the
+// page view) or 2i + 1 (the score view) from the middle measure on, or to the next of the same
+// parity when that one holds a C already; the note joins that chord. Chords are counted, not
+// events: each chord note typed before moves the events after it by one.
 void PlaceCurseur(benchmark::State& state, DocumentPartition* doc, int i) {
   if (state.range(2) == 0) return;
-  PorteeHandle staff = (*doc->currentScore)->staves[0];
-  const int32_t debut = static_cast<int32_t>(state.range(0) / 2) * 8;
-  const int32_t n = debut + i % (debut - 8);
-  SelectStaffRange(doc, GetDebutEvenement(staff, std::min(n, (*staff)->eventCount)) + 1, 0, 1, 1);
+  // The last press's chord closed as the idle turn closes it once the chord delay has passed
+  // (the cursor moves on); a person then places the cursor. Left pending, the next press would
+  // move the cursor on from the placed one, a quarter past the chord.
+  if (SaisieNotes().derniereSaisie != 0) {
+    SaisieNotes().derniereSaisie = 1;
+    TacheSaisieClavier();
+  }
+  PartitionHandle score = doc->currentScore;
+  const int32_t mesures = static_cast<int32_t>(state.range(0));
+  const int32_t accords = (mesures / 2) * 8 - 8;
+  int32_t k = (2 * i + (state.range(1) != 0 ? 0 : 1)) % accords;
+  bool c = false;
+  int32_t e = Accord(score, mesures, k, &c);
+  for (int32_t essai = 0; c && essai < accords / 2; ++essai) e = Accord(score, mesures, k = (k + 2) % accords, &c);
+  const int32_t t = GetDebutEvenement((*score)->staves[0], e);
+  // In the score view the chord is brought to a quarter of the view's width from its left
+  // edge, as a chord a person clicks on: placed from the left, the view would follow the cursor
+  // with it at its right margin, and the cursor moving on after each press would scroll it.
+  if (!IsDocVueMode1(doc)) {
+    int32_t gauche = 0, droite = 0;
+    GetVisibleTimeRange(doc, &gauche, &droite);
+    const int32_t quart = (droite - gauche) / 4;
+    if (t < gauche + quart || t > droite - quart) DefileHorizontalement(doc, gauche - (t - quart));
+  }
+  SelectStaffRange(doc, t + 1, 0, 1, 1);
   ServeEvenements();
   Fenetre::Affiche();
 }
@@ -101,8 +148,9 @@ void Mesure(benchmark::State& state, DocumentPartition* doc, Press press, bool l
     return;
   }
   int presses = state.range(0) > 100 ? 200 : 1000;
-  // Chord notes: one on each note, once (a second C on a chord is refused).
-  if (state.range(2) != 0) presses = std::min<int>(presses, static_cast<int>(state.range(0) / 2 * 8 - 8) / 2);
+  // Chord notes: one on every other chord, once (a second C on a chord is refused, and one
+  // chord in twelve holds a C to begin with): a third of the chords from the middle on.
+  if (state.range(2) != 0) presses = std::min<int>(presses, static_cast<int>(state.range(0) / 2 * 8 - 8) / 3);
   std::vector<double> ms, cpu;
   auto cpuMs = [] {
     timespec t{};
@@ -111,9 +159,8 @@ void Mesure(benchmark::State& state, DocumentPartition* doc, Press press, bool l
   };
   for (auto _ : state) {
     for (int i = 0; i < presses; ++i) {
-      // The two views type on other notes (even ones in the page view, odd ones in the score
-      // view): both runs share the score, and a second C on a chord is refused.
-      PlaceCurseur(state, doc, 2 * i + (state.range(1) != 0 ? 0 : 1));
+      // The two views type on other chords: both runs share the score.
+      PlaceCurseur(state, doc, i);
       const double c0 = cpuMs();
       const auto t0 = std::chrono::steady_clock::now();
       press();

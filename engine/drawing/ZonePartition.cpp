@@ -450,6 +450,71 @@ void Ajoute(std::vector<Rect>* tous, Rect r) {
   tous->push_back(r);
 }
 
+// Whether what staff `portee` draws on one side of tick `barre` may reach the other side: a tie,
+// slur or beam link with one end on each side, a link with another staff ending on this one in
+// [debut, fin) (the other end's place is not looked up), a beam from the last chord before the
+// bar line, or two chords beside the bar line with notes shorter than a quarter (the edit's new
+// beams, made from the chord beamed to it before, may have left a beam across it). The staff as
+// it stands after the edit: an insertion only adds to the links that cross.
+bool TraverseBarre(PartitionHandle score, int16_t portee, int32_t barre, int32_t debut, int32_t fin) {
+  if (portee < 0 || portee >= (*score)->staffCount || (*score)->staves[portee] == nullptr) return true;
+  PorteeHandle staff = (*score)->staves[portee];
+  const int32_t n = (*staff)->eventCount;
+  // Ids of the links going out before the bar line and not yet ended (sets apart).
+  std::vector<int32_t> ouverts[2];
+  // The chord last started before the bar line: a note of it beamed on, a note shorter than a
+  // quarter; the first chord after it: its start, a note shorter than a quarter.
+  int32_t debutAccord = -1, debutSuivant = -1;
+  bool ligature = false, courtAvant = false, courtApres = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const EvenementRecord ev = reinterpret_cast<const EvenementRecord*>(*(*staff)->events)[i];
+    const int32_t t = GetDebutEvenement(staff, i);
+    const bool avant = t < barre;
+    const bool court = ev.pitch >= 0 && ev.duration < 40320;
+    if (avant) {
+      if (t != debutAccord) debutAccord = t, ligature = false, courtAvant = false;
+      ligature = ligature || (ev.flags & EvtLigature) != 0;
+      courtAvant = courtAvant || court;
+    } else {
+      if (ligature) return true;
+      if (debutSuivant < 0) debutSuivant = t;
+      if (t == debutSuivant) courtApres = courtApres || court;
+      else if (courtAvant && courtApres) return true;
+    }
+    if (!avant && t != debutSuivant && ouverts[0].empty() && ouverts[1].empty() && t >= fin) break;
+    const ObjetPortee* o = ev.objectSlot >= 0 ? GetSlotPortee(staff, ev.objectSlot) : nullptr;
+    if (o == nullptr || o->libre) continue;
+    const struct {
+      int32_t sortant, entrant;
+      int16_t porteeSortante, porteeEntrante;
+    } liens[2] = {{o->liaison.lienSortant, o->liaison.lienEntrant, o->liaison.porteeSortante, o->liaison.porteeEntrante},
+                  {o->ligature.lienSortant, o->ligature.lienEntrant, o->ligature.porteeSortante, o->ligature.porteeEntrante}};
+    for (int k = 0; k < 2; ++k) {
+      const auto& l = liens[k];
+      const bool ici = t >= debut && t < fin;
+      if (l.entrant > 0) {
+        auto& v = ouverts[k];
+        const auto it = std::find(v.begin(), v.end(), l.entrant);
+        if (it != v.end()) {
+          if (!avant) return true;
+          v.erase(it);
+        } else if (l.porteeEntrante != portee && ici) {
+          return true;
+        }
+      }
+      if (l.sortant > 0) {
+        if (l.porteeSortante != portee && l.porteeSortante >= 0) {
+          if (ici) return true;
+        } else if (avant) {
+          ouverts[k].push_back(l.sortant);
+        }
+      }
+    }
+  }
+  // A link going out before the bar line whose end is not on this staff before it.
+  return (courtAvant && courtApres) || !ouverts[0].empty() || !ouverts[1].empty();
+}
+
 // The page view after an edit of staff `portee` (-1: any) between ticks `debut` and `fin`: a
 // page in sight whose items come out of the layout as they were keeps its drawing but for the
 // edited staff's lines in its systems that hold an edited measure (or one next to it); a page
@@ -467,10 +532,30 @@ bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int16_
   const bool compte = NbEntreesTablePages(score) != nbAvant;
   if (compte && RappelsPage().blocsSelonNombrePages(doc)) return false;
   const std::vector<PageDessinee> apres = PagesMontrees(score);
-  const int32_t premiere = GetMesureAtTemps(score, std::max(0, debut)) - 1;
-  const int32_t derniere = fin == INT32_MAX || (*score)->measureCount != mesuresAvant
-                               ? INT32_MAX
-                               : GetMesureAtTemps(score, fin) + 1;
+  // The edited measures (the measure holding tick x is GetMesureAtTemps(x - 1)): the range
+  // starts a tick before the edit (a chord joined a tick early), so the measure of its first
+  // tick counts only when an event of the staff starts there.
+  const int32_t t0 = std::max(0, debut);
+  int32_t mDebut = GetMesureAtTemps(score, t0);
+  if (portee >= 0 && portee < (*score)->staffCount && (*score)->staves[portee] != nullptr &&
+      GetMesureAtTemps(score, t0 - 1) != mDebut) {
+    PorteeHandle staff = (*score)->staves[portee];
+    const int32_t e = GetEvenementAtTemps(staff, t0);
+    if (e < (*staff)->eventCount && GetDebutEvenement(staff, e) == t0) mDebut = GetMesureAtTemps(score, t0 - 1);
+  }
+  const int32_t mFin = fin == INT32_MAX || (*score)->measureCount != mesuresAvant
+                           ? INT32_MAX
+                           : std::max(mDebut, GetMesureAtTemps(score, fin - 2));
+  // A system ending just before the edited measures, or starting just after them, is drawn
+  // again only when something of the staff crosses the bar line between (an edit of every
+  // staff: always).
+  auto voisin = [&](const ItemMiseEnPage* it) {
+    if (it->endMeasure == mDebut && mDebut > 0)
+      return portee < 0 || TraverseBarre(score, portee, GetTempsDebutMesure(score, mDebut), t0, fin);
+    if (mFin != INT32_MAX && it->firstMeasure == mFin + 1)
+      return portee < 0 || TraverseBarre(score, portee, GetTempsDebutMesure(score, mFin + 1), t0, fin);
+    return false;
+  };
   // The paper, its frame and its shadow (twice 8 points below and right of it); what stands
   // out of a system's staves.
   const int32_t ombre = 2 * DocToScreen(8) + 2;
@@ -533,7 +618,7 @@ bool RedessinePagesEditees(DocumentPartition* doc, PartitionHandle score, int16_
         continue;
       }
       if (it->kind != ItemSysteme) continue;
-      if (it->endMeasure <= premiere || it->firstMeasure > derniere) continue;
+      if ((it->endMeasure <= mDebut || it->firstMeasure > mFin) && !voisin(it)) continue;
       // The edited staff's lines of the system, grown by their height (what stands out of
       // them); nothing of a part of a system cut across pages without them; the whole system
       // for an edit of every staff.

@@ -25,6 +25,7 @@
 #include "engine/drawing/Epellation.h"
 #include "engine/drawing/ZonePartition.h"
 #include "engine/layout/ItemsMiseEnPage.h"
+#include "engine/links/OstLiaison.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/layout/VuePage.h"
 #include "engine/selection/Selection.h"
@@ -510,23 +511,25 @@ std::vector<std::vector<int32_t>> Pages(PartitionHandle score) {
 }
 
 // A score of 8 staves x 120 measures of quarters, laid out from scratch.
-void HuitPortees(DocumentPartition* d) {
+void PorteesRemplies(DocumentPartition* d, int portees, int32_t duree = 40320) {
   PartitionHandle score = d->currentScore;
   SuspendCalculs(score);
   AjouteMesuresFin(score, 120);
   (*score)->measureCount = 120;
-  for (int s = 0; s < 8; ++s) {
+  for (int s = 0; s < portees; ++s) {
     PorteeHandle staff = s < (*score)->staffCount ? (*score)->staves[s] : CreePorteeAvecClef(score, TypePorteeNotation, 1, false);
     ASSERT_NE(staff, nullptr);
     while ((*staff)->eventCount > 0) SupprimeEvenement(staff, 0);
-    for (int32_t i = 0; i < 120 * 4; ++i) {
+    for (int32_t i = 0; i < 120 * 161280 / duree; ++i) {
       ASSERT_TRUE(InsereEvenement(staff, i));
-      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, 60 + i % 7, 40320);
+      InitSymbole(reinterpret_cast<EvenementRecord*>(*(*staff)->events) + i, 60 + i % 7, duree);
     }
   }
   ReprendCalculs(score);
   InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
 }
+
+void HuitPortees(DocumentPartition* d) { PorteesRemplies(d, 8); }
 
 }  // namespace
 
@@ -1025,6 +1028,84 @@ TEST_F(CommandesEdition, TheCaretPlacedOnAPageOutOfSightBringsItIntoThePageView)
   EXPECT_TRUE(GetEntreeMiseEnPage(score, derniere)->shown);
   EXPECT_FALSE(GetEntreeMiseEnPage(score, 0)->shown);
   EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
+}
+
+// A note typed into a chord in a system's first or last measure draws the staff's line of
+// the neighbouring system again only when something of the staff may cross the bar line
+// between them (here a beam: the new beams of the edited chord take the one made by hand across
+// the bar line away); the window then holds what a whole redraw draws.
+TEST_F(CommandesEdition, AChordNoteAtASystemsEdgeDrawsTheNeighbouringSystemOnlyForWhatCrosses) {
+  struct Cas {
+    const char* nom;
+    int32_t duree;       // of the score's notes
+    bool premierAccord;  // the first chord of the second system, else the last of the first
+    bool ligature;       // the last chord before the break beamed by hand to the first after it
+    bool voisin;         // the other system's line is drawn again
+  };
+  const Cas cas[] = {
+      {"quarters, the first chord of a system", 40320, true, false, false},
+      {"quarters, the last chord of a system", 40320, false, false, false},
+      {"eighths, the first chord of a system, beamed from the system before", 20160, true, true, true},
+      {"eighths, the last chord of a system, beamed into the next system", 20160, false, true, true},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    DocumentPartition* d = Document();
+    ASSERT_NE(d, nullptr);
+    PartitionHandle score = d->currentScore;
+    // Two staves: the first page holds several systems.
+    ASSERT_NO_FATAL_FAILURE(PorteesRemplies(d, 2, c.duree));
+    if (!IsDocVueMode1(d)) BasculeVueMode1(d);
+    SetPortDocument(d);
+    RedessinePartition(d, 15);
+    ServeMisesAJour();
+    // The first two systems of page 1 and the first staff's line in each.
+    const ItemMiseEnPage* systemes[2] = {};
+    for (int32_t k = 0, n = 0; k < NbItemsPage(score, 0) && n < 2; ++k) {
+      const ItemMiseEnPage* it = GetItemPage(score, 0, k);
+      if (it != nullptr && it->kind == ItemSysteme) systemes[n++] = it;
+    }
+    ASSERT_NE(systemes[1], nullptr);
+    ASSERT_EQ(systemes[0]->endMeasure, systemes[1]->firstMeasure);
+    Rect lignes[2] = {};
+    for (int s = 0; s < 2; ++s)
+      for (int32_t m = 0; m < NbLignesItem(systemes[s]); ++m)
+        if (const LignePorteeMiseEnPage* l = GetLigneItem(systemes[s], m); l != nullptr && l->staff == 0)
+          lignes[s] = l->displayArea;
+    ASSERT_GT(lignes[1].top, lignes[0].bottom);
+    PorteeHandle staff = Portee0(d);
+    const int32_t barre = GetTempsDebutMesure(score, systemes[1]->firstMeasure);
+    const int32_t apres = GetEvenementAtTemps(staff, barre);
+    ASSERT_GT(apres, 0);
+    ASSERT_EQ(GetDebutEvenement(staff, apres), barre);
+    if (c.ligature) {
+      reinterpret_cast<EvenementRecord*>(*(*staff)->events)[apres - 1].flags |= EvtLigature;
+      InvalideCalculsPartition(score, RecalculHorizontal | RecalculPages | RecalculTemps);
+      SetPortDocument(d);
+      RedessinePartition(d, 15);
+      ServeMisesAJour();
+    }
+    SetDureeCourante(c.duree);
+    PlaceCurseur(d, c.premierAccord ? barre : GetDebutEvenement(staff, apres - 1));
+    SaisieNotes().derniereSaisie = 5;
+    const int32_t notes = (*staff)->eventCount;
+    SetPortDocument(d);
+    IxelDrawLogClear();
+    ASSERT_EQ(ExecuteCommandeEdition(d, 67, nullptr, false, 0), 1);
+    ASSERT_EQ((*staff)->eventCount, notes + 1);
+    const std::string log = IxelDrawLogText();
+    const size_t at = log.find("RedessinePagesEditees ");
+    ASSERT_NE(at, std::string::npos);
+    int haut = 0, gauche = 0, bas = 0, droite = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "RedessinePagesEditees %d %d %d %d", &haut, &gauche, &bas, &droite), 4);
+    ASSERT_GT(bas, haut);
+    const bool voisin = c.premierAccord ? haut < lignes[0].bottom : bas > lignes[1].top;
+    EXPECT_EQ(voisin, c.voisin) << haut << " " << bas;
+    ServeMisesAJour();
+    EXPECT_EQ(DifferencesAvecRedessinEntier(d), 0);
+    FermeDocument(d);
+    docs.clear();
+  }
 }
 
 // A note added at the end that adds a page draws the pages it changed and the new one, and
