@@ -473,13 +473,15 @@ void SetWindowReveal(IxelWindowRecord* w, int16_t x, int16_t y, int16_t width, i
 
 void ShowHideWindowBackend(IxelWindowRecord* w, Boolean show) {
   if (w == nullptr) return;
-  RedrawFrame(w);
   const int16_t kind = show ? w->openTransitionKind : w->closeTransitionKind;
   const int16_t speed = show ? w->openTransitionSpeed : w->closeTransitionSpeed;
+  // Animated only on a screen and for the kinds that reveal step by step.
+  const bool anime = !w->transitionsOff && GetScreenBuffer() != nullptr && (kind == 1 || kind == 2 || kind == 5);
+  // A window that goes at once shows nothing of its frame again.
+  if (show || anime) RedrawFrame(w);
   const Rect frame = FrameRect(w);
   const int16_t fw = static_cast<int16_t>(frame.right - frame.left), fh = static_cast<int16_t>(frame.bottom - frame.top);
-  // Animated only on a screen and for the kinds that reveal step by step.
-  if (!w->transitionsOff && GetScreenBuffer() != nullptr && (kind == 1 || kind == 2 || kind == 5)) {
+  if (anime) {
     const int32_t n = TransitionTicks(speed);
     for (int32_t i = 1; i <= n; ++i) {
       const double f = show ? static_cast<double>(i) / n : 1.0 - static_cast<double>(i) / n;
