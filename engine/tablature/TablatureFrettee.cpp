@@ -7,6 +7,7 @@
 
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
 #include "engine/tablature/DessinTablatureFrettee.h"
 
 namespace {
@@ -501,6 +502,8 @@ void InitTablatureFrettee(PorteeHandle staff) {
     (*r)->affichage.eraseBackground = 1;
   }
   CalculeMetriquesTablature(staff);
+  // The staff's band makes room for the tab below its notes.
+  AjusteHauteurPortee(staff);
 }
 
 void InstallePartieGuitare(PorteeHandle staff) { InstalleTablatureFrettee(staff); }

@@ -12,6 +12,8 @@
 #include "engine/layout/Zoom.h"
 #include "engine/score/Score.h"
 #include "engine/tablature/TablatureFrettee.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "support/PartitionGravee.h"
 
 namespace {
 
@@ -242,6 +244,31 @@ TEST_F(TablatureFrettee, AMarksAnchorOnTheTab) {
   PlaceMarqueTabSymbole(1, staff, &e, &m, &x, &y);
   const int32_t premiere = (*staff)->frame.top + (*r)->screenExtra;
   EXPECT_EQ(y, static_cast<int32_t>(static_cast<float>(premiere) - 6.5f) - 3);
+}
+
+
+// A treble staff given a fretted tab above another staff: once laid out, the tab's last line
+// lies inside its staff's band, above the next staff.
+TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle haut = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  PorteeHandle bas = CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false);
+  ASSERT_NE(GetStaffTable(haut, 0), nullptr);
+  ReprendCalculs(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  testsupport::PrepareVueDefilee(doc, 72, 700, 400);
+  TablatureRecord** r = GetPartStaffRecord(haut);
+  const int32_t derniere = (*haut)->metriquesVue.bande.top + (*r)->pointExtra + (*r)->pointValue;
+  EXPECT_LT(derniere, (*bas)->metriquesVue.bande.top);
+  testsupport::LiberePartitionGravee(doc);
+  InstalleObservateurs(avant);
 }
 
 }  // namespace
