@@ -288,7 +288,9 @@ void PlaceMarqueTabSymbole(int32_t units, PorteeHandle staff, const EvenementRec
   int32_t dx = mark->XOffset + mark->XOffsetTablature;
   int32_t dy = mark->YOffsetTablature - mark->YOffset;
   auto conv = [&](int32_t points) { return view ? PointsToViewUnits((*staff)->score, points) : DocToScreen(points); };
-  float fx = static_cast<float>(*x), fy = static_cast<float>(*y);
+  // From the event's own place on the tab, so that drawing and hit testing agree whatever y
+  // their callers start from.
+  float fx = static_cast<float>(*x), fy = static_cast<float>(ev != nullptr ? GetYTabSymbole(staff, ev, view) : *y);
   const float haut = PremiereLigne(staff, r, view);
   switch (mark->Origin) {
     case 0: fx += w / 2; fy -= e / 2; dy -= 6; break;

@@ -105,6 +105,7 @@ int32_t GetHauteurTablature(PorteeHandle staff, bool withHalf);
 int32_t CordeAuPointTab(PorteeHandle staff, int32_t y);
 // The y of an event on the tab, in drawing units or view units.
 int32_t GetYTabSymbole(PorteeHandle staff, const EvenementRecord* ev, bool view);
-// A mark's anchor on the tab from the event's label point (slot 26); units as the marks'.
+// A mark's anchor on the tab (slot 26) from the event's x and its place on the tab; units as
+// the marks' (0 view units).
 void PlaceMarqueTabSymbole(int32_t units, PorteeHandle staff, const EvenementRecord* ev, const MarqueRecord* mark,
                            int32_t* x, int32_t* y);

@@ -232,17 +232,17 @@ TEST_F(TablatureFrettee, AMarksAnchorOnTheTab) {
   e.secondLink = static_cast<int16_t>(0 | (1 << 8));
   MarqueRecord m{};
   m.Origin = 0;
-  int32_t x = 100, y = 200;
+  int32_t x = 100, y = 9999;
   PlaceMarqueTabSymbole(1, staff, &e, &m, &x, &y);
   EXPECT_GT(x, 100);
   EXPECT_LE(x, 100 + 6) << "half a single figure's width";
-  EXPECT_EQ(y, static_cast<int32_t>(200 - 6.5f) - 6);
+  const int32_t premiere = (*staff)->frame.top + (*r)->screenExtra;
+  EXPECT_EQ(y, static_cast<int32_t>(static_cast<float>(premiere + 13) - 6.5f) - 6) << "from the second line";
   m.Origin = 128;
   m.YOffsetTablature = -3;
   x = 100;
   y = 200;
   PlaceMarqueTabSymbole(1, staff, &e, &m, &x, &y);
-  const int32_t premiere = (*staff)->frame.top + (*r)->screenExtra;
   EXPECT_EQ(y, static_cast<int32_t>(static_cast<float>(premiere) - 6.5f) - 3);
 }
 
