@@ -21,6 +21,7 @@
 #include "engine/samples/Samples.h"
 #include "engine/score/Score.h"
 #include "engine/stafftypes/StaffTypes.h"
+#include "engine/tablature/TablatureFrettee.h"
 #include "engine/utils/EngineUtils.h"
 #include "engine/tools/page/Page.h"
 #include "toolkit/core/StateResets.h"

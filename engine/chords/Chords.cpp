@@ -316,15 +316,9 @@ Handle DupliqueMarqueursPiste(PorteeHandle staff) {
 // Least form: do nothing.
 void ChargeDefHarmonica(TablatureRecord**) {}
 // Least form: do nothing.
-void LibereDonneesGuitare(TablatureRecord**) {}
-// Least form: do nothing.
 void LibereDonneesHarmonica(TablatureRecord**) {}
 // Least form: do nothing.
-void InstallePartieGuitare(PorteeHandle) {}
-// Least form: do nothing.
 void InstallePartieHarmonica(PorteeHandle) {}
-// Least form: do nothing.
-void InstalleRappelsGuitare(PorteeHandle) {}
 // Least form: do nothing.
 void InstalleRappelsHarmonica(PorteeHandle) {}
 

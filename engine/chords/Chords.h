@@ -80,11 +80,8 @@ Handle DupliqueMarqueursPiste(PorteeHandle staff);
 // Fretted and harmonica parts of a staff's part record.
 struct TablatureRecord;
 void ChargeDefHarmonica(TablatureRecord** part);
-void LibereDonneesGuitare(TablatureRecord** part);
 void LibereDonneesHarmonica(TablatureRecord** part);
-void InstallePartieGuitare(PorteeHandle staff);
 void InstallePartieHarmonica(PorteeHandle staff);
-void InstalleRappelsGuitare(PorteeHandle staff);
 void InstalleRappelsHarmonica(PorteeHandle staff);
 // Tablature highlighting switch and colour.
 extern uint8_t SurlignageTablature;

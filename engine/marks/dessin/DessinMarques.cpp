@@ -273,8 +273,17 @@ void ImageMarque(const TraceMarque& d) {
 
 void LigneMarque(const TraceMarque& d) {
   const MarqueRecord& m = *d.m;
-  const float cx = d.x + PtDessin(m.zone.p.paire[0]), cy = d.y + PtDessin(m.zone.p.paire[1]);
-  const float ex = d.x + PtDessin(m.zone.p.valeurs[0]), ey = d.y + PtDessin(m.zone.p.valeurs[1]);
+  float cx = d.x + PtDessin(m.zone.p.paire[0]), cy = d.y + PtDessin(m.zone.p.paire[1]);
+  float ex = d.x + PtDessin(m.zone.p.valeurs[0]), ey = d.y + PtDessin(m.zone.p.valeurs[1]);
+  int32_t page[6];
+  if (PorteeValideDessin(d.staff) &&
+      GetPointsLigneMarquePage(d.staff, &m, static_cast<int32_t>(d.x), static_cast<int32_t>(d.y),
+                               (*(*d.staff)->score)->resolutionH, page)) {
+    cx = static_cast<float>(page[2]);
+    cy = static_cast<float>(page[3]);
+    ex = static_cast<float>(page[4]);
+    ey = static_cast<float>(page[5]);
+  }
   if (!PorteeValideDessin(d.staff)) PaletteForeColor(m.Color);
   DessineCourbeLiaison(static_cast<int16_t>(m.zone.p.idObjet), static_cast<int32_t>(d.x), static_cast<int32_t>(d.y),
                        static_cast<int32_t>(ex), static_cast<int32_t>(ey), static_cast<int32_t>(cx),
@@ -538,9 +547,6 @@ void DessineSelonType(TraceMarque& d, float noteX, float noteY) {
 
 }  // namespace
 
-// Least form: a line mark's points are the anchor plus
-//   its offsets (no `FindSymbolAtPoint`/`TimeRangeRect` pass: a line crossing a system break in
-//   the page view is drawn as one line from its system).
 void DessineMarque(PorteeHandle staff, int32_t n, const EvenementRecord* event, const MarqueRecord* mark,
                    const ObjetPortee* slot, float noteX, float noteY, float x, float y, int16_t size) {
   if (mark == nullptr || !EstTypeMarqueValide(mark->Type)) return;
@@ -554,6 +560,10 @@ void DessineMarque(PorteeHandle staff, int32_t n, const EvenementRecord* event, 
   if (mark->IsFramed && PorteeValideDessin(staff)) {
     LongRect r{};
     GetRectMarque(staff, mark, static_cast<int32_t>(x), static_cast<int32_t>(y), &r, slot);
+    int32_t page[6];
+    if (mark->Type == 110 && GetPointsLigneMarquePage(staff, mark, static_cast<int32_t>(x), static_cast<int32_t>(y),
+                                                      (*(*staff)->score)->resolutionH, page))
+      RectPointsLigneMarque(page, static_cast<int32_t>(PtDessin(4)), &r);
     const bool dedans = r.left >= -32767 && r.right <= 32767 && r.top >= -32767 && r.bottom <= 32767;
     if (dedans) {
       PenNormal();

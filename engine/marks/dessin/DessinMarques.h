@@ -29,6 +29,15 @@ void GetPositionMarque(int32_t units, PorteeHandle staff, const EvenementRecord*
                        const MarqueRecord* mark, float* x, float* y);
 // The three points of a line mark (start, control, end) in view units.
 void GetPointsLigneMarque(PartitionHandle score, int32_t x, int32_t y, const MarqueRecord* mark, int32_t out[6]);
+// In the page view of the staff's document, the window points of a line mark whose start is at
+// the window anchor (ax, ay): the points are found in the score (offsets at the score zoom
+// `zoom`), each brought to the page line that shows it, then moved so that the start falls on
+// the anchor. A point past the system lands on the next one. False outside the page view.
+bool GetPointsLigneMarquePage(PorteeHandle staff, const MarqueRecord* mark, int32_t ax, int32_t ay, int16_t zoom,
+                              int32_t out[6]);
+// The box of a line mark's start and control points joined to that of its control and end
+// points, grown by `margin` on every side.
+void RectPointsLigneMarque(const int32_t p[6], int32_t margin, LongRect* out);
 // Anchor of mark m of the slot; false when the mark is not shown there (kind 11, kind 6 on the
 // tablature, slur technique marks under a legato slur); true untouched for slot -1.
 bool PositionMarqueEvenement(int32_t units, PorteeHandle staff, const EvenementRecord* event, int32_t n,

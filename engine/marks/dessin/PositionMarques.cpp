@@ -227,6 +227,38 @@ void GetPointsLigneMarque(PartitionHandle score, int32_t x, int32_t y, const Mar
   out[5] = y + PointsToViewUnits(score, mark != nullptr ? mark->zone.p.valeurs[1] : 0);
 }
 
+bool GetPointsLigneMarquePage(PorteeHandle staff, const MarqueRecord* mark, int32_t ax, int32_t ay, int16_t zoom,
+                              int32_t out[6]) {
+  PartitionHandle score = ScorePos(staff);
+  DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+  if (doc == nullptr || mark == nullptr || !IsVueMode1(score)) return false;
+  PointPartition debut{};
+  WindowPointToStaffPoint(doc, staff, PackePointFenetre(static_cast<int16_t>(std::clamp(ax, -32768, 32767)),
+                                                        static_cast<int16_t>(std::clamp(ay, -32768, 32767))),
+                          &debut, 2);
+  if (debut.x == -1 && debut.y == -1) return false;
+  auto vue = [zoom](int32_t points) { return static_cast<int32_t>(std::lround(points * static_cast<double>(zoom) / 72.0)); };
+  const PointPartition score3[3] = {debut,
+                                    {debut.x + vue(mark->zone.p.paire[0]), debut.y + vue(mark->zone.p.paire[1])},
+                                    {debut.x + vue(mark->zone.p.valeurs[0]), debut.y + vue(mark->zone.p.valeurs[1])}};
+  Point w[3]{};
+  for (int i = 0; i < 3; ++i)
+    if (!StaffPointToWindow(doc, staff, score3[i], &w[i], nullptr)) return false;
+  const int32_t dx = ax - w[0].h, dy = ay - w[0].v;
+  for (int i = 0; i < 3; ++i) {
+    out[2 * i] = w[i].h + dx;
+    out[2 * i + 1] = w[i].v + dy;
+  }
+  return true;
+}
+
+void RectPointsLigneMarque(const int32_t p[6], int32_t margin, LongRect* out) {
+  out->left = std::min({p[0], p[2], p[4]}) - margin;
+  out->right = std::max({p[0], p[2], p[4]}) + margin;
+  out->top = std::min({p[1], p[3], p[5]}) - margin;
+  out->bottom = std::max({p[1], p[3], p[5]}) + margin;
+}
+
 bool PositionMarqueEvenement(int32_t units, PorteeHandle staff, const EvenementRecord* event, int32_t n,
                              int32_t m, float x, float y, bool onTablature, float* outX, float* outY,
                              int16_t slot) {

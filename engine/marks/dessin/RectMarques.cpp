@@ -149,11 +149,7 @@ void GetRectMarque(PorteeHandle staff, const MarqueRecord* mark, int32_t x, int3
       case 110: {
         int32_t p[6];
         GetPointsLigneMarque(score, x, y, mark, p);
-        const int32_t marge = P(4);
-        rect->left = std::min({p[0], p[2], p[4]}) - marge;
-        rect->right = std::max({p[0], p[2], p[4]}) + marge;
-        rect->top = std::min({p[1], p[3], p[5]}) - marge;
-        rect->bottom = std::max({p[1], p[3], p[5]}) + marge;
+        RectPointsLigneMarque(p, P(4), rect);
         return;
       }
       case 14: case 15: case 55: case 56: case 65: case 66: case 67: case 68: case 69: case 70: case 71: case 72:

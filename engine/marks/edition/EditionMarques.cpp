@@ -104,14 +104,14 @@ void DessineLienCadreMarque(const Rect* r, void* data) {
 
 int8_t Borne(float v) { return static_cast<int8_t>(std::clamp(std::lround(v), -127L, 127L)); }
 
-}  // namespace
-
-bool TesteClicMarque(DocumentPartition* doc, PorteeHandle staff, int32_t n, bool, PointPartition point,
-                     const ObjetPortee* slot, const MarqueRecord* mark, int32_t x, int32_t y, LongRect* outRect,
-                     uint8_t* outOption, int16_t* outHandle) {
+// `ligne`: a line mark's three points as drawn (the page view's), else null for its offsets.
+bool TesteClicMarquePoints(DocumentPartition* doc, PorteeHandle staff, int32_t n, PointPartition point,
+                           const ObjetPortee* slot, const MarqueRecord* mark, int32_t x, int32_t y, const int32_t* ligne,
+                           LongRect* outRect, uint8_t* outOption, int16_t* outHandle) {
   if (staff == nullptr || mark == nullptr) return false;
   LongRect r{};
-  GetRectMarque(staff, mark, x, y, &r, slot);
+  if (mark->Type == 110 && ligne != nullptr) RectPointsLigneMarque(ligne, P(staff, 4), &r);
+  else GetRectMarque(staff, mark, x, y, &r, slot);
   if (!DansRect(r, point)) return false;
   int16_t code = PoigneeCorps;
   if (mark->Type == 98) {
@@ -123,7 +123,8 @@ bool TesteClicMarque(DocumentPartition* doc, PorteeHandle staff, int32_t n, bool
     if (point.x >= r.right - quatre && point.y >= r.bottom - quatre) code = PoigneeCoin;
   } else if (mark->Type == 110) {
     int32_t pts[6];
-    GetPointsLigneMarque(ScoreDe(staff), x, y, mark, pts);
+    if (ligne != nullptr) std::copy(ligne, ligne + 6, pts);
+    else GetPointsLigneMarque(ScoreDe(staff), x, y, mark, pts);
     const PointLiaison debut{pts[0], pts[1]}, controle{pts[2], pts[3]}, fin{pts[4], pts[5]};
     if (doc != nullptr) InversePoigneesCourbe(PackPoint(pts[0], pts[1]), PackPoint(pts[2], pts[3]), PackPoint(pts[4], pts[5]));
     auto pres = [&](PointLiaison a) { return std::abs(a.x - point.x) <= 5 && std::abs(a.y - point.y) <= 5; };
@@ -156,6 +157,14 @@ bool TesteClicMarque(DocumentPartition* doc, PorteeHandle staff, int32_t n, bool
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool TesteClicMarque(DocumentPartition* doc, PorteeHandle staff, int32_t n, bool, PointPartition point,
+                     const ObjetPortee* slot, const MarqueRecord* mark, int32_t x, int32_t y, LongRect* outRect,
+                     uint8_t* outOption, int16_t* outHandle) {
+  return TesteClicMarquePoints(doc, staff, n, point, slot, mark, x, y, nullptr, outRect, outOption, outHandle);
 }
 
 int32_t TrouveMarqueAuPoint(DocumentPartition* doc, PorteeHandle staff, PointPartition point, int32_t measure,
@@ -198,8 +207,11 @@ int32_t TrouveMarqueAuPoint(DocumentPartition* doc, PorteeHandle staff, PointPar
           continue;
         // The rectangles count in the window's units too, those the page is drawn at.
         const int16_t zoom = (*score)->resolutionH;
+        int32_t ligne[6];
+        const bool lignePage = page && m->Type == 110 && GetPointsLigneMarquePage(staff, m, ax, ay, zoom, ligne);
         if (page) (*score)->resolutionH = GetZoomResolution();
-        const bool touche = TesteClicMarque(doc, staff, j, tablature, point, o, m, ax, ay, outRect, outOption, outHandle);
+        const bool touche = TesteClicMarquePoints(doc, staff, j, point, o, m, ax, ay, lignePage ? ligne : nullptr, outRect,
+                                                  outOption, outHandle);
         (*score)->resolutionH = zoom;
         if (!touche) continue;
         if (outMark != nullptr) *outMark = k;

@@ -144,8 +144,9 @@ TEST(Tablature, PartOperationsOfATablatureStaff) {
   PorteeHandle tab = s.Add(TypePorteeTablature);
   TablatureRecord** rec = Own(tab);
   ASSERT_NE(rec, nullptr);
-  (*rec)->ops.slots[OpTabPosition] = Position42;
   InstallePartiePortee(tab, PartieFrettee);
+  // The fretted part installs its own slot; the staff's operation calls whatever the slot holds.
+  (*rec)->ops.slots[OpTabPosition] = Position42;
   ASSERT_NE((*tab)->ops.positionEcran, nullptr);
   int8_t out = 0;
   EXPECT_EQ((*tab)->ops.positionEcran(tab, 0, 0, nullptr, &out), 42);

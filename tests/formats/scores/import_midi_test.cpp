@@ -1224,7 +1224,8 @@ TEST_F(ImportMidi, TablatureKindWritesEachNotesStringAndEffect) {
 
 // A tablature track (meta 0x10 tuning, meta 0x11 before each note) read and written as kind 4:
 // every note keeps its string and the effect of its code; codes read only come back as the
-// code of the kind they read as, and a string beyond the tuning gives none.
+// code of the kind they read as, and a string beyond the tuning gives none, so the tablature's
+// fingering puts that note on the first string that plays it (60 on the B string).
 TEST_F(ImportMidi, TablatureMetasRoundTripStringsAndEffects) {
   // code given, code written back
   const std::vector<std::pair<int, int>> codes = {{1, 1},   {2, 2},   {3, 3},   {4, 4},   {7, 7},   {8, 8},
@@ -1258,7 +1259,7 @@ TEST_F(ImportMidi, TablatureMetasRoundTripStringsAndEffects) {
     attendu.push_back(codes[k].second < 0 ? debut + "1, " + std::to_string(k % 6)
                                           : debut + "2, " + std::to_string(k % 6) + ", " + std::to_string(codes[k].second));
   }
-  attendu.push_back("2, " + std::to_string(t) + ", Unknown_meta_event, 17, 1, 255");
+  attendu.push_back("2, " + std::to_string(t) + ", Unknown_meta_event, 17, 1, 1");
   for (const std::string& l : Lignes(csv, "Unknown_meta_event, 17")) lu.push_back(l);
   EXPECT_EQ(lu, attendu) << csv;
 }

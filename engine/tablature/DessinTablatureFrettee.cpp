@@ -1,0 +1,231 @@
+#include "engine/tablature/DessinTablatureFrettee.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/chords/Chords.h"
+#include "engine/editing/Editing.h"
+#include "engine/layout/Layout.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/score/Score.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "engine/tablature/TablatureFrettee.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelFloatShapes.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/drawing/IxelTextState.h"
+
+namespace {
+
+PorteeHandle S(intptr_t a) { return reinterpret_cast<PorteeHandle>(a); }
+
+TablatureRecord** Record(PorteeHandle staff) {
+  TablatureRecord** r = staff != nullptr && *staff != nullptr ? GetPartStaffRecord(staff) : nullptr;
+  return Frettees(r) != nullptr ? r : nullptr;
+}
+
+int8_t CordeEvt(const EvenementRecord& e) { return static_cast<int8_t>(static_cast<uint16_t>(e.secondLink) >> 8); }
+
+// The figures' font at the zoom, in the style of the event (or of the staff without one).
+void StyleChiffres(PorteeHandle staff, TablatureRecord** r, const EvenementRecord* ev) {
+  SetStyleDessinTablature(staff, ev);
+  TextSize(DocToScreenF(TailleChiffresTab(r)));
+}
+
+void CouleurLignes(PorteeHandle staff, TablatureRecord** r) {
+  const CouleurOptionPortee& c = (*r)->affichage.lineColor;
+  if (c.enabled) {
+    RGBForeColor(&c.color);
+    return;
+  }
+  const CouleurOptionPortee& s = (*staff)->fichier.LineColor;
+  if (s.enabled) RGBForeColor(&s.color);
+  else ForeColor(kBlackColor);
+}
+
+void Texte(float x, float y, const char* text) {
+  IxelMoveToF(x, y);
+  IxelDrawText(text, 0, static_cast<int16_t>(std::strlen(text)));
+}
+
+// Slot 2 (staff, area, clip, first line y, left edge): the string lines.
+intptr_t OpLignes(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
+  PorteeHandle staff = S(a0);
+  TablatureRecord** r = Record(staff);
+  const Rect* area = reinterpret_cast<const Rect*>(a1);
+  const Rect* clip = reinterpret_cast<const Rect*>(a2);
+  if (r == nullptr || area == nullptr) return 0;
+  CalculeMetriquesTablature(staff);
+  const Rect bande = clip != nullptr ? *clip : *area;
+  const GraphicSetup* g = GetGraphicSetupCourant();
+  const int16_t t = g == nullptr ? 4 : g->StaffTabLineThickNess != 0 ? g->StaffTabLineThickNess : g->StaffLineThickNess;
+  const float epaisseur = std::max(1.0f, DocToScreenF(t * 0.25f));
+  const float e = (*r)->screenScale, y0 = static_cast<float>(a3);
+  const int32_t lignes = LignesTablature(r);
+  RGBColor avant{};
+  GetForeColor(&avant);
+  CouleurLignes(staff, r);
+  if (bande.right > bande.left)
+    for (int32_t k = 0; k < lignes; ++k) {
+      const float y = y0 + 0.5f + static_cast<float>(k) * e;
+      const RectF l{static_cast<float>(bande.left), y - epaisseur / 2, static_cast<float>(bande.right), y + epaisseur / 2};
+      IxelPaintRectF(&l);
+    }
+  if (a4 != 0 && lignes > 1) {
+    const RectF bord{static_cast<float>(area->left), y0 + 0.5f - epaisseur / 2, static_cast<float>(area->left) + epaisseur,
+                     y0 + 0.5f + static_cast<float>(lignes - 1) * e + epaisseur / 2};
+    IxelPaintRectF(&bord);
+  }
+  RGBForeColor(&avant);
+  return 0;
+}
+
+// Slot 0 (staff, header area, time, first line y, with time signature): at a line's start
+// the capo, the letters T, A, B and the open strings' names.
+intptr_t OpEntete(intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t, intptr_t, intptr_t) {
+  PorteeHandle staff = S(a0);
+  TablatureRecord** r = Record(staff);
+  const Rect* area = reinterpret_cast<const Rect*>(a1);
+  if (r == nullptr || area == nullptr || a2 != 0) return 0;
+  CalculeMetriquesTablature(staff);
+  RGBColor avant{};
+  GetForeColor(&avant);
+  const float e = (*r)->screenScale, y0 = static_cast<float>(a3);
+  const int32_t lignes = LignesTablature(r);
+  float x = static_cast<float>(area->left);
+  DonneesFrettees* d = Frettees(r);
+  StyleChiffres(staff, r, nullptr);
+  if ((*r)->affichage.capo != 0 && d->capo != 0) {
+    char capo[24];
+    std::snprintf(capo, sizeof capo, "Capo %d", d->capo);
+    Texte(x + DocToScreenF(2), y0 - e, capo);
+  }
+  if (d->showTAB != 0 && lignes > 1) {
+    TextFace(1);
+    const float yT = y0 + e + (static_cast<float>(lignes) * e - DocToScreenF(60)) / 2;
+    Texte(x + DocToScreenF(4), yT, "T");
+    Texte(x + DocToScreenF(4), yT + DocToScreenF(18), "A");
+    Texte(x + DocToScreenF(4), yT + DocToScreenF(36), "B");
+    x += DocToScreenF(4) + static_cast<float>(CStringWidth("T"));
+  }
+  if (d->showTuningNames != 0) {
+    SetStyleDessinTablature3(staff);
+    TextSize(DocToScreenF(std::max<int16_t>((*r)->styles[2].size, 6)));
+    FontInfo fi{};
+    GetFontInfo(&fi);
+    float large = 0;
+    d = Frettees(r);
+    for (int32_t k = 0; k < lignes; ++k) {
+      char nom[32];
+      NomDeNoteUTF8(d->strings[k].pitch, 2, -1, nom);
+      const float y = y0 + static_cast<float>(k) * e + static_cast<float>(fi.ascent - fi.descent) / 2;
+      IxelMoveToF(x + DocToScreenF(8), y);
+      IxelDrawUTF8String(nom);
+      large = std::max(large, IxelUTF8StringWidth(nom));
+    }
+  }
+  RGBForeColor(&avant);
+  TextFace(0);
+  return 0;
+}
+
+// Slot 3 (staff, measure, x, top, bottom): a bar line across the tab.
+intptr_t OpBarre(intptr_t a0, intptr_t, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
+  PorteeHandle staff = S(a0);
+  TablatureRecord** r = Record(staff);
+  const GraphicSetup* g = GetGraphicSetupCourant();
+  if (r == nullptr || g == nullptr || g->StaffLineThickNess == 0 || (*staff)->hidden) return 0;
+  float haut = static_cast<float>(a3), bas = static_cast<float>(a4);
+  if (a3 == a4) {
+    haut = static_cast<float>((*staff)->frame.top + (*r)->screenExtra);
+    bas = haut + static_cast<float>(GetHauteurTablature(staff, false));
+  }
+  const float w = std::max(1.0f, DocToScreenF(g->StaffLineThickNess * 0.25f));
+  RGBColor avant{};
+  GetForeColor(&avant);
+  CouleurLignes(staff, r);
+  const RectF l{static_cast<float>(a2), haut + 0.5f, static_cast<float>(a2) + w, bas + 0.5f};
+  IxelPaintRectF(&l);
+  RGBForeColor(&avant);
+  return 0;
+}
+
+// Slot 4 (staff, x, measure x, n, event, link): one event's label on its string.
+intptr_t OpEvenement(intptr_t a0, intptr_t a1, intptr_t, intptr_t a3, intptr_t a4, intptr_t, intptr_t) {
+  PorteeHandle staff = S(a0);
+  TablatureRecord** r = Record(staff);
+  const EvenementRecord* ev = reinterpret_cast<const EvenementRecord*>(a4);
+  if (r == nullptr || ev == nullptr || ev->pitch < 0) return 0;
+  const float e = (*r)->screenScale;
+  float y = static_cast<float>(GetYTabSymbole(staff, ev, false));
+  // A course beyond the sixth goes one spacing lower for each chord note before it that is one.
+  if ((*r)->notationKind == ModeTabLettres && CordeEvt(*ev) > 5) {
+    for (int32_t j = static_cast<int32_t>(a3) - 1; j >= 0; --j) {
+      const EvenementRecord* p = EvenementPartie(staff, j);
+      if (p == nullptr || (p->flags & EvtChaine) == 0 || CordeEvt(*p) <= 5) break;
+      y += e;
+    }
+  }
+  char label[24];
+  bool cercle = false;
+  LibelleTabSymbole(staff, ev, label, &cercle);
+  RGBColor avant{};
+  GetForeColor(&avant);
+  StyleChiffres(staff, r, ev);
+  FontInfo fi{};
+  GetFontInfo(&fi);
+  const float x = static_cast<float>(a1);
+  const float w = static_cast<float>(CStringWidth(label));
+  const Rect cadre{static_cast<int16_t>(y - e / 2 + 2), static_cast<int16_t>(x), static_cast<int16_t>(y + e / 2),
+                   static_cast<int16_t>(x + w)};
+  if ((*r)->affichage.eraseBackground != 0) {
+    const Rect efface{cadre.top, static_cast<int16_t>(cadre.left - 2), cadre.bottom, static_cast<int16_t>(cadre.right + 2)};
+    // The port's background: the page or the score view behind the tab.
+    EraseRect(&efface);
+  }
+  const float base = (*r)->notationKind == ModeTabLettres ? static_cast<float>(cadre.bottom - fi.descent)
+                                                          : y + static_cast<float>(fi.ascent - fi.descent) / 2;
+  Texte(x, base, label);
+  if (cercle) {
+    const Rect ovale{static_cast<int16_t>(cadre.top - 3), static_cast<int16_t>(cadre.left - 3),
+                     static_cast<int16_t>(cadre.bottom + 3), static_cast<int16_t>(cadre.right + 3)};
+    FrameOval(&ovale);
+  }
+  RGBForeColor(&avant);
+  // The event's marks on the tab, placed from its label.
+  MarquesSymbole(staff, static_cast<int32_t>(a3), ev, true, ev->objectSlot, x, y);
+  return 0;
+}
+
+}  // namespace
+
+int16_t TailleChiffresTab(TablatureRecord** record) {
+  const DonneesFrettees* d = Frettees(record);
+  return d != nullptr && d->textSize > 0 ? d->textSize : 12;
+}
+
+float LargeurLibelleTab(PorteeHandle staff, const EvenementRecord* ev, bool view) {
+  TablatureRecord** r = Record(staff);
+  if (r == nullptr || ev == nullptr) return 0;
+  char label[24];
+  LibelleTabSymbole(staff, ev, label, nullptr);
+  RGBColor avant{};
+  GetForeColor(&avant);
+  StyleChiffres(staff, r, nullptr);
+  float w = static_cast<float>(CStringWidth(label));
+  RGBForeColor(&avant);
+  const PartitionHandle score = (*staff)->score;
+  if (view && score != nullptr && *score != nullptr && GetZoomResolution() > 0)
+    w = w * static_cast<float>((*score)->resolutionH) / static_cast<float>(GetZoomResolution());
+  return w;
+}
+
+void InstalleDessinTablatureFrettee(OpTablature* slots) {
+  slots[0] = OpEntete;
+  slots[2] = OpLignes;
+  slots[3] = OpBarre;
+  slots[4] = OpEvenement;
+}

@@ -1,0 +1,111 @@
+// Fretted tablatures: the strings, capo and notation mode a staff's part record keeps, the
+// labels of the five notation modes, the mapping between pitches and string/fret positions
+// (capo, short strings, natural harmonics), the tab's metrics and positions, and the
+// operations the staff kinds and the marks reach through the record's table.
+//
+// Public headers of engine/tablature/:
+//   TablatureFrettee.h
+#pragma once
+
+#include <cstdint>
+
+#include "engine/score/ObjetsPortee.h"
+#include "engine/score/EvenementRecord.h"
+#include "engine/score/Tablature.h"
+
+constexpr int kCordesFretteesMax = 16;
+
+struct CordeFrettee {
+  int16_t pitch;      // open string, MIDI
+  int16_t fretCount;  // positions on the string
+  int16_t firstFret;  // nonzero for a short string starting up the neck
+};
+
+// The fretted fields of a part record, kept in its kind data. The string count and the
+// notation mode are the record's own `stringCount` and `notationKind`; its display flags,
+// capo display, erase option, extra offset and metrics are the record's too.
+struct DonneesFrettees {
+  int32_t tuningId;          // below 2000
+  uint8_t fingeringDone;
+  uint8_t harmonicsPresent;  // enables harmonic labels
+  uint8_t transposition;
+  uint8_t showTuningNames;
+  uint8_t showTAB;
+  uint8_t spanFingering;     // dynamics spans of kinds 18-21 clear fingeringDone
+  int16_t textSize;          // points; 0 the default
+  int16_t capo;              // semitones; diatonic steps in mode 2
+  int16_t fingering[6];      // automatic fingering parameters
+  CordeFrettee strings[kCordesFretteesMax];
+};
+static_assert(sizeof(DonneesFrettees) <= sizeof(TablatureRecord::kindData));
+
+enum : int16_t {
+  ModeTabChiffres = 0,
+  ModeTabLettres = 1,
+  ModeTabDiatonique = 2,
+  ModeTabEtiquettes = 3,
+  ModeTabCordes = 4,
+};
+
+// The fretted data of the record; null without a record or for a harmonica or accordion part.
+DonneesFrettees* Frettees(TablatureRecord** record);
+
+// ---- Installing
+// The fretted operations in the record of the staff.
+void InstalleTablatureFrettee(PorteeHandle staff);
+// A new record: tuning 0, fingering defaults, operations, a six-string guitar in standard
+// tuning (24 frets), metrics.
+void InitTablatureFrettee(PorteeHandle staff);
+// Tuning 0 and the fingering defaults.
+void ResetTablatureFrettee(TablatureRecord** record);
+// The names the model's part callbacks know.
+void InstallePartieGuitare(PorteeHandle staff);
+void InstalleRappelsGuitare(PorteeHandle staff);
+void LibereDonneesGuitare(TablatureRecord** record);
+
+// ---- Labels, pitches and strings (record alone)
+// Semitones of `steps` diatonic steps (12 per seven).
+int32_t DegreVersDemiTons(int32_t steps);
+// The label of fret p on string s in the record's notation mode (at most 15 characters).
+void LibelleCaseTab(TablatureRecord** record, char* text, int32_t fret, int32_t string);
+// The label of an event (text: 24 bytes): "?" for a fret above 100 or no fret, "<label>" for a natural
+// harmonic; `circled` (may be null) whether the event carries a kind-6 mark.
+void LibelleTabSymbole(PorteeHandle staff, const EvenementRecord* ev, char* text, bool* circled);
+// Natural harmonics: the fret sounding `pitch` on an open string (-1 none), the pitch of a
+// harmonic fret on string s (-1 none), whether the event is one.
+int32_t FretFlageolet(int32_t open, int32_t pitch);
+int32_t HauteurFlageolet(TablatureRecord** record, int32_t fret, int32_t string);
+bool EstFlageoletTab(TablatureRecord** record, const EvenementRecord* ev);
+// Pitch of a string and fret, capo included (slot 23).
+int32_t HauteurCordeCase(TablatureRecord** record, int32_t string, int32_t fret);
+// The validating form: -2 for a string outside the record or a fret below its first fret;
+// mode 4 gives the open pitch.
+int32_t HauteurCaseTab(TablatureRecord** record, int32_t fret, int32_t string);
+// String and fret of a pitch (slot 24): the lowest-numbered string that plays it; -1, -1 none.
+void CordeCaseHauteur(TablatureRecord** record, int32_t pitch, int32_t* string, int32_t* fret);
+// The first free string after `start` (wrapping, `start` last) whose fret for the pitch lies
+// from the capo to the string's fret count (below fingering parameter 0 + 9999 when `limit`);
+// `busy` holds a mark per string, set for the string chosen. False when none.
+bool ChoisitCordeLibre(TablatureRecord** record, int32_t pitch, bool harmonic, int32_t start, int32_t* string,
+                       int32_t* fret, bool limit, uint8_t busy[kCordesFretteesMax]);
+// Two notes of one chord may not share a string (slot 27).
+bool AccepteNoteAccordTab(int32_t string, int32_t newString);
+
+// The positions of the staff's notes that have none or one sounding another pitch, their
+// chords on distinct strings; the record's fingering is then up to date.
+void CalculeDoigtesTablature(PorteeHandle staff);
+
+// ---- Metrics and positions (staff)
+// Spacings and heights; the drawing height.
+int32_t CalculeMetriquesTablature(PorteeHandle staff);
+// Lines drawn: the string count, at most 6 in mode 1, 1 in mode 4.
+int32_t LignesTablature(TablatureRecord** record);
+int32_t GetHauteurTablature(PorteeHandle staff, bool withHalf);
+// The string under a view y (-1 none).
+int32_t CordeAuPointTab(PorteeHandle staff, int32_t y);
+// The y of an event on the tab, in drawing units or view units.
+int32_t GetYTabSymbole(PorteeHandle staff, const EvenementRecord* ev, bool view);
+// A mark's anchor on the tab (slot 26) from the event's x and its place on the tab; units as
+// the marks' (0 view units).
+void PlaceMarqueTabSymbole(int32_t units, PorteeHandle staff, const EvenementRecord* ev, const MarqueRecord* mark,
+                           int32_t* x, int32_t* y);

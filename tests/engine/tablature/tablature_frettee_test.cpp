@@ -1,0 +1,274 @@
+// Fretted tablatures: labels of the notation modes, pitches of string and fret positions with a
+// capo, short strings and natural harmonics, the free-string choice, the metrics and a mark's
+// anchor on the tab, on the record of a tablature staff made as the program makes one.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/ObservateursMoteur.h"
+#include "engine/layout/Layout.h"
+#include "engine/layout/Zoom.h"
+#include "engine/score/Score.h"
+#include "engine/tablature/TablatureFrettee.h"
+#include "engine/stafftypes/StaffTypes.h"
+#include "support/PartitionGravee.h"
+
+namespace {
+
+class TablatureFrettee : public ::testing::Test {
+ protected:
+  ObservateursModele avant{};
+  PartitionHandle score = nullptr;
+  PorteeHandle staff = nullptr;
+  TablatureRecord** r = nullptr;
+  void SetUp() override {
+    avant = Observateurs();
+    ObservateursModele t = avant;
+    RemplitObservateursMoteur(&t);
+    InstalleObservateurs(t);
+    SetZoomResolution(72);
+    score = NouvellePartition(nullptr);
+    ASSERT_NE(score, nullptr);
+    staff = CreePorteeAvecClef(score, TypePorteeTablature, 1, false);
+    ASSERT_NE(staff, nullptr);
+    r = GetPartStaffRecord(staff);
+    ASSERT_NE(Frettees(r), nullptr);
+  }
+  void TearDown() override {
+    if (score != nullptr) LiberePartition(score);
+    InstalleObservateurs(avant);
+    SetZoomResolution(72);
+  }
+  DonneesFrettees& D() { return *Frettees(r); }
+  // Strings from the first line down, `frets` positions each, no capo.
+  void Cordes(std::vector<int16_t> pitches, int16_t mode = ModeTabChiffres, int16_t frets = 24) {
+    (*r)->stringCount = static_cast<int16_t>(pitches.size());
+    (*r)->notationKind = mode;
+    D().capo = 0;
+    for (size_t i = 0; i < pitches.size(); ++i) D().strings[i] = CordeFrettee{pitches[i], frets, 0};
+    CalculeMetriquesTablature(staff);
+  }
+  std::string Libelle(int32_t fret, int32_t string) {
+    char t[16];
+    LibelleCaseTab(r, t, fret, string);
+    return t;
+  }
+};
+
+// A new tablature staff is a six-string guitar in standard tuning, its operations installed.
+TEST_F(TablatureFrettee, ANewTablatureStaffIsAStandardGuitar) {
+  EXPECT_EQ((*r)->stringCount, 6);
+  const int16_t attendu[6] = {64, 59, 55, 50, 45, 40};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(D().strings[i].pitch, attendu[i]) << i;
+  EXPECT_EQ(D().fingering[0], 5);
+  EXPECT_EQ(D().fingering[4], 200);
+  EXPECT_NE((*r)->ops.slots[OpTabLignes], nullptr);
+  EXPECT_NE((*r)->ops.slots[OpTabPlaceMarque], nullptr);
+  // Asking the staff's record again keeps what it holds.
+  D().strings[0].pitch = 62;
+  GetStaffTable(staff, 0);
+  EXPECT_EQ(Frettees(GetPartStaffRecord(staff))->strings[0].pitch, 62);
+}
+
+TEST_F(TablatureFrettee, LabelsOfTheNotationModes) {
+  struct Cas {
+    int16_t mode;
+    int16_t courses;
+    int32_t fret, string;
+    const char* label;
+  } cas[] = {
+      {ModeTabLettres, 12, 2, 8, "//c"}, {ModeTabLettres, 12, 0, 11, "5"},   {ModeTabLettres, 12, 0, 6, "a"},
+      {ModeTabLettres, 12, 3, 10, "4d"}, {ModeTabLettres, 12, 9, 0, "k"},    {ModeTabDiatonique, 6, 11, 0, "6+"},
+      {ModeTabDiatonique, 6, 12, 0, "7"}, {ModeTabDiatonique, 6, 4, 0, "2"}, {ModeTabDiatonique, 6, 1, 0, "0+"},
+      {ModeTabEtiquettes, 6, 4, 0, "#"},  {ModeTabEtiquettes, 6, 17, 0, "14"}, {ModeTabEtiquettes, 6, 11, 0, "b"},
+      {ModeTabCordes, 6, 0, 5, "4+"},     {ModeTabCordes, 7, 0, 6, "?"},      {ModeTabChiffres, 6, 12, 2, "12"},
+  };
+  for (const Cas& c : cas) {
+    Cordes(std::vector<int16_t>(static_cast<size_t>(c.courses), 60), c.mode);
+    EXPECT_EQ(Libelle(c.fret, c.string), c.label) << "mode " << c.mode << " fret " << c.fret << " string " << c.string;
+  }
+  // A capo of one step in mode 2 counts the labels from it.
+  Cordes({64}, ModeTabDiatonique);
+  D().capo = 1;
+  EXPECT_EQ(Libelle(0, 0), "0");
+  EXPECT_EQ(Libelle(1, 0), "0+");
+}
+
+// An event's label: "?" without a position or above fret 100, "<7>" for a harmonic, circled
+// when the event carries a kind-6 mark.
+TEST_F(TablatureFrettee, AnEventsLabel) {
+  Cordes({64, 59, 55, 50, 45, 40});
+  EvenementRecord e{};
+  e.objectSlot = -1;
+  auto pose = [&](int fret, int string) {
+    e.secondLink = static_cast<int16_t>(static_cast<uint16_t>((fret & 0xFF) | ((string & 0xFF) << 8)));
+  };
+  char t[24];
+  pose(3, 1);
+  LibelleTabSymbole(staff, &e, t, nullptr);
+  EXPECT_STREQ(t, "3");
+  pose(101, 1);
+  LibelleTabSymbole(staff, &e, t, nullptr);
+  EXPECT_STREQ(t, "?");
+  pose(-1, -1);
+  LibelleTabSymbole(staff, &e, t, nullptr);
+  EXPECT_STREQ(t, "?");
+  pose(7, 5);
+  e.style = 2;
+  LibelleTabSymbole(staff, &e, t, nullptr);
+  EXPECT_STREQ(t, "7") << "no harmonics on the staff yet";
+  D().harmonicsPresent = 1;
+  LibelleTabSymbole(staff, &e, t, nullptr);
+  EXPECT_STREQ(t, "<7>");
+}
+
+TEST_F(TablatureFrettee, PitchesOfPositionsAndPositionsOfPitches) {
+  // Capo 2 on an open E: fret 0 sounds 66 and 65 has no place.
+  Cordes({64});
+  D().capo = 2;
+  EXPECT_EQ(HauteurCordeCase(r, 0, 0), 66);
+  int32_t s = 0, f = 0;
+  CordeCaseHauteur(r, 65, &s, &f);
+  EXPECT_EQ(s, -1);
+  EXPECT_EQ(f, -1);
+  CordeCaseHauteur(r, 70, &s, &f);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(f, 4);
+  // Mode 2 counts the capo in steps: 2 steps are 4 semitones.
+  (*r)->notationKind = ModeTabDiatonique;
+  EXPECT_EQ(HauteurCordeCase(r, 0, 0), 68);
+
+  // A pitch two strings play goes to the lower-numbered one.
+  Cordes({64, 59, 55, 50, 45, 40});
+  CordeCaseHauteur(r, 64, &s, &f);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(f, 0);
+  CordeCaseHauteur(r, 62, &s, &f);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(f, 3);
+  CordeCaseHauteur(r, 39, &s, &f);
+  EXPECT_EQ(s, -1) << "below the lowest string";
+
+  // The validating form, and a short string starting at the fifth fret.
+  D().strings[5].firstFret = 5;
+  struct Cas {
+    int32_t fret, string, pitch;
+  } cas[] = {{0, -1, -2}, {0, 6, -2}, {3, 5, -2}, {0, 5, 40}, {7, 5, 42}, {3, 2, 58}};
+  for (const Cas& c : cas) EXPECT_EQ(HauteurCaseTab(r, c.fret, c.string), c.pitch) << c.fret << " on " << c.string;
+  (*r)->notationKind = ModeTabCordes;
+  EXPECT_EQ(HauteurCaseTab(r, 7, 2), 55) << "a string label sounds its open string";
+}
+
+TEST_F(TablatureFrettee, NaturalHarmonics) {
+  Cordes({64, 59, 55, 50, 45, 40});
+  EXPECT_EQ(HauteurFlageolet(r, 7, 5), 59);
+  EXPECT_EQ(HauteurFlageolet(r, 12, 5), 52);
+  EXPECT_EQ(HauteurFlageolet(r, 6, 5), -1);
+  EXPECT_EQ(FretFlageolet(40, 59), 7);
+  EXPECT_EQ(FretFlageolet(40, 52), 12);
+  EXPECT_EQ(FretFlageolet(40, 44), 4);
+  EXPECT_EQ(FretFlageolet(40, 41), -1);
+}
+
+// The next free string wraps from the last string to the first and skips busy ones.
+TEST_F(TablatureFrettee, TheNextFreeStringWrapsAndSkipsBusyStrings) {
+  Cordes({64, 59, 55, 50, 45, 40});
+  uint8_t busy[kCordesFretteesMax] = {};
+  int32_t s = -1, f = -1;
+  ASSERT_TRUE(ChoisitCordeLibre(r, 64, false, 5, &s, &f, false, busy));
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(f, 0);
+  EXPECT_EQ(busy[0], 1);
+  ASSERT_TRUE(ChoisitCordeLibre(r, 64, false, 5, &s, &f, false, busy));
+  EXPECT_EQ(s, 1) << "string 0 is busy";
+  EXPECT_EQ(f, 5);
+  // Every string that plays 64 busy, or none that plays it.
+  for (uint8_t& b : busy) b = 1;
+  busy[5] = 0;
+  EXPECT_FALSE(ChoisitCordeLibre(r, 64, false, 0, &s, &f, false, busy)) << "the low E's 24 frets end at 63";
+  // A capo sets the lowest fret allowed.
+  Cordes({64, 59});
+  D().capo = 2;
+  uint8_t libres[kCordesFretteesMax] = {};
+  ASSERT_TRUE(ChoisitCordeLibre(r, 64, false, 1, &s, &f, false, libres));
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(f, 5);
+  EXPECT_TRUE(AccepteNoteAccordTab(1, 2));
+  EXPECT_FALSE(AccepteNoteAccordTab(2, 2)) << "two notes of a chord on one string";
+}
+
+TEST_F(TablatureFrettee, MetricsFollowTheTextSizeAndTheMode) {
+  Cordes({64, 59, 55, 50, 45, 40});
+  D().textSize = 0;
+  CalculeMetriquesTablature(staff);
+  EXPECT_FLOAT_EQ((*r)->screenScale, 13.0f);
+  EXPECT_EQ((*r)->screenValue, 65);
+  EXPECT_EQ(GetHauteurTablature(staff, false), 65);
+  EXPECT_EQ(GetHauteurTablature(staff, true), 71);
+  D().textSize = 9;
+  SetZoomResolution(144);
+  CalculeMetriquesTablature(staff);
+  EXPECT_FLOAT_EQ((*r)->screenScale, 20.0f);
+  SetZoomResolution(72);
+  Cordes({64, 59, 55, 50, 45, 40}, ModeTabCordes);
+  EXPECT_EQ((*r)->screenValue, 0);
+  EXPECT_EQ(LignesTablature(r), 1);
+  EXPECT_EQ(GetHauteurTablature(staff, false), 0);
+  Cordes(std::vector<int16_t>(12, 60), ModeTabLettres);
+  EXPECT_EQ(LignesTablature(r), 6) << "a 12-course lute draws six lines";
+}
+
+// A mark at origin 0 stands half the label's width right, half a spacing up and 6 points
+// higher; at origin 128 above the first line whatever the event's string.
+TEST_F(TablatureFrettee, AMarksAnchorOnTheTab) {
+  Cordes({64, 59, 55, 50, 45, 40});
+  D().textSize = 0;
+  CalculeMetriquesTablature(staff);
+  EvenementRecord e{};
+  e.objectSlot = -1;
+  e.pitch = 59;
+  e.secondLink = static_cast<int16_t>(0 | (1 << 8));
+  MarqueRecord m{};
+  m.Origin = 0;
+  int32_t x = 100, y = 9999;
+  PlaceMarqueTabSymbole(1, staff, &e, &m, &x, &y);
+  EXPECT_GT(x, 100);
+  EXPECT_LE(x, 100 + 6) << "half a single figure's width";
+  const int32_t premiere = (*staff)->frame.top + (*r)->screenExtra;
+  EXPECT_EQ(y, static_cast<int32_t>(static_cast<float>(premiere + 13) - 6.5f) - 6) << "from the second line";
+  m.Origin = 128;
+  m.YOffsetTablature = -3;
+  x = 100;
+  y = 200;
+  PlaceMarqueTabSymbole(1, staff, &e, &m, &x, &y);
+  EXPECT_EQ(y, static_cast<int32_t>(static_cast<float>(premiere) - 6.5f) - 3);
+}
+
+
+// A treble staff given a fretted tab above another staff: once laid out, the tab's last line
+// lies inside its staff's band, above the next staff.
+TEST(TablatureFretteeVue, TheTabHasRoomAboveTheNextStaff) {
+  ObservateursModele avant = Observateurs();
+  ObservateursModele t = avant;
+  RemplitObservateursMoteur(&t);
+  InstalleObservateurs(t);
+  PartitionHandle score = nullptr;
+  DocumentPartition* doc = testsupport::NouveauDocumentMesures(4, &score);
+  ASSERT_NE(doc, nullptr);
+  PorteeHandle haut = CreePorteeAvecClef(score, TypePorteeNotation, ClefSol, false);
+  PorteeHandle bas = CreePorteeAvecClef(score, TypePorteeNotation, ClefFa, false);
+  ASSERT_NE(GetStaffTable(haut, 0), nullptr);
+  ReprendCalculs(score);
+  InvalideCalculsPartition(score, RecalculHorizontal | RecalculTemps);
+  RecalculePartition(score, RecalculHorizontal | RecalculTemps);
+  testsupport::PrepareVueDefilee(doc, 72, 700, 400);
+  TablatureRecord** r = GetPartStaffRecord(haut);
+  const int32_t derniere = (*haut)->metriquesVue.bande.top + (*r)->pointExtra + (*r)->pointValue;
+  EXPECT_LT(derniere, (*bas)->metriquesVue.bande.top);
+  testsupport::LiberePartitionGravee(doc);
+  InstalleObservateurs(avant);
+}
+
+}  // namespace
