@@ -8,6 +8,7 @@
 
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/PaletteDurees.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/shell/CommandesMesures.h"
 #include "app/shell/CourrierSupport.h"
@@ -52,7 +53,7 @@ constexpr BoutonEdite kBoutonsEdite[10] = {{1, 169, 25}, {4, 170, 27}, {2, 171, 
 constexpr uint32_t kTicksLoupe = 20;
 constexpr int16_t kCurseurLoupe = 10;
 
-const BoutonEdite* BoutonDe(int16_t item) { return item >= 2 && item <= 11 ? &kBoutonsEdite[item - 2] : nullptr; }
+const BoutonEdite* BoutonEditeDe(int16_t item) { return item >= 2 && item <= 11 ? &kBoutonsEdite[item - 2] : nullptr; }
 
 struct EtatEdite {
   int16_t mode = 1;
@@ -137,7 +138,7 @@ void ZoomeAvecLoupe(DialogPtr d, DocumentPartition* doc, Point depart) {
 
 void ClicEdite(DialogPtr d, int16_t item) {
   AnnuleLiaisonEnCours();
-  const BoutonEdite* b = BoutonDe(item);
+  const BoutonEdite* b = BoutonEditeDe(item);
   if (b == nullptr) return;
   const int16_t ancien = gEdite.mode;
   switch (item) {
@@ -172,7 +173,7 @@ void ClicEdite(DialogPtr d, int16_t item) {
 }
 
 void AideEdite(DialogPtr, int16_t item) {
-  if (const BoutonEdite* b = BoutonDe(item)) AfficheAideItem(b->help);
+  if (const BoutonEdite* b = BoutonEditeDe(item)) AfficheAideItem(b->help);
 }
 
 // A new front document shows its zoom on the loupe.
@@ -187,8 +188,8 @@ void MetAJourEdite(DialogPtr d) {
 
 }  // namespace
 
-// Least form: the effective mode leaves out the miscellaneous palette's objects and the
-//   duration palette's repetition marks, which no palette sets yet; a held loupe shows no zoom
+// Least form: the effective mode leaves out the miscellaneous palette's objects, which no
+//   palette sets yet; a held loupe shows no zoom
 //   text in the Dock (nothing docks yet).
 void InstallePaletteEdite() {
   CreePalette(6000, "Edite", 1, 1, 0, 1, 1, OuvreEdite, nullptr, nullptr, MetAJourEdite, ClicEdite, AideEdite,
@@ -196,7 +197,7 @@ void InstallePaletteEdite() {
 }
 
 void DessineItemEdite(int16_t item, const Rect* r) {
-  const BoutonEdite* b = BoutonDe(item);
+  const BoutonEdite* b = BoutonEditeDe(item);
   if (b == nullptr || r == nullptr) return;
   const bool choisi = b->mode != 0 && b->mode == gEdite.mode;
   DessineFondBouton(r, choisi);
@@ -250,6 +251,9 @@ int16_t GetModeEditionCourant() {
   if (GetInsertionChiffrage()) return 14;
   if (ChoixPaletteDivers != 0) return 10;
   if (GetModeNoteGrace() != 0) return 17;
+  if (GetRepetition1()) return 18;
+  if (GetRepetition2()) return 19;
+  if (GetRepetition4()) return 20;
   return 1;
 }
 

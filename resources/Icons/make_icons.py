@@ -3,7 +3,7 @@
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
-editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
 import os
@@ -367,6 +367,29 @@ def edit_icon(kind, scale):
     return fn
 
 
+# The duration palette's pictures, 36 x 41: the appoggiatura (249, a small eighth note), the
+# acciaccatura (251, the same crossed) and the repetition marks of two (255) and four (274)
+# strokes across a stem.
+def duration_icon(kind, scale):
+    def fn(x, y):
+        px, py = (x + 0.5) / scale, (y + 0.5) / scale
+        if kind in (249, 251):
+            head = ((px - 15) * 0.8 + (py - 27) * 0.6) ** 2 / 12.0 + (-(px - 15) * 0.6 + (py - 27) * 0.8) ** 2 / 5.0 <= 1.0
+            stem = 17.6 <= px <= 18.8 and 10 <= py <= 26
+            flag = seg_dist(px, py, 18.2, 10.5, 23, 17) <= 1.0
+            slash = kind == 251 and seg_dist(px, py, 13, 21, 24, 13) <= 0.8
+            return INK if head or stem or flag or slash else CLEAR
+        if 17.4 <= px <= 18.8 and 6 <= py <= 34:
+            return INK
+        n = 2 if kind == 255 else 4
+        for k in range(n):
+            c = 20 - (n - 1) * 2.5 + k * 5
+            if abs(px - 18) <= 7 and abs((py - c) + (px - 18) * 0.4) <= 1.1:
+                return INK
+        return CLEAR
+    return fn
+
+
 def browser_icon(kind):
     # The file browser's rows: 82 the mark of the user's own files and folders (12 x 12, a
     # head and shoulders), 92 a closed folder and 93 an open one (16 x 16).
@@ -442,6 +465,9 @@ def main():
     for n in (169, 170, 171, 172, 173, 174, 175, 176, 177, 179):
         save(common, "%d.png" % n, 36, 41, edit_icon(n, 1))
         save(common, "%dx2.png" % n, 72, 82, edit_icon(n, 2))
+    for n in (249, 251, 255, 274):
+        save(common, "%d.png" % n, 36, 41, duration_icon(n, 1))
+        save(common, "%dx2.png" % n, 72, 82, duration_icon(n, 2))
     for n in list(ORIGINS) + [269, 270]:
         save(common, "%d.png" % n, 20, 20, mark_icon(n))
     for n, (size, colour, shape) in HANDLES.items():
