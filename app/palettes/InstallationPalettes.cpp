@@ -80,7 +80,7 @@ void EnregistrePalettes() {
   Simple({6001, "Joue", {1, 1, 0, 1, 1}});
   InstallePaletteDuree();
   InstallePaletteAlteration();
-  Simple({6004, "Silence", {1, 1, 0, 1, 1}});
+  InstallePaletteSilence();
   InstallePaletteBarLine();
   InstallePaletteCibleSaut();
   Simple({6006, "Divers", {1, 1, 0, 1, 1}});

@@ -278,14 +278,151 @@ void ResetOptionsDuree() {
   ChangeGrace(0);
 }
 
-void RafraichitPaletteDuree() {
-  const int16_t item = GetModeNoteGrace() == 0 ? ItemDesTicks(GetDureeCourante()) : int16_t{0};
-  if (item != 0) gDuree.choisi = item;
-  RedessinePlageDuree(2, 18);
-  UpdateUserPaletteItems(kIdDuree);
-}
 
 bool GetRepetition1() { return gDuree.repetition[0]; }
 bool GetRepetition2() { return gDuree.repetition[1]; }
 bool GetRepetition4() { return gDuree.repetition[2]; }
 bool IsDureeChoisie() { return gDuree.choisi > 1; }
+
+// ---- The rest palette ("Silence", 6004)
+
+namespace {
+
+constexpr int16_t kIdSilence = 6004;
+
+// Items 2 to 12: eight rests, the tuplet switch and the two dots.
+constexpr BoutonDuree kBoutonsSilence[11] = {
+    {322560, 1256, 0, 0, 54, 48}, {161280, 1257, 0, 0, 54, 48}, {80640, 1394, 0, 0, 54, 48}, {40320, 206, 2, -14, 54, 48},
+    {20160, 228, 2, -16, 54, 48}, {10080, 197, 2, -14, 54, 48},  {5040, 168, 2, -10, 54, 48},  {2520, 244, 2, -8, 54, 48},
+    {0, 3000, 0, -12, 54, 136},   {0, 46, 0, -17, 64, 137},      {0, 302, -1, -17, 64, 138},
+};
+
+const BoutonDuree* BoutonSilenceDe(int16_t item) { return item >= 2 && item <= 12 ? &kBoutonsSilence[item - 2] : nullptr; }
+
+struct EtatSilence {
+  int16_t choisi = 0;
+};
+EtatSilence gSilence;
+void ResetEtatSilence() { gSilence = EtatSilence{}; }
+[[maybe_unused]] const bool kEtatSilenceReset = RegisterStateReset(StateLayer::kUpper, ResetEtatSilence);
+
+int16_t ItemSilenceDesTicks(int32_t ticks) {
+  for (int16_t i = 2; i <= 9; ++i)
+    if (kBoutonsSilence[i - 2].ticks == ticks) return i;
+  return 0;
+}
+
+bool SilenceChoisi(int16_t item) {
+  switch (item) {
+    case 10: return GetRatioNoteCourant(nullptr, nullptr);
+    case 11: return GetCodeRatioCourant() == 1;
+    case 12: return GetCodeRatioCourant() == 2;
+    default:
+      return item >= 2 && item <= 9 && gSilence.choisi == item && GetDureeCourante() == kBoutonsSilence[item - 2].ticks;
+  }
+}
+
+void RedessineSilence(int16_t item) { RedessineItemPalette(kIdSilence, item); }
+
+void DessineItemSilenceFenetre(DialogPtr d, int16_t item) {
+  Rect r{};
+  GetDialogItemRect(d, item, &r);
+  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
+  DessineItemSilence(item, &r, p != nullptr ? p->Zoom : 100);
+}
+
+void OuvreSilence(DialogPtr d) {
+  for (int16_t i = 2; i <= 12 && i <= CountDialogItems(d); ++i) DefAfficheItemClic(d, i, DessineItemSilenceFenetre);
+}
+
+// The dots and the tuplet switch are shared with the duration palette: both show them.
+void RedessineOptionsPartagees() {
+  for (int16_t i = 10; i <= 12; ++i) RedessineSilence(i);
+  RedessinePlageDuree(11, 13);
+  UpdateUserPaletteItems(kIdDuree);
+}
+
+void ClicSilence(DialogPtr, int16_t item) {
+  const BoutonDuree* b = BoutonSilenceDe(item);
+  if (b == nullptr) return;
+  ReprendModeInsertion();
+  if (item <= 9) {
+    const int16_t avant = gSilence.choisi;
+    const bool etaitChoisi = avant == item && SilenceChoisi(item);
+    ResetOptionsDuree();
+    if (ReglagesGeneraux().AutoDisableTuplet != 0 && GetRatioNoteCourant(nullptr, nullptr)) SetTupletDureeActif(false);
+    SetCodeRatioCourant(0);
+    if (etaitChoisi) {
+      gSilence.choisi = 0;
+      SetDureeCourante(0);
+    } else {
+      gSilence.choisi = item;
+      SetDureeCourante(b->ticks);
+    }
+    for (int16_t i = 2; i <= 9; ++i) RedessineSilence(i);
+    RedessineOptionsPartagees();
+    InvalidePalettesMicroIconesFenetres();
+  } else if (item == 10) {
+    SetTupletDureeActif(!GetRatioNoteCourant(nullptr, nullptr));
+    RedessineOptionsPartagees();
+  } else {
+    const int32_t point = item == 11 ? 1 : 2;
+    SetCodeRatioCourant(GetCodeRatioCourant() == point ? 0 : point);
+    RedessineOptionsPartagees();
+  }
+  UpdateUserPaletteItems(kIdSilence);
+  RedessinePaletteGregorien();
+}
+
+void AideSilence(DialogPtr, int16_t item) {
+  if (const BoutonDuree* b = BoutonSilenceDe(item)) AfficheAideItem(b->help);
+}
+
+bool ChoixSilenceActif(int16_t) { return gSilence.choisi > 0; }
+int16_t EtatItemSilence(int16_t item) { return SilenceChoisi(item) ? 1 : 0; }
+
+}  // namespace
+
+// Least form: the rest palette's dots and tuplet switch are the duration palette's (as with
+//   "CouplePointePalette" on); with the preference off they are still shared.
+void InstallePaletteSilence() {
+  CreePalette(kIdSilence, "Silence", 1, 1, 0, 1, 1, OuvreSilence, nullptr, nullptr, nullptr, ClicSilence, AideSilence,
+              nullptr, nullptr, ChoixSilenceActif, EtatItemSilence);
+}
+
+void DessineItemSilence(int16_t item, const Rect* r, int16_t zoom) {
+  const BoutonDuree* b = BoutonSilenceDe(item);
+  if (b == nullptr || r == nullptr) return;
+  const float z = zoom / 100.0f;
+  int16_t code = b->code;
+  if (item == 10) {
+    uint8_t ratio = 0x23, affichage = 0;
+    CopieRatioDuree(&ratio, &affichage);
+    code = static_cast<int16_t>(3000 + (ratio & 0x0F) * 100 + (ratio >> 4));
+  }
+  const bool choisi = SilenceChoisi(item);
+  const float decale = code >= 1000 && code < 2000 && choisi ? z : 0.0f;
+  DessineSymboleItem(code, choisi, r, kMusique, b->dx * z + decale, b->dy * z + decale, b->size * z);
+  if (GetModePalettes() == 0) GriseRect(r);
+}
+
+bool IsSelectionSilenceActive() { return gSilence.choisi > 1; }
+
+void ResetSelectionSilence() {
+  const int16_t avant = gSilence.choisi;
+  gSilence.choisi = 0;
+  if (avant != 0) RedessineSilence(avant);
+  UpdateUserPaletteItems(kIdSilence);
+}
+
+void RafraichitPaletteDuree() {
+  if (IsSelectionSilenceActive()) {
+    if (const int16_t rest = ItemSilenceDesTicks(GetDureeCourante())) gSilence.choisi = rest;
+    for (int16_t i = 2; i <= 12; ++i) RedessineSilence(i);
+    UpdateUserPaletteItems(kIdSilence);
+  } else if (const int16_t item = GetModeNoteGrace() == 0 ? ItemDesTicks(GetDureeCourante()) : int16_t{0}) {
+    gDuree.choisi = item;
+  }
+  RedessinePlageDuree(2, 18);
+  UpdateUserPaletteItems(kIdDuree);
+}

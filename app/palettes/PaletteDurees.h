@@ -24,6 +24,13 @@ bool GetRepetition2();
 bool GetRepetition4();
 // A note value (or another exclusive button) is chosen.
 bool IsDureeChoisie();
+
+// The rest palette ("Silence", 6004): a chosen rest makes the next symbols rests of its
+// length; its dots and tuplet switch are the duration palette's.
+void InstallePaletteSilence();
+void DessineItemSilence(int16_t item, const Rect* r, int16_t zoom);
+bool IsSelectionSilenceActive();
+void ResetSelectionSilence();
 void RafraichitPaletteTemps();
 void RafraichitPaletteTransport(void* doc);
 // The help palette shows the text of a menu (id << 16) or menu item (id << 16 | item).

@@ -693,12 +693,6 @@ void ResetPaletteDivers() {
 
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
 //   choice and link option are cleared, no rest is chosen, the others do nothing.
-bool IsSelectionSilenceActive() { return false; }
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
-void ResetSelectionSilence() {}
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
 void ResetPaletteDynamiques() {}
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
 //   choice and link option are cleared, no rest is chosen, the others do nothing.

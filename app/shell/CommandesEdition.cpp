@@ -407,9 +407,11 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
   // Commands go to the window's active pane.
   doc = GetDocumentRacine(doc);
   if (code >= -744) {
-    const int16_t pitch =
-        HauteurToucheTapee(static_cast<int16_t>(code + 12 * s.decalageOctave), GetAlterationSaisie());
-    result = InsereNoteClavier(doc, pitch, 64, ReglagesGeneraux().EchoNotePosee != 0, autoRepeat);
+    // With a rest chosen in its palette, a note key enters that rest.
+    const int16_t pitch = IsSelectionSilenceActive()
+                              ? int16_t{-1}
+                              : HauteurToucheTapee(static_cast<int16_t>(code + 12 * s.decalageOctave), GetAlterationSaisie());
+    result = InsereNoteClavier(doc, pitch, 64, pitch >= 0 && ReglagesGeneraux().EchoNotePosee != 0, autoRepeat);
     if (result != 0) s.derniereSaisie = HeureSaisie();
   } else if (code == -995 || code == -994 || code == -915 || code == -893) {
     ExecuteCodeEdition(static_cast<int16_t>(code));

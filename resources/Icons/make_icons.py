@@ -3,7 +3,7 @@
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
-editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
 import math
 import os
@@ -390,6 +390,22 @@ def duration_icon(kind, scale):
     return fn
 
 
+# The rest palette's pictures of the long rests, 36 x 41, on their staff lines: the breve rest
+# (256) between two lines, the whole rest (257) under its line and the half rest (394) on it.
+def rest_icon(kind, scale):
+    def fn(x, y):
+        px, py = (x + 0.5) / scale, (y + 0.5) / scale
+        line = (9 <= px <= 27) and (abs(py - 16) <= 0.5 or (kind == 256 and abs(py - 25) <= 0.5))
+        if kind == 256:
+            block = 15 <= px <= 21 and 16 <= py <= 25
+        elif kind == 257:
+            block = 13 <= px <= 23 and 16 <= py <= 20.5
+        else:
+            block = 13 <= px <= 23 and 11.5 <= py <= 16
+        return INK if block else (120, 120, 120, 255) if line else CLEAR
+    return fn
+
+
 def browser_icon(kind):
     # The file browser's rows: 82 the mark of the user's own files and folders (12 x 12, a
     # head and shoulders), 92 a closed folder and 93 an open one (16 x 16).
@@ -465,6 +481,9 @@ def main():
     for n in (169, 170, 171, 172, 173, 174, 175, 176, 177, 179):
         save(common, "%d.png" % n, 36, 41, edit_icon(n, 1))
         save(common, "%dx2.png" % n, 72, 82, edit_icon(n, 2))
+    for n in (256, 257, 394):
+        save(common, "%d.png" % n, 36, 41, rest_icon(n, 1))
+        save(common, "%dx2.png" % n, 72, 82, rest_icon(n, 2))
     for n in (249, 251, 255, 274):
         save(common, "%d.png" % n, 36, 41, duration_icon(n, 1))
         save(common, "%dx2.png" % n, 72, 82, duration_icon(n, 2))

@@ -9,6 +9,7 @@
 #include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "engine/score/SaisieCourante.h"
 #include "support/FilesAndPrograms.h"
@@ -117,6 +118,47 @@ TEST(PaletteDuree, TheValueAndDotRoundTripThroughTheStateFileWithinTheirRanges) 
     EXPECT_EQ(GetCodeRatioCourant(), c.points) << c.pointe;
     EXPECT_EQ(GetModeNoteGrace(), c.grace) << c.dureeNote;
   }
+}
+
+std::string AllumesSilence() {
+  std::string s;
+  for (int16_t i = 2; i <= 12; ++i)
+    if (EtatItemPalette(TrouvePalette(6004), i) > 0) s += (s.empty() ? "" : " ") + std::to_string(i);
+  return s;
+}
+
+// A rest chosen takes the place of the note value (and back); the accidentals give way to
+// it; the dots and the tuplet switch show in both palettes.
+TEST(PaletteSilence, ARestTakesThePlaceOfTheNoteValueAndSharesTheDots) {
+  EnregistrePalettes();
+  ExecuteItemPalette(6002, 7);
+  ExecuteItemPalette(6004, 5);
+  EXPECT_EQ(GetDureeCourante(), 40320);
+  EXPECT_TRUE(IsSelectionSilenceActive());
+  EXPECT_EQ(GetAlterationPalette(), 99);
+  EXPECT_EQ(Allumes(), "");
+  EXPECT_EQ(AllumesSilence(), "5");
+  ExecuteItemPalette(6004, 11);
+  EXPECT_EQ(GetCodeRatioCourant(), 1);
+  EXPECT_EQ(AllumesSilence(), "5 11");
+  EXPECT_EQ(Allumes(), "12");
+  ExecuteItemPalette(6004, 5);
+  EXPECT_EQ(GetDureeCourante(), 0);
+  EXPECT_FALSE(IsSelectionSilenceActive());
+  EXPECT_EQ(AllumesSilence(), "");
+  ExecuteItemPalette(6004, 9);
+  EXPECT_EQ(GetDureeCourante(), 2520);
+  ExecuteItemPalette(6002, 4);
+  EXPECT_FALSE(IsSelectionSilenceActive());
+  EXPECT_EQ(GetDureeCourante(), 161280);
+  EXPECT_EQ(AllumesSilence(), "");
+  EXPECT_NE(GetAlterationPalette(), 99);
+  // A length set by a key while a rest is chosen picks that rest.
+  ExecuteItemPalette(6004, 2);
+  SetDureeCourante(10080);
+  RafraichitPaletteDuree();
+  EXPECT_EQ(AllumesSilence(), "7");
+  EXPECT_EQ(Allumes(), "");
 }
 
 }  // namespace
