@@ -685,26 +685,26 @@ void AnnuleInsertionObjets() {
 }
 
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
+//   choice and link option are cleared, the others do nothing.
 void ResetPaletteDivers() {
   ChoixPaletteDivers = 0;
   OptionLigaturePaletteDivers = false;
 }
 
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
+//   choice and link option are cleared, the others do nothing.
 void ResetPaletteDynamiques() {}
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
+//   choice and link option are cleared, the others do nothing.
 void ResetPaletteOttava() {}
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
+//   choice and link option are cleared, the others do nothing.
 void ResetPaletteMicrotonal() {}
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
+//   choice and link option are cleared, the others do nothing.
 void RedessinePaletteGregorien() {}
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
+//   choice and link option are cleared, the others do nothing.
 void RedessineBoutonLanceur(int16_t) {}
 // Least form: the mark palettes are not built; they hold no mark.
 bool CopieMarqueDoigte(MarqueRecord*) { return false; }
