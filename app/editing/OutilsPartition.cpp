@@ -223,7 +223,8 @@ int32_t InjecteSymbole(DocumentPartition* doc, PorteeHandle staff, int32_t point
     resultat = ModifieSymbole(doc, staff, index, sp, alteration, marques);
   } else {
     alteration = AlterationInsertion(staff, GetTempsClicPortee(doc, staff, sp.h, sp.v, nullptr), ev.pitch, alteration);
-    ev.duration = duree;
+    // A clicked note takes the chosen dots as a typed one does.
+    ev.duration = duree >= 1 ? AvecPoints(duree, GetCodeRatioCourant()) : duree;
     if (ReglagesGeneraux().AlterationVolatile != 0) SetAlterationSaisie(kAlterationAucune);
     const uint8_t strict = ReglagesGeneraux().EditeMesureStrict;
     if (secondButton) ReglagesGeneraux().EditeMesureStrict = 0;

@@ -8,6 +8,7 @@
 #include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/ListePalettes.h"
 #include "app/palettes/PaletteClavier.h"
+#include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesNotes.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/PalettesUtilisateur.h"
@@ -77,9 +78,9 @@ void RedessineCadre(int16_t id) {
 void EnregistrePalettes() {
   InstallePaletteEdite();
   Simple({6001, "Joue", {1, 1, 0, 1, 1}});
-  Simple({6002, "Duree", {1, 1, 0, 1, 1}});
+  InstallePaletteDuree();
   InstallePaletteAlteration();
-  Simple({6004, "Silence", {1, 1, 0, 1, 1}});
+  InstallePaletteSilence();
   InstallePaletteBarLine();
   InstallePaletteCibleSaut();
   Simple({6006, "Divers", {1, 1, 0, 1, 1}});

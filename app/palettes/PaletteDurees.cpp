@@ -1,6 +1,23 @@
 #include "app/palettes/PaletteDurees.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/ListePalettes.h"
+#include "app/palettes/PalettesNotes.h"
+#include "app/palettes/PalettesSaisie.h"
 #include "app/palettes/TexteAide.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/language/Language.h"
+#include "engine/paths/Paths.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "engine/tools/click/Click.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/core/StateResets.h"
 
 namespace {
@@ -31,3 +48,381 @@ int32_t GetDerniereAideMenu() { return gAide; }
 
 void RafraichitMixeur(void*) { gNbMixeur++; }
 int32_t GetNbRafraichissementsMixeur() { return gNbMixeur; }
+
+// ---- The duration palette ("Duree", 6002)
+
+namespace {
+
+constexpr int16_t kIdDuree = 6002;
+constexpr int16_t kMusique = kNumeroPoliceMusicale;
+
+struct BoutonDuree {
+  int32_t ticks;  // 0: not a note value
+  int16_t code;
+  float dx, dy, size;  // times the palette's scale
+  int16_t help;        // entry of list 1026 (0: the note value's name)
+};
+// Items 2 to 18, the glyphs raised to stand in the middle of their buttons. The longa is the
+// breve's head with a stem (drawn after the glyph).
+constexpr BoutonDuree kBoutonsDuree[17] = {
+    {645120, 87, 2, -14, 54, 0}, {322560, 87, 2, -18, 54, 0}, {161280, 119, 2, -18, 54, 0}, {80640, 104, 2, -13, 54, 0},
+    {40320, 113, 2, -13, 54, 0}, {20160, 101, 2, -13, 54, 0}, {10080, 120, 2, -13, 54, 0},  {5040, 114, 2, -12, 54, 0},
+    {2520, 198, 2, -11, 54, 0},  {0, 3000, 0, -12, 54, 136},  {0, 46, 3, -17, 64, 137},    {0, 302, 0, -17, 64, 138},
+    {0, 1249, 0, 0, 0, 252},     {0, 1251, 0, 0, 0, 253},     {0, 212, 2, -16, 54, 248},   {0, 1255, 0, 0, 54, 279},
+    {0, 1274, 0, 0, 54, 279},
+};
+
+const BoutonDuree* BoutonDureeDe(int16_t item) { return item >= 2 && item <= 18 ? &kBoutonsDuree[item - 2] : nullptr; }
+
+struct EtatDuree {
+  int16_t choisi = 0;  // the highlighted button, 0 none (also after a restart)
+  bool repetition[3] = {false, false, false};
+};
+EtatDuree gDuree;
+void ResetEtatDuree() { gDuree = EtatDuree{}; }
+[[maybe_unused]] const bool kEtatDureeReset = RegisterStateReset(StateLayer::kUpper, ResetEtatDuree);
+
+int16_t ItemDesTicks(int32_t ticks) {
+  for (int16_t i = 2; i <= 10; ++i)
+    if (kBoutonsDuree[i - 2].ticks == ticks) return i;
+  return 0;
+}
+
+bool Repetition(int16_t k) { return gDuree.repetition[k]; }
+
+bool EstChoisi(int16_t item) {
+  switch (item) {
+    case 11: return GetRatioNoteCourant(nullptr, nullptr);
+    case 12: return GetCodeRatioCourant() == 1;
+    case 13: return GetCodeRatioCourant() == 2;
+    case 14: return GetModeNoteGrace() == 1;
+    case 15: return GetModeNoteGrace() == 2;
+    case 16: case 17: case 18: return Repetition(static_cast<int16_t>(item - 16));
+    default:
+      // A note value shows chosen while the engine still has its length.
+      return item >= 2 && item <= 10 && gDuree.choisi == item && GetDureeCourante() == kBoutonsDuree[item - 2].ticks &&
+             GetModeNoteGrace() == 0;
+  }
+}
+
+void RedessineDuree(int16_t item) { RedessineItemPalette(kIdDuree, item); }
+void RedessinePlageDuree(int16_t first, int16_t last) {
+  for (int16_t i = first; i <= last; ++i) RedessineDuree(i);
+}
+
+void DessineItemDureeFenetre(DialogPtr d, int16_t item) {
+  Rect r{};
+  GetDialogItemRect(d, item, &r);
+  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
+  DessineItemDuree(item, &r, p != nullptr ? p->Zoom : 100);
+}
+
+void OuvreDuree(DialogPtr d) {
+  for (int16_t i = 2; i <= 18 && i <= CountDialogItems(d); ++i) DefAfficheItemClic(d, i, DessineItemDureeFenetre);
+}
+
+void EffaceRepetitions() {
+  for (int16_t k = 0; k < 3; ++k)
+    if (gDuree.repetition[k]) {
+      gDuree.repetition[k] = false;
+      RedessineDuree(static_cast<int16_t>(16 + k));
+    }
+}
+
+void ChangeGrace(int16_t mode) {
+  if (GetModeNoteGrace() == mode) return;
+  SetModeNoteGrace(mode);
+  RedessinePlageDuree(14, 15);
+}
+
+void ChangePointe(int32_t code) {
+  if (GetCodeRatioCourant() == code) return;
+  SetCodeRatioCourant(code);
+  RedessinePlageDuree(12, 13);
+}
+
+void ClicDuree(DialogPtr, int16_t item) {
+  const BoutonDuree* b = BoutonDureeDe(item);
+  if (b == nullptr) return;
+  ReprendModeInsertion();
+  const int16_t avant = gDuree.choisi;
+  if ((item >= 2 && item <= 10) || item == 14 || item == 15) {
+    EffaceRepetitions();
+    ResetSelectionSilence();
+    ChangePointe(0);
+    if (ReglagesGeneraux().AutoDisableTuplet != 0 && GetRatioNoteCourant(nullptr, nullptr)) {
+      SetTupletDureeActif(false);
+      RedessineDuree(11);
+    }
+    if (item == avant && EstChoisi(item)) {
+      gDuree.choisi = 0;
+      SetDureeCourante(0);
+      ChangeGrace(0);
+      RedessineDuree(item);
+    } else {
+      gDuree.choisi = item;
+      ChangeGrace(item == 14 ? 1 : item == 15 ? 2 : 0);
+      SetDureeCourante(b->ticks);
+      if (avant != 0) RedessineDuree(avant);
+      RedessinePlageDuree(2, 10);
+    }
+    InvalidePalettesMicroIconesFenetres();
+  } else if (item >= 16) {
+    const int16_t k = static_cast<int16_t>(item - 16);
+    const bool etait = gDuree.repetition[k];
+    gDuree.choisi = item;
+    ResetSelectionSilence();
+    SetDureeCourante(0);
+    ChangePointe(0);
+    ChangeGrace(0);
+    EffaceRepetitions();
+    gDuree.repetition[k] = !etait;
+    if (avant != 0) RedessineDuree(avant);
+    RedessinePlageDuree(2, 10);
+    RedessineDuree(item);
+  } else {
+    EffaceRepetitions();
+    ChangeGrace(0);
+    if (item == 11) {
+      SetTupletDureeActif(!GetRatioNoteCourant(nullptr, nullptr));
+      RedessineDuree(11);
+    } else {
+      const int32_t point = item == 12 ? 1 : 2;
+      ChangePointe(GetCodeRatioCourant() == point ? 0 : point);
+    }
+  }
+  UpdateUserPaletteItems(kIdDuree);
+  RedessinePaletteGregorien();
+}
+
+void AideDuree(DialogPtr, int16_t item) {
+  const BoutonDuree* b = BoutonDureeDe(item);
+  if (b == nullptr) return;
+  if (b->help != 0) {
+    AfficheAideItem(b->help);
+    return;
+  }
+  std::string texte = GetChaineListe(1076, static_cast<int16_t>(item - 1));
+  texte += " : ";
+  texte += GetChaineListe(1026, 45);
+  AfficheAideTexte(texte.c_str(), false, false);
+}
+
+bool ChoixDureeActif(int16_t) { return gDuree.choisi > 0; }
+
+int16_t EtatItemDuree(int16_t item) { return EstChoisi(item) ? 1 : 0; }
+
+void SauveEtatDuree() {
+  CfgEcritEntier("DureeNote", gDuree.choisi);
+  CfgEcritEntier("Pointe", static_cast<int16_t>(GetCodeRatioCourant()));
+}
+
+// "DureeNote" gives the note value (not the highlight); values outside their ranges are none.
+void LitEtatDuree(const char* key) {
+  if (std::strcmp(key, "DureeNote") == 0) {
+    const int16_t item = CfgLitShort();
+    if (item >= 2 && item <= 10) {
+      SetModeNoteGrace(0);
+      SetDureeCourante(kBoutonsDuree[item - 2].ticks);
+    } else if (item == 14 || item == 15) {
+      SetModeNoteGrace(item == 14 ? 1 : 2);
+    } else {
+      SetModeNoteGrace(0);
+      SetDureeCourante(0);
+    }
+  } else if (std::strcmp(key, "Pointe") == 0) {
+    const int16_t v = CfgLitShort();
+    SetCodeRatioCourant(v >= 0 && v <= 2 ? v : 0);
+  }
+}
+
+}  // namespace
+
+void InstallePaletteDuree() {
+  CreePalette(kIdDuree, "Duree", 1, 1, 0, 1, 1, OuvreDuree, nullptr, nullptr, nullptr, ClicDuree, AideDuree,
+              SauveEtatDuree, LitEtatDuree, ChoixDureeActif, EtatItemDuree);
+}
+
+void DessineItemDuree(int16_t item, const Rect* r, int16_t zoom) {
+  const BoutonDuree* b = BoutonDureeDe(item);
+  if (b == nullptr || r == nullptr) return;
+  const float z = zoom / 100.0f;
+  const bool choisi = EstChoisi(item);
+  int16_t code = b->code;
+  if (item == 11) {
+    uint8_t ratio = 0x23, affichage = 0;
+    CopieRatioDuree(&ratio, &affichage);
+    code = static_cast<int16_t>(3000 + (ratio & 0x0F) * 100 + (ratio >> 4));
+  }
+  const int16_t w = DessineSymboleItem(code, choisi, r, kMusique, b->dx * z, b->dy * z, b->size * z);
+  if (item == 2) {
+    // The longa's stem, down from the right of its head.
+    const int16_t e = static_cast<int16_t>(std::max(1.0f, z));
+    const int16_t x = static_cast<int16_t>((r->left + r->right + w) / 2 + std::lround(2 * z) + (choisi ? 1 : 0) - e);
+    PenSize(e, e);
+    ForeColor(kBlackColor);
+    MoveTo(x, static_cast<int16_t>(r->bottom - std::lround(16 * z)));
+    LineTo(x, static_cast<int16_t>(r->bottom - std::lround(3 * z)));
+    PenNormal();
+  }
+  if (GetModePalettes() == 0) GriseRect(r);
+}
+
+void ResetOptionsDuree() {
+  EffaceRepetitions();
+  const int16_t avant = gDuree.choisi;
+  gDuree.choisi = 0;
+  SetDureeCourante(0);
+  if (avant != 0) RedessineDuree(avant);
+  UpdateUserPaletteItems(kIdDuree);
+  ChangeGrace(0);
+}
+
+
+bool GetRepetition1() { return gDuree.repetition[0]; }
+bool GetRepetition2() { return gDuree.repetition[1]; }
+bool GetRepetition4() { return gDuree.repetition[2]; }
+bool IsDureeChoisie() { return gDuree.choisi > 1; }
+
+// ---- The rest palette ("Silence", 6004)
+
+namespace {
+
+constexpr int16_t kIdSilence = 6004;
+
+// Items 2 to 12: eight rests, the tuplet switch and the two dots.
+constexpr BoutonDuree kBoutonsSilence[11] = {
+    {322560, 1256, 0, 0, 54, 48}, {161280, 1257, 0, 0, 54, 48}, {80640, 1394, 0, 0, 54, 48}, {40320, 206, 2, -14, 54, 48},
+    {20160, 228, 2, -16, 54, 48}, {10080, 197, 2, -17, 54, 48},  {5040, 168, 2, -20, 54, 48},  {2520, 244, 2, -23, 54, 48},
+    {0, 3000, 0, -12, 54, 136},   {0, 46, 0, -17, 64, 137},      {0, 302, -1, -17, 64, 138},
+};
+
+const BoutonDuree* BoutonSilenceDe(int16_t item) { return item >= 2 && item <= 12 ? &kBoutonsSilence[item - 2] : nullptr; }
+
+struct EtatSilence {
+  int16_t choisi = 0;
+};
+EtatSilence gSilence;
+void ResetEtatSilence() { gSilence = EtatSilence{}; }
+[[maybe_unused]] const bool kEtatSilenceReset = RegisterStateReset(StateLayer::kUpper, ResetEtatSilence);
+
+int16_t ItemSilenceDesTicks(int32_t ticks) {
+  for (int16_t i = 2; i <= 9; ++i)
+    if (kBoutonsSilence[i - 2].ticks == ticks) return i;
+  return 0;
+}
+
+bool SilenceChoisi(int16_t item) {
+  switch (item) {
+    case 10: return GetRatioNoteCourant(nullptr, nullptr);
+    case 11: return GetCodeRatioCourant() == 1;
+    case 12: return GetCodeRatioCourant() == 2;
+    default:
+      return item >= 2 && item <= 9 && gSilence.choisi == item && GetDureeCourante() == kBoutonsSilence[item - 2].ticks;
+  }
+}
+
+void RedessineSilence(int16_t item) { RedessineItemPalette(kIdSilence, item); }
+
+void DessineItemSilenceFenetre(DialogPtr d, int16_t item) {
+  Rect r{};
+  GetDialogItemRect(d, item, &r);
+  PaletteRecord* p = GetPaletteDeFenetre(&d->window);
+  DessineItemSilence(item, &r, p != nullptr ? p->Zoom : 100);
+}
+
+void OuvreSilence(DialogPtr d) {
+  for (int16_t i = 2; i <= 12 && i <= CountDialogItems(d); ++i) DefAfficheItemClic(d, i, DessineItemSilenceFenetre);
+}
+
+// The dots and the tuplet switch are shared with the duration palette: both show them.
+void RedessineOptionsPartagees() {
+  for (int16_t i = 10; i <= 12; ++i) RedessineSilence(i);
+  RedessinePlageDuree(11, 13);
+  UpdateUserPaletteItems(kIdDuree);
+}
+
+void ClicSilence(DialogPtr, int16_t item) {
+  const BoutonDuree* b = BoutonSilenceDe(item);
+  if (b == nullptr) return;
+  ReprendModeInsertion();
+  if (item <= 9) {
+    const int16_t avant = gSilence.choisi;
+    const bool etaitChoisi = avant == item && SilenceChoisi(item);
+    ResetOptionsDuree();
+    if (ReglagesGeneraux().AutoDisableTuplet != 0 && GetRatioNoteCourant(nullptr, nullptr)) SetTupletDureeActif(false);
+    SetCodeRatioCourant(0);
+    if (etaitChoisi) {
+      gSilence.choisi = 0;
+      SetDureeCourante(0);
+    } else {
+      gSilence.choisi = item;
+      SetDureeCourante(b->ticks);
+    }
+    for (int16_t i = 2; i <= 9; ++i) RedessineSilence(i);
+    RedessineOptionsPartagees();
+    InvalidePalettesMicroIconesFenetres();
+  } else if (item == 10) {
+    SetTupletDureeActif(!GetRatioNoteCourant(nullptr, nullptr));
+    RedessineOptionsPartagees();
+  } else {
+    const int32_t point = item == 11 ? 1 : 2;
+    SetCodeRatioCourant(GetCodeRatioCourant() == point ? 0 : point);
+    RedessineOptionsPartagees();
+  }
+  UpdateUserPaletteItems(kIdSilence);
+  RedessinePaletteGregorien();
+}
+
+void AideSilence(DialogPtr, int16_t item) {
+  if (const BoutonDuree* b = BoutonSilenceDe(item)) AfficheAideItem(b->help);
+}
+
+bool ChoixSilenceActif(int16_t) { return gSilence.choisi > 0; }
+int16_t EtatItemSilence(int16_t item) { return SilenceChoisi(item) ? 1 : 0; }
+
+}  // namespace
+
+// Least form: the rest palette's dots and tuplet switch are the duration palette's (as with
+//   "CouplePointePalette" on); with the preference off they are still shared.
+void InstallePaletteSilence() {
+  CreePalette(kIdSilence, "Silence", 1, 1, 0, 1, 1, OuvreSilence, nullptr, nullptr, nullptr, ClicSilence, AideSilence,
+              nullptr, nullptr, ChoixSilenceActif, EtatItemSilence);
+}
+
+void DessineItemSilence(int16_t item, const Rect* r, int16_t zoom) {
+  const BoutonDuree* b = BoutonSilenceDe(item);
+  if (b == nullptr || r == nullptr) return;
+  const float z = zoom / 100.0f;
+  int16_t code = b->code;
+  if (item == 10) {
+    uint8_t ratio = 0x23, affichage = 0;
+    CopieRatioDuree(&ratio, &affichage);
+    code = static_cast<int16_t>(3000 + (ratio & 0x0F) * 100 + (ratio >> 4));
+  }
+  const bool choisi = SilenceChoisi(item);
+  const float decale = code >= 1000 && code < 2000 && choisi ? z : 0.0f;
+  DessineSymboleItem(code, choisi, r, kMusique, b->dx * z + decale, b->dy * z + decale, b->size * z);
+  if (GetModePalettes() == 0) GriseRect(r);
+}
+
+bool IsSelectionSilenceActive() { return gSilence.choisi > 1; }
+
+void ResetSelectionSilence() {
+  const int16_t avant = gSilence.choisi;
+  gSilence.choisi = 0;
+  if (avant != 0) RedessineSilence(avant);
+  UpdateUserPaletteItems(kIdSilence);
+}
+
+void RafraichitPaletteDuree() {
+  if (IsSelectionSilenceActive()) {
+    if (const int16_t rest = ItemSilenceDesTicks(GetDureeCourante())) gSilence.choisi = rest;
+    for (int16_t i = 2; i <= 12; ++i) RedessineSilence(i);
+    UpdateUserPaletteItems(kIdSilence);
+  } else if (const int16_t item = GetModeNoteGrace() == 0 ? ItemDesTicks(GetDureeCourante()) : int16_t{0}) {
+    gDuree.choisi = item;
+  }
+  RedessinePlageDuree(2, 18);
+  UpdateUserPaletteItems(kIdDuree);
+}

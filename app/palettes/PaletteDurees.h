@@ -5,8 +5,32 @@
 #include <cstdint>
 
 #include "engine/score/Score.h"
+#include "toolkit/core/IxelTypes.h"
 
 void MetAJourPalettes();
+
+// The duration palette ("Duree", 6002): the note values, the tuplet switch, the dots, the
+// two grace notes and the three repetition marks the next notes take. The values are the
+// engine's note-input state (engine/score/SaisieCourante).
+void InstallePaletteDuree();
+// Button item (2 to 18) into any rectangle at the zoom (percent).
+void DessineItemDuree(int16_t item, const Rect* r, int16_t zoom);
+// No note value, repetition mark or grace note chosen.
+void ResetOptionsDuree();
+// After the note value changed by a key or a command: its button highlighted.
+void RafraichitPaletteDuree();
+bool GetRepetition1();
+bool GetRepetition2();
+bool GetRepetition4();
+// A note value (or another exclusive button) is chosen.
+bool IsDureeChoisie();
+
+// The rest palette ("Silence", 6004): a chosen rest makes the next symbols rests of its
+// length; its dots and tuplet switch are the duration palette's.
+void InstallePaletteSilence();
+void DessineItemSilence(int16_t item, const Rect* r, int16_t zoom);
+bool IsSelectionSilenceActive();
+void ResetSelectionSilence();
 void RafraichitPaletteTemps();
 void RafraichitPaletteTransport(void* doc);
 // The help palette shows the text of a menu (id << 16) or menu item (id << 16 | item).

@@ -420,10 +420,11 @@ void DessineGlypheOmbre(int16_t code, int16_t colour, int16_t x, int16_t y) {
   auto glyphe = [code](int16_t h, int16_t v) {
     MoveTo(h, v);
     if (code >= 256 && code <= 999) {
+      // 302 is two dots 2 pixels apart; the others the glyph twice, half a glyph apart.
       const int16_t c = static_cast<int16_t>(code & 0xFF);
       const int16_t w = CharWidth(c);
       IxelDrawChar(c);
-      MoveTo(static_cast<int16_t>(h + w / 2), v);
+      MoveTo(static_cast<int16_t>(code == 302 ? h + w + 2 : h + w / 2), v);
       IxelDrawChar(c);
     } else {
       IxelDrawChar(code);
@@ -442,8 +443,10 @@ int16_t DessineSymboleItem(int16_t code, bool selected, const Rect* r, int16_t f
   int16_t largeur = 0;
   if (code <= 999) {
     Police(font, size);
-    largeur = code >= 256 ? static_cast<int16_t>(CharWidth(static_cast<int16_t>(code & 0xFF)) * 3 / 2)
-                          : CharWidth(code);
+    const int16_t c = static_cast<int16_t>(code & 0xFF);
+    largeur = code == 302   ? static_cast<int16_t>(CharWidth(c) * 2 + 2)
+              : code >= 256 ? static_cast<int16_t>(CharWidth(c) * 3 / 2)
+                            : CharWidth(code);
     const int16_t x = static_cast<int16_t>(r->left + (r->right - r->left - largeur) / 2 + std::lround(dx) + presse);
     const int16_t y = static_cast<int16_t>(r->bottom + std::lround(dy) + presse);
     DessineGlypheOmbre(code, selected ? 247 : 245, x, y);
@@ -464,13 +467,22 @@ int16_t DessineSymboleItem(int16_t code, bool selected, const Rect* r, int16_t f
     MoveToDrawCString(x, y, texte);
     TextFace(0);
   } else {
-    char haut[8], bas[8];
-    std::snprintf(haut, sizeof haut, "%d", (code - 3000) / 100);
-    std::snprintf(bas, sizeof bas, "%d", (code - 3000) % 100);
-    Police(font, size);
-    const int16_t milieu = static_cast<int16_t>((r->top + r->bottom) / 2);
-    MoveToDrawCString(static_cast<int16_t>(r->left + std::lround(dx)), static_cast<int16_t>(milieu + std::lround(dy)), haut);
-    MoveToDrawCString(static_cast<int16_t>(r->left + std::lround(dx)), static_cast<int16_t>(r->bottom + std::lround(dy)), bas);
+    // A ratio: the count, ":" and the in-time-of value centred one under the other.
+    const float z = size / 54.0f;
+    char textes[3][8];
+    std::snprintf(textes[0], sizeof textes[0], "%d", (code - 3000) / 100);
+    std::snprintf(textes[1], sizeof textes[1], ":");
+    std::snprintf(textes[2], sizeof textes[2], "%d", (code - 3000) % 100);
+    SetTextFontSize(kPoliceTexte, 10 * z);
+    TextFace(1 | 2);
+    ForeColor(kBlackColor);
+    for (int k = 0; k < 3; ++k) {
+      const int16_t w = CStringWidth(textes[k]);
+      const int16_t x = static_cast<int16_t>(r->left + (r->right - r->left - w) / 2 + std::lround(dx) + presse);
+      const int16_t y = static_cast<int16_t>(r->top + std::lround((10 + 9 * k) * z) + presse);
+      MoveToDrawCString(x, y, textes[k]);
+    }
+    TextFace(0);
   }
   return largeur;
 }
@@ -673,35 +685,26 @@ void AnnuleInsertionObjets() {
 }
 
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
+//   choice and link option are cleared, the others do nothing.
 void ResetPaletteDivers() {
   ChoixPaletteDivers = 0;
   OptionLigaturePaletteDivers = false;
 }
 
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
-bool IsSelectionSilenceActive() { return false; }
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
-void ResetOptionsDuree() {}
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
-void ResetSelectionSilence() {}
-// Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
+//   choice and link option are cleared, the others do nothing.
 void ResetPaletteDynamiques() {}
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
+//   choice and link option are cleared, the others do nothing.
 void ResetPaletteOttava() {}
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
+//   choice and link option are cleared, the others do nothing.
 void ResetPaletteMicrotonal() {}
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
+//   choice and link option are cleared, the others do nothing.
 void RedessinePaletteGregorien() {}
 // Least form: the palettes of the rest of the subsystem are not built; the miscellaneous palette's
-//   choice and link option are cleared, no rest is chosen, the others do nothing.
+//   choice and link option are cleared, the others do nothing.
 void RedessineBoutonLanceur(int16_t) {}
 // Least form: the mark palettes are not built; they hold no mark.
 bool CopieMarqueDoigte(MarqueRecord*) { return false; }

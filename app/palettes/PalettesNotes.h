@@ -91,9 +91,6 @@ void AjustePaletteAideAuTexte();
 
 // Stand-ins of the palettes of the rest of the subsystem.
 void AnnuleInsertionObjets();
-bool IsSelectionSilenceActive();
-void ResetOptionsDuree();
-void ResetSelectionSilence();
 void ResetPaletteDivers();
 void ResetPaletteDynamiques();
 void ResetPaletteOttava();

@@ -2,22 +2,34 @@
 
 #include "app/palettes/PalettesNotes.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "app/palettes/FenetresPalettes.h"
 #include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/PaletteDurees.h"
 #include "app/palettes/ListePalettes.h"
+#include "app/shell/CommandesMesures.h"
+#include "app/shell/CourrierSupport.h"
+#include "app/shell/Menus.h"
+#include "app/shell/RechercheAide.h"
+#include "engine/drawing/Drawing.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/score/Document.h"
+#include "engine/utils/EngineUtils.h"
 #include "engine/paths/Paths.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/tools/click/Click.h"
+#include "toolkit/clock/IxelClock.h"
 #include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelColors.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelShapes.h"
+#include "toolkit/events/IxelInputState.h"
 
-namespace {
-int16_t gModeEdition = 1;
-void ResetModeEdition() { gModeEdition = 1; }
-[[maybe_unused]] const bool kModeEditionReset = RegisterStateReset(StateLayer::kUpper, ResetModeEdition);
-}  // namespace
 
 uint8_t GetAlterationSaisie() { return GetAlterationPalette(); }
 void SetAlterationSaisie(uint8_t code) { SetAlterationPalette(code); }
@@ -30,53 +42,224 @@ namespace {
 // The button of each mode 1..11 (0: none).
 constexpr int16_t kItemDuMode[11] = {2, 4, 5, 3, 6, 0, 0, 0, 0, 0, 7};
 
-void SauveEtatEdite() { CfgEcritEntier("ModeEdite", gModeEdition); }
+struct BoutonEdite {
+  int16_t mode;  // 0: a service button
+  int16_t picture;
+  int16_t help;
+};
+// Items 2 to 11: pen, lasso, eraser, inject, hammer, loupe, manual, e-mail, download, upload.
+constexpr BoutonEdite kBoutonsEdite[10] = {{1, 169, 25}, {4, 170, 27}, {2, 171, 26},  {3, 172, 180}, {5, 173, 28},
+                                           {11, 174, 139}, {0, 175, 158}, {0, 179, 296}, {0, 176, 285}, {0, 177, 286}};
+constexpr uint32_t kTicksLoupe = 20;
+constexpr int16_t kCurseurLoupe = 10;
+
+const BoutonEdite* BoutonEditeDe(int16_t item) { return item >= 2 && item <= 11 ? &kBoutonsEdite[item - 2] : nullptr; }
+
+struct EtatEdite {
+  int16_t mode = 1;
+  DocumentPartition* documentZoomAffiche = nullptr;
+  uint32_t (*horloge)() = TickCount;
+};
+EtatEdite gEdite;
+void ResetModeEdition() { gEdite = EtatEdite{}; }
+[[maybe_unused]] const bool kModeEditionReset = RegisterStateReset(StateLayer::kUpper, ResetModeEdition);
+
+void SauveEtatEdite() { CfgEcritEntier("ModeEdite", gEdite.mode); }
 
 // A stored mode outside the palette's 0..11 is note input.
 void LitEtatEdite(const char* key) {
   if (std::strcmp(key, "ModeEdite") != 0) return;
   const int16_t v = CfgLitShort();
-  gModeEdition = v >= 0 && v <= 11 ? v : int16_t{1};
+  gEdite.mode = v >= 0 && v <= 11 ? v : int16_t{1};
 }
 
 int16_t EtatItemEdite(int16_t item) {
-  return gModeEdition >= 1 && gModeEdition <= 11 && kItemDuMode[gModeEdition - 1] == item ? 1 : 0;
+  return gEdite.mode >= 1 && gEdite.mode <= 11 && kItemDuMode[gEdite.mode - 1] == item ? 1 : 0;
+}
+
+void DessineItemEditeFenetre(DialogPtr d, int16_t item) {
+  Rect r{};
+  GetDialogItemRect(d, item, &r);
+  DessineItemEdite(item, &r);
+}
+
+void OuvreEdite(DialogPtr d) {
+  for (int16_t i = 2; i <= 11 && i <= CountDialogItems(d); ++i) DefAfficheItemClic(d, i, DessineItemEditeFenetre);
+}
+
+void RedessineBoutonMode(int16_t mode) {
+  if (mode >= 1 && mode <= 11 && kItemDuMode[mode - 1] != 0) RedessineItemPalette(6000, kItemDuMode[mode - 1]);
+}
+
+// The raw mode becomes n: the buttons of both modes, the user palettes' copies and the
+// staves' pictures follow.
+void ChangeMode(int16_t ancien, int16_t n) {
+  gEdite.mode = n;
+  RedessineBoutonMode(ancien);
+  RedessineBoutonMode(n);
+  UpdateUserPaletteItems(6000);
+  InvalidePalettesMicroIconesFenetres();
+}
+
+// Held past 20 ticks the loupe zooms the front score as the mouse goes up or down.
+// The mouse in the current port goes into *mouse.
+bool LoupeTenue(Point* mouse) {
+  GetMouse(mouse);
+  const uint32_t debut = gEdite.horloge();
+  while (gEdite.horloge() - debut < kTicksLoupe)
+    if (!StillDownWait(mouse)) return false;
+  return true;
+}
+
+// The mouse is read in the palette's port: the score's redraw moves the current port.
+void ZoomeAvecLoupe(DialogPtr d, DocumentPartition* doc, Point depart) {
+  RedessineItemPalette(6000, 7);
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  if (d != nullptr) SetPort(&d->window.port);
+  const int32_t zoomDepart = (*doc->currentScore)->resolutionH;
+  SetCurseurNum(kCurseurLoupe);
+  Point p = depart;
+  do {
+    TrackUntilRelease(&p);
+    if (doc->currentScore == nullptr) break;
+    Rect zone{};
+    ZonePartition(doc, 15, &zone);
+    const int32_t zoom = std::clamp(zoomDepart + depart.v - p.v, 12, 800);
+    SetZoomAutourPoint(doc, static_cast<int16_t>(zoom), static_cast<int16_t>((zone.left + zone.right) / 2),
+                       static_cast<int16_t>((zone.top + zone.bottom) / 2));
+    RedessineRaccourcisItem(6000, 7);
+    RedessineZonePartition(doc, nullptr);
+    if (d != nullptr) SetPort(&d->window.port);
+  } while (StillDownWait(&p));
+  SetPort(avant);
+  UpdateCurseurSouris(0);
+}
+
+void ClicEdite(DialogPtr d, int16_t item) {
+  AnnuleLiaisonEnCours();
+  const BoutonEdite* b = BoutonEditeDe(item);
+  if (b == nullptr) return;
+  const int16_t ancien = gEdite.mode;
+  switch (item) {
+    case 7: {
+      GrafPtr avant = nullptr;
+      GetPort(&avant);
+      if (d != nullptr) SetPort(&d->window.port);
+      Point souris{};
+      const bool tenue = LoupeTenue(&souris);
+      SetPort(avant);
+      if (!tenue) break;
+      if (DocumentPartition* doc = GetDocumentDevant(); doc != nullptr && doc->currentScore != nullptr)
+        ZoomeAvecLoupe(d, doc, souris);
+      return;
+    }
+    case 8: OuvreRechercheAide(FrontWindowSansBulle()); return;
+    case 9: EnvoieRapport(true, ""); return;
+    case 10: OuvreSiteUtilisateurs(); return;
+    case 11: ConnecteBibliothequeEnLigne(FrontWindowSansBulle(), 0); return;
+    default: break;
+  }
+  const int16_t n = ancien == b->mode ? int16_t{0} : b->mode;
+  if (n == 3) {
+    ResetPaletteBarLine();
+    ResetPaletteDivers();
+    ResetPaletteClef();
+    ResetPaletteDynamiques();
+    ResetPaletteOttava();
+    EffaceSelectionCibleSaut();
+  }
+  if (n != ancien) ChangeMode(ancien, n);
+}
+
+void AideEdite(DialogPtr, int16_t item) {
+  if (const BoutonEdite* b = BoutonEditeDe(item)) AfficheAideItem(b->help);
+}
+
+// A new front document shows its zoom on the loupe.
+void MetAJourEdite(DialogPtr d) {
+  DocumentPartition* doc = GetDocumentDevant();
+  if (doc != nullptr && doc != gEdite.documentZoomAffiche) {
+    gEdite.documentZoomAffiche = doc;
+    if (d != nullptr) RedessineItemPalette(6000, 7);
+  }
+  UpdateUserPaletteItems(6000);
 }
 
 }  // namespace
 
-// Least form: no template 6000, so the Edite palette never opens (no tool buttons, zoom display
-//   or service buttons); its raw mode is kept, shown as its button state and saved as
-//   "ModeEdite"; the effective mode leaves out the miscellaneous palette's objects and the
-//   duration palette's repetition marks, which no palette sets yet.
+// Least form: the effective mode leaves out the miscellaneous palette's objects, which no
+//   palette sets yet; a held loupe shows no zoom
+//   text in the Dock (nothing docks yet).
 void InstallePaletteEdite() {
-  CreePalette(6000, "Edite", 1, 1, 0, 1, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, SauveEtatEdite,
-              LitEtatEdite, nullptr, EtatItemEdite);
+  CreePalette(6000, "Edite", 1, 1, 0, 1, 1, OuvreEdite, nullptr, nullptr, MetAJourEdite, ClicEdite, AideEdite,
+              SauveEtatEdite, LitEtatEdite, nullptr, EtatItemEdite);
 }
 
-int16_t GetModeEditionBrut() { return gModeEdition; }
+void DessineItemEdite(int16_t item, const Rect* r) {
+  const BoutonEdite* b = BoutonEditeDe(item);
+  if (b == nullptr || r == nullptr) return;
+  const bool choisi = b->mode != 0 && b->mode == gEdite.mode;
+  DessineFondBouton(r, choisi);
+  if (IndexPicture(b->picture, 1) >= 0) DessinePicture(r, b->picture, true);
+  if (item == 7) {
+    DocumentPartition* doc = GetDocumentDevant();
+    if (doc != nullptr && doc->currentScore != nullptr) {
+      char texte[16];
+      std::snprintf(texte, sizeof texte, "%d", (*doc->currentScore)->resolutionH * 100 / 72);
+      SetPoliceInterfaceNoire();
+      TextSize(9);
+      const int16_t x = static_cast<int16_t>((r->left + r->right - CStringWidth(texte)) / 2);
+      const int16_t y = static_cast<int16_t>(r->bottom - 4);
+      ForeColor(kWhiteColor);
+      MoveToDrawCString(static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), texte);
+      ForeColor(kBlackColor);
+      MoveToDrawCString(x, y, texte);
+    }
+  }
+  if (GetModePalettes() == 0) GriseRect(r);
+}
+
+void RedessineZoomEdite() {
+  if (IsPaletteOuverte(6000)) RedessineItemPalette(6000, 7);
+  RedessineRaccourcisItem(6000, 7);
+}
+
+void ReprendModeInsertion() {
+  if (GetModeEditionCourant() != 3) SetModeEditionCourant(1);
+  ResetPaletteDivers();
+  ResetPaletteClef();
+  ResetPaletteDynamiques();
+  ResetPaletteOttava();
+  ResetPaletteBarLine();
+}
+
+void SetHorlogeEdite(uint32_t (*clock)()) { gEdite.horloge = clock != nullptr ? clock : TickCount; }
+
+int16_t GetModeEditionBrut() { return gEdite.mode; }
 
 // Command (with Shift, or over the zoom tool) zooms, else erases; Option selects but over the
 // zoom tool; in note input the first palette choice that asks for a click gives its own mode.
 int16_t GetModeEditionCourant() {
   const bool shift = IsShiftDown(), commande = IsCommandDown(), option = IsOptionDown();
   if (commande && shift) return 11;
-  if (commande || option) return gModeEdition == 11 ? int16_t{11} : commande ? int16_t{2} : int16_t{4};
-  if (gModeEdition != 1) return gModeEdition;
+  if (commande || option) return gEdite.mode == 11 ? int16_t{11} : commande ? int16_t{2} : int16_t{4};
+  if (gEdite.mode != 1) return gEdite.mode;
   if (GetInsertionCle()) return 12;
   if (GetInsertionClefItem5()) return 21;
   if (GetInsertionArmure()) return 13;
   if (GetInsertionChiffrage()) return 14;
   if (ChoixPaletteDivers != 0) return 10;
   if (GetModeNoteGrace() != 0) return 17;
+  if (GetRepetition1()) return 18;
+  if (GetRepetition2()) return 19;
+  if (GetRepetition4()) return 20;
   return 1;
 }
 
 // A negative mode (the palettes' reset) is note input.
 void SetModeEditionCourant(int16_t mode) {
   const int16_t n = mode < 0 ? int16_t{1} : mode;
-  if (n == gModeEdition) return;
-  gModeEdition = n;
-  UpdateUserPaletteItems(6000);
-  InvalidePalettesMicroIconesFenetres();
+  if (n == gEdite.mode) return;
+  ChangeMode(gEdite.mode, n);
 }

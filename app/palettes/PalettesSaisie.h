@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/score/Score.h"
+#include "toolkit/core/IxelTypes.h"
 
 struct MarqueRecord;
 
@@ -17,8 +18,17 @@ bool AppliqueReglagesPaletteNote(PorteeHandle staff, EvenementRecord* ev, int32_
 void AppliqueMarquesPalettes(PorteeHandle staff, EvenementRecord* ev, int32_t index, MarqueRecord* marks);
 // The Enregistre palette's keyboard-recording option is on.
 bool EnregistreClavier();
-// The Edite palette (6000): its mode saved as "ModeEdite".
+// The Edite palette (6000): the tool buttons set the raw mode (saved as "ModeEdite"), the
+// loupe shows the front score's zoom and, held, zooms it; four service buttons.
 void InstallePaletteEdite();
+// Button item (2 to 11) into any rectangle: its face, pressed for the raw mode's tool.
+void DessineItemEdite(int16_t item, const Rect* r);
+void RedessineZoomEdite();
+// A palette choosing what the next note becomes: back to note input (but while applying the
+// palettes, mode 3), the single choices of the symbol palettes cleared.
+void ReprendModeInsertion();
+// For tests: the clock of the loupe's press (null: TickCount).
+void SetHorlogeEdite(uint32_t (*clock)());
 // The effective edit mode: the raw mode (0 none, 1 note input, 2 erase, 3 applying the
 // palettes, 4 selecting, 5 listening, 11 zoom) as the modifier keys and, in note input, the
 // other palettes' choices change it (12, 13, 14, 21 the clef palette, 10 the link tool, 17

@@ -510,7 +510,11 @@ constexpr LigneCommande kCommandes[] = {
 
     Dialogues(R(kCmdWindowsWindow7, nullptr), {1141}),
     // The Windows menu's items as the start orders them (the resource holds them in another
-    // order): accidentals, note aspect, clefs, bar lines, jumps, keyboard.
+    // order): edit tools, rests, note values, accidentals, note aspect, clefs, bar lines,
+    // jumps, keyboard.
+    R(ItemMenu{kMenuWindows, 10}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 16}, CommandePaletteFenetres),
+    R(ItemMenu{kMenuWindows, 17}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 18}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 19}, CommandePaletteFenetres),
     R(ItemMenu{kMenuWindows, 33}, CommandePaletteFenetres),

@@ -273,6 +273,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -961:
       // Dots of the duration palette: none, one, two, none again.
       SetCodeRatioCourant((GetCodeRatioCourant() + 1) % 3);
+      RafraichitPaletteDuree();
       UpdateEditCursor(doc);
       return 0;
     case -950:
@@ -293,6 +294,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
     case -958: {
       const int64_t d = code == -959 ? int64_t{GetDureeCourante()} * 2 : GetDureeCourante() / 2;
       if (d >= 2520 && d <= 645120) SetDureeCourante(static_cast<int32_t>(d));
+      RafraichitPaletteDuree();
       UpdateEditCursor(doc);
       return 0;
     }
@@ -308,6 +310,7 @@ int16_t CommandeTable(DocumentPartition* doc, int32_t code) {
   }
   if (code >= -957 && code <= -951) {
     SetDureeCourante(161280 >> (code + 957));
+    RafraichitPaletteDuree();
     return 0;
   }
   ExecuteCodeEdition(static_cast<int16_t>(code));
@@ -404,9 +407,11 @@ int16_t ExecuteCommandeEdition(DocumentPartition* doc, int32_t code, const char*
   // Commands go to the window's active pane.
   doc = GetDocumentRacine(doc);
   if (code >= -744) {
-    const int16_t pitch =
-        HauteurToucheTapee(static_cast<int16_t>(code + 12 * s.decalageOctave), GetAlterationSaisie());
-    result = InsereNoteClavier(doc, pitch, 64, ReglagesGeneraux().EchoNotePosee != 0, autoRepeat);
+    // With a rest chosen in its palette, a note key enters that rest.
+    const int16_t pitch = IsSelectionSilenceActive()
+                              ? int16_t{-1}
+                              : HauteurToucheTapee(static_cast<int16_t>(code + 12 * s.decalageOctave), GetAlterationSaisie());
+    result = InsereNoteClavier(doc, pitch, 64, pitch >= 0 && ReglagesGeneraux().EchoNotePosee != 0, autoRepeat);
     if (result != 0) s.derniereSaisie = HeureSaisie();
   } else if (code == -995 || code == -994 || code == -915 || code == -893) {
     ExecuteCodeEdition(static_cast<int16_t>(code));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/palettes/PaletteDurees.h"
+#include "app/palettes/PalettesSaisie.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/HistoriqueAnnulation.h"
 #include "engine/layout/Layout.h"
@@ -365,8 +366,7 @@ void AjusteZoomFenetre(DocumentPartition* doc, bool fitBoth, int16_t low, int16_
 }
 
 // Least form: the page view keeps the score point under the window point; in the scroll view it
-//   only zooms, without keeping the point in place, and the palettes' zoom display and micro-icons
-//   are not told.
+//   only zooms, without keeping the point in place, and the page map is not told.
 void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t v) {
   if (doc == nullptr || doc->currentScore == nullptr) return;
   PartitionHandle score = doc->currentScore;
@@ -390,8 +390,9 @@ void SetZoomAutourPoint(DocumentPartition* doc, int16_t zoom, int16_t h, int16_t
       SetControlValue(doc->barreDefilementV, std::max(0, static_cast<int32_t>(std::lround(cy - dy / s))));
     }
   }
-  InvalidePalettesMicroIconesDocument(doc);
   InvalideZonePartition(doc, 15);
+  RedessineZoomEdite();
+  InvalidePalettesMicroIconesDocument(doc);
 }
 
 void CommandeMenuZoom(DocumentPartition* doc, int16_t item) {

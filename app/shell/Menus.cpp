@@ -8,6 +8,7 @@
 #include "app/palettes/Dock.h"
 #include "app/palettes/PaletteClavier.h"
 #include "app/palettes/TranchesMixeur.h"
+#include "app/shell/Alertes.h"
 #include "app/shell/CommandesFichier.h"
 #include "app/shell/MenuBasesSons.h"
 #include "engine/editing/Editing.h"
@@ -316,6 +317,29 @@ void OuvreAdresseWeb(const char* text) {
       std::strncmp(address, "mailto:", 7) != 0)
     return;
   OpenURL(address);
+}
+
+namespace {
+constexpr const char* kSiteUtilisateurs = "https://community.tessaro.org/";
+std::string gSiteUtilisateurs = kSiteUtilisateurs;
+void ResetSiteUtilisateurs() { gSiteUtilisateurs = kSiteUtilisateurs; }
+[[maybe_unused]] const bool kSiteUtilisateursReset = RegisterStateReset(StateLayer::kUpper, ResetSiteUtilisateurs);
+}  // namespace
+
+const char* GetAdresseSiteUtilisateurs() { return gSiteUtilisateurs.c_str(); }
+void SetAdresseSiteUtilisateurs(const char* address) { gSiteUtilisateurs = address != nullptr ? address : ""; }
+
+void OuvreSiteUtilisateurs() {
+  const char* a = gSiteUtilisateurs.c_str();
+  for (const char* c = a; *c != 0; ++c)
+    if (static_cast<unsigned char>(*c) <= ' ') return;
+  if (std::strncmp(a, "http://", 7) == 0 || std::strncmp(a, "https://", 8) == 0) OuvreAdresseWeb(a);
+}
+
+// Least form: the online score library does not exist yet: "Can't connect to server".
+bool ConnecteBibliothequeEnLigne(WindowPtr window, int16_t) {
+  AlerteTexte(window, true, GetChaineListe(6000, 1));
+  return false;
 }
 
 // Least form: no mail form of the program's own: a "mailto:" address with the subject goes to

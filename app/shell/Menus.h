@@ -72,6 +72,13 @@ void RappelMenu(int32_t choice);
 
 // Opens an http, https or mailto address in the desktop's browser.
 void OuvreAdresseWeb(const char* text);
+// The users' community site (a setting: an http or https address) in the desktop's browser;
+// any other address opens nothing.
+void OuvreSiteUtilisateurs();
+const char* GetAdresseSiteUtilisateurs();
+void SetAdresseSiteUtilisateurs(const char* address);
+// Connects the window's score to the online score library; false when it cannot.
+bool ConnecteBibliothequeEnLigne(WindowPtr window, int16_t action);
 // A message to the address with the subject, in the desktop's mail program.
 void EnvoieCourrier(const char* address, const char* subject);
 

@@ -57,6 +57,10 @@ void SetRatioDuree(uint8_t ratio, uint8_t affichage) {
 }
 // Least form: stored values until the duration palette exists.
 void SetTupletDureeActif(bool on) { gSaisie.tupletActif = on; }
+void CopieRatioDuree(uint8_t* ratio, uint8_t* affichage) {
+  if (ratio != nullptr) *ratio = gSaisie.ratioDuree;
+  if (affichage != nullptr) *affichage = gSaisie.affichageDuree;
+}
 // Least form: stored values until the duration palette exists.
 int16_t GetModeNoteGrace() { return gSaisie.modeGrace; }
 // Least form: stored values until the duration palette exists.

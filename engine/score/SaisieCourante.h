@@ -17,6 +17,8 @@ void SetCodeRatioCourant(int32_t code);
 bool GetRatioNoteCourant(uint8_t* ratio, uint8_t* affichage);
 void SetRatioDuree(uint8_t ratio, uint8_t affichage);
 void SetTupletDureeActif(bool on);
+// The tuplet ratio and display flags, whether the switch is on or off.
+void CopieRatioDuree(uint8_t* ratio, uint8_t* affichage);
 // The duration palette's grace-note mode: 0 none, 1 a grace note before the note, 2 one
 // after it; a mode other than 0 clears the current duration.
 int16_t GetModeNoteGrace();

@@ -3,8 +3,9 @@
 page's origin and stem icons, the chord
 grid editor's button icons, the edit icons 115, 117 and 121 beside the bands of page
 systems, the dialogs' help button 8100, the sample recording's record and stop buttons 626 and 139, and the help search's row icons 861 to 864 and 1847, the navigation buttons 324, 325 and 824, the split window's corner box 380 and 381, the file browser's marks 82, 92 and 93, the instrument dialog's sound row marks 388 and 389, the page view's edit marks, the velocity layers editor's handles 6101 and 6102, the icon
-editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313 and the clef palette's range 193) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
+editor's buttons 11000 to 11004, the note aspect palette's pictures 330 to 332 and 339, the bar-line palette's dashed bar 313, the clef palette's range 193 and the edit palette's buttons 169 to 177 and 179, the duration palette's grace notes 249 and 251 and repetition marks 255 and 274, the rest palette's long rests 256, 257 and 394) and the button background set "Relief" (faces 129 to 132, at display scales 1 and
 2)."""
+import math
 import os
 import struct
 import sys
@@ -291,6 +292,120 @@ def palette_icon(kind):
     return fn
 
 
+# The edit palette's buttons, 36 x 41 (and twice that for display scale 2): 169 pen, 170 lasso,
+# 171 eraser, 172 inject, 173 hammer, 174 loupe (its lower part left for the zoom figure),
+# 175 manual, 176 download, 177 upload and 179 e-mail.
+def seg_dist(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / float(dx * dx + dy * dy)))
+    return ((px - ax - t * dx) ** 2 + (py - ay - t * dy) ** 2) ** 0.5
+
+
+def edit_icon(kind, scale):
+    blue, red, steel, wood = (40, 90, 180, 255), (190, 50, 50, 255), (110, 115, 125, 255), (150, 100, 50, 255)
+
+    def fn(x, y):
+        px, py = (x + 0.5) / scale, (y + 0.5) / scale
+        if kind == 169:  # a pen leaning right, its nib at the bottom left
+            if seg_dist(px, py, 11, 30, 13, 28) <= 1.2:
+                return INK
+            return blue if seg_dist(px, py, 13, 28, 26, 9) <= 2.6 else CLEAR
+        if kind == 170:  # a dashed loop with its rope
+            d = ((px - 19) ** 2 / 81.0 + (py - 15) ** 2 / 36.0) ** 0.5
+            a = math.atan2(py - 15, px - 19)
+            if abs(d - 1.0) <= 0.16 and int((a + math.pi) * 6) % 2 == 0:
+                return INK
+            return INK if seg_dist(px, py, 12, 20, 10, 30) <= 0.9 else CLEAR
+        if kind == 171:  # an eraser block, tilted
+            u, v = (px - 18) * 0.8 + (py - 18) * 0.6, -(px - 18) * 0.6 + (py - 18) * 0.8
+            if abs(u) <= 9 and abs(v) <= 4.5:
+                if abs(u) >= 8 or abs(v) >= 3.6:
+                    return INK
+                return red if u < 0 else (235, 235, 235, 255)
+            return CLEAR
+        if kind == 172:  # a syringe: barrel, plunger and needle
+            u, v = (px - 18) * 0.707 + (py - 18) * 0.707, -(px - 18) * 0.707 + (py - 18) * 0.707
+            if -6 <= u <= 6 and abs(v) <= 3:
+                return INK if abs(v) >= 2.2 or abs(u) >= 5.4 else (170, 210, 240, 255)
+            if -11 <= u < -6 and abs(v) <= 0.8 or -12 <= u <= -11 and abs(v) <= 3:
+                return INK
+            return steel if 6 < u <= 13 and abs(v) <= 0.6 else CLEAR
+        if kind == 173:  # a hammer: its head and handle
+            if 9 <= px <= 25 and 8 <= py <= 13:
+                return steel if 10 <= px <= 24 and 9 <= py <= 12 else INK
+            return wood if 15.5 <= px <= 18.5 and 13 < py <= 31 else CLEAR
+        if kind == 174:  # a loupe in the upper part
+            d = ((px - 16) ** 2 + (py - 13) ** 2) ** 0.5
+            if 5.2 <= d <= 7:
+                return INK
+            if d < 5.2:
+                return (225, 235, 250, 255)
+            return INK if seg_dist(px, py, 21, 18, 26, 23) <= 1.6 else CLEAR
+        if kind == 175:  # an open book
+            if 8 <= px <= 28 and 12 <= py <= 28:
+                if abs(px - 18) <= 0.6 or py >= 27.2 or px <= 8.8 or px >= 27.2:
+                    return INK
+                if py >= 15 and py <= 25 and int(py) % 3 == 0 and (10 <= px <= 16 or 20 <= px <= 26):
+                    return (120, 120, 120, 255)
+                return (250, 250, 245, 255)
+            return CLEAR
+        if kind in (176, 177):  # an arrow down into a tray, or up out of it
+            if 8 <= px <= 28 and 26 <= py <= 29 or (8 <= px <= 10 or 26 <= px <= 28) and 21 <= py <= 29:
+                return INK
+            tip, base = (23, 9) if kind == 176 else (9, 23)
+            lo, hi = min(tip, base), max(tip, base)
+            if abs(px - 18) <= 1.6 and lo <= py <= hi:
+                return blue
+            along = (py - tip) if kind == 177 else (tip - py)
+            return blue if 0 <= along <= 6 and abs(px - 18) <= along * 0.9 else CLEAR
+        # 179: an envelope
+        if 7 <= px <= 29 and 11 <= py <= 26:
+            edge = px <= 8 or px >= 28 or py <= 12 or py >= 25
+            flap = abs((py - 11) - (11 - abs(px - 18)) * 8 / 11.0) <= 0.8
+            return INK if edge or flap else (250, 250, 245, 255)
+        return CLEAR
+    return fn
+
+
+# The duration palette's pictures, 36 x 41: the appoggiatura (249, a small eighth note), the
+# acciaccatura (251, the same crossed) and the repetition marks of two (255) and four (274)
+# strokes across a stem.
+def duration_icon(kind, scale):
+    def fn(x, y):
+        px, py = (x + 0.5) / scale, (y + 0.5) / scale
+        if kind in (249, 251):
+            head = ((px - 15) * 0.8 + (py - 27) * 0.6) ** 2 / 12.0 + (-(px - 15) * 0.6 + (py - 27) * 0.8) ** 2 / 5.0 <= 1.0
+            stem = 17.6 <= px <= 18.8 and 10 <= py <= 26
+            flag = seg_dist(px, py, 18.2, 10.5, 23, 17) <= 1.0
+            slash = kind == 251 and seg_dist(px, py, 13, 21, 24, 13) <= 0.8
+            return INK if head or stem or flag or slash else CLEAR
+        if 17.4 <= px <= 18.8 and 6 <= py <= 34:
+            return INK
+        n = 2 if kind == 255 else 4
+        for k in range(n):
+            c = 20 - (n - 1) * 2.5 + k * 5
+            if abs(px - 18) <= 7 and abs((py - c) + (px - 18) * 0.4) <= 1.1:
+                return INK
+        return CLEAR
+    return fn
+
+
+# The rest palette's pictures of the long rests, 36 x 41, on their staff lines: the breve rest
+# (256) between two lines, the whole rest (257) under its line and the half rest (394) on it.
+def rest_icon(kind, scale):
+    def fn(x, y):
+        px, py = (x + 0.5) / scale, (y + 0.5) / scale
+        line = (9 <= px <= 27) and (abs(py - 16) <= 0.5 or (kind == 256 and abs(py - 25) <= 0.5))
+        if kind == 256:
+            block = 15 <= px <= 21 and 16 <= py <= 25
+        elif kind == 257:
+            block = 13 <= px <= 23 and 16 <= py <= 20.5
+        else:
+            block = 13 <= px <= 23 and 11.5 <= py <= 16
+        return INK if block else (120, 120, 120, 255) if line else CLEAR
+    return fn
+
+
 def browser_icon(kind):
     # The file browser's rows: 82 the mark of the user's own files and folders (12 x 12, a
     # head and shoulders), 92 a closed folder and 93 an open one (16 x 16).
@@ -363,6 +478,15 @@ def main():
         save(common, "%d.png" % n, 36, 41, aspect_icon(n))
     for n in (193, 313):
         save(common, "%d.png" % n, 36, 41, palette_icon(n))
+    for n in (169, 170, 171, 172, 173, 174, 175, 176, 177, 179):
+        save(common, "%d.png" % n, 36, 41, edit_icon(n, 1))
+        save(common, "%dx2.png" % n, 72, 82, edit_icon(n, 2))
+    for n in (256, 257, 394):
+        save(common, "%d.png" % n, 36, 41, rest_icon(n, 1))
+        save(common, "%dx2.png" % n, 72, 82, rest_icon(n, 2))
+    for n in (249, 251, 255, 274):
+        save(common, "%d.png" % n, 36, 41, duration_icon(n, 1))
+        save(common, "%dx2.png" % n, 72, 82, duration_icon(n, 2))
     for n in list(ORIGINS) + [269, 270]:
         save(common, "%d.png" % n, 20, 20, mark_icon(n))
     for n, (size, colour, shape) in HANDLES.items():

@@ -730,7 +730,9 @@ TEST(Palettes, EveryGlyphButtonKeepsItsInkInsideItsButton) {
   };
   const Palette palettes[] = {{"accidentals", DessineItemAlteration, 2, 6, 36},
                               {"bar lines", DessineItemBarLine, 2, 10, 36},
-                              {"jumps", DessineItemCibleSaut, 2, 13, 64}};
+                              {"jumps", DessineItemCibleSaut, 2, 13, 64},
+                              {"durations", DessineItemDuree, 2, 18, 36},
+                              {"rests", DessineItemSilence, 2, 12, 36}};
   for (const Palette& p : palettes)
     for (const int16_t zoom : {100, 200})
       for (int16_t item = p.first; item <= p.last; ++item) {
@@ -764,7 +766,11 @@ TEST(Palettes, EveryGlyphButtonKeepsItsInkInsideItsButton) {
             if (y < r.top || y >= r.bottom || x < r.left || x >= r.right) ++dehors;
             else if (y >= r.bottom - 2) ++bas;
           }
-        if (p.last == 10 && item == 6) continue;  // the dashed bar line is a picture
+        // The dashed bar line, the grace notes, two repetition marks and the long rests are
+        // pictures.
+        if ((p.last == 10 && item == 6) || (p.last == 18 && (item == 14 || item == 15 || item == 17 || item == 18)) ||
+            (p.last == 12 && item <= 4))
+          continue;
         EXPECT_GT(encre, 0);
         EXPECT_EQ(dehors, 0) << "ink outside the button";
         EXPECT_EQ(bas, 0) << "ink on the button's last two rows";

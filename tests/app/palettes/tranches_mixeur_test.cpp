@@ -11,6 +11,9 @@
 #include "engine/stream/Courbes.h"
 #include "support/ScoreFixture.h"
 #include "toolkit/memory/IxelMemory.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/resources/IxelResources.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -133,6 +136,48 @@ TEST(TranchesMixeurMenu, TheCurveMenuGivesNoneItsKindsOrTheCurrentKind) {
     OSType attendu;
   } cas[] = {{0, courant}, {1, 0}, {2, Code("Volu")}, {4, Code("Freq")}, {40, codes[38]}, {41, courant}};
   for (const Cas& c : cas) EXPECT_EQ(ResultatMenuCourbe(c.ligne, courant), c.attendu) << c.ligne;
+}
+
+struct MenuVu {
+  int16_t lignes = 0;
+  char premiere[64] = {};
+  bool premiereCochee = false;
+  int16_t reponse = 0;
+};
+int16_t LitMenuCourbes(MenuRef menu, void* user) {
+  MenuVu* vu = static_cast<MenuVu*>(user);
+  vu->lignes = CountMenuItems(menu);
+  GetMenuItemTextUTF8(menu, 1, vu->premiere, sizeof vu->premiere);
+  int16_t marque = 0;
+  GetItemMark(menu, 1, &marque);
+  vu->premiereCochee = marque != 0;
+  return vu->reponse;
+}
+
+// The curve pop-up's first line says that the selector shows no curve, in both languages
+// (it read "Normal output", an output mode's text); it is checked for no curve, and the
+// choice of a curve line gives its kind.
+TEST(TranchesMixeurMenu, TheCurvePopupsFirstLineIsNoCurve) {
+  struct Langue {
+    const char* fichier;
+    const char* premiere;
+  } const langues[] = {{"/resources/Tessaro.rsr", "None"}, {"/resources/Francais.rsr", "Aucun"}};
+  for (const Langue& l : langues) {
+    const int16_t ref = OpenResFile((testsupport::BinaryDir() + l.fichier).c_str());
+    ASSERT_GT(ref, 0) << l.fichier;
+    UseResFile(ref);
+    MenuVu vu;
+    SetPopUpMenuScript(LitMenuCourbes, &vu);
+    EXPECT_EQ(ChoisitTypeCourbeMixeur(nullptr, false, 0), 0u);
+    EXPECT_STREQ(vu.premiere, l.premiere) << l.fichier;
+    EXPECT_TRUE(vu.premiereCochee);
+    EXPECT_EQ(vu.lignes, 40);
+    vu.reponse = 3;
+    EXPECT_EQ(ChoisitTypeCourbeMixeur(nullptr, true, Code("Volu")), Code("Ster"));
+    EXPECT_FALSE(vu.premiereCochee);
+    SetPopUpMenuScript(nullptr, nullptr);
+    CloseResFile(ref);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/palettes/PalettesSaisie.h"
 #include "app/shell/FenetresDocuments.h"
@@ -165,6 +167,29 @@ TEST_F(CommandesEdition, AZeroDurationBecomesAnEighthAndDurationCommandsStopAtTh
   }
   ExecuteCommandeEdition(d, -951, nullptr, false, 0);
   EXPECT_EQ(GetDureeCourante(), 2520);
+}
+
+// With a rest chosen in the rest palette, a note key enters that rest (its dot too); once
+// a note value is chosen again, the key enters its note.
+TEST_F(CommandesEdition, ANoteKeyEntersTheRestChosenInItsPalette) {
+  DocumentPartition* d = Document();
+  ASSERT_NE(d, nullptr);
+  EnregistrePalettes();
+  ExecuteItemPalette(6004, 6);  // the eighth rest
+  ExecuteItemPalette(6004, 11);  // its dot
+  PlaceCurseur(d, 0);
+  ASSERT_EQ(ExecuteCommandeEdition(d, 60, nullptr, false, 0), 1);
+  EXPECT_EQ(Ev(d, 0).pitch, -1);
+  EXPECT_EQ(Ev(d, 0).duration, 30240);
+  ExecuteItemPalette(6002, 6);  // the quarter note
+  EXPECT_FALSE(IsSelectionSilenceActive());
+  ASSERT_EQ(ExecuteCommandeEdition(d, 62, nullptr, false, 0), 1);
+  PorteeHandle s = Portee0(d);
+  int32_t note = -1;
+  for (int32_t i = 0; i < (*s)->eventCount; ++i)
+    if (Ev(d, i).pitch == 62) note = i;
+  ASSERT_GE(note, 0);
+  EXPECT_EQ(Ev(d, note).duration, 40320);
 }
 
 TEST_F(CommandesEdition, OctaveShiftStaysWithinThreeStepsAndTheFretBoxTakesItsDigit) {

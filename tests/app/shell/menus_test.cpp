@@ -128,7 +128,7 @@ TEST_F(Menus, TheWindowsMenuIsReordered) {
   MenuRef fenetres = GetMenuHandle(1006);
   EXPECT_EQ(CountMenuItems(fenetres), 44);
   char text[256];
-  EXPECT_STREQ(TexteItemMenu(1006, 10, text), "Window 11");
+  EXPECT_STREQ(TexteItemMenu(1006, 10, text), "Edit tools");
   EXPECT_STREQ(TexteItemMenu(1006, 13, text), "Window 10");
   EXPECT_STREQ(TexteItemMenu(1006, 15, text), "-");  // no pair fills it
   EXPECT_EQ(Touche(1006, 5), '0');
@@ -138,8 +138,9 @@ TEST_F(Menus, TheWindowsMenuIsReordered) {
 // before the listed windows are the built palettes, each by its name, in both languages.
 TEST_F(Menus, TheWindowsMenuShowsThePalettesByTheirNames) {
   const std::vector<std::vector<std::string>> attendus = {
-      {"Accidentals", "Note aspect", "Clefs", "Bar lines", "Jumps", "User palettes", "Keyboard"},
-      {"Alt\xC3\xA9rations", "Aspect des notes", "Cl\xC3\xA9s", "Barres de mesure", "Sauts", "Palettes personnelles",
+      {"Edit tools", "Rests", "Note values", "Accidentals", "Note aspect", "Clefs", "Bar lines", "Jumps", "User palettes",
+       "Keyboard"},
+      {"Outils d'\xC3\xA9" "dition", "Silences", "Valeurs de notes", "Alt\xC3\xA9rations", "Aspect des notes", "Cl\xC3\xA9s", "Barres de mesure", "Sauts", "Palettes personnelles",
        "Clavier"}};
   for (size_t language = 0; language < refs_.size(); language++) {
     SCOPED_TRACE(language);

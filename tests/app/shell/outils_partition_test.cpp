@@ -171,6 +171,24 @@ TEST_F(OutilsPartition, AClickOnEmptySpaceInsertsTheChosenNoteAndKeepsTheTablatu
   EXPECT_TRUE(GetUndoMenuText(d, texte));
 }
 
+// A note clicked into empty space takes the chosen dots, as a typed note does (it was
+// inserted undotted).
+TEST_F(OutilsPartition, AClickedNoteTakesTheChosenDots) {
+  ASSERT_EQ(Note(71, 40320, 0), 0);
+  const struct {
+    int32_t points, duree;
+  } cas[] = {{0, 20160}, {1, 30240}, {2, 35280}};
+  for (const auto& c : cas) {
+    SetDureeCourante(20160);
+    SetCodeRatioCourant(c.points);
+    const int32_t i = Injecte(AuTemps(2 * 40320));
+    ASSERT_GE(i, 0) << c.points;
+    EXPECT_EQ(Ev(i).duration, c.duree) << c.points;
+    UndoLastStep(d, 1);
+  }
+  SetCodeRatioCourant(0);
+}
+
 TEST_F(OutilsPartition, TheGraceNoteModesAddAGraceNoteBeforeOrAfterTheClickedNote) {
   ASSERT_EQ(Note(71, 40320, 0), 0);
   for (int16_t mode : {1, 2}) {

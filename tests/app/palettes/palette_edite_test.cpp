@@ -1,0 +1,132 @@
+// The edit palette: its tool buttons and the raw mode they set, the loupe's click and hold,
+// the return to note input and the users' site button.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/palettes/FenetresPalettes.h"
+#include "app/palettes/InstallationPalettes.h"
+#include "app/palettes/ListePalettes.h"
+#include "app/palettes/PalettesNotes.h"
+#include "app/palettes/PalettesSaisie.h"
+#include "app/shell/Menus.h"
+#include "engine/score/Document.h"
+#include "engine/utils/DialoguesUtilitaires.h"
+#include "support/FenetreShellDefilee.h"
+#include "toolkit/files/IxelOpenURL.h"
+
+namespace {
+
+int16_t EtatBouton(int16_t item) { return EtatItemPalette(TrouvePalette(6000), item); }
+
+// A click on a tool sets its mode, a click on the chosen tool leaves none and every button
+// plain; the service buttons keep the mode.
+TEST(PaletteEdite, ToolButtonsToggleTheirModeAndShowIt) {
+  EnregistrePalettes();
+  struct Cas {
+    int16_t item, mode, bouton;
+  } const cas[] = {{3, 4, 3}, {3, 0, 0}, {6, 5, 6}, {4, 2, 4}, {2, 1, 2}, {2, 0, 0}, {5, 3, 5}, {2, 1, 2}};
+  for (const Cas& c : cas) {
+    ExecuteItemPalette(6000, c.item);
+    EXPECT_EQ(GetModeEditionBrut(), c.mode) << "item " << c.item;
+    for (int16_t i = 2; i <= 11; ++i) EXPECT_EQ(EtatBouton(i), i == c.bouton ? 1 : 0) << "item " << c.item << " button " << i;
+  }
+  SetOpenURLHandler([](const char*) { return true; });
+  ExecuteItemPalette(6000, 10);
+  SetOpenURLHandler(nullptr);
+  EXPECT_EQ(GetModeEditionBrut(), 1);
+}
+
+// Applying the palettes (inject) starts with no bar line, jump or clef tool chosen; a palette
+// choosing what the next note becomes brings back note input, but not over inject.
+TEST(PaletteEdite, InjectClearsTheSymbolChoicesAndNoteChoicesKeepIt) {
+  EnregistrePalettes();
+  ExecuteItemPalette(6005, 2);
+  ASSERT_NE(GetTypeBarrePalette(), 0);
+  ExecuteItemPalette(6000, 5);
+  EXPECT_EQ(GetModeEditionBrut(), 3);
+  EXPECT_EQ(GetTypeBarrePalette(), 0);
+  ExecuteItemPalette(6018, 2);
+  ASSERT_TRUE(GetInsertionCle());
+  SetModeEditionCourant(1);
+  ExecuteItemPalette(6000, 5);
+  EXPECT_FALSE(GetInsertionCle());
+  ReprendModeInsertion();
+  EXPECT_EQ(GetModeEditionBrut(), 3);
+  for (const int16_t brut : {0, 2, 4, 5, 11}) {
+    SetModeEditionCourant(brut);
+    ReprendModeInsertion();
+    EXPECT_EQ(GetModeEditionBrut(), 1) << brut;
+  }
+}
+
+uint32_t gTicksLoupe = 0;
+uint32_t HorlogeLoupe() { return gTicksLoupe++; }
+
+// The loupe: a press shorter than 20 ticks toggles the zoom tool; a longer one zooms the
+// front score by the mouse's travel up (one unit of 1/72 per pixel) and keeps the mode.
+class LoupeEdite : public testsupport::FenetreShellDefilee {};
+
+TEST_F(LoupeEdite, TheLoupeTogglesOnAShortPressAndZoomsWhileHeld) {
+  EnregistrePalettes();
+  gTicksLoupe = 0;
+  SetHorlogeEdite(HorlogeLoupe);
+  const Point court[3] = {{100, 50}, {100, 50}, {100, 50}};
+  SetSuiviSouris(court, 3);
+  ExecuteItemPalette(6000, 7);
+  EXPECT_EQ(GetModeEditionBrut(), 11);
+  EXPECT_EQ(EtatBouton(7), 1);
+  SetSuiviSouris(court, 3);
+  ExecuteItemPalette(6000, 7);
+  EXPECT_EQ(GetModeEditionBrut(), 0);
+
+  SetModeEditionCourant(1);
+  const int16_t avant = (*d->currentScore)->resolutionH;
+  std::vector<Point> tenue(19, Point{100, 50});
+  for (const int16_t v : {100, 100, 70, 70}) tenue.push_back(Point{v, 50});
+  gTicksLoupe = 0;
+  SetSuiviSouris(tenue.data(), static_cast<int32_t>(tenue.size()));
+  ExecuteItemPalette(6000, 7);
+  EXPECT_EQ((*d->currentScore)->resolutionH, avant + 30);
+  EXPECT_EQ(GetModeEditionBrut(), 1) << "a held loupe keeps the mode";
+  // Dragged far down, the zoom stops at its smallest.
+  std::vector<Point> loin(19, Point{100, 50});
+  for (const int16_t v : {100, 100, 2000, 2000}) loin.push_back(Point{v, 50});
+  gTicksLoupe = 0;
+  SetSuiviSouris(loin.data(), static_cast<int32_t>(loin.size()));
+  ExecuteItemPalette(6000, 7);
+  EXPECT_EQ((*d->currentScore)->resolutionH, 12);
+  SetSuiviSouris(nullptr, 0);
+  SetHorlogeEdite(nullptr);
+}
+
+std::vector<std::string> gAdressesOuvertes;
+bool Ouvre(const char* url) {
+  gAdressesOuvertes.emplace_back(url);
+  return true;
+}
+
+// The users' site is opened only for an http or https address without blanks.
+TEST(PaletteEdite, TheUsersSiteOpensOnlyAWebAddress) {
+  SetOpenURLHandler(Ouvre);
+  struct Cas {
+    const char* adresse;
+    bool ouverte;
+  } const cas[] = {{"https://community.example.org/", true}, {"http://example.org", true},
+                   {"file:///etc/passwd", false},            {"mailto:a@example.org", false},
+                   {"https://a b.org", false},               {"", false},
+                   {"example.org", false}};
+  for (const Cas& c : cas) {
+    gAdressesOuvertes.clear();
+    SetAdresseSiteUtilisateurs(c.adresse);
+    OuvreSiteUtilisateurs();
+    ASSERT_EQ(gAdressesOuvertes.size(), c.ouverte ? 1u : 0u) << c.adresse;
+    if (c.ouverte) {
+      EXPECT_EQ(gAdressesOuvertes[0], c.adresse);
+    }
+  }
+  SetOpenURLHandler(nullptr);
+}
+
+}  // namespace
