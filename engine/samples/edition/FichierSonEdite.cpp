@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/files/FichierSonInstrument.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/paths/Paths.h"
 #include "engine/samples/edition/EditionSon.h"
