@@ -149,7 +149,7 @@ bool ChargeFichierSon(DialogPtr dialog) {
   InstrumentRecord* ins = GetEtatEditionSon().instrument;
   if (ins == nullptr) return false;
   TermineEditionSon(dialog, ins);
-  PreservePath();
+  PushPath("ChargeFichierSon");
   VaDossierTypeFichier(FourCC("Susr"));
   bool ok = false;
   if (char** paths = StandardOpenFiles(Point{}, "", "|Sound (*.mui)|*.mui|", 0, nullptr, nullptr, nullptr, 0)) {
@@ -160,7 +160,7 @@ bool ChargeFichierSon(DialogPtr dialog) {
     }
     DisposeStandardPaths(paths);
   }
-  RestorePath();
+  PopPath("ChargeFichierSon");
   DebuteEditionSon(dialog, ins);
   return ok;
 }
@@ -175,7 +175,7 @@ bool SauveFichierSon(DialogPtr dialog) {
   int16_t compression = gFichierSon.compression;
   if (DialogueSauveSon(description, &compression)) {
     SetDescriptionSon(description, compression);
-    PreservePath();
+    PushPath("SauveFichierSon");
     VaDossierTypeFichier(FourCC("Susr"));
     char nom[256];
     std::snprintf(nom, sizeof nom, "%s", AvecExtensionMui(ins->nom[0] != 0 ? ins->nom : "Sound").c_str());
@@ -187,7 +187,7 @@ bool SauveFichierSon(DialogPtr dialog) {
       ok = SauveFichierSonChemin(ins, chemin);
       if (!ok) Avertissement(nullptr, 0, "Can't write this sound file.");
     }
-    RestorePath();
+    PopPath("SauveFichierSon");
   }
   DebuteEditionSon(dialog, ins);
   return ok;
