@@ -76,7 +76,12 @@ bool AjusteNbMesuresModele(PartitionHandle score, int16_t n, bool gardeMesures) 
   PoseNbMesures(score, b, n);
   for (int16_t k = 0; k < n - b; ++k) {
     const int16_t source = static_cast<int16_t>(b - p + k % p), cible = static_cast<int16_t>(b + k);
-    Mesures(score)[cible] = Mesures(score)[source];
+    MesureRecord* t = Mesures(score);
+    t[cible] = t[source];
+    // The copy shows its time signature only where it changes, and takes no forced number.
+    t[cible].IsDisplayedTimeSignature =
+        std::memcmp(&t[cible].signature, &t[cible - 1].signature, sizeof t[cible].signature) != 0 ? 1 : 0;
+    t[cible].ForcedNumbering = 0;
     const int32_t count = NbActions(score);
     for (int32_t i = 0; i < count; ++i) {
       if (Actions(score)[i].Bar != source) continue;

@@ -224,6 +224,22 @@ TEST(MesuresModele, MoreMeasuresRepeatTheLastPeriodFewerAreTakenFromTheStart) {
   ASSERT_EQ((*score)->measureCount, 40);
   for (int16_t m = 8; m < 40; ++m)
     EXPECT_EQ(MesuresModele(score)[m].signature.DisplayedTimeSignatureNumerator2, 1 + (m - 8) % 3) << m;
+  LibereModele(doc);
+  // A one-measure model: every new measure copies it, its time signature shown on the first only.
+  doc = ModeleMesures({0});
+  score = doc->currentScore;
+  MesuresModele(score)[0].IsDisplayedTimeSignature = 1;
+  MesuresModele(score)[0].ForcedNumbering = 5;
+  ASSERT_TRUE(AjusteNbMesuresModele(score, 6, false));
+  ASSERT_EQ((*score)->measureCount, 6);
+  for (int16_t m = 1; m < 6; ++m) {
+    EXPECT_EQ(MesuresModele(score)[m].IsDisplayedTimeSignature, 0) << m;
+    EXPECT_EQ(MesuresModele(score)[m].ForcedNumbering, 0) << m;
+  }
+  LibereModele(doc);
+  doc = ModeleMesures({9, 9, 1, 2, 3, 1, 2, 3}, {2, 5});
+  score = doc->currentScore;
+  ASSERT_TRUE(AjusteNbMesuresModele(score, 40, false));
   // Measure 5's action comes back every third measure from 8.
   std::vector<int16_t> barres;
   const auto* a = reinterpret_cast<const ActionMesure*>(*(*score)->barActions);
