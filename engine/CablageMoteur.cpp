@@ -685,6 +685,8 @@ void CableLecture() {
   lecture.setResetControleursFinLecture = SetResetControleursFinLecture;
   lecture.niveauxNuances = CopieNiveauxNuances;
   InstalleServicesLecture(lecture);
+  // The staves split by their rules' instruments as a score starts playing.
+  SetEclatementLoisLecture(EclatePorteesLoisLecture);
   // A recording into a score without staves finishes it as a loaded one.
   SetFinaliseDocumentEnregistre([](DocumentPartition* doc) { FinaliseOuvertureDocument(doc, true, 0, false); });
 }

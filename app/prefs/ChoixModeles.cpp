@@ -1,5 +1,6 @@
 #include "app/prefs/ChoixModeles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -21,9 +22,11 @@
 
 namespace {
 
-enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4 };
+enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kMesures = 15, kNbMesures = 20 };
+enum : int16_t { kPremierReglage = 5, kDernierReglage = 24 };  // the new-score settings
+enum : int16_t { kMessageNbMesures = 553, kMessageMesuresParSysteme = 480 };
 enum : int16_t { kMessageDernierModele = 555 };
-constexpr int16_t kTextesModeles = 1170;  // 1: no model found
+constexpr int16_t kTextesModeles = 1170;  // 1: no model found, 2 and 3: the measure count
 constexpr const char* kIndexModeles = "Modeles.cfg";
 constexpr const char* kPrefixeDernier = "LastDefinedModel";
 constexpr uint32_t kVersionNative = 0x9960;  // the native file format written now
@@ -99,11 +102,62 @@ void ChargeApercu() {
   RecalculeDocument(gChoix.apercu);
 }
 
+// Item 20: the measure count the new score gets (the chosen one, else the model's).
+void MontreNbMesures(DialogPtr d) {
+  const ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  int16_t n = r.nbMesures;
+  if (n <= 0 && gChoix.apercu != nullptr && gChoix.apercu->currentScore != nullptr)
+    n = (*gChoix.apercu->currentScore)->measureCount;
+  char texte[256] = "";
+  if (n > 0 && r.mesuresParSysteme > 0)
+    std::snprintf(texte, sizeof texte, GetChaineListe(kTextesModeles, 2), n, r.mesuresParSysteme);
+  else if (n > 0)
+    std::snprintf(texte, sizeof texte, GetChaineListe(kTextesModeles, 3), n);
+  SetTexteItem(d, kNbMesures, texte);
+}
+
 void DessineApercu(DialogPtr d, int16_t item) {
   Rect r{};
   GetItemRect(d, item, &r);
+  const DocumentPartition* avant = gChoix.apercu;
   ChargeApercu();
   DessineApercuDocument(r, gChoix.apercu, -1, nullptr);
+  if (gChoix.apercu != avant && gChoix.nouvellePartition) MontreNbMesures(d);
+}
+
+// Item 15: the measure count, then the measures per system (0 stored as -1: free).
+void DemandeMesures(DialogPtr d) {
+  ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  int16_t n = r.nbMesures;
+  if (n <= 0 && gChoix.apercu != nullptr && gChoix.apercu->currentScore != nullptr)
+    n = (*gChoix.apercu->currentScore)->measureCount;
+  if (!AskShortValue(kMessageNbMesures, &n)) return;
+  r.nbMesures = std::clamp<int16_t>(n, 1, kMaxMesuresPartition);
+  int16_t m = r.mesuresParSysteme > 0 ? r.mesuresParSysteme : 0;
+  if (AskShortValue(kMessageMesuresParSysteme, &m)) r.mesuresParSysteme = m <= 0 ? -1 : m;
+  MontreNbMesures(d);
+}
+
+// The preview (the chosen model with its edits) kept in the user's models folder as the
+// last-defined model; no backup is made.
+bool SauveDernierModele() {
+  ChargeApercu();
+  DocumentPartition* doc = gChoix.apercu;
+  if (doc == nullptr) return false;
+  const std::string description = std::string("$P") + std::to_string(kPrioriteDernierModele) + "\r$M\r";
+  StrCopyN(doc->fichier.titles[2].text, description.c_str(), static_cast<int32_t>(sizeof doc->fichier.titles[2].text));
+  PushPath("SauveDernierModele");
+  bool ok = VaDossierModelesUtilisateur() == noErr;
+  const std::string nom = NomDernierModele(), temporaire = nom + ".tmp";
+  if (ok) ok = OuvreFichier(temporaire.c_str(), "wb");
+  if (ok) {
+    ok = GetEcrivainNatif()(doc, false, 0, 0, false, true);
+    if (CloseFile() != 0) ok = false;
+    if (ok) ok = RenameFileByPath(temporaire.c_str(), nom.c_str()) == 0;
+    if (!ok) DeleteFileByPath(temporaire.c_str());
+  }
+  PopPath("SauveDernierModele");
+  return ok;
 }
 
 // The arrows move the list's selection; Return or Enter on a folder opens or closes it.
@@ -128,12 +182,15 @@ Boolean FiltreTouchesChoix(DialogPtr d, EventRecord* event, int16_t*) {
   return pris;
 }
 
-bool RacineModeles(int16_t* volume, int32_t* dossier) {
-  *dossier = 0;
-  PreservePath();
+// The install folder's models and the user's models folder.
+void RacinesModeles(int16_t* volume, int32_t* dossier, int16_t* volumeUtilisateur, int32_t* dossierUtilisateur) {
+  *dossier = *dossierUtilisateur = 0;
+  PushPath("RacinesModeles");
   if (VaDossierModeles() == noErr) GetCurrentVolAndDir(volume, dossier);
-  RestorePath();
-  return *dossier != 0;
+  if (VaDossierModelesUtilisateur() == noErr) GetCurrentVolAndDir(volumeUtilisateur, dossierUtilisateur);
+  // One folder for both: scanned once.
+  if (*dossierUtilisateur == *dossier && *volumeUtilisateur == *volume) *dossierUtilisateur = 0;
+  PopPath("RacinesModeles");
 }
 
 }  // namespace
@@ -171,12 +228,11 @@ bool FiltreModele(const char* fileName, EntreeNavigateur* entry, char* title) {
   return true;
 }
 
-// Least form: lists the install folder's models only (no user models folder), without the new-score
-//   settings (items 5 to 24: tempo, titles, key, time, page format, measure count, staves, chord
-//   grid, font set), and saves no last-defined model; the model is read with its own settings (the
-//   measure count, the title messages, the instruments' renaming and the chord instrument of
-//   `AppliqueModele` are not applied). The description is the document's remarks text (the third
-//   title).
+// Least form: of the new-score settings (items 5 to 24) only the measure count and the measures
+//   per system (15) are offered; tempo, titles, key, time, page format, document settings, staves,
+//   chord grid and font set are not, nor the preview's page scroll bar and page number. The title
+//   messages and the instruments' renaming of `AppliqueModele` are not applied. The description is
+//   the document's remarks text (the third title).
 bool DialogueNouveauModele(char* path, bool newScore) {
   if (path == nullptr) return false;
   path[0] = 0;
@@ -186,17 +242,23 @@ bool DialogueNouveauModele(char* path, bool newScore) {
   gChoix.nouvellePartition = newScore;
   SetDialogDefaultItem(d, kOK);
   SetDialogCancelItem(d, kAnnuler);
-  int16_t volume = 0;
-  int32_t dossier = 0;
-  RacineModeles(&volume, &dossier);
-  InitNavigateurFichiers(d, kListe, &gChoix.navigateur, DessineListe, volume, dossier, 0, 0, FiltreModele, nullptr,
-                         nullptr, false, true, false, false);
+  OublieReglagesModele();
+  int16_t volume = 0, volumeUtilisateur = 0;
+  int32_t dossier = 0, dossierUtilisateur = 0;
+  RacinesModeles(&volume, &dossier, &volumeUtilisateur, &dossierUtilisateur);
+  InitNavigateurFichiers(d, kListe, &gChoix.navigateur, DessineListe, volume, dossier, volumeUtilisateur,
+                         dossierUtilisateur, FiltreModele, nullptr, nullptr, false, true, false, false);
   gChoix.navigateurPret = true;
   if (NombreEntreesNavigateur(&gChoix.navigateur) == 0) Avertissement(nullptr, 0, GetChaineListe(kTextesModeles, 1));
   LitIndexNavigateur(&gChoix.navigateur, kIndexModeles);
   RemplitListeNavigateur(&gChoix.navigateur, 0, false);
   if (gChoix.navigateur.liste != nullptr && NbLignesListe(gChoix.navigateur.liste) > 0)
     SetListeSelection(gChoix.navigateur.liste, 0);
+  // The last-defined model is selected when it is listed.
+  if (LigneEntreeParNomNavigateur(&gChoix.navigateur, NomDernierModele().c_str()) >= 0)
+    SelectionneEntreeParNomNavigateur(&gChoix.navigateur, NomDernierModele().c_str());
+  if (!newScore)
+    for (int16_t i = kPremierReglage; i <= kDernierReglage; ++i) MontreItem(d, i, false);
   DefAfficheItem(d, kApercu, DessineApercu);
   DefFiltreTouchesDialogue(d, FiltreTouchesChoix);
   char choisi[1024];
@@ -208,6 +270,7 @@ bool DialogueNouveauModele(char* path, bool newScore) {
     const int16_t avant = GetSelectionNavigateur(&gChoix.navigateur);
     item = DialogueModal(d);
     if (item == kAnnuler || item <= 0) break;
+    if (item == kMesures) DemandeMesures(d);
     if (item == kOK && CheminChoisi(choisi)) {
       accepte = true;
       break;
@@ -225,7 +288,12 @@ bool DialogueNouveauModele(char* path, bool newScore) {
     if (GetSelectionNavigateur(&gChoix.navigateur) != avant) InvalItem(d, kApercu);
     ActiveItem(d, kOK, CheminChoisi(choisi) ? 1 : 0);
   }
-  if (accepte) StrCopyN(path, choisi, 1024);
+  if (accepte) {
+    StrCopyN(path, choisi, 1024);
+    SauveDernierModele();
+  } else {
+    OublieReglagesModele();
+  }
   EcritIndexNavigateur(&gChoix.navigateur, &d->window, kIndexModeles);
   Ferme();
   FermeDialog(d);

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 struct DocumentPartition;
+struct PartitionRecord;
+typedef PartitionRecord** PartitionHandle;
 
 struct EntreeNavigateur;
 
@@ -28,3 +30,26 @@ void MarquesContenuModele(DocumentPartition* doc, DescriptionModele* d);
 // model; on OK the description is written back. False when cancelled, or when a document
 // without a description is not confirmed as a model (message 397).
 bool DialogueDescriptionModele(DocumentPartition* doc);
+
+// The new-score settings the chooser keeps for the score made from the chosen model.
+struct ReglagesNouveauModele {
+  int16_t nbMesures = 0;          // 0: the model's count
+  int16_t mesuresParSysteme = 0;  // 0: the model's layout, -1: free
+};
+ReglagesNouveauModele& GetReglagesNouveauModele();
+void OublieReglagesModele();
+
+// The repeat period of a model's last measures: the largest P from b - b/2 - 1 down to 2 for
+// which measures b - 2P .. b - P - 1 match the P measures after them (signature block, key,
+// bar actions); else 1.
+int16_t PeriodeRepetitionModele(PartitionHandle score);
+// Brings the score to n measures: the new ones copy the measures (and bar actions) of the last
+// period in turn; fewer measures are deleted from the first, unless keepMeasures. False when
+// the measures could not be added.
+bool AjusteNbMesuresModele(PartitionHandle score, int16_t n, bool keepMeasures);
+// The first used instrument that is no drum becomes the chord instrument of every ordinary staff.
+void PoseInstrumentAccordsModele(PartitionHandle score);
+// A score just read from the chosen model gets the kept settings (measure count, measures per
+// system; none for a model with accompaniments or rhythm patterns as to deleting measures)
+// and its chord instrument; the settings are then forgotten.
+bool AppliqueReglagesModele(DocumentPartition* doc);

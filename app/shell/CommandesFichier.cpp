@@ -170,8 +170,10 @@ void CommandeNouveauDocument(const ContexteCommande&) {
   char chemin[1024] = "";
   if (DialogueNouveauModele(chemin, true)) {
     if (DocumentPartition* nouveau = CreeFenetreDocument(0)) {
-      if (ChargeModeleFichier(nouveau, chemin))
+      if (ChargeModeleFichier(nouveau, chemin)) {
+        AppliqueReglagesModele(nouveau);
         AfficheDocumentModele(nouveau, true);
+      }
       else
         FermeDocument(nouveau);
     }

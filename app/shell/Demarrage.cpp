@@ -500,7 +500,9 @@ bool ChargeModeleDansDocument(DocumentPartition* doc) {
   NomDernierModele(nom);
   bool charge = false;
   PushPath("");
-  if (VaDossierModeles() == noErr) charge = OuvreModeleDocument(doc, nom);
+  // The user's last-defined model first, then the one shipped with the models.
+  if (VaDossierModelesUtilisateur() == noErr) charge = OuvreModeleDocument(doc, nom);
+  if (!charge && VaDossierModeles() == noErr) charge = OuvreModeleDocument(doc, nom);
   PopPath("");
   if (!charge && VaDossierDepart() == noErr) charge = OuvreModeleDocument(doc, "Piano.vor");
   if (charge) CopieEntetesDefaut(doc);

@@ -153,9 +153,9 @@ bool InsereNoteGeneree(const EvenementRecord* note, const ObjetPortee* object, P
 
 // Least form: the origin-6 generator is not run (none exists); the object template applies its
 //   marks only (the grace notes and the other setting groups of the rule's object are not copied);
-//   a note's link references are not redirected (the copies carry no tie or slur links); the play
-//   start does not split yet (the split runs where the generated staves are regenerated), and the
-//   editing command has no menu item.
+//   a note's link references are not redirected (the copies carry no tie or slur links), and the
+//   editing command has no menu item. At play start (EclatePorteesLoisLecture) a staff whose bar
+//   repeats are written out plays its copy unsplit.
 bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generated) {
   if (score == nullptr || staff == nullptr) return false;
   const int16_t source = GetIndexPortee(score, staff);
@@ -273,9 +273,9 @@ bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generat
 
 // Least form: the origin-6 generator is not run (none exists); the object template applies its
 //   marks only (the grace notes and the other setting groups of the rule's object are not copied);
-//   a note's link references are not redirected (the copies carry no tie or slur links); the play
-//   start does not split yet (the split runs where the generated staves are regenerated), and the
-//   editing command has no menu item.
+//   a note's link references are not redirected (the copies carry no tie or slur links), and the
+//   editing command has no menu item. At play start (EclatePorteesLoisLecture) a staff whose bar
+//   repeats are written out plays its copy unsplit.
 bool GenerePorteesLois(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return score != nullptr;
   // Only the staves there before the split are split: the new ones come after them.
@@ -293,6 +293,38 @@ bool GenerePorteesLois(PartitionHandle score) {
     EngineRecalculePorteesMasquees(score);
   }
   return true;
+}
+
+bool EclatePorteesLoisLecture(PartitionHandle score) {
+  if (score == nullptr || (*score)->staves == nullptr) return score != nullptr;
+  SupprimePorteesParOrigine(score, kOrigineLois);
+  RazMarquesEclatement(score);
+  const int16_t n = (*score)->staffCount;
+  bool ok = true, eclate = false;
+  for (int16_t i = 0; i < n && ok; ++i) {
+    PorteeHandle s = (*score)->staves[i];
+    if ((*s)->origin != 0 || (*s)->ruleCount <= 0 || (*s)->playbackSwitch2 == 0 || !AUnNote(s)) continue;
+    bool instrument = false;
+    for (int16_t k = 0; k < (*s)->ruleCount && !instrument; ++k) {
+      const LoiRecord* loi = GetLoiPortee(s, k);
+      instrument = loi != nullptr && !loi->IsDefaultInstrument && loi->AppliedInstrument >= 0;
+    }
+    if (!instrument) continue;
+    ok = EclatePorteeParLois(score, s, true);
+    eclate = true;
+  }
+  if (!ok) SupprimePorteesParOrigine(score, kOrigineLois);
+  // The split staves are heard through their generated staves only.
+  for (int16_t i = n; ok && i < (*score)->staffCount; ++i) {
+    const PorteeRecord& p = **(*score)->staves[i];
+    if (p.origin == kOrigineLois && p.sourceIndex >= 0 && p.sourceIndex < n) (*(*score)->staves[p.sourceIndex])->playbackSwitch2 = 0;
+  }
+  if (eclate) {
+    RecalculePorteesLiaisons(score);
+    InvalideCalculsPartition(score, RecalculHorizontal);
+    EngineRecalculePorteesMasquees(score);
+  }
+  return ok;
 }
 
 void SupprimePorteesLois(PartitionHandle score) {

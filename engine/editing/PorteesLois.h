@@ -17,6 +17,11 @@ constexpr int16_t kLoiStandard = -2;  // loiGeneree of the standard staff
 // rebuilds the slur links, marks the score and recomputes the hidden flags. False on failure.
 bool GenerePorteesLois(PartitionHandle score);
 void SupprimePorteesLois(PartitionHandle score);
+// The split as the score starts playing: staves of an earlier split go, then every playing
+// staff of origin 0 with notes and a rule naming an instrument of its own is split, and muted
+// while its staves play (they keep its play switch). False when a split failed: its staves go
+// and the staff plays as it is.
+bool EclatePorteesLoisLecture(PartitionHandle score);
 void RazMarquesEclatement(PartitionHandle score);
 // The split of one staff; `generated`: hidden staves of origin 4, else real staves replacing it.
 bool EclatePorteeParLois(PartitionHandle score, PorteeHandle staff, bool generated);

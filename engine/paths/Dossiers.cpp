@@ -425,6 +425,7 @@ OSErr VaDossierFonts() { return Va(gDossiers.fonts); }
 OSErr VaDossierRsrc() { return Va(gDossiers.rsrc); }
 OSErr VaDossierZOVurev() { return Va(gDossiers.zovurev); }
 OSErr VaDossierModeles() { return Va(gDossiers.modeles); }
+OSErr VaDossierModelesUtilisateur() { return VaReglages("Models"); }
 OSErr VaDossierPortees() { return Va(gDossiers.portees); }
 OSErr VaDossierScripts() { return Va(gDossiers.scripts); }
 OSErr VaDossierIcones() { return Va(gDossiers.icones); }

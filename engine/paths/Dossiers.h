@@ -52,6 +52,8 @@ OSErr VaDossierRsrc();
 OSErr VaDossierRsrcVersion();
 OSErr VaDossierZOVurev();
 OSErr VaDossierModeles();
+// The user's models folder (Settings/Models), made when missing.
+OSErr VaDossierModelesUtilisateur();
 // The install folder's "Staves/" (kBadFolderIdErr when it is missing).
 OSErr VaDossierPortees();
 OSErr VaDossierScripts();

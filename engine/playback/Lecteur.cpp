@@ -34,6 +34,8 @@ struct EtatLecteur {
   std::string journal;
 };
 EtatLecteur gLecteur;
+// Installed by the wiring, like the other layers' services: a reset keeps it.
+EclatementLoisLecture gEclatementLois = nullptr;
 // Read by the timer thread.
 std::atomic<PartitionHandle> gJouee{nullptr};
 std::atomic<DocumentPartition*> gDocumentJoue{nullptr};
@@ -272,11 +274,16 @@ void StoppeLecture(int16_t a, int16_t b) {
   if (GetModeJoue() != 0) TermineLecture(a, b);
 }
 
-// Least form: the bar repeat symbols are written out into play copies, and the metronome
-//   staves are made when the metronome or a count-in plays; the instruments are not set up.
+void SetEclatementLoisLecture(EclatementLoisLecture split) { gEclatementLois = split; }
+
+// Least form: the bar repeat symbols are written out into play copies, the staves are split by
+//   their rules' instruments, and the metronome staves are made when the metronome or a count-in
+//   plays; the instruments are not set up.
 bool PrepareLecturePartition(PartitionHandle score) {
   if (score == nullptr) return false;
   if (!DeveloppeRepetitionsPartition(score)) return false;
+  // A failed split leaves the staves to play as they are.
+  if (gEclatementLois != nullptr) gEclatementLois(score);
   // The stop takes off the metronome staves, also those that switching it on while the score
   // plays makes.
   gLecteur.metronomePrepare = true;
@@ -289,7 +296,13 @@ bool PrepareLecturePartition(PartitionHandle score) {
 
 void NettoiePorteesLecture(PartitionHandle score) {
   if (score == nullptr || (*score)->staves == nullptr) return;
-  // A written-out copy muted its source while it played: the source plays again.
+  // A written-out copy muted its source while it played: the source plays again. A staff split
+  // by its rules gets back the play switch its staves copied from it.
+  for (int16_t i = 0; i < (*score)->staffCount; ++i) {
+    const PorteeRecord& p = **(*score)->staves[i];
+    if (p.origin == kOriginePorteeLecture && p.sourceIndex >= 0 && p.sourceIndex < (*score)->staffCount)
+      (*(*score)->staves[p.sourceIndex])->playbackSwitch2 = p.playbackSwitch2;
+  }
   for (int16_t i = 0; i < (*score)->staffCount; ++i) {
     const PorteeRecord& p = **(*score)->staves[i];
     if (p.origin != OriginePorteeDeveloppee || p.sourceIndex < 0 || p.sourceIndex >= (*score)->staffCount) continue;

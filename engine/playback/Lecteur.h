@@ -31,6 +31,11 @@ void ResetPaletteJeu();
 // copies), and the removal of the staves made for it (origins 6 and 4).
 bool PrepareLecturePartition(PartitionHandle score);
 void NettoiePorteesLecture(PartitionHandle score);
+// The split of the staves by the instruments of their rules as a score starts playing (the
+// editing layer's): hidden staves of origin 4 whose source staff is muted meanwhile (its play
+// switch is given back from theirs when they go). None until installed.
+typedef bool (*EclatementLoisLecture)(PartitionHandle score);
+void SetEclatementLoisLecture(EclatementLoisLecture split);
 int32_t GetPositionLecture();
 void SetPositionSiLecture(int32_t position);
 // Starts the MIDI output queues and resumes a running digital input at its position.

@@ -808,6 +808,27 @@ bool ChargeEchantillonsInstrument(InstrumentRecord* ins) {
   return false;
 }
 
+bool ChargeVibratoTremoloBase(InstrumentRecord* ins, bool tremolo) {
+  if (ins == nullptr || !BaseDeSonPrete()) return false;
+  int16_t sound = static_cast<int16_t>(ins->numero);
+  const int16_t previous = CurResFile();
+  bool ok = OuvreFichierSon(sound) > 0;
+  if (!ok) {
+    sound = ChoisitSonBase(sound, false);
+    ok = OuvreFichierSon(sound) > 0;
+  }
+  if (ok) {
+    if (tremolo)
+      ChargeReglage(sound, FourCC("Trem"),
+                    {&ins->TremoloDelay, &ins->TremoloRaiseDuration, &ins->TremoloPeriod, &ins->TremoloDepth});
+    else
+      ChargeReglage(sound, FourCC("Vibr"),
+                    {&ins->VibratoDelay, &ins->VibratoRaiseDuration, &ins->VibratoPeriod, &ins->VibratoDepth});
+  }
+  if (previous > 0) UseResFile(previous);
+  return ok;
+}
+
 void InstalleRappelsEchantillonsPackes(const RappelsEchantillonsPackes& table) {
   InstalleTableHooks(gRappelsPackes, table, kDefautsPackes);
 }

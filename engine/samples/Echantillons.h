@@ -93,6 +93,10 @@ void TrieEchantillonsInstrument(InstrumentRecord* instrument);
 // Loads the template, samples and settings of the instrument's sound from the sound base, or of
 // the sound the base offers for it; false (after the report) when neither loads.
 bool ChargeEchantillonsInstrument(InstrumentRecord* instrument);
+// The sound base's vibrato (tremolo with `tremolo`) of the instrument's sound, or of the sound
+// the base offers for it, into the instrument's four values; false when the base has no such
+// sound (the values are then left as they are).
+bool ChargeVibratoTremoloBase(InstrumentRecord* instrument, bool tremolo);
 // One record of a sound's "%05d.rsd" file (big-endian header); null when missing.
 Handle LitEchantillonFichier(int16_t sound, int16_t record);
 // The same from the sample file at path (the position cache keyed by the sound and record).

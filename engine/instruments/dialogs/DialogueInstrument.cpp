@@ -31,6 +31,7 @@
 #include "toolkit/drawing/IxelRects.h"
 #include "toolkit/drawing/IxelShapes.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/sound/IxelBeep.h"
 #include "toolkit/files/IxelFiles.h"
 #include "toolkit/files/IxelOpenURL.h"
 #include "toolkit/folders/IxelFolders.h"
@@ -999,6 +1000,32 @@ void CommandeBanque(int16_t item) {
   }
 }
 
+// The vibrato or tremolo of the working instrument: the bank's when it has none of its own,
+// edited in dialog 1182; confirmed, the instrument keeps its own.
+void EditeVibratoTremolo(bool tremolo) {
+  Etat& e = E();
+  if (!LitPageSon()) {
+    IxelCollapse("%s", "Bad input");
+    return;
+  }
+  InstrumentRecord& ins = e.travail;
+  uint8_t& propre = tremolo ? ins.IsCustomTremolo : ins.IsCustomVibrato;
+  if (!propre) ChargeVibratoTremoloBase(&ins, tremolo);
+  int16_t* champs[4] = {tremolo ? &ins.TremoloDelay : &ins.VibratoDelay,
+                        tremolo ? &ins.TremoloRaiseDuration : &ins.VibratoRaiseDuration,
+                        tremolo ? &ins.TremoloPeriod : &ins.VibratoPeriod, tremolo ? &ins.TremoloDepth : &ins.VibratoDepth};
+  int16_t valeurs[4];
+  for (int k = 0; k < 4; ++k) valeurs[k] = *champs[k];
+  if (DialogueValeursSon(tremolo, valeurs)) {
+    for (int k = 0; k < 4; ++k) *champs[k] = valeurs[k];
+    propre = 1;
+    e.modifie = true;
+    if (e.portee != nullptr) AppliqueInstrumentPortee(&e.travail);
+  }
+  LitPageSon();
+  RafraichitPageSon();
+}
+
 // The common items; false ends the dialog.
 bool CommandePageSon(int16_t item, bool* accepte) {
   Etat& e = E();
@@ -1042,6 +1069,8 @@ bool CommandePageSon(int16_t item, bool* accepte) {
       RafraichitPageSon();
       return true;
     case kCanalLibre: CanalLibreSuivant(); return true;
+    case kVibrato: EditeVibratoTremolo(false); return true;
+    case kTremolo: EditeVibratoTremolo(true); return true;
     default: return true;
   }
 }
@@ -1228,8 +1257,8 @@ void ChoisitLigneSon(int16_t row, bool command) {
 
 // Least form: page 2002 is a least page (the common items of page 2003) until the sample page's
 //   owner installs `InstalleRappelsPageEchantillons`; the sound base's own sound sets (rows
-//   starting with "*", their description files and information texts) are missing; items 19 to 21
-//   (vibrato, tremolo, effects) and the picture chooser (39) do nothing; the page opens at its
+//   starting with "*", their description files and information texts) are missing; item 21
+//   (effects: the effects editor is missing) and the picture chooser (39) do nothing; the page opens at its
 //   resource's size (no `DisposePageSon` re-layout) and the lists are not refilled when the sound
 //   base changes (`RafraichitDialogueInstrument`).
 bool DialogueInstrument(DocumentPartition* doc, PorteeHandle staff, int32_t mode, bool warnShared, int16_t* slot) {
@@ -1338,4 +1367,48 @@ void CableDialogueInstrument() {
   r.dialogue = DialogueInstrument;
   r.demandeNom = DialogueNomInstrument;
   InstalleRappelsDialogueInstrument(r);
+}
+
+namespace {
+constexpr int16_t kDialogueValeursSon = 1182;
+enum : int16_t { kValeursOK = 1, kValeursAnnuler = 2, kPremiereValeur = 3, kPremierLibelle = 7 };
+}  // namespace
+
+bool DialogueValeursSon(bool tremolo, int16_t values[4]) {
+  if (values == nullptr) return false;
+  DialogPtr d = OuvreDialog(kDialogueValeursSon);
+  if (d == nullptr) return false;
+  SetDialogDefaultItem(d, kValeursOK);
+  SetDialogCancelItem(d, kValeursAnnuler);
+  SetWTitleText(&d->window, GetChaineListe(kDialogueValeursSon, tremolo ? 2 : 1));
+  for (int16_t k = 0; k < 4; ++k) {
+    SetTexteItem(d, static_cast<int16_t>(kPremierLibelle + k), GetChaineListe(kDialogueValeursSon, static_cast<int16_t>(3 + k)));
+    SetValTexteItem(d, static_cast<int16_t>(kPremiereValeur + k), values[k]);
+  }
+  SelectTexteItem(d, kPremiereValeur);
+  int16_t lu[4] = {0, 0, 0, 0};
+  int16_t item = 0;
+  for (;;) {
+    item = DialogueModal(d);
+    if (item <= 0 || item == kValeursAnnuler) break;
+    if (item != kValeursOK) continue;
+    int16_t mauvais = 0;
+    for (int16_t k = 0; k < 4 && mauvais == 0; ++k) {
+      char texte[256] = "";
+      GetTexteItem(d, static_cast<int16_t>(kPremiereValeur + k), texte);
+      char* fin = nullptr;
+      const long v = std::strtol(texte, &fin, 10);
+      while (fin != nullptr && *fin == ' ') ++fin;
+      if (fin == texte || fin == nullptr || *fin != 0 || v < -32768 || v > 32767) mauvais = static_cast<int16_t>(kPremiereValeur + k);
+      else lu[k] = static_cast<int16_t>(v);
+    }
+    if (mauvais == 0) break;
+    SysBeep(1);
+    SelectTexteItem(d, mauvais);
+  }
+  const bool ok = item == kValeursOK;
+  if (ok)
+    for (int k = 0; k < 4; ++k) values[k] = lu[k];
+  FermeDialog(d);
+  return ok;
 }

@@ -28,6 +28,10 @@ bool DialogueNomInstrument(PartitionHandle score, char* name);
 // Installs both in the instruments' table.
 void CableDialogueInstrument();
 
+// The four-value settings dialog (1182) of a vibrato (tremolo with `tremolo`): the values in
+// and, when confirmed, out. A value that is no number from -32768 to 32767 keeps the dialog open.
+bool DialogueValeursSon(bool tremolo, int16_t values[4]);
+
 // Page kinds: the dialog resource of each page.
 enum : int16_t { kPageBanqueSons = 2000, kPageMidi = 2001, kPageEchantillons = 2002, kPageLogiciel = 2003 };
 // The page for a device: with full, or in file mode when no sound file was found, 'obsn' and

@@ -7,6 +7,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/FichierSonEdite.h"
 #include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/TransformationsSon.h"
 #include "engine/samples/edition/VueOnde.h"
@@ -275,8 +276,8 @@ bool ItemEditionActif(int16_t item) {
   }
 }
 
-// Least form: load and save of the whole sound file (32, 33) run nothing; a new sound (30) leaves
-//   the set's values and the instrument's vibrato, tremolo and effects as they are.
+// Least form: a new sound (30) leaves the set's values and the instrument's vibrato, tremolo and
+//   effects as they are.
 void ExecuteMenuEdition(DialogPtr dialog, int16_t item) {
   EtatEditionSon& e = GetEtatEditionSon();
   Handle h = SonCourant();
@@ -341,6 +342,8 @@ void ExecuteMenuEdition(DialogPtr dialog, int16_t item) {
     case kEditionFantome: gFantome = !gFantome; break;
     case kEditionImporte: ImporteFichierSon(dialog); break;
     case kEditionExporte: ExporteFichierSon(); break;
+    case kEditionChargeFichier: ChargeFichierSon(dialog); break;
+    case kEditionSauveFichier: SauveFichierSon(dialog); break;
     case kEdition8Bits:
       if (EnteteCmd(h)->bits != 8 && ConfirmeMessageFenetreDevant(kMessageConversion))
         ConvertitFormatEchantillon(dialog, 0, 8);

@@ -31,6 +31,8 @@ enum : int16_t {
   kEditionImporte = 27,
   kEditionExporte = 28,
   kEditionNouveauSon = 30,
+  kEditionChargeFichier = 32,
+  kEditionSauveFichier = 33,
 };
 
 // Removes the selection's samples from the working sample; the markers after it move down

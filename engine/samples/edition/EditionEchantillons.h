@@ -16,6 +16,7 @@
 #include "engine/samples/edition/EditionFlux.h"
 #include "engine/samples/edition/EditeurPisteAudio.h"
 #include "engine/samples/edition/EditionSon.h"
+#include "engine/samples/edition/FichierSonEdite.h"
 #include "engine/samples/edition/ImportFichiersSon.h"
 #include "engine/samples/edition/ImportSoundFont.h"
 #include "engine/samples/edition/PageEchantillons.h"

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "engine/editing/Editing.h"
+#include "engine/files/ScoreFiles.h"
 #include "engine/language/Language.h"
+#include "engine/score/Score.h"
 #include "engine/score/ChampsFichier.h"
 #include "engine/score/Document.h"
 #include "online/navigateur/NavigateurFichiers.h"
@@ -157,4 +162,119 @@ TEST_F(ChoixModeles, TheDescriptionDialogRewritesTheCodesWithTheScoresMarks) {
   while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
   LibereChampsFichierDocument(&doc->fichier);
   IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+}
+
+namespace {
+
+MesureRecord* MesuresModele(PartitionHandle score) {
+  return reinterpret_cast<MesureRecord*>(*(*score)->measureTables[0]);
+}
+
+// An 8-measure piano model whose measures carry the numerators of `valeurs` (a time-signature
+// field of their signature block) and a bar action at each measure of `actions`.
+DocumentPartition* ModeleMesures(const std::vector<int16_t>& valeurs, const std::vector<int16_t>& actions = {}) {
+  DocumentPartition* doc = testsupport::GenerePartitionPiano(static_cast<int16_t>(valeurs.size()));
+  PartitionHandle score = doc->currentScore;
+  for (size_t m = 0; m < valeurs.size(); ++m) MesuresModele(score)[m].signature.DisplayedTimeSignatureNumerator2 = valeurs[m];
+  for (int16_t m : actions) {
+    const int32_t i = AjouteActionMesure(score);
+    ActionMesure* a = reinterpret_cast<ActionMesure*>(*(*score)->barActions) + i;
+    a->Bar = m;
+    a->Type = 3;
+    a->Action = 7;
+  }
+  MajDerniereMesure(score);
+  return doc;
+}
+
+void LibereModele(DocumentPartition* doc) {
+  while (doc->scoreCount > 0) SupprimePartitionDuDocument(doc, doc->scores[0]);
+  LibereChampsFichierDocument(&doc->fichier);
+  IxelDisposePtr(reinterpret_cast<Ptr>(doc));
+}
+
+}  // namespace
+
+// The period search starts at b - b/2 - 1 = 3 measures for 8: a whole half is never taken.
+TEST(MesuresModele, ThePeriodIsTheLargestRepeatBelowHalfTheMeasures) {
+  struct Cas {
+    std::vector<int16_t> valeurs;
+    std::vector<int16_t> actions;
+    int16_t periode;
+  } const cas[] = {
+      {{0, 0, 0, 0, 0, 0, 0, 0}, {}, 3},
+      {{0, 0, 1, 2, 3, 1, 2, 3}, {}, 3},
+      {{0, 0, 0, 0, 1, 2, 1, 2}, {}, 2},
+      {{1, 2, 3, 4, 1, 2, 3, 4}, {}, 1},  // the four-measure repeat is a half
+      {{0, 0, 0, 0, 0, 0, 0, 0}, {3}, 2},   // measure 3's action is not at 6
+      {{0, 0, 0, 0, 0, 0, 0, 0}, {2, 5}, 3},
+      {{0, 0, 0}, {}, 1},
+  };
+  for (const Cas& c : cas) {
+    DocumentPartition* doc = ModeleMesures(c.valeurs, c.actions);
+    EXPECT_EQ(PeriodeRepetitionModele(doc->currentScore), c.periode) << ::testing::PrintToString(c.valeurs);
+    LibereModele(doc);
+  }
+}
+
+TEST(MesuresModele, MoreMeasuresRepeatTheLastPeriodFewerAreTakenFromTheStart) {
+  DocumentPartition* doc = ModeleMesures({9, 9, 1, 2, 3, 1, 2, 3}, {2, 5});
+  PartitionHandle score = doc->currentScore;
+  ASSERT_TRUE(AjusteNbMesuresModele(score, 40, false));
+  ASSERT_EQ((*score)->measureCount, 40);
+  for (int16_t m = 8; m < 40; ++m)
+    EXPECT_EQ(MesuresModele(score)[m].signature.DisplayedTimeSignatureNumerator2, 1 + (m - 8) % 3) << m;
+  LibereModele(doc);
+  // A one-measure model: every new measure copies it, its time signature shown on the first only.
+  doc = ModeleMesures({0});
+  score = doc->currentScore;
+  MesuresModele(score)[0].IsDisplayedTimeSignature = 1;
+  MesuresModele(score)[0].ForcedNumbering = 5;
+  ASSERT_TRUE(AjusteNbMesuresModele(score, 6, false));
+  ASSERT_EQ((*score)->measureCount, 6);
+  for (int16_t m = 1; m < 6; ++m) {
+    EXPECT_EQ(MesuresModele(score)[m].IsDisplayedTimeSignature, 0) << m;
+    EXPECT_EQ(MesuresModele(score)[m].ForcedNumbering, 0) << m;
+  }
+  LibereModele(doc);
+  doc = ModeleMesures({9, 9, 1, 2, 3, 1, 2, 3}, {2, 5});
+  score = doc->currentScore;
+  ASSERT_TRUE(AjusteNbMesuresModele(score, 40, false));
+  // Measure 5's action comes back every third measure from 8.
+  std::vector<int16_t> barres;
+  const auto* a = reinterpret_cast<const ActionMesure*>(*(*score)->barActions);
+  for (int32_t i = 0; i < NbActions(score); ++i) barres.push_back(a[i].Bar);
+  std::sort(barres.begin(), barres.end());
+  std::vector<int16_t> attendu = {2, 5};
+  for (int16_t m = 8; m < 40; m += 3) attendu.push_back(m);
+  EXPECT_EQ(barres, attendu);
+  LibereModele(doc);
+
+  // Fewer: the first measures go, unless the model keeps its measures.
+  doc = ModeleMesures({1, 2, 3, 4, 5, 6, 7, 8});
+  ASSERT_TRUE(AjusteNbMesuresModele(doc->currentScore, 8, true));
+  ASSERT_TRUE(AjusteNbMesuresModele(doc->currentScore, 3, true));
+  EXPECT_EQ((*doc->currentScore)->measureCount, 8);
+  ASSERT_TRUE(AjusteNbMesuresModele(doc->currentScore, 3, false));
+  ASSERT_EQ((*doc->currentScore)->measureCount, 3);
+  EXPECT_EQ(MesuresModele(doc->currentScore)[0].signature.DisplayedTimeSignatureNumerator2, 6);
+  EXPECT_EQ(MesuresModele(doc->currentScore)[2].signature.DisplayedTimeSignatureNumerator2, 8);
+  LibereModele(doc);
+}
+
+TEST(MesuresModele, TheKeptSettingsApplyOnceAndOrdinaryStavesGetTheChordInstrument) {
+  DocumentPartition* doc = ModeleMesures({0, 0, 0, 0});
+  PartitionHandle score = doc->currentScore;
+  ASSERT_GE((*score)->instrumentCount, 1);
+  const int16_t piano = (*(*score)->staves[0])->instrumentIndex;
+  (*(*score)->staves[0])->fichier.ParamAccords5 = -1;
+  GetReglagesNouveauModele().nbMesures = 12;
+  ASSERT_TRUE(AppliqueReglagesModele(doc));
+  EXPECT_EQ((*score)->measureCount, 12);
+  EXPECT_EQ(GetReglagesNouveauModele().nbMesures, 0) << "forgotten once applied";
+  EXPECT_EQ((*(*score)->staves[0])->fichier.ParamAccords5, piano);
+  EXPECT_EQ((*(*score)->staves[1])->fichier.ParamAccords5, piano);
+  ASSERT_TRUE(AppliqueReglagesModele(doc));
+  EXPECT_EQ((*score)->measureCount, 12);
+  LibereModele(doc);
 }

@@ -13,7 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/prefs/ChoixModeles.h"
+#include "app/shell/Demarrage.h"
 #include "app/shell/EvenementsHautNiveau.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "engine/language/Language.h"
+#include "online/navigateur/NavigateurFichiers.h"
+#include "toolkit/files/IxelFiles.h"
+#include "toolkit/folders/IxelFolders.h"
 #include "app/shell/Evenements.h"
 #include "app/shell/FenetresDocuments.h"
 #include "app/shell/Shell.h"
@@ -178,6 +185,59 @@ TEST_F(CommandesFichier, NewOpensAnotherDocumentWindow) {
   EXPECT_EQ(nouveau->fichier.CreationDate, kMaintenant);
   EXPECT_EQ(nouveau->fichier.ModificationDate, kMaintenant);
   EXPECT_EQ(nouveau->fichier.timeSpentMs, 0);
+}
+
+// Measures... in the chooser asks the measure count and the measures per system; the new score
+// has that many measures, and the chosen model is kept as the last-defined one in the user's
+// models folder, listed for an existing score only.
+TEST_F(CommandesFichier, NewTakesTheChosenMeasureCountAndKeepsTheLastDefinedModel) {
+  DocumentPartition* doc = Fenetre();
+  ASSERT_NE(doc, nullptr);
+  testsupport::TempFolder home;
+  setenv("HOME", home.path.c_str(), 1);
+  ASSERT_EQ(InitDossiersInstallation(nullptr, 0), kDossiersOK);
+  std::string question;
+  testsupport::ScriptDialogue modele{{{15, nullptr},
+                                      {1, [&](DialogPtr d) {
+                                         question = testsupport::DialogItemText(d, 4);
+                                         SetTexteItem(d, 3, "40");
+                                       }},
+                                      {1, [](DialogPtr d) { SetTexteItem(d, 3, "4"); }},
+                                      {1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &modele);
+  CommandeMenuFichier(&doc->window->window, 1);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(modele.pos, 4u);
+  EXPECT_EQ(question, GetChaineMessage(553));
+  DocumentPartition* nouveau = GetDocumentOfWindow(FrontNonFloatingWindow());
+  ASSERT_NE(nouveau, nullptr);
+  ASSERT_NE(nouveau, doc);
+  EXPECT_EQ((*nouveau->currentScore)->measureCount, 40);
+  EXPECT_EQ(GetReglagesNouveauModele().nbMesures, 0);
+
+  char nom[64];
+  NomDernierModele(nom);
+  PushPath("");
+  ASSERT_EQ(VaDossierModelesUtilisateur(), noErr);
+  char dossier[kIxelPathBufferSize] = "";
+  GetCurrentFolderPath(dossier);
+  PopPath("");
+  const std::string dernier = std::string(dossier) + "/" + nom;
+  ASSERT_TRUE(FileExists(dernier.c_str())) << dernier;
+  SetChoixModeleNouvellePartition(true);
+  char titre[256] = "";
+  EntreeNavigateur e{};
+  EXPECT_FALSE(FiltreModele(dernier.c_str(), &e, titre));
+  SetChoixModeleNouvellePartition(false);
+  EXPECT_TRUE(FiltreModele(dernier.c_str(), &e, titre));
+  EXPECT_STREQ(titre, GetChaineMessage(555));
+  SetChoixModeleNouvellePartition(true);
+  // Cancel forgets a count asked.
+  testsupport::ScriptDialogue annule{{{15, nullptr}, {1, [](DialogPtr d) { SetTexteItem(d, 3, "7"); }}, {2, nullptr}, {2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  CommandeMenuFichier(&doc->window->window, 1);
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(GetReglagesNouveauModele().nbMesures, 0);
 }
 
 // Clear on a selection of one symbol deletes that symbol only and leaves an insertion point

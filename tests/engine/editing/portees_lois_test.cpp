@@ -8,6 +8,7 @@
 #include "engine/editing/PorteesGenerees.h"
 #include "engine/instruments/Instruments.h"
 #include "engine/links/OstLois.h"
+#include "engine/playback/Lecteur.h"
 #include "engine/score/ChampsEvenement.h"
 #include "engine/score/Evenements.h"
 #include "engine/score/InstrumentRecord.h"
@@ -210,6 +211,55 @@ TEST_F(PorteesLois, MovedStavesRenumberTheGeneratedOrigins) {
     DeplacePorteeSourceGeneree(score, 2, 5);
     EXPECT_EQ((*g)->sourceIndex, c.attendue) << c.origine;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The split as a score starts playing, through the player's preparation and its cleanup.
+class PorteesLoisLecture : public PorteesLois {
+ protected:
+  void SetUp() override { SetEclatementLoisLecture(EclatePorteesLoisLecture); }
+  void TearDown() override { SetEclatementLoisLecture(nullptr); }
+};
+
+TEST_F(PorteesLoisLecture, RuleStavesPlayInsteadOfTheirSourceUntilTheStop) {
+  PorteeHandle p = Portee({60, 162, 64});
+  Loi(p, "Stacc", Instrument());
+  PorteeHandle autre = Portee({67, 169});
+  std::snprintf((*autre)->name, sizeof (*autre)->name, "Oboe");
+  Loi(autre, "Same", -1);  // no instrument of its own: the staff plays as it is
+  for (int tour = 0; tour < 2; ++tour) {
+    ASSERT_TRUE(PrepareLecturePartition(score));
+    ASSERT_EQ((*score)->staffCount, 4) << tour;
+    PorteeHandle standard = ParNom("Flute-StdInstr"), regle = ParNom("Flute-Stacc");
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(regle, nullptr);
+    EXPECT_EQ(Hauteurs(standard), (std::vector<int>{60, 64}));
+    EXPECT_EQ(Hauteurs(regle), (std::vector<int>{62}));
+    EXPECT_EQ((*p)->playbackSwitch2, 0) << "the source is heard through its staves only";
+    EXPECT_EQ((*standard)->playbackSwitch2, 1);
+    EXPECT_EQ((*regle)->playbackSwitch2, 1);
+    EXPECT_EQ((*autre)->playbackSwitch2, 1);
+    NettoiePorteesLecture(score);
+    EXPECT_EQ((*score)->staffCount, 2);
+    EXPECT_EQ((*p)->playbackSwitch2, 1);
+  }
+  // Staves an earlier regeneration left (both staves split) are replaced, not doubled.
+  RazMarquesEclatement(score);
+  ASSERT_TRUE(GenerePorteesLois(score));
+  ASSERT_EQ((*score)->staffCount, 5);
+  ASSERT_TRUE(PrepareLecturePartition(score));
+  EXPECT_EQ((*score)->staffCount, 4);
+  EXPECT_EQ(ParNom("Oboe-StdInstr"), nullptr);
+  NettoiePorteesLecture(score);
+  // A muted staff is not split and stays muted.
+  (*p)->playbackSwitch2 = 0;
+  ASSERT_TRUE(PrepareLecturePartition(score));
+  EXPECT_EQ((*score)->staffCount, 2);
+  NettoiePorteesLecture(score);
+  EXPECT_EQ((*p)->playbackSwitch2, 0);
 }
 
 }  // namespace

@@ -279,6 +279,49 @@ TEST_F(DialogueInstrumentTest, AnInvalidChannelKeepsTheDialogOpenAndCancelPutsTh
   EXPECT_STREQ(Instrument().nom, "Piano");
 }
 
+// Vibrato... edits the four values in their dialog (a value that is no number keeps it open);
+// confirmed, the instrument keeps its own vibrato; Tremolo... cancelled changes nothing.
+TEST_F(DialogueInstrumentTest, TheVibratoButtonEditsTheInstrumentsOwnVibrato) {
+  Instrument().VibratoDelay = 11;
+  Instrument().VibratoDepth = 4;
+  Instrument().IsCustomVibrato = 1;
+  std::string titre, libelle, valeur;
+  bool resteOuvert = false;
+  testsupport::ScriptDialogue script{{{19, nullptr},
+                                      {1, [&](DialogPtr v) {
+                                         char t[256] = "";
+                                         GetWTitleText(&v->window, t);
+                                         titre = t;
+                                         libelle = testsupport::DialogItemText(v, 7);
+                                         valeur = testsupport::DialogItemText(v, 3) + "," + testsupport::DialogItemText(v, 6);
+                                         SetTexteItem(v, 3, "120");
+                                         SetTexteItem(v, 4, "30");
+                                         SetTexteItem(v, 5, "x");
+                                         SetTexteItem(v, 6, "-7");
+                                       }},
+                                      {1, [&](DialogPtr v) {
+                                         resteOuvert = testsupport::DialogItemText(v, 5) == "x";
+                                         SetTexteItem(v, 5, "250");
+                                       }},
+                                      {20, nullptr},
+                                      {2, [](DialogPtr v) { SetTexteItem(v, 3, "99"); }},
+                                      {1, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &script);
+  ASSERT_TRUE(InstrumentDialog(d.doc, portee, 0, false, nullptr));
+  EXPECT_EQ(script.pos, 6u);
+  EXPECT_EQ(titre, GetChaineListe(1182, 1));
+  EXPECT_EQ(libelle, GetChaineListe(1182, 3));
+  EXPECT_EQ(valeur, "11,4") << "the instrument's own vibrato is shown";
+  EXPECT_TRUE(resteOuvert);
+  EXPECT_EQ(Instrument().IsCustomVibrato, 1);
+  EXPECT_EQ(Instrument().VibratoDelay, 120);
+  EXPECT_EQ(Instrument().VibratoRaiseDuration, 30);
+  EXPECT_EQ(Instrument().VibratoPeriod, 250);
+  EXPECT_EQ(Instrument().VibratoDepth, -7);
+  EXPECT_EQ(Instrument().IsCustomTremolo, 0);
+  EXPECT_NE(Instrument().TremoloDelay, 99);
+}
+
 TEST_F(DialogueInstrumentTest, OkGivesTheStaffTheChosenSoundAndItsProgram) {
   std::vector<int32_t> cordes;
   testsupport::ScriptDialogue script{{{1, [&](DialogPtr p) {

@@ -1,0 +1,124 @@
+#include "app/prefs/ChoixModeles.h"
+
+#include <cstring>
+
+#include "engine/editing/Editing.h"
+#include "engine/files/ScoreFiles.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/layout/Layout.h"
+#include "engine/score/Score.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/memory/IxelMemory.h"
+
+namespace {
+
+ReglagesNouveauModele gReglages;
+void ResetReglagesModele() { gReglages = ReglagesNouveauModele{}; }
+[[maybe_unused]] const bool kReglagesModeleReset = RegisterStateReset(StateLayer::kUpper, ResetReglagesModele);
+
+MesureRecord* Mesures(PartitionHandle score) { return reinterpret_cast<MesureRecord*>(*(*score)->measureTables[0]); }
+
+ActionMesure* Actions(PartitionHandle score) { return reinterpret_cast<ActionMesure*>(*(*score)->barActions); }
+
+bool MemesValeursAction(const ActionMesure& a, const ActionMesure& b) {
+  return a.Type == b.Type && a.Action == b.Action && a.ActionParameter == b.ActionParameter &&
+         a.ActionActivation == b.ActionActivation && a.TriggerType == b.TriggerType &&
+         a.TriggerParameter == b.TriggerParameter && std::memcmp(a.TriggerMask, b.TriggerMask, sizeof a.TriggerMask) == 0;
+}
+
+// Measure m and measure n have the same signature block and key, and every bar action of m
+// has one of the same kind and values at n.
+bool MesuresSemblables(PartitionHandle score, int16_t m, int16_t n) {
+  const MesureRecord* t = Mesures(score);
+  if (std::memcmp(&t[m].signature, &t[n].signature, sizeof t[m].signature) != 0) return false;
+  if (GetNumeroArmureConcertMesure(score, m) != GetNumeroArmureConcertMesure(score, n)) return false;
+  const int32_t count = NbActions(score);
+  for (int32_t i = 0; i < count; ++i) {
+    if (Actions(score)[i].Bar != m) continue;
+    bool trouve = false;
+    for (int32_t j = 0; j < count && !trouve; ++j)
+      trouve = Actions(score)[j].Bar == n && MemesValeursAction(Actions(score)[i], Actions(score)[j]);
+    if (!trouve) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ReglagesNouveauModele& GetReglagesNouveauModele() { return gReglages; }
+void OublieReglagesModele() { gReglages = ReglagesNouveauModele{}; }
+
+int16_t PeriodeRepetitionModele(PartitionHandle score) {
+  if (score == nullptr || (*score)->measureTables[0] == nullptr) return 1;
+  const int16_t b = (*score)->measureCount;
+  for (int16_t p = static_cast<int16_t>(b - b / 2 - 1); p >= 2; --p) {
+    bool ok = true;
+    for (int16_t m = static_cast<int16_t>(b - 2 * p); m <= b - p - 1 && ok; ++m)
+      ok = MesuresSemblables(score, m, static_cast<int16_t>(m + p));
+    if (ok) return p;
+  }
+  return 1;
+}
+
+bool AjusteNbMesuresModele(PartitionHandle score, int16_t n, bool gardeMesures) {
+  if (score == nullptr || n <= 0 || (*score)->measureTables[0] == nullptr) return false;
+  n = n > kMaxMesuresPartition ? kMaxMesuresPartition : n;
+  const int16_t b = (*score)->measureCount;
+  if (n == b) return true;
+  if (n < b) {
+    if (gardeMesures) return true;
+    SupprimeMesures(score, 0, static_cast<int16_t>(b - n), 0, static_cast<int16_t>((*score)->staffCount - 1), 0xFFFF, true);
+    return true;
+  }
+  const int16_t p = PeriodeRepetitionModele(score);
+  if ((*score)->measureTableCount < n) AjouteMesuresFin(score, static_cast<int16_t>(n - (*score)->measureTableCount));
+  if ((*score)->measureTableCount < n) return false;
+  PoseNbMesures(score, b, n);
+  for (int16_t k = 0; k < n - b; ++k) {
+    const int16_t source = static_cast<int16_t>(b - p + k % p), cible = static_cast<int16_t>(b + k);
+    MesureRecord* t = Mesures(score);
+    t[cible] = t[source];
+    // The copy shows its time signature only where it changes, and takes no forced number.
+    t[cible].IsDisplayedTimeSignature =
+        std::memcmp(&t[cible].signature, &t[cible - 1].signature, sizeof t[cible].signature) != 0 ? 1 : 0;
+    t[cible].ForcedNumbering = 0;
+    const int32_t count = NbActions(score);
+    for (int32_t i = 0; i < count; ++i) {
+      if (Actions(score)[i].Bar != source) continue;
+      const int32_t j = AjouteActionMesure(score);
+      if (j < 0) return false;
+      Actions(score)[j] = Actions(score)[i];
+      Actions(score)[j].Bar = cible;
+    }
+  }
+  MajDerniereMesure(score);
+  RenumeroteMesures(score);
+  return true;
+}
+
+void PoseInstrumentAccordsModele(PartitionHandle score) {
+  if (score == nullptr || (*score)->instruments == nullptr) return;
+  int16_t premier = -1;
+  for (int16_t i = 0; i < (*score)->instrumentCount && premier < 0; ++i)
+    if ((*score)->instruments[i].enService && !(*score)->instruments[i].batterie) premier = i;
+  if (premier < 0) return;
+  for (int16_t k = 0; k < (*score)->staffCount; ++k) {
+    PorteeHandle p = (*score)->staves[k];
+    if (p != nullptr && (*p)->kind == TypePorteeNotation) (*p)->fichier.ParamAccords5 = premier;
+  }
+}
+
+bool AppliqueReglagesModele(DocumentPartition* doc) {
+  if (doc == nullptr || doc->currentScore == nullptr) return false;
+  PartitionHandle score = doc->currentScore;
+  DescriptionModele d{};
+  MarquesContenuModele(doc, &d);
+  const bool motifs = d.accompagnements || d.rythmes;
+  bool ok = true;
+  if (gReglages.nbMesures > 0) ok = AjusteNbMesuresModele(score, gReglages.nbMesures, motifs);
+  if (gReglages.mesuresParSysteme != 0) FixeMesuresParSysteme(score, gReglages.mesuresParSysteme, false);
+  PoseInstrumentAccordsModele(score);
+  OublieReglagesModele();
+  RecalculeDocument(doc);
+  return ok;
+}
