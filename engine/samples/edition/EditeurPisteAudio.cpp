@@ -129,6 +129,34 @@ void TexteTemps(int32_t frames, const char* format, char* out, size_t size, bool
 
 EtatEditeurPiste& GetEtatEditeurPiste() { return gEp; }
 
+void TraitCrayonEditeurPiste(Point a, Point b) {
+  const Rect& v = gEp.vue;
+  if (gEp.gauche == 0 || v.bottom <= v.top || Longueur() <= 0) return;
+  const bool deux = gEp.droite != 0;
+  const int32_t moitie = (v.bottom - v.top) / 2;
+  const int bande = deux && a.v >= v.top + moitie ? 1 : 0;
+  const int32_t haut = deux ? v.top + bande * moitie : v.top;
+  const int32_t bas = deux ? haut + moitie : v.bottom;
+  const double milieu = (haut + bas) / 2.0, demi = std::max((bas - haut) / 2.0, 1.0);
+  auto valeur = [&](int16_t y) {
+    return std::clamp((milieu - y) * 2147483648.0 / demi, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
+  };
+  if (b.h < a.h) std::swap(a, b);
+  const int32_t fa = TrameDeXEditeurPiste(a.h), fb = TrameDeXEditeurPiste(b.h);
+  const int32_t premier = std::max(fa, 0), dernier = std::min(fb, Longueur() - 1);
+  if (dernier < premier) return;
+  const double va = valeur(a.v), vb = valeur(b.v);
+  std::vector<int32_t> trait(static_cast<size_t>(dernier - premier + 1));
+  for (int32_t f = premier; f <= dernier; ++f) {
+    const double t = fb > fa ? static_cast<double>(f - fa) / (fb - fa) : 0.0;
+    trait[static_cast<size_t>(f - premier)] = static_cast<int32_t>(std::lround(va + (vb - va) * t));
+  }
+  WriteFlux32bPos(bande == 1 ? gEp.droite : gEp.gauche, gEp.base + premier, trait.data(),
+                  static_cast<int32_t>(trait.size()));
+  LibereFluxDerivesEditeurPiste();
+  gEp.redessine = true;
+}
+
 void LibereFluxDerivesEditeurPiste() {
   LibereFlux0(&gEp.mix);
   LibereFlux0(&gEp.difference);
@@ -440,8 +468,22 @@ void EpMenu(DialogPtr d) {
   if (choix > 0) CommandeEditeurPiste(d, choix);
 }
 
-// Select or zoom with the mouse in the view.
+// Select, zoom or draw with the mouse in the view.
 void EpSouris(DialogPtr d, Point ou, bool shift) {
+  if (gEp.outil == 2) {
+    FaitAnnulation();
+    Point avant = ou, p = ou;
+    TraitCrayonEditeurPiste(ou, ou);
+    DessineVueEditeurPiste();
+    while (MouseButtonStillDown()) {
+      GetMouse(&p);
+      if (p.h == avant.h && p.v == avant.v) continue;
+      TraitCrayonEditeurPiste(avant, p);
+      avant = p;
+      DessineVueEditeurPiste();
+    }
+    return;
+  }
   if (gEp.outil == 1) {
     do {
       gEp.echelle = shift ? std::max(gEp.echelle - 0.001, 0.000001) : gEp.echelle + 0.001;
@@ -491,8 +533,8 @@ Boolean EpFiltre(DialogPtr d, EventRecord* e, int16_t* item) {
 
 }  // namespace
 
-// Least form: the preview (item 8), the pencil tool, the export (16) and import (17) of the
-//   stretch and the marker check box (24) do nothing; the stretch goes into the track over it
+// Least form: the preview (item 8), the export (16) and import (17) of the stretch and the
+//   marker check box (24) do nothing; the stretch goes into the track over it
 //   (way 0), inserted (1) or mixed (2) without the insertion of the audio-file layer.
 bool EditePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle track, int16_t* left, int16_t* right,
                      int32_t start, int32_t end, int16_t mode, int16_t choices) {

@@ -56,6 +56,11 @@ void CommandeEditeurPiste(DialogPtr dialog, int16_t n);
 // View x of a frame (from base) and back.
 int32_t XDeTrameEditeurPiste(int32_t frame);
 int32_t TrameDeXEditeurPiste(int32_t x);
+// The pencil from view point a to b: the frames between their columns take the values along
+// the straight line joining them, a point's value being the one the view shows at its height.
+// With a right stream the view is two bands: the upper writes the left stream, the lower the
+// right one (the band of a).
+void TraitCrayonEditeurPiste(Point a, Point b);
 // Draws the ruler, the wave, the selection and the marker in the view of the current port.
 void DessineVueEditeurPiste();
 // Writes the stretch into the target track (and its right stream into the next staff when

@@ -499,3 +499,37 @@ TEST_F(EditionFlux, TheTrackEditorsViewDrawsTwoBandsWithTheirPeaks) {
   GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
   ResetEditeurPiste();
 }
+
+// The pencil: a stroke sets the frames between its two columns along the line joining its
+// ends, a height meaning the value the view shows there; with a right stream the lower band
+// writes only the right stream.
+TEST_F(EditionFlux, ThePencilDrawsTheLineBetweenItsPointsInTheBandItStartsIn) {
+  const int16_t g = Flux(std::vector<int32_t>(600, 7));
+  PrepareEditeurPiste(g, 0, 0, 0, 0, &kVueEditeur);  // 600 frames over 600 pixels: one per column
+  // The view runs from 40 to 240: its middle 140 is 0, 90 half the full scale.
+  TraitCrayonEditeurPiste(Point{90, 112}, Point{140, 212});
+  std::vector<int32_t> v = Lit(g);
+  EXPECT_EQ(v[99], 7);
+  EXPECT_EQ(v[100], 1 << 30);
+  EXPECT_NEAR(v[150], 1 << 29, 2);
+  EXPECT_EQ(v[200], 0);
+  EXPECT_EQ(v[201], 7);
+  // Drawn from right to left, the same line.
+  TraitCrayonEditeurPiste(Point{140, 512}, Point{90, 412});
+  v = Lit(g);
+  EXPECT_EQ(v[400], 1 << 30);
+  EXPECT_EQ(v[500], 0);
+  // A stroke running past the stretch stops at its last frame: the length stays.
+  TraitCrayonEditeurPiste(Point{90, 600}, Point{90, 700});
+  EXPECT_EQ(LongueurFlux(g), 600);
+  EXPECT_EQ(Lit(g)[599], 1 << 30);
+
+  const int16_t d = Flux(std::vector<int32_t>(600, 7));
+  PrepareEditeurPiste(g, d, 0, 0, 1, &kVueEditeur);
+  // The lower band (140 to 240, middle 190): a point at 165 is half the full scale, on the right.
+  TraitCrayonEditeurPiste(Point{165, 312}, Point{165, 312});
+  EXPECT_EQ(Lit(d)[300], 1 << 30);
+  EXPECT_EQ(Lit(g)[300], 7);
+  GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
+  ResetEditeurPiste();
+}
