@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -429,12 +430,18 @@ TEST_F(EditionFlux, TheTrackEditorsDifferenceModeShowsRightMinusLeftAndOkWritesA
 // Cancel writes nothing; OK writes the stretch into the track chosen in its list, and the
 // caller gets its streams back. The view is drawn without fault on the way.
 int16_t gReponseEditeur = 1;
+std::string gListeEditeur;  // what the track list drew
 TEST_F(EditionFlux, TheTrackEditorDialogWritesOnOkIntoTheChosenTrack) {
   RessourcesApplication res;
   ASSERT_GT(res.ref, 0);
   ServicesDialogues sd{};
   sd.dialogueModal = [](DialogPtr d) {
     DessineItemDialogue(d, 3);
+    SetDrawLogTrace(true);
+    IxelDrawLogClear();
+    DessineItemDialogue(d, 18);
+    gListeEditeur = IxelDrawLogText();
+    SetDrawLogTrace(false);
     return gReponseEditeur;
   };
   InstalleServicesDialogues(sd);
@@ -451,6 +458,9 @@ TEST_F(EditionFlux, TheTrackEditorDialogWritesOnOkIntoTheChosenTrack) {
   gReponseEditeur = 1;
   EXPECT_TRUE(EditePisteAudio(doc.get(), "Take", piste, &g, &aucun, 0, 1, 0, 0));
   EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{0, 7, 8, 0}));
+  // The list shows the track (unnamed) and the new-track row.
+  EXPECT_NE(gListeEditeur.find("\"<...>\""), std::string::npos) << gListeEditeur.substr(0, 1500);
+  EXPECT_NE(gListeEditeur.find(std::string("\"") + GetChaineMessage(409) + "\""), std::string::npos);
   EXPECT_NE(g, 0);
   EXPECT_EQ(aucun, 0);
   InstalleServicesDialogues(ServicesDialogues{});
@@ -530,6 +540,44 @@ TEST_F(EditionFlux, ThePencilDrawsTheLineBetweenItsPointsInTheBandItStartsIn) {
   TraitCrayonEditeurPiste(Point{165, 312}, Point{165, 312});
   EXPECT_EQ(Lit(d)[300], 1 << 30);
   EXPECT_EQ(Lit(g)[300], 7);
+  GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
+  ResetEditeurPiste();
+}
+
+// The target's marker: the first one at or after the offset, counted from the stretch's start,
+// when it falls inside the stretch and the track; the check box dims what follows it.
+TEST_F(EditionFlux, TheTargetsMarkerInsideTheStretchShowsAndItsBoxDimsWhatFollows) {
+  PorteeHandle piste = Piste(std::vector<int32_t>(2000, 0));
+  for (int32_t m : {50, 700, 1500}) ASSERT_GE(AjouteMarqueur(piste, m), 0);
+  const int16_t g = Flux(std::vector<int32_t>(600, 1 << 28));
+  const Rect vue{10, 10, 210, 610};
+  // The stretch goes at 100 in the track: the marker at 700 is frame 600 of it, its end: none.
+  PrepareEditeurPiste(g, 0, 0, 100, 0, &vue);
+  EXPECT_FALSE(ChoisitCibleEditeurPiste(piste));
+  EXPECT_EQ(GetEtatEditeurPiste().marqueur, -1);
+  // At 400: 700 is frame 300, shown; a new track has no marker.
+  PrepareEditeurPiste(g, 0, 0, 400, 0, &vue);
+  ASSERT_TRUE(ChoisitCibleEditeurPiste(piste));
+  EXPECT_EQ(GetEtatEditeurPiste().marqueur, 300);
+  EXPECT_EQ(GetEtatEditeurPiste().cible, piste);
+  // Drawn with and without the box: only the part after the marker's column changes.
+  testsupport::CurrentDrawingPort port(640, 240);
+  auto dessin = [&](bool coche) {
+    GetEtatEditeurPiste().marqueurCoche = coche;
+    DessineVueEditeurPiste();
+    return testsupport::ImageOf32(port.get()->drawBase, 640, 240, port.get()->rowBytes);
+  };
+  const testsupport::Image sans = dessin(false), avec = dessin(true);
+  const int32_t x = XDeTrameEditeurPiste(300);
+  int avant = 0, apres = 0;
+  for (int y = 12; y < 208; ++y) {
+    for (int xx = 12; xx < x - 1; ++xx) avant += sans.At(xx, y) != avec.At(xx, y);
+    for (int xx = x + 3; xx < 608; ++xx) apres += sans.At(xx, y) != avec.At(xx, y);
+  }
+  EXPECT_EQ(avant, 0);
+  EXPECT_GT(apres, (608 - x - 3) * 196 / 4);
+  EXPECT_FALSE(ChoisitCibleEditeurPiste(nullptr));
+  EXPECT_EQ(GetEtatEditeurPiste().marqueur, -1);
   GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
   ResetEditeurPiste();
 }
