@@ -408,8 +408,8 @@ void DessineTextesPotard(ControlHandle c) {
     RectValeurPotard(c, &r);
     UtilisePoliceTextesControle(false);
     EffaceRectFondDialogueBis(&r);
-    // One line: a box as wide as the widest bound leaves a wrapping text no room for its last digit.
-    DessineTexteBoite(text, static_cast<int32_t>(std::strlen(text)), &r, 0, nullptr, 0, true);
+    // One line, centred: a text box as wide as the widest bound broke the value before its last digit.
+    DessineTexteControle(text, r, 1);
   }
   PotardRessource res;
   if (!RessourceDe(c, &res)) return;
