@@ -15,6 +15,7 @@
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/ObservateursMoteur.h"
+#include "engine/editing/accompagnements/BandeAccompagnements.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
 #include "engine/language/Language.h"
 #include "engine/links/ScoreLinks.h"
@@ -24,6 +25,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/samples/Samples.h"
+#include "engine/prefs/accompagnement/BibliothequeMotifs.h"
 #include "engine/samples/edition/EditionEchantillons.h"
 #include "engine/score/Score.h"
 #include "engine/editing/measures/InsertionMesures.h"
@@ -457,6 +459,7 @@ void CableEngineHooks() {
     GetRectBandeRythmes(doc, &band);
     const Rect area{band.top, doc->rectVue.left, band.bottom, doc->rectVue.right};
     DessineBandeRythmes(doc, &area, true, from, to, update, 0);
+    DessineMatriceAccompagnements(doc, true, from, to, update);
   };
   engine.coupeMesureAuTemps = CoupeMesureAuTemps;
   engine.ajouteRappelsNuances = AjouteRappelsNuances;
@@ -724,5 +727,9 @@ void InstalleHooksMoteur() {
                                                           LitPageEchantillons, FermePageEchantillons,
                                                           TouchePageEchantillons});
   InstalleRappelsDialoguesPageEchantillons(RappelsDialoguesPageEchantillons{DialogueFiltrageVelocite, EditeCouchesVelocite});
+  InstalleRappelsBandeAccompagnements(RappelsBandeAccompagnements{
+      DialogueChoixAccompagnement, [](PartitionHandle score, int16_t n) { return DialogueAccompagnement(score, n, -1); },
+      EditeMotifAccompagnement,
+      [](PartitionHandle score, int16_t n) { return RenommeAccompagnement(score, n, nullptr, true); }});
   InstalleObservateursMoteur();
 }

@@ -177,12 +177,12 @@ def faults(root):
 ENGINE_ORDER = ("synth", "score", "hooks", "stream", "paths", "language", "marks", "prefs", "utils", "audio", "samples", "chords",
                 "devices", "instruments", "layout", "stafftypes", "drawing", "marks/dessin", "text", "dialoghelpers", "links",
                 "playback", "files", "editing", "tablature", "tools/lyrics", "selection", "editing/measures",
-                "editing/rythmes", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
+                "editing/rythmes", "editing/accompagnements", "editing/pitch", "editing/symbols", "tools", "tools/pianoroll",
                 "tools/settings", "marks/edition", "dynamics", "tools/accompaniment", "tools/fit", "tools/interpretation", "tools/page",
                 "tools/click", "dialoghelpers/dialogs", "prefs/symbol", "prefs/accompagnement", "tools/dialogs", "samples/edition", "instruments/dialogs", "drawing/dialogs",
                 "editing/dialogs", "links/dialogs", "text/dialogs")
 # Subfolders that are places of their own in ENGINE_ORDER.
-ENGINE_PLACES = ("samples/edition", "instruments/dialogs", "marks/dessin", "marks/edition", "editing/rythmes", "editing/measures", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
+ENGINE_PLACES = ("samples/edition", "instruments/dialogs", "marks/dessin", "marks/edition", "editing/rythmes", "editing/accompagnements", "editing/measures", "tools/click", "tools/page", "tools/pianoroll", "tools/settings", "tools/fit", "tools/interpretation", "editing/pitch", "tools/lyrics", "editing/symbols",
                  "prefs/symbol", "tools/accompaniment", "prefs/accompagnement", "tools/dialogs",
                  "drawing/dialogs", "editing/dialogs", "links/dialogs", "dialoghelpers/dialogs", "text/dialogs")
 
@@ -200,7 +200,7 @@ ENGINE_SUBSYSTEMS = {
     "hooks": "15 application shell", "tools/click": "18 score tools", "tools/pianoroll": "18 score tools",
     "tools/settings": "18 score tools", "tools/fit": "18 score tools", "tools/interpretation": "18 score tools", "tools/page": "18 score tools", "editing/pitch": "17 editing commands", "editing/measures": "17 editing commands",
     "tools/lyrics": "18 score tools", "editing/symbols": "17 editing commands",
-    "prefs/symbol": "16 preferences", "editing/rythmes": "17 editing commands",
+    "prefs/symbol": "16 preferences", "editing/rythmes": "17 editing commands", "editing/accompagnements": "12 drawing primitives",
     "tools/accompaniment": "18 score tools", "prefs/accompagnement": "16 preferences",
     "tools/dialogs": "18 score tools", "drawing/dialogs": "12 drawing primitives",
     "editing/dialogs": "17 editing commands", "links/dialogs": "3 links and rules",
@@ -350,7 +350,7 @@ ENGINE_MAIN_HEADERS = {
     "tools": "ScoreTools.h", "utils": "EngineUtils.h", "tools/click": "Click.h",
     "tools/settings": "ReglagesOutils.h", "tools/fit": "AjustementContenu.h", "tools/interpretation": "Interpretation.h", "tools/pianoroll": "DessinPianoRoll.h", "editing/pitch": "Pitch.h", "editing/measures": "InsertionMesures.h",
     "tools/lyrics": "SyllabesPortee.h", "editing/symbols": "ModificationSymboles.h",
-    "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h", "tools/page": "Page.h",
+    "prefs/symbol": "ReglagesSymbole.h", "editing/rythmes": "BandeRythmes.h", "editing/accompagnements": "BandeAccompagnements.h", "tools/page": "Page.h",
     "tools/accompaniment": "MotifsAccompagnement.h", "prefs/accompagnement": "BibliothequeMotifs.h",
     "tools/dialogs": "Dialogues.h", "drawing/dialogs": "EditeurJeu.h",
     "editing/dialogs": "DialogueActionsMesure.h", "links/dialogs": "EditeurLois.h",

@@ -895,3 +895,7 @@ void DessineClavierDansRect(const Rect* rect, const Clavier* keyboard) {
     DessineToucheDe(*keyboard, *rect, repos, 64);
   }
 }
+
+void OublieDocumentClavier(DocumentPartition* doc) {
+  if (doc != nullptr && gPaletteClavier.suivi == doc) gPaletteClavier.suivi = nullptr;
+}

@@ -56,6 +56,8 @@ void NoteOffClavierVirtuel(int16_t instrument, void* staff, int16_t channel, int
 // The playing indicator, for the target (or a negative instrument).
 void SetVoyantClavierVirtuel(int16_t instrument, void* staff, bool on);
 void RelacheToutesTouchesClavier(void* staff, int16_t instrument);
+// Before a document is freed: the keyboard stops following it.
+void OublieDocumentClavier(DocumentPartition* doc);
 void SuspendClavierVirtuel();
 void RepriseClavierVirtuel();
 // The palette's keyboard record.

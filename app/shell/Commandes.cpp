@@ -271,6 +271,17 @@ void CommandeDefilementLie(const ContexteCommande& c) {
   if (DocumentPartition* pane = GetDocumentRacine(c.doc)) SetDefilementLie(pane, pane->defilementLie == 0);
 }
 
+// Items 6 to 9 of the options menu: a band shown or hidden; all but the ruler with an undo step.
+void BasculeBande(const ContexteCommande& c, int16_t band) {
+  if (c.doc == nullptr) return;
+  if (band != kBandeRegle) EtapeCommande(c.doc, 8192, 135);
+  SetBandeAffichee(c.doc, band, !IsBandeAffichee(c.doc, band));
+}
+void CommandeRegle(const ContexteCommande& c) { BasculeBande(c, kBandeRegle); }
+void CommandeBandeGrilleAccords(const ContexteCommande& c) { BasculeBande(c, kBandeGrilleAccords); }
+void CommandeBandeRythmes(const ContexteCommande& c) { BasculeBande(c, kBandeRythmes); }
+void CommandeBandeAccompagnements(const ContexteCommande& c) { BasculeBande(c, kBandeAccompagnements); }
+
 // The row's parameter: 1 notes only, 0xffff everything.
 void CommandeModeCopie(const ContexteCommande& c) {
   const uint32_t avant = GetModeCopierColler();
@@ -506,6 +517,10 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdOptionsAutomaticPlacement, CommandePositionnementAuto),
     R(kCmdOptionsSnap, CommandeAccroche),
     R(kCmdOptionsAutomaticTies, CommandeCoulesAuto),
+    R(kCmdOptionsRuler, CommandeRegle),
+    R(kCmdOptionsChordGrid, CommandeBandeGrilleAccords),
+    R(kCmdOptionsRhythmMatrix, CommandeBandeRythmes),
+    R(kCmdOptionsAccompanimentMatrix, CommandeBandeAccompagnements),
     R(kCmdOptionsLinkedScrolling, CommandeDefilementLie, -825),
 
     Dialogues(R(kCmdWindowsWindow7, nullptr), {1141}),

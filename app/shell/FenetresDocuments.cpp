@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "app/palettes/PaletteClavier.h"
 #include "app/palettes/PaletteDurees.h"
 #include "app/shell/Alertes.h"
 #include "app/shell/DispositionFenetres.h"
@@ -159,6 +160,7 @@ void FermeCommun(DocumentPartition* doc) {
     d->groupHead = d->nextInGroup = nullptr;
     LibereVuesDocument(d);
     d->currentView = -2;
+    OublieDocumentClavier(d);
     LiberePane(d);
     d = next;
   }
@@ -293,6 +295,61 @@ void ConstruitTitreDocument(DocumentPartition* doc) {
 
 void MajTitreFenetre(DocumentPartition* doc) {
   if (doc != nullptr && doc->kind == 0) ConstruitTitreDocument(doc);
+}
+
+namespace {
+
+uint8_t* FlagBandeDocument(DocumentPartition* doc, int16_t band) {
+  switch (band) {
+    case kBandeRegle: return &doc->fichier.IsRulerDisplayed;
+    case kBandeGrilleAccords: return &doc->fichier.IsChordGridDisplayed;
+    case kBandeRythmes: return &doc->fichier.IsRythmMatrixDisplayed;
+    case kBandeAccompagnements: return &doc->fichier.IsAccompaniementsMatrixDisplayed;
+    default: return nullptr;
+  }
+}
+
+uint8_t* FlagBandePage(PageSetup* ps, int16_t band) {
+  switch (band) {
+    case kBandeRegle: return &ps->PrintRuler;
+    case kBandeGrilleAccords: return &ps->PrintChordGrid;
+    case kBandeRythmes: return &ps->PrintRythmsMatrix;
+    case kBandeAccompagnements: return &ps->PrintAccompanimentsMatrix;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+bool IsBandeAffichee(DocumentPartition* doc, int16_t band) {
+  if (doc == nullptr) return false;
+  if (IsDocVueMode1(doc)) {
+    PageSetup ps{};
+    if (!GetPageSetupDocument(doc, 0, &ps)) return false;
+    const uint8_t* f = FlagBandePage(&ps, band);
+    return f != nullptr && *f != 0;
+  }
+  const uint8_t* f = FlagBandeDocument(doc, band);
+  return f != nullptr && *f != 0;
+}
+
+void SetBandeAffichee(DocumentPartition* doc, int16_t band, bool on) {
+  if (doc == nullptr || FlagBandeDocument(doc, band) == nullptr) return;
+  if (IsDocVueMode1(doc)) {
+    PageSetup ps{};
+    if (!GetPageSetupDocument(doc, 0, &ps)) return;
+    *FlagBandePage(&ps, band) = on ? 1 : 0;
+    SetPageSetupDocument(doc, 0, &ps);
+    InvalideZonePartition(doc, 15);
+    SetVueMode(doc->currentScore, GetVueMode(doc->currentScore));  // the pages are laid out again
+    RedessineDocument(doc);
+  } else {
+    *FlagBandeDocument(doc, band) = on ? 1 : 0;
+    if (band == kBandeGrilleAccords) CalculeHauteurGrilleAccords(doc->currentScore);
+    AjusteDefilementVertical(doc->currentScore);
+    RedessineDocument(doc);
+  }
+  ActiveDocument(doc, nullptr);
 }
 
 void ActiveDocument(DocumentPartition* doc, PorteeHandle staff) {

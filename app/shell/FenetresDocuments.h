@@ -58,6 +58,12 @@ DocumentPartition* DocumentDeNomFichier(const char* name);
 bool ActiveDocumentDeNom(const char* name);
 // The same search among visible windows; the window comes forward when asked.
 bool DocumentVisibleDeNom(const char* name, bool front);
+// The four bands above the staves: 0 the ruler, 1 the chord grid, 2 the rhythm matrix, 3 the
+// accompaniment matrix. In the page view their flags are those of the main page setup, else
+// the document's own. Setting one redraws the document and records the change.
+enum : int16_t { kBandeRegle = 0, kBandeGrilleAccords = 1, kBandeRythmes = 2, kBandeAccompagnements = 3 };
+bool IsBandeAffichee(DocumentPartition* doc, int16_t band);
+void SetBandeAffichee(DocumentPartition* doc, int16_t band, bool on);
 // Redraws every pane of the document's window; every score window after a display change.
 void RedessineVues(DocumentPartition* doc);
 // A click in a score window's path area: the document's path changes only to a location

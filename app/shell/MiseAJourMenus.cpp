@@ -251,6 +251,8 @@ void MetAJourAvecDocument(DocumentPartition* doc, bool isScore) {
   Coche(1005, 2, EditePositionnementAuto());
   Coche(1005, 3, AccrocheAuto());
   Coche(1005, 4, GetAjusteCouleAutomatiques());
+  for (int16_t band = kBandeRegle; band <= kBandeAccompagnements; ++band)
+    Coche(1005, static_cast<int16_t>(6 + band), IsBandeAffichee(doc, band));
   Actives(1005, isScore, {7, 8, 9, 10, 1, 6, 2, 3, 4});
   Active(1005, 12, IdPictFondDocument() >= 1);
   Active(1006, 2, true);

@@ -64,9 +64,11 @@ void RectMatriceAccompagnements(DocumentPartition* doc, Rect* out) {
 }
 
 void RectColonneAccompagnements(DocumentPartition* doc, Rect* out) {
-  Rect band{};
+  // From the pane's left edge, header column included, to the band.
+  Rect band{}, zone{};
   RectMatriceAccompagnements(doc, &band);
-  RectEnteteBande(doc, &band, out);
+  ZonePartition(doc, 15, &zone);
+  *out = Rect{band.top, zone.left, band.bottom, band.left};
 }
 
 bool PointDansMatriceAccompagnements(DocumentPartition* doc, Point where) {

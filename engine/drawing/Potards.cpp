@@ -389,6 +389,8 @@ bool RectValeurPotard(ControlHandle c, Rect* out) {
   char texte[256];
   if ((*c)->reference != 0 && (*c)->reference != kPota && TexteValeurPotard(c, kPotardValeur, texte))
     w = std::max(w, LargeurTexte(texte) + 4);
+  // The text box draws one pixel in from each side.
+  w += 2;
   const int32_t centre = (z.bornes.left + z.bornes.right) / 2;
   *out = Rect{z.bornes.top, static_cast<int16_t>(centre - w / 2), z.bornes.bottom,
               static_cast<int16_t>(centre - w / 2 + w)};
@@ -406,7 +408,8 @@ void DessineTextesPotard(ControlHandle c) {
     RectValeurPotard(c, &r);
     UtilisePoliceTextesControle(false);
     EffaceRectFondDialogueBis(&r);
-    DessineTexteBoite(text, static_cast<int32_t>(std::strlen(text)), &r, 0, nullptr, 0, false);
+    // One line, centred: a text box as wide as the widest bound broke the value before its last digit.
+    DessineTexteControle(text, r, 1);
   }
   PotardRessource res;
   if (!RessourceDe(c, &res)) return;

@@ -245,16 +245,16 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
   PaletteForeColor(1);
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
-//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
-//   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
-//   touched; the pane's port is its `portDessin` or the current port;
-//   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
-//   same way, the first from the bands' height, the second from the view top.
-//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
-//   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
+//   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
+//   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
+//   accompaniment bands, no background picture, staff colours or background, header icons, effect
+//   curves, overlays, start texts or frame; the insertion preview is not touched; the pane's port
+//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
+//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
 int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* update) {
   if (doc == nullptr || port == nullptr || update == nullptr || doc->currentScore == nullptr) return 0;
   PartitionHandle score = doc->currentScore;
@@ -330,47 +330,47 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
   return 0;
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
-//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
-//   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
-//   touched; the pane's port is its `portDessin` or the current port;
-//   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
-//   same way, the first from the bands' height, the second from the view top.
-//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
-//   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
+//   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
+//   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
+//   accompaniment bands, no background picture, staff colours or background, header icons, effect
+//   curves, overlays, start texts or frame; the insertion preview is not touched; the pane's port
+//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
+//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
 void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   if (doc == nullptr || r == nullptr || EmptyRect(r)) return;
   PortRecord* port = doc->portDessin != nullptr ? doc->portDessin : CurrentPort();
   DrawScoreView(doc, port, r);
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
-//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
-//   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
-//   touched; the pane's port is its `portDessin` or the current port;
-//   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
-//   same way, the first from the bands' height, the second from the view top.
-//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
-//   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
+//   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
+//   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
+//   accompaniment bands, no background picture, staff colours or background, header icons, effect
+//   curves, overlays, start texts or frame; the insertion preview is not touched; the pane's port
+//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
+//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
 void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
   // The window-copy slot is never filled: the area is always drawn in full.
   RedessineZonePartition(doc, r);
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
-//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
-//   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
-//   touched; the pane's port is its `portDessin` or the current port;
-//   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
-//   same way, the first from the bands' height, the second from the view top.
-//   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
-//   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
-//   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
+//   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
+//   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
+//   accompaniment bands, no background picture, staff colours or background, header icons, effect
+//   curves, overlays, start texts or frame; the insertion preview is not touched; the pane's port
+//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
+//   height, the second from the view top. `DefilementAutomatique` scrolls through
+//   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
+//   `PointAncrageEvenement`, `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
 void RedessinePartition(DocumentPartition* doc, uint16_t flags) {
   if (doc == nullptr) return;
   if (doc->currentScore != nullptr) RecalculePortees(doc->currentScore);

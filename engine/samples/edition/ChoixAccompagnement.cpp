@@ -115,6 +115,33 @@ Plage* CaPlageCourante(Handle matrix) {
 
 int16_t CaLigneSelection() { return gChoix.liste != nullptr ? GetListeSelection(gChoix.liste) : -1; }
 
+// A row's first character is its mark: '1' (used by a range) shows a dot before the name,
+// '0' and the none row's space nothing.
+void CaDessineLigne(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t offset, int16_t length,
+                    ListHandle list) {
+  Handle data = list != nullptr ? (*list)->cellData : nullptr;
+  const bool marque = data != nullptr && length > 0 && offset >= 0 && offset < IxelGetHandleSize(data);
+  if (!marque || rect == nullptr) {
+    DessineLigneListeStd(message, selected, rect, cell, offset, length, list);
+    return;
+  }
+  const bool utilise = (*data)[offset] == '1';
+  Rect texte = *rect;
+  texte.left = static_cast<int16_t>(texte.left + 12);
+  DessineLigneListeStd(message, selected, &texte, cell, static_cast<int16_t>(offset + 1),
+                       static_cast<int16_t>(length - 1), list);
+  if (utilise && (message == kListDraw || message == kListHilite)) {
+    const int16_t milieu = static_cast<int16_t>((rect->top + rect->bottom) / 2);
+    const Rect point{static_cast<int16_t>(milieu - 3), static_cast<int16_t>(rect->left + 6),
+                     static_cast<int16_t>(milieu + 3), static_cast<int16_t>(rect->left + 12)};
+    PaintOval(&point);
+  }
+}
+
+void CaDessineListe(DialogPtr d, int16_t) {
+  if (gChoix.liste != nullptr) DessineListe(d, gChoix.liste);
+}
+
 void CaActiveSelonSelection(DialogPtr d) {
   const int16_t actif = CaLigneSelection() > 0 ? 1 : 0;
   for (int16_t item : {kCaMotif, kCaRenomme, kCaSupprime, kCaDuplique}) ActiveItem(d, item, actif);
@@ -164,12 +191,15 @@ void TexteLigneAccompagnement(PartitionHandle score, int16_t n, char* out, int32
 
 void RemplitListeAccompagnements(ListHandle list, PartitionHandle score, int16_t row) {
   if (list == nullptr) return;
+  // Filled without drawing, then drawn: a list made for an item starts with its drawing off.
+  LSetDrawingMode(false, list);
   LDelRow(0, 0, list);
   char texte[128];
   for (int16_t n = -1; n < CaNbAccompagnements(score); ++n) {
     TexteLigneAccompagnement(score, n, texte, sizeof texte);
     AjouteListeLigne(list, texte);
   }
+  LSetDrawingMode(true, list);
   if (row >= 0 && row < NbLignesListe(list)) {
     SetListeSelection(list, row);
     AutoScrollListe(list);
@@ -248,7 +278,7 @@ bool DialogueChoixAccompagnement(PartitionHandle score, Handle matrix) {
   SetDialogCancelItem(d, kCaAnnuler);
   gChoix.couleurA = p->textColour;
   gChoix.couleurB = p->fillColour;
-  gChoix.liste = CreeListeItem(d, kCaListe, nullptr, nullptr, nullptr, nullptr, nullptr);
+  gChoix.liste = CreeListeItem(d, kCaListe, CaDessineListe, CaDessineLigne, nullptr, nullptr, nullptr);
   RemplitListeAccompagnements(gChoix.liste, score, static_cast<int16_t>(avant + 1));
   DefAfficheItem(d, kCaCouleurA, CaDessineCouleur);
   DefAfficheItem(d, kCaCouleurB, CaDessineCouleur);

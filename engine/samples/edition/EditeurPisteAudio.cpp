@@ -129,6 +129,34 @@ void TexteTemps(int32_t frames, const char* format, char* out, size_t size, bool
 
 EtatEditeurPiste& GetEtatEditeurPiste() { return gEp; }
 
+void TraitCrayonEditeurPiste(Point a, Point b) {
+  const Rect& v = gEp.vue;
+  if (gEp.gauche == 0 || v.bottom <= v.top || Longueur() <= 0) return;
+  const bool deux = gEp.droite != 0;
+  const int32_t moitie = (v.bottom - v.top) / 2;
+  const int bande = deux && a.v >= v.top + moitie ? 1 : 0;
+  const int32_t haut = deux ? v.top + bande * moitie : v.top;
+  const int32_t bas = deux ? haut + moitie : v.bottom;
+  const double milieu = (haut + bas) / 2.0, demi = std::max((bas - haut) / 2.0, 1.0);
+  auto valeur = [&](int16_t y) {
+    return std::clamp((milieu - y) * 2147483648.0 / demi, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
+  };
+  if (b.h < a.h) std::swap(a, b);
+  const int32_t fa = TrameDeXEditeurPiste(a.h), fb = TrameDeXEditeurPiste(b.h);
+  const int32_t premier = std::max(fa, 0), dernier = std::min(fb, Longueur() - 1);
+  if (dernier < premier) return;
+  const double va = valeur(a.v), vb = valeur(b.v);
+  std::vector<int32_t> trait(static_cast<size_t>(dernier - premier + 1));
+  for (int32_t f = premier; f <= dernier; ++f) {
+    const double t = fb > fa ? static_cast<double>(f - fa) / (fb - fa) : 0.0;
+    trait[static_cast<size_t>(f - premier)] = static_cast<int32_t>(std::lround(va + (vb - va) * t));
+  }
+  WriteFlux32bPos(bande == 1 ? gEp.droite : gEp.gauche, gEp.base + premier, trait.data(),
+                  static_cast<int32_t>(trait.size()));
+  LibereFluxDerivesEditeurPiste();
+  gEp.redessine = true;
+}
+
 void LibereFluxDerivesEditeurPiste() {
   LibereFlux0(&gEp.mix);
   LibereFlux0(&gEp.difference);
@@ -368,6 +396,12 @@ void DessineVueEditeurPiste() {
   }
   if (gEp.marqueur >= 0) {
     const int32_t x = XDeTrameEditeurPiste(gEp.marqueur);
+    if (gEp.marqueurCoche && x + 1 < v.right - 1) {
+      // What follows the marker is dimmed.
+      const Rect apres{static_cast<int16_t>(v.top + 1), static_cast<int16_t>(std::max<int32_t>(x + 1, v.left + 1)),
+                       static_cast<int16_t>(v.bottom - 1), static_cast<int16_t>(v.right - 1)};
+      GriseRect(&apres);
+    }
     RGBForeColor(&rouge);
     PenSize(2, 1);
     MoveTo(static_cast<int16_t>(x), v.top);
@@ -375,6 +409,22 @@ void DessineVueEditeurPiste() {
     PenSize(1, 1);
     ForeColor(33);
   }
+}
+
+bool ChoisitCibleEditeurPiste(PorteeHandle track) {
+  gEp.cible = track;
+  gEp.marqueur = -1;
+  if (track == nullptr || (*track)->kind != TypePorteeAudio || (*track)->streamNumber == 0) return false;
+  const int32_t fin = LongueurFlux((*track)->streamNumber);
+  int32_t m = -1;
+  for (int32_t i = 0; i < NombreMarqueurs(track); ++i) {
+    const int32_t p = GetMarqueur(track, i);
+    if (p >= gEp.offset && (m < 0 || p < m)) m = p;
+  }
+  if (m < 0 || m >= fin || m >= gEp.offset + LongueurFlux(gEp.gauche)) return false;
+  gEp.marqueur = m - gEp.offset;
+  gEp.redessine = true;
+  return true;
 }
 
 bool EcritEditeurDansPiste(PartitionHandle score, int16_t way) {
@@ -409,6 +459,16 @@ ListHandle gEpListe = nullptr;
 ControlHandle gEpBarre = nullptr;
 
 void EpDessineVue(DialogPtr, int16_t) { DessineVueEditeurPiste(); }
+
+void EpDessineListe(DialogPtr d, int16_t) {
+  if (gEpListe != nullptr) DessineListe(d, gEpListe);
+}
+
+// The target chosen in the list: check box 24 shows when a marker of it lies in the stretch.
+void EpCible(DialogPtr d, PorteeHandle track) {
+  MontreItem(d, kEpMarqueur, ChoisitCibleEditeurPiste(track));
+  gEp.redessine = true;
+}
 void EpDessineMenu(DialogPtr d, int16_t item) { DessineItemPopup(d, item, GetChaineMessage(kEpMessageEdition)); }
 
 void EpTextes(DialogPtr d) {
@@ -440,8 +500,22 @@ void EpMenu(DialogPtr d) {
   if (choix > 0) CommandeEditeurPiste(d, choix);
 }
 
-// Select or zoom with the mouse in the view.
+// Select, zoom or draw with the mouse in the view.
 void EpSouris(DialogPtr d, Point ou, bool shift) {
+  if (gEp.outil == 2) {
+    FaitAnnulation();
+    Point avant = ou, p = ou;
+    TraitCrayonEditeurPiste(ou, ou);
+    DessineVueEditeurPiste();
+    while (MouseButtonStillDown()) {
+      GetMouse(&p);
+      if (p.h == avant.h && p.v == avant.v) continue;
+      TraitCrayonEditeurPiste(avant, p);
+      avant = p;
+      DessineVueEditeurPiste();
+    }
+    return;
+  }
   if (gEp.outil == 1) {
     do {
       gEp.echelle = shift ? std::max(gEp.echelle - 0.001, 0.000001) : gEp.echelle + 0.001;
@@ -491,9 +565,9 @@ Boolean EpFiltre(DialogPtr d, EventRecord* e, int16_t* item) {
 
 }  // namespace
 
-// Least form: the preview (item 8), the pencil tool, the export (16) and import (17) of the
-//   stretch and the marker check box (24) do nothing; the stretch goes into the track over it
-//   (way 0), inserted (1) or mixed (2) without the insertion of the audio-file layer.
+// Least form: the preview (item 8) and the export (16) and import (17) of the stretch do
+//   nothing; the stretch goes into the track over it (way 0), inserted (1) or mixed (2) without
+//   the insertion of the audio-file layer, which the marker check box (24) is not passed to.
 bool EditePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle track, int16_t* left, int16_t* right,
                      int32_t start, int32_t end, int16_t mode, int16_t choices) {
   if (doc == nullptr || doc->currentScore == nullptr || left == nullptr || *left == 0) return false;
@@ -516,12 +590,11 @@ bool EditePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle tra
   SetRadioGroupe(d, kEpStereo, kEpDifference, droite != 0 ? kEpStereo : kEpMono);
   if (droite == 0) MontreItemsPlage(d, false, kEpStereo, kEpDifference + 2);
   if (choices == 0) MontreItemsPlage(d, false, kEpFacon0, kEpFacon2 + 2);
-  MontreItem(d, kEpMarqueur, false);
   // The score's audio tracks, then the new-track row.
   gEpPistes.clear();
   for (int16_t i = 0; i < (*score)->staffCount; ++i)
     if ((*(*score)->staves[i])->kind == TypePorteeAudio) gEpPistes.push_back((*score)->staves[i]);
-  gEpListe = CreeListeItem(d, kEpListe, nullptr, nullptr, nullptr, nullptr, nullptr);
+  gEpListe = CreeListeItem(d, kEpListe, EpDessineListe, nullptr, nullptr, nullptr, nullptr);
   int16_t ligne = 0;
   for (size_t i = 0; i < gEpPistes.size(); ++i) {
     const char* nom = GetNomPortee(gEpPistes[i]);
@@ -529,9 +602,12 @@ bool EditePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle tra
     if (gEpPistes[i] == track) ligne = static_cast<int16_t>(i);
   }
   AjouteListeLigne(gEpListe, GetChaineMessage(kEpMessageNouvellePiste));
+  LSetDrawingMode(true, gEpListe);
   if (gEpPistes.empty()) MontreItemsPlage(d, false, kEpListe, kEpListe + 2);
   SetListeSelection(gEpListe, ligne);
-  gEp.cible = ligne < static_cast<int16_t>(gEpPistes.size()) ? gEpPistes[static_cast<size_t>(ligne)] : nullptr;
+  gEp.marqueurCoche = false;
+  SetValItem(d, kEpMarqueur, 0);
+  EpCible(d, ligne < static_cast<int16_t>(gEpPistes.size()) ? gEpPistes[static_cast<size_t>(ligne)] : nullptr);
   DefFiltreTouchesDialogue(d, EpFiltre);
   EpTextes(d);
   int16_t item = 0;
@@ -569,8 +645,13 @@ bool EditePisteAudio(DocumentPartition* doc, const char* title, PorteeHandle tra
         if (gEpListe != nullptr && ClicListe(gEpListe, kEpListe, false, ou)) item = kEpOK;
         if (gEpListe != nullptr) {
           const int16_t l = GetListeSelection(gEpListe);
-          gEp.cible = l >= 0 && l < static_cast<int16_t>(gEpPistes.size()) ? gEpPistes[static_cast<size_t>(l)] : nullptr;
+          EpCible(d, l >= 0 && l < static_cast<int16_t>(gEpPistes.size()) ? gEpPistes[static_cast<size_t>(l)] : nullptr);
         }
+        break;
+      case kEpMarqueur:
+        gEp.marqueurCoche = !gEp.marqueurCoche;
+        SetValItem(d, kEpMarqueur, gEp.marqueurCoche ? 1 : 0);
+        gEp.redessine = true;
         break;
       case kEpFacon0:
       case kEpFacon1:

@@ -30,6 +30,7 @@ struct EtatEditeurPiste {
   bool annulation = false;
   Rect vue{};                      // the waveform's rectangle (item 3)
   PorteeHandle cible = nullptr;    // the target track, null for a new one
+  bool marqueurCoche = false;       // check box 24: the view dims what follows the marker
   bool redessine = false;
 };
 EtatEditeurPiste& GetEtatEditeurPiste();
@@ -56,8 +57,17 @@ void CommandeEditeurPiste(DialogPtr dialog, int16_t n);
 // View x of a frame (from base) and back.
 int32_t XDeTrameEditeurPiste(int32_t frame);
 int32_t TrameDeXEditeurPiste(int32_t x);
+// The pencil from view point a to b: the frames between their columns take the values along
+// the straight line joining them, a point's value being the one the view shows at its height.
+// With a right stream the view is two bands: the upper writes the left stream, the lower the
+// right one (the band of a).
+void TraitCrayonEditeurPiste(Point a, Point b);
 // Draws the ruler, the wave, the selection and the marker in the view of the current port.
 void DessineVueEditeurPiste();
+// The target track (null: a new track): its first marker at or after the offset is kept, from
+// base, when it lies before the track's end and before the offset plus the stream's length;
+// true when there is such a marker (check box 24 is shown then).
+bool ChoisitCibleEditeurPiste(PorteeHandle track);
 // Writes the stretch into the target track (and its right stream into the next staff when
 // that is an audio track) at the offset; way: 0 over the track, 1 and 2 (items 26, 27) as
 // the insertion takes them. False when nothing was written.

@@ -11,6 +11,7 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
+#include "engine/playback/Playback.h"
 #include "engine/samples/Samples.h"
 #include "engine/samples/edition/CommandesEditionSon.h"
 #include "engine/samples/edition/EditionSon.h"
@@ -520,10 +521,28 @@ bool EnregistreEchantillonZone(DialogPtr d, InstrumentRecord* instrument) {
   return true;
 }
 
+// Item 46 with Command (16 whole notes) or Shift (2): the whole instrument, as the page now
+// sets it, at the recorded key of item 34, through the note preview. False when the page's
+// fields are refused or the key is not a note.
+bool EcouteInstrumentEntier(DialogPtr page, InstrumentRecord* instrument, bool longue) {
+  if (IsApercuOnde()) ArreteEcouteZone();
+  StoppeEcouteNotes(true);
+  if (!LitPageEchantillons(page, instrument)) return false;
+  char t[256] = {0};
+  GetTexteItem(page, kItemToucheEnregistree, t);
+  const int16_t hauteur = ParseNomDeNote(t);
+  if (hauteur < 0 || hauteur > 127) return false;
+  EvenementRecord note{};
+  InitSymbole(&note, hauteur, longue ? kDureeEcouteLongue : kDureeEcouteCourte);
+  note.cachedStart = 0;
+  note.velocity = 64;
+  EcouteSymbolesInstrument(nullptr, nullptr, instrument, &note, 1, 0);
+  return true;
+}
+
 }  // namespace
 
-// Least form: item 46 with Command or Shift plays the zone alone (the whole-instrument preview is
-//   not built), and a recorded sample (item 47) leaves the processed samples as they are
+// Least form: a recorded sample (item 47) leaves the processed samples as they are
 //   (`ActualiseEchantillonsTraites` is missing).
 int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, int16_t item, Point where,
                                  int16_t modifiers) {
@@ -603,7 +622,8 @@ int16_t CommandePageEchantillons(DialogPtr page, InstrumentRecord* instrument, i
       break;
     }
     case kItemEcoute:
-      if (IsApercuOnde()) ArreteEcouteZone();
+      if ((modifiers & (cmdKey | shiftKey)) != 0) EcouteInstrumentEntier(page, instrument, (modifiers & cmdKey) != 0);
+      else if (IsApercuOnde()) ArreteEcouteZone();
       else DemarreApercuOnde();
       InvalItem(page, kItemEcoute);
       break;

@@ -39,6 +39,8 @@ enum : int16_t {
   kItemAttenteBoucle = 54,
   kItemRapportDecroissance = 55,
 };
+// The whole-instrument preview of item 46: in ticks, with Command and with Shift.
+constexpr int32_t kDureeEcouteLongue = 2580480, kDureeEcouteCourte = 322560;
 
 // After the page opened: the edit starts on the instrument's set and the view is set up.
 // False when the edit cannot start.

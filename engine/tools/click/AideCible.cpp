@@ -130,7 +130,7 @@ int16_t ItemSimple(uint32_t kind) {
     case 89: return 249;
     case 100: return 233;
     case 103: return 271;
-    case 109: case 110: return 37;
+    case 106: case 107: case 109: case 110: return 37;
     case 112: return 34;
     case 127: case 132: case 136: case 142: case 147: case 151: return 237;
     case 148: return 61;
@@ -382,7 +382,6 @@ void AfficheAideCibleClic(DocumentPartition* doc, const CibleClic* cible) {
       return;
     case 101: return Etendue(234);
     case 104: return Etendue(272);
-    case 106: case 107: return Item(AGaucheEntete(doc, cible) ? 5 : 7);
     case 108: return Item(cible->bandSubKind == 3 ? 235 : 4);
     case 111: return Item(cible->bandSubKind == 3 ? 236 : 36);
     case 113: return Item(AGaucheEntete(doc, cible) ? 35 : 79);

@@ -5,6 +5,7 @@
 
 #include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
+#include "engine/editing/accompagnements/BandeAccompagnements.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
 #include "engine/editing/Editing.h"
 #include "engine/files/ScoreFiles.h"
@@ -74,6 +75,21 @@ bool CiblePoigneesPage(DocumentPartition* doc, const Contexte& c, int32_t window
   else if (SurvolPoigneePage(doc, windowPoint, &option))
     cible->kind = option ? 58 : 57;
   return cible->kind != 0;
+}
+
+// The accompaniments band: its resize grip, its header column, its rows.
+bool CibleBandeAccompagnements(DocumentPartition* doc, int32_t windowPoint, CibleClic* cible) {
+  if (EstSurPoigneeBandeAccompagnements(doc, windowPoint)) {
+    cible->kind = 107;
+  } else if (EstSurEtiquetteBandeAccompagnements(doc, windowPoint)) {
+    cible->kind = 106;
+  } else if (EstSurLignesBandeAccompagnements(doc, windowPoint)) {
+    cible->kind = 108;
+    cible->bandSubKind = GetCurseurBandeAccompagnements(doc, windowPoint);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // The rhythm band: its resize grip, its header column, its rows.
@@ -654,7 +670,8 @@ DocumentPartition* ChercheCibleClic(DocumentPartition* doc, int32_t windowPoint,
         cible->kind = kind != 0 ? kind : GenreZoom(c);
       } else if (IsEditionProtegee(pane, false)) {
         cible->kind = 15;
-      } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) && !CibleBandeRythmes(pane, windowPoint, cible) &&
+      } else if (!CiblePoigneesPage(pane, c, windowPoint, cible) &&
+                 !CibleBandeAccompagnements(pane, windowPoint, cible) && !CibleBandeRythmes(pane, windowPoint, cible) &&
                  !CibleEntete(pane, c, local, cible) && !CibleNomPage(pane, c, windowPoint, cible)) {
         CherchePortees(pane, cible, c, windowPoint);
         if (!CibleClicDecisive(cible) && IsShiftDownOrForced()) {

@@ -6,6 +6,7 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/dynamics/Dynamics.h"
 #include "engine/editing/Editing.h"
+#include "engine/editing/accompagnements/BandeAccompagnements.h"
 #include "engine/editing/rythmes/BandeRythmes.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/hooks/Hooks.h"
@@ -222,6 +223,23 @@ bool ActionOutilsEtBandes(Clic& c, DocumentPartition* doc, const CibleClic& t, u
     case 92:
       SupprimePorteeClic(Geste(c));
       return true;
+    case 106:
+      PopupBandeAccompagnements(doc, t.windowPoint);
+      return true;
+    case 107:
+      RedimensionneBandeAccompagnements(doc, t.windowPoint);
+      return true;
+    case 108: {
+      // As for the rhythm band: listening goes on from row to row while the button is held.
+      int32_t point = t.windowPoint;
+      do {
+        ClicBandeAccompagnements(doc, point);
+        Point souris{};
+        GetMouse(&souris);
+        point = PackPoint(souris);
+      } while ((QueryMouseButtons() & 1) != 0 && c.mode == 5 && EstSurLignesBandeAccompagnements(doc, point));
+      return true;
+    }
     case 109:
       PopupBandeRythmes(doc, t.windowPoint);
       return true;

@@ -18,9 +18,13 @@
 #include "app/palettes/ServicesDock.h"
 #include "engine/hooks/RappelsModules.h"
 #include "engine/score/ChampsEvenement.h"
+#include "support/DocumentsShell.h"
+#include "support/MenuBarReset.h"
 #include "support/ScoreFixture.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/carbon/IxelAppAccessors.h"
+#include "toolkit/dialogs/IxelDialogs.h"
+#include "toolkit/drawing/IxelRegions.h"
 
 namespace {
 
@@ -319,6 +323,32 @@ TEST(PaletteClavier, TheComputerKeyboardsOctaveShiftMovesTheKeyLetters) {
   FermePaletteId(6011, false);
   RedisposeClavierVirtuel();  // closed: nothing
   InstalleRappelsClavierVirtuel(RappelsClavierVirtuel{});
+}
+
+// The keyboard follows the front document; a document closed while followed is forgotten, so
+// the keys drawn afterwards read no freed record.
+TEST(PaletteClavier, ADocumentClosedWhileFollowedIsForgotten) {
+  RessourcesApplication modeles;
+  const int16_t langue = testsupport::InstalleShellAnglais();
+  ASSERT_GT(langue, 0);
+  EnregistrePalettes();
+  OuvrePaletteId(6011);
+  PaletteRecord* p = TrouvePalette(6011);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->Fenetre, nullptr);
+  std::vector<DocumentPartition*> docs;
+  DocumentPartition* d = testsupport::NouveauDocumentMontre(docs);
+  ASSERT_NE(d, nullptr);
+  RedessinePalettes();  // the keyboard follows d now
+  FermeDocument(d);
+  // The keys drawn as the window's update draws them, before any new turn of following.
+  RgnHandle tout = NewRgn();
+  RectRgn(tout, &p->Fenetre->window.port.portRect);
+  UpdateDialog(p->Fenetre, tout);
+  DisposeRgn(tout);
+  FermePaletteId(6011, false);
+  testsupport::DefaitMenusEtFenetres();
+  CloseResFile(langue);
 }
 
 }  // namespace

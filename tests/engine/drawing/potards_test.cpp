@@ -1,6 +1,7 @@
 // Sliders: 'POTA' resources, value texts, labels, page steps, drags and drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -141,6 +142,49 @@ TEST_F(Potards, TheValueTextIsLaidOutInItsBox) {
   EXPECT_GT(inside, 5);
   EXPECT_EQ(outside, 0);
   DisposeControl(s);
+}
+
+// The whole value shows on one line, whatever its digits: the ink spans the text's width.
+TEST_F(Potards, EveryDigitOfTheValueShows) {
+  struct Cas {
+    int16_t maximum;
+    int32_t value;
+    const char* text;
+  };
+  const Cas cases[] = {{400, 150, "150"}, {400, 400, "400"}, {400, 7, "7"}, {1000, 999, "999"}, {100, 88, "88"}};
+  int16_t id = 40;
+  for (const Cas& k : cases) {
+    SCOPED_TRACE(k.text);
+    Add(id, Pota("", 0, k.maximum, 0x80, {}));
+    ControlHandle s = Make(id++, k.value);
+    ASSERT_NE(s, nullptr);
+    Rect box;
+    ASSERT_TRUE(RectValeurPotard(s, &box));
+    const Rect all{0, 0, 100, 300};
+    FillRectColorAlpha(port.get(), &all, 255, 255, 255, 255);
+    DessineTextesPotard(s);
+    UtilisePoliceTextesControle(false);
+    const int32_t width = TextWidth(k.text, 0, static_cast<int16_t>(std::strlen(k.text)));
+    uint8_t r, g, b, a;
+    GetPortPixel(port.get(), box.left, box.top, &r, &g, &b, &a);
+    const uint32_t erased = (uint32_t(r) << 16) | (g << 8) | b;
+    int16_t left = 300, right = -1;
+    for (int16_t y = box.top; y < box.bottom; ++y)
+      for (int16_t x = 0; x < 300; ++x) {
+        GetPortPixel(port.get(), x, y, &r, &g, &b, &a);
+        const uint32_t c = (uint32_t(r) << 16) | (g << 8) | b;
+        if (c == 0xFFFFFFu || c == erased) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    ASSERT_GE(right, left);
+    // A dropped last digit leaves about a third of the width uninked.
+    EXPECT_GE(right - left + 1, width * 4 / 5) << "ink " << left << ".." << right << " of " << width;
+    // Inside the box, which is erased before each value.
+    EXPECT_GE(left, box.left);
+    EXPECT_LT(right, box.right);
+    DisposeControl(s);
+  }
 }
 
 TEST_F(Potards, ShortAndFloatValues) {

@@ -17,6 +17,8 @@
 #include "engine/language/Messages.h"
 #include "engine/links/Plages.h"
 #include "engine/score/ListesPlages.h"
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelRegions.h"
 #include "support/PartitionGravee.h"
 #include "support/ScoreHelpers.h"
 
@@ -206,6 +208,38 @@ TEST_F(ChoixAccompagnement, OkWritesTheRangeWithItsLastMeasureCutToTheScore) {
   gPas = {{k1008, 0, "", 1}};
   EXPECT_FALSE(DialogueChoixAccompagnement(score, (*score)->rangeList0));
   EXPECT_EQ(gPas.size(), 1u);
+}
+
+// The list item draws a row per entry when the dialog is drawn: the none row, then each name
+// after its used mark.
+std::string gDessinListe;
+int16_t DessineEtAnnule(DialogPtr d) {
+  SetDrawLogTrace(true);
+  IxelDrawLogClear();
+  RgnHandle tout = NewRgn();
+  RectRgn(tout, &d->window.port.portRect);
+  UpdateDialog(d, tout);
+  DisposeRgn(tout);
+  gDessinListe = IxelDrawLogText();
+  SetDrawLogTrace(false);
+  return 2;
+}
+
+TEST_F(ChoixAccompagnement, TheListShowsARowPerEntry) {
+  Ajoute(score, "Strings");
+  Ajoute(score, "Bass");
+  PlageSur(1);
+  ServicesDialogues sd{};
+  sd.dialogueModal = DessineEtAnnule;
+  InstalleServicesDialogues(sd);
+  gDessinListe.clear();
+  EXPECT_FALSE(DialogueChoixAccompagnement(score, (*score)->rangeList0));
+  for (const std::string& texte : {std::string(GetChaineMessage(39)), std::string("Strings"), std::string("Bass")})
+    EXPECT_NE(gDessinListe.find("\"" + texte + "\""), std::string::npos) << texte << "\n" << gDessinListe.substr(0, 2000);
+  // The marks are not drawn as characters; the used entry gets a dot.
+  EXPECT_EQ(gDessinListe.find("\"1Bass\""), std::string::npos);
+  EXPECT_EQ(gDessinListe.find("\" None\""), std::string::npos);
+  EXPECT_NE(gDessinListe.find("PaintOval"), std::string::npos);
 }
 
 }  // namespace

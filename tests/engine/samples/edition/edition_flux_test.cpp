@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "toolkit/drawing/IxelDrawLog.h"
 #include "engine/dialoghelpers/ItemsDialogue.h"
 #include "engine/hooks/EngineHooks.h"
 #include "engine/hooks/ServicesDialogues.h"
@@ -429,12 +430,18 @@ TEST_F(EditionFlux, TheTrackEditorsDifferenceModeShowsRightMinusLeftAndOkWritesA
 // Cancel writes nothing; OK writes the stretch into the track chosen in its list, and the
 // caller gets its streams back. The view is drawn without fault on the way.
 int16_t gReponseEditeur = 1;
+std::string gListeEditeur;  // what the track list drew
 TEST_F(EditionFlux, TheTrackEditorDialogWritesOnOkIntoTheChosenTrack) {
   RessourcesApplication res;
   ASSERT_GT(res.ref, 0);
   ServicesDialogues sd{};
   sd.dialogueModal = [](DialogPtr d) {
     DessineItemDialogue(d, 3);
+    SetDrawLogTrace(true);
+    IxelDrawLogClear();
+    DessineItemDialogue(d, 18);
+    gListeEditeur = IxelDrawLogText();
+    SetDrawLogTrace(false);
     return gReponseEditeur;
   };
   InstalleServicesDialogues(sd);
@@ -451,6 +458,9 @@ TEST_F(EditionFlux, TheTrackEditorDialogWritesOnOkIntoTheChosenTrack) {
   gReponseEditeur = 1;
   EXPECT_TRUE(EditePisteAudio(doc.get(), "Take", piste, &g, &aucun, 0, 1, 0, 0));
   EXPECT_EQ(Lit((*piste)->streamNumber), (std::vector<int32_t>{0, 7, 8, 0}));
+  // The list shows the track (unnamed) and the new-track row.
+  EXPECT_NE(gListeEditeur.find("\"<...>\""), std::string::npos) << gListeEditeur.substr(0, 1500);
+  EXPECT_NE(gListeEditeur.find(std::string("\"") + GetChaineMessage(409) + "\""), std::string::npos);
   EXPECT_NE(g, 0);
   EXPECT_EQ(aucun, 0);
   InstalleServicesDialogues(ServicesDialogues{});
@@ -496,6 +506,78 @@ TEST_F(EditionFlux, TheTrackEditorsViewDrawsTwoBandsWithTheirPeaks) {
   EXPECT_NEAR((b0 + b1) / 2.0, 160, 2);
   // The selection (frames 44100 to 66150) is inverted: no green there.
   EXPECT_FALSE(vert(260, 60));
+  GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
+  ResetEditeurPiste();
+}
+
+// The pencil: a stroke sets the frames between its two columns along the line joining its
+// ends, a height meaning the value the view shows there; with a right stream the lower band
+// writes only the right stream.
+TEST_F(EditionFlux, ThePencilDrawsTheLineBetweenItsPointsInTheBandItStartsIn) {
+  const int16_t g = Flux(std::vector<int32_t>(600, 7));
+  PrepareEditeurPiste(g, 0, 0, 0, 0, &kVueEditeur);  // 600 frames over 600 pixels: one per column
+  // The view runs from 40 to 240: its middle 140 is 0, 90 half the full scale.
+  TraitCrayonEditeurPiste(Point{90, 112}, Point{140, 212});
+  std::vector<int32_t> v = Lit(g);
+  EXPECT_EQ(v[99], 7);
+  EXPECT_EQ(v[100], 1 << 30);
+  EXPECT_NEAR(v[150], 1 << 29, 2);
+  EXPECT_EQ(v[200], 0);
+  EXPECT_EQ(v[201], 7);
+  // Drawn from right to left, the same line.
+  TraitCrayonEditeurPiste(Point{140, 512}, Point{90, 412});
+  v = Lit(g);
+  EXPECT_EQ(v[400], 1 << 30);
+  EXPECT_EQ(v[500], 0);
+  // A stroke running past the stretch stops at its last frame: the length stays.
+  TraitCrayonEditeurPiste(Point{90, 600}, Point{90, 700});
+  EXPECT_EQ(LongueurFlux(g), 600);
+  EXPECT_EQ(Lit(g)[599], 1 << 30);
+
+  const int16_t d = Flux(std::vector<int32_t>(600, 7));
+  PrepareEditeurPiste(g, d, 0, 0, 1, &kVueEditeur);
+  // The lower band (140 to 240, middle 190): a point at 165 is half the full scale, on the right.
+  TraitCrayonEditeurPiste(Point{165, 312}, Point{165, 312});
+  EXPECT_EQ(Lit(d)[300], 1 << 30);
+  EXPECT_EQ(Lit(g)[300], 7);
+  GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
+  ResetEditeurPiste();
+}
+
+// The target's marker: the first one at or after the offset, counted from the stretch's start,
+// when it falls inside the stretch and the track; the check box dims what follows it.
+TEST_F(EditionFlux, TheTargetsMarkerInsideTheStretchShowsAndItsBoxDimsWhatFollows) {
+  PorteeHandle piste = Piste(std::vector<int32_t>(2000, 0));
+  for (int32_t m : {50, 700, 1500}) ASSERT_GE(AjouteMarqueur(piste, m), 0);
+  const int16_t g = Flux(std::vector<int32_t>(600, 1 << 28));
+  const Rect vue{10, 10, 210, 610};
+  // The stretch goes at 100 in the track: the marker at 700 is frame 600 of it, its end: none.
+  PrepareEditeurPiste(g, 0, 0, 100, 0, &vue);
+  EXPECT_FALSE(ChoisitCibleEditeurPiste(piste));
+  EXPECT_EQ(GetEtatEditeurPiste().marqueur, -1);
+  // At 400: 700 is frame 300, shown; a new track has no marker.
+  PrepareEditeurPiste(g, 0, 0, 400, 0, &vue);
+  ASSERT_TRUE(ChoisitCibleEditeurPiste(piste));
+  EXPECT_EQ(GetEtatEditeurPiste().marqueur, 300);
+  EXPECT_EQ(GetEtatEditeurPiste().cible, piste);
+  // Drawn with and without the box: only the part after the marker's column changes.
+  testsupport::CurrentDrawingPort port(640, 240);
+  auto dessin = [&](bool coche) {
+    GetEtatEditeurPiste().marqueurCoche = coche;
+    DessineVueEditeurPiste();
+    return testsupport::ImageOf32(port.get()->drawBase, 640, 240, port.get()->rowBytes);
+  };
+  const testsupport::Image sans = dessin(false), avec = dessin(true);
+  const int32_t x = XDeTrameEditeurPiste(300);
+  int avant = 0, apres = 0;
+  for (int y = 12; y < 208; ++y) {
+    for (int xx = 12; xx < x - 1; ++xx) avant += sans.At(xx, y) != avec.At(xx, y);
+    for (int xx = x + 3; xx < 608; ++xx) apres += sans.At(xx, y) != avec.At(xx, y);
+  }
+  EXPECT_EQ(avant, 0);
+  EXPECT_GT(apres, (608 - x - 3) * 196 / 4);
+  EXPECT_FALSE(ChoisitCibleEditeurPiste(nullptr));
+  EXPECT_EQ(GetEtatEditeurPiste().marqueur, -1);
   GetEtatEditeurPiste().gauche = GetEtatEditeurPiste().droite = 0;
   ResetEditeurPiste();
 }

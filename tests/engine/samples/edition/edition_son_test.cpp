@@ -1,6 +1,9 @@
 // The sample editor's edit session and its transforms, on working samples made here.
 #include <gtest/gtest.h>
 
+#include "toolkit/drawing/IxelDrawLog.h"
+#include "toolkit/drawing/IxelRegions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -671,10 +674,19 @@ struct PasPotard {
 };
 std::vector<PasPotard> gPasPotard;
 std::vector<std::string> gChampsVus;
+std::string gTextesPotard;  // the texts the knob item draws
 int16_t JouePotard(DialogPtr d) {
   char t[256] = {0};
   GetTexteItem(d, 4, t);
   gChampsVus.push_back(t);
+  SetDrawLogTrace(true);
+  IxelDrawLogClear();
+  RgnHandle tout = NewRgn();
+  RectRgn(tout, &d->window.port.portRect);
+  UpdateDialog(d, tout);
+  DisposeRgn(tout);
+  gTextesPotard = IxelDrawLogText();
+  SetDrawLogTrace(false);
   if (gPasPotard.empty()) return 2;
   const PasPotard p = gPasPotard.front();
   gPasPotard.erase(gPasPotard.begin());
@@ -717,6 +729,8 @@ TEST_F(EditionSon, TheKnobDialogKeepsItsFieldAndKnobInStep) {
     ASSERT_FALSE(gChampsVus.empty());
     EXPECT_EQ(gChampsVus.front(), std::to_string(c.depart));
     EXPECT_EQ(gBouges, c.bouges);
+    // The knob's value is drawn whole, on one line.
+    EXPECT_NE(gTextesPotard.find("DrawText \"" + gChampsVus.back() + "\" at"), std::string::npos) << gTextesPotard.substr(0, 3000);
   }
   int16_t v = 12;
   gPasPotard = {{"", 1}};

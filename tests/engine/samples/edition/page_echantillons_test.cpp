@@ -20,6 +20,7 @@
 #include "engine/samples/edition/VueOnde.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "engine/devices/Devices.h"
+#include "engine/playback/Playback.h"
 #include "support/DialogScript.h"
 #include "support/ScoreHelpers.h"
 #include "toolkit/sound/IxelPcmFake.h"
@@ -301,3 +302,48 @@ TEST(PageEchantillonsDisposition, EveryLabelHasRoomAndNoItemsOverlap) {
     CloseResFile(ref);
   }
 }
+
+namespace {
+
+// Item 46 with Command or Shift plays the instrument itself, not the zone's sample: one note
+// at the recorded key the page shows, 16 whole notes long with Command and 2 with Shift.
+struct NotesEcoutees {
+  std::vector<int> hauteurs, durees;
+  int instruments = 0, propres = 0;  // previews opened, on an instrument with its own samples
+};
+NotesEcoutees gEcoutees;
+bool AttacheEcoute(const InstrumentRecord* instrument, SortieEcoute* out) {
+  ++gEcoutees.instruments;
+  if (instrument != nullptr && instrument->sons.IsCustomDigitalSounds) ++gEcoutees.propres;
+  *out = SortieEcoute{};
+  out->ouvre = [](PorteeHandle, const EvenementRecord* symbols, int16_t count) {
+    for (int16_t i = 0; i < count; ++i) {
+      gEcoutees.hauteurs.push_back(symbols[i].pitch);
+      gEcoutees.durees.push_back(symbols[i].duration);
+    }
+  };
+  return true;
+}
+
+TEST_F(PageEchantillons, CommandOrShiftOnPlayPreviewsTheWholeInstrumentAtTheRecordedKey) {
+  ASSERT_TRUE(OuvrePageEchantillons(page, ins.get()));
+  gEcoutees = NotesEcoutees{};
+  SetAttacheSortieEcoute(AttacheEcoute);
+  SetTexteItem(page, kItemToucheEnregistree, NotePg(64).c_str());
+  CommandePageEchantillons(page, ins.get(), kItemEcoute, Point{0, 0}, cmdKey);
+  StoppeEcouteNotes(true);
+  CommandePageEchantillons(page, ins.get(), kItemEcoute, Point{0, 0}, shiftKey);
+  StoppeEcouteNotes(true);
+  EXPECT_FALSE(IsApercuOnde());  // the zone's own preview did not start
+  EXPECT_EQ(gEcoutees.propres, gEcoutees.instruments);
+  EXPECT_EQ(gEcoutees.hauteurs, (std::vector<int>{64, 64}));
+  EXPECT_EQ(gEcoutees.durees, (std::vector<int>{kDureeEcouteLongue, kDureeEcouteCourte}));
+  // A key that is not a note plays nothing.
+  SetTexteItem(page, kItemToucheEnregistree, "x");
+  CommandePageEchantillons(page, ins.get(), kItemEcoute, Point{0, 0}, cmdKey);
+  StoppeEcouteNotes(true);
+  EXPECT_EQ(gEcoutees.hauteurs.size(), 2u);
+  SetAttacheSortieEcoute(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,372 @@
+#include "engine/editing/accompagnements/BandeAccompagnements.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/drawing/Drawing.h"
+#include "engine/editing/Editing.h"
+#include "engine/hooks/Hooks.h"
+#include "engine/instruments/Instruments.h"
+#include "engine/language/Language.h"
+#include "engine/layout/Layout.h"
+#include "engine/links/ScoreLinks.h"
+#include "engine/playback/Playback.h"
+#include "engine/score/Score.h"
+#include "toolkit/core/StateResets.h"
+#include "toolkit/drawing/IxelPen.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/menus/IxelMenus.h"
+#include "toolkit/themes/IxelAppearance.h"
+
+namespace {
+
+constexpr int16_t kListeMenuBande = 1024;
+constexpr int16_t kListeMenuCase = 1045;
+constexpr int16_t kMessageNouveau = 595;
+constexpr int16_t kMessagePrecedente = 725;
+constexpr int16_t kMessageVider = 292;
+constexpr int16_t kEtapeAccompagnement = 6;
+constexpr int16_t kEtapeCase = 83;
+
+RappelsBandeAccompagnements gRappels{};
+void ResetRappelsBande() { gRappels = RappelsBandeAccompagnements{}; }
+[[maybe_unused]] const bool kResetRappels = RegisterStateReset(StateLayer::kEngine, ResetRappelsBande);
+
+int16_t Marge() { return IsIconeZoomAffichee() ? 24 : 12; }
+
+Handle Bande(DocumentPartition* doc) {
+  return doc != nullptr && doc->currentScore != nullptr ? (*doc->currentScore)->rangeList0 : nullptr;
+}
+
+bool BandeAffichee(DocumentPartition* doc) {
+  return doc != nullptr && doc->fichier.IsAccompaniementsMatrixDisplayed && Bande(doc) != nullptr;
+}
+
+ListePlages* Entete(Handle list) { return reinterpret_cast<ListePlages*>(*list); }
+
+int16_t Court(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+// The band's rectangle kept in its list: the range-band machinery places rows and cells by it.
+void PlaceBande(DocumentPartition* doc) {
+  Handle list = Bande(doc);
+  if (list == nullptr) return;
+  Rect r{};
+  RectMatriceAccompagnements(doc, &r);
+  Entete(list)->bandRect = r;
+}
+
+void Annulation(DocumentPartition* doc, int16_t label) {
+  EngineRememberUndoStep(doc, kEtapeAccompagnement, label, 1);
+  EngineActiveDocument(doc, nullptr);
+}
+
+// 0 removes the range being edited: a new range left without an accompaniment, or one given
+// none. A cancelled dialog gives a range its accompaniment back, and that range stays.
+int16_t ChoisitAccompagnement(PartitionHandle score, Handle list) {
+  if (gRappels.choisitAccompagnement != nullptr && gRappels.choisitAccompagnement(score, list)) return 1;
+  const int16_t n = Entete(list)->selected;
+  return n >= 0 && n < NbPlages(list) && AccompagnementPartition(score, PlagesDe(list)[n].key) != nullptr ? 1 : 0;
+}
+
+// Least form: listening to one measure needs the accompaniment staves the generation makes.
+void EcouteMesureAccompagnement(PartitionHandle, int16_t, int16_t, const Rect*) {}
+
+void Actualise(DocumentPartition* doc) {
+  InvalideZonePartition(doc, 4);
+  EngineActiveDocument(doc, nullptr);
+}
+
+// The instrument of accompaniment n chosen in the instrument dialog, on a hidden staff that
+// stands for it; the accompaniment keeps its instrument when cancelled.
+void ChoisitInstrumentAccompagnement(PartitionHandle score, int16_t n) {
+  AccompagnementRecord* a = AccompagnementPartition(score, n);
+  DocumentPartition* doc = (*score)->document;
+  if (a == nullptr || doc == nullptr) return;
+  DebutBlocageMaj(score);
+  PorteeHandle temp = AjoutePorteeAvecClef(score, 0, 1);
+  if (temp == nullptr) {
+    FinBlocageMaj(score);
+    return;
+  }
+  (*temp)->shown = 0;
+  (*temp)->instrumentIndex = a->instrument;
+  char nom[sizeof a->name];
+  std::snprintf(nom, sizeof nom, "%s", a->name);
+  SetNomPortee(temp, nom);
+  if (InstrumentDialog(doc, temp, 0, true, nullptr)) {
+    if ((a = AccompagnementPartition(score, n)) != nullptr) a->instrument = (*temp)->instrumentIndex;
+  } else {
+    ActualiseSonPorteeEnLecture(score, temp);
+  }
+  SupprimePortee(score, (*temp)->index, 0);
+  FinBlocageMaj(score);
+}
+
+}  // namespace
+
+void InstalleRappelsBandeAccompagnements(const RappelsBandeAccompagnements& r) { gRappels = r; }
+
+// ---- Hit tests ----
+
+bool EstSurLignesBandeAccompagnements(DocumentPartition* doc, int32_t point) {
+  if (!BandeAffichee(doc)) return false;
+  if (IsDocVueMode1(doc)) {
+    int32_t measure = 0;
+    Rect band{}, bar{};
+    return TrouveMesureBandeMatrice(doc, point, 0, &measure, &band, &bar);
+  }
+  return PointDansMatriceAccompagnements(doc, UnpackPoint(point));
+}
+
+bool EstSurPoigneeBandeAccompagnements(DocumentPartition* doc, int32_t point) {
+  if (!BandeAffichee(doc)) return false;
+  if (IsDocVueMode1(doc)) return PointDansPoigneeAccompagnements(doc, point);
+  PlaceBande(doc);
+  Rect r{};
+  GetRectPoigneePlages(doc, Bande(doc), &r);
+  return PtInRect(UnpackPoint(point), &r);
+}
+
+bool EstSurEtiquetteBandeAccompagnements(DocumentPartition* doc, int32_t point) {
+  if (!BandeAffichee(doc)) return false;
+  if (IsDocVueMode1(doc)) return PointDansIconeAccompagnements(doc, point);
+  return PointDansColonneAccompagnements(doc, UnpackPoint(point));
+}
+
+int16_t GetCurseurBandeAccompagnements(DocumentPartition* doc, int32_t point) {
+  Handle list = Bande(doc);
+  if (list == nullptr) return 11;
+  PlaceBande(doc);
+  return GetCurseurBandePlages(doc, list, point, nullptr);
+}
+
+void InvalideMatriceAccompagnements(DocumentPartition* doc) {
+  if (!BandeAffichee(doc)) return;
+  Rect r{};
+  RectMatriceAccompagnements(doc, &r);
+  InvalideRectDocument(doc, &r);
+}
+
+// ---- Drawing ----
+
+int16_t DessineMatriceAccompagnements(DocumentPartition* doc, bool header, int32_t from, int32_t to,
+                                      const Rect* update) {
+  if (!BandeAffichee(doc)) return 0;
+  PartitionHandle score = doc->currentScore;
+  Handle list = Bande(doc);
+  PlaceBande(doc);
+  Rect band{}, colonne{};
+  RectMatriceAccompagnements(doc, &band);
+  RectColonneAccompagnements(doc, &colonne);
+  if (header) {
+    const int16_t m = Marge();
+    Rect commun{};
+    const Rect marge{colonne.top, colonne.left, colonne.bottom, Court(colonne.left + m)};
+    if (update == nullptr || SectRect(&marge, update, &commun)) {
+      IxelSetThemeBackground(1, 32, true);
+      EraseRect(&marge);
+      const Rect icone{marge.top, marge.left, Court(marge.top + 12), Court(marge.left + 12)};
+      DessinePicture(&icone, 117, true);
+      const Rect cadre{Court(marge.top + 12), marge.left, marge.bottom, marge.right};
+      if (cadre.bottom > cadre.top) DrawThemePrimaryGroup(&cadre, 1);
+    }
+    const Rect libelle{Court(colonne.top + 2), Court(colonne.left + (IsIconeZoomAffichee() ? 27 : 15)),
+                       Court(colonne.bottom - 1), band.left};
+    if (update == nullptr || SectRect(&libelle, update, &commun)) {
+      IxelSetThemeBackground(1, 32, true);
+      EraseRect(&libelle);
+      TextFont(GetInterfaceFontNum());
+      TextSize(9);
+      TextFace(1);
+      constexpr const char* kTexte = "Acc.";
+      MoveTo(libelle.left, Court(libelle.top + 9));
+      IxelDrawText(kTexte, 0, static_cast<int16_t>(std::strlen(kTexte)));
+      TextFace(0);
+    }
+    DessineBoutonsPlages(doc, list, &band, update);
+  }
+  DessinePlages(score, list, &band, from, to, false);
+  return GetHauteurPlages(list);
+}
+
+// ---- Mouse ----
+
+void ClicBandeAccompagnements(DocumentPartition* doc, int32_t point) {
+  Handle list = Bande(doc);
+  if (list == nullptr) return;
+  PlaceBande(doc);
+  if (ClicBandePlages(doc, list, point, EcouteMesureAccompagnement, ChoisitAccompagnement, MenuCaseAccompagnement,
+                      Annulation)) {
+    RelanceLectureImmediate(doc->currentScore);
+    EngineActiveDocument(doc, nullptr);
+  }
+}
+
+void RedimensionneBandeAccompagnements(DocumentPartition* doc, int32_t point) {
+  Handle list = Bande(doc);
+  if (list == nullptr) return;
+  EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40001), 90, 0);
+  PlaceBande(doc);
+  RedimensionneBandePlages(doc, list, point);
+  AjusteDefilementVertical(doc->currentScore);
+  EngineActiveDocument(doc, nullptr);
+}
+
+void PopupBandeAccompagnements(DocumentPartition* doc, int32_t point) {
+  Handle list = Bande(doc);
+  if (list == nullptr) return;
+  PartitionHandle score = doc->currentScore;
+  PlaceBande(doc);
+  if (ClicColonneRangeesPlages(doc, list, point)) {
+    AjusteDefilementVertical(score);
+    RelanceLectureImmediate(score);
+    EngineActiveDocument(doc, nullptr);
+    return;
+  }
+  switch (PopupListeChaines(kListeMenuBande, 0)) {
+    case 1:
+      DialogueReglagesPlages(doc, list);
+      AjusteDefilementVertical(score);
+      RedessineDocument(doc);
+      return;
+    case 2:
+      EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 92, 0);
+      DebutBlocageMaj(score);
+      GenereAccompagnement(score, 1, 1);
+      FinBlocageMaj(score);
+      RafraichitLecture(score);
+      break;
+    case 3:
+      EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 90, 0);
+      NettoieListePlages(list);
+      AjusteDefilementVertical(score);
+      break;
+    case 4:
+      EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 90, 0);
+      if (RecalculeHauteurPlages(list) == 0) return;
+      AjusteDefilementVertical(score);
+      break;
+    case 5:
+      // An empty band asks nothing.
+      if (NbPlages(list) == 0 || !ConfirmeMessage(kMessageVider)) return;
+      EngineRememberUndoStep(doc, static_cast<uint32_t>(-0x40009), 93, 0);
+      VidePlages(list);
+      InvalideZonePartition(doc, 15);
+      RelanceLectureImmediate(score);
+      EngineActiveDocument(doc, nullptr);
+      return;
+    case 6: {
+      ListePlages* l = Entete(list);
+      const int16_t rangee = std::max<int16_t>(l->rowHeight, 1);
+      l->bandHeight = Court(std::min<int32_t>(l->bandHeight + rangee, rangee * kNbLignesPlages));
+      break;
+    }
+    default:
+      return;
+  }
+  RedessineDocument(doc);
+  EngineActiveDocument(doc, nullptr);
+}
+
+int16_t MenuCaseAccompagnement(PartitionHandle score, int32_t point, int32_t range) {
+  if (score == nullptr || (*score)->rangeList0 == nullptr) return 0;
+  Handle list = (*score)->rangeList0;
+  if (range < 0 || range >= NbPlages(list)) return 0;
+  DocumentPartition* doc = (*score)->document;
+  Entete(list)->selected = static_cast<int16_t>(range);
+  const Plage plage = PlagesDe(list)[range];
+  const AccompagnementRecord* a = AccompagnementPartition(score, plage.key);
+  if (a == nullptr) {
+    // The range that covers the measure before this cell, when its accompaniment has a name.
+    int32_t precedente = -1;
+    for (int32_t i = 0; i < NbPlages(list); ++i) {
+      const Plage q = PlagesDe(list)[i];
+      const AccompagnementRecord* b = AccompagnementPartition(score, q.key);
+      if (i != range && q.row == plage.row && q.first <= plage.first - 1 && q.last >= plage.first - 1 &&
+          b != nullptr && b->name[0] != 0)
+        precedente = i;
+    }
+    const Point p = UnpackPoint(point);
+    const Rect ancre{p.v, p.h, Court(p.v + 100), Court(p.h + 260)};
+    MenuRef menu = NewPopupTemp(&ancre, 0);
+    if (menu == nullptr) return 0;
+    InsertMenuItem(menu, GetChaineMessage(kMessageNouveau), CountMenuItems(menu));
+    if (precedente >= 0) {
+      char texte[256];
+      std::snprintf(texte, sizeof texte, FormatMessage(kMessagePrecedente, "s", "%s"),
+                    AccompagnementPartition(score, PlagesDe(list)[precedente].key)->name);
+      InsertMenuItem(menu, texte, CountMenuItems(menu));
+    }
+    InsertMenuItem(menu, "-", CountMenuItems(menu));
+    DesactiveDernierItemMenu(menu);
+    const int16_t nb = (*score)->accompanimentCount;
+    for (int16_t i = 0; i < nb; ++i) {
+      char nom[sizeof AccompagnementRecord::name];
+      std::snprintf(nom, sizeof nom, "%s", AccompagnementPartition(score, i)->name);
+      InsertMenuItem(menu, nom[0] ? nom : " ", CountMenuItems(menu));
+    }
+    const int16_t choix = TrackPopupTemp(menu, 0);
+    DisposePopupTemp(menu);
+    if (choix <= 0) return 0;
+    Annulation(doc, kEtapeCase);
+    const int16_t premier = precedente >= 0 ? 4 : 3;
+    bool change = false;
+    if (choix == 1) {
+      const int16_t n = AjouteAccompagnement(score);
+      if (n >= 0) {
+        NommeAccompagnement(score, n, "");
+        AccompagnementPartition(score, n)->instrument = CreeInstrumentAccompagnement(score, n);
+        if (gRappels.regleAccompagnement != nullptr && gRappels.regleAccompagnement(score, n)) {
+          PlagesDe(list)[range].key = n;
+          change = true;
+        } else {
+          SupprimeAccompagnement(score, n);
+        }
+      }
+    } else if (choix == 2 && precedente >= 0) {
+      PlagesDe(list)[precedente].last = PlagesDe(list)[range].last;
+      PlagesDe(list)[range].last = static_cast<int16_t>(PlagesDe(list)[range].first - 1);
+      SupprimePlagesVides(list);
+      change = true;
+    } else if (choix >= premier && choix - premier < nb) {
+      PlagesDe(list)[range].key = static_cast<int16_t>(choix - premier);
+      change = true;
+    }
+    Actualise(doc);
+    return change ? 1 : 0;
+  }
+  // Item 3 edits a pattern: only an accompaniment in the pattern mode has one.
+  if (a->mode != 3) AjouteItemMenuInactif(3);
+  const int16_t n = plage.key;
+  bool change = false;
+  switch (PopupListeChaines(kListeMenuCase, 0)) {
+    case 1:
+      ChoisitInstrumentAccompagnement(score, n);
+      change = true;
+      break;
+    case 2:
+      Annulation(doc, kEtapeCase);
+      change = gRappels.regleAccompagnement != nullptr && gRappels.regleAccompagnement(score, n);
+      break;
+    case 3:
+      Annulation(doc, kEtapeCase);
+      change = gRappels.editeMotif != nullptr && gRappels.editeMotif(score, n);
+      break;
+    case 4:
+      if (gRappels.renomme != nullptr && gRappels.renomme(score, n) != 0) {
+        InvalideZonePartition(doc, 4);
+        change = true;
+      }
+      break;
+    case 5:
+      if (doc != nullptr) change = EffaceEffetAuPoint(doc, list, point, Annulation);
+      break;
+    default:
+      break;
+  }
+  VideListeItemsInactifs();
+  if (change) Actualise(doc);
+  return change ? 1 : 0;
+}
