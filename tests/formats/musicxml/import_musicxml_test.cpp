@@ -43,6 +43,11 @@
 #include "engine/layout/Vues.h"
 #include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GroupesPortees.h"
+#include "engine/layout/AjustementPages.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/drawing/SignesGroupes.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TableMesures.h"
@@ -310,6 +315,45 @@ TEST_F(ImportXml, PartGroups) {
   EXPECT_EQ(groups, expected);
   // The brace inside the closed bracket stands 6 points right of it.
   EXPECT_EQ(GetGroupePortees(score, 1)->HorizontalOffset, GetGroupePortees(score, 0)->HorizontalOffset + 6);
+}
+
+TEST_F(ImportXml, StaffAndGroupNamesStayOnThePaperWithoutOverlapping) {
+  // A file without page layout: the program's own systems must leave room for the names.
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("part_groups.musicxml"))));
+  PartitionHandle score = Score();
+  (*score)->resolutionV = 72;
+  SetVueMode(score, 2);
+  InvalideMiseEnPage(doc);
+  RecalculePartition(score, RecalculHorizontal | RecalculPages);
+  const int16_t zoom = SetZoomResolution(72);
+  const ItemMiseEnPage* item = GetItemPage(score, 0, 0);
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(NbLignesItem(item), 5);
+  std::vector<Rect> noms;
+  for (int32_t l = 0; l < NbLignesItem(item); ++l) {
+    const LignePorteeMiseEnPage* ligne = GetLigneItem(item, l);
+    Rect r{};
+    CalculeRectNomPortee((*score)->staves[ligne->staff], item,
+                         static_cast<int16_t>((ligne->area.top + ligne->area.bottom) / 2), 0, &r, nullptr);
+    EXPECT_GT(r.right, r.left) << "line " << l;
+    EXPECT_GE(r.left, 0) << "name of line " << l << " starts left of the paper";
+    noms.push_back(r);
+  }
+  Rect titre{};
+  ASSERT_TRUE(GetRectTitreGroupe(doc, item, 0, &titre, nullptr));
+  EXPECT_GE(titre.left, 0) << "the group name starts left of the paper";
+  for (size_t l = 0; l < noms.size(); ++l) {
+    Rect commun{};
+    EXPECT_FALSE(SectRect(&titre, &noms[l], &commun)) << "\"Strings\" overlaps the name of line " << l;
+  }
+  // The group name stands beside its middle staff's name, left of it.
+  EXPECT_LT(titre.right, noms[1].left);
+  EXPECT_GT(titre.bottom, noms[1].top);
+  EXPECT_LT(titre.top, noms[1].bottom);
+  // And the program's own check finds nothing out of the page.
+  EXPECT_EQ(AjusteNomsPortees(doc, 9), 0);
+  SetZoomResolution(zoom);
+  SetVueMode(score, 0);
 }
 
 TEST_F(ImportXml, InstrumentsAndTheirMidiSettings) {
