@@ -366,6 +366,8 @@ void XMLFreeFiguredBass(ImportXML* im);
 void XMLApplyOctaveShifts(ImportXML* im);
 // The measure-level readers of the skeleton phase's events.
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev);
+// A rehearsal mark with text: a named jump target at the bar of the tick, the marks renumbered.
+void XMLAddRehearsal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick);
 // The readers of a direction's children (note: an event index of the staff, or -1).
 void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
                     int32_t placement);

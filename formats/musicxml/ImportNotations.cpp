@@ -22,6 +22,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/strings/StringUtilities.h"
 #include "toolkit/text/IxelFontNames.h"
 
 #include "formats/musicxml/ImportMusicXMLInternal.h"
@@ -659,8 +660,113 @@ void AjouteTexte(char* out, size_t room, const char* more) {
 
 }  // namespace
 
-// Least form: of a direction's `sound` no jump or sign becomes a bar action; `rehearsal`,
-//   `segno`, `coda` and `image` add nothing.
+namespace {
+
+// A text cut to at most `room` - 1 bytes, on a UTF-8 character boundary.
+void CopieCoupee(char* out, size_t room, const char* text) {
+  if (room == 0) return;
+  size_t n = std::min(std::strlen(text != nullptr ? text : ""), room - 1);
+  while (n > 0 && n < std::strlen(text) && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  if (n > 0) std::memcpy(out, text, n);
+  out[n] = 0;
+}
+
+ActionMesure* ActionImport(PartitionHandle score, int32_t index) {
+  if (index < 0 || index >= NbActions(score)) return nullptr;
+  return reinterpret_cast<ActionMesure*>(*(*score)->barActions) + index;
+}
+
+// The bar actions of a direction's `sound`: signs, jumps and their targets, in the order of
+// the table; the index of the last one made, -1 when none.
+int32_t ActionsSon(ImportXML* im, XMLNode* sound, int32_t tick) {
+  PartitionHandle score = im->score;
+  struct Signe {
+    const char* attribut;
+    int32_t modele;
+    const char* prefixe;
+  };
+  static const Signe kSignes[] = {{"segno", 11, "SEGN"},    {"coda", 12, "CODA"}, {"dalsegno", 16, "SEGN"},
+                                  {"tocoda", 14, "CODA"},   {"dacapo", 15, "CAPO"}, {"fine", 13, "FINE"}};
+  int32_t derniere = -1;
+  bool segnoAvant = false;
+  for (const Signe& sg : kSignes) {
+    const char* valeur = XMLGetAttr(sound, sg.attribut);
+    if (valeur == nullptr) continue;
+    const bool coda = std::strcmp(sg.attribut, "coda") == 0;
+    int32_t i = -1;
+    if (coda && segnoAvant) {
+      i = derniere;
+    } else {
+      i = AjouteActionMesureATemps(score, sg.modele, tick, false);
+    }
+    segnoAvant = false;
+    ActionMesure* a = ActionImport(score, i);
+    if (a == nullptr) continue;
+    a->Text[0] = 0;
+    a->ActionParameter = static_cast<int16_t>(std::clamp(XMLLabelOrdinal(sg.prefixe, valeur), 0, 32767));
+    if (sg.modele == 11) {
+      a->Action = 7;
+      segnoAvant = true;
+    } else if (coda) {
+      a->Action = 8;
+    } else if (sg.modele == 16) {
+      a->ActionActivation = 2;
+    }
+    derniere = i;
+  }
+  const int32_t fois = XMLGetAttrInt(sound, "time-only");
+  if (ActionMesure* a = ActionImport(score, derniere); a != nullptr && fois != XML_NO_INT) {
+    a->TriggerType = 2;
+    a->TriggerParameter = static_cast<int16_t>(std::clamp(fois, -32768, 32767));
+  }
+  return derniere;
+}
+
+// A segno or coda sign of a direction: on the action its `sound` made, else on a new one.
+void SigneDirection(ImportXML* im, int32_t* action, int32_t modele, int32_t tick) {
+  if (ActionImport(im->score, *action) == nullptr) {
+    *action = AjouteActionMesureATemps(im->score, modele, tick, false);
+    if (ActionMesure* a = ActionImport(im->score, *action)) a->Text[0] = 0;
+  }
+  ActionMesure* a = ActionImport(im->score, *action);
+  if (a == nullptr) return;
+  const char* signe = modele == 11 ? "$S" : "$C";
+  char texte[8];
+  std::snprintf(texte, sizeof texte, "%s%s", signe, a->ActionParameter != 0 ? "$N" : "");
+  CopieCoupee(a->Text, sizeof a->Text, texte);
+}
+
+// Words naming the action of the direction's `sound`: its label, and for a Da Capo or Dal
+// Segno the target it names.
+void MotsAction(ActionMesure* a, const char* texte) {
+  CopieCoupee(a->Text, sizeof a->Text, texte);
+  if (a->Action != 3 && a->Action != 5) return;
+  if (StrFindNoCaseNoAccent(texte, "fine") != nullptr) a->ActionActivation = 2;
+  else if (StrFindNoCaseNoAccent(texte, "coda") != nullptr) a->ActionActivation = 1;
+}
+
+}  // namespace
+
+void XMLAddRehearsal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick) {
+  (void)staff;
+  const char* texte = XMLGetText(element);
+  if (texte == nullptr || texte[0] == 0) return;
+  PartitionHandle score = im->score;
+  const int32_t bar = GetMesureAtTemps(score, tick);
+  if (bar < 0 || bar >= (*score)->measureCount) return;
+  // Marks numbered and shown with the file's own texts.
+  (*score)->textMarks.automatique = 1;
+  (*score)->textMarks.mode = 'N';
+  const int32_t i = AjouteCible(score, static_cast<int16_t>(bar), "");
+  if (i < 0) return;
+  CopieNomCible(CiblesSaut(score)[i].nom, texte);
+  TrieCibles(score);
+  MarqueMesuresCibles(score);
+  (*score)->targetsChanged = 1;
+  RenumeroteMarquesTexte(im->doc);
+}
+
+// Least form: a direction's `image` adds nothing (no picture is imported).
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   XMLNode* d = ev.element;
   const int32_t staffNo = XMLGetTextInt(XMLGetChild(d, "staff", 0));
@@ -687,6 +793,8 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
     }
   }
   if (metronome != nullptr) tempoElement = metronome;
+  int32_t action = -1;
+  if (XMLNode* sound = XMLGetChild(d, "sound", 0)) action = ActionsSon(im, sound, tick);
   int32_t placementResolue = 0;
   std::vector<const char*> words;
   for (XMLNode* c : d->children) {
@@ -712,9 +820,17 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
         if (tempoElement != nullptr) {
           const char* t = XMLGetText(k);
           if (t != nullptr) words.push_back(t);
+        } else if (ActionMesure* a = ActionImport(im->score, action)) {
+          if (const char* t = XMLGetText(k)) MotsAction(a, t);
         } else {
           XMLAddWords(im, k, staff, tick, -1, ev.divisions, p);
         }
+      } else if (k->name == "rehearsal") {
+        XMLAddRehearsal(im, k, staff, tick);
+      } else if (k->name == "segno") {
+        SigneDirection(im, &action, 11, tick);
+      } else if (k->name == "coda") {
+        SigneDirection(im, &action, 12, tick);
       }
     }
   }

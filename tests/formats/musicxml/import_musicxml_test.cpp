@@ -1834,3 +1834,88 @@ TEST_F(ImportXml, ChordSymbolsFillTheChordNameLineAndExportAgain) {
 }
 
 }  // namespace
+
+// The bar actions of a direction's sound and signs: kind, number, jump target, pass count and
+// label; the words of a jump name it and its target.
+TEST_F(ImportXml, ADirectionsSoundGivesJumpsAndSignsAsBarActions) {
+  struct Case {
+    const char* direction;
+    std::vector<std::string> actions;  // "bar type number target trigger/count [label]"
+  };
+  const Case cases[] = {
+      {"<direction-type><words>D.C. al Fine</words></direction-type><sound dacapo=\"yes\"/>",
+       {"1 17 0 2 1/0 [D.C. al Fine]"}},
+      {"<direction-type><words>D.S. al Coda</words></direction-type><sound dalsegno=\"s1\"/>",
+       {"1 20 0 1 0/0 [D.S. al Coda]"}},
+      {"<direction-type><words>Da Capo</words></direction-type><sound dacapo=\"yes\" time-only=\"2\"/>",
+       {"1 15 0 0 2/2 [Da Capo]"}},
+      // A segno and a coda of one sound are one coda action; the sign of the direction labels it.
+      {"<direction-type><coda/></direction-type><sound segno=\"a\" coda=\"b\"/>", {"1 12 0 0 0/0 [$C]"}},
+      {"<direction-type><segno/></direction-type>", {"1 11 0 0 0/0 [$S]"}},
+      {"<sound fine=\"yes\"/>", {"1 13 0 0 4/0 []"}},
+      {"<sound tocoda=\"c\" time-only=\"1\"/>", {"1 14 0 0 2/1 []"}},
+      // Words without a sound stay a staff text.
+      {"<direction-type><words>Fine</words></direction-type>", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    DocumentPartition* d = NewDoc();
+    const std::string text =
+        std::string("<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part>"
+                    "</part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+                    "<time><beats>4</beats><beat-type>4</beat-type></time></attributes><note><pitch><step>C</step>"
+                    "<octave>5</octave></pitch><duration>4</duration></note></measure><measure number=\"2\">"
+                    "<direction>") +
+        c.direction +
+        "</direction><note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration></note>"
+        "</measure></part></score-partwise>";
+    ASSERT_TRUE(ImportMusicXML(d, text.data(), text.size()));
+    PartitionHandle score = d->currentScore;
+    std::vector<std::string> seen;
+    for (int32_t i = 0; i < NbActions(score); ++i) {
+      const ActionMesure& a = reinterpret_cast<const ActionMesure*>(*(*score)->barActions)[i];
+      const int32_t type = TypeActionMesure(&a);
+      if (type < 11 || type > 20) continue;  // the bar lines of the score
+      seen.push_back(std::to_string(a.Bar) + " " + std::to_string(type) + " " + std::to_string(a.ActionParameter) +
+                     " " + std::to_string(a.ActionActivation) + " " + std::to_string(a.TriggerType) + "/" +
+                     std::to_string(a.TriggerParameter) + " [" + a.Text + "]");
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, c.actions);
+    FreeDoc(d);
+  }
+}
+
+// A rehearsal mark with text names a target at its bar, shown with that text; one without
+// text adds nothing.
+TEST_F(ImportXml, RehearsalMarksBecomeNamedTargetsShownWithTheirText) {
+  auto mesure = [](int n, const std::string& direction) {
+    return "<measure number=\"" + std::to_string(n) + "\">" +
+           (n == 1 ? "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                     "</attributes>"
+                   : "") +
+           direction + "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration></note></measure>";
+  };
+  const std::string long_(300, 'x');
+  const std::string text =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+      "<part id=\"P1\">" +
+      mesure(1, "") + mesure(2, "<direction><direction-type><rehearsal>Verse</rehearsal></direction-type></direction>") +
+      mesure(3, "<direction><direction-type><rehearsal/></direction-type></direction>") +
+      mesure(4, "<direction><direction-type><rehearsal>" + long_ + "</rehearsal></direction-type></direction>") +
+      "</part></score-partwise>";
+  ASSERT_TRUE(Import(text));
+  PartitionHandle score = Score();
+  ASSERT_EQ(NbCibles(score), 2);
+  EXPECT_STREQ(CiblesSaut(score)[0].nom, "Verse");
+  EXPECT_EQ(CiblesSaut(score)[0].mesure, 1);
+  EXPECT_EQ(CiblesSaut(score)[1].mesure, 3);
+  EXPECT_EQ(std::strlen(CiblesSaut(score)[1].nom), 255u);
+  // The marks are made as staff texts that show the names.
+  char shown[300] = "";
+  ASSERT_EQ(TexteMarqueAuto(doc, 'N', GetTempsDebutMesure(score, 1), shown, sizeof shown), 1);
+  EXPECT_STREQ(shown, "Verse");
+  int32_t blocs = 0;
+  for (int16_t k = 0; k < NbBlocsTexte((*score)->staves[0]); ++k) blocs += EstBlocMarque((*score)->staves[0], k);
+  EXPECT_EQ(blocs, 2);
+}
