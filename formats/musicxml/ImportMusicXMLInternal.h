@@ -201,6 +201,7 @@ struct ImportXML {
   ModeleMiseEnPageXML layout;
   ApparenceXML appearance;
   PoliceXML wordFont, lyricFont;
+  bool lyricFontGiven = false;  // `defaults` named a lyric font
   int16_t reservedPages = 0;  // a blank-page of the first measure
 };
 

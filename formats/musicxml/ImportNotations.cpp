@@ -392,6 +392,8 @@ std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine,
   return s;
 }
 
+// Least form: the lyrics' vertical position is not taken from their default-y (the content fitting
+//   of the import's end places them), and the staff takes one lyric style, the first syllable's.
 void XMLImportLyrics(ImportXML* im) {
   PartitionHandle score = im->score;
   for (int16_t si = 0; si < (*score)->staffCount; ++si) {
@@ -430,9 +432,32 @@ void XMLImportLyrics(ImportXML* im) {
       if (LigneTextePortee* l = GetSousRecordPortee(staff, 1))
         l->alignement = static_cast<uint8_t>(justification < 0 ? 255 : justification);
     }
+    bool styleDonne = false, aStyle = false;
+    TextStyleRecord styleParoles{};
     for (const XMLLyricRequest* r : requetes) {
       XMLNode* lyric = r->lyric;
       XMLNode* texte = XMLGetChild(lyric, "text", 0);
+      // The staff's lyric style: the first syllable's format, when the file gives one.
+      if (texte != nullptr && !styleDonne) {
+        styleDonne = true;
+        const bool donne = im->lyricFontGiven || XMLGetAttr(texte, "font-family") != nullptr ||
+                           XMLGetAttr(texte, "font-size") != nullptr || XMLGetAttr(texte, "font-style") != nullptr ||
+                           XMLGetAttr(texte, "font-weight") != nullptr || XMLGetAttr(texte, "color") != nullptr ||
+                           XMLGetAttr(lyric, "color") != nullptr;
+        if (donne) {
+          RGBColor couleur{0, 0, 0};
+          if (const char* c = XMLGetAttr(lyric, "color"); c != nullptr && c[0] == '#') XMLParseColor(c, &couleur);
+          FormatTexteXML f;
+          XMLReadTextFormatEx(texte, &im->lyricFont, &f, &couleur, nullptr);
+          styleParoles.font = static_cast<int16_t>(f.font);
+          styleParoles.face = static_cast<uint8_t>(f.style & 0x7F);
+          styleParoles.size = f.size > 0 ? f.size : 12;
+          styleParoles.red = couleur.red;
+          styleParoles.green = couleur.green;
+          styleParoles.blue = couleur.blue;
+          aStyle = true;
+        }
+      }
       // The line: the verse number, checked against its height when the verses are spaced.
       int32_t ligne = -1;
       const int32_t num = XMLGetAttrInt(lyric, "number");
@@ -462,6 +487,7 @@ void XMLImportLyrics(ImportXML* im) {
                          XMLGetChild(lyric, "end-paragraph", 0) != nullptr);
       XMLInsertLyricSyllable(staff, r->tick, ligne, syllabe, EgalXML(syllabic, "middle") || EgalXML(syllabic, "end"));
     }
+    if (aStyle) AppliqueStyleLigneParoles(staff, BlocTexteParoles, &styleParoles);
     ReconstruitLigneParoles(staff, int16_t{1});
   }
 }
