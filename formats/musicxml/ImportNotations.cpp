@@ -393,7 +393,8 @@ std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine,
 }
 
 // Least form: the lyrics' vertical position is not taken from their default-y (the content fitting
-//   of the import's end places them), and the staff takes one lyric style, the first syllable's.
+//   of the import's end places them), and the staff takes one lyric style, the first syllable's,
+//   rather than a style per syllable.
 void XMLImportLyrics(ImportXML* im) {
   PartitionHandle score = im->score;
   for (int16_t si = 0; si < (*score)->staffCount; ++si) {
