@@ -399,6 +399,16 @@ void XMLCreditAlign(const char* text, const TextStyleRecord& style, int16_t just
                     float* w, float* h);
 // A `credit` holding a `credit-image`: the picture import.
 void XMLImportCreditImage(ImportXML* im, XMLNode* credit);
+// An `image` of a direction: a staff graphic at the direction's place.
+void XMLImportDirectionImage(ImportXML* im, XMLNode* image, PorteeHandle staff, int32_t tick, int32_t divisions,
+                             int32_t placement);
+// The .mxl archive being imported ("" for a plain file), whose entries hold the pictures that
+// `credit-image` and `image` name; set around the import of its main entry.
+void XMLSetImportArchive(const char* path);
+const char* XMLImportArchive();
+// The picture an archive entry holds, as PNG bytes in a new handle, with its size in pixels;
+// null for a plain file, a missing entry or bytes that are no picture.
+Handle XMLReadArchivePicture(const char* source, int32_t* width, int32_t* height);
 // The tree's `image` and `picture` elements, then its graphic lines and frames.
 void XMLImportPictures(ImportXML* im);
 void XMLImportPageGraphics(ImportXML* im);

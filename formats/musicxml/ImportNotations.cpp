@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/drawing/ObjetGraphique.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
@@ -793,7 +794,6 @@ void XMLAddRehearsal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_
   RenumeroteMarquesTexte(im->doc);
 }
 
-// Least form: a direction's `image` adds nothing (no picture is imported).
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   XMLNode* d = ev.element;
   const int32_t staffNo = XMLGetTextInt(XMLGetChild(d, "staff", 0));
@@ -858,6 +858,8 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
         SigneDirection(im, &action, 11, tick);
       } else if (k->name == "coda") {
         SigneDirection(im, &action, 12, tick);
+      } else if (k->name == "image") {
+        XMLImportDirectionImage(im, k, staff, tick, ev.divisions, p);
       }
     }
   }
@@ -1303,7 +1305,52 @@ void XMLCreditsToTitles(ImportXML* im) {
   }
 }
 
-// Least form: no picture is imported.
-void XMLImportCreditImage(ImportXML*, XMLNode*) {}
+void XMLImportCreditImage(ImportXML* im, XMLNode* credit) {
+  XMLNode* image = XMLGetChild(credit, "credit-image", 0);
+  if (image == nullptr) return;
+  int32_t w = 0, h = 0;
+  Handle png = XMLReadArchivePicture(XMLGetAttr(image, "source"), &w, &h);
+  if (png == nullptr) return;
+  const int32_t i = AjouteObjetGraphique(im->doc, 1);
+  ObjetGraphiquePage* o = i >= 0 ? GetObjetGraphique(im->score, i) : nullptr;
+  if (o == nullptr) {
+    IxelDisposeHandle(png);
+    return;
+  }
+  const int32_t p = XMLGetAttrInt(credit, "page");
+  float x = 0, y = 0;
+  XMLPagePosition(im, p == XML_NO_INT ? 1 : p, image, &x, &y);
+  auto dixiemes = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
+  o->pageNumber = static_cast<int16_t>(p == XML_NO_INT ? 0 : std::clamp(p - 1, 0, 32767));
+  // The pixels count as tenths.
+  o->frame = Rect{dixiemes(y * 10.0), dixiemes(x * 10.0), dixiemes(y * 10.0 + h * 10.0 * im->tenthsScale),
+                  dixiemes(x * 10.0 + w * 10.0 * im->tenthsScale)};
+  IxelDisposeHandle(o->data);
+  o->data = png;
+  o->pictureFormat = 3;
+}
+
+void XMLImportDirectionImage(ImportXML* im, XMLNode* image, PorteeHandle staff, int32_t tick, int32_t divisions,
+                             int32_t placement) {
+  int32_t w = 0, h = 0;
+  Handle png = XMLReadArchivePicture(XMLGetAttr(image, "source"), &w, &h);
+  if (png == nullptr) return;
+  int32_t x = 0, y = 0, shift = 0;
+  XMLDirectionPosition(im, image, staff, -1, tick, divisions, &x, &y, placement, &shift);
+  const int16_t i = AjouteGraphiquePortee(staff);
+  ObjetGraphique* o = i >= 0 ? GetGraphiquePortee(staff, i) : nullptr;
+  if (o == nullptr) {
+    IxelDisposeHandle(png);
+    return;
+  }
+  o->kind = 3;
+  o->donnees = png;
+  o->left = x;
+  o->right = static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + int64_t{w} * 212, 0, INT32_MAX));
+  o->top = HauteurNuance(staff, y - 20);
+  o->bottom = HauteurNuance(staff, y - 20 + h / 4);
+  o->leftOffset = o->rightOffset = static_cast<int16_t>(shift);
+  TrieGraphiquesPortee(staff);
+}
 
 

@@ -47,6 +47,8 @@
 #include "engine/layout/MiseEnPage.h"
 #include "engine/layout/ModesVue.h"
 #include "engine/drawing/SignesGroupes.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "toolkit/images/IxelImageCodec.h"
 #include "toolkit/drawing/IxelRects.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/score/ReglagesMesures.h"
@@ -1918,4 +1920,86 @@ TEST_F(ImportXml, RehearsalMarksBecomeNamedTargetsShownWithTheirText) {
   int32_t blocs = 0;
   for (int16_t k = 0; k < NbBlocsTexte((*score)->staves[0]); ++k) blocs += EstBlocMarque((*score)->staves[0], k);
   EXPECT_EQ(blocs, 2);
+}
+
+// A credit's picture and a direction's picture are entries of the .mxl: a page picture and a
+// staff graphic of their sizes; in a plain file, or when the entry holds no picture, nothing.
+TEST_F(ImportXml, TheArchivesPicturesBecomeAPagePictureAndAStaffGraphic) {
+  // A 6 x 4 picture as PNG and as JPEG.
+  std::vector<uint8_t> rgba(6 * 4 * 4, 255);
+  for (size_t i = 0; i < rgba.size(); i += 8) rgba[i] = rgba[i + 1] = 0;
+  size_t n = 0;
+  uint8_t* png = EncodeImageFile(rgba.data(), 6, 4, "png", 0, &n);
+  ASSERT_NE(png, nullptr);
+  std::filesystem::create_directories(dir.Sub("pack/META-INF"));
+  std::filesystem::create_directories(dir.Sub("pack/images"));
+  testsupport::WriteFileText(dir.Sub("pack/images/logo.png"), std::string(reinterpret_cast<char*>(png), n));
+  std::free(png);
+  uint8_t* jpg = EncodeImageFile(rgba.data(), 6, 4, "jpg", 90, &n);
+  ASSERT_NE(jpg, nullptr);
+  testsupport::WriteFileText(dir.Sub("pack/images/sign.jpg"), std::string(reinterpret_cast<char*>(jpg), n));
+  std::free(jpg);
+  testsupport::WriteFileText(dir.Sub("pack/images/bad.png"), "not a picture at all");
+  testsupport::WriteFileText(dir.Sub("pack/META-INF/container.xml"),
+                             "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"s.xml\"/>"
+                             "</rootfiles></container>");
+  const std::string score =
+      "<score-partwise><defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling><page-layout>"
+      "<page-height>1697</page-height><page-width>1200</page-width></page-layout></defaults>"
+      "<credit page=\"1\"><credit-image source=\"images/logo.png\" type=\"image/png\" default-x=\"100\" "
+      "default-y=\"1597\"/></credit>"
+      "<credit page=\"1\"><credit-image source=\"images/bad.png\" type=\"image/png\" default-x=\"10\" "
+      "default-y=\"10\"/></credit>"
+      "<credit page=\"1\"><credit-image source=\"images/none.png\" type=\"image/png\"/></credit>"
+      "<part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list><part id=\"P1\">"
+      "<measure number=\"1\"><attributes><divisions>1</divisions></attributes><direction><direction-type>"
+      "<image source=\"images/sign.jpg\" type=\"image/jpeg\"/></direction-type></direction><note><pitch><step>C"
+      "</step><octave>5</octave></pitch><duration>4</duration></note></measure></part></score-partwise>";
+  testsupport::WriteFileText(dir.Sub("pack/s.xml"), score);
+  ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd \"$0\" && zip -qr ../pictures.mxl META-INF s.xml images", dir.Sub("pack")}), 0);
+  auto images = [](PartitionHandle s) {
+    std::vector<const ObjetGraphiquePage*> v;
+    for (int32_t i = 0; i < NbObjetsGraphiques(s); ++i)
+      if (GetObjetGraphique(s, i)->kind == 1) v.push_back(GetObjetGraphique(s, i));
+    return v;
+  };
+  DocumentPartition* d = NewDoc();
+  ASSERT_TRUE(OnLoad(d, dir.Sub("pictures.mxl").c_str(), -1, false, kFichierInconnu, nullptr, false, false));
+  PartitionHandle s = d->currentScore;
+  const auto pages = images(s);
+  ASSERT_EQ(pages.size(), 1u);
+  const ObjetGraphiquePage* o = pages[0];
+  EXPECT_EQ(o->pageNumber, 0);
+  EXPECT_EQ(o->pictureFormat, 3);
+  // 7 mm per 40 tenths: the corner at 100 tenths from the left and 100 from the top, 6 x 4
+  // pixels counted as tenths.
+  const double t = 7.0 / 40;
+  EXPECT_NEAR(o->frame.left, 100 * t * 10, 1);
+  EXPECT_NEAR(o->frame.top, 100 * t * 10, 1);
+  EXPECT_NEAR(o->frame.right - o->frame.left, 6 * t * 10, 1);
+  EXPECT_NEAR(o->frame.bottom - o->frame.top, 4 * t * 10, 1);
+  ASSERT_NE(o->data, nullptr);
+  int32_t w = 0, h = 0;
+  uint8_t* pixels = DecodeImageFile(*o->data, static_cast<size_t>(IxelGetHandleSize(o->data)), nullptr, &w, &h);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(6, 4));
+  EXPECT_EQ(pixels[0], 0);
+  EXPECT_EQ(pixels[4], 255);
+  std::free(pixels);
+  // The direction's picture on the staff, 212 ticks a pixel wide.
+  PorteeHandle staff = (*s)->staves[0];
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  const ObjetGraphique* g = GetGraphiquePortee(staff, 0);
+  EXPECT_EQ(g->kind, 3);
+  EXPECT_EQ(g->left, 0);
+  EXPECT_EQ(g->right, 6 * 212);
+  EXPECT_LT(g->top, g->bottom);
+  ASSERT_NE(g->donnees, nullptr);
+  FreeDoc(d);
+  // The same text as a plain file: no picture.
+  d = NewDoc();
+  ASSERT_TRUE(ImportMusicXML(d, score.data(), score.size()));
+  EXPECT_TRUE(images(d->currentScore).empty());
+  EXPECT_EQ(NbGraphiquesPortee((*d->currentScore)->staves[0]), 0);
+  FreeDoc(d);
 }
