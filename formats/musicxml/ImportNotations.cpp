@@ -690,15 +690,6 @@ void AjouteTexte(char* out, size_t room, const char* more) {
 
 namespace {
 
-// A text cut to at most `room` - 1 bytes, on a UTF-8 character boundary.
-void CopieCoupee(char* out, size_t room, const char* text) {
-  if (room == 0) return;
-  size_t n = std::min(std::strlen(text != nullptr ? text : ""), room - 1);
-  while (n > 0 && n < std::strlen(text) && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  if (n > 0) std::memcpy(out, text, n);
-  out[n] = 0;
-}
-
 ActionMesure* ActionImport(PartitionHandle score, int32_t index) {
   if (index < 0 || index >= NbActions(score)) return nullptr;
   return reinterpret_cast<ActionMesure*>(*(*score)->barActions) + index;
@@ -761,13 +752,13 @@ void SigneDirection(ImportXML* im, int32_t* action, int32_t modele, int32_t tick
   const char* signe = modele == 11 ? "$S" : "$C";
   char texte[8];
   std::snprintf(texte, sizeof texte, "%s%s", signe, a->ActionParameter != 0 ? "$N" : "");
-  CopieCoupee(a->Text, sizeof a->Text, texte);
+  XMLCopyUtf8(a->Text, sizeof a->Text, texte);
 }
 
 // Words naming the action of the direction's `sound`: its label, and for a Da Capo or Dal
 // Segno the target it names.
 void MotsAction(ActionMesure* a, const char* texte) {
-  CopieCoupee(a->Text, sizeof a->Text, texte);
+  XMLCopyUtf8(a->Text, sizeof a->Text, texte);
   if (a->Action != 3 && a->Action != 5) return;
   if (StrFindNoCaseNoAccent(texte, "fine") != nullptr) a->ActionActivation = 2;
   else if (StrFindNoCaseNoAccent(texte, "coda") != nullptr) a->ActionActivation = 1;

@@ -1886,6 +1886,18 @@ TEST_F(ImportXml, ADirectionsSoundGivesJumpsAndSignsAsBarActions) {
     EXPECT_EQ(seen, c.actions);
     FreeDoc(d);
   }
+  // Words longer than a label are cut to it between two characters.
+  std::string e;
+  for (int i = 0; i < 140; ++i) e += "\xC3\xA9";
+  const std::string text =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions></attributes><direction>"
+      "<direction-type><words>" + e + "</words></direction-type><sound fine=\"yes\"/></direction><note><pitch>"
+      "<step>C</step><octave>5</octave></pitch><duration>4</duration></note></measure></part></score-partwise>";
+  ASSERT_TRUE(Import(text));
+  ASSERT_EQ(NbActions(Score()), 1);
+  const ActionMesure& a = reinterpret_cast<const ActionMesure*>(*(*Score())->barActions)[0];
+  EXPECT_EQ(std::string(a.Text), e.substr(0, 128));
 }
 
 // A rehearsal mark with text names a target at its bar, shown with that text; one without
