@@ -101,13 +101,28 @@ void EffaceExtremite(PorteeHandle staff, int32_t n, int16_t set, bool sortant) {
   EcritExtremite(staff, n, 0, (*staff)->index, set, sortant);
 }
 
+// Where the last search of a link end found it. Ends are mostly looked up in score order, so
+// the next one usually lies just after; this is only where the next search starts (an id has
+// one slot of each end).
+struct DernierTrouve {
+  PorteeHandle staff = nullptr;
+  int32_t slot = 0;
+};
+DernierTrouve gDernierTrouve;
+void ResetDernierTrouve() { gDernierTrouve = DernierTrouve{}; }
+[[maybe_unused]] const bool kDernierTrouveReset = RegisterStateReset(StateLayer::kEngine, ResetDernierTrouve);
+
 int32_t ChercheExtremite(PorteeHandle staff, int32_t id, PorteeHandle partner, int16_t set,
                          bool sortant) {
   if (staff == nullptr || id == 0 || (*staff)->objectSlots == nullptr) return -1;
-  for (int32_t i = 0; i < (*staff)->objectSlotCount; ++i) {
+  const int32_t n = (*staff)->objectSlotCount;
+  const int32_t depart = gDernierTrouve.staff == staff && gDernierTrouve.slot < n ? gDernierTrouve.slot : 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t i = depart + k < n ? depart + k : depart + k - n;
     const ObjetPortee* o = GetSlotPortee(staff, i);
     if (o == nullptr || o->libre || LitId(o, set, sortant) != id) continue;
     if (partner && LitPartenaire(o, set, sortant) != (*partner)->index) continue;
+    gDernierTrouve = DernierTrouve{staff, i};
     return o->proprietaire;
   }
   return -1;

@@ -16,6 +16,7 @@
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 #include "toolkit/files/IxelFiles.h"
+#include "toolkit/core/StateResets.h"
 #include "toolkit/memory/IxelMemory.h"
 
 namespace {
@@ -85,15 +86,25 @@ bool LitMusicXML(DocumentPartition* doc, const char* path, int16_t, bool) {
   return ImportMusicXML(doc, texte.data(), texte.size());
 }
 
+// The archive whose main entry is being imported: its pictures are read from it.
+std::string gArchiveImport;
+void ResetArchiveImport() { std::string().swap(gArchiveImport); }
+[[maybe_unused]] const bool kArchiveImportReset = RegisterStateReset(StateLayer::kUpper, ResetArchiveImport);
+
 bool LitConteneurMusicXML(DocumentPartition* doc, const char* path, int16_t, bool) {
   Handle h = XMLReadMXLContainer(path);
   if (h == nullptr) return false;
+  XMLSetImportArchive(path);
   const bool ok = ImportMusicXML(doc, *h, static_cast<size_t>(IxelGetHandleSize(h)));
+  XMLSetImportArchive(nullptr);
   ZipFreeEntry(h);
   return ok;
 }
 
 }  // namespace
+
+void XMLSetImportArchive(const char* path) { gArchiveImport = path != nullptr ? path : ""; }
+const char* XMLImportArchive() { return gArchiveImport.c_str(); }
 
 bool IsMusicXMLFileName(const char* name) { return FinitParExtension(name, "xml") || FinitParExtension(name, "musicxml"); }
 bool IsMXLFileName(const char* name) { return FinitParExtension(name, "mxl"); }

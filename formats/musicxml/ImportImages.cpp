@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/drawing/ObjetGraphique.h"
 #include "engine/files/CompressionBlocs.h"
 #include "engine/files/ScoreFiles.h"
 #include "engine/score/Score.h"
+#include "formats/musicxml/ConteneurMXL.h"
 #include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "formats/musicxml/XMLTree.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -135,6 +137,34 @@ bool XMLDecodePackedBlock(XMLNode* node, std::vector<uint8_t>* out, int32_t size
   const bool ok = XMLUnpackData(reinterpret_cast<const uint8_t*>(*h), n, out->data(), size, XMLGetAttr(node, "packing"));
   IxelDisposeHandle(h);
   return ok;
+}
+
+Handle XMLReadArchivePicture(const char* source, int32_t* width, int32_t* height) {
+  const char* archive = XMLImportArchive();
+  if (archive == nullptr || archive[0] == 0 || source == nullptr || source[0] == 0) return nullptr;
+  // The entry is read from the archive into memory, never through a file of its name.
+  Handle entree = ZipReadEntry(archive, source);
+  if (entree == nullptr) return nullptr;
+  int32_t w = 0, h = 0;
+  uint8_t* rgba = DecodeImageFile(*entree, static_cast<size_t>(IxelGetHandleSize(entree)), nullptr, &w, &h);
+  ZipFreeEntry(entree);
+  if (rgba == nullptr) return nullptr;
+  Handle png = nullptr;
+  if (w >= 1 && h >= 1 && w <= kMaxCoteImageXML && h <= kMaxCoteImageXML) {
+    size_t longueur = 0;
+    uint8_t* octets = EncodeImageFile(rgba, w, h, "png", 0, &longueur);
+    if (octets != nullptr && longueur > 0 && longueur < static_cast<size_t>(kMaxDonneesXML)) {
+      png = IxelNewHandle(static_cast<int32_t>(longueur), FourCC("PNGf"));
+      if (png != nullptr) std::memcpy(*png, octets, longueur);
+    }
+    std::free(octets);
+  }
+  std::free(rgba);
+  if (png != nullptr) {
+    *width = w;
+    *height = h;
+  }
+  return png;
 }
 
 void XMLImportPictures(ImportXML* im) {

@@ -145,6 +145,7 @@ void XMLReadDefaults(ImportXML* im) {
       XMLReadTextFormat(c, &im->wordFont);
     } else if (c->name == "lyric-font") {
       XMLReadTextFormat(c, &im->lyricFont);
+      im->lyricFontGiven = true;
     }
   }
 }

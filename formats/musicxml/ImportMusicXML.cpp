@@ -15,6 +15,7 @@
 #include "engine/drawing/Drawing.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/clock/IxelClock.h"
+#include "toolkit/drawing/IxelPenText.h"
 #include "toolkit/drawing/IxelPorts.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
 #include "engine/editing/Editing.h"
@@ -1130,6 +1131,71 @@ void GardeNumerosMesures(ImportXML* im) {
   }
 }
 
+int32_t LargeurTextePoints(const char* texte, size_t taille, const TextStyleRecord& style) {
+  const size_t n = strnlen(texte, taille);
+  if (n == 0) return 0;
+  SetTextFontSizeFace(nullptr, style.font, style.size > 0 ? style.size : 12, style.face & 0x7F);
+  return TextWidth(texte, 0, static_cast<int16_t>(std::min<size_t>(n, 32767)));
+}
+
+// Room for the staff and group names left of the systems, as the drawing places them: a
+// group's title stands left of its staves' names, and the systems are indented ('G') so that
+// the names stay on the paper.
+void PlaceNomsPortees(ImportXML* im) {
+  DocumentPartition* doc = im->doc;
+  PartitionHandle score = im->score;
+  const int16_t n = (*score)->staffCount;
+  if (n <= 0) return;
+  GrafPtr avant = nullptr;
+  GetPort(&avant);
+  if (GrafPtr partage = GetOffscreenPartage()) SetPort(partage);
+  const int16_t zoom = SetZoomResolution(72);
+  // Points from the staves' left edge to the left of each staff's name and signs.
+  std::vector<int32_t> gauche(static_cast<size_t>(n), 0);
+  int32_t besoin = 0;
+  for (int16_t i = 0; i < n; ++i) {
+    PorteeHandle staff = (*score)->staves[i];
+    const ReglagesFichierPortee& f = (*staff)->fichier;
+    const int16_t signes = LargeurSignesGroupes(score, nullptr, 0, i, i);
+    int32_t w = 0;
+    if (f.TitlePrintMode != 0) {
+      w = LargeurTextePoints((*staff)->name, sizeof((*staff)->name), f.titleStyle);
+      w = std::max(w, LargeurTextePoints((*staff)->shortName, sizeof((*staff)->shortName), f.shortTitleStyle));
+    }
+    gauche[static_cast<size_t>(i)] = (signes > 0 ? signes : 2) + w;
+    besoin = std::max(besoin, gauche[static_cast<size_t>(i)]);
+  }
+  for (int16_t k = 0; GetGroupePortees(score, k) != nullptr; ++k) {
+    GroupePortees* g = GetGroupePortees(score, k);
+    int32_t noms = 0;
+    for (int16_t i = std::max<int16_t>(g->StaffBegin, 0); i <= std::min<int16_t>(g->StaffEnd, n - 1); ++i)
+      noms = std::max(noms, gauche[static_cast<size_t>(i)]);
+    // The title's right edge: the sign's left less 6 points, plus its offset.
+    const int32_t signe = (g->Symbol == SigneAccolade ? 10 : 4) + g->HorizontalOffset + 6;
+    auto place = [&](const char* titre, size_t taille, const StyleTexte& st, int16_t* decalage) {
+      TextStyleRecord style{};
+      style.font = st.font;
+      style.face = static_cast<uint8_t>(st.face);
+      style.size = st.size;
+      const int32_t w = LargeurTextePoints(titre, taille, style);
+      if (w == 0) return;
+      if (*decalage == 0 && noms + 4 > signe) *decalage = static_cast<int16_t>(std::max(signe - noms - 4, -32000));
+      besoin = std::max(besoin, signe - *decalage + w);
+    };
+    place(g->Title, sizeof g->Title, g->TitleStyle, &g->TitleXOffset);
+    place(g->ShortTitle, sizeof g->ShortTitle, g->ShortTitleStyle, &g->ShortTitleXOffset);
+  }
+  SetZoomResolution(zoom);
+  SetPort(avant);
+  const ReglagesPageDocument* pages = GetReglagesPageDocument(doc);
+  const int32_t marge = pages != nullptr ? pages[0].LeftMargin * 72 / 254 : 0;
+  const int32_t retrait = besoin + 4 - marge;
+  if (retrait <= 0 || (*score)->measureCount <= 0) return;
+  for (int16_t i = 0; i < n; ++i)
+    SetMeasureEventValue((*score)->staves[i], 'G', 0, static_cast<int16_t>((*score)->measureCount - 1),
+                         std::min(retrait, 32000));
+}
+
 // The epilogue, after every attempt: breaks, widths, beaming and staff heights by what the
 // file gave.
 void FinImport(ImportXML* im) {
@@ -1156,6 +1222,7 @@ void FinImport(ImportXML* im) {
     CalculeLargeurNomsPortees(im->doc);
     for (int16_t i = 0; i < (*score)->staffCount; ++i) AjusteHauteurPorteeAuContenu((*score)->staves[i], true, true);
   }
+  PlaceNomsPortees(im);
   // The widths changed above: the layout follows them before the score is shown.
   InvalideCalculsPartition(score, 7);
   RecalculePartition(score, 7);

@@ -201,6 +201,7 @@ struct ImportXML {
   ModeleMiseEnPageXML layout;
   ApparenceXML appearance;
   PoliceXML wordFont, lyricFont;
+  bool lyricFontGiven = false;  // `defaults` named a lyric font
   int16_t reservedPages = 0;  // a blank-page of the first measure
 };
 
@@ -366,6 +367,8 @@ void XMLFreeFiguredBass(ImportXML* im);
 void XMLApplyOctaveShifts(ImportXML* im);
 // The measure-level readers of the skeleton phase's events.
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev);
+// A rehearsal mark with text: a named jump target at the bar of the tick, the marks renumbered.
+void XMLAddRehearsal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick);
 // The readers of a direction's children (note: an event index of the staff, or -1).
 void XMLAddDynamics(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick, int32_t note, int32_t divisions,
                     int32_t placement);
@@ -396,6 +399,16 @@ void XMLCreditAlign(const char* text, const TextStyleRecord& style, int16_t just
                     float* w, float* h);
 // A `credit` holding a `credit-image`: the picture import.
 void XMLImportCreditImage(ImportXML* im, XMLNode* credit);
+// An `image` of a direction: a staff graphic at the direction's place.
+void XMLImportDirectionImage(ImportXML* im, XMLNode* image, PorteeHandle staff, int32_t tick, int32_t divisions,
+                             int32_t placement);
+// The .mxl archive being imported ("" for a plain file), whose entries hold the pictures that
+// `credit-image` and `image` name; set around the import of its main entry.
+void XMLSetImportArchive(const char* path);
+const char* XMLImportArchive();
+// The picture an archive entry holds, as PNG bytes in a new handle, with its size in pixels;
+// null for a plain file, a missing entry or bytes that are no picture.
+Handle XMLReadArchivePicture(const char* source, int32_t* width, int32_t* height);
 // The tree's `image` and `picture` elements, then its graphic lines and frames.
 void XMLImportPictures(ImportXML* im);
 void XMLImportPageGraphics(ImportXML* im);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/chords/Chords.h"
+#include "engine/drawing/ObjetGraphique.h"
 #include "engine/dynamics/ObjetsNuances.h"
 #include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
@@ -22,6 +23,7 @@
 #include "engine/stream/EnregistrementsNatifs.h"
 #include "toolkit/drawing/IxelPalette.h"
 #include "toolkit/resources/IxelResources.h"
+#include "toolkit/strings/StringUtilities.h"
 #include "toolkit/text/IxelFontNames.h"
 
 #include "formats/musicxml/ImportMusicXMLInternal.h"
@@ -391,6 +393,9 @@ std::string XMLLyricSyntax(const char* text, const char* syllabic, bool endLine,
   return s;
 }
 
+// Least form: the lyrics' vertical position is not taken from their default-y (the content fitting
+//   of the import's end places them), and the staff takes one lyric style, the first syllable's,
+//   rather than a style per syllable.
 void XMLImportLyrics(ImportXML* im) {
   PartitionHandle score = im->score;
   for (int16_t si = 0; si < (*score)->staffCount; ++si) {
@@ -429,9 +434,32 @@ void XMLImportLyrics(ImportXML* im) {
       if (LigneTextePortee* l = GetSousRecordPortee(staff, 1))
         l->alignement = static_cast<uint8_t>(justification < 0 ? 255 : justification);
     }
+    bool styleDonne = false, aStyle = false;
+    TextStyleRecord styleParoles{};
     for (const XMLLyricRequest* r : requetes) {
       XMLNode* lyric = r->lyric;
       XMLNode* texte = XMLGetChild(lyric, "text", 0);
+      // The staff's lyric style: the first syllable's format, when the file gives one.
+      if (texte != nullptr && !styleDonne) {
+        styleDonne = true;
+        const bool donne = im->lyricFontGiven || XMLGetAttr(texte, "font-family") != nullptr ||
+                           XMLGetAttr(texte, "font-size") != nullptr || XMLGetAttr(texte, "font-style") != nullptr ||
+                           XMLGetAttr(texte, "font-weight") != nullptr || XMLGetAttr(texte, "color") != nullptr ||
+                           XMLGetAttr(lyric, "color") != nullptr;
+        if (donne) {
+          RGBColor couleur{0, 0, 0};
+          if (const char* c = XMLGetAttr(lyric, "color"); c != nullptr && c[0] == '#') XMLParseColor(c, &couleur);
+          FormatTexteXML f;
+          XMLReadTextFormatEx(texte, &im->lyricFont, &f, &couleur, nullptr);
+          styleParoles.font = static_cast<int16_t>(f.font);
+          styleParoles.face = static_cast<uint8_t>(f.style & 0x7F);
+          styleParoles.size = f.size > 0 ? f.size : 12;
+          styleParoles.red = couleur.red;
+          styleParoles.green = couleur.green;
+          styleParoles.blue = couleur.blue;
+          aStyle = true;
+        }
+      }
       // The line: the verse number, checked against its height when the verses are spaced.
       int32_t ligne = -1;
       const int32_t num = XMLGetAttrInt(lyric, "number");
@@ -461,6 +489,7 @@ void XMLImportLyrics(ImportXML* im) {
                          XMLGetChild(lyric, "end-paragraph", 0) != nullptr);
       XMLInsertLyricSyllable(staff, r->tick, ligne, syllabe, EgalXML(syllabic, "middle") || EgalXML(syllabic, "end"));
     }
+    if (aStyle) AppliqueStyleLigneParoles(staff, BlocTexteParoles, &styleParoles);
     ReconstruitLigneParoles(staff, int16_t{1});
   }
 }
@@ -659,8 +688,103 @@ void AjouteTexte(char* out, size_t room, const char* more) {
 
 }  // namespace
 
-// Least form: of a direction's `sound` no jump or sign becomes a bar action; `rehearsal`,
-//   `segno`, `coda` and `image` add nothing.
+namespace {
+
+ActionMesure* ActionImport(PartitionHandle score, int32_t index) {
+  if (index < 0 || index >= NbActions(score)) return nullptr;
+  return reinterpret_cast<ActionMesure*>(*(*score)->barActions) + index;
+}
+
+// The bar actions of a direction's `sound`: signs, jumps and their targets, in the order of
+// the table; the index of the last one made, -1 when none.
+int32_t ActionsSon(ImportXML* im, XMLNode* sound, int32_t tick) {
+  PartitionHandle score = im->score;
+  struct Signe {
+    const char* attribut;
+    int32_t modele;
+    const char* prefixe;
+  };
+  static const Signe kSignes[] = {{"segno", 11, "SEGN"},    {"coda", 12, "CODA"}, {"dalsegno", 16, "SEGN"},
+                                  {"tocoda", 14, "CODA"},   {"dacapo", 15, "CAPO"}, {"fine", 13, "FINE"}};
+  int32_t derniere = -1;
+  bool segnoAvant = false;
+  for (const Signe& sg : kSignes) {
+    const char* valeur = XMLGetAttr(sound, sg.attribut);
+    if (valeur == nullptr) continue;
+    const bool coda = std::strcmp(sg.attribut, "coda") == 0;
+    int32_t i = -1;
+    if (coda && segnoAvant) {
+      i = derniere;
+    } else {
+      i = AjouteActionMesureATemps(score, sg.modele, tick, false);
+    }
+    segnoAvant = false;
+    ActionMesure* a = ActionImport(score, i);
+    if (a == nullptr) continue;
+    a->Text[0] = 0;
+    a->ActionParameter = static_cast<int16_t>(std::clamp(XMLLabelOrdinal(sg.prefixe, valeur), 0, 32767));
+    if (sg.modele == 11) {
+      a->Action = 7;
+      segnoAvant = true;
+    } else if (coda) {
+      a->Action = 8;
+    } else if (sg.modele == 16) {
+      a->ActionActivation = 2;
+    }
+    derniere = i;
+  }
+  const int32_t fois = XMLGetAttrInt(sound, "time-only");
+  if (ActionMesure* a = ActionImport(score, derniere); a != nullptr && fois != XML_NO_INT) {
+    a->TriggerType = 2;
+    a->TriggerParameter = static_cast<int16_t>(std::clamp(fois, -32768, 32767));
+  }
+  return derniere;
+}
+
+// A segno or coda sign of a direction: on the action its `sound` made, else on a new one.
+void SigneDirection(ImportXML* im, int32_t* action, int32_t modele, int32_t tick) {
+  if (ActionImport(im->score, *action) == nullptr) {
+    *action = AjouteActionMesureATemps(im->score, modele, tick, false);
+    if (ActionMesure* a = ActionImport(im->score, *action)) a->Text[0] = 0;
+  }
+  ActionMesure* a = ActionImport(im->score, *action);
+  if (a == nullptr) return;
+  const char* signe = modele == 11 ? "$S" : "$C";
+  char texte[8];
+  std::snprintf(texte, sizeof texte, "%s%s", signe, a->ActionParameter != 0 ? "$N" : "");
+  XMLCopyUtf8(a->Text, sizeof a->Text, texte);
+}
+
+// Words naming the action of the direction's `sound`: its label, and for a Da Capo or Dal
+// Segno the target it names.
+void MotsAction(ActionMesure* a, const char* texte) {
+  XMLCopyUtf8(a->Text, sizeof a->Text, texte);
+  if (a->Action != 3 && a->Action != 5) return;
+  if (StrFindNoCaseNoAccent(texte, "fine") != nullptr) a->ActionActivation = 2;
+  else if (StrFindNoCaseNoAccent(texte, "coda") != nullptr) a->ActionActivation = 1;
+}
+
+}  // namespace
+
+void XMLAddRehearsal(ImportXML* im, XMLNode* element, PorteeHandle staff, int32_t tick) {
+  (void)staff;
+  const char* texte = XMLGetText(element);
+  if (texte == nullptr || texte[0] == 0) return;
+  PartitionHandle score = im->score;
+  const int32_t bar = GetMesureAtTemps(score, tick);
+  if (bar < 0 || bar >= (*score)->measureCount) return;
+  // Marks numbered and shown with the file's own texts.
+  (*score)->textMarks.automatique = 1;
+  (*score)->textMarks.mode = 'N';
+  const int32_t i = AjouteCible(score, static_cast<int16_t>(bar), "");
+  if (i < 0) return;
+  CopieNomCible(CiblesSaut(score)[i].nom, texte);
+  TrieCibles(score);
+  MarqueMesuresCibles(score);
+  (*score)->targetsChanged = 1;
+  RenumeroteMarquesTexte(im->doc);
+}
+
 void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
   XMLNode* d = ev.element;
   const int32_t staffNo = XMLGetTextInt(XMLGetChild(d, "staff", 0));
@@ -687,6 +811,8 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
     }
   }
   if (metronome != nullptr) tempoElement = metronome;
+  int32_t action = -1;
+  if (XMLNode* sound = XMLGetChild(d, "sound", 0)) action = ActionsSon(im, sound, tick);
   int32_t placementResolue = 0;
   std::vector<const char*> words;
   for (XMLNode* c : d->children) {
@@ -712,9 +838,19 @@ void XMLApplyDirection(ImportXML* im, const XMLEventRecord& ev) {
         if (tempoElement != nullptr) {
           const char* t = XMLGetText(k);
           if (t != nullptr) words.push_back(t);
+        } else if (ActionMesure* a = ActionImport(im->score, action)) {
+          if (const char* t = XMLGetText(k)) MotsAction(a, t);
         } else {
           XMLAddWords(im, k, staff, tick, -1, ev.divisions, p);
         }
+      } else if (k->name == "rehearsal") {
+        XMLAddRehearsal(im, k, staff, tick);
+      } else if (k->name == "segno") {
+        SigneDirection(im, &action, 11, tick);
+      } else if (k->name == "coda") {
+        SigneDirection(im, &action, 12, tick);
+      } else if (k->name == "image") {
+        XMLImportDirectionImage(im, k, staff, tick, ev.divisions, p);
       }
     }
   }
@@ -1160,7 +1296,52 @@ void XMLCreditsToTitles(ImportXML* im) {
   }
 }
 
-// Least form: no picture is imported.
-void XMLImportCreditImage(ImportXML*, XMLNode*) {}
+void XMLImportCreditImage(ImportXML* im, XMLNode* credit) {
+  XMLNode* image = XMLGetChild(credit, "credit-image", 0);
+  if (image == nullptr) return;
+  int32_t w = 0, h = 0;
+  Handle png = XMLReadArchivePicture(XMLGetAttr(image, "source"), &w, &h);
+  if (png == nullptr) return;
+  const int32_t i = AjouteObjetGraphique(im->doc, 1);
+  ObjetGraphiquePage* o = i >= 0 ? GetObjetGraphique(im->score, i) : nullptr;
+  if (o == nullptr) {
+    IxelDisposeHandle(png);
+    return;
+  }
+  const int32_t p = XMLGetAttrInt(credit, "page");
+  float x = 0, y = 0;
+  XMLPagePosition(im, p == XML_NO_INT ? 1 : p, image, &x, &y);
+  auto dixiemes = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
+  o->pageNumber = static_cast<int16_t>(p == XML_NO_INT ? 0 : std::clamp(p - 1, 0, 32767));
+  // The pixels count as tenths.
+  o->frame = Rect{dixiemes(y * 10.0), dixiemes(x * 10.0), dixiemes(y * 10.0 + h * 10.0 * im->tenthsScale),
+                  dixiemes(x * 10.0 + w * 10.0 * im->tenthsScale)};
+  IxelDisposeHandle(o->data);
+  o->data = png;
+  o->pictureFormat = 3;
+}
+
+void XMLImportDirectionImage(ImportXML* im, XMLNode* image, PorteeHandle staff, int32_t tick, int32_t divisions,
+                             int32_t placement) {
+  int32_t w = 0, h = 0;
+  Handle png = XMLReadArchivePicture(XMLGetAttr(image, "source"), &w, &h);
+  if (png == nullptr) return;
+  int32_t x = 0, y = 0, shift = 0;
+  XMLDirectionPosition(im, image, staff, -1, tick, divisions, &x, &y, placement, &shift);
+  const int16_t i = AjouteGraphiquePortee(staff);
+  ObjetGraphique* o = i >= 0 ? GetGraphiquePortee(staff, i) : nullptr;
+  if (o == nullptr) {
+    IxelDisposeHandle(png);
+    return;
+  }
+  o->kind = 3;
+  o->donnees = png;
+  o->left = x;
+  o->right = static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + int64_t{w} * 212, 0, INT32_MAX));
+  o->top = HauteurNuance(staff, y - 20);
+  o->bottom = HauteurNuance(staff, y - 20 + h / 4);
+  o->leftOffset = o->rightOffset = static_cast<int16_t>(shift);
+  TrieGraphiquesPortee(staff);
+}
 
 

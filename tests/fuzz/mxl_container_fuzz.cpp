@@ -1,5 +1,6 @@
 // Compressed MusicXML containers: an input is the bytes of an .mxl file, written to a
-// private temporary file; its main entry is read into memory and imported.
+// private temporary file; its main entry is read into memory and imported, with the pictures
+// its credits and directions name read from its entries.
 #include <filesystem>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "formats/archives/ArchivesZip.h"
 #include "formats/musicxml/ConteneurMXL.h"
 #include "formats/musicxml/ImportMusicXML.h"
+#include "formats/musicxml/ImportMusicXMLInternal.h"
 #include "toolkit/memory/IxelMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t taille = IxelGetHandleSize(h);
     FUZZ_CHECK(taille >= 0 && taille <= (1 << 20));
     DocumentPartition* doc = fuzzsupport::NewDocument();
+    // Its pictures are read from the archive, as the file reader does.
+    XMLSetImportArchive(path.c_str());
     const bool lu = ImportMusicXML(doc, *h, static_cast<size_t>(taille));
+    XMLSetImportArchive(nullptr);
     if (lu) fuzzsupport::CheckMusicXMLScore(doc);
     fuzzsupport::FreeDocument(doc, lu);
     ZipFreeEntry(h);

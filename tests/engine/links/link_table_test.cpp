@@ -255,3 +255,39 @@ TEST_F(LinkTable, PastedIdsAreTranslatedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Link ends are found whatever was looked up before: in score order, backwards, on another
+// staff in between, after a slot was freed, and an id that no slot carries is found nowhere.
+TEST_F(LinkTable, LinkEndsAreFoundWhateverTheSearchBefore) {
+  MakeScore(8);
+  std::initializer_list<Evt> notes = {{60, 40320}, {62, 40320}, {64, 40320}, {65, 40320},
+                                      {67, 40320}, {69, 40320}, {71, 40320}, {72, 40320}};
+  PorteeHandle a = Staff(notes);
+  PorteeHandle b = Staff(notes);
+  for (int32_t i = 0; i + 1 < 8; ++i) Link(a, i, a, i + 1, 100 + i);
+  Link(b, 6, a, 0, 200);
+  Link(b, 0, b, 5, 201);
+  std::vector<int32_t> order;
+  for (int32_t i = 0; i < 7; ++i) order.push_back(i);
+  for (int32_t i = 6; i >= 0; --i) order.push_back(i);
+  for (int32_t i : {3, 0, 6, 1, 5, 2, 4}) order.push_back(i);
+  for (int32_t i : order) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ChercheLiaisonFin(a, 100 + i, a, JeuLiaisons), i + 1);
+    EXPECT_EQ(ChercheLiaisonDebut(a, 100 + i, a, JeuLiaisons), i);
+    EXPECT_EQ(ChercheLiaisonFin(b, 201, b, JeuLiaisons), 5);
+    EXPECT_EQ(ChercheLiaisonFin(a, 200, b, JeuLiaisons), 0);
+    EXPECT_EQ(ChercheLiaisonFin(b, 200, b, JeuLiaisons), -1);  // its end is on the other staff
+    EXPECT_EQ(ChercheLiaisonFin(a, 999, nullptr, JeuLiaisons), -1);
+  }
+  // The end of 103 taken away: it is found no more, the others still are.
+  EXPECT_EQ(ChercheLiaisonFin(a, 103, a, JeuLiaisons), 4);
+  SetLiaisonFin(a, 4, 0, nullptr, JeuLiaisons);
+  EXPECT_EQ(ChercheLiaisonFin(a, 103, a, JeuLiaisons), -1);
+  EXPECT_EQ(ChercheLiaisonFin(a, 102, a, JeuLiaisons), 3);
+  EXPECT_EQ(ChercheLiaisonFin(a, 104, a, JeuLiaisons), 5);
+}
+
+}  // namespace

@@ -43,6 +43,13 @@
 #include "engine/layout/Vues.h"
 #include "engine/layout/EntetesMesures.h"
 #include "engine/layout/GroupesPortees.h"
+#include "engine/layout/AjustementPages.h"
+#include "engine/layout/MiseEnPage.h"
+#include "engine/layout/ModesVue.h"
+#include "engine/drawing/SignesGroupes.h"
+#include "engine/drawing/ObjetGraphique.h"
+#include "toolkit/images/IxelImageCodec.h"
+#include "toolkit/drawing/IxelRects.h"
 #include "engine/editing/ActionsMesure.h"
 #include "engine/score/ReglagesMesures.h"
 #include "engine/score/TableMesures.h"
@@ -310,6 +317,45 @@ TEST_F(ImportXml, PartGroups) {
   EXPECT_EQ(groups, expected);
   // The brace inside the closed bracket stands 6 points right of it.
   EXPECT_EQ(GetGroupePortees(score, 1)->HorizontalOffset, GetGroupePortees(score, 0)->HorizontalOffset + 6);
+}
+
+TEST_F(ImportXml, StaffAndGroupNamesStayOnThePaperWithoutOverlapping) {
+  // A file without page layout: the program's own systems must leave room for the names.
+  ASSERT_TRUE(Import(testsupport::ReadFileText(Fixture("part_groups.musicxml"))));
+  PartitionHandle score = Score();
+  (*score)->resolutionV = 72;
+  SetVueMode(score, 2);
+  InvalideMiseEnPage(doc);
+  RecalculePartition(score, RecalculHorizontal | RecalculPages);
+  const int16_t zoom = SetZoomResolution(72);
+  const ItemMiseEnPage* item = GetItemPage(score, 0, 0);
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(NbLignesItem(item), 5);
+  std::vector<Rect> noms;
+  for (int32_t l = 0; l < NbLignesItem(item); ++l) {
+    const LignePorteeMiseEnPage* ligne = GetLigneItem(item, l);
+    Rect r{};
+    CalculeRectNomPortee((*score)->staves[ligne->staff], item,
+                         static_cast<int16_t>((ligne->area.top + ligne->area.bottom) / 2), 0, &r, nullptr);
+    EXPECT_GT(r.right, r.left) << "line " << l;
+    EXPECT_GE(r.left, 0) << "name of line " << l << " starts left of the paper";
+    noms.push_back(r);
+  }
+  Rect titre{};
+  ASSERT_TRUE(GetRectTitreGroupe(doc, item, 0, &titre, nullptr));
+  EXPECT_GE(titre.left, 0) << "the group name starts left of the paper";
+  for (size_t l = 0; l < noms.size(); ++l) {
+    Rect commun{};
+    EXPECT_FALSE(SectRect(&titre, &noms[l], &commun)) << "\"Strings\" overlaps the name of line " << l;
+  }
+  // The group name stands beside its middle staff's name, left of it.
+  EXPECT_LT(titre.right, noms[1].left);
+  EXPECT_GT(titre.bottom, noms[1].top);
+  EXPECT_LT(titre.top, noms[1].bottom);
+  // And the program's own check finds nothing out of the page.
+  EXPECT_EQ(AjusteNomsPortees(doc, 9), 0);
+  SetZoomResolution(zoom);
+  SetVueMode(score, 0);
 }
 
 TEST_F(ImportXml, InstrumentsAndTheirMidiSettings) {
@@ -1790,3 +1836,182 @@ TEST_F(ImportXml, ChordSymbolsFillTheChordNameLineAndExportAgain) {
 }
 
 }  // namespace
+
+// The bar actions of a direction's sound and signs: kind, number, jump target, pass count and
+// label; the words of a jump name it and its target.
+TEST_F(ImportXml, ADirectionsSoundGivesJumpsAndSignsAsBarActions) {
+  struct Case {
+    const char* direction;
+    std::vector<std::string> actions;  // "bar type number target trigger/count [label]"
+  };
+  const Case cases[] = {
+      {"<direction-type><words>D.C. al Fine</words></direction-type><sound dacapo=\"yes\"/>",
+       {"1 17 0 2 1/0 [D.C. al Fine]"}},
+      {"<direction-type><words>D.S. al Coda</words></direction-type><sound dalsegno=\"s1\"/>",
+       {"1 20 0 1 0/0 [D.S. al Coda]"}},
+      {"<direction-type><words>Da Capo</words></direction-type><sound dacapo=\"yes\" time-only=\"2\"/>",
+       {"1 15 0 0 2/2 [Da Capo]"}},
+      // A segno and a coda of one sound are one coda action; the sign of the direction labels it.
+      {"<direction-type><coda/></direction-type><sound segno=\"a\" coda=\"b\"/>", {"1 12 0 0 0/0 [$C]"}},
+      {"<direction-type><segno/></direction-type>", {"1 11 0 0 0/0 [$S]"}},
+      {"<sound fine=\"yes\"/>", {"1 13 0 0 4/0 []"}},
+      {"<sound tocoda=\"c\" time-only=\"1\"/>", {"1 14 0 0 2/1 []"}},
+      // Words without a sound stay a staff text.
+      {"<direction-type><words>Fine</words></direction-type>", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    DocumentPartition* d = NewDoc();
+    const std::string text =
+        std::string("<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part>"
+                    "</part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+                    "<time><beats>4</beats><beat-type>4</beat-type></time></attributes><note><pitch><step>C</step>"
+                    "<octave>5</octave></pitch><duration>4</duration></note></measure><measure number=\"2\">"
+                    "<direction>") +
+        c.direction +
+        "</direction><note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration></note>"
+        "</measure></part></score-partwise>";
+    ASSERT_TRUE(ImportMusicXML(d, text.data(), text.size()));
+    PartitionHandle score = d->currentScore;
+    std::vector<std::string> seen;
+    for (int32_t i = 0; i < NbActions(score); ++i) {
+      const ActionMesure& a = reinterpret_cast<const ActionMesure*>(*(*score)->barActions)[i];
+      const int32_t type = TypeActionMesure(&a);
+      if (type < 11 || type > 20) continue;  // the bar lines of the score
+      seen.push_back(std::to_string(a.Bar) + " " + std::to_string(type) + " " + std::to_string(a.ActionParameter) +
+                     " " + std::to_string(a.ActionActivation) + " " + std::to_string(a.TriggerType) + "/" +
+                     std::to_string(a.TriggerParameter) + " [" + a.Text + "]");
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, c.actions);
+    FreeDoc(d);
+  }
+  // Words longer than a label are cut to it between two characters.
+  std::string e;
+  for (int i = 0; i < 140; ++i) e += "\xC3\xA9";
+  const std::string text =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions></attributes><direction>"
+      "<direction-type><words>" + e + "</words></direction-type><sound fine=\"yes\"/></direction><note><pitch>"
+      "<step>C</step><octave>5</octave></pitch><duration>4</duration></note></measure></part></score-partwise>";
+  ASSERT_TRUE(Import(text));
+  ASSERT_EQ(NbActions(Score()), 1);
+  const ActionMesure& a = reinterpret_cast<const ActionMesure*>(*(*Score())->barActions)[0];
+  EXPECT_EQ(std::string(a.Text), e.substr(0, 128));
+}
+
+// A rehearsal mark with text names a target at its bar, shown with that text; one without
+// text adds nothing.
+TEST_F(ImportXml, RehearsalMarksBecomeNamedTargetsShownWithTheirText) {
+  auto mesure = [](int n, const std::string& direction) {
+    return "<measure number=\"" + std::to_string(n) + "\">" +
+           (n == 1 ? "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
+                     "</attributes>"
+                   : "") +
+           direction + "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration></note></measure>";
+  };
+  const std::string long_(300, 'x');
+  const std::string text =
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>"
+      "<part id=\"P1\">" +
+      mesure(1, "") + mesure(2, "<direction><direction-type><rehearsal>Verse</rehearsal></direction-type></direction>") +
+      mesure(3, "<direction><direction-type><rehearsal/></direction-type></direction>") +
+      mesure(4, "<direction><direction-type><rehearsal>" + long_ + "</rehearsal></direction-type></direction>") +
+      "</part></score-partwise>";
+  ASSERT_TRUE(Import(text));
+  PartitionHandle score = Score();
+  ASSERT_EQ(NbCibles(score), 2);
+  EXPECT_STREQ(CiblesSaut(score)[0].nom, "Verse");
+  EXPECT_EQ(CiblesSaut(score)[0].mesure, 1);
+  EXPECT_EQ(CiblesSaut(score)[1].mesure, 3);
+  EXPECT_EQ(std::strlen(CiblesSaut(score)[1].nom), 255u);
+  // The marks are made as staff texts that show the names.
+  char shown[300] = "";
+  ASSERT_EQ(TexteMarqueAuto(doc, 'N', GetTempsDebutMesure(score, 1), shown, sizeof shown), 1);
+  EXPECT_STREQ(shown, "Verse");
+  int32_t blocs = 0;
+  for (int16_t k = 0; k < NbBlocsTexte((*score)->staves[0]); ++k) blocs += EstBlocMarque((*score)->staves[0], k);
+  EXPECT_EQ(blocs, 2);
+}
+
+// A credit's picture and a direction's picture are entries of the .mxl: a page picture and a
+// staff graphic of their sizes; in a plain file, or when the entry holds no picture, nothing.
+TEST_F(ImportXml, TheArchivesPicturesBecomeAPagePictureAndAStaffGraphic) {
+  // A 6 x 4 picture as PNG and as JPEG.
+  std::vector<uint8_t> rgba(6 * 4 * 4, 255);
+  for (size_t i = 0; i < rgba.size(); i += 8) rgba[i] = rgba[i + 1] = 0;
+  size_t n = 0;
+  uint8_t* png = EncodeImageFile(rgba.data(), 6, 4, "png", 0, &n);
+  ASSERT_NE(png, nullptr);
+  std::filesystem::create_directories(dir.Sub("pack/META-INF"));
+  std::filesystem::create_directories(dir.Sub("pack/images"));
+  testsupport::WriteFileText(dir.Sub("pack/images/logo.png"), std::string(reinterpret_cast<char*>(png), n));
+  std::free(png);
+  uint8_t* jpg = EncodeImageFile(rgba.data(), 6, 4, "jpg", 90, &n);
+  ASSERT_NE(jpg, nullptr);
+  testsupport::WriteFileText(dir.Sub("pack/images/sign.jpg"), std::string(reinterpret_cast<char*>(jpg), n));
+  std::free(jpg);
+  testsupport::WriteFileText(dir.Sub("pack/images/bad.png"), "not a picture at all");
+  testsupport::WriteFileText(dir.Sub("pack/META-INF/container.xml"),
+                             "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"s.xml\"/>"
+                             "</rootfiles></container>");
+  const std::string score =
+      "<score-partwise><defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling><page-layout>"
+      "<page-height>1697</page-height><page-width>1200</page-width></page-layout></defaults>"
+      "<credit page=\"1\"><credit-image source=\"images/logo.png\" type=\"image/png\" default-x=\"100\" "
+      "default-y=\"1597\"/></credit>"
+      "<credit page=\"1\"><credit-image source=\"images/bad.png\" type=\"image/png\" default-x=\"10\" "
+      "default-y=\"10\"/></credit>"
+      "<credit page=\"1\"><credit-image source=\"images/none.png\" type=\"image/png\"/></credit>"
+      "<part-list><score-part id=\"P1\"><part-name>A</part-name></score-part></part-list><part id=\"P1\">"
+      "<measure number=\"1\"><attributes><divisions>1</divisions></attributes><direction><direction-type>"
+      "<image source=\"images/sign.jpg\" type=\"image/jpeg\"/></direction-type></direction><note><pitch><step>C"
+      "</step><octave>5</octave></pitch><duration>4</duration></note></measure></part></score-partwise>";
+  testsupport::WriteFileText(dir.Sub("pack/s.xml"), score);
+  ASSERT_EQ(testsupport::RunProgram({"sh", "-c", "cd \"$0\" && zip -qr ../pictures.mxl META-INF s.xml images", dir.Sub("pack")}), 0);
+  auto images = [](PartitionHandle s) {
+    std::vector<const ObjetGraphiquePage*> v;
+    for (int32_t i = 0; i < NbObjetsGraphiques(s); ++i)
+      if (GetObjetGraphique(s, i)->kind == 1) v.push_back(GetObjetGraphique(s, i));
+    return v;
+  };
+  DocumentPartition* d = NewDoc();
+  ASSERT_TRUE(OnLoad(d, dir.Sub("pictures.mxl").c_str(), -1, false, kFichierInconnu, nullptr, false, false));
+  PartitionHandle s = d->currentScore;
+  const auto pages = images(s);
+  ASSERT_EQ(pages.size(), 1u);
+  const ObjetGraphiquePage* o = pages[0];
+  EXPECT_EQ(o->pageNumber, 0);
+  EXPECT_EQ(o->pictureFormat, 3);
+  // 7 mm per 40 tenths: the corner at 100 tenths from the left and 100 from the top, 6 x 4
+  // pixels counted as tenths.
+  const double t = 7.0 / 40;
+  EXPECT_NEAR(o->frame.left, 100 * t * 10, 1);
+  EXPECT_NEAR(o->frame.top, 100 * t * 10, 1);
+  EXPECT_NEAR(o->frame.right - o->frame.left, 6 * t * 10, 1);
+  EXPECT_NEAR(o->frame.bottom - o->frame.top, 4 * t * 10, 1);
+  ASSERT_NE(o->data, nullptr);
+  int32_t w = 0, h = 0;
+  uint8_t* pixels = DecodeImageFile(*o->data, static_cast<size_t>(IxelGetHandleSize(o->data)), nullptr, &w, &h);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(6, 4));
+  EXPECT_EQ(pixels[0], 0);
+  EXPECT_EQ(pixels[4], 255);
+  std::free(pixels);
+  // The direction's picture on the staff, 212 ticks a pixel wide.
+  PorteeHandle staff = (*s)->staves[0];
+  ASSERT_EQ(NbGraphiquesPortee(staff), 1);
+  const ObjetGraphique* g = GetGraphiquePortee(staff, 0);
+  EXPECT_EQ(g->kind, 3);
+  EXPECT_EQ(g->left, 0);
+  EXPECT_EQ(g->right, 6 * 212);
+  EXPECT_LT(g->top, g->bottom);
+  ASSERT_NE(g->donnees, nullptr);
+  FreeDoc(d);
+  // The same text as a plain file: no picture.
+  d = NewDoc();
+  ASSERT_TRUE(ImportMusicXML(d, score.data(), score.size()));
+  EXPECT_TRUE(images(d->currentScore).empty());
+  EXPECT_EQ(NbGraphiquesPortee((*d->currentScore)->staves[0]), 0);
+  FreeDoc(d);
+}

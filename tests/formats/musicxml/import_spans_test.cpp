@@ -549,6 +549,24 @@ TEST_F(ImportSpansXml, LyricsBecomeTheSungStavesSyllablesInTheProgramsSyntax) {
   EXPECT_EQ(GetSousRecordPortee(staff, 1)->alignement, 1);
 }
 
+// The file's lyric format becomes the staff's lyric style; without a format the staff keeps its own.
+TEST_F(ImportSpansXml, TheLyricsTakeTheFormatTheFileGives) {
+  ASSERT_TRUE(Import({N("C", 5, 2, "<lyric color=\"#FF0000\"><text font-family=\"Foo, sans-serif\" font-size=\"14.5\" "
+                                   "font-weight=\"bold\">la</text></lyric>") +
+                      N("D", 5, 2, Lyric("li")) + N("E", 5, 4)}));
+  const StyleTexte& s = GetSousRecordPortee(Staff(0), 1)->style;
+  EXPECT_EQ(s.font, 13);
+  EXPECT_EQ(s.size, 14);
+  EXPECT_EQ(s.face, 1);
+  EXPECT_EQ(std::make_tuple(s.red, s.green, s.blue), std::make_tuple(65535, 0, 0));
+  // Without a format the sung staff keeps its own style, not the 8 points of an empty lyric font.
+  TearDown();
+  SetUp();
+  ASSERT_TRUE(Import({N("C", 5, 2, Lyric("la")) + N("D", 5, 6)}));
+  EXPECT_NE(GetSousRecordPortee(Staff(0), 1)->style.size, 8);
+  EXPECT_EQ(GetSousRecordPortee(Staff(0), 1)->style.red, 0);
+}
+
 TEST_F(ImportSpansXml, VersesFindTheirLinesByNumberAndHeight) {
   const auto verse = [](const char* t, int number, int y) {
     return Lyric(t, nullptr, " number=\"" + std::to_string(number) + "\" default-y=\"" + std::to_string(y) + "\"" +
