@@ -39,6 +39,7 @@ constexpr int32_t kFrequences[] = {11025, 22050, 44100, 48000, 96000};
 struct EtatDigitDialogue {
   bool modeRendu = false;
   ReglagesDigit travail{};  // the working copy while the dialog is open
+  Rect cadres[2] = {};      // the frames of items 27 and 15, drawn with item 3
 };
 EtatDigitDialogue gDigit;
 void ResetDialogueDigit() { gDigit = EtatDigitDialogue{}; }
@@ -70,6 +71,7 @@ int16_t PopupDialogue(int16_t list, int16_t current, uint32_t mask) {
 uint32_t CodeFrequence(int32_t hz) { return hz < 61440 ? static_cast<uint32_t>(hz) << 16 : 0xF0000000u + hz; }
 
 void DessineFrequence(DialogPtr d, int16_t item) {
+  for (const Rect& r : gDigit.cadres) DessineCadreCreux(&r);
   DessineItemPopup(d, item, GetChaineListe(kListeFrequences, EntreeFrequence(gDigit.travail.sampleRate)));
 }
 void DessineTaille(DialogPtr d, int16_t item) {
@@ -80,7 +82,6 @@ void DessineTaille(DialogPtr d, int16_t item) {
 void DessineDisposition(DialogPtr d, int16_t item) {
   DessineItemPopup(d, item, GetChaineListe(kListeDispositions, IndexDispositionHP(gDigit.travail.SpeakerMask) + 1));
 }
-void DessineCadre(DialogPtr d, int16_t item) { DessineCadreCreuxItem(d, item); }
 
 void MontreNomQualite(DialogPtr d, int32_t qualite) {
   SetTexteItem(d, kDigNomQualite, GetChaineListe(kListeQualitesSynthe, static_cast<int16_t>(qualite + 1)));
@@ -185,8 +186,11 @@ bool DialogueReglagesDigit() {
   DefAfficheItem(d, kDigFrequence, DessineFrequence);
   DefAfficheItem(d, kDigTaille, DessineTaille);
   DefAfficheItem(d, kDigDisposition, DessineDisposition);
-  DefAfficheItem(d, kDigCadreSynthe, DessineCadre);
-  DefAfficheItem(d, kDigCadreFormat, DessineCadre);
+  // The frames enclose other items: hidden, so that clicks reach those, and drawn with item 3.
+  GetItemRect(d, kDigCadreFormat, &gDigit.cadres[0]);
+  GetItemRect(d, kDigCadreSynthe, &gDigit.cadres[1]);
+  MontreItem(d, kDigCadreFormat, false);
+  MontreItem(d, kDigCadreSynthe, false);
   ReglagesDigit& w = gDigit.travail;
   CreePotardItemBornes(d, kDigQualite, static_cast<int32_t>(w.Qualite), 0, 3);
   SetActionItem(d, kDigQualite, ActionQualite);
