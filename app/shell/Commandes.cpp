@@ -632,11 +632,11 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportTextTablature, nullptr, 0, kExportFormat8 + 6),
     R(kCmdExportTheSelectionAsAnArchive, CommandeExportSelection, 0, kExportSelection),
     // The audio renders; the "snd" kind has no writer.
-    R(kCmdExportBRTAudio, CommandeRenduAudio, 0, 18),
-    R(kCmdExportWAVAudio, CommandeRenduAudio, 0, 15),
-    R(kCmdExportAIFFAudio, CommandeRenduAudio, 0, 14),
-    R(kCmdExportMP3Audio, CommandeRenduAudio, 0, 21),
-    R(kCmdExportOggVorbisAudio, CommandeRenduAudio, 0, 24),
+    R(kCmdExportRawSamples, CommandeRenduAudio, 0, 18),
+    R(kCmdExportWAVFile, CommandeRenduAudio, 0, 15),
+    R(kCmdExportAIFFFile, CommandeRenduAudio, 0, 14),
+    R(kCmdExportMP3File, CommandeRenduAudio, 0, 21),
+    R(kCmdExportOggVorbisFile, CommandeRenduAudio, 0, 24),
 
     Dialogues(R(kCmdNewFromAFileAnyFileItsKindDetected, nullptr), {1120}),
     // The MIDI kinds are told apart by the reader itself: the open dialog serves them all.

@@ -5,9 +5,8 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/MenusTemporaires.h"
-#include "engine/drawing/Potards.h"
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
 #include "engine/playback/Playback.h"
 #include "engine/synth/Synthe.h"
@@ -166,6 +165,9 @@ void ChoisitDispositionHP(ReglagesDigit* record) {
   CanauxSelonMasque(r);
 }
 
+// Least form: the format list of the standard formats (item 16) never shows: the output converts
+//   every standard format to what the device plays, so the three pop-ups always serve; the playback
+//   engine does not offer the dialog after the voices ran out.
 bool DialogueReglagesDigit() {
   if (NbFormatsDisponibles() == 0) {
     AvertissementStr(kMessageAucunFormat);

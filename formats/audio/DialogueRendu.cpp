@@ -6,14 +6,12 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/drawing/MenusTemporaires.h"
-#include "engine/drawing/Potards.h"
-#include "engine/hooks/ServicesDialogues.h"
+#include "engine/drawing/Drawing.h"
+#include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
-#include "engine/prefs/Interruption.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/samples/edition/ImportFichiersSon.h"
-#include "engine/score/ReglagesGeneraux.h"
+#include "engine/samples/edition/EditionEchantillons.h"
+#include "engine/score/Score.h"
 #include "engine/synth/Synthe.h"
 #include "engine/utils/BaseItemsDialogue.h"
 #include "toolkit/core/StateResets.h"
@@ -143,6 +141,8 @@ void Dessine(DialogPtr d) {
 
 }  // namespace
 
+// Least form: the lyrics options (items 26, 27) stay hidden, no staff being able to sing lyrics
+//   yet; the dialog is built for a document only (the sample-stream export does not use it yet).
 DialogPtr DialogueRenduAudio(DocumentPartition* doc, int32_t kind, OptionsRendu* options, int64_t estimate) {
   if (gDlg.dialogue != nullptr) FermeDialogueRendu();
   DialogPtr d = OuvreDialog(kDialogueRendu);

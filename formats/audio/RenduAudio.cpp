@@ -398,13 +398,10 @@ int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before
   return OctetsDeMs(ms, rate, GetNbCanauxSortie(r), GetNbBitsSortie(r) > 8 ? 16 : 8);
 }
 
-// Least form: without options no render dialog opens (the settings, the document and the
-//   preferences give the options, the save dialog asks the name); the progress is the program's
-//   progress window in its own colour, without the writing pass's byte count; the whole score
-//   renders from its play start (no selection range); the ID3 tags have no lyrics frames (SYLT,
-//   USLT) and no WOAR or TALB frames (the document keeps no web address or album text); staves on
-//   external outputs are not switched to the synthesizer; no lyrics staff, free-space question or
-//   singing step; the menu items keep their old labels.
+// Least form: the ID3 tags have no lyrics frames (SYLT, USLT) and no WOAR or TALB frames (the
+//   document keeps no web address or album text); staves on external outputs are not switched to
+//   the synthesizer; no lyrics staff, free-space question or singing step; kind -1 (the export file
+//   dialog choosing the kind) is not offered.
 bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu* options, const char* path,
                        uint32_t maxBytes) {
   if (doc == nullptr || doc->currentScore == nullptr || EstRenduEnCours()) return false;
