@@ -166,8 +166,7 @@ void ChoisitDispositionHP(ReglagesDigit* record) {
 }
 
 // Least form: the format list of the standard formats (item 16) never shows: the output converts
-//   every standard format to what the device plays, so the three pop-ups always serve; the playback
-//   engine does not offer the dialog after the voices ran out.
+//   every standard format to what the device plays, so the three pop-ups always serve.
 bool DialogueReglagesDigit() {
   if (NbFormatsDisponibles() == 0) {
     AvertissementStr(kMessageAucunFormat);

@@ -469,6 +469,10 @@ void InstalleRenduAudio() {
   RappelsSauvegarde r = *static_cast<const RappelsSauvegarde*>(TableRappelsSauvegarde().courante);
   r.renduAudio = RenduSauvegarde;
   InstalleRappelsSauvegarde(r);
+  // The playback engine offers the digital output dialog after a play that ran out of voices.
+  ServicesLecture lecture{};
+  lecture.dialogueReglagesDigit = DialogueReglagesDigit;
+  InstalleServicesLecture(lecture);
 }
 
 void ResetRenduAudio() {
