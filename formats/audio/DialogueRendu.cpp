@@ -41,8 +41,10 @@ enum : int16_t {
   kRenTaille = 7, kRenEtiqDisposition = 8, kRenEtiqQualite = 9, kRenDisposition = 10, kRenEtiqEcrit = 11,
   kRenEcrit = 12, kRenEstimation = 13, kRenVolume = 16, kRenBarre = 17, kRenQualite = 18, kRenStricte = 19,
   kRenNormalise = 20, kRenAvant = 21, kRenApres = 22, kRenDecompte = 23, kRenEtiqID3 = 24, kRenID3 = 25,
-  kRenParoles = 26, kRenParolesSync = 27, kRenMontreFichier = 28,
+  kRenParoles = 26, kRenParolesSync = 27, kRenMontreFichier = 28, kRenLibelleDecompte = 31,
 };
+// The top of the quality row, and the height of the three format rows above it.
+constexpr int16_t kHautQualite = 98, kRangsFormat = 84;
 
 struct EtatDialogueRendu {
   DialogPtr dialogue = nullptr;
@@ -196,7 +198,15 @@ DialogPtr DialogueRenduAudio(DocumentPartition* doc, int32_t kind, OptionsRendu*
   // Least form: no staff of a score sings lyrics yet, so the lyrics options stay hidden.
   MontreItem(d, kRenParoles, false);
   MontreItem(d, kRenParolesSync, false);
-  Raccourcit(d, mp3 ? 60 : 80);
+  if (mp3) {
+    // The rows of the hidden format pop-ups close up.
+    for (int16_t i = kRenEtiqQualite; i <= kRenLibelleDecompte; ++i) {
+      Rect r{};
+      GetItemRect(d, i, &r);
+      if (r.top >= kHautQualite) DecaleItem(d, i, 0, static_cast<int16_t>(-kRangsFormat));
+    }
+  }
+  Raccourcit(d, mp3 ? 60 + kRangsFormat : 80);
   char texte[64];
   TexteTaille(estimate, texte, sizeof texte);
   SetTexteItem(d, kRenEstimation, texte);

@@ -474,10 +474,11 @@ TEST_F(DialogueRendu, ItsItemsFollowTheKind) {
                                       EXPECT_EQ(IsItemVisible(d, 25), c.id3) << c.kind;
                                       // No staff sings: the lyrics options stay hidden.
                                       EXPECT_FALSE(IsItemVisible(d, 26));
-                                      // The buttons rise with the shrunk window.
+                                      // The buttons rise with the shrunk window (for MP3, also
+                                      // by the three rows of the format).
                                       Rect r{};
                                       GetItemRect(d, 1, &r);
-                                      EXPECT_EQ(r.top, c.id3 ? 432 - 60 : 432 - 80) << c.kind;
+                                      EXPECT_EQ(r.top, c.id3 ? 432 - 60 - 84 : 432 - 80) << c.kind;
                                     }}}};
     SetDialogScript(testsupport::JoueScriptDialogue, &s);
     EXPECT_FALSE(RenduAudioFichier(doc, c.kind, nullptr, dir.Sub("k.x").c_str(), 0));
