@@ -33,6 +33,7 @@
 #include "app/shell/Panneaux.h"
 #include "app/shell/Reconnaissance.h"
 #include "app/shell/RechercheAide.h"
+#include "formats/audio/RenduAudio.h"
 #include "engine/drawing/Drawing.h"
 #include "engine/editing/Editing.h"
 #include "engine/editing/dialogs/DialogueActionsMesure.h"
@@ -313,6 +314,11 @@ void CommandeExport(const ContexteCommande& c) {
 // Exports that an author protection can forbid ask for its password first.
 void CommandeExportProtegee(const ContexteCommande& c) {
   if (!IsExportProtege(c.doc, true)) CommandeExport(c);
+}
+
+// The audio renders open their dialog, then ask the file's name.
+void CommandeRenduAudio(const ContexteCommande& c) {
+  if (c.doc != nullptr && !IsExportProtege(c.doc, true)) RenduAudioFichier(c.doc, c.parametre, nullptr, nullptr, 0);
 }
 
 void CommandeExportWeb(const ContexteCommande& c) {
@@ -645,11 +651,11 @@ constexpr LigneCommande kCommandes[] = {
     R(kCmdExportTextTablature, nullptr, 0, kExportFormat8 + 6),
     R(kCmdExportTheSelectionAsAnArchive, CommandeExportSelection, 0, kExportSelection),
     // The audio renders; the "snd" kind has no writer.
-    R(kCmdExportBRTAudio, CommandeExportProtegee, 0, 18),
-    R(kCmdExportWAVAudio, CommandeExportProtegee, 0, 15),
-    R(kCmdExportAIFFAudio, CommandeExportProtegee, 0, 14),
-    R(kCmdExportMP3Audio, CommandeExportProtegee, 0, 21),
-    R(kCmdExportOggVorbisAudio, CommandeExportProtegee, 0, 24),
+    R(kCmdExportRawSamples, CommandeRenduAudio, 0, 18),
+    R(kCmdExportWAVFile, CommandeRenduAudio, 0, 15),
+    R(kCmdExportAIFFFile, CommandeRenduAudio, 0, 14),
+    R(kCmdExportMP3File, CommandeRenduAudio, 0, 21),
+    R(kCmdExportOggVorbisFile, CommandeRenduAudio, 0, 24),
 
     Dialogues(R(kCmdNewFromAFileAnyFileItsKindDetected, nullptr), {1120}),
     // The MIDI kinds are told apart by the reader itself: the open dialog serves them all.

@@ -14,6 +14,7 @@
 #include "app/shell/RechercheAide.h"
 #include "engine/language/Language.h"
 #include "engine/paths/Paths.h"
+#include "formats/audio/RenduAudio.h"
 #include "script/MenusScripts.h"
 #include "toolkit/core/IxelPaths.h"
 #include "toolkit/core/StateResets.h"
@@ -29,11 +30,12 @@ namespace {
 constexpr const char* kSiteDefaut = "https://www.tessaro.app/";
 constexpr const char* kEspaceDefaut = "https://space.tessaro.app/";
 
-// Least form: the chord library (3), keyboard (4) and digital output (7)
-//   dialogs are missing: the items go to the script items.
+// Least form: the chord library (3) and keyboard (4) dialogs are missing: the items go to the
+//   script items.
 void DialogueConfiguration(int16_t item) {
   if (item == 1) DialoguePreferences();
   else if (item == 6) DialogueConfigHard();
+  else if (item == 7) DialogueReglagesDigit();
   else if (item == 8) EditeConfigurationEntreeNumerique();
   else CommandeItemScript(kMenuReglages, item);
 }

@@ -385,7 +385,8 @@ bool RectValeurPotard(ControlHandle c, Rect* out) {
   } else {
     for (const std::string& label : res.labels) w = std::max(w, LargeurTexte(label));
   }
-  // A value-text procedure may write more than the bounds: the text keeps one line.
+  // A value-text procedure may write more than the bounds, and in a proportional font a value
+  // may be wider than both bounds ("4400" beside "4650"): the text keeps one line.
   char texte[256];
   if ((*c)->reference != 0 && (*c)->reference != kPota && TexteValeurPotard(c, kPotardValeur, texte))
     w = std::max(w, LargeurTexte(texte) + 4);

@@ -20,6 +20,7 @@ const ServicesLecture kDefautsLecture = {
     .resetControleursFinLecture = [] { return true; },
     .setResetControleursFinLecture = [](bool) {},
     .niveauxNuances = [](PorteeHandle, NiveauNuanceJoue*, int32_t) { return 0; },
+    .dialogueReglagesDigit = [] { return false; },
 };
 ServicesLecture gServicesLecture = kDefautsLecture;
 

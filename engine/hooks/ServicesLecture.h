@@ -39,6 +39,9 @@ struct ServicesLecture {
   // The staff's dynamics levels in played order, made when missing (main thread, before play):
   // their number, at most `capacite` copied (none by default: notes keep their velocity).
   int32_t (*niveauxNuances)(PorteeHandle staff, NiveauNuanceJoue* sortie, int32_t capacite);
+  // The digital output settings dialog, offered after a play that ran out of voices. Default:
+  // none.
+  bool (*dialogueReglagesDigit)();
 };
 
 void InstalleServicesLecture(const ServicesLecture& table);

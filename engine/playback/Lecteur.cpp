@@ -68,6 +68,7 @@ int16_t Index(PorteeHandle staff) { return staff ? (*staff)->index : -1; }
 
 // Origin tag of the other staves made for one playback.
 constexpr int32_t kOriginePorteeLecture = 4;
+constexpr int16_t kMessageVoixEpuisees = 495;
 
 PorteeHandle Portee(PartitionHandle score, int16_t i) {
   return (*score)->staves == nullptr ? nullptr : (*score)->staves[i];
@@ -259,7 +260,28 @@ void TermineLecture(int16_t, int16_t) {
   }
   ArreteSortieSonDirect(true);
   LibereNuancesLecture();
+  // A play that ran out of voices offers the digital output settings (not after a render).
+  const ReglagesDigit* r = GetReglagesDigit();
+  if (e.alerteVoix.load() && r->OverflowVoix != 0 && r->NbVoix <= 127 && !IsRenduFichierEnCours()) {
+    e.alerteVoix = false;
+    e.demarrageEnCours = true;
+    const bool oui = ConfirmeMessage(kMessageVoixEpuisees);
+    e.demarrageEnCours = false;
+    if (oui) GetServicesLecture().dialogueReglagesDigit();
+  }
   LibereAnneauxPositions();
+}
+
+// The synthesizer had to take a sounding voice: the stop will offer the settings.
+void NoteVoixEpuisees() {
+  if (GetReglagesDigit()->OverflowVoix == 0) return;
+  // The render task sets the flag under the sound lock.
+  VerrouilleSon();
+  EtatSynthe& s = GetEtatSynthe();
+  const bool epuisees = s.voixEpuisees;
+  s.voixEpuisees = false;
+  DeverrouilleSon();
+  if (epuisees) GetEtatLecture().alerteVoix = true;
 }
 }  // namespace
 
@@ -562,6 +584,8 @@ void IdleLecture() {
   EtatLecture& e = GetEtatLecture();
   if (e.demarrageEnCours.load()) return;
   PartitionHandle score = gJouee.load();
+  // Before the end's stop, so that a shortage in the last moments is offered too.
+  if (score != nullptr) NoteVoixEpuisees();
   if (e.erreurSortie.load() || e.finAtteinte.load()) {
     bool fini = e.erreurSortie.load();
     if (!fini) {

@@ -1,4 +1,5 @@
 #include "formats/audio/RenduAudio.h"
+#include "formats/audio/DialogueRendu.h"
 
 #include <algorithm>
 #include <climits>
@@ -27,10 +28,14 @@ namespace {
 constexpr int32_t kOwnerRendu = 43;
 constexpr int32_t kMsApresFin = 2000;
 constexpr int32_t kBufferMin = 65536;
+constexpr int32_t kTicksSelectionMin = 1260;
 
 struct EtatRendu {
   bool silencieux = false;
   int16_t id3 = -2;  // -2: the preference's
+  bool interactif = false;  // the dialog's render: its password was asked
+  bool lance = false;       // the dialog's render reached the writing
+  int64_t ecrit = 0;
 };
 
 EtatRendu gRendu;
@@ -87,16 +92,22 @@ int64_t OctetsDeMs(int64_t ms, int32_t rate, int32_t canaux, int32_t bits) {
   return (ms * rate + 500) / 1000 * canaux * (bits / 8);
 }
 
-// The progress of a pass in KiB (the window counts in 32 bits); true when the user stops.
-bool Progression(bool (*rappel)(int32_t, int32_t), int64_t valeur, int64_t total) {
+// The progress of a pass: in the render dialog when it is open, else in KiB in the progress
+// window (it counts in 32 bits); true when the user stops.
+bool Progression(bool (*rappel)(int32_t, int32_t), int64_t valeur, int64_t total, int16_t couleur) {
   const int32_t v = static_cast<int32_t>(valeur / 1024), t = static_cast<int32_t>(std::max<int64_t>(1, total / 1024));
   if (rappel != nullptr) return !rappel(v, t);
   // Escape stops a render with or without its window.
   if (UserAbortRequested()) return true;
+  if (GetDialogueRendu() != nullptr) return !ProgressionRendu(couleur, valeur, couleur == kCouleurRenduEcriture ? valeur : 0);
   return !gRendu.silencieux && AvanceProgression(v, kOwnerRendu);
 }
 
-bool ArretDemande() { return UserAbortRequested() || (!gRendu.silencieux && TesteArretProgression()); }
+bool ArretDemande() {
+  if (UserAbortRequested()) return true;
+  if (GetDialogueRendu() != nullptr) return !ProgressionRendu(kCouleurRenduEcriture, gRendu.ecrit, gRendu.ecrit);
+  return !gRendu.silencieux && TesteArretProgression();
+}
 
 // One 5 ms block of the play into the buffer.
 void RendBloc(void* bloc, int32_t octets) {
@@ -158,12 +169,13 @@ int32_t MesureVolume(DocumentPartition* doc, bool (*rappel)(int32_t, int32_t), b
   const int64_t total =
       OctetsDeMs(int64_t{DureeMusiqueRendu(score)} + kMsApresFin, rate, r.stereo ? 2 : 1, r.bits > 8 ? 16 : 8);
   std::vector<uint8_t> bloc(static_cast<size_t>(r.octetsParBloc));
+  if (rappel == nullptr) SetTotalRendu(total);
   int64_t fait = 0;
   int32_t n = 0;
   while (fait < total) {
     RendBloc(bloc.data(), r.octetsParBloc);
     fait += r.octetsParBloc;
-    if (++n % 64 == 0 && Progression(rappel, fait, total)) {
+    if (++n % 64 == 0 && Progression(rappel, fait, total, kCouleurRenduNormalisation)) {
       *arrete = true;
       break;
     }
@@ -241,7 +253,10 @@ bool Rend(DocumentPartition* doc, int32_t kind, const OptionsRendu& o, const std
   }
   int64_t silence = OctetsDeMs(std::max(0, o.DureeAvant), rate, canaux, bits);
   bool ok = DebutEcriture(kind, &sortie);
-  if (!gRendu.silencieux) DebutProgression(0, static_cast<int32_t>(std::max<int64_t>(1, total / 1024)), kOwnerRendu);
+  const bool fenetre = !gRendu.silencieux && GetDialogueRendu() == nullptr;
+  if (fenetre) DebutProgression(0, static_cast<int32_t>(std::max<int64_t>(1, total / 1024)), kOwnerRendu);
+  SetTotalRendu(total);
+  MontreBoutonStop();
   int64_t ecrit = 0;
   bool arrete = false;
   while (ok && ecrit < total) {
@@ -260,12 +275,13 @@ bool Rend(DocumentPartition* doc, int32_t kind, const OptionsRendu& o, const std
     }
     ok = EcritBloc(kind, &sortie, tampon, n);
     ecrit += n;
-    if (ok && Progression(nullptr, ecrit, total)) arrete = true;
+    gRendu.ecrit = ecrit;
+    if (ok && Progression(nullptr, ecrit, total, kCouleurRenduEcriture)) arrete = true;
     if (arrete) break;
   }
   if (ok && !arrete) ok = FinEcriture(kind, &sortie, ecrit);
   AbandonneEcriture(kind);
-  if (!gRendu.silencieux) FinProgression(kOwnerRendu);
+  if (fenetre) FinProgression(kOwnerRendu);
   IxelDisposePtr(tampon);
   FinJeu();
   if (std::fclose(f) != 0) ok = false;
@@ -296,6 +312,30 @@ OptionsRendu OptionsCourantes(DocumentPartition* doc) {
   return o;
 }
 
+// The dialog first, then the name (unless given), then the render in the dialog; a cancelled
+// name returns to the dialog.
+bool RenduInteractif(DocumentPartition* doc, int32_t kind, const char* path, uint32_t maxBytes) {
+  if (!DemandeMotDePasseDocument(doc)) return false;
+  OptionsRendu o = OptionsCourantes(doc);
+  const bool mode = SetModeRendu(true);
+  gRendu.interactif = true;
+  bool ok = false;
+  while (DemandeOptionsRendu(doc, kind, &o)) {
+    gRendu.lance = false;
+    if (path != nullptr && path[0] != 0) ok = RenduAudioFichier(doc, kind, &o, path, maxBytes);
+    else ok = SauveDocument(doc, true, false, kind, &o, false, true, nullptr, false);
+    if (gRendu.lance) break;
+  }
+  FermeDialogueRendu();
+  gRendu.interactif = false;
+  SetModeRendu(mode);
+  if (gRendu.lance && ReglagesGeneraux().QualiteExportNumerique != o.QualiteExport) {
+    ReglagesGeneraux().QualiteExportNumerique = o.QualiteExport;
+    WriteSetupTheme();
+  }
+  return ok;
+}
+
 bool RenduSauvegarde(DocumentPartition* doc, const char* path, void* options) {
   const int32_t kind = TypeSelonExtension(path, kTypeAudioWav);
   return RenduAudioFichier(doc, kind, static_cast<const OptionsRendu*>(options), path, 0);
@@ -319,9 +359,32 @@ void SetRenduEnCours(bool on) { SetDrapeauRendu(on); }
 int32_t DureeMusiqueRendu(PartitionHandle score) {
   if (score == nullptr) return 0;
   LibereCartesTempo(score);
-  const int32_t debut = std::max(0, GetTempsDepartLecture(score));
-  const int32_t fin = std::max(debut, GetTempsFinPartition(score));
+  int32_t debut = 0, fin = 0;
+  if ((*score)->playbackOptions[OptionModePlageLecture] == 1) {
+    // The played selection; one shorter than 1260 ticks plays on to the end of the score.
+    debut = std::max(0, std::min((*score)->selectionStart, (*score)->selectionEnd));
+    fin = std::max((*score)->selectionStart, (*score)->selectionEnd);
+    if (fin - debut < kTicksSelectionMin) fin = GetTempsDebutMesure(score, (*score)->measureCount) - 1;
+  } else {
+    if ((*score)->playStartMeasure > 0) debut = std::max(0, GetTempsDepartLecture(score));
+    fin = GetTempsFinPartition(score);
+  }
+  fin = std::max(debut, fin);
   return std::max(0, TicksEnMillisecondes(score, fin, 1) - TicksEnMillisecondes(score, debut, 1));
+}
+
+int64_t EstimeOctetsRendu(PartitionHandle score, const OptionsRendu& o, int32_t kind) {
+  if (score == nullptr) return 0;
+  int64_t ms = DureeMusiqueRendu(score);
+  if (o.NbMesuresMetronome > 0)
+    ms += int64_t{o.NbMesuresMetronome} * TicksEnMillisecondes(score, GetTempsDebutMesure(score, 1), 1);
+  ms += std::max(0, o.DureeAvant) + std::max(0, o.DureeApres);
+  if ((o.TailleStricte & 0xFF) == 0) ms += kMsApresFin;
+  int32_t rate = std::min(44100, FrequenceDepuisCode(o.SampleRate)), bits = o.NbBits > 8 ? 16 : 8;
+  if (kind == kTypeAudioMp3 || rate <= 0) rate = 44100;
+  if (kind == kTypeAudioMp3) bits = 16;
+  const int64_t n = OctetsDeMs(ms, rate, o.Stereo > 0 ? 2 : 1, bits);
+  return o.TailleMax > 0 ? std::min<int64_t>(n, o.TailleMax) : n;
 }
 
 int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before, int32_t after) {
@@ -335,13 +398,10 @@ int64_t EstimeTailleRendu(PartitionHandle score, int16_t countIn, int32_t before
   return OctetsDeMs(ms, rate, GetNbCanauxSortie(r), GetNbBitsSortie(r) > 8 ? 16 : 8);
 }
 
-// Least form: without options no render dialog opens (the settings, the document and the
-//   preferences give the options, the save dialog asks the name); the progress is the program's
-//   progress window in its own colour, without the writing pass's byte count; the whole score
-//   renders from its play start (no selection range); the ID3 tags have no lyrics frames (SYLT,
-//   USLT) and no WOAR or TALB frames (the document keeps no web address or album text); staves on
-//   external outputs are not switched to the synthesizer; no lyrics staff, free-space question or
-//   singing step; the menu items keep their old labels.
+// Least form: the ID3 tags have no lyrics frames (SYLT, USLT) and no WOAR or TALB frames (the
+//   document keeps no web address or album text); staves on external outputs are not switched to
+//   the synthesizer; no lyrics staff, free-space question or singing step; kind -1 (the export file
+//   dialog choosing the kind) is not offered.
 bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu* options, const char* path,
                        uint32_t maxBytes) {
   if (doc == nullptr || doc->currentScore == nullptr || EstRenduEnCours()) return false;
@@ -350,9 +410,11 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
     return false;
   }
   // Without a path the save dialog asks for one and hands it back here.
+  if (options == nullptr && !gRendu.silencieux) return RenduInteractif(doc, kind, path, maxBytes);
   if (path == nullptr || path[0] == 0)
     return SauveDocument(doc, true, false, kind, const_cast<OptionsRendu*>(options), false, true, nullptr, false);
-  if (!DemandeMotDePasseDocument(doc)) return false;
+  gRendu.lance = true;
+  if (!gRendu.interactif && !DemandeMotDePasseDocument(doc)) return false;
   OptionsRendu o = options != nullptr ? *options : OptionsCourantes(doc);
   const Sauvegarde avant{*GetReglagesDigit(), doc->fichier.postTraitement.Volume, ReglagesGeneraux().VocalithDeffered};
   const bool tailleStricte = ReglagesGeneraux().TailleStricte;
@@ -369,7 +431,11 @@ bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu*
   ReglagesGeneraux().VocalithDeffered = 0;
   RegleSynthe(GetReglagesDigit(), rate, bits, canaux, o.QualiteExport);
   SetRenduEnCours(true);
+  // The dialog shows the progress of a render with options unless it is silent.
+  const bool dialogue = !gRendu.silencieux && GetDialogueRendu() == nullptr &&
+                        DialogueRenduAudio(doc, kind, &o, EstimeOctetsRendu(doc->currentScore, o, kind)) != nullptr;
   const bool ok = Rend(doc, kind, o, AvecExtension(path, kind), maxBytes);
+  if (dialogue) FermeDialogueRendu();
   SetRenduEnCours(false);
   SetModeJoue(0);
   *GetReglagesDigit() = avant.reglages;
@@ -403,6 +469,10 @@ void InstalleRenduAudio() {
   RappelsSauvegarde r = *static_cast<const RappelsSauvegarde*>(TableRappelsSauvegarde().courante);
   r.renduAudio = RenduSauvegarde;
   InstalleRappelsSauvegarde(r);
+  // The playback engine offers the digital output dialog after a play that ran out of voices.
+  ServicesLecture lecture{};
+  lecture.dialogueReglagesDigit = DialogueReglagesDigit;
+  InstalleServicesLecture(lecture);
 }
 
 void ResetRenduAudio() {

@@ -9,6 +9,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/score/PorteeOps.h"
+#include "engine/synth/Synthe.h"
+#include "toolkit/dialogs/IxelDialogs.h"
 
 // What a render without the dialog uses.
 struct OptionsRendu {
@@ -25,9 +27,10 @@ struct OptionsRendu {
   uint32_t TailleMax;          // 0 for no limit
 };
 
-// Renders the document's current score into a file of the kind (14 AIFF, 15 WAV, 18 raw).
-// Without options the settings, document and preferences give them; without a path the user
-// is asked. maxBytes above 0 caps the output. True when the file was written whole.
+// Renders the document's current score into a file of the kind (14 AIFF, 15 WAV, 18 raw, 21
+// MP3, 24 Ogg). Without options the render dialog edits those of the settings, the document
+// and the preferences; without a path the user is asked. maxBytes above 0 caps the output.
+// True when the file was written whole.
 bool RenduAudioFichier(DocumentPartition* doc, int32_t kind, const OptionsRendu* options, const char* path,
                        uint32_t maxBytes);
 // The normalising volume of the current score (1 to 255), 0 when none could be measured. With
@@ -45,6 +48,39 @@ bool EstRenduEnCours();
 // preference's; the previous one (-2 while the preference's is used).
 int16_t SetOptionsID3Rendu(int16_t encoding);
 void SetRenduEnCours(bool on);
+
+// The render dialog (1071) on the options, made the progress display; null when it cannot open.
+DialogPtr DialogueRenduAudio(DocumentPartition* doc, int32_t kind, OptionsRendu* options, int64_t estimate);
+DialogPtr GetDialogueRendu();
+// The bytes the progress bar counts to.
+void SetTotalRendu(int64_t total);
+constexpr int16_t kCouleurRenduNormalisation = 341;
+constexpr int16_t kCouleurRenduEcriture = 409;
+// The bar filled to value in the pass's colour and the bytes written shown; false when the user
+// stops (Escape, or Stop clicked). True without the dialog.
+bool ProgressionRendu(int16_t colour, int64_t value, int64_t bytes);
+// Cancel becomes "Stop!", OK hides and the options are dimmed.
+void MontreBoutonStop();
+void FermeDialogueRendu();
+
+// The digital output settings: the dialog (1068) edits the settings in use, each change heard at
+// once; OK writes Digit.cfg, Cancel puts back what was there. Whether OK closed it.
+bool DialogueReglagesDigit();
+// Makes the record the settings in use (the channels from its mask, the voices reallocated) and
+// copies them back into it; false when it held them already.
+bool AppliqueReglagesDigit(ReglagesDigit* record);
+// Buffer preset n (0: 4 of 1500 ms, 1: 3 of 800 ms, 2: 2 of 400 ms) with the DeltaTime in use,
+// set on the record (null: the settings in use) and applied.
+void AppliqueTamponsPredefinis(ReglagesDigit* record, int16_t n);
+// Pop-ups at the mouse that edit the record (null: the settings in use) in place.
+void ChoisitFrequence(ReglagesDigit* record);
+void ChoisitNbBits(ReglagesDigit* record);
+void ChoisitDispositionHP(ReglagesDigit* record);
+// The mask's place in the offered layouts (string list 1147), their count when absent.
+int16_t IndexDispositionHP(uint32_t mask);
+// The offline-render flag, set while a render dialog or a render runs (the previous value).
+bool SetModeRendu(bool on);
+bool GetModeRendu();
 
 // The render as the save dispatcher's audio writer.
 void InstalleRenduAudio();

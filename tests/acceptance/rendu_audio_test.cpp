@@ -1,7 +1,9 @@
 // A score of a piano and a bass staff on the program's own synthesizer, rendered from the
-// Export menu into a WAV file and an AIFF file that sox reads (44100 Hz, stereo, 16 bits, the
-// music's length and the two seconds after it, and sound in it), an MP3 file that mpg123
-// decodes and an Ogg Vorbis file that oggdec decodes to the same length.
+// Export menu, through the render dialog and the save dialog, into a WAV file and an AIFF file
+// that sox reads (44100 Hz, stereo, 16 bits, the music's length and the two seconds after it,
+// and sound in it), an MP3 file that mpg123 decodes and an Ogg Vorbis file that oggdec decodes
+// to the same length; then Settings > Digital output set to 22050 Hz writes Digit.cfg, and after
+// a restart the WAV render is at 22050 Hz.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,8 +90,8 @@ void Vers(Window w, Point p) {
   testsupport::Pause(200);
 }
 
-// Export > the item, the name typed into the save dialog; the written file's path once it
-// exists and has stopped growing, empty when none came.
+// Export > the item, OK in the render dialog, the name typed into the save dialog; the written
+// file's path once it exists and has stopped growing, empty when none came.
 std::string Exporte(Seance& s, int16_t item, const std::string& nom, const std::vector<std::string>& dossiers) {
   Point titre{}, exporter{}, point{};
   if (!PointsExport(static_cast<int16_t>(s.a.width), item, &titre, &exporter, &point)) return "";
@@ -101,6 +103,10 @@ std::string Exporte(Seance& s, int16_t item, const std::string& nom, const std::
   Vers(s.w, point);
   if (!s.Change([&] { testsupport::Clique(s.w, point); })) return "";
   testsupport::Xdotool({"windowfocus", "--sync", std::to_string(s.w)});
+  // The render dialog, once drawn: its OK opens the save dialog.
+  s.AttendStable(3000);
+  if (!s.Change([&] { testsupport::Xdotool({"key", "Return"}); })) return "";
+  s.AttendStable(3000);
   testsupport::Xdotool({"type", "--delay", "60", nom});
   testsupport::Xdotool({"key", "Return"});
   std::string chemin;
@@ -170,6 +176,40 @@ TEST_F(Acceptance, AScoreRendersFromTheExportMenuIntoAudioFiles) {
   const std::string decode = s.travail.path + "/ogg.wav";
   ASSERT_EQ(testsupport::RunProgram({"oggdec", "-Q", "-o", decode, ogg}, "", s.travail.path + "/d.err"), 0);
   EXPECT_EQ(SoxInfo(s.travail.path, decode), "44100 2 16 10.000000");
+
+  // Settings > Digital output: the rate pop-up (its centre 24 down and 210 right of the content's
+  // top left) opens on 44100 Hz; the entry above it is 22050 Hz; OK writes Digit.cfg. The content's
+  // top is the first light row under the dialog's dark title bar, down its middle column from
+  // below the menu bar and the score window's title (which change as the dialog opens).
+  Point titre{}, item{};
+  ASSERT_TRUE(testsupport::PointItemMenu(static_cast<int16_t>(s.a.width), 1009, 7, &titre, &item));
+  const Image fond = s.AttendStable();
+  const Point coin = testsupport::OuvreDialogueMenu(s.w, titre, item, fond, 460, 448);
+  ASSERT_GE(coin.h, 0);
+  const Image vu = s.AttendStable();
+  const int x = coin.h + 230;
+  auto px = [&](const Image& i, int y) { return i.pixels[static_cast<size_t>(y) * i.width + x]; };
+  auto clair = [&](int y) {
+    const uint32_t p = px(vu, y);
+    return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) >= 450;
+  };
+  int haut = 60;
+  while (haut < vu.height && px(vu, haut) == px(fond, haut)) ++haut;
+  while (haut < vu.height && clair(haut)) ++haut;
+  while (haut < vu.height && !clair(haut)) ++haut;
+  ASSERT_LT(haut, vu.height - 448);
+  ASSERT_TRUE(s.Clic(Point{static_cast<int16_t>(haut + 24), static_cast<int16_t>(coin.h + 210)}));
+  ASSERT_TRUE(s.Touches({"Up", "Return"}));
+  const std::string digit = s.p.DossierUtilisateur() + "/Digit.cfg";
+  ASSERT_TRUE(s.Change([&] { s.Touche("Return"); }));
+  EXPECT_NE(testsupport::ReadFileText(digit).find("SampleRateV2 22050"), std::string::npos)
+      << testsupport::ReadFileText(digit);
+  s.QuitteSansSauver();
+  // After a restart, the render is at the rate set.
+  ASSERT_TRUE(s.Demarre(true, {fichier})) << s.p.TexteErreurs();
+  const std::string bas = Exporte(s, kItemWav, "Duo-22050.wav", dossiers);
+  ASSERT_FALSE(bas.empty()) << s.p.TexteErreurs();
+  EXPECT_EQ(SoxInfo(s.travail.path, bas), "22050 2 16 10.000000");
   s.QuitteSansSauver();
 }
 

@@ -187,6 +187,36 @@ TEST_F(Potards, EveryDigitOfTheValueShows) {
   }
 }
 
+// In a proportional font a value may be wider than both bounds: it stays on one line, in its box.
+TEST_F(Potards, AValueWiderThanItsBoundsStaysInItsBox) {
+  Add(1, Pota("", 4150, 4650, 0x80, {}));
+  for (int32_t valeur : {4400, 4411, 4150}) {
+    ControlHandle s = Make(1, valeur);
+    ASSERT_NE(s, nullptr);
+    Rect box;
+    ASSERT_TRUE(RectValeurPotard(s, &box));
+    const Rect all{0, 0, 100, 300};
+    FillRectColorAlpha(port.get(), &all, 255, 255, 255, 255);
+    DessineTextesPotard(s);
+    auto colour = [&](int16_t x, int16_t y) {
+      uint8_t r, g, b, a;
+      GetPortPixel(port.get(), x, y, &r, &g, &b, &a);
+      return (uint32_t(r) << 16) | (g << 8) | b;
+    };
+    const uint32_t erased = colour(box.left, box.top);
+    int inside = 0, outside = 0;
+    for (int16_t y = 0; y < 100; ++y)
+      for (int16_t x = 0; x < 300; ++x) {
+        const uint32_t c = colour(x, y);
+        if (c == 0xFFFFFFu || c == erased) continue;
+        ++(PtInRect(Point{y, x}, &box) ? inside : outside);
+      }
+    EXPECT_GT(inside, 5) << valeur;
+    EXPECT_EQ(outside, 0) << valeur;
+    DisposeControl(s);
+  }
+}
+
 TEST_F(Potards, ShortAndFloatValues) {
   Add(2, Pota("", 0, 2000, 0x90, {}));
   Add(3, Pota("", 0, 100, 0x88, {"10", "20", "50"}));

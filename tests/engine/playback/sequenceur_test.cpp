@@ -8,6 +8,8 @@
 
 #include "engine/devices/Devices.h"
 #include "engine/hooks/ServicesDialogues.h"
+#include "engine/hooks/ServicesLecture.h"
+#include "engine/synth/Synthe.h"
 #include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "support/CaptureMidi.h"
@@ -194,6 +196,45 @@ TEST_F(Sequenceur, TheWarningOfAStaffThatCannotOpenNamesIt) {
     ASSERT_EQ(GetNbAvertissements(), avant + 1) << c.nom;
     EXPECT_NE(std::string(GetDernierAvertissement()).find(c.attendu), std::string::npos) << GetDernierAvertissement();
   }
+}
+
+int gDialoguesDigit = 0;
+
+TEST_F(Sequenceur, APlayThatRanOutOfVoicesOffersTheDigitalOutputSettingsAtItsStop) {
+  ServicesLecture lecture{};
+  lecture.dialogueReglagesDigit = [] { return ++gDialoguesDigit > 0; };
+  InstalleServicesLecture(lecture);
+  SetReponseConfirmation(true);
+  // The offer needs the option on and at most 127 voices; only a play that took a sounding
+  // voice is concerned.
+  const struct {
+    uint8_t option;
+    int16_t voix;
+    bool epuisees;
+    int attendu;
+  } cas[] = {{1, 64, true, 1}, {0, 64, true, 0}, {1, 128, true, 0}, {1, 64, false, 0}};
+  for (const auto& c : cas) {
+    ReglagesDigit& r = *GetReglagesDigit();
+    const ReglagesDigit avant = r;
+    r.OverflowVoix = c.option;
+    r.NbVoix = c.voix;
+    gDialoguesDigit = 0;
+    CaptureMidi capture;
+    ASSERT_TRUE(DemarreLecturePartition(score, 1));
+    Joue(capture);
+    GetEtatSynthe().voixEpuisees = c.epuisees;
+    GetEtatLecture().heureFin = TickCount() - 2;
+    IdleLecture();
+    EXPECT_EQ(GetPartitionJouee(), nullptr);
+    EXPECT_EQ(gDialoguesDigit, c.attendu) << int(c.option) << " " << c.voix << " " << c.epuisees;
+    // Asked once: a second stop asks nothing.
+    StoppeLecture(0, 0);
+    EXPECT_EQ(gDialoguesDigit, c.attendu);
+    GetEtatSynthe().voixEpuisees = false;
+    r = avant;
+  }
+  SetReponseConfirmation(false);
+  ResetServicesLecture();
 }
 
 TEST_F(Sequenceur, TheIdleTaskEndsPlayOnceTheDelayHasPassed) {

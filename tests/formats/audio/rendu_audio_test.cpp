@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,17 @@
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesGeneraux.h"
 #include "engine/score/TableMesures.h"
+#include "engine/score/TimeModel.h"
 #include "engine/stafftypes/StaffTypes.h"
 #include "engine/synth/Synthe.h"
 #include "formats/audio/RenduAudio.h"
+#include "engine/dialoghelpers/DialogHelpers.h"
+#include "support/DialogScript.h"
 #include "support/FilesAndPrograms.h"
 #include "support/PartitionGravee.h"
 #include "support/PartitionsGenerees.h"
 #include "support/ScoreHelpers.h"
+#include "support/ScriptPopup.h"
 #include "toolkit/folders/IxelFolders.h"
 
 namespace {
@@ -355,6 +360,148 @@ TEST(RenduAudioInstallation, TheRenderJoinsTheWritersInstalledBefore) {
   EXPECT_EQ(r->ecritFlux(nullptr, 30), 1);
   EXPECT_NE(r->renduAudio, nullptr);
   InstalleRappelsSauvegarde(avant);
+}
+
+TEST_F(RenduAudio, APlayedSelectionRendersItsSpanAndAShortOneRunsToTheEnd) {
+  // Bars 2 and 3 of the four; a span below 1260 ticks plays from its start to the end.
+  (*score)->playbackOptions[OptionModePlageLecture] = 1;
+  const int32_t mesure2 = GetTempsDebutMesure(score, 1), mesure4 = GetTempsDebutMesure(score, 3);
+  struct Cas {
+    int32_t debut, fin;
+    int32_t ms;
+  };
+  const Cas cas[] = {{mesure4, mesure2, 4000}, {mesure2, mesure2 + 1259, 6000}, {-50, 1000, 8000}};
+  for (const Cas& c : cas) {
+    (*score)->selectionStart = c.debut;
+    (*score)->selectionEnd = c.fin;
+    EXPECT_NEAR(DureeMusiqueRendu(score), c.ms, 1) << c.debut << " " << c.fin;
+    OptionsRendu o = Options();
+    const std::string chemin = dir.Sub("sel.wav");
+    ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, &o, chemin.c_str(), 0)) << GetDernierAvertissement();
+    EXPECT_NEAR(static_cast<double>(std::filesystem::file_size(chemin) - 44), c.ms * 176.4, 4 * 2);
+  }
+  // The selection's render starts at its first bar: the second bar's chord, not the first's.
+  (*score)->selectionStart = mesure2;
+  (*score)->selectionEnd = mesure4;
+  OptionsRendu o = Options();
+  const std::string sel = dir.Sub("b.wav");
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, &o, sel.c_str(), 0));
+  (*score)->playbackOptions[OptionModePlageLecture] = 0;
+  const std::string tout = dir.Sub("t.wav");
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, &o, tout.c_str(), 0));
+  const auto s = testsupport::ReadFile(sel), t = testsupport::ReadFile(tout);
+  ASSERT_EQ(t.size(), 44u + kOctetsMusique);
+  const size_t barre = 2000 * 44100 / 1000 * 4;
+  EXPECT_FALSE(std::equal(s.begin() + 44, s.begin() + 44 + barre / 2, t.begin() + 44));
+}
+
+// The render dialog over the same fixture, with the application's resources.
+class DialogueRendu : public RenduAudio {
+ protected:
+  std::optional<RessourcesApplication> res;
+  void SetUp() override {
+    res.emplace();
+    ASSERT_GT(res->ref, 0);
+    RenduAudio::SetUp();
+    if (!pret) return;
+    SetRenduSilencieux(false);
+    ReglagesGeneraux().NormaliseVolume = 0;
+    ReglagesGeneraux().TailleStricte = 1;
+    ReglagesGeneraux().dureeAvantExportNumerique = 0;
+    ReglagesGeneraux().dureeApresExportNumerique = 0;
+    ReglagesGeneraux().nbMesuresMetronomeExportNumerique = 0;
+    *GetReglagesDigit() = ReglagesDigitDefaut();
+    doc->fichier.postTraitement.Volume = 128;
+  }
+  void TearDown() override {
+    SetDialogScript(nullptr, nullptr);
+    SetPopUpMenuScript(nullptr, nullptr);
+    res.reset();
+    RenduAudio::TearDown();
+  }
+};
+
+TEST_F(DialogueRendu, OkRendersWithWhatTheDialogSetAndKeepsItsTimesCancelWritesNothing) {
+  const ReglagesDigit avant = *GetReglagesDigit();
+  const std::string chemin = dir.Sub("d.wav");
+  // Cancel: no file, nothing changed.
+  testsupport::ScriptDialogue annule{{{2, nullptr}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &annule);
+  EXPECT_FALSE(RenduAudioFichier(doc, kTypeAudioWav, nullptr, chemin.c_str(), 0));
+  EXPECT_FALSE(std::filesystem::exists(chemin));
+  // 22050 Hz from the rate pop-up, 500 ms before the music, then OK.
+  testsupport::ScriptPopup frequence{2, {}};
+  SetPopUpMenuScript(testsupport::RepondPopup, &frequence);
+  std::string estimation;
+  testsupport::ScriptDialogue ok{{{4, nullptr},
+                                  {1, [&](DialogPtr d) {
+                                     SetTexteItem(d, 21, "500");
+                                     estimation = testsupport::DialogItemText(d, 13);
+                                   }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &ok);
+  ASSERT_TRUE(RenduAudioFichier(doc, kTypeAudioWav, nullptr, chemin.c_str(), 0)) << GetDernierAvertissement();
+  // 11025, 22050 and 44100 Hz can be chosen, 48000 and 96000 are dimmed; 44100 is current.
+  EXPECT_EQ(frequence.items, (std::vector<std::string>{"11025 Hz+", "22050 Hz+", "44100 Hz+*", "48000 Hz", "96000 Hz"}));
+  const auto b = testsupport::ReadFile(chemin);
+  ASSERT_GE(b.size(), 44u);
+  EXPECT_EQ(Le32Rendu(b, 24), 22050u);
+  EXPECT_EQ(b.size(), 44u + (8000 + 500) * 22050 / 1000 * 4);
+  // The estimate the dialog showed once the rate was chosen: KiB, then hundreds of the bytes left.
+  constexpr int32_t kOctets22050 = kOctetsMusique / 2;
+  EXPECT_EQ(estimation, std::to_string(kOctets22050 / 1024) + "." + std::to_string(kOctets22050 % 1024 / 100));
+  EXPECT_EQ(ReglagesGeneraux().dureeAvantExportNumerique, 500);
+  EXPECT_EQ(std::memcmp(GetReglagesDigit(), &avant, sizeof avant), 0);
+  EXPECT_EQ(GetDialogueRendu(), nullptr);
+  EXPECT_FALSE(GetModeRendu());
+}
+
+TEST_F(DialogueRendu, ItsItemsFollowTheKind) {
+  struct Cas {
+    int32_t kind;
+    bool format, qualite, id3;
+  };
+  const Cas cas[] = {{kTypeAudioWav, true, false, false},
+                     {kTypeAudioAiff, true, false, false},
+                     {kTypeAudioMp3, false, true, true},
+                     {kTypeAudioOgg, true, true, false}};
+  for (const Cas& c : cas) {
+    bool vu = false;
+    testsupport::ScriptDialogue s{{{2, [&](DialogPtr d) {
+                                      vu = true;
+                                      for (int16_t item : {3, 4, 5, 7, 8, 10})
+                                        EXPECT_EQ(IsItemVisible(d, item), c.format) << c.kind << " " << item;
+                                      EXPECT_EQ(IsItemVisible(d, 18), c.qualite) << c.kind;
+                                      EXPECT_EQ(IsItemVisible(d, 25), c.id3) << c.kind;
+                                      // No staff sings: the lyrics options stay hidden.
+                                      EXPECT_FALSE(IsItemVisible(d, 26));
+                                      // The buttons rise with the shrunk window (for MP3, also
+                                      // by the three rows of the format).
+                                      Rect r{};
+                                      GetItemRect(d, 1, &r);
+                                      EXPECT_EQ(r.top, c.id3 ? 432 - 60 - 84 : 432 - 80) << c.kind;
+                                    }}}};
+    SetDialogScript(testsupport::JoueScriptDialogue, &s);
+    EXPECT_FALSE(RenduAudioFichier(doc, c.kind, nullptr, dir.Sub("k.x").c_str(), 0));
+    EXPECT_TRUE(vu);
+  }
+}
+
+TEST_F(DialogueRendu, StopDuringTheWritingPassEndsWithTheWarningAndAPartialFile) {
+  const std::string chemin = dir.Sub("stop.wav");
+  // OK, and a click on the button that the render turns into "Stop!".
+  testsupport::ScriptDialogue s{{{1, [](DialogPtr d) {
+                                   PostDialogItemClick(d, 1);
+                                   PostDialogItemClick(d, 2);
+                                 }}}};
+  SetDialogScript(testsupport::JoueScriptDialogue, &s);
+  ReglagesGeneraux().tailleBufferNumerique = 65536;
+  EXPECT_FALSE(RenduAudioFichier(doc, kTypeAudioWav, nullptr, chemin.c_str(), 0));
+  SetDialogScript(nullptr, nullptr);
+  EXPECT_STREQ(GetDernierAvertissement(), "Abort while file saving, the file might be corrupted.");
+  ASSERT_TRUE(std::filesystem::exists(chemin));
+  EXPECT_LT(std::filesystem::file_size(chemin), 44u + kOctetsMusique / 2);
+  EXPECT_FALSE(EstRenduEnCours());
+  EXPECT_EQ(GetDialogueRendu(), nullptr);
 }
 
 }  // namespace
