@@ -188,6 +188,7 @@ void CableDessinPortee() {
     if (layer == CouchePorteeNuances) DessineNuancesPortee(staff, clip, value, from, to);
   };
   dessin.interpretation = DessineInterpretationPortee;
+  dessin.courbe = DessineCourbePortee;
   InstalleRappelsDessinPortee(dessin);
 }
 

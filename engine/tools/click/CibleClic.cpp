@@ -169,7 +169,8 @@ int32_t NoletSousPoint(DocumentPartition* doc, PorteeHandle staff, Point sp, Cib
 }
 
 // Edit mode 1 on a staff showing its performance: the velocity drag (18, or 163 on a piano
-// roll in its velocity view, on the track under the point) or the played timing (19).
+// roll in its velocity view, on the track under the point) or the played timing (19); on a
+// staff whose lane shows a curve, the curve gesture (18).
 bool CibleInterpretation(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff) {
   const int32_t mode = (*staff)->outputMode;
   if (EstPianoRoll(staff)) {
@@ -189,7 +190,14 @@ bool CibleInterpretation(DocumentPartition* doc, CibleClic* cible, PorteeHandle 
     }
     return true;
   }
-  if (mode != 1 && mode != 2) return false;
+  if (mode != 1 && mode != 2) {
+    // A lane showing a curve takes the click as the velocity drag's kind does.
+    if (mode != 0 || (*staff)->currentEffect == 0 || IsVueMode1(doc->currentScore) ||
+        IsPartitionVueModePage(doc->currentScore))
+      return false;
+    cible->kind = 18;
+    return true;
+  }
   cible->kind = mode == 1 ? 18 : 19;
   return true;
 }

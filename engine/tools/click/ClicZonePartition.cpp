@@ -11,6 +11,7 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
+#include "engine/playback/CourbesEffets.h"
 #include "engine/marks/edition/EditionMarques.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
@@ -327,7 +328,10 @@ void Action(Clic& c) {
       break;
     case 18:
     case 19:
-      ClicInterpretationPortee(doc, t.windowPoint, t.scorePoint);
+      if (kind == 18 && t.staff != nullptr && (*t.staff)->outputMode == 0)
+        EditeCourbeSouris(doc, t.windowPoint, IsOptionDown());
+      else
+        ClicInterpretationPortee(doc, t.windowPoint, t.scorePoint);
       break;
     case 16:
     case 76:
