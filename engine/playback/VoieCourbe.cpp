@@ -308,9 +308,10 @@ void DessineCourbePortee(PartitionHandle score, PorteeHandle staff, const Rect* 
       const Point& p = positions[static_cast<size_t>(k - premier)];
       if (p.h < r.left - 9 || p.h >= r.right - 10) continue;
       PaletteForeColor(couleur);
+      Etiquette(p.h, p.v, pts[k].valeur, c->IsDiscrete != 0, p.v < mi);
+      // The marker over the label's box, which reaches the point from above.
       const Rect marque{Court(p.v - 2), Court(p.h - 2), Court(p.v + 3), Court(p.h + 3)};
       PaintRect(&marque);
-      Etiquette(p.h, p.v, pts[k].valeur, c->IsDiscrete != 0, p.v < mi);
     }
   }
   SetPenState(&pen);

@@ -169,8 +169,7 @@ int32_t NoletSousPoint(DocumentPartition* doc, PorteeHandle staff, Point sp, Cib
 }
 
 // Edit mode 1 on a staff showing its performance: the velocity drag (18, or 163 on a piano
-// roll in its velocity view, on the track under the point) or the played timing (19); on a
-// staff whose lane shows a curve, the curve gesture (18).
+// roll in its velocity view, on the track under the point) or the played timing (19).
 bool CibleInterpretation(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff) {
   const int32_t mode = (*staff)->outputMode;
   if (EstPianoRoll(staff)) {
@@ -190,15 +189,18 @@ bool CibleInterpretation(DocumentPartition* doc, CibleClic* cible, PorteeHandle 
     }
     return true;
   }
-  if (mode != 1 && mode != 2) {
-    // A lane showing a curve takes the click as the velocity drag's kind does.
-    if (mode != 0 || (*staff)->currentEffect == 0 || IsVueMode1(doc->currentScore) ||
-        IsPartitionVueModePage(doc->currentScore))
-      return false;
-    cible->kind = 18;
-    return true;
-  }
+  if (mode != 1 && mode != 2) return false;
   cible->kind = mode == 1 ? 18 : 19;
+  return true;
+}
+
+// Edit modes 1 and 2 (the deleting one) on the lane of a staff showing a curve in the
+// scrolled view: the curve gesture, under the velocity drag's kind (18).
+bool CibleCourbe(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff) {
+  if ((*staff)->outputMode != 0 || (*staff)->currentEffect == 0 || EstPianoRoll(staff) ||
+      IsVueMode1(doc->currentScore) || IsPartitionVueModePage(doc->currentScore))
+    return false;
+  cible->kind = 18;
   return true;
 }
 
@@ -433,7 +435,9 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
   cible->kind = 9;
   const bool gregorien = IsPorteeGregorienne(staff);
   // The mode's own kinds that need no search.
-  if (mode == 1 && CibleInterpretation(doc, cible, staff)) {
+  if ((mode == 1 || mode == 2) && CibleCourbe(doc, cible, staff)) {
+    return;
+  } else if (mode == 1 && CibleInterpretation(doc, cible, staff)) {
     // 18, 19 or 163
   } else if (mode == 18 || mode == 19 || mode == 20) {
     cible->kind = static_cast<uint32_t>(29 + mode - 18);

@@ -329,7 +329,7 @@ void Action(Clic& c) {
     case 18:
     case 19:
       if (kind == 18 && t.staff != nullptr && (*t.staff)->outputMode == 0)
-        EditeCourbeSouris(doc, t.windowPoint, IsOptionDown());
+        EditeCourbeSouris(doc, t.windowPoint, c.mode == 2);
       else
         ClicInterpretationPortee(doc, t.windowPoint, t.scorePoint);
       break;
