@@ -430,6 +430,7 @@ void CablePorteesParticulieres() {
     return part != nullptr && DialogueTablature(staff, part);
   };
   r.dialogueChantPortee = [](PorteeHandle staff) { DialogueVoixChant(staff); };
+  r.dialogueEffet = [](PorteeHandle staff, OSType) { DialogueCourbe(staff); };
   // The staff's name icon opens the popup of its multi-staff group.
   r.popupNomPortee = [](DocumentPartition* doc, PorteeHandle staff, Point where) {
     MenuGroupePortee(doc, where, (*staff)->index);

@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
+#include "engine/stream/Courbes.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct ParamEffetRecord;
+struct DialogRecord;
 
 // Index of the staff's curve of the code; -1 when none.
 int32_t FindParamEffet(PorteeHandle staff, OSType code);
@@ -80,3 +82,13 @@ bool PointCourbeSousSouris(PorteeHandle staff, int32_t n, int32_t pointFenetre, 
 // The point starting the segment of curve n under the packed window point; -1 when none, -2
 // for a curve with a fixed value and no points.
 int32_t SegmentCourbeSousSouris(PorteeHandle staff, int32_t n, int32_t pointFenetre);
+
+// A curve record of the code with the table's defaults and no points (padding zeroed).
+ParamEffetRecord CourbeParDefaut(OSType code);
+// The curve settings dialog on the staff, run to its end as one undo step of the staff.
+void DialogueCourbe(PorteeHandle staff);
+// Dialog 1152's items from the parameter selected in its list.
+void RemplitDialogueCourbe(DialogRecord* dialog, PorteeHandle staff);
+// Checks the range typed (a warning and false when wrong) and stores the settings shown;
+// a record left as it was shown creates no curve.
+bool ValideDialogueCourbe(DialogRecord* dialog, PorteeHandle staff);
