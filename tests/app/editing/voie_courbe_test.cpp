@@ -31,6 +31,7 @@
 
 using namespace testsupport;
 
+namespace voie_courbe {
 namespace {
 
 const OSType kVolu = FourCC("Volu");
@@ -257,3 +258,4 @@ TEST_F(VoieCourbe, TheLaneDrawsLinesForALinearCurveAndPutsLabelsAwayFromTheEdges
 }
 
 }  // namespace
+}  // namespace voie_courbe
