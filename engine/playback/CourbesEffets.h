@@ -4,11 +4,10 @@
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
-#include "engine/stream/Courbes.h"
+#include "engine/stream/Stream.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct ParamEffetRecord;
-struct DialogRecord;
 
 // Index of the staff's curve of the code; -1 when none.
 int32_t FindParamEffet(PorteeHandle staff, OSType code);
@@ -65,30 +64,5 @@ bool FindCourbePartition(PartitionHandle score, OSType code, PorteeHandle* staff
 // Removes every curve of the selected staves of the document's current score, as one undo step.
 void SupprimeCourbesSelection(DocumentPartition* doc);
 
-// The staff's lane showing its shown curve (made when missing) over the box moved down by the
-// offset, between the two times: the three guide lines, the name and range, the curve and its
-// labelled points.
-void DessineCourbePortee(PartitionHandle score, PorteeHandle staff, const Rect* box, int32_t decalageV, int32_t debut,
-                         int32_t fin);
-// Over the lane of the staff under the packed window point: 1 on a point of its shown curve, 2
-// on a segment, 0 otherwise.
-int16_t TestCurseurCourbe(DocumentPartition* doc, int32_t pointFenetre);
-// One mouse gesture in the lane under the packed window point, until the release: a point
-// added or grabbed and dragged; with the deleting modifier a point removed or a segment cut.
-// False when the point is on no lane showing a curve, or nothing was there to delete.
-bool EditeCourbeSouris(DocumentPartition* doc, int32_t pointFenetre, bool effacement);
-// The first point of curve n drawn within 3 pixels of the packed window point.
-bool PointCourbeSousSouris(PorteeHandle staff, int32_t n, int32_t pointFenetre, int32_t* index);
-// The point starting the segment of curve n under the packed window point; -1 when none, -2
-// for a curve with a fixed value and no points.
-int32_t SegmentCourbeSousSouris(PorteeHandle staff, int32_t n, int32_t pointFenetre);
-
 // A curve record of the code with the table's defaults and no points (padding zeroed).
 ParamEffetRecord CourbeParDefaut(OSType code);
-// The curve settings dialog on the staff, run to its end as one undo step of the staff.
-void DialogueCourbe(PorteeHandle staff);
-// Dialog 1152's items from the parameter selected in its list.
-void RemplitDialogueCourbe(DialogRecord* dialog, PorteeHandle staff);
-// Checks the range typed (a warning and false when wrong) and stores the settings shown;
-// a record left as it was shown creates no curve.
-bool ValideDialogueCourbe(DialogRecord* dialog, PorteeHandle staff);

@@ -11,7 +11,6 @@
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
 #include "engine/links/ScoreLinks.h"
-#include "engine/playback/CourbesEffets.h"
 #include "engine/marks/edition/EditionMarques.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"

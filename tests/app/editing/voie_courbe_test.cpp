@@ -17,6 +17,7 @@
 #include "engine/score/Portee.h"
 #include "engine/stream/Stream.h"
 #include "engine/tools/click/CibleClic.h"
+#include "engine/tools/interpretation/Interpretation.h"
 #include "engine/utils/DialoguesUtilitaires.h"
 #include "support/FenetreShellDefilee.h"
 #include "toolkit/drawing/IxelColors.h"

@@ -1,20 +1,19 @@
 // The curve lane of a staff: the shown curve drawn with its range and labelled points, and the
 // mouse gestures that add, drag, remove points and cut segments.
+#include "engine/tools/interpretation/Interpretation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "engine/drawing/Drawing.h"
-#include "engine/drawing/PorteesAuPoint.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/layout/Layout.h"
-#include "engine/playback/CourbesEffets.h"
-#include "engine/playback/ValeursCourbes.h"
+#include "engine/playback/Playback.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
-#include "engine/tools/OutilsSouris.h"
 #include "engine/tools/ScoreTools.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/drawing/IxelColors.h"
@@ -33,29 +32,29 @@ namespace {
 constexpr int32_t kEcartMinPoints = 1260;
 constexpr int16_t kCouleurLignes = 254, kCouleurTextes = 251;
 
-int16_t Court(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
+int16_t CourtVoie(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
 
-ParamEffetRecord* Courbe(PorteeHandle staff, int32_t n) {
+ParamEffetRecord* CourbeVoie(PorteeHandle staff, int32_t n) {
   if (staff == nullptr || n < 0 || (*staff)->effectCurves == nullptr) return nullptr;
   const int32_t nb = IxelGetHandleSize((*staff)->effectCurves) / static_cast<int32_t>(sizeof(ParamEffetRecord));
   return n < nb ? &reinterpret_cast<ParamEffetRecord*>(*(*staff)->effectCurves)[n] : nullptr;
 }
 
-int32_t NbPoints(const ParamEffetRecord* c) {
+int32_t NbPointsVoie(const ParamEffetRecord* c) {
   if (c == nullptr || c->points == nullptr) return 0;
   const int32_t place = IxelGetHandleSize(c->points) / static_cast<int32_t>(sizeof(PointCourbe));
   return std::clamp<int32_t>(c->NumberOfValues, 0, place);
 }
 
-PointCourbe* Points(ParamEffetRecord* c) { return reinterpret_cast<PointCourbe*>(*c->points); }
+PointCourbe* PointsVoie(ParamEffetRecord* c) { return reinterpret_cast<PointCourbe*>(*c->points); }
 
 // The lane's rectangle over the staff's box: the staff's lane height below its top moved by
 // the offset; outside the page view its left edge clears the header icons and the headers.
 Rect RectVoie(PartitionHandle score, PorteeHandle staff, const Rect* box, int32_t decalageV) {
   Rect r = *box;
-  r.top = Court(box->top + decalageV);
-  r.bottom = Court(r.top + (*staff)->staffHeight);
-  if (!IsVueMode1(score) && !IsPartitionVueModePage(score)) r.left = Court(r.left + MargePartition() + (*score)->widestHeader);
+  r.top = CourtVoie(box->top + decalageV);
+  r.bottom = CourtVoie(r.top + (*staff)->staffHeight);
+  if (!IsVueMode1(score) && !IsPartitionVueModePage(score)) r.left = CourtVoie(r.left + MargePartition() + (*score)->widestHeader);
   return r;
 }
 
@@ -72,17 +71,17 @@ int32_t ValeurDeY(const Rect& r, const ParamEffetRecord& c, int32_t y) {
   return c.MinValue + static_cast<int32_t>(std::lround(static_cast<float>(r.bottom - 4 - y) / echelle));
 }
 
-int16_t Borne(const ParamEffetRecord& c, int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, c.MinValue, c.MaxValue)); }
+int16_t BorneCourbe(const ParamEffetRecord& c, int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, c.MinValue, c.MaxValue)); }
 
-void Texte(int16_t left, int16_t top, int16_t bottom, int16_t base, const char* texte) {
-  const Rect b{top, left, bottom, Court(left + CStringWidth(texte) + 2)};
+void TexteVoie(int16_t left, int16_t top, int16_t bottom, int16_t base, const char* texte) {
+  const Rect b{top, left, bottom, CourtVoie(left + CStringWidth(texte) + 2)};
   BackColor(kWhiteColor);
   EraseRect(&b);
   MoveToDrawCString(left, base, texte);
 }
 
 // The piece of line from (x0, y0) to (x1, y1) with both ends held to +-32000 horizontally.
-void Segment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool debut) {
+void SegmentVoie(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool debut) {
   auto coupe = [&](int32_t& x, int32_t& y, int32_t xa, int32_t ya) {
     const int32_t lim = x < -32000 ? -32000 : x > 32000 ? 32000 : x;
     if (lim != x && xa != x) y = y + static_cast<int32_t>(static_cast<int64_t>(ya - y) * (lim - x) / (xa - x));
@@ -91,11 +90,11 @@ void Segment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool debut) {
   int32_t ax = x0, ay = y0, bx = x1, by = y1;
   coupe(ax, ay, x1, y1);
   coupe(bx, by, x0, y0);
-  if (debut) MoveTo(Court(ax), Court(ay));
-  LineTo(Court(bx), Court(by));
+  if (debut) MoveTo(CourtVoie(ax), CourtVoie(ay));
+  LineTo(CourtVoie(bx), CourtVoie(by));
 }
 
-void Etiquette(int32_t x, int32_t y, int32_t valeur, bool discret, bool hautDeVoie) {
+void EtiquetteVoie(int32_t x, int32_t y, int32_t valeur, bool discret, bool hautDeVoie) {
   PenState pen{};
   GetPenState(&pen);
   const int16_t couleur = GetLastPaletteForeColor();
@@ -105,23 +104,23 @@ void Etiquette(int32_t x, int32_t y, int32_t valeur, bool discret, bool hautDeVo
   const int16_t taille = discret ? 12 : 8;
   TextFace(discret ? 1 : 0);
   TextSize(taille);
-  const int16_t largeur = Court(CStringWidth(texte) + 4);
+  const int16_t largeur = CourtVoie(CStringWidth(texte) + 4);
   Rect b{};
-  b.left = Court(x - largeur / 2);
-  b.right = Court(b.left + largeur);
+  b.left = CourtVoie(x - largeur / 2);
+  b.right = CourtVoie(b.left + largeur);
   if (hautDeVoie) {
-    b.top = Court(y + 4);
-    b.bottom = Court(y + 6 + taille);
+    b.top = CourtVoie(y + 4);
+    b.bottom = CourtVoie(y + 6 + taille);
   } else {
-    b.top = Court(y - 2 - taille);
-    b.bottom = Court(y);
+    b.top = CourtVoie(y - 2 - taille);
+    b.bottom = CourtVoie(y);
   }
   BackColor(kWhiteColor);
   EraseRect(&b);
   PenSize(1, 1);
   FrameRect(&b);
   ForeColor(kBlackColor);
-  MoveToDrawCString(Court(b.left + 2), Court(b.bottom - 2), texte);
+  MoveToDrawCString(CourtVoie(b.left + 2), CourtVoie(b.bottom - 2), texte);
   TextFace(0);
   SetPenState(&pen);
   PaletteForeColor(couleur);
@@ -174,13 +173,13 @@ bool DansSelection(PartitionHandle score, PorteeHandle staff, int32_t t) {
 void BoiteValeur(DocumentPartition* doc, Point souris, int32_t valeur) {
   char texte[16];
   std::snprintf(texte, sizeof texte, "%d", valeur);
-  Rect b{Court(souris.v - 38), Court(souris.h + 24), Court(souris.v - 24), Court(souris.h + 56)};
+  Rect b{CourtVoie(souris.v - 38), CourtVoie(souris.h + 24), CourtVoie(souris.v - 24), CourtVoie(souris.h + 56)};
   Rect zone{};
   ZonePartition(doc, 15, &zone);
-  if (b.right > zone.right) OffsetRect(&b, Court(zone.right - b.right), 0);
-  if (b.left < zone.left) OffsetRect(&b, Court(zone.left - b.left), 0);
-  if (b.top < zone.top) OffsetRect(&b, 0, Court(zone.top - b.top));
-  if (b.bottom > zone.bottom) OffsetRect(&b, 0, Court(zone.bottom - b.bottom));
+  if (b.right > zone.right) OffsetRect(&b, CourtVoie(zone.right - b.right), 0);
+  if (b.left < zone.left) OffsetRect(&b, CourtVoie(zone.left - b.left), 0);
+  if (b.top < zone.top) OffsetRect(&b, 0, CourtVoie(zone.top - b.top));
+  if (b.bottom > zone.bottom) OffsetRect(&b, 0, CourtVoie(zone.bottom - b.bottom));
   BackColor(kWhiteColor);
   EraseRect(&b);
   PenNormal();
@@ -189,15 +188,15 @@ void BoiteValeur(DocumentPartition* doc, Point souris, int32_t valeur) {
   TextFont(3);
   TextFace(0);
   TextSize(9);
-  MoveToDrawCString(Court((b.left + b.right - CStringWidth(texte)) / 2), Court(b.bottom - 3), texte);
+  MoveToDrawCString(CourtVoie((b.left + b.right - CStringWidth(texte)) / 2), CourtVoie(b.bottom - 3), texte);
 }
 
 // Drags point k until the release (the Part's step 5 and the release).
 void GlissePoint(Voie& v, int32_t k, Point souris) {
-  ParamEffetRecord* c = Courbe(v.staff, v.n);
-  if (c == nullptr || k < 0 || k >= NbPoints(c)) return;
-  const int32_t nb = NbPoints(c);
-  std::vector<PointCourbe> avant(Points(c), Points(c) + nb);
+  ParamEffetRecord* c = CourbeVoie(v.staff, v.n);
+  if (c == nullptr || k < 0 || k >= NbPointsVoie(c)) return;
+  const int32_t nb = NbPointsVoie(c);
+  std::vector<PointCourbe> avant(PointsVoie(c), PointsVoie(c) + nb);
   const PointCourbe depart = avant[static_cast<size_t>(k)];
   std::vector<int32_t> groupe;
   if (DansSelection(v.score, v.staff, depart.temps))
@@ -209,13 +208,13 @@ void GlissePoint(Voie& v, int32_t k, Point souris) {
   while (StillDownWait(&p)) {
     if (p.h == precedent.h && p.v == precedent.v) continue;
     precedent = p;
-    c = Courbe(v.staff, v.n);
-    if (c == nullptr || NbPoints(c) != nb) break;
-    PointCourbe* pts = Points(c);
-    const int32_t valeur = Borne(*c, ValeurDeY(v.r, *c, p.v));
+    c = CourbeVoie(v.staff, v.n);
+    if (c == nullptr || NbPointsVoie(c) != nb) break;
+    PointCourbe* pts = PointsVoie(c);
+    const int32_t valeur = BorneCourbe(*c, ValeurDeY(v.r, *c, p.v));
     pts[k].valeur = static_cast<int16_t>(valeur);
     for (int32_t i : groupe)
-      pts[i].valeur = Borne(*c, avant[static_cast<size_t>(i)].valeur + valeur - depart.valeur);
+      pts[i].valeur = BorneCourbe(*c, avant[static_cast<size_t>(i)].valeur + valeur - depart.valeur);
     int32_t t = TempsDuX(v, p.h);
     if (IsShiftDown()) {
       t = std::max(t, 0);
@@ -231,11 +230,11 @@ void GlissePoint(Voie& v, int32_t k, Point souris) {
     DefilementAutomatique(v.doc, PackePointFenetre(p.h, p.v), 1, 0);
   }
   // The earlier points a Shift drag to the left has passed.
-  c = Courbe(v.staff, v.n);
-  if (c != nullptr && NbPoints(c) == nb) {
-    const int32_t t = Points(c)[k].temps;
+  c = CourbeVoie(v.staff, v.n);
+  if (c != nullptr && NbPointsVoie(c) == nb) {
+    const int32_t t = PointsVoie(c)[k].temps;
     int32_t premiers = 0;
-    while (premiers < k && Points(c)[premiers].temps < t) ++premiers;
+    while (premiers < k && PointsVoie(c)[premiers].temps < t) ++premiers;
     for (int32_t i = k - 1; i >= premiers; --i) SupprimePointCourbe(v.staff, v.n, i);
   }
 }
@@ -246,7 +245,7 @@ void DessineCourbePortee(PartitionHandle score, PorteeHandle staff, const Rect* 
                          int32_t fin) {
   if (score == nullptr || staff == nullptr || box == nullptr || (*staff)->currentEffect == 0) return;
   const int32_t n = GetOuCreeCourbe(staff, (*staff)->currentEffect);
-  const ParamEffetRecord* c = Courbe(staff, n);
+  const ParamEffetRecord* c = CourbeVoie(staff, n);
   if (c == nullptr) return;
   const Rect r = RectVoie(score, staff, box, decalageV);
   if (r.bottom <= r.top || r.right <= r.left) return;
@@ -259,15 +258,15 @@ void DessineCourbePortee(PartitionHandle score, PorteeHandle staff, const Rect* 
   SectRgn(avant, voie, voie);
   SetClip(voie);
   DisposeRgn(voie);
-  const int16_t mi = Court((r.top + r.bottom) / 2);
+  const int16_t mi = CourtVoie((r.top + r.bottom) / 2);
   PenNormal();
   PaletteForeColor(kCouleurLignes);
   MoveTo(r.left, mi);
   LineTo(r.right, mi);
   MoveTo(r.left, r.top);
   LineTo(r.right, r.top);
-  MoveTo(r.left, Court(r.bottom - 1));
-  LineTo(r.right, Court(r.bottom - 1));
+  MoveTo(r.left, CourtVoie(r.bottom - 1));
+  LineTo(r.right, CourtVoie(r.bottom - 1));
 
   char nom[64] = "";
   GetNomParamEffet((*staff)->currentEffect, nom, sizeof nom);
@@ -278,13 +277,13 @@ void DessineCourbePortee(PartitionHandle score, PorteeHandle staff, const Rect* 
   TextFace(0);
   TextSize(9);
   PaletteForeColor(kCouleurTextes);
-  Texte(r.left, Court(mi - 8), Court(mi + 4), mi, nom);
-  Texte(r.left, Court(r.top + 6), Court(r.top + 18), Court(r.top + 14), max);
-  Texte(r.left, Court(r.bottom - 12), r.bottom, Court(r.bottom - 4), min);
+  TexteVoie(r.left, CourtVoie(mi - 8), CourtVoie(mi + 4), mi, nom);
+  TexteVoie(r.left, CourtVoie(r.top + 6), CourtVoie(r.top + 18), CourtVoie(r.top + 14), max);
+  TexteVoie(r.left, CourtVoie(r.bottom - 12), r.bottom, CourtVoie(r.bottom - 4), min);
 
   SetPenSizeAndColor(1, 2, 72, c->Color);
   PaletteForeColor(c->Color);
-  const int32_t nb = NbPoints(c);
+  const int32_t nb = NbPointsVoie(c);
   if (nb > 0) {
     const PointCourbe* pts = reinterpret_cast<const PointCourbe*>(*c->points);
     int32_t premier = 0;
@@ -296,11 +295,11 @@ void DessineCourbePortee(PartitionHandle score, PorteeHandle staff, const Rect* 
     for (int32_t k = premier; k <= dernier; ++k) {
       const int32_t x = GetXOfTemps(score, pts[k].temps) + x0;
       const int32_t y = YDeValeur(r, *c, pts[k].valeur);
-      positions.push_back(Point{Court(y), Court(std::clamp(x, -32768, 32767))});
+      positions.push_back(Point{CourtVoie(y), CourtVoie(std::clamp(x, -32768, 32767))});
       if (!c->IsDiscrete && k > premier) {
         const Point& a = positions[positions.size() - 2];
         const bool nouveau = k - 1 == premier || pts[k - 2].rupture != 0;
-        if (pts[k - 1].rupture == 0) Segment(a.h, a.v, x, y, nouveau);
+        if (pts[k - 1].rupture == 0) SegmentVoie(a.h, a.v, x, y, nouveau);
       }
     }
     const int16_t couleur = c->Color;
@@ -308,9 +307,9 @@ void DessineCourbePortee(PartitionHandle score, PorteeHandle staff, const Rect* 
       const Point& p = positions[static_cast<size_t>(k - premier)];
       if (p.h < r.left - 9 || p.h >= r.right - 10) continue;
       PaletteForeColor(couleur);
-      Etiquette(p.h, p.v, pts[k].valeur, c->IsDiscrete != 0, p.v < mi);
+      EtiquetteVoie(p.h, p.v, pts[k].valeur, c->IsDiscrete != 0, p.v < mi);
       // The marker over the label's box, which reaches the point from above.
-      const Rect marque{Court(p.v - 2), Court(p.h - 2), Court(p.v + 3), Court(p.h + 3)};
+      const Rect marque{CourtVoie(p.v - 2), CourtVoie(p.h - 2), CourtVoie(p.v + 3), CourtVoie(p.h + 3)};
       PaintRect(&marque);
     }
   }
@@ -326,10 +325,10 @@ bool PointCourbeSousSouris(PorteeHandle staff, int32_t n, int32_t pointFenetre, 
   const Point local = UnpackPoint(pointFenetre);
   Voie v{};
   if (!VoieAuPoint(doc, local, &v) || v.staff != staff) return false;
-  ParamEffetRecord* c = Courbe(staff, n);
-  const int32_t nb = NbPoints(c);
+  ParamEffetRecord* c = CourbeVoie(staff, n);
+  const int32_t nb = NbPointsVoie(c);
   for (int32_t k = 0; k < nb; ++k) {
-    const PointCourbe& p = Points(c)[k];
+    const PointCourbe& p = PointsVoie(c)[k];
     const int32_t x = XDuTemps(v, p.temps);
     if (x < v.r.left - 9 || x > v.r.right + 9) continue;
     if (std::abs(x - local.h) <= 3 && std::abs(YDeValeur(v.r, *c, p.valeur) - local.v) <= 3) {
@@ -345,20 +344,20 @@ int32_t SegmentCourbeSousSouris(PorteeHandle staff, int32_t n, int32_t pointFene
   const Point local = UnpackPoint(pointFenetre);
   Voie v{};
   if (!VoieAuPoint(doc, local, &v) || v.staff != staff) return -1;
-  ParamEffetRecord* c = Courbe(staff, n);
+  ParamEffetRecord* c = CourbeVoie(staff, n);
   if (c == nullptr || c->IsDiscrete) return -1;
-  const int32_t nb = NbPoints(c);
+  const int32_t nb = NbPointsVoie(c);
   const int32_t t = TempsDuX(v, local.h);
   int32_t avant = -1;  // the last point before t
-  while (avant + 1 < nb && Points(c)[avant + 1].temps < t) ++avant;
+  while (avant + 1 < nb && PointsVoie(c)[avant + 1].temps < t) ++avant;
   int32_t reference = 0;
   if (c->valeurFixe != kSansValeurCourbe) {
     if (nb == 0) return -2;
     reference = c->valeurFixe;
   } else {
-    if (c->desactive || avant < 0 || avant + 1 >= nb || Points(c)[avant].rupture != 0) return -1;
-    const PointCourbe& a = Points(c)[avant];
-    const PointCourbe& b = Points(c)[avant + 1];
+    if (c->desactive || avant < 0 || avant + 1 >= nb || PointsVoie(c)[avant].rupture != 0) return -1;
+    const PointCourbe& a = PointsVoie(c)[avant];
+    const PointCourbe& b = PointsVoie(c)[avant + 1];
     reference = a.valeur + static_cast<int32_t>(static_cast<int64_t>(b.valeur - a.valeur) * (t - a.temps) /
                                                 std::max(1, b.temps - a.temps));
   }
@@ -394,22 +393,22 @@ bool EditeCourbeSouris(DocumentPartition* doc, int32_t pointFenetre, bool efface
     }
   } else if (effacement) {
     const int32_t b = SegmentCourbeSousSouris(v.staff, v.n, pointFenetre);
-    ParamEffetRecord* c = Courbe(v.staff, v.n);
-    const int32_t nb = NbPoints(c);
+    ParamEffetRecord* c = CourbeVoie(v.staff, v.n);
+    const int32_t nb = NbPointsVoie(c);
     if (b < 0 || b >= nb) return false;
-    if (b + 1 < nb && (Points(c)[b + 1].rupture != 0 || b + 1 == nb - 1)) SupprimePointCourbe(v.staff, v.n, b + 1);
-    c = Courbe(v.staff, v.n);
-    if (b > 0 && Points(c)[b - 1].rupture == 0)
-      Points(c)[b].rupture = 1;
+    if (b + 1 < nb && (PointsVoie(c)[b + 1].rupture != 0 || b + 1 == nb - 1)) SupprimePointCourbe(v.staff, v.n, b + 1);
+    c = CourbeVoie(v.staff, v.n);
+    if (b > 0 && PointsVoie(c)[b - 1].rupture == 0)
+      PointsVoie(c)[b].rupture = 1;
     else
       SupprimePointCourbe(v.staff, v.n, b);
     RedessinePartition(doc, 0);
     EngineActiveDocument(doc, v.staff);
     return true;
   } else {
-    ParamEffetRecord* c = Courbe(v.staff, v.n);
+    ParamEffetRecord* c = CourbeVoie(v.staff, v.n);
     const int32_t valeur = ValeurDeY(v.r, *c, local.v);
-    k = AjoutePointCourbe(v.staff, v.n, TempsDuX(v, local.h), Borne(*c, valeur), IsShiftDown() ? 1 : 0);
+    k = AjoutePointCourbe(v.staff, v.n, TempsDuX(v, local.h), BorneCourbe(*c, valeur), IsShiftDown() ? 1 : 0);
     if (k < 0) return false;
   }
   GlissePoint(v, k, local);

@@ -1,17 +1,18 @@
 // The curve settings dialog (1152): for one staff, the range, colour and flags of the curve of
 // any known parameter, its points rescaled when its range changes; Cancel restores the list.
+#include "engine/editing/dialogs/DialogueCourbe.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/dialoghelpers/DialogHelpers.h"
-#include "engine/editing/ChoixCouleurs.h"
+#include "engine/editing/Editing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/language/Language.h"
-#include "engine/playback/CourbesEffets.h"
+#include "engine/playback/Playback.h"
 #include "engine/score/Score.h"
 #include "engine/stream/Stream.h"
-#include "engine/utils/BaseItemsDialogue.h"
 #include "engine/utils/EngineUtils.h"
 #include "toolkit/dialogs/IxelDialogs.h"
 #include "toolkit/drawing/IxelPalette.h"
@@ -26,48 +27,48 @@
 namespace {
 
 enum : int16_t {
-  kOK = 1, kAnnuler = 2, kListe = 3, kActive = 4, kMin = 5, kMax = 6, kCouleur = 7, kGlobale = 8,
-  kModele = 9, kModeleTitre = 10, kModeleAide = 11, kDiscrete = 12,
+  kCourbeOK = 1, kCourbeAnnuler = 2, kCourbeListe = 3, kCourbeActive = 4, kCourbeMin = 5, kCourbeMax = 6, kCourbeCouleur = 7, kCourbeGlobale = 8,
+  kCourbeModele = 9, kCourbeModeleTitre = 10, kCourbeModeleAide = 11, kCourbeDiscrete = 12,
 };
-constexpr int16_t kMessageReechelle = 466;
+constexpr int16_t kCourbeMessageReechelle = 466;
 
 // The open dialog's state.
-struct EtatCourbe {
+struct EtatDialogueCourbe {
   PorteeHandle staff = nullptr;
   ListHandle liste = nullptr;
   int16_t couleur = 0;
   ParamEffetRecord reference{};
 };
-EtatCourbe* gEtat = nullptr;
+EtatDialogueCourbe* gDialogueCourbe = nullptr;
 
-bool EstMidi(OSType code) {
+bool EstCourbeMidi(OSType code) {
   return code == FourCC("Mid1") || code == FourCC("Mid2") || code == FourCC("Mid3") || code == FourCC("Mid4") ||
          code == FourCC("Mid5");
 }
 
-ParamEffetRecord* Liste(PorteeHandle staff) {
+ParamEffetRecord* ListeCourbesDe(PorteeHandle staff) {
   return (*staff)->effectCurves != nullptr ? reinterpret_cast<ParamEffetRecord*>(*(*staff)->effectCurves) : nullptr;
 }
 
-OSType CodeSelectionne() {
-  const int16_t row = gEtat->liste != nullptr ? GetListeSelection(gEtat->liste) : -1;
+OSType CodeSelectionneCourbe() {
+  const int16_t row = gDialogueCourbe->liste != nullptr ? GetListeSelection(gDialogueCourbe->liste) : -1;
   return GetCodeParamEffet(std::max<int16_t>(row, 0));
 }
 
 void DessineListeCourbes(DialogPtr d, int16_t) {
-  if (gEtat != nullptr) DessineListe(d, gEtat->liste);
+  if (gDialogueCourbe != nullptr) DessineListe(d, gDialogueCourbe->liste);
 }
 
 // A row: the parameter's name in the interface font, bold when the staff has points for it.
 void DessineLigneCourbes(int16_t message, Boolean selected, Rect* rect, uint32_t cell, int16_t, int16_t, ListHandle) {
-  if (message != kListDraw || rect == nullptr || gEtat == nullptr) return;
+  if (message != kListDraw || rect == nullptr || gDialogueCourbe == nullptr) return;
   const OSType code = GetCodeParamEffet(static_cast<int16_t>(cell & 0xFFFF));
   char nom[64] = "";
   GetNomParamEffet(code, nom, sizeof nom);
   EraseRect(rect);
   TextFont(GetInterfaceFontNum());
   TextSize(10);
-  TextFace(CourbeAPoints(gEtat->staff, code) ? 1 : 0);
+  TextFace(CourbeAPoints(gDialogueCourbe->staff, code) ? 1 : 0);
   Rect texte = *rect;
   texte.left = static_cast<int16_t>(texte.left + 4);
   DessineTexteCoupe(nom, &texte);
@@ -75,100 +76,86 @@ void DessineLigneCourbes(int16_t message, Boolean selected, Rect* rect, uint32_t
   if (selected) InvertRect(rect);
 }
 
-void DessineCouleur(DialogPtr d, int16_t item) {
-  if (gEtat == nullptr) return;
+void DessineCouleurCourbe(DialogPtr d, int16_t item) {
+  if (gDialogueCourbe == nullptr) return;
   RGBColor c{};
-  GetPaletteColor(gEtat->couleur, &c);
+  GetPaletteColor(gDialogueCourbe->couleur, &c);
   DessineCaseChoix(d, item, &c);
 }
 
-void Avertit(const char* texte) { Avertissement(FrontNonFloatingWindow(), 1, texte); }
+void AvertitCourbe(const char* texte) { Avertissement(FrontNonFloatingWindow(), 1, texte); }
 
 }  // namespace
 
-ParamEffetRecord CourbeParDefaut(OSType code) {
-  ParamEffetRecord c;
-  std::memset(&c, 0, sizeof c);
-  const EntreeParamEffet& e = EntreeParamEffetDe(code);
-  c.Type = code;
-  c.MinValue = e.min;
-  c.MaxValue = e.max;
-  c.IsDiscrete = e.discret;
-  c.Color = e.couleur;
-  c.derniereValeurMidi = 0;
-  c.valeurFixe = kSansValeurCourbe;
-  return c;
-}
-
 void RemplitDialogueCourbe(DialogPtr d, PorteeHandle staff) {
-  if (d == nullptr || staff == nullptr || gEtat == nullptr) return;
-  const OSType code = CodeSelectionne();
+  if (d == nullptr || staff == nullptr || gDialogueCourbe == nullptr) return;
+  const OSType code = CodeSelectionneCourbe();
   const int32_t n = FindParamEffet(staff, code);
-  ParamEffetRecord c = n >= 0 ? Liste(staff)[n] : CourbeParDefaut(code);
-  SetValItem(d, kActive, c.desactive ? 0 : 1);
-  SetValItem(d, kDiscrete, c.IsDiscrete ? 1 : 0);
-  SetValTexteItem(d, kMin, c.MinValue);
-  SetValTexteItem(d, kMax, c.MaxValue);
-  gEtat->couleur = c.Color;
-  DessineCouleur(d, kCouleur);
-  const bool midi = EstMidi(code);
+  ParamEffetRecord c = n >= 0 ? ListeCourbesDe(staff)[n] : CourbeParDefaut(code);
+  SetValItem(d, kCourbeActive, c.desactive ? 0 : 1);
+  SetValItem(d, kCourbeDiscrete, c.IsDiscrete ? 1 : 0);
+  SetValTexteItem(d, kCourbeMin, c.MinValue);
+  SetValTexteItem(d, kCourbeMax, c.MaxValue);
+  gDialogueCourbe->couleur = c.Color;
+  DessineCouleurCourbe(d, kCourbeCouleur);
+  const bool midi = EstCourbeMidi(code);
   if (midi) {
     c.MidiCommand[kTailleMaxModeleMidi] = 0;
-    SetTexteItem(d, kModele, c.MidiCommand);
+    SetTexteItem(d, kCourbeModele, c.MidiCommand);
   } else {
-    SetValItem(d, kGlobale, c.IsGlobal ? 1 : 0);
+    SetValItem(d, kCourbeGlobale, c.IsGlobal ? 1 : 0);
   }
-  MontreItem(d, kGlobale, !midi);
-  MontreItems(d, midi ? 1 : 0, kModele, kModeleTitre, kModeleAide, 0);
-  DessineListe(d, gEtat->liste);
-  gEtat->reference = c;
+  MontreItem(d, kCourbeGlobale, !midi);
+  MontreItems(d, midi ? 1 : 0, kCourbeModele, kCourbeModeleTitre, kCourbeModeleAide, -1);
+  DessineListe(d, gDialogueCourbe->liste);
+  gDialogueCourbe->reference = c;
 }
 
 bool ValideDialogueCourbe(DialogPtr d, PorteeHandle staff) {
-  if (d == nullptr || staff == nullptr || gEtat == nullptr) return false;
-  const OSType code = gEtat->reference.Type;
+  if (d == nullptr || staff == nullptr || gDialogueCourbe == nullptr) return false;
+  const OSType code = gDialogueCourbe->reference.Type;
   const EntreeParamEffet& e = EntreeParamEffetDe(code);
-  const int16_t min = GetValTexteItem(d, kMin), max = GetValTexteItem(d, kMax);
+  const int16_t min = GetValTexteItem(d, kCourbeMin), max = GetValTexteItem(d, kCourbeMax);
   char texte[160];
   if (min >= max) {
-    SelectTexteItem(d, kMin);
-    Avertit("Minimal value can't be greater or equal to the maximal");
+    SelectTexteItem(d, kCourbeMin);
+    AvertitCourbe("Minimal value can't be greater or equal to the maximal");
     return false;
   }
   if (min < e.min || max > e.max) {
-    SelectTexteItem(d, min < e.min ? kMin : kMax);
+    SelectTexteItem(d, min < e.min ? kCourbeMin : kCourbeMax);
     std::snprintf(texte, sizeof texte, "The %s value is out of range. Enabled range is %d to %d",
                   min < e.min ? "minimal" : "maximal", e.min, e.max);
-    Avertit(texte);
+    AvertitCourbe(texte);
     return false;
   }
-  ParamEffetRecord c = gEtat->reference;
+  ParamEffetRecord c = gDialogueCourbe->reference;
   c.MinValue = min;
   c.MaxValue = max;
-  c.desactive = GetValItem(d, kActive) ? 0 : 1;
-  c.IsDiscrete = GetValItem(d, kDiscrete) ? 1 : 0;
-  c.Color = gEtat->couleur;
-  if (EstMidi(code)) {
+  c.desactive = GetValItem(d, kCourbeActive) ? 0 : 1;
+  c.IsDiscrete = GetValItem(d, kCourbeDiscrete) ? 1 : 0;
+  c.Color = gDialogueCourbe->couleur;
+  if (EstCourbeMidi(code)) {
     char modele[256] = "";
-    GetTexteItem(d, kModele, modele, sizeof modele);
+    GetTexteItem(d, kCourbeModele, modele, sizeof modele);
     std::memset(c.MidiCommand, 0, sizeof c.MidiCommand);
     std::snprintf(c.MidiCommand, sizeof c.MidiCommand, "%.63s", modele);
   } else {
-    c.IsGlobal = GetValItem(d, kGlobale) ? 1 : 0;
+    c.IsGlobal = GetValItem(d, kCourbeGlobale) ? 1 : 0;
   }
   // Looking at a parameter does not create its curve.
-  if (std::memcmp(&c, &gEtat->reference, sizeof c) == 0) return true;
+  if (std::memcmp(&c, &gDialogueCourbe->reference, sizeof c) == 0) return true;
   const int32_t n = GetOuCreeCourbe(staff, code);
   if (n < 0) return false;
-  c.points = Liste(staff)[n].points;
-  c.NumberOfValues = Liste(staff)[n].NumberOfValues;
-  Liste(staff)[n] = c;
-  gEtat->reference = c;
+  c.points = ListeCourbesDe(staff)[n].points;
+  c.NumberOfValues = ListeCourbesDe(staff)[n].NumberOfValues;
+  ListeCourbesDe(staff)[n] = c;
+  gDialogueCourbe->reference = c;
   return true;
 }
 
 void DialogueCourbe(PorteeHandle staff) {
-  if (staff == nullptr || gEtat != nullptr) return;
+  if (staff == nullptr || gDialogueCourbe != nullptr) return;
   EngineRememberUndoStepForPart(staff, 152);
   // The records as they were; their point handles stay shared with the staff's list.
   Handle copie = nullptr;
@@ -182,11 +169,11 @@ void DialogueCourbe(PorteeHandle staff) {
     IxelDisposeHandle(copie);
     return;
   }
-  EtatCourbe etat;
+  EtatDialogueCourbe etat;
   etat.staff = staff;
-  gEtat = &etat;
-  SetDialogCancelItem(d, kAnnuler);
-  etat.liste = CreeListeItem(d, kListe, DessineListeCourbes, DessineLigneCourbes, nullptr, nullptr, nullptr);
+  gDialogueCourbe = &etat;
+  SetDialogCancelItem(d, kCourbeAnnuler);
+  etat.liste = CreeListeItem(d, kCourbeListe, DessineListeCourbes, DessineLigneCourbes, nullptr, nullptr, nullptr);
   int16_t ligne = 0;
   for (int32_t i = 0; i < NbParamsEffets(); ++i) {
     char nom[64] = "";
@@ -196,36 +183,36 @@ void DialogueCourbe(PorteeHandle staff) {
   }
   SetListeSelection(etat.liste, ligne);
   LSetDrawingMode(true, etat.liste);
-  DefAfficheItem(d, kCouleur, DessineCouleur);
+  DefAfficheItem(d, kCourbeCouleur, DessineCouleurCourbe);
   RemplitDialogueCourbe(d, staff);
 
   int16_t item = 0;
   for (;;) {
     item = DialogueModal(d);
-    if (item == kAnnuler || item <= 0) break;
-    if (item == kOK) {
+    if (item == kCourbeAnnuler || item <= 0) break;
+    if (item == kCourbeOK) {
       if (ValideDialogueCourbe(d, staff)) break;
       continue;
     }
     switch (item) {
-      case kListe:
+      case kCourbeListe:
         if (ValideDialogueCourbe(d, staff)) {
           Point ou{};
           GetMouse(&ou);
-          ClicListe(etat.liste, kListe, false, ou);
+          ClicListe(etat.liste, kCourbeListe, false, ou);
           RemplitDialogueCourbe(d, staff);
         }
         break;
-      case kActive:
-      case kGlobale:
-      case kDiscrete:
+      case kCourbeActive:
+      case kCourbeGlobale:
+      case kCourbeDiscrete:
         InverseValItem(d, item);
         break;
-      case kCouleur: {
+      case kCourbeCouleur: {
         int16_t choix = etat.couleur;
         if (PopupGrilleChoix(128, &choix)) {
           etat.couleur = choix;
-          DessineCouleur(d, kCouleur);
+          DessineCouleurCourbe(d, kCourbeCouleur);
         }
         break;
       }
@@ -235,9 +222,9 @@ void DialogueCourbe(PorteeHandle staff) {
   }
   DisposeListe(&etat.liste);
   FermeDialog(d);
-  gEtat = nullptr;
+  gDialogueCourbe = nullptr;
 
-  if (item != kOK) {
+  if (item != kCourbeOK) {
     // Every change undone, the curves the dialog made removed; the points were never edited.
     IxelDisposeHandle((*staff)->effectCurves);
     (*staff)->effectCurves = copie;
@@ -248,10 +235,10 @@ void DialogueCourbe(PorteeHandle staff) {
   int reponse = -1;  // -1 not asked, 0 no, 1 yes
   for (int32_t i = 0; i < std::min(avant, apres); ++i) {
     const ParamEffetRecord& ancien = reinterpret_cast<const ParamEffetRecord*>(*copie)[i];
-    ParamEffetRecord& c = Liste(staff)[i];
+    ParamEffetRecord& c = ListeCourbesDe(staff)[i];
     const int32_t nb = c.points != nullptr ? std::min<int32_t>(c.NumberOfValues, IxelGetHandleSize(c.points) / static_cast<int32_t>(sizeof(PointCourbe))) : 0;
     if ((ancien.MinValue == c.MinValue && ancien.MaxValue == c.MaxValue) || nb <= 0) continue;
-    if (reponse < 0) reponse = ConfirmeMessageFenetreDevant(kMessageReechelle) ? 1 : 0;
+    if (reponse < 0) reponse = ConfirmeMessageFenetreDevant(kCourbeMessageReechelle) ? 1 : 0;
     PointCourbe* pts = reinterpret_cast<PointCourbe*>(*c.points);
     const int32_t ancienneEtendue = std::max(1, ancien.MaxValue - ancien.MinValue);
     for (int32_t k = 0; k < nb; ++k) {
