@@ -245,13 +245,13 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
   PaletteForeColor(1);
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
-//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
-//   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
-//   touched; the pane's port is its `portDessin` or the current port;
-//   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
-//   same way, the first from the bands' height, the second from the view top.
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
+//   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
+//   views draw the pages without the score overlays and the frame; of the bands only the rhythm
+//   band, no background picture, staff colours or background, header icons, overlays, start texts
+//   or frame; the insertion preview is not touched; the pane's port is its `portDessin` or the
+//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
+//   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
 //   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
 //   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
@@ -330,13 +330,13 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
   return 0;
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
-//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
-//   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
-//   touched; the pane's port is its `portDessin` or the current port;
-//   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
-//   same way, the first from the bands' height, the second from the view top.
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
+//   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
+//   views draw the pages without the score overlays and the frame; of the bands only the rhythm
+//   band, no background picture, staff colours or background, header icons, overlays, start texts
+//   or frame; the insertion preview is not touched; the pane's port is its `portDessin` or the
+//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
+//   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
 //   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
 //   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
@@ -346,13 +346,13 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
   DrawScoreView(doc, port, r);
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
-//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
-//   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
-//   touched; the pane's port is its `portDessin` or the current port;
-//   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
-//   same way, the first from the bands' height, the second from the view top.
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
+//   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
+//   views draw the pages without the score overlays and the frame; of the bands only the rhythm
+//   band, no background picture, staff colours or background, header icons, overlays, start texts
+//   or frame; the insertion preview is not touched; the pane's port is its `portDessin` or the
+//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
+//   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
 //   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
 //   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.
@@ -361,13 +361,13 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
   RedessineZonePartition(doc, r);
 }
 
-// Least form: the scrolled view erases the update rectangle in white, draws the margin line,
-//   walks the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page views draw the pages without
-//   the score overlays and the frame; of the bands only the rhythm band, no background picture, staff colours or background,
-//   header icons, effect curves, overlays, start texts or frame; the insertion preview is not
-//   touched; the pane's port is its `portDessin` or the current port;
-//   `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw place staves the
-//   same way, the first from the bands' height, the second from the view top.
+// Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
+//   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
+//   views draw the pages without the score overlays and the frame; of the bands only the rhythm
+//   band, no background picture, staff colours or background, header icons, overlays, start texts
+//   or frame; the insertion preview is not touched; the pane's port is its `portDessin` or the
+//   current port; `RedessinePartition` polls no event. `PlacePorteesVueDefilee` and the redraw
+//   place staves the same way, the first from the bands' height, the second from the view top.
 //   `DefilementAutomatique` scrolls through `SetDefilementHooks` (none installed).
 //   `EncadreDansZonePartition`, `FlashPictureFinMesure`, `PointAncrageEvenement`,
 //   `TraceLienSouris`, `DessineMarqueMesurePlayer` are missing.

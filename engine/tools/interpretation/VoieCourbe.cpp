@@ -241,6 +241,8 @@ void GlissePoint(Voie& v, int32_t k, Point souris) {
 
 }  // namespace
 
+// Least form: the point marker is a filled 5 x 5 square in the curve's colour (icon 382 is not
+//   authored); the lanes of the page views take no click.
 void DessineCourbePortee(PartitionHandle score, PorteeHandle staff, const Rect* box, int32_t decalageV, int32_t debut,
                          int32_t fin) {
   if (score == nullptr || staff == nullptr || box == nullptr || (*staff)->currentEffect == 0) return;
@@ -377,6 +379,8 @@ int16_t TestCurseurCourbe(DocumentPartition* doc, int32_t pointFenetre) {
   return SegmentCourbeSousSouris(v.staff, v.n, pointFenetre) >= 0 ? 2 : 0;
 }
 
+// Least form: the point marker is a filled 5 x 5 square in the curve's colour (icon 382 is not
+//   authored); the lanes of the page views take no click.
 bool EditeCourbeSouris(DocumentPartition* doc, int32_t pointFenetre, bool effacement) {
   const Point local = UnpackPoint(pointFenetre);
   Voie v{};
