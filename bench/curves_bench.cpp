@@ -73,7 +73,7 @@ void BM_CopieColleCourbes(benchmark::State& state) {
   for (int s = 0; s < benchscore::kPortees; ++s) {
     PorteeHandle staff = (*score)->staves[s];
     (*staff)->shown = 1;
-    (*staff)->codeCourbeAffichee = kCodes[0];
+    (*staff)->currentEffect = kCodes[0];
     Remplit(staff, kCodes[0], s, fin / kPoints);  // 20,000 points across the 2000 bars
   }
   (*score)->firstSelectedStaff = 0;

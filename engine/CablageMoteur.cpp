@@ -190,6 +190,7 @@ void CableDessinPortee() {
     if (layer == CouchePorteeNuances) DessineNuancesPortee(staff, clip, value, from, to);
   };
   dessin.interpretation = DessineInterpretationPortee;
+  dessin.courbe = DessineCourbePortee;
   InstalleRappelsDessinPortee(dessin);
 }
 
@@ -431,6 +432,7 @@ void CablePorteesParticulieres() {
     return part != nullptr && DialogueTablature(staff, part);
   };
   r.dialogueChantPortee = [](PorteeHandle staff) { DialogueVoixChant(staff); };
+  r.dialogueEffet = [](PorteeHandle staff, OSType) { DialogueCourbe(staff); };
   // The staff's name icon opens the popup of its multi-staff group.
   r.popupNomPortee = [](DocumentPartition* doc, PorteeHandle staff, Point where) {
     MenuGroupePortee(doc, where, (*staff)->index);

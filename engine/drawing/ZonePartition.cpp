@@ -248,9 +248,9 @@ void TraceLigneRepere(const Rect* r, int16_t y) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
-//   accompaniment bands, no background picture, staff colours or background, header icons, effect
-//   curves, overlays, start texts or frame; the insertion preview is not touched; the pane's port
-//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   accompaniment bands, no background picture, staff colours or background, header icons,
+//   overlays, start texts or frame; the insertion preview is not touched; the pane's port is its
+//   `portDessin` or the current port; `RedessinePartition` polls no event.
 //   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
 //   height, the second from the view top. `DefilementAutomatique` scrolls through
 //   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
@@ -333,9 +333,9 @@ int16_t DrawScoreView(DocumentPartition* doc, PortRecord* port, const Rect* upda
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
-//   accompaniment bands, no background picture, staff colours or background, header icons, effect
-//   curves, overlays, start texts or frame; the insertion preview is not touched; the pane's port
-//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   accompaniment bands, no background picture, staff colours or background, header icons,
+//   overlays, start texts or frame; the insertion preview is not touched; the pane's port is its
+//   `portDessin` or the current port; `RedessinePartition` polls no event.
 //   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
 //   height, the second from the view top. `DefilementAutomatique` scrolls through
 //   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
@@ -349,9 +349,9 @@ void RedessineZonePartition(DocumentPartition* doc, const Rect* r) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
-//   accompaniment bands, no background picture, staff colours or background, header icons, effect
-//   curves, overlays, start texts or frame; the insertion preview is not touched; the pane's port
-//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   accompaniment bands, no background picture, staff colours or background, header icons,
+//   overlays, start texts or frame; the insertion preview is not touched; the pane's port is its
+//   `portDessin` or the current port; `RedessinePartition` polls no event.
 //   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
 //   height, the second from the view top. `DefilementAutomatique` scrolls through
 //   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,
@@ -364,9 +364,9 @@ void RedrawScoreArea(DocumentPartition* doc, const Rect* r) {
 // Least form: the scrolled view erases the update rectangle in white, draws the margin line, walks
 //   the staves with `DessinePortee` and the band lending and draws the staves groups' signs; page
 //   views draw the pages without the score overlays and the frame; of the bands only the rhythm and
-//   accompaniment bands, no background picture, staff colours or background, header icons, effect
-//   curves, overlays, start texts or frame; the insertion preview is not touched; the pane's port
-//   is its `portDessin` or the current port; `RedessinePartition` polls no event.
+//   accompaniment bands, no background picture, staff colours or background, header icons,
+//   overlays, start texts or frame; the insertion preview is not touched; the pane's port is its
+//   `portDessin` or the current port; `RedessinePartition` polls no event.
 //   `PlacePorteesVueDefilee` and the redraw place staves the same way, the first from the bands'
 //   height, the second from the view top. `DefilementAutomatique` scrolls through
 //   `SetDefilementHooks` (none installed). `EncadreDansZonePartition`, `FlashPictureFinMesure`,

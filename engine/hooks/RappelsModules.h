@@ -587,6 +587,9 @@ struct RappelsDessinPortee {
   // The staff's performance display over its rectangle from the time on.
   void (*interpretation)(PartitionHandle score, PorteeHandle staff, const Rect* staffRect, int32_t offsetV,
                          int32_t from);
+  // The curve the staff's lane shows over its rectangle, from one time to the other.
+  void (*courbe)(PartitionHandle score, PorteeHandle staff, const Rect* staffRect, int32_t offsetV, int32_t from,
+                 int32_t to);
 };
 // Null members keep the default; an empty table restores the defaults.
 void InstalleRappelsDessinPortee(const RappelsDessinPortee& rappels);

@@ -39,6 +39,20 @@ int32_t FindParamEffet(PorteeHandle staff, OSType code) {
   return -1;
 }
 
+ParamEffetRecord CourbeParDefaut(OSType code) {
+  ParamEffetRecord c;
+  std::memset(&c, 0, sizeof c);
+  const EntreeParamEffet& e = EntreeParamEffetDe(code);
+  c.Type = code;
+  c.MinValue = e.min;
+  c.MaxValue = e.max;
+  c.IsDiscrete = e.discret;
+  c.Color = e.couleur;
+  c.derniereValeurMidi = 0;
+  c.valeurFixe = kSansValeurCourbe;
+  return c;
+}
+
 int32_t GetOuCreeCourbe(PorteeHandle staff, OSType code) {
   if (staff == nullptr) return -1;
   const int32_t i = FindParamEffet(staff, code);
@@ -48,15 +62,7 @@ int32_t GetOuCreeCourbe(PorteeHandle staff, OSType code) {
     if (h == nullptr) return -1;
     (*staff)->effectCurves = h;
   }
-  const EntreeParamEffet& e = EntreeParamEffetDe(code);
-  ParamEffetRecord c{};
-  c.Type = code;
-  c.MinValue = e.min;
-  c.MaxValue = e.max;
-  c.IsDiscrete = e.discret;
-  c.Color = e.couleur;
-  c.derniereValeurMidi = 0;
-  c.valeurFixe = kSansValeurCourbe;
+  ParamEffetRecord c = CourbeParDefaut(code);
   if (IxelPtrAndHand(&c, (*staff)->effectCurves, kTaille) != noErr) return -1;
   return Nb((*staff)->effectCurves) - 1;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/score/PorteeOps.h"
+#include "engine/stream/Stream.h"
 #include "toolkit/core/IxelTypes.h"
 
 struct ParamEffetRecord;
@@ -62,3 +63,6 @@ void GetNomParamEffet(OSType code, char* buffer, int32_t size);
 bool FindCourbePartition(PartitionHandle score, OSType code, PorteeHandle* staff, int32_t* index);
 // Removes every curve of the selected staves of the document's current score, as one undo step.
 void SupprimeCourbesSelection(DocumentPartition* doc);
+
+// A curve record of the code with the table's defaults and no points (padding zeroed).
+ParamEffetRecord CourbeParDefaut(OSType code);

@@ -161,7 +161,7 @@ bool SelectionACourbes(PartitionHandle score) {
   const int32_t premiere = (*score)->firstSelectedStaff, derniere = (*score)->lastSelectedStaff;
   for (int32_t s = premiere < 0 ? 0 : premiere; s <= derniere && s < (*score)->staffCount; ++s) {
     PorteeHandle staff = PorteeN(score, s);
-    if (staff != nullptr && (*staff)->codeCourbeAffichee != 0) return true;
+    if (staff != nullptr && (*staff)->currentEffect != 0) return true;
   }
   return false;
 }
@@ -181,10 +181,10 @@ void CopieCourbesPressePapiers(PartitionHandle score) {
         int16_t decalage = 0;
         for (int32_t s = premiere < 0 ? 0 : premiere; s <= derniere && s < (*score)->staffCount; ++s) {
           PorteeHandle staff = PorteeN(score, s);
-          if (staff == nullptr || !IsPorteeAffichee(score, static_cast<int16_t>(s)) || (*staff)->codeCourbeAffichee == 0)
+          if (staff == nullptr || !IsPorteeAffichee(score, static_cast<int16_t>(s)) || (*staff)->currentEffect == 0)
             continue;
           const int16_t offset = decalage++;
-          const int32_t k = FindParamEffet(staff, (*staff)->codeCourbeAffichee);
+          const int32_t k = FindParamEffet(staff, (*staff)->currentEffect);
           ParamEffetRecord* c = CourbeN(staff, k);
           const int32_t nb = NbPts(c);
           bool dedans = false;
@@ -298,8 +298,8 @@ bool ColleCourbesPressePapiers(PartitionHandle score) {
         cibleAvant = GetIndexNiemePorteeAffichee(score, premiere, offset);
       }
       PorteeHandle staff = PorteeN(score, cibleAvant);
-      if (staff == nullptr || (*staff)->codeCourbeAffichee == 0) continue;
-      const ParamEffetRecord* c = CourbeN(staff, FindParamEffet(staff, (*staff)->codeCourbeAffichee));
+      if (staff == nullptr || (*staff)->currentEffect == 0) continue;
+      const ParamEffetRecord* c = CourbeN(staff, FindParamEffet(staff, (*staff)->currentEffect));
       if (c == nullptr) continue;
       double v = c->MinValue + static_cast<double>(c->MaxValue - c->MinValue) * valeur;
       v = std::trunc(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
@@ -311,7 +311,7 @@ bool ColleCourbesPressePapiers(PartitionHandle score) {
   for (size_t s = 0; s < parPortee.size(); ++s) {
     if (parPortee[s].empty()) continue;
     PorteeHandle staff = PorteeN(score, static_cast<int32_t>(s));
-    Fusionne(staff, FindParamEffet(staff, (*staff)->codeCourbeAffichee), parPortee[s]);
+    Fusionne(staff, FindParamEffet(staff, (*staff)->currentEffect), parPortee[s]);
   }
   return true;
 }
@@ -321,7 +321,7 @@ void SupprimePointsCourbesSelection(PartitionHandle score) {
   const int32_t premiere = (*score)->firstSelectedStaff, derniere = (*score)->lastSelectedStaff;
   for (int32_t s = premiere < 0 ? 0 : premiere; s <= derniere && s < (*score)->staffCount; ++s) {
     PorteeHandle staff = PorteeN(score, s);
-    if (staff != nullptr && (*staff)->codeCourbeAffichee != 0)
-      SupprimePointsCourbe(staff, (*staff)->codeCourbeAffichee, (*score)->selectionStart, (*score)->selectionEnd, 0);
+    if (staff != nullptr && (*staff)->currentEffect != 0)
+      SupprimePointsCourbe(staff, (*staff)->currentEffect, (*score)->selectionStart, (*score)->selectionEnd, 0);
   }
 }

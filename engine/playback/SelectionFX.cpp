@@ -23,3 +23,23 @@ void UnionSelectionFX(PartitionHandle score, LongRect* rect) {
     }
   }
 }
+
+bool ExisteSelectionTempsFX(PartitionHandle score) {
+  return score != nullptr && (*score)->selectionStart < (*score)->selectionEnd && (*score)->firstSelectedStaff >= 0;
+}
+
+bool FXDansSelectionTemps(PartitionHandle score, int16_t k, const ObjetFX* fx) {
+  if (score == nullptr || fx == nullptr) return false;
+  const int32_t debut = (*score)->selectionStart, fin = (*score)->selectionEnd;
+  if (k < (*score)->firstSelectedStaff || k > std::max((*score)->lastSelectedStaff, (*score)->firstSelectedStaff))
+    return false;
+  if (static_cast<int64_t>(debut) + 1 >= fin) return false;
+  if (fx->AreaLeft >= debut && fx->AreaLeft <= fin) return true;
+  const int32_t quart = static_cast<int32_t>(fx->AreaLeft + (static_cast<int64_t>(fx->AreaRight) - fx->AreaLeft) / 4);
+  return quart >= debut && (quart <= fin || debut >= fx->AreaLeft);
+}
+
+bool FXDansSelection(PartitionHandle score, int16_t k, const ObjetFX* fx) {
+  if (fx == nullptr) return false;
+  return ExisteSelectionTempsFX(score) ? FXDansSelectionTemps(score, k, fx) : fx->IsSelected != 0;
+}

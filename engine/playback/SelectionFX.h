@@ -5,3 +5,15 @@
 #include "engine/score/PorteeOps.h"
 
 void UnionSelectionFX(PartitionHandle score, LongRect* rect);
+
+struct ObjetFX;
+// The score has a time selection: a span of ticks over a first selected staff.
+bool ExisteSelectionTempsFX(PartitionHandle score);
+// The object of staff k lies inside the time selection: k among the selected staves, the
+// selection longer than one tick, and the selection holding the object's start, or its
+// quarter point being at or after the selection's start and either at or before its end or
+// the selection starting at or after the object's start.
+bool FXDansSelectionTemps(PartitionHandle score, int16_t k, const ObjetFX* fx);
+// The object takes part in the selection: inside the time selection when there is one, else
+// by its selected flag.
+bool FXDansSelection(PartitionHandle score, int16_t k, const ObjetFX* fx);

@@ -288,7 +288,6 @@ struct PorteeRecord {
   Handle voiceParams;           // ParamVoixRecord
   int16_t renduChant;           // 256: the sung audio is to be rendered again
   Handle effectCurves;          // ParamEffetRecord entries (curve list, null when none)
-  OSType codeCourbeAffichee;    // code of the curve the lane shows, 0 none
   float floatValue;             // 1.0
   Handle timeCache;             // 24-byte entries, never shared by a copy
   uint8_t modified;
@@ -333,7 +332,7 @@ struct PorteeRecord {
   int32_t valueView;            // 1: piano-roll labels show velocities, notes take velocity colours
   // effects
   int32_t outputMode;           // performance display: 0 none, 1 velocities, 2 played timing
-  OSType currentEffect;         // four-letter code of the current effect, 0 none
+  OSType currentEffect;         // code of the curve the lane shows (the current effect), 0 none
   ReglagesBasseChiffree basseChiffree;
   int16_t resteTransposition;   // semitones of the instrument moved into the notes at sounding pitch
   // dynamics for playback

@@ -529,6 +529,7 @@ int32_t CopieSelectionPressePapiers(PartitionHandle score) {
   if (masque & 0x0100) CopiePropMesuresPressePapiers(score);
   if (masque & 0x0040) EngineCopieNuances(score);
   if (SelectionACourbes(score)) CopieCourbesPressePapiers(score);
+  CopieFXPressePapiers(score);
   SetWriteVersion(versionAvant);
   return 1;
 }
@@ -930,6 +931,7 @@ int32_t CollePressePapiers(PartitionHandle score) {
   if (masque & 0x0100) CollePropMesures(score);
   if (masque & 0x0040) EngineColleNuances(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) ColleCourbesPressePapiers(score);
+  ColleFXPressePapiers(score);
   FinBlocageMaj(score);
   if (EstSelectionActive(score) && !EstSelectionEvenements(score)) SelectionneApresCollage(score, debut, fin);
   if ((*score)->document) InvalideZonePartition((*score)->document, 0);

@@ -45,6 +45,21 @@ void InvalidateSelectionHilite(DocumentPartition* doc);
 // top-left corner of the box of every selected object.
 void GetDebutSelectionObjets(PartitionHandle score, int16_t* staff, int32_t* temps);
 
+// The effect objects of the selection on the clipboard ('FXPR'): inside the time selection
+// when there is one, else the selected ones; times from the selection's start. True.
+struct ObjetFX;
+bool CopieFXPressePapiers(PartitionHandle score);
+// The clipboard's objects added at the paste position, each on the shown staff its offset
+// counts from the paste staff (skipped when there is none). True.
+bool ColleFXPressePapiers(PartitionHandle score);
+// A reading of the clipboard's objects: the count (0 without valid data, counts bounded by
+// the data's bytes), then each object with its staff offset until false; a record cut short
+// ends the reading.
+int32_t DebutLectureFXPressePapiers();
+bool LitFXPressePapiers(int16_t* staffOffset, ObjetFX* record);
+void FinLectureFXPressePapiers(bool restoreStream);
+int32_t NbFXPressePapiers();
+
 // Headers of this module that its callers outside reach through this one:
 #include "engine/selection/CommandesSelection.h"
 #include "engine/selection/PressePapiersSelection.h"

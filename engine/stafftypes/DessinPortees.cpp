@@ -27,6 +27,7 @@ const RappelsDessinPortee kDefauts = {
     .pisteAudio = [](PartitionHandle, PorteeHandle, int32_t, int32_t, int32_t) {},
     .couche = [](PorteeHandle, int16_t, const Rect*, int32_t, int32_t, int32_t, int32_t) {},
     .interpretation = [](PartitionHandle, PorteeHandle, const Rect*, int32_t, int32_t) {},
+    .courbe = [](PartitionHandle, PorteeHandle, const Rect*, int32_t, int32_t, int32_t) {},
 };
 // Stays across resets: installed once by the shell.
 RappelsDessinPortee gRappels = kDefauts;
@@ -417,6 +418,8 @@ uint16_t DessineContenuPortee(PorteeHandle staff, const Rect* clip, int32_t star
   PopClip(avantContenu);
   if ((*staff)->outputMode == 1 || (*staff)->outputMode == 2)
     gRappels.interpretation(score, staff, &(*staff)->frame, 0, startTime);
+  else if ((*staff)->currentEffect != 0)
+    gRappels.courbe(score, staff, &(*staff)->frame, 0, startTime, endTime);
   return static_cast<uint16_t>(std::max<int16_t>((*staff)->formesBande.hauteurEcran, 0));
 }
 

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (OSType code : codes) {
     PorteeHandle s = f.AddStaff(0, {{60, 40320}, {62, 40320}});
     (*s)->shown = 1;
-    (*s)->codeCourbeAffichee = code;
+    (*s)->currentEffect = code;
     EcritPointCourbe(s, code, 1000, 20);
   }
   (*f.score)->selectionStart = 5000;

@@ -22,6 +22,7 @@ bool DialogueActionsMesure(DocumentPartition* doc, int32_t first);
 
 // Headers of this module that its callers outside reach through this one:
 #include "engine/editing/dialogs/CouchesVelocite.h"
+#include "engine/editing/dialogs/DialogueCourbe.h"
 #include "engine/editing/dialogs/FiltrageVelocite.h"
 #include "engine/editing/dialogs/DialogueModification.h"
 #include "engine/editing/dialogs/DureesLiaisons.h"

@@ -210,6 +210,16 @@ bool CibleInterpretation(DocumentPartition* doc, CibleClic* cible, PorteeHandle 
   return true;
 }
 
+// Edit modes 1 and 2 (the deleting one) on the lane of a staff showing a curve in the
+// scrolled view: the curve gesture, under the velocity drag's kind (18).
+bool CibleCourbe(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff) {
+  if ((*staff)->outputMode != 0 || (*staff)->currentEffect == 0 || EstPianoRoll(staff) ||
+      IsVueMode1(doc->currentScore) || IsPartitionVueModePage(doc->currentScore))
+    return false;
+  cible->kind = 18;
+  return true;
+}
+
 // The searches on one staff's symbols and their parts (modes 2, 4, 5, 22, 23).
 void CibleObjetsPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle staff, int16_t mode, Point sp) {
   const uint32_t candidat = mode == 4 ? 66 : 83;
@@ -441,7 +451,9 @@ void ChercheSurPortee(DocumentPartition* doc, CibleClic* cible, PorteeHandle sta
   cible->kind = 9;
   const bool gregorien = IsPorteeGregorienne(staff);
   // The mode's own kinds that need no search.
-  if (mode == 1 && CibleInterpretation(doc, cible, staff)) {
+  if ((mode == 1 || mode == 2) && CibleCourbe(doc, cible, staff)) {
+    return;
+  } else if (mode == 1 && CibleInterpretation(doc, cible, staff)) {
     // 18, 19 or 163
   } else if (mode == 18 || mode == 19 || mode == 20) {
     cible->kind = static_cast<uint32_t>(29 + mode - 18);

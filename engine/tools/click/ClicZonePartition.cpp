@@ -345,7 +345,10 @@ void Action(Clic& c) {
       break;
     case 18:
     case 19:
-      ClicInterpretationPortee(doc, t.windowPoint, t.scorePoint);
+      if (kind == 18 && t.staff != nullptr && (*t.staff)->outputMode == 0)
+        EditeCourbeSouris(doc, t.windowPoint, c.mode == 2);
+      else
+        ClicInterpretationPortee(doc, t.windowPoint, t.scorePoint);
       break;
     case 16:
     case 76:

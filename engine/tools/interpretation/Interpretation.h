@@ -1,5 +1,6 @@
 // A staff's performance display: the velocity of each note, or its played start and played
-// length, drawn over the staff and dragged with the mouse.
+// length, drawn over the staff and dragged with the mouse; and the lane of a staff showing a
+// parameter curve, drawn and edited with the mouse.
 //
 // Public headers of engine/tools/interpretation/:
 //   Interpretation.h
@@ -36,3 +37,21 @@ int32_t LongueurJouee(const EvenementRecord& e);
 float DecalageAuTemps(int32_t t, int32_t debut);
 // The played length (percent, at least 1) that puts the played end at t.
 float PressionAuTemps(const EvenementRecord& e, int32_t t, int32_t debut);
+
+// The staff's lane showing its shown curve (made when missing) over the box moved down by the
+// offset, between the two times: the three guide lines, the name and range, the curve and its
+// labelled points.
+void DessineCourbePortee(PartitionHandle score, PorteeHandle staff, const Rect* box, int32_t decalageV, int32_t debut,
+                         int32_t fin);
+// Over the lane of the staff under the packed window point: 1 on a point of its shown curve, 2
+// on a segment, 0 otherwise.
+int16_t TestCurseurCourbe(DocumentPartition* doc, int32_t pointFenetre);
+// One mouse gesture in the lane under the packed window point, until the release: a point
+// added or grabbed and dragged; with the deleting modifier a point removed or a segment cut.
+// False when the point is on no lane showing a curve, or nothing was there to delete.
+bool EditeCourbeSouris(DocumentPartition* doc, int32_t pointFenetre, bool effacement);
+// The first point of curve n drawn within 3 pixels of the packed window point.
+bool PointCourbeSousSouris(PorteeHandle staff, int32_t n, int32_t pointFenetre, int32_t* index);
+// The point starting the segment of curve n under the packed window point; -1 when none, -2
+// for a curve with a fixed value and no points.
+int32_t SegmentCourbeSousSouris(PorteeHandle staff, int32_t n, int32_t pointFenetre);

@@ -122,8 +122,8 @@ TEST_F(EditionCourbes, ThinningKeepsTheShapeWithinTheTolerance) {
 
 TEST_F(EditionCourbes, CopyAndPasteThroughTheClipboard) {
   PorteeHandle a = Montree(), b = Montree(), c = Montree();
-  (*a)->codeCourbeAffichee = kVolu;
-  (*b)->codeCourbeAffichee = kVolu;
+  (*a)->currentEffect = kVolu;
+  (*b)->currentEffect = kVolu;
   Pose(a, kVolu, {{0, 0, 0}, {1000, 100, 0}, {3000, 200, 0}});
   Pose(b, kVolu, {{0, 50, 0}, {5000, 150, 0}});  // no point inside the selection
   Selection(500, 2000, 0, 1);
@@ -142,8 +142,8 @@ TEST_F(EditionCourbes, CopyAndPasteThroughTheClipboard) {
 
   // Pasted onto staves that show other parameters: each lands in the target's shown curve,
   // scaled to its range.
-  (*b)->codeCourbeAffichee = kPan;
-  (*c)->codeCourbeAffichee = kVolu;
+  (*b)->currentEffect = kPan;
+  (*c)->currentEffect = kVolu;
   Pose(b, kPan, {}, 127);
   Selection(10000, 12000, 1, 2);
   ASSERT_TRUE(ColleCourbesPressePapiers(score));
@@ -153,7 +153,7 @@ TEST_F(EditionCourbes, CopyAndPasteThroughTheClipboard) {
 
 TEST_F(EditionCourbes, DamagedClipboardDataIsReadWithinItsBytes) {
   PorteeHandle a = Montree();
-  (*a)->codeCourbeAffichee = kVolu;
+  (*a)->currentEffect = kVolu;
   Pose(a, kVolu, {}, 200);
   Selection(0, 100, 0, 0);
   struct Cas {
