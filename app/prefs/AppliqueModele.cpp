@@ -117,6 +117,14 @@ bool AppliqueReglagesModele(DocumentPartition* doc) {
   bool ok = true;
   if (gReglages.nbMesures > 0) ok = AjusteNbMesuresModele(score, gReglages.nbMesures, motifs);
   if (gReglages.mesuresParSysteme != 0) FixeMesuresParSysteme(score, gReglages.mesuresParSysteme, false);
+  // The first measure's entry keeps drawing its clef, key and time signature.
+  if (gReglages.armureChoisie) SetArmurePartition(score, &gReglages.armure, ReglageClef | ReglageArmure | ReglageSignature);
+  if (gReglages.signatureChoisie && !motifs) {
+    // Every measure that shows its own signature takes the chosen one; the others follow.
+    for (int16_t m = static_cast<int16_t>((*score)->measureCount - 1); m > 0; --m)
+      if (Mesures(score)[m].IsDisplayedTimeSignature) ChangeSignatureMesure(score, m, &gReglages.signature, 0, false);
+    AppliqueSignaturePartition(score, &gReglages.signature);
+  }
   PoseInstrumentAccordsModele(score);
   OublieReglagesModele();
   RecalculeDocument(doc);

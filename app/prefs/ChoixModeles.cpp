@@ -22,7 +22,8 @@
 
 namespace {
 
-enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kMesures = 15, kNbMesures = 20 };
+enum : int16_t { kOK = 1, kAnnuler = 2, kListe = 3, kApercu = 4, kArmure = 8, kSignature = 9, kMesures = 15, kNbMesures = 20 };
+enum : int16_t { kMessageArmure = 390, kMessageSignature = 393 };
 enum : int16_t { kPremierReglage = 5, kDernierReglage = 24 };  // the new-score settings
 enum : int16_t { kMessageNbMesures = 553, kMessageMesuresParSysteme = 480 };
 enum : int16_t { kMessageDernierModele = 555 };
@@ -122,7 +123,42 @@ void DessineApercu(DialogPtr d, int16_t item) {
   const DocumentPartition* avant = gChoix.apercu;
   ChargeApercu();
   DessineApercuDocument(r, gChoix.apercu, -1, nullptr);
-  if (gChoix.apercu != avant && gChoix.nouvellePartition) MontreNbMesures(d);
+  if (gChoix.apercu != avant && gChoix.nouvellePartition) {
+    MontreNbMesures(d);
+    // A model with accompaniments or rhythm patterns keeps its time signatures.
+    DescriptionModele m{};
+    MarquesContenuModele(gChoix.apercu, &m);
+    ActiveItem(d, kSignature, gChoix.apercu != nullptr && !m.accompagnements && !m.rythmes ? 1 : 0);
+  }
+}
+
+// Items 8 and 9: the key (from the model's first measure until one is chosen) and the time
+// signature, in the measure settings dialog.
+void DemandeArmureSignature(bool signature) {
+  ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  PartitionHandle score = gChoix.apercu != nullptr ? gChoix.apercu->currentScore : nullptr;
+  ParamsReglageMesure p;
+  p.score = score;
+  ArmureRecord cle = r.armure;
+  SignatureMesure s = r.signature;
+  if (signature) {
+    if (!r.signatureChoisie && score != nullptr && (*score)->measureTables[0] != nullptr)
+      s = reinterpret_cast<const MesureRecord*>(*(*score)->measureTables[0])[0].signature;
+    p.signature = &s;
+    p.title = kMessageSignature;
+  } else {
+    if (!r.armureChoisie && score != nullptr) GetArmureConcertMesure(score, 0, &cle);
+    p.key = &cle;
+    p.title = kMessageArmure;
+  }
+  if (!DialogueReglageMesure(&p)) return;
+  if (signature) {
+    r.signature = s;
+    r.signatureChoisie = true;
+  } else {
+    r.armure = cle;
+    r.armureChoisie = true;
+  }
 }
 
 // Item 15: the measure count, then the measures per system (0 stored as -1: free).
@@ -228,9 +264,10 @@ bool FiltreModele(const char* fileName, EntreeNavigateur* entry, char* title) {
   return true;
 }
 
-// Least form: of the new-score settings (items 5 to 24) only the measure count and the measures
-//   per system (15) are offered; tempo, titles, key, time, page format, document settings, staves,
-//   chord grid and font set are not, nor the preview's page scroll bar and page number. The title
+// Least form: of the new-score settings (items 5 to 24) only the key (8), the time signature (9),
+//   the measure count and the measures per system (15) are offered; tempo, titles, page format,
+//   document settings, staves, chord grid and font set are not, nor the preview's page scroll bar
+//   and page number. The title
 //   messages and the instruments' renaming of `AppliqueModele` are not applied. The description is
 //   the document's remarks text (the third title).
 bool DialogueNouveauModele(char* path, bool newScore) {
@@ -271,6 +308,7 @@ bool DialogueNouveauModele(char* path, bool newScore) {
     item = DialogueModal(d);
     if (item == kAnnuler || item <= 0) break;
     if (item == kMesures) DemandeMesures(d);
+    if (item == kArmure || item == kSignature) DemandeArmureSignature(item == kSignature);
     if (item == kOK && CheminChoisi(choisi)) {
       accepte = true;
       break;

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "engine/score/Armure.h"
+#include "engine/score/MesureRecord.h"
+
 struct DocumentPartition;
 struct PartitionRecord;
 typedef PartitionRecord** PartitionHandle;
@@ -35,6 +38,10 @@ bool DialogueDescriptionModele(DocumentPartition* doc);
 struct ReglagesNouveauModele {
   int16_t nbMesures = 0;          // 0: the model's count
   int16_t mesuresParSysteme = 0;  // 0: the model's layout, -1: free
+  bool armureChoisie = false;     // the key for the whole score
+  ArmureRecord armure{};
+  bool signatureChoisie = false;  // the time signature of every measure (not for pattern models)
+  SignatureMesure signature{};
 };
 ReglagesNouveauModele& GetReglagesNouveauModele();
 void OublieReglagesModele();

@@ -87,6 +87,8 @@ TEST(ListesItems, NeighbouringControlsKeepTheirGapInEveryLanguage) {
       {1121, 11, 12, 16},                                           // rate, sample size
       {1067, 8, 9, 16},   {1067, 11, 12, 16},                       // rate, size; input level, gain
       {1010, 2, 1, 16},   {1010, 28, 29, 16},                       // Cancel, OK; fix, options
+      {1056, 15, 8, 16},  {1056, 8, 9, 16},   {1056, 2, 1, 16},     // Measures, Key, Time; Cancel, OK
+      {1165, 2, 1, 16},   {1182, 2, 1, 16},                         // Cancel, OK
   };
   for (const char* fichier : {"Tessaro.rsr", "Francais.rsr"}) {
     const int16_t ref = OpenResFile((testsupport::BinaryDir() + "/resources/" + fichier).c_str());

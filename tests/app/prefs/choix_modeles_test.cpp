@@ -278,3 +278,31 @@ TEST(MesuresModele, TheKeptSettingsApplyOnceAndOrdinaryStavesGetTheChordInstrume
   EXPECT_EQ((*score)->measureCount, 12);
   LibereModele(doc);
 }
+
+TEST(MesuresModele, TheChosenKeyAndTimeSignatureGoToTheWholeScore) {
+  DocumentPartition* doc = ModeleMesures({0, 0, 0, 0});
+  PartitionHandle score = doc->currentScore;
+  ReglagesNouveauModele& r = GetReglagesNouveauModele();
+  r.nbMesures = 8;
+  r.armureChoisie = true;
+  InitArmure(2, ModeMajeur, &r.armure);  // D major
+  r.signatureChoisie = true;
+  r.signature = MesuresModele(score)[0].signature;
+  r.signature.ActualTimeSignatureNumerator = r.signature.DisplayedTimeSignatureNumerator = 3;
+  ASSERT_TRUE(AppliqueReglagesModele(doc));
+  ASSERT_EQ((*score)->measureCount, 8);
+  for (int16_t m = 0; m < 8; ++m) {
+    EXPECT_EQ(MesuresModele(score)[m].signature.ActualTimeSignatureNumerator, 3) << m;
+    EXPECT_EQ(MesuresModele(score)[m].IsDisplayedTimeSignature, m == 0 ? 1 : 0) << m;
+  }
+  ArmureRecord cle{};
+  GetArmurePortee((*score)->staves[0], 5, &cle);
+  EXPECT_EQ(GetNumeroArmure(&cle), 2);
+  // The first measure still draws its clef, key and time signature.
+  for (int16_t k = 0; k < 2; ++k) {
+    const auto* e = reinterpret_cast<const PorteeDescription*>(*(*(*score)->staves[k])->settings);
+    EXPECT_EQ(e[GetIndexReglageAtMesure((*score)->staves[k], 0)].flags & 7, 7) << k;
+  }
+  EXPECT_FALSE(GetReglagesNouveauModele().armureChoisie);
+  LibereModele(doc);
+}
