@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/drawing/Drawing.h"
 #include "engine/hooks/Hooks.h"
 #include "engine/paths/Paths.h"
 #include "engine/playback/ReglagesFx.h"
@@ -10,6 +11,10 @@
 #include "engine/layout/Layout.h"
 #include "engine/score/Score.h"
 #include "engine/utils/EngineUtils.h"
+#include "toolkit/drawing/IxelPenText.h"
+#include "toolkit/drawing/IxelPorts.h"
+#include "toolkit/drawing/IxelRects.h"
+#include "toolkit/drawing/IxelTextState.h"
 #include "toolkit/folders/IxelFolders.h"
 #include "toolkit/memory/IxelMemory.h"
 #include "toolkit/resources/IxelResources.h"
@@ -197,4 +202,40 @@ int16_t ChercheFXAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, 
     return i;
   }
   return -1;
+}
+
+void DessineObjetFX(PartitionHandle score, const ObjetFX* fx, const Rect* r) {
+  if (fx == nullptr || r == nullptr) return;
+  if (!fx->shown && !IsPoigneesAffichees(score)) return;
+  const int16_t cote = static_cast<int16_t>(DocToScreen(32));
+  const Rect icone{r->top, r->left, static_cast<int16_t>(r->top + cote), static_cast<int16_t>(r->left + cote)};
+  DessineImageIndexee(32, 32, fx->iconeCouleurs, fx->iconePixels, &icone, 100);
+  TextFont(fx->style.font);
+  TextFace(static_cast<int16_t>(fx->style.face & 0x7F));
+  TextSize(static_cast<int16_t>(DocToScreen(fx->style.size > 0 ? fx->style.size : 12)));
+  const RGBColor couleur{fx->style.red, fx->style.green, fx->style.blue};
+  RGBForeColor(&couleur);
+  MoveToDrawCString(static_cast<int16_t>(r->left + DocToScreen(36)), static_cast<int16_t>(r->top + cote / 2 + 4), fx->Title);
+  TextFace(0);
+  ForeColor(kBlackColor);
+}
+
+void DessineFXPortee(PorteeHandle staff, const Rect* clip, int32_t xOffset, int32_t from, int32_t to) {
+  const int16_t n = NbFX(staff);
+  if (n == 0) return;
+  PartitionHandle score = (*staff)->score;
+  DocumentPartition* doc = score != nullptr ? (*score)->document : nullptr;
+  auto court = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32000, 32000)); };
+  for (int16_t i = 0; i < n; ++i) {
+    const ObjetFX* fx = GetFX(staff, i);
+    const bool chevauche = (fx->AreaLeft >= from && fx->AreaLeft <= to) ||
+                           (fx->AreaRight >= from && (fx->AreaLeft < from || fx->AreaRight < to));
+    if (!chevauche) continue;
+    LongRect lr{};
+    GetRectFX(doc, staff, i, &lr);
+    const Rect r{court(lr.top), court(int64_t{lr.left} + xOffset), court(lr.bottom), court(int64_t{lr.right} + xOffset)};
+    Rect dedans{};
+    if (clip != nullptr && !SectRect(&r, clip, &dedans)) continue;
+    DessineObjetFX(score, fx, &r);
+  }
 }
