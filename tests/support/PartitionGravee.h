@@ -9,8 +9,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/CablageMoteur.h"
 #include "engine/drawing/ZonePartition.h"
+#include "engine/editing/LignesParoles.h"
 #include "engine/editing/Metrique.h"
+#include "engine/layout/AjustementPages.h"
 #include "engine/layout/Zoom.h"
 #include "engine/layout/GroupesPortees.h"
 #include "engine/score/Armure.h"
@@ -20,6 +23,7 @@
 #include "engine/score/Evenements.h"
 #include "engine/score/Partition.h"
 #include "engine/score/Portee.h"
+#include "engine/score/PorteeQueries.h"
 #include "engine/score/PorteeList.h"
 #include "engine/score/Recalcul.h"
 #include "engine/score/ReglagesPortee.h"
@@ -87,6 +91,8 @@ inline DocumentPartition* GenerePartitionGravee() {
   }
   std::strcpy((*voix)->name, "Voice");
   std::strcpy((*droite)->name, "Piano");
+  // Later systems show the short names, as the program derives them from the names.
+  for (PorteeHandle s : {voix, droite, gauche}) CalculeNomAbregePortee(s);
   ArmureRecord trois{};
   InitArmure(10, 1, &trois);
   SetArmurePartition(score, &trois, 0);
@@ -134,10 +140,15 @@ inline DocumentPartition* GenerePartitionGravee() {
   (*voix)->lyricsFlag = 1;
   const char* paroles[] = {"Glo- ri-", "a in ex- cel-", "sis De- o", "___"};
   for (int16_t m = 0; m < 4; ++m) InsertTextBlock(voix, m, 0, BlocTexteParoles, paroles[m], nullptr);
+  // Bars widen to their words, as typed lyrics widen them.
+  ElargitMesuresParolesPartition(score);
   // Chords stored as note input stores them (highest note first), with the automatic stem
   // directions that note input gives.
   for (PorteeHandle s : {voix, droite, gauche}) TrieAccordsPortee(s);
   HampesAutoPartition(score);
+  // Names that stick out past the paper widen their system's indent, as a new score's do.
+  CableAjustementPages();
+  MetEnPageDocument(doc, false, false);
   return doc;
 }
 

@@ -143,6 +143,9 @@ int main(int argc, char** argv) {
     }
     // A new document's page setups, which the scores made from the model start with.
     InitReglagesPageDocument(doc);
+    // A short score's last page keeps its systems at the top rather than spread down the page.
+    if (ReglagesPageDocument* pages = GetReglagesPageDocument(doc))
+      for (int k = 0; k < kNbReglagesPage; ++k) pages[k].justifyFlags |= 2;
     // The model's description: its titles in French and English, its priority.
     DescriptionModele d{};
     d.optionK = true;

@@ -80,7 +80,8 @@ TEST_F(ApercuPageGravee, PagesAt144DpiKeepTheirSizeOnThePaper) {
 namespace {
 
 // The rows of a column where a horizontal line crosses it: runs of pixels darker than light
-// grey (a scaled picture draws a thin line as two grey rows), each by its middle.
+// grey (a scaled picture draws a thin line as two grey rows), each by its middle. Empty when a
+// run is thicker than a line (the column meets a head, a stem, a bar line or a letter).
 std::vector<double> LignesColonne(const testsupport::Image& image, int x) {
   std::vector<double> lignes;
   int y = 0;
@@ -89,6 +90,7 @@ std::vector<double> LignesColonne(const testsupport::Image& image, int x) {
     if (!fonce(y)) { ++y; continue; }
     int e = y;
     while (e + 1 < image.height && fonce(e + 1)) ++e;
+    if (e - y > 2) return {};
     lignes.push_back((y + e) / 2.0);
     y = e + 1;
   }
@@ -96,25 +98,36 @@ std::vector<double> LignesColonne(const testsupport::Image& image, int x) {
 }
 
 // At a page scale below 1 the preview shows the page as it prints: its picture, drawn on the
-// paper, crosses a column through the first system's bars at the rows of the printed page,
+// paper, crosses a column through the staves at the rows of the printed page,
 // and the printed staff space is the scale times the one at scale 1.
 TEST_F(ApercuPageGravee, APreviewAtAPageScaleShowsThePageAsItPrints) {
-  const InfoPapier page{0, 72, 72, Rect{0, 0, 842, 595}};
+  const InfoPapier feuille{0, 72, 72, Rect{0, 0, 842, 595}};
   const Rect r{0, 0, 842, 595};
-  auto lignes = [&](float echelle, bool apercu) {
+  auto page = [&](float echelle, bool apercu) {
     Reglages().Scale = echelle;
     doc->documentScale = doc->metriquesPages.echellePage = echelle;
     drawingtest::WhitePort port(595, 842);
     if (apercu) {
-      CreatePagePreview(doc, nullptr, &page, DessinePageVueImprimee,
+      CreatePagePreview(doc, nullptr, &feuille, DessinePageVueImprimee,
                         [](DocumentPartition*, int16_t) { return &Reglages(); }, 1, 1);
       DrawPicture(GetPagePreviewPicture(), &r);
     } else {
-      DessinePageVueImprimee(doc, nullptr, nullptr, 1, 1, 1, &page);
+      DessinePageVueImprimee(doc, nullptr, nullptr, 1, 1, 1, &feuille);
     }
-    return LignesColonne(testsupport::ImageOf32(port->drawBase, 595, 842, port->rowBytes), 400);
+    return testsupport::ImageOf32(port->drawBase, 595, 842, port->rowBytes);
   };
-  const std::vector<double> plein = lignes(1.0f, false), imprimees = lignes(0.7f, false), apercu = lignes(0.7f, true);
+  const testsupport::Image pleine = page(1.0f, false), imprimee = page(0.7f, false), vue = page(0.7f, true);
+  // A column that crosses only lines on all three pictures, the same lines on the printed page
+  // and its preview (a lyric hyphen may fall a pixel beside the column on one of them).
+  auto traversable = [&](int c) {
+    const size_t n = LignesColonne(imprimee, c).size();
+    return LignesColonne(pleine, c).size() >= 5 && n >= 5 && LignesColonne(vue, c).size() == n;
+  };
+  int x = 150;
+  while (x < 560 && !traversable(x)) ++x;
+  ASSERT_LT(x, 560) << "no column crosses only staff lines";
+  const std::vector<double> plein = LignesColonne(pleine, x), imprimees = LignesColonne(imprimee, x),
+                            apercu = LignesColonne(vue, x);
   Reglages().Scale = 1.0f;
   ASSERT_GE(plein.size(), 5u);
   ASSERT_GE(imprimees.size(), 5u);

@@ -217,6 +217,9 @@ TEST_F(PagesProgramme, ANewScoreFromThePianoModelShowsItsGrandStaffOnTheFirstPag
   ASSERT_GE(papier.top, 0) << "no paper";
   if (!portees.empty()) {
     EXPECT_GT(portees[0].left, papier.left);
+    // The lone system stands near the top of its page, not spread down to its middle (a quarter
+    // of an upright page's height is 0.35 of its width).
+    EXPECT_LT(portees[0].Top() - papier.top, 0.35 * (papier.right - papier.left)) << "the system is pushed down the page";
   }
   // The strip reads page 1 of 1, as the scrolled view of the same window does.
   const Image champPage = v.ChampPage();
