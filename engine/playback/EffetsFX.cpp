@@ -173,8 +173,8 @@ void GetRectFX(DocumentPartition*, PorteeHandle staff, int16_t n, LongRect* out)
   if (e == nullptr) return;
   PartitionHandle score = (*staff)->score;
   const int32_t haut = (*staff)->metriquesVue.bande.top;
-  out->left = TimeToPixel(score, e->AreaLeft);
-  out->right = std::max(TimeToPixel(score, e->AreaRight), out->left + 1);
+  out->left = TimeToPixel(score, e->AreaLeft) + PointsToViewUnits(score, e->decalageGauche);
+  out->right = std::max(TimeToPixel(score, e->AreaRight) + PointsToViewUnits(score, e->decalageDroite), out->left + 1);
   out->top = haut + PointsToViewUnits(score, e->AreaTop);
   out->bottom = std::max(haut + PointsToViewUnits(score, e->AreaBottom), out->top + 1);
 }
@@ -184,10 +184,19 @@ void SetRectFX(PorteeHandle staff, int16_t n, const LongRect* rect) {
   if (e == nullptr || rect == nullptr) return;
   PartitionHandle score = (*staff)->score;
   const int32_t haut = (*staff)->metriquesVue.bande.top;
+  auto court = [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
   e->AreaLeft = std::max(PixelToTime(score, rect->left), 0);
-  e->AreaRight = std::max(PixelToTime(score, rect->right), e->AreaLeft + 1);
+  e->AreaRight = PixelToTime(score, rect->right);
+  // The part of each edge that its tick cannot express.
+  e->decalageGauche = court(ViewUnitsToPoints(score, rect->left - TimeToPixel(score, e->AreaLeft)));
+  e->decalageDroite = court(ViewUnitsToPoints(score, rect->right - TimeToPixel(score, e->AreaRight)));
+  // At least a sixteenth long (its right edge then on its tick) and 8 points high.
+  if (e->AreaRight < e->AreaLeft + 10080) {
+    e->AreaRight = e->AreaLeft + 10080;
+    e->decalageDroite = 0;
+  }
   e->AreaTop = ViewUnitsToPoints(score, rect->top - haut);
-  e->AreaBottom = std::max(ViewUnitsToPoints(score, rect->bottom - haut), e->AreaTop + 1);
+  e->AreaBottom = std::max(ViewUnitsToPoints(score, rect->bottom - haut), e->AreaTop + 8);
 }
 
 int16_t ChercheFXAuPoint(DocumentPartition* doc, PorteeHandle staff, int32_t x, int32_t y, int16_t* part) {

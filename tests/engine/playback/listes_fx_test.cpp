@@ -199,5 +199,34 @@ TEST_F(DessinFX, TheLayerDrawsTheShownObjectsOfTheRangeWithTheirIcon) {
   EXPECT_TRUE(Rouge(static_cast<int16_t>(r1.left + 1), static_cast<int16_t>(r1.top + 1)));
 }
 
+// A box set from a view rectangle comes back as that rectangle; one narrower than a
+// sixteenth or lower than 8 points grows to them.
+TEST_F(DessinFX, AViewRectangleSetsTheTimesAndAtLeastASixteenthAndEightPoints) {
+  Objet(0, 161280, 1);
+  struct Cas {
+    LongRect r;
+    int32_t longueur;  // -1: the rectangle comes back as it was
+    int32_t hauteur;
+  } const cas[] = {
+      {{213, 297, 10, 50}, -1, -1},
+      {{213, 214, 10, 12}, 10080, 8},
+  };
+  for (const Cas& c : cas) {
+    SetRectFX(staff, 0, &c.r);
+    const ObjetFX* fx = GetFX(staff, 0);
+    LongRect r{};
+    GetRectFX(nullptr, staff, 0, &r);
+    if (c.longueur < 0) {
+      EXPECT_EQ(r.left, c.r.left);
+      EXPECT_EQ(r.right, c.r.right);
+      EXPECT_EQ(r.top, c.r.top);
+      EXPECT_EQ(r.bottom, c.r.bottom);
+    } else {
+      EXPECT_EQ(fx->AreaRight - fx->AreaLeft, c.longueur);
+      EXPECT_EQ(fx->AreaBottom - fx->AreaTop, c.hauteur);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dessin_fx
